@@ -1,0 +1,178 @@
+#include "Runtime/Core/Logging.h"
+
+#include "Runtime/Core/MainThread.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+LogRedirectCallback g_Redirect = nullptr;
+FILE* g_ConsoleStream = nullptr;
+ScriptLogCallback g_ScriptLogCallback = nullptr;
+bool g_ScriptLogAnyThread = false;
+LogPreprocessCallback g_Preprocess = nullptr;
+// Set while this thread dispatches a message: a message logged from inside
+// a callback on the same thread is dropped instead of recursing.
+thread_local bool t_Dispatching = false;
+
+void PrintConsoleLevelF(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void PrintConsoleLevelF(int level, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    PrintConsoleLevel(level, format, args);
+    va_end(args);
+}
+} // namespace
+
+LogType LogTypeForMode(int mode)
+{
+    if (mode & 0x20000)
+        return kLogTypeException;
+    if (mode & 0x102951)
+        return kLogTypeError;
+    if (mode & 0x2)
+        return kLogTypeAssert;
+    if (mode & 0x1280)
+        return kLogTypeWarning;
+    return kLogTypeLog;
+}
+
+ConsoleLevel ConsoleLevelForMode(int mode)
+{
+    if (mode & 0x404)
+        return kConsoleLevelLog;
+    if (mode & 0x280)
+        return kConsoleLevelWarning;
+    if (mode & 0x2)
+        return kConsoleLevelAssert;
+    return kConsoleLevelError;
+}
+
+void LogMessage(const char* message, int errorNumber, const char* file, int line, int mode, int instanceID,
+                int identifier)
+{
+    if (message == nullptr)
+        message = "";
+    if (file == nullptr)
+        file = "";
+    LogPreprocessCallback preprocess = g_Preprocess;
+    if (preprocess == nullptr)
+    {
+        DispatchLogMessage(message, "", "", errorNumber, file, line, mode, instanceID, identifier);
+        return;
+    }
+    // The callback sees copies; only its file and line are taken over.
+    std::string messageCopy(message);
+    std::string fileCopy(file);
+    std::string scriptTrace, consoleTrace;
+    preprocess(messageCopy, scriptTrace, consoleTrace, errorNumber, fileCopy, line, mode, instanceID);
+    DispatchLogMessage(message, scriptTrace.c_str(), consoleTrace.c_str(), errorNumber, fileCopy.c_str(), line,
+                       mode, instanceID, identifier);
+}
+
+void DispatchLogMessage(const char* message, const char* scriptStackTrace, const char* consoleStackTrace,
+                        int errorNumber, const char* file, int line, int mode, int /*instanceID*/,
+                        int /*identifier*/)
+{
+    if (t_Dispatching)
+        return;
+    t_Dispatching = true;
+
+    const LogType type = LogTypeForMode(mode);
+    ScriptLogCallback scriptCallback = g_ScriptLogCallback;
+    if (scriptCallback != nullptr && (g_ScriptLogAnyThread || CurrentThreadIsMainThread()))
+        scriptCallback(message, scriptStackTrace ? scriptStackTrace : "", type);
+
+    std::string consoleText(message ? message : "");
+    consoleText += "\n";
+    if (consoleStackTrace)
+        consoleText += consoleStackTrace;
+
+    const int level = ConsoleLevelForMode(mode);
+    if (errorNumber == 0)
+        PrintConsoleLevelF(level, "%s \n(Filename: %s Line: %li)\n\n", consoleText.c_str(), file ? file : "",
+                           (long)line);
+    else
+        PrintConsoleLevelF(level, "%s \n(Error: %li Filename: %s Line: %li)\n\n", consoleText.c_str(),
+                           (long)errorNumber, file ? file : "", (long)line);
+
+    t_Dispatching = false;
+}
+
+void SetLogPreprocessCallback(LogPreprocessCallback callback)
+{
+    g_Preprocess = callback;
+}
+
+void SetScriptLogCallback(ScriptLogCallback callback, bool anyThread)
+{
+    g_ScriptLogCallback = callback;
+    g_ScriptLogAnyThread = anyThread;
+}
+
+void SetLogRedirectCallback(LogRedirectCallback callback)
+{
+    g_Redirect = callback;
+}
+
+void PrintConsoleLevel(int level, const char* format, va_list args)
+{
+    if (g_Redirect != nullptr)
+    {
+        va_list copy;
+        va_copy(copy, args);
+        int result = g_Redirect(level, format, copy);
+        va_end(copy);
+        if (result == 0)
+            return;
+    }
+    if (g_ConsoleStream == nullptr)
+        g_ConsoleStream = stdout;
+    if (g_ConsoleStream == nullptr)
+        return;
+    std::vfprintf(g_ConsoleStream, format, args);
+    std::fflush(g_ConsoleStream);
+}
+
+#define VELMO_PRINT_CONSOLE_FORM(name, level)                                                                \
+    void name(const char* format, ...)                                                                       \
+    {                                                                                                        \
+        va_list args;                                                                                        \
+        va_start(args, format);                                                                              \
+        PrintConsoleLevel(level, format, args);                                                              \
+        va_end(args);                                                                                        \
+    }
+
+VELMO_PRINT_CONSOLE_FORM(PrintConsole, kConsoleLevelPlain)
+VELMO_PRINT_CONSOLE_FORM(PrintConsoleError, kConsoleLevelError)
+VELMO_PRINT_CONSOLE_FORM(PrintConsoleAssert, kConsoleLevelAssert)
+VELMO_PRINT_CONSOLE_FORM(PrintConsoleWarning, kConsoleLevelWarning)
+VELMO_PRINT_CONSOLE_FORM(PrintConsoleLog, kConsoleLevelLog)
+
+void PrintConsoleLines(const char* text, int maxPieceLength)
+{
+    if (text == nullptr)
+        return;
+    const size_t maxPiece = maxPieceLength < 0 ? 1023 : (size_t)maxPieceLength;
+    if (maxPiece == 0)
+        return;
+    const char* p = text;
+    while (*p == '\n' || *p == '\r')
+        ++p;
+    std::string piece;
+    while (*p != '\0')
+    {
+        size_t length = std::strcspn(p, "\n\r");
+        bool cut = length > maxPiece;
+        if (cut)
+            length = maxPiece;
+        piece.assign(p, length);
+        PrintConsole("%s\n", piece.c_str());
+        p += length;
+        if (!cut)
+            while (*p == '\n' || *p == '\r')
+                ++p;
+    }
+}

@@ -1,0 +1,31 @@
+# Third-party libraries from Debian, gathered into one interface target that
+# the platform library (and so everything above it) links.
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+
+pkg_check_modules(BDWGC REQUIRED IMPORTED_TARGET bdw-gc)
+pkg_check_modules(SPARSEHASH REQUIRED IMPORTED_TARGET libsparsehash)
+pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
+pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
+find_package(OpenSSL REQUIRED)
+
+add_library(velmo_thirdparty INTERFACE)
+add_library(velmo::thirdparty ALIAS velmo_thirdparty)
+# The collector must know every thread: build against its thread support.
+target_compile_definitions(velmo_thirdparty INTERFACE GC_THREADS)
+target_link_libraries(velmo_thirdparty INTERFACE
+  Threads::Threads
+  PkgConfig::BDWGC PkgConfig::SPARSEHASH
+  PkgConfig::EGL PkgConfig::GLESV2 PkgConfig::SDL2
+  PkgConfig::CURL PkgConfig::PUGIXML PkgConfig::ZLIB
+  OpenSSL::SSL OpenSSL::Crypto
+  ${CMAKE_DL_LIBS})
+
+find_package(GTest REQUIRED)
+if(VELMO_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,52 @@
+# Helpers that keep the per-folder CMake files out of the way: sources are
+# found by globbing, so adding a file never means editing a CMake list.
+
+function(velmo_target_defaults target)
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# velmo_add_library(name folder [DEPS targets...] [EXCLUDE files...])
+function(velmo_add_library name folder)
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/${folder}/*.cpp
+    ${PROJECT_SOURCE_DIR}/${folder}/*.c)
+  foreach(ex IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/${ex})
+  endforeach()
+  if(NOT sources)
+    set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${stub} "// ${folder} has no sources yet.\n")
+    set(sources ${stub})
+  endif()
+  add_library(${name} STATIC ${sources})
+  velmo_target_defaults(${name})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# Static initialisers register classes, modules and calls; programs link our
+# libraries whole so no registering object file is left out.
+function(velmo_link_whole target)
+  set(files)
+  foreach(lib IN LISTS ARGN)
+    list(APPEND files "$<TARGET_FILE:${lib}>")
+  endforeach()
+  target_link_libraries(${target} PRIVATE ${ARGN})
+  target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${files} "LINKER:--no-whole-archive")
+endfunction()
+
+# The libraries a program needs when it uses the given top folder.
+function(velmo_libraries_for top out)
+  set(chain velmo_platform)
+  if(top STREQUAL "Runtime")
+    set(chain velmo_runtime velmo_platform)
+  elseif(top STREQUAL "Managed")
+    set(chain velmo_managed velmo_runtime velmo_platform)
+  elseif(top STREQUAL "Game")
+    set(chain velmo_game velmo_managed velmo_runtime velmo_platform)
+  elseif(top STREQUAL "Classes" OR top STREQUAL "tools" OR top STREQUAL "bench")
+    set(chain velmo_shell velmo_game velmo_managed velmo_runtime velmo_platform)
+  endif()
+  set(${out} ${chain} PARENT_SCOPE)
+endfunction()
