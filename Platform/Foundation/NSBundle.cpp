@@ -1,0 +1,63 @@
+#include "Platform/Foundation/NSBundle.h"
+
+#include <climits>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+std::string ExecutableFolder()
+{
+    char buffer[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (n <= 0)
+        return ".";
+    std::string path(buffer, static_cast<size_t>(n));
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::unique_ptr<NSBundle>& MainBundleSlot()
+{
+    static std::unique_ptr<NSBundle> bundle;
+    return bundle;
+}
+}
+
+NSBundle* NSBundle::mainBundle()
+{
+    std::unique_ptr<NSBundle>& slot = MainBundleSlot();
+    if (!slot)
+        slot.reset(new NSBundle(ExecutableFolder()));
+    return slot.get();
+}
+
+void NSBundle::setMainBundlePath(const std::string& path)
+{
+    MainBundleSlot().reset(new NSBundle(path));
+}
+
+NSBundle* NSBundle::bundleWithPath(const std::string& path)
+{
+    static std::map<std::string, std::unique_ptr<NSBundle>> bundles;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return nullptr;
+    std::unique_ptr<NSBundle>& slot = bundles[path];
+    if (!slot)
+        slot.reset(new NSBundle(path));
+    return slot.get();
+}
+
+std::string NSHomeDirectory()
+{
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return home;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
+        return pw->pw_dir;
+    return "/";
+}

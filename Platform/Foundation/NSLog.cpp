@@ -1,0 +1,42 @@
+#include "Platform/Foundation/NSLog.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+
+namespace
+{
+NSLogSink g_Sink = nullptr;
+}
+
+void NSLogSetSink(NSLogSink sink)
+{
+    g_Sink = sink;
+}
+
+void NSLogv(const char* format, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0)
+        std::vsnprintf(text.data(), text.size() + 1, format, args);
+    if (g_Sink)
+    {
+        g_Sink(text);
+        return;
+    }
+    if (text.empty() || text.back() != '\n')
+        text += '\n';
+    std::fprintf(stderr, "%s[%d] %s", program_invocation_short_name, static_cast<int>(getpid()), text.c_str());
+}
+
+void NSLog(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    NSLogv(format, args);
+    va_end(args);
+}

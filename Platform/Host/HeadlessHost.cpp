@@ -1,0 +1,71 @@
+// The headless host: EGL on Mesa's surfaceless platform. Contexts render into
+// their own framebuffers; presenting shows nothing (frames may be captured).
+#define EGL_NO_X11
+#include "Platform/Host/PlatformHost.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+namespace
+{
+class HeadlessHost final : public PlatformHost
+{
+public:
+    ~HeadlessHost() override { Close(); }
+
+    const char* Name() const override { return "headless"; }
+
+    bool Open(std::string& error) override
+    {
+        auto getPlatformDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (!getPlatformDisplay)
+        {
+            error = "EGL has no eglGetPlatformDisplayEXT";
+            return false;
+        }
+        EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        EGLint major = 0, minor = 0;
+        if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor))
+        {
+            error = "cannot open the EGL surfaceless platform (EGL_MESA_platform_surfaceless)";
+            return false;
+        }
+        eglBindAPI(EGL_OPENGL_ES_API);
+        const EGLint attributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+                                     EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
+        EGLConfig config = nullptr;
+        EGLint count = 0;
+        if (!eglChooseConfig(display, attributes, &config, 1, &count) || count < 1)
+        {
+            eglTerminate(display);
+            error = "no EGL configuration for OpenGL ES";
+            return false;
+        }
+        m_Display = display;
+        m_Config = config;
+        m_Surface = EGL_NO_SURFACE;
+        InstallInterruptHandlers();
+        return true;
+    }
+
+    void Close() override
+    {
+        if (m_Display)
+        {
+            eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            eglTerminate(m_Display);
+            m_Display = nullptr;
+        }
+    }
+
+protected:
+    void PollEvents() override {}
+    void ShowDrawable(unsigned, int, int) override {}
+};
+}
+
+std::unique_ptr<PlatformHost> CreateHeadlessHost()
+{
+    return std::make_unique<HeadlessHost>();
+}

@@ -1,0 +1,105 @@
+#include "Platform/Host/PlatformHost.h"
+
+#include <GLES3/gl3.h>
+#include <chrono>
+#include <csignal>
+#include <cmath>
+#include <thread>
+
+std::unique_ptr<PlatformHost> CreateHeadlessHost();
+std::unique_ptr<PlatformHost> CreateSDLWindowHost();
+
+namespace
+{
+PlatformHost* g_Current = nullptr;
+std::atomic<PlatformHost*> g_InterruptTarget{nullptr};
+
+void OnInterrupt(int)
+{
+    if (PlatformHost* host = g_InterruptTarget.load())
+        host->RequestQuit();
+}
+
+double MonotonicSeconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+}
+
+PlatformHost::PlatformHost() : m_ClockStart(MonotonicSeconds()) {}
+
+PlatformHost::~PlatformHost()
+{
+    if (g_Current == this)
+        g_Current = nullptr;
+    PlatformHost* self = this;
+    g_InterruptTarget.compare_exchange_strong(self, nullptr);
+}
+
+std::unique_ptr<PlatformHost> PlatformHost::Create(PlatformHostKind kind)
+{
+    return kind == PlatformHostKind::Window ? CreateSDLWindowHost() : CreateHeadlessHost();
+}
+
+PlatformHost* PlatformHost::Current()
+{
+    return g_Current;
+}
+
+void PlatformHost::SetCurrent(PlatformHost* host)
+{
+    g_Current = host;
+    NSRunLoop::mainRunLoop()->setHost(host);
+}
+
+void PlatformHost::InstallInterruptHandlers()
+{
+    g_InterruptTarget.store(this);
+    struct sigaction action = {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void PlatformHost::PresentDrawable(unsigned readFramebuffer, int width, int height)
+{
+    if (m_Capture && width > 0 && height > 0)
+    {
+        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        // GL rows run bottom to top; images top to bottom.
+        m_LastFrame.resize(pixels.size());
+        const size_t row = static_cast<size_t>(width) * 4;
+        for (int y = 0; y < height; ++y)
+            std::copy_n(pixels.data() + row * (height - 1 - y), row, m_LastFrame.data() + row * y);
+        m_LastWidth = width;
+        m_LastHeight = height;
+    }
+    ShowDrawable(readFramebuffer, width, height);
+    ++m_Presented;
+    if (m_FrameLimit > 0 && m_Presented >= m_FrameLimit)
+        RequestQuit();
+}
+
+double PlatformHost::Now()
+{
+    return MonotonicSeconds() - m_ClockStart;
+}
+
+double PlatformHost::WaitForNextRefresh()
+{
+    // Refreshes fall on multiples of 1/60 s from the host's start; a late
+    // caller gets the next one, never one already past.
+    const double now = Now();
+    long next = static_cast<long>(std::floor(now * kRefreshRate)) + 1;
+    if (next <= m_LastRefresh)
+        next = m_LastRefresh + 1;
+    m_LastRefresh = next;
+    const double at = next / kRefreshRate;
+    if (at > now)
+        std::this_thread::sleep_for(std::chrono::duration<double>(at - now));
+    return at;
+}

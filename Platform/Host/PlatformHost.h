@@ -1,0 +1,98 @@
+#pragma once
+// The machine under the iOS stand-ins: the main screen (size, scale and its
+// 60 Hz refresh), the events of the window system, and the EGL display on
+// which every EAGLContext lives. Two hosts exist: headless (Mesa's EGL
+// surfaceless platform, nothing shown) and an SDL2 window with an OpenGL ES
+// context. The shell picks one before UIApplicationMain.
+#include "Platform/Foundation/NSRunLoop.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+enum class PlatformHostKind
+{
+    Headless,
+    Window,
+};
+
+class PlatformHost : public NSRunLoopHost
+{
+public:
+    static constexpr double kRefreshRate = 60.0;
+
+    ~PlatformHost() override;
+
+    static std::unique_ptr<PlatformHost> Create(PlatformHostKind kind);
+    static PlatformHost* Current();
+    // The stand-ins (screen, run loop, contexts) use the current host.
+    static void SetCurrent(PlatformHost* host);
+
+    // Opens the display and EGL; false with a reason when it cannot.
+    virtual bool Open(std::string& error) = 0;
+    virtual void Close() = 0;
+    virtual const char* Name() const = 0;
+
+    // The main screen, in points, and the pixels per point.
+    double ScreenWidth() const { return m_ScreenWidth; }
+    double ScreenHeight() const { return m_ScreenHeight; }
+    double ScreenScale() const { return m_ScreenScale; }
+
+    // EGL handles (EGLDisplay, EGLConfig, EGLSurface); the surface is
+    // EGL_NO_SURFACE on the headless host.
+    void* EGLDisplayHandle() const { return m_Display; }
+    void* EGLConfigHandle() const { return m_Config; }
+    void* EGLSurfaceHandle() const { return m_Surface; }
+
+    // Whether contexts of this OpenGL ES major version may be created. A test
+    // refuses version 3 to see the shell fall back to 2.
+    bool AllowsAPI(int api) const { return api >= 2 && api <= m_MaxAPI; }
+    void SetMaxAPI(int api) { m_MaxAPI = api; }
+
+    // Shows the drawable: readFramebuffer holds it as colour attachment 0 and
+    // is bound for reading by the caller's context. Counts presented frames.
+    void PresentDrawable(unsigned readFramebuffer, int width, int height);
+
+    // Quit: the window was closed, an interrupt arrived, or the frame limit
+    // (presented frames; 0 = none) was reached.
+    bool QuitRequested() const { return m_QuitRequested.load(); }
+    void RequestQuit() { m_QuitRequested.store(true); }
+    void SetFrameLimit(long frames) { m_FrameLimit = frames; }
+    long PresentedFrames() const { return m_Presented; }
+
+    // Keep a copy of each presented frame (RGBA, rows top to bottom).
+    void SetCaptureFrames(bool capture) { m_Capture = capture; }
+    const std::vector<uint8_t>& LastFrame() const { return m_LastFrame; }
+    int LastFrameWidth() const { return m_LastWidth; }
+    int LastFrameHeight() const { return m_LastHeight; }
+
+    // NSRunLoopHost: a real 60 Hz clock.
+    double Now() override;
+    double WaitForNextRefresh() override;
+
+protected:
+    PlatformHost();
+    virtual void ShowDrawable(unsigned readFramebuffer, int width, int height) = 0;
+    void InstallInterruptHandlers();
+
+    double m_ScreenWidth = 375;
+    double m_ScreenHeight = 667;
+    double m_ScreenScale = 2;
+    void* m_Display = nullptr;
+    void* m_Config = nullptr;
+    void* m_Surface = nullptr;
+
+private:
+    int m_MaxAPI = 3;
+    std::atomic<bool> m_QuitRequested{false};
+    long m_FrameLimit = 0;
+    long m_Presented = 0;
+    bool m_Capture = false;
+    std::vector<uint8_t> m_LastFrame;
+    int m_LastWidth = 0;
+    int m_LastHeight = 0;
+    double m_ClockStart;
+    long m_LastRefresh = 0;
+};

@@ -1,0 +1,131 @@
+// The window host: an SDL2 window with an OpenGL ES context on EGL. The EAGL
+// contexts are made on the same EGL display and configuration and made
+// current with the window's surface, so presenting blits the drawable onto
+// the window and swaps.
+#define EGL_NO_X11
+#include "Platform/Host/PlatformHost.h"
+
+#include <EGL/egl.h>
+#include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
+
+namespace
+{
+class SDLWindowHost final : public PlatformHost
+{
+public:
+    SDLWindowHost() { m_ScreenScale = 1; }
+    ~SDLWindowHost() override { Close(); }
+
+    const char* Name() const override { return "window"; }
+
+    bool Open(std::string& error) override
+    {
+        // SDL must create its context through EGL so that ours share its display.
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+        SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        {
+            error = std::string("cannot start SDL video: ") + SDL_GetError();
+            return false;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        const int width = static_cast<int>(m_ScreenWidth * m_ScreenScale);
+        const int height = static_cast<int>(m_ScreenHeight * m_ScreenScale);
+        for (int major : {3, 2})
+        {
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+            m_Window = SDL_CreateWindow("VelmoPlayer", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                        SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+            if (!m_Window)
+                continue;
+            m_Context = SDL_GL_CreateContext(m_Window);
+            if (m_Context)
+                break;
+            SDL_DestroyWindow(m_Window);
+            m_Window = nullptr;
+        }
+        if (!m_Context)
+        {
+            error = std::string("cannot open an OpenGL ES window: ") + SDL_GetError();
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
+        SDL_GL_MakeCurrent(m_Window, m_Context);
+        SDL_GL_SetSwapInterval(0); // the host clock paces the frames
+        EGLDisplay display = eglGetCurrentDisplay();
+        EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+        EGLint configId = 0;
+        eglQueryContext(display, eglGetCurrentContext(), EGL_CONFIG_ID, &configId);
+        const EGLint attributes[] = {EGL_CONFIG_ID, configId, EGL_NONE};
+        EGLConfig config = nullptr;
+        EGLint count = 0;
+        if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE ||
+            !eglChooseConfig(display, attributes, &config, 1, &count) || count < 1)
+        {
+            error = "the SDL window's context is not an EGL context";
+            Close();
+            return false;
+        }
+        m_Display = display;
+        m_Config = config;
+        m_Surface = surface;
+        return true;
+    }
+
+    void Close() override
+    {
+        if (m_Context)
+        {
+            SDL_GL_MakeCurrent(m_Window, nullptr);
+            SDL_GL_DeleteContext(m_Context);
+            m_Context = nullptr;
+        }
+        if (m_Window)
+        {
+            SDL_DestroyWindow(m_Window);
+            m_Window = nullptr;
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+        m_Display = m_Config = m_Surface = nullptr;
+    }
+
+    void PollEvents() override
+    {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+        {
+            if (event.type == SDL_QUIT ||
+                (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
+                RequestQuit();
+        }
+    }
+
+protected:
+    void ShowDrawable(unsigned readFramebuffer, int width, int height) override
+    {
+        GLint previousDraw = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousDraw);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        int windowWidth = width, windowHeight = height;
+        SDL_GL_GetDrawableSize(m_Window, &windowWidth, &windowHeight);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        eglSwapBuffers(static_cast<EGLDisplay>(m_Display), static_cast<EGLSurface>(m_Surface));
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
+    }
+
+private:
+    SDL_Window* m_Window = nullptr;
+    SDL_GLContext m_Context = nullptr;
+};
+}
+
+std::unique_ptr<PlatformHost> CreateSDLWindowHost()
+{
+    return std::make_unique<SDLWindowHost>();
+}

@@ -1,0 +1,91 @@
+#include "Platform/UIKit/UIApplication.h"
+
+#include "Platform/Foundation/NSLog.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Foundation/NSRunLoop.h"
+#include "Platform/Host/PlatformHost.h"
+#include "Platform/UIKit/UIWindow.h"
+
+#include <map>
+
+const char* const UIApplicationDidFinishLaunchingNotification = "UIApplicationDidFinishLaunchingNotification";
+const char* const UIApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+const char* const UIApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
+const char* const UIApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+const char* const UIApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
+const char* const UIApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
+const char* const UIApplicationDidReceiveMemoryWarningNotification =
+    "UIApplicationDidReceiveMemoryWarningNotification";
+const char* const UIApplicationSignificantTimeChangeNotification = "UIApplicationSignificantTimeChangeNotification";
+const char* const UIApplicationWillChangeStatusBarFrameNotification =
+    "UIApplicationWillChangeStatusBarFrameNotification";
+const char* const UIApplicationWillChangeStatusBarOrientationNotification =
+    "UIApplicationWillChangeStatusBarOrientationNotification";
+
+namespace
+{
+std::map<std::string, UIApplicationDelegateFactory>& DelegateClasses()
+{
+    static std::map<std::string, UIApplicationDelegateFactory> classes;
+    return classes;
+}
+}
+
+UIApplication* UIApplication::sharedApplication()
+{
+    static UIApplication application;
+    return &application;
+}
+
+UIWindow* UIApplication::keyWindow() const
+{
+    return UIWindow::keyWindow();
+}
+
+void UIApplicationRegisterDelegateClass(const std::string& name, UIApplicationDelegateFactory factory)
+{
+    DelegateClasses()[name] = std::move(factory);
+}
+
+bool UIApplicationHasDelegateClass(const std::string& name)
+{
+    return DelegateClasses().count(name) != 0;
+}
+
+int UIApplicationMain(int, char*[], const char*, const char* delegateClassName)
+{
+    PlatformHost* host = PlatformHost::Current();
+    if (!host)
+    {
+        NSLog("UIApplicationMain: no platform host");
+        return 1;
+    }
+    auto it = DelegateClasses().find(delegateClassName ? delegateClassName : "");
+    if (it == DelegateClasses().end())
+    {
+        NSLog("UIApplicationMain: unknown delegate class '%s'", delegateClassName ? delegateClassName : "");
+        return 1;
+    }
+    UIApplication* app = UIApplication::sharedApplication();
+    UIApplicationDelegate* delegate = it->second();
+    app->setDelegate(delegate);
+    NSNotificationCenter& center = NSNotificationCenter::defaultCenter();
+    NSRunLoop* loop = NSRunLoop::mainRunLoop();
+    loop->setHost(host);
+
+    delegate->applicationDidFinishLaunchingWithOptions(app, UIApplicationLaunchOptions{});
+    center.postNotificationName(UIApplicationDidFinishLaunchingNotification, app);
+    delegate->applicationDidBecomeActive(app);
+    center.postNotificationName(UIApplicationDidBecomeActiveNotification, app);
+
+    while (!host->QuitRequested())
+        loop->runOnce();
+
+    delegate->applicationWillResignActive(app);
+    center.postNotificationName(UIApplicationWillResignActiveNotification, app);
+    delegate->applicationDidEnterBackground(app);
+    center.postNotificationName(UIApplicationDidEnterBackgroundNotification, app);
+    delegate->applicationWillTerminate(app);
+    center.postNotificationName(UIApplicationWillTerminateNotification, app);
+    return 0;
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The application and its delegate. UIApplicationMain makes the shared
+// application, creates the delegate from its registered class name, sends
+// the launch and activation events, runs the main run loop on the current
+// platform host until the host asks to quit, then sends the resign,
+// background and terminate events and returns 0.
+#include "Platform/UIKit/UIViewController.h"
+
+#include <functional>
+#include <string>
+
+class UIApplication;
+class UIWindow;
+
+// The launch options the stand-in passes: both empty unless a test sets them.
+struct UIApplicationLaunchOptions
+{
+    const void* localNotification = nullptr;  // UIApplicationLaunchOptionsLocalNotificationKey
+    const void* remoteNotification = nullptr; // UIApplicationLaunchOptionsRemoteNotificationKey
+};
+
+class UIApplicationDelegate
+{
+public:
+    virtual ~UIApplicationDelegate() = default;
+    virtual bool applicationDidFinishLaunchingWithOptions(UIApplication*, const UIApplicationLaunchOptions&)
+    {
+        return true;
+    }
+    virtual void applicationDidBecomeActive(UIApplication*) {}
+    virtual void applicationWillResignActive(UIApplication*) {}
+    virtual void applicationDidEnterBackground(UIApplication*) {}
+    virtual void applicationWillEnterForeground(UIApplication*) {}
+    virtual void applicationDidReceiveMemoryWarning(UIApplication*) {}
+    virtual void applicationWillTerminate(UIApplication*) {}
+    virtual unsigned supportedInterfaceOrientationsForWindow(UIApplication*, UIWindow*)
+    {
+        return UIInterfaceOrientationMaskAll;
+    }
+    virtual UIWindow* window() const { return nullptr; }
+    virtual void setWindow(UIWindow*) {}
+};
+
+class UIApplication
+{
+public:
+    static UIApplication* sharedApplication();
+
+    UIApplicationDelegate* delegate() const { return m_Delegate; }
+    void setDelegate(UIApplicationDelegate* delegate) { m_Delegate = delegate; }
+    UIInterfaceOrientation statusBarOrientation() const { return m_StatusBarOrientation; }
+    void setStatusBarOrientation(UIInterfaceOrientation orientation) { m_StatusBarOrientation = orientation; }
+    UIWindow* keyWindow() const;
+
+private:
+    UIApplicationDelegate* m_Delegate = nullptr;
+    UIInterfaceOrientation m_StatusBarOrientation = UIInterfaceOrientationPortrait;
+};
+
+extern const char* const UIApplicationDidFinishLaunchingNotification;
+extern const char* const UIApplicationDidBecomeActiveNotification;
+extern const char* const UIApplicationWillResignActiveNotification;
+extern const char* const UIApplicationDidEnterBackgroundNotification;
+extern const char* const UIApplicationWillEnterForegroundNotification;
+extern const char* const UIApplicationWillTerminateNotification;
+extern const char* const UIApplicationDidReceiveMemoryWarningNotification;
+extern const char* const UIApplicationSignificantTimeChangeNotification;
+extern const char* const UIApplicationWillChangeStatusBarFrameNotification;
+extern const char* const UIApplicationWillChangeStatusBarOrientationNotification;
+
+// Delegate classes are found by name, as the platform looks classes up.
+using UIApplicationDelegateFactory = std::function<UIApplicationDelegate*()>;
+void UIApplicationRegisterDelegateClass(const std::string& name, UIApplicationDelegateFactory factory);
+bool UIApplicationHasDelegateClass(const std::string& name);
+
+// Returns 0 once the host asked to quit and the delegate was told; 1 when
+// there is no platform host or no delegate class of that name. The delegate
+// stays alive (as on the platform, where the process ends).
+int UIApplicationMain(int argc, char* argv[], const char* principalClassName, const char* delegateClassName);

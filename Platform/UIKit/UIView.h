@@ -1,0 +1,79 @@
+#pragma once
+// Views: a tree of rectangles, each backed by a layer. A view does not own
+// its subviews; whoever made a view deletes it (after removing it).
+#include "Platform/CoreGraphics/CGGeometry.h"
+
+#include <memory>
+#include <vector>
+
+class CALayer;
+class UIWindow;
+
+enum UIViewAutoresizing : unsigned
+{
+    UIViewAutoresizingNone = 0,
+    UIViewAutoresizingFlexibleWidth = 1 << 1,
+    UIViewAutoresizingFlexibleHeight = 1 << 4,
+};
+
+class UIView
+{
+public:
+    explicit UIView(CGRect frame = CGRect{});
+    virtual ~UIView();
+    UIView(const UIView&) = delete;
+    UIView& operator=(const UIView&) = delete;
+
+    // The frame is the bounds turned by the transform, around the centre.
+    CGRect frame() const;
+    void setFrame(CGRect frame);
+    CGRect bounds() const { return m_Bounds; }
+    void setBounds(CGRect bounds);
+    CGPoint center() const { return m_Center; }
+    CGAffineTransform transform() const { return m_Transform; }
+    void setTransform(CGAffineTransform transform) { m_Transform = transform; }
+
+    double contentScaleFactor() const { return m_ContentScale; }
+    void setContentScaleFactor(double scale);
+    unsigned autoresizingMask() const { return m_AutoresizingMask; }
+    void setAutoresizingMask(unsigned mask) { m_AutoresizingMask = mask; }
+    bool isMultipleTouchEnabled() const { return m_MultipleTouch; }
+    void setMultipleTouchEnabled(bool enabled) { m_MultipleTouch = enabled; }
+    bool isExclusiveTouch() const { return m_ExclusiveTouch; }
+    void setExclusiveTouch(bool exclusive) { m_ExclusiveTouch = exclusive; }
+    bool isHidden() const { return m_Hidden; }
+    void setHidden(bool hidden) { m_Hidden = hidden; }
+
+    void addSubview(UIView* view);
+    void removeFromSuperview();
+    void bringSubviewToFront(UIView* view);
+    const std::vector<UIView*>& subviews() const { return m_Subviews; }
+    UIView* superview() const { return m_Superview; }
+    UIWindow* window() const;
+
+    // Lays out this view, then its subviews.
+    void layoutIfNeeded();
+    virtual void layoutSubviews() {}
+
+    // The backing layer, made on first use by makeLayer (the layer class).
+    CALayer* layer();
+
+    static void setAnimationsEnabled(bool enabled);
+    static bool areAnimationsEnabled();
+
+protected:
+    virtual CALayer* makeLayer();
+
+private:
+    CGRect m_Bounds;
+    CGPoint m_Center;
+    CGAffineTransform m_Transform = CGAffineTransformIdentity;
+    double m_ContentScale = 1;
+    unsigned m_AutoresizingMask = 0;
+    bool m_MultipleTouch = false;
+    bool m_ExclusiveTouch = false;
+    bool m_Hidden = false;
+    std::vector<UIView*> m_Subviews;
+    UIView* m_Superview = nullptr;
+    std::unique_ptr<CALayer> m_Layer;
+};

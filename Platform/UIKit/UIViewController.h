@@ -1,0 +1,42 @@
+#pragma once
+// Interface orientations: 1 portrait, 2 portrait upside down, 3 landscape
+// right, 4 landscape left; mask bit = 1 << orientation.
+class UIView;
+
+enum UIInterfaceOrientation
+{
+    UIInterfaceOrientationUnknown = 0,
+    UIInterfaceOrientationPortrait = 1,
+    UIInterfaceOrientationPortraitUpsideDown = 2,
+    UIInterfaceOrientationLandscapeRight = 3,
+    UIInterfaceOrientationLandscapeLeft = 4,
+};
+
+enum UIInterfaceOrientationMask : unsigned
+{
+    UIInterfaceOrientationMaskPortrait = 1 << 1,
+    UIInterfaceOrientationMaskPortraitUpsideDown = 1 << 2,
+    UIInterfaceOrientationMaskLandscapeRight = 1 << 3,
+    UIInterfaceOrientationMaskLandscapeLeft = 1 << 4,
+    UIInterfaceOrientationMaskAll = 30,
+};
+
+class UIViewController
+{
+public:
+    virtual ~UIViewController() = default;
+
+    // The controller does not own its view.
+    UIView* view() const { return m_View; }
+    void setView(UIView* view) { m_View = view; }
+    // The orientation the interface shows (the application's status bar).
+    UIInterfaceOrientation interfaceOrientation() const;
+    virtual unsigned supportedInterfaceOrientations() const { return UIInterfaceOrientationMaskAll; }
+    virtual bool shouldAutorotate() const { return true; }
+    void setWantsFullScreenLayout(bool wants) { m_WantsFullScreenLayout = wants; }
+    bool wantsFullScreenLayout() const { return m_WantsFullScreenLayout; }
+
+private:
+    UIView* m_View = nullptr;
+    bool m_WantsFullScreenLayout = false;
+};
