@@ -1,0 +1,295 @@
+#include "Runtime/Core/JobScheduler.h"
+
+#include "Runtime/Core/Logging.h"
+#include "Runtime/Core/Thread.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sched.h>
+#include <unistd.h>
+#include <vector>
+
+struct JobGroup
+{
+    // -1 when free; otherwise 1 for the waiter plus one per unfinished job.
+    std::atomic<int> pending{-1};
+    // Workers whose last claim came from this group (scheduler lock only).
+    int attachedWorkers = 0;
+    std::atomic<int> taken{0};
+    std::atomic<int> added{0};
+    // Its size is the number of records the group can take; it keeps its
+    // memory between batches and grows in steps of 256.
+    std::vector<JobInfo> jobs;
+    Semaphore semaphore;
+};
+
+namespace
+{
+const int kMaxWorkers = 128;
+JobScheduler* g_JobScheduler = nullptr;
+
+void RunInline(JobFunction function, void* userData, void** result)
+{
+    void* value = function(userData);
+    if (result != nullptr)
+        *result = value;
+}
+} // namespace
+
+int JobScheduler::WorkerCountForProcessors(int processorCount)
+{
+    return std::clamp(processorCount - 1, 0, kMaxWorkers);
+}
+
+JobScheduler::JobScheduler(int workerCount, int groupCount, int firstProcessor)
+    : m_Groups(nullptr), m_GroupCount(std::max(groupCount, 0)), m_WorkerCount(std::clamp(workerCount, 0, kMaxWorkers)),
+      m_Threads(nullptr), m_Quit(false), m_IdleWorkers(0), m_ActiveGroup(0)
+{
+    m_Groups = new JobGroup[m_GroupCount];
+    if (m_WorkerCount < 1)
+        return;
+    m_Threads = new Thread[m_WorkerCount];
+    for (int i = 0; i < m_WorkerCount; ++i)
+    {
+        m_Threads[i].SetName("VelmoWorker");
+        m_Threads[i].Run(&JobScheduler::WorkerLoop, this, 0, firstProcessor < 0 ? -1 : firstProcessor + i);
+    }
+}
+
+JobScheduler::~JobScheduler()
+{
+    if (m_WorkerCount > 0)
+    {
+        m_Quit.store(true, std::memory_order_seq_cst);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        for (int i = 0; i < m_WorkerCount; ++i)
+            m_WorkerSemaphore.Signal();
+        for (int i = 0; i < m_WorkerCount; ++i)
+            m_Threads[i].WaitForExit(true);
+    }
+    delete[] m_Threads;
+    delete[] m_Groups;
+}
+
+size_t JobScheduler::GetJobCapacity(JobGroupID group) const
+{
+    if (group < 0 || group >= m_GroupCount)
+        return 0;
+    return m_Groups[group].jobs.size();
+}
+
+JobGroupID JobScheduler::BeginGroup(int jobCount)
+{
+    JobGroupID group = TryBeginGroup(jobCount, false);
+    if (group == kNoJobGroup)
+        group = TryBeginGroup(jobCount, true);
+    if (group == kNoJobGroup)
+        ErrorString("JobScheduler: too many job groups");
+    return group;
+}
+
+JobGroupID JobScheduler::TryBeginGroup(int jobCount, bool anyFree)
+{
+    m_Lock.Lock();
+    for (int i = 0; i < m_GroupCount; ++i)
+    {
+        JobGroup& group = m_Groups[i];
+        if (group.pending.load(std::memory_order_seq_cst) != -1 || (!anyFree && group.attachedWorkers != 0))
+            continue;
+        group.pending.store(1, std::memory_order_seq_cst);
+        // Workers still attached from the previous batch let go on their
+        // next claim.
+        while (group.attachedWorkers != 0)
+        {
+            m_Lock.Unlock();
+            sched_yield();
+            m_Lock.Lock();
+        }
+        group.taken.store(0, std::memory_order_relaxed);
+        group.added.store(0, std::memory_order_relaxed);
+        size_t wanted = static_cast<size_t>((std::max(jobCount, 0) + 255) / 256) * 256;
+        if (group.jobs.size() < wanted)
+        {
+            group.jobs.reserve(wanted);
+            group.jobs.resize(wanted);
+        }
+        m_Lock.Unlock();
+        return i;
+    }
+    m_Lock.Unlock();
+    return kNoJobGroup;
+}
+
+bool JobScheduler::SubmitJob(JobGroupID groupID, JobFunction function, void* userData, void** result)
+{
+    if (m_WorkerCount < 1 || groupID == kNoJobGroup)
+    {
+        RunInline(function, userData, result);
+        return true;
+    }
+    if (groupID < 0 || groupID >= m_GroupCount)
+    {
+        ErrorString("Invalid job group ID");
+        return false;
+    }
+    JobGroup& group = m_Groups[groupID];
+    int index = group.added.load(std::memory_order_relaxed);
+    if (index >= static_cast<int>(group.jobs.size()))
+    {
+        // More jobs than the group was begun for: its records cannot grow
+        // while workers read them, so the job runs here instead.
+        ErrorString("JobScheduler: more jobs submitted than the group was begun for; running the job inline");
+        RunInline(function, userData, result);
+        return true;
+    }
+    group.pending.fetch_add(1, std::memory_order_seq_cst);
+    group.jobs[index] = JobInfo{function, userData, result};
+    int added = group.added.fetch_add(1, std::memory_order_seq_cst) + 1;
+    WakeWorkers(added - group.taken.load(std::memory_order_seq_cst));
+    return true;
+}
+
+void JobScheduler::WakeWorkers(int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        if (m_IdleWorkers.load(std::memory_order_seq_cst) <= 0)
+            return;
+        if (m_IdleWorkers.fetch_sub(1, std::memory_order_seq_cst) - 1 < 0)
+        {
+            m_IdleWorkers.fetch_add(1, std::memory_order_seq_cst);
+            return;
+        }
+        m_WorkerSemaphore.Signal();
+    }
+}
+
+bool JobScheduler::ClaimJob(JobGroupID groupID, JobInfo& job)
+{
+    JobGroup& group = m_Groups[groupID];
+    int taken = group.taken.load(std::memory_order_seq_cst);
+    while (taken < group.added.load(std::memory_order_seq_cst))
+    {
+        if (group.taken.compare_exchange_weak(taken, taken + 1, std::memory_order_seq_cst))
+        {
+            job = group.jobs[taken];
+            return true;
+        }
+    }
+    return false;
+}
+
+bool JobScheduler::FindJob(JobGroupID& currentGroup, JobInfo& job)
+{
+    if (currentGroup != kNoJobGroup && currentGroup == m_ActiveGroup.load(std::memory_order_relaxed) &&
+        ClaimJob(currentGroup, job))
+        return true;
+
+    m_Lock.Lock();
+    if (currentGroup != kNoJobGroup)
+        m_Groups[currentGroup].attachedWorkers--;
+    int start = std::clamp(m_ActiveGroup.load(std::memory_order_relaxed), 0, m_GroupCount - 1);
+    int found = kNoJobGroup;
+    for (int n = 0; n < m_GroupCount; ++n)
+    {
+        int candidate = (start + n) % m_GroupCount;
+        if (ClaimJob(candidate, job))
+        {
+            found = candidate;
+            break;
+        }
+    }
+    if (found != kNoJobGroup)
+    {
+        m_Groups[found].attachedWorkers++;
+        m_ActiveGroup.store(found, std::memory_order_relaxed);
+    }
+    currentGroup = found;
+    m_Lock.Unlock();
+    return found != kNoJobGroup;
+}
+
+void JobScheduler::RunJob(const JobInfo& job, JobGroupID groupID)
+{
+    void* value = job.function(job.userData);
+    if (job.result != nullptr)
+    {
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        *job.result = value;
+    }
+    JobGroup& group = m_Groups[groupID];
+    if (group.pending.fetch_sub(1, std::memory_order_seq_cst) - 1 == 0)
+        group.semaphore.Signal();
+}
+
+void* JobScheduler::WorkerLoop(void* data)
+{
+    JobScheduler* scheduler = static_cast<JobScheduler*>(data);
+    JobGroupID currentGroup = kNoJobGroup;
+    while (!scheduler->m_Quit.load(std::memory_order_seq_cst))
+    {
+        JobInfo job;
+        if (scheduler->FindJob(currentGroup, job))
+            scheduler->RunJob(job, currentGroup);
+        else
+        {
+            scheduler->m_IdleWorkers.fetch_add(1, std::memory_order_seq_cst);
+            // Look once more after announcing: a job submitted between the
+            // search and the announcement saw no idle worker to wake.
+            if (scheduler->FindJob(currentGroup, job))
+            {
+                // Withdraw the announcement. If a waker took it already, its
+                // signal makes one later wait return early, which is harmless.
+                int idle = scheduler->m_IdleWorkers.load(std::memory_order_seq_cst);
+                while (idle > 0 && !scheduler->m_IdleWorkers.compare_exchange_weak(idle, idle - 1))
+                {
+                }
+                scheduler->RunJob(job, currentGroup);
+                continue;
+            }
+            scheduler->m_WorkerSemaphore.WaitForSignal();
+        }
+    }
+    return nullptr;
+}
+
+void JobScheduler::WaitForGroup(JobGroupID groupID)
+{
+    if (groupID == kNoJobGroup)
+        return; // its jobs ran inline as they were submitted
+    if (groupID < 0 || groupID >= m_GroupCount)
+    {
+        ErrorString("Invalid job group ID");
+        return;
+    }
+    JobGroup& group = m_Groups[groupID];
+    if (group.pending.fetch_sub(1, std::memory_order_seq_cst) - 1 != 0)
+    {
+        m_ActiveGroup.store(groupID, std::memory_order_relaxed);
+        JobInfo job;
+        while (ClaimJob(groupID, job))
+            RunJob(job, groupID);
+        group.semaphore.WaitForSignal();
+    }
+    group.pending.fetch_sub(1, std::memory_order_seq_cst);
+}
+
+void CreateJobScheduler()
+{
+    if (g_JobScheduler != nullptr)
+        return;
+    long processors = sysconf(_SC_NPROCESSORS_ONLN);
+    int workers = JobScheduler::WorkerCountForProcessors(processors > 0 ? static_cast<int>(processors) : 1);
+    g_JobScheduler = new JobScheduler(workers, 16, -1);
+}
+
+void DestroyJobScheduler()
+{
+    delete g_JobScheduler;
+    g_JobScheduler = nullptr;
+}
+
+JobScheduler* GetJobScheduler()
+{
+    return g_JobScheduler;
+}

@@ -1,0 +1,301 @@
+#include "Runtime/Core/JobScheduler.h"
+#include "Runtime/Core/Semaphore.h"
+#include "Runtime/Core/Thread.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace
+{
+// One record per job: how often it ran, on which thread, and its result slot.
+struct JobRecord
+{
+    std::atomic<int> runs{0};
+    ThreadID thread{};
+    void* result = nullptr;
+};
+
+void* CountingJob(void* data)
+{
+    JobRecord* record = static_cast<JobRecord*>(data);
+    record->runs.fetch_add(1);
+    record->thread = Thread::GetCurrentThreadID();
+    return reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(record) ^ 0x5a5a);
+}
+
+void* ExpectedResult(JobRecord& record)
+{
+    return reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(&record) ^ 0x5a5a);
+}
+
+// Runs one batch of n counting jobs and checks every job ran exactly once
+// with its result written.
+void RunBatch(JobScheduler& scheduler, int n)
+{
+    std::vector<JobRecord> records(n);
+    JobGroupID group = scheduler.BeginGroup(n);
+    ASSERT_GE(group, 0);
+    ASSERT_LT(group, scheduler.GetGroupCount());
+    for (JobRecord& r : records)
+        ASSERT_TRUE(scheduler.SubmitJob(group, &CountingJob, &r, &r.result));
+    scheduler.WaitForGroup(group);
+    for (JobRecord& r : records)
+    {
+        ASSERT_EQ(r.runs.load(), 1);
+        ASSERT_EQ(r.result, ExpectedResult(r));
+    }
+}
+
+// A job that holds its thread until released.
+struct Gate
+{
+    Semaphore started;
+    Semaphore release;
+};
+
+void* GateJob(void* data)
+{
+    Gate* gate = static_cast<Gate*>(data);
+    gate->started.Signal();
+    gate->release.WaitForSignal();
+    return nullptr;
+}
+} // namespace
+
+TEST(JobSchedulerTest, WorkerCountFollowsTheProcessorCount)
+{
+    struct Case
+    {
+        int processors;
+        int workers;
+    };
+    const Case cases[] = {{1, 0}, {0, 0}, {2, 1}, {8, 7}, {129, 128}, {200, 128}};
+    for (const Case& c : cases)
+        EXPECT_EQ(JobScheduler::WorkerCountForProcessors(c.processors), c.workers) << c.processors;
+}
+
+TEST(JobSchedulerTest, GlobalSchedulerExistsFromCreateToDestroy)
+{
+    EXPECT_EQ(GetJobScheduler(), nullptr);
+    CreateJobScheduler();
+    ASSERT_NE(GetJobScheduler(), nullptr);
+    EXPECT_EQ(GetJobScheduler()->GetGroupCount(), 16);
+    EXPECT_EQ(GetJobScheduler()->GetWorkerCount(),
+              JobScheduler::WorkerCountForProcessors(static_cast<int>(std::thread::hardware_concurrency())));
+    RunBatch(*GetJobScheduler(), 100);
+    DestroyJobScheduler();
+    EXPECT_EQ(GetJobScheduler(), nullptr);
+}
+
+TEST(JobSchedulerTest, WithoutWorkersJobsRunInlineAtSubmission)
+{
+    JobScheduler scheduler(0, 16, -1);
+    JobRecord record;
+    JobGroupID group = scheduler.BeginGroup(1);
+    EXPECT_EQ(group, 0);
+    EXPECT_TRUE(scheduler.SubmitJob(group, &CountingJob, &record, &record.result));
+    EXPECT_EQ(record.runs.load(), 1);
+    EXPECT_EQ(record.result, ExpectedResult(record));
+    EXPECT_TRUE(Thread::EqualsCurrentThreadID(record.thread));
+    scheduler.WaitForGroup(group);
+    EXPECT_EQ(scheduler.BeginGroup(1), 0) << "the group is free again";
+    scheduler.WaitForGroup(0);
+}
+
+class JobSchedulerWorkersTest : public testing::TestWithParam<int>
+{
+};
+
+TEST_P(JobSchedulerWorkersTest, EveryJobRunsOnceAndGroupsAreReused)
+{
+    JobScheduler scheduler(GetParam(), 16, -1);
+    EXPECT_EQ(scheduler.GetWorkerCount(), GetParam());
+    // More batches than groups: groups go back to the table after each wait.
+    for (int batch = 0; batch < 40; ++batch)
+        RunBatch(scheduler, batch % 2 == 0 ? 1000 : 3);
+    RunBatch(scheduler, 0);
+}
+
+TEST_P(JobSchedulerWorkersTest, SeveralThreadsKeepGroupsInFlightAtOnce)
+{
+    JobScheduler scheduler(GetParam(), 16, -1);
+    std::vector<std::thread> submitters;
+    for (int t = 0; t < 4; ++t)
+        submitters.emplace_back([&] {
+            for (int batch = 0; batch < 20; ++batch)
+                RunBatch(scheduler, 200);
+        });
+    for (auto& s : submitters)
+        s.join();
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkerCounts, JobSchedulerWorkersTest, testing::Values(0, 1, 7));
+
+TEST(JobSchedulerTest, WaiterRunsUnclaimedJobsItself)
+{
+    // The only worker is held by a job of another group, so the waiter must
+    // run all 50 jobs of its group.
+    JobScheduler scheduler(1, 16, -1);
+    Gate gate;
+    JobGroupID held = scheduler.BeginGroup(1);
+    scheduler.SubmitJob(held, &GateJob, &gate, nullptr);
+    gate.started.WaitForSignal();
+
+    std::vector<JobRecord> records(50);
+    JobGroupID group = scheduler.BeginGroup(50);
+    ASSERT_NE(group, held);
+    for (JobRecord& r : records)
+        scheduler.SubmitJob(group, &CountingJob, &r, &r.result);
+    scheduler.WaitForGroup(group);
+    for (JobRecord& r : records)
+    {
+        EXPECT_EQ(r.runs.load(), 1);
+        EXPECT_EQ(r.result, ExpectedResult(r));
+        EXPECT_TRUE(Thread::EqualsCurrentThreadID(r.thread));
+    }
+    gate.release.Signal();
+    scheduler.WaitForGroup(held);
+}
+
+TEST(JobSchedulerTest, WaitingOnAFinishedGroupReturnsAndFreesIt)
+{
+    JobScheduler scheduler(2, 1, -1);
+    std::vector<JobRecord> records(20);
+    JobGroupID group = scheduler.BeginGroup(20);
+    ASSERT_EQ(group, 0);
+    for (JobRecord& r : records)
+        scheduler.SubmitJob(group, &CountingJob, &r, &r.result);
+    // Let the workers finish everything before waiting.
+    for (JobRecord& r : records)
+        while (r.runs.load() == 0)
+            std::this_thread::yield();
+    scheduler.WaitForGroup(group);
+    for (JobRecord& r : records)
+        EXPECT_EQ(r.result, ExpectedResult(r));
+    // The single group is free again.
+    EXPECT_EQ(scheduler.BeginGroup(1), 0);
+    scheduler.WaitForGroup(0);
+}
+
+TEST(JobSchedulerTest, JobRecordsAreReservedInStepsOf256)
+{
+    JobScheduler scheduler(1, 16, -1);
+    JobGroupID empty = scheduler.BeginGroup(0);
+    EXPECT_EQ(scheduler.GetJobCapacity(empty), 0u);
+    JobGroupID big = scheduler.BeginGroup(300);
+    EXPECT_EQ(scheduler.GetJobCapacity(big), 512u);
+    scheduler.WaitForGroup(empty);
+    scheduler.WaitForGroup(big);
+    // The records keep their memory for the next batch.
+    JobGroupID again = scheduler.BeginGroup(2);
+    if (again == big)
+    {
+        EXPECT_EQ(scheduler.GetJobCapacity(again), 512u);
+    }
+    scheduler.WaitForGroup(again);
+}
+
+TEST(JobSchedulerTest, SeventeenthGroupFailsAndItsJobsRunInline)
+{
+    JobScheduler scheduler(2, 16, -1);
+    LogCapture capture;
+    std::vector<JobGroupID> groups;
+    for (int i = 0; i < 16; ++i)
+    {
+        groups.push_back(scheduler.BeginGroup(4));
+        ASSERT_GE(groups.back(), 0);
+    }
+    EXPECT_TRUE(capture.Entries().empty());
+
+    JobGroupID overflow = scheduler.BeginGroup(4);
+    EXPECT_EQ(overflow, kNoJobGroup);
+    EXPECT_TRUE(capture.Contains("JobScheduler: too many job groups")) << capture.Text();
+
+    // Nothing is dropped: the jobs run on the submitting thread.
+    JobRecord records[4];
+    for (JobRecord& r : records)
+    {
+        EXPECT_TRUE(scheduler.SubmitJob(overflow, &CountingJob, &r, &r.result));
+        EXPECT_EQ(r.runs.load(), 1);
+        EXPECT_EQ(r.result, ExpectedResult(r));
+        EXPECT_TRUE(Thread::EqualsCurrentThreadID(r.thread));
+    }
+    capture.Clear();
+    scheduler.WaitForGroup(overflow);
+    EXPECT_TRUE(capture.Entries().empty()) << capture.Text();
+
+    for (JobGroupID g : groups)
+        scheduler.WaitForGroup(g);
+    RunBatch(scheduler, 10);
+}
+
+TEST(JobSchedulerTest, InvalidGroupsAreRefusedWithAMessage)
+{
+    JobScheduler scheduler(1, 16, -1);
+    LogCapture capture;
+    for (JobGroupID bad : {16, 99, -2})
+    {
+        capture.Clear();
+        JobRecord record;
+        EXPECT_FALSE(scheduler.SubmitJob(bad, &CountingJob, &record, &record.result));
+        EXPECT_EQ(record.runs.load(), 0);
+        EXPECT_TRUE(capture.Contains("Invalid job group ID"));
+        capture.Clear();
+        scheduler.WaitForGroup(bad);
+        EXPECT_TRUE(capture.Contains("Invalid job group ID"));
+    }
+}
+
+TEST(JobSchedulerTest, JobsBeyondTheReservedRecordsRunInline)
+{
+    JobScheduler scheduler(1, 16, -1);
+    LogCapture capture;
+    std::vector<JobRecord> records(300);
+    JobGroupID group = scheduler.BeginGroup(1); // 256 records
+    for (JobRecord& r : records)
+        EXPECT_TRUE(scheduler.SubmitJob(group, &CountingJob, &r, &r.result));
+    scheduler.WaitForGroup(group);
+    for (JobRecord& r : records)
+    {
+        EXPECT_EQ(r.runs.load(), 1);
+        EXPECT_EQ(r.result, ExpectedResult(r));
+    }
+    EXPECT_TRUE(capture.Contains("more jobs submitted than the group was begun for")) << capture.Text();
+}
+
+TEST(JobSchedulerTest, WorkersRunJobsConcurrently)
+{
+    // Two jobs that each wait for the other can only finish when two threads
+    // (a worker and the waiter, or two workers) run them at the same time.
+    JobScheduler scheduler(1, 16, -1);
+    struct Pair
+    {
+        Semaphore a, b;
+    } pair;
+    JobGroupID group = scheduler.BeginGroup(2);
+    scheduler.SubmitJob(
+        group,
+        [](void* d) -> void* {
+            Pair* p = static_cast<Pair*>(d);
+            p->a.Signal();
+            p->b.WaitForSignal();
+            return nullptr;
+        },
+        &pair, nullptr);
+    scheduler.SubmitJob(
+        group,
+        [](void* d) -> void* {
+            Pair* p = static_cast<Pair*>(d);
+            p->b.Signal();
+            p->a.WaitForSignal();
+            return nullptr;
+        },
+        &pair, nullptr);
+    scheduler.WaitForGroup(group);
+}
