@@ -5,6 +5,7 @@
 
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -169,4 +170,131 @@ TEST_F(LoggingTest, PrintConsoleLinesSkipsEmptyLinesAndCutsLongOnes)
         EXPECT_EQ(capture.Entries()[1].text.size(), 1024u);
         EXPECT_EQ(capture.Entries()[2].text.size(), 955u);
     }
+}
+
+TEST_F(LoggingTest, PrintConsoleFormsUseTheirLevels)
+{
+    LogCapture capture;
+    PrintConsoleError("e%d", 0);
+    PrintConsoleAssert("a%d", 1);
+    PrintConsoleWarning("w%d", 2);
+    PrintConsoleLog("l%d", 3);
+    PrintConsole("p%d", 5);
+    const std::pair<int, const char*> expected[] = {{0, "e0"}, {1, "a1"}, {2, "w2"}, {3, "l3"}, {5, "p5"}};
+    ASSERT_EQ(capture.Entries().size(), 5u);
+    for (size_t i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(capture.Entries()[i].level, expected[i].first);
+        EXPECT_EQ(capture.Entries()[i].text, expected[i].second);
+    }
+}
+
+namespace
+{
+struct PreprocessRecord
+{
+    std::string message;
+    int errorNumber;
+    std::string file;
+    int line;
+    int mode;
+    int instanceID;
+};
+std::vector<PreprocessRecord> g_Preprocessed;
+} // namespace
+
+TEST_F(LoggingTest, PreprocessorReceivesTheMessageDetails)
+{
+    g_Preprocessed.clear();
+    SetLogPreprocessCallback([](std::string& message, std::string&, std::string&, int errorNumber, std::string& file,
+                                int& line, int mode, int instanceID) {
+        g_Preprocessed.push_back({message, errorNumber, file, line, mode, instanceID});
+    });
+    LogCapture capture;
+    LogMessage("details", 3, "Source.cpp", 42, 0x4200, 1234, 99);
+    ASSERT_EQ(g_Preprocessed.size(), 1u);
+    EXPECT_EQ(g_Preprocessed[0].message, "details");
+    EXPECT_EQ(g_Preprocessed[0].errorNumber, 3);
+    EXPECT_EQ(g_Preprocessed[0].file, "Source.cpp");
+    EXPECT_EQ(g_Preprocessed[0].line, 42);
+    EXPECT_EQ(g_Preprocessed[0].mode, 0x4200);
+    EXPECT_EQ(g_Preprocessed[0].instanceID, 1234);
+    // The instance and second identifiers appear in no output.
+    EXPECT_EQ(capture.Text(), "details\n \n(Error: 3 Filename: Source.cpp Line: 42)\n\n");
+}
+
+TEST_F(LoggingTest, DispatchTakesTheCallersOwnStackTraces)
+{
+    SetScriptLogCallback(&RecordScriptLog, false);
+    LogCapture capture;
+    DispatchLogMessage("boom", "script trace", "console trace\n", 0, "", 0, 0x20104, 0, 0);
+    ASSERT_EQ(g_ScriptLogs.size(), 1u);
+    EXPECT_EQ(g_ScriptLogs[0].type, kLogTypeException);
+    EXPECT_EQ(g_ScriptLogs[0].trace, "script trace");
+    ASSERT_EQ(capture.Entries().size(), 1u);
+    EXPECT_EQ(capture.Entries()[0].level, kConsoleLevelLog);
+    EXPECT_EQ(capture.Entries()[0].text, "boom\nconsole trace\n \n(Filename:  Line: 0)\n\n");
+}
+
+namespace
+{
+// Logs from a worker thread while the main thread is inside its dispatch:
+// only re-entry on the same thread is refused.
+void LogFromWorkerDuringDispatch(const char* message, const char* trace, LogType type)
+{
+    RecordScriptLog(message, trace, type);
+    if (std::string(message) == "outer")
+        std::thread([] { LogMessage("worker during dispatch", 0, "", 1, kLogModeLog, 0, 0); }).join();
+}
+} // namespace
+
+TEST_F(LoggingTest, OtherThreadsMayDispatchAtTheSameTime)
+{
+    SetScriptLogCallback(&LogFromWorkerDuringDispatch, true);
+    LogCapture capture;
+    LogMessage("outer", 0, "", 1, kLogModeLog, 0, 0);
+    ASSERT_EQ(g_ScriptLogs.size(), 2u);
+    EXPECT_EQ(g_ScriptLogs[1].message, "worker during dispatch");
+    EXPECT_TRUE(capture.Contains("worker during dispatch"));
+    // The flag is cleared after each dispatch.
+    LogMessage("next", 0, "", 1, kLogModeLog, 0, 0);
+    EXPECT_TRUE(capture.Contains("next"));
+}
+
+TEST_F(LoggingTest, PrintConsoleLinesCutsAtPieceLengthAndLineBreaks)
+{
+    struct Case
+    {
+        std::string text;
+        int maxPiece;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {std::string(1023, 'a') + "\nb", -1, {std::string(1023, 'a'), "b"}},
+        {std::string(1024, 'a') + "\n", -1, {std::string(1023, 'a'), "a"}},
+        {"abcdefg", 3, {"abc", "def", "g"}},
+        {"abc\n\n\r\rdef\r", 3, {"abc", "def"}},
+        {"\r\n\n", -1, {}},
+        {"", -1, {}},
+        {"50%s of %d", -1, {"50%s of %d"}}, // the text is never a format
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text.substr(0, 20));
+        LogCapture capture;
+        PrintConsoleLines(c.text.c_str(), c.maxPiece);
+        ASSERT_EQ(capture.Entries().size(), c.lines.size());
+        for (size_t i = 0; i < c.lines.size(); ++i)
+        {
+            EXPECT_EQ(capture.Entries()[i].text, c.lines[i] + "\n");
+            EXPECT_EQ(capture.Entries()[i].level, kConsoleLevelPlain);
+        }
+    }
+}
+
+TEST_F(LoggingTest, MessageTextIsNeverTreatedAsAFormat)
+{
+    LogCapture capture;
+    LogMessage("100%s %d %n", 0, "", 7, kLogModeError, 0, 0);
+    EXPECT_EQ(capture.Text(), "100%s %d %n\n \n(Filename:  Line: 7)\n\n");
 }
