@@ -1,7 +1,67 @@
+// The player's process entry: the shell's start-up, the engine's command
+// line, then the platform's application loop with the application controller
+// as delegate, on the host the player's switches choose.
+#include "Classes/AppShellInit.h"
+#include "Classes/PlayerOptions.h"
+#include "Classes/VelmoAppController.h"
+#include "Platform/Foundation/NSLog.h"
+#include "Platform/Host/PlatformHost.h"
+#include "Platform/Host/PngFile.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+
+#include <csignal>
 #include <cstdio>
 
-int main(int, char**)
+namespace
 {
-    std::printf("VelmoPlayer: the Velmo engine player (no shell yet; nothing to run)\n");
-    return 0;
+// Marks the start-up in the platform log.
+const char kRegisteredScriptModules[] = "script modules";
+}
+
+int main(int argc, char** argv)
+{
+    AppShellInit();
+    if (EngineSetCommandLine(argc, argv) == 0)
+        return -1;
+    // The managed runtime starts here once it exists.
+    NSLog("-> registered script modules %p\n", static_cast<const void*>(kRegisteredScriptModules));
+    DisableGyroscopeFeature();
+    std::signal(SIGPIPE, SIG_IGN);
+
+    PlayerOptions options;
+    std::string error;
+    if (!ReadPlayerOptions(options, error))
+    {
+        std::fprintf(stderr, "VelmoPlayer: %s\n", error.c_str());
+        return 1;
+    }
+    std::unique_ptr<PlatformHost> host =
+        PlatformHost::Create(options.window ? PlatformHostKind::Window : PlatformHostKind::Headless);
+    if (!host->Open(error))
+    {
+        std::fprintf(stderr, "VelmoPlayer: %s\n", error.c_str());
+        return 1;
+    }
+    host->SetFrameLimit(options.frames);
+    host->SetCaptureFrames(!options.pngPath.empty());
+    PlatformHost::SetCurrent(host.get());
+
+    const int result = UIApplicationMain(argc, argv, nullptr, AppControllerClassName);
+
+    if (result == 0 && !options.pngPath.empty())
+    {
+        if (host->LastFrame().empty())
+        {
+            std::fprintf(stderr, "VelmoPlayer: no frame was presented; %s not written\n", options.pngPath.c_str());
+            return 1;
+        }
+        if (!WritePngRGBA(options.pngPath, host->LastFrameWidth(), host->LastFrameHeight(), host->LastFrame().data(),
+                          error))
+        {
+            std::fprintf(stderr, "VelmoPlayer: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    return result;
 }

@@ -1,0 +1,18 @@
+#pragma once
+// The shell's start-up before the engine is touched: the uncaught-exception
+// logger, the system-version flags, where the engine's console text goes and
+// the configuration folder.
+#include <cstdarg>
+
+class NSException;
+
+void AppShellInit();
+void InstallUncaughtExceptionLogger();
+void UncaughtExceptionLogger(const NSException& exception);
+// The engine's log redirect: the text also goes to the platform log; always 1.
+int AppShellLogToSystemLog(int level, const char* format, va_list args);
+// Null-terminated list of the folders the font system scans.
+const char* const* AppShellGetSystemFontFolders();
+// Motion sensors start the accelerometer only.
+void DisableGyroscopeFeature();
+extern bool gyroscopeEnabled;

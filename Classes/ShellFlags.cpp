@@ -1,0 +1,3 @@
+#include "Classes/ShellFlags.h"
+
+ShellFlags g_ShellFlags;

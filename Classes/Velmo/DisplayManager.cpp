@@ -1,0 +1,248 @@
+#include "Classes/Velmo/DisplayManager.h"
+
+#include "Classes/ShellFlags.h"
+#include "Classes/UI/VelmoView.h"
+#include "Classes/VelmoAppController.h"
+#include "Classes/Velmo/GlesHelper.h"
+#include "Platform/Foundation/NSException.h"
+#include "Platform/OpenGLES/EAGLContext.h"
+#include "Platform/QuartzCore/CAEAGLLayer.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIWindow.h"
+#include "Runtime/Platform/iOS/AppShellInterface.h"
+
+#include <cstdlib>
+
+namespace
+{
+const char* const kAssertUnit = "Classes/Velmo/DisplayManager";
+DisplayManager* g_Instance = nullptr;
+}
+
+DisplayConnection::DisplayConnection(UIScreen* screen) : _screen(screen)
+{
+    _screenSize = screen->currentMode().size;
+}
+
+DisplayConnection::~DisplayConnection()
+{
+    if (_surface)
+    {
+        VelmoDisplaySurfaceGLES* surface = surfaceGLES();
+        ReleaseDrawableBufferGLES(surface);
+        ReleaseTargetBuffersGLES(surface);
+        ReleaseDepthBufferGLES(surface);
+        ReleaseSurfaceRecordsGLES(surface);
+        surface->layer = nullptr;
+        delete surface->context;
+        surface->context = nullptr;
+        std::free(surface);
+        _surface = nullptr;
+    }
+    delete _view;
+    delete _window;
+}
+
+DisplayConnection* DisplayConnection::createView(bool rendering, bool showRightAway)
+{
+    if (_view)
+        return this;
+    _window = new UIWindow(_screen->bounds());
+    _window->setScreen(_screen);
+    if (_screen == UIScreen::mainScreen())
+    {
+        VelmoAppController* controller = GetAppController();
+        UIView* view = controller ? controller->initVelmoView() : nullptr;
+        NSAssert(dynamic_cast<VelmoView*>(view) != nullptr, "You MUST use VelmoView subclass as velmo view");
+        _view = view;
+    }
+    else
+        _view = rendering ? new VelmoRenderingView(_screen->bounds()) : new UIView(_screen->bounds());
+    _view->setContentScaleFactor(_screen->nativeScale());
+    updateScreenSize();
+    if (showRightAway)
+    {
+        _window->addSubview(_view);
+        _window->makeKeyAndVisible();
+    }
+    return this;
+}
+
+void DisplayConnection::initRendering()
+{
+    if (_surface)
+        return;
+    // Zero-filled, as the record's fields expect.
+    auto* surface = static_cast<VelmoDisplaySurfaceGLES*>(std::calloc(1, sizeof(VelmoDisplaySurfaceGLES)));
+    surface->layer = static_cast<CAEAGLLayer*>(_view->layer());
+    surface->context = NewEAGLContext(AppShellGetEAGLContext());
+    surface->api = VelmoSelectedRenderingAPI();
+    _surface = surface;
+}
+
+void DisplayConnection::updateScreenSize()
+{
+    const CGRect bounds = _view->layer()->bounds();
+    const double scale = _screen->nativeScale();
+    _screenSize = CGSizeMake(bounds.size.width * scale, bounds.size.height * scale);
+}
+
+VelmoDisplaySurfaceGLES* DisplayConnection::surfaceGLES() const
+{
+    NSAssert(_surface->api != apiMetal, "_surface->api != apiMetal");
+    return static_cast<VelmoDisplaySurfaceGLES*>(_surface);
+}
+
+void DisplayConnection::recreateSurface(RenderingSurfaceParams params)
+{
+    initRendering();
+    updateScreenSize();
+    VelmoDisplaySurfaceGLES* s = surfaceGLES();
+
+    const bool drawableChanged = s->systemWidth != _screenSize.width || s->systemHeight != _screenSize.height;
+    const bool msaaChanged = g_GLESCapabilities.msaaSupported && s->msaaSampleCount != params.msaaSampleCount;
+    const uint32_t width = params.renderWidth > 0 ? params.renderWidth : static_cast<uint32_t>(_screenSize.width);
+    const uint32_t height =
+        params.renderHeight > 0 ? params.renderHeight : static_cast<uint32_t>(_screenSize.height);
+
+    bool rebuildTarget, rebuildDepth;
+    if (drawableChanged || width != s->targetWidth || height != s->targetHeight)
+        rebuildTarget = rebuildDepth = true;
+    else
+    {
+        rebuildTarget = msaaChanged || (s->useTextureCache != 0) != params.useTextureCache;
+        rebuildDepth = msaaChanged || (s->depth24Bit != 0) != params.depth24Bit;
+    }
+
+    s->color32Bit = params.color32Bit;
+    s->depth24Bit = params.depth24Bit;
+    s->useTextureCache = params.useTextureCache;
+    s->systemWidth = static_cast<uint32_t>(_screenSize.width);
+    s->systemHeight = static_cast<uint32_t>(_screenSize.height);
+    s->targetWidth = width;
+    s->targetHeight = height;
+    s->msaaSampleCount = g_GLESCapabilities.msaaSupported ? params.msaaSampleCount : 0;
+
+    const bool rebuildDrawable = drawableChanged || s->drawableFramebuffer == 0;
+    if (rebuildDrawable)
+        BuildDrawableBufferGLES(s);
+    if (rebuildTarget)
+        BuildTargetBuffersGLES(s);
+    if (rebuildDepth)
+        BuildDepthBufferGLES(s);
+    if (rebuildDrawable || rebuildTarget)
+        WrapSurfaceBuffersGLES(s);
+}
+
+void DisplayConnection::present()
+{
+    VelmoDisplaySurfaceGLES* s = surfaceGLES();
+    PreparePresentGLES(s);
+    PresentDrawableGLES(s);
+    if (_needRecreateSurface)
+    {
+        RenderingSurfaceParams params{s->msaaSampleCount, static_cast<int32_t>(_requestedRenderingSize.width),
+                                      static_cast<int32_t>(_requestedRenderingSize.height), s->color32Bit != 0,
+                                      s->depth24Bit != 0, s->textureCache != nullptr};
+        recreateSurface(params);
+        _needRecreateSurface = false;
+        _requestedRenderingSize = CGSizeMake(s->targetWidth, s->targetHeight);
+    }
+}
+
+void DisplayConnection::requestRenderingResolution(CGSize size)
+{
+    _requestedRenderingSize = size;
+    _needRecreateSurface = true;
+}
+
+void DisplayManager::Initialize()
+{
+    if (g_Instance)
+        NSAssertionHandler::handleFailure(kAssertUnit, __LINE__,
+                                          "[DisplayManager Initialize] called after creating handler");
+    g_Instance = new DisplayManager;
+}
+
+DisplayManager* DisplayManager::Instance()
+{
+    if (!g_Instance)
+        g_Instance = new DisplayManager;
+    return g_Instance;
+}
+
+void DisplayManager::DestroyForTesting()
+{
+    delete g_Instance;
+    g_Instance = nullptr;
+}
+
+DisplayManager::DisplayManager()
+{
+    for (UIScreen* screen : UIScreen::screens())
+        registerScreen(screen);
+    if (_displayConnection.empty())
+        registerScreen(UIScreen::mainScreen());
+    _mainDisplay = display(UIScreen::mainScreen());
+}
+
+DisplayManager::~DisplayManager()
+{
+    for (auto& [screen, connection] : _displayConnection)
+        delete connection;
+}
+
+void DisplayManager::registerScreen(UIScreen* screen)
+{
+    _displayConnection[screen] = new DisplayConnection(screen);
+}
+
+DisplayConnection* DisplayManager::display(UIScreen* screen) const
+{
+    auto it = _displayConnection.find(screen);
+    return it == _displayConnection.end() ? nullptr : it->second;
+}
+
+void DisplayManager::prepareRendering()
+{
+    for (auto& [screen, connection] : _displayConnection)
+        if (connection->surface())
+            BeginFrameGLES(connection->surfaceGLES());
+    SetMainBackBufferGLES();
+}
+
+void DisplayManager::teardownRendering()
+{
+    for (auto& [screen, connection] : _displayConnection)
+        if (connection->surface())
+            EndFrameGLES(connection->surfaceGLES());
+}
+
+void DisplayManager::present()
+{
+    for (auto& [screen, connection] : _displayConnection)
+        if (connection->surface())
+            connection->present();
+}
+
+void DisplayManager::updateDisplayListInVelmo()
+{
+    // The display list reaches scripts once the scripting bridge exists.
+}
+
+int AppShellDisplayCount()
+{
+    return DisplayManager::Instance()->displayCount();
+}
+
+bool AppShellDisplayAvailable(UIScreen* screen)
+{
+    return DisplayManager::Instance()->displayAvailable(screen);
+}
+
+EAGLContext* AppShellGetMainDisplayContext()
+{
+    DisplayConnection* main = DisplayManager::Instance()->mainDisplay();
+    return main && main->surface() ? main->surfaceGLES()->context : nullptr;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// Displays: a DisplayConnection binds a screen to a window, a view and that
+// display's rendering surface and decides which buffers a new set of surface
+// parameters rebuilds. The DisplayManager keeps one connection per screen and
+// drives the per-frame prepare, present and teardown. Main thread only.
+#include "Classes/Velmo/VelmoDisplaySurface.h"
+#include "Platform/CoreGraphics/CGGeometry.h"
+
+#include <map>
+
+class EAGLContext;
+class UIScreen;
+class UIView;
+class UIWindow;
+
+class DisplayConnection
+{
+public:
+    explicit DisplayConnection(UIScreen* screen);
+    ~DisplayConnection();
+    DisplayConnection(const DisplayConnection&) = delete;
+    DisplayConnection& operator=(const DisplayConnection&) = delete;
+
+    DisplayConnection* createView(bool rendering) { return createView(rendering, true); }
+    DisplayConnection* createView(bool rendering, bool showRightAway);
+    void initRendering();
+    void updateScreenSize();
+    void recreateSurface(RenderingSurfaceParams params);
+    void present();
+    void requestRenderingResolution(CGSize size);
+
+    UIScreen* screen() const { return _screen; }
+    UIWindow* window() const { return _window; }
+    UIView* view() const { return _view; }
+    CGSize screenSize() const { return _screenSize; }
+    VelmoDisplaySurfaceBase* surface() const { return _surface; }
+    VelmoDisplaySurfaceGLES* surfaceGLES() const;
+
+private:
+    bool _needRecreateSurface = false;
+    CGSize _requestedRenderingSize{-1, -1};
+    UIScreen* _screen;
+    UIWindow* _window = nullptr;
+    UIView* _view = nullptr;
+    CGSize _screenSize;
+    VelmoDisplaySurfaceBase* _surface = nullptr;
+};
+
+class DisplayManager
+{
+public:
+    // Creates the instance; a second call is a programming error.
+    static void Initialize();
+    // The instance, created on first use.
+    static DisplayManager* Instance();
+
+    int displayCount() const { return static_cast<int>(_displayConnection.size()); }
+    DisplayConnection* display(UIScreen* screen) const;
+    bool displayAvailable(UIScreen* screen) const { return display(screen) != nullptr; }
+    DisplayConnection* mainDisplay() const { return _mainDisplay; }
+
+    void prepareRendering();
+    void teardownRendering();
+    void present();
+    void updateDisplayListInVelmo();
+
+    // Tests start from no displays.
+    static void DestroyForTesting();
+
+private:
+    DisplayManager();
+    ~DisplayManager();
+    void registerScreen(UIScreen* screen);
+
+    std::map<UIScreen*, DisplayConnection*> _displayConnection;
+    DisplayConnection* _mainDisplay = nullptr;
+};
+
+int AppShellDisplayCount();
+bool AppShellDisplayAvailable(UIScreen* screen);
+EAGLContext* AppShellGetMainDisplayContext();

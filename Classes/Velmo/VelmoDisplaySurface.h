@@ -1,0 +1,56 @@
+#pragma once
+// One display's rendering surface: the common part every API shares, the
+// OpenGL ES extension, and the parameters a surface is recreated with.
+#include <cstdint>
+
+struct RenderSurfaceBase; // engine surface record
+class CAEAGLLayer;
+class EAGLContext;
+
+struct VelmoDisplaySurfaceBase
+{
+    RenderSurfaceBase* engineColorBuffer;
+    RenderSurfaceBase* engineDepthBuffer;
+    // Only when a target or multisample framebuffer exists, else null.
+    RenderSurfaceBase* systemColorBuffer;
+    RenderSurfaceBase* systemDepthBuffer;
+
+    // Video texture caches do not exist on this platform: always null.
+    void* textureCache;
+    void* textureCacheTexture;
+    void* pixelBuffer;
+
+    uint32_t targetWidth, targetHeight; // rendering size in pixels
+    uint32_t systemWidth, systemHeight; // drawable size in pixels
+    int32_t msaaSampleCount;            // 0 and 1 mean none
+    int32_t useTextureCache;
+    int32_t color32Bit; // else 16-bit 5-6-5
+    int32_t depth24Bit; // else 16-bit
+    int32_t allowScreenCapture;
+    int32_t api;
+};
+
+struct VelmoDisplaySurfaceGLES : VelmoDisplaySurfaceBase
+{
+    CAEAGLLayer* layer; // not owned
+    EAGLContext* context;
+    uint32_t drawableFramebuffer;
+    uint32_t drawableColorBuffer;
+    uint32_t targetFramebuffer;
+    uint32_t targetColorTexture;
+    uint32_t msaaFramebuffer;
+    uint32_t msaaColorBuffer;
+    uint32_t depthBuffer;
+    uint32_t colorFormat;
+    uint32_t depthFormat;
+};
+
+struct RenderingSurfaceParams
+{
+    int32_t msaaSampleCount;
+    int32_t renderWidth;  // 0 or less: the drawable width
+    int32_t renderHeight; // 0 or less: the drawable height
+    bool color32Bit;
+    bool depth24Bit;
+    bool useTextureCache;
+};

@@ -1,0 +1,186 @@
+#include "Classes/VelmoAppController.h"
+
+#include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "Classes/ShellFlags.h"
+#include "Classes/UI/VelmoView.h"
+#include "Classes/Velmo/DisplayManager.h"
+#include "Platform/Foundation/NSBundle.h"
+#include "Platform/Foundation/NSException.h"
+#include "Platform/Foundation/NSRunLoop.h"
+#include "Platform/UIKit/UIDevice.h"
+#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+
+#include <cstdio>
+
+const char* AppControllerClassName = "VelmoAppController";
+
+namespace
+{
+const char* const kAssertUnit = "Classes/VelmoAppController";
+
+// The platform finds the delegate class by its name.
+const bool g_Registered = [] {
+    UIApplicationRegisterDelegateClass("VelmoAppController", [] { return new VelmoAppController; });
+    return true;
+}();
+
+void PrintEvent(const char* text)
+{
+    std::printf("%s\n", text);
+    std::fflush(stdout);
+}
+}
+
+VelmoAppController::VelmoAppController() = default;
+
+VelmoAppController::~VelmoAppController()
+{
+    releaseViewHierarchy();
+}
+
+bool VelmoAppController::applicationDidFinishLaunchingWithOptions(UIApplication*,
+                                                                  const UIApplicationLaunchOptions&)
+{
+    PrintEvent("-> applicationDidFinishLaunching()");
+    // Launch notifications reach the engine once the notification store exists.
+
+    UIDevice* device = UIDevice::currentDevice();
+    if (!device->isGeneratingDeviceOrientationNotifications())
+        device->beginGeneratingDeviceOrientationNotifications();
+
+    EngineStartWithoutGraphics(NSBundle::mainBundle()->bundlePath().c_str());
+
+    selectRenderingAPI();
+    VelmoRenderingView::InitializeForAPI(renderingAPI());
+
+    DisplayManager::Initialize();
+    _mainDisplay = DisplayManager::Instance()->mainDisplay()->createView(true, false);
+    _window = _mainDisplay->window();
+
+    createViewHierarchy();
+    preStartVelmo();
+    return true;
+}
+
+void VelmoAppController::applicationDidBecomeActive(UIApplication* application)
+{
+    PrintEvent("-> applicationDidBecomeActive()");
+    if (g_ShellFlags.engineStarted)
+    {
+        if (g_ShellFlags.resignedActive)
+            EngineSetPaused(false);
+        EngineSetFocus(true);
+    }
+    else
+    {
+        // Starting on a later turn lets this delegate call return first.
+        NSRunLoop::currentRunLoop()->performAfterDelay([this, application] { startVelmo(application); }, 0);
+    }
+    g_ShellFlags.resignedActive = false;
+}
+
+void VelmoAppController::applicationWillResignActive(UIApplication*)
+{
+    PrintEvent("-> applicationWillResignActive()");
+    if (g_ShellFlags.engineStarted)
+    {
+        EngineSetFocus(false);
+        EngineSetPaused(true);
+        AppShellRenderFinalFrame();
+    }
+    g_ShellFlags.resignedActive = true;
+}
+
+void VelmoAppController::applicationDidEnterBackground(UIApplication*)
+{
+    PrintEvent("-> applicationDidEnterBackground()");
+}
+
+void VelmoAppController::applicationWillEnterForeground(UIApplication*)
+{
+    PrintEvent("-> applicationWillEnterForeground()");
+    if (VelmoView* view = AppShellGetVelmoView())
+        view->recreateGLESSurfaceIfNeeded();
+}
+
+void VelmoAppController::applicationDidReceiveMemoryWarning(UIApplication*)
+{
+    PrintEvent("WARNING -> applicationDidReceiveMemoryWarning()");
+}
+
+void VelmoAppController::applicationWillTerminate(UIApplication*)
+{
+    PrintEvent("-> applicationWillTerminate()");
+    EngineShutdown();
+}
+
+void VelmoAppController::startVelmo(UIApplication*)
+{
+    if (g_ShellFlags.engineStarted)
+        NSAssertionHandler::handleFailure(kAssertUnit, __LINE__,
+                                          "[VelmoAppController startVelmo:] called after Velmo has been initialized");
+    EngineStartGraphics();
+    DisplayManager::Instance()->updateDisplayListInVelmo();
+    // The splash screen's controller reports the orientation while it is
+    // shown; without a splash screen the root controller does.
+    updateOrientationFromController(_rootController);
+    EngineLoadFirstScene();
+    showGameUI();
+    createDisplayLink();
+    EngineSetFocus(true);
+}
+
+bool VelmoAppController::paused() const
+{
+    return EngineIsPaused();
+}
+
+void VelmoAppController::setPaused(bool paused)
+{
+    EngineSetPaused(paused);
+}
+
+VelmoAppController* GetAppController()
+{
+    return dynamic_cast<VelmoAppController*>(UIApplication::sharedApplication()->delegate());
+}
+
+UIViewController* AppShellGetRootViewController()
+{
+    VelmoAppController* controller = GetAppController();
+    return controller ? controller->rootViewController() : nullptr;
+}
+
+VelmoView* AppShellGetVelmoView()
+{
+    VelmoAppController* controller = GetAppController();
+    return controller ? controller->velmoView() : nullptr;
+}
+
+int VelmoCurrentOrientation()
+{
+    VelmoView* view = AppShellGetVelmoView();
+    return view ? view->contentOrientation() : 1;
+}
+
+void AppShellRenderPluginMethod(void (RenderPluginDelegate::*method)())
+{
+    VelmoAppController* controller = GetAppController();
+    if (RenderPluginDelegate* delegate = controller ? controller->renderDelegate() : nullptr)
+        (delegate->*method)();
+}
+
+void AppShellRenderPluginMethodWithArg(void (RenderPluginDelegate::*method)(int), int argument)
+{
+    VelmoAppController* controller = GetAppController();
+    if (RenderPluginDelegate* delegate = controller ? controller->renderDelegate() : nullptr)
+        (delegate->*method)(argument);
+}
+
+void AppShellRenderPluginMethodWithArg(void (RenderPluginDelegate::*method)(RenderingSurfaceParams*),
+                                       RenderingSurfaceParams* argument)
+{
+    VelmoAppController* controller = GetAppController();
+    if (RenderPluginDelegate* delegate = controller ? controller->renderDelegate() : nullptr)
+        (delegate->*method)(argument);
+}

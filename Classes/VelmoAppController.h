@@ -1,0 +1,123 @@
+#pragma once
+// The application delegate: turns the platform's life-cycle events into the
+// engine's start-up, pause, focus and shutdown, owns the main window, root
+// view and controller, the main display connection and the frame display
+// link. Its rendering part (API selection, frame loop) and view handling
+// part live in their own source files. Main thread only.
+#include "Platform/UIKit/UIApplication.h"
+
+class CADisplayLink;
+class DisplayConnection;
+class EAGLContext;
+class RenderPluginDelegate;
+class UIView;
+class UIWindow;
+class VelmoView;
+struct VelmoFrameStats;
+
+// The one place that names the delegate class; a build may name a subclass.
+extern const char* AppControllerClassName;
+
+class VelmoAppController : public UIApplicationDelegate
+{
+public:
+    VelmoAppController();
+    ~VelmoAppController() override;
+
+    // Life cycle.
+    bool applicationDidFinishLaunchingWithOptions(UIApplication* application,
+                                                  const UIApplicationLaunchOptions& options) override;
+    void applicationDidBecomeActive(UIApplication* application) override;
+    void applicationWillResignActive(UIApplication* application) override;
+    void applicationDidEnterBackground(UIApplication* application) override;
+    void applicationWillEnterForeground(UIApplication* application) override;
+    void applicationDidReceiveMemoryWarning(UIApplication* application) override;
+    void applicationWillTerminate(UIApplication* application) override;
+    unsigned supportedInterfaceOrientationsForWindow(UIApplication*, UIWindow*) override { return 30; }
+    void startVelmo(UIApplication* application);
+    // Hooks for subclasses.
+    virtual void preStartVelmo() {}
+    virtual void shouldAttachRenderDelegate() {}
+
+    UIWindow* window() const override { return _window; }
+    void setWindow(UIWindow*) override {} // the window comes from the main display
+    VelmoView* velmoView() const { return _velmoView; }
+    UIView* rootView() const { return _rootView; }
+    UIViewController* rootViewController() const { return _rootController; }
+    DisplayConnection* mainDisplay() const { return _mainDisplay; }
+    RenderPluginDelegate* renderDelegate() const { return _renderDelegate; }
+    void setRenderDelegate(RenderPluginDelegate* delegate) { _renderDelegate = delegate; }
+    CADisplayLink* velmoDisplayLink() const { return _displayLink; }
+    bool paused() const;
+    void setPaused(bool paused);
+
+    // Rendering.
+    void selectRenderingAPI();
+    int renderingAPI() const;
+    void createDisplayLink();
+    void repaintDisplayLink();
+    void repaint();
+    void callbackGfxInited();
+    void callbackPresent(const VelmoFrameStats* stats);
+    void callbackFramerateChange(int framesPerSecond);
+
+    // View handling.
+    VelmoView* initVelmoView();
+    virtual VelmoView* initVelmoViewImpl();
+    virtual void createViewHierarchyImpl();
+    void createViewHierarchy();
+    void releaseViewHierarchy();
+    UIViewController* createRootViewController();
+    UIViewController* createAutorotatingVelmoViewController();
+    UIViewController* createVelmoViewControllerForOrientation(int orientation);
+    void transitionToViewController(UIViewController* controller);
+    void checkOrientationRequest();
+    void onForcedOrientation(int orientation);
+    void orientVelmo(int orientation);
+    void updateOrientationFromController(UIViewController* controller);
+    void showGameUI();
+
+protected:
+    VelmoView* _velmoView = nullptr;
+    CADisplayLink* _displayLink = nullptr;
+    UIWindow* _window = nullptr;
+    UIView* _rootView = nullptr;
+    UIViewController* _rootController = nullptr;
+    DisplayConnection* _mainDisplay = nullptr;
+    RenderPluginDelegate* _renderDelegate = nullptr;
+};
+
+// The application delegate as a VelmoAppController (null when it is not one).
+VelmoAppController* GetAppController();
+
+UIViewController* AppShellGetRootViewController();
+VelmoView* AppShellGetVelmoView();
+int VelmoCurrentOrientation();
+// Calls the render delegate's method when there is a delegate.
+void AppShellRenderPluginMethod(void (RenderPluginDelegate::*method)());
+void AppShellRenderPluginMethodWithArg(void (RenderPluginDelegate::*method)(int), int argument);
+struct RenderingSurfaceParams;
+void AppShellRenderPluginMethodWithArg(void (RenderPluginDelegate::*method)(RenderingSurfaceParams*),
+                                       RenderingSurfaceParams* argument);
+
+// Rendering functions of the shell (the engine calls the first ones).
+int VelmoSelectedRenderingAPI();
+EAGLContext* AppShellGetEAGLContext();
+void* AppShellGetMetalBundle();
+void* AppShellGetMetalDevice();
+void AppShellInitMainDisplayRendering(int* width, int* height);
+void AppShellGfxInited();
+void AppShellPresent(const VelmoFrameStats* stats);
+void AppShellFramerateChanged(int framesPerSecond);
+void AppShellRunFrame(bool finalFrame);
+void AppShellRepaint();
+void AppShellRenderFinalFrame();
+
+// Display-link frame interval when the link is made, from the display-link
+// frame rate (already clamped to 1..60 by the engine).
+int DisplayLinkIntervalAtStart(int displayLinkFrameRate);
+// Frame interval after scripts changed the target frame rate.
+int DisplayLinkIntervalForChange(int framesPerSecond);
+
+// Tests reset the shell's process-wide rendering state between cases.
+void ResetShellRenderingStateForTesting();

@@ -1,0 +1,20 @@
+#pragma once
+// Functions the app shell provides to the engine's platform layer. They are
+// declared weak: a program without the shell (the engine's own tests) links
+// without them, and the engine skips a call whose function is absent.
+
+struct VelmoFrameStats;
+
+#define VELMO_SHELL_FUNCTION __attribute__((weak))
+
+// The rendering API the shell selected: 0 none, 2 OpenGL ES 2.0, 3 OpenGL ES 3.0, 4 Metal.
+VELMO_SHELL_FUNCTION int VelmoSelectedRenderingAPI();
+// The engine's graphics device exists: the shell completes its surfaces.
+VELMO_SHELL_FUNCTION void AppShellGfxInited();
+// The engine's frame is ready: the shell presents every display.
+VELMO_SHELL_FUNCTION void AppShellPresent(const VelmoFrameStats* stats);
+// Scripts changed the target frame rate.
+VELMO_SHELL_FUNCTION void AppShellFramerateChanged(int framesPerSecond);
+// Called by the GLES devices before they are made: the shell creates the
+// main display's surface and makes its context current.
+VELMO_SHELL_FUNCTION bool SetupGLESMainDisplay(int api);

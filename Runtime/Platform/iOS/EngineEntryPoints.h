@@ -1,0 +1,71 @@
+#pragma once
+// The engine side of the seam between the app shell and the engine: plain
+// functions the shell calls to start, run, pause and stop the engine, hand it
+// rendering surfaces and read the settings it needs. Main thread only.
+
+struct RenderSurfaceBase; // an engine surface record: one colour or depth buffer
+
+// Filled for each presented frame; the shell passes it on unread.
+struct VelmoFrameStats
+{
+    unsigned long frameNumber;
+    double frameTime; // seconds since the previous presented frame
+};
+
+// Life cycle.
+int EngineSetCommandLine(int argc, char** argv);
+void EngineStartWithoutGraphics(const char* bundlePath);
+void EngineStartGraphics();
+void EngineLoadFirstScene();
+void EngineRunFrame();
+void EngineRunFinalFrame();
+void EngineSetFocus(bool focus);
+void EngineSetPaused(bool paused);
+bool EngineIsPaused();
+void EngineProcessInput();
+void EngineShutdown();
+
+// Settings and state read by the shell.
+bool EngineSupportsRenderingAPI(int api);
+int EngineGetRenderingAPI();
+bool EngineUse32BitDisplayBuffer();
+bool EngineUse24BitDepthBuffer();
+bool EngineUseOSAutorotation();
+int EngineGetTargetResolution();
+int EngineGetAntiAliasing(int fallbackSampleCount);
+int EngineGetDisplayLinkFrameRate();
+int EngineGetRequestedOrientation();
+bool EngineIsOrientationAllowed(int maskBit);
+void EngineGetRenderingResolution(int* width, int* height);
+void EngineGetSystemResolution(int* width, int* height);
+bool EngineIsScreenshotRequested();
+
+// The display-link rate for a target frame rate: 0 or less gives 30, above 60 gives 60.
+int DisplayLinkFrameRateForTarget(int targetFrameRate);
+// A quality level's sample count clamped to 0..4.
+int ClampAntiAliasing(int sampleCount);
+
+// Screen and surfaces.
+void EngineRequestResolution(unsigned width, unsigned height);
+void EngineUpdateSystemResolution(unsigned width, unsigned height, int orientation);
+void EngineSetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+RenderSurfaceBase* CreateExternalColorSurface(int api, RenderSurfaceBase* existing, unsigned textureName,
+                                              unsigned renderbufferName, int width, int height, bool color32Bit,
+                                              int sampleCount, bool backBuffer);
+RenderSurfaceBase* CreateExternalDepthSurface(int api, RenderSurfaceBase* existing, unsigned textureName,
+                                              unsigned renderbufferName, int width, int height, bool depth24Bit,
+                                              int sampleCount, bool backBuffer);
+void DestroyExternalColorSurface(int api, RenderSurfaceBase* surface);
+void DestroyExternalDepthSurface(int api, RenderSurfaceBase* surface);
+void RegisterExternalFramebuffer(int api, RenderSurfaceBase* color, RenderSurfaceBase* depth, unsigned framebuffer);
+void SetBackBufferActive(int api, RenderSurfaceBase* color, RenderSurfaceBase* depth);
+bool EngineHasGLExtension(const char* name);
+void EngineBlitTargetToScreenGLES(unsigned textureName, int targetWidth, int targetHeight, int screenWidth,
+                                  int screenHeight);
+void EngineCaptureRequestedScreenshot();
+void EngineFinishRendering();
+void PresentFrameThroughShell();
+
+// Width and height of an engine surface record (0 for null).
+int EngineSurfaceWidth(const RenderSurfaceBase* surface);
+int EngineSurfaceHeight(const RenderSurfaceBase* surface);
