@@ -1,0 +1,117 @@
+#pragma once
+// Cursors over block caches used by the stream transfers. Scalars inside the
+// current block are copied inline; block crossings take the slow path.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+class CacheReaderBase;
+class CacheWriterBase;
+
+class SerializedStreamReader
+{
+public:
+    SerializedStreamReader();
+    ~SerializedStreamReader();
+    SerializedStreamReader(const SerializedStreamReader&) = delete;
+    SerializedStreamReader& operator=(const SerializedStreamReader&) = delete;
+
+    // Reads may touch [position, position + size) of the cache only.
+    void Init(CacheReaderBase& cache, size_t position, size_t size);
+    void SetPosition(size_t position);
+    size_t GetPosition() const;
+
+    template <class T>
+    void ReadValue(T& value)
+    {
+        if ((ptrdiff_t)sizeof(T) <= m_BlockEnd - m_Cursor)
+        {
+            std::memcpy(&value, m_Cursor, sizeof(T));
+            m_Cursor += sizeof(T);
+        }
+        else
+            ReadSlow(&value, sizeof(T));
+    }
+    void ReadCachedByte(uint8_t& value) { ReadValue(value); }
+    void ReadBytes(void* destination, size_t length);
+    // length is at most one block.
+    void ReadSlow(void* destination, size_t length);
+    void Skip(size_t length);
+    void Align();
+    // Releases the block and returns the final absolute position; the owner
+    // compares it with the object's size to detect damage.
+    size_t End();
+
+    // A count or length read from the stream: true when count elements of at
+    // least minElementSize bytes each fit in what remains of the range.
+    // Otherwise (negative, oversized, or the reader already failed) reports
+    // the damage, marks the reader failed and returns false, so callers never
+    // reserve memory for it.
+    bool CheckCount(int32_t count, size_t minElementSize);
+
+    bool HasFailed() const { return m_Failed; }
+    CacheReaderBase* GetCache() const { return m_Cache; }
+
+private:
+    bool CheckBounds(size_t position, size_t length);
+    void ReportOutOfBounds(size_t end, const char* relation, size_t limit);
+    void LockBlock(int32_t blockIndex);
+    void ReleaseBlock();
+
+    uint8_t* m_Cursor;
+    uint8_t* m_BlockBegin;
+    uint8_t* m_BlockEnd;
+    CacheReaderBase* m_Cache;
+    int32_t m_BlockIndex;
+    size_t m_BlockSize;
+    size_t m_RangeStart;
+    size_t m_RangeEnd;
+    bool m_Failed;
+};
+
+class SerializedStreamWriter
+{
+public:
+    SerializedStreamWriter();
+    ~SerializedStreamWriter();
+    SerializedStreamWriter(const SerializedStreamWriter&) = delete;
+    SerializedStreamWriter& operator=(const SerializedStreamWriter&) = delete;
+
+    void Init(CacheWriterBase& cache);
+
+    template <class T>
+    void WriteValue(const T& value)
+    {
+        if ((ptrdiff_t)sizeof(T) < m_BlockEnd - m_Cursor)
+        {
+            std::memcpy(m_Cursor, &value, sizeof(T));
+            m_Cursor += sizeof(T);
+        }
+        else
+            WriteSlow(&value, sizeof(T));
+    }
+    void WriteCachedByte(uint8_t value) { WriteValue(value); }
+    void Write(const void* source, size_t length);
+    // length is at most one block.
+    void WriteSlow(const void* source, size_t length);
+    void SetPosition(size_t position);
+    size_t GetPosition() const;
+    void Align();
+    // Releases the block and tells the cache the final size.
+    void End();
+
+private:
+    void ReleaseBlock();
+
+    uint8_t* m_Cursor;
+    uint8_t* m_BlockBegin;
+    uint8_t* m_BlockEnd;
+    int32_t m_BlockIndex;
+    CacheWriterBase* m_Cache;
+};
+
+// Copies the bytes from cursor up to the first NUL (or end) into out and moves
+// the cursor one past the NUL. Returns false, leaving the cursor at end, when
+// no NUL comes before end (an unterminated text).
+bool ReadCString(const uint8_t*& cursor, const uint8_t* end, std::string& out);

@@ -1,0 +1,27 @@
+#include "Runtime/Serialization/StreamWriteTransfer.h"
+
+#include "Runtime/Serialization/FileRelativePPtr.h"
+
+void StreamWriteTransfer::TransferBlobData(int32_t length, void* memory)
+{
+    if (length > 0 && memory != nullptr)
+        m_Cache.Write(memory, (size_t)length);
+    m_Cache.Align();
+}
+
+void StreamWriteTransfer::TransferPPtr(InstanceID& instanceID, const char*, const char*, uint32_t)
+{
+    int32_t fileID = instanceID;
+    int32_t pathID = 0;
+    if (m_Flags & kFileRelativePPtrs)
+        InstanceIDToSerializedPPtr(instanceID, fileID, pathID);
+    m_Cache.WriteValue(fileID);
+    m_Cache.WriteValue(pathID);
+}
+
+void StreamWriteTransfer::WriteSerializedString(const std::string& data)
+{
+    int32_t length = (int32_t)data.size();
+    m_Cache.WriteValue(length);
+    m_Cache.Write(data.data(), data.size());
+}
