@@ -5,10 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -46,18 +43,12 @@ void* CacheWriterBase::GetAddressOfMemory()
 }
 
 FileCacherRead::FileCacherRead(const std::string& path, size_t blockSize, size_t maximumBlocks)
-    : m_BlockSize(blockSize), m_MaximumBlocks(maximumBlocks), m_FileSize(0), m_UseCounter(0), m_Path(path),
-      m_File(-1)
+    : m_BlockSize(blockSize), m_MaximumBlocks(maximumBlocks), m_FileSize(0), m_UseCounter(0),
+      m_Path(MakeAbsolutePath(path))
 {
-    m_File = ::open(m_Path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (m_File < 0)
-    {
+    m_FileSize = (int64_t)GetFileLength(m_Path);
+    if (!m_File.Open(m_Path, kFileOpenRead, kFileOpenSilent))
         ErrorString(FormatString("Could not open file %s for read", m_Path.c_str()).c_str());
-        return;
-    }
-    struct stat info;
-    if (::fstat(m_File, &info) == 0 && S_ISREG(info.st_mode))
-        m_FileSize = (int64_t)info.st_size;
 }
 
 FileCacherRead::~FileCacherRead()
@@ -65,26 +56,7 @@ FileCacherRead::~FileCacherRead()
     for (auto& entry : m_CachedBlocks)
         FreeBlockMemory(entry.second.data);
     m_CachedBlocks.clear();
-    if (m_File >= 0)
-        ::close(m_File);
-}
-
-size_t FileCacherRead::ReadFromFile(size_t position, void* buffer, size_t size)
-{
-    if (m_File < 0)
-    {
-        ErrorString("Reading failed because the file was not opened");
-        return 0;
-    }
-    size_t done = 0;
-    while (done < size)
-    {
-        ssize_t got = ::pread(m_File, (char*)buffer + done, size - done, (off_t)(position + done));
-        if (got <= 0)
-            break;
-        done += (size_t)got;
-    }
-    return done;
+    m_File.Close();
 }
 
 void FileCacherRead::DirectRead(void* buffer, size_t position, size_t size)
@@ -92,7 +64,7 @@ void FileCacherRead::DirectRead(void* buffer, size_t position, size_t size)
     if (m_FileSize - (int64_t)position < (int64_t)size)
         LogMessage("m_FileSize - position < size", 0, "", __LINE__, kLogModeError | kLogModeFatal | kLogModeInternalError,
                    0, 0);
-    ReadFromFile(position, buffer, size);
+    m_File.Read((int64_t)position, buffer, size);
 }
 
 void FileCacherRead::LockCacheBlock(int32_t blockIndex, uint8_t** begin, uint8_t** end)
@@ -109,7 +81,7 @@ void FileCacherRead::LockCacheBlock(int32_t blockIndex, uint8_t** begin, uint8_t
         block.lastUse = 0;
         size_t n = ValidBytesInBlock((size_t)m_FileSize, m_BlockSize, blockIndex);
         if (n >= 1)
-            ReadFromFile((size_t)blockIndex * m_BlockSize, block.data, n);
+            m_File.Read((int64_t)blockIndex * (int64_t)m_BlockSize, block.data, n);
         it = m_CachedBlocks.emplace(blockIndex, block).first;
     }
     CacheBlock& block = it->second;

@@ -1,6 +1,8 @@
 #pragma once
 // Block caches that serialized data is read through. Block k of a source
 // covers bytes [k x block size, (k + 1) x block size); the last block is short.
+#include "Runtime/Core/FileUtilities.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -55,7 +57,6 @@ private:
         uint32_t lastUse;
     };
     void EvictOneBlock();
-    size_t ReadFromFile(size_t position, void* buffer, size_t size);
 
     std::map<int32_t, CacheBlock> m_CachedBlocks;
     size_t m_BlockSize;
@@ -63,7 +64,7 @@ private:
     int64_t m_FileSize;
     uint32_t m_UseCounter;
     std::string m_Path;
-    int m_File;
+    File m_File;
 };
 
 // Serves blocks that already lie in memory: block k is blocks[k]; every block
