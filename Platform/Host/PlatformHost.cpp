@@ -86,6 +86,8 @@ void PlatformHost::PresentDrawable(unsigned readFramebuffer, int width, int heig
 
 double PlatformHost::Now()
 {
+    if (m_SteppedClock)
+        return m_LastRefresh / kRefreshRate;
     return MonotonicSeconds() - m_ClockStart;
 }
 
@@ -99,7 +101,7 @@ double PlatformHost::WaitForNextRefresh()
         next = m_LastRefresh + 1;
     m_LastRefresh = next;
     const double at = next / kRefreshRate;
-    if (at > now)
+    if (at > now && !m_SteppedClock)
         std::this_thread::sleep_for(std::chrono::duration<double>(at - now));
     return at;
 }

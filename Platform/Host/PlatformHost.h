@@ -68,7 +68,10 @@ public:
     int LastFrameWidth() const { return m_LastWidth; }
     int LastFrameHeight() const { return m_LastHeight; }
 
-    // NSRunLoopHost: a real 60 Hz clock.
+    // NSRunLoopHost: a real 60 Hz clock, or for tests a stepped one where
+    // each wait moves time to the next refresh at once.
+    void UseSteppedClock() { m_SteppedClock = true; }
+    long RefreshCount() const { return m_LastRefresh; }
     double Now() override;
     double WaitForNextRefresh() override;
 
@@ -94,5 +97,6 @@ private:
     int m_LastWidth = 0;
     int m_LastHeight = 0;
     double m_ClockStart;
+    bool m_SteppedClock = false;
     long m_LastRefresh = 0;
 };

@@ -1,0 +1,117 @@
+#include "Classes/ShellFlags.h"
+#include "Classes/UI/OrientationSupport.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIView.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+struct FromCase
+{
+    int interfaceOrientation;
+    int engineOrientation;
+    unsigned mask;
+};
+
+TEST(OrientationConversions, FromInterfaceOrientationTable)
+{
+    const FromCase cases[] = {
+        {1, 1, 1}, {2, 2, 2}, {3, 3, 4}, {4, 4, 8}, // identity with the engine's mask bits
+        {0, 1, 1}, {5, 1, 1}, {-1, 1, 1}, {99, 1, 1}, // anything else is portrait
+    };
+    for (const FromCase& c : cases)
+    {
+        unsigned mask = 0;
+        EXPECT_EQ(FromInterfaceOrientation(c.interfaceOrientation, &mask), c.engineOrientation)
+            << "from " << c.interfaceOrientation;
+        EXPECT_EQ(mask, c.mask) << "from " << c.interfaceOrientation;
+        EXPECT_EQ(FromInterfaceOrientation(c.interfaceOrientation, nullptr), c.engineOrientation);
+    }
+}
+
+TEST(OrientationConversions, ToInterfaceOrientationTable)
+{
+    const int cases[][2] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {0, 1}, {5, 1}, {-3, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ToInterfaceOrientation(c[0]), c[1]) << "to " << c[0];
+}
+
+void ExpectTransform(CGAffineTransform t, double a, double b, double c, double d, const char* what)
+{
+    EXPECT_NEAR(t.a, a, 1e-12) << what;
+    EXPECT_NEAR(t.b, b, 1e-12) << what;
+    EXPECT_NEAR(t.c, c, 1e-12) << what;
+    EXPECT_NEAR(t.d, d, 1e-12) << what;
+    EXPECT_EQ(t.tx, 0) << what;
+    EXPECT_EQ(t.ty, 0) << what;
+}
+
+TEST(OrientationConversions, TransformForOrientationTable)
+{
+    ExpectTransform(TransformForOrientation(1), 1, 0, 0, 1, "portrait: identity");
+    ExpectTransform(TransformForOrientation(2), -1, 0, 0, -1, "upside down: half turn");
+    ExpectTransform(TransformForOrientation(3), 0, 1, -1, 0, "landscape left: +pi/2");
+    ExpectTransform(TransformForOrientation(4), 0, -1, 1, 0, "landscape right: -pi/2");
+    ExpectTransform(TransformForOrientation(0), 1, 0, 0, 1, "unknown: identity");
+    ExpectTransform(TransformForOrientation(5), 1, 0, 0, 1, "auto-rotation: identity");
+}
+
+TEST(OrientationConversions, TransformBetweenOrientationsUndoesTheFirst)
+{
+    ExpectTransform(TransformBetweenOrientations(3, 3), 1, 0, 0, 1, "same orientation");
+    ExpectTransform(TransformBetweenOrientations(3, 4), -1, 0, 0, -1, "left to right is a half turn");
+    ExpectTransform(TransformBetweenOrientations(1, 3), 0, 1, -1, 0, "from portrait is the target's own");
+}
+
+class ApplyRotationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_ShellFlags = ShellFlags{};
+        g_ShellFlags.systemAtLeast8_0 = true;
+        UIApplication::sharedApplication()->setStatusBarOrientation(UIInterfaceOrientationPortrait);
+        controller.setView(&view);
+    }
+    void TearDown() override { g_ShellFlags = ShellFlags{}; }
+
+    UIViewController controller;
+    UIView view{CGRectMake(0, 0, 320, 568)};
+};
+
+TEST_F(ApplyRotationTest, PortraitViewTurnedToLandscapeSwapsItsBounds)
+{
+    ApplyRotationToView(&controller, &view, 3);
+    EXPECT_DOUBLE_EQ(view.bounds().size.width, 568);
+    EXPECT_DOUBLE_EQ(view.bounds().size.height, 320);
+    ExpectTransform(view.transform(), 0, 1, -1, 0, "quarter turn");
+}
+
+TEST_F(ApplyRotationTest, SameTargetTwiceChangesNothingTheSecondTime)
+{
+    ApplyRotationToView(&controller, &view, 3);
+    const CGRect bounds = view.bounds();
+    const CGAffineTransform transform = view.transform();
+    ApplyRotationToView(&controller, &view, 3);
+    EXPECT_DOUBLE_EQ(view.bounds().size.width, bounds.size.width);
+    EXPECT_DOUBLE_EQ(view.bounds().size.height, bounds.size.height);
+    EXPECT_TRUE(CGAffineTransformEqualToTransform(view.transform(), transform));
+}
+
+TEST_F(ApplyRotationTest, ControllerInLandscapeTurnsRelativeToItBefore8AbsoluteOtherwise)
+{
+    UIApplication::sharedApplication()->setStatusBarOrientation(UIInterfaceOrientationLandscapeRight);
+    ApplyRotationToView(&controller, &view, 3);
+    ExpectTransform(view.transform(), 1, 0, 0, 1, "already there on 8.0: no turn");
+    EXPECT_DOUBLE_EQ(view.bounds().size.width, 320);
+
+    g_ShellFlags.systemAtLeast8_0 = false;
+    ApplyRotationToView(&controller, &view, 3);
+    ExpectTransform(view.transform(), 0, 1, -1, 0, "before 8.0 the target's own transform");
+    EXPECT_DOUBLE_EQ(view.bounds().size.width, 568);
+    UIApplication::sharedApplication()->setStatusBarOrientation(UIInterfaceOrientationPortrait);
+}
+}
