@@ -1,0 +1,3 @@
+#include "Runtime/Core/DynamicHeapAllocatorImpl.h"
+
+template class DynamicHeapAllocator<LowLevelAllocator>;

@@ -1,0 +1,68 @@
+#pragma once
+// A heap that serves requests from pools managed by the TLSF allocator
+// (TLSF.h), taking pool memory from the system in pool-size pieces; requests
+// of a quarter of the pool size or more become large allocations straight
+// from the system heap. The memory manager's fallback allocator
+// ("ALLOC_FALLBACK") is one of these.
+#include "Runtime/Core/BaseAllocator.h"
+#include "Runtime/Core/Mutex.h"
+
+struct TLSFPool;
+
+template <class LLAlloc>
+class DynamicHeapAllocator : public BaseAllocator
+{
+public:
+    // locking: hold the mutex for every whole operation.
+    DynamicHeapAllocator(uint32_t poolSize, size_t splitSize, bool locking, const char* name);
+    ~DynamicHeapAllocator() override;
+
+    void* Allocate(size_t size, int alignment) override;
+    void* Reallocate(void* block, size_t size, int alignment) override;
+    void Deallocate(void* block) override;
+    bool Contains(const void* block) override;
+    // Runs the consistency check of every pool.
+    bool VerifyHeap() override;
+    size_t GetBlockSize(const void* block) override;
+    void* GetBlockHeader(const void* block) override;
+    void CountFreeBlocksBySize(int* counts, int countSize) override;
+    void CountUsedBlocksBySize(int* counts, int countSize) override;
+
+    // The size a request is rounded up to before it is handed to a pool.
+    static size_t RoundedSize(size_t size, int alignment);
+    int GetPoolCount();
+
+private:
+    struct PoolElement
+    {
+        PoolElement* next; // towards less recently used
+        PoolElement* prev;
+        TLSFPool* tlsf;
+        void* memory;
+        uint32_t size;
+        int32_t liveBlocks;
+        int64_t liveBytes;
+    };
+    struct LargeAllocation
+    {
+        LargeAllocation* next;
+        void* raw;
+        void* user;
+        uint64_t size;
+    };
+
+    class ScopedLock;
+    PoolElement* ListFor(size_t roundedSize) { return roundedSize < m_SplitSize ? &m_Pools[0] : &m_Pools[1]; }
+    PoolElement* FindPool(const void* address);
+    void Unlink(PoolElement* pool);
+    void PushFront(PoolElement* list, PoolElement* pool);
+    void ReleasePool(PoolElement* pool);
+    void CountBlocks(int* counts, int countSize, bool used);
+
+    size_t m_SplitSize;
+    PoolElement m_Pools[2]; // list heads: next = most recently used
+    Mutex m_Mutex;
+    bool m_Locking;
+    uint64_t m_PoolSize;
+    LargeAllocation* m_LargeAllocations = nullptr;
+};

@@ -1,0 +1,406 @@
+#pragma once
+// Member definitions of DynamicHeapAllocator, for the explicit instantiation in
+// DynamicHeapAllocator.cpp and for tests that instantiate it over a stand-in system heap.
+#include "Runtime/Core/DynamicHeapAllocator.h"
+
+#include "Runtime/Core/HeapBlock.h"
+#include "Runtime/Core/Logging.h"
+#include "Runtime/Core/TLSF.h"
+
+#include <cstring>
+
+template <class LLAlloc>
+class DynamicHeapAllocator<LLAlloc>::ScopedLock
+{
+public:
+    ScopedLock(Mutex& mutex, bool lock) : m_Mutex(mutex), m_Locked(lock)
+    {
+        if (m_Locked)
+            m_Mutex.Lock();
+    }
+    ~ScopedLock()
+    {
+        if (m_Locked)
+            m_Mutex.Unlock();
+    }
+    ScopedLock(const ScopedLock&) = delete;
+    ScopedLock& operator=(const ScopedLock&) = delete;
+
+private:
+    Mutex& m_Mutex;
+    bool m_Locked;
+};
+
+template <class LLAlloc>
+DynamicHeapAllocator<LLAlloc>::DynamicHeapAllocator(uint32_t poolSize, size_t splitSize, bool locking,
+                                                    const char* name)
+    : BaseAllocator(name), m_SplitSize(splitSize), m_Locking(locking), m_PoolSize(poolSize)
+{
+    for (PoolElement& head : m_Pools)
+    {
+        std::memset(&head, 0, sizeof(head));
+        head.next = &head;
+        head.prev = &head;
+    }
+}
+
+template <class LLAlloc>
+DynamicHeapAllocator<LLAlloc>::~DynamicHeapAllocator()
+{
+    ScopedLock lock(m_Mutex, true);
+    for (PoolElement& head : m_Pools)
+    {
+        while (head.next != &head)
+        {
+            PoolElement* pool = head.next;
+            Unlink(pool);
+            TLSFDestroyPool(pool->tlsf);
+            LLAlloc::Free(pool->memory);
+            LLAlloc::Free(pool);
+        }
+    }
+}
+
+template <class LLAlloc>
+size_t DynamicHeapAllocator<LLAlloc>::RoundedSize(size_t size, int alignment)
+{
+    size_t r = size + static_cast<size_t>(alignment) - 1 + 4;
+    if (r > 32)
+    {
+        size_t granularity = size_t(1) << (63 - __builtin_clzll(r / 32));
+        r = (r + granularity - 1) & ~(granularity - 1);
+    }
+    return r;
+}
+
+template <class LLAlloc>
+void DynamicHeapAllocator<LLAlloc>::Unlink(PoolElement* pool)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    pool->prev->next = pool->next;
+    pool->next->prev = pool->prev;
+    pool->next = pool->prev = pool;
+}
+
+template <class LLAlloc>
+void DynamicHeapAllocator<LLAlloc>::PushFront(PoolElement* list, PoolElement* pool)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    pool->next = list->next;
+    pool->prev = list;
+    list->next->prev = pool;
+    list->next = pool;
+}
+
+template <class LLAlloc>
+typename DynamicHeapAllocator<LLAlloc>::PoolElement* DynamicHeapAllocator<LLAlloc>::FindPool(const void* address)
+{
+    const char* p = static_cast<const char*>(address);
+    for (PoolElement& head : m_Pools)
+    {
+        for (PoolElement* pool = head.next; pool != &head; pool = pool->next)
+        {
+            const char* start = static_cast<const char*>(pool->memory);
+            if (p >= start && p < start + pool->size)
+                return pool;
+        }
+    }
+    return nullptr;
+}
+
+template <class LLAlloc>
+void DynamicHeapAllocator<LLAlloc>::ReleasePool(PoolElement* pool)
+{
+    Unlink(pool);
+    TLSFDestroyPool(pool->tlsf);
+    LLAlloc::Free(pool->memory);
+    m_ReservedBytes -= pool->size;
+    LLAlloc::Free(pool);
+}
+
+template <class LLAlloc>
+void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t size, int alignment)
+{
+    alignment = HeapBlock::NormalizeAlignment(alignment);
+    if (size > HeapBlock::kMaxSize)
+        return nullptr;
+    ScopedLock lock(m_Mutex, m_Locking);
+
+    size_t r = RoundedSize(size, alignment);
+    PoolElement* list = ListFor(r);
+    void* raw = nullptr;
+    PoolElement* mostRecent = list->next != list ? list->next : nullptr;
+    if (mostRecent != nullptr)
+        raw = TLSFMalloc(mostRecent->tlsf, r);
+
+    if (raw == nullptr && size < m_PoolSize / 4)
+    {
+        // Older pools, least recently used first.
+        for (PoolElement* pool = list->prev; pool != list && raw == nullptr; pool = pool->prev)
+        {
+            if (pool == mostRecent)
+                continue;
+            raw = TLSFMalloc(pool->tlsf, r);
+            if (raw != nullptr)
+            {
+                Unlink(pool);
+                PushFront(list, pool);
+            }
+        }
+        if (raw == nullptr)
+        {
+            // A new pool, smaller when the system cannot give a whole one.
+            uint64_t poolBytes = m_PoolSize;
+            void* memory = nullptr;
+            while (poolBytes > 2 * size)
+            {
+                memory = LLAlloc::Malloc(poolBytes);
+                if (memory != nullptr)
+                    break;
+                poolBytes /= 2;
+            }
+            if (memory != nullptr)
+            {
+                PoolElement* pool = static_cast<PoolElement*>(LLAlloc::Malloc(sizeof(PoolElement)));
+                TLSFPool* tlsf = pool != nullptr ? TLSFCreatePool(memory, poolBytes) : nullptr;
+                if (tlsf == nullptr)
+                {
+                    LLAlloc::Free(pool);
+                    LLAlloc::Free(memory);
+                }
+                else
+                {
+                    m_ReservedBytes += poolBytes;
+                    pool->tlsf = tlsf;
+                    pool->memory = memory;
+                    pool->size = static_cast<uint32_t>(poolBytes);
+                    pool->liveBlocks = 0;
+                    pool->liveBytes = 0;
+                    PushFront(list, pool);
+                    raw = TLSFMalloc(tlsf, r);
+                    if (raw == nullptr)
+                        ReleasePool(pool); // never keep an empty pool
+                }
+            }
+        }
+    }
+
+    LargeAllocation* large = nullptr;
+    if (raw != nullptr)
+    {
+        PoolElement* pool = list->next;
+        pool->liveBlocks += 1;
+        pool->liveBytes += static_cast<int64_t>(size);
+    }
+    else
+    {
+        large = static_cast<LargeAllocation*>(LLAlloc::Malloc(sizeof(LargeAllocation)));
+        raw = large != nullptr ? LLAlloc::Malloc(r) : nullptr;
+        if (raw == nullptr)
+        {
+            LLAlloc::Free(large);
+            PrintConsole("DynamicHeapAllocator out of memory - Could not get memory for large allocation");
+            return nullptr;
+        }
+        large->raw = raw;
+        large->size = size;
+        {
+            Mutex::AutoLock listLock(m_Mutex);
+            large->next = m_LargeAllocations;
+            m_LargeAllocations = large;
+        }
+        m_ReservedBytes += size;
+    }
+
+    void* user = HeapBlock::Write(raw, size, alignment);
+    RegisterAllocation(size, HeapBlock::kOverhead);
+    if (large != nullptr)
+        large->user = user;
+    return user;
+}
+
+template <class LLAlloc>
+void DynamicHeapAllocator<LLAlloc>::Deallocate(void* block)
+{
+    if (block == nullptr)
+        return;
+    ScopedLock lock(m_Mutex, m_Locking);
+    size_t size = HeapBlock::Size(block);
+    void* raw = HeapBlock::Raw(block);
+    PoolElement* pool = FindPool(raw);
+    if (pool != nullptr)
+    {
+        RegisterDeallocation(size, HeapBlock::kOverhead);
+        pool->liveBlocks -= 1;
+        pool->liveBytes -= static_cast<int64_t>(size);
+        TLSFFree(pool->tlsf, raw);
+        if (pool->liveBlocks == 0)
+            ReleasePool(pool);
+        return;
+    }
+
+    Mutex::AutoLock listLock(m_Mutex);
+    for (LargeAllocation** link = &m_LargeAllocations; *link != nullptr; link = &(*link)->next)
+    {
+        LargeAllocation* large = *link;
+        if (large->raw != raw)
+            continue;
+        RegisterDeallocation(size, HeapBlock::kOverhead);
+        *link = large->next;
+        m_ReservedBytes -= large->size;
+        LLAlloc::Free(raw);
+        LLAlloc::Free(large);
+        return;
+    }
+    LogMessage("Could not find reallocpointer in LargeAllocationlist", 0, "", 307, kLogModeError, 0, 0);
+}
+
+template <class LLAlloc>
+void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* block, size_t size, int alignment)
+{
+    if (block == nullptr)
+        return Allocate(size, alignment);
+    alignment = HeapBlock::NormalizeAlignment(alignment);
+    if (size > HeapBlock::kMaxSize)
+        return nullptr; // the old block stays valid
+    ScopedLock lock(m_Mutex, m_Locking);
+
+    size_t oldSize = HeapBlock::Size(block);
+    size_t oldPad = HeapBlock::Pad(block);
+    void* raw = HeapBlock::Raw(block);
+    PoolElement* pool = FindPool(raw);
+    if (pool != nullptr)
+    {
+        // Keep room for the data where it lies now: with a larger old pad (a
+        // block allocated with a wider alignment) it would otherwise be cut.
+        size_t kept = oldSize < size ? oldSize : size;
+        size_t request = size + static_cast<size_t>(alignment) - 1 + 4;
+        if (request < 4 + oldPad + kept)
+            request = 4 + oldPad + kept;
+        void* newRaw = TLSFRealloc(pool->tlsf, raw, request);
+        if (newRaw != nullptr)
+        {
+            size_t newPad = HeapBlock::PadFor(newRaw, alignment);
+            char* data = static_cast<char*>(newRaw) + 4;
+            if (newPad != oldPad)
+                std::memmove(data + newPad, data + oldPad, kept);
+            RegisterDeallocation(oldSize, HeapBlock::kOverhead);
+            RegisterAllocation(size, HeapBlock::kOverhead);
+            return HeapBlock::Write(newRaw, size, alignment);
+        }
+    }
+
+    // A large allocation, or the pool cannot hold the new size: move it. On
+    // failure the old block stays allocated and valid.
+    void* moved = Allocate(size, alignment);
+    if (moved == nullptr)
+        return nullptr;
+    std::memcpy(moved, block, oldSize < size ? oldSize : size);
+    Deallocate(block);
+    return moved;
+}
+
+template <class LLAlloc>
+bool DynamicHeapAllocator<LLAlloc>::Contains(const void* block)
+{
+    if (block == nullptr)
+        return false;
+    Mutex::AutoLock lock(m_Mutex);
+    if (FindPool(block) != nullptr)
+        return true;
+    for (LargeAllocation* large = m_LargeAllocations; large != nullptr; large = large->next)
+    {
+        if (large->user == block)
+            return true;
+    }
+    return false;
+}
+
+template <class LLAlloc>
+bool DynamicHeapAllocator<LLAlloc>::VerifyHeap()
+{
+    Mutex::AutoLock lock(m_Mutex);
+    for (PoolElement& head : m_Pools)
+    {
+        for (PoolElement* pool = head.next; pool != &head; pool = pool->next)
+        {
+            if (TLSFCheckHeap(pool->tlsf) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+template <class LLAlloc>
+size_t DynamicHeapAllocator<LLAlloc>::GetBlockSize(const void* block)
+{
+    return block != nullptr ? HeapBlock::Size(block) : 0;
+}
+
+template <class LLAlloc>
+void* DynamicHeapAllocator<LLAlloc>::GetBlockHeader(const void* block)
+{
+    return const_cast<void*>(block);
+}
+
+namespace
+{
+struct BlockCountRequest
+{
+    int* counts;
+    int countSize;
+    int used;
+};
+
+void CountBlock(void*, size_t size, int used, void* user)
+{
+    BlockCountRequest* request = static_cast<BlockCountRequest*>(user);
+    if (used != request->used || size == 0)
+        return;
+    int index = 63 - __builtin_clzll(size);
+    if (index > request->countSize - 1)
+        index = request->countSize - 1;
+    request->counts[index] += 1;
+}
+} // namespace
+
+template <class LLAlloc>
+void DynamicHeapAllocator<LLAlloc>::CountBlocks(int* counts, int countSize, bool used)
+{
+    if (counts == nullptr || countSize <= 0)
+        return;
+    Mutex::AutoLock lock(m_Mutex);
+    if (!used)
+        std::memset(counts, 0, sizeof(int) * static_cast<size_t>(countSize));
+    BlockCountRequest request{counts, countSize, used ? 1 : 0};
+    for (PoolElement& head : m_Pools)
+    {
+        for (PoolElement* pool = head.next; pool != &head; pool = pool->next)
+            TLSFWalkHeap(pool->tlsf, CountBlock, &request);
+    }
+}
+
+template <class LLAlloc>
+void DynamicHeapAllocator<LLAlloc>::CountFreeBlocksBySize(int* counts, int countSize)
+{
+    CountBlocks(counts, countSize, false);
+}
+
+template <class LLAlloc>
+void DynamicHeapAllocator<LLAlloc>::CountUsedBlocksBySize(int* counts, int countSize)
+{
+    CountBlocks(counts, countSize, true);
+}
+
+template <class LLAlloc>
+int DynamicHeapAllocator<LLAlloc>::GetPoolCount()
+{
+    Mutex::AutoLock lock(m_Mutex);
+    int count = 0;
+    for (PoolElement& head : m_Pools)
+    {
+        for (PoolElement* pool = head.next; pool != &head; pool = pool->next)
+            ++count;
+    }
+    return count;
+}

@@ -1,0 +1,3 @@
+#include "Runtime/Core/VelmoDefaultAllocatorImpl.h"
+
+template class VelmoDefaultAllocator<LowLevelAllocator>;

@@ -1,0 +1,519 @@
+#include "Runtime/Core/BaseAllocator.h"
+#include "Runtime/Core/DynamicHeapAllocatorImpl.h"
+#include "Runtime/Core/IphoneNewLabelAllocator.h"
+#include "Runtime/Core/VelmoDefaultAllocatorImpl.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <sys/mman.h>
+#include <vector>
+
+namespace
+{
+typedef VelmoDefaultAllocator<LowLevelAllocator> DefaultHeap;
+typedef DynamicHeapAllocator<LowLevelAllocator> DynamicHeap;
+
+bool IsAligned(const void* p, size_t alignment)
+{
+    return reinterpret_cast<uintptr_t>(p) % alignment == 0;
+}
+
+} // namespace
+
+// Stand-ins for the system heap, outside the anonymous namespace so the
+// explicit instantiations below have external linkage.
+namespace memory_test
+{
+// A system heap stand-in that hands out memory in distinct 4 GiB regions
+// of the address space (as Linux does for the heap and mappings), or fails.
+struct RegionLowLevel
+{
+    static inline int nextRegion = 0;
+    static inline bool fail = false;
+    static void* Malloc(size_t size)
+    {
+        if (fail)
+            return nullptr;
+        // One mapping per request, each in a new 4 GiB region.
+        for (int attempt = 0; attempt < 64; ++attempt)
+        {
+            uintptr_t hint = (uintptr_t(0x5500) << 32) + (uintptr_t(nextRegion++) << 32) * 3;
+            void* p = mmap(reinterpret_cast<void*>(hint), size + 16, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+            if (p != MAP_FAILED)
+            {
+                std::memcpy(p, &size, sizeof(size));
+                return static_cast<char*>(p) + 16;
+            }
+        }
+        return nullptr;
+    }
+    static void* Calloc(size_t count, size_t size) { return LowLevelAllocator::Calloc(count, size); }
+    static void* Realloc(void*, size_t) { return nullptr; }
+    static void Free(void* block)
+    {
+        if (block == nullptr)
+            return;
+        char* start = static_cast<char*>(block) - 16;
+        size_t size;
+        std::memcpy(&size, start, sizeof(size));
+        // Tables come from the real heap; mapped blocks are unmapped.
+        if (reinterpret_cast<uintptr_t>(start) >= (uintptr_t(0x5500) << 32) &&
+            reinterpret_cast<uintptr_t>(start) < (uintptr_t(0x5500) << 32) + (uintptr_t(1) << 40))
+            munmap(start, size + 16);
+        else
+            LowLevelAllocator::Free(block);
+    }
+};
+
+// The real system heap, with a switch that makes it refuse.
+struct FailingLowLevel
+{
+    static inline bool fail = false;
+    static void* Malloc(size_t size) { return fail ? nullptr : LowLevelAllocator::Malloc(size); }
+    static void* Calloc(size_t count, size_t size) { return fail ? nullptr : LowLevelAllocator::Calloc(count, size); }
+    static void* Realloc(void* block, size_t size) { return fail ? nullptr : LowLevelAllocator::Realloc(block, size); }
+    static void Free(void* block) { LowLevelAllocator::Free(block); }
+};
+} // namespace memory_test
+
+using memory_test::FailingLowLevel;
+using memory_test::RegionLowLevel;
+
+template class VelmoDefaultAllocator<RegionLowLevel>;
+template class DynamicHeapAllocator<FailingLowLevel>;
+template class VelmoDefaultAllocator<FailingLowLevel>;
+
+TEST(MemoryLowLevelTest, HeaderHoldsTheSizeAndOverflowsAreRefused)
+{
+    void* p = LowLevelAllocator::Malloc(100);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(LowLevelAllocator::GetSize(p), 100u);
+    p = LowLevelAllocator::Realloc(p, 5000);
+    EXPECT_EQ(LowLevelAllocator::GetSize(p), 5000u);
+    LowLevelAllocator::Free(p);
+    LowLevelAllocator::Free(nullptr);
+    unsigned char* zeroed = static_cast<unsigned char*>(LowLevelAllocator::Calloc(10, 30));
+    ASSERT_NE(zeroed, nullptr);
+    EXPECT_EQ(LowLevelAllocator::GetSize(zeroed), 300u);
+    EXPECT_TRUE(std::all_of(zeroed, zeroed + 300, [](unsigned char b) { return b == 0; }));
+    LowLevelAllocator::Free(zeroed);
+    // count x size that overflows 32 (or 64) bits is refused, not wrapped.
+    EXPECT_EQ(LowLevelAllocator::Calloc(0x10000, 0x10001), nullptr);
+    EXPECT_EQ(LowLevelAllocator::Calloc(SIZE_MAX / 2, 4), nullptr);
+    EXPECT_EQ(LowLevelAllocator::Malloc(size_t(1) << 32), nullptr);
+}
+
+TEST(MemoryDefaultAllocatorTest, SmallBlockStatisticsAndContains)
+{
+    DefaultHeap heap("test");
+    size_t overhead = heap.GetOverheadBytes();
+    void* p = heap.Allocate(10, 16);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(IsAligned(p, 16));
+    EXPECT_EQ(heap.GetBlockSize(p), 10u);
+    EXPECT_EQ(heap.GetBlockHeader(p), p);
+    EXPECT_EQ(heap.GetAllocatedBytes(), 10u);
+    EXPECT_EQ(heap.GetReservedBytes(), 29u);
+    EXPECT_EQ(heap.GetAllocationCount(), 1);
+    // Overhead: 19 for the block plus the map tables created for it.
+    size_t tables = heap.GetOverheadBytes() - overhead - 19;
+    EXPECT_GE(tables, DefaultHeap::kRootTableBytes + DefaultHeap::kSecondTableBytes + DefaultHeap::kThirdTableBytes +
+                          DefaultHeap::kLeafBytes);
+    EXPECT_TRUE(heap.Contains(p));
+    EXPECT_FALSE(heap.Contains(static_cast<char*>(p) + 16));
+    EXPECT_FALSE(heap.Contains(static_cast<char*>(p) + 4));
+    EXPECT_FALSE(heap.Contains(nullptr));
+    size_t before = heap.GetOverheadBytes();
+    heap.Deallocate(p);
+    // The last block of its leaf gives the leaf back.
+    EXPECT_EQ(heap.GetOverheadBytes(), before - 19 - DefaultHeap::kLeafBytes);
+    EXPECT_EQ(heap.GetAllocatedBytes(), 0u);
+    EXPECT_EQ(heap.GetReservedBytes(), 0u);
+    EXPECT_EQ(heap.GetPeakAllocatedBytes(), 10u);
+    EXPECT_FALSE(heap.Contains(p));
+}
+
+TEST(MemoryDefaultAllocatorTest, ReallocKeepsDataAndAlignments)
+{
+    DefaultHeap heap("test");
+    for (int alignment : {1, 8, 16, 32, 64, 128})
+    {
+        unsigned char* p = static_cast<unsigned char*>(heap.Allocate(100, alignment));
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(IsAligned(p, std::max(alignment, 16))) << alignment;
+        for (int i = 0; i < 100; ++i)
+            p[i] = static_cast<unsigned char>(i);
+        // Growing moves the raw block; the pad may change with it.
+        for (size_t size : {1000u, 100000u, 50u, 300000u})
+        {
+            unsigned char* q = static_cast<unsigned char*>(heap.Reallocate(p, size, alignment));
+            ASSERT_NE(q, nullptr);
+            EXPECT_TRUE(IsAligned(q, std::max(alignment, 16)));
+            for (size_t i = 0; i < std::min<size_t>(size, 50); ++i)
+                ASSERT_EQ(q[i], static_cast<unsigned char>(i)) << alignment << " " << size;
+            EXPECT_TRUE(heap.Contains(q));
+            EXPECT_EQ(heap.GetBlockSize(q), size);
+            p = q;
+        }
+        heap.Deallocate(p);
+    }
+    EXPECT_EQ(heap.GetAllocatedBytes(), 0u);
+    EXPECT_EQ(heap.GetAllocationCount(), 0);
+    EXPECT_EQ(heap.Reallocate(nullptr, 10, 16) != nullptr, true);
+}
+
+TEST(MemoryDefaultAllocatorTest, SizesOfTwoGiBAndMoreAreRefused)
+{
+    DefaultHeap heap("test");
+    EXPECT_EQ(heap.Allocate(size_t(1) << 31, 16), nullptr);
+    EXPECT_EQ(heap.Allocate(SIZE_MAX - 8, 16), nullptr);
+    void* p = heap.Allocate(64, 16);
+    std::memset(p, 7, 64);
+    EXPECT_EQ(heap.Reallocate(p, size_t(1) << 31, 16), nullptr);
+    EXPECT_TRUE(heap.Contains(p));
+    EXPECT_EQ(static_cast<unsigned char*>(p)[63], 7);
+    EXPECT_EQ(heap.GetBlockSize(p), 64u);
+    heap.Deallocate(p);
+}
+
+TEST(MemoryDefaultAllocatorTest, FailedReallocLeavesTheBlockRecorded)
+{
+    VelmoDefaultAllocator<FailingLowLevel> heap("test");
+    void* p = heap.Allocate(64, 16);
+    std::memset(p, 3, 64);
+    FailingLowLevel::fail = true;
+    EXPECT_EQ(heap.Reallocate(p, 100000, 16), nullptr);
+    EXPECT_EQ(heap.Allocate(10, 16), nullptr);
+    FailingLowLevel::fail = false;
+    EXPECT_TRUE(heap.Contains(p));
+    EXPECT_EQ(heap.GetAllocatedBytes(), 64u);
+    EXPECT_EQ(static_cast<unsigned char*>(p)[0], 3);
+    heap.Deallocate(p);
+}
+
+TEST(MemoryDefaultAllocatorTest, AddressMapCoversManyFourGiBRegions)
+{
+    // More distinct high address words than a fixed table of five would hold:
+    // every block is still recognised, none is misjudged.
+    VelmoDefaultAllocator<RegionLowLevel> heap("regions");
+    std::vector<void*> blocks;
+    for (int i = 0; i < 8; ++i)
+    {
+        void* p = heap.Allocate(100, 16);
+        ASSERT_NE(p, nullptr);
+        blocks.push_back(p);
+    }
+    EXPECT_GE(heap.GetRegionCount(), 8);
+    for (void* p : blocks)
+    {
+        EXPECT_TRUE(heap.Contains(p));
+        // The same low 32 bits in another region is not a block.
+        EXPECT_FALSE(heap.Contains(reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(p) ^ (uintptr_t(1) << 44))));
+    }
+    for (void* p : blocks)
+    {
+        heap.Deallocate(p);
+        EXPECT_FALSE(heap.Contains(p));
+    }
+    EXPECT_EQ(heap.GetAllocatedBytes(), 0u);
+}
+
+TEST(MemoryDefaultAllocatorTest, RealHeapAndMappedBlocksAreBothRecognised)
+{
+    DefaultHeap heap("test");
+    void* small = heap.Allocate(32, 16);       // from the brk heap
+    void* mapped = heap.Allocate(8 << 20, 16); // from a mapping
+    EXPECT_TRUE(heap.Contains(small));
+    EXPECT_TRUE(heap.Contains(mapped));
+    heap.Deallocate(mapped);
+    heap.Deallocate(small);
+}
+
+TEST(MemoryDefaultAllocatorTest, ConcurrentUseKeepsCountersExact)
+{
+    DefaultHeap heap("threads");
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back([&heap, t] {
+            std::vector<void*> mine;
+            for (int i = 0; i < 3000; ++i)
+            {
+                mine.push_back(heap.Allocate(16 + (i * 7 + t) % 500, 16));
+                if (i % 3 == 0)
+                {
+                    heap.Deallocate(mine.back());
+                    mine.pop_back();
+                }
+            }
+            for (void* p : mine)
+            {
+                EXPECT_TRUE(heap.Contains(p));
+                heap.Deallocate(p);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(heap.GetAllocatedBytes(), 0u);
+    EXPECT_EQ(heap.GetAllocationCount(), 0);
+}
+
+TEST(MemorySystemHeapAllocatorTest, PlainAndAlignedBlocks)
+{
+    IphoneNewLabelAllocator heap;
+    EXPECT_STREQ(heap.GetName(), "IOS new_delete");
+    void* plain = heap.Allocate(24, 8);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_GE(heap.GetSystemBlockSize(plain), 24u);
+    void* aligned = heap.Allocate(24, 32);
+    EXPECT_TRUE(IsAligned(aligned, 32));
+    void* wide = heap.Allocate(24, 256);
+    EXPECT_TRUE(IsAligned(wide, 256));
+    EXPECT_TRUE(heap.Contains(plain));
+    EXPECT_EQ(heap.GetBlockSize(plain), 0u);
+    EXPECT_EQ(heap.GetAllocatedBytes(), 0u);
+    std::memset(aligned, 4, 24);
+    void* moved = heap.Reallocate(aligned, 5000, 64);
+    EXPECT_TRUE(IsAligned(moved, 64));
+    EXPECT_EQ(static_cast<unsigned char*>(moved)[23], 4);
+    heap.Deallocate(moved);
+    heap.Deallocate(wide);
+    // free() of the block works for third-party code too.
+    std::free(plain);
+}
+
+TEST(MemoryDynamicHeapTest, RoundedSizes)
+{
+    const struct
+    {
+        size_t size;
+        int alignment;
+        size_t rounded;
+    } cases[] = {{1000, 16, 1024}, {30, 16, 49}, {10, 16, 29}, {2000, 16, 2048}, {100000, 16, 100352}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DynamicHeap::RoundedSize(c.size, c.alignment), c.rounded) << c.size;
+}
+
+TEST(MemoryDynamicHeapTest, PoolsAndLargeAllocations)
+{
+    DynamicHeap heap(1048576, 0, true, "ALLOC_FALLBACK");
+    void* large = heap.Allocate(300000, 16);
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(heap.GetReservedBytes(), 300000u);
+    EXPECT_EQ(heap.GetPoolCount(), 0);
+    EXPECT_TRUE(heap.Contains(large));
+    EXPECT_FALSE(heap.Contains(static_cast<char*>(large) + 16));
+    heap.Deallocate(large);
+    EXPECT_EQ(heap.GetReservedBytes(), 0u);
+
+    void* small = heap.Allocate(100, 16);
+    EXPECT_EQ(heap.GetReservedBytes(), 1048576u);
+    EXPECT_EQ(heap.GetPoolCount(), 1);
+    EXPECT_TRUE(heap.Contains(small));
+    EXPECT_EQ(heap.GetBlockSize(small), 100u);
+    EXPECT_EQ(heap.GetAllocatedBytes(), 100u);
+    EXPECT_EQ(heap.GetOverheadBytes(), 19u);
+    heap.Deallocate(small);
+    EXPECT_EQ(heap.GetReservedBytes(), 0u);
+    EXPECT_EQ(heap.GetPoolCount(), 0);
+    EXPECT_EQ(heap.GetAllocatedBytes(), 0u);
+    EXPECT_EQ(heap.GetPeakAllocatedBytes(), 300000u);
+}
+
+TEST(MemoryDynamicHeapTest, AlignmentsAndReallocBetweenPoolAndLarge)
+{
+    DynamicHeap heap(1048576, 0, true, "test");
+    for (int alignment : {1, 16, 32, 64, 128})
+    {
+        unsigned char* p = static_cast<unsigned char*>(heap.Allocate(50, alignment));
+        EXPECT_TRUE(IsAligned(p, std::max(alignment, 16)));
+        for (int i = 0; i < 50; ++i)
+            p[i] = static_cast<unsigned char>(i + alignment);
+        for (size_t size : {500u, 400000u, 70u, 5000u})
+        {
+            unsigned char* q = static_cast<unsigned char*>(heap.Reallocate(p, size, alignment));
+            ASSERT_NE(q, nullptr);
+            EXPECT_TRUE(IsAligned(q, std::max(alignment, 16)));
+            for (int i = 0; i < 50; ++i)
+                ASSERT_EQ(q[i], static_cast<unsigned char>(i + alignment)) << alignment << " " << size;
+            p = q;
+        }
+        heap.Deallocate(p);
+    }
+    EXPECT_EQ(heap.GetAllocatedBytes(), 0u);
+    EXPECT_EQ(heap.GetReservedBytes(), 0u);
+    EXPECT_TRUE(heap.VerifyHeap());
+}
+
+TEST(MemoryDynamicHeapTest, CountBlocksBySize)
+{
+    DynamicHeap heap(1048576, 0, true, "test");
+    // 60 bytes: rounded 80, a TLSF block of 80 bytes (count 6).
+    void* a = heap.Allocate(60, 16);
+    void* b = heap.Allocate(60, 16);
+    int counts[8];
+    heap.CountFreeBlocksBySize(counts, 8);
+    // The rest of the pool is one big free block: count 7 takes it.
+    EXPECT_EQ(counts[7], 1);
+    int used[8] = {0, 0, 0, 0, 0, 0, 0, 5};
+    heap.CountUsedBlocksBySize(used, 8);
+    EXPECT_EQ(used[7], 5); // added to what was passed in
+    EXPECT_EQ(used[6], 2);
+    heap.Deallocate(a);
+    heap.Deallocate(b);
+}
+
+TEST(MemoryDynamicHeapTest, FailuresKeepOldBlocksAndReportLargeAllocations)
+{
+    DynamicHeap heap(65536, 0, true, "test");
+    void* p = heap.Allocate(1000, 16);
+    std::memset(p, 9, 1000);
+    EXPECT_EQ(heap.Allocate(size_t(1) << 31, 16), nullptr);
+    EXPECT_EQ(heap.Reallocate(p, size_t(1) << 31, 16), nullptr);
+    EXPECT_EQ(static_cast<unsigned char*>(p)[999], 9);
+    heap.Deallocate(p);
+
+    DynamicHeapAllocator<FailingLowLevel> failing(65536, 0, true, "failing");
+    void* q = failing.Allocate(1000, 16);
+    std::memset(q, 8, 1000);
+    FailingLowLevel::fail = true;
+    {
+        LogCapture capture;
+        // Needs a large allocation the system refuses: null, old block intact.
+        EXPECT_EQ(failing.Reallocate(q, 60000, 16), nullptr);
+        EXPECT_TRUE(capture.Contains("DynamicHeapAllocator out of memory - Could not get memory for large allocation"));
+    }
+    FailingLowLevel::fail = false;
+    EXPECT_TRUE(failing.Contains(q));
+    EXPECT_EQ(static_cast<unsigned char*>(q)[999], 8);
+    EXPECT_EQ(failing.GetAllocatedBytes(), 1000u);
+    failing.Deallocate(q);
+    EXPECT_EQ(failing.GetReservedBytes(), 0u);
+}
+
+TEST(MemoryDynamicHeapTest, RandomSequencesAcrossPoolsKeepDataAndHeapSound)
+{
+    DynamicHeap heap(65536, 0, true, "random");
+    struct Live
+    {
+        unsigned char* block;
+        size_t size;
+        unsigned char tag;
+    };
+    std::vector<Live> live;
+    std::mt19937 random(99);
+    for (int step = 0; step < 20000; ++step)
+    {
+        int action = random() % 10;
+        size_t size = random() % 8 == 0 ? 1 + random() % 30000 : 1 + random() % 400;
+        int alignment = 16 << (random() % 3);
+        if (action < 5 || live.empty())
+        {
+            unsigned char* block = static_cast<unsigned char*>(heap.Allocate(size, alignment));
+            ASSERT_NE(block, nullptr);
+            ASSERT_TRUE(IsAligned(block, alignment));
+            Live l{block, size, static_cast<unsigned char>(step)};
+            std::memset(l.block, l.tag, size);
+            live.push_back(l);
+        }
+        else if (action < 8)
+        {
+            size_t index = random() % live.size();
+            Live& l = live[index];
+            ASSERT_TRUE(heap.Contains(l.block));
+            ASSERT_TRUE(std::all_of(l.block, l.block + l.size, [&](unsigned char b) { return b == l.tag; }));
+            heap.Deallocate(l.block);
+            live[index] = live.back();
+            live.pop_back();
+        }
+        else
+        {
+            Live& l = live[random() % live.size()];
+            unsigned char* block = static_cast<unsigned char*>(heap.Reallocate(l.block, size, alignment));
+            ASSERT_NE(block, nullptr);
+            ASSERT_TRUE(IsAligned(block, alignment));
+            size_t kept = std::min(l.size, size);
+            ASSERT_TRUE(std::all_of(block, block + kept, [&](unsigned char b) { return b == l.tag; })) << step;
+            l.block = block;
+            l.size = size;
+            std::memset(l.block, l.tag, size);
+        }
+        if (step % 1000 == 0)
+        {
+            ASSERT_TRUE(heap.VerifyHeap()) << step;
+        }
+    }
+    size_t expected = 0;
+    for (const Live& l : live)
+        expected += l.size;
+    EXPECT_EQ(heap.GetAllocatedBytes(), expected);
+    EXPECT_GT(heap.GetPoolCount(), 1);
+    for (const Live& l : live)
+        heap.Deallocate(l.block);
+    EXPECT_EQ(heap.GetAllocatedBytes(), 0u);
+    EXPECT_EQ(heap.GetReservedBytes(), 0u);
+    EXPECT_EQ(heap.GetPoolCount(), 0);
+}
+
+TEST(MemoryDynamicHeapTest, ConcurrentUseWithLocking)
+{
+    DynamicHeap heap(1048576, 0, true, "threads");
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back([&heap, t] {
+            std::vector<void*> mine;
+            for (int i = 0; i < 5000; ++i)
+            {
+                void* p = heap.Allocate(8 + (i * 13 + t) % 700, 16);
+                std::memset(p, t, 8);
+                mine.push_back(p);
+                if (i % 2 == 0)
+                {
+                    heap.Deallocate(mine.front());
+                    mine.erase(mine.begin());
+                }
+            }
+            for (void* p : mine)
+                heap.Deallocate(p);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(heap.GetAllocatedBytes(), 0u);
+    EXPECT_EQ(heap.GetReservedBytes(), 0u);
+    EXPECT_TRUE(heap.VerifyHeap());
+}
+
+// A block allocated with a wide alignment (large pad) and reallocated with a
+// narrow one keeps all its data, growing or shrinking.
+TEST(MemoryHeapAllocatorsTest, ReallocWithNarrowerAlignmentKeepsData)
+{
+    DefaultHeap defaultHeap("test");
+    DynamicHeap dynamicHeap(1048576, 0, true, "test");
+    for (BaseAllocator* heap : std::initializer_list<BaseAllocator*>{&defaultHeap, &dynamicHeap})
+    {
+        for (size_t newSize : {100u, 1000u, 3000u})
+        {
+            unsigned char* p = static_cast<unsigned char*>(heap->Allocate(1000, 128));
+            for (int i = 0; i < 1000; ++i)
+                p[i] = static_cast<unsigned char>(i * 3);
+            unsigned char* q = static_cast<unsigned char*>(heap->Reallocate(p, newSize, 16));
+            ASSERT_NE(q, nullptr);
+            for (size_t i = 0; i < std::min<size_t>(newSize, 1000); ++i)
+                ASSERT_EQ(q[i], static_cast<unsigned char>(i * 3)) << heap->GetName() << " " << newSize << " " << i;
+            heap->Deallocate(q);
+        }
+        EXPECT_EQ(heap->GetAllocatedBytes(), 0u);
+    }
+    EXPECT_TRUE(dynamicHeap.VerifyHeap());
+}
