@@ -1,0 +1,105 @@
+#include "Platform/Nabrix/Coroutine.h"
+
+#include <gc/gc.h>
+
+namespace nabrix
+{
+namespace
+{
+using Handle = std::coroutine_handle<Enumerator::promise_type>;
+
+// The frame is opaque to field metadata: its words are checked one by one and
+// those that start a managed object are followed.
+void FrameReferences(Object* obj, void (*visit)(Object*, void*), void* user)
+{
+    auto* it = static_cast<Iterator*>(obj);
+    void* base = it->frame ? GC_base(it->frame) : nullptr;
+    if (!base)
+        return;
+    size_t words = GC_size(base) / sizeof(void*);
+    void* const* p = static_cast<void* const*>(base);
+    for (size_t i = 0; i < words; ++i)
+        if (p[i] != obj && IsManagedObjectStart(p[i]))
+            visit(static_cast<Object*>(p[i]), user);
+}
+
+void DestroyFrame(Iterator* it)
+{
+    if (!it->frame)
+        return;
+    void* frame = it->frame;
+    it->frame = nullptr;
+    it->state = 2;
+    Handle::from_address(frame).destroy();
+}
+}
+
+NABRIX_DEFINE_CLASS(Iterator, System::Object, "mscorlib", "Nabrix", "Iterator")
+{
+    b.Flags(kTypeAttrSealed);
+    b.Implements<System::Collections::IEnumerator>();
+    b.Implements<System::IDisposable>();
+    b.Field<&Iterator::frame>("frame", kFieldAttrPrivate);
+    b.Field<&Iterator::current>("current", kFieldAttrPrivate);
+    b.Field<&Iterator::state>("state", kFieldAttrPrivate);
+    b.Method<&Iterator::MoveNext>("MoveNext", kMethodAttrPublic | kMethodAttrVirtual | kMethodAttrFinal);
+    b.Method<&Iterator::get_Current>("get_Current", kMethodAttrPublic | kMethodAttrVirtual | kMethodAttrFinal);
+    b.Method<&Iterator::Reset>("Reset", kMethodAttrPublic | kMethodAttrVirtual | kMethodAttrFinal);
+    b.Method<&Iterator::Dispose>("Dispose", kMethodAttrPublic | kMethodAttrVirtual | kMethodAttrFinal);
+    b.Finalizer<&Iterator::Finalize>();
+    b.Get()->extraReferences = &FrameReferences;
+}
+
+Enumerator Enumerator::promise_type::get_return_object()
+{
+    iterator = static_cast<Iterator*>(ObjectNew(Iterator::StaticClass()));
+    iterator->frame = Handle::from_promise(*this).address();
+    return Enumerator(iterator);
+}
+
+bool Iterator::MoveNext()
+{
+    if (state == 2 || !frame)
+        return false;
+    if (state == 1)
+        RaiseNamed("System", "InvalidOperationException", "The iterator is already running.");
+    state = 1;
+    Handle h = Handle::from_address(frame);
+    try
+    {
+        h.resume();
+    }
+    catch (...)
+    {
+        state = 2;
+        current = nullptr;
+        throw;
+    }
+    if (h.done())
+    {
+        state = 2;
+        current = nullptr;
+        return false;
+    }
+    state = 0;
+    return true;
+}
+
+void Iterator::Reset()
+{
+    RaiseNamed("System", "NotSupportedException", "Specified method is not supported.");
+}
+
+void Iterator::Dispose()
+{
+    if (state == 1)
+        return;
+    DestroyFrame(this);
+    current = nullptr;
+}
+
+void Iterator::Finalize()
+{
+    DestroyFrame(this);
+}
+}

@@ -1,0 +1,81 @@
+#pragma once
+// Iterator methods: a C++20 coroutine whose result is a managed IEnumerator.
+//
+//   nabrix::Enumerator Enemy::Patrol(int32_t steps)
+//   {
+//       for (int32_t i = 0; i < steps; ++i)
+//           co_yield i;            // boxed into Current
+//       co_yield (Object*)nullptr; // yield null
+//   }
+//
+// The coroutine frame is allocated on the collector's heap and is reachable
+// from the enumerator object, so the references its locals hold stay alive as
+// long as the enumerator does. The frame is destroyed (destructors of its
+// locals run) by Dispose or by the enumerator's finalizer.
+#include <coroutine>
+#include <utility>
+
+#include "Platform/Nabrix/Corlib/Corlib.h"
+
+namespace nabrix
+{
+struct Iterator : System::Object
+{
+    NABRIX_CLASS_BODY(Iterator);
+    void* frame; // coroutine frame (collector memory)
+    Object* current;
+    int32_t state; // 0 suspended, 1 running, 2 finished
+
+    bool MoveNext();
+    Object* get_Current() { return current; }
+    void Reset();
+    void Dispose();
+    void Finalize();
+};
+
+class Enumerator
+{
+public:
+    struct promise_type
+    {
+        Iterator* iterator = nullptr;
+
+        static void* operator new(size_t size) { return GCAlloc(size, true); }
+        static void operator delete(void*) noexcept {}
+
+        Enumerator get_return_object();
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        // An exception leaves the coroutine finished and propagates out of MoveNext.
+        void unhandled_exception() { throw; }
+
+        template <class T>
+        std::suspend_always yield_value(T&& value)
+        {
+            if constexpr (std::is_null_pointer_v<std::remove_cvref_t<T>>)
+                iterator->current = nullptr;
+            else
+                iterator->current = BoxResult(std::forward<T>(value));
+            return {};
+        }
+    };
+
+    explicit Enumerator(Iterator* iterator) : m_Iterator(iterator) {}
+    Iterator* Get() const { return m_Iterator; }
+    operator System::Collections::IEnumerator*() const
+    {
+        return static_cast<System::Collections::IEnumerator*>(static_cast<System::Object*>(m_Iterator));
+    }
+    operator System::Object*() const { return m_Iterator; }
+
+private:
+    Iterator* m_Iterator;
+};
+
+template <>
+struct ClassOf<Enumerator>
+{
+    static Class* Get() { return System::Collections::IEnumerator::StaticClass(); }
+};
+}

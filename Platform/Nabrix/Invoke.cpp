@@ -1,0 +1,252 @@
+// The invoke entry, managed exceptions, managed frames and internal calls.
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <new>
+#include <shared_mutex>
+#include <stdexcept>
+#include <string>
+
+#include "Platform/Nabrix/Corlib/Corlib.h"
+#include "Platform/Nabrix/Internal.h"
+
+namespace nabrix
+{
+namespace
+{
+// Managed frames of this thread (invoked methods and explicit FrameScopes).
+// Deeper frames than the table holds are counted but not recorded.
+constexpr int kMaxFrames = 256;
+thread_local const Method* t_frames[kMaxFrames];
+thread_local int t_depth = 0;
+
+std::atomic<UnhandledExceptionHandler> g_unhandled{nullptr};
+
+std::string FrameText(const Method* m)
+{
+    char* type = TypeGetName(&m->klass->byval);
+    std::string s = "  at ";
+    s += type ? type : "";
+    free(type);
+    s += '.';
+    s += m->name;
+    s += " (";
+    for (size_t i = 0; i < m->params.size(); ++i)
+    {
+        if (i)
+            s += ", ";
+        char* p = TypeGetName(m->params[i]);
+        s += p ? p : "";
+        free(p);
+    }
+    s += ") [0x00000] in <filename unknown>:0";
+    return s;
+}
+}
+
+FrameScope::FrameScope(const Method* method)
+{
+    if (t_depth < kMaxFrames)
+        t_frames[t_depth] = method;
+    ++t_depth;
+}
+
+FrameScope::~FrameScope()
+{
+    --t_depth;
+}
+
+void GetManagedFrames(std::vector<const Method*>& out)
+{
+    out.clear();
+    for (int i = (t_depth < kMaxFrames ? t_depth : kMaxFrames) - 1; i >= 0; --i)
+        out.push_back(t_frames[i]);
+}
+
+ManagedException::ManagedException(Object* exception) : m_Handle(GCHandleNew(exception)) {}
+
+ManagedException::ManagedException(const ManagedException& other) : m_Handle(GCHandleNew(other.Get())) {}
+
+ManagedException::~ManagedException()
+{
+    GCHandleFree(m_Handle);
+}
+
+Object* ManagedException::Get() const
+{
+    return GCHandleGetTarget(m_Handle);
+}
+
+void* InvokeSelf(const Method* method, Object* self)
+{
+    if (self == nullptr)
+        RaiseNullReference();
+    return method->klass->valueType ? Unbox(self) : self;
+}
+
+Object* RuntimeInvoke(const Method* method, Object* self, void** args, Object** exception)
+{
+    if (exception)
+        *exception = nullptr;
+    if (!method)
+        return nullptr;
+    FrameScope frame(method);
+    Object* caught = nullptr;
+    try
+    {
+        const Method* target = method;
+        if ((method->flags & kMethodAttrAbstract) && self)
+        {
+            target = GetVirtualMethod(self->klass, const_cast<Method*>(method));
+            if (!target || target == method)
+                RaiseNamed("System", "EntryPointNotFoundException", method->name);
+        }
+        return target->invoker(target, self, args);
+    }
+    catch (const ManagedException& e)
+    {
+        caught = e.Get();
+    }
+    catch (const std::bad_alloc&)
+    {
+        caught = CreateException(System::OutOfMemoryException::StaticClass(), nullptr);
+    }
+    catch (const std::exception& e)
+    {
+        // A native failure inside managed code becomes a managed exception
+        // rather than unwinding through the caller.
+        caught = CreateException(System::Exception::StaticClass(), e.what());
+    }
+    if (exception)
+        *exception = caught;
+    else
+        ReportUnhandledException(caught);
+    return nullptr;
+}
+
+Object* CreateException(Class* klass, const char* message)
+{
+    Object* obj = ObjectNew(klass);
+    if (Method* ctor = FindMethod(klass, ".ctor", 0))
+        ctor->invoker(ctor, obj, nullptr);
+    if (message && IsSubclassOf(klass, System::Exception::StaticClass()))
+        static_cast<System::Exception*>(obj)->message = StringNewUtf8(message);
+    return obj;
+}
+
+void Raise(Object* exception)
+{
+    if (!exception)
+        RaiseNullReference();
+    if (IsSubclassOf(exception->klass, System::Exception::StaticClass()))
+    {
+        auto* e = static_cast<System::Exception*>(exception);
+        if (!e->stackTrace && t_depth > 0)
+        {
+            std::vector<const Method*> frames;
+            GetManagedFrames(frames);
+            std::string text;
+            for (const Method* m : frames)
+            {
+                if (!text.empty())
+                    text += '\n';
+                text += FrameText(m);
+            }
+            e->stackTrace = StringNewUtf8(text.c_str());
+        }
+    }
+    throw ManagedException(exception);
+}
+
+void RaiseNamed(const char* nameSpace, const char* name, const char* message)
+{
+    Class* klass = ClassFromName(GetCorlib(), nameSpace, name);
+    if (!klass)
+        klass = System::Exception::StaticClass();
+    Raise(CreateException(klass, message));
+}
+
+void RaiseNullReference()
+{
+    Raise(CreateException(System::NullReferenceException::StaticClass(), nullptr));
+}
+
+void RaiseIndexOutOfRange()
+{
+    Raise(CreateException(System::IndexOutOfRangeException::StaticClass(), nullptr));
+}
+
+void RaiseInvalidCast()
+{
+    Raise(CreateException(System::InvalidCastException::StaticClass(), nullptr));
+}
+
+void SetUnhandledExceptionHandler(UnhandledExceptionHandler handler)
+{
+    g_unhandled.store(handler);
+}
+
+void ReportUnhandledException(Object* exception)
+{
+    if (!exception)
+        return;
+    if (UnhandledExceptionHandler handler = g_unhandled.load())
+    {
+        try
+        {
+            handler(exception);
+        }
+        catch (...)
+        {
+        }
+        return;
+    }
+    fprintf(stderr, "Nabrix: unhandled managed exception %s.%s\n", exception->klass->nameSpace,
+            exception->klass->name);
+}
+
+// ---------------------------------------------------------------- internal calls
+
+namespace
+{
+struct ICallTable
+{
+    std::shared_mutex mutex;
+    std::map<std::string, const void*, std::less<>> calls;
+};
+
+ICallTable& ICalls()
+{
+    static ICallTable* table = new ICallTable;
+    return *table;
+}
+}
+
+void AddInternalCall(const char* name, const void* function)
+{
+    if (!name)
+        return;
+    ICallTable& t = ICalls();
+    std::unique_lock<std::shared_mutex> lock(t.mutex);
+    t.calls[name] = function;
+}
+
+const void* ResolveInternalCall(const char* fullName)
+{
+    if (!fullName)
+        return nullptr;
+    ICallTable& t = ICalls();
+    std::shared_lock<std::shared_mutex> lock(t.mutex);
+    std::string_view name(fullName);
+    auto it = t.calls.find(name);
+    if (it != t.calls.end())
+        return it->second;
+    size_t paren = name.find('(');
+    if (paren == std::string_view::npos)
+        return nullptr;
+    it = t.calls.find(name.substr(0, paren));
+    return it == t.calls.end() ? nullptr : it->second;
+}
+}

@@ -1,0 +1,641 @@
+#pragma once
+// Describing managed classes in C++. A class is described once, in one block:
+//
+//   // header
+//   struct Enemy : System::Object
+//   {
+//       NABRIX_CLASS_BODY(Enemy);
+//       int32_t hp;
+//       void Hit(int32_t damage);
+//   };
+//   // source
+//   NABRIX_DEFINE_CLASS(Enemy, System::Object, "Game", "Game", "Enemy")
+//   {
+//       b.Field<&Enemy::hp>("hp");
+//       b.Method<&Enemy::Hit>("Hit");
+//   }
+//
+// Field offsets come from the member pointer, field, parameter and return
+// types from the C++ types. See docs/managed-code.md.
+#include <atomic>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+#include "Platform/Nabrix/Runtime.h"
+
+namespace nabrix
+{
+// ---------------------------------------------------------------- classes of C++ types
+
+// ClassOf<T>::Get() is the managed class of a C++ type described with the
+// macros below. Enums specialise it (NABRIX_DECLARE_ENUM).
+template <class T>
+struct ClassOf
+{
+    static Class* Get() { return T::StaticClass(); }
+};
+
+template <class T>
+inline constexpr bool kIsManagedReference =
+    std::is_pointer_v<T> && std::is_base_of_v<System::Object, std::remove_cv_t<std::remove_pointer_t<T>>>;
+
+// The managed class of a C++ value or reference type.
+template <class T>
+Class* ClassOfType()
+{
+    using U = std::remove_cv_t<T>;
+    if constexpr (std::is_void_v<U>)
+        return PrimitiveClass(kTypeVoid);
+    else if constexpr (std::is_same_v<U, bool>)
+        return PrimitiveClass(kTypeBoolean);
+    else if constexpr (std::is_same_v<U, char16_t>)
+        return PrimitiveClass(kTypeChar);
+    else if constexpr (std::is_same_v<U, int8_t>)
+        return PrimitiveClass(kTypeI1);
+    else if constexpr (std::is_same_v<U, uint8_t>)
+        return PrimitiveClass(kTypeU1);
+    else if constexpr (std::is_same_v<U, int16_t>)
+        return PrimitiveClass(kTypeI2);
+    else if constexpr (std::is_same_v<U, uint16_t>)
+        return PrimitiveClass(kTypeU2);
+    else if constexpr (std::is_same_v<U, int32_t>)
+        return PrimitiveClass(kTypeI4);
+    else if constexpr (std::is_same_v<U, uint32_t>)
+        return PrimitiveClass(kTypeU4);
+    else if constexpr (std::is_same_v<U, long> || std::is_same_v<U, long long>)
+        return PrimitiveClass(kTypeI8);
+    else if constexpr (std::is_same_v<U, unsigned long> || std::is_same_v<U, unsigned long long>)
+        return PrimitiveClass(kTypeU8);
+    else if constexpr (std::is_same_v<U, float>)
+        return PrimitiveClass(kTypeR4);
+    else if constexpr (std::is_same_v<U, double>)
+        return PrimitiveClass(kTypeR8);
+    else if constexpr (std::is_same_v<U, void*> || std::is_same_v<U, const void*>)
+        return PrimitiveClass(kTypeI);
+    else if constexpr (kIsManagedReference<U>)
+        return ClassOf<std::remove_cv_t<std::remove_pointer_t<U>>>::Get();
+    else
+    {
+        static_assert(std::is_class_v<U> || std::is_enum_v<U>, "type has no managed counterpart");
+        return ClassOf<U>::Get();
+    }
+}
+
+// The managed type of a C++ parameter, field or result type ("T&" is by reference).
+template <class T>
+Type* TypeOf()
+{
+    if constexpr (std::is_reference_v<T>)
+        return &ClassOfType<std::remove_reference_t<T>>()->thisArg;
+    else
+        return &ClassOfType<T>()->byval;
+}
+
+// ---------------------------------------------------------------- typed arrays
+
+template <class T>
+struct ArrayOf : System::Array
+{
+    static Class* StaticClass() { return GetArrayClass(ClassOfType<T>()); }
+    static ArrayOf* New(int32_t length) { return static_cast<ArrayOf*>(ArrayNew(ClassOfType<T>(), length)); }
+
+    T* Items() { return static_cast<T*>(Data()); }
+    const T* Items() const { return static_cast<const T*>(Data()); }
+    // Checked access, as managed code indexes.
+    T& operator[](int32_t index)
+    {
+        if ((uint32_t)index >= (uint32_t)Length())
+            RaiseIndexOutOfRange();
+        return Items()[index];
+    }
+};
+
+// ---------------------------------------------------------------- function traits
+
+template <class F>
+struct FunctionTraits;
+
+template <class R, class... A>
+struct FunctionTraits<R (*)(A...)>
+{
+    using Result = R;
+    using Owner = void;
+    static constexpr bool kInstance = false;
+    using Pointer = R (*)(A...);
+    static void Types(std::vector<Type*>& out) { (out.push_back(TypeOf<A>()), ...); }
+};
+
+template <class R, class C, class... A>
+struct FunctionTraits<R (C::*)(A...)>
+{
+    using Result = R;
+    using Owner = C;
+    static constexpr bool kInstance = true;
+    using Pointer = R (*)(void*, A...);
+    static void Types(std::vector<Type*>& out) { (out.push_back(TypeOf<A>()), ...); }
+};
+
+template <class R, class C, class... A>
+struct FunctionTraits<R (C::*)(A...) const> : FunctionTraits<R (C::*)(A...)>
+{
+};
+
+template <class P>
+inline P ArgumentFrom(void* slot)
+{
+    if constexpr (std::is_reference_v<P>)
+        return *static_cast<std::remove_reference_t<P>*>(slot);
+    else if constexpr (kIsManagedReference<P>)
+        return static_cast<P>(static_cast<System::Object*>(slot));
+    else if constexpr (std::is_same_v<P, void*> || std::is_same_v<P, const void*>)
+        return *static_cast<void**>(slot);
+    else
+        return *static_cast<P*>(slot);
+}
+
+template <class R>
+inline Object* BoxResult(R&& value)
+{
+    using U = std::remove_cv_t<std::remove_reference_t<R>>;
+    if constexpr (kIsManagedReference<U>)
+        return value;
+    else if constexpr (std::is_convertible_v<U, Object*>) // coroutine results and the like
+        return static_cast<Object*>(value);
+    else
+    {
+        U copy = value;
+        return Box(ClassOfType<U>(), &copy);
+    }
+}
+
+// The uniform entry of an instance method: the object (or the value's address
+// for value types) first.
+template <auto F, class Sig = decltype(F)>
+struct Thunk;
+
+template <auto F, class R, class C, class... A>
+struct Thunk<F, R (C::*)(A...)>
+{
+    static R Call(void* self, A... args) { return (static_cast<C*>(self)->*F)(static_cast<A>(args)...); }
+};
+
+template <auto F, class R, class C, class... A>
+struct Thunk<F, R (C::*)(A...) const>
+{
+    static R Call(void* self, A... args) { return (static_cast<const C*>(self)->*F)(static_cast<A>(args)...); }
+};
+
+void* InvokeSelf(const Method* method, Object* self); // null check, unboxing
+
+template <auto F, class Sig = decltype(F)>
+struct InvokerOf;
+
+template <auto F, class R, class... A>
+struct InvokerOf<F, R (*)(A...)>
+{
+    template <size_t... I>
+    static Object* Call(void** args, std::index_sequence<I...>)
+    {
+        if constexpr (std::is_void_v<R>)
+        {
+            F(ArgumentFrom<A>(args[I])...);
+            return nullptr;
+        }
+        else
+            return BoxResult(F(ArgumentFrom<A>(args[I])...));
+    }
+    static Object* Invoke(const Method*, Object*, void** args) { return Call(args, std::index_sequence_for<A...>()); }
+};
+
+template <auto F, class R, class C, class... A>
+struct InvokerOf<F, R (C::*)(A...)>
+{
+    template <size_t... I>
+    static Object* Call(void* self, void** args, std::index_sequence<I...>)
+    {
+        if constexpr (std::is_void_v<R>)
+        {
+            Thunk<F>::Call(self, ArgumentFrom<A>(args[I])...);
+            return nullptr;
+        }
+        else
+            return BoxResult(Thunk<F>::Call(self, ArgumentFrom<A>(args[I])...));
+    }
+    static Object* Invoke(const Method* method, Object* self, void** args)
+    {
+        return Call(InvokeSelf(method, self), args, std::index_sequence_for<A...>());
+    }
+};
+
+template <auto F, class R, class C, class... A>
+struct InvokerOf<F, R (C::*)(A...) const> : InvokerOf<F, R (C::*)(A...)>
+{
+};
+
+// The method record registered for a C++ function (null until its class is described).
+template <auto F>
+struct MethodOf
+{
+    static inline Method* method = nullptr;
+};
+
+// ---------------------------------------------------------------- calls
+
+// A virtual or interface call, as compiled code makes it: the most-derived
+// implementation of the method described for F runs.
+template <auto F, class... Args>
+decltype(auto) CallVirtual(System::Object* self, Args&&... args)
+{
+    using Traits = FunctionTraits<decltype(F)>;
+    static_assert(Traits::kInstance, "virtual calls need an instance method");
+    if (self == nullptr)
+        RaiseNullReference();
+    const Method* declared = MethodOf<F>::method;
+    if (declared == nullptr)
+    {
+        ClassOf<typename Traits::Owner>::Get();
+        declared = MethodOf<F>::method;
+    }
+    const Method* target = declared->slot >= 0 && !declared->klass->interfaceType &&
+                                   (size_t)declared->slot < self->klass->vtable.size()
+                               ? self->klass->vtable[declared->slot]
+                               : GetVirtualMethod(self->klass, const_cast<Method*>(declared));
+    if (target == nullptr || target->methodPointer == nullptr)
+        RaiseNamed("System", "EntryPointNotFoundException", declared->name);
+    auto fn = reinterpret_cast<typename Traits::Pointer>(target->methodPointer);
+    return fn(self->klass->valueType ? Unbox(self) : self, std::forward<Args>(args)...);
+}
+
+// Allocates an instance and runs its C++ constructor function `Ctor`.
+template <class T, class... Args>
+T* New(Args&&... args)
+{
+    T* obj = static_cast<T*>(ObjectNew(ClassOf<T>::Get()));
+    obj->Ctor(std::forward<Args>(args)...);
+    return obj;
+}
+
+// A checked cast (InvalidCastException when obj is not a T; null stays null).
+template <class T>
+T* Cast(System::Object* obj)
+{
+    if (obj != nullptr && !IsSubclassOf(obj->klass, ClassOf<T>::Get()))
+        RaiseInvalidCast();
+    return static_cast<T*>(obj);
+}
+
+// `as`: null when obj is not a T.
+template <class T>
+T* As(System::Object* obj)
+{
+    return obj != nullptr && IsSubclassOf(obj->klass, ClassOf<T>::Get()) ? static_cast<T*>(obj) : nullptr;
+}
+
+// ---------------------------------------------------------------- internal calls
+
+// The cache word of a managed member that is implemented natively: resolved
+// by the member's full name on the first call, kept for every later one.
+template <class Signature>
+class InternalCall;
+
+template <class R, class... A>
+class InternalCall<R(A...)>
+{
+public:
+    explicit constexpr InternalCall(const char* fullName) : m_Name(fullName) {}
+    R operator()(A... args)
+    {
+        const void* function = m_Function.load(std::memory_order_relaxed);
+        if (function == nullptr)
+        {
+            function = ResolveInternalCall(m_Name);
+            if (function == nullptr)
+                RaiseNamed("System", "MissingMethodException", m_Name);
+            m_Function.store(function, std::memory_order_relaxed);
+        }
+        return reinterpret_cast<R (*)(A...)>(const_cast<void*>(function))(args...);
+    }
+
+private:
+    const char* m_Name;
+    std::atomic<const void*> m_Function{nullptr};
+};
+
+// ---------------------------------------------------------------- describing classes
+
+enum class ClassKind : uint8_t
+{
+    kReference,
+    kValueType,
+    kEnum,
+    kInterface,
+};
+
+struct ClassDescriptor
+{
+    const char* assembly;
+    const char* nameSpace;
+    const char* name;
+    ClassKind kind;
+    int32_t size;      // C++ size of the object (reference types) or value
+    int32_t alignment;
+    Class* (*parent)(); // null for System.Object and interfaces
+    void (*describe)(Class*);
+    Class* (*genericDefinition)(); // generic instances: the definition
+    void (*genericArguments)(std::vector<Type*>&);
+};
+
+// Per-class storage of the record; constant-initialised so registration may
+// happen during static initialisation in any order.
+struct ClassSlot
+{
+    Class* klass;
+    bool ready;
+};
+
+// Creates, describes and finishes the class on first use; thread-safe. While
+// a class is being described, the describing thread gets the partial record
+// (so a class may refer to itself).
+Class* EnsureClass(ClassSlot& slot, const ClassDescriptor& descriptor);
+
+// Registers the class during static initialisation so it can be found by name.
+struct ClassRegistrar
+{
+    explicit ClassRegistrar(Class* (*get)()) { get(); }
+};
+
+// Reports a description error (a programming error) and aborts.
+[[noreturn]] void DescriptionError(const Class* klass, const char* what, const char* name);
+
+Method* NewMethod(Class* klass, const char* name, uint16_t flags);
+void AddVirtual(Class* klass, Method* method, bool newSlot);
+Field* NewField(Class* klass, const char* name, Type* type, uint16_t flags);
+
+class FieldBuilder
+{
+public:
+    explicit FieldBuilder(Field* field) : m_Field(field) {}
+    template <class A>
+    FieldBuilder& Attribute(void (*init)(Object*) = nullptr)
+    {
+        m_Field->attributes.push_back({ClassOf<A>::Get(), init});
+        return *this;
+    }
+    Field* Get() const { return m_Field; }
+
+private:
+    Field* m_Field;
+};
+
+class MethodBuilder
+{
+public:
+    explicit MethodBuilder(Method* method) : m_Method(method) {}
+    template <class A>
+    MethodBuilder& Attribute(void (*init)(Object*) = nullptr)
+    {
+        m_Method->attributes.push_back({ClassOf<A>::Get(), init});
+        return *this;
+    }
+    // An uninstantiated generic method definition (never found by method searches).
+    MethodBuilder& GenericDefinition()
+    {
+        m_Method->genericDefinition = true;
+        return *this;
+    }
+    Method* Get() const { return m_Method; }
+
+private:
+    Method* m_Method;
+};
+
+template <class C>
+class ClassBuilder
+{
+public:
+    explicit ClassBuilder(Class* klass) : m_Class(klass) {}
+    Class* Get() const { return m_Class; }
+
+    // An instance field: name once; offset and type from the member pointer.
+    template <auto Member>
+    FieldBuilder Field(const char* name, uint16_t flags = kFieldAttrPublic)
+    {
+        using Traits = MemberTraits<decltype(Member)>;
+        nabrix::Field* f = NewField(m_Class, name, TypeOf<typename Traits::Value>(), flags);
+        alignas(typename Traits::Owner) unsigned char storage[sizeof(typename Traits::Owner)];
+        auto* probe = reinterpret_cast<typename Traits::Owner*>(storage);
+        f->offset = (int32_t)(reinterpret_cast<unsigned char*>(&(probe->*Member)) - storage);
+        if (m_Class->valueType)
+            f->offset += kObjectHeaderSize;
+        return FieldBuilder(f);
+    }
+
+    // A static field that lives in a C++ variable (the collector scans static data).
+    template <class T>
+    FieldBuilder StaticField(const char* name, T* address, uint16_t flags = kFieldAttrPublic)
+    {
+        nabrix::Field* f = NewField(m_Class, name, TypeOf<T>(), flags | kFieldAttrStatic);
+        f->staticAddress = address;
+        return FieldBuilder(f);
+    }
+
+    // A literal (const) field.
+    template <class T>
+    FieldBuilder Constant(const char* name, T value, uint16_t flags = kFieldAttrPublic)
+    {
+        nabrix::Field* f = NewField(m_Class, name, TypeOf<T>(), flags | kFieldAttrStatic | kFieldAttrLiteral);
+        f->constant = (int64_t)value;
+        return FieldBuilder(f);
+    }
+
+    // A non-virtual method, instance or static, from a member or free function.
+    template <auto F>
+    MethodBuilder Method(const char* name, uint16_t flags = kMethodAttrPublic | kMethodAttrHideBySig)
+    {
+        return MethodBuilder(Make<F>(name, flags));
+    }
+
+    // A constructor: an instance member function, by convention named Ctor.
+    template <auto F>
+    MethodBuilder Constructor(uint16_t flags = kMethodAttrPublic)
+    {
+        return MethodBuilder(
+            Make<F>(".ctor", flags | kMethodAttrHideBySig | kMethodAttrSpecialName | kMethodAttrRTSpecialName));
+    }
+
+    // A virtual method that opens a new slot.
+    template <auto F>
+    MethodBuilder Virtual(const char* name, uint16_t flags = kMethodAttrPublic | kMethodAttrHideBySig)
+    {
+        nabrix::Method* m = Make<F>(name, flags | kMethodAttrVirtual | kMethodAttrNewSlot);
+        AddVirtual(m_Class, m, true);
+        return MethodBuilder(m);
+    }
+
+    // An override of a base class's virtual method of the same name and parameters.
+    template <auto F>
+    MethodBuilder Override(const char* name, uint16_t flags = kMethodAttrPublic | kMethodAttrHideBySig)
+    {
+        nabrix::Method* m = Make<F>(name, flags | kMethodAttrVirtual);
+        AddVirtual(m_Class, m, false);
+        return MethodBuilder(m);
+    }
+
+    // An abstract method of an abstract class or an interface. F is the C++
+    // member whose body dispatches (CallVirtual<F>); it runs only if invoked
+    // directly.
+    template <auto F>
+    MethodBuilder Abstract(const char* name, uint16_t flags = kMethodAttrPublic | kMethodAttrHideBySig)
+    {
+        nabrix::Method* m = Make<F>(name, flags | kMethodAttrVirtual | kMethodAttrAbstract | kMethodAttrNewSlot);
+        AddVirtual(m_Class, m, true);
+        return MethodBuilder(m);
+    }
+
+    // Finalize: overrides System.Object.Finalize; runs on the main thread.
+    template <auto F>
+    void Finalizer()
+    {
+        static_assert(std::is_same_v<decltype(F), void (C::*)()>, "a finalizer is void C::F()");
+        nabrix::Method* m = Make<F>("Finalize", kMethodAttrFamily | kMethodAttrHideBySig | kMethodAttrVirtual);
+        AddVirtual(m_Class, m, false);
+        m_Class->finalizer = [](Object* obj) { (static_cast<C*>(obj)->*F)(); };
+    }
+
+    template <class I>
+    void Implements()
+    {
+        m_Class->interfaces.push_back(ClassOf<I>::Get());
+    }
+
+    template <class A>
+    void Attribute(void (*init)(Object*) = nullptr)
+    {
+        m_Class->attributes.push_back({ClassOf<A>::Get(), init});
+    }
+
+    void Flags(uint32_t flags) { m_Class->flags |= flags; }
+    // The core library's own types set their element-type code.
+    void SetTypeCode(uint8_t code)
+    {
+        m_Class->byval.code = code;
+        m_Class->thisArg.code = code;
+    }
+    void ClassConstructor(void (*cctor)()) { m_Class->classConstructor = cctor; }
+    // A named value of an enum.
+    void Value(const char* name, int64_t value) { m_Class->enumValues.emplace_back(name, value); }
+
+private:
+    template <class M>
+    struct MemberTraits;
+    template <class V, class O>
+    struct MemberTraits<V O::*>
+    {
+        using Value = V;
+        using Owner = O;
+    };
+
+    template <auto F>
+    nabrix::Method* Make(const char* name, uint16_t flags)
+    {
+        using Traits = FunctionTraits<decltype(F)>;
+        if constexpr (!Traits::kInstance)
+            flags |= kMethodAttrStatic;
+        nabrix::Method* m = NewMethod(m_Class, name, flags);
+        m->returnType = TypeOf<typename Traits::Result>();
+        Traits::Types(m->params);
+        m->invoker = &InvokerOf<F>::Invoke;
+        if constexpr (Traits::kInstance)
+            m->methodPointer = reinterpret_cast<void*>(&Thunk<F>::Call);
+        else
+            m->methodPointer = reinterpret_cast<void*>(F);
+        MethodOf<F>::method = m;
+        return m;
+    }
+
+    Class* m_Class;
+};
+
+template <class T>
+void DescribeWith(Class* klass, void (*describe)(ClassBuilder<T>&))
+{
+    ClassBuilder<T> b(klass);
+    describe(b);
+}
+}
+
+// ---------------------------------------------------------------- macros
+
+#define NABRIX_CONCAT_(a, b) a##b
+#define NABRIX_CONCAT(a, b) NABRIX_CONCAT_(a, b)
+
+// Inside a managed class or value type: its class accessor.
+#define NABRIX_CLASS_BODY(T) static ::nabrix::Class* StaticClass()
+
+#define NABRIX_DEFINE_ROOT_CLASS(T, Assembly, Namespace, Name)                                                 \
+    NABRIX_DEFINE_KIND_(T, nullptr, Assembly, Namespace, Name, ::nabrix::ClassKind::kReference)
+
+#define NABRIX_DEFINE_KIND_(T, ParentGetter, Assembly, Namespace, Name, Kind)                                  \
+    static void NABRIX_CONCAT(nabrixDescribe_, __LINE__)(::nabrix::ClassBuilder<T> & b);                       \
+    static ::nabrix::ClassSlot NABRIX_CONCAT(nabrixSlot_, __LINE__);                                            \
+    ::nabrix::Class* T::StaticClass()                                                                           \
+    {                                                                                                           \
+        static constexpr ::nabrix::ClassDescriptor descriptor = {                                               \
+            Assembly, Namespace, Name, Kind, (int32_t)sizeof(T), (int32_t)alignof(T), ParentGetter,             \
+            [](::nabrix::Class* k) { ::nabrix::DescribeWith<T>(k, &NABRIX_CONCAT(nabrixDescribe_, __LINE__)); }, \
+            nullptr, nullptr};                                                                                  \
+        return ::nabrix::EnsureClass(NABRIX_CONCAT(nabrixSlot_, __LINE__), descriptor);                         \
+    }                                                                                                           \
+    static ::nabrix::ClassRegistrar NABRIX_CONCAT(nabrixRegistrar_, __LINE__)(&T::StaticClass);                \
+    static void NABRIX_CONCAT(nabrixDescribe_, __LINE__)([[maybe_unused]] ::nabrix::ClassBuilder<T> & b)
+
+// A reference class deriving (in C++ and in managed code) from Parent.
+#define NABRIX_DEFINE_CLASS(T, Parent, Assembly, Namespace, Name)                                              \
+    static_assert(std::is_base_of_v<Parent, T>, "the C++ base must be the managed parent");                    \
+    NABRIX_DEFINE_KIND_(T, &::nabrix::ClassOf<Parent>::Get, Assembly, Namespace, Name,                          \
+                        ::nabrix::ClassKind::kReference)
+
+// A value type: a plain C++ struct without the object header.
+#define NABRIX_DEFINE_VALUETYPE(T, Assembly, Namespace, Name)                                                  \
+    NABRIX_DEFINE_KIND_(T, &::nabrix::ValueTypeClass, Assembly, Namespace, Name, ::nabrix::ClassKind::kValueType)
+
+// An interface: a C++ struct deriving from System::Object whose members dispatch.
+#define NABRIX_DEFINE_INTERFACE(T, Assembly, Namespace, Name)                                                  \
+    NABRIX_DEFINE_KIND_(T, nullptr, Assembly, Namespace, Name, ::nabrix::ClassKind::kInterface)
+
+// Enums: NABRIX_DECLARE_ENUM(T) next to the C++ enum (namespace scope, outside
+// any namespace), NABRIX_DEFINE_ENUM in one source file.
+#define NABRIX_DECLARE_ENUM(T)                                                                                 \
+    template <>                                                                                                 \
+    struct nabrix::ClassOf<T>                                                                                   \
+    {                                                                                                           \
+        static ::nabrix::Class* Get();                                                                          \
+    }
+
+#define NABRIX_DEFINE_ENUM(T, Assembly, Namespace, Name)                                                       \
+    static void NABRIX_CONCAT(nabrixDescribe_, __LINE__)(::nabrix::ClassBuilder<T> & b);                       \
+    static ::nabrix::ClassSlot NABRIX_CONCAT(nabrixSlot_, __LINE__);                                            \
+    ::nabrix::Class* nabrix::ClassOf<T>::Get()                                                                  \
+    {                                                                                                           \
+        static constexpr ::nabrix::ClassDescriptor descriptor = {                                               \
+            Assembly, Namespace, Name, ::nabrix::ClassKind::kEnum, (int32_t)sizeof(T), (int32_t)alignof(T),     \
+            &::nabrix::EnumUnderlyingGetter<std::underlying_type_t<T>>,                                         \
+            [](::nabrix::Class* k) { ::nabrix::DescribeWith<T>(k, &NABRIX_CONCAT(nabrixDescribe_, __LINE__)); }, \
+            nullptr, nullptr};                                                                                  \
+        return ::nabrix::EnsureClass(NABRIX_CONCAT(nabrixSlot_, __LINE__), descriptor);                         \
+    }                                                                                                           \
+    static ::nabrix::ClassRegistrar NABRIX_CONCAT(nabrixRegistrar_, __LINE__)(&::nabrix::ClassOf<T>::Get);     \
+    static void NABRIX_CONCAT(nabrixDescribe_, __LINE__)([[maybe_unused]] ::nabrix::ClassBuilder<T> & b)
+
+namespace nabrix
+{
+Class* ValueTypeClass();
+// For enums the "parent" getter names the underlying primitive; the class's
+// parent is System.Enum.
+template <class U>
+Class* EnumUnderlyingGetter()
+{
+    return ClassOfType<U>();
+}
+}

@@ -1,0 +1,642 @@
+// Class registry: creating, describing and finishing class records, lookups
+// by name, subclass tests, virtual resolution and type names.
+#include "Platform/Nabrix/Runtime.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <unordered_set>
+
+#include "Platform/Nabrix/Corlib/Corlib.h"
+#include "Platform/Nabrix/Internal.h"
+#include "Platform/Nabrix/Metadata.h"
+
+namespace nabrix
+{
+namespace
+{
+struct Registry
+{
+    std::recursive_mutex mutex;
+    std::map<std::string, Image*> images;
+    std::map<std::tuple<const Image*, std::string, std::string>, Class*> byName;
+    std::vector<Class*> all;
+    std::unordered_set<const Class*> known;
+
+    // Classes created by the current outermost EnsureClass, in creation order.
+    struct Pending
+    {
+        Class* klass;
+        const ClassDescriptor* descriptor;
+        ClassSlot* slot;
+    };
+    std::vector<Pending> batch;
+    std::deque<size_t> toDescribe;
+    int depth = 0;
+};
+
+Registry& GetRegistry()
+{
+    static Registry* registry = new Registry; // immortal: used from static initialisers and at exit
+    return *registry;
+}
+
+std::string FullName(const Class* k)
+{
+    std::string s;
+    if (k->nameSpace && k->nameSpace[0])
+    {
+        s = k->nameSpace;
+        s += '.';
+    }
+    s += k->name;
+    return s;
+}
+
+bool SameSignature(const Method* a, const Method* b)
+{
+    if (a->params.size() != b->params.size())
+        return false;
+    for (size_t i = 0; i < a->params.size(); ++i)
+        if (a->params[i]->klass != b->params[i]->klass || a->params[i]->byRef != b->params[i]->byRef)
+            return false;
+    return true;
+}
+
+void CollectInterfaces(Class* iface, std::vector<Class*>& out)
+{
+    for (Class* c : out)
+        if (c == iface)
+            return;
+    out.push_back(iface);
+    for (Class* parent : iface->interfaces)
+        CollectInterfaces(parent, out);
+}
+
+bool IsReferenceType(const Type* t)
+{
+    if (t->byRef)
+        return false; // by-reference types never live in fields
+    switch (t->code)
+    {
+    case kTypeString:
+    case kTypeClass:
+    case kTypeObject:
+    case kTypeSZArray:
+    case kTypeArray:
+        return true;
+    case kTypeGenericInst:
+        return t->klass && !t->klass->valueType;
+    default:
+        return false;
+    }
+}
+
+void ComputeLayout(Class* k);
+
+void ComputeLayoutOnce(Class* k)
+{
+    if (!k->initialized)
+        ComputeLayout(k);
+}
+
+// Reference offsets, interface implementations; parents first.
+void ComputeLayout(Class* k)
+{
+    k->initialized = true; // also guards recursion
+    Class* parent = k->parent;
+    if (parent)
+        ComputeLayoutOnce(parent);
+
+    if (k->rank > 0)
+    {
+        k->vtable = parent->vtable;
+        k->interfaceImpls = parent->interfaceImpls;
+        k->hasReferences = true; // decided per element class when arrays are allocated
+        return;
+    }
+
+    if (parent && !k->valueType && !k->interfaceType)
+        k->referenceOffsets = parent->referenceOffsets;
+    for (Field* f : k->fields)
+    {
+        if (f->flags & kFieldAttrStatic)
+            continue;
+        if (IsReferenceType(f->type))
+            k->referenceOffsets.push_back(f->offset);
+        else if (f->type->klass && f->type->klass->valueType && f->type->klass != k)
+        {
+            Class* vt = f->type->klass;
+            ComputeLayoutOnce(vt);
+            for (int32_t off : vt->referenceOffsets)
+                k->referenceOffsets.push_back(f->offset + off - kObjectHeaderSize);
+        }
+    }
+    k->hasReferences = !k->referenceOffsets.empty() || k->extraReferences != nullptr;
+
+    // Interfaces: inherited implementations first, then this class's own
+    // (re)declarations, resolved by name and signature from the nearest class.
+    if (k->interfaceType)
+        return;
+    if (parent)
+        k->interfaceImpls = parent->interfaceImpls;
+    std::vector<Class*> declared;
+    for (Class* iface : k->interfaces)
+        CollectInterfaces(iface, declared);
+    for (Class* iface : declared)
+    {
+        ComputeLayoutOnce(iface);
+        InterfaceImpl impl{iface, std::vector<Method*>(iface->methods.size(), nullptr)};
+        std::string prefix = FullName(iface) + ".";
+        for (size_t i = 0; i < iface->methods.size(); ++i)
+        {
+            Method* im = iface->methods[i];
+            if (im->slot < 0)
+                continue;
+            Method* found = nullptr;
+            for (Class* c = k; c && !found; c = c->parent)
+                for (Method* m : c->methods)
+                {
+                    if (m->IsStatic() || !SameSignature(m, im))
+                        continue;
+                    if (strcmp(m->name, im->name) == 0 || (prefix + im->name) == m->name)
+                    {
+                        found = m;
+                        break;
+                    }
+                }
+            if (!found && !(k->flags & kTypeAttrAbstract))
+                DescriptionError(k, "does not implement interface method", im->name);
+            impl.methods[im->slot] = found;
+        }
+        bool replaced = false;
+        for (InterfaceImpl& existing : k->interfaceImpls)
+            if (existing.iface == iface)
+            {
+                existing = impl;
+                replaced = true;
+            }
+        if (!replaced)
+            k->interfaceImpls.push_back(std::move(impl));
+    }
+}
+
+void RegisterLocked(Registry& r, Class* k)
+{
+    r.all.push_back(k);
+    r.known.insert(k);
+    if (k->genericDefinitionClass != nullptr || k->rank > 0)
+        return; // generic instances and arrays are not found by name
+    auto key = std::make_tuple((const Image*)k->image, std::string(k->nameSpace), std::string(k->name));
+    if (!r.byName.emplace(key, k).second)
+        fprintf(stderr, "Nabrix: class %s is described twice in %s; the first is kept\n", FullName(k).c_str(),
+                k->image->name);
+}
+
+Class* CreateHeader(const ClassDescriptor& d, Class* parentOrUnderlying)
+{
+    Class* k = new Class;
+    k->image = GetImage(d.assembly);
+    k->nameSpace = d.nameSpace;
+    k->name = d.name;
+    k->alignment = d.alignment;
+    k->flags = kTypeAttrPublic;
+    uint8_t code = kTypeClass;
+    switch (d.kind)
+    {
+    case ClassKind::kReference:
+        k->parent = parentOrUnderlying;
+        k->instanceSize = d.size;
+        break;
+    case ClassKind::kValueType:
+        k->parent = parentOrUnderlying;
+        k->valueType = true;
+        k->flags |= kTypeAttrSealed;
+        k->instanceSize = kObjectHeaderSize + d.size;
+        code = kTypeValueType;
+        break;
+    case ClassKind::kEnum:
+        k->parent = EnumClass();
+        k->valueType = true;
+        k->enumType = true;
+        k->flags |= kTypeAttrSealed;
+        k->elementClass = parentOrUnderlying;
+        k->instanceSize = kObjectHeaderSize + d.size;
+        code = kTypeValueType;
+        break;
+    case ClassKind::kInterface:
+        k->interfaceType = true;
+        k->flags |= kTypeAttrInterface | kTypeAttrAbstract;
+        k->instanceSize = kObjectHeaderSize;
+        break;
+    }
+    if (d.genericDefinition)
+    {
+        k->genericDefinitionClass = d.genericDefinition();
+        d.genericArguments(k->genericArguments);
+        code = kTypeGenericInst;
+    }
+    k->byval = Type{code, false, k};
+    k->thisArg = Type{code, true, k};
+    return k;
+}
+
+void Describe(Class* k, const ClassDescriptor& d)
+{
+    if (k->parent)
+    {
+        k->vtable = k->parent->vtable;
+        k->finalizer = k->parent->finalizer;
+    }
+    if (d.kind == ClassKind::kEnum)
+    {
+        Field* value = NewField(k, "value__", &k->elementClass->byval,
+                                kFieldAttrPublic | kFieldAttrSpecialName | kFieldAttrRTSpecialName);
+        value->offset = kObjectHeaderSize;
+    }
+    d.describe(k);
+}
+
+void RunClassConstructor(Class* k)
+{
+    if (!k->classConstructor)
+        return;
+    void (*cctor)() = k->classConstructor;
+    k->classConstructor = nullptr;
+    try
+    {
+        cctor();
+    }
+    catch (const ManagedException& e)
+    {
+        ReportUnhandledException(e.Get());
+    }
+}
+}
+
+[[noreturn]] void DescriptionError(const Class* klass, const char* what, const char* name)
+{
+    fprintf(stderr, "Nabrix: class %s %s %s\n", klass ? FullName(klass).c_str() : "?", what, name ? name : "");
+    std::abort();
+}
+
+Method* NewMethod(Class* klass, const char* name, uint16_t flags)
+{
+    Method* m = new Method;
+    m->name = name;
+    m->klass = klass;
+    m->flags = flags;
+    klass->methods.push_back(m);
+    return m;
+}
+
+Field* NewField(Class* klass, const char* name, Type* type, uint16_t flags)
+{
+    for (Field* f : klass->fields)
+        if (strcmp(f->name, name) == 0)
+            DescriptionError(klass, "describes a field twice:", name);
+    Field* f = new Field;
+    f->name = name;
+    f->type = type;
+    f->parent = klass;
+    f->flags = flags;
+    klass->fields.push_back(f);
+    return f;
+}
+
+void AddVirtual(Class* klass, Method* method, bool newSlot)
+{
+    if (klass->interfaceType)
+    {
+        // Interface methods are numbered in declaration order.
+        int slot = 0;
+        for (Method* m : klass->methods)
+            if (m != method && m->slot >= 0)
+                ++slot;
+        method->slot = slot;
+        return;
+    }
+    if (!newSlot)
+    {
+        for (size_t i = 0; i < klass->vtable.size(); ++i)
+        {
+            Method* base = klass->vtable[i];
+            if (strcmp(base->name, method->name) == 0 && SameSignature(base, method))
+            {
+                if (base->returnType->klass != method->returnType->klass)
+                    DescriptionError(klass, "overrides with another return type:", method->name);
+                method->slot = (int32_t)i;
+                klass->vtable[i] = method;
+                return;
+            }
+        }
+        DescriptionError(klass, "overrides a method no base class declares virtual:", method->name);
+    }
+    method->slot = (int32_t)klass->vtable.size();
+    klass->vtable.push_back(method);
+}
+
+Class* EnsureClass(ClassSlot& slot, const ClassDescriptor& d)
+{
+    if (__atomic_load_n(&slot.ready, __ATOMIC_ACQUIRE))
+        return slot.klass;
+    Registry& r = GetRegistry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    if (slot.klass)
+        return slot.klass; // finished by another thread, or being built by this one
+
+    // The parent (or an enum's underlying type) is requested first, so a
+    // parent's record always exists before its children's.
+    Class* parent = d.parent ? d.parent() : nullptr;
+    if (slot.klass)
+        return slot.klass;
+    Class* k = CreateHeader(d, parent);
+    slot.klass = k;
+    r.batch.push_back({k, &d, &slot});
+    if (r.depth > 0)
+    {
+        // Requested while another class is being described: describe it after
+        // that one, so descriptions never nest (a class may refer to classes
+        // that derive from it).
+        r.toDescribe.push_back(r.batch.size() - 1);
+        return k;
+    }
+
+    ++r.depth;
+    Describe(k, d);
+    while (!r.toDescribe.empty())
+    {
+        Registry::Pending p = r.batch[r.toDescribe.front()];
+        r.toDescribe.pop_front();
+        Describe(p.klass, *p.descriptor);
+    }
+    --r.depth;
+
+    std::vector<Registry::Pending> batch;
+    batch.swap(r.batch);
+    for (auto& p : batch)
+        ComputeLayoutOnce(p.klass);
+    for (auto& p : batch)
+    {
+        RegisterLocked(r, p.klass);
+        if (p.slot)
+            __atomic_store_n(&p.slot->ready, true, __ATOMIC_RELEASE);
+    }
+    if (IsInitialized())
+        for (auto& p : batch)
+            RunClassConstructor(p.klass);
+    return k;
+}
+
+void FinishClass(Class* klass)
+{
+    Registry& r = GetRegistry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    ComputeLayoutOnce(klass);
+}
+
+void RegisterClass(Class* klass)
+{
+    Registry& r = GetRegistry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    RegisterLocked(r, klass);
+}
+
+void RunAllClassConstructors()
+{
+    Registry& r = GetRegistry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    for (size_t i = 0; i < r.all.size(); ++i)
+        RunClassConstructor(r.all[i]);
+}
+
+std::vector<Class*> GetAllClasses()
+{
+    Registry& r = GetRegistry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    return r.all;
+}
+
+bool IsKnownClass(const Class* k)
+{
+    Registry& r = GetRegistry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    return r.known.count(k) != 0;
+}
+
+Image* FindImage(const char* assemblyName)
+{
+    if (!assemblyName)
+        return nullptr;
+    Registry& r = GetRegistry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    auto it = r.images.find(assemblyName);
+    return it == r.images.end() ? nullptr : it->second;
+}
+
+Image* GetImage(const char* assemblyName)
+{
+    Registry& r = GetRegistry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    auto it = r.images.find(assemblyName);
+    if (it != r.images.end())
+        return it->second;
+    Image* image = new Image;
+    image->name = strdup(assemblyName);
+    std::string file = std::string(assemblyName) + ".dll";
+    image->fileName = strdup(file.c_str());
+    r.images.emplace(assemblyName, image);
+    return image;
+}
+
+Image* GetCorlib()
+{
+    static Image* corlib = GetImage("mscorlib");
+    return corlib;
+}
+
+Class* ClassFromName(Image* image, const char* nameSpace, const char* name)
+{
+    if (!image || !name)
+        return nullptr;
+    Registry& r = GetRegistry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    auto it = r.byName.find(std::make_tuple((const Image*)image, std::string(nameSpace ? nameSpace : ""),
+                                            std::string(name)));
+    return it == r.byName.end() ? nullptr : it->second;
+}
+
+bool Implements(const Class* klass, const Class* iface)
+{
+    for (const InterfaceImpl& impl : klass->interfaceImpls)
+        if (impl.iface == iface)
+            return true;
+    if (klass->interfaceType)
+        for (const Class* parent : klass->interfaces)
+            if (parent == iface || Implements(parent, iface))
+                return true;
+    return false;
+}
+
+bool IsSubclassOf(const Class* klass, const Class* base)
+{
+    if (!klass || !base)
+        return false;
+    if (base->interfaceType)
+        return klass == base || Implements(klass, base);
+    for (const Class* c = klass; c; c = c->parent)
+        if (c == base)
+            return true;
+    return false;
+}
+
+Class* GetArrayClass(Class* element, int rank)
+{
+    if (!element || rank < 1)
+        return nullptr;
+    Registry& r = GetRegistry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    auto* map = static_cast<std::map<int, Class*>*>(element->arrayClasses);
+    if (!map)
+        element->arrayClasses = map = new std::map<int, Class*>;
+    auto it = map->find(rank);
+    if (it != map->end())
+        return it->second;
+    Class* k = new Class;
+    k->image = element->image;
+    k->nameSpace = element->nameSpace;
+    std::string name = element->name;
+    name += rank == 1 ? "[]" : "[" + std::string(rank - 1, ',') + "]";
+    k->name = strdup(name.c_str());
+    k->parent = ArrayClass();
+    k->flags = kTypeAttrPublic | kTypeAttrSealed | kTypeAttrSerializable;
+    k->elementClass = element;
+    k->rank = rank;
+    k->elementSize = element->valueType ? element->instanceSize - kObjectHeaderSize : (int32_t)sizeof(void*);
+    k->instanceSize = Array::kDataOffset;
+    uint8_t code = rank == 1 ? kTypeSZArray : kTypeArray;
+    k->byval = Type{code, false, k};
+    k->thisArg = Type{code, true, k};
+    (*map)[rank] = k;
+    if (r.depth > 0)
+        r.batch.push_back({k, nullptr, nullptr}); // finished with the batch being built
+    else
+    {
+        ComputeLayoutOnce(k);
+        RegisterLocked(r, k);
+    }
+    return k;
+}
+
+Field* FindField(Class* klass, const char* name)
+{
+    if (!name)
+        return nullptr;
+    for (Class* c = klass; c; c = c->parent)
+        for (Field* f : c->fields)
+            if (strcmp(f->name, name) == 0)
+                return f;
+    return nullptr;
+}
+
+Method* FindMethod(Class* klass, const char* name, int paramCount)
+{
+    if (!klass || !name)
+        return nullptr;
+    for (Method* m : klass->methods)
+        if (strcmp(m->name, name) == 0 && (paramCount < 0 || paramCount == m->ParamCount()))
+            return m;
+    return nullptr;
+}
+
+Method* FindMethodInHierarchy(Class* klass, const char* name, int paramCount)
+{
+    for (Class* c = klass; c; c = c->parent)
+        if (Method* m = FindMethod(c, name, paramCount))
+            return m;
+    return nullptr;
+}
+
+Method* GetVirtualMethod(const Class* klass, Method* method)
+{
+    if (!klass || !method)
+        return method;
+    if (method->klass->interfaceType)
+    {
+        if (method->slot < 0)
+            return method;
+        for (const InterfaceImpl& impl : klass->interfaceImpls)
+            if (impl.iface == method->klass)
+            {
+                Method* m = (size_t)method->slot < impl.methods.size() ? impl.methods[method->slot] : nullptr;
+                if (m && m->slot >= 0 && (size_t)m->slot < klass->vtable.size() && klass->vtable[m->slot] &&
+                    strcmp(klass->vtable[m->slot]->name, m->name) == 0)
+                    return klass->vtable[m->slot];
+                return m;
+            }
+        return nullptr;
+    }
+    if (method->slot >= 0 && (size_t)method->slot < klass->vtable.size() && IsSubclassOf(klass, method->klass))
+        return klass->vtable[method->slot];
+    return method;
+}
+
+namespace
+{
+void AppendTypeName(std::string& s, const Class* k)
+{
+    if (k->rank > 0)
+    {
+        AppendTypeName(s, k->elementClass);
+        s += k->rank == 1 ? "[]" : "[" + std::string(k->rank - 1, ',') + "]";
+        return;
+    }
+    s += FullName(k);
+    if (!k->genericArguments.empty())
+    {
+        s += '<';
+        for (size_t i = 0; i < k->genericArguments.size(); ++i)
+        {
+            if (i)
+                s += ',';
+            AppendTypeName(s, k->genericArguments[i]->klass);
+        }
+        s += '>';
+    }
+}
+}
+
+char* TypeGetName(const Type* type)
+{
+    if (!type || !type->klass)
+        return nullptr;
+    std::string s;
+    AppendTypeName(s, type->klass);
+    if (type->byRef)
+        s += '&';
+    return strdup(s.c_str());
+}
+
+std::vector<char> MethodInternalCallName(const Method* method)
+{
+    std::string s;
+    AppendTypeName(s, method->klass);
+    s += "::";
+    s += method->name;
+    s += '(';
+    for (size_t i = 0; i < method->params.size(); ++i)
+    {
+        if (i)
+            s += ',';
+        AppendTypeName(s, method->params[i]->klass);
+        if (method->params[i]->byRef)
+            s += '&';
+    }
+    s += ')';
+    return std::vector<char>(s.c_str(), s.c_str() + s.size() + 1);
+}
+}

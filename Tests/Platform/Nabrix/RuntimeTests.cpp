@@ -1,0 +1,549 @@
+#include <gc/gc.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "Tests/Platform/Nabrix/TestClasses.h"
+
+using namespace NabrixTests;
+using nabrix::Class;
+
+namespace
+{
+std::string Utf8(const String* s)
+{
+    std::vector<char> out;
+    nabrix::StringToUtf8(s, out);
+    return std::string(out.data());
+}
+
+Class* Find(const char* name)
+{
+    return nabrix::ClassFromName(nabrix::GetImage("NabrixTests"), "Tests", name);
+}
+
+// Allocates in a frame of its own so no stray copy stays on the test's stack.
+__attribute__((noinline)) uint32_t NewWeakOrphan()
+{
+    return nabrix::GCHandleNewWeak(nabrix::ObjectNew(Animal::StaticClass()));
+}
+
+__attribute__((noinline)) uint32_t NewStrongOrphan()
+{
+    Object* o = nabrix::ObjectNew(Animal::StaticClass());
+    static_cast<Animal*>(o)->legs = 77;
+    return nabrix::GCHandleNew(o);
+}
+
+__attribute__((noinline)) bool WeakIsSet(uint32_t handle)
+{
+    return nabrix::GCHandleGetTarget(handle) != nullptr;
+}
+
+__attribute__((noinline)) void ClobberStack()
+{
+    volatile char buffer[16384];
+    memset((void*)buffer, 0, sizeof(buffer));
+}
+}
+
+TEST(NabrixClasses, LookupByNameAndHierarchy)
+{
+    Class* dog = Find("Dog");
+    ASSERT_NE(dog, nullptr);
+    EXPECT_EQ(dog, Dog::StaticClass());
+    EXPECT_EQ(dog->parent, Animal::StaticClass());
+    EXPECT_EQ(Animal::StaticClass()->parent, System::Object::StaticClass());
+    EXPECT_EQ(nabrix::ClassFromName(nabrix::GetCorlib(), "System", "String"), System::String::StaticClass());
+    EXPECT_EQ(Find("Cat"), nullptr);
+    EXPECT_TRUE(nabrix::IsSubclassOf(Puppy::StaticClass(), Animal::StaticClass()));
+    EXPECT_FALSE(nabrix::IsSubclassOf(Animal::StaticClass(), Dog::StaticClass()));
+    EXPECT_TRUE(nabrix::IsSubclassOf(nabrix::Iterator::StaticClass(), System::Collections::IEnumerator::StaticClass()));
+}
+
+TEST(NabrixClasses, FieldsFoundThroughBasesWithOffsetsAndTypes)
+{
+    Class* dog = Dog::StaticClass();
+    nabrix::Field* legs = nabrix::FindField(dog, "legs");
+    ASSERT_NE(legs, nullptr);
+    EXPECT_EQ(legs->parent, Animal::StaticClass());
+    EXPECT_EQ(legs->offset, 16);
+    EXPECT_EQ(legs->type->code, nabrix::kTypeI4);
+    EXPECT_EQ(nabrix::FindField(dog, "weight")->offset, 16 + 4 + 4 + 8 + 16 + 8 + 8); // after the Animal part
+    EXPECT_EQ(nabrix::FindField(dog, "name")->type->code, nabrix::kTypeString);
+    EXPECT_EQ(nabrix::FindField(dog, "name")->flags, nabrix::kFieldAttrPrivate);
+    EXPECT_EQ(nabrix::FindField(dog, "friendAnimal")->type->klass, Animal::StaticClass());
+    EXPECT_EQ(nabrix::FindField(dog, "mood")->type->klass, nabrix::ClassOf<Mood>::Get());
+    EXPECT_EQ(nabrix::FindField(dog, "nothing"), nullptr);
+    // Value-type fields count the header too.
+    EXPECT_EQ(nabrix::FindField(Vec2::StaticClass(), "y")->offset, 16 + 4);
+    EXPECT_EQ(Vec2::StaticClass()->instanceSize, 16 + 8);
+    // Own fields only, in declaration order.
+    std::vector<std::string> names;
+    for (nabrix::Field* f : Animal::StaticClass()->fields)
+        names.push_back(f->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"legs", "name", "tag", "friendAnimal", "s_Registry"}));
+}
+
+TEST(NabrixClasses, EnumsAndPrimitives)
+{
+    Class* mood = nabrix::ClassOf<Mood>::Get();
+    EXPECT_TRUE(mood->enumType);
+    EXPECT_TRUE(mood->valueType);
+    EXPECT_EQ(mood->parent, System::Enum::StaticClass());
+    EXPECT_EQ(mood->elementClass, System::Byte::StaticClass());
+    EXPECT_EQ(mood->instanceSize, 17);
+    EXPECT_STREQ(nabrix::EnumName(mood, 7), "Angry");
+    EXPECT_EQ(nabrix::PrimitiveClass(nabrix::kTypeI4)->byval.code, nabrix::kTypeI4);
+    EXPECT_EQ(nabrix::PrimitiveClass(nabrix::kTypeI4)->instanceSize, 20);
+    EXPECT_EQ(nabrix::GetArrayClass(System::Int32::StaticClass())->elementSize, 4);
+    EXPECT_EQ(nabrix::GetArrayClass(Animal::StaticClass())->elementSize, 8);
+    EXPECT_EQ(nabrix::GetArrayClass(Vec2::StaticClass())->elementSize, 8);
+}
+
+TEST(NabrixClasses, TypeNamesAndInternalCallNames)
+{
+    auto name = [](nabrix::Type* t) {
+        char* n = nabrix::TypeGetName(t);
+        std::string s = n;
+        free(n);
+        return s;
+    };
+    EXPECT_EQ(name(&System::Int32::StaticClass()->byval), "System.Int32");
+    EXPECT_EQ(name(&nabrix::GetArrayClass(Vec2::StaticClass())->byval), "Tests.Vec2[]");
+    EXPECT_EQ(name(&Vec2::StaticClass()->thisArg), "Tests.Vec2&");
+    EXPECT_EQ(name(&System::Collections::Generic::List<Animal*>::StaticClass()->byval),
+              "System.Collections.Generic.List`1<Tests.Animal>");
+    nabrix::Method* grow = nabrix::FindMethod(Animal::StaticClass(), "Grow", 1);
+    EXPECT_STREQ(nabrix::MethodInternalCallName(grow).data(), "Tests.Animal::Grow(System.Int32&)");
+    nabrix::Method* describe = nabrix::FindMethod(Animal::StaticClass(), "Describe", 2);
+    EXPECT_STREQ(nabrix::MethodInternalCallName(describe).data(),
+                 "Tests.Animal::Describe(System.Int32,System.String)");
+}
+
+TEST(NabrixObjects, NewWithAndWithoutConstructor)
+{
+    auto* bare = static_cast<Animal*>(nabrix::ObjectNew(Animal::StaticClass()));
+    EXPECT_EQ(bare->klass, Animal::StaticClass());
+    EXPECT_EQ(bare->legs, 0);
+    EXPECT_EQ(bare->name, nullptr);
+
+    Dog* dog = nabrix::New<Dog>();
+    EXPECT_EQ(dog->legs, 4);
+    EXPECT_EQ(Utf8(dog->name), "animal");
+    EXPECT_EQ(dog->mood, Mood::Angry);
+
+    // Through the metadata: the parameterless constructor by invoke.
+    Object* animal = nabrix::ObjectNew(Animal::StaticClass());
+    Object* exc = nullptr;
+    nabrix::RuntimeInvoke(nabrix::FindMethod(Animal::StaticClass(), ".ctor", 0), animal, nullptr, &exc);
+    EXPECT_EQ(exc, nullptr);
+    EXPECT_EQ(static_cast<Animal*>(animal)->legs, 4);
+}
+
+TEST(NabrixStrings, Utf8RoundTrips)
+{
+    struct Case
+    {
+        const char* utf8;
+        std::u16string utf16;
+    };
+    const Case cases[] = {
+        {"", u""},
+        {"plain", u"plain"},
+        {"caf\xC3\xA9", u"caf\u00E9"},
+        {"\xE2\x82\xAC", u"\u20AC"},
+        {"\xF0\x9F\x98\x80!", u"\U0001F600!"}, // a surrogate pair
+    };
+    for (const Case& c : cases)
+    {
+        String* s = nabrix::StringNewUtf8(c.utf8);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(std::u16string(s->chars, (size_t)s->length), c.utf16) << c.utf8;
+        EXPECT_EQ(s->chars[s->length], 0);
+        EXPECT_EQ(Utf8(s), c.utf8);
+    }
+    // Embedded NUL with an explicit length.
+    String* withNul = nabrix::StringNewUtf8("a\0b", 3);
+    EXPECT_EQ(withNul->length, 3);
+}
+
+TEST(NabrixStrings, MalformedAndUnpairedUnits)
+{
+    EXPECT_EQ(std::u16string(nabrix::StringNewUtf8("a\xFF" "b")->chars, 3), u"a\uFFFDb");
+    EXPECT_EQ(std::u16string(nabrix::StringNewUtf8("\xE2\x82")->chars, 2), u"\uFFFD\uFFFD"); // cut short
+    const char16_t lone[] = {u'x', 0xD83D};
+    EXPECT_EQ(Utf8(nabrix::StringNewUtf16(lone, 2)), "x\xED\xA0\xBD");
+    EXPECT_EQ(Utf8(nullptr), "");
+}
+
+TEST(NabrixArrays, ValuesAndReferences)
+{
+    auto* ints = nabrix::ArrayOf<int32_t>::New(3);
+    EXPECT_EQ(ints->Length(), 3);
+    ints->Items()[2] = 9;
+    EXPECT_EQ(*static_cast<int32_t*>(nabrix::ArrayElementAddress(ints, 2, 4)), 9);
+    EXPECT_EQ((char*)nabrix::ArrayElementAddress(ints, 1, 4) - (char*)ints->Data(), 4);
+
+    auto* vecs = nabrix::ArrayOf<Vec2>::New(2);
+    vecs->Items()[1] = Vec2{1.5f, 2.5f};
+    EXPECT_EQ(static_cast<float*>(vecs->Data())[3], 2.5f);
+
+    auto* animals = nabrix::ArrayOf<Animal*>::New(2);
+    animals->Items()[0] = nabrix::New<Dog>();
+    EXPECT_EQ(animals->klass->elementClass, Animal::StaticClass());
+    EXPECT_EQ(animals->Items()[1], nullptr);
+
+    EXPECT_THROW((*ints)[3], nabrix::ManagedException);
+    EXPECT_THROW(nabrix::ArrayOf<int32_t>::New(-1), nabrix::ManagedException);
+    EXPECT_EQ(nabrix::ArrayOf<int32_t>::New(0)->Length(), 0);
+}
+
+TEST(NabrixArrays, ReferencesInArraysSurviveCollection)
+{
+    auto* animals = nabrix::ArrayOf<Animal*>::New(64);
+    for (int i = 0; i < 64; ++i)
+    {
+        animals->Items()[i] = nabrix::New<Animal>();
+        animals->Items()[i]->legs = i;
+    }
+    auto* tags = nabrix::ArrayOf<Tag>::New(8);
+    for (int i = 0; i < 8; ++i)
+        tags->Items()[i].label = nabrix::StringNewUtf8(std::to_string(i).c_str());
+    nabrix::Collect();
+    for (int i = 0; i < 2000; ++i)
+        nabrix::New<Animal>(); // reuse freed memory if anything was wrongly freed
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(animals->Items()[i]->legs, i);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(Utf8(tags->Items()[i].label), std::to_string(i));
+}
+
+TEST(NabrixHandles, StrongKeepsAliveWeakClears)
+{
+    uint32_t strong = NewStrongOrphan();
+    uint32_t weak = NewWeakOrphan();
+    EXPECT_NE(strong, 0u);
+    EXPECT_TRUE(WeakIsSet(weak));
+    // Conservative scanning may find a stale copy now and then; a few rounds settle it.
+    for (int i = 0; i < 5; ++i)
+    {
+        ClobberStack();
+        GC_gcollect();
+    }
+    EXPECT_FALSE(WeakIsSet(weak));
+    auto* kept = static_cast<Animal*>(nabrix::GCHandleGetTarget(strong));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->legs, 77);
+    nabrix::GCHandleFree(strong);
+    EXPECT_EQ(nabrix::GCHandleGetTarget(strong), nullptr);
+    nabrix::GCHandleFree(strong); // twice is harmless
+    nabrix::GCHandleFree(weak);
+    EXPECT_EQ(nabrix::GCHandleGetTarget(0), nullptr);
+}
+
+TEST(NabrixInvoke, ArgumentsResultsAndByRef)
+{
+    Dog* dog = nabrix::New<Dog>();
+    nabrix::Method* describe = nabrix::FindMethod(Animal::StaticClass(), "Describe", 2);
+    int32_t times = 3;
+    String* suffix = nabrix::StringNewUtf8("ab");
+    void* args[] = {&times, suffix};
+    Object* exc = nullptr;
+    Object* result = nabrix::RuntimeInvoke(describe, dog, args, &exc);
+    EXPECT_EQ(exc, nullptr);
+    EXPECT_EQ(Utf8(static_cast<String*>(result)), "ababab");
+
+    int32_t v = 21;
+    void* twiceArgs[] = {&v};
+    Object* boxed = nabrix::RuntimeInvoke(nabrix::FindMethod(Animal::StaticClass(), "Twice", 1), nullptr, twiceArgs, &exc);
+    ASSERT_NE(boxed, nullptr);
+    EXPECT_EQ(boxed->klass, System::Int32::StaticClass());
+    EXPECT_EQ(*static_cast<int32_t*>(nabrix::Unbox(boxed)), 42);
+
+    int32_t out = 0;
+    void* growArgs[] = {&out};
+    nabrix::RuntimeInvoke(nabrix::FindMethod(Animal::StaticClass(), "Grow", 1), dog, growArgs, &exc);
+    EXPECT_EQ(out, 5);
+}
+
+TEST(NabrixInvoke, ExceptionLandsInSlot)
+{
+    Animal* a = nabrix::New<Animal>();
+    Object* exc = nullptr;
+    Object* result = nullptr;
+    EXPECT_NO_THROW(result = nabrix::RuntimeInvoke(nabrix::FindMethod(Animal::StaticClass(), "Fail", 0), a, nullptr, &exc));
+    EXPECT_EQ(result, nullptr);
+    ASSERT_NE(exc, nullptr);
+    EXPECT_EQ(exc->klass, System::InvalidOperationException::StaticClass());
+    auto* e = static_cast<System::Exception*>(exc);
+    EXPECT_EQ(Utf8(e->message), "failed on purpose");
+    EXPECT_NE(Utf8(e->stackTrace).find("Tests.Animal.Fail ()"), std::string::npos);
+
+    // An instance method invoked on null: NullReferenceException, nothing propagates.
+    nabrix::RuntimeInvoke(nabrix::FindMethod(Animal::StaticClass(), "Speak", 0), nullptr, nullptr, &exc);
+    ASSERT_NE(exc, nullptr);
+    EXPECT_EQ(exc->klass, System::NullReferenceException::StaticClass());
+    EXPECT_EQ(Utf8(static_cast<System::Exception*>(exc)->message),
+              "Object reference not set to an instance of an object.");
+}
+
+TEST(NabrixInvoke, VirtualByNameReachesMostDerived)
+{
+    nabrix::Method* speak = nabrix::FindMethod(Animal::StaticClass(), "Speak", 0);
+    ASSERT_NE(speak, nullptr);
+    struct Case
+    {
+        Object* target;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {nabrix::New<Animal>(), "..."},
+        {nabrix::New<Dog>(), "woof"},
+        {nabrix::ObjectNew(Puppy::StaticClass()), "yip"},
+    };
+    for (const Case& c : cases)
+    {
+        nabrix::Method* impl = nabrix::GetVirtualMethod(c.target->klass, speak);
+        Object* exc = nullptr;
+        EXPECT_EQ(Utf8(static_cast<String*>(nabrix::RuntimeInvoke(impl, c.target, nullptr, &exc))), c.expected);
+        // Compiled code's virtual call.
+        EXPECT_EQ(Utf8(nabrix::CallVirtual<&Animal::Speak>(c.target)), c.expected);
+    }
+    // ToString through Object's slot reaches the Exception override.
+    Object* ex = nabrix::CreateException(System::ArgumentException::StaticClass(), "bad");
+    EXPECT_EQ(Utf8(nabrix::CallVirtual<&Object::ToString>(ex)), "System.ArgumentException: bad");
+    EXPECT_THROW(nabrix::CallVirtual<&Animal::Speak>(nullptr), nabrix::ManagedException);
+}
+
+TEST(NabrixCoroutines, YieldsAcrossCollectionsAndKeepsLocalsAlive)
+{
+    Puppy* puppy = static_cast<Puppy*>(nabrix::ObjectNew(Puppy::StaticClass()));
+    auto* it = static_cast<System::Collections::IEnumerator*>(puppy->Count(3));
+    std::vector<std::string> seen;
+    while (true)
+    {
+        ClobberStack();
+        nabrix::Collect();
+        for (int i = 0; i < 500; ++i)
+            nabrix::StringNewUtf8("garbage to reuse freed memory");
+        if (!it->MoveNext())
+            break;
+        Object* current = it->get_Current();
+        if (current->klass == System::String::StaticClass())
+            seen.push_back(Utf8(static_cast<String*>(current)));
+        else
+            seen.push_back(std::to_string(*static_cast<int32_t*>(nabrix::Unbox(current))));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "kept alive", "2", "kept alive", "3", "kept alive"}));
+    EXPECT_FALSE(it->MoveNext());
+    EXPECT_EQ(it->get_Current(), nullptr);
+}
+
+TEST(NabrixCoroutines, InvokedByNameThroughTheInterface)
+{
+    Puppy* puppy = static_cast<Puppy*>(nabrix::ObjectNew(Puppy::StaticClass()));
+    int32_t to = 1;
+    void* args[] = {&to};
+    Object* exc = nullptr;
+    Object* enumerator = nabrix::RuntimeInvoke(nabrix::FindMethod(Puppy::StaticClass(), "Count", 1), puppy, args, &exc);
+    ASSERT_NE(enumerator, nullptr);
+    Class* ienum = System::Collections::IEnumerator::StaticClass();
+    nabrix::Method* moveNext = nabrix::GetVirtualMethod(enumerator->klass, nabrix::FindMethod(ienum, "MoveNext", 0));
+    nabrix::Method* current = nabrix::GetVirtualMethod(enumerator->klass, nabrix::FindMethod(ienum, "get_Current", 0));
+    ASSERT_NE(moveNext, nullptr);
+    ASSERT_NE(current, nullptr);
+    Object* more = nabrix::RuntimeInvoke(moveNext, enumerator, nullptr, &exc);
+    EXPECT_TRUE(*static_cast<bool*>(nabrix::Unbox(more)));
+    EXPECT_EQ(*static_cast<int32_t*>(nabrix::Unbox(nabrix::RuntimeInvoke(current, enumerator, nullptr, &exc))), 1);
+    // Invoking the interface's own method dispatches too.
+    more = nabrix::RuntimeInvoke(nabrix::FindMethod(ienum, "MoveNext", 0), enumerator, nullptr, &exc);
+    EXPECT_TRUE(*static_cast<bool*>(nabrix::Unbox(more)));
+    more = nabrix::RuntimeInvoke(moveNext, enumerator, nullptr, &exc);
+    EXPECT_FALSE(*static_cast<bool*>(nabrix::Unbox(more)));
+}
+
+TEST(NabrixThreads, AttachCallDetach)
+{
+    std::atomic<bool> ok{false};
+    std::thread worker([&] {
+        EXPECT_FALSE(nabrix::IsThreadAttached());
+        nabrix::Thread* t = nabrix::AttachCurrentThread();
+        EXPECT_EQ(nabrix::AttachCurrentThread(), t); // once per thread
+        Dog* dog = nabrix::New<Dog>();
+        nabrix::Collect(); // the worker's stack is scanned: dog survives
+        Object* exc = nullptr;
+        Object* r = nabrix::RuntimeInvoke(nabrix::FindMethod(Dog::StaticClass(), "Speak", 0), dog, nullptr, &exc);
+        ok = exc == nullptr && Utf8(static_cast<String*>(r)) == "woof" && dog->legs == 4;
+        nabrix::DetachThread(t);
+        EXPECT_FALSE(nabrix::IsThreadAttached());
+    });
+    worker.join();
+    EXPECT_TRUE(ok);
+}
+
+TEST(NabrixFinalizers, RunOnlyWhenAsked)
+{
+    Mortal::s_Finalized = 0;
+    [] {
+        for (int i = 0; i < 100; ++i)
+            nabrix::ObjectNew(Mortal::StaticClass());
+    }();
+    ClobberStack();
+    GC_gcollect();
+    EXPECT_EQ(Mortal::s_Finalized, 0); // nothing runs on its own
+    int ran = nabrix::RunPendingFinalizers();
+    EXPECT_GT(Mortal::s_Finalized, 0);
+    EXPECT_LE(Mortal::s_Finalized, ran); // other finalizable garbage may run too
+}
+
+TEST(NabrixInternalCalls, ExactThenCutName)
+{
+    static int a, b;
+    nabrix::AddInternalCall("Tests.Camera::get_fieldOfView", &a);
+    nabrix::AddInternalCall("System.Array::GetRank()", &b);
+    EXPECT_EQ(nabrix::ResolveInternalCall("Tests.Camera::get_fieldOfView()"), &a);
+    EXPECT_EQ(nabrix::ResolveInternalCall("System.Array::GetRank()"), &b);
+    EXPECT_EQ(nabrix::ResolveInternalCall("System.Array::GetRank"), nullptr);
+    EXPECT_EQ(nabrix::ResolveInternalCall("Tests.Camera::get_near()"), nullptr);
+    nabrix::AddInternalCall("Tests.Camera::get_fieldOfView", &b); // replaces
+    EXPECT_EQ(nabrix::ResolveInternalCall("Tests.Camera::get_fieldOfView()"), &b);
+
+    nabrix::InternalCall<int32_t(int32_t)> missing("Tests.Nowhere::Call(System.Int32)");
+    EXPECT_THROW(missing(1), nabrix::ManagedException);
+}
+
+TEST(NabrixLiveness, FindsExactlyTheReachableObjectsOfAClass)
+{
+    Animal* root = nabrix::New<Animal>();
+    Dog* viaField = nabrix::New<Dog>();
+    Dog* viaArray = nabrix::New<Dog>();
+    Dog* viaList = nabrix::New<Dog>();
+    Dog* viaValueType = nabrix::New<Dog>();
+    Dog* unreachable = nabrix::New<Dog>();
+    root->friendAnimal = viaField;
+    auto* list = nabrix::New<System::Collections::Generic::List<Animal*>>();
+    list->Add(viaList);
+    list->Add(root); // a cycle
+    auto* array = nabrix::ArrayOf<Object*>::New(2);
+    array->Items()[0] = viaArray;
+    array->Items()[1] = list;
+    viaField->friendAnimal = reinterpret_cast<Animal*>(array);
+    auto* tags = nabrix::ArrayOf<Tag>::New(1);
+    tags->Items()[0].label = reinterpret_cast<String*>(viaValueType);
+    viaArray->friendAnimal = reinterpret_cast<Animal*>(tags);
+
+    std::set<Object*> found;
+    auto report = [](Object** objects, int count, void* user) {
+        for (int i = 0; i < count; ++i)
+            static_cast<std::set<Object*>*>(user)->insert(objects[i]);
+    };
+    nabrix::LivenessState* state = nabrix::LivenessBegin(Dog::StaticClass(), 0, report, &found);
+    nabrix::LivenessFromRoot(root, state);
+    nabrix::LivenessEnd(state);
+    EXPECT_EQ(found, (std::set<Object*>{viaField, viaArray, viaList, viaValueType}));
+    EXPECT_EQ(found.count(unreachable), 0u);
+
+    // From statics: a static field and a registered root.
+    found.clear();
+    Animal::s_Registry = reinterpret_cast<String*>(viaList);
+    Object* extraRoot = unreachable;
+    nabrix::RegisterStaticRoot(&extraRoot);
+    state = nabrix::LivenessBegin(Dog::StaticClass(), 10, report, &found);
+    nabrix::LivenessFromStatics(state);
+    nabrix::LivenessEnd(state);
+    nabrix::UnregisterStaticRoot(&extraRoot);
+    Animal::s_Registry = nullptr;
+    EXPECT_EQ(found, (std::set<Object*>{viaList, unreachable}));
+}
+
+TEST(NabrixLiveness, SeesCoroutineLocals)
+{
+    Puppy* puppy = static_cast<Puppy*>(nabrix::ObjectNew(Puppy::StaticClass()));
+    nabrix::Enumerator e = puppy->Count(1);
+    e.Get()->MoveNext(); // the frame now holds its local string
+    std::set<Object*> found;
+    auto report = [](Object** objects, int count, void* user) {
+        for (int i = 0; i < count; ++i)
+            static_cast<std::set<Object*>*>(user)->insert(objects[i]);
+    };
+    nabrix::LivenessState* state = nabrix::LivenessBegin(System::String::StaticClass(), 0, report, &found);
+    nabrix::LivenessFromRoot(e.Get(), state);
+    nabrix::LivenessEnd(state);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(Utf8(static_cast<String*>(*found.begin())), "kept alive");
+}
+
+TEST(NabrixAttributes, OnClassesFieldsAndMethods)
+{
+    std::vector<Object*> attrs;
+    nabrix::GetCustomAttributes(Animal::StaticClass()->attributes, attrs);
+    ASSERT_EQ(attrs.size(), 1u);
+    EXPECT_EQ(attrs[0]->klass, Marker::StaticClass());
+    std::vector<Object*> again;
+    nabrix::GetCustomAttributes(Animal::StaticClass()->attributes, again);
+    EXPECT_EQ(again[0], attrs[0]); // made once
+    EXPECT_EQ(nabrix::FindField(Animal::StaticClass(), "name")->attributes.size(), 1u);
+    EXPECT_EQ(nabrix::FindMethod(Animal::StaticClass(), "Describe", 2)->attributes.size(), 1u);
+}
+
+TEST(NabrixList, LayoutAndOperations)
+{
+    using IntList = System::Collections::Generic::List<int32_t>;
+    Class* k = IntList::StaticClass();
+    EXPECT_STREQ(k->name, "List`1");
+    EXPECT_EQ(k->image, nabrix::GetCorlib());
+    EXPECT_EQ(k->byval.code, nabrix::kTypeGenericInst);
+    ASSERT_GE(k->fields.size(), 4u);
+    EXPECT_STREQ(k->fields[1]->name, "_items");
+    EXPECT_EQ(k->fields[1]->offset, 16);
+    EXPECT_EQ(k->fields[1]->type->klass->elementClass, System::Int32::StaticClass());
+    EXPECT_EQ(nabrix::FindField(k, "_size")->offset, 24);
+    EXPECT_EQ(nabrix::FindField(k, "_version")->offset, 28);
+    EXPECT_EQ(nabrix::ClassFromName(nabrix::GetCorlib(), "System.Collections.Generic", "List`1"),
+              nabrix::ListDefinitionClass());
+
+    IntList* list = nabrix::New<IntList>();
+    for (int i = 0; i < 10; ++i)
+        list->Add(i);
+    list->RemoveAt(0);
+    list->Insert(0, 42);
+    EXPECT_EQ(list->get_Count(), 10);
+    EXPECT_EQ(list->get_Item(0), 42);
+    EXPECT_EQ(list->IndexOf(9), 9);
+    EXPECT_TRUE(list->Remove(5));
+    EXPECT_FALSE(list->Contains(5));
+    EXPECT_THROW(list->get_Item(9), nabrix::ManagedException);
+    EXPECT_EQ(list->ToArray()->Length(), 9);
+}
+
+TEST(NabrixDelegates, CombineRemoveInvoke)
+{
+    static int calls;
+    calls = 0;
+    struct Counter
+    {
+        static void Hit() { ++calls; }
+    };
+    (void)Counter::Hit;
+    // A static method described on a test class is enough for delegates.
+    nabrix::Method* twice = nabrix::FindMethod(Animal::StaticClass(), "Twice", 1);
+    Dog* dog = nabrix::New<Dog>();
+    nabrix::Method* speak = nabrix::FindMethod(Animal::StaticClass(), "Speak", 0);
+    auto* a = nabrix::DelegateCreate(System::Action::StaticClass(), dog, speak);
+    auto* b = nabrix::DelegateCreate(System::Action::StaticClass(), nullptr, twice);
+    EXPECT_THROW(nabrix::DelegateCreate(System::Action::StaticClass(), nullptr, speak), nabrix::ManagedException);
+    System::Delegate* both = System::Delegate::Combine(a, b);
+    System::Delegate* three = System::Delegate::Combine(both, a);
+    EXPECT_EQ(static_cast<System::MulticastDelegate*>(three)->delegates->Length(), 3);
+    System::Delegate* removed = System::Delegate::Remove(three, a);
+    EXPECT_TRUE(removed->Equals(both));
+    EXPECT_EQ(System::Delegate::Remove(a, a), nullptr);
+    // The virtual method of the target's class runs.
+    EXPECT_EQ(Utf8(nabrix::DelegateInvoke<String*>(a)), "woof");
+}
