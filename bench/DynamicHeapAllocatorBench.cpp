@@ -1,0 +1,77 @@
+// The dynamic heap allocator (TLSF pools) against the system malloc/free on a
+// mixed small-block workload: a working set of live blocks of 8 to 512 bytes
+// in which random slots are freed and refilled with a new size.
+#include "Runtime/Core/BaseAllocator.h"
+#include "Runtime/Core/DynamicHeapAllocator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+namespace
+{
+constexpr size_t kLiveBlocks = 4096;
+constexpr size_t kSteps = 1 << 16;
+
+struct Workload
+{
+    std::vector<uint32_t> slots;
+    std::vector<uint32_t> sizes;
+    Workload()
+    {
+        std::mt19937 random(7);
+        slots.resize(kSteps);
+        sizes.resize(kSteps);
+        for (size_t i = 0; i < kSteps; ++i)
+        {
+            slots[i] = random() % kLiveBlocks;
+            // Mostly small, some medium blocks.
+            sizes[i] = random() % 8 == 0 ? 64 + random() % 449 : 8 + random() % 120;
+        }
+    }
+};
+
+const Workload& GetWorkload()
+{
+    static Workload workload;
+    return workload;
+}
+
+template <class Alloc, class Free>
+void Run(benchmark::State& state, Alloc alloc, Free release)
+{
+    const Workload& workload = GetWorkload();
+    std::vector<void*> live(kLiveBlocks, nullptr);
+    for (size_t i = 0; i < kLiveBlocks; ++i)
+        live[i] = alloc(workload.sizes[i]);
+    size_t step = 0;
+    for (auto _ : state)
+    {
+        uint32_t slot = workload.slots[step];
+        release(live[slot]);
+        void* block = alloc(workload.sizes[step]);
+        static_cast<char*>(block)[0] = 1;
+        live[slot] = block;
+        step = (step + 1) & (kSteps - 1);
+    }
+    for (void* block : live)
+        release(block);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_SystemMallocFree(benchmark::State& state)
+{
+    Run(state, [](size_t size) { return std::malloc(size); }, [](void* block) { std::free(block); });
+}
+BENCHMARK(BM_SystemMallocFree);
+
+void BM_DynamicHeapAllocator(benchmark::State& state)
+{
+    // As the memory manager's fallback: 1 MiB pools, locking on.
+    DynamicHeapAllocator<LowLevelAllocator> heap(1048576, 0, state.range(0) != 0, "bench");
+    Run(state, [&](size_t size) { return heap.Allocate(size, 16); }, [&](void* block) { heap.Deallocate(block); });
+}
+BENCHMARK(BM_DynamicHeapAllocator)->Arg(1)->Arg(0)->ArgName("locking");
+} // namespace
