@@ -315,6 +315,7 @@ TEST_F(InstanceIDTest, CompareBaseObjectsTreatsNullAndDestroyedAlike)
 
     Object::Delete(first);
     EXPECT_TRUE(CompareBaseObjects(a, nullptr)) << "a wrapper of a destroyed object equals null";
+    Object::Delete(second);
     delete a;
     delete b;
 }
