@@ -188,7 +188,7 @@ void AllocationRouter::Deallocate(void* block, MemoryLabel label)
         ReleaseThroughOwner(block);
 }
 
-BaseAllocator* AllocationRouter::FindOwnerAmong(const void* block, bool includeSystemHeap)
+BaseAllocator* AllocationRouter::FindOwnerAmong(const void* block)
 {
     for (int i = 0; i < m_RegisteredCount; ++i)
     {
@@ -202,23 +202,24 @@ BaseAllocator* AllocationRouter::FindOwnerAmong(const void* block, bool includeS
         return m_Fallback;
     if (m_TempAllocator != nullptr && m_TempAllocator->Contains(block))
         return m_TempAllocator;
-    if (includeSystemHeap && m_SystemHeap != nullptr && m_Active && m_SystemHeap->Contains(block))
-        return m_SystemHeap;
     return nullptr;
 }
 
 BaseAllocator* AllocationRouter::FindAllocatorOwning(const void* block)
 {
+    // The system heap is left out: asking it about a pointer it did not hand
+    // out is undefined. Null therefore also means "a system heap block", which
+    // is how the release path treats it.
     if (block == nullptr)
         return nullptr;
-    return FindOwnerAmong(block, true);
+    return FindOwnerAmong(block);
 }
 
 void AllocationRouter::ReleaseThroughOwner(void* block)
 {
     if (block == nullptr)
         return;
-    BaseAllocator* owner = FindOwnerAmong(block, false);
+    BaseAllocator* owner = FindOwnerAmong(block);
     if (owner != nullptr)
         owner->Deallocate(block);
     else if (m_Active)
@@ -257,7 +258,7 @@ void* AllocationRouter::Reallocate(void* block, size_t size, int alignment, Memo
 
     // The block belongs to another allocator (or to the system heap): move it
     // to the allocator of the new label.
-    BaseAllocator* owner = FindOwnerAmong(block, false);
+    BaseAllocator* owner = FindOwnerAmong(block);
     if (owner == nullptr && allocator == m_SystemHeap)
         return m_SystemHeap->Reallocate(block, size, alignment);
 

@@ -106,7 +106,8 @@ public:
 
     // The allocator of a label; null for 86, custom labels and negative numbers.
     BaseAllocator* GetAllocator(MemoryLabel label) const;
-    // The allocator that holds a block, or null.
+    // The allocator that holds a block, or null (also for blocks of the system
+    // heap, "IOS new_delete", which cannot vouch for foreign pointers).
     BaseAllocator* FindAllocatorOwning(const void* block);
     // Releases a block whose label is unknown or wrong.
     void ReleaseThroughOwner(void* block);
@@ -135,7 +136,7 @@ public:
 private:
     void InitializeAllocators();
     void RegisterAllocator(BaseAllocator* allocator);
-    BaseAllocator* FindOwnerAmong(const void* block, bool includeSystemHeap);
+    BaseAllocator* FindOwnerAmong(const void* block);
 
     int m_RegisteredCount = 0;
     bool m_AllocatorsBuilt = false;

@@ -65,8 +65,33 @@ VelmoDefaultAllocator<LLAlloc>::VelmoDefaultAllocator(const char* name) : BaseAl
 {
 }
 
+// Live blocks are not released; the address map goes with the allocator.
 template <class LLAlloc>
-VelmoDefaultAllocator<LLAlloc>::~VelmoDefaultAllocator() = default;
+VelmoDefaultAllocator<LLAlloc>::~VelmoDefaultAllocator()
+{
+    Mutex::AutoLock lock(m_Mutex);
+    while (m_Regions != nullptr)
+    {
+        Region* region = m_Regions;
+        m_Regions = region->next;
+        for (SecondLevel* second : region->root->entries)
+        {
+            if (second == nullptr)
+                continue;
+            for (ThirdLevel* third : second->entries)
+            {
+                if (third == nullptr)
+                    continue;
+                for (Leaf* leaf : third->entries)
+                    LLAlloc::Free(leaf);
+                LLAlloc::Free(third);
+            }
+            LLAlloc::Free(second);
+        }
+        LLAlloc::Free(region->root);
+        LLAlloc::Free(region);
+    }
+}
 
 template <class LLAlloc>
 typename VelmoDefaultAllocator<LLAlloc>::Region* VelmoDefaultAllocator<LLAlloc>::FindRegion(uint32_t highWord,

@@ -167,7 +167,9 @@ TEST(MemoryDefaultAllocatorTest, ReallocKeepsDataAndAlignments)
     }
     EXPECT_EQ(heap.GetAllocatedBytes(), 0u);
     EXPECT_EQ(heap.GetAllocationCount(), 0);
-    EXPECT_EQ(heap.Reallocate(nullptr, 10, 16) != nullptr, true);
+    void* fresh = heap.Reallocate(nullptr, 10, 16);
+    EXPECT_TRUE(heap.Contains(fresh));
+    heap.Deallocate(fresh);
 }
 
 TEST(MemoryDefaultAllocatorTest, SizesOfTwoGiBAndMoreAreRefused)

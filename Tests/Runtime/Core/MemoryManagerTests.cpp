@@ -39,10 +39,18 @@ bool Holds(const void* p, size_t size, unsigned seed)
     return true;
 }
 
+// The owner search leaves the system heap out; its blocks are the ones no
+// other allocator claims.
 const char* OwnerName(const void* p)
 {
-    BaseAllocator* owner = GetAllocationRouter().FindAllocatorOwning(p);
-    return owner != nullptr ? owner->GetName() : "none";
+    AllocationRouter& router = GetAllocationRouter();
+    BaseAllocator* owner = router.FindAllocatorOwning(p);
+    if (owner != nullptr)
+        return owner->GetName();
+    BaseAllocator* systemHeap = router.GetAllocator(kMemNewDeleteId);
+    if (router.IsActive() && systemHeap != router.GetFallbackAllocator() && systemHeap->Contains(p))
+        return systemHeap->GetName();
+    return "none";
 }
 
 // Builds the allocators (once per process) and gives the test thread its
@@ -232,9 +240,9 @@ TEST_F(MemoryRouterTest, FindAllocatorOwningNamesTheHolder)
     EXPECT_STREQ(OwnerName(sys), "IOS new_delete");
     EXPECT_STREQ(OwnerName(temp), "ALLOC_TEMP_THREAD");
     EXPECT_STREQ(OwnerName(fallback), "ALLOC_FALLBACK");
-    // An address inside a default block is not a block of any heap allocator.
-    BaseAllocator* inside = GetAllocationRouter().FindAllocatorOwning(static_cast<char*>(def) + 16);
-    EXPECT_TRUE(inside == nullptr || std::strcmp(inside->GetName(), "ALLOC_DEFAULT") != 0);
+    EXPECT_EQ(GetAllocationRouter().FindAllocatorOwning(sys), nullptr);
+    // An address inside a default block is no block of any allocator.
+    EXPECT_EQ(GetAllocationRouter().FindAllocatorOwning(static_cast<char*>(def) + 16), nullptr);
     EXPECT_EQ(GetAllocationRouter().FindAllocatorOwning(nullptr), nullptr);
     for (void* p : {fallback, temp, sys, gfx, def})
         FreeWithLabel(p, kMemDefaultId);
@@ -265,13 +273,13 @@ TEST_F(MemoryRouterTest, ReallocToAnotherLabelMovesTheBlockAndKeepsTheData)
         void* p = MallocWithLabel(c.oldSize, 16, c.from);
         ASSERT_NE(p, nullptr);
         Fill(p, c.oldSize, 11);
-        BaseAllocator* oldOwner = GetAllocationRouter().FindAllocatorOwning(p);
-        size_t oldOwnerBytes = oldOwner->GetAllocatedBytes();
+        BaseAllocator* oldOwner = GetAllocationRouter().FindAllocatorOwning(p); // null: the system heap
+        size_t oldOwnerBytes = oldOwner != nullptr ? oldOwner->GetAllocatedBytes() : 0;
         void* q = ReallocWithLabel(p, c.newSize, 16, c.to);
         ASSERT_NE(q, nullptr);
         EXPECT_STREQ(OwnerName(q), c.newOwner) << c.from << "->" << c.to;
         EXPECT_TRUE(Holds(q, std::min(c.oldSize, c.newSize), 11)) << c.from << "->" << c.to;
-        if (oldOwner != GetAllocationRouter().GetAllocator(kMemNewDeleteId))
+        if (oldOwner != nullptr)
         {
             EXPECT_LT(oldOwner->GetAllocatedBytes(), oldOwnerBytes) << "old block released";
         }
@@ -419,9 +427,9 @@ TEST_F(MemoryRouterTest, GlobalNewOfZeroBytesGivesDistinctBlocks)
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_NE(a, b);
-    std::memset(a, 0xAB, 4);
     if (IsGlobalNewReplaced())
     {
+        std::memset(a, 0xAB, 4); // at least 4 bytes
         EXPECT_STREQ(OwnerName(a), "IOS new_delete");
         EXPECT_TRUE(IsAligned(a, 16));
     }
