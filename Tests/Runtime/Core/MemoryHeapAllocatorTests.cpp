@@ -35,6 +35,9 @@ namespace memory_test
 // of the address space (as Linux does for the heap and mappings), or fails.
 struct RegionLowLevel
 {
+    // Far from the program's heap (0x55...) and its libraries (0x7f...).
+    static constexpr uintptr_t kBase = uintptr_t(0x1000) << 32;
+    static constexpr uintptr_t kSpan = uintptr_t(1) << 40;
     static inline int nextRegion = 0;
     static inline bool fail = false;
     static void* Malloc(size_t size)
@@ -44,7 +47,7 @@ struct RegionLowLevel
         // One mapping per request, each in a new 4 GiB region.
         for (int attempt = 0; attempt < 64; ++attempt)
         {
-            uintptr_t hint = (uintptr_t(0x5500) << 32) + (uintptr_t(nextRegion++) << 32) * 3;
+            uintptr_t hint = kBase + (uintptr_t(nextRegion++) << 32) * 3;
             void* p = mmap(reinterpret_cast<void*>(hint), size + 16, PROT_READ | PROT_WRITE,
                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
             if (p != MAP_FAILED)
@@ -65,8 +68,7 @@ struct RegionLowLevel
         size_t size;
         std::memcpy(&size, start, sizeof(size));
         // Tables come from the real heap; mapped blocks are unmapped.
-        if (reinterpret_cast<uintptr_t>(start) >= (uintptr_t(0x5500) << 32) &&
-            reinterpret_cast<uintptr_t>(start) < (uintptr_t(0x5500) << 32) + (uintptr_t(1) << 40))
+        if (reinterpret_cast<uintptr_t>(start) >= kBase && reinterpret_cast<uintptr_t>(start) < kBase + kSpan)
             munmap(start, size + 16);
         else
             LowLevelAllocator::Free(block);
