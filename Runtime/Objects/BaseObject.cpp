@@ -3,6 +3,8 @@
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
+#include "Runtime/Core/BaseAllocator.h"
+#include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/Mutex.h"
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Objects/ObjectSeams.h"
@@ -107,14 +109,14 @@ void SetPersistentObjectHooks(const PersistentObjectHooks& hooks)
     g_PersistentHooks = hooks;
 }
 
-void* AllocateObjectMemory(size_t size, int32_t)
+void* AllocateObjectMemory(size_t size, MemoryLabel memoryLabel)
 {
-    return ::operator new(size, std::nothrow);
+    return NewWithLabel(size, memoryLabel, true, 16);
 }
 
-void FreeObjectMemory(void* memory, int32_t)
+void FreeObjectMemory(void* memory, MemoryLabel memoryLabel)
 {
-    ::operator delete(memory);
+    DeleteWithLabel(memory, memoryLabel);
 }
 
 void Object::StaticInitialize()
@@ -304,12 +306,15 @@ void Object::FindAllDerivedClasses(int32_t baseClassID, std::vector<int32_t>& ou
 
 // ----------------------------------------------------------------- objects
 
-Object::Object(int32_t memoryLabel, ObjectCreationMode)
+Object::Object(MemoryLabel memoryLabel, ObjectCreationMode)
     : m_InstanceID(0), m_Flags((uint32_t)memoryLabel & kMemoryLabelMask), m_EventList(nullptr),
       m_ScriptingGCHandle(0), m_ScriptingObject(nullptr)
 {
-    // Bit 13 (the label's allocator owns this address) is recorded once the
-    // labelled allocators exist; bits 14-19 start cleared.
+    // Bits 14-19 start cleared; bit 13 records whether the label's allocator
+    // owns this object's address.
+    BaseAllocator* allocator = GetAllocationRouter().GetAllocator(memoryLabel);
+    if (allocator != nullptr && allocator->Contains(this))
+        m_Flags |= kAllocatorOwnsBit;
 }
 
 Object::~Object()
@@ -341,7 +346,7 @@ void Object::CacheClassID()
     m_Flags = (m_Flags & ~(uint32_t)kClassIDMask) | (classID << kClassIDShift);
 }
 
-Object* Object::Produce(int32_t classID, InstanceID instanceID, int32_t memoryLabel, ObjectCreationMode mode)
+Object* Object::Produce(int32_t classID, InstanceID instanceID, MemoryLabel memoryLabel, ObjectCreationMode mode)
 {
     const ClassInfo* info = FindClassInfo(classID);
     if (info == nullptr || info->produce == nullptr)
@@ -410,7 +415,7 @@ void Object::RemoveFromMapAndDestroy(Object* object)
     if (it != g_InstanceIDMap->end() && it->second == object)
         g_InstanceIDMap->erase(it);
     object->m_InstanceID = 0;
-    int32_t label = GetMemoryLabel(object);
+    MemoryLabel label = GetMemoryLabel(object);
     object->~Object();
     FreeObjectMemory(object, label);
 }

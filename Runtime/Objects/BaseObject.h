@@ -7,6 +7,7 @@
 // Object::Delete. Classes declare themselves with VELMO_DECLARE_OBJECT (or
 // VELMO_DECLARE_ABSTRACT_OBJECT) and, when they have serialized fields,
 // VELMO_DECLARE_OBJECT_SERIALIZE / VELMO_IMPLEMENT_OBJECT_SERIALIZE.
+#include "Runtime/Core/MemoryLabels.h"
 #include "Runtime/Objects/ObjectDefines.h"
 
 #include <cstdint>
@@ -21,7 +22,7 @@ class PointerRemapTransfer;
 class TypeTreeBuilder;
 struct ObjectEventListNode;
 
-typedef Object* (*ObjectProduceFunction)(int32_t memoryLabel, ObjectCreationMode mode);
+typedef Object* (*ObjectProduceFunction)(MemoryLabel memoryLabel, ObjectCreationMode mode);
 typedef void (*ClassCallback)();
 // Event callback: (user data, sender, event kind).
 typedef void (*ObjectEventCallback)(void* userData, Object* sender, int eventKind);
@@ -75,7 +76,7 @@ public:
         kClassIDMask = 0xFFFu << kClassIDShift,
     };
 
-    explicit Object(int32_t memoryLabel, ObjectCreationMode mode = kCreateObjectDefault);
+    explicit Object(MemoryLabel memoryLabel, ObjectCreationMode mode = kCreateObjectDefault);
 
     // The virtual operations every engine class shares, in this order.
     virtual ~Object();
@@ -118,7 +119,7 @@ public:
         return IsDerivedFrom(T::kClassID);
     }
 
-    static int32_t GetMemoryLabel(const Object* object) { return (int32_t)(object->m_Flags & kMemoryLabelMask); }
+    static MemoryLabel GetMemoryLabel(const Object* object) { return (MemoryLabel)(object->m_Flags & kMemoryLabelMask); }
     static void SetIsPersistent(Object* object, bool persistent);
 
     // ---- class registry (written during start-up on the main thread) ----
@@ -140,9 +141,9 @@ public:
     // Makes an object of the class. instanceID 0: a run-time object that gets
     // the next run-time identifier; otherwise the object takes instanceID
     // (mode decides whether and how it enters the map).
-    static Object* Produce(int32_t classID, InstanceID instanceID, int32_t memoryLabel, ObjectCreationMode mode);
+    static Object* Produce(int32_t classID, InstanceID instanceID, MemoryLabel memoryLabel, ObjectCreationMode mode);
     template <class T>
-    static T* Produce(int32_t memoryLabel, InstanceID instanceID = 0, ObjectCreationMode mode = kCreateObjectDefault)
+    static T* Produce(MemoryLabel memoryLabel, InstanceID instanceID = 0, ObjectCreationMode mode = kCreateObjectDefault)
     {
         return static_cast<T*>(Produce(T::kClassID, instanceID, memoryLabel, mode));
     }
@@ -230,12 +231,13 @@ Object* InstanceIDToObjectThreadSafe(InstanceID instanceID);
 // or null; a null reference and a destroyed object compare equal.
 bool CompareBaseObjects(void* a, void* b);
 
-// Storage of instances made by produce functions.
-void* AllocateObjectMemory(size_t size, int32_t memoryLabel);
-void FreeObjectMemory(void* memory, int32_t memoryLabel);
+// Storage of instances made by produce functions (16-byte aligned, under the
+// given label).
+void* AllocateObjectMemory(size_t size, MemoryLabel memoryLabel);
+void FreeObjectMemory(void* memory, MemoryLabel memoryLabel);
 
 template <class T>
-Object* ProduceObjectOfClass(int32_t memoryLabel, ObjectCreationMode mode)
+Object* ProduceObjectOfClass(MemoryLabel memoryLabel, ObjectCreationMode mode)
 {
     void* memory = AllocateObjectMemory(sizeof(T), memoryLabel);
     if (memory == nullptr)
@@ -272,7 +274,7 @@ public:                                                                         
 // Abstract classes register a produce function that returns null.
 #define VELMO_DECLARE_ABSTRACT_OBJECT(ClassName, ClassIDValue, SuperClass)                                   \
     VELMO_DECLARE_OBJECT_COMMON(ClassName, ClassIDValue, SuperClass, true,                                   \
-                                [](int32_t, ObjectCreationMode) -> Object* { return nullptr; })
+                                [](MemoryLabel, ObjectCreationMode) -> Object* { return nullptr; })
 
 // Declares the transfer function and the transfer virtual operations; the
 // .cpp file defines Transfer and uses VELMO_IMPLEMENT_OBJECT_SERIALIZE.

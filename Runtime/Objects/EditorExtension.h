@@ -7,7 +7,7 @@ class EditorExtension : public Object
 {
     VELMO_DECLARE_OBJECT(EditorExtension, kClassIDEditorExtension, Object)
 public:
-    EditorExtension(int32_t memoryLabel, ObjectCreationMode mode) : Object(memoryLabel, mode) {}
+    EditorExtension(MemoryLabel memoryLabel, ObjectCreationMode mode) : Object(memoryLabel, mode) {}
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

@@ -2,6 +2,7 @@
 // when it is destroyed or changes state, newest subscriber first.
 #include "Runtime/Objects/BaseObject.h"
 
+#include "Runtime/Core/FixedBlockPool.h"
 #include "Runtime/Core/InitCleanup.h"
 
 struct ObjectEventListNode
@@ -13,41 +14,32 @@ struct ObjectEventListNode
 
 namespace
 {
-// Nodes come from one process-wide free list so that subscribing and
-// unsubscribing reuse memory instead of allocating each time.
-ObjectEventListNode* g_FreeNodes = nullptr;
+// Nodes come from one process-wide pool of equal blocks so that subscribing
+// and unsubscribing only pop and push a free list. Main thread only.
+FixedBlockPool* g_EventPool = nullptr;
 
 ObjectEventListNode* AllocateNode()
 {
-    ObjectEventListNode* node = g_FreeNodes;
-    if (node != nullptr)
-    {
-        g_FreeNodes = node->next;
-        return node;
-    }
-    return new ObjectEventListNode();
+    if (g_EventPool == nullptr)
+        g_EventPool = new FixedBlockPool(0, "EventManager", (int)sizeof(ObjectEventListNode), 4096, kMemBaseObjectId);
+    return static_cast<ObjectEventListNode*>(g_EventPool->AllocateBlock());
 }
 
 void FreeNode(ObjectEventListNode* node)
 {
-    node->next = g_FreeNodes;
-    g_FreeNodes = node;
+    g_EventPool->Deallocate(node);
 }
 
-// Engine shutdown releases the nodes kept for reuse.
-void ReleaseFreeEventNodes()
+// Engine shutdown frees the pool (every object is gone by then).
+void DestroyEventPool()
 {
-    while (g_FreeNodes != nullptr)
-    {
-        ObjectEventListNode* next = g_FreeNodes->next;
-        delete g_FreeNodes;
-        g_FreeNodes = next;
-    }
+    delete g_EventPool;
+    g_EventPool = nullptr;
 }
 
 struct RegisterEventListSteps
 {
-    RegisterEventListSteps() { RegisterInitAndCleanup(nullptr, &ReleaseFreeEventNodes, 0); }
+    RegisterEventListSteps() { RegisterInitAndCleanup(nullptr, &DestroyEventPool, 0); }
 } g_RegisterEventListSteps;
 } // namespace
 

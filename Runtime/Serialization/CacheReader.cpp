@@ -1,22 +1,21 @@
 #include "Runtime/Serialization/CacheReader.h"
 
 #include "Runtime/Core/Logging.h"
+#include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/StringHelpers.h"
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 namespace
 {
-// Block memory (label File once labelled allocation is available).
-uint8_t* AllocateBlockMemory(size_t size)
+uint8_t* AllocateBlockMemory(size_t size, MemoryLabel label)
 {
-    return static_cast<uint8_t*>(::operator new(size, std::align_val_t(16)));
+    return static_cast<uint8_t*>(MallocWithLabel(size, 16, label));
 }
-void FreeBlockMemory(uint8_t* block)
+void FreeBlockMemory(uint8_t* block, MemoryLabel label)
 {
-    ::operator delete(block, std::align_val_t(16));
+    FreeWithLabel(block, label);
 }
 
 // Bytes of block k that hold data: min(block size, length - k x block size),
@@ -54,7 +53,7 @@ FileCacherRead::FileCacherRead(const std::string& path, size_t blockSize, size_t
 FileCacherRead::~FileCacherRead()
 {
     for (auto& entry : m_CachedBlocks)
-        FreeBlockMemory(entry.second.data);
+        FreeBlockMemory(entry.second.data, kMemFileId);
     m_CachedBlocks.clear();
     m_File.Close();
 }
@@ -75,7 +74,7 @@ void FileCacherRead::LockCacheBlock(int32_t blockIndex, uint8_t** begin, uint8_t
         if (m_CachedBlocks.size() >= m_MaximumBlocks)
             EvictOneBlock();
         CacheBlock block;
-        block.data = AllocateBlockMemory(m_BlockSize);
+        block.data = AllocateBlockMemory(m_BlockSize, kMemFileId);
         block.blockIndex = blockIndex;
         block.lockCount = 0;
         block.lastUse = 0;
@@ -116,7 +115,7 @@ void FileCacherRead::EvictOneBlock()
     }
     if (victim == m_CachedBlocks.end())
         return;
-    FreeBlockMemory(victim->second.data);
+    FreeBlockMemory(victim->second.data, kMemFileId);
     m_CachedBlocks.erase(victim);
 }
 
@@ -164,36 +163,36 @@ void ReadFileCache(CacheReaderBase& reader, void* buffer, size_t position, size_
     }
 }
 
-BlockMemoryCacheWriter::BlockMemoryCacheWriter(int32_t memoryLabel)
+BlockMemoryCacheWriter::BlockMemoryCacheWriter(MemoryLabel memoryLabel)
     : m_FileLength(0), m_LockedBlocks(0), m_MemoryLabel(memoryLabel), m_Blocks(nullptr), m_BlockCount(0),
       m_BlockCapacity(256)
 {
-    m_Blocks = new uint8_t*[m_BlockCapacity];
+    m_Blocks = static_cast<uint8_t**>(MallocWithLabel(m_BlockCapacity * sizeof(uint8_t*), 16, kMemFileId));
 }
 
 BlockMemoryCacheWriter::~BlockMemoryCacheWriter()
 {
     ResizeBlocks(0);
-    delete[] m_Blocks;
+    FreeWithLabel(m_Blocks, kMemFileId);
 }
 
 void BlockMemoryCacheWriter::ResizeBlocks(size_t count)
 {
     while (m_BlockCount > count)
-        FreeBlockMemory(m_Blocks[--m_BlockCount]);
+        FreeBlockMemory(m_Blocks[--m_BlockCount], m_MemoryLabel);
     if (count > m_BlockCapacity)
     {
         size_t capacity = m_BlockCapacity;
         while (capacity < count)
             capacity *= 2;
-        uint8_t** grown = new uint8_t*[capacity];
+        uint8_t** grown = static_cast<uint8_t**>(MallocWithLabel(capacity * sizeof(uint8_t*), 16, kMemFileId));
         std::memcpy(grown, m_Blocks, m_BlockCount * sizeof(uint8_t*));
-        delete[] m_Blocks;
+        FreeWithLabel(m_Blocks, kMemFileId);
         m_Blocks = grown;
         m_BlockCapacity = capacity;
     }
     while (m_BlockCount < count)
-        m_Blocks[m_BlockCount++] = AllocateBlockMemory(kBlockSize);
+        m_Blocks[m_BlockCount++] = AllocateBlockMemory(kBlockSize, m_MemoryLabel);
 }
 
 bool BlockMemoryCacheWriter::CompleteWriting(size_t length)

@@ -2,6 +2,7 @@
 // Block caches that serialized data is read through. Block k of a source
 // covers bytes [k x block size, (k + 1) x block size); the last block is short.
 #include "Runtime/Core/FileUtilities.h"
+#include "Runtime/Core/MemoryLabels.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -116,7 +117,7 @@ public:
     {
         kBlockSize = 256
     };
-    explicit BlockMemoryCacheWriter(int32_t memoryLabel);
+    explicit BlockMemoryCacheWriter(MemoryLabel memoryLabel);
     ~BlockMemoryCacheWriter() override;
     BlockMemoryCacheWriter(const BlockMemoryCacheWriter&) = delete;
     BlockMemoryCacheWriter& operator=(const BlockMemoryCacheWriter&) = delete;
@@ -138,7 +139,7 @@ private:
 
     size_t m_FileLength;
     int32_t m_LockedBlocks;
-    int32_t m_MemoryLabel;
+    MemoryLabel m_MemoryLabel;
     uint8_t** m_Blocks;
     size_t m_BlockCount;
     size_t m_BlockCapacity;

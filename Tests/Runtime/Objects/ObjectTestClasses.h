@@ -5,8 +5,7 @@
 
 #include <vector>
 
-// The BaseObject memory label.
-constexpr int32_t kTestObjectLabel = 39;
+constexpr MemoryLabel kTestObjectLabel = kMemBaseObjectId;
 
 // Records destructor runs so tests can see when destruction happened.
 extern std::vector<InstanceID>* g_DestroyedInstanceIDs;
@@ -15,14 +14,14 @@ class TestAbstractThing : public EditorExtension
 {
     VELMO_DECLARE_ABSTRACT_OBJECT(TestAbstractThing, 171, EditorExtension)
 public:
-    TestAbstractThing(int32_t label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
+    TestAbstractThing(MemoryLabel label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
 };
 
 class TestHighBase : public EditorExtension
 {
     VELMO_DECLARE_OBJECT(TestHighBase, 172, EditorExtension)
 public:
-    TestHighBase(int32_t label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
+    TestHighBase(MemoryLabel label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
     ~TestHighBase() override
     {
         if (g_DestroyedInstanceIDs)
@@ -36,14 +35,14 @@ class TestLowDerived : public TestHighBase
 {
     VELMO_DECLARE_OBJECT(TestLowDerived, 7, TestHighBase)
 public:
-    TestLowDerived(int32_t label, ObjectCreationMode mode) : TestHighBase(label, mode) {}
+    TestLowDerived(MemoryLabel label, ObjectCreationMode mode) : TestHighBase(label, mode) {}
 };
 
 class TestConcreteThing : public TestAbstractThing
 {
     VELMO_DECLARE_OBJECT(TestConcreteThing, 173, TestAbstractThing)
 public:
-    TestConcreteThing(int32_t label, ObjectCreationMode mode) : TestAbstractThing(label, mode) {}
+    TestConcreteThing(MemoryLabel label, ObjectCreationMode mode) : TestAbstractThing(label, mode) {}
 };
 
 // Pre-registers the test classes (and Object, EditorExtension) and registers

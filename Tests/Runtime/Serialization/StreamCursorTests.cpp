@@ -190,7 +190,7 @@ TEST(StreamReaderTest, CountsThatDoNotFitTheStreamAreRejectedBeforeAnyReservatio
 
 TEST(StreamWriterTest, FillingABlockExactlyMovesTheWriterToTheNextBlock)
 {
-    BlockMemoryCacheWriter cache(39);
+    BlockMemoryCacheWriter cache(kMemFileId);
     SerializedStreamWriter writer;
     writer.Init(cache);
     for (int i = 0; i < 63; i++)
@@ -210,7 +210,7 @@ TEST(StreamWriterTest, FillingABlockExactlyMovesTheWriterToTheNextBlock)
 
 TEST(StreamWriterTest, LongWritesAndStraddlingValuesLandInTheRightBlocks)
 {
-    BlockMemoryCacheWriter cache(39);
+    BlockMemoryCacheWriter cache(kMemFileId);
     SerializedStreamWriter writer;
     writer.Init(cache);
     Bytes run = Counting(600);
@@ -236,7 +236,7 @@ TEST(StreamWriterTest, LongWritesAndStraddlingValuesLandInTheRightBlocks)
 
 TEST(StreamWriterTest, BlockMemoryWriterReportsItselfAsAMemoryStream)
 {
-    BlockMemoryCacheWriter cache(39);
+    BlockMemoryCacheWriter cache(kMemFileId);
     EXPECT_EQ(cache.GetPathName(), "MemoryStream");
     EXPECT_EQ(cache.GetCacheSize(), 256u);
     uint8_t* begin;

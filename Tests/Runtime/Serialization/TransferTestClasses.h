@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-constexpr int32_t kTestObjectLabel = 39; // BaseObject
+constexpr MemoryLabel kTestObjectLabel = kMemBaseObjectId;
 
 struct TestInner
 {
@@ -30,7 +30,7 @@ class TransferTestObject : public EditorExtension
     VELMO_DECLARE_OBJECT(TransferTestObject, 174, EditorExtension)
     VELMO_DECLARE_OBJECT_SERIALIZE()
 public:
-    TransferTestObject(int32_t label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
+    TransferTestObject(MemoryLabel label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
 
     bool m_Flag = false;
     uint8_t m_Byte = 0;
@@ -56,7 +56,7 @@ class GoldenObject : public EditorExtension
     VELMO_DECLARE_OBJECT(GoldenObject, 175, EditorExtension)
     VELMO_DECLARE_OBJECT_SERIALIZE()
 public:
-    GoldenObject(int32_t label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
+    GoldenObject(MemoryLabel label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
 
     bool m_Flag = false;
     std::string m_Name;
@@ -72,7 +72,7 @@ class EmptyTransferObject : public EditorExtension
     VELMO_DECLARE_OBJECT(EmptyTransferObject, 176, EditorExtension)
     VELMO_DECLARE_OBJECT_SERIALIZE()
 public:
-    EmptyTransferObject(int32_t label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
+    EmptyTransferObject(MemoryLabel label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
 };
 
 // A fresh registry holding Object, EditorExtension and the classes above.
