@@ -8,7 +8,7 @@ struct HalfConversionTables
 {
     uint16_t base[256];
     uint8_t shift[256];
-    uint8_t initialized = 0; // 0 until Build has run
+    uint8_t initialized = 0; // 0 until built, 1 after
 
     // Fills both tables, then sets the flag.
     void Build();

@@ -222,6 +222,16 @@ bool IntersectRayAABB(const Ray& ray, const AABB& box, float& outNear, float& ou
     float tFar = Math::Infinity();
     for (int i = 0; i < 3; ++i)
     {
+        // A ray parallel to a slab lies inside it or misses. Done by the
+        // formula, an origin exactly on a face would give 0 * inf = NaN and
+        // turn a touching ray into a miss; faces count as inside here, as for
+        // AABBContainsPoint.
+        if (ray.direction[i] == 0.0f)
+        {
+            if (Math::Abs(d[i]) > box.m_Extent[i])
+                return false;
+            continue;
+        }
         const float inv = 1.0f / ray.direction[i];
         const float t1 = inv * (d[i] + box.m_Extent[i]);
         const float t2 = inv * (d[i] - box.m_Extent[i]);
