@@ -149,7 +149,7 @@ inline P ArgumentFrom(void* slot)
     else if constexpr (kIsManagedReference<P>)
         return static_cast<P>(static_cast<System::Object*>(slot));
     else if constexpr (std::is_same_v<P, void*> || std::is_same_v<P, const void*>)
-        return *static_cast<void**>(slot);
+        return slot; // native pointers pass as themselves, like references
     else
         return *static_cast<P*>(slot);
 }

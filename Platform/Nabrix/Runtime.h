@@ -186,8 +186,8 @@ struct Field
 };
 
 // Calls the method's C++ function from an argument-pointer array. Values are
-// passed by address, references as themselves, by-reference parameters as the
-// address of the caller's slot. The result is boxed for value types.
+// passed by address; references and native pointers (IntPtr) as themselves;
+// by-reference parameters as the address of the caller's slot. The result is boxed for value types.
 using Invoker = Object* (*)(const Method* method, Object* self, void** args);
 
 struct Method

@@ -1,0 +1,126 @@
+#pragma once
+// The engine's only door to the managed runtime: thin, null-tolerant
+// wrappers. A null class, method, field, type, object or array argument gives
+// the neutral result (null, 0, false, "") without touching the runtime.
+#include <string>
+#include <vector>
+
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+struct InvocationArguments;
+
+// ---- start-up ----
+void InitializeScriptingRuntime();
+
+// The scripting manager's list of script assembly images, first the engine's
+// own; empty entries are allowed and skipped by the searches.
+void SetScriptingAssemblyImages(const std::vector<ScriptingImagePtr>& images);
+const std::vector<ScriptingImagePtr>& GetScriptingAssemblyImages();
+
+// ---- images and classes ----
+ScriptingImagePtr ScriptingGetCorlib();
+ScriptingClassPtr ScriptingClassFromImage(ScriptingImagePtr image, const char* nameSpace, const char* name);
+ScriptingClassPtr ScriptingClassFromName(const char* assemblyName, const char* nameSpace, const char* name);
+ScriptingClassPtr ScriptingGetEngineClass(const char* name, bool optional = false);
+const char* ScriptingClassGetName(ScriptingClassPtr klass);
+const char* ScriptingClassGetNamespace(ScriptingClassPtr klass);
+ScriptingClassPtr ScriptingClassGetParent(ScriptingClassPtr klass);
+ScriptingImagePtr ScriptingClassGetImage(ScriptingClassPtr klass);
+const char* ScriptingClassGetAssemblyName(ScriptingClassPtr klass);
+bool ScriptingClassIsSubclassOf(ScriptingClassPtr klass, ScriptingClassPtr base);
+bool ScriptingClassIsEnum(ScriptingClassPtr klass);
+bool ScriptingClassIsValueType(ScriptingClassPtr klass);
+bool ScriptingClassIsInterface(ScriptingClassPtr klass);
+bool ScriptingClassIsGeneric(ScriptingClassPtr klass);
+bool ScriptingClassIsAbstract(ScriptingClassPtr klass);
+int ScriptingClassGetFlags(ScriptingClassPtr klass);
+int ScriptingClassGetInstanceSize(ScriptingClassPtr klass);
+int ScriptingClassArrayElementSize(ScriptingClassPtr klass);
+ScriptingTypePtr ScriptingClassGetType(ScriptingClassPtr klass);
+ScriptingObjectPtr ScriptingClassGetSystemType(ScriptingClassPtr klass);
+ScriptingClassPtr ScriptingClassFromType(ScriptingTypePtr type);
+ScriptingClassPtr ScriptingClassFromSystemType(ScriptingObjectPtr systemType);
+ScriptingTypePtr ScriptingClassGetEnumBaseType(ScriptingClassPtr klass);
+void ScriptingClassGetFields(ScriptingClassPtr klass, std::vector<ScriptingFieldPtr>& out);
+ScriptingFieldPtr ScriptingClassGetFieldByName(ScriptingClassPtr klass, const char* name);
+bool ScriptingClassHasAttribute(ScriptingClassPtr klass, ScriptingClassPtr attribute);
+bool ScriptingFieldHasAttribute(ScriptingFieldPtr field, ScriptingClassPtr attribute);
+bool ScriptingMethodHasAttribute(ScriptingMethodPtr method, ScriptingClassPtr attribute);
+bool ScriptingClassIsGenericList(ScriptingClassPtr klass);
+ScriptingFieldPtr ScriptingGetListItemsField(ScriptingClassPtr klass);
+
+// ---- methods ----
+void ScriptingClassGetMethods(ScriptingClassPtr klass, std::vector<ScriptingMethodPtr>& out);
+ScriptingMethodPtr ScriptingClassFindMethod(ScriptingClassPtr klass, const char* name, int paramCount);
+ScriptingMethodPtr ScriptingClassFindMethodWithFlags(ScriptingClassPtr klass, const char* name, int paramCount,
+                                                     int searchFlags);
+const char* ScriptingMethodGetName(ScriptingMethodPtr method);
+int ScriptingMethodGetParamCount(ScriptingMethodPtr method);
+ScriptingTypePtr ScriptingMethodGetParamType(ScriptingMethodPtr method, int index);
+ScriptingTypePtr ScriptingMethodGetReturnType(ScriptingMethodPtr method);
+bool ScriptingMethodIsInstance(ScriptingMethodPtr method);
+ScriptingMethodPtr ScriptingObjectGetVirtualMethod(ScriptingObjectPtr object, ScriptingMethodPtr method);
+ScriptingObjectPtr ScriptingInvokeMethod(ScriptingMethodPtr method, ScriptingObjectPtr target,
+                                         InvocationArguments& arguments, ScriptingObjectPtr* exception,
+                                         int invokeFlags);
+ScriptingObjectPtr ScriptingInvokeMethodNoArgs(ScriptingMethodPtr method, ScriptingObjectPtr target,
+                                               InvocationArguments& arguments, ScriptingObjectPtr* exception);
+
+// ---- fields ----
+const char* ScriptingFieldGetName(ScriptingFieldPtr field);
+int ScriptingFieldGetFlags(ScriptingFieldPtr field);
+bool ScriptingFieldIsPublic(int flags);
+int ScriptingFieldGetOffset(ScriptingFieldPtr field);
+ScriptingTypePtr ScriptingFieldGetType(ScriptingFieldPtr field);
+ScriptingClassPtr ScriptingFieldGetParent(ScriptingFieldPtr field);
+std::string ReportUnsupportedEnumType(ScriptingFieldPtr field);
+
+// ---- types ----
+int ScriptingTypeGetTypeCode(ScriptingTypePtr type);
+ScriptingClassPtr ScriptingTypeGetClassOrElementClass(ScriptingTypePtr type);
+// malloc'd; the caller frees it.
+char* ScriptingTypeGetName(ScriptingTypePtr type);
+
+// ---- objects ----
+ScriptingObjectPtr ScriptingObjectNew(ScriptingClassPtr klass);
+void ScriptingObjectRunConstructor(ScriptingObjectPtr object, ScriptingObjectPtr* exception);
+void ScriptingObjectInvokeDefaultConstructor(ScriptingObjectPtr object);
+ScriptingClassPtr ScriptingObjectGetClass(ScriptingObjectPtr object);
+int ScriptingObjectGetInstanceID(ScriptingObjectPtr wrapper);
+void* ScriptingObjectGetCachedPtr(ScriptingObjectPtr wrapper);
+void ScriptingObjectSetInstanceID(ScriptingObjectPtr wrapper, int instanceID);
+void ScriptingObjectSetCachedPtr(ScriptingObjectPtr wrapper, void* cachedPtr);
+
+// ---- strings ----
+ScriptingStringPtr ScriptingStringNew(const char* utf8);
+ScriptingStringPtr ScriptingStringNewWithLength(const char* utf8, int byteCount);
+std::string ScriptingStringToUtf8(ScriptingStringPtr string);
+
+// ---- arrays ----
+ScriptingClassPtr ScriptingArrayClassGet(ScriptingClassPtr elementClass, int rank);
+ScriptingArrayPtr ScriptingArrayNew(ScriptingClassPtr elementClass, int length);
+int ScriptingArrayLength(ScriptingArrayPtr array);
+int ScriptingArrayClassElementSize(ScriptingClassPtr arrayClass);
+void* ScriptingArrayElementAddress(ScriptingArrayPtr array, int index, int elementSize);
+ScriptingObjectPtr* ScriptingArrayRefAddress(ScriptingArrayPtr array, int index);
+ScriptingObjectPtr ScriptingArrayGetRef(ScriptingArrayPtr array, int index);
+ScriptingStringPtr ScriptingArrayGetString(ScriptingArrayPtr array, int index);
+void ScriptingArraySetRef(ScriptingArrayPtr array, int index, ScriptingObjectPtr object);
+
+// ---- GC handles, domains, threads ----
+ScriptingGCHandle ScriptingGCHandleNew(ScriptingObjectPtr object);
+ScriptingObjectPtr ScriptingGCHandleGetTarget(ScriptingGCHandle handle);
+void ScriptingGCHandleFree(ScriptingGCHandle handle);
+ScriptingDomainPtr ScriptingGetCurrentDomain();
+ScriptingThreadPtr AttachCurrentThreadToScripting();
+ScriptingThreadPtr AttachCurrentThreadToScripting(ScriptingDomainPtr domain);
+void DetachScriptingThread(ScriptingThreadPtr thread);
+void DetachCurrentThreadFromScripting(ScriptingThreadPtr thread);
+
+// ---- reachability scan ----
+typedef void (*ScriptingLivenessReport)(ScriptingObjectPtr* objects, int count, void* userData);
+ScriptingLivenessState* ScriptingLivenessBegin(ScriptingClassPtr filter, int expectedCount,
+                                               ScriptingLivenessReport report, void* userData);
+void ScriptingLivenessFromRoot(ScriptingObjectPtr root, ScriptingLivenessState* state);
+void ScriptingLivenessFromStatics(ScriptingLivenessState* state);
+void ScriptingLivenessEnd(ScriptingLivenessState* state);
