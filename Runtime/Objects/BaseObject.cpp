@@ -8,6 +8,7 @@
 #include "Runtime/Core/Mutex.h"
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Objects/ObjectSeams.h"
+#include "Runtime/Serialization/TypeTreeBuilder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -320,6 +321,12 @@ Object::Object(MemoryLabel memoryLabel, ObjectCreationMode)
 Object::~Object()
 {
     SetCachedScriptingObject(this, nullptr);
+}
+
+void Object::VirtualTypeTree(TypeTreeBuilder& transfer)
+{
+    transfer.BeginField("Base", ClassIDToString(GetClassIDVirtual()).c_str(), this, 0);
+    transfer.EndField();
 }
 
 void Object::SetHideFlags(int flags)

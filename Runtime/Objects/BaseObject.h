@@ -100,7 +100,8 @@ public:
     virtual void VirtualWrite(StreamWriteTransfer&) {}
     virtual void VirtualRead(StreamReadTransfer&) {}
     virtual void VirtualRemap(PointerRemapTransfer&) {}
-    virtual void VirtualTypeTree(TypeTreeBuilder&) {}
+    // A "Base" root named after the registered class, with no fields.
+    virtual void VirtualTypeTree(TypeTreeBuilder& transfer);
 
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;

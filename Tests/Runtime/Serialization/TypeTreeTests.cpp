@@ -175,6 +175,19 @@ TEST(TypeTreeBuilderTest, ClassAnnouncingNothingYieldsAnEmptyRootOfSizeZero)
     Object::Delete(object);
 }
 
+TEST(TypeTreeBuilderTest, ClassesWithoutFieldsStillGetANamedRoot)
+{
+    SetUpRegistryForTransferTests();
+    Object* object = Object::Produce(kClassIDEditorExtension, 0, kTestObjectLabel, kCreateObjectDefault);
+    TypeTree tree;
+    BuildObjectTypeTree(*object, tree);
+    EXPECT_EQ(tree.m_Name, "Base");
+    EXPECT_EQ(tree.m_Type, "EditorExtension");
+    EXPECT_EQ(tree.m_ByteSize, 0);
+    EXPECT_EQ(tree.m_Index, 0);
+    Object::Delete(object);
+}
+
 TEST(TypeTreeBuilderTest, AlignWithoutChildrenMarksNothing)
 {
     TypeTree tree;
