@@ -98,16 +98,14 @@ struct Kernels
     static Columns Multiply(const Columns& a, const Matrix4x4f& b)
     {
         const float* bd = b.GetPtr();
-        Columns out;
-        for (int j = 0; j < 4; ++j)
-        {
-            V r = Ops::Mul(a.c[0], Ops::LoadSplat(bd + j * 4 + 0));
-            r = Ops::Add(r, Ops::Mul(a.c[1], Ops::LoadSplat(bd + j * 4 + 1)));
-            r = Ops::Add(r, Ops::Mul(a.c[2], Ops::LoadSplat(bd + j * 4 + 2)));
-            r = Ops::Add(r, Ops::Mul(a.c[3], Ops::LoadSplat(bd + j * 4 + 3)));
-            out.c[j] = r;
-        }
-        return out;
+        // Written out per column so the results stay in registers.
+        auto column = [&a](const float* bj) {
+            V r = Ops::Mul(a.c[0], Ops::LoadSplat(bj + 0));
+            r = Ops::Add(r, Ops::Mul(a.c[1], Ops::LoadSplat(bj + 1)));
+            r = Ops::Add(r, Ops::Mul(a.c[2], Ops::LoadSplat(bj + 2)));
+            return Ops::Add(r, Ops::Mul(a.c[3], Ops::LoadSplat(bj + 3)));
+        };
+        return Columns{{column(bd), column(bd + 4), column(bd + 8), column(bd + 12)}};
     }
 
     static void CopyMatrix(const Matrix4x4f* src, Matrix4x4f* dst) { StoreMatrix(*dst, LoadMatrix(*src)); }
