@@ -181,6 +181,14 @@ TEST(Bounds, Planes)
     EXPECT_FALSE(IntersectAABBPlanesMasked(box, planes, 0b010));
     EXPECT_FALSE(IntersectAABBPlanesMasked(box, planes, 0b111));
 
+    // The top bit of the mask names plane 31 and ends the scan.
+    Plane many[32];
+    for (Plane& p : many)
+        p = Plane(0, 1, 0, 100);
+    many[31] = Plane(-1, 0, 0, -10);
+    EXPECT_FALSE(IntersectAABBPlanesMasked(box, many, 0x80000000u));
+    EXPECT_TRUE(IntersectAABBPlanesMasked(box, many, 0x7FFFFFFFu));
+
     const Plane six[6] = {Plane(1, 0, 0, 1), Plane(-1, 0, 0, 1), Plane(0, 1, 0, 1),
                           Plane(0, -1, 0, 1), Plane(0, 0, 1, 1), Plane(0, 0, -1, 1)};
     EXPECT_TRUE(IntersectAABBFrustum(kUnitBox, six));
