@@ -8,6 +8,7 @@
 #include "Platform/Nabrix/Corlib/Corlib.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/Logging.h"
+#include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/InvocationArguments.h"
 
@@ -491,6 +492,20 @@ void ScriptingObjectSetInstanceID(ScriptingObjectPtr wrapper, int instanceID)
 void ScriptingObjectSetCachedPtr(ScriptingObjectPtr wrapper, void* cachedPtr)
 {
     reinterpret_cast<WrapperLayout*>(wrapper)->cachedPtr = cachedPtr;
+}
+
+ScriptingObjectPtr InstantiateScriptingWrapperForClassID(int classID)
+{
+    for (int id = classID;;)
+    {
+        const std::string& name = Object::ClassIDToString(id);
+        if (ScriptingClassPtr k = ScriptingClassFromName("VelmoEngine.dll", "VelmoEngine", name.c_str()))
+            return ScriptingObjectNew(k);
+        int base = Object::GetSuperClassID(id);
+        if (base == 0 || base == id)
+            return nullptr;
+        id = base;
+    }
 }
 
 // ---------------------------------------------------------------- strings

@@ -90,6 +90,9 @@ int ScriptingObjectGetInstanceID(ScriptingObjectPtr wrapper);
 void* ScriptingObjectGetCachedPtr(ScriptingObjectPtr wrapper);
 void ScriptingObjectSetInstanceID(ScriptingObjectPtr wrapper, int instanceID);
 void ScriptingObjectSetCachedPtr(ScriptingObjectPtr wrapper, void* cachedPtr);
+// A new wrapper (no constructor run) of the managed VelmoEngine class named
+// like the native class, or like its nearest base that has one.
+ScriptingObjectPtr InstantiateScriptingWrapperForClassID(int classID);
 
 // ---- strings ----
 ScriptingStringPtr ScriptingStringNew(const char* utf8);

@@ -6,6 +6,7 @@
 
 #include "Platform/Nabrix/Coroutine.h"
 #include "Platform/Nabrix/Corlib/List.h"
+#include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Scripting/InvocationArguments.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tests/Support/LogCapture.h"
@@ -104,7 +105,7 @@ NABRIX_DEFINE_VALUETYPE(Vector3, "ScriptingTestsEngine", "VelmoEngine", "Vector3
     b.Field<&Vector3::z>("z");
 }
 
-NABRIX_DEFINE_CLASS(EngineObject, Object, "ScriptingTestsEngine", "VelmoEngine", "Object")
+NABRIX_DEFINE_CLASS(EngineObject, System::Object, "ScriptingTestsEngine", "VelmoEngine", "Object")
 {
     b.Field<&EngineObject::m_VelmoRuntimeReferenceData>("m_VelmoRuntimeReferenceData", nabrix::kFieldAttrPrivate);
 }
@@ -500,7 +501,7 @@ TEST_F(ScriptingRuntime, HandlesDomainAndLiveness)
     EXPECT_NE(ScriptingGetCurrentDomain(), nullptr);
     EXPECT_EQ(ScriptingGetCurrentDomain(), ScriptingGetCurrentDomain());
 
-    auto* holder = nabrix::New<System::Collections::Generic::List<Object*>>();
+    auto* holder = nabrix::New<System::Collections::Generic::List<System::Object*>>();
     ScriptingObjectPtr reached = ScriptingObjectNew(GameBehaviour::StaticClass());
     holder->Add(reached);
     holder->Add(ScriptingStringNew("not an engine object"));
@@ -544,4 +545,24 @@ TEST_F(ScriptingRuntime, ThreadAttachedCallsManagedCodeAndDetaches)
     EXPECT_FALSE(wasAttached);
     EXPECT_EQ(result, "42");
     EXPECT_FALSE(stillAttached);
+}
+
+TEST_F(ScriptingRuntime, WrapperForClassIDUsesNearestManagedClass)
+{
+    // Native classes: "Behaviour" has a managed class of its name,
+    // "NativeOnlyBehaviour" derives from it and has none.
+    ::Object::StaticInitialize();
+    ::Object::RegisterClass(0, -1, "Object", 16, nullptr, true);
+    ::Object::RegisterClass(9100, 0, "Behaviour", 64, nullptr, true);
+    ::Object::RegisterClass(9101, 9100, "NativeOnlyBehaviour", 64, nullptr, false);
+    ::Object::RegisterClass(9102, 0, "NoManagedAnywhere", 64, nullptr, false);
+    ScriptingObjectPtr exact = InstantiateScriptingWrapperForClassID(9100);
+    ASSERT_NE(exact, nullptr);
+    EXPECT_EQ(ScriptingObjectGetClass(exact), Behaviour::StaticClass());
+    ScriptingObjectPtr nearest = InstantiateScriptingWrapperForClassID(9101);
+    ASSERT_NE(nearest, nullptr);
+    EXPECT_EQ(ScriptingObjectGetClass(nearest), Behaviour::StaticClass());
+    EXPECT_EQ(InstantiateScriptingWrapperForClassID(9102), nullptr);
+    EXPECT_EQ(InstantiateScriptingWrapperForClassID(-77), nullptr);
+    ::Object::StaticDestroy();
 }
