@@ -31,45 +31,47 @@ bool IsAligned(const void* p, size_t alignment)
 // explicit instantiations below have external linkage.
 namespace memory_test
 {
-// A system heap stand-in that hands out memory in distinct 4 GiB regions
-// of the address space (as Linux does for the heap and mappings), or fails.
+// A system heap stand-in that hands out memory in distinct 4 GiB regions of
+// the address space (as Linux does for the heap and mappings), each block in a
+// window of one reserved range.
 struct RegionLowLevel
 {
-    // Far from the program's heap (0x55...) and its libraries (0x7f...).
-    static constexpr uintptr_t kBase = uintptr_t(0x1000) << 32;
-    static constexpr uintptr_t kSpan = uintptr_t(1) << 40;
+    static constexpr uintptr_t kRegion = uintptr_t(1) << 32;
+    static constexpr int kRegions = 9;
+    static inline uintptr_t base = 0;
     static inline int nextRegion = 0;
-    static inline bool fail = false;
+
     static void* Malloc(size_t size)
     {
-        if (fail)
-            return nullptr;
-        // One mapping per request, each in a new 4 GiB region.
-        for (int attempt = 0; attempt < 64; ++attempt)
+        if (base == 0)
         {
-            uintptr_t hint = kBase + (uintptr_t(nextRegion++) << 32) * 3;
-            void* p = mmap(reinterpret_cast<void*>(hint), size + 16, PROT_READ | PROT_WRITE,
-                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
-            if (p != MAP_FAILED)
-            {
-                std::memcpy(p, &size, sizeof(size));
-                return static_cast<char*>(p) + 16;
-            }
+            void* reserved = mmap(nullptr, (kRegions + 1) * kRegion, PROT_NONE,
+                                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            if (reserved == MAP_FAILED)
+                return nullptr;
+            base = (reinterpret_cast<uintptr_t>(reserved) + kRegion - 1) & ~(kRegion - 1);
         }
-        return nullptr;
+        if (nextRegion >= kRegions || size + 16 > 65536)
+            return nullptr;
+        char* p = reinterpret_cast<char*>(base + uintptr_t(nextRegion++) * kRegion + 4096);
+        if (mprotect(p, 65536, PROT_READ | PROT_WRITE) != 0)
+            return nullptr;
+        return p + 16;
     }
+    static bool Owns(const void* block)
+    {
+        uintptr_t p = reinterpret_cast<uintptr_t>(block);
+        return base != 0 && p >= base && p < base + kRegions * kRegion;
+    }
+    // The map's tables come from the real heap.
     static void* Calloc(size_t count, size_t size) { return LowLevelAllocator::Calloc(count, size); }
     static void* Realloc(void*, size_t) { return nullptr; }
     static void Free(void* block)
     {
         if (block == nullptr)
             return;
-        char* start = static_cast<char*>(block) - 16;
-        size_t size;
-        std::memcpy(&size, start, sizeof(size));
-        // Tables come from the real heap; mapped blocks are unmapped.
-        if (reinterpret_cast<uintptr_t>(start) >= kBase && reinterpret_cast<uintptr_t>(start) < kBase + kSpan)
-            munmap(start, size + 16);
+        if (Owns(block))
+            mprotect(static_cast<char*>(block) - 16, 65536, PROT_NONE);
         else
             LowLevelAllocator::Free(block);
     }
@@ -215,7 +217,7 @@ TEST(MemoryDefaultAllocatorTest, AddressMapCoversManyFourGiBRegions)
         ASSERT_NE(p, nullptr);
         blocks.push_back(p);
     }
-    EXPECT_GE(heap.GetRegionCount(), 8);
+    EXPECT_EQ(heap.GetRegionCount(), 8);
     for (void* p : blocks)
     {
         EXPECT_TRUE(heap.Contains(p));
