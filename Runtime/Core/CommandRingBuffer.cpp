@@ -1,6 +1,7 @@
 #include "Runtime/Core/CommandRingBuffer.h"
 
 #include "Runtime/Core/Logging.h"
+#include "Runtime/Core/MemoryManager.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,15 +28,17 @@ void FullBarrier()
 
 uint8_t* AllocateBuffer(uint32_t size)
 {
-    void* block = nullptr;
-    if (posix_memalign(&block, 16, size == 0 ? 16 : size) != 0)
-        return nullptr;
-    return static_cast<uint8_t*>(block);
+    return static_cast<uint8_t*>(MallocWithLabel(size, 16, kMemUtility, kAllocateOptionNone, "", __LINE__));
+}
+
+uint8_t* GrowBuffer(uint8_t* buffer, uint32_t size)
+{
+    return static_cast<uint8_t*>(ReallocWithLabel(buffer, size, 16, kMemUtility, kAllocateOptionNone, "", __LINE__));
 }
 
 void FreeBuffer(uint8_t* buffer)
 {
-    std::free(buffer);
+    FreeWithLabel(buffer, kMemUtility);
 }
 } // namespace
 
@@ -184,16 +187,11 @@ void GfxCommandQueue::WriterWrapOrWait(uint32_t& start, uint32_t& end)
         uint32_t newSize = m_BufferSize;
         while (newSize < end)
             newSize += std::max(end - start, m_GrowStep);
-        uint8_t* grown = AllocateBuffer(newSize);
+        uint8_t* grown = GrowBuffer(m_Buffer, newSize);
         if (grown == nullptr)
         {
             FatalErrorString("GfxCommandQueue: could not grow the buffer");
             return;
-        }
-        if (m_Buffer != nullptr)
-        {
-            std::memcpy(grown, m_Buffer, m_BufferSize);
-            FreeBuffer(m_Buffer);
         }
         m_Buffer = grown;
         m_BufferSize = newSize;

@@ -1,6 +1,7 @@
 #include "Runtime/Core/Thread.h"
 
 #include "Runtime/Core/Logging.h"
+#include "Runtime/Core/MemoryManager.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -144,10 +145,12 @@ void Thread::Run(EntryFunction entry, void* userData, size_t stackSize, int proc
 void* Thread::RunThreadEntry(void* data)
 {
     Thread* thread = static_cast<Thread*>(data);
-    // Per-thread memory state: see ThreadMemoryInitialize below.
+    MemoryManager::ThreadInitialize(0);
     void* result = thread->m_EntryPoint(thread->m_UserData);
     thread->m_Running.store(false, std::memory_order_seq_cst);
     std::atomic_thread_fence(std::memory_order_seq_cst);
+    // The Thread may be gone from here on (its owner saw running cleared).
+    MemoryManager::ThreadCleanup();
     return result;
 }
 

@@ -309,8 +309,8 @@ TEST_P(CommandRingBufferStreamTest, ProducerAndConsumerAgreeAcrossWraps)
     // logged failures here.
     LogCapture capture;
 
+    std::vector<uint8_t> memory; // outlives the queue, which clears its records on destruction
     GfxCommandQueue queue;
-    std::vector<uint8_t> memory;
     if (GetParam() == kQueueInMemory)
     {
         memory.resize(kRing + GfxCommandQueue::kInMemoryHeaderSize);

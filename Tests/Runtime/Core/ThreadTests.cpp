@@ -141,16 +141,18 @@ TEST(ThreadTest, JoiningItselfLogsBothMessagesAndDoesNotHang)
     // Static: the thread still touches its Thread after the test has seen it
     // finish its entry.
     static Thread thread;
-    static Semaphore done;
+    static Semaphore started, done;
     thread.SetName("SelfJoiner");
     LogCapture capture;
     thread.Run(
         [](void*) -> void* {
+            started.WaitForSignal(); // until Run has stored the handle
             thread.WaitForExit(false);
             done.Signal();
             return nullptr;
         },
         nullptr);
+    started.Signal();
     done.WaitForSignal();
     EXPECT_TRUE(capture.Contains("***Thread 'SelfJoiner' tried to join itself!***")) << capture.Text();
     EXPECT_TRUE(capture.Contains("Error joining threads: " + std::to_string(EDEADLK))) << capture.Text();
