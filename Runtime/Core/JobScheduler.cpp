@@ -9,14 +9,16 @@
 #include <unistd.h>
 #include <vector>
 
-struct JobGroup
+// The counters that different threads hammer live on cache lines of their
+// own: claimers spin on taken, the submitter bumps added, finishers pending.
+struct alignas(64) JobGroup
 {
     // -1 when free; otherwise 1 for the waiter plus one per unfinished job.
-    std::atomic<int> pending{-1};
+    alignas(64) std::atomic<int> pending{-1};
     // Workers whose last claim came from this group (scheduler lock only).
     int attachedWorkers = 0;
-    std::atomic<int> taken{0};
-    std::atomic<int> added{0};
+    alignas(64) std::atomic<int> taken{0};
+    alignas(64) std::atomic<int> added{0};
     // Its size is the number of records the group can take; it keeps its
     // memory between batches and grows in steps of 256.
     std::vector<JobInfo> jobs;
