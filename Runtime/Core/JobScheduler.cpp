@@ -1,5 +1,6 @@
 #include "Runtime/Core/JobScheduler.h"
 
+#include "Runtime/Core/LabeledArray.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/Thread.h"
 
@@ -7,7 +8,6 @@
 #include <cstdio>
 #include <sched.h>
 #include <unistd.h>
-#include <vector>
 
 // The counters that different threads hammer live on cache lines of their
 // own: claimers spin on taken, the submitter bumps added, finishers pending.
@@ -21,7 +21,7 @@ struct alignas(64) JobGroup
     alignas(64) std::atomic<int> added{0};
     // Its size is the number of records the group can take; it keeps its
     // memory between batches and grows in steps of 256.
-    std::vector<JobInfo> jobs;
+    LabeledArray<JobInfo> jobs{kMemDynamicArrayId};
     Semaphore semaphore;
 };
 
@@ -110,11 +110,10 @@ JobGroupID JobScheduler::TryBeginGroup(int jobCount, bool anyFree)
         group.taken.store(0, std::memory_order_relaxed);
         group.added.store(0, std::memory_order_relaxed);
         size_t wanted = static_cast<size_t>((std::max(jobCount, 0) + 255) / 256) * 256;
-        if (group.jobs.size() < wanted)
-        {
-            group.jobs.reserve(wanted);
-            group.jobs.resize(wanted);
-        }
+        // A failed reservation leaves fewer records; jobs beyond them run
+        // inline (SubmitJob).
+        if (group.jobs.Reserve(wanted) && group.jobs.size() < wanted)
+            group.jobs.Resize(wanted, JobInfo{}, false);
         m_Lock.Unlock();
         return i;
     }
