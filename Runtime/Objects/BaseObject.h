@@ -285,12 +285,14 @@ public:                                                                         
     void Transfer(TransferFunction& transfer);                                                               \
     void VirtualWrite(StreamWriteTransfer& transfer) override;                                               \
     void VirtualRead(StreamReadTransfer& transfer) override;                                                 \
-    void VirtualTypeTree(TypeTreeBuilder& transfer) override;
+    void VirtualTypeTree(TypeTreeBuilder& transfer) override;                                                \
+    void VirtualRemap(PointerRemapTransfer& transfer) override;
 
 // Needs the transfer headers (Runtime/Serialization/TransferFunctions.h).
 #define VELMO_IMPLEMENT_OBJECT_SERIALIZE(ClassName)                                                          \
     void ClassName::VirtualWrite(StreamWriteTransfer& transfer) { Transfer(transfer); }                      \
     void ClassName::VirtualRead(StreamReadTransfer& transfer) { Transfer(transfer); }                        \
+    void ClassName::VirtualRemap(PointerRemapTransfer& transfer) { Transfer(transfer); }                     \
     void ClassName::VirtualTypeTree(TypeTreeBuilder& transfer)                                               \
     {                                                                                                        \
         transfer.BeginField("Base", ClassName::GetClassStringStatic(), this, 0);                              \
