@@ -110,6 +110,11 @@ void SetPersistentObjectHooks(const PersistentObjectHooks& hooks)
     g_PersistentHooks = hooks;
 }
 
+const PersistentObjectHooks& GetPersistentObjectHooks()
+{
+    return g_PersistentHooks;
+}
+
 void* AllocateObjectMemory(size_t size, MemoryLabel memoryLabel)
 {
     return NewWithLabel(size, memoryLabel, true, 16);

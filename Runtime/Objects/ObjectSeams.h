@@ -38,3 +38,4 @@ struct PersistentObjectHooks
 // Pass default-constructed hooks to remove them.
 void SetObjectScriptingHooks(const ObjectScriptingHooks& hooks);
 void SetPersistentObjectHooks(const PersistentObjectHooks& hooks);
+const PersistentObjectHooks& GetPersistentObjectHooks();

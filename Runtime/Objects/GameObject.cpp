@@ -1,0 +1,734 @@
+// GameObject: the component list and its queries, activation, the active
+// lists, message sending and the repair after loading.
+#include "Runtime/Objects/GameObject.h"
+
+#include "Runtime/Core/Logging.h"
+#include "Runtime/Core/StringHelpers.h"
+#include "Runtime/Objects/ArrayEditing.h"
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Serialization/AwakeQueue.h"
+#include "Runtime/Serialization/TransferFunctions.h"
+
+namespace Velmo
+{
+namespace
+{
+ActiveGameObjectLists* g_ActiveLists = nullptr;
+
+enum
+{
+    kClassIDTransform = 4,
+    kClassIDRectTransform = 224,
+    kActiveCacheUnknown = 255,
+};
+
+bool IsTransformClass(int32_t classID)
+{
+    return classID == kClassIDTransform || classID == kClassIDRectTransform;
+}
+
+void InitHead(ActiveListNode& head)
+{
+    head.prev = &head;
+    head.next = &head;
+    head.owner = nullptr;
+}
+
+void UnlinkAll(ActiveListNode& head)
+{
+    ActiveListNode* node = head.next;
+    while (node != nullptr && node != &head)
+    {
+        ActiveListNode* next = node->next;
+        node->prev = nullptr;
+        node->next = nullptr;
+        node = next;
+    }
+    InitHead(head);
+}
+} // namespace
+
+void ActiveListNode::Unlink()
+{
+    if (next == nullptr)
+        return;
+    prev->next = next;
+    next->prev = prev;
+    prev = nullptr;
+    next = nullptr;
+}
+
+void ActiveListNode::InsertBefore(ActiveListNode& head)
+{
+    prev = head.prev;
+    next = &head;
+    head.prev->next = this;
+    head.prev = this;
+}
+
+ActiveGameObjectLists* GetActiveGameObjectLists()
+{
+    return g_ActiveLists;
+}
+
+void GameObject::InitializeClass()
+{
+    if (g_ActiveLists == nullptr)
+        g_ActiveLists = new ActiveGameObjectLists();
+    InitHead(g_ActiveLists->tagged);
+    InitHead(g_ActiveLists->untagged);
+}
+
+void GameObject::CleanupClass()
+{
+    if (g_ActiveLists != nullptr)
+    {
+        UnlinkAll(g_ActiveLists->tagged);
+        UnlinkAll(g_ActiveLists->untagged);
+        delete g_ActiveLists;
+        g_ActiveLists = nullptr;
+    }
+    DestroyMessageRegistry();
+}
+
+// ------------------------------------------------------------ life cycle
+
+GameObject::GameObject(MemoryLabel label, ObjectCreationMode mode)
+    : EditorExtension(label, mode), m_Component(kMemBaseObjectId), m_Layer(0), m_Tag(0), m_IsActive(false),
+      m_ActiveCache(kActiveCacheUnknown), m_IsDestroying(false), m_IsActivating(false), m_SupportedMessages(0)
+{
+    m_ActiveNode.owner = this;
+}
+
+GameObject::~GameObject()
+{
+    m_ActiveNode.Unlink();
+    m_Name.Release();
+}
+
+void GameObject::Reset()
+{
+    Super::Reset();
+    m_Layer = 0;
+    m_Tag = 0;
+}
+
+void GameObject::SetName(const char* name)
+{
+    m_Name.AssignText(name != nullptr ? name : "", GetMemoryLabel(this));
+}
+
+void GameObject::SetHideFlags(int flags)
+{
+    Super::SetHideFlags(flags);
+    for (size_t i = 0; i < m_Component.size(); i++)
+    {
+        if (Component* component = ResolveEntry(i))
+            component->SetHideFlags(flags);
+    }
+}
+
+void GameObject::AwakeAfterLoad(int awakeMode)
+{
+    Super::AwakeAfterLoad(awakeMode);
+    UpdateMessageMask();
+    UpdateActiveListMembership();
+}
+
+// ------------------------------------------------------------ components
+
+Component* GameObject::ResolveEntry(size_t index)
+{
+    return m_Component[index].component.Resolve<Component>();
+}
+
+void GameObject::EraseEntry(size_t index)
+{
+    EraseAtIndex(m_Component, index);
+}
+
+Component* GameObject::GetComponentAtIndex(int index)
+{
+    if (index < 0 || (size_t)index >= m_Component.size())
+        return nullptr;
+    return ResolveEntry((size_t)index);
+}
+
+int GameObject::GetComponentIndex(const Component* component)
+{
+    for (size_t i = 0; i < m_Component.size(); i++)
+    {
+        if (ResolveEntry(i) == component)
+            return (int)i;
+    }
+    return -1;
+}
+
+Transform* GameObject::GetTransform()
+{
+    for (size_t i = 0; i < m_Component.size(); i++)
+    {
+        if (IsTransformClass(m_Component[i].classID))
+            return static_cast<Transform*>(ResolveEntry(i));
+    }
+    return nullptr;
+}
+
+Component* GameObject::QueryComponentByClassID(int32_t classID)
+{
+    for (size_t i = 0; i < m_Component.size(); i++)
+    {
+        if (Object::IsDerivedFromClassID(m_Component[i].classID, classID))
+            return ResolveEntry(i);
+    }
+    return nullptr;
+}
+
+Component* GameObject::QueryComponentByExactClassID(int32_t classID)
+{
+    for (size_t i = 0; i < m_Component.size(); i++)
+    {
+        if (m_Component[i].classID == classID)
+            return ResolveEntry(i);
+    }
+    return nullptr;
+}
+
+int GameObject::CountComponentsDerivedFrom(int32_t classID) const
+{
+    int count = 0;
+    for (const ComponentEntry& entry : m_Component)
+    {
+        if (Object::IsDerivedFromClassID(entry.classID, classID))
+            count++;
+    }
+    return count;
+}
+
+Component* GameObject::FindConflictingComponent(int32_t classID)
+{
+    const std::vector<int32_t>& conflicts = GetConflictingComponents(classID);
+    if (conflicts.empty())
+        return nullptr;
+    for (size_t i = 0; i < m_Component.size(); i++)
+    {
+        for (int32_t conflict : conflicts)
+        {
+            if (Object::IsDerivedFromClassID(m_Component[i].classID, conflict))
+                return ResolveEntry(i);
+        }
+    }
+    return nullptr;
+}
+
+void GameObject::AppendComponentEntry(Component* component)
+{
+    ComponentEntry* entry = m_Component.PushBack();
+    if (entry == nullptr)
+        return;
+    entry->classID = component->GetClassID();
+    entry->component.SetObject(component);
+    component->SetGameObjectInternal(this);
+}
+
+void GameObject::AddComponentToList(Component* component)
+{
+    ComponentEntry* entry = m_Component.PushBack();
+    if (entry == nullptr)
+        return;
+    entry->classID = component->GetClassID();
+    entry->component.SetObject(component);
+    component->SetHideFlags(GetHideFlags());
+    component->SetGameObjectInternal(this);
+    component->AwakeAfterLoad(IsActiveInHierarchy() ? kActivateAwake : kInactiveComponentAwake);
+
+    MessageData data;
+    data.SetData<Component*>(component, Component::kClassID);
+    SendMessage(kOnDidAddComponent, data);
+    UpdateMessageMask();
+}
+
+void GameObject::RemoveComponentAtIndex(int index)
+{
+    if (index < 0 || (size_t)index >= m_Component.size())
+        return;
+    Component* component = ResolveEntry((size_t)index);
+    EraseEntry((size_t)index);
+    if (component != nullptr)
+        component->SetGameObjectInternal(nullptr);
+    UpdateMessageMask();
+}
+
+// -------------------------------------------------------------- messages
+
+void GameObject::SendMessage(const ScriptMessageId& message, MessageData& data)
+{
+    MessageRegistry* registry = GetMessageRegistry();
+    const int32_t messageID = message.GetMessageID();
+    if (registry == nullptr || messageID < 0)
+        return;
+    // Receivers may add or remove components: the length is read each time.
+    for (size_t i = 0; i < m_Component.size(); i++)
+    {
+        int32_t classID = m_Component[i].classID;
+        if (!registry->HasEntry(classID, messageID))
+            continue;
+        Component* component = ResolveEntry(i);
+        if (component != nullptr)
+            MessageRegistry::Dispatch(registry->GetHandlerTable(classID), component, messageID, data);
+    }
+}
+
+bool GameObject::WillHandleMessage(const ScriptMessageId& message)
+{
+    MessageRegistry* registry = GetMessageRegistry();
+    const int32_t messageID = message.GetMessageID();
+    if (registry == nullptr || messageID < 0)
+        return false;
+    for (size_t i = 0; i < m_Component.size(); i++)
+    {
+        int32_t classID = m_Component[i].classID;
+        if (!registry->HasEntry(classID, messageID))
+            continue;
+        Component* component = ResolveEntry(i);
+        if (component != nullptr && MessageRegistry::WillHandle(registry->GetHandlerTable(classID), component, message))
+            return true;
+    }
+    return false;
+}
+
+void GameObject::UpdateMessageMask()
+{
+    const int32_t previous = m_SupportedMessages;
+    m_SupportedMessages = 0;
+    if (m_IsDestroying)
+        return;
+    int32_t mask = 0;
+    for (size_t i = 0; i < m_Component.size(); i++)
+    {
+        if (Component* component = ResolveEntry(i))
+            mask |= component->GetMessageInterestMask();
+    }
+    m_SupportedMessages = mask;
+    if (mask == previous)
+        return;
+    for (size_t i = 0; i < m_Component.size(); i++)
+    {
+        if (Component* component = ResolveEntry(i))
+            component->MessageInterestChanged(mask);
+    }
+}
+
+// ------------------------------------------------------------ activation
+
+bool GameObject::IsActiveInHierarchy()
+{
+    if (m_ActiveCache != kActiveCacheUnknown)
+        return m_ActiveCache != 0;
+    // A game object of a serialized file is never active in the hierarchy.
+    m_ActiveCache = (m_IsActive && !IsPersistent()) ? 1 : 0;
+    if (Transform* transform = GetTransform())
+    {
+        Transform* father = transform->GetParent();
+        if (father != nullptr && m_ActiveCache == 1)
+        {
+            if (GameObject* fatherGO = father->GetGameObjectPtr())
+                m_ActiveCache = fatherGO->IsActiveInHierarchy() ? 1 : 0;
+        }
+    }
+    return m_ActiveCache != 0;
+}
+
+void GameObject::SetActive(bool active)
+{
+    if (active)
+        Activate();
+    else
+        Deactivate(kNormalDeactivate);
+}
+
+void GameObject::Activate()
+{
+    if (IsActiveInHierarchy())
+        return;
+    m_IsActive = true;
+    UpdateActivation(kNormalDeactivate);
+}
+
+void GameObject::Deactivate(int operation)
+{
+    if (IsActiveInHierarchy())
+    {
+        m_IsActive = false;
+        UpdateActivation(operation);
+    }
+    else
+        m_IsActive = false;
+}
+
+void GameObject::UpdateActivation(int operation)
+{
+    ::AwakeQueue queue(kMemTempAllocId);
+    UpdateActivationRecursive(operation, queue);
+    queue.AwakeAll(kActivateAwake);
+    queue.Clear();
+}
+
+void GameObject::UpdateActivationRecursive(int operation, ::AwakeQueue& queue)
+{
+    if (m_IsActivating)
+    {
+        ErrorStringObject("GameObject is already being activated or deactivated.", GetInstanceID());
+        return;
+    }
+    m_IsActivating = true;
+
+    bool changed;
+    bool nowActive;
+    if (m_ActiveCache == kActiveCacheUnknown)
+    {
+        nowActive = IsActiveInHierarchy();
+        changed = true;
+    }
+    else
+    {
+        const bool wasActive = m_ActiveCache != 0;
+        m_ActiveCache = kActiveCacheUnknown;
+        nowActive = IsActiveInHierarchy();
+        changed = nowActive != wasActive;
+    }
+
+    // Children before this game object's own components.
+    if (Transform* transform = GetTransform())
+    {
+        for (int i = 0; i < transform->GetChildrenCount(); i++)
+        {
+            Transform* child = transform->GetChild(i);
+            GameObject* childGO = child != nullptr ? child->GetGameObjectPtr() : nullptr;
+            if (childGO != nullptr)
+                childGO->UpdateActivationRecursive(operation, queue);
+        }
+    }
+
+    if (changed)
+    {
+        // Components may change the list: it is read again at every step.
+        for (size_t i = 0; i < m_Component.size(); i++)
+        {
+            Component* component = ResolveEntry(i);
+            if (component == nullptr)
+                continue;
+            if (nowActive)
+            {
+                component->SetGameObjectInternal(this);
+                queue.Add(component);
+            }
+            else
+                component->Deactivate(operation);
+        }
+        if (nowActive)
+            UpdateActiveListMembership();
+        else
+            m_ActiveNode.Unlink();
+    }
+    m_IsActivating = false;
+}
+
+void GameObject::RefreshActivationAfterReparent()
+{
+    // Nobody has asked yet: the answer is computed when it is first needed.
+    if (m_ActiveCache == kActiveCacheUnknown)
+        return;
+    UpdateActivation(kNormalDeactivate);
+}
+
+void GameObject::UpdateActiveListMembership()
+{
+    m_ActiveNode.Unlink();
+    if (g_ActiveLists == nullptr || !IsActiveInHierarchy())
+        return;
+    m_ActiveNode.InsertBefore(m_Tag != 0 ? g_ActiveLists->tagged : g_ActiveLists->untagged);
+}
+
+void GameObject::MarkBeingDestroyed()
+{
+    m_IsDestroying = true;
+    for (size_t i = 0; i < m_Component.size(); i++)
+    {
+        if (Component* component = ResolveEntry(i))
+            component->BeforeDestroy();
+    }
+}
+
+void GameObject::SetLayer(int layer)
+{
+    if ((uint32_t)layer >= 32)
+    {
+        ErrorString("A game object can only be in one layer. The layer needs to be in the range [0...31]");
+        return;
+    }
+    m_Layer = (uint32_t)layer;
+    MessageData data;
+    SendMessage(kOnLayersChanged, data);
+}
+
+// ---------------------------------------------------------------- repair
+
+void GameObject::CheckConsistency()
+{
+    Super::CheckConsistency();
+    const InstanceID id = GetInstanceID();
+
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        InstanceID componentID = m_Component[i].component.GetInstanceID();
+        if (!Object::CanProvideObject(componentID))
+        {
+            ErrorStringObject(FormatString("Component %s could not be loaded when loading game object. Cleaning up!",
+                                           Object::ClassIDToString(m_Component[i].classID).c_str())
+                                  .c_str(),
+                              id);
+            EraseEntry(i);
+            continue;
+        }
+        i++;
+    }
+
+    for (size_t i = 0; i < m_Component.size(); i++)
+        ResolveEntry(i);
+
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        Component* component = ResolveEntry(i);
+        if (component == nullptr)
+        {
+            ErrorStringObject(("Failed to load component (" + Object::ClassIDToString(m_Component[i].classID) +
+                               ")! Removing it!")
+                                  .c_str(),
+                              id);
+            EraseEntry(i);
+            continue;
+        }
+        GameObject* owner = component->GetGameObjectPtr();
+        if (owner == this)
+        {
+            i++;
+            continue;
+        }
+        if (owner == nullptr)
+        {
+            component->SetGameObjectInternal(this);
+            ErrorStringObject(
+                ("Component (" + component->GetClassName() + ") has a broken GameObject reference. Fixing!").c_str(),
+                id);
+            i++;
+            continue;
+        }
+        ErrorStringObject(("Failed to load component (" + component->GetClassName() + ")! Removing it!").c_str(), id);
+        component->SetHideFlags(kHideAndDontSave);
+        EraseEntry(i);
+    }
+
+    EnsureSingleTransform(false, false);
+}
+
+void GameObject::EnsureSingleTransform(bool preferPlainTransform, bool force)
+{
+    Transform* kept = nullptr;
+    size_t keptIndex = 0;
+    bool mixedPairHandled = false;
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        const int32_t classID = m_Component[i].classID;
+        if (!IsTransformClass(classID))
+        {
+            i++;
+            continue;
+        }
+        Transform* found = static_cast<Transform*>(ResolveEntry(i));
+        if (found == nullptr)
+        {
+            i++;
+            continue;
+        }
+        if (kept == nullptr)
+        {
+            kept = found;
+            keptIndex = i;
+            i++;
+            continue;
+        }
+        // The repair after loading leaves the objects of a file as they are.
+        if (!force && IsPersistent())
+            return;
+
+        const int32_t keptClassID = m_Component[keptIndex].classID;
+        if (classID == keptClassID || mixedPairHandled)
+        {
+            MoveTransformState(found, kept, false);
+            EraseEntry(i);
+            Object::Delete(found);
+            continue;
+        }
+        mixedPairHandled = true;
+        if (keptClassID == kClassIDRectTransform && !preferPlainTransform)
+        {
+            MoveTransformState(found, kept, true);
+            EraseEntry(i);
+            Object::Delete(found);
+            continue;
+        }
+        MoveTransformState(kept, found, true);
+        EraseEntry(keptIndex);
+        Object::Delete(kept);
+        kept = found;
+        keptIndex = i - 1;
+        // The entry after the new kept one now sits at index i.
+    }
+
+    if (kept == nullptr)
+    {
+        ErrorStringObject("Transform component could not be found on game object. Adding one!", GetInstanceID());
+        AddComponentUnchecked(*this, kClassIDTransform, nullptr, nullptr);
+        for (size_t i = 0; i < m_Component.size(); i++)
+        {
+            if (IsTransformClass(m_Component[i].classID))
+            {
+                keptIndex = i;
+                kept = static_cast<Transform*>(ResolveEntry(i));
+                break;
+            }
+        }
+    }
+    if (kept != nullptr && keptIndex != 0)
+    {
+        ComponentEntry entry = m_Component[keptIndex];
+        m_Component[keptIndex] = m_Component[0];
+        m_Component[0] = entry;
+    }
+}
+
+// -------------------------------------------------------------- transfer
+
+template <class TransferFunction>
+void GameObject::TransferComponents(TransferFunction& transfer)
+{
+    const uint32_t kComponentListMetaFlags = 0x10041;
+    const char* typeName = PPtrTypeString<Component>();
+    if constexpr (TransferFunction::IsBuildingTypeTree())
+    {
+        int32_t count = 0;
+        ComponentEntry element = {0, LazyObjectPtr()};
+        transfer.BeginField("m_Component", "vector", &m_Component, kComponentListMetaFlags);
+        transfer.BeginArray("Array", "Array", &count, kNoTransferFlags);
+        transfer.BeginField("data", "pair", &element, kNoTransferFlags);
+        transfer.Transfer(element.classID, "first");
+        element.component.Transfer(transfer, "second", typeName);
+        transfer.EndField();
+        transfer.EndArray();
+        transfer.EndField();
+    }
+    else if constexpr (TransferFunction::IsReading())
+    {
+        int32_t count = 0;
+        transfer.TransferBasicData(count);
+        // Each entry takes 12 bytes of the stream.
+        if (!transfer.GetCachedReader().CheckCount(count, 12))
+            count = 0;
+        m_Component.Resize((size_t)count, ComponentEntry{0, LazyObjectPtr()}, false);
+        if (m_Component.size() != (size_t)count)
+        {
+            m_Component.ClearDealloc();
+            return;
+        }
+        for (ComponentEntry& entry : m_Component)
+        {
+            transfer.Transfer(entry.classID, "first");
+            entry.component.Transfer(transfer, "second", typeName);
+        }
+    }
+    else if constexpr (TransferFunction::IsWriting())
+    {
+        int32_t count = (int32_t)m_Component.size();
+        transfer.TransferBasicData(count);
+        for (ComponentEntry& entry : m_Component)
+        {
+            transfer.Transfer(entry.classID, "first");
+            entry.component.Transfer(transfer, "second", typeName);
+        }
+    }
+    else
+    {
+        transfer.PushMetaFlags(kComponentListMetaFlags);
+        for (ComponentEntry& entry : m_Component)
+            entry.component.Transfer(transfer, "second", typeName);
+        transfer.PopMetaFlags();
+    }
+}
+
+template <class TransferFunction>
+void GameObject::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(4);
+    if ((transfer.GetFlags() & kSkipGameObjectLinks) == 0)
+        TransferComponents(transfer);
+    transfer.Transfer(m_Layer, "m_Layer");
+    std::string name = m_Name.c_str();
+    transfer.Transfer(name, "m_Name");
+    if (transfer.IsReading())
+        m_Name.AssignText(name.c_str(), GetMemoryLabel(this));
+    transfer.Transfer(m_Tag, "m_Tag");
+    transfer.Transfer(m_IsActive, "m_IsActive");
+}
+
+VELMO_IMPLEMENT_OBJECT_SERIALIZE(GameObject)
+} // namespace Velmo
+
+// ------------------------------------------------------ transform merging
+
+void MoveTransformState(Transform* from, Transform* to, bool withValues)
+{
+    to->m_SendChangeMessage = from->m_SendChangeMessage;
+
+    if (Transform* father = from->GetParent())
+    {
+        from->m_Father.SetObject(nullptr);
+        int index = father->FindChild(from);
+        if (index >= 0)
+        {
+            if (to->GetParent() == nullptr)
+            {
+                father->m_Children[(size_t)index].SetObject(to);
+                to->m_Father.SetObject(father);
+            }
+            else
+                father->EraseChildAt(index);
+        }
+    }
+
+    for (int i = 0; i < from->GetChildrenCount(); i++)
+    {
+        Transform* child = from->GetChild(i);
+        if (child == nullptr || to->FindChild(child) >= 0)
+            continue;
+        LazyObjectPtr* slot = to->m_Children.PushBack();
+        if (slot == nullptr)
+            continue;
+        slot->SetObject(child);
+        child->m_Father.SetObject(to);
+    }
+    from->m_Children.ClearDealloc();
+
+    if (withValues)
+    {
+        to->m_LocalPosition = from->m_LocalPosition;
+        to->m_PendingChangeMask |= kPositionChanged;
+        to->m_LocalRotation = from->m_LocalRotation;
+        to->m_LocalScale = from->m_LocalScale;
+        to->m_PendingChangeMask |= kRotationChanged | kScaleChanged;
+        to->RecalculateScaleClass();
+    }
+}

@@ -1,0 +1,140 @@
+#pragma once
+// GameObject: the container of the scene. A named object with a layer, a tag
+// and an own active flag, holding an ordered list of components of which the
+// first is its Transform (or RectTransform). Active game objects sit in one of
+// two lists (tagged and untagged) that tag searches walk.
+#include "Runtime/Core/InternedName.h"
+#include "Runtime/Core/LabeledArray.h"
+#include "Runtime/Objects/Component.h"
+
+class Transform;
+class AwakeQueue;
+
+namespace Velmo
+{
+class GameObject;
+
+// Membership of a game object in one of the active lists.
+struct ActiveListNode
+{
+    ActiveListNode* prev = nullptr;
+    ActiveListNode* next = nullptr;
+    GameObject* owner = nullptr;
+    bool IsLinked() const { return next != nullptr; }
+    void Unlink();
+    // Inserts before head, that is as the newest member of head's list.
+    void InsertBefore(ActiveListNode& head);
+};
+
+// The two circular lists of active game objects; searches walk them from the
+// oldest member to the newest.
+struct ActiveGameObjectLists
+{
+    ActiveListNode tagged;
+    ActiveListNode untagged;
+};
+// Null outside the class's initialisation and clean-up.
+ActiveGameObjectLists* GetActiveGameObjectLists();
+
+class GameObject : public EditorExtension
+{
+    VELMO_DECLARE_OBJECT(GameObject, 1, EditorExtension)
+    VELMO_DECLARE_OBJECT_SERIALIZE()
+public:
+    struct ComponentEntry
+    {
+        int32_t classID;
+        LazyObjectPtr component;
+    };
+    typedef LabeledArray<ComponentEntry> ComponentList;
+
+    GameObject(MemoryLabel label, ObjectCreationMode mode);
+    ~GameObject() override;
+
+    // Class callbacks: the active lists live between them.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void AwakeAfterLoad(int awakeMode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+    const char* GetName() const override { return m_Name.c_str(); }
+    void SetName(const char* name) override;
+    void SetHideFlags(int flags) override;
+
+    // ---- components ----
+    int GetComponentCount() const { return (int)m_Component.size(); }
+    Component* GetComponentAtIndex(int index);
+    int32_t GetComponentClassIDAtIndex(int index) const { return m_Component[(size_t)index].classID; }
+    int GetComponentIndex(const Component* component);
+    Transform* GetTransform();
+    Component* QueryComponentByClassID(int32_t classID);
+    Component* QueryComponentByExactClassID(int32_t classID);
+    template <class T>
+    T* QueryComponent()
+    {
+        return static_cast<T*>(QueryComponentByClassID(T::kClassID));
+    }
+    int CountComponentsDerivedFrom(int32_t classID) const;
+    Component* FindConflictingComponent(int32_t classID);
+
+    void AddComponentToList(Component* component);
+    void AppendComponentEntry(Component* component);
+    void RemoveComponentAtIndex(int index);
+    void EnsureSingleTransform(bool preferPlainTransform, bool force);
+
+    // ---- messages ----
+    void SendMessage(const ScriptMessageId& message, MessageData& data);
+    bool WillHandleMessage(const ScriptMessageId& message);
+    void UpdateMessageMask();
+    int GetSupportedMessages() const { return m_SupportedMessages; }
+
+    // ---- activation ----
+    bool IsActive() const { return m_IsActive; }
+    bool IsActiveInHierarchy();
+    void SetActive(bool active);
+    void Activate();
+    void Deactivate(int operation);
+    void UpdateActivation(int operation);
+    void RefreshActivationAfterReparent();
+    void UpdateActiveListMembership();
+    bool IsActivating() const { return m_IsActivating; }
+    bool IsDestroying() const { return m_IsDestroying; }
+    void MarkBeingDestroyed();
+    bool IsInActiveList() const { return m_ActiveNode.IsLinked(); }
+
+    // ---- layer and tag ----
+    uint32_t GetLayer() const { return m_Layer; }
+    void SetLayer(int layer);
+    uint32_t GetLayerMask() const { return 1u << m_Layer; }
+    uint16_t GetTag() const { return m_Tag; }
+    void SetTag(uint16_t tag) { m_Tag = tag; }
+    void SetIsStatic(bool) {}
+
+    const ComponentList& GetComponentList() const { return m_Component; }
+
+private:
+    friend struct ActiveListNode;
+    template <class TransferFunction>
+    void TransferComponents(TransferFunction& transfer);
+    void UpdateActivationRecursive(int operation, ::AwakeQueue& queue);
+    Component* ResolveEntry(size_t index);
+    void EraseEntry(size_t index);
+
+    ComponentList m_Component;
+    uint32_t m_Layer;
+    uint16_t m_Tag;
+    bool m_IsActive;
+    // 0 not active, 1 active, 255 not yet known.
+    uint8_t m_ActiveCache;
+    bool m_IsDestroying;
+    bool m_IsActivating;
+    int32_t m_SupportedMessages;
+    InternedName m_Name;
+    ActiveListNode m_ActiveNode;
+};
+} // namespace Velmo
+
+// Moves the hierarchy links (and, withValues, the local values) of a
+// transform that is being dropped to the one that is kept.
+void MoveTransformState(Transform* from, Transform* to, bool withValues);

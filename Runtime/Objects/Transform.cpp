@@ -1,0 +1,498 @@
+// Transform: the record, the hierarchy operations, the repair after loading,
+// the transfer and the change notification. World values are in
+// TransformWorld.cpp.
+#include "Runtime/Objects/Transform.h"
+
+#include "Runtime/Core/Logging.h"
+#include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Objects/ArrayEditing.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Serialization/TransferFunctions.h"
+
+#include <cstring>
+
+using Velmo::GameObject;
+
+namespace
+{
+// Rotation, position and scale: kept together in type trees and not
+// animated field by field.
+constexpr uint32_t kTransformValueMetaFlags = 0x200800;
+
+// Nesting depth of Transform::Find across the process (main thread only).
+int g_FindRecursionDepth = 0;
+constexpr int kMaxFindRecursionDepth = 2000;
+
+void SendToGameObject(Transform* transform, const ScriptMessageId& message)
+{
+    if (transform == nullptr)
+        return;
+    if (GameObject* go = transform->GetGameObjectPtr())
+    {
+        MessageData data;
+        go->SendMessage(message, data);
+    }
+}
+
+bool IsFloatFinite(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return (bits & 0x7F800000u) != 0x7F800000u;
+}
+} // namespace
+
+Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
+    : Velmo::Component(label, mode), m_LocalRotation(0.0f, 0.0f, 0.0f, 1.0f), m_LocalPosition(0.0f, 0.0f, 0.0f),
+      m_LocalScale(0.0f, 0.0f, 0.0f), m_CachedScaleClass(0), m_CacheValid(0),
+      m_PendingChangeMask(kPositionRotationScaleChanged), m_OwnScaleClass(0), m_SendChangeMessage(0),
+      m_Children(kMemDynamicArrayId)
+{
+    m_CachedMatrix.SetIdentity();
+}
+
+Transform::~Transform() = default;
+
+// ---------------------------------------------------------------- links
+
+Transform* Transform::GetParent()
+{
+    return m_Father.Resolve<Transform>();
+}
+
+Transform* Transform::GetChild(int index)
+{
+    if (index < 0 || (size_t)index >= m_Children.size())
+        return nullptr;
+    return m_Children[(size_t)index].Resolve<Transform>();
+}
+
+int Transform::FindChild(const Transform* child)
+{
+    for (size_t i = 0; i < m_Children.size(); i++)
+    {
+        if (m_Children[i].Resolve<Transform>() == child)
+            return (int)i;
+    }
+    return -1;
+}
+
+void Transform::EraseChildAt(int index)
+{
+    EraseAtIndex(m_Children, (size_t)index);
+}
+
+void Transform::RemoveChild(const Transform* child)
+{
+    int index = FindChild(child);
+    if (index >= 0)
+        EraseChildAt(index);
+}
+
+bool Transform::IsChildOf(Transform* ancestor)
+{
+    for (Transform* t = this; t != nullptr; t = t->GetParent())
+    {
+        if (t == ancestor)
+            return true;
+    }
+    return false;
+}
+
+int Transform::GetDepth()
+{
+    int depth = 0;
+    for (Transform* t = GetParent(); t != nullptr; t = t->GetParent())
+        depth++;
+    return depth;
+}
+
+void Transform::SendMessageToHierarchy(const ScriptMessageId& message, MessageData& data)
+{
+    if (GameObject* go = GetGameObjectPtr())
+        go->SendMessage(message, data);
+    for (int i = 0; i < GetChildrenCount(); i++)
+    {
+        if (Transform* child = GetChild(i))
+            child->SendMessageToHierarchy(message, data);
+    }
+}
+
+void Transform::SendBeforeParentChangedToHierarchy()
+{
+    MessageData data;
+    SendMessageToHierarchy(kOnBeforeTransformParentChanged, data);
+}
+
+bool Transform::SetParent(Transform* newFather, int options)
+{
+    GameObject* go = GetGameObjectPtr();
+    if (go != nullptr && go->IsDestroying())
+        return false;
+    GameObject* newFatherGO = newFather != nullptr ? newFather->GetGameObjectPtr() : nullptr;
+    if (newFatherGO != nullptr && newFatherGO->IsDestroying())
+        return false;
+
+    Transform* oldFather = GetParent();
+    GameObject* oldFatherGO = oldFather != nullptr ? oldFather->GetGameObjectPtr() : nullptr;
+    if ((oldFatherGO != nullptr && oldFatherGO->IsActivating()) ||
+        (newFatherGO != nullptr && newFatherGO->IsActivating()))
+    {
+        ErrorStringObject("Cannot change GameObject hierarchy while activating or deactivating the parent.",
+                          GetInstanceID());
+        return false;
+    }
+
+    // A transform never becomes its own ancestor.
+    for (Transform* t = newFather; t != nullptr; t = t->GetParent())
+    {
+        if (t == this)
+            return false;
+    }
+
+    const bool sendMessages = (options & kDisableTransformMessage) == 0;
+    if (sendMessages)
+        SendBeforeParentChangedToHierarchy();
+
+    Vector3f worldPosition;
+    Quaternionf worldRotation;
+    GetPositionAndRotation(worldPosition, worldRotation);
+    Matrix3x3f worldRotationAndScale = GetWorldRotationAndScale();
+
+    if (oldFather != nullptr)
+    {
+        int index = oldFather->FindChild(this);
+        if (index >= 0)
+            oldFather->EraseChildAt(index);
+    }
+    if (newFather != nullptr)
+    {
+        LazyObjectPtr* slot = newFather->m_Children.PushBack();
+        if (slot != nullptr)
+            slot->SetObject(this);
+    }
+    m_Father.SetObject(newFather);
+
+    if (sendMessages)
+    {
+        int mask;
+        if (options & kWorldPositionStays)
+        {
+            SetWorldPositionAndRotationWithoutNotification(worldPosition, worldRotation);
+            RestoreWorldScale(worldRotationAndScale);
+            mask = kParentChanged;
+        }
+        else
+            mask = kPositionRotationScaleChanged | kParentChanged;
+        SendTransformChanged(mask);
+        SendToGameObject(oldFather, kOnTransformChildrenChanged);
+        SendToGameObject(newFather, kOnTransformChildrenChanged);
+    }
+    InvalidateCacheRecursive();
+    return true;
+}
+
+void Transform::RemoveFromParent(bool notify)
+{
+    Transform* father = GetParent();
+    if (father == nullptr)
+        return;
+    const bool hasGameObject = GetGameObjectPtr() != nullptr;
+    if (notify && hasGameObject)
+        SendBeforeParentChangedToHierarchy();
+
+    size_t count = father->m_Children.size();
+    if (count != 0 && father->m_Children[count - 1].Resolve<Transform>() == this)
+        EraseAtIndex(father->m_Children, count - 1);
+    else
+        father->RemoveChild(this);
+
+    if (notify && hasGameObject)
+    {
+        SendTransformChanged(kParentChanged);
+        SendToGameObject(father, kOnTransformChildrenChanged);
+    }
+}
+
+void Transform::SetAsFirstSibling()
+{
+    Transform* father = GetParent();
+    if (father == nullptr || father->m_Children.size() <= 1)
+        return;
+    int index = father->FindChild(this);
+    if (index <= 0)
+        return;
+    LazyObjectPtr entry = father->m_Children[(size_t)index];
+    father->EraseChildAt(index);
+    InsertAtIndex(father->m_Children, 0, entry);
+    SendTransformChanged(kSiblingOrderChanged);
+}
+
+// ------------------------------------------------------------------- find
+
+namespace
+{
+struct FindDepthScope
+{
+    FindDepthScope() { g_FindRecursionDepth++; }
+    ~FindDepthScope() { g_FindRecursionDepth--; }
+};
+
+// Whether name equals the segment [segment, segment + length).
+bool NameMatchesSegment(const char* name, const char* segment, size_t length)
+{
+    return std::strlen(name) == length && std::memcmp(name, segment, length) == 0;
+}
+} // namespace
+
+Transform* Transform::Find(const char* path)
+{
+    FindDepthScope depth;
+    if (g_FindRecursionDepth > kMaxFindRecursionDepth)
+        return nullptr;
+    if (path == nullptr || path[0] == '\0')
+        return this;
+
+    if (path[0] == '.' && path[1] == '.')
+    {
+        if (path[2] == '\0')
+            return GetParent();
+        if (path[2] == '/')
+        {
+            Transform* father = GetParent();
+            return father != nullptr ? father->Find(path + 3) : nullptr;
+        }
+    }
+    if (path[0] == '/')
+        return FindActiveGameObjectByPath(path);
+
+    const char* slash = std::strchr(path, '/');
+    const size_t length = slash != nullptr ? (size_t)(slash - path) : std::strlen(path);
+    for (int i = 0; i < GetChildrenCount(); i++)
+    {
+        Transform* child = GetChild(i);
+        if (child == nullptr)
+            continue;
+        GameObject* go = child->GetGameObjectPtr();
+        if (go == nullptr || !NameMatchesSegment(go->GetName(), path, length))
+            continue;
+        if (slash == nullptr)
+            return child;
+        // A later sibling of the same name may still match the rest.
+        if (Transform* found = child->Find(slash + 1))
+            return found;
+    }
+    return nullptr;
+}
+
+Transform* FindActiveGameObjectByPath(const char* path)
+{
+    if (path == nullptr)
+        return nullptr;
+    bool rootOnly = false;
+    if (path[0] == '/')
+    {
+        rootOnly = true;
+        path++;
+    }
+    if (path[0] == '\0')
+        return nullptr;
+    Velmo::ActiveGameObjectLists* lists = Velmo::GetActiveGameObjectLists();
+    if (lists == nullptr)
+        return nullptr;
+
+    const char* slash = std::strchr(path, '/');
+    const size_t length = slash != nullptr ? (size_t)(slash - path) : std::strlen(path);
+    Velmo::ActiveListNode* heads[2] = {&lists->tagged, &lists->untagged};
+    for (Velmo::ActiveListNode* head : heads)
+    {
+        for (Velmo::ActiveListNode* node = head->next; node != nullptr && node != head; node = node->next)
+        {
+            GameObject* go = node->owner;
+            if (!NameMatchesSegment(go->GetName(), path, length))
+                continue;
+            Transform* transform = go->GetTransform();
+            if (transform == nullptr || (rootOnly && transform->GetParent() != nullptr))
+                continue;
+            Transform* candidate = slash != nullptr ? transform->Find(slash + 1) : transform;
+            if (candidate != nullptr && candidate->GetGameObjectPtr() != nullptr &&
+                candidate->GetGameObject().IsActiveInHierarchy())
+                return candidate;
+        }
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------- notification
+
+void Transform::SendTransformChanged(int mask)
+{
+    const int m = mask | m_PendingChangeMask;
+    m_PendingChangeMask = 0;
+    m_CacheValid = 0;
+
+    if (m_SendChangeMessage || (m & kParentChanged))
+    {
+        if (GameObject* go = GetGameObjectPtr())
+        {
+            if (m_SendChangeMessage)
+            {
+                MessageData data;
+                data.SetData<int>(m, kMessageParameterInt);
+                go->SendMessage(kOnTransformChanged, data);
+            }
+            if (m & (kParentChanged | kSiblingOrderChanged))
+            {
+                go->RefreshActivationAfterReparent();
+                MessageData data;
+                go->SendMessage(kOnTransformParentChanged, data);
+            }
+        }
+    }
+
+    for (int i = 0; i < GetChildrenCount(); i++)
+    {
+        if (Transform* child = GetChild(i))
+            child->SendTransformChanged(m | kPositionChanged);
+    }
+}
+
+void Transform::SendPendingTransformChanged()
+{
+    if (m_PendingChangeMask != 0)
+    {
+        SendTransformChanged(m_PendingChangeMask);
+        return;
+    }
+    for (int i = 0; i < GetChildrenCount(); i++)
+    {
+        if (Transform* child = GetChild(i))
+            child->SendPendingTransformChanged();
+    }
+}
+
+void Transform::InvalidateCacheRecursive()
+{
+    m_CacheValid = 0;
+    for (int i = 0; i < GetChildrenCount(); i++)
+    {
+        if (Transform* child = GetChild(i))
+            child->InvalidateCacheRecursive();
+    }
+}
+
+int Transform::GetMessageInterestMask()
+{
+    GameObject* go = GetGameObjectPtr();
+    return go != nullptr && go->WillHandleMessage(kOnTransformChanged) ? kTransformChangedMessageMask : 0;
+}
+
+void Transform::MessageInterestChanged(int mask)
+{
+    m_SendChangeMessage = (mask & kTransformChangedMessageMask) != 0 ? 1 : 0;
+}
+
+// ------------------------------------------------------------- life cycle
+
+void Transform::Reset()
+{
+    Super::Reset();
+    m_LocalRotation = Quaternionf::Identity();
+    m_LocalPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    m_LocalScale = Vector3f(1.0f, 1.0f, 1.0f);
+    RecalculateScaleClass();
+    m_CacheValid = 0;
+    if (GetGameObjectPtr() != nullptr)
+        SendTransformChanged(kPositionRotationScaleChanged);
+}
+
+void Transform::AwakeAfterLoad(int awakeMode)
+{
+    Super::AwakeAfterLoad(awakeMode);
+    InvalidateCacheRecursive();
+    // Objects read from a file (odd modes) keep what they were sent.
+    if ((awakeMode & 1) == 0)
+    {
+        RecalculateScaleClass();
+        SendTransformChanged(kPositionRotationScaleChanged | kTransformAwakened);
+    }
+}
+
+void Transform::CheckConsistency()
+{
+    Super::CheckConsistency();
+
+    float* values[] = {&m_LocalRotation.x, &m_LocalRotation.y, &m_LocalRotation.z, &m_LocalRotation.w,
+                       &m_LocalPosition.x, &m_LocalPosition.y, &m_LocalPosition.z,
+                       &m_LocalScale.x,    &m_LocalScale.y,    &m_LocalScale.z};
+    for (float* value : values)
+    {
+        if (!IsFloatFinite(*value))
+            *value = 0.0f;
+    }
+    float length = Magnitude(m_LocalRotation);
+    m_LocalRotation = length < 1e-5f ? Quaternionf::Identity() : m_LocalRotation * (1.0f / length);
+
+    if (Transform* father = GetParent())
+    {
+        if (father->FindChild(this) < 0)
+        {
+            LazyObjectPtr* slot = father->m_Children.PushBack();
+            if (slot != nullptr)
+                slot->SetObject(this);
+        }
+    }
+
+    for (size_t i = 0; i < m_Children.size();)
+    {
+        Transform* child = m_Children[i].Resolve<Transform>();
+        if (child == nullptr)
+        {
+            ErrorStringObject("CheckConsistency: Transform child can't be loaded", GetInstanceID());
+            EraseChildAt((int)i);
+            continue;
+        }
+        if (child->GetParent() != this)
+        {
+            EraseChildAt((int)i);
+            ErrorStringObject("CheckConsistency: Transform child has another parent", child->GetInstanceID());
+            continue;
+        }
+        bool erased = false;
+        for (size_t j = m_Children.size(); j-- > i + 1;)
+        {
+            if (m_Children[j].Resolve<Transform>() == child)
+            {
+                EraseChildAt((int)j);
+                erased = true;
+            }
+        }
+        if (erased)
+            ErrorStringObject(
+                "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent",
+                child->GetInstanceID());
+        i++;
+    }
+}
+
+// -------------------------------------------------------------- transfer
+
+template <class TransferFunction>
+void Transform::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.TransferWithTypeString(m_LocalRotation, "m_LocalRotation", Quaternionf::kTypeName,
+                                    kTransformValueMetaFlags);
+    transfer.TransferWithTypeString(m_LocalPosition, "m_LocalPosition", Vector3f::kTypeName, kTransformValueMetaFlags);
+    transfer.TransferWithTypeString(m_LocalScale, "m_LocalScale", Vector3f::kTypeName, kTransformValueMetaFlags);
+    if ((transfer.GetFlags() & kSkipGameObjectLinks) == 0)
+    {
+        TransferLazyPtrArray(transfer, m_Children, "m_Children", PPtrTypeString<Transform>(), 0x10041);
+        m_Father.Transfer(transfer, "m_Father", PPtrTypeString<Transform>(), 0x10001);
+    }
+    if (transfer.IsReading())
+        RecalculateScaleClass();
+}
+
+VELMO_IMPLEMENT_OBJECT_SERIALIZE(Transform)

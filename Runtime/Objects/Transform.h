@@ -1,0 +1,183 @@
+#pragma once
+// Transform: the component that places a game object in the scene. It keeps
+// position, rotation and scale relative to its father, the ordered list of
+// its children and the link to its father; world values are derived by
+// walking the father chain, and the local-to-world matrix is cached per
+// transform for the renderers.
+#include "Runtime/Core/LabeledArray.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Objects/Component.h"
+
+class Matrix3x3f;
+struct MessageData;
+class ScriptMessageId;
+
+// Bits of what changed, passed to Transform::SendTransformChanged.
+enum TransformChangeMask
+{
+    kPositionChanged = 1,
+    kRotationChanged = 2,
+    kScaleChanged = 8,
+    kParentChanged = 32,
+    kTransformAwakened = 64,
+    kSiblingOrderChanged = 128,
+    // Position, rotation and scale together.
+    kPositionRotationScaleChanged = 11,
+};
+
+// How a scale (or a chain of scales) deforms.
+enum TransformScaleClass
+{
+    kNoScale = 0,
+    kUniformScale = 1,
+    kNonUniformScale = 2,
+    kMirrorScaleBit = 4,
+    // Non-uniform with a negative determinant.
+    kMirroredScale = 6,
+};
+
+// The bit of the game object's message mask a Transform asks for when a
+// component of its game object handles "OnTransformChanged".
+enum
+{
+    kTransformChangedMessageMask = 8,
+};
+
+// Options of Transform::SetParent.
+enum TransformParentOptions
+{
+    kWorldPositionStays = 1,
+    kLocalPositionStays = 2,
+    // Change the links only: no messages, no recomputed local values.
+    kDisableTransformMessage = 8,
+};
+
+// The class of one scale: 0 when all components are within 1e-4 of each
+// other and of 1, 1 uniform, 2 non-uniform, 6 mirroring.
+int CalculateScaleClass(const Vector3f& scale);
+// The class of a chain: bits 0 and 1 ORed, bit 2 the parity of mirroring
+// levels, bit 0 dropped when bit 1 is set.
+int CombineScaleClasses(int above, int own);
+
+class Transform : public Velmo::Component
+{
+    VELMO_DECLARE_OBJECT(Transform, 4, Velmo::Component)
+    VELMO_DECLARE_OBJECT_SERIALIZE()
+public:
+    Transform(MemoryLabel label, ObjectCreationMode mode);
+    ~Transform() override;
+
+    void AwakeAfterLoad(int awakeMode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+    int GetMessageInterestMask() override;
+    void MessageInterestChanged(int mask) override;
+
+    // ---- hierarchy ----
+    // False when refused (a cycle, a game object being destroyed, or a
+    // father in the middle of activation).
+    bool SetParent(Transform* newFather, int options = kWorldPositionStays);
+    Transform* GetParent();
+    int GetChildrenCount() const { return (int)m_Children.size(); }
+    Transform* GetChild(int index);
+    // Index of the first child entry equal to child, or -1.
+    int FindChild(const Transform* child);
+    void RemoveChild(const Transform* child);
+    void RemoveFromParent(bool notify);
+    // Clears the father link of a transform that RemoveFromParent detached
+    // from a father that is about to be deleted.
+    void ForgetDestroyedFather() { m_Father.SetObject(nullptr); }
+    void SetAsFirstSibling();
+    // True when ancestor is this transform or one of its ancestors.
+    bool IsChildOf(Transform* ancestor);
+    int GetDepth();
+    void SendMessageToHierarchy(const ScriptMessageId& message, MessageData& data);
+    Transform* Find(const char* path);
+
+    // ---- local values ----
+    const Vector3f& GetLocalPosition() const { return m_LocalPosition; }
+    const Quaternionf& GetLocalRotation() const { return m_LocalRotation; }
+    const Vector3f& GetLocalScale() const { return m_LocalScale; }
+    void SetLocalPosition(const Vector3f& position);
+    void SetLocalRotation(const Quaternionf& rotation);
+    void SetLocalScale(const Vector3f& scale);
+    void SetLocalEulerAngles(const Vector3f& degrees);
+    Vector3f GetLocalEulerAngles();
+    int GetOwnScaleClass() const { return m_OwnScaleClass; }
+    void RecalculateScaleClass();
+
+    // Silent setters that record what changed; SendPendingTransformChanged
+    // sends it once.
+    void SetLocalPositionIfChanged(const Vector3f& position);
+    void SetLocalRotationIfChanged(const Quaternionf& rotation);
+    void SetLocalScaleIfChanged(const Vector3f& scale);
+    void SendPendingTransformChanged();
+    int GetPendingChangeMask() const { return m_PendingChangeMask; }
+
+    // ---- world values ----
+    Vector3f GetPosition();
+    Quaternionf GetRotation();
+    void GetPositionAndRotation(Vector3f& position, Quaternionf& rotation);
+    int GetWorldPoseAndScaleClass(Vector3f& position, Quaternionf& rotation);
+    Vector3f TransformPoint(const Vector3f& point);
+    Vector3f InverseTransformPoint(const Vector3f& point);
+    Vector3f TransformDirection(const Vector3f& direction);
+    Vector3f InverseTransformDirection(const Vector3f& direction);
+    Matrix3x3f GetWorldRotationAndScale();
+    Matrix3x3f GetLossyScaleMatrix();
+    Vector3f GetLossyScale();
+
+    int GetCachedMatrixAndScaleClass(Matrix4x4f& matrix);
+    Matrix4x4f GetCachedLocalToWorldMatrix();
+    int GetCachedScaleMatrix(Matrix4x4f& matrix);
+    int CalculateLocalToWorldMatrixAndScale(Matrix4x4f& matrix, Matrix4x4f& scaleMatrix, float& uniformScale);
+    Matrix4x4f GetWorldToLocalMatrix();
+    Matrix4x4f GetLocalToWorldMatrixNoScale();
+    Matrix4x4f GetWorldToLocalMatrixNoScale();
+    // Translation x rotation (x scale when the own class is not 0).
+    Matrix4x4f GetLocalMatrix() const;
+    bool IsCacheValid() const { return m_CacheValid != 0; }
+
+    void SetPosition(const Vector3f& position);
+    void SetPositionWithoutNotification(const Vector3f& position);
+    void SetRotation(const Quaternionf& rotation);
+    void SetRotationNormalized(const Quaternionf& rotation);
+    void SetRotationWithoutNotification(const Quaternionf& rotation);
+    void SetWorldPositionAndRotation(const Vector3f& position, const Quaternionf& rotation);
+    void SetWorldPositionAndRotationWithoutNotification(const Vector3f& position, const Quaternionf& rotation);
+    Vector3f GetPositionForPointOffset(const Vector3f& target, const Vector3f& localPoint);
+    void MovePositionByPointOffset(const Vector3f& target, const Vector3f& localPoint);
+    void RotateAroundInternal(const Vector3f& worldAxis, float angle);
+    void RestoreWorldScale(const Matrix3x3f& worldRotationAndScale);
+
+    // ---- notification ----
+    void SendTransformChanged(int mask);
+    void InvalidateCacheRecursive();
+    bool GetSendChangeMessage() const { return m_SendChangeMessage != 0; }
+
+private:
+    friend void MoveTransformState(Transform* from, Transform* to, bool withValues);
+    friend class Velmo::GameObject;
+
+    void EraseChildAt(int index);
+    void SendBeforeParentChangedToHierarchy();
+    Matrix4x4f CalculateDeepLocalToWorldMatrix(int& combinedClass);
+
+    Quaternionf m_LocalRotation;
+    Vector3f m_LocalPosition;
+    Vector3f m_LocalScale;
+    Matrix4x4f m_CachedMatrix;
+    uint8_t m_CachedScaleClass;
+    uint8_t m_CacheValid;
+    uint8_t m_PendingChangeMask;
+    uint8_t m_OwnScaleClass;
+    uint8_t m_SendChangeMessage;
+    LabeledArray<LazyObjectPtr> m_Children;
+    LazyObjectPtr m_Father;
+};
+
+// Finds an active game object's transform by a "/"-separated path of names;
+// a leading "/" only matches root transforms.
+Transform* FindActiveGameObjectByPath(const char* path);

@@ -1,0 +1,147 @@
+#include "Runtime/Serialization/AwakeQueue.h"
+
+#include "Runtime/Objects/BaseObject.h"
+
+#include <algorithm>
+
+namespace
+{
+AwakeQueue::ScriptExecutionOrderQuery g_ScriptExecutionOrder = nullptr;
+
+enum
+{
+    kClassIDGameObject = 1,
+    kClassIDComponent = 2,
+    kClassIDGameManager = 9,
+    kClassIDRigidbody2D = 50,
+    kClassIDRigidbody = 54,
+    kClassIDAnimator = 95,
+    kClassIDTerrainData = 156,
+    kClassIDCanvas = 223,
+};
+
+int ScriptExecutionOrder(InstanceID instanceID)
+{
+    return g_ScriptExecutionOrder != nullptr ? g_ScriptExecutionOrder(instanceID) : 0;
+}
+} // namespace
+
+void AwakeQueue::SetScriptExecutionOrderQuery(ScriptExecutionOrderQuery query)
+{
+    g_ScriptExecutionOrder = query;
+}
+
+AwakeQueue::AwakeQueue(MemoryLabel label)
+    : m_Buckets{LabeledArray<Entry>(label), LabeledArray<Entry>(label), LabeledArray<Entry>(label),
+                LabeledArray<Entry>(label), LabeledArray<Entry>(label), LabeledArray<Entry>(label),
+                LabeledArray<Entry>(label), LabeledArray<Entry>(label)}
+{
+}
+
+int AwakeQueue::GetBucketForClassID(int32_t classID)
+{
+    if (classID == kClassIDAnimator)
+        return 5;
+    if (classID == kClassIDScriptBehaviour)
+        return kScriptsBucket;
+    if (classID == kClassIDTerrainData)
+        return 6;
+    if (classID == kClassIDRigidbody2D || classID == kClassIDRigidbody)
+        return 2;
+    if (classID == kClassIDGameObject)
+        return 4;
+    if (classID == kClassIDCanvas)
+        return 3;
+    if (Object::IsDerivedFromClassID(classID, kClassIDComponent))
+        return 4;
+    if (Object::IsDerivedFromClassID(classID, kClassIDGameManager))
+        return kManagersBucket;
+    return 1;
+}
+
+void AwakeQueue::Reserve(size_t count)
+{
+    for (LabeledArray<Entry>& bucket : m_Buckets)
+        bucket.Reserve(count);
+}
+
+void AwakeQueue::Add(Object* object)
+{
+    Entry entry = {object, object->GetInstanceID(), object->GetClassID()};
+    m_Buckets[GetBucketForClassID(entry.classID)].PushBack(entry);
+}
+
+void AwakeQueue::RegisterInstanceIDs()
+{
+    Object::LockObjectMap();
+    for (LabeledArray<Entry>& bucket : m_Buckets)
+    {
+        for (Entry& entry : bucket)
+            Object::SetInstanceIDAndClass(entry.object);
+    }
+    Object::UnlockObjectMap();
+}
+
+void AwakeQueue::AwakeEntries(LabeledArray<Entry>& bucket, int awakeMode)
+{
+    // Awaking may run code that destroys queued objects: each one is looked
+    // up again by identifier.
+    for (size_t i = 0; i < bucket.size(); i++)
+    {
+        Object* object = InstanceIDToObject(bucket[i].instanceID);
+        if (object != nullptr)
+            object->AwakeAfterLoad(awakeMode);
+    }
+}
+
+void AwakeQueue::AwakeAll(int awakeMode)
+{
+    for (int b = 0; b < kBucketCount; b++)
+    {
+        LabeledArray<Entry>& bucket = m_Buckets[b];
+        if (b == kScriptsBucket)
+        {
+            std::stable_sort(bucket.begin(), bucket.end(), [](const Entry& a, const Entry& c) {
+                int orderA = ScriptExecutionOrder(a.instanceID);
+                int orderC = ScriptExecutionOrder(c.instanceID);
+                if (orderA != orderC)
+                    return orderA < orderC;
+                return a.instanceID > c.instanceID;
+            });
+        }
+        AwakeEntries(bucket, awakeMode);
+    }
+}
+
+void AwakeQueue::AwakeBucketSortedByID(int bucket, int awakeMode)
+{
+    LabeledArray<Entry>& entries = m_Buckets[bucket];
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& c) { return a.instanceID < c.instanceID; });
+    AwakeEntries(entries, awakeMode);
+}
+
+void AwakeQueue::AwakeAllSortedByID(int awakeMode)
+{
+    for (int b = 0; b < kBucketCount; b++)
+        AwakeBucketSortedByID(b, awakeMode);
+}
+
+void AwakeQueue::ClearBucket(int bucket)
+{
+    m_Buckets[bucket].ClearDealloc();
+}
+
+void AwakeQueue::Clear()
+{
+    for (int b = 0; b < kBucketCount; b++)
+        ClearBucket(b);
+}
+
+size_t AwakeQueue::GetTotalCount() const
+{
+    size_t count = 0;
+    for (const LabeledArray<Entry>& bucket : m_Buckets)
+        count += bucket.size();
+    return count;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// AwakeQueue: objects waiting for AwakeAfterLoad, grouped into eight buckets
+// by class so that managers, rigid bodies, canvases, components, animators,
+// terrain data and scripts awake in a fixed order.
+#include "Runtime/Core/LabeledArray.h"
+#include "Runtime/Objects/ObjectDefines.h"
+
+class Object;
+
+class AwakeQueue
+{
+public:
+    enum
+    {
+        kManagersBucket = 0,
+        kScriptsBucket = 7,
+        kBucketCount = 8,
+    };
+    struct Entry
+    {
+        Object* object;
+        InstanceID instanceID;
+        int32_t classID;
+    };
+
+    explicit AwakeQueue(MemoryLabel label);
+    AwakeQueue(const AwakeQueue&) = delete;
+    AwakeQueue& operator=(const AwakeQueue&) = delete;
+
+    static int GetBucketForClassID(int32_t classID);
+
+    void Reserve(size_t count);
+    // Appends (object, its identifier, its cached class identifier) to the
+    // bucket of its class.
+    void Add(Object* object);
+    // Enters every object into the instance-identifier map, under the lock.
+    void RegisterInstanceIDs();
+    // Bucket by bucket; the scripts bucket first sorted by execution order,
+    // the others in insertion order. Objects that are gone are skipped.
+    void AwakeAll(int awakeMode);
+    // Bucket by bucket, each sorted by ascending instance identifier.
+    void AwakeAllSortedByID(int awakeMode);
+    void AwakeBucketSortedByID(int bucket, int awakeMode);
+    void ClearBucket(int bucket);
+    void Clear();
+
+    const LabeledArray<Entry>& GetBucket(int bucket) const { return m_Buckets[bucket]; }
+    size_t GetTotalCount() const;
+
+    // The execution order of a script behaviour's script (0 when unknown);
+    // installed by the scripting layer.
+    typedef int (*ScriptExecutionOrderQuery)(InstanceID instanceID);
+    static void SetScriptExecutionOrderQuery(ScriptExecutionOrderQuery query);
+
+private:
+    static void AwakeEntries(LabeledArray<Entry>& bucket, int awakeMode);
+    LabeledArray<Entry> m_Buckets[kBucketCount];
+};
