@@ -10,7 +10,11 @@ namespace
 {
 const uint32_t kDefaultGrowStep = 8192;
 
-// The committed words are the only ones the other side reads.
+// The committed words are the only ones the other side reads. They and the
+// waiting flags are accessed with sequentially consistent atomics only, which
+// act as the full barriers around them: a commit publishes the items written
+// before it, and a side that announces it will sleep and then rereads the
+// other side's words cannot miss a commit made meanwhile.
 uint32_t LoadShared(const uint32_t& word)
 {
     return __atomic_load_n(&word, __ATOMIC_SEQ_CST);
@@ -19,11 +23,6 @@ uint32_t LoadShared(const uint32_t& word)
 void StoreShared(uint32_t& word, uint32_t value)
 {
     __atomic_store_n(&word, value, __ATOMIC_SEQ_CST);
-}
-
-void FullBarrier()
-{
-    __atomic_thread_fence(__ATOMIC_SEQ_CST);
 }
 
 uint8_t* AllocateBuffer(uint32_t size)
@@ -209,7 +208,6 @@ void GfxCommandQueue::WriterWrapOrWait(uint32_t& start, uint32_t& end)
     }
     for (;;)
     {
-        FullBarrier();
         uint32_t readerPosition = LoadShared(reader.committedPosition);
         uint32_t readerWraps = LoadShared(reader.committedWrapCount);
         if (readerWraps == writer.wrapCount)
@@ -224,7 +222,6 @@ void GfxCommandQueue::WriterWrapOrWait(uint32_t& start, uint32_t& end)
             return;
         }
         m_WriterWaiting.fetch_add(1);
-        FullBarrier();
         m_Mutex.Unlock();
         if (LoadShared(reader.committedPosition) != readerPosition ||
             LoadShared(reader.committedWrapCount) != readerWraps)
@@ -249,7 +246,6 @@ void GfxCommandQueue::ReaderWrapOrWait(uint32_t& start, uint32_t& end)
     }
     for (;;)
     {
-        FullBarrier();
         uint32_t writerPosition = LoadShared(writer.committedPosition);
         uint32_t writerWraps = LoadShared(writer.committedWrapCount);
         if (writerWraps == reader.wrapCount)
@@ -264,7 +260,6 @@ void GfxCommandQueue::ReaderWrapOrWait(uint32_t& start, uint32_t& end)
             return;
         }
         m_ReaderWaiting.fetch_add(1);
-        FullBarrier();
         m_Mutex.Unlock();
         if (LoadShared(writer.committedPosition) != writerPosition ||
             LoadShared(writer.committedWrapCount) != writerWraps)
@@ -278,7 +273,6 @@ void GfxCommandQueue::ReaderWrapOrWait(uint32_t& start, uint32_t& end)
 void GfxCommandQueue::CommitWrite()
 {
     QueuePosition& writer = *m_Writer;
-    FullBarrier();
     if (writer.committedWrapCount == writer.wrapCount)
         StoreShared(writer.committedPosition, writer.position);
     else
@@ -288,14 +282,12 @@ void GfxCommandQueue::CommitWrite()
         StoreShared(writer.committedWrapCount, writer.wrapCount);
         m_Mutex.Unlock();
     }
-    FullBarrier();
     SignalReader();
 }
 
 void GfxCommandQueue::CommitRead()
 {
     QueuePosition& reader = *m_Reader;
-    FullBarrier();
     if (reader.committedWrapCount == reader.wrapCount)
         StoreShared(reader.committedPosition, reader.position);
     else
@@ -305,7 +297,6 @@ void GfxCommandQueue::CommitRead()
         StoreShared(reader.committedWrapCount, reader.wrapCount);
         m_Mutex.Unlock();
     }
-    FullBarrier();
     SignalWriter();
 }
 

@@ -63,7 +63,6 @@ JobScheduler::~JobScheduler()
     if (m_WorkerCount > 0)
     {
         m_Quit.store(true, std::memory_order_seq_cst);
-        std::atomic_thread_fence(std::memory_order_seq_cst);
         for (int i = 0; i < m_WorkerCount; ++i)
             m_WorkerSemaphore.Signal();
         for (int i = 0; i < m_WorkerCount; ++i)
@@ -213,11 +212,10 @@ bool JobScheduler::FindJob(JobGroupID& currentGroup, JobInfo& job)
 void JobScheduler::RunJob(const JobInfo& job, JobGroupID groupID)
 {
     void* value = job.function(job.userData);
+    // The result is published by the sequentially consistent decrement of
+    // pending below, which the waiter observes before it returns.
     if (job.result != nullptr)
-    {
-        std::atomic_thread_fence(std::memory_order_seq_cst);
         *job.result = value;
-    }
     JobGroup& group = m_Groups[groupID];
     if (group.pending.fetch_sub(1, std::memory_order_seq_cst) - 1 == 0)
         group.semaphore.Signal();

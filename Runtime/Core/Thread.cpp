@@ -60,7 +60,8 @@ bool PlatformThread::Create(Thread* thread, size_t stackSize, int processor)
 
 void PlatformThread::Join(const Thread* thread)
 {
-    if (m_HasThread && pthread_equal(m_Thread, pthread_self()))
+    bool self = m_HasThread && pthread_equal(m_Thread, pthread_self());
+    if (self)
     {
         char text[160];
         std::snprintf(text, sizeof(text), "***Thread '%s' tried to join itself!***", NameOrEmpty(thread));
@@ -68,17 +69,18 @@ void PlatformThread::Join(const Thread* thread)
     }
     if (m_HasThread)
     {
-        int result = pthread_join(m_Thread, nullptr);
+        // Joining oneself is a deadlock the platform need not detect: report
+        // it as the platform would, and detach instead so the thread still
+        // releases its resources when it ends.
+        int result = self ? EDEADLK : pthread_join(m_Thread, nullptr);
         if (result != 0)
         {
             char text[64];
             std::snprintf(text, sizeof(text), "Error joining threads: %d", result);
             ReportThreadError(text, 110);
-            // The handle is dropped below; a thread that could not be joined
-            // (it tried to join itself) releases its resources when it ends.
-            if (result == EDEADLK)
-                pthread_detach(m_Thread);
         }
+        if (self)
+            pthread_detach(m_Thread);
     }
     m_Thread = ThreadID{};
     m_HasThread = false;
@@ -147,8 +149,8 @@ void* Thread::RunThreadEntry(void* data)
     Thread* thread = static_cast<Thread*>(data);
     MemoryManager::ThreadInitialize(0);
     void* result = thread->m_EntryPoint(thread->m_UserData);
+    // A sequentially consistent store: a full barrier after the entry's work.
     thread->m_Running.store(false, std::memory_order_seq_cst);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     // The Thread may be gone from here on (its owner saw running cleared).
     MemoryManager::ThreadCleanup();
     return result;
