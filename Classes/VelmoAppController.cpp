@@ -7,6 +7,7 @@
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSException.h"
 #include "Platform/Foundation/NSRunLoop.h"
+#include "Platform/QuartzCore/CADisplayLink.h"
 #include "Platform/UIKit/UIDevice.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 
@@ -36,6 +37,8 @@ VelmoAppController::VelmoAppController() = default;
 VelmoAppController::~VelmoAppController()
 {
     releaseViewHierarchy();
+    delete _displayLink;
+    delete _rootController;
 }
 
 bool VelmoAppController::applicationDidFinishLaunchingWithOptions(UIApplication*,

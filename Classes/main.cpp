@@ -43,6 +43,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "VelmoPlayer: %s\n", error.c_str());
         return 1;
     }
+    host->QuitOnInterrupt();
     host->SetFrameLimit(options.frames);
     host->SetCaptureFrames(!options.pngPath.empty());
     PlatformHost::SetCurrent(host.get());

@@ -404,8 +404,10 @@ void PreparePresentGLES(VelmoDisplaySurfaceGLES* surface)
 
     if (surface->targetColorTexture)
     {
-        // The engine's shaders belong to the main display's context.
-        ContextSwitch cs(AppShellGetMainDisplayContext());
+        // The engine's shaders belong to the main display's context (the
+        // surface's own when it is the only one).
+        EAGLContext* mainContext = AppShellGetMainDisplayContext();
+        ContextSwitch cs(mainContext ? mainContext : surface->context);
         NSAssert(surface->systemColorBuffer != nullptr && surface->systemDepthBuffer != nullptr,
                  "surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0");
         SetBackBufferActive(ContextAPI(surface), surface->systemColorBuffer, surface->systemDepthBuffer);

@@ -45,7 +45,6 @@ public:
         m_Display = display;
         m_Config = config;
         m_Surface = EGL_NO_SURFACE;
-        InstallInterruptHandlers();
         return true;
     }
 

@@ -14,10 +14,11 @@ namespace
 PlatformHost* g_Current = nullptr;
 std::atomic<PlatformHost*> g_InterruptTarget{nullptr};
 
-void OnInterrupt(int)
+void OnInterrupt(int signal)
 {
     if (PlatformHost* host = g_InterruptTarget.load())
         host->RequestQuit();
+    std::signal(signal, SIG_DFL);
 }
 
 double MonotonicSeconds()
@@ -53,7 +54,7 @@ void PlatformHost::SetCurrent(PlatformHost* host)
     NSRunLoop::mainRunLoop()->setHost(host);
 }
 
-void PlatformHost::InstallInterruptHandlers()
+void PlatformHost::QuitOnInterrupt()
 {
     g_InterruptTarget.store(this);
     struct sigaction action = {};

@@ -59,6 +59,8 @@ public:
     // (presented frames; 0 = none) was reached.
     bool QuitRequested() const { return m_QuitRequested.load(); }
     void RequestQuit() { m_QuitRequested.store(true); }
+    // SIGINT and SIGTERM ask to quit (a second one ends the process at once).
+    void QuitOnInterrupt();
     void SetFrameLimit(long frames) { m_FrameLimit = frames; }
     long PresentedFrames() const { return m_Presented; }
 
@@ -78,7 +80,6 @@ public:
 protected:
     PlatformHost();
     virtual void ShowDrawable(unsigned readFramebuffer, int width, int height) = 0;
-    void InstallInterruptHandlers();
 
     double m_ScreenWidth = 375;
     double m_ScreenHeight = 667;

@@ -1,0 +1,170 @@
+// The whole shell started headless, as the player starts it, with the host's
+// clock stepped so that refreshes come without waiting.
+#include "Classes/AppShellInit.h"
+#include "Classes/ShellFlags.h"
+#include "Classes/UI/VelmoView.h"
+#include "Classes/VelmoAppController.h"
+#include "Classes/Velmo/DisplayManager.h"
+#include "Platform/Foundation/NSLog.h"
+#include "Platform/Foundation/NSRunLoop.h"
+#include "Platform/Host/PlatformHost.h"
+#include "Platform/QuartzCore/CADisplayLink.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Tests/Support/EGLTestFixture.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+void Quiet(const std::string&) {}
+
+class StartupTest : public EGLTestFixture
+{
+protected:
+    void SetUp() override
+    {
+        EGLTestFixture::SetUp();
+        NSLogSetSink(Quiet);
+        static char name[] = "VelmoPlayer";
+        static char* argv[] = {name, nullptr};
+        AppShellInit();
+        EngineSetCommandLine(1, argv);
+        EngineSetPaused(false); // a previous case in this process left it paused
+        Host().SetCaptureFrames(true);
+    }
+
+    void TearDown() override
+    {
+        DisplayManager::DestroyForTesting();
+        delete UIApplication::sharedApplication()->delegate();
+        UIApplication::sharedApplication()->setDelegate(nullptr);
+        NSRunLoop::mainRunLoop()->reset();
+        ResetShellRenderingStateForTesting();
+        NSLogSetSink(nullptr);
+        EGLTestFixture::TearDown();
+    }
+
+    // Runs the application loop; returns the "-> ...()" lines it printed.
+    std::vector<std::string> RunApplication(int& result)
+    {
+        static char name[] = "VelmoPlayer";
+        static char* argv[] = {name, nullptr};
+        testing::internal::CaptureStdout();
+        result = UIApplicationMain(1, argv, nullptr, AppControllerClassName);
+        std::istringstream out(testing::internal::GetCapturedStdout());
+        std::vector<std::string> events;
+        for (std::string line; std::getline(out, line);)
+            if (line.find("-> ") != std::string::npos)
+                events.push_back(line);
+        return events;
+    }
+};
+
+TEST_F(StartupTest, LifeCycleOrderFramesAndShutdown)
+{
+    Host().SetFrameLimit(3);
+    int result = -1;
+    const std::vector<std::string> events = RunApplication(result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "-> applicationDidFinishLaunching()",
+                          "-> applicationDidBecomeActive()",
+                          "-> applicationWillResignActive()",
+                          "-> applicationDidEnterBackground()",
+                          "-> applicationWillTerminate()",
+                      }));
+
+    EXPECT_EQ(VelmoSelectedRenderingAPI(), apiOpenGLES3);
+    EXPECT_TRUE(g_ShellFlags.engineStarted);
+    EXPECT_TRUE(g_ShellFlags.shellRenderingReady);
+    EXPECT_TRUE(g_ShellFlags.resignedActive);
+    EXPECT_FALSE(g_ShellFlags.suppressPresent);
+
+    // Presented: the shown frame of the game UI (the one before it stays
+    // hidden), the ticks on refreshes 2 and 4 (interval 2: 30 per second by
+    // default), and the final frame rendered while resigning.
+    EXPECT_EQ(Host().RefreshCount(), 4);
+    EXPECT_EQ(Host().PresentedFrames(), 4);
+    VelmoAppController* controller = GetAppController();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(controller->velmoDisplayLink(), nullptr);
+    EXPECT_EQ(controller->velmoDisplayLink()->frameInterval(), 2);
+
+    // The main display's drawable has the screen's pixel size and holds the
+    // engine's cleared frame.
+    const int width = static_cast<int>(Host().ScreenWidth() * Host().ScreenScale());
+    const int height = static_cast<int>(Host().ScreenHeight() * Host().ScreenScale());
+    EXPECT_EQ(Host().LastFrameWidth(), width);
+    EXPECT_EQ(Host().LastFrameHeight(), height);
+    ASSERT_FALSE(Host().LastFrame().empty());
+    EXPECT_EQ(Host().LastFrame()[3], 255);
+    const VelmoDisplaySurfaceBase* surface = DisplayManager::Instance()->mainDisplay()->surface();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->systemWidth, static_cast<uint32_t>(width));
+    EXPECT_EQ(surface->targetHeight, static_cast<uint32_t>(height));
+    EXPECT_EQ(surface->allowScreenCapture, 1);
+    EXPECT_EQ(controller->velmoView()->contentOrientation(), 1);
+}
+
+TEST_F(StartupTest, ResigningBeforeTheEngineStartedCallsNoEngineFrame)
+{
+    Host().RequestQuit(); // closed before the scheduled start ran
+    int result = -1;
+    const std::vector<std::string> events = RunApplication(result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(events.size(), 5u);
+    EXPECT_FALSE(g_ShellFlags.engineStarted);
+    EXPECT_TRUE(g_ShellFlags.resignedActive);
+    EXPECT_EQ(Host().PresentedFrames(), 0);
+    ASSERT_NE(GetAppController(), nullptr);
+    EXPECT_EQ(GetAppController()->velmoDisplayLink(), nullptr);
+}
+
+TEST_F(StartupTest, ActiveAgainAfterResigningResumesTheTicks)
+{
+    Host().SetFrameLimit(1); // quit right after the game UI's shown frame
+    int result = -1;
+    RunApplication(result);
+    ASSERT_EQ(Host().PresentedFrames(), 2); // shown frame + final frame
+    UIApplication* app = UIApplication::sharedApplication();
+    VelmoAppController* controller = GetAppController();
+    ASSERT_TRUE(EngineIsPaused());
+
+    // While resigned, ticks do nothing.
+    controller->repaintDisplayLink();
+    EXPECT_EQ(Host().PresentedFrames(), 2);
+
+    testing::internal::CaptureStdout();
+    controller->applicationDidBecomeActive(app);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "-> applicationDidBecomeActive()\n");
+    EXPECT_FALSE(g_ShellFlags.resignedActive);
+    EXPECT_FALSE(EngineIsPaused());
+    controller->repaintDisplayLink();
+    EXPECT_EQ(Host().PresentedFrames(), 3);
+
+    // Paused through the controller: ticks run no frame.
+    controller->setPaused(true);
+    EXPECT_TRUE(controller->paused());
+    controller->repaintDisplayLink();
+    EXPECT_EQ(Host().PresentedFrames(), 3);
+    controller->setPaused(false);
+}
+
+TEST_F(StartupTest, FrameRateChangeResetsTheDisplayLinkInterval)
+{
+    Host().SetFrameLimit(1);
+    int result = -1;
+    RunApplication(result);
+    VelmoAppController* controller = GetAppController();
+    ASSERT_NE(controller->velmoDisplayLink(), nullptr);
+    const int cases[][2] = {{45, 1}, {20, 3}, {-1, 1}, {15, 4}, {0, 1}, {90, 1}};
+    for (const auto& c : cases)
+    {
+        AppShellFramerateChanged(c[0]);
+        EXPECT_EQ(controller->velmoDisplayLink()->frameInterval(), c[1]) << "rate " << c[0];
+    }
+}
+}
