@@ -8,6 +8,7 @@
 #include "Platform/Nabrix/Corlib/Corlib.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/Logging.h"
+#include "Runtime/Core/ScriptingHooks.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/InvocationArguments.h"
@@ -49,6 +50,17 @@ void LogUnhandledException(ScriptingObjectPtr exception)
         trace = ScriptingStringToUtf8(static_cast<System::Exception*>(exception)->stackTrace);
     DispatchLogMessage(text.c_str(), trace.c_str(), trace.c_str(), 0, "", -1,
                        kLogModeException | kLogModeScriptError | kLogModeLog, 0, 0);
+}
+
+// The core attaches foreign threads through these (it does not know the runtime).
+void* AttachThreadForCore(void* domain)
+{
+    return AttachCurrentThreadToScripting(static_cast<ScriptingDomainPtr>(domain));
+}
+
+void DetachThreadForCore(void* thread)
+{
+    DetachCurrentThreadFromScripting(static_cast<ScriptingThreadPtr>(thread));
 }
 
 int StorageSizeForCode(int code, ScriptingClassPtr klass)
@@ -105,6 +117,7 @@ void InitializeScriptingRuntime()
     nabrix::SetUnhandledExceptionHandler(&LogUnhandledException);
     nabrix::Initialize("Nabrix Root Domain", "v2.0.50727");
     nabrix::SetCommandLine(GetArgc(), GetArgv());
+    SetScriptingThreadAttachFunctions(&AttachThreadForCore, &DetachThreadForCore);
 }
 
 void SetScriptingAssemblyImages(const std::vector<ScriptingImagePtr>& images)
@@ -313,16 +326,8 @@ ScriptingMethodPtr ScriptingClassFindMethodWithFlags(ScriptingClassPtr klass, co
             continue;
         if (m->genericDefinition)
             continue;
-        if (flags != 0)
-        {
-            bool isInstance = !m->IsStatic();
-            if ((flags & kScriptingMethodSearchStaticOnly) && isInstance)
-                continue;
-            if ((flags & kScriptingMethodSearchInstanceOnly) && !isInstance)
-                continue;
-            if ((flags & kScriptingMethodSearchParameterless) && m->ParamCount() > 0)
-                continue;
-        }
+        if (flags != 0 && !MethodMatchesSearchFilter(flags, m->IsStatic() ? 0 : 1, m->ParamCount()))
+            continue;
         return m;
     }
     return nullptr;

@@ -6,6 +6,7 @@
 
 #include "Platform/Nabrix/Coroutine.h"
 #include "Platform/Nabrix/Corlib/List.h"
+#include "Runtime/Core/ScriptingHooks.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Scripting/InvocationArguments.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -565,4 +566,28 @@ TEST_F(ScriptingRuntime, WrapperForClassIDUsesNearestManagedClass)
     EXPECT_EQ(InstantiateScriptingWrapperForClassID(9102), nullptr);
     EXPECT_EQ(InstantiateScriptingWrapperForClassID(-77), nullptr);
     ::Object::StaticDestroy();
+}
+
+TEST_F(ScriptingRuntime, CoreAttachesForeignThreadsThroughTheLayer)
+{
+    bool attachedInside = false, attachedAfter = true, nestedStillAttached = false;
+    std::thread foreign([&] {
+        EXPECT_NE(AcquireScriptingThreadAttach(ScriptingGetCurrentDomain()), (ThreadID)0);
+        AcquireScriptingThreadAttach(ScriptingGetCurrentDomain());
+        attachedInside = nabrix::IsThreadAttached();
+        InvocationArguments args;
+        args.AddInt(1);
+        args.AddInt(2);
+        ScriptingObjectPtr exception = nullptr;
+        ScriptingInvokeMethod(ScriptingClassFindMethod(Behaviour::StaticClass(), "Sum", 2), nullptr, args, &exception, 0);
+        EXPECT_EQ(exception, nullptr);
+        ReleaseScriptingThreadAttach();
+        nestedStillAttached = nabrix::IsThreadAttached();
+        ReleaseScriptingThreadAttach();
+        attachedAfter = nabrix::IsThreadAttached();
+    });
+    foreign.join();
+    EXPECT_TRUE(attachedInside);
+    EXPECT_TRUE(nestedStillAttached);
+    EXPECT_FALSE(attachedAfter);
 }
