@@ -196,6 +196,29 @@ TEST_F(DestroyTest, GameObjectUnderAFatherInActivationIsNotDestroyed)
     EXPECT_EQ(child->GetParent(), father);
 }
 
+TEST_F(DestroyTest, ChildInActivationSurvivesAsARootWithoutADanglingFather)
+{
+    Transform* root = MakeTransform("root");
+    Transform* child = MakeTransform("child", root);
+    AddProbe(child->GetGameObject());
+    InstanceID rootID = root->GetGameObject().GetInstanceID();
+    bool once = false;
+    TestProbe::s_OnDeactivate = [&](TestProbe&, int) {
+        if (!once)
+        {
+            once = true;
+            DestroyObjectWithChecks(Object::FindLoadedObject(rootID));
+        }
+    };
+    LogCapture log;
+    child->GetGameObject().SetActive(false);
+    EXPECT_TRUE(log.Contains("Cannot destroy GameObject while it is being activated or deactivated."));
+    EXPECT_EQ(Object::FindLoadedObject(rootID), nullptr);
+    ASSERT_EQ(Object::FindObjectsOfType(GameObject::kClassID, nullptr), 1);
+    EXPECT_EQ(child->GetParent(), nullptr);
+    EXPECT_EQ(child->GetPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+}
+
 TEST_F(DestroyTest, DestroyObjectsByInstanceIDSkipsMissingOnes)
 {
     GameObject* a = MakeGameObject("a");
