@@ -2,6 +2,7 @@
 #include "Runtime/Objects/ObjectSeams.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Serialization/CacheReader.h"
+#include "Runtime/Serialization/FileRelativePPtr.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Runtime/Serialization/TransferTestClasses.h"
@@ -139,6 +140,7 @@ protected:
         for (Object* object : alive)
             Object::Delete(object);
         SetPersistentObjectHooks(PersistentObjectHooks());
+        SetFileReferenceConversions(nullptr, nullptr);
         g_Files = nullptr;
     }
     RefHolder* Make() { return Object::Produce<RefHolder>(kTestObjectLabel); }
@@ -222,6 +224,59 @@ TEST_F(PointerRemapTest, InMemoryCopiesKeepIdentifiersAndLeaveLazyLinksUnresolve
     EXPECT_EQ(copy->m_Links[0].GetWord(), 13u);
     EXPECT_EQ(copy->m_Links[1].GetInstanceID(), 14);
     EXPECT_EQ(copy->m_Numbers, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_TRUE(m_Files.loads.empty()) << "reading a reference loads nothing";
+}
+
+// A stand-in for the persistent manager's conversions: file 1 holds the
+// identifiers 100 + local identifier, and the file being written is file 0.
+void FakeToFileReference(InstanceID id, int32_t& fileID, int32_t& pathID)
+{
+    if (id >= 100)
+    {
+        fileID = 1;
+        pathID = id - 100;
+    }
+}
+InstanceID FakeToInstanceID(int32_t fileID, int32_t pathID)
+{
+    return fileID == 1 ? 100 + pathID : 0; // unknown external files: no object
+}
+
+TEST_F(PointerRemapTest, FileRelativeReferencesGoThroughThePersistentManagersConversions)
+{
+    SetFileReferenceConversions(&FakeToFileReference, &FakeToInstanceID);
+    RefHolder* source = Make();
+    source->m_Strong = PPtr<RefHolder>::FromInstanceID(104);
+    source->m_Lazy.SetInstanceID(106);
+    source->m_Weak = PPtr<EditorExtension>::FromInstanceID(-20); // owned by no file
+    Bytes bytes = WriteObject(*source, kFileRelativePPtrs);
+    // m_Value, then m_Weak (0, 0), then m_Strong (1, 4).
+    Bytes expectedStart;
+    for (int32_t v : {0, 0, 0, 1, 4})
+    {
+        uint8_t raw[4];
+        std::memcpy(raw, &v, 4);
+        expectedStart.insert(expectedStart.end(), raw, raw + 4);
+    }
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 20), expectedStart);
+
+    RefHolder* copy = Make();
+    ASSERT_TRUE(ReadObject(*copy, bytes, kFileRelativePPtrs));
+    EXPECT_EQ(copy->m_Strong.GetInstanceID(), 104);
+    EXPECT_EQ(copy->m_Lazy.GetWord(), 107u) << "read unresolved";
+    EXPECT_EQ(copy->m_Weak.GetInstanceID(), 0);
+
+    // A reference to a file the conversions do not know reads as null; so
+    // does a local identifier 0 whatever its file.
+    Bytes unknownFile = bytes;
+    int32_t seven = 7;
+    std::memcpy(&unknownFile[12], &seven, 4);
+    ASSERT_TRUE(ReadObject(*copy, unknownFile, kFileRelativePPtrs));
+    EXPECT_EQ(copy->m_Strong.GetInstanceID(), 0);
+    Bytes nullPath = bytes;
+    std::memset(&nullPath[16], 0, 4);
+    ASSERT_TRUE(ReadObject(*copy, nullPath, kFileRelativePPtrs));
+    EXPECT_EQ(copy->m_Strong.GetInstanceID(), 0);
     EXPECT_TRUE(m_Files.loads.empty()) << "reading a reference loads nothing";
 }
 
