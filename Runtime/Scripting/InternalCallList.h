@@ -1,0 +1,56 @@
+#pragma once
+// The one list of the engine's internal calls. Both sides are made from it:
+//
+// - the registration side: each entry's registration function
+//   (RegisterInternalCall_<Id>, defined next to its adapter with
+//   VELMO_INTERNAL_CALL_REGISTRATION) and the call of it in
+//   RegisterAllInternalCalls;
+// - the lookup side: the name a managed member resolves on its first call,
+//   kInternalCallLookup_<Id> (with the parameter list), and the registered
+//   name kInternalCallName_<Id> (without it).
+//
+// An entry is X(Id, "Namespace.Class", "member", "(parameter list)"): the
+// parameter list as the managed member's signature gives it, full type
+// names separated by "," without spaces, "&" after a by-reference
+// parameter, "()" when there is none. An API area keeps its entries in a
+// list macro of its own and adds that macro here.
+#define VELMO_ENGINE_INTERNAL_CALLS(X) /* API areas add their lists here */
+
+// ---- pieces generated from a list ----
+
+// The two names of every entry of LIST.
+#define VELMO_INTERNAL_CALL_NAMES_(Id, ClassName, Member, Parameters)                                        \
+    inline constexpr char kInternalCallName_##Id[] = ClassName "::" Member;                                  \
+    inline constexpr char kInternalCallLookup_##Id[] = ClassName "::" Member Parameters;
+#define VELMO_DECLARE_INTERNAL_CALL_NAMES(LIST) LIST(VELMO_INTERNAL_CALL_NAMES_)
+
+// The registration function of every entry of LIST.
+#define VELMO_INTERNAL_CALL_DECLARE_REGISTRATION_(Id, ...) void RegisterInternalCall_##Id();
+#define VELMO_DECLARE_INTERNAL_CALL_REGISTRATIONS(LIST) LIST(VELMO_INTERNAL_CALL_DECLARE_REGISTRATION_)
+
+// Calls of every registration function of LIST (a function body).
+#define VELMO_INTERNAL_CALL_CALL_REGISTRATION_(Id, ...) RegisterInternalCall_##Id();
+#define VELMO_CALL_INTERNAL_CALL_REGISTRATIONS(LIST) LIST(VELMO_INTERNAL_CALL_CALL_REGISTRATION_)
+
+// {registered name, lookup name} of every entry of LIST, ending with {null, null}.
+struct InternalCallNamePair
+{
+    const char* name;
+    const char* lookup;
+};
+#define VELMO_INTERNAL_CALL_PAIR_(Id, ...) {kInternalCallName_##Id, kInternalCallLookup_##Id},
+#define VELMO_INTERNAL_CALL_NAME_TABLE(LIST) {LIST(VELMO_INTERNAL_CALL_PAIR_){nullptr, nullptr}}
+
+// Next to an adapter: its registration function, which passes the listed
+// name and the adapter to RegisterInternalCall and nothing else.
+#define VELMO_INTERNAL_CALL_REGISTRATION(Id, Adapter)                                                        \
+    void RegisterInternalCall_##Id()                                                                         \
+    {                                                                                                        \
+        RegisterInternalCall(kInternalCallName_##Id, reinterpret_cast<const void*>(&(Adapter)));            \
+    }
+
+VELMO_DECLARE_INTERNAL_CALL_NAMES(VELMO_ENGINE_INTERNAL_CALLS)
+VELMO_DECLARE_INTERNAL_CALL_REGISTRATIONS(VELMO_ENGINE_INTERNAL_CALLS)
+
+// Every engine internal call, in list order.
+const InternalCallNamePair* GetEngineInternalCallNames();

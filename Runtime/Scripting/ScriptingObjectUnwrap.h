@@ -1,0 +1,43 @@
+#pragma once
+// How internal-call adapters turn managed wrappers into engine objects.
+//
+// A null wrapper, or one whose instance identifier is 0, is missing. A
+// wrapper whose cached native pointer is set gives that object; otherwise
+// the identifier is resolved (a persistent object that is not in memory is
+// loaded from its file). Either way the object is taken only when its class
+// derives from T. Anything else is missing.
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+// The engine object of the wrapper whose class derives from classID, or null.
+Object* ScriptingWrapperToObjectOfClass(ScriptingObjectPtr wrapper, int32_t classID);
+
+// The adapters' unwrap of `this` and required object arguments: a missing
+// object raises System.NullReferenceException with an empty message.
+template <class T>
+T* GetNativeObjectFromWrapper(ScriptingObjectPtr wrapper)
+{
+    Object* object = ScriptingWrapperToObjectOfClass(wrapper, T::kClassID);
+    if (object == nullptr)
+        RaiseNullReferenceForObject(wrapper);
+    return static_cast<T*>(object);
+}
+
+// The same for arguments that may legally be null: null instead of raising.
+template <class T>
+T* TryGetNativeObjectFromWrapper(ScriptingObjectPtr wrapper)
+{
+    return static_cast<T*>(ScriptingWrapperToObjectOfClass(wrapper, T::kClassID));
+}
+
+inline Object* ScriptingObjectToObject(ScriptingObjectPtr wrapper)
+{
+    return TryGetNativeObjectFromWrapper<Object>(wrapper);
+}
+
+// Boolean arguments arrive as 32-bit integers; any non-zero value is true.
+inline bool ScriptingBoolToBool(int32_t value)
+{
+    return value != 0;
+}
