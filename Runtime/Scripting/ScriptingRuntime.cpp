@@ -12,6 +12,7 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/InvocationArguments.h"
+#include "Runtime/Scripting/ScriptingExceptionLogging.h"
 
 namespace
 {
@@ -25,31 +26,11 @@ struct WrapperLayout
     void* cachedPtr;
 };
 
-std::string ExceptionText(ScriptingObjectPtr exception)
-{
-    std::string text = exception->klass->nameSpace;
-    if (!text.empty())
-        text += '.';
-    text += exception->klass->name;
-    if (nabrix::IsSubclassOf(exception->klass, System::Exception::StaticClass()))
-    {
-        std::string message = ScriptingStringToUtf8(static_cast<System::Exception*>(exception)->message);
-        if (!message.empty())
-            text += ": " + message;
-    }
-    return text;
-}
-
 // Exceptions that reach no invocation (finalizers, constructors run for the
-// engine) are logged as script exceptions.
+// engine) are logged as script exceptions without a calling object.
 void LogUnhandledException(ScriptingObjectPtr exception)
 {
-    std::string text = ExceptionText(exception);
-    std::string trace;
-    if (nabrix::IsSubclassOf(exception->klass, System::Exception::StaticClass()))
-        trace = ScriptingStringToUtf8(static_cast<System::Exception*>(exception)->stackTrace);
-    DispatchLogMessage(text.c_str(), trace.c_str(), trace.c_str(), 0, "", -1,
-                       kLogModeException | kLogModeScriptError | kLogModeLog, 0, 0);
+    LogScriptingException(exception, 0);
 }
 
 // The core attaches foreign threads through these (it does not know the runtime).

@@ -374,7 +374,9 @@ TEST_F(ScriptingRuntime, ThrownExceptionStaysInTheSlot)
     ASSERT_NE(exception, nullptr);
     LogCapture log;
     ScriptingObjectInvokeDefaultConstructor(behaviour);
-    EXPECT_TRUE(log.Contains("System.InvalidOperationException: no construction"));
+    // Logged as a script exception: the type's name and the message.
+    EXPECT_TRUE(log.Contains("InvalidOperationException: no construction")) << log.Text();
+    EXPECT_TRUE(log.Contains("(Filename: currently not available on nabrix Line: -1)")) << log.Text();
 }
 
 TEST_F(ScriptingRuntime, VirtualMethodOfObject)
