@@ -13,6 +13,13 @@ void SetFileReferenceConversions(InstanceIDToFileReferenceFunction toFileReferen
     g_ToInstanceID = toInstanceID;
 }
 
+void GetFileReferenceConversions(InstanceIDToFileReferenceFunction& toFileReference,
+                                 FileReferenceToInstanceIDFunction& toInstanceID)
+{
+    toFileReference = g_ToFileReference;
+    toInstanceID = g_ToInstanceID;
+}
+
 void InstanceIDToSerializedPPtr(InstanceID instanceID, int32_t& fileID, int32_t& pathID)
 {
     fileID = 0;

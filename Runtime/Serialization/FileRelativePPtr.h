@@ -16,6 +16,10 @@ typedef InstanceID (*FileReferenceToInstanceIDFunction)(int32_t fileID, int32_t 
 // Either may be null to remove the conversion.
 void SetFileReferenceConversions(InstanceIDToFileReferenceFunction toFileReference,
                                  FileReferenceToInstanceIDFunction toInstanceID);
+// The installed pair (the file writer of the content tools swaps in its own
+// while it writes, and restores these afterwards).
+void GetFileReferenceConversions(InstanceIDToFileReferenceFunction& toFileReference,
+                                 FileReferenceToInstanceIDFunction& toInstanceID);
 
 // Writing side: identifier 0 gives (0, 0).
 void InstanceIDToSerializedPPtr(InstanceID instanceID, int32_t& fileID, int32_t& pathID);

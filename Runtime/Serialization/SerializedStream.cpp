@@ -3,12 +3,14 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Serialization/CacheReader.h"
+#include "Runtime/Serialization/ResourceImage.h"
 
 #include <algorithm>
 
 SerializedStreamReader::SerializedStreamReader()
     : m_Cursor(nullptr), m_BlockBegin(nullptr), m_BlockEnd(nullptr), m_Cache(nullptr), m_BlockIndex(-1),
-      m_BlockSize(0), m_RangeStart(0), m_RangeEnd(0), m_Failed(false)
+      m_BlockSize(0), m_RangeStart(0), m_RangeEnd(0), m_Failed(false), m_ResourceImages{nullptr, nullptr, nullptr},
+      m_ActiveResourceImage(nullptr)
 {
 }
 
@@ -38,6 +40,7 @@ void SerializedStreamReader::Init(CacheReaderBase& cache, size_t position, size_
     m_RangeStart = position;
     m_RangeEnd = position + size;
     m_Failed = false;
+    m_ActiveResourceImage = nullptr;
     int32_t blockIndex = (int32_t)(position / m_BlockSize);
     LockBlock(blockIndex);
     // Inline reads past the object's end fall into the slow path.
@@ -305,4 +308,42 @@ bool ReadCString(const uint8_t*& cursor, const uint8_t* end, std::string& out)
     }
     cursor = nul + 1;
     return true;
+}
+
+void SerializedStreamReader::SetResourceImages(ResourceImage* const* images)
+{
+    for (int kind = 0; kind < kResourceImageKindCount; kind++)
+        m_ResourceImages[kind] = images != nullptr ? images[kind] : nullptr;
+    m_ActiveResourceImage = nullptr;
+}
+
+ResourceImage* SerializedStreamReader::GetResourceImage(int kind) const
+{
+    return kind >= 0 && kind < kResourceImageKindCount ? m_ResourceImages[kind] : nullptr;
+}
+
+void SerializedStreamReader::SetActiveResourceImage(int kind)
+{
+    m_ActiveResourceImage = GetResourceImage(kind);
+}
+
+const void* SerializedStreamReader::ReadResourceImageData(uint64_t offset, uint64_t size)
+{
+    std::string path = m_Cache != nullptr ? m_Cache->GetPathName() : std::string();
+    if (m_ActiveResourceImage == nullptr)
+    {
+        ErrorString(("Resource image for '" + path + "' couldn't be loaded!").c_str());
+        return nullptr;
+    }
+    const uint8_t* data = m_ActiveResourceImage->GetRange(offset, size);
+    if (data == nullptr)
+    {
+        // A reference read from a file that points outside the image (or
+        // into a streamed image, which has no bytes in memory).
+        ErrorString(FormatString("Resource image data for '%s' is out of range (offset %llu, size %llu, image size %u)",
+                                 path.c_str(), (unsigned long long)offset, (unsigned long long)size,
+                                 (unsigned)m_ActiveResourceImage->GetSize())
+                        .c_str());
+    }
+    return data;
 }

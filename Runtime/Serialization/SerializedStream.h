@@ -8,6 +8,7 @@
 
 class CacheReaderBase;
 class CacheWriterBase;
+class ResourceImage;
 
 class SerializedStreamReader
 {
@@ -53,6 +54,20 @@ public:
     bool HasFailed() const { return m_Failed; }
     CacheReaderBase* GetCache() const { return m_Cache; }
 
+    // The three resource images of the file being read (by kind; absent ones
+    // null), borrowed from the file. Init clears the active image only.
+    void SetResourceImages(ResourceImage* const* images);
+    ResourceImage* GetResourceImage(int kind) const;
+    // Makes the file's image of that kind active; without one, the next array
+    // is read from the stream as usual.
+    void SetActiveResourceImage(int kind);
+    void ClearActiveResourceImage() { m_ActiveResourceImage = nullptr; }
+    ResourceImage* GetActiveResourceImage() const { return m_ActiveResourceImage; }
+    // The active image's bytes [offset, offset + size). Null, with an error
+    // logged, without an active image, for an image with no data in memory,
+    // and for a range that does not lie inside the image.
+    const void* ReadResourceImageData(uint64_t offset, uint64_t size);
+
 private:
     bool CheckBounds(size_t position, size_t length);
     void ReportOutOfBounds(size_t end, const char* relation, size_t limit);
@@ -68,6 +83,8 @@ private:
     size_t m_RangeStart;
     size_t m_RangeEnd;
     bool m_Failed;
+    ResourceImage* m_ResourceImages[3];
+    ResourceImage* m_ActiveResourceImage;
 };
 
 class SerializedStreamWriter

@@ -1,6 +1,7 @@
 #include "Runtime/Serialization/StreamReadTransfer.h"
 
 #include "Runtime/Serialization/FileRelativePPtr.h"
+#include "Runtime/Serialization/ResourceImage.h"
 
 void StreamReadTransfer::TransferBlobSize(int32_t* count, const char*, uint32_t)
 {
@@ -48,4 +49,16 @@ bool StreamReadTransfer::ReadSerializedString(std::string& data)
     if (length != 0)
         m_Cache.ReadBytes(data.data(), (size_t)length);
     return !m_Cache.HasFailed();
+}
+
+void StreamReadTransfer::GetStreamedResourceInfo(StreamedResourceInfo& info)
+{
+    int32_t size = 0;
+    uint32_t offset = 0;
+    m_Cache.ReadValue(size);
+    m_Cache.ReadValue(offset);
+    info.size = (uint32_t)size;
+    info.offset = offset;
+    ResourceImage* image = m_Cache.GetActiveResourceImage();
+    info.path = image != nullptr ? image->GetPath() : std::string();
 }

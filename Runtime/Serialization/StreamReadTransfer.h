@@ -6,9 +6,12 @@
 #include "Runtime/Serialization/TransferFlags.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+struct StreamedResourceInfo;
 
 class StreamReadTransfer
 {
@@ -28,6 +31,13 @@ public:
     // Final absolute position (compare with the expected end to detect damage).
     size_t EndRead() { return m_Cache.End(); }
     SerializedStreamReader& GetCachedReader() { return m_Cache; }
+
+    // Resource images (ResourceImage.h): the next array of plain values is
+    // taken from the selected image when the file has one.
+    void SetActiveResourceImage(int kind) { m_Cache.SetActiveResourceImage(kind); }
+    // Reads a streamed payload reference (byte size, then offset) and names
+    // the active image's path; the active image stays selected.
+    void GetStreamedResourceInfo(StreamedResourceInfo& info);
 
     void SetVersion(int32_t) {}
     void Align() { m_Cache.Align(); }
@@ -59,6 +69,14 @@ public:
     template <class T, class Allocator>
     void TransferSTLStyleArray(std::vector<T, Allocator>& data, uint32_t = kNoTransferFlags)
     {
+        if constexpr (SerializeTraits<T>::kIsBasicType && !std::is_same_v<T, bool>)
+        {
+            if (m_Cache.GetActiveResourceImage() != nullptr)
+            {
+                ReadArrayFromResourceImage(data);
+                return;
+            }
+        }
         int32_t count = 0;
         m_Cache.ReadValue(count);
         if (!m_Cache.CheckCount(count, SerializeTraits<T>::kMinStreamSize))
@@ -87,6 +105,29 @@ public:
     bool ReadSerializedString(std::string& data);
 
 private:
+    // int32 element count, uint32 byte offset into the active image, which is
+    // consumed. A count or range outside the image leaves the array empty.
+    template <class T, class Allocator>
+    void ReadArrayFromResourceImage(std::vector<T, Allocator>& data)
+    {
+        int32_t count = 0;
+        uint32_t offset = 0;
+        m_Cache.ReadValue(count);
+        m_Cache.ReadValue(offset);
+        data.clear();
+        const void* bytes = nullptr;
+        if (count >= 0)
+            bytes = m_Cache.ReadResourceImageData(offset, (uint64_t)count * sizeof(T));
+        else
+            m_Cache.ReadResourceImageData(offset, UINT64_MAX);
+        m_Cache.ClearActiveResourceImage();
+        if (bytes != nullptr && count > 0)
+        {
+            data.resize((size_t)count);
+            std::memcpy(data.data(), bytes, (size_t)count * sizeof(T));
+        }
+    }
+
     uint32_t m_Flags;
     void* m_UserData;
     SerializedStreamReader m_Cache;

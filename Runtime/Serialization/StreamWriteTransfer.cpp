@@ -1,6 +1,7 @@
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 
 #include "Runtime/Serialization/FileRelativePPtr.h"
+#include "Runtime/Serialization/ResourceImage.h"
 
 void StreamWriteTransfer::TransferBlobData(int32_t length, void* memory)
 {
@@ -24,4 +25,11 @@ void StreamWriteTransfer::WriteSerializedString(const std::string& data)
     int32_t length = (int32_t)data.size();
     m_Cache.WriteValue(length);
     m_Cache.Write(data.data(), data.size());
+}
+
+uint32_t StreamWriteTransfer::AppendToResourceImage(const void* data, size_t size)
+{
+    int kind = m_ActiveResourceImage;
+    m_ActiveResourceImage = -1;
+    return m_ResourceImageSink->AppendToResourceImage(kind, data, size);
 }

@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+class ResourceImageSink;
+
 enum
 {
     // Target platform of a stream written for the running platform.
@@ -21,7 +23,8 @@ class StreamWriteTransfer
 public:
     explicit StreamWriteTransfer(uint32_t flags = kNoTransferInstructionFlags,
                                  int32_t targetPlatform = kTargetPlatformRunning)
-        : m_Flags(flags), m_UserData(nullptr), m_TargetPlatform(targetPlatform)
+        : m_Flags(flags), m_UserData(nullptr), m_TargetPlatform(targetPlatform), m_ResourceImageSink(nullptr),
+          m_ActiveResourceImage(-1)
     {
     }
 
@@ -38,6 +41,13 @@ public:
     // Tells the cache the final size.
     void CompleteWriting() { m_Cache.End(); }
     SerializedStreamWriter& GetCachedWriter() { return m_Cache; }
+
+    // Resource images (ResourceImage.h): with a sink, the next array of plain
+    // values after SetActiveResourceImage goes to the sink's image of that
+    // kind and the stream holds its element count and byte offset. Without a
+    // sink the array stays in the stream.
+    void SetResourceImageSink(ResourceImageSink* sink) { m_ResourceImageSink = sink; }
+    void SetActiveResourceImage(int kind) { m_ActiveResourceImage = m_ResourceImageSink != nullptr ? kind : -1; }
 
     void SetVersion(int32_t) {}
     void Align() { m_Cache.Align(); }
@@ -66,6 +76,15 @@ public:
         int32_t count = (int32_t)data.size();
         m_Cache.WriteValue(count);
         if constexpr (SerializeTraits<T>::kIsBasicType && !std::is_same_v<T, bool>)
+        {
+            if (m_ActiveResourceImage >= 0)
+            {
+                uint32_t offset = AppendToResourceImage(data.data(), data.size() * sizeof(T));
+                m_Cache.WriteValue(offset);
+                return;
+            }
+        }
+        if constexpr (SerializeTraits<T>::kIsBasicType && !std::is_same_v<T, bool>)
             m_Cache.Write(data.data(), data.size() * sizeof(T));
         else
             for (T& element : data)
@@ -80,8 +99,13 @@ public:
     void WriteSerializedString(const std::string& data);
 
 private:
+    // Appends to the active image and deselects it; returns the offset.
+    uint32_t AppendToResourceImage(const void* data, size_t size);
+
     uint32_t m_Flags;
     void* m_UserData;
     SerializedStreamWriter m_Cache;
     int32_t m_TargetPlatform;
+    ResourceImageSink* m_ResourceImageSink;
+    int m_ActiveResourceImage;
 };

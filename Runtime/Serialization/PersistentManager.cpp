@@ -1,0 +1,974 @@
+#include "Runtime/Serialization/PersistentManager.h"
+
+#include "Runtime/Core/FileUtilities.h"
+#include "Runtime/Core/Logging.h"
+#include "Runtime/Core/MemoryManager.h"
+#include "Runtime/Core/PathUtilities.h"
+#include "Runtime/Core/StringHelpers.h"
+#include "Runtime/Core/Thread.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/ObjectSeams.h"
+#include "Runtime/Serialization/AwakeQueue.h"
+#include "Runtime/Serialization/FileRelativePPtr.h"
+#include "Runtime/Serialization/LoadProgressCounter.h"
+#include "Runtime/Serialization/PathNamePersistentManager.h"
+#include "Runtime/Serialization/ResourceImage.h"
+#include "Runtime/Serialization/SerializedFile.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <new>
+
+namespace
+{
+PersistentManager* g_PersistentManager = nullptr;
+PersistentManager::ClockFunction g_Clock = nullptr;
+
+double GetMonotonicTime()
+{
+    if (g_Clock != nullptr)
+        return g_Clock();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+Object* HookLoadObject(InstanceID instanceID)
+{
+    return g_PersistentManager != nullptr ? g_PersistentManager->LoadObject(instanceID) : nullptr;
+}
+
+Object* HookReadObjectForLoadingThread(InstanceID instanceID)
+{
+    return g_PersistentManager != nullptr ? g_PersistentManager->ReadObjectForLoadingThread(instanceID) : nullptr;
+}
+
+void HookDetachObjectFromFile(InstanceID instanceID, int mode)
+{
+    if (g_PersistentManager != nullptr)
+        g_PersistentManager->DetachObjectFromFile(instanceID, mode);
+}
+
+bool HookCanLoadObject(InstanceID instanceID)
+{
+    return g_PersistentManager != nullptr && g_PersistentManager->CanProvideObject(instanceID);
+}
+
+void HookInstanceIDToFileReference(InstanceID instanceID, int32_t& fileID, int32_t& pathID)
+{
+    fileID = pathID = 0;
+    if (g_PersistentManager != nullptr)
+        g_PersistentManager->InstanceIDToFileReference(instanceID, fileID, pathID);
+}
+
+InstanceID HookFileReferenceToInstanceID(int32_t fileID, int32_t pathID)
+{
+    return g_PersistentManager != nullptr ? g_PersistentManager->FileReferenceToInstanceID(fileID, pathID) : 0;
+}
+
+// External references come from files: they may only name files inside the
+// folders the player reads from, so absolute paths and ".." components are
+// refused.
+bool IsContainedRelativePath(const std::string& path)
+{
+    if (!path.empty() && path[0] == '/')
+        return false;
+    size_t start = 0;
+    while (start <= path.size())
+    {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (path.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+void DeleteSerializedFile(SerializedFile*& file)
+{
+    if (file == nullptr)
+        return;
+    file->~SerializedFile();
+    FreeWithLabel(file, kMemSerializationId);
+    file = nullptr;
+}
+
+SerializedFile* NewSerializedFile()
+{
+    return new (MallocWithLabel(sizeof(SerializedFile), 16, kMemSerializationId)) SerializedFile();
+}
+
+void CheckAndAwake(Object* object, int awakeMode)
+{
+    object->CheckConsistency();
+    object->AwakeAfterLoad(awakeMode);
+}
+} // namespace
+
+// ------------------------------------------------------------ remapper
+
+bool InstanceIDRemapper::InstanceIDToFileObjectKey(InstanceID instanceID, FileObjectKey& key) const
+{
+    if (IsInPreallocatedRange(instanceID))
+    {
+        key.serializedFileIndex = m_PreallocatedFile;
+        key.localIdentifierInFile = (instanceID - m_PreallocatedStart) / 2;
+        return true;
+    }
+    auto it = m_InstanceToKey.find(instanceID);
+    if (it == m_InstanceToKey.end())
+    {
+        key = FileObjectKey();
+        return false;
+    }
+    key = it->second;
+    return true;
+}
+
+InstanceID InstanceIDRemapper::FileObjectKeyToInstanceID(const FileObjectKey& key)
+{
+    if (key.serializedFileIndex == -1)
+        return 0;
+    if (m_PreallocatedFile != -1 && key.serializedFileIndex == m_PreallocatedFile)
+        return m_PreallocatedStart + 2 * key.localIdentifierInFile;
+    auto it = m_KeyToInstance.find(key);
+    if (it != m_KeyToInstance.end())
+        return it->second;
+    m_HighestInstanceID += 2;
+    m_KeyToInstance[key] = m_HighestInstanceID;
+    m_InstanceToKey[m_HighestInstanceID] = key;
+    return m_HighestInstanceID;
+}
+
+void InstanceIDRemapper::RemoveInstanceID(InstanceID instanceID)
+{
+    auto it = m_InstanceToKey.find(instanceID);
+    if (it == m_InstanceToKey.end())
+        return;
+    m_KeyToInstance.erase(it->second);
+    m_InstanceToKey.erase(it);
+}
+
+void InstanceIDRemapper::RemoveFile(int32_t fileIndex, std::vector<InstanceID>& removed)
+{
+    FileObjectKey first;
+    first.serializedFileIndex = fileIndex;
+    first.localIdentifierInFile = INT_MIN;
+    auto it = m_KeyToInstance.lower_bound(first);
+    while (it != m_KeyToInstance.end() && it->first.serializedFileIndex == fileIndex)
+    {
+        removed.push_back(it->second);
+        m_InstanceToKey.erase(it->second);
+        it = m_KeyToInstance.erase(it);
+    }
+}
+
+void InstanceIDRemapper::GetInstanceIDsOfFile(int32_t fileIndex, std::vector<InstanceID>& out) const
+{
+    FileObjectKey first;
+    first.serializedFileIndex = fileIndex;
+    first.localIdentifierInFile = INT_MIN;
+    for (auto it = m_KeyToInstance.lower_bound(first);
+         it != m_KeyToInstance.end() && it->first.serializedFileIndex == fileIndex; ++it)
+        out.push_back(it->second);
+}
+
+void InstanceIDRemapper::SetPreallocatedRange(InstanceID start, InstanceID end, int32_t fileIndex)
+{
+    m_PreallocatedStart = start;
+    m_PreallocatedEnd = end;
+    m_PreallocatedFile = fileIndex;
+}
+
+bool InstanceIDRemapper::IsInPreallocatedRange(InstanceID instanceID) const
+{
+    return m_PreallocatedFile != -1 && instanceID >= m_PreallocatedStart && instanceID <= m_PreallocatedEnd;
+}
+
+// ------------------------------------------------------------ start and end
+
+PersistentManager::PersistentManager(int cacheBlockCount)
+    : m_Remapper(new (MallocWithLabel(sizeof(InstanceIDRemapper), 16, kMemSerializationId)) InstanceIDRemapper()),
+      m_CacheBlockCount(cacheBlockCount), m_IntegrationAllowed(false)
+{
+    g_PersistentManager = this;
+    PersistentObjectHooks hooks;
+    hooks.loadObject = &HookLoadObject;
+    hooks.readObjectForLoadingThread = &HookReadObjectForLoadingThread;
+    hooks.detachObjectFromFile = &HookDetachObjectFromFile;
+    hooks.canLoadObject = &HookCanLoadObject;
+    SetPersistentObjectHooks(hooks);
+    SetFileReferenceConversions(&HookInstanceIDToFileReference, &HookFileReferenceToInstanceID);
+}
+
+PersistentManager::~PersistentManager()
+{
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        for (SerializedFileSlot& slot : m_Files)
+            DeleteSerializedFile(slot.file);
+        m_Remapper->~InstanceIDRemapper();
+        FreeWithLabel(m_Remapper, kMemSerializationId);
+        m_Remapper = nullptr;
+    }
+    if (g_PersistentManager == this)
+    {
+        g_PersistentManager = nullptr;
+        SetPersistentObjectHooks(PersistentObjectHooks());
+        SetFileReferenceConversions(nullptr, nullptr);
+    }
+}
+
+PersistentManager& GetPersistentManager()
+{
+    return *g_PersistentManager;
+}
+
+PersistentManager* GetPersistentManagerPtr()
+{
+    return g_PersistentManager;
+}
+
+void DestroyPersistentManager()
+{
+    PersistentManager* manager = g_PersistentManager;
+    if (manager == nullptr)
+        return;
+    manager->~PersistentManager();
+    FreeWithLabel(manager, kMemManagerId);
+}
+
+void PersistentManager::SetClockForTesting(ClockFunction clock)
+{
+    g_Clock = clock;
+}
+
+void PersistentManager::FinishGlobalManagerIDs()
+{
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        if (m_Remapper->GetHighestInstanceID() <= 9999)
+            m_Remapper->SetHighestInstanceID(10000);
+    }
+    ReserveBuiltinInstanceIDRange();
+}
+
+bool PersistentManager::CaseInsensitiveLess::operator()(const std::string& a, const std::string& b) const
+{
+    return CompareIgnoreCase(a.c_str(), b.c_str()) < 0;
+}
+
+// ------------------------------------------------------------ files
+
+void PersistentManager::AddFileSlot()
+{
+    m_Files.emplace_back();
+    m_GlobalToLocal.emplace_back();
+    m_LocalToGlobal.emplace_back();
+}
+
+SerializedFileSlot& PersistentManager::GetSerializedFileByIndex(int32_t fileIndex)
+{
+    static SerializedFileSlot s_NoSlot;
+    if (fileIndex < 0 || (size_t)fileIndex >= m_Files.size())
+    {
+        s_NoSlot = SerializedFileSlot();
+        return s_NoSlot;
+    }
+    if (m_Files[fileIndex].file != nullptr)
+        return m_Files[fileIndex];
+
+    std::string path = FileIndexToPath(fileIndex);
+    if (path.empty())
+        return m_Files[fileIndex];
+    std::string absolute = RemapToAbsolutePath(path);
+    if (!IsRegularFile(absolute))
+        return m_Files[fileIndex];
+    uint32_t options = IsBuiltinResourcesFile(path) ? kSerializedFileOptionBuiltinResources : 0;
+
+    ResourceImage* images[kResourceImageKindCount] = {nullptr, nullptr, nullptr};
+    for (int kind = 0; kind < kResourceImageKindCount; kind++)
+    {
+        std::string imagePath = AppendExtension(absolute, GetResourceImageExtension(kind));
+        if (IsRegularFile(imagePath))
+            images[kind] = new ResourceImage(imagePath, kind);
+    }
+    SerializedFile* file = NewSerializedFile();
+    if (!file->InitializeRead(absolute, images, kSerializedFileCacheBlockSize, (size_t)m_CacheBlockCount, options, 0))
+    {
+        DeleteSerializedFile(file);
+        return m_Files[fileIndex];
+    }
+    m_Files[fileIndex].file = file;
+    RegisterFileNamespace(fileIndex);
+    return m_Files[fileIndex];
+}
+
+void PersistentManager::RegisterFileNamespace(int32_t fileIndex)
+{
+    SerializedFile* file = m_Files[fileIndex].file;
+    m_Files[fileIndex].highestLocalIdentifier =
+        std::max(m_Files[fileIndex].highestLocalIdentifier, file->GetHighestID());
+    // Creating indices below may grow the slot and map arrays: everything is
+    // found again by index.
+    size_t count = file->GetExternalCount();
+    for (size_t k = 0; k < count; k++)
+    {
+        std::string path = file->GetExternal(k).pathName;
+        int32_t localFileID = (int32_t)k + 1;
+        if (!IsContainedRelativePath(path))
+        {
+            ErrorString(FormatString("The file '%s' refers to '%s', which is not a relative path inside the data "
+                                     "folders; the reference is ignored.",
+                                     FileIndexToPath(fileIndex).c_str(), path.c_str())
+                            .c_str());
+            continue;
+        }
+        int32_t globalIndex = PathToFileIndex(path, true);
+        if (globalIndex < 0)
+            continue;
+        m_GlobalToLocal[fileIndex][globalIndex] = localFileID;
+        m_LocalToGlobal[fileIndex][localFileID] = globalIndex;
+    }
+    m_GlobalToLocal[fileIndex][fileIndex] = 0;
+    m_LocalToGlobal[fileIndex][0] = fileIndex;
+}
+
+SerializedFile* PersistentManager::GetSerializedFile(const std::string& path)
+{
+    int32_t index = PathToFileIndexInternal(path, true);
+    return GetSerializedFileByIndex(index).file;
+}
+
+bool PersistentManager::IsFileOpen(const std::string& path)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    int32_t index = PathToFileIndexInternal(path, false);
+    return index >= 0 && m_Files[index].file != nullptr;
+}
+
+bool PersistentManager::OpenFileFromStream(const std::string& path, uint8_t** blocks, uint32_t baseOffset,
+                                           size_t length)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    int32_t index = PathToFileIndexInternal(path, true);
+    if (index < 0)
+        return false;
+    // Objects already read may still point into an open file: never replace it.
+    if (m_Files[index].file != nullptr)
+        return false;
+    uint32_t options = IsBuiltinResourcesFile(path) ? kSerializedFileOptionBuiltinResources : 0;
+    SerializedFile* file = NewSerializedFile();
+    if (!file->InitializeMemoryBlocks(RemapToAbsolutePath(path), blocks, length, baseOffset,
+                                      options | kSerializedFileOptionAlwaysSet))
+    {
+        DeleteSerializedFile(file);
+        return false;
+    }
+    m_Files[index].file = file;
+    RegisterFileNamespace(index);
+    Mutex::AutoLock nameLock(m_NameMutex);
+    m_StreamedFileNames.insert(path);
+    return true;
+}
+
+void PersistentManager::CloseFile(const std::string& path)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    int32_t index = PathToFileIndexInternal(path, false);
+    if (index < 0 || m_Files[index].file == nullptr)
+        return;
+    DeleteSerializedFile(m_Files[index].file);
+    m_GlobalToLocal[index].clear();
+    m_LocalToGlobal[index].clear();
+    Mutex::AutoLock nameLock(m_NameMutex);
+    m_StreamedFileNames.erase(path);
+}
+
+bool PersistentManager::IsStreamedFileName(const std::string& path)
+{
+    Mutex::AutoLock nameLock(m_NameMutex);
+    return m_StreamedFileNames.count(path) != 0;
+}
+
+void PersistentManager::UnloadUnusedSerializedFiles()
+{
+    Mutex::AutoLock lock(m_Mutex);
+    int unloaded = 0;
+    int loaded = 0;
+    for (size_t index = 0; index < m_Files.size(); index++)
+    {
+        SerializedFile*& file = m_Files[index].file;
+        if (file == nullptr)
+            continue;
+        if (file->IsMemoryBacked())
+        {
+            loaded++;
+            continue;
+        }
+        DeleteSerializedFile(file);
+        m_GlobalToLocal[index].clear();
+        m_LocalToGlobal[index].clear();
+        unloaded++;
+    }
+    PrintConsole("Unloading %d Unused Serialized files (Serialized files now loaded: %d / Dirty serialized files: %d)\n",
+                 unloaded, loaded, 0);
+}
+
+void PersistentManager::SetPathRemap(const std::string& path, const std::string& replacement)
+{
+    if (replacement.empty())
+        m_PathRemap.erase(path);
+    else
+        m_PathRemap.insert(std::make_pair(path, replacement));
+}
+
+std::string PersistentManager::RemapToAbsolutePath(const std::string& path)
+{
+    auto it = m_PathRemap.find(path);
+    if (it != m_PathRemap.end())
+        return it->second;
+    return MakeAbsolutePath(path);
+}
+
+// ------------------------------------------------------------ identifiers
+
+InstanceID PersistentManager::InstanceIDFromPathAndLocalID(const std::string& path, int32_t localIdentifier)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    FileObjectKey key;
+    key.serializedFileIndex = PathToFileIndexInternal(path, true);
+    key.localIdentifierInFile = localIdentifier;
+    return m_Remapper->FileObjectKeyToInstanceID(key);
+}
+
+int32_t PersistentManager::GetClassIDFromPathAndLocalID(const std::string& path, int32_t localIdentifier)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    int32_t index = PathToFileIndexInternal(path, true);
+    SerializedFile* file = GetSerializedFileByIndex(index).file;
+    if (file == nullptr || !file->IsAvailable(localIdentifier))
+        return -1;
+    return file->GetClassIDOfObject(localIdentifier);
+}
+
+InstanceID PersistentManager::FileReferenceToInstanceID(int32_t fileID, int32_t pathID)
+{
+    if (pathID == 0 || m_ActiveFiles.empty())
+        return 0;
+    int32_t active = m_ActiveFiles.back();
+    FileObjectKey key;
+    key.localIdentifierInFile = pathID;
+    if (fileID == 0)
+        key.serializedFileIndex = active;
+    else
+    {
+        const std::map<int32_t, int32_t>& localToGlobal = m_LocalToGlobal[active];
+        auto it = localToGlobal.find(fileID);
+        if (it == localToGlobal.end())
+            return 0;
+        key.serializedFileIndex = it->second;
+    }
+    return m_Remapper->FileObjectKeyToInstanceID(key);
+}
+
+void PersistentManager::InstanceIDToFileReference(InstanceID instanceID, int32_t& fileID, int32_t& pathID)
+{
+    fileID = pathID = 0;
+    FileObjectKey key;
+    if (instanceID == 0 || m_ActiveFiles.empty() || !m_Remapper->InstanceIDToFileObjectKey(instanceID, key))
+        return;
+    int32_t active = m_ActiveFiles.back();
+    std::map<int32_t, int32_t>& globalToLocal = m_GlobalToLocal[active];
+    auto it = globalToLocal.find(key.serializedFileIndex);
+    if (it != globalToLocal.end())
+        fileID = it->second;
+    else
+    {
+        SerializedFile* file = m_Files[active].file;
+        if (file == nullptr)
+            return;
+        ExternalFileReference reference;
+        reference.pathName = FileIndexToPath(key.serializedFileIndex);
+        file->AddExternalRef(reference);
+        fileID = (int32_t)file->GetExternalCount();
+        m_GlobalToLocal[active][key.serializedFileIndex] = fileID;
+        m_LocalToGlobal[active][fileID] = key.serializedFileIndex;
+    }
+    pathID = key.localIdentifierInFile;
+}
+
+bool PersistentManager::RemoveFileMappings(const std::string& path)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    int32_t index = PathToFileIndexInternal(path, false);
+    if (index < 0)
+        return false;
+    std::vector<InstanceID> removed;
+    m_Remapper->RemoveFile(index, removed);
+    return true;
+}
+
+void PersistentManager::DetachObjectFromFile(InstanceID instanceID, int mode)
+{
+    Object* object = Object::FindLoadedObject(instanceID);
+    if (object != nullptr && !object->IsPersistent())
+        return;
+    Mutex::AutoLock lock(m_Mutex);
+    if (mode == 1)
+    {
+        FileObjectKey key;
+        if (m_Remapper->InstanceIDToFileObjectKey(instanceID, key) && key.serializedFileIndex != -1)
+        {
+            SerializedFile* file = GetSerializedFileByIndex(key.serializedFileIndex).file;
+            if (file != nullptr)
+                file->MarkObjectDestroyed(key.localIdentifierInFile);
+        }
+    }
+    m_Remapper->RemoveInstanceID(instanceID);
+    if (object != nullptr)
+        Object::SetIsPersistent(object, false);
+}
+
+void PersistentManager::GetLoadedInstanceIDsAtPath(const std::string& path, std::set<InstanceID>& out)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    int32_t index = PathToFileIndexInternal(path, false);
+    if (index < 0)
+        return;
+    std::vector<InstanceID> ids;
+    m_Remapper->GetInstanceIDsOfFile(index, ids);
+    for (InstanceID id : ids)
+    {
+        if (Object::FindLoadedObjectLocked(id) != nullptr)
+            out.insert(id);
+    }
+}
+
+bool PersistentManager::InstanceIDToFileObjectKey(InstanceID instanceID, FileObjectKey& key)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return m_Remapper->InstanceIDToFileObjectKey(instanceID, key);
+}
+
+SerializedFile* PersistentManager::OpenFileOfInstanceID(InstanceID instanceID, FileObjectKey& key)
+{
+    if (!m_Remapper->InstanceIDToFileObjectKey(instanceID, key) || key.serializedFileIndex == -1)
+        return nullptr;
+    return GetSerializedFileByIndex(key.serializedFileIndex).file;
+}
+
+// ------------------------------------------------------------ main-thread loading
+
+void PersistentManager::IntegrateAndAwake(Object* object)
+{
+    CheckAndAwake(object, 3);
+}
+
+Object* PersistentManager::LoadObject(InstanceID instanceID)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    // Someone may ask for an object that is already live: never make a
+    // second one for the same identifier.
+    if (Object* loaded = Object::FindLoadedObject(instanceID))
+        return loaded;
+
+    m_ActivationMutex.Lock();
+    auto indexed = m_ActivationIndex.find(instanceID);
+    if (indexed != m_ActivationIndex.end())
+    {
+        ActivationQueue::iterator entry = indexed->second;
+        if (!entry->threadAwakeCompleted)
+        {
+            m_ActivationMutex.Unlock();
+            // The queued object is still being read on this thread (a nested
+            // reference): reading the file again would make a second object
+            // for the same identifier.
+            ErrorString("Internal thread activation error. Activating object that has not been fully thread loaded.");
+            return nullptr;
+        }
+        Object* object = entry->object;
+        m_ActivationIndex.erase(indexed);
+        m_ActivationQueue.erase(entry);
+        if (object != nullptr)
+        {
+            Object::RegisterInstanceID(object);
+            m_ActivationMutex.Unlock();
+            IntegrateAndAwake(object);
+            return object;
+        }
+    }
+    m_ActivationMutex.Unlock();
+
+    FileObjectKey key;
+    SerializedFile* file = OpenFileOfInstanceID(instanceID, key);
+    if (file == nullptr)
+        return nullptr;
+    Object* object = nullptr;
+    PushActiveFile(key.serializedFileIndex);
+    file->ReadObject(key.localIdentifierInFile, instanceID, kCreateObjectDefault, true, object);
+    PopActiveFile();
+    if (object != nullptr)
+        CheckAndAwake(object, 1);
+    return object;
+}
+
+bool PersistentManager::RereadObjectFromFile(Object* object)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    FileObjectKey key;
+    if (!m_Remapper->InstanceIDToFileObjectKey(object->GetInstanceID(), key))
+    {
+        ErrorString("Trying to reload asset from disk that is not stored on disk");
+        return false;
+    }
+    SerializedFile* file = key.serializedFileIndex != -1 ? GetSerializedFileByIndex(key.serializedFileIndex).file
+                                                         : nullptr;
+    if (file == nullptr)
+    {
+        ErrorString("Trying to reload asset but can't find object on disk");
+        return false;
+    }
+    PushActiveFile(key.serializedFileIndex);
+    file->ReadObject(key.localIdentifierInFile, object->GetInstanceID(), kCreateObjectDefault, true, object);
+    PopActiveFile();
+    CheckAndAwake(object, 1);
+    return true;
+}
+
+void PersistentManager::ActivateQueuedObjectsTimed(double timeLimitSeconds)
+{
+    if (!m_ActivationMutex.TryLock())
+        return;
+    if (!m_IntegrationAllowed)
+    {
+        m_ActivationMutex.Unlock();
+        return;
+    }
+    double start = GetMonotonicTime();
+    bool locked = true;
+    while (!m_ActivationQueue.empty())
+    {
+        ActivationQueueEntry& front = m_ActivationQueue.front();
+        if (!front.threadAwakeCompleted)
+        {
+            ErrorString("Stalling Integration because ThreadAwake for object is not completed");
+            break;
+        }
+        Object* object = front.object;
+        auto indexed = m_ActivationIndex.find(front.instanceID);
+        if (indexed != m_ActivationIndex.end() && indexed->second == m_ActivationQueue.begin())
+            m_ActivationIndex.erase(indexed);
+        m_ActivationQueue.pop_front();
+        if (object != nullptr)
+        {
+            Object::RegisterInstanceID(object);
+            m_ActivationMutex.Unlock();
+            locked = false;
+            IntegrateAndAwake(object);
+            if (!m_ActivationMutex.TryLock())
+                break;
+            locked = true;
+            if (!m_IntegrationAllowed)
+                break;
+        }
+        if (GetMonotonicTime() - start > timeLimitSeconds)
+            break;
+    }
+    if (locked)
+        m_ActivationMutex.Unlock();
+}
+
+void PersistentManager::MoveActivationQueueToAwakeQueue(AwakeQueue& awakeQueue)
+{
+    Mutex::AutoLock lock(m_ActivationMutex);
+    awakeQueue.Reserve(m_ActivationQueue.size());
+    for (ActivationQueueEntry& entry : m_ActivationQueue)
+    {
+        if (entry.object != nullptr)
+            awakeQueue.Add(entry.object);
+    }
+    m_ActivationQueue.clear();
+    m_ActivationIndex.clear();
+}
+
+void PersistentManager::AwakeThreadedObjects(AwakeQueue& awakeQueue)
+{
+    for (int bucket = 0; bucket < AwakeQueue::kBucketCount; bucket++)
+    {
+        for (const AwakeQueue::Entry& entry : awakeQueue.GetBucket(bucket))
+        {
+            if (Object* object = Object::FindLoadedObject(entry.instanceID))
+                object->CheckConsistency();
+        }
+    }
+    awakeQueue.AwakeAllSortedByID(3);
+}
+
+void PersistentManager::ActivateAllQueuedObjects()
+{
+    AwakeQueue awakeQueue(kMemTempAllocId);
+    {
+        // Moving and entering into the map happen under one hold of the
+        // activation mutex, so a loading-thread lookup always finds the
+        // objects in one of the two places and never reads them again.
+        Mutex::AutoLock lock(m_ActivationMutex);
+        MoveActivationQueueToAwakeQueue(awakeQueue);
+        awakeQueue.RegisterInstanceIDs();
+    }
+    AwakeThreadedObjects(awakeQueue);
+    awakeQueue.Clear();
+}
+
+bool PersistentManager::HasThreadedObjectsToIntegrate()
+{
+    Mutex::AutoLock lock(m_ActivationMutex);
+    return !m_ActivationQueue.empty();
+}
+
+bool PersistentManager::CanProvideObject(InstanceID instanceID)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    {
+        Mutex::AutoLock activationLock(m_ActivationMutex);
+        if (m_ActivationIndex.count(instanceID) != 0 || m_BeingLoaded.count(instanceID) != 0)
+            return true;
+    }
+    FileObjectKey key;
+    SerializedFile* file = OpenFileOfInstanceID(instanceID, key);
+    if (file == nullptr || !file->IsAvailable(key.localIdentifierInFile))
+        return false;
+    const ClassInfo* info = Object::FindClassInfo(file->GetClassIDOfObject(key.localIdentifierInFile));
+    return info != nullptr && !info->isAbstract;
+}
+
+// ------------------------------------------------------------ loading thread
+
+PersistentManager::ActivationQueue::iterator PersistentManager::AppendActivationEntry(InstanceID instanceID)
+{
+    ActivationQueueEntry entry;
+    entry.instanceID = instanceID;
+    m_ActivationQueue.push_back(entry);
+    ActivationQueue::iterator it = std::prev(m_ActivationQueue.end());
+    m_ActivationIndex[instanceID] = it;
+    return it;
+}
+
+void PersistentManager::ZeroQueuedAndLoaded(InstanceID* instanceIDs, int count)
+{
+    // Both tests under one hold of the activation mutex: the main thread
+    // moves objects from the queue into the map under it, so an object is
+    // never missed between the two.
+    Mutex::AutoLock lock(m_ActivationMutex);
+    for (int i = 0; i < count; i++)
+    {
+        if (m_ActivationIndex.count(instanceIDs[i]) != 0)
+            instanceIDs[i] = 0;
+    }
+    Object::ClearLoadedInstanceIDs(instanceIDs, count);
+}
+
+Object* PersistentManager::ReadObjectForLoadingThread(InstanceID instanceID)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    {
+        Mutex::AutoLock activationLock(m_ActivationMutex);
+        auto indexed = m_ActivationIndex.find(instanceID);
+        if (indexed != m_ActivationIndex.end() && indexed->second->object != nullptr)
+            return indexed->second->object;
+        // The main thread may have integrated it since the caller looked
+        // into the map.
+        if (indexed == m_ActivationIndex.end())
+        {
+            if (Object* loaded = Object::FindLoadedObjectLocked(instanceID))
+                return loaded;
+        }
+    }
+    FileObjectKey key;
+    SerializedFile* file = OpenFileOfInstanceID(instanceID, key);
+    if (file == nullptr)
+        return nullptr;
+
+    PushActiveFile(key.serializedFileIndex);
+    ActivationQueue::iterator entry;
+    {
+        Mutex::AutoLock activationLock(m_ActivationMutex);
+        entry = AppendActivationEntry(instanceID);
+        m_BeingLoaded.insert(instanceID);
+    }
+    bool persistent = !m_Remapper->IsInPreallocatedRange(instanceID);
+    file->ReadObject(key.localIdentifierInFile, instanceID, kCreateObjectFromNonMainThread, persistent, entry->object);
+    PopActiveFile();
+    Object* object = entry->object;
+    if (object != nullptr)
+        object->ThreadAwake();
+    Mutex::AutoLock activationLock(m_ActivationMutex);
+    entry->threadAwakeCompleted = true;
+    return object;
+}
+
+void PersistentManager::ReadObjectListForLoadingThread(const InstanceID* instanceIDs, int count,
+                                                       LoadProgressCounter* progress)
+{
+    if (count <= 0)
+        return;
+    Mutex::AutoLock lock(m_Mutex);
+    std::vector<InstanceID> ids(instanceIDs, instanceIDs + count);
+    ZeroQueuedAndLoaded(ids.data(), count);
+
+    for (InstanceID id : ids)
+    {
+        bool skip = id == 0;
+        if (!skip)
+        {
+            Mutex::AutoLock activationLock(m_ActivationMutex);
+            skip = m_BeingLoaded.count(id) != 0;
+        }
+        FileObjectKey key;
+        SerializedFile* file = skip ? nullptr : OpenFileOfInstanceID(id, key);
+        if (file == nullptr)
+        {
+            if (progress != nullptr)
+                progress->Tick();
+            continue;
+        }
+        PushActiveFile(key.serializedFileIndex);
+        ActivationQueue::iterator entry;
+        {
+            Mutex::AutoLock activationLock(m_ActivationMutex);
+            entry = AppendActivationEntry(id);
+        }
+        file->ReadObject(key.localIdentifierInFile, id, kCreateObjectFromNonMainThread, true, entry->object);
+        if (progress != nullptr)
+            progress->Tick();
+        if (entry->object != nullptr)
+            entry->object->ThreadAwake();
+        {
+            Mutex::AutoLock activationLock(m_ActivationMutex);
+            entry->threadAwakeCompleted = true;
+        }
+        PopActiveFile();
+    }
+    Mutex::AutoLock activationLock(m_ActivationMutex);
+    m_BeingLoaded.clear();
+}
+
+int PersistentManager::ReadFileObjectsForLoadingThread(const std::string& path, std::vector<int32_t>& localIdentifiers,
+                                                       std::vector<InstanceID>& instanceIDs, int count,
+                                                       bool preallocateIDs, LoadProgressCounter* progress)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    int32_t index = PathToFileIndexInternal(path, true);
+    SerializedFile* file = GetSerializedFileByIndex(index).file;
+    if (file == nullptr)
+        return 1;
+
+    if (count == -1)
+    {
+        localIdentifiers.clear();
+        file->GetLoadableObjectIDs(localIdentifiers);
+        count = (int)localIdentifiers.size();
+        if (progress != nullptr)
+            progress->total += (float)count;
+    }
+    count = std::max(0, std::min(count, (int)localIdentifiers.size()));
+    instanceIDs.assign((size_t)count, 0);
+
+    if (preallocateIDs)
+    {
+        int64_t largest = 0;
+        for (int i = 0; i < count; i++)
+        {
+            if (localIdentifiers[i] < 0)
+                largest = INT64_MAX; // refused below
+            else
+                largest = std::max<int64_t>(largest, localIdentifiers[i]);
+        }
+        int64_t start = (int64_t)m_Remapper->GetHighestInstanceID() + 2;
+        int64_t span = largest == INT64_MAX ? INT64_MAX : 2 * largest;
+        if (span > (int64_t)INT32_MAX - start)
+        {
+            ErrorString(FormatString("The local identifiers of '%s' do not fit in the instance identifier range.",
+                                     path.c_str())
+                            .c_str());
+            return 1;
+        }
+        m_Remapper->SetPreallocatedRange((InstanceID)start, (InstanceID)(start + span), index);
+        m_Remapper->SetHighestInstanceID((InstanceID)(start + span));
+        for (int i = 0; i < count; i++)
+            instanceIDs[i] = (InstanceID)(start + 2 * (int64_t)localIdentifiers[i]);
+    }
+    else
+    {
+        for (int i = 0; i < count; i++)
+        {
+            FileObjectKey key;
+            key.serializedFileIndex = index;
+            key.localIdentifierInFile = localIdentifiers[i];
+            instanceIDs[i] = m_Remapper->FileObjectKeyToInstanceID(key);
+        }
+        ZeroQueuedAndLoaded(instanceIDs.data(), count);
+    }
+
+    PushActiveFile(index);
+    for (int i = 0; i < count; i++)
+    {
+        InstanceID id = instanceIDs[i];
+        bool skip = id == 0;
+        ActivationQueue::iterator entry;
+        if (!skip)
+        {
+            Mutex::AutoLock activationLock(m_ActivationMutex);
+            skip = m_BeingLoaded.count(id) != 0;
+            if (!skip)
+                entry = AppendActivationEntry(id);
+        }
+        if (skip)
+        {
+            if (progress != nullptr)
+                progress->Tick();
+            continue;
+        }
+        file->ReadObject(localIdentifiers[i], id, kCreateObjectFromNonMainThread, !preallocateIDs, entry->object);
+        if (progress != nullptr)
+            progress->Tick();
+        if (entry->object != nullptr)
+            entry->object->ThreadAwake();
+        Mutex::AutoLock activationLock(m_ActivationMutex);
+        entry->threadAwakeCompleted = true;
+    }
+    PopActiveFile();
+    {
+        Mutex::AutoLock activationLock(m_ActivationMutex);
+        m_BeingLoaded.clear();
+    }
+    if (preallocateIDs)
+        m_Remapper->ClearPreallocatedRange();
+    return 0;
+}
+
+void PersistentManager::WaitForThreadedObjectsIntegrated()
+{
+    {
+        Mutex::AutoLock lock(m_ActivationMutex);
+        m_IntegrationAllowed = true;
+    }
+    for (;;)
+    {
+        {
+            Mutex::AutoLock lock(m_ActivationMutex);
+            if (m_ActivationQueue.empty())
+                break;
+        }
+        Thread::Sleep(0.1);
+    }
+    Mutex::AutoLock lock(m_ActivationMutex);
+    m_IntegrationAllowed = false;
+}
+
+bool PersistentManager::IsIntegrationAllowed()
+{
+    Mutex::AutoLock lock(m_ActivationMutex);
+    return m_IntegrationAllowed;
+}
