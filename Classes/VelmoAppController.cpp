@@ -1,11 +1,14 @@
 #include "Classes/VelmoAppController.h"
 
+#include "Classes/PluginBase/LifeCycleListener.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/ShellFlags.h"
 #include "Classes/UI/VelmoView.h"
 #include "Classes/Velmo/DisplayManager.h"
 #include "Platform/Foundation/NSBundle.h"
+#include "Platform/Foundation/NSDictionary.h"
 #include "Platform/Foundation/NSException.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/QuartzCore/CADisplayLink.h"
 #include "Platform/UIKit/UIDevice.h"
@@ -14,6 +17,14 @@
 #include <cstdio>
 
 const char* AppControllerClassName = "VelmoAppController";
+
+const char* const kVelmoDidReceiveLocalNotification = "kVelmoDidReceiveLocalNotification";
+const char* const kVelmoDidReceiveRemoteNotification = "kVelmoDidReceiveRemoteNotification";
+const char* const kVelmoDidRegisterForRemoteNotificationsWithDeviceToken =
+    "kVelmoDidRegisterForRemoteNotificationsWithDeviceToken";
+const char* const kVelmoDidFailToRegisterForRemoteNotificationsWithError =
+    "kVelmoDidFailToRegisterForRemoteNotificationsWithError";
+const char* const kVelmoOnOpenURL = "kVelmoOnOpenURL";
 
 namespace
 {
@@ -131,6 +142,71 @@ void VelmoAppController::startVelmo(UIApplication*)
     showGameUI();
     createDisplayLink();
     EngineSetFocus(true);
+}
+
+// The engine keeps notifications for scripts once its notification store
+// exists; until then the relays reach the observers only.
+void VelmoAppController::applicationDidReceiveLocalNotification(UIApplication* application, const void* notification)
+{
+    NSNotificationCenter::defaultCenter().postNotificationName(kVelmoDidReceiveLocalNotification,
+                                                               application->delegate(), notification);
+}
+
+void VelmoAppController::applicationDidReceiveRemoteNotification(UIApplication* application, const void* userInfo)
+{
+    NSNotificationCenter::defaultCenter().postNotificationName(kVelmoDidReceiveRemoteNotification,
+                                                               application->delegate(), userInfo);
+}
+
+void VelmoAppController::applicationDidRegisterForRemoteNotificationsWithDeviceToken(UIApplication* application,
+                                                                                     const void* token)
+{
+    NSNotificationCenter::defaultCenter().postNotificationName(kVelmoDidRegisterForRemoteNotificationsWithDeviceToken,
+                                                               application->delegate(), token);
+}
+
+void VelmoAppController::applicationDidFailToRegisterForRemoteNotificationsWithError(UIApplication* application,
+                                                                                     const void* error)
+{
+    NSNotificationCenter::defaultCenter().postNotificationName(kVelmoDidFailToRegisterForRemoteNotificationsWithError,
+                                                               application->delegate(), error);
+}
+
+bool VelmoAppController::applicationOpenURL(UIApplication* application, const std::string& url,
+                                            const std::string* sourceApplication, const void* annotation)
+{
+    NSDictionary info;
+    info["url"] = url;
+    if (sourceApplication)
+        info["sourceApplication"] = *sourceApplication;
+    if (annotation)
+        info["annotation"] = annotation;
+    NSNotificationCenter::defaultCenter().postNotificationName(kVelmoOnOpenURL, application->delegate(), &info);
+    return true;
+}
+
+void RegisterLifeCycleListener(LifeCycleListener* listener)
+{
+    const struct
+    {
+        LifeCycleListener::Method LifeCycleListener::*method;
+        const char* name;
+    } pairs[] = {
+        {&LifeCycleListener::didFinishLaunching, UIApplicationDidFinishLaunchingNotification},
+        {&LifeCycleListener::didBecomeActive, UIApplicationDidBecomeActiveNotification},
+        {&LifeCycleListener::willResignActive, UIApplicationWillResignActiveNotification},
+        {&LifeCycleListener::didEnterBackground, UIApplicationDidEnterBackgroundNotification},
+        {&LifeCycleListener::willEnterForeground, UIApplicationWillEnterForegroundNotification},
+        {&LifeCycleListener::willTerminate, UIApplicationWillTerminateNotification},
+    };
+    for (const auto& p : pairs)
+    {
+        if (!(listener->*p.method))
+            continue;
+        LifeCycleListener::Method LifeCycleListener::*method = p.method;
+        NSNotificationCenter::defaultCenter().addObserver(
+            listener, [listener, method](const NSNotification& n) { (listener->*method)(n); }, p.name, nullptr);
+    }
 }
 
 bool VelmoAppController::paused() const

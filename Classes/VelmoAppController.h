@@ -6,6 +6,8 @@
 // part live in their own source files. Main thread only.
 #include "Platform/UIKit/UIApplication.h"
 
+#include <string>
+
 class CADisplayLink;
 class DisplayConnection;
 class EAGLContext;
@@ -14,6 +16,12 @@ class UIView;
 class UIWindow;
 class VelmoView;
 struct VelmoFrameStats;
+
+extern const char* const kVelmoDidReceiveLocalNotification;
+extern const char* const kVelmoDidReceiveRemoteNotification;
+extern const char* const kVelmoDidRegisterForRemoteNotificationsWithDeviceToken;
+extern const char* const kVelmoDidFailToRegisterForRemoteNotificationsWithError;
+extern const char* const kVelmoOnOpenURL;
 
 // The one place that names the delegate class; a build may name a subclass.
 extern const char* AppControllerClassName;
@@ -34,6 +42,16 @@ public:
     void applicationDidReceiveMemoryWarning(UIApplication* application) override;
     void applicationWillTerminate(UIApplication* application) override;
     unsigned supportedInterfaceOrientationsForWindow(UIApplication*, UIWindow*) override { return 30; }
+    // Relays: posted to observers with the application delegate as object.
+    void applicationDidReceiveLocalNotification(UIApplication* application, const void* notification) override;
+    void applicationDidReceiveRemoteNotification(UIApplication* application, const void* userInfo) override;
+    void applicationDidRegisterForRemoteNotificationsWithDeviceToken(UIApplication* application,
+                                                                     const void* token) override;
+    void applicationDidFailToRegisterForRemoteNotificationsWithError(UIApplication* application,
+                                                                     const void* error) override;
+    // Posts "kVelmoOnOpenURL" with an NSDictionary of the given values; true.
+    bool applicationOpenURL(UIApplication* application, const std::string& url, const std::string* sourceApplication,
+                            const void* annotation) override;
     void startVelmo(UIApplication* application);
     // Hooks for subclasses.
     virtual void preStartVelmo() {}

@@ -33,6 +33,18 @@ public:
     virtual void applicationWillEnterForeground(UIApplication*) {}
     virtual void applicationDidReceiveMemoryWarning(UIApplication*) {}
     virtual void applicationWillTerminate(UIApplication*) {}
+    // Notifications and URLs the system hands the application; payloads are
+    // the platform's objects, passed through unread.
+    virtual void applicationDidReceiveLocalNotification(UIApplication*, const void* /*notification*/) {}
+    virtual void applicationDidReceiveRemoteNotification(UIApplication*, const void* /*userInfo*/) {}
+    virtual void applicationDidRegisterForRemoteNotificationsWithDeviceToken(UIApplication*, const void* /*token*/) {}
+    virtual void applicationDidFailToRegisterForRemoteNotificationsWithError(UIApplication*, const void* /*error*/) {}
+    // sourceApplication and annotation may be null.
+    virtual bool applicationOpenURL(UIApplication*, const std::string& /*url*/,
+                                    const std::string* /*sourceApplication*/, const void* /*annotation*/)
+    {
+        return false;
+    }
     virtual unsigned supportedInterfaceOrientationsForWindow(UIApplication*, UIWindow*)
     {
         return UIInterfaceOrientationMaskAll;
