@@ -14,7 +14,13 @@
 // names separated by "," without spaces, "&" after a by-reference
 // parameter, "()" when there is none. An API area keeps its entries in a
 // list macro of its own and adds that macro here.
-#define VELMO_ENGINE_INTERNAL_CALLS(X) /* API areas add their lists here */
+// VelmoEngine.TextAsset (Runtime/Scripting/TextAssetBindings.cpp)
+#define VELMO_TEXTASSET_INTERNAL_CALLS(X)                                                                    \
+    X(TextAsset_get_text, "VelmoEngine.TextAsset", "get_text", "()")                                         \
+    X(TextAsset_get_bytes, "VelmoEngine.TextAsset", "get_bytes", "()")
+
+#define VELMO_ENGINE_INTERNAL_CALLS(X) /* API areas add their lists here */                                  \
+    VELMO_TEXTASSET_INTERNAL_CALLS(X)
 
 // ---- pieces generated from a list ----
 

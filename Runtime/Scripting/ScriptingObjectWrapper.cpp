@@ -1,0 +1,142 @@
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+
+#include "Runtime/Core/Mutex.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/ObjectSeams.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+
+namespace
+{
+// The object-map lock for the scope.
+struct ObjectMapLock
+{
+    ObjectMapLock() { Object::LockObjectMap(); }
+    ~ObjectMapLock() { Object::UnlockObjectMap(); }
+    ObjectMapLock(const ObjectMapLock&) = delete;
+    ObjectMapLock& operator=(const ObjectMapLock&) = delete;
+};
+
+ScriptingObjectPtr CachedWrapperLocked(Object* object)
+{
+    ObjectMapLock lock;
+    return static_cast<ScriptingObjectPtr>(object->GetCachedScriptingObject());
+}
+
+uint32_t HookGCHandleNew(void* wrapper)
+{
+    return ScriptingGCHandleNew(static_cast<ScriptingObjectPtr>(wrapper));
+}
+void HookGCHandleFree(uint32_t handle)
+{
+    ScriptingGCHandleFree(handle);
+}
+Object* HookGetCachedPtr(void* wrapper)
+{
+    return static_cast<Object*>(ScriptingObjectGetCachedPtr(static_cast<ScriptingObjectPtr>(wrapper)));
+}
+void HookSetCachedPtr(void* wrapper, Object* object)
+{
+    ScriptingObjectSetCachedPtr(static_cast<ScriptingObjectPtr>(wrapper), object);
+}
+InstanceID HookGetInstanceID(void* wrapper)
+{
+    return ScriptingObjectGetInstanceID(static_cast<ScriptingObjectPtr>(wrapper));
+}
+
+// Wrappers exist only once the scripting layer is linked in, so the hooks are
+// installed from here, during static initialisation.
+const bool g_HooksInstalled = (InstallScriptingWrapperHooks(), true);
+} // namespace
+
+void InstallScriptingWrapperHooks()
+{
+    ObjectScriptingHooks hooks;
+    hooks.gcHandleNew = &HookGCHandleNew;
+    hooks.gcHandleFree = &HookGCHandleFree;
+    hooks.getCachedPtr = &HookGetCachedPtr;
+    hooks.setCachedPtr = &HookSetCachedPtr;
+    hooks.getInstanceID = &HookGetInstanceID;
+    SetObjectScriptingHooks(hooks);
+}
+
+ScriptingObjectPtr GetOrCreateScriptingWrapper(Object* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    // Read under the lock: a wrapper may be bound on the loading thread at the
+    // same time.
+    if (ScriptingObjectPtr existing = CachedWrapperLocked(object))
+        return existing;
+    if (object->GetClassID() == kClassIDScriptBehaviour)
+        return nullptr;
+    ScriptingObjectPtr wrapper = InstantiateScriptingWrapperForClassID(object->GetClassID());
+    if (wrapper == nullptr)
+        return nullptr;
+    return BindScriptingWrapper(wrapper, object);
+}
+
+ScriptingObjectPtr BindScriptingWrapper(ScriptingObjectPtr wrapper, Object* object)
+{
+    if (wrapper == nullptr || object == nullptr)
+        return nullptr;
+    ObjectMapLock lock;
+    if (void* existing = object->GetCachedScriptingObject())
+        return static_cast<ScriptingObjectPtr>(existing);
+    ScriptingObjectSetCachedPtr(wrapper, object);
+    ScriptingObjectSetInstanceID(wrapper, object->GetInstanceID());
+    Object::SetCachedScriptingObject(object, wrapper);
+    return wrapper;
+}
+
+ScriptingObjectPtr ScriptingWrapperForInstanceID(InstanceID instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    return GetOrCreateScriptingWrapper(InstanceIDToObject(instanceID));
+}
+
+ScriptingObjectPtr GetOrCreateTrackedReferenceWrapper(TrackedReferenceBase* record, ScriptingClassPtr klass)
+{
+    if (record == nullptr)
+        return nullptr;
+    if (record->wrapperHandle != 0)
+    {
+        if (ScriptingObjectPtr target = ScriptingGCHandleGetTarget(record->wrapperHandle))
+            return target;
+        ScriptingGCHandleFree(record->wrapperHandle);
+        record->wrapperHandle = 0;
+    }
+    ScriptingFieldPtr pointerField = ScriptingClassGetFieldByName(klass, "m_Ptr");
+    if (pointerField == nullptr)
+        return nullptr; // not a tracked-reference class
+    ScriptingObjectPtr wrapper = ScriptingObjectNew(klass);
+    if (wrapper == nullptr)
+        return nullptr;
+    record->wrapperHandle = ScriptingGCHandleNew(wrapper);
+    *reinterpret_cast<void**>(reinterpret_cast<char*>(wrapper) + ScriptingFieldGetOffset(pointerField)) = record;
+    return wrapper;
+}
+
+void ReleaseTrackedReferenceWrapper(TrackedReferenceBase* record)
+{
+    if (record == nullptr || record->wrapperHandle == 0)
+        return;
+    if (ScriptingObjectPtr target = ScriptingGCHandleGetTarget(record->wrapperHandle))
+    {
+        if (ScriptingFieldPtr pointerField = ScriptingClassGetFieldByName(ScriptingObjectGetClass(target), "m_Ptr"))
+            *reinterpret_cast<void**>(reinterpret_cast<char*>(target) + ScriptingFieldGetOffset(pointerField)) = nullptr;
+    }
+    ScriptingGCHandleFree(record->wrapperHandle);
+    record->wrapperHandle = 0;
+}
+
+bool IsScriptingObjectAlive(ScriptingObjectPtr wrapper)
+{
+    // A wrapper is alive exactly when it is not equal to null.
+    return wrapper != nullptr && !CompareBaseObjects(wrapper, nullptr);
+}
+
+bool ScriptingObjectsEqual(ScriptingObjectPtr lhs, ScriptingObjectPtr rhs)
+{
+    return CompareBaseObjects(lhs, rhs);
+}

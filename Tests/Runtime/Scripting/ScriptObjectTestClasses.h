@@ -1,0 +1,126 @@
+#pragma once
+// Shared by the tests of wrappers, text assets, method caches and script
+// assets: a small engine assembly ("ObjectTestsEngine") and game assembly
+// ("ObjectTestsGame") of managed classes, and a fixture with a fresh class
+// registry (Object, EditorExtension, NamedObject, TextAsset, ScriptAsset and
+// a few stand-ins), a loaded scripting manager and a message registry.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Platform/Nabrix/Corlib/Corlib.h"
+#include "Platform/Nabrix/Coroutine.h"
+#include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/TextAsset.h"
+
+namespace ObjectTests
+{
+// ---- engine assembly ----
+struct ReferenceData
+{
+    NABRIX_CLASS_BODY(ReferenceData);
+    int32_t instanceID;
+    void* cachedPtr;
+};
+struct EngineObject : System::Object
+{
+    NABRIX_CLASS_BODY(EngineObject);
+    ReferenceData m_VelmoRuntimeReferenceData;
+};
+struct TextAsset : EngineObject
+{
+    NABRIX_CLASS_BODY(TextAsset);
+    System::String* get_text();
+    nabrix::ArrayOf<uint8_t>* get_bytes();
+    System::String* ToString();
+};
+struct Component : EngineObject
+{
+    NABRIX_CLASS_BODY(Component);
+};
+struct Behaviour : Component
+{
+    NABRIX_CLASS_BODY(Behaviour);
+};
+struct ScriptBehaviour : Behaviour
+{
+    NABRIX_CLASS_BODY(ScriptBehaviour);
+};
+struct ScriptableObject : EngineObject
+{
+    NABRIX_CLASS_BODY(ScriptableObject);
+};
+struct RenderTexture : EngineObject
+{
+    NABRIX_CLASS_BODY(RenderTexture);
+};
+struct Collision : System::Object
+{
+    NABRIX_CLASS_BODY(Collision);
+};
+struct Collision2D : System::Object
+{
+    NABRIX_CLASS_BODY(Collision2D);
+};
+struct BitStream : System::Object
+{
+    NABRIX_CLASS_BODY(BitStream);
+};
+struct NetworkMessageInfo : System::Object
+{
+    NABRIX_CLASS_BODY(NetworkMessageInfo);
+};
+struct TrackedReference : System::Object
+{
+    NABRIX_CLASS_BODY(TrackedReference);
+    void* m_Ptr;
+};
+struct AnimationState : TrackedReference
+{
+    NABRIX_CLASS_BODY(AnimationState);
+};
+} // namespace ObjectTests
+
+// Native stand-ins.
+// A native-only asset class: its wrapper is the nearest managed base's.
+class NativeOnlyText : public TextAsset
+{
+    VELMO_DECLARE_OBJECT(NativeOnlyText, 201, TextAsset)
+public:
+    NativeOnlyText(MemoryLabel label, ObjectCreationMode mode) : TextAsset(label, mode) {}
+};
+// Registered under the script-behaviour class identifier.
+class ScriptBehaviourStandIn : public EditorExtension
+{
+    VELMO_DECLARE_OBJECT(ScriptBehaviourStandIn, 114, EditorExtension)
+public:
+    ScriptBehaviourStandIn(MemoryLabel label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
+};
+
+class ScriptObjectTest : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TextAsset* MakeTextAsset(const std::string& text, const char* name = "Notes");
+
+    std::vector<ScriptingImagePtr> m_PreviousImages;
+    ScriptRuntimeManager* m_Manager = nullptr;
+};
+
+// Runs fn and returns the managed exception it raised (null when none).
+template <class F>
+System::Object* RaisedBy(F&& fn)
+{
+    try
+    {
+        fn();
+    }
+    catch (const nabrix::ManagedException& e)
+    {
+        return e.Get();
+    }
+    return nullptr;
+}
