@@ -38,7 +38,6 @@ public:
         EGLint count = 0;
         if (!eglChooseConfig(display, attributes, &config, 1, &count) || count < 1)
         {
-            eglTerminate(display);
             error = "no EGL configuration for OpenGL ES";
             return false;
         }
@@ -48,12 +47,15 @@ public:
         return true;
     }
 
+    // The EGL display stays initialised for the life of the process (opening
+    // it again finds it so): terminating it unloads the driver, which leaves
+    // a block of its own behind that leak checkers then report.
     void Close() override
     {
         if (m_Display)
         {
             eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-            eglTerminate(m_Display);
+            eglReleaseThread();
             m_Display = nullptr;
         }
     }
