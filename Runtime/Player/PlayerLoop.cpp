@@ -1,21 +1,306 @@
 #include "Runtime/Player/PlayerLoop.h"
 
 #include "Runtime/Core/Logging.h"
+#include "Runtime/Core/MemoryManager.h"
+#include "Runtime/Player/BehaviourManager.h"
+#include "Runtime/Player/DelayedCallManager.h"
+#include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Player/TimeManager.h"
+
+#include <cmath>
+#include <time.h>
 
 namespace
 {
-bool g_InPlayerLoop = false;
+bool g_IsInPlayerLoop = false;
+bool g_FramePendingPresent = false;
+PlayerFrameTimings g_FrameTimings = {};
+PlayerLoopCallbacks g_Callbacks;
+PlayerServices g_Services;
+
+// Free temporary render textures and text meshes older than this many frames
+// are released.
+constexpr int kTemporaryRenderTextureFrames = 15;
+constexpr int kTextMeshCacheFrames = 5;
+
+uint64_t ReadTicks()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (uint64_t)now.tv_sec * 1000000000ull + (uint64_t)now.tv_nsec;
 }
 
-void PlayerLoop(bool, bool, void*)
+// Adds the ticks from construction to destruction to one timing field.
+class StageTimer
+{
+public:
+    explicit StageTimer(uint64_t& field) : m_Field(field), m_Start(ReadTicks()) {}
+    ~StageTimer() { m_Field += ReadTicks() - m_Start; }
+    StageTimer(const StageTimer&) = delete;
+    StageTimer& operator=(const StageTimer&) = delete;
+
+private:
+    uint64_t& m_Field;
+    uint64_t m_Start;
+};
+
+void Call(PlayerLoopCallback callback)
+{
+    if (callback != nullptr)
+        callback();
+}
+
+bool IsGfxDeviceValid()
+{
+    return g_Services.isGfxDeviceValid == nullptr || g_Services.isGfxDeviceValid();
+}
+
+bool HandleInvalidGfxDevice()
+{
+    return g_Services.handleInvalidGfxDevice != nullptr && g_Services.handleInvalidGfxDevice();
+}
+
+void RunDelayedCalls(int modeMask)
+{
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+        manager->Update(modeMask);
+}
+
+void RunBehaviourManager(BaseBehaviourManager* manager)
+{
+    if (manager != nullptr)
+        manager->Update();
+}
+
+void RunFixedStep(bool firstStep)
+{
+    if (firstStep)
+        Call(g_Callbacks.PhysicsResetInterpolatedPoses);
+    Call(g_Services.updateAudioFixed);
+    {
+        StageTimer timer(g_FrameTimings.fixedBehaviourUpdateTime);
+        RunBehaviourManager(GetFixedBehaviourManager());
+    }
+    {
+        StageTimer timer(g_FrameTimings.animationTime);
+        Call(g_Callbacks.AnimatorFixedUpdate1);
+        Call(g_Callbacks.LegacyAnimationUpdate);
+    }
+    {
+        StageTimer timer(g_FrameTimings.physicsTime);
+        Call(g_Callbacks.PhysicsFixedUpdate);
+        Call(g_Callbacks.Physics2DFixedUpdate);
+    }
+    Call(g_Callbacks.AnimatorFixedUpdate2);
+    {
+        StageTimer timer(g_FrameTimings.delayedCallTime);
+        RunDelayedCalls(kRunFixedFrameRate);
+    }
+}
+
+void RunFrame()
+{
+    if (g_Services.updateProceduralTextures != nullptr)
+        g_Services.updateProceduralTextures();
+    UpdateCursorInsideWindow();
+
+    TimeManager* time = GetTimeManager();
+    if (time != nullptr)
+        time->Update();
+    Call(g_Services.updateWebStreamProgress);
+    Call(g_Services.integrateLoadedObjects);
+    Call(g_Services.applyRendererSceneChanges);
+    if (g_Services.releaseTemporaryRenderTextures != nullptr)
+        g_Services.releaseTemporaryRenderTextures(kTemporaryRenderTextureFrames);
+    if (g_Services.purgeTextMeshCache != nullptr)
+        g_Services.purgeTextMeshCache(kTextMeshCacheFrames);
+    Call(g_Callbacks.CanvasBeginFrame);
+    Call(g_Services.updateInput);
+    {
+        StageTimer timer(g_FrameTimings.delayedCallTime);
+        RunDelayedCalls(kRunStartupFrame);
+    }
+    // The time manager may have been replaced by what ran so far.
+    time = GetTimeManager();
+    if (time != nullptr && std::fabs(time->GetTimeScale()) < 1e-6f)
+        Call(g_Callbacks.PhysicsZeroTimeScaleUpdate);
+    Call(g_Services.dispatchShellEvents);
+
+    int fixedSteps = 0;
+    while ((time = GetTimeManager()) != nullptr && time->AdvanceFixedStep())
+    {
+        RunFixedStep(fixedSteps == 0);
+        fixedSteps++;
+    }
+    g_FrameTimings.fixedStepCount = fixedSteps;
+
+    Call(g_Callbacks.PhysicsInterpolate);
+    Call(g_Callbacks.Physics2DInterpolate);
+    Call(g_Services.dispatchGUIEvents);
+    if (g_Services.usesOnMouseEvents != nullptr && g_Services.usesOnMouseEvents())
+        Call(g_Services.sendMouseEvents);
+    Call(g_Callbacks.NavMeshUpdate);
+    {
+        StageTimer timer(g_FrameTimings.behaviourUpdateTime);
+        RunBehaviourManager(GetBehaviourManager());
+    }
+    {
+        StageTimer timer(g_FrameTimings.delayedCallTime);
+        RunDelayedCalls(kRunDynamicFrameRate);
+    }
+    {
+        StageTimer timer(g_FrameTimings.animationTime);
+        Call(g_Callbacks.AnimatorUpdate1);
+        Call(g_Callbacks.LegacyAnimationUpdate);
+        Call(g_Callbacks.AnimatorUpdate2);
+    }
+    Call(g_Services.beginParticleUpdate);
+    {
+        StageTimer timer(g_FrameTimings.behaviourUpdateTime);
+        RunBehaviourManager(GetLateBehaviourManager());
+    }
+    {
+        StageTimer timer(g_FrameTimings.delayedCallTime);
+        RunDelayedCalls(kRunDynamicFrameRate);
+    }
+    Call(g_Services.updateAudio);
+    if (IsGfxDeviceValid())
+        Call(g_Callbacks.ClothUpdate);
+    Call(g_Services.endParticleUpdate);
+    Call(g_Services.prepareRenderers);
+    if (IsGfxDeviceValid())
+    {
+        StageTimer timer(g_FrameTimings.skinningTime);
+        Call(g_Services.runSkinning);
+    }
+    Call(g_Services.deliverPluginMessages);
+    RunBehaviourManager(GetUpdateManager());
+    if (IsGfxDeviceValid())
+        Call(g_Services.updateVideoTextures);
+    Call(g_Callbacks.CanvasPrepareCameraCanvases);
+    Call(g_Callbacks.CanvasSendWillRender);
+    Call(g_Callbacks.CanvasUpdateWorldCanvases);
+    Call(g_Callbacks.CanvasUpdateCameraCanvases);
+
+    {
+        // The render time must be in the timings the present hands on.
+        const uint64_t renderStart = ReadTicks();
+        PlayerRenderFrame(false);
+        RunDelayedCalls(kEndOfFrame);
+        Call(g_Services.endGfxFrame);
+        g_FrameTimings.renderTime += ReadTicks() - renderStart;
+        PlayerPresentFrame();
+    }
+
+    Call(g_Services.resetRendererSceneFrameData);
+    Call(g_Services.applyScreenRequests);
+    Call(g_Services.endInputFrame);
+    Call(g_Services.clearInputEvents);
+    Call(g_Services.advanceGlyphCacheFrame);
+    Call(g_Services.releaseQueuedShaders);
+    GetAllocationRouter().PerFrameUpkeep(false);
+    Call(g_Services.processGameCenterQueue);
+    Call(g_Services.resetGfxFrameStats);
+}
+
+// Clears the re-entry flag on every way out of the frame.
+struct InPlayerLoopScope
+{
+    InPlayerLoopScope() { g_IsInPlayerLoop = true; }
+    ~InPlayerLoopScope() { g_IsInPlayerLoop = false; }
+};
+} // namespace
+
+PlayerLoopCallbacks& GetPlayerLoopCallbacks()
+{
+    return g_Callbacks;
+}
+
+PlayerServices& GetPlayerServices()
+{
+    return g_Services;
+}
+
+bool IsInPlayerLoop()
+{
+    return g_IsInPlayerLoop;
+}
+
+bool IsFramePendingPresent()
+{
+    return g_FramePendingPresent;
+}
+
+const PlayerFrameTimings& GetPlayerFrameTimings()
+{
+    return g_FrameTimings;
+}
+
+bool PlayerLoop()
 {
     // A frame started from inside a frame (a callback running the loop again)
     // would run every subsystem's update twice over half-updated state.
-    if (g_InPlayerLoop)
+    if (g_IsInPlayerLoop)
     {
         ErrorString("PlayerLoop called recursively!");
-        return;
+        return true;
     }
-    g_InPlayerLoop = true;
-    g_InPlayerLoop = false;
+    InPlayerLoopScope scope;
+
+    if (!IsGfxDeviceValid())
+    {
+        g_FramePendingPresent = false;
+        if (!HandleInvalidGfxDevice())
+        {
+            LogString("Skipped frame because GfxDevice is in invalid state (device lost)");
+            return false;
+        }
+    }
+    RunFrame();
+    return true;
+}
+
+void PlayerRenderFrame(bool present)
+{
+    for (;;)
+    {
+        if (g_Services.isGfxDeviceInsideFrame != nullptr && !g_Services.isGfxDeviceInsideFrame())
+            Call(g_Services.beginGfxFrame);
+        if (IsGfxDeviceValid())
+            break;
+        if (!HandleInvalidGfxDevice())
+        {
+            LogString("Skipped rendering frame because GfxDevice is in invalid state (device lost)");
+            return;
+        }
+    }
+    Call(g_Services.renderCameras);
+    Call(g_Callbacks.CanvasRenderOverlays);
+    Call(g_Services.repaintGUI);
+    g_FramePendingPresent = true;
+    if (present)
+    {
+        Call(g_Services.endGfxFrame);
+        PlayerPresentFrame();
+    }
+}
+
+void PlayerPresentFrame()
+{
+    Call(g_Services.presentGfxFrame);
+    g_FramePendingPresent = false;
+    g_FrameTimings = PlayerFrameTimings{};
+}
+
+void UpdateCursorInsideWindow()
+{
+    if (g_Services.getMousePosition == nullptr || g_Services.getScreenSize == nullptr ||
+        g_Services.setCursorInsideWindow == nullptr)
+        return;
+    float x = 0.0f, y = 0.0f;
+    int width = 0, height = 0;
+    if (!g_Services.getMousePosition(x, y) || !g_Services.getScreenSize(width, height))
+        return;
+    const bool inside = x >= 0.0f && x <= (float)width && y >= 0.0f && y <= (float)height;
+    g_Services.setCursorInsideWindow(inside);
 }

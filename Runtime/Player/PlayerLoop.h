@@ -1,5 +1,69 @@
 #pragma once
-// One frame of the player. The shell calls it once per display-link tick
-// with (false, true, null): not batch mode, rendering, default allocator.
+// One engine frame, as a fixed order of steps: time, loading integration,
+// input, the fixed steps, the script stages with their delayed calls,
+// animation, particles, audio, rendering, the present and the per-frame
+// upkeep. The app shell runs it once per display-link tick. Main thread only.
+#include <cstdint>
 
-void PlayerLoop(bool batchMode = false, bool performRendering = true, void* allocator = nullptr);
+// Host clock ticks (nanoseconds) spent per stage in the current frame,
+// handed to the shell with the present and set back to zero after it.
+struct PlayerFrameTimings
+{
+    uint64_t fixedBehaviourUpdateTime;
+    uint64_t physicsTime;
+    // The BehaviourManager and LateBehaviourManager passes.
+    uint64_t behaviourUpdateTime;
+    // Every delayed-call pass of the frame except the end-of-frame one.
+    uint64_t delayedCallTime;
+    uint64_t skinningTime;
+    uint64_t animationTime;
+    // From the start of rendering to the present.
+    uint64_t renderTime;
+    int32_t fixedStepCount;
+};
+
+typedef void (*PlayerLoopCallback)();
+
+// Per-frame callbacks that modules install once when they start; an empty
+// slot's step is skipped.
+struct PlayerLoopCallbacks
+{
+    PlayerLoopCallback AnimatorFixedUpdate1 = nullptr;
+    PlayerLoopCallback AnimatorFixedUpdate2 = nullptr;
+    PlayerLoopCallback AnimatorUpdate1 = nullptr;
+    PlayerLoopCallback AnimatorUpdate2 = nullptr;
+    // Updates the legacy animations of the list chosen by the time manager's
+    // in-fixed-step state; called in each fixed step and once in the frame.
+    PlayerLoopCallback LegacyAnimationUpdate = nullptr;
+    PlayerLoopCallback PhysicsResetInterpolatedPoses = nullptr;
+    PlayerLoopCallback PhysicsFixedUpdate = nullptr;
+    PlayerLoopCallback PhysicsInterpolate = nullptr;
+    PlayerLoopCallback PhysicsZeroTimeScaleUpdate = nullptr;
+    PlayerLoopCallback ClothUpdate = nullptr;
+    PlayerLoopCallback Physics2DFixedUpdate = nullptr;
+    PlayerLoopCallback Physics2DInterpolate = nullptr;
+    PlayerLoopCallback NavMeshUpdate = nullptr;
+    PlayerLoopCallback CanvasBeginFrame = nullptr;
+    PlayerLoopCallback CanvasPrepareCameraCanvases = nullptr;
+    PlayerLoopCallback CanvasSendWillRender = nullptr;
+    PlayerLoopCallback CanvasUpdateWorldCanvases = nullptr;
+    PlayerLoopCallback CanvasUpdateCameraCanvases = nullptr;
+    PlayerLoopCallback CanvasRenderOverlays = nullptr;
+};
+
+PlayerLoopCallbacks& GetPlayerLoopCallbacks();
+
+// Runs one frame. False only when the frame was skipped because the graphics
+// device is lost; true otherwise, also when refused as recursive.
+bool PlayerLoop();
+// Renders the cameras and overlays of the frame; with present, ends the
+// device frame and presents at once.
+void PlayerRenderFrame(bool present);
+// Presents, clears the pending-present state and zeroes the frame timings.
+void PlayerPresentFrame();
+// Tells the screen manager whether the mouse lies inside the screen.
+void UpdateCursorInsideWindow();
+
+bool IsInPlayerLoop();
+bool IsFramePendingPresent();
+const PlayerFrameTimings& GetPlayerFrameTimings();

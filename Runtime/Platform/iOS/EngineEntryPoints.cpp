@@ -1,13 +1,13 @@
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 
 #include "Runtime/Core/CommandLine.h"
-#include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/Logging.h"
-#include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/Platform/iOS/AppShellInterface.h"
 #include "Runtime/Platform/iOS/EngineInterim.h"
+#include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerServices.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,37 +15,11 @@
 
 namespace
 {
-// Player pause state: 0 running, 2 paused.
-int g_PauseState = 0;
-// The engine's target frame rate; -1 until scripts set one.
-int g_TargetFrameRate = -1;
-
 // Screen state the screen manager will own: the drawable size the shell
 // reported, the requested rendering size (-1 = none) and the current size.
 int g_SystemWidth = 0, g_SystemHeight = 0;
 int g_RequestedWidth = -1, g_RequestedHeight = -1;
 int g_CurrentWidth = 0, g_CurrentHeight = 0;
-
-bool g_EngineCoreInitialized = false;
-bool g_EngineCoreShutDown = false;
-
-void ShutdownEngineCore()
-{
-    if (!g_EngineCoreInitialized || g_EngineCoreShutDown)
-        return;
-    g_EngineCoreShutDown = true;
-    RunRegisteredCleanups();
-}
-
-void InitializeEngineCoreOnce()
-{
-    if (g_EngineCoreInitialized)
-        return;
-    g_EngineCoreInitialized = true;
-    SetCurrentThreadAsMainThread();
-    RunRegisteredInits();
-    std::atexit(ShutdownEngineCore);
-}
 
 [[noreturn]] void FailStart(const char* reason)
 {
@@ -56,7 +30,7 @@ void InitializeEngineCoreOnce()
 
 int EngineSetCommandLine(int argc, char** argv)
 {
-    InitializeEngineCoreOnce();
+    PlayerInitMainThread();
     ParseCommandLine(argc, argv);
     return 1;
 }
@@ -73,42 +47,61 @@ void EngineStartGraphics()
 {
     if (!InterimInitializeGfxDevice())
         FailStart("gfx device intialization failed");
+    // The frame's rendering and present until the render loop and the
+    // graphics device fill these.
+    PlayerServices& services = GetPlayerServices();
+    services.renderCameras = &InterimRenderFrame;
+    services.presentGfxFrame = &InterimPresentFrame;
+    if (!PlayerInitEngineGraphics())
+        FailStart("gfx intialization failed");
     if (AppShellGfxInited)
         AppShellGfxInited();
 }
 
-void EngineLoadFirstScene() {}
+void EngineLoadFirstScene()
+{
+    PlayerLoadFirstScene();
+}
 
 void EngineRunFrame()
 {
-    if (g_PauseState != 0)
+    if (GetPlayerPause() != kPlayerRunning)
         return;
-    PlayerLoop(false, true, nullptr);
-    InterimRenderFrame();
+    PlayerLoop();
+    PlayerServices& services = GetPlayerServices();
+    if (services.isQuitRequested != nullptr && services.isQuitRequested())
+    {
+        PlayerShutdown(true);
+        ShutdownEngineCore();
+        std::exit(0);
+    }
 }
 
 void EngineRunFinalFrame()
 {
-    PlayerLoop(false, true, nullptr);
-    InterimRenderFrame();
+    PlayerLoop();
 }
 
-void EngineSetFocus(bool) {}
+void EngineSetFocus(bool focus)
+{
+    SetPlayerFocus(focus);
+}
 
 void EngineSetPaused(bool paused)
 {
-    g_PauseState = paused ? 2 : 0;
+    SetPlayerPause(paused ? kPlayerPaused : kPlayerRunning);
 }
 
 bool EngineIsPaused()
 {
-    return g_PauseState == 2;
+    return GetPlayerPause() != kPlayerRunning;
 }
 
 void EngineProcessInput() {}
 
 void EngineShutdown()
 {
+    PlayerShutdown(true);
     ShutdownEngineCore();
 }
 
@@ -165,7 +158,7 @@ int DisplayLinkFrameRateForTarget(int targetFrameRate)
 
 int EngineGetDisplayLinkFrameRate()
 {
-    return DisplayLinkFrameRateForTarget(g_TargetFrameRate);
+    return DisplayLinkFrameRateForTarget(GetTargetFrameRate());
 }
 
 int EngineGetRequestedOrientation()

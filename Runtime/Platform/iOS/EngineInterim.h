@@ -3,8 +3,11 @@
 // device, the render loop and the screen manager until those subsystems
 // exist. Each piece goes when its owner lands.
 
-// The frame's rendering: clears the active back buffer and presents
-// through the shell, as the render loop and the device will.
+// The frame's rendering: clears the active back buffer, as the render loop
+// will.
 void InterimRenderFrame();
+// Presents the back buffer through the shell, as the device will; nothing
+// without a back buffer.
+void InterimPresentFrame();
 // Whether the main display's device was set up (InitializeGfxDevice's part).
 bool InterimInitializeGfxDevice();

@@ -185,5 +185,11 @@ void InterimRenderFrame()
     glClearColor(0.13f, 0.33f, 0.45f, 1.0f);
     glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void InterimPresentFrame()
+{
+    if (!g_ActiveColor)
+        return;
     PresentFrameThroughShell();
 }

@@ -1,0 +1,297 @@
+#include "Runtime/Player/Player.h"
+
+#include "Runtime/Core/FileUtilities.h"
+#include "Runtime/Core/InitCleanup.h"
+#include "Runtime/Core/Logging.h"
+#include "Runtime/Core/MainThread.h"
+#include "Runtime/Core/MemoryManager.h"
+#include "Runtime/Core/PathUtilities.h"
+#include "Runtime/Core/StringHelpers.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/MessageIdentifier.h"
+#include "Runtime/Platform/iOS/AppShellInterface.h"
+#include "Runtime/Player/DelayedCallManager.h"
+#include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Player/TimeManager.h"
+
+#include <cstdlib>
+#include <time.h>
+
+namespace
+{
+int g_PlayerPauseState = kPlayerRunning;
+bool g_IsEngineInitialized = false;
+// Start-up of the engine core happens once per process, also after shutdown.
+bool g_MainThreadInitialized = false;
+// 0 not yet computed, 1 send, -1 do not send.
+int g_SendFocusMessages = 0;
+int g_TargetFrameRate = -1;
+
+TimeManager* g_TimeManagerFromCode = nullptr;
+DelayedCallManager* g_DelayedCallManagerFromCode = nullptr;
+
+// Content built before this engine version gets no focus messages; every
+// content version this player reads is newer.
+const char* const kFirstVersionWithFocusMessages = "1.0.0";
+
+// Until the settings managers are loaded from content, they count as present.
+bool HasBuildSettings()
+{
+    PlayerServices& services = GetPlayerServices();
+    return services.hasBuildSettings == nullptr || services.hasBuildSettings();
+}
+
+bool HasPlayerSettings()
+{
+    PlayerServices& services = GetPlayerServices();
+    return services.hasPlayerSettings == nullptr || services.hasPlayerSettings();
+}
+
+// Messages reach scripts only while the message registry exists: not before
+// the classes start, nor after the engine was shut down (the shell may still
+// report life-cycle changes then).
+void SendToAllActiveGameObjects(const ScriptMessageId& message, MessageData& data)
+{
+    if (GetMessageRegistry() != nullptr)
+        SendMessageToAllActiveGameObjects(message, data);
+}
+
+void SendBoolToAllActiveGameObjects(const ScriptMessageId& message, bool value)
+{
+    MessageData data;
+    data.SetData(value, kMessageParameterBool);
+    SendToAllActiveGameObjects(message, data);
+}
+
+// Only the ASCII letters A to Z change.
+std::string ToLowerASCII(std::string text)
+{
+    for (char& c : text)
+    {
+        if (c >= 'A' && c <= 'Z')
+            c = (char)(c - 'A' + 'a');
+    }
+    return text;
+}
+
+void Call(void (*function)())
+{
+    if (function != nullptr)
+        function();
+}
+} // namespace
+
+void PlayerInitMainThread()
+{
+    if (g_MainThreadInitialized)
+        return;
+    g_MainThreadInitialized = true;
+    SetCurrentThreadAsMainThread();
+    g_IsEngineInitialized = true;
+    MemoryManager::ThreadInitialize();
+    RunRegisteredInits();
+    std::atexit(ShutdownEngineCore);
+}
+
+bool IsEngineInitialized()
+{
+    return g_IsEngineInitialized;
+}
+
+bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationFolder)
+{
+    PlayerServices& services = GetPlayerServices();
+    if (!IsRegularFile(JoinPath(dataFolder, "mainData")))
+    {
+        PrintConsole("No mainData file was found, quitting player!\n");
+        return false;
+    }
+    Call(services.createPersistentManager);
+    SetBaseFolder(dataFolder);
+    if (services.remapPath != nullptr)
+    {
+        services.remapPath("library/velmo default resources",
+                           JoinPath(applicationFolder, "Data/velmo default resources"));
+        services.remapPath(ToLowerASCII("Resources/velmo_builtin_extra"), "Resources/velmo_builtin_extra");
+    }
+    if (services.initializeEngine != nullptr && !services.initializeEngine())
+    {
+        PrintConsole("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        return false;
+    }
+    if (services.preloadGlobalManagers != nullptr)
+    {
+        const std::string error = services.preloadGlobalManagers("mainData");
+        if (!error.empty())
+        {
+            PrintConsole("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+void CreatePlayerManagersFromCode()
+{
+    if (GetTimeManager() == nullptr)
+        g_TimeManagerFromCode = new TimeManager();
+    if (GetDelayedCallManager() == nullptr)
+        g_DelayedCallManagerFromCode = new DelayedCallManager();
+}
+
+void DestroyPlayerManagersMadeFromCode()
+{
+    // Delayed calls first: their cleanups may still ask for the time.
+    delete g_DelayedCallManagerFromCode;
+    g_DelayedCallManagerFromCode = nullptr;
+    delete g_TimeManagerFromCode;
+    g_TimeManagerFromCode = nullptr;
+}
+
+bool PlayerInitEngineGraphics()
+{
+    PlayerServices& services = GetPlayerServices();
+    if (services.initializeEngineGraphics != nullptr && !services.initializeEngineGraphics())
+    {
+        PrintConsole("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    if (services.gpuUnsupportedReason != nullptr)
+    {
+        const std::string reason = services.gpuUnsupportedReason();
+        if (!reason.empty())
+        {
+            PrintConsole("PlayerInitEngineGraphics: GPU not supported; %s\n", reason.c_str());
+            return false;
+        }
+    }
+    Call(services.startHardwareStatisticsReport);
+    if (services.loadGlobalManagers != nullptr)
+    {
+        const std::string error = services.loadGlobalManagers("mainData");
+        if (!error.empty())
+        {
+            PrintConsole("PlayerInitEngineGraphics: %s\n", error.c_str());
+            return false;
+        }
+    }
+    else
+        CreatePlayerManagersFromCode();
+    if (services.setDefaultGUIFont != nullptr)
+        services.setDefaultGUIFont("Arial.ttf");
+    return true;
+}
+
+void PlayerLoadFirstScene()
+{
+    PlayerServices& services = GetPlayerServices();
+    Call(services.awakeAndCollectManagers);
+    Call(services.loadFirstLevel);
+    // Loading took real time that must not count as the first frame's.
+    if (TimeManager* time = GetTimeManager())
+    {
+        time->ResetTime();
+        time->ResetTime();
+    }
+}
+
+void SetPlayerPause(int state)
+{
+    if (state == g_PlayerPauseState || !HasBuildSettings())
+        return;
+    PlayerServices& services = GetPlayerServices();
+    if (services.setAudioPaused != nullptr)
+        services.setAudioPaused(state != kPlayerRunning);
+    if (TimeManager* time = GetTimeManager())
+        time->SkipNextFrameDelta();
+    if (state != kPlayerRunning)
+        Call(services.releaseCursor);
+    g_PlayerPauseState = state;
+    SendBoolToAllActiveGameObjects(kOnApplicationPause, state == kPlayerPaused);
+}
+
+int GetPlayerPause()
+{
+    return g_PlayerPauseState;
+}
+
+void SetPlayerFocus(bool focused)
+{
+    if (!HasBuildSettings())
+        return;
+    if (g_SendFocusMessages == 0)
+    {
+        PlayerServices& services = GetPlayerServices();
+        const bool send = services.getContentVersionNumber == nullptr ||
+                          (uint32_t)services.getContentVersionNumber() >
+                              ParseVersionNumber(kFirstVersionWithFocusMessages);
+        g_SendFocusMessages = send ? 1 : -1;
+    }
+    if (g_SendFocusMessages > 0)
+        SendBoolToAllActiveGameObjects(kOnApplicationFocus, focused);
+}
+
+void PlayerQuit()
+{
+    PlayerServices& services = GetPlayerServices();
+    if (!HasPlayerSettings())
+        return;
+    Call(services.setQuitRequested);
+    MessageData data;
+    SendToAllActiveGameObjects(kOnApplicationQuit, data);
+    Call(services.stopVideoTextures);
+    Call(services.releaseCursor);
+    Call(services.stopLoadingThreadWork);
+}
+
+void PlayerShutdown(bool unloadScene)
+{
+    PlayerServices& services = GetPlayerServices();
+    g_PlayerPauseState = kPlayerPaused;
+    PlayerQuit();
+    Call(services.destroyPreloadManager);
+    Call(services.syncPlayerPrefs);
+    Call(services.shutdownTouchInput);
+    if (unloadScene)
+        Call(services.unloadScene);
+    Call(services.destroyPersistentManager);
+    Call(services.cancelHardwareStatisticsReport);
+    DestroyPlayerManagersMadeFromCode();
+}
+
+void ShutdownEngineCore()
+{
+    if (!g_IsEngineInitialized)
+        return;
+    g_IsEngineInitialized = false;
+    RunRegisteredCleanups();
+    ClearBaseFolder();
+    GetAllocationRouter().PerFrameUpkeep(true);
+    MemoryManager::ThreadCleanup();
+}
+
+int GetTargetFrameRate()
+{
+    return g_TargetFrameRate;
+}
+
+void SetTargetFrameRate(int framesPerSecond)
+{
+    g_TargetFrameRate = framesPerSecond;
+    if (AppShellFramerateChanged)
+        AppShellFramerateChanged(framesPerSecond);
+}
+
+void ResetPlayerStateForTesting()
+{
+    g_PlayerPauseState = kPlayerRunning;
+    g_SendFocusMessages = 0;
+    g_TargetFrameRate = -1;
+}
+
+void PlayerWaitForLoading()
+{
+    const timespec wait = {0, 20000000};
+    nanosleep(&wait, nullptr);
+}

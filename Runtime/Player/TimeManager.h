@@ -1,0 +1,122 @@
+#pragma once
+// The game clock: frame count, the frame's current time and delta, a
+// smoothed delta, the time scale, real time since start-up and the fixed-step
+// clock that drives the player loop's fixed steps. Everything that asks for
+// the time or the delta sees the active values: the frame's, except inside a
+// fixed step, where they are the fixed step's. Main thread only.
+//
+// Until the global managers are loaded from content, the player makes the one
+// time manager from code; it registers itself as the process-wide manager
+// while it lives (GetTimeManager).
+#include <cstdint>
+
+// A clock in seconds; the time manager reads the host's monotonic clock
+// unless told otherwise (tests give it a fake one).
+typedef double (*TimeManagerClock)();
+
+class TimeManager
+{
+public:
+    static constexpr int32_t kClassID = 5;
+
+    explicit TimeManager(TimeManagerClock clock = nullptr);
+    ~TimeManager();
+    TimeManager(const TimeManager&) = delete;
+    TimeManager& operator=(const TimeManager&) = delete;
+
+    // Serialized settings: "Fixed Timestep", "Maximum Allowed Timestep",
+    // m_TimeScale.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+    void AwakeAfterLoad(int awakeMode);
+    void CheckConsistency();
+
+    // Once per frame, the first real step of the player loop.
+    void Update();
+    // The condition of the player loop's fixed-step loop: true with the fixed
+    // values made active for one more step; false with the frame's values
+    // back in place.
+    bool AdvanceFixedStep();
+    void ResetTime();
+    // The next frame advances by 0.02 s times the time scale, whatever real
+    // time passed (after a pause).
+    void SkipNextFrameDelta() { m_SecondFrame = true; }
+    // Time since the level load starts at 0; the next frame does not advance
+    // time and the one after advances by 0.02 s times the time scale.
+    void DidLoadLevel();
+    // 0 to 100; anything else (NaN too) is logged and ignored.
+    void SetTimeScale(float scale);
+
+    // Active values (the fixed step's inside a fixed step).
+    double GetCurTime() const { return m_ActiveTime.curFrameTime; }
+    double GetLastTime() const { return m_ActiveTime.lastFrameTime; }
+    float GetDeltaTime() const { return m_ActiveTime.deltaTime; }
+    float GetSmoothDeltaTime() const { return m_ActiveTime.smoothDeltaTime; }
+    float GetInvDeltaTime() const { return m_ActiveTime.invDeltaTime; }
+    bool IsUsingFixedTimeStep() const { return m_IsInFixedStep; }
+
+    double GetFrameTime() const { return m_DynamicTime.curFrameTime; }
+    float GetFrameDeltaTime() const { return m_DynamicTime.deltaTime; }
+    double GetFixedTime() const { return m_FixedTime.curFrameTime; }
+
+    int32_t GetFrameCount() const { return m_FrameCount; }
+    int32_t GetRenderFrameCount() const { return m_RenderFrameCount; }
+    float GetTimeScale() const { return m_TimeScale; }
+    float GetFixedDeltaTime() const { return m_FixedTimestep; }
+    float GetMaximumTimestep() const { return m_MaximumTimestep; }
+    double GetTimeSinceLevelLoad() const { return GetCurTime() + m_LevelLoadOffset; }
+    double GetRealtimeSinceStartup() const;
+    double GetRealtimeAtLastUpdate() const { return m_RealtimeAtLastUpdate; }
+    double GetUnscaledDeltaTime() const { return m_UnscaledDeltaTime; }
+
+private:
+    struct TimeHolder
+    {
+        double curFrameTime = 0.0;
+        double lastFrameTime = 0.0;
+        float deltaTime = 0.0f;
+        float smoothDeltaTime = 0.0f;
+        float smoothingWeight = 0.0f;
+        float invDeltaTime = 0.0f;
+    };
+
+    void SetTime(double newTime);
+    void ApplyDeltaAndSmoothing(float delta);
+    void RefreshFixedValues();
+    double Now() const;
+
+    float m_FixedTimestep;
+    float m_MaximumTimestep;
+    float m_TimeScale;
+
+    TimeHolder m_FixedTime;
+    TimeHolder m_DynamicTime;
+    TimeHolder m_ActiveTime;
+    bool m_FirstFrame;
+    bool m_SecondFrame;
+    bool m_FirstFixedFrame;
+    int32_t m_FrameCount;
+    int32_t m_RenderFrameCount;
+    double m_ZeroTime;
+    double m_StartupTime;
+    double m_LevelLoadOffset;
+    double m_RealtimeAtLastUpdate;
+    double m_UnscaledDeltaTime;
+    bool m_IsInFixedStep;
+    TimeManagerClock m_Clock;
+};
+
+// The live time manager, or null.
+TimeManager* GetTimeManager();
+
+// 1 / x when x > 1e-5, else 1.
+float CalcInvDeltaTime(float x);
+
+template <class TransferFunction>
+void TimeManager::Transfer(TransferFunction& transfer)
+{
+    // Meta flag 2048: the settings are shown as plain numbers.
+    transfer.Transfer(m_FixedTimestep, "Fixed Timestep", 2048);
+    transfer.Transfer(m_MaximumTimestep, "Maximum Allowed Timestep", 2048);
+    transfer.Transfer(m_TimeScale, "m_TimeScale", 2048);
+}

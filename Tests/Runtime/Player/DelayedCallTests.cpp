@@ -1,0 +1,268 @@
+// Delayed calls: due times, frame points by mode, repeats, cancellation
+// during a pass, calls of objects that are gone, and clearing.
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Player/DelayedCallManager.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Tests/Runtime/Player/PlayerTestFixture.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+typedef std::vector<std::string> Trace;
+
+int g_Cleanups = 0;
+
+void Record(Object*, void* userData)
+{
+    g_Trace.push_back(static_cast<const char*>(userData));
+}
+
+void CountCleanup(void* userData)
+{
+    g_Cleanups++;
+    g_Trace.push_back(std::string("cleanup:") + static_cast<const char*>(userData));
+}
+
+class DelayedCallTest : public PlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayerTest::SetUp();
+        g_Cleanups = 0;
+        m_Owner = MakeGameObject("owner");
+        // Start-up frames: time 0 then 0.02; the game clock then follows the
+        // fake clock as 0.02 + s_Now.
+        m_Time->Update();
+        m_Time->Update();
+    }
+
+    // Moves game time to t in frames of at most 0.3 s (below the clamp).
+    void AdvanceTimeTo(double t)
+    {
+        while (m_Time->GetCurTime() < t - 1e-9)
+        {
+            const double step = std::min(0.3, t - m_Time->GetCurTime());
+            s_Now += step;
+            m_Time->Update();
+        }
+    }
+
+    Trace Pass(int mask)
+    {
+        m_DelayedCalls->Update(mask);
+        return TakeTrace();
+    }
+
+    Velmo::GameObject* m_Owner = nullptr;
+};
+
+TEST_F(DelayedCallTest, RunsOnlyAtTheFramePointsOfItsMode)
+{
+    struct Case
+    {
+        int mode;
+        int firstMatchingMask;
+    };
+    const Case cases[] = {{kRunFixedFrameRate, 1},    {kRunDynamicFrameRate, 2}, {kRunStartupFrame, 4},
+                          {kAfterLoadingCompleted, 16}, {kEndOfFrame, 32},         {3, 1}};
+    const int masks[] = {4, 1, 2, 16, 32};
+    for (const Case& c : cases)
+    {
+        ScheduleDelayedCall(&Record, m_Owner, (void*)"call", nullptr, c.mode, 0.0f, 0.0f);
+        int ranAt = 0;
+        for (int mask : masks)
+        {
+            if (!Pass(mask).empty())
+            {
+                ranAt = mask;
+                break;
+            }
+        }
+        EXPECT_EQ(ranAt, c.firstMatchingMask) << "mode " << c.mode;
+        EXPECT_EQ(m_DelayedCalls->GetCallCount(), 0u);
+    }
+}
+
+TEST_F(DelayedCallTest, DueTimeFollowsTheDelay)
+{
+    ScheduleDelayedCall(&Record, m_Owner, (void*)"half", nullptr, kRunDynamicFrameRate, 0.5f, 0.0f);
+    ScheduleDelayedCall(&Record, m_Owner, (void*)"start", nullptr, kRunDynamicFrameRate, -10.0f, 0.0f);
+    EXPECT_EQ(Pass(2), Trace{"start"}); // a delay of -10 is due at once
+    AdvanceTimeTo(0.02 + 0.4);
+    EXPECT_EQ(Pass(2), Trace{});
+    AdvanceTimeTo(0.02 + 0.5);
+    EXPECT_EQ(Pass(2), Trace{"half"});
+}
+
+TEST_F(DelayedCallTest, EqualDueTimesRunInSchedulingOrder)
+{
+    const char* names[] = {"1", "2", "3", "4"};
+    for (const char* name : names)
+        ScheduleDelayedCall(&Record, m_Owner, (void*)name, nullptr, kRunDynamicFrameRate, 0.25f, 0.0f);
+    ScheduleDelayedCall(&Record, m_Owner, (void*)"earlier", nullptr, kRunDynamicFrameRate, 0.1f, 0.0f);
+    AdvanceTimeTo(1.0);
+    EXPECT_EQ(Pass(2), (Trace{"earlier", "1", "2", "3", "4"}));
+}
+
+TEST_F(DelayedCallTest, ScheduledDuringAPassWaitsForTheNextPass)
+{
+    ScheduleDelayedCall(
+        [](Object* object, void*) {
+            g_Trace.push_back("outer");
+            ScheduleDelayedCall(&Record, object, (void*)"inner", nullptr, kRunDynamicFrameRate, 0.0f, 0.0f);
+        },
+        m_Owner, nullptr, nullptr, kRunDynamicFrameRate, 0.0f, 0.0f);
+    EXPECT_EQ(Pass(2), Trace{"outer"});
+    EXPECT_EQ(Pass(2), Trace{"inner"});
+}
+
+TEST_F(DelayedCallTest, WaitForNextFrameSkipsTheSchedulingFrame)
+{
+    ScheduleDelayedCall(&Record, m_Owner, (void*)"next", nullptr, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f,
+                        0.0f);
+    EXPECT_EQ(Pass(2), Trace{});
+    EXPECT_EQ(Pass(2), Trace{});
+    s_Now += 0.01;
+    m_Time->Update();
+    EXPECT_EQ(Pass(4), Trace{}); // not a mode-2 point
+    EXPECT_EQ(Pass(2), Trace{"next"});
+}
+
+TEST_F(DelayedCallTest, WaitForSecondsAcrossFrames)
+{
+    // A coroutine's "wait 0.5 s": mode 10.
+    ScheduleDelayedCall(&Record, m_Owner, (void*)"waited", nullptr, kRunDynamicFrameRate | kWaitForNextFrame, 0.5f,
+                        0.0f);
+    int frames = 0;
+    while (Pass(2).empty() && frames < 100)
+    {
+        s_Now += 0.1;
+        m_Time->Update();
+        frames++;
+    }
+    EXPECT_EQ(frames, 5);
+    EXPECT_GE(m_Time->GetCurTime(), 0.02 + 0.5 - 1e-6);
+}
+
+TEST_F(DelayedCallTest, RepeatingCallCatchesUpOncePerPass)
+{
+    // Delay 1, rate 0.5: due at 1.02, 1.52, 2.02, 2.52, ...
+    ScheduleDelayedCall(&Record, m_Owner, (void*)"tick", &CountCleanup, kRunDynamicFrameRate, 1.0f, 0.5f);
+    AdvanceTimeTo(1.0);
+    EXPECT_EQ(Pass(2), Trace{});
+    AdvanceTimeTo(1.1);
+    EXPECT_EQ(Pass(2), Trace{"tick"});
+    EXPECT_EQ(Pass(2), Trace{});
+    // A long stretch skipped three periods: one run per pass until caught up.
+    AdvanceTimeTo(2.6);
+    EXPECT_EQ(Pass(2), Trace{"tick"}); // 1.52
+    EXPECT_EQ(Pass(2), Trace{"tick"}); // 2.02
+    EXPECT_EQ(Pass(2), Trace{"tick"}); // 2.52
+    EXPECT_EQ(Pass(2), Trace{});
+    EXPECT_EQ(g_Cleanups, 0);
+    EXPECT_EQ(m_DelayedCalls->GetCallCount(), 1u);
+}
+
+TEST_F(DelayedCallTest, CallOfAGoneObjectIsDroppedWithItsCleanup)
+{
+    Velmo::GameObject* doomed = MakeGameObject("doomed");
+    ScheduleDelayedCall(&Record, doomed, (void*)"never", &CountCleanup, kRunDynamicFrameRate, 0.5f, 0.0f);
+    DestroyObjectWithChecks(doomed);
+    EXPECT_EQ(Pass(2), Trace{}); // not due yet: nothing happens
+    AdvanceTimeTo(1.0);
+    EXPECT_EQ(Pass(4), Trace{}); // a pass of another point leaves it
+    EXPECT_EQ(Pass(2), Trace{"cleanup:never"});
+    EXPECT_EQ(Pass(2), Trace{});
+    EXPECT_EQ(g_Cleanups, 1);
+    EXPECT_EQ(m_DelayedCalls->GetCallCount(), 0u);
+
+    // A call scheduled for no object is dropped the same way.
+    ScheduleDelayedCall(&Record, nullptr, (void*)"none", &CountCleanup, kRunDynamicFrameRate, 0.0f, 0.0f);
+    EXPECT_EQ(Pass(2), Trace{"cleanup:none"});
+}
+
+TEST_F(DelayedCallTest, SingleCallRunsThenCleansUp)
+{
+    ScheduleDelayedCall(&Record, m_Owner, (void*)"once", &CountCleanup, kRunDynamicFrameRate, 0.0f, 0.0f);
+    EXPECT_EQ(Pass(2), (Trace{"once", "cleanup:once"}));
+}
+
+TEST_F(DelayedCallTest, CancellingTheNextCallFromACallback)
+{
+    static Velmo::GameObject* s_Owner;
+    s_Owner = m_Owner;
+    ScheduleDelayedCall(
+        [](Object*, void*) {
+            g_Trace.push_back("first");
+            GetDelayedCallManager()->Cancel(s_Owner, &Record,
+                                            [](void* data, void*) { return std::string((const char*)data) == "second"; },
+                                            nullptr);
+        },
+        m_Owner, nullptr, nullptr, kRunDynamicFrameRate, 0.1f, 0.0f);
+    ScheduleDelayedCall(&Record, m_Owner, (void*)"second", &CountCleanup, kRunDynamicFrameRate, 0.2f, 0.0f);
+    ScheduleDelayedCall(&Record, m_Owner, (void*)"third", nullptr, kRunDynamicFrameRate, 0.3f, 0.0f);
+    AdvanceTimeTo(1.0);
+    EXPECT_EQ(Pass(2), (Trace{"first", "cleanup:second", "third"}));
+}
+
+TEST_F(DelayedCallTest, CancelMatchesObjectCallbackAndUserData)
+{
+    Velmo::GameObject* other = MakeGameObject("other");
+    auto recordOther = [](Object*, void* data) { g_Trace.push_back(std::string("other-callback:") + (const char*)data); };
+    ScheduleDelayedCall(&Record, m_Owner, (void*)"a", &CountCleanup, kRunDynamicFrameRate, 0.0f, 0.0f);
+    ScheduleDelayedCall(&Record, m_Owner, (void*)"b", &CountCleanup, kRunDynamicFrameRate, 0.0f, 0.0f);
+    ScheduleDelayedCall(&Record, other, (void*)"c", &CountCleanup, kRunDynamicFrameRate, 0.0f, 0.0f);
+    ScheduleDelayedCall(recordOther, m_Owner, (void*)"d", &CountCleanup, kRunDynamicFrameRate, 0.0f, 0.0f);
+
+    m_DelayedCalls->Cancel(m_Owner, &Record, [](void* data, void*) { return std::string((const char*)data) == "b"; },
+                           nullptr);
+    EXPECT_EQ(TakeTrace(), Trace{"cleanup:b"});
+    m_DelayedCalls->CancelCallbacks(m_Owner, &Record, recordOther);
+    EXPECT_EQ(TakeTrace(), (Trace{"cleanup:a", "cleanup:d"}));
+    EXPECT_EQ(Pass(2), (Trace{"c", "cleanup:c"}));
+}
+
+void PollTwice(Object* object, void* data)
+{
+    int& runs = *static_cast<int*>(data);
+    runs++;
+    g_Trace.push_back("poll");
+    if (runs == 2)
+        GetDelayedCallManager()->Cancel(object, &PollTwice);
+}
+
+TEST_F(DelayedCallTest, PollOncePerFrameUntilItCancelsItself)
+{
+    // A download poll: mode 10, delay 0, rate -1.
+    int runs = 0;
+    ScheduleDelayedCall(&PollTwice, m_Owner, &runs, nullptr, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f, -1.0f);
+    EXPECT_EQ(Pass(2), Trace{});
+    for (int frame = 0; frame < 3; frame++)
+    {
+        s_Now += 0.01;
+        m_Time->Update();
+        EXPECT_EQ(Pass(2), frame < 2 ? Trace{"poll"} : Trace{}) << frame;
+        EXPECT_EQ(Pass(2), Trace{}) << frame; // once per frame
+    }
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(m_DelayedCalls->GetCallCount(), 0u);
+}
+
+TEST_F(DelayedCallTest, ClearAllRunsEveryCleanupInTimeOrder)
+{
+    ScheduleDelayedCall(&Record, m_Owner, (void*)"late", &CountCleanup, kRunDynamicFrameRate, 5.0f, 0.0f);
+    ScheduleDelayedCall(&Record, m_Owner, (void*)"early", &CountCleanup, kRunDynamicFrameRate, 1.0f, 0.0f);
+    ScheduleDelayedCall(&Record, m_Owner, nullptr, &CountCleanup, kRunDynamicFrameRate, 2.0f, 0.0f);
+    delete m_DelayedCalls; // the destructor clears
+    m_DelayedCalls = nullptr;
+    EXPECT_EQ(TakeTrace(), (Trace{"cleanup:early", "cleanup:late"}));
+    EXPECT_EQ(GetDelayedCallManager(), nullptr);
+
+    // Without a manager nothing is kept and the cleanup runs at once.
+    ScheduleDelayedCall(&Record, m_Owner, (void*)"lost", &CountCleanup, kRunDynamicFrameRate, 0.0f, 0.0f);
+    EXPECT_EQ(TakeTrace(), Trace{"cleanup:lost"});
+}
+} // namespace
