@@ -19,8 +19,23 @@
     X(TextAsset_get_text, "VelmoEngine.TextAsset", "get_text", "()")                                         \
     X(TextAsset_get_bytes, "VelmoEngine.TextAsset", "get_bytes", "()")
 
+// VelmoEngine.ScriptBehaviour and VelmoEngine.Coroutine (Runtime/Scripting/Coroutine.cpp)
+#define VELMO_COROUTINE_INTERNAL_CALLS(X)                                                                    \
+    X(ScriptBehaviour_ctor, "VelmoEngine.ScriptBehaviour", ".ctor", "()")                                    \
+    X(ScriptBehaviour_StartCoroutine_Auto, "VelmoEngine.ScriptBehaviour", "StartCoroutine_Auto",             \
+      "(System.Collections.IEnumerator)")                                                                    \
+    X(ScriptBehaviour_StartCoroutine, "VelmoEngine.ScriptBehaviour", "StartCoroutine",                       \
+      "(System.String,System.Object)")                                                                       \
+    X(ScriptBehaviour_StopCoroutineViaEnumerator_Auto, "VelmoEngine.ScriptBehaviour",                        \
+      "StopCoroutineViaEnumerator_Auto", "(System.Collections.IEnumerator)")                                 \
+    X(ScriptBehaviour_StopCoroutine_Auto, "VelmoEngine.ScriptBehaviour", "StopCoroutine_Auto",               \
+      "(VelmoEngine.Coroutine)")                                                                             \
+    X(ScriptBehaviour_StopAllCoroutines, "VelmoEngine.ScriptBehaviour", "StopAllCoroutines", "()")           \
+    X(Coroutine_ReleaseCoroutine, "VelmoEngine.Coroutine", "ReleaseCoroutine", "()")
+
 #define VELMO_ENGINE_INTERNAL_CALLS(X) /* API areas add their lists here */                                  \
-    VELMO_TEXTASSET_INTERNAL_CALLS(X)
+    VELMO_TEXTASSET_INTERNAL_CALLS(X)                                                                    \
+    VELMO_COROUTINE_INTERNAL_CALLS(X)
 
 // ---- pieces generated from a list ----
 

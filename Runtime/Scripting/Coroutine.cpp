@@ -1,0 +1,473 @@
+#include "Runtime/Scripting/Coroutine.h"
+
+#include "Runtime/Core/Logging.h"
+#include "Runtime/Core/StringHelpers.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Player/DelayedCallManager.h"
+#include "Runtime/Scripting/CoreManagedTypes.h"
+#include "Runtime/Scripting/InternalCallList.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingObjectUnwrap.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+
+namespace
+{
+// The coroutine-related classes and IEnumerator's methods: the scripting
+// manager's record, looked up by name when there is no manager yet.
+struct CoroutineTypes
+{
+    ScriptingMethodPtr moveNext = nullptr;
+    ScriptingMethodPtr getCurrent = nullptr;
+    ScriptingClassPtr waitForSeconds = nullptr;
+    ScriptingClassPtr waitForFixedUpdate = nullptr;
+    ScriptingClassPtr waitForEndOfFrame = nullptr;
+    ScriptingClassPtr coroutine = nullptr;
+    ScriptingClassPtr www = nullptr;
+};
+
+CoroutineTypes GetCoroutineTypes()
+{
+    CoroutineTypes types;
+    if (const CoreManagedTypes* common = GetCoreManagedTypes())
+    {
+        types.moveNext = common->iEnumerator_MoveNext;
+        types.getCurrent = common->iEnumerator_get_Current;
+        types.waitForSeconds = common->waitForSeconds;
+        types.waitForFixedUpdate = common->waitForFixedUpdate;
+        types.waitForEndOfFrame = common->waitForEndOfFrame;
+        types.coroutine = common->coroutine;
+        types.www = common->www;
+    }
+    if (types.moveNext == nullptr)
+        types.moveNext = FindScriptingMethodByNames("mscorlib.dll", "System.Collections", "IEnumerator", "MoveNext");
+    if (types.getCurrent == nullptr)
+        types.getCurrent =
+            FindScriptingMethodByNames("mscorlib.dll", "System.Collections", "IEnumerator", "get_Current");
+    return types;
+}
+
+// The address of a field of the object's class (or its bases); null when the
+// class has no such field.
+void* FieldAddress(ScriptingObjectPtr object, const char* name)
+{
+    ScriptingFieldPtr field = ScriptingClassGetFieldByName(ScriptingObjectGetClass(object), name);
+    if (field == nullptr)
+        return nullptr;
+    return reinterpret_cast<char*>(object) + ScriptingFieldGetOffset(field);
+}
+
+CoroutineRecord* CoroutineRecordOf(ScriptingObjectPtr managedCoroutine)
+{
+    void** pointer = static_cast<void**>(FieldAddress(managedCoroutine, "m_Ptr"));
+    return pointer != nullptr ? static_cast<CoroutineRecord*>(*pointer) : nullptr;
+}
+
+bool IsOfClass(ScriptingClassPtr klass, ScriptingClassPtr base)
+{
+    return base != nullptr && ScriptingClassIsSubclassOf(klass, base);
+}
+
+// One more reference, held by a delayed call that resumes the record.
+void ScheduleWait(CoroutineRecord* record, int mode, float delay)
+{
+    record->refCount++;
+    ScheduleDelayedCall(&ContinueCoroutine, record->behaviour, record, &ReleaseCoroutineReference, mode, delay);
+}
+
+void RunCoroutineStep(CoroutineRecord* record);
+
+void HandleCoroutineYield(CoroutineRecord* record, ScriptingObjectPtr value)
+{
+    const CoroutineTypes types = GetCoroutineTypes();
+    ScriptingClassPtr klass = ScriptingObjectGetClass(value);
+    if (IsOfClass(klass, types.waitForSeconds))
+    {
+        const float* seconds = static_cast<const float*>(FieldAddress(value, "m_Seconds"));
+        ScheduleWait(record, kRunDynamicFrameRate | kWaitForNextFrame, seconds != nullptr ? *seconds : 0.0f);
+        return;
+    }
+    if (IsOfClass(klass, types.waitForFixedUpdate))
+    {
+        ScheduleWait(record, kRunFixedFrameRate, 0.0f);
+        return;
+    }
+    if (IsOfClass(klass, types.waitForEndOfFrame))
+    {
+        ScheduleWait(record, kEndOfFrame, -1.0f);
+        return;
+    }
+    if (IsOfClass(klass, types.coroutine))
+    {
+        // A Coroutine the scheduler did not make (no record) is waited for
+        // like any other value: one frame.
+        if (CoroutineRecord* awaited = CoroutineRecordOf(value))
+        {
+            if (awaited->done)
+            {
+                ContinueCoroutine(record->behaviour, record);
+            }
+            else if (awaited->waiter != nullptr)
+            {
+                LogMessage("Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine "
+                           "can wait for another coroutine!",
+                           0, "", __LINE__, kLogModeLog, record->behaviour->GetInstanceID(), 0);
+            }
+            else
+            {
+                record->refCount++;
+                awaited->waiter = record;
+                record->awaitedCoroutine = awaited;
+            }
+            return;
+        }
+    }
+    else if (IsOfClass(klass, types.www))
+    {
+        // A download with a native object resumes when it is done; there are
+        // no native downloads, so the coroutine ends here.
+        return;
+    }
+    // Anything else, asynchronous operations included: the next frame.
+    ScheduleWait(record, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f);
+}
+
+void ProcessCoroutineCurrent(CoroutineRecord* record)
+{
+    ScriptingInvocationNoArgs invocation(record->current);
+    invocation.object = record->enumerator;
+    invocation.objectInstanceID = record->behaviour->GetInstanceID();
+    ScriptingObjectPtr exception = nullptr;
+    ScriptingObjectPtr value = invocation.Invoke(&exception);
+    // A failed Current ends the coroutine; so does being stopped meanwhile.
+    if (exception != nullptr || record->behaviour == nullptr)
+        return;
+    if (value == nullptr)
+    {
+        ScheduleWait(record, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f);
+        return;
+    }
+    HandleCoroutineYield(record, value);
+}
+
+void RunCoroutineStep(CoroutineRecord* record)
+{
+    record->refCount++;
+    ScriptingInvocationNoArgs invocation(record->moveNext);
+    invocation.object = record->enumerator;
+    invocation.objectInstanceID = record->behaviour != nullptr ? record->behaviour->GetInstanceID() : 0;
+    ScriptingObjectPtr exception = nullptr;
+    const bool moved = invocation.InvokeReturningBool(&exception);
+
+    const int32_t noted = record->refCount;
+    ReleaseCoroutineReference(record);
+    // Stopped during MoveNext with nothing else holding it (now freed), or
+    // failed: the step ends.
+    if (noted == 1 || exception != nullptr)
+        return;
+    if (!moved)
+    {
+        if (CoroutineRecord* waiter = record->waiter)
+        {
+            waiter->awaitedCoroutine = nullptr;
+            record->waiter = nullptr;
+            if (waiter->behaviour != nullptr)
+                RunCoroutineStep(waiter);
+            ReleaseCoroutineReference(waiter);
+        }
+        return;
+    }
+    if (record->behaviour != nullptr)
+        ProcessCoroutineCurrent(record);
+}
+
+bool MatchesRecord(void* callUserData, void* matchData)
+{
+    return callUserData == matchData;
+}
+
+bool MatchesEnumerator(void* callUserData, void* matchData)
+{
+    return static_cast<CoroutineRecord*>(callUserData)->enumerator == matchData;
+}
+
+bool IsGameObjectActive(ScriptBehaviour& behaviour)
+{
+    Velmo::GameObject* go = behaviour.GetGameObjectPtr();
+    return go != nullptr && go->IsActiveInHierarchy();
+}
+} // namespace
+
+void ContinueCoroutine(Object* behaviour, void* userData)
+{
+    CoroutineRecord* record = static_cast<CoroutineRecord*>(userData);
+    if (record->behaviour != behaviour)
+    {
+        ErrorString("Coroutine continue failure");
+        return;
+    }
+    RunCoroutineStep(record);
+}
+
+void ReleaseCoroutineReference(void* userData)
+{
+    CoroutineRecord* record = static_cast<CoroutineRecord*>(userData);
+    if (--record->refCount > 0)
+        return;
+    record->done = true;
+    // A waiter of a coroutine that did not finish normally is not resumed.
+    if (CoroutineRecord* waiter = record->waiter)
+    {
+        record->waiter = nullptr;
+        waiter->awaitedCoroutine = nullptr;
+        ReleaseCoroutineReference(waiter);
+    }
+    if (CoroutineRecord* awaited = record->awaitedCoroutine)
+    {
+        awaited->waiter = nullptr;
+        record->awaitedCoroutine = nullptr;
+    }
+    record->Unlink();
+    record->awaitedOperation = nullptr;
+    if (record->enumeratorHandle != 0)
+    {
+        ScriptingGCHandleFree(record->enumeratorHandle);
+        record->enumeratorHandle = 0;
+    }
+    record->enumerator = nullptr;
+    if (!record->hasManagedCoroutine)
+        delete record;
+}
+
+ScriptingObjectPtr CreateManagedCoroutine(CoroutineRecord* record)
+{
+    if (record == nullptr)
+        return nullptr;
+    ScriptingObjectPtr managed = ScriptingObjectNew(GetCoroutineTypes().coroutine);
+    void** pointer = managed != nullptr ? static_cast<void**>(FieldAddress(managed, "m_Ptr")) : nullptr;
+    if (pointer == nullptr)
+        return nullptr;
+    *pointer = record;
+    record->hasManagedCoroutine = true;
+    return managed;
+}
+
+void ReleaseCoroutineFromManaged(CoroutineRecord* record)
+{
+    if (record == nullptr || !record->hasManagedCoroutine)
+        return;
+    if (record->refCount != 0)
+    {
+        // Still running: its last release deletes it.
+        record->hasManagedCoroutine = false;
+        return;
+    }
+    if (record->IsInList())
+    {
+        ErrorString("coroutine->IsInList()");
+        record->Unlink();
+    }
+    delete record;
+}
+
+// ---- ScriptBehaviour's coroutine operations ----
+
+CoroutineRecord* ScriptBehaviour::CreateCoroutine(ScriptingObjectPtr enumerator, ScriptingMethodPtr method)
+{
+    const CoroutineTypes types = GetCoroutineTypes();
+    ScriptingMethodPtr moveNext = ScriptingObjectGetVirtualMethod(enumerator, types.moveNext);
+    ScriptingMethodPtr current = ScriptingObjectGetVirtualMethod(enumerator, types.getCurrent);
+    if (moveNext == nullptr || current == nullptr)
+    {
+        const std::string message = method != nullptr
+                                        ? FormatString("Coroutine '%s' couldn't be started!", ScriptingMethodGetName(method))
+                                        : std::string("Coroutine couldn't be started!");
+        LogMessage(message.c_str(), 0, "", __LINE__, kLogModeLog, GetInstanceID(), 0);
+        return nullptr;
+    }
+    CoroutineRecord* record = new CoroutineRecord();
+    record->enumerator = enumerator;
+    record->enumeratorHandle = ScriptingGCHandleNew(enumerator);
+    record->moveNext = moveNext;
+    record->current = current;
+    record->behaviour = this;
+    // Linked at the front: the earliest started is at the back.
+    record->prev = &m_Coroutines;
+    record->next = m_Coroutines.next;
+    m_Coroutines.next->prev = record;
+    m_Coroutines.next = record;
+
+    RunCoroutineStep(record);
+
+    const int32_t noted = record->refCount;
+    ReleaseCoroutineReference(record);
+    return noted < 2 ? nullptr : record;
+}
+
+ScriptingObjectPtr ScriptBehaviour::StartCoroutineManaged2(ScriptingObjectPtr enumerator)
+{
+    if (!IsGameObjectActive(*this))
+    {
+        ErrorStringObject(FormatString("Coroutine couldn't be started because the the game object '%s' is inactive!",
+                                       GetName())
+                              .c_str(),
+                          GetInstanceID());
+        return nullptr;
+    }
+    return CreateManagedCoroutine(CreateCoroutine(enumerator, nullptr));
+}
+
+CoroutineRecord* ScriptBehaviour::StartCoroutineByName(const char* name, ScriptingObjectPtr argument)
+{
+    if (!IsGameObjectActive(*this))
+    {
+        ErrorStringObject(FormatString("Coroutine '%s' couldn't be started because the the game object '%s' is "
+                                       "inactive!",
+                                       name, GetName())
+                              .c_str(),
+                          GetInstanceID());
+        return nullptr;
+    }
+    ScriptingMethodPtr method = FindMethod(name);
+    if (method == nullptr)
+    {
+        ErrorStringObject(FormatString("Coroutine '%s' couldn't be started!", name).c_str(), GetInstanceID());
+        return nullptr;
+    }
+    return CallMethodOrStartCoroutine(method, argument);
+}
+
+ScriptingObjectPtr ScriptBehaviour::StartCoroutineManaged(const char* name, ScriptingObjectPtr argument)
+{
+    return CreateManagedCoroutine(StartCoroutineByName(name, argument));
+}
+
+void ScriptBehaviour::RemoveCoroutine(CoroutineRecord* record)
+{
+    record->Unlink();
+    record->behaviour = nullptr;
+    if (CoroutineRecord* awaited = record->awaitedCoroutine)
+    {
+        awaited->waiter = nullptr;
+        record->awaitedCoroutine = nullptr;
+        // The reference the awaited coroutine held on this one.
+        ReleaseCoroutineReference(record);
+    }
+    // A pending delayed call is cancelled by the caller; a running step
+    // holds its own reference.
+}
+
+void ScriptBehaviour::StopCoroutineByEnumerator(ScriptingObjectPtr enumerator)
+{
+    if (enumerator == nullptr)
+        return;
+    if (DelayedCallManager* calls = GetDelayedCallManager())
+        calls->Cancel(this, &ContinueCoroutine, &MatchesEnumerator, enumerator);
+    for (CoroutineLink* link = m_Coroutines.prev; link != &m_Coroutines; link = link->prev)
+    {
+        CoroutineRecord* record = static_cast<CoroutineRecord*>(link);
+        if (record->enumerator == enumerator)
+        {
+            RemoveCoroutine(record);
+            break;
+        }
+    }
+}
+
+void ScriptBehaviour::StopCoroutine(CoroutineRecord* record)
+{
+    if (record == nullptr)
+        return;
+    if (DelayedCallManager* calls = GetDelayedCallManager())
+        calls->Cancel(this, &ContinueCoroutine, &MatchesRecord, record);
+    RemoveCoroutine(record);
+}
+
+void ScriptBehaviour::StopAllCoroutines()
+{
+    if (m_Coroutines.next == &m_Coroutines)
+        return;
+    if (DelayedCallManager* calls = GetDelayedCallManager())
+        calls->CancelCallbacks(this, &ContinueCoroutine, &ContinueCoroutine);
+    while (m_Coroutines.prev != &m_Coroutines)
+        RemoveCoroutine(static_cast<CoroutineRecord*>(m_Coroutines.prev));
+}
+
+int ScriptBehaviour::GetCoroutineCount() const
+{
+    int count = 0;
+    for (const CoroutineLink* link = m_Coroutines.next; link != &m_Coroutines; link = link->next)
+        count++;
+    return count;
+}
+
+// ---- internal calls of VelmoEngine.ScriptBehaviour and VelmoEngine.Coroutine ----
+
+namespace
+{
+// The behaviour behind `self`: a wrapper that names no engine object is not
+// a behaviour (ArgumentException); one whose object is gone raises
+// NullReferenceException.
+ScriptBehaviour& CheckedBehaviour(ScriptingObjectPtr self, const char* notABehaviourMessage)
+{
+    if (self == nullptr)
+        RaiseNullReferenceForObject(self);
+    if (ScriptingObjectGetInstanceID(self) == 0)
+        RaiseArgumentException("%s", notABehaviourMessage);
+    return *GetNativeObjectFromWrapper<ScriptBehaviour>(self);
+}
+
+const char* const kStartOnlyFromBehaviour = "Coroutines can only be started from a ScriptBehaviour";
+const char* const kStopOnlyOnBehaviour = "Coroutines can only be stopped on a ScriptBehaviour";
+
+void ScriptBehaviour_CUSTOM_ctor(ScriptingObjectPtr) {}
+
+ScriptingObjectPtr ScriptBehaviour_CUSTOM_StartCoroutine_Auto(ScriptingObjectPtr self, ScriptingObjectPtr routine)
+{
+    ScriptingCheckNotNull(routine);
+    return CheckedBehaviour(self, kStartOnlyFromBehaviour).StartCoroutineManaged2(routine);
+}
+
+ScriptingObjectPtr ScriptBehaviour_CUSTOM_StartCoroutine(ScriptingObjectPtr self, ScriptingStringPtr methodName,
+                                                         ScriptingObjectPtr value)
+{
+    ScriptingCheckNotNull(reinterpret_cast<ScriptingObjectPtr>(methodName));
+    ScriptBehaviour& behaviour = CheckedBehaviour(self, kStartOnlyFromBehaviour);
+    return behaviour.StartCoroutineManaged(ScriptingStringToUtf8(methodName).c_str(), value);
+}
+
+void ScriptBehaviour_CUSTOM_StopCoroutineViaEnumerator_Auto(ScriptingObjectPtr self, ScriptingObjectPtr routine)
+{
+    ScriptingCheckNotNull(routine);
+    CheckedBehaviour(self, kStopOnlyOnBehaviour).StopCoroutineByEnumerator(routine);
+}
+
+void ScriptBehaviour_CUSTOM_StopCoroutine_Auto(ScriptingObjectPtr self, ScriptingObjectPtr routine)
+{
+    ScriptingCheckNotNull(routine);
+    CoroutineRecord* record = CoroutineRecordOf(routine);
+    if (record == nullptr)
+        RaiseNullReferenceException("(null)");
+    CheckedBehaviour(self, kStopOnlyOnBehaviour).StopCoroutine(record);
+}
+
+void ScriptBehaviour_CUSTOM_StopAllCoroutines(ScriptingObjectPtr self)
+{
+    GetNativeObjectFromWrapper<ScriptBehaviour>(self)->StopAllCoroutines();
+}
+
+void Coroutine_CUSTOM_ReleaseCoroutine(ScriptingObjectPtr self)
+{
+    if (self != nullptr)
+        ReleaseCoroutineFromManaged(CoroutineRecordOf(self));
+}
+} // namespace
+
+VELMO_INTERNAL_CALL_REGISTRATION(ScriptBehaviour_ctor, ScriptBehaviour_CUSTOM_ctor)
+VELMO_INTERNAL_CALL_REGISTRATION(ScriptBehaviour_StartCoroutine_Auto, ScriptBehaviour_CUSTOM_StartCoroutine_Auto)
+VELMO_INTERNAL_CALL_REGISTRATION(ScriptBehaviour_StartCoroutine, ScriptBehaviour_CUSTOM_StartCoroutine)
+VELMO_INTERNAL_CALL_REGISTRATION(ScriptBehaviour_StopCoroutineViaEnumerator_Auto,
+                                 ScriptBehaviour_CUSTOM_StopCoroutineViaEnumerator_Auto)
+VELMO_INTERNAL_CALL_REGISTRATION(ScriptBehaviour_StopCoroutine_Auto, ScriptBehaviour_CUSTOM_StopCoroutine_Auto)
+VELMO_INTERNAL_CALL_REGISTRATION(ScriptBehaviour_StopAllCoroutines, ScriptBehaviour_CUSTOM_StopAllCoroutines)
+VELMO_INTERNAL_CALL_REGISTRATION(Coroutine_ReleaseCoroutine, Coroutine_CUSTOM_ReleaseCoroutine)

@@ -1,0 +1,638 @@
+#include "Runtime/Scripting/ScriptBehaviour.h"
+
+#include "Runtime/Core/Logging.h"
+#include "Runtime/Core/StringHelpers.h"
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Player/DelayedCallManager.h"
+#include "Runtime/Scripting/Coroutine.h"
+#include "Runtime/Scripting/ScriptAsset.h"
+#include "Runtime/Scripting/ScriptAssetCache.h"
+#include "Runtime/Scripting/ScriptingExceptionLogging.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Serialization/TransferFunctions.h"
+#include "Runtime/Serialization/TypeTree.h"
+
+using Velmo::GameObject;
+
+namespace
+{
+// The object-map lock for the scope (recursive: the destructor already runs
+// under it).
+struct ObjectMapLock
+{
+    ObjectMapLock() { Object::LockObjectMap(); }
+    ~ObjectMapLock() { Object::UnlockObjectMap(); }
+    ObjectMapLock(const ObjectMapLock&) = delete;
+    ObjectMapLock& operator=(const ObjectMapLock&) = delete;
+};
+
+bool IsGameObjectActive(const ScriptBehaviour& behaviour)
+{
+    GameObject* go = behaviour.GetGameObjectPtr();
+    return go != nullptr && go->IsActiveInHierarchy();
+}
+
+void MessageHandlerForScripts(Object* receiver, int messageID, MessageData& data)
+{
+    static_cast<ScriptBehaviour*>(receiver)->HandleMessage(messageID, data);
+}
+
+bool MessageQueryForScripts(Object* receiver, int messageID, MessageData&)
+{
+    return static_cast<ScriptBehaviour*>(receiver)->WillHandleMessage(messageID);
+}
+
+// ---- the object model's hooks for script components ----
+void BindScriptHook(Velmo::Component* component, ScriptingClassPtr klass)
+{
+    ScriptBehaviour* behaviour = ObjectCast<ScriptBehaviour>(component);
+    if (behaviour == nullptr || klass == nullptr)
+        return;
+    // A class that no script asset names gets one, so its behaviours share
+    // an asset (and its execution order) like loaded ones.
+    if (GetScriptingManager() != nullptr && FindScriptByClass(klass) == nullptr)
+        CreateScriptAssetForClass(klass);
+    behaviour->SetClass(klass, nullptr);
+}
+
+ScriptingClassPtr GetScriptClassHook(Velmo::Component* component)
+{
+    ScriptBehaviour* behaviour = ObjectCast<ScriptBehaviour>(component);
+    return behaviour != nullptr ? behaviour->GetScriptClass() : nullptr;
+}
+
+ScriptingClassPtr FindScriptClassByNameHook(const char* name)
+{
+    ScriptAsset* asset = FindScriptByClassName(name != nullptr ? name : "");
+    return asset != nullptr ? asset->GetScriptClass() : nullptr;
+}
+
+std::string GetScriptClassNameHook(ScriptingClassPtr klass)
+{
+    return ScriptingClassGetName(klass);
+}
+} // namespace
+
+void InstallScriptBehaviourComponentHooks()
+{
+    ComponentScriptingHooks hooks = GetComponentScriptingHooks();
+    hooks.bindScript = &BindScriptHook;
+    hooks.getScriptClass = &GetScriptClassHook;
+    hooks.findScriptClassByName = &FindScriptClassByNameHook;
+    hooks.getScriptClassName = &GetScriptClassNameHook;
+    SetComponentScriptingHooks(hooks);
+}
+
+ScriptBehaviour::ScriptBehaviour(MemoryLabel label, ObjectCreationMode mode)
+    : Behaviour(label, mode), m_ScriptCache(nullptr), m_Methods(nullptr), m_UpdateNode(this),
+      m_FixedUpdateNode(this), m_LateUpdateNode(this), m_GUINode(this), m_RenderObjectNode(this), m_DidAwake(false),
+      m_DidStart(false), m_UseGUILayout(true), m_IsDestroying(false)
+{
+    m_Coroutines.prev = m_Coroutines.next = &m_Coroutines;
+}
+
+ScriptBehaviour::~ScriptBehaviour()
+{
+    {
+        ObjectMapLock lock;
+        ReleaseMonoInstance();
+        StopAllCoroutines();
+    }
+    UnlinkAllNodes();
+    // A record still listed belongs to a step that is running; it is only
+    // unlinked here and freed by its last release.
+    while (m_Coroutines.next != &m_Coroutines)
+    {
+        CoroutineRecord* record = static_cast<CoroutineRecord*>(m_Coroutines.next);
+        record->Unlink();
+        record->behaviour = nullptr;
+    }
+    m_Coroutines.prev = m_Coroutines.next = nullptr;
+}
+
+void ScriptBehaviour::InitializeClass()
+{
+    InstallDefaultMessageHandler(kClassID, &MessageHandlerForScripts, &MessageQueryForScripts);
+    RegisterRenamedField("GUISkin", "customStyles", "m_CustomStyles");
+    RegisterRenamedField("ScriptBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
+    InstallScriptBehaviourComponentHooks();
+}
+
+void ScriptBehaviour::CleanupClass() {}
+
+void ScriptBehaviour::PreRegisterWithCallbacks()
+{
+    PreRegister(&ScriptBehaviour::InitializeClass, nullptr, &ScriptBehaviour::CleanupClass);
+}
+
+bool ScriptBehaviour::IsInstanceAlive(ScriptingObjectPtr instance)
+{
+    return instance != nullptr && ScriptingObjectGetCachedPtr(instance) != nullptr;
+}
+
+void ScriptBehaviour::UnlinkAllNodes()
+{
+    m_UpdateNode.Unlink();
+    m_FixedUpdateNode.Unlink();
+    m_LateUpdateNode.Unlink();
+    m_GUINode.Unlink();
+    m_RenderObjectNode.Unlink();
+}
+
+int ScriptBehaviour::ReleaseBeforeDestroy()
+{
+    UnlinkAllNodes();
+    if (m_ScriptCache != nullptr)
+    {
+        m_Methods = nullptr;
+        ReleaseScriptAssetCache(m_ScriptCache);
+        m_ScriptCache = nullptr;
+    }
+    Super::ReleaseBeforeDestroy();
+    return 1;
+}
+
+// ---- names and script information ----
+
+const char* ScriptBehaviour::GetName() const
+{
+    if (GameObject* go = GetGameObjectPtr())
+        return go->GetName();
+    return m_Name.c_str();
+}
+
+void ScriptBehaviour::SetName(const char* name)
+{
+    if (GameObject* go = GetGameObjectPtr())
+        go->SetName(name);
+    else
+        m_Name = name != nullptr ? name : "";
+}
+
+ScriptAsset* ScriptBehaviour::GetScriptAsset() const
+{
+    return ObjectCast<ScriptAsset>(InstanceIDToObjectThreadSafe(m_Script.GetInstanceID()));
+}
+
+ScriptingClassPtr ScriptBehaviour::GetScriptClass() const
+{
+    return m_ScriptCache != nullptr ? m_ScriptCache->GetClass() : nullptr;
+}
+
+std::string ScriptBehaviour::GetScriptClassName() const
+{
+    if (ScriptAsset* asset = GetScriptAsset())
+        return asset->GetScriptClassName();
+    if (ScriptingClassPtr klass = GetScriptClass())
+        return ScriptingClassGetName(klass);
+    return std::string();
+}
+
+std::string ScriptBehaviour::GetScriptFullClassName() const
+{
+    if (ScriptAsset* asset = GetScriptAsset())
+        return asset->GetScriptFullClassName();
+    if (ScriptingClassPtr klass = GetScriptClass())
+    {
+        const std::string nameSpace = ScriptingClassGetNamespace(klass);
+        const std::string name = ScriptingClassGetName(klass);
+        return nameSpace.empty() ? name : nameSpace + "." + name;
+    }
+    return std::string();
+}
+
+int ScriptBehaviour::GetScriptType() const
+{
+    return m_ScriptCache != nullptr ? m_ScriptCache->GetScriptType() : kScriptTypeNotInitialized;
+}
+
+ScriptingMethodPtr ScriptBehaviour::GetMethod(int index) const
+{
+    return m_Methods != nullptr ? m_Methods->GetMethod(index) : nullptr;
+}
+
+// ---- script and managed instance ----
+
+void ScriptBehaviour::SetScript(PPtr<ScriptAsset> script, ScriptingObjectPtr instance)
+{
+    if (script == m_Script)
+    {
+        CheckMissingScript();
+        return;
+    }
+    m_Script = script;
+    ScriptAsset* asset = GetScriptAsset();
+    RebuildFromScript(asset != nullptr ? asset->GetScriptClass() : nullptr, instance);
+}
+
+void ScriptBehaviour::SetClass(ScriptingClassPtr klass, ScriptingObjectPtr instance)
+{
+    if (klass == nullptr)
+    {
+        CheckMissingScript();
+        return;
+    }
+    ScriptAsset* asset = FindScriptByClass(klass);
+    if (asset == nullptr)
+    {
+        RebuildFromScript(klass, instance);
+        return;
+    }
+    if (!IsValidScriptClassType(asset->GetScriptType()))
+    {
+        ErrorString(FormatString("Instance of %s couldn't be created. The the script class needs to derive from "
+                                 "ScriptableObject.",
+                                 ScriptingClassGetName(klass))
+                        .c_str());
+        RebuildFromScript(klass, instance);
+        return;
+    }
+    if (asset->GetScriptClass() != nullptr)
+    {
+        SetScript(PPtr<ScriptAsset>(asset), instance);
+        return;
+    }
+    ErrorString(FormatString("Instance of %s couldn't be created. All script needs to successfully compile first!",
+                             ScriptingClassGetName(klass))
+                    .c_str());
+    RebuildFromScript(klass, instance);
+}
+
+void ScriptBehaviour::CopyScriptFrom(const ScriptBehaviour& source)
+{
+    if (source.GetScriptAsset() != nullptr)
+        SetScript(source.m_Script, nullptr);
+    else
+        SetClass(source.GetScriptClass(), nullptr);
+}
+
+void ScriptBehaviour::CheckMissingScript()
+{
+    if (m_ScriptCache == nullptr || m_ScriptCache->GetClass() == nullptr)
+        WarningStringObject("The referenced script on this Behaviour is missing!", GetInstanceID());
+}
+
+void ScriptBehaviour::RebuildFromScript(ScriptingClassPtr klass, ScriptingObjectPtr instance)
+{
+    if (IsAddedToManager())
+        RemoveFromManager();
+    RebuildMonoInstance(klass, instance, GetScriptAsset());
+    if (IsAddedToManager())
+        AddToManager();
+}
+
+void ScriptBehaviour::ReleaseMonoInstance()
+{
+    {
+        ObjectMapLock lock;
+        if (GetCachedScriptingObject() != nullptr)
+            Object::SetCachedScriptingObject(this, nullptr);
+    }
+    m_Methods = nullptr;
+    if (m_ScriptCache != nullptr)
+    {
+        ReleaseScriptAssetCache(m_ScriptCache);
+        m_ScriptCache = nullptr;
+    }
+}
+
+void ScriptBehaviour::EnsureScriptCache(ScriptingClassPtr klass, ScriptAsset* asset)
+{
+    if (m_ScriptCache != nullptr)
+        return;
+    // The builder hands the record over with one reference taken for us.
+    if (asset != nullptr)
+        m_ScriptCache = BuildScriptAssetCache(asset->GetScriptClass(), asset->IsEditorScript(), this);
+    else
+        m_ScriptCache = BuildScriptAssetCache(klass, false, this);
+}
+
+void ScriptBehaviour::RebuildMonoInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance, ScriptAsset* asset)
+{
+    ReleaseMonoInstance();
+    EnsureScriptCache(klass, asset);
+    const int type = GetScriptType();
+    if (!IsValidScriptClassType(type))
+    {
+        WarningStringObject(GetScriptCacheErrorMessage(type, GetScriptFullClassName().c_str()).c_str(),
+                            GetInstanceID());
+        return;
+    }
+    m_Methods = m_ScriptCache;
+    if (instance != nullptr)
+    {
+        BindScriptingWrapper(instance, this);
+        return;
+    }
+    ScriptingObjectPtr created = ScriptingObjectNew(m_ScriptCache->GetClass());
+    if (created == nullptr)
+    {
+        WarningStringObject(FormatString("The script behaviour '%s' could not be instantiated!",
+                                         GetScriptFullClassName().c_str())
+                                .c_str(),
+                            GetInstanceID());
+        return;
+    }
+    BindScriptingWrapper(created, this);
+    ScriptingObjectPtr exception = nullptr;
+    ScriptingObjectRunConstructor(created, &exception);
+    if (exception != nullptr)
+        LogScriptingException(exception, ScriptingObjectGetInstanceID(created));
+}
+
+void ScriptBehaviour::FinishCreation()
+{
+    Reset();
+    SetupAsNewComponent();
+    AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
+}
+
+// ---- calls ----
+
+bool ScriptBehaviour::CallMethodChecked(ScriptingMethodPtr method)
+{
+    ScriptingInvocationNoArgs invocation(method);
+    invocation.object = GetInstance();
+    invocation.objectInstanceID = GetInstanceID();
+    ScriptingObjectPtr exception = nullptr;
+    invocation.Invoke(&exception);
+    return exception == nullptr;
+}
+
+bool ScriptBehaviour::CallMethodByName(const char* name)
+{
+    ScriptingMethodPtr method =
+        FindScriptingMethodInClassHierarchy(GetScriptClass(), name, kScriptingMethodSearchParameterless);
+    if (method == nullptr)
+        return false;
+    CallMethodChecked(method);
+    return true;
+}
+
+void ScriptBehaviour::CallAwake()
+{
+    m_DidAwake = true;
+    ScriptingMethodPtr awake = GetMethod(kScriptMethodAwake);
+    if (awake == nullptr)
+        return;
+    ScriptingObjectPtr instance = GetInstance();
+    const bool ok = CallMethodChecked(awake);
+    if (!ok && IsInstanceAlive(instance))
+        SetEnabled(false);
+}
+
+void ScriptBehaviour::RunFirstStart()
+{
+    if (m_DidStart)
+        return;
+    m_DidStart = true;
+    ScriptingObjectPtr instance = GetInstance();
+    if (ScriptingMethodPtr main = GetMethod(kScriptMethodCoroutineMain))
+    {
+        CallMethodOrStartCoroutine(main, nullptr);
+        if (!IsInstanceAlive(instance))
+            return;
+    }
+    if (ScriptingMethodPtr start = GetMethod(kScriptMethodCoroutineStart))
+        CallMethodOrStartCoroutine(start, nullptr);
+}
+
+void ScriptBehaviour::DelayedStartCall(Object* object, void*)
+{
+    ScriptBehaviour* behaviour = static_cast<ScriptBehaviour*>(object);
+    if (!behaviour->m_DidStart)
+        behaviour->RunFirstStart();
+}
+
+void ScriptBehaviour::InvokeUpdateEntry(int index)
+{
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr)
+        return;
+    if (!m_DidStart)
+    {
+        RunFirstStart();
+        if (!IsInstanceAlive(instance))
+            return;
+    }
+    ScriptingMethodPtr method = GetMethod(index);
+    if (method == nullptr || !IsGameObjectActive(*this))
+        return;
+    ScriptingInvocationNoArgs invocation(method);
+    invocation.object = instance;
+    invocation.objectInstanceID = GetInstanceID();
+    invocation.Invoke();
+}
+
+void ScriptBehaviour::Update()
+{
+    InvokeUpdateEntry(kScriptMethodUpdate);
+}
+
+void ScriptBehaviour::FixedUpdate()
+{
+    InvokeUpdateEntry(kScriptMethodFixedUpdate);
+}
+
+void ScriptBehaviour::LateUpdate()
+{
+    InvokeUpdateEntry(kScriptMethodLateUpdate);
+}
+
+void ScriptBehaviour::CallOnRenderObject()
+{
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr)
+        return;
+    if (!m_DidStart)
+    {
+        RunFirstStart();
+        if (!IsInstanceAlive(instance))
+            return;
+    }
+    ScriptingMethodPtr method = GetMethod(kScriptMethodRenderObject);
+    if (method != nullptr && IsGameObjectActive(*this))
+        CallMethodChecked(method);
+}
+
+bool ScriptBehaviour::CallDisableForUnload()
+{
+    ScriptingObjectPtr instance = GetInstance();
+    if (GetScriptAsset() == nullptr || instance == nullptr || GetScriptType() != kScriptTypeScriptableObject)
+        return true;
+    if (ScriptingMethodPtr onDisable = GetMethod(kScriptMethodOnDisable))
+        CallMethodChecked(onDisable);
+    if (!IsInstanceAlive(instance))
+        return false;
+    if (ScriptingMethodPtr onDisableInternal = GetMethod(kScriptMethodOnDisableInternal))
+        CallMethodChecked(onDisableInternal);
+    return IsInstanceAlive(instance);
+}
+
+// ---- life cycle ----
+
+void ScriptBehaviour::AwakeAfterLoad(int awakeMode)
+{
+    GameObject* go = GetGameObjectPtr();
+    if (go != nullptr)
+        go->UpdateMessageMask();
+
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance != nullptr)
+    {
+        const bool active = go != nullptr && go->IsActiveInHierarchy();
+        if ((awakeMode & 0x10) != 0 && active)
+        {
+            if (ScriptingMethodPtr applied = GetMethod(kScriptMethodOnDidApplyAnimationProperties))
+                CallMethodChecked(applied);
+            if (!IsInstanceAlive(instance))
+                return;
+        }
+        // Enabled on an active game object: the behaviour part adds it to
+        // its managers, whose AddToManager calls Awake and OnEnable.
+        if (!(GetEnabled() && IsGameObjectActive(*this)) && !m_DidAwake)
+        {
+            const bool scriptableObject = GetScriptType() == kScriptTypeScriptableObject;
+            if (IsGameObjectActive(*this) || scriptableObject)
+            {
+                CallAwake();
+                if (!IsInstanceAlive(instance))
+                    return;
+                if (scriptableObject)
+                {
+                    if (ScriptingMethodPtr onEnable = GetMethod(kScriptMethodOnEnable))
+                        CallMethodChecked(onEnable);
+                    if (!IsInstanceAlive(instance))
+                        return;
+                }
+            }
+        }
+    }
+    Super::AwakeAfterLoad(awakeMode);
+}
+
+void ScriptBehaviour::AddToManagerLists()
+{
+    ScriptAsset* asset = GetScriptAsset();
+    const int queueIndex = asset != nullptr ? asset->GetExecutionOrder() : 0;
+    if (GetMethod(kScriptMethodUpdate) != nullptr)
+        GetBehaviourManager()->AddBehaviour(m_UpdateNode, queueIndex);
+    if (GetMethod(kScriptMethodFixedUpdate) != nullptr)
+        GetFixedBehaviourManager()->AddBehaviour(m_FixedUpdateNode, queueIndex);
+    if (GetMethod(kScriptMethodLateUpdate) != nullptr)
+        GetLateBehaviourManager()->AddBehaviour(m_LateUpdateNode, queueIndex);
+    // The render manager's OnRenderObject list and the GUI manager's OnGUI
+    // list join here once those managers exist.
+}
+
+void ScriptBehaviour::AddToManager()
+{
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr)
+        return;
+    if (GetMethod(kScriptMethodCoroutineStart) != nullptr || GetMethod(kScriptMethodCoroutineMain) != nullptr)
+        ScheduleDelayedCall(&ScriptBehaviour::DelayedStartCall, this, nullptr, nullptr,
+                            kRunFixedFrameRate | kRunDynamicFrameRate | kRunStartupFrame, -10.0f);
+    AddToManagerLists();
+
+    if (!m_DidAwake)
+    {
+        CallAwake();
+        if (!IsInstanceAlive(instance) || !GetEnabled())
+            return;
+    }
+    if (ScriptingMethodPtr onEnable = GetMethod(kScriptMethodOnEnable))
+    {
+        if (IsGameObjectActive(*this))
+        {
+            ScriptingInvocationNoArgs invocation(onEnable);
+            invocation.object = instance;
+            invocation.objectInstanceID = GetInstanceID();
+            invocation.Invoke();
+        }
+        if (!IsInstanceAlive(instance) || !GetEnabled())
+            return;
+    }
+    // Image filters (cameras) and audio filters join here once the render
+    // loop and the audio module exist.
+}
+
+void ScriptBehaviour::RemoveFromManager()
+{
+    UnlinkAllNodes();
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr)
+        return;
+    if (IsInstanceAlive(instance) && m_DidAwake)
+    {
+        if (ScriptingMethodPtr onDisable = GetMethod(kScriptMethodOnDisable))
+            CallMethodChecked(onDisable);
+        if (!IsInstanceAlive(instance))
+            return;
+        if (ScriptingMethodPtr onDisableInternal = GetMethod(kScriptMethodOnDisableInternal))
+            CallMethodChecked(onDisableInternal);
+    }
+    if (!IsInstanceAlive(instance))
+        return;
+    // Disabled before its first start: it starts when enabled again.
+    if (GetMethod(kScriptMethodCoroutineStart) != nullptr || GetMethod(kScriptMethodCoroutineMain) != nullptr)
+    {
+        if (DelayedCallManager* calls = GetDelayedCallManager())
+            calls->Cancel(this, &ScriptBehaviour::DelayedStartCall);
+    }
+}
+
+void ScriptBehaviour::Deactivate(int operation)
+{
+    StopAllCoroutines();
+    Super::Deactivate(operation);
+}
+
+void ScriptBehaviour::BeforeDestroy()
+{
+    if (m_IsDestroying)
+    {
+        ErrorString("DestroyImmediate should not be called on the same game object when destroying a ScriptBehaviour");
+        return;
+    }
+    m_IsDestroying = true;
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr || !m_DidAwake)
+        return;
+    if (GetScriptType() == kScriptTypeScriptableObject)
+    {
+        if (ScriptingMethodPtr onDisable = GetMethod(kScriptMethodOnDisable))
+            CallMethodChecked(onDisable);
+        if (!IsInstanceAlive(instance))
+            return;
+        if (ScriptingMethodPtr onDisableInternal = GetMethod(kScriptMethodOnDisableInternal))
+            CallMethodChecked(onDisableInternal);
+    }
+    if (!IsInstanceAlive(instance))
+        return;
+    if (ScriptingMethodPtr onDestroy = GetMethod(kScriptMethodOnDestroy))
+        CallMethodChecked(onDestroy);
+}
+
+// ---- serialized form ----
+
+template <class TransferFunction>
+void ScriptBehaviour::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    PPtr<ScriptAsset> script = m_Script;
+    transfer.Transfer(script, "m_Script");
+    transfer.Transfer(m_Name, "m_Name", kHiddenField);
+    transfer.Align();
+    // A changed script rebuilds the managed instance. The script's own fields
+    // follow here once the script-field serializer exists.
+    if (TransferStoresReferences(transfer))
+        SetScript(script, nullptr);
+}
+
+VELMO_IMPLEMENT_OBJECT_SERIALIZE(ScriptBehaviour)

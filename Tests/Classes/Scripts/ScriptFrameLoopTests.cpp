@@ -1,0 +1,266 @@
+// A script through the real frame loop: the shell and the engine started
+// headless as the player starts them, a game object with a test script made
+// from code while the first scene loads, its Start and a coroutine observed
+// over the first frames, and a clean exit.
+#include "Classes/AppShellInit.h"
+#include "Classes/UI/VelmoView.h"
+#include "Classes/Velmo/DisplayManager.h"
+#include "Classes/VelmoAppController.h"
+#include "Platform/Foundation/NSLog.h"
+#include "Platform/Foundation/NSRunLoop.h"
+#include "Platform/Host/PlatformHost.h"
+#include "Platform/Nabrix/Corlib/Corlib.h"
+#include "Platform/Nabrix/Coroutine.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Runtime/Core/Logging.h"
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Player/Behaviour.h"
+#include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/InternalCallList.h"
+#include "Runtime/Scripting/ScriptAsset.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/TextAsset.h"
+#include "Tests/Support/EGLTestFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace LoopScripts
+{
+// The engine classes the script needs ("ScriptLoopEngine").
+struct ReferenceData
+{
+    NABRIX_CLASS_BODY(ReferenceData);
+    int32_t instanceID;
+    void* cachedPtr;
+};
+struct EngineObject : System::Object
+{
+    NABRIX_CLASS_BODY(EngineObject);
+    ReferenceData m_VelmoRuntimeReferenceData;
+};
+struct Component : EngineObject
+{
+    NABRIX_CLASS_BODY(Component);
+};
+struct Behaviour : Component
+{
+    NABRIX_CLASS_BODY(Behaviour);
+};
+struct ScriptBehaviour : Behaviour
+{
+    NABRIX_CLASS_BODY(ScriptBehaviour);
+    System::Object* StartCoroutine(System::Collections::IEnumerator* routine)
+    {
+        static nabrix::InternalCall<System::Object*(ScriptBehaviour*, System::Collections::IEnumerator*)> icall(
+            kInternalCallLookup_ScriptBehaviour_StartCoroutine_Auto);
+        return icall(this, routine);
+    }
+};
+
+std::vector<std::string> g_Events;
+
+int FrameCount()
+{
+    TimeManager* time = GetTimeManager();
+    return time != nullptr ? time->GetFrameCount() : -1;
+}
+
+void Record(const char* event)
+{
+    g_Events.push_back(std::string(event) + "@" + std::to_string(FrameCount()));
+}
+
+// The game's script.
+struct Spinner : ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(Spinner);
+    void Awake() { Record("Awake"); }
+    void Start()
+    {
+        Record("Start");
+        StartCoroutine(Spin());
+    }
+    nabrix::Enumerator Spin()
+    {
+        for (int32_t i = 0; i < 3; i++)
+        {
+            Record(("Spin" + std::to_string(i)).c_str());
+            co_yield (System::Object*)nullptr;
+        }
+        Record("SpinDone");
+    }
+};
+
+#define ENGINE_ "ScriptLoopEngine"
+NABRIX_DEFINE_VALUETYPE(ReferenceData, ENGINE_, "VelmoEngine", "ReferenceData")
+{
+    b.Field<&ReferenceData::instanceID>("instanceID");
+    b.Field<&ReferenceData::cachedPtr>("cachedPtr");
+}
+NABRIX_DEFINE_CLASS(EngineObject, System::Object, ENGINE_, "VelmoEngine", "Object")
+{
+    b.Field<&EngineObject::m_VelmoRuntimeReferenceData>("m_VelmoRuntimeReferenceData", nabrix::kFieldAttrPrivate);
+}
+NABRIX_DEFINE_CLASS(Component, EngineObject, ENGINE_, "VelmoEngine", "Component") {}
+NABRIX_DEFINE_CLASS(Behaviour, Component, ENGINE_, "VelmoEngine", "Behaviour") {}
+NABRIX_DEFINE_CLASS(ScriptBehaviour, Behaviour, ENGINE_, "VelmoEngine", "ScriptBehaviour") {}
+NABRIX_DEFINE_CLASS(Spinner, ScriptBehaviour, "ScriptLoopGame", "", "Spinner")
+{
+    b.Method<&Spinner::Awake>("Awake");
+    b.Method<&Spinner::Start>("Start");
+    b.Method<&Spinner::Spin>("Spin");
+}
+} // namespace LoopScripts
+
+namespace
+{
+void Quiet(const std::string&) {}
+
+ScriptRuntimeManager* g_Manager = nullptr;
+std::vector<ScriptingImagePtr> g_PreviousImages;
+
+void UnloadScene();
+
+// What loading the first scene does here: the engine's classes, the
+// scripting manager with the game's assemblies, and the scene's one game
+// object carrying the script.
+void LoadSceneWithScript()
+{
+    InitializeScriptingRuntime();
+    g_PreviousImages = GetScriptingAssemblyImages();
+    Object::CleanupAllClasses();
+    Object::StaticInitialize();
+    ClearComponentRequirementTables();
+    Object::PreRegister();
+    EditorExtension::PreRegister();
+    Velmo::GameObject::PreRegister(&Velmo::GameObject::InitializeClass, nullptr, &Velmo::GameObject::CleanupClass);
+    Velmo::Component::PreRegister();
+    Transform::PreRegister();
+    ::Behaviour::PreRegister(&::Behaviour::InitializeClass, nullptr, &::Behaviour::CleanupClass);
+    NamedObject::PreRegister();
+    ::TextAsset::PreRegister();
+    ScriptAsset::PreRegister();
+    ::ScriptBehaviour::PreRegisterWithCallbacks();
+    ScriptRuntimeManager::RegisterClassCallback();
+    Object::RegisterAllClasses();
+    GetManagerSlotTable().ResolveClassIDs();
+    CreateMessageRegistry();
+    Object::InitializeAllClasses();
+    BuildMessageTable();
+    {
+        LogCapture quiet; // the small engine assembly lacks most common classes
+        g_Manager = Object::Produce<ScriptRuntimeManager>(kMemBaseObjectId);
+        g_Manager->GetAssemblyNames() = {ENGINE_ ".dll", "ScriptLoopGame.dll"};
+        g_Manager->AwakeAfterLoad(0);
+    }
+    Velmo::GameObject* go = CreateGameObject("Spinner", "Transform", nullptr);
+    std::string error;
+    AddComponent(*go, kClassIDScriptBehaviour, ScriptingClassFromName("ScriptLoopGame.dll", "", "Spinner"), &error);
+    LoopScripts::Record(error.empty() ? "Loaded" : error.c_str());
+}
+
+void UnloadScene()
+{
+    std::vector<Object*> objects;
+    Object::FindObjectsOfType(Velmo::GameObject::kClassID, &objects);
+    for (Object* object : objects)
+        DestroyObjectWithChecks(object);
+    objects.clear();
+    Object::FindObjectsOfType(kClassIDObject, &objects);
+    for (Object* object : objects)
+    {
+        if (object != g_Manager)
+            Object::Delete(object);
+    }
+    Object::Delete(g_Manager);
+    g_Manager = nullptr;
+    DestroyMessageRegistry();
+    Object::CleanupAllClasses();
+    ClearComponentRequirementTables();
+    SetComponentScriptingHooks(ComponentScriptingHooks{});
+    SetScriptingAssemblyImages(g_PreviousImages);
+}
+
+class ScriptFrameLoopTest : public EGLTestFixture
+{
+protected:
+    void SetUp() override
+    {
+        EGLTestFixture::SetUp();
+        NSLogSetSink(Quiet);
+        static char name[] = "VelmoPlayer";
+        static char* argv[] = {name, nullptr};
+        AppShellInit();
+        EngineSetCommandLine(1, argv);
+        EngineSetPaused(false);
+        Host().SetCaptureFrames(true);
+        GetPlayerServices().loadFirstLevel = &LoadSceneWithScript;
+        GetPlayerServices().unloadScene = &UnloadScene;
+        LoopScripts::g_Events.clear();
+    }
+
+    void TearDown() override
+    {
+        GetPlayerServices().loadFirstLevel = nullptr;
+        GetPlayerServices().unloadScene = nullptr;
+        DisplayManager::DestroyForTesting();
+        delete UIApplication::sharedApplication()->delegate();
+        UIApplication::sharedApplication()->setDelegate(nullptr);
+        NSRunLoop::mainRunLoop()->reset();
+        ResetShellRenderingStateForTesting();
+        NSLogSetSink(nullptr);
+        EGLTestFixture::TearDown();
+    }
+};
+
+TEST_F(ScriptFrameLoopTest, StartAndACoroutineRunOverTheFirstFramesAndThePlayerExitsCleanly)
+{
+    Host().SetFrameLimit(5);
+    static char name[] = "VelmoPlayer";
+    static char* argv[] = {name, nullptr};
+    LogCapture log;
+    testing::internal::CaptureStdout();
+    const int result = UIApplicationMain(1, argv, nullptr, AppControllerClassName);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, 0);
+    // The player's shutdown unloaded the scene.
+    EXPECT_EQ(g_Manager, nullptr);
+
+    // Awake while the scene loads (before any frame); Start in the first
+    // frame, running the coroutine to its first yield; one step per frame.
+    const std::vector<std::string>& events = LoopScripts::g_Events;
+    ASSERT_GE(events.size(), 4u) << log.Text();
+    EXPECT_EQ(events[0], "Awake@0");
+    EXPECT_EQ(events[1], "Loaded@0");
+    EXPECT_EQ(events[2], "Start@1");
+    EXPECT_EQ(events[3], "Spin0@1");
+    for (size_t i = 4; i < events.size(); i++)
+    {
+        const std::string expected = (i < 6 ? "Spin" + std::to_string(i - 3) : std::string("SpinDone")) + "@" +
+                                     std::to_string(i - 2);
+        EXPECT_EQ(events[i], expected);
+    }
+    EXPECT_GE(events.size(), 6u) << "the coroutine ran over at least three frames";
+    std::string all;
+    for (const std::string& event : events)
+        all += event + " ";
+    RecordProperty("events", all);
+    // Nothing went wrong on the way: no errors, warnings or exceptions.
+    for (const CapturedConsoleText& entry : log.Entries())
+        EXPECT_GT(entry.level, kConsoleLevelWarning) << entry.text;
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+}
+} // namespace

@@ -1,0 +1,390 @@
+// Coroutines: where each yield kind resumes in the frame, nested coroutines,
+// two waiters on one coroutine, stopping, and dying with the owner.
+#include "Tests/Runtime/Scripting/ScriptBehaviourTestFixture.h"
+
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Player/DelayedCallManager.h"
+#include "Runtime/Scripting/Coroutine.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <algorithm>
+#include <functional>
+
+using namespace BehaviourTests;
+using Strings = std::vector<std::string>;
+using Velmo::GameObject;
+
+namespace CoroutineScripts
+{
+using System::Object;
+
+// Records the frame points (FixedUpdate, Update, LateUpdate) and runs the
+// test's action in its first Update.
+struct Driver : BehaviourTests::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(Driver);
+    static std::function<void(Driver*)> s_OnFirstUpdate;
+    int32_t updates;
+
+    void FixedUpdate() { Record("FixedUpdate"); }
+    void Update()
+    {
+        Record("Update");
+        if (updates++ == 0 && s_OnFirstUpdate)
+            s_OnFirstUpdate(this);
+    }
+    void LateUpdate() { Record("LateUpdate"); }
+
+    nabrix::Enumerator YieldNull()
+    {
+        Record("co:0");
+        co_yield (Object*)nullptr;
+        Record("co:1");
+    }
+    nabrix::Enumerator Wait(float seconds)
+    {
+        Record("co:0");
+        co_yield (Object*)nabrix::New<WaitForSeconds>(seconds);
+        Record("co:1");
+    }
+    nabrix::Enumerator WaitFixed()
+    {
+        Record("co:0");
+        co_yield (Object*)nabrix::New<WaitForFixedUpdate>();
+        Record("co:1");
+    }
+    nabrix::Enumerator WaitEnd()
+    {
+        Record("co:0");
+        co_yield (Object*)nabrix::New<WaitForEndOfFrame>();
+        Record("co:1");
+    }
+    nabrix::Enumerator Inner(System::String* label)
+    {
+        const std::string name = ScriptingStringToUtf8(label);
+        Record(name + ":0");
+        co_yield (Object*)nullptr;
+        Record(name + ":1");
+    }
+    nabrix::Enumerator Outer()
+    {
+        Record("outer:0");
+        co_yield (Object*)StartCoroutine(Inner(nabrix::StringNewUtf8("inner")));
+        Record("outer:1");
+    }
+    nabrix::Enumerator AwaitCoroutine(Coroutine* awaited, System::String* label)
+    {
+        const std::string name = ScriptingStringToUtf8(label);
+        Record(name + ":0");
+        co_yield (Object*)awaited;
+        Record(name + ":1");
+    }
+    nabrix::Enumerator Immediate()
+    {
+        Record("immediate");
+        co_return;
+    }
+    nabrix::Enumerator Failing()
+    {
+        Record("failing:0");
+        co_yield (Object*)nullptr;
+        nabrix::Throw<System::InvalidOperationException>(nabrix::StringNewUtf8("coroutine failed"));
+    }
+    nabrix::Enumerator Forever(System::String* label)
+    {
+        const std::string name = ScriptingStringToUtf8(label);
+        for (int32_t i = 0;; i++)
+        {
+            Record(name + ":" + std::to_string(i));
+            co_yield (Object*)nullptr;
+        }
+    }
+};
+std::function<void(Driver*)> Driver::s_OnFirstUpdate;
+
+#define GAME_ "BehaviourTestsGame"
+NABRIX_DEFINE_CLASS(Driver, BehaviourTests::ScriptBehaviour, GAME_, "", "CoroutineDriver")
+{
+    b.Field<&Driver::updates>("updates");
+    b.Method<&Driver::FixedUpdate>("FixedUpdate");
+    b.Method<&Driver::Update>("Update");
+    b.Method<&Driver::LateUpdate>("LateUpdate");
+    b.Method<&Driver::YieldNull>("YieldNull");
+    b.Method<&Driver::Inner>("Inner");
+    b.Method<&Driver::Forever>("Forever");
+}
+} // namespace CoroutineScripts
+
+using CoroutineScripts::Driver;
+
+namespace
+{
+System::Collections::IEnumerator* AsEnumerator(nabrix::Enumerator e)
+{
+    return e;
+}
+
+// The trace without the frame markers and the steps every frame has
+// (fixed update, render, present).
+Strings WithoutFrame(const Strings& trace)
+{
+    Strings out;
+    for (const std::string& entry : trace)
+        if (entry != "Frame" && entry != "FixedUpdate" && entry != "Render" && entry != "Present")
+            out.push_back(entry);
+    return out;
+}
+} // namespace
+
+class CoroutineTest : public ScriptBehaviourTest
+{
+protected:
+    void TearDown() override
+    {
+        Driver::s_OnFirstUpdate = nullptr;
+        ScriptBehaviourTest::TearDown();
+    }
+
+    // A driver on an active game object, its first frame (with one fixed
+    // step) run with action in its first Update.
+    Driver* StartDriver(std::function<void(Driver*)> action, const char* name = "D")
+    {
+        Driver::s_OnFirstUpdate = std::move(action);
+        GameObject* go = MakeGameObject(name);
+        m_Native = AddScript(*go, "CoroutineDriver");
+        return static_cast<Driver*>(m_Native->GetInstance());
+    }
+
+    ::ScriptBehaviour* m_Native = nullptr;
+};
+
+TEST_F(CoroutineTest, ResumptionPointsByYieldKind)
+{
+    // Each coroutine starts in the first frame's Update; frames advance by
+    // the 0.02 s fixed step, so every frame has one fixed step.
+    struct Case
+    {
+        const char* name;
+        std::function<System::Collections::IEnumerator*(Driver*)> routine;
+        Strings frames;
+    };
+    const Strings firstFrame = {"Frame", "FixedUpdate", "Update", "co:0", "LateUpdate", "Render", "Present"};
+    const Case cases[] = {
+        {"yield null", [](Driver* d) { return AsEnumerator(d->YieldNull()); },
+         {"Frame", "FixedUpdate", "Update", "co:0", "LateUpdate", "Render", "Present", //
+          "Frame", "FixedUpdate", "Update", "co:1", "LateUpdate", "Render", "Present"}},
+        {"wait 0 s", [](Driver* d) { return AsEnumerator(d->Wait(0.0f)); },
+         {"Frame", "FixedUpdate", "Update", "co:0", "LateUpdate", "Render", "Present", //
+          "Frame", "FixedUpdate", "Update", "co:1", "LateUpdate", "Render", "Present"}},
+        {"wait 0.05 s", [](Driver* d) { return AsEnumerator(d->Wait(0.05f)); },
+         {"Frame", "FixedUpdate", "Update", "co:0", "LateUpdate", "Render", "Present", //
+          "Frame", "FixedUpdate", "Update", "LateUpdate", "Render", "Present",          //
+          "Frame", "FixedUpdate", "Update", "LateUpdate", "Render", "Present",          //
+          "Frame", "FixedUpdate", "Update", "co:1", "LateUpdate", "Render", "Present"}},
+        {"wait for fixed update", [](Driver* d) { return AsEnumerator(d->WaitFixed()); },
+         {"Frame", "FixedUpdate", "Update", "co:0", "LateUpdate", "Render", "Present", //
+          "Frame", "FixedUpdate", "co:1", "Update", "LateUpdate", "Render", "Present"}},
+        {"wait for end of frame", [](Driver* d) { return AsEnumerator(d->WaitEnd()); },
+         {"Frame", "FixedUpdate", "Update", "co:0", "LateUpdate", "Render", "co:1", "Present"}},
+        {"nested", [](Driver* d) { return AsEnumerator(d->Outer()); },
+         {"Frame", "FixedUpdate", "Update", "outer:0", "inner:0", "LateUpdate", "Render", "Present", //
+          "Frame", "FixedUpdate", "Update", "inner:1", "outer:1", "LateUpdate", "Render", "Present"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StartDriver([&](Driver* d) { d->StartCoroutine(c.routine(d)); });
+        TakeTrace();
+        const int frames = (int)std::count(c.frames.begin(), c.frames.end(), std::string("Frame"));
+        for (int i = 0; i < frames; i++)
+            RunFrame();
+        EXPECT_EQ(TakeTrace(), c.frames);
+        // Finished coroutines leave the list.
+        EXPECT_EQ(m_Native->GetCoroutineCount(), 0);
+        DestroyObjectWithChecks(m_Native->GetGameObjectPtr());
+        RunFrame();
+        TakeTrace();
+    }
+}
+
+TEST_F(CoroutineTest, StartRunsToTheFirstYieldAndAFinishedCoroutineGivesNull)
+{
+    Driver* driver = StartDriver(nullptr);
+    TakeTrace();
+    Coroutine* running = driver->StartCoroutine(driver->YieldNull());
+    EXPECT_EQ(TakeTrace(), (Strings{"co:0"}));
+    ASSERT_NE(running, nullptr);
+    EXPECT_NE(running->m_Ptr, nullptr);
+    EXPECT_EQ(driver->StartCoroutine(driver->Immediate()), nullptr);
+    EXPECT_EQ(TakeTrace(), (Strings{"immediate"}));
+
+    // By name, with an argument.
+    Coroutine* named = driver->StartCoroutineByName(nabrix::StringNewUtf8("Inner"),
+                                                    (System::Object*)nabrix::StringNewUtf8("byname"));
+    EXPECT_NE(named, nullptr);
+    EXPECT_EQ(TakeTrace(), (Strings{"byname:0"}));
+    LogCapture log;
+    EXPECT_EQ(driver->StartCoroutineByName(nabrix::StringNewUtf8("Missing"), nullptr), nullptr);
+    EXPECT_TRUE(log.Contains("Coroutine 'Missing' couldn't be started!"));
+}
+
+TEST_F(CoroutineTest, YieldingAFinishedCoroutineContinuesAtOnce)
+{
+    Driver* driver = StartDriver(nullptr);
+    Coroutine* inner = driver->StartCoroutine(driver->Inner(nabrix::StringNewUtf8("inner")));
+    RunFrame();
+    TakeTrace();
+    ASSERT_NE(inner, nullptr);
+    EXPECT_TRUE(static_cast<CoroutineRecord*>(inner->m_Ptr)->done);
+    EXPECT_EQ(driver->StartCoroutine(driver->AwaitCoroutine(inner, nabrix::StringNewUtf8("late"))), nullptr);
+    EXPECT_EQ(TakeTrace(), (Strings{"late:0", "late:1"}));
+}
+
+TEST_F(CoroutineTest, OnlyOneCoroutineMayWaitForAnother)
+{
+    Driver* driver = StartDriver(nullptr);
+    Coroutine* inner = driver->StartCoroutine(driver->Inner(nabrix::StringNewUtf8("inner")));
+    driver->StartCoroutine(driver->AwaitCoroutine(inner, nabrix::StringNewUtf8("first")));
+    LogCapture log;
+    driver->StartCoroutine(driver->AwaitCoroutine(inner, nabrix::StringNewUtf8("second")));
+    EXPECT_TRUE(log.Contains("Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine "
+                             "can wait for another coroutine!"));
+    TakeTrace();
+    RunFrame();
+    RunFrame();
+    Strings trace = TakeTrace();
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "first:1"), trace.end());
+    EXPECT_EQ(std::find(trace.begin(), trace.end(), "second:1"), trace.end());
+}
+
+TEST_F(CoroutineTest, StoppingAnAwaitedCoroutineEndsItsWaiterWithoutResuming)
+{
+    Driver* driver = StartDriver(nullptr);
+    Coroutine* inner = driver->StartCoroutine(driver->Forever(nabrix::StringNewUtf8("inner")));
+    driver->StartCoroutine(driver->AwaitCoroutine(inner, nabrix::StringNewUtf8("waiter")));
+    EXPECT_EQ(m_Native->GetCoroutineCount(), 2);
+    driver->StopCoroutine_Auto(inner);
+    EXPECT_EQ(m_Native->GetCoroutineCount(), 0);
+    TakeTrace();
+    RunFrame();
+    RunFrame();
+    Strings trace = WithoutFrame(TakeTrace());
+    EXPECT_EQ(trace, (Strings{"Update", "LateUpdate", "Update", "LateUpdate"}));
+}
+
+TEST_F(CoroutineTest, StopByEnumeratorStartedTwiceCancelsBothWaitsAndUnlinksTheEarlier)
+{
+    Driver* driver = StartDriver(nullptr);
+    System::Collections::IEnumerator* routine = driver->Forever(nabrix::StringNewUtf8("loop"));
+    driver->StartCoroutine(routine);
+    driver->StartCoroutine(routine); // the same enumerator: its next step
+    EXPECT_EQ(m_Native->GetCoroutineCount(), 2);
+    driver->StopCoroutine(routine);
+    // Both waits are cancelled (each releases its record); the earlier record
+    // is also unlinked.
+    EXPECT_EQ(m_Native->GetCoroutineCount(), 0);
+    TakeTrace();
+    RunFrame();
+    EXPECT_EQ(WithoutFrame(TakeTrace()), (Strings{"Update", "LateUpdate"}));
+}
+
+TEST_F(CoroutineTest, DeactivationStopsCoroutinesAndActivationDoesNotRestartThem)
+{
+    Driver* driver = StartDriver(nullptr);
+    driver->StartCoroutine(driver->Forever(nabrix::StringNewUtf8("loop")));
+    GameObject* go = m_Native->GetGameObjectPtr();
+    go->SetActive(false);
+    EXPECT_EQ(m_Native->GetCoroutineCount(), 0);
+    go->SetActive(true);
+    TakeTrace();
+    RunFrame();
+    EXPECT_EQ(WithoutFrame(TakeTrace()), (Strings{"Update", "LateUpdate"}));
+
+    // Starting on an inactive game object is refused and runs nothing.
+    go->SetActive(false);
+    LogCapture log;
+    EXPECT_EQ(driver->StartCoroutine(driver->YieldNull()), nullptr);
+    EXPECT_EQ(TakeTrace(), Strings{});
+    EXPECT_TRUE(log.Contains("Coroutine couldn't be started because the the game object 'D' is inactive!"));
+}
+
+TEST_F(CoroutineTest, CoroutinesDieWithTheirOwner)
+{
+    Driver* driver = StartDriver(nullptr);
+    driver->StartCoroutine(driver->Forever(nabrix::StringNewUtf8("loop")));
+    driver->StartCoroutine(driver->Wait(0.05f));
+    TakeTrace();
+    DestroyObjectWithChecks(m_Native->GetGameObjectPtr());
+    for (int i = 0; i < 5; i++)
+        RunFrame();
+    EXPECT_EQ(WithoutFrame(TakeTrace()), Strings{});
+    EXPECT_EQ(m_DelayedCalls->GetCallCount(), 0u);
+}
+
+TEST_F(CoroutineTest, StoppedThroughAnotherBehaviourItsPendingResumeFails)
+{
+    Driver* driver = StartDriver(nullptr, "D");
+    ::ScriptBehaviour* first = m_Native;
+    Driver* other = StartDriver(nullptr, "E");
+    Coroutine* loop = driver->StartCoroutine(driver->Forever(nabrix::StringNewUtf8("loop")));
+    other->StopCoroutine_Auto(loop);
+    EXPECT_EQ(first->GetCoroutineCount(), 0);
+    TakeTrace();
+    LogCapture log;
+    RunFrame();
+    EXPECT_TRUE(log.Contains("Coroutine continue failure"));
+    Strings trace = TakeTrace();
+    EXPECT_EQ(std::find(trace.begin(), trace.end(), "loop:1"), trace.end());
+}
+
+TEST_F(CoroutineTest, AnExceptionEndsTheCoroutineAndIsLogged)
+{
+    Driver* driver = StartDriver(nullptr);
+    driver->StartCoroutine(driver->Failing());
+    TakeTrace();
+    LogCapture log;
+    RunFrame();
+    RunFrame();
+    EXPECT_TRUE(log.Contains("InvalidOperationException: coroutine failed")) << log.Text();
+    EXPECT_EQ(m_Native->GetCoroutineCount(), 0);
+}
+
+TEST_F(CoroutineTest, InternalCallsCheckTheirArguments)
+{
+    Driver* driver = StartDriver(nullptr);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> call;
+        const char* exceptionClass;
+        const char* message;
+    };
+    Driver* unbound = (Driver*)nabrix::ObjectNew(driver->klass); // made with new: no engine object
+    const Case cases[] = {
+        {"null routine", [&] { driver->StartCoroutine_Auto(nullptr); }, "NullReferenceException", "(null)"},
+        {"null name", [&] { driver->StartCoroutineByName(nullptr, nullptr); }, "NullReferenceException", "(null)"},
+        {"unbound start", [&] { unbound->StartCoroutine(driver->YieldNull()); }, "ArgumentException",
+         "Coroutines can only be started from a ScriptBehaviour"},
+        {"unbound stop", [&] { unbound->StopCoroutine(driver->YieldNull()); }, "ArgumentException",
+         "Coroutines can only be stopped on a ScriptBehaviour"},
+        {"null coroutine", [&] { driver->StopCoroutine_Auto(nullptr); }, "NullReferenceException", "(null)"},
+    };
+    for (const Case& c : cases)
+    {
+        System::Object* raised = nullptr;
+        try
+        {
+            c.call();
+        }
+        catch (const nabrix::ManagedException& e)
+        {
+            raised = e.Get();
+        }
+        ASSERT_NE(raised, nullptr) << c.name;
+        EXPECT_STREQ(ScriptingClassGetName(ScriptingObjectGetClass(raised)), c.exceptionClass) << c.name;
+        EXPECT_EQ(ScriptingStringToUtf8(static_cast<System::Exception*>(raised)->message), c.message) << c.name;
+    }
+}

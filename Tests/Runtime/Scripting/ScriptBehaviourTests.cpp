@@ -1,0 +1,516 @@
+// Script behaviours: the life-cycle order for objects created, activated,
+// deactivated and destroyed; per-frame and per-fixed-step updates; script
+// exceptions logged while the others run; messages and calls by name.
+#include "Tests/Runtime/Scripting/ScriptBehaviourTestFixture.h"
+
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Scripting/ScriptAsset.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptCalls.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Tests/Support/LogCapture.h"
+
+using namespace BehaviourTests;
+using Strings = std::vector<std::string>;
+using Velmo::GameObject;
+
+// Messages of these tests, numbered with the engine's when the registry is made.
+ScriptMessageId kOnBehaviourTestInt("OnBehaviourTestInt", kSendToScripts, kMessageParameterInt);
+ScriptMessageId kOnBehaviourTestObject("OnBehaviourTestObject", kSendToScripts, kMessageParameterManagedObject);
+ScriptMessageId kOnBehaviourTestHidden("OnBehaviourTestHidden", kSendToScripts | kDontSendToDisabled);
+
+namespace BehaviourScripts
+{
+using System::Object;
+
+struct Lifecycle : BehaviourTests::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(Lifecycle);
+    void Awake() { Record("Awake", this); }
+    void OnEnable() { Record("OnEnable", this); }
+    void Start() { Record("Start", this); }
+    void FixedUpdate() { Record("FixedUpdate", this); }
+    void Update() { Record("Update", this); }
+    void LateUpdate() { Record("LateUpdate", this); }
+    void OnDisable() { Record("OnDisable", this); }
+    void OnDestroy() { Record("OnDestroy", this); }
+};
+// Only Start: started by the deferred call, never in a manager list.
+struct StartOnly : BehaviourTests::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(StartOnly);
+    void Start() { Record("Start", this); }
+};
+struct MainAndStart : BehaviourTests::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(MainAndStart);
+    void Main() { Record("Main", this); }
+    nabrix::Enumerator Start()
+    {
+        Record("Start", this);
+        co_yield (Object*)nullptr;
+        Record("Start:resumed", this);
+    }
+    void Update() { Record("Update", this); }
+};
+struct ThrowingAwake : BehaviourTests::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(ThrowingAwake);
+    void Awake()
+    {
+        Record("Awake", this);
+        nabrix::Throw<System::InvalidOperationException>(nabrix::StringNewUtf8("awake failed"));
+    }
+    void OnEnable() { Record("OnEnable", this); }
+    void OnDisable() { Record("OnDisable", this); }
+    void Update() { Record("Update", this); }
+};
+struct ThrowingUpdate : BehaviourTests::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(ThrowingUpdate);
+    void Update()
+    {
+        Record("Update", this);
+        nabrix::Throw<System::InvalidOperationException>(nabrix::StringNewUtf8("update failed"));
+    }
+    void LateUpdate() { Record("LateUpdate", this); }
+};
+// Destroys its own game object in OnDisable.
+struct SelfDestroyer : BehaviourTests::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(SelfDestroyer);
+    void OnDisable()
+    {
+        Record("OnDisable", this);
+        ::ScriptBehaviour* native = NativeOf(this);
+        native->BeforeDestroy(); // a second destruction from the script
+    }
+    void OnDestroy() { Record("OnDestroy", this); }
+};
+struct Receiver : BehaviourTests::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(Receiver);
+    void Hit() { Record("Hit", this); }
+    void Damage(float amount) { Record("Damage(" + std::to_string(amount).substr(0, 4) + ")", this); }
+    void Count(int32_t n) { Record("Count(" + std::to_string(n) + ")", this); }
+    void Ratio(double r) { Record("Ratio(" + std::to_string(r).substr(0, 4) + ")", this); }
+    void Named(System::String* text) { Record("Named(" + ScriptingStringToUtf8(text) + ")", this); }
+    void Pair(int32_t, int32_t) { Record("Pair", this); }
+    void Boom() { nabrix::Throw<System::InvalidOperationException>(nabrix::StringNewUtf8("boom")); }
+    nabrix::Enumerator Routine()
+    {
+        Record("Routine:0", this);
+        co_yield (Object*)nullptr;
+        Record("Routine:1", this);
+    }
+    void OnBehaviourTestInt(int32_t n) { Record("Int(" + std::to_string(n) + ")", this); }
+    void OnBehaviourTestObject(Receiver* other) { Record(std::string("Object:") + (other ? "set" : "null"), this); }
+    nabrix::Enumerator OnBehaviourTestHidden()
+    {
+        Record("Hidden:0", this);
+        co_yield (Object*)nullptr;
+        Record("Hidden:1", this);
+    }
+    void OnCollisionEnter() { Record("OnCollisionEnter", this); }
+};
+} // namespace BehaviourScripts
+
+#define GAME_ "BehaviourTestsGame"
+namespace BehaviourScripts
+{
+NABRIX_DEFINE_CLASS(Lifecycle, BehaviourTests::ScriptBehaviour, GAME_, "", "Lifecycle")
+{
+    b.Method<&Lifecycle::Awake>("Awake");
+    b.Method<&Lifecycle::OnEnable>("OnEnable");
+    b.Method<&Lifecycle::Start>("Start");
+    b.Method<&Lifecycle::FixedUpdate>("FixedUpdate");
+    b.Method<&Lifecycle::Update>("Update");
+    b.Method<&Lifecycle::LateUpdate>("LateUpdate");
+    b.Method<&Lifecycle::OnDisable>("OnDisable");
+    b.Method<&Lifecycle::OnDestroy>("OnDestroy");
+}
+NABRIX_DEFINE_CLASS(StartOnly, BehaviourTests::ScriptBehaviour, GAME_, "", "StartOnly")
+{
+    b.Method<&StartOnly::Start>("Start");
+}
+NABRIX_DEFINE_CLASS(MainAndStart, BehaviourTests::ScriptBehaviour, GAME_, "", "MainAndStart")
+{
+    b.Method<&MainAndStart::Main>("Main");
+    b.Method<&MainAndStart::Start>("Start");
+    b.Method<&MainAndStart::Update>("Update");
+}
+NABRIX_DEFINE_CLASS(ThrowingAwake, BehaviourTests::ScriptBehaviour, GAME_, "", "ThrowingAwake")
+{
+    b.Method<&ThrowingAwake::Awake>("Awake");
+    b.Method<&ThrowingAwake::OnEnable>("OnEnable");
+    b.Method<&ThrowingAwake::OnDisable>("OnDisable");
+    b.Method<&ThrowingAwake::Update>("Update");
+}
+NABRIX_DEFINE_CLASS(ThrowingUpdate, BehaviourTests::ScriptBehaviour, GAME_, "", "ThrowingUpdate")
+{
+    b.Method<&ThrowingUpdate::Update>("Update");
+    b.Method<&ThrowingUpdate::LateUpdate>("LateUpdate");
+}
+NABRIX_DEFINE_CLASS(SelfDestroyer, BehaviourTests::ScriptBehaviour, GAME_, "", "SelfDestroyer")
+{
+    b.Method<&SelfDestroyer::OnDisable>("OnDisable");
+    b.Method<&SelfDestroyer::OnDestroy>("OnDestroy");
+}
+NABRIX_DEFINE_CLASS(Receiver, BehaviourTests::ScriptBehaviour, GAME_, "", "Receiver")
+{
+    b.Method<&Receiver::Hit>("Hit");
+    b.Method<&Receiver::Damage>("Damage");
+    b.Method<&Receiver::Count>("Count");
+    b.Method<&Receiver::Ratio>("Ratio");
+    b.Method<&Receiver::Named>("Named");
+    b.Method<&Receiver::Pair>("Pair");
+    b.Method<&Receiver::Boom>("Boom");
+    b.Method<&Receiver::Routine>("Routine");
+    b.Method<&Receiver::OnBehaviourTestInt>("OnBehaviourTestInt");
+    b.Method<&Receiver::OnBehaviourTestObject>("OnBehaviourTestObject");
+    b.Method<&Receiver::OnBehaviourTestHidden>("OnBehaviourTestHidden");
+    b.Method<&Receiver::OnCollisionEnter>("OnCollisionEnter");
+}
+} // namespace BehaviourScripts
+
+namespace
+{
+// Everything recorded except the frame markers of the player loop's render
+// and present steps.
+Strings WithoutFrameSteps(const Strings& trace)
+{
+    Strings out;
+    for (const std::string& entry : trace)
+        if (entry != "Render" && entry != "Present")
+            out.push_back(entry);
+    return out;
+}
+
+System::Object* Boxed(int32_t value)
+{
+    return nabrix::Box(nabrix::PrimitiveClass(nabrix::kTypeI4), &value);
+}
+System::Object* Boxed(double value)
+{
+    return nabrix::Box(nabrix::PrimitiveClass(nabrix::kTypeR8), &value);
+}
+} // namespace
+
+using ScriptLifecycleTest = ScriptBehaviourTest;
+
+TEST_F(ScriptLifecycleTest, CreatedActiveEnabledDisabledAndDestroyed)
+{
+    GameObject* go = MakeGameObject("A");
+    ::ScriptBehaviour* behaviour = AddScript(*go, "Lifecycle");
+    EXPECT_EQ(TakeTrace(), (Strings{"Awake:A", "OnEnable:A"}));
+    EXPECT_TRUE(behaviour->IsAwakeCalled());
+    EXPECT_FALSE(behaviour->IsStarted());
+
+    // Start at the first deferred-call point of the frame (after input),
+    // before the fixed step and the updates.
+    RunFrame();
+    EXPECT_EQ(WithoutFrameSteps(TakeTrace()),
+              (Strings{"Frame", "Start:A", "FixedUpdate:A", "Update:A", "LateUpdate:A"}));
+
+    go->SetActive(false);
+    EXPECT_EQ(TakeTrace(), (Strings{"OnDisable:A"}));
+    RunFrame();
+    EXPECT_EQ(WithoutFrameSteps(TakeTrace()), (Strings{"Frame"}));
+
+    // Again active: OnEnable only; Awake and Start ran once.
+    go->SetActive(true);
+    EXPECT_EQ(TakeTrace(), (Strings{"OnEnable:A"}));
+    behaviour->SetEnabled(false);
+    behaviour->SetEnabled(true);
+    EXPECT_EQ(TakeTrace(), (Strings{"OnDisable:A", "OnEnable:A"}));
+    RunFrame();
+    EXPECT_EQ(WithoutFrameSteps(TakeTrace()), (Strings{"Frame", "FixedUpdate:A", "Update:A", "LateUpdate:A"}));
+
+    DestroyObjectWithChecks(go);
+    EXPECT_EQ(TakeTrace(), (Strings{"OnDisable:A", "OnDestroy:A"}));
+    RunFrame();
+    EXPECT_EQ(WithoutFrameSteps(TakeTrace()), (Strings{"Frame"}));
+}
+
+TEST_F(ScriptLifecycleTest, AwakeRunsInsideSetActiveAndEveryAwakeBeforeAnyStart)
+{
+    // A set of objects that becomes active together, like a loaded scene.
+    GameObject* root = MakeGameObject("Root", false);
+    const char* names[] = {"A", "B", "C"};
+    for (const char* name : names)
+    {
+        GameObject* child = MakeGameObject(name);
+        child->GetTransform()->SetParent(root->GetTransform());
+        AddScript(*child, "Lifecycle");
+    }
+    // Nothing runs while the hierarchy is inactive.
+    EXPECT_EQ(TakeTrace(), Strings{});
+    RunFrame();
+    EXPECT_EQ(WithoutFrameSteps(TakeTrace()), (Strings{"Frame"}));
+
+    Record("SetActive:begin");
+    root->SetActive(true);
+    Record("SetActive:end");
+    EXPECT_EQ(TakeTrace(), (Strings{"SetActive:begin", "Awake:A", "OnEnable:A", "Awake:B", "OnEnable:B", "Awake:C",
+                                    "OnEnable:C", "SetActive:end"}));
+    RunFrame();
+    EXPECT_EQ(WithoutFrameSteps(TakeTrace()),
+              (Strings{"Frame", "Start:A", "Start:B", "Start:C", "FixedUpdate:A", "FixedUpdate:B", "FixedUpdate:C",
+                       "Update:A", "Update:B", "Update:C", "LateUpdate:A", "LateUpdate:B", "LateUpdate:C"}));
+}
+
+TEST_F(ScriptLifecycleTest, DisabledOnActivationGetsAwakeButNoOnEnableUntilEnabled)
+{
+    GameObject* go = MakeGameObject("A", false);
+    ::ScriptBehaviour* behaviour = AddScript(*go, "Lifecycle");
+    behaviour->SetEnabled(false);
+    go->SetActive(true);
+    EXPECT_EQ(TakeTrace(), (Strings{"Awake:A"}));
+    RunFrame();
+    EXPECT_EQ(WithoutFrameSteps(TakeTrace()), (Strings{"Frame"}));
+    behaviour->SetEnabled(true);
+    EXPECT_EQ(TakeTrace(), (Strings{"OnEnable:A"}));
+    RunFrame();
+    EXPECT_EQ(WithoutFrameSteps(TakeTrace()), (Strings{"Frame", "Start:A", "FixedUpdate:A", "Update:A", "LateUpdate:A"}));
+}
+
+TEST_F(ScriptLifecycleTest, StartOnlyScriptStartsFromTheDeferredCallAndNotWhileDisabled)
+{
+    GameObject* go = MakeGameObject("S");
+    ::ScriptBehaviour* behaviour = AddScript(*go, "StartOnly");
+    // Enabled and disabled again before the frame: no Start.
+    behaviour->SetEnabled(false);
+    RunFrame();
+    EXPECT_EQ(WithoutFrameSteps(TakeTrace()), (Strings{"Frame"}));
+    EXPECT_FALSE(behaviour->IsStarted());
+    behaviour->SetEnabled(true);
+    RunFrame();
+    EXPECT_EQ(WithoutFrameSteps(TakeTrace()), (Strings{"Frame", "Start:S"}));
+    RunFrame();
+    EXPECT_EQ(WithoutFrameSteps(TakeTrace()), (Strings{"Frame"}));
+}
+
+TEST_F(ScriptLifecycleTest, MainRunsBeforeStartAndAnIteratorStartIsACoroutine)
+{
+    GameObject* go = MakeGameObject("M");
+    AddScript(*go, "MainAndStart");
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ(WithoutFrameSteps(TakeTrace()),
+              (Strings{"Frame", "Main:M", "Start:M", "Update:M", "Frame", "Update:M", "Start:resumed:M"}));
+}
+
+TEST_F(ScriptLifecycleTest, AwakeThrowingDisablesTheBehaviourWithoutOnEnable)
+{
+    LogCapture log;
+    GameObject* go = MakeGameObject("T");
+    ::ScriptBehaviour* behaviour = AddScript(*go, "ThrowingAwake");
+    EXPECT_EQ(TakeTrace(), (Strings{"Awake:T", "OnDisable:T"}));
+    EXPECT_FALSE(behaviour->GetEnabled());
+    EXPECT_TRUE(log.Contains("awake failed"));
+    RunFrame();
+    EXPECT_EQ(WithoutFrameSteps(TakeTrace()), (Strings{"Frame"}));
+}
+
+TEST_F(ScriptLifecycleTest, UpdatesRunPerFrameAndFixedUpdatesPerFixedStep)
+{
+    GameObject* go = MakeGameObject("A");
+    AddScript(*go, "Lifecycle");
+    RunFrame(); // the first frame has one fixed step
+    TakeTrace();
+    struct Case
+    {
+        double seconds;
+        int fixedSteps;
+    };
+    // The fixed step is 0.02 s.
+    const Case cases[] = {{0.02, 1}, {0.005, 0}, {0.015, 1}, {0.06, 3}};
+    for (const Case& c : cases)
+    {
+        RunFrame(c.seconds);
+        Strings expected{"Frame"};
+        for (int i = 0; i < c.fixedSteps; i++)
+            expected.push_back("FixedUpdate:A");
+        expected.push_back("Update:A");
+        expected.push_back("LateUpdate:A");
+        EXPECT_EQ(WithoutFrameSteps(TakeTrace()), expected) << c.seconds;
+    }
+}
+
+TEST_F(ScriptLifecycleTest, AnExceptionInOneUpdateIsLoggedAndTheOthersStillRun)
+{
+    GameObject* a = MakeGameObject("A");
+    AddScript(*a, "Lifecycle");
+    GameObject* b = MakeGameObject("B");
+    AddScript(*b, "ThrowingUpdate");
+    GameObject* c = MakeGameObject("C");
+    AddScript(*c, "Lifecycle");
+    RunFrame();
+    TakeTrace();
+    LogCapture log;
+    RunFrame();
+    EXPECT_EQ(WithoutFrameSteps(TakeTrace()), (Strings{"Frame", "FixedUpdate:A", "FixedUpdate:C", "Update:A", "Update:B",
+                                                       "Update:C", "LateUpdate:A", "LateUpdate:B", "LateUpdate:C"}));
+    EXPECT_TRUE(log.Contains("InvalidOperationException: update failed")) << log.Text();
+}
+
+TEST_F(ScriptLifecycleTest, SecondDestructionFromAScriptIsRefusedAndOnDestroyRunsOnce)
+{
+    LogCapture log;
+    GameObject* go = MakeGameObject("D");
+    AddScript(*go, "SelfDestroyer");
+    TakeTrace();
+    DestroyObjectWithChecks(go);
+    // The script's own BeforeDestroy (from OnDisable) ran first; the engine's
+    // second one is refused, so OnDestroy is not called twice.
+    EXPECT_EQ(TakeTrace(), (Strings{"OnDisable:D", "OnDestroy:D"}));
+    EXPECT_TRUE(log.Contains("DestroyImmediate should not be called on the same game object when destroying a "
+                             "ScriptBehaviour"));
+}
+
+TEST_F(ScriptLifecycleTest, NewScriptOnAnEnabledBehaviourSwapsInstancesWithoutAwakeOrStart)
+{
+    GameObject* go = MakeGameObject("A");
+    ::ScriptBehaviour* behaviour = AddScript(*go, "Lifecycle");
+    RunFrame();
+    TakeTrace();
+    ScriptingObjectPtr oldInstance = behaviour->GetInstance();
+    ScriptAsset* other = CreateScriptAssetForClass(GameClass("Lifecycle"));
+    behaviour->SetScript(PPtr<ScriptAsset>(other));
+    EXPECT_EQ(TakeTrace(), (Strings{"OnDisable:A", "OnEnable:A"}));
+    EXPECT_NE(behaviour->GetInstance(), oldInstance);
+    EXPECT_FALSE(::ScriptBehaviour::IsInstanceAlive(oldInstance));
+    EXPECT_TRUE(::ScriptBehaviour::IsInstanceAlive(behaviour->GetInstance()));
+}
+
+TEST_F(ScriptLifecycleTest, MissingScriptIsReportedAndTheBehaviourGetsNothing)
+{
+    GameObject* go = MakeGameObject("Lost");
+    ScriptAsset* asset = CreateScriptAssetForClass(GameClass("Lifecycle"));
+    const PPtr<ScriptAsset> reference(asset);
+    Object::Delete(asset);
+    ::ScriptBehaviour* behaviour = Object::Produce<::ScriptBehaviour>(kMemBaseObjectId);
+    behaviour->Reset();
+    LogCapture log;
+    go->AddComponentToList(behaviour);
+    behaviour->SetScript(reference);
+    EXPECT_TRUE(log.Contains("The referenced script on this Behaviour is missing!")) << log.Text();
+    EXPECT_EQ(behaviour->GetInstance(), nullptr);
+    RunFrame();
+    EXPECT_EQ(WithoutFrameSteps(TakeTrace()), (Strings{"Frame"}));
+}
+
+// ---- messages and calls by name ----
+
+using ScriptMessageTest = ScriptBehaviourTest;
+
+TEST_F(ScriptMessageTest, SendMessageByNameWithArgumentsAndWrongSignatures)
+{
+    GameObject* go = MakeGameObject("R");
+    AddScript(*go, "Receiver");
+    TakeTrace();
+    struct Case
+    {
+        const char* method;
+        System::Object* value;
+        bool called;
+        Strings trace;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"Hit", nullptr, true, {"Hit:R"}, nullptr},
+        {"Hit", Boxed(7), true, {"Hit:R"}, nullptr}, // a parameterless method ignores the value
+        {"Damage", Boxed(3), true, {"Damage(3.00):R"}, nullptr},
+        {"Count", Boxed(2.7), true, {"Count(2):R"}, nullptr},
+        {"Count", Boxed(-2.7), true, {"Count(-2):R"}, nullptr},
+        {"Ratio", Boxed(4), true, {"Ratio(4.00):R"}, nullptr},
+        {"Named", (System::Object*)nabrix::StringNewUtf8("x"), true, {"Named(x):R"}, nullptr},
+        // No rule passes a string to an int: the managed reflection call does.
+        {"Count", (System::Object*)nabrix::StringNewUtf8("x"), true, {"InvokeMember(Count)"}, nullptr},
+        {"Count", nullptr, true, {},
+         "Failed to call function Count of class Receiver\nCalling function Count with no parameters but the function "
+         "requires 1."},
+        {"Pair", Boxed(1), true, {},
+         "Failed to call function Pair of class Receiver\nCalling function Pair with 1 parameter but the function "
+         "requires 2."},
+        {"Boom", nullptr, true, {}, "InvalidOperationException: boom"},
+        {"NoSuchMethod", nullptr, false, {}, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        EXPECT_EQ(SendMessageToScripts(*go, c.method, c.value), c.called) << c.method;
+        EXPECT_EQ(TakeTrace(), c.trace) << c.method;
+        if (c.error != nullptr)
+            EXPECT_TRUE(log.Contains(c.error)) << c.method << ": " << log.Text();
+        else
+            EXPECT_EQ(log.Text(), "") << c.method;
+    }
+
+    // An iterator method called by name becomes a coroutine.
+    EXPECT_TRUE(SendMessageToScripts(*go, "Routine", nullptr));
+    EXPECT_EQ(TakeTrace(), (Strings{"Routine:0:R"}));
+    RunFrame();
+    EXPECT_EQ(WithoutFrameSteps(TakeTrace()), (Strings{"Frame", "Routine:1:R"}));
+
+    // An inactive game object receives nothing.
+    go->SetActive(false);
+    EXPECT_FALSE(SendMessageToScripts(*go, "Hit", nullptr));
+    EXPECT_EQ(TakeTrace(), Strings{});
+}
+
+TEST_F(ScriptMessageTest, RegisteredMessagesReachScriptsByTheirOptions)
+{
+    GameObject* go = MakeGameObject("R");
+    ::ScriptBehaviour* receiver = AddScript(*go, "Receiver");
+    GameObject* other = MakeGameObject("O");
+    ::ScriptBehaviour* otherReceiver = AddScript(*other, "Receiver");
+    GameObject* plain = MakeGameObject("P");
+    ::ScriptBehaviour* lifecycle = AddScript(*plain, "Lifecycle");
+    lifecycle->SetEnabled(false); // keeps its updates out of the traces below
+    TakeTrace();
+
+    MessageData number;
+    number.SetData<int32_t>(5, kMessageParameterInt);
+    go->SendMessage(kOnBehaviourTestInt, number);
+    EXPECT_EQ(TakeTrace(), (Strings{"Int(5):R"}));
+
+    // A parameterless handler gets the message without its argument, also
+    // while disabled; a message not sent to disabled behaviours is not.
+    receiver->SetEnabled(false);
+    TakeTrace();
+    MessageData none;
+    go->SendMessage(kOnCollisionEnter, none);
+    go->SendMessage(kOnBehaviourTestHidden, none);
+    EXPECT_EQ(TakeTrace(), (Strings{"OnCollisionEnter:R"}));
+    receiver->SetEnabled(true);
+    TakeTrace();
+
+    // A handler returning an iterator starts a coroutine.
+    go->SendMessage(kOnBehaviourTestHidden, none);
+    EXPECT_EQ(TakeTrace(), (Strings{"Hidden:0:R"}));
+    RunFrame();
+    EXPECT_EQ(WithoutFrameSteps(TakeTrace()), (Strings{"Frame", "Hidden:1:R"}));
+
+    // A managed-object argument must fit the parameter's class.
+    MessageData object;
+    object.SetScriptingObject(otherReceiver->GetInstance());
+    go->SendMessage(kOnBehaviourTestObject, object);
+    EXPECT_EQ(TakeTrace(), (Strings{"Object:set:R"}));
+    LogCapture log;
+    object.SetScriptingObject(lifecycle->GetInstance());
+    go->SendMessage(kOnBehaviourTestObject, object);
+    EXPECT_EQ(TakeTrace(), Strings{});
+    EXPECT_TRUE(log.Contains("OnBehaviourTestObject couldn't be called because the expected parameter Receiver "
+                             "doesn't match Lifecycle."))
+        << log.Text();
+
+    // Which optional messages a script wants follows from its methods.
+    EXPECT_EQ(receiver->GetMessageInterestMask(), 2);
+    EXPECT_EQ(lifecycle->GetMessageInterestMask(), 0);
+    EXPECT_TRUE(go->WillHandleMessage(kOnBehaviourTestInt));
+    EXPECT_FALSE(plain->WillHandleMessage(kOnBehaviourTestInt));
+}
