@@ -388,3 +388,43 @@ TEST_F(CoroutineTest, InternalCallsCheckTheirArguments)
         EXPECT_EQ(ScriptingStringToUtf8(static_cast<System::Exception*>(raised)->message), c.message) << c.name;
     }
 }
+
+TEST_F(CoroutineTest, WaitingCoroutinesSurviveACollection)
+{
+    Driver* driver = StartDriver(nullptr);
+    driver->StartCoroutine(driver->Inner(nabrix::StringNewUtf8("kept")));
+    driver->StartCoroutine(driver->Wait(0.03f));
+    TakeTrace();
+    // Only the records' handles keep the enumerators (and their frames) alive.
+    nabrix::Collect();
+    RunFrame();
+    RunFrame();
+    RunFrame();
+    Strings trace = WithoutFrame(TakeTrace());
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "kept:1"), trace.end());
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "co:1"), trace.end());
+    EXPECT_EQ(m_Native->GetCoroutineCount(), 0);
+}
+
+TEST_F(CoroutineTest, ReleasingTheManagedCoroutineBeforeOrAfterItFinishes)
+{
+    Driver* driver = StartDriver(nullptr);
+    // Released while running: the record lives on until the coroutine ends.
+    Coroutine* running = driver->StartCoroutine(driver->Inner(nabrix::StringNewUtf8("early")));
+    ASSERT_NE(running, nullptr);
+    CoroutineRecord* record = static_cast<CoroutineRecord*>(running->m_Ptr);
+    running->ReleaseCoroutine();
+    EXPECT_FALSE(record->hasManagedCoroutine);
+    EXPECT_EQ(m_Native->GetCoroutineCount(), 1);
+    // Released after it finished: the record is deleted then.
+    Coroutine* finished = driver->StartCoroutine(driver->Inner(nabrix::StringNewUtf8("late")));
+    TakeTrace();
+    RunFrame();
+    EXPECT_EQ(WithoutFrame(TakeTrace()), (Strings{"Update", "early:1", "late:1", "LateUpdate"}));
+    EXPECT_EQ(m_Native->GetCoroutineCount(), 0);
+    EXPECT_TRUE(static_cast<CoroutineRecord*>(finished->m_Ptr)->done);
+    finished->ReleaseCoroutine();
+    // A second release (the finalizer after an explicit call) finds nothing.
+    finished->m_Ptr = nullptr;
+    finished->ReleaseCoroutine();
+}

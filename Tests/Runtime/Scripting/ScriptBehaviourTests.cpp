@@ -11,7 +11,12 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptCalls.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Serialization/CacheReader.h"
+#include "Runtime/Serialization/TransferFunctions.h"
+#include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Support/LogCapture.h"
+
+#include <functional>
 
 using namespace BehaviourTests;
 using Strings = std::vector<std::string>;
@@ -401,6 +406,47 @@ TEST_F(ScriptLifecycleTest, MissingScriptIsReportedAndTheBehaviourGetsNothing)
     EXPECT_EQ(behaviour->GetInstance(), nullptr);
     RunFrame();
     EXPECT_EQ(WithoutFrameSteps(TakeTrace()), (Strings{"Frame"}));
+}
+
+TEST_F(ScriptLifecycleTest, SerializedFormNamesTheScriptAndReadingBuildsTheInstance)
+{
+    GameObject* go = MakeGameObject("A");
+    ::ScriptBehaviour* behaviour = AddScript(*go, "Lifecycle");
+    ASSERT_NE(behaviour->GetScriptAsset(), nullptr);
+
+    TypeTree tree;
+    TypeTreeBuilder builder(tree, 0);
+    behaviour->VirtualTypeTree(builder);
+    std::string dump;
+    std::function<void(const TypeTree&)> walk = [&](const TypeTree& node) {
+        dump += node.m_Name + ":" + node.m_Type + " ";
+        for (const TypeTree& child : node.m_Children)
+            walk(child);
+    };
+    walk(tree);
+    EXPECT_EQ(dump.rfind("Base:ScriptBehaviour ", 0), 0u) << dump;
+    EXPECT_NE(dump.find("m_Enabled:UInt8 m_Script:PPtr<ScriptAsset> m_FileID:int m_PathID:int "
+                        "m_Name:string Array:Array size:int data:char "),
+              std::string::npos)
+        << dump;
+
+    BlockMemoryCacheWriter writer(kMemTempAllocId);
+    StreamWriteTransfer write(0);
+    write.SetupWrite(writer);
+    behaviour->VirtualWrite(write);
+    write.CompleteWriting();
+
+    MemoryCacherReadBlocks reader(writer.GetBlocks(), (int32_t)writer.GetFileSize(), writer.GetCacheSize());
+    StreamReadTransfer read(0);
+    read.SetupRead(reader, 0, writer.GetFileSize());
+    ::ScriptBehaviour* copy = Object::Produce<::ScriptBehaviour>(kMemBaseObjectId);
+    copy->VirtualRead(read);
+    EXPECT_EQ(read.EndRead(), writer.GetFileSize());
+    EXPECT_EQ(copy->GetScript(), behaviour->GetScript());
+    EXPECT_EQ(copy->GetScriptClass(), GameClass("Lifecycle"));
+    ASSERT_NE(copy->GetInstance(), nullptr);
+    EXPECT_NE(copy->GetInstance(), behaviour->GetInstance());
+    EXPECT_EQ(TakeTrace(), (Strings{"Awake:A", "OnEnable:A"})); // reading calls nothing
 }
 
 // ---- messages and calls by name ----
