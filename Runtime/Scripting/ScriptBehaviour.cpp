@@ -6,6 +6,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Player/DelayedCallManager.h"
+#include "Runtime/Scripting/CoreManagedTypes.h"
 #include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
@@ -472,6 +473,17 @@ bool ScriptBehaviour::CallDisableForUnload()
     if (ScriptingMethodPtr onDisableInternal = GetMethod(kScriptMethodOnDisableInternal))
         CallMethodChecked(onDisableInternal);
     return IsInstanceAlive(instance);
+}
+
+ScriptingArrayPtr ScriptBehaviour::GetRequiredComponents(ScriptingClassPtr klass)
+{
+    const CoreManagedTypes* common = GetCoreManagedTypes();
+    ScriptingMethodPtr method = common != nullptr ? common->attributeHelperEngine_GetRequiredComponents : nullptr;
+    if (method == nullptr || klass == nullptr)
+        return nullptr;
+    ScriptingInvocation invocation(method);
+    invocation.AddObject(ScriptingClassGetSystemType(klass));
+    return reinterpret_cast<ScriptingArrayPtr>(invocation.Invoke());
 }
 
 // ---- life cycle ----

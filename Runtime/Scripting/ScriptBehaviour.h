@@ -116,6 +116,9 @@ public:
     bool CallDisableForUnload();
     // The render manager's call for its render-object list.
     void CallOnRenderObject();
+    // The component types the class requires (the managed
+    // AttributeHelperEngine.GetRequiredComponents); null when unknown.
+    static ScriptingArrayPtr GetRequiredComponents(ScriptingClassPtr klass);
 
     // ---- messages and calls by name (ScriptCalls.cpp) ----
     bool WillHandleMessage(int messageID);

@@ -76,6 +76,19 @@ System::Object* BehaviourTests::SetupCoroutine::InvokeMember(System::Object*, Sy
     return nullptr;
 }
 
+NABRIX_DEFINE_CLASS(BehaviourTests::AttributeHelperEngine, System::Object, ENGINE_, "VelmoEngine",
+                    "AttributeHelperEngine")
+{
+    b.Method<&BehaviourTests::AttributeHelperEngine::GetRequiredComponents>("GetRequiredComponents");
+}
+
+nabrix::ArrayOf<System::Type*>* BehaviourTests::AttributeHelperEngine::GetRequiredComponents(System::Type* klass)
+{
+    auto* types = nabrix::ArrayOf<System::Type*>::New(1);
+    (*types)[0] = klass;
+    return types;
+}
+
 // The managed members, as compiled code calls their internal calls.
 void BehaviourTests::Coroutine::ReleaseCoroutine()
 {

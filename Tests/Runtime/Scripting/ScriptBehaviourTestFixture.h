@@ -93,6 +93,13 @@ struct SetupCoroutine : System::Object
     static System::Object* InvokeMember(System::Object* behaviour, System::String* name, System::Object* variable);
 };
 
+// Every class requires exactly itself (enough to see the call arrive).
+struct AttributeHelperEngine : System::Object
+{
+    NABRIX_CLASS_BODY(AttributeHelperEngine);
+    static nabrix::ArrayOf<System::Type*>* GetRequiredComponents(System::Type* klass);
+};
+
 // ---- what the scripts record ----
 // "<event>:<game object name>" per call, in order.
 extern std::vector<std::string> g_Trace;

@@ -449,6 +449,16 @@ TEST_F(ScriptLifecycleTest, SerializedFormNamesTheScriptAndReadingBuildsTheInsta
     EXPECT_EQ(TakeTrace(), (Strings{"Awake:A", "OnEnable:A"})); // reading calls nothing
 }
 
+TEST_F(ScriptLifecycleTest, RequiredComponentsComeFromTheManagedAttributeHelper)
+{
+    ScriptingClassPtr klass = GameClass("Lifecycle");
+    ScriptingArrayPtr required = ::ScriptBehaviour::GetRequiredComponents(klass);
+    ASSERT_NE(required, nullptr);
+    ASSERT_EQ(ScriptingArrayLength(required), 1);
+    EXPECT_EQ(ScriptingClassFromSystemType(ScriptingArrayGetRef(required, 0)), klass);
+    EXPECT_EQ(::ScriptBehaviour::GetRequiredComponents(nullptr), nullptr);
+}
+
 // ---- messages and calls by name ----
 
 using ScriptMessageTest = ScriptBehaviourTest;
