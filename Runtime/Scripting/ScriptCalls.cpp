@@ -132,7 +132,8 @@ void ScriptBehaviour::HandleMessage(int messageID, MessageData& data)
     }
     ScriptingObjectPtr exception = nullptr;
     ScriptingObjectPtr result = invocation.Invoke(&exception);
-    if (exception == nullptr && result != nullptr)
+    // A handler that destroyed its own behaviour gets no coroutine.
+    if (exception == nullptr && result != nullptr && IsInstanceAlive(instance))
         TryCreateCoroutineFromResult(method, result);
 }
 
@@ -176,6 +177,7 @@ CoroutineRecord* ScriptBehaviour::CallMethodOrStartCoroutine(ScriptingMethodPtr 
         LogScriptingException(exception, ScriptingObjectGetInstanceID(instance));
         return nullptr;
     }
+    // A method that destroyed its own behaviour gets no coroutine.
     if (result == nullptr || !IsInstanceAlive(instance))
         return nullptr;
     return TryCreateCoroutineFromResult(method, result);

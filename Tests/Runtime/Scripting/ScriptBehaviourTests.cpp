@@ -120,6 +120,13 @@ struct Receiver : BehaviourTests::ScriptBehaviour
         Record("Hidden:1", this);
     }
     void OnCollisionEnter() { Record("OnCollisionEnter", this); }
+    // Destroys its game object, then hands back an iterator.
+    System::Collections::IEnumerator* Doomed()
+    {
+        Record("Doomed", this);
+        DestroyObjectWithChecks(NativeOf(this)->GetGameObjectPtr());
+        return Routine();
+    }
 };
 } // namespace BehaviourScripts
 
@@ -178,6 +185,7 @@ NABRIX_DEFINE_CLASS(Receiver, BehaviourTests::ScriptBehaviour, GAME_, "", "Recei
     b.Method<&Receiver::OnBehaviourTestObject>("OnBehaviourTestObject");
     b.Method<&Receiver::OnBehaviourTestHidden>("OnBehaviourTestHidden");
     b.Method<&Receiver::OnCollisionEnter>("OnCollisionEnter");
+    b.Method<&Receiver::Doomed>("Doomed");
 }
 } // namespace BehaviourScripts
 
@@ -516,6 +524,16 @@ TEST_F(ScriptMessageTest, SendMessageByNameWithArgumentsAndWrongSignatures)
     go->SetActive(false);
     EXPECT_FALSE(SendMessageToScripts(*go, "Hit", nullptr));
     EXPECT_EQ(TakeTrace(), Strings{});
+
+    // A receiver that destroys its game object ends the delivery (the second
+    // script is not called) and its iterator result starts nothing.
+    GameObject* doomed = MakeGameObject("X");
+    AddScript(*doomed, "Receiver");
+    AddScript(*doomed, "Receiver");
+    EXPECT_TRUE(SendMessageToScripts(*doomed, "Doomed", nullptr));
+    EXPECT_EQ(TakeTrace(), (Strings{"Doomed:X"}));
+    RunFrame();
+    EXPECT_EQ(WithoutFrameSteps(TakeTrace()), (Strings{"Frame"}));
 }
 
 TEST_F(ScriptMessageTest, RegisteredMessagesReachScriptsByTheirOptions)
