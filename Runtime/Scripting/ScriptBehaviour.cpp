@@ -124,7 +124,16 @@ void ScriptBehaviour::InitializeClass()
     InstallScriptBehaviourComponentHooks();
 }
 
-void ScriptBehaviour::CleanupClass() {}
+void ScriptBehaviour::CleanupClass()
+{
+    // The object model forgets how to bind scripts until the class is back.
+    ComponentScriptingHooks hooks = GetComponentScriptingHooks();
+    hooks.bindScript = nullptr;
+    hooks.getScriptClass = nullptr;
+    hooks.findScriptClassByName = nullptr;
+    hooks.getScriptClassName = nullptr;
+    SetComponentScriptingHooks(hooks);
+}
 
 void ScriptBehaviour::PreRegisterWithCallbacks()
 {

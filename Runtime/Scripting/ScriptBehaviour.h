@@ -48,8 +48,9 @@ public:
     ScriptBehaviour(MemoryLabel label, ObjectCreationMode mode);
     ~ScriptBehaviour() override;
 
-    // Class callbacks: the message handler (needs the message registry) and
-    // the renamed fields; the clean-up has nothing to free.
+    // Class callbacks: the message handler (needs the message registry), the
+    // renamed fields and the object model's script hooks; the clean-up
+    // removes the hooks.
     static void InitializeClass();
     static void CleanupClass();
     // Registers the class (after Behaviour) with its initialisation step.
