@@ -3,6 +3,7 @@
 // in which random slots are freed and refilled with a new size.
 #include "Runtime/Core/BaseAllocator.h"
 #include "Runtime/Core/DynamicHeapAllocator.h"
+#include "Runtime/Core/Mutex.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,6 +67,24 @@ void BM_SystemMallocFree(benchmark::State& state)
     Run(state, [](size_t size) { return std::malloc(size); }, [](void* block) { std::free(block); });
 }
 BENCHMARK(BM_SystemMallocFree);
+
+// The system heap behind the same lock the dynamic heap takes with locking on
+// (the engine's recursive Mutex around every call): what the lock itself costs.
+void BM_SystemMallocFreeLocked(benchmark::State& state)
+{
+    Mutex mutex;
+    Run(
+        state,
+        [&](size_t size) {
+            Mutex::AutoLock lock(mutex);
+            return std::malloc(size);
+        },
+        [&](void* block) {
+            Mutex::AutoLock lock(mutex);
+            std::free(block);
+        });
+}
+BENCHMARK(BM_SystemMallocFreeLocked);
 
 void BM_DynamicHeapAllocator(benchmark::State& state)
 {

@@ -54,6 +54,14 @@ private:
     class ScopedLock;
     PoolElement* ListFor(size_t roundedSize) { return roundedSize < m_SplitSize ? &m_Pools[0] : &m_Pools[1]; }
     PoolElement* FindPool(const void* address);
+    // The parts of Allocate and Deallocate beyond the most recently used
+    // pool: kept out of line so the common path stays small.
+    void* AllocateFromOtherPools(size_t size, int alignment, size_t roundedSize, PoolElement* list);
+    void DeallocateLarge(void* raw, size_t size);
+    // Statistics of one block, as BaseAllocator::RegisterAllocation and
+    // RegisterDeallocation, inline for the hot paths.
+    void CountAllocation(size_t size);
+    void CountDeallocation(size_t size);
     void Unlink(PoolElement* pool);
     void PushFront(PoolElement* list, PoolElement* pool);
     void ReleasePool(PoolElement* pool);

@@ -6,6 +6,7 @@
 #include "Runtime/Core/HeapBlock.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/TLSF.h"
+#include "Runtime/Core/TLSFImpl.h"
 
 #include <cstring>
 
@@ -65,12 +66,28 @@ template <class LLAlloc>
 size_t DynamicHeapAllocator<LLAlloc>::RoundedSize(size_t size, int alignment)
 {
     size_t r = size + static_cast<size_t>(alignment) - 1 + 4;
-    if (r > 32)
-    {
-        size_t granularity = size_t(1) << (63 - __builtin_clzll(r / 32));
-        r = (r + granularity - 1) & ~(granularity - 1);
-    }
-    return r;
+    // 2^floor(log2(r / 32)) from one bit scan, without a branch: up to 63
+    // (r | 32 scans as 5) the granularity is 1 and r stays as it is.
+    size_t granularity = size_t(1) << (58 - __builtin_clzll(r | 32));
+    return (r + granularity - 1) & ~(granularity - 1);
+}
+
+template <class LLAlloc>
+inline void DynamicHeapAllocator<LLAlloc>::CountAllocation(size_t size)
+{
+    m_AllocatedBytes += size;
+    m_OverheadBytes += HeapBlock::kOverhead;
+    if (m_AllocatedBytes > m_PeakAllocatedBytes)
+        m_PeakAllocatedBytes = m_AllocatedBytes;
+    ++m_NumAllocations;
+}
+
+template <class LLAlloc>
+inline void DynamicHeapAllocator<LLAlloc>::CountDeallocation(size_t size)
+{
+    m_AllocatedBytes -= size;
+    m_OverheadBytes -= HeapBlock::kOverhead;
+    --m_NumAllocations;
 }
 
 template <class LLAlloc>
@@ -95,13 +112,13 @@ void DynamicHeapAllocator<LLAlloc>::PushFront(PoolElement* list, PoolElement* po
 template <class LLAlloc>
 typename DynamicHeapAllocator<LLAlloc>::PoolElement* DynamicHeapAllocator<LLAlloc>::FindPool(const void* address)
 {
-    const char* p = static_cast<const char*>(address);
+    uintptr_t p = reinterpret_cast<uintptr_t>(address);
     for (PoolElement& head : m_Pools)
     {
         for (PoolElement* pool = head.next; pool != &head; pool = pool->next)
         {
-            const char* start = static_cast<const char*>(pool->memory);
-            if (p >= start && p < start + pool->size)
+            // One unsigned compare: addresses below the pool wrap to large offsets.
+            if (p - reinterpret_cast<uintptr_t>(pool->memory) < pool->size)
                 return pool;
         }
     }
@@ -109,7 +126,7 @@ typename DynamicHeapAllocator<LLAlloc>::PoolElement* DynamicHeapAllocator<LLAllo
 }
 
 template <class LLAlloc>
-void DynamicHeapAllocator<LLAlloc>::ReleasePool(PoolElement* pool)
+__attribute__((noinline)) void DynamicHeapAllocator<LLAlloc>::ReleasePool(PoolElement* pool)
 {
     Unlink(pool);
     TLSFDestroyPool(pool->tlsf);
@@ -128,12 +145,31 @@ void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t size, int alignment)
 
     size_t r = RoundedSize(size, alignment);
     PoolElement* list = ListFor(r);
-    void* raw = nullptr;
-    PoolElement* mostRecent = list->next != list ? list->next : nullptr;
-    if (mostRecent != nullptr)
-        raw = TLSFMalloc(mostRecent->tlsf, r);
+    PoolElement* pool = list->next;
+    if (__builtin_expect(pool != list, 1))
+    {
+        void* raw = TLSFDetail::Malloc(pool->tlsf, r);
+        if (__builtin_expect(raw != nullptr, 1))
+        {
+            pool->liveBlocks += 1;
+            pool->liveBytes += static_cast<int64_t>(size);
+            CountAllocation(size);
+            return HeapBlock::Write(raw, size, alignment);
+        }
+    }
+    return AllocateFromOtherPools(size, alignment, r, list);
+}
 
-    if (raw == nullptr && size < m_PoolSize / 4)
+// Called with the lock held, after the most recently used pool of the list
+// (if any) could not serve the request.
+template <class LLAlloc>
+__attribute__((noinline)) void* DynamicHeapAllocator<LLAlloc>::AllocateFromOtherPools(size_t size, int alignment,
+                                                                                    size_t r, PoolElement* list)
+{
+    void* raw = nullptr;
+    PoolElement* mostRecent = list->next != list ? list->next : nullptr; // already tried
+
+    if (size < m_PoolSize / 4)
     {
         // Older pools, least recently used first.
         for (PoolElement* pool = list->prev; pool != list && raw == nullptr; pool = pool->prev)
@@ -213,7 +249,7 @@ void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t size, int alignment)
     }
 
     void* user = HeapBlock::Write(raw, size, alignment);
-    RegisterAllocation(size, HeapBlock::kOverhead);
+    CountAllocation(size);
     if (large != nullptr)
         large->user = user;
     return user;
@@ -228,24 +264,30 @@ void DynamicHeapAllocator<LLAlloc>::Deallocate(void* block)
     size_t size = HeapBlock::Size(block);
     void* raw = HeapBlock::Raw(block);
     PoolElement* pool = FindPool(raw);
-    if (pool != nullptr)
+    if (__builtin_expect(pool == nullptr, 0))
     {
-        RegisterDeallocation(size, HeapBlock::kOverhead);
-        pool->liveBlocks -= 1;
-        pool->liveBytes -= static_cast<int64_t>(size);
-        TLSFFree(pool->tlsf, raw);
-        if (pool->liveBlocks == 0)
-            ReleasePool(pool);
+        DeallocateLarge(raw, size);
         return;
     }
+    CountDeallocation(size);
+    pool->liveBlocks -= 1;
+    pool->liveBytes -= static_cast<int64_t>(size);
+    TLSFDetail::Free(pool->tlsf, raw);
+    if (pool->liveBlocks == 0)
+        ReleasePool(pool);
+}
 
+// Called with the lock held for a block that no pool holds.
+template <class LLAlloc>
+__attribute__((noinline)) void DynamicHeapAllocator<LLAlloc>::DeallocateLarge(void* raw, size_t size)
+{
     Mutex::AutoLock listLock(m_Mutex);
     for (LargeAllocation** link = &m_LargeAllocations; *link != nullptr; link = &(*link)->next)
     {
         LargeAllocation* large = *link;
         if (large->raw != raw)
             continue;
-        RegisterDeallocation(size, HeapBlock::kOverhead);
+        CountDeallocation(size);
         *link = large->next;
         m_ReservedBytes -= large->size;
         LLAlloc::Free(raw);
@@ -284,8 +326,8 @@ void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* block, size_t size, int al
             char* data = static_cast<char*>(newRaw) + 4;
             if (newPad != oldPad)
                 std::memmove(data + newPad, data + oldPad, kept);
-            RegisterDeallocation(oldSize, HeapBlock::kOverhead);
-            RegisterAllocation(size, HeapBlock::kOverhead);
+            CountDeallocation(oldSize);
+            CountAllocation(size);
             return HeapBlock::Write(newRaw, size, alignment);
         }
     }
