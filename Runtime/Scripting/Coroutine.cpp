@@ -458,8 +458,15 @@ void ScriptBehaviour_CUSTOM_StopAllCoroutines(ScriptingObjectPtr self)
 
 void Coroutine_CUSTOM_ReleaseCoroutine(ScriptingObjectPtr self)
 {
-    if (self != nullptr)
-        ReleaseCoroutineFromManaged(CoroutineRecordOf(self));
+    if (self == nullptr)
+        return;
+    void** pointer = static_cast<void**>(FieldAddress(self, "m_Ptr"));
+    if (pointer == nullptr)
+        return;
+    ReleaseCoroutineFromManaged(static_cast<CoroutineRecord*>(*pointer));
+    // The object no longer refers to the record, so a second release (an
+    // explicit call, then the finalizer) finds nothing.
+    *pointer = nullptr;
 }
 } // namespace
 

@@ -187,6 +187,10 @@ void UnloadScene()
     }
     Object::Delete(g_Manager);
     g_Manager = nullptr;
+    // Coroutine objects the script dropped release their records when
+    // finalized.
+    nabrix::Collect();
+    nabrix::RunPendingFinalizers();
     DestroyMessageRegistry();
     Object::CleanupAllClasses();
     ClearComponentRequirementTables();

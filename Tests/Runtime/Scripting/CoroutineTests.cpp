@@ -415,6 +415,7 @@ TEST_F(CoroutineTest, ReleasingTheManagedCoroutineBeforeOrAfterItFinishes)
     CoroutineRecord* record = static_cast<CoroutineRecord*>(running->m_Ptr);
     running->ReleaseCoroutine();
     EXPECT_FALSE(record->hasManagedCoroutine);
+    EXPECT_EQ(running->m_Ptr, nullptr);
     EXPECT_EQ(m_Native->GetCoroutineCount(), 1);
     // Released after it finished: the record is deleted then.
     Coroutine* finished = driver->StartCoroutine(driver->Inner(nabrix::StringNewUtf8("late")));
@@ -424,7 +425,7 @@ TEST_F(CoroutineTest, ReleasingTheManagedCoroutineBeforeOrAfterItFinishes)
     EXPECT_EQ(m_Native->GetCoroutineCount(), 0);
     EXPECT_TRUE(static_cast<CoroutineRecord*>(finished->m_Ptr)->done);
     finished->ReleaseCoroutine();
+    EXPECT_EQ(finished->m_Ptr, nullptr);
     // A second release (the finalizer after an explicit call) finds nothing.
-    finished->m_Ptr = nullptr;
     finished->ReleaseCoroutine();
 }

@@ -229,6 +229,13 @@ void ScriptBehaviourTest::TearDown()
     }
     delete m_DelayedCalls;
     delete m_Time;
+    // Managed Coroutines the test let go of release their records in their
+    // finalizers, as the player loop would run them.
+    for (int i = 0; i < 3; i++)
+    {
+        nabrix::Collect();
+        nabrix::RunPendingFinalizers();
+    }
     objects.clear();
     Object::FindObjectsOfType(kClassIDObject, &objects);
     for (Object* object : objects)
