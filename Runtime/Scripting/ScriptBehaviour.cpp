@@ -5,6 +5,7 @@
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/ObjectSeams.h"
 #include "Runtime/Player/DelayedCallManager.h"
 #include "Runtime/Scripting/CoreManagedTypes.h"
 #include "Runtime/Scripting/Coroutine.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Serialization/TransferFlags.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Serialization/TypeTree.h"
 
@@ -87,6 +89,19 @@ void InstallScriptBehaviourComponentHooks()
     hooks.findScriptClassByName = &FindScriptClassByNameHook;
     hooks.getScriptClassName = &GetScriptClassNameHook;
     SetComponentScriptingHooks(hooks);
+}
+
+ScriptingObjectPtr InstanceIDToScriptingObjectForField(InstanceID instanceID, uint32_t transferFlags)
+{
+    if ((transferFlags & kOnLoadingThread) == 0)
+        return ScriptingWrapperForInstanceID(instanceID);
+    if (instanceID == 0)
+        return nullptr;
+    Object* object = Object::FindLoadedObjectLocked(instanceID);
+    const PersistentObjectHooks& persistent = GetPersistentObjectHooks();
+    if (object == nullptr && instanceID > 0 && persistent.readObjectForLoadingThread != nullptr)
+        object = persistent.readObjectForLoadingThread(instanceID);
+    return GetOrCreateScriptingWrapper(object);
 }
 
 ScriptBehaviour::ScriptBehaviour(MemoryLabel label, ObjectCreationMode mode)

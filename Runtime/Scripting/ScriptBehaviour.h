@@ -180,3 +180,9 @@ private:
 // The pairing of ScriptBehaviour with the object model's hooks for adding
 // script components (done when the class is initialised).
 void InstallScriptBehaviourComponentHooks();
+
+// What the script-field reader stores in an object-reference field: the
+// wrapper of the object of that identifier. With the transfer flag
+// kOnLoadingThread the object is looked up under the object-map lock and,
+// when not loaded, read for the loading thread without being integrated.
+ScriptingObjectPtr InstanceIDToScriptingObjectForField(InstanceID instanceID, uint32_t transferFlags);

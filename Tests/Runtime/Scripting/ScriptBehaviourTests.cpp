@@ -6,12 +6,14 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/ObjectSeams.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptCalls.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/CacheReader.h"
+#include "Runtime/Serialization/TransferFlags.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Support/LogCapture.h"
@@ -465,6 +467,41 @@ TEST_F(ScriptLifecycleTest, RequiredComponentsComeFromTheManagedAttributeHelper)
     ASSERT_EQ(ScriptingArrayLength(required), 1);
     EXPECT_EQ(ScriptingClassFromSystemType(ScriptingArrayGetRef(required, 0)), klass);
     EXPECT_EQ(::ScriptBehaviour::GetRequiredComponents(nullptr), nullptr);
+}
+
+namespace
+{
+Object* g_ReadForLoadingThread = nullptr;
+InstanceID g_ReadRequest = 0;
+Object* ReadForLoadingThread(InstanceID instanceID)
+{
+    g_ReadRequest = instanceID;
+    return g_ReadForLoadingThread;
+}
+} // namespace
+
+TEST_F(ScriptLifecycleTest, ObjectReferenceFieldsGetWrappersAlsoOnTheLoadingThread)
+{
+    GameObject* go = MakeGameObject("A");
+    Transform* transform = go->GetTransform();
+    ScriptingObjectPtr wrapper = InstanceIDToScriptingObjectForField(transform->GetInstanceID(), 0);
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(ScriptingObjectGetCachedPtr(wrapper), transform);
+    EXPECT_EQ(InstanceIDToScriptingObjectForField(transform->GetInstanceID(), kOnLoadingThread), wrapper);
+    EXPECT_EQ(InstanceIDToScriptingObjectForField(0, 0), nullptr);
+    EXPECT_EQ(InstanceIDToScriptingObjectForField(0, kOnLoadingThread), nullptr);
+
+    // Not loaded: read for the loading thread (here a stand-in object).
+    PersistentObjectHooks previous = GetPersistentObjectHooks();
+    PersistentObjectHooks hooks = previous;
+    hooks.readObjectForLoadingThread = &ReadForLoadingThread;
+    SetPersistentObjectHooks(hooks);
+    g_ReadForLoadingThread = MakeGameObject("B")->GetTransform();
+    ScriptingObjectPtr read = InstanceIDToScriptingObjectForField(4242, kOnLoadingThread);
+    SetPersistentObjectHooks(previous);
+    EXPECT_EQ(g_ReadRequest, 4242);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(ScriptingObjectGetCachedPtr(read), g_ReadForLoadingThread);
 }
 
 // ---- messages and calls by name ----
