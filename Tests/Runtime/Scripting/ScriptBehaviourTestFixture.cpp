@@ -36,6 +36,7 @@ NABRIX_DEFINE_CLASS(EngineObject, System::Object, ENGINE_, "VelmoEngine", "Objec
 }
 NABRIX_DEFINE_CLASS(BehaviourTests::Component, EngineObject, ENGINE_, "VelmoEngine", "Component") {}
 NABRIX_DEFINE_CLASS(BehaviourTests::Behaviour, BehaviourTests::Component, ENGINE_, "VelmoEngine", "Behaviour") {}
+NABRIX_DEFINE_CLASS(ScriptableObject, EngineObject, ENGINE_, "VelmoEngine", "ScriptableObject") {}
 NABRIX_DEFINE_CLASS(YieldInstruction, System::Object, ENGINE_, "VelmoEngine", "YieldInstruction") {}
 NABRIX_DEFINE_CLASS(WaitForSeconds, YieldInstruction, ENGINE_, "VelmoEngine", "WaitForSeconds")
 {

@@ -47,6 +47,10 @@ struct Behaviour : Component
 {
     NABRIX_CLASS_BODY(Behaviour);
 };
+struct ScriptableObject : EngineObject
+{
+    NABRIX_CLASS_BODY(ScriptableObject);
+};
 struct YieldInstruction : System::Object
 {
     NABRIX_CLASS_BODY(YieldInstruction);

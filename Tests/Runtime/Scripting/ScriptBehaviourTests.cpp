@@ -44,6 +44,17 @@ struct Lifecycle : BehaviourTests::ScriptBehaviour
     void LateUpdate() { Record("LateUpdate", this); }
     void OnDisable() { Record("OnDisable", this); }
     void OnDestroy() { Record("OnDestroy", this); }
+    void OnDidApplyAnimationProperties() { Record("Applied", this); }
+};
+// A scriptable object: no game object.
+struct Settings : BehaviourTests::ScriptableObject
+{
+    NABRIX_CLASS_BODY(Settings);
+    void Awake() { Record("Awake", this); }
+    void OnEnable() { Record("OnEnable", this); }
+    void OnDisable() { Record("OnDisable", this); }
+    void OnDisableINTERNAL() { Record("OnDisableINTERNAL", this); }
+    void OnDestroy() { Record("OnDestroy", this); }
 };
 // Only Start: started by the deferred call, never in a manager list.
 struct StartOnly : BehaviourTests::ScriptBehaviour
@@ -145,6 +156,15 @@ NABRIX_DEFINE_CLASS(Lifecycle, BehaviourTests::ScriptBehaviour, GAME_, "", "Life
     b.Method<&Lifecycle::LateUpdate>("LateUpdate");
     b.Method<&Lifecycle::OnDisable>("OnDisable");
     b.Method<&Lifecycle::OnDestroy>("OnDestroy");
+    b.Method<&Lifecycle::OnDidApplyAnimationProperties>("OnDidApplyAnimationProperties");
+}
+NABRIX_DEFINE_CLASS(Settings, BehaviourTests::ScriptableObject, GAME_, "", "Settings")
+{
+    b.Method<&Settings::Awake>("Awake");
+    b.Method<&Settings::OnEnable>("OnEnable");
+    b.Method<&Settings::OnDisable>("OnDisable");
+    b.Method<&Settings::OnDisableINTERNAL>("OnDisableINTERNAL");
+    b.Method<&Settings::OnDestroy>("OnDestroy");
 }
 NABRIX_DEFINE_CLASS(StartOnly, BehaviourTests::ScriptBehaviour, GAME_, "", "StartOnly")
 {
@@ -502,6 +522,39 @@ TEST_F(ScriptLifecycleTest, ObjectReferenceFieldsGetWrappersAlsoOnTheLoadingThre
     EXPECT_EQ(g_ReadRequest, 4242);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(ScriptingObjectGetCachedPtr(read), g_ReadForLoadingThread);
+}
+
+TEST_F(ScriptLifecycleTest, ScriptableObjectsAwakeWhenCreatedAndDisableWhenUnloadedOrDestroyed)
+{
+    ScriptAsset* asset = CreateScriptAssetForClass(GameClass("Settings"));
+    ASSERT_EQ(asset->GetScriptType(), 1);
+    ::ScriptBehaviour* settings = Object::Produce<::ScriptBehaviour>(kMemBaseObjectId);
+    settings->SetName("S");
+    settings->SetClass(GameClass("Settings"));
+    EXPECT_EQ(settings->GetScript(), PPtr<ScriptAsset>(asset));
+    settings->FinishCreation();
+    EXPECT_EQ(TakeTrace(), (Strings{"Awake:S", "OnEnable:S"}));
+    EXPECT_STREQ(settings->GetName(), "S");
+
+    EXPECT_TRUE(settings->CallDisableForUnload());
+    EXPECT_EQ(TakeTrace(), (Strings{"OnDisable:S", "OnDisableINTERNAL:S"}));
+
+    DestroyObjectWithChecks(settings);
+    EXPECT_EQ(TakeTrace(), (Strings{"OnDisable:S", "OnDisableINTERNAL:S", "OnDestroy:S"}));
+}
+
+TEST_F(ScriptLifecycleTest, AnimationAwakeAndCallsByName)
+{
+    GameObject* go = MakeGameObject("A");
+    ::ScriptBehaviour* behaviour = AddScript(*go, "Lifecycle");
+    TakeTrace();
+    // Woken after animation values were applied: only that callback.
+    behaviour->AwakeAfterLoad(0x10 | kActivateAwake);
+    EXPECT_EQ(TakeTrace(), (Strings{"Applied:A"}));
+
+    EXPECT_TRUE(behaviour->CallMethodByName("OnEnable"));
+    EXPECT_FALSE(behaviour->CallMethodByName("NoSuchMethod"));
+    EXPECT_EQ(TakeTrace(), (Strings{"OnEnable:A"}));
 }
 
 // ---- messages and calls by name ----
