@@ -56,11 +56,154 @@ void BindScriptHook(Velmo::Component* component, ScriptingClassPtr klass)
     ScriptBehaviour* behaviour = ObjectCast<ScriptBehaviour>(component);
     if (behaviour == nullptr || klass == nullptr)
         return;
-    // A class that no script asset names gets one, so its behaviours share
-    // an asset (and its execution order) like loaded ones.
-    if (GetScriptingManager() != nullptr && FindScriptByClass(klass) == nullptr)
-        CreateScriptAssetForClass(klass);
-    behaviour->SetClass(klass, nullptr);
+    // The class's script asset when there is one, else the class alone.
+    if (ScriptAsset* asset = FindScriptByClass(klass))
+        behaviour->SetScript(PPtr<ScriptAsset>(asset), nullptr);
+    else
+        behaviour->SetClass(klass, nullptr);
+}
+
+void SetAddError(std::string* error, const std::string& text)
+{
+    if (error != nullptr)
+        *error = text;
+}
+
+// Why a script asset of this status cannot be added (its name fills %s).
+const char* ScriptStatusRefusal(const ScriptAsset& asset)
+{
+    const int status = asset.GetScriptType();
+    if (status == kScriptTypeClassDoesNotExist)
+        return "Can't add script behaviour %s. The scripts file name does not match the name of the class defined in "
+               "the script!";
+    if (asset.IsEditorScript())
+        return "Can't add script behaviour %s because it is an editor script. To attach a script it needs to be "
+               "outside the 'Editor' folder.";
+    switch (status)
+    {
+    case kScriptTypeClassIsInterface:
+        return "Can't add script behaviour %s. The script can't be an interface!";
+    case kScriptTypeClassIsAbstract:
+        return "Can't add script behaviour %s. The script class can't be abstract!";
+    case kScriptTypeNotInitialized:
+        return "Script %s has not finished compilation yet. Please wait until compilation of the script has finished "
+               "and try again.";
+    case kScriptTypeClassIsGeneric:
+        return "Can't add script behaviour %s. Generic ScriptBehaviours are not supported!";
+    default:
+        return "Can't add script behaviour %s. The script needs to derive from ScriptBehaviour!";
+    }
+}
+
+// A managed static method of the attribute helper, called with the class's
+// System.Type.
+ScriptingObjectPtr CallAttributeHelper(ScriptingMethodPtr method, ScriptingClassPtr klass)
+{
+    if (method == nullptr || klass == nullptr)
+        return nullptr;
+    ScriptingInvocation invocation(method);
+    invocation.AddObject(ScriptingClassGetSystemType(klass));
+    return invocation.Invoke();
+}
+
+// The managed class standing for a component: its script class for a script
+// behaviour, else the class registered for its class identifier.
+ScriptingClassPtr ManagedClassOf(int32_t classID, ScriptingClassPtr scriptClass)
+{
+    if (scriptClass != nullptr)
+        return scriptClass;
+    ScriptingManager* manager = GetScriptingManager();
+    return manager != nullptr && Object::FindClassInfo(classID) != nullptr ? manager->ClassIDToScriptingClass(classID)
+                                                                          : nullptr;
+}
+
+bool IsClassOrDerived(ScriptingClassPtr klass, ScriptingClassPtr base)
+{
+    return klass != nullptr && (klass == base || ScriptingClassIsSubclassOf(klass, base));
+}
+
+// The script checks of adding a script component: its asset's status, the
+// single-inclusion rule and the components the script requires.
+bool CanAddScriptHook(GameObject& go, ScriptingClassPtr scriptClass, ComponentToAddList& toAdd,
+                      ComponentToAddList& pending, std::string* error)
+{
+    const char* scriptName = scriptClass != nullptr ? ScriptingClassGetName(scriptClass) : "";
+    if (ScriptAsset* asset = scriptClass != nullptr ? FindScriptByClass(scriptClass) : nullptr)
+    {
+        if (asset->GetScriptType() != kScriptTypeBehaviour)
+        {
+            SetAddError(error, FormatString(ScriptStatusRefusal(*asset), asset->GetName()));
+            return false;
+        }
+    }
+
+    const CoreManagedTypes* common = GetCoreManagedTypes();
+    if (common != nullptr && scriptClass != nullptr)
+    {
+        ScriptingClassPtr single = ScriptingClassFromSystemType(
+            CallAttributeHelper(common->attributeHelperEngine_GetParentTypeDisallowingMultipleInclusion, scriptClass));
+        for (int i = 0; single != nullptr && i < go.GetComponentCount(); i++)
+        {
+            if (go.GetComponentClassIDAtIndex(i) != kClassIDScriptBehaviour)
+                continue;
+            ScriptBehaviour* existing = ObjectCast<ScriptBehaviour>(go.GetComponentAtIndex(i));
+            ScriptingClassPtr existingClass = existing != nullptr ? existing->GetScriptClass() : nullptr;
+            if (!IsClassOrDerived(existingClass, single))
+                continue;
+            std::string text = FormatString("Can't add '%s' to %s because a '%s' is already added to the game object!",
+                                            scriptName, go.GetName(), ScriptingClassGetName(existingClass));
+            if (existingClass != single)
+                text += FormatString("\nA GameObject can only contain one '%s' component", ScriptingClassGetName(single));
+            SetAddError(error, text);
+            return false;
+        }
+
+        ScriptingArrayPtr required = reinterpret_cast<ScriptingArrayPtr>(
+            CallAttributeHelper(common->attributeHelperEngine_GetRequiredComponents, scriptClass));
+        const int count = ScriptingArrayLength(required);
+        for (int i = 0; i < count; i++)
+        {
+            ScriptingClassPtr type = ScriptingClassFromSystemType(ScriptingArrayGetRef(required, i));
+            if (type == nullptr)
+                continue;
+            bool present = false;
+            for (const ComponentToAdd& entry : pending)
+                present = present || IsClassOrDerived(ManagedClassOf(entry.classID, entry.scriptClass), type);
+            for (int c = 0; !present && c < go.GetComponentCount(); c++)
+            {
+                const int32_t classID = go.GetComponentClassIDAtIndex(c);
+                ScriptingClassPtr scriptOfComponent = nullptr;
+                if (classID == kClassIDScriptBehaviour)
+                {
+                    ScriptBehaviour* behaviour = ObjectCast<ScriptBehaviour>(go.GetComponentAtIndex(c));
+                    scriptOfComponent = behaviour != nullptr ? behaviour->GetScriptClass() : nullptr;
+                    present = IsClassOrDerived(scriptOfComponent, type);
+                }
+                else
+                    present = IsClassOrDerived(ManagedClassOf(classID, nullptr), type);
+            }
+            if (present)
+                continue;
+            int32_t requiredID = -1;
+            ScriptingClassPtr requiredScript = nullptr;
+            const int32_t engineID = Object::StringToClassID(ScriptingClassGetName(type));
+            if (CompareIgnoreCase(ScriptingClassGetNamespace(type), "VelmoEngine") == 0 && engineID >= 0 &&
+                Object::IsDerivedFromClassID(engineID, Velmo::Component::kClassID))
+                requiredID = engineID;
+            else if (FindScriptByClass(type) != nullptr)
+            {
+                requiredID = kClassIDScriptBehaviour;
+                requiredScript = type;
+            }
+            else
+                continue;
+            if (!CheckRequiredComponentClass(go, requiredID, error) ||
+                !CanAddComponent(go, requiredID, requiredScript, toAdd, pending, error))
+                return false;
+        }
+    }
+    toAdd.push_back(ComponentToAdd{kClassIDScriptBehaviour, scriptClass});
+    return true;
 }
 
 ScriptingClassPtr GetScriptClassHook(Velmo::Component* component)
@@ -84,6 +227,7 @@ std::string GetScriptClassNameHook(ScriptingClassPtr klass)
 void InstallScriptBehaviourComponentHooks()
 {
     ComponentScriptingHooks hooks = GetComponentScriptingHooks();
+    hooks.canAddScript = &CanAddScriptHook;
     hooks.bindScript = &BindScriptHook;
     hooks.getScriptClass = &GetScriptClassHook;
     hooks.findScriptClassByName = &FindScriptClassByNameHook;
@@ -143,6 +287,7 @@ void ScriptBehaviour::CleanupClass()
 {
     // The object model forgets how to bind scripts until the class is back.
     ComponentScriptingHooks hooks = GetComponentScriptingHooks();
+    hooks.canAddScript = nullptr;
     hooks.bindScript = nullptr;
     hooks.getScriptClass = nullptr;
     hooks.findScriptClassByName = nullptr;

@@ -80,14 +80,43 @@ System::Object* BehaviourTests::SetupCoroutine::InvokeMember(System::Object*, Sy
 NABRIX_DEFINE_CLASS(BehaviourTests::AttributeHelperEngine, System::Object, ENGINE_, "VelmoEngine",
                     "AttributeHelperEngine")
 {
-    b.Method<&BehaviourTests::AttributeHelperEngine::GetRequiredComponents>("GetRequiredComponents");
+    using A = BehaviourTests::AttributeHelperEngine;
+    b.Method<&A::GetRequiredComponents>("GetRequiredComponents");
+    b.Method<&A::GetParentTypeDisallowingMultipleInclusion>("GetParentTypeDisallowingMultipleInclusion");
 }
+
+namespace
+{
+System::Type* GameType(const char* name)
+{
+    ScriptingClassPtr klass = ScriptingClassFromName("BehaviourTestsGame.dll", "", name);
+    return static_cast<System::Type*>(ScriptingClassGetSystemType(klass));
+}
+} // namespace
 
 nabrix::ArrayOf<System::Type*>* BehaviourTests::AttributeHelperEngine::GetRequiredComponents(System::Type* klass)
 {
+    if (klass == GameType("NeedsHelper"))
+    {
+        auto* types = nabrix::ArrayOf<System::Type*>::New(3);
+        (*types)[0] = GameType("Helper");
+        (*types)[1] = nullptr;
+        (*types)[2] = GameType("Unlisted");
+        return types;
+    }
     auto* types = nabrix::ArrayOf<System::Type*>::New(1);
     (*types)[0] = klass;
     return types;
+}
+
+System::Type* BehaviourTests::AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(System::Type* klass)
+{
+    System::Type* unique = GameType("Unique");
+    if (klass == nullptr || unique == nullptr)
+        return nullptr;
+    return ScriptingClassIsSubclassOf(ScriptingClassFromSystemType(klass), ScriptingClassFromSystemType(unique))
+               ? unique
+               : nullptr;
 }
 
 // The managed members, as compiled code calls their internal calls.

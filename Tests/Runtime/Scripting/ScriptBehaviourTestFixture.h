@@ -97,11 +97,14 @@ struct SetupCoroutine : System::Object
     static System::Object* InvokeMember(System::Object* behaviour, System::String* name, System::Object* variable);
 };
 
-// Every class requires exactly itself (enough to see the call arrive).
+// The attribute answers of the test scripts: "NeedsHelper" requires
+// "Helper", null and "Unlisted"; every other class requires itself. Classes
+// from "Unique" down allow one "Unique" per game object.
 struct AttributeHelperEngine : System::Object
 {
     NABRIX_CLASS_BODY(AttributeHelperEngine);
     static nabrix::ArrayOf<System::Type*>* GetRequiredComponents(System::Type* klass);
+    static System::Type* GetParentTypeDisallowingMultipleInclusion(System::Type* klass);
 };
 
 // ---- what the scripts record ----

@@ -3,6 +3,7 @@
 // exceptions logged while the others run; messages and calls by name.
 #include "Tests/Runtime/Scripting/ScriptBehaviourTestFixture.h"
 
+#include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageHandler.h"
@@ -55,6 +56,29 @@ struct Settings : BehaviourTests::ScriptableObject
     void OnDisable() { Record("OnDisable", this); }
     void OnDisableINTERNAL() { Record("OnDisableINTERNAL", this); }
     void OnDestroy() { Record("OnDestroy", this); }
+};
+// Scripts for the add rules (see the attribute helper of the fixture).
+struct Unique : BehaviourTests::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(Unique);
+};
+struct UniqueChild : Unique
+{
+    NABRIX_CLASS_BODY(UniqueChild);
+};
+struct Helper : BehaviourTests::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(Helper);
+    void Awake() { Record("Awake:Helper"); }
+};
+struct NeedsHelper : BehaviourTests::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(NeedsHelper);
+    void Awake() { Record("Awake:NeedsHelper"); }
+};
+struct Unlisted : BehaviourTests::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(Unlisted);
 };
 // Only Start: started by the deferred call, never in a manager list.
 struct StartOnly : BehaviourTests::ScriptBehaviour
@@ -166,6 +190,17 @@ NABRIX_DEFINE_CLASS(Settings, BehaviourTests::ScriptableObject, GAME_, "", "Sett
     b.Method<&Settings::OnDisableINTERNAL>("OnDisableINTERNAL");
     b.Method<&Settings::OnDestroy>("OnDestroy");
 }
+NABRIX_DEFINE_CLASS(Unique, BehaviourTests::ScriptBehaviour, GAME_, "", "Unique") {}
+NABRIX_DEFINE_CLASS(UniqueChild, Unique, GAME_, "", "UniqueChild") {}
+NABRIX_DEFINE_CLASS(Helper, BehaviourTests::ScriptBehaviour, GAME_, "", "Helper")
+{
+    b.Method<&Helper::Awake>("Awake");
+}
+NABRIX_DEFINE_CLASS(NeedsHelper, BehaviourTests::ScriptBehaviour, GAME_, "", "NeedsHelper")
+{
+    b.Method<&NeedsHelper::Awake>("Awake");
+}
+NABRIX_DEFINE_CLASS(Unlisted, BehaviourTests::ScriptBehaviour, GAME_, "", "Unlisted") {}
 NABRIX_DEFINE_CLASS(StartOnly, BehaviourTests::ScriptBehaviour, GAME_, "", "StartOnly")
 {
     b.Method<&StartOnly::Start>("Start");
@@ -440,6 +475,7 @@ TEST_F(ScriptLifecycleTest, MissingScriptIsReportedAndTheBehaviourGetsNothing)
 
 TEST_F(ScriptLifecycleTest, SerializedFormNamesTheScriptAndReadingBuildsTheInstance)
 {
+    CreateScriptAssetForClass(GameClass("Lifecycle"));
     GameObject* go = MakeGameObject("A");
     ::ScriptBehaviour* behaviour = AddScript(*go, "Lifecycle");
     ASSERT_NE(behaviour->GetScriptAsset(), nullptr);
@@ -555,6 +591,54 @@ TEST_F(ScriptLifecycleTest, AnimationAwakeAndCallsByName)
     EXPECT_TRUE(behaviour->CallMethodByName("OnEnable"));
     EXPECT_FALSE(behaviour->CallMethodByName("NoSuchMethod"));
     EXPECT_EQ(TakeTrace(), (Strings{"OnEnable:A"}));
+}
+
+TEST_F(ScriptLifecycleTest, AddingScriptsFollowsTheirAssetsAttributesAndRequirements)
+{
+    struct Case
+    {
+        const char* existing;
+        const char* added;
+        const char* error;
+    };
+    const Case cases[] = {
+        {nullptr, "Settings", "Can't add script behaviour Settings. The script needs to derive from ScriptBehaviour!"},
+        {"Unique", "Unique", "Can't add 'Unique' to G because a 'Unique' is already added to the game object!"},
+        {"UniqueChild", "Unique",
+         "Can't add 'Unique' to G because a 'UniqueChild' is already added to the game object!\nA GameObject can "
+         "only contain one 'Unique' component"},
+        {"Lifecycle", "Unique", nullptr},
+    };
+    ScriptAsset* settings = CreateScriptAssetForClass(GameClass("Settings"));
+    settings->SetName("Settings");
+    for (const Case& c : cases)
+    {
+        GameObject* go = MakeGameObject("G");
+        if (c.existing != nullptr)
+            AddScript(*go, c.existing);
+        std::string error;
+        Velmo::Component* added = AddComponent(*go, kClassIDScriptBehaviour, GameClass(c.added), &error);
+        if (c.error != nullptr)
+        {
+            EXPECT_EQ(added, nullptr) << c.added;
+            EXPECT_EQ(error, c.error);
+        }
+        else
+            EXPECT_NE(added, nullptr) << error;
+        DestroyObjectWithChecks(go);
+    }
+
+    // A required script with an asset is added first; one without an asset
+    // and null entries are skipped.
+    CreateScriptAssetForClass(GameClass("Helper"));
+    GameObject* go = MakeGameObject("G");
+    TakeTrace();
+    std::string error;
+    ASSERT_NE(AddComponent(*go, kClassIDScriptBehaviour, GameClass("NeedsHelper"), &error), nullptr) << error;
+    EXPECT_EQ(TakeTrace(), (Strings{"Awake:Helper", "Awake:NeedsHelper"}));
+    ASSERT_EQ(go->GetComponentCount(), 3);
+    EXPECT_EQ(static_cast<::ScriptBehaviour*>(go->GetComponentAtIndex(1))->GetScriptClass(), GameClass("Helper"));
+    EXPECT_EQ(static_cast<::ScriptBehaviour*>(go->GetComponentAtIndex(2))->GetScriptClass(), GameClass("NeedsHelper"));
 }
 
 // ---- messages and calls by name ----
