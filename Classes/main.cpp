@@ -9,6 +9,7 @@
 #include "Platform/Host/PngFile.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 
 #include <csignal>
 #include <cstdio>
@@ -24,7 +25,9 @@ int main(int argc, char** argv)
     AppShellInit();
     if (EngineSetCommandLine(argc, argv) == 0)
         return -1;
-    // The managed runtime starts here once it exists.
+    // Internal calls are registered and the root domain created before any
+    // engine object can ask for a managed wrapper.
+    InitializeScriptingRuntime();
     NSLog("-> registered script modules %p\n", static_cast<const void*>(kRegisteredScriptModules));
     DisableGyroscopeFeature();
     std::signal(SIGPIPE, SIG_IGN);
