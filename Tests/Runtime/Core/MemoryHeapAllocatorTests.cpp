@@ -209,6 +209,9 @@ TEST(MemoryDefaultAllocatorTest, AddressMapCoversManyFourGiBRegions)
 {
     // More distinct high address words than a fixed table of five would hold:
     // every block is still recognised, none is misjudged.
+    // The regions are handed out once per run of the test (all freed at its end):
+    // start from the first again so --gtest_repeat finds them all.
+    RegionLowLevel::nextRegion = 0;
     VelmoDefaultAllocator<RegionLowLevel> heap("regions");
     std::vector<void*> blocks;
     for (int i = 0; i < 8; ++i)

@@ -356,7 +356,8 @@ TEST_F(InstanceIDTest, PersistentObjectsGoThroughTheHooks)
 
 TEST_F(InstanceIDTest, OtherThreadsResolveUnderTheLockOrAskTheLoadingThreadReader)
 {
-    static std::atomic<int> s_Reads{0};
+    static std::atomic<int> s_Reads;
+    s_Reads = 0; // the hook is captureless, so the counter is static: reset it for --gtest_repeat
     PersistentObjectHooks hooks;
     hooks.readObjectForLoadingThread = [](InstanceID) -> Object* {
         s_Reads++;
