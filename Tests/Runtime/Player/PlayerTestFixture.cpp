@@ -8,6 +8,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Tests/Support/EngineClassesForTesting.h"
 
 using Velmo::GameObject;
 
@@ -85,20 +86,7 @@ void TraceBehaviour::RemoveFromManager()
 
 void PlayerTest::SetUp()
 {
-    Object::CleanupAllClasses();
-    Object::StaticInitialize();
-    ClearComponentRequirementTables();
-    Object::PreRegister();
-    EditorExtension::PreRegister();
-    GameObject::PreRegister(&GameObject::InitializeClass, nullptr, &GameObject::CleanupClass);
-    Velmo::Component::PreRegister();
-    Transform::PreRegister();
-    Behaviour::PreRegister(&Behaviour::InitializeClass, nullptr, &Behaviour::CleanupClass);
-    TraceBehaviour::PreRegister(&InstallTraceHandlers);
-    Object::RegisterAllClasses();
-    CreateMessageRegistry();
-    Object::InitializeAllClasses();
-    BuildMessageTable();
+    StartEngineClasses([] { TraceBehaviour::PreRegister(&InstallTraceHandlers); });
 
     GetPlayerServices() = PlayerServices{};
     GetPlayerLoopCallbacks() = PlayerLoopCallbacks{};

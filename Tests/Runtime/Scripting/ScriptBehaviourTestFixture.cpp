@@ -3,9 +3,7 @@
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
-#include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandler.h"
-#include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/Behaviour.h"
 #include "Runtime/Player/DelayedCallManager.h"
@@ -14,12 +12,10 @@
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Scripting/InternalCallList.h"
-#include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Scripting/TextAsset.h"
-#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/EngineClassesForTesting.h"
 
 using namespace BehaviourTests;
 using Velmo::GameObject;
@@ -204,25 +200,7 @@ void RecordPresent()
 void ScriptBehaviourTest::SetUp()
 {
     m_PreviousImages = GetScriptingAssemblyImages();
-    Object::CleanupAllClasses();
-    Object::StaticInitialize();
-    ClearComponentRequirementTables();
-    Object::PreRegister();
-    EditorExtension::PreRegister();
-    GameObject::PreRegister(&GameObject::InitializeClass, nullptr, &GameObject::CleanupClass);
-    Velmo::Component::PreRegister();
-    Transform::PreRegister();
-    ::Behaviour::PreRegister(&::Behaviour::InitializeClass, nullptr, &::Behaviour::CleanupClass);
-    NamedObject::PreRegister();
-    ::TextAsset::PreRegister();
-    ScriptAsset::PreRegister();
-    ::ScriptBehaviour::PreRegisterWithCallbacks();
-    ScriptRuntimeManager::RegisterClassCallback();
-    Object::RegisterAllClasses();
-    GetManagerSlotTable().ResolveClassIDs();
-    CreateMessageRegistry();
-    Object::InitializeAllClasses();
-    BuildMessageTable();
+    StartScriptingEngineClasses();
 
     GetPlayerServices() = PlayerServices{};
     GetPlayerLoopCallbacks() = PlayerLoopCallbacks{};
@@ -233,14 +211,7 @@ void ScriptBehaviourTest::SetUp()
     m_Time = new TimeManager(&FakeClock);
     m_DelayedCalls = new DelayedCallManager();
 
-    {
-        // The test engine assembly lacks most of the engine's classes; their
-        // look-up errors are not what these tests are about.
-        LogCapture quiet;
-        m_Manager = Object::Produce<ScriptRuntimeManager>(kMemBaseObjectId);
-        m_Manager->GetAssemblyNames() = {ENGINE_ ".dll", "BehaviourTestsGame.dll"};
-        m_Manager->AwakeAfterLoad(0);
-    }
+    m_Manager = LoadScriptingManager(ENGINE_ ".dll", "BehaviourTestsGame.dll");
     g_Trace.clear();
 }
 
@@ -266,14 +237,7 @@ void ScriptBehaviourTest::TearDown()
         nabrix::Collect();
         nabrix::RunPendingFinalizers();
     }
-    objects.clear();
-    Object::FindObjectsOfType(kClassIDObject, &objects);
-    for (Object* object : objects)
-    {
-        if (object != m_Manager)
-            Object::Delete(object);
-    }
-    Object::Delete(m_Manager);
+    DeleteObjectsThenScriptingManager(m_Manager);
     m_Manager = nullptr;
     DestroyMessageRegistry();
     Object::CleanupAllClasses();

@@ -5,7 +5,7 @@
 #include "Runtime/Scripting/InternalCallList.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/EngineClassesForTesting.h"
 
 using namespace ObjectTests;
 
@@ -75,24 +75,12 @@ void ScriptObjectTest::SetUp()
     CreateMessageRegistry();
     BuildMessageTable();
 
-    m_Manager = Object::Produce<ScriptRuntimeManager>(kMemBaseObjectId);
-    m_Manager->GetAssemblyNames() = {ENGINE_ ".dll", "ObjectTestsGame.dll"};
-    {
-        LogCapture quiet; // the test assemblies lack most of the engine's common types
-        m_Manager->AwakeAfterLoad(0);
-    }
+    m_Manager = LoadScriptingManager(ENGINE_ ".dll", "ObjectTestsGame.dll");
 }
 
 void ScriptObjectTest::TearDown()
 {
-    std::vector<Object*> objects;
-    Object::FindObjectsOfType(kClassIDObject, &objects);
-    for (Object* object : objects)
-    {
-        if (object != m_Manager)
-            Object::Delete(object);
-    }
-    Object::Delete(m_Manager);
+    DeleteObjectsThenScriptingManager(m_Manager);
     m_Manager = nullptr;
     DestroyMessageRegistry();
     Object::CleanupAllClasses();

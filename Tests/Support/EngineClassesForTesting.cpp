@@ -1,0 +1,73 @@
+#include "Tests/Support/EngineClassesForTesting.h"
+
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/Behaviour.h"
+#include "Runtime/Scripting/ScriptAsset.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/TextAsset.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <vector>
+
+void StartEngineClasses(void (*preRegisterMore)(), bool resolveManagerSlots)
+{
+    using Velmo::GameObject;
+    Object::CleanupAllClasses();
+    Object::StaticInitialize();
+    ClearComponentRequirementTables();
+    Object::PreRegister();
+    EditorExtension::PreRegister();
+    GameObject::PreRegister(&GameObject::InitializeClass, nullptr, &GameObject::CleanupClass);
+    Velmo::Component::PreRegister();
+    Transform::PreRegister();
+    Behaviour::PreRegister(&Behaviour::InitializeClass, nullptr, &Behaviour::CleanupClass);
+    if (preRegisterMore != nullptr)
+        preRegisterMore();
+    Object::RegisterAllClasses();
+    if (resolveManagerSlots)
+        GetManagerSlotTable().ResolveClassIDs();
+    CreateMessageRegistry();
+    Object::InitializeAllClasses();
+    BuildMessageTable();
+}
+
+void StartScriptingEngineClasses()
+{
+    StartEngineClasses(
+        [] {
+            NamedObject::PreRegister();
+            TextAsset::PreRegister();
+            ScriptAsset::PreRegister();
+            ScriptBehaviour::PreRegisterWithCallbacks();
+            ScriptRuntimeManager::RegisterClassCallback();
+        },
+        true);
+}
+
+ScriptRuntimeManager* LoadScriptingManager(const char* engineAssembly, const char* gameAssembly)
+{
+    LogCapture quiet;
+    ScriptRuntimeManager* manager = Object::Produce<ScriptRuntimeManager>(kMemBaseObjectId);
+    manager->GetAssemblyNames() = {engineAssembly, gameAssembly};
+    manager->AwakeAfterLoad(0);
+    return manager;
+}
+
+void DeleteObjectsThenScriptingManager(ScriptRuntimeManager* manager)
+{
+    std::vector<Object*> objects;
+    Object::FindObjectsOfType(kClassIDObject, &objects);
+    for (Object* object : objects)
+    {
+        if (object != manager)
+            Object::Delete(object);
+    }
+    if (manager != nullptr)
+        Object::Delete(manager);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// A fresh engine class registry for the tests of the layers above the object
+// model (player, scripting, the shell with a scene), and the scripting
+// manager those with scripts load.
+class ScriptRuntimeManager;
+
+// Starts a fresh class registry: Object, EditorExtension, GameObject,
+// Component, Transform and Behaviour, then what preRegisterMore pre-registers;
+// registers them all (and resolves the game-manager slots' class identifiers
+// when asked), creates the message registry, initializes the classes and
+// builds the message table.
+void StartEngineClasses(void (*preRegisterMore)() = nullptr, bool resolveManagerSlots = false);
+
+// StartEngineClasses with what a scene with scripts needs on top: NamedObject,
+// TextAsset, ScriptAsset, ScriptBehaviour (with its scripting callbacks) and
+// the scripting manager, the manager slots resolved.
+void StartScriptingEngineClasses();
+
+// A scripting manager produced and loaded with the two assemblies (file
+// names, e.g. "GameEngine.dll"). Test engine assemblies lack most of the
+// engine's common classes; the look-up errors that causes are kept out of
+// the console.
+ScriptRuntimeManager* LoadScriptingManager(const char* engineAssembly, const char* gameAssembly);
+
+// Deletes every object but the scripting manager, then the manager (which
+// may be null).
+void DeleteObjectsThenScriptingManager(ScriptRuntimeManager* manager);
