@@ -2,38 +2,23 @@
 // headless as the player starts them, a game object with a test script made
 // from code while the first scene loads, its Start and a coroutine observed
 // over the first frames, and a clean exit.
-#include "Classes/AppShellInit.h"
-#include "Classes/UI/VelmoView.h"
-#include "Classes/Velmo/DisplayManager.h"
-#include "Classes/VelmoAppController.h"
-#include "Platform/Foundation/NSLog.h"
-#include "Platform/Foundation/NSRunLoop.h"
-#include "Platform/Host/PlatformHost.h"
 #include "Platform/Nabrix/Corlib/Corlib.h"
 #include "Platform/Nabrix/Coroutine.h"
-#include "Platform/UIKit/UIApplication.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
-#include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandler.h"
-#include "Runtime/Objects/NamedObject.h"
-#include "Runtime/Objects/Transform.h"
-#include "Runtime/Platform/iOS/EngineEntryPoints.h"
-#include "Runtime/Player/Behaviour.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Scripting/InternalCallList.h"
-#include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Scripting/TextAsset.h"
-#include "Tests/Support/EGLTestFixture.h"
+#include "Tests/Classes/HeadlessShellTestFixture.h"
+#include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/LogCapture.h"
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -127,8 +112,6 @@ NABRIX_DEFINE_CLASS(Spinner, ScriptBehaviour, "ScriptLoopGame", "", "Spinner")
 
 namespace
 {
-void Quiet(const std::string&) {}
-
 ScriptRuntimeManager* g_Manager = nullptr;
 std::vector<ScriptingImagePtr> g_PreviousImages;
 
@@ -141,31 +124,8 @@ void LoadSceneWithScript()
 {
     InitializeScriptingRuntime();
     g_PreviousImages = GetScriptingAssemblyImages();
-    Object::CleanupAllClasses();
-    Object::StaticInitialize();
-    ClearComponentRequirementTables();
-    Object::PreRegister();
-    EditorExtension::PreRegister();
-    Velmo::GameObject::PreRegister(&Velmo::GameObject::InitializeClass, nullptr, &Velmo::GameObject::CleanupClass);
-    Velmo::Component::PreRegister();
-    Transform::PreRegister();
-    ::Behaviour::PreRegister(&::Behaviour::InitializeClass, nullptr, &::Behaviour::CleanupClass);
-    NamedObject::PreRegister();
-    ::TextAsset::PreRegister();
-    ScriptAsset::PreRegister();
-    ::ScriptBehaviour::PreRegisterWithCallbacks();
-    ScriptRuntimeManager::RegisterClassCallback();
-    Object::RegisterAllClasses();
-    GetManagerSlotTable().ResolveClassIDs();
-    CreateMessageRegistry();
-    Object::InitializeAllClasses();
-    BuildMessageTable();
-    {
-        LogCapture quiet; // the small engine assembly lacks most common classes
-        g_Manager = Object::Produce<ScriptRuntimeManager>(kMemBaseObjectId);
-        g_Manager->GetAssemblyNames() = {ENGINE_ ".dll", "ScriptLoopGame.dll"};
-        g_Manager->AwakeAfterLoad(0);
-    }
+    StartScriptingEngineClasses();
+    g_Manager = LoadScriptingManager(ENGINE_ ".dll", "ScriptLoopGame.dll");
     Velmo::GameObject* go = CreateGameObject("Spinner", "Transform", nullptr);
     std::string error;
     AddComponent(*go, kClassIDScriptBehaviour, ScriptingClassFromName("ScriptLoopGame.dll", "", "Spinner"), &error);
@@ -178,14 +138,7 @@ void UnloadScene()
     Object::FindObjectsOfType(Velmo::GameObject::kClassID, &objects);
     for (Object* object : objects)
         DestroyObjectWithChecks(object);
-    objects.clear();
-    Object::FindObjectsOfType(kClassIDObject, &objects);
-    for (Object* object : objects)
-    {
-        if (object != g_Manager)
-            Object::Delete(object);
-    }
-    Object::Delete(g_Manager);
+    DeleteObjectsThenScriptingManager(g_Manager);
     g_Manager = nullptr;
     // Coroutine objects the script dropped release their records when
     // finalized.
@@ -198,19 +151,12 @@ void UnloadScene()
     SetScriptingAssemblyImages(g_PreviousImages);
 }
 
-class ScriptFrameLoopTest : public EGLTestFixture
+class ScriptFrameLoopTest : public HeadlessShellTest
 {
 protected:
     void SetUp() override
     {
-        EGLTestFixture::SetUp();
-        NSLogSetSink(Quiet);
-        static char name[] = "VelmoPlayer";
-        static char* argv[] = {name, nullptr};
-        AppShellInit();
-        EngineSetCommandLine(1, argv);
-        EngineSetPaused(false);
-        Host().SetCaptureFrames(true);
+        HeadlessShellTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadSceneWithScript;
         GetPlayerServices().unloadScene = &UnloadScene;
         LoopScripts::g_Events.clear();
@@ -220,25 +166,15 @@ protected:
     {
         GetPlayerServices().loadFirstLevel = nullptr;
         GetPlayerServices().unloadScene = nullptr;
-        DisplayManager::DestroyForTesting();
-        delete UIApplication::sharedApplication()->delegate();
-        UIApplication::sharedApplication()->setDelegate(nullptr);
-        NSRunLoop::mainRunLoop()->reset();
-        ResetShellRenderingStateForTesting();
-        NSLogSetSink(nullptr);
-        EGLTestFixture::TearDown();
+        HeadlessShellTest::TearDown();
     }
 };
 
 TEST_F(ScriptFrameLoopTest, StartAndACoroutineRunOverTheFirstFramesAndThePlayerExitsCleanly)
 {
     Host().SetFrameLimit(5);
-    static char name[] = "VelmoPlayer";
-    static char* argv[] = {name, nullptr};
     LogCapture log;
-    testing::internal::CaptureStdout();
-    const int result = UIApplicationMain(1, argv, nullptr, AppControllerClassName);
-    testing::internal::GetCapturedStdout();
+    const int result = RunPlayer();
     EXPECT_EQ(result, 0);
     // The player's shutdown unloaded the scene.
     EXPECT_EQ(g_Manager, nullptr);

@@ -5,13 +5,11 @@
 #include "Classes/UI/VelmoView.h"
 #include "Classes/VelmoAppController.h"
 #include "Classes/Velmo/DisplayManager.h"
-#include "Platform/Foundation/NSLog.h"
-#include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/Host/PlatformHost.h"
 #include "Platform/QuartzCore/CADisplayLink.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
-#include "Tests/Support/EGLTestFixture.h"
+#include "Tests/Classes/HeadlessShellTestFixture.h"
 
 #include <sstream>
 #include <string>
@@ -19,42 +17,15 @@
 
 namespace
 {
-void Quiet(const std::string&) {}
-
-class StartupTest : public EGLTestFixture
+class StartupTest : public HeadlessShellTest
 {
 protected:
-    void SetUp() override
-    {
-        EGLTestFixture::SetUp();
-        NSLogSetSink(Quiet);
-        static char name[] = "VelmoPlayer";
-        static char* argv[] = {name, nullptr};
-        AppShellInit();
-        EngineSetCommandLine(1, argv);
-        EngineSetPaused(false); // a previous case in this process left it paused
-        Host().SetCaptureFrames(true);
-    }
-
-    void TearDown() override
-    {
-        DisplayManager::DestroyForTesting();
-        delete UIApplication::sharedApplication()->delegate();
-        UIApplication::sharedApplication()->setDelegate(nullptr);
-        NSRunLoop::mainRunLoop()->reset();
-        ResetShellRenderingStateForTesting();
-        NSLogSetSink(nullptr);
-        EGLTestFixture::TearDown();
-    }
-
     // Runs the application loop; returns the "-> ...()" lines it printed.
     std::vector<std::string> RunApplication(int& result)
     {
-        static char name[] = "VelmoPlayer";
-        static char* argv[] = {name, nullptr};
-        testing::internal::CaptureStdout();
-        result = UIApplicationMain(1, argv, nullptr, AppControllerClassName);
-        std::istringstream out(testing::internal::GetCapturedStdout());
+        std::string printed;
+        result = RunPlayer(&printed);
+        std::istringstream out(printed);
         std::vector<std::string> events;
         for (std::string line; std::getline(out, line);)
             if (line.find("-> ") != std::string::npos)

@@ -1,0 +1,65 @@
+#pragma once
+// Header-only (the shell's test programs link the shell, the shared test
+// support library does not): a fixture with the whole shell set up to start
+// headless as the player starts it, on the EGL test host with its frames
+// captured and NSLog kept quiet, and everything the application loop leaves
+// behind (delegate, display manager, run loop, rendering state) cleared after
+// the test.
+#include "Classes/AppShellInit.h"
+#include "Classes/VelmoAppController.h"
+#include "Classes/Velmo/DisplayManager.h"
+#include "Platform/Foundation/NSLog.h"
+#include "Platform/Foundation/NSRunLoop.h"
+#include "Platform/Host/PlatformHost.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Tests/Support/EGLTestFixture.h"
+
+#include <string>
+
+class HeadlessShellTest : public EGLTestFixture
+{
+protected:
+    void SetUp() override
+    {
+        EGLTestFixture::SetUp();
+        NSLogSetSink(&Quiet);
+        AppShellInit();
+        EngineSetCommandLine(1, Argv());
+        EngineSetPaused(false); // a previous case in this process left it paused
+        Host().SetCaptureFrames(true);
+    }
+
+    void TearDown() override
+    {
+        DisplayManager::DestroyForTesting();
+        delete UIApplication::sharedApplication()->delegate();
+        UIApplication::sharedApplication()->setDelegate(nullptr);
+        NSRunLoop::mainRunLoop()->reset();
+        ResetShellRenderingStateForTesting();
+        NSLogSetSink(nullptr);
+        EGLTestFixture::TearDown();
+    }
+
+    // Runs the application loop as the player's main does; returns its exit
+    // code and what it printed to standard output.
+    static int RunPlayer(std::string* printed = nullptr)
+    {
+        testing::internal::CaptureStdout();
+        const int result = UIApplicationMain(1, Argv(), nullptr, AppControllerClassName);
+        std::string out = testing::internal::GetCapturedStdout();
+        if (printed != nullptr)
+            *printed = std::move(out);
+        return result;
+    }
+
+private:
+    static void Quiet(const std::string&) {}
+
+    static char** Argv()
+    {
+        static char name[] = "VelmoPlayer";
+        static char* argv[] = {name, nullptr};
+        return argv;
+    }
+};
