@@ -591,12 +591,8 @@ void ScriptBehaviour::InvokeUpdateEntry(int index)
             return;
     }
     ScriptingMethodPtr method = GetMethod(index);
-    if (method == nullptr || !IsGameObjectActive(*this))
-        return;
-    ScriptingInvocationNoArgs invocation(method);
-    invocation.object = instance;
-    invocation.objectInstanceID = GetInstanceID();
-    invocation.Invoke();
+    if (method != nullptr && IsGameObjectActive(*this))
+        CallMethodChecked(method);
 }
 
 void ScriptBehaviour::Update()
@@ -616,18 +612,7 @@ void ScriptBehaviour::LateUpdate()
 
 void ScriptBehaviour::CallOnRenderObject()
 {
-    ScriptingObjectPtr instance = GetInstance();
-    if (instance == nullptr)
-        return;
-    if (!m_DidStart)
-    {
-        RunFirstStart();
-        if (!IsInstanceAlive(instance))
-            return;
-    }
-    ScriptingMethodPtr method = GetMethod(kScriptMethodRenderObject);
-    if (method != nullptr && IsGameObjectActive(*this))
-        CallMethodChecked(method);
+    InvokeUpdateEntry(kScriptMethodRenderObject);
 }
 
 bool ScriptBehaviour::CallDisableForUnload()

@@ -147,7 +147,8 @@ public:
     int GetCoroutineCount() const;
 
 private:
-    // Update, FixedUpdate and LateUpdate.
+    // Update, FixedUpdate, LateUpdate and OnRenderObject: Start first when
+    // it has not run, then the method while the game object is active.
     void InvokeUpdateEntry(int index);
     void CallAwake();
     void AddToManagerLists();
