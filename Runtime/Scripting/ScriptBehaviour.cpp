@@ -620,6 +620,11 @@ bool ScriptBehaviour::CallDisableForUnload()
     ScriptingObjectPtr instance = GetInstance();
     if (GetScriptAsset() == nullptr || instance == nullptr || GetScriptType() != kScriptTypeScriptableObject)
         return true;
+    return CallOnDisableMethods(instance);
+}
+
+bool ScriptBehaviour::CallOnDisableMethods(ScriptingObjectPtr instance)
+{
     if (ScriptingMethodPtr onDisable = GetMethod(kScriptMethodOnDisable))
         CallMethodChecked(onDisable);
     if (!IsInstanceAlive(instance))
@@ -735,14 +740,7 @@ void ScriptBehaviour::RemoveFromManager()
     if (instance == nullptr)
         return;
     if (IsInstanceAlive(instance) && m_DidAwake)
-    {
-        if (ScriptingMethodPtr onDisable = GetMethod(kScriptMethodOnDisable))
-            CallMethodChecked(onDisable);
-        if (!IsInstanceAlive(instance))
-            return;
-        if (ScriptingMethodPtr onDisableInternal = GetMethod(kScriptMethodOnDisableInternal))
-            CallMethodChecked(onDisableInternal);
-    }
+        CallOnDisableMethods(instance);
     if (!IsInstanceAlive(instance))
         return;
     // Disabled before its first start: it starts when enabled again.
@@ -771,14 +769,7 @@ void ScriptBehaviour::BeforeDestroy()
     if (instance == nullptr || !m_DidAwake)
         return;
     if (GetScriptType() == kScriptTypeScriptableObject)
-    {
-        if (ScriptingMethodPtr onDisable = GetMethod(kScriptMethodOnDisable))
-            CallMethodChecked(onDisable);
-        if (!IsInstanceAlive(instance))
-            return;
-        if (ScriptingMethodPtr onDisableInternal = GetMethod(kScriptMethodOnDisableInternal))
-            CallMethodChecked(onDisableInternal);
-    }
+        CallOnDisableMethods(instance);
     if (!IsInstanceAlive(instance))
         return;
     if (ScriptingMethodPtr onDestroy = GetMethod(kScriptMethodOnDestroy))

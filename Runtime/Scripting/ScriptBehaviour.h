@@ -150,6 +150,9 @@ private:
     // Update, FixedUpdate, LateUpdate and OnRenderObject: Start first when
     // it has not run, then the method while the game object is active.
     void InvokeUpdateEntry(int index);
+    // OnDisable, then OnDisableInternal while the instance lives; whether it
+    // still lives.
+    bool CallOnDisableMethods(ScriptingObjectPtr instance);
     void CallAwake();
     void AddToManagerLists();
     void RebuildFromScript(ScriptingClassPtr klass, ScriptingObjectPtr instance);
