@@ -101,6 +101,7 @@ TEST_F(ShellStartupTest, UncaughtExceptionIsLoggedOnceThenChained)
     EXPECT_EQ(g_Logged[0].rfind("Uncaught exception: NSRangeException: index 3 beyond bounds\n", 0), 0u);
 
     g_Logged.clear();
+    g_PreviousCalls = 0;
     NSSetUncaughtExceptionHandler(PreviousHandler);
     InstallUncaughtExceptionLogger();
     UncaughtExceptionLogger(NSException("NSRangeException", "again"));
