@@ -79,8 +79,8 @@ bool HasExactAttribute(std::vector<nabrix::AttributeSpec>& specs, ScriptingClass
 {
     if (!attribute)
         return false;
-    for (const nabrix::AttributeSpec& spec : specs)
-        if (spec.klass == attribute)
+    for (const nabrix::AttributeSpec& entry : specs)
+        if (entry.klass == attribute)
             return true;
     return false;
 }

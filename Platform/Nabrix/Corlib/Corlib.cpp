@@ -325,23 +325,23 @@ Class* ClassFromSystemType(Object* type)
 void GetCustomAttributes(std::vector<AttributeSpec>& specs, std::vector<Object*>& out)
 {
     static std::mutex mutex;
-    for (AttributeSpec& spec : specs)
+    for (AttributeSpec& entry : specs)
     {
         std::unique_lock<std::mutex> lock(mutex);
-        Object* instance = GCHandleGetTarget(spec.instanceHandle);
+        Object* instance = GCHandleGetTarget(entry.instanceHandle);
         if (!instance)
         {
             lock.unlock();
-            instance = ObjectNew(spec.klass);
-            if (Method* ctor = FindMethod(spec.klass, ".ctor", 0))
+            instance = ObjectNew(entry.klass);
+            if (Method* ctor = FindMethod(entry.klass, ".ctor", 0))
                 ctor->invoker(ctor, instance, nullptr);
-            if (spec.init)
-                spec.init(instance);
+            if (entry.init)
+                entry.init(instance);
             lock.lock();
-            if (Object* raced = GCHandleGetTarget(spec.instanceHandle))
+            if (Object* raced = GCHandleGetTarget(entry.instanceHandle))
                 instance = raced;
             else
-                spec.instanceHandle = GCHandleNew(instance);
+                entry.instanceHandle = GCHandleNew(instance);
         }
         out.push_back(instance);
     }
