@@ -484,18 +484,30 @@ void Object::ClearLoadedInstanceIDs(InstanceID* instanceIDs, int count)
     }
 }
 
-int Object::FindObjectsOfType(int32_t classID, std::vector<Object*>* out, bool sorted)
+namespace
+{
+// Appends pick(entry) for every loaded object derived from classID (when out
+// is given) and returns how many there are.
+template <class T, class Pick>
+int CollectLoadedObjectsOfType(int32_t classID, std::vector<T>* out, Pick pick)
 {
     int count = 0;
-    size_t first = out ? out->size() : 0;
     for (const auto& entry : *g_InstanceIDMap)
     {
-        if (!IsDerivedFromClassID(entry.second->GetClassID(), classID))
+        if (!Object::IsDerivedFromClassID(entry.second->GetClassID(), classID))
             continue;
         count++;
         if (out)
-            out->push_back(entry.second);
+            out->push_back(pick(entry));
     }
+    return count;
+}
+} // namespace
+
+int Object::FindObjectsOfType(int32_t classID, std::vector<Object*>* out, bool sorted)
+{
+    size_t first = out ? out->size() : 0;
+    int count = CollectLoadedObjectsOfType(classID, out, [](const auto& entry) { return entry.second; });
     if (out && sorted)
         std::sort(out->begin() + (ptrdiff_t)first, out->end(),
                   [](const Object* a, const Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
@@ -504,16 +516,8 @@ int Object::FindObjectsOfType(int32_t classID, std::vector<Object*>* out, bool s
 
 int Object::FindInstanceIDsOfType(int32_t classID, std::vector<InstanceID>* out, bool sorted)
 {
-    int count = 0;
     size_t first = out ? out->size() : 0;
-    for (const auto& entry : *g_InstanceIDMap)
-    {
-        if (!IsDerivedFromClassID(entry.second->GetClassID(), classID))
-            continue;
-        count++;
-        if (out)
-            out->push_back(entry.first);
-    }
+    int count = CollectLoadedObjectsOfType(classID, out, [](const auto& entry) { return entry.first; });
     if (out && sorted)
         std::sort(out->begin() + (ptrdiff_t)first, out->end());
     return count;
