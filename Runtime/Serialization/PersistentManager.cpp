@@ -808,6 +808,19 @@ Object* PersistentManager::ReadObjectForLoadingThread(InstanceID instanceID)
     return object;
 }
 
+void PersistentManager::ReadObjectIntoActivationEntry(SerializedFile& file, int32_t localIdentifier,
+                                                      InstanceID instanceID, bool persistent,
+                                                      ActivationQueue::iterator entry, LoadProgressCounter* progress)
+{
+    file.ReadObject(localIdentifier, instanceID, kCreateObjectFromNonMainThread, persistent, entry->object);
+    if (progress != nullptr)
+        progress->Tick();
+    if (entry->object != nullptr)
+        entry->object->ThreadAwake();
+    Mutex::AutoLock activationLock(m_ActivationMutex);
+    entry->threadAwakeCompleted = true;
+}
+
 void PersistentManager::ReadObjectListForLoadingThread(const InstanceID* instanceIDs, int count,
                                                        LoadProgressCounter* progress)
 {
@@ -839,15 +852,7 @@ void PersistentManager::ReadObjectListForLoadingThread(const InstanceID* instanc
             Mutex::AutoLock activationLock(m_ActivationMutex);
             entry = AppendActivationEntry(id);
         }
-        file->ReadObject(key.localIdentifierInFile, id, kCreateObjectFromNonMainThread, true, entry->object);
-        if (progress != nullptr)
-            progress->Tick();
-        if (entry->object != nullptr)
-            entry->object->ThreadAwake();
-        {
-            Mutex::AutoLock activationLock(m_ActivationMutex);
-            entry->threadAwakeCompleted = true;
-        }
+        ReadObjectIntoActivationEntry(*file, key.localIdentifierInFile, id, true, entry, progress);
         PopActiveFile();
     }
     Mutex::AutoLock activationLock(m_ActivationMutex);
@@ -930,13 +935,7 @@ int PersistentManager::ReadFileObjectsForLoadingThread(const std::string& path, 
                 progress->Tick();
             continue;
         }
-        file->ReadObject(localIdentifiers[i], id, kCreateObjectFromNonMainThread, !preallocateIDs, entry->object);
-        if (progress != nullptr)
-            progress->Tick();
-        if (entry->object != nullptr)
-            entry->object->ThreadAwake();
-        Mutex::AutoLock activationLock(m_ActivationMutex);
-        entry->threadAwakeCompleted = true;
+        ReadObjectIntoActivationEntry(*file, localIdentifiers[i], id, !preallocateIDs, entry, progress);
     }
     PopActiveFile();
     {

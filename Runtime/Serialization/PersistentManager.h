@@ -201,6 +201,11 @@ protected:
     // cannot be opened. Caller holds the main mutex.
     SerializedFile* OpenFileOfInstanceID(InstanceID instanceID, FileObjectKey& key);
     ActivationQueue::iterator AppendActivationEntry(InstanceID instanceID);
+    // Loading thread: reads one object into its activation entry, counts it on
+    // progress, runs its ThreadAwake and marks the entry ready for Awake.
+    void ReadObjectIntoActivationEntry(SerializedFile& file, int32_t localIdentifier, InstanceID instanceID,
+                                       bool persistent, ActivationQueue::iterator entry,
+                                       LoadProgressCounter* progress);
     void ZeroQueuedAndLoaded(InstanceID* instanceIDs, int count);
     void IntegrateAndAwake(Object* object);
 
