@@ -368,6 +368,23 @@ namespace
 constexpr uint32_t kKindWeak = 0, kKindStrong = 1, kKindPinned = 2;
 constexpr size_t kBlockSize = 1024;
 
+// A freed slot's index when there is one, else the next new index (with a
+// new block from newBlock when the last one is full).
+template <class Slot, class NewBlock>
+size_t TakeSlotIndex(std::vector<uint32_t>& freeList, size_t& count, std::vector<Slot*>& blocks,
+                     NewBlock newBlock)
+{
+    if (!freeList.empty())
+    {
+        size_t index = freeList.back();
+        freeList.pop_back();
+        return index;
+    }
+    if (count % kBlockSize == 0)
+        blocks.push_back(newBlock());
+    return count++;
+}
+
 struct HandleTable
 {
     std::mutex mutex;
@@ -398,18 +415,8 @@ uint32_t GCHandleNew(Object* obj, bool pinned)
     EnsureCollector();
     HandleTable& t = Handles();
     std::lock_guard<std::mutex> lock(t.mutex);
-    size_t index;
-    if (!t.strongFree.empty())
-    {
-        index = t.strongFree.back();
-        t.strongFree.pop_back();
-    }
-    else
-    {
-        if (t.strongCount % kBlockSize == 0)
-            t.strongBlocks.push_back(static_cast<Object**>(GC_MALLOC_UNCOLLECTABLE(kBlockSize * sizeof(Object*))));
-        index = t.strongCount++;
-    }
+    size_t index = TakeSlotIndex(t.strongFree, t.strongCount, t.strongBlocks,
+                                 [] { return static_cast<Object**>(GC_MALLOC_UNCOLLECTABLE(kBlockSize * sizeof(Object*))); });
     *t.StrongSlot(index) = obj;
     return (uint32_t)((index + 1) << 3) | (pinned ? kKindPinned : kKindStrong);
 }
@@ -419,18 +426,8 @@ uint32_t GCHandleNewWeak(Object* obj)
     EnsureCollector();
     HandleTable& t = Handles();
     std::lock_guard<std::mutex> lock(t.mutex);
-    size_t index;
-    if (!t.weakFree.empty())
-    {
-        index = t.weakFree.back();
-        t.weakFree.pop_back();
-    }
-    else
-    {
-        if (t.weakCount % kBlockSize == 0)
-            t.weakBlocks.push_back(static_cast<GC_hidden_pointer*>(calloc(kBlockSize, sizeof(GC_hidden_pointer))));
-        index = t.weakCount++;
-    }
+    size_t index = TakeSlotIndex(t.weakFree, t.weakCount, t.weakBlocks,
+                                 [] { return static_cast<GC_hidden_pointer*>(calloc(kBlockSize, sizeof(GC_hidden_pointer))); });
     GC_hidden_pointer* slot = t.WeakSlot(index);
     *slot = obj ? GC_HIDE_POINTER(obj) : 0;
     if (obj)
