@@ -1,6 +1,7 @@
 #include "Runtime/Objects/ObjectSeams.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Tests/Runtime/Objects/ObjectTestClasses.h"
+#include "Tests/Support/FakeObjectFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -9,34 +10,13 @@
 
 namespace
 {
-// A stand-in for the persistent manager: objects "in files" by identifier,
-// read (produced under their identifier) when asked.
-struct FakeFiles
-{
-    std::map<InstanceID, int32_t> classByID;
-    std::vector<InstanceID> loads;
-};
-FakeFiles* g_Files = nullptr;
-
-Object* FakeLoadObject(InstanceID instanceID)
-{
-    g_Files->loads.push_back(instanceID);
-    auto it = g_Files->classByID.find(instanceID);
-    if (it == g_Files->classByID.end())
-        return nullptr;
-    return Object::Produce(it->second, instanceID, kTestObjectLabel, kCreateObjectDefault);
-}
-
 class PPtrTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
         SetUpFreshRegistryWithTestClasses();
-        g_Files = &m_Files;
-        PersistentObjectHooks hooks;
-        hooks.loadObject = &FakeLoadObject;
-        SetPersistentObjectHooks(hooks);
+        m_Files.Install();
     }
     void TearDown() override
     {
@@ -44,10 +24,9 @@ protected:
         Object::FindObjectsOfType(kClassIDObject, &alive);
         for (Object* object : alive)
             Object::Delete(object);
-        SetPersistentObjectHooks(PersistentObjectHooks());
-        g_Files = nullptr;
+        FakeObjectFiles::Uninstall();
     }
-    FakeFiles m_Files;
+    FakeObjectFiles m_Files;
 };
 
 TEST_F(PPtrTest, ResolvesLiveObjectsAndNullAfterDeletionWithoutAskingTheFiles)

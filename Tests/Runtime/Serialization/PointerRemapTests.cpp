@@ -6,6 +6,7 @@
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Runtime/Serialization/TransferTestClasses.h"
+#include "Tests/Support/FakeObjectFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -104,22 +105,6 @@ public:
     std::vector<Visit> visits;
 };
 
-struct FakeFiles
-{
-    std::map<InstanceID, int32_t> classByID;
-    std::vector<InstanceID> loads;
-};
-FakeFiles* g_Files = nullptr;
-
-Object* FakeLoadObject(InstanceID instanceID)
-{
-    g_Files->loads.push_back(instanceID);
-    auto it = g_Files->classByID.find(instanceID);
-    if (it == g_Files->classByID.end())
-        return nullptr;
-    return Object::Produce(it->second, instanceID, kTestObjectLabel, kCreateObjectDefault);
-}
-
 class PointerRemapTest : public testing::Test
 {
 protected:
@@ -128,10 +113,7 @@ protected:
         SetUpRegistryForTransferTests();
         RefHolder::PreRegister();
         Object::RegisterAllClasses();
-        g_Files = &m_Files;
-        PersistentObjectHooks hooks;
-        hooks.loadObject = &FakeLoadObject;
-        SetPersistentObjectHooks(hooks);
+        m_Files.Install();
     }
     void TearDown() override
     {
@@ -139,9 +121,8 @@ protected:
         Object::FindObjectsOfType(kClassIDObject, &alive);
         for (Object* object : alive)
             Object::Delete(object);
-        SetPersistentObjectHooks(PersistentObjectHooks());
+        FakeObjectFiles::Uninstall();
         SetFileReferenceConversions(nullptr, nullptr);
-        g_Files = nullptr;
     }
     RefHolder* Make() { return Object::Produce<RefHolder>(kTestObjectLabel); }
     // A holder whose references are 2, 4, 6/8, 10 and 12/14.
@@ -159,7 +140,7 @@ protected:
         holder->m_Numbers = {1, 2, 3};
         return holder;
     }
-    FakeFiles m_Files;
+    FakeObjectFiles m_Files;
 };
 
 TEST_F(PointerRemapTest, ReferenceFieldsDescribeThemselvesInTypeTrees)
