@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Objects/ComponentRequirement.h"
+#include "Tests/Support/TestGameObjects.h"
 
 using Velmo::Component;
 using Velmo::GameObject;
@@ -171,14 +172,7 @@ void SceneTest::TearDown()
 
 GameObject* SceneTest::MakeGameObject(const char* name, bool active)
 {
-    GameObject* go = Object::Produce<GameObject>(kMemBaseObjectId);
-    go->Reset();
-    go->SetName(name);
-    go->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
-    if (active)
-        go->Activate();
-    AddComponentUnchecked(*go, Transform::kClassID, nullptr, nullptr);
-    return go;
+    return MakeTestGameObject(name, active);
 }
 
 Transform* SceneTest::MakeTransform(const char* name, Transform* father, bool active)

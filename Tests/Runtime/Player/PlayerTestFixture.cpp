@@ -9,6 +9,7 @@
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Support/TestGameObjects.h"
 
 using Velmo::GameObject;
 
@@ -115,14 +116,7 @@ void PlayerTest::TearDown()
 
 GameObject* PlayerTest::MakeGameObject(const char* name, bool active)
 {
-    GameObject* go = Object::Produce<GameObject>(kMemBaseObjectId);
-    go->Reset();
-    go->SetName(name);
-    go->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
-    if (active)
-        go->Activate();
-    AddComponentUnchecked(*go, Transform::kClassID, nullptr, nullptr);
-    return go;
+    return MakeTestGameObject(name, active);
 }
 
 TraceBehaviour* PlayerTest::MakeBehaviour(const char* label, int queueIndex, bool active)
