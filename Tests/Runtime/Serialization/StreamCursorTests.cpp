@@ -1,6 +1,7 @@
 #include "Runtime/Serialization/CacheReader.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Tests/Runtime/Serialization/MemoryBlocks.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -11,19 +12,6 @@
 namespace
 {
 typedef std::vector<uint8_t> Bytes;
-
-struct MemoryBlocks
-{
-    MemoryBlocks(const Bytes& source, size_t blockSize) : data(source)
-    {
-        for (size_t at = 0; at < data.size() || at == 0; at += blockSize)
-            table.push_back(data.data() + at);
-        reader.reset(new MemoryCacherReadBlocks(table.data(), (int32_t)data.size(), blockSize));
-    }
-    Bytes data;
-    std::vector<uint8_t*> table;
-    std::unique_ptr<MemoryCacherReadBlocks> reader;
-};
 
 Bytes Counting(size_t n)
 {

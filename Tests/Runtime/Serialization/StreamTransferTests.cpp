@@ -1,6 +1,7 @@
 #include "Runtime/Serialization/CacheReader.h"
 #include "Runtime/Serialization/FileRelativePPtr.h"
 #include "Runtime/Serialization/TransferFunctions.h"
+#include "Tests/Runtime/Serialization/MemoryBlocks.h"
 #include "Tests/Runtime/Serialization/TransferTestClasses.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -32,20 +33,6 @@ Bytes WriteObject(Object& object, uint32_t flags = 0)
     transfer.CompleteWriting();
     return WrittenBytes(writer);
 }
-
-// Memory blocks of any size over a byte buffer.
-struct MemoryBlocks
-{
-    MemoryBlocks(const Bytes& source, size_t blockSize) : data(source)
-    {
-        for (size_t at = 0; at < data.size() || at == 0; at += blockSize)
-            table.push_back(data.data() + at);
-        reader.reset(new MemoryCacherReadBlocks(table.data(), (int32_t)data.size(), blockSize));
-    }
-    Bytes data;
-    std::vector<uint8_t*> table;
-    std::unique_ptr<MemoryCacherReadBlocks> reader;
-};
 
 // Reads object from [position, position + size); returns End's position.
 size_t ReadObject(Object& object, CacheReaderBase& cache, size_t position, size_t size, uint32_t flags = 0)
