@@ -1,7 +1,7 @@
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Serialization/TypeTree.h"
-#include "Tests/Runtime/Objects/ObjectStreamHelpers.h"
 #include "Tests/Runtime/Objects/ObjectTestClasses.h"
+#include "Tests/Support/ObjectStreamHelpers.h"
 
 #include <gtest/gtest.h>
 

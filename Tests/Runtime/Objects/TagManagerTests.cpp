@@ -1,9 +1,9 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Serialization/TypeTree.h"
-#include "Tests/Runtime/Objects/ObjectStreamHelpers.h"
 #include "Tests/Runtime/Objects/ObjectTestClasses.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ObjectStreamHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Runtime/Serialization/TransferTestClasses.h"
 #include "Tests/Support/FakeObjectFiles.h"
+#include "Tests/Support/ObjectStreamHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -61,25 +62,13 @@ const TypeTree& Child(const TypeTree& node, size_t index)
 
 Bytes WriteObject(Object& object, uint32_t flags = 0)
 {
-    BlockMemoryCacheWriter writer(kTestObjectLabel);
-    StreamWriteTransfer transfer(flags);
-    transfer.SetupWrite(writer);
-    object.VirtualWrite(transfer);
-    transfer.CompleteWriting();
-    Bytes bytes(writer.GetFileSize());
-    MemoryCacherReadBlocks reader(writer.GetBlocks(), (int32_t)writer.GetFileSize(), writer.GetCacheSize());
-    ReadFileCache(reader, bytes.data(), 0, bytes.size());
-    return bytes;
+    return WriteObjectToBytes(object, flags);
 }
 
 bool ReadObject(Object& object, Bytes bytes, uint32_t flags = 0)
 {
-    uint8_t* block = bytes.data();
-    MemoryCacherReadBlocks reader(&block, (int32_t)bytes.size(), bytes.empty() ? 1 : bytes.size());
-    StreamReadTransfer transfer(flags);
-    transfer.SetupRead(reader, 0, bytes.size());
-    object.VirtualRead(transfer);
-    return transfer.EndRead() == bytes.size() && !transfer.GetCachedReader().HasFailed();
+    bool failed = false;
+    return ReadObjectFromBytes(object, bytes, &failed, flags) == bytes.size() && !failed;
 }
 
 struct Visit
