@@ -2,6 +2,7 @@
 // lists, message sending and the repair after loading.
 #include "Runtime/Objects/GameObject.h"
 
+#include "Runtime/Core/IntrusiveListLinks.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Objects/ArrayEditing.h"
@@ -52,20 +53,12 @@ void UnlinkAll(ActiveListNode& head)
 
 void ActiveListNode::Unlink()
 {
-    if (next == nullptr)
-        return;
-    prev->next = next;
-    next->prev = prev;
-    prev = nullptr;
-    next = nullptr;
+    UnlinkListNode(*this);
 }
 
 void ActiveListNode::InsertBefore(ActiveListNode& head)
 {
-    prev = head.prev;
-    next = &head;
-    head.prev->next = this;
-    head.prev = this;
+    LinkListNodeBefore(*this, head);
 }
 
 ActiveGameObjectLists* GetActiveGameObjectLists()

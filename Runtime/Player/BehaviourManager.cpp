@@ -1,24 +1,17 @@
 #include "Runtime/Player/BehaviourManager.h"
 
+#include "Runtime/Core/IntrusiveListLinks.h"
 #include "Runtime/Player/Behaviour.h"
 
 void BehaviourListNode::Unlink()
 {
-    if (next == nullptr)
-        return;
-    prev->next = next;
-    next->prev = prev;
-    prev = nullptr;
-    next = nullptr;
+    UnlinkListNode(*this);
 }
 
 void BehaviourListNode::InsertBefore(BehaviourListNode& other)
 {
     Unlink();
-    prev = other.prev;
-    next = &other;
-    other.prev->next = this;
-    other.prev = this;
+    LinkListNodeBefore(*this, other);
 }
 
 void BaseBehaviourManager::ListHead::SpliceAllFrom(ListHead& other)
