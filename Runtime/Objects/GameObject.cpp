@@ -86,6 +86,18 @@ void GameObject::CleanupClass()
     DestroyMessageRegistry();
 }
 
+void GameObject::InstallMessageRegistry(int32_t classID, const ScriptMessageId& message, MessageHandlerFunction handler,
+                                        int parameterKind)
+{
+    ::InstallMessageHandler(classID, message, handler, parameterKind);
+}
+
+void GameObject::InstallDefaultMessageHandler(int32_t classID, MessageHandlerFunction handler,
+                                              MessageHandlesQuery query)
+{
+    ::InstallDefaultMessageHandler(classID, handler, query);
+}
+
 // ------------------------------------------------------------ life cycle
 
 GameObject::GameObject(MemoryLabel label, ObjectCreationMode mode)

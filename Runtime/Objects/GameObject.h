@@ -55,6 +55,16 @@ public:
     static void InitializeClass();
     static void CleanupClass();
 
+    // What the classes' InitializeClass callbacks call to install their
+    // message handlers (the message registry's InstallMessageHandler and
+    // InstallDefaultMessageHandler).
+    static void InstallMessageRegistry(int32_t classID, const ScriptMessageId& message,
+                                       void (*handler)(Object* receiver, int messageID, MessageData& data),
+                                       int parameterKind);
+    static void InstallDefaultMessageHandler(int32_t classID,
+                                             void (*handler)(Object* receiver, int messageID, MessageData& data),
+                                             bool (*query)(Object* receiver, int messageID, MessageData& data));
+
     void AwakeAfterLoad(int awakeMode) override;
     void CheckConsistency() override;
     void Reset() override;

@@ -1,4 +1,5 @@
 #include "Runtime/Objects/EditorExtension.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Tests/Runtime/Objects/ObjectTestClasses.h"
 #include "Tests/Support/LogCapture.h"
@@ -302,6 +303,22 @@ TEST_F(MessageRegistryTest, DerivedClassesTakeTheNearestBaseHandler)
         EXPECT_EQ(g_Received[0].receiver, receiver->GetInstanceID());
         EXPECT_EQ(g_Received[0].messageID, c.message->GetMessageID());
     }
+}
+
+TEST_F(MessageRegistryTest, GameObjectInstallCallsFillTheRegistry)
+{
+    Velmo::GameObject::InstallMessageRegistry(MsgBase::kClassID, kOnLayersChanged, &RecordingHandler<1>, 0);
+    Velmo::GameObject::InstallDefaultMessageHandler(MsgScriptLike::kClassID, &DefaultHandler, &HandlesQuery);
+    BuildMessageTable();
+    EXPECT_TRUE(Bit(MsgBase::kClassID, kOnLayersChanged));
+    EXPECT_FALSE(Bit(MsgBase::kClassID, kOnApplicationPause));
+    EXPECT_TRUE(Registry().HasEntry(MsgScriptLike::kClassID, kOnApplicationPause.GetMessageID()));
+
+    MsgBase* receiver = Object::Produce<MsgBase>(kTestObjectLabel);
+    MessageData data;
+    SendMessageToObject(receiver, kOnLayersChanged, data);
+    ASSERT_EQ(g_Received.size(), 1u);
+    EXPECT_EQ(g_Received[0].handler, "handler1");
 }
 
 TEST_F(MessageRegistryTest, ScriptClassesReceiveOnlyScriptMessagesThroughTheDefaultHandler)
