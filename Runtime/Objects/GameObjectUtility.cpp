@@ -70,8 +70,15 @@ GameObject* FatherGameObject(GameObject& go)
 
 void DestroyComponentWithChecks(Component& component, bool skipDependencyCheck)
 {
-    // A script behaviour whose destruction has begun is refused by its own
-    // class before it gets here (it knows its destruction state).
+    // A script behaviour whose OnDestroy may be running must not be deleted
+    // under it, with or without a game object.
+    const ComponentScriptingHooks& hooks = GetComponentScriptingHooks();
+    if (component.IsDerivedFrom(kClassIDScriptBehaviour) && hooks.isScriptDestructionBegun != nullptr &&
+        hooks.isScriptDestructionBegun(&component))
+    {
+        ErrorString(kDestroyMultipleTimes);
+        return;
+    }
     GameObject* go = component.GetGameObjectPtr();
     if (go == nullptr)
     {

@@ -222,6 +222,11 @@ std::string GetScriptClassNameHook(ScriptingClassPtr klass)
 {
     return ScriptingClassGetName(klass);
 }
+
+bool IsScriptDestructionBegunHook(Velmo::Component* component)
+{
+    return static_cast<ScriptBehaviour*>(component)->IsDestroying();
+}
 } // namespace
 
 void InstallScriptBehaviourComponentHooks()
@@ -232,6 +237,7 @@ void InstallScriptBehaviourComponentHooks()
     hooks.getScriptClass = &GetScriptClassHook;
     hooks.findScriptClassByName = &FindScriptClassByNameHook;
     hooks.getScriptClassName = &GetScriptClassNameHook;
+    hooks.isScriptDestructionBegun = &IsScriptDestructionBegunHook;
     SetComponentScriptingHooks(hooks);
 }
 
@@ -292,6 +298,7 @@ void ScriptBehaviour::CleanupClass()
     hooks.getScriptClass = nullptr;
     hooks.findScriptClassByName = nullptr;
     hooks.getScriptClassName = nullptr;
+    hooks.isScriptDestructionBegun = nullptr;
     SetComponentScriptingHooks(hooks);
 }
 
