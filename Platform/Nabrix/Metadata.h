@@ -19,6 +19,7 @@
 // types from the C++ types. See docs/managed-code.md.
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -445,7 +446,10 @@ public:
     FieldBuilder Constant(const char* name, T value, uint16_t flags = kFieldAttrPublic)
     {
         nabrix::Field* f = NewField(m_Class, name, TypeOf<T>(), flags | kFieldAttrStatic | kFieldAttrLiteral);
-        f->constant = (int64_t)value;
+        if constexpr (std::is_floating_point_v<T>)
+            std::memcpy(&f->constant, &value, sizeof value); // the value's bits, as the literal stores them
+        else
+            f->constant = (int64_t)value;
         return FieldBuilder(f);
     }
 
