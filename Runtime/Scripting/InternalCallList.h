@@ -33,9 +33,47 @@
     X(ScriptBehaviour_StopAllCoroutines, "VelmoEngine.ScriptBehaviour", "StopAllCoroutines", "()")           \
     X(Coroutine_ReleaseCoroutine, "VelmoEngine.Coroutine", "ReleaseCoroutine", "()")
 
+// VelmoEngine.Vector3, Quaternion, Matrix4x4, Mathf and Bounds (Runtime/Scripting/MathBindings.cpp)
+#define VELMO_MATH_INTERNAL_CALLS(X)                                                                         \
+    X(Vector3_INTERNAL_CALL_Slerp, "VelmoEngine.Vector3", "INTERNAL_CALL_Slerp",                             \
+      "(VelmoEngine.Vector3&,VelmoEngine.Vector3&,System.Single)")                                           \
+    X(Quaternion_INTERNAL_CALL_Inverse, "VelmoEngine.Quaternion", "INTERNAL_CALL_Inverse",                   \
+      "(VelmoEngine.Quaternion&)")                                                                           \
+    X(Quaternion_INTERNAL_CALL_Internal_ToEulerRad, "VelmoEngine.Quaternion",                                \
+      "INTERNAL_CALL_Internal_ToEulerRad", "(VelmoEngine.Quaternion&)")                                      \
+    X(Quaternion_INTERNAL_CALL_Internal_FromEulerRad, "VelmoEngine.Quaternion",                              \
+      "INTERNAL_CALL_Internal_FromEulerRad", "(VelmoEngine.Vector3&)")                                       \
+    X(Matrix4x4_INTERNAL_CALL_Inverse, "VelmoEngine.Matrix4x4", "INTERNAL_CALL_Inverse",                     \
+      "(VelmoEngine.Matrix4x4&)")                                                                            \
+    X(Matrix4x4_INTERNAL_CALL_Transpose, "VelmoEngine.Matrix4x4", "INTERNAL_CALL_Transpose",                 \
+      "(VelmoEngine.Matrix4x4&)")                                                                            \
+    X(Matrix4x4_INTERNAL_CALL_Invert, "VelmoEngine.Matrix4x4", "INTERNAL_CALL_Invert",                       \
+      "(VelmoEngine.Matrix4x4&,VelmoEngine.Matrix4x4&)")                                                     \
+    X(Matrix4x4_get_isIdentity, "VelmoEngine.Matrix4x4", "get_isIdentity", "()")                             \
+    X(Matrix4x4_INTERNAL_CALL_TRS, "VelmoEngine.Matrix4x4", "INTERNAL_CALL_TRS",                             \
+      "(VelmoEngine.Vector3&,VelmoEngine.Quaternion&,VelmoEngine.Vector3&)")                                 \
+    X(Matrix4x4_Ortho, "VelmoEngine.Matrix4x4", "Ortho",                                                     \
+      "(System.Single,System.Single,System.Single,System.Single,System.Single,System.Single)")               \
+    X(Matrix4x4_Perspective, "VelmoEngine.Matrix4x4", "Perspective",                                         \
+      "(System.Single,System.Single,System.Single,System.Single)")                                           \
+    X(Mathf_NextPowerOfTwo, "VelmoEngine.Mathf", "NextPowerOfTwo", "(System.Int32)")                         \
+    X(Bounds_INTERNAL_CALL_Internal_Contains, "VelmoEngine.Bounds", "INTERNAL_CALL_Internal_Contains",       \
+      "(VelmoEngine.Bounds&,VelmoEngine.Vector3&)")                                                          \
+    X(Bounds_INTERNAL_CALL_Internal_SqrDistance, "VelmoEngine.Bounds", "INTERNAL_CALL_Internal_SqrDistance", \
+      "(VelmoEngine.Bounds&,VelmoEngine.Vector3&)")                                                          \
+    X(Bounds_INTERNAL_CALL_Internal_IntersectRay, "VelmoEngine.Bounds", "INTERNAL_CALL_Internal_IntersectRay", \
+      "(VelmoEngine.Ray&,VelmoEngine.Bounds&,System.Single&)")
+
+// VelmoEngine.LayerMask (Runtime/Scripting/LayerMaskBindings.cpp)
+#define VELMO_LAYERMASK_INTERNAL_CALLS(X)                                                                    \
+    X(LayerMask_LayerToName, "VelmoEngine.LayerMask", "LayerToName", "(System.Int32)")                       \
+    X(LayerMask_NameToLayer, "VelmoEngine.LayerMask", "NameToLayer", "(System.String)")
+
 #define VELMO_ENGINE_INTERNAL_CALLS(X) /* API areas add their lists here */                                  \
     VELMO_TEXTASSET_INTERNAL_CALLS(X)                                                                    \
-    VELMO_COROUTINE_INTERNAL_CALLS(X)
+    VELMO_COROUTINE_INTERNAL_CALLS(X)                                                                    \
+    VELMO_MATH_INTERNAL_CALLS(X)                                                                         \
+    VELMO_LAYERMASK_INTERNAL_CALLS(X)
 
 // ---- pieces generated from a list ----
 
