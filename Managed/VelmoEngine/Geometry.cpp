@@ -212,7 +212,8 @@ bool Bounds::INTERNAL_CALL_Internal_IntersectRay(Ray& ray, Bounds& bounds, float
 
 bool Bounds::op_Equality(Bounds lhs, Bounds rhs)
 {
-    return Vector3::op_Equality(lhs.m_Center, rhs.m_Center) && Vector3::op_Equality(lhs.m_Extents, rhs.m_Extents);
+    return Vector3::op_Equality(lhs.m_Center, rhs.m_Center) &&
+           Vector3::op_Equality(lhs.m_Extents, rhs.m_Extents);
 }
 
 bool Bounds::op_Inequality(Bounds lhs, Bounds rhs)
@@ -332,7 +333,8 @@ System::String* Rect::ToString()
 
 int32_t Rect::GetHashCode()
 {
-    return SingleHash(m_XMin) ^ (SingleHash(m_Width) << 2) ^ (SingleHash(m_YMin) >> 2) ^ (SingleHash(m_Height) >> 1);
+    return SingleHash(m_XMin) ^ (SingleHash(m_Width) << 2) ^ (SingleHash(m_YMin) >> 2) ^
+           (SingleHash(m_Height) >> 1);
 }
 
 bool Rect::Equals(System::Object* other)
@@ -340,8 +342,8 @@ bool Rect::Equals(System::Object* other)
     if (other == nullptr || other->klass != StaticClass())
         return false;
     auto* r = static_cast<Rect*>(nabrix::Unbox(other));
-    return SingleEquals(m_XMin, r->m_XMin) && SingleEquals(m_YMin, r->m_YMin) && SingleEquals(m_Width, r->m_Width) &&
-           SingleEquals(m_Height, r->m_Height);
+    return SingleEquals(m_XMin, r->m_XMin) && SingleEquals(m_YMin, r->m_YMin) &&
+           SingleEquals(m_Width, r->m_Width) && SingleEquals(m_Height, r->m_Height);
 }
 
 // ---------------------------------------------------------------- Ray, Ray2D

@@ -116,4 +116,4 @@ struct Plane
     float get_distance() { return m_Distance; }
     bool Raycast(Ray ray, float& enter);
 };
-}
+} // namespace VelmoEngine

@@ -72,7 +72,7 @@ bool TrackedReference::Equals(System::Object* o)
 
 int32_t TrackedReference::GetHashCode()
 {
-    return (int32_t)(uint32_t)reinterpret_cast<uintptr_t>(m_Ptr);
+    return (int32_t)(uint32_t) reinterpret_cast<uintptr_t>(m_Ptr);
 }
 
 NABRIX_DEFINE_CLASS(VelmoString, System::Object, "VelmoEngine", "VelmoEngine", "VelmoString")

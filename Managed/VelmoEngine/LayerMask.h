@@ -35,4 +35,4 @@ struct VelmoString : System::Object
     NABRIX_CLASS_BODY(VelmoString);
     static System::String* Format(System::String* fmt, nabrix::ArrayOf<System::Object*>* args);
 };
-}
+} // namespace VelmoEngine

@@ -37,8 +37,8 @@ struct Mathf
     static float Sign(float f) { return f < 0.0f ? -1.0f : 1.0f; }
     static float MoveTowards(float current, float target, float maxDelta);
     static float SmoothStep(float from, float to, float t);
-    static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
-                            float deltaTime);
+    static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
+                            float maxSpeed, float deltaTime);
     static float Repeat(float t, float length);
     static float InverseLerp(float from, float to, float value);
     static float DeltaAngle(float current, float target);
@@ -83,4 +83,4 @@ struct Color32
     static Color op_Implicit(Color32 c);
     System::String* ToString();
 };
-}
+} // namespace VelmoEngine

@@ -69,7 +69,8 @@ Quaternion Quaternion::Inverse(Quaternion rotation)
 
 Quaternion Quaternion::INTERNAL_CALL_Inverse(Quaternion& rotation)
 {
-    static nabrix::InternalCall<Quaternion(Quaternion*)> icall(kInternalCallLookup_Quaternion_INTERNAL_CALL_Inverse);
+    static nabrix::InternalCall<Quaternion(Quaternion*)> icall(
+        kInternalCallLookup_Quaternion_INTERNAL_CALL_Inverse);
     return icall(&rotation);
 }
 
@@ -207,7 +208,8 @@ NABRIX_DEFINE_VALUETYPE(Matrix4x4, "VelmoEngine", "VelmoEngine", "Matrix4x4")
     b.Method<&M::Invert>("Invert");
     b.Method<&M::INTERNAL_CALL_Invert>("INTERNAL_CALL_Invert", kIcallFlags).Attribute<WrapperlessIcall>();
     b.Method<&M::Transpose>("Transpose");
-    b.Method<&M::INTERNAL_CALL_Transpose>("INTERNAL_CALL_Transpose", kIcallFlags).Attribute<WrapperlessIcall>();
+    b.Method<&M::INTERNAL_CALL_Transpose>("INTERNAL_CALL_Transpose", kIcallFlags)
+        .Attribute<WrapperlessIcall>();
     b.Method<&M::get_transpose>("get_transpose");
     b.Method<&M::get_isIdentity>("get_isIdentity").Attribute<WrapperlessIcall>();
     b.Method<&M::Ortho>("Ortho").Attribute<WrapperlessIcall>();
@@ -300,9 +302,10 @@ Matrix4x4 Matrix4x4::op_Multiply(Matrix4x4 lhs, Matrix4x4 rhs)
     Matrix4x4 result;
     for (int32_t r = 0; r < 4; ++r)
         for (int32_t c = 0; c < 4; ++c)
-            result.set_Item(r, c,
-                            lhs.get_Item(r, 0) * rhs.get_Item(0, c) + lhs.get_Item(r, 1) * rhs.get_Item(1, c) +
-                                lhs.get_Item(r, 2) * rhs.get_Item(2, c) + lhs.get_Item(r, 3) * rhs.get_Item(3, c));
+            result.set_Item(
+                r, c,
+                lhs.get_Item(r, 0) * rhs.get_Item(0, c) + lhs.get_Item(r, 1) * rhs.get_Item(1, c) +
+                    lhs.get_Item(r, 2) * rhs.get_Item(2, c) + lhs.get_Item(r, 3) * rhs.get_Item(3, c));
     return result;
 }
 
@@ -375,7 +378,8 @@ Matrix4x4 Matrix4x4::Inverse(Matrix4x4 m)
 
 Matrix4x4 Matrix4x4::INTERNAL_CALL_Inverse(Matrix4x4& m)
 {
-    static nabrix::InternalCall<Matrix4x4(Matrix4x4*)> icall(kInternalCallLookup_Matrix4x4_INTERNAL_CALL_Inverse);
+    static nabrix::InternalCall<Matrix4x4(Matrix4x4*)> icall(
+        kInternalCallLookup_Matrix4x4_INTERNAL_CALL_Inverse);
     return icall(&m);
 }
 
@@ -391,7 +395,8 @@ bool Matrix4x4::Invert(Matrix4x4 inMatrix, Matrix4x4& dest)
 
 bool Matrix4x4::INTERNAL_CALL_Invert(Matrix4x4& inMatrix, Matrix4x4& dest)
 {
-    static nabrix::InternalCall<bool(Matrix4x4*, Matrix4x4*)> icall(kInternalCallLookup_Matrix4x4_INTERNAL_CALL_Invert);
+    static nabrix::InternalCall<bool(Matrix4x4*, Matrix4x4*)> icall(
+        kInternalCallLookup_Matrix4x4_INTERNAL_CALL_Invert);
     return icall(&inMatrix, &dest);
 }
 
@@ -402,7 +407,8 @@ Matrix4x4 Matrix4x4::Transpose(Matrix4x4 m)
 
 Matrix4x4 Matrix4x4::INTERNAL_CALL_Transpose(Matrix4x4& m)
 {
-    static nabrix::InternalCall<Matrix4x4(Matrix4x4*)> icall(kInternalCallLookup_Matrix4x4_INTERNAL_CALL_Transpose);
+    static nabrix::InternalCall<Matrix4x4(Matrix4x4*)> icall(
+        kInternalCallLookup_Matrix4x4_INTERNAL_CALL_Transpose);
     return icall(&m);
 }
 
@@ -427,7 +433,8 @@ Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, flo
 
 Matrix4x4 Matrix4x4::Perspective(float fov, float aspect, float zNear, float zFar)
 {
-    static nabrix::InternalCall<Matrix4x4(float, float, float, float)> icall(kInternalCallLookup_Matrix4x4_Perspective);
+    static nabrix::InternalCall<Matrix4x4(float, float, float, float)> icall(
+        kInternalCallLookup_Matrix4x4_Perspective);
     return icall(fov, aspect, zNear, zFar);
 }
 
@@ -452,8 +459,8 @@ System::String* Matrix4x4::ToString(System::String* format)
 
 int32_t Matrix4x4::GetHashCode()
 {
-    return GetColumn(0).GetHashCode() ^ (GetColumn(1).GetHashCode() << 2) ^ (GetColumn(2).GetHashCode() >> 2) ^
-           (GetColumn(3).GetHashCode() >> 1);
+    return GetColumn(0).GetHashCode() ^ (GetColumn(1).GetHashCode() << 2) ^
+           (GetColumn(2).GetHashCode() >> 2) ^ (GetColumn(3).GetHashCode() >> 1);
 }
 
 bool Matrix4x4::Equals(System::Object* other)

@@ -79,4 +79,4 @@ struct Matrix4x4
     int32_t GetHashCode();
     bool Equals(System::Object* other);
 };
-}
+} // namespace VelmoEngine

@@ -3,7 +3,8 @@
 using VelmoEngine::NotRenamedAttribute;
 using VelmoEngine::Internal::DefaultValueAttribute;
 
-NABRIX_DEFINE_CLASS(NotRenamedAttribute, System::Attribute, "VelmoEngine", "VelmoEngine", "NotRenamedAttribute")
+NABRIX_DEFINE_CLASS(NotRenamedAttribute, System::Attribute, "VelmoEngine", "VelmoEngine",
+                    "NotRenamedAttribute")
 {
     b.Constructor<&NotRenamedAttribute::Ctor>();
 }

@@ -24,5 +24,5 @@ struct DefaultValueAttribute : System::Attribute
     bool Equals(System::Object* obj);
     int32_t GetHashCode();
 };
-}
-}
+} // namespace Internal
+} // namespace VelmoEngine

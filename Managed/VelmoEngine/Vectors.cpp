@@ -34,7 +34,7 @@ System::String* FormatFloats(const char* format, const float* values, int count)
         args->Items()[i] = nabrix::Box(nabrix::PrimitiveClass(nabrix::kTypeR4), &values[i]);
     return VelmoString::Format(nabrix::StringNewUtf8(format), args);
 }
-}
+} // namespace VelmoEngine
 
 namespace
 {
@@ -42,10 +42,10 @@ namespace
 constexpr float kSqrEpsilon = 9.99999944e-11f;
 constexpr float kRad2Deg = 57.2957802f;
 
-template <class V>
-V* Unboxed(System::Object* other)
+template <class V> V* Unboxed(System::Object* other)
 {
-    return other != nullptr && other->klass == V::StaticClass() ? static_cast<V*>(nabrix::Unbox(other)) : nullptr;
+    return other != nullptr && other->klass == V::StaticClass() ? static_cast<V*>(nabrix::Unbox(other))
+                                                                : nullptr;
 }
 
 [[noreturn]] void InvalidIndex(const char* message)
@@ -120,9 +120,12 @@ float Vector2::get_Item(int32_t index)
 {
     switch (index)
     {
-    case 0: return x;
-    case 1: return y;
-    default: InvalidIndex("Invalid Vector2 index!");
+    case 0:
+        return x;
+    case 1:
+        return y;
+    default:
+        InvalidIndex("Invalid Vector2 index!");
     }
 }
 
@@ -130,9 +133,14 @@ void Vector2::set_Item(int32_t index, float value)
 {
     switch (index)
     {
-    case 0: x = value; break;
-    case 1: y = value; break;
-    default: InvalidIndex("Invalid Vector2 index!");
+    case 0:
+        x = value;
+        break;
+    case 1:
+        y = value;
+        break;
+    default:
+        InvalidIndex("Invalid Vector2 index!");
     }
 }
 
@@ -285,8 +293,8 @@ NABRIX_DEFINE_VALUETYPE(Vector3, "VelmoEngine", "VelmoEngine", "Vector3")
     b.Method<&Vector3::Max>("Max");
     b.Method<&Vector3::Lerp>("Lerp");
     b.Method<&Vector3::Slerp>("Slerp");
-    b.Method<&Vector3::INTERNAL_CALL_Slerp>("INTERNAL_CALL_Slerp", nabrix::kMethodAttrPrivate |
-                                                                       nabrix::kMethodAttrHideBySig)
+    b.Method<&Vector3::INTERNAL_CALL_Slerp>("INTERNAL_CALL_Slerp",
+                                            nabrix::kMethodAttrPrivate | nabrix::kMethodAttrHideBySig)
         .Attribute<WrapperlessIcall>();
     b.Method<&Vector3::MoveTowards>("MoveTowards");
     b.Method<&Vector3::get_zero>("get_zero");
@@ -329,10 +337,14 @@ float Vector3::get_Item(int32_t index)
 {
     switch (index)
     {
-    case 0: return x;
-    case 1: return y;
-    case 2: return z;
-    default: InvalidIndex("Invalid Vector3 index!");
+    case 0:
+        return x;
+    case 1:
+        return y;
+    case 2:
+        return z;
+    default:
+        InvalidIndex("Invalid Vector3 index!");
     }
 }
 
@@ -340,10 +352,17 @@ void Vector3::set_Item(int32_t index, float value)
 {
     switch (index)
     {
-    case 0: x = value; break;
-    case 1: y = value; break;
-    case 2: z = value; break;
-    default: InvalidIndex("Invalid Vector3 index!");
+    case 0:
+        x = value;
+        break;
+    case 1:
+        y = value;
+        break;
+    case 2:
+        z = value;
+        break;
+    default:
+        InvalidIndex("Invalid Vector3 index!");
     }
 }
 
@@ -361,7 +380,8 @@ Vector3 Vector3::Scale(Vector3 a, Vector3 b)
 
 Vector3 Vector3::Cross(Vector3 lhs, Vector3 rhs)
 {
-    return Vector3{lhs.y * rhs.z - lhs.z * rhs.y, lhs.z * rhs.x - lhs.x * rhs.z, lhs.x * rhs.y - lhs.y * rhs.x};
+    return Vector3{lhs.y * rhs.z - lhs.z * rhs.y, lhs.z * rhs.x - lhs.x * rhs.z,
+                   lhs.x * rhs.y - lhs.y * rhs.x};
 }
 
 float Vector3::Dot(Vector3 lhs, Vector3 rhs)
@@ -419,12 +439,14 @@ float Vector3::Angle(Vector3 from, Vector3 to)
 
 Vector3 Vector3::Min(Vector3 lhs, Vector3 rhs)
 {
-    return Vector3{lhs.x < rhs.x ? lhs.x : rhs.x, lhs.y < rhs.y ? lhs.y : rhs.y, lhs.z < rhs.z ? lhs.z : rhs.z};
+    return Vector3{lhs.x < rhs.x ? lhs.x : rhs.x, lhs.y < rhs.y ? lhs.y : rhs.y,
+                   lhs.z < rhs.z ? lhs.z : rhs.z};
 }
 
 Vector3 Vector3::Max(Vector3 lhs, Vector3 rhs)
 {
-    return Vector3{lhs.x > rhs.x ? lhs.x : rhs.x, lhs.y > rhs.y ? lhs.y : rhs.y, lhs.z > rhs.z ? lhs.z : rhs.z};
+    return Vector3{lhs.x > rhs.x ? lhs.x : rhs.x, lhs.y > rhs.y ? lhs.y : rhs.y,
+                   lhs.z > rhs.z ? lhs.z : rhs.z};
 }
 
 Vector3 Vector3::Lerp(Vector3 from, Vector3 to, float t)
@@ -440,7 +462,8 @@ Vector3 Vector3::Slerp(Vector3 from, Vector3 to, float t)
 
 Vector3 Vector3::INTERNAL_CALL_Slerp(Vector3& from, Vector3& to, float t)
 {
-    static nabrix::InternalCall<Vector3(Vector3*, Vector3*, float)> icall(kInternalCallLookup_Vector3_INTERNAL_CALL_Slerp);
+    static nabrix::InternalCall<Vector3(Vector3*, Vector3*, float)> icall(
+        kInternalCallLookup_Vector3_INTERNAL_CALL_Slerp);
     return icall(&from, &to, t);
 }
 
@@ -572,11 +595,16 @@ float Vector4::get_Item(int32_t index)
 {
     switch (index)
     {
-    case 0: return x;
-    case 1: return y;
-    case 2: return z;
-    case 3: return w;
-    default: InvalidIndex("Invalid Vector4 index!");
+    case 0:
+        return x;
+    case 1:
+        return y;
+    case 2:
+        return z;
+    case 3:
+        return w;
+    default:
+        InvalidIndex("Invalid Vector4 index!");
     }
 }
 
@@ -584,11 +612,20 @@ void Vector4::set_Item(int32_t index, float value)
 {
     switch (index)
     {
-    case 0: x = value; break;
-    case 1: y = value; break;
-    case 2: z = value; break;
-    case 3: w = value; break;
-    default: InvalidIndex("Invalid Vector4 index!");
+    case 0:
+        x = value;
+        break;
+    case 1:
+        y = value;
+        break;
+    case 2:
+        z = value;
+        break;
+    case 3:
+        w = value;
+        break;
+    default:
+        InvalidIndex("Invalid Vector4 index!");
     }
 }
 

@@ -130,4 +130,4 @@ struct Vector4
     int32_t GetHashCode();
     bool Equals(System::Object* other);
 };
-}
+} // namespace VelmoEngine

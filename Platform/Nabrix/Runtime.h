@@ -181,7 +181,7 @@ struct Field
     int32_t offset = 0;            // instance fields: bytes from the object start, header included
     void* staticAddress = nullptr; // static fields: where the value lives
     uint16_t flags = 0;
-    int64_t constant = 0;          // literal fields (float and double ones: their bits)
+    int64_t constant = 0; // literal fields (float and double ones: their bits)
     std::vector<AttributeSpec> attributes;
 };
 

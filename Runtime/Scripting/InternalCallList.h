@@ -61,8 +61,8 @@
       "(VelmoEngine.Bounds&,VelmoEngine.Vector3&)")                                                          \
     X(Bounds_INTERNAL_CALL_Internal_SqrDistance, "VelmoEngine.Bounds", "INTERNAL_CALL_Internal_SqrDistance", \
       "(VelmoEngine.Bounds&,VelmoEngine.Vector3&)")                                                          \
-    X(Bounds_INTERNAL_CALL_Internal_IntersectRay, "VelmoEngine.Bounds", "INTERNAL_CALL_Internal_IntersectRay", \
-      "(VelmoEngine.Ray&,VelmoEngine.Bounds&,System.Single&)")
+    X(Bounds_INTERNAL_CALL_Internal_IntersectRay, "VelmoEngine.Bounds",                                      \
+      "INTERNAL_CALL_Internal_IntersectRay", "(VelmoEngine.Ray&,VelmoEngine.Bounds&,System.Single&)")
 
 // VelmoEngine.LayerMask (Runtime/Scripting/LayerMaskBindings.cpp)
 #define VELMO_LAYERMASK_INTERNAL_CALLS(X)                                                                    \
@@ -70,9 +70,9 @@
     X(LayerMask_NameToLayer, "VelmoEngine.LayerMask", "NameToLayer", "(System.String)")
 
 #define VELMO_ENGINE_INTERNAL_CALLS(X) /* API areas add their lists here */                                  \
-    VELMO_TEXTASSET_INTERNAL_CALLS(X)                                                                    \
-    VELMO_COROUTINE_INTERNAL_CALLS(X)                                                                    \
-    VELMO_MATH_INTERNAL_CALLS(X)                                                                         \
+    VELMO_TEXTASSET_INTERNAL_CALLS(X)                                                                        \
+    VELMO_COROUTINE_INTERNAL_CALLS(X)                                                                        \
+    VELMO_MATH_INTERNAL_CALLS(X)                                                                             \
     VELMO_LAYERMASK_INTERNAL_CALLS(X)
 
 // ---- pieces generated from a list ----

@@ -311,8 +311,7 @@ bool FormatSpecial(double value, std::u16string& out)
 }
 
 // Round trip: the shorter precision when it reads back as the same value.
-template <class F>
-bool FormatRoundTrip(F value, int shortPrecision, int longPrecision, std::u16string& out)
+template <class F> bool FormatRoundTrip(F value, int shortPrecision, int longPrecision, std::u16string& out)
 {
     DecimalNumber number;
     DoubleToNumber((double)value, shortPrecision, number);
@@ -372,10 +371,14 @@ int IntegerPrecision(int sizeBytes, bool isSigned)
 {
     switch (sizeBytes)
     {
-    case 1: return 3;
-    case 2: return 5;
-    case 4: return 10;
-    default: return isSigned ? 19 : 20;
+    case 1:
+        return 3;
+    case 2:
+        return 5;
+    case 4:
+        return 10;
+    default:
+        return isSigned ? 19 : 20;
     }
 }
 
@@ -657,4 +660,4 @@ String* StringFormat(String* formatString, ArrayOf<Object*>* args)
     }
     return ToManaged(out);
 }
-}
+} // namespace nabrix

@@ -46,4 +46,4 @@ void AppendFormattedObject(Object* arg, std::u16string_view format, std::u16stri
 // "{{" and "}}" for braces. ArgumentNullException for a null format or args;
 // FormatException for a malformed format or an index outside args.
 String* StringFormat(String* format, ArrayOf<Object*>* args);
-}
+} // namespace nabrix

@@ -17,4 +17,4 @@ void DefaultMemberIsItem(Object* attribute)
 {
     static_cast<DefaultMemberAttribute*>(attribute)->m_memberName = StringNewUtf8("Item");
 }
-}
+} // namespace nabrix

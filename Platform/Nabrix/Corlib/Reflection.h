@@ -14,10 +14,10 @@ struct DefaultMemberAttribute : Attribute
     void Ctor(String* memberName) { m_memberName = memberName; }
     String* get_MemberName() { return m_memberName; }
 };
-}
+} // namespace System::Reflection
 
 namespace nabrix
 {
 // For ClassBuilder::Attribute: sets the default member to "Item".
 void DefaultMemberIsItem(Object* attribute);
-}
+} // namespace nabrix

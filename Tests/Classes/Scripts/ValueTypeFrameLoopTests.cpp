@@ -7,10 +7,10 @@
 #include "Platform/Nabrix/Corlib/Corlib.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rotation.h"
+#include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageHandler.h"
-#include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
@@ -87,7 +87,8 @@ NABRIX_DEFINE_VALUETYPE(ReferenceData, ENGINE_, "VelmoEngine", "ReferenceData")
 }
 NABRIX_DEFINE_CLASS(EngineObject, System::Object, ENGINE_, "VelmoEngine", "Object")
 {
-    b.Field<&EngineObject::m_VelmoRuntimeReferenceData>("m_VelmoRuntimeReferenceData", nabrix::kFieldAttrPrivate);
+    b.Field<&EngineObject::m_VelmoRuntimeReferenceData>("m_VelmoRuntimeReferenceData",
+                                                        nabrix::kFieldAttrPrivate);
 }
 NABRIX_DEFINE_CLASS(Component, EngineObject, ENGINE_, "VelmoEngine", "Component") {}
 NABRIX_DEFINE_CLASS(Behaviour, Component, ENGINE_, "VelmoEngine", "Behaviour") {}
@@ -112,7 +113,8 @@ void LoadSceneWithSurveyor()
     g_Manager = LoadScriptingManager(ENGINE_ ".dll", "ValueLoopGame.dll");
     Velmo::GameObject* go = CreateGameObject("Surveyor", "Transform", nullptr);
     std::string error;
-    AddComponent(*go, kClassIDScriptBehaviour, ScriptingClassFromName("ValueLoopGame.dll", "", "Surveyor"), &error);
+    AddComponent(*go, kClassIDScriptBehaviour, ScriptingClassFromName("ValueLoopGame.dll", "", "Surveyor"),
+                 &error);
 }
 
 void UnloadScene()
@@ -160,7 +162,8 @@ TEST_F(ValueTypeFrameLoopTest, AScriptUsesTheValueTypesInThePlayersFrame)
     EXPECT_EQ(std::memcmp(&r.slerped, &slerped, sizeof slerped), 0);
     const float d = 0.0174532924f;
     Matrix4x4f trs, inverse;
-    trs.SetPositionRotationScale(Vector3f(1.0f, 2.0f, 3.0f), EulerToQuaternion(Vector3f(15.0f * d, 30.0f * d, 45.0f * d)),
+    trs.SetPositionRotationScale(Vector3f(1.0f, 2.0f, 3.0f),
+                                 EulerToQuaternion(Vector3f(15.0f * d, 30.0f * d, 45.0f * d)),
                                  Vector3f(1.0f, 1.0f, 1.0f));
     trs.InvertGeneral(inverse);
     EXPECT_EQ(std::memcmp(&r.inverse, inverse.m_Data, sizeof inverse.m_Data), 0);

@@ -49,8 +49,9 @@ TEST(ManagedBounds, CornersAndNativeTests)
         bool inside;
         float sqrDistance;
     } points[] = {
-        {{1.0f, 1.0f, 1.0f}, true, 0.0f},   {{0.0f, 0.0f, 0.0f}, true, 0.0f},  {{2.0f, 0.0f, 0.0f}, false, 1.0f},
-        {{-3.0f, 2.0f, 0.0f}, false, 5.0f}, {{1.0f, -1.0f, 1.5f}, false, 0.25f},
+        {{1.0f, 1.0f, 1.0f}, true, 0.0f},    {{0.0f, 0.0f, 0.0f}, true, 0.0f},
+        {{2.0f, 0.0f, 0.0f}, false, 1.0f},   {{-3.0f, 2.0f, 0.0f}, false, 5.0f},
+        {{1.0f, -1.0f, 1.5f}, false, 0.25f},
     };
     for (const auto& c : points)
     {
@@ -155,7 +156,8 @@ TEST(ManagedBounds, EqualityHashAndTexts)
     EXPECT_EQ(a.GetHashCode(), a.m_Center.GetHashCode() ^ (a.m_Extents.GetHashCode() << 2));
 
     EXPECT_EQ(Text(a.ToString()), "Center: (1.0, 2.0, 3.0), Extents: (1.0, 1.0, 1.0)");
-    EXPECT_EQ(Text(a.ToString(nabrix::StringNewUtf8("F2"))), "Center: (1.00, 2.00, 3.00), Extents: (1.00, 1.00, 1.00)");
+    EXPECT_EQ(Text(a.ToString(nabrix::StringNewUtf8("F2"))),
+              "Center: (1.00, 2.00, 3.00), Extents: (1.00, 1.00, 1.00)");
 }
 
 TEST(ManagedRect, ContainmentAndShape)
@@ -167,8 +169,8 @@ TEST(ManagedRect, ContainmentAndShape)
         Vector2 point;
         bool inside;
     } cases[] = {
-        {{0.0f, 0.0f}, true}, {{9.99f, 5.0f}, true}, {{10.0f, 5.0f}, false}, {{5.0f, 10.0f}, false},
-        {{-0.01f, 5.0f}, false},
+        {{0.0f, 0.0f}, true},   {{9.99f, 5.0f}, true},   {{10.0f, 5.0f}, false},
+        {{5.0f, 10.0f}, false}, {{-0.01f, 5.0f}, false},
     };
     for (const auto& c : cases)
     {
@@ -213,7 +215,8 @@ TEST(ManagedRect, EqualityHashAndText)
     Rect r{1.0f, 2.0f, 3.0f, 4.0f};
     EXPECT_FALSE(Rect::op_Equality(r, Rect{1.0f, 2.0f, 3.0f, 4.000001f}));
     EXPECT_FALSE(r.Equals(BoxValue(Vector4{1.0f, 2.0f, 3.0f, 4.0f})));
-    auto h = [](float f) { return ValueTypeTests::Bits(f) == 0x80000000u ? 0 : (int32_t)ValueTypeTests::Bits(f); };
+    auto h = [](float f)
+    { return ValueTypeTests::Bits(f) == 0x80000000u ? 0 : (int32_t)ValueTypeTests::Bits(f); };
     EXPECT_EQ(r.GetHashCode(), h(1.0f) ^ (int32_t)((uint32_t)h(3.0f) << 2) ^ (h(2.0f) >> 2) ^ (h(4.0f) >> 1));
     EXPECT_EQ(Text(r.ToString()), "(x:1.00, y:2.00, width:3.00, height:4.00)");
     EXPECT_EQ(Text(Rect{-0.005f, 0.125f, 1e6f, -3.0f}.ToString()),

@@ -94,7 +94,8 @@ TEST(ManagedLayerMask, ConvertsToAndFromIntegers)
 TEST(ManagedTrackedReference, ComparesByNativeRecord)
 {
     int recordA = 0, recordB = 0;
-    auto make = [](void* ptr) {
+    auto make = [](void* ptr)
+    {
         auto* reference = static_cast<TrackedReference*>(nabrix::ObjectNew(TrackedReference::StaticClass()));
         reference->m_Ptr = ptr;
         return reference;
@@ -108,20 +109,22 @@ TEST(ManagedTrackedReference, ComparesByNativeRecord)
         TrackedReference *x, *y;
         bool equal;
     } cases[] = {
-        {nullptr, nullptr, true}, {a1, a2, true},    {a1, b, false},       {gone, nullptr, true},
+        {nullptr, nullptr, true}, {a1, a2, true},       {a1, b, false},      {gone, nullptr, true},
         {nullptr, gone, true},    {a1, nullptr, false}, {nullptr, b, false}, {gone, a1, false},
     };
     for (const auto& c : cases)
     {
         EXPECT_EQ(TrackedReference::op_Equality(c.x, c.y), c.equal);
         if (c.x != nullptr)
+        {
             EXPECT_EQ(nabrix::CallVirtual<&System::Object::Equals>(c.x, c.y), c.equal);
+        }
     }
     EXPECT_TRUE(gone->Equals(nabrix::StringNewUtf8("not a reference"))); // another type counts as null
     EXPECT_FALSE(a1->Equals(nabrix::StringNewUtf8("not a reference")));
     EXPECT_EQ(nabrix::CallVirtual<&System::Object::GetHashCode>(a1),
               nabrix::CallVirtual<&System::Object::GetHashCode>(a2));
-    EXPECT_EQ(a1->GetHashCode(), (int32_t)(uint32_t)reinterpret_cast<uintptr_t>(&recordA));
+    EXPECT_EQ(a1->GetHashCode(), (int32_t)(uint32_t) reinterpret_cast<uintptr_t>(&recordA));
     EXPECT_EQ(gone->GetHashCode(), 0);
 }
 
@@ -133,8 +136,9 @@ TEST(ManagedEngineStrings, FormatBoxesThroughTheClassLibrary)
     args->Items()[2] = nabrix::StringNewUtf8("x");
     EXPECT_EQ(Text(VelmoString::Format(nabrix::StringNewUtf8("{0:F1}|{1:F3}|{2,3}"), args)),
               "0.3|(1.0, 2.0, 3.0)|  x");
-    EXPECT_EQ(Raised([&] { VelmoString::Format(nabrix::StringNewUtf8("{3}"), args); }).rfind("FormatException", 0),
-              0u);
+    EXPECT_EQ(
+        Raised([&] { VelmoString::Format(nabrix::StringNewUtf8("{3}"), args); }).rfind("FormatException", 0),
+        0u);
 }
 
 TEST(ManagedScriptAttributes, ReadThroughReflection)
@@ -151,7 +155,8 @@ TEST(ManagedScriptAttributes, ReadThroughReflection)
     EXPECT_FALSE(a->Equals(null1));
     EXPECT_FALSE(null1->Equals(a));
     EXPECT_TRUE(null1->Equals(null2));
-    EXPECT_EQ(a->GetHashCode(), nabrix::CallVirtual<&System::Object::GetHashCode>(nabrix::StringNewUtf8("Mathf.Infinity")));
+    EXPECT_EQ(a->GetHashCode(),
+              nabrix::CallVirtual<&System::Object::GetHashCode>(nabrix::StringNewUtf8("Mathf.Infinity")));
     EXPECT_EQ(null1->GetHashCode(), null1->System::Object::GetHashCode());
 
     // The engine's own uses: TrackedReference.m_Ptr is NotRenamed; the vector

@@ -100,9 +100,8 @@ TEST(ManagedMathf, ApproximatelyIsRelativeWithATinyFloor)
         float a, b;
         bool expected;
     } cases[] = {
-        {1.0f, 1.000001f, true},  {1.0f, 1.000002f, false}, {0.0f, 1e-38f, true},
-        {0.0f, 1e-37f, false},    {1e6f, 1e6f + 0.5f, true}, {-1.0f, 1.0f, false},
-        {kNaN, kNaN, false},      {0.0f, -0.0f, true},
+        {1.0f, 1.000001f, true},   {1.0f, 1.000002f, false}, {0.0f, 1e-38f, true}, {0.0f, 1e-37f, false},
+        {1e6f, 1e6f + 0.5f, true}, {-1.0f, 1.0f, false},     {kNaN, kNaN, false},  {0.0f, -0.0f, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Mathf::Approximately(c.a, c.b), c.expected) << c.a << " " << c.b;
@@ -138,10 +137,16 @@ TEST(ManagedMathf, NextPowerOfTwoByInternalCall)
     {
         int32_t value, expected;
     } cases[] = {
-        {0, 0},          {1, 1},           {3, 4},
-        {1024, 1024},    {1025, 2048},     {-5, 0},
-        {1073741824, 1073741824},          {1073741825, INT32_MIN},
-        {INT32_MAX, INT32_MIN},            {INT32_MIN, INT32_MIN},
+        {0, 0},
+        {1, 1},
+        {3, 4},
+        {1024, 1024},
+        {1025, 2048},
+        {-5, 0},
+        {1073741824, 1073741824},
+        {1073741825, INT32_MIN},
+        {INT32_MAX, INT32_MIN},
+        {INT32_MIN, INT32_MIN},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Mathf::NextPowerOfTwo(c.value), c.expected) << c.value;
@@ -189,11 +194,15 @@ TEST(ManagedColor, ConstantsArithmeticAndConversions)
     {
         Color actual, expected;
     } constants[] = {
-        {Color::get_red(), {1, 0, 0, 1}},     {Color::get_green(), {0, 1, 0, 1}},
-        {Color::get_white(), {1, 1, 1, 1}},   {Color::get_black(), {0, 0, 0, 1}},
+        {Color::get_red(), {1, 0, 0, 1}},
+        {Color::get_green(), {0, 1, 0, 1}},
+        {Color::get_white(), {1, 1, 1, 1}},
+        {Color::get_black(), {0, 0, 0, 1}},
         {Color::get_yellow(), {1, 235.0f / 255.0f, 4.0f / 255.0f, 1}},
-        {Color::get_cyan(), {0, 1, 1, 1}},    {Color::get_magenta(), {1, 0, 1, 1}},
-        {Color::get_gray(), {0.5f, 0.5f, 0.5f, 1}}, {Color::get_grey(), {0.5f, 0.5f, 0.5f, 1}},
+        {Color::get_cyan(), {0, 1, 1, 1}},
+        {Color::get_magenta(), {1, 0, 1, 1}},
+        {Color::get_gray(), {0.5f, 0.5f, 0.5f, 1}},
+        {Color::get_grey(), {0.5f, 0.5f, 0.5f, 1}},
         {Color::get_clear(), {0, 0, 0, 0}},
     };
     for (const auto& c : constants)
@@ -217,7 +226,10 @@ TEST(ManagedColor, ConstantsArithmeticAndConversions)
         float t;
         Color expected;
     } lerps[] = {
-        {0.5f, {0.5f, 0.25f, -0.5f, 0.5f}}, {2.0f, b}, {-1.0f, a}, {kNaN, a},
+        {0.5f, {0.5f, 0.25f, -0.5f, 0.5f}},
+        {2.0f, b},
+        {-1.0f, a},
+        {kNaN, a},
     };
     for (const auto& c : lerps)
         EXPECT_TRUE(Color(Color::Lerp(a, b, c.t)).Equals(BoxValue(c.expected))) << c.t;

@@ -91,8 +91,8 @@ TEST(ManagedQuaternion, EulerAnglesGoThroughTheNativeConversions)
         Quaternion q3 = Quaternion::Euler(c.degrees.x, c.degrees.y, c.degrees.z);
         EXPECT_EQ(std::memcmp(&q, &q3, sizeof q), 0);
         // Bit for bit the native conversion of the radians.
-        Quaternionf native = EulerToQuaternion(Vector3f(c.degrees.x * 0.0174532924f, c.degrees.y * 0.0174532924f,
-                                                        c.degrees.z * 0.0174532924f));
+        Quaternionf native = EulerToQuaternion(
+            Vector3f(c.degrees.x * 0.0174532924f, c.degrees.y * 0.0174532924f, c.degrees.z * 0.0174532924f));
         EXPECT_EQ(std::memcmp(&q, &native, sizeof q), 0) << c.degrees.y;
         Vector3 euler = q.get_eulerAngles();
         EXPECT_NEAR(euler.x, c.readBack.x, 1e-3f) << c.degrees.x;
@@ -179,8 +179,8 @@ TEST(ManagedMatrix, ProductsAndTransforms)
     for (int32_t r = 0; r < 4; ++r)
         for (int32_t c = 0; c < 4; ++c)
         {
-            float expected = na.Get(r, 0) * nb.Get(0, c) + na.Get(r, 1) * nb.Get(1, c) + na.Get(r, 2) * nb.Get(2, c) +
-                             na.Get(r, 3) * nb.Get(3, c);
+            float expected = na.Get(r, 0) * nb.Get(0, c) + na.Get(r, 1) * nb.Get(1, c) +
+                             na.Get(r, 2) * nb.Get(2, c) + na.Get(r, 3) * nb.Get(3, c);
             EXPECT_EQ(product.get_Item(r, c), expected) << r << "," << c;
         }
     EXPECT_TRUE(Matrix4x4::op_Multiply(Matrix4x4::get_identity(), a).Equals(BoxValue(a)));
@@ -190,7 +190,8 @@ TEST(ManagedMatrix, ProductsAndTransforms)
 
     // Translation lives in m03, m13, m23.
     const Vector3 p{1.0f, 2.0f, 3.0f};
-    Matrix4x4 trs = Matrix4x4::TRS(Vector3{5.0f, -6.0f, 7.0f}, Quaternion::get_identity(), Vector3::get_one());
+    Matrix4x4 trs =
+        Matrix4x4::TRS(Vector3{5.0f, -6.0f, 7.0f}, Quaternion::get_identity(), Vector3::get_one());
     Matrix4x4 expectedTrs = Matrix4x4::get_identity();
     expectedTrs.m03 = 5.0f;
     expectedTrs.m13 = -6.0f;
@@ -314,9 +315,9 @@ TEST(ManagedMatrix, EqualityHashAndTexts)
                                                           "0.00000\t0.00000\t1.00000\t0.00000\n"
                                                           "0.00000\t0.00000\t0.00000\t1.00000\n");
     EXPECT_EQ(Text(s.ToString(nabrix::StringNewUtf8("F1"))), "1.0\t5.0\t9.0\t13.0\n"
-                                                            "2.0\t6.0\t10.0\t14.0\n"
-                                                            "3.0\t7.0\t11.0\t15.0\n"
-                                                            "4.0\t8.0\t12.0\t16.0\n");
+                                                             "2.0\t6.0\t10.0\t14.0\n"
+                                                             "3.0\t7.0\t11.0\t15.0\n"
+                                                             "4.0\t8.0\t12.0\t16.0\n");
     Matrix4x4 odd = Matrix4x4::get_zero();
     odd.m00 = -0.0f;
     odd.m01 = 1e-06f;

@@ -34,11 +34,15 @@ struct Mover : System::Object
     }
     Matrix4x4 Place(Vector3 position, Vector3 eulerDegrees, Vector3 scale)
     {
-        return Matrix4x4::op_Multiply(Matrix4x4::TRS(position, Quaternion::Euler(eulerDegrees), scale).get_inverse(),
-                                      Matrix4x4::Scale(Vector3{2.0f, 2.0f, 2.0f}));
+        return Matrix4x4::op_Multiply(
+            Matrix4x4::TRS(position, Quaternion::Euler(eulerDegrees), scale).get_inverse(),
+            Matrix4x4::Scale(Vector3{2.0f, 2.0f, 2.0f}));
     }
     bool Sees(Bounds box, VelmoEngine::Ray ray, float& distance) { return box.IntersectRay(ray, distance); }
-    System::String* Describe(Vector3 v, Color c) { return System::String::Concat(v.ToString(), c.ToString()); }
+    System::String* Describe(Vector3 v, Color c)
+    {
+        return System::String::Concat(v.ToString(), c.ToString());
+    }
 };
 
 NABRIX_DEFINE_CLASS(Mover, System::Object, "ValueTypeScripts", "", "Mover")
@@ -58,16 +62,14 @@ ScriptingClassPtr EngineClass(const char* name)
     return nabrix::ClassFromName(nabrix::FindImage("VelmoEngine"), "VelmoEngine", name);
 }
 
-template <class T>
-T Unboxed(ScriptingObjectPtr boxed)
+template <class T> T Unboxed(ScriptingObjectPtr boxed)
 {
     T value;
     std::memcpy(&value, nabrix::Unbox(boxed), sizeof value);
     return value;
 }
 
-template <class A, class B>
-bool SameBits(const A& a, const B& b)
+template <class A, class B> bool SameBits(const A& a, const B& b)
 {
     static_assert(sizeof(A) == sizeof(B));
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -113,8 +115,9 @@ TEST(ManagedValueTypesThroughInvoke, AScriptGetsTheNativeResults)
     trs.InvertGeneral(inverse);
     Matrix4x4 managedInverse;
     std::memcpy(&managedInverse, inverse.m_Data, sizeof managedInverse);
-    EXPECT_TRUE(SameBits(Unboxed<Matrix4x4>(placed),
-                         Matrix4x4::op_Multiply(managedInverse, Matrix4x4::Scale(Vector3{2.0f, 2.0f, 2.0f}))));
+    EXPECT_TRUE(
+        SameBits(Unboxed<Matrix4x4>(placed),
+                 Matrix4x4::op_Multiply(managedInverse, Matrix4x4::Scale(Vector3{2.0f, 2.0f, 2.0f}))));
 
     // Sees: the ray-box internal call writes the script's out argument.
     Bounds box;
@@ -126,7 +129,8 @@ TEST(ManagedValueTypesThroughInvoke, AScriptGetsTheNativeResults)
     sees.AddStruct(&box);
     sees.AddStruct(&ray);
     sees.AddStruct(&distance);
-    ScriptingObjectPtr hit = ScriptingInvokeMethod(ScriptingClassFindMethod(klass, "Sees", 3), mover, sees, &exception, 0);
+    ScriptingObjectPtr hit =
+        ScriptingInvokeMethod(ScriptingClassFindMethod(klass, "Sees", 3), mover, sees, &exception, 0);
     ASSERT_EQ(exception, nullptr);
     EXPECT_TRUE(Unboxed<bool>(hit));
     EXPECT_EQ(distance, 4.0f);
@@ -176,8 +180,8 @@ TEST(ManagedValueTypesThroughInvoke, MembersCalledByName)
 
     // Virtual members of value types dispatch on the boxed value.
     ScriptingMethodPtr toString = ScriptingClassFindMethod(nabrix::ObjectClass(), "ToString", 0);
-    ScriptingObjectPtr text = ScriptingInvokeMethod(ScriptingObjectGetVirtualMethod(boxed, toString), boxed, none,
-                                                    &exception, 0);
+    ScriptingObjectPtr text =
+        ScriptingInvokeMethod(ScriptingObjectGetVirtualMethod(boxed, toString), boxed, none, &exception, 0);
     EXPECT_EQ(Text(static_cast<System::String*>(text)), "(0.6, 0.0, 0.8)");
 
     // Managed exceptions come back in the exception slot.
@@ -200,8 +204,8 @@ TEST(ManagedValueTypesThroughInvoke, MembersCalledByName)
     // An internal call reached by name: the engine's adapter.
     InvocationArguments power;
     power.AddInt(1025);
-    ScriptingObjectPtr next = ScriptingInvokeMethod(ScriptingClassFindMethod(EngineClass("Mathf"), "NextPowerOfTwo", 1),
-                                                    nullptr, power, &exception, 0);
+    ScriptingObjectPtr next = ScriptingInvokeMethod(
+        ScriptingClassFindMethod(EngineClass("Mathf"), "NextPowerOfTwo", 1), nullptr, power, &exception, 0);
     ASSERT_EQ(exception, nullptr);
     EXPECT_EQ(Unboxed<int32_t>(next), 2048);
 }
@@ -231,7 +235,8 @@ TEST(ManagedValueTypesThroughInvoke, InternalCallMembersMatchTheirListedNames)
         {"Matrix4x4", "Ortho", 6, kInternalCallLookup_Matrix4x4_Ortho},
         {"Matrix4x4", "Perspective", 4, kInternalCallLookup_Matrix4x4_Perspective},
         {"Mathf", "NextPowerOfTwo", 1, kInternalCallLookup_Mathf_NextPowerOfTwo},
-        {"Bounds", "INTERNAL_CALL_Internal_Contains", 2, kInternalCallLookup_Bounds_INTERNAL_CALL_Internal_Contains},
+        {"Bounds", "INTERNAL_CALL_Internal_Contains", 2,
+         kInternalCallLookup_Bounds_INTERNAL_CALL_Internal_Contains},
         {"Bounds", "INTERNAL_CALL_Internal_SqrDistance", 2,
          kInternalCallLookup_Bounds_INTERNAL_CALL_Internal_SqrDistance},
         {"Bounds", "INTERNAL_CALL_Internal_IntersectRay", 3,

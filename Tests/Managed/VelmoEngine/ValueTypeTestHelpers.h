@@ -13,8 +13,7 @@ inline std::string Text(System::String* s)
     return ScriptingStringToUtf8(s);
 }
 
-template <class T>
-System::Object* BoxValue(T value)
+template <class T> System::Object* BoxValue(T value)
 {
     return nabrix::Box(nabrix::ClassOfType<T>(), &value);
 }
@@ -27,8 +26,7 @@ inline uint32_t Bits(float f)
 }
 
 // "Class: message" of the managed exception the call raises; "" when none.
-template <class F>
-std::string Raised(F&& call)
+template <class F> std::string Raised(F&& call)
 {
     try
     {

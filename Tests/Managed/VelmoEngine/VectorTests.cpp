@@ -127,7 +127,10 @@ TEST(ManagedVectors, AnglesLerpSlerpAndMoveTowards)
         float maxDelta;
         Vector3 expected;
     } moves[] = {
-        {5.0f, target}, {10.0f, target}, {1.0f, {0.6f, 0.8f, 0.0f}}, {-1.0f, {-0.6f, -0.8f, 0.0f}},
+        {5.0f, target},
+        {10.0f, target},
+        {1.0f, {0.6f, 0.8f, 0.0f}},
+        {-1.0f, {-0.6f, -0.8f, 0.0f}},
     };
     for (const auto& c : moves)
         ExpectVector(Vector3::MoveTowards(origin, target, c.maxDelta), c.expected, "MoveTowards");
@@ -143,9 +146,13 @@ TEST(ManagedVectors, IndexersRaiseOutsideTheirRangeAndChangeNothing)
     {
         EXPECT_EQ(v4.get_Item(i), (float)(i + 1));
         if (i < 3)
+        {
             EXPECT_EQ(v3.get_Item(i), (float)(i + 1));
+        }
         if (i < 2)
+        {
             EXPECT_EQ(v2.get_Item(i), (float)(i + 1));
+        }
     }
     const struct
     {
@@ -213,7 +220,8 @@ TEST(ManagedVectors, ArithmeticProductsAndConversions)
     Vector2 dropped = Vector2::op_Implicit(Vector3{1.0f, 2.0f, 3.0f});
     EXPECT_TRUE(dropped.Equals(BoxValue(Vector2{1.0f, 2.0f})));
     ExpectVector(Vector2::op_Implicit(Vector2{1.0f, 2.0f}), {1.0f, 2.0f, 0.0f}, "Vector2 to Vector3");
-    EXPECT_TRUE(Vector4(Vector4::op_Implicit(Vector3{1.0f, 2.0f, 3.0f})).Equals(BoxValue(Vector4{1, 2, 3, 0})));
+    EXPECT_TRUE(
+        Vector4(Vector4::op_Implicit(Vector3{1.0f, 2.0f, 3.0f})).Equals(BoxValue(Vector4{1, 2, 3, 0})));
     EXPECT_TRUE(Vector4(Vector4::op_Implicit(Vector2{1.0f, 2.0f})).Equals(BoxValue(Vector4{1, 2, 0, 0})));
 
     // Constants and the short constructors.
@@ -221,9 +229,10 @@ TEST(ManagedVectors, ArithmeticProductsAndConversions)
     {
         Vector3 actual, expected;
     } constants[] = {
-        {Vector3::get_zero(), {0, 0, 0}},  {Vector3::get_one(), {1, 1, 1}},   {Vector3::get_forward(), {0, 0, 1}},
-        {Vector3::get_back(), {0, 0, -1}}, {Vector3::get_up(), {0, 1, 0}},    {Vector3::get_down(), {0, -1, 0}},
-        {Vector3::get_right(), {1, 0, 0}}, {Vector3::get_left(), {-1, 0, 0}},
+        {Vector3::get_zero(), {0, 0, 0}},    {Vector3::get_one(), {1, 1, 1}},
+        {Vector3::get_forward(), {0, 0, 1}}, {Vector3::get_back(), {0, 0, -1}},
+        {Vector3::get_up(), {0, 1, 0}},      {Vector3::get_down(), {0, -1, 0}},
+        {Vector3::get_right(), {1, 0, 0}},   {Vector3::get_left(), {-1, 0, 0}},
     };
     for (const auto& c : constants)
         ExpectVector(c.actual, c.expected, "constant");

@@ -113,8 +113,12 @@ TEST(NumberFormatting, SingleKeepsSevenDigitsThenRoundsHalfAwayFromZero)
         {1.5f, "E", "1.500000E+000"},
         {12345.6789f, "e2", "1.23e+004"},
         {0.0f, "E2", "0.00E+000"},
-        {1234.5f, "C", "\xC2\xA4" "1,234.50"},
-        {-1234.5f, "C0", "(\xC2\xA4" "1,235)"},
+        {1234.5f, "C",
+         "\xC2\xA4"
+         "1,234.50"},
+        {-1234.5f, "C0",
+         "(\xC2\xA4"
+         "1,235)"},
         // Round trip: seven digits when they read back, else nine.
         {0.1f, "R", "0.1"},
         {1.00000012f, "R", "1.00000012"},
@@ -213,8 +217,7 @@ TEST(NumberFormatting, InvalidFormatsAreRefusedAndWriteNothing)
 
 namespace
 {
-template <class T>
-System::Object* Boxed(nabrix::TypeCode code, T value)
+template <class T> System::Object* Boxed(nabrix::TypeCode code, T value)
 {
     return nabrix::Box(nabrix::PrimitiveClass(code), &value);
 }
@@ -251,7 +254,8 @@ TEST(CompositeFormatting, ItemsAlignmentAndBraces)
         const char* expected;
     };
     const Case cases[] = {
-        {"({0:F1}, {1:F1})", Args({Boxed(nabrix::kTypeR4, 1.0f), Boxed(nabrix::kTypeR4, 2.5f)}), "(1.0, 2.5)"},
+        {"({0:F1}, {1:F1})", Args({Boxed(nabrix::kTypeR4, 1.0f), Boxed(nabrix::kTypeR4, 2.5f)}),
+         "(1.0, 2.5)"},
         {"{1}-{0}-{1}", Args({Boxed(nabrix::kTypeI4, 1), Boxed(nabrix::kTypeI4, 2)}), "2-1-2"},
         {"{{{0}}}", Args({Boxed(nabrix::kTypeI4, 5)}), "{5}"},
         {"[{0,5}]", Args({nabrix::StringNewUtf8("ab")}), "[   ab]"},
@@ -263,7 +267,8 @@ TEST(CompositeFormatting, ItemsAlignmentAndBraces)
         {"no items", Args({}), "no items"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Text(nabrix::StringFormat(nabrix::StringNewUtf8(c.format), c.args)), c.expected) << c.format;
+        EXPECT_EQ(Text(nabrix::StringFormat(nabrix::StringNewUtf8(c.format), c.args)), c.expected)
+            << c.format;
 }
 
 TEST(CompositeFormatting, MalformedFormatsAndMissingArgumentsRaise)
@@ -274,9 +279,9 @@ TEST(CompositeFormatting, MalformedFormatsAndMissingArgumentsRaise)
         const char* format;
         const char* exception;
     } cases[] = {
-        {"{", "FormatException"},       {"}", "FormatException"},      {"{0", "FormatException"},
-        {"{x}", "FormatException"},     {"{0,}", "FormatException"},   {"{0:F1", "FormatException"},
-        {"{1}", "FormatException"},     {"{0:Q}", "FormatException"},  {"{0}}", "FormatException"},
+        {"{", "FormatException"},           {"}", "FormatException"},     {"{0", "FormatException"},
+        {"{x}", "FormatException"},         {"{0,}", "FormatException"},  {"{0:F1", "FormatException"},
+        {"{1}", "FormatException"},         {"{0:Q}", "FormatException"}, {"{0}}", "FormatException"},
         {nullptr, "ArgumentNullException"},
     };
     for (const auto& c : cases)
