@@ -9,6 +9,7 @@
 #include "Managed/VelmoEngine/Vectors.h"
 #include "Platform/Nabrix/Corlib/Reflection.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Tests/Managed/VelmoEngine/ValueTypeTestHelpers.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -126,6 +127,19 @@ TEST(ManagedTrackedReference, ComparesByNativeRecord)
               nabrix::CallVirtual<&System::Object::GetHashCode>(a2));
     EXPECT_EQ(a1->GetHashCode(), (int32_t)(uint32_t) reinterpret_cast<uintptr_t>(&recordA));
     EXPECT_EQ(gone->GetHashCode(), 0);
+}
+
+TEST(ManagedTrackedReference, AWrapperWhoseRecordIsGoneEqualsNull)
+{
+    TrackedReferenceBase record;
+    auto* wrapper = static_cast<TrackedReference*>(
+        GetOrCreateTrackedReferenceWrapper(&record, TrackedReference::StaticClass()));
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(wrapper->m_Ptr, &record);
+    EXPECT_FALSE(TrackedReference::op_Equality(wrapper, nullptr));
+    ReleaseTrackedReferenceWrapper(&record);
+    EXPECT_TRUE(TrackedReference::op_Equality(wrapper, nullptr));
+    EXPECT_TRUE(TrackedReference::op_Equality(nullptr, wrapper));
 }
 
 TEST(ManagedEngineStrings, FormatBoxesThroughTheClassLibrary)
