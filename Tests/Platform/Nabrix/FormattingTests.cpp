@@ -95,6 +95,7 @@ TEST(NumberFormatting, SingleKeepsSevenDigitsThenRoundsHalfAwayFromZero)
         {1.25f, "F1", "1.3"},
         {-1.25f, "F1", "-1.3"},
         {0.05f, "F1", "0.1"},
+        {0.95f, "F1", "1.0"}, // stored as 0.949999988, kept as 0.9500000
         {-3.0f, "F1", "-3.0"},
         {0.5f, "F0", "1"},
         {2.5f, "F0", "3"},
