@@ -243,6 +243,14 @@ TEST(ManagedVectors, ArithmeticProductsAndConversions)
     shortForm4.Ctor(1.0f, 2.0f);
     EXPECT_TRUE(shortForm4.Equals(BoxValue(Vector4{1, 2, 0, 0})));
     EXPECT_EQ(Bits(Vector3::kEpsilon), Bits(9.99999975e-06f));
+    // The literal field keeps the float's bits (not the float cut to an integer).
+    for (nabrix::Class* klass : {Vector2::StaticClass(), Vector3::StaticClass(), Vector4::StaticClass()})
+    {
+        nabrix::Field* epsilon = nabrix::FindField(klass, "kEpsilon");
+        ASSERT_NE(epsilon, nullptr);
+        EXPECT_EQ(epsilon->type->code, nabrix::kTypeR4);
+        EXPECT_EQ((uint32_t)epsilon->constant, Bits(9.99999975e-06f)) << klass->name;
+    }
 }
 
 TEST(ManagedVectors, HashCodesAndTexts)
