@@ -12,6 +12,7 @@ pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 find_package(OpenSSL REQUIRED)
 
 add_library(velmo_thirdparty INTERFACE)
@@ -22,7 +23,7 @@ target_link_libraries(velmo_thirdparty INTERFACE
   Threads::Threads
   PkgConfig::BDWGC PkgConfig::SPARSEHASH
   PkgConfig::EGL PkgConfig::GLESV2 PkgConfig::SDL2
-  PkgConfig::CURL PkgConfig::PUGIXML PkgConfig::ZLIB PkgConfig::PNG
+  PkgConfig::CURL PkgConfig::PUGIXML PkgConfig::ZLIB PkgConfig::PNG PkgConfig::JPEG
   OpenSSL::SSL OpenSSL::Crypto
   ${CMAKE_DL_LIBS})
 

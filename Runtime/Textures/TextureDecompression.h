@@ -1,0 +1,30 @@
+#pragma once
+// Software decoding of PVRTC and ETC2 data into 32-bit RGBA pixels, for CPU
+// reads of compressed pixels and for devices that cannot sample a format.
+#include "Runtime/Textures/TextureFormat.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Decodes one image into dest (red, green, blue, alpha bytes; rows destWidth
+// x 4 bytes apart; first output row = first row of the data). False, with
+// nothing written, for formats other than PVRTC (30-33) and ETC2 (45-47).
+// Texels are written only inside destWidth x destHeight.
+bool DecompressTextureImage(TextureFormat format, int32_t width, int32_t height, const uint8_t* source,
+                            int32_t destWidth, int32_t destHeight, uint8_t* dest);
+bool DecompressTextureImage(TextureFormat format, int32_t width, int32_t height, int32_t mipLevel,
+                            const uint8_t* source, int32_t destWidth, int32_t destHeight, uint8_t* dest);
+
+// Bytes the decoder reads for an image of the given size (0 for formats it
+// refuses or for sizes below 1): outside data must hold at least this many.
+size_t GetDecompressSourceBytes(TextureFormat format, int32_t width, int32_t height);
+
+void DecodeETC2Image(const uint8_t* source, int32_t width, int32_t height, int32_t destWidth, int32_t destHeight,
+                     uint8_t* dest);
+void DecodeETC2PunchThroughImage(const uint8_t* source, int32_t width, int32_t height, int32_t destWidth,
+                                 int32_t destHeight, uint8_t* dest);
+void DecodeETC2AlphaImage(const uint8_t* source, int32_t width, int32_t height, int32_t destWidth,
+                          int32_t destHeight, uint8_t* dest);
+// One 4x4 colour block (8 bytes, big-endian) into 16 RGBA texels, row by row.
+// With punchThrough the opaque flag selects the punch-through interpretation.
+void DecodeETC2Block(const uint8_t* block, uint8_t out[64], bool punchThrough);
