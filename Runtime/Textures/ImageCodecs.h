@@ -14,8 +14,9 @@ class LabeledArray;
 struct jpeg_decompress_struct;
 
 // Decoded images larger than this on a side, or with more pixels than
-// kMaxDecodedImagePixels, are refused: the sizes come from outside data.
-constexpr int32_t kMaxDecodedImageSide = 16384;
+// kMaxDecodedImagePixels (256 MB of ARGB32), are refused: the sizes come from
+// outside data.
+constexpr int32_t kMaxDecodedImageSide = 65535;
 constexpr int64_t kMaxDecodedImagePixels = int64_t(8192) * 8192;
 
 // Decodes JPEG, else PNG, into the texture and uploads it. When neither
