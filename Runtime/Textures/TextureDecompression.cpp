@@ -1,6 +1,7 @@
 #include "Runtime/Textures/TextureDecompression.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace
@@ -211,7 +212,9 @@ public:
     {
         const int bw = m_BlockWidth, half = bw / 2;
         const int weightShift = m_TwoBit ? 5 : 4;
-        int cachedX = -1, cachedY = -1;
+        // Neighbour sets start at block -1 (texels left of the first centre),
+        // so the sentinel must be a position no set has.
+        int cachedX = INT_MIN, cachedY = INT_MIN;
         PVRTCColours set[4];
         for (int32_t py = 0; py < std::min(height, destHeight); ++py)
         {
