@@ -328,6 +328,8 @@ void BilinearStretchFloat(const BlitSurface& destination, const BlitSurface& sou
         ErrorString(kOnlyRGBAFloat);
         return;
     }
+    if (source.width > 0xFFFF || source.height > 0xFFFF)
+        return; // beyond what 16.16 positions address
     uint32_t dx, x0, dy, y0;
     ComputeBlitSteps(destination.width, source.width, true, dx, x0);
     ComputeBlitSteps(destination.height, source.height, true, dy, y0);

@@ -49,7 +49,9 @@ const GreyWeightEntry* GetGreyWeightTable()
 
 void ComputeBlitSteps(int32_t d, int32_t s, bool bilinear, uint32_t& step, uint32_t& start)
 {
-    const int32_t fixedSource = static_cast<int32_t>(static_cast<uint32_t>(s) << 16);
+    // In 64 bits: s << 16 overflows 32 signed bits from s = 32768 on, which
+    // would step outside the source. Below that the results are the same.
+    const int64_t fixedSource = int64_t(s) << 16;
     if (!bilinear)
     {
         step = static_cast<uint32_t>(fixedSource / d);
@@ -62,7 +64,7 @@ void ComputeBlitSteps(int32_t d, int32_t s, bool bilinear, uint32_t& step, uint3
     }
     else
     {
-        const int32_t span = d - 1 == 0 ? 1 : d - 1;
+        const int64_t span = d - 1 == 0 ? 1 : d - 1;
         step = static_cast<uint32_t>((fixedSource - 0x10000) / span);
         start = 0;
     }
@@ -124,6 +126,9 @@ void BlitConvert(const BlitSurface& destination, const BlitSurface& source, int3
         return;
     }
 
+    // 16.16 positions address at most 65535 source pixels on an axis.
+    if (source.width > 0xFFFF || source.height > 0xFFFF)
+        return;
     const bool bilinear = (converter.mode & kSpanFilter) != 0;
     uint32_t dx, x0, dy, y0;
     ComputeBlitSteps(destination.width, source.width, bilinear, dx, x0);

@@ -279,3 +279,21 @@ TEST(BlitCopy, BlitSurfaceAtClipsToTheDestination)
             }
     }
 }
+
+TEST(BlitStretch, WideSourcesStepWithoutOverflow)
+{
+    // 40000 << 16 does not fit in 32 signed bits; the steps must still land
+    // on columns 10000 and 30000 (and never outside the row).
+    Image src(kTexFormatAlpha8, 40000, 1);
+    for (int x = 0; x < 40000; ++x)
+        src.bytes[x] = uint8_t(x / 1000);
+    Image dst(kTexFormatAlpha8, 2, 1);
+    BlitConvert(dst.Surface(), src.Surface(), kBlitNearest);
+    EXPECT_EQ((std::vector<uint8_t>{10, 30}), dst.bytes);
+    Image tall(kTexFormatAlpha8, 1, 40000);
+    tall.bytes = src.bytes;
+    Image shortDst(kTexFormatAlpha8, 1, 2);
+    BlitConvert(shortDst.Surface(), tall.Surface(), kBlitBilinear);
+    // Bilinear samples rows 9999.5 and 29999.5: (9 + 10) / 2 and (29 + 30) / 2, truncated.
+    EXPECT_EQ((std::vector<uint8_t>{9, 29}), shortDst.bytes);
+}
