@@ -6,6 +6,7 @@
 #include "Runtime/Textures/ImageBlitter.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace

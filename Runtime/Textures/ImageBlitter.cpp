@@ -3,27 +3,28 @@
 #include "Runtime/Textures/ImageBlitter.h"
 
 #include <algorithm>
-#include <atomic>
+#include <cstddef>
 #include <cstring>
 
 namespace
 {
-GreyWeightEntry g_GreyWeights[256];
-std::atomic<bool> g_GreyWeightsFilled{false};
-
-void FillGreyWeights()
+struct GreyWeights
 {
-    // Two threads may fill it at once; both write the same values.
-    for (int i = 0; i < 256; ++i)
+    GreyWeightEntry entries[256];
+
+    GreyWeights()
     {
-        const float v = static_cast<float>(i);
-        g_GreyWeights[i].blue = static_cast<uint8_t>(static_cast<int>(v * 0.114f));
-        g_GreyWeights[i].green = static_cast<uint8_t>(static_cast<int>(v * 0.587f));
-        g_GreyWeights[i].red = static_cast<uint8_t>(static_cast<int>(v * 0.299f));
-        g_GreyWeights[i].zero = 0;
+        for (int i = 0; i < 256; ++i)
+        {
+            // 32-bit float products, truncated: white weighs 254, not 255.
+            const float v = static_cast<float>(i);
+            entries[i].blue = static_cast<uint8_t>(static_cast<int>(v * 0.114f));
+            entries[i].green = static_cast<uint8_t>(static_cast<int>(v * 0.587f));
+            entries[i].red = static_cast<uint8_t>(static_cast<int>(v * 0.299f));
+            entries[i].zero = 0;
+        }
     }
-    g_GreyWeightsFilled.store(true, std::memory_order_release);
-}
+};
 
 template <typename Unit>
 void SwapRows(uint8_t* top, uint8_t* bottom, size_t units)
@@ -42,9 +43,9 @@ void SwapRows(uint8_t* top, uint8_t* bottom, size_t units)
 
 const GreyWeightEntry* GetGreyWeightTable()
 {
-    if (!g_GreyWeightsFilled.load(std::memory_order_acquire))
-        FillGreyWeights();
-    return g_GreyWeights;
+    // Filled once on first use; blits from several threads wait for it.
+    static const GreyWeights table;
+    return table.entries;
 }
 
 void ComputeBlitSteps(int32_t d, int32_t s, bool bilinear, uint32_t& step, uint32_t& start)

@@ -7,6 +7,7 @@
 #include "Runtime/Textures/TextureDecompression.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
