@@ -45,18 +45,19 @@ void Blit(benchmark::State& state, TextureFormat dstFormat, TextureFormat srcFor
     state.SetBytesProcessed(int64_t(state.iterations()) * kSide * kSide * GetBytesPerPixel(dstFormat));
 }
 
-const bool kRegistered = [] {
+const bool kRegistered = []
+{
     for (const NamedFormat& d : kFormats)
         for (const NamedFormat& s : kFormats)
             if (d.format != s.format)
-                benchmark::RegisterBenchmark((std::string("Convert/") + s.name + "_to_" + d.name).c_str(), Blit,
-                                             d.format, s.format, int(kBlitUnscaled));
+                benchmark::RegisterBenchmark((std::string("Convert/") + s.name + "_to_" + d.name).c_str(),
+                                             Blit, d.format, s.format, int(kBlitUnscaled));
     for (const NamedFormat& f : kFormats)
     {
-        benchmark::RegisterBenchmark((std::string("StretchNearest/") + f.name).c_str(), Blit, f.format, f.format,
-                                     int(kBlitNearest));
-        benchmark::RegisterBenchmark((std::string("StretchBilinear/") + f.name).c_str(), Blit, f.format, f.format,
-                                     int(kBlitBilinear));
+        benchmark::RegisterBenchmark((std::string("StretchNearest/") + f.name).c_str(), Blit, f.format,
+                                     f.format, int(kBlitNearest));
+        benchmark::RegisterBenchmark((std::string("StretchBilinear/") + f.name).c_str(), Blit, f.format,
+                                     f.format, int(kBlitBilinear));
     }
     return true;
 }();
@@ -64,7 +65,8 @@ const bool kRegistered = [] {
 // A 512 x 512 RGBA picture with some structure, encoded once.
 const std::vector<uint8_t>& TestPNG()
 {
-    static std::vector<uint8_t> bytes = [] {
+    static std::vector<uint8_t> bytes = []
+    {
         PixelImage image(512, 512, kTexFormatRGBA32);
         for (int y = 0; y < 512; ++y)
             for (int x = 0; x < 512; ++x)

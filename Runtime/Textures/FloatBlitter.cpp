@@ -342,10 +342,13 @@ void BilinearStretchFloat(const BlitSurface& destination, const BlitSurface& sou
         const uint32_t y = y0 + static_cast<uint32_t>(i) * dy;
         const uint32_t rowIndex = std::min(y >> 16, lastRow);
         const uint32_t nextIndex = std::min(rowIndex + 1, lastRow);
-        const float* row = reinterpret_cast<const float*>(source.pixels + static_cast<ptrdiff_t>(source.pitch) * rowIndex);
-        const float* next = reinterpret_cast<const float*>(source.pixels + static_cast<ptrdiff_t>(source.pitch) * nextIndex);
+        const float* row =
+            reinterpret_cast<const float*>(source.pixels + static_cast<ptrdiff_t>(source.pitch) * rowIndex);
+        const float* next =
+            reinterpret_cast<const float*>(source.pixels + static_cast<ptrdiff_t>(source.pitch) * nextIndex);
         const float fy = static_cast<float>(y & 0xFFFF) * kFraction;
-        float* out = reinterpret_cast<float*>(destination.pixels + static_cast<ptrdiff_t>(destination.pitch) * i);
+        float* out =
+            reinterpret_cast<float*>(destination.pixels + static_cast<ptrdiff_t>(destination.pitch) * i);
         for (int32_t j = 0; j < destination.width; ++j)
         {
             const uint32_t p = x0 + static_cast<uint32_t>(j) * dx;

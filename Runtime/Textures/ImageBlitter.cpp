@@ -26,8 +26,7 @@ struct GreyWeights
     }
 };
 
-template <typename Unit>
-void SwapRows(uint8_t* top, uint8_t* bottom, size_t units)
+template <typename Unit> void SwapRows(uint8_t* top, uint8_t* bottom, size_t units)
 {
     Unit* a = reinterpret_cast<Unit*>(top);
     Unit* b = reinterpret_cast<Unit*>(bottom);
@@ -88,8 +87,8 @@ void BlitConvert(const BlitSurface& destination, const BlitSurface& source, int3
     if (work == 0)
     {
         const int32_t rows = std::min(destination.height, source.height);
-        const size_t bytes = static_cast<size_t>(std::min(destination.width, source.width)) *
-                             source.format.GetBytesPerPixel();
+        const size_t bytes =
+            static_cast<size_t>(std::min(destination.width, source.width)) * source.format.GetBytesPerPixel();
         uint8_t* dst = destination.pixels;
         const uint8_t* src = source.pixels;
         for (int32_t row = 0; row < rows; ++row, dst += destination.pitch, src += source.pitch)
@@ -198,7 +197,8 @@ void FlipSurfaceVertically(const BlitSurface& surface)
 
 bool IntersectRects(BlitRect& result, const BlitRect& a, const BlitRect& b)
 {
-    if (!(b.x < a.x + a.width && b.y < a.y + a.height && a.x <= b.x + b.width - 1 && a.y <= b.y + b.height - 1))
+    if (!(b.x < a.x + a.width && b.y < a.y + a.height && a.x <= b.x + b.width - 1 &&
+          a.y <= b.y + b.height - 1))
         return false;
     const int32_t x = std::max(a.x, b.x);
     const int32_t y = std::max(a.y, b.y);
@@ -215,7 +215,8 @@ void BlitSurfaceAt(const BlitSurface& destination, int32_t x, int32_t y, const B
     if (destination.pixels == nullptr || source.pixels == nullptr)
         return;
     BlitRect area;
-    if (!IntersectRects(area, {0, 0, destination.width, destination.height}, {x, y, source.width, source.height}))
+    if (!IntersectRects(area, {0, 0, destination.width, destination.height},
+                        {x, y, source.width, source.height}))
         return;
     BlitSurface dst = destination;
     dst.width = area.width;

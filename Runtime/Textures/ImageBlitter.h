@@ -30,7 +30,8 @@ struct BlitPixelFormat
     uint8_t blueTop = 0, greenTop = 0, redTop = 0, alphaTop = 0;
 
     BlitPixelFormat() = default;
-    BlitPixelFormat(uint32_t bits, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha, uint32_t type);
+    BlitPixelFormat(uint32_t bits, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha,
+                    uint32_t type);
 
     uint32_t GetBitsPerPixel() const { return flags & 0xFFFF; }
     uint32_t GetBytesPerPixel() const { return (flags >> 3) & 0x1FFF; }

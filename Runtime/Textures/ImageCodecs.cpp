@@ -87,13 +87,9 @@ struct JPEGMemorySource
     JOCTET endOfImage[2];
 };
 
-void JPEGInitSource(j_decompress_ptr)
-{
-}
+void JPEGInitSource(j_decompress_ptr) {}
 
-void JPEGTermSource(j_decompress_ptr)
-{
-}
+void JPEGTermSource(j_decompress_ptr) {}
 
 boolean JPEGFillInputBuffer(j_decompress_ptr info)
 {
@@ -269,9 +265,7 @@ void PNGRead(png_structp png, png_bytep out, size_t length)
     png_longjmp(png, 1);
 }
 
-void PNGWarning(png_structp, png_const_charp)
-{
-}
+void PNGWarning(png_structp, png_const_charp) {}
 
 bool DecodePNG(ImageDecodeTarget& texture, png_structp png, png_infop info, PNGMemoryReader* reader,
                png_bytep* volatile* rows)
@@ -302,7 +296,8 @@ bool DecodePNG(ImageDecodeTarget& texture, png_structp png, png_infop info, PNGM
     if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4)
         return false;
     PixelImageRef image;
-    if (!PrepareTarget(texture, static_cast<int32_t>(width), static_cast<int32_t>(height), kTexFormatARGB32, image))
+    if (!PrepareTarget(texture, static_cast<int32_t>(width), static_cast<int32_t>(height), kTexFormatARGB32,
+                       image))
         return false;
     *rows = static_cast<png_bytep*>(MallocWithLabel(sizeof(png_bytep) * height, 16, kMemTextureId));
     if (*rows == nullptr)
@@ -330,18 +325,18 @@ void PNGWrite(png_structp png, png_bytep data, size_t length)
     }
 }
 
-void PNGFlush(png_structp)
-{
-}
+void PNGFlush(png_structp) {}
 
-bool EncodePNG(const PixelImageRef& image, bool withAlpha, png_structp png, png_infop info, PNGByteWriter* writer)
+bool EncodePNG(const PixelImageRef& image, bool withAlpha, png_structp png, png_infop info,
+               PNGByteWriter* writer)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_write_fn(png, writer, PNGWrite, PNGFlush);
     png_set_compression_level(png, 1);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.GetWidth()), static_cast<png_uint_32>(image.GetHeight()),
-                 8, withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.GetWidth()),
+                 static_cast<png_uint_32>(image.GetHeight()), 8,
+                 withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int32_t y = image.GetHeight() - 1; y >= 0; --y)
@@ -426,8 +421,8 @@ bool LoadMemoryImageIntoTexture(ImageDecodeTarget& texture, const uint8_t* data,
     {
         PixelImageRef image;
         if (texture.InitTexture(8, 8, kTexFormatRGB24, ImageDecodeTarget::kWithoutMipmaps) &&
-            texture.GetWriteImage(image) && image.HasPixels() && image.GetWidth() == 8 && image.GetHeight() == 8 &&
-            image.GetFormat() == kTexFormatRGB24)
+            texture.GetWriteImage(image) && image.HasPixels() && image.GetWidth() == 8 &&
+            image.GetHeight() == 8 && image.GetFormat() == kTexFormatRGB24)
         {
             uint8_t pixels[8 * 8 * 3];
             GetErrorImagePixels(pixels);
@@ -447,7 +442,8 @@ bool ConvertImageToPNG(const PixelImageRef& image, LabeledArray<uint8_t>& out)
     if (!image.HasPixels())
         return false;
     const TextureFormat source = image.GetFormat();
-    const bool withAlpha = !(source == kTexFormatRGB24 || source == kTexFormatRGB565 || source == kTexFormatBGR24);
+    const bool withAlpha =
+        !(source == kTexFormatRGB24 || source == kTexFormatRGB565 || source == kTexFormatBGR24);
     PixelImage converted(image.GetWidth(), image.GetHeight(), withAlpha ? kTexFormatRGBA32 : kTexFormatRGB24);
     if (!converted.HasPixels())
         return false;

@@ -9,8 +9,7 @@
 
 class ImageDecodeTarget;
 class PixelImageRef;
-template <class T>
-class LabeledArray;
+template <class T> class LabeledArray;
 struct jpeg_decompress_struct;
 
 // Decoded images larger than this on a side, or with more pixels than

@@ -7,14 +7,15 @@
 #include "Runtime/Textures/TextureDecompression.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
 namespace
 {
-const char* const kUnsupportedWrite = "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8";
+const char* const kUnsupportedWrite =
+    "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8";
 const char* const kUnsupportedRead =
     "Unsupported texture format - needs to be ARGB32, RGBA32, BGRA32, RGB24, Alpha8 or DXT";
 
@@ -73,8 +74,8 @@ bool ReadTexel32(const uint8_t* p, TextureFormat format, ColorRGBA32& c)
     case kTexFormatARGB4444:
     {
         const uint32_t w = uint32_t(p[0]) | (uint32_t(p[1]) << 8);
-        c = ColorRGBA32(uint8_t(((w >> 8) & 0xF) * 17), uint8_t(((w >> 4) & 0xF) * 17), uint8_t((w & 0xF) * 17),
-                        uint8_t(((w >> 12) & 0xF) * 17));
+        c = ColorRGBA32(uint8_t(((w >> 8) & 0xF) * 17), uint8_t(((w >> 4) & 0xF) * 17),
+                        uint8_t((w & 0xF) * 17), uint8_t(((w >> 12) & 0xF) * 17));
         return true;
     }
     case kTexFormatRGBA4444:
@@ -100,8 +101,8 @@ bool ReadTexel32(const uint8_t* p, TextureFormat format, ColorRGBA32& c)
     {
         const uint32_t w = uint32_t(p[0]) | (uint32_t(p[1]) << 8);
         const uint32_t r = (w >> 11) & 0x1F, g = (w >> 5) & 0x3F, b = w & 0x1F;
-        c = ColorRGBA32(uint8_t((r << 3) | (r >> 2)), uint8_t((g << 2) | (g >> 4)), uint8_t((b << 3) | (b >> 2)),
-                        255);
+        c = ColorRGBA32(uint8_t((r << 3) | (r >> 2)), uint8_t((g << 2) | (g >> 4)),
+                        uint8_t((b << 3) | (b >> 2)), 255);
         return true;
     }
     default:
@@ -182,12 +183,14 @@ bool FormatRectangleError(int32_t x, int32_t y, int32_t blockWidth, int32_t bloc
     }
     if (right)
     {
-        std::snprintf(message, size, "Texture rectangle is out of bounds (%d + %d > %d)", x, blockWidth, width);
+        std::snprintf(message, size, "Texture rectangle is out of bounds (%d + %d > %d)", x, blockWidth,
+                      width);
         failed = true;
     }
     if (bottom)
     {
-        std::snprintf(message, size, "Texture rectangle is out of bounds (%d + %d > %d)", y, blockHeight, height);
+        std::snprintf(message, size, "Texture rectangle is out of bounds (%d + %d > %d)", y, blockHeight,
+                      height);
         failed = true;
     }
     return failed;
@@ -196,7 +199,8 @@ bool FormatRectangleError(int32_t x, int32_t y, int32_t blockWidth, int32_t bloc
 
 // ---- records ---------------------------------------------------------------
 
-PixelImageRef::PixelImageRef(int32_t width, int32_t height, int32_t rowBytes, TextureFormat format, void* pixels)
+PixelImageRef::PixelImageRef(int32_t width, int32_t height, int32_t rowBytes, TextureFormat format,
+                             void* pixels)
     : m_Format(format), m_Width(width), m_Height(height), m_RowBytes(rowBytes)
 {
     if (pixels != nullptr && width > 0 && height > 0 && IsImageRecordFormat(format))
@@ -311,8 +315,8 @@ void PixelImage::SetDimensions(int32_t width, int32_t height, TextureFormat form
     Allocate(width, height, format);
 }
 
-void PixelImage::ReformatFrom(const PixelImageRef& source, int32_t width, int32_t height, TextureFormat format,
-                              int32_t mode)
+void PixelImage::ReformatFrom(const PixelImageRef& source, int32_t width, int32_t height,
+                              TextureFormat format, int32_t mode)
 {
     PixelImage fresh(width, height, format);
     fresh.BlitFrom(source, mode);
@@ -372,7 +376,8 @@ void CreateMipMap(uint8_t* data, int32_t width, int32_t height, int32_t depth, T
         if (depth == 1)
         {
             PixelImageRef(w, h, w * static_cast<int32_t>(bpp), format, next)
-                .BlitFrom(PixelImageRef(width, height, width * static_cast<int32_t>(bpp), format, data), kBlitBilinear);
+                .BlitFrom(PixelImageRef(width, height, width * static_cast<int32_t>(bpp), format, data),
+                          kBlitBilinear);
         }
         else
         {
@@ -387,8 +392,10 @@ void CreateMipMap(uint8_t* data, int32_t width, int32_t height, int32_t depth, T
                                           data + sliceBytes * (2 * j));
                 const PixelImageRef second(width, height, width * static_cast<int32_t>(bpp), format,
                                            data + sliceBytes * (2 * j + 1));
-                PixelImageRef(w, h, w * static_cast<int32_t>(bpp), format, dst).BlitFrom(first, kBlitBilinear);
-                PixelImageRef(w, h, w * static_cast<int32_t>(bpp), format, temporary).BlitFrom(second, kBlitBilinear);
+                PixelImageRef(w, h, w * static_cast<int32_t>(bpp), format, dst)
+                    .BlitFrom(first, kBlitBilinear);
+                PixelImageRef(w, h, w * static_cast<int32_t>(bpp), format, temporary)
+                    .BlitFrom(second, kBlitBilinear);
                 for (size_t i = 0; i < nextSlice; ++i)
                     dst[i] = static_cast<uint8_t>((dst[i] + temporary[i]) / 2);
             }
@@ -415,8 +422,8 @@ void SetImagePixel(const PixelImageRef& image, int32_t x, int32_t y, bool clamp,
         ErrorString(kUnsupportedWrite);
 }
 
-ColorRGBA32 GetImagePixel32(const uint8_t* data, int32_t width, int32_t height, TextureFormat format, bool clamp,
-                            int32_t x, int32_t y)
+ColorRGBA32 GetImagePixel32(const uint8_t* data, int32_t width, int32_t height, TextureFormat format,
+                            bool clamp, int32_t x, int32_t y)
 {
     const ColorRGBA32 white(255, 255, 255, 255);
     if (data == nullptr || width < 1 || height < 1)
@@ -447,8 +454,9 @@ ColorRGBAf GetImagePixelBilinear(const uint8_t* data, int32_t width, int32_t hei
                                  bool clamp, float u, float v)
 {
     const ColorRGBAf white(1.0f, 1.0f, 1.0f, 1.0f);
-    const bool direct = format == kTexFormatAlpha8 || format == kTexFormatRGB24 || format == kTexFormatRGBA32 ||
-                        format == kTexFormatARGB32 || format == kTexFormatBGRA32;
+    const bool direct = format == kTexFormatAlpha8 || format == kTexFormatRGB24 ||
+                        format == kTexFormatRGBA32 || format == kTexFormatARGB32 ||
+                        format == kTexFormatBGRA32;
     if (!direct && !IsDXT(format))
     {
         ErrorString(kUnsupportedRead);
@@ -477,7 +485,8 @@ ColorRGBAf GetImagePixelBilinear(const uint8_t* data, int32_t width, int32_t hei
             for (int i = 0; i < 4; ++i)
             {
                 uint8_t block[64];
-                const int32_t px = Address(ix + (i & 1), width, clamp), py = Address(iy + (i >> 1), height, clamp);
+                const int32_t px = Address(ix + (i & 1), width, clamp),
+                              py = Address(iy + (i >> 1), height, clamp);
                 if (!DecodeDXTBlock(data, width, format, px, py, block))
                 {
                     ErrorString(kUnsupportedRead);
@@ -493,15 +502,15 @@ ColorRGBAf GetImagePixelBilinear(const uint8_t* data, int32_t width, int32_t hei
         const size_t bpp = GetBytesPerPixel(format);
         for (int i = 0; i < 4; ++i)
         {
-            const int32_t px = Address(ix + (i & 1), width, clamp), py = Address(iy + (i >> 1), height, clamp);
+            const int32_t px = Address(ix + (i & 1), width, clamp),
+                          py = Address(iy + (i >> 1), height, clamp);
             ColorRGBA32 t;
             ReadTexel32(data + (static_cast<size_t>(py) * width + px) * bpp, format, t);
             c[i] = ToFloat(t);
         }
     }
-    auto mix = [&](float a, float b, float cc, float d) {
-        return (a * (1.0f - fx) + b * fx) * (1.0f - fy) + (cc * (1.0f - fx) + d * fx) * fy;
-    };
+    auto mix = [&](float a, float b, float cc, float d)
+    { return (a * (1.0f - fx) + b * fx) * (1.0f - fy) + (cc * (1.0f - fx) + d * fx) * fy; };
     return ColorRGBAf(mix(c[0].r, c[1].r, c[2].r, c[3].r), mix(c[0].g, c[1].g, c[2].g, c[3].g),
                       mix(c[0].b, c[1].b, c[2].b, c[3].b), mix(c[0].a, c[1].a, c[2].a, c[3].a));
 }
@@ -520,8 +529,9 @@ bool GetImagePixelBlock(const uint8_t* data, int32_t width, int32_t height, Text
         ErrorString(message);
         return false;
     }
-    const bool direct = format == kTexFormatAlpha8 || format == kTexFormatRGB24 || format == kTexFormatRGBA32 ||
-                        format == kTexFormatARGB32 || format == kTexFormatRGB565 || format == kTexFormatBGRA32;
+    const bool direct = format == kTexFormatAlpha8 || format == kTexFormatRGB24 ||
+                        format == kTexFormatRGBA32 || format == kTexFormatARGB32 ||
+                        format == kTexFormatRGB565 || format == kTexFormatBGRA32;
     if (direct)
     {
         const size_t bpp = GetBytesPerPixel(format);
@@ -549,14 +559,16 @@ bool GetImagePixelBlock(const uint8_t* data, int32_t width, int32_t height, Text
         const size_t blocksAcross = (width + 3) / 4;
         bool decoded = true;
         for (int32_t by = y0; by < y1 && decoded; by += 4)
-            decoded = DecompressTextureImage(format, areaWidth, 4,
-                                             data + (static_cast<size_t>(by / 4) * blocksAcross + x0 / 4) * blockBytes,
-                                             areaWidth, 4, area + static_cast<size_t>(by - y0) * areaWidth * 4);
+            decoded = DecompressTextureImage(
+                format, areaWidth, 4,
+                data + (static_cast<size_t>(by / 4) * blocksAcross + x0 / 4) * blockBytes, areaWidth, 4,
+                area + static_cast<size_t>(by - y0) * areaWidth * 4);
         if (decoded)
             for (int32_t j = 0; j < blockHeight; ++j)
                 for (int32_t i = 0; i < blockWidth; ++i)
                 {
-                    const uint8_t* p = area + ((static_cast<size_t>(y - y0 + j) * areaWidth) + (x - x0 + i)) * 4;
+                    const uint8_t* p =
+                        area + ((static_cast<size_t>(y - y0 + j) * areaWidth) + (x - x0 + i)) * 4;
                     colours[j * blockWidth + i] = ToFloat(ColorRGBA32(p[0], p[1], p[2], p[3]));
                 }
         if (!onStack)
@@ -568,8 +580,9 @@ bool GetImagePixelBlock(const uint8_t* data, int32_t width, int32_t height, Text
     return false;
 }
 
-bool SetImagePixelBlock(uint8_t* data, int32_t width, int32_t height, TextureFormat format, int32_t x, int32_t y,
-                        int32_t blockWidth, int32_t blockHeight, int32_t arraySize, const ColorRGBAf* colours)
+bool SetImagePixelBlock(uint8_t* data, int32_t width, int32_t height, TextureFormat format, int32_t x,
+                        int32_t y, int32_t blockWidth, int32_t blockHeight, int32_t arraySize,
+                        const ColorRGBAf* colours)
 {
     if (IsCompressedTextureFormat(format))
     {

@@ -75,11 +75,12 @@ void CreateMipMap(uint8_t* data, int32_t width, int32_t height, int32_t depth, T
 // Per-pixel access behind the scripting API. clamp: the wrap mode is Clamp
 // (else coordinates repeat).
 void SetImagePixel(const PixelImageRef& image, int32_t x, int32_t y, bool clamp, const ColorRGBAf& colour);
-ColorRGBA32 GetImagePixel32(const uint8_t* data, int32_t width, int32_t height, TextureFormat format, bool clamp,
-                            int32_t x, int32_t y);
+ColorRGBA32 GetImagePixel32(const uint8_t* data, int32_t width, int32_t height, TextureFormat format,
+                            bool clamp, int32_t x, int32_t y);
 ColorRGBAf GetImagePixelBilinear(const uint8_t* data, int32_t width, int32_t height, TextureFormat format,
                                  bool clamp, float u, float v);
 bool GetImagePixelBlock(const uint8_t* data, int32_t width, int32_t height, TextureFormat format, int32_t x,
                         int32_t y, int32_t blockWidth, int32_t blockHeight, ColorRGBAf* colours);
-bool SetImagePixelBlock(uint8_t* data, int32_t width, int32_t height, TextureFormat format, int32_t x, int32_t y,
-                        int32_t blockWidth, int32_t blockHeight, int32_t arraySize, const ColorRGBAf* colours);
+bool SetImagePixelBlock(uint8_t* data, int32_t width, int32_t height, TextureFormat format, int32_t x,
+                        int32_t y, int32_t blockWidth, int32_t blockHeight, int32_t arraySize,
+                        const ColorRGBAf* colours);

@@ -98,8 +98,7 @@ void BuildKnownFormats()
 
 // ---- pixel access --------------------------------------------------------
 
-template <int Bytes>
-inline uint32_t ReadPixel(const uint8_t* p)
+template <int Bytes> inline uint32_t ReadPixel(const uint8_t* p)
 {
     if constexpr (Bytes == 1)
         return p[0];
@@ -111,8 +110,7 @@ inline uint32_t ReadPixel(const uint8_t* p)
         return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-template <int Bytes>
-inline void WritePixel(uint8_t* p, uint32_t v)
+template <int Bytes> inline void WritePixel(uint8_t* p, uint32_t v)
 {
     p[0] = uint8_t(v);
     if constexpr (Bytes >= 2)
@@ -143,8 +141,7 @@ int TopBit(uint32_t mask)
 
 // ---- mode 1: point-stretch copiers ---------------------------------------
 
-template <int Bytes>
-void StretchCopy(const SpanConverter&, const SpanJob& job)
+template <int Bytes> void StretchCopy(const SpanConverter&, const SpanJob& job)
 {
     uint8_t* dst = job.destination;
     uint32_t x = job.x;
@@ -237,7 +234,8 @@ void SetupGenericChannel(uint32_t s, uint32_t d, uint32_t& left, uint32_t& right
 void SetupGenericRule(SpanConverter& c, const BlitPixelFormat& dst, const BlitPixelFormat& src)
 {
     const bool greySource = src.Has(kPixelGrey);
-    SetupGenericChannel(greySource ? src.blueMask : src.redMask, dst.redMask, c.redLeft, c.redRight, c.redMask);
+    SetupGenericChannel(greySource ? src.blueMask : src.redMask, dst.redMask, c.redLeft, c.redRight,
+                        c.redMask);
     SetupGenericChannel(greySource ? src.blueMask : src.greenMask, dst.greenMask, c.greenLeft, c.greenRight,
                         c.greenMask);
     SetupGenericChannel(src.blueMask, dst.blueMask, c.blueLeft, c.blueRight, c.blueMask);
@@ -281,8 +279,7 @@ constexpr ChannelShift FixedChannel(uint32_t s, uint32_t d)
     return {left, right, ((s >> right) << left) & d};
 }
 
-template <int S, int D>
-constexpr uint32_t FixedPixel(uint32_t s)
+template <int S, int D> constexpr uint32_t FixedPixel(uint32_t s)
 {
     constexpr KnownMasks src = kKnown[S];
     constexpr KnownMasks dst = kKnown[D];
@@ -309,8 +306,7 @@ constexpr uint32_t FixedPixel(uint32_t s)
 
 constexpr int kKnownBytes[kKnownBlitFormatCount] = {1, 2, 3, 2, 2, 4};
 
-template <int S, int D, bool Stretch>
-void FixedConvert(const SpanConverter&, const SpanJob& job)
+template <int S, int D, bool Stretch> void FixedConvert(const SpanConverter&, const SpanJob& job)
 {
     constexpr int SB = kKnownBytes[S];
     constexpr int DB = kKnownBytes[D];
@@ -334,8 +330,7 @@ void FixedConvert(const SpanConverter&, const SpanJob& job)
     }
 }
 
-template <int S, int D>
-constexpr SpanFunction FixedEntry(bool stretch)
+template <int S, int D> constexpr SpanFunction FixedEntry(bool stretch)
 {
     if constexpr (S == D)
         return nullptr;
@@ -343,8 +338,7 @@ constexpr SpanFunction FixedEntry(bool stretch)
         return stretch ? &FixedConvert<S, D, true> : &FixedConvert<S, D, false>;
 }
 
-template <int S>
-SpanFunction FixedRow(int d, bool stretch)
+template <int S> SpanFunction FixedRow(int d, bool stretch)
 {
     switch (d)
     {
@@ -416,13 +410,13 @@ inline uint32_t FilterOne(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11
 {
     if (mask == 0)
         return 0;
-    const uint32_t v = FilterChannel(ToEight(p00, left, right, mask), ToEight(p10, left, right, mask),
-                                     ToEight(p01, left, right, mask), ToEight(p11, left, right, mask), fx, fy);
+    const uint32_t v =
+        FilterChannel(ToEight(p00, left, right, mask), ToEight(p10, left, right, mask),
+                      ToEight(p01, left, right, mask), ToEight(p11, left, right, mask), fx, fy);
     return ((v >> left) << right) & mask;
 }
 
-template <int Bytes, bool Grey>
-void GenericBilinear(const SpanConverter& c, const SpanJob& job)
+template <int Bytes, bool Grey> void GenericBilinear(const SpanConverter& c, const SpanJob& job)
 {
     uint8_t* dst = job.destination;
     uint32_t x = job.x;
@@ -454,7 +448,8 @@ void GenericBilinear(const SpanConverter& c, const SpanJob& job)
 // Fixed bilinear converters: each channel field of the format interpolated
 // with n-bit fractions, row first, then between rows, truncating each step.
 template <uint32_t Mask, int N>
-inline uint32_t FixedFilterField(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx, uint32_t fy)
+inline uint32_t FixedFilterField(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx,
+                                 uint32_t fy)
 {
     constexpr uint32_t shift = __builtin_ctz(Mask);
     constexpr uint32_t one = 1u << N;
@@ -465,8 +460,7 @@ inline uint32_t FixedFilterField(uint32_t p00, uint32_t p10, uint32_t p01, uint3
     return (((upper * (one - fy) + lower * fy) >> N) << shift) & Mask;
 }
 
-template <int Known>
-void FixedBilinear(const SpanConverter&, const SpanJob& job)
+template <int Known> void FixedBilinear(const SpanConverter&, const SpanJob& job)
 {
     constexpr KnownMasks k = kKnown[Known];
     constexpr int Bytes = kKnownBytes[Known];
@@ -494,8 +488,7 @@ void FixedBilinear(const SpanConverter&, const SpanJob& job)
     }
 }
 
-template <int SrcBytes, bool Stretch>
-SpanFunction GenericForDest(int dstBytes, bool grey)
+template <int SrcBytes, bool Stretch> SpanFunction GenericForDest(int dstBytes, bool grey)
 {
     switch (dstBytes)
     {
@@ -510,8 +503,7 @@ SpanFunction GenericForDest(int dstBytes, bool grey)
     }
 }
 
-template <bool Stretch>
-SpanFunction SelectGeneric(int srcBytes, int dstBytes, bool grey)
+template <bool Stretch> SpanFunction SelectGeneric(int srcBytes, int dstBytes, bool grey)
 {
     switch (srcBytes)
     {
@@ -542,7 +534,8 @@ int FindKnownBlitFormat(const BlitPixelFormat& format)
     return -1;
 }
 
-void SelectSpanConverter(SpanConverter& c, const BlitPixelFormat& dst, const BlitPixelFormat& src, uint32_t mode)
+void SelectSpanConverter(SpanConverter& c, const BlitPixelFormat& dst, const BlitPixelFormat& src,
+                         uint32_t mode)
 {
     c.span = nullptr;
     c.mode = 0;

@@ -8,14 +8,15 @@ namespace
 {
 // ---- ETC2 ----------------------------------------------------------------
 
-const int kETCModifiers[8][2] = {{2, 8}, {5, 17}, {9, 29}, {13, 42}, {18, 60}, {24, 80}, {33, 106}, {47, 183}};
+const int kETCModifiers[8][2] = {{2, 8},   {5, 17},  {9, 29},   {13, 42},
+                                 {18, 60}, {24, 80}, {33, 106}, {47, 183}};
 const int kETCDistances[8] = {3, 6, 11, 16, 23, 32, 41, 64};
 const int kEACModifiers[16][8] = {
     {-3, -6, -9, -15, 2, 5, 8, 14}, {-3, -7, -10, -13, 2, 6, 9, 12}, {-2, -5, -8, -13, 1, 4, 7, 12},
-    {-2, -4, -6, -13, 1, 3, 5, 12}, {-3, -6, -8, -12, 2, 5, 7, 11}, {-3, -7, -9, -11, 2, 6, 8, 10},
-    {-4, -7, -8, -11, 3, 6, 7, 10}, {-3, -5, -8, -11, 2, 4, 7, 10}, {-2, -6, -8, -10, 1, 5, 7, 9},
-    {-2, -5, -8, -10, 1, 4, 7, 9},  {-2, -4, -8, -10, 1, 3, 7, 9},  {-2, -5, -7, -10, 1, 4, 6, 9},
-    {-3, -4, -7, -10, 2, 3, 6, 9},  {-1, -2, -3, -10, 0, 1, 2, 9},  {-4, -6, -8, -9, 3, 5, 7, 8},
+    {-2, -4, -6, -13, 1, 3, 5, 12}, {-3, -6, -8, -12, 2, 5, 7, 11},  {-3, -7, -9, -11, 2, 6, 8, 10},
+    {-4, -7, -8, -11, 3, 6, 7, 10}, {-3, -5, -8, -11, 2, 4, 7, 10},  {-2, -6, -8, -10, 1, 5, 7, 9},
+    {-2, -5, -8, -10, 1, 4, 7, 9},  {-2, -4, -8, -10, 1, 3, 7, 9},   {-2, -5, -7, -10, 1, 4, 6, 9},
+    {-3, -4, -7, -10, 2, 3, 6, 9},  {-1, -2, -3, -10, 0, 1, 2, 9},   {-4, -6, -8, -9, 3, 5, 7, 8},
     {-3, -5, -7, -9, 2, 4, 6, 8}};
 
 inline uint64_t ReadBigEndian64(const uint8_t* p)
@@ -102,8 +103,10 @@ void DecodeHMode(uint64_t v, bool punchThrough, bool opaque, uint8_t* out)
     const uint32_t c1 = (uint32_t(r1) << 16) | (uint32_t(g1) << 8) | uint32_t(b1);
     const uint32_t c2 = (uint32_t(r2) << 16) | (uint32_t(g2) << 8) | uint32_t(b2);
     const int d = kETCDistances[(Bits(v, 34, 34) << 2) | (Bits(v, 32, 32) << 1) | (c1 >= c2 ? 1 : 0)];
-    const int paint[4][3] = {
-        {r1 + d, g1 + d, b1 + d}, {r1 - d, g1 - d, b1 - d}, {r2 + d, g2 + d, b2 + d}, {r2 - d, g2 - d, b2 - d}};
+    const int paint[4][3] = {{r1 + d, g1 + d, b1 + d},
+                             {r1 - d, g1 - d, b1 - d},
+                             {r2 + d, g2 + d, b2 + d},
+                             {r2 - d, g2 - d, b2 - d}};
     DecodePaintColours(v, paint, punchThrough, opaque, out);
 }
 
@@ -118,8 +121,8 @@ void DecodePlanar(uint64_t v, uint8_t* out)
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
             Put(out, x, y, (x * (rh - ro) + y * (rv - ro) + 4 * ro + 2) >> 2,
-                (x * (gh - go) + y * (gv - go) + 4 * go + 2) >> 2, (x * (bh - bo) + y * (bv - bo) + 4 * bo + 2) >> 2,
-                255);
+                (x * (gh - go) + y * (gv - go) + 4 * go + 2) >> 2,
+                (x * (bh - bo) + y * (bv - bo) + 4 * bo + 2) >> 2, 255);
 }
 
 void DecodeSubblocks(uint64_t v, const int base[2][3], bool punchThrough, bool opaque, uint8_t* out)
@@ -280,7 +283,10 @@ private:
         return index;
     }
 
-    const uint8_t* Block(int bx, int by) const { return m_Source + static_cast<size_t>(BlockIndex(bx, by)) * 8; }
+    const uint8_t* Block(int bx, int by) const
+    {
+        return m_Source + static_cast<size_t>(BlockIndex(bx, by)) * 8;
+    }
 
     static uint32_t Word(const uint8_t* p)
     {
@@ -341,7 +347,8 @@ private:
         const int w = m_BlocksX * m_BlockWidth, h = m_BlocksY * 4;
         bool ignored = false;
         int mode = 0;
-        auto at = [&](int x, int y) { return std::max(0, StoredWeight(Wrap(x, w), Wrap(y, h), ignored, mode)); };
+        auto at = [&](int x, int y)
+        { return std::max(0, StoredWeight(Wrap(x, w), Wrap(y, h), ignored, mode)); };
         if (interpolation == 2)
             return (at(px - 1, py) + at(px + 1, py) + 1) / 2;
         if (interpolation == 3)
@@ -375,7 +382,8 @@ void DecodeBlocks(const uint8_t* source, int32_t width, int32_t height, int32_t 
                     const int32_t px = bx * 4 + x;
                     if (px >= destWidth)
                         break;
-                    std::memcpy(dest + (static_cast<size_t>(py) * destWidth + px) * 4, texels + (y * 4 + x) * 4, 4);
+                    std::memcpy(dest + (static_cast<size_t>(py) * destWidth + px) * 4,
+                                texels + (y * 4 + x) * 4, 4);
                 }
             }
         }
@@ -388,15 +396,17 @@ void DecodeETC2Block(const uint8_t* block, uint8_t out[64], bool punchThrough)
     const bool diffOrOpaque = Bits(v, 33, 33) != 0;
     if (!punchThrough && !diffOrOpaque)
     {
-        const int base[2][3] = {{Extend4(Bits(v, 63, 60)), Extend4(Bits(v, 55, 52)), Extend4(Bits(v, 47, 44))},
-                                {Extend4(Bits(v, 59, 56)), Extend4(Bits(v, 51, 48)), Extend4(Bits(v, 43, 40))}};
+        const int base[2][3] = {
+            {Extend4(Bits(v, 63, 60)), Extend4(Bits(v, 55, 52)), Extend4(Bits(v, 47, 44))},
+            {Extend4(Bits(v, 59, 56)), Extend4(Bits(v, 51, 48)), Extend4(Bits(v, 43, 40))}};
         DecodeSubblocks(v, base, false, true, out);
         return;
     }
     const bool opaque = punchThrough ? diffOrOpaque : true;
     const int r = Bits(v, 63, 59), g = Bits(v, 55, 51), b = Bits(v, 47, 43);
     auto delta = [](uint32_t d) { return static_cast<int>(d & 4 ? d - 8 : d); };
-    const int r2 = r + delta(Bits(v, 58, 56)), g2 = g + delta(Bits(v, 50, 48)), b2 = b + delta(Bits(v, 42, 40));
+    const int r2 = r + delta(Bits(v, 58, 56)), g2 = g + delta(Bits(v, 50, 48)),
+              b2 = b + delta(Bits(v, 42, 40));
     if (r2 < 0 || r2 > 31)
         DecodeTMode(v, punchThrough, opaque, out);
     else if (g2 < 0 || g2 > 31)
@@ -411,8 +421,8 @@ void DecodeETC2Block(const uint8_t* block, uint8_t out[64], bool punchThrough)
     }
 }
 
-void DecodeETC2Image(const uint8_t* source, int32_t width, int32_t height, int32_t destWidth, int32_t destHeight,
-                     uint8_t* dest)
+void DecodeETC2Image(const uint8_t* source, int32_t width, int32_t height, int32_t destWidth,
+                     int32_t destHeight, uint8_t* dest)
 {
     DecodeBlocks(source, width, height, destWidth, destHeight, dest, 8,
                  [](const uint8_t* block, uint8_t* out) { DecodeETC2Block(block, out, false); });
@@ -428,20 +438,22 @@ void DecodeETC2PunchThroughImage(const uint8_t* source, int32_t width, int32_t h
 void DecodeETC2AlphaImage(const uint8_t* source, int32_t width, int32_t height, int32_t destWidth,
                           int32_t destHeight, uint8_t* dest)
 {
-    DecodeBlocks(source, width, height, destWidth, destHeight, dest, 16, [](const uint8_t* block, uint8_t* out) {
-        DecodeETC2Block(block + 8, out, false);
-        const uint64_t a = ReadBigEndian64(block);
-        const int base = static_cast<int>(Bits(a, 63, 56));
-        const int multiplier = static_cast<int>(Bits(a, 55, 52));
-        const int* table = kEACModifiers[Bits(a, 51, 48)];
-        for (int k = 0; k < 16; ++k)
-        {
-            // Indices run down the columns: texel k is at x = k / 4, y = k % 4.
-            const int index = static_cast<int>(Bits(a, 47 - 3 * k, 45 - 3 * k));
-            const int x = k / 4, y = k % 4;
-            out[(y * 4 + x) * 4 + 3] = Clamp255(base + table[index] * multiplier);
-        }
-    });
+    DecodeBlocks(source, width, height, destWidth, destHeight, dest, 16,
+                 [](const uint8_t* block, uint8_t* out)
+                 {
+                     DecodeETC2Block(block + 8, out, false);
+                     const uint64_t a = ReadBigEndian64(block);
+                     const int base = static_cast<int>(Bits(a, 63, 56));
+                     const int multiplier = static_cast<int>(Bits(a, 55, 52));
+                     const int* table = kEACModifiers[Bits(a, 51, 48)];
+                     for (int k = 0; k < 16; ++k)
+                     {
+                         // Indices run down the columns: texel k is at x = k / 4, y = k % 4.
+                         const int index = static_cast<int>(Bits(a, 47 - 3 * k, 45 - 3 * k));
+                         const int x = k / 4, y = k % 4;
+                         out[(y * 4 + x) * 4 + 3] = Clamp255(base + table[index] * multiplier);
+                     }
+                 });
 }
 
 size_t GetDecompressSourceBytes(TextureFormat format, int32_t width, int32_t height)

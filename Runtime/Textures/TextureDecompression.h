@@ -19,8 +19,8 @@ bool DecompressTextureImage(TextureFormat format, int32_t width, int32_t height,
 // refuses or for sizes below 1): outside data must hold at least this many.
 size_t GetDecompressSourceBytes(TextureFormat format, int32_t width, int32_t height);
 
-void DecodeETC2Image(const uint8_t* source, int32_t width, int32_t height, int32_t destWidth, int32_t destHeight,
-                     uint8_t* dest);
+void DecodeETC2Image(const uint8_t* source, int32_t width, int32_t height, int32_t destWidth,
+                     int32_t destHeight, uint8_t* dest);
 void DecodeETC2PunchThroughImage(const uint8_t* source, int32_t width, int32_t height, int32_t destWidth,
                                  int32_t destHeight, uint8_t* dest);
 void DecodeETC2AlphaImage(const uint8_t* source, int32_t width, int32_t height, int32_t destWidth,

@@ -7,11 +7,11 @@ namespace
 {
 constexpr int32_t kBytesPerPixel[kTexFormatCount] = {
     0, 1, 2, 3, 4, 4, 16, 2, 3, 2, // 0-9
-    0, 0, 0, 2, 4, 0, 0, 8, 0, 0,  // 10-19
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 20-29
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 30-39
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 40-49
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 50-59
+    0, 0, 0, 2, 4, 0, 0,  8, 0, 0, // 10-19
+    0, 0, 0, 0, 0, 0, 0,  0, 0, 0, // 20-29
+    0, 0, 0, 0, 0, 0, 0,  0, 0, 0, // 30-39
+    0, 0, 0, 0, 0, 0, 0,  0, 0, 0, // 40-49
+    0, 0, 0, 0, 0, 0, 0,  0, 0, 0, // 50-59
 };
 
 constexpr uint64_t Bits(int first, int last)
@@ -168,8 +168,8 @@ int32_t GetCompressedBlockBytes(TextureFormat format)
 }
 
 void CopyCompressedBlocksPadded(TextureFormat format, const uint8_t* source, int32_t sourceWidth,
-                                int32_t sourceHeight, uint8_t* destination, int32_t destWidth, int32_t destHeight,
-                                bool zeroFill)
+                                int32_t sourceHeight, uint8_t* destination, int32_t destWidth,
+                                int32_t destHeight, bool zeroFill)
 {
     const int32_t blockBytes = GetCompressedBlockBytes(format);
     const int32_t destRowBytes = blockBytes * ((destWidth + 3) / 4);
@@ -190,8 +190,8 @@ void CopyCompressedBlocksPadded(TextureFormat format, const uint8_t* source, int
     }
 }
 
-const uint8_t* ConvertDXT1BlocksToDXT5(const uint8_t* source, int32_t width, int32_t height, uint8_t* destination,
-                                       int32_t destWidth)
+const uint8_t* ConvertDXT1BlocksToDXT5(const uint8_t* source, int32_t width, int32_t height,
+                                       uint8_t* destination, int32_t destWidth)
 {
     const int32_t blocksAcross = (width + 3) / 4;
     const int32_t blockRows = (height + 3) / 4;

@@ -86,8 +86,8 @@ bool IsHalfOrDepthRenderTextureFormat(int32_t renderTextureFormat);
 // Bytes of one block in the padded block copy (8 or 16).
 int32_t GetCompressedBlockBytes(TextureFormat format);
 void CopyCompressedBlocksPadded(TextureFormat format, const uint8_t* source, int32_t sourceWidth,
-                                int32_t sourceHeight, uint8_t* destination, int32_t destWidth, int32_t destHeight,
-                                bool zeroFill);
+                                int32_t sourceHeight, uint8_t* destination, int32_t destWidth,
+                                int32_t destHeight, bool zeroFill);
 // Returns the source position after the consumed blocks.
-const uint8_t* ConvertDXT1BlocksToDXT5(const uint8_t* source, int32_t width, int32_t height, uint8_t* destination,
-                                       int32_t destWidth);
+const uint8_t* ConvertDXT1BlocksToDXT5(const uint8_t* source, int32_t width, int32_t height,
+                                       uint8_t* destination, int32_t destWidth);

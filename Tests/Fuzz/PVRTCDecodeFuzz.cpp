@@ -3,8 +3,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const TextureFormat kFormats[] = {kTexFormatPVRTC_RGB2, kTexFormatPVRTC_RGBA2, kTexFormatPVRTC_RGB4,
-                                             kTexFormatPVRTC_RGBA4};
+    static const TextureFormat kFormats[] = {kTexFormatPVRTC_RGB2, kTexFormatPVRTC_RGBA2,
+                                             kTexFormatPVRTC_RGB4, kTexFormatPVRTC_RGBA4};
     FuzzDecompress(kFormats, 4, data, size);
     return 0;
 }

@@ -44,8 +44,12 @@ TEST(BlitSteps, FollowTheSamplingRules)
         uint32_t step, start;
     };
     const Case cases[] = {
-        {2, 4, false, 0x20000, 0x10000}, {2, 4, true, 0x20000, 0x8000}, {4, 2, true, 21845, 0},
-        {5, 1, true, 0, 0},              {1, 1, true, 0, 0},            {4, 2, false, 0x8000, 0x4000},
+        {2, 4, false, 0x20000, 0x10000},
+        {2, 4, true, 0x20000, 0x8000},
+        {4, 2, true, 21845, 0},
+        {5, 1, true, 0, 0},
+        {1, 1, true, 0, 0},
+        {4, 2, false, 0x8000, 0x4000},
         {3, 7, true, 152917, 152917 / 2 - 0x8000},
     };
     for (const Case& c : cases)
@@ -74,7 +78,8 @@ TEST(BlitStretch, BilinearShrinkAveragesPairs)
 {
     // Columns alternate 0 and 200, rows alternate 0 and 100 added: each
     // destination pixel averages a 2 x 2 cell with weights of one half.
-    for (TextureFormat format : {kTexFormatRGBA32, kTexFormatBGRA32, kTexFormatRGB24, kTexFormatBGR24, kTexFormatAlpha8})
+    for (TextureFormat format :
+         {kTexFormatRGBA32, kTexFormatBGRA32, kTexFormatRGB24, kTexFormatBGR24, kTexFormatAlpha8})
     {
         Image src(format, 4, 4);
         for (int y = 0; y < 4; ++y)
@@ -101,9 +106,18 @@ TEST(BlitStretch, BilinearEnlargeReachesAlmostTheLastPixel)
     // Samples at 0, 21845, 43690 and 65535 / 65536 of a pixel: 8-bit channels
     // from 0 to 255 give 0, 84, 169 and 254.
     const Case cases[] = {
-        {kTexFormatRGBA32, {0, 0, 0, 0}, {255, 255, 255, 255}, {{0, 0, 0, 0}, {84, 84, 84, 84}, {169, 169, 169, 169}, {254, 254, 254, 254}}},
-        {kTexFormatBGRA32, {0, 0, 0, 0}, {255, 255, 255, 255}, {{0, 0, 0, 0}, {84, 84, 84, 84}, {169, 169, 169, 169}, {254, 254, 254, 254}}},
-        {kTexFormatRGB24, {0, 0, 0}, {255, 255, 255}, {{0, 0, 0}, {84, 84, 84}, {169, 169, 169}, {254, 254, 254}}},
+        {kTexFormatRGBA32,
+         {0, 0, 0, 0},
+         {255, 255, 255, 255},
+         {{0, 0, 0, 0}, {84, 84, 84, 84}, {169, 169, 169, 169}, {254, 254, 254, 254}}},
+        {kTexFormatBGRA32,
+         {0, 0, 0, 0},
+         {255, 255, 255, 255},
+         {{0, 0, 0, 0}, {84, 84, 84, 84}, {169, 169, 169, 169}, {254, 254, 254, 254}}},
+        {kTexFormatRGB24,
+         {0, 0, 0},
+         {255, 255, 255},
+         {{0, 0, 0}, {84, 84, 84}, {169, 169, 169}, {254, 254, 254}}},
         // RGB565 works on 5-bit fractions (10, 21, 31 thirty-seconds): red 31
         // gives 9, 20, 30 and green 63 gives 19, 41, 61.
         {kTexFormatRGB565, {0, 0}, {0xFF, 0xFF}, {{0, 0}, {0x69, 0x4A}, {0x34, 0xA5}, {0xBE, 0xF7}}},
@@ -176,7 +190,8 @@ TEST(BlitStretch, ConvertingWhileStretchingSamplesTheNearestPixel)
         for (int x = 0; x < 2; ++x)
         {
             const uint8_t v = uint8_t(10 * (2 * x + 1) + (2 * y + 1));
-            EXPECT_EQ((std::vector<uint8_t>{v, v, v, 255}), std::vector<uint8_t>(dst.At(x, y), dst.At(x, y) + 4));
+            EXPECT_EQ((std::vector<uint8_t>{v, v, v, 255}),
+                      std::vector<uint8_t>(dst.At(x, y), dst.At(x, y) + 4));
         }
 }
 
@@ -216,7 +231,8 @@ TEST(BlitCopy, FlipSwapsRowsAroundTheMiddle)
         const Image original = image;
         FlipSurfaceVertically(image.Surface());
         for (int y = 0; y < 3; ++y)
-            EXPECT_EQ(0, std::memcmp(image.At(0, y), original.bytes.data() + size_t(2 - y) * 3 * image.bpp, 3 * image.bpp))
+            EXPECT_EQ(0, std::memcmp(image.At(0, y), original.bytes.data() + size_t(2 - y) * 3 * image.bpp,
+                                     3 * image.bpp))
                 << format << " row " << y;
         Image single = Numbered(format, 3, 1);
         const std::vector<uint8_t> before = single.bytes;
@@ -272,8 +288,8 @@ TEST(BlitCopy, BlitSurfaceAtClipsToTheDestination)
                 const int sx = x - c.x, sy = y - c.y;
                 const bool inside = sx >= 0 && sx < 4 && sy >= 0 && sy < 4;
                 const uint8_t v = uint8_t(10 * sx + sy);
-                const std::vector<uint8_t> expected =
-                    inside ? std::vector<uint8_t>{v, v, v, 255} : std::vector<uint8_t>{0xEE, 0xEE, 0xEE, 0xEE};
+                const std::vector<uint8_t> expected = inside ? std::vector<uint8_t>{v, v, v, 255}
+                                                             : std::vector<uint8_t>{0xEE, 0xEE, 0xEE, 0xEE};
                 EXPECT_EQ(expected, std::vector<uint8_t>(dst.At(x, y), dst.At(x, y) + 4))
                     << "at " << c.x << "," << c.y << " pixel " << x << "," << y;
             }

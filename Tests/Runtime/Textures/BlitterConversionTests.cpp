@@ -63,10 +63,10 @@ struct TextureLayout
     const Layout* layout;
 };
 const TextureLayout kTextureLayouts[] = {
-    {kTexFormatAlpha8, &kAlpha8},     {kTexFormatARGB4444, &kARGB4444}, {kTexFormatRGB24, &kRGB24},
-    {kTexFormatRGBA32, &kRGBA32},     {kTexFormatARGB32, &kARGB32},     {kTexFormatARGBFloat, &kARGBFloat},
-    {kTexFormatRGB565, &kRGB565},     {kTexFormatBGR24, &kBGR24},       {kTexFormatRGBA4444, &kRGBA4444},
-    {kTexFormatBGRA32, &kBGRA32},     {kTexFormatRGBAHalf, &kRGBAHalf},
+    {kTexFormatAlpha8, &kAlpha8}, {kTexFormatARGB4444, &kARGB4444}, {kTexFormatRGB24, &kRGB24},
+    {kTexFormatRGBA32, &kRGBA32}, {kTexFormatARGB32, &kARGB32},     {kTexFormatARGBFloat, &kARGBFloat},
+    {kTexFormatRGB565, &kRGB565}, {kTexFormatBGR24, &kBGR24},       {kTexFormatRGBA4444, &kRGBA4444},
+    {kTexFormatBGRA32, &kBGRA32}, {kTexFormatRGBAHalf, &kRGBAHalf},
 };
 
 uint64_t ReadValue(const uint8_t* p, int bytes)
@@ -242,14 +242,15 @@ void CheckPair(const PairCase& c, int mode)
     BlitConvert(dst, src, mode);
     std::vector<uint8_t> expected(actual.size());
     for (int i = 0; i < width * height; ++i)
-        Expected(*c.dst, *c.src, source.data() + size_t(i) * c.src->bytes, expected.data() + size_t(i) * c.dst->bytes);
+        Expected(*c.dst, *c.src, source.data() + size_t(i) * c.src->bytes,
+                 expected.data() + size_t(i) * c.dst->bytes);
     for (int i = 0; i < width * height; ++i)
     {
         const size_t at = size_t(i) * c.dst->bytes;
         ASSERT_EQ(0, std::memcmp(expected.data() + at, actual.data() + at, c.dst->bytes))
             << c.src->name << " -> " << c.dst->name << " pixel " << i << ": source value 0x" << std::hex
-            << ReadValue(source.data() + size_t(i) * c.src->bytes, std::min(c.src->bytes, 8)) << ", expected 0x"
-            << ReadValue(expected.data() + at, std::min(c.dst->bytes, 8)) << ", got 0x"
+            << ReadValue(source.data() + size_t(i) * c.src->bytes, std::min(c.src->bytes, 8))
+            << ", expected 0x" << ReadValue(expected.data() + at, std::min(c.dst->bytes, 8)) << ", got 0x"
             << ReadValue(actual.data() + at, std::min(c.dst->bytes, 8));
     }
 }
@@ -263,13 +264,15 @@ TEST(BlitterConversion, EveryPairOfTextureFormatsMatchesTheChannelModel)
             if (d.format == s.format)
                 continue;
             SCOPED_TRACE(std::string(s.layout->name) + " -> " + d.layout->name);
-            CheckPair({GetBlitterFormat(d.format), GetBlitterFormat(s.format), d.layout, s.layout}, kBlitUnscaled);
+            CheckPair({GetBlitterFormat(d.format), GetBlitterFormat(s.format), d.layout, s.layout},
+                      kBlitUnscaled);
         }
 }
 
 TEST(BlitterConversion, EveryPairOfKnownFormatsMatchesTheChannelModelInBothModes)
 {
-    const Layout* layouts[kKnownBlitFormatCount] = {&kRGB332, &kRGB565, &kBGR24, &kARGB1555, &kARGB4444, &kARGB8888};
+    const Layout* layouts[kKnownBlitFormatCount] = {&kRGB332,   &kRGB565,   &kBGR24,
+                                                    &kARGB1555, &kARGB4444, &kARGB8888};
     for (int d = 0; d < kKnownBlitFormatCount; ++d)
         for (int s = 0; s < kKnownBlitFormatCount; ++s)
         {
@@ -302,13 +305,13 @@ TEST(BlitterConversion, AlphaWideningKnownPairsReplicateTheAlphaBits)
         uint32_t in, out;
     };
     const Case cases[] = {
-        {kBlitARGB1555, kBlitARGB4444, 0x8000, 0xF000},         // black, opaque
-        {kBlitARGB1555, kBlitARGB4444, 0x7FFF, 0x0FFF},         // white, transparent
+        {kBlitARGB1555, kBlitARGB4444, 0x8000, 0xF000}, // black, opaque
+        {kBlitARGB1555, kBlitARGB4444, 0x7FFF, 0x0FFF}, // white, transparent
         {kBlitARGB1555, kBlitARGB8888, 0x8000, 0xFF000000},
         {kBlitARGB1555, kBlitARGB8888, 0xFFFF, 0xFFF8F8F8},
         {kBlitARGB4444, kBlitARGB8888, 0xFFFF, 0xFFF0F0F0},
         {kBlitARGB4444, kBlitARGB8888, 0x5A3C, 0x55A030C0},
-        {kBlitARGB4444, kBlitARGB1555, 0x8000, 0x8000},         // top alpha bit kept
+        {kBlitARGB4444, kBlitARGB1555, 0x8000, 0x8000},          // top alpha bit kept
         {kBlitARGB4444, kBlitARGB1555, 0x7FFF, 0x7FFF & 0x7BDE}, // alpha 7 drops to 0
     };
     for (const Case& c : cases)
@@ -324,7 +327,8 @@ TEST(BlitterConversion, AlphaWideningKnownPairsReplicateTheAlphaBits)
             ASSERT_NE(nullptr, converter.span);
             SpanJob job{out, in, in, 1, 0, 0, 0};
             converter.span(converter, job);
-            EXPECT_EQ(c.out, ReadValue(out, df.GetBytesPerPixel())) << std::hex << c.in << " mode " << stretch;
+            EXPECT_EQ(c.out, ReadValue(out, df.GetBytesPerPixel()))
+                << std::hex << c.in << " mode " << stretch;
         }
     }
 }
@@ -371,7 +375,8 @@ TEST(BlitterConversion, GreyDestinationsWeighTheColourChannels)
     {
         uint8_t r, g, b, a;
     };
-    const Case cases[] = {{255, 255, 255, 255}, {0, 0, 0, 0}, {255, 0, 0, 10}, {10, 200, 30, 128}, {1, 2, 3, 4}};
+    const Case cases[] = {
+        {255, 255, 255, 255}, {0, 0, 0, 0}, {255, 0, 0, 10}, {10, 200, 30, 128}, {1, 2, 3, 4}};
     for (TextureFormat format : {kTexFormatRGBA32, kTexFormatBGRA32, kTexFormatARGB32})
         for (const Case& c : cases)
         {
@@ -386,7 +391,8 @@ TEST(BlitterConversion, GreyDestinationsWeighTheColourChannels)
             BlitSurface src{1, 1, 4, GetBlitterFormat(format), in};
             BlitSurface dst{1, 1, 2, grey, out};
             BlitConvert(dst, src, kBlitUnscaled);
-            const int expectedGrey = int(float(c.r) * 0.299f) + int(float(c.g) * 0.587f) + int(float(c.b) * 0.114f);
+            const int expectedGrey =
+                int(float(c.r) * 0.299f) + int(float(c.g) * 0.587f) + int(float(c.b) * 0.114f);
             EXPECT_EQ(expectedGrey, out[0]);
             EXPECT_EQ(weights[c.r].red + weights[c.g].green + weights[c.b].blue, out[0]);
             EXPECT_EQ(c.a, out[1]);
@@ -411,7 +417,8 @@ TEST(BlitterConversion, ConverterSelectionRefusesUnsupportedModesAndSizes)
     EXPECT_EQ(nullptr, converter.span);
     SelectSpanConverter(converter, rgba, GetBlitterFormat(kTexFormatRGBAHalf), kSpanConvert);
     EXPECT_EQ(nullptr, converter.span);
-    for (uint32_t mode : {uint32_t(kSpanStretch), uint32_t(kSpanConvert), kSpanConvert | kSpanStretch, kSpanStretch | kSpanFilter})
+    for (uint32_t mode : {uint32_t(kSpanStretch), uint32_t(kSpanConvert), kSpanConvert | kSpanStretch,
+                          kSpanStretch | kSpanFilter})
     {
         SelectSpanConverter(converter, rgba, GetBlitterFormat(kTexFormatRGB24), mode);
         EXPECT_NE(nullptr, converter.span) << mode;
@@ -433,10 +440,14 @@ TEST(BlitterFormats, TextureFormatsMapToTheirLayoutsAndKnownFormats)
         TextureFormat format;
         int known;
     };
-    const Known known[] = {{kTexFormatRGB565, kBlitRGB565}, {kTexFormatARGB4444, kBlitARGB4444},
-                           {kTexFormatBGRA32, kBlitARGB8888}, {kTexFormatBGR24, kBlitRGB888},
-                           {kTexFormatAlpha8, -1},           {kTexFormatRGB24, -1},
-                           {kTexFormatRGBA32, -1},           {kTexFormatARGB32, -1},
+    const Known known[] = {{kTexFormatRGB565, kBlitRGB565},
+                           {kTexFormatARGB4444, kBlitARGB4444},
+                           {kTexFormatBGRA32, kBlitARGB8888},
+                           {kTexFormatBGR24, kBlitRGB888},
+                           {kTexFormatAlpha8, -1},
+                           {kTexFormatRGB24, -1},
+                           {kTexFormatRGBA32, -1},
+                           {kTexFormatARGB32, -1},
                            {kTexFormatRGBA4444, -1}};
     for (const Known& k : known)
         EXPECT_EQ(k.known, FindKnownBlitFormat(GetBlitterFormat(k.format))) << k.format;

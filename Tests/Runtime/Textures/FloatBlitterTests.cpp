@@ -90,7 +90,9 @@ TEST(FloatBlit, FloatToIntegerClampsAndRounds)
 {
     FloatImage src(3, 1);
     // Elements: alpha, red, green, blue.
-    const float pixels[3][4] = {{1, 1.5f, -0.2f, 0.5f}, {0, 0, 1, std::numeric_limits<float>::quiet_NaN()}, {0.25f, 0.2f, 0.999f, 0.002f}};
+    const float pixels[3][4] = {{1, 1.5f, -0.2f, 0.5f},
+                                {0, 0, 1, std::numeric_limits<float>::quiet_NaN()},
+                                {0.25f, 0.2f, 0.999f, 0.002f}};
     std::memcpy(src.values.data(), pixels, sizeof(pixels));
     std::vector<uint8_t> rgb(9, 0xAA);
     BlitConvert({3, 1, 9, GetBlitterFormat(kTexFormatRGB24), rgb.data()}, src.Surface(), kBlitUnscaled);
@@ -98,7 +100,8 @@ TEST(FloatBlit, FloatToIntegerClampsAndRounds)
     // RGBA4444 is no direct format: bytes pass through 8-bit ARGB and then
     // lose their low bits.
     std::vector<uint8_t> rgba4444(6, 0xAA);
-    BlitConvert({3, 1, 6, GetBlitterFormat(kTexFormatRGBA4444), rgba4444.data()}, src.Surface(), kBlitUnscaled);
+    BlitConvert({3, 1, 6, GetBlitterFormat(kTexFormatRGBA4444), rgba4444.data()}, src.Surface(),
+                kBlitUnscaled);
     EXPECT_EQ(0xF08F, rgba4444[0] | rgba4444[1] << 8);
     EXPECT_EQ(0x0F00, rgba4444[2] | rgba4444[3] << 8);
     EXPECT_EQ(0x3F04, rgba4444[4] | rgba4444[5] << 8);
@@ -155,7 +158,8 @@ TEST(FloatBlit, BilinearStretchOfFloatImages)
             {
                 const float a = src.values[e], b = src.values[4 + e];
                 const float row = a * (1.0f - fx[x]) + b * fx[x];
-                EXPECT_EQ(1.0f * row + 0.0f * row, dst.values[(y * 4 + x) * 4 + e]) << x << "," << y << " " << e;
+                EXPECT_EQ(1.0f * row + 0.0f * row, dst.values[(y * 4 + x) * 4 + e])
+                    << x << "," << y << " " << e;
             }
     // Integer to float while stretching converts first, then stretches, and
     // always bilinearly: 2 to 3 pixels samples at 0, 1/2 and 1.

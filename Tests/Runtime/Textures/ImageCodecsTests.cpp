@@ -37,11 +37,12 @@ std::vector<uint8_t> ReadBytes(const fs::path& path)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::vector<fs::path> FilesWithExtensions(const fs::path& folder, std::initializer_list<const char*> extensions,
-                                          bool recursive)
+std::vector<fs::path> FilesWithExtensions(const fs::path& folder,
+                                          std::initializer_list<const char*> extensions, bool recursive)
 {
     std::vector<fs::path> files;
-    auto consider = [&](const fs::directory_entry& e) {
+    auto consider = [&](const fs::directory_entry& e)
+    {
         if (!e.is_regular_file())
             return;
         for (const char* ext : extensions)
@@ -105,9 +106,7 @@ void ReferenceJPEGErrorExit(j_common_ptr info)
     longjmp(reinterpret_cast<ReferenceJPEGErrors*>(info->err)->jump, 1);
 }
 
-void ReferenceJPEGSilent(j_common_ptr)
-{
-}
+void ReferenceJPEGSilent(j_common_ptr) {}
 
 // libjpeg with its own memory source, RGB output, as a second decoder.
 bool ReadJPEGWithLibjpegInto(const std::vector<uint8_t>& bytes, Decoded* d, jpeg_decompress_struct* info,
@@ -331,14 +330,15 @@ TEST(ImageCodecs, NonImagesGiveTheErrorImageAndFalse)
 {
     const std::vector<std::vector<uint8_t>> inputs = {
         {},
-        {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A},          // seven bytes of signature
+        {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A},            // seven bytes of signature
         {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'g'}, // neither
         {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F', 0},
     };
     for (const std::vector<uint8_t>& bytes : inputs)
     {
         RecordingImageTarget target(16, 16, kTexFormatARGB32, true);
-        EXPECT_FALSE(LoadMemoryImageIntoTexture(target, bytes.empty() ? nullptr : bytes.data(), bytes.size(), true));
+        EXPECT_FALSE(
+            LoadMemoryImageIntoTexture(target, bytes.empty() ? nullptr : bytes.data(), bytes.size(), true));
         ExpectErrorImage(target);
         EXPECT_TRUE(target.nonReadable);
         EXPECT_EQ(1, target.uploadCount);
@@ -395,10 +395,10 @@ TEST(ImageCodecs, PNGRoundTripsKeepPixelsAndPickTheColourType)
         TextureFormat format;
         int colourType;
     };
-    const Case cases[] = {{kTexFormatRGBA32, PNG_COLOR_TYPE_RGBA}, {kTexFormatARGB32, PNG_COLOR_TYPE_RGBA},
-                          {kTexFormatBGRA32, PNG_COLOR_TYPE_RGBA}, {kTexFormatRGB24, PNG_COLOR_TYPE_RGB},
-                          {kTexFormatBGR24, PNG_COLOR_TYPE_RGB},   {kTexFormatRGB565, PNG_COLOR_TYPE_RGB},
-                          {kTexFormatAlpha8, PNG_COLOR_TYPE_RGBA}, {kTexFormatARGB4444, PNG_COLOR_TYPE_RGBA},
+    const Case cases[] = {{kTexFormatRGBA32, PNG_COLOR_TYPE_RGBA},  {kTexFormatARGB32, PNG_COLOR_TYPE_RGBA},
+                          {kTexFormatBGRA32, PNG_COLOR_TYPE_RGBA},  {kTexFormatRGB24, PNG_COLOR_TYPE_RGB},
+                          {kTexFormatBGR24, PNG_COLOR_TYPE_RGB},    {kTexFormatRGB565, PNG_COLOR_TYPE_RGB},
+                          {kTexFormatAlpha8, PNG_COLOR_TYPE_RGBA},  {kTexFormatARGB4444, PNG_COLOR_TYPE_RGBA},
                           {kTexFormatRGBAHalf, PNG_COLOR_TYPE_RGBA}};
     for (const Case& c : cases)
     {
@@ -415,7 +415,8 @@ TEST(ImageCodecs, PNGRoundTripsKeepPixelsAndPickTheColourType)
             PixelImage expected(size, size + 2, kTexFormatARGB32);
             expected.BlitFrom(*source);
             ASSERT_EQ(size, target.Image()->GetWidth());
-            ASSERT_EQ(0, std::memcmp(expected.GetPixels(), target.Image()->GetPixels(), size_t(size) * (size + 2) * 4))
+            ASSERT_EQ(0, std::memcmp(expected.GetPixels(), target.Image()->GetPixels(),
+                                     size_t(size) * (size + 2) * 4))
                 << c.format;
         }
     }
@@ -477,7 +478,8 @@ TEST(ImageCodecs, SixteenBitGreyWithTransparencyBecomesEightBitARGB)
     std::vector<uint8_t> out;
     png_set_write_fn(
         png, &out,
-        [](png_structp p, png_bytep data, size_t length) {
+        [](png_structp p, png_bytep data, size_t length)
+        {
             auto* v = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
             v->insert(v->end(), data, data + length);
         },
@@ -547,7 +549,8 @@ TEST(ImageCodecs, OversizedImagesAreRefused)
     for (const Case& c : {Case{70000, 1}, Case{1, 70000}, Case{9000, 9000}})
     {
         // A PNG signature and IHDR chunk with a valid CRC, then nothing.
-        std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+        std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A,
+                                    0,    0,   0,   13,  'I',  'H',  'D',  'R'};
         for (uint32_t v : {c.width, c.height})
             for (int s = 24; s >= 0; s -= 8)
                 png.push_back(uint8_t(v >> s));

@@ -18,10 +18,14 @@ TEST(PixelImageRecords, PixelsOnlyForAcceptedFormatsAndSizes)
         TextureFormat format;
         bool hasPixels;
     };
-    const Case cases[] = {{2, 2, kTexFormatRGBA32, true},  {2, 2, kTexFormatR16, false},
-                          {2, 2, kTexFormatDXT1, false},    {2, 2, kTexFormatETC2_RGB, false},
-                          {2, 2, 15, false},                {0, 2, kTexFormatRGBA32, false},
-                          {2, -1, kTexFormatRGBA32, false}, {2, 2, kTexFormatRGBAHalf, true}};
+    const Case cases[] = {{2, 2, kTexFormatRGBA32, true},
+                          {2, 2, kTexFormatR16, false},
+                          {2, 2, kTexFormatDXT1, false},
+                          {2, 2, kTexFormatETC2_RGB, false},
+                          {2, 2, 15, false},
+                          {0, 2, kTexFormatRGBA32, false},
+                          {2, -1, kTexFormatRGBA32, false},
+                          {2, 2, kTexFormatRGBAHalf, true}};
     for (const Case& c : cases)
     {
         const PixelImageRef ref(c.w, c.h, c.w * 4, c.format, buffer);
@@ -187,8 +191,10 @@ TEST(PixelAccess, ReadsEachFormat)
     for (TextureFormat format : {kTexFormatBGR24, kTexFormatARGBFloat, kTexFormatETC2_RGB, kTexFormatDXT1})
     {
         log.Clear();
-        EXPECT_EQ(ColorRGBA32(255, 255, 255, 255), GetImagePixel32(bytes, 4, 4, format, true, 0, 0)) << format;
-        EXPECT_TRUE(log.Contains("Unsupported texture format - needs to be ARGB32, RGBA32, BGRA32, RGB24, Alpha8 or DXT"));
+        EXPECT_EQ(ColorRGBA32(255, 255, 255, 255), GetImagePixel32(bytes, 4, 4, format, true, 0, 0))
+            << format;
+        EXPECT_TRUE(log.Contains(
+            "Unsupported texture format - needs to be ARGB32, RGBA32, BGRA32, RGB24, Alpha8 or DXT"));
     }
 }
 
@@ -204,7 +210,8 @@ TEST(PixelAccess, AddressingRepeatsOrClamps)
     const Case cases[] = {{-1, false, 30}, {-4, false, 30}, {3, false, 10}, {7, false, 20},
                           {-1, true, 10},  {5, true, 30},   {1, true, 20}};
     for (const Case& c : cases)
-        EXPECT_EQ(c.alpha, GetImagePixel32(row, 3, 1, kTexFormatAlpha8, c.clamp, c.x, 0).a) << c.x << " " << c.clamp;
+        EXPECT_EQ(c.alpha, GetImagePixel32(row, 3, 1, kTexFormatAlpha8, c.clamp, c.x, 0).a)
+            << c.x << " " << c.clamp;
 }
 
 TEST(PixelAccess, BilinearSamplesNeighboursWithWrapOrClamp)
@@ -213,7 +220,8 @@ TEST(PixelAccess, BilinearSamplesNeighboursWithWrapOrClamp)
     // column 0 when repeating and the last column itself when clamping.
     const uint8_t row[4] = {0, 100, 200, 40};
     const float u = 3.5f / 4.0f;
-    EXPECT_FLOAT_EQ((40.0f * 0.5f + 0.0f * 0.5f) / 255.0f, GetImagePixelBilinear(row, 4, 1, kTexFormatAlpha8, false, u, 0).a);
+    EXPECT_FLOAT_EQ((40.0f * 0.5f + 0.0f * 0.5f) / 255.0f,
+                    GetImagePixelBilinear(row, 4, 1, kTexFormatAlpha8, false, u, 0).a);
     EXPECT_FLOAT_EQ(40.0f / 255.0f, GetImagePixelBilinear(row, 4, 1, kTexFormatAlpha8, true, u, 0).a);
     EXPECT_FLOAT_EQ((0.75f * 100.0f + 0.25f * 200.0f) / 255.0f,
                     GetImagePixelBilinear(row, 4, 1, kTexFormatAlpha8, true, 1.25f / 4.0f, 0).a);
@@ -245,7 +253,8 @@ TEST(PixelAccess, SetPixelWritesSupportedFormats)
         std::vector<uint8_t> pixels(c.expected.size() * 4, 0xEE);
         const PixelImageRef image(2, 2, int(c.expected.size()) * 2, c.format, pixels.data());
         SetImagePixel(image, -1, 3, false, colour); // wraps to (1, 1)
-        EXPECT_EQ(c.expected, std::vector<uint8_t>(pixels.end() - c.expected.size(), pixels.end())) << c.format;
+        EXPECT_EQ(c.expected, std::vector<uint8_t>(pixels.end() - c.expected.size(), pixels.end()))
+            << c.format;
     }
     LogCapture log;
     std::vector<uint8_t> bgra(4, 0xEE);
@@ -272,7 +281,8 @@ TEST(PixelAccess, BlockReadAndWriteMessages)
     for (const Case& c : reads)
     {
         LogCapture log;
-        EXPECT_FALSE(GetImagePixelBlock(pixels.data(), 4, 4, kTexFormatRGBA32, c.x, c.y, c.w, c.h, colours.data()));
+        EXPECT_FALSE(
+            GetImagePixelBlock(pixels.data(), 4, 4, kTexFormatRGBA32, c.x, c.y, c.w, c.h, colours.data()));
         EXPECT_TRUE(log.Contains(c.message)) << log.Text();
     }
     {
@@ -289,16 +299,19 @@ TEST(PixelAccess, BlockReadAndWriteMessages)
         const char* message;
     };
     const WriteCase writes[] = {
-        {kTexFormatDXT1, 0, 0, 1, 1, 16, "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8"},
+        {kTexFormatDXT1, 0, 0, 1, 1, 16,
+         "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8"},
         {kTexFormatRGBA32, 0, 0, -1, 1, 16, "Width and height must be positive"},
         {kTexFormatRGBA32, 0, 0, 4, 4, 15, "Array size must be at least width*height"},
         {kTexFormatRGBA32, 2, 0, 3, 1, 16, "Texture rectangle is out of bounds"},
-        {kTexFormatBGRA32, 0, 0, 1, 1, 16, "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8"},
+        {kTexFormatBGRA32, 0, 0, 1, 1, 16,
+         "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8"},
     };
     for (const WriteCase& c : writes)
     {
         LogCapture log;
-        EXPECT_FALSE(SetImagePixelBlock(pixels.data(), 4, 4, c.format, c.x, c.y, c.w, c.h, c.size, colours.data()));
+        EXPECT_FALSE(
+            SetImagePixelBlock(pixels.data(), 4, 4, c.format, c.x, c.y, c.w, c.h, c.size, colours.data()));
         EXPECT_TRUE(log.Contains(c.message)) << log.Text();
         for (uint8_t b : pixels)
             ASSERT_EQ(0, b);

@@ -92,7 +92,8 @@ TEST(ETC2Decoding, TModeBlockAndPunchThrough)
     // Red overflows (3 - 4): T mode. Colour 1 = C/3/5, colour 2 = 8/8/8,
     // distance index 3 (16). Row 0 has indices 0, 1, 2, 3.
     std::vector<uint8_t> block = {0x1C, 0x35, 0x88, 0x87, 0x11, 0x00, 0x10, 0x10};
-    const Texel paint[4] = {{0xCC, 0x33, 0x55, 255}, {0x98, 0x98, 0x98, 255}, {0x88, 0x88, 0x88, 255}, {0x78, 0x78, 0x78, 255}};
+    const Texel paint[4] = {
+        {0xCC, 0x33, 0x55, 255}, {0x98, 0x98, 0x98, 255}, {0x88, 0x88, 0x88, 255}, {0x78, 0x78, 0x78, 255}};
     std::vector<uint8_t> out = DecodeOneBlock(kTexFormatETC2_RGB, block);
     for (int x = 0; x < 4; ++x)
         EXPECT_EQ(paint[x], At(out, 4, x, 0)) << x;
@@ -141,9 +142,9 @@ TEST(ETC2Decoding, EACAlphaBlock)
     PutBits(block.data(), 51, 48, 13);
     for (int k = 0; k < 16; ++k)
         PutBits(block.data(), 47 - 3 * k, 45 - 3 * k, 4); // +0
-    PutBits(block.data(), 47, 45, 7);                    // texel (0, 0): +27
-    PutBits(block.data(), 44, 42, 3);                    // texel (0, 1): -30
-    PutBits(block.data(), 47 - 3 * 5, 45 - 3 * 5, 0);    // texel (1, 1): -3
+    PutBits(block.data(), 47, 45, 7);                     // texel (0, 0): +27
+    PutBits(block.data(), 44, 42, 3);                     // texel (0, 1): -30
+    PutBits(block.data(), 47 - 3 * 5, 45 - 3 * 5, 0);     // texel (1, 1): -3
     // Colour: individual mode, all texels 0x11 + 2 (table 0, index 0).
     const uint8_t colour[8] = {0x11, 0x11, 0x11, 0x00, 0, 0, 0, 0};
     std::memcpy(block.data() + 8, colour, 8);
@@ -191,8 +192,9 @@ TEST(ETC2Decoding, PartialBlocksAreCutAtTheDestination)
 TEST(TextureDecompression, RefusedFormatsWriteNothing)
 {
     const uint8_t data[64] = {1, 2, 3};
-    for (TextureFormat format : {kTexFormatETC_RGB4, kTexFormatEAC_R, kTexFormatEAC_RG_SIGNED, kTexFormatDXT1,
-                                 kTexFormatDXT5, kTexFormatATC_RGB4, kTexFormatASTC_RGB_4x4, kTexFormatRGBA32})
+    for (TextureFormat format :
+         {kTexFormatETC_RGB4, kTexFormatEAC_R, kTexFormatEAC_RG_SIGNED, kTexFormatDXT1, kTexFormatDXT5,
+          kTexFormatATC_RGB4, kTexFormatASTC_RGB_4x4, kTexFormatRGBA32})
     {
         std::vector<uint8_t> out(64, 0xEE);
         EXPECT_FALSE(DecompressTextureImage(format, 4, 4, data, 4, 4, out.data())) << format;
@@ -211,7 +213,8 @@ TEST(PVRTCDecoding, SmallImagesReadTwoByTwoBlocks)
     EXPECT_EQ(8u * 4 * 2, GetDecompressSourceBytes(kTexFormatPVRTC_RGB4, 16, 8));
     // Opaque white in both colours: every texel white.
     const std::vector<uint8_t> white = PVRTCBlocks(4, 0, 0xFFFFFFFE);
-    for (TextureFormat format : {kTexFormatPVRTC_RGB4, kTexFormatPVRTC_RGBA4, kTexFormatPVRTC_RGB2, kTexFormatPVRTC_RGBA2})
+    for (TextureFormat format :
+         {kTexFormatPVRTC_RGB4, kTexFormatPVRTC_RGBA4, kTexFormatPVRTC_RGB2, kTexFormatPVRTC_RGBA2})
     {
         std::vector<uint8_t> out(4 * 4 * 4, 0);
         ASSERT_TRUE(DecompressTextureImage(format, 4, 4, white.data(), 4, 4, out.data()));
@@ -246,7 +249,8 @@ TEST(PVRTCDecoding, ModulationBlendsTheTwoColours)
         std::vector<uint8_t> out(8 * 8 * 4, 0);
         ASSERT_TRUE(DecompressTextureImage(kTexFormatPVRTC_RGBA4, 8, 8, data.data(), 8, 8, out.data()));
         for (int i = 0; i < 64; ++i)
-            ASSERT_EQ(c.expected, At(out, 8, i % 8, i / 8)) << std::hex << c.modulation << " " << c.colours << " texel " << std::dec << i;
+            ASSERT_EQ(c.expected, At(out, 8, i % 8, i / 8))
+                << std::hex << c.modulation << " " << c.colours << " texel " << std::dec << i;
     }
     // 2 bits per pixel, direct mode: one bit per texel, 0 or 1.
     for (uint32_t modulation : {0x00000000u, 0xFFFFFFFFu})

@@ -12,21 +12,36 @@ TEST(TextureFormat, ImageByteSizes)
         int w, h, bytes;
     };
     const Case cases[] = {
-        {kTexFormatAlpha8, 3, 5, 15},          {kTexFormatRGB24, 3, 5, 45},
-        {kTexFormatARGBFloat, 2, 2, 64},       {kTexFormatRGBAHalf, 2, 3, 48},
-        {kTexFormatR16, 4, 1, 8},              {kTexFormatDXT1, 1, 1, 8},
-        {kTexFormatDXT1, 5, 5, 32},            {kTexFormatATC_RGB4, 8, 4, 16},
-        {kTexFormatDXT3, 5, 4, 32},            {kTexFormatDXT5, 4, 4, 16},
-        {kTexFormatATC_RGBA8, 1, 9, 48},       {kTexFormatPVRTC_RGB2, 1, 1, 32},
-        {kTexFormatPVRTC_RGBA2, 32, 16, 128},  {kTexFormatPVRTC_RGB4, 1, 1, 32},
-        {kTexFormatPVRTC_RGBA4, 16, 16, 128},  {kTexFormatETC_RGB4, 1, 1, 8},
-        {kTexFormatETC_RGB4, 5, 5, 13},        {kTexFormatETC2_RGB, 8, 8, 32},
-        {kTexFormatEAC_R_SIGNED, 4, 4, 8},     {kTexFormatETC2_RGBA8, 1, 1, 16},
-        {kTexFormatEAC_RG, 8, 4, 32},          {kTexFormatATF_RGB_DXT1, 64, 64, 0},
-        {kTexFormatATF_RGB_JPG, 1, 1, 0},      {kTexFormatASTC_RGB_4x4, 5, 5, 64},
-        {kTexFormatASTC_RGB_12x12, 13, 12, 32}, {kTexFormatASTC_RGBA_5x5, 10, 11, 96},
-        {kTexFormatASTC_RGBA_10x10, 10, 10, 16}, {15, 4, 4, 0},
-        {0, 4, 4, 0},                          {60, 4, 4, 0},
+        {kTexFormatAlpha8, 3, 5, 15},
+        {kTexFormatRGB24, 3, 5, 45},
+        {kTexFormatARGBFloat, 2, 2, 64},
+        {kTexFormatRGBAHalf, 2, 3, 48},
+        {kTexFormatR16, 4, 1, 8},
+        {kTexFormatDXT1, 1, 1, 8},
+        {kTexFormatDXT1, 5, 5, 32},
+        {kTexFormatATC_RGB4, 8, 4, 16},
+        {kTexFormatDXT3, 5, 4, 32},
+        {kTexFormatDXT5, 4, 4, 16},
+        {kTexFormatATC_RGBA8, 1, 9, 48},
+        {kTexFormatPVRTC_RGB2, 1, 1, 32},
+        {kTexFormatPVRTC_RGBA2, 32, 16, 128},
+        {kTexFormatPVRTC_RGB4, 1, 1, 32},
+        {kTexFormatPVRTC_RGBA4, 16, 16, 128},
+        {kTexFormatETC_RGB4, 1, 1, 8},
+        {kTexFormatETC_RGB4, 5, 5, 13},
+        {kTexFormatETC2_RGB, 8, 8, 32},
+        {kTexFormatEAC_R_SIGNED, 4, 4, 8},
+        {kTexFormatETC2_RGBA8, 1, 1, 16},
+        {kTexFormatEAC_RG, 8, 4, 32},
+        {kTexFormatATF_RGB_DXT1, 64, 64, 0},
+        {kTexFormatATF_RGB_JPG, 1, 1, 0},
+        {kTexFormatASTC_RGB_4x4, 5, 5, 64},
+        {kTexFormatASTC_RGB_12x12, 13, 12, 32},
+        {kTexFormatASTC_RGBA_5x5, 10, 11, 96},
+        {kTexFormatASTC_RGBA_10x10, 10, 10, 16},
+        {15, 4, 4, 0},
+        {0, 4, 4, 0},
+        {60, 4, 4, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.bytes, ComputeImageByteSize(c.w, c.h, c.format)) << c.format << " " << c.w << "x" << c.h;
@@ -62,7 +77,8 @@ TEST(TextureFormat, BytesPerPixelAndClasses)
     for (int rt = 0; rt < 20; ++rt)
     {
         EXPECT_EQ(rt == 1 || rt == 3, IsDepthRenderTextureFormat(rt)) << rt;
-        EXPECT_EQ(rt == 1 || rt == 3 || rt == 2 || rt == 13 || rt == 15, IsHalfOrDepthRenderTextureFormat(rt)) << rt;
+        EXPECT_EQ(rt == 1 || rt == 3 || rt == 2 || rt == 13 || rt == 15, IsHalfOrDepthRenderTextureFormat(rt))
+            << rt;
     }
 }
 
