@@ -456,9 +456,24 @@ void DecodeETC2AlphaImage(const uint8_t* source, int32_t width, int32_t height, 
                  });
 }
 
+namespace
+{
+// Twiddled block addresses cover exactly the grid only when both sides are
+// powers of two; other grids would address blocks past the data.
+bool IsPVRTCGridAddressable(TextureFormat format, int32_t width, int32_t height)
+{
+    const bool twoBit = format == kTexFormatPVRTC_RGB2 || format == kTexFormatPVRTC_RGBA2;
+    const int32_t across = std::max(width / (twoBit ? 8 : 4), 2), down = std::max(height / 4, 2);
+    return (across & (across - 1)) == 0 && (down & (down - 1)) == 0;
+}
+} // namespace
+
 size_t GetDecompressSourceBytes(TextureFormat format, int32_t width, int32_t height)
 {
     if (width < 1 || height < 1)
+        return 0;
+    if (format >= kTexFormatPVRTC_RGB2 && format <= kTexFormatPVRTC_RGBA4 &&
+        !IsPVRTCGridAddressable(format, width, height))
         return 0;
     switch (format)
     {
@@ -488,6 +503,8 @@ bool DecompressTextureImage(TextureFormat format, int32_t width, int32_t height,
     case kTexFormatPVRTC_RGB4:
     case kTexFormatPVRTC_RGBA4:
     {
+        if (width < 1 || height < 1 || !IsPVRTCGridAddressable(format, width, height))
+            return false;
         const bool twoBit = format == kTexFormatPVRTC_RGB2 || format == kTexFormatPVRTC_RGBA2;
         PVRTCImage image(source, width, height, twoBit);
         image.Decode(width, height, destWidth, destHeight, dest);

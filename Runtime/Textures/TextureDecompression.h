@@ -8,8 +8,10 @@
 
 // Decodes one image into dest (red, green, blue, alpha bytes; rows destWidth
 // x 4 bytes apart; first output row = first row of the data). False, with
-// nothing written, for formats other than PVRTC (30-33) and ETC2 (45-47).
-// Texels are written only inside destWidth x destHeight.
+// nothing written, for formats other than PVRTC (30-33) and ETC2 (45-47), and
+// for PVRTC images whose block grid is not a power of two on each side (the
+// twiddled block order addresses no other grid). Texels are written only
+// inside destWidth x destHeight.
 bool DecompressTextureImage(TextureFormat format, int32_t width, int32_t height, const uint8_t* source,
                             int32_t destWidth, int32_t destHeight, uint8_t* dest);
 bool DecompressTextureImage(TextureFormat format, int32_t width, int32_t height, int32_t mipLevel,

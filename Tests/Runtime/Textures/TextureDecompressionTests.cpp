@@ -1,11 +1,15 @@
 // PVRTC and ETC2 decoding against reference blocks whose texels were worked
 // out by hand from the block definitions.
 #include "Runtime/Textures/TextureDecompression.h"
+#include "Tests/Fuzz/TextureDecompressionFuzz.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace
@@ -295,4 +299,26 @@ TEST(PVRTCDecoding, ColoursInterpolateBetweenBlockCentres)
     EXPECT_EQ(127, At(out, 8, 4, 2)[0]);
     EXPECT_EQ(127, At(out, 8, 0, 2)[0]);
     EXPECT_EQ(127, At(out, 8, 2, 4)[0]);
+}
+
+TEST(PVRTCDecoding, GridsThatAreNotPowersOfTwoAreRefused)
+{
+    // Found by fuzzing: a 16 x 24 4-bit image has a 4 x 6 block grid, whose
+    // twiddled addresses run past its 24 blocks.
+    std::vector<uint8_t> data(4 * 6 * 8, 0x4C);
+    std::vector<uint8_t> out(16 * 24 * 4, 0xEE);
+    EXPECT_FALSE(DecompressTextureImage(kTexFormatPVRTC_RGB4, 16, 24, data.data(), 16, 24, out.data()));
+    EXPECT_EQ(std::vector<uint8_t>(out.size(), 0xEE), out);
+    EXPECT_EQ(0u, GetDecompressSourceBytes(kTexFormatPVRTC_RGB4, 16, 24));
+    EXPECT_EQ(0u, GetDecompressSourceBytes(kTexFormatPVRTC_RGBA2, 48, 8));
+    EXPECT_TRUE(DecompressTextureImage(kTexFormatPVRTC_RGB4, 16, 32, std::vector<uint8_t>(4 * 8 * 8).data(),
+                                       16, 32, std::vector<uint8_t>(16 * 32 * 4).data()));
+    // The fuzzer's input, replayed through the fuzz target's own path.
+    std::ifstream in(std::string(VELMO_SOURCE_DIR) + "/Tests/Fixtures/Textures/pvrtc-fuzz-16x24-grid.bin",
+                     std::ios::binary);
+    const std::vector<uint8_t> input((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(388u, input.size());
+    static const TextureFormat kFormats[] = {kTexFormatPVRTC_RGB2, kTexFormatPVRTC_RGBA2,
+                                             kTexFormatPVRTC_RGB4, kTexFormatPVRTC_RGBA4};
+    FuzzDecompress(kFormats, 4, input.data(), input.size());
 }
