@@ -306,10 +306,50 @@ template <int S, int D> constexpr uint32_t FixedPixel(uint32_t s)
 
 constexpr int kKnownBytes[kKnownBlitFormatCount] = {1, 2, 3, 2, 2, 4};
 
+// Between the 16-bit layouts: two pixels per 32-bit load and store when
+// source and destination share their position modulo 4 bytes.
+template <int S, int D> void FixedConvertPairs(const SpanJob& job)
+{
+    uint8_t* dst = job.destination;
+    const uint8_t* src = job.source;
+    int32_t count = job.count;
+    if (count <= 0)
+        return;
+    const uintptr_t srcAlign = reinterpret_cast<uintptr_t>(src) & 3;
+    if (srcAlign != (reinterpret_cast<uintptr_t>(dst) & 3))
+    {
+        for (; count > 0; --count, src += 2, dst += 2)
+            WritePixel<2>(dst, FixedPixel<S, D>(ReadPixel<2>(src)));
+        return;
+    }
+    if (srcAlign & 2)
+    {
+        WritePixel<2>(dst, FixedPixel<S, D>(ReadPixel<2>(src)));
+        src += 2;
+        dst += 2;
+        --count;
+    }
+    for (; count >= 2; count -= 2, src += 4, dst += 4)
+    {
+        uint32_t pair;
+        std::memcpy(&pair, src, 4);
+        const uint32_t out =
+            (FixedPixel<S, D>(pair & 0xFFFF) & 0xFFFF) | (FixedPixel<S, D>(pair >> 16) << 16);
+        std::memcpy(dst, &out, 4);
+    }
+    if (count == 1)
+        WritePixel<2>(dst, FixedPixel<S, D>(ReadPixel<2>(src)));
+}
+
 template <int S, int D, bool Stretch> void FixedConvert(const SpanConverter&, const SpanJob& job)
 {
     constexpr int SB = kKnownBytes[S];
     constexpr int DB = kKnownBytes[D];
+    if constexpr (!Stretch && SB == 2 && DB == 2)
+    {
+        FixedConvertPairs<S, D>(job);
+        return;
+    }
     uint8_t* dst = job.destination;
     const uint8_t* src = job.source;
     uint32_t x = job.x;

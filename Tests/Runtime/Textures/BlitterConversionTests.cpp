@@ -465,3 +465,38 @@ TEST(BlitterFormats, TextureFormatsMapToTheirLayoutsAndKnownFormats)
     EXPECT_EQ(0, width);
     EXPECT_EQ(255, top);
 }
+
+TEST(BlitterConversion, SixteenBitPairsConvertAlikeAtEveryAlignment)
+{
+    // The 16-bit known pairs convert two pixels per word when source and
+    // destination share their alignment; the per-pixel stretch converter
+    // (step of one pixel) gives the reference.
+    const int formats[] = {kBlitRGB565, kBlitARGB1555, kBlitARGB4444};
+    std::mt19937 random(99);
+    alignas(4) uint8_t source[64], actual[64], expected[64];
+    for (uint8_t& b : source)
+        b = uint8_t(random());
+    for (int s : formats)
+        for (int d : formats)
+        {
+            if (s == d)
+                continue;
+            SpanConverter pairs, single;
+            SelectSpanConverter(pairs, GetKnownBlitFormat(d), GetKnownBlitFormat(s), kSpanConvert);
+            SelectSpanConverter(single, GetKnownBlitFormat(d), GetKnownBlitFormat(s),
+                                kSpanConvert | kSpanStretch);
+            for (int srcOffset : {0, 2})
+                for (int dstOffset : {0, 2})
+                    for (int count : {0, 1, 2, 3, 8, 11})
+                    {
+                        std::memset(actual, 0xCD, sizeof(actual));
+                        std::memset(expected, 0xCD, sizeof(expected));
+                        pairs.span(pairs, {actual + dstOffset, source + srcOffset, nullptr, count, 0, 0, 0});
+                        single.span(single, {expected + dstOffset, source + srcOffset, nullptr, count, 0,
+                                             0x10000, 0});
+                        ASSERT_EQ(0, std::memcmp(expected, actual, sizeof(actual)))
+                            << s << " -> " << d << " offsets " << srcOffset << "/" << dstOffset << " count "
+                            << count;
+                    }
+        }
+}
