@@ -44,7 +44,8 @@ void FreeBuffer(uint8_t* buffer)
 GfxCommandQueue::GfxCommandQueue()
     : m_Mode(kQueueReadOnly), m_Buffer(nullptr), m_BufferSize(0), m_GrowStep(kDefaultGrowStep),
       m_Reader(&m_OwnReader), m_Writer(&m_OwnWriter), m_OwnReader(), m_OwnWriter(), m_WriterWaiting(0),
-      m_ReaderWaiting(0), m_Overrun(nullptr), m_OverrunSize(0)
+      m_ReaderWaiting(0), m_Overrun(nullptr), m_OverrunSize(0), m_Discard(nullptr), m_DiscardSize(0),
+      m_WriteFailed(false)
 {
     // Semaphores exist only while a synchronised queue is open.
     DestroySynchronisation();
@@ -54,6 +55,7 @@ GfxCommandQueue::~GfxCommandQueue()
 {
     Destroy();
     std::free(m_Overrun);
+    std::free(m_Discard);
 }
 
 void GfxCommandQueue::CreateSynchronisation()
@@ -74,6 +76,7 @@ void GfxCommandQueue::ResetRecords()
 {
     *m_Reader = QueuePosition();
     *m_Writer = QueuePosition();
+    m_WriteFailed = false;
 }
 
 void GfxCommandQueue::Create(GfxQueueMode mode, uint32_t size)
@@ -134,6 +137,7 @@ void GfxCommandQueue::CreateReadOnly(const void* data, uint32_t size)
 
 void GfxCommandQueue::Destroy()
 {
+    m_WriteFailed = false;
     if (m_Buffer == nullptr)
         return;
     if (m_Mode == kQueueThreaded || m_Mode == kQueueGrowable)
@@ -177,25 +181,54 @@ const void* GfxCommandQueue::ReadPastEnd(uint32_t size)
     return m_Overrun;
 }
 
-void GfxCommandQueue::WriterWrapOrWait(uint32_t& start, uint32_t& end)
+void* GfxCommandQueue::DiscardedWrite(uint32_t size)
+{
+    if (size > m_DiscardSize || m_Discard == nullptr)
+    {
+        std::free(m_Discard);
+        m_Discard = static_cast<uint8_t*>(std::malloc(size != 0 ? size : 1));
+        m_DiscardSize = m_Discard != nullptr ? size : 0;
+        if (m_Discard == nullptr)
+            ErrorString("GfxCommandQueue: no scratch memory for a dropped item");
+    }
+    return m_Discard;
+}
+
+void GfxCommandQueue::FailWriting(const char* reason)
+{
+    if (!m_WriteFailed)
+        ErrorString(reason);
+    m_WriteFailed = true;
+    // Every later item takes the slow path, which refuses it: an item that
+    // would still fit must not be recorded after one that was lost.
+    m_Writer->end = m_Writer->position;
+}
+
+bool GfxCommandQueue::WriterWrapOrWait(uint32_t& start, uint32_t& end)
 {
     QueuePosition& writer = *m_Writer;
     QueuePosition& reader = *m_Reader;
     if (m_Mode == kQueueGrowable)
     {
-        uint32_t newSize = m_BufferSize;
-        while (newSize < end)
-            newSize += std::max(end - start, m_GrowStep);
-        uint8_t* grown = GrowBuffer(m_Buffer, newSize);
+        if (m_WriteFailed)
+            return false;
+        // In 64 bits: a buffer near 4 GiB must fail, not wrap to a small size.
+        uint64_t step = std::max<uint64_t>(end >= start ? end - start : 0, m_GrowStep);
+        uint64_t newSize = m_BufferSize;
+        while (newSize < end && newSize <= UINT32_MAX)
+            newSize += step;
+        uint8_t* grown = end >= start && newSize <= UINT32_MAX
+                             ? GrowBuffer(m_Buffer, static_cast<uint32_t>(newSize))
+                             : nullptr;
         if (grown == nullptr)
         {
-            FatalErrorString("GfxCommandQueue: could not grow the buffer");
-            return;
+            FailWriting("GfxCommandQueue: could not grow the buffer; the recording is dropped");
+            return false;
         }
         m_Buffer = grown;
-        m_BufferSize = newSize;
-        writer.end = newSize;
-        return;
+        m_BufferSize = static_cast<uint32_t>(newSize);
+        writer.end = m_BufferSize;
+        return true;
     }
 
     m_Mutex.Lock();
@@ -219,7 +252,7 @@ void GfxCommandQueue::WriterWrapOrWait(uint32_t& start, uint32_t& end)
         if (writer.end >= end)
         {
             m_Mutex.Unlock();
-            return;
+            return true;
         }
         m_WriterWaiting.fetch_add(1);
         m_Mutex.Unlock();
@@ -336,8 +369,8 @@ void GfxCommandQueue::WriteLargeData(const void* data, uint32_t length, uint32_t
         uint32_t chunk = std::min(chunkSize, length - offset);
         uint32_t start = Align(m_Writer->position, alignment);
         uint32_t end = start + Align(chunk, alignment);
-        if (end > m_Writer->end)
-            WriterWrapOrWait(start, end);
+        if (end > m_Writer->end && !WriterWrapOrWait(start, end))
+            break; // the queue takes nothing more
         std::memcpy(m_Buffer + start, source + offset, chunk);
         m_Writer->position = end;
         WriteValue<uint32_t>(kLargeDataMarker);

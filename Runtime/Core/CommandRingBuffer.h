@@ -12,7 +12,11 @@
 // an item, the reader when it no longer needs an item's memory), or both can
 // end up waiting for each other. An item (or a large-data chunk) larger than a
 // ring buffer can never fit and would wait forever: callers size the ring for
-// their largest item.
+// their largest item. A growable queue whose buffer cannot grow stops
+// recording: the failure is logged, HasWriteFailed() turns true, and every
+// later item is handed a scratch area and dropped until the queue is reset, so
+// a recording is either whole or visibly failed and never written past its
+// buffer.
 #include "Runtime/Core/Mutex.h"
 #include "Runtime/Core/Semaphore.h"
 
@@ -73,8 +77,8 @@ public:
     {
         uint32_t start = Align(m_Writer->position, alignment);
         uint32_t end = start + size;
-        if (end > m_Writer->end)
-            WriterWrapOrWait(start, end);
+        if (end > m_Writer->end && !WriterWrapOrWait(start, end))
+            return DiscardedWrite(size);
         m_Writer->position = end;
         return m_Buffer + start;
     }
@@ -106,8 +110,10 @@ public:
         return value;
     }
 
-    // Slow paths; start and end are the item's offsets, moved on a wrap.
-    void WriterWrapOrWait(uint32_t& start, uint32_t& end);
+    // Slow paths; start and end are the item's offsets, moved on a wrap. The
+    // writer's is false when the item cannot be placed (a growable buffer
+    // that could not grow): nothing may be written then.
+    bool WriterWrapOrWait(uint32_t& start, uint32_t& end);
     void ReaderWrapOrWait(uint32_t& start, uint32_t& end);
 
     void CommitWrite();
@@ -121,6 +127,10 @@ public:
     void SignalWriter();
     void SignalReader();
 
+    // kQueueGrowable: true once growing failed; items are dropped until
+    // ResetGrowable, Create or Destroy.
+    bool HasWriteFailed() const { return m_WriteFailed; }
+
     // Whether a side announced it is about to sleep (diagnostics and tests).
     bool IsWriterWaiting() const { return m_WriterWaiting.load() != 0; }
     bool IsReaderWaiting() const { return m_ReaderWaiting.load() != 0; }
@@ -133,6 +143,8 @@ private:
     void DestroySynchronisation();
     void ResetRecords();
     const void* ReadPastEnd(uint32_t size);
+    void* DiscardedWrite(uint32_t size);
+    void FailWriting(const char* reason);
 
     GfxQueueMode m_Mode;
     uint8_t* m_Buffer;
@@ -150,4 +162,9 @@ private:
     // Zeros handed out for reads past the end of recorded data.
     uint8_t* m_Overrun;
     uint32_t m_OverrunSize;
+    // Where dropped items go after a failed grow (the writer's own, as the
+    // two sides may run on different threads).
+    uint8_t* m_Discard;
+    uint32_t m_DiscardSize;
+    bool m_WriteFailed;
 };

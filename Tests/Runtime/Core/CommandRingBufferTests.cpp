@@ -73,6 +73,61 @@ TEST(CommandRingBufferTest, GrowableQueueGrowsByStepOrItemSize)
     EXPECT_EQ(Word(memory, 0), 9u);
 }
 
+// A recording whose buffer cannot grow stops there: the item that did not fit
+// and every later one land outside the buffer and are not counted, so nothing
+// is ever written past its end, until the queue is reset.
+TEST(CommandRingBufferTest, FailedGrowStopsTheRecordingInsideItsBuffer)
+{
+    const struct
+    {
+        const char* name;
+        uint32_t itemSize; // with 4 bytes recorded in an 8192-byte buffer
+    } cases[] = {
+        {"the heap refuses the size", 0x90000000u},
+        {"the size passes 4 GiB", 0xFFFFF000u},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture capture;
+        GfxCommandQueue queue;
+        queue.Create(kQueueGrowable, 0);
+        queue.WriteValue<uint32_t>(7);
+        const uint8_t* buffer = static_cast<const uint8_t*>(queue.GetBuffer());
+        ASSERT_EQ(queue.GetBufferSize(), 8192u);
+        EXPECT_FALSE(queue.HasWriteFailed());
+
+        const uint8_t* item = static_cast<const uint8_t*>(queue.GetWriteDataPointer(c.itemSize, 16));
+        EXPECT_TRUE(item == nullptr || item + c.itemSize <= buffer || item >= buffer + 8192);
+        EXPECT_TRUE(queue.HasWriteFailed());
+        EXPECT_TRUE(capture.Contains("could not grow the buffer")) << capture.Text();
+        EXPECT_EQ(queue.GetBuffer(), buffer);
+        EXPECT_EQ(queue.GetBufferSize(), 8192u);
+        EXPECT_EQ(queue.GetCurrentSize(), 4u);
+
+        // Later items would fit, but the recording already lost one.
+        capture.Clear();
+        for (int i = 0; i < 4; ++i)
+        {
+            uint8_t* small = static_cast<uint8_t*>(queue.GetWriteDataPointer(8, 4));
+            ASSERT_NE(small, nullptr);
+            EXPECT_TRUE(small + 8 <= buffer || small >= buffer + 8192);
+            std::memset(small, 0xEE, 8);
+        }
+        uint8_t block[100] = {};
+        queue.WriteLargeData(block, sizeof(block), 4, 32);
+        EXPECT_EQ(queue.GetCurrentSize(), 4u);
+        EXPECT_EQ(Word(buffer, 0), 7u);
+        EXPECT_EQ(capture.Entries().size(), 0u) << "the failure is said once: " << capture.Text();
+
+        queue.ResetGrowable();
+        EXPECT_FALSE(queue.HasWriteFailed());
+        queue.WriteValue<uint32_t>(9);
+        EXPECT_EQ(queue.GetCurrentSize(), 4u);
+        EXPECT_EQ(Word(queue.GetBuffer(), 0), 9u);
+    }
+}
+
 TEST(CommandRingBufferTest, ItemsAlignToTheirOwnSize)
 {
     GfxCommandQueue queue;
