@@ -95,15 +95,18 @@ public:
         m_Size = count;
     }
 
-    // Replaces the contents by a copy of [first, last).
+    // Replaces the contents by a copy of [first, last). An external view
+    // large enough for the range stays a view, and the range is copied into
+    // the memory it looks at (as writing its elements would); a smaller view
+    // becomes owned storage and its memory is left as it was. The range may
+    // lie inside the array itself.
     void Assign(const T* first, const T* last)
     {
         size_t count = static_cast<size_t>(last - first);
-        if (IsExternal())
-        {
-            // The range may be the viewed memory itself: copy it out first.
+        // Growing out of a view copies the old elements first: they are about
+        // to be replaced, so copy none.
+        if (IsExternal() && count > GetCapacity())
             m_Size = 0;
-        }
         if (!Reserve(count))
             return;
         if (count != 0)

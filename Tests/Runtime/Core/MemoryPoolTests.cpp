@@ -255,6 +255,47 @@ TEST_F(MemoryPoolTest, LabeledArrayExternalView)
     EXPECT_EQ(copy[3], 7);
 }
 
+// Assigning to an external view writes through it when the range fits (the
+// view's memory is the array's storage, as for element writes) and otherwise
+// moves to owned storage without touching the viewed memory.
+TEST_F(MemoryPoolTest, LabeledArrayAssignOntoAnExternalView)
+{
+    const int source[4] = {10, 11, 12, 13};
+    {
+        int external[3] = {4, 5, 6};
+        LabeledArray<int> view;
+        view.AssignExternal(external, external + 3);
+        view.Assign(source, source + 2);
+        EXPECT_TRUE(view.IsExternal());
+        EXPECT_EQ(view.data(), external);
+        EXPECT_EQ(view.size(), 2u);
+        EXPECT_EQ(external[0], 10);
+        EXPECT_EQ(external[1], 11);
+        EXPECT_EQ(external[2], 6);
+
+        // Its own elements, shifted down inside the viewed memory.
+        view.AssignExternal(external, external + 3);
+        view.Assign(external + 1, external + 3);
+        EXPECT_EQ(view.data(), external);
+        EXPECT_EQ(external[0], 11);
+        EXPECT_EQ(external[1], 6);
+    }
+    {
+        int external[3] = {4, 5, 6};
+        size_t before = Allocated(kMemDynamicArrayId);
+        LabeledArray<int> view(kMemDynamicArrayId);
+        view.AssignExternal(external, external + 3);
+        view.Assign(source, source + 4);
+        EXPECT_FALSE(view.IsExternal());
+        EXPECT_EQ(view.GetCapacity(), 4u);
+        EXPECT_EQ(Allocated(kMemDynamicArrayId), before + 4 * sizeof(int));
+        EXPECT_EQ(view[0], 10);
+        EXPECT_EQ(view[3], 13);
+        EXPECT_EQ(external[0], 4);
+        EXPECT_EQ(external[2], 6);
+    }
+}
+
 TEST_F(MemoryPoolTest, LabeledArrayRefusesOverflowingSizesAndKeepsItsData)
 {
     LabeledArray<uint64_t> array;
