@@ -1,5 +1,6 @@
 #include "Runtime/Math/VectorKernels.h"
 
+#include "Runtime/Core/Logging.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/VectorKernelSet.h"
 
@@ -294,12 +295,19 @@ struct Kernels
         const char* end = static_cast<const char*>(inEnd);
         const char* influence = static_cast<const char*>(influences);
         char* dst = static_cast<char*>(out);
+        // Each vertex's 16-byte stores spill into the next vertex's first
+        // bytes, which in a shared buffer are input not yet read: skinning
+        // in place would corrupt every vertex but the last.
+        if (end > src && dst < end && src < dst + (end - src))
+        {
+            ErrorString("SkinVertices: the output must not overlap the input");
+            return;
+        }
         while (src < end)
         {
             const bool lastVertex = end - src <= kStride;
             const Columns b = BlendBones<Bones>(bones, influence);
             const float* p = reinterpret_cast<const float*>(src);
-            // Read the whole vertex before writing: in and out may be one buffer.
             const V position = Ops::Add(TransformDirection(b, p), b.c[3]);
             V normal{}, tangent{};
             float tangentW = 0.0f;

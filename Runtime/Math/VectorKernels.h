@@ -59,7 +59,9 @@ void TransformSpriteVerticesPosNormalColorUVTangent(const void* in, const void* 
 
 // CPU skinning. Vertices are position [+ normal [+ tangent]] packed (12, 24 or
 // 40 bytes), the same layout in and out. Influences: int32 bone index (one
-// bone), BoneInfluence2 or BoneInfluence. Weights are used as stored.
+// bone), BoneInfluence2 or BoneInfluence. Weights are used as stored. The
+// output must not overlap the input (not even be the same buffer): such a call
+// is refused with an error and writes nothing.
 using SkinVerticesFunc = void (*)(const Matrix4x4f* bones, const void* in, const void* inEnd,
                                   const void* influences, void* out);
 void SkinVertices1BonePosNormal(const Matrix4x4f* bones, const void* in, const void* inEnd, const void* influences, void* out);

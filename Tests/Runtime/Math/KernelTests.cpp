@@ -4,6 +4,7 @@
 #include "Runtime/Math/VectorKernelSet.h"
 #include "Runtime/Math/VectorKernels.h"
 #include "Tests/Runtime/Math/MathTestUtils.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <cstdint>
 #include <cstring>
@@ -446,6 +447,45 @@ TEST(VectorKernels, SkinVertices)
             GuardedBuffer guarded(3 * size);
             set->skinVertices[member](bones, input.data(), input.data() + input.size(), influences.data(), guarded.data());
             EXPECT_TRUE(guarded.GuardIntact());
+        }
+    }
+}
+
+// The output stores spill into the next vertex, so skinning in place (or into
+// any overlapping output) would corrupt input not yet read: it is refused and
+// the buffer is left as it was.
+TEST(VectorKernels, SkinningRefusesAnOutputOverlappingTheInput)
+{
+    Matrix4x4f bones[4];
+    for (int i = 0; i < 4; ++i)
+        bones[i].SetTranslate(Vector3f(float(i + 1), 0, 0));
+    for (const VectorKernelSet* set : AllSets())
+    {
+        SCOPED_TRACE(set->name);
+        for (int member = 0; member < 9; ++member)
+        {
+            SCOPED_TRACE(::testing::Message() << "member " << member + 1);
+            const int size = SkinVertexSize(member);
+            TestRandom rnd;
+            const std::vector<uint8_t> influences = MakeInfluences(rnd, SkinBones(member), 4, 3);
+            // Three vertices with room for one more on either side.
+            std::vector<float> buffer = RandomFloats(rnd, 5 * size / 4);
+            float* input = buffer.data() + size / 4;
+            const int shifts[] = {0, -size, size, -4, 4};
+            for (int shift : shifts)
+            {
+                SCOPED_TRACE(::testing::Message() << "output shifted by " << shift << " bytes");
+                const std::vector<float> before = buffer;
+                LogCapture capture;
+                set->skinVertices[member](bones, input, input + 3 * size / 4, influences.data(),
+                                          reinterpret_cast<char*>(input) + shift);
+                EXPECT_TRUE(capture.Contains("must not overlap")) << capture.Text();
+                EXPECT_EQ(std::memcmp(buffer.data(), before.data(), buffer.size() * sizeof(float)), 0);
+            }
+            // Right next to the input is no overlap.
+            LogCapture capture;
+            set->skinVertices[member](bones, input, input + 2 * size / 4, influences.data(), input + 2 * size / 4);
+            EXPECT_EQ(capture.Entries().size(), 0u) << capture.Text();
         }
     }
 }
