@@ -56,6 +56,7 @@ DynamicHeapAllocator<LLAlloc>::~DynamicHeapAllocator()
             PoolElement* pool = head.next;
             Unlink(pool);
             TLSFDestroyPool(pool->tlsf);
+            AsanUnpoison(pool->memory, pool->size);
             LLAlloc::Free(pool->memory);
             LLAlloc::Free(pool);
         }
@@ -130,13 +131,14 @@ __attribute__((noinline)) void DynamicHeapAllocator<LLAlloc>::ReleasePool(PoolEl
 {
     Unlink(pool);
     TLSFDestroyPool(pool->tlsf);
+    AsanUnpoison(pool->memory, pool->size);
     LLAlloc::Free(pool->memory);
     m_ReservedBytes -= pool->size;
     LLAlloc::Free(pool);
 }
 
 template <class LLAlloc>
-void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t size, int alignment)
+VELMO_NO_SANITIZE_ADDRESS void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t size, int alignment)
 {
     alignment = HeapBlock::NormalizeAlignment(alignment);
     if (size > HeapBlock::kMaxSize)
@@ -154,7 +156,9 @@ void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t size, int alignment)
             pool->liveBlocks += 1;
             pool->liveBytes += static_cast<int64_t>(size);
             CountAllocation(size);
-            return HeapBlock::Write(raw, size, alignment);
+            void* user = HeapBlock::Write(raw, size, alignment);
+            AsanUnpoison(user, size);
+            return user;
         }
     }
     return AllocateFromOtherPools(size, alignment, r, list);
@@ -206,6 +210,7 @@ __attribute__((noinline)) void* DynamicHeapAllocator<LLAlloc>::AllocateFromOther
                 }
                 else
                 {
+                    AsanPoison(memory, poolBytes);
                     m_ReservedBytes += poolBytes;
                     pool->tlsf = tlsf;
                     pool->memory = memory;
@@ -238,6 +243,7 @@ __attribute__((noinline)) void* DynamicHeapAllocator<LLAlloc>::AllocateFromOther
             PrintConsole("DynamicHeapAllocator out of memory - Could not get memory for large allocation");
             return nullptr;
         }
+        AsanPoison(raw, r);
         large->raw = raw;
         large->size = size;
         {
@@ -249,6 +255,7 @@ __attribute__((noinline)) void* DynamicHeapAllocator<LLAlloc>::AllocateFromOther
     }
 
     void* user = HeapBlock::Write(raw, size, alignment);
+    AsanUnpoison(user, size);
     CountAllocation(size);
     if (large != nullptr)
         large->user = user;
@@ -256,7 +263,7 @@ __attribute__((noinline)) void* DynamicHeapAllocator<LLAlloc>::AllocateFromOther
 }
 
 template <class LLAlloc>
-void DynamicHeapAllocator<LLAlloc>::Deallocate(void* block)
+VELMO_NO_SANITIZE_ADDRESS void DynamicHeapAllocator<LLAlloc>::Deallocate(void* block)
 {
     if (block == nullptr)
         return;
@@ -272,6 +279,7 @@ void DynamicHeapAllocator<LLAlloc>::Deallocate(void* block)
     CountDeallocation(size);
     pool->liveBlocks -= 1;
     pool->liveBytes -= static_cast<int64_t>(size);
+    AsanPoison(block, size);
     TLSFDetail::Free(pool->tlsf, raw);
     if (pool->liveBlocks == 0)
         ReleasePool(pool);
@@ -290,6 +298,7 @@ __attribute__((noinline)) void DynamicHeapAllocator<LLAlloc>::DeallocateLarge(vo
         CountDeallocation(size);
         *link = large->next;
         m_ReservedBytes -= large->size;
+        AsanUnpoison(raw, static_cast<char*>(large->user) + size - static_cast<char*>(raw));
         LLAlloc::Free(raw);
         LLAlloc::Free(large);
         return;
@@ -298,7 +307,7 @@ __attribute__((noinline)) void DynamicHeapAllocator<LLAlloc>::DeallocateLarge(vo
 }
 
 template <class LLAlloc>
-void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* block, size_t size, int alignment)
+VELMO_NO_SANITIZE_ADDRESS void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* block, size_t size, int alignment)
 {
     if (block == nullptr)
         return Allocate(size, alignment);
@@ -319,16 +328,24 @@ void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* block, size_t size, int al
         size_t request = size + static_cast<size_t>(alignment) - 1 + 4;
         if (request < 4 + oldPad + kept)
             request = 4 + oldPad + kept;
+        size_t oldPayload = VELMO_ASAN ? TLSFBlockSize(raw) : 0;
         void* newRaw = TLSFRealloc(pool->tlsf, raw, request);
         if (newRaw != nullptr)
         {
             size_t newPad = HeapBlock::PadFor(newRaw, alignment);
             char* data = static_cast<char*>(newRaw) + 4;
+            // What the block left is free pool memory; the data is moved
+            // inside the new block before its bytes are marked again.
+            AsanPoison(raw, oldPayload);
+            AsanUnpoison(newRaw, request);
             if (newPad != oldPad)
                 std::memmove(data + newPad, data + oldPad, kept);
             CountDeallocation(oldSize);
             CountAllocation(size);
-            return HeapBlock::Write(newRaw, size, alignment);
+            void* user = HeapBlock::Write(newRaw, size, alignment);
+            AsanPoison(newRaw, request);
+            AsanUnpoison(user, size);
+            return user;
         }
     }
 

@@ -1,5 +1,6 @@
 #include "Runtime/Core/FixedBlockPool.h"
 
+#include "Runtime/Core/AddressSanitizer.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/Logging.h"
 
@@ -21,7 +22,9 @@ FixedBlockPool::~FixedBlockPool()
     m_Bubbles.ClearDealloc();
 }
 
-void* FixedBlockPool::Allocate(size_t size)
+// In sanitizer builds a free block is unaddressable except to the pool's own
+// (unchecked) free-list code, and a handed-out block only up to the size asked.
+VELMO_NO_SANITIZE_ADDRESS void* FixedBlockPool::Allocate(size_t size)
 {
     if (size > static_cast<size_t>(m_BlockSize))
     {
@@ -37,14 +40,16 @@ void* FixedBlockPool::Allocate(size_t size)
     if (block == nullptr)
         return nullptr;
     m_FreeList = block->next;
+    AsanUnpoison(block, size);
     return block;
 }
 
-void FixedBlockPool::Deallocate(void* block)
+VELMO_NO_SANITIZE_ADDRESS void FixedBlockPool::Deallocate(void* block)
 {
     if (block == nullptr)
         return;
     FreeBlock* freed = static_cast<FreeBlock*>(block);
+    AsanPoison(freed, static_cast<size_t>(m_BlockSize));
     freed->next = m_FreeList;
     m_FreeList = freed;
 }
@@ -74,12 +79,16 @@ void FixedBlockPool::AddBubble()
         next = block;
     }
     m_FreeList = next;
+    AsanPoison(bubble, static_cast<size_t>(m_BubbleSize));
 }
 
 void FixedBlockPool::FreeAllBubbles()
 {
     for (void* bubble : m_Bubbles)
+    {
+        AsanUnpoison(bubble, static_cast<size_t>(m_BubbleSize));
         FreeWithLabel(bubble, m_Label);
+    }
     m_Bubbles.ClearDealloc();
     m_FreeList = nullptr;
 }

@@ -4,6 +4,8 @@
 // at the first multiple of the alignment at or after raw + 4. The 32-bit word
 // just before the user block holds size x 2, plus 1 when there is padding;
 // with padding, the word before it holds the pad (user - raw - 4).
+#include "Runtime/Core/AddressSanitizer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -39,7 +41,7 @@ inline size_t PadFor(const void* raw, int alignment)
     return ((start + mask) & ~mask) - start;
 }
 
-inline void* Write(void* raw, size_t size, int alignment)
+VELMO_NO_SANITIZE_ADDRESS inline void* Write(void* raw, size_t size, int alignment)
 {
     size_t pad = PadFor(raw, alignment);
     char* user = static_cast<char*>(raw) + 4 + pad;
@@ -53,19 +55,19 @@ inline void* Write(void* raw, size_t size, int alignment)
     return user;
 }
 
-inline uint32_t SizeWord(const void* user)
+VELMO_NO_SANITIZE_ADDRESS inline uint32_t SizeWord(const void* user)
 {
     uint32_t word;
     std::memcpy(&word, static_cast<const char*>(user) - 4, 4);
     return word;
 }
 
-inline size_t Size(const void* user)
+VELMO_NO_SANITIZE_ADDRESS inline size_t Size(const void* user)
 {
     return SizeWord(user) >> 1;
 }
 
-inline size_t Pad(const void* user)
+VELMO_NO_SANITIZE_ADDRESS inline size_t Pad(const void* user)
 {
     if ((SizeWord(user) & 1u) == 0)
         return 0;
@@ -74,7 +76,7 @@ inline size_t Pad(const void* user)
     return pad;
 }
 
-inline void* Raw(const void* user)
+VELMO_NO_SANITIZE_ADDRESS inline void* Raw(const void* user)
 {
     return const_cast<char*>(static_cast<const char*>(user)) - 4 - Pad(user);
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Core/StackAllocator.h"
 
+#include "Runtime/Core/AddressSanitizer.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MemoryManager.h"
 
@@ -20,17 +21,19 @@ static_assert(sizeof(StackHeader) == 16);
 // Stack blocks keep their size in 31 bits.
 constexpr size_t kMaxStackBlockSize = 0x7FFFFFFFu;
 
-StackHeader* HeaderOf(const void* block)
+// In sanitizer builds only live blocks are addressable in the stack's memory;
+// the headers are read by unchecked code (AddressSanitizer.h).
+VELMO_NO_SANITIZE_ADDRESS StackHeader* HeaderOf(const void* block)
 {
     return reinterpret_cast<StackHeader*>(const_cast<char*>(static_cast<const char*>(block)) - sizeof(StackHeader));
 }
 
-size_t SizeOf(const void* block)
+VELMO_NO_SANITIZE_ADDRESS size_t SizeOf(const void* block)
 {
     return HeaderOf(block)->sizeWord >> 1;
 }
 
-bool IsReleased(const void* block)
+VELMO_NO_SANITIZE_ADDRESS bool IsReleased(const void* block)
 {
     return (HeaderOf(block)->sizeWord & 1u) != 0;
 }
@@ -51,10 +54,12 @@ StackAllocator::StackAllocator(size_t blockSize, const char* name) : BaseAllocat
     m_Block = static_cast<char*>(LowLevelAllocator::Malloc(blockSize));
     m_BlockSize = m_Block != nullptr ? blockSize : 0;
     m_ReservedBytes = m_BlockSize;
+    AsanPoison(m_Block, m_BlockSize);
 }
 
 StackAllocator::~StackAllocator()
 {
+    AsanUnpoison(m_Block, m_BlockSize);
     LowLevelAllocator::Free(m_Block);
 }
 
@@ -69,7 +74,7 @@ bool StackAllocator::InBlock(const void* block) const
     return m_Block != nullptr && p > m_Block && p < m_Block + m_BlockSize;
 }
 
-void* StackAllocator::Allocate(size_t size, int alignment)
+VELMO_NO_SANITIZE_ADDRESS void* StackAllocator::Allocate(size_t size, int alignment)
 {
     if (alignment < 1)
         alignment = 1;
@@ -88,6 +93,7 @@ void* StackAllocator::Allocate(size_t size, int alignment)
         h->unused = 0;
         m_Top = block;
         RegisterAllocation(size, sizeof(StackHeader));
+        AsanUnpoison(block, size);
         return block;
     }
 
@@ -102,13 +108,14 @@ void* StackAllocator::Allocate(size_t size, int alignment)
     return block;
 }
 
-void StackAllocator::Deallocate(void* block)
+VELMO_NO_SANITIZE_ADDRESS void StackAllocator::Deallocate(void* block)
 {
     if (block == nullptr)
         return;
     if (block == m_Top)
     {
         RegisterDeallocation(SizeOf(block), sizeof(StackHeader));
+        AsanPoison(block, SizeOf(block));
         m_Top = HeaderOf(block)->previous;
         while (m_Top != nullptr && IsReleased(m_Top))
             m_Top = HeaderOf(m_Top)->previous;
@@ -119,6 +126,7 @@ void StackAllocator::Deallocate(void* block)
         if (IsReleased(block))
             return;
         RegisterDeallocation(SizeOf(block), sizeof(StackHeader));
+        AsanPoison(block, SizeOf(block));
         HeaderOf(block)->sizeWord |= 1u;
         return;
     }
@@ -129,7 +137,7 @@ void StackAllocator::Deallocate(void* block)
     overflow->Deallocate(block);
 }
 
-void* StackAllocator::Reallocate(void* block, size_t size, int alignment)
+VELMO_NO_SANITIZE_ADDRESS void* StackAllocator::Reallocate(void* block, size_t size, int alignment)
 {
     if (block == nullptr)
         return Allocate(size, alignment);
@@ -150,6 +158,8 @@ void* StackAllocator::Reallocate(void* block, size_t size, int alignment)
         {
             StackHeader* h = HeaderOf(block);
             h->sizeWord = static_cast<uint32_t>(size) * 2u | (h->sizeWord & 1u);
+            AsanPoison(block, oldSize);
+            AsanUnpoison(block, size);
             m_AllocatedBytes = m_AllocatedBytes - oldSize + size;
             if (m_AllocatedBytes > m_PeakAllocatedBytes)
                 m_PeakAllocatedBytes = m_AllocatedBytes;
@@ -190,7 +200,7 @@ bool StackAllocator::Contains(const void* block)
     return overflow != nullptr && overflow->Contains(block);
 }
 
-size_t StackAllocator::GetBlockSize(const void* block)
+VELMO_NO_SANITIZE_ADDRESS size_t StackAllocator::GetBlockSize(const void* block)
 {
     return block != nullptr ? SizeOf(block) : 0;
 }
@@ -212,22 +222,29 @@ void StackAllocator::FrameUpkeep(bool)
     size_t newSize = GrownBlockSize(m_BlockSize + static_cast<size_t>(m_OverflowPeak));
     m_OverflowBytes = 0;
     m_OverflowPeak = 0;
+    AsanUnpoison(m_Block, m_BlockSize);
     LowLevelAllocator::Free(m_Block);
     m_Block = static_cast<char*>(LowLevelAllocator::Malloc(newSize));
     m_BlockSize = m_Block != nullptr ? newSize : 0;
     m_ReservedBytes = m_BlockSize;
+    AsanPoison(m_Block, m_BlockSize);
 }
 
 bool StackAllocator::SetBlockSize(size_t size)
 {
     if (m_Top != nullptr)
         return false;
+    AsanUnpoison(m_Block, m_BlockSize);
     char* block = static_cast<char*>(LowLevelAllocator::Realloc(m_Block, size));
     if (block == nullptr && size != 0)
+    {
+        AsanPoison(m_Block, m_BlockSize);
         return false;
+    }
     m_Block = block;
     m_BlockSize = size;
     m_ReservedBytes = size;
+    AsanPoison(m_Block, m_BlockSize);
     return true;
 }
 

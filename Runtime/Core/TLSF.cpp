@@ -9,8 +9,22 @@ using namespace TLSFDetail;
 
 namespace
 {
+// Payloads lie in poisoned pool memory in sanitizer builds: a checked memcpy
+// would report the allocator's own move.
+VELMO_NO_SANITIZE_COPY void CopyPayload(void* destination, const void* source, size_t bytes)
+{
+#if VELMO_ASAN
+    char* to = static_cast<char*>(destination);
+    const char* from = static_cast<const char*>(source);
+    for (size_t i = 0; i < bytes; ++i)
+        to[i] = from[i];
+#else
+    std::memcpy(destination, source, bytes);
+#endif
+}
+
 // Marks the block used and links the block after it to it.
-void MarkUsed(BlockHeader* block)
+VELMO_NO_SANITIZE_ADDRESS void MarkUsed(BlockHeader* block)
 {
     SetFlag(block, kFreeBit, false);
     BlockHeader* next = NextPhysical(block);
@@ -20,7 +34,7 @@ void MarkUsed(BlockHeader* block)
 
 // Cuts a used block down to size bytes when the rest can form a block of its
 // own; the rest is freed (merged with a free block after it).
-void TrimUsed(TLSFPool* pool, BlockHeader* block, size_t size)
+VELMO_NO_SANITIZE_ADDRESS void TrimUsed(TLSFPool* pool, BlockHeader* block, size_t size)
 {
     size_t current = BlockSize(block);
     if (current < size + kHeaderOverhead + kMinPayload)
@@ -42,7 +56,7 @@ void TrimUsed(TLSFPool* pool, BlockHeader* block, size_t size)
 }
 } // namespace
 
-TLSFPool* TLSFCreatePool(void* memory, size_t bytes)
+VELMO_NO_SANITIZE_ADDRESS TLSFPool* TLSFCreatePool(void* memory, size_t bytes)
 {
     if (memory == nullptr || bytes < kTLSFMinimumPoolSize || bytes > kTLSFMaximumPoolSize)
         return nullptr;
@@ -70,23 +84,23 @@ TLSFPool* TLSFCreatePool(void* memory, size_t bytes)
     return pool;
 }
 
-void TLSFDestroyPool(TLSFPool* pool)
+VELMO_NO_SANITIZE_ADDRESS void TLSFDestroyPool(TLSFPool* pool)
 {
     if (pool != nullptr)
         pool->signature = 0;
 }
 
-void* TLSFMalloc(TLSFPool* pool, size_t size)
+VELMO_NO_SANITIZE_ADDRESS void* TLSFMalloc(TLSFPool* pool, size_t size)
 {
     return Malloc(pool, size);
 }
 
-void TLSFFree(TLSFPool* pool, void* payload)
+VELMO_NO_SANITIZE_ADDRESS void TLSFFree(TLSFPool* pool, void* payload)
 {
     Free(pool, payload);
 }
 
-void* TLSFRealloc(TLSFPool* pool, void* payload, size_t size)
+VELMO_NO_SANITIZE_ADDRESS void* TLSFRealloc(TLSFPool* pool, void* payload, size_t size)
 {
     if (payload == nullptr)
         return TLSFMalloc(pool, size);
@@ -117,17 +131,17 @@ void* TLSFRealloc(TLSFPool* pool, void* payload, size_t size)
     void* moved = TLSFMalloc(pool, size);
     if (moved == nullptr)
         return nullptr;
-    std::memcpy(moved, payload, current < size ? current : size);
+    CopyPayload(moved, payload, current < size ? current : size);
     TLSFFree(pool, payload);
     return moved;
 }
 
-size_t TLSFBlockSize(const void* payload)
+VELMO_NO_SANITIZE_ADDRESS size_t TLSFBlockSize(const void* payload)
 {
     return payload != nullptr ? BlockSize(HeaderOf(payload)) : 0;
 }
 
-void TLSFWalkHeap(TLSFPool* pool, TLSFWalker walker, void* user)
+VELMO_NO_SANITIZE_ADDRESS void TLSFWalkHeap(TLSFPool* pool, TLSFWalker walker, void* user)
 {
     BlockHeader* block = pool->first;
     while (reinterpret_cast<char*>(block) < pool->end)
@@ -137,7 +151,7 @@ void TLSFWalkHeap(TLSFPool* pool, TLSFWalker walker, void* user)
     }
 }
 
-int TLSFCheckHeap(TLSFPool* pool)
+VELMO_NO_SANITIZE_ADDRESS int TLSFCheckHeap(TLSFPool* pool)
 {
     int faults = 0;
     if (pool == nullptr || pool->signature != kSignature)

@@ -2,6 +2,7 @@
 // The TLSF block layout, pool control structure and the malloc and free
 // paths, for TLSF.cpp and for allocators that inline those paths into their
 // own (DynamicHeapAllocatorImpl.h). Everything else uses TLSF.h.
+#include "Runtime/Core/AddressSanitizer.h"
 #include "Runtime/Core/TLSF.h"
 
 #include <cstdint>
@@ -55,7 +56,9 @@ static_assert(kControlSize + 2 * kHeaderOverhead + kMinPayload + kAlign <= kTLSF
 
 // The helpers below sit on the malloc and free paths; a call each would cost
 // more than their bodies, so they are always inlined.
-#define TLSF_INLINE inline __attribute__((always_inline))
+// Pool memory is poisoned in sanitizer builds (AddressSanitizer.h): the pool's
+// own code, and whatever inlines it, is not checked.
+#define TLSF_INLINE inline __attribute__((always_inline)) VELMO_NO_SANITIZE_ADDRESS
 
 TLSF_INLINE int HighBit(size_t value)
 {

@@ -233,6 +233,10 @@ void* VelmoDefaultAllocator<LLAlloc>::Allocate(size_t size, int alignment)
         LLAlloc::Free(raw);
         return nullptr;
     }
+    // Only the caller's bytes are addressable: not the header, the padding
+    // or the alignment slack after the block.
+    AsanPoison(raw, rawSize);
+    AsanUnpoison(user, size);
     RegisterAllocation(size, HeapBlock::kOverhead);
     m_ReservedBytes += size + HeapBlock::kOverhead;
     return user;
@@ -277,6 +281,7 @@ void* VelmoDefaultAllocator<LLAlloc>::Reallocate(void* block, size_t size, int a
     void* newRaw = LLAlloc::Realloc(HeapBlock::Raw(block), rawSize);
     if (newRaw == nullptr)
         return nullptr; // the old block stays allocated and recorded
+    AsanUnpoison(newRaw, rawSize);
     size_t newPad = HeapBlock::PadFor(newRaw, alignment);
     if (newPad != oldPad)
     {
@@ -284,6 +289,8 @@ void* VelmoDefaultAllocator<LLAlloc>::Reallocate(void* block, size_t size, int a
         std::memmove(data + newPad, data + oldPad, kept);
     }
     void* user = HeapBlock::Write(newRaw, size, alignment);
+    AsanPoison(newRaw, rawSize);
+    AsanUnpoison(user, size);
     RegisterDeallocation(oldSize, HeapBlock::kOverhead);
     m_ReservedBytes -= oldSize + HeapBlock::kOverhead;
     RegisterAllocation(size, HeapBlock::kOverhead);

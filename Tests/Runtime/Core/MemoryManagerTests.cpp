@@ -1,5 +1,6 @@
 #include "Runtime/Core/BaseAllocator.h"
 #include "Runtime/Core/DynamicHeapAllocator.h"
+#include "Runtime/Core/FixedBlockPool.h"
 #include "Runtime/Core/IphoneNewLabelAllocator.h"
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/StackAllocator.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -535,3 +537,86 @@ TEST(MemoryRouterShutdownDeathTest, AfterFinalShutdownAllocationsStillSucceed)
         },
         testing::ExitedWithCode(0), "");
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+namespace
+{
+void ReadByte(const void* block, size_t offset)
+{
+    volatile char byte = static_cast<const volatile char*>(block)[offset];
+    (void)byte;
+}
+
+void OverReadThroughTheRouter(MemoryLabel label)
+{
+    MemoryManager::ThreadInitialize(0);
+    void* block = MallocWithLabel(20, 16, label);
+    ReadByte(block, 19); // the last byte is the caller's
+    ReadByte(block, 20);
+}
+
+void ReadAfterReleaseThroughTheRouter(MemoryLabel label)
+{
+    MemoryManager::ThreadInitialize(0);
+    void* keep = MallocWithLabel(64, 16, label); // the pool or stack stays
+    void* block = MallocWithLabel(64, 16, label);
+    FreeWithLabel(block, label);
+    ReadByte(block, 0);
+    FreeWithLabel(keep, label);
+}
+} // namespace
+
+// Engine blocks come out of the engine's own pools, stacks, bubbles and
+// headered blocks, which the sanitizer sees as larger allocations; it must
+// still report a read past a block's end or after its release.
+TEST(MemorySanitizerDeathTest, ReadsOutsideAnEngineBlockAreReported)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct
+    {
+        const char* name;
+        std::function<void()> fault;
+    } cases[] = {
+        {"engine object (ALLOC_GAMEOBJECT)", [] { OverReadThroughTheRouter(kMemBaseObjectId); }},
+        {"default heap", [] { OverReadThroughTheRouter(kMemDefaultId); }},
+        {"fallback pool (ALLOC_FALLBACK)", [] { OverReadThroughTheRouter(kMemStaticStringId); }},
+        {"temporary stack", [] { OverReadThroughTheRouter(kMemTempAllocId); }},
+        {"released fallback pool block", [] { ReadAfterReleaseThroughTheRouter(kMemStaticStringId); }},
+        {"released temporary block", [] { ReadAfterReleaseThroughTheRouter(kMemTempAllocId); }},
+        {"grown pool block",
+         [] {
+             DynamicHeapAllocator<LowLevelAllocator> heap(65536, 0, true, "asan");
+             void* block = heap.Allocate(40, 16);
+             block = heap.Reallocate(block, 100, 16);
+             ReadByte(block, 99);
+             ReadByte(block, 100);
+         }},
+        {"large block of a dynamic heap",
+         [] {
+             DynamicHeapAllocator<LowLevelAllocator> heap(65536, 0, true, "asan");
+             void* block = heap.Allocate(40000, 16);
+             ReadByte(block, 40000);
+         }},
+        {"fixed-size pool block",
+         [] {
+             FixedBlockPool pool(0, "asan", 32, 1024, kMemPoolAllocId);
+             void* block = pool.Allocate(24);
+             ReadByte(block, 24);
+         }},
+        {"released fixed-size pool block",
+         [] {
+             FixedBlockPool pool(0, "asan", 32, 1024, kMemPoolAllocId);
+             void* keep = pool.Allocate(32);
+             void* block = pool.Allocate(32);
+             pool.Deallocate(block);
+             ReadByte(block, 8);
+             pool.Deallocate(keep);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_DEATH(c.fault(), "AddressSanitizer");
+    }
+}
+#endif
