@@ -3,7 +3,7 @@
 // in which random slots are freed and refilled with a new size.
 #include "Runtime/Core/BaseAllocator.h"
 #include "Runtime/Core/DynamicHeapAllocator.h"
-#include "Runtime/Core/Mutex.h"
+#include "Runtime/Core/SpinWaitLock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,18 +69,18 @@ void BM_SystemMallocFree(benchmark::State& state)
 BENCHMARK(BM_SystemMallocFree);
 
 // The system heap behind the same lock the dynamic heap takes with locking on
-// (the engine's recursive Mutex around every call): what the lock itself costs.
+// (a SpinWaitLock around every call): what the lock itself costs.
 void BM_SystemMallocFreeLocked(benchmark::State& state)
 {
-    Mutex mutex;
+    SpinWaitLock mutex;
     Run(
         state,
         [&](size_t size) {
-            Mutex::AutoLock lock(mutex);
+            SpinWaitLock::AutoLock lock(mutex);
             return std::malloc(size);
         },
         [&](void* block) {
-            Mutex::AutoLock lock(mutex);
+            SpinWaitLock::AutoLock lock(mutex);
             std::free(block);
         });
 }

@@ -5,7 +5,7 @@
 // from the system heap. The memory manager's fallback allocator
 // ("ALLOC_FALLBACK") is one of these.
 #include "Runtime/Core/BaseAllocator.h"
-#include "Runtime/Core/Mutex.h"
+#include "Runtime/Core/SpinWaitLock.h"
 
 struct TLSFPool;
 
@@ -13,7 +13,10 @@ template <class LLAlloc>
 class DynamicHeapAllocator : public BaseAllocator
 {
 public:
-    // locking: hold the mutex for every whole operation.
+    // locking: hold the lock for every whole operation. The lock is not
+    // recursive: nothing the allocator does while holding it (the system
+    // heap, the TLSF pools) comes back into this allocator, and it logs only
+    // after releasing it.
     DynamicHeapAllocator(uint32_t poolSize, size_t splitSize, bool locking, const char* name);
     ~DynamicHeapAllocator() override;
 
@@ -57,7 +60,8 @@ private:
     // The parts of Allocate and Deallocate beyond the most recently used
     // pool: kept out of line so the common path stays small.
     void* AllocateFromOtherPools(size_t size, int alignment, size_t roundedSize, PoolElement* list);
-    void DeallocateLarge(void* raw, size_t size);
+    // False when no large allocation starts at raw.
+    bool DeallocateLarge(void* raw, size_t size);
     // Statistics of one block, as BaseAllocator::RegisterAllocation and
     // RegisterDeallocation, inline for the hot paths.
     void CountAllocation(size_t size);
@@ -69,7 +73,7 @@ private:
 
     size_t m_SplitSize;
     PoolElement m_Pools[2]; // list heads: next = most recently used
-    Mutex m_Mutex;
+    SpinWaitLock m_Mutex;
     bool m_Locking;
     uint64_t m_PoolSize;
     LargeAllocation* m_LargeAllocations = nullptr;

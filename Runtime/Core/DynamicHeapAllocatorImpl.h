@@ -14,7 +14,7 @@ template <class LLAlloc>
 class DynamicHeapAllocator<LLAlloc>::ScopedLock
 {
 public:
-    ScopedLock(Mutex& mutex, bool lock) : m_Mutex(mutex), m_Locked(lock)
+    ScopedLock(SpinWaitLock& mutex, bool lock) : m_Mutex(mutex), m_Locked(lock)
     {
         if (m_Locked)
             m_Mutex.Lock();
@@ -28,7 +28,7 @@ public:
     ScopedLock& operator=(const ScopedLock&) = delete;
 
 private:
-    Mutex& m_Mutex;
+    SpinWaitLock& m_Mutex;
     bool m_Locked;
 };
 
@@ -94,7 +94,6 @@ inline void DynamicHeapAllocator<LLAlloc>::CountDeallocation(size_t size)
 template <class LLAlloc>
 void DynamicHeapAllocator<LLAlloc>::Unlink(PoolElement* pool)
 {
-    Mutex::AutoLock lock(m_Mutex);
     pool->prev->next = pool->next;
     pool->next->prev = pool->prev;
     pool->next = pool->prev = pool;
@@ -103,7 +102,6 @@ void DynamicHeapAllocator<LLAlloc>::Unlink(PoolElement* pool)
 template <class LLAlloc>
 void DynamicHeapAllocator<LLAlloc>::PushFront(PoolElement* list, PoolElement* pool)
 {
-    Mutex::AutoLock lock(m_Mutex);
     pool->next = list->next;
     pool->prev = list;
     list->next->prev = pool;
@@ -143,25 +141,31 @@ VELMO_NO_SANITIZE_ADDRESS void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t s
     alignment = HeapBlock::NormalizeAlignment(alignment);
     if (size > HeapBlock::kMaxSize)
         return nullptr;
-    ScopedLock lock(m_Mutex, m_Locking);
-
-    size_t r = RoundedSize(size, alignment);
-    PoolElement* list = ListFor(r);
-    PoolElement* pool = list->next;
-    if (__builtin_expect(pool != list, 1))
     {
-        void* raw = TLSFDetail::Malloc(pool->tlsf, r);
-        if (__builtin_expect(raw != nullptr, 1))
+        ScopedLock lock(m_Mutex, m_Locking);
+        size_t r = RoundedSize(size, alignment);
+        PoolElement* list = ListFor(r);
+        PoolElement* pool = list->next;
+        if (__builtin_expect(pool != list, 1))
         {
-            pool->liveBlocks += 1;
-            pool->liveBytes += static_cast<int64_t>(size);
-            CountAllocation(size);
-            void* user = HeapBlock::Write(raw, size, alignment);
-            AsanUnpoison(user, size);
-            return user;
+            void* raw = TLSFDetail::Malloc(pool->tlsf, r);
+            if (__builtin_expect(raw != nullptr, 1))
+            {
+                pool->liveBlocks += 1;
+                pool->liveBytes += static_cast<int64_t>(size);
+                CountAllocation(size);
+                void* user = HeapBlock::Write(raw, size, alignment);
+                AsanUnpoison(user, size);
+                return user;
+            }
         }
+        void* user = AllocateFromOtherPools(size, alignment, r, list);
+        if (user != nullptr)
+            return user;
     }
-    return AllocateFromOtherPools(size, alignment, r, list);
+    // Logged without the lock: the log may allocate from this very heap.
+    PrintConsole("DynamicHeapAllocator out of memory - Could not get memory for large allocation");
+    return nullptr;
 }
 
 // Called with the lock held, after the most recently used pool of the list
@@ -240,17 +244,13 @@ __attribute__((noinline)) void* DynamicHeapAllocator<LLAlloc>::AllocateFromOther
         if (raw == nullptr)
         {
             LLAlloc::Free(large);
-            PrintConsole("DynamicHeapAllocator out of memory - Could not get memory for large allocation");
             return nullptr;
         }
         AsanPoison(raw, r);
         large->raw = raw;
         large->size = size;
-        {
-            Mutex::AutoLock listLock(m_Mutex);
-            large->next = m_LargeAllocations;
-            m_LargeAllocations = large;
-        }
+        large->next = m_LargeAllocations;
+        m_LargeAllocations = large;
         m_ReservedBytes += size;
     }
 
@@ -267,29 +267,32 @@ VELMO_NO_SANITIZE_ADDRESS void DynamicHeapAllocator<LLAlloc>::Deallocate(void* b
 {
     if (block == nullptr)
         return;
-    ScopedLock lock(m_Mutex, m_Locking);
-    size_t size = HeapBlock::Size(block);
-    void* raw = HeapBlock::Raw(block);
-    PoolElement* pool = FindPool(raw);
-    if (__builtin_expect(pool == nullptr, 0))
     {
-        DeallocateLarge(raw, size);
-        return;
+        ScopedLock lock(m_Mutex, m_Locking);
+        size_t size = HeapBlock::Size(block);
+        void* raw = HeapBlock::Raw(block);
+        PoolElement* pool = FindPool(raw);
+        if (__builtin_expect(pool != nullptr, 1))
+        {
+            CountDeallocation(size);
+            pool->liveBlocks -= 1;
+            pool->liveBytes -= static_cast<int64_t>(size);
+            AsanPoison(block, size);
+            TLSFDetail::Free(pool->tlsf, raw);
+            if (pool->liveBlocks == 0)
+                ReleasePool(pool);
+            return;
+        }
+        if (DeallocateLarge(raw, size))
+            return;
     }
-    CountDeallocation(size);
-    pool->liveBlocks -= 1;
-    pool->liveBytes -= static_cast<int64_t>(size);
-    AsanPoison(block, size);
-    TLSFDetail::Free(pool->tlsf, raw);
-    if (pool->liveBlocks == 0)
-        ReleasePool(pool);
+    LogMessage("Could not find reallocpointer in LargeAllocationlist", 0, "", 307, kLogModeError, 0, 0);
 }
 
 // Called with the lock held for a block that no pool holds.
 template <class LLAlloc>
-__attribute__((noinline)) void DynamicHeapAllocator<LLAlloc>::DeallocateLarge(void* raw, size_t size)
+__attribute__((noinline)) bool DynamicHeapAllocator<LLAlloc>::DeallocateLarge(void* raw, size_t size)
 {
-    Mutex::AutoLock listLock(m_Mutex);
     for (LargeAllocation** link = &m_LargeAllocations; *link != nullptr; link = &(*link)->next)
     {
         LargeAllocation* large = *link;
@@ -301,9 +304,9 @@ __attribute__((noinline)) void DynamicHeapAllocator<LLAlloc>::DeallocateLarge(vo
         AsanUnpoison(raw, static_cast<char*>(large->user) + size - static_cast<char*>(raw));
         LLAlloc::Free(raw);
         LLAlloc::Free(large);
-        return;
+        return true;
     }
-    LogMessage("Could not find reallocpointer in LargeAllocationlist", 0, "", 307, kLogModeError, 0, 0);
+    return false;
 }
 
 template <class LLAlloc>
@@ -314,43 +317,46 @@ VELMO_NO_SANITIZE_ADDRESS void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* 
     alignment = HeapBlock::NormalizeAlignment(alignment);
     if (size > HeapBlock::kMaxSize)
         return nullptr; // the old block stays valid
-    ScopedLock lock(m_Mutex, m_Locking);
-
     size_t oldSize = HeapBlock::Size(block);
-    size_t oldPad = HeapBlock::Pad(block);
-    void* raw = HeapBlock::Raw(block);
-    PoolElement* pool = FindPool(raw);
-    if (pool != nullptr)
     {
-        // Keep room for the data where it lies now: with a larger old pad (a
-        // block allocated with a wider alignment) it would otherwise be cut.
-        size_t kept = oldSize < size ? oldSize : size;
-        size_t request = size + static_cast<size_t>(alignment) - 1 + 4;
-        if (request < 4 + oldPad + kept)
-            request = 4 + oldPad + kept;
-        size_t oldPayload = VELMO_ASAN ? TLSFBlockSize(raw) : 0;
-        void* newRaw = TLSFRealloc(pool->tlsf, raw, request);
-        if (newRaw != nullptr)
+        ScopedLock lock(m_Mutex, m_Locking);
+        size_t oldPad = HeapBlock::Pad(block);
+        void* raw = HeapBlock::Raw(block);
+        PoolElement* pool = FindPool(raw);
+        if (pool != nullptr)
         {
-            size_t newPad = HeapBlock::PadFor(newRaw, alignment);
-            char* data = static_cast<char*>(newRaw) + 4;
-            // What the block left is free pool memory; the data is moved
-            // inside the new block before its bytes are marked again.
-            AsanPoison(raw, oldPayload);
-            AsanUnpoison(newRaw, request);
-            if (newPad != oldPad)
-                std::memmove(data + newPad, data + oldPad, kept);
-            CountDeallocation(oldSize);
-            CountAllocation(size);
-            void* user = HeapBlock::Write(newRaw, size, alignment);
-            AsanPoison(newRaw, request);
-            AsanUnpoison(user, size);
-            return user;
+            // Keep room for the data where it lies now: with a larger old pad
+            // (a block allocated with a wider alignment) it would otherwise be
+            // cut.
+            size_t kept = oldSize < size ? oldSize : size;
+            size_t request = size + static_cast<size_t>(alignment) - 1 + 4;
+            if (request < 4 + oldPad + kept)
+                request = 4 + oldPad + kept;
+            size_t oldPayload = VELMO_ASAN ? TLSFBlockSize(raw) : 0;
+            void* newRaw = TLSFRealloc(pool->tlsf, raw, request);
+            if (newRaw != nullptr)
+            {
+                size_t newPad = HeapBlock::PadFor(newRaw, alignment);
+                char* data = static_cast<char*>(newRaw) + 4;
+                // What the block left is free pool memory; the data is moved
+                // inside the new block before its bytes are marked again.
+                AsanPoison(raw, oldPayload);
+                AsanUnpoison(newRaw, request);
+                if (newPad != oldPad)
+                    std::memmove(data + newPad, data + oldPad, kept);
+                CountDeallocation(oldSize);
+                CountAllocation(size);
+                void* user = HeapBlock::Write(newRaw, size, alignment);
+                AsanPoison(newRaw, request);
+                AsanUnpoison(user, size);
+                return user;
+            }
         }
     }
 
-    // A large allocation, or the pool cannot hold the new size: move it. On
-    // failure the old block stays allocated and valid.
+    // A large allocation, or the pool cannot hold the new size: move it (with
+    // the lock released, as Allocate and Deallocate take it). On failure the
+    // old block stays allocated and valid.
     void* moved = Allocate(size, alignment);
     if (moved == nullptr)
         return nullptr;
@@ -364,7 +370,7 @@ bool DynamicHeapAllocator<LLAlloc>::Contains(const void* block)
 {
     if (block == nullptr)
         return false;
-    Mutex::AutoLock lock(m_Mutex);
+    SpinWaitLock::AutoLock lock(m_Mutex);
     if (FindPool(block) != nullptr)
         return true;
     for (LargeAllocation* large = m_LargeAllocations; large != nullptr; large = large->next)
@@ -378,7 +384,7 @@ bool DynamicHeapAllocator<LLAlloc>::Contains(const void* block)
 template <class LLAlloc>
 bool DynamicHeapAllocator<LLAlloc>::VerifyHeap()
 {
-    Mutex::AutoLock lock(m_Mutex);
+    SpinWaitLock::AutoLock lock(m_Mutex);
     for (PoolElement& head : m_Pools)
     {
         for (PoolElement* pool = head.next; pool != &head; pool = pool->next)
@@ -428,7 +434,7 @@ void DynamicHeapAllocator<LLAlloc>::CountBlocks(int* counts, int countSize, bool
 {
     if (counts == nullptr || countSize <= 0)
         return;
-    Mutex::AutoLock lock(m_Mutex);
+    SpinWaitLock::AutoLock lock(m_Mutex);
     if (!used)
         std::memset(counts, 0, sizeof(int) * static_cast<size_t>(countSize));
     BlockCountRequest request{counts, countSize, used ? 1 : 0};
@@ -454,7 +460,7 @@ void DynamicHeapAllocator<LLAlloc>::CountUsedBlocksBySize(int* counts, int count
 template <class LLAlloc>
 int DynamicHeapAllocator<LLAlloc>::GetPoolCount()
 {
-    Mutex::AutoLock lock(m_Mutex);
+    SpinWaitLock::AutoLock lock(m_Mutex);
     int count = 0;
     for (PoolElement& head : m_Pools)
     {

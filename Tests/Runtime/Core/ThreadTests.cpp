@@ -1,5 +1,6 @@
 #include "Runtime/Core/Mutex.h"
 #include "Runtime/Core/Semaphore.h"
+#include "Runtime/Core/SpinWaitLock.h"
 #include "Runtime/Core/Thread.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -345,6 +346,43 @@ TEST(MutexTest, SerialisesManyThreads)
     long counter = 0;
     CountUnderLock(mutex, 4, 20000, counter);
     EXPECT_EQ(counter, 80000);
+}
+
+// ---- SpinWaitLock -----------------------------------------------------------
+
+TEST(SpinWaitLockTest, HolderExcludesOthersAndAWaiterEntersAfterTheRelease)
+{
+    SpinWaitLock lock;
+    EXPECT_TRUE(lock.TryLock());
+    bool otherTook = true;
+    std::thread([&] { otherTook = lock.TryLock(); }).join();
+    EXPECT_FALSE(otherTook);
+
+    // A second locker keeps waiting (spinning, then yielding and sleeping)
+    // for as long as the lock is held.
+    std::atomic<bool> entered{false};
+    Semaphore started;
+    std::thread second([&] {
+        started.Signal();
+        SpinWaitLock::AutoLock held(lock);
+        entered = true;
+    });
+    started.WaitForSignal();
+    EXPECT_FALSE(entered.load());
+    lock.Unlock();
+    second.join();
+    EXPECT_TRUE(entered.load());
+    EXPECT_TRUE(lock.TryLock());
+    lock.Unlock();
+}
+
+TEST(SpinWaitLockTest, SerialisesMoreThreadsThanProcessors)
+{
+    SpinWaitLock lock;
+    long counter = 0;
+    const int threads = static_cast<int>(std::thread::hardware_concurrency()) * 2 + 1;
+    CountUnderLock(lock, threads, 5000, counter);
+    EXPECT_EQ(counter, threads * 5000L);
 }
 
 // ---- Semaphore -------------------------------------------------------------
