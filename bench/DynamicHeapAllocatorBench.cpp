@@ -75,11 +75,13 @@ void BM_SystemMallocFreeLocked(benchmark::State& state)
     SpinWaitLock mutex;
     Run(
         state,
-        [&](size_t size) {
+        [&](size_t size)
+        {
             SpinWaitLock::AutoLock lock(mutex);
             return std::malloc(size);
         },
-        [&](void* block) {
+        [&](void* block)
+        {
             SpinWaitLock::AutoLock lock(mutex);
             std::free(block);
         });

@@ -14,7 +14,7 @@
 #define VELMO_ASAN 1
 #define VELMO_NO_SANITIZE_ADDRESS __attribute__((no_sanitize_address))
 // A byte loop the compiler must not turn back into a (checked) memcpy call.
-#define VELMO_NO_SANITIZE_COPY                                                                                     \
+#define VELMO_NO_SANITIZE_COPY                                                                               \
     __attribute__((no_sanitize_address, optimize("no-tree-loop-distribute-patterns")))
 #else
 #define VELMO_ASAN 0

@@ -262,8 +262,7 @@ __attribute__((noinline)) void* DynamicHeapAllocator<LLAlloc>::AllocateFromOther
     return user;
 }
 
-template <class LLAlloc>
-VELMO_NO_SANITIZE_ADDRESS void DynamicHeapAllocator<LLAlloc>::Deallocate(void* block)
+template <class LLAlloc> VELMO_NO_SANITIZE_ADDRESS void DynamicHeapAllocator<LLAlloc>::Deallocate(void* block)
 {
     if (block == nullptr)
         return;
@@ -310,7 +309,8 @@ __attribute__((noinline)) bool DynamicHeapAllocator<LLAlloc>::DeallocateLarge(vo
 }
 
 template <class LLAlloc>
-VELMO_NO_SANITIZE_ADDRESS void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* block, size_t size, int alignment)
+VELMO_NO_SANITIZE_ADDRESS void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* block, size_t size,
+                                                                          int alignment)
 {
     if (block == nullptr)
         return Allocate(size, alignment);

@@ -39,7 +39,8 @@ public:
     // True when the lock was taken.
     bool TryLock()
     {
-        return !m_Locked.load(std::memory_order_relaxed) && !m_Locked.exchange(true, std::memory_order_acquire);
+        return !m_Locked.load(std::memory_order_relaxed) &&
+               !m_Locked.exchange(true, std::memory_order_acquire);
     }
 
 private:

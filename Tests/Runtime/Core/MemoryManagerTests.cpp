@@ -584,7 +584,8 @@ TEST(MemorySanitizerDeathTest, ReadsOutsideAnEngineBlockAreReported)
         {"released fallback pool block", [] { ReadAfterReleaseThroughTheRouter(kMemStaticStringId); }},
         {"released temporary block", [] { ReadAfterReleaseThroughTheRouter(kMemTempAllocId); }},
         {"grown pool block",
-         [] {
+         []
+         {
              DynamicHeapAllocator<LowLevelAllocator> heap(65536, 0, true, "asan");
              void* block = heap.Allocate(40, 16);
              block = heap.Reallocate(block, 100, 16);
@@ -592,19 +593,22 @@ TEST(MemorySanitizerDeathTest, ReadsOutsideAnEngineBlockAreReported)
              ReadByte(block, 100);
          }},
         {"large block of a dynamic heap",
-         [] {
+         []
+         {
              DynamicHeapAllocator<LowLevelAllocator> heap(65536, 0, true, "asan");
              void* block = heap.Allocate(40000, 16);
              ReadByte(block, 40000);
          }},
         {"fixed-size pool block",
-         [] {
+         []
+         {
              FixedBlockPool pool(0, "asan", 32, 1024, kMemPoolAllocId);
              void* block = pool.Allocate(24);
              ReadByte(block, 24);
          }},
         {"released fixed-size pool block",
-         [] {
+         []
+         {
              FixedBlockPool pool(0, "asan", 32, 1024, kMemPoolAllocId);
              void* keep = pool.Allocate(32);
              void* block = pool.Allocate(32);

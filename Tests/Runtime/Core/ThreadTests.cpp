@@ -362,11 +362,13 @@ TEST(SpinWaitLockTest, HolderExcludesOthersAndAWaiterEntersAfterTheRelease)
     // for as long as the lock is held.
     std::atomic<bool> entered{false};
     Semaphore started;
-    std::thread second([&] {
-        started.Signal();
-        SpinWaitLock::AutoLock held(lock);
-        entered = true;
-    });
+    std::thread second(
+        [&]
+        {
+            started.Signal();
+            SpinWaitLock::AutoLock held(lock);
+            entered = true;
+        });
     started.WaitForSignal();
     EXPECT_FALSE(entered.load());
     lock.Unlock();

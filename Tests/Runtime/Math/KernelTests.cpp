@@ -484,7 +484,8 @@ TEST(VectorKernels, SkinningRefusesAnOutputOverlappingTheInput)
             }
             // Right next to the input is no overlap.
             LogCapture capture;
-            set->skinVertices[member](bones, input, input + 2 * size / 4, influences.data(), input + 2 * size / 4);
+            set->skinVertices[member](bones, input, input + 2 * size / 4, influences.data(),
+                                      input + 2 * size / 4);
             EXPECT_EQ(capture.Entries().size(), 0u) << capture.Text();
         }
     }
