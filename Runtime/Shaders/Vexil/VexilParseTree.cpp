@@ -25,7 +25,8 @@ bool ValidateChannelBinding(int source, int target, ShaderErrors& errors)
         ok = target == 3;
     else if (source == kShaderChannelColor)
         ok = target == 2;
-    else if (source == kShaderChannelTexCoord0 || source == kShaderChannelTexCoord1 || source == kShaderChannelTangent)
+    else if (source == kShaderChannelTexCoord0 || source == kShaderChannelTexCoord1 ||
+             source == kShaderChannelTangent)
         ok = target >= 4 && target <= 12;
     else
         ok = false;

@@ -75,7 +75,8 @@ struct ParserChannelBindings
 
     ParserChannelBindings();
     // With check set, a binding ValidateChannelBinding refuses changes nothing.
-    static void Bind(ParserChannelBindings& bindings, int source, int target, bool check, ShaderErrors* errors);
+    static void Bind(ParserChannelBindings& bindings, int source, int target, bool check,
+                     ShaderErrors* errors);
     static void Merge(ParserChannelBindings& into, const ParserChannelBindings& from);
 };
 

@@ -643,7 +643,8 @@ private:
             }
             else
             {
-                ParserValue func = Accept(kVexilTrue) ? ParserValue::Literal(4) : ParseValue(kVexilCompareFunc);
+                ParserValue func =
+                    Accept(kVexilTrue) ? ParserValue::Literal(4) : ParseValue(kVexilCompareFunc);
                 ParserValue ref = ParseNumberValue();
                 Current().alphaTestFunc = func;
                 Current().alphaTestRef = ref;
@@ -719,7 +720,8 @@ private:
             std::string source = ExpectText(kVexilString);
             Expect(',');
             int target = ExpectInteger(kVexilBindTarget);
-            ParserChannelBindings::Bind(bindings, ShaderChannelFromName(source.c_str()), target, true, &m_Errors);
+            ParserChannelBindings::Bind(bindings, ShaderChannelFromName(source.c_str()), target, true,
+                                        &m_Errors);
         } while (Peek() == kVexilBind);
         Expect('}');
         ParserChannelBindings::Merge(Current().channels, bindings);
@@ -737,8 +739,8 @@ private:
             {
                 Consume();
                 ParserColor c = ParseColorValue();
-                (t == kVexilDiffuse ? copy.matDiffuse
-                 : t == kVexilAmbient ? copy.matAmbient
+                (t == kVexilDiffuse    ? copy.matDiffuse
+                 : t == kVexilAmbient  ? copy.matAmbient
                  : t == kVexilSpecular ? copy.matSpecular
                                        : copy.matEmission) = c;
             }
@@ -820,22 +822,59 @@ private:
             int valueToken = kVexilStencilOp;
             switch (t)
             {
-            case kVexilRef: target = &copy.stencilRef; valueToken = kVexilNumber; break;
-            case kVexilReadMask: target = &copy.stencilReadMask; valueToken = kVexilNumber; break;
-            case kVexilWriteMask: target = &copy.stencilWriteMask; valueToken = kVexilNumber; break;
-            case kVexilComp: target = &copy.stencilBoth.comp; valueToken = kVexilCompareFunc; break;
-            case kVexilCompFront: target = &copy.stencilFront.comp; valueToken = kVexilCompareFunc; break;
-            case kVexilCompBack: target = &copy.stencilBack.comp; valueToken = kVexilCompareFunc; break;
-            case kVexilPass: target = &copy.stencilBoth.pass; break;
-            case kVexilFail: target = &copy.stencilBoth.fail; break;
-            case kVexilZFail: target = &copy.stencilBoth.zFail; break;
-            case kVexilPassFront: target = &copy.stencilFront.pass; break;
-            case kVexilFailFront: target = &copy.stencilFront.fail; break;
-            case kVexilZFailFront: target = &copy.stencilFront.zFail; break;
-            case kVexilPassBack: target = &copy.stencilBack.pass; break;
-            case kVexilFailBack: target = &copy.stencilBack.fail; break;
-            case kVexilZFailBack: target = &copy.stencilBack.zFail; break;
-            default: break;
+            case kVexilRef:
+                target = &copy.stencilRef;
+                valueToken = kVexilNumber;
+                break;
+            case kVexilReadMask:
+                target = &copy.stencilReadMask;
+                valueToken = kVexilNumber;
+                break;
+            case kVexilWriteMask:
+                target = &copy.stencilWriteMask;
+                valueToken = kVexilNumber;
+                break;
+            case kVexilComp:
+                target = &copy.stencilBoth.comp;
+                valueToken = kVexilCompareFunc;
+                break;
+            case kVexilCompFront:
+                target = &copy.stencilFront.comp;
+                valueToken = kVexilCompareFunc;
+                break;
+            case kVexilCompBack:
+                target = &copy.stencilBack.comp;
+                valueToken = kVexilCompareFunc;
+                break;
+            case kVexilPass:
+                target = &copy.stencilBoth.pass;
+                break;
+            case kVexilFail:
+                target = &copy.stencilBoth.fail;
+                break;
+            case kVexilZFail:
+                target = &copy.stencilBoth.zFail;
+                break;
+            case kVexilPassFront:
+                target = &copy.stencilFront.pass;
+                break;
+            case kVexilFailFront:
+                target = &copy.stencilFront.fail;
+                break;
+            case kVexilZFailFront:
+                target = &copy.stencilFront.zFail;
+                break;
+            case kVexilPassBack:
+                target = &copy.stencilBack.pass;
+                break;
+            case kVexilFailBack:
+                target = &copy.stencilBack.fail;
+                break;
+            case kVexilZFailBack:
+                target = &copy.stencilBack.zFail;
+                break;
+            default:
+                break;
             }
             if (target == nullptr)
                 break;
@@ -975,8 +1014,9 @@ private:
             if (Peek() == kVexilString)
             {
                 std::string platform = ExpectText(kVexilString);
-                m_SkipSubProgram = m_Context.subProgramExcludedForDevice != nullptr &&
-                                   m_Context.subProgramExcludedForDevice(m_Context.rendererType, platform.c_str());
+                m_SkipSubProgram =
+                    m_Context.subProgramExcludedForDevice != nullptr &&
+                    m_Context.subProgramExcludedForDevice(m_Context.rendererType, platform.c_str());
             }
             Expect('{');
             std::unique_ptr<ParserSubProgram> sub;
@@ -1032,8 +1072,8 @@ private:
                 std::string source = ExpectText(kVexilString);
                 int target = ExpectInteger(kVexilBindTarget);
                 if (sub)
-                    ParserChannelBindings::Bind(sub->channels, ShaderChannelFromName(source.c_str()), target, false,
-                                                nullptr);
+                    ParserChannelBindings::Bind(sub->channels, ShaderChannelFromName(source.c_str()), target,
+                                                false, nullptr);
                 break;
             }
             case kVexilFloat:
@@ -1167,13 +1207,14 @@ void VexilPopState()
     g_States.pop_back();
 }
 
-int VexilParseTree(const char* text, size_t length, const VexilParseContext& context, Vexil::ParserShader& tree,
-                   ShaderErrors& errors)
+int VexilParseTree(const char* text, size_t length, const VexilParseContext& context,
+                   Vexil::ParserShader& tree, ShaderErrors& errors)
 {
     if (length > kVexilMaxTextLength)
     {
-        errors.AddError(FormatString("Shader text too large (%zu bytes, at most %zu)", length, kVexilMaxTextLength), 0,
-                        false);
+        errors.AddError(
+            FormatString("Shader text too large (%zu bytes, at most %zu)", length, kVexilMaxTextLength), 0,
+            false);
         return kVexilParseRejected;
     }
     ClearStates();

@@ -32,8 +32,8 @@ struct VexilParseContext
 enum VexilParseResult
 {
     kVexilParseAccepted = 0,
-    kVexilParseRejected = 1,   // the first syntax error
-    kVexilParseExhausted = 2,  // nesting beyond the parser's stack limit
+    kVexilParseRejected = 1,  // the first syntax error
+    kVexilParseExhausted = 2, // nesting beyond the parser's stack limit
 };
 
 // Texts longer than this are refused before scanning ("Shader text too large").
@@ -43,8 +43,8 @@ constexpr int kVexilMaxStackEntries = 10000;
 
 // Parses the text into tree, adding errors and warnings to errors. The tree
 // is left partly filled after a rejection; the caller discards it then.
-int VexilParseTree(const char* text, size_t length, const VexilParseContext& context, Vexil::ParserShader& tree,
-                   ShaderErrors& errors);
+int VexilParseTree(const char* text, size_t length, const VexilParseContext& context,
+                   Vexil::ParserShader& tree, ShaderErrors& errors);
 
 // The shader name of the text being parsed (set when the name is read).
 extern std::string VexilCurrentShaderName;

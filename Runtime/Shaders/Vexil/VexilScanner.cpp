@@ -177,9 +177,15 @@ const Keyword kTexture[] = {
 
 // Table 4: fog block.
 const Keyword kFog[] = {
-    {"color", kVexilColor, 0, kStay},   {"mode", kVexilMode, 0, kStay},    {"density", kVexilDensity, 0, kStay},
-    {"range", kVexilRange, 0, kStay},   {"}", '}', 0, SC_INITIAL},          {"off", kVexilFogMode, 0, kStay},
-    {"linear", kVexilFogMode, 1, kStay}, {"exp", kVexilFogMode, 2, kStay}, {"exp2", kVexilFogMode, 3, kStay},
+    {"color", kVexilColor, 0, kStay},
+    {"mode", kVexilMode, 0, kStay},
+    {"density", kVexilDensity, 0, kStay},
+    {"range", kVexilRange, 0, kStay},
+    {"}", '}', 0, SC_INITIAL},
+    {"off", kVexilFogMode, 0, kStay},
+    {"linear", kVexilFogMode, 1, kStay},
+    {"exp", kVexilFogMode, 2, kStay},
+    {"exp2", kVexilFogMode, 3, kStay},
     {"global", kVexilFogMode, -1, kStay},
 };
 
@@ -219,8 +225,8 @@ const Keyword kStencil[] = {
 
 // Table 7: texgen modes.
 const Keyword kTexGen[] = {
-    {"spheremap", kVexilTexGenMode, 1, SC_TEXTURE},   {"objectlinear", kVexilTexGenMode, 2, SC_TEXTURE},
-    {"eyelinear", kVexilTexGenMode, 3, SC_TEXTURE},   {"cubereflect", kVexilTexGenMode, 4, SC_TEXTURE},
+    {"spheremap", kVexilTexGenMode, 1, SC_TEXTURE},  {"objectlinear", kVexilTexGenMode, 2, SC_TEXTURE},
+    {"eyelinear", kVexilTexGenMode, 3, SC_TEXTURE},  {"cubereflect", kVexilTexGenMode, 4, SC_TEXTURE},
     {"cubenormal", kVexilTexGenMode, 5, SC_TEXTURE},
 };
 
@@ -236,7 +242,8 @@ const Keyword kCompare[] = {
 using KeywordMap = std::unordered_map<std::string_view, Keyword>;
 
 template <size_t N>
-void AddTable(KeywordMap& map, const Keyword (&table)[N], bool keepCondition = false, const char* except = nullptr)
+void AddTable(KeywordMap& map, const Keyword (&table)[N], bool keepCondition = false,
+              const char* except = nullptr)
 {
     for (const Keyword& k : table)
     {
@@ -414,11 +421,20 @@ int ColorMaskValue(const char* p, size_t length)
     {
         switch (Lower(p[i]))
         {
-        case 'r': mask |= 8; break;
-        case 'g': mask |= 4; break;
-        case 'b': mask |= 2; break;
-        case 'a': mask |= 1; break;
-        default: break;
+        case 'r':
+            mask |= 8;
+            break;
+        case 'g':
+            mask |= 4;
+            break;
+        case 'b':
+            mask |= 2;
+            break;
+        case 'a':
+            mask |= 1;
+            break;
+        default:
+            break;
         }
     }
     return mask;

@@ -121,9 +121,9 @@ enum VexilToken
 // The value of the last token.
 struct VexilTokenValue
 {
-    int integer = 0;   // value tokens
-    float number = 0;  // NUMBER
-    std::string text;  // ID, STRING, BRACKET
+    int integer = 0;  // value tokens
+    float number = 0; // NUMBER
+    std::string text; // ID, STRING, BRACKET
 };
 
 extern int VexilLineNumber;

@@ -26,44 +26,120 @@ std::string Scan(const std::string& text, ShaderErrors* errors = nullptr, int* l
         const VexilTokenValue& v = VexilTokenValueOfLast;
         switch (t)
         {
-        case kVexilId: out << "ID:" << v.text; break;
-        case kVexilString: out << "STR:" << v.text; break;
-        case kVexilBracket: out << "BR:" << v.text; break;
-        case kVexilNumber: out << "NUM:" << v.number; break;
-        case kVexilTrue: out << "TRUE"; break;
-        case kVexilFalse: out << "FALSE"; break;
-        case kVexilFloat: out << "FLOAT"; break;
-        case kVexilCullMode: out << "CULL=" << v.integer; break;
-        case kVexilBlendFactor: out << "BF=" << v.integer; break;
-        case kVexilBlendOp: out << "BO=" << v.integer; break;
-        case kVexilCompareFunc: out << "CMP=" << v.integer; break;
-        case kVexilStencilOp: out << "SOP=" << v.integer; break;
-        case kVexilTexGenMode: out << "TG=" << v.integer; break;
-        case kVexilColorMask: out << "MASK=" << v.integer; break;
-        case kVexilBindTarget: out << "BT=" << v.integer; break;
-        case kVexilFogMode: out << "FOG=" << v.integer; break;
-        case kVexilCombinerSource: out << "SRC=" << v.integer; break;
-        case kVexilTextureDim: out << "DIM=" << v.integer; break;
-        case kVexilColorMaterialMode: out << "CM=" << v.integer; break;
-        case kVexilSubShader: out << "SUBSHADER"; break;
-        case kVexilOne: out << "ONE"; break;
-        case kVexilConstantColor: out << "CONSTANTCOLOR"; break;
-        case kVexilColorMaskWord: out << "COLORMASK"; break;
-        case kVexilBlend: out << "BLEND"; break;
-        case kVexilColorMaterial: out << "COLORMATERIAL"; break;
-        case kVexilFog: out << "FOGKW"; break;
-        case kVexilMode: out << "MODE"; break;
-        case kVexilColor: out << "COLOR"; break;
-        case kVexilStencil: out << "STENCIL"; break;
-        case kVexilPass: out << "PASS"; break;
-        case kVexilComp: out << "COMP"; break;
-        case kVexilZTest: out << "ZTEST"; break;
-        case kVexilBind: out << "BIND"; break;
-        case kVexilSetTexture: out << "SETTEXTURE"; break;
-        case kVexilCombine: out << "COMBINE"; break;
-        case kVexilTexGen: out << "TEXGEN"; break;
-        case kVexilBlendOpWord: out << "BLENDOP"; break;
-        case kVexilCull: out << "CULL"; break;
+        case kVexilId:
+            out << "ID:" << v.text;
+            break;
+        case kVexilString:
+            out << "STR:" << v.text;
+            break;
+        case kVexilBracket:
+            out << "BR:" << v.text;
+            break;
+        case kVexilNumber:
+            out << "NUM:" << v.number;
+            break;
+        case kVexilTrue:
+            out << "TRUE";
+            break;
+        case kVexilFalse:
+            out << "FALSE";
+            break;
+        case kVexilFloat:
+            out << "FLOAT";
+            break;
+        case kVexilCullMode:
+            out << "CULL=" << v.integer;
+            break;
+        case kVexilBlendFactor:
+            out << "BF=" << v.integer;
+            break;
+        case kVexilBlendOp:
+            out << "BO=" << v.integer;
+            break;
+        case kVexilCompareFunc:
+            out << "CMP=" << v.integer;
+            break;
+        case kVexilStencilOp:
+            out << "SOP=" << v.integer;
+            break;
+        case kVexilTexGenMode:
+            out << "TG=" << v.integer;
+            break;
+        case kVexilColorMask:
+            out << "MASK=" << v.integer;
+            break;
+        case kVexilBindTarget:
+            out << "BT=" << v.integer;
+            break;
+        case kVexilFogMode:
+            out << "FOG=" << v.integer;
+            break;
+        case kVexilCombinerSource:
+            out << "SRC=" << v.integer;
+            break;
+        case kVexilTextureDim:
+            out << "DIM=" << v.integer;
+            break;
+        case kVexilColorMaterialMode:
+            out << "CM=" << v.integer;
+            break;
+        case kVexilSubShader:
+            out << "SUBSHADER";
+            break;
+        case kVexilOne:
+            out << "ONE";
+            break;
+        case kVexilConstantColor:
+            out << "CONSTANTCOLOR";
+            break;
+        case kVexilColorMaskWord:
+            out << "COLORMASK";
+            break;
+        case kVexilBlend:
+            out << "BLEND";
+            break;
+        case kVexilColorMaterial:
+            out << "COLORMATERIAL";
+            break;
+        case kVexilFog:
+            out << "FOGKW";
+            break;
+        case kVexilMode:
+            out << "MODE";
+            break;
+        case kVexilColor:
+            out << "COLOR";
+            break;
+        case kVexilStencil:
+            out << "STENCIL";
+            break;
+        case kVexilPass:
+            out << "PASS";
+            break;
+        case kVexilComp:
+            out << "COMP";
+            break;
+        case kVexilZTest:
+            out << "ZTEST";
+            break;
+        case kVexilBind:
+            out << "BIND";
+            break;
+        case kVexilSetTexture:
+            out << "SETTEXTURE";
+            break;
+        case kVexilCombine:
+            out << "COMBINE";
+            break;
+        case kVexilTexGen:
+            out << "TEXGEN";
+            break;
+        case kVexilBlendOpWord:
+            out << "BLENDOP";
+            break;
+        case kVexilCull:
+            out << "CULL";
+            break;
         default:
             if (t < 256)
                 out << char(t);
@@ -107,7 +183,9 @@ TEST(VexilScanner, TokensFollowLongestMatchAndStartConditions)
         {"/**/x", "ID:x"},
         {"a // rest\nb", "ID:a ID:b"},
         {"$", "$"},
-        {"a\x01" "b", "ID:a \x01 ID:b"},
+        {"a\x01"
+         "b",
+         "ID:a \x01 ID:b"},
         // Start conditions.
         {"ColorMask RGB", "COLORMASK MASK=14"},
         {"ColorMask 0", "COLORMASK MASK=0"},
@@ -129,7 +207,8 @@ TEST(VexilScanner, TokensFollowLongestMatchAndStartConditions)
         {"SetTexture [_T] { combine texture  alpha }", "SETTEXTURE BR:_T { COMBINE SRC=1 ID:alpha }"},
         {"SetTexture [_T] } One ConstantColor", "SETTEXTURE BR:_T } BF=1 BF=1"},
         {"SetTexture [_T] { TexGen CubeNormal Combine }", "SETTEXTURE BR:_T { TEXGEN TG=5 COMBINE }"},
-        {"Blend SrcAlpha OneMinusSrcAlpha, ConstantColor OneMinusConstantAlpha", "BLEND BF=5 BF=10 , BF=1 BF=0"},
+        {"Blend SrcAlpha OneMinusSrcAlpha, ConstantColor OneMinusConstantAlpha",
+         "BLEND BF=5 BF=10 , BF=1 BF=0"},
         {"BlendOp LogicalOrInverted", "BLENDOP BO=20"},
         {"Cull Front Back", "CULL CULL=1 CULL=2"},
         {"Float Int", "FLOAT FLOAT"},

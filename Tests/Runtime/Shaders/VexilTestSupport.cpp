@@ -101,15 +101,18 @@ std::string Hex(uint32_t v)
 void DumpState(std::ostream& o, const Vexil::ParserPassState& s, const std::string& indent)
 {
     const Vexil::ParserPassState d(&PropertyId);
-    auto value = [&](const char* name, const Vexil::ParserValue& a, const Vexil::ParserValue& b) {
+    auto value = [&](const char* name, const Vexil::ParserValue& a, const Vexil::ParserValue& b)
+    {
         if (!Same(a, b))
             o << indent << name << " " << V(a) << "\n";
     };
-    auto color = [&](const char* name, const Vexil::ParserColor& a, const Vexil::ParserColor& b) {
+    auto color = [&](const char* name, const Vexil::ParserColor& a, const Vexil::ParserColor& b)
+    {
         if (!Same(a, b))
             o << indent << name << " " << C(a) << "\n";
     };
-    auto face = [&](const char* name, const Vexil::ParserStencilFace& a, const Vexil::ParserStencilFace& b) {
+    auto face = [&](const char* name, const Vexil::ParserStencilFace& a, const Vexil::ParserStencilFace& b)
+    {
         if (!Same(a, b))
             o << indent << name << " " << S(a) << "\n";
     };
@@ -186,15 +189,17 @@ void DumpSubProgram(std::ostream& o, const Vexil::ParserSubProgram& sp, const st
         }
     }
     o << "\n";
-    auto vectors = [&](const std::vector<Vexil::ParserVectorParam>& list, const std::string& in) {
+    auto vectors = [&](const std::vector<Vexil::ParserVectorParam>& list, const std::string& in)
+    {
         for (const auto& p : list)
-            o << in << "vector " << p.name << " type " << p.type << " index " << p.index << " dim " << p.dimension
-              << "\n";
+            o << in << "vector " << p.name << " type " << p.type << " index " << p.index << " dim "
+              << p.dimension << "\n";
     };
-    auto matrices = [&](const std::vector<Vexil::ParserMatrixParam>& list, const std::string& in) {
+    auto matrices = [&](const std::vector<Vexil::ParserMatrixParam>& list, const std::string& in)
+    {
         for (const auto& p : list)
-            o << in << "matrix " << p.name << " type " << p.type << " index " << p.index << " rows " << p.rowCount
-              << "\n";
+            o << in << "matrix " << p.name << " type " << p.type << " index " << p.index << " rows "
+              << p.rowCount << "\n";
     };
     vectors(sp.vectorParams, indent + "  ");
     matrices(sp.matrixParams, indent + "  ");
@@ -252,8 +257,8 @@ std::string Dump(const Vexil::ParserShader& tree)
         }
         else
         {
-            o << " (" << F(p.defaultValue[0]) << "," << F(p.defaultValue[1]) << "," << F(p.defaultValue[2]) << ","
-              << F(p.defaultValue[3]) << ")";
+            o << " (" << F(p.defaultValue[0]) << "," << F(p.defaultValue[1]) << "," << F(p.defaultValue[2])
+              << "," << F(p.defaultValue[3]) << ")";
         }
         if (p.flags != 0)
             o << " flags " << p.flags;
@@ -277,8 +282,8 @@ std::string Dump(const Vexil::ParserShader& tree)
             if (bp->kind == Vexil::ParserBasePass::kGrabPass)
             {
                 const auto* g = static_cast<const Vexil::ParserGrabPass*>(bp);
-                o << "  grabpass name \"" << g->name << "\" texture \"" << g->textureName << "\"" << Tags(g->tags)
-                  << "\n";
+                o << "  grabpass name \"" << g->name << "\" texture \"" << g->textureName << "\""
+                  << Tags(g->tags) << "\n";
                 continue;
             }
             const auto* pass = static_cast<const Vexil::ParserPass*>(bp);
@@ -286,8 +291,8 @@ std::string Dump(const Vexil::ParserShader& tree)
             DumpState(o, pass->state, "    ");
             for (const Vexil::ParserTextureStage& st : pass->textureStages)
             {
-                o << "    stage [" << PropertyName(st.textureName) << "] color " << Hex(st.colorCombiner) << " alpha "
-                  << Hex(st.alphaCombiner);
+                o << "    stage [" << PropertyName(st.textureName) << "] color " << Hex(st.colorCombiner)
+                  << " alpha " << Hex(st.alphaCombiner);
                 if (st.matrixName >= 0)
                     o << " matrix [" << PropertyName(st.matrixName) << "]";
                 if (st.hasConstantColor)
