@@ -20,6 +20,8 @@ using namespace Vexil;
 // for each open Category ("category" "{" commands items).
 constexpr int kShaderEntries = 6;
 constexpr int kCategoryEntries = 4;
+// Rough size of one entry of a tag map (node and two ids).
+constexpr size_t kTagEntryBytes = 48;
 
 struct ParseAbort
 {
@@ -87,6 +89,7 @@ private:
     int m_Token = -1; // -1: no lookahead read yet
     ParserProgram* m_Programs[kProgramTypeCount] = {};
     bool m_SkipSubProgram = false;
+    size_t m_CopiedBytes = 0;
 
     // Tokens are read only when a decision needs them, so actions and
     // messages see the line of the last token read.
@@ -147,6 +150,27 @@ private:
         return m_Context.tagNameToId ? m_Context.tagNameToId(name.c_str()) : -1;
     }
     ParserPassState& Current() { return *g_States.back(); }
+
+    // Every block copies the state it is opened in, and every pass and
+    // subshader copies it into the tree. A hostile text can make that state
+    // large (a long name, many tags) and then copy it again and again, so
+    // the copies of one parse share a budget; beyond it the parse stops as
+    // it does when the parser's stack is full.
+    void ChargeCopy(const ParserPassState& state)
+    {
+        const size_t bytes = sizeof(ParserPassState) + state.name.size() + state.tags.size() * kTagEntryBytes;
+        m_CopiedBytes += bytes;
+        if (m_CopiedBytes > kVexilMaxStateCopyBytes)
+        {
+            VexilParseError("memory exhausted");
+            throw ParseAbort{kVexilParseExhausted};
+        }
+    }
+    ParserPassState& PushState()
+    {
+        ChargeCopy(Current());
+        return *VexilPushState();
+    }
 
     // ---- values ---------------------------------------------------------
 
@@ -405,7 +429,7 @@ private:
                 }
                 Consume();
                 Expect('{');
-                VexilPushState();
+                PushState();
                 ++openCategories;
                 ParseStateCommands();
                 break;
@@ -446,7 +470,7 @@ private:
     {
         Expect(kVexilSubShader);
         Expect('{');
-        VexilPushState();
+        PushState();
         auto subShader = std::make_unique<ParserSubShader>();
         do
         {
@@ -454,6 +478,7 @@ private:
             subShader->passes.push_back(ParsePass());
         } while (Peek() != '}');
         Consume();
+        ChargeCopy(Current());
         subShader->tags = Current().tags;
         subShader->lod = Current().lod;
         VexilPopState();
@@ -468,13 +493,14 @@ private:
         {
             Consume();
             Expect('{');
-            VexilPushState();
+            PushState();
             ClearProgramSlots();
             ParseStateCommands();
             std::vector<ParserTextureStage> stages;
             while (Peek() == kVexilSetTexture)
                 stages.push_back(ParseTextureStage());
             Expect('}');
+            ChargeCopy(Current());
             auto pass = std::make_unique<ParserPass>(Current());
             for (int i = 1; i < kProgramTypeCount; ++i)
             {
@@ -731,7 +757,7 @@ private:
     {
         Expect(kVexilMaterial);
         Expect('{');
-        ParserPassState& copy = *VexilPushState();
+        ParserPassState& copy = PushState();
         for (;;)
         {
             const int t = Peek();
@@ -768,7 +794,7 @@ private:
     {
         Expect(kVexilFog);
         Expect('{');
-        ParserPassState& copy = *VexilPushState();
+        ParserPassState& copy = PushState();
         for (;;)
         {
             const int t = Peek();
@@ -814,7 +840,7 @@ private:
     {
         Expect(kVexilStencil);
         Expect('{');
-        ParserPassState& copy = *VexilPushState();
+        ParserPassState& copy = PushState();
         for (;;)
         {
             const int t = Peek();

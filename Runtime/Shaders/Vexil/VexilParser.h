@@ -38,6 +38,9 @@ enum VexilParseResult
 
 // Texts longer than this are refused before scanning ("Shader text too large").
 constexpr size_t kVexilMaxTextLength = size_t(256) << 20;
+// Bytes of parse state that one parse may copy (block scopes, pass and
+// subshader records); beyond it the parse stops with "memory exhausted".
+constexpr size_t kVexilMaxStateCopyBytes = size_t(64) << 20;
 // The parser's stack limit in entries; a push beyond it is "memory exhausted".
 constexpr int kVexilMaxStackEntries = 10000;
 

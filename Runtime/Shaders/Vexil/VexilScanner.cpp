@@ -620,6 +620,14 @@ void VexilScannerBegin(const char* text, size_t length, ShaderErrors* errors)
 {
     VexilScannerEnd();
     g_Scan.buffer = static_cast<char*>(MallocWithLabel(length + 2, 16, kMemShader));
+    g_Scan.errors = errors;
+    VexilLineNumber = 1;
+    if (g_Scan.buffer == nullptr)
+    {
+        // Without a buffer the text reads as empty.
+        VexilParseError("out of dynamic memory in yy_scan_bytes()");
+        return;
+    }
     if (length != 0)
         std::memcpy(g_Scan.buffer, text, length);
     g_Scan.buffer[length] = '\0';

@@ -399,6 +399,35 @@ TEST(VexilParser, DeepNestingIsRefusedAtTheStackLimit)
     EXPECT_EQ(DumpErrors(deep.errors), "error 2500: Parse error: memory exhausted\n");
 }
 
+std::string PassesUnderLongName(int passes)
+{
+    std::string text =
+        "Shader \"Wide\" { Category { Name \"" + std::string(size_t(1) << 20, 'x') + "\"\nSubShader {\n";
+    for (int i = 0; i < passes; ++i)
+        text += "Pass { }\n";
+    return text + "} } }";
+}
+
+TEST(VexilParser, StateCopiesShareOneBudget)
+{
+    // Every pass copies the inherited 1 MiB name twice (its scope and its
+    // record): ten passes are fine, a hundred would copy 200 MiB.
+    Parsed ok;
+    VexilTest::Parse(PassesUnderLongName(10), ok);
+    EXPECT_EQ(ok.result, kVexilParseAccepted);
+    ASSERT_EQ(ok.tree.subShaders.size(), 1u);
+    EXPECT_EQ(ok.tree.subShaders[0]->passes.size(), 10u);
+
+    Parsed wide;
+    VexilTest::Parse(PassesUnderLongName(100), wide);
+    EXPECT_EQ(wide.result, kVexilParseExhausted);
+    ASSERT_EQ(wide.errors.GetErrors().size(), 1u);
+    const ShaderError& error = *wide.errors.GetErrors().begin();
+    EXPECT_EQ(error.message, "Parse error: memory exhausted");
+    // 64 MiB is crossed during the 32nd pass (line 34).
+    EXPECT_EQ(error.line, 34);
+}
+
 TEST(VexilParser, HugeTextIsRefusedBeforeScanning)
 {
     // Only the length is looked at: the pointer is never read.
