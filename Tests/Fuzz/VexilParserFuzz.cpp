@@ -1,6 +1,7 @@
 // libFuzzer target: Vexil shader texts through the scanner and parser
 // (VexilParseTree). Built only with -DVELMO_FUZZ=ON; run it with
 // scripts/fuzz VexilParser.
+#include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/Vexil/VexilParseTree.h"
 #include "Runtime/Shaders/Vexil/VexilParser.h"
@@ -31,6 +32,11 @@ bool Excluded(int, const char* platform)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The scan buffer is the only Shader-label block of a parse, so its heap
+    // pool would be mapped and unmapped again for every input (slow under
+    // the sanitizers); one block kept alive keeps the pool.
+    static void* keepShaderPool = MallocWithLabel(16, 16, kMemShader);
+    (void)keepShaderPool;
     VexilParseContext context;
     context.propertyNameToId = &NameId;
     context.tagNameToId = &NameId;
