@@ -126,13 +126,15 @@ TEST_F(BehaviourTest, RemovedBeforeItsTurnIsNotCalled)
     {
         TraceBehaviour* first = MakeBehaviour("first");
         TraceBehaviour* later = MakeBehaviour("later");
+        // The removal may destroy "later": find its game object by identifier afterwards.
+        const int laterObjectID = later->GetGameObject().GetInstanceID();
         first->onUpdate = [&, fn = c.removeLater](TraceBehaviour&) { fn(*later); };
         EXPECT_EQ(UpdatePass(), Trace{"Update:first"}) << c.name;
         first->onUpdate = nullptr;
         EXPECT_EQ(UpdatePass(), Trace{"Update:first"}) << c.name;
         DestroyObjectWithChecks(&first->GetGameObject());
-        if (Object::FindLoadedObject(later->GetInstanceID()) != nullptr)
-            DestroyObjectWithChecks(&later->GetGameObject());
+        if (Object* laterObject = Object::FindLoadedObject(laterObjectID))
+            DestroyObjectWithChecks(laterObject);
         TakeTrace();
     }
 }
