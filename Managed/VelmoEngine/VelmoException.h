@@ -12,7 +12,7 @@ struct VelmoException : System::Exception
     // The HResult of every VelmoException (the bit pattern 0x80004003).
     static constexpr int32_t Result = -2147467261;
 
-    System::String* velmoStackTrace; // not written by the engine
+    nabrix::Ref<System::String> velmoStackTrace; // not written by the engine
 
     void Ctor();
     void Ctor(System::String* message);

@@ -23,7 +23,7 @@ struct Iterator : System::Object
 {
     NABRIX_CLASS_BODY(Iterator);
     void* frame; // coroutine frame (collector memory)
-    Object* current;
+    Ref<Object> current;
     int32_t state; // 0 suspended, 1 running, 2 finished
 
     bool MoveNext();

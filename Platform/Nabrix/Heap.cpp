@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <exception>
 #include <mutex>
+#include <new>
 #include <string>
 
 #include "Platform/Nabrix/Corlib/Corlib.h"
@@ -43,6 +45,9 @@ void FinalizeObject(void* obj, void*)
     Object* o = static_cast<Object*>(obj);
     if (!o->klass || !o->klass->finalizer)
         return;
+    // The collector's C frames are below: nothing may unwind into them. A
+    // native failure is reported like one inside an invoke, and the other
+    // finalizers still run.
     try
     {
         o->klass->finalizer(o);
@@ -50,6 +55,18 @@ void FinalizeObject(void* obj, void*)
     catch (const ManagedException& e)
     {
         ReportUnhandledException(e.Get());
+    }
+    catch (const std::bad_alloc&)
+    {
+        ReportUnhandledException(CreateException(System::OutOfMemoryException::StaticClass(), nullptr));
+    }
+    catch (const std::exception& e)
+    {
+        ReportUnhandledException(CreateException(System::Exception::StaticClass(), e.what()));
+    }
+    catch (...)
+    {
+        ReportUnhandledException(CreateException(System::Exception::StaticClass(), nullptr));
     }
 }
 
@@ -371,18 +388,35 @@ constexpr size_t kBlockSize = 1024;
 // A freed slot's index when there is one, else the next new index (with a
 // new block from newBlock when the last one is full).
 template <class Slot, class NewBlock>
-size_t TakeSlotIndex(std::vector<uint32_t>& freeList, size_t& count, std::vector<Slot*>& blocks,
-                     NewBlock newBlock)
+size_t TakeSlotIndex(std::vector<uint32_t>& freeList, std::vector<bool>& inUse, size_t& count,
+                     std::vector<Slot*>& blocks, NewBlock newBlock)
 {
+    size_t index;
     if (!freeList.empty())
     {
-        size_t index = freeList.back();
+        index = freeList.back();
         freeList.pop_back();
-        return index;
     }
-    if (count % kBlockSize == 0)
-        blocks.push_back(newBlock());
-    return count++;
+    else
+    {
+        if (count % kBlockSize == 0)
+            blocks.push_back(newBlock());
+        index = count++;
+        inUse.push_back(false);
+    }
+    inUse[index] = true;
+    return index;
+}
+
+// Marks the slot free; false when it is not in use (never handed out, or
+// freed already), so a second free never lists one slot twice.
+bool ReleaseSlotIndex(std::vector<uint32_t>& freeList, std::vector<bool>& inUse, size_t index)
+{
+    if (index >= inUse.size() || !inUse[index])
+        return false;
+    inUse[index] = false;
+    freeList.push_back((uint32_t)index);
+    return true;
 }
 
 struct HandleTable
@@ -391,6 +425,7 @@ struct HandleTable
     std::vector<Object**> strongBlocks;
     std::vector<GC_hidden_pointer*> weakBlocks;
     std::vector<uint32_t> strongFree, weakFree;
+    std::vector<bool> strongInUse, weakInUse;
     size_t strongCount = 0, weakCount = 0;
 
     Object** StrongSlot(size_t i) { return &strongBlocks[i / kBlockSize][i % kBlockSize]; }
@@ -415,7 +450,7 @@ uint32_t GCHandleNew(Object* obj, bool pinned)
     EnsureCollector();
     HandleTable& t = Handles();
     std::lock_guard<std::mutex> lock(t.mutex);
-    size_t index = TakeSlotIndex(t.strongFree, t.strongCount, t.strongBlocks, [] {
+    size_t index = TakeSlotIndex(t.strongFree, t.strongInUse, t.strongCount, t.strongBlocks, [] {
         return static_cast<Object**>(GC_MALLOC_UNCOLLECTABLE(kBlockSize * sizeof(Object*)));
     });
     *t.StrongSlot(index) = obj;
@@ -427,7 +462,7 @@ uint32_t GCHandleNewWeak(Object* obj)
     EnsureCollector();
     HandleTable& t = Handles();
     std::lock_guard<std::mutex> lock(t.mutex);
-    size_t index = TakeSlotIndex(t.weakFree, t.weakCount, t.weakBlocks, [] {
+    size_t index = TakeSlotIndex(t.weakFree, t.weakInUse, t.weakCount, t.weakBlocks, [] {
         return static_cast<GC_hidden_pointer*>(calloc(kBlockSize, sizeof(GC_hidden_pointer)));
     });
     GC_hidden_pointer* slot = t.WeakSlot(index);
@@ -464,23 +499,20 @@ void GCHandleFree(uint32_t handle)
     size_t index = (handle >> 3) - 1;
     uint32_t kind = handle & 7;
     std::lock_guard<std::mutex> lock(t.mutex);
+    // A handle freed twice is refused: listing its slot twice would hand it
+    // to two later handles, the second taking over the first's target.
     if (kind == kKindWeak)
     {
-        if (index >= t.weakCount)
+        if (!ReleaseSlotIndex(t.weakFree, t.weakInUse, index))
             return;
         GC_hidden_pointer* slot = t.WeakSlot(index);
         GC_unregister_disappearing_link(reinterpret_cast<void**>(slot));
         *slot = 0;
-        t.weakFree.push_back((uint32_t)index);
         return;
     }
-    if (index >= t.strongCount)
+    if (!ReleaseSlotIndex(t.strongFree, t.strongInUse, index))
         return;
-    Object** slot = t.StrongSlot(index);
-    if (*slot == nullptr && std::find(t.strongFree.begin(), t.strongFree.end(), (uint32_t)index) != t.strongFree.end())
-        return; // freed twice
-    *slot = nullptr;
-    t.strongFree.push_back((uint32_t)index);
+    *t.StrongSlot(index) = nullptr;
 }
 
 void Collect()

@@ -129,7 +129,7 @@ Object* RuntimeInvoke(const Method* method, Object* self, void** args, Object** 
 Object* CreateException(Class* klass, const char* message)
 {
     Object* obj = ObjectNew(klass);
-    if (Method* ctor = FindMethod(klass, ".ctor", 0))
+    if (Method* ctor = FindDefaultConstructor(klass))
         ctor->invoker(ctor, obj, nullptr);
     if (message && IsSubclassOf(klass, System::Exception::StaticClass()))
         static_cast<System::Exception*>(obj)->message = StringNewUtf8(message);

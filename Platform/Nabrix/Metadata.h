@@ -41,6 +41,56 @@ template <class T>
 inline constexpr bool kIsManagedReference =
     std::is_pointer_v<T> && std::is_base_of_v<System::Object, std::remove_cv_t<std::remove_pointer_t<T>>>;
 
+// A managed reference held in a field, checked where C# checks it: reaching a
+// member through a null Ref (`target->hp`, `target->Hit()`, `*target`) raises
+// System.NullReferenceException instead of touching the null page, as an
+// ahead-of-time compiler's null checks do. It is the size and layout of a
+// plain pointer and converts to and from one, so comparing with null, passing
+// it on and assigning work unchanged; a field described with b.Field is the
+// reference type T*. Declare reference fields of managed classes with it. A
+// local that may be null is checked with nabrix::Checked(p)->Member.
+template <class T>
+class Ref
+{
+public:
+    using Pointer = T*;
+
+    Ref() = default;
+    Ref(T* pointer) : m_Pointer(pointer) {}
+    Ref(std::nullptr_t) : m_Pointer(nullptr) {}
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(Ref<U> other) : m_Pointer(other.Get())
+    {
+    }
+
+    operator T*() const { return m_Pointer; }
+    T* Get() const { return m_Pointer; }
+    T* operator->() const
+    {
+        if (m_Pointer == nullptr)
+            RaiseNullReference();
+        return m_Pointer;
+    }
+    T& operator*() const { return *operator->(); }
+
+private:
+    T* m_Pointer;
+};
+
+template <class T>
+inline constexpr bool kIsRef = false;
+template <class T>
+inline constexpr bool kIsRef<Ref<T>> = true;
+
+// A checked use of a reference that may be null: `Checked(enemy)->Hit()`.
+template <class T>
+T* Checked(T* pointer)
+{
+    if (pointer == nullptr)
+        RaiseNullReference();
+    return pointer;
+}
+
 // The managed class of a C++ value or reference type.
 template <class T>
 Class* ClassOfType()
@@ -76,6 +126,8 @@ Class* ClassOfType()
         return PrimitiveClass(kTypeI);
     else if constexpr (kIsManagedReference<U>)
         return ClassOf<std::remove_cv_t<std::remove_pointer_t<U>>>::Get();
+    else if constexpr (kIsRef<U>)
+        return ClassOfType<typename U::Pointer>();
     else
     {
         static_assert(std::is_class_v<U> || std::is_enum_v<U>, "type has no managed counterpart");

@@ -2,6 +2,7 @@
 // by name, subclass tests, virtual resolution and type names.
 #include "Platform/Nabrix/Runtime.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -98,6 +99,107 @@ bool IsReferenceType(const Type* t)
 
 void ComputeLayout(Class* k);
 
+// Bytes and alignment of a field's value inside an instance.
+void FieldExtent(const Field* f, int32_t& size, int32_t& align)
+{
+    const Class* c = f->type->klass;
+    if (!IsReferenceType(f->type) && c && c->valueType)
+    {
+        size = c->instanceSize - kObjectHeaderSize;
+        align = c->alignment > 0 ? c->alignment : 1;
+        return;
+    }
+    size = (int32_t)sizeof(void*);
+    align = (int32_t)alignof(void*);
+}
+
+// A member left out of a class's description is invisible to the collector's
+// layout: a reference there would neither be scanned (pointer-free
+// allocation) nor followed by the liveness scan. Every byte after the header
+// must belong to a described field of the class or its bases; a gap is
+// allowed only where it is shorter than the alignment of what follows it (the
+// compiler's padding). Anything else stops start-up, naming the class and the
+// first byte nobody describes.
+void CheckFieldsCoverInstance(Class* k)
+{
+    if (k->interfaceType || k->rank > 0 || k->enumType || k->genericDefinition)
+        return;
+    const int32_t begin = kObjectHeaderSize;
+    const int32_t end = k->instanceSize;
+    if (end <= begin)
+        return;
+    std::vector<bool> covered((size_t)(end - begin), false);
+    std::vector<int32_t> alignAt((size_t)(end - begin) + 1, 0); // alignment of a field starting there
+    bool anyField = false;
+    for (Class* c = k; c; c = k->valueType ? nullptr : c->parent)
+        for (Field* f : c->fields)
+        {
+            if (f->flags & kFieldAttrStatic)
+                continue;
+            int32_t size = 0, align = 1;
+            FieldExtent(f, size, align);
+            anyField = true;
+            for (int32_t i = f->offset; i < f->offset + size; ++i)
+                if (i >= begin && i < end)
+                    covered[(size_t)(i - begin)] = true;
+            if (f->offset >= begin && f->offset < end)
+                alignAt[(size_t)(f->offset - begin)] = std::max(alignAt[(size_t)(f->offset - begin)], align);
+        }
+    // An empty C++ struct (System.Void) still has one byte.
+    if (!anyField && k->valueType && end - begin == 1)
+        return;
+    const int32_t classAlign = k->alignment > 0 ? k->alignment : 1;
+    int32_t i = begin;
+    while (i < end)
+    {
+        if (covered[(size_t)(i - begin)])
+        {
+            ++i;
+            continue;
+        }
+        int32_t gapEnd = i;
+        while (gapEnd < end && !covered[(size_t)(gapEnd - begin)])
+            ++gapEnd;
+        const int32_t next = gapEnd < end ? alignAt[(size_t)(gapEnd - begin)] : classAlign;
+        if (gapEnd - i >= (next > 0 ? next : 1))
+        {
+            // The gap may start with the padding before the missing member:
+            // name the first offset aligned as a member of the gap's size would be.
+            int32_t memberAlign = 1;
+            while (memberAlign < 8 && memberAlign * 2 <= gapEnd - i)
+                memberAlign *= 2;
+            int32_t member = (i + memberAlign - 1) / memberAlign * memberAlign;
+            fprintf(stderr,
+                    "Nabrix: class %s does not describe the member at offset %d (bytes %d to %d are in no "
+                    "described field; describe every member with b.Field)\n",
+                    FullName(k).c_str(), member, i, gapEnd - 1);
+            std::abort();
+        }
+        i = gapEnd;
+    }
+}
+
+// Whether an instance may hold a pointer into the collector's heap: references,
+// and native pointers (IntPtr fields, which may point at collector memory such
+// as a coroutine frame). Only instances without either are allocated
+// pointer-free.
+bool MayHoldPointers(const Class* k)
+{
+    if (!k->referenceOffsets.empty() || k->extraReferences != nullptr)
+        return true;
+    for (const Class* c = k; c; c = k->valueType ? nullptr : c->parent)
+        for (const Field* f : c->fields)
+        {
+            if (f->flags & kFieldAttrStatic)
+                continue;
+            const Class* t = f->type->klass;
+            if (f->type->code == kTypeI || f->type->code == kTypeU || f->type->code == kTypePtr ||
+                f->type->code == kTypeFnPtr || (t && t != k && t->valueType && t->hasReferences))
+                return true;
+        }
+    return false;
+}
+
 void ComputeLayoutOnce(Class* k)
 {
     if (!k->initialized)
@@ -136,7 +238,8 @@ void ComputeLayout(Class* k)
                 k->referenceOffsets.push_back(f->offset + off - kObjectHeaderSize);
         }
     }
-    k->hasReferences = !k->referenceOffsets.empty() || k->extraReferences != nullptr;
+    CheckFieldsCoverInstance(k);
+    k->hasReferences = MayHoldPointers(k);
 
     // Interfaces: inherited implementations first, then this class's own
     // (re)declarations, resolved by name and signature from the nearest class.
@@ -559,6 +662,13 @@ Method* FindMethodInHierarchy(Class* klass, const char* name, int paramCount)
         if (Method* m = FindMethod(c, name, paramCount))
             return m;
     return nullptr;
+}
+
+Method* FindDefaultConstructor(Class* klass)
+{
+    if (!klass || klass->valueType || klass->interfaceType)
+        return nullptr;
+    return FindMethodInHierarchy(klass, ".ctor", 0);
 }
 
 Method* GetVirtualMethod(const Class* klass, Method* method)

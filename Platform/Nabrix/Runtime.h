@@ -289,6 +289,11 @@ Class* GetArrayClass(Class* elementClass, int rank = 1);
 Field* FindField(Class* klass, const char* name); // class then bases
 Method* FindMethod(Class* klass, const char* name, int paramCount); // own methods, -1 any
 Method* FindMethodInHierarchy(Class* klass, const char* name, int paramCount);
+// The parameterless constructor that constructs an instance of the class: its
+// own, else the nearest base's (a class without a constructor of its own gets
+// its base's, as C#'s implicit constructor calls base()). Every path that
+// constructs by metadata uses it, like nabrix::New does in C++.
+Method* FindDefaultConstructor(Class* klass);
 Method* GetVirtualMethod(const Class* klass, Method* method); // most-derived implementation
 Object* GetSystemType(Class* klass);
 Class* ClassFromSystemType(Object* type);

@@ -443,7 +443,7 @@ void ScriptingObjectRunConstructor(ScriptingObjectPtr object, ScriptingObjectPtr
         *exception = nullptr;
     if (!object)
         return;
-    if (ScriptingMethodPtr ctor = nabrix::FindMethod(object->klass, ".ctor", 0))
+    if (ScriptingMethodPtr ctor = nabrix::FindDefaultConstructor(object->klass))
         nabrix::RuntimeInvoke(ctor, object, nullptr, exception);
 }
 

@@ -83,6 +83,7 @@ char* ScriptingTypeGetName(ScriptingTypePtr type);
 
 // ---- objects ----
 ScriptingObjectPtr ScriptingObjectNew(ScriptingClassPtr klass);
+// Runs the nearest parameterless constructor up the class chain.
 void ScriptingObjectRunConstructor(ScriptingObjectPtr object, ScriptingObjectPtr* exception);
 void ScriptingObjectInvokeDefaultConstructor(ScriptingObjectPtr object);
 ScriptingClassPtr ScriptingObjectGetClass(ScriptingObjectPtr object);

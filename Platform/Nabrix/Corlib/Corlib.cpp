@@ -213,6 +213,8 @@ bool String::op_Equality(String* a, String* b)
 NABRIX_DEFINE_CLASS(Array, Object, "mscorlib", "System", "Array")
 {
     b.Flags(nabrix::kTypeAttrAbstract | nabrix::kTypeAttrSerializable);
+    b.Field<&Array::bounds>("bounds", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
+    b.Field<&Array::maxLength>("max_length", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
     b.Method<&Array::get_Length>("get_Length");
 }
 
@@ -333,7 +335,7 @@ void GetCustomAttributes(std::vector<AttributeSpec>& specs, std::vector<Object*>
         {
             lock.unlock();
             instance = ObjectNew(entry.klass);
-            if (Method* ctor = FindMethod(entry.klass, ".ctor", 0))
+            if (Method* ctor = FindDefaultConstructor(entry.klass))
                 ctor->invoker(ctor, instance, nullptr);
             if (entry.init)
                 entry.init(instance);
@@ -609,7 +611,7 @@ void Flatten(Delegate* d, std::vector<Delegate*>& out)
     if (!d)
         return;
     auto* list = nabrix::IsSubclassOf(d->klass, MulticastDelegate::StaticClass())
-                     ? static_cast<MulticastDelegate*>(d)->delegates
+                     ? static_cast<MulticastDelegate*>(d)->delegates.Get()
                      : nullptr;
     if (!list)
     {
@@ -661,7 +663,7 @@ bool Delegate::Equals(Object* other)
 
 int32_t Delegate::GetHashCode()
 {
-    uintptr_t h = reinterpret_cast<uintptr_t>(method) ^ reinterpret_cast<uintptr_t>(m_target);
+    uintptr_t h = reinterpret_cast<uintptr_t>(method) ^ reinterpret_cast<uintptr_t>(m_target.Get());
     return (int32_t)(h ^ (h >> 32));
 }
 

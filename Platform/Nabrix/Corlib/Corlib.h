@@ -74,10 +74,10 @@ struct Attribute : Object
 struct Exception : Object
 {
     NABRIX_CLASS_BODY(Exception);
-    String* message;
-    Exception* innerException;
-    String* stackTrace;
-    String* source;
+    nabrix::Ref<String> message;
+    nabrix::Ref<Exception> innerException;
+    nabrix::Ref<String> stackTrace;
+    nabrix::Ref<String> source;
     int32_t hresult;
 
     void Ctor();
@@ -123,7 +123,7 @@ NABRIX_EXCEPTION_(EntryPointNotFoundException, TypeLoadException);
 struct ArgumentException : SystemException
 {
     NABRIX_CLASS_BODY(ArgumentException);
-    String* paramName;
+    nabrix::Ref<String> paramName;
     void Ctor();
     void Ctor(String* m) { SystemException::Ctor(m); }
     void Ctor(String* m, String* param);
@@ -173,7 +173,7 @@ struct IDisposable : Object
 struct Delegate : Object
 {
     NABRIX_CLASS_BODY(Delegate);
-    Object* m_target;
+    nabrix::Ref<Object> m_target;
     void* method; // the method record
 
     const nabrix::Method* Method() const { return static_cast<const nabrix::Method*>(method); }
@@ -187,7 +187,7 @@ struct Delegate : Object
 struct MulticastDelegate : Delegate
 {
     NABRIX_CLASS_BODY(MulticastDelegate);
-    nabrix::ArrayOf<Delegate*>* delegates; // invocation list of a combined delegate; null for one target
+    nabrix::Ref<nabrix::ArrayOf<Delegate*>> delegates; // invocation list of a combined delegate; null for one target
 };
 
 struct Action : MulticastDelegate
@@ -233,7 +233,7 @@ R DelegateInvoke(System::Delegate* d, A... args)
         const Method* target = m->IsVirtual() ? GetVirtualMethod(one->m_target->klass, const_cast<Method*>(m)) : m;
         return reinterpret_cast<R (*)(void*, A...)>(target->methodPointer)(one->m_target, args...);
     };
-    auto* list = static_cast<System::MulticastDelegate*>(d)->delegates;
+    auto* list = static_cast<System::MulticastDelegate*>(d)->delegates.Get();
     if (list == nullptr || !IsSubclassOf(d->klass, System::MulticastDelegate::StaticClass()))
         return callOne(d);
     int32_t n = list->Length();

@@ -17,7 +17,7 @@ namespace System::Collections::Generic
 template <class T>
 struct List : Object
 {
-    nabrix::ArrayOf<T>* _items;
+    nabrix::Ref<nabrix::ArrayOf<T>> _items;
     int32_t _size;
     int32_t _version;
 

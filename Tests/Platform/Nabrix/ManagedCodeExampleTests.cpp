@@ -18,7 +18,7 @@ struct Lamp : System::Object
 
     // Fields, in managed declaration order.
     float brightness;
-    System::String* label;
+    nabrix::Ref<System::String> label;
     Color color;
     bool on;
 

@@ -25,7 +25,7 @@ struct Tag
 {
     NABRIX_CLASS_BODY(Tag);
     int32_t id;
-    String* label;
+    nabrix::Ref<String> label;
 };
 
 struct Marker : System::Attribute
@@ -37,9 +37,9 @@ struct Animal : Object
 {
     NABRIX_CLASS_BODY(Animal);
     int32_t legs;
-    String* name;
+    nabrix::Ref<String> name;
     Tag tag;
-    Animal* friendAnimal;
+    nabrix::Ref<Animal> friendAnimal;
     static String* s_Registry;
     static int32_t s_Constructed;
 

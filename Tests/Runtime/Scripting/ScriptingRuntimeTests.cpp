@@ -62,9 +62,9 @@ struct Behaviour : EngineObject
     Small small;
     Wide wide;
     Vector3 position;
-    String* label;
-    System::Collections::Generic::List<Vector3>* points;
-    nabrix::ArrayOf<int32_t>* numbers;
+    nabrix::Ref<String> label;
+    nabrix::Ref<System::Collections::Generic::List<Vector3>> points;
+    nabrix::Ref<nabrix::ArrayOf<int32_t>> numbers;
 
     static int32_t Sum(int32_t a, int32_t b) { return a + b; }
     void Update() {}

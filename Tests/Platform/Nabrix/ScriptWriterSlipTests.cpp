@@ -1,0 +1,384 @@
+// Slips a script writer makes without the compiler noticing: a member left
+// out of a class description, a class without a constructor of its own, a
+// null reference, a native failure in a finalizer, a GC handle freed twice.
+#include <gc/gc.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "Tests/Platform/Nabrix/TestClasses.h"
+
+using nabrix::Class;
+using nabrix::ClassBuilder;
+using NabrixTests::Animal;
+using NabrixTests::Dog;
+using NabrixTests::Mortal;
+
+namespace
+{
+// A class described on its first use only (no registration at start-up), so
+// a description that stops start-up can be tried inside a death test. T has
+// kName and Describe(ClassBuilder<T>&).
+template <class T, class Parent>
+Class* DescribeOnFirstUse()
+{
+    static nabrix::ClassSlot slot{};
+    static constexpr nabrix::ClassDescriptor descriptor = {
+        "NabrixSlipTests", "Slips", T::kName, nabrix::ClassKind::kReference, (int32_t)sizeof(T), (int32_t)alignof(T),
+        &nabrix::ClassOf<Parent>::Get, [](Class* k) { nabrix::DescribeWith<T>(k, &T::Describe); }, nullptr, nullptr};
+    return nabrix::EnsureClass(slot, descriptor);
+}
+
+// ---- descriptions that leave members out ----
+struct Enemy : System::Object
+{
+    static constexpr const char* kName = "Enemy";
+    static Class* StaticClass() { return DescribeOnFirstUse<Enemy, System::Object>(); }
+    int32_t hp;
+    Enemy* last; // forgotten below: the collector would not see it
+    static void Describe(ClassBuilder<Enemy>& b) { b.Field<&Enemy::hp>("hp"); }
+};
+
+struct Gauge : System::Object
+{
+    static constexpr const char* kName = "Gauge";
+    static Class* StaticClass() { return DescribeOnFirstUse<Gauge, System::Object>(); }
+    int32_t low;
+    int32_t middle; // forgotten
+    int32_t high;
+    static void Describe(ClassBuilder<Gauge>& b)
+    {
+        b.Field<&Gauge::low>("low");
+        b.Field<&Gauge::high>("high");
+    }
+};
+
+struct Squad : Animal
+{
+    static constexpr const char* kName = "Squad";
+    static Class* StaticClass() { return DescribeOnFirstUse<Squad, Animal>(); }
+    int32_t size;
+    nabrix::Ref<Animal> leader; // forgotten, behind described base fields
+    static void Describe(ClassBuilder<Squad>& b) { b.Field<&Squad::size>("size"); }
+};
+
+// ---- complete descriptions: padding between and after fields is allowed ----
+struct Padded : System::Object
+{
+    static constexpr const char* kName = "Padded";
+    static Class* StaticClass() { return DescribeOnFirstUse<Padded, System::Object>(); }
+    bool flag; // 7 bytes of padding follow
+    nabrix::Ref<Animal> target;
+    int8_t tail; // 7 bytes of tail padding
+    static void Describe(ClassBuilder<Padded>& b)
+    {
+        b.Field<&Padded::flag>("flag");
+        b.Field<&Padded::target>("target");
+        b.Field<&Padded::tail>("tail");
+    }
+};
+
+struct PaddedBase : System::Object
+{
+    static constexpr const char* kName = "PaddedBase";
+    static Class* StaticClass() { return DescribeOnFirstUse<PaddedBase, System::Object>(); }
+    int32_t first;
+    static void Describe(ClassBuilder<PaddedBase>& b) { b.Field<&PaddedBase::first>("first"); }
+};
+
+// The compiler may place this in its base's tail padding.
+struct PaddedDerived : PaddedBase
+{
+    static constexpr const char* kName = "PaddedDerived";
+    static Class* StaticClass() { return DescribeOnFirstUse<PaddedDerived, PaddedBase>(); }
+    int32_t second;
+    static void Describe(ClassBuilder<PaddedDerived>& b) { b.Field<&PaddedDerived::second>("second"); }
+};
+
+struct Numbers : System::Object
+{
+    static constexpr const char* kName = "Numbers";
+    static Class* StaticClass() { return DescribeOnFirstUse<Numbers, System::Object>(); }
+    int32_t count;
+    float ratio;
+    double total;
+    static void Describe(ClassBuilder<Numbers>& b)
+    {
+        b.Field<&Numbers::count>("count");
+        b.Field<&Numbers::ratio>("ratio");
+        b.Field<&Numbers::total>("total");
+    }
+};
+
+struct NativeHolder : System::Object
+{
+    static constexpr const char* kName = "NativeHolder";
+    static Class* StaticClass() { return DescribeOnFirstUse<NativeHolder, System::Object>(); }
+    int32_t id;
+    void* native; // IntPtr: may point into the collector's heap
+    static void Describe(ClassBuilder<NativeHolder>& b)
+    {
+        b.Field<&NativeHolder::id>("id");
+        b.Field<&NativeHolder::native>("native");
+    }
+};
+
+// ---- constructors up the chain ----
+struct Hound : Dog
+{
+    static constexpr const char* kName = "Hound";
+    static Class* StaticClass() { return DescribeOnFirstUse<Hound, Dog>(); }
+    static void Describe(ClassBuilder<Hound>&) {} // no constructor of its own
+};
+
+struct QuietException : System::InvalidOperationException
+{
+    static constexpr const char* kName = "QuietException";
+    static Class* StaticClass() { return DescribeOnFirstUse<QuietException, System::InvalidOperationException>(); }
+    static void Describe(ClassBuilder<QuietException>&) {}
+};
+
+// ---- null references ----
+struct Pack : System::Object
+{
+    static constexpr const char* kName = "Pack";
+    static Class* StaticClass() { return DescribeOnFirstUse<Pack, System::Object>(); }
+    nabrix::Ref<Animal> leader;
+    int32_t LeaderLegs() { return leader->legs; }
+    void RenameLeader() { leader->name = nabrix::StringNewUtf8("rex"); }
+    int32_t LeaderSpeaks() { return leader->Speak()->length; }
+    static void Describe(ClassBuilder<Pack>& b)
+    {
+        b.Field<&Pack::leader>("leader");
+        b.Method<&Pack::LeaderLegs>("LeaderLegs");
+        b.Method<&Pack::RenameLeader>("RenameLeader");
+        b.Method<&Pack::LeaderSpeaks>("LeaderSpeaks");
+    }
+};
+
+// ---- finalizers ----
+struct Brittle : System::Object
+{
+    static constexpr const char* kName = "Brittle";
+    static Class* StaticClass() { return DescribeOnFirstUse<Brittle, System::Object>(); }
+    static inline int32_t s_Finalized = 0;
+    void Finalize()
+    {
+        ++s_Finalized;
+        throw std::runtime_error("finalizer failed");
+    }
+    static void Describe(ClassBuilder<Brittle>& b) { b.Finalizer<&Brittle::Finalize>(); }
+};
+
+std::string Utf8(const System::String* s)
+{
+    std::vector<char> out;
+    nabrix::StringToUtf8(s, out);
+    return std::string(out.data());
+}
+
+int32_t OffsetOf(Class* k, const char* field)
+{
+    nabrix::Field* f = nabrix::FindField(k, field);
+    return f != nullptr ? f->offset : -1;
+}
+
+template <class C, class M>
+int32_t MemberOffset(M C::*member)
+{
+    alignas(C) unsigned char storage[sizeof(C)];
+    return (int32_t)(reinterpret_cast<unsigned char*>(&(reinterpret_cast<C*>(storage)->*member)) - storage);
+}
+
+__attribute__((noinline)) void ClobberStack()
+{
+    volatile char buffer[16384];
+    memset((void*)buffer, 0, sizeof(buffer));
+}
+} // namespace
+
+// ---------------------------------------------------------------- described fields cover the object
+
+TEST(NabrixSlipsDeathTest, AMemberLeftOutOfTheDescriptionStopsStartUpNamingClassAndOffset)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(Enemy::StaticClass(), "class Slips.Enemy does not describe the member at offset 24 ");
+    EXPECT_DEATH(Gauge::StaticClass(), "class Slips.Gauge does not describe the member at offset 20 ");
+    // Undescribed after a base class's described fields.
+    EXPECT_DEATH(Squad::StaticClass(),
+                 "class Slips.Squad does not describe the member at offset " +
+                     std::to_string(MemberOffset(&Squad::leader)) + " ");
+}
+
+TEST(NabrixSlips, CompleteDescriptionsPassWithPaddingAndTailPaddingReuse)
+{
+    Class* padded = Padded::StaticClass();
+    EXPECT_EQ(OffsetOf(padded, "target"), 24);
+    Class* derived = PaddedDerived::StaticClass();
+    EXPECT_EQ(OffsetOf(derived, "first"), 16);
+    EXPECT_EQ(OffsetOf(derived, "second"), MemberOffset(&PaddedDerived::second));
+    // Every class in the tree passed the same check at start-up.
+    EXPECT_NE(Animal::StaticClass(), nullptr);
+}
+
+TEST(NabrixSlips, OnlyProvablyPointerFreeInstancesAreAllocatedPointerFree)
+{
+    struct Case
+    {
+        Class* klass;
+        bool scanned;
+    };
+    const Case cases[] = {
+        {Numbers::StaticClass(), false},
+        {NativeHolder::StaticClass(), true}, // an IntPtr may hold collector memory
+        {Padded::StaticClass(), true},
+        {PaddedDerived::StaticClass(), false},
+        {nabrix::Iterator::StaticClass(), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.klass->hasReferences, c.scanned) << c.klass->name;
+
+    // An object reachable only through an IntPtr field survives collection.
+    auto* holder = static_cast<NativeHolder*>(nabrix::ObjectNew(NativeHolder::StaticClass()));
+    [holder] {
+        auto* kept = nabrix::New<Animal>();
+        kept->legs = 31;
+        holder->native = kept;
+    }();
+    for (int i = 0; i < 3; ++i)
+    {
+        ClobberStack();
+        GC_gcollect();
+    }
+    for (int i = 0; i < 2000; ++i)
+        nabrix::New<Animal>();
+    EXPECT_EQ(static_cast<Animal*>(holder->native)->legs, 31);
+}
+
+// ---------------------------------------------------------------- the nearest constructor runs
+
+TEST(NabrixSlips, AClassWithoutItsOwnConstructorRunsItsNearestBasesOnEveryPath)
+{
+    EXPECT_EQ(nabrix::FindMethod(Hound::StaticClass(), ".ctor", 0), nullptr);
+    nabrix::Method* ctor = nabrix::FindDefaultConstructor(Hound::StaticClass());
+    ASSERT_NE(ctor, nullptr);
+    EXPECT_EQ(ctor->klass, Dog::StaticClass());
+
+    auto* hound = static_cast<Hound*>(nabrix::ObjectNew(Hound::StaticClass()));
+    System::Object* exception = nullptr;
+    nabrix::RuntimeInvoke(ctor, hound, nullptr, &exception);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(hound->legs, 4);
+    EXPECT_EQ(hound->mood, NabrixTests::Mood::Angry);
+    EXPECT_EQ(nabrix::New<Hound>()->legs, hound->legs); // the C++ path agrees
+
+    // Exceptions made by the runtime: the base's default message.
+    auto* quiet = static_cast<System::Exception*>(nabrix::CreateException(QuietException::StaticClass(), nullptr));
+    auto* plain =
+        static_cast<System::Exception*>(nabrix::CreateException(System::InvalidOperationException::StaticClass(), nullptr));
+    EXPECT_EQ(Utf8(quiet->message), Utf8(plain->message));
+    EXPECT_FALSE(Utf8(quiet->message).empty());
+
+    EXPECT_EQ(nabrix::FindDefaultConstructor(NabrixTests::Vec2::StaticClass()), nullptr); // value types have none
+}
+
+// ---------------------------------------------------------------- null references raise
+
+TEST(NabrixSlips, ANullReferenceFieldRaisesNullReferenceExceptionWithItsFrame)
+{
+    Pack* pack = static_cast<Pack*>(nabrix::ObjectNew(Pack::StaticClass()));
+    for (const char* method : {"LeaderLegs", "RenameLeader", "LeaderSpeaks"})
+    {
+        System::Object* exception = nullptr;
+        nabrix::RuntimeInvoke(nabrix::FindMethod(Pack::StaticClass(), method, 0), pack, nullptr, &exception);
+        ASSERT_NE(exception, nullptr) << method;
+        EXPECT_EQ(exception->klass, System::NullReferenceException::StaticClass()) << method;
+        EXPECT_NE(Utf8(static_cast<System::Exception*>(exception)->stackTrace).find(std::string("Slips.Pack.") + method),
+                  std::string::npos)
+            << method;
+    }
+    EXPECT_THROW(*pack->leader, nabrix::ManagedException);
+    EXPECT_THROW(nabrix::Checked(static_cast<Animal*>(nullptr))->legs++, nabrix::ManagedException);
+
+    pack->leader = nabrix::New<Animal>();
+    System::Object* exception = nullptr;
+    System::Object* legs =
+        nabrix::RuntimeInvoke(nabrix::FindMethod(Pack::StaticClass(), "LeaderLegs", 0), pack, nullptr, &exception);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(*static_cast<int32_t*>(nabrix::Unbox(legs)), 4);
+    EXPECT_TRUE(pack->leader != nullptr);
+    EXPECT_EQ(nabrix::FindField(Pack::StaticClass(), "leader")->type->klass, Animal::StaticClass());
+    static_assert(sizeof(nabrix::Ref<Animal>) == sizeof(Animal*) && std::is_trivially_copyable_v<nabrix::Ref<Animal>>);
+}
+
+// ---------------------------------------------------------------- finalizers
+
+namespace
+{
+std::vector<std::string> g_Reported;
+void RecordUnhandled(System::Object* exception)
+{
+    g_Reported.push_back(std::string(exception->klass->name) + ": " +
+                         Utf8(static_cast<System::Exception*>(exception)->message));
+}
+} // namespace
+
+TEST(NabrixSlips, ANativeExceptionInAFinalizerIsReportedAndTheOthersStillRun)
+{
+    Brittle::s_Finalized = 0;
+    Mortal::s_Finalized = 0;
+    g_Reported.clear();
+    nabrix::SetUnhandledExceptionHandler(&RecordUnhandled);
+    [] {
+        for (int i = 0; i < 50; ++i)
+        {
+            nabrix::ObjectNew(Brittle::StaticClass());
+            nabrix::ObjectNew(Mortal::StaticClass());
+        }
+    }();
+    for (int i = 0; i < 3; ++i)
+    {
+        ClobberStack();
+        GC_gcollect();
+        nabrix::RunPendingFinalizers();
+    }
+    nabrix::SetUnhandledExceptionHandler(nullptr);
+    EXPECT_GT(Brittle::s_Finalized, 1);
+    EXPECT_GT(Mortal::s_Finalized, 0);
+    ASSERT_EQ(g_Reported.size(), (size_t)Brittle::s_Finalized);
+    EXPECT_EQ(g_Reported[0], "Exception: finalizer failed");
+}
+
+// ---------------------------------------------------------------- GC handles freed twice
+
+TEST(NabrixSlips, AHandleFreedTwiceNeverHandsItsSlotToTwoHandles)
+{
+    using NewHandle = uint32_t (*)(System::Object*);
+    const struct
+    {
+        const char* kind;
+        NewHandle make;
+    } kinds[] = {
+        {"weak", [](System::Object* o) { return nabrix::GCHandleNewWeak(o); }},
+        {"strong", [](System::Object* o) { return nabrix::GCHandleNew(o); }},
+        {"pinned", [](System::Object* o) { return nabrix::GCHandleNew(o, true); }},
+    };
+    for (const auto& kind : kinds)
+    {
+        Animal* first = nabrix::New<Animal>();
+        Animal* second = nabrix::New<Animal>();
+        Animal* third = nabrix::New<Animal>();
+        uint32_t handle = kind.make(first);
+        nabrix::GCHandleFree(handle);
+        nabrix::GCHandleFree(handle);
+        uint32_t a = kind.make(second);
+        uint32_t b = kind.make(third);
+        EXPECT_NE(a, b) << kind.kind;
+        EXPECT_EQ(nabrix::GCHandleGetTarget(a), second) << kind.kind;
+        EXPECT_EQ(nabrix::GCHandleGetTarget(b), third) << kind.kind;
+        nabrix::GCHandleFree(a);
+        nabrix::GCHandleFree(b);
+    }
+}
