@@ -2,6 +2,8 @@
 
 #include <gc/gc.h>
 
+#include <cstring>
+
 namespace nabrix
 {
 namespace
@@ -41,6 +43,7 @@ NABRIX_DEFINE_CLASS(Iterator, System::Object, "mscorlib", "Nabrix", "Iterator")
     b.Implements<System::IDisposable>();
     b.Field<&Iterator::frame>("frame", kFieldAttrPrivate);
     b.Field<&Iterator::current>("current", kFieldAttrPrivate);
+    b.Field<&Iterator::method>("method", kFieldAttrPrivate);
     b.Field<&Iterator::state>("state", kFieldAttrPrivate);
     b.Method<&Iterator::MoveNext>("MoveNext", kMethodAttrPublic | kMethodAttrVirtual | kMethodAttrFinal);
     b.Method<&Iterator::get_Current>("get_Current", kMethodAttrPublic | kMethodAttrVirtual | kMethodAttrFinal);
@@ -50,11 +53,32 @@ NABRIX_DEFINE_CLASS(Iterator, System::Object, "mscorlib", "Nabrix", "Iterator")
     b.Get()->extraReferences = &FrameReferences;
 }
 
-Enumerator Enumerator::promise_type::get_return_object()
+Enumerator Enumerator::promise_type::get_return_object(std::source_location where)
 {
     iterator = static_cast<Iterator*>(ObjectNew(Iterator::StaticClass()));
     iterator->frame = Handle::from_promise(*this).address();
+    iterator->method = const_cast<Method*>(FindIteratorMethod(ownerClass, where.function_name()));
     return Enumerator(iterator);
+}
+
+const Method* FindIteratorMethod(Class* klass, const char* functionName)
+{
+    if (!klass || !functionName)
+        return nullptr;
+    const char* open = strchr(functionName, '(');
+    if (!open)
+        return nullptr;
+    const char* start = open;
+    while (start > functionName && start[-1] != ':' && start[-1] != ' ')
+        --start;
+    const size_t length = (size_t)(open - start);
+    Class* enumerator = System::Collections::IEnumerator::StaticClass();
+    for (Class* c = klass; c; c = c->parent)
+        for (const Method* m : c->methods)
+            if (!m->IsStatic() && m->returnType && m->returnType->klass == enumerator &&
+                strncmp(m->name, start, length) == 0 && m->name[length] == 0)
+                return m;
+    return nullptr;
 }
 
 bool Iterator::MoveNext()
@@ -65,6 +89,7 @@ bool Iterator::MoveNext()
         RaiseNamed("System", "InvalidOperationException", "The iterator is already running.");
     state = 1;
     Handle h = Handle::from_address(frame);
+    FrameScope scope(static_cast<const Method*>(method));
     try
     {
         h.resume();

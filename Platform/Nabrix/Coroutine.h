@@ -13,6 +13,7 @@
 // long as the enumerator does. The frame is destroyed (destructors of its
 // locals run) by Dispose or by the enumerator's finalizer.
 #include <coroutine>
+#include <source_location>
 #include <utility>
 
 #include "Platform/Nabrix/Corlib/Corlib.h"
@@ -24,6 +25,7 @@ struct Iterator : System::Object
     NABRIX_CLASS_BODY(Iterator);
     void* frame; // coroutine frame (collector memory)
     Ref<Object> current;
+    void* method;  // the iterator method's record (for stack traces), null when unknown
     int32_t state; // 0 suspended, 1 running, 2 finished
 
     bool MoveNext();
@@ -33,17 +35,35 @@ struct Iterator : System::Object
     void Finalize();
 };
 
+// The iterator method of klass (or its bases) that a C++ function name
+// ("nabrix::Enumerator Game::Mover::Patrol(int32_t)") denotes; null when none.
+const Method* FindIteratorMethod(Class* klass, const char* functionName);
+
 class Enumerator
 {
 public:
     struct promise_type
     {
         Iterator* iterator = nullptr;
+        Class* ownerClass = nullptr; // the object's class, for an instance iterator method
+
+        promise_type() = default;
+        // An instance iterator method gets its object first (a static one
+        // its first parameter, which names no owner).
+        template <class C, class... A>
+        promise_type(C& self, A&...)
+        {
+            if constexpr (std::is_base_of_v<System::Object, std::remove_cvref_t<C>>)
+                ownerClass = self.klass;
+        }
 
         static void* operator new(size_t size) { return GCAlloc(size, true); }
         static void operator delete(void*) noexcept {}
 
-        Enumerator get_return_object();
+        // The default argument is evaluated in the iterator method, so it
+        // names that method: steps then run in a managed frame of it, and an
+        // exception's stack trace names the script class and the method.
+        Enumerator get_return_object(std::source_location where = std::source_location::current());
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}

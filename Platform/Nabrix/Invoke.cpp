@@ -46,8 +46,10 @@ std::string FrameText(const Method* m)
 }
 }
 
-FrameScope::FrameScope(const Method* method)
+FrameScope::FrameScope(const Method* method) : m_Pushed(method != nullptr)
 {
+    if (!m_Pushed)
+        return;
     if (t_depth < kMaxFrames)
         t_frames[t_depth] = method;
     ++t_depth;
@@ -55,7 +57,8 @@ FrameScope::FrameScope(const Method* method)
 
 FrameScope::~FrameScope()
 {
-    --t_depth;
+    if (m_Pushed)
+        --t_depth;
 }
 
 void GetManagedFrames(std::vector<const Method*>& out)

@@ -379,13 +379,16 @@ private:
 
 // The managed frames of the calling thread, innermost first.
 void GetManagedFrames(std::vector<const Method*>& out);
-// Marks a managed frame for stack traces while it lives.
+// Marks a managed frame for stack traces while it lives (none for null).
 struct FrameScope
 {
     explicit FrameScope(const Method* method);
     ~FrameScope();
     FrameScope(const FrameScope&) = delete;
     FrameScope& operator=(const FrameScope&) = delete;
+
+private:
+    bool m_Pushed;
 };
 
 // ---- internal calls ----

@@ -1,6 +1,7 @@
 #include "Runtime/Scripting/Coroutine.h"
 
 #include "Runtime/Core/Logging.h"
+#include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/DelayedCallManager.h"
@@ -77,6 +78,16 @@ void ScheduleWait(CoroutineRecord* record, int mode, float delay)
 
 void RunCoroutineStep(CoroutineRecord* record);
 
+// A failed coroutine ends, and so does its waiter, without resuming (the
+// failed one's last release drops the waiter): say so, or the waiter just
+// vanishes.
+void WarnThatTheWaiterEnds(const CoroutineRecord* record)
+{
+    if (record->waiter != nullptr && record->waiter->behaviour != nullptr)
+        WarningStringObject("A coroutine threw an exception; the coroutine waiting for it ends without resuming.",
+                            record->waiter->behaviour->GetInstanceID());
+}
+
 void HandleCoroutineYield(CoroutineRecord* record, ScriptingObjectPtr value)
 {
     const CoroutineTypes types = GetCoroutineTypes();
@@ -103,7 +114,13 @@ void HandleCoroutineYield(CoroutineRecord* record, ScriptingObjectPtr value)
         // like any other value: one frame.
         if (CoroutineRecord* awaited = CoroutineRecordOf(value))
         {
-            if (awaited->done)
+            if (awaited == record)
+            {
+                // It would hold a reference on itself and never run again.
+                ErrorStringObject("A coroutine can't wait for itself! The coroutine ends here.",
+                                  record->behaviour->GetInstanceID());
+            }
+            else if (awaited->done)
             {
                 ContinueCoroutine(record->behaviour, record);
             }
@@ -140,6 +157,8 @@ void ProcessCoroutineCurrent(CoroutineRecord* record)
     ScriptingObjectPtr exception = nullptr;
     ScriptingObjectPtr value = invocation.Invoke(&exception);
     // A failed Current ends the coroutine; so does being stopped meanwhile.
+    if (exception != nullptr)
+        WarnThatTheWaiterEnds(record);
     if (exception != nullptr || record->behaviour == nullptr)
         return;
     if (value == nullptr)
@@ -158,6 +177,9 @@ void RunCoroutineStep(CoroutineRecord* record)
     invocation.objectInstanceID = record->behaviour != nullptr ? record->behaviour->GetInstanceID() : 0;
     ScriptingObjectPtr exception = nullptr;
     const bool moved = invocation.InvokeReturningBool(&exception);
+
+    if (exception != nullptr)
+        WarnThatTheWaiterEnds(record);
 
     const int32_t noted = record->refCount;
     ReleaseCoroutineReference(record);
@@ -405,6 +427,16 @@ int ScriptBehaviour::GetCoroutineCount() const
 
 namespace
 {
+// Coroutines are main-thread state (the behaviour's list, the delayed-call
+// manager): a call from another thread is logged and refused.
+bool CalledOnMainThread(const char* function)
+{
+    if (CurrentThreadIsMainThread())
+        return true;
+    ErrorString(FormatString("%s can only be called from the main thread.", function).c_str());
+    return false;
+}
+
 // The behaviour behind `self`: a wrapper that names no engine object is not
 // a behaviour (ArgumentException); one whose object is gone raises
 // NullReferenceException.
@@ -425,6 +457,8 @@ void ScriptBehaviour_CUSTOM_ctor(ScriptingObjectPtr) {}
 ScriptingObjectPtr ScriptBehaviour_CUSTOM_StartCoroutine_Auto(ScriptingObjectPtr self, ScriptingObjectPtr routine)
 {
     ScriptingCheckNotNull(routine);
+    if (!CalledOnMainThread("StartCoroutine"))
+        return nullptr;
     return CheckedBehaviour(self, kStartOnlyFromBehaviour).StartCoroutineManaged2(routine);
 }
 
@@ -432,6 +466,8 @@ ScriptingObjectPtr ScriptBehaviour_CUSTOM_StartCoroutine(ScriptingObjectPtr self
                                                          ScriptingObjectPtr value)
 {
     ScriptingCheckNotNull(reinterpret_cast<ScriptingObjectPtr>(methodName));
+    if (!CalledOnMainThread("StartCoroutine"))
+        return nullptr;
     ScriptBehaviour& behaviour = CheckedBehaviour(self, kStartOnlyFromBehaviour);
     return behaviour.StartCoroutineManaged(ScriptingStringToUtf8(methodName).c_str(), value);
 }
@@ -439,6 +475,8 @@ ScriptingObjectPtr ScriptBehaviour_CUSTOM_StartCoroutine(ScriptingObjectPtr self
 void ScriptBehaviour_CUSTOM_StopCoroutineViaEnumerator_Auto(ScriptingObjectPtr self, ScriptingObjectPtr routine)
 {
     ScriptingCheckNotNull(routine);
+    if (!CalledOnMainThread("StopCoroutine"))
+        return;
     CheckedBehaviour(self, kStopOnlyOnBehaviour).StopCoroutineByEnumerator(routine);
 }
 
@@ -448,11 +486,15 @@ void ScriptBehaviour_CUSTOM_StopCoroutine_Auto(ScriptingObjectPtr self, Scriptin
     CoroutineRecord* record = CoroutineRecordOf(routine);
     if (record == nullptr)
         RaiseNullReferenceException("(null)");
+    if (!CalledOnMainThread("StopCoroutine"))
+        return;
     CheckedBehaviour(self, kStopOnlyOnBehaviour).StopCoroutine(record);
 }
 
 void ScriptBehaviour_CUSTOM_StopAllCoroutines(ScriptingObjectPtr self)
 {
+    if (!CalledOnMainThread("StopAllCoroutines"))
+        return;
     GetNativeObjectFromWrapper<ScriptBehaviour>(self)->StopAllCoroutines();
 }
 

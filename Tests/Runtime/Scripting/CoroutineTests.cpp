@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <thread>
 
 using namespace BehaviourTests;
 using Strings = std::vector<std::string>;
@@ -28,6 +29,7 @@ struct Driver : BehaviourTests::ScriptBehaviour
     NABRIX_CLASS_BODY(Driver);
     static std::function<void(Driver*)> s_OnFirstUpdate;
     int32_t updates;
+    nabrix::Ref<Coroutine> own; // the Coroutine of WaitForItself
 
     void FixedUpdate() { Record("FixedUpdate"); }
     void Update()
@@ -93,6 +95,13 @@ struct Driver : BehaviourTests::ScriptBehaviour
         co_yield (Object*)nullptr;
         nabrix::Throw<System::InvalidOperationException>(nabrix::StringNewUtf8("coroutine failed"));
     }
+    nabrix::Enumerator WaitForItself()
+    {
+        Record("self:0");
+        co_yield (Object*)nullptr;
+        co_yield (Object*)own;
+        Record("self:1");
+    }
     nabrix::Enumerator Forever(System::String* label)
     {
         const std::string name = ScriptingStringToUtf8(label);
@@ -109,6 +118,8 @@ std::function<void(Driver*)> Driver::s_OnFirstUpdate;
 NABRIX_DEFINE_CLASS(Driver, BehaviourTests::ScriptBehaviour, GAME_, "", "CoroutineDriver")
 {
     b.Field<&Driver::updates>("updates");
+    b.Field<&Driver::own>("own");
+    b.Method<&Driver::Failing>("Failing");
     b.Method<&Driver::FixedUpdate>("FixedUpdate");
     b.Method<&Driver::Update>("Update");
     b.Method<&Driver::LateUpdate>("LateUpdate");
@@ -428,4 +439,71 @@ TEST_F(CoroutineTest, ReleasingTheManagedCoroutineBeforeOrAfterItFinishes)
     EXPECT_EQ(finished->m_Ptr, nullptr);
     // A second release (the finalizer after an explicit call) finds nothing.
     finished->ReleaseCoroutine();
+}
+
+TEST_F(CoroutineTest, AnExceptionInALaterStepNamesTheScriptClassAndTheIteratorMethod)
+{
+    Driver* driver = StartDriver(nullptr);
+    driver->StartCoroutine(driver->Failing());
+    LogCapture log;
+    RunFrame();
+    RunFrame();
+    EXPECT_TRUE(log.Contains("InvalidOperationException: coroutine failed\n  at CoroutineDriver.Failing () "))
+        << log.Text();
+}
+
+TEST_F(CoroutineTest, AWaiterWhoseAwaitedCoroutineThrowsEndsWithoutResuming)
+{
+    Driver* driver = StartDriver(nullptr);
+    Coroutine* failing = driver->StartCoroutine(driver->Failing());
+    driver->StartCoroutine(driver->AwaitCoroutine(failing, nabrix::StringNewUtf8("waiter")));
+    EXPECT_EQ(m_Native->GetCoroutineCount(), 2);
+    LogCapture log;
+    for (int i = 0; i < 3; i++)
+        RunFrame();
+    EXPECT_TRUE(log.Contains("coroutine failed")) << log.Text();
+    EXPECT_TRUE(log.Contains("the coroutine waiting for it ends without resuming")) << log.Text();
+    Strings trace = TakeTrace();
+    EXPECT_EQ(std::find(trace.begin(), trace.end(), "waiter:1"), trace.end());
+    EXPECT_EQ(m_Native->GetCoroutineCount(), 0);
+    // Nothing waits for it any more: yielding it again continues at once.
+    EXPECT_EQ(driver->StartCoroutine(driver->AwaitCoroutine(failing, nabrix::StringNewUtf8("late"))), nullptr);
+    EXPECT_EQ(TakeTrace(), (Strings{"late:0", "late:1"}));
+}
+
+TEST_F(CoroutineTest, ACoroutineWaitingForItselfIsLoggedAndEnds)
+{
+    Driver* driver = StartDriver(nullptr);
+    driver->own = driver->StartCoroutine(driver->WaitForItself());
+    ASSERT_NE(driver->own, nullptr);
+    LogCapture log;
+    RunFrame();
+    RunFrame();
+    EXPECT_TRUE(log.Contains("A coroutine can't wait for itself!")) << log.Text();
+    Strings trace = TakeTrace();
+    EXPECT_EQ(std::find(trace.begin(), trace.end(), "self:1"), trace.end());
+    EXPECT_EQ(m_Native->GetCoroutineCount(), 0);
+    EXPECT_TRUE(static_cast<CoroutineRecord*>(driver->own->m_Ptr)->done);
+}
+
+TEST_F(CoroutineTest, StartingOrStoppingFromAnotherThreadIsLoggedAndRefused)
+{
+    Driver* driver = StartDriver(nullptr);
+    driver->StartCoroutine(driver->Forever(nabrix::StringNewUtf8("loop")));
+    TakeTrace();
+    LogCapture log;
+    Coroutine* started = nullptr;
+    std::thread worker([&] {
+        ScriptingThreadPtr thread = AttachCurrentThreadToScripting();
+        started = driver->StartCoroutine(driver->YieldNull());
+        driver->StartCoroutineByName(nabrix::StringNewUtf8("YieldNull"), nullptr);
+        driver->StopAllCoroutines();
+        DetachCurrentThreadFromScripting(thread);
+    });
+    worker.join();
+    EXPECT_EQ(started, nullptr);
+    EXPECT_TRUE(log.Contains("StartCoroutine can only be called from the main thread.")) << log.Text();
+    EXPECT_TRUE(log.Contains("StopAllCoroutines can only be called from the main thread.")) << log.Text();
+    EXPECT_EQ(TakeTrace(), Strings{}); // nothing started ran
+    EXPECT_EQ(m_Native->GetCoroutineCount(), 1);
 }
