@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <atomic>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 #include <string>
 
 #include "Tests/Platform/Nabrix/TestClasses.h"
@@ -381,4 +384,55 @@ TEST(NabrixSlips, AHandleFreedTwiceNeverHandsItsSlotToTwoHandles)
         nabrix::GCHandleFree(a);
         nabrix::GCHandleFree(b);
     }
+}
+
+// ---------------------------------------------------------------- threads
+
+#if defined(__SANITIZE_THREAD__)
+#define NABRIX_TESTS_UNDER_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define NABRIX_TESTS_UNDER_TSAN 1
+#endif
+#endif
+
+TEST(NabrixSlips, OneThreadAllocatesWhileAnotherCollects)
+{
+#ifdef NABRIX_TESTS_UNDER_TSAN
+    // The collector stops the world with signals; ThreadSanitizer holds a
+    // signal back while its thread waits on the collector's allocation lock,
+    // so the collector never hears back and aborts (see docs/managed-code.md,
+    // "Threads and ThreadSanitizer").
+    GTEST_SKIP() << "the collector's stop-the-world signals cannot reach a thread blocked on its lock under TSan";
+#endif
+    constexpr int kWorkers = 2;
+    constexpr int kRounds = 200;
+    std::atomic<int> running{kWorkers};
+    std::atomic<bool> intact{true};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w)
+        workers.emplace_back([&, w] {
+            nabrix::Thread* thread = nabrix::AttachCurrentThread();
+            for (int round = 0; round < kRounds; ++round)
+            {
+                auto* animals = nabrix::ArrayOf<Animal*>::New(32);
+                for (int i = 0; i < 32; ++i)
+                {
+                    Animal* a = nabrix::New<Animal>();
+                    a->legs = w * 1000 + i;
+                    a->name = nabrix::StringNewUtf8("kept");
+                    animals->Items()[i] = a;
+                }
+                for (int i = 0; i < 32; ++i)
+                    if (animals->Items()[i]->legs != w * 1000 + i || Utf8(animals->Items()[i]->name) != "kept")
+                        intact = false;
+            }
+            nabrix::DetachThread(thread);
+            --running;
+        });
+    while (running.load() > 0)
+        nabrix::Collect();
+    for (std::thread& t : workers)
+        t.join();
+    EXPECT_TRUE(intact.load());
 }
