@@ -50,8 +50,7 @@ public:
         promise_type() = default;
         // An instance iterator method gets its object first (a static one
         // its first parameter, which names no owner).
-        template <class C, class... A>
-        promise_type(C& self, A&...)
+        template <class C, class... A> promise_type(C& self, A&...)
         {
             if constexpr (std::is_base_of_v<System::Object, std::remove_cvref_t<C>>)
                 ownerClass = self.klass;

@@ -450,9 +450,9 @@ uint32_t GCHandleNew(Object* obj, bool pinned)
     EnsureCollector();
     HandleTable& t = Handles();
     std::lock_guard<std::mutex> lock(t.mutex);
-    size_t index = TakeSlotIndex(t.strongFree, t.strongInUse, t.strongCount, t.strongBlocks, [] {
-        return static_cast<Object**>(GC_MALLOC_UNCOLLECTABLE(kBlockSize * sizeof(Object*)));
-    });
+    size_t index = TakeSlotIndex(
+        t.strongFree, t.strongInUse, t.strongCount, t.strongBlocks,
+        [] { return static_cast<Object**>(GC_MALLOC_UNCOLLECTABLE(kBlockSize * sizeof(Object*))); });
     *t.StrongSlot(index) = obj;
     return (uint32_t)((index + 1) << 3) | (pinned ? kKindPinned : kKindStrong);
 }
@@ -462,9 +462,9 @@ uint32_t GCHandleNewWeak(Object* obj)
     EnsureCollector();
     HandleTable& t = Handles();
     std::lock_guard<std::mutex> lock(t.mutex);
-    size_t index = TakeSlotIndex(t.weakFree, t.weakInUse, t.weakCount, t.weakBlocks, [] {
-        return static_cast<GC_hidden_pointer*>(calloc(kBlockSize, sizeof(GC_hidden_pointer)));
-    });
+    size_t index = TakeSlotIndex(
+        t.weakFree, t.weakInUse, t.weakCount, t.weakBlocks,
+        [] { return static_cast<GC_hidden_pointer*>(calloc(kBlockSize, sizeof(GC_hidden_pointer))); });
     GC_hidden_pointer* slot = t.WeakSlot(index);
     *slot = obj ? GC_HIDE_POINTER(obj) : 0;
     if (obj)

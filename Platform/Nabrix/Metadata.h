@@ -49,8 +49,7 @@ inline constexpr bool kIsManagedReference =
 // it on and assigning work unchanged; a field described with b.Field is the
 // reference type T*. Declare reference fields of managed classes with it. A
 // local that may be null is checked with nabrix::Checked(p)->Member.
-template <class T>
-class Ref
+template <class T> class Ref
 {
 public:
     using Pointer = T*;
@@ -77,14 +76,16 @@ private:
     T* m_Pointer;
 };
 
-template <class T>
-inline constexpr bool kIsRef = false;
-template <class T>
-inline constexpr bool kIsRef<Ref<T>> = true;
+static_assert(sizeof(Ref<System::Object>) == sizeof(System::Object*) &&
+                  std::is_trivially_copyable_v<Ref<System::Object>> &&
+                  std::is_standard_layout_v<Ref<System::Object>>,
+              "a Ref field is laid out and copied like the pointer it holds");
+
+template <class T> inline constexpr bool kIsRef = false;
+template <class T> inline constexpr bool kIsRef<Ref<T>> = true;
 
 // A checked use of a reference that may be null: `Checked(enemy)->Hit()`.
-template <class T>
-T* Checked(T* pointer)
+template <class T> T* Checked(T* pointer)
 {
     if (pointer == nullptr)
         RaiseNullReference();

@@ -84,8 +84,9 @@ void RunCoroutineStep(CoroutineRecord* record);
 void WarnThatTheWaiterEnds(const CoroutineRecord* record)
 {
     if (record->waiter != nullptr && record->waiter->behaviour != nullptr)
-        WarningStringObject("A coroutine threw an exception; the coroutine waiting for it ends without resuming.",
-                            record->waiter->behaviour->GetInstanceID());
+        WarningStringObject(
+            "A coroutine threw an exception; the coroutine waiting for it ends without resuming.",
+            record->waiter->behaviour->GetInstanceID());
 }
 
 void HandleCoroutineYield(CoroutineRecord* record, ScriptingObjectPtr value)

@@ -187,7 +187,8 @@ struct Delegate : Object
 struct MulticastDelegate : Delegate
 {
     NABRIX_CLASS_BODY(MulticastDelegate);
-    nabrix::Ref<nabrix::ArrayOf<Delegate*>> delegates; // invocation list of a combined delegate; null for one target
+    nabrix::Ref<nabrix::ArrayOf<Delegate*>>
+        delegates; // invocation list of a combined delegate; null for one target
 };
 
 struct Action : MulticastDelegate

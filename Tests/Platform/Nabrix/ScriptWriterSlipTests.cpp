@@ -4,12 +4,12 @@
 #include <gc/gc.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <atomic>
+#include <cstring>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
-#include <string>
 
 #include "Tests/Platform/Nabrix/TestClasses.h"
 
@@ -24,13 +24,20 @@ namespace
 // A class described on its first use only (no registration at start-up), so
 // a description that stops start-up can be tried inside a death test. T has
 // kName and Describe(ClassBuilder<T>&).
-template <class T, class Parent>
-Class* DescribeOnFirstUse()
+template <class T, class Parent> Class* DescribeOnFirstUse()
 {
     static nabrix::ClassSlot slot{};
-    static constexpr nabrix::ClassDescriptor descriptor = {
-        "NabrixSlipTests", "Slips", T::kName, nabrix::ClassKind::kReference, (int32_t)sizeof(T), (int32_t)alignof(T),
-        &nabrix::ClassOf<Parent>::Get, [](Class* k) { nabrix::DescribeWith<T>(k, &T::Describe); }, nullptr, nullptr};
+    static constexpr nabrix::ClassDescriptor descriptor = {"NabrixSlipTests",
+                                                           "Slips",
+                                                           T::kName,
+                                                           nabrix::ClassKind::kReference,
+                                                           (int32_t)sizeof(T),
+                                                           (int32_t)alignof(T),
+                                                           &nabrix::ClassOf<Parent>::Get,
+                                                           [](Class* k)
+                                                           { nabrix::DescribeWith<T>(k, &T::Describe); },
+                                                           nullptr,
+                                                           nullptr};
     return nabrix::EnsureClass(slot, descriptor);
 }
 
@@ -139,7 +146,10 @@ struct Hound : Dog
 struct QuietException : System::InvalidOperationException
 {
     static constexpr const char* kName = "QuietException";
-    static Class* StaticClass() { return DescribeOnFirstUse<QuietException, System::InvalidOperationException>(); }
+    static Class* StaticClass()
+    {
+        return DescribeOnFirstUse<QuietException, System::InvalidOperationException>();
+    }
     static void Describe(ClassBuilder<QuietException>&) {}
 };
 
@@ -188,8 +198,7 @@ int32_t OffsetOf(Class* k, const char* field)
     return f != nullptr ? f->offset : -1;
 }
 
-template <class C, class M>
-int32_t MemberOffset(M C::*member)
+template <class C, class M> int32_t MemberOffset(M C::*member)
 {
     alignas(C) unsigned char storage[sizeof(C)];
     return (int32_t)(reinterpret_cast<unsigned char*>(&(reinterpret_cast<C*>(storage)->*member)) - storage);
@@ -210,9 +219,8 @@ TEST(NabrixSlipsDeathTest, AMemberLeftOutOfTheDescriptionStopsStartUpNamingClass
     EXPECT_DEATH(Enemy::StaticClass(), "class Slips.Enemy does not describe the member at offset 24 ");
     EXPECT_DEATH(Gauge::StaticClass(), "class Slips.Gauge does not describe the member at offset 20 ");
     // Undescribed after a base class's described fields.
-    EXPECT_DEATH(Squad::StaticClass(),
-                 "class Slips.Squad does not describe the member at offset " +
-                     std::to_string(MemberOffset(&Squad::leader)) + " ");
+    EXPECT_DEATH(Squad::StaticClass(), "class Slips.Squad does not describe the member at offset " +
+                                           std::to_string(MemberOffset(&Squad::leader)) + " ");
 }
 
 TEST(NabrixSlips, CompleteDescriptionsPassWithPaddingAndTailPaddingReuse)
@@ -245,7 +253,8 @@ TEST(NabrixSlips, OnlyProvablyPointerFreeInstancesAreAllocatedPointerFree)
 
     // An object reachable only through an IntPtr field survives collection.
     auto* holder = static_cast<NativeHolder*>(nabrix::ObjectNew(NativeHolder::StaticClass()));
-    [holder] {
+    [holder]
+    {
         auto* kept = nabrix::New<Animal>();
         kept->legs = 31;
         holder->native = kept;
@@ -278,13 +287,15 @@ TEST(NabrixSlips, AClassWithoutItsOwnConstructorRunsItsNearestBasesOnEveryPath)
     EXPECT_EQ(nabrix::New<Hound>()->legs, hound->legs); // the C++ path agrees
 
     // Exceptions made by the runtime: the base's default message.
-    auto* quiet = static_cast<System::Exception*>(nabrix::CreateException(QuietException::StaticClass(), nullptr));
-    auto* plain =
-        static_cast<System::Exception*>(nabrix::CreateException(System::InvalidOperationException::StaticClass(), nullptr));
+    auto* quiet =
+        static_cast<System::Exception*>(nabrix::CreateException(QuietException::StaticClass(), nullptr));
+    auto* plain = static_cast<System::Exception*>(
+        nabrix::CreateException(System::InvalidOperationException::StaticClass(), nullptr));
     EXPECT_EQ(Utf8(quiet->message), Utf8(plain->message));
     EXPECT_FALSE(Utf8(quiet->message).empty());
 
-    EXPECT_EQ(nabrix::FindDefaultConstructor(NabrixTests::Vec2::StaticClass()), nullptr); // value types have none
+    EXPECT_EQ(nabrix::FindDefaultConstructor(NabrixTests::Vec2::StaticClass()),
+              nullptr); // value types have none
 }
 
 // ---------------------------------------------------------------- null references raise
@@ -298,7 +309,8 @@ TEST(NabrixSlips, ANullReferenceFieldRaisesNullReferenceExceptionWithItsFrame)
         nabrix::RuntimeInvoke(nabrix::FindMethod(Pack::StaticClass(), method, 0), pack, nullptr, &exception);
         ASSERT_NE(exception, nullptr) << method;
         EXPECT_EQ(exception->klass, System::NullReferenceException::StaticClass()) << method;
-        EXPECT_NE(Utf8(static_cast<System::Exception*>(exception)->stackTrace).find(std::string("Slips.Pack.") + method),
+        EXPECT_NE(Utf8(static_cast<System::Exception*>(exception)->stackTrace)
+                      .find(std::string("Slips.Pack.") + method),
                   std::string::npos)
             << method;
     }
@@ -307,13 +319,14 @@ TEST(NabrixSlips, ANullReferenceFieldRaisesNullReferenceExceptionWithItsFrame)
 
     pack->leader = nabrix::New<Animal>();
     System::Object* exception = nullptr;
-    System::Object* legs =
-        nabrix::RuntimeInvoke(nabrix::FindMethod(Pack::StaticClass(), "LeaderLegs", 0), pack, nullptr, &exception);
+    System::Object* legs = nabrix::RuntimeInvoke(nabrix::FindMethod(Pack::StaticClass(), "LeaderLegs", 0),
+                                                 pack, nullptr, &exception);
     EXPECT_EQ(exception, nullptr);
     EXPECT_EQ(*static_cast<int32_t*>(nabrix::Unbox(legs)), 4);
     EXPECT_TRUE(pack->leader != nullptr);
     EXPECT_EQ(nabrix::FindField(Pack::StaticClass(), "leader")->type->klass, Animal::StaticClass());
-    static_assert(sizeof(nabrix::Ref<Animal>) == sizeof(Animal*) && std::is_trivially_copyable_v<nabrix::Ref<Animal>>);
+    static_assert(sizeof(nabrix::Ref<Animal>) == sizeof(Animal*) &&
+                  std::is_trivially_copyable_v<nabrix::Ref<Animal>>);
 }
 
 // ---------------------------------------------------------------- finalizers
@@ -334,7 +347,8 @@ TEST(NabrixSlips, ANativeExceptionInAFinalizerIsReportedAndTheOthersStillRun)
     Mortal::s_Finalized = 0;
     g_Reported.clear();
     nabrix::SetUnhandledExceptionHandler(&RecordUnhandled);
-    [] {
+    []
+    {
         for (int i = 0; i < 50; ++i)
         {
             nabrix::ObjectNew(Brittle::StaticClass());
@@ -403,7 +417,8 @@ TEST(NabrixSlips, OneThreadAllocatesWhileAnotherCollects)
     // signal back while its thread waits on the collector's allocation lock,
     // so the collector never hears back and aborts (see docs/managed-code.md,
     // "Threads and ThreadSanitizer").
-    GTEST_SKIP() << "the collector's stop-the-world signals cannot reach a thread blocked on its lock under TSan";
+    GTEST_SKIP()
+        << "the collector's stop-the-world signals cannot reach a thread blocked on its lock under TSan";
 #endif
     constexpr int kWorkers = 2;
     constexpr int kRounds = 200;
@@ -411,25 +426,28 @@ TEST(NabrixSlips, OneThreadAllocatesWhileAnotherCollects)
     std::atomic<bool> intact{true};
     std::vector<std::thread> workers;
     for (int w = 0; w < kWorkers; ++w)
-        workers.emplace_back([&, w] {
-            nabrix::Thread* thread = nabrix::AttachCurrentThread();
-            for (int round = 0; round < kRounds; ++round)
+        workers.emplace_back(
+            [&, w]
             {
-                auto* animals = nabrix::ArrayOf<Animal*>::New(32);
-                for (int i = 0; i < 32; ++i)
+                nabrix::Thread* thread = nabrix::AttachCurrentThread();
+                for (int round = 0; round < kRounds; ++round)
                 {
-                    Animal* a = nabrix::New<Animal>();
-                    a->legs = w * 1000 + i;
-                    a->name = nabrix::StringNewUtf8("kept");
-                    animals->Items()[i] = a;
+                    auto* animals = nabrix::ArrayOf<Animal*>::New(32);
+                    for (int i = 0; i < 32; ++i)
+                    {
+                        Animal* a = nabrix::New<Animal>();
+                        a->legs = w * 1000 + i;
+                        a->name = nabrix::StringNewUtf8("kept");
+                        animals->Items()[i] = a;
+                    }
+                    for (int i = 0; i < 32; ++i)
+                        if (animals->Items()[i]->legs != w * 1000 + i ||
+                            Utf8(animals->Items()[i]->name) != "kept")
+                            intact = false;
                 }
-                for (int i = 0; i < 32; ++i)
-                    if (animals->Items()[i]->legs != w * 1000 + i || Utf8(animals->Items()[i]->name) != "kept")
-                        intact = false;
-            }
-            nabrix::DetachThread(thread);
-            --running;
-        });
+                nabrix::DetachThread(thread);
+                --running;
+            });
     while (running.load() > 0)
         nabrix::Collect();
     for (std::thread& t : workers)

@@ -98,8 +98,8 @@ struct Driver : BehaviourTests::ScriptBehaviour
     nabrix::Enumerator WaitForItself()
     {
         Record("self:0");
-        co_yield (Object*)nullptr;
-        co_yield (Object*)own;
+        co_yield (Object*) nullptr;
+        co_yield (Object*) own;
         Record("self:1");
     }
     nabrix::Enumerator Forever(System::String* label)
@@ -467,7 +467,8 @@ TEST_F(CoroutineTest, AWaiterWhoseAwaitedCoroutineThrowsEndsWithoutResuming)
     EXPECT_EQ(std::find(trace.begin(), trace.end(), "waiter:1"), trace.end());
     EXPECT_EQ(m_Native->GetCoroutineCount(), 0);
     // Nothing waits for it any more: yielding it again continues at once.
-    EXPECT_EQ(driver->StartCoroutine(driver->AwaitCoroutine(failing, nabrix::StringNewUtf8("late"))), nullptr);
+    EXPECT_EQ(driver->StartCoroutine(driver->AwaitCoroutine(failing, nabrix::StringNewUtf8("late"))),
+              nullptr);
     EXPECT_EQ(TakeTrace(), (Strings{"late:0", "late:1"}));
 }
 
@@ -493,13 +494,15 @@ TEST_F(CoroutineTest, StartingOrStoppingFromAnotherThreadIsLoggedAndRefused)
     TakeTrace();
     LogCapture log;
     Coroutine* started = nullptr;
-    std::thread worker([&] {
-        ScriptingThreadPtr thread = AttachCurrentThreadToScripting();
-        started = driver->StartCoroutine(driver->YieldNull());
-        driver->StartCoroutineByName(nabrix::StringNewUtf8("YieldNull"), nullptr);
-        driver->StopAllCoroutines();
-        DetachCurrentThreadFromScripting(thread);
-    });
+    std::thread worker(
+        [&]
+        {
+            ScriptingThreadPtr thread = AttachCurrentThreadToScripting();
+            started = driver->StartCoroutine(driver->YieldNull());
+            driver->StartCoroutineByName(nabrix::StringNewUtf8("YieldNull"), nullptr);
+            driver->StopAllCoroutines();
+            DetachCurrentThreadFromScripting(thread);
+        });
     worker.join();
     EXPECT_EQ(started, nullptr);
     EXPECT_TRUE(log.Contains("StartCoroutine can only be called from the main thread.")) << log.Text();
