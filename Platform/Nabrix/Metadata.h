@@ -318,7 +318,9 @@ decltype(auto) CallVirtual(System::Object* self, Args&&... args)
     if (target == nullptr || target->methodPointer == nullptr)
         RaiseNamed("System", "EntryPointNotFoundException", declared->name);
     auto fn = reinterpret_cast<typename Traits::Pointer>(target->methodPointer);
-    return fn(self->klass->valueType ? Unbox(self) : self, std::forward<Args>(args)...);
+    // Only a value type's own methods take the unboxed value; one it inherits
+    // from Object or ValueType takes the boxed object.
+    return fn(target->klass->valueType ? Unbox(self) : self, std::forward<Args>(args)...);
 }
 
 // Allocates an instance and runs its C++ constructor function `Ctor`.

@@ -1,5 +1,6 @@
 // Descriptions and bodies of the core class library types.
 #include "Platform/Nabrix/Corlib/Corlib.h"
+#include "Platform/Nabrix/Corlib/Formatting.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +54,17 @@ NABRIX_DEFINE_ROOT_CLASS(Object, "mscorlib", "System", "Object")
 
 String* Object::ToString()
 {
+    // The numbers', booleans', characters' and enums' own ToString overrides:
+    // a boxed value prints its value, as .NET's general ("G") format does.
+    uint8_t code = klass->byval.code;
+    bool number = klass->valueType && code >= nabrix::kTypeBoolean && code <= nabrix::kTypeR8 &&
+                  klass == nabrix::PrimitiveClass(static_cast<nabrix::TypeCode>(code));
+    if (klass->enumType || number)
+    {
+        std::u16string text;
+        nabrix::AppendFormattedObject(this, u"", text);
+        return nabrix::StringNewUtf16(text.data(), (int32_t)text.size());
+    }
     return Str(FullName(klass).c_str());
 }
 

@@ -289,3 +289,25 @@ TEST(CompositeFormatting, MalformedFormatsAndMissingArgumentsRaise)
         EXPECT_EQ(RaisedClassName(c.format, one), c.exception) << (c.format ? c.format : "null");
     EXPECT_EQ(RaisedClassName("{0}", nullptr), "ArgumentNullException");
 }
+
+TEST(CompositeFormatting, BoxedValuesPrintTheirValueThroughTheVirtualToString)
+{
+    const struct
+    {
+        System::Object* boxed;
+        const char* expected;
+    } cases[] = {
+        {Boxed(nabrix::kTypeR4, 0.1f), "0.1"},
+        {Boxed(nabrix::kTypeR4, -0.0f), "0"},
+        {Boxed(nabrix::kTypeR8, 1e20), "1E+20"},
+        {Boxed(nabrix::kTypeI4, -42), "-42"},
+        {Boxed(nabrix::kTypeU8, (uint64_t)18446744073709551615ull), "18446744073709551615"},
+        {Boxed(nabrix::kTypeBoolean, false), "False"},
+        {Boxed(nabrix::kTypeChar, u'q'), "q"},
+        // Not a number: the class name, as Object.ToString gives it.
+        {nabrix::StringNewUtf8("text"), "text"},
+        {Args({}), "System.Object[]"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Text(nabrix::CallVirtual<&System::Object::ToString>(c.boxed)), c.expected) << c.expected;
+}
