@@ -17,7 +17,9 @@ function(velmo_add_library name folder)
   endforeach()
   if(NOT sources)
     set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
-    file(WRITE ${stub} "// ${folder} has no sources yet.\n")
+    # Written only when its text changes: a rewrite would rebuild and relink
+    # everything that depends on the library at every configure.
+    file(CONFIGURE OUTPUT ${stub} CONTENT "// ${folder} has no sources yet.\n")
     set(sources ${stub})
   endif()
   add_library(${name} STATIC ${sources})
