@@ -16,3 +16,10 @@ const void* ResolveInternalCall(const char* fullName);
 
 // Calls every registration function of the engine's internal calls once.
 void RegisterAllInternalCalls();
+
+// The scripting runtime's start-up step before the managed runtime starts:
+// every engine internal call, then the runtime modules' initialisers
+// (RunRuntimeModuleInits), so a module may look up internal calls as it
+// starts. The modules are initialised once per process: a later start-up
+// (tests start the player several times) only registers the calls again.
+void InitializeInternalCallsAndModules();

@@ -90,7 +90,7 @@ bool HasExactAttribute(std::vector<nabrix::AttributeSpec>& specs, ScriptingClass
 
 void InitializeScriptingRuntime()
 {
-    RegisterAllInternalCalls();
+    InitializeInternalCallsAndModules();
     setlocale(LC_ALL, "");
     // Numbers are written and parsed in files and by the game's rules with
     // the invariant form, whatever the user's locale says.

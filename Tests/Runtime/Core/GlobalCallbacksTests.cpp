@@ -3,6 +3,8 @@
 #include "Runtime/Core/ScriptingHooks.h"
 #include "Runtime/Core/Semaphore.h"
 #include "Runtime/Core/Thread.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -113,19 +115,41 @@ TEST(RuntimeModulesTest, AnEleventhModuleIsRefused)
     EXPECT_EQ(g_Calls, std::string(RuntimeModuleTable::kMaxModules, '1'));
 }
 
+namespace
+{
+// A module registered from a static initialiser, as a module's own source
+// file registers it: the table is not empty at start-up, so the built-in
+// registrations are not added, and its initialiser runs in the scripting
+// runtime's start-up once the engine's internal calls are there.
+int g_StartUpModuleInits = 0;
+bool g_InternalCallsSeenByModule = false;
+void InitStartUpModule()
+{
+    ++g_StartUpModuleInits;
+    g_InternalCallsSeenByModule = ResolveInternalCall("VelmoEngine.TextAsset::get_text") != nullptr;
+}
+const bool g_StartUpModuleRegistered = [] {
+    RegisterRuntimeModule({nullptr, &InitStartUpModule});
+    return true;
+}();
+} // namespace
+
 TEST(RuntimeModulesTest, StartUpRegistersTheBuiltinModulesOnce)
 {
-    // Which built-in modules exist depends on the build; at most seven.
+    ASSERT_TRUE(g_StartUpModuleRegistered);
     RuntimeModuleTable& table = GetRuntimeModuleTable();
-    int before = table.GetCount();
-    RunRuntimeModuleInits();
-    int after = table.GetCount();
-    EXPECT_LE(after, before + 7);
-    if (after > 0)
-    {
-        RunRuntimeModuleInits(); // a filled table is not registered again
-        EXPECT_EQ(table.GetCount(), after);
-    }
+    const int registered = table.GetCount();
+    ASSERT_GE(registered, 1);
+
+    InitializeScriptingRuntime();
+    EXPECT_EQ(g_StartUpModuleInits, 1);
+    EXPECT_TRUE(g_InternalCallsSeenByModule) << "modules start after the internal calls are registered";
+    EXPECT_EQ(table.GetCount(), registered) << "a filled table gets no built-in registrations";
+
+    // A second start-up in the same process initialises no module again.
+    InitializeScriptingRuntime();
+    EXPECT_EQ(g_StartUpModuleInits, 1);
+    EXPECT_EQ(table.GetCount(), registered);
 }
 
 // ---- Scripting thread attachment -------------------------------------------
