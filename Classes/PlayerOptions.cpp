@@ -4,6 +4,48 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+const char kPlayerUsage[] =
+    "usage: VelmoPlayer [switches] [arguments for scripts]\n"
+    "  -window      show the player in a window (needs a display); default headless\n"
+    "  -frames N    quit after N presented frames (N >= 1)\n"
+    "  -png PATH    when quitting, write the last presented frame to PATH (a PNG)\n"
+    "  -h, --help   print this help and exit\n"
+    "Other arguments starting with a single '-' are kept for scripts.\n"
+    "Ctrl-C or SIGTERM shut the player down cleanly; it then exits with 128 + the signal number.\n";
+
+PlayerArgumentsCheck CheckPlayerArguments(int argc, char** argv, std::string& error)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const char* argument = argv[i];
+        if (argument == nullptr)
+            continue;
+        if (std::strcmp(argument, "-h") == 0 || std::strcmp(argument, "--help") == 0)
+            return PlayerArgumentsCheck::Help;
+    }
+    for (int i = 1; i < argc; ++i)
+    {
+        const char* argument = argv[i];
+        if (argument != nullptr && std::strncmp(argument, "--", 2) == 0)
+        {
+            error = std::string("unknown switch '") + argument + "' (see --help)";
+            return PlayerArgumentsCheck::Error;
+        }
+    }
+    return PlayerArgumentsCheck::Run;
+}
+
+namespace
+{
+bool IsExistingFolder(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+}
 
 bool ReadPlayerOptions(PlayerOptions& options, std::string& error)
 {
@@ -28,6 +70,19 @@ bool ReadPlayerOptions(PlayerOptions& options, std::string& error)
         if (options.pngPath.empty())
         {
             error = "-png needs the path of the file to write";
+            return false;
+        }
+        const size_t slash = options.pngPath.rfind('/');
+        const std::string folder =
+            slash == std::string::npos ? std::string(".") : options.pngPath.substr(0, slash == 0 ? 1 : slash);
+        if (!IsExistingFolder(folder))
+        {
+            error = "-png: the folder " + folder + " does not exist";
+            return false;
+        }
+        if (IsExistingFolder(options.pngPath))
+        {
+            error = "-png: " + options.pngPath + " is a folder, not a file";
             return false;
         }
     }

@@ -3,6 +3,8 @@
 //   -window     show the player in a window (needs a display); default headless
 //   -frames N   quit after N presented frames (N >= 1)
 //   -png PATH   when quitting, write the last presented frame to PATH
+//   -h, --help  print the switches and exit
+// Other single-dash arguments stay on the command line for scripts.
 #include <string>
 
 struct PlayerOptions
@@ -12,6 +14,22 @@ struct PlayerOptions
     std::string pngPath;
 };
 
+// The text --help prints.
+extern const char kPlayerUsage[];
+
+enum class PlayerArgumentsCheck
+{
+    Run,
+    Help,  // -h or --help: print kPlayerUsage and exit 0
+    Error, // an unknown "--" switch; the reason is set
+};
+
+// Looks at the raw arguments before anything starts. Double-dash switches
+// are the player's own (only --help), so an unknown one is a mistake rather
+// than something for scripts.
+PlayerArgumentsCheck CheckPlayerArguments(int argc, char** argv, std::string& error);
+
 // Reads the switches from the command line the engine keeps; false with a
-// reason for a bad value.
+// reason for a bad value, or a -png folder that does not exist (found out
+// before the first frame rather than after the whole run).
 bool ReadPlayerOptions(PlayerOptions& options, std::string& error);

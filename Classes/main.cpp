@@ -22,6 +22,14 @@ const char kRegisteredScriptModules[] = "script modules";
 
 int main(int argc, char** argv)
 {
+    std::string error;
+    switch (CheckPlayerArguments(argc, argv, error))
+    {
+    case PlayerArgumentsCheck::Help: std::fputs(kPlayerUsage, stdout); return 0;
+    case PlayerArgumentsCheck::Error: std::fprintf(stderr, "VelmoPlayer: %s\n", error.c_str()); return 1;
+    case PlayerArgumentsCheck::Run: break;
+    }
+
     AppShellInit();
     if (EngineSetCommandLine(argc, argv) == 0)
         return -1;
@@ -33,7 +41,6 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     PlayerOptions options;
-    std::string error;
     if (!ReadPlayerOptions(options, error))
     {
         std::fprintf(stderr, "VelmoPlayer: %s\n", error.c_str());
@@ -52,20 +59,25 @@ int main(int argc, char** argv)
     PlatformHost::SetCurrent(host.get());
 
     const int result = UIApplicationMain(argc, argv, nullptr, AppControllerClassName);
-
-    if (result == 0 && !options.pngPath.empty())
+    if (result != 0)
+        return result;
+    // An interrupted run still shuts down cleanly and keeps its last frame,
+    // but it is not a successful one: it ends with the conventional status of
+    // a process ended by that signal.
+    const int interrupt = host->InterruptSignal();
+    const int success = interrupt != 0 ? 128 + interrupt : 0;
+    if (options.pngPath.empty())
+        return success;
+    if (host->LastFrame().empty())
     {
-        if (host->LastFrame().empty())
-        {
-            std::fprintf(stderr, "VelmoPlayer: no frame was presented; %s not written\n", options.pngPath.c_str());
-            return 1;
-        }
-        if (!WritePngRGBA(options.pngPath, host->LastFrameWidth(), host->LastFrameHeight(), host->LastFrame().data(),
-                          error))
-        {
-            std::fprintf(stderr, "VelmoPlayer: %s\n", error.c_str());
-            return 1;
-        }
+        std::fprintf(stderr, "VelmoPlayer: no frame was presented; %s not written\n", options.pngPath.c_str());
+        return interrupt != 0 ? success : 1;
     }
-    return result;
+    if (!WritePngRGBA(options.pngPath, host->LastFrameWidth(), host->LastFrameHeight(), host->LastFrame().data(),
+                      error))
+    {
+        std::fprintf(stderr, "VelmoPlayer: %s\n", error.c_str());
+        return 1;
+    }
+    return success;
 }

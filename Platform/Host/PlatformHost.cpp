@@ -14,18 +14,23 @@ namespace
 PlatformHost* g_Current = nullptr;
 std::atomic<PlatformHost*> g_InterruptTarget{nullptr};
 
-void OnInterrupt(int signal)
-{
-    if (PlatformHost* host = g_InterruptTarget.load())
-        host->RequestQuit();
-    std::signal(signal, SIG_DFL);
-}
 
 double MonotonicSeconds()
 {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
+}
+
+void OnHostInterrupt(int signal)
+{
+    if (PlatformHost* host = g_InterruptTarget.load())
+    {
+        int none = 0;
+        host->m_InterruptSignal.compare_exchange_strong(none, signal);
+        host->RequestQuit();
+    }
+    std::signal(signal, SIG_DFL);
 }
 
 PlatformHost::PlatformHost() : m_ClockStart(MonotonicSeconds()) {}
@@ -58,7 +63,7 @@ void PlatformHost::QuitOnInterrupt()
 {
     g_InterruptTarget.store(this);
     struct sigaction action = {};
-    action.sa_handler = OnInterrupt;
+    action.sa_handler = OnHostInterrupt;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
@@ -66,6 +71,8 @@ void PlatformHost::QuitOnInterrupt()
 
 void PlatformHost::PresentDrawable(unsigned readFramebuffer, int width, int height)
 {
+    if (m_FrameLimit > 0 && m_Presented >= m_FrameLimit)
+        return;
     if (m_Capture && width > 0 && height > 0)
     {
         std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);

@@ -61,6 +61,10 @@ public:
     void RequestQuit() { m_QuitRequested.store(true); }
     // SIGINT and SIGTERM ask to quit (a second one ends the process at once).
     void QuitOnInterrupt();
+    // The signal that asked to quit, 0 when none did.
+    int InterruptSignal() const { return m_InterruptSignal.load(); }
+    // At most this many frames are shown: frames presented after the limit
+    // (the one rendered while the application resigns) are dropped.
     void SetFrameLimit(long frames) { m_FrameLimit = frames; }
     long PresentedFrames() const { return m_Presented; }
 
@@ -79,6 +83,7 @@ public:
 
 protected:
     PlatformHost();
+    friend void OnHostInterrupt(int signal);
     virtual void ShowDrawable(unsigned readFramebuffer, int width, int height) = 0;
 
     double m_ScreenWidth = 375;
@@ -91,6 +96,7 @@ protected:
 private:
     int m_MaxAPI = 3;
     std::atomic<bool> m_QuitRequested{false};
+    std::atomic<int> m_InterruptSignal{0};
     long m_FrameLimit = 0;
     long m_Presented = 0;
     bool m_Capture = false;

@@ -29,6 +29,16 @@ public:
             error = std::string("cannot start SDL video: ") + SDL_GetError();
             return false;
         }
+        // Without a display SDL settles for a driver that shows nothing; a
+        // window nobody can see is not what was asked for.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver == nullptr || SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)
+        {
+            error = std::string("no display to show a window on (SDL video driver '") + (driver ? driver : "none") +
+                    "'); start without -window to run headless";
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);

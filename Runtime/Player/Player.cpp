@@ -31,6 +31,19 @@ int g_TargetFrameRate = -1;
 TimeManager* g_TimeManagerFromCode = nullptr;
 DelayedCallManager* g_DelayedCallManagerFromCode = nullptr;
 
+// The quit-requested flag while no input manager owns it: without it nothing
+// a script asks could end the player.
+bool g_QuitRequestedFromCode = false;
+bool g_QuitSlotsFilledFromCode = false;
+void SetQuitRequestedFromCode()
+{
+    g_QuitRequestedFromCode = true;
+}
+bool IsQuitRequestedFromCode()
+{
+    return g_QuitRequestedFromCode;
+}
+
 // Content built before this engine version gets no focus messages; every
 // content version this player reads is newer.
 const char* const kFirstVersionWithFocusMessages = "1.0.0";
@@ -138,6 +151,14 @@ void CreatePlayerManagersFromCode()
         g_TimeManagerFromCode = new TimeManager();
     if (GetDelayedCallManager() == nullptr)
         g_DelayedCallManagerFromCode = new DelayedCallManager();
+    PlayerServices& services = GetPlayerServices();
+    if (services.setQuitRequested == nullptr && services.isQuitRequested == nullptr)
+    {
+        g_QuitRequestedFromCode = false;
+        g_QuitSlotsFilledFromCode = true;
+        services.setQuitRequested = &SetQuitRequestedFromCode;
+        services.isQuitRequested = &IsQuitRequestedFromCode;
+    }
 }
 
 void DestroyPlayerManagersMadeFromCode()
@@ -147,6 +168,14 @@ void DestroyPlayerManagersMadeFromCode()
     g_DelayedCallManagerFromCode = nullptr;
     delete g_TimeManagerFromCode;
     g_TimeManagerFromCode = nullptr;
+    if (g_QuitSlotsFilledFromCode)
+    {
+        PlayerServices& services = GetPlayerServices();
+        services.setQuitRequested = nullptr;
+        services.isQuitRequested = nullptr;
+        g_QuitSlotsFilledFromCode = false;
+        g_QuitRequestedFromCode = false;
+    }
 }
 
 bool PlayerInitEngineGraphics()

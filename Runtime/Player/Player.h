@@ -43,6 +43,8 @@ void PlayerWaitForLoading();
 void ResetPlayerStateForTesting();
 
 // The player's own managers (time, delayed calls) made from code when no
-// global-manager loading is installed; PlayerShutdown releases them.
+// global-manager loading is installed, and the quit-requested flag behind the
+// quit slots of PlayerServices when no input manager fills them (a quit
+// request then ends the player after the frame); PlayerShutdown releases them.
 void CreatePlayerManagersFromCode();
 void DestroyPlayerManagersMadeFromCode();

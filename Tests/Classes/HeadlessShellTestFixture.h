@@ -2,19 +2,24 @@
 // Header-only (the shell's test programs link the shell, the shared test
 // support library does not): a fixture with the whole shell set up to start
 // headless as the player starts it, on the EGL test host with its frames
-// captured and NSLog kept quiet, and everything the application loop leaves
-// behind (delegate, display manager, run loop, rendering state) cleared after
-// the test.
+// captured and NSLog kept quiet, a bundle folder of its own whose data
+// folder holds the global-manager file "mainData" the player requires, and
+// everything the application loop leaves behind (delegate, display manager,
+// run loop, rendering state, base folder) cleared after the test.
 #include "Classes/AppShellInit.h"
 #include "Classes/VelmoAppController.h"
 #include "Classes/Velmo/DisplayManager.h"
+#include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/Host/PlatformHost.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Runtime/Core/FileUtilities.h"
+#include "Runtime/Core/PathUtilities.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Tests/Support/EGLTestFixture.h"
 
+#include <stdlib.h>
 #include <string>
 
 class HeadlessShellTest : public EGLTestFixture
@@ -23,6 +28,13 @@ protected:
     void SetUp() override
     {
         EGLTestFixture::SetUp();
+        char folder[] = "/tmp/velmo-bundle-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        m_BundleFolder = folder;
+        ASSERT_TRUE(CreateDirectory(JoinPath(m_BundleFolder, "Data")));
+        ASSERT_TRUE(WriteBytesToFile("", 0, JoinPath(m_BundleFolder, "Data/mainData")));
+        m_PreviousBundlePath = NSBundle::mainBundle()->bundlePath();
+        NSBundle::setMainBundlePath(m_BundleFolder);
         NSLogSetSink(&Quiet);
         AppShellInit();
         EngineSetCommandLine(1, Argv());
@@ -38,6 +50,9 @@ protected:
         NSRunLoop::mainRunLoop()->reset();
         ResetShellRenderingStateForTesting();
         NSLogSetSink(nullptr);
+        ClearBaseFolder();
+        NSBundle::setMainBundlePath(m_PreviousBundlePath);
+        DeleteFileOrDirectory(m_BundleFolder);
         EGLTestFixture::TearDown();
     }
 
@@ -53,7 +68,12 @@ protected:
         return result;
     }
 
+    // The bundle the player starts from; its "Data" folder holds "mainData".
+    std::string m_BundleFolder;
+
 private:
+    std::string m_PreviousBundlePath;
+
     static void Quiet(const std::string&) {}
 
     static char** Argv()

@@ -37,16 +37,21 @@ int EngineSetCommandLine(int argc, char** argv)
 
 void EngineStartWithoutGraphics(const char* bundlePath)
 {
-    // The data folder is handed to the player's start-up once it exists; the
-    // player settings it loads then decide the allowed and start orientations.
-    const std::string dataFolder = JoinPath(bundlePath ? bundlePath : "", "Data");
-    (void)dataFolder;
+    const std::string applicationFolder = bundlePath ? bundlePath : "";
+    if (!PlayerInitEngineNoGraphics(JoinPath(applicationFolder, "Data"), applicationFolder))
+        FailStart("engine intialization failed");
+    // The allowed and start orientations come from the player settings once
+    // the preloaded managers include them; until then nothing is requested.
 }
 
 void EngineStartGraphics()
 {
     if (!InterimInitializeGfxDevice())
         FailStart("gfx device intialization failed");
+    // The shell completes its surfaces before the engine's graphics start,
+    // which may already render into them.
+    if (AppShellGfxInited)
+        AppShellGfxInited();
     // The frame's rendering and present until the render loop and the
     // graphics device fill these.
     PlayerServices& services = GetPlayerServices();
@@ -54,8 +59,6 @@ void EngineStartGraphics()
     services.presentGfxFrame = &InterimPresentFrame;
     if (!PlayerInitEngineGraphics())
         FailStart("gfx intialization failed");
-    if (AppShellGfxInited)
-        AppShellGfxInited();
 }
 
 void EngineLoadFirstScene()

@@ -8,10 +8,16 @@
 #include "Platform/Host/PlatformHost.h"
 #include "Platform/QuartzCore/CADisplayLink.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/HeadlessShellTestFixture.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -54,11 +60,12 @@ TEST_F(StartupTest, LifeCycleOrderFramesAndShutdown)
     EXPECT_TRUE(g_ShellFlags.resignedActive);
     EXPECT_FALSE(g_ShellFlags.suppressPresent);
 
-    // Presented: the shown frame of the game UI (the one before it stays
-    // hidden), the ticks on refreshes 2 and 4 (interval 2: 30 per second by
-    // default), and the final frame rendered while resigning.
+    // Shown: the shown frame of the game UI (the one before it stays
+    // hidden) and the ticks on refreshes 2 and 4 (interval 2: 30 per second
+    // by default). The final frame rendered while resigning is past the
+    // limit of three and not shown: the limit is the number of frames.
     EXPECT_EQ(Host().RefreshCount(), 4);
-    EXPECT_EQ(Host().PresentedFrames(), 4);
+    EXPECT_EQ(Host().PresentedFrames(), 3);
     VelmoAppController* controller = GetAppController();
     ASSERT_NE(controller, nullptr);
     ASSERT_NE(controller->velmoDisplayLink(), nullptr);
@@ -99,14 +106,15 @@ TEST_F(StartupTest, ActiveAgainAfterResigningResumesTheTicks)
     Host().SetFrameLimit(1); // quit right after the game UI's shown frame
     int result = -1;
     RunApplication(result);
-    ASSERT_EQ(Host().PresentedFrames(), 2); // shown frame + final frame
+    ASSERT_EQ(Host().PresentedFrames(), 1); // the final frame is past the limit
+    Host().SetFrameLimit(0);
     UIApplication* app = UIApplication::sharedApplication();
     VelmoAppController* controller = GetAppController();
     ASSERT_TRUE(EngineIsPaused());
 
     // While resigned, ticks do nothing.
     controller->repaintDisplayLink();
-    EXPECT_EQ(Host().PresentedFrames(), 2);
+    EXPECT_EQ(Host().PresentedFrames(), 1);
 
     testing::internal::CaptureStdout();
     controller->applicationDidBecomeActive(app);
@@ -114,13 +122,13 @@ TEST_F(StartupTest, ActiveAgainAfterResigningResumesTheTicks)
     EXPECT_FALSE(g_ShellFlags.resignedActive);
     EXPECT_FALSE(EngineIsPaused());
     controller->repaintDisplayLink();
-    EXPECT_EQ(Host().PresentedFrames(), 3);
+    EXPECT_EQ(Host().PresentedFrames(), 2);
 
     // Paused through the controller: ticks run no frame.
     controller->setPaused(true);
     EXPECT_TRUE(controller->paused());
     controller->repaintDisplayLink();
-    EXPECT_EQ(Host().PresentedFrames(), 3);
+    EXPECT_EQ(Host().PresentedFrames(), 2);
     controller->setPaused(false);
 }
 
@@ -137,5 +145,77 @@ TEST_F(StartupTest, FrameRateChangeResetsTheDisplayLinkInterval)
         AppShellFramerateChanged(c[0]);
         EXPECT_EQ(controller->velmoDisplayLink()->frameInterval(), c[1]) << "rate " << c[0];
     }
+}
+
+TEST_F(StartupTest, TheShellCompletesItsSurfacesBeforeTheEngineGraphicsStart)
+{
+    static bool s_ShellReadyAtEngineGraphics = false;
+    GetPlayerServices().initializeEngineGraphics = [] {
+        s_ShellReadyAtEngineGraphics = g_ShellFlags.shellRenderingReady;
+        return true;
+    };
+    Host().SetFrameLimit(1);
+    int result = -1;
+    RunApplication(result);
+    GetPlayerServices().initializeEngineGraphics = nullptr;
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(s_ShellReadyAtEngineGraphics);
+}
+
+// The player ends the process itself in these cases; each runs in a child
+// process of its own (the whole test program started again for the one case).
+class StartupDeathTest : public StartupTest
+{
+protected:
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        StartupTest::SetUp();
+    }
+
+    // The application loop as the player's main runs it, with the console
+    // text on standard error where the death test reads it. The child ends
+    // without the fixture's tear-down, so its bundle folder goes at exit (or
+    // before the start, to start without "mainData").
+    void RunPlayerToTheEnd(bool withoutBundle)
+    {
+        dup2(2, 1);
+        static std::string s_Bundle;
+        s_Bundle = m_BundleFolder;
+        std::atexit([] { DeleteFileOrDirectory(s_Bundle); });
+        if (withoutBundle)
+            DeleteFileOrDirectory(m_BundleFolder);
+        static char name[] = "VelmoPlayer";
+        static char* argv[] = {name, nullptr};
+        UIApplicationMain(1, argv, nullptr, AppControllerClassName);
+        std::fflush(stdout);
+        std::_Exit(3); // the player returned instead of ending the process
+    }
+};
+
+TEST_F(StartupDeathTest, WithoutMainDataThePlayerReportsItAndFails)
+{
+    Host().SetFrameLimit(3);
+    EXPECT_EXIT(RunPlayerToTheEnd(true), testing::ExitedWithCode(1),
+                "No mainData file was found, quitting player!\n   engine intialization failed\n");
+}
+
+TEST_F(StartupDeathTest, AQuitRequestEndsThePlayerRightAfterItsFrame)
+{
+    // The request comes from inside a frame, as a script's Application.Quit
+    // makes it; the quit slots are the player's own until the input manager
+    // exists.
+    Host().SetFrameLimit(10);
+    PlayerServices& services = GetPlayerServices();
+    services.updateInput = [] {
+        const int frame = GetTimeManager()->GetFrameCount();
+        std::fprintf(stderr, "frame %d\n", frame);
+        if (frame == 2 && GetPlayerServices().setQuitRequested != nullptr)
+            GetPlayerServices().setQuitRequested();
+    };
+    services.unloadScene = [] { std::fprintf(stderr, "scene unloaded\n"); };
+    EXPECT_EXIT(RunPlayerToTheEnd(false), testing::ExitedWithCode(0), "frame 1\nframe 2\nscene unloaded\n");
+    services.updateInput = nullptr;
+    services.unloadScene = nullptr;
 }
 }

@@ -1,0 +1,172 @@
+// The built VelmoPlayer run as a process, as a user starts it: its switches,
+// its messages and its exit codes, including an interrupt in the middle of a
+// run.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+struct PlayerRun
+{
+    int status = -1; // exit status; 1000 + signal when killed by one
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(int fd)
+{
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof(buffer))) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    return text;
+}
+
+// Starts the player with the arguments; without a display when noDisplay.
+// When signalAfter is set, reads standard output until that text appears,
+// then sends the signal.
+PlayerRun RunPlayer(const std::vector<std::string>& arguments, bool noDisplay = false,
+                    const char* signalAfter = nullptr, int signal = 0)
+{
+    PlayerRun run;
+    int out[2], err[2];
+    if (pipe(out) != 0 || pipe(err) != 0)
+        return run;
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        close(out[0]);
+        close(err[0]);
+        if (noDisplay)
+        {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            unsetenv("SDL_VIDEODRIVER");
+        }
+        std::vector<char*> argv;
+        static char name[] = VELMO_PLAYER_PATH;
+        argv.push_back(name);
+        for (const std::string& a : arguments)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(name, argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    if (signalAfter != nullptr)
+    {
+        char c;
+        while (run.out.find(signalAfter) == std::string::npos && read(out[0], &c, 1) == 1)
+            run.out.push_back(c);
+        kill(pid, signal);
+    }
+    run.out += ReadAll(out[0]);
+    run.err = ReadAll(err[0]);
+    close(out[0]);
+    close(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    return run;
+}
+
+std::string TemporaryFolder()
+{
+    char folder[] = "/tmp/velmo-player-run-XXXXXX";
+    return mkdtemp(folder) != nullptr ? folder : "";
+}
+
+bool IsPng(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    unsigned char head[8] = {};
+    const bool ok = std::fread(head, 1, 8, file) == 8 && head[1] == 'P' && head[2] == 'N' && head[3] == 'G';
+    std::fclose(file);
+    return ok;
+}
+
+const char kStarted[] = "-> applicationDidFinishLaunching()";
+const char kTerminated[] = "-> applicationWillTerminate()";
+
+TEST(PlayerProcessTest, SwitchesMessagesAndExitCodes)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        int status;
+        const char* out; // expected in standard output ("" for anything)
+        const char* err; // expected in standard error
+        bool starts;     // whether the application started at all
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "-frames N", "", false},
+        {{"-h"}, 0, "-png PATH", "", false},
+        {{"-frames", "1", "--fullscreen"}, 1, "", "VelmoPlayer: unknown switch '--fullscreen'", false},
+        {{"-frames", "0"}, 1, "", "-frames needs a whole number", false},
+        {{"-frames", "1", "-png", "/nonexistent-velmo-folder/frame.png"},
+         1,
+         "",
+         "-png: the folder /nonexistent-velmo-folder does not exist",
+         false},
+        // Single-dash arguments the player does not know are left to scripts.
+        {{"-frames", "2", "-levelSelect", "3"}, 0, kTerminated, "", true},
+    };
+    for (const Case& c : cases)
+    {
+        std::string line;
+        for (const std::string& a : c.arguments)
+            line += a + " ";
+        SCOPED_TRACE(line);
+        const PlayerRun run = RunPlayer(c.arguments);
+        EXPECT_EQ(run.status, c.status) << run.out << run.err;
+        EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find(kStarted) != std::string::npos, c.starts) << run.out;
+    }
+}
+
+TEST(PlayerProcessTest, AWindowWithoutADisplayFailsInsteadOfRunningUnseen)
+{
+    const PlayerRun run = RunPlayer({"-window", "-frames", "1"}, true);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("no display to show a window on"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find(kStarted), std::string::npos) << run.out;
+}
+
+TEST(PlayerProcessTest, FramesWithPngWritesTheLastFrame)
+{
+    const std::string folder = TemporaryFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::string png = folder + "/frame.png";
+    const PlayerRun run = RunPlayer({"-frames", "2", "-png", png});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(IsPng(png));
+    std::remove(png.c_str());
+    rmdir(folder.c_str());
+}
+
+TEST(PlayerProcessTest, AnInterruptShutsDownCleanlyAndExitsWithTheSignalStatus)
+{
+    for (int signal : {SIGINT, SIGTERM})
+    {
+        SCOPED_TRACE(signal);
+        const PlayerRun run = RunPlayer({}, false, "-> applicationDidBecomeActive()", signal);
+        EXPECT_EQ(run.status, 128 + signal) << run.out << run.err;
+        EXPECT_NE(run.out.find(kTerminated), std::string::npos) << "shut down through the shell: " << run.out;
+    }
+}
+} // namespace
