@@ -76,7 +76,8 @@ public:
     void repaintDisplayLink();
     void repaint();
     void callbackGfxInited();
-    void callbackPresent(const VelmoFrameStats* stats);
+    // Virtual so a subclass may look at the engine's frame statistics.
+    virtual void callbackPresent(const VelmoFrameStats* stats);
     void callbackFramerateChange(int framesPerSecond);
 
     // View handling.

@@ -8,8 +8,20 @@ struct RenderSurfaceBase; // an engine surface record: one colour or depth buffe
 // Filled for each presented frame; the shell passes it on unread.
 struct VelmoFrameStats
 {
+    // The player's frame timings (PlayerFrameTimings): host clock ticks
+    // (nanoseconds) per stage of the frame being presented.
+    unsigned long long fixedBehaviourUpdateTime;
+    unsigned long long physicsTime;
+    unsigned long long behaviourUpdateTime;
+    unsigned long long delayedCallTime;
+    unsigned long long skinningTime;
+    unsigned long long animationTime;
+    unsigned long long renderTime;
+    int fixedStepCount;
+    // The device's frame counters until the graphics device keeps its own:
+    // presented frames so far and seconds since the previous present.
     unsigned long frameNumber;
-    double frameTime; // seconds since the previous presented frame
+    double frameTime;
 };
 
 // Life cycle.

@@ -5,6 +5,7 @@
 #include "Runtime/Platform/iOS/AppShellInterface.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Platform/iOS/EngineInterim.h"
+#include "Runtime/Player/PlayerLoop.h"
 
 #include <GLES3/gl3.h>
 #include <chrono>
@@ -158,7 +159,16 @@ void EngineFinishRendering()
 void PresentFrameThroughShell()
 {
     const auto now = std::chrono::steady_clock::now();
+    const PlayerFrameTimings& timings = GetPlayerFrameTimings();
     VelmoFrameStats stats;
+    stats.fixedBehaviourUpdateTime = timings.fixedBehaviourUpdateTime;
+    stats.physicsTime = timings.physicsTime;
+    stats.behaviourUpdateTime = timings.behaviourUpdateTime;
+    stats.delayedCallTime = timings.delayedCallTime;
+    stats.skinningTime = timings.skinningTime;
+    stats.animationTime = timings.animationTime;
+    stats.renderTime = timings.renderTime;
+    stats.fixedStepCount = timings.fixedStepCount;
     stats.frameNumber = ++g_FrameNumber;
     stats.frameTime = g_FrameNumber == 1 ? 0.0 : std::chrono::duration<double>(now - g_LastPresent).count();
     g_LastPresent = now;

@@ -162,6 +162,53 @@ TEST_F(StartupTest, TheShellCompletesItsSurfacesBeforeTheEngineGraphicsStart)
     EXPECT_TRUE(s_ShellReadyAtEngineGraphics);
 }
 
+// Looks at what the engine hands the shell with each present.
+class StatsRecordingController : public VelmoAppController
+{
+public:
+    static std::vector<VelmoFrameStats>& Stats()
+    {
+        static std::vector<VelmoFrameStats> stats;
+        return stats;
+    }
+    void callbackPresent(const VelmoFrameStats* stats) override
+    {
+        if (stats != nullptr)
+            Stats().push_back(*stats);
+        VelmoAppController::callbackPresent(stats);
+    }
+};
+const bool g_StatsControllerRegistered = [] {
+    UIApplicationRegisterDelegateClass("StatsRecordingController", [] { return new StatsRecordingController; });
+    return true;
+}();
+
+TEST_F(StartupTest, PresentsHandTheShellThePlayersFrameTimings)
+{
+    ASSERT_TRUE(g_StatsControllerRegistered);
+    StatsRecordingController::Stats().clear();
+    Host().SetFrameLimit(3);
+    const char* const previous = AppControllerClassName;
+    AppControllerClassName = "StatsRecordingController";
+    int result = -1;
+    RunApplication(result);
+    AppControllerClassName = previous;
+    EXPECT_EQ(result, 0);
+
+    // The game UI's hidden and shown frames, two ticks, the final frame.
+    const std::vector<VelmoFrameStats>& stats = StatsRecordingController::Stats();
+    ASSERT_EQ(stats.size(), 5u);
+    for (size_t i = 0; i < stats.size(); i++)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(stats[i].frameNumber, i + 1);
+        EXPECT_GT(stats[i].renderTime, 0u) << "rendering is timed up to the present";
+        EXPECT_GE(stats[i].fixedStepCount, 0);
+    }
+    // The first frame after loading runs one fixed step at time 0.
+    EXPECT_EQ(stats[0].fixedStepCount, 1);
+}
+
 // The player ends the process itself in these cases; each runs in a child
 // process of its own (the whole test program started again for the one case).
 class StartupDeathTest : public StartupTest
