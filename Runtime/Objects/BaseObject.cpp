@@ -442,6 +442,14 @@ void Object::Delete(Object* object)
     RemoveFromMapAndDestroy(object);
 }
 
+void Object::DeleteKeepingFileIdentity(Object* object)
+{
+    if (object == nullptr)
+        return;
+    Mutex::AutoLock lock(g_ObjectMapMutex);
+    RemoveFromMapAndDestroy(object);
+}
+
 void Object::DeleteByInstanceID(InstanceID instanceID)
 {
     if (g_PersistentHooks.detachObjectFromFile)

@@ -156,6 +156,9 @@ public:
     static void SetInstanceIDAndClass(Object* object);
     static void Delete(Object* object);
     static void DeleteByInstanceID(InstanceID instanceID);
+    // Deletes the object (null: nothing) while the persistent manager keeps
+    // its file identity: dereferencing its identifier later loads it again.
+    static void DeleteKeepingFileIdentity(Object* object);
 
     // Map lookup only; never loads. Main thread without locking.
     static Object* FindLoadedObject(InstanceID instanceID);

@@ -144,3 +144,8 @@ ScriptingArrayPtr FindAllObjectsOfType(ScriptingObjectPtr systemType, int mode)
         ScriptingArraySetRef(array, (int)i, found[i]);
     return array;
 }
+
+void UnloadAssetImmediately(Object* object)
+{
+    Object::DeleteKeepingFileIdentity(object);
+}

@@ -28,6 +28,11 @@ void DestroyObjectFromScripting(InstanceID instanceID, float delay);
 // (null does nothing).
 void DestroyObjectImmediateFromScripting(Object* object);
 
+// VelmoEngine.Resources.UnloadAsset: deletes the object (null: nothing) but
+// keeps its file identity, so its identifier, and the wrappers scripts still
+// hold, load it again from its file when next used.
+void UnloadAssetImmediately(Object* object);
+
 // Modes of FindAllObjectsOfType.
 enum FindObjectsMode
 {

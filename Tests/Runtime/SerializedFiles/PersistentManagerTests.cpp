@@ -2,6 +2,7 @@
 // every version and byte order, references across files, identifiers both
 // ways, the path table, unloading, closing and detaching.
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Scripting/ScriptObjectLifetime.h"
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Tests/Runtime/SerializedFiles/PersistentTestFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -320,6 +321,31 @@ TEST_F(PersistentManagerTest, DeletingAFileObjectMarksItDestroyedInItsFile)
     Object::SetIsPersistent(kept, false);
     Manager().DetachObjectFromFile(kept->GetInstanceID(), 1);
     EXPECT_TRUE(Manager().InstanceIDToFileObjectKey(kept->GetInstanceID(), key));
+}
+
+TEST_F(PersistentManagerTest, AnUnloadedAssetKeepsItsIdentifierAndLoadsAgain)
+{
+    SerializedFileWriter writer;
+    writer.AddObject(MakeObject(7, "unloaded"), 1);
+    Write(writer, "unload.assets");
+    Object* asset = Load("unload.assets", 1);
+    ASSERT_NE(asset, nullptr);
+    const InstanceID id = asset->GetInstanceID();
+
+    UnloadAssetImmediately(asset);
+    EXPECT_EQ(Object::FindLoadedObject(id), nullptr);
+    FileObjectKey key;
+    EXPECT_TRUE(Manager().InstanceIDToFileObjectKey(id, key));
+    EXPECT_EQ(IDOf("unload.assets", 1), id);
+
+    // Dereferencing the old identifier reads the object from its file again.
+    auto* again = dynamic_cast<PersistentTestObject*>(InstanceIDToObject(id));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetInstanceID(), id);
+    EXPECT_EQ(again->m_Value, 7);
+    EXPECT_EQ(again->m_Name, "unloaded");
+
+    UnloadAssetImmediately(nullptr);
 }
 
 TEST_F(PersistentManagerTest, RereadingRestoresFileDataAndRefusesRuntimeObjects)
