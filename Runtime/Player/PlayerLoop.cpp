@@ -6,6 +6,7 @@
 #include "Runtime/Player/DelayedCallManager.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 
 #include <cmath>
 #include <time.h>
@@ -198,6 +199,9 @@ void RunFrame()
     Call(g_Services.clearInputEvents);
     Call(g_Services.advanceGlyphCacheFrame);
     Call(g_Services.releaseQueuedShaders);
+    // Managed objects dropped since the last collection are finalized here,
+    // on the main thread, where their finalizers may touch the engine.
+    ScriptingRunPendingFinalizers();
     GetAllocationRouter().PerFrameUpkeep(false);
     Call(g_Services.processGameCenterQueue);
     Call(g_Services.resetGfxFrameStats);

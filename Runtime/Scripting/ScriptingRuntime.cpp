@@ -582,6 +582,11 @@ void ScriptingGCHandleFree(ScriptingGCHandle handle)
     nabrix::GCHandleFree(handle);
 }
 
+int ScriptingRunPendingFinalizers()
+{
+    return nabrix::RunPendingFinalizers();
+}
+
 ScriptingDomainPtr ScriptingGetCurrentDomain()
 {
     return nabrix::GetDomain();

@@ -115,6 +115,10 @@ void ScriptingArraySetRef(ScriptingArrayPtr array, int index, ScriptingObjectPtr
 ScriptingGCHandle ScriptingGCHandleNew(ScriptingObjectPtr object);
 ScriptingObjectPtr ScriptingGCHandleGetTarget(ScriptingGCHandle handle);
 void ScriptingGCHandleFree(ScriptingGCHandle handle);
+// Runs the finalizers of the managed objects the collector found dropped.
+// Finalizers run here only, on the main thread, at the player loop's fixed
+// point (the end-of-frame upkeep), never on a collector thread.
+int ScriptingRunPendingFinalizers();
 ScriptingDomainPtr ScriptingGetCurrentDomain();
 ScriptingThreadPtr AttachCurrentThreadToScripting();
 ScriptingThreadPtr AttachCurrentThreadToScripting(ScriptingDomainPtr domain);
