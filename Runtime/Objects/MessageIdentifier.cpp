@@ -1,6 +1,9 @@
 #include "Runtime/Objects/MessageIdentifier.h"
 
+#include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/MemoryManager.h"
+
+#include <vector>
 
 namespace
 {
@@ -9,6 +12,16 @@ namespace
 // on first use rather than by a constructor of its own.
 ScriptMessageId::ListNode* g_FirstMessage = nullptr;
 ScriptMessageId::ListNode* g_LastMessage = nullptr;
+// Every constructed record, newest first; constant-initialised.
+ScriptMessageId* g_LastConstructed = nullptr;
+// The list was freed by a shutdown and is made again when next asked for.
+bool g_ListFreed = false;
+
+// Freed at the engine's final shutdown, after the objects are gone.
+struct RegisterMessageListCleanup
+{
+    RegisterMessageListCleanup() { RegisterInitAndCleanup(nullptr, &ScriptMessageId::CleanupAllMessages, 0); }
+} g_RegisterMessageListCleanup;
 
 bool AppendToList(ScriptMessageId* message)
 {
@@ -48,20 +61,30 @@ void RemoveFromList(ScriptMessageId* message)
 ScriptMessageId::ScriptMessageId(const char* name, int options, int32_t parameterClassID,
                                  const char* parameterClassName)
     : m_Name(name), m_ParameterClassName(parameterClassName), m_MessageID(-1), m_ParameterClassID(parameterClassID),
-      m_Options(options), m_Listed(false)
+      m_Options(options), m_Listed(false), m_NextConstructed(g_LastConstructed)
 {
-    m_Listed = AppendToList(this);
+    g_LastConstructed = this;
+    m_Listed = g_ListFreed ? false : AppendToList(this);
 }
 
 ScriptMessageId::~ScriptMessageId()
 {
     if (m_Listed)
         RemoveFromList(this);
+    for (ScriptMessageId** link = &g_LastConstructed; *link != nullptr; link = &(*link)->m_NextConstructed)
+    {
+        if (*link == this)
+        {
+            *link = m_NextConstructed;
+            break;
+        }
+    }
 }
 
 ScriptMessageId::ScriptMessageId(const ScriptMessageId& other)
     : m_Name(other.m_Name), m_ParameterClassName(other.m_ParameterClassName), m_MessageID(other.m_MessageID),
-      m_ParameterClassID(other.m_ParameterClassID), m_Options(other.m_Options), m_Listed(false)
+      m_ParameterClassID(other.m_ParameterClassID), m_Options(other.m_Options), m_Listed(false),
+      m_NextConstructed(nullptr)
 {
 }
 
@@ -78,11 +101,21 @@ ScriptMessageId& ScriptMessageId::operator=(const ScriptMessageId& other)
 
 ScriptMessageId::ListNode* ScriptMessageId::GetAllMessages()
 {
+    if (g_ListFreed)
+    {
+        g_ListFreed = false;
+        std::vector<ScriptMessageId*> constructed;
+        for (ScriptMessageId* message = g_LastConstructed; message != nullptr; message = message->m_NextConstructed)
+            constructed.push_back(message);
+        for (auto it = constructed.rbegin(); it != constructed.rend(); ++it)
+            (*it)->m_Listed = AppendToList(*it);
+    }
     return g_FirstMessage;
 }
 
 void ScriptMessageId::CleanupAllMessages()
 {
+    g_ListFreed = true;
     ListNode* node = g_FirstMessage;
     while (node != nullptr)
     {

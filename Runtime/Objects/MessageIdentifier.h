@@ -106,8 +106,11 @@ public:
         ScriptMessageId* message;
         ListNode* next;
     };
+    // Made again on first use after a shutdown freed it: tests start and shut
+    // the engine down several times in one process.
     static ListNode* GetAllMessages();
-    // Frees the list at shutdown (the messages themselves stay).
+    // Frees the list at shutdown (the messages themselves stay); registered
+    // with the engine's clean-ups.
     static void CleanupAllMessages();
 
 private:
@@ -118,6 +121,9 @@ private:
     int32_t m_Options;
     // Whether this record is in the list of all messages (copies are not).
     bool m_Listed;
+    // Every constructed record, newest first, without allocating: what the
+    // list is made again from after a shutdown.
+    ScriptMessageId* m_NextConstructed;
 };
 
 // The engine's built-in messages.

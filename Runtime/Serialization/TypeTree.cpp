@@ -1,5 +1,7 @@
 #include "Runtime/Serialization/TypeTree.h"
 
+#include "Runtime/Core/InitCleanup.h"
+
 #include <cstring>
 #include <map>
 #include <utility>
@@ -121,3 +123,12 @@ void CleanupRenamedFields()
     delete g_RenameRegistry;
     g_RenameRegistry = nullptr;
 }
+
+namespace
+{
+// The classes register their renames again when they next start.
+struct RegisterRenamedFieldsCleanup
+{
+    RegisterRenamedFieldsCleanup() { RegisterInitAndCleanup(nullptr, &CleanupRenamedFields, 0); }
+} g_RegisterRenamedFieldsCleanup;
+} // namespace

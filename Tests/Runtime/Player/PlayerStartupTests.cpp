@@ -1,7 +1,10 @@
 // Player start-up stages, pause, focus, quit and shutdown, with recorders in
 // the service slots of the subsystems they call.
+#include "Runtime/Core/BaseAllocator.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/InitCleanup.h"
+#include "Runtime/Core/MemoryManager.h"
+#include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Player/DelayedCallManager.h"
@@ -9,6 +12,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Runtime/Player/PlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -17,6 +21,10 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace
 {
@@ -278,6 +286,54 @@ TEST_F(PlayerStartupTest, TargetFrameRate)
     EXPECT_EQ(GetTargetFrameRate(), -1);
     SetTargetFrameRate(45);
     EXPECT_EQ(GetTargetFrameRate(), 45);
+}
+
+int CountListedMessages()
+{
+    int count = 0;
+    for (ScriptMessageId::ListNode* node = ScriptMessageId::GetAllMessages(); node != nullptr; node = node->next)
+        count++;
+    return count;
+}
+
+TEST(PlayerCoreDeathTest, ShutdownFreesTheMessageListAndRenamesAcrossTwoCycles)
+{
+    // In a child process: the first cycle is the player's own start-up and
+    // final shutdown, the second runs the registered steps again, as a test
+    // program that starts the player twice does.
+    EXPECT_EXIT(
+        {
+            PlayerInitMainThread();
+            const int listed = CountListedMessages();
+            if (listed == 0)
+                std::_Exit(10);
+            for (int cycle = 1; cycle <= 2; cycle++)
+            {
+                if (cycle == 2)
+                    RunRegisteredInits();
+                if (CountListedMessages() != listed)
+                    std::_Exit(10 + cycle); // the list is made again after a shutdown
+                RegisterRenamedField("CycleTest", "m_Old", "m_New");
+                BaseAllocator* fallback = GetAllocationRouter().GetFallbackAllocator();
+                const int blocksBefore = fallback->GetAllocationCount();
+                if (cycle == 1)
+                    ShutdownEngineCore();
+                else
+                    RunRegisteredCleanups();
+                if (FindFormerFieldNames("CycleTest", "m_New") != nullptr)
+                    std::_Exit(20 + cycle);
+                // Built during static initialisation, the first list lives in
+                // the fallback allocator; the second too, after the shutdown.
+                if (blocksBefore - fallback->GetAllocationCount() < listed)
+                    std::_Exit(30 + cycle);
+            }
+#if defined(__SANITIZE_ADDRESS__)
+            if (__lsan_do_recoverable_leak_check() != 0)
+                std::_Exit(40);
+#endif
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 int g_CleanupRuns = 0;
