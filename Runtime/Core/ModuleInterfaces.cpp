@@ -11,6 +11,7 @@ IAudio* g_IAudio = nullptr;
 IAnimation* g_IAnimation = nullptr;
 IAnimationStateNetworkProvider* g_IAnimationStateNetworkProvider = nullptr;
 IPhysics2D* g_IPhysics2D = nullptr;
+int (*g_PlayerSettingsColorSpace)() = nullptr;
 } // namespace
 
 IPhysics* GetIPhysics() { return g_IPhysics; }
@@ -34,6 +35,16 @@ void SetIPhysics2D(IPhysics2D* object) { g_IPhysics2D = object; }
 IFrameTimeGate* GetFrameTimeGate()
 {
     return nullptr;
+}
+
+int GetActiveColorSpace()
+{
+    return g_PlayerSettingsColorSpace != nullptr ? g_PlayerSettingsColorSpace() : -1;
+}
+
+void SetActiveColorSpaceQuery(int (*playerSettingsColorSpace)())
+{
+    g_PlayerSettingsColorSpace = playerSettingsColorSpace;
 }
 
 MinMaxBox SegmentBatchBounds(const SegmentCastRecord* records, int count)

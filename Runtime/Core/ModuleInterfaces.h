@@ -38,6 +38,16 @@ void SetIPhysics2D(IPhysics2D* object);
 // always null and the player loop advances time itself.
 IFrameTimeGate* GetFrameTimeGate();
 
+// The active colour space in the values of the scripting API's ColorSpace
+// (-1 uninitialised, 0 gamma, 1 linear): -1 while no player-settings manager
+// exists, otherwise what the player settings report (their colour space when
+// the device renders in linear space, else 0). Render loops, textures and
+// the quality settings read it.
+int GetActiveColorSpace();
+// The player-settings manager installs its answer while it exists (null when
+// it goes); the core cannot include the settings themselves.
+void SetActiveColorSpaceQuery(int (*playerSettingsColorSpace)());
+
 // One segment of a batched segment cast, as the caller packs it.
 struct SegmentCastRecord
 {

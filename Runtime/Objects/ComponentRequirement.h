@@ -72,6 +72,9 @@ struct ComponentScriptingHooks
     ScriptingClassPtr (*getScriptClass)(Velmo::Component* component) = nullptr;
     // The script class's name for messages ("Mover").
     std::string (*getScriptClassName)(ScriptingClassPtr scriptClass) = nullptr;
+    // A script behaviour's full script class name ("Zombies.Mover"): the
+    // namespace-qualified name of Object.ToString.
+    std::string (*getScriptFullClassName)(Velmo::Component* component) = nullptr;
     // True once the destruction of a script behaviour has begun (its
     // OnDestroy may be running), so it must not be destroyed again.
     bool (*isScriptDestructionBegun)(Velmo::Component* component) = nullptr;

@@ -483,11 +483,10 @@ std::string ObjectToString(Object* object)
         return "null";
     std::string typeName;
     const ComponentScriptingHooks& hooks = GetComponentScriptingHooks();
-    if (object->GetClassID() == kClassIDScriptBehaviour && hooks.getScriptClass != nullptr &&
-        hooks.getScriptClassName != nullptr)
+    if (object->GetClassID() == kClassIDScriptBehaviour)
     {
-        ScriptingClassPtr scriptClass = hooks.getScriptClass(static_cast<Component*>(object));
-        typeName = scriptClass != nullptr ? hooks.getScriptClassName(scriptClass) : std::string();
+        if (hooks.getScriptFullClassName != nullptr)
+            typeName = hooks.getScriptFullClassName(static_cast<Component*>(object));
     }
     else
         typeName = "VelmoEngine." + object->GetClassName();

@@ -53,7 +53,8 @@ void GetComponentsOfExactClassInChildren(Velmo::GameObject& gameObject, int32_t 
                                          std::vector<Velmo::Component*>& out);
 
 // Texts.
-// "null", or "<name> (VelmoEngine.<class>)".
+// "null", or "<name> (VelmoEngine.<class>)"; for a script behaviour
+// "<name> (<namespace>.<script class>)".
 std::string ObjectToString(Object* object);
 // The class name; for a script behaviour its script's class name and
 // " (Script)".

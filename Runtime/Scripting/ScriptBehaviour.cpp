@@ -223,6 +223,11 @@ std::string GetScriptClassNameHook(ScriptingClassPtr klass)
     return ScriptingClassGetName(klass);
 }
 
+std::string GetScriptFullClassNameHook(Velmo::Component* component)
+{
+    return static_cast<ScriptBehaviour*>(component)->GetScriptFullClassName();
+}
+
 bool IsScriptDestructionBegunHook(Velmo::Component* component)
 {
     return static_cast<ScriptBehaviour*>(component)->IsDestroying();
@@ -237,6 +242,7 @@ void InstallScriptBehaviourComponentHooks()
     hooks.getScriptClass = &GetScriptClassHook;
     hooks.findScriptClassByName = &FindScriptClassByNameHook;
     hooks.getScriptClassName = &GetScriptClassNameHook;
+    hooks.getScriptFullClassName = &GetScriptFullClassNameHook;
     hooks.isScriptDestructionBegun = &IsScriptDestructionBegunHook;
     SetComponentScriptingHooks(hooks);
 }
@@ -298,6 +304,7 @@ void ScriptBehaviour::CleanupClass()
     hooks.getScriptClass = nullptr;
     hooks.findScriptClassByName = nullptr;
     hooks.getScriptClassName = nullptr;
+    hooks.getScriptFullClassName = nullptr;
     hooks.isScriptDestructionBegun = nullptr;
     SetComponentScriptingHooks(hooks);
 }

@@ -38,6 +38,17 @@ TEST(ModuleInterfacesTest, SlotsHoldWhatTheModuleSetsUntilCleared)
     EXPECT_EQ(GetFrameTimeGate(), nullptr);
 }
 
+TEST(ModuleInterfacesTest, ActiveColorSpaceIsUninitialisedWithoutPlayerSettings)
+{
+    EXPECT_EQ(GetActiveColorSpace(), -1);
+    SetActiveColorSpaceQuery([] { return 1; });
+    EXPECT_EQ(GetActiveColorSpace(), 1);
+    SetActiveColorSpaceQuery([] { return 0; }); // linear asked for, not available
+    EXPECT_EQ(GetActiveColorSpace(), 0);
+    SetActiveColorSpaceQuery(nullptr);
+    EXPECT_EQ(GetActiveColorSpace(), -1);
+}
+
 TEST(ModuleInterfacesTest, SegmentBatchBoundsSpansEveryEndPoint)
 {
     MinMaxBox empty = SegmentBatchBounds(nullptr, 0);

@@ -2,6 +2,7 @@
 // checked cast to a script behaviour, and the refusal to destroy a script
 // behaviour whose destruction has begun.
 #include "Tests/Runtime/Scripting/ScriptBehaviourTestFixture.h"
+#include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/TagManager.h"
@@ -70,7 +71,30 @@ TEST(TagFromName, KnownNamesGiveTheirNumbersAndUnknownOnesRaise)
     TagManager::CleanupTagTables();
 }
 
+namespace GameObjectScriptingScripts
+{
+// A game script in a namespace of its own.
+struct Walker : BehaviourTests::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(Walker);
+};
+NABRIX_DEFINE_CLASS(Walker, BehaviourTests::ScriptBehaviour, "BehaviourTestsGame", "Zombies", "Walker") {}
+} // namespace GameObjectScriptingScripts
+
 using GameObjectScriptingTest = ScriptBehaviourTest;
+
+TEST_F(GameObjectScriptingTest, ObjectToStringNamesScriptsWithTheirNamespace)
+{
+    GameObject* go = MakeGameObject("Crypt");
+    std::string error;
+    Velmo::Component* walker = AddComponent(*go, kClassIDScriptBehaviour,
+                                            ScriptingClassFromName("BehaviourTestsGame.dll", "Zombies", "Walker"),
+                                            &error);
+    ASSERT_NE(walker, nullptr) << error;
+    EXPECT_EQ(ObjectToString(walker), "Crypt (Zombies.Walker)");
+    EXPECT_EQ(ObjectToString(AddScript(*go, "Helper")), "Crypt (Helper)");
+    EXPECT_EQ(ObjectToString(go->GetTransform()), "Crypt (VelmoEngine.Transform)");
+}
 
 TEST_F(GameObjectScriptingTest, QueryComponentOrScriptFindsTheScriptOrADerivedOne)
 {
