@@ -45,7 +45,7 @@ bool IsExistingFolder(const std::string& path)
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
-}
+} // namespace
 
 bool ReadPlayerOptions(PlayerOptions& options, std::string& error)
 {

@@ -25,9 +25,14 @@ int main(int argc, char** argv)
     std::string error;
     switch (CheckPlayerArguments(argc, argv, error))
     {
-    case PlayerArgumentsCheck::Help: std::fputs(kPlayerUsage, stdout); return 0;
-    case PlayerArgumentsCheck::Error: std::fprintf(stderr, "VelmoPlayer: %s\n", error.c_str()); return 1;
-    case PlayerArgumentsCheck::Run: break;
+    case PlayerArgumentsCheck::Help:
+        std::fputs(kPlayerUsage, stdout);
+        return 0;
+    case PlayerArgumentsCheck::Error:
+        std::fprintf(stderr, "VelmoPlayer: %s\n", error.c_str());
+        return 1;
+    case PlayerArgumentsCheck::Run:
+        break;
     }
 
     AppShellInit();
@@ -70,11 +75,12 @@ int main(int argc, char** argv)
         return success;
     if (host->LastFrame().empty())
     {
-        std::fprintf(stderr, "VelmoPlayer: no frame was presented; %s not written\n", options.pngPath.c_str());
+        std::fprintf(stderr, "VelmoPlayer: no frame was presented; %s not written\n",
+                     options.pngPath.c_str());
         return interrupt != 0 ? success : 1;
     }
-    if (!WritePngRGBA(options.pngPath, host->LastFrameWidth(), host->LastFrameHeight(), host->LastFrame().data(),
-                      error))
+    if (!WritePngRGBA(options.pngPath, host->LastFrameWidth(), host->LastFrameHeight(),
+                      host->LastFrame().data(), error))
     {
         std::fprintf(stderr, "VelmoPlayer: %s\n", error.c_str());
         return 1;

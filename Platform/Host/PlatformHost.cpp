@@ -14,7 +14,6 @@ namespace
 PlatformHost* g_Current = nullptr;
 std::atomic<PlatformHost*> g_InterruptTarget{nullptr};
 
-
 double MonotonicSeconds()
 {
     using namespace std::chrono;

@@ -34,8 +34,8 @@ public:
         const char* driver = SDL_GetCurrentVideoDriver();
         if (driver == nullptr || SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)
         {
-            error = std::string("no display to show a window on (SDL video driver '") + (driver ? driver : "none") +
-                    "'); start without -window to run headless";
+            error = std::string("no display to show a window on (SDL video driver '") +
+                    (driver ? driver : "none") + "'); start without -window to run headless";
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return false;
         }

@@ -60,8 +60,9 @@ void RemoveFromList(ScriptMessageId* message)
 
 ScriptMessageId::ScriptMessageId(const char* name, int options, int32_t parameterClassID,
                                  const char* parameterClassName)
-    : m_Name(name), m_ParameterClassName(parameterClassName), m_MessageID(-1), m_ParameterClassID(parameterClassID),
-      m_Options(options), m_Listed(false), m_NextConstructed(g_LastConstructed)
+    : m_Name(name), m_ParameterClassName(parameterClassName), m_MessageID(-1),
+      m_ParameterClassID(parameterClassID), m_Options(options), m_Listed(false),
+      m_NextConstructed(g_LastConstructed)
 {
     g_LastConstructed = this;
     m_Listed = g_ListFreed ? false : AppendToList(this);
@@ -105,7 +106,8 @@ ScriptMessageId::ListNode* ScriptMessageId::GetAllMessages()
     {
         g_ListFreed = false;
         std::vector<ScriptMessageId*> constructed;
-        for (ScriptMessageId* message = g_LastConstructed; message != nullptr; message = message->m_NextConstructed)
+        for (ScriptMessageId* message = g_LastConstructed; message != nullptr;
+             message = message->m_NextConstructed)
             constructed.push_back(message);
         for (auto it = constructed.rbegin(); it != constructed.rend(); ++it)
             (*it)->m_Listed = AppendToList(*it);

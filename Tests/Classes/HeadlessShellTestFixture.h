@@ -7,8 +7,8 @@
 // everything the application loop leaves behind (delegate, display manager,
 // run loop, rendering state, base folder) cleared after the test.
 #include "Classes/AppShellInit.h"
-#include "Classes/VelmoAppController.h"
 #include "Classes/Velmo/DisplayManager.h"
+#include "Classes/VelmoAppController.h"
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/Foundation/NSRunLoop.h"

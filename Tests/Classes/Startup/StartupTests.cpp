@@ -3,8 +3,8 @@
 #include "Classes/AppShellInit.h"
 #include "Classes/ShellFlags.h"
 #include "Classes/UI/VelmoView.h"
-#include "Classes/VelmoAppController.h"
 #include "Classes/Velmo/DisplayManager.h"
+#include "Classes/VelmoAppController.h"
 #include "Platform/Host/PlatformHost.h"
 #include "Platform/QuartzCore/CADisplayLink.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -17,8 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -150,7 +150,8 @@ TEST_F(StartupTest, FrameRateChangeResetsTheDisplayLinkInterval)
 TEST_F(StartupTest, TheShellCompletesItsSurfacesBeforeTheEngineGraphicsStart)
 {
     static bool s_ShellReadyAtEngineGraphics = false;
-    GetPlayerServices().initializeEngineGraphics = [] {
+    GetPlayerServices().initializeEngineGraphics = []
+    {
         s_ShellReadyAtEngineGraphics = g_ShellFlags.shellRenderingReady;
         return true;
     };
@@ -178,8 +179,10 @@ public:
         VelmoAppController::callbackPresent(stats);
     }
 };
-const bool g_StatsControllerRegistered = [] {
-    UIApplicationRegisterDelegateClass("StatsRecordingController", [] { return new StatsRecordingController; });
+const bool g_StatsControllerRegistered = []
+{
+    UIApplicationRegisterDelegateClass("StatsRecordingController",
+                                       [] { return new StatsRecordingController; });
     return true;
 }();
 
@@ -254,7 +257,8 @@ TEST_F(StartupDeathTest, AQuitRequestEndsThePlayerRightAfterItsFrame)
     // exists.
     Host().SetFrameLimit(10);
     PlayerServices& services = GetPlayerServices();
-    services.updateInput = [] {
+    services.updateInput = []
+    {
         const int frame = GetTimeManager()->GetFrameCount();
         std::fprintf(stderr, "frame %d\n", frame);
         if (frame == 2 && GetPlayerServices().setQuitRequested != nullptr)

@@ -128,7 +128,8 @@ void InitStartUpModule()
     ++g_StartUpModuleInits;
     g_InternalCallsSeenByModule = ResolveInternalCall("VelmoEngine.TextAsset::get_text") != nullptr;
 }
-const bool g_StartUpModuleRegistered = [] {
+const bool g_StartUpModuleRegistered = []
+{
     RegisterRuntimeModule({nullptr, &InitStartUpModule});
     return true;
 }();

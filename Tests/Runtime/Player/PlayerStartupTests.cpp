@@ -4,9 +4,9 @@
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/MemoryManager.h"
-#include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Player/DelayedCallManager.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -291,7 +291,8 @@ TEST_F(PlayerStartupTest, TargetFrameRate)
 int CountListedMessages()
 {
     int count = 0;
-    for (ScriptMessageId::ListNode* node = ScriptMessageId::GetAllMessages(); node != nullptr; node = node->next)
+    for (ScriptMessageId::ListNode* node = ScriptMessageId::GetAllMessages(); node != nullptr;
+         node = node->next)
         count++;
     return count;
 }

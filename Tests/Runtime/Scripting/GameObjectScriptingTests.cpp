@@ -1,7 +1,6 @@
 // Tag names from scripts, finding script components by their script, the
 // checked cast to a script behaviour, and the refusal to destroy a script
 // behaviour whose destruction has begun.
-#include "Tests/Runtime/Scripting/ScriptBehaviourTestFixture.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -11,6 +10,7 @@
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Tests/Runtime/Scripting/ScriptBehaviourTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <string>
@@ -87,9 +87,9 @@ TEST_F(GameObjectScriptingTest, ObjectToStringNamesScriptsWithTheirNamespace)
 {
     GameObject* go = MakeGameObject("Crypt");
     std::string error;
-    Velmo::Component* walker = AddComponent(*go, kClassIDScriptBehaviour,
-                                            ScriptingClassFromName("BehaviourTestsGame.dll", "Zombies", "Walker"),
-                                            &error);
+    Velmo::Component* walker =
+        AddComponent(*go, kClassIDScriptBehaviour,
+                     ScriptingClassFromName("BehaviourTestsGame.dll", "Zombies", "Walker"), &error);
     ASSERT_NE(walker, nullptr) << error;
     EXPECT_EQ(ObjectToString(walker), "Crypt (Zombies.Walker)");
     EXPECT_EQ(ObjectToString(AddScript(*go, "Helper")), "Crypt (Helper)");
