@@ -69,11 +69,53 @@
     X(LayerMask_LayerToName, "VelmoEngine.LayerMask", "LayerToName", "(System.Int32)")                       \
     X(LayerMask_NameToLayer, "VelmoEngine.LayerMask", "NameToLayer", "(System.String)")
 
+// VelmoEngine.Object (Runtime/Scripting/ObjectBindings.cpp)
+#define VELMO_OBJECT_INTERNAL_CALLS(X)                                                                       \
+    X(Object_CompareBaseObjectsInternal, "VelmoEngine.Object", "CompareBaseObjectsInternal",                 \
+      "(VelmoEngine.Object,VelmoEngine.Object)")                                                             \
+    X(Object_get_name, "VelmoEngine.Object", "get_name", "()")                                               \
+    X(Object_set_name, "VelmoEngine.Object", "set_name", "(System.String)")                                  \
+    X(Object_set_hideFlags, "VelmoEngine.Object", "set_hideFlags", "(VelmoEngine.HideFlags)")                \
+    X(Object_Destroy, "VelmoEngine.Object", "Destroy", "(VelmoEngine.Object,System.Single)")                 \
+    X(Object_DestroyImmediate, "VelmoEngine.Object", "DestroyImmediate",                                     \
+      "(VelmoEngine.Object,System.Boolean)")                                                                 \
+    X(Object_FindObjectsOfType, "VelmoEngine.Object", "FindObjectsOfType", "(System.Type)")                  \
+    X(Object_FindObjectsOfTypeIncludingAssets, "VelmoEngine.Object", "FindObjectsOfTypeIncludingAssets",     \
+      "(System.Type)")                                                                                       \
+    X(Object_ToString, "VelmoEngine.Object", "ToString", "()")
+
+// VelmoEngine.Behaviour and VelmoEngine.ScriptableObject (Runtime/Scripting/BehaviourBindings.cpp)
+#define VELMO_BEHAVIOUR_INTERNAL_CALLS(X)                                                                    \
+    X(Behaviour_get_enabled, "VelmoEngine.Behaviour", "get_enabled", "()")                                   \
+    X(Behaviour_set_enabled, "VelmoEngine.Behaviour", "set_enabled", "(System.Boolean)")                     \
+    X(Behaviour_get_isActiveAndEnabled, "VelmoEngine.Behaviour", "get_isActiveAndEnabled", "()")             \
+    X(ScriptableObject_Internal_CreateScriptableObject, "VelmoEngine.ScriptableObject",                      \
+      "Internal_CreateScriptableObject", "(VelmoEngine.ScriptableObject)")                                   \
+    X(ScriptableObject_CreateInstance, "VelmoEngine.ScriptableObject", "CreateInstance", "(System.String)")  \
+    X(ScriptableObject_CreateInstanceFromType, "VelmoEngine.ScriptableObject", "CreateInstanceFromType",     \
+      "(System.Type)")
+
+// VelmoEngine.Time (Runtime/Scripting/TimeBindings.cpp)
+#define VELMO_TIME_INTERNAL_CALLS(X)                                                                         \
+    X(Time_get_time, "VelmoEngine.Time", "get_time", "()")                                                   \
+    X(Time_get_deltaTime, "VelmoEngine.Time", "get_deltaTime", "()")                                         \
+    X(Time_get_unscaledTime, "VelmoEngine.Time", "get_unscaledTime", "()")                                   \
+    X(Time_get_unscaledDeltaTime, "VelmoEngine.Time", "get_unscaledDeltaTime", "()")                         \
+    X(Time_get_maximumDeltaTime, "VelmoEngine.Time", "get_maximumDeltaTime", "()")                           \
+    X(Time_get_smoothDeltaTime, "VelmoEngine.Time", "get_smoothDeltaTime", "()")                             \
+    X(Time_get_timeScale, "VelmoEngine.Time", "get_timeScale", "()")                                         \
+    X(Time_set_timeScale, "VelmoEngine.Time", "set_timeScale", "(System.Single)")                            \
+    X(Time_get_frameCount, "VelmoEngine.Time", "get_frameCount", "()")                                       \
+    X(Time_get_realtimeSinceStartup, "VelmoEngine.Time", "get_realtimeSinceStartup", "()")
+
 #define VELMO_ENGINE_INTERNAL_CALLS(X) /* API areas add their lists here */                                  \
     VELMO_TEXTASSET_INTERNAL_CALLS(X)                                                                        \
     VELMO_COROUTINE_INTERNAL_CALLS(X)                                                                        \
     VELMO_MATH_INTERNAL_CALLS(X)                                                                             \
-    VELMO_LAYERMASK_INTERNAL_CALLS(X)
+    VELMO_LAYERMASK_INTERNAL_CALLS(X)                                                                        \
+    VELMO_OBJECT_INTERNAL_CALLS(X)                                                                           \
+    VELMO_BEHAVIOUR_INTERNAL_CALLS(X)                                                                        \
+    VELMO_TIME_INTERNAL_CALLS(X)
 
 // ---- pieces generated from a list ----
 

@@ -2,6 +2,7 @@
 // headless as the player starts them, a game object with a test script made
 // from code while the first scene loads, its Start and a coroutine observed
 // over the first frames, and a clean exit.
+#include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Platform/Nabrix/Corlib/Corlib.h"
 #include "Platform/Nabrix/Coroutine.h"
 #include "Runtime/Core/Logging.h"
@@ -24,37 +25,6 @@
 
 namespace LoopScripts
 {
-// The engine classes the script needs ("ScriptLoopEngine").
-struct ReferenceData
-{
-    NABRIX_CLASS_BODY(ReferenceData);
-    int32_t instanceID;
-    void* cachedPtr;
-};
-struct EngineObject : System::Object
-{
-    NABRIX_CLASS_BODY(EngineObject);
-    ReferenceData m_VelmoRuntimeReferenceData;
-};
-struct Component : EngineObject
-{
-    NABRIX_CLASS_BODY(Component);
-};
-struct Behaviour : Component
-{
-    NABRIX_CLASS_BODY(Behaviour);
-};
-struct ScriptBehaviour : Behaviour
-{
-    NABRIX_CLASS_BODY(ScriptBehaviour);
-    System::Object* StartCoroutine(System::Collections::IEnumerator* routine)
-    {
-        static nabrix::InternalCall<System::Object*(ScriptBehaviour*, System::Collections::IEnumerator*)> icall(
-            kInternalCallLookup_ScriptBehaviour_StartCoroutine_Auto);
-        return icall(this, routine);
-    }
-};
-
 std::vector<std::string> g_Events;
 
 int FrameCount()
@@ -69,7 +39,7 @@ void Record(const char* event)
 }
 
 // The game's script.
-struct Spinner : ScriptBehaviour
+struct Spinner : VelmoEngine::ScriptBehaviour
 {
     NABRIX_CLASS_BODY(Spinner);
     void Awake() { Record("Awake"); }
@@ -89,20 +59,7 @@ struct Spinner : ScriptBehaviour
     }
 };
 
-#define ENGINE_ "ScriptLoopEngine"
-NABRIX_DEFINE_VALUETYPE(ReferenceData, ENGINE_, "VelmoEngine", "ReferenceData")
-{
-    b.Field<&ReferenceData::instanceID>("instanceID");
-    b.Field<&ReferenceData::cachedPtr>("cachedPtr");
-}
-NABRIX_DEFINE_CLASS(EngineObject, System::Object, ENGINE_, "VelmoEngine", "Object")
-{
-    b.Field<&EngineObject::m_VelmoRuntimeReferenceData>("m_VelmoRuntimeReferenceData", nabrix::kFieldAttrPrivate);
-}
-NABRIX_DEFINE_CLASS(Component, EngineObject, ENGINE_, "VelmoEngine", "Component") {}
-NABRIX_DEFINE_CLASS(Behaviour, Component, ENGINE_, "VelmoEngine", "Behaviour") {}
-NABRIX_DEFINE_CLASS(ScriptBehaviour, Behaviour, ENGINE_, "VelmoEngine", "ScriptBehaviour") {}
-NABRIX_DEFINE_CLASS(Spinner, ScriptBehaviour, "ScriptLoopGame", "", "Spinner")
+NABRIX_DEFINE_CLASS(Spinner, VelmoEngine::ScriptBehaviour, "ScriptLoopGame", "", "Spinner")
 {
     b.Method<&Spinner::Awake>("Awake");
     b.Method<&Spinner::Start>("Start");
@@ -125,7 +82,7 @@ void LoadSceneWithScript()
     InitializeScriptingRuntime();
     g_PreviousImages = GetScriptingAssemblyImages();
     StartScriptingEngineClasses();
-    g_Manager = LoadScriptingManager(ENGINE_ ".dll", "ScriptLoopGame.dll");
+    g_Manager = LoadScriptingManager("VelmoEngine.dll", "ScriptLoopGame.dll");
     Velmo::GameObject* go = CreateGameObject("Spinner", "Transform", nullptr);
     std::string error;
     AddComponent(*go, kClassIDScriptBehaviour, ScriptingClassFromName("ScriptLoopGame.dll", "", "Spinner"), &error);

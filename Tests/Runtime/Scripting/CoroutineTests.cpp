@@ -99,7 +99,7 @@ struct Driver : BehaviourTests::ScriptBehaviour
     {
         Record("self:0");
         co_yield (Object*) nullptr;
-        co_yield (Object*) own;
+        co_yield own.Get();
         Record("self:1");
     }
     nabrix::Enumerator Forever(System::String* label)
@@ -233,12 +233,12 @@ TEST_F(CoroutineTest, StartRunsToTheFirstYieldAndAFinishedCoroutineGivesNull)
     EXPECT_EQ(TakeTrace(), (Strings{"immediate"}));
 
     // By name, with an argument.
-    Coroutine* named = driver->StartCoroutineByName(nabrix::StringNewUtf8("Inner"),
+    Coroutine* named = driver->StartCoroutine(nabrix::StringNewUtf8("Inner"),
                                                     (System::Object*)nabrix::StringNewUtf8("byname"));
     EXPECT_NE(named, nullptr);
     EXPECT_EQ(TakeTrace(), (Strings{"byname:0"}));
     LogCapture log;
-    EXPECT_EQ(driver->StartCoroutineByName(nabrix::StringNewUtf8("Missing"), nullptr), nullptr);
+    EXPECT_EQ(driver->StartCoroutine(nabrix::StringNewUtf8("Missing"), nullptr), nullptr);
     EXPECT_TRUE(log.Contains("Coroutine 'Missing' couldn't be started!"));
 }
 
@@ -376,7 +376,7 @@ TEST_F(CoroutineTest, InternalCallsCheckTheirArguments)
     Driver* unbound = (Driver*)nabrix::ObjectNew(driver->klass); // made with new: no engine object
     const Case cases[] = {
         {"null routine", [&] { driver->StartCoroutine_Auto(nullptr); }, "NullReferenceException", "(null)"},
-        {"null name", [&] { driver->StartCoroutineByName(nullptr, nullptr); }, "NullReferenceException", "(null)"},
+        {"null name", [&] { driver->StartCoroutine(nullptr, nullptr); }, "NullReferenceException", "(null)"},
         {"unbound start", [&] { unbound->StartCoroutine(driver->YieldNull()); }, "ArgumentException",
          "Coroutines can only be started from a ScriptBehaviour"},
         {"unbound stop", [&] { unbound->StopCoroutine(driver->YieldNull()); }, "ArgumentException",
@@ -499,7 +499,7 @@ TEST_F(CoroutineTest, StartingOrStoppingFromAnotherThreadIsLoggedAndRefused)
         {
             ScriptingThreadPtr thread = AttachCurrentThreadToScripting();
             started = driver->StartCoroutine(driver->YieldNull());
-            driver->StartCoroutineByName(nabrix::StringNewUtf8("YieldNull"), nullptr);
+            driver->StartCoroutine(nabrix::StringNewUtf8("YieldNull"), nullptr);
             driver->StopAllCoroutines();
             DetachCurrentThreadFromScripting(thread);
         });

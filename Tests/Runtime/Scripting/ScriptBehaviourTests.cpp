@@ -3,6 +3,8 @@
 // exceptions logged while the others run; messages and calls by name.
 #include "Tests/Runtime/Scripting/ScriptBehaviourTestFixture.h"
 
+#include "Managed/VelmoEngine/Attributes.h"
+
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -190,7 +192,10 @@ NABRIX_DEFINE_CLASS(Settings, BehaviourTests::ScriptableObject, GAME_, "", "Sett
     b.Method<&Settings::OnDisableINTERNAL>("OnDisableINTERNAL");
     b.Method<&Settings::OnDestroy>("OnDestroy");
 }
-NABRIX_DEFINE_CLASS(Unique, BehaviourTests::ScriptBehaviour, GAME_, "", "Unique") {}
+NABRIX_DEFINE_CLASS(Unique, BehaviourTests::ScriptBehaviour, GAME_, "", "Unique")
+{
+    b.Attribute<VelmoEngine::DisallowMultipleComponent>();
+}
 NABRIX_DEFINE_CLASS(UniqueChild, Unique, GAME_, "", "UniqueChild") {}
 NABRIX_DEFINE_CLASS(Helper, BehaviourTests::ScriptBehaviour, GAME_, "", "Helper")
 {
@@ -198,6 +203,13 @@ NABRIX_DEFINE_CLASS(Helper, BehaviourTests::ScriptBehaviour, GAME_, "", "Helper"
 }
 NABRIX_DEFINE_CLASS(NeedsHelper, BehaviourTests::ScriptBehaviour, GAME_, "", "NeedsHelper")
 {
+    // [RequireComponent(typeof(Helper))] with a null and an unlisted class in
+    // the other two slots.
+    b.Attribute<VelmoEngine::RequireComponent>([](System::Object* attribute) {
+        auto* require = static_cast<VelmoEngine::RequireComponent*>(attribute);
+        require->m_Type0 = static_cast<System::Type*>(nabrix::GetSystemType(Helper::StaticClass()));
+        require->m_Type2 = static_cast<System::Type*>(nabrix::GetSystemType(Unlisted::StaticClass()));
+    });
     b.Method<&NeedsHelper::Awake>("Awake");
 }
 NABRIX_DEFINE_CLASS(Unlisted, BehaviourTests::ScriptBehaviour, GAME_, "", "Unlisted") {}
@@ -517,11 +529,13 @@ TEST_F(ScriptLifecycleTest, SerializedFormNamesTheScriptAndReadingBuildsTheInsta
 
 TEST_F(ScriptLifecycleTest, RequiredComponentsComeFromTheManagedAttributeHelper)
 {
-    ScriptingClassPtr klass = GameClass("Lifecycle");
-    ScriptingArrayPtr required = ::ScriptBehaviour::GetRequiredComponents(klass);
+    ScriptingArrayPtr required = ::ScriptBehaviour::GetRequiredComponents(GameClass("NeedsHelper"));
     ASSERT_NE(required, nullptr);
-    ASSERT_EQ(ScriptingArrayLength(required), 1);
-    EXPECT_EQ(ScriptingClassFromSystemType(ScriptingArrayGetRef(required, 0)), klass);
+    ASSERT_EQ(ScriptingArrayLength(required), 3);
+    EXPECT_EQ(ScriptingClassFromSystemType(ScriptingArrayGetRef(required, 0)), GameClass("Helper"));
+    EXPECT_EQ(ScriptingArrayGetRef(required, 1), nullptr);
+    EXPECT_EQ(ScriptingClassFromSystemType(ScriptingArrayGetRef(required, 2)), GameClass("Unlisted"));
+    EXPECT_EQ(::ScriptBehaviour::GetRequiredComponents(GameClass("Lifecycle")), nullptr);
     EXPECT_EQ(::ScriptBehaviour::GetRequiredComponents(nullptr), nullptr);
 }
 
@@ -666,8 +680,10 @@ TEST_F(ScriptMessageTest, SendMessageByNameWithArgumentsAndWrongSignatures)
         {"Count", Boxed(-2.7), true, {"Count(-2):R"}, nullptr},
         {"Ratio", Boxed(4), true, {"Ratio(4.00):R"}, nullptr},
         {"Named", (System::Object*)nabrix::StringNewUtf8("x"), true, {"Named(x):R"}, nullptr},
-        // No rule passes a string to an int: the managed reflection call does.
-        {"Count", (System::Object*)nabrix::StringNewUtf8("x"), true, {"InvokeMember(Count)"}, nullptr},
+        // No rule passes a string to an int: the managed reflection call
+        // (SetupCoroutine.InvokeMember) is tried, and finds no method taking it.
+        {"Count", (System::Object*)nabrix::StringNewUtf8("x"), true, {},
+         "MissingMethodException: Method 'Receiver.Count' not found.\n  at VelmoEngine.SetupCoroutine.InvokeMember"},
         {"Count", nullptr, true, {},
          "Failed to call function Count of class Receiver\nCalling function Count with no parameters but the function "
          "requires 1."},

@@ -9,53 +9,17 @@
 
 using namespace ObjectTests;
 
-#define ENGINE_ "ObjectTestsEngine"
-NABRIX_DEFINE_VALUETYPE(ReferenceData, ENGINE_, "VelmoEngine", "ReferenceData")
-{
-    b.Field<&ReferenceData::instanceID>("instanceID");
-    b.Field<&ReferenceData::cachedPtr>("cachedPtr");
-}
-NABRIX_DEFINE_CLASS(EngineObject, System::Object, ENGINE_, "VelmoEngine", "Object")
-{
-    b.Field<&EngineObject::m_VelmoRuntimeReferenceData>("m_VelmoRuntimeReferenceData", nabrix::kFieldAttrPrivate);
-}
-NABRIX_DEFINE_CLASS(ObjectTests::TextAsset, EngineObject, ENGINE_, "VelmoEngine", "TextAsset")
-{
-    using T = ObjectTests::TextAsset;
-    b.Method<&T::get_text>("get_text");
-    b.Method<&T::get_bytes>("get_bytes");
-    b.Override<&T::ToString>("ToString");
-}
-NABRIX_DEFINE_CLASS(Component, EngineObject, ENGINE_, "VelmoEngine", "Component") {}
-NABRIX_DEFINE_CLASS(Behaviour, Component, ENGINE_, "VelmoEngine", "Behaviour") {}
-NABRIX_DEFINE_CLASS(ScriptBehaviour, Behaviour, ENGINE_, "VelmoEngine", "ScriptBehaviour") {}
-NABRIX_DEFINE_CLASS(ScriptableObject, EngineObject, ENGINE_, "VelmoEngine", "ScriptableObject") {}
-NABRIX_DEFINE_CLASS(RenderTexture, EngineObject, ENGINE_, "VelmoEngine", "RenderTexture") {}
-NABRIX_DEFINE_CLASS(Collision, System::Object, ENGINE_, "VelmoEngine", "Collision") {}
-NABRIX_DEFINE_CLASS(Collision2D, System::Object, ENGINE_, "VelmoEngine", "Collision2D") {}
-NABRIX_DEFINE_CLASS(BitStream, System::Object, ENGINE_, "VelmoEngine", "BitStream") {}
-NABRIX_DEFINE_CLASS(NetworkMessageInfo, System::Object, ENGINE_, "VelmoEngine", "NetworkMessageInfo") {}
-NABRIX_DEFINE_CLASS(TrackedReference, System::Object, ENGINE_, "VelmoEngine", "TrackedReference")
+#define STAND_IN_ "ObjectTestsGame"
+NABRIX_DEFINE_CLASS(RenderTexture, EngineObject, STAND_IN_, "VelmoEngine", "RenderTexture") {}
+NABRIX_DEFINE_CLASS(Collision, System::Object, STAND_IN_, "VelmoEngine", "Collision") {}
+NABRIX_DEFINE_CLASS(Collision2D, System::Object, STAND_IN_, "VelmoEngine", "Collision2D") {}
+NABRIX_DEFINE_CLASS(BitStream, System::Object, STAND_IN_, "VelmoEngine", "BitStream") {}
+NABRIX_DEFINE_CLASS(NetworkMessageInfo, System::Object, STAND_IN_, "VelmoEngine", "NetworkMessageInfo") {}
+NABRIX_DEFINE_CLASS(TrackedReference, System::Object, STAND_IN_, "VelmoEngine", "TrackedReference")
 {
     b.Field<&TrackedReference::m_Ptr>("m_Ptr", nabrix::kFieldAttrPrivate);
 }
-NABRIX_DEFINE_CLASS(AnimationState, TrackedReference, ENGINE_, "VelmoEngine", "AnimationState") {}
-
-// The managed members of VelmoEngine.TextAsset, as compiled code calls them.
-System::String* ObjectTests::TextAsset::get_text()
-{
-    static nabrix::InternalCall<System::String*(TextAsset*)> icall(kInternalCallLookup_TextAsset_get_text);
-    return icall(this);
-}
-nabrix::ArrayOf<uint8_t>* ObjectTests::TextAsset::get_bytes()
-{
-    static nabrix::InternalCall<nabrix::ArrayOf<uint8_t>*(TextAsset*)> icall(kInternalCallLookup_TextAsset_get_bytes);
-    return icall(this);
-}
-System::String* ObjectTests::TextAsset::ToString()
-{
-    return get_text();
-}
+NABRIX_DEFINE_CLASS(AnimationState, TrackedReference, STAND_IN_, "VelmoEngine", "AnimationState") {}
 
 void ScriptObjectTest::SetUp()
 {
@@ -75,7 +39,7 @@ void ScriptObjectTest::SetUp()
     CreateMessageRegistry();
     BuildMessageTable();
 
-    m_Manager = LoadScriptingManager(ENGINE_ ".dll", "ObjectTestsGame.dll");
+    m_Manager = LoadScriptingManager("VelmoEngine.dll", "ObjectTestsGame.dll");
 }
 
 void ScriptObjectTest::TearDown()

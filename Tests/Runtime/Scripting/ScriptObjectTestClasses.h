@@ -1,8 +1,8 @@
 #pragma once
 // Shared by the tests of wrappers, text assets, method caches and script
-// assets: a small engine assembly ("ObjectTestsEngine") and game assembly
-// ("ObjectTestsGame") of managed classes, and a fixture with a fresh class
-// registry (Object, EditorExtension, NamedObject, TextAsset, ScriptAsset and
+// assets: the engine's own managed classes with stand-ins for those not built
+// yet in the game assembly ("ObjectTestsGame"), and a fixture with a fresh
+// class registry (Object, EditorExtension, NamedObject, TextAsset, ScriptAsset and
 // a few stand-ins), a loaded scripting manager and a message registry.
 #include <gtest/gtest.h>
 
@@ -10,47 +10,25 @@
 
 #include "Platform/Nabrix/Corlib/Corlib.h"
 #include "Platform/Nabrix/Coroutine.h"
+#include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Managed/VelmoEngine/TextAsset.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/TextAsset.h"
 
 namespace ObjectTests
 {
-// ---- engine assembly ----
-struct ReferenceData
-{
-    NABRIX_CLASS_BODY(ReferenceData);
-    int32_t instanceID;
-    void* cachedPtr;
-};
-struct EngineObject : System::Object
-{
-    NABRIX_CLASS_BODY(EngineObject);
-    ReferenceData m_VelmoRuntimeReferenceData;
-};
-struct TextAsset : EngineObject
-{
-    NABRIX_CLASS_BODY(TextAsset);
-    System::String* get_text();
-    nabrix::ArrayOf<uint8_t>* get_bytes();
-    System::String* ToString();
-};
-struct Component : EngineObject
-{
-    NABRIX_CLASS_BODY(Component);
-};
-struct Behaviour : Component
-{
-    NABRIX_CLASS_BODY(Behaviour);
-};
-struct ScriptBehaviour : Behaviour
-{
-    NABRIX_CLASS_BODY(ScriptBehaviour);
-};
-struct ScriptableObject : EngineObject
-{
-    NABRIX_CLASS_BODY(ScriptableObject);
-};
+// The engine's own managed classes.
+using EngineObject = VelmoEngine::Object;
+using VelmoEngine::Behaviour;
+using VelmoEngine::Component;
+using VelmoEngine::ScriptableObject;
+using VelmoEngine::ScriptBehaviour;
+using VelmoEngine::TextAsset;
+
+// Stand-ins, in the game assembly, for engine classes whose managed side is
+// not built yet; the class searches by name find them in namespace
+// "VelmoEngine" there.
 struct RenderTexture : EngineObject
 {
     NABRIX_CLASS_BODY(RenderTexture);

@@ -1,0 +1,128 @@
+#include "Managed/VelmoEngine/Object.h"
+
+#include "Managed/VelmoEngine/WrapperlessIcall.h"
+#include "Runtime/Scripting/InternalCallList.h"
+
+using VelmoEngine::Object;
+using VelmoEngine::WrapperlessIcall;
+
+NABRIX_DEFINE_ENUM(VelmoEngine::HideFlags, "VelmoEngine", "VelmoEngine", "HideFlags")
+{
+    b.Value("None", 0);
+    b.Value("HideInHierarchy", 1);
+    b.Value("HideInInspector", 2);
+    b.Value("DontSave", 4);
+    b.Value("NotEditable", 8);
+    b.Value("HideAndDontSave", 13);
+}
+
+NABRIX_DEFINE_VALUETYPE(VelmoEngine::ReferenceData, "VelmoEngine", "VelmoEngine", "ReferenceData")
+{
+    b.Field<&VelmoEngine::ReferenceData::instanceID>("instanceID");
+    b.Field<&VelmoEngine::ReferenceData::cachedPtr>("cachedPtr");
+}
+
+NABRIX_DEFINE_CLASS(Object, System::Object, "VelmoEngine", "VelmoEngine", "Object")
+{
+    b.Field<&Object::m_VelmoRuntimeReferenceData>("m_VelmoRuntimeReferenceData", nabrix::kFieldAttrPrivate);
+    b.Constructor<&Object::Ctor>();
+    b.Method<&Object::GetInstanceID>("GetInstanceID");
+    b.Override<&Object::GetHashCode>("GetHashCode");
+    b.Override<&Object::Equals>("Equals");
+    b.Method<&Object::CompareBaseObjects>("CompareBaseObjects");
+    b.Method<&Object::op_Equality>("op_Equality");
+    b.Method<&Object::op_Inequality>("op_Inequality");
+    b.Method<&Object::op_Implicit>("op_Implicit");
+    b.Method<&Object::CompareBaseObjectsInternal>("CompareBaseObjectsInternal").Attribute<WrapperlessIcall>();
+    b.Method<&Object::get_name>("get_name").Attribute<WrapperlessIcall>();
+    b.Method<&Object::set_name>("set_name").Attribute<WrapperlessIcall>();
+    b.Method<&Object::set_hideFlags>("set_hideFlags").Attribute<WrapperlessIcall>();
+    b.Method<static_cast<void (*)(Object*, float)>(&Object::Destroy)>("Destroy").Attribute<WrapperlessIcall>();
+    b.Method<static_cast<void (*)(Object*)>(&Object::Destroy)>("Destroy");
+    b.Method<static_cast<void (*)(Object*, bool)>(&Object::DestroyImmediate)>("DestroyImmediate")
+        .Attribute<WrapperlessIcall>();
+    b.Method<static_cast<void (*)(Object*)>(&Object::DestroyImmediate)>("DestroyImmediate");
+    b.Method<&Object::FindObjectsOfType>("FindObjectsOfType").Attribute<WrapperlessIcall>();
+    b.Method<&Object::FindObjectOfType>("FindObjectOfType");
+    b.Method<&Object::FindObjectsOfTypeIncludingAssets>("FindObjectsOfTypeIncludingAssets")
+        .Attribute<WrapperlessIcall>();
+    b.Method<&Object::CheckNullArgument>("CheckNullArgument", nabrix::kMethodAttrPrivate | nabrix::kMethodAttrHideBySig);
+    b.Override<&Object::ToString>("ToString").Attribute<WrapperlessIcall>();
+}
+
+bool Object::Equals(System::Object* o)
+{
+    // An argument that is not an engine object counts as null.
+    return CompareBaseObjectsInternal(this, nabrix::As<Object>(o));
+}
+
+bool Object::CompareBaseObjectsInternal(Object* lhs, Object* rhs)
+{
+    static nabrix::InternalCall<bool(Object*, Object*)> icall(kInternalCallLookup_Object_CompareBaseObjectsInternal);
+    return icall(lhs, rhs);
+}
+
+System::String* Object::get_name()
+{
+    static nabrix::InternalCall<System::String*(Object*)> icall(kInternalCallLookup_Object_get_name);
+    return icall(this);
+}
+
+void Object::set_name(System::String* value)
+{
+    static nabrix::InternalCall<void(Object*, System::String*)> icall(kInternalCallLookup_Object_set_name);
+    icall(this, value);
+}
+
+void Object::set_hideFlags(HideFlags value)
+{
+    static nabrix::InternalCall<void(Object*, HideFlags)> icall(kInternalCallLookup_Object_set_hideFlags);
+    icall(this, value);
+}
+
+void Object::Destroy(Object* obj, float t)
+{
+    static nabrix::InternalCall<void(Object*, float)> icall(kInternalCallLookup_Object_Destroy);
+    icall(obj, t);
+}
+
+void Object::DestroyImmediate(Object* obj, bool allowDestroyingAssets)
+{
+    // A managed bool crosses into native code as a 32-bit integer.
+    static nabrix::InternalCall<void(Object*, int32_t)> icall(kInternalCallLookup_Object_DestroyImmediate);
+    icall(obj, allowDestroyingAssets ? 1 : 0);
+}
+
+nabrix::ArrayOf<Object*>* Object::FindObjectsOfType(System::Type* type)
+{
+    static nabrix::InternalCall<nabrix::ArrayOf<Object*>*(System::Type*)> icall(
+        kInternalCallLookup_Object_FindObjectsOfType);
+    return icall(type);
+}
+
+Object* Object::FindObjectOfType(System::Type* type)
+{
+    nabrix::ArrayOf<Object*>* found = FindObjectsOfType(type);
+    if (found == nullptr)
+        nabrix::RaiseNullReference();
+    return found->Length() > 0 ? (*found)[0] : nullptr;
+}
+
+nabrix::ArrayOf<Object*>* Object::FindObjectsOfTypeIncludingAssets(System::Type* type)
+{
+    static nabrix::InternalCall<nabrix::ArrayOf<Object*>*(System::Type*)> icall(
+        kInternalCallLookup_Object_FindObjectsOfTypeIncludingAssets);
+    return icall(type);
+}
+
+void Object::CheckNullArgument(System::Object* arg, System::String* message)
+{
+    if (arg == nullptr)
+        nabrix::Throw<System::ArgumentException>(message);
+}
+
+System::String* Object::ToString()
+{
+    static nabrix::InternalCall<System::String*(Object*)> icall(kInternalCallLookup_Object_ToString);
+    return icall(this);
+}
