@@ -1,6 +1,10 @@
 #include "Runtime/Scripting/CoreManagedTypes.h"
 
 #include <atomic>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Logging.h"
 
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -9,33 +13,45 @@ namespace
 {
 std::atomic<const CoreManagedTypes*> g_current{nullptr};
 
-ScriptingClassPtr LookUpClass(const char* assembly, const char* nameSpace, const char* name, bool optional)
+// Required entries that are missing, named for the one summary line.
+void NoteMissing(bool found, bool optional, const std::string& name, std::vector<std::string>& missing)
 {
-    return optional ? ScriptingClassFromName(assembly, nameSpace, name)
-                    : GetRequiredScriptingClass(assembly, nameSpace, name);
-}
-
-ScriptingMethodPtr LookUpMethod(const char* assembly, const char* nameSpace, const char* className,
-                                const char* methodName, bool optional)
-{
-    return optional ? FindScriptingMethod(assembly, nameSpace, className, methodName, kScriptingMethodSearchNone)
-                    : GetRequiredScriptingMethod(assembly, nameSpace, className, methodName);
+    if (!found && !optional)
+        missing.push_back(name);
 }
 }
 
 void CoreManagedTypes::Fill()
 {
+    // The engine's managed classes arrive Part by Part: a required entry
+    // that is not there yet is named once in one line, not one error each.
+    std::vector<std::string> missing;
 #define VELMO_FILL_CLASS_(field, assembly, nameSpace, name, optional)                                          \
-    field = LookUpClass(assembly, nameSpace, name, optional);
+    field = ScriptingClassFromName(assembly, nameSpace, name);                                                 \
+    NoteMissing(field != nullptr, optional, std::string(nameSpace) + "." + name, missing);
 #define VELMO_FILL_METHOD_(field, assembly, nameSpace, className, methodName, optional)                        \
-    field = LookUpMethod(assembly, nameSpace, className, methodName, optional);
-#define VELMO_FILL_ATTRIBUTE_(field, name, optional) field = ScriptingGetEngineClass(name, optional);
+    field = FindScriptingMethod(assembly, nameSpace, className, methodName, kScriptingMethodSearchNone);       \
+    NoteMissing(field != nullptr, optional, std::string(nameSpace) + "." + className + "." + methodName, missing);
+#define VELMO_FILL_ATTRIBUTE_(field, name, optional)                                                           \
+    field = ScriptingGetEngineClass(name, true);                                                               \
+    NoteMissing(field != nullptr, optional, std::string("VelmoEngine.") + name, missing);
 #define VELMO_FILL_ARRAY_(field, element) field = ScriptingArrayClassGet(element, 1);
     VELMO_CORE_MANAGED_TYPES(VELMO_FILL_CLASS_, VELMO_FILL_METHOD_, VELMO_FILL_ATTRIBUTE_, VELMO_FILL_ARRAY_)
 #undef VELMO_FILL_CLASS_
 #undef VELMO_FILL_METHOD_
 #undef VELMO_FILL_ATTRIBUTE_
 #undef VELMO_FILL_ARRAY_
+    if (!missing.empty())
+        LogString(FormatMissingCoreManagedTypes(missing).c_str());
+}
+
+std::string FormatMissingCoreManagedTypes(const std::vector<std::string>& missing)
+{
+    std::string text = "The scripting manager found " + std::to_string(missing.size()) +
+                       " of the engine's common managed types and methods missing (not available yet): ";
+    for (size_t i = 0; i < missing.size(); i++)
+        text += (i == 0 ? "" : ", ") + missing[i];
+    return text;
 }
 
 const CoreManagedTypes* GetCoreManagedTypes()

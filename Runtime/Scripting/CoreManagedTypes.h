@@ -1,7 +1,8 @@
 #pragma once
 // The managed classes and methods native code uses often, looked up by name
 // once when the scripting manager loads. Required entries that are missing
-// are logged and stay null; optional ones stay null silently.
+// stay null and are named together in one log line (many engine classes are
+// not built yet); optional ones stay null silently.
 //
 // One list describes every entry; the record's fields and the look-up are
 // both made from it:
@@ -10,6 +11,9 @@
 //   ATTRIBUTE(field, name, optional)    an engine attribute class (ScriptingGetEngineClass)
 //   ARRAY(field, elementField)          the one-dimensional array class of an earlier entry
 #include "Runtime/Scripting/ScriptingTypes.h"
+
+#include <string>
+#include <vector>
 
 #define VELMO_CORE_MANAGED_TYPES(CLASS, METHOD, ATTRIBUTE, ARRAY) \
     CLASS(scriptBehaviour, "VelmoEngine.dll", "VelmoEngine", "ScriptBehaviour", false) \
@@ -154,7 +158,8 @@ struct CoreManagedTypes
 #undef VELMO_CORE_CLASS_FIELD_
 #undef VELMO_CORE_METHOD_FIELD_
 
-    // Looks every entry up, in list order.
+    // Looks every entry up, in list order. Required entries that are missing
+    // stay null and are named together in one log line.
     void Fill();
     void Clear() { *this = CoreManagedTypes(); }
 };
@@ -162,4 +167,6 @@ struct CoreManagedTypes
 // The record of the live scripting manager, or null before it has loaded
 // (and after it is gone).
 const CoreManagedTypes* GetCoreManagedTypes();
+// The one line that names the missing required entries.
+std::string FormatMissingCoreManagedTypes(const std::vector<std::string>& missing);
 void SetCurrentCoreManagedTypes(const CoreManagedTypes* types);

@@ -173,7 +173,8 @@ TEST_F(ScriptingManagerTest, LoadsAssembliesAndTakesSlotFive)
     EXPECT_EQ(manager->FindEngineClass("Camera", false), Camera::StaticClass());
     EXPECT_EQ(manager->FindEngineClass("GameSettings", true), nullptr) << "engine classes come from the first image";
 
-    // Common types: found, required-and-missing logged, optional-and-missing quiet.
+    // Common types: found; required-and-missing named together in one plain
+    // log line (no errors); optional-and-missing not named.
     const CoreManagedTypes& types = manager->GetCommonTypes();
     EXPECT_EQ(GetCoreManagedTypes(), &types);
     EXPECT_EQ(types.scriptBehaviour, ScriptBehaviour::StaticClass());
@@ -183,11 +184,20 @@ TEST_F(ScriptingManagerTest, LoadsAssembliesAndTakesSlotFive)
     EXPECT_EQ(types.iEnumerator_MoveNext->klass, System::Collections::IEnumerator::StaticClass());
     EXPECT_EQ(types.floatSingleArray, ScriptingArrayClassGet(types.systemSingle, 1));
     EXPECT_EQ(types.vector2, nullptr);
-    EXPECT_TRUE(capture.Contains("Unable to find type [VelmoEngine.dll]VelmoEngine.Vector2")) << capture.Text();
-    EXPECT_TRUE(capture.Contains("Unable to find method PostprocessStacktrace in [VelmoEngine.dll]VelmoEngine.StackTraceUtility"));
-    EXPECT_TRUE(capture.Contains("Script Class HideInInspector couldn't be found!"));
-    EXPECT_FALSE(capture.Contains("RaycastHit")) << "optional";
-    EXPECT_FALSE(capture.Contains("FormerlySerializedAsAttribute")) << "optional";
+    std::vector<std::string> missingLines;
+    for (const CapturedConsoleText& entry : capture.Entries())
+    {
+        EXPECT_GT(entry.level, kConsoleLevelWarning) << entry.text;
+        if (entry.text.find("missing") != std::string::npos)
+            missingLines.push_back(entry.text);
+    }
+    ASSERT_EQ(missingLines.size(), 1u) << capture.Text();
+    const std::string& missing = missingLines[0];
+    EXPECT_NE(missing.find("VelmoEngine.Vector2, "), std::string::npos) << missing;
+    EXPECT_NE(missing.find("VelmoEngine.StackTraceUtility.PostprocessStacktrace"), std::string::npos);
+    EXPECT_NE(missing.find("VelmoEngine.HideInInspector"), std::string::npos);
+    EXPECT_EQ(missing.find("RaycastHit"), std::string::npos) << "optional";
+    EXPECT_EQ(missing.find("FormerlySerializedAsAttribute"), std::string::npos) << "optional";
 
     // Destroying the manager empties its slot and withdraws its records.
     Object::Delete(manager);
