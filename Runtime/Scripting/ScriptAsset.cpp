@@ -5,6 +5,7 @@
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/TransferFunctions.h"
@@ -172,4 +173,13 @@ ScriptAsset* FindScriptByFullName(const std::string& className, const std::strin
 ScriptAsset* FindScriptByClass(ScriptingClassPtr klass)
 {
     return FindFirstScript([&](ScriptAsset& script) { return script.GetScriptClass() == klass; });
+}
+
+int GetScriptExecutionOrderOfBehaviour(InstanceID instanceID)
+{
+    Object* object = InstanceIDToObject(instanceID);
+    if (object == nullptr || !object->IsDerivedFrom(kClassIDScriptBehaviour))
+        return 0;
+    ScriptAsset* script = static_cast<ScriptBehaviour*>(object)->GetScript();
+    return script != nullptr ? script->GetExecutionOrder() : 0;
 }

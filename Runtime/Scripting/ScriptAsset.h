@@ -84,3 +84,8 @@ ScriptAsset* FindScriptByFullName(const std::string& className, const std::strin
                                   const std::string& assemblyName);
 // The first asset whose class is the class.
 ScriptAsset* FindScriptByClass(ScriptingClassPtr klass);
+
+// The execution order the awake queue sorts scripts by: the order of the
+// script asset of the script behaviour with that identifier (loading it when
+// needed); 0 for anything else, a missing object or a missing script.
+int GetScriptExecutionOrderOfBehaviour(InstanceID instanceID);

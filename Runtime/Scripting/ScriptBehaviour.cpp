@@ -16,6 +16,7 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Serialization/AwakeQueue.h"
 #include "Runtime/Serialization/TransferFlags.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Serialization/TypeTree.h"
@@ -293,6 +294,8 @@ void ScriptBehaviour::InitializeClass()
     RegisterRenamedField("GUISkin", "customStyles", "m_CustomStyles");
     RegisterRenamedField("ScriptBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
     InstallScriptBehaviourComponentHooks();
+    // Scripts awake in execution order, on activation and in loaded levels.
+    AwakeQueue::SetScriptExecutionOrderQuery(&GetScriptExecutionOrderOfBehaviour);
 }
 
 void ScriptBehaviour::CleanupClass()
@@ -307,6 +310,7 @@ void ScriptBehaviour::CleanupClass()
     hooks.getScriptFullClassName = nullptr;
     hooks.isScriptDestructionBegun = nullptr;
     SetComponentScriptingHooks(hooks);
+    AwakeQueue::SetScriptExecutionOrderQuery(nullptr);
 }
 
 void ScriptBehaviour::PreRegisterWithCallbacks()

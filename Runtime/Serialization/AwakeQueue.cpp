@@ -116,8 +116,21 @@ void AwakeQueue::AwakeAll(int awakeMode)
 void AwakeQueue::AwakeBucketSortedByID(int bucket, int awakeMode)
 {
     LabeledArray<Entry>& entries = m_Buckets[bucket];
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry& a, const Entry& c) { return a.instanceID < c.instanceID; });
+    if (bucket == kScriptsBucket)
+    {
+        // Scripts of a loaded level awake in execution order as they do on
+        // activation; equal orders keep the identifier order.
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& c) {
+            int orderA = ScriptExecutionOrder(a.instanceID);
+            int orderC = ScriptExecutionOrder(c.instanceID);
+            if (orderA != orderC)
+                return orderA < orderC;
+            return a.instanceID < c.instanceID;
+        });
+    }
+    else
+        std::sort(entries.begin(), entries.end(),
+                  [](const Entry& a, const Entry& c) { return a.instanceID < c.instanceID; });
     AwakeEntries(entries, awakeMode);
 }
 

@@ -38,7 +38,8 @@ public:
     // Bucket by bucket; the scripts bucket first sorted by execution order,
     // the others in insertion order. Objects that are gone are skipped.
     void AwakeAll(int awakeMode);
-    // Bucket by bucket, each sorted by ascending instance identifier.
+    // Bucket by bucket, each sorted by ascending instance identifier; the
+    // scripts bucket by execution order first.
     void AwakeAllSortedByID(int awakeMode);
     void AwakeBucketSortedByID(int bucket, int awakeMode);
     void ClearBucket(int bucket);
@@ -48,7 +49,8 @@ public:
     size_t GetTotalCount() const;
 
     // The execution order of a script behaviour's script (0 when unknown);
-    // installed by the scripting layer.
+    // installed by the scripting layer while the script behaviour class is
+    // initialised (null: every order is 0).
     typedef int (*ScriptExecutionOrderQuery)(InstanceID instanceID);
     static void SetScriptExecutionOrderQuery(ScriptExecutionOrderQuery query);
 

@@ -59,7 +59,7 @@ struct Settings : BehaviourTests::ScriptableObject
     void OnDisableINTERNAL() { Record("OnDisableINTERNAL", this); }
     void OnDestroy() { Record("OnDestroy", this); }
 };
-// Scripts for the add rules (see the attribute helper of the fixture).
+// Scripts for the add rules (their attributes are in their descriptions).
 struct Unique : BehaviourTests::ScriptBehaviour
 {
     NABRIX_CLASS_BODY(Unique);
@@ -81,6 +81,17 @@ struct NeedsHelper : BehaviourTests::ScriptBehaviour
 struct Unlisted : BehaviourTests::ScriptBehaviour
 {
     NABRIX_CLASS_BODY(Unlisted);
+};
+// Scripts given execution orders by their assets.
+struct EarlyScript : BehaviourTests::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(EarlyScript);
+    void Awake() { Record("Awake:Early"); }
+};
+struct LateScript : BehaviourTests::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(LateScript);
+    void Awake() { Record("Awake:Late"); }
 };
 // Only Start: started by the deferred call, never in a manager list.
 struct StartOnly : BehaviourTests::ScriptBehaviour
@@ -213,6 +224,14 @@ NABRIX_DEFINE_CLASS(NeedsHelper, BehaviourTests::ScriptBehaviour, GAME_, "", "Ne
     b.Method<&NeedsHelper::Awake>("Awake");
 }
 NABRIX_DEFINE_CLASS(Unlisted, BehaviourTests::ScriptBehaviour, GAME_, "", "Unlisted") {}
+NABRIX_DEFINE_CLASS(EarlyScript, BehaviourTests::ScriptBehaviour, GAME_, "", "EarlyScript")
+{
+    b.Method<&EarlyScript::Awake>("Awake");
+}
+NABRIX_DEFINE_CLASS(LateScript, BehaviourTests::ScriptBehaviour, GAME_, "", "LateScript")
+{
+    b.Method<&LateScript::Awake>("Awake");
+}
 NABRIX_DEFINE_CLASS(StartOnly, BehaviourTests::ScriptBehaviour, GAME_, "", "StartOnly")
 {
     b.Method<&StartOnly::Start>("Start");
@@ -525,6 +544,33 @@ TEST_F(ScriptLifecycleTest, SerializedFormNamesTheScriptAndReadingBuildsTheInsta
     ASSERT_NE(copy->GetInstance(), nullptr);
     EXPECT_NE(copy->GetInstance(), behaviour->GetInstance());
     EXPECT_EQ(TakeTrace(), (Strings{"Awake:A", "OnEnable:A"})); // reading calls nothing
+}
+
+TEST_F(ScriptLifecycleTest, ScriptsAwakeInTheExecutionOrderOfTheirAssetsOnActivation)
+{
+    ScriptAsset* early = CreateScriptAssetForClass(GameClass("EarlyScript"));
+    ScriptAsset* late = CreateScriptAssetForClass(GameClass("LateScript"));
+    early->SetExecutionOrder(-10);
+    late->SetExecutionOrder(5);
+    // Run-time identifiers count down: added first, the late script has the
+    // larger identifier and would awake first by identifier alone.
+    GameObject* go = MakeGameObject("G", false);
+    ::ScriptBehaviour* lateBehaviour = AddScript(*go, "LateScript");
+    ::ScriptBehaviour* earlyBehaviour = AddScript(*go, "EarlyScript");
+    ASSERT_GT(lateBehaviour->GetInstanceID(), earlyBehaviour->GetInstanceID());
+    ::ScriptBehaviour* unordered = AddScript(*go, "Unlisted");
+    TakeTrace();
+    go->SetActive(true);
+    EXPECT_EQ(TakeTrace(), (Strings{"Awake:Early", "Awake:Late"}));
+
+    // The order the awake queue asks for: the script's, 0 for anything else.
+    EXPECT_EQ(GetScriptExecutionOrderOfBehaviour(earlyBehaviour->GetInstanceID()), -10);
+    EXPECT_EQ(GetScriptExecutionOrderOfBehaviour(lateBehaviour->GetInstanceID()), 5);
+    EXPECT_EQ(GetScriptExecutionOrderOfBehaviour(unordered->GetInstanceID()), 0);
+    EXPECT_EQ(GetScriptExecutionOrderOfBehaviour(go->GetInstanceID()), 0);
+    EXPECT_EQ(GetScriptExecutionOrderOfBehaviour(0), 0);
+    DestroyObjectWithChecks(late);
+    EXPECT_EQ(GetScriptExecutionOrderOfBehaviour(lateBehaviour->GetInstanceID()), 0) << "script gone";
 }
 
 TEST_F(ScriptLifecycleTest, RequiredComponentsComeFromTheManagedAttributeHelper)

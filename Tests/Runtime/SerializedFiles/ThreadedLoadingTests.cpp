@@ -9,8 +9,10 @@
 #include "Tests/Runtime/SerializedFiles/PersistentTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <thread>
 
 namespace
@@ -324,4 +326,43 @@ TEST_F(ThreadedLoadingTest, AllQueuedObjectsAwakeInBucketOrder)
     ASSERT_EQ(GetLoadEvents().size(), 16u);
     for (size_t i = 0; i < 8; i++)
         EXPECT_EQ(GetLoadEvents()[i].kind, LoadEvent::kCheckConsistency);
+}
+
+namespace
+{
+std::map<InstanceID, int> g_ScriptOrders;
+int ScriptOrderForTest(InstanceID instanceID)
+{
+    auto it = g_ScriptOrders.find(instanceID);
+    return it != g_ScriptOrders.end() ? it->second : 0;
+}
+} // namespace
+
+TEST_F(ThreadedLoadingTest, ScriptsOfALoadedBatchAwakeInExecutionOrderThenByIdentifier)
+{
+    SerializedFileWriter writer;
+    for (int32_t local = 1; local <= 3; local++)
+        writer.AddObject(Make<TestScript>(), local);
+    Write(writer, "scripts.assets");
+    std::vector<int32_t> locals;
+    std::vector<InstanceID> ids;
+    LoadingThread loader([&] {
+        Manager().ReadFileObjectsForLoadingThread("scripts.assets", locals, ids, -1, false, nullptr);
+    });
+    loader.Join();
+    ASSERT_EQ(ids.size(), 3u);
+    std::vector<InstanceID> sorted = ids;
+    std::sort(sorted.begin(), sorted.end());
+
+    // The smallest identifier has the latest order; the other two share one.
+    g_ScriptOrders = {{sorted[0], 5}, {sorted[1], -10}, {sorted[2], -10}};
+    AwakeQueue::SetScriptExecutionOrderQuery(&ScriptOrderForTest);
+    GetLoadEvents().clear();
+    Manager().ActivateAllQueuedObjects();
+    AwakeQueue::SetScriptExecutionOrderQuery(nullptr);
+
+    std::vector<InstanceID> awoken;
+    for (const LoadEvent& event : EventsOf(LoadEvent::kAwake))
+        awoken.push_back(event.instanceID);
+    EXPECT_EQ(awoken, (std::vector<InstanceID>{sorted[1], sorted[2], sorted[0]}));
 }
