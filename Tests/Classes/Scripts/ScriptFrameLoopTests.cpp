@@ -17,6 +17,7 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tests/Classes/HeadlessShellTestFixture.h"
+#include "Tests/Classes/Scripts/Blinker.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -53,7 +54,7 @@ struct Spinner : VelmoEngine::ScriptBehaviour
         for (int32_t i = 0; i < 3; i++)
         {
             Record(("Spin" + std::to_string(i)).c_str());
-            co_yield (System::Object*)nullptr;
+            co_yield nullptr;
         }
         Record("SpinDone");
     }
@@ -71,6 +72,16 @@ namespace
 {
 ScriptRuntimeManager* g_Manager = nullptr;
 std::vector<ScriptingImagePtr> g_PreviousImages;
+// The script the scene's game object carries: its game assembly, namespace
+// and class.
+struct SceneScript
+{
+    const char* assembly;
+    const char* nameSpace;
+    const char* name;
+};
+SceneScript g_SceneScript = {"ScriptLoopGame.dll", "", "Spinner"};
+Velmo::GameObject* g_SceneObject = nullptr;
 
 void UnloadScene();
 
@@ -82,15 +93,23 @@ void LoadSceneWithScript()
     InitializeScriptingRuntime();
     g_PreviousImages = GetScriptingAssemblyImages();
     StartScriptingEngineClasses();
-    g_Manager = LoadScriptingManager("VelmoEngine.dll", "ScriptLoopGame.dll");
-    Velmo::GameObject* go = CreateGameObject("Spinner", "Transform", nullptr);
+    g_Manager = LoadScriptingManager("VelmoEngine.dll", g_SceneScript.assembly);
+    Velmo::GameObject* go = CreateGameObject(g_SceneScript.name, "Transform", nullptr);
     std::string error;
-    AddComponent(*go, kClassIDScriptBehaviour, ScriptingClassFromName("ScriptLoopGame.dll", "", "Spinner"), &error);
+    AddComponent(*go, kClassIDScriptBehaviour,
+                 ScriptingClassFromName(g_SceneScript.assembly, g_SceneScript.nameSpace, g_SceneScript.name), &error);
+    g_SceneObject = go;
     LoopScripts::Record(error.empty() ? "Loaded" : error.c_str());
 }
 
+// Called while the player shuts down, before the scene goes.
+void (*g_BeforeUnload)() = nullptr;
+
 void UnloadScene()
 {
+    if (g_BeforeUnload != nullptr)
+        g_BeforeUnload();
+    g_SceneObject = nullptr;
     std::vector<Object*> objects;
     Object::FindObjectsOfType(Velmo::GameObject::kClassID, &objects);
     for (Object* object : objects)
@@ -121,6 +140,8 @@ protected:
 
     void TearDown() override
     {
+        g_SceneScript = {"ScriptLoopGame.dll", "", "Spinner"};
+        g_BeforeUnload = nullptr;
         GetPlayerServices().loadFirstLevel = nullptr;
         GetPlayerServices().unloadScene = nullptr;
         HeadlessShellTest::TearDown();
@@ -159,5 +180,40 @@ TEST_F(ScriptFrameLoopTest, StartAndACoroutineRunOverTheFirstFramesAndThePlayerE
     for (const CapturedConsoleText& entry : log.Entries())
         EXPECT_GT(entry.level, kConsoleLevelWarning) << entry.text;
     EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+}
+
+// The script of docs/managed-code.md, written against the engine's own
+// managed classes only, in the player as it starts: it awakes while the
+// scene loads, starts in the first frame, updates every frame and its
+// coroutine runs on; the player exits cleanly.
+std::string g_BlinkerLog;
+int32_t g_BlinkerUpdates = -1;
+int32_t g_BlinkerSwitches = -1;
+int g_FramesAtUnload = -1;
+
+void ReadBlinkerBeforeUnload()
+{
+    ::ScriptBehaviour* behaviour = static_cast<::ScriptBehaviour*>(g_SceneObject->GetComponentAtIndex(1));
+    auto* blinker = static_cast<Example::Blinker*>(behaviour->GetInstance());
+    g_BlinkerLog = ScriptingStringToUtf8(reinterpret_cast<ScriptingStringPtr>(blinker->log));
+    g_BlinkerUpdates = blinker->updates;
+    g_BlinkerSwitches = blinker->switches;
+    g_FramesAtUnload = LoopScripts::FrameCount();
+}
+
+TEST_F(ScriptFrameLoopTest, TheDocumentedExampleScriptRunsInThePlayer)
+{
+    g_SceneScript = {"Game.dll", "Example", "Blinker"};
+    g_BeforeUnload = &ReadBlinkerBeforeUnload;
+    Host().SetFrameLimit(6);
+    LogCapture log;
+    EXPECT_EQ(RunPlayer(), 0);
+    ASSERT_EQ(LoopScripts::g_Events.size(), 1u) << log.Text();
+    EXPECT_EQ(LoopScripts::g_Events[0], "Loaded@0");
+    EXPECT_EQ(g_BlinkerLog, "Awake@0 Start@1 Blinking@2") << log.Text();
+    EXPECT_EQ(g_BlinkerUpdates, g_FramesAtUnload) << "one Update per frame";
+    EXPECT_GE(g_BlinkerSwitches, 1);
+    for (const CapturedConsoleText& entry : log.Entries())
+        EXPECT_GT(entry.level, kConsoleLevelWarning) << entry.text;
 }
 } // namespace
