@@ -7,7 +7,8 @@
 
 using VelmoEngine::AttributeHelperEngine;
 
-NABRIX_DEFINE_CLASS(AttributeHelperEngine, System::Object, "VelmoEngine", "VelmoEngine", "AttributeHelperEngine")
+NABRIX_DEFINE_CLASS(AttributeHelperEngine, System::Object, "VelmoEngine", "VelmoEngine",
+                    "AttributeHelperEngine")
 {
     b.Flags(nabrix::kTypeAttrAbstract | nabrix::kTypeAttrSealed); // a static class
     b.Method<&AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion>(
@@ -24,14 +25,14 @@ std::vector<nabrix::Class*> ClassesBelowScriptBehaviour(System::Type* klass)
 {
     std::vector<nabrix::Class*> chain;
     nabrix::Class* stop = VelmoEngine::ScriptBehaviour::StaticClass();
-    for (nabrix::Class* k = klass != nullptr ? klass->Class() : nullptr; k != nullptr && k != stop; k = k->parent)
+    for (nabrix::Class* k = klass != nullptr ? klass->Class() : nullptr; k != nullptr && k != stop;
+         k = k->parent)
         chain.push_back(k);
     return chain;
 }
 
 // A class's own attributes of class A (inherited ones not counted).
-template <class A>
-std::vector<A*> OwnAttributes(nabrix::Class* klass)
+template <class A> std::vector<A*> OwnAttributes(nabrix::Class* klass)
 {
     std::vector<System::Object*> all;
     nabrix::GetCustomAttributes(klass->attributes, all);

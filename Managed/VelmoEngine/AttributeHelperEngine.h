@@ -21,4 +21,4 @@ struct AttributeHelperEngine : System::Object
     // ExecuteInEditMode.
     static bool CheckIsEditorScript(System::Type* klass);
 };
-}
+} // namespace VelmoEngine

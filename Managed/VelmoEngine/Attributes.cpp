@@ -2,10 +2,10 @@
 
 using namespace VelmoEngine;
 
-#define VELMO_MARKER_ATTRIBUTE_(T)                                                                             \
-    NABRIX_DEFINE_CLASS(T, System::Attribute, "VelmoEngine", "VelmoEngine", #T)                                \
-    {                                                                                                          \
-        b.Constructor<&T::Ctor>();                                                                             \
+#define VELMO_MARKER_ATTRIBUTE_(T)                                                                           \
+    NABRIX_DEFINE_CLASS(T, System::Attribute, "VelmoEngine", "VelmoEngine", #T)                              \
+    {                                                                                                        \
+        b.Constructor<&T::Ctor>();                                                                           \
     }
 VELMO_MARKER_ATTRIBUTE_(SerializeField)
 VELMO_MARKER_ATTRIBUTE_(SerializePrivateVariables)

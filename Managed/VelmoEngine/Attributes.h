@@ -65,4 +65,4 @@ struct AssemblyIsEditorAssembly : System::Attribute
     NABRIX_CLASS_BODY(AssemblyIsEditorAssembly);
     void Ctor() {}
 };
-}
+} // namespace VelmoEngine

@@ -22,4 +22,4 @@ struct Behaviour : Component
     // Enabled and its game object active in the hierarchy.
     bool get_isActiveAndEnabled();
 };
-}
+} // namespace VelmoEngine

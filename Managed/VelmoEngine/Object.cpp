@@ -37,7 +37,8 @@ NABRIX_DEFINE_CLASS(Object, System::Object, "VelmoEngine", "VelmoEngine", "Objec
     b.Method<&Object::get_name>("get_name").Attribute<WrapperlessIcall>();
     b.Method<&Object::set_name>("set_name").Attribute<WrapperlessIcall>();
     b.Method<&Object::set_hideFlags>("set_hideFlags").Attribute<WrapperlessIcall>();
-    b.Method<static_cast<void (*)(Object*, float)>(&Object::Destroy)>("Destroy").Attribute<WrapperlessIcall>();
+    b.Method<static_cast<void (*)(Object*, float)>(&Object::Destroy)>("Destroy")
+        .Attribute<WrapperlessIcall>();
     b.Method<static_cast<void (*)(Object*)>(&Object::Destroy)>("Destroy");
     b.Method<static_cast<void (*)(Object*, bool)>(&Object::DestroyImmediate)>("DestroyImmediate")
         .Attribute<WrapperlessIcall>();
@@ -46,7 +47,8 @@ NABRIX_DEFINE_CLASS(Object, System::Object, "VelmoEngine", "VelmoEngine", "Objec
     b.Method<&Object::FindObjectOfType>("FindObjectOfType");
     b.Method<&Object::FindObjectsOfTypeIncludingAssets>("FindObjectsOfTypeIncludingAssets")
         .Attribute<WrapperlessIcall>();
-    b.Method<&Object::CheckNullArgument>("CheckNullArgument", nabrix::kMethodAttrPrivate | nabrix::kMethodAttrHideBySig);
+    b.Method<&Object::CheckNullArgument>("CheckNullArgument",
+                                         nabrix::kMethodAttrPrivate | nabrix::kMethodAttrHideBySig);
     b.Override<&Object::ToString>("ToString").Attribute<WrapperlessIcall>();
 }
 
@@ -58,7 +60,8 @@ bool Object::Equals(System::Object* o)
 
 bool Object::CompareBaseObjectsInternal(Object* lhs, Object* rhs)
 {
-    static nabrix::InternalCall<bool(Object*, Object*)> icall(kInternalCallLookup_Object_CompareBaseObjectsInternal);
+    static nabrix::InternalCall<bool(Object*, Object*)> icall(
+        kInternalCallLookup_Object_CompareBaseObjectsInternal);
     return icall(lhs, rhs);
 }
 

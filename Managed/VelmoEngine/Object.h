@@ -63,6 +63,6 @@ struct Object : System::Object
     // destroyed object's wrapper passes.
     static void CheckNullArgument(System::Object* arg, System::String* message);
 };
-}
+} // namespace VelmoEngine
 
 NABRIX_DECLARE_ENUM(VelmoEngine::HideFlags);

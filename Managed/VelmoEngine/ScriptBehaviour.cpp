@@ -22,7 +22,8 @@ NABRIX_DEFINE_CLASS(ScriptBehaviour, VelmoEngine::Behaviour, "VelmoEngine", "Vel
     b.Method<static_cast<Coroutine* (S::*)(System::String*)>(&S::StartCoroutine)>("StartCoroutine");
     b.Method<static_cast<void (S::*)(IEnumerator*)>(&S::StopCoroutine)>("StopCoroutine");
     b.Method<static_cast<void (S::*)(Coroutine*)>(&S::StopCoroutine)>("StopCoroutine");
-    b.Method<&S::StopCoroutineViaEnumerator_Auto>("StopCoroutineViaEnumerator_Auto").Attribute<WrapperlessIcall>();
+    b.Method<&S::StopCoroutineViaEnumerator_Auto>("StopCoroutineViaEnumerator_Auto")
+        .Attribute<WrapperlessIcall>();
     b.Method<&S::StopCoroutine_Auto>("StopCoroutine_Auto").Attribute<WrapperlessIcall>();
     b.Method<&S::StopAllCoroutines>("StopAllCoroutines").Attribute<WrapperlessIcall>();
 }
@@ -37,8 +38,8 @@ NABRIX_DEFINE_CLASS(ScriptableObject, VelmoEngine::Object, "VelmoEngine", "Velmo
     b.Method<static_cast<S* (*)(System::String*)>(&S::CreateInstance)>("CreateInstance")
         .Attribute<WrapperlessIcall>();
     b.Method<static_cast<S* (*)(System::Type*)>(&S::CreateInstance)>("CreateInstance");
-    b.Method<&S::CreateInstanceFromType>("CreateInstanceFromType", nabrix::kMethodAttrPrivate |
-                                                                       nabrix::kMethodAttrHideBySig)
+    b.Method<&S::CreateInstanceFromType>("CreateInstanceFromType",
+                                         nabrix::kMethodAttrPrivate | nabrix::kMethodAttrHideBySig)
         .Attribute<WrapperlessIcall>();
 }
 
@@ -78,7 +79,8 @@ void ScriptBehaviour::StopCoroutine_Auto(Coroutine* routine)
 
 void ScriptBehaviour::StopAllCoroutines()
 {
-    static nabrix::InternalCall<void(ScriptBehaviour*)> icall(kInternalCallLookup_ScriptBehaviour_StopAllCoroutines);
+    static nabrix::InternalCall<void(ScriptBehaviour*)> icall(
+        kInternalCallLookup_ScriptBehaviour_StopAllCoroutines);
     icall(this);
 }
 

@@ -17,12 +17,18 @@ struct ScriptBehaviour : Behaviour
     // Runs the routine at once up to its first yield; what it yields decides
     // when it goes on (null: next frame; WaitForSeconds, WaitForFixedUpdate,
     // WaitForEndOfFrame, another Coroutine).
-    Coroutine* StartCoroutine(System::Collections::IEnumerator* routine) { return StartCoroutine_Auto(routine); }
+    Coroutine* StartCoroutine(System::Collections::IEnumerator* routine)
+    {
+        return StartCoroutine_Auto(routine);
+    }
     Coroutine* StartCoroutine_Auto(System::Collections::IEnumerator* routine);
     // The iterator method of that name (with value as its one argument).
     Coroutine* StartCoroutine(System::String* methodName, System::Object* value);
     Coroutine* StartCoroutine(System::String* methodName) { return StartCoroutine(methodName, nullptr); }
-    void StopCoroutine(System::Collections::IEnumerator* routine) { StopCoroutineViaEnumerator_Auto(routine); }
+    void StopCoroutine(System::Collections::IEnumerator* routine)
+    {
+        StopCoroutineViaEnumerator_Auto(routine);
+    }
     void StopCoroutine(Coroutine* routine) { StopCoroutine_Auto(routine); }
     void StopCoroutineViaEnumerator_Auto(System::Collections::IEnumerator* routine);
     void StopCoroutine_Auto(Coroutine* routine);
@@ -43,4 +49,4 @@ struct ScriptableObject : Object
     static ScriptableObject* CreateInstance(System::Type* type) { return CreateInstanceFromType(type); }
     static ScriptableObject* CreateInstanceFromType(System::Type* type);
 };
-}
+} // namespace VelmoEngine

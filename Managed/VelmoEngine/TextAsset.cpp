@@ -26,7 +26,8 @@ System::String* TextAsset::get_text()
 
 nabrix::ArrayOf<uint8_t>* TextAsset::get_bytes()
 {
-    static nabrix::InternalCall<nabrix::ArrayOf<uint8_t>*(TextAsset*)> icall(kInternalCallLookup_TextAsset_get_bytes);
+    static nabrix::InternalCall<nabrix::ArrayOf<uint8_t>*(TextAsset*)> icall(
+        kInternalCallLookup_TextAsset_get_bytes);
     return icall(this);
 }
 

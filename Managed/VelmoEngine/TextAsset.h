@@ -15,4 +15,4 @@ struct TextAsset : Object
     // The text.
     System::String* ToString();
 };
-}
+} // namespace VelmoEngine

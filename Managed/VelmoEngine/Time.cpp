@@ -21,11 +21,11 @@ NABRIX_DEFINE_CLASS(Time, System::Object, "VelmoEngine", "VelmoEngine", "Time")
     b.Method<&Time::get_realtimeSinceStartup>("get_realtimeSinceStartup").Attribute<WrapperlessIcall>();
 }
 
-#define VELMO_TIME_GETTER_(Type, Member)                                                                       \
-    Type Time::Member()                                                                                        \
-    {                                                                                                          \
-        static nabrix::InternalCall<Type()> icall(kInternalCallLookup_Time_##Member);                          \
-        return icall();                                                                                        \
+#define VELMO_TIME_GETTER_(Type, Member)                                                                     \
+    Type Time::Member()                                                                                      \
+    {                                                                                                        \
+        static nabrix::InternalCall<Type()> icall(kInternalCallLookup_Time_##Member);                        \
+        return icall();                                                                                      \
     }
 VELMO_TIME_GETTER_(float, get_time)
 VELMO_TIME_GETTER_(float, get_deltaTime)

@@ -21,4 +21,4 @@ struct Time : System::Object
     // Real seconds since the clock was last reset, read at the call.
     static float get_realtimeSinceStartup();
 };
-}
+} // namespace VelmoEngine

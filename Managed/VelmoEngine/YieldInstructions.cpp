@@ -34,7 +34,8 @@ NABRIX_DEFINE_CLASS(Coroutine, YieldInstruction, "VelmoEngine", "VelmoEngine", "
 {
     b.Field<&Coroutine::m_Ptr>("m_Ptr", nabrix::kFieldAttrPrivate);
     b.Constructor<&Coroutine::Ctor>();
-    b.Method<&Coroutine::ReleaseCoroutine>("ReleaseCoroutine", nabrix::kMethodAttrPrivate | nabrix::kMethodAttrHideBySig)
+    b.Method<&Coroutine::ReleaseCoroutine>("ReleaseCoroutine",
+                                           nabrix::kMethodAttrPrivate | nabrix::kMethodAttrHideBySig)
         .Attribute<VelmoEngine::WrapperlessIcall>();
     b.Finalizer<&Coroutine::Finalize>();
 }

@@ -45,4 +45,4 @@ struct Coroutine : YieldInstruction
     // Releases the native record (also after the coroutine has ended).
     void Finalize();
 };
-}
+} // namespace VelmoEngine

@@ -137,25 +137,38 @@ Class* ClassOfType()
     }
 }
 
+template <class T, class = void> struct HasStaticClass : std::false_type
+{
+};
+template <class T> struct HasStaticClass<T, std::void_t<decltype(T::StaticClass())>> : std::true_type
+{
+};
+// Enums and Enumerator map through a specialisation of ClassOf instead.
+template <class T, class = void> struct HasPrimaryClassOf : std::false_type
+{
+};
+template <class T> struct HasPrimaryClassOf<T, std::void_t<decltype(ClassOf<T>::kPrimary)>> : std::true_type
+{
+};
+
 // Whether a C++ field, parameter or result type has a managed counterpart
 // (the cases ClassOfType handles). The builders assert it where the member
 // is named, so the compiler's message points at the offending member.
-template <class T>
-constexpr bool HasManagedCounterpart()
+template <class T> constexpr bool HasManagedCounterpart()
 {
     using U = std::remove_cv_t<std::remove_reference_t<T>>;
     if constexpr (std::is_same_v<U, bool> || std::is_same_v<U, char16_t> || std::is_same_v<U, int8_t> ||
                   std::is_same_v<U, uint8_t> || std::is_same_v<U, int16_t> || std::is_same_v<U, uint16_t> ||
                   std::is_same_v<U, int32_t> || std::is_same_v<U, uint32_t> || std::is_same_v<U, long> ||
                   std::is_same_v<U, long long> || std::is_same_v<U, unsigned long> ||
-                  std::is_same_v<U, unsigned long long> || std::is_same_v<U, float> || std::is_same_v<U, double> ||
-                  std::is_void_v<U> || std::is_same_v<U, void*> || std::is_same_v<U, const void*> ||
-                  kIsManagedReference<U>)
+                  std::is_same_v<U, unsigned long long> || std::is_same_v<U, float> ||
+                  std::is_same_v<U, double> || std::is_void_v<U> || std::is_same_v<U, void*> ||
+                  std::is_same_v<U, const void*> || kIsManagedReference<U>)
         return true;
     else if constexpr (kIsRef<U>)
         return HasManagedCounterpart<typename U::Pointer>();
     else if constexpr (std::is_class_v<U> || std::is_enum_v<U>)
-        return requires { U::StaticClass(); } || !requires { ClassOf<U>::kPrimary; };
+        return HasStaticClass<U>::value || !HasPrimaryClassOf<U>::value;
     else
         return false;
 }
@@ -504,10 +517,11 @@ public:
     FieldBuilder Field(const char* name, uint16_t flags = kFieldAttrPublic)
     {
         using Traits = MemberTraits<decltype(Member)>;
-        static_assert(HasManagedCounterpart<typename Traits::Value>(),
-                      "the field named by Member above has no managed type: text is System::String*, an object "
-                      "a pointer to its managed class, a struct needs NABRIX_CLASS_BODY, an enum "
-                      "NABRIX_DECLARE_ENUM (docs/managed-code.md, compile errors)");
+        static_assert(
+            HasManagedCounterpart<typename Traits::Value>(),
+            "the field named by Member above has no managed type: text is System::String*, an object "
+            "a pointer to its managed class, a struct needs NABRIX_CLASS_BODY, an enum "
+            "NABRIX_DECLARE_ENUM (docs/managed-code.md, compile errors)");
         nabrix::Field* f = NewField(m_Class, name, TypeOf<typename Traits::Value>(), flags);
         alignas(typename Traits::Owner) unsigned char storage[sizeof(typename Traits::Owner)];
         auto* probe = reinterpret_cast<typename Traits::Owner*>(storage);
@@ -629,10 +643,11 @@ private:
     nabrix::Method* Make(const char* name, uint16_t flags)
     {
         using Traits = FunctionTraits<decltype(F)>;
-        static_assert(Traits::kManaged,
-                      "a parameter or the result of the method named by F above has no managed type: text is "
-                      "System::String* (not const char* or std::string), an object a pointer to its managed class "
-                      "(docs/managed-code.md, compile errors)");
+        static_assert(
+            Traits::kManaged,
+            "a parameter or the result of the method named by F above has no managed type: text is "
+            "System::String* (not const char* or std::string), an object a pointer to its managed class "
+            "(docs/managed-code.md, compile errors)");
         if constexpr (!Traits::kInstance)
             flags |= kMethodAttrStatic;
         nabrix::Method* m = NewMethod(m_Class, name, flags);

@@ -26,14 +26,15 @@ void CoreManagedTypes::Fill()
     // The engine's managed classes arrive Part by Part: a required entry
     // that is not there yet is named once in one line, not one error each.
     std::vector<std::string> missing;
-#define VELMO_FILL_CLASS_(field, assembly, nameSpace, name, optional)                                          \
-    field = ScriptingClassFromName(assembly, nameSpace, name);                                                 \
+#define VELMO_FILL_CLASS_(field, assembly, nameSpace, name, optional)                                        \
+    field = ScriptingClassFromName(assembly, nameSpace, name);                                               \
     NoteMissing(field != nullptr, optional, std::string(nameSpace) + "." + name, missing);
-#define VELMO_FILL_METHOD_(field, assembly, nameSpace, className, methodName, optional)                        \
-    field = FindScriptingMethod(assembly, nameSpace, className, methodName, kScriptingMethodSearchNone);       \
-    NoteMissing(field != nullptr, optional, std::string(nameSpace) + "." + className + "." + methodName, missing);
-#define VELMO_FILL_ATTRIBUTE_(field, name, optional)                                                           \
-    field = ScriptingGetEngineClass(name, true);                                                               \
+#define VELMO_FILL_METHOD_(field, assembly, nameSpace, className, methodName, optional)                      \
+    field = FindScriptingMethod(assembly, nameSpace, className, methodName, kScriptingMethodSearchNone);     \
+    NoteMissing(field != nullptr, optional, std::string(nameSpace) + "." + className + "." + methodName,     \
+                missing);
+#define VELMO_FILL_ATTRIBUTE_(field, name, optional)                                                         \
+    field = ScriptingGetEngineClass(name, true);                                                             \
     NoteMissing(field != nullptr, optional, std::string("VelmoEngine.") + name, missing);
 #define VELMO_FILL_ARRAY_(field, element) field = ScriptingArrayClassGet(element, 1);
     VELMO_CORE_MANAGED_TYPES(VELMO_FILL_CLASS_, VELMO_FILL_METHOD_, VELMO_FILL_ATTRIBUTE_, VELMO_FILL_ARRAY_)

@@ -16,22 +16,48 @@ TimeManager* TimeManagerForScripts()
     return time;
 }
 
-template <class R, R (*Read)(const TimeManager&)>
-R TimeGetter()
+template <class R, R (*Read)(const TimeManager&)> R TimeGetter()
 {
     const TimeManager* time = TimeManagerForScripts();
     return time != nullptr ? Read(*time) : R(0);
 }
 
-float Time_get_time(const TimeManager& t) { return (float)t.GetCurTime(); }
-float Time_get_deltaTime(const TimeManager& t) { return t.GetDeltaTime(); }
-float Time_get_unscaledTime(const TimeManager& t) { return (float)t.GetRealtimeAtLastUpdate(); }
-float Time_get_unscaledDeltaTime(const TimeManager& t) { return (float)t.GetUnscaledDeltaTime(); }
-float Time_get_maximumDeltaTime(const TimeManager& t) { return t.GetMaximumTimestep(); }
-float Time_get_smoothDeltaTime(const TimeManager& t) { return t.GetSmoothDeltaTime(); }
-float Time_get_timeScale(const TimeManager& t) { return t.GetTimeScale(); }
-int32_t Time_get_frameCount(const TimeManager& t) { return t.GetFrameCount(); }
-float Time_get_realtimeSinceStartup(const TimeManager& t) { return (float)t.GetRealtimeSinceStartup(); }
+float Time_get_time(const TimeManager& t)
+{
+    return (float)t.GetCurTime();
+}
+float Time_get_deltaTime(const TimeManager& t)
+{
+    return t.GetDeltaTime();
+}
+float Time_get_unscaledTime(const TimeManager& t)
+{
+    return (float)t.GetRealtimeAtLastUpdate();
+}
+float Time_get_unscaledDeltaTime(const TimeManager& t)
+{
+    return (float)t.GetUnscaledDeltaTime();
+}
+float Time_get_maximumDeltaTime(const TimeManager& t)
+{
+    return t.GetMaximumTimestep();
+}
+float Time_get_smoothDeltaTime(const TimeManager& t)
+{
+    return t.GetSmoothDeltaTime();
+}
+float Time_get_timeScale(const TimeManager& t)
+{
+    return t.GetTimeScale();
+}
+int32_t Time_get_frameCount(const TimeManager& t)
+{
+    return t.GetFrameCount();
+}
+float Time_get_realtimeSinceStartup(const TimeManager& t)
+{
+    return (float)t.GetRealtimeSinceStartup();
+}
 
 void Time_CUSTOM_set_timeScale(float value)
 {
@@ -40,7 +66,7 @@ void Time_CUSTOM_set_timeScale(float value)
 }
 } // namespace
 
-#define VELMO_TIME_GETTER_REGISTRATION_(Type, Member)                                                          \
+#define VELMO_TIME_GETTER_REGISTRATION_(Type, Member)                                                        \
     VELMO_INTERNAL_CALL_REGISTRATION(Time_##Member, (TimeGetter<Type, &Time_##Member>))
 VELMO_TIME_GETTER_REGISTRATION_(float, get_time)
 VELMO_TIME_GETTER_REGISTRATION_(float, get_deltaTime)

@@ -120,13 +120,15 @@ void AwakeQueue::AwakeBucketSortedByID(int bucket, int awakeMode)
     {
         // Scripts of a loaded level awake in execution order as they do on
         // activation; equal orders keep the identifier order.
-        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& c) {
-            int orderA = ScriptExecutionOrder(a.instanceID);
-            int orderC = ScriptExecutionOrder(c.instanceID);
-            if (orderA != orderC)
-                return orderA < orderC;
-            return a.instanceID < c.instanceID;
-        });
+        std::sort(entries.begin(), entries.end(),
+                  [](const Entry& a, const Entry& c)
+                  {
+                      int orderA = ScriptExecutionOrder(a.instanceID);
+                      int orderC = ScriptExecutionOrder(c.instanceID);
+                      if (orderA != orderC)
+                          return orderA < orderC;
+                      return a.instanceID < c.instanceID;
+                  });
     }
     else
         std::sort(entries.begin(), entries.end(),

@@ -17,9 +17,8 @@ void StartEngineClasses(void (*preRegisterMore)() = nullptr, bool resolveManager
 void StartScriptingEngineClasses();
 
 // A scripting manager produced and loaded with the two assemblies (file
-// names, e.g. "GameEngine.dll"). Test engine assemblies lack most of the
-// engine's common classes; the look-up errors that causes are kept out of
-// the console.
+// names, e.g. "VelmoEngine.dll"). The line naming the engine's common
+// classes that are not built yet is kept out of the console.
 ScriptRuntimeManager* LoadScriptingManager(const char* engineAssembly, const char* gameAssembly);
 
 // Deletes every object but the scripting manager, then the manager (which

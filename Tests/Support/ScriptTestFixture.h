@@ -58,8 +58,7 @@ protected:
         return AddScript(go, GameClass(className));
     }
     // The same, giving the script's managed instance.
-    template <class T>
-    T* AddScript(Velmo::GameObject& go)
+    template <class T> T* AddScript(Velmo::GameObject& go)
     {
         return static_cast<T*>(ManagedInstanceOf(AddScript(go, T::StaticClass())));
     }

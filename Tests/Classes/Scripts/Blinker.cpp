@@ -56,5 +56,7 @@ void Blinker::Note(const char* what)
 {
     const std::string entry = std::string(what) + "@" + std::to_string(VelmoEngine::Time::get_frameCount());
     System::String* text = nabrix::StringNewUtf8(entry.c_str());
-    log = log == nullptr ? text : System::String::Concat(System::String::Concat(log, nabrix::StringNewUtf8(" ")), text);
+    log = log == nullptr
+              ? text
+              : System::String::Concat(System::String::Concat(log, nabrix::StringNewUtf8(" ")), text);
 }

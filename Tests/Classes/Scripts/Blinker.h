@@ -11,10 +11,10 @@ struct Blinker : VelmoEngine::ScriptBehaviour
 {
     NABRIX_CLASS_BODY(Blinker);
 
-    float interval;      // seconds between switches
-    int32_t switches;    // how often the light changed
+    float interval;   // seconds between switches
+    int32_t switches; // how often the light changed
     bool lit;
-    float litSeconds;    // game time spent lit
+    float litSeconds; // game time spent lit
     int32_t updates;
     System::String* log; // what happened, for whoever reads it
 
@@ -24,4 +24,4 @@ struct Blinker : VelmoEngine::ScriptBehaviour
     nabrix::Enumerator Blink();
     void Note(const char* what);
 };
-}
+} // namespace Example

@@ -97,7 +97,8 @@ void LoadSceneWithScript()
     Velmo::GameObject* go = CreateGameObject(g_SceneScript.name, "Transform", nullptr);
     std::string error;
     AddComponent(*go, kClassIDScriptBehaviour,
-                 ScriptingClassFromName(g_SceneScript.assembly, g_SceneScript.nameSpace, g_SceneScript.name), &error);
+                 ScriptingClassFromName(g_SceneScript.assembly, g_SceneScript.nameSpace, g_SceneScript.name),
+                 &error);
     g_SceneObject = go;
     LoopScripts::Record(error.empty() ? "Loaded" : error.c_str());
 }

@@ -24,6 +24,7 @@
 #include "Runtime/Scripting/InternalCallList.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tests/Support/LogCapture.h"
@@ -94,8 +95,7 @@ struct EditModeChild : EditModeScript
     NABRIX_CLASS_BODY(EditModeChild);
 };
 
-template <class T>
-void Require(System::Object* attribute)
+template <class T> void Require(System::Object* attribute)
 {
     static_cast<VelmoEngine::RequireComponent*>(attribute)->m_Type0 = TypeOf(T::StaticClass());
 }
@@ -155,7 +155,10 @@ class EngineClassesTest : public ScriptTestFixture
 protected:
     EngineClassesTest() : ScriptTestFixture(GAME_ ".dll") {}
 
-    EngineObject* WrapperOf(::Object* object) { return static_cast<EngineObject*>(GetOrCreateScriptingWrapper(object)); }
+    EngineObject* WrapperOf(::Object* object)
+    {
+        return static_cast<EngineObject*>(GetOrCreateScriptingWrapper(object));
+    }
 };
 
 std::vector<std::string> Names(nabrix::ArrayOf<System::Type*>* types)
@@ -171,9 +174,10 @@ std::vector<std::string> Names(nabrix::ArrayOf<System::Type*>* types)
 
 TEST_F(EngineClassesTest, TheEngineAssemblyFillsTheCommonTypesAndNamesWhatIsMissingInOneLine)
 {
-    CoreManagedTypes types;
+    // Load the manager again, as start-up does, with the console watched.
     LogCapture log;
-    types.Fill();
+    m_Manager->AwakeAfterLoad(0);
+    const CoreManagedTypes& types = m_Manager->GetCommonTypes();
     // What the engine's managed classes provide is found.
     EXPECT_EQ(types.engineObject, VelmoEngine::Object::StaticClass());
     EXPECT_EQ(types.component, VelmoEngine::Component::StaticClass());
@@ -200,8 +204,9 @@ TEST_F(EngineClassesTest, TheEngineAssemblyFillsTheCommonTypesAndNamesWhatIsMiss
     }
     EXPECT_LE(lines, 1) << log.Text();
     EXPECT_TRUE(log.Contains("VelmoEngine.Vector3")) << log.Text();
-    for (const char* provided : {"VelmoEngine.ScriptBehaviour,", "VelmoEngine.Object,", "VelmoEngine.Coroutine,",
-                                 "AttributeHelperEngine", "SetupCoroutine", "SerializeField"})
+    for (const char* provided :
+         {"VelmoEngine.ScriptBehaviour,", "VelmoEngine.Object,", "VelmoEngine.Coroutine,",
+          "AttributeHelperEngine", "SetupCoroutine", "SerializeField"})
         EXPECT_FALSE(log.Contains(provided)) << provided;
 }
 
@@ -281,11 +286,24 @@ TEST_F(EngineClassesTest, BadArgumentsRaiseWhatCSharpWould)
         const char* exception;
     };
     const Case cases[] = {
-        {"name of null", [] { static_cast<EngineObject*>(nullptr)->get_name(); }, "NullReferenceException"},
+        {"name of a wrapper never bound",
+         [] { static_cast<EngineObject*>(nabrix::ObjectNew(EngineObject::StaticClass()))->get_name(); },
+         "NullReferenceException"},
+        {"hideFlags of a wrapper never bound",
+         [] {
+             static_cast<EngineObject*>(nabrix::ObjectNew(EngineObject::StaticClass()))
+                 ->set_hideFlags(VelmoEngine::HideFlags::DontSave);
+         },
+         "NullReferenceException"},
         {"CheckNullArgument",
-         [] { EngineObject::CheckNullArgument(nullptr, nabrix::StringNewUtf8("The thing you want to instantiate is null.")); },
+         []
+         {
+             EngineObject::CheckNullArgument(
+                 nullptr, nabrix::StringNewUtf8("The thing you want to instantiate is null."));
+         },
          "ArgumentException"},
-        {"FindObjectOfType of a rejected type", [] { EngineObject::FindObjectOfType(nullptr); }, "NullReferenceException"},
+        {"FindObjectOfType of a rejected type", [] { EngineObject::FindObjectOfType(nullptr); },
+         "NullReferenceException"},
     };
     for (const Case& c : cases)
     {
@@ -309,7 +327,8 @@ TEST_F(EngineClassesTest, FindObjectOfTypeGivesTheFirstOrNull)
     GameObject* go = MakeGameObject("A");
     Plain* plain = AddScript<Plain>(*go);
     EXPECT_EQ(EngineObject::FindObjectOfType(TypeOf(Plain::StaticClass())), plain);
-    nabrix::ArrayOf<EngineObject*>* all = EngineObject::FindObjectsOfType(TypeOf(VelmoEngine::ScriptBehaviour::StaticClass()));
+    nabrix::ArrayOf<EngineObject*>* all =
+        EngineObject::FindObjectsOfType(TypeOf(VelmoEngine::ScriptBehaviour::StaticClass()));
     ASSERT_NE(all, nullptr);
     EXPECT_EQ(all->Length(), 1);
 }

@@ -80,7 +80,7 @@ nabrix::Enumerator Example::Lamp::Blink(int32_t times)
     for (int32_t i = 0; i < times; ++i)
     {
         Toggle();
-        co_yield nullptr;    // yield return null;
+        co_yield nullptr; // yield return null;
         Toggle();
         co_yield brightness; // boxed float
     }

@@ -234,7 +234,7 @@ TEST_F(CoroutineTest, StartRunsToTheFirstYieldAndAFinishedCoroutineGivesNull)
 
     // By name, with an argument.
     Coroutine* named = driver->StartCoroutine(nabrix::StringNewUtf8("Inner"),
-                                                    (System::Object*)nabrix::StringNewUtf8("byname"));
+                                              (System::Object*)nabrix::StringNewUtf8("byname"));
     EXPECT_NE(named, nullptr);
     EXPECT_EQ(TakeTrace(), (Strings{"byname:0"}));
     LogCapture log;

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Nabrix/Corlib/Corlib.h"
-#include "Platform/Nabrix/Coroutine.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/YieldInstructions.h"
+#include "Platform/Nabrix/Corlib/Corlib.h"
+#include "Platform/Nabrix/Coroutine.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Tests/Support/ScriptTestFixture.h"
 

@@ -216,11 +216,13 @@ NABRIX_DEFINE_CLASS(NeedsHelper, BehaviourTests::ScriptBehaviour, GAME_, "", "Ne
 {
     // [RequireComponent(typeof(Helper))] with a null and an unlisted class in
     // the other two slots.
-    b.Attribute<VelmoEngine::RequireComponent>([](System::Object* attribute) {
-        auto* require = static_cast<VelmoEngine::RequireComponent*>(attribute);
-        require->m_Type0 = static_cast<System::Type*>(nabrix::GetSystemType(Helper::StaticClass()));
-        require->m_Type2 = static_cast<System::Type*>(nabrix::GetSystemType(Unlisted::StaticClass()));
-    });
+    b.Attribute<VelmoEngine::RequireComponent>(
+        [](System::Object* attribute)
+        {
+            auto* require = static_cast<VelmoEngine::RequireComponent*>(attribute);
+            require->m_Type0 = static_cast<System::Type*>(nabrix::GetSystemType(Helper::StaticClass()));
+            require->m_Type2 = static_cast<System::Type*>(nabrix::GetSystemType(Unlisted::StaticClass()));
+        });
     b.Method<&NeedsHelper::Awake>("Awake");
 }
 NABRIX_DEFINE_CLASS(Unlisted, BehaviourTests::ScriptBehaviour, GAME_, "", "Unlisted") {}
@@ -728,13 +730,25 @@ TEST_F(ScriptMessageTest, SendMessageByNameWithArgumentsAndWrongSignatures)
         {"Named", (System::Object*)nabrix::StringNewUtf8("x"), true, {"Named(x):R"}, nullptr},
         // No rule passes a string to an int: the managed reflection call
         // (SetupCoroutine.InvokeMember) is tried, and finds no method taking it.
-        {"Count", (System::Object*)nabrix::StringNewUtf8("x"), true, {},
-         "MissingMethodException: Method 'Receiver.Count' not found.\n  at VelmoEngine.SetupCoroutine.InvokeMember"},
-        {"Count", nullptr, true, {},
-         "Failed to call function Count of class Receiver\nCalling function Count with no parameters but the function "
+        {"Count",
+         (System::Object*)nabrix::StringNewUtf8("x"),
+         true,
+         {},
+         "MissingMethodException: Method 'Receiver.Count' not found.\n  at "
+         "VelmoEngine.SetupCoroutine.InvokeMember"},
+        {"Count",
+         nullptr,
+         true,
+         {},
+         "Failed to call function Count of class Receiver\nCalling function Count with no parameters but the "
+         "function "
          "requires 1."},
-        {"Pair", Boxed(1), true, {},
-         "Failed to call function Pair of class Receiver\nCalling function Pair with 1 parameter but the function "
+        {"Pair",
+         Boxed(1),
+         true,
+         {},
+         "Failed to call function Pair of class Receiver\nCalling function Pair with 1 parameter but the "
+         "function "
          "requires 2."},
         {"Boom", nullptr, true, {}, "InvalidOperationException: boom"},
         {"NoSuchMethod", nullptr, false, {}, nullptr},

@@ -8,10 +8,10 @@
 
 #include <vector>
 
-#include "Platform/Nabrix/Corlib/Corlib.h"
-#include "Platform/Nabrix/Coroutine.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/TextAsset.h"
+#include "Platform/Nabrix/Corlib/Corlib.h"
+#include "Platform/Nabrix/Coroutine.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/TextAsset.h"

@@ -346,9 +346,9 @@ TEST_F(ThreadedLoadingTest, ScriptsOfALoadedBatchAwakeInExecutionOrderThenByIden
     Write(writer, "scripts.assets");
     std::vector<int32_t> locals;
     std::vector<InstanceID> ids;
-    LoadingThread loader([&] {
-        Manager().ReadFileObjectsForLoadingThread("scripts.assets", locals, ids, -1, false, nullptr);
-    });
+    LoadingThread loader(
+        [&]
+        { Manager().ReadFileObjectsForLoadingThread("scripts.assets", locals, ids, -1, false, nullptr); });
     loader.Join();
     ASSERT_EQ(ids.size(), 3u);
     std::vector<InstanceID> sorted = ids;
