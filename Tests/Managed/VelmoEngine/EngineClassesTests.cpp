@@ -203,7 +203,12 @@ TEST_F(EngineClassesTest, TheEngineAssemblyFillsTheCommonTypesAndNamesWhatIsMiss
         lines++;
     }
     EXPECT_LE(lines, 1) << log.Text();
-    EXPECT_TRUE(log.Contains("VelmoEngine.Vector3")) << log.Text();
+    // A required class not built yet is named there (the camera, as long as
+    // its managed class is missing).
+    if (types.camera == nullptr)
+    {
+        EXPECT_TRUE(log.Contains("VelmoEngine.Camera")) << log.Text();
+    }
     for (const char* provided :
          {"VelmoEngine.ScriptBehaviour,", "VelmoEngine.Object,", "VelmoEngine.Coroutine,",
           "AttributeHelperEngine", "SetupCoroutine", "SerializeField"})
