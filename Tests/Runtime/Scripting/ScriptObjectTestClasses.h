@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "Managed/VelmoEngine/LayerMask.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/TextAsset.h"
 #include "Platform/Nabrix/Corlib/Corlib.h"
@@ -49,12 +50,7 @@ struct NetworkMessageInfo : System::Object
 {
     NABRIX_CLASS_BODY(NetworkMessageInfo);
 };
-struct TrackedReference : System::Object
-{
-    NABRIX_CLASS_BODY(TrackedReference);
-    void* m_Ptr;
-};
-struct AnimationState : TrackedReference
+struct AnimationState : VelmoEngine::TrackedReference
 {
     NABRIX_CLASS_BODY(AnimationState);
 };
