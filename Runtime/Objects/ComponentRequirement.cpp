@@ -15,12 +15,6 @@ using Velmo::GameObject;
 
 namespace
 {
-enum
-{
-    kClassIDTransform = 4,
-    kClassIDRectTransform = 224,
-};
-
 struct RequirementTables
 {
     bool built = false;

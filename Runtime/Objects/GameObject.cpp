@@ -20,8 +20,6 @@ ActiveGameObjectLists* g_ActiveLists = nullptr;
 
 enum
 {
-    kClassIDTransform = 4,
-    kClassIDRectTransform = 224,
     kActiveCacheUnknown = 255,
 };
 
@@ -171,12 +169,16 @@ int GameObject::GetComponentIndex(const Component* component)
     return -1;
 }
 
+// The entry's class number comes from a file until CheckConsistency has
+// compared it with the component: the resolved object's own class decides.
 Transform* GameObject::GetTransform()
 {
     for (size_t i = 0; i < m_Component.size(); i++)
     {
-        if (IsTransformClass(m_Component[i].classID))
-            return static_cast<Transform*>(ResolveEntry(i));
+        if (!IsTransformClass(m_Component[i].classID))
+            continue;
+        if (Transform* transform = ObjectCast<Transform>(ResolveEntry(i)))
+            return transform;
     }
     return nullptr;
 }
@@ -185,8 +187,11 @@ Component* GameObject::QueryComponentByClassID(int32_t classID)
 {
     for (size_t i = 0; i < m_Component.size(); i++)
     {
-        if (Object::IsDerivedFromClassID(m_Component[i].classID, classID))
-            return ResolveEntry(i);
+        if (!Object::IsDerivedFromClassID(m_Component[i].classID, classID))
+            continue;
+        Component* component = ResolveEntry(i);
+        if (component != nullptr && component->IsDerivedFrom(classID))
+            return component;
     }
     return nullptr;
 }
@@ -195,8 +200,11 @@ Component* GameObject::QueryComponentByExactClassID(int32_t classID)
 {
     for (size_t i = 0; i < m_Component.size(); i++)
     {
-        if (m_Component[i].classID == classID)
-            return ResolveEntry(i);
+        if (m_Component[i].classID != classID)
+            continue;
+        Component* component = ResolveEntry(i);
+        if (component != nullptr && component->GetClassID() == classID)
+            return component;
     }
     return nullptr;
 }
@@ -221,8 +229,11 @@ Component* GameObject::FindConflictingComponent(int32_t classID)
     {
         for (int32_t conflict : conflicts)
         {
-            if (Object::IsDerivedFromClassID(m_Component[i].classID, conflict))
-                return ResolveEntry(i);
+            if (!Object::IsDerivedFromClassID(m_Component[i].classID, conflict))
+                continue;
+            Component* component = ResolveEntry(i);
+            if (component != nullptr && component->IsDerivedFrom(conflict))
+                return component;
         }
     }
     return nullptr;
@@ -281,7 +292,8 @@ void GameObject::SendMessage(const ScriptMessageId& message, MessageData& data)
         if (!registry->HasEntry(classID, messageID))
             continue;
         Component* component = ResolveEntry(i);
-        if (component != nullptr)
+        // A handler of one class never runs on an object of another.
+        if (component != nullptr && component->GetClassID() == classID)
             MessageRegistry::Dispatch(registry->GetHandlerTable(classID), component, messageID, data);
     }
 }
@@ -298,7 +310,8 @@ bool GameObject::WillHandleMessage(const ScriptMessageId& message)
         if (!registry->HasEntry(classID, messageID))
             continue;
         Component* component = ResolveEntry(i);
-        if (component != nullptr && MessageRegistry::WillHandle(registry->GetHandlerTable(classID), component, message))
+        if (component != nullptr && component->GetClassID() == classID &&
+            MessageRegistry::WillHandle(registry->GetHandlerTable(classID), component, message))
             return true;
     }
     return false;
@@ -517,17 +530,17 @@ void GameObject::CheckConsistency()
             continue;
         }
         GameObject* owner = component->GetGameObjectPtr();
-        if (owner == this)
+        if (owner == this || owner == nullptr)
         {
-            i++;
-            continue;
-        }
-        if (owner == nullptr)
-        {
-            component->SetGameObjectInternal(this);
-            ErrorStringObject(
-                ("Component (" + component->GetClassName() + ") has a broken GameObject reference. Fixing!").c_str(),
-                id);
+            if (owner == nullptr)
+            {
+                component->SetGameObjectInternal(this);
+                ErrorStringObject(
+                    ("Component (" + component->GetClassName() + ") has a broken GameObject reference. Fixing!")
+                        .c_str(),
+                    id);
+            }
+            RepairEntryClass(i, *component);
             i++;
             continue;
         }
@@ -539,6 +552,20 @@ void GameObject::CheckConsistency()
     EnsureSingleTransform(false, false);
 }
 
+void GameObject::RepairEntryClass(size_t index, Component& component)
+{
+    // The class queries and message dispatch trust the number beside each
+    // entry: it must be the component's own class.
+    const int32_t listed = m_Component[index].classID;
+    if (listed == component.GetClassID())
+        return;
+    ErrorStringObject(("Component (" + component.GetClassName() + ") is listed as " +
+                       Object::ClassIDToString(listed) + " on its game object. Fixing!")
+                          .c_str(),
+                      GetInstanceID());
+    m_Component[index].classID = component.GetClassID();
+}
+
 void GameObject::EnsureSingleTransform(bool preferPlainTransform, bool force)
 {
     Transform* kept = nullptr;
@@ -546,18 +573,18 @@ void GameObject::EnsureSingleTransform(bool preferPlainTransform, bool force)
     bool mixedPairHandled = false;
     for (size_t i = 0; i < m_Component.size();)
     {
-        const int32_t classID = m_Component[i].classID;
-        if (!IsTransformClass(classID))
+        if (!IsTransformClass(m_Component[i].classID))
         {
             i++;
             continue;
         }
-        Transform* found = static_cast<Transform*>(ResolveEntry(i));
+        Transform* found = ObjectCast<Transform>(ResolveEntry(i));
         if (found == nullptr)
         {
             i++;
             continue;
         }
+        const int32_t classID = found->GetClassID();
         if (kept == nullptr)
         {
             kept = found;
@@ -569,7 +596,7 @@ void GameObject::EnsureSingleTransform(bool preferPlainTransform, bool force)
         if (!force && IsPersistent())
             return;
 
-        const int32_t keptClassID = m_Component[keptIndex].classID;
+        const int32_t keptClassID = kept->GetClassID();
         if (classID == keptClassID || mixedPairHandled)
         {
             MoveTransformState(found, kept, false);
@@ -599,10 +626,12 @@ void GameObject::EnsureSingleTransform(bool preferPlainTransform, bool force)
         AddComponentUnchecked(*this, kClassIDTransform, nullptr, nullptr);
         for (size_t i = 0; i < m_Component.size(); i++)
         {
-            if (IsTransformClass(m_Component[i].classID))
+            if (!IsTransformClass(m_Component[i].classID))
+                continue;
+            if (Transform* added = ObjectCast<Transform>(ResolveEntry(i)))
             {
                 keptIndex = i;
-                kept = static_cast<Transform*>(ResolveEntry(i));
+                kept = added;
                 break;
             }
         }

@@ -130,6 +130,7 @@ private:
     void UpdateActivationRecursive(int operation, ::AwakeQueue& queue);
     Component* ResolveEntry(size_t index);
     void EraseEntry(size_t index);
+    void RepairEntryClass(size_t index, Component& component);
 
     ComponentList m_Component;
     uint32_t m_Layer;

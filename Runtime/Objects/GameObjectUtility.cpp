@@ -18,13 +18,6 @@ using Velmo::GameObject;
 
 namespace
 {
-enum
-{
-    kClassIDGameObject = 1,
-    kClassIDRectTransform = 224,
-    kClassIDAssetBundle = 142,
-};
-
 const char kDestroyMultipleTimes[] =
     "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
 const char kCannotDestroyGameObjectWhileActivating[] =
@@ -243,7 +236,12 @@ void CollectComponentsInChildren(GameObject& go, bool includeInactive, int32_t c
             bool matches = exactClass ? componentClass == classID : Object::IsDerivedFromClassID(componentClass, classID);
             if (!matches)
                 continue;
-            if (Component* component = go.GetComponentAtIndex(i))
+            Component* component = go.GetComponentAtIndex(i);
+            if (component == nullptr)
+                continue;
+            // The listed number is checked against the object it names.
+            const int32_t real = component->GetClassID();
+            if (exactClass ? real == classID : component->IsDerivedFrom(classID))
                 out.push_back(component);
         }
     }

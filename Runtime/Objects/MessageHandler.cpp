@@ -9,11 +9,6 @@
 
 namespace
 {
-enum
-{
-    kClassIDComponent = 2,
-};
-
 MessageRegistry* g_MessageRegistry = nullptr;
 // Handlers installed by the classes, indexed by class identifier; emptied
 // by BuildMessageTable.

@@ -29,13 +29,25 @@ enum HideFlags
     kHideAndDontSave = 13,
 };
 
-// Class identifiers the object model itself refers to.
+// Class identifiers the engine refers to by number (persistent: they are
+// stored in files). Kept here, once, so no subsystem repeats them.
 enum
 {
     kClassIDNone = -1,
     kClassIDObject = 0,
+    kClassIDGameObject = 1,
+    kClassIDComponent = 2,
+    kClassIDTransform = 4,
+    kClassIDGameManager = 9,
     kClassIDEditorExtension = 18,
+    kClassIDRigidbody2D = 50,
+    kClassIDRigidbody = 54,
+    kClassIDAnimator = 95,
     kClassIDScriptBehaviour = 114,
+    kClassIDAssetBundle = 142,
+    kClassIDTerrainData = 156,
+    kClassIDCanvas = 223,
+    kClassIDRectTransform = 224,
     // One more than the highest class identifier of the engine; the size of
     // each dimension of the derivation matrix.
     kClassCount = 236,

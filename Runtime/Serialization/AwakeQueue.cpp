@@ -8,18 +8,6 @@ namespace
 {
 AwakeQueue::ScriptExecutionOrderQuery g_ScriptExecutionOrder = nullptr;
 
-enum
-{
-    kClassIDGameObject = 1,
-    kClassIDComponent = 2,
-    kClassIDGameManager = 9,
-    kClassIDRigidbody2D = 50,
-    kClassIDRigidbody = 54,
-    kClassIDAnimator = 95,
-    kClassIDTerrainData = 156,
-    kClassIDCanvas = 223,
-};
-
 int ScriptExecutionOrder(InstanceID instanceID)
 {
     return g_ScriptExecutionOrder != nullptr ? g_ScriptExecutionOrder(instanceID) : 0;

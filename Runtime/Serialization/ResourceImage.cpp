@@ -45,7 +45,14 @@ ResourceImage::~ResourceImage()
 
 const uint8_t* ResourceImage::GetRange(uint64_t offset, uint64_t size) const
 {
-    if (m_Data == nullptr || offset > m_Size || size > (uint64_t)m_Size - offset)
+    if (offset > m_Size || size > (uint64_t)m_Size - offset)
+        return nullptr;
+    // An empty range is valid anywhere inside the image, also in an empty
+    // image (a writer that put only empty arrays there leaves 0 bytes).
+    static const uint8_t kEmptyRange = 0;
+    if (size == 0)
+        return m_Data != nullptr ? m_Data + offset : &kEmptyRange;
+    if (m_Data == nullptr)
         return nullptr;
     return m_Data + offset;
 }

@@ -393,9 +393,13 @@ void SerializedFile::ReadObject(int32_t localIdentifier, InstanceID instanceID, 
         }
     }
 
+    // Only the object's own flags: an override (a game object passing them to
+    // its components) would resolve references in the middle of a read, and on
+    // the loading thread load them the main thread's way. Every object of the
+    // file gets the flags from its own read.
     if (m_Options & kSerializedFileOptionBuiltinResources)
-        object->SetHideFlags(object->GetHideFlags() | kHideInHierarchy | kHideInInspector | kDontSave |
-                             kNotEditable);
+        object->Object::SetHideFlags(object->GetHideFlags() | kHideInHierarchy | kHideInInspector | kDontSave |
+                                     kNotEditable);
 }
 
 bool SerializedFile::IsAvailable(int32_t localIdentifier) const

@@ -1,12 +1,30 @@
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 
+#include <cstdint>
+
 #include "Runtime/Serialization/FileRelativePPtr.h"
 #include "Runtime/Serialization/ResourceImage.h"
 
 void StreamWriteTransfer::TransferBlobData(int32_t length, void* memory)
 {
-    if (length > 0 && memory != nullptr)
-        m_Cache.Write(memory, (size_t)length);
+    if (length > 0)
+    {
+        if (memory != nullptr)
+            m_Cache.Write(memory, (size_t)length);
+        else
+        {
+            // The count is already in the stream: a blob without memory is
+            // written as zeros, so the count and the bytes always agree (a
+            // reader without memory skips them the same way).
+            static const uint8_t kZeros[256] = {};
+            for (size_t left = (size_t)length; left > 0;)
+            {
+                const size_t chunk = left < sizeof(kZeros) ? left : sizeof(kZeros);
+                m_Cache.Write(kZeros, chunk);
+                left -= chunk;
+            }
+        }
+    }
     m_Cache.Align();
 }
 

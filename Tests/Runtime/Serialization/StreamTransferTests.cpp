@@ -201,6 +201,39 @@ TEST_F(StreamTransferTest, EmptyBlobIsItsCountAndThePaddingOfItsAlignmentPoint)
     }
 }
 
+TEST_F(StreamTransferTest, ABlobWithoutMemoryIsWrittenAsZerosSoItsCountAndBytesAgree)
+{
+    // 300 bytes: more than one block of zeros, and a length that needs padding.
+    const int32_t length = 301;
+    BlockMemoryCacheWriter writer(kTestObjectLabel);
+    StreamWriteTransfer transfer;
+    transfer.SetupWrite(writer);
+    int32_t size = length;
+    transfer.TransferBlobSize(&size, "m_Blob");
+    transfer.TransferBlobData(length, nullptr);
+    int32_t marker = 0x5A5A1234;
+    transfer.Transfer(marker, "marker");
+    transfer.CompleteWriting();
+    Bytes bytes = WrittenBytes(writer);
+    ASSERT_EQ(bytes.size(), 4u + 304u + 4u);
+    for (size_t i = 4; i < 4 + 304; i++)
+        ASSERT_EQ(bytes[i], 0) << i;
+
+    MemoryBlocks blocks(bytes, 256);
+    StreamReadTransfer reader;
+    reader.SetupRead(*blocks.reader, 0, bytes.size());
+    int32_t back = -1;
+    reader.TransferBlobSize(&back, "m_Blob");
+    std::vector<uint8_t> data((size_t)back, 0xFF);
+    reader.TransferBlobData(back, data.data());
+    int32_t markerBack = 0;
+    reader.Transfer(markerBack, "marker");
+    EXPECT_EQ(back, length);
+    EXPECT_EQ(data, std::vector<uint8_t>((size_t)length, 0));
+    EXPECT_EQ(markerBack, marker);
+    EXPECT_EQ(reader.EndRead(), bytes.size());
+}
+
 TEST_F(StreamTransferTest, EveryFieldKindRoundTripsThroughMemoryBlocks)
 {
     TransferTestObject* source = Object::Produce<TransferTestObject>(kTestObjectLabel);

@@ -372,6 +372,28 @@ TEST_F(SerializedFileTest, ImageReferencesOutsideTheImageLeaveTheArrayEmpty)
     EXPECT_FALSE(log.Contains("Mismatched serialization"));
 }
 
+TEST_F(SerializedFileTest, EmptyArraysInEmptyImagesReadWithoutComplaint)
+{
+    // Both image arrays empty: the writer leaves 0-byte images beside the file.
+    ImageTestObject* source = Make<ImageTestObject>();
+    source->m_InlineBytes = {4, 5, 6};
+    source->m_Tail = 31;
+    SerializedFileWriter writer;
+    writer.AddObject(source, 1);
+    Write(writer, "empty.assets");
+    for (const char* extension : {"resG", "res"})
+        EXPECT_EQ(std::filesystem::file_size(AbsolutePath(std::string("empty.assets.") + extension)), 0u) << extension;
+
+    LogCapture log;
+    auto* loaded = static_cast<ImageTestObject*>(Load("empty.assets", 1));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->m_GPUFloats.empty());
+    EXPECT_TRUE(loaded->m_Bytes.empty());
+    EXPECT_EQ(loaded->m_InlineBytes, source->m_InlineBytes);
+    EXPECT_EQ(loaded->m_Tail, 31);
+    EXPECT_TRUE(log.Text().empty()) << log.Text();
+}
+
 TEST_F(SerializedFileTest, AFileWithOnlyAStreamedImageHasImageTwoOnly)
 {
     SerializedFileWriter writer;
