@@ -12,6 +12,8 @@
 #include "Runtime/Serialization/AwakeQueue.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 
+#include <vector>
+
 namespace Velmo
 {
 namespace
@@ -345,17 +347,37 @@ bool GameObject::IsActiveInHierarchy()
 {
     if (m_ActiveCache != kActiveCacheUnknown)
         return m_ActiveCache != 0;
-    // A game object of a serialized file is never active in the hierarchy.
-    m_ActiveCache = (m_IsActive && !IsPersistent()) ? 1 : 0;
-    if (Transform* transform = GetTransform())
+    // Up the fathers until an answer is known, then the answer is cached all
+    // the way down: a loop, as hierarchies from files may be very deep. Each
+    // game object on the way holds 1 meanwhile, as a nested question would
+    // have seen it.
+    std::vector<GameObject*> waiting;
+    GameObject* go = this;
+    bool answer = false;
+    for (;;)
     {
-        Transform* father = transform->GetParent();
-        if (father != nullptr && m_ActiveCache == 1)
+        // A game object of a serialized file is never active in the hierarchy.
+        go->m_ActiveCache = (go->m_IsActive && !go->IsPersistent()) ? 1 : 0;
+        if (go->m_ActiveCache == 0)
+            break;
+        Transform* transform = go->GetTransform();
+        Transform* father = transform != nullptr ? transform->GetParent() : nullptr;
+        GameObject* fatherGO = father != nullptr ? father->GetGameObjectPtr() : nullptr;
+        if (fatherGO == nullptr)
         {
-            if (GameObject* fatherGO = father->GetGameObjectPtr())
-                m_ActiveCache = fatherGO->IsActiveInHierarchy() ? 1 : 0;
+            answer = true;
+            break;
         }
+        waiting.push_back(go);
+        if (fatherGO->m_ActiveCache != kActiveCacheUnknown)
+        {
+            answer = fatherGO->m_ActiveCache != 0;
+            break;
+        }
+        go = fatherGO;
     }
+    for (GameObject* below : waiting)
+        below->m_ActiveCache = answer ? 1 : 0;
     return m_ActiveCache != 0;
 }
 
@@ -726,6 +748,10 @@ VELMO_IMPLEMENT_OBJECT_SERIALIZE(GameObject)
 void MoveTransformState(Transform* from, Transform* to, bool withValues)
 {
     to->m_SendChangeMessage = from->m_SendChangeMessage;
+    // Links are moved by hand below; damaged files may have linked the two
+    // transforms into each other's chains, so no move may make a transform
+    // its own ancestor.
+    Transform::ForgetCheckedFatherChains();
 
     if (Transform* father = from->GetParent())
     {
@@ -733,10 +759,11 @@ void MoveTransformState(Transform* from, Transform* to, bool withValues)
         int index = father->FindChild(from);
         if (index >= 0)
         {
-            if (to->GetParent() == nullptr)
+            if (to->GetParent() == nullptr && !father->IsChildOfLoopSafe(to))
             {
                 father->m_Children[(size_t)index].SetObject(to);
                 to->m_Father.SetObject(father);
+                to->InvalidateCacheRecursive();
             }
             else
                 father->EraseChildAt(index);
@@ -746,13 +773,14 @@ void MoveTransformState(Transform* from, Transform* to, bool withValues)
     for (int i = 0; i < from->GetChildrenCount(); i++)
     {
         Transform* child = from->GetChild(i);
-        if (child == nullptr || to->FindChild(child) >= 0)
+        if (child == nullptr || to->FindChild(child) >= 0 || to->IsChildOfLoopSafe(child))
             continue;
         LazyObjectPtr* slot = to->m_Children.PushBack();
         if (slot == nullptr)
             continue;
         slot->SetObject(child);
         child->m_Father.SetObject(to);
+        child->InvalidateCacheRecursive();
     }
     from->m_Children.ClearDealloc();
 

@@ -11,6 +11,7 @@
 #include "Runtime/Serialization/TransferFunctions.h"
 
 #include <cstring>
+#include <vector>
 
 using Velmo::GameObject;
 
@@ -35,6 +36,12 @@ void SendToGameObject(Transform* transform, const ScriptMessageId& message)
     }
 }
 
+// Bumped whenever a father link may have changed in a way that can close a
+// loop (a transform read again from its file): every earlier "reaches a
+// root" finding is then stale. Main thread only.
+uint32_t g_HierarchyStamp = 1;
+uint32_t g_LoopSearchMark = 0;
+
 bool IsFloatFinite(float value)
 {
     uint32_t bits;
@@ -47,12 +54,29 @@ Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
     : Velmo::Component(label, mode), m_LocalRotation(0.0f, 0.0f, 0.0f, 1.0f), m_LocalPosition(0.0f, 0.0f, 0.0f),
       m_LocalScale(0.0f, 0.0f, 0.0f), m_CachedScaleClass(0), m_CacheValid(0),
       m_PendingChangeMask(kPositionRotationScaleChanged), m_OwnScaleClass(0), m_SendChangeMessage(0),
-      m_Children(kMemDynamicArrayId)
+      m_Children(kMemDynamicArrayId), m_RootReachedStamp(0), m_LoopSearchMark(0)
 {
     m_CachedMatrix.SetIdentity();
 }
 
-Transform::~Transform() = default;
+int Transform::s_DeepFilledCaches = 0;
+
+Transform::~Transform()
+{
+    ClearCacheValid();
+}
+
+void Transform::ClearCacheValid()
+{
+    if (m_CacheValid == 2)
+        s_DeepFilledCaches--;
+    m_CacheValid = 0;
+}
+
+bool Transform::IsOwnChild(const Transform* child)
+{
+    return child != nullptr && const_cast<Transform*>(child)->GetParent() == this;
+}
 
 // ---------------------------------------------------------------- links
 
@@ -326,11 +350,47 @@ Transform* FindActiveGameObjectByPath(const char* path)
 
 // ---------------------------------------------------------- notification
 
+namespace
+{
+// One level of a walk down the hierarchy: the transform, the next child
+// index to visit and the mask its children get.
+struct HierarchyWalkFrame
+{
+    Transform* transform;
+    int nextChild;
+    int mask;
+};
+} // namespace
+
 void Transform::SendTransformChanged(int mask)
+{
+    // A loop, not recursion: hierarchies from files may be thousands of
+    // levels deep. Each level re-reads its child count after every child, as
+    // receivers may change the hierarchy.
+    std::vector<HierarchyWalkFrame> stack;
+    stack.push_back({this, 0, SendTransformChangedHere(mask) | kPositionChanged});
+    while (!stack.empty())
+    {
+        HierarchyWalkFrame& frame = stack.back();
+        Transform* transform = frame.transform;
+        if (frame.nextChild >= transform->GetChildrenCount())
+        {
+            stack.pop_back();
+            continue;
+        }
+        Transform* child = transform->GetChild(frame.nextChild++);
+        if (!transform->IsOwnChild(child))
+            continue;
+        const int childMask = frame.mask;
+        stack.push_back({child, 0, child->SendTransformChangedHere(childMask) | kPositionChanged});
+    }
+}
+
+int Transform::SendTransformChangedHere(int mask)
 {
     const int m = mask | m_PendingChangeMask;
     m_PendingChangeMask = 0;
-    m_CacheValid = 0;
+    ClearCacheValid();
 
     if (m_SendChangeMessage || (m & kParentChanged))
     {
@@ -350,12 +410,7 @@ void Transform::SendTransformChanged(int mask)
             }
         }
     }
-
-    for (int i = 0; i < GetChildrenCount(); i++)
-    {
-        if (Transform* child = GetChild(i))
-            child->SendTransformChanged(m | kPositionChanged);
-    }
+    return m;
 }
 
 void Transform::SendPendingTransformChanged()
@@ -374,11 +429,28 @@ void Transform::SendPendingTransformChanged()
 
 void Transform::InvalidateCacheRecursive()
 {
-    m_CacheValid = 0;
-    for (int i = 0; i < GetChildrenCount(); i++)
+    // A loop over an explicit stack (deep hierarchies). A child whose cache
+    // is already invalid has an invalid subtree too, unless some cache was
+    // filled past the ancestor limit: then every level is visited.
+    ClearCacheValid();
+    std::vector<HierarchyWalkFrame> stack;
+    stack.push_back({this, 0, 0});
+    while (!stack.empty())
     {
-        if (Transform* child = GetChild(i))
-            child->InvalidateCacheRecursive();
+        HierarchyWalkFrame& frame = stack.back();
+        Transform* transform = frame.transform;
+        if (frame.nextChild >= transform->GetChildrenCount())
+        {
+            stack.pop_back();
+            continue;
+        }
+        Transform* child = transform->GetChild(frame.nextChild++);
+        if (!transform->IsOwnChild(child))
+            continue;
+        if (child->m_CacheValid == 0 && s_DeepFilledCaches == 0)
+            continue;
+        child->ClearCacheValid();
+        stack.push_back({child, 0, 0});
     }
 }
 
@@ -402,7 +474,7 @@ void Transform::Reset()
     m_LocalPosition = Vector3f(0.0f, 0.0f, 0.0f);
     m_LocalScale = Vector3f(1.0f, 1.0f, 1.0f);
     RecalculateScaleClass();
-    m_CacheValid = 0;
+    InvalidateCacheRecursive();
     if (GetGameObjectPtr() != nullptr)
         SendTransformChanged(kPositionRotationScaleChanged);
 }
@@ -433,6 +505,18 @@ void Transform::CheckConsistency()
     }
     float length = Magnitude(m_LocalRotation);
     m_LocalRotation = length < 1e-5f ? Quaternionf::Identity() : m_LocalRotation * (1.0f / length);
+
+    // A file may name any object as the father: one that is not a transform
+    // (a game object, say) leaves this transform a root, and says so.
+    const InstanceID fatherID = m_Father.GetInstanceID();
+    if (fatherID != 0 && GetParent() == nullptr)
+    {
+        m_Father.SetObject(nullptr);
+        ErrorStringObject("CheckConsistency: Transform parent is not a Transform or can't be loaded; the transform "
+                          "becomes a root",
+                          GetInstanceID());
+    }
+    BreakFatherLoop();
 
     if (Transform* father = GetParent())
     {
@@ -476,6 +560,70 @@ void Transform::CheckConsistency()
     }
 }
 
+bool Transform::IsChildOfLoopSafe(const Transform* ancestor)
+{
+    // Two walkers, one twice as fast: they meet only inside a loop.
+    Transform* slow = this;
+    Transform* fast = this;
+    for (;;)
+    {
+        if (slow == ancestor)
+            return true;
+        for (int step = 0; step < 2 && fast != nullptr; step++)
+        {
+            fast = fast->GetParent();
+            if (fast == ancestor)
+                return true;
+        }
+        if (fast == nullptr)
+            return false;
+        slow = slow->GetParent();
+        if (slow == fast)
+            return false;
+    }
+}
+
+void Transform::ForgetCheckedFatherChains()
+{
+    g_HierarchyStamp++;
+}
+
+void Transform::BreakFatherLoop()
+{
+    // Follows the fathers until a root, a transform already known to reach
+    // one, or a transform this search met before: the link into that one
+    // closes a loop and is cut. Everything passed is then known to reach a
+    // root, so the checks of a whole hierarchy walk each link about once.
+    if (++g_LoopSearchMark == 0)
+        g_LoopSearchMark = 1;
+    const uint32_t mark = g_LoopSearchMark;
+    std::vector<Transform*> passed;
+    Transform* transform = this;
+    for (;;)
+    {
+        transform->m_LoopSearchMark = mark;
+        passed.push_back(transform);
+        if (transform->m_RootReachedStamp == g_HierarchyStamp)
+            break;
+        Transform* father = transform->GetParent();
+        if (father == nullptr)
+            break;
+        if (father->m_LoopSearchMark == mark)
+        {
+            ErrorStringObject("CheckConsistency: Transform hierarchy contains a loop; removed the link to the parent",
+                              transform->GetInstanceID());
+            for (int index; (index = father->FindChild(transform)) >= 0;)
+                father->EraseChildAt(index);
+            transform->m_Father.SetObject(nullptr);
+            transform->InvalidateCacheRecursive();
+            break;
+        }
+        transform = father;
+    }
+    for (Transform* reached : passed)
+        reached->m_RootReachedStamp = g_HierarchyStamp;
+}
+
 // -------------------------------------------------------------- transfer
 
 template <class TransferFunction>
@@ -488,6 +636,10 @@ void Transform::Transfer(TransferFunction& transfer)
     transfer.TransferWithTypeString(m_LocalScale, "m_LocalScale", Vector3f::kTypeName, kTransformValueMetaFlags);
     if ((transfer.GetFlags() & kSkipGameObjectLinks) == 0)
     {
+        // New links into a transform whose chain was checked before (a
+        // second read from its file): the earlier findings no longer hold.
+        if (m_RootReachedStamp != 0 && TransferStoresReferences(transfer))
+            g_HierarchyStamp++;
         TransferLazyPtrArray(transfer, m_Children, "m_Children", PPtrTypeString<Transform>(), 0x10041);
         m_Father.Transfer(transfer, "m_Father", PPtrTypeString<Transform>(), 0x10001);
     }

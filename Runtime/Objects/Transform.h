@@ -155,6 +155,12 @@ public:
     // ---- notification ----
     void SendTransformChanged(int mask);
     void InvalidateCacheRecursive();
+    // Whether ancestor is this transform or one of its ancestors; false as
+    // well when the father chain runs into a loop (before the repair after
+    // loading has cut it).
+    bool IsChildOfLoopSafe(const Transform* ancestor);
+    // Links were moved by hand: chains checked before are checked again.
+    static void ForgetCheckedFatherChains();
     bool GetSendChangeMessage() const { return m_SendChangeMessage != 0; }
 
 private:
@@ -163,6 +169,18 @@ private:
 
     void EraseChildAt(int index);
     void SendBeforeParentChangedToHierarchy();
+    // Clears the cache-valid byte (keeping the count of deep-filled caches).
+    void ClearCacheValid();
+    // This transform's part of SendTransformChanged; returns the mask its
+    // children get (before adding the position bit).
+    int SendTransformChangedHere(int mask);
+    // Whether child is listed here and names this transform as its father:
+    // walks down the hierarchy follow only such links, so a damaged child
+    // list can never lead a walk in a circle.
+    bool IsOwnChild(const Transform* child);
+    // The repair after loading: follows the father chain to a root and cuts
+    // the link that closes a loop.
+    void BreakFatherLoop();
     Matrix4x4f CalculateDeepLocalToWorldMatrix(int& combinedClass);
 
     Quaternionf m_LocalRotation;
@@ -170,12 +188,22 @@ private:
     Vector3f m_LocalScale;
     Matrix4x4f m_CachedMatrix;
     uint8_t m_CachedScaleClass;
+    // 0 invalid, 1 valid (so is the father's, or this is a root), 2 valid
+    // while the father's may not be (filled past the ancestor limit).
     uint8_t m_CacheValid;
     uint8_t m_PendingChangeMask;
     uint8_t m_OwnScaleClass;
     uint8_t m_SendChangeMessage;
     LabeledArray<LazyObjectPtr> m_Children;
     LazyObjectPtr m_Father;
+    // The hierarchy stamp at which the father chain was last seen to end at
+    // a root (0: never), and the mark of the last loop search that passed.
+    uint32_t m_RootReachedStamp;
+    uint32_t m_LoopSearchMark;
+
+    // How many caches hold 2. While none does, an invalid cache means the
+    // whole subtree below it is invalid, and invalidation stops there.
+    static int s_DeepFilledCaches;
 };
 
 // Finds an active game object's transform by a "/"-separated path of names;

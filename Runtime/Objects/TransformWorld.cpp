@@ -254,7 +254,9 @@ int Transform::GetCachedMatrixAndScaleClass(Matrix4x4f& matrix)
             deepMatrix = next->CalculateDeepLocalToWorldMatrix(deepClass);
             next->m_CachedMatrix = deepMatrix;
             next->m_CachedScaleClass = (uint8_t)deepClass;
-            next->m_CacheValid = 1;
+            // Its ancestors stay invalid: see s_DeepFilledCaches.
+            next->m_CacheValid = 2;
+            s_DeepFilledCaches++;
             start = &next->m_CachedMatrix;
             startClass = deepClass;
             break;

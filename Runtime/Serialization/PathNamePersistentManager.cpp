@@ -17,6 +17,32 @@ std::string ToLowerASCII(const std::string& text)
     }
     return lower;
 }
+
+// "./a", "a/./b" and "a//b" name the same file as "a" and "a/b": one file
+// must get one index, or its objects would be loaded twice under two.
+std::string NormalizePath(const std::string& path)
+{
+    std::string result;
+    result.reserve(path.size());
+    if (!path.empty() && path[0] == '/')
+        result += '/';
+    size_t start = 0;
+    while (start <= path.size())
+    {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        const size_t length = end - start;
+        if (length != 0 && !(length == 1 && path[start] == '.'))
+        {
+            if (!result.empty() && result.back() != '/')
+                result += '/';
+            result.append(path, start, length);
+        }
+        start = end + 1;
+    }
+    return result;
+}
 } // namespace
 
 PathNamePersistentManager::PathNamePersistentManager(int cacheBlockCount) : PersistentManager(cacheBlockCount)
@@ -30,8 +56,9 @@ int32_t PathNamePersistentManager::PathToFileIndex(const std::string& path, bool
     return PathToFileIndexInternal(path, create);
 }
 
-int32_t PathNamePersistentManager::PathToFileIndexInternal(const std::string& path, bool create)
+int32_t PathNamePersistentManager::PathToFileIndexInternal(const std::string& givenPath, bool create)
 {
+    const std::string path = NormalizePath(givenPath);
     std::string key = ToLowerASCII(path);
     auto it = m_PathMap.find(key);
     if (it != m_PathMap.end())

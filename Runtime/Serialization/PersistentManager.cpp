@@ -131,7 +131,20 @@ InstanceID InstanceIDRemapper::FileObjectKeyToInstanceID(const FileObjectKey& ke
     if (key.serializedFileIndex == -1)
         return 0;
     if (m_PreallocatedFile != -1 && key.serializedFileIndex == m_PreallocatedFile)
-        return m_PreallocatedStart + 2 * key.localIdentifierInFile;
+    {
+        // The level file's identifiers are reserved as one block: anything
+        // outside it would alias another file's or a run-time object.
+        const int64_t instanceID = (int64_t)m_PreallocatedStart + 2 * (int64_t)key.localIdentifierInFile;
+        if (key.localIdentifierInFile < 0 || instanceID > (int64_t)m_PreallocatedEnd)
+        {
+            ErrorString(FormatString("A reference names the object %d of a level file, outside the identifiers "
+                                     "reserved for the file; the reference is null.",
+                                     key.localIdentifierInFile)
+                            .c_str());
+            return 0;
+        }
+        return (InstanceID)instanceID;
+    }
     auto it = m_KeyToInstance.find(key);
     if (it != m_KeyToInstance.end())
         return it->second;
@@ -563,7 +576,7 @@ SerializedFile* PersistentManager::OpenFileOfInstanceID(InstanceID instanceID, F
 
 void PersistentManager::IntegrateAndAwake(Object* object)
 {
-    CheckAndAwake(object, 3);
+    AwakeLoadedObject(object, 3);
 }
 
 Object* PersistentManager::LoadObject(InstanceID instanceID)
@@ -595,7 +608,7 @@ Object* PersistentManager::LoadObject(InstanceID instanceID)
         {
             Object::RegisterInstanceID(object);
             m_ActivationMutex.Unlock();
-            IntegrateAndAwake(object);
+            AwakeLoadedObject(object, 3);
             return object;
         }
     }
@@ -610,8 +623,29 @@ Object* PersistentManager::LoadObject(InstanceID instanceID)
     file->ReadObject(key.localIdentifierInFile, instanceID, kCreateObjectDefault, true, object);
     PopActiveFile();
     if (object != nullptr)
-        CheckAndAwake(object, 1);
+        AwakeLoadedObject(object, 1);
     return object;
+}
+
+void PersistentManager::AwakeLoadedObject(Object* object, int awakeMode)
+{
+    // The repair and awake of one object load the objects it refers to (a
+    // transform its father, and so on up a hierarchy). Those loads only queue
+    // their objects; the outermost load repairs and awakes them in order,
+    // so loading never recurses once per level of a hierarchy.
+    m_PendingAwakes.push_back(std::make_pair(object->GetInstanceID(), awakeMode));
+    if (m_AwakingPending)
+        return;
+    m_AwakingPending = true;
+    for (size_t i = 0; i < m_PendingAwakes.size(); i++)
+    {
+        const std::pair<InstanceID, int> pending = m_PendingAwakes[i];
+        // An awake may have destroyed an object still waiting.
+        if (Object* waiting = Object::FindLoadedObject(pending.first))
+            CheckAndAwake(waiting, pending.second);
+    }
+    m_PendingAwakes.clear();
+    m_AwakingPending = false;
 }
 
 bool PersistentManager::RereadObjectFromFile(Object* object)
@@ -835,8 +869,10 @@ void PersistentManager::ReadObjectListForLoadingThread(const InstanceID* instanc
         bool skip = id == 0;
         if (!skip)
         {
+            // Read earlier in this batch (a nested read, or the same
+            // identifier listed twice): one identifier gives one object.
             Mutex::AutoLock activationLock(m_ActivationMutex);
-            skip = m_BeingLoaded.count(id) != 0;
+            skip = m_BeingLoaded.count(id) != 0 || m_ActivationIndex.count(id) != 0;
         }
         FileObjectKey key;
         SerializedFile* file = skip ? nullptr : OpenFileOfInstanceID(id, key);
@@ -925,7 +961,8 @@ int PersistentManager::ReadFileObjectsForLoadingThread(const std::string& path, 
         if (!skip)
         {
             Mutex::AutoLock activationLock(m_ActivationMutex);
-            skip = m_BeingLoaded.count(id) != 0;
+            // A nested read or the same identifier listed twice: one object.
+            skip = m_BeingLoaded.count(id) != 0 || m_ActivationIndex.count(id) != 0;
             if (!skip)
                 entry = AppendActivationEntry(id);
         }

@@ -33,6 +33,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class AwakeQueue;
@@ -208,6 +209,9 @@ protected:
                                        LoadProgressCounter* progress);
     void ZeroQueuedAndLoaded(InstanceID* instanceIDs, int count);
     void IntegrateAndAwake(Object* object);
+    // CheckConsistency and AwakeAfterLoad(mode), right away or, inside
+    // another one, after it (see the .cpp). Main thread only.
+    void AwakeLoadedObject(Object* object, int awakeMode);
 
     std::vector<SerializedFileSlot> m_Files;
     std::vector<std::map<int32_t, int32_t>> m_GlobalToLocal;
@@ -228,6 +232,9 @@ protected:
     ActivationQueue m_ActivationQueue;
     std::map<InstanceID, ActivationQueue::iterator> m_ActivationIndex;
     std::set<InstanceID> m_BeingLoaded;
+    // Loaded objects waiting for their repair and awake (main thread only).
+    std::vector<std::pair<InstanceID, int>> m_PendingAwakes;
+    bool m_AwakingPending = false;
 };
 
 // The one instance (null before it is created and after it is destroyed).

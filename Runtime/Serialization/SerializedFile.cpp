@@ -182,6 +182,7 @@ bool SerializedFile::ReadHeader()
     uint32_t endianness;
     uint64_t metadataPosition;
     uint32_t metadataLength;
+    uint32_t dataStart;
     uint32_t dataEnd;
     if (version < 9)
     {
@@ -194,6 +195,8 @@ bool SerializedFile::ReadHeader()
         metadataPosition = (uint64_t)metadataStart + 1;
         metadataLength = metadataSize - 1;
         dataOffset = 0;
+        // Objects are relative to the file's start but never over its header.
+        dataStart = kSerializedFileHeaderSize;
         dataEnd = metadataStart;
     }
     else
@@ -206,6 +209,8 @@ bool SerializedFile::ReadHeader()
         endianness = header[16];
         metadataPosition = kSerializedFileHeaderSize;
         metadataLength = metadataSize;
+        // Objects never reach back over the header or the metadata.
+        dataStart = kSerializedFileHeaderSize + metadataSize;
         dataEnd = fileSize;
     }
     if (endianness > 1)
@@ -222,7 +227,7 @@ bool SerializedFile::ReadHeader()
         std::memset(block, 0, metadataLength);
         ReadFileCache(*m_Reader, block, (size_t)(m_BaseOffset + metadataPosition), metadataLength);
     }
-    bool result = ReadMetadata(version, dataOffset, block, metadataLength, dataEnd, m_ByteSwapped);
+    bool result = ReadMetadata(version, dataOffset, block, metadataLength, dataStart, dataEnd, m_ByteSwapped);
     if (!result)
         ErrorString(FormatString("Failed to read file '%s' because it is corrupted.", m_Reader->GetPathName().c_str())
                         .c_str());
@@ -231,7 +236,7 @@ bool SerializedFile::ReadHeader()
 }
 
 bool SerializedFile::ReadMetadata(uint32_t version, uint32_t dataOffset, const uint8_t* block, size_t length,
-                                  uint32_t dataEnd, bool swap)
+                                  uint32_t dataStart, uint32_t dataEnd, bool swap)
 {
     MetadataCursor cursor(block, length, swap);
     std::string engineVersion;
@@ -288,7 +293,11 @@ bool SerializedFile::ReadMetadata(uint32_t version, uint32_t dataOffset, const u
             return false;
         int64_t start = (int64_t)(int32_t)((uint32_t)dataOffset + storedStart);
         int64_t size = (int64_t)(int32_t)byteSize;
-        if (start < 0 || size < 0 || start + size > (int64_t)dataEnd)
+        if (start < (int64_t)dataStart || size < 0 || start + size > (int64_t)dataEnd)
+            return false;
+        // Lookups search the table by identifier: it must ascend strictly, so
+        // every listed object is found and an identifier names one object.
+        if (!m_Objects.empty() && entry.localIdentifier <= m_Objects.back().localIdentifier)
             return false;
         entry.byteStart = (uint32_t)start;
         entry.byteSize = byteSize;
@@ -298,6 +307,9 @@ bool SerializedFile::ReadMetadata(uint32_t version, uint32_t dataOffset, const u
             entry.classID = (int16_t)kClassIDReplacementType;
         m_Objects.push_back(entry);
     }
+
+    if (!ObjectRangesAreDisjoint())
+        return false;
 
     if (typeTreeCount == 0 && !m_Objects.empty() && (m_Options & kSerializedFileOptionBuiltinResources) == 0 &&
         !VersionStringMatches(engineVersion))
@@ -335,6 +347,25 @@ bool SerializedFile::ReadMetadata(uint32_t version, uint32_t dataOffset, const u
     }
     if (version >= 5)
         cursor.ReadString();
+    return true;
+}
+
+bool SerializedFile::ObjectRangesAreDisjoint() const
+{
+    // Two objects over the same bytes would be read from one another's data.
+    std::vector<std::pair<uint32_t, uint32_t>> ranges;
+    ranges.reserve(m_Objects.size());
+    for (const ObjectTableEntry& entry : m_Objects)
+    {
+        if (entry.byteSize != 0)
+            ranges.emplace_back(entry.byteStart, entry.byteSize);
+    }
+    std::sort(ranges.begin(), ranges.end());
+    for (size_t i = 1; i < ranges.size(); i++)
+    {
+        if ((uint64_t)ranges[i - 1].first + ranges[i - 1].second > ranges[i].first)
+            return false;
+    }
     return true;
 }
 
