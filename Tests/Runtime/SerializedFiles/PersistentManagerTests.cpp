@@ -181,6 +181,41 @@ TEST_F(PersistentManagerTest, ExternalPathsNeverLeaveTheDataFolders)
     Manager().Unlock();
 }
 
+TEST_F(PersistentManagerTest, OneFileUnderSpellingsOfItsPathIsOpenedOnce)
+{
+    SerializedFileWriter other;
+    other.AddObject(MakeObject(7, "shared"), 1);
+    Write(other, "other.assets");
+
+    const char* const spellings[] = {"other.assets", "./other.assets", ".//./other.assets"};
+    SerializedFileWriter scene;
+    int32_t local = 1;
+    for (const char* spelling : spellings)
+    {
+        PersistentTestObject* placeholder = MakeObject(0, "");
+        scene.MapExternalObject(placeholder->GetInstanceID(), spelling, 1);
+        scene.AddObject(MakeObject(local, spelling, placeholder->GetInstanceID()), local);
+        local++;
+    }
+    Write(scene, "scene.assets");
+
+    std::set<InstanceID> targets;
+    for (int32_t i = 1; i < local; i++)
+    {
+        auto* referrer = dynamic_cast<PersistentTestObject*>(Load("scene.assets", i));
+        ASSERT_NE(referrer, nullptr);
+        ASSERT_NE(InstanceIDToObject(referrer->m_Ref), nullptr) << spellings[i - 1];
+        targets.insert(referrer->m_Ref);
+    }
+    EXPECT_EQ(targets.size(), 1u);
+    EXPECT_EQ(targets.count(IDOf("other.assets", 1)), 1u);
+    Manager().Lock();
+    const int32_t created = Manager().PathToFileIndexInternal("./sub//a.assets", true);
+    EXPECT_EQ(Manager().PathToFileIndexInternal("sub/a.assets", false), created);
+    EXPECT_EQ(Manager().FileIndexToPath(created), "sub/a.assets");
+    Manager().Unlock();
+}
+
 TEST_F(PersistentManagerTest, RemapperHandsOutIdentifiersOnce)
 {
     InstanceID first = IDOf("a.assets", 3);

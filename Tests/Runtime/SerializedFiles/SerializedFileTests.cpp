@@ -134,6 +134,63 @@ TEST_F(SerializedFileTest, DamagedHeadersAndMetadataAreRejectedWithTheirMessage)
     }
 }
 
+TEST_F(SerializedFileTest, CorruptObjectTablesAreRejected)
+{
+    const char* kCorrupted = "because it is corrupted";
+    // Three objects and one external; the table's entries of local 1, 2 and 3.
+    auto entry = [](int index, size_t field) { return kFirstEntryAt + (size_t)index * kEntrySize + field; };
+    auto storedStart = [](const SerializedFileWriter::Layout& l, uint32_t absolute) { return absolute - l.dataOffset; };
+    const DamageCase cases[] = {
+        {"a sound table", 9, [](Bytes&, auto&) {}, nullptr, true},
+        {"object count one too high", 9, [](Bytes& b, auto&) { SetLE32(b, kObjectCountAt, 4); }, kCorrupted, false},
+        {"identifiers out of order", 9,
+         [&](Bytes& b, auto&) {
+             SetLE32(b, entry(1, 0), 3);
+             SetLE32(b, entry(2, 0), 2);
+         },
+         kCorrupted, false},
+        {"an identifier repeated", 9, [&](Bytes& b, auto&) { SetLE32(b, entry(2, 0), 2); }, kCorrupted, false},
+        {"two objects over the same bytes", 9,
+         [&](Bytes& b, auto& l) { SetLE32(b, entry(1, 4), storedStart(l, l.objectStarts[0])); }, kCorrupted, false},
+        {"an object overlapping the next one's first byte", 9,
+         [&](Bytes& b, auto& l) { SetLE32(b, entry(0, 8), l.objectStarts[1] - l.objectStarts[0] + 1); }, kCorrupted,
+         false},
+        {"an object over the header", 9, [&](Bytes& b, auto& l) { SetLE32(b, entry(0, 4), storedStart(l, 0)); },
+         kCorrupted, false},
+        {"an object over the metadata", 9,
+         [&](Bytes& b, auto& l) { SetLE32(b, entry(0, 4), storedStart(l, l.metadataStart)); }, kCorrupted, false},
+        {"version 8: an object over the header", 8, [&](Bytes& b, auto& l) { SetLE32(b, l.metadataStart + 22 + 4, 0); },
+         kCorrupted, false},
+    };
+    for (const DamageCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SerializedFileWriterOptions options;
+        options.version = c.version;
+        SerializedFileWriter writer(options);
+        for (int32_t local = 1; local <= 3; local++)
+            writer.AddRawObject(Raw(local, PersistentTestObject::kClassID, 12));
+        writer.AddExternal("other.assets");
+        Bytes bytes;
+        ASSERT_TRUE(writer.WriteToMemory(bytes));
+        c.damage(bytes, writer.GetLayout());
+        WriteBytes(bytes, "table.assets");
+
+        LogCapture log;
+        SerializedFile file;
+        EXPECT_EQ(Open(file, "table.assets"), c.accepted);
+        if (c.message == nullptr)
+        {
+            EXPECT_EQ(log.Text(), "");
+            EXPECT_EQ(file.GetObjectTable().size(), 3u);
+        }
+        else
+            EXPECT_TRUE(log.Contains("Failed to read file '" + AbsolutePath("table.assets") +
+                                     "' because it is corrupted."))
+                << log.Text();
+    }
+}
+
 TEST_F(SerializedFileTest, EngineVersionCheck)
 {
     struct VersionCase

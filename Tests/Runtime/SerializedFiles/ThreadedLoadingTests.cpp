@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <thread>
 
@@ -293,6 +294,76 @@ TEST_F(ThreadedLoadingTest, PreallocatedIdentifiersFollowTheLocalIdentifiers)
         EXPECT_FALSE(object->IsPersistent());
     }
     EXPECT_EQ(Manager().ReadFileObjectsForLoadingThread("absent.assets", locals, ids, 3, false, nullptr), 1);
+}
+
+TEST_F(ThreadedLoadingTest, AnIdentifierListedTwiceGivesOneObjectAwokenOnce)
+{
+    WriteFile("twice.assets", 3);
+    InstanceID two = IDOf("twice.assets", 2);
+    std::vector<InstanceID> list = {two, two};
+    LoadingThread listLoader([&] { Manager().ReadObjectListForLoadingThread(list.data(), (int)list.size(), nullptr); });
+    listLoader.Join();
+    std::vector<int32_t> locals = {3, 1, 3};
+    std::vector<InstanceID> ids;
+    LoadingThread fileLoader([&] { Manager().ReadFileObjectsForLoadingThread("twice.assets", locals, ids, 3, false, nullptr); });
+    fileLoader.Join();
+
+    std::vector<LoadEvent> reads = EventsOf(LoadEvent::kThreadAwake);
+    ASSERT_EQ(reads.size(), 3u);
+    EXPECT_EQ(reads[0].instanceID, two);
+    EXPECT_EQ(reads[1].instanceID, IDOf("twice.assets", 3));
+    EXPECT_EQ(reads[2].instanceID, IDOf("twice.assets", 1));
+    Manager().ActivateAllQueuedObjects();
+    EXPECT_EQ(CountObjects(PersistentTestObject::kClassID), 3 + 3);
+    std::map<InstanceID, int> awakes;
+    for (const LoadEvent& event : EventsOf(LoadEvent::kAwake))
+        awakes[event.instanceID]++;
+    EXPECT_EQ(awakes, (std::map<InstanceID, int>{{IDOf("twice.assets", 1), 1}, {two, 1}, {IDOf("twice.assets", 3), 1}}));
+}
+
+TEST_F(ThreadedLoadingTest, LevelReferencesOutsideTheReservedIdentifiersAreNull)
+{
+    // A run-time object and an object of another file sit just below the
+    // identifiers a level load reserves; a level reference must reach neither.
+    WriteFile("other.assets", 1);
+    Object* other = Load("other.assets", 1);
+    ASSERT_NE(other, nullptr);
+    // Local identifiers 1-7 are listed: 8 is the first one past the block.
+    const int32_t outside[] = {-1, -3, 8, 1000, INT32_MAX, INT32_MIN};
+    SerializedFileWriter level;
+    level.AddObject(MakeObject(1, "listed"), 1);
+    int32_t local = 2;
+    for (int32_t pathID : outside)
+    {
+        // A test object: value, empty name, then the reference (file 0, pathID).
+        SerializedFileWriter::RawObject raw;
+        raw.localIdentifier = local++;
+        raw.classID = raw.typeID = PersistentTestObject::kClassID;
+        for (int32_t word : {pathID, 0, 0, pathID})
+            raw.data.insert(raw.data.end(), (uint8_t*)&word, (uint8_t*)&word + 4);
+        level.AddRawObject(raw);
+    }
+    Write(level, "level.assets");
+
+    std::vector<int32_t> locals;
+    std::vector<InstanceID> ids;
+    LogCapture log;
+    LoadingThread loader([&] { Manager().ReadFileObjectsForLoadingThread("level.assets", locals, ids, -1, true, nullptr); });
+    loader.Join();
+    ASSERT_EQ(ids.size(), 1u + std::size(outside));
+    EXPECT_GT(ids[0], other->GetInstanceID());
+    AwakeQueue queue(kMemTempAllocId);
+    Manager().MoveActivationQueueToAwakeQueue(queue);
+    queue.RegisterInstanceIDs();
+    Manager().AwakeThreadedObjects(queue);
+    for (size_t i = 1; i < ids.size(); i++)
+    {
+        auto* object = dynamic_cast<PersistentTestObject*>(Object::FindLoadedObject(ids[i]));
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->m_Value, outside[i - 1]);
+        EXPECT_EQ(object->m_Ref, 0) << outside[i - 1];
+    }
+    EXPECT_TRUE(log.Contains("outside the identifiers reserved for the file; the reference is null.")) << log.Text();
 }
 
 TEST_F(ThreadedLoadingTest, AllQueuedObjectsAwakeInBucketOrder)
