@@ -1,0 +1,253 @@
+// Game objects, components and transforms read from hostile files: the
+// repair after loading leaves every link typed and every hierarchy a tree,
+// on the main thread and on the loading thread alike.
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Serialization/SerializedFile.h"
+#include "Tests/Runtime/SerializationScenes/SceneFileFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <functional>
+
+using Velmo::GameObject;
+
+namespace
+{
+FileRef Local(int32_t pathID)
+{
+    return FileRef{0, pathID};
+}
+
+// Game object 2k+1 with transform 2k+2, for every k in fathers; fathers[k]
+// names the local identifier of transform k's father (0 for none), through
+// the external fatherFile[k] when given.
+struct HierarchyCase
+{
+    const char* name;
+    std::vector<int32_t> fathers;
+    std::vector<int32_t> fatherFiles;
+};
+
+void AddHierarchy(SerializedFileWriter& writer, const std::vector<int32_t>& fathers,
+                  const std::vector<int32_t>& fatherFiles)
+{
+    const int32_t count = (int32_t)fathers.size();
+    std::vector<std::vector<FileRef>> children((size_t)count);
+    for (int32_t k = 0; k < count; k++)
+    {
+        if (fathers[k] != 0)
+            children[(size_t)(fathers[k] / 2 - 1)].push_back(Local(2 * k + 2));
+    }
+    for (int32_t k = 0; k < count; k++)
+    {
+        const int32_t gameObject = 2 * k + 1;
+        const int32_t transform = 2 * k + 2;
+        writer.AddRawObject(RawEntry(gameObject, GameObject::kClassID,
+                                     GameObjectBytes({{Transform::kClassID, Local(transform)}}, "level", true)));
+        FileRef father{k < (int32_t)fatherFiles.size() ? fatherFiles[k] : 0, fathers[k]};
+        writer.AddRawObject(RawEntry(transform, Transform::kClassID,
+                                     TransformBytes(Local(gameObject), father, children[(size_t)k])));
+    }
+}
+
+// Whether every father chain of the file's transforms ends at a root.
+void ExpectAForest(Object* (*find)(InstanceID), const std::vector<InstanceID>& transforms)
+{
+    for (InstanceID id : transforms)
+    {
+        Transform* transform = dynamic_cast<Transform*>(find(id));
+        ASSERT_NE(transform, nullptr);
+        size_t steps = 0;
+        for (Transform* t = transform; t != nullptr && steps <= transforms.size(); t = t->GetParent())
+            steps++;
+        EXPECT_LE(steps, transforms.size()) << "the father chain of " << id << " runs in a loop";
+        for (int i = 0; i < transform->GetChildrenCount(); i++)
+            EXPECT_EQ(transform->GetChild(i)->GetParent(), transform);
+    }
+}
+
+Object* FindLoaded(InstanceID id)
+{
+    return Object::FindLoadedObject(id);
+}
+} // namespace
+
+class SceneFileTest : public SceneFileFixture
+{
+};
+
+TEST_F(SceneFileTest, ListedClassNumbersAreCheckedAgainstTheComponents)
+{
+    // The file swaps the class numbers of the transform and the probe.
+    for (const char* path : {"swapped.assets", "unrepaired.assets"})
+    {
+        SerializedFileWriter writer;
+        writer.AddRawObject(RawEntry(
+            1, GameObject::kClassID,
+            GameObjectBytes({{MessageProbe::kClassID, Local(2)}, {Transform::kClassID, Local(3)}}, "swapped", true)));
+        writer.AddRawObject(RawEntry(2, Transform::kClassID, TransformBytes(Local(1), Local(0), {})));
+        writer.AddRawObject(RawEntry(3, MessageProbe::kClassID, ComponentBytes(Local(1))));
+        Write(writer, path);
+    }
+
+    {
+        // Read without the repair: no query or message trusts the numbers.
+        Manager().Lock();
+        const int32_t index = Manager().PathToFileIndexInternal("unrepaired.assets", true);
+        SerializedFile* file = Manager().GetSerializedFileByIndex(index).file;
+        ASSERT_NE(file, nullptr);
+        Object* object = nullptr;
+        Manager().PushActiveFile(index);
+        file->ReadObject(1, IDOf("unrepaired.assets", 1), kCreateObjectDefault, true, object);
+        Manager().PopActiveFile();
+        Manager().Unlock();
+        GameObject* raw = dynamic_cast<GameObject*>(object);
+        ASSERT_NE(raw, nullptr);
+        Transform* transform = raw->GetTransform();
+        EXPECT_TRUE(transform == nullptr || dynamic_cast<Transform*>(static_cast<Object*>(transform)) != nullptr);
+        Velmo::Component* probe = raw->QueryComponentByClassID(MessageProbe::kClassID);
+        EXPECT_TRUE(probe == nullptr || probe->GetClassID() == MessageProbe::kClassID);
+        raw->SetLayer(3);
+        for (int32_t receiver : MessageProbe::ReceiverClasses())
+            EXPECT_EQ(receiver, MessageProbe::kClassID);
+        MessageProbe::ReceiverClasses().clear();
+    }
+
+    LogCapture log;
+    GameObject* go = dynamic_cast<GameObject*>(Load("swapped.assets", 1));
+    ASSERT_NE(go, nullptr);
+    EXPECT_TRUE(log.Contains("Component (Transform) is listed as MessageProbe on its game object. Fixing!"))
+        << log.Text();
+    EXPECT_TRUE(log.Contains("Component (MessageProbe) is listed as Transform on its game object. Fixing!"));
+    Transform* transform = go->GetTransform();
+    ASSERT_NE(transform, nullptr);
+    EXPECT_EQ(transform->GetInstanceID(), IDOf("swapped.assets", 2));
+    EXPECT_EQ(go->GetComponentAtIndex(0), transform);
+    for (int i = 0; i < go->GetComponentCount(); i++)
+        EXPECT_EQ(go->GetComponentClassIDAtIndex(i), go->GetComponentAtIndex(i)->GetClassID());
+    EXPECT_EQ(go->QueryComponentByClassID(MessageProbe::kClassID)->GetInstanceID(), IDOf("swapped.assets", 3));
+    go->SetLayer(3);
+    EXPECT_EQ(MessageProbe::ReceiverClasses(), std::vector<int32_t>{MessageProbe::kClassID});
+}
+
+TEST_F(SceneFileTest, BuiltinResourceGameObjectsLoadOnceOnTheLoadingThread)
+{
+    const std::string path = "library/velmo default resources";
+    SerializedFileWriter writer;
+    writer.AddRawObject(RawEntry(
+        1, GameObject::kClassID, GameObjectBytes({{Transform::kClassID, Local(2)}}, "builtin", true)));
+    writer.AddRawObject(RawEntry(2, Transform::kClassID, TransformBytes(Local(1), Local(0), {})));
+    Write(writer, path);
+
+    LogCapture log;
+    LoadOnLoadingThread(path);
+    EXPECT_FALSE(log.Contains("Internal thread activation error")) << log.Text();
+    EXPECT_EQ(CountObjects(Transform::kClassID), 1);
+    GameObject* go = dynamic_cast<GameObject*>(Object::FindLoadedObject(IDOf(path, 1)));
+    ASSERT_NE(go, nullptr);
+    ASSERT_NE(go->GetTransform(), nullptr);
+    EXPECT_EQ(go->GetTransform()->GetInstanceID(), IDOf(path, 2));
+    EXPECT_EQ(go->GetHideFlags(), 15);
+    EXPECT_EQ(go->GetTransform()->GetHideFlags(), 15);
+}
+
+TEST_F(SceneFileTest, FatherLoopsAreCutOnEveryLoadingPath)
+{
+    // Transform k is local 2k+2: 2 is the first, 4 the second, 6 the third.
+    const HierarchyCase cases[] = {
+        {"its own father", {2}, {}},
+        {"two fathering each other", {4, 2}, {}},
+        {"three in a ring, below a root", {0, 6, 8, 4}, {}},
+        {"a father through an external reference naming the file itself", {4, 2}, {1, 0}},
+    };
+    for (bool loadingThread : {false, true})
+    {
+        for (const HierarchyCase& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.name) + (loadingThread ? " (loading thread)" : " (main thread)"));
+            const std::string path = std::string("loop") + std::to_string(&c - cases) + (loadingThread ? "t" : "m") +
+                                     ".assets";
+            SerializedFileWriter writer;
+            writer.AddExternal(path);
+            AddHierarchy(writer, c.fathers, c.fatherFiles);
+            Write(writer, path);
+
+            LogCapture log;
+            std::vector<InstanceID> transforms;
+            for (size_t k = 0; k < c.fathers.size(); k++)
+                transforms.push_back(IDOf(path, 2 * (int32_t)k + 2));
+            if (loadingThread)
+                LoadOnLoadingThread(path);
+            else
+            {
+                for (size_t k = 0; k < c.fathers.size(); k++)
+                    ASSERT_NE(Load(path, 2 * (int32_t)k + 1), nullptr);
+            }
+            EXPECT_TRUE(log.Contains("CheckConsistency: Transform hierarchy contains a loop; removed the link to the "
+                                     "parent"))
+                << log.Text();
+            ExpectAForest(&FindLoaded, transforms);
+            // World values and notifications walk the repaired hierarchy.
+            for (InstanceID id : transforms)
+            {
+                Transform* transform = dynamic_cast<Transform*>(Object::FindLoadedObject(id));
+                ASSERT_NE(transform, nullptr);
+                EXPECT_EQ(transform->GetPosition().x, (float)(transform->GetDepth() + 1));
+                transform->SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+            }
+        }
+    }
+}
+
+TEST_F(SceneFileTest, AFatherThatIsNotATransformIsReportedAndDropped)
+{
+    SerializedFileWriter writer;
+    writer.AddRawObject(RawEntry(
+        1, GameObject::kClassID, GameObjectBytes({{Transform::kClassID, Local(2)}}, "orphan", true)));
+    // The father names the game object itself.
+    writer.AddRawObject(RawEntry(2, Transform::kClassID, TransformBytes(Local(1), Local(1), {})));
+    Write(writer, "father.assets");
+
+    LogCapture log;
+    GameObject* go = dynamic_cast<GameObject*>(Load("father.assets", 1));
+    ASSERT_NE(go, nullptr);
+    ASSERT_NE(go->GetTransform(), nullptr);
+    EXPECT_EQ(go->GetTransform()->GetParent(), nullptr);
+    EXPECT_TRUE(log.Contains("CheckConsistency: Transform parent is not a Transform or can't be loaded; the "
+                             "transform becomes a root"))
+        << log.Text();
+}
+
+TEST_F(SceneFileTest, DeepHierarchiesLoadWithoutRecursionPerLevel)
+{
+    // Deep enough to overflow the stack of a load that recursed per level.
+    const int32_t depth = 20000;
+    std::vector<int32_t> fathers((size_t)depth);
+    for (int32_t k = 1; k < depth; k++)
+        fathers[(size_t)k] = 2 * k;
+    for (bool loadingThread : {false, true})
+    {
+        SCOPED_TRACE(loadingThread ? "loading thread" : "main thread");
+        const std::string path = loadingThread ? "deep-thread.assets" : "deep-main.assets";
+        SerializedFileWriter writer;
+        AddHierarchy(writer, fathers, {});
+        Write(writer, path);
+        LogCapture log;
+        if (loadingThread)
+            LoadOnLoadingThread(path);
+        else
+            ASSERT_NE(Load(path, 2 * depth - 1), nullptr); // the deepest game object
+        Transform* leaf = dynamic_cast<Transform*>(Object::FindLoadedObject(IDOf(path, 2 * depth)));
+        ASSERT_NE(leaf, nullptr);
+        EXPECT_EQ(leaf->GetDepth(), depth - 1);
+        EXPECT_EQ(log.Text(), "");
+        GameObject* root = dynamic_cast<GameObject*>(Object::FindLoadedObject(IDOf(path, 1)));
+        ASSERT_NE(root, nullptr);
+        // A change at the root reaches the deepest level.
+        leaf->GetPosition();
+        root->GetTransform()->SetLocalPosition(Vector3f(5.0f, 0.0f, 0.0f));
+        EXPECT_FALSE(leaf->IsCacheValid());
+    }
+    EXPECT_EQ(CountObjects(Transform::kClassID), 2 * depth);
+}
