@@ -1,7 +1,8 @@
 #pragma once
 // The persistent manager the player creates: it adds the table that turns a
-// path name into its file index and back. Paths are keyed with ASCII letters
-// folded to lower case; the table keeps each path as first written. Indices
+// path name into its file index and back. Paths are normalised ("." parts and
+// doubled slashes dropped) and keyed with ASCII letters folded to lower case;
+// the table keeps each normalised path as first written. Indices
 // are handed out from 0 in order of first use and never reused.
 #include "Runtime/Serialization/PersistentManager.h"
 

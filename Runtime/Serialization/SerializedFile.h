@@ -16,7 +16,8 @@
 //
 // Files are outside input: every field of the header and the metadata is
 // checked against the file before it is used, and nothing outside the
-// metadata block or the file is read.
+// metadata block or the file is read. The object table must list strictly
+// ascending local identifiers over disjoint byte ranges of the data region.
 //
 // No lock of its own: the persistent manager calls it under its main mutex.
 #include "Runtime/Objects/ObjectDefines.h"

@@ -1,0 +1,130 @@
+// SerializedFileSeeds <folder>: writes small, valid serialized files of the
+// scene and asset classes, in every layout the reader knows (versions 9 and
+// 8, both byte orders, long path identifiers, external references), as the
+// seed corpus of the serialized-file fuzz target:
+//   build/tools/SerializedFileSeeds/SerializedFileSeeds Tests/Fuzz/corpus/SerializedFile
+#include "Runtime/Core/FileUtilities.h"
+#include "Runtime/Core/MainThread.h"
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/TagManager.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/Behaviour.h"
+#include "Runtime/Scripting/TextAsset.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using Velmo::GameObject;
+
+namespace
+{
+void StartClasses()
+{
+    SetCurrentThreadAsMainThread();
+    Object::StaticInitialize();
+    ClearComponentRequirementTables();
+    Object::PreRegister();
+    EditorExtension::PreRegister();
+    GameObject::PreRegister(&GameObject::InitializeClass, nullptr, &GameObject::CleanupClass);
+    Velmo::Component::PreRegister();
+    Transform::PreRegister();
+    Behaviour::PreRegister(&Behaviour::InitializeClass, nullptr, &Behaviour::CleanupClass);
+    NamedObject::PreRegister();
+    TextAsset::PreRegister();
+    TagManager::PreRegister();
+    Object::RegisterAllClasses();
+    GetManagerSlotTable().ResolveClassIDs();
+    CreateMessageRegistry();
+    Object::InitializeAllClasses();
+    BuildMessageTable();
+    TagManager::InitializeTagTables();
+}
+
+GameObject* MakeGameObject(const char* name, Transform* father)
+{
+    GameObject* go = Object::Produce<GameObject>(kMemBaseObjectId);
+    go->Reset();
+    go->SetName(name);
+    go->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
+    go->Activate();
+    AddComponentUnchecked(*go, Transform::kClassID, nullptr, nullptr);
+    if (father != nullptr)
+        go->GetTransform()->SetParent(father);
+    go->GetTransform()->SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    return go;
+}
+
+// A three-level hierarchy (root, child, grandchild), a text asset and the
+// tag manager, with local identifiers 1, 2, ... in that order.
+void AddScene(SerializedFileWriter& writer)
+{
+    GameObject* root = MakeGameObject("root", nullptr);
+    GameObject* child = MakeGameObject("child", root->GetTransform());
+    GameObject* grandchild = MakeGameObject("grandchild", child->GetTransform());
+    int32_t local = 1;
+    for (GameObject* go : {root, child, grandchild})
+    {
+        writer.AddObject(go, local++);
+        writer.AddObject(go->GetTransform(), local++);
+    }
+    TextAsset* text = Object::Produce<TextAsset>(kMemBaseObjectId);
+    text->SetName("notes");
+    text->AssignScriptText("zombies shuffle at dawn");
+    writer.AddObject(text, local++);
+    writer.AddObject(Object::Produce<TagManager>(kMemBaseObjectId), local++);
+}
+
+bool WriteSeed(const std::string& folder, const char* name, const SerializedFileWriterOptions& options,
+               bool withExternals)
+{
+    SerializedFileWriter writer(options);
+    if (withExternals)
+    {
+        // One external naming the file itself, one naming a missing file.
+        writer.AddExternal(name);
+        writer.AddExternal("other.assets");
+    }
+    AddScene(writer);
+    std::vector<uint8_t> bytes;
+    if (!writer.WriteToMemory(bytes) || !WriteBytesToFile(bytes.data(), bytes.size(), folder + "/" + name))
+    {
+        std::fprintf(stderr, "SerializedFileSeeds: could not write %s/%s\n", folder.c_str(), name);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: SerializedFileSeeds <folder>\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    StartClasses();
+
+    SerializedFileWriterOptions version9;
+    SerializedFileWriterOptions version8;
+    version8.version = 8;
+    SerializedFileWriterOptions bigEndian;
+    bigEndian.bigEndian = true;
+    SerializedFileWriterOptions longIDs;
+    longIDs.longPathIDs = true;
+    SerializedFileWriterOptions version5;
+    version5.version = 5;
+    bool written = WriteSeed(folder, "scene-v9.assets", version9, false) &&
+                   WriteSeed(folder, "scene-v9-externals.assets", version9, true) &&
+                   WriteSeed(folder, "scene-v8.assets", version8, true) &&
+                   WriteSeed(folder, "scene-v5.assets", version5, true) &&
+                   WriteSeed(folder, "scene-big-endian.assets", bigEndian, false) &&
+                   WriteSeed(folder, "scene-long-ids.assets", longIDs, true);
+    return written ? 0 : 1;
+}
