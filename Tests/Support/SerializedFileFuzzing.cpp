@@ -18,8 +18,10 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/SerializedFile.h"
 
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <vector>
 
 using Velmo::GameObject;
@@ -54,19 +56,65 @@ void Touch(Object* object)
     }
 }
 
-struct LevelRead
+} // namespace
+
+// Reads the input as a level whenever asked, on an engine thread named like
+// the player's loading thread.
+struct SerializedFileFuzzer::LoadingThread
 {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool requested = false;
+    bool done = false;
+    bool quit = false;
     std::vector<int32_t> locals;
     std::vector<InstanceID> ids;
-};
+    Thread thread;
 
-void* ReadLevel(void* userData)
-{
-    LevelRead* read = static_cast<LevelRead*>(userData);
-    GetPersistentManager().ReadFileObjectsForLoadingThread(kInputName, read->locals, read->ids, -1, true, nullptr);
-    return nullptr;
-}
-} // namespace
+    LoadingThread()
+    {
+        thread.SetName("VelmoPreload");
+        thread.Run(&Entry, this);
+    }
+    ~LoadingThread()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            quit = true;
+        }
+        changed.notify_all();
+        thread.WaitForExit(false);
+    }
+    // Reads the level and waits until it is read.
+    void ReadLevel()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        requested = true;
+        done = false;
+        changed.notify_all();
+        changed.wait(lock, [this] { return done; });
+    }
+    static void* Entry(void* self)
+    {
+        LoadingThread* loader = static_cast<LoadingThread*>(self);
+        std::unique_lock<std::mutex> lock(loader->mutex);
+        for (;;)
+        {
+            loader->changed.wait(lock, [loader] { return loader->requested || loader->quit; });
+            if (loader->quit)
+                return nullptr;
+            loader->requested = false;
+            lock.unlock();
+            loader->locals.clear();
+            loader->ids.clear();
+            GetPersistentManager().ReadFileObjectsForLoadingThread(kInputName, loader->locals, loader->ids, -1, true,
+                                                                   nullptr);
+            lock.lock();
+            loader->done = true;
+            loader->changed.notify_all();
+        }
+    }
+};
 
 SerializedFileFuzzer::SerializedFileFuzzer()
 {
@@ -96,10 +144,12 @@ SerializedFileFuzzer::SerializedFileFuzzer()
     m_Folder = pattern;
     SetBaseFolder(m_Folder);
     CreatePathNamePersistentManager();
+    m_LoadingThread = std::make_unique<LoadingThread>();
 }
 
 SerializedFileFuzzer::~SerializedFileFuzzer()
 {
+    m_LoadingThread.reset();
     Unload();
     DestroyPersistentManager();
     TagManager::CleanupTagTables();
@@ -134,11 +184,7 @@ void SerializedFileFuzzer::LoadAsLevel()
 {
     // The level loader's order: read on the loading thread, move into an
     // awake queue, enter into the map, awake.
-    LevelRead read;
-    Thread thread;
-    thread.SetName("VelmoPreload");
-    thread.Run(&ReadLevel, &read);
-    thread.WaitForExit(false);
+    m_LoadingThread->ReadLevel();
     PersistentManager& manager = GetPersistentManager();
     AwakeQueue queue(kMemTempAllocId);
     manager.Lock();
@@ -147,7 +193,7 @@ void SerializedFileFuzzer::LoadAsLevel()
     queue.RegisterInstanceIDs();
     manager.AwakeThreadedObjects(queue);
     queue.Clear();
-    for (InstanceID id : read.ids)
+    for (InstanceID id : m_LoadingThread->ids)
         Touch(Object::FindLoadedObject(id));
 }
 

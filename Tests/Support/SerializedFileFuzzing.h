@@ -11,6 +11,7 @@
 // then everything is unloaded again.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class SerializedFileFuzzer
@@ -30,5 +31,9 @@ private:
     void LoadAsLevel();
     void Unload();
 
+    struct LoadingThread;
     std::string m_Folder;
+    // One loading thread for every run: starting a thread per input would
+    // cost more than the input.
+    std::unique_ptr<LoadingThread> m_LoadingThread;
 };
