@@ -43,7 +43,7 @@ void WriteChain(const std::string& path, int levels)
         go.localIdentifier = 2 * k + 1;
         go.classID = go.typeID = Velmo::GameObject::kClassID;
         for (int32_t word : {1, (int32_t)Transform::kClassID, 0, 2 * k + 2, 0, 1})
-            AppendInt(go.data, word); // one component; layer 0; name length 1
+            AppendInt(go.data, word);                           // one component; layer 0; name length 1
         go.data.insert(go.data.end(), {'g', 0, 0, 0, 0, 0, 1}); // name, padding, tag, active
         writer.AddRawObject(go);
 
@@ -108,8 +108,8 @@ void* ReadAll(void* path)
 {
     std::vector<int32_t> locals;
     std::vector<InstanceID> ids;
-    GetPersistentManager().ReadFileObjectsForLoadingThread(*static_cast<std::string*>(path), locals, ids, -1, false,
-                                                           nullptr);
+    GetPersistentManager().ReadFileObjectsForLoadingThread(*static_cast<std::string*>(path), locals, ids, -1,
+                                                           false, nullptr);
     return nullptr;
 }
 
@@ -151,7 +151,11 @@ void BM_LoadChainOnLoadingThread(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_LoadChainOnMainThread)->RangeMultiplier(4)->Range(1000, 16000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadChainOnMainThread)
+    ->RangeMultiplier(4)
+    ->Range(1000, 16000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadChainOnLoadingThread)
     ->RangeMultiplier(4)
     ->Range(1000, 16000)

@@ -557,10 +557,10 @@ void GameObject::CheckConsistency()
             if (owner == nullptr)
             {
                 component->SetGameObjectInternal(this);
-                ErrorStringObject(
-                    ("Component (" + component->GetClassName() + ") has a broken GameObject reference. Fixing!")
-                        .c_str(),
-                    id);
+                ErrorStringObject(("Component (" + component->GetClassName() +
+                                   ") has a broken GameObject reference. Fixing!")
+                                      .c_str(),
+                                  id);
             }
             RepairEntryClass(i, *component);
             i++;

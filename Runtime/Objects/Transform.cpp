@@ -51,10 +51,10 @@ bool IsFloatFinite(float value)
 } // namespace
 
 Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
-    : Velmo::Component(label, mode), m_LocalRotation(0.0f, 0.0f, 0.0f, 1.0f), m_LocalPosition(0.0f, 0.0f, 0.0f),
-      m_LocalScale(0.0f, 0.0f, 0.0f), m_CachedScaleClass(0), m_CacheValid(0),
-      m_PendingChangeMask(kPositionRotationScaleChanged), m_OwnScaleClass(0), m_SendChangeMessage(0),
-      m_Children(kMemDynamicArrayId), m_RootReachedStamp(0), m_LoopSearchMark(0)
+    : Velmo::Component(label, mode), m_LocalRotation(0.0f, 0.0f, 0.0f, 1.0f),
+      m_LocalPosition(0.0f, 0.0f, 0.0f), m_LocalScale(0.0f, 0.0f, 0.0f), m_CachedScaleClass(0),
+      m_CacheValid(0), m_PendingChangeMask(kPositionRotationScaleChanged), m_OwnScaleClass(0),
+      m_SendChangeMessage(0), m_Children(kMemDynamicArrayId), m_RootReachedStamp(0), m_LoopSearchMark(0)
 {
     m_CachedMatrix.SetIdentity();
 }
@@ -512,9 +512,10 @@ void Transform::CheckConsistency()
     if (fatherID != 0 && GetParent() == nullptr)
     {
         m_Father.SetObject(nullptr);
-        ErrorStringObject("CheckConsistency: Transform parent is not a Transform or can't be loaded; the transform "
-                          "becomes a root",
-                          GetInstanceID());
+        ErrorStringObject(
+            "CheckConsistency: Transform parent is not a Transform or can't be loaded; the transform "
+            "becomes a root",
+            GetInstanceID());
     }
     BreakFatherLoop();
 
@@ -610,8 +611,9 @@ void Transform::BreakFatherLoop()
             break;
         if (father->m_LoopSearchMark == mark)
         {
-            ErrorStringObject("CheckConsistency: Transform hierarchy contains a loop; removed the link to the parent",
-                              transform->GetInstanceID());
+            ErrorStringObject(
+                "CheckConsistency: Transform hierarchy contains a loop; removed the link to the parent",
+                transform->GetInstanceID());
             for (int index; (index = father->FindChild(transform)) >= 0;)
                 father->EraseChildAt(index);
             transform->m_Father.SetObject(nullptr);

@@ -137,10 +137,11 @@ InstanceID InstanceIDRemapper::FileObjectKeyToInstanceID(const FileObjectKey& ke
         const int64_t instanceID = (int64_t)m_PreallocatedStart + 2 * (int64_t)key.localIdentifierInFile;
         if (key.localIdentifierInFile < 0 || instanceID > (int64_t)m_PreallocatedEnd)
         {
-            ErrorString(FormatString("A reference names the object %d of a level file, outside the identifiers "
-                                     "reserved for the file; the reference is null.",
-                                     key.localIdentifierInFile)
-                            .c_str());
+            ErrorString(
+                FormatString("A reference names the object %d of a level file, outside the identifiers "
+                             "reserved for the file; the reference is null.",
+                             key.localIdentifierInFile)
+                    .c_str());
             return 0;
         }
         return (InstanceID)instanceID;

@@ -429,8 +429,8 @@ void SerializedFile::ReadObject(int32_t localIdentifier, InstanceID instanceID, 
     // the loading thread load them the main thread's way. Every object of the
     // file gets the flags from its own read.
     if (m_Options & kSerializedFileOptionBuiltinResources)
-        object->Object::SetHideFlags(object->GetHideFlags() | kHideInHierarchy | kHideInInspector | kDontSave |
-                                     kNotEditable);
+        object->Object::SetHideFlags(object->GetHideFlags() | kHideInHierarchy | kHideInInspector |
+                                     kDontSave | kNotEditable);
 }
 
 bool SerializedFile::IsAvailable(int32_t localIdentifier) const

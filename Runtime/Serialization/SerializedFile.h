@@ -114,8 +114,8 @@ public:
 private:
     bool ReadHeader();
     // Object ranges must lie in [dataStart, dataEnd).
-    bool ReadMetadata(uint32_t version, uint32_t dataOffset, const uint8_t* block, size_t length, uint32_t dataStart,
-                      uint32_t dataEnd, bool swap);
+    bool ReadMetadata(uint32_t version, uint32_t dataOffset, const uint8_t* block, size_t length,
+                      uint32_t dataStart, uint32_t dataEnd, bool swap);
     bool ObjectRangesAreDisjoint() const;
     const ObjectTableEntry* FindEntry(int32_t localIdentifier) const;
 

@@ -20,7 +20,8 @@ int ConsumeConsoleText(int, const char*, va_list)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static SerializedFileFuzzer* fuzzer = [] {
+    static SerializedFileFuzzer* fuzzer = []
+    {
         // Damaged files are logged at length; the fuzzer only wants crashes.
         SetLogRedirectCallback(&ConsumeConsoleText);
         return new SerializedFileFuzzer();

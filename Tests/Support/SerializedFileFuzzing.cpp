@@ -107,8 +107,8 @@ struct SerializedFileFuzzer::LoadingThread
             lock.unlock();
             loader->locals.clear();
             loader->ids.clear();
-            GetPersistentManager().ReadFileObjectsForLoadingThread(kInputName, loader->locals, loader->ids, -1, true,
-                                                                   nullptr);
+            GetPersistentManager().ReadFileObjectsForLoadingThread(kInputName, loader->locals, loader->ids,
+                                                                   -1, true, nullptr);
             lock.lock();
             loader->done = true;
             loader->changed.notify_all();

@@ -63,8 +63,7 @@ std::vector<int32_t>& MessageProbe::ReceiverClasses()
     return classes;
 }
 
-template <class TransferFunction>
-void MessageProbe::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void MessageProbe::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
 }

@@ -43,8 +43,9 @@ void AddHierarchy(SerializedFileWriter& writer, const std::vector<int32_t>& fath
     {
         const int32_t gameObject = 2 * k + 1;
         const int32_t transform = 2 * k + 2;
-        writer.AddRawObject(RawEntry(gameObject, GameObject::kClassID,
-                                     GameObjectBytes({{Transform::kClassID, Local(transform)}}, "level", true)));
+        writer.AddRawObject(
+            RawEntry(gameObject, GameObject::kClassID,
+                     GameObjectBytes({{Transform::kClassID, Local(transform)}}, "level", true)));
         FileRef father{k < (int32_t)fatherFiles.size() ? fatherFiles[k] : 0, fathers[k]};
         writer.AddRawObject(RawEntry(transform, Transform::kClassID,
                                      TransformBytes(Local(gameObject), father, children[(size_t)k])));
@@ -83,9 +84,10 @@ TEST_F(SceneFileTest, ListedClassNumbersAreCheckedAgainstTheComponents)
     for (const char* path : {"swapped.assets", "unrepaired.assets"})
     {
         SerializedFileWriter writer;
-        writer.AddRawObject(RawEntry(
-            1, GameObject::kClassID,
-            GameObjectBytes({{MessageProbe::kClassID, Local(2)}, {Transform::kClassID, Local(3)}}, "swapped", true)));
+        writer.AddRawObject(
+            RawEntry(1, GameObject::kClassID,
+                     GameObjectBytes({{MessageProbe::kClassID, Local(2)}, {Transform::kClassID, Local(3)}},
+                                     "swapped", true)));
         writer.AddRawObject(RawEntry(2, Transform::kClassID, TransformBytes(Local(1), Local(0), {})));
         writer.AddRawObject(RawEntry(3, MessageProbe::kClassID, ComponentBytes(Local(1))));
         Write(writer, path);
@@ -105,7 +107,8 @@ TEST_F(SceneFileTest, ListedClassNumbersAreCheckedAgainstTheComponents)
         GameObject* raw = dynamic_cast<GameObject*>(object);
         ASSERT_NE(raw, nullptr);
         Transform* transform = raw->GetTransform();
-        EXPECT_TRUE(transform == nullptr || dynamic_cast<Transform*>(static_cast<Object*>(transform)) != nullptr);
+        EXPECT_TRUE(transform == nullptr ||
+                    dynamic_cast<Transform*>(static_cast<Object*>(transform)) != nullptr);
         Velmo::Component* probe = raw->QueryComponentByClassID(MessageProbe::kClassID);
         EXPECT_TRUE(probe == nullptr || probe->GetClassID() == MessageProbe::kClassID);
         raw->SetLayer(3);
@@ -126,7 +129,8 @@ TEST_F(SceneFileTest, ListedClassNumbersAreCheckedAgainstTheComponents)
     EXPECT_EQ(go->GetComponentAtIndex(0), transform);
     for (int i = 0; i < go->GetComponentCount(); i++)
         EXPECT_EQ(go->GetComponentClassIDAtIndex(i), go->GetComponentAtIndex(i)->GetClassID());
-    EXPECT_EQ(go->QueryComponentByClassID(MessageProbe::kClassID)->GetInstanceID(), IDOf("swapped.assets", 3));
+    EXPECT_EQ(go->QueryComponentByClassID(MessageProbe::kClassID)->GetInstanceID(),
+              IDOf("swapped.assets", 3));
     go->SetLayer(3);
     EXPECT_EQ(MessageProbe::ReceiverClasses(), std::vector<int32_t>{MessageProbe::kClassID});
 }
@@ -135,8 +139,8 @@ TEST_F(SceneFileTest, BuiltinResourceGameObjectsLoadOnceOnTheLoadingThread)
 {
     const std::string path = "library/velmo default resources";
     SerializedFileWriter writer;
-    writer.AddRawObject(RawEntry(
-        1, GameObject::kClassID, GameObjectBytes({{Transform::kClassID, Local(2)}}, "builtin", true)));
+    writer.AddRawObject(RawEntry(1, GameObject::kClassID,
+                                 GameObjectBytes({{Transform::kClassID, Local(2)}}, "builtin", true)));
     writer.AddRawObject(RawEntry(2, Transform::kClassID, TransformBytes(Local(1), Local(0), {})));
     Write(writer, path);
 
@@ -166,8 +170,8 @@ TEST_F(SceneFileTest, FatherLoopsAreCutOnEveryLoadingPath)
         for (const HierarchyCase& c : cases)
         {
             SCOPED_TRACE(std::string(c.name) + (loadingThread ? " (loading thread)" : " (main thread)"));
-            const std::string path = std::string("loop") + std::to_string(&c - cases) + (loadingThread ? "t" : "m") +
-                                     ".assets";
+            const std::string path =
+                std::string("loop") + std::to_string(&c - cases) + (loadingThread ? "t" : "m") + ".assets";
             SerializedFileWriter writer;
             writer.AddExternal(path);
             AddHierarchy(writer, c.fathers, c.fatherFiles);
@@ -184,8 +188,9 @@ TEST_F(SceneFileTest, FatherLoopsAreCutOnEveryLoadingPath)
                 for (size_t k = 0; k < c.fathers.size(); k++)
                     ASSERT_NE(Load(path, 2 * (int32_t)k + 1), nullptr);
             }
-            EXPECT_TRUE(log.Contains("CheckConsistency: Transform hierarchy contains a loop; removed the link to the "
-                                     "parent"))
+            EXPECT_TRUE(
+                log.Contains("CheckConsistency: Transform hierarchy contains a loop; removed the link to the "
+                             "parent"))
                 << log.Text();
             ExpectAForest(&FindLoaded, transforms);
             // World values and notifications walk the repaired hierarchy.
@@ -203,8 +208,8 @@ TEST_F(SceneFileTest, FatherLoopsAreCutOnEveryLoadingPath)
 TEST_F(SceneFileTest, AFatherThatIsNotATransformIsReportedAndDropped)
 {
     SerializedFileWriter writer;
-    writer.AddRawObject(RawEntry(
-        1, GameObject::kClassID, GameObjectBytes({{Transform::kClassID, Local(2)}}, "orphan", true)));
+    writer.AddRawObject(RawEntry(1, GameObject::kClassID,
+                                 GameObjectBytes({{Transform::kClassID, Local(2)}}, "orphan", true)));
     // The father names the game object itself.
     writer.AddRawObject(RawEntry(2, Transform::kClassID, TransformBytes(Local(1), Local(1), {})));
     Write(writer, "father.assets");

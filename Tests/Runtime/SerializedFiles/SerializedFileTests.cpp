@@ -139,28 +139,34 @@ TEST_F(SerializedFileTest, CorruptObjectTablesAreRejected)
     const char* kCorrupted = "because it is corrupted";
     // Three objects and one external; the table's entries of local 1, 2 and 3.
     auto entry = [](int index, size_t field) { return kFirstEntryAt + (size_t)index * kEntrySize + field; };
-    auto storedStart = [](const SerializedFileWriter::Layout& l, uint32_t absolute) { return absolute - l.dataOffset; };
+    auto storedStart = [](const SerializedFileWriter::Layout& l, uint32_t absolute)
+    { return absolute - l.dataOffset; };
     const DamageCase cases[] = {
         {"a sound table", 9, [](Bytes&, auto&) {}, nullptr, true},
-        {"object count one too high", 9, [](Bytes& b, auto&) { SetLE32(b, kObjectCountAt, 4); }, kCorrupted, false},
+        {"object count one too high", 9, [](Bytes& b, auto&) { SetLE32(b, kObjectCountAt, 4); }, kCorrupted,
+         false},
         {"identifiers out of order", 9,
-         [&](Bytes& b, auto&) {
+         [&](Bytes& b, auto&)
+         {
              SetLE32(b, entry(1, 0), 3);
              SetLE32(b, entry(2, 0), 2);
          },
          kCorrupted, false},
-        {"an identifier repeated", 9, [&](Bytes& b, auto&) { SetLE32(b, entry(2, 0), 2); }, kCorrupted, false},
-        {"two objects over the same bytes", 9,
-         [&](Bytes& b, auto& l) { SetLE32(b, entry(1, 4), storedStart(l, l.objectStarts[0])); }, kCorrupted, false},
-        {"an object overlapping the next one's first byte", 9,
-         [&](Bytes& b, auto& l) { SetLE32(b, entry(0, 8), l.objectStarts[1] - l.objectStarts[0] + 1); }, kCorrupted,
+        {"an identifier repeated", 9, [&](Bytes& b, auto&) { SetLE32(b, entry(2, 0), 2); }, kCorrupted,
          false},
-        {"an object over the header", 9, [&](Bytes& b, auto& l) { SetLE32(b, entry(0, 4), storedStart(l, 0)); },
+        {"two objects over the same bytes", 9,
+         [&](Bytes& b, auto& l) { SetLE32(b, entry(1, 4), storedStart(l, l.objectStarts[0])); }, kCorrupted,
+         false},
+        {"an object overlapping the next one's first byte", 9,
+         [&](Bytes& b, auto& l) { SetLE32(b, entry(0, 8), l.objectStarts[1] - l.objectStarts[0] + 1); },
          kCorrupted, false},
+        {"an object over the header", 9,
+         [&](Bytes& b, auto& l) { SetLE32(b, entry(0, 4), storedStart(l, 0)); }, kCorrupted, false},
         {"an object over the metadata", 9,
-         [&](Bytes& b, auto& l) { SetLE32(b, entry(0, 4), storedStart(l, l.metadataStart)); }, kCorrupted, false},
-        {"version 8: an object over the header", 8, [&](Bytes& b, auto& l) { SetLE32(b, l.metadataStart + 22 + 4, 0); },
-         kCorrupted, false},
+         [&](Bytes& b, auto& l) { SetLE32(b, entry(0, 4), storedStart(l, l.metadataStart)); }, kCorrupted,
+         false},
+        {"version 8: an object over the header", 8,
+         [&](Bytes& b, auto& l) { SetLE32(b, l.metadataStart + 22 + 4, 0); }, kCorrupted, false},
     };
     for (const DamageCase& c : cases)
     {
@@ -439,7 +445,8 @@ TEST_F(SerializedFileTest, EmptyArraysInEmptyImagesReadWithoutComplaint)
     writer.AddObject(source, 1);
     Write(writer, "empty.assets");
     for (const char* extension : {"resG", "res"})
-        EXPECT_EQ(std::filesystem::file_size(AbsolutePath(std::string("empty.assets.") + extension)), 0u) << extension;
+        EXPECT_EQ(std::filesystem::file_size(AbsolutePath(std::string("empty.assets.") + extension)), 0u)
+            << extension;
 
     LogCapture log;
     auto* loaded = static_cast<ImageTestObject*>(Load("empty.assets", 1));

@@ -301,11 +301,13 @@ TEST_F(ThreadedLoadingTest, AnIdentifierListedTwiceGivesOneObjectAwokenOnce)
     WriteFile("twice.assets", 3);
     InstanceID two = IDOf("twice.assets", 2);
     std::vector<InstanceID> list = {two, two};
-    LoadingThread listLoader([&] { Manager().ReadObjectListForLoadingThread(list.data(), (int)list.size(), nullptr); });
+    LoadingThread listLoader(
+        [&] { Manager().ReadObjectListForLoadingThread(list.data(), (int)list.size(), nullptr); });
     listLoader.Join();
     std::vector<int32_t> locals = {3, 1, 3};
     std::vector<InstanceID> ids;
-    LoadingThread fileLoader([&] { Manager().ReadFileObjectsForLoadingThread("twice.assets", locals, ids, 3, false, nullptr); });
+    LoadingThread fileLoader(
+        [&] { Manager().ReadFileObjectsForLoadingThread("twice.assets", locals, ids, 3, false, nullptr); });
     fileLoader.Join();
 
     std::vector<LoadEvent> reads = EventsOf(LoadEvent::kThreadAwake);
@@ -318,7 +320,8 @@ TEST_F(ThreadedLoadingTest, AnIdentifierListedTwiceGivesOneObjectAwokenOnce)
     std::map<InstanceID, int> awakes;
     for (const LoadEvent& event : EventsOf(LoadEvent::kAwake))
         awakes[event.instanceID]++;
-    EXPECT_EQ(awakes, (std::map<InstanceID, int>{{IDOf("twice.assets", 1), 1}, {two, 1}, {IDOf("twice.assets", 3), 1}}));
+    EXPECT_EQ(awakes, (std::map<InstanceID, int>{
+                          {IDOf("twice.assets", 1), 1}, {two, 1}, {IDOf("twice.assets", 3), 1}}));
 }
 
 TEST_F(ThreadedLoadingTest, LevelReferencesOutsideTheReservedIdentifiersAreNull)
@@ -348,7 +351,8 @@ TEST_F(ThreadedLoadingTest, LevelReferencesOutsideTheReservedIdentifiersAreNull)
     std::vector<int32_t> locals;
     std::vector<InstanceID> ids;
     LogCapture log;
-    LoadingThread loader([&] { Manager().ReadFileObjectsForLoadingThread("level.assets", locals, ids, -1, true, nullptr); });
+    LoadingThread loader(
+        [&] { Manager().ReadFileObjectsForLoadingThread("level.assets", locals, ids, -1, true, nullptr); });
     loader.Join();
     ASSERT_EQ(ids.size(), 1u + std::size(outside));
     EXPECT_GT(ids[0], other->GetInstanceID());
@@ -363,7 +367,8 @@ TEST_F(ThreadedLoadingTest, LevelReferencesOutsideTheReservedIdentifiersAreNull)
         EXPECT_EQ(object->m_Value, outside[i - 1]);
         EXPECT_EQ(object->m_Ref, 0) << outside[i - 1];
     }
-    EXPECT_TRUE(log.Contains("outside the identifiers reserved for the file; the reference is null.")) << log.Text();
+    EXPECT_TRUE(log.Contains("outside the identifiers reserved for the file; the reference is null."))
+        << log.Text();
 }
 
 TEST_F(ThreadedLoadingTest, AllQueuedObjectsAwakeInBucketOrder)
