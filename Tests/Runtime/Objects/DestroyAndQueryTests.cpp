@@ -279,8 +279,9 @@ TEST_F(QueryTest, ComponentsInChildrenAndParents)
 
     EXPECT_EQ(FindComponentInParents(below->GetGameObject(), TestProbe::kClassID), belowProbe);
     EXPECT_EQ(FindComponentInParents(below->GetGameObject(), TestSilentProbe::kClassID), nullptr);
-    Object::Delete(belowProbe);
+    // Unlisted before it is deleted: the list never holds a deleted object.
     below->GetGameObject().RemoveComponentAtIndex(1);
+    Object::Delete(belowProbe);
     EXPECT_EQ(FindComponentInParents(below->GetGameObject(), TestProbe::kClassID), inactiveProbe);
 }
 

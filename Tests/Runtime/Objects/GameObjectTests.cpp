@@ -1,6 +1,7 @@
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Tests/Runtime/Objects/SceneTestClasses.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ObjectStreamHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -341,10 +342,17 @@ TEST_F(GameObjectTest, CheckConsistencyRepairsTheComponentList)
     go->AppendComponentEntry(foreign);
     foreign->SetGameObjectInternal(other);
     broken->SetGameObjectInternal(nullptr);
+    // The list read back from a copy made while that component lived: the
+    // entry names an object that no longer exists (never a deleted pointer).
     TestProbe* gone = AddProbe(*go);
+    StreamBytes listed = WriteObjectToBytes(*go);
+    go->RemoveComponentAtIndex(go->GetComponentIndex(gone));
     Object::Delete(gone);
+    ReadObjectFromBytes(*go, listed);
     log.Clear();
     go->CheckConsistency();
+    EXPECT_TRUE(log.Contains("Component TestProbe could not be loaded when loading game object. Cleaning up!"))
+        << log.Text();
     EXPECT_TRUE(log.Contains("Component (TestProbe) has a broken GameObject reference. Fixing!"));
     EXPECT_TRUE(log.Contains("Failed to load component (TestProbe)! Removing it!"));
     EXPECT_EQ(go->GetComponentCount(), 2);
