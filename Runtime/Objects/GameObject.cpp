@@ -623,7 +623,7 @@ void GameObject::EnsureSingleTransform(bool preferPlainTransform, bool force)
         {
             MoveTransformState(found, kept, false);
             EraseEntry(i);
-            Object::Delete(found);
+            DeleteDroppedTransform(found);
             continue;
         }
         mixedPairHandled = true;
@@ -631,12 +631,12 @@ void GameObject::EnsureSingleTransform(bool preferPlainTransform, bool force)
         {
             MoveTransformState(found, kept, true);
             EraseEntry(i);
-            Object::Delete(found);
+            DeleteDroppedTransform(found);
             continue;
         }
         MoveTransformState(kept, found, true);
         EraseEntry(keptIndex);
-        Object::Delete(kept);
+        DeleteDroppedTransform(kept);
         kept = found;
         keptIndex = i - 1;
         // The entry after the new kept one now sits at index i.
@@ -744,6 +744,30 @@ VELMO_IMPLEMENT_OBJECT_SERIALIZE(GameObject)
 } // namespace Velmo
 
 // ------------------------------------------------------ transform merging
+
+void DeleteDroppedTransform(Transform* dropped)
+{
+    // A damaged file may have other transforms link to the dropped one
+    // without being its listed children (MoveTransformState moved those):
+    // no link may outlive it.
+    std::vector<Object*> transforms;
+    Object::FindObjectsOfType(Transform::kClassID, &transforms);
+    const uintptr_t word = reinterpret_cast<uintptr_t>(static_cast<Object*>(dropped));
+    for (Object* object : transforms)
+    {
+        Transform* transform = static_cast<Transform*>(object);
+        if (transform == dropped)
+            continue;
+        if (transform->m_Father.IsResolved() && transform->m_Father.GetWord() == word)
+            transform->m_Father.SetObject(nullptr);
+        for (size_t i = transform->m_Children.size(); i-- > 0;)
+        {
+            if (transform->m_Children[i].IsResolved() && transform->m_Children[i].GetWord() == word)
+                transform->EraseChildAt((int)i);
+        }
+    }
+    Object::Delete(dropped);
+}
 
 void MoveTransformState(Transform* from, Transform* to, bool withValues)
 {

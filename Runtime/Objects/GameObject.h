@@ -149,3 +149,6 @@ private:
 // Moves the hierarchy links (and, withValues, the local values) of a
 // transform that is being dropped to the one that is kept.
 void MoveTransformState(Transform* from, Transform* to, bool withValues);
+// Deletes a transform EnsureSingleTransform dropped, after clearing every
+// link another transform still holds to it.
+void DeleteDroppedTransform(Transform* dropped);

@@ -165,6 +165,7 @@ public:
 
 private:
     friend void MoveTransformState(Transform* from, Transform* to, bool withValues);
+    friend void DeleteDroppedTransform(Transform* dropped);
     friend class Velmo::GameObject;
 
     void EraseChildAt(int index);
