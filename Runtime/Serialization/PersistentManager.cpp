@@ -149,6 +149,13 @@ InstanceID InstanceIDRemapper::FileObjectKeyToInstanceID(const FileObjectKey& ke
     auto it = m_KeyToInstance.find(key);
     if (it != m_KeyToInstance.end())
         return it->second;
+    // A level file with huge local identifiers may have reserved the rest of
+    // the identifier range: never step past its end.
+    if (m_HighestInstanceID > INT32_MAX - 2)
+    {
+        ErrorString("No instance identifiers are left for objects of files; the reference is null.");
+        return 0;
+    }
     m_HighestInstanceID += 2;
     m_KeyToInstance[key] = m_HighestInstanceID;
     m_InstanceToKey[m_HighestInstanceID] = key;

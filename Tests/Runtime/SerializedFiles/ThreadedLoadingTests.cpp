@@ -371,6 +371,29 @@ TEST_F(ThreadedLoadingTest, LevelReferencesOutsideTheReservedIdentifiersAreNull)
         << log.Text();
 }
 
+TEST_F(ThreadedLoadingTest, ALevelReservingEveryIdentifierLeavesLaterFilesWithoutOverflow)
+{
+    // Local identifier 1073741822 reserves up to 2 + 2 x 1073741822 = INT32_MAX - 1.
+    SerializedFileWriter level;
+    SerializedFileWriter::RawObject raw;
+    raw.localIdentifier = 1073741822;
+    raw.classID = raw.typeID = PersistentTestObject::kClassID;
+    raw.data.assign(16, 0);
+    level.AddRawObject(raw);
+    Write(level, "huge.assets");
+    std::vector<int32_t> locals;
+    std::vector<InstanceID> ids;
+    LoadingThread loader(
+        [&] { Manager().ReadFileObjectsForLoadingThread("huge.assets", locals, ids, -1, true, nullptr); });
+    loader.Join();
+    ASSERT_EQ(ids, std::vector<InstanceID>{INT32_MAX - 1});
+
+    LogCapture log;
+    EXPECT_EQ(IDOf("other.assets", 1), 0);
+    EXPECT_TRUE(log.Contains("No instance identifiers are left for objects of files")) << log.Text();
+    EXPECT_EQ(Manager().GetRemapper().GetHighestInstanceID(), INT32_MAX - 1);
+}
+
 TEST_F(ThreadedLoadingTest, AllQueuedObjectsAwakeInBucketOrder)
 {
     // One object per bucket, written in reverse bucket order.
