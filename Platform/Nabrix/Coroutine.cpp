@@ -53,11 +53,11 @@ NABRIX_DEFINE_CLASS(Iterator, System::Object, "mscorlib", "Nabrix", "Iterator")
     b.Get()->extraReferences = &FrameReferences;
 }
 
-Enumerator Enumerator::promise_type::get_return_object(std::source_location where)
+Enumerator Enumerator::promise_type::get_return_object(const char* function)
 {
     iterator = static_cast<Iterator*>(ObjectNew(Iterator::StaticClass()));
     iterator->frame = Handle::from_promise(*this).address();
-    iterator->method = const_cast<Method*>(FindIteratorMethod(ownerClass, where.function_name()));
+    iterator->method = const_cast<Method*>(FindIteratorMethod(ownerClass, function));
     return Enumerator(iterator);
 }
 
@@ -65,9 +65,10 @@ const Method* FindIteratorMethod(Class* klass, const char* functionName)
 {
     if (!klass || !functionName)
         return nullptr;
+    // Either a bare name or a full signature ("R C::Name(args)").
     const char* open = strchr(functionName, '(');
     if (!open)
-        return nullptr;
+        open = functionName + strlen(functionName);
     const char* start = open;
     while (start > functionName && start[-1] != ':' && start[-1] != ' ')
         --start;

@@ -13,7 +13,6 @@
 // long as the enumerator does. The frame is destroyed (destructors of its
 // locals run) by Dispose or by the enumerator's finalizer.
 #include <coroutine>
-#include <source_location>
 #include <utility>
 
 #include "Platform/Nabrix/Corlib/Corlib.h"
@@ -35,8 +34,9 @@ struct Iterator : System::Object
     void Finalize();
 };
 
-// The iterator method of klass (or its bases) that a C++ function name
-// ("nabrix::Enumerator Game::Mover::Patrol(int32_t)") denotes; null when none.
+// The iterator method of klass (or its bases) that a C++ function name (bare,
+// "Patrol", or a signature, "nabrix::Enumerator Game::Mover::Patrol(int32_t)")
+// denotes; null when none.
 const Method* FindIteratorMethod(Class* klass, const char* functionName);
 
 class Enumerator
@@ -62,7 +62,9 @@ public:
         // The default argument is evaluated in the iterator method, so it
         // names that method: steps then run in a managed frame of it, and an
         // exception's stack trace names the script class and the method.
-        Enumerator get_return_object(std::source_location where = std::source_location::current());
+        // (__builtin_FUNCTION rather than std::source_location: clang 14,
+        // which builds the fuzz targets, has no source_location with libstdc++.)
+        Enumerator get_return_object(const char* function = __builtin_FUNCTION());
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
