@@ -49,13 +49,17 @@ void ScriptTestFixture::TearDown()
 {
     // Game objects first: script behaviours stop their coroutines through
     // the delayed-call manager.
+    // Destroying a root destroys its children too: go by identifier, so a
+    // child destroyed with its root is never read again.
     std::vector<Object*> objects;
     Object::FindObjectsOfType(GameObject::kClassID, &objects);
+    std::vector<int> ids;
     for (Object* object : objects)
+        ids.push_back(object->GetInstanceID());
+    for (int id : ids)
     {
-        GameObject* go = static_cast<GameObject*>(object);
-        if (Object::FindLoadedObject(go->GetInstanceID()) == go && go->GetTransform() != nullptr &&
-            go->GetTransform()->GetParent() == nullptr)
+        GameObject* go = static_cast<GameObject*>(Object::FindLoadedObject(id));
+        if (go != nullptr && go->GetTransform() != nullptr && go->GetTransform()->GetParent() == nullptr)
             DestroyObjectWithChecks(go);
     }
     delete m_DelayedCalls;
