@@ -24,7 +24,7 @@ std::string JoinText(const std::vector<std::string>& lines)
         text += line + "\n";
     return text;
 }
-}
+} // namespace
 
 void InstallUncaughtExceptionLogger()
 {
@@ -49,7 +49,8 @@ int AppShellLogToSystemLog(int, const char* format, va_list args)
 const char* const* AppShellGetSystemFontFolders()
 {
     static const char* const folders[] = {"/System/Library/Fonts/Cache", "/System/Library/Fonts/AppFonts",
-                                          "/System/Library/Fonts/Core", "/System/Library/Fonts/Extra", nullptr};
+                                          "/System/Library/Fonts/Core", "/System/Library/Fonts/Extra",
+                                          nullptr};
     return folders;
 }
 

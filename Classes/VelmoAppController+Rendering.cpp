@@ -4,9 +4,9 @@
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/ShellFlags.h"
 #include "Classes/UI/VelmoView.h"
-#include "Classes/VelmoAppController.h"
 #include "Classes/Velmo/DisplayManager.h"
 #include "Classes/Velmo/GlesHelper.h"
+#include "Classes/VelmoAppController.h"
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSException.h"
 #include "Platform/Foundation/NSRunLoop.h"
@@ -46,12 +46,13 @@ bool TryCreateEAGLContext(int api)
     g_ShellEAGLContext = EAGLContext::initWithAPI(static_cast<EAGLRenderingAPI>(api));
     return g_ShellEAGLContext != nullptr;
 }
-}
+} // namespace
 
 void VelmoAppController::selectRenderingAPI()
 {
     if (g_ShellFlags.selectedRenderingAPI != apiNone)
-        NSAssertionHandler::handleFailure(kAssertUnit, __LINE__, "[VelmoAppController selectRenderingApi] called twice");
+        NSAssertionHandler::handleFailure(kAssertUnit, __LINE__,
+                                          "[VelmoAppController selectRenderingApi] called twice");
 
     struct Candidate
     {
@@ -186,8 +187,9 @@ void AppShellInitMainDisplayRendering(int* width, int* height)
     const unsigned h = static_cast<unsigned>(mode.size.height);
     EngineRequestResolution(w, h);
     VelmoAppController* controller = GetAppController();
-    DisplayConnection* main = controller && controller->mainDisplay() ? controller->mainDisplay()
-                                                                      : DisplayManager::Instance()->mainDisplay();
+    DisplayConnection* main = controller && controller->mainDisplay()
+                                  ? controller->mainDisplay()
+                                  : DisplayManager::Instance()->mainDisplay();
     main->initRendering();
     if (width)
         *width = static_cast<int>(w);

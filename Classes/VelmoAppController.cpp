@@ -31,7 +31,8 @@ namespace
 const char* const kAssertUnit = "Classes/VelmoAppController";
 
 // The platform finds the delegate class by its name.
-const bool g_Registered = [] {
+const bool g_Registered = []
+{
     UIApplicationRegisterDelegateClass("VelmoAppController", [] { return new VelmoAppController; });
     return true;
 }();
@@ -41,7 +42,7 @@ void PrintEvent(const char* text)
     std::printf("%s\n", text);
     std::fflush(stdout);
 }
-}
+} // namespace
 
 VelmoAppController::VelmoAppController() = default;
 
@@ -131,8 +132,9 @@ void VelmoAppController::applicationWillTerminate(UIApplication*)
 void VelmoAppController::startVelmo(UIApplication*)
 {
     if (g_ShellFlags.engineStarted)
-        NSAssertionHandler::handleFailure(kAssertUnit, __LINE__,
-                                          "[VelmoAppController startVelmo:] called after Velmo has been initialized");
+        NSAssertionHandler::handleFailure(
+            kAssertUnit, __LINE__,
+            "[VelmoAppController startVelmo:] called after Velmo has been initialized");
     EngineStartGraphics();
     DisplayManager::Instance()->updateDisplayListInVelmo();
     // The splash screen's controller reports the orientation while it is
@@ -146,30 +148,32 @@ void VelmoAppController::startVelmo(UIApplication*)
 
 // The engine keeps notifications for scripts once its notification store
 // exists; until then the relays reach the observers only.
-void VelmoAppController::applicationDidReceiveLocalNotification(UIApplication* application, const void* notification)
+void VelmoAppController::applicationDidReceiveLocalNotification(UIApplication* application,
+                                                                const void* notification)
 {
     NSNotificationCenter::defaultCenter().postNotificationName(kVelmoDidReceiveLocalNotification,
                                                                application->delegate(), notification);
 }
 
-void VelmoAppController::applicationDidReceiveRemoteNotification(UIApplication* application, const void* userInfo)
+void VelmoAppController::applicationDidReceiveRemoteNotification(UIApplication* application,
+                                                                 const void* userInfo)
 {
     NSNotificationCenter::defaultCenter().postNotificationName(kVelmoDidReceiveRemoteNotification,
                                                                application->delegate(), userInfo);
 }
 
-void VelmoAppController::applicationDidRegisterForRemoteNotificationsWithDeviceToken(UIApplication* application,
-                                                                                     const void* token)
+void VelmoAppController::applicationDidRegisterForRemoteNotificationsWithDeviceToken(
+    UIApplication* application, const void* token)
 {
-    NSNotificationCenter::defaultCenter().postNotificationName(kVelmoDidRegisterForRemoteNotificationsWithDeviceToken,
-                                                               application->delegate(), token);
+    NSNotificationCenter::defaultCenter().postNotificationName(
+        kVelmoDidRegisterForRemoteNotificationsWithDeviceToken, application->delegate(), token);
 }
 
-void VelmoAppController::applicationDidFailToRegisterForRemoteNotificationsWithError(UIApplication* application,
-                                                                                     const void* error)
+void VelmoAppController::applicationDidFailToRegisterForRemoteNotificationsWithError(
+    UIApplication* application, const void* error)
 {
-    NSNotificationCenter::defaultCenter().postNotificationName(kVelmoDidFailToRegisterForRemoteNotificationsWithError,
-                                                               application->delegate(), error);
+    NSNotificationCenter::defaultCenter().postNotificationName(
+        kVelmoDidFailToRegisterForRemoteNotificationsWithError, application->delegate(), error);
 }
 
 bool VelmoAppController::applicationOpenURL(UIApplication* application, const std::string& url,
@@ -181,7 +185,8 @@ bool VelmoAppController::applicationOpenURL(UIApplication* application, const st
         info["sourceApplication"] = *sourceApplication;
     if (annotation)
         info["annotation"] = annotation;
-    NSNotificationCenter::defaultCenter().postNotificationName(kVelmoOnOpenURL, application->delegate(), &info);
+    NSNotificationCenter::defaultCenter().postNotificationName(kVelmoOnOpenURL, application->delegate(),
+                                                               &info);
     return true;
 }
 
@@ -205,7 +210,8 @@ void RegisterLifeCycleListener(LifeCycleListener* listener)
             continue;
         LifeCycleListener::Method LifeCycleListener::*method = p.method;
         NSNotificationCenter::defaultCenter().addObserver(
-            listener, [listener, method](const NSNotification& n) { (listener->*method)(n); }, p.name, nullptr);
+            listener, [listener, method](const NSNotification& n) { (listener->*method)(n); }, p.name,
+            nullptr);
     }
 }
 

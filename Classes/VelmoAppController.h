@@ -43,15 +43,16 @@ public:
     void applicationWillTerminate(UIApplication* application) override;
     unsigned supportedInterfaceOrientationsForWindow(UIApplication*, UIWindow*) override { return 30; }
     // Relays: posted to observers with the application delegate as object.
-    void applicationDidReceiveLocalNotification(UIApplication* application, const void* notification) override;
+    void applicationDidReceiveLocalNotification(UIApplication* application,
+                                                const void* notification) override;
     void applicationDidReceiveRemoteNotification(UIApplication* application, const void* userInfo) override;
     void applicationDidRegisterForRemoteNotificationsWithDeviceToken(UIApplication* application,
                                                                      const void* token) override;
     void applicationDidFailToRegisterForRemoteNotificationsWithError(UIApplication* application,
                                                                      const void* error) override;
     // Posts "kVelmoOnOpenURL" with an NSDictionary of the given values; true.
-    bool applicationOpenURL(UIApplication* application, const std::string& url, const std::string* sourceApplication,
-                            const void* annotation) override;
+    bool applicationOpenURL(UIApplication* application, const std::string& url,
+                            const std::string* sourceApplication, const void* annotation) override;
     void startVelmo(UIApplication* application);
     // Hooks for subclasses.
     virtual void preStartVelmo() {}

@@ -18,7 +18,7 @@ namespace
 {
 // Marks the start-up in the platform log.
 const char kRegisteredScriptModules[] = "script modules";
-}
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -20,14 +20,16 @@ void BM_SmallItems(benchmark::State& state)
     {
         GfxCommandQueue queue;
         queue.Create(kQueueThreaded, kRingSize);
-        std::thread writer([&] {
-            for (int i = 0; i < kPairs; ++i)
+        std::thread writer(
+            [&]
             {
-                queue.WriteValue<uint32_t>(static_cast<uint32_t>(i));
-                queue.WriteValue<uint64_t>(static_cast<uint64_t>(i) * 3);
-                queue.CommitWrite();
-            }
-        });
+                for (int i = 0; i < kPairs; ++i)
+                {
+                    queue.WriteValue<uint32_t>(static_cast<uint32_t>(i));
+                    queue.WriteValue<uint64_t>(static_cast<uint64_t>(i) * 3);
+                    queue.CommitWrite();
+                }
+            });
         uint64_t sum = 0;
         for (int i = 0; i < kPairs; ++i)
         {
@@ -51,10 +53,12 @@ void BM_LargeBlocks(benchmark::State& state)
     {
         GfxCommandQueue queue;
         queue.Create(kQueueThreaded, kRingSize);
-        std::thread writer([&] {
-            for (int i = 0; i < kBlocks; ++i)
-                queue.WriteLargeData(source.data(), blockSize, 16, 16 * 1024);
-        });
+        std::thread writer(
+            [&]
+            {
+                for (int i = 0; i < kBlocks; ++i)
+                    queue.WriteLargeData(source.data(), blockSize, 16, 16 * 1024);
+            });
         for (int i = 0; i < kBlocks; ++i)
             queue.ReadLargeData(target.data(), blockSize, 16, 16 * 1024);
         writer.join();

@@ -40,8 +40,7 @@ const Workload& GetWorkload()
     return workload;
 }
 
-template <class Alloc, class Free>
-void Run(benchmark::State& state, Alloc alloc, Free release)
+template <class Alloc, class Free> void Run(benchmark::State& state, Alloc alloc, Free release)
 {
     const Workload& workload = GetWorkload();
     std::vector<void*> live(kLiveBlocks, nullptr);
@@ -64,7 +63,8 @@ void Run(benchmark::State& state, Alloc alloc, Free release)
 
 void BM_SystemMallocFree(benchmark::State& state)
 {
-    Run(state, [](size_t size) { return std::malloc(size); }, [](void* block) { std::free(block); });
+    Run(
+        state, [](size_t size) { return std::malloc(size); }, [](void* block) { std::free(block); });
 }
 BENCHMARK(BM_SystemMallocFree);
 
@@ -92,7 +92,9 @@ void BM_DynamicHeapAllocator(benchmark::State& state)
 {
     // As the memory manager's fallback: 1 MiB pools, locking on.
     DynamicHeapAllocator<LowLevelAllocator> heap(1048576, 0, state.range(0) != 0, "bench");
-    Run(state, [&](size_t size) { return heap.Allocate(size, 16); }, [&](void* block) { heap.Deallocate(block); });
+    Run(
+        state, [&](size_t size) { return heap.Allocate(size, 16); },
+        [&](void* block) { heap.Deallocate(block); });
 }
 BENCHMARK(BM_DynamicHeapAllocator)->Arg(1)->Arg(0)->ArgName("locking");
 } // namespace

@@ -47,8 +47,8 @@ void TransformVertexStreamPositionNormalUv(benchmark::State& state)
     const char* base = reinterpret_cast<const char*>(in.data());
     for (auto _ : state)
     {
-        set->transformVertexStream[kVertexStreamPositionNormal * 6 + 2](base, base + count * stride, base + 24, m,
-                                                                         out.data(), stride, nullptr);
+        set->transformVertexStream[kVertexStreamPositionNormal * 6 + 2](
+            base, base + count * stride, base + 24, m, out.data(), stride, nullptr);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(state.iterations() * count);
@@ -63,11 +63,13 @@ void SkinFourBonesWithTangents(benchmark::State& state)
     std::vector<float> in(count * 10, 0.25f);
     std::vector<BoneInfluence> influences(count);
     for (int i = 0; i < count; ++i)
-        influences[i] = BoneInfluence{{0.4f, 0.3f, 0.2f, 0.1f}, {i % bones, (i + 5) % bones, (i + 9) % bones, (i + 17) % bones}};
+        influences[i] = BoneInfluence{{0.4f, 0.3f, 0.2f, 0.1f},
+                                      {i % bones, (i + 5) % bones, (i + 9) % bones, (i + 17) % bones}};
     std::vector<float> out(in.size());
     for (auto _ : state)
     {
-        set->skinVertices[8](boneMatrices.data(), in.data(), in.data() + in.size(), influences.data(), out.data());
+        set->skinVertices[8](boneMatrices.data(), in.data(), in.data() + in.size(), influences.data(),
+                             out.data());
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(state.iterations() * count);

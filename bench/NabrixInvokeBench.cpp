@@ -21,7 +21,7 @@ struct Counter : System::Object
         return total;
     }
 };
-}
+} // namespace
 
 NABRIX_DEFINE_CLASS(Counter, System::Object, "Bench", "Bench", "Counter")
 {
@@ -99,4 +99,4 @@ void ScriptingInvokeWithArguments(benchmark::State& state)
     benchmark::DoNotOptimize(c->total);
 }
 BENCHMARK(ScriptingInvokeWithArguments);
-}
+} // namespace

@@ -18,7 +18,7 @@ namespace
 const char* const kAssertUnit = "Classes/UI/VelmoAppController+ViewHandling";
 // An autorotating root controller is installed for the current auto-rotation request.
 bool g_AutorotationRootInstalled = false;
-}
+} // namespace
 
 VelmoView* VelmoAppController::initVelmoView()
 {

@@ -3,9 +3,9 @@
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/ShellFlags.h"
 #include "Classes/UI/OrientationSupport.h"
-#include "Classes/VelmoAppController.h"
 #include "Classes/Velmo/DisplayManager.h"
 #include "Classes/Velmo/GlesHelper.h"
+#include "Classes/VelmoAppController.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/QuartzCore/CAEAGLLayer.h"
 #include "Platform/UIKit/UIScreen.h"
@@ -103,7 +103,8 @@ void VelmoView::recreateGLESSurfaceIfNeeded()
                            static_cast<int>(s->targetHeight) == requestedHeight &&
                            static_cast<int>(s->systemWidth) == systemWidth &&
                            static_cast<int>(s->systemHeight) == systemHeight &&
-                           (!g_GLESCapabilities.msaaSupported || s->msaaSampleCount == samples) && !_recreateView;
+                           (!g_GLESCapabilities.msaaSupported || s->msaaSampleCount == samples) &&
+                           !_recreateView;
     if (!unchanged)
         recreateGLESSurface();
 }

@@ -2,8 +2,8 @@
 
 #include "Classes/ShellFlags.h"
 #include "Classes/UI/VelmoView.h"
-#include "Classes/VelmoAppController.h"
 #include "Classes/Velmo/GlesHelper.h"
+#include "Classes/VelmoAppController.h"
 #include "Platform/Foundation/NSException.h"
 #include "Platform/OpenGLES/EAGLContext.h"
 #include "Platform/QuartzCore/CAEAGLLayer.h"
@@ -18,7 +18,7 @@ namespace
 {
 const char* const kAssertUnit = "Classes/Velmo/DisplayManager";
 DisplayManager* g_Instance = nullptr;
-}
+} // namespace
 
 DisplayConnection::DisplayConnection(UIScreen* screen) : _screen(screen)
 {
@@ -102,7 +102,8 @@ void DisplayConnection::recreateSurface(RenderingSurfaceParams params)
 
     const bool drawableChanged = s->systemWidth != _screenSize.width || s->systemHeight != _screenSize.height;
     const bool msaaChanged = g_GLESCapabilities.msaaSupported && s->msaaSampleCount != params.msaaSampleCount;
-    const uint32_t width = params.renderWidth > 0 ? params.renderWidth : static_cast<uint32_t>(_screenSize.width);
+    const uint32_t width =
+        params.renderWidth > 0 ? params.renderWidth : static_cast<uint32_t>(_screenSize.width);
     const uint32_t height =
         params.renderHeight > 0 ? params.renderHeight : static_cast<uint32_t>(_screenSize.height);
 
@@ -142,9 +143,12 @@ void DisplayConnection::present()
     PresentDrawableGLES(s);
     if (_needRecreateSurface)
     {
-        RenderingSurfaceParams params{s->msaaSampleCount, static_cast<int32_t>(_requestedRenderingSize.width),
-                                      static_cast<int32_t>(_requestedRenderingSize.height), s->color32Bit != 0,
-                                      s->depth24Bit != 0, s->textureCache != nullptr};
+        RenderingSurfaceParams params{s->msaaSampleCount,
+                                      static_cast<int32_t>(_requestedRenderingSize.width),
+                                      static_cast<int32_t>(_requestedRenderingSize.height),
+                                      s->color32Bit != 0,
+                                      s->depth24Bit != 0,
+                                      s->textureCache != nullptr};
         recreateSurface(params);
         _needRecreateSurface = false;
         _requestedRenderingSize = CGSizeMake(s->targetWidth, s->targetHeight);

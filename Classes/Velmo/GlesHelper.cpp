@@ -3,8 +3,8 @@
 
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/ShellFlags.h"
-#include "Classes/VelmoAppController.h"
 #include "Classes/Velmo/DisplayManager.h"
+#include "Classes/VelmoAppController.h"
 #include "Platform/Foundation/NSException.h"
 #include "Platform/OpenGLES/EAGLContext.h"
 #include "Platform/QuartzCore/CAEAGLLayer.h"
@@ -20,11 +20,11 @@ namespace
 const char* const kAssertUnit = "Classes/Velmo/GlesHelper";
 EAGLContext* g_MainDisplayContext = nullptr;
 
-#define GLES_CHK(expr)                                                                                      \
-    do                                                                                                        \
-    {                                                                                                         \
-        expr;                                                                                                 \
-        CheckGLError(kAssertUnit, __LINE__);                                                                  \
+#define GLES_CHK(expr)                                                                                       \
+    do                                                                                                       \
+    {                                                                                                        \
+        expr;                                                                                                \
+        CheckGLError(kAssertUnit, __LINE__);                                                                 \
     } while (0)
 
 // The gameplay-video recorder's replacements of the resolve and blit calls:
@@ -32,13 +32,14 @@ EAGLContext* g_MainDisplayContext = nullptr;
 void RecorderResolveMultisampleFramebufferAPPLE()
 {
     using Resolve = void (*)();
-    static Resolve resolve = reinterpret_cast<Resolve>(eglGetProcAddress("glResolveMultisampleFramebufferAPPLE"));
+    static Resolve resolve =
+        reinterpret_cast<Resolve>(eglGetProcAddress("glResolveMultisampleFramebufferAPPLE"));
     if (resolve)
         resolve();
 }
 
-void RecorderBlitFramebuffer(GLint sx0, GLint sy0, GLint sx1, GLint sy1, GLint dx0, GLint dy0, GLint dx1, GLint dy1,
-                             GLbitfield mask, GLenum filter)
+void RecorderBlitFramebuffer(GLint sx0, GLint sy0, GLint sx1, GLint sy1, GLint dx0, GLint dy0, GLint dx1,
+                             GLint dy1, GLbitfield mask, GLenum filter)
 {
     glBlitFramebuffer(sx0, sy0, sx1, sy1, dx0, dy0, dx1, dy1, mask, filter);
 }
@@ -97,7 +98,7 @@ void DeleteFramebuffer(uint32_t& name)
         GLES_CHK(glDeleteFramebuffers(1, &name));
     name = 0;
 }
-}
+} // namespace
 
 GLESCapabilities g_GLESCapabilities;
 
@@ -136,7 +137,8 @@ EAGLContext* NewEAGLContext(EAGLContext* parent)
     return nullptr;
 }
 
-ContextSwitch::ContextSwitch(EAGLContext* context) : m_Wanted(context), m_Previous(EAGLContext::currentContext())
+ContextSwitch::ContextSwitch(EAGLContext* context)
+    : m_Wanted(context), m_Previous(EAGLContext::currentContext())
 {
     if (m_Previous != m_Wanted)
         EAGLContext::setCurrentContext(m_Wanted);
@@ -226,8 +228,8 @@ void BuildTargetBuffersGLES(VelmoDisplaySurfaceGLES* surface)
         GLES_CHK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
         const GLenum format = surface->color32Bit ? GL_RGBA : GL_RGB;
         const GLenum type = surface->color32Bit ? GL_UNSIGNED_BYTE : GL_UNSIGNED_SHORT_5_6_5;
-        GLES_CHK(glTexImage2D(GL_TEXTURE_2D, 0, format, surface->targetWidth, surface->targetHeight, 0, format,
-                              type, nullptr));
+        GLES_CHK(glTexImage2D(GL_TEXTURE_2D, 0, format, surface->targetWidth, surface->targetHeight, 0,
+                              format, type, nullptr));
         GLES_CHK(glGenFramebuffers(1, &surface->targetFramebuffer));
         GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, surface->targetFramebuffer));
         GLES_CHK(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
@@ -295,7 +297,8 @@ void BuildDepthBufferGLES(VelmoDisplaySurfaceGLES* surface)
                                  : surface->targetFramebuffer ? surface->targetFramebuffer
                                                               : surface->drawableFramebuffer;
     GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, framebuffer));
-    GLES_CHK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, surface->depthBuffer));
+    GLES_CHK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                       surface->depthBuffer));
     if (g_GLESCapabilities.packedDepthStencilSupported && surface->depth24Bit)
         GLES_CHK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                                            surface->depthBuffer));
@@ -320,19 +323,19 @@ void WrapSurfaceBuffersGLES(VelmoDisplaySurfaceGLES* surface)
         framebuffer = surface->drawableFramebuffer;
         renderbuffer = surface->drawableColorBuffer;
     }
-    surface->engineColorBuffer =
-        CreateExternalColorSurface(api, surface->engineColorBuffer, texture, renderbuffer, surface->targetWidth,
-                                   surface->targetHeight, surface->color32Bit, surface->msaaSampleCount, true);
-    surface->engineDepthBuffer =
-        CreateExternalDepthSurface(api, surface->engineDepthBuffer, 0, surface->depthBuffer, surface->targetWidth,
-                                   surface->targetHeight, surface->depth24Bit, surface->msaaSampleCount, true);
+    surface->engineColorBuffer = CreateExternalColorSurface(
+        api, surface->engineColorBuffer, texture, renderbuffer, surface->targetWidth, surface->targetHeight,
+        surface->color32Bit, surface->msaaSampleCount, true);
+    surface->engineDepthBuffer = CreateExternalDepthSurface(
+        api, surface->engineDepthBuffer, 0, surface->depthBuffer, surface->targetWidth, surface->targetHeight,
+        surface->depth24Bit, surface->msaaSampleCount, true);
     RegisterExternalFramebuffer(api, surface->engineColorBuffer, surface->engineDepthBuffer, framebuffer);
 
     if (surface->msaaFramebuffer || surface->targetFramebuffer)
     {
-        surface->systemColorBuffer =
-            CreateExternalColorSurface(api, surface->systemColorBuffer, 0, surface->drawableColorBuffer,
-                                       surface->systemWidth, surface->systemHeight, surface->color32Bit, 1, true);
+        surface->systemColorBuffer = CreateExternalColorSurface(
+            api, surface->systemColorBuffer, 0, surface->drawableColorBuffer, surface->systemWidth,
+            surface->systemHeight, surface->color32Bit, 1, true);
         surface->systemDepthBuffer =
             CreateExternalDepthSurface(api, surface->systemDepthBuffer, 0, 0, surface->systemWidth,
                                        surface->systemHeight, surface->depth24Bit, 1, true);
@@ -379,23 +382,24 @@ void PreparePresentGLES(VelmoDisplaySurfaceGLES* surface)
         ContextSwitch cs(surface->context);
         if (surface->msaaSampleCount > 1 && g_GLESCapabilities.msaaSupported)
         {
-            const uint32_t drawTarget = surface->targetFramebuffer ? surface->targetFramebuffer
-                                                                   : surface->drawableFramebuffer;
+            const uint32_t drawTarget =
+                surface->targetFramebuffer ? surface->targetFramebuffer : surface->drawableFramebuffer;
             GLES_CHK(glBindFramebuffer(GL_READ_FRAMEBUFFER, surface->msaaFramebuffer));
             GLES_CHK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawTarget));
             const GLenum depthStencil[] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
             DiscardAttachments(surface, GL_READ_FRAMEBUFFER, 2, depthStencil);
             if (ContextAPI(surface) >= 3)
                 GLES_CHK(RecorderBlitFramebuffer(0, 0, surface->targetWidth, surface->targetHeight, 0, 0,
-                                                 surface->targetWidth, surface->targetHeight, GL_COLOR_BUFFER_BIT,
-                                                 GL_NEAREST));
+                                                 surface->targetWidth, surface->targetHeight,
+                                                 GL_COLOR_BUFFER_BIT, GL_NEAREST));
             else
                 GLES_CHK(RecorderResolveMultisampleFramebufferAPPLE());
         }
         if (surface->allowScreenCapture && EngineIsScreenshotRequested())
         {
-            GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, surface->targetFramebuffer ? surface->targetFramebuffer
-                                                                                  : surface->drawableFramebuffer));
+            GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, surface->targetFramebuffer
+                                                           ? surface->targetFramebuffer
+                                                           : surface->drawableFramebuffer));
             EngineCaptureRequestedScreenshot();
         }
     }

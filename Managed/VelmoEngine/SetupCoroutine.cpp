@@ -79,18 +79,39 @@ void Widen(int from, const void* value, int to, void* out)
     uint64_t unsignedInteger = 0;
     switch (from)
     {
-    case nabrix::kTypeI1: integer = *static_cast<const int8_t*>(value); break;
-    case nabrix::kTypeU1: unsignedInteger = *static_cast<const uint8_t*>(value); break;
+    case nabrix::kTypeI1:
+        integer = *static_cast<const int8_t*>(value);
+        break;
+    case nabrix::kTypeU1:
+        unsignedInteger = *static_cast<const uint8_t*>(value);
+        break;
     case nabrix::kTypeChar:
-    case nabrix::kTypeU2: unsignedInteger = *static_cast<const uint16_t*>(value); break;
-    case nabrix::kTypeI2: integer = *static_cast<const int16_t*>(value); break;
-    case nabrix::kTypeI4: integer = *static_cast<const int32_t*>(value); break;
-    case nabrix::kTypeU4: unsignedInteger = *static_cast<const uint32_t*>(value); break;
-    case nabrix::kTypeI8: integer = *static_cast<const int64_t*>(value); break;
-    case nabrix::kTypeU8: unsignedInteger = *static_cast<const uint64_t*>(value); break;
-    case nabrix::kTypeR4: real = *static_cast<const float*>(value); break;
-    case nabrix::kTypeR8: real = *static_cast<const double*>(value); break;
-    default: break;
+    case nabrix::kTypeU2:
+        unsignedInteger = *static_cast<const uint16_t*>(value);
+        break;
+    case nabrix::kTypeI2:
+        integer = *static_cast<const int16_t*>(value);
+        break;
+    case nabrix::kTypeI4:
+        integer = *static_cast<const int32_t*>(value);
+        break;
+    case nabrix::kTypeU4:
+        unsignedInteger = *static_cast<const uint32_t*>(value);
+        break;
+    case nabrix::kTypeI8:
+        integer = *static_cast<const int64_t*>(value);
+        break;
+    case nabrix::kTypeU8:
+        unsignedInteger = *static_cast<const uint64_t*>(value);
+        break;
+    case nabrix::kTypeR4:
+        real = *static_cast<const float*>(value);
+        break;
+    case nabrix::kTypeR8:
+        real = *static_cast<const double*>(value);
+        break;
+    default:
+        break;
     }
     if (IsIntegerCode(from))
     {
@@ -100,13 +121,27 @@ void Widen(int from, const void* value, int to, void* out)
     }
     switch (to)
     {
-    case nabrix::kTypeR4: *static_cast<float*>(out) = (float)real; break;
-    case nabrix::kTypeR8: *static_cast<double*>(out) = real; break;
-    case nabrix::kTypeI2: *static_cast<int16_t*>(out) = (int16_t)integer; break;
-    case nabrix::kTypeU2: *static_cast<uint16_t*>(out) = (uint16_t)integer; break;
-    case nabrix::kTypeI4: *static_cast<int32_t*>(out) = (int32_t)integer; break;
-    case nabrix::kTypeU4: *static_cast<uint32_t*>(out) = (uint32_t)integer; break;
-    default: *static_cast<int64_t*>(out) = integer; break;
+    case nabrix::kTypeR4:
+        *static_cast<float*>(out) = (float)real;
+        break;
+    case nabrix::kTypeR8:
+        *static_cast<double*>(out) = real;
+        break;
+    case nabrix::kTypeI2:
+        *static_cast<int16_t*>(out) = (int16_t)integer;
+        break;
+    case nabrix::kTypeU2:
+        *static_cast<uint16_t*>(out) = (uint16_t)integer;
+        break;
+    case nabrix::kTypeI4:
+        *static_cast<int32_t*>(out) = (int32_t)integer;
+        break;
+    case nabrix::kTypeU4:
+        *static_cast<uint32_t*>(out) = (uint32_t)integer;
+        break;
+    default:
+        *static_cast<int64_t*>(out) = integer;
+        break;
     }
 }
 
@@ -179,7 +214,8 @@ Object* InvokeByName(nabrix::Class* klass, Object* target, String* name, Object*
             const nabrix::Method* resolved =
                 !isStatic && method->IsVirtual() ? nabrix::GetVirtualMethod(target->klass, method) : method;
             Object* exception = nullptr;
-            Object* result = nabrix::RuntimeInvoke(resolved != nullptr ? resolved : method, target, args, &exception);
+            Object* result =
+                nabrix::RuntimeInvoke(resolved != nullptr ? resolved : method, target, args, &exception);
             if (exception != nullptr)
                 nabrix::Raise(exception);
             return result;

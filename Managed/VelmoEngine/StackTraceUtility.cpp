@@ -101,8 +101,9 @@ std::vector<Text> Split(const Text& s, char16_t separator)
 
 bool IsSystemType(const Text& name)
 {
-    static const char16_t* const kPrefixes[] = {u"VelmoEditor.", u"VelmoEngine.",     u"System.",
-                                                u"VelmoScript.Lang.", u"VelmoLang.Lang.", u"VelmoEngine.SetupCoroutine"};
+    static const char16_t* const kPrefixes[] = {u"VelmoEditor.",    u"VelmoEngine.",
+                                                u"System.",         u"VelmoScript.Lang.",
+                                                u"VelmoLang.Lang.", u"VelmoEngine.SetupCoroutine"};
     for (const char16_t* prefix : kPrefixes)
         if (StartsWith(name, prefix))
             return true;
@@ -149,7 +150,7 @@ String* ExceptionStackTrace(System::Exception* e)
 {
     return nabrix::CallVirtual<&System::Exception::get_StackTrace>(e);
 }
-}
+} // namespace
 
 void StackTraceUtility::SetProjectFolder(String* folder)
 {
@@ -200,7 +201,8 @@ String* StackTraceUtility::ExtractFormattedStackTrace(System::Diagnostics::Stack
                 Text path = ToText(file);
                 if (!folder.empty() && StartsWith(path, folder))
                     path = path.substr(folder.size());
-                text += u" (at " + path + u":" + ToText(std::to_string(frame->GetFileLineNumber()).c_str()) + u")";
+                text += u" (at " + path + u":" + ToText(std::to_string(frame->GetFileLineNumber()).c_str()) +
+                        u")";
             }
         }
         text += u"\n";
@@ -224,15 +226,17 @@ String* StackTraceUtility::ExtractStringFromException(Object* exception)
     return ToManaged(ToText(message) + u"\n" + ToText(stackTrace));
 }
 
-void StackTraceUtility::ExtractStringFromExceptionInternal(Object* exceptiono, String*& message, String*& stackTrace)
+void StackTraceUtility::ExtractStringFromExceptionInternal(Object* exceptiono, String*& message,
+                                                           String*& stackTrace)
 {
     if (exceptiono == nullptr)
         nabrix::Throw<System::ArgumentException>(
             nabrix::StringNewUtf8("ExtractStringFromExceptionInternal called with null exception"));
     auto* exception = nabrix::As<System::Exception>(exceptiono);
     if (exception == nullptr)
-        nabrix::Throw<System::ArgumentException>(nabrix::StringNewUtf8(
-            "ExtractStringFromExceptionInternal called with an exceptoin that was not of type System.Exception"));
+        nabrix::Throw<System::ArgumentException>(
+            nabrix::StringNewUtf8("ExtractStringFromExceptionInternal called with an exceptoin that was not "
+                                  "of type System.Exception"));
 
     Text text;
     Text trace;

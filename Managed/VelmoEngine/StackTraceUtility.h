@@ -25,6 +25,7 @@ struct StackTraceUtility : System::Object
     static System::String* ExtractStringFromException(System::Object* exception);
     static void ExtractStringFromExceptionInternal(System::Object* exceptiono, System::String*& message,
                                                    System::String*& stackTrace);
-    static System::String* PostprocessStacktrace(System::String* oldString, bool stripEngineInternalInformation);
+    static System::String* PostprocessStacktrace(System::String* oldString,
+                                                 bool stripEngineInternalInformation);
 };
-}
+} // namespace VelmoEngine

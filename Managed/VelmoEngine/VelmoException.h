@@ -18,4 +18,4 @@ struct VelmoException : System::Exception
     void Ctor(System::String* message);
     void Ctor(System::String* message, System::Exception* innerException);
 };
-}
+} // namespace VelmoEngine

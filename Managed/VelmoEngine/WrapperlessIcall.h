@@ -10,4 +10,4 @@ struct WrapperlessIcall : System::Attribute
     NABRIX_CLASS_BODY(WrapperlessIcall);
     void Ctor() {}
 };
-}
+} // namespace VelmoEngine

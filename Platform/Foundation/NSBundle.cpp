@@ -26,7 +26,7 @@ std::unique_ptr<NSBundle>& MainBundleSlot()
     static std::unique_ptr<NSBundle> bundle;
     return bundle;
 }
-}
+} // namespace
 
 NSBundle* NSBundle::mainBundle()
 {

@@ -36,9 +36,10 @@ void TerminateWithUncaughtHandler()
         g_PreviousTerminate();
     std::abort();
 }
-}
+} // namespace
 
-NSException::NSException(std::string name, std::string reason) : m_Name(std::move(name)), m_Reason(std::move(reason))
+NSException::NSException(std::string name, std::string reason)
+    : m_Name(std::move(name)), m_Reason(std::move(reason))
 {
     void* frames[64];
     const int count = backtrace(frames, 64);

@@ -38,9 +38,9 @@ public:
 };
 
 // NSAssert: raise through the assertion handler when the condition is false.
-#define NSAssert(condition, description)                                                                    \
-    do                                                                                                        \
-    {                                                                                                         \
-        if (!(condition))                                                                                     \
-            NSAssertionHandler::handleFailure(kAssertUnit, __LINE__, (description));                          \
+#define NSAssert(condition, description)                                                                     \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (!(condition))                                                                                    \
+            NSAssertionHandler::handleFailure(kAssertUnit, __LINE__, (description));                         \
     } while (0)

@@ -30,7 +30,8 @@ void NSLogv(const char* format, va_list args)
     }
     if (text.empty() || text.back() != '\n')
         text += '\n';
-    std::fprintf(stderr, "%s[%d] %s", program_invocation_short_name, static_cast<int>(getpid()), text.c_str());
+    std::fprintf(stderr, "%s[%d] %s", program_invocation_short_name, static_cast<int>(getpid()),
+                 text.c_str());
 }
 
 void NSLog(const char* format, ...)

@@ -21,12 +21,16 @@ void NSNotificationCenter::removeObserver(const void* observer)
 
 void NSNotificationCenter::removeObserver(const void* observer, const std::string& name, const void* object)
 {
-    std::erase_if(m_Entries, [&](const Entry& e) {
-        return e.observer == observer && (name.empty() || e.name == name) && (object == nullptr || e.object == object);
-    });
+    std::erase_if(m_Entries,
+                  [&](const Entry& e)
+                  {
+                      return e.observer == observer && (name.empty() || e.name == name) &&
+                             (object == nullptr || e.object == object);
+                  });
 }
 
-void NSNotificationCenter::postNotificationName(const std::string& name, const void* object, const void* userInfo)
+void NSNotificationCenter::postNotificationName(const std::string& name, const void* object,
+                                                const void* userInfo)
 {
     NSNotification note{name, object, userInfo};
     // Observers may subscribe or unsubscribe while being called: walk a
@@ -37,7 +41,8 @@ void NSNotificationCenter::postNotificationName(const std::string& name, const v
             serials.push_back(e.serial);
     for (unsigned serial : serials)
     {
-        auto it = std::find_if(m_Entries.begin(), m_Entries.end(), [&](const Entry& e) { return e.serial == serial; });
+        auto it = std::find_if(m_Entries.begin(), m_Entries.end(),
+                               [&](const Entry& e) { return e.serial == serial; });
         if (it == m_Entries.end())
             continue;
         Handler handler = it->handler;

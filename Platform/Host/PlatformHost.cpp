@@ -2,8 +2,8 @@
 
 #include <GLES3/gl3.h>
 #include <chrono>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <thread>
 
 std::unique_ptr<PlatformHost> CreateHeadlessHost();
@@ -19,7 +19,7 @@ double MonotonicSeconds()
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
-}
+} // namespace
 
 void OnHostInterrupt(int signal)
 {

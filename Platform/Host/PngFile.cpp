@@ -14,7 +14,7 @@ void OnPngError(png_structp png, png_const_charp message)
 }
 
 void OnPngWarning(png_structp, png_const_charp) {}
-}
+} // namespace
 
 bool WritePngRGBA(const std::string& path, int width, int height, const uint8_t* pixels, std::string& error)
 {
@@ -31,7 +31,8 @@ bool WritePngRGBA(const std::string& path, int width, int height, const uint8_t*
     }
     std::string pngError;
     // The structures are made with the installed library's own version.
-    png_structp png = png_create_write_struct(png_get_libpng_ver(nullptr), &pngError, OnPngError, OnPngWarning);
+    png_structp png =
+        png_create_write_struct(png_get_libpng_ver(nullptr), &pngError, OnPngError, OnPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info)
     {

@@ -49,8 +49,8 @@ public:
         {
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-            m_Window = SDL_CreateWindow("VelmoPlayer", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                        SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+            m_Window = SDL_CreateWindow("VelmoPlayer", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                        height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
             if (!m_Window)
                 continue;
             m_Context = SDL_GL_CreateContext(m_Window);
@@ -124,7 +124,8 @@ protected:
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         int windowWidth = width, windowHeight = height;
         SDL_GL_GetDrawableSize(m_Window, &windowWidth, &windowHeight);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
         eglSwapBuffers(static_cast<EGLDisplay>(m_Display), static_cast<EGLSurface>(m_Surface));
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
     }
@@ -133,7 +134,7 @@ private:
     SDL_Window* m_Window = nullptr;
     SDL_GLContext m_Context = nullptr;
 };
-}
+} // namespace
 
 std::unique_ptr<PlatformHost> CreateSDLWindowHost()
 {

@@ -34,7 +34,7 @@ void DestroyFrame(Iterator* it)
     it->state = 2;
     Handle::from_address(frame).destroy();
 }
-}
+} // namespace
 
 NABRIX_DEFINE_CLASS(Iterator, System::Object, "mscorlib", "Nabrix", "Iterator")
 {
@@ -46,7 +46,8 @@ NABRIX_DEFINE_CLASS(Iterator, System::Object, "mscorlib", "Nabrix", "Iterator")
     b.Field<&Iterator::method>("method", kFieldAttrPrivate);
     b.Field<&Iterator::state>("state", kFieldAttrPrivate);
     b.Method<&Iterator::MoveNext>("MoveNext", kMethodAttrPublic | kMethodAttrVirtual | kMethodAttrFinal);
-    b.Method<&Iterator::get_Current>("get_Current", kMethodAttrPublic | kMethodAttrVirtual | kMethodAttrFinal);
+    b.Method<&Iterator::get_Current>("get_Current",
+                                     kMethodAttrPublic | kMethodAttrVirtual | kMethodAttrFinal);
     b.Method<&Iterator::Reset>("Reset", kMethodAttrPublic | kMethodAttrVirtual | kMethodAttrFinal);
     b.Method<&Iterator::Dispose>("Dispose", kMethodAttrPublic | kMethodAttrVirtual | kMethodAttrFinal);
     b.Finalizer<&Iterator::Finalize>();
@@ -128,4 +129,4 @@ void Iterator::Finalize()
 {
     DestroyFrame(this);
 }
-}
+} // namespace nabrix

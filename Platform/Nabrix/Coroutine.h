@@ -71,8 +71,7 @@ public:
         // An exception leaves the coroutine finished and propagates out of MoveNext.
         void unhandled_exception() { throw; }
 
-        template <class T>
-        std::suspend_always yield_value(T&& value)
+        template <class T> std::suspend_always yield_value(T&& value)
         {
             if constexpr (std::is_null_pointer_v<std::remove_cvref_t<T>>)
                 iterator->current = nullptr;
@@ -94,9 +93,8 @@ private:
     Iterator* m_Iterator;
 };
 
-template <>
-struct ClassOf<Enumerator>
+template <> struct ClassOf<Enumerator>
 {
     static Class* Get() { return System::Collections::IEnumerator::StaticClass(); }
 };
-}
+} // namespace nabrix

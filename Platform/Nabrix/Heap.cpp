@@ -37,7 +37,8 @@ thread_local Thread* t_thread = nullptr;
 
 [[noreturn]] void RaiseOutOfMemory()
 {
-    RaiseNamed("System", "OutOfMemoryException", "Insufficient memory to continue the execution of the program.");
+    RaiseNamed("System", "OutOfMemoryException",
+               "Insufficient memory to continue the execution of the program.");
 }
 
 void FinalizeObject(void* obj, void*)
@@ -73,16 +74,18 @@ void FinalizeObject(void* obj, void*)
 // The main thread is started at static initialisation, on the thread that
 // runs it, so the collector knows the main thread before anything else.
 const bool g_collectorStarted = (EnsureCollector(), true);
-}
+} // namespace
 
 void EnsureCollector()
 {
-    std::call_once(g_collectorOnce, [] {
-        // Finalizers run only when the player loop asks (main thread).
-        GC_set_finalize_on_demand(1);
-        GC_INIT();
-        GC_allow_register_threads();
-    });
+    std::call_once(g_collectorOnce,
+                   []
+                   {
+                       // Finalizers run only when the player loop asks (main thread).
+                       GC_set_finalize_on_demand(1);
+                       GC_INIT();
+                       GC_allow_register_threads();
+                   });
 }
 
 void Initialize(const char* rootDomainName, const char* runtimeVersion)
@@ -189,7 +192,8 @@ Object* CloneObject(Object* obj)
         return nullptr;
     size_t size = GC_size(obj);
     Class* k = obj->klass;
-    bool refs = k->rank > 0 ? (!k->elementClass->valueType || k->elementClass->hasReferences) : k->hasReferences;
+    bool refs =
+        k->rank > 0 ? (!k->elementClass->valueType || k->elementClass->hasReferences) : k->hasReferences;
     auto* copy = static_cast<Object*>(GCAlloc(size, refs));
     memcpy(copy, obj, size);
     copy->monitor = nullptr;
@@ -220,7 +224,8 @@ String* StringAllocate(int32_t length)
 
 String* StringEmpty()
 {
-    static String* empty = [] {
+    static String* empty = []
+    {
         auto* s = static_cast<String*>(GCAllocImmortal(String::kCharsOffset + sizeof(char16_t)));
         s->klass = StringClass();
         s->length = 0;
@@ -443,7 +448,7 @@ void* RevealWeak(void* slot)
     GC_hidden_pointer hidden = *static_cast<GC_hidden_pointer*>(slot);
     return hidden ? GC_REVEAL_POINTER(hidden) : nullptr;
 }
-}
+} // namespace
 
 uint32_t GCHandleNew(Object* obj, bool pinned)
 {
@@ -566,4 +571,4 @@ int RunPendingFinalizers()
         return 0;
     return GC_invoke_finalizers();
 }
-}
+} // namespace nabrix

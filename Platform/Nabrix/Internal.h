@@ -7,4 +7,4 @@ namespace nabrix
 void EnsureCollector();
 void RunAllClassConstructors();
 bool IsKnownClass(const Class* klass);
-}
+} // namespace nabrix

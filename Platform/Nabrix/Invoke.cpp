@@ -44,7 +44,7 @@ std::string FrameText(const Method* m)
     s += ") [0x00000] in <filename unknown>:0";
     return s;
 }
-}
+} // namespace
 
 FrameScope::FrameScope(const Method* method) : m_Pushed(method != nullptr)
 {
@@ -225,7 +225,7 @@ ICallTable& ICalls()
     static ICallTable* table = new ICallTable;
     return *table;
 }
-}
+} // namespace
 
 void AddInternalCall(const char* name, const void* function)
 {
@@ -252,4 +252,4 @@ const void* ResolveInternalCall(const char* fullName)
     it = t.calls.find(name.substr(0, paren));
     return it == t.calls.end() ? nullptr : it->second;
 }
-}
+} // namespace nabrix

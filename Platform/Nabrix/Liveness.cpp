@@ -83,7 +83,7 @@ void Drain(LivenessState* s)
             k->extraReferences(obj, &Visit, s);
     }
 }
-}
+} // namespace
 
 LivenessState* LivenessBegin(Class* filter, int expectedCount, LivenessReport report, void* user)
 {
@@ -149,4 +149,4 @@ void UnregisterStaticRoot(Object** address)
     std::lock_guard<std::mutex> lock(g_rootsMutex);
     Roots().erase(address);
 }
-}
+} // namespace nabrix

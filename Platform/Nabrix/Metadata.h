@@ -31,8 +31,7 @@ namespace nabrix
 
 // ClassOf<T>::Get() is the managed class of a C++ type described with the
 // macros below. Enums specialise it (NABRIX_DECLARE_ENUM).
-template <class T>
-struct ClassOf
+template <class T> struct ClassOf
 {
     static constexpr bool kPrimary = true; // specialisations (enums, Enumerator) lack it
     static Class* Get() { return T::StaticClass(); }
@@ -40,7 +39,7 @@ struct ClassOf
 
 template <class T>
 inline constexpr bool kIsManagedReference =
-    std::is_pointer_v<T> && std::is_base_of_v<System::Object, std::remove_cv_t<std::remove_pointer_t<T>>>;
+    std::is_pointer_v<T>&& std::is_base_of_v<System::Object, std::remove_cv_t<std::remove_pointer_t<T>>>;
 
 // A managed reference held in a field, checked where C# checks it: reaching a
 // member through a null Ref (`target->hp`, `target->Hit()`, `*target`) raises
@@ -94,8 +93,7 @@ template <class T> T* Checked(T* pointer)
 }
 
 // The managed class of a C++ value or reference type.
-template <class T>
-Class* ClassOfType()
+template <class T> Class* ClassOfType()
 {
     using U = std::remove_cv_t<T>;
     if constexpr (std::is_void_v<U>)
@@ -174,8 +172,7 @@ template <class T> constexpr bool HasManagedCounterpart()
 }
 
 // The managed type of a C++ parameter, field or result type ("T&" is by reference).
-template <class T>
-Type* TypeOf()
+template <class T> Type* TypeOf()
 {
     if constexpr (std::is_reference_v<T>)
         return &ClassOfType<std::remove_reference_t<T>>()->thisArg;
@@ -185,8 +182,7 @@ Type* TypeOf()
 
 // ---------------------------------------------------------------- typed arrays
 
-template <class T>
-struct ArrayOf : System::Array
+template <class T> struct ArrayOf : System::Array
 {
     static Class* StaticClass() { return GetArrayClass(ClassOfType<T>()); }
     static ArrayOf* New(int32_t length) { return static_cast<ArrayOf*>(ArrayNew(ClassOfType<T>(), length)); }
@@ -204,11 +200,9 @@ struct ArrayOf : System::Array
 
 // ---------------------------------------------------------------- function traits
 
-template <class F>
-struct FunctionTraits;
+template <class F> struct FunctionTraits;
 
-template <class R, class... A>
-struct FunctionTraits<R (*)(A...)>
+template <class R, class... A> struct FunctionTraits<R (*)(A...)>
 {
     using Result = R;
     using Owner = void;
@@ -218,8 +212,7 @@ struct FunctionTraits<R (*)(A...)>
     static void Types(std::vector<Type*>& out) { (out.push_back(TypeOf<A>()), ...); }
 };
 
-template <class R, class C, class... A>
-struct FunctionTraits<R (C::*)(A...)>
+template <class R, class C, class... A> struct FunctionTraits<R (C::*)(A...)>
 {
     using Result = R;
     using Owner = C;
@@ -234,8 +227,7 @@ struct FunctionTraits<R (C::*)(A...) const> : FunctionTraits<R (C::*)(A...)>
 {
 };
 
-template <class P>
-inline P ArgumentFrom(void* slot)
+template <class P> inline P ArgumentFrom(void* slot)
 {
     if constexpr (std::is_reference_v<P>)
         return *static_cast<std::remove_reference_t<P>*>(slot);
@@ -247,8 +239,7 @@ inline P ArgumentFrom(void* slot)
         return *static_cast<P*>(slot);
 }
 
-template <class R>
-inline Object* BoxResult(R&& value)
+template <class R> inline Object* BoxResult(R&& value)
 {
     using U = std::remove_cv_t<std::remove_reference_t<R>>;
     if constexpr (kIsManagedReference<U>)
@@ -264,31 +255,28 @@ inline Object* BoxResult(R&& value)
 
 // The uniform entry of an instance method: the object (or the value's address
 // for value types) first.
-template <auto F, class Sig = decltype(F)>
-struct Thunk;
+template <auto F, class Sig = decltype(F)> struct Thunk;
 
-template <auto F, class R, class C, class... A>
-struct Thunk<F, R (C::*)(A...)>
+template <auto F, class R, class C, class... A> struct Thunk<F, R (C::*)(A...)>
 {
     static R Call(void* self, A... args) { return (static_cast<C*>(self)->*F)(static_cast<A>(args)...); }
 };
 
-template <auto F, class R, class C, class... A>
-struct Thunk<F, R (C::*)(A...) const>
+template <auto F, class R, class C, class... A> struct Thunk<F, R (C::*)(A...) const>
 {
-    static R Call(void* self, A... args) { return (static_cast<const C*>(self)->*F)(static_cast<A>(args)...); }
+    static R Call(void* self, A... args)
+    {
+        return (static_cast<const C*>(self)->*F)(static_cast<A>(args)...);
+    }
 };
 
 void* InvokeSelf(const Method* method, Object* self); // null check, unboxing
 
-template <auto F, class Sig = decltype(F)>
-struct InvokerOf;
+template <auto F, class Sig = decltype(F)> struct InvokerOf;
 
-template <auto F, class R, class... A>
-struct InvokerOf<F, R (*)(A...)>
+template <auto F, class R, class... A> struct InvokerOf<F, R (*)(A...)>
 {
-    template <size_t... I>
-    static Object* Call(void** args, std::index_sequence<I...>)
+    template <size_t... I> static Object* Call(void** args, std::index_sequence<I...>)
     {
         if constexpr (std::is_void_v<R>)
         {
@@ -298,14 +286,15 @@ struct InvokerOf<F, R (*)(A...)>
         else
             return BoxResult(F(ArgumentFrom<A>(args[I])...));
     }
-    static Object* Invoke(const Method*, Object*, void** args) { return Call(args, std::index_sequence_for<A...>()); }
+    static Object* Invoke(const Method*, Object*, void** args)
+    {
+        return Call(args, std::index_sequence_for<A...>());
+    }
 };
 
-template <auto F, class R, class C, class... A>
-struct InvokerOf<F, R (C::*)(A...)>
+template <auto F, class R, class C, class... A> struct InvokerOf<F, R (C::*)(A...)>
 {
-    template <size_t... I>
-    static Object* Call(void* self, void** args, std::index_sequence<I...>)
+    template <size_t... I> static Object* Call(void* self, void** args, std::index_sequence<I...>)
     {
         if constexpr (std::is_void_v<R>)
         {
@@ -327,8 +316,7 @@ struct InvokerOf<F, R (C::*)(A...) const> : InvokerOf<F, R (C::*)(A...)>
 };
 
 // The method record registered for a C++ function (null until its class is described).
-template <auto F>
-struct MethodOf
+template <auto F> struct MethodOf
 {
     static inline Method* method = nullptr;
 };
@@ -337,8 +325,7 @@ struct MethodOf
 
 // A virtual or interface call, as compiled code makes it: the most-derived
 // implementation of the method described for F runs.
-template <auto F, class... Args>
-decltype(auto) CallVirtual(System::Object* self, Args&&... args)
+template <auto F, class... Args> decltype(auto) CallVirtual(System::Object* self, Args&&... args)
 {
     using Traits = FunctionTraits<decltype(F)>;
     static_assert(Traits::kInstance, "virtual calls need an instance method");
@@ -363,8 +350,7 @@ decltype(auto) CallVirtual(System::Object* self, Args&&... args)
 }
 
 // Allocates an instance and runs its C++ constructor function `Ctor`.
-template <class T, class... Args>
-T* New(Args&&... args)
+template <class T, class... Args> T* New(Args&&... args)
 {
     T* obj = static_cast<T*>(ObjectNew(ClassOf<T>::Get()));
     obj->Ctor(std::forward<Args>(args)...);
@@ -372,8 +358,7 @@ T* New(Args&&... args)
 }
 
 // A checked cast (InvalidCastException when obj is not a T; null stays null).
-template <class T>
-T* Cast(System::Object* obj)
+template <class T> T* Cast(System::Object* obj)
 {
     if (obj != nullptr && !IsSubclassOf(obj->klass, ClassOf<T>::Get()))
         RaiseInvalidCast();
@@ -381,8 +366,7 @@ T* Cast(System::Object* obj)
 }
 
 // `as`: null when obj is not a T.
-template <class T>
-T* As(System::Object* obj)
+template <class T> T* As(System::Object* obj)
 {
     return obj != nullptr && IsSubclassOf(obj->klass, ClassOf<T>::Get()) ? static_cast<T*>(obj) : nullptr;
 }
@@ -391,11 +375,9 @@ T* As(System::Object* obj)
 
 // The cache word of a managed member that is implemented natively: resolved
 // by the member's full name on the first call, kept for every later one.
-template <class Signature>
-class InternalCall;
+template <class Signature> class InternalCall;
 
-template <class R, class... A>
-class InternalCall<R(A...)>
+template <class R, class... A> class InternalCall<R(A...)>
 {
 public:
     explicit constexpr InternalCall(const char* fullName) : m_Name(fullName) {}
@@ -433,7 +415,7 @@ struct ClassDescriptor
     const char* nameSpace;
     const char* name;
     ClassKind kind;
-    int32_t size;      // C++ size of the object (reference types) or value
+    int32_t size; // C++ size of the object (reference types) or value
     int32_t alignment;
     Class* (*parent)(); // null for System.Object and interfaces
     void (*describe)(Class*);
@@ -471,8 +453,7 @@ class FieldBuilder
 {
 public:
     explicit FieldBuilder(Field* field) : m_Field(field) {}
-    template <class A>
-    FieldBuilder& Attribute(void (*init)(Object*) = nullptr)
+    template <class A> FieldBuilder& Attribute(void (*init)(Object*) = nullptr)
     {
         m_Field->attributes.push_back({ClassOf<A>::Get(), init});
         return *this;
@@ -487,8 +468,7 @@ class MethodBuilder
 {
 public:
     explicit MethodBuilder(Method* method) : m_Method(method) {}
-    template <class A>
-    MethodBuilder& Attribute(void (*init)(Object*) = nullptr)
+    template <class A> MethodBuilder& Attribute(void (*init)(Object*) = nullptr)
     {
         m_Method->attributes.push_back({ClassOf<A>::Get(), init});
         return *this;
@@ -505,16 +485,14 @@ private:
     Method* m_Method;
 };
 
-template <class C>
-class ClassBuilder
+template <class C> class ClassBuilder
 {
 public:
     explicit ClassBuilder(Class* klass) : m_Class(klass) {}
     Class* Get() const { return m_Class; }
 
     // An instance field: name once; offset and type from the member pointer.
-    template <auto Member>
-    FieldBuilder Field(const char* name, uint16_t flags = kFieldAttrPublic)
+    template <auto Member> FieldBuilder Field(const char* name, uint16_t flags = kFieldAttrPublic)
     {
         using Traits = MemberTraits<decltype(Member)>;
         static_assert(
@@ -541,8 +519,7 @@ public:
     }
 
     // A literal (const) field.
-    template <class T>
-    FieldBuilder Constant(const char* name, T value, uint16_t flags = kFieldAttrPublic)
+    template <class T> FieldBuilder Constant(const char* name, T value, uint16_t flags = kFieldAttrPublic)
     {
         nabrix::Field* f = NewField(m_Class, name, TypeOf<T>(), flags | kFieldAttrStatic | kFieldAttrLiteral);
         if constexpr (std::is_floating_point_v<T>)
@@ -560,11 +537,10 @@ public:
     }
 
     // A constructor: an instance member function, by convention named Ctor.
-    template <auto F>
-    MethodBuilder Constructor(uint16_t flags = kMethodAttrPublic)
+    template <auto F> MethodBuilder Constructor(uint16_t flags = kMethodAttrPublic)
     {
-        return MethodBuilder(
-            Make<F>(".ctor", flags | kMethodAttrHideBySig | kMethodAttrSpecialName | kMethodAttrRTSpecialName));
+        return MethodBuilder(Make<F>(".ctor", flags | kMethodAttrHideBySig | kMethodAttrSpecialName |
+                                                  kMethodAttrRTSpecialName));
     }
 
     // A virtual method that opens a new slot.
@@ -591,29 +567,25 @@ public:
     template <auto F>
     MethodBuilder Abstract(const char* name, uint16_t flags = kMethodAttrPublic | kMethodAttrHideBySig)
     {
-        nabrix::Method* m = Make<F>(name, flags | kMethodAttrVirtual | kMethodAttrAbstract | kMethodAttrNewSlot);
+        nabrix::Method* m =
+            Make<F>(name, flags | kMethodAttrVirtual | kMethodAttrAbstract | kMethodAttrNewSlot);
         AddVirtual(m_Class, m, true);
         return MethodBuilder(m);
     }
 
     // Finalize: overrides System.Object.Finalize; runs on the main thread.
-    template <auto F>
-    void Finalizer()
+    template <auto F> void Finalizer()
     {
         static_assert(std::is_same_v<decltype(F), void (C::*)()>, "a finalizer is void C::F()");
-        nabrix::Method* m = Make<F>("Finalize", kMethodAttrFamily | kMethodAttrHideBySig | kMethodAttrVirtual);
+        nabrix::Method* m =
+            Make<F>("Finalize", kMethodAttrFamily | kMethodAttrHideBySig | kMethodAttrVirtual);
         AddVirtual(m_Class, m, false);
         m_Class->finalizer = [](Object* obj) { (static_cast<C*>(obj)->*F)(); };
     }
 
-    template <class I>
-    void Implements()
-    {
-        m_Class->interfaces.push_back(ClassOf<I>::Get());
-    }
+    template <class I> void Implements() { m_Class->interfaces.push_back(ClassOf<I>::Get()); }
 
-    template <class A>
-    void Attribute(void (*init)(Object*) = nullptr)
+    template <class A> void Attribute(void (*init)(Object*) = nullptr)
     {
         m_Class->attributes.push_back({ClassOf<A>::Get(), init});
     }
@@ -630,17 +602,14 @@ public:
     void Value(const char* name, int64_t value) { m_Class->enumValues.emplace_back(name, value); }
 
 private:
-    template <class M>
-    struct MemberTraits;
-    template <class V, class O>
-    struct MemberTraits<V O::*>
+    template <class M> struct MemberTraits;
+    template <class V, class O> struct MemberTraits<V O::*>
     {
         using Value = V;
         using Owner = O;
     };
 
-    template <auto F>
-    nabrix::Method* Make(const char* name, uint16_t flags)
+    template <auto F> nabrix::Method* Make(const char* name, uint16_t flags)
     {
         using Traits = FunctionTraits<decltype(F)>;
         static_assert(
@@ -665,13 +634,12 @@ private:
     Class* m_Class;
 };
 
-template <class T>
-void DescribeWith(Class* klass, void (*describe)(ClassBuilder<T>&))
+template <class T> void DescribeWith(Class* klass, void (*describe)(ClassBuilder<T>&))
 {
     ClassBuilder<T> b(klass);
     describe(b);
 }
-}
+} // namespace nabrix
 
 // ---------------------------------------------------------------- macros
 
@@ -681,59 +649,74 @@ void DescribeWith(Class* klass, void (*describe)(ClassBuilder<T>&))
 // Inside a managed class or value type: its class accessor.
 #define NABRIX_CLASS_BODY(T) static ::nabrix::Class* StaticClass()
 
-#define NABRIX_DEFINE_ROOT_CLASS(T, Assembly, Namespace, Name)                                                 \
+#define NABRIX_DEFINE_ROOT_CLASS(T, Assembly, Namespace, Name)                                               \
     NABRIX_DEFINE_KIND_(T, nullptr, Assembly, Namespace, Name, ::nabrix::ClassKind::kReference)
 
-#define NABRIX_DEFINE_KIND_(T, ParentGetter, Assembly, Namespace, Name, Kind)                                  \
-    static void NABRIX_CONCAT(nabrixDescribe_, __LINE__)(::nabrix::ClassBuilder<T> & b);                       \
-    static ::nabrix::ClassSlot NABRIX_CONCAT(nabrixSlot_, __LINE__);                                            \
-    ::nabrix::Class* T::StaticClass()                                                                           \
-    {                                                                                                           \
-        static constexpr ::nabrix::ClassDescriptor descriptor = {                                               \
-            Assembly, Namespace, Name, Kind, (int32_t)sizeof(T), (int32_t)alignof(T), ParentGetter,             \
-            [](::nabrix::Class* k) { ::nabrix::DescribeWith<T>(k, &NABRIX_CONCAT(nabrixDescribe_, __LINE__)); }, \
-            nullptr, nullptr};                                                                                  \
-        return ::nabrix::EnsureClass(NABRIX_CONCAT(nabrixSlot_, __LINE__), descriptor);                         \
-    }                                                                                                           \
-    static ::nabrix::ClassRegistrar NABRIX_CONCAT(nabrixRegistrar_, __LINE__)(&T::StaticClass);                \
+#define NABRIX_DEFINE_KIND_(T, ParentGetter, Assembly, Namespace, Name, Kind)                                \
+    static void NABRIX_CONCAT(nabrixDescribe_, __LINE__)(::nabrix::ClassBuilder<T> & b);                     \
+    static ::nabrix::ClassSlot NABRIX_CONCAT(nabrixSlot_, __LINE__);                                         \
+    ::nabrix::Class* T::StaticClass()                                                                        \
+    {                                                                                                        \
+        static constexpr ::nabrix::ClassDescriptor descriptor = {                                            \
+            Assembly,                                                                                        \
+            Namespace,                                                                                       \
+            Name,                                                                                            \
+            Kind,                                                                                            \
+            (int32_t)sizeof(T),                                                                              \
+            (int32_t)alignof(T),                                                                             \
+            ParentGetter,                                                                                    \
+            [](::nabrix::Class* k)                                                                           \
+            { ::nabrix::DescribeWith<T>(k, &NABRIX_CONCAT(nabrixDescribe_, __LINE__)); },                    \
+            nullptr,                                                                                         \
+            nullptr};                                                                                        \
+        return ::nabrix::EnsureClass(NABRIX_CONCAT(nabrixSlot_, __LINE__), descriptor);                      \
+    }                                                                                                        \
+    static ::nabrix::ClassRegistrar NABRIX_CONCAT(nabrixRegistrar_, __LINE__)(&T::StaticClass);              \
     static void NABRIX_CONCAT(nabrixDescribe_, __LINE__)([[maybe_unused]] ::nabrix::ClassBuilder<T> & b)
 
 // A reference class deriving (in C++ and in managed code) from Parent.
-#define NABRIX_DEFINE_CLASS(T, Parent, Assembly, Namespace, Name)                                              \
-    static_assert(std::is_base_of_v<Parent, T>, "the C++ base must be the managed parent");                    \
-    NABRIX_DEFINE_KIND_(T, &::nabrix::ClassOf<Parent>::Get, Assembly, Namespace, Name,                          \
+#define NABRIX_DEFINE_CLASS(T, Parent, Assembly, Namespace, Name)                                            \
+    static_assert(std::is_base_of_v<Parent, T>, "the C++ base must be the managed parent");                  \
+    NABRIX_DEFINE_KIND_(T, &::nabrix::ClassOf<Parent>::Get, Assembly, Namespace, Name,                       \
                         ::nabrix::ClassKind::kReference)
 
 // A value type: a plain C++ struct without the object header.
-#define NABRIX_DEFINE_VALUETYPE(T, Assembly, Namespace, Name)                                                  \
-    NABRIX_DEFINE_KIND_(T, &::nabrix::ValueTypeClass, Assembly, Namespace, Name, ::nabrix::ClassKind::kValueType)
+#define NABRIX_DEFINE_VALUETYPE(T, Assembly, Namespace, Name)                                                \
+    NABRIX_DEFINE_KIND_(T, &::nabrix::ValueTypeClass, Assembly, Namespace, Name,                             \
+                        ::nabrix::ClassKind::kValueType)
 
 // An interface: a C++ struct deriving from System::Object whose members dispatch.
-#define NABRIX_DEFINE_INTERFACE(T, Assembly, Namespace, Name)                                                  \
+#define NABRIX_DEFINE_INTERFACE(T, Assembly, Namespace, Name)                                                \
     NABRIX_DEFINE_KIND_(T, nullptr, Assembly, Namespace, Name, ::nabrix::ClassKind::kInterface)
 
 // Enums: NABRIX_DECLARE_ENUM(T) next to the C++ enum (namespace scope, outside
 // any namespace), NABRIX_DEFINE_ENUM in one source file.
-#define NABRIX_DECLARE_ENUM(T)                                                                                 \
-    template <>                                                                                                 \
-    struct nabrix::ClassOf<T>                                                                                   \
-    {                                                                                                           \
-        static ::nabrix::Class* Get();                                                                          \
+#define NABRIX_DECLARE_ENUM(T)                                                                               \
+    template <> struct nabrix::ClassOf<T>                                                                    \
+    {                                                                                                        \
+        static ::nabrix::Class* Get();                                                                       \
     }
 
-#define NABRIX_DEFINE_ENUM(T, Assembly, Namespace, Name)                                                       \
-    static void NABRIX_CONCAT(nabrixDescribe_, __LINE__)(::nabrix::ClassBuilder<T> & b);                       \
-    static ::nabrix::ClassSlot NABRIX_CONCAT(nabrixSlot_, __LINE__);                                            \
-    ::nabrix::Class* nabrix::ClassOf<T>::Get()                                                                  \
-    {                                                                                                           \
-        static constexpr ::nabrix::ClassDescriptor descriptor = {                                               \
-            Assembly, Namespace, Name, ::nabrix::ClassKind::kEnum, (int32_t)sizeof(T), (int32_t)alignof(T),     \
-            &::nabrix::EnumUnderlyingGetter<std::underlying_type_t<T>>,                                         \
-            [](::nabrix::Class* k) { ::nabrix::DescribeWith<T>(k, &NABRIX_CONCAT(nabrixDescribe_, __LINE__)); }, \
-            nullptr, nullptr};                                                                                  \
-        return ::nabrix::EnsureClass(NABRIX_CONCAT(nabrixSlot_, __LINE__), descriptor);                         \
-    }                                                                                                           \
-    static ::nabrix::ClassRegistrar NABRIX_CONCAT(nabrixRegistrar_, __LINE__)(&::nabrix::ClassOf<T>::Get);     \
+#define NABRIX_DEFINE_ENUM(T, Assembly, Namespace, Name)                                                     \
+    static void NABRIX_CONCAT(nabrixDescribe_, __LINE__)(::nabrix::ClassBuilder<T> & b);                     \
+    static ::nabrix::ClassSlot NABRIX_CONCAT(nabrixSlot_, __LINE__);                                         \
+    ::nabrix::Class* nabrix::ClassOf<T>::Get()                                                               \
+    {                                                                                                        \
+        static constexpr ::nabrix::ClassDescriptor descriptor = {                                            \
+            Assembly,                                                                                        \
+            Namespace,                                                                                       \
+            Name,                                                                                            \
+            ::nabrix::ClassKind::kEnum,                                                                      \
+            (int32_t)sizeof(T),                                                                              \
+            (int32_t)alignof(T),                                                                             \
+            &::nabrix::EnumUnderlyingGetter<std::underlying_type_t<T>>,                                      \
+            [](::nabrix::Class* k)                                                                           \
+            { ::nabrix::DescribeWith<T>(k, &NABRIX_CONCAT(nabrixDescribe_, __LINE__)); },                    \
+            nullptr,                                                                                         \
+            nullptr};                                                                                        \
+        return ::nabrix::EnsureClass(NABRIX_CONCAT(nabrixSlot_, __LINE__), descriptor);                      \
+    }                                                                                                        \
+    static ::nabrix::ClassRegistrar NABRIX_CONCAT(nabrixRegistrar_, __LINE__)(&::nabrix::ClassOf<T>::Get);   \
     static void NABRIX_CONCAT(nabrixDescribe_, __LINE__)([[maybe_unused]] ::nabrix::ClassBuilder<T> & b)
 
 namespace nabrix
@@ -741,9 +724,8 @@ namespace nabrix
 Class* ValueTypeClass();
 // For enums the "parent" getter names the underlying primitive; the class's
 // parent is System.Enum.
-template <class U>
-Class* EnumUnderlyingGetter()
+template <class U> Class* EnumUnderlyingGetter()
 {
     return ClassOfType<U>();
 }
-}
+} // namespace nabrix

@@ -379,11 +379,12 @@ void RunClassConstructor(Class* k)
         ReportUnhandledException(e.Get());
     }
 }
-}
+} // namespace
 
 [[noreturn]] void DescriptionError(const Class* klass, const char* what, const char* name)
 {
-    fprintf(stderr, "Nabrix: class %s %s %s\n", klass ? FullName(klass).c_str() : "?", what, name ? name : "");
+    fprintf(stderr, "Nabrix: class %s %s %s\n", klass ? FullName(klass).c_str() : "?", what,
+            name ? name : "");
     std::abort();
 }
 
@@ -568,8 +569,8 @@ Class* ClassFromName(Image* image, const char* nameSpace, const char* name)
         return nullptr;
     Registry& r = GetRegistry();
     std::lock_guard<std::recursive_mutex> lock(r.mutex);
-    auto it = r.byName.find(std::make_tuple((const Image*)image, std::string(nameSpace ? nameSpace : ""),
-                                            std::string(name)));
+    auto it = r.byName.find(
+        std::make_tuple((const Image*)image, std::string(nameSpace ? nameSpace : ""), std::string(name)));
     return it == r.byName.end() ? nullptr : it->second;
 }
 
@@ -690,7 +691,8 @@ Method* GetVirtualMethod(const Class* klass, Method* method)
             }
         return nullptr;
     }
-    if (method->slot >= 0 && (size_t)method->slot < klass->vtable.size() && IsSubclassOf(klass, method->klass))
+    if (method->slot >= 0 && (size_t)method->slot < klass->vtable.size() &&
+        IsSubclassOf(klass, method->klass))
         return klass->vtable[method->slot];
     return method;
 }
@@ -718,7 +720,7 @@ void AppendTypeName(std::string& s, const Class* k)
         s += '>';
     }
 }
-}
+} // namespace
 
 char* TypeGetName(const Type* type)
 {
@@ -749,4 +751,4 @@ std::vector<char> MethodInternalCallName(const Method* method)
     s += ')';
     return std::vector<char>(s.c_str(), s.c_str() + s.size() + 1);
 }
-}
+} // namespace nabrix

@@ -16,7 +16,7 @@ struct Method;
 struct Image;
 struct Domain;
 struct Thread;
-}
+} // namespace nabrix
 
 namespace System
 {
@@ -76,7 +76,7 @@ struct Array : Object
 };
 
 struct Exception;
-}
+} // namespace System
 
 namespace nabrix
 {
@@ -197,7 +197,7 @@ struct Method
     Type* returnType = nullptr;
     std::vector<Type*> params;
     uint16_t flags = 0;
-    int32_t slot = -1;             // vtable slot of a virtual method, interface slot of an interface method
+    int32_t slot = -1; // vtable slot of a virtual method, interface slot of an interface method
     bool genericDefinition = false;
     Invoker invoker = nullptr;
     void* methodPointer = nullptr; // instance: R(*)(Object*, Args...); static: R(*)(Args...)
@@ -239,11 +239,11 @@ struct Class
     bool enumType = false;
     bool interfaceType = false;
     bool genericDefinition = false;
-    bool hasReferences = false; // instances hold references the collector must scan
-    bool initialized = false;   // described, laid out and slots resolved
+    bool hasReferences = false;    // instances hold references the collector must scan
+    bool initialized = false;      // described, laid out and slots resolved
     Class* elementClass = nullptr; // arrays: element; enums: underlying primitive class
     int32_t rank = 0;
-    int32_t elementSize = 0;      // arrays: bytes per element
+    int32_t elementSize = 0; // arrays: bytes per element
     Class* genericDefinitionClass = nullptr;
     std::vector<Type*> genericArguments;
     std::vector<Class*> interfaces;
@@ -286,7 +286,7 @@ bool IsSubclassOf(const Class* klass, const Class* base); // class itself, bases
 bool IsManagedObjectStart(const void* p);
 bool Implements(const Class* klass, const Class* iface);
 Class* GetArrayClass(Class* elementClass, int rank = 1);
-Field* FindField(Class* klass, const char* name); // class then bases
+Field* FindField(Class* klass, const char* name);                   // class then bases
 Method* FindMethod(Class* klass, const char* name, int paramCount); // own methods, -1 any
 Method* FindMethodInHierarchy(Class* klass, const char* name, int paramCount);
 // The parameterless constructor that constructs an instance of the class: its
@@ -405,4 +405,4 @@ void LivenessEnd(LivenessState* state);
 // Extra places outside class statics that hold managed references for native code.
 void RegisterStaticRoot(Object** address);
 void UnregisterStaticRoot(Object** address);
-}
+} // namespace nabrix

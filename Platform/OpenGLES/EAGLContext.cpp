@@ -30,8 +30,9 @@ EAGLContext* EAGLContext::initWithAPI(EAGLRenderingAPI api, const std::shared_pt
     EGLDisplay display = host->EGLDisplayHandle();
     eglBindAPI(EGL_OPENGL_ES_API);
     const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, static_cast<EGLint>(api), EGL_NONE};
-    EGLContext share =
-        sharegroup && !sharegroup->contexts.empty() ? static_cast<EGLContext>(sharegroup->contexts.front()) : EGL_NO_CONTEXT;
+    EGLContext share = sharegroup && !sharegroup->contexts.empty()
+                           ? static_cast<EGLContext>(sharegroup->contexts.front())
+                           : EGL_NO_CONTEXT;
     EGLContext context = eglCreateContext(display, host->EGLConfigHandle(), share, attributes);
     if (context == EGL_NO_CONTEXT)
         return nullptr;

@@ -12,11 +12,13 @@ const char* const UIApplicationDidFinishLaunchingNotification = "UIApplicationDi
 const char* const UIApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
 const char* const UIApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
 const char* const UIApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
-const char* const UIApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
+const char* const UIApplicationWillEnterForegroundNotification =
+    "UIApplicationWillEnterForegroundNotification";
 const char* const UIApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
 const char* const UIApplicationDidReceiveMemoryWarningNotification =
     "UIApplicationDidReceiveMemoryWarningNotification";
-const char* const UIApplicationSignificantTimeChangeNotification = "UIApplicationSignificantTimeChangeNotification";
+const char* const UIApplicationSignificantTimeChangeNotification =
+    "UIApplicationSignificantTimeChangeNotification";
 const char* const UIApplicationWillChangeStatusBarFrameNotification =
     "UIApplicationWillChangeStatusBarFrameNotification";
 const char* const UIApplicationWillChangeStatusBarOrientationNotification =
@@ -29,7 +31,7 @@ std::map<std::string, UIApplicationDelegateFactory>& DelegateClasses()
     static std::map<std::string, UIApplicationDelegateFactory> classes;
     return classes;
 }
-}
+} // namespace
 
 UIApplication* UIApplication::sharedApplication()
 {

@@ -37,8 +37,14 @@ public:
     // the platform's objects, passed through unread.
     virtual void applicationDidReceiveLocalNotification(UIApplication*, const void* /*notification*/) {}
     virtual void applicationDidReceiveRemoteNotification(UIApplication*, const void* /*userInfo*/) {}
-    virtual void applicationDidRegisterForRemoteNotificationsWithDeviceToken(UIApplication*, const void* /*token*/) {}
-    virtual void applicationDidFailToRegisterForRemoteNotificationsWithError(UIApplication*, const void* /*error*/) {}
+    virtual void applicationDidRegisterForRemoteNotificationsWithDeviceToken(UIApplication*,
+                                                                             const void* /*token*/)
+    {
+    }
+    virtual void applicationDidFailToRegisterForRemoteNotificationsWithError(UIApplication*,
+                                                                             const void* /*error*/)
+    {
+    }
     // sourceApplication and annotation may be null.
     virtual bool applicationOpenURL(UIApplication*, const std::string& /*url*/,
                                     const std::string* /*sourceApplication*/, const void* /*annotation*/)

@@ -18,9 +18,11 @@ int NSStringCompareNumeric(const std::string& a, const std::string& b)
         if (da && db)
         {
             // Compare the digit runs as numbers of any length.
-            while (i < a.size() && a[i] == '0' && i + 1 < a.size() && std::isdigit(static_cast<unsigned char>(a[i + 1])))
+            while (i < a.size() && a[i] == '0' && i + 1 < a.size() &&
+                   std::isdigit(static_cast<unsigned char>(a[i + 1])))
                 ++i;
-            while (j < b.size() && b[j] == '0' && j + 1 < b.size() && std::isdigit(static_cast<unsigned char>(b[j + 1])))
+            while (j < b.size() && b[j] == '0' && j + 1 < b.size() &&
+                   std::isdigit(static_cast<unsigned char>(b[j + 1])))
                 ++j;
             size_t ei = i, ej = j;
             while (ei < a.size() && std::isdigit(static_cast<unsigned char>(a[ei])))

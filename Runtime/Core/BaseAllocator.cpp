@@ -11,9 +11,7 @@ namespace
 std::atomic<int> g_AllocatorCounter{0};
 } // namespace
 
-BaseAllocator::BaseAllocator(const char* name) : m_Name(name), m_Number(++g_AllocatorCounter)
-{
-}
+BaseAllocator::BaseAllocator(const char* name) : m_Name(name), m_Number(++g_AllocatorCounter) {}
 
 BaseAllocator::~BaseAllocator() = default;
 
@@ -57,13 +55,9 @@ size_t BaseAllocator::GetPeakAllocatedBytes() const
     return m_PeakAllocatedBytes;
 }
 
-void BaseAllocator::CountFreeBlocksBySize(int*, int)
-{
-}
+void BaseAllocator::CountFreeBlocksBySize(int*, int) {}
 
-void BaseAllocator::CountUsedBlocksBySize(int*, int)
-{
-}
+void BaseAllocator::CountUsedBlocksBySize(int*, int) {}
 
 size_t BaseAllocator::GetBlockSize(const void*)
 {
@@ -80,17 +74,11 @@ const char* BaseAllocator::GetName() const
     return m_Name;
 }
 
-void BaseAllocator::ThreadInitialize(BaseAllocator*)
-{
-}
+void BaseAllocator::ThreadInitialize(BaseAllocator*) {}
 
-void BaseAllocator::ThreadCleanup()
-{
-}
+void BaseAllocator::ThreadCleanup() {}
 
-void BaseAllocator::FrameUpkeep(bool)
-{
-}
+void BaseAllocator::FrameUpkeep(bool) {}
 
 void BaseAllocator::RegisterAllocation(size_t size, size_t overhead)
 {

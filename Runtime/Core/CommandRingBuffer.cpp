@@ -32,7 +32,8 @@ uint8_t* AllocateBuffer(uint32_t size)
 
 uint8_t* GrowBuffer(uint8_t* buffer, uint32_t size)
 {
-    return static_cast<uint8_t*>(ReallocWithLabel(buffer, size, 16, kMemUtility, kAllocateOptionNone, "", __LINE__));
+    return static_cast<uint8_t*>(
+        ReallocWithLabel(buffer, size, 16, kMemUtility, kAllocateOptionNone, "", __LINE__));
 }
 
 void FreeBuffer(uint8_t* buffer)
@@ -108,7 +109,8 @@ void GfxCommandQueue::CreateFromMemory(GfxQueueMode mode, uint32_t size, void* m
     Destroy();
     if (memory == nullptr || size < kInMemoryHeaderSize || (reinterpret_cast<uintptr_t>(memory) & 3) != 0)
     {
-        ErrorString("GfxCommandQueue: caller memory is missing, misaligned or smaller than its 40-byte header");
+        ErrorString(
+            "GfxCommandQueue: caller memory is missing, misaligned or smaller than its 40-byte header");
         return;
     }
     m_Mode = mode;
@@ -359,7 +361,8 @@ void NormaliseChunking(uint32_t length, uint32_t& alignment, uint32_t& chunkSize
 }
 } // namespace
 
-void GfxCommandQueue::WriteLargeData(const void* data, uint32_t length, uint32_t alignment, uint32_t chunkSize)
+void GfxCommandQueue::WriteLargeData(const void* data, uint32_t length, uint32_t alignment,
+                                     uint32_t chunkSize)
 {
     NormaliseChunking(length, alignment, chunkSize);
     WriteValue<uint32_t>(length);
@@ -381,7 +384,8 @@ void GfxCommandQueue::WriteLargeData(const void* data, uint32_t length, uint32_t
     CommitWrite();
 }
 
-void GfxCommandQueue::ReadLargeData(void* destination, uint32_t length, uint32_t alignment, uint32_t chunkSize)
+void GfxCommandQueue::ReadLargeData(void* destination, uint32_t length, uint32_t alignment,
+                                    uint32_t chunkSize)
 {
     NormaliseChunking(length, alignment, chunkSize);
     ReadValue<uint32_t>(); // the caller knows the length

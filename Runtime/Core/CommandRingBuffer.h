@@ -27,10 +27,10 @@
 // One side's progress. In caller memory these are five little-endian words.
 struct QueuePosition
 {
-    uint32_t position;           // byte offset of the next item
-    uint32_t end;                // how far this side may go without the slow path
-    uint32_t wrapCount;          // laps completed
-    uint32_t committedPosition;  // what the other side may rely on
+    uint32_t position;          // byte offset of the next item
+    uint32_t end;               // how far this side may go without the slow path
+    uint32_t wrapCount;         // laps completed
+    uint32_t committedPosition; // what the other side may rely on
     uint32_t committedWrapCount;
 };
 static_assert(sizeof(QueuePosition) == 20, "QueuePosition is a shared 20-byte format");
@@ -97,13 +97,11 @@ public:
         return m_Buffer + start;
     }
 
-    template <class T>
-    void WriteValue(const T& value)
+    template <class T> void WriteValue(const T& value)
     {
         std::memcpy(GetWriteDataPointer(sizeof(T), alignof(T)), &value, sizeof(T));
     }
-    template <class T>
-    T ReadValue()
+    template <class T> T ReadValue()
     {
         T value;
         std::memcpy(&value, GetReadDataPointer(sizeof(T), alignof(T)), sizeof(T));
@@ -135,7 +133,10 @@ public:
     bool IsWriterWaiting() const { return m_WriterWaiting.load() != 0; }
     bool IsReaderWaiting() const { return m_ReaderWaiting.load() != 0; }
 
-    static uint32_t Align(uint32_t value, uint32_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
+    static uint32_t Align(uint32_t value, uint32_t alignment)
+    {
+        return (value + alignment - 1) & ~(alignment - 1);
+    }
 
 private:
     bool Synchronised() const { return m_Mode == kQueueThreaded || m_Mode == kQueueInMemory; }

@@ -9,8 +9,7 @@
 
 struct TLSFPool;
 
-template <class LLAlloc>
-class DynamicHeapAllocator : public BaseAllocator
+template <class LLAlloc> class DynamicHeapAllocator : public BaseAllocator
 {
 public:
     // locking: hold the lock for every whole operation. The lock is not

@@ -10,8 +10,7 @@
 
 #include <cstring>
 
-template <class LLAlloc>
-class DynamicHeapAllocator<LLAlloc>::ScopedLock
+template <class LLAlloc> class DynamicHeapAllocator<LLAlloc>::ScopedLock
 {
 public:
     ScopedLock(SpinWaitLock& mutex, bool lock) : m_Mutex(mutex), m_Locked(lock)
@@ -45,8 +44,7 @@ DynamicHeapAllocator<LLAlloc>::DynamicHeapAllocator(uint32_t poolSize, size_t sp
     }
 }
 
-template <class LLAlloc>
-DynamicHeapAllocator<LLAlloc>::~DynamicHeapAllocator()
+template <class LLAlloc> DynamicHeapAllocator<LLAlloc>::~DynamicHeapAllocator()
 {
     ScopedLock lock(m_Mutex, true);
     for (PoolElement& head : m_Pools)
@@ -63,8 +61,7 @@ DynamicHeapAllocator<LLAlloc>::~DynamicHeapAllocator()
     }
 }
 
-template <class LLAlloc>
-size_t DynamicHeapAllocator<LLAlloc>::RoundedSize(size_t size, int alignment)
+template <class LLAlloc> size_t DynamicHeapAllocator<LLAlloc>::RoundedSize(size_t size, int alignment)
 {
     size_t r = size + static_cast<size_t>(alignment) - 1 + 4;
     // 2^floor(log2(r / 32)) from one bit scan, without a branch: up to 63
@@ -73,8 +70,7 @@ size_t DynamicHeapAllocator<LLAlloc>::RoundedSize(size_t size, int alignment)
     return (r + granularity - 1) & ~(granularity - 1);
 }
 
-template <class LLAlloc>
-inline void DynamicHeapAllocator<LLAlloc>::CountAllocation(size_t size)
+template <class LLAlloc> inline void DynamicHeapAllocator<LLAlloc>::CountAllocation(size_t size)
 {
     m_AllocatedBytes += size;
     m_OverheadBytes += HeapBlock::kOverhead;
@@ -83,24 +79,21 @@ inline void DynamicHeapAllocator<LLAlloc>::CountAllocation(size_t size)
     ++m_NumAllocations;
 }
 
-template <class LLAlloc>
-inline void DynamicHeapAllocator<LLAlloc>::CountDeallocation(size_t size)
+template <class LLAlloc> inline void DynamicHeapAllocator<LLAlloc>::CountDeallocation(size_t size)
 {
     m_AllocatedBytes -= size;
     m_OverheadBytes -= HeapBlock::kOverhead;
     --m_NumAllocations;
 }
 
-template <class LLAlloc>
-void DynamicHeapAllocator<LLAlloc>::Unlink(PoolElement* pool)
+template <class LLAlloc> void DynamicHeapAllocator<LLAlloc>::Unlink(PoolElement* pool)
 {
     pool->prev->next = pool->next;
     pool->next->prev = pool->prev;
     pool->next = pool->prev = pool;
 }
 
-template <class LLAlloc>
-void DynamicHeapAllocator<LLAlloc>::PushFront(PoolElement* list, PoolElement* pool)
+template <class LLAlloc> void DynamicHeapAllocator<LLAlloc>::PushFront(PoolElement* list, PoolElement* pool)
 {
     pool->next = list->next;
     pool->prev = list;
@@ -109,7 +102,8 @@ void DynamicHeapAllocator<LLAlloc>::PushFront(PoolElement* list, PoolElement* po
 }
 
 template <class LLAlloc>
-typename DynamicHeapAllocator<LLAlloc>::PoolElement* DynamicHeapAllocator<LLAlloc>::FindPool(const void* address)
+typename DynamicHeapAllocator<LLAlloc>::PoolElement*
+DynamicHeapAllocator<LLAlloc>::FindPool(const void* address)
 {
     uintptr_t p = reinterpret_cast<uintptr_t>(address);
     for (PoolElement& head : m_Pools)
@@ -171,8 +165,8 @@ VELMO_NO_SANITIZE_ADDRESS void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t s
 // Called with the lock held, after the most recently used pool of the list
 // (if any) could not serve the request.
 template <class LLAlloc>
-__attribute__((noinline)) void* DynamicHeapAllocator<LLAlloc>::AllocateFromOtherPools(size_t size, int alignment,
-                                                                                    size_t r, PoolElement* list)
+__attribute__((noinline)) void*
+DynamicHeapAllocator<LLAlloc>::AllocateFromOtherPools(size_t size, int alignment, size_t r, PoolElement* list)
 {
     void* raw = nullptr;
     PoolElement* mostRecent = list->next != list ? list->next : nullptr; // already tried
@@ -365,8 +359,7 @@ VELMO_NO_SANITIZE_ADDRESS void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* 
     return moved;
 }
 
-template <class LLAlloc>
-bool DynamicHeapAllocator<LLAlloc>::Contains(const void* block)
+template <class LLAlloc> bool DynamicHeapAllocator<LLAlloc>::Contains(const void* block)
 {
     if (block == nullptr)
         return false;
@@ -381,8 +374,7 @@ bool DynamicHeapAllocator<LLAlloc>::Contains(const void* block)
     return false;
 }
 
-template <class LLAlloc>
-bool DynamicHeapAllocator<LLAlloc>::VerifyHeap()
+template <class LLAlloc> bool DynamicHeapAllocator<LLAlloc>::VerifyHeap()
 {
     SpinWaitLock::AutoLock lock(m_Mutex);
     for (PoolElement& head : m_Pools)
@@ -396,14 +388,12 @@ bool DynamicHeapAllocator<LLAlloc>::VerifyHeap()
     return true;
 }
 
-template <class LLAlloc>
-size_t DynamicHeapAllocator<LLAlloc>::GetBlockSize(const void* block)
+template <class LLAlloc> size_t DynamicHeapAllocator<LLAlloc>::GetBlockSize(const void* block)
 {
     return block != nullptr ? HeapBlock::Size(block) : 0;
 }
 
-template <class LLAlloc>
-void* DynamicHeapAllocator<LLAlloc>::GetBlockHeader(const void* block)
+template <class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::GetBlockHeader(const void* block)
 {
     return const_cast<void*>(block);
 }
@@ -445,20 +435,17 @@ void DynamicHeapAllocator<LLAlloc>::CountBlocks(int* counts, int countSize, bool
     }
 }
 
-template <class LLAlloc>
-void DynamicHeapAllocator<LLAlloc>::CountFreeBlocksBySize(int* counts, int countSize)
+template <class LLAlloc> void DynamicHeapAllocator<LLAlloc>::CountFreeBlocksBySize(int* counts, int countSize)
 {
     CountBlocks(counts, countSize, false);
 }
 
-template <class LLAlloc>
-void DynamicHeapAllocator<LLAlloc>::CountUsedBlocksBySize(int* counts, int countSize)
+template <class LLAlloc> void DynamicHeapAllocator<LLAlloc>::CountUsedBlocksBySize(int* counts, int countSize)
 {
     CountBlocks(counts, countSize, true);
 }
 
-template <class LLAlloc>
-int DynamicHeapAllocator<LLAlloc>::GetPoolCount()
+template <class LLAlloc> int DynamicHeapAllocator<LLAlloc>::GetPoolCount()
 {
     SpinWaitLock::AutoLock lock(m_Mutex);
     int count = 0;

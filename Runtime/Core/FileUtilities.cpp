@@ -36,11 +36,16 @@ const char* StdioMode(int mode)
 {
     switch (mode)
     {
-    case kFileOpenRead: return "rb";
-    case kFileOpenWrite: return "wb";
-    case kFileOpenReadWrite: return "r+b";
-    case kFileOpenAppend: return "ab";
-    default: return nullptr;
+    case kFileOpenRead:
+        return "rb";
+    case kFileOpenWrite:
+        return "wb";
+    case kFileOpenReadWrite:
+        return "r+b";
+    case kFileOpenAppend:
+        return "ab";
+    default:
+        return nullptr;
     }
 }
 
@@ -53,9 +58,7 @@ void LogFileError(const std::string& message)
 // ---------------------------------------------------------------------------
 // File
 
-File::File() : m_Position(0), m_Stream(nullptr), m_LastWasWrite(false)
-{
-}
+File::File() : m_Position(0), m_Stream(nullptr), m_LastWasWrite(false) {}
 
 File::~File()
 {

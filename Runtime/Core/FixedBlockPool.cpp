@@ -8,10 +8,8 @@
 #include <new>
 
 FixedBlockPool::FixedBlockPool(int, const char*, int blockSize, int bubbleSize, MemoryLabel label)
-    : m_BlockSize(blockSize < 8 ? 8 : blockSize),
-      m_BubbleSize(bubbleSize),
-      m_BlocksPerBubble(bubbleSize > 0 ? bubbleSize / (blockSize < 8 ? 8 : blockSize) : 0),
-      m_Bubbles(label),
+    : m_BlockSize(blockSize < 8 ? 8 : blockSize), m_BubbleSize(bubbleSize),
+      m_BlocksPerBubble(bubbleSize > 0 ? bubbleSize / (blockSize < 8 ? 8 : blockSize) : 0), m_Bubbles(label),
       m_Label(label)
 {
 }
@@ -29,7 +27,8 @@ VELMO_NO_SANITIZE_ADDRESS void* FixedBlockPool::Allocate(size_t size)
     if (size > static_cast<size_t>(m_BlockSize))
     {
         char message[160];
-        snprintf(message, sizeof(message), "requested larger amount than block size! requested: %d, blocksize: %d",
+        snprintf(message, sizeof(message),
+                 "requested larger amount than block size! requested: %d, blocksize: %d",
                  static_cast<int>(size), m_BlockSize);
         LogMessage(message, 0, "", 144, kLogModeError, 0, 0);
         return nullptr;

@@ -40,9 +40,14 @@ uint32_t MurmurHash2A(const void* data, size_t length, uint32_t seed)
     uint32_t t = 0;
     switch (remaining)
     {
-    case 3: t ^= (uint32_t)p[2] << 16; [[fallthrough]];
-    case 2: t ^= (uint32_t)p[1] << 8; [[fallthrough]];
-    case 1: t ^= (uint32_t)p[0];
+    case 3:
+        t ^= (uint32_t)p[2] << 16;
+        [[fallthrough]];
+    case 2:
+        t ^= (uint32_t)p[1] << 8;
+        [[fallthrough]];
+    case 1:
+        t ^= (uint32_t)p[0];
     }
     Mix2A(h, t);
     Mix2A(h, l);
@@ -69,12 +74,24 @@ uint64_t MurmurHash64A(const void* data, size_t length, uint64_t seed)
     }
     switch (length & 7)
     {
-    case 7: h ^= (uint64_t)p[6] << 48; [[fallthrough]];
-    case 6: h ^= (uint64_t)p[5] << 40; [[fallthrough]];
-    case 5: h ^= (uint64_t)p[4] << 32; [[fallthrough]];
-    case 4: h ^= (uint64_t)p[3] << 24; [[fallthrough]];
-    case 3: h ^= (uint64_t)p[2] << 16; [[fallthrough]];
-    case 2: h ^= (uint64_t)p[1] << 8; [[fallthrough]];
+    case 7:
+        h ^= (uint64_t)p[6] << 48;
+        [[fallthrough]];
+    case 6:
+        h ^= (uint64_t)p[5] << 40;
+        [[fallthrough]];
+    case 5:
+        h ^= (uint64_t)p[4] << 32;
+        [[fallthrough]];
+    case 4:
+        h ^= (uint64_t)p[3] << 24;
+        [[fallthrough]];
+    case 3:
+        h ^= (uint64_t)p[2] << 16;
+        [[fallthrough]];
+    case 2:
+        h ^= (uint64_t)p[1] << 8;
+        [[fallthrough]];
     case 1:
         h ^= (uint64_t)p[0];
         h *= m;

@@ -30,7 +30,8 @@ void InitCleanupRegistry::RunInits()
 {
     if (m_Count == 0)
         return;
-    std::sort(m_Entries, m_Entries + m_Count, [](const Entry& a, const Entry& b) { return a.order < b.order; });
+    std::sort(m_Entries, m_Entries + m_Count,
+              [](const Entry& a, const Entry& b) { return a.order < b.order; });
     // m_Count is read again after every call: an initialiser may register more.
     for (int i = 0; i < m_Count; ++i)
     {

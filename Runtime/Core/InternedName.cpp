@@ -40,7 +40,10 @@ uintptr_t MakeOwned(const char* text, MemoryLabel label)
 
 struct RegisterCommonStringTable
 {
-    RegisterCommonStringTable() { RegisterInitAndCleanup(InitializeCommonStringTable, CleanupCommonStringTable, 0); }
+    RegisterCommonStringTable()
+    {
+        RegisterInitAndCleanup(InitializeCommonStringTable, CleanupCommonStringTable, 0);
+    }
 } g_RegisterCommonStringTable;
 } // namespace
 
@@ -83,7 +86,8 @@ size_t GetCommonStringCount()
 
 const char* GetCommonString(size_t index)
 {
-    return g_CommonStrings != nullptr && index < g_CommonStrings->size() ? (*g_CommonStrings)[index] : nullptr;
+    return g_CommonStrings != nullptr && index < g_CommonStrings->size() ? (*g_CommonStrings)[index]
+                                                                         : nullptr;
 }
 
 uint32_t* InternedName::Header() const
@@ -138,7 +142,8 @@ void InternedName::Assign(const InternedName& other)
             m_Word = MakeOwned(other.c_str(), static_cast<MemoryLabel>(current >> 16));
             return;
         }
-        if (__atomic_compare_exchange_n(header, &current, current + 1, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST))
+        if (__atomic_compare_exchange_n(header, &current, current + 1, false, __ATOMIC_SEQ_CST,
+                                        __ATOMIC_SEQ_CST))
             break;
     }
     m_Word = word;

@@ -4,8 +4,7 @@
 // null while it is in no list.
 
 // Takes node out of its list; a node in no list is left alone.
-template <class Node>
-void UnlinkListNode(Node& node)
+template <class Node> void UnlinkListNode(Node& node)
 {
     if (node.next == nullptr)
         return;
@@ -17,8 +16,7 @@ void UnlinkListNode(Node& node)
 
 // Links node (in no list) in before position: at the end of the list when
 // position is its head.
-template <class Node>
-void LinkListNodeBefore(Node& node, Node& position)
+template <class Node> void LinkListNodeBefore(Node& node, Node& position)
 {
     node.prev = position.prev;
     node.next = &position;

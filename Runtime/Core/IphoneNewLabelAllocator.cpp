@@ -4,9 +4,7 @@
 #include <cstring>
 #include <malloc.h>
 
-IphoneNewLabelAllocator::IphoneNewLabelAllocator() : BaseAllocator("IOS new_delete")
-{
-}
+IphoneNewLabelAllocator::IphoneNewLabelAllocator() : BaseAllocator("IOS new_delete") {}
 
 void* IphoneNewLabelAllocator::Allocate(size_t size, int alignment)
 {

@@ -44,8 +44,9 @@ int JobScheduler::WorkerCountForProcessors(int processorCount)
 }
 
 JobScheduler::JobScheduler(int workerCount, int groupCount, int firstProcessor)
-    : m_Groups(nullptr), m_GroupCount(std::max(groupCount, 0)), m_WorkerCount(std::clamp(workerCount, 0, kMaxWorkers)),
-      m_Threads(nullptr), m_Quit(false), m_IdleWorkers(0), m_ActiveGroup(0)
+    : m_Groups(nullptr), m_GroupCount(std::max(groupCount, 0)),
+      m_WorkerCount(std::clamp(workerCount, 0, kMaxWorkers)), m_Threads(nullptr), m_Quit(false),
+      m_IdleWorkers(0), m_ActiveGroup(0)
 {
     m_Groups = new JobGroup[m_GroupCount];
     if (m_WorkerCount < 1)

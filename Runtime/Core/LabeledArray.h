@@ -9,8 +9,7 @@
 #include <cstring>
 #include <type_traits>
 
-template <class T>
-class LabeledArray
+template <class T> class LabeledArray
 {
     static_assert(std::is_trivially_copyable_v<T>, "LabeledArray holds plain values");
 

@@ -68,8 +68,8 @@ void LogMessage(const char* message, int errorNumber, const char* file, int line
     std::string fileCopy(file);
     std::string scriptTrace, consoleTrace;
     preprocess(messageCopy, scriptTrace, consoleTrace, errorNumber, fileCopy, line, mode, instanceID);
-    DispatchLogMessage(message, scriptTrace.c_str(), consoleTrace.c_str(), errorNumber, fileCopy.c_str(), line,
-                       mode, instanceID, identifier);
+    DispatchLogMessage(message, scriptTrace.c_str(), consoleTrace.c_str(), errorNumber, fileCopy.c_str(),
+                       line, mode, instanceID, identifier);
 }
 
 void DispatchLogMessage(const char* message, const char* scriptStackTrace, const char* consoleStackTrace,

@@ -48,7 +48,8 @@ typedef void (*LogPreprocessCallback)(std::string& message, std::string& scriptS
 void LogMessage(const char* message, int errorNumber, const char* file, int line, int mode, int instanceID,
                 int identifier);
 void DispatchLogMessage(const char* message, const char* scriptStackTrace, const char* consoleStackTrace,
-                        int errorNumber, const char* file, int line, int mode, int instanceID, int identifier);
+                        int errorNumber, const char* file, int line, int mode, int instanceID,
+                        int identifier);
 
 void SetLogPreprocessCallback(LogPreprocessCallback callback);
 void SetScriptLogCallback(ScriptLogCallback callback, bool anyThread);
@@ -70,7 +71,8 @@ void PrintConsoleLines(const char* text, int maxPieceLength);
 #define ErrorString(msg) LogMessage((msg), 0, "", __LINE__, kLogModeError, 0, 0)
 #define ErrorStringObject(msg, instanceID) LogMessage((msg), 0, "", __LINE__, kLogModeError, (instanceID), 0)
 #define WarningString(msg) LogMessage((msg), 0, "", __LINE__, kLogModeWarning, 0, 0)
-#define WarningStringObject(msg, instanceID) LogMessage((msg), 0, "", __LINE__, kLogModeWarning, (instanceID), 0)
+#define WarningStringObject(msg, instanceID)                                                                 \
+    LogMessage((msg), 0, "", __LINE__, kLogModeWarning, (instanceID), 0)
 #define LogString(msg) LogMessage((msg), 0, "", __LINE__, kLogModeLog, 0, 0)
 #define FatalErrorString(msg) LogMessage((msg), 0, "", __LINE__, kLogModeError | kLogModeFatal, 0, 0)
 #define InternalFatalErrorString(msg)                                                                        \

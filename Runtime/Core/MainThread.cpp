@@ -6,7 +6,7 @@ namespace
 {
 // Written at static initialisation and by start-up; read from any thread.
 std::atomic<pthread_t> g_MainThread{pthread_self()};
-}
+} // namespace
 
 void SetCurrentThreadAsMainThread()
 {

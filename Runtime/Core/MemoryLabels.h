@@ -109,18 +109,19 @@ enum AllocateOptions : uint32_t
 };
 
 // The label variables, one per named label.
-extern MemoryLabel kMemDefault, kMemPermanent, kMemNewDelete, kMemMallocFree, kMemThread, kMemPVS, kMemManager,
-    kMemDynamicGeometry, kMemVertexData, kMemImmediateGeometry, kMemGeometry, kMemBatchedGeometry, kMemParticles,
-    kMemTexture, kMemShader, kMemTextureCache, kMemGfxDevice, kMemGfxThread, kMemAnimation, kMemAudio,
-    kMemAudioData, kMemAudioProcessing, kMemFMOD, kMemFMODStream, kMemFMODSample, kMemFMODExtraDSP, kMemFont,
-    kMemPhysics, kMemSerialization, kMemInput, kMemIO, kMemIO2, kMemThreadStack, kMemTextAsset,
-    kMemGarbageCollector, kMemGLib, kMemGLibImage, kMemScriptRuntime, kMemScriptRuntimeCode, kMemBaseObject,
-    kMemResource, kMemRenderer, kMemTransform, kMemFile, kMemTempOverflow, kMemNetwork, kMemWebCam, kMemProfiler,
-    kMemMemoryProfiler, kMemMemoryProfilerString, kMemCulling, kMemSkinning, kMemTerrain, kMemShadow, kMemSTL,
-    kMemString, kMemStaticString, kMemDynamicArray, kMemUTF16String, kMemUtility, kMemCurl, kMemPoolAlloc,
-    kMemNavigation, kMemAssetServerCache, kMemTypeTree, kMemScriptManager, kMemSubstance, kMemSprites,
-    kMemClusterRenderer, kMemEditorGui, kMemEditorUtility, kMemVersionControl, kMemUndoBuffer, kMemUndo,
-    kMemAssetDatabase, kMemPreviewImage, kMemAssetImporter, kMemFBXImporter, kMemTempAlloc, kMemPS3VideoMemory,
+extern MemoryLabel kMemDefault, kMemPermanent, kMemNewDelete, kMemMallocFree, kMemThread, kMemPVS,
+    kMemManager, kMemDynamicGeometry, kMemVertexData, kMemImmediateGeometry, kMemGeometry,
+    kMemBatchedGeometry, kMemParticles, kMemTexture, kMemShader, kMemTextureCache, kMemGfxDevice,
+    kMemGfxThread, kMemAnimation, kMemAudio, kMemAudioData, kMemAudioProcessing, kMemFMOD, kMemFMODStream,
+    kMemFMODSample, kMemFMODExtraDSP, kMemFont, kMemPhysics, kMemSerialization, kMemInput, kMemIO, kMemIO2,
+    kMemThreadStack, kMemTextAsset, kMemGarbageCollector, kMemGLib, kMemGLibImage, kMemScriptRuntime,
+    kMemScriptRuntimeCode, kMemBaseObject, kMemResource, kMemRenderer, kMemTransform, kMemFile,
+    kMemTempOverflow, kMemNetwork, kMemWebCam, kMemProfiler, kMemMemoryProfiler, kMemMemoryProfilerString,
+    kMemCulling, kMemSkinning, kMemTerrain, kMemShadow, kMemSTL, kMemString, kMemStaticString,
+    kMemDynamicArray, kMemUTF16String, kMemUtility, kMemCurl, kMemPoolAlloc, kMemNavigation,
+    kMemAssetServerCache, kMemTypeTree, kMemScriptManager, kMemSubstance, kMemSprites, kMemClusterRenderer,
+    kMemEditorGui, kMemEditorUtility, kMemVersionControl, kMemUndoBuffer, kMemUndo, kMemAssetDatabase,
+    kMemPreviewImage, kMemAssetImporter, kMemFBXImporter, kMemTempAlloc, kMemPS3VideoMemory,
     kMemPS3RingBuffers, kMemPS3RSXBuffers, kMemPS3DelayedRelease, kMemPSP2GXMBuffers, kMemPSP2GXMVertexData,
     kMemWinRTTLS;
 

@@ -38,8 +38,7 @@ constexpr size_t kArenaSize = SlotSize(sizeof(AllocationRouter)) + SlotSize(size
 alignas(kArenaSlot) unsigned char g_Arena[kArenaSize];
 size_t g_ArenaUsed = 0;
 
-template <class T, class... Args>
-T* PlaceInArena(Args&&... args)
+template <class T, class... Args> T* PlaceInArena(Args&&... args)
 {
     size_t size = SlotSize(sizeof(T));
     if (g_ArenaUsed + size > kArenaSize)
@@ -116,8 +115,8 @@ void AllocationRouter::InitializeAllocators()
     DefaultAllocator* profiler = PlaceInArena<DefaultAllocator>("ALLOC_PROFILER");
     RegisterAllocator(profiler);
 
-    for (MemoryLabel label : {kMemDynamicGeometryId, kMemVertexDataId, kMemImmediateGeometryId, kMemGeometryId,
-                              kMemBatchedGeometryId, kMemTextureId})
+    for (MemoryLabel label : {kMemDynamicGeometryId, kMemVertexDataId, kMemImmediateGeometryId,
+                              kMemGeometryId, kMemBatchedGeometryId, kMemTextureId})
         m_LabelAllocators[label] = gfx;
     m_LabelAllocators[kMemBaseObjectId] = gameObject;
     for (MemoryLabel label : {kMemProfilerId, kMemMemoryProfilerId, kMemMemoryProfilerStringId})
@@ -135,8 +134,8 @@ BaseAllocator* AllocationRouter::GetAllocator(MemoryLabel label) const
     return m_LabelAllocators[label];
 }
 
-void* AllocationRouter::Allocate(size_t size, int alignment, MemoryLabel label, uint32_t options, const char* file,
-                                 int line)
+void* AllocationRouter::Allocate(size_t size, int alignment, MemoryLabel label, uint32_t options,
+                                 const char* file, int line)
 {
     alignment = RoundAlignment(alignment);
     for (;;)
@@ -226,8 +225,8 @@ void AllocationRouter::ReleaseThroughOwner(void* block)
         std::free(block); // the system heap's, or memory no allocator claims
 }
 
-void* AllocationRouter::Reallocate(void* block, size_t size, int alignment, MemoryLabel label, uint32_t options,
-                                   const char* file, int line)
+void* AllocationRouter::Reallocate(void* block, size_t size, int alignment, MemoryLabel label,
+                                   uint32_t options, const char* file, int line)
 {
     if (block == nullptr)
         return Allocate(size, alignment, label, options, file, line);
@@ -379,7 +378,8 @@ TempString FormatTempString(const char* format, ...)
 
 // Entry calls ---------------------------------------------------------------
 
-void* MallocWithLabel(size_t size, int alignment, MemoryLabel label, uint32_t options, const char* file, int line)
+void* MallocWithLabel(size_t size, int alignment, MemoryLabel label, uint32_t options, const char* file,
+                      int line)
 {
     return GetAllocationRouter().Allocate(size, alignment, label, options, file, line);
 }
@@ -434,25 +434,17 @@ struct GfxAllocationRecord
     int line;
 };
 
-template <class T>
-struct ProfilerSTLAllocator
+template <class T> struct ProfilerSTLAllocator
 {
     typedef T value_type;
     ProfilerSTLAllocator() = default;
-    template <class U>
-    ProfilerSTLAllocator(const ProfilerSTLAllocator<U>&)
-    {
-    }
+    template <class U> ProfilerSTLAllocator(const ProfilerSTLAllocator<U>&) {}
     T* allocate(size_t count)
     {
         return static_cast<T*>(MallocWithLabel(count * sizeof(T), alignof(T), kMemMemoryProfilerId));
     }
     void deallocate(T* block, size_t) { FreeWithLabel(block, kMemMemoryProfilerId); }
-    template <class U>
-    bool operator==(const ProfilerSTLAllocator<U>&) const
-    {
-        return true;
-    }
+    template <class U> bool operator==(const ProfilerSTLAllocator<U>&) const { return true; }
 };
 
 typedef std::map<uint64_t, GfxAllocationRecord, std::less<uint64_t>,

@@ -32,13 +32,13 @@
 class BaseAllocator;
 class StackAllocator;
 class IphoneNewLabelAllocator;
-template <class T>
-class TLSAllocator;
+template <class T> class TLSAllocator;
 
 void* MallocWithLabel(size_t size, int alignment, MemoryLabel label, uint32_t options = kAllocateOptionNone,
                       const char* file = "", int line = 0);
 // Storage for an object of the caller's type; the boolean is not used.
-void* NewWithLabel(size_t size, MemoryLabel label, bool unused, int alignment, const char* file = "", int line = 0);
+void* NewWithLabel(size_t size, MemoryLabel label, bool unused, int alignment, const char* file = "",
+                   int line = 0);
 // A null block behaves as MallocWithLabel. On failure null is returned and the
 // old block stays valid.
 void* ReallocWithLabel(void* block, size_t size, int alignment, MemoryLabel label,
@@ -51,30 +51,18 @@ void DeleteWithLabel(void* block, MemoryLabel label);
 void FreeTempMemory(void* block);
 
 // Allocator for standard containers whose storage is temporary memory.
-template <class T>
-struct TempAllocatorSTL
+template <class T> struct TempAllocatorSTL
 {
     typedef T value_type;
     TempAllocatorSTL() = default;
-    template <class U>
-    TempAllocatorSTL(const TempAllocatorSTL<U>&)
-    {
-    }
+    template <class U> TempAllocatorSTL(const TempAllocatorSTL<U>&) {}
     T* allocate(size_t count)
     {
         return static_cast<T*>(MallocWithLabel(count * sizeof(T), 16, kMemTempAllocId));
     }
     void deallocate(T* block, size_t) { FreeTempMemory(block); }
-    template <class U>
-    bool operator==(const TempAllocatorSTL<U>&) const
-    {
-        return true;
-    }
-    template <class U>
-    bool operator!=(const TempAllocatorSTL<U>&) const
-    {
-        return false;
-    }
+    template <class U> bool operator==(const TempAllocatorSTL<U>&) const { return true; }
+    template <class U> bool operator!=(const TempAllocatorSTL<U>&) const { return false; }
 };
 
 // Growable text in temporary memory, for short-lived texts.
@@ -99,7 +87,8 @@ public:
 
     AllocationRouter();
 
-    void* Allocate(size_t size, int alignment, MemoryLabel label, uint32_t options, const char* file, int line);
+    void* Allocate(size_t size, int alignment, MemoryLabel label, uint32_t options, const char* file,
+                   int line);
     void Deallocate(void* block, MemoryLabel label);
     void* Reallocate(void* block, size_t size, int alignment, MemoryLabel label, uint32_t options,
                      const char* file, int line);

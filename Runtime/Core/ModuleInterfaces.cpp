@@ -14,23 +14,59 @@ IPhysics2D* g_IPhysics2D = nullptr;
 int (*g_PlayerSettingsColorSpace)() = nullptr;
 } // namespace
 
-IPhysics* GetIPhysics() { return g_IPhysics; }
-IRaycast* GetIRaycast() { return g_IRaycast; }
-ITerrainManager* GetITerrainManager() { return g_ITerrainManager; }
-IAudio* GetIAudio() { return g_IAudio; }
-IAnimation* GetIAnimation() { return g_IAnimation; }
-IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider() { return g_IAnimationStateNetworkProvider; }
+IPhysics* GetIPhysics()
+{
+    return g_IPhysics;
+}
+IRaycast* GetIRaycast()
+{
+    return g_IRaycast;
+}
+ITerrainManager* GetITerrainManager()
+{
+    return g_ITerrainManager;
+}
+IAudio* GetIAudio()
+{
+    return g_IAudio;
+}
+IAnimation* GetIAnimation()
+{
+    return g_IAnimation;
+}
+IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider()
+{
+    return g_IAnimationStateNetworkProvider;
+}
 
-void SetIPhysics(IPhysics* object) { g_IPhysics = object; }
-void SetIRaycast(IRaycast* object) { g_IRaycast = object; }
-void SetITerrainManager(ITerrainManager* object) { g_ITerrainManager = object; }
-void SetIAudio(IAudio* object) { g_IAudio = object; }
-void SetIAnimation(IAnimation* object) { g_IAnimation = object; }
+void SetIPhysics(IPhysics* object)
+{
+    g_IPhysics = object;
+}
+void SetIRaycast(IRaycast* object)
+{
+    g_IRaycast = object;
+}
+void SetITerrainManager(ITerrainManager* object)
+{
+    g_ITerrainManager = object;
+}
+void SetIAudio(IAudio* object)
+{
+    g_IAudio = object;
+}
+void SetIAnimation(IAnimation* object)
+{
+    g_IAnimation = object;
+}
 void SetIAnimationStateNetworkProvider(IAnimationStateNetworkProvider* object)
 {
     g_IAnimationStateNetworkProvider = object;
 }
-void SetIPhysics2D(IPhysics2D* object) { g_IPhysics2D = object; }
+void SetIPhysics2D(IPhysics2D* object)
+{
+    g_IPhysics2D = object;
+}
 
 IFrameTimeGate* GetFrameTimeGate()
 {

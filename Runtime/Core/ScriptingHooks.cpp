@@ -17,9 +17,7 @@ bool IsFree(ThreadID thread)
 }
 } // namespace
 
-ScriptingThreadAttachTable::ScriptingThreadAttachTable() : m_Slots(), m_Attach(nullptr), m_Detach(nullptr)
-{
-}
+ScriptingThreadAttachTable::ScriptingThreadAttachTable() : m_Slots(), m_Attach(nullptr), m_Detach(nullptr) {}
 
 void ScriptingThreadAttachTable::SetFunctions(ScriptingAttachThreadFunction attach,
                                               ScriptingDetachThreadFunction detach)
@@ -74,7 +72,8 @@ bool ScriptingThreadAttachTable::Release()
     return false;
 }
 
-void SetScriptingThreadAttachFunctions(ScriptingAttachThreadFunction attach, ScriptingDetachThreadFunction detach)
+void SetScriptingThreadAttachFunctions(ScriptingAttachThreadFunction attach,
+                                       ScriptingDetachThreadFunction detach)
 {
     GlobalAttachTable().SetFunctions(attach, detach);
 }

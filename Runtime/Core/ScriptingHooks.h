@@ -18,7 +18,8 @@
 typedef void* (*ScriptingAttachThreadFunction)(void* domain);
 typedef void (*ScriptingDetachThreadFunction)(void* threadHandle);
 
-void SetScriptingThreadAttachFunctions(ScriptingAttachThreadFunction attach, ScriptingDetachThreadFunction detach);
+void SetScriptingThreadAttachFunctions(ScriptingAttachThreadFunction attach,
+                                       ScriptingDetachThreadFunction detach);
 
 class ScriptingThreadAttachTable
 {

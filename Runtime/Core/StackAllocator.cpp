@@ -25,7 +25,8 @@ constexpr size_t kMaxStackBlockSize = 0x7FFFFFFFu;
 // the headers are read by unchecked code (AddressSanitizer.h).
 VELMO_NO_SANITIZE_ADDRESS StackHeader* HeaderOf(const void* block)
 {
-    return reinterpret_cast<StackHeader*>(const_cast<char*>(static_cast<const char*>(block)) - sizeof(StackHeader));
+    return reinterpret_cast<StackHeader*>(const_cast<char*>(static_cast<const char*>(block)) -
+                                          sizeof(StackHeader));
 }
 
 VELMO_NO_SANITIZE_ADDRESS size_t SizeOf(const void* block)
@@ -257,30 +258,26 @@ thread_local StackAllocator* t_ThreadStack = nullptr;
 std::atomic<int> g_TLSAllocatorCount{0};
 } // namespace
 
-template <class T>
-TLSAllocator<T>::TLSAllocator(const char* name) : BaseAllocator(name)
+template <class T> TLSAllocator<T>::TLSAllocator(const char* name) : BaseAllocator(name)
 {
     if (g_TLSAllocatorCount.fetch_add(1) != 0)
-        LogMessage("Only one instance of the TLS allocator is allowed because of TLS implementation", 0, "", 18,
-                   kLogModeError, 0, 0);
+        LogMessage("Only one instance of the TLS allocator is allowed because of TLS implementation", 0, "",
+                   18, kLogModeError, 0, 0);
     for (std::atomic<T*>& entry : m_Stacks)
         entry.store(nullptr, std::memory_order_relaxed);
 }
 
-template <class T>
-TLSAllocator<T>::~TLSAllocator()
+template <class T> TLSAllocator<T>::~TLSAllocator()
 {
     g_TLSAllocatorCount.fetch_sub(1);
 }
 
-template <class T>
-T* TLSAllocator<T>::GetCurrentAllocator()
+template <class T> T* TLSAllocator<T>::GetCurrentAllocator()
 {
     return t_ThreadStack;
 }
 
-template <class T>
-bool TLSAllocator<T>::Accepts(T* stack, const void* block)
+template <class T> bool TLSAllocator<T>::Accepts(T* stack, const void* block)
 {
     if (block == stack->GetTop())
         return true;
@@ -290,15 +287,13 @@ bool TLSAllocator<T>::Accepts(T* stack, const void* block)
     return overflow != nullptr && overflow->Contains(block);
 }
 
-template <class T>
-void* TLSAllocator<T>::Allocate(size_t size, int alignment)
+template <class T> void* TLSAllocator<T>::Allocate(size_t size, int alignment)
 {
     T* stack = GetCurrentAllocator();
     return stack != nullptr ? stack->Allocate(size, alignment) : nullptr;
 }
 
-template <class T>
-void* TLSAllocator<T>::Reallocate(void* block, size_t size, int alignment)
+template <class T> void* TLSAllocator<T>::Reallocate(void* block, size_t size, int alignment)
 {
     T* stack = GetCurrentAllocator();
     if (stack == nullptr || !Accepts(stack, block))
@@ -306,23 +301,20 @@ void* TLSAllocator<T>::Reallocate(void* block, size_t size, int alignment)
     return stack->Reallocate(block, size, alignment);
 }
 
-template <class T>
-void TLSAllocator<T>::Deallocate(void* block)
+template <class T> void TLSAllocator<T>::Deallocate(void* block)
 {
     T* stack = GetCurrentAllocator();
     if (stack != nullptr)
         stack->Deallocate(block);
 }
 
-template <class T>
-bool TLSAllocator<T>::Contains(const void* block)
+template <class T> bool TLSAllocator<T>::Contains(const void* block)
 {
     T* stack = GetCurrentAllocator();
     return stack != nullptr && stack->Contains(block);
 }
 
-template <class T>
-bool TLSAllocator<T>::TryDeallocate(void* block)
+template <class T> bool TLSAllocator<T>::TryDeallocate(void* block)
 {
     T* stack = GetCurrentAllocator();
     if (stack == nullptr || !Accepts(stack, block))
@@ -331,14 +323,12 @@ bool TLSAllocator<T>::TryDeallocate(void* block)
     return true;
 }
 
-template <class T>
-bool TLSAllocator<T>::IsAvailableOnCurrentThread()
+template <class T> bool TLSAllocator<T>::IsAvailableOnCurrentThread()
 {
     return GetCurrentAllocator() != nullptr;
 }
 
-template <class T>
-size_t TLSAllocator<T>::GetAllocatedBytes() const
+template <class T> size_t TLSAllocator<T>::GetAllocatedBytes() const
 {
     size_t total = 0;
     for (const std::atomic<T*>& entry : m_Stacks)
@@ -349,8 +339,7 @@ size_t TLSAllocator<T>::GetAllocatedBytes() const
     return total;
 }
 
-template <class T>
-size_t TLSAllocator<T>::GetUsedBytes() const
+template <class T> size_t TLSAllocator<T>::GetUsedBytes() const
 {
     size_t total = 0;
     for (const std::atomic<T*>& entry : m_Stacks)
@@ -361,8 +350,7 @@ size_t TLSAllocator<T>::GetUsedBytes() const
     return total;
 }
 
-template <class T>
-size_t TLSAllocator<T>::GetReservedBytes() const
+template <class T> size_t TLSAllocator<T>::GetReservedBytes() const
 {
     size_t total = 0;
     for (const std::atomic<T*>& entry : m_Stacks)
@@ -373,20 +361,17 @@ size_t TLSAllocator<T>::GetReservedBytes() const
     return total;
 }
 
-template <class T>
-size_t TLSAllocator<T>::GetBlockSize(const void* block)
+template <class T> size_t TLSAllocator<T>::GetBlockSize(const void* block)
 {
     return block != nullptr ? SizeOf(block) : 0;
 }
 
-template <class T>
-void* TLSAllocator<T>::GetBlockHeader(const void*)
+template <class T> void* TLSAllocator<T>::GetBlockHeader(const void*)
 {
     return nullptr;
 }
 
-template <class T>
-void TLSAllocator<T>::ThreadInitialize(BaseAllocator* allocator)
+template <class T> void TLSAllocator<T>::ThreadInitialize(BaseAllocator* allocator)
 {
     T* stack = static_cast<T*>(allocator);
     t_ThreadStack = stack;
@@ -398,8 +383,7 @@ void TLSAllocator<T>::ThreadInitialize(BaseAllocator* allocator)
     }
 }
 
-template <class T>
-void TLSAllocator<T>::ThreadCleanup()
+template <class T> void TLSAllocator<T>::ThreadCleanup()
 {
     T* stack = t_ThreadStack;
     if (stack == nullptr)
@@ -415,9 +399,6 @@ void TLSAllocator<T>::ThreadCleanup()
     FreeWithLabel(stack, kMemManagerId);
 }
 
-template <class T>
-void TLSAllocator<T>::FrameUpkeep(bool)
-{
-}
+template <class T> void TLSAllocator<T>::FrameUpkeep(bool) {}
 
 template class TLSAllocator<StackAllocator>;

@@ -53,8 +53,7 @@ private:
     int64_t m_OverflowPeak = 0;
 };
 
-template <class T>
-class TLSAllocator : public BaseAllocator
+template <class T> class TLSAllocator : public BaseAllocator
 {
 public:
     static constexpr int kMaxThreads = 128;

@@ -65,8 +65,7 @@ inline unsigned char FoldAsciiUpper(unsigned char c)
     return (c >= 'A' && c <= 'Z') ? (unsigned char)(c + ('a' - 'A')) : c;
 }
 
-template <bool Fold>
-int CompareBytes(const char* a, const char* b)
+template <bool Fold> int CompareBytes(const char* a, const char* b)
 {
     for (;; ++a, ++b)
     {
@@ -235,13 +234,26 @@ uint32_t ReleaseLetterCode(char c)
 {
     switch (c)
     {
-    case 'd': case 'D': return 2;
-    case 'a': case 'A': return 4;
-    case 'b': case 'B': return 6;
-    case 'f': case 'F': return 8;
-    case 'r': case 'R': return 8;
-    case 'p': case 'P': return 10;
-    default: return 0;
+    case 'd':
+    case 'D':
+        return 2;
+    case 'a':
+    case 'A':
+        return 4;
+    case 'b':
+    case 'B':
+        return 6;
+    case 'f':
+    case 'F':
+        return 8;
+    case 'r':
+    case 'R':
+        return 8;
+    case 'p':
+    case 'P':
+        return 10;
+    default:
+        return 0;
     }
 }
 } // namespace

@@ -73,8 +73,9 @@ VELMO_NO_SANITIZE_ADDRESS TLSFPool* TLSFCreatePool(void* memory, size_t bytes)
     BlockHeader* first = reinterpret_cast<BlockHeader*>(alignedStart + kControlSize);
     BlockHeader* sentinel = reinterpret_cast<BlockHeader*>(end - kHeaderOverhead);
     first->prevPhysical = nullptr;
-    first->size = (reinterpret_cast<uintptr_t>(sentinel) - reinterpret_cast<uintptr_t>(first) - kHeaderOverhead) |
-                  kFreeBit;
+    first->size =
+        (reinterpret_cast<uintptr_t>(sentinel) - reinterpret_cast<uintptr_t>(first) - kHeaderOverhead) |
+        kFreeBit;
     // The sentinel is a used block of size 0: nothing merges past the end.
     sentinel->prevPhysical = first;
     sentinel->size = kPrevFreeBit;
@@ -193,7 +194,8 @@ VELMO_NO_SANITIZE_ADDRESS int TLSFCheckHeap(TLSFPool* pool)
     if (reinterpret_cast<char*>(block) != pool->end)
         ++faults;
     BlockHeader* sentinel = reinterpret_cast<BlockHeader*>(pool->end);
-    if (BlockSize(sentinel) != 0 || IsFree(sentinel) || IsPrevFree(sentinel) != (prev != nullptr && IsFree(prev)))
+    if (BlockSize(sentinel) != 0 || IsFree(sentinel) ||
+        IsPrevFree(sentinel) != (prev != nullptr && IsFree(prev)))
         ++faults;
 
     // Free lists and bitmaps.

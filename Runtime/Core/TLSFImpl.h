@@ -103,7 +103,8 @@ TLSF_INLINE void* Payload(BlockHeader* block)
 
 TLSF_INLINE BlockHeader* HeaderOf(const void* payload)
 {
-    return reinterpret_cast<BlockHeader*>(const_cast<char*>(static_cast<const char*>(payload)) - kHeaderOverhead);
+    return reinterpret_cast<BlockHeader*>(const_cast<char*>(static_cast<const char*>(payload)) -
+                                          kHeaderOverhead);
 }
 
 TLSF_INLINE BlockHeader* BlockAt(BlockHeader* block, size_t offset)

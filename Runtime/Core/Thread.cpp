@@ -44,7 +44,8 @@ bool PlatformThread::Create(Thread* thread, size_t stackSize, int processor)
         m_Thread = ThreadID{};
         m_HasThread = false;
         char text[160];
-        std::snprintf(text, sizeof(text), "Failed to create thread '%s' (error %d)", NameOrEmpty(thread), result);
+        std::snprintf(text, sizeof(text), "Failed to create thread '%s' (error %d)", NameOrEmpty(thread),
+                      result);
         ReportThreadError(text, 80);
         return false;
     }

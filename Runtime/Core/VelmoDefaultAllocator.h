@@ -7,8 +7,7 @@
 #include "Runtime/Core/BaseAllocator.h"
 #include "Runtime/Core/Mutex.h"
 
-template <class LLAlloc>
-class VelmoDefaultAllocator : public BaseAllocator
+template <class LLAlloc> class VelmoDefaultAllocator : public BaseAllocator
 {
 public:
     explicit VelmoDefaultAllocator(const char* name);

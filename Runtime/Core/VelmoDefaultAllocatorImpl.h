@@ -10,29 +10,25 @@
 
 // Address bits: 25-31 root, 18-24 second level, 13-17 third level, 9-12 leaf
 // word, 4-8 bit within the word. Each table counts its live entries.
-template <class LLAlloc>
-struct VelmoDefaultAllocator<LLAlloc>::Leaf
+template <class LLAlloc> struct VelmoDefaultAllocator<LLAlloc>::Leaf
 {
     uint32_t words[16];
     int32_t count;
 };
 
-template <class LLAlloc>
-struct VelmoDefaultAllocator<LLAlloc>::ThirdLevel
+template <class LLAlloc> struct VelmoDefaultAllocator<LLAlloc>::ThirdLevel
 {
     Leaf* entries[32];
     int64_t count;
 };
 
-template <class LLAlloc>
-struct VelmoDefaultAllocator<LLAlloc>::SecondLevel
+template <class LLAlloc> struct VelmoDefaultAllocator<LLAlloc>::SecondLevel
 {
     ThirdLevel* entries[128];
     int64_t count;
 };
 
-template <class LLAlloc>
-struct VelmoDefaultAllocator<LLAlloc>::RootTable
+template <class LLAlloc> struct VelmoDefaultAllocator<LLAlloc>::RootTable
 {
     SecondLevel* entries[128];
     int64_t count;
@@ -66,8 +62,7 @@ VelmoDefaultAllocator<LLAlloc>::VelmoDefaultAllocator(const char* name) : BaseAl
 }
 
 // Live blocks are not released; the address map goes with the allocator.
-template <class LLAlloc>
-VelmoDefaultAllocator<LLAlloc>::~VelmoDefaultAllocator()
+template <class LLAlloc> VelmoDefaultAllocator<LLAlloc>::~VelmoDefaultAllocator()
 {
     Mutex::AutoLock lock(m_Mutex);
     while (m_Regions != nullptr)
@@ -95,7 +90,7 @@ VelmoDefaultAllocator<LLAlloc>::~VelmoDefaultAllocator()
 
 template <class LLAlloc>
 typename VelmoDefaultAllocator<LLAlloc>::Region* VelmoDefaultAllocator<LLAlloc>::FindRegion(uint32_t highWord,
-                                                                                             bool create)
+                                                                                            bool create)
 {
     Region** link = &m_Regions;
     for (Region* region = m_Regions; region != nullptr; link = &region->next, region = region->next)
@@ -130,8 +125,7 @@ typename VelmoDefaultAllocator<LLAlloc>::Region* VelmoDefaultAllocator<LLAlloc>:
     return region;
 }
 
-template <class LLAlloc>
-bool VelmoDefaultAllocator<LLAlloc>::SetBit(const void* block)
+template <class LLAlloc> bool VelmoDefaultAllocator<LLAlloc>::SetBit(const void* block)
 {
     MapIndex index = IndexOf(block);
     Region* region = FindRegion(index.highWord, true);
@@ -175,8 +169,7 @@ bool VelmoDefaultAllocator<LLAlloc>::SetBit(const void* block)
     return true;
 }
 
-template <class LLAlloc>
-void VelmoDefaultAllocator<LLAlloc>::ClearBit(const void* block)
+template <class LLAlloc> void VelmoDefaultAllocator<LLAlloc>::ClearBit(const void* block)
 {
     MapIndex index = IndexOf(block);
     Region* region = FindRegion(index.highWord, false);
@@ -202,8 +195,7 @@ void VelmoDefaultAllocator<LLAlloc>::ClearBit(const void* block)
     }
 }
 
-template <class LLAlloc>
-bool VelmoDefaultAllocator<LLAlloc>::TestBit(const void* block)
+template <class LLAlloc> bool VelmoDefaultAllocator<LLAlloc>::TestBit(const void* block)
 {
     MapIndex index = IndexOf(block);
     Region* region = FindRegion(index.highWord, false);
@@ -215,8 +207,7 @@ bool VelmoDefaultAllocator<LLAlloc>::TestBit(const void* block)
     return leaf != nullptr && (leaf->words[index.word] & (1u << index.bit)) != 0;
 }
 
-template <class LLAlloc>
-void* VelmoDefaultAllocator<LLAlloc>::Allocate(size_t size, int alignment)
+template <class LLAlloc> void* VelmoDefaultAllocator<LLAlloc>::Allocate(size_t size, int alignment)
 {
     alignment = HeapBlock::NormalizeAlignment(alignment);
     size_t rawSize;
@@ -242,8 +233,7 @@ void* VelmoDefaultAllocator<LLAlloc>::Allocate(size_t size, int alignment)
     return user;
 }
 
-template <class LLAlloc>
-void VelmoDefaultAllocator<LLAlloc>::Deallocate(void* block)
+template <class LLAlloc> void VelmoDefaultAllocator<LLAlloc>::Deallocate(void* block)
 {
     if (block == nullptr)
         return;
@@ -298,15 +288,14 @@ void* VelmoDefaultAllocator<LLAlloc>::Reallocate(void* block, size_t size, int a
     if (user != block)
     {
         if (!SetBit(user))
-            LogMessage("Could not record a reallocated memory block in the address map", 0, "", 119, kLogModeError,
-                       0, 0);
+            LogMessage("Could not record a reallocated memory block in the address map", 0, "", 119,
+                       kLogModeError, 0, 0);
         ClearBit(block);
     }
     return user;
 }
 
-template <class LLAlloc>
-bool VelmoDefaultAllocator<LLAlloc>::Contains(const void* block)
+template <class LLAlloc> bool VelmoDefaultAllocator<LLAlloc>::Contains(const void* block)
 {
     // Every block of this allocator starts on a 16-byte boundary; any other
     // address would share a map bit with a block start.
@@ -316,20 +305,17 @@ bool VelmoDefaultAllocator<LLAlloc>::Contains(const void* block)
     return TestBit(block);
 }
 
-template <class LLAlloc>
-size_t VelmoDefaultAllocator<LLAlloc>::GetBlockSize(const void* block)
+template <class LLAlloc> size_t VelmoDefaultAllocator<LLAlloc>::GetBlockSize(const void* block)
 {
     return block != nullptr ? HeapBlock::Size(block) : 0;
 }
 
-template <class LLAlloc>
-void* VelmoDefaultAllocator<LLAlloc>::GetBlockHeader(const void* block)
+template <class LLAlloc> void* VelmoDefaultAllocator<LLAlloc>::GetBlockHeader(const void* block)
 {
     return const_cast<void*>(block);
 }
 
-template <class LLAlloc>
-int VelmoDefaultAllocator<LLAlloc>::GetRegionCount()
+template <class LLAlloc> int VelmoDefaultAllocator<LLAlloc>::GetRegionCount()
 {
     Mutex::AutoLock lock(m_Mutex);
     int count = 0;

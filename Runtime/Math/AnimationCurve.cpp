@@ -4,21 +4,22 @@
 
 namespace
 {
-template<class T>
-constexpr int kComponents = sizeof(T) / sizeof(float);
+template <class T> constexpr int kComponents = sizeof(T) / sizeof(float);
 
-template<class T>
-float* Components(T& v) { return reinterpret_cast<float*>(&v); }
-template<class T>
-const float* Components(const T& v) { return reinterpret_cast<const float*>(&v); }
+template <class T> float* Components(T& v)
+{
+    return reinterpret_cast<float*>(&v);
+}
+template <class T> const float* Components(const T& v)
+{
+    return reinterpret_cast<const float*>(&v);
+}
 
 // A slope of exactly +inf marks a stepped key. Quaternion components step
 // together so that the rotation does not tear; others step one by one.
-template<class T>
-constexpr bool kStepAllComponents = kComponents<T> == 4;
+template <class T> constexpr bool kStepAllComponents = kComponents<T> == 4;
 
-template<class T>
-void SteppedComponents(const T& outSlope, const T& inSlope, bool stepped[4])
+template <class T> void SteppedComponents(const T& outSlope, const T& inSlope, bool stepped[4])
 {
     const float inf = Math::Infinity();
     const float* o = Components(outSlope);
@@ -34,8 +35,7 @@ void SteppedComponents(const T& outSlope, const T& inSlope, bool stepped[4])
             stepped[c] = any;
 }
 
-template<class T>
-T EvaluateCache(const CurveSegmentCache<T>& cache, float x)
+template <class T> T EvaluateCache(const CurveSegmentCache<T>& cache, float x)
 {
     const float t = x - cache.time;
     T result;
@@ -52,8 +52,7 @@ T EvaluateCache(const CurveSegmentCache<T>& cache, float x)
 }
 
 // Constant segment: A = B = C = 0, D = value.
-template<class T>
-void SetConstant(CurveSegmentCache<T>& cache, float start, float end, const T& value)
+template <class T> void SetConstant(CurveSegmentCache<T>& cache, float start, float end, const T& value)
 {
     cache.time = start;
     cache.timeEnd = end;
@@ -64,22 +63,20 @@ void SetConstant(CurveSegmentCache<T>& cache, float start, float end, const T& v
 }
 } // namespace
 
-template<class T>
-void AnimationCurveTpl<T>::InvalidateCache()
+template <class T> void AnimationCurveTpl<T>::InvalidateCache()
 {
     m_Cache.Invalidate();
     m_ClampCache.Invalidate();
 }
 
-template<class T>
-std::pair<float, float> AnimationCurveTpl<T>::GetRange() const
+template <class T> std::pair<float, float> AnimationCurveTpl<T>::GetRange() const
 {
     if (m_Curve.empty())
         return std::make_pair(Math::Infinity(), -Math::Infinity());
     return std::make_pair(m_Curve.front().time, m_Curve.back().time);
 }
 
-template<class T>
+template <class T>
 void AnimationCurveTpl<T>::FindIndexForSampling(const Cache& cache, float x, int& lhs, int& rhs) const
 {
     const int n = GetKeyCount();
@@ -135,7 +132,7 @@ void AnimationCurveTpl<T>::FindIndexForSampling(const Cache& cache, float x, int
     rhs = lo < n - 1 ? lo : n - 1;
 }
 
-template<class T>
+template <class T>
 void AnimationCurveTpl<T>::BuildSegmentCache(Cache& cache, int lhs, int rhs, float timeOffset) const
 {
     const Key& l = m_Curve[lhs];
@@ -170,8 +167,7 @@ void AnimationCurveTpl<T>::BuildSegmentCache(Cache& cache, int lhs, int rhs, flo
     }
 }
 
-template<class T>
-float AnimationCurveTpl<T>::WrapTime(float x) const
+template <class T> float AnimationCurveTpl<T>::WrapTime(float x) const
 {
     if (m_Curve.empty())
         return x;
@@ -187,12 +183,12 @@ float AnimationCurveTpl<T>::WrapTime(float x) const
     if (!(range > 0.0f))
         return first;
     if (mode == kCurveWrapPingPong)
-        return first + (range - Math::Abs((x - first) - 2.0f * range * std::floor((x - first) / (2.0f * range)) - range));
+        return first + (range - Math::Abs((x - first) -
+                                          2.0f * range * std::floor((x - first) / (2.0f * range)) - range));
     return first + ((x - first) - range * std::floor((x - first) / range));
 }
 
-template<class T>
-T AnimationCurveTpl<T>::EvaluateWithoutCache(float x) const
+template <class T> T AnimationCurveTpl<T>::EvaluateWithoutCache(float x) const
 {
     if (m_Curve.empty())
         return T();
@@ -223,14 +219,14 @@ T AnimationCurveTpl<T>::EvaluateWithoutCache(float x) const
         const float a = dx != 0.0f ? dx * Components(l.outSlope)[c] : 0.0f;
         const float b = dx != 0.0f ? dx * Components(r.inSlope)[c] : 0.0f;
         const float rv = Components(r.value)[c];
-        Components(result)[c] = rv * (3.0f * t2 - 2.0f * t3) +
-                                (b * (t3 - t2) + (a * (t + t3 - 2.0f * t2) + lv * (2.0f * t3 - 3.0f * t2 + 1.0f)));
+        Components(result)[c] =
+            rv * (3.0f * t2 - 2.0f * t3) +
+            (b * (t3 - t2) + (a * (t + t3 - 2.0f * t2) + lv * (2.0f * t3 - 3.0f * t2 + 1.0f)));
     }
     return result;
 }
 
-template<class T>
-T AnimationCurveTpl<T>::EvaluateWrapped(float x)
+template <class T> T AnimationCurveTpl<T>::EvaluateWrapped(float x)
 {
     Cache& cache = m_Cache;
     if (cache.time <= x && x < cache.timeEnd)
@@ -290,8 +286,7 @@ T AnimationCurveTpl<T>::EvaluateWrapped(float x)
     return EvaluateCache(cache, x);
 }
 
-template<class T>
-T AnimationCurveTpl<T>::EvaluateClamp(float x)
+template <class T> T AnimationCurveTpl<T>::EvaluateClamp(float x)
 {
     Cache& cache = m_ClampCache;
     if (cache.time <= x && x < cache.timeEnd)
@@ -315,8 +310,7 @@ T AnimationCurveTpl<T>::EvaluateClamp(float x)
     return EvaluateCache(cache, x);
 }
 
-template<class T>
-int AnimationCurveTpl<T>::AddKey(const Key& key)
+template <class T> int AnimationCurveTpl<T>::AddKey(const Key& key)
 {
     InvalidateCache();
     // Lower bound: the first key not earlier than the new one.
@@ -339,8 +333,7 @@ int AnimationCurveTpl<T>::AddKey(const Key& key)
     return lo;
 }
 
-template<class T>
-void AnimationCurveTpl<T>::ScaleTime(float s)
+template <class T> void AnimationCurveTpl<T>::ScaleTime(float s)
 {
     for (Key& key : m_Curve)
     {
@@ -356,8 +349,7 @@ void AnimationCurveTpl<T>::ScaleTime(float s)
     InvalidateCache();
 }
 
-template<class T>
-void AnimationCurveTpl<T>::Assign(const Key* begin, const Key* end)
+template <class T> void AnimationCurveTpl<T>::Assign(const Key* begin, const Key* end)
 {
     m_Curve.assign(begin, end);
     InvalidateCache();

@@ -8,8 +8,7 @@
 #include <vector>
 
 // A key of a curve: time and value with the slopes on both sides.
-template<class T>
-struct KeyframeTpl
+template <class T> struct KeyframeTpl
 {
     float time;
     T value;
@@ -21,8 +20,7 @@ struct KeyframeTpl
     KeyframeTpl(float inTime, const T& inValue) : time(inTime), value(inValue), inSlope(), outSlope() {}
 
     // Serialized with fields "time", "value", "inSlope", "outSlope".
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(time, "time");
         transfer.Transfer(value, "value");
@@ -38,8 +36,7 @@ using KeyframeQuat = KeyframeTpl<Quaternionf>;
 // The cubic of the segment last used: value(x) = D + t * (C + t * (B + t * A))
 // with t = x - time, valid for time <= x < timeEnd. An invalidated cache has
 // index 0 and time +inf, so no finite time hits it.
-template<class T>
-struct CurveSegmentCache
+template <class T> struct CurveSegmentCache
 {
     int32_t index = 0;
     float time = Math::Infinity();
@@ -65,8 +62,7 @@ enum CurveWrapMode : int32_t
 // keep the last segment's coefficients: the wrapping cache for Evaluate on a
 // float curve, the clamping cache for the clamped evaluations. Evaluation
 // writes the caches, so one curve must not be evaluated by two threads at once.
-template<class T>
-class AnimationCurveTpl
+template <class T> class AnimationCurveTpl
 {
 public:
     using Key = KeyframeTpl<T>;
@@ -114,8 +110,7 @@ public:
     // and "m_PostInfinity". The transfer function supplies
     // Transfer(field, name) and IsReading(); after reading, the caches are
     // invalidated.
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(m_Curve, "m_Curve");
         transfer.Transfer(m_PreInfinity, "m_PreInfinity");

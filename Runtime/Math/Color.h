@@ -10,14 +10,18 @@ struct ColorRGBAf
     static constexpr const char* kTypeName = "ColorRGBA";
 
     ColorRGBAf() = default;
-    constexpr ColorRGBAf(float inR, float inG, float inB, float inA = 1.0f) : r(inR), g(inG), b(inB), a(inA) {}
+    constexpr ColorRGBAf(float inR, float inG, float inB, float inA = 1.0f) : r(inR), g(inG), b(inB), a(inA)
+    {
+    }
 
-    friend bool operator==(const ColorRGBAf& x, const ColorRGBAf& y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; }
+    friend bool operator==(const ColorRGBAf& x, const ColorRGBAf& y)
+    {
+        return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+    }
     friend bool operator!=(const ColorRGBAf& x, const ColorRGBAf& y) { return !(x == y); }
 
     // Serialized as "ColorRGBA" with "float" fields "r", "g", "b", "a".
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(r, "r");
         transfer.Transfer(g, "g");
@@ -35,7 +39,9 @@ struct ColorRGBA32
     static constexpr const char* kTypeName = "ColorRGBA";
 
     ColorRGBA32() = default;
-    constexpr ColorRGBA32(uint8_t inR, uint8_t inG, uint8_t inB, uint8_t inA) : r(inR), g(inG), b(inB), a(inA) {}
+    constexpr ColorRGBA32(uint8_t inR, uint8_t inG, uint8_t inB, uint8_t inA) : r(inR), g(inG), b(inB), a(inA)
+    {
+    }
 
     // The packed word: r | g << 8 | b << 16 | a << 24.
     constexpr uint32_t GetUInt32() const
@@ -47,13 +53,15 @@ struct ColorRGBA32
         return ColorRGBA32(uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24));
     }
 
-    friend bool operator==(const ColorRGBA32& x, const ColorRGBA32& y) { return x.GetUInt32() == y.GetUInt32(); }
+    friend bool operator==(const ColorRGBA32& x, const ColorRGBA32& y)
+    {
+        return x.GetUInt32() == y.GetUInt32();
+    }
     friend bool operator!=(const ColorRGBA32& x, const ColorRGBA32& y) { return !(x == y); }
 
     // Serialized as "ColorRGBA" with one "unsigned int" field "rgba" holding
     // the packed word.
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         uint32_t rgba = GetUInt32();
         transfer.Transfer(rgba, "rgba");

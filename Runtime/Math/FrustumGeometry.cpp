@@ -63,11 +63,13 @@ bool ClipPolygonByPlane(int count, const Vector3f* polygon, const Plane& plane, 
 
     // The counts are bytes: never emit more than a byte can count.
     int emitted = 0;
-    auto emit = [&](const Vector3f& v) {
+    auto emit = [&](const Vector3f& v)
+    {
         if (emitted < 255)
             outPolygon[emitted++] = v;
     };
-    auto cut = [&](const Vector3f& v) {
+    auto cut = [&](const Vector3f& v)
+    {
         if (cutCount < 255)
             cutPoints[cutCount++] = v;
     };
@@ -196,9 +198,8 @@ void ClipFrustumToBoxAndExtrude(const Vector3f corners[8], const Vector3f& direc
                                 std::vector<Vector3f>& out)
 {
     const Plane planes[6] = {
-        Plane(0, 1, 0, -box.m_Min.y), Plane(0, -1, 0, box.m_Max.y),
-        Plane(1, 0, 0, -box.m_Min.x), Plane(-1, 0, 0, box.m_Max.x),
-        Plane(0, 0, 1, -box.m_Min.z), Plane(0, 0, -1, box.m_Max.z),
+        Plane(0, 1, 0, -box.m_Min.y), Plane(0, -1, 0, box.m_Max.y), Plane(1, 0, 0, -box.m_Min.x),
+        Plane(-1, 0, 0, box.m_Max.x), Plane(0, 0, 1, -box.m_Min.z), Plane(0, 0, -1, box.m_Max.z),
     };
 
     // Two sets, swapped after each plane.
@@ -252,8 +253,16 @@ void SphereThroughFourPoints(const Vector3f points[4], Vector3f& outCenter, floa
 {
     // Determinant of the rows (columns picked per point) in double precision,
     // kept as a float.
-    enum Column { kS, kX, kY, kZ, kOne };
-    auto det = [&points](Column c0, Column c1, Column c2, Column c3) {
+    enum Column
+    {
+        kS,
+        kX,
+        kY,
+        kZ,
+        kOne
+    };
+    auto det = [&points](Column c0, Column c1, Column c2, Column c3)
+    {
         Matrix4x4f m;
         const Column columns[4] = {c0, c1, c2, c3};
         for (int i = 0; i < 4; ++i)
@@ -264,11 +273,21 @@ void SphereThroughFourPoints(const Vector3f points[4], Vector3f& outCenter, floa
                 float v = 1.0f;
                 switch (columns[c])
                 {
-                    case kS: v = SqrMagnitude(p); break;
-                    case kX: v = p.x; break;
-                    case kY: v = p.y; break;
-                    case kZ: v = p.z; break;
-                    case kOne: v = 1.0f; break;
+                case kS:
+                    v = SqrMagnitude(p);
+                    break;
+                case kX:
+                    v = p.x;
+                    break;
+                case kY:
+                    v = p.y;
+                    break;
+                case kZ:
+                    v = p.z;
+                    break;
+                case kOne:
+                    v = 1.0f;
+                    break;
                 }
                 m.Get(i, c) = v;
             }
@@ -283,7 +302,8 @@ void SphereThroughFourPoints(const Vector3f points[4], Vector3f& outCenter, floa
     const float c = det(kS, kX, kY, kZ);
 
     const double scale = 0.5 / static_cast<double>(a);
-    outCenter = Vector3f(static_cast<float>(dx * scale), static_cast<float>(dy * scale), static_cast<float>(dz * scale));
+    outCenter = Vector3f(static_cast<float>(dx * scale), static_cast<float>(dy * scale),
+                         static_cast<float>(dz * scale));
     outRadius = std::sqrt(SqrMagnitude(outCenter) - c / a);
 }
 

@@ -33,12 +33,14 @@ public:
     // "m_NumAlphaKeys" ("UInt8"), every field with meta flag 1, then aligned
     // to 4 bytes. The transfer function supplies Transfer(field, name, flags),
     // Align() and IsReading().
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        static constexpr const char* kKeyNames[kMaxKeys] = {"key0", "key1", "key2", "key3", "key4", "key5", "key6", "key7"};
-        static constexpr const char* kColorTimeNames[kMaxKeys] = {"ctime0", "ctime1", "ctime2", "ctime3", "ctime4", "ctime5", "ctime6", "ctime7"};
-        static constexpr const char* kAlphaTimeNames[kMaxKeys] = {"atime0", "atime1", "atime2", "atime3", "atime4", "atime5", "atime6", "atime7"};
+        static constexpr const char* kKeyNames[kMaxKeys] = {"key0", "key1", "key2", "key3",
+                                                            "key4", "key5", "key6", "key7"};
+        static constexpr const char* kColorTimeNames[kMaxKeys] = {"ctime0", "ctime1", "ctime2", "ctime3",
+                                                                  "ctime4", "ctime5", "ctime6", "ctime7"};
+        static constexpr const char* kAlphaTimeNames[kMaxKeys] = {"atime0", "atime1", "atime2", "atime3",
+                                                                  "atime4", "atime5", "atime6", "atime7"};
         constexpr int kMetaFlags = 1;
         for (int i = 0; i < kMaxKeys; ++i)
             transfer.Transfer(m_Keys[i], kKeyNames[i], kMetaFlags);
@@ -58,10 +60,10 @@ public:
 struct FastGradient
 {
     static constexpr int kMaxKeys = 16;
-    ColorRGBA32 colors[kMaxKeys];  // colour at each merged key
-    uint32_t times[kMaxKeys];      // merged key times, ascending, 0..65535
+    ColorRGBA32 colors[kMaxKeys];   // colour at each merged key
+    uint32_t times[kMaxKeys];       // merged key times, ascending, 0..65535
     uint32_t reciprocals[kMaxKeys]; // i >= 1: 0x1000000 / (times[i] - times[i - 1]) + 1; entry 0 unused
-    uint32_t count;                // merged keys
+    uint32_t count;                 // merged keys
 };
 
 namespace GradientNEW

@@ -54,8 +54,7 @@ void HalfConversionTables::Build()
 
 namespace
 {
-template<bool UseTables>
-inline uint16_t Convert(const HalfConversionTables& tables, float value)
+template <bool UseTables> inline uint16_t Convert(const HalfConversionTables& tables, float value)
 {
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof(bits));

@@ -19,8 +19,7 @@ void GetAABBCorners(const AABB& box, Vector3f out[8])
     {
         const Vector3f& c = box.m_Center;
         const Vector3f& e = box.m_Extent;
-        out[i] = Vector3f((i & 1) ? c.x + e.x : c.x - e.x,
-                          (i & 2) ? c.y + e.y : c.y - e.y,
+        out[i] = Vector3f((i & 1) ? c.x + e.x : c.x - e.x, (i & 2) ? c.y + e.y : c.y - e.y,
                           (i & 4) ? c.z + e.z : c.z - e.z);
     }
 }
@@ -64,7 +63,8 @@ Vector3f RotateExtents(const Matrix3x3f& r, const Vector3f& e)
 }
 } // namespace
 
-void TransformAABBByPositionRotation(const AABB& box, const Vector3f& position, const Quaternionf& rotation, AABB& out)
+void TransformAABBByPositionRotation(const AABB& box, const Vector3f& position, const Quaternionf& rotation,
+                                     AABB& out)
 {
     Matrix3x3f r;
     QuaternionToMatrix3x3(rotation, r);
@@ -73,7 +73,8 @@ void TransformAABBByPositionRotation(const AABB& box, const Vector3f& position, 
     out.m_Extent = extent;
 }
 
-void InverseTransformAABBByPositionRotation(const AABB& box, const Vector3f& position, const Quaternionf& rotation, AABB& out)
+void InverseTransformAABBByPositionRotation(const AABB& box, const Vector3f& position,
+                                            const Quaternionf& rotation, AABB& out)
 {
     Matrix3x3f r;
     QuaternionToMatrix3x3(Conjugate(rotation), r);
@@ -251,7 +252,8 @@ bool IntersectRayAABB(const Ray& ray, const AABB& box, float& outNear)
     return IntersectRayAABB(ray, box, outNear, tFar);
 }
 
-bool IntersectRayTriangle(const Ray& ray, const Vector3f& a, const Vector3f& b, const Vector3f& c, float& outT)
+bool IntersectRayTriangle(const Ray& ray, const Vector3f& a, const Vector3f& b, const Vector3f& c,
+                          float& outT)
 {
     const Vector3f e1 = b - a;
     const Vector3f e2 = c - a;

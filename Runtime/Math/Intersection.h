@@ -25,8 +25,7 @@ struct AABB
     void Encapsulate(const Vector3f& p);
 
     // Serialized as "AABB" with "Vector3f" fields "m_Center" and "m_Extent".
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(m_Center, "m_Center");
         transfer.Transfer(m_Extent, "m_Extent");
@@ -98,8 +97,10 @@ void GetMinMaxBoxCorners(const MinMaxBox& box, Vector3f out[8]);
 
 MinMaxBox UnionMinMaxBoxes(const MinMaxBox& a, const MinMaxBox& b);
 
-void TransformAABBByPositionRotation(const AABB& box, const Vector3f& position, const Quaternionf& rotation, AABB& out);
-void InverseTransformAABBByPositionRotation(const AABB& box, const Vector3f& position, const Quaternionf& rotation, AABB& out);
+void TransformAABBByPositionRotation(const AABB& box, const Vector3f& position, const Quaternionf& rotation,
+                                     AABB& out);
+void InverseTransformAABBByPositionRotation(const AABB& box, const Vector3f& position,
+                                            const Quaternionf& rotation, AABB& out);
 // Bounds of the transformed box from the upper 3x3 (no projective divide).
 void TransformAABBByMatrix(const AABB& box, const Matrix4x4f& m, AABB& out);
 // Bounds of the eight transformed corners; for matrices that may skew.

@@ -21,7 +21,12 @@ public:
     const float* GetPtr() const { return m_Data; }
 
     Vector3f GetColumn(int c) const { return Vector3f(m_Data + c * 3); }
-    void SetColumn(int c, const Vector3f& v) { m_Data[c * 3] = v.x; m_Data[c * 3 + 1] = v.y; m_Data[c * 3 + 2] = v.z; }
+    void SetColumn(int c, const Vector3f& v)
+    {
+        m_Data[c * 3] = v.x;
+        m_Data[c * 3 + 1] = v.y;
+        m_Data[c * 3 + 2] = v.z;
+    }
 
     // The upper-left 3x3 block of a 4x4 matrix.
     Matrix3x3f& FromMatrix4x4(const Matrix4x4f& m);
@@ -49,5 +54,8 @@ public:
     }
 };
 
-inline Vector3f operator*(const Matrix3x3f& m, const Vector3f& v) { return m.MultiplyVector3(v); }
+inline Vector3f operator*(const Matrix3x3f& m, const Vector3f& v)
+{
+    return m.MultiplyVector3(v);
+}
 Matrix3x3f operator*(const Matrix3x3f& a, const Matrix3x3f& b);

@@ -48,7 +48,8 @@ Matrix4x4f& Matrix4x4f::SetBasisTransposed(const Vector3f& a, const Vector3f& b,
     return *this;
 }
 
-Matrix4x4f& Matrix4x4f::SetPositionAndAxes(const Vector3f& position, const Vector3f& x, const Vector3f& y, const Vector3f& z)
+Matrix4x4f& Matrix4x4f::SetPositionAndAxes(const Vector3f& position, const Vector3f& x, const Vector3f& y,
+                                           const Vector3f& z)
 {
     const Vector3f* columns[4] = {&x, &y, &z, &position};
     for (int c = 0; c < 4; ++c)
@@ -116,7 +117,8 @@ void MultiplyAffineMatrices(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f
     for (int c = 0; c < 4; ++c)
     {
         for (int r = 0; r < 3; ++r)
-            result.Get(r, c) = a.Get(r, 0) * b.Get(0, c) + a.Get(r, 1) * b.Get(1, c) + a.Get(r, 2) * b.Get(2, c);
+            result.Get(r, c) =
+                a.Get(r, 0) * b.Get(0, c) + a.Get(r, 1) * b.Get(1, c) + a.Get(r, 2) * b.Get(2, c);
         result.Get(3, c) = 0.0f;
     }
     for (int r = 0; r < 3; ++r)
@@ -134,7 +136,8 @@ Matrix4x4f& Matrix4x4f::SetPositionRotation(const Vector3f& position, const Quat
     return *this;
 }
 
-Matrix4x4f& Matrix4x4f::SetPositionRotationScale(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
+Matrix4x4f& Matrix4x4f::SetPositionRotationScale(const Vector3f& position, const Quaternionf& rotation,
+                                                 const Vector3f& scale)
 {
     QuaternionToMatrix4x4(rotation, *this);
     for (int r = 0; r < 3; ++r)
@@ -156,7 +159,8 @@ Matrix4x4f& Matrix4x4f::SetInversePositionRotation(const Vector3f& position, con
     return *this;
 }
 
-Matrix4x4f& Matrix4x4f::SetFrustum(float left, float right, float top, float bottom, float nearPlane, float farPlane)
+Matrix4x4f& Matrix4x4f::SetFrustum(float left, float right, float top, float bottom, float nearPlane,
+                                   float farPlane)
 {
     SetZero();
     Get(0, 0) = 2.0f * nearPlane / (right - left);
@@ -189,7 +193,8 @@ Matrix4x4f& Matrix4x4f::SetPerspectiveCotan(float cotanHalfFov, float nearPlane,
     return *this;
 }
 
-Matrix4x4f& Matrix4x4f::SetOrtho(float left, float right, float bottom, float top, float nearPlane, float farPlane)
+Matrix4x4f& Matrix4x4f::SetOrtho(float left, float right, float bottom, float top, float nearPlane,
+                                 float farPlane)
 {
     SetZero();
     Get(0, 0) = 2.0f / (right - left);
@@ -218,15 +223,19 @@ bool Matrix4x4f::InvertGeneral(Matrix4x4f& out) const
     float* r2 = rows[2];
     float* r3 = rows[3];
 
-    auto singular = [&out]() {
+    auto singular = [&out]()
+    {
         out.SetZero();
         return false;
     };
 
     // Column 0.
-    if (Math::Abs(r3[0]) > Math::Abs(r2[0])) std::swap(r3, r2);
-    if (Math::Abs(r2[0]) > Math::Abs(r1[0])) std::swap(r2, r1);
-    if (Math::Abs(r1[0]) > Math::Abs(r0[0])) std::swap(r1, r0);
+    if (Math::Abs(r3[0]) > Math::Abs(r2[0]))
+        std::swap(r3, r2);
+    if (Math::Abs(r2[0]) > Math::Abs(r1[0]))
+        std::swap(r2, r1);
+    if (Math::Abs(r1[0]) > Math::Abs(r0[0]))
+        std::swap(r1, r0);
     if (r0[0] == 0.0f)
         return singular();
 
@@ -252,8 +261,10 @@ bool Matrix4x4f::InvertGeneral(Matrix4x4f& out) const
     }
 
     // Column 1.
-    if (Math::Abs(r3[1]) > Math::Abs(r2[1])) std::swap(r3, r2);
-    if (Math::Abs(r2[1]) > Math::Abs(r1[1])) std::swap(r2, r1);
+    if (Math::Abs(r3[1]) > Math::Abs(r2[1]))
+        std::swap(r3, r2);
+    if (Math::Abs(r2[1]) > Math::Abs(r1[1]))
+        std::swap(r2, r1);
     if (r1[1] == 0.0f)
         return singular();
 
@@ -275,7 +286,8 @@ bool Matrix4x4f::InvertGeneral(Matrix4x4f& out) const
     }
 
     // Column 2.
-    if (Math::Abs(r3[2]) > Math::Abs(r2[2])) std::swap(r3, r2);
+    if (Math::Abs(r3[2]) > Math::Abs(r2[2]))
+        std::swap(r3, r2);
     if (r2[2] == 0.0f)
         return singular();
 
@@ -333,7 +345,8 @@ bool Matrix4x4f::InvertAffine(Matrix4x4f& out) const
     // cancellation to one final subtraction.
     float positive = 0.0f;
     float negative = 0.0f;
-    auto accumulate = [&](float product) {
+    auto accumulate = [&](float product)
+    {
         if (product >= 0.0f)
             positive += product;
         else
@@ -390,11 +403,8 @@ double Matrix4x4f::GetDeterminant() const
         {1, 0, 2, 3}, {1, 0, 3, 2}, {1, 2, 0, 3}, {1, 2, 3, 0}, {1, 3, 0, 2}, {1, 3, 2, 0},
         {2, 0, 1, 3}, {2, 0, 3, 1}, {2, 1, 0, 3}, {2, 1, 3, 0}, {2, 3, 0, 1}, {2, 3, 1, 0},
         {3, 0, 1, 2}, {3, 0, 2, 1}, {3, 1, 0, 2}, {3, 1, 2, 0}, {3, 2, 0, 1}, {3, 2, 1, 0}};
-    static const signed char kSigns[24] = {
-        1, -1, -1, 1, 1, -1,
-        -1, 1, 1, -1, -1, 1,
-        1, -1, -1, 1, 1, -1,
-        -1, 1, 1, -1, -1, 1};
+    static const signed char kSigns[24] = {1, -1, -1, 1, 1, -1, -1, 1, 1, -1, -1, 1,
+                                           1, -1, -1, 1, 1, -1, -1, 1, 1, -1, -1, 1};
     double det = 0.0;
     for (int p = 0; p < 24; ++p)
     {
@@ -477,7 +487,8 @@ void TransformPointArray(const Matrix4x4f& m, const Vector3f* in, Vector3f* out,
         TransformPoint(m, in[i].GetPtr(), out[i].GetPtr());
 }
 
-void TransformDirectionArrayStrided(const Matrix4x4f& m, const void* in, int inStride, void* out, int outStride, int count)
+void TransformDirectionArrayStrided(const Matrix4x4f& m, const void* in, int inStride, void* out,
+                                    int outStride, int count)
 {
     const char* src = static_cast<const char*>(in);
     char* dst = static_cast<char*>(out);
@@ -490,7 +501,8 @@ void TransformDirectionArrayStrided(const Matrix4x4f& m, const void* in, int inS
     }
 }
 
-void TransformPointArrayStrided(const Matrix4x4f& m, const void* in, int inStride, void* out, int outStride, int count)
+void TransformPointArrayStrided(const Matrix4x4f& m, const void* in, int inStride, void* out, int outStride,
+                                int count)
 {
     const char* src = static_cast<const char*>(in);
     char* dst = static_cast<char*>(out);

@@ -37,7 +37,8 @@ public:
     Matrix4x4f& FromMatrix3x3(const Matrix3x3f& m);
     // Rows 0-2 of the upper 3x3 become a, b, c.
     Matrix4x4f& SetBasisTransposed(const Vector3f& a, const Vector3f& b, const Vector3f& c);
-    Matrix4x4f& SetPositionAndAxes(const Vector3f& position, const Vector3f& x, const Vector3f& y, const Vector3f& z);
+    Matrix4x4f& SetPositionAndAxes(const Vector3f& position, const Vector3f& x, const Vector3f& y,
+                                   const Vector3f& z);
     Matrix4x4f& SetTranslate(const Vector3f& t);
     Matrix4x4f& SetScale(const Vector3f& s);
     // this = this * translation(t).
@@ -50,7 +51,8 @@ public:
     // translation(p) * rotation(q).
     Matrix4x4f& SetPositionRotation(const Vector3f& position, const Quaternionf& rotation);
     // translation(p) * rotation(q) * scale(s).
-    Matrix4x4f& SetPositionRotationScale(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);
+    Matrix4x4f& SetPositionRotationScale(const Vector3f& position, const Quaternionf& rotation,
+                                         const Vector3f& scale);
     // The inverse of SetPositionRotation for a unit quaternion.
     Matrix4x4f& SetInversePositionRotation(const Vector3f& position, const Quaternionf& rotation);
 
@@ -87,12 +89,10 @@ public:
     // Serialized as "Matrix4x4f" with sixteen "float" fields "e00" .. "e33",
     // "eRC" being row R, column C, listed row by row: the stream holds the
     // matrix row by row although memory holds it column by column.
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        static constexpr const char* kNames[16] = {
-            "e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13",
-            "e20", "e21", "e22", "e23", "e30", "e31", "e32", "e33"};
+        static constexpr const char* kNames[16] = {"e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13",
+                                                   "e20", "e21", "e22", "e23", "e30", "e31", "e32", "e33"};
         for (int row = 0; row < 4; ++row)
             for (int column = 0; column < 4; ++column)
                 transfer.Transfer(Get(row, column), kNames[row * 4 + column]);
@@ -121,5 +121,7 @@ int ClassifyMatrixScale(const Matrix4x4f& m, float& outUniformScale, float epsil
 // written after element i of the input is read, so in and out may be one array.
 void TransformDirectionArray(const Matrix4x4f& m, const Vector3f* in, Vector3f* out, int count);
 void TransformPointArray(const Matrix4x4f& m, const Vector3f* in, Vector3f* out, int count);
-void TransformDirectionArrayStrided(const Matrix4x4f& m, const void* in, int inStride, void* out, int outStride, int count);
-void TransformPointArrayStrided(const Matrix4x4f& m, const void* in, int inStride, void* out, int outStride, int count);
+void TransformDirectionArrayStrided(const Matrix4x4f& m, const void* in, int inStride, void* out,
+                                    int outStride, int count);
+void TransformPointArrayStrided(const Matrix4x4f& m, const void* in, int inStride, void* out, int outStride,
+                                int count);

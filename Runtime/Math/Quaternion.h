@@ -20,27 +20,36 @@ struct Quaternionf
     float& operator[](int i) { return (&x)[i]; }
     const float& operator[](int i) const { return (&x)[i]; }
 
-    friend Quaternionf operator+(const Quaternionf& a, const Quaternionf& b) { return Quaternionf(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w); }
-    friend Quaternionf operator-(const Quaternionf& a, const Quaternionf& b) { return Quaternionf(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w); }
+    friend Quaternionf operator+(const Quaternionf& a, const Quaternionf& b)
+    {
+        return Quaternionf(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w);
+    }
+    friend Quaternionf operator-(const Quaternionf& a, const Quaternionf& b)
+    {
+        return Quaternionf(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w);
+    }
     friend Quaternionf operator-(const Quaternionf& a) { return Quaternionf(-a.x, -a.y, -a.z, -a.w); }
-    friend Quaternionf operator*(const Quaternionf& a, float s) { return Quaternionf(a.x * s, a.y * s, a.z * s, a.w * s); }
+    friend Quaternionf operator*(const Quaternionf& a, float s)
+    {
+        return Quaternionf(a.x * s, a.y * s, a.z * s, a.w * s);
+    }
     friend Quaternionf operator*(float s, const Quaternionf& a) { return a * s; }
-    friend bool operator==(const Quaternionf& a, const Quaternionf& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+    friend bool operator==(const Quaternionf& a, const Quaternionf& b)
+    {
+        return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+    }
     friend bool operator!=(const Quaternionf& a, const Quaternionf& b) { return !(a == b); }
 
     // Hamilton product: (a * b) rotates by b first, then by a.
     friend Quaternionf operator*(const Quaternionf& a, const Quaternionf& b)
     {
         return Quaternionf(
-            a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-            a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
-            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
+            a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
     }
 
     // Serialized as "Quaternionf" with "float" fields "x", "y", "z", "w".
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(x, "x");
         transfer.Transfer(y, "y");
@@ -49,7 +58,19 @@ struct Quaternionf
     }
 };
 
-inline float Dot(const Quaternionf& a, const Quaternionf& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
-inline Quaternionf Conjugate(const Quaternionf& q) { return Quaternionf(-q.x, -q.y, -q.z, q.w); }
-inline float Magnitude(const Quaternionf& q) { return Math::Sqrt(Dot(q, q)); }
-inline Quaternionf Normalize(const Quaternionf& q) { return q * (1.0f / Magnitude(q)); }
+inline float Dot(const Quaternionf& a, const Quaternionf& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
+inline Quaternionf Conjugate(const Quaternionf& q)
+{
+    return Quaternionf(-q.x, -q.y, -q.z, q.w);
+}
+inline float Magnitude(const Quaternionf& q)
+{
+    return Math::Sqrt(Dot(q, q));
+}
+inline Quaternionf Normalize(const Quaternionf& q)
+{
+    return q * (1.0f / Magnitude(q));
+}

@@ -8,8 +8,7 @@
 namespace
 {
 // The 3x3 of q's rotation, element (r, c) at r + c * stride.
-template<int Stride>
-void QuaternionToRotation(const Quaternionf& q, float* m)
+template <int Stride> void QuaternionToRotation(const Quaternionf& q, float* m)
 {
     const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
     const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;

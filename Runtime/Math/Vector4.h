@@ -17,15 +17,26 @@ struct Vector4f
     float& operator[](int i) { return (&x)[i]; }
     const float& operator[](int i) const { return (&x)[i]; }
 
-    friend Vector4f operator+(const Vector4f& a, const Vector4f& b) { return Vector4f(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w); }
-    friend Vector4f operator-(const Vector4f& a, const Vector4f& b) { return Vector4f(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w); }
-    friend Vector4f operator*(const Vector4f& a, float s) { return Vector4f(a.x * s, a.y * s, a.z * s, a.w * s); }
-    friend bool operator==(const Vector4f& a, const Vector4f& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+    friend Vector4f operator+(const Vector4f& a, const Vector4f& b)
+    {
+        return Vector4f(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w);
+    }
+    friend Vector4f operator-(const Vector4f& a, const Vector4f& b)
+    {
+        return Vector4f(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w);
+    }
+    friend Vector4f operator*(const Vector4f& a, float s)
+    {
+        return Vector4f(a.x * s, a.y * s, a.z * s, a.w * s);
+    }
+    friend bool operator==(const Vector4f& a, const Vector4f& b)
+    {
+        return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+    }
     friend bool operator!=(const Vector4f& a, const Vector4f& b) { return !(a == b); }
 
     // Serialized as "Vector4f" with "float" fields "x", "y", "z", "w".
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(x, "x");
         transfer.Transfer(y, "y");
@@ -34,4 +45,7 @@ struct Vector4f
     }
 };
 
-inline float Dot(const Vector4f& a, const Vector4f& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+inline float Dot(const Vector4f& a, const Vector4f& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}

@@ -32,8 +32,19 @@ struct PortableOps
     static V Set(float x, float y, float z, float w) { return V{{x, y, z, w}}; }
     static V Mul(V a, V b) { return V{{a.v[0] * b.v[0], a.v[1] * b.v[1], a.v[2] * b.v[2], a.v[3] * b.v[3]}}; }
     static V Add(V a, V b) { return V{{a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3]}}; }
-    static void Store4(float* p, V a) { p[0] = a.v[0]; p[1] = a.v[1]; p[2] = a.v[2]; p[3] = a.v[3]; }
-    static void Store3(float* p, V a) { p[0] = a.v[0]; p[1] = a.v[1]; p[2] = a.v[2]; }
+    static void Store4(float* p, V a)
+    {
+        p[0] = a.v[0];
+        p[1] = a.v[1];
+        p[2] = a.v[2];
+        p[3] = a.v[3];
+    }
+    static void Store3(float* p, V a)
+    {
+        p[0] = a.v[0];
+        p[1] = a.v[1];
+        p[2] = a.v[2];
+    }
     static void Store3Spill(float* p, V a) { Store3(p, a); }
     static void Transpose(V& r0, V& r1, V& r2, V& r3)
     {
@@ -70,8 +81,7 @@ struct SseOps
 };
 #endif
 
-template<class Ops>
-struct Kernels
+template <class Ops> struct Kernels
 {
     using V = typename Ops::V;
 
@@ -100,7 +110,8 @@ struct Kernels
     {
         const float* bd = b.GetPtr();
         // Written out per column so the results stay in registers.
-        auto column = [&a](const float* bj) {
+        auto column = [&a](const float* bj)
+        {
             V r = Ops::Mul(a.c[0], Ops::LoadSplat(bj + 0));
             r = Ops::Add(r, Ops::Mul(a.c[1], Ops::LoadSplat(bj + 1)));
             r = Ops::Add(r, Ops::Mul(a.c[2], Ops::LoadSplat(bj + 2)));
@@ -170,9 +181,10 @@ struct Kernels
             Ops::Store3(p, v);
     }
 
-    template<int ChannelSet, int ExtraBytes>
+    template <int ChannelSet, int ExtraBytes>
     static void TransformVertexStream(const void* inPosition, const void* inEnd, const void* inExtra,
-                                      const Matrix4x4f& matrix, void* out, int inStride, const void* inTangent)
+                                      const Matrix4x4f& matrix, void* out, int inStride,
+                                      const void* inTangent)
     {
         constexpr bool kNormal = ChannelSet >= kVertexStreamPositionNormal;
         constexpr bool kTangent = ChannelSet == kVertexStreamPositionNormalTangent;
@@ -215,9 +227,9 @@ struct Kernels
         }
     }
 
-    template<bool Normal, bool Tangent>
-    static void TransformSpriteVertices(const void* in, const void* inEnd, const Matrix4x4f& matrix, void* out,
-                                        uint32_t color)
+    template <bool Normal, bool Tangent>
+    static void TransformSpriteVertices(const void* in, const void* inEnd, const Matrix4x4f& matrix,
+                                        void* out, uint32_t color)
     {
         constexpr int kInStride = 20;
         const Columns m = LoadMatrix(matrix);
@@ -255,8 +267,7 @@ struct Kernels
         }
     }
 
-    template<int Bones>
-    static Columns BlendBones(const Matrix4x4f* bones, const char* influence)
+    template <int Bones> static Columns BlendBones(const Matrix4x4f* bones, const char* influence)
     {
         if constexpr (Bones == 1)
         {
@@ -283,9 +294,9 @@ struct Kernels
         }
     }
 
-    template<int Bones, bool Normal, bool Tangent>
-    static void SkinVertices(const Matrix4x4f* bones, const void* in, const void* inEnd, const void* influences,
-                             void* out)
+    template <int Bones, bool Normal, bool Tangent>
+    static void SkinVertices(const Matrix4x4f* bones, const void* in, const void* inEnd,
+                             const void* influences, void* out)
     {
         static_assert(Normal || !Tangent, "skinning reads a tangent only after a normal");
         constexpr int kStride = 12 + (Normal ? 12 : 0) + (Tangent ? 16 : 0);
@@ -343,12 +354,24 @@ struct Kernels
             &MultiplyMatrixArrays,
             &TransformMatrixArrayWithBase,
             {
-                &TransformVertexStream<0, 0>, &TransformVertexStream<0, 4>, &TransformVertexStream<0, 8>,
-                &TransformVertexStream<0, 12>, &TransformVertexStream<0, 16>, &TransformVertexStream<0, 20>,
-                &TransformVertexStream<1, 0>, &TransformVertexStream<1, 4>, &TransformVertexStream<1, 8>,
-                &TransformVertexStream<1, 12>, &TransformVertexStream<1, 16>, &TransformVertexStream<1, 20>,
-                &TransformVertexStream<2, 0>, &TransformVertexStream<2, 4>, &TransformVertexStream<2, 8>,
-                &TransformVertexStream<2, 12>, &TransformVertexStream<2, 16>, &TransformVertexStream<2, 20>,
+                &TransformVertexStream<0, 0>,
+                &TransformVertexStream<0, 4>,
+                &TransformVertexStream<0, 8>,
+                &TransformVertexStream<0, 12>,
+                &TransformVertexStream<0, 16>,
+                &TransformVertexStream<0, 20>,
+                &TransformVertexStream<1, 0>,
+                &TransformVertexStream<1, 4>,
+                &TransformVertexStream<1, 8>,
+                &TransformVertexStream<1, 12>,
+                &TransformVertexStream<1, 16>,
+                &TransformVertexStream<1, 20>,
+                &TransformVertexStream<2, 0>,
+                &TransformVertexStream<2, 4>,
+                &TransformVertexStream<2, 8>,
+                &TransformVertexStream<2, 12>,
+                &TransformVertexStream<2, 16>,
+                &TransformVertexStream<2, 20>,
             },
             {
                 &TransformSpriteVertices<false, false>,
@@ -356,9 +379,15 @@ struct Kernels
                 &TransformSpriteVertices<true, true>,
             },
             {
-                &SkinVertices<1, true, false>, &SkinVertices<1, false, false>, &SkinVertices<1, true, true>,
-                &SkinVertices<2, true, false>, &SkinVertices<2, false, false>, &SkinVertices<2, true, true>,
-                &SkinVertices<4, true, false>, &SkinVertices<4, false, false>, &SkinVertices<4, true, true>,
+                &SkinVertices<1, true, false>,
+                &SkinVertices<1, false, false>,
+                &SkinVertices<1, true, true>,
+                &SkinVertices<2, true, false>,
+                &SkinVertices<2, false, false>,
+                &SkinVertices<2, true, true>,
+                &SkinVertices<4, true, false>,
+                &SkinVertices<4, false, false>,
+                &SkinVertices<4, true, true>,
             },
         };
     }
@@ -379,44 +408,60 @@ const VectorKernelSet* const kSseVectorKernels = &kSseSet;
 const VectorKernelSet* const kSseVectorKernels = nullptr;
 #endif
 
-void CopyMatrix4x4(const Matrix4x4f* src, Matrix4x4f* dst) { Fast::CopyMatrix(src, dst); }
-void TransposeMatrix4x4(const Matrix4x4f* src, Matrix4x4f* dst) { Fast::TransposeMatrix(src, dst); }
-void MultiplyMatrices4x4(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out) { Fast::MultiplyMatrices(a, b, out); }
+void CopyMatrix4x4(const Matrix4x4f* src, Matrix4x4f* dst)
+{
+    Fast::CopyMatrix(src, dst);
+}
+void TransposeMatrix4x4(const Matrix4x4f* src, Matrix4x4f* dst)
+{
+    Fast::TransposeMatrix(src, dst);
+}
+void MultiplyMatrices4x4(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out)
+{
+    Fast::MultiplyMatrices(a, b, out);
+}
 void MultiplyMatrixArrays4x4(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out, int count)
 {
     Fast::MultiplyMatrixArrays(a, b, out, count);
 }
-void TransformMatrixArrayWithBase(const Matrix4x4f& base, const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out, int count)
+void TransformMatrixArrayWithBase(const Matrix4x4f& base, const Matrix4x4f* a, const Matrix4x4f* b,
+                                  Matrix4x4f* out, int count)
 {
     Fast::TransformMatrixArrayWithBase(base, a, b, out, count);
 }
 
 const TransformVertexStreamFunc TransformVertexStreamTable[kTransformVertexStreamCount] = {
-    &Fast::TransformVertexStream<0, 0>, &Fast::TransformVertexStream<0, 4>, &Fast::TransformVertexStream<0, 8>,
-    &Fast::TransformVertexStream<0, 12>, &Fast::TransformVertexStream<0, 16>, &Fast::TransformVertexStream<0, 20>,
-    &Fast::TransformVertexStream<1, 0>, &Fast::TransformVertexStream<1, 4>, &Fast::TransformVertexStream<1, 8>,
-    &Fast::TransformVertexStream<1, 12>, &Fast::TransformVertexStream<1, 16>, &Fast::TransformVertexStream<1, 20>,
-    &Fast::TransformVertexStream<2, 0>, &Fast::TransformVertexStream<2, 4>, &Fast::TransformVertexStream<2, 8>,
-    &Fast::TransformVertexStream<2, 12>, &Fast::TransformVertexStream<2, 16>, &Fast::TransformVertexStream<2, 20>,
+    &Fast::TransformVertexStream<0, 0>,  &Fast::TransformVertexStream<0, 4>,
+    &Fast::TransformVertexStream<0, 8>,  &Fast::TransformVertexStream<0, 12>,
+    &Fast::TransformVertexStream<0, 16>, &Fast::TransformVertexStream<0, 20>,
+    &Fast::TransformVertexStream<1, 0>,  &Fast::TransformVertexStream<1, 4>,
+    &Fast::TransformVertexStream<1, 8>,  &Fast::TransformVertexStream<1, 12>,
+    &Fast::TransformVertexStream<1, 16>, &Fast::TransformVertexStream<1, 20>,
+    &Fast::TransformVertexStream<2, 0>,  &Fast::TransformVertexStream<2, 4>,
+    &Fast::TransformVertexStream<2, 8>,  &Fast::TransformVertexStream<2, 12>,
+    &Fast::TransformVertexStream<2, 16>, &Fast::TransformVertexStream<2, 20>,
 };
 
-void TransformSpriteVerticesPosColorUV(const void* in, const void* inEnd, const Matrix4x4f& m, void* out, uint32_t color)
+void TransformSpriteVerticesPosColorUV(const void* in, const void* inEnd, const Matrix4x4f& m, void* out,
+                                       uint32_t color)
 {
     Fast::TransformSpriteVertices<false, false>(in, inEnd, m, out, color);
 }
-void TransformSpriteVerticesPosNormalColorUV(const void* in, const void* inEnd, const Matrix4x4f& m, void* out, uint32_t color)
+void TransformSpriteVerticesPosNormalColorUV(const void* in, const void* inEnd, const Matrix4x4f& m,
+                                             void* out, uint32_t color)
 {
     Fast::TransformSpriteVertices<true, false>(in, inEnd, m, out, color);
 }
-void TransformSpriteVerticesPosNormalColorUVTangent(const void* in, const void* inEnd, const Matrix4x4f& m, void* out, uint32_t color)
+void TransformSpriteVerticesPosNormalColorUVTangent(const void* in, const void* inEnd, const Matrix4x4f& m,
+                                                    void* out, uint32_t color)
 {
     Fast::TransformSpriteVertices<true, true>(in, inEnd, m, out, color);
 }
 
-#define VELMO_SKIN_ENTRY(name, bones, normal, tangent)                                                         \
-    void name(const Matrix4x4f* b, const void* in, const void* inEnd, const void* influences, void* out)       \
-    {                                                                                                           \
-        Fast::SkinVertices<bones, normal, tangent>(b, in, inEnd, influences, out);                              \
+#define VELMO_SKIN_ENTRY(name, bones, normal, tangent)                                                       \
+    void name(const Matrix4x4f* b, const void* in, const void* inEnd, const void* influences, void* out)     \
+    {                                                                                                        \
+        Fast::SkinVertices<bones, normal, tangent>(b, in, inEnd, influences, out);                           \
     }
 VELMO_SKIN_ENTRY(SkinVertices1BonePosNormal, 1, true, false)
 VELMO_SKIN_ENTRY(SkinVertices1BonePos, 1, false, false)

@@ -30,14 +30,16 @@ void MultiplyMatrices4x4(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* o
 // out[i] = a[i] * b[i].
 void MultiplyMatrixArrays4x4(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out, int count);
 // out[i] = (base * a[i]) * b[i]; out may be a.
-void TransformMatrixArrayWithBase(const Matrix4x4f& base, const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out, int count);
+void TransformMatrixArrayWithBase(const Matrix4x4f& base, const Matrix4x4f* a, const Matrix4x4f* b,
+                                  Matrix4x4f* out, int count);
 
 // Transforms an interleaved vertex stream. For every input vertex (all input
 // pointers advance by inStride) writes position, normal (if any), the extra
 // bytes copied unchanged (if any) and the tangent (if any; w copied), packed.
 // The normal is read directly after the position.
 using TransformVertexStreamFunc = void (*)(const void* inPosition, const void* inEnd, const void* inExtra,
-                                           const Matrix4x4f& m, void* out, int inStride, const void* inTangent);
+                                           const Matrix4x4f& m, void* out, int inStride,
+                                           const void* inTangent);
 
 enum VertexStreamChannels
 {
@@ -51,11 +53,14 @@ extern const TransformVertexStreamFunc TransformVertexStreamTable[kTransformVert
 
 // Sprite vertices: 20-byte input (position, uv). Output per vertex:
 // position, [normal = -z axis of m], 32-bit colour, uv, [tangent = (x axis, -1)].
-using TransformSpriteVerticesFunc = void (*)(const void* in, const void* inEnd, const Matrix4x4f& m, void* out,
-                                             uint32_t color);
-void TransformSpriteVerticesPosColorUV(const void* in, const void* inEnd, const Matrix4x4f& m, void* out, uint32_t color);
-void TransformSpriteVerticesPosNormalColorUV(const void* in, const void* inEnd, const Matrix4x4f& m, void* out, uint32_t color);
-void TransformSpriteVerticesPosNormalColorUVTangent(const void* in, const void* inEnd, const Matrix4x4f& m, void* out, uint32_t color);
+using TransformSpriteVerticesFunc = void (*)(const void* in, const void* inEnd, const Matrix4x4f& m,
+                                             void* out, uint32_t color);
+void TransformSpriteVerticesPosColorUV(const void* in, const void* inEnd, const Matrix4x4f& m, void* out,
+                                       uint32_t color);
+void TransformSpriteVerticesPosNormalColorUV(const void* in, const void* inEnd, const Matrix4x4f& m,
+                                             void* out, uint32_t color);
+void TransformSpriteVerticesPosNormalColorUVTangent(const void* in, const void* inEnd, const Matrix4x4f& m,
+                                                    void* out, uint32_t color);
 
 // CPU skinning. Vertices are position [+ normal [+ tangent]] packed (12, 24 or
 // 40 bytes), the same layout in and out. Influences: int32 bone index (one
@@ -64,12 +69,21 @@ void TransformSpriteVerticesPosNormalColorUVTangent(const void* in, const void* 
 // is refused with an error and writes nothing.
 using SkinVerticesFunc = void (*)(const Matrix4x4f* bones, const void* in, const void* inEnd,
                                   const void* influences, void* out);
-void SkinVertices1BonePosNormal(const Matrix4x4f* bones, const void* in, const void* inEnd, const void* influences, void* out);
-void SkinVertices1BonePos(const Matrix4x4f* bones, const void* in, const void* inEnd, const void* influences, void* out);
-void SkinVertices1BonePosNormalTangent(const Matrix4x4f* bones, const void* in, const void* inEnd, const void* influences, void* out);
-void SkinVertices2BonesPosNormal(const Matrix4x4f* bones, const void* in, const void* inEnd, const void* influences, void* out);
-void SkinVertices2BonesPos(const Matrix4x4f* bones, const void* in, const void* inEnd, const void* influences, void* out);
-void SkinVertices2BonesPosNormalTangent(const Matrix4x4f* bones, const void* in, const void* inEnd, const void* influences, void* out);
-void SkinVertices4BonesPosNormal(const Matrix4x4f* bones, const void* in, const void* inEnd, const void* influences, void* out);
-void SkinVertices4BonesPos(const Matrix4x4f* bones, const void* in, const void* inEnd, const void* influences, void* out);
-void SkinVertices4BonesPosNormalTangent(const Matrix4x4f* bones, const void* in, const void* inEnd, const void* influences, void* out);
+void SkinVertices1BonePosNormal(const Matrix4x4f* bones, const void* in, const void* inEnd,
+                                const void* influences, void* out);
+void SkinVertices1BonePos(const Matrix4x4f* bones, const void* in, const void* inEnd, const void* influences,
+                          void* out);
+void SkinVertices1BonePosNormalTangent(const Matrix4x4f* bones, const void* in, const void* inEnd,
+                                       const void* influences, void* out);
+void SkinVertices2BonesPosNormal(const Matrix4x4f* bones, const void* in, const void* inEnd,
+                                 const void* influences, void* out);
+void SkinVertices2BonesPos(const Matrix4x4f* bones, const void* in, const void* inEnd, const void* influences,
+                           void* out);
+void SkinVertices2BonesPosNormalTangent(const Matrix4x4f* bones, const void* in, const void* inEnd,
+                                        const void* influences, void* out);
+void SkinVertices4BonesPosNormal(const Matrix4x4f* bones, const void* in, const void* inEnd,
+                                 const void* influences, void* out);
+void SkinVertices4BonesPos(const Matrix4x4f* bones, const void* in, const void* inEnd, const void* influences,
+                           void* out);
+void SkinVertices4BonesPosNormalTangent(const Matrix4x4f* bones, const void* in, const void* inEnd,
+                                        const void* influences, void* out);

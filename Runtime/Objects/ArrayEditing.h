@@ -4,8 +4,7 @@
 
 #include <cstring>
 
-template <class T>
-void EraseAtIndex(LabeledArray<T>& array, size_t index)
+template <class T> void EraseAtIndex(LabeledArray<T>& array, size_t index)
 {
     size_t size = array.size();
     if (index >= size)
@@ -16,8 +15,7 @@ void EraseAtIndex(LabeledArray<T>& array, size_t index)
 }
 
 // False (and no change) when the array cannot grow.
-template <class T>
-bool InsertAtIndex(LabeledArray<T>& array, size_t index, const T& value)
+template <class T> bool InsertAtIndex(LabeledArray<T>& array, size_t index, const T& value)
 {
     T copy = value;
     size_t size = array.size();

@@ -1,9 +1,9 @@
 #include "Runtime/Objects/BaseObject.h"
 
+#include "Runtime/Core/BaseAllocator.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
-#include "Runtime/Core/BaseAllocator.h"
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/Mutex.h"
 #include "Runtime/Core/StringHelpers.h"
@@ -96,7 +96,10 @@ void InsertIntoMap(Object* object)
 
 struct RegisterObjectRegistrySteps
 {
-    RegisterObjectRegistrySteps() { RegisterInitAndCleanup(&Object::StaticInitialize, &Object::StaticDestroy, 0); }
+    RegisterObjectRegistrySteps()
+    {
+        RegisterInitAndCleanup(&Object::StaticInitialize, &Object::StaticDestroy, 0);
+    }
 } g_RegisterObjectRegistrySteps;
 } // namespace
 
@@ -161,8 +164,9 @@ void PreRegisterClass(int32_t classID, ClassCallback registerFn, ClassCallback i
     ClassCallbacks& entry = (*g_PreRegistration)[(size_t)classID];
     if (entry.registerClass || entry.initializeClass || entry.postInitializeClass || entry.cleanupClass)
     {
-        LogMessage(FormatString("ClassID: %d is already registered. ClassID's have to be unique", classID).c_str(), 0,
-                   "", __LINE__, kLogModeError | kLogModeFatal | kLogModeInternalError, 0, 0);
+        LogMessage(
+            FormatString("ClassID: %d is already registered. ClassID's have to be unique", classID).c_str(),
+            0, "", __LINE__, kLogModeError | kLogModeFatal | kLogModeInternalError, 0, 0);
     }
     entry.registerClass = registerFn;
     entry.initializeClass = initializeFn;
@@ -193,7 +197,8 @@ void Object::RegisterClassCallback()
 
 void Object::PreRegister(ClassCallback initializeFn, ClassCallback postInitializeFn, ClassCallback cleanupFn)
 {
-    PreRegisterClass(kClassIDObject, &Object::RegisterClassCallback, initializeFn, postInitializeFn, cleanupFn);
+    PreRegisterClass(kClassIDObject, &Object::RegisterClassCallback, initializeFn, postInitializeFn,
+                     cleanupFn);
 }
 
 void Object::RegisterAllClasses()
@@ -358,7 +363,8 @@ void Object::CacheClassID()
     m_Flags = (m_Flags & ~(uint32_t)kClassIDMask) | (classID << kClassIDShift);
 }
 
-Object* Object::Produce(int32_t classID, InstanceID instanceID, MemoryLabel memoryLabel, ObjectCreationMode mode)
+Object* Object::Produce(int32_t classID, InstanceID instanceID, MemoryLabel memoryLabel,
+                        ObjectCreationMode mode)
 {
     const ClassInfo* info = FindClassInfo(classID);
     if (info == nullptr || info->produce == nullptr)
@@ -496,8 +502,7 @@ namespace
 {
 // Appends pick(entry) for every loaded object derived from classID (when out
 // is given) and returns how many there are.
-template <class T, class Pick>
-int CollectLoadedObjectsOfType(int32_t classID, std::vector<T>* out, Pick pick)
+template <class T, class Pick> int CollectLoadedObjectsOfType(int32_t classID, std::vector<T>* out, Pick pick)
 {
     int count = 0;
     for (const auto& entry : *g_InstanceIDMap)
@@ -602,7 +607,8 @@ void Object::SetCachedScriptingObject(Object* object, void* wrapper)
     }
     if (wrapper != nullptr)
     {
-        object->m_ScriptingGCHandle = g_ScriptingHooks.gcHandleNew ? g_ScriptingHooks.gcHandleNew(wrapper) : 0;
+        object->m_ScriptingGCHandle =
+            g_ScriptingHooks.gcHandleNew ? g_ScriptingHooks.gcHandleNew(wrapper) : 0;
         object->m_ScriptingObject = wrapper;
     }
 }

@@ -114,13 +114,12 @@ public:
     bool IsPersistent() const { return (m_Flags & kPersistentBit) != 0; }
     uint32_t GetFlagsWord() const { return m_Flags; }
     bool IsDerivedFrom(int32_t baseClassID) const { return IsDerivedFromClassID(GetClassID(), baseClassID); }
-    template <class T>
-    bool IsDerivedFrom() const
-    {
-        return IsDerivedFrom(T::kClassID);
-    }
+    template <class T> bool IsDerivedFrom() const { return IsDerivedFrom(T::kClassID); }
 
-    static MemoryLabel GetMemoryLabel(const Object* object) { return (MemoryLabel)(object->m_Flags & kMemoryLabelMask); }
+    static MemoryLabel GetMemoryLabel(const Object* object)
+    {
+        return (MemoryLabel)(object->m_Flags & kMemoryLabelMask);
+    }
     static void SetIsPersistent(Object* object, bool persistent);
 
     // ---- class registry (written during start-up on the main thread) ----
@@ -142,9 +141,11 @@ public:
     // Makes an object of the class. instanceID 0: a run-time object that gets
     // the next run-time identifier; otherwise the object takes instanceID
     // (mode decides whether and how it enters the map).
-    static Object* Produce(int32_t classID, InstanceID instanceID, MemoryLabel memoryLabel, ObjectCreationMode mode);
+    static Object* Produce(int32_t classID, InstanceID instanceID, MemoryLabel memoryLabel,
+                           ObjectCreationMode mode);
     template <class T>
-    static T* Produce(MemoryLabel memoryLabel, InstanceID instanceID = 0, ObjectCreationMode mode = kCreateObjectDefault)
+    static T* Produce(MemoryLabel memoryLabel, InstanceID instanceID = 0,
+                      ObjectCreationMode mode = kCreateObjectDefault)
     {
         return static_cast<T*>(Produce(T::kClassID, instanceID, memoryLabel, mode));
     }
@@ -193,10 +194,7 @@ public:
     static void RegisterClassCallback();
     static void PreRegister(ClassCallback initializeFn = nullptr, ClassCallback postInitializeFn = nullptr,
                             ClassCallback cleanupFn = nullptr);
-    template <class TransferFunction>
-    void Transfer(TransferFunction&)
-    {
-    }
+    template <class TransferFunction> void Transfer(TransferFunction&) {}
 
     // The registry's creation and destruction steps (run through the engine's
     // init/clean-up registry; tests may re-run them for a fresh registry).
@@ -213,7 +211,6 @@ private:
     ObjectEventListNode* m_EventList;
     uint32_t m_ScriptingGCHandle;
     void* m_ScriptingObject;
-
 };
 
 // The run-time identifier counter moves to -10000 unless it is already below.
@@ -240,8 +237,7 @@ bool CompareBaseObjects(void* a, void* b);
 void* AllocateObjectMemory(size_t size, MemoryLabel memoryLabel);
 void FreeObjectMemory(void* memory, MemoryLabel memoryLabel);
 
-template <class T>
-Object* ProduceObjectOfClass(MemoryLabel memoryLabel, ObjectCreationMode mode)
+template <class T> Object* ProduceObjectOfClass(MemoryLabel memoryLabel, ObjectCreationMode mode)
 {
     void* memory = AllocateObjectMemory(sizeof(T), memoryLabel);
     if (memory == nullptr)
@@ -257,13 +253,19 @@ public:                                                                         
     typedef SuperClass Super;                                                                                \
     static constexpr int32_t kClassID = ClassIDValue;                                                        \
     static constexpr bool kIsAbstract = IsAbstractValue;                                                     \
-    static const char* GetClassStringStatic() { return #ClassName; }                                         \
-    int32_t GetClassIDVirtual() const override { return ClassIDValue; }                                      \
+    static const char* GetClassStringStatic()                                                                \
+    {                                                                                                        \
+        return #ClassName;                                                                                   \
+    }                                                                                                        \
+    int32_t GetClassIDVirtual() const override                                                               \
+    {                                                                                                        \
+        return ClassIDValue;                                                                                 \
+    }                                                                                                        \
     static void RegisterClassCallback()                                                                      \
     {                                                                                                        \
         if (Object::FindClassInfo(SuperClass::kClassID) == nullptr)                                          \
             SuperClass::RegisterClassCallback();                                                             \
-        Object::RegisterClass(ClassIDValue, SuperClass::kClassID, #ClassName, (int32_t)sizeof(ClassName),     \
+        Object::RegisterClass(ClassIDValue, SuperClass::kClassID, #ClassName, (int32_t)sizeof(ClassName),    \
                               ProduceExpr, IsAbstractValue);                                                 \
     }                                                                                                        \
     static void PreRegister(ClassCallback initializeFn = nullptr, ClassCallback postInitializeFn = nullptr,  \
@@ -284,8 +286,7 @@ public:                                                                         
 // .cpp file defines Transfer and uses VELMO_IMPLEMENT_OBJECT_SERIALIZE.
 #define VELMO_DECLARE_OBJECT_SERIALIZE()                                                                     \
 public:                                                                                                      \
-    template <class TransferFunction>                                                                        \
-    void Transfer(TransferFunction& transfer);                                                               \
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);                             \
     void VirtualWrite(StreamWriteTransfer& transfer) override;                                               \
     void VirtualRead(StreamReadTransfer& transfer) override;                                                 \
     void VirtualTypeTree(TypeTreeBuilder& transfer) override;                                                \
@@ -293,12 +294,21 @@ public:                                                                         
 
 // Needs the transfer headers (Runtime/Serialization/TransferFunctions.h).
 #define VELMO_IMPLEMENT_OBJECT_SERIALIZE(ClassName)                                                          \
-    void ClassName::VirtualWrite(StreamWriteTransfer& transfer) { Transfer(transfer); }                      \
-    void ClassName::VirtualRead(StreamReadTransfer& transfer) { Transfer(transfer); }                        \
-    void ClassName::VirtualRemap(PointerRemapTransfer& transfer) { Transfer(transfer); }                     \
+    void ClassName::VirtualWrite(StreamWriteTransfer& transfer)                                              \
+    {                                                                                                        \
+        Transfer(transfer);                                                                                  \
+    }                                                                                                        \
+    void ClassName::VirtualRead(StreamReadTransfer& transfer)                                                \
+    {                                                                                                        \
+        Transfer(transfer);                                                                                  \
+    }                                                                                                        \
+    void ClassName::VirtualRemap(PointerRemapTransfer& transfer)                                             \
+    {                                                                                                        \
+        Transfer(transfer);                                                                                  \
+    }                                                                                                        \
     void ClassName::VirtualTypeTree(TypeTreeBuilder& transfer)                                               \
     {                                                                                                        \
-        transfer.BeginField("Base", ClassName::GetClassStringStatic(), this, 0);                              \
+        transfer.BeginField("Base", ClassName::GetClassStringStatic(), this, 0);                             \
         Transfer(transfer);                                                                                  \
         transfer.EndField();                                                                                 \
     }

@@ -7,9 +7,7 @@
 
 namespace Velmo
 {
-Component::Component(MemoryLabel label, ObjectCreationMode mode) : EditorExtension(label, mode)
-{
-}
+Component::Component(MemoryLabel label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
 
 GameObject* Component::GetGameObjectPtr() const
 {
@@ -55,15 +53,14 @@ void Component::CheckConsistency()
         return;
     if (go->GetComponentIndex(this) >= 0)
         return;
-    ErrorStringObject(
-        FormatString("CheckConsistency: GameObject does not reference component %s. Fixing.", GetClassName().c_str())
-            .c_str(),
-        go->GetInstanceID());
+    ErrorStringObject(FormatString("CheckConsistency: GameObject does not reference component %s. Fixing.",
+                                   GetClassName().c_str())
+                          .c_str(),
+                      go->GetInstanceID());
     go->AddComponentToList(this);
 }
 
-template <class TransferFunction>
-void Component::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void Component::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     // In-memory copies re-link owners themselves.

@@ -77,10 +77,14 @@ const char* const k3DPhysics[] = {"Rigidbody", "Collider", "Joint", "ConstantFor
 const char* const k2DPhysics[] = {"Rigidbody2D", "Collider2D", "Joint2D"};
 
 const char* const kMultipleAllowed[] = {
-    "SpringJoint2D", "DistanceJoint2D", "HingeJoint2D",  "SliderJoint2D", "WheelJoint2D",   "HingeJoint",
-    "FixedJoint",    "CharacterJoint",  "ConfigurableJoint", "SpringJoint", "AudioSource",  "OffMeshLink",
-    "Skybox",        "ScriptBehaviour", "NetworkView",   "BoxCollider",   "SphereCollider", "CapsuleCollider",
-    "MeshCollider",  "CircleCollider2D", "BoxCollider2D", "EdgeCollider2D", "PolygonCollider2D",
+    "SpringJoint2D",  "DistanceJoint2D",   "HingeJoint2D",
+    "SliderJoint2D",  "WheelJoint2D",      "HingeJoint",
+    "FixedJoint",     "CharacterJoint",    "ConfigurableJoint",
+    "SpringJoint",    "AudioSource",       "OffMeshLink",
+    "Skybox",         "ScriptBehaviour",   "NetworkView",
+    "BoxCollider",    "SphereCollider",    "CapsuleCollider",
+    "MeshCollider",   "CircleCollider2D",  "BoxCollider2D",
+    "EdgeCollider2D", "PolygonCollider2D",
 };
 
 void InsertSorted(std::vector<int32_t>& list, int32_t value)
@@ -215,23 +219,27 @@ bool CheckRequiredComponentClass(GameObject& gameObject, int32_t classID, std::s
             list += " or ";
         list += FormatString("'%s'", ClassName(derived[i]));
     }
-    SetError(error, FormatString("Adding component failed. Add required component of type %s to the game object '%s' first.",
-                                 list.c_str(), gameObject.GetName()));
+    SetError(error,
+             FormatString(
+                 "Adding component failed. Add required component of type %s to the game object '%s' first.",
+                 list.c_str(), gameObject.GetName()));
     return false;
 }
 
-bool CanAddComponent(GameObject& gameObject, int32_t classID, ScriptingClassPtr scriptClass, ComponentToAddList& toAdd,
-                     ComponentToAddList& pending, std::string* error)
+bool CanAddComponent(GameObject& gameObject, int32_t classID, ScriptingClassPtr scriptClass,
+                     ComponentToAddList& toAdd, ComponentToAddList& pending, std::string* error)
 {
     const char* className = ClassName(classID);
     if (!Object::IsDerivedFromClassID(classID, Component::kClassID))
     {
-        SetError(error, FormatString("Can't add component because '%s' is not derived from Component.", className));
+        SetError(error,
+                 FormatString("Can't add component because '%s' is not derived from Component.", className));
         return false;
     }
     if (Component* conflict = gameObject.FindConflictingComponent(classID))
     {
-        SetError(error, FormatString("Can't add component '%s' to %s because it conflicts with the existing '%s' derived component!",
+        SetError(error, FormatString("Can't add component '%s' to %s because it conflicts with the existing "
+                                     "'%s' derived component!",
                                      className, gameObject.GetName(), conflict->GetClassName().c_str()));
         return false;
     }
@@ -242,7 +250,8 @@ bool CanAddComponent(GameObject& gameObject, int32_t classID, ScriptingClassPtr 
         {
             if (Object::IsDerivedFromClassID(entry.classID, conflict))
             {
-                SetError(error, FormatString("Can't add component '%s' to %s because it conflicts with the '%s' derived component!",
+                SetError(error, FormatString("Can't add component '%s' to %s because it conflicts with the "
+                                             "'%s' derived component!",
                                              className, gameObject.GetName(), ClassName(conflict)));
                 return false;
             }
@@ -250,20 +259,23 @@ bool CanAddComponent(GameObject& gameObject, int32_t classID, ScriptingClassPtr 
     }
     if (gameObject.CountComponentsDerivedFrom(classID) != 0 && !IsMultipleAllowed(classID))
     {
-        SetError(error, FormatString("Can't add component '%s' to %s because such a component is already added to the game object!",
+        SetError(error, FormatString("Can't add component '%s' to %s because such a component is already "
+                                     "added to the game object!",
                                      className, gameObject.GetName()));
         return false;
     }
     if (gameObject.IsPersistent() && (gameObject.GetHideFlags() & kNotEditable) != 0)
     {
-        SetError(error, FormatString("Can't add component '%s' to %s because the game object is a generated prefab and can only be modified through an AssetPostprocessor.",
+        SetError(error, FormatString("Can't add component '%s' to %s because the game object is a generated "
+                                     "prefab and can only be modified through an AssetPostprocessor.",
                                      className, gameObject.GetName()));
         return false;
     }
     const ClassInfo* info = Object::FindClassInfo(classID);
     if (info != nullptr && info->isAbstract)
     {
-        SetError(error, FormatString("Cannot add component of type '%s' because it is abstract. Add component of type that is derived from '%s' instead.",
+        SetError(error, FormatString("Cannot add component of type '%s' because it is abstract. Add "
+                                     "component of type that is derived from '%s' instead.",
                                      className, className));
         return false;
     }
@@ -274,7 +286,8 @@ bool CanAddComponent(GameObject& gameObject, int32_t classID, ScriptingClassPtr 
     const std::vector<int32_t> required = GetRequiredComponents(classID);
     for (int32_t requiredClass : required)
     {
-        if (gameObject.CountComponentsDerivedFrom(requiredClass) != 0 || PendingDerivesFrom(pending, requiredClass))
+        if (gameObject.CountComponentsDerivedFrom(requiredClass) != 0 ||
+            PendingDerivesFrom(pending, requiredClass))
             continue;
         if (!CheckRequiredComponentClass(gameObject, requiredClass, error))
             return false;
@@ -301,7 +314,8 @@ Component* AddComponentUnchecked(GameObject& gameObject, int32_t classID, Script
     Object* produced = Object::Produce(classID, 0, kMemBaseObjectId, kCreateObjectDefault);
     if (produced == nullptr)
     {
-        SetError(error, FormatString("Can't add component because the component '%s' can't be produced.", ClassName(classID)));
+        SetError(error, FormatString("Can't add component because the component '%s' can't be produced.",
+                                     ClassName(classID)));
         return nullptr;
     }
     Component* component = static_cast<Component*>(produced);
@@ -324,7 +338,8 @@ Component* AddComponentUnchecked(GameObject& gameObject, int32_t classID, Script
     return component;
 }
 
-Component* AddComponent(GameObject& gameObject, int32_t classID, ScriptingClassPtr scriptClass, std::string* error)
+Component* AddComponent(GameObject& gameObject, int32_t classID, ScriptingClassPtr scriptClass,
+                        std::string* error)
 {
     ComponentToAddList pending;
     ComponentToAddList toAdd;
@@ -357,7 +372,8 @@ Component* AddComponentByName(GameObject& gameObject, const char* name, std::str
     if (classID == kClassIDNone)
         SetError(error, FormatString("Can't add component because class '%s' doesn't exist!", name));
     else
-        SetError(error, FormatString("Can't add component because '%s' is not derived from Component.", name));
+        SetError(error,
+                 FormatString("Can't add component because '%s' is not derived from Component.", name));
     return nullptr;
 }
 

@@ -13,7 +13,7 @@ namespace Velmo
 {
 class GameObject;
 class Component;
-}
+} // namespace Velmo
 
 // One component to add: an engine class, and for script behaviours the
 // managed class of the script.
@@ -62,8 +62,9 @@ struct ComponentScriptingHooks
     // The checks of a script class: its script status, the single-inclusion
     // rule and the components the script requires (validated through
     // CanAddComponent). Appends the script itself to toAdd on success.
-    bool (*canAddScript)(Velmo::GameObject& gameObject, ScriptingClassPtr scriptClass, ComponentToAddList& toAdd,
-                         ComponentToAddList& pending, std::string* error) = nullptr;
+    bool (*canAddScript)(Velmo::GameObject& gameObject, ScriptingClassPtr scriptClass,
+                         ComponentToAddList& toAdd, ComponentToAddList& pending,
+                         std::string* error) = nullptr;
     // Binds a new script behaviour to its script; may run script code.
     void (*bindScript)(Velmo::Component* component, ScriptingClassPtr scriptClass) = nullptr;
     // The script class registered under a class name, or null.

@@ -8,9 +8,5 @@ class EditorExtension : public Object
     VELMO_DECLARE_OBJECT(EditorExtension, kClassIDEditorExtension, Object)
 public:
     EditorExtension(MemoryLabel memoryLabel, ObjectCreationMode mode) : Object(memoryLabel, mode) {}
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        Super::Transfer(transfer);
-    }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { Super::Transfer(transfer); }
 };

@@ -16,11 +16,14 @@ bool IsSlotIndex(int index)
 } // namespace
 
 const char* const ManagerSlotTable::kSlotClassNames[kManagerCount] = {
-    "PlayerSettings",   "InputManager",     "TagManager",        "AudioManager",          "ScriptMapper",
-    "ScriptRuntimeManager", "GraphicsSettings", "TimeManager",   "DelayedCallManager",    "PhysicsManager",
-    "BuildSettings",    "QualitySettings",  "ResourceManager",   "NetworkManager",        "MasterServerInterface",
-    "NavMeshLayers",    "Physics2DSettings", "SceneSettings",    "RenderSettings",        "HaloManager",
-    "LightmapSettings", "NavMeshSettings",
+    "PlayerSettings",   "InputManager",      "TagManager",
+    "AudioManager",     "ScriptMapper",      "ScriptRuntimeManager",
+    "GraphicsSettings", "TimeManager",       "DelayedCallManager",
+    "PhysicsManager",   "BuildSettings",     "QualitySettings",
+    "ResourceManager",  "NetworkManager",    "MasterServerInterface",
+    "NavMeshLayers",    "Physics2DSettings", "SceneSettings",
+    "RenderSettings",   "HaloManager",       "LightmapSettings",
+    "NavMeshSettings",
 };
 
 void ManagerSlotTable::ResolveClassIDs()

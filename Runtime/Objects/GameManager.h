@@ -40,14 +40,12 @@ public:
 
 // The managers' own parts hold no fields; concrete managers transfer theirs
 // after them.
-template <class TransferFunction>
-void GlobalGameManager::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void GlobalGameManager::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
 }
 
-template <class TransferFunction>
-void LevelGameManager::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void LevelGameManager::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
 }

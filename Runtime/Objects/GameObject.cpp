@@ -86,8 +86,8 @@ void GameObject::CleanupClass()
     DestroyMessageRegistry();
 }
 
-void GameObject::InstallMessageRegistry(int32_t classID, const ScriptMessageId& message, MessageHandlerFunction handler,
-                                        int parameterKind)
+void GameObject::InstallMessageRegistry(int32_t classID, const ScriptMessageId& message,
+                                        MessageHandlerFunction handler, int parameterKind)
 {
     ::InstallMessageHandler(classID, message, handler, parameterKind);
 }
@@ -526,10 +526,11 @@ void GameObject::CheckConsistency()
         InstanceID componentID = m_Component[i].component.GetInstanceID();
         if (!Object::CanProvideObject(componentID))
         {
-            ErrorStringObject(FormatString("Component %s could not be loaded when loading game object. Cleaning up!",
-                                           Object::ClassIDToString(m_Component[i].classID).c_str())
-                                  .c_str(),
-                              id);
+            ErrorStringObject(
+                FormatString("Component %s could not be loaded when loading game object. Cleaning up!",
+                             Object::ClassIDToString(m_Component[i].classID).c_str())
+                    .c_str(),
+                id);
             EraseEntry(i);
             continue;
         }
@@ -544,8 +545,8 @@ void GameObject::CheckConsistency()
         Component* component = ResolveEntry(i);
         if (component == nullptr)
         {
-            ErrorStringObject(("Failed to load component (" + Object::ClassIDToString(m_Component[i].classID) +
-                               ")! Removing it!")
+            ErrorStringObject(("Failed to load component (" +
+                               Object::ClassIDToString(m_Component[i].classID) + ")! Removing it!")
                                   .c_str(),
                               id);
             EraseEntry(i);
@@ -566,7 +567,8 @@ void GameObject::CheckConsistency()
             i++;
             continue;
         }
-        ErrorStringObject(("Failed to load component (" + component->GetClassName() + ")! Removing it!").c_str(), id);
+        ErrorStringObject(
+            ("Failed to load component (" + component->GetClassName() + ")! Removing it!").c_str(), id);
         component->SetHideFlags(kHideAndDontSave);
         EraseEntry(i);
     }
@@ -644,7 +646,8 @@ void GameObject::EnsureSingleTransform(bool preferPlainTransform, bool force)
 
     if (kept == nullptr)
     {
-        ErrorStringObject("Transform component could not be found on game object. Adding one!", GetInstanceID());
+        ErrorStringObject("Transform component could not be found on game object. Adding one!",
+                          GetInstanceID());
         AddComponentUnchecked(*this, kClassIDTransform, nullptr, nullptr);
         for (size_t i = 0; i < m_Component.size(); i++)
         {
@@ -668,8 +671,7 @@ void GameObject::EnsureSingleTransform(bool preferPlainTransform, bool force)
 
 // -------------------------------------------------------------- transfer
 
-template <class TransferFunction>
-void GameObject::TransferComponents(TransferFunction& transfer)
+template <class TransferFunction> void GameObject::TransferComponents(TransferFunction& transfer)
 {
     const uint32_t kComponentListMetaFlags = 0x10041;
     const char* typeName = PPtrTypeString<Component>();
@@ -724,8 +726,7 @@ void GameObject::TransferComponents(TransferFunction& transfer)
     }
 }
 
-template <class TransferFunction>
-void GameObject::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void GameObject::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(4);

@@ -61,9 +61,10 @@ public:
     static void InstallMessageRegistry(int32_t classID, const ScriptMessageId& message,
                                        void (*handler)(Object* receiver, int messageID, MessageData& data),
                                        int parameterKind);
-    static void InstallDefaultMessageHandler(int32_t classID,
-                                             void (*handler)(Object* receiver, int messageID, MessageData& data),
-                                             bool (*query)(Object* receiver, int messageID, MessageData& data));
+    static void
+    InstallDefaultMessageHandler(int32_t classID,
+                                 void (*handler)(Object* receiver, int messageID, MessageData& data),
+                                 bool (*query)(Object* receiver, int messageID, MessageData& data));
 
     void AwakeAfterLoad(int awakeMode) override;
     void CheckConsistency() override;
@@ -80,11 +81,7 @@ public:
     Transform* GetTransform();
     Component* QueryComponentByClassID(int32_t classID);
     Component* QueryComponentByExactClassID(int32_t classID);
-    template <class T>
-    T* QueryComponent()
-    {
-        return static_cast<T*>(QueryComponentByClassID(T::kClassID));
-    }
+    template <class T> T* QueryComponent() { return static_cast<T*>(QueryComponentByClassID(T::kClassID)); }
     int CountComponentsDerivedFrom(int32_t classID) const;
     Component* FindConflictingComponent(int32_t classID);
 
@@ -125,8 +122,7 @@ public:
 
 private:
     friend struct ActiveListNode;
-    template <class TransferFunction>
-    void TransferComponents(TransferFunction& transfer);
+    template <class TransferFunction> void TransferComponents(TransferFunction& transfer);
     void UpdateActivationRecursive(int operation, ::AwakeQueue& queue);
     Component* ResolveEntry(size_t index);
     void EraseEntry(size_t index);

@@ -18,8 +18,8 @@ using Velmo::GameObject;
 
 namespace
 {
-const char kDestroyMultipleTimes[] =
-    "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
+const char kDestroyMultipleTimes[] = "Destroying object multiple times. Don't use DestroyImmediate on the "
+                                     "same object in OnDisable or OnDestroy.";
 const char kCannotDestroyGameObjectWhileActivating[] =
     "Cannot destroy GameObject while it is being activated or deactivated.";
 
@@ -81,9 +81,10 @@ void DestroyComponentWithChecks(Component& component, bool skipDependencyCheck)
     }
     if (GetDisableImmediateDestroy())
     {
-        ErrorStringObject("Destroying components immediately is not permitted during physics trigger/contact, "
-                          "animation event callbacks or OnValidate. You must use Destroy instead.",
-                          component.GetInstanceID());
+        ErrorStringObject(
+            "Destroying components immediately is not permitted during physics trigger/contact, "
+            "animation event callbacks or OnValidate. You must use Destroy instead.",
+            component.GetInstanceID());
         return;
     }
     if (go->IsDestroying())
@@ -109,12 +110,13 @@ void DestroyComponentWithChecks(Component& component, bool skipDependencyCheck)
     }
     if (component.GetClassID() == kClassIDRectTransform)
     {
-        ErrorStringObject(FormatString("Can't destroy RectTransform component of '%s'. If you want to destroy the game "
-                                       "object, please call 'Destroy' on the game object instead. Destroying the "
-                                       "RectTransform component is not allowed.",
-                                       go->GetName())
-                              .c_str(),
-                          component.GetInstanceID());
+        ErrorStringObject(
+            FormatString("Can't destroy RectTransform component of '%s'. If you want to destroy the game "
+                         "object, please call 'Destroy' on the game object instead. Destroying the "
+                         "RectTransform component is not allowed.",
+                         go->GetName())
+                .c_str(),
+            component.GetInstanceID());
         return;
     }
 
@@ -233,7 +235,8 @@ void CollectComponentsInChildren(GameObject& go, bool includeInactive, int32_t c
         for (int i = 0; i < go.GetComponentCount(); i++)
         {
             int32_t componentClass = go.GetComponentClassIDAtIndex(i);
-            bool matches = exactClass ? componentClass == classID : Object::IsDerivedFromClassID(componentClass, classID);
+            bool matches = exactClass ? componentClass == classID
+                                      : Object::IsDerivedFromClassID(componentClass, classID);
             if (!matches)
                 continue;
             Component* component = go.GetComponentAtIndex(i);
@@ -251,7 +254,8 @@ void CollectComponentsInChildren(GameObject& go, bool includeInactive, int32_t c
         {
             Transform* child = transform->GetChild(i);
             if (GameObject* childGO = child != nullptr ? child->GetGameObjectPtr() : nullptr)
-                CollectComponentsInChildren(*childGO, includeInactive, classID, exactClass, considerActivity, out);
+                CollectComponentsInChildren(*childGO, includeInactive, classID, exactClass, considerActivity,
+                                            out);
         }
     }
 }
@@ -268,7 +272,8 @@ GameObject* CreateGameObject(const char* name, const char* componentName, ...)
     return CreateGameObjectImpl(name, true, 0, false, names);
 }
 
-GameObject* CreateGameObjectWithHideFlags(const char* name, bool activate, int hideFlags, const char* componentName, ...)
+GameObject* CreateGameObjectWithHideFlags(const char* name, bool activate, int hideFlags,
+                                          const char* componentName, ...)
 {
     va_list args;
     va_start(args, componentName);
@@ -305,9 +310,10 @@ void DestroyObjectWithChecks(Object* object, bool skipDependencyCheck)
         GameObject* go = static_cast<GameObject*>(object);
         if (GetDisableImmediateDestroy())
         {
-            ErrorStringObject("Destroying GameObjects immediately is not permitted during physics trigger/contact, "
-                              "animation event callbacks or OnValidate. You must use Destroy instead.",
-                              go->GetInstanceID());
+            ErrorStringObject(
+                "Destroying GameObjects immediately is not permitted during physics trigger/contact, "
+                "animation event callbacks or OnValidate. You must use Destroy instead.",
+                go->GetInstanceID());
             return;
         }
         if (go->IsDestroying())
@@ -342,10 +348,11 @@ bool CanRemoveComponent(Component& component, std::string* error)
     if (component.GetClassID() == Transform::kClassID)
     {
         if (error != nullptr)
-            *error = FormatString("Can't destroy Transform component of '%s'. If you want to destroy the game object, "
-                                  "please call 'Destroy' on the game object instead. Destroying the transform "
-                                  "component is not allowed.",
-                                  go->GetName());
+            *error = FormatString(
+                "Can't destroy Transform component of '%s'. If you want to destroy the game object, "
+                "please call 'Destroy' on the game object instead. Destroying the transform "
+                "component is not allowed.",
+                go->GetName());
         return false;
     }
 
@@ -379,8 +386,8 @@ bool CanRemoveComponent(Component& component, std::string* error)
     if (!dependents.empty() && sameKind < 2)
     {
         if (error != nullptr)
-            *error = FormatString("Can't remove %s because %s depends on it", GetComponentDisplayName(component).c_str(),
-                                  dependents.c_str());
+            *error = FormatString("Can't remove %s because %s depends on it",
+                                  GetComponentDisplayName(component).c_str(), dependents.c_str());
         return false;
     }
     if (error != nullptr)
@@ -463,12 +470,14 @@ Component* FindComponentInParents(GameObject& gameObject, int32_t classID)
     return nullptr;
 }
 
-void GetComponentsInChildren(GameObject& gameObject, bool includeInactive, int32_t classID, std::vector<Component*>& out)
+void GetComponentsInChildren(GameObject& gameObject, bool includeInactive, int32_t classID,
+                             std::vector<Component*>& out)
 {
     CollectComponentsInChildren(gameObject, includeInactive, classID, false, true, out);
 }
 
-void GetComponentsOfExactClassInChildren(GameObject& gameObject, int32_t classID, std::vector<Component*>& out)
+void GetComponentsOfExactClassInChildren(GameObject& gameObject, int32_t classID,
+                                         std::vector<Component*>& out)
 {
     CollectComponentsInChildren(gameObject, true, classID, true, false, out);
 }

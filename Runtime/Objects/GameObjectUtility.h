@@ -17,14 +17,14 @@ namespace Velmo
 {
 class GameObject;
 class Component;
-}
+} // namespace Velmo
 
 // Creates an active game object with the named components; the list of
 // names ends with nullptr.
 Velmo::GameObject* CreateGameObject(const char* name, const char* componentName, ...);
 // The same with hide flags (set before Reset); activated only when activate.
 Velmo::GameObject* CreateGameObjectWithHideFlags(const char* name, bool activate, int hideFlags,
-                                                  const char* componentName, ...);
+                                                 const char* componentName, ...);
 // The scripting constructor: "New Game Object" for a null name, with one
 // Transform.
 Velmo::GameObject* InternalCreateGameObject(const char* name);

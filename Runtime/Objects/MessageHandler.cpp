@@ -36,7 +36,8 @@ MessageHandlerTable* PrepareInstallTable(int32_t classID)
     }
     if (classID < 0 || classID >= kClassCount)
     {
-        ErrorString(FormatString("Message handlers cannot be installed for the class identifier %d", classID).c_str());
+        ErrorString(FormatString("Message handlers cannot be installed for the class identifier %d", classID)
+                        .c_str());
         return nullptr;
     }
     if (g_HighestComponentClassID == 0)
@@ -69,7 +70,8 @@ void MessageRegistry::SetEntry(int32_t classID, int32_t messageID, bool handles)
 void MessageRegistry::Dispatch(const MessageHandlerTable& table, Object* receiver, int32_t messageID,
                                MessageData& data)
 {
-    if (messageID >= 0 && (size_t)messageID < table.handlers.size() && table.handlers[(size_t)messageID] != nullptr)
+    if (messageID >= 0 && (size_t)messageID < table.handlers.size() &&
+        table.handlers[(size_t)messageID] != nullptr)
         table.handlers[(size_t)messageID](receiver, messageID, data);
     else if (table.defaultHandler != nullptr)
         table.defaultHandler(receiver, messageID, data);
@@ -78,17 +80,20 @@ void MessageRegistry::Dispatch(const MessageHandlerTable& table, Object* receive
 bool MessageRegistry::HasHandler(const MessageHandlerTable& table, const ScriptMessageId& message)
 {
     int32_t messageID = message.GetMessageID();
-    if (messageID >= 0 && (size_t)messageID < table.handlers.size() && table.handlers[(size_t)messageID] != nullptr)
+    if (messageID >= 0 && (size_t)messageID < table.handlers.size() &&
+        table.handlers[(size_t)messageID] != nullptr)
         return true;
     if (table.defaultHandler != nullptr)
         return message.IsSentToScripts();
     return false;
 }
 
-bool MessageRegistry::WillHandle(const MessageHandlerTable& table, Object* receiver, const ScriptMessageId& message)
+bool MessageRegistry::WillHandle(const MessageHandlerTable& table, Object* receiver,
+                                 const ScriptMessageId& message)
 {
     int32_t messageID = message.GetMessageID();
-    if (messageID >= 0 && (size_t)messageID < table.handlers.size() && table.handlers[(size_t)messageID] != nullptr)
+    if (messageID >= 0 && (size_t)messageID < table.handlers.size() &&
+        table.handlers[(size_t)messageID] != nullptr)
         return true;
     if (table.defaultHandler == nullptr || !message.IsSentToScripts())
         return false;
@@ -150,7 +155,8 @@ void CreateMessageRegistry()
 
     // One definition per name; later definitions must agree with the first.
     std::map<std::string, ScriptMessageId*> byName;
-    for (ScriptMessageId::ListNode* node = ScriptMessageId::GetAllMessages(); node != nullptr; node = node->next)
+    for (ScriptMessageId::ListNode* node = ScriptMessageId::GetAllMessages(); node != nullptr;
+         node = node->next)
     {
         ScriptMessageId* message = node->message;
         if (message->GetOptions() & kDontNumberMessage)
@@ -159,15 +165,17 @@ void CreateMessageRegistry()
         if (inserted.second)
             continue;
         const ScriptMessageId* first = inserted.first->second;
-        std::string conflict = std::string("There are conflicting definitions of the message: ") + message->GetName() +
-                               ". The parameter of one message has to be the same across all definitions of that "
-                               "message.";
+        std::string conflict =
+            std::string("There are conflicting definitions of the message: ") + message->GetName() +
+            ". The parameter of one message has to be the same across all definitions of that "
+            "message.";
         if (first->GetParameterClassID() != message->GetParameterClassID())
             ErrorString(conflict.c_str());
         if (!SameText(first->GetParameterClassName(), message->GetParameterClassName()))
             ErrorString(conflict.c_str());
         if (first->GetOptions() != message->GetOptions())
-            ErrorString((std::string("There are conflicting options of the message: ") + message->GetName()).c_str());
+            ErrorString(
+                (std::string("There are conflicting options of the message: ") + message->GetName()).c_str());
     }
 
     MessageRegistry& registry = *g_MessageRegistry;
@@ -181,7 +189,8 @@ void CreateMessageRegistry()
     }
 
     // Every definition of a numbered name shares its identifier.
-    for (ScriptMessageId::ListNode* node = ScriptMessageId::GetAllMessages(); node != nullptr; node = node->next)
+    for (ScriptMessageId::ListNode* node = ScriptMessageId::GetAllMessages(); node != nullptr;
+         node = node->next)
     {
         ScriptMessageId* message = node->message;
         if (message->GetOptions() & kDontNumberMessage)
@@ -199,7 +208,8 @@ void InstallMessageHandler(int32_t classID, const ScriptMessageId& message, Mess
     int32_t messageID = message.GetMessageID();
     if (messageID < 0)
     {
-        ErrorString(FormatString("The message %s has no identifier and cannot be handled", message.GetName()).c_str());
+        ErrorString(FormatString("The message %s has no identifier and cannot be handled", message.GetName())
+                        .c_str());
         return;
     }
     MessageHandlerTable* table = PrepareInstallTable(classID);
@@ -255,7 +265,8 @@ void BuildMessageTable()
                 if (table.handlers[k] != nullptr)
                     continue;
                 table.handlers[k] = baseTable.handlers[k];
-                table.parameterKinds[k] = k < baseTable.parameterKinds.size() ? baseTable.parameterKinds[k] : 0;
+                table.parameterKinds[k] =
+                    k < baseTable.parameterKinds.size() ? baseTable.parameterKinds[k] : 0;
             }
             if (table.defaultHandler == nullptr)
             {
@@ -288,10 +299,11 @@ void BuildMessageTable()
                 }
                 else
                 {
-                    ErrorString(FormatString("The message: %s in the class with classID: %d uses a parameter type "
-                                             "that is different from the message's parameter type: %d != %d.",
-                                             message.GetName(), j, table.parameterKinds[(size_t)k], expected)
-                                    .c_str());
+                    ErrorString(
+                        FormatString("The message: %s in the class with classID: %d uses a parameter type "
+                                     "that is different from the message's parameter type: %d != %d.",
+                                     message.GetName(), j, table.parameterKinds[(size_t)k], expected)
+                            .c_str());
                 }
             }
             registry.SetEntry(j, k, handles);

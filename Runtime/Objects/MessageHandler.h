@@ -49,9 +49,11 @@ public:
     void SetEntry(int32_t classID, int32_t messageID, bool handles);
 
     // The class's handler, else its default handler.
-    static void Dispatch(const MessageHandlerTable& table, Object* receiver, int32_t messageID, MessageData& data);
+    static void Dispatch(const MessageHandlerTable& table, Object* receiver, int32_t messageID,
+                         MessageData& data);
     static bool HasHandler(const MessageHandlerTable& table, const ScriptMessageId& message);
-    static bool WillHandle(const MessageHandlerTable& table, Object* receiver, const ScriptMessageId& message);
+    static bool WillHandle(const MessageHandlerTable& table, Object* receiver,
+                           const ScriptMessageId& message);
 
     // An empty table for classes outside the registry.
     const MessageHandlerTable& GetHandlerTable(int32_t classID) const;

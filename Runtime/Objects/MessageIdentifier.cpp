@@ -42,7 +42,8 @@ bool AppendToList(ScriptMessageId* message)
 void RemoveFromList(ScriptMessageId* message)
 {
     ScriptMessageId::ListNode* previous = nullptr;
-    for (ScriptMessageId::ListNode* node = g_FirstMessage; node != nullptr; previous = node, node = node->next)
+    for (ScriptMessageId::ListNode* node = g_FirstMessage; node != nullptr;
+         previous = node, node = node->next)
     {
         if (node->message != message)
             continue;
@@ -176,17 +177,22 @@ ScriptMessageId kOnWillRenderObject("OnWillRenderObject", kSendToScripts | kDont
 ScriptMessageId kOnPreCull("OnPreCull", kSendToScripts | kDontSendToDisabled);
 ScriptMessageId kOnPostRender("OnPostRender", kSendToScripts | kDontSendToDisabled);
 ScriptMessageId kOnPreRender("OnPreRender", kSendToScripts | kDontSendToDisabled);
-ScriptMessageId kOnControllerColliderHit("OnControllerColliderHit", kSendToScripts, kMessageParameterManagedObject);
+ScriptMessageId kOnControllerColliderHit("OnControllerColliderHit", kSendToScripts,
+                                         kMessageParameterManagedObject);
 ScriptMessageId kOnAnimatorMove("OnAnimatorMove", kSendToScripts | kDontSendToDisabled);
-ScriptMessageId kOnAnimatorMoveBuiltin("OnAnimatorMoveBuiltin", kMessageDefault, kMessageParameterAnimatorMove);
+ScriptMessageId kOnAnimatorMoveBuiltin("OnAnimatorMoveBuiltin", kMessageDefault,
+                                       kMessageParameterAnimatorMove);
 ScriptMessageId kOnAnimatorIK("OnAnimatorIK", kSendToScripts | kDontSendToDisabled, kMessageParameterInt);
 ScriptMessageId kForceRecreateCollider("ForceRecreateCollider", kMessageDefault);
 ScriptMessageId kRecreateRigidBodyDependencies2D("RecreateRigidBodyDependencies2D", kMessageDefault,
                                                  kRigidbody2DClass);
-ScriptMessageId kOnServerInitialized("OnServerInitialized", kSendToScripts, kMessageParameterInt, "NetworkPlayer");
-ScriptMessageId kOnPlayerConnected("OnPlayerConnected", kSendToScripts, kMessageParameterInt, "NetworkPlayer");
+ScriptMessageId kOnServerInitialized("OnServerInitialized", kSendToScripts, kMessageParameterInt,
+                                     "NetworkPlayer");
+ScriptMessageId kOnPlayerConnected("OnPlayerConnected", kSendToScripts, kMessageParameterInt,
+                                   "NetworkPlayer");
 ScriptMessageId kOnConnectedToServer("OnConnectedToServer", kSendToScripts);
-ScriptMessageId kOnPlayerDisconnected("OnPlayerDisconnected", kSendToScripts, kMessageParameterInt, "NetworkPlayer");
+ScriptMessageId kOnPlayerDisconnected("OnPlayerDisconnected", kSendToScripts, kMessageParameterInt,
+                                      "NetworkPlayer");
 ScriptMessageId kOnDisconnectedFromServer("OnDisconnectedFromServer", kSendToScripts, kMessageParameterInt,
                                           "NetworkDisconnection");
 ScriptMessageId kOnFailedToConnect("OnFailedToConnect", kSendToScripts, kMessageParameterInt,
@@ -201,12 +207,14 @@ ScriptMessageId kOnLevelWasLoaded("OnLevelWasLoaded", kSendToScripts, kMessagePa
 ScriptMessageId kOnApplicationPause("OnApplicationPause", kSendToScripts, kMessageParameterBool);
 ScriptMessageId kOnApplicationFocus("OnApplicationFocus", kSendToScripts, kMessageParameterBool);
 ScriptMessageId kOnApplicationQuit("OnApplicationQuit", kSendToScripts);
-ScriptMessageId kOnTerrainChanged("OnTerrainChanged", kSendToScripts, kMessageParameterInt, "TerrainChangedFlags");
+ScriptMessageId kOnTerrainChanged("OnTerrainChanged", kSendToScripts, kMessageParameterInt,
+                                  "TerrainChangedFlags");
 ScriptMessageId kSetLightmapIndex("SetLightmapIndex", kSendToScripts, kMessageParameterInt);
 ScriptMessageId kShiftLightmapIndex("ShiftLightmapIndex", kSendToScripts, kMessageParameterInt);
 ScriptMessageId kOnDidModifyAnimatorController("OnDidModifyAnimatorController", kMessageDefault);
 ScriptMessageId kOnDidModifyMotion("OnDidModifyMotion", kMessageDefault);
-ScriptMessageId kOnDidVelocityChange("OnDidVelocityChange", kDontSendToDisabled, kMessageParameterVelocityChange);
+ScriptMessageId kOnDidVelocityChange("OnDidVelocityChange", kDontSendToDisabled,
+                                     kMessageParameterVelocityChange);
 ScriptMessageId kOnDidModifyAvatar("OnDidModifyAvatar", kMessageDefault);
 ScriptMessageId kOnRectTransformRemoved("OnRectTransformRemoved", kSendToScripts);
 ScriptMessageId kOnRectTransformDimensionsChange("OnRectTransformDimensionsChange", kSendToScripts);

@@ -53,16 +53,14 @@ struct MessageData
     MessageData() = default;
 
     // Stores a plain value (int, bool, float, pointer) in the value word.
-    template <class T>
-    void SetData(T value, int32_t valueType)
+    template <class T> void SetData(T value, int32_t valueType)
     {
         static_assert(sizeof(T) <= sizeof(data), "the value word holds at most 8 bytes");
         data = 0;
         std::memcpy(&data, &value, sizeof(T));
         type = valueType;
     }
-    template <class T>
-    T GetData() const
+    template <class T> T GetData() const
     {
         static_assert(sizeof(T) <= sizeof(data), "the value word holds at most 8 bytes");
         T value;

@@ -27,8 +27,7 @@ protected:
 
 // Every asset class transfers this part first: the name is the first field of
 // an asset's serialized form.
-template <class TransferFunction>
-void NamedObject::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void NamedObject::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     if constexpr (requires { TransferFunction::IsRemapPPtrTransfer(); })

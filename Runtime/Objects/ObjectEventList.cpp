@@ -21,7 +21,8 @@ FixedBlockPool* g_EventPool = nullptr;
 ObjectEventListNode* AllocateNode()
 {
     if (g_EventPool == nullptr)
-        g_EventPool = new FixedBlockPool(0, "EventManager", (int)sizeof(ObjectEventListNode), 4096, kMemBaseObjectId);
+        g_EventPool =
+            new FixedBlockPool(0, "EventManager", (int)sizeof(ObjectEventListNode), 4096, kMemBaseObjectId);
     return static_cast<ObjectEventListNode*>(g_EventPool->AllocateBlock());
 }
 

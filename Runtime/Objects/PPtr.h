@@ -20,8 +20,7 @@
 #include <string>
 
 // The object when its class is T or derives from it, else null.
-template <class T>
-inline T* ObjectCast(Object* object)
+template <class T> inline T* ObjectCast(Object* object)
 {
     if (object == nullptr || !object->IsDerivedFrom(T::kClassID))
         return nullptr;
@@ -29,8 +28,7 @@ inline T* ObjectCast(Object* object)
 }
 
 // "PPtr<" + the class name + ">", built once per class.
-template <class T>
-const char* PPtrTypeString()
+template <class T> const char* PPtrTypeString()
 {
     static const std::string typeString = std::string("PPtr<") + T::GetClassStringStatic() + ">";
     return typeString.c_str();
@@ -38,8 +36,7 @@ const char* PPtrTypeString()
 
 // Whether a transfer stores the identifiers it hands back into the
 // references it visits: reading does; remapping does when it writes back.
-template <class TransferFunction>
-bool TransferStoresReferences(const TransferFunction& transfer)
+template <class TransferFunction> bool TransferStoresReferences(const TransferFunction& transfer)
 {
     if constexpr (TransferFunction::IsReading())
         return true;
@@ -49,8 +46,7 @@ bool TransferStoresReferences(const TransferFunction& transfer)
         return false;
 }
 
-template <class T>
-class PPtr
+template <class T> class PPtr
 {
 public:
     PPtr() = default;
@@ -109,8 +105,7 @@ public:
     // Resolves an unresolved link once (an identifier that resolves to no
     // object leaves the link null for good); null also when the object's
     // class is not T (or derived from it).
-    template <class T>
-    T* Resolve() const
+    template <class T> T* Resolve() const
     {
         if ((m_Word & 1u) != 0)
             m_Word = reinterpret_cast<uintptr_t>(InstanceIDToObject(GetInstanceID()));
@@ -187,14 +182,12 @@ void TransferLazyPtrArray(TransferFunction& transfer, Array& array, const char* 
 
 // PPtr<T> fields: TRANSFER(m_Target) writes a node "PPtr<T>" holding
 // m_FileID and m_PathID.
-template <class T>
-struct SerializeTraits<PPtr<T>>
+template <class T> struct SerializeTraits<PPtr<T>>
 {
     static const char* GetTypeString() { return PPtrTypeString<T>(); }
     static constexpr size_t kMinStreamSize = 8;
     static constexpr bool kIsBasicType = false;
-    template <class TransferFunction>
-    static void Transfer(PPtr<T>& data, TransferFunction& transfer)
+    template <class TransferFunction> static void Transfer(PPtr<T>& data, TransferFunction& transfer)
     {
         if constexpr (TransferFunction::IsBuildingTypeTree())
         {

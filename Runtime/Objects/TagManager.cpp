@@ -13,36 +13,26 @@
 namespace
 {
 // Table entries live under the Permanent label.
-template <class T>
-struct PermanentAllocator
+template <class T> struct PermanentAllocator
 {
     typedef T value_type;
     PermanentAllocator() = default;
-    template <class U>
-    PermanentAllocator(const PermanentAllocator<U>&)
-    {
-    }
+    template <class U> PermanentAllocator(const PermanentAllocator<U>&) {}
     T* allocate(size_t count)
     {
-        void* block = MallocWithLabel(count * sizeof(T), alignof(T) < 16 ? 16 : (int)alignof(T), kMemPermanentId);
+        void* block =
+            MallocWithLabel(count * sizeof(T), alignof(T) < 16 ? 16 : (int)alignof(T), kMemPermanentId);
         if (block == nullptr)
             throw std::bad_alloc();
         return static_cast<T*>(block);
     }
     void deallocate(T* block, size_t) { FreeWithLabel(block, kMemPermanentId); }
-    template <class U>
-    bool operator==(const PermanentAllocator<U>&) const
-    {
-        return true;
-    }
-    template <class U>
-    bool operator!=(const PermanentAllocator<U>&) const
-    {
-        return false;
-    }
+    template <class U> bool operator==(const PermanentAllocator<U>&) const { return true; }
+    template <class U> bool operator!=(const PermanentAllocator<U>&) const { return false; }
 };
 
-typedef std::map<std::string, int, std::less<std::string>, PermanentAllocator<std::pair<const std::string, int>>>
+typedef std::map<std::string, int, std::less<std::string>,
+                 PermanentAllocator<std::pair<const std::string, int>>>
     NameToNumberMap;
 typedef std::map<uint32_t, std::string, std::less<uint32_t>,
                  PermanentAllocator<std::pair<const uint32_t, std::string>>>
@@ -54,15 +44,13 @@ NameToNumberMap* g_LayerByName = nullptr;
 std::string g_LayerNames[kLayerCount];
 const std::string g_EmptyString;
 
-template <class Map>
-Map* NewMap()
+template <class Map> Map* NewMap()
 {
     void* memory = MallocWithLabel(sizeof(Map), 16, kMemResourceId);
     return memory != nullptr ? new (memory) Map() : nullptr;
 }
 
-template <class Map>
-void DeleteMap(Map*& map)
+template <class Map> void DeleteMap(Map*& map)
 {
     if (map == nullptr)
         return;
@@ -86,13 +74,16 @@ void EnsureTables()
 void LogRegistration(const std::string& message)
 {
     Object* tagManager = GetManagerFromSlot(kTagManagerSlot);
-    LogMessage(message.c_str(), 0, "", __LINE__, kLogModeLog, tagManager != nullptr ? tagManager->GetInstanceID() : 0,
-               0);
+    LogMessage(message.c_str(), 0, "", __LINE__, kLogModeLog,
+               tagManager != nullptr ? tagManager->GetInstanceID() : 0, 0);
 }
 
 struct RegisterTagTableSteps
 {
-    RegisterTagTableSteps() { RegisterInitAndCleanup(&TagManager::InitializeTagTables, &TagManager::CleanupTagTables, 0); }
+    RegisterTagTableSteps()
+    {
+        RegisterInitAndCleanup(&TagManager::InitializeTagTables, &TagManager::CleanupTagTables, 0);
+    }
 } g_RegisterTagTableSteps;
 
 int FindEntry(const std::vector<SortingLayerEntry>& layers, const std::string& name)
@@ -284,8 +275,7 @@ void TagManager::EnsureDefaultSortingLayer()
 
 // ----------------------------------------------------------------- transfer
 
-template <class TransferFunction>
-void TagManager::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void TagManager::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     // The tag manager holds no references.

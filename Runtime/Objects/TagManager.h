@@ -43,8 +43,7 @@ struct SortingLayerEntry
     uint32_t uniqueID = 0;
 
     static const char* GetTypeString() { return "SortingLayerEntry"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(name);
         TRANSFER(userID);

@@ -496,8 +496,8 @@ void Transform::CheckConsistency()
     Super::CheckConsistency();
 
     float* values[] = {&m_LocalRotation.x, &m_LocalRotation.y, &m_LocalRotation.z, &m_LocalRotation.w,
-                       &m_LocalPosition.x, &m_LocalPosition.y, &m_LocalPosition.z,
-                       &m_LocalScale.x,    &m_LocalScale.y,    &m_LocalScale.z};
+                       &m_LocalPosition.x, &m_LocalPosition.y, &m_LocalPosition.z, &m_LocalScale.x,
+                       &m_LocalScale.y,    &m_LocalScale.z};
     for (float* value : values)
     {
         if (!IsFloatFinite(*value))
@@ -554,9 +554,9 @@ void Transform::CheckConsistency()
             }
         }
         if (erased)
-            ErrorStringObject(
-                "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent",
-                child->GetInstanceID());
+            ErrorStringObject("CheckConsistency: Transform child is linked multiple times to parent; removed "
+                              "extraneous links from parent",
+                              child->GetInstanceID());
         i++;
     }
 }
@@ -628,14 +628,15 @@ void Transform::BreakFatherLoop()
 
 // -------------------------------------------------------------- transfer
 
-template <class TransferFunction>
-void Transform::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void Transform::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.TransferWithTypeString(m_LocalRotation, "m_LocalRotation", Quaternionf::kTypeName,
                                     kTransformValueMetaFlags);
-    transfer.TransferWithTypeString(m_LocalPosition, "m_LocalPosition", Vector3f::kTypeName, kTransformValueMetaFlags);
-    transfer.TransferWithTypeString(m_LocalScale, "m_LocalScale", Vector3f::kTypeName, kTransformValueMetaFlags);
+    transfer.TransferWithTypeString(m_LocalPosition, "m_LocalPosition", Vector3f::kTypeName,
+                                    kTransformValueMetaFlags);
+    transfer.TransferWithTypeString(m_LocalScale, "m_LocalScale", Vector3f::kTypeName,
+                                    kTransformValueMetaFlags);
     if ((transfer.GetFlags() & kSkipGameObjectLinks) == 0)
     {
         // New links into a transform whose chain was checked before (a

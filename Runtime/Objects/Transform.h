@@ -146,7 +146,8 @@ public:
     void SetRotationNormalized(const Quaternionf& rotation);
     void SetRotationWithoutNotification(const Quaternionf& rotation);
     void SetWorldPositionAndRotation(const Vector3f& position, const Quaternionf& rotation);
-    void SetWorldPositionAndRotationWithoutNotification(const Vector3f& position, const Quaternionf& rotation);
+    void SetWorldPositionAndRotationWithoutNotification(const Vector3f& position,
+                                                        const Quaternionf& rotation);
     Vector3f GetPositionForPointOffset(const Vector3f& target, const Vector3f& localPoint);
     void MovePositionByPointOffset(const Vector3f& target, const Vector3f& localPoint);
     void RotateAroundInternal(const Vector3f& worldAxis, float angle);

@@ -307,7 +307,8 @@ int Transform::GetCachedScaleMatrix(Matrix4x4f& matrix)
     return scaleClass;
 }
 
-int Transform::CalculateLocalToWorldMatrixAndScale(Matrix4x4f& matrix, Matrix4x4f& scaleMatrix, float& uniformScale)
+int Transform::CalculateLocalToWorldMatrixAndScale(Matrix4x4f& matrix, Matrix4x4f& scaleMatrix,
+                                                   float& uniformScale)
 {
     matrix = GetLocalMatrix();
     uniformScale = m_LocalScale.x;
@@ -463,7 +464,8 @@ void Transform::SetRotationNormalized(const Quaternionf& rotation)
     SendTransformChanged(kRotationChanged);
 }
 
-void Transform::SetWorldPositionAndRotationWithoutNotification(const Vector3f& position, const Quaternionf& rotation)
+void Transform::SetWorldPositionAndRotationWithoutNotification(const Vector3f& position,
+                                                               const Quaternionf& rotation)
 {
     SetPositionWithoutNotification(position);
     SetRotationWithoutNotification(rotation);

@@ -64,8 +64,7 @@ void Behaviour::Deactivate(int operation)
     Super::Deactivate(operation);
 }
 
-template <class TransferFunction>
-void Behaviour::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void Behaviour::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     // Meta flags 257: shown as a toggle, and the stream aligns after it.

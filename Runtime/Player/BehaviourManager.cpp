@@ -52,8 +52,7 @@ void BaseBehaviourManager::IntegrateAddedBehaviours()
         entry.second.main.SpliceAllFrom(entry.second.added);
 }
 
-template <class Call>
-void BaseBehaviourManager::CommonUpdate(Call call)
+template <class Call> void BaseBehaviourManager::CommonUpdate(Call call)
 {
     IntegrateAddedBehaviours();
     // A queue index first used during the pass is reached when it sorts after

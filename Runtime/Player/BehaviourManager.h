@@ -55,8 +55,7 @@ public:
 
 protected:
     // The pass, calling call(behaviour) for each behaviour in turn.
-    template <class Call>
-    void CommonUpdate(Call call);
+    template <class Call> void CommonUpdate(Call call);
 
 private:
     struct ListHead : BehaviourListNode

@@ -81,10 +81,12 @@ void DelayedCallManager::Update(int modeMask)
             break;
         m_NextCall = std::next(it);
         const Callback& call = *it;
-        const bool eligible = (call.modeMask & modeMask) != 0 && call.stamp != m_PassCounter && call.frameGate <= frame;
+        const bool eligible =
+            (call.modeMask & modeMask) != 0 && call.stamp != m_PassCounter && call.frameGate <= frame;
         if (eligible)
         {
-            Object* object = call.objectInstanceID != 0 ? Object::FindLoadedObject(call.objectInstanceID) : nullptr;
+            Object* object =
+                call.objectInstanceID != 0 ? Object::FindLoadedObject(call.objectInstanceID) : nullptr;
             if (object == nullptr)
             {
                 const Callback dropped = call;
@@ -117,8 +119,7 @@ void DelayedCallManager::Update(int modeMask)
     m_NextCall = m_Calls.end();
 }
 
-template <class Match>
-void DelayedCallManager::RemoveMatching(int32_t instanceID, Match match)
+template <class Match> void DelayedCallManager::RemoveMatching(int32_t instanceID, Match match)
 {
     Container::iterator it = m_Calls.begin();
     while (it != m_Calls.end())
@@ -137,20 +138,24 @@ void DelayedCallManager::RemoveMatching(int32_t instanceID, Match match)
     }
 }
 
-void DelayedCallManager::Cancel(Object* object, DelayedCallFunction callback, DelayedCallMatchFunction matchFunction,
-                                void* matchData)
-{
-    const int32_t instanceID = object != nullptr ? object->GetInstanceID() : 0;
-    RemoveMatching(instanceID, [&](const Callback& call) {
-        return call.callback == callback && (matchFunction == nullptr || matchFunction(call.userData, matchData));
-    });
-}
-
-void DelayedCallManager::CancelCallbacks(Object* object, DelayedCallFunction callbackA, DelayedCallFunction callbackB)
+void DelayedCallManager::Cancel(Object* object, DelayedCallFunction callback,
+                                DelayedCallMatchFunction matchFunction, void* matchData)
 {
     const int32_t instanceID = object != nullptr ? object->GetInstanceID() : 0;
     RemoveMatching(instanceID,
-                   [&](const Callback& call) { return call.callback == callbackA || call.callback == callbackB; });
+                   [&](const Callback& call)
+                   {
+                       return call.callback == callback &&
+                              (matchFunction == nullptr || matchFunction(call.userData, matchData));
+                   });
+}
+
+void DelayedCallManager::CancelCallbacks(Object* object, DelayedCallFunction callbackA,
+                                         DelayedCallFunction callbackB)
+{
+    const int32_t instanceID = object != nullptr ? object->GetInstanceID() : 0;
+    RemoveMatching(instanceID, [&](const Callback& call)
+                   { return call.callback == callbackA || call.callback == callbackB; });
 }
 
 void DelayedCallManager::ClearAll()

@@ -47,8 +47,8 @@ public:
     void Update(int modeMask);
     // Removes the object's calls of callback (those whose user data matches
     // when matchFunction is given) and runs their cleanups.
-    void Cancel(Object* object, DelayedCallFunction callback, DelayedCallMatchFunction matchFunction = nullptr,
-                void* matchData = nullptr);
+    void Cancel(Object* object, DelayedCallFunction callback,
+                DelayedCallMatchFunction matchFunction = nullptr, void* matchData = nullptr);
     void CancelCallbacks(Object* object, DelayedCallFunction callbackA, DelayedCallFunction callbackB);
     // Runs every cleanup in time order and forgets all calls.
     void ClearAll();
@@ -77,8 +77,7 @@ private:
         bool operator()(const Callback& a, const Callback& b) const { return a.time < b.time; }
     };
     typedef std::multiset<Callback, ByTime> Container;
-    template <class Match>
-    void RemoveMatching(int32_t instanceID, Match match);
+    template <class Match> void RemoveMatching(int32_t instanceID, Match match);
 
     // Equal times keep their insertion order (a multiset inserts at the end
     // of the equal range).

@@ -252,9 +252,9 @@ void SetPlayerFocus(bool focused)
     if (g_SendFocusMessages == 0)
     {
         PlayerServices& services = GetPlayerServices();
-        const bool send = services.getContentVersionNumber == nullptr ||
-                          (uint32_t)services.getContentVersionNumber() >
-                              ParseVersionNumber(kFirstVersionWithFocusMessages);
+        const bool send =
+            services.getContentVersionNumber == nullptr ||
+            (uint32_t)services.getContentVersionNumber() > ParseVersionNumber(kFirstVersionWithFocusMessages);
         g_SendFocusMessages = send ? 1 : -1;
     }
     if (g_SendFocusMessages > 0)

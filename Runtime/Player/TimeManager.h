@@ -26,8 +26,7 @@ public:
 
     // Serialized settings: "Fixed Timestep", "Maximum Allowed Timestep",
     // m_TimeScale.
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
     void AwakeAfterLoad(int awakeMode);
     void CheckConsistency();
 
@@ -112,8 +111,7 @@ TimeManager* GetTimeManager();
 // 1 / x when x > 1e-5, else 1.
 float CalcInvDeltaTime(float x);
 
-template <class TransferFunction>
-void TimeManager::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void TimeManager::Transfer(TransferFunction& transfer)
 {
     // Meta flag 2048: the settings are shown as plain numbers.
     transfer.Transfer(m_FixedTimestep, "Fixed Timestep", 2048);

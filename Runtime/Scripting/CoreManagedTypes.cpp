@@ -19,7 +19,7 @@ void NoteMissing(bool found, bool optional, const std::string& name, std::vector
     if (!found && !optional)
         missing.push_back(name);
 }
-}
+} // namespace
 
 void CoreManagedTypes::Fill()
 {

@@ -41,7 +41,8 @@ CoroutineTypes GetCoroutineTypes()
         types.www = common->www;
     }
     if (types.moveNext == nullptr)
-        types.moveNext = FindScriptingMethodByNames("mscorlib.dll", "System.Collections", "IEnumerator", "MoveNext");
+        types.moveNext =
+            FindScriptingMethodByNames("mscorlib.dll", "System.Collections", "IEnumerator", "MoveNext");
     if (types.getCurrent == nullptr)
         types.getCurrent =
             FindScriptingMethodByNames("mscorlib.dll", "System.Collections", "IEnumerator", "get_Current");
@@ -73,7 +74,8 @@ bool IsOfClass(ScriptingClassPtr klass, ScriptingClassPtr base)
 void ScheduleWait(CoroutineRecord* record, int mode, float delay)
 {
     record->refCount++;
-    ScheduleDelayedCall(&ContinueCoroutine, record->behaviour, record, &ReleaseCoroutineReference, mode, delay);
+    ScheduleDelayedCall(&ContinueCoroutine, record->behaviour, record, &ReleaseCoroutineReference, mode,
+                        delay);
 }
 
 void RunCoroutineStep(CoroutineRecord* record);
@@ -127,9 +129,10 @@ void HandleCoroutineYield(CoroutineRecord* record, ScriptingObjectPtr value)
             }
             else if (awaited->waiter != nullptr)
             {
-                LogMessage("Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine "
-                           "can wait for another coroutine!",
-                           0, "", __LINE__, kLogModeLog, record->behaviour->GetInstanceID(), 0);
+                LogMessage(
+                    "Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine "
+                    "can wait for another coroutine!",
+                    0, "", __LINE__, kLogModeLog, record->behaviour->GetInstanceID(), 0);
             }
             else
             {
@@ -302,9 +305,9 @@ CoroutineRecord* ScriptBehaviour::CreateCoroutine(ScriptingObjectPtr enumerator,
     ScriptingMethodPtr current = ScriptingObjectGetVirtualMethod(enumerator, types.getCurrent);
     if (moveNext == nullptr || current == nullptr)
     {
-        const std::string message = method != nullptr
-                                        ? FormatString("Coroutine '%s' couldn't be started!", ScriptingMethodGetName(method))
-                                        : std::string("Coroutine couldn't be started!");
+        const std::string message = method != nullptr ? FormatString("Coroutine '%s' couldn't be started!",
+                                                                     ScriptingMethodGetName(method))
+                                                      : std::string("Coroutine couldn't be started!");
         LogMessage(message.c_str(), 0, "", __LINE__, kLogModeLog, GetInstanceID(), 0);
         return nullptr;
     }
@@ -331,10 +334,11 @@ ScriptingObjectPtr ScriptBehaviour::StartCoroutineManaged2(ScriptingObjectPtr en
 {
     if (!IsGameObjectActive(*this))
     {
-        ErrorStringObject(FormatString("Coroutine couldn't be started because the the game object '%s' is inactive!",
-                                       GetName())
-                              .c_str(),
-                          GetInstanceID());
+        ErrorStringObject(
+            FormatString("Coroutine couldn't be started because the the game object '%s' is inactive!",
+                         GetName())
+                .c_str(),
+            GetInstanceID());
         return nullptr;
     }
     return CreateManagedCoroutine(CreateCoroutine(enumerator, nullptr));
@@ -344,11 +348,12 @@ CoroutineRecord* ScriptBehaviour::StartCoroutineByName(const char* name, Scripti
 {
     if (!IsGameObjectActive(*this))
     {
-        ErrorStringObject(FormatString("Coroutine '%s' couldn't be started because the the game object '%s' is "
-                                       "inactive!",
-                                       name, GetName())
-                              .c_str(),
-                          GetInstanceID());
+        ErrorStringObject(
+            FormatString("Coroutine '%s' couldn't be started because the the game object '%s' is "
+                         "inactive!",
+                         name, GetName())
+                .c_str(),
+            GetInstanceID());
         return nullptr;
     }
     ScriptingMethodPtr method = FindMethod(name);
@@ -455,7 +460,8 @@ const char* const kStopOnlyOnBehaviour = "Coroutines can only be stopped on a Sc
 
 void ScriptBehaviour_CUSTOM_ctor(ScriptingObjectPtr) {}
 
-ScriptingObjectPtr ScriptBehaviour_CUSTOM_StartCoroutine_Auto(ScriptingObjectPtr self, ScriptingObjectPtr routine)
+ScriptingObjectPtr ScriptBehaviour_CUSTOM_StartCoroutine_Auto(ScriptingObjectPtr self,
+                                                              ScriptingObjectPtr routine)
 {
     ScriptingCheckNotNull(routine);
     if (!CalledOnMainThread("StartCoroutine"))
@@ -463,7 +469,8 @@ ScriptingObjectPtr ScriptBehaviour_CUSTOM_StartCoroutine_Auto(ScriptingObjectPtr
     return CheckedBehaviour(self, kStartOnlyFromBehaviour).StartCoroutineManaged2(routine);
 }
 
-ScriptingObjectPtr ScriptBehaviour_CUSTOM_StartCoroutine(ScriptingObjectPtr self, ScriptingStringPtr methodName,
+ScriptingObjectPtr ScriptBehaviour_CUSTOM_StartCoroutine(ScriptingObjectPtr self,
+                                                         ScriptingStringPtr methodName,
                                                          ScriptingObjectPtr value)
 {
     ScriptingCheckNotNull(reinterpret_cast<ScriptingObjectPtr>(methodName));
@@ -473,7 +480,8 @@ ScriptingObjectPtr ScriptBehaviour_CUSTOM_StartCoroutine(ScriptingObjectPtr self
     return behaviour.StartCoroutineManaged(ScriptingStringToUtf8(methodName).c_str(), value);
 }
 
-void ScriptBehaviour_CUSTOM_StopCoroutineViaEnumerator_Auto(ScriptingObjectPtr self, ScriptingObjectPtr routine)
+void ScriptBehaviour_CUSTOM_StopCoroutineViaEnumerator_Auto(ScriptingObjectPtr self,
+                                                            ScriptingObjectPtr routine)
 {
     ScriptingCheckNotNull(routine);
     if (!CalledOnMainThread("StopCoroutine"))
@@ -514,10 +522,12 @@ void Coroutine_CUSTOM_ReleaseCoroutine(ScriptingObjectPtr self)
 } // namespace
 
 VELMO_INTERNAL_CALL_REGISTRATION(ScriptBehaviour_ctor, ScriptBehaviour_CUSTOM_ctor)
-VELMO_INTERNAL_CALL_REGISTRATION(ScriptBehaviour_StartCoroutine_Auto, ScriptBehaviour_CUSTOM_StartCoroutine_Auto)
+VELMO_INTERNAL_CALL_REGISTRATION(ScriptBehaviour_StartCoroutine_Auto,
+                                 ScriptBehaviour_CUSTOM_StartCoroutine_Auto)
 VELMO_INTERNAL_CALL_REGISTRATION(ScriptBehaviour_StartCoroutine, ScriptBehaviour_CUSTOM_StartCoroutine)
 VELMO_INTERNAL_CALL_REGISTRATION(ScriptBehaviour_StopCoroutineViaEnumerator_Auto,
                                  ScriptBehaviour_CUSTOM_StopCoroutineViaEnumerator_Auto)
-VELMO_INTERNAL_CALL_REGISTRATION(ScriptBehaviour_StopCoroutine_Auto, ScriptBehaviour_CUSTOM_StopCoroutine_Auto)
+VELMO_INTERNAL_CALL_REGISTRATION(ScriptBehaviour_StopCoroutine_Auto,
+                                 ScriptBehaviour_CUSTOM_StopCoroutine_Auto)
 VELMO_INTERNAL_CALL_REGISTRATION(ScriptBehaviour_StopAllCoroutines, ScriptBehaviour_CUSTOM_StopAllCoroutines)
 VELMO_INTERNAL_CALL_REGISTRATION(Coroutine_ReleaseCoroutine, Coroutine_CUSTOM_ReleaseCoroutine)

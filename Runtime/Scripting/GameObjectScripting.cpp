@@ -4,8 +4,8 @@
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TagManager.h"
-#include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/CoreManagedTypes.h"
+#include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -25,8 +25,7 @@ int TagFromName(ScriptingStringPtr name)
     return tag;
 }
 
-template <>
-ScriptBehaviour* DynamicObjectCast<ScriptBehaviour>(Object* object)
+template <> ScriptBehaviour* DynamicObjectCast<ScriptBehaviour>(Object* object)
 {
     if (object == nullptr || !object->IsDerivedFrom(ScriptBehaviour::kClassID))
         return nullptr;
@@ -42,7 +41,8 @@ Component* QueryComponentOrScript(GameObject& gameObject, int32_t classID, Scrip
         return nullptr;
     for (int i = 0; i < gameObject.GetComponentCount(); i++)
     {
-        if (!Object::IsDerivedFromClassID(gameObject.GetComponentClassIDAtIndex(i), ScriptBehaviour::kClassID))
+        if (!Object::IsDerivedFromClassID(gameObject.GetComponentClassIDAtIndex(i),
+                                          ScriptBehaviour::kClassID))
             continue;
         ScriptBehaviour* behaviour = DynamicObjectCast<ScriptBehaviour>(gameObject.GetComponentAtIndex(i));
         ScriptingObjectPtr instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
@@ -82,7 +82,8 @@ ScriptingObjectPtr AddComponentWithType(GameObject& gameObject, ScriptingTypePtr
         component = AddComponent(gameObject, ScriptBehaviour::kClassID, klass, &error);
     }
     else
-        component = AddComponent(gameObject, Object::StringToClassID(ScriptingClassGetName(klass)), nullptr, &error);
+        component =
+            AddComponent(gameObject, Object::StringToClassID(ScriptingClassGetName(klass)), nullptr, &error);
     if (component != nullptr)
         return GetOrCreateScriptingWrapper(component);
     // Script code run by the attempt may have destroyed the game object.

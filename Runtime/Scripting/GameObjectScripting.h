@@ -13,7 +13,7 @@ namespace Velmo
 {
 class GameObject;
 class Component;
-}
+} // namespace Velmo
 
 // The tag number of a managed tag name (GameObject.CompareTag,
 // Component.CompareTag); a name the tag manager does not know raises
@@ -33,8 +33,6 @@ Velmo::Component* QueryComponentOrScript(Velmo::GameObject& gameObject, int32_t 
 // game object named and gives null, as does a null type.
 ScriptingObjectPtr AddComponentWithType(Velmo::GameObject& gameObject, ScriptingTypePtr type);
 
-template <class T>
-T* DynamicObjectCast(Object* object);
+template <class T> T* DynamicObjectCast(Object* object);
 // The object when its class derives from ScriptBehaviour, else null.
-template <>
-ScriptBehaviour* DynamicObjectCast<ScriptBehaviour>(Object* object);
+template <> ScriptBehaviour* DynamicObjectCast<ScriptBehaviour>(Object* object);

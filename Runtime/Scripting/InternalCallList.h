@@ -140,14 +140,20 @@ struct InternalCallNamePair
     const char* lookup;
 };
 #define VELMO_INTERNAL_CALL_PAIR_(Id, ...) {kInternalCallName_##Id, kInternalCallLookup_##Id},
-#define VELMO_INTERNAL_CALL_NAME_TABLE(LIST) {LIST(VELMO_INTERNAL_CALL_PAIR_){nullptr, nullptr}}
+#define VELMO_INTERNAL_CALL_NAME_TABLE(LIST)                                                                 \
+    {                                                                                                        \
+        LIST(VELMO_INTERNAL_CALL_PAIR_)                                                                      \
+        {                                                                                                    \
+            nullptr, nullptr                                                                                 \
+        }                                                                                                    \
+    }
 
 // Next to an adapter: its registration function, which passes the listed
 // name and the adapter to RegisterInternalCall and nothing else.
 #define VELMO_INTERNAL_CALL_REGISTRATION(Id, Adapter)                                                        \
     void RegisterInternalCall_##Id()                                                                         \
     {                                                                                                        \
-        RegisterInternalCall(kInternalCallName_##Id, reinterpret_cast<const void*>(&(Adapter)));            \
+        RegisterInternalCall(kInternalCallName_##Id, reinterpret_cast<const void*>(&(Adapter)));             \
     }
 
 VELMO_DECLARE_INTERNAL_CALL_NAMES(VELMO_ENGINE_INTERNAL_CALLS)

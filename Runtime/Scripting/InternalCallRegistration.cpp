@@ -31,6 +31,7 @@ void InitializeInternalCallsAndModules()
 
 const InternalCallNamePair* GetEngineInternalCallNames()
 {
-    static constexpr InternalCallNamePair kNames[] = VELMO_INTERNAL_CALL_NAME_TABLE(VELMO_ENGINE_INTERNAL_CALLS);
+    static constexpr InternalCallNamePair kNames[] =
+        VELMO_INTERNAL_CALL_NAME_TABLE(VELMO_ENGINE_INTERNAL_CALLS);
     return kNames;
 }

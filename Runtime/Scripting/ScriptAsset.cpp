@@ -83,8 +83,7 @@ void ScriptAsset::InitFromClass(ScriptingClassPtr klass)
          AppendExtension(ScriptingClassGetAssemblyName(klass), "dll"), false);
 }
 
-template <class TransferFunction>
-void ScriptAsset::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void ScriptAsset::Transfer(TransferFunction& transfer)
 {
     // The text and path of the text asset are not part of a script asset.
     NamedObject::Transfer(transfer);
@@ -125,7 +124,8 @@ void AddScript(ScriptAsset* script)
     if (script == nullptr || manager == nullptr)
         return;
     auto& scripts = manager->GetScriptsForEditing();
-    PPtr<ScriptAssetReferenceTag> entry = PPtr<ScriptAssetReferenceTag>::FromInstanceID(script->GetInstanceID());
+    PPtr<ScriptAssetReferenceTag> entry =
+        PPtr<ScriptAssetReferenceTag>::FromInstanceID(script->GetInstanceID());
     auto it = std::lower_bound(scripts.begin(), scripts.end(), entry);
     if (it == scripts.end() || !(*it == entry))
         scripts.insert(it, entry);
@@ -133,8 +133,7 @@ void AddScript(ScriptAsset* script)
 
 namespace
 {
-template <class Predicate>
-ScriptAsset* FindFirstScript(Predicate predicate)
+template <class Predicate> ScriptAsset* FindFirstScript(Predicate predicate)
 {
     ScriptRuntimeManager* manager = GetScriptRuntimeManager();
     if (manager == nullptr)
@@ -164,10 +163,12 @@ ScriptAsset* FindScriptByClassName(const std::string& className)
 ScriptAsset* FindScriptByFullName(const std::string& className, const std::string& nameSpace,
                                   const std::string& assemblyName)
 {
-    return FindFirstScript([&](ScriptAsset& script) {
-        return script.GetScriptClassName() == className && script.GetNameSpace() == nameSpace &&
-               script.GetAssemblyName() == assemblyName;
-    });
+    return FindFirstScript(
+        [&](ScriptAsset& script)
+        {
+            return script.GetScriptClassName() == className && script.GetNameSpace() == nameSpace &&
+                   script.GetAssemblyName() == assemblyName;
+        });
 }
 
 ScriptAsset* FindScriptByClass(ScriptingClassPtr klass)

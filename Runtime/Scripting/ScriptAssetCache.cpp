@@ -21,11 +21,26 @@ constexpr uint32_t kKeyHashSeed = 0xD00DD00D;
 // "Start" and "Main" appear twice: once for plain methods, once for methods
 // that may be coroutines.
 const char* const kFixedMethodNames[kScriptMethodIndexCount] = {
-    "Update",        "LateUpdate",     "FixedUpdate",   "Awake",
-    "Start",         "Main",           "OnRenderObject", "OnEnable",
-    "OnDisable",     "OnDisableINTERNAL", "Start",      "Main",
-    "OnRenderImage", "OnDrawGizmos",   "OnGUI",         "OnValidate",
-    "OnSerializeNetworkView", "OnNetworkInstantiate", "OnDestroy", "OnAudioFilterRead",
+    "Update",
+    "LateUpdate",
+    "FixedUpdate",
+    "Awake",
+    "Start",
+    "Main",
+    "OnRenderObject",
+    "OnEnable",
+    "OnDisable",
+    "OnDisableINTERNAL",
+    "Start",
+    "Main",
+    "OnRenderImage",
+    "OnDrawGizmos",
+    "OnGUI",
+    "OnValidate",
+    "OnSerializeNetworkView",
+    "OnNetworkInstantiate",
+    "OnDestroy",
+    "OnAudioFilterRead",
     "OnDidApplyAnimationProperties",
 };
 
@@ -182,14 +197,15 @@ private:
         }
 
         if (parameterCount == 0 && types.systemCollectionsIEnumerator != nullptr &&
-            ScriptingClassFromType(ScriptingMethodGetReturnType(method)) == types.systemCollectionsIEnumerator)
+            ScriptingClassFromType(ScriptingMethodGetReturnType(method)) ==
+                types.systemCollectionsIEnumerator)
         {
             if (index == kScriptMethodStart || index == kScriptMethodMain)
                 return; // the coroutine entries take it
             if (index != kScriptMethodCoroutineStart && index != kScriptMethodCoroutineMain)
             {
-                LogScriptCacheError(std::string("Script error (") + NameOf(klass) + "): " +
-                                        ScriptingMethodGetName(method) + "() can not be a coroutine.",
+                LogScriptCacheError(std::string("Script error (") + NameOf(klass) +
+                                        "): " + ScriptingMethodGetName(method) + "() can not be a coroutine.",
                                     m_Owner, __LINE__);
                 return;
             }
@@ -209,7 +225,8 @@ private:
         int parameterCount = ScriptingMethodGetParamCount(method);
         if (parameterCount >= 2)
         {
-            LogScriptCacheError(prefix + "The message must have 0 or 1 parameters.\nThe message will be ignored.",
+            LogScriptCacheError(prefix +
+                                    "The message must have 0 or 1 parameters.\nThe message will be ignored.",
                                 m_Owner, __LINE__);
             return;
         }
@@ -218,8 +235,9 @@ private:
             int32_t kind = message.GetParameterClassID();
             if (kind == kMessageParameterNone)
             {
-                LogScriptCacheError(prefix + "The message may not have any parameters.\nThe message will be ignored.",
-                                    m_Owner, __LINE__);
+                LogScriptCacheError(
+                    prefix + "The message may not have any parameters.\nThe message will be ignored.",
+                    m_Owner, __LINE__);
                 return;
             }
             std::string expected;
@@ -234,7 +252,8 @@ private:
         m_Cache.m_Methods[(size_t)(kScriptMethodIndexCount + messageID)].method = method;
     }
 
-    static bool ParameterAccepted(const ScriptMessageId& message, ScriptingClassPtr parameter, std::string& expected)
+    static bool ParameterAccepted(const ScriptMessageId& message, ScriptingClassPtr parameter,
+                                  std::string& expected)
     {
         const CoreManagedTypes& types = CoreTypes();
         const char* className = message.GetParameterClassName();
@@ -367,8 +386,8 @@ bool CheckMessageSignature(ScriptingMethodPtr method, ScriptingClassPtr klass, c
     if (ScriptingMethodGetParamCount(method) != count)
     {
         std::string first = FormatString("Script error (%s): %s.\n", className, methodName);
-        LogScriptCacheError(FormatString("%sThe function must have exactly %i parameters.\n%s", first.c_str(), count,
-                                         "The function will be ignored."),
+        LogScriptCacheError(FormatString("%sThe function must have exactly %i parameters.\n%s", first.c_str(),
+                                         count, "The function will be ignored."),
                             owner, __LINE__);
         return false;
     }
@@ -402,7 +421,8 @@ std::string GetScriptCacheErrorMessage(int scriptType, const char* className)
     case kScriptTypeScriptMissing:
         return "The referenced script on this Behaviour is missing!";
     case kScriptTypeClassIsGeneric:
-        return FormatString("The class named '%s' is generic. Generic ScriptBehaviours are not supported!", name);
+        return FormatString("The class named '%s' is generic. Generic ScriptBehaviours are not supported!",
+                            name);
     case kScriptTypeClassIsInterface:
         return FormatString("The class named '%s' is an interface. The script can't be an interface!", name);
     case kScriptTypeClassIsAbstract:
@@ -410,7 +430,8 @@ std::string GetScriptCacheErrorMessage(int scriptType, const char* className)
     case kScriptTypeClassDoesNotExist:
         return FormatString("The class named '%s' does not exist!", name);
     case kScriptTypeClassNotDerived:
-        return FormatString("The class named '%s' is not derived from ScriptBehaviour or ScriptableObject!", name);
+        return FormatString("The class named '%s' is not derived from ScriptBehaviour or ScriptableObject!",
+                            name);
     case kScriptTypeNotInitialized:
         return FormatString("The class named '%s' is not yet initialized!", name);
     default:

@@ -75,10 +75,12 @@ const char* ScriptStatusRefusal(const ScriptAsset& asset)
 {
     const int status = asset.GetScriptType();
     if (status == kScriptTypeClassDoesNotExist)
-        return "Can't add script behaviour %s. The scripts file name does not match the name of the class defined in "
+        return "Can't add script behaviour %s. The scripts file name does not match the name of the class "
+               "defined in "
                "the script!";
     if (asset.IsEditorScript())
-        return "Can't add script behaviour %s because it is an editor script. To attach a script it needs to be "
+        return "Can't add script behaviour %s because it is an editor script. To attach a script it needs to "
+               "be "
                "outside the 'Editor' folder.";
     switch (status)
     {
@@ -87,7 +89,8 @@ const char* ScriptStatusRefusal(const ScriptAsset& asset)
     case kScriptTypeClassIsAbstract:
         return "Can't add script behaviour %s. The script class can't be abstract!";
     case kScriptTypeNotInitialized:
-        return "Script %s has not finished compilation yet. Please wait until compilation of the script has finished "
+        return "Script %s has not finished compilation yet. Please wait until compilation of the script has "
+               "finished "
                "and try again.";
     case kScriptTypeClassIsGeneric:
         return "Can't add script behaviour %s. Generic ScriptBehaviours are not supported!";
@@ -114,8 +117,9 @@ ScriptingClassPtr ManagedClassOf(int32_t classID, ScriptingClassPtr scriptClass)
     if (scriptClass != nullptr)
         return scriptClass;
     ScriptingManager* manager = GetScriptingManager();
-    return manager != nullptr && Object::FindClassInfo(classID) != nullptr ? manager->ClassIDToScriptingClass(classID)
-                                                                          : nullptr;
+    return manager != nullptr && Object::FindClassInfo(classID) != nullptr
+               ? manager->ClassIDToScriptingClass(classID)
+               : nullptr;
 }
 
 bool IsClassOrDerived(ScriptingClassPtr klass, ScriptingClassPtr base)
@@ -141,8 +145,8 @@ bool CanAddScriptHook(GameObject& go, ScriptingClassPtr scriptClass, ComponentTo
     const CoreManagedTypes* common = GetCoreManagedTypes();
     if (common != nullptr && scriptClass != nullptr)
     {
-        ScriptingClassPtr single = ScriptingClassFromSystemType(
-            CallAttributeHelper(common->attributeHelperEngine_GetParentTypeDisallowingMultipleInclusion, scriptClass));
+        ScriptingClassPtr single = ScriptingClassFromSystemType(CallAttributeHelper(
+            common->attributeHelperEngine_GetParentTypeDisallowingMultipleInclusion, scriptClass));
         for (int i = 0; single != nullptr && i < go.GetComponentCount(); i++)
         {
             if (go.GetComponentClassIDAtIndex(i) != kClassIDScriptBehaviour)
@@ -151,10 +155,12 @@ bool CanAddScriptHook(GameObject& go, ScriptingClassPtr scriptClass, ComponentTo
             ScriptingClassPtr existingClass = existing != nullptr ? existing->GetScriptClass() : nullptr;
             if (!IsClassOrDerived(existingClass, single))
                 continue;
-            std::string text = FormatString("Can't add '%s' to %s because a '%s' is already added to the game object!",
-                                            scriptName, go.GetName(), ScriptingClassGetName(existingClass));
+            std::string text =
+                FormatString("Can't add '%s' to %s because a '%s' is already added to the game object!",
+                             scriptName, go.GetName(), ScriptingClassGetName(existingClass));
             if (existingClass != single)
-                text += FormatString("\nA GameObject can only contain one '%s' component", ScriptingClassGetName(single));
+                text += FormatString("\nA GameObject can only contain one '%s' component",
+                                     ScriptingClassGetName(single));
             SetAddError(error, text);
             return false;
         }
@@ -263,8 +269,8 @@ ScriptingObjectPtr InstanceIDToScriptingObjectForField(InstanceID instanceID, ui
 
 ScriptBehaviour::ScriptBehaviour(MemoryLabel label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_ScriptCache(nullptr), m_Methods(nullptr), m_UpdateNode(this),
-      m_FixedUpdateNode(this), m_LateUpdateNode(this), m_GUINode(this), m_RenderObjectNode(this), m_DidAwake(false),
-      m_DidStart(false), m_UseGUILayout(true), m_IsDestroying(false)
+      m_FixedUpdateNode(this), m_LateUpdateNode(this), m_GUINode(this), m_RenderObjectNode(this),
+      m_DidAwake(false), m_DidStart(false), m_UseGUILayout(true), m_IsDestroying(false)
 {
     m_Coroutines.prev = m_Coroutines.next = &m_Coroutines;
 }
@@ -433,10 +439,11 @@ void ScriptBehaviour::SetClass(ScriptingClassPtr klass, ScriptingObjectPtr insta
     }
     if (!IsValidScriptClassType(asset->GetScriptType()))
     {
-        ErrorString(FormatString("Instance of %s couldn't be created. The the script class needs to derive from "
-                                 "ScriptableObject.",
-                                 ScriptingClassGetName(klass))
-                        .c_str());
+        ErrorString(
+            FormatString("Instance of %s couldn't be created. The the script class needs to derive from "
+                         "ScriptableObject.",
+                         ScriptingClassGetName(klass))
+                .c_str());
         RebuildFromScript(klass, instance);
         return;
     }
@@ -445,9 +452,10 @@ void ScriptBehaviour::SetClass(ScriptingClassPtr klass, ScriptingObjectPtr insta
         SetScript(PPtr<ScriptAsset>(asset), instance);
         return;
     }
-    ErrorString(FormatString("Instance of %s couldn't be created. All script needs to successfully compile first!",
-                             ScriptingClassGetName(klass))
-                    .c_str());
+    ErrorString(
+        FormatString("Instance of %s couldn't be created. All script needs to successfully compile first!",
+                     ScriptingClassGetName(klass))
+            .c_str());
     RebuildFromScript(klass, instance);
 }
 
@@ -500,7 +508,8 @@ void ScriptBehaviour::EnsureScriptCache(ScriptingClassPtr klass, ScriptAsset* as
         m_ScriptCache = BuildScriptAssetCache(klass, false, this);
 }
 
-void ScriptBehaviour::RebuildMonoInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance, ScriptAsset* asset)
+void ScriptBehaviour::RebuildMonoInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance,
+                                          ScriptAsset* asset)
 {
     ReleaseMonoInstance();
     EnsureScriptCache(klass, asset);
@@ -655,7 +664,8 @@ bool ScriptBehaviour::CallOnDisableMethods(ScriptingObjectPtr instance)
 ScriptingArrayPtr ScriptBehaviour::GetRequiredComponents(ScriptingClassPtr klass)
 {
     const CoreManagedTypes* common = GetCoreManagedTypes();
-    ScriptingMethodPtr method = common != nullptr ? common->attributeHelperEngine_GetRequiredComponents : nullptr;
+    ScriptingMethodPtr method =
+        common != nullptr ? common->attributeHelperEngine_GetRequiredComponents : nullptr;
     if (method == nullptr || klass == nullptr)
         return nullptr;
     ScriptingInvocation invocation(method);
@@ -779,7 +789,8 @@ void ScriptBehaviour::BeforeDestroy()
 {
     if (m_IsDestroying)
     {
-        ErrorString("DestroyImmediate should not be called on the same game object when destroying a ScriptBehaviour");
+        ErrorString("DestroyImmediate should not be called on the same game object when destroying a "
+                    "ScriptBehaviour");
         return;
     }
     m_IsDestroying = true;
@@ -796,8 +807,7 @@ void ScriptBehaviour::BeforeDestroy()
 
 // ---- serialized form ----
 
-template <class TransferFunction>
-void ScriptBehaviour::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void ScriptBehaviour::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     PPtr<ScriptAsset> script = m_Script;

@@ -75,7 +75,10 @@ public:
     void RemoveFromManager() override;
 
     // ---- script and instance ----
-    ScriptingObjectPtr GetInstance() const { return static_cast<ScriptingObjectPtr>(GetCachedScriptingObject()); }
+    ScriptingObjectPtr GetInstance() const
+    {
+        return static_cast<ScriptingObjectPtr>(GetCachedScriptingObject());
+    }
     // The instance exists and still has its native object.
     static bool IsInstanceAlive(ScriptingObjectPtr instance);
     ScriptingClassPtr GetScriptClass() const;

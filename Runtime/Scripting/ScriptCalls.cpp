@@ -28,7 +28,8 @@ int MessageEntry(int messageID)
 
 bool HasMessageMethod(const ScriptBehaviour& behaviour, const ScriptMessageId& message)
 {
-    return message.GetMessageID() >= 0 && behaviour.GetMethod(MessageEntry(message.GetMessageID())) != nullptr;
+    return message.GetMessageID() >= 0 &&
+           behaviour.GetMethod(MessageEntry(message.GetMessageID())) != nullptr;
 }
 
 ScriptingClassPtr IEnumeratorClass()
@@ -105,15 +106,17 @@ void ScriptBehaviour::HandleMessage(int messageID, MessageData& data)
         case kMessageParameterManagedObject:
         {
             ScriptingObjectPtr value = static_cast<ScriptingObjectPtr>(data.scriptingObject);
-            ScriptingClassPtr parameterClass = ScriptingTypeGetClassOrElementClass(ScriptingMethodGetParamType(method, 0));
+            ScriptingClassPtr parameterClass =
+                ScriptingTypeGetClassOrElementClass(ScriptingMethodGetParamType(method, 0));
             if (value != nullptr && parameterClass != nullptr &&
                 !ScriptingClassIsSubclassOf(ScriptingObjectGetClass(value), parameterClass))
             {
-                ErrorStringObject(FormatString("%s couldn't be called because the expected parameter %s doesn't match %s.",
-                                               ScriptingMethodGetName(method), ScriptingClassGetName(parameterClass),
-                                               ScriptingClassGetName(ScriptingObjectGetClass(value)))
-                                      .c_str(),
-                                  GetInstanceID());
+                ErrorStringObject(
+                    FormatString("%s couldn't be called because the expected parameter %s doesn't match %s.",
+                                 ScriptingMethodGetName(method), ScriptingClassGetName(parameterClass),
+                                 ScriptingClassGetName(ScriptingObjectGetClass(value)))
+                        .c_str(),
+                    GetInstanceID());
                 return;
             }
             invocation.AddObject(value);
@@ -167,7 +170,8 @@ ScriptingMethodPtr ScriptBehaviour::FindMethod(const char* name) const
     return FindScriptingMethodInClassHierarchy(GetScriptClass(), name, kScriptingMethodSearchInstanceOnly);
 }
 
-CoroutineRecord* ScriptBehaviour::CallMethodOrStartCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument)
+CoroutineRecord* ScriptBehaviour::CallMethodOrStartCoroutine(ScriptingMethodPtr method,
+                                                             ScriptingObjectPtr argument)
 {
     ScriptingObjectPtr instance = GetInstance();
     ScriptingObjectPtr exception = nullptr;
@@ -183,7 +187,8 @@ CoroutineRecord* ScriptBehaviour::CallMethodOrStartCoroutine(ScriptingMethodPtr 
     return TryCreateCoroutineFromResult(method, result);
 }
 
-CoroutineRecord* ScriptBehaviour::TryCreateCoroutineFromResult(ScriptingMethodPtr method, ScriptingObjectPtr result)
+CoroutineRecord* ScriptBehaviour::TryCreateCoroutineFromResult(ScriptingMethodPtr method,
+                                                               ScriptingObjectPtr result)
 {
     ScriptingClassPtr returnClass = ScriptingTypeGetClassOrElementClass(ScriptingMethodGetReturnType(method));
     if (returnClass == nullptr || returnClass != IEnumeratorClass())
@@ -191,7 +196,8 @@ CoroutineRecord* ScriptBehaviour::TryCreateCoroutineFromResult(ScriptingMethodPt
     return CreateCoroutine(result, method);
 }
 
-ScriptingObjectPtr ScriptBehaviour::InvokeMethodWithArgument(ScriptingMethodPtr method, ScriptingObjectPtr argument,
+ScriptingObjectPtr ScriptBehaviour::InvokeMethodWithArgument(ScriptingMethodPtr method,
+                                                             ScriptingObjectPtr argument,
                                                              ScriptingObjectPtr* exception)
 {
     *exception = nullptr;
@@ -212,9 +218,10 @@ ScriptingObjectPtr ScriptBehaviour::InvokeMethodWithArgument(ScriptingMethodPtr 
                                ScriptingMethodGetName(method), parameterCount)
                 : FormatString("Calling function %s with 1 parameter but the function requires %d.",
                                ScriptingMethodGetName(method), parameterCount);
-        const std::string message = FormatString("Failed to call function %s of class %s\n", ScriptingMethodGetName(method),
-                                                 GetScriptClassName().c_str()) +
-                                    call;
+        const std::string message =
+            FormatString("Failed to call function %s of class %s\n", ScriptingMethodGetName(method),
+                         GetScriptClassName().c_str()) +
+            call;
         ErrorStringObject(message.c_str(), GetInstanceID());
         return nullptr;
     }
@@ -247,7 +254,8 @@ ScriptingObjectPtr ScriptBehaviour::InvokeMethodWithArgument(ScriptingMethodPtr 
             passed = false;
     }
     else if (code == nabrix::kTypeString)
-        passed = argumentCode == nabrix::kTypeClass && ScriptingClassIsSubclassOf(argumentClass, parameterClass);
+        passed =
+            argumentCode == nabrix::kTypeClass && ScriptingClassIsSubclassOf(argumentClass, parameterClass);
     else if (code == nabrix::kTypeObject)
         passed = true;
     else if (code == nabrix::kTypeValueType)
@@ -274,12 +282,13 @@ ScriptingObjectPtr ScriptBehaviour::InvokeMethodWithArgument(ScriptingMethodPtr 
     byReflection.objectInstanceID = GetInstanceID();
     byReflection.logException = false;
     byReflection.AddObject(instance);
-    byReflection.AddObject(reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew(ScriptingMethodGetName(method))));
+    byReflection.AddObject(
+        reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew(ScriptingMethodGetName(method))));
     byReflection.AddObject(argument);
     if (invokeMember == nullptr)
     {
-        ErrorStringObject(FormatString("Failed to call function %s of class %s\n", ScriptingMethodGetName(method),
-                                       GetScriptClassName().c_str())
+        ErrorStringObject(FormatString("Failed to call function %s of class %s\n",
+                                       ScriptingMethodGetName(method), GetScriptClassName().c_str())
                               .c_str(),
                           GetInstanceID());
         return nullptr;

@@ -112,9 +112,11 @@ ScriptingArrayPtr FindAllObjectsOfType(ScriptingObjectPtr systemType, int mode)
     int classID = ScriptingClassToClassID(klass);
     if (classID < 0 || classID >= kClassCount)
     {
-        ErrorString((std::string("FindAllObjectsOfType: The type has to be derived from VelmoEngine.Object. Type is ") +
-                     ScriptingClassGetName(klass) + ".")
-                        .c_str());
+        ErrorString(
+            (std::string(
+                 "FindAllObjectsOfType: The type has to be derived from VelmoEngine.Object. Type is ") +
+             ScriptingClassGetName(klass) + ".")
+                .c_str());
         return nullptr;
     }
 

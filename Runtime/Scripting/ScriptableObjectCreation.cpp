@@ -36,23 +36,26 @@ ScriptingObjectPtr CreateScriptableObjectByName(const char* className)
     ScriptAsset* asset = FindScriptByClassName(name);
     if (asset == nullptr)
     {
-        ErrorString(FormatString("Instance of %s couldn't be created because there is no script with that name.", name)
+        ErrorString(FormatString(
+                        "Instance of %s couldn't be created because there is no script with that name.", name)
                         .c_str());
         return nullptr;
     }
     if (asset->GetScriptType() != kScriptTypeScriptableObject)
     {
-        ErrorString(FormatString("Instance of %s couldn't be created. The the script class needs to derive from "
-                                 "ScriptableObject.",
-                                 name)
-                        .c_str());
+        ErrorString(
+            FormatString("Instance of %s couldn't be created. The the script class needs to derive from "
+                         "ScriptableObject.",
+                         name)
+                .c_str());
         return nullptr;
     }
     if (asset->GetScriptClass() == nullptr)
     {
-        ErrorString(FormatString("Instance of %s couldn't be created. All script needs to successfully compile first!",
-                                 name)
-                        .c_str());
+        ErrorString(
+            FormatString(
+                "Instance of %s couldn't be created. All script needs to successfully compile first!", name)
+                .c_str());
         return nullptr;
     }
     ScriptBehaviour* script = ProduceScriptObject();
@@ -70,14 +73,14 @@ void CreateScriptableObjectFromManaged(ScriptingObjectPtr instance)
     ScriptingClassPtr klass = ScriptingObjectGetClass(instance);
     const char* nameSpace = ScriptingClassGetNamespace(klass);
     const char* name = ScriptingClassGetName(klass);
-    WarningString(FormatString("%s%s%s must be instantiated using the ScriptableObject.CreateInstance method instead "
-                               "of new %s.",
-                               nameSpace, nameSpace[0] != '\0' ? "." : "", name, name)
-                      .c_str());
+    WarningString(
+        FormatString("%s%s%s must be instantiated using the ScriptableObject.CreateInstance method instead "
+                     "of new %s.",
+                     nameSpace, nameSpace[0] != '\0' ? "." : "", name, name)
+            .c_str());
     ScriptBehaviour* script = ProduceScriptObject();
     if (script == nullptr)
         return;
     script->SetClass(klass, instance);
     script->FinishCreation();
 }
-

@@ -63,7 +63,7 @@ void ExtractWithoutManagedUtility(ScriptingObjectPtr exception, std::string& mes
         e = inner;
     }
 }
-}
+} // namespace
 
 void SetScriptingExceptionDispatchFunction(ScriptingExceptionDispatchFunction function)
 {
@@ -111,7 +111,8 @@ void ExtractScriptingExceptionInfo(ScriptingObjectPtr exception, ScriptingExcept
         return;
 
     std::string message, trace;
-    ScriptingMethodPtr extract = CoreMethod(&CoreManagedTypes::stackTraceUtility_ExtractStringFromExceptionInternal);
+    ScriptingMethodPtr extract =
+        CoreMethod(&CoreManagedTypes::stackTraceUtility_ExtractStringFromExceptionInternal);
     if (extract)
     {
         ScriptingStringPtr messageSlot = nullptr;
@@ -124,7 +125,8 @@ void ExtractScriptingExceptionInfo(ScriptingObjectPtr exception, ScriptingExcept
         ScriptingInvokeMethod(extract, nullptr, arguments, &second, 0);
         if (second)
         {
-            std::string text = "Couldn't extract exception string from exception (another exception of class '";
+            std::string text =
+                "Couldn't extract exception string from exception (another exception of class '";
             text += ScriptingClassGetName(ScriptingObjectGetClass(second));
             text += "' was thrown while processing the stack trace)";
             ErrorString(text.c_str());
@@ -148,13 +150,14 @@ void LogScriptingException(ScriptingObjectPtr exception, int instanceID)
 {
     ScriptingExceptionInfo info;
     ExtractScriptingExceptionInfo(exception, info);
-    g_dispatch.load()(info.message.c_str(), info.processedTrace.c_str(), info.stackTrace.c_str(), info.errorNumber,
-                      info.file.c_str(), info.line, kLogModeException | kLogModeScriptError | kLogModeLog,
-                      instanceID, 0);
+    g_dispatch.load()(info.message.c_str(), info.processedTrace.c_str(), info.stackTrace.c_str(),
+                      info.errorNumber, info.file.c_str(), info.line,
+                      kLogModeException | kLogModeScriptError | kLogModeLog, instanceID, 0);
 }
 
-void ScriptingLogPreprocess(std::string& /*message*/, std::string& processedStackTrace, std::string& stackTrace,
-                            int /*errorNumber*/, std::string& file, int& line, int mode, int /*instanceID*/)
+void ScriptingLogPreprocess(std::string& /*message*/, std::string& processedStackTrace,
+                            std::string& stackTrace, int /*errorNumber*/, std::string& file, int& line,
+                            int mode, int /*instanceID*/)
 {
     if (!CurrentThreadIsMainThread() || !nabrix::IsThreadAttached() || (mode & kLogModeDontExtractStacktrace))
         return;

@@ -13,9 +13,9 @@
 
 struct ScriptingExceptionInfo
 {
-    std::string message;         // "Type: message" of the innermost exception
-    std::string processedTrace;  // after PostprocessStacktrace
-    std::string stackTrace;      // the full trace
+    std::string message;        // "Type: message" of the innermost exception
+    std::string processedTrace; // after PostprocessStacktrace
+    std::string stackTrace;     // the full trace
     int errorNumber = 0;
     std::string file;
     int line = -1;

@@ -36,7 +36,7 @@ ScriptingClassPtr CorlibClass(const char* nameSpace, const char* className)
 {
     return ScriptingClassFromImage(ScriptingGetCorlib(), nameSpace, className);
 }
-}
+} // namespace
 
 void RaiseManagedExceptionV(const char* nameSpace, const char* className, const char* format, va_list args)
 {
@@ -50,12 +50,12 @@ void RaiseManagedException(const char* nameSpace, const char* className, const c
     RaiseManagedExceptionV(nameSpace, className, format, args);
 }
 
-#define VELMO_DEFINE_RAISE_(Function, Namespace, Name)                                                        \
-    void Function(const char* format, ...)                                                                     \
-    {                                                                                                          \
-        va_list args;                                                                                          \
-        va_start(args, format);                                                                                \
-        RaiseManagedExceptionV(Namespace, Name, format, args);                                                 \
+#define VELMO_DEFINE_RAISE_(Function, Namespace, Name)                                                       \
+    void Function(const char* format, ...)                                                                   \
+    {                                                                                                        \
+        va_list args;                                                                                        \
+        va_start(args, format);                                                                              \
+        RaiseManagedExceptionV(Namespace, Name, format, args);                                               \
     }
 
 VELMO_DEFINE_RAISE_(RaiseNullReferenceException, "System", "NullReferenceException")

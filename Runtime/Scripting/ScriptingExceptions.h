@@ -24,7 +24,8 @@
 // System.Security.SecurityException
 [[noreturn]] void RaiseSecurityException(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // System.IndexOutOfRangeException
-[[noreturn]] void RaiseIndexOutOfRangeException(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void RaiseIndexOutOfRangeException(const char* format, ...)
+    __attribute__((format(printf, 1, 2)));
 // VelmoEngine.VelmoException, from the engine's own assembly (the first of
 // the scripting manager's images).
 [[noreturn]] void RaiseVelmoException(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -10,7 +10,8 @@
 
 // ---------------------------------------------------------------- method lookup
 
-ScriptingMethodPtr FindScriptingMethodInClassHierarchy(ScriptingClassPtr klass, const char* name, int searchFlags)
+ScriptingMethodPtr FindScriptingMethodInClassHierarchy(ScriptingClassPtr klass, const char* name,
+                                                       int searchFlags)
 {
     for (ScriptingClassPtr k = klass; k; k = ScriptingClassGetParent(k))
     {
@@ -29,29 +30,31 @@ ScriptingMethodPtr FindScriptingMethod(const char* assemblyName, const char* nam
     return FindScriptingMethodInClassHierarchy(klass, methodName, searchFlags);
 }
 
-ScriptingMethodPtr FindScriptingMethodByNames(const char* assemblyName, const char* nameSpace, const char* className,
-                                              const char* methodName)
+ScriptingMethodPtr FindScriptingMethodByNames(const char* assemblyName, const char* nameSpace,
+                                              const char* className, const char* methodName)
 {
     ScriptingClassPtr klass = ScriptingClassFromName(assemblyName, nameSpace, className);
     return ScriptingClassFindMethodWithFlags(klass, methodName, -1, kScriptingMethodSearchNone);
 }
 
-ScriptingMethodPtr GetRequiredScriptingMethod(const char* assemblyName, const char* nameSpace, const char* className,
-                                              const char* methodName)
+ScriptingMethodPtr GetRequiredScriptingMethod(const char* assemblyName, const char* nameSpace,
+                                              const char* className, const char* methodName)
 {
     ScriptingMethodPtr method =
         FindScriptingMethod(assemblyName, nameSpace, className, methodName, kScriptingMethodSearchNone);
     if (!method)
     {
         char message[1024];
-        snprintf(message, sizeof(message), "Unable to find method %s in [%s]%s.%s", methodName ? methodName : "",
-                 assemblyName ? assemblyName : "", nameSpace ? nameSpace : "", className ? className : "");
+        snprintf(message, sizeof(message), "Unable to find method %s in [%s]%s.%s",
+                 methodName ? methodName : "", assemblyName ? assemblyName : "", nameSpace ? nameSpace : "",
+                 className ? className : "");
         ErrorString(message);
     }
     return method;
 }
 
-ScriptingClassPtr GetRequiredScriptingClass(const char* assemblyName, const char* nameSpace, const char* className)
+ScriptingClassPtr GetRequiredScriptingClass(const char* assemblyName, const char* nameSpace,
+                                            const char* className)
 {
     ScriptingClassPtr klass = ScriptingClassFromName(assemblyName, nameSpace, className);
     if (!klass)
@@ -91,7 +94,8 @@ ScriptingInvocationNoArgs::ScriptingInvocationNoArgs(ScriptingMethodPtr m)
 {
 }
 
-ScriptingObjectPtr ScriptingInvocationNoArgs::Finish(ScriptingObjectPtr result, ScriptingObjectPtr* exceptionOut)
+ScriptingObjectPtr ScriptingInvocationNoArgs::Finish(ScriptingObjectPtr result,
+                                                     ScriptingObjectPtr* exceptionOut)
 {
     exception = *exceptionOut;
     if (!exception)
@@ -152,8 +156,8 @@ void ScriptingInvocation::ConstructByClassAndName(ScriptingClassPtr klass, const
     method = ScriptingClassFindMethod(klass, name, -1);
 }
 
-void ScriptingInvocation::ConstructByNames(const char* assemblyName, const char* nameSpace, const char* className,
-                                           const char* methodName)
+void ScriptingInvocation::ConstructByNames(const char* assemblyName, const char* nameSpace,
+                                           const char* className, const char* methodName)
 {
     method = FindScriptingMethodByNames(assemblyName, nameSpace, className, methodName);
 }

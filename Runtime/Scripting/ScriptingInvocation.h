@@ -19,18 +19,20 @@
 
 // The class, then (unless kScriptingMethodSearchDontLookInBaseClasses) its
 // bases, nearest first; any parameter count.
-ScriptingMethodPtr FindScriptingMethodInClassHierarchy(ScriptingClassPtr klass, const char* name, int searchFlags);
+ScriptingMethodPtr FindScriptingMethodInClassHierarchy(ScriptingClassPtr klass, const char* name,
+                                                       int searchFlags);
 // Class by ScriptingClassFromName, then FindScriptingMethodInClassHierarchy.
 ScriptingMethodPtr FindScriptingMethod(const char* assemblyName, const char* nameSpace, const char* className,
                                        const char* methodName, int searchFlags);
 // Class by name, then the class's own methods only, any parameter count.
-ScriptingMethodPtr FindScriptingMethodByNames(const char* assemblyName, const char* nameSpace, const char* className,
-                                              const char* methodName);
+ScriptingMethodPtr FindScriptingMethodByNames(const char* assemblyName, const char* nameSpace,
+                                              const char* className, const char* methodName);
 // FindScriptingMethod without flags; logs an error when the method is missing.
-ScriptingMethodPtr GetRequiredScriptingMethod(const char* assemblyName, const char* nameSpace, const char* className,
-                                              const char* methodName);
+ScriptingMethodPtr GetRequiredScriptingMethod(const char* assemblyName, const char* nameSpace,
+                                              const char* className, const char* methodName);
 // ScriptingClassFromName; logs an error when the class is missing.
-ScriptingClassPtr GetRequiredScriptingClass(const char* assemblyName, const char* nameSpace, const char* className);
+ScriptingClassPtr GetRequiredScriptingClass(const char* assemblyName, const char* nameSpace,
+                                            const char* className);
 // Appends every method of the class that passes flags 1, 2 and 4, then
 // (unless flag 8) those of each base class in turn.
 void CollectScriptingMethods(ScriptingClassPtr klass, std::vector<ScriptingMethodPtr>& out, int searchFlags);

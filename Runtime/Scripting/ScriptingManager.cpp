@@ -41,11 +41,14 @@ ScriptingClassPtr FindEngineClassForClassID(int classID, ScriptingClassPtr engin
     }
     return nullptr;
 }
-}
+} // namespace
 
 // ---------------------------------------------------------------- ScriptingManager
 
-ScriptingManager::ScriptingManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
+ScriptingManager::ScriptingManager(MemoryLabel label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode)
+{
+}
 
 ScriptingManager::~ScriptingManager()
 {
@@ -142,7 +145,8 @@ void ScriptingManager::UnregisterScriptCache(uint32_t key)
 
 // ---------------------------------------------------------------- ScriptRuntimeManager
 
-ScriptRuntimeManager::ScriptRuntimeManager(MemoryLabel label, ObjectCreationMode mode) : ScriptingManager(label, mode)
+ScriptRuntimeManager::ScriptRuntimeManager(MemoryLabel label, ObjectCreationMode mode)
+    : ScriptingManager(label, mode)
 {
     SetManagerInSlot(kScriptRuntimeManagerSlot, this);
 }
@@ -200,14 +204,14 @@ ScriptingClassPtr ScriptRuntimeManager::FindEngineClass(const char* name, bool o
     {
         char message[512];
         snprintf(message, sizeof(message),
-                 "Script Class %s couldn't be found! This might lead to random crashes later on!", name ? name : "");
+                 "Script Class %s couldn't be found! This might lead to random crashes later on!",
+                 name ? name : "");
         ErrorString(message);
     }
     return klass;
 }
 
-template <class TransferFunction>
-void ScriptRuntimeManager::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void ScriptRuntimeManager::Transfer(TransferFunction& transfer)
 {
     // The GlobalGameManager part transfers nothing.
     transfer.SetVersion(2);
@@ -250,11 +254,13 @@ int ScriptingClassToClassID(ScriptingClassPtr klass)
     for (ScriptingClassPtr k = klass; k; k = ScriptingClassGetParent(k))
     {
         const char* name = ScriptingClassGetName(k);
-        if (strcmp(name, "ScriptableObject") == 0 && strcmp(ScriptingClassGetNamespace(k), "VelmoEngine") == 0)
+        if (strcmp(name, "ScriptableObject") == 0 &&
+            strcmp(ScriptingClassGetNamespace(k), "VelmoEngine") == 0)
             name = "ScriptBehaviour";
         int32_t classID = Object::StringToClassID(name);
-        const bool isScriptClass = (types->scriptBehaviour && ScriptingClassIsSubclassOf(k, types->scriptBehaviour)) ||
-                                   (types->scriptableObject && ScriptingClassIsSubclassOf(k, types->scriptableObject));
+        const bool isScriptClass =
+            (types->scriptBehaviour && ScriptingClassIsSubclassOf(k, types->scriptBehaviour)) ||
+            (types->scriptableObject && ScriptingClassIsSubclassOf(k, types->scriptableObject));
         if (classID != -1 && isScriptClass != Object::IsDerivedFromClassID(classID, kClassIDScriptBehaviour))
             classID = -1;
         if (classID != -1)

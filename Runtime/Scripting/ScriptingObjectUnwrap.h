@@ -15,8 +15,7 @@ Object* ScriptingWrapperToObjectOfClass(ScriptingObjectPtr wrapper, int32_t clas
 
 // The adapters' unwrap of `this` and required object arguments: a missing
 // object raises System.NullReferenceException with an empty message.
-template <class T>
-T* GetNativeObjectFromWrapper(ScriptingObjectPtr wrapper)
+template <class T> T* GetNativeObjectFromWrapper(ScriptingObjectPtr wrapper)
 {
     Object* object = ScriptingWrapperToObjectOfClass(wrapper, T::kClassID);
     if (object == nullptr)
@@ -25,8 +24,7 @@ T* GetNativeObjectFromWrapper(ScriptingObjectPtr wrapper)
 }
 
 // The same for arguments that may legally be null: null instead of raising.
-template <class T>
-T* TryGetNativeObjectFromWrapper(ScriptingObjectPtr wrapper)
+template <class T> T* TryGetNativeObjectFromWrapper(ScriptingObjectPtr wrapper)
 {
     return static_cast<T*>(ScriptingWrapperToObjectOfClass(wrapper, T::kClassID));
 }

@@ -113,7 +113,8 @@ ScriptingObjectPtr GetOrCreateTrackedReferenceWrapper(TrackedReferenceBase* reco
     if (wrapper == nullptr)
         return nullptr;
     record->wrapperHandle = ScriptingGCHandleNew(wrapper);
-    *reinterpret_cast<void**>(reinterpret_cast<char*>(wrapper) + ScriptingFieldGetOffset(pointerField)) = record;
+    *reinterpret_cast<void**>(reinterpret_cast<char*>(wrapper) + ScriptingFieldGetOffset(pointerField)) =
+        record;
     return wrapper;
 }
 
@@ -123,8 +124,10 @@ void ReleaseTrackedReferenceWrapper(TrackedReferenceBase* record)
         return;
     if (ScriptingObjectPtr target = ScriptingGCHandleGetTarget(record->wrapperHandle))
     {
-        if (ScriptingFieldPtr pointerField = ScriptingClassGetFieldByName(ScriptingObjectGetClass(target), "m_Ptr"))
-            *reinterpret_cast<void**>(reinterpret_cast<char*>(target) + ScriptingFieldGetOffset(pointerField)) = nullptr;
+        if (ScriptingFieldPtr pointerField =
+                ScriptingClassGetFieldByName(ScriptingObjectGetClass(target), "m_Ptr"))
+            *reinterpret_cast<void**>(reinterpret_cast<char*>(target) +
+                                      ScriptingFieldGetOffset(pointerField)) = nullptr;
     }
     ScriptingGCHandleFree(record->wrapperHandle);
     record->wrapperHandle = 0;

@@ -48,16 +48,20 @@ int StorageSizeForCode(int code, ScriptingClassPtr klass)
 {
     switch (code)
     {
-    case nabrix::kTypeVoid: return 0;
+    case nabrix::kTypeVoid:
+        return 0;
     case nabrix::kTypeBoolean:
     case nabrix::kTypeI1:
-    case nabrix::kTypeU1: return 1;
+    case nabrix::kTypeU1:
+        return 1;
     case nabrix::kTypeChar:
     case nabrix::kTypeI2:
-    case nabrix::kTypeU2: return 2;
+    case nabrix::kTypeU2:
+        return 2;
     case nabrix::kTypeI4:
     case nabrix::kTypeU4:
-    case nabrix::kTypeR4: return 4;
+    case nabrix::kTypeR4:
+        return 4;
     case nabrix::kTypeValueType:
         if (klass->enumType && klass->elementClass)
             return StorageSizeForCode(klass->elementClass->byval.code, klass->elementClass);
@@ -71,7 +75,8 @@ int StorageSizeForCode(int code, ScriptingClassPtr klass)
     case 0x1A:
     case nabrix::kTypeFnPtr:
         return -1;
-    default: return code >= 0x1F ? -1 : 8;
+    default:
+        return code >= 0x1F ? -1 : 8;
     }
 }
 
@@ -84,7 +89,7 @@ bool HasExactAttribute(std::vector<nabrix::AttributeSpec>& specs, ScriptingClass
             return true;
     return false;
 }
-}
+} // namespace
 
 // ---------------------------------------------------------------- start-up
 
@@ -123,7 +128,8 @@ ScriptingClassPtr ScriptingClassFromImage(ScriptingImagePtr image, const char* n
     return nabrix::ClassFromName(image, nameSpace, name);
 }
 
-ScriptingClassPtr ScriptingClassFromName(const char* /*assemblyName*/, const char* nameSpace, const char* name)
+ScriptingClassPtr ScriptingClassFromName(const char* /*assemblyName*/, const char* nameSpace,
+                                         const char* name)
 {
     if (ScriptingClassPtr k = nabrix::ClassFromName(nabrix::GetCorlib(), nameSpace, name))
         return k;
@@ -142,7 +148,8 @@ ScriptingClassPtr ScriptingGetEngineClass(const char* name, bool optional)
     {
         char message[512];
         snprintf(message, sizeof(message),
-                 "Script Class %s couldn't be found! This might lead to random crashes later on!", name ? name : "");
+                 "Script Class %s couldn't be found! This might lead to random crashes later on!",
+                 name ? name : "");
         ErrorString(message);
     }
     return k;
@@ -294,8 +301,8 @@ ScriptingMethodPtr ScriptingClassFindMethod(ScriptingClassPtr klass, const char*
     return ScriptingClassFindMethodWithFlags(klass, name, paramCount, kScriptingMethodSearchNone);
 }
 
-ScriptingMethodPtr ScriptingClassFindMethodWithFlags(ScriptingClassPtr klass, const char* name, int paramCount,
-                                                     int flags)
+ScriptingMethodPtr ScriptingClassFindMethodWithFlags(ScriptingClassPtr klass, const char* name,
+                                                     int paramCount, int flags)
 {
     if (!klass || !name)
         return nullptr;
@@ -652,7 +659,7 @@ int32_t* NextSlot(InvocationArguments& a, InvocationArgumentType type)
     a.types[a.count] = type;
     return &a.values[a.count];
 }
-}
+} // namespace
 
 void InvocationArguments::AddBoolean(bool value)
 {

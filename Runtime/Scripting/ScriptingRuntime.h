@@ -52,8 +52,8 @@ ScriptingFieldPtr ScriptingGetListItemsField(ScriptingClassPtr klass);
 // ---- methods ----
 void ScriptingClassGetMethods(ScriptingClassPtr klass, std::vector<ScriptingMethodPtr>& out);
 ScriptingMethodPtr ScriptingClassFindMethod(ScriptingClassPtr klass, const char* name, int paramCount);
-ScriptingMethodPtr ScriptingClassFindMethodWithFlags(ScriptingClassPtr klass, const char* name, int paramCount,
-                                                     int searchFlags);
+ScriptingMethodPtr ScriptingClassFindMethodWithFlags(ScriptingClassPtr klass, const char* name,
+                                                     int paramCount, int searchFlags);
 const char* ScriptingMethodGetName(ScriptingMethodPtr method);
 int ScriptingMethodGetParamCount(ScriptingMethodPtr method);
 ScriptingTypePtr ScriptingMethodGetParamType(ScriptingMethodPtr method, int index);

@@ -13,13 +13,13 @@ struct Field;
 struct Domain;
 struct Thread;
 struct LivenessState;
-}
+} // namespace nabrix
 namespace System
 {
 struct Object;
 struct String;
 struct Array;
-}
+} // namespace System
 
 typedef nabrix::Image* ScriptingImagePtr;
 typedef nabrix::Class* ScriptingClassPtr;

@@ -2,9 +2,7 @@
 
 #include "Runtime/Serialization/TransferFunctions.h"
 
-TextAsset::TextAsset(MemoryLabel memoryLabel, ObjectCreationMode mode) : NamedObject(memoryLabel, mode)
-{
-}
+TextAsset::TextAsset(MemoryLabel memoryLabel, ObjectCreationMode mode) : NamedObject(memoryLabel, mode) {}
 
 TextAsset::~TextAsset() = default;
 
@@ -26,8 +24,7 @@ const std::string& TextAsset::GetScriptClassName() const
     return empty;
 }
 
-template <class TransferFunction>
-void TextAsset::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void TextAsset::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     // Strings carry their own alignment point after the bytes.

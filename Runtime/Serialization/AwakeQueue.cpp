@@ -89,13 +89,15 @@ void AwakeQueue::AwakeAll(int awakeMode)
         LabeledArray<Entry>& bucket = m_Buckets[b];
         if (b == kScriptsBucket)
         {
-            std::stable_sort(bucket.begin(), bucket.end(), [](const Entry& a, const Entry& c) {
-                int orderA = ScriptExecutionOrder(a.instanceID);
-                int orderC = ScriptExecutionOrder(c.instanceID);
-                if (orderA != orderC)
-                    return orderA < orderC;
-                return a.instanceID > c.instanceID;
-            });
+            std::stable_sort(bucket.begin(), bucket.end(),
+                             [](const Entry& a, const Entry& c)
+                             {
+                                 int orderA = ScriptExecutionOrder(a.instanceID);
+                                 int orderC = ScriptExecutionOrder(c.instanceID);
+                                 if (orderA != orderC)
+                                     return orderA < orderC;
+                                 return a.instanceID > c.instanceID;
+                             });
         }
         AwakeEntries(bucket, awakeMode);
     }

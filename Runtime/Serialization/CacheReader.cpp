@@ -61,8 +61,8 @@ FileCacherRead::~FileCacherRead()
 void FileCacherRead::DirectRead(void* buffer, size_t position, size_t size)
 {
     if (m_FileSize - (int64_t)position < (int64_t)size)
-        LogMessage("m_FileSize - position < size", 0, "", __LINE__, kLogModeError | kLogModeFatal | kLogModeInternalError,
-                   0, 0);
+        LogMessage("m_FileSize - position < size", 0, "", __LINE__,
+                   kLogModeError | kLogModeFatal | kLogModeInternalError, 0, 0);
     m_File.Read((int64_t)position, buffer, size);
 }
 
@@ -185,7 +185,8 @@ void BlockMemoryCacheWriter::ResizeBlocks(size_t count)
         size_t capacity = m_BlockCapacity;
         while (capacity < count)
             capacity *= 2;
-        uint8_t** grown = static_cast<uint8_t**>(MallocWithLabel(capacity * sizeof(uint8_t*), 16, kMemFileId));
+        uint8_t** grown =
+            static_cast<uint8_t**>(MallocWithLabel(capacity * sizeof(uint8_t*), 16, kMemFileId));
         std::memcpy(grown, m_Blocks, m_BlockCount * sizeof(uint8_t*));
         FreeWithLabel(m_Blocks, kMemFileId);
         m_Blocks = grown;

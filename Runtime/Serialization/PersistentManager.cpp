@@ -39,7 +39,8 @@ Object* HookLoadObject(InstanceID instanceID)
 
 Object* HookReadObjectForLoadingThread(InstanceID instanceID)
 {
-    return g_PersistentManager != nullptr ? g_PersistentManager->ReadObjectForLoadingThread(instanceID) : nullptr;
+    return g_PersistentManager != nullptr ? g_PersistentManager->ReadObjectForLoadingThread(instanceID)
+                                          : nullptr;
 }
 
 void HookDetachObjectFromFile(InstanceID instanceID, int mode)
@@ -62,7 +63,8 @@ void HookInstanceIDToFileReference(InstanceID instanceID, int32_t& fileID, int32
 
 InstanceID HookFileReferenceToInstanceID(int32_t fileID, int32_t pathID)
 {
-    return g_PersistentManager != nullptr ? g_PersistentManager->FileReferenceToInstanceID(fileID, pathID) : 0;
+    return g_PersistentManager != nullptr ? g_PersistentManager->FileReferenceToInstanceID(fileID, pathID)
+                                          : 0;
 }
 
 // External references come from files: they may only name files inside the
@@ -210,7 +212,8 @@ bool InstanceIDRemapper::IsInPreallocatedRange(InstanceID instanceID) const
 // ------------------------------------------------------------ start and end
 
 PersistentManager::PersistentManager(int cacheBlockCount)
-    : m_Remapper(new (MallocWithLabel(sizeof(InstanceIDRemapper), 16, kMemSerializationId)) InstanceIDRemapper()),
+    : m_Remapper(new (MallocWithLabel(sizeof(InstanceIDRemapper), 16, kMemSerializationId))
+                     InstanceIDRemapper()),
       m_CacheBlockCount(cacheBlockCount), m_IntegrationAllowed(false)
 {
     g_PersistentManager = this;
@@ -316,7 +319,8 @@ SerializedFileSlot& PersistentManager::GetSerializedFileByIndex(int32_t fileInde
             images[kind] = new ResourceImage(imagePath, kind);
     }
     SerializedFile* file = NewSerializedFile();
-    if (!file->InitializeRead(absolute, images, kSerializedFileCacheBlockSize, (size_t)m_CacheBlockCount, options, 0))
+    if (!file->InitializeRead(absolute, images, kSerializedFileCacheBlockSize, (size_t)m_CacheBlockCount,
+                              options, 0))
     {
         DeleteSerializedFile(file);
         return m_Files[fileIndex];
@@ -340,10 +344,11 @@ void PersistentManager::RegisterFileNamespace(int32_t fileIndex)
         int32_t localFileID = (int32_t)k + 1;
         if (!IsContainedRelativePath(path))
         {
-            ErrorString(FormatString("The file '%s' refers to '%s', which is not a relative path inside the data "
-                                     "folders; the reference is ignored.",
-                                     FileIndexToPath(fileIndex).c_str(), path.c_str())
-                            .c_str());
+            ErrorString(
+                FormatString("The file '%s' refers to '%s', which is not a relative path inside the data "
+                             "folders; the reference is ignored.",
+                             FileIndexToPath(fileIndex).c_str(), path.c_str())
+                    .c_str());
             continue;
         }
         int32_t globalIndex = PathToFileIndex(path, true);
@@ -433,7 +438,8 @@ void PersistentManager::UnloadUnusedSerializedFiles()
         m_LocalToGlobal[index].clear();
         unloaded++;
     }
-    PrintConsole("Unloading %d Unused Serialized files (Serialized files now loaded: %d / Dirty serialized files: %d)\n",
+    PrintConsole("Unloading %d Unused Serialized files (Serialized files now loaded: %d / Dirty serialized "
+                 "files: %d)\n",
                  unloaded, loaded, 0);
 }
 
@@ -606,7 +612,8 @@ Object* PersistentManager::LoadObject(InstanceID instanceID)
             // The queued object is still being read on this thread (a nested
             // reference): reading the file again would make a second object
             // for the same identifier.
-            ErrorString("Internal thread activation error. Activating object that has not been fully thread loaded.");
+            ErrorString(
+                "Internal thread activation error. Activating object that has not been fully thread loaded.");
             return nullptr;
         }
         Object* object = entry->object;
@@ -665,8 +672,8 @@ bool PersistentManager::RereadObjectFromFile(Object* object)
         ErrorString("Trying to reload asset from disk that is not stored on disk");
         return false;
     }
-    SerializedFile* file = key.serializedFileIndex != -1 ? GetSerializedFileByIndex(key.serializedFileIndex).file
-                                                         : nullptr;
+    SerializedFile* file =
+        key.serializedFileIndex != -1 ? GetSerializedFileByIndex(key.serializedFileIndex).file : nullptr;
     if (file == nullptr)
     {
         ErrorString("Trying to reload asset but can't find object on disk");
@@ -840,7 +847,8 @@ Object* PersistentManager::ReadObjectForLoadingThread(InstanceID instanceID)
         m_BeingLoaded.insert(instanceID);
     }
     bool persistent = !m_Remapper->IsInPreallocatedRange(instanceID);
-    file->ReadObject(key.localIdentifierInFile, instanceID, kCreateObjectFromNonMainThread, persistent, entry->object);
+    file->ReadObject(key.localIdentifierInFile, instanceID, kCreateObjectFromNonMainThread, persistent,
+                     entry->object);
     PopActiveFile();
     Object* object = entry->object;
     if (object != nullptr)
@@ -852,7 +860,8 @@ Object* PersistentManager::ReadObjectForLoadingThread(InstanceID instanceID)
 
 void PersistentManager::ReadObjectIntoActivationEntry(SerializedFile& file, int32_t localIdentifier,
                                                       InstanceID instanceID, bool persistent,
-                                                      ActivationQueue::iterator entry, LoadProgressCounter* progress)
+                                                      ActivationQueue::iterator entry,
+                                                      LoadProgressCounter* progress)
 {
     file.ReadObject(localIdentifier, instanceID, kCreateObjectFromNonMainThread, persistent, entry->object);
     if (progress != nullptr)
@@ -903,7 +912,8 @@ void PersistentManager::ReadObjectListForLoadingThread(const InstanceID* instanc
     m_BeingLoaded.clear();
 }
 
-int PersistentManager::ReadFileObjectsForLoadingThread(const std::string& path, std::vector<int32_t>& localIdentifiers,
+int PersistentManager::ReadFileObjectsForLoadingThread(const std::string& path,
+                                                       std::vector<int32_t>& localIdentifiers,
                                                        std::vector<InstanceID>& instanceIDs, int count,
                                                        bool preallocateIDs, LoadProgressCounter* progress)
 {
@@ -938,9 +948,10 @@ int PersistentManager::ReadFileObjectsForLoadingThread(const std::string& path, 
         int64_t span = largest == INT64_MAX ? INT64_MAX : 2 * largest;
         if (span > (int64_t)INT32_MAX - start)
         {
-            ErrorString(FormatString("The local identifiers of '%s' do not fit in the instance identifier range.",
-                                     path.c_str())
-                            .c_str());
+            ErrorString(
+                FormatString("The local identifiers of '%s' do not fit in the instance identifier range.",
+                             path.c_str())
+                    .c_str());
             return 1;
         }
         m_Remapper->SetPreallocatedRange((InstanceID)start, (InstanceID)(start + span), index);

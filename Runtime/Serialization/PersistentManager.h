@@ -172,7 +172,8 @@ public:
 
     // ---- loading thread (any thread; each holds the main mutex throughout) ----
     Object* ReadObjectForLoadingThread(InstanceID instanceID);
-    void ReadObjectListForLoadingThread(const InstanceID* instanceIDs, int count, LoadProgressCounter* progress);
+    void ReadObjectListForLoadingThread(const InstanceID* instanceIDs, int count,
+                                        LoadProgressCounter* progress);
     // count -1: every loadable object of the file (both lists are then
     // filled here). 1 when the file cannot be opened, else 0.
     int ReadFileObjectsForLoadingThread(const std::string& path, std::vector<int32_t>& localIdentifiers,

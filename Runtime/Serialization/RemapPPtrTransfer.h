@@ -56,8 +56,7 @@ public:
     void SetVersion(int32_t) {}
     void Align() {}
 
-    template <class T>
-    void Transfer(T& data, const char*, uint32_t metaFlags = kNoTransferFlags)
+    template <class T> void Transfer(T& data, const char*, uint32_t metaFlags = kNoTransferFlags)
     {
         if (metaFlags != 0)
             PushMetaFlags(metaFlags);
@@ -71,10 +70,7 @@ public:
         Transfer(data, name, metaFlags);
     }
     // Values other than references are not touched.
-    template <class T>
-    void TransferBasicData(T&)
-    {
-    }
+    template <class T> void TransferBasicData(T&) {}
     void TransferSTLStyleArray(std::string&, uint32_t = kNoTransferFlags) {}
     // Elements are visited with meta flags 0; the container's own flags,
     // pushed by Transfer, stay in force for all of them.

@@ -31,7 +31,8 @@ ResourceImage::ResourceImage(const std::string& path, int kind) : m_Data(nullptr
         {
             std::memset(m_Data, 0, m_Size);
             File file;
-            complete = file.Open(path, kFileOpenRead, kFileOpenSilent) && file.Read(0, m_Data, m_Size) == m_Size;
+            complete =
+                file.Open(path, kFileOpenRead, kFileOpenSilent) && file.Read(0, m_Data, m_Size) == m_Size;
         }
     }
     if (!complete)

@@ -10,8 +10,8 @@
 
 enum ResourceImageKind
 {
-    kResourceImageGPU = 0,     // "resG": read whole into memory
-    kResourceImageDefault = 1, // "res": read whole into memory
+    kResourceImageGPU = 0,      // "resG": read whole into memory
+    kResourceImageDefault = 1,  // "res": read whole into memory
     kResourceImageStreamed = 2, // "resS": only the path; consumers stream it
     kResourceImageKindCount = 3,
 };
@@ -68,8 +68,7 @@ public:
 
 // Selects the image that the next array field of a class's transfer function
 // lives in. Only the stream transfers act on it; the other kinds ignore it.
-template <class TransferFunction>
-void SelectResourceImage(TransferFunction& transfer, int kind)
+template <class TransferFunction> void SelectResourceImage(TransferFunction& transfer, int kind)
 {
     if constexpr (requires { transfer.SetActiveResourceImage(kind); })
         transfer.SetActiveResourceImage(kind);

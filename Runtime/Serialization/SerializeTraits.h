@@ -17,37 +17,32 @@
 #include <utility>
 #include <vector>
 
-template <class T, class Enable = void>
-struct SerializeTraits
+template <class T, class Enable = void> struct SerializeTraits
 {
     static const char* GetTypeString() { return T::GetTypeString(); }
     // Smallest number of stream bytes one value occupies; bounds how many
     // elements a container count read from a stream can plausibly announce.
     static constexpr size_t kMinStreamSize = 1;
     static constexpr bool kIsBasicType = false;
-    template <class TransferFunction>
-    static void Transfer(T& data, TransferFunction& transfer)
+    template <class TransferFunction> static void Transfer(T& data, TransferFunction& transfer)
     {
         data.Transfer(transfer);
     }
 };
 
 // Plain values, stored as their bytes in the running platform's order.
-template <class T>
-struct SerializeTraitsForBasicType
+template <class T> struct SerializeTraitsForBasicType
 {
     static constexpr size_t kMinStreamSize = sizeof(T);
     static constexpr bool kIsBasicType = true;
-    template <class TransferFunction>
-    static void Transfer(T& data, TransferFunction& transfer)
+    template <class TransferFunction> static void Transfer(T& data, TransferFunction& transfer)
     {
         transfer.TransferBasicData(data);
     }
 };
 
 #define VELMO_BASIC_SERIALIZE_TRAITS(Type, Name)                                                             \
-    template <>                                                                                              \
-    struct SerializeTraits<Type> : SerializeTraitsForBasicType<Type>                                         \
+    template <> struct SerializeTraits<Type> : SerializeTraitsForBasicType<Type>                             \
     {                                                                                                        \
         static const char* GetTypeString() { return Name; }                                                  \
     };
@@ -69,14 +64,12 @@ VELMO_BASIC_SERIALIZE_TRAITS(double, "double")
 #undef VELMO_BASIC_SERIALIZE_TRAITS
 
 // string: int32 byte count, the bytes, then an alignment point.
-template <>
-struct SerializeTraits<std::string>
+template <> struct SerializeTraits<std::string>
 {
     static const char* GetTypeString() { return "string"; }
     static constexpr size_t kMinStreamSize = 4;
     static constexpr bool kIsBasicType = false;
-    template <class TransferFunction>
-    static void Transfer(std::string& data, TransferFunction& transfer)
+    template <class TransferFunction> static void Transfer(std::string& data, TransferFunction& transfer)
     {
         transfer.TransferSTLStyleArray(data, kHiddenField);
         transfer.Align();
@@ -85,8 +78,7 @@ struct SerializeTraits<std::string>
 
 // vector: int32 element count, then the elements; a vector of 1- or 2-byte
 // values is followed by an alignment point.
-template <class T, class Allocator>
-struct SerializeTraits<std::vector<T, Allocator>>
+template <class T, class Allocator> struct SerializeTraits<std::vector<T, Allocator>>
 {
     static_assert(!std::is_same_v<T, bool>, "std::vector<bool> has no element storage to transfer");
     static const char* GetTypeString() { return "vector"; }
@@ -102,8 +94,7 @@ struct SerializeTraits<std::vector<T, Allocator>>
 };
 
 // pair: first, then second.
-template <class First, class Second>
-struct SerializeTraits<std::pair<First, Second>>
+template <class First, class Second> struct SerializeTraits<std::pair<First, Second>>
 {
     static const char* GetTypeString() { return "pair"; }
     static constexpr size_t kMinStreamSize =

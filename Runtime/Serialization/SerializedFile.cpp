@@ -32,7 +32,8 @@ uint32_t SwapUInt32(uint32_t value)
 
 uint32_t ReadBigEndianUInt32(const uint8_t* bytes)
 {
-    return ((uint32_t)bytes[0] << 24) | ((uint32_t)bytes[1] << 16) | ((uint32_t)bytes[2] << 8) | (uint32_t)bytes[3];
+    return ((uint32_t)bytes[0] << 24) | ((uint32_t)bytes[1] << 16) | ((uint32_t)bytes[2] << 8) |
+           (uint32_t)bytes[3];
 }
 
 // A cursor over the metadata block. Every read checks what remains; a read
@@ -164,7 +165,8 @@ bool SerializedFile::InitializeMemoryBlocks(const std::string& path, uint8_t** b
 bool SerializedFile::ReadHeader()
 {
     uint64_t readerLength = m_Reader->GetFileSize();
-    if (readerLength < kSerializedFileHeaderSize || (uint64_t)m_BaseOffset + kSerializedFileHeaderSize > readerLength)
+    if (readerLength < kSerializedFileHeaderSize ||
+        (uint64_t)m_BaseOffset + kSerializedFileHeaderSize > readerLength)
         return false;
 
     uint8_t header[kSerializedFileHeaderSize];
@@ -229,8 +231,9 @@ bool SerializedFile::ReadHeader()
     }
     bool result = ReadMetadata(version, dataOffset, block, metadataLength, dataStart, dataEnd, m_ByteSwapped);
     if (!result)
-        ErrorString(FormatString("Failed to read file '%s' because it is corrupted.", m_Reader->GetPathName().c_str())
-                        .c_str());
+        ErrorString(
+            FormatString("Failed to read file '%s' because it is corrupted.", m_Reader->GetPathName().c_str())
+                .c_str());
     FreeWithLabel(block, kMemSerializationId);
     return result;
 }
@@ -249,12 +252,13 @@ bool SerializedFile::ReadMetadata(uint32_t version, uint32_t dataOffset, const u
             return false;
         if (m_TargetPlatform != kSerializedFileTargetPlatform)
         {
-            ErrorString(FormatString("The file can not be loaded because it was created for another build target "
-                                     "that is not compatible with this platform.\nPlease make sure to build asset "
-                                     "bundles using the build target platform that it is used by.\nFile's Build "
-                                     "target is: %d\n",
-                                     m_TargetPlatform)
-                            .c_str());
+            ErrorString(
+                FormatString("The file can not be loaded because it was created for another build target "
+                             "that is not compatible with this platform.\nPlease make sure to build asset "
+                             "bundles using the build target platform that it is used by.\nFile's Build "
+                             "target is: %d\n",
+                             m_TargetPlatform)
+                    .c_str());
             return false;
         }
     }
@@ -264,7 +268,8 @@ bool SerializedFile::ReadMetadata(uint32_t version, uint32_t dataOffset, const u
     if (cursor.Failed())
         return false;
     if (typeTreeCount != 0)
-        ErrorString("Serialized file contains typetrees but the target can't use them. Will ignore typetrees.");
+        ErrorString(
+            "Serialized file contains typetrees but the target can't use them. Will ignore typetrees.");
 
     bool longPathIDs = false;
     if (version >= 7)
@@ -311,13 +316,14 @@ bool SerializedFile::ReadMetadata(uint32_t version, uint32_t dataOffset, const u
     if (!ObjectRangesAreDisjoint())
         return false;
 
-    if (typeTreeCount == 0 && !m_Objects.empty() && (m_Options & kSerializedFileOptionBuiltinResources) == 0 &&
-        !VersionStringMatches(engineVersion))
+    if (typeTreeCount == 0 && !m_Objects.empty() &&
+        (m_Options & kSerializedFileOptionBuiltinResources) == 0 && !VersionStringMatches(engineVersion))
     {
-        ErrorString(FormatString("Invalid serialized file version. File: \"%s\". Expected version: %s. Actual "
-                                 "version: %s.",
-                                 m_Reader->GetPathName().c_str(), GetEngineVersionString(), engineVersion.c_str())
-                        .c_str());
+        ErrorString(
+            FormatString("Invalid serialized file version. File: \"%s\". Expected version: %s. Actual "
+                         "version: %s.",
+                         m_Reader->GetPathName().c_str(), GetEngineVersionString(), engineVersion.c_str())
+                .c_str());
         return false;
     }
 
@@ -372,7 +378,8 @@ bool SerializedFile::ObjectRangesAreDisjoint() const
 const SerializedFile::ObjectTableEntry* SerializedFile::FindEntry(int32_t localIdentifier) const
 {
     auto it = std::lower_bound(m_Objects.begin(), m_Objects.end(), localIdentifier,
-                               [](const ObjectTableEntry& entry, int32_t id) { return entry.localIdentifier < id; });
+                               [](const ObjectTableEntry& entry, int32_t id)
+                               { return entry.localIdentifier < id; });
     if (it == m_Objects.end() || it->localIdentifier != localIdentifier)
         return nullptr;
     return &*it;
@@ -410,17 +417,19 @@ void SerializedFile::ReadObject(int32_t localIdentifier, InstanceID instanceID, 
         if (bytesRead != entry->byteSize)
         {
             if (entry->classID == kClassIDScriptBehaviour)
-                ErrorString(FormatString("A script behaviour has a different serialization layout when loading. "
-                                         "(Read %d bytes but expected %d bytes)\nDid you #ifdef VELMO_EDITOR a "
-                                         "section of your serialized properties in any of your scripts?",
-                                         (int)bytesRead, (int)entry->byteSize)
-                                .c_str());
+                ErrorString(
+                    FormatString("A script behaviour has a different serialization layout when loading. "
+                                 "(Read %d bytes but expected %d bytes)\nDid you #ifdef VELMO_EDITOR a "
+                                 "section of your serialized properties in any of your scripts?",
+                                 (int)bytesRead, (int)entry->byteSize)
+                        .c_str());
             else
-                ErrorString(FormatString("Mismatched serialization in the builtin class '%s'. (Read %d bytes but "
-                                         "expected %d bytes)",
-                                         Object::ClassIDToString(entry->classID).c_str(), (int)bytesRead,
-                                         (int)entry->byteSize)
-                                .c_str());
+                ErrorString(
+                    FormatString("Mismatched serialization in the builtin class '%s'. (Read %d bytes but "
+                                 "expected %d bytes)",
+                                 Object::ClassIDToString(entry->classID).c_str(), (int)bytesRead,
+                                 (int)entry->byteSize)
+                        .c_str());
         }
     }
 
@@ -466,7 +475,8 @@ bool SerializedFile::MarkObjectDestroyed(int32_t localIdentifier)
 {
     m_Modified = true;
     auto it = std::lower_bound(m_Objects.begin(), m_Objects.end(), localIdentifier,
-                               [](const ObjectTableEntry& entry, int32_t id) { return entry.localIdentifier < id; });
+                               [](const ObjectTableEntry& entry, int32_t id)
+                               { return entry.localIdentifier < id; });
     if (it != m_Objects.end() && it->localIdentifier == localIdentifier)
     {
         it->destroyed = 1;

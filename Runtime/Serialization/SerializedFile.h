@@ -86,8 +86,8 @@ public:
     // Produces (when object is null) and reads one object. Mode 0 enters a
     // produced object into the instance-identifier map, mode 1 leaves it out
     // (loading thread). Never awakes it.
-    void ReadObject(int32_t localIdentifier, InstanceID instanceID, ObjectCreationMode mode, bool isPersistent,
-                    Object*& object);
+    void ReadObject(int32_t localIdentifier, InstanceID instanceID, ObjectCreationMode mode,
+                    bool isPersistent, Object*& object);
 
     bool IsAvailable(int32_t localIdentifier) const;
     // Only for listed identifiers; -1 otherwise.

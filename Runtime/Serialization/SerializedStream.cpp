@@ -9,8 +9,8 @@
 
 SerializedStreamReader::SerializedStreamReader()
     : m_Cursor(nullptr), m_BlockBegin(nullptr), m_BlockEnd(nullptr), m_Cache(nullptr), m_BlockIndex(-1),
-      m_BlockSize(0), m_RangeStart(0), m_RangeEnd(0), m_Failed(false), m_ResourceImages{nullptr, nullptr, nullptr},
-      m_ActiveResourceImage(nullptr)
+      m_BlockSize(0), m_RangeStart(0), m_RangeEnd(0),
+      m_Failed(false), m_ResourceImages{nullptr, nullptr, nullptr}, m_ActiveResourceImage(nullptr)
 {
 }
 
@@ -164,7 +164,8 @@ void SerializedStreamReader::ReadBytes(void* destination, size_t length)
     }
     // Whole blocks straight from the cache, bypassing the block locks.
     position += done;
-    size_t wholeBlocks = (std::min(m_Cache->GetFileSize(), position + (length - done)) - position) / m_BlockSize;
+    size_t wholeBlocks =
+        (std::min(m_Cache->GetFileSize(), position + (length - done)) - position) / m_BlockSize;
     if (wholeBlocks >= 1)
     {
         size_t bytes = wholeBlocks * m_BlockSize;
@@ -340,10 +341,12 @@ const void* SerializedStreamReader::ReadResourceImageData(uint64_t offset, uint6
     {
         // A reference read from a file that points outside the image (or
         // into a streamed image, which has no bytes in memory).
-        ErrorString(FormatString("Resource image data for '%s' is out of range (offset %llu, size %llu, image size %u)",
-                                 path.c_str(), (unsigned long long)offset, (unsigned long long)size,
-                                 (unsigned)m_ActiveResourceImage->GetSize())
-                        .c_str());
+        ErrorString(
+            FormatString(
+                "Resource image data for '%s' is out of range (offset %llu, size %llu, image size %u)",
+                path.c_str(), (unsigned long long)offset, (unsigned long long)size,
+                (unsigned)m_ActiveResourceImage->GetSize())
+                .c_str());
     }
     return data;
 }

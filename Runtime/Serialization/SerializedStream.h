@@ -23,8 +23,7 @@ public:
     void SetPosition(size_t position);
     size_t GetPosition() const;
 
-    template <class T>
-    void ReadValue(T& value)
+    template <class T> void ReadValue(T& value)
     {
         if ((ptrdiff_t)sizeof(T) <= m_BlockEnd - m_Cursor)
         {
@@ -97,8 +96,7 @@ public:
 
     void Init(CacheWriterBase& cache);
 
-    template <class T>
-    void WriteValue(const T& value)
+    template <class T> void WriteValue(const T& value)
     {
         if ((ptrdiff_t)sizeof(T) < m_BlockEnd - m_Cursor)
         {

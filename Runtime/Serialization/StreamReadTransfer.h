@@ -16,7 +16,10 @@ struct StreamedResourceInfo;
 class StreamReadTransfer
 {
 public:
-    explicit StreamReadTransfer(uint32_t flags = kNoTransferInstructionFlags) : m_Flags(flags), m_UserData(nullptr) {}
+    explicit StreamReadTransfer(uint32_t flags = kNoTransferInstructionFlags)
+        : m_Flags(flags), m_UserData(nullptr)
+    {
+    }
 
     static constexpr bool IsReading() { return true; }
     static constexpr bool IsWriting() { return false; }
@@ -27,7 +30,10 @@ public:
     void SetUserData(void* userData) { m_UserData = userData; }
 
     // Reads from [position, position + size) of the cache.
-    void SetupRead(CacheReaderBase& cache, size_t position, size_t size) { m_Cache.Init(cache, position, size); }
+    void SetupRead(CacheReaderBase& cache, size_t position, size_t size)
+    {
+        m_Cache.Init(cache, position, size);
+    }
     // Final absolute position (compare with the expected end to detect damage).
     size_t EndRead() { return m_Cache.End(); }
     SerializedStreamReader& GetCachedReader() { return m_Cache; }
@@ -42,8 +48,7 @@ public:
     void SetVersion(int32_t) {}
     void Align() { m_Cache.Align(); }
 
-    template <class T>
-    void Transfer(T& data, const char*, uint32_t = kNoTransferFlags)
+    template <class T> void Transfer(T& data, const char*, uint32_t = kNoTransferFlags)
     {
         SerializeTraits<T>::Transfer(data, *this);
     }
@@ -52,11 +57,7 @@ public:
     {
         SerializeTraits<T>::Transfer(data, *this);
     }
-    template <class T>
-    void TransferBasicData(T& data)
-    {
-        m_Cache.ReadValue(data);
-    }
+    template <class T> void TransferBasicData(T& data) { m_Cache.ReadValue(data); }
     // Any non-zero byte reads as true.
     void TransferBasicData(bool& data)
     {
@@ -107,8 +108,7 @@ public:
 private:
     // int32 element count, uint32 byte offset into the active image, which is
     // consumed. A count or range outside the image leaves the array empty.
-    template <class T, class Allocator>
-    void ReadArrayFromResourceImage(std::vector<T, Allocator>& data)
+    template <class T, class Allocator> void ReadArrayFromResourceImage(std::vector<T, Allocator>& data)
     {
         int32_t count = 0;
         uint32_t offset = 0;

@@ -47,13 +47,15 @@ public:
     // kind and the stream holds its element count and byte offset. Without a
     // sink the array stays in the stream.
     void SetResourceImageSink(ResourceImageSink* sink) { m_ResourceImageSink = sink; }
-    void SetActiveResourceImage(int kind) { m_ActiveResourceImage = m_ResourceImageSink != nullptr ? kind : -1; }
+    void SetActiveResourceImage(int kind)
+    {
+        m_ActiveResourceImage = m_ResourceImageSink != nullptr ? kind : -1;
+    }
 
     void SetVersion(int32_t) {}
     void Align() { m_Cache.Align(); }
 
-    template <class T>
-    void Transfer(T& data, const char*, uint32_t = kNoTransferFlags)
+    template <class T> void Transfer(T& data, const char*, uint32_t = kNoTransferFlags)
     {
         SerializeTraits<T>::Transfer(data, *this);
     }
@@ -62,14 +64,13 @@ public:
     {
         SerializeTraits<T>::Transfer(data, *this);
     }
-    template <class T>
-    void TransferBasicData(T& data)
-    {
-        m_Cache.WriteValue(data);
-    }
+    template <class T> void TransferBasicData(T& data) { m_Cache.WriteValue(data); }
     void TransferBasicData(bool& data) { m_Cache.WriteCachedByte(data ? 1 : 0); }
 
-    void TransferSTLStyleArray(std::string& data, uint32_t = kNoTransferFlags) { WriteSerializedString(data); }
+    void TransferSTLStyleArray(std::string& data, uint32_t = kNoTransferFlags)
+    {
+        WriteSerializedString(data);
+    }
     template <class T, class Allocator>
     void TransferSTLStyleArray(std::vector<T, Allocator>& data, uint32_t = kNoTransferFlags)
     {
@@ -91,7 +92,10 @@ public:
                 Transfer(element, "data");
     }
 
-    void TransferBlobSize(int32_t* count, const char*, uint32_t = kNoTransferFlags) { m_Cache.WriteValue(*count); }
+    void TransferBlobSize(int32_t* count, const char*, uint32_t = kNoTransferFlags)
+    {
+        m_Cache.WriteValue(*count);
+    }
     void TransferBlobData(int32_t length, void* memory);
 
     void TransferPPtr(InstanceID& instanceID, const char*, const char*, uint32_t = kNoTransferFlags);

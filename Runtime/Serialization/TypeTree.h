@@ -29,8 +29,8 @@ public:
     int32_t m_IsArray;       // 1 for the array node holding "size" and "data"
     int32_t m_Version;
     uint32_t m_MetaFlag;
-    int32_t m_ByteOffset;    // offset inside the described object, -1 when outside it
-    void* m_DirectPtr;       // address of the storage as announced
+    int32_t m_ByteOffset; // offset inside the described object, -1 when outside it
+    void* m_DirectPtr;    // address of the storage as announced
 
 private:
     void CopyFrom(const TypeTree& other);

@@ -2,13 +2,15 @@
 
 #include "Runtime/Objects/BaseObject.h"
 
-TypeTreeBuilder::TypeTreeBuilder(TypeTree& root, uint32_t flags, const void* objectAddress, int32_t objectSize)
+TypeTreeBuilder::TypeTreeBuilder(TypeTree& root, uint32_t flags, const void* objectAddress,
+                                 int32_t objectSize)
     : m_Flags(flags), m_Root(root), m_Current(nullptr), m_ObjectAddress((const char*)objectAddress),
       m_ObjectSize(objectSize), m_Counter(0)
 {
 }
 
-void TypeTreeBuilder::BeginField(const char* name, const char* typeName, const void* address, uint32_t metaFlags)
+void TypeTreeBuilder::BeginField(const char* name, const char* typeName, const void* address,
+                                 uint32_t metaFlags)
 {
     TypeTree* node;
     if (m_Current == nullptr)
@@ -102,9 +104,7 @@ void TypeTreeBuilder::TransferBlobSize(int32_t*, const char* name, uint32_t meta
     Align();
 }
 
-void TypeTreeBuilder::TransferBlobData(int32_t, void*)
-{
-}
+void TypeTreeBuilder::TransferBlobData(int32_t, void*) {}
 
 void TypeTreeBuilder::TransferPPtr(InstanceID& instanceID, const char* name, const char* typeName,
                                    uint32_t metaFlags)

@@ -14,7 +14,8 @@ class TypeTreeBuilder
 public:
     // objectAddress/objectSize describe the object whose fields are announced
     // (for byte offsets); both may be 0.
-    TypeTreeBuilder(TypeTree& root, uint32_t flags, const void* objectAddress = nullptr, int32_t objectSize = 0);
+    TypeTreeBuilder(TypeTree& root, uint32_t flags, const void* objectAddress = nullptr,
+                    int32_t objectSize = 0);
 
     static constexpr bool IsReading() { return false; }
     static constexpr bool IsWriting() { return false; }
@@ -34,26 +35,21 @@ public:
     void TransferBlobSize(int32_t* count, const char* name, uint32_t metaFlags = kNoTransferFlags);
     void TransferBlobData(int32_t length, void* memory);
 
-    template <class T>
-    void Transfer(T& data, const char* name, uint32_t metaFlags = kNoTransferFlags)
+    template <class T> void Transfer(T& data, const char* name, uint32_t metaFlags = kNoTransferFlags)
     {
         TransferWithTypeString(data, name, SerializeTraits<T>::GetTypeString(), metaFlags);
     }
     template <class T>
-    void TransferWithTypeString(T& data, const char* name, const char* typeName, uint32_t metaFlags = kNoTransferFlags)
+    void TransferWithTypeString(T& data, const char* name, const char* typeName,
+                                uint32_t metaFlags = kNoTransferFlags)
     {
         BeginField(name, typeName, &data, metaFlags);
         SerializeTraits<T>::Transfer(data, *this);
         EndField();
     }
-    template <class T>
-    void TransferBasicData(T&)
-    {
-        SetByteSize((int32_t)sizeof(T));
-    }
+    template <class T> void TransferBasicData(T&) { SetByteSize((int32_t)sizeof(T)); }
     // Describes the container's "Array" node with "size" and one "data" element.
-    template <class Container>
-    void TransferSTLStyleArray(Container&, uint32_t metaFlags = kNoTransferFlags)
+    template <class Container> void TransferSTLStyleArray(Container&, uint32_t metaFlags = kNoTransferFlags)
     {
         int32_t count = 0;
         typename Container::value_type element{};

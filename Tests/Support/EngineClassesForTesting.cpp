@@ -40,7 +40,8 @@ void StartEngineClasses(void (*preRegisterMore)(), bool resolveManagerSlots)
 void StartScriptingEngineClasses()
 {
     StartEngineClasses(
-        [] {
+        []
+        {
             NamedObject::PreRegister();
             TextAsset::PreRegister();
             ScriptAsset::PreRegister();

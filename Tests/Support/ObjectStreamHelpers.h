@@ -26,7 +26,8 @@ inline StreamBytes WriteObjectToBytes(Object& object, uint32_t flags = 0)
 
 // The end position the read reached (compare with the byte count); failed
 // reports whether the reader saw damage.
-inline size_t ReadObjectFromBytes(Object& object, StreamBytes bytes, bool* failed = nullptr, uint32_t flags = 0)
+inline size_t ReadObjectFromBytes(Object& object, StreamBytes bytes, bool* failed = nullptr,
+                                  uint32_t flags = 0)
 {
     uint8_t* block = bytes.data();
     MemoryCacherReadBlocks reader(&block, (int32_t)bytes.size(), bytes.empty() ? 1 : bytes.size());

@@ -208,9 +208,9 @@ bool SerializedFileWriter::WriteToMemory(std::vector<uint8_t>& out)
 {
 
     std::vector<PendingObject> objects = m_Objects;
-    std::stable_sort(objects.begin(), objects.end(), [](const PendingObject& a, const PendingObject& b) {
-        return a.raw.localIdentifier < b.raw.localIdentifier;
-    });
+    std::stable_sort(objects.begin(), objects.end(),
+                     [](const PendingObject& a, const PendingObject& b)
+                     { return a.raw.localIdentifier < b.raw.localIdentifier; });
     {
         ConversionScope scope(this);
         for (PendingObject& pending : objects)

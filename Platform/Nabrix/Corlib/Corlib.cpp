@@ -34,7 +34,7 @@ String* FromU16(const std::u16string& s)
 {
     return nabrix::StringNewUtf16(s.data(), (int32_t)s.size());
 }
-}
+} // namespace
 
 // ---------------------------------------------------------------- Object
 
@@ -125,14 +125,21 @@ int64_t EnumValue(const Class* k, const void* value)
 {
     switch (k->elementClass ? k->elementClass->byval.code : (uint8_t)kTypeI4)
     {
-    case kTypeI1: return *static_cast<const int8_t*>(value);
-    case kTypeU1: return *static_cast<const uint8_t*>(value);
-    case kTypeI2: return *static_cast<const int16_t*>(value);
-    case kTypeU2: return *static_cast<const uint16_t*>(value);
-    case kTypeU4: return *static_cast<const uint32_t*>(value);
+    case kTypeI1:
+        return *static_cast<const int8_t*>(value);
+    case kTypeU1:
+        return *static_cast<const uint8_t*>(value);
+    case kTypeI2:
+        return *static_cast<const int16_t*>(value);
+    case kTypeU2:
+        return *static_cast<const uint16_t*>(value);
+    case kTypeU4:
+        return *static_cast<const uint32_t*>(value);
     case kTypeI8:
-    case kTypeU8: return *static_cast<const int64_t*>(value);
-    default: return *static_cast<const int32_t*>(value);
+    case kTypeU8:
+        return *static_cast<const int64_t*>(value);
+    default:
+        return *static_cast<const int32_t*>(value);
     }
 }
 
@@ -144,15 +151,15 @@ const char* EnumName(const Class* k, int64_t value)
             return name;
     return "";
 }
-}
+} // namespace nabrix
 
 // ---------------------------------------------------------------- primitives
 
-#define NABRIX_PRIMITIVE_DEFINE_(Name, Code)                                                                   \
-    NABRIX_DEFINE_VALUETYPE(Name, "mscorlib", "System", #Name)                                                 \
-    {                                                                                                           \
-        b.SetTypeCode(Code);                                                                                    \
-        b.Field<&Name::m_value>("m_value", nabrix::kFieldAttrPrivate);                                          \
+#define NABRIX_PRIMITIVE_DEFINE_(Name, Code)                                                                 \
+    NABRIX_DEFINE_VALUETYPE(Name, "mscorlib", "System", #Name)                                               \
+    {                                                                                                        \
+        b.SetTypeCode(Code);                                                                                 \
+        b.Field<&Name::m_value>("m_value", nabrix::kFieldAttrPrivate);                                       \
     }
 NABRIX_PRIMITIVE_DEFINE_(Boolean, nabrix::kTypeBoolean)
 NABRIX_PRIMITIVE_DEFINE_(Char, nabrix::kTypeChar)
@@ -201,7 +208,8 @@ char16_t String::get_Chars(int32_t index)
 
 bool String::Equals(Object* other)
 {
-    return other != nullptr && other->klass == klass && nabrix::StringEquals(this, static_cast<String*>(other));
+    return other != nullptr && other->klass == klass &&
+           nabrix::StringEquals(this, static_cast<String*>(other));
 }
 
 int32_t String::GetHashCode()
@@ -361,37 +369,70 @@ void GetCustomAttributes(std::vector<AttributeSpec>& specs, std::vector<Object*>
     }
 }
 
-Class* ObjectClass() { return System::Object::StaticClass(); }
-Class* ValueTypeClass() { return System::ValueType::StaticClass(); }
-Class* EnumClass() { return System::Enum::StaticClass(); }
-Class* ArrayClass() { return System::Array::StaticClass(); }
-Class* StringClass() { return System::String::StaticClass(); }
+Class* ObjectClass()
+{
+    return System::Object::StaticClass();
+}
+Class* ValueTypeClass()
+{
+    return System::ValueType::StaticClass();
+}
+Class* EnumClass()
+{
+    return System::Enum::StaticClass();
+}
+Class* ArrayClass()
+{
+    return System::Array::StaticClass();
+}
+Class* StringClass()
+{
+    return System::String::StaticClass();
+}
 
 Class* PrimitiveClass(TypeCode code)
 {
     switch (code)
     {
-    case kTypeVoid: return System::Void::StaticClass();
-    case kTypeBoolean: return System::Boolean::StaticClass();
-    case kTypeChar: return System::Char::StaticClass();
-    case kTypeI1: return System::SByte::StaticClass();
-    case kTypeU1: return System::Byte::StaticClass();
-    case kTypeI2: return System::Int16::StaticClass();
-    case kTypeU2: return System::UInt16::StaticClass();
-    case kTypeI4: return System::Int32::StaticClass();
-    case kTypeU4: return System::UInt32::StaticClass();
-    case kTypeI8: return System::Int64::StaticClass();
-    case kTypeU8: return System::UInt64::StaticClass();
-    case kTypeR4: return System::Single::StaticClass();
-    case kTypeR8: return System::Double::StaticClass();
-    case kTypeString: return System::String::StaticClass();
-    case kTypeI: return System::IntPtr::StaticClass();
-    case kTypeU: return System::UIntPtr::StaticClass();
-    case kTypeObject: return System::Object::StaticClass();
-    default: return nullptr;
+    case kTypeVoid:
+        return System::Void::StaticClass();
+    case kTypeBoolean:
+        return System::Boolean::StaticClass();
+    case kTypeChar:
+        return System::Char::StaticClass();
+    case kTypeI1:
+        return System::SByte::StaticClass();
+    case kTypeU1:
+        return System::Byte::StaticClass();
+    case kTypeI2:
+        return System::Int16::StaticClass();
+    case kTypeU2:
+        return System::UInt16::StaticClass();
+    case kTypeI4:
+        return System::Int32::StaticClass();
+    case kTypeU4:
+        return System::UInt32::StaticClass();
+    case kTypeI8:
+        return System::Int64::StaticClass();
+    case kTypeU8:
+        return System::UInt64::StaticClass();
+    case kTypeR4:
+        return System::Single::StaticClass();
+    case kTypeR8:
+        return System::Double::StaticClass();
+    case kTypeString:
+        return System::String::StaticClass();
+    case kTypeI:
+        return System::IntPtr::StaticClass();
+    case kTypeU:
+        return System::UIntPtr::StaticClass();
+    case kTypeObject:
+        return System::Object::StaticClass();
+    default:
+        return nullptr;
     }
 }
-}
+} // namespace nabrix
 
 // ---------------------------------------------------------------- exceptions
 
@@ -461,17 +502,17 @@ String* Exception::ToString()
     return FromU16(text);
 }
 
-#define NABRIX_EXCEPTION_DEFINE_(T, Base, Namespace, Name, DefaultMessage)                                     \
-    NABRIX_DEFINE_CLASS(T, Base, "mscorlib", Namespace, Name)                                                  \
-    {                                                                                                           \
-        b.Flags(nabrix::kTypeAttrSerializable);                                                                 \
-        NABRIX_CTOR0(T);                                                                                        \
-        NABRIX_CTOR1(T);                                                                                        \
-        NABRIX_CTOR2(T);                                                                                        \
-    }                                                                                                           \
-    void T::Ctor()                                                                                              \
-    {                                                                                                           \
-        Base::Ctor(Str(DefaultMessage));                                                                        \
+#define NABRIX_EXCEPTION_DEFINE_(T, Base, Namespace, Name, DefaultMessage)                                   \
+    NABRIX_DEFINE_CLASS(T, Base, "mscorlib", Namespace, Name)                                                \
+    {                                                                                                        \
+        b.Flags(nabrix::kTypeAttrSerializable);                                                              \
+        NABRIX_CTOR0(T);                                                                                     \
+        NABRIX_CTOR1(T);                                                                                     \
+        NABRIX_CTOR2(T);                                                                                     \
+    }                                                                                                        \
+    void T::Ctor()                                                                                           \
+    {                                                                                                        \
+        Base::Ctor(Str(DefaultMessage));                                                                     \
     }
 
 NABRIX_EXCEPTION_DEFINE_(SystemException, Exception, "System", "SystemException", "System error.")
@@ -507,16 +548,18 @@ NABRIX_EXCEPTION_DEFINE_(MissingMethodException, MissingMemberException, "System
                          "Attempted to access a missing method.")
 NABRIX_EXCEPTION_DEFINE_(TypeLoadException, SystemException, "System", "TypeLoadException",
                          "Failure has occurred while loading a type.")
-NABRIX_EXCEPTION_DEFINE_(EntryPointNotFoundException, TypeLoadException, "System", "EntryPointNotFoundException",
-                         "Entry point was not found.")
+NABRIX_EXCEPTION_DEFINE_(EntryPointNotFoundException, TypeLoadException, "System",
+                         "EntryPointNotFoundException", "Entry point was not found.")
 NABRIX_EXCEPTION_DEFINE_(ArgumentNullException, ArgumentException, "System", "ArgumentNullException",
                          "Value cannot be null.")
-NABRIX_EXCEPTION_DEFINE_(ArgumentOutOfRangeException, ArgumentException, "System", "ArgumentOutOfRangeException",
+NABRIX_EXCEPTION_DEFINE_(ArgumentOutOfRangeException, ArgumentException, "System",
+                         "ArgumentOutOfRangeException",
                          "Specified argument was out of the range of valid values.")
 NABRIX_EXCEPTION_DEFINE_(Security::SecurityException, SystemException, "System.Security", "SecurityException",
                          "Security error.")
-NABRIX_EXCEPTION_DEFINE_(Collections::Generic::KeyNotFoundException, SystemException, "System.Collections.Generic",
-                         "KeyNotFoundException", "The given key was not present in the dictionary.")
+NABRIX_EXCEPTION_DEFINE_(Collections::Generic::KeyNotFoundException, SystemException,
+                         "System.Collections.Generic", "KeyNotFoundException",
+                         "The given key was not present in the dictionary.")
 
 NABRIX_DEFINE_CLASS(ArgumentException, SystemException, "mscorlib", "System", "ArgumentException")
 {
@@ -656,7 +699,7 @@ Delegate* FromList(Class* klass, const std::vector<Delegate*>& list)
     result->delegates = array;
     return result;
 }
-}
+} // namespace
 
 bool Delegate::Equals(Object* other)
 {
@@ -747,4 +790,4 @@ Object* DelegateDynamicInvoke(System::Delegate* d, void** args)
     }
     return result;
 }
-}
+} // namespace nabrix

@@ -22,11 +22,11 @@ struct Void
     NABRIX_CLASS_BODY(Void);
 };
 
-#define NABRIX_PRIMITIVE_(Name, CType)                                                                         \
-    struct Name                                                                                                 \
-    {                                                                                                           \
-        NABRIX_CLASS_BODY(Name);                                                                                \
-        CType m_value;                                                                                          \
+#define NABRIX_PRIMITIVE_(Name, CType)                                                                       \
+    struct Name                                                                                              \
+    {                                                                                                        \
+        NABRIX_CLASS_BODY(Name);                                                                             \
+        CType m_value;                                                                                       \
     }
 NABRIX_PRIMITIVE_(Boolean, bool);
 NABRIX_PRIMITIVE_(Char, char16_t);
@@ -93,13 +93,13 @@ struct Exception : Object
 
 // The exceptions the runtime and the engine raise. Their parameterless
 // constructors set .NET's default message.
-#define NABRIX_EXCEPTION_(Name, Base)                                                                          \
-    struct Name : Base                                                                                          \
-    {                                                                                                           \
-        NABRIX_CLASS_BODY(Name);                                                                                \
-        void Ctor();                                                                                            \
-        void Ctor(String* m) { Base::Ctor(m); }                                                                 \
-        void Ctor(String* m, Exception* inner) { Base::Ctor(m, inner); }                                        \
+#define NABRIX_EXCEPTION_(Name, Base)                                                                        \
+    struct Name : Base                                                                                       \
+    {                                                                                                        \
+        NABRIX_CLASS_BODY(Name);                                                                             \
+        void Ctor();                                                                                         \
+        void Ctor(String* m) { Base::Ctor(m); }                                                              \
+        void Ctor(String* m, Exception* inner) { Base::Ctor(m, inner); }                                     \
     }
 NABRIX_EXCEPTION_(SystemException, Exception);
 NABRIX_EXCEPTION_(ApplicationException, Exception);
@@ -160,7 +160,7 @@ struct IEnumerable : Object
     NABRIX_CLASS_BODY(IEnumerable);
     IEnumerator* GetEnumerator();
 };
-}
+} // namespace Collections
 
 struct IDisposable : Object
 {
@@ -196,7 +196,7 @@ struct Action : MulticastDelegate
     NABRIX_CLASS_BODY(Action);
     void Invoke();
 };
-}
+} // namespace System
 
 namespace nabrix
 {
@@ -206,8 +206,7 @@ Class* EnumClass();
 Class* ArrayClass();
 Class* StringClass();
 
-template <class T, class... A>
-[[noreturn]] void Throw(A&&... args)
+template <class T, class... A> [[noreturn]] void Throw(A&&... args)
 {
     Raise(New<T>(std::forward<A>(args)...));
 }
@@ -220,18 +219,19 @@ System::Delegate* DelegateCreate(Class* delegateClass, Object* target, const Met
 Object* DelegateDynamicInvoke(System::Delegate* d, void** args);
 
 // Typed call of a delegate's invocation list, as compiled Invoke bodies make it.
-template <class R, class... A>
-R DelegateInvoke(System::Delegate* d, A... args)
+template <class R, class... A> R DelegateInvoke(System::Delegate* d, A... args)
 {
     if (d == nullptr)
         RaiseNullReference();
-    auto callOne = [&](System::Delegate* one) -> R {
+    auto callOne = [&](System::Delegate* one) -> R
+    {
         const Method* m = one->Method();
         if (m->IsStatic())
             return reinterpret_cast<R (*)(A...)>(m->methodPointer)(args...);
         if (one->m_target == nullptr)
             RaiseNullReference();
-        const Method* target = m->IsVirtual() ? GetVirtualMethod(one->m_target->klass, const_cast<Method*>(m)) : m;
+        const Method* target =
+            m->IsVirtual() ? GetVirtualMethod(one->m_target->klass, const_cast<Method*>(m)) : m;
         return reinterpret_cast<R (*)(void*, A...)>(target->methodPointer)(one->m_target, args...);
     };
     auto* list = static_cast<System::MulticastDelegate*>(d)->delegates.Get();
@@ -249,4 +249,4 @@ const char* EnumName(const Class* enumClass, int64_t value);
 
 // Custom attribute instances of a class, field or method (made once, kept alive).
 void GetCustomAttributes(std::vector<AttributeSpec>& specs, std::vector<Object*>& out);
-}
+} // namespace nabrix

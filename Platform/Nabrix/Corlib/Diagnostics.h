@@ -30,4 +30,4 @@ struct StackTrace : Object
     int32_t get_FrameCount();
     StackFrame* GetFrame(int32_t index); // null outside the range
 };
-}
+} // namespace System::Diagnostics

@@ -7,7 +7,7 @@ struct ListDefinition : System::Object
 {
     NABRIX_CLASS_BODY(ListDefinition);
 };
-}
+} // namespace
 
 NABRIX_DEFINE_CLASS(ListDefinition, System::Object, "mscorlib", "System.Collections.Generic", "List`1")
 {
@@ -21,4 +21,4 @@ Class* ListDefinitionClass()
 {
     return ListDefinition::StaticClass();
 }
-}
+} // namespace nabrix

@@ -14,8 +14,7 @@ Class* ListDefinitionClass(); // the open generic definition "List`1"
 
 namespace System::Collections::Generic
 {
-template <class T>
-struct List : Object
+template <class T> struct List : Object
 {
     nabrix::Ref<nabrix::ArrayOf<T>> _items;
     int32_t _size;
@@ -115,8 +114,9 @@ private:
     static void CheckIndex(int32_t index, int32_t limit)
     {
         if ((uint32_t)index >= (uint32_t)limit)
-            nabrix::RaiseNamed("System", "ArgumentOutOfRangeException",
-                               "Index was out of range. Must be non-negative and less than the size of the collection.");
+            nabrix::RaiseNamed(
+                "System", "ArgumentOutOfRangeException",
+                "Index was out of range. Must be non-negative and less than the size of the collection.");
     }
     void Grow(int32_t min)
     {
@@ -164,12 +164,18 @@ private:
     static inline nabrix::ClassSlot s_Slot{};
 };
 
-template <class T>
-nabrix::Class* List<T>::StaticClass()
+template <class T> nabrix::Class* List<T>::StaticClass()
 {
-    static constexpr nabrix::ClassDescriptor descriptor = {
-        "mscorlib", "System.Collections.Generic", "List`1", nabrix::ClassKind::kReference, (int32_t)sizeof(List),
-        (int32_t)alignof(List), &nabrix::ObjectClass, &List::Describe, &nabrix::ListDefinitionClass, &List::Arguments};
+    static constexpr nabrix::ClassDescriptor descriptor = {"mscorlib",
+                                                           "System.Collections.Generic",
+                                                           "List`1",
+                                                           nabrix::ClassKind::kReference,
+                                                           (int32_t)sizeof(List),
+                                                           (int32_t)alignof(List),
+                                                           &nabrix::ObjectClass,
+                                                           &List::Describe,
+                                                           &nabrix::ListDefinitionClass,
+                                                           &List::Arguments};
     return nabrix::EnsureClass(s_Slot, descriptor);
 }
-}
+} // namespace System::Collections::Generic

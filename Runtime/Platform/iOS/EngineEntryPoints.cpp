@@ -26,7 +26,7 @@ int g_CurrentWidth = 0, g_CurrentHeight = 0;
     PrintConsole("   %s\n", reason);
     std::exit(1);
 }
-}
+} // namespace
 
 int EngineSetCommandLine(int argc, char** argv)
 {

@@ -62,14 +62,15 @@ void EngineRequestResolution(unsigned width, unsigned height);
 void EngineUpdateSystemResolution(unsigned width, unsigned height, int orientation);
 void EngineSetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 RenderSurfaceBase* CreateExternalColorSurface(int api, RenderSurfaceBase* existing, unsigned textureName,
-                                              unsigned renderbufferName, int width, int height, bool color32Bit,
-                                              int sampleCount, bool backBuffer);
+                                              unsigned renderbufferName, int width, int height,
+                                              bool color32Bit, int sampleCount, bool backBuffer);
 RenderSurfaceBase* CreateExternalDepthSurface(int api, RenderSurfaceBase* existing, unsigned textureName,
-                                              unsigned renderbufferName, int width, int height, bool depth24Bit,
-                                              int sampleCount, bool backBuffer);
+                                              unsigned renderbufferName, int width, int height,
+                                              bool depth24Bit, int sampleCount, bool backBuffer);
 void DestroyExternalColorSurface(int api, RenderSurfaceBase* surface);
 void DestroyExternalDepthSurface(int api, RenderSurfaceBase* surface);
-void RegisterExternalFramebuffer(int api, RenderSurfaceBase* color, RenderSurfaceBase* depth, unsigned framebuffer);
+void RegisterExternalFramebuffer(int api, RenderSurfaceBase* color, RenderSurfaceBase* depth,
+                                 unsigned framebuffer);
 void SetBackBufferActive(int api, RenderSurfaceBase* color, RenderSurfaceBase* depth);
 bool EngineHasGLExtension(const char* name);
 void EngineBlitTargetToScreenGLES(unsigned textureName, int targetWidth, int targetHeight, int screenWidth,

@@ -32,8 +32,9 @@ RenderSurfaceBase* g_ActiveDepth = nullptr;
 unsigned long g_FrameNumber = 0;
 std::chrono::steady_clock::time_point g_LastPresent;
 
-RenderSurfaceBase* FillSurface(RenderSurfaceBase* existing, bool color, unsigned texture, unsigned renderbuffer,
-                               int width, int height, bool highPrecision, int samples, bool backBuffer)
+RenderSurfaceBase* FillSurface(RenderSurfaceBase* existing, bool color, unsigned texture,
+                               unsigned renderbuffer, int width, int height, bool highPrecision, int samples,
+                               bool backBuffer)
 {
     RenderSurfaceBase* s = existing ? existing : new RenderSurfaceBase;
     s->colorSurface = color;
@@ -57,7 +58,7 @@ void DestroySurface(RenderSurfaceBase* surface)
         g_ActiveDepth = nullptr;
     delete surface;
 }
-}
+} // namespace
 
 int EngineSurfaceWidth(const RenderSurfaceBase* surface)
 {
@@ -70,16 +71,16 @@ int EngineSurfaceHeight(const RenderSurfaceBase* surface)
 }
 
 RenderSurfaceBase* CreateExternalColorSurface(int, RenderSurfaceBase* existing, unsigned textureName,
-                                              unsigned renderbufferName, int width, int height, bool color32Bit,
-                                              int sampleCount, bool backBuffer)
+                                              unsigned renderbufferName, int width, int height,
+                                              bool color32Bit, int sampleCount, bool backBuffer)
 {
     return FillSurface(existing, true, textureName, renderbufferName, width, height, color32Bit, sampleCount,
                        backBuffer);
 }
 
 RenderSurfaceBase* CreateExternalDepthSurface(int, RenderSurfaceBase* existing, unsigned textureName,
-                                              unsigned renderbufferName, int width, int height, bool depth24Bit,
-                                              int sampleCount, bool backBuffer)
+                                              unsigned renderbufferName, int width, int height,
+                                              bool depth24Bit, int sampleCount, bool backBuffer)
 {
     return FillSurface(existing, false, textureName, renderbufferName, width, height, depth24Bit, sampleCount,
                        backBuffer);
@@ -95,7 +96,8 @@ void DestroyExternalDepthSurface(int, RenderSurfaceBase* surface)
     DestroySurface(surface);
 }
 
-void RegisterExternalFramebuffer(int, RenderSurfaceBase* color, RenderSurfaceBase* depth, unsigned framebuffer)
+void RegisterExternalFramebuffer(int, RenderSurfaceBase* color, RenderSurfaceBase* depth,
+                                 unsigned framebuffer)
 {
     if (color)
         color->framebuffer = framebuffer;

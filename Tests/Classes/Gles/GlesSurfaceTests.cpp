@@ -1,6 +1,6 @@
 #include "Classes/ShellFlags.h"
-#include "Classes/VelmoAppController.h"
 #include "Classes/Velmo/GlesHelper.h"
+#include "Classes/VelmoAppController.h"
 #include "Platform/Host/PlatformHost.h"
 #include "Platform/OpenGLES/EAGLContext.h"
 #include "Platform/QuartzCore/CAEAGLLayer.h"
@@ -114,8 +114,8 @@ protected:
     {
         GLint name = -1;
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
-                                              &name);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
         return name;
     }
 
@@ -207,7 +207,8 @@ TEST_F(GlesSurfaceTest, MultisampleColourIsResolvedIntoTheDrawable)
     Build(64, 64, 64, 64, 4);
     EXPECT_NE(surface->msaaFramebuffer, 0u);
     EXPECT_NE(surface->msaaColorBuffer, 0u);
-    EXPECT_EQ(Attachment(surface->msaaFramebuffer, GL_DEPTH_ATTACHMENT), static_cast<GLint>(surface->depthBuffer));
+    EXPECT_EQ(Attachment(surface->msaaFramebuffer, GL_DEPTH_ATTACHMENT),
+              static_cast<GLint>(surface->depthBuffer));
     EXPECT_EQ(Status(surface->msaaFramebuffer), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
     ASSERT_NE(surface->systemColorBuffer, nullptr);
 
@@ -287,6 +288,7 @@ TEST_F(GlesSurfaceTest, GLErrorsArePrintedAndOtherwiseIgnored)
     glEnable(0x7FFF); // not a capability: GL_INVALID_ENUM
     CheckGLError("Classes/Velmo/GlesHelper", 123);
     CheckGLError("Classes/Velmo/GlesHelper", 124); // the error was read: nothing more
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "OpenGLES error 0x0500 in Classes/Velmo/GlesHelper:123\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "OpenGLES error 0x0500 in Classes/Velmo/GlesHelper:123\n");
 }
-}
+} // namespace

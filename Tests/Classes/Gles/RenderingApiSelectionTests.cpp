@@ -1,6 +1,6 @@
 #include "Classes/ShellFlags.h"
-#include "Classes/VelmoAppController.h"
 #include "Classes/Velmo/GlesHelper.h"
+#include "Classes/VelmoAppController.h"
 #include "Platform/Foundation/NSException.h"
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/Host/PlatformHost.h"
@@ -149,4 +149,4 @@ TEST_F(RenderingApiSelectionTest, CapabilitySetUpRefusesAnApiOtherThanGLES)
 {
     EXPECT_THROW(InitRenderingGLES(), NSException);
 }
-}
+} // namespace

@@ -168,8 +168,8 @@ TEST_F(ScriptFrameLoopTest, StartAndACoroutineRunOverTheFirstFramesAndThePlayerE
     EXPECT_EQ(events[3], "Spin0@1");
     for (size_t i = 4; i < events.size(); i++)
     {
-        const std::string expected = (i < 6 ? "Spin" + std::to_string(i - 3) : std::string("SpinDone")) + "@" +
-                                     std::to_string(i - 2);
+        const std::string expected =
+            (i < 6 ? "Spin" + std::to_string(i - 3) : std::string("SpinDone")) + "@" + std::to_string(i - 2);
         EXPECT_EQ(events[i], expected);
     }
     EXPECT_GE(events.size(), 6u) << "the coroutine ran over at least three frames";

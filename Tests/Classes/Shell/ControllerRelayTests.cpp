@@ -48,7 +48,8 @@ TEST_F(ControllerRelayTest, OpenURLPostsOnlyTheKeysThatHaveValues)
     std::vector<std::vector<std::string>> keys;
     NSNotificationCenter::defaultCenter().addObserver(
         this,
-        [&](const NSNotification& n) {
+        [&](const NSNotification& n)
+        {
             EXPECT_EQ(n.object, &controller);
             const auto* info = static_cast<const NSDictionary*>(n.userInfo);
             std::vector<std::string>& k = keys.emplace_back();
@@ -77,7 +78,8 @@ TEST_F(ControllerRelayTest, NotificationRelaysPassTheirPayloadWithTheDelegateAsO
     controller.applicationDidReceiveLocalNotification(app, &local);
     controller.applicationDidReceiveRemoteNotification(app, &remote);
     controller.applicationDidRegisterForRemoteNotificationsWithDeviceToken(app, &token);
-    controller.applicationDidFailToRegisterForRemoteNotificationsWithError(app, nullptr); // nil passes unchanged
+    controller.applicationDidFailToRegisterForRemoteNotificationsWithError(app,
+                                                                           nullptr); // nil passes unchanged
     ASSERT_EQ(received.size(), 4u);
     const void* payloads[] = {&local, &remote, &token, nullptr};
     for (size_t i = 0; i < 4; ++i)
@@ -117,4 +119,4 @@ TEST(LifeCycleListenerRegistration, SubscribesOnlyTheMethodsTheListenerAnswers)
     EXPECT_EQ(active, 1);
     center.removeObserver(&listener);
 }
-}
+} // namespace

@@ -8,34 +8,25 @@ namespace
 struct IntervalCase
 {
     int targetFrameRate;
-    int intervalAtStart;   // display link made with this target
-    int intervalOnChange;  // scripts change the target later
+    int intervalAtStart;  // display link made with this target
+    int intervalOnChange; // scripts change the target later
 };
 
 // Ticks per second on the 60 Hz screen are 60 / interval.
 TEST(DisplayLinkFrameInterval, RulesAtStartAndOnChange)
 {
     const IntervalCase cases[] = {
-        {0, 2, 1},    // 0 counts as 30 at start, but gives interval 1 later
-        {-1, 2, 1},   // never set
-        {-30, 2, 1},  // negative
-        {1, 60, 60},
-        {10, 6, 6},
-        {15, 4, 4},
-        {20, 3, 3},
-        {25, 2, 2},
-        {30, 2, 2},
-        {40, 1, 1},
-        {45, 1, 1},
-        {59, 1, 1},
-        {60, 1, 1},
-        {61, 1, 1},   // above 60 counts as 60
-        {120, 1, 1},
-        {1000, 1, 1}, // 60/1000 rounds to 0, raised to 1
+        {0, 2, 1},   // 0 counts as 30 at start, but gives interval 1 later
+        {-1, 2, 1},  // never set
+        {-30, 2, 1}, // negative
+        {1, 60, 60}, {10, 6, 6},   {15, 4, 4}, {20, 3, 3}, {25, 2, 2}, {30, 2, 2},
+        {40, 1, 1},  {45, 1, 1},   {59, 1, 1}, {60, 1, 1}, {61, 1, 1}, // above 60 counts as 60
+        {120, 1, 1}, {1000, 1, 1},                                     // 60/1000 rounds to 0, raised to 1
     };
     for (const IntervalCase& c : cases)
     {
-        EXPECT_EQ(DisplayLinkIntervalAtStart(DisplayLinkFrameRateForTarget(c.targetFrameRate)), c.intervalAtStart)
+        EXPECT_EQ(DisplayLinkIntervalAtStart(DisplayLinkFrameRateForTarget(c.targetFrameRate)),
+                  c.intervalAtStart)
             << "target " << c.targetFrameRate << " at start";
         EXPECT_EQ(DisplayLinkIntervalForChange(c.targetFrameRate), c.intervalOnChange)
             << "target " << c.targetFrameRate << " changed later";
@@ -64,7 +55,7 @@ TEST(EngineSettings, RenderingResolutionTakesEachRequestedSideAbove0)
     EngineRequestResolution(0, 640);
     int width = -7, height = -7;
     EngineGetRenderingResolution(&width, &height);
-    EXPECT_EQ(width, 0);  // the current width (no back buffer: 0)
+    EXPECT_EQ(width, 0); // the current width (no back buffer: 0)
     EXPECT_EQ(height, 640);
 }
-}
+} // namespace

@@ -19,7 +19,7 @@ struct FromCase
 TEST(OrientationConversions, FromInterfaceOrientationTable)
 {
     const FromCase cases[] = {
-        {1, 1, 1}, {2, 2, 2}, {3, 3, 4}, {4, 4, 8}, // identity with the engine's mask bits
+        {1, 1, 1}, {2, 2, 2}, {3, 3, 4},  {4, 4, 8},  // identity with the engine's mask bits
         {0, 1, 1}, {5, 1, 1}, {-1, 1, 1}, {99, 1, 1}, // anything else is portrait
     };
     for (const FromCase& c : cases)
@@ -114,4 +114,4 @@ TEST_F(ApplyRotationTest, ControllerInLandscapeTurnsRelativeToItBefore8AbsoluteO
     EXPECT_DOUBLE_EQ(view.bounds().size.width, 568);
     UIApplication::sharedApplication()->setStatusBarOrientation(UIInterfaceOrientationPortrait);
 }
-}
+} // namespace

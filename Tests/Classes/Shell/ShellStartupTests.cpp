@@ -48,13 +48,10 @@ struct VersionCase
 TEST_F(ShellStartupTest, SystemVersionFlagsCompareNumerically)
 {
     const VersionCase cases[] = {
-        {"8.1", true, true, true, true, false},
-        {"9.0", true, true, true, true, true},
+        {"8.1", true, true, true, true, false},    {"9.0", true, true, true, true, true},
         {"10.0", true, true, true, true, true}, // not a text comparison
-        {"8.0.2", true, true, true, false, false},
-        {"7.1", true, true, false, false, false},
-        {"6.0", true, false, false, false, false},
-        {"5.1.1", false, false, false, false, false},
+        {"8.0.2", true, true, true, false, false}, {"7.1", true, true, false, false, false},
+        {"6.0", true, false, false, false, false}, {"5.1.1", false, false, false, false, false},
     };
     for (const VersionCase& c : cases)
     {
@@ -116,8 +113,9 @@ TEST(SystemFontFolders, FixedListEndsWithNull)
     std::vector<std::string> names;
     for (; *folders; ++folders)
         names.push_back(*folders);
-    EXPECT_EQ(names, (std::vector<std::string>{"/System/Library/Fonts/Cache", "/System/Library/Fonts/AppFonts",
-                                                "/System/Library/Fonts/Core", "/System/Library/Fonts/Extra"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"/System/Library/Fonts/Cache", "/System/Library/Fonts/AppFonts",
+                                        "/System/Library/Fonts/Core", "/System/Library/Fonts/Extra"}));
 }
 
 struct OptionsCase
@@ -161,4 +159,4 @@ TEST(PlayerOptions, SwitchesFromTheEngineCommandLine)
             EXPECT_FALSE(error.empty());
     }
 }
-}
+} // namespace

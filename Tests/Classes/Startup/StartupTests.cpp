@@ -269,4 +269,4 @@ TEST_F(StartupDeathTest, AQuitRequestEndsThePlayerRightAfterItsFrame)
     services.updateInput = nullptr;
     services.unloadScene = nullptr;
 }
-}
+} // namespace

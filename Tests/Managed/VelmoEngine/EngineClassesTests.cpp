@@ -295,7 +295,8 @@ TEST_F(EngineClassesTest, BadArgumentsRaiseWhatCSharpWould)
          [] { static_cast<EngineObject*>(nabrix::ObjectNew(EngineObject::StaticClass()))->get_name(); },
          "NullReferenceException"},
         {"hideFlags of a wrapper never bound",
-         [] {
+         []
+         {
              static_cast<EngineObject*>(nabrix::ObjectNew(EngineObject::StaticClass()))
                  ->set_hideFlags(VelmoEngine::HideFlags::DontSave);
          },

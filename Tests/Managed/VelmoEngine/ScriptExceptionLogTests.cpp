@@ -42,7 +42,7 @@ struct Behaviour : System::Object
     // A native log entry made while the script runs (as Debug.Log does).
     void Log(int32_t mode) { LogMessage("hello", 0, "Game.cs", 12, mode, 0, 0); }
 };
-}
+} // namespace LogTests
 
 NABRIX_DEFINE_CLASS(LogTests::Behaviour, System::Object, "LogTests", "LogTests", "Behaviour")
 {
@@ -60,8 +60,8 @@ struct Entry
 };
 std::vector<Entry> g_entries;
 
-void Record(const char* message, const char* processed, const char* trace, int, const char* file, int line, int mode,
-            int instanceID, int)
+void Record(const char* message, const char* processed, const char* trace, int, const char* file, int line,
+            int mode, int instanceID, int)
 {
     g_entries.push_back({message, processed, trace, file, line, mode, instanceID});
 }
@@ -81,10 +81,12 @@ protected:
         m_PreviousImages = GetScriptingAssemblyImages();
         SetScriptingAssemblyImages({nabrix::FindImage("VelmoEngine")});
         ScriptingClassPtr utility = StackTraceUtility::StaticClass();
-        m_Types.stackTraceUtility_ExtractStackTrace = ScriptingClassFindMethod(utility, "ExtractStackTrace", 0);
+        m_Types.stackTraceUtility_ExtractStackTrace =
+            ScriptingClassFindMethod(utility, "ExtractStackTrace", 0);
         m_Types.stackTraceUtility_ExtractStringFromExceptionInternal =
             ScriptingClassFindMethod(utility, "ExtractStringFromExceptionInternal", 3);
-        m_Types.stackTraceUtility_PostprocessStacktrace = ScriptingClassFindMethod(utility, "PostprocessStacktrace", 2);
+        m_Types.stackTraceUtility_PostprocessStacktrace =
+            ScriptingClassFindMethod(utility, "PostprocessStacktrace", 2);
         m_Types.stackTraceUtility_SetProjectFolder = ScriptingClassFindMethod(utility, "SetProjectFolder", 1);
         SetCurrentCoreManagedTypes(&m_Types);
         g_entries.clear();
@@ -101,7 +103,8 @@ protected:
     }
     ScriptingObjectPtr Call(const char* name, int instanceID, int argument = -1)
     {
-        ScriptingInvocation invocation(ScriptingClassFindMethod(LogTests::Behaviour::StaticClass(), name, -1));
+        ScriptingInvocation invocation(
+            ScriptingClassFindMethod(LogTests::Behaviour::StaticClass(), name, -1));
         invocation.object = m_Behaviour;
         invocation.objectInstanceID = instanceID;
         if (argument != -1)
@@ -112,7 +115,9 @@ protected:
     static void CaptureScriptLog()
     {
         SetScriptLogCallback(
-            [](const char* message, const char* trace, LogType type) { g_scriptLog.push_back({message, trace, type}); },
+            [](const char* message, const char* trace, LogType type) {
+                g_scriptLog.push_back({message, trace, type});
+            },
             true);
     }
 
@@ -120,7 +125,7 @@ protected:
     CoreManagedTypes m_Types;
     ScriptingObjectPtr m_Behaviour = nullptr;
 };
-}
+} // namespace
 
 TEST_F(ScriptExceptionLog, ThrowingScriptIsLoggedWithItsCaller)
 {
@@ -173,8 +178,9 @@ TEST_F(ScriptExceptionLog, FailureWhileExtractingIsReported)
     LogCapture capture;
     // Not an exception: the managed extraction itself throws.
     LogScriptingException(nabrix::StringNewUtf8("not an exception"), 5);
-    EXPECT_TRUE(capture.Contains("Couldn't extract exception string from exception (another exception of class "
-                                 "'ArgumentException' was thrown while processing the stack trace)"))
+    EXPECT_TRUE(
+        capture.Contains("Couldn't extract exception string from exception (another exception of class "
+                         "'ArgumentException' was thrown while processing the stack trace)"))
         << capture.Text();
     ASSERT_EQ(g_entries.size(), 1u);
     EXPECT_EQ(g_entries[0].message, "");
@@ -208,7 +214,8 @@ TEST_F(ScriptExceptionLog, LogEntriesMadeByScriptsCarryTheManagedStackTrace)
     EXPECT_EQ(g_scriptLog[0].message, "hello");
     // The location line in brackets is dropped from the processed trace.
     EXPECT_EQ(g_scriptLog[0].trace, "LogTests.Behaviour:Log(Int32)\n");
-    EXPECT_TRUE(capture.Contains("hello\nLogTests.Behaviour:Log(Int32)\n\n[Game.cs line 12] \n(Filename: Game.cs Line: 12)"))
+    EXPECT_TRUE(capture.Contains(
+        "hello\nLogTests.Behaviour:Log(Int32)\n\n[Game.cs line 12] \n(Filename: Game.cs Line: 12)"))
         << capture.Text();
 
     // 0x4000: the trace without the location.
@@ -236,12 +243,14 @@ TEST_F(ScriptExceptionLog, OtherThreadsGetNoManagedTrace)
 {
     std::string processed = "untouched", trace = "untouched", file = "Game.cs";
     int line = 1;
-    std::thread worker([&] {
-        ScriptingThreadPtr thread = AttachCurrentThreadToScripting();
-        std::string message = "from a worker";
-        ScriptingLogPreprocess(message, processed, trace, 0, file, line, kLogModeLog, 0);
-        DetachScriptingThread(thread);
-    });
+    std::thread worker(
+        [&]
+        {
+            ScriptingThreadPtr thread = AttachCurrentThreadToScripting();
+            std::string message = "from a worker";
+            ScriptingLogPreprocess(message, processed, trace, 0, file, line, kLogModeLog, 0);
+            DetachScriptingThread(thread);
+        });
     worker.join();
     EXPECT_EQ(processed, "untouched");
     EXPECT_EQ(trace, "untouched");
@@ -261,7 +270,8 @@ TEST(VelmoExceptionClass, ConstructorsSetMessageAndResult)
     EXPECT_EQ(ScriptingStringToUtf8(withMessage->get_Message()), "busy");
     EXPECT_EQ(withMessage->get_HResult(), VelmoException::Result);
 
-    auto* withInner = nabrix::New<VelmoException>(nabrix::StringNewUtf8("outer"), static_cast<System::Exception*>(plain));
+    auto* withInner =
+        nabrix::New<VelmoException>(nabrix::StringNewUtf8("outer"), static_cast<System::Exception*>(plain));
     EXPECT_EQ(withInner->get_InnerException(), plain);
     EXPECT_EQ(withInner->get_HResult(), VelmoException::Result);
     EXPECT_TRUE(ScriptingClassIsSubclassOf(VelmoException::StaticClass(), System::Exception::StaticClass()));

@@ -41,8 +41,7 @@ using VelmoEngine::SetupCoroutine;
 
 namespace
 {
-template <class T>
-System::Object* Boxed(nabrix::TypeCode code, T value)
+template <class T> System::Object* Boxed(nabrix::TypeCode code, T value)
 {
     return nabrix::Box(nabrix::PrimitiveClass(code), &value);
 }
@@ -85,8 +84,8 @@ TEST(SetupCoroutine, InvokeMemberBindsAndWidensTheArgument)
         SetupCoroutine::InvokeMember(target, nabrix::StringNewUtf8(c.method), c.value);
         EXPECT_EQ(Target::s_Last, c.expected) << c.method;
     }
-    System::Object* twice =
-        SetupCoroutine::InvokeMember(target, nabrix::StringNewUtf8("Twice"), Boxed(nabrix::kTypeI4, (int32_t)21));
+    System::Object* twice = SetupCoroutine::InvokeMember(target, nabrix::StringNewUtf8("Twice"),
+                                                         Boxed(nabrix::kTypeI4, (int32_t)21));
     ASSERT_NE(twice, nullptr);
     EXPECT_EQ(*static_cast<int32_t*>(nabrix::Unbox(twice)), 42);
 
@@ -108,26 +107,35 @@ TEST(SetupCoroutine, NoFittingMethodNullTargetsAndThrownExceptions)
     const Case cases[] = {
         // No narrowing, no parsing: a double for an int, a string for an int.
         {"double for int",
-         [] { SetupCoroutine::InvokeMember(target, nabrix::StringNewUtf8("Count"), Boxed(nabrix::kTypeR8, 2.5)); },
+         [] {
+             SetupCoroutine::InvokeMember(target, nabrix::StringNewUtf8("Count"),
+                                          Boxed(nabrix::kTypeR8, 2.5));
+         },
          "MissingMethodException"},
         {"string for int",
-         [] {
+         []
+         {
              SetupCoroutine::InvokeMember(target, nabrix::StringNewUtf8("Count"),
                                           (System::Object*)nabrix::StringNewUtf8("3"));
          },
          "MissingMethodException"},
-        {"no such method", [] { SetupCoroutine::InvokeMember(target, nabrix::StringNewUtf8("Nope"), nullptr); },
+        {"no such method",
+         [] { SetupCoroutine::InvokeMember(target, nabrix::StringNewUtf8("Nope"), nullptr); },
          "MissingMethodException"},
         {"static by instance",
-         [] {
-             SetupCoroutine::InvokeMember(target, nabrix::StringNewUtf8("Shared"), Boxed(nabrix::kTypeI4, (int32_t)1));
+         []
+         {
+             SetupCoroutine::InvokeMember(target, nabrix::StringNewUtf8("Shared"),
+                                          Boxed(nabrix::kTypeI4, (int32_t)1));
          },
          "MissingMethodException"},
-        {"null behaviour", [] { SetupCoroutine::InvokeMember(nullptr, nabrix::StringNewUtf8("Count"), nullptr); },
+        {"null behaviour",
+         [] { SetupCoroutine::InvokeMember(nullptr, nabrix::StringNewUtf8("Count"), nullptr); },
          "NullReferenceException"},
         {"null type", [] { SetupCoroutine::InvokeStatic(nullptr, nabrix::StringNewUtf8("Shared"), nullptr); },
          "NullReferenceException"},
-        {"thrown by the method", [] { SetupCoroutine::InvokeMember(target, nabrix::StringNewUtf8("Fail"), nullptr); },
+        {"thrown by the method",
+         [] { SetupCoroutine::InvokeMember(target, nabrix::StringNewUtf8("Fail"), nullptr); },
          "InvalidOperationException"},
     };
     for (const Case& c : cases)

@@ -27,7 +27,7 @@ struct Probe : System::Object
         return static_cast<System::String*>(invocation.Invoke());
     }
 };
-}
+} // namespace TraceTests
 
 NABRIX_DEFINE_CLASS(TraceTests::Probe, System::Object, "TraceTests", "TraceTests", "Probe")
 {
@@ -59,14 +59,13 @@ protected:
     System::String* m_Previous = nullptr;
 };
 
-template <class T>
-T* NewException(const char* message, System::Exception* inner = nullptr)
+template <class T> T* NewException(const char* message, System::Exception* inner = nullptr)
 {
     T* e = static_cast<T*>(nabrix::ObjectNew(T::StaticClass()));
     e->Ctor(message ? S(message) : nullptr, inner);
     return e;
 }
-}
+} // namespace
 
 TEST_F(StackTraceText, PostprocessingTable)
 {
@@ -87,30 +86,36 @@ TEST_F(StackTraceText, PostprocessingTable)
          "Game.Player:Jump() (at Assets/Player.cs:7)\n"},
         // Engine frames: the first of two is dropped, the last one before a
         // script frame loses its location.
-        {"VelmoEngine.Debug:Log(Object) (at x:1)\nVelmoEngine.Internal:Call() (at y:2)\nGame.Player:Update() (at z:3)\n",
+        {"VelmoEngine.Debug:Log(Object) (at x:1)\nVelmoEngine.Internal:Call() (at y:2)\nGame.Player:Update() "
+         "(at z:3)\n",
          true, "VelmoEngine.Internal:Call()\nGame.Player:Update() (at z:3)\n"},
-        {"VelmoEngine.Debug:Log(Object) (at x:1)\nVelmoEngine.Internal:Call() (at y:2)\nGame.Player:Update() (at z:3)\n",
+        {"VelmoEngine.Debug:Log(Object) (at x:1)\nVelmoEngine.Internal:Call() (at y:2)\nGame.Player:Update() "
+         "(at z:3)\n",
          false,
-         "VelmoEngine.Debug:Log(Object) (at x:1)\nVelmoEngine.Internal:Call() (at y:2)\nGame.Player:Update() (at z:3)\n"},
+         "VelmoEngine.Debug:Log(Object) (at x:1)\nVelmoEngine.Internal:Call() (at y:2)\nGame.Player:Update() "
+         "(at z:3)\n"},
         {"System.Collections.Generic.List:Add() (at a:1)\nGame.Bag:Put() (at b:2)", true,
          "System.Collections.Generic.List:Add()\nGame.Bag:Put() (at b:2)\n"},
         // The last line is never folded.
         {"Game.A:B()\nVelmoEngine.X:Y() (at f:1)", true, "Game.A:B()\nVelmoEngine.X:Y() (at f:1)\n"},
         // Frames of no interest.
-        {"(wrapper managed-to-native) X:Y()\nGame.A:B()\n(wrapper delegate-invoke) D:Invoke()\nat <0x00000> <unknown method>\n"
+        {"(wrapper managed-to-native) X:Y()\nGame.A:B()\n(wrapper delegate-invoke) D:Invoke()\nat <0x00000> "
+         "<unknown method>\n"
          "in (unmanaged) libfoo\n",
          false, "Game.A:B()\n"},
         // Location lines in brackets go only when stripping.
         {"Game.A:B()\n[Game.cs line 12]", true, "Game.A:B()\n"},
         {"Game.A:B()\n[Game.cs line 12]", false, "Game.A:B()\n[Game.cs line 12]\n"},
         // The editor's camera rendering ends the trace.
-        {"Game.A:B()\nVelmoEditor.EditorGUIUtility:RenderGameViewCameras()\nGame.C:D()\n", true, "Game.A:B()\n"},
+        {"Game.A:B()\nVelmoEditor.EditorGUIUtility:RenderGameViewCameras()\nGame.C:D()\n", true,
+         "Game.A:B()\n"},
         {"Game.A:B()\nVelmoEditor.EditorGUIUtility:RenderGameViewCameras()\nGame.C:D()\n", false,
          "Game.A:B()\nVelmoEditor.EditorGUIUtility:RenderGameViewCameras()\nGame.C:D()\n"},
         // Blank lines and surrounding white space.
         {"  \n\tGame.A:B()  \r\n\n", true, "Game.A:B()\n"},
         // Only the last "  in " becomes the location.
-        {"Game.A:Join(String  in, Int32)  in Assets/A.cs:9", true, "Game.A:Join(String  in, Int32) (at Assets/A.cs:9)\n"},
+        {"Game.A:Join(String  in, Int32)  in Assets/A.cs:9", true,
+         "Game.A:Join(String  in, Int32) (at Assets/A.cs:9)\n"},
         // An unclosed offset stays.
         {"Game.A:B() [0x12", true, "Game.A:B() [0x12\n"},
         {"", true, ""},
@@ -129,9 +134,15 @@ TEST_F(StackTraceText, SystemTraceTypes)
         bool system;
     };
     const Case cases[] = {
-        {"VelmoEngine.Debug:Log()", true},   {"VelmoEditor.X:Y()", true},       {"System.String:Concat()", true},
-        {"VelmoScript.Lang.Builtins:F()", true}, {"VelmoLang.Lang.X:Y()", true}, {"Game.Player:Update()", false},
-        {"VelmoEngineExtras.X:Y()", false},  {"at VelmoEngine.Debug:Log()", false}, {"", false},
+        {"VelmoEngine.Debug:Log()", true},
+        {"VelmoEditor.X:Y()", true},
+        {"System.String:Concat()", true},
+        {"VelmoScript.Lang.Builtins:F()", true},
+        {"VelmoLang.Lang.X:Y()", true},
+        {"Game.Player:Update()", false},
+        {"VelmoEngineExtras.X:Y()", false},
+        {"at VelmoEngine.Debug:Log()", false},
+        {"", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(StackTraceUtility::IsSystemStacktraceType(S(c.name)), c.system) << c.name;
@@ -203,10 +214,11 @@ TEST_F(StackTraceText, CurrentStackInnermostFirstWithoutItsOwnFrame)
     ScriptingObjectPtr result = outer.Invoke();
     ASSERT_EQ(outer.exception, nullptr);
     EXPECT_EQ(U(static_cast<System::String*>(result)), "TraceTests.Probe:Deep(Int32, String)\n"
-                                                        "TraceTests.Probe:Outer()\n");
+                                                       "TraceTests.Probe:Outer()\n");
 
     // Called through the invoke entry itself, its own frame is skipped all the same.
-    ScriptingInvocation direct(ScriptingClassFindMethod(StackTraceUtility::StaticClass(), "ExtractStackTrace", 0));
+    ScriptingInvocation direct(
+        ScriptingClassFindMethod(StackTraceUtility::StaticClass(), "ExtractStackTrace", 0));
     EXPECT_EQ(U(static_cast<System::String*>(direct.Invoke())), "");
 
     // Frames of methods without a declaring type are skipped; file names

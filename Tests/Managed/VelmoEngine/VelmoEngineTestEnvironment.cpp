@@ -15,5 +15,6 @@ struct VelmoEngineEnvironment : testing::Environment
     }
 };
 
-const testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new VelmoEngineEnvironment);
-}
+const testing::Environment* const g_environment =
+    testing::AddGlobalTestEnvironment(new VelmoEngineEnvironment);
+} // namespace

@@ -25,11 +25,11 @@ struct Lamp : System::Object
     void Ctor();
     void Toggle() { on = !on; }
     void SetBrightness(float value);
-    System::String* ToString();         // overrides System.Object.ToString
+    System::String* ToString();              // overrides System.Object.ToString
     nabrix::Enumerator Blink(int32_t times); // an iterator method
-    bool get_isPowered();               // implemented natively (internal call)
+    bool get_isPowered();                    // implemented natively (internal call)
 };
-}
+} // namespace Example
 
 // ---- the source part: the one description of each class ----
 NABRIX_DEFINE_VALUETYPE(Example::Color, "Example", "Example", "Color")
@@ -101,11 +101,12 @@ bool Lamp_get_isPowered(Example::Lamp* self)
         nabrix::RaiseNullReference();
     return self->brightness > 0;
 }
-}
+} // namespace
 
 TEST(ManagedCodeExample, DescribedOnceUsedEverywhere)
 {
-    nabrix::AddInternalCall("Example.Lamp::get_isPowered", reinterpret_cast<const void*>(&Lamp_get_isPowered));
+    nabrix::AddInternalCall("Example.Lamp::get_isPowered",
+                            reinterpret_cast<const void*>(&Lamp_get_isPowered));
 
     Example::Lamp* lamp = nabrix::New<Example::Lamp>();
     nabrix::Class* k = nabrix::ClassFromName(nabrix::GetImage("Example"), "Example", "Lamp");

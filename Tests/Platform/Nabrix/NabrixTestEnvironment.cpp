@@ -11,4 +11,4 @@ struct NabrixEnvironment : testing::Environment
 };
 
 const testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new NabrixEnvironment);
-}
+} // namespace

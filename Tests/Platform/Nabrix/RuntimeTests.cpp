@@ -50,7 +50,7 @@ __attribute__((noinline)) void ClobberStack()
     volatile char buffer[16384];
     memset((void*)buffer, 0, sizeof(buffer));
 }
-}
+} // namespace
 
 TEST(NabrixClasses, LookupByNameAndHierarchy)
 {
@@ -63,7 +63,8 @@ TEST(NabrixClasses, LookupByNameAndHierarchy)
     EXPECT_EQ(Find("Cat"), nullptr);
     EXPECT_TRUE(nabrix::IsSubclassOf(Puppy::StaticClass(), Animal::StaticClass()));
     EXPECT_FALSE(nabrix::IsSubclassOf(Animal::StaticClass(), Dog::StaticClass()));
-    EXPECT_TRUE(nabrix::IsSubclassOf(nabrix::Iterator::StaticClass(), System::Collections::IEnumerator::StaticClass()));
+    EXPECT_TRUE(nabrix::IsSubclassOf(nabrix::Iterator::StaticClass(),
+                                     System::Collections::IEnumerator::StaticClass()));
 }
 
 TEST(NabrixClasses, FieldsFoundThroughBasesWithOffsetsAndTypes)
@@ -108,7 +109,8 @@ TEST(NabrixClasses, EnumsAndPrimitives)
 
 TEST(NabrixClasses, TypeNamesAndInternalCallNames)
 {
-    auto name = [](nabrix::Type* t) {
+    auto name = [](nabrix::Type* t)
+    {
         char* n = nabrix::TypeGetName(t);
         std::string s = n;
         free(n);
@@ -175,7 +177,11 @@ TEST(NabrixStrings, Utf8RoundTrips)
 
 TEST(NabrixStrings, MalformedAndUnpairedUnits)
 {
-    EXPECT_EQ(std::u16string(nabrix::StringNewUtf8("a\xFF" "b")->chars, 3), u"a\uFFFDb");
+    EXPECT_EQ(std::u16string(nabrix::StringNewUtf8("a\xFF"
+                                                   "b")
+                                 ->chars,
+                             3),
+              u"a\uFFFDb");
     EXPECT_EQ(std::u16string(nabrix::StringNewUtf8("\xE2\x82")->chars, 2), u"\uFFFD\uFFFD"); // cut short
     const char16_t lone[] = {u'x', 0xD83D};
     EXPECT_EQ(Utf8(nabrix::StringNewUtf16(lone, 2)), "x\xED\xA0\xBD");
@@ -261,7 +267,8 @@ TEST(NabrixInvoke, ArgumentsResultsAndByRef)
 
     int32_t v = 21;
     void* twiceArgs[] = {&v};
-    Object* boxed = nabrix::RuntimeInvoke(nabrix::FindMethod(Animal::StaticClass(), "Twice", 1), nullptr, twiceArgs, &exc);
+    Object* boxed = nabrix::RuntimeInvoke(nabrix::FindMethod(Animal::StaticClass(), "Twice", 1), nullptr,
+                                          twiceArgs, &exc);
     ASSERT_NE(boxed, nullptr);
     EXPECT_EQ(boxed->klass, System::Int32::StaticClass());
     EXPECT_EQ(*static_cast<int32_t*>(nabrix::Unbox(boxed)), 42);
@@ -277,7 +284,8 @@ TEST(NabrixInvoke, ExceptionLandsInSlot)
     Animal* a = nabrix::New<Animal>();
     Object* exc = nullptr;
     Object* result = nullptr;
-    EXPECT_NO_THROW(result = nabrix::RuntimeInvoke(nabrix::FindMethod(Animal::StaticClass(), "Fail", 0), a, nullptr, &exc));
+    EXPECT_NO_THROW(result = nabrix::RuntimeInvoke(nabrix::FindMethod(Animal::StaticClass(), "Fail", 0), a,
+                                                   nullptr, &exc));
     EXPECT_EQ(result, nullptr);
     ASSERT_NE(exc, nullptr);
     EXPECT_EQ(exc->klass, System::InvalidOperationException::StaticClass());
@@ -311,7 +319,8 @@ TEST(NabrixInvoke, VirtualByNameReachesMostDerived)
     {
         nabrix::Method* impl = nabrix::GetVirtualMethod(c.target->klass, speak);
         Object* exc = nullptr;
-        EXPECT_EQ(Utf8(static_cast<String*>(nabrix::RuntimeInvoke(impl, c.target, nullptr, &exc))), c.expected);
+        EXPECT_EQ(Utf8(static_cast<String*>(nabrix::RuntimeInvoke(impl, c.target, nullptr, &exc))),
+                  c.expected);
         // Compiled code's virtual call.
         EXPECT_EQ(Utf8(nabrix::CallVirtual<&Animal::Speak>(c.target)), c.expected);
     }
@@ -351,16 +360,20 @@ TEST(NabrixCoroutines, InvokedByNameThroughTheInterface)
     int32_t to = 1;
     void* args[] = {&to};
     Object* exc = nullptr;
-    Object* enumerator = nabrix::RuntimeInvoke(nabrix::FindMethod(Puppy::StaticClass(), "Count", 1), puppy, args, &exc);
+    Object* enumerator =
+        nabrix::RuntimeInvoke(nabrix::FindMethod(Puppy::StaticClass(), "Count", 1), puppy, args, &exc);
     ASSERT_NE(enumerator, nullptr);
     Class* ienum = System::Collections::IEnumerator::StaticClass();
-    nabrix::Method* moveNext = nabrix::GetVirtualMethod(enumerator->klass, nabrix::FindMethod(ienum, "MoveNext", 0));
-    nabrix::Method* current = nabrix::GetVirtualMethod(enumerator->klass, nabrix::FindMethod(ienum, "get_Current", 0));
+    nabrix::Method* moveNext =
+        nabrix::GetVirtualMethod(enumerator->klass, nabrix::FindMethod(ienum, "MoveNext", 0));
+    nabrix::Method* current =
+        nabrix::GetVirtualMethod(enumerator->klass, nabrix::FindMethod(ienum, "get_Current", 0));
     ASSERT_NE(moveNext, nullptr);
     ASSERT_NE(current, nullptr);
     Object* more = nabrix::RuntimeInvoke(moveNext, enumerator, nullptr, &exc);
     EXPECT_TRUE(*static_cast<bool*>(nabrix::Unbox(more)));
-    EXPECT_EQ(*static_cast<int32_t*>(nabrix::Unbox(nabrix::RuntimeInvoke(current, enumerator, nullptr, &exc))), 1);
+    EXPECT_EQ(
+        *static_cast<int32_t*>(nabrix::Unbox(nabrix::RuntimeInvoke(current, enumerator, nullptr, &exc))), 1);
     // Invoking the interface's own method dispatches too.
     more = nabrix::RuntimeInvoke(nabrix::FindMethod(ienum, "MoveNext", 0), enumerator, nullptr, &exc);
     EXPECT_TRUE(*static_cast<bool*>(nabrix::Unbox(more)));
@@ -371,18 +384,21 @@ TEST(NabrixCoroutines, InvokedByNameThroughTheInterface)
 TEST(NabrixThreads, AttachCallDetach)
 {
     std::atomic<bool> ok{false};
-    std::thread worker([&] {
-        EXPECT_FALSE(nabrix::IsThreadAttached());
-        nabrix::Thread* t = nabrix::AttachCurrentThread();
-        EXPECT_EQ(nabrix::AttachCurrentThread(), t); // once per thread
-        Dog* dog = nabrix::New<Dog>();
-        nabrix::Collect(); // the worker's stack is scanned: dog survives
-        Object* exc = nullptr;
-        Object* r = nabrix::RuntimeInvoke(nabrix::FindMethod(Dog::StaticClass(), "Speak", 0), dog, nullptr, &exc);
-        ok = exc == nullptr && Utf8(static_cast<String*>(r)) == "woof" && dog->legs == 4;
-        nabrix::DetachThread(t);
-        EXPECT_FALSE(nabrix::IsThreadAttached());
-    });
+    std::thread worker(
+        [&]
+        {
+            EXPECT_FALSE(nabrix::IsThreadAttached());
+            nabrix::Thread* t = nabrix::AttachCurrentThread();
+            EXPECT_EQ(nabrix::AttachCurrentThread(), t); // once per thread
+            Dog* dog = nabrix::New<Dog>();
+            nabrix::Collect(); // the worker's stack is scanned: dog survives
+            Object* exc = nullptr;
+            Object* r =
+                nabrix::RuntimeInvoke(nabrix::FindMethod(Dog::StaticClass(), "Speak", 0), dog, nullptr, &exc);
+            ok = exc == nullptr && Utf8(static_cast<String*>(r)) == "woof" && dog->legs == 4;
+            nabrix::DetachThread(t);
+            EXPECT_FALSE(nabrix::IsThreadAttached());
+        });
     worker.join();
     EXPECT_TRUE(ok);
 }
@@ -390,7 +406,8 @@ TEST(NabrixThreads, AttachCallDetach)
 TEST(NabrixFinalizers, RunOnlyWhenAsked)
 {
     Mortal::s_Finalized = 0;
-    [] {
+    []
+    {
         for (int i = 0; i < 100; ++i)
             nabrix::ObjectNew(Mortal::StaticClass());
     }();
@@ -439,7 +456,8 @@ TEST(NabrixLiveness, FindsExactlyTheReachableObjectsOfAClass)
     viaArray->friendAnimal = reinterpret_cast<Animal*>(tags);
 
     std::set<Object*> found;
-    auto report = [](Object** objects, int count, void* user) {
+    auto report = [](Object** objects, int count, void* user)
+    {
         for (int i = 0; i < count; ++i)
             static_cast<std::set<Object*>*>(user)->insert(objects[i]);
     };
@@ -468,7 +486,8 @@ TEST(NabrixLiveness, SeesCoroutineLocals)
     nabrix::Enumerator e = puppy->Count(1);
     e.Get()->MoveNext(); // the frame now holds its local string
     std::set<Object*> found;
-    auto report = [](Object** objects, int count, void* user) {
+    auto report = [](Object** objects, int count, void* user)
+    {
         for (int i = 0; i < count; ++i)
             static_cast<std::set<Object*>*>(user)->insert(objects[i]);
     };
@@ -537,7 +556,8 @@ TEST(NabrixDelegates, CombineRemoveInvoke)
     nabrix::Method* speak = nabrix::FindMethod(Animal::StaticClass(), "Speak", 0);
     auto* a = nabrix::DelegateCreate(System::Action::StaticClass(), dog, speak);
     auto* b = nabrix::DelegateCreate(System::Action::StaticClass(), nullptr, twice);
-    EXPECT_THROW(nabrix::DelegateCreate(System::Action::StaticClass(), nullptr, speak), nabrix::ManagedException);
+    EXPECT_THROW(nabrix::DelegateCreate(System::Action::StaticClass(), nullptr, speak),
+                 nabrix::ManagedException);
     System::Delegate* both = System::Delegate::Combine(a, b);
     System::Delegate* three = System::Delegate::Combine(both, a);
     EXPECT_EQ(static_cast<System::MulticastDelegate*>(three)->delegates->Length(), 3);

@@ -26,9 +26,7 @@ NABRIX_DEFINE_VALUETYPE(Tag, "NabrixTests", "Tests", "Tag")
     b.Field<&Tag::label>("label");
 }
 
-NABRIX_DEFINE_CLASS(Marker, System::Attribute, "NabrixTests", "Tests", "Marker")
-{
-}
+NABRIX_DEFINE_CLASS(Marker, System::Attribute, "NabrixTests", "Tests", "Marker") {}
 
 NABRIX_DEFINE_CLASS(Animal, Object, "NabrixTests", "Tests", "Animal")
 {

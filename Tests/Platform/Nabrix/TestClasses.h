@@ -1,7 +1,7 @@
 #pragma once
 // Managed classes used by the runtime tests.
-#include "Platform/Nabrix/Coroutine.h"
 #include "Platform/Nabrix/Corlib/List.h"
+#include "Platform/Nabrix/Coroutine.h"
 
 namespace NabrixTests
 {
@@ -77,6 +77,6 @@ struct Mortal : Object
     static int32_t s_Finalized;
     void Finalize() { ++s_Finalized; }
 };
-}
+} // namespace NabrixTests
 
 NABRIX_DECLARE_ENUM(NabrixTests::Mood);

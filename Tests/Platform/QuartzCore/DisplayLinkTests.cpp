@@ -25,7 +25,8 @@ protected:
     void SetUp() override
     {
         loop.setHost(&host);
-        link.reset(CADisplayLink::displayLinkWithTarget([this](CADisplayLink* l) { fired.push_back(l->timestamp()); }));
+        link.reset(CADisplayLink::displayLinkWithTarget([this](CADisplayLink* l)
+                                                        { fired.push_back(l->timestamp()); }));
     }
 
     // The refresh numbers (1-based) on which the link fired.
@@ -118,7 +119,8 @@ TEST(RunLoop, CallWithDelay0RunsOnTheNextTurnNotDuringTheCurrent)
     NSRunLoop loop;
     std::vector<int> order;
     loop.performAfterDelay(
-        [&] {
+        [&]
+        {
             order.push_back(1);
             loop.performAfterDelay([&] { order.push_back(2); }, 0);
         },
@@ -143,4 +145,4 @@ TEST(RunLoop, TurnRunsCallsThenEventsThenWaitsForTheRefresh)
     EXPECT_EQ(host.polls, 1);
     EXPECT_EQ(host.refreshes, 1);
 }
-}
+} // namespace

@@ -47,8 +47,8 @@ TEST_F(CommandLineTest, SwitchesMatchInAnyLetterCase)
         bool automated;
     };
     const Case cases[] = {
-        {"-batchmode", true, false}, {"-BatchMode", true, false}, {"-BATCHMODE", true, false},
-        {"-Automated", false, true}, {"batchmode", false, false}, {"--batchmode", false, false},
+        {"-batchmode", true, false},   {"-BatchMode", true, false}, {"-BATCHMODE", true, false},
+        {"-Automated", false, true},   {"batchmode", false, false}, {"--batchmode", false, false},
         {"-batchmode2", false, false},
     };
     for (const Case& c : cases)
@@ -123,9 +123,9 @@ TEST(PreferenceBool, OnlyExactYesAndNoAreRecognised)
         bool expected;
     };
     const Case cases[] = {
-        {nullptr, true, true}, {nullptr, false, false}, {"yes", false, true}, {"no", true, false},
-        {"Yes", true, true},   {"Yes", false, false},   {"NO", true, true},   {"", false, false},
-        {"1", true, true},
+        {nullptr, true, true}, {nullptr, false, false}, {"yes", false, true},
+        {"no", true, false},   {"Yes", true, true},     {"Yes", false, false},
+        {"NO", true, true},    {"", false, false},      {"1", true, true},
     };
     int index = 0;
     for (const Case& c : cases)

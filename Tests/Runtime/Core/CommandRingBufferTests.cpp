@@ -133,10 +133,10 @@ TEST(CommandRingBufferTest, ItemsAlignToTheirOwnSize)
     GfxCommandQueue queue;
     queue.Create(kQueueGrowable, 64);
     queue.WriteValue<uint8_t>(1);
-    queue.WriteValue<uint32_t>(2);                // at 4
-    queue.WriteValue<uint64_t>(3);                // at 8
-    queue.WriteValue<void*>(&queue);              // at 16
-    queue.WriteValue<uint16_t>(5);                // at 24
+    queue.WriteValue<uint32_t>(2);   // at 4
+    queue.WriteValue<uint64_t>(3);   // at 8
+    queue.WriteValue<void*>(&queue); // at 16
+    queue.WriteValue<uint16_t>(5);   // at 24
     EXPECT_EQ(queue.GetCurrentSize(), 26u);
     EXPECT_EQ(Word(queue.GetBuffer(), 4), 2u);
     EXPECT_EQ(Word(queue.GetBuffer(), 8), 3u);
@@ -173,11 +173,13 @@ TEST(CommandRingBufferTest, WriterOneLapAheadWaitsForTheReaderToCommit)
     queue.CommitWrite();
 
     std::atomic<bool> written{false};
-    std::thread writer([&] {
-        queue.WriteValue<uint32_t>(100); // next lap, where the reader has not freed anything
-        written = true;
-        queue.CommitWrite();
-    });
+    std::thread writer(
+        [&]
+        {
+            queue.WriteValue<uint32_t>(100); // next lap, where the reader has not freed anything
+            written = true;
+            queue.CommitWrite();
+        });
     while (!queue.IsWriterWaiting())
         std::this_thread::yield();
     EXPECT_FALSE(written.load());
@@ -202,12 +204,14 @@ TEST(CommandRingBufferTest, ReaderAtTheWritersCommitWaitsForTheNextCommit)
 
     uint32_t first = 0, second = 0;
     std::atomic<bool> gotSecond{false};
-    std::thread reader([&] {
-        first = queue.ReadValue<uint32_t>();
-        second = queue.ReadValue<uint32_t>();
-        gotSecond = true;
-        queue.CommitRead();
-    });
+    std::thread reader(
+        [&]
+        {
+            first = queue.ReadValue<uint32_t>();
+            second = queue.ReadValue<uint32_t>();
+            gotSecond = true;
+            queue.CommitRead();
+        });
     while (!queue.IsReaderWaiting())
         std::this_thread::yield();
     EXPECT_FALSE(gotSecond.load());
@@ -230,11 +234,11 @@ TEST(CommandRingBufferTest, LargeDataLayoutAndSkipping)
     ASSERT_EQ(queue.GetCurrentSize(), 152u);
     std::vector<uint8_t> bytes(static_cast<uint8_t*>(queue.GetBuffer()),
                                static_cast<uint8_t*>(queue.GetBuffer()) + 152);
-    EXPECT_EQ(Word(bytes, 0), 100u);                                   // size word
-    EXPECT_EQ(std::memcmp(bytes.data() + 16, data.data(), 64), 0);     // 64 bytes at 16
-    EXPECT_EQ(Word(bytes, 80), 1234u);                                 // marker
+    EXPECT_EQ(Word(bytes, 0), 100u);                                    // size word
+    EXPECT_EQ(std::memcmp(bytes.data() + 16, data.data(), 64), 0);      // 64 bytes at 16
+    EXPECT_EQ(Word(bytes, 80), 1234u);                                  // marker
     EXPECT_EQ(std::memcmp(bytes.data() + 96, data.data() + 64, 36), 0); // 36 bytes occupying 48
-    EXPECT_EQ(Word(bytes, 144), 1234u);                                // marker
+    EXPECT_EQ(Word(bytes, 144), 1234u);                                 // marker
     EXPECT_EQ(Word(bytes, 148), 0xC0FFEEu);
 
     GfxCommandQueue view;
@@ -344,7 +348,9 @@ std::vector<Item> MakeItems(int count)
         item.kind = static_cast<ItemKind>(random() % kItemKindCount);
         item.seed = static_cast<uint32_t>(random());
         item.alignment = 1u << (random() % 5); // 1 .. 16
-        item.size = item.kind == kItemBytes ? 1 + random() % 200 : item.kind == kItemLarge ? 1 + random() % 3000 : 0;
+        item.size = item.kind == kItemBytes   ? 1 + random() % 200
+                    : item.kind == kItemLarge ? 1 + random() % 3000
+                                              : 0;
         items.push_back(item);
     }
     return items;
@@ -375,39 +381,43 @@ TEST_P(CommandRingBufferStreamTest, ProducerAndConsumerAgreeAcrossWraps)
         queue.Create(kQueueThreaded, kRing);
     ASSERT_EQ(queue.GetBufferSize(), kRing);
 
-    std::thread writer([&] {
-        std::vector<uint8_t> block;
-        for (size_t i = 0; i < items.size(); ++i)
+    std::thread writer(
+        [&]
         {
-            const Item& item = items[i];
-            switch (item.kind)
+            std::vector<uint8_t> block;
+            for (size_t i = 0; i < items.size(); ++i)
             {
-            case kItemWord:
-                queue.WriteValue<uint32_t>(item.seed);
-                break;
-            case kItemPointer:
-                queue.WriteValue<uint64_t>(uint64_t(item.seed) * 0x100000001ull);
-                break;
-            case kItemBytes: {
-                uint8_t* out = static_cast<uint8_t*>(queue.GetWriteDataPointer(item.size, item.alignment));
-                for (uint32_t b = 0; b < item.size; ++b)
-                    out[b] = PatternByte(item.seed, b);
-                break;
+                const Item& item = items[i];
+                switch (item.kind)
+                {
+                case kItemWord:
+                    queue.WriteValue<uint32_t>(item.seed);
+                    break;
+                case kItemPointer:
+                    queue.WriteValue<uint64_t>(uint64_t(item.seed) * 0x100000001ull);
+                    break;
+                case kItemBytes:
+                {
+                    uint8_t* out =
+                        static_cast<uint8_t*>(queue.GetWriteDataPointer(item.size, item.alignment));
+                    for (uint32_t b = 0; b < item.size; ++b)
+                        out[b] = PatternByte(item.seed, b);
+                    break;
+                }
+                case kItemLarge:
+                    block.resize(item.size);
+                    for (uint32_t b = 0; b < item.size; ++b)
+                        block[b] = PatternByte(item.seed, b);
+                    queue.WriteLargeData(block.data(), item.size, item.alignment, 128);
+                    break;
+                default:
+                    break;
+                }
+                // A side commits before it may block: the other side waits for
+                // exactly what was committed.
+                queue.CommitWrite();
             }
-            case kItemLarge:
-                block.resize(item.size);
-                for (uint32_t b = 0; b < item.size; ++b)
-                    block[b] = PatternByte(item.seed, b);
-                queue.WriteLargeData(block.data(), item.size, item.alignment, 128);
-                break;
-            default:
-                break;
-            }
-            // A side commits before it may block: the other side waits for
-            // exactly what was committed.
-            queue.CommitWrite();
-        }
-    });
+        });
 
     int mismatches = 0;
     std::vector<uint8_t> block;
@@ -424,8 +434,10 @@ TEST_P(CommandRingBufferStreamTest, ProducerAndConsumerAgreeAcrossWraps)
             if (queue.ReadValue<uint64_t>() != uint64_t(item.seed) * 0x100000001ull)
                 ++mismatches;
             break;
-        case kItemBytes: {
-            const uint8_t* in = static_cast<const uint8_t*>(queue.GetReadDataPointer(item.size, item.alignment));
+        case kItemBytes:
+        {
+            const uint8_t* in =
+                static_cast<const uint8_t*>(queue.GetReadDataPointer(item.size, item.alignment));
             for (uint32_t b = 0; b < item.size; ++b)
                 if (in[b] != PatternByte(item.seed, b))
                 {
@@ -458,5 +470,6 @@ TEST_P(CommandRingBufferStreamTest, ProducerAndConsumerAgreeAcrossWraps)
 
 INSTANTIATE_TEST_SUITE_P(Modes, CommandRingBufferStreamTest, testing::Values(kQueueThreaded, kQueueInMemory),
                          [](const testing::TestParamInfo<GfxQueueMode>& info) {
-                             return info.param == kQueueThreaded ? std::string("Threaded") : std::string("InMemory");
+                             return info.param == kQueueThreaded ? std::string("Threaded")
+                                                                 : std::string("InMemory");
                          });

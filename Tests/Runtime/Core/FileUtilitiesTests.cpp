@@ -195,7 +195,8 @@ TEST_F(FileTest, OpeningAMissingFileLogsUnlessSilent)
         LogCapture capture;
         EXPECT_FALSE(file.Open(Path("missing"), kFileOpenRead));
         ASSERT_EQ(capture.Entries().size(), 1u);
-        EXPECT_TRUE(capture.Entries()[0].text.starts_with("Failed to open file at path: " + Path("missing") + "\n"));
+        EXPECT_TRUE(
+            capture.Entries()[0].text.starts_with("Failed to open file at path: " + Path("missing") + "\n"));
     }
     {
         LogCapture capture;
@@ -300,7 +301,7 @@ TEST_F(FileTest, CreateDirectory)
     EXPECT_FALSE(CreateDirectory(Path("file")));
     EXPECT_TRUE(CreateDirectory(Path("dir")));
     EXPECT_TRUE(IsDirectory(Path("dir")));
-    EXPECT_TRUE(CreateDirectory(Path("dir"))); // exists already
+    EXPECT_TRUE(CreateDirectory(Path("dir")));  // exists already
     EXPECT_FALSE(CreateDirectory(Path("a/b"))); // one level only
 
     struct stat info;

@@ -17,9 +17,18 @@
 namespace
 {
 std::string g_Calls;
-void CallA() { g_Calls += "A"; }
-void CallB() { g_Calls += "B"; }
-void CallC() { g_Calls += "C"; }
+void CallA()
+{
+    g_Calls += "A";
+}
+void CallB()
+{
+    g_Calls += "B";
+}
+void CallC()
+{
+    g_Calls += "C";
+}
 } // namespace
 
 // ---- CallbackArray and GlobalCallbacks -------------------------------------
@@ -84,8 +93,14 @@ TEST(GlobalCallbacksTest, ListsAreSeparateAndStartEmpty)
 
 namespace
 {
-void InitFirst() { g_Calls += "1"; }
-void InitSecond() { g_Calls += "2"; }
+void InitFirst()
+{
+    g_Calls += "1";
+}
+void InitSecond()
+{
+    g_Calls += "2";
+}
 void RegisterNothing() {}
 } // namespace
 
@@ -208,12 +223,14 @@ TEST_F(ScriptingAttachTest, FifthForeignThreadRunsUnattached)
     Holder holders[4];
     std::vector<std::thread> threads;
     for (Holder& h : holders)
-        threads.emplace_back([&] {
-            h.result = table.Acquire(kDomain);
-            h.acquired.Signal();
-            h.release.WaitForSignal();
-            EXPECT_TRUE(table.Release());
-        });
+        threads.emplace_back(
+            [&]
+            {
+                h.result = table.Acquire(kDomain);
+                h.acquired.Signal();
+                h.release.WaitForSignal();
+                EXPECT_TRUE(table.Release());
+            });
     for (Holder& h : holders)
     {
         h.acquired.WaitForSignal();
@@ -223,10 +240,13 @@ TEST_F(ScriptingAttachTest, FifthForeignThreadRunsUnattached)
 
     ThreadID fifth = ThreadID{1};
     bool fifthReleased = true;
-    std::thread([&] {
-        fifth = table.Acquire(kDomain);
-        fifthReleased = table.Release();
-    }).join();
+    std::thread(
+        [&]
+        {
+            fifth = table.Acquire(kDomain);
+            fifthReleased = table.Release();
+        })
+        .join();
     EXPECT_EQ(fifth, ThreadID{});
     EXPECT_FALSE(fifthReleased);
     EXPECT_EQ(g_Attaches.load(), 4);
@@ -234,10 +254,13 @@ TEST_F(ScriptingAttachTest, FifthForeignThreadRunsUnattached)
     // One holder lets go; its slot goes to the next thread.
     holders[0].release.Signal();
     threads[0].join();
-    std::thread([&] {
-        fifth = table.Acquire(kDomain);
-        table.Release();
-    }).join();
+    std::thread(
+        [&]
+        {
+            fifth = table.Acquire(kDomain);
+            table.Release();
+        })
+        .join();
     EXPECT_NE(fifth, ThreadID{});
     for (int i = 1; i < 4; ++i)
     {
@@ -250,16 +273,18 @@ TEST_F(ScriptingAttachTest, FifthForeignThreadRunsUnattached)
 TEST_F(ScriptingAttachTest, AnAttachedThreadKeepsItsSlotWhenAnEarlierOneFrees)
 {
     Semaphore firstHeld, firstGo;
-    std::thread first([&] {
-        table.Acquire(kDomain); // slot 0
-        firstHeld.Signal();
-        firstGo.WaitForSignal();
-        table.Release();
-    });
+    std::thread first(
+        [&]
+        {
+            table.Acquire(kDomain); // slot 0
+            firstHeld.Signal();
+            firstGo.WaitForSignal();
+            table.Release();
+        });
     firstHeld.WaitForSignal();
     table.Acquire(kDomain); // slot 1
     firstGo.Signal();
-    first.join(); // slot 0 is free now
+    first.join();           // slot 0 is free now
     table.Acquire(kDomain); // nested: must count in slot 1, not attach again
     EXPECT_EQ(g_Attaches.load(), 2);
     EXPECT_TRUE(table.Release());
@@ -278,10 +303,13 @@ TEST(ScriptingThreadAttachScopeTest, AttachesOnlyThreadsOtherThanMain)
         EXPECT_FALSE(scope.IsAttached());
     }
     bool attached = false;
-    std::thread([&] {
-        ScriptingThreadAttach scope(kDomain);
-        attached = scope.IsAttached();
-    }).join();
+    std::thread(
+        [&]
+        {
+            ScriptingThreadAttach scope(kDomain);
+            attached = scope.IsAttached();
+        })
+        .join();
     EXPECT_TRUE(attached);
     EXPECT_EQ(g_Attaches.load(), 1);
     EXPECT_EQ(g_Detaches.load(), 1);
@@ -296,8 +324,8 @@ TEST(MethodSearchFilterTest, FlagsExcludeStaticInstanceAndParameterisedMethods)
         bool expected;
     };
     const Case cases[] = {
-        {4, 1, 0, true}, {4, 0, 2, false}, {1, 0, 0, false}, {2, 0, 3, true}, {0, 1, 5, true},
-        {2, 1, 0, false}, {1, 1, 0, true}, {7, 1, 0, false}, {4, 1, 1, false},
+        {4, 1, 0, true},  {4, 0, 2, false}, {1, 0, 0, false}, {2, 0, 3, true},  {0, 1, 5, true},
+        {2, 1, 0, false}, {1, 1, 0, true},  {7, 1, 0, false}, {4, 1, 1, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MethodMatchesSearchFilter(c.flags, c.isInstance, c.parameterCount), c.expected)

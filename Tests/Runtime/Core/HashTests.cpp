@@ -57,18 +57,12 @@ TEST(MurmurHash2A, KnownVectors)
 TEST(MurmurHash64A, KnownVectors)
 {
     const Murmur64Case cases[] = {
-        {"", 0, 0x0000000000000000ull},
-        {"", 0xdeadbeef186726feull, 0xE2EF2636501701D7ull},
-        {"a", 0, 0x071717D2D36B6B11ull},
-        {"ab", 0xdeadbeef186726feull, 0xEDBF5745F8EC3E72ull},
-        {"abc", 0, 0x9CC9C33498A95EFBull},
-        {"abcd", 0xdeadbeef186726feull, 0xC760F81AA96B33A6ull},
-        {"hello", 0, 0x1E68D17C457BF117ull},
-        {"Update", 0xdeadbeef186726feull, 0xAE2892AE3BE0CE98ull},
-        {"_MainTex", 0, 0x2861930D7877A125ull},
-        {"_MainTex", 0xdeadbeef186726feull, 0x4C59934CA42AA627ull},
-        {kFox, 0, 0x5589CA33042A861Bull},
-        {kFox, 0xdeadbeef186726feull, 0xAB9988A88519B1E4ull},
+        {"", 0, 0x0000000000000000ull},         {"", 0xdeadbeef186726feull, 0xE2EF2636501701D7ull},
+        {"a", 0, 0x071717D2D36B6B11ull},        {"ab", 0xdeadbeef186726feull, 0xEDBF5745F8EC3E72ull},
+        {"abc", 0, 0x9CC9C33498A95EFBull},      {"abcd", 0xdeadbeef186726feull, 0xC760F81AA96B33A6ull},
+        {"hello", 0, 0x1E68D17C457BF117ull},    {"Update", 0xdeadbeef186726feull, 0xAE2892AE3BE0CE98ull},
+        {"_MainTex", 0, 0x2861930D7877A125ull}, {"_MainTex", 0xdeadbeef186726feull, 0x4C59934CA42AA627ull},
+        {kFox, 0, 0x5589CA33042A861Bull},       {kFox, 0xdeadbeef186726feull, 0xAB9988A88519B1E4ull},
     };
     for (const Murmur64Case& c : cases)
     {

@@ -10,13 +10,34 @@ namespace
 std::string g_Calls;
 InitCleanupRegistry* g_Current = nullptr;
 
-void Init1() { g_Calls += "i1 "; }
-void Init3() { g_Calls += "i3 "; }
-void Init5() { g_Calls += "i5 "; }
-void Cleanup1() { g_Calls += "c1 "; }
-void Cleanup3() { g_Calls += "c3 "; }
-void Cleanup5() { g_Calls += "c5 "; }
-void InitLate() { g_Calls += "late "; }
+void Init1()
+{
+    g_Calls += "i1 ";
+}
+void Init3()
+{
+    g_Calls += "i3 ";
+}
+void Init5()
+{
+    g_Calls += "i5 ";
+}
+void Cleanup1()
+{
+    g_Calls += "c1 ";
+}
+void Cleanup3()
+{
+    g_Calls += "c3 ";
+}
+void Cleanup5()
+{
+    g_Calls += "c5 ";
+}
+void InitLate()
+{
+    g_Calls += "late ";
+}
 void InitThatRegisters()
 {
     g_Calls += "reg ";

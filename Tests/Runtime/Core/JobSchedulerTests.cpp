@@ -127,10 +127,12 @@ TEST_P(JobSchedulerWorkersTest, SeveralThreadsKeepGroupsInFlightAtOnce)
     JobScheduler scheduler(GetParam(), 16, -1);
     std::vector<std::thread> submitters;
     for (int t = 0; t < 4; ++t)
-        submitters.emplace_back([&] {
-            for (int batch = 0; batch < 20; ++batch)
-                RunBatch(scheduler, 200);
-        });
+        submitters.emplace_back(
+            [&]
+            {
+                for (int batch = 0; batch < 20; ++batch)
+                    RunBatch(scheduler, 200);
+            });
     for (auto& s : submitters)
         s.join();
 }
@@ -281,7 +283,8 @@ TEST(JobSchedulerTest, WorkersRunJobsConcurrently)
     JobGroupID group = scheduler.BeginGroup(2);
     scheduler.SubmitJob(
         group,
-        [](void* d) -> void* {
+        [](void* d) -> void*
+        {
             Pair* p = static_cast<Pair*>(d);
             p->a.Signal();
             p->b.WaitForSignal();
@@ -290,7 +293,8 @@ TEST(JobSchedulerTest, WorkersRunJobsConcurrently)
         &pair, nullptr);
     scheduler.SubmitJob(
         group,
-        [](void* d) -> void* {
+        [](void* d) -> void*
+        {
             Pair* p = static_cast<Pair*>(d);
             p->b.Signal();
             p->a.WaitForSignal();

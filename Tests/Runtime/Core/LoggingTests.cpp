@@ -68,12 +68,18 @@ TEST_F(LoggingTest, ModesMapToLogTypeAndConsoleLevel)
         ConsoleLevel level;
     };
     const Case cases[] = {
-        {0x1, kLogTypeError, kConsoleLevelError},       {0x200, kLogTypeWarning, kConsoleLevelWarning},
-        {0x4, kLogTypeLog, kConsoleLevelLog},            {0x11, kLogTypeError, kConsoleLevelError},
-        {0x8011, kLogTypeError, kConsoleLevelError},     {0x804, kLogTypeError, kConsoleLevelLog},
-        {0x2, kLogTypeAssert, kConsoleLevelAssert},      {0x4400, kLogTypeLog, kConsoleLevelLog},
-        {0x4200, kLogTypeWarning, kConsoleLevelWarning}, {0x4100, kLogTypeError, kConsoleLevelError},
-        {0x20104, kLogTypeException, kConsoleLevelLog},  {0x40200, kLogTypeWarning, kConsoleLevelWarning},
+        {0x1, kLogTypeError, kConsoleLevelError},
+        {0x200, kLogTypeWarning, kConsoleLevelWarning},
+        {0x4, kLogTypeLog, kConsoleLevelLog},
+        {0x11, kLogTypeError, kConsoleLevelError},
+        {0x8011, kLogTypeError, kConsoleLevelError},
+        {0x804, kLogTypeError, kConsoleLevelLog},
+        {0x2, kLogTypeAssert, kConsoleLevelAssert},
+        {0x4400, kLogTypeLog, kConsoleLevelLog},
+        {0x4200, kLogTypeWarning, kConsoleLevelWarning},
+        {0x4100, kLogTypeError, kConsoleLevelError},
+        {0x20104, kLogTypeException, kConsoleLevelLog},
+        {0x40200, kLogTypeWarning, kConsoleLevelWarning},
         {0, kLogTypeLog, kConsoleLevelError},
     };
     SetScriptLogCallback(&RecordScriptLog, false);
@@ -117,14 +123,16 @@ TEST_F(LoggingTest, WorkerThreadReachesConsoleButNotMainThreadOnlyCallback)
 
 TEST_F(LoggingTest, PreprocessorSuppliesTracesFileAndLineButNotMessage)
 {
-    SetLogPreprocessCallback([](std::string& message, std::string& scriptTrace, std::string& consoleTrace, int,
-                                std::string& file, int& line, int, int) {
-        message = "changed";
-        scriptTrace = "script trace";
-        consoleTrace = "console trace";
-        file = "Script.cs";
-        line = 99;
-    });
+    SetLogPreprocessCallback(
+        [](std::string& message, std::string& scriptTrace, std::string& consoleTrace, int, std::string& file,
+           int& line, int, int)
+        {
+            message = "changed";
+            scriptTrace = "script trace";
+            consoleTrace = "console trace";
+            file = "Script.cs";
+            line = 99;
+        });
     SetScriptLogCallback(&RecordScriptLog, false);
     LogCapture capture;
     LogMessage("original", 0, "", 1, kLogModeError, 0, 0);
@@ -206,10 +214,11 @@ std::vector<PreprocessRecord> g_Preprocessed;
 TEST_F(LoggingTest, PreprocessorReceivesTheMessageDetails)
 {
     g_Preprocessed.clear();
-    SetLogPreprocessCallback([](std::string& message, std::string&, std::string&, int errorNumber, std::string& file,
-                                int& line, int mode, int instanceID) {
-        g_Preprocessed.push_back({message, errorNumber, file, line, mode, instanceID});
-    });
+    SetLogPreprocessCallback(
+        [](std::string& message, std::string&, std::string&, int errorNumber, std::string& file, int& line,
+           int mode, int instanceID) {
+            g_Preprocessed.push_back({message, errorNumber, file, line, mode, instanceID});
+        });
     LogCapture capture;
     LogMessage("details", 3, "Source.cpp", 42, 0x4200, 1234, 99);
     ASSERT_EQ(g_Preprocessed.size(), 1u);

@@ -82,8 +82,14 @@ struct FailingLowLevel
 {
     static inline bool fail = false;
     static void* Malloc(size_t size) { return fail ? nullptr : LowLevelAllocator::Malloc(size); }
-    static void* Calloc(size_t count, size_t size) { return fail ? nullptr : LowLevelAllocator::Calloc(count, size); }
-    static void* Realloc(void* block, size_t size) { return fail ? nullptr : LowLevelAllocator::Realloc(block, size); }
+    static void* Calloc(size_t count, size_t size)
+    {
+        return fail ? nullptr : LowLevelAllocator::Calloc(count, size);
+    }
+    static void* Realloc(void* block, size_t size)
+    {
+        return fail ? nullptr : LowLevelAllocator::Realloc(block, size);
+    }
     static void Free(void* block) { LowLevelAllocator::Free(block); }
 };
 } // namespace memory_test
@@ -129,8 +135,8 @@ TEST(MemoryDefaultAllocatorTest, SmallBlockStatisticsAndContains)
     EXPECT_EQ(heap.GetAllocationCount(), 1);
     // Overhead: 19 for the block plus the map tables created for it.
     size_t tables = heap.GetOverheadBytes() - overhead - 19;
-    EXPECT_GE(tables, DefaultHeap::kRootTableBytes + DefaultHeap::kSecondTableBytes + DefaultHeap::kThirdTableBytes +
-                          DefaultHeap::kLeafBytes);
+    EXPECT_GE(tables, DefaultHeap::kRootTableBytes + DefaultHeap::kSecondTableBytes +
+                          DefaultHeap::kThirdTableBytes + DefaultHeap::kLeafBytes);
     EXPECT_TRUE(heap.Contains(p));
     EXPECT_FALSE(heap.Contains(static_cast<char*>(p) + 16));
     EXPECT_FALSE(heap.Contains(static_cast<char*>(p) + 4));
@@ -225,7 +231,8 @@ TEST(MemoryDefaultAllocatorTest, AddressMapCoversManyFourGiBRegions)
     {
         EXPECT_TRUE(heap.Contains(p));
         // The same low 32 bits in another region is not a block.
-        EXPECT_FALSE(heap.Contains(reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(p) ^ (uintptr_t(1) << 44))));
+        EXPECT_FALSE(
+            heap.Contains(reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(p) ^ (uintptr_t(1) << 44))));
     }
     for (void* p : blocks)
     {
@@ -252,23 +259,25 @@ TEST(MemoryDefaultAllocatorTest, ConcurrentUseKeepsCountersExact)
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
     {
-        threads.emplace_back([&heap, t] {
-            std::vector<void*> mine;
-            for (int i = 0; i < 3000; ++i)
+        threads.emplace_back(
+            [&heap, t]
             {
-                mine.push_back(heap.Allocate(16 + (i * 7 + t) % 500, 16));
-                if (i % 3 == 0)
+                std::vector<void*> mine;
+                for (int i = 0; i < 3000; ++i)
                 {
-                    heap.Deallocate(mine.back());
-                    mine.pop_back();
+                    mine.push_back(heap.Allocate(16 + (i * 7 + t) % 500, 16));
+                    if (i % 3 == 0)
+                    {
+                        heap.Deallocate(mine.back());
+                        mine.pop_back();
+                    }
                 }
-            }
-            for (void* p : mine)
-            {
-                EXPECT_TRUE(heap.Contains(p));
-                heap.Deallocate(p);
-            }
-        });
+                for (void* p : mine)
+                {
+                    EXPECT_TRUE(heap.Contains(p));
+                    heap.Deallocate(p);
+                }
+            });
     }
     for (std::thread& thread : threads)
         thread.join();
@@ -399,7 +408,8 @@ TEST(MemoryDynamicHeapTest, FailuresKeepOldBlocksAndReportLargeAllocations)
         LogCapture capture;
         // Needs a large allocation the system refuses: null, old block intact.
         EXPECT_EQ(failing.Reallocate(q, 60000, 16), nullptr);
-        EXPECT_TRUE(capture.Contains("DynamicHeapAllocator out of memory - Could not get memory for large allocation"));
+        EXPECT_TRUE(capture.Contains(
+            "DynamicHeapAllocator out of memory - Could not get memory for large allocation"));
     }
     FailingLowLevel::fail = false;
     EXPECT_TRUE(failing.Contains(q));
@@ -451,7 +461,8 @@ TEST(MemoryDynamicHeapTest, RandomSequencesAcrossPoolsKeepDataAndHeapSound)
             ASSERT_NE(block, nullptr);
             ASSERT_TRUE(IsAligned(block, alignment));
             size_t kept = std::min(l.size, size);
-            ASSERT_TRUE(std::all_of(block, block + kept, [&](unsigned char b) { return b == l.tag; })) << step;
+            ASSERT_TRUE(std::all_of(block, block + kept, [&](unsigned char b) { return b == l.tag; }))
+                << step;
             l.block = block;
             l.size = size;
             std::memset(l.block, l.tag, size);
@@ -479,22 +490,24 @@ TEST(MemoryDynamicHeapTest, ConcurrentUseWithLocking)
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
     {
-        threads.emplace_back([&heap, t] {
-            std::vector<void*> mine;
-            for (int i = 0; i < 5000; ++i)
+        threads.emplace_back(
+            [&heap, t]
             {
-                void* p = heap.Allocate(8 + (i * 13 + t) % 700, 16);
-                std::memset(p, t, 8);
-                mine.push_back(p);
-                if (i % 2 == 0)
+                std::vector<void*> mine;
+                for (int i = 0; i < 5000; ++i)
                 {
-                    heap.Deallocate(mine.front());
-                    mine.erase(mine.begin());
+                    void* p = heap.Allocate(8 + (i * 13 + t) % 700, 16);
+                    std::memset(p, t, 8);
+                    mine.push_back(p);
+                    if (i % 2 == 0)
+                    {
+                        heap.Deallocate(mine.front());
+                        mine.erase(mine.begin());
+                    }
                 }
-            }
-            for (void* p : mine)
-                heap.Deallocate(p);
-        });
+                for (void* p : mine)
+                    heap.Deallocate(p);
+            });
     }
     for (std::thread& thread : threads)
         thread.join();
@@ -519,7 +532,8 @@ TEST(MemoryHeapAllocatorsTest, ReallocWithNarrowerAlignmentKeepsData)
             unsigned char* q = static_cast<unsigned char*>(heap->Reallocate(p, newSize, 16));
             ASSERT_NE(q, nullptr);
             for (size_t i = 0; i < std::min<size_t>(newSize, 1000); ++i)
-                ASSERT_EQ(q[i], static_cast<unsigned char>(i * 3)) << heap->GetName() << " " << newSize << " " << i;
+                ASSERT_EQ(q[i], static_cast<unsigned char>(i * 3))
+                    << heap->GetName() << " " << newSize << " " << i;
             heap->Deallocate(q);
         }
         EXPECT_EQ(heap->GetAllocatedBytes(), 0u);

@@ -83,7 +83,7 @@ TEST(MemoryLabelsTest, LabelsAreNumberedOnFirstUseAndNamed)
     {
         MemoryLabel label;
         const char* name;
-    } cases[] = {{0, "Default"},  {13, "Texture"},   {44, "TempOverflow"}, {61, "PoolAlloc"},
+    } cases[] = {{0, "Default"},    {13, "Texture"},  {44, "TempOverflow"}, {61, "PoolAlloc"},
                  {78, "TempAlloc"}, {85, "WinRTTLS"}, {86, "Custom"},       {200, "Custom"}};
     for (const auto& c : cases)
         EXPECT_STREQ(GetMemoryLabelName(c.label), c.name) << c.label;
@@ -128,13 +128,13 @@ TEST_F(MemoryRouterTest, RoutingTableSendsEachLabelToItsAllocator)
     {
         MemoryLabel label;
         const char* allocator;
-    } cases[] = {{kMemDefaultId, "ALLOC_DEFAULT"},       {kMemManagerId, "ALLOC_DEFAULT"},
-                 {kMemTempOverflowId, "ALLOC_DEFAULT"},  {kMemWinRTTLSId, "ALLOC_DEFAULT"},
-                 {kMemStaticStringId, "ALLOC_FALLBACK"}, {kMemNewDeleteId, "IOS new_delete"},
-                 {kMemDynamicGeometryId, "ALLOC_GFX"},   {kMemVertexDataId, "ALLOC_GFX"},
-                 {kMemImmediateGeometryId, "ALLOC_GFX"}, {kMemGeometryId, "ALLOC_GFX"},
-                 {kMemBatchedGeometryId, "ALLOC_GFX"},   {kMemTextureId, "ALLOC_GFX"},
-                 {kMemBaseObjectId, "ALLOC_GAMEOBJECT"}, {kMemProfilerId, "ALLOC_PROFILER"},
+    } cases[] = {{kMemDefaultId, "ALLOC_DEFAULT"},         {kMemManagerId, "ALLOC_DEFAULT"},
+                 {kMemTempOverflowId, "ALLOC_DEFAULT"},    {kMemWinRTTLSId, "ALLOC_DEFAULT"},
+                 {kMemStaticStringId, "ALLOC_FALLBACK"},   {kMemNewDeleteId, "IOS new_delete"},
+                 {kMemDynamicGeometryId, "ALLOC_GFX"},     {kMemVertexDataId, "ALLOC_GFX"},
+                 {kMemImmediateGeometryId, "ALLOC_GFX"},   {kMemGeometryId, "ALLOC_GFX"},
+                 {kMemBatchedGeometryId, "ALLOC_GFX"},     {kMemTextureId, "ALLOC_GFX"},
+                 {kMemBaseObjectId, "ALLOC_GAMEOBJECT"},   {kMemProfilerId, "ALLOC_PROFILER"},
                  {kMemMemoryProfilerId, "ALLOC_PROFILER"}, {kMemMemoryProfilerStringId, "ALLOC_PROFILER"},
                  {kMemTempAllocId, "ALLOC_TEMP_THREAD"}};
     for (const auto& c : cases)
@@ -189,7 +189,8 @@ TEST_F(MemoryRouterTest, AlignmentsAreRoundedToSixteenAtLeast)
         int requested;
         size_t expected;
     } cases[] = {{1, 16}, {2, 16}, {4, 16}, {8, 16}, {16, 16}, {32, 32}, {64, 64}};
-    for (MemoryLabel label : {kMemDefaultId, kMemTextureId, kMemNewDeleteId, kMemTempAllocId, kMemStaticStringId})
+    for (MemoryLabel label :
+         {kMemDefaultId, kMemTextureId, kMemNewDeleteId, kMemTempAllocId, kMemStaticStringId})
     {
         for (const auto& c : cases)
         {
@@ -212,9 +213,12 @@ TEST_F(MemoryRouterTest, WrongLabelStillFreesThroughTheOwner)
     {
         MemoryLabel allocatedAs;
         MemoryLabel freedAs;
-    } cases[] = {{kMemTextureId, kMemDefaultId},      {kMemDefaultId, kMemNewDeleteId},
-                 {kMemStaticStringId, kMemNewDeleteId}, {kMemBaseObjectId, kMemTempAllocId},
-                 {kMemNewDeleteId, kMemTextureId},    {kMemTempAllocId, kMemDefaultId},
+    } cases[] = {{kMemTextureId, kMemDefaultId},
+                 {kMemDefaultId, kMemNewDeleteId},
+                 {kMemStaticStringId, kMemNewDeleteId},
+                 {kMemBaseObjectId, kMemTempAllocId},
+                 {kMemNewDeleteId, kMemTextureId},
+                 {kMemTempAllocId, kMemDefaultId},
                  {kMemProfilerId, 300}};
     for (const auto& c : cases)
     {
@@ -318,12 +322,14 @@ TEST_F(MemoryRouterTest, TemporaryMemoryOverflowsAndFallsBack)
     // A thread that never set up its memory state: TempAlloc is served as Default.
     std::string owner;
     bool tryDeallocate = true;
-    std::thread worker([&] {
-        void* p = MallocWithLabel(64, 16, kMemTempAllocId);
-        owner = OwnerName(p);
-        tryDeallocate = router.GetTempAllocator()->TryDeallocate(p);
-        FreeTempMemory(p);
-    });
+    std::thread worker(
+        [&]
+        {
+            void* p = MallocWithLabel(64, 16, kMemTempAllocId);
+            owner = OwnerName(p);
+            tryDeallocate = router.GetTempAllocator()->TryDeallocate(p);
+            FreeTempMemory(p);
+        });
     worker.join();
     EXPECT_EQ(owner, "ALLOC_DEFAULT");
     EXPECT_FALSE(tryDeallocate);
@@ -338,25 +344,27 @@ TEST_F(MemoryRouterTest, EngineThreadsGetTheirOwnStacks)
     std::vector<int> ok(kThreads, 0);
     for (int t = 0; t < kThreads; ++t)
     {
-        threads.emplace_back([&, t] {
-            MemoryManager::ThreadInitialize(0);
-            StackAllocator* stack = router.GetTempAllocator()->GetCurrentAllocator();
-            sizes[t] = stack != nullptr ? stack->GetStackSize() : 0;
-            int good = 1;
-            for (int i = 0; i < 2000; ++i)
+        threads.emplace_back(
+            [&, t]
             {
-                void* a = MallocWithLabel(32 + i % 200, 16, kMemTempAllocId);
-                void* b = MallocWithLabel(64, 16, kMemDefaultId);
-                good &= stack != nullptr && stack->InBlock(a) ? 1 : 0;
-                Fill(a, 32, t);
-                good &= Holds(a, 32, t) ? 1 : 0;
-                FreeWithLabel(b, kMemDefaultId);
-                FreeTempMemory(a);
-            }
-            ok[t] = good;
-            MemoryManager::ThreadCleanup();
-            ok[t] &= router.GetTempAllocator()->GetCurrentAllocator() == nullptr ? 1 : 0;
-        });
+                MemoryManager::ThreadInitialize(0);
+                StackAllocator* stack = router.GetTempAllocator()->GetCurrentAllocator();
+                sizes[t] = stack != nullptr ? stack->GetStackSize() : 0;
+                int good = 1;
+                for (int i = 0; i < 2000; ++i)
+                {
+                    void* a = MallocWithLabel(32 + i % 200, 16, kMemTempAllocId);
+                    void* b = MallocWithLabel(64, 16, kMemDefaultId);
+                    good &= stack != nullptr && stack->InBlock(a) ? 1 : 0;
+                    Fill(a, 32, t);
+                    good &= Holds(a, 32, t) ? 1 : 0;
+                    FreeWithLabel(b, kMemDefaultId);
+                    FreeTempMemory(a);
+                }
+                ok[t] = good;
+                MemoryManager::ThreadCleanup();
+                ok[t] &= router.GetTempAllocator()->GetCurrentAllocator() == nullptr ? 1 : 0;
+            });
     }
     for (std::thread& thread : threads)
         thread.join();
@@ -388,7 +396,8 @@ TEST_F(MemoryRouterTest, OutOfMemoryReportAndMayFail)
     size_t overview = text.find("Memory overview\n\n");
     ASSERT_NE(overview, std::string::npos);
     size_t position = overview;
-    for (const char* name : {"ALLOC_DEFAULT", "IOS new_delete", "ALLOC_GAMEOBJECT", "ALLOC_GFX", "ALLOC_PROFILER"})
+    for (const char* name :
+         {"ALLOC_DEFAULT", "IOS new_delete", "ALLOC_GAMEOBJECT", "ALLOC_GFX", "ALLOC_PROFILER"})
     {
         size_t found = text.find(std::string("\n[ ") + name + " ] used: ", position);
         ASSERT_NE(found, std::string::npos) << name;
@@ -396,7 +405,8 @@ TEST_F(MemoryRouterTest, OutOfMemoryReportAndMayFail)
     }
     // Exactly five allocator lines in the first report.
     size_t next = text.find("Could not allocate", overview); // the logged copy follows the printed one
-    std::string first = text.substr(overview, next == std::string::npos ? std::string::npos : next - overview);
+    std::string first =
+        text.substr(overview, next == std::string::npos ? std::string::npos : next - overview);
     size_t lines = 0;
     for (size_t at = first.find("\n[ "); at != std::string::npos; at = first.find("\n[ ", at + 1))
         ++lines;
@@ -471,21 +481,23 @@ TEST_F(MemoryRouterTest, TempStringAndFormatTempString)
 TEST_F(MemoryRouterTest, SetThreadTempAllocatorSizeOnlyWhileEmpty)
 {
     AllocationRouter& router = GetAllocationRouter();
-    std::thread worker([&] {
-        MemoryManager::ThreadInitialize(0);
-        StackAllocator* stack = router.GetTempAllocator()->GetCurrentAllocator();
-        router.SetThreadTempAllocatorSize(262144);
-        EXPECT_EQ(stack->GetStackSize(), 262144u);
-        void* p = MallocWithLabel(100, 16, kMemTempAllocId);
+    std::thread worker(
+        [&]
         {
-            LogCapture capture;
-            router.SetThreadTempAllocatorSize(1024);
-            EXPECT_TRUE(capture.Contains("only be resized while it holds no allocation"));
-        }
-        EXPECT_EQ(stack->GetStackSize(), 262144u);
-        FreeTempMemory(p);
-        MemoryManager::ThreadCleanup();
-    });
+            MemoryManager::ThreadInitialize(0);
+            StackAllocator* stack = router.GetTempAllocator()->GetCurrentAllocator();
+            router.SetThreadTempAllocatorSize(262144);
+            EXPECT_EQ(stack->GetStackSize(), 262144u);
+            void* p = MallocWithLabel(100, 16, kMemTempAllocId);
+            {
+                LogCapture capture;
+                router.SetThreadTempAllocatorSize(1024);
+                EXPECT_TRUE(capture.Contains("only be resized while it holds no allocation"));
+            }
+            EXPECT_EQ(stack->GetStackSize(), 262144u);
+            FreeTempMemory(p);
+            MemoryManager::ThreadCleanup();
+        });
     worker.join();
 }
 
@@ -497,8 +509,9 @@ TEST(MemoryGfxRegistryTest, DuplicateKeysKeepTheFirstRecord)
     {
         LogCapture capture;
         RegisterGfxAllocation(0x1234, 999, nullptr, "second.cpp", 2);
-        EXPECT_TRUE(capture.Contains("already registered @ first.cpp:l1 size 100; now calling from second.cpp:l2 "
-                                     "size 999?"));
+        EXPECT_TRUE(
+            capture.Contains("already registered @ first.cpp:l1 size 100; now calling from second.cpp:l2 "
+                             "size 999?"));
     }
     EXPECT_EQ(GetRegisteredGfxAllocationCount(), count + 1);
     EXPECT_EQ(GetRegisteredGfxBytes(), bytes + 100);
@@ -520,8 +533,8 @@ TEST(MemoryRouterShutdownDeathTest, AfterFinalShutdownAllocationsStillSucceed)
             FreeWithLabel(before, kMemDefaultId);
             router.PerFrameUpkeep(true);
             MemoryManager::ThreadCleanup();
-            bool ok = !router.IsActive() && router.AllocatorsBuilt() && router.GetRegisteredAllocatorCount() == 0 &&
-                      router.GetTempAllocator() == nullptr;
+            bool ok = !router.IsActive() && router.AllocatorsBuilt() &&
+                      router.GetRegisteredAllocatorCount() == 0 && router.GetTempAllocator() == nullptr;
             for (MemoryLabel label : {kMemDefaultId, kMemTempAllocId, kMemTextureId, kMemNewDeleteId})
             {
                 void* p = MallocWithLabel(200, 16, label);

@@ -29,7 +29,10 @@ protected:
     {
         return GetAllocationRouter().GetAllocator(label)->GetAllocatedBytes();
     }
-    static int Count(MemoryLabel label) { return GetAllocationRouter().GetAllocator(label)->GetAllocationCount(); }
+    static int Count(MemoryLabel label)
+    {
+        return GetAllocationRouter().GetAllocator(label)->GetAllocationCount();
+    }
 };
 } // namespace
 
@@ -150,14 +153,16 @@ TEST_F(MemoryPoolTest, InternedNameCopiesAcrossThreads)
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
     {
-        threads.emplace_back([&source] {
-            for (int i = 0; i < 5000; ++i)
+        threads.emplace_back(
+            [&source]
             {
-                InternedName copy(source);
-                InternedName another;
-                another = copy;
-            }
-        });
+                for (int i = 0; i < 5000; ++i)
+                {
+                    InternedName copy(source);
+                    InternedName another;
+                    another = copy;
+                }
+            });
     }
     for (std::thread& thread : threads)
         thread.join();

@@ -178,12 +178,14 @@ TEST_F(StackAllocatorTest, ThreadWithoutAStack)
     ASSERT_NE(mine, nullptr);
     bool available = true, tryDeallocate = true, contains = true;
     void* fromOther = &available;
-    std::thread worker([&] {
-        available = temp->IsAvailableOnCurrentThread();
-        fromOther = temp->Allocate(10, 16);
-        tryDeallocate = temp->TryDeallocate(mine);
-        contains = temp->Contains(mine);
-    });
+    std::thread worker(
+        [&]
+        {
+            available = temp->IsAvailableOnCurrentThread();
+            fromOther = temp->Allocate(10, 16);
+            tryDeallocate = temp->TryDeallocate(mine);
+            contains = temp->Contains(mine);
+        });
     worker.join();
     EXPECT_FALSE(available);
     EXPECT_EQ(fromOther, nullptr);
@@ -198,5 +200,6 @@ TEST_F(StackAllocatorTest, SecondTLSAllocatorIsReported)
     {
         TLSAllocator<StackAllocator> second("second");
     }
-    EXPECT_TRUE(capture.Contains("Only one instance of the TLS allocator is allowed because of TLS implementation"));
+    EXPECT_TRUE(
+        capture.Contains("Only one instance of the TLS allocator is allowed because of TLS implementation"));
 }

@@ -148,7 +148,8 @@ TEST(MemoryTLSFTest, RandomSequencesKeepTheHeapSound)
     };
     std::vector<Live> live;
     std::mt19937 random(12345);
-    auto check = [](const Live& l) {
+    auto check = [](const Live& l)
+    {
         for (size_t i = 0; i < l.size; ++i)
         {
             if (l.block[i] != static_cast<unsigned char>(l.tag + i))
@@ -156,7 +157,8 @@ TEST(MemoryTLSFTest, RandomSequencesKeepTheHeapSound)
         }
         return true;
     };
-    auto fill = [](Live& l) {
+    auto fill = [](Live& l)
+    {
         for (size_t i = 0; i < l.size; ++i)
             l.block[i] = static_cast<unsigned char>(l.tag + i);
     };

@@ -22,7 +22,8 @@ TEST(ModuleInterfacesTest, SlotsHoldWhatTheModuleSetsUntilCleared)
     EXPECT_EQ(GetITerrainManager(), reinterpret_cast<ITerrainManager*>(&terrain));
     EXPECT_EQ(GetIAudio(), reinterpret_cast<IAudio*>(&audio));
     EXPECT_EQ(GetIAnimation(), reinterpret_cast<IAnimation*>(&animation));
-    EXPECT_EQ(GetIAnimationStateNetworkProvider(), reinterpret_cast<IAnimationStateNetworkProvider*>(&network));
+    EXPECT_EQ(GetIAnimationStateNetworkProvider(),
+              reinterpret_cast<IAnimationStateNetworkProvider*>(&network));
 
     // Clean-up clears the slots; consumers then see the modules as absent.
     SetIPhysics(nullptr);
@@ -74,11 +75,11 @@ TEST(ModuleInterfacesTest, SegmentBoxOverlapCountsTouchingAndDegenerateSegments)
         bool expected;
     };
     const Case cases[] = {
-        {Vector3f(1, 0, 0), Vector3f(3, 0.5f, 0.5f), true},     // shares the face x = 1
-        {Vector3f(3, 0, 0), Vector3f(1.5f, 0, 0), false},       // reversed, stays outside
+        {Vector3f(1, 0, 0), Vector3f(3, 0.5f, 0.5f), true},             // shares the face x = 1
+        {Vector3f(3, 0, 0), Vector3f(1.5f, 0, 0), false},               // reversed, stays outside
         {Vector3f(0.5f, 0.5f, 0.5f), Vector3f(0.5f, 0.5f, 0.5f), true}, // a point inside
         {Vector3f(2, 2, 2), Vector3f(2, 2, 2), false},
-        {Vector3f(-5, 0, 0), Vector3f(5, 0, 0), true},          // passes through
+        {Vector3f(-5, 0, 0), Vector3f(5, 0, 0), true}, // passes through
     };
     for (const Case& c : cases)
     {

@@ -24,8 +24,10 @@ struct OneTextCase
 TEST(PathUtilities, JoinPathKeepsExactlyOneSlash)
 {
     const TwoTextCase cases[] = {
-        {"a/", "/b", "a/b"}, {"a", "b", "a/b"},   {"", "b", "b"},     {"a", "", "a"},
-        {"a/", "b", "a/b"},  {"a", "/b", "a/b"},  {"", "", ""},       {"/", "/x", "/x"},
+        {"a/", "/b", "a/b"},  {"a", "b", "a/b"},
+        {"", "b", "b"},       {"a", "", "a"},
+        {"a/", "b", "a/b"},   {"a", "/b", "a/b"},
+        {"", "", ""},         {"/", "/x", "/x"},
         {"a//", "b", "a//b"}, {"/root", "c/d", "/root/c/d"},
     };
     for (const TwoTextCase& c : cases)
@@ -82,8 +84,9 @@ TEST(PathUtilities, SplitStringLeavesOutEmptyPieces)
 {
     EXPECT_EQ(SplitString("a,,b,", 5, ','), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(SplitString(",one,two", 8, ','), (std::vector<std::string>{"one", "two"}));
-    EXPECT_EQ(SplitString("one,two", 5, ','), (std::vector<std::string>{"one", "t"})); // first length chars only
-    EXPECT_EQ(SplitString("abc", 100, ','), (std::vector<std::string>{"abc"}));         // length past the end
+    EXPECT_EQ(SplitString("one,two", 5, ','),
+              (std::vector<std::string>{"one", "t"}));                          // first length chars only
+    EXPECT_EQ(SplitString("abc", 100, ','), (std::vector<std::string>{"abc"})); // length past the end
     EXPECT_TRUE(SplitString(",,,", 3, ',').empty());
     EXPECT_TRUE(SplitString("", 0, ',').empty());
 }
@@ -96,9 +99,9 @@ TEST(PathUtilities, IgnoredFileNames)
         bool ignored;
     };
     const Case cases[] = {
-        {"CVS", true},      {"cvs", true},        {"Cvs", true},       {"notes.TMP", true}, {"x.tmp", true},
-        {".tmp", true},     {"backup~", true},    {".git", true},      {"", true},          {"a.tmpx", false},
-        {"cvsroot", false}, {"tmp", false},       {"file.txt", false}, {"a~b", false},
+        {"CVS", true},      {"cvs", true},     {"Cvs", true},       {"notes.TMP", true}, {"x.tmp", true},
+        {".tmp", true},     {"backup~", true}, {".git", true},      {"", true},          {"a.tmpx", false},
+        {"cvsroot", false}, {"tmp", false},    {"file.txt", false}, {"a~b", false},
     };
     for (const Case& c : cases)
     {

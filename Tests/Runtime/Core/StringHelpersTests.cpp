@@ -97,9 +97,15 @@ TEST(StringHelpers, StringToInt)
         int expected;
     };
     const Case cases[] = {
-        {"42", 42},         {"  -17", -17},       {"+8", 8},
-        {"12abc", 12},      {"abc", 0},           {"", 0},
-        {"3.9", 3},         {"2147483647", 2147483647}, {"99999999999", 2147483647},
+        {"42", 42},
+        {"  -17", -17},
+        {"+8", 8},
+        {"12abc", 12},
+        {"abc", 0},
+        {"", 0},
+        {"3.9", 3},
+        {"2147483647", 2147483647},
+        {"99999999999", 2147483647},
         {"-99999999999", -2147483647 - 1},
     };
     for (const Case& c : cases)
@@ -118,8 +124,8 @@ TEST(StringHelpers, ParseFloat)
         int consumed;
     };
     const Case cases[] = {
-        {"-12.5x", -12.5f, 5}, {"3.", 3.0f, 2},     {".5", 0.5f, 2},   {"+7", 7.0f, 2},
-        {"1e5", 1.0f, 1},      {"abc", 0.0f, 0},    {"", 0.0f, 0},     {"-", 0.0f, 1},
+        {"-12.5x", -12.5f, 5}, {"3.", 3.0f, 2},          {".5", 0.5f, 2}, {"+7", 7.0f, 2},
+        {"1e5", 1.0f, 1},      {"abc", 0.0f, 0},         {"", 0.0f, 0},   {"-", 0.0f, 1},
         {"0.25 ", 0.25f, 4},   {"100.125", 100.125f, 7},
     };
     for (const Case& c : cases)
@@ -196,14 +202,14 @@ TEST(StringHelpers, ParseVersionNumber)
         {"19.1", 0x19108000u},
         {"", 0u},
         {"5", 0x05008000u},
-        {"5.", 0x05008000u},       // a trailing '.' ends the text
+        {"5.", 0x05008000u}, // a trailing '.' ends the text
         {"5.3.", 0x05308000u},
         {"4.6.1f1", 0x04618001u},
         {"4.6.1F123", 0x04618123u}, // letter in either case, three build digits
-        {"4.6.1r", 0x04618000u},   // missing build number
+        {"4.6.1r", 0x04618000u},    // missing build number
         {"4.6.1d2", 0x04612002u},
         {"4.6.1a10", 0x04614010u},
-        {"4.6.1x7", 0x04610007u},  // unknown letter
+        {"4.6.1x7", 0x04610007u}, // unknown letter
         {"4.6.1b12345", 0x04616123u},
     };
     for (const Case& c : cases)

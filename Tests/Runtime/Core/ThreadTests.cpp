@@ -35,11 +35,7 @@ TEST(ThreadTest, SleepDurationCutsToWholeMicroseconds)
         long nanoseconds;
     };
     const Case cases[] = {
-        {0.0015, 0, 1500000},
-        {2.0000004, 2, 0},
-        {1.25, 1, 250000000},
-        {0.0000009, 0, 0},
-        {0.0, 0, 0},
+        {0.0015, 0, 1500000}, {2.0000004, 2, 0}, {1.25, 1, 250000000}, {0.0000009, 0, 0}, {0.0, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -66,7 +62,8 @@ TEST(ThreadTest, RunsEntryWithUserDataAndClearsRunning)
     thread.SetName("Tester");
     EXPECT_FALSE(thread.IsRunning());
     thread.Run(
-        [](void* user) -> void* {
+        [](void* user) -> void*
+        {
             Data* d = static_cast<Data*>(user);
             d->value = 42;
             d->id = Thread::GetCurrentThreadID();
@@ -86,7 +83,8 @@ TEST(ThreadTest, WaitForExitRequestsQuitOfARunningThread)
     Thread thread;
     std::atomic<int> polls{0};
     thread.Run(
-        [](void* user) -> void* {
+        [](void* user) -> void*
+        {
             (void)user;
             return nullptr;
         },
@@ -100,7 +98,8 @@ TEST(ThreadTest, WaitForExitRequestsQuitOfARunningThread)
         std::atomic<int>* polls;
     } poller{&thread, {}, &polls};
     thread.Run(
-        [](void* user) -> void* {
+        [](void* user) -> void*
+        {
             Poller* p = static_cast<Poller*>(user);
             p->started.Signal();
             while (!p->thread->IsQuitRequested())
@@ -146,7 +145,8 @@ TEST(ThreadTest, JoiningItselfLogsBothMessagesAndDoesNotHang)
     thread.SetName("SelfJoiner");
     LogCapture capture;
     thread.Run(
-        [](void*) -> void* {
+        [](void*) -> void*
+        {
             started.WaitForSignal(); // until Run has stored the handle
             thread.WaitForExit(false);
             done.Signal();
@@ -177,7 +177,8 @@ TEST(ThreadTest, FailedCreationLeavesNoHandleAndClearsRunning)
     // The same Thread runs normally afterwards.
     std::atomic<bool> ran{false};
     thread.Run(
-        [](void* user) -> void* {
+        [](void* user) -> void*
+        {
             static_cast<std::atomic<bool>*>(user)->store(true);
             return nullptr;
         },
@@ -195,7 +196,12 @@ TEST(ThreadTest, TargetPriorityFollowsThePolicyRange)
     };
     // Range 1..99, created at 40.
     const Case cases[] = {
-        {kHighPriority, 99}, {kNormalPriority, 40}, {kBelowNormalPriority, 20}, {kLowPriority, 1}, {3, 1}, {7, 1},
+        {kHighPriority, 99},
+        {kNormalPriority, 40},
+        {kBelowNormalPriority, 20},
+        {kLowPriority, 1},
+        {3, 1},
+        {7, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PlatformThread::TargetPriority(c.priority, 1, 99, 40), c.expected) << c.priority;
@@ -229,34 +235,37 @@ TEST(ThreadTest, PriorityIsAppliedAtRunAndWhileRunning)
     // created with default attributes inherits the creator's policy.
     bool permitted = true;
     PriorityProbe probe;
-    std::thread creator([&] {
-        sched_param param{};
-        param.sched_priority = 40;
-        if (pthread_setschedparam(pthread_self(), SCHED_RR, &param) != 0)
+    std::thread creator(
+        [&]
         {
-            permitted = false;
-            return;
-        }
-        Thread thread;
-        thread.SetPriority(kBelowNormalPriority);
-        thread.Run(
-            [](void* user) -> void* {
-                PriorityProbe* p = static_cast<PriorityProbe*>(user);
-                p->go.WaitForSignal();
-                p->first = CurrentSchedPriority();
-                p->read.Signal();
-                p->go.WaitForSignal();
-                p->second = CurrentSchedPriority();
-                return nullptr;
-            },
-            &probe);
-        EXPECT_EQ(thread.GetPlatformThread().GetCreationPriority(), 40);
-        probe.go.Signal();
-        probe.read.WaitForSignal();
-        thread.SetPriority(static_cast<ThreadPriority>(3));
-        probe.go.Signal();
-        thread.WaitForExit(false);
-    });
+            sched_param param{};
+            param.sched_priority = 40;
+            if (pthread_setschedparam(pthread_self(), SCHED_RR, &param) != 0)
+            {
+                permitted = false;
+                return;
+            }
+            Thread thread;
+            thread.SetPriority(kBelowNormalPriority);
+            thread.Run(
+                [](void* user) -> void*
+                {
+                    PriorityProbe* p = static_cast<PriorityProbe*>(user);
+                    p->go.WaitForSignal();
+                    p->first = CurrentSchedPriority();
+                    p->read.Signal();
+                    p->go.WaitForSignal();
+                    p->second = CurrentSchedPriority();
+                    return nullptr;
+                },
+                &probe);
+            EXPECT_EQ(thread.GetPlatformThread().GetCreationPriority(), 40);
+            probe.go.Signal();
+            probe.read.WaitForSignal();
+            thread.SetPriority(static_cast<ThreadPriority>(3));
+            probe.go.Signal();
+            thread.WaitForExit(false);
+        });
     creator.join();
     if (!permitted)
         GTEST_SKIP() << "real-time scheduling is not permitted here";
@@ -284,10 +293,13 @@ TEST(MutexTest, IsRecursiveAndExcludesOtherThreads)
     EXPECT_FALSE(mutex.IsLocked()); // the caller's own hold does not count
 
     bool otherTook = true, otherSawLocked = false;
-    std::thread([&] {
-        otherTook = mutex.TryLock();
-        otherSawLocked = mutex.IsLocked();
-    }).join();
+    std::thread(
+        [&]
+        {
+            otherTook = mutex.TryLock();
+            otherSawLocked = mutex.IsLocked();
+        })
+        .join();
     EXPECT_FALSE(otherTook);
     EXPECT_TRUE(otherSawLocked);
 
@@ -296,11 +308,14 @@ TEST(MutexTest, IsRecursiveAndExcludesOtherThreads)
     std::thread([&] { otherTook = mutex.TryLock(); }).join();
     EXPECT_FALSE(otherTook) << "one hold is left";
     mutex.Unlock();
-    std::thread([&] {
-        otherTook = mutex.TryLock();
-        if (otherTook)
-            mutex.Unlock();
-    }).join();
+    std::thread(
+        [&]
+        {
+            otherTook = mutex.TryLock();
+            if (otherTook)
+                mutex.Unlock();
+        })
+        .join();
     EXPECT_TRUE(otherTook);
 }
 
@@ -308,11 +323,13 @@ TEST(MutexTest, IsLockedWhileAnotherThreadHoldsIt)
 {
     Mutex mutex;
     Semaphore held, release;
-    std::thread holder([&] {
-        Mutex::AutoLock lock(mutex);
-        held.Signal();
-        release.WaitForSignal();
-    });
+    std::thread holder(
+        [&]
+        {
+            Mutex::AutoLock lock(mutex);
+            held.Signal();
+            release.WaitForSignal();
+        });
     held.WaitForSignal();
     EXPECT_TRUE(mutex.IsLocked());
     release.Signal();
@@ -322,19 +339,20 @@ TEST(MutexTest, IsLockedWhileAnotherThreadHoldsIt)
 
 namespace
 {
-template <class Lock>
-void CountUnderLock(Lock& lock, int threads, int perThread, long& counter)
+template <class Lock> void CountUnderLock(Lock& lock, int threads, int perThread, long& counter)
 {
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t)
-        workers.emplace_back([&] {
-            for (int i = 0; i < perThread; ++i)
+        workers.emplace_back(
+            [&]
             {
-                lock.Lock();
-                counter = counter + 1;
-                lock.Unlock();
-            }
-        });
+                for (int i = 0; i < perThread; ++i)
+                {
+                    lock.Lock();
+                    counter = counter + 1;
+                    lock.Unlock();
+                }
+            });
     for (auto& w : workers)
         w.join();
 }
@@ -394,14 +412,16 @@ TEST(SemaphoreTest, EachSignalReleasesOneWait)
     Semaphore items;
     Semaphore done;
     std::atomic<int> consumed{0};
-    std::thread consumer([&] {
-        for (int i = 0; i < 1000; ++i)
+    std::thread consumer(
+        [&]
         {
-            items.WaitForSignal();
-            consumed.fetch_add(1);
-        }
-        done.Signal();
-    });
+            for (int i = 0; i < 1000; ++i)
+            {
+                items.WaitForSignal();
+                consumed.fetch_add(1);
+            }
+            done.Signal();
+        });
     for (int i = 0; i < 1000; ++i)
         items.Signal();
     done.WaitForSignal();
@@ -413,11 +433,13 @@ TEST(SemaphoreTest, WaitBlocksUntilSignalled)
 {
     Semaphore ready, go;
     std::atomic<bool> passed{false};
-    std::thread waiter([&] {
-        ready.Signal();
-        go.WaitForSignal();
-        passed = true;
-    });
+    std::thread waiter(
+        [&]
+        {
+            ready.Signal();
+            go.WaitForSignal();
+            passed = true;
+        });
     ready.WaitForSignal();
     EXPECT_FALSE(passed.load());
     go.Signal();
@@ -434,8 +456,10 @@ TEST(SemaphoreTest, OperationsOnADestroyedSemaphoreAreLoggedAndReturn)
     semaphore.Signal();
     semaphore.Destroy();
     ASSERT_EQ(capture.Entries().size(), 2u) << capture.Text();
-    EXPECT_NE(capture.Entries()[0].text.find("Failed to wait on a semaphore (errno:22)\n"), std::string::npos);
-    EXPECT_NE(capture.Entries()[1].text.find("Failed to post to a semaphore (errno:22)\n"), std::string::npos);
+    EXPECT_NE(capture.Entries()[0].text.find("Failed to wait on a semaphore (errno:22)\n"),
+              std::string::npos);
+    EXPECT_NE(capture.Entries()[1].text.find("Failed to post to a semaphore (errno:22)\n"),
+              std::string::npos);
     EXPECT_NE(capture.Entries()[1].text.find("Line: 66"), std::string::npos);
     capture.Clear();
     semaphore.Create();
@@ -456,12 +480,14 @@ TEST(SemaphoreLockTest, SecondLockerWaitsForTheFirstToUnlock)
     lock.Lock();
     std::atomic<bool> entered{false};
     Semaphore started;
-    std::thread second([&] {
-        started.Signal();
-        lock.Lock();
-        entered = true;
-        lock.Unlock();
-    });
+    std::thread second(
+        [&]
+        {
+            started.Signal();
+            lock.Lock();
+            entered = true;
+            lock.Unlock();
+        });
     started.WaitForSignal();
     EXPECT_FALSE(entered.load());
     lock.Unlock();

@@ -62,14 +62,16 @@ TEST(AnimationCurve, EvaluatesAcrossWrapModes)
         EXPECT_NEAR(curve.Evaluate(c.time), c.expected, 1e-6f);
         // The same again through the (now filled) cache.
         EXPECT_NEAR(curve.Evaluate(c.time), c.expected, 1e-6f);
-        EXPECT_NEAR(curve.EvaluateWithoutCache(c.time), c.expectedUncached == -1.0f ? c.expected : c.expectedUncached, 1e-6f);
+        EXPECT_NEAR(curve.EvaluateWithoutCache(c.time),
+                    c.expectedUncached == -1.0f ? c.expected : c.expectedUncached, 1e-6f);
     }
 }
 
 TEST(AnimationCurve, CachedAndUncachedAgreeOnAComplexCurve)
 {
     AnimationCurve curve;
-    const Keyframe keys[] = {Key(0, 1, 0, 2), Key(0.5f, 3, -1, -1), Key(1.5f, -2, 4, 0.5f), Key(2, 0, 0, 0), Key(4, 5, 1, 1)};
+    const Keyframe keys[] = {Key(0, 1, 0, 2), Key(0.5f, 3, -1, -1), Key(1.5f, -2, 4, 0.5f), Key(2, 0, 0, 0),
+                             Key(4, 5, 1, 1)};
     curve.Assign(std::begin(keys), std::end(keys));
     curve.SetPreInfinity(kCurveWrapRepeat);
     curve.SetPostInfinity(kCurveWrapPingPong);
@@ -177,10 +179,10 @@ TEST(AnimationCurve, FindIndexForSampling)
         float time;
         int lhs, rhs;
     } cases[] = {
-        {-1, 0.0f, 0, 1},   {-1, 4.5f, 4, 5},   {-1, 9.0f, 9, 9},  {-1, 20.0f, 9, 9},
-        {4, 4.5f, 4, 5},    {4, 6.5f, 6, 7},    {4, 8.5f, 8, 9},   // up to three keys forward
-        {4, 3.5f, 3, 4},    {4, 2.5f, 2, 3},    {4, 0.5f, 0, 1},   // backward, then search
-        {0, 7.0f, 7, 8},    {9, 9.0f, 9, 9},    {50, 3.5f, 3, 4},  // a stale hint is ignored
+        {-1, 0.0f, 0, 1}, {-1, 4.5f, 4, 5}, {-1, 9.0f, 9, 9}, {-1, 20.0f, 9, 9},
+        {4, 4.5f, 4, 5},  {4, 6.5f, 6, 7},  {4, 8.5f, 8, 9},  // up to three keys forward
+        {4, 3.5f, 3, 4},  {4, 2.5f, 2, 3},  {4, 0.5f, 0, 1},  // backward, then search
+        {0, 7.0f, 7, 8},  {9, 9.0f, 9, 9},  {50, 3.5f, 3, 4}, // a stale hint is ignored
     };
     for (const auto& c : cases)
     {
@@ -245,7 +247,8 @@ TEST(AnimationCurve, VectorAndQuaternionCurves)
     // Quaternion curves step all four components together and do not
     // normalise the result.
     AnimationCurveQuat quat;
-    KeyframeQuat qkeys[2] = {KeyframeQuat(0, Quaternionf(0, 0, 0, 1)), KeyframeQuat(1, Quaternionf(1, 0, 0, 0))};
+    KeyframeQuat qkeys[2] = {KeyframeQuat(0, Quaternionf(0, 0, 0, 1)),
+                             KeyframeQuat(1, Quaternionf(1, 0, 0, 0))};
     quat.Assign(qkeys, qkeys + 2);
     const Quaternionf mid = quat.Evaluate(0.5f);
     EXPECT_NEAR(mid.x, 0.5f, 1e-6f);

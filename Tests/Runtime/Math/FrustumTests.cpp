@@ -129,7 +129,8 @@ TEST(Frustum, PyramidPoints)
 
 TEST(Frustum, ClipPolygonByPlane)
 {
-    const Vector3f square[4] = {Vector3f(-1, -1, 0), Vector3f(1, -1, 0), Vector3f(1, 1, 0), Vector3f(-1, 1, 0)};
+    const Vector3f square[4] = {Vector3f(-1, -1, 0), Vector3f(1, -1, 0), Vector3f(1, 1, 0),
+                                Vector3f(-1, 1, 0)};
     Vector3f out[8];
     Vector3f cuts[8];
 
@@ -173,7 +174,8 @@ TEST(Frustum, ProjectClippedPolygonsBounds)
     Matrix4x4f projection;
     projection.SetPerspective(90.0f, 1.0f, 1.0f, 100.0f);
     const Plane nearPlane(0, 0, -1, -1); // in front: z < -1
-    const Vector3f quad[4] = {Vector3f(-1, -1, -4), Vector3f(1, -1, -4), Vector3f(1, 1, -4), Vector3f(-1, 1, -4)};
+    const Vector3f quad[4] = {Vector3f(-1, -1, -4), Vector3f(1, -1, -4), Vector3f(1, 1, -4),
+                              Vector3f(-1, 1, -4)};
     const uint8_t counts[1] = {4};
     MinMaxBox bounds;
     ProjectClippedPolygonsBounds(quad, counts, 1, nearPlane, projection, bounds);
@@ -181,7 +183,8 @@ TEST(Frustum, ProjectClippedPolygonsBounds)
     EXPECT_TRUE(VectorNear(bounds.m_Max, Vector3f(0.25f, 0.25f, bounds.m_Max.z), 1e-6f));
 
     // A huge quad projecting far beyond the screen is clamped to -1..1 in x, y.
-    const Vector3f huge[4] = {Vector3f(-100, -100, -2), Vector3f(100, -100, -2), Vector3f(100, 100, -2), Vector3f(-100, 100, -2)};
+    const Vector3f huge[4] = {Vector3f(-100, -100, -2), Vector3f(100, -100, -2), Vector3f(100, 100, -2),
+                              Vector3f(-100, 100, -2)};
     MinMaxBox clamped;
     ProjectClippedPolygonsBounds(huge, counts, 1, nearPlane, projection, clamped);
     EXPECT_EQ(clamped.m_Min.x, -1.0f);

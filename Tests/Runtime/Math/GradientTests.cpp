@@ -78,7 +78,7 @@ TEST(Gradient, BakeBlendsColourAndAlphaKeysSeparately)
     EXPECT_EQ(out.times[0], 0u);
     EXPECT_EQ(out.times[1], 32768u);
     EXPECT_EQ(out.times[2], 65535u);
-    EXPECT_EQ(Packed(out.colors[0]), 0xFF000000u);            // black, opaque
+    EXPECT_EQ(Packed(out.colors[0]), 0xFF000000u); // black, opaque
     EXPECT_EQ(Packed(out.colors[1]), ColorRGBA32(127, 127, 127, 0).GetUInt32());
     EXPECT_EQ(Packed(out.colors[2]), ColorRGBA32(255, 255, 255, 0).GetUInt32());
     EXPECT_EQ(out.reciprocals[1], 0x1000000u / 32768u + 1);

@@ -13,14 +13,16 @@ TEST(Bounds, CornerOrders)
 {
     Vector3f corners[8];
     GetAABBCorners(AABB(Vector3f(10, 20, 30), Vector3f(1, 2, 3)), corners);
-    const Vector3f expectedAABB[8] = {Vector3f(9, 18, 27), Vector3f(11, 18, 27), Vector3f(9, 22, 27), Vector3f(11, 22, 27),
-                                      Vector3f(9, 18, 33), Vector3f(11, 18, 33), Vector3f(9, 22, 33), Vector3f(11, 22, 33)};
+    const Vector3f expectedAABB[8] = {Vector3f(9, 18, 27),  Vector3f(11, 18, 27), Vector3f(9, 22, 27),
+                                      Vector3f(11, 22, 27), Vector3f(9, 18, 33),  Vector3f(11, 18, 33),
+                                      Vector3f(9, 22, 33),  Vector3f(11, 22, 33)};
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(corners[i], expectedAABB[i]) << i;
 
     GetMinMaxBoxCorners(MinMaxBox(Vector3f(0, 0, 0), Vector3f(1, 2, 3)), corners);
-    const Vector3f expectedLoop[8] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 2, 0), Vector3f(0, 2, 0),
-                                      Vector3f(0, 0, 3), Vector3f(1, 0, 3), Vector3f(1, 2, 3), Vector3f(0, 2, 3)};
+    const Vector3f expectedLoop[8] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 2, 0),
+                                      Vector3f(0, 2, 0), Vector3f(0, 0, 3), Vector3f(1, 0, 3),
+                                      Vector3f(1, 2, 3), Vector3f(0, 2, 3)};
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(corners[i], expectedLoop[i]) << i;
 }
@@ -82,7 +84,8 @@ TEST(Bounds, TransformByMatrix)
 {
     const AABB box(Vector3f(1, 2, 3), Vector3f(1, 1, 1));
     Matrix4x4f m;
-    m.SetPositionRotationScale(Vector3f(5, 0, 0), EulerToQuaternion(Vector3f(0, 0, Math::kPi / 4)), Vector3f(1, 2, 1));
+    m.SetPositionRotationScale(Vector3f(5, 0, 0), EulerToQuaternion(Vector3f(0, 0, Math::kPi / 4)),
+                               Vector3f(1, 2, 1));
     AABB byMatrix, byCorners;
     TransformAABBByMatrix(box, m, byMatrix);
     TransformAABBCorners(box, m, byCorners);
@@ -105,13 +108,10 @@ TEST(Bounds, PointTests)
         float squaredDistance;
         bool contained;
     } cases[] = {
-        {Vector3f(0, 0, 0), 0.0f, true},
-        {Vector3f(0.5f, 0, 0), 0.0f, true},
-        {Vector3f(1, 1, 1), 0.0f, true},    // corner: faces count as inside
-        {Vector3f(3, 0, 0), 4.0f, false},
-        {Vector3f(-3, 0, 0), 4.0f, false},
-        {Vector3f(2, 2, 2), 3.0f, false},
-        {Vector3f(1.0001f, 0, 0), 1e-8f, false},
+        {Vector3f(0, 0, 0), 0.0f, true},  {Vector3f(0.5f, 0, 0), 0.0f, true},
+        {Vector3f(1, 1, 1), 0.0f, true}, // corner: faces count as inside
+        {Vector3f(3, 0, 0), 4.0f, false}, {Vector3f(-3, 0, 0), 4.0f, false},
+        {Vector3f(2, 2, 2), 3.0f, false}, {Vector3f(1.0001f, 0, 0), 1e-8f, false},
     };
     for (const auto& c : cases)
     {
@@ -189,8 +189,8 @@ TEST(Bounds, Planes)
     EXPECT_FALSE(IntersectAABBPlanesMasked(box, many, 0x80000000u));
     EXPECT_TRUE(IntersectAABBPlanesMasked(box, many, 0x7FFFFFFFu));
 
-    const Plane six[6] = {Plane(1, 0, 0, 1), Plane(-1, 0, 0, 1), Plane(0, 1, 0, 1),
-                          Plane(0, -1, 0, 1), Plane(0, 0, 1, 1), Plane(0, 0, -1, 1)};
+    const Plane six[6] = {Plane(1, 0, 0, 1),  Plane(-1, 0, 0, 1), Plane(0, 1, 0, 1),
+                          Plane(0, -1, 0, 1), Plane(0, 0, 1, 1),  Plane(0, 0, -1, 1)};
     EXPECT_TRUE(IntersectAABBFrustum(kUnitBox, six));
     EXPECT_TRUE(IntersectAABBFrustum(AABB(Vector3f(2, 0, 0), Vector3f(1, 1, 1)), six)); // touching
     EXPECT_FALSE(IntersectAABBFrustum(AABB(Vector3f(2.5f, 0, 0), Vector3f(1, 1, 1)), six));
@@ -233,11 +233,11 @@ TEST(Intersection, SegmentPlane)
         Vector3f point;
     } cases[] = {
         {Vector3f(0, 0, -1), Vector3f(2, 0, 1), true, Vector3f(1, 0, 0)},
-        {Vector3f(0, 0, 0), Vector3f(0, 0, 1), true, Vector3f(0, 0, 0)},   // endpoint on the plane
-        {Vector3f(0, 0, 1), Vector3f(0, 0, 2), false, Vector3f()},          // misses (t < 0)
-        {Vector3f(0, 0, -2), Vector3f(0, 0, -1), false, Vector3f()},        // misses (t > 1)
-        {Vector3f(0, 0, 1), Vector3f(5, 5, 1), false, Vector3f()},          // parallel
-        {Vector3f(3, 3, 3), Vector3f(3, 3, 3), false, Vector3f()},          // degenerate
+        {Vector3f(0, 0, 0), Vector3f(0, 0, 1), true, Vector3f(0, 0, 0)}, // endpoint on the plane
+        {Vector3f(0, 0, 1), Vector3f(0, 0, 2), false, Vector3f()},       // misses (t < 0)
+        {Vector3f(0, 0, -2), Vector3f(0, 0, -1), false, Vector3f()},     // misses (t > 1)
+        {Vector3f(0, 0, 1), Vector3f(5, 5, 1), false, Vector3f()},       // parallel
+        {Vector3f(3, 3, 3), Vector3f(3, 3, 3), false, Vector3f()},       // degenerate
     };
     for (const auto& c : cases)
     {

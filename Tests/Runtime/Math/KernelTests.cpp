@@ -64,8 +64,7 @@ struct GuardedBuffer
     size_t size;
 };
 
-template<class T>
-T Read(const GuardedBuffer& buffer, size_t offset)
+template <class T> T Read(const GuardedBuffer& buffer, size_t offset)
 {
     T value;
     std::memcpy(&value, buffer.bytes.data() + offset, sizeof(T));
@@ -97,7 +96,8 @@ std::vector<uint8_t> MakeInfluences(TestRandom& rnd, int bonesPerVertex, int cou
         if (bonesPerVertex == 1)
         {
             const int32_t index = (v * 7) % boneCount;
-            bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(&index), reinterpret_cast<const uint8_t*>(&index) + 4);
+            bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(&index),
+                         reinterpret_cast<const uint8_t*>(&index) + 4);
             continue;
         }
         std::vector<float> weights(bonesPerVertex);
@@ -129,7 +129,9 @@ TEST(VectorKernels, MatrixRoutinesMatchScalarMath)
             Matrix4x4f expected;
             for (int r = 0; r < 4; ++r)
                 for (int c = 0; c < 4; ++c)
-                    expected.Get(r, c) = ((a.Get(r, 0) * b.Get(0, c) + a.Get(r, 1) * b.Get(1, c)) + a.Get(r, 2) * b.Get(2, c)) + a.Get(r, 3) * b.Get(3, c);
+                    expected.Get(r, c) = ((a.Get(r, 0) * b.Get(0, c) + a.Get(r, 1) * b.Get(1, c)) +
+                                          a.Get(r, 2) * b.Get(2, c)) +
+                                         a.Get(r, 3) * b.Get(3, c);
 
             Matrix4x4f out;
             set->multiplyMatrices(&a, &b, &out);
@@ -199,7 +201,8 @@ TEST(VectorKernels, MatrixArrays)
         // Count 0 writes nothing.
         GuardedBuffer untouched(sizeof(Matrix4x4f));
         set->multiplyMatrixArrays(a.data(), b.data(), static_cast<Matrix4x4f*>(untouched.data()), 0);
-        set->transformMatrixArrayWithBase(base, a.data(), b.data(), static_cast<Matrix4x4f*>(untouched.data()), 0);
+        set->transformMatrixArrayWithBase(base, a.data(), b.data(),
+                                          static_cast<Matrix4x4f*>(untouched.data()), 0);
         EXPECT_TRUE(untouched.Untouched());
     }
 }
@@ -237,8 +240,10 @@ TEST(VectorKernels, SseMatchesPortableBitForBit)
         const char* base = reinterpret_cast<const char*>(input.data());
         const size_t outSize = size_t(vertices) * VertexStreamOutputSize(channelSet, extra);
         GuardedBuffer outP(outSize), outS(outSize);
-        p.transformVertexStream[entry](base, base + vertices * stride, base + 24, m, outP.data(), stride, base + 44);
-        s.transformVertexStream[entry](base, base + vertices * stride, base + 24, m, outS.data(), stride, base + 44);
+        p.transformVertexStream[entry](base, base + vertices * stride, base + 24, m, outP.data(), stride,
+                                       base + 44);
+        s.transformVertexStream[entry](base, base + vertices * stride, base + 24, m, outS.data(), stride,
+                                       base + 44);
         EXPECT_EQ(outP.bytes, outS.bytes);
     }
 
@@ -248,8 +253,10 @@ TEST(VectorKernels, SseMatchesPortableBitForBit)
         const std::vector<float> input = RandomFloats(rnd, vertices * 5);
         const size_t outSize = size_t(vertices) * (member == 0 ? 24 : member == 1 ? 36 : 52);
         GuardedBuffer outP(outSize), outS(outSize);
-        p.transformSpriteVertices[member](input.data(), input.data() + input.size(), m, outP.data(), 0x11223344u);
-        s.transformSpriteVertices[member](input.data(), input.data() + input.size(), m, outS.data(), 0x11223344u);
+        p.transformSpriteVertices[member](input.data(), input.data() + input.size(), m, outP.data(),
+                                          0x11223344u);
+        s.transformSpriteVertices[member](input.data(), input.data() + input.size(), m, outS.data(),
+                                          0x11223344u);
         EXPECT_EQ(outP.bytes, outS.bytes);
     }
 
@@ -263,8 +270,10 @@ TEST(VectorKernels, SseMatchesPortableBitForBit)
         const std::vector<float> input = RandomFloats(rnd, vertices * size / 4);
         const std::vector<uint8_t> influences = MakeInfluences(rnd, SkinBones(member), vertices, 6);
         GuardedBuffer outP(size_t(vertices) * size), outS(size_t(vertices) * size);
-        p.skinVertices[member](bones.data(), input.data(), input.data() + input.size(), influences.data(), outP.data());
-        s.skinVertices[member](bones.data(), input.data(), input.data() + input.size(), influences.data(), outS.data());
+        p.skinVertices[member](bones.data(), input.data(), input.data() + input.size(), influences.data(),
+                               outP.data());
+        s.skinVertices[member](bones.data(), input.data(), input.data() + input.size(), influences.data(),
+                               outS.data());
         EXPECT_EQ(outP.bytes, outS.bytes);
     }
 }
@@ -297,8 +306,9 @@ TEST(VectorKernels, TransformVertexStreamLayouts)
             const int channelSet = entry / 6, extra = (entry % 6) * 4;
             const int outStride = VertexStreamOutputSize(channelSet, extra);
             GuardedBuffer out(2 * outStride);
-            set->transformVertexStream[entry](base, base + sizeof(input), base + offsetof(InVertex, uv), m, out.data(),
-                                              sizeof(InVertex), base + offsetof(InVertex, tangent));
+            set->transformVertexStream[entry](base, base + sizeof(input), base + offsetof(InVertex, uv), m,
+                                              out.data(), sizeof(InVertex),
+                                              base + offsetof(InVertex, tangent));
             EXPECT_TRUE(out.GuardIntact());
             for (int v = 0; v < 2; ++v)
             {
@@ -316,7 +326,8 @@ TEST(VectorKernels, TransformVertexStreamLayouts)
                 if (channelSet == 2)
                 {
                     const Vector4f t = Read<Vector4f>(out, offset);
-                    EXPECT_EQ(Vector3f(t.x, t.y, t.z), Vector3f(input[v].tangent.x, input[v].tangent.y, input[v].tangent.z) * 2.0f);
+                    EXPECT_EQ(Vector3f(t.x, t.y, t.z),
+                              Vector3f(input[v].tangent.x, input[v].tangent.y, input[v].tangent.z) * 2.0f);
                     EXPECT_EQ(t.w, input[v].tangent.w); // w copied, -1 stays -1
                 }
             }
@@ -434,7 +445,8 @@ TEST(VectorKernels, SkinVertices)
         EXPECT_TRUE(VectorNear(viaFour.position, viaOne.position, 0.0f));
         EXPECT_TRUE(VectorNear(viaOne.position, Vector3f(4, 7, 10), 0.0f));
         EXPECT_EQ(viaOne.tangent.w, -1.0f);
-        EXPECT_TRUE(VectorNear(Vector3f(viaOne.tangent.x, viaOne.tangent.y, viaOne.tangent.z), Vector3f(0, 0, 3), 0.0f));
+        EXPECT_TRUE(VectorNear(Vector3f(viaOne.tangent.x, viaOne.tangent.y, viaOne.tangent.z),
+                               Vector3f(0, 0, 3), 0.0f));
 
         // Packed layouts end exactly: nothing written past the last vertex.
         for (int member = 0; member < 9; ++member)
@@ -445,7 +457,8 @@ TEST(VectorKernels, SkinVertices)
             TestRandom rnd;
             const std::vector<uint8_t> influences = MakeInfluences(rnd, SkinBones(member), 3, 3);
             GuardedBuffer guarded(3 * size);
-            set->skinVertices[member](bones, input.data(), input.data() + input.size(), influences.data(), guarded.data());
+            set->skinVertices[member](bones, input.data(), input.data() + input.size(), influences.data(),
+                                      guarded.data());
             EXPECT_TRUE(guarded.GuardIntact());
         }
     }

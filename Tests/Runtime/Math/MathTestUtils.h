@@ -23,31 +23,38 @@ inline std::ostream& operator<<(std::ostream& os, const Matrix4x4f& m)
 {
     os << "\n";
     for (int r = 0; r < 4; ++r)
-        os << "  [" << m.Get(r, 0) << ", " << m.Get(r, 1) << ", " << m.Get(r, 2) << ", " << m.Get(r, 3) << "]\n";
+        os << "  [" << m.Get(r, 0) << ", " << m.Get(r, 1) << ", " << m.Get(r, 2) << ", " << m.Get(r, 3)
+           << "]\n";
     return os;
 }
 
-inline ::testing::AssertionResult VectorNear(const Vector3f& actual, const Vector3f& expected, float tolerance)
+inline ::testing::AssertionResult VectorNear(const Vector3f& actual, const Vector3f& expected,
+                                             float tolerance)
 {
     for (int i = 0; i < 3; ++i)
         if (!(std::fabs(actual[i] - expected[i]) <= tolerance))
-            return ::testing::AssertionFailure() << actual << " differs from " << expected << " by more than " << tolerance;
+            return ::testing::AssertionFailure()
+                   << actual << " differs from " << expected << " by more than " << tolerance;
     return ::testing::AssertionSuccess();
 }
 
-inline ::testing::AssertionResult MatrixNear(const Matrix4x4f& actual, const Matrix4x4f& expected, float tolerance)
+inline ::testing::AssertionResult MatrixNear(const Matrix4x4f& actual, const Matrix4x4f& expected,
+                                             float tolerance)
 {
     for (int i = 0; i < 16; ++i)
         if (!(std::fabs(actual[i] - expected[i]) <= tolerance))
-            return ::testing::AssertionFailure() << "element " << i << ":" << actual << "differs from" << expected;
+            return ::testing::AssertionFailure()
+                   << "element " << i << ":" << actual << "differs from" << expected;
     return ::testing::AssertionSuccess();
 }
 
-inline ::testing::AssertionResult MatrixNear(const Matrix3x3f& actual, const Matrix3x3f& expected, float tolerance)
+inline ::testing::AssertionResult MatrixNear(const Matrix3x3f& actual, const Matrix3x3f& expected,
+                                             float tolerance)
 {
     for (int i = 0; i < 9; ++i)
         if (!(std::fabs(actual[i] - expected[i]) <= tolerance))
-            return ::testing::AssertionFailure() << "element " << i << " is " << actual[i] << ", expected " << expected[i];
+            return ::testing::AssertionFailure()
+                   << "element " << i << " is " << actual[i] << ", expected " << expected[i];
     return ::testing::AssertionSuccess();
 }
 

@@ -90,7 +90,8 @@ TEST(Matrix4x4, ProductMatchesElementFormula)
 
 TEST(Matrix4x4, TranslateAndScaleAppendOnTheRight)
 {
-    const Matrix4x4f base = Trs(Vector3f(1, 2, 3), EulerToQuaternion(Vector3f(0.3f, 0.2f, 0.1f)), Vector3f(1, 2, 3));
+    const Matrix4x4f base =
+        Trs(Vector3f(1, 2, 3), EulerToQuaternion(Vector3f(0.3f, 0.2f, 0.1f)), Vector3f(1, 2, 3));
     Matrix4x4f translated = base;
     translated.Translate(Vector3f(4, 5, 6));
     EXPECT_TRUE(MatrixNear(translated, base * Translation(Vector3f(4, 5, 6)), 1e-5f));
@@ -102,8 +103,10 @@ TEST(Matrix4x4, TranslateAndScaleAppendOnTheRight)
 
 TEST(Matrix4x4, MultiplyAffineMatricesIgnoresBottomRows)
 {
-    const Matrix4x4f a = Trs(Vector3f(1, -2, 3), EulerToQuaternion(Vector3f(0.5f, 1.0f, -0.25f)), Vector3f(2, 1, 0.5f));
-    const Matrix4x4f b = Trs(Vector3f(-4, 0, 2), EulerToQuaternion(Vector3f(-1.0f, 0.1f, 2.0f)), Vector3f(1, 3, 1));
+    const Matrix4x4f a =
+        Trs(Vector3f(1, -2, 3), EulerToQuaternion(Vector3f(0.5f, 1.0f, -0.25f)), Vector3f(2, 1, 0.5f));
+    const Matrix4x4f b =
+        Trs(Vector3f(-4, 0, 2), EulerToQuaternion(Vector3f(-1.0f, 0.1f, 2.0f)), Vector3f(1, 3, 1));
     Matrix4x4f aGarbage = a;
     aGarbage.Get(3, 0) = 7.0f;
     aGarbage.Get(3, 3) = 9.0f;
@@ -188,7 +191,8 @@ TEST(Matrix4x4, InvertGeneral)
         float tolerance;
     } invertible[] = {
         {"identity", Identity4(), 0.0f},
-        {"trs", Trs(Vector3f(1, 2, 3), EulerToQuaternion(Vector3f(0.4f, 1.1f, -0.7f)), Vector3f(2, 3, 0.5f)), 1e-5f},
+        {"trs", Trs(Vector3f(1, 2, 3), EulerToQuaternion(Vector3f(0.4f, 1.1f, -0.7f)), Vector3f(2, 3, 0.5f)),
+         1e-5f},
         {"perspective", perspective, 1e-4f},
         {"needs pivoting", MakeMatrix({0, 0, 2, 1, 3, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 1}), 1e-6f},
         {"general", MakeMatrix({2, -1, 0, 3, 1, 3, -2, 0, 0, 5, 1, -1, 4, 0, 2, 1}), 1e-5f},
@@ -235,7 +239,8 @@ TEST(Matrix4x4, InvertGeneral)
 
 TEST(Matrix4x4, InvertAffine)
 {
-    const Matrix4x4f m = Trs(Vector3f(5, -3, 2), EulerToQuaternion(Vector3f(1.0f, -0.5f, 0.25f)), Vector3f(2, 4, 0.5f));
+    const Matrix4x4f m =
+        Trs(Vector3f(5, -3, 2), EulerToQuaternion(Vector3f(1.0f, -0.5f, 0.25f)), Vector3f(2, 4, 0.5f));
     Matrix4x4f inverse;
     ASSERT_TRUE(m.InvertAffine(inverse));
     EXPECT_TRUE(MatrixNear(m * inverse, Identity4(), 1e-5f));
@@ -260,7 +265,9 @@ TEST(Matrix4x4, InvertAffine)
 TEST(Matrix4x4, Determinant)
 {
     EXPECT_EQ(Identity4().GetDeterminant(), 1.0);
-    EXPECT_NEAR(Trs(Vector3f(1, 2, 3), EulerToQuaternion(Vector3f(0.3f, 0.2f, 0.1f)), Vector3f(2, 3, 4)).GetDeterminant(), 24.0, 1e-4);
+    EXPECT_NEAR(Trs(Vector3f(1, 2, 3), EulerToQuaternion(Vector3f(0.3f, 0.2f, 0.1f)), Vector3f(2, 3, 4))
+                    .GetDeterminant(),
+                24.0, 1e-4);
     EXPECT_EQ(MakeMatrix({0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}).GetDeterminant(), -1.0);
     EXPECT_EQ(MakeMatrix({1, 2, 3, 4, 1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3}).GetDeterminant(), 0.0);
     EXPECT_EQ(MakeMatrix({2, -1, 0, 3, 1, 3, -2, 0, 0, 5, 1, -1, 4, 0, 2, 1}).GetDeterminant(), -137.0);
@@ -293,9 +300,13 @@ TEST(Matrix4x4, ClassifyMatrixScale)
     } cases[] = {
         {"identity", Identity4(), kNoScaleTransform, 1.0f},
         {"rotation", RotationMatrix(Vector3f(1, 2, 3), 1.2f), kNoScaleTransform, 1.0f},
-        {"translated rotation", Trs(Vector3f(100, 0, 0), EulerToQuaternion(Vector3f(2, 1, 0)), Vector3f(1, 1, 1)), kNoScaleTransform, 1.0f},
+        {"translated rotation",
+         Trs(Vector3f(100, 0, 0), EulerToQuaternion(Vector3f(2, 1, 0)), Vector3f(1, 1, 1)), kNoScaleTransform,
+         1.0f},
         {"uniform 2", ScaleMatrix(Vector3f(2, 2, 2)), kUniformScaleTransform, 2.0f},
-        {"uniform 0.5 rotated", Trs(Vector3f(0, 0, 0), EulerToQuaternion(Vector3f(0.3f, 0, 0)), Vector3f(0.5f, 0.5f, 0.5f)), kUniformScaleTransform, 0.5f},
+        {"uniform 0.5 rotated",
+         Trs(Vector3f(0, 0, 0), EulerToQuaternion(Vector3f(0.3f, 0, 0)), Vector3f(0.5f, 0.5f, 0.5f)),
+         kUniformScaleTransform, 0.5f},
         {"non-uniform", ScaleMatrix(Vector3f(1, 2, 1)), kNonUniformScaleTransform, 1.0f},
         {"zero column", zeroColumn, kNonUniformScaleTransform, 1.0f},
         {"mirror", ScaleMatrix(Vector3f(-1, 1, 1)), kNoScaleTransform, 1.0f},
@@ -326,7 +337,8 @@ TEST(Matrix4x4, ProjectionsMapNearAndFarToClipRange)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        for (const auto& [z, expected] : {std::pair<float, float>(-n, -1.0f), std::pair<float, float>(-f, 1.0f)})
+        for (const auto& [z, expected] :
+             {std::pair<float, float>(-n, -1.0f), std::pair<float, float>(-f, 1.0f)})
         {
             const float clipZ = c.m.Get(2, 2) * z + c.m.Get(2, 3);
             const float clipW = c.m.Get(3, 2) * z + c.m.Get(3, 3);
@@ -365,7 +377,8 @@ TEST(Matrix4x4, PerspectiveElements)
 
 TEST(Matrix4x4, ArrayTransforms)
 {
-    const Matrix4x4f m = Trs(Vector3f(1, 2, 3), EulerToQuaternion(Vector3f(0.3f, 0.6f, 0.9f)), Vector3f(2, 2, 2));
+    const Matrix4x4f m =
+        Trs(Vector3f(1, 2, 3), EulerToQuaternion(Vector3f(0.3f, 0.6f, 0.9f)), Vector3f(2, 2, 2));
     const std::vector<Vector3f> input = {Vector3f(1, 0, 0), Vector3f(0, -2, 5), Vector3f(3, 3, 3)};
     const int count = static_cast<int>(input.size());
 
@@ -383,8 +396,16 @@ TEST(Matrix4x4, ArrayTransforms)
     EXPECT_EQ(inPlace, points);
 
     // Strided: 20-byte input records, 16-byte output records.
-    struct In { Vector3f v; float pad[2]; };
-    struct Out { Vector3f v; float pad; };
+    struct In
+    {
+        Vector3f v;
+        float pad[2];
+    };
+    struct Out
+    {
+        Vector3f v;
+        float pad;
+    };
     std::vector<In> stridedIn(count);
     for (int i = 0; i < count; ++i)
         stridedIn[i] = In{input[i], {-1, -1}};

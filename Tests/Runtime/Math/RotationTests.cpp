@@ -32,8 +32,8 @@ Matrix3x3f ToMatrix(const Quaternionf& q)
 TEST(Rotation, EulerAnglesRotateZThenXThenY)
 {
     const Vector3f euler(0.4f, -1.1f, 2.3f);
-    const Matrix3x3f expected = AxisAngle(Vector3f(0, 1, 0), euler.y) * AxisAngle(Vector3f(1, 0, 0), euler.x) *
-                                AxisAngle(Vector3f(0, 0, 1), euler.z);
+    const Matrix3x3f expected = AxisAngle(Vector3f(0, 1, 0), euler.y) *
+                                AxisAngle(Vector3f(1, 0, 0), euler.x) * AxisAngle(Vector3f(0, 0, 1), euler.z);
     EXPECT_TRUE(MatrixNear(ToMatrix(EulerToQuaternion(euler)), expected, 1e-6f));
 }
 
@@ -59,9 +59,9 @@ TEST(Rotation, EulerRoundTrips)
         Vector3f(0, 0, 0),
         Vector3f(10, 20, 30) * kDeg,
         Vector3f(-45, 170, -120) * kDeg,
-        Vector3f(87, 45, 30) * kDeg,      // close to a pole, still general
+        Vector3f(87, 45, 30) * kDeg, // close to a pole, still general
         Vector3f(-87, -45, 30) * kDeg,
-        Vector3f(90, 30, 0) * kDeg,       // poles: z is folded into y
+        Vector3f(90, 30, 0) * kDeg, // poles: z is folded into y
         Vector3f(90, 30, 40) * kDeg,
         Vector3f(-90, 30, 40) * kDeg,
         Vector3f(270, 0, 15) * kDeg,
@@ -95,7 +95,8 @@ TEST(Rotation, MatrixToEulerPoles)
     } cases[] = {
         {"+90 about x", AxisAngle(Vector3f(1, 0, 0), 90 * kDeg), false, Math::kHalfPi},
         {"-90 about x", AxisAngle(Vector3f(1, 0, 0), -90 * kDeg), false, 4.712389f},
-        {"+90 about x then yaw", AxisAngle(Vector3f(0, 1, 0), 0.5f) * AxisAngle(Vector3f(1, 0, 0), 90 * kDeg), false, Math::kHalfPi},
+        {"+90 about x then yaw", AxisAngle(Vector3f(0, 1, 0), 0.5f) * AxisAngle(Vector3f(1, 0, 0), 90 * kDeg),
+         false, Math::kHalfPi},
         {"+87 about x", AxisAngle(Vector3f(1, 0, 0), 87 * kDeg), true, 87 * kDeg},
     };
     for (const auto& c : cases)
@@ -263,8 +264,12 @@ TEST(Rotation, OrthoNormalize)
 
 TEST(Rotation, OrthoNormalVector)
 {
-    const Vector3f cases[] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1), Vector3f(0, 0, -1),
-                              Normalize(Vector3f(1, 1, 1)), Normalize(Vector3f(0.1f, -0.2f, 0.9f))};
+    const Vector3f cases[] = {Vector3f(1, 0, 0),
+                              Vector3f(0, 1, 0),
+                              Vector3f(0, 0, 1),
+                              Vector3f(0, 0, -1),
+                              Normalize(Vector3f(1, 1, 1)),
+                              Normalize(Vector3f(0.1f, -0.2f, 0.9f))};
     for (const Vector3f& n : cases)
     {
         SCOPED_TRACE(::testing::Message() << n);
@@ -278,14 +283,17 @@ TEST(Rotation, OrthoNormalVector)
 TEST(Rotation, SlerpVector3)
 {
     // Opposite vectors turn about OrthoNormalVector(a) = (0, 1, 0).
-    EXPECT_TRUE(VectorNear(SlerpVector3(Vector3f(1, 0, 0), Vector3f(-1, 0, 0), 0.5f), Vector3f(0, 0, -1), 1e-6f));
+    EXPECT_TRUE(
+        VectorNear(SlerpVector3(Vector3f(1, 0, 0), Vector3f(-1, 0, 0), 0.5f), Vector3f(0, 0, -1), 1e-6f));
     // Direction slerps, length lerps.
     const Vector3f r = SlerpVector3(Vector3f(2, 0, 0), Vector3f(0, 4, 0), 0.5f);
     EXPECT_NEAR(Magnitude(r), 3.0f, 1e-5f);
     EXPECT_TRUE(VectorNear(Normalize(r), Normalize(Vector3f(1, 1, 0)), 1e-6f));
     // Parallel and zero inputs fall back to a straight lerp.
-    EXPECT_TRUE(VectorNear(SlerpVector3(Vector3f(1, 0, 0), Vector3f(3, 0, 0), 0.5f), Vector3f(2, 0, 0), 1e-6f));
-    EXPECT_TRUE(VectorNear(SlerpVector3(Vector3f(0, 0, 0), Vector3f(0, 4, 0), 0.25f), Vector3f(0, 1, 0), 1e-6f));
+    EXPECT_TRUE(
+        VectorNear(SlerpVector3(Vector3f(1, 0, 0), Vector3f(3, 0, 0), 0.5f), Vector3f(2, 0, 0), 1e-6f));
+    EXPECT_TRUE(
+        VectorNear(SlerpVector3(Vector3f(0, 0, 0), Vector3f(0, 4, 0), 0.25f), Vector3f(0, 1, 0), 1e-6f));
 }
 
 TEST(Rotation, NormalizeRobust)

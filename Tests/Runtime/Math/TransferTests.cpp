@@ -28,8 +28,7 @@ public:
     bool IsReading() const { return m_Reading; }
     void Align() { fields.push_back("<align>"); }
 
-    template<class T>
-    void Transfer(T& value, const char* name, int flags = 0)
+    template <class T> void Transfer(T& value, const char* name, int flags = 0)
     {
         if constexpr (std::is_arithmetic_v<T>)
         {
@@ -56,8 +55,7 @@ public:
     size_t next = 0;
 
 private:
-    template<class T>
-    static std::string Format(T v)
+    template <class T> static std::string Format(T v)
     {
         std::string s = std::to_string(static_cast<double>(v));
         s.erase(s.find_last_not_of('0') + 1);
@@ -76,8 +74,7 @@ std::string Join(const std::vector<std::string>& fields)
     return s;
 }
 
-template<class T>
-std::string Record(T value)
+template <class T> std::string Record(T value)
 {
     RecordingTransfer t;
     value.Transfer(t);
@@ -94,7 +91,8 @@ TEST(MathTransfer, ValueTypeFieldNames)
     EXPECT_EQ(Record(Rectf(1, 2, 3, 4)), "x=1 y=2 width=3 height=4");
     EXPECT_EQ(Record(ColorRGBAf(0.5f, 0.25f, 1, 0)), "r=0.5 g=0.25 b=1 a=0");
     EXPECT_EQ(Record(ColorRGBA32(1, 2, 3, 4)), "rgba=" + std::to_string(0x04030201));
-    EXPECT_EQ(Record(AABB(Vector3f(1, 2, 3), Vector3f(4, 5, 6))), "m_Center{ x=1 y=2 z=3 } m_Extent{ x=4 y=5 z=6 }");
+    EXPECT_EQ(Record(AABB(Vector3f(1, 2, 3), Vector3f(4, 5, 6))),
+              "m_Center{ x=1 y=2 z=3 } m_Extent{ x=4 y=5 z=6 }");
 
     EXPECT_STREQ(Vector3f::kTypeName, "Vector3f");
     EXPECT_STREQ(ColorRGBAf::kTypeName, "ColorRGBA");
@@ -138,7 +136,8 @@ TEST(MathTransfer, AnimationCurveFields)
     curve.SetPreInfinity(kCurveWrapRepeat);
     RecordingTransfer t;
     curve.Transfer(t);
-    EXPECT_EQ(Join(t.fields), "m_Curve[1] time=1 value=2 inSlope=3 outSlope=4 m_PreInfinity=1 m_PostInfinity=2");
+    EXPECT_EQ(Join(t.fields),
+              "m_Curve[1] time=1 value=2 inSlope=3 outSlope=4 m_PreInfinity=1 m_PostInfinity=2");
 
     // Reading invalidates the caches: a value cached before is not reused.
     AnimationCurve read;

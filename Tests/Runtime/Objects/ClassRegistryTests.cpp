@@ -73,7 +73,8 @@ TEST_F(ClassRegistryTest, DerivationMatrixAnswersEveryPair)
         {kClassIDObject, kClassCount, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Object::IsDerivedFromClassID(c.derived, c.base), c.expected) << c.derived << " : " << c.base;
+        EXPECT_EQ(Object::IsDerivedFromClassID(c.derived, c.base), c.expected)
+            << c.derived << " : " << c.base;
 }
 
 TEST_F(ClassRegistryTest, FindAllDerivedClassesListsAscendingAndCanSkipAbstract)
@@ -94,7 +95,8 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesListsAscendingAndCanSkipAbstract)
 TEST_F(ClassRegistryTest, ProduceRefusesUnregisteredAndAbstractClasses)
 {
     EXPECT_EQ(Object::Produce(135, 0, kTestObjectLabel, kCreateObjectDefault), nullptr);
-    EXPECT_EQ(Object::Produce(TestAbstractThing::kClassID, 0, kTestObjectLabel, kCreateObjectDefault), nullptr);
+    EXPECT_EQ(Object::Produce(TestAbstractThing::kClassID, 0, kTestObjectLabel, kCreateObjectDefault),
+              nullptr);
     EXPECT_EQ(Object::Produce(kClassIDObject, 0, kTestObjectLabel, kCreateObjectDefault), nullptr);
     // Nothing consumed an identifier.
     Object* first = Object::Produce(TestHighBase::kClassID, 0, kTestObjectLabel, kCreateObjectDefault);

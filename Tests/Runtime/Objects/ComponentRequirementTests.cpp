@@ -31,7 +31,8 @@ TEST_F(ComponentRequirementTest, TablesExpandToDerivedClassesAndStaySorted)
               std::vector<int32_t>{Object::StringToClassID("AudioBehaviour")});
     // Collider's conflicts reach BoxCollider, ascending.
     EXPECT_EQ(GetConflictingComponents(boxCollider),
-              (std::vector<int32_t>{Object::StringToClassID("Rigidbody2D"), Object::StringToClassID("Collider2D")}));
+              (std::vector<int32_t>{Object::StringToClassID("Rigidbody2D"),
+                                    Object::StringToClassID("Collider2D")}));
     EXPECT_EQ(GetConflictingComponents(Object::StringToClassID("SpriteRenderer")),
               (std::vector<int32_t>{meshRenderer, Object::StringToClassID("MeshFilter")}));
     EXPECT_TRUE(GetRequiredComponents(TestProbe::kClassID).empty());
@@ -56,24 +57,45 @@ TEST_F(ComponentRequirementTest, RulesDecideWhatIsAdded)
         {{}, "GUILayer", {"Transform", "Camera", "GUILayer"}, nullptr},
         {{}, "VelmoEngine.Camera", {"Transform", "Camera"}, nullptr},
         {{"Camera"}, "GUILayer", {"Transform", "Camera", "GUILayer"}, nullptr},
-        {{}, "AudioLowPassFilter", {}, "Adding component failed. Add required component of type 'AudioListener' or "
-                                       "'AudioSource' to the game object 'go' first."},
+        {{},
+         "AudioLowPassFilter",
+         {},
+         "Adding component failed. Add required component of type 'AudioListener' or "
+         "'AudioSource' to the game object 'go' first."},
         {{"AudioSource"}, "AudioLowPassFilter", {"Transform", "AudioSource", "AudioLowPassFilter"}, nullptr},
-        {{"BoxCollider"}, "BoxCollider2D", {}, "Can't add component 'BoxCollider2D' to go because it conflicts with "
-                                               "the existing 'BoxCollider' derived component!"},
+        {{"BoxCollider"},
+         "BoxCollider2D",
+         {},
+         "Can't add component 'BoxCollider2D' to go because it conflicts with "
+         "the existing 'BoxCollider' derived component!"},
         {{"BoxCollider"}, "BoxCollider", {"Transform", "BoxCollider", "BoxCollider"}, nullptr},
-        {{"Rigidbody2D"}, "Rigidbody", {}, "Can't add component 'Rigidbody' to go because it conflicts with the "
-                                           "existing 'Rigidbody2D' derived component!"},
-        {{"MeshRenderer"}, "MeshRenderer", {}, "Can't add component 'MeshRenderer' to go because such a component is "
-                                               "already added to the game object!"},
-        {{"MeshFilter"}, "SpriteRenderer", {}, "Can't add component 'SpriteRenderer' to go because it conflicts with "
-                                               "the existing 'MeshFilter' derived component!"},
+        {{"Rigidbody2D"},
+         "Rigidbody",
+         {},
+         "Can't add component 'Rigidbody' to go because it conflicts with the "
+         "existing 'Rigidbody2D' derived component!"},
+        {{"MeshRenderer"},
+         "MeshRenderer",
+         {},
+         "Can't add component 'MeshRenderer' to go because such a component is "
+         "already added to the game object!"},
+        {{"MeshFilter"},
+         "SpriteRenderer",
+         {},
+         "Can't add component 'SpriteRenderer' to go because it conflicts with "
+         "the existing 'MeshFilter' derived component!"},
         {{}, "RectTransform", {"RectTransform"}, nullptr},
-        {{"RectTransform"}, "Transform", {}, "Can't add component 'Transform' to go because such a component is "
-                                             "already added to the game object!"},
+        {{"RectTransform"},
+         "Transform",
+         {},
+         "Can't add component 'Transform' to go because such a component is "
+         "already added to the game object!"},
         {{}, "Canvas", {"RectTransform", "Canvas"}, nullptr},
-        {{}, "Collider", {}, "Cannot add component of type 'Collider' because it is abstract. Add component of type "
-                             "that is derived from 'Collider' instead."},
+        {{},
+         "Collider",
+         {},
+         "Cannot add component of type 'Collider' because it is abstract. Add component of type "
+         "that is derived from 'Collider' instead."},
         {{}, "Texture2D", {}, "Can't add component because 'Texture2D' is not derived from Component."},
         {{}, "HingeJoint", {}, "Can't add component because class 'HingeJoint' doesn't exist!"},
     };
@@ -100,8 +122,8 @@ TEST_F(ComponentRequirementTest, RulesDecideWhatIsAdded)
             EXPECT_EQ(ClassNames(*go), c.expectedList);
             EXPECT_EQ(added->GetGameObjectPtr(), go);
             // The requested component is the last one collected.
-            EXPECT_EQ(added->GetClassName(), Object::ClassIDToString(go->GetComponentClassIDAtIndex(
-                                                 go->GetComponentCount() - 1)));
+            EXPECT_EQ(added->GetClassName(),
+                      Object::ClassIDToString(go->GetComponentClassIDAtIndex(go->GetComponentCount() - 1)));
         }
     }
 }
@@ -133,16 +155,19 @@ TEST_F(ComponentRequirementTest, ValidationSeesPendingConflictsAndGeneratedPrefa
     ComponentToAddList toAdd;
     ComponentToAddList pending = {{Object::StringToClassID("Rigidbody"), nullptr}};
     std::string error;
-    EXPECT_FALSE(CanAddComponent(*go, Object::StringToClassID("BoxCollider2D"), nullptr, toAdd, pending, &error));
-    EXPECT_EQ(error, "Can't add component 'BoxCollider2D' to go because it conflicts with the 'Rigidbody' derived "
-                     "component!");
+    EXPECT_FALSE(
+        CanAddComponent(*go, Object::StringToClassID("BoxCollider2D"), nullptr, toAdd, pending, &error));
+    EXPECT_EQ(error,
+              "Can't add component 'BoxCollider2D' to go because it conflicts with the 'Rigidbody' derived "
+              "component!");
     EXPECT_TRUE(toAdd.empty());
 
     Object::SetIsPersistent(go, true);
     go->SetHideFlags(kNotEditable);
     EXPECT_EQ(AddComponent(*go, Object::StringToClassID("Camera"), nullptr, &error), nullptr);
-    EXPECT_EQ(error, "Can't add component 'Camera' to go because the game object is a generated prefab and can only "
-                     "be modified through an AssetPostprocessor.");
+    EXPECT_EQ(error,
+              "Can't add component 'Camera' to go because the game object is a generated prefab and can only "
+              "be modified through an AssetPostprocessor.");
     // Without an error text the refusal is silent.
     EXPECT_EQ(AddComponent(*go, Object::StringToClassID("Camera"), nullptr, nullptr), nullptr);
     Object::SetIsPersistent(go, false);

@@ -52,17 +52,19 @@ TEST_F(DestroyTest, HierarchyIsDeletedChildrenFirstComponentsBeforeTheirGameObje
     TakeEvents();
 
     DestroyObjectWithChecks(&root->GetGameObject());
-    EXPECT_EQ(m_Deleted, (std::vector<std::string>{
-                             "Transform:child1", "TestProbe:child1", "GameObject:child1", "Transform:child2",
-                             "TestProbe:child2", "GameObject:child2", "Transform:root", "TestProbe:root",
-                             "GameObject:root"}));
+    EXPECT_EQ(m_Deleted,
+              (std::vector<std::string>{"Transform:child1", "TestProbe:child1", "GameObject:child1",
+                                        "Transform:child2", "TestProbe:child2", "GameObject:child2",
+                                        "Transform:root", "TestProbe:root", "GameObject:root"}));
     std::vector<std::string> events = TakeEvents();
     // Deactivation (kind 3) first, then BeforeDestroy pre-order, then the
     // father hears that a child left; the deletions come last.
-    std::vector<std::string> expectedStart = {"Deactivate1:child1:3", "Deactivate2:child2:3", "DeactivateR:root:3",
-                                              "BeforeDestroyR:root", "BeforeDestroy1:child1", "BeforeDestroy2:child2"};
+    std::vector<std::string> expectedStart = {"Deactivate1:child1:3",  "Deactivate2:child2:3",
+                                              "DeactivateR:root:3",    "BeforeDestroyR:root",
+                                              "BeforeDestroy1:child1", "BeforeDestroy2:child2"};
     ASSERT_GE(events.size(), expectedStart.size());
-    EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + (long)expectedStart.size()), expectedStart);
+    EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + (long)expectedStart.size()),
+              expectedStart);
     EXPECT_NE(std::find(events.begin(), events.end(), "TCC:outside"), events.end());
     EXPECT_EQ(outside->GetChildrenCount(), 0);
     EXPECT_EQ(Object::FindObjectsOfType(GameObject::kClassID, nullptr), 1);
@@ -83,11 +85,14 @@ TEST_F(DestroyTest, RefusalsLeaveEverythingInPlace)
         Object* object;
         const char* message;
     } cases[] = {
-        {go->GetTransform(), "Can't destroy Transform component of 'Main'. If you want to destroy the game object, "
-                             "please call 'Destroy' on the game object instead. Destroying the transform component is "
-                             "not allowed."},
-        {rect, "Can't destroy RectTransform component of 'Panel'. If you want to destroy the game object, please call "
-               "'Destroy' on the game object instead. Destroying the RectTransform component is not allowed."},
+        {go->GetTransform(),
+         "Can't destroy Transform component of 'Main'. If you want to destroy the game object, "
+         "please call 'Destroy' on the game object instead. Destroying the transform component is "
+         "not allowed."},
+        {rect,
+         "Can't destroy RectTransform component of 'Panel'. If you want to destroy the game object, please "
+         "call "
+         "'Destroy' on the game object instead. Destroying the RectTransform component is not allowed."},
         {camera, "Can't remove Camera because GUILayer depends on it"},
     };
     for (const Case& c : cases)
@@ -133,12 +138,14 @@ TEST_F(DestroyTest, DestroyingDuringDestructionIsRefused)
 
     LogCapture log;
     int deactivations = 0;
-    TestProbe::s_OnDeactivate = [&](TestProbe&, int kind) {
+    TestProbe::s_OnDeactivate = [&](TestProbe&, int kind)
+    {
         if (kind == kWillDestroyGameObjectDeactivate && deactivations++ == 0)
             DestroyObjectWithChecks(other);
     };
     int beforeDestroys = 0;
-    TestProbe::s_OnBeforeDestroy = [&](TestProbe&) {
+    TestProbe::s_OnBeforeDestroy = [&](TestProbe&)
+    {
         if (beforeDestroys++ == 0)
         {
             DestroyObjectWithChecks(other);
@@ -149,8 +156,8 @@ TEST_F(DestroyTest, DestroyingDuringDestructionIsRefused)
     DestroyObjectWithChecks(go);
     EXPECT_TRUE(log.Contains("Cannot destroy Component while GameObject is being activated or deactivated."));
     std::string text = log.Text();
-    const std::string multiple =
-        "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
+    const std::string multiple = "Destroying object multiple times. Don't use DestroyImmediate on the same "
+                                 "object in OnDisable or OnDestroy.";
     size_t first = text.find(multiple);
     ASSERT_NE(first, std::string::npos);
     EXPECT_NE(text.find(multiple, first + 1), std::string::npos);
@@ -163,7 +170,8 @@ TEST_F(DestroyTest, ComponentDestroyedByItsOwnDeactivateIsNotDestroyedTwice)
     GameObject* go = MakeGameObject("go");
     TestProbe* probe = AddProbe(*go, "P");
     bool reentered = false;
-    TestProbe::s_OnDeactivate = [&](TestProbe& self, int kind) {
+    TestProbe::s_OnDeactivate = [&](TestProbe& self, int kind)
+    {
         if (kind == kWillDestroySingleComponentDeactivate && !reentered)
         {
             reentered = true;
@@ -177,8 +185,8 @@ TEST_F(DestroyTest, ComponentDestroyedByItsOwnDeactivateIsNotDestroyedTwice)
     EXPECT_EQ(go->GetComponentCount(), 1);
 
     // Without a game object: BeforeDestroy, then gone.
-    TestProbe* loose = static_cast<TestProbe*>(Object::Produce(TestProbe::kClassID, 0, kMemBaseObjectId,
-                                                               kCreateObjectDefault));
+    TestProbe* loose = static_cast<TestProbe*>(
+        Object::Produce(TestProbe::kClassID, 0, kMemBaseObjectId, kCreateObjectDefault));
     loose->m_Tag = "L";
     DestroyObjectWithChecks(loose);
     EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"BeforeDestroyL:TestProbe", "Deleted:probeL"}));
@@ -203,7 +211,8 @@ TEST_F(DestroyTest, ChildInActivationSurvivesAsARootWithoutADanglingFather)
     AddProbe(child->GetGameObject());
     InstanceID rootID = root->GetGameObject().GetInstanceID();
     bool once = false;
-    TestProbe::s_OnDeactivate = [&](TestProbe&, int) {
+    TestProbe::s_OnDeactivate = [&](TestProbe&, int)
+    {
         if (!once)
         {
             once = true;
@@ -301,7 +310,8 @@ TEST_F(QueryTest, CreatingGameObjectsAndNamingObjects)
     EXPECT_EQ(ObjectToString(nullptr), "null");
     EXPECT_EQ(GetComponentDisplayName(*main->GetComponentAtIndex(1)), "Camera");
 
-    GameObject* hidden = CreateGameObjectWithHideFlags("hidden", false, kHideAndDontSave, "Transform", nullptr);
+    GameObject* hidden =
+        CreateGameObjectWithHideFlags("hidden", false, kHideAndDontSave, "Transform", nullptr);
     EXPECT_FALSE(hidden->IsActive());
     EXPECT_EQ(hidden->GetTransform()->GetHideFlags(), kHideAndDontSave);
 }

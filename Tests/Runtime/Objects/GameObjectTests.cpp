@@ -69,8 +69,8 @@ TEST_F(GameObjectTest, AddingAComponentAwakesItAndTellsTheOthers)
     (void)probe;
     std::vector<std::string> events = TakeEvents();
     // Attached while inactive (0), then awakened as created from code (4).
-    EXPECT_EQ(events, (std::vector<std::string>{"Awake:inactive:0", "Add:inactive:TestProbe", "Interest:inactive:8",
-                                                 "Awake:inactive:4"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"Awake:inactive:0", "Add:inactive:TestProbe",
+                                                "Interest:inactive:8", "Awake:inactive:4"}));
 }
 
 TEST_F(GameObjectTest, ActivatingAFatherActivatesTheChildFromOneQueue)
@@ -86,8 +86,8 @@ TEST_F(GameObjectTest, ActivatingAFatherActivatesTheChildFromOneQueue)
     father->GetGameObject().SetActive(true);
     // One bucket keeps insertion order: the child's components first (the
     // transforms, awakened in between, announce themselves).
-    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"TC:child:75", "Awake:child:8", "TC:father:75", "TC:child:75",
-                                                       "Awake:father:8"}));
+    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"TC:child:75", "Awake:child:8", "TC:father:75",
+                                                      "TC:child:75", "Awake:father:8"}));
     EXPECT_TRUE(child->GetGameObject().IsActiveInHierarchy());
     EXPECT_TRUE(child->GetGameObject().IsInActiveList());
 
@@ -126,7 +126,8 @@ TEST_F(GameObjectTest, ReactivatingFromDeactivateIsRefusedOnce)
     GameObject* go = MakeGameObject("thing");
     AddProbe(*go);
     int calls = 0;
-    TestProbe::s_OnDeactivate = [&](TestProbe& probe, int) {
+    TestProbe::s_OnDeactivate = [&](TestProbe& probe, int)
+    {
         calls++;
         probe.GetGameObject().SetActive(true);
     };
@@ -136,7 +137,8 @@ TEST_F(GameObjectTest, ReactivatingFromDeactivateIsRefusedOnce)
     std::string text = log.Text();
     size_t first = text.find("GameObject is already being activated or deactivated.");
     ASSERT_NE(first, std::string::npos);
-    EXPECT_EQ(text.find("GameObject is already being activated or deactivated.", first + 1), std::string::npos);
+    EXPECT_EQ(text.find("GameObject is already being activated or deactivated.", first + 1),
+              std::string::npos);
     EXPECT_TRUE(go->IsActive());
     EXPECT_FALSE(go->IsActiveInHierarchy());
     EXPECT_FALSE(go->IsActivating());
@@ -194,9 +196,11 @@ TEST_F(GameObjectTest, SetLayerAcceptsZeroToThirtyOne)
         if (c.accepted)
             expected = (uint32_t)c.layer;
         EXPECT_EQ(go->GetLayer(), expected) << c.layer;
-        EXPECT_EQ(log.Contains("A game object can only be in one layer. The layer needs to be in the range [0...31]"),
+        EXPECT_EQ(log.Contains(
+                      "A game object can only be in one layer. The layer needs to be in the range [0...31]"),
                   !c.accepted);
-        EXPECT_EQ(TakeEvents(), c.accepted ? std::vector<std::string>{"Layers:layered"} : std::vector<std::string>{});
+        EXPECT_EQ(TakeEvents(),
+                  c.accepted ? std::vector<std::string>{"Layers:layered"} : std::vector<std::string>{});
     }
 }
 
@@ -254,8 +258,8 @@ TEST_F(GameObjectTest, EnsureSingleTransformMergesDuplicates)
     Transform* extraChild = MakeTransform("extraChild");
     GameObject* go = MakeGameObject("go");
     Transform* first = go->GetTransform();
-    Transform* second = static_cast<Transform*>(Object::Produce(Transform::kClassID, 0, kMemBaseObjectId,
-                                                                kCreateObjectDefault));
+    Transform* second = static_cast<Transform*>(
+        Object::Produce(Transform::kClassID, 0, kMemBaseObjectId, kCreateObjectDefault));
     second->Reset();
     go->AppendComponentEntry(second);
     extraChild->SetParent(second, kLocalPositionStays);
@@ -302,7 +306,8 @@ TEST_F(GameObjectTest, EnsureSingleTransformResolvesAMixedPair)
         Transform* transforms[2];
         for (int i = 0; i < 2; i++)
         {
-            transforms[i] = static_cast<Transform*>(Object::Produce(order[i], 0, kMemBaseObjectId, kCreateObjectDefault));
+            transforms[i] =
+                static_cast<Transform*>(Object::Produce(order[i], 0, kMemBaseObjectId, kCreateObjectDefault));
             transforms[i]->Reset();
             go->AppendComponentEntry(transforms[i]);
         }
@@ -351,7 +356,8 @@ TEST_F(GameObjectTest, CheckConsistencyRepairsTheComponentList)
     ReadObjectFromBytes(*go, listed);
     log.Clear();
     go->CheckConsistency();
-    EXPECT_TRUE(log.Contains("Component TestProbe could not be loaded when loading game object. Cleaning up!"))
+    EXPECT_TRUE(
+        log.Contains("Component TestProbe could not be loaded when loading game object. Cleaning up!"))
         << log.Text();
     EXPECT_TRUE(log.Contains("Component (TestProbe) has a broken GameObject reference. Fixing!"));
     EXPECT_TRUE(log.Contains("Failed to load component (TestProbe)! Removing it!"));
@@ -364,8 +370,8 @@ TEST_F(GameObjectTest, CheckConsistencyRepairsTheComponentList)
 TEST_F(GameObjectTest, ComponentCheckConsistencyListsAnUnlistedComponentOnce)
 {
     GameObject* go = MakeGameObject("go");
-    TestProbe* probe = static_cast<TestProbe*>(Object::Produce(TestProbe::kClassID, 0, kMemBaseObjectId,
-                                                               kCreateObjectDefault));
+    TestProbe* probe = static_cast<TestProbe*>(
+        Object::Produce(TestProbe::kClassID, 0, kMemBaseObjectId, kCreateObjectDefault));
     probe->SetGameObjectInternal(go);
     LogCapture log;
     probe->CheckConsistency();
@@ -379,8 +385,8 @@ TEST_F(GameObjectTest, ComponentCheckConsistencyListsAnUnlistedComponentOnce)
 
 TEST_F(GameObjectTest, ComponentNameIsTheGameObjectName)
 {
-    Component* detached = static_cast<Component*>(Object::Produce(TestProbe::kClassID, 0, kMemBaseObjectId,
-                                                                  kCreateObjectDefault));
+    Component* detached = static_cast<Component*>(
+        Object::Produce(TestProbe::kClassID, 0, kMemBaseObjectId, kCreateObjectDefault));
     EXPECT_STREQ(detached->GetName(), "TestProbe");
     detached->SetName("ignored");
     MessageData data;

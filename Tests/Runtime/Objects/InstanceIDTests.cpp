@@ -51,7 +51,9 @@ TEST_F(InstanceIDTest, ProducedObjectsCarryLabelClassAndClearedFlags)
     EXPECT_EQ(object->GetClassName(), "TestLowDerived");
     EXPECT_EQ(object->GetHideFlags(), 0);
     EXPECT_FALSE(object->IsPersistent());
-    EXPECT_EQ(object->GetFlagsWord() & (Object::kUnusedBit14 | Object::kHideFlagsMask | Object::kPersistentBit), 0u);
+    EXPECT_EQ(object->GetFlagsWord() &
+                  (Object::kUnusedBit14 | Object::kHideFlagsMask | Object::kPersistentBit),
+              0u);
     EXPECT_EQ(object->GetFlagsWord() >> Object::kClassIDShift, 7u);
     EXPECT_TRUE(object->IsDerivedFrom<TestHighBase>());
     EXPECT_FALSE(object->IsDerivedFrom(TestAbstractThing::kClassID));
@@ -72,8 +74,10 @@ TEST_F(InstanceIDTest, ProduceModesDecideWhetherFileObjectsEnterTheMap)
     Object* loadingThread =
         Object::Produce(TestHighBase::kClassID, 102, kTestObjectLabel, kCreateObjectFromNonMainThread);
     Object::LockObjectMap();
-    Object* callerLocked = Object::Produce(TestHighBase::kClassID, 104, kTestObjectLabel, kCreateObjectDefaultNoLock);
-    Object* runTimeLocked = Object::Produce(TestHighBase::kClassID, 0, kTestObjectLabel, kCreateObjectDefaultNoLock);
+    Object* callerLocked =
+        Object::Produce(TestHighBase::kClassID, 104, kTestObjectLabel, kCreateObjectDefaultNoLock);
+    Object* runTimeLocked =
+        Object::Produce(TestHighBase::kClassID, 0, kTestObjectLabel, kCreateObjectDefaultNoLock);
     Object::UnlockObjectMap();
 
     EXPECT_EQ(Object::FindLoadedObject(100), mainThread);
@@ -92,7 +96,8 @@ TEST_F(InstanceIDTest, ProduceModesDecideWhetherFileObjectsEnterTheMap)
 TEST_F(InstanceIDTest, RegisteringATakenIdentifierKeepsTheFirstObject)
 {
     Object* first = Object::Produce(TestHighBase::kClassID, 200, kTestObjectLabel, kCreateObjectDefault);
-    Object* second = Object::Produce(TestHighBase::kClassID, 200, kTestObjectLabel, kCreateObjectFromNonMainThread);
+    Object* second =
+        Object::Produce(TestHighBase::kClassID, 200, kTestObjectLabel, kCreateObjectFromNonMainThread);
     Object::RegisterInstanceID(second);
     EXPECT_EQ(Object::FindLoadedObject(200), first);
     Object::Delete(second);
@@ -249,13 +254,15 @@ uint32_t g_NextHandle = 1;
 ObjectScriptingHooks FakeScriptingHooks()
 {
     ObjectScriptingHooks hooks;
-    hooks.gcHandleNew = [](void* wrapper) -> uint32_t {
+    hooks.gcHandleNew = [](void* wrapper) -> uint32_t
+    {
         g_Handles[g_NextHandle] = wrapper;
         return g_NextHandle++;
     };
     hooks.gcHandleFree = [](uint32_t handle) { g_Handles.erase(handle); };
     hooks.getCachedPtr = [](void* wrapper) { return static_cast<FakeWrapper*>(wrapper)->cached; };
-    hooks.setCachedPtr = [](void* wrapper, Object* object) { static_cast<FakeWrapper*>(wrapper)->cached = object; };
+    hooks.setCachedPtr = [](void* wrapper, Object* object)
+    { static_cast<FakeWrapper*>(wrapper)->cached = object; };
     hooks.getInstanceID = [](void* wrapper) { return static_cast<FakeWrapper*>(wrapper)->instanceID; };
     return hooks;
 }
@@ -305,9 +312,15 @@ TEST_F(InstanceIDTest, CompareBaseObjectsTreatsNullAndDestroyedAlike)
         void* right;
         bool expected;
     } cases[] = {
-        {nullptr, nullptr, true},   {nullptr, &destroyed, true}, {&destroyed, nullptr, true},
-        {a, nullptr, false},        {nullptr, a, false},         {a, &destroyed, false},
-        {a, a, true},               {a, &sameAsA, true},         {a, b, false},
+        {nullptr, nullptr, true},
+        {nullptr, &destroyed, true},
+        {&destroyed, nullptr, true},
+        {a, nullptr, false},
+        {nullptr, a, false},
+        {a, &destroyed, false},
+        {a, a, true},
+        {a, &sameAsA, true},
+        {a, b, false},
         {&destroyed, &destroyed, true},
     };
     for (const Case& c : cases)
@@ -327,7 +340,8 @@ TEST_F(InstanceIDTest, PersistentObjectsGoThroughTheHooks)
     g_HookCalls.clear();
     static Object* s_Loaded = nullptr;
     PersistentObjectHooks hooks;
-    hooks.loadObject = [](InstanceID id) -> Object* {
+    hooks.loadObject = [](InstanceID id) -> Object*
+    {
         g_HookCalls.push_back({id, -1});
         return s_Loaded;
     };
@@ -359,11 +373,13 @@ TEST_F(InstanceIDTest, OtherThreadsResolveUnderTheLockOrAskTheLoadingThreadReade
     static std::atomic<int> s_Reads;
     s_Reads = 0; // the hook is captureless, so the counter is static: reset it for --gtest_repeat
     PersistentObjectHooks hooks;
-    hooks.readObjectForLoadingThread = [](InstanceID) -> Object* {
+    hooks.readObjectForLoadingThread = [](InstanceID) -> Object*
+    {
         s_Reads++;
         return nullptr;
     };
-    hooks.loadObject = [](InstanceID) -> Object* {
+    hooks.loadObject = [](InstanceID) -> Object*
+    {
         ADD_FAILURE() << "a worker must not load through the main-thread path";
         return nullptr;
     };
@@ -371,10 +387,12 @@ TEST_F(InstanceIDTest, OtherThreadsResolveUnderTheLockOrAskTheLoadingThreadReade
     TestHighBase* object = MakeThing();
     Object* found = nullptr;
     Object* missing = reinterpret_cast<Object*>(1);
-    std::thread worker([&] {
-        found = InstanceIDToObjectThreadSafe(object->GetInstanceID());
-        missing = InstanceIDToObjectThreadSafe(902);
-    });
+    std::thread worker(
+        [&]
+        {
+            found = InstanceIDToObjectThreadSafe(object->GetInstanceID());
+            missing = InstanceIDToObjectThreadSafe(902);
+        });
     worker.join();
     EXPECT_EQ(found, object);
     EXPECT_EQ(missing, nullptr);
@@ -389,15 +407,18 @@ TEST_F(InstanceIDTest, ConcurrentProduceAndDeleteKeepIdentifiersUnique)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; t++)
     {
-        threads.emplace_back([t, &seen] {
-            for (int i = 0; i < kPerThread; i++)
+        threads.emplace_back(
+            [t, &seen]
             {
-                Object* object = Object::Produce(TestHighBase::kClassID, 0, kTestObjectLabel, kCreateObjectDefault);
-                seen[t].push_back(object->GetInstanceID());
-                if (i % 2 == 0)
-                    Object::Delete(object);
-            }
-        });
+                for (int i = 0; i < kPerThread; i++)
+                {
+                    Object* object =
+                        Object::Produce(TestHighBase::kClassID, 0, kTestObjectLabel, kCreateObjectDefault);
+                    seen[t].push_back(object->GetInstanceID());
+                    if (i % 2 == 0)
+                        Object::Delete(object);
+                }
+            });
     }
     for (std::thread& thread : threads)
         thread.join();

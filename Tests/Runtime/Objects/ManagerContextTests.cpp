@@ -52,8 +52,7 @@ protected:
         for (int i = 0; i < kManagerCount; i++)
             EXPECT_EQ(GetManagerFromSlot(i), nullptr) << "slot " << i << " outlived its manager";
     }
-    template <class T>
-    T* MakeInSlot(int slot)
+    template <class T> T* MakeInSlot(int slot)
     {
         T* manager = Object::Produce<T>(kTestObjectLabel);
         SetManagerInSlot(slot, manager);
@@ -85,7 +84,8 @@ TEST_F(ManagerContextTest, ManagerClassesAreAbstractBasesNamedByClass)
         const char* name;
         int32_t base;
     };
-    for (const Case& c : {Case{9, "GameManager", 0}, Case{6, "GlobalGameManager", 9}, Case{3, "LevelGameManager", 9}})
+    for (const Case& c :
+         {Case{9, "GameManager", 0}, Case{6, "GlobalGameManager", 9}, Case{3, "LevelGameManager", 9}})
     {
         const ClassInfo* info = Object::FindClassInfo(c.classID);
         ASSERT_NE(info, nullptr) << c.name;

@@ -55,10 +55,10 @@ struct Received
 };
 std::vector<Received> g_Received;
 
-template <int N>
-void RecordingHandler(Object* receiver, int messageID, MessageData& data)
+template <int N> void RecordingHandler(Object* receiver, int messageID, MessageData& data)
 {
-    g_Received.push_back({"handler" + std::to_string(N), receiver->GetInstanceID(), messageID, data.type, data.data});
+    g_Received.push_back(
+        {"handler" + std::to_string(N), receiver->GetInstanceID(), messageID, data.type, data.data});
 }
 void DefaultHandler(Object* receiver, int messageID, MessageData& data)
 {
@@ -189,12 +189,15 @@ TEST_F(MessageRegistryTest, DefinitionsOfOneNameShareAnIdentifierAndConflictsAre
     };
     const Case cases[] = {
         {"same definition", 0, 100000, nullptr, nullptr},
-        {"other parameter", 0, 100001, nullptr, "There are conflicting definitions of the message: OnTransformChanged. "
-                                                "The parameter of one message has to be the same across all "
-                                                "definitions of that message."},
-        {"other parameter name", 0, 100000, "NetworkPlayer", "There are conflicting definitions of the message: "
-                                                             "OnTransformChanged."},
-        {"other options", 1, 100000, nullptr, "There are conflicting options of the message: OnTransformChanged"},
+        {"other parameter", 0, 100001, nullptr,
+         "There are conflicting definitions of the message: OnTransformChanged. "
+         "The parameter of one message has to be the same across all "
+         "definitions of that message."},
+        {"other parameter name", 0, 100000, "NetworkPlayer",
+         "There are conflicting definitions of the message: "
+         "OnTransformChanged."},
+        {"other options", 1, 100000, nullptr,
+         "There are conflicting options of the message: OnTransformChanged"},
     };
     for (const Case& c : cases)
     {
@@ -238,20 +241,24 @@ TEST_F(MessageRegistryTest, HandlerWithParameterKindZeroAcceptsAnyParameter)
     EXPECT_TRUE(Bit(MsgBase::kClassID, kOnTransformChanged));
     EXPECT_TRUE(Bit(MsgBase::kClassID, kOnDidModifyMeshDelete)) << "the expected kind equals the message's";
     EXPECT_FALSE(Bit(MsgBase::kClassID, kOnDidModifyMesh));
-    EXPECT_FALSE(Bit(EditorExtension::kClassID, kOnTransformChanged)) << "bases do not inherit from derived classes";
+    EXPECT_FALSE(Bit(EditorExtension::kClassID, kOnTransformChanged))
+        << "bases do not inherit from derived classes";
 }
 
 TEST_F(MessageRegistryTest, ParameterKindMismatchIsRefusedAndLogged)
 {
-    InstallMessageHandler(MsgBase::kClassID, kOnTransformChanged, &RecordingHandler<1>, kMessageParameterBool);
-    InstallMessageHandler(MsgBase::kClassID, kOnApplicationPause, &RecordingHandler<1>, kMessageParameterBool);
+    InstallMessageHandler(MsgBase::kClassID, kOnTransformChanged, &RecordingHandler<1>,
+                          kMessageParameterBool);
+    InstallMessageHandler(MsgBase::kClassID, kOnApplicationPause, &RecordingHandler<1>,
+                          kMessageParameterBool);
     LogCapture capture;
     BuildMessageTable();
     EXPECT_FALSE(Bit(MsgBase::kClassID, kOnTransformChanged));
     EXPECT_FALSE(Bit(MsgLeaf::kClassID, kOnTransformChanged)) << "the refusal is inherited with the handler";
     EXPECT_TRUE(Bit(MsgBase::kClassID, kOnApplicationPause));
-    EXPECT_TRUE(capture.Contains("The message: OnTransformChanged in the class with classID: 180 uses a parameter "
-                                 "type that is different from the message's parameter type: 100001 != 100000."))
+    EXPECT_TRUE(
+        capture.Contains("The message: OnTransformChanged in the class with classID: 180 uses a parameter "
+                         "type that is different from the message's parameter type: 100001 != 100000."))
         << capture.Text();
 
     MsgBase* receiver = Object::Produce<MsgBase>(kTestObjectLabel);
@@ -334,7 +341,8 @@ TEST_F(MessageRegistryTest, ScriptClassesReceiveOnlyScriptMessagesThroughTheDefa
         SCOPED_TRACE(message.GetName());
         bool expected = message.IsSentToScripts() || id == kOnLayersChanged.GetMessageID();
         EXPECT_EQ(registry.HasEntry(MsgScriptLike::kClassID, id), expected);
-        EXPECT_EQ(registry.HasEntry(MsgScriptDerived::kClassID, id), expected) << "the default handler is inherited";
+        EXPECT_EQ(registry.HasEntry(MsgScriptDerived::kClassID, id), expected)
+            << "the default handler is inherited";
         EXPECT_FALSE(registry.HasEntry(MsgBase::kClassID, id));
     }
     EXPECT_FALSE(Bit(MsgScriptLike::kClassID, kOnTransformChanged)) << "options 0 never reach scripts";
@@ -358,9 +366,11 @@ TEST_F(MessageRegistryTest, ScriptClassesReceiveOnlyScriptMessagesThroughTheDefa
     EXPECT_TRUE(MessageRegistry::WillHandle(table, script, kOnLayersChanged));
     script->m_ImplementsMessages = false;
     EXPECT_FALSE(MessageRegistry::WillHandle(table, script, kOnApplicationPause)) << "the query is asked";
-    EXPECT_TRUE(MessageRegistry::WillHandle(table, script, kOnLayersChanged)) << "native handlers are not asked";
+    EXPECT_TRUE(MessageRegistry::WillHandle(table, script, kOnLayersChanged))
+        << "native handlers are not asked";
     EXPECT_FALSE(MessageRegistry::WillHandle(table, script, kOnTransformChanged));
-    EXPECT_FALSE(MessageRegistry::WillHandle(registry.GetHandlerTable(MsgBase::kClassID), script, kOnApplicationPause));
+    EXPECT_FALSE(MessageRegistry::WillHandle(registry.GetHandlerTable(MsgBase::kClassID), script,
+                                             kOnApplicationPause));
 }
 
 TEST_F(MessageRegistryTest, UnnumberedMessagesCannotBeHandledOrSent)

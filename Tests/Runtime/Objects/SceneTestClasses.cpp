@@ -60,8 +60,7 @@ void Record(const std::string& what, const Object& object, const std::string& va
     g_SceneEvents.push_back(text);
 }
 
-template <int N>
-void RecordMessage(Object* receiver, int messageID, MessageData& data)
+template <int N> void RecordMessage(Object* receiver, int messageID, MessageData& data)
 {
     static const char* const kNames[] = {"TC", "TPC", "BTPC", "TCC", "Add", "Layers"};
     std::string value;

@@ -101,8 +101,8 @@ TEST_F(TagManagerTest, ReadingRegistersTheEngineTagsAndLayersThenTheProjects)
         int tag;
     };
     const TagCase tags[] = {
-        {"Untagged", 0}, {"Respawn", 1}, {"Finish", 2}, {"EditorOnly", 3}, {"MainCamera", 5},
-        {"GameController", 7}, {"Player", 6}, {"Enemy", 20000}, {"Pickup", 20001}, {"", 20002},
+        {"Untagged", 0},       {"Respawn", 1}, {"Finish", 2},    {"EditorOnly", 3}, {"MainCamera", 5},
+        {"GameController", 7}, {"Player", 6},  {"Enemy", 20000}, {"Pickup", 20001}, {"", 20002},
     };
     for (const TagCase& c : tags)
     {
@@ -120,8 +120,16 @@ TEST_F(TagManagerTest, ReadingRegistersTheEngineTagsAndLayersThenTheProjects)
         int layer;
     };
     const LayerCase layers[] = {
-        {"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4}, {"UI", 5},
-        {"Ground", 8}, {"Last", 31}, {"water", -1}, {"Renamed Default", -1}, {"Three", -1},
+        {"Default", 0},
+        {"TransparentFX", 1},
+        {"Ignore Raycast", 2},
+        {"Water", 4},
+        {"UI", 5},
+        {"Ground", 8},
+        {"Last", 31},
+        {"water", -1},
+        {"Renamed Default", -1},
+        {"Three", -1},
     };
     for (const LayerCase& c : layers)
     {
@@ -279,12 +287,14 @@ TEST_F(TagManagerTest, SortingLayerValuesCountFromTheDefaultLayer)
     EXPECT_EQ(TagManager::GetSortingLayerValueFromName("front"), 0) << "names compare exactly";
     EXPECT_EQ(TagManager::GetSortingLayerValueFromName(""), 0);
     EXPECT_EQ(TagManager::GetSortingLayerValueFromUniqueID(9), -1);
-    EXPECT_EQ(TagManager::GetSortingLayerValueFromUniqueID(0), 0) << "the default layer, whatever its position";
+    EXPECT_EQ(TagManager::GetSortingLayerValueFromUniqueID(0), 0)
+        << "the default layer, whatever its position";
     EXPECT_EQ(TagManager::GetSortingLayerUniqueIDFromUserID(4), 11u);
     EXPECT_EQ(TagManager::GetSortingLayerUniqueIDFromUserID(77), 0u);
 
     // Setting a renderer's layer by name: name -> value -> userID -> uniqueID.
-    uint32_t userID = TagManager::GetSortingLayerUserIDFromValue(TagManager::GetSortingLayerValueFromName("Back"));
+    uint32_t userID =
+        TagManager::GetSortingLayerUserIDFromValue(TagManager::GetSortingLayerValueFromName("Back"));
     EXPECT_EQ(TagManager::GetSortingLayerUniqueIDFromUserID(userID), 9u);
 
     // The sorting layers are written back unchanged.
@@ -326,7 +336,8 @@ TEST_F(TagManagerTest, TypeTreeNamesEveryLayerField)
     BuildObjectTypeTree(*m_Manager, tree);
     EXPECT_EQ(tree.m_Type, "TagManager");
     ASSERT_EQ(tree.m_Children.size(), 34u);
-    auto child = [&](size_t i) -> const TypeTree& { return *std::next(tree.m_Children.begin(), (std::ptrdiff_t)i); };
+    auto child = [&](size_t i) -> const TypeTree&
+    { return *std::next(tree.m_Children.begin(), (std::ptrdiff_t)i); };
     EXPECT_EQ(child(0).m_Name, "tags");
     EXPECT_EQ(child(0).m_Type, "vector");
     EXPECT_EQ(child(0).m_MetaFlag & 0x800u, 0x800u);

@@ -61,8 +61,8 @@ TEST_F(TransformHierarchyTest, SetParentSendsItsMessagesInOrder)
     Probe({oldFather, newFather, t, child});
 
     EXPECT_TRUE(t->SetParent(newFather, kLocalPositionStays));
-    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"BTPC:t", "BTPC:child", "TC:t:43", "TPC:t", "TC:child:43",
-                                                       "TPC:child", "TCC:old", "TCC:new"}));
+    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"BTPC:t", "BTPC:child", "TC:t:43", "TPC:t",
+                                                      "TC:child:43", "TPC:child", "TCC:old", "TCC:new"}));
     EXPECT_EQ(oldFather->GetChildrenCount(), 0);
     EXPECT_EQ(newFather->GetChild(0), t);
 
@@ -132,7 +132,8 @@ TEST_F(TransformHierarchyTest, SetParentGuards)
     TestProbe::s_OnDeactivate = [&](TestProbe&, int) { result = child->SetParent(other); };
     father->GetGameObject().SetActive(false);
     EXPECT_FALSE(result);
-    EXPECT_TRUE(log.Contains("Cannot change GameObject hierarchy while activating or deactivating the parent."));
+    EXPECT_TRUE(
+        log.Contains("Cannot change GameObject hierarchy while activating or deactivating the parent."));
     EXPECT_EQ(child->GetParent(), father);
     TestProbe::s_OnDeactivate = nullptr;
 
@@ -260,8 +261,8 @@ TEST_F(TransformHierarchyTest, CheckConsistencyRepairsLinksAndValues)
     Transform* child = MakeTransform("child");
     Transform* otherFather = MakeTransform("otherFather");
     Transform* stranger = MakeTransform("stranger", otherFather);
-    Transform* loaded = static_cast<Transform*>(Object::Produce(Transform::kClassID, 0, kMemBaseObjectId,
-                                                                kCreateObjectDefault));
+    Transform* loaded = static_cast<Transform*>(
+        Object::Produce(Transform::kClassID, 0, kMemBaseObjectId, kCreateObjectDefault));
     TransformBytes data;
     data.Ref(0);
     const float values[10] = {0.0f, 0.0f, 0.0f, 0.0f, NAN, 1.0f, 2.0f, 1.0f, INFINITY, 1.0f};
@@ -284,8 +285,8 @@ TEST_F(TransformHierarchyTest, CheckConsistencyRepairsLinksAndValues)
     ASSERT_EQ(loaded->GetChildrenCount(), 1);
     EXPECT_EQ(loaded->GetChild(0), child);
     std::string text = log.Text();
-    const std::string multiple =
-        "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent";
+    const std::string multiple = "CheckConsistency: Transform child is linked multiple times to parent; "
+                                 "removed extraneous links from parent";
     size_t first = text.find(multiple);
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(text.find(multiple, first + 1), std::string::npos);
@@ -303,8 +304,8 @@ TEST_F(TransformHierarchyTest, CheckConsistencyRepairsLinksAndValues)
 
 TEST_F(TransformHierarchyTest, TruncatedChildCountReadsNoChildren)
 {
-    Transform* loaded = static_cast<Transform*>(Object::Produce(Transform::kClassID, 0, kMemBaseObjectId,
-                                                                kCreateObjectDefault));
+    Transform* loaded = static_cast<Transform*>(
+        Object::Produce(Transform::kClassID, 0, kMemBaseObjectId, kCreateObjectDefault));
     TransformBytes data;
     data.Ref(0);
     for (int i = 0; i < 10; i++)
@@ -318,8 +319,7 @@ TEST_F(TransformHierarchyTest, TruncatedChildCountReadsNoChildren)
 
 // Writes an object into memory and reads it into a fresh object of the same
 // class, without the file-relative flag (identifiers stay identifiers).
-template <class T>
-T* CopyThroughStream(T& source, uint32_t flags)
+template <class T> T* CopyThroughStream(T& source, uint32_t flags)
 {
     BlockMemoryCacheWriter writer(kMemTempAllocId);
     StreamWriteTransfer write(flags);
@@ -386,9 +386,10 @@ TEST_F(TransformHierarchyTest, TypeTreesNameTheFields)
     BuildObjectTypeTree(*t, tree);
     std::string dump;
     DumpTypeTree(tree, dump);
-    for (const char* field : {"Base:Transform", "m_GameObject:PPtr<GameObject>", "m_LocalRotation:Quaternionf",
-                              "m_LocalPosition:Vector3f", "m_LocalScale:Vector3f", "m_Children:vector",
-                              "data:PPtr<Transform>", "m_Father:PPtr<Transform>"})
+    for (const char* field :
+         {"Base:Transform", "m_GameObject:PPtr<GameObject>", "m_LocalRotation:Quaternionf",
+          "m_LocalPosition:Vector3f", "m_LocalScale:Vector3f", "m_Children:vector", "data:PPtr<Transform>",
+          "m_Father:PPtr<Transform>"})
         EXPECT_NE(dump.find(field), std::string::npos) << field;
     TypeTree goTree;
     BuildObjectTypeTree(t->GetGameObject(), goTree);

@@ -21,7 +21,8 @@ Quaternionf AxisAngle(Vector3f axis, float degrees)
 {
     axis = Normalize(axis);
     float half = degrees * Math::kDeg2Rad * 0.5f;
-    return Quaternionf(axis.x * std::sin(half), axis.y * std::sin(half), axis.z * std::sin(half), std::cos(half));
+    return Quaternionf(axis.x * std::sin(half), axis.y * std::sin(half), axis.z * std::sin(half),
+                       std::cos(half));
 }
 
 class TransformWorldTest : public SceneTest
@@ -35,18 +36,15 @@ TEST_F(TransformWorldTest, ScaleClassesOfSingleScales)
         Vector3f scale;
         int expected;
     } cases[] = {
-        {{1.00005f, 1.0f, 0.99995f}, kNoScale},
-        {{1.0f, 1.0f, 1.0f}, kNoScale},
-        {{2.0f, 2.0f, 2.0f}, kUniformScale},
-        {{-2.0f, -2.0f, -2.0f}, kMirroredScale},
-        {{1.0f, 2.0f, 1.0f}, kNonUniformScale},
-        {{-1.0f, 1.0f, 1.0f}, kMirroredScale},
-        {{-1.0f, -1.0f, 1.0f}, kNonUniformScale},
-        {{0.0f, 0.0f, 0.0f}, kUniformScale},
+        {{1.00005f, 1.0f, 0.99995f}, kNoScale},   {{1.0f, 1.0f, 1.0f}, kNoScale},
+        {{2.0f, 2.0f, 2.0f}, kUniformScale},      {{-2.0f, -2.0f, -2.0f}, kMirroredScale},
+        {{1.0f, 2.0f, 1.0f}, kNonUniformScale},   {{-1.0f, 1.0f, 1.0f}, kMirroredScale},
+        {{-1.0f, -1.0f, 1.0f}, kNonUniformScale}, {{0.0f, 0.0f, 0.0f}, kUniformScale},
         {{NAN, 1.0f, 1.0f}, kNonUniformScale},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CalculateScaleClass(c.scale), c.expected) << c.scale.x << " " << c.scale.y << " " << c.scale.z;
+        EXPECT_EQ(CalculateScaleClass(c.scale), c.expected)
+            << c.scale.x << " " << c.scale.y << " " << c.scale.z;
 }
 
 TEST_F(TransformWorldTest, CombinedScaleClassOfAChain)
@@ -109,7 +107,8 @@ TEST_F(TransformWorldTest, WorldValuesAgreeUnderEveryScaleClass)
 
         // By hand: p = father.pos + rotate(father.rot, father.scale * local).
         Matrix4x4f fatherLocal;
-        fatherLocal.SetPositionRotationScale(father->GetLocalPosition(), father->GetLocalRotation(), c.fatherScale);
+        fatherLocal.SetPositionRotationScale(father->GetLocalPosition(), father->GetLocalRotation(),
+                                             c.fatherScale);
         Vector3f expected = root->TransformPoint(fatherLocal.MultiplyPoint3(child->GetLocalPosition()));
         ExpectNear(child->GetPosition(), expected);
         ExpectNear(father->TransformPoint(child->GetLocalPosition()), expected);
@@ -124,7 +123,8 @@ TEST_F(TransformWorldTest, WorldValuesAgreeUnderEveryScaleClass)
         ExpectNear(worldToLocal.MultiplyPoint3(cached.MultiplyPoint3(somePoint)), somePoint);
 
         Quaternionf rotation = child->GetRotation();
-        Quaternionf byHand = root->GetLocalRotation() * father->GetLocalRotation() * child->GetLocalRotation();
+        Quaternionf byHand =
+            root->GetLocalRotation() * father->GetLocalRotation() * child->GetLocalRotation();
         EXPECT_NEAR(Dot(rotation, byHand), 1.0f, 1e-5f);
         Vector3f direction(1.0f, 2.0f, 0.5f);
         ExpectNear(child->InverseTransformDirection(child->TransformDirection(direction)), direction);
@@ -140,7 +140,6 @@ TEST_F(TransformWorldTest, WorldValuesAgreeUnderEveryScaleClass)
         Quaternionf target = AxisAngle(Vector3f(1.0f, 2.0f, 3.0f), 70.0f);
         child->SetRotationNormalized(target);
         EXPECT_NEAR(std::fabs(Dot(child->GetRotation(), target)), 1.0f, 1e-5f);
-
     }
 }
 
@@ -185,7 +184,8 @@ TEST_F(TransformWorldTest, DeepChainFillsThirtyOneLevelsAndTheNextAncestorOnly)
     Matrix4x4f fatherProduct = chain[0]->GetLocalMatrix();
     for (size_t i = 1; i < 39; i++)
         fatherProduct = fatherProduct * chain[i]->GetLocalMatrix();
-    EXPECT_TRUE(CompareMatricesApproximately(siblingMatrix, fatherProduct * sibling->GetLocalMatrix(), 1e-3f));
+    EXPECT_TRUE(
+        CompareMatricesApproximately(siblingMatrix, fatherProduct * sibling->GetLocalMatrix(), 1e-3f));
 
     // A change anywhere invalidates the caches below it, not above it.
     chain[20]->SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
@@ -246,7 +246,8 @@ TEST_F(TransformWorldTest, ChangesReachTheSubtreeOnceWithThePositionBitAdded)
         std::vector<std::string> expected;
     } cases[] = {
         {[&] { father->SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f)); }, {"TC:father:11", "TC:grandchild:11"}},
-        {[&] { father->SetLocalRotation(AxisAngle(Vector3f(0, 1, 0), 5.0f)); }, {"TC:father:2", "TC:grandchild:3"}},
+        {[&] { father->SetLocalRotation(AxisAngle(Vector3f(0, 1, 0), 5.0f)); },
+         {"TC:father:2", "TC:grandchild:3"}},
         {[&] { father->SetLocalEulerAngles(Vector3f(0, 90, 0)); }, {"TC:father:2", "TC:grandchild:3"}},
         {[&] { father->SetLocalPosition(Vector3f(0, 1, 0)); }, {"TC:father:1", "TC:grandchild:1"}},
         {[&] { father->SetWorldPositionAndRotation(Vector3f(0, 1, 0), Quaternionf::Identity()); },
@@ -303,7 +304,8 @@ TEST_F(TransformWorldTest, CalculateLocalToWorldSeparatesNonUniformScale)
     EXPECT_TRUE(scaleMatrix.IsIdentity(1e-6f));
 
     child->SetLocalScale(Vector3f(1.0f, 3.0f, 1.0f));
-    EXPECT_EQ(child->CalculateLocalToWorldMatrixAndScale(matrix, scaleMatrix, uniformScale), kNonUniformScale);
+    EXPECT_EQ(child->CalculateLocalToWorldMatrixAndScale(matrix, scaleMatrix, uniformScale),
+              kNonUniformScale);
     EXPECT_FLOAT_EQ(uniformScale, 1.0f);
     EXPECT_TRUE(CompareMatricesApproximately(matrix, child->GetLocalToWorldMatrixNoScale(), 1e-5f));
     EXPECT_NEAR(scaleMatrix.Get(1, 1), 6.0f, 1e-5f);

@@ -85,7 +85,8 @@ TEST_F(BehaviourTest, AddedDuringAPassRunsFromTheNextPassAfterTheOthers)
     TraceBehaviour* a = MakeBehaviour("a");
     MakeBehaviour("c");
     TraceBehaviour* added = nullptr;
-    a->onUpdate = [&](TraceBehaviour&) {
+    a->onUpdate = [&](TraceBehaviour&)
+    {
         if (added == nullptr)
             added = MakeBehaviour("added", -100); // even at a lower index
     };
@@ -98,7 +99,8 @@ TEST_F(BehaviourTest, NewQueueIndexDuringAPassWaitsForTheNextPass)
     TraceBehaviour* a = MakeBehaviour("a", 0);
     MakeBehaviour("z", 20);
     bool made = false;
-    a->onUpdate = [&](TraceBehaviour&) {
+    a->onUpdate = [&](TraceBehaviour&)
+    {
         if (!made)
         {
             made = true;
@@ -120,7 +122,8 @@ TEST_F(BehaviourTest, RemovedBeforeItsTurnIsNotCalled)
         {"disable", [](TraceBehaviour& later) { later.SetEnabled(false); }},
         {"deactivate", [](TraceBehaviour& later) { later.GetGameObject().SetActive(false); }},
         {"destroy component", [](TraceBehaviour& later) { DestroyObjectWithChecks(&later); }},
-        {"destroy game object", [](TraceBehaviour& later) { DestroyObjectWithChecks(&later.GetGameObject()); }},
+        {"destroy game object",
+         [](TraceBehaviour& later) { DestroyObjectWithChecks(&later.GetGameObject()); }},
     };
     for (const Case& c : cases)
     {
@@ -162,7 +165,8 @@ TEST_F(BehaviourTest, ReAddingItselfMovesToTheNextPassOnly)
     TraceBehaviour* a = MakeBehaviour("a");
     MakeBehaviour("b");
     int calls = 0;
-    a->onUpdate = [&](TraceBehaviour& self) {
+    a->onUpdate = [&](TraceBehaviour& self)
+    {
         if (calls++ == 0)
         {
             self.SetEnabled(false);

@@ -66,7 +66,7 @@ TEST_F(DelayedCallTest, RunsOnlyAtTheFramePointsOfItsMode)
         int mode;
         int firstMatchingMask;
     };
-    const Case cases[] = {{kRunFixedFrameRate, 1},    {kRunDynamicFrameRate, 2}, {kRunStartupFrame, 4},
+    const Case cases[] = {{kRunFixedFrameRate, 1},      {kRunDynamicFrameRate, 2}, {kRunStartupFrame, 4},
                           {kAfterLoadingCompleted, 16}, {kEndOfFrame, 32},         {3, 1}};
     const int masks[] = {4, 1, 2, 16, 32};
     for (const Case& c : cases)
@@ -110,7 +110,8 @@ TEST_F(DelayedCallTest, EqualDueTimesRunInSchedulingOrder)
 TEST_F(DelayedCallTest, ScheduledDuringAPassWaitsForTheNextPass)
 {
     ScheduleDelayedCall(
-        [](Object* object, void*) {
+        [](Object* object, void*)
+        {
             g_Trace.push_back("outer");
             ScheduleDelayedCall(&Record, object, (void*)"inner", nullptr, kRunDynamicFrameRate, 0.0f, 0.0f);
         },
@@ -121,8 +122,8 @@ TEST_F(DelayedCallTest, ScheduledDuringAPassWaitsForTheNextPass)
 
 TEST_F(DelayedCallTest, WaitForNextFrameSkipsTheSchedulingFrame)
 {
-    ScheduleDelayedCall(&Record, m_Owner, (void*)"next", nullptr, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f,
-                        0.0f);
+    ScheduleDelayedCall(&Record, m_Owner, (void*)"next", nullptr, kRunDynamicFrameRate | kWaitForNextFrame,
+                        0.0f, 0.0f);
     EXPECT_EQ(Pass(2), Trace{});
     EXPECT_EQ(Pass(2), Trace{});
     s_Now += 0.01;
@@ -134,8 +135,8 @@ TEST_F(DelayedCallTest, WaitForNextFrameSkipsTheSchedulingFrame)
 TEST_F(DelayedCallTest, WaitForSecondsAcrossFrames)
 {
     // A coroutine's "wait 0.5 s": mode 10.
-    ScheduleDelayedCall(&Record, m_Owner, (void*)"waited", nullptr, kRunDynamicFrameRate | kWaitForNextFrame, 0.5f,
-                        0.0f);
+    ScheduleDelayedCall(&Record, m_Owner, (void*)"waited", nullptr, kRunDynamicFrameRate | kWaitForNextFrame,
+                        0.5f, 0.0f);
     int frames = 0;
     while (Pass(2).empty() && frames < 100)
     {
@@ -195,11 +196,12 @@ TEST_F(DelayedCallTest, CancellingTheNextCallFromACallback)
     static Velmo::GameObject* s_Owner;
     s_Owner = m_Owner;
     ScheduleDelayedCall(
-        [](Object*, void*) {
+        [](Object*, void*)
+        {
             g_Trace.push_back("first");
-            GetDelayedCallManager()->Cancel(s_Owner, &Record,
-                                            [](void* data, void*) { return std::string((const char*)data) == "second"; },
-                                            nullptr);
+            GetDelayedCallManager()->Cancel(
+                s_Owner, &Record,
+                [](void* data, void*) { return std::string((const char*)data) == "second"; }, nullptr);
         },
         m_Owner, nullptr, nullptr, kRunDynamicFrameRate, 0.1f, 0.0f);
     ScheduleDelayedCall(&Record, m_Owner, (void*)"second", &CountCleanup, kRunDynamicFrameRate, 0.2f, 0.0f);
@@ -211,14 +213,15 @@ TEST_F(DelayedCallTest, CancellingTheNextCallFromACallback)
 TEST_F(DelayedCallTest, CancelMatchesObjectCallbackAndUserData)
 {
     Velmo::GameObject* other = MakeGameObject("other");
-    auto recordOther = [](Object*, void* data) { g_Trace.push_back(std::string("other-callback:") + (const char*)data); };
+    auto recordOther = [](Object*, void* data)
+    { g_Trace.push_back(std::string("other-callback:") + (const char*)data); };
     ScheduleDelayedCall(&Record, m_Owner, (void*)"a", &CountCleanup, kRunDynamicFrameRate, 0.0f, 0.0f);
     ScheduleDelayedCall(&Record, m_Owner, (void*)"b", &CountCleanup, kRunDynamicFrameRate, 0.0f, 0.0f);
     ScheduleDelayedCall(&Record, other, (void*)"c", &CountCleanup, kRunDynamicFrameRate, 0.0f, 0.0f);
     ScheduleDelayedCall(recordOther, m_Owner, (void*)"d", &CountCleanup, kRunDynamicFrameRate, 0.0f, 0.0f);
 
-    m_DelayedCalls->Cancel(m_Owner, &Record, [](void* data, void*) { return std::string((const char*)data) == "b"; },
-                           nullptr);
+    m_DelayedCalls->Cancel(
+        m_Owner, &Record, [](void* data, void*) { return std::string((const char*)data) == "b"; }, nullptr);
     EXPECT_EQ(TakeTrace(), Trace{"cleanup:b"});
     m_DelayedCalls->CancelCallbacks(m_Owner, &Record, recordOther);
     EXPECT_EQ(TakeTrace(), (Trace{"cleanup:a", "cleanup:d"}));
@@ -238,7 +241,8 @@ TEST_F(DelayedCallTest, PollOncePerFrameUntilItCancelsItself)
 {
     // A download poll: mode 10, delay 0, rate -1.
     int runs = 0;
-    ScheduleDelayedCall(&PollTwice, m_Owner, &runs, nullptr, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f, -1.0f);
+    ScheduleDelayedCall(&PollTwice, m_Owner, &runs, nullptr, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f,
+                        -1.0f);
     EXPECT_EQ(Pass(2), Trace{});
     for (int frame = 0; frame < 3; frame++)
     {

@@ -38,11 +38,14 @@ protected:
         m_Behaviour = MakeBehaviour("b");
         // One call per frame point, repeating every pass that matches (a rate
         // of -1 puts it before every call still to visit in the pass).
-        ScheduleDelayedCall(&RecordDelayedCall, m_Behaviour, (void*)"DelayedCalls4", nullptr, kRunStartupFrame, 0, -1);
-        ScheduleDelayedCall(&RecordDelayedCall, m_Behaviour, (void*)"DelayedCalls1", nullptr, kRunFixedFrameRate, 0, -1);
-        ScheduleDelayedCall(&RecordDelayedCall, m_Behaviour, (void*)"DelayedCalls2", nullptr, kRunDynamicFrameRate, 0,
+        ScheduleDelayedCall(&RecordDelayedCall, m_Behaviour, (void*)"DelayedCalls4", nullptr,
+                            kRunStartupFrame, 0, -1);
+        ScheduleDelayedCall(&RecordDelayedCall, m_Behaviour, (void*)"DelayedCalls1", nullptr,
+                            kRunFixedFrameRate, 0, -1);
+        ScheduleDelayedCall(&RecordDelayedCall, m_Behaviour, (void*)"DelayedCalls2", nullptr,
+                            kRunDynamicFrameRate, 0, -1);
+        ScheduleDelayedCall(&RecordDelayedCall, m_Behaviour, (void*)"DelayedCalls32", nullptr, kEndOfFrame, 0,
                             -1);
-        ScheduleDelayedCall(&RecordDelayedCall, m_Behaviour, (void*)"DelayedCalls32", nullptr, kEndOfFrame, 0, -1);
         TakeTrace();
     }
 
@@ -50,7 +53,8 @@ protected:
     {
         PlayerServices& s = GetPlayerServices();
         s.isGfxDeviceValid = [] { return g_DeviceValid; };
-        s.handleInvalidGfxDevice = [] {
+        s.handleInvalidGfxDevice = []
+        {
             g_Trace.push_back("HandleInvalidDevice");
             if (g_DeviceRecovers)
                 g_DeviceValid = true;
@@ -59,31 +63,38 @@ protected:
         s.isGfxDeviceInsideFrame = [] { return false; };
         s.beginGfxFrame = RECORD("BeginGfxFrame");
         s.endGfxFrame = RECORD("EndGfxFrame");
-        s.presentGfxFrame = [] {
+        s.presentGfxFrame = []
+        {
             g_FixedStepsPresented = GetPlayerFrameTimings().fixedStepCount;
             g_Trace.push_back("Present");
         };
         s.resetGfxFrameStats = RECORD("ResetGfxFrameStats");
         s.updateProceduralTextures = RECORD("ProceduralTextures");
-        s.getMousePosition = [](float& x, float& y) {
+        s.getMousePosition = [](float& x, float& y)
+        {
             x = 5.0f;
             y = 20.0f;
             return true;
         };
-        s.getScreenSize = [](int& width, int& height) {
+        s.getScreenSize = [](int& width, int& height)
+        {
             width = 10;
             height = 20;
             return true;
         };
-        s.setCursorInsideWindow = [](bool inside) { g_Trace.push_back(inside ? "CursorInside" : "CursorOutside"); };
-        s.updateWebStreamProgress = [] {
+        s.setCursorInsideWindow = [](bool inside)
+        { g_Trace.push_back(inside ? "CursorInside" : "CursorOutside"); };
+        s.updateWebStreamProgress = []
+        {
             // The time update ran just before.
             g_Trace.push_back("WebStreams@" + std::to_string(GetTimeManager()->GetFrameCount()));
         };
         s.integrateLoadedObjects = RECORD("IntegrateLoaded");
         s.applyRendererSceneChanges = RECORD("RendererSceneChanges");
-        s.releaseTemporaryRenderTextures = [](int frames) { g_Trace.push_back("ReleaseRT:" + std::to_string(frames)); };
-        s.purgeTextMeshCache = [](int frames) { g_Trace.push_back("PurgeTextMeshes:" + std::to_string(frames)); };
+        s.releaseTemporaryRenderTextures = [](int frames)
+        { g_Trace.push_back("ReleaseRT:" + std::to_string(frames)); };
+        s.purgeTextMeshCache = [](int frames)
+        { g_Trace.push_back("PurgeTextMeshes:" + std::to_string(frames)); };
         s.updateInput = RECORD("Input");
         s.dispatchShellEvents = RECORD("ShellEvents");
         s.updateAudioFixed = RECORD("AudioFixed");
@@ -112,8 +123,10 @@ protected:
         c.AnimatorFixedUpdate2 = RECORD("AnimatorFixedUpdate2");
         c.AnimatorUpdate1 = RECORD("AnimatorUpdate1");
         c.AnimatorUpdate2 = RECORD("AnimatorUpdate2");
-        c.LegacyAnimationUpdate = [] {
-            g_Trace.push_back(GetTimeManager()->IsUsingFixedTimeStep() ? "LegacyAnimation(fixed)" : "LegacyAnimation");
+        c.LegacyAnimationUpdate = []
+        {
+            g_Trace.push_back(GetTimeManager()->IsUsingFixedTimeStep() ? "LegacyAnimation(fixed)"
+                                                                       : "LegacyAnimation");
         };
         c.PhysicsResetInterpolatedPoses = RECORD("PhysicsResetInterpolatedPoses");
         c.PhysicsFixedUpdate = RECORD("PhysicsFixedUpdate");
@@ -135,16 +148,11 @@ protected:
     static std::vector<std::string> ExpectedFrame(int frameCount, int fixedSteps, bool zeroTimeScale = false,
                                                   bool mouseEvents = true)
     {
-        std::vector<std::string> t = {"ProceduralTextures",
-                                      "CursorInside",
-                                      "WebStreams@" + std::to_string(frameCount),
-                                      "IntegrateLoaded",
-                                      "RendererSceneChanges",
-                                      "ReleaseRT:15",
-                                      "PurgeTextMeshes:5",
-                                      "CanvasBeginFrame",
-                                      "Input",
-                                      "DelayedCalls4"};
+        std::vector<std::string> t = {
+            "ProceduralTextures", "CursorInside",         "WebStreams@" + std::to_string(frameCount),
+            "IntegrateLoaded",    "RendererSceneChanges", "ReleaseRT:15",
+            "PurgeTextMeshes:5",  "CanvasBeginFrame",     "Input",
+            "DelayedCalls4"};
         if (zeroTimeScale)
             t.push_back("PhysicsZeroTimeScaleUpdate");
         t.push_back("ShellEvents");
@@ -152,8 +160,9 @@ protected:
         {
             if (i == 0)
                 t.push_back("PhysicsResetInterpolatedPoses");
-            t.insert(t.end(), {"AudioFixed", "FixedUpdate:b", "AnimatorFixedUpdate1", "LegacyAnimation(fixed)",
-                               "PhysicsFixedUpdate", "Physics2DFixedUpdate", "AnimatorFixedUpdate2", "DelayedCalls1"});
+            t.insert(t.end(),
+                     {"AudioFixed", "FixedUpdate:b", "AnimatorFixedUpdate1", "LegacyAnimation(fixed)",
+                      "PhysicsFixedUpdate", "Physics2DFixedUpdate", "AnimatorFixedUpdate2", "DelayedCalls1"});
         }
         t.insert(t.end(), {"PhysicsInterpolate", "Physics2DInterpolate", "GUIEvents"});
         if (mouseEvents)
@@ -252,7 +261,8 @@ TEST_F(PlayerLoopTest, MouseEventsRunOnlyWhenTheBuildUsesThem)
 
 TEST_F(PlayerLoopTest, CursorOutsideTheScreen)
 {
-    GetPlayerServices().getMousePosition = [](float& x, float& y) {
+    GetPlayerServices().getMousePosition = [](float& x, float& y)
+    {
         x = -0.5f;
         y = 3.0f;
         return true;
@@ -299,7 +309,8 @@ TEST_F(PlayerLoopTest, DeviceLostDuringTheFrameSkipsDeviceWorkAndRendering)
     EXPECT_TRUE(PlayerLoop());
     EXPECT_TRUE(log.Contains("Skipped rendering frame because GfxDevice is in invalid state (device lost)"));
     std::vector<std::string> expected = ExpectedFrame(1, 1);
-    auto remove = [&](const std::string& step) { expected.erase(std::find(expected.begin(), expected.end(), step)); };
+    auto remove = [&](const std::string& step)
+    { expected.erase(std::find(expected.begin(), expected.end(), step)); };
     remove("ClothUpdate");
     remove("Skinning");
     remove("VideoTextures");
@@ -315,7 +326,7 @@ TEST_F(PlayerLoopTest, RenderFrameWithPresentEndsAndPresentsAtOnce)
 {
     PlayerRenderFrame(true);
     EXPECT_EQ(TakeTrace(), (std::vector<std::string>{"BeginGfxFrame", "RenderCameras", "CanvasRenderOverlays",
-                                                      "RepaintGUI", "EndGfxFrame", "Present"}));
+                                                     "RepaintGUI", "EndGfxFrame", "Present"}));
     EXPECT_FALSE(IsFramePendingPresent());
     PlayerRenderFrame(false);
     EXPECT_TRUE(IsFramePendingPresent());
@@ -372,7 +383,8 @@ TEST_F(PlayerLoopTest, DelayedCallsScheduledDuringUpdateRunAtTheirPoints)
 {
     // Mode 10 (2 and "not this frame") scheduled in Update: the next frame's
     // first mode-2 pass, after its Update.
-    m_Behaviour->onUpdate = [](TraceBehaviour& self) {
+    m_Behaviour->onUpdate = [](TraceBehaviour& self)
+    {
         if (GetTimeManager()->GetFrameCount() != 1)
             return;
         ScheduleDelayedCall(&RecordDelayedCall, &self, (void*)"Mode10", nullptr,
@@ -396,9 +408,11 @@ TEST_F(PlayerLoopTest, DelayedCallOfModeTwoScheduledInThePassAfterUpdateRunsAfte
 {
     bool scheduled = false;
     ScheduleDelayedCall(
-        [](Object* object, void*) {
+        [](Object* object, void*)
+        {
             g_Trace.push_back("Scheduler");
-            ScheduleDelayedCall(&RecordDelayedCall, object, (void*)"Mode2", nullptr, kRunDynamicFrameRate, 0, 0);
+            ScheduleDelayedCall(&RecordDelayedCall, object, (void*)"Mode2", nullptr, kRunDynamicFrameRate, 0,
+                                0);
         },
         m_Behaviour, &scheduled, nullptr, kRunDynamicFrameRate, 0, 0);
     PlayerLoop();

@@ -57,7 +57,8 @@ protected:
         s.getContentVersionNumber = [] { return g_ContentVersion; };
         s.setAudioPaused = [](bool paused) { g_Trace.push_back(paused ? "AudioPaused" : "AudioResumed"); };
         s.releaseCursor = RECORD("ReleaseCursor");
-        s.setQuitRequested = [] {
+        s.setQuitRequested = []
+        {
             g_QuitRequested = true;
             g_Trace.push_back("QuitRequested");
         };
@@ -72,24 +73,27 @@ protected:
         s.cancelHardwareStatisticsReport = RECORD("CancelHardwareStatisticsReport");
 
         s.createPersistentManager = RECORD("CreatePersistentManager");
-        s.remapPath = [](const std::string& from, const std::string& to) {
-            g_Trace.push_back("Remap:" + from + "->" + to);
-        };
-        s.initializeEngine = [] {
+        s.remapPath = [](const std::string& from, const std::string& to)
+        { g_Trace.push_back("Remap:" + from + "->" + to); };
+        s.initializeEngine = []
+        {
             g_Trace.push_back("InitializeEngine");
             return g_InitializeEngineOK;
         };
-        s.preloadGlobalManagers = [](const std::string& file) {
+        s.preloadGlobalManagers = [](const std::string& file)
+        {
             g_Trace.push_back("PreloadGlobalManagers:" + file);
             return g_PreloadError;
         };
-        s.initializeEngineGraphics = [] {
+        s.initializeEngineGraphics = []
+        {
             g_Trace.push_back("InitializeEngineGraphics");
             return g_InitializeGraphicsOK;
         };
         s.gpuUnsupportedReason = [] { return g_GpuReason; };
         s.startHardwareStatisticsReport = RECORD("StartHardwareStatisticsReport");
-        s.loadGlobalManagers = [](const std::string& file) {
+        s.loadGlobalManagers = [](const std::string& file)
+        {
             g_Trace.push_back("LoadGlobalManagers:" + file);
             return g_LoadError;
         };
@@ -175,8 +179,8 @@ TEST_F(PlayerStartupTest, QuitRequestsAndTellsTheScriptsOnce)
     MakeBehaviour("b");
     PlayerQuit();
     EXPECT_TRUE(g_QuitRequested);
-    EXPECT_EQ(TakeTrace(), (Trace{"QuitRequested", "OnApplicationQuit:b", "StopVideoTextures", "ReleaseCursor",
-                                  "StopLoadingThreadWork"}));
+    EXPECT_EQ(TakeTrace(), (Trace{"QuitRequested", "OnApplicationQuit:b", "StopVideoTextures",
+                                  "ReleaseCursor", "StopLoadingThreadWork"}));
     g_HasPlayerSettings = false;
     PlayerQuit();
     EXPECT_EQ(TakeTrace(), Trace{});
@@ -187,10 +191,10 @@ TEST_F(PlayerStartupTest, ShutdownPausesQuitsAndReleasesInOrder)
     MakeBehaviour("b");
     PlayerShutdown(true);
     EXPECT_EQ(GetPlayerPause(), kPlayerPaused);
-    EXPECT_EQ(TakeTrace(),
-              (Trace{"QuitRequested", "OnApplicationQuit:b", "StopVideoTextures", "ReleaseCursor",
-                     "StopLoadingThreadWork", "DestroyPreloadManager", "SyncPlayerPrefs", "ShutdownTouchInput",
-                     "UnloadScene", "DestroyPersistentManager", "CancelHardwareStatisticsReport"}));
+    EXPECT_EQ(TakeTrace(), (Trace{"QuitRequested", "OnApplicationQuit:b", "StopVideoTextures",
+                                  "ReleaseCursor", "StopLoadingThreadWork", "DestroyPreloadManager",
+                                  "SyncPlayerPrefs", "ShutdownTouchInput", "UnloadScene",
+                                  "DestroyPersistentManager", "CancelHardwareStatisticsReport"}));
     PlayerShutdown(false);
     Trace second = TakeTrace();
     EXPECT_EQ(std::count(second.begin(), second.end(), "UnloadScene"), 0);
@@ -206,10 +210,11 @@ TEST_F(PlayerStartupTest, NoGraphicsStartNeedsMainData)
     }
     ASSERT_TRUE(WriteBytesToFile("x", 1, JoinPath(m_Folder, "mainData")));
     EXPECT_TRUE(PlayerInitEngineNoGraphics(m_Folder, "/bundle"));
-    EXPECT_EQ(TakeTrace(), (Trace{"CreatePersistentManager",
-                                  "Remap:library/velmo default resources->/bundle/Data/velmo default resources",
-                                  "Remap:resources/velmo_builtin_extra->Resources/velmo_builtin_extra",
-                                  "InitializeEngine", "PreloadGlobalManagers:mainData"}));
+    EXPECT_EQ(TakeTrace(),
+              (Trace{"CreatePersistentManager",
+                     "Remap:library/velmo default resources->/bundle/Data/velmo default resources",
+                     "Remap:resources/velmo_builtin_extra->Resources/velmo_builtin_extra", "InitializeEngine",
+                     "PreloadGlobalManagers:mainData"}));
     // Relative paths now resolve in the data folder.
     EXPECT_TRUE(IsRegularFile("mainData"));
 }
@@ -224,10 +229,12 @@ TEST_F(PlayerStartupTest, StartFailuresPrintTheirReason)
         const char* message;
     };
     const Case cases[] = {
-        {[] { g_InitializeEngineOK = false; }, false, "PlayerInitEngineNoGraphics: InitializeEngine failed\n"},
+        {[] { g_InitializeEngineOK = false; }, false,
+         "PlayerInitEngineNoGraphics: InitializeEngine failed\n"},
         {[] { g_PreloadError = "no input manager"; }, false,
          "PlayerInitEngineNoGraphics settings: no input manager\n"},
-        {[] { g_InitializeGraphicsOK = false; }, true, "PlayerInitEngineGraphics: InitializeEngineGraphics failed\n"},
+        {[] { g_InitializeGraphicsOK = false; }, true,
+         "PlayerInitEngineGraphics: InitializeEngineGraphics failed\n"},
         {[] { g_GpuReason = "too old"; }, true, "PlayerInitEngineGraphics: GPU not supported; too old\n"},
         {[] { g_LoadError = "bad managers"; }, true, "PlayerInitEngineGraphics: bad managers\n"},
     };
@@ -239,7 +246,8 @@ TEST_F(PlayerStartupTest, StartFailuresPrintTheirReason)
         g_LoadError.clear();
         c.breakIt();
         LogCapture log;
-        const bool result = c.graphics ? PlayerInitEngineGraphics() : PlayerInitEngineNoGraphics(m_Folder, "/b");
+        const bool result =
+            c.graphics ? PlayerInitEngineGraphics() : PlayerInitEngineNoGraphics(m_Folder, "/b");
         EXPECT_FALSE(result) << c.message;
         EXPECT_EQ(log.Text(), c.message);
     }

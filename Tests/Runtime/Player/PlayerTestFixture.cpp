@@ -23,8 +23,7 @@ double FakeClock()
     return PlayerTest::s_Now;
 }
 
-template <int N>
-void RecordApplicationMessage(Object* receiver, int, MessageData& data)
+template <int N> void RecordApplicationMessage(Object* receiver, int, MessageData& data)
 {
     static const char* const kNames[] = {"OnApplicationPause", "OnApplicationFocus", "OnApplicationQuit"};
     std::string text = std::string(kNames[N]) + ":" + static_cast<TraceBehaviour*>(receiver)->m_Label;

@@ -98,14 +98,14 @@ TEST_F(TimeManagerTest, FrameAdvanceByScaleAndClamping)
         double expectedAdvance;
     };
     const Case cases[] = {
-        {1.0f, 0.1, 0.1},                        // the real duration
-        {0.5f, 0.1, 0.05},                       // scaled
-        {2.0f, 0.1, 0.2},                        // scaled
-        {1.0f, 2.0, (double)0.33333334f},        // clamped to the maximum
-        {2.0f, 2.0, (double)(0.33333334f * 2)},  // clamped, then scaled
-        {1.0f, 0.000001, (double)1e-5f},         // at least 1e-5
+        {1.0f, 0.1, 0.1},                         // the real duration
+        {0.5f, 0.1, 0.05},                        // scaled
+        {2.0f, 0.1, 0.2},                         // scaled
+        {1.0f, 2.0, (double)0.33333334f},         // clamped to the maximum
+        {2.0f, 2.0, (double)(0.33333334f * 2)},   // clamped, then scaled
+        {1.0f, 0.000001, (double)1e-5f},          // at least 1e-5
         {3.0f, 0.000001, (double)(1e-5f * 3.0f)}, // at least 1e-5 x scale
-        {0.0f, 0.1, 0.0},                        // time stands still
+        {0.0f, 0.1, 0.0},                         // time stands still
     };
     for (const Case& c : cases)
     {
@@ -139,12 +139,8 @@ TEST_F(TimeManagerTest, TimeScaleRange)
         float value;
         bool accepted;
     };
-    const Case cases[] = {{0.0f, true},
-                          {100.0f, true},
-                          {0.25f, true},
-                          {101.0f, false},
-                          {-1.0f, false},
-                          {std::numeric_limits<float>::quiet_NaN(), false}};
+    const Case cases[] = {{0.0f, true},    {100.0f, true}, {0.25f, true},
+                          {101.0f, false}, {-1.0f, false}, {std::numeric_limits<float>::quiet_NaN(), false}};
     for (const Case& c : cases)
     {
         m_Time->SetTimeScale(0.5f);
@@ -184,8 +180,8 @@ TEST_F(TimeManagerTest, FixedStepsSwitchTheActiveValues)
     EXPECT_FALSE(m_Time->AdvanceFixedStep());
     EXPECT_FALSE(m_Time->IsUsingFixedTimeStep());
 
-    m_Time->Update();            // 0.02
-    FrameAt(100.0 + 0.05);       // frame time 0.07
+    m_Time->Update();      // 0.02
+    FrameAt(100.0 + 0.05); // frame time 0.07
     std::vector<double> steps;
     while (m_Time->AdvanceFixedStep())
     {
@@ -269,7 +265,8 @@ TEST_F(TimeManagerTest, SettingsFieldsAndConsistency)
 {
     FieldTransfer visit;
     m_Time->Transfer(visit);
-    EXPECT_EQ(visit.names, (std::vector<std::string>{"Fixed Timestep", "Maximum Allowed Timestep", "m_TimeScale"}));
+    EXPECT_EQ(visit.names,
+              (std::vector<std::string>{"Fixed Timestep", "Maximum Allowed Timestep", "m_TimeScale"}));
     EXPECT_EQ(visit.flags, (std::vector<uint32_t>{2048, 2048, 2048}));
 
     struct Case
@@ -279,18 +276,18 @@ TEST_F(TimeManagerTest, SettingsFieldsAndConsistency)
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {0.0f, 0.5f, 1.0f, 1e-4f, 0.5f, 1.0f},     // fixed step raised to 1e-4
-        {50.0f, 0.5f, 1.0f, 10.0f, 10.0f, 1.0f},   // capped at 10; maximum raised to it
-        {0.05f, 0.01f, 1.0f, 0.05f, 0.05f, 1.0f},  // maximum below the fixed step
-        {nan, 0.5f, 1.0f, 1e-4f, 0.5f, 1.0f},      // damaged values from a file
-        {0.02f, nan, 1.0f, 0.02f, 0.02f, 1.0f},
-        {0.02f, 0.5f, 500.0f, 0.02f, 0.5f, 1.0f},
+        {0.0f, 0.5f, 1.0f, 1e-4f, 0.5f, 1.0f},    // fixed step raised to 1e-4
+        {50.0f, 0.5f, 1.0f, 10.0f, 10.0f, 1.0f},  // capped at 10; maximum raised to it
+        {0.05f, 0.01f, 1.0f, 0.05f, 0.05f, 1.0f}, // maximum below the fixed step
+        {nan, 0.5f, 1.0f, 1e-4f, 0.5f, 1.0f},     // damaged values from a file
+        {0.02f, nan, 1.0f, 0.02f, 0.02f, 1.0f},   {0.02f, 0.5f, 500.0f, 0.02f, 0.5f, 1.0f},
         {0.02f, 0.5f, 0.0f, 0.02f, 0.5f, 0.0f},
     };
     for (const Case& c : cases)
     {
         FieldTransfer read;
-        read.values = {{"Fixed Timestep", c.fixedIn}, {"Maximum Allowed Timestep", c.maximumIn},
+        read.values = {{"Fixed Timestep", c.fixedIn},
+                       {"Maximum Allowed Timestep", c.maximumIn},
                        {"m_TimeScale", c.scaleIn}};
         m_Time->Transfer(read);
         m_Time->CheckConsistency();

@@ -43,45 +43,45 @@ struct Driver : BehaviourTests::ScriptBehaviour
     nabrix::Enumerator YieldNull()
     {
         Record("co:0");
-        co_yield (Object*)nullptr;
+        co_yield (Object*) nullptr;
         Record("co:1");
     }
     nabrix::Enumerator Wait(float seconds)
     {
         Record("co:0");
-        co_yield (Object*)nabrix::New<WaitForSeconds>(seconds);
+        co_yield (Object*) nabrix::New<WaitForSeconds>(seconds);
         Record("co:1");
     }
     nabrix::Enumerator WaitFixed()
     {
         Record("co:0");
-        co_yield (Object*)nabrix::New<WaitForFixedUpdate>();
+        co_yield (Object*) nabrix::New<WaitForFixedUpdate>();
         Record("co:1");
     }
     nabrix::Enumerator WaitEnd()
     {
         Record("co:0");
-        co_yield (Object*)nabrix::New<WaitForEndOfFrame>();
+        co_yield (Object*) nabrix::New<WaitForEndOfFrame>();
         Record("co:1");
     }
     nabrix::Enumerator Inner(System::String* label)
     {
         const std::string name = ScriptingStringToUtf8(label);
         Record(name + ":0");
-        co_yield (Object*)nullptr;
+        co_yield (Object*) nullptr;
         Record(name + ":1");
     }
     nabrix::Enumerator Outer()
     {
         Record("outer:0");
-        co_yield (Object*)StartCoroutine(Inner(nabrix::StringNewUtf8("inner")));
+        co_yield (Object*) StartCoroutine(Inner(nabrix::StringNewUtf8("inner")));
         Record("outer:1");
     }
     nabrix::Enumerator AwaitCoroutine(Coroutine* awaited, System::String* label)
     {
         const std::string name = ScriptingStringToUtf8(label);
         Record(name + ":0");
-        co_yield (Object*)awaited;
+        co_yield (Object*) awaited;
         Record(name + ":1");
     }
     nabrix::Enumerator Immediate()
@@ -92,7 +92,7 @@ struct Driver : BehaviourTests::ScriptBehaviour
     nabrix::Enumerator Failing()
     {
         Record("failing:0");
-        co_yield (Object*)nullptr;
+        co_yield (Object*) nullptr;
         nabrix::Throw<System::InvalidOperationException>(nabrix::StringNewUtf8("coroutine failed"));
     }
     nabrix::Enumerator WaitForItself()
@@ -108,7 +108,7 @@ struct Driver : BehaviourTests::ScriptBehaviour
         for (int32_t i = 0;; i++)
         {
             Record(name + ":" + std::to_string(i));
-            co_yield (Object*)nullptr;
+            co_yield (Object*) nullptr;
         }
     }
 };
@@ -184,23 +184,29 @@ TEST_F(CoroutineTest, ResumptionPointsByYieldKind)
     };
     const Strings firstFrame = {"Frame", "FixedUpdate", "Update", "co:0", "LateUpdate", "Render", "Present"};
     const Case cases[] = {
-        {"yield null", [](Driver* d) { return AsEnumerator(d->YieldNull()); },
+        {"yield null",
+         [](Driver* d) { return AsEnumerator(d->YieldNull()); },
          {"Frame", "FixedUpdate", "Update", "co:0", "LateUpdate", "Render", "Present", //
           "Frame", "FixedUpdate", "Update", "co:1", "LateUpdate", "Render", "Present"}},
-        {"wait 0 s", [](Driver* d) { return AsEnumerator(d->Wait(0.0f)); },
+        {"wait 0 s",
+         [](Driver* d) { return AsEnumerator(d->Wait(0.0f)); },
          {"Frame", "FixedUpdate", "Update", "co:0", "LateUpdate", "Render", "Present", //
           "Frame", "FixedUpdate", "Update", "co:1", "LateUpdate", "Render", "Present"}},
-        {"wait 0.05 s", [](Driver* d) { return AsEnumerator(d->Wait(0.05f)); },
-         {"Frame", "FixedUpdate", "Update", "co:0", "LateUpdate", "Render", "Present", //
-          "Frame", "FixedUpdate", "Update", "LateUpdate", "Render", "Present",          //
-          "Frame", "FixedUpdate", "Update", "LateUpdate", "Render", "Present",          //
-          "Frame", "FixedUpdate", "Update", "co:1", "LateUpdate", "Render", "Present"}},
-        {"wait for fixed update", [](Driver* d) { return AsEnumerator(d->WaitFixed()); },
+        {"wait 0.05 s",
+         [](Driver* d) { return AsEnumerator(d->Wait(0.05f)); },
+         {"Frame", "FixedUpdate", "Update", "co:0",       "LateUpdate", "Render",  "Present", //
+          "Frame", "FixedUpdate", "Update", "LateUpdate", "Render",     "Present",            //
+          "Frame", "FixedUpdate", "Update", "LateUpdate", "Render",     "Present",            //
+          "Frame", "FixedUpdate", "Update", "co:1",       "LateUpdate", "Render",  "Present"}},
+        {"wait for fixed update",
+         [](Driver* d) { return AsEnumerator(d->WaitFixed()); },
          {"Frame", "FixedUpdate", "Update", "co:0", "LateUpdate", "Render", "Present", //
           "Frame", "FixedUpdate", "co:1", "Update", "LateUpdate", "Render", "Present"}},
-        {"wait for end of frame", [](Driver* d) { return AsEnumerator(d->WaitEnd()); },
+        {"wait for end of frame",
+         [](Driver* d) { return AsEnumerator(d->WaitEnd()); },
          {"Frame", "FixedUpdate", "Update", "co:0", "LateUpdate", "Render", "co:1", "Present"}},
-        {"nested", [](Driver* d) { return AsEnumerator(d->Outer()); },
+        {"nested",
+         [](Driver* d) { return AsEnumerator(d->Outer()); },
          {"Frame", "FixedUpdate", "Update", "outer:0", "inner:0", "LateUpdate", "Render", "Present", //
           "Frame", "FixedUpdate", "Update", "inner:1", "outer:1", "LateUpdate", "Render", "Present"}},
     };
@@ -261,8 +267,9 @@ TEST_F(CoroutineTest, OnlyOneCoroutineMayWaitForAnother)
     driver->StartCoroutine(driver->AwaitCoroutine(inner, nabrix::StringNewUtf8("first")));
     LogCapture log;
     driver->StartCoroutine(driver->AwaitCoroutine(inner, nabrix::StringNewUtf8("second")));
-    EXPECT_TRUE(log.Contains("Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine "
-                             "can wait for another coroutine!"));
+    EXPECT_TRUE(
+        log.Contains("Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine "
+                     "can wait for another coroutine!"));
     TakeTrace();
     RunFrame();
     RunFrame();
@@ -396,7 +403,8 @@ TEST_F(CoroutineTest, InternalCallsCheckTheirArguments)
         }
         ASSERT_NE(raised, nullptr) << c.name;
         EXPECT_STREQ(ScriptingClassGetName(ScriptingObjectGetClass(raised)), c.exceptionClass) << c.name;
-        EXPECT_EQ(ScriptingStringToUtf8(static_cast<System::Exception*>(raised)->message), c.message) << c.name;
+        EXPECT_EQ(ScriptingStringToUtf8(static_cast<System::Exception*>(raised)->message), c.message)
+            << c.name;
     }
 }
 

@@ -21,8 +21,8 @@ using Velmo::GameObject;
 
 namespace
 {
-const char kDestroyMultipleTimes[] =
-    "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
+const char kDestroyMultipleTimes[] = "Destroying object multiple times. Don't use DestroyImmediate on the "
+                                     "same object in OnDisable or OnDestroy.";
 
 // The exception message TagFromName raised for the name, or "" when it
 // returned; the tag goes to *tag.
@@ -184,7 +184,8 @@ TEST_F(GameObjectScriptingTest, AddComponentWithTypeAddsScriptsAndLogsRefusals)
         ScriptingClassPtr engineObject = ScriptingGetEngineClass("Object");
         ASSERT_NE(engineObject, nullptr);
         EXPECT_EQ(AddComponentWithType(*go, ScriptingClassGetType(engineObject)), nullptr);
-        EXPECT_TRUE(log.Contains("Can't add component because 'Object' is not derived from Component.")) << log.Text();
+        EXPECT_TRUE(log.Contains("Can't add component because 'Object' is not derived from Component."))
+            << log.Text();
     }
     EXPECT_EQ(go->GetComponentCount(), 2);
 

@@ -17,10 +17,11 @@
 // ---------------------------------------------------------------- a list of our own
 
 // The same kind of list the engine keeps, for a managed class of the tests.
-#define ICALL_TEST_LIST(X)                                                                                     \
-    X(Gadget_get_fieldOfView, "IcallTests.Gadget", "get_fieldOfView", "()")                                    \
-    X(Gadget_INTERNAL_CALL_Scale, "IcallTests.Gadget", "INTERNAL_CALL_Scale", "(IcallTests.Gadget,IcallTests.Size&,System.Single)") \
-    X(Gadget_INTERNAL_get_size, "IcallTests.Gadget", "INTERNAL_get_size", "(IcallTests.Size&)")               \
+#define ICALL_TEST_LIST(X)                                                                                   \
+    X(Gadget_get_fieldOfView, "IcallTests.Gadget", "get_fieldOfView", "()")                                  \
+    X(Gadget_INTERNAL_CALL_Scale, "IcallTests.Gadget", "INTERNAL_CALL_Scale",                                \
+      "(IcallTests.Gadget,IcallTests.Size&,System.Single)")                                                  \
+    X(Gadget_INTERNAL_get_size, "IcallTests.Gadget", "INTERNAL_get_size", "(IcallTests.Size&)")              \
     X(Gadget_SetLabel, "IcallTests.Gadget", "SetLabel", "(System.String,System.Boolean)")
 
 VELMO_DECLARE_INTERNAL_CALL_NAMES(ICALL_TEST_LIST)
@@ -48,7 +49,8 @@ struct Gadget : System::Object
     }
     static void INTERNAL_CALL_Scale(Gadget* self, Size& value, float factor)
     {
-        static nabrix::InternalCall<void(Gadget*, Size*, float)> icall(kInternalCallLookup_Gadget_INTERNAL_CALL_Scale);
+        static nabrix::InternalCall<void(Gadget*, Size*, float)> icall(
+            kInternalCallLookup_Gadget_INTERNAL_CALL_Scale);
         icall(self, &value, factor);
     }
     void INTERNAL_get_size(Size& value)
@@ -65,7 +67,8 @@ struct Gadget : System::Object
     }
     void SetLabel(System::String* label, bool loud)
     {
-        static nabrix::InternalCall<void(Gadget*, System::String*, int32_t)> icall(kInternalCallLookup_Gadget_SetLabel);
+        static nabrix::InternalCall<void(Gadget*, System::String*, int32_t)> icall(
+            kInternalCallLookup_Gadget_SetLabel);
         icall(this, label, loud ? 1 : 0);
     }
     int32_t get_unlisted()
@@ -97,7 +100,7 @@ void Gadget_CUSTOM_SetLabel(Gadget*, System::String* label, int32_t loud)
     g_label = ScriptingStringToUtf8(label);
     g_loud = ScriptingBoolToBool(loud);
 }
-}
+} // namespace IcallTests
 
 using namespace IcallTests;
 
@@ -134,7 +137,8 @@ NABRIX_DEFINE_CLASS(Gadget, System::Object, "IcallTests", "IcallTests", "Gadget"
 
 namespace
 {
-ScriptingObjectPtr InvokeOn(ScriptingObjectPtr target, const char* name, ScriptingObjectPtr* exception = nullptr)
+ScriptingObjectPtr InvokeOn(ScriptingObjectPtr target, const char* name,
+                            ScriptingObjectPtr* exception = nullptr)
 {
     ScriptingInvocation invocation(ScriptingClassFindMethod(ScriptingObjectGetClass(target), name, -1));
     invocation.object = target;
@@ -165,7 +169,7 @@ void EveryEntryResolves(const InternalCallNamePair* names)
 
 void NoOp() {}
 void OtherNoOp() {}
-}
+} // namespace
 
 TEST(InternalCalls, EveryEngineInternalCallResolvesThroughItsLookupName)
 {
@@ -219,7 +223,8 @@ TEST(InternalCalls, NameForms)
 {
     // An engine call registered without a parameter list resolves through the cut form.
     RegisterInternalCall("IcallForms.Camera::get_fieldOfView", reinterpret_cast<const void*>(&NoOp));
-    EXPECT_EQ(ResolveInternalCall("IcallForms.Camera::get_fieldOfView()"), reinterpret_cast<const void*>(&NoOp));
+    EXPECT_EQ(ResolveInternalCall("IcallForms.Camera::get_fieldOfView()"),
+              reinterpret_cast<const void*>(&NoOp));
     EXPECT_EQ(ResolveInternalCall("IcallForms.Camera::get_fieldOfView(System.Int32)"),
               reinterpret_cast<const void*>(&NoOp));
     // A class-library call registered with its list resolves on the exact form.
@@ -229,11 +234,13 @@ TEST(InternalCalls, NameForms)
     // The exact form is tried first.
     RegisterInternalCall("IcallForms.Both::F", reinterpret_cast<const void*>(&NoOp));
     RegisterInternalCall("IcallForms.Both::F(System.Int32)", reinterpret_cast<const void*>(&OtherNoOp));
-    EXPECT_EQ(ResolveInternalCall("IcallForms.Both::F(System.Int32)"), reinterpret_cast<const void*>(&OtherNoOp));
+    EXPECT_EQ(ResolveInternalCall("IcallForms.Both::F(System.Int32)"),
+              reinterpret_cast<const void*>(&OtherNoOp));
     EXPECT_EQ(ResolveInternalCall("IcallForms.Both::F(System.Single)"), reinterpret_cast<const void*>(&NoOp));
     // Registering a name again replaces its function.
     RegisterInternalCall("IcallForms.Camera::get_fieldOfView", reinterpret_cast<const void*>(&OtherNoOp));
-    EXPECT_EQ(ResolveInternalCall("IcallForms.Camera::get_fieldOfView()"), reinterpret_cast<const void*>(&OtherNoOp));
+    EXPECT_EQ(ResolveInternalCall("IcallForms.Camera::get_fieldOfView()"),
+              reinterpret_cast<const void*>(&OtherNoOp));
     // Neither form known.
     EXPECT_EQ(ResolveInternalCall("IcallForms.Camera::get_aspect()"), nullptr);
     EXPECT_EQ(ResolveInternalCall(nullptr), nullptr);
@@ -267,7 +274,7 @@ class UnwrapOther : public Object
 public:
     UnwrapOther(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
 };
-}
+} // namespace
 
 namespace IcallTests
 {
@@ -278,7 +285,7 @@ struct EngineWrapper : System::Object
     int32_t instanceID;
     void* cachedPtr;
 };
-}
+} // namespace IcallTests
 
 NABRIX_DEFINE_CLASS(EngineWrapper, System::Object, "IcallTests", "IcallTests", "EngineWrapper")
 {
@@ -315,8 +322,7 @@ protected:
     }
 
     // The exception an unwrap raised, or null.
-    template <class F>
-    static System::Exception* Raised(F&& f)
+    template <class F> static System::Exception* Raised(F&& f)
     {
         try
         {
@@ -336,7 +342,7 @@ protected:
         EXPECT_EQ(ScriptingStringToUtf8(nabrix::CallVirtual<&System::Exception::get_Message>(e)), "");
     }
 };
-}
+} // namespace
 
 TEST_F(Unwrap, MissingWrappersRaiseOrGiveNull)
 {
@@ -384,9 +390,8 @@ TEST_F(Unwrap, DestroyedObjectRaisesAndUnloadedAssetLoadsAgain)
     EngineWrapper* assetWrapper = WrapperOf(fileID, nullptr);
     Object::Delete(asset);
     PersistentObjectHooks hooks;
-    hooks.loadObject = [](InstanceID id) {
-        return Object::Produce(UnwrapThing::kClassID, id, kMemBaseObjectId, kCreateObjectDefault);
-    };
+    hooks.loadObject = [](InstanceID id)
+    { return Object::Produce(UnwrapThing::kClassID, id, kMemBaseObjectId, kCreateObjectDefault); };
     SetPersistentObjectHooks(hooks);
     Object* reloaded = GetNativeObjectFromWrapper<UnwrapThing>(assetWrapper);
     ASSERT_NE(reloaded, nullptr);

@@ -155,7 +155,7 @@ NABRIX_DEFINE_CLASS(Plain, System::Object, GAME_, "", "Plain")
     b.Method<&Plain::Update>("Update");
 }
 #define DEFINE_WORKER_(N)                                                                                    \
-    NABRIX_DEFINE_CLASS(Worker##N, ObjectTests::ScriptBehaviour, GAME_, "", "Worker" #N)                      \
+    NABRIX_DEFINE_CLASS(Worker##N, ObjectTests::ScriptBehaviour, GAME_, "", "Worker" #N)                     \
     {                                                                                                        \
         b.Method<&Worker##N::Update>("Update");                                                              \
     }
@@ -196,7 +196,8 @@ TEST_F(ScriptCacheTest, KeyOfAClass)
     EXPECT_EQ(GetScriptAssetCacheKey(Mover::StaticClass()), "ObjectTestsGame.dll::Mover");
     EXPECT_EQ(GetScriptAssetCacheKey(FastMover::StaticClass()), "ObjectTestsGame.dll:Game:FastMover");
     const std::string key = "ObjectTestsGame.dll::Mover";
-    EXPECT_EQ(GetScriptAssetCacheKeyHash(Mover::StaticClass()), MurmurHash2A(key.data(), key.size(), 0xD00DD00D));
+    EXPECT_EQ(GetScriptAssetCacheKeyHash(Mover::StaticClass()),
+              MurmurHash2A(key.data(), key.size(), 0xD00DD00D));
 }
 
 TEST_F(ScriptCacheTest, ClassifiesScriptClasses)
@@ -236,7 +237,8 @@ TEST_F(ScriptCacheTest, TableHoldsTheMethodsTheClassImplements)
     HeldCache mover(Mover::StaticClass());
     ASSERT_EQ(mover->GetMethods().size(),
               (size_t)(kScriptMethodIndexCount + GetMessageRegistry()->GetMessageCount()));
-    auto method = [](const char* name, ScriptingClassPtr klass) { return ScriptingClassFindMethod(klass, name, -1); };
+    auto method = [](const char* name, ScriptingClassPtr klass)
+    { return ScriptingClassFindMethod(klass, name, -1); };
     ScriptingClassPtr k = Mover::StaticClass();
     EXPECT_EQ(mover->GetMethod(kScriptMethodUpdate), method("Update", k));
     EXPECT_EQ(mover->GetMethod(kScriptMethodLateUpdate), method("LateUpdate", k));
@@ -271,7 +273,8 @@ TEST_F(ScriptCacheTest, MostDerivedDeclarationWins)
     EXPECT_NE(fast->GetMethod(kScriptMethodUpdate), ScriptingClassFindMethod(base, "Update", 0));
     // Inherited ones fill the rest.
     EXPECT_EQ(fast->GetMethod(kScriptMethodLateUpdate), ScriptingClassFindMethod(base, "LateUpdate", 0));
-    EXPECT_EQ(fast->GetMethod(MessageEntry(kOnCollisionEnter)), ScriptingClassFindMethod(base, "OnCollisionEnter", 1));
+    EXPECT_EQ(fast->GetMethod(MessageEntry(kOnCollisionEnter)),
+              ScriptingClassFindMethod(base, "OnCollisionEnter", 1));
     // Main fills both its entries; OnGUI may not be a coroutine.
     EXPECT_EQ(fast->GetMethod(kScriptMethodMain), ScriptingClassFindMethod(derived, "Main", 0));
     EXPECT_EQ(fast->GetMethod(kScriptMethodCoroutineMain), ScriptingClassFindMethod(derived, "Main", 0));
@@ -296,24 +299,30 @@ TEST_F(ScriptCacheTest, BadSignaturesAreReportedAndLeftOut)
         "NetworkMessageInfo.\nThe function will be ignored.",
         "Script error: OnCollisionEnter\nThis message parameter has to be of type: Collision\n"
         "The message will be ignored.",
-        "Script error: OnCollisionStay\nThe message must have 0 or 1 parameters.\nThe message will be ignored.",
-        "Script error: OnBecameVisible\nThe message may not have any parameters.\nThe message will be ignored.",
+        "Script error: OnCollisionStay\nThe message must have 0 or 1 parameters.\nThe message will be "
+        "ignored.",
+        "Script error: OnBecameVisible\nThe message may not have any parameters.\nThe message will be "
+        "ignored.",
         "Script error: OnObjectTestText\nThis message parameter has to be of type: TextAsset\n"
         "The message will be ignored.",
-        "Script error: OnObjectTestFlag\nThis message parameter has to be of type: \nThe message will be ignored.",
+        "Script error: OnObjectTestFlag\nThis message parameter has to be of type: \nThe message will be "
+        "ignored.",
     };
     for (const char* text : expected)
         EXPECT_TRUE(log.Contains(text)) << text << "\n---\n" << log.Text();
 
-    for (int index : {(int)kScriptMethodUpdate, (int)kScriptMethodAwake, (int)kScriptMethodAudioFilterRead,
-                      (int)kScriptMethodRenderImageFilter, MessageEntry(kOnCollisionEnter),
-                      MessageEntry(kOnCollisionStay), MessageEntry(kOnBecameVisible), MessageEntry(kOnObjectTestText),
-                      MessageEntry(kOnObjectTestFlag), (int)kScriptMethodNetworkInstantiate})
+    for (int index :
+         {(int)kScriptMethodUpdate, (int)kScriptMethodAwake, (int)kScriptMethodAudioFilterRead,
+          (int)kScriptMethodRenderImageFilter, MessageEntry(kOnCollisionEnter),
+          MessageEntry(kOnCollisionStay), MessageEntry(kOnBecameVisible), MessageEntry(kOnObjectTestText),
+          MessageEntry(kOnObjectTestFlag), (int)kScriptMethodNetworkInstantiate})
         EXPECT_EQ(faulty->GetMethod(index), nullptr) << index;
     // A parameter of System.Object takes any message object; the one-parameter
     // form of OnSerializeNetworkView is accepted.
-    EXPECT_EQ(faulty->GetMethod(MessageEntry(kOnCollisionEnter2D)), ScriptingClassFindMethod(k, "OnCollisionEnter2D", 1));
-    EXPECT_EQ(faulty->GetMethod(kScriptMethodSerializeNetView), ScriptingClassFindMethod(k, "OnSerializeNetworkView", 1));
+    EXPECT_EQ(faulty->GetMethod(MessageEntry(kOnCollisionEnter2D)),
+              ScriptingClassFindMethod(k, "OnCollisionEnter2D", 1));
+    EXPECT_EQ(faulty->GetMethod(kScriptMethodSerializeNetView),
+              ScriptingClassFindMethod(k, "OnSerializeNetworkView", 1));
 }
 
 TEST_F(ScriptCacheTest, SignatureErrorsCarryTheOwner)
@@ -327,15 +336,16 @@ TEST_F(ScriptCacheTest, SignatureErrorsCarryTheOwner)
     };
     static Seen seen;
     seen = Seen();
-    SetLogPreprocessCallback([](std::string&, std::string&, std::string&, int, std::string& file, int&, int mode,
-                                int instanceID) {
-        if (seen.mode == 0)
+    SetLogPreprocessCallback(
+        [](std::string&, std::string&, std::string&, int, std::string& file, int&, int mode, int instanceID)
         {
-            seen.mode = mode;
-            seen.instanceID = instanceID;
-            seen.file = file;
-        }
-    });
+            if (seen.mode == 0)
+            {
+                seen.mode = mode;
+                seen.instanceID = instanceID;
+                seen.file = file;
+            }
+        });
     {
         LogCapture log;
         HeldCache faulty(Faulty::StaticClass(), owner);
@@ -362,7 +372,8 @@ TEST_F(ScriptCacheTest, RecordsAreSharedCountedAndReleased)
     // One holder lets go: the other's table is intact.
     ReleaseScriptAssetCache(second);
     EXPECT_EQ(first->GetReferenceCount(), 2);
-    EXPECT_EQ(first->GetMethod(kScriptMethodUpdate), ScriptingClassFindMethod(Mover::StaticClass(), "Update", 0));
+    EXPECT_EQ(first->GetMethod(kScriptMethodUpdate),
+              ScriptingClassFindMethod(Mover::StaticClass(), "Update", 0));
     EXPECT_EQ(m_Manager->FindScriptCache(first->key), first);
 
     // The last holder lets go: the registry forgets the record.
@@ -430,20 +441,22 @@ TEST_F(ScriptCacheTest, BuildingOnASecondThreadWhileTheMainThreadReleases)
     constexpr int kRounds = 200;
     std::atomic<bool> go{false};
     std::vector<ScriptAssetCache*> loaded;
-    std::thread loading([&] {
-        ScriptingThreadPtr thread = AttachCurrentThreadToScripting();
-        while (!go.load())
-            std::this_thread::yield();
-        for (int round = 0; round < kRounds; round++)
+    std::thread loading(
+        [&]
         {
-            ScriptAssetCache* cache = BuildScriptAssetCache(classes[round % 6], false, nullptr);
-            if (round % 3 == 0)
-                loaded.push_back(cache); // kept, like a loaded asset
-            else
-                ReleaseScriptAssetCache(cache);
-        }
-        DetachScriptingThread(thread);
-    });
+            ScriptingThreadPtr thread = AttachCurrentThreadToScripting();
+            while (!go.load())
+                std::this_thread::yield();
+            for (int round = 0; round < kRounds; round++)
+            {
+                ScriptAssetCache* cache = BuildScriptAssetCache(classes[round % 6], false, nullptr);
+                if (round % 3 == 0)
+                    loaded.push_back(cache); // kept, like a loaded asset
+                else
+                    ReleaseScriptAssetCache(cache);
+            }
+            DetachScriptingThread(thread);
+        });
     go.store(true);
     for (int round = 0; round < kRounds; round++)
     {

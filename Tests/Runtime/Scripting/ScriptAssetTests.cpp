@@ -91,7 +91,8 @@ TEST_F(ScriptAssetTest, MissingClassIsReported)
     EXPECT_EQ(script->GetScriptClass(), nullptr);
     EXPECT_EQ(script->GetScriptType(), kScriptTypeScriptMissing);
     ASSERT_NE(script->GetScriptCache(), nullptr);
-    EXPECT_EQ(script->GetScriptCache()->key, GetScriptAssetCacheKeyHash(nullptr)) << "the ClassNotFound record";
+    EXPECT_EQ(script->GetScriptCache()->key, GetScriptAssetCacheKeyHash(nullptr))
+        << "the ClassNotFound record";
     EXPECT_EQ(GetScriptCacheErrorMessage(script->GetScriptType(), script->GetScriptClassName().c_str()),
               "The referenced script on this Behaviour is missing!");
 }

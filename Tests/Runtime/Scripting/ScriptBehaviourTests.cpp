@@ -29,7 +29,8 @@ using Velmo::GameObject;
 
 // Messages of these tests, numbered with the engine's when the registry is made.
 ScriptMessageId kOnBehaviourTestInt("OnBehaviourTestInt", kSendToScripts, kMessageParameterInt);
-ScriptMessageId kOnBehaviourTestObject("OnBehaviourTestObject", kSendToScripts, kMessageParameterManagedObject);
+ScriptMessageId kOnBehaviourTestObject("OnBehaviourTestObject", kSendToScripts,
+                                       kMessageParameterManagedObject);
 ScriptMessageId kOnBehaviourTestHidden("OnBehaviourTestHidden", kSendToScripts | kDontSendToDisabled);
 
 namespace BehaviourScripts
@@ -106,7 +107,7 @@ struct MainAndStart : BehaviourTests::ScriptBehaviour
     nabrix::Enumerator Start()
     {
         Record("Start", this);
-        co_yield (Object*)nullptr;
+        co_yield (Object*) nullptr;
         Record("Start:resumed", this);
     }
     void Update() { Record("Update", this); }
@@ -158,15 +159,18 @@ struct Receiver : BehaviourTests::ScriptBehaviour
     nabrix::Enumerator Routine()
     {
         Record("Routine:0", this);
-        co_yield (Object*)nullptr;
+        co_yield (Object*) nullptr;
         Record("Routine:1", this);
     }
     void OnBehaviourTestInt(int32_t n) { Record("Int(" + std::to_string(n) + ")", this); }
-    void OnBehaviourTestObject(Receiver* other) { Record(std::string("Object:") + (other ? "set" : "null"), this); }
+    void OnBehaviourTestObject(Receiver* other)
+    {
+        Record(std::string("Object:") + (other ? "set" : "null"), this);
+    }
     nabrix::Enumerator OnBehaviourTestHidden()
     {
         Record("Hidden:0", this);
-        co_yield (Object*)nullptr;
+        co_yield (Object*) nullptr;
         Record("Hidden:1", this);
     }
     void OnCollisionEnter() { Record("OnCollisionEnter", this); }
@@ -330,7 +334,8 @@ TEST_F(ScriptLifecycleTest, CreatedActiveEnabledDisabledAndDestroyed)
     behaviour->SetEnabled(true);
     EXPECT_EQ(TakeTrace(), (Strings{"OnDisable:A", "OnEnable:A"}));
     RunFrame();
-    EXPECT_EQ(WithoutFrameSteps(TakeTrace()), (Strings{"Frame", "FixedUpdate:A", "Update:A", "LateUpdate:A"}));
+    EXPECT_EQ(WithoutFrameSteps(TakeTrace()),
+              (Strings{"Frame", "FixedUpdate:A", "Update:A", "LateUpdate:A"}));
 
     DestroyObjectWithChecks(go);
     EXPECT_EQ(TakeTrace(), (Strings{"OnDisable:A", "OnDestroy:A"}));
@@ -357,12 +362,13 @@ TEST_F(ScriptLifecycleTest, AwakeRunsInsideSetActiveAndEveryAwakeBeforeAnyStart)
     Record("SetActive:begin");
     root->SetActive(true);
     Record("SetActive:end");
-    EXPECT_EQ(TakeTrace(), (Strings{"SetActive:begin", "Awake:A", "OnEnable:A", "Awake:B", "OnEnable:B", "Awake:C",
-                                    "OnEnable:C", "SetActive:end"}));
+    EXPECT_EQ(TakeTrace(), (Strings{"SetActive:begin", "Awake:A", "OnEnable:A", "Awake:B", "OnEnable:B",
+                                    "Awake:C", "OnEnable:C", "SetActive:end"}));
     RunFrame();
-    EXPECT_EQ(WithoutFrameSteps(TakeTrace()),
-              (Strings{"Frame", "Start:A", "Start:B", "Start:C", "FixedUpdate:A", "FixedUpdate:B", "FixedUpdate:C",
-                       "Update:A", "Update:B", "Update:C", "LateUpdate:A", "LateUpdate:B", "LateUpdate:C"}));
+    EXPECT_EQ(
+        WithoutFrameSteps(TakeTrace()),
+        (Strings{"Frame", "Start:A", "Start:B", "Start:C", "FixedUpdate:A", "FixedUpdate:B", "FixedUpdate:C",
+                 "Update:A", "Update:B", "Update:C", "LateUpdate:A", "LateUpdate:B", "LateUpdate:C"}));
 }
 
 TEST_F(ScriptLifecycleTest, DisabledOnActivationGetsAwakeButNoOnEnableUntilEnabled)
@@ -377,7 +383,8 @@ TEST_F(ScriptLifecycleTest, DisabledOnActivationGetsAwakeButNoOnEnableUntilEnabl
     behaviour->SetEnabled(true);
     EXPECT_EQ(TakeTrace(), (Strings{"OnEnable:A"}));
     RunFrame();
-    EXPECT_EQ(WithoutFrameSteps(TakeTrace()), (Strings{"Frame", "Start:A", "FixedUpdate:A", "Update:A", "LateUpdate:A"}));
+    EXPECT_EQ(WithoutFrameSteps(TakeTrace()),
+              (Strings{"Frame", "Start:A", "FixedUpdate:A", "Update:A", "LateUpdate:A"}));
 }
 
 TEST_F(ScriptLifecycleTest, StartOnlyScriptStartsFromTheDeferredCallAndNotWhileDisabled)
@@ -455,8 +462,9 @@ TEST_F(ScriptLifecycleTest, AnExceptionInOneUpdateIsLoggedAndTheOthersStillRun)
     TakeTrace();
     LogCapture log;
     RunFrame();
-    EXPECT_EQ(WithoutFrameSteps(TakeTrace()), (Strings{"Frame", "FixedUpdate:A", "FixedUpdate:C", "Update:A", "Update:B",
-                                                       "Update:C", "LateUpdate:A", "LateUpdate:B", "LateUpdate:C"}));
+    EXPECT_EQ(WithoutFrameSteps(TakeTrace()),
+              (Strings{"Frame", "FixedUpdate:A", "FixedUpdate:C", "Update:A", "Update:B", "Update:C",
+                       "LateUpdate:A", "LateUpdate:B", "LateUpdate:C"}));
     EXPECT_TRUE(log.Contains("InvalidOperationException: update failed")) << log.Text();
 }
 
@@ -470,8 +478,9 @@ TEST_F(ScriptLifecycleTest, SecondDestructionFromAScriptIsRefusedAndOnDestroyRun
     // The script's own BeforeDestroy (from OnDisable) ran first; the engine's
     // second one is refused, so OnDestroy is not called twice.
     EXPECT_EQ(TakeTrace(), (Strings{"OnDisable:D", "OnDestroy:D"}));
-    EXPECT_TRUE(log.Contains("DestroyImmediate should not be called on the same game object when destroying a "
-                             "ScriptBehaviour"));
+    EXPECT_TRUE(
+        log.Contains("DestroyImmediate should not be called on the same game object when destroying a "
+                     "ScriptBehaviour"));
 }
 
 TEST_F(ScriptLifecycleTest, NewScriptOnAnEnabledBehaviourSwapsInstancesWithoutAwakeOrStart)
@@ -517,7 +526,8 @@ TEST_F(ScriptLifecycleTest, SerializedFormNamesTheScriptAndReadingBuildsTheInsta
     TypeTreeBuilder builder(tree, 0);
     behaviour->VirtualTypeTree(builder);
     std::string dump;
-    std::function<void(const TypeTree&)> walk = [&](const TypeTree& node) {
+    std::function<void(const TypeTree&)> walk = [&](const TypeTree& node)
+    {
         dump += node.m_Name + ":" + node.m_Type + " ";
         for (const TypeTree& child : node.m_Children)
             walk(child);
@@ -664,10 +674,13 @@ TEST_F(ScriptLifecycleTest, AddingScriptsFollowsTheirAssetsAttributesAndRequirem
         const char* error;
     };
     const Case cases[] = {
-        {nullptr, "Settings", "Can't add script behaviour Settings. The script needs to derive from ScriptBehaviour!"},
-        {"Unique", "Unique", "Can't add 'Unique' to G because a 'Unique' is already added to the game object!"},
+        {nullptr, "Settings",
+         "Can't add script behaviour Settings. The script needs to derive from ScriptBehaviour!"},
+        {"Unique", "Unique",
+         "Can't add 'Unique' to G because a 'Unique' is already added to the game object!"},
         {"UniqueChild", "Unique",
-         "Can't add 'Unique' to G because a 'UniqueChild' is already added to the game object!\nA GameObject can "
+         "Can't add 'Unique' to G because a 'UniqueChild' is already added to the game object!\nA GameObject "
+         "can "
          "only contain one 'Unique' component"},
         {"Lifecycle", "Unique", nullptr},
     };
@@ -699,8 +712,10 @@ TEST_F(ScriptLifecycleTest, AddingScriptsFollowsTheirAssetsAttributesAndRequirem
     ASSERT_NE(AddComponent(*go, kClassIDScriptBehaviour, GameClass("NeedsHelper"), &error), nullptr) << error;
     EXPECT_EQ(TakeTrace(), (Strings{"Awake:Helper", "Awake:NeedsHelper"}));
     ASSERT_EQ(go->GetComponentCount(), 3);
-    EXPECT_EQ(static_cast<::ScriptBehaviour*>(go->GetComponentAtIndex(1))->GetScriptClass(), GameClass("Helper"));
-    EXPECT_EQ(static_cast<::ScriptBehaviour*>(go->GetComponentAtIndex(2))->GetScriptClass(), GameClass("NeedsHelper"));
+    EXPECT_EQ(static_cast<::ScriptBehaviour*>(go->GetComponentAtIndex(1))->GetScriptClass(),
+              GameClass("Helper"));
+    EXPECT_EQ(static_cast<::ScriptBehaviour*>(go->GetComponentAtIndex(2))->GetScriptClass(),
+              GameClass("NeedsHelper"));
 }
 
 // ---- messages and calls by name ----
@@ -828,8 +843,9 @@ TEST_F(ScriptMessageTest, RegisteredMessagesReachScriptsByTheirOptions)
     object.SetScriptingObject(lifecycle->GetInstance());
     go->SendMessage(kOnBehaviourTestObject, object);
     EXPECT_EQ(TakeTrace(), Strings{});
-    EXPECT_TRUE(log.Contains("OnBehaviourTestObject couldn't be called because the expected parameter Receiver "
-                             "doesn't match Lifecycle."))
+    EXPECT_TRUE(
+        log.Contains("OnBehaviourTestObject couldn't be called because the expected parameter Receiver "
+                     "doesn't match Lifecycle."))
         << log.Text();
 
     // Which optional messages a script wants follows from its methods.

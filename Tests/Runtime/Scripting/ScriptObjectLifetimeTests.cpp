@@ -38,7 +38,8 @@ TEST_F(LifetimeTest, FindAllObjectsOfTypeByModeInIdentifierOrder)
     // Run-time identifiers count down: ascending order is newest first.
     ScriptingArrayPtr scene = FindAllObjectsOfType(type, kFindSceneObjectsOnly);
     ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(ScriptingObjectGetClass(scene), ScriptingArrayClassGet(ObjectTests::TextAsset::StaticClass(), 1));
+    EXPECT_EQ(ScriptingObjectGetClass(scene),
+              ScriptingArrayClassGet(ObjectTests::TextAsset::StaticClass(), 1));
     EXPECT_EQ(Elements(scene), (std::vector<ScriptingObjectPtr>{wrap(nativeOnly), wrap(newer), wrap(older)}));
     EXPECT_EQ(Elements(FindAllObjectsOfType(type, kFindObjectsIncludingAssets)),
               (std::vector<ScriptingObjectPtr>{wrap(nativeOnly), wrap(fromFile), wrap(newer), wrap(older)}));
@@ -59,7 +60,8 @@ TEST_F(LifetimeTest, FindAllObjectsOfTypeRefusesBadTypes)
     LogCapture log;
     EXPECT_EQ(FindAllObjectsOfType(nullptr, 1), nullptr);
     EXPECT_TRUE(log.Contains("FindAllObjectsOfType: Invalid Type"));
-    EXPECT_EQ(FindAllObjectsOfType(ScriptingClassGetSystemType(ObjectTests::Collision::StaticClass()), 1), nullptr);
+    EXPECT_EQ(FindAllObjectsOfType(ScriptingClassGetSystemType(ObjectTests::Collision::StaticClass()), 1),
+              nullptr);
     EXPECT_TRUE(log.Contains(
         "FindAllObjectsOfType: The type has to be derived from VelmoEngine.Object. Type is Collision."));
 }
@@ -80,8 +82,8 @@ TEST_F(LifetimeTest, DestroyWaitsForTheNextDelayedCallPass)
     ScriptingObjectPtr wrapper = GetOrCreateScriptingWrapper(asset);
     {
         LogCapture log;
-        DestroyObjectFromScripting(0, 0.0f);         // Destroy(null)
-        DestroyObjectFromScripting(-987654, 0.0f);   // nothing by that identifier
+        DestroyObjectFromScripting(0, 0.0f);       // Destroy(null)
+        DestroyObjectFromScripting(-987654, 0.0f); // nothing by that identifier
         EXPECT_EQ(log.Text(), "");
     }
     DestroyObjectFromScripting(asset->GetInstanceID(), 0.0f);

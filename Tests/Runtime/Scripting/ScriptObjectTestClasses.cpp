@@ -15,7 +15,9 @@ NABRIX_DEFINE_CLASS(Collision, System::Object, STAND_IN_, "VelmoEngine", "Collis
 NABRIX_DEFINE_CLASS(Collision2D, System::Object, STAND_IN_, "VelmoEngine", "Collision2D") {}
 NABRIX_DEFINE_CLASS(BitStream, System::Object, STAND_IN_, "VelmoEngine", "BitStream") {}
 NABRIX_DEFINE_CLASS(NetworkMessageInfo, System::Object, STAND_IN_, "VelmoEngine", "NetworkMessageInfo") {}
-NABRIX_DEFINE_CLASS(AnimationState, VelmoEngine::TrackedReference, STAND_IN_, "VelmoEngine", "AnimationState") {}
+NABRIX_DEFINE_CLASS(AnimationState, VelmoEngine::TrackedReference, STAND_IN_, "VelmoEngine", "AnimationState")
+{
+}
 
 void ScriptObjectTest::SetUp()
 {

@@ -85,8 +85,7 @@ protected:
 };
 
 // Runs fn and returns the managed exception it raised (null when none).
-template <class F>
-System::Object* RaisedBy(F&& fn)
+template <class F> System::Object* RaisedBy(F&& fn)
 {
     try
     {

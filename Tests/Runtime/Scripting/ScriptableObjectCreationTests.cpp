@@ -20,8 +20,10 @@ TEST_F(ScriptableCreationTest, CreateInstanceByNameRefusals)
         const char* message;
     };
     const Case cases[] = {
-        {"NoSuchScript", "Instance of NoSuchScript couldn't be created because there is no script with that name."},
-        {"Mover", "Instance of Mover couldn't be created. The the script class needs to derive from ScriptableObject."},
+        {"NoSuchScript",
+         "Instance of NoSuchScript couldn't be created because there is no script with that name."},
+        {"Mover", "Instance of Mover couldn't be created. The the script class needs to derive from "
+                  "ScriptableObject."},
     };
     for (const Case& c : cases)
     {

@@ -42,7 +42,7 @@ struct Caller : System::Object
         return nabrix::StringNewUtf8("nothing thrown");
     }
 };
-}
+} // namespace RaiseTests
 
 using namespace RaiseTests;
 
@@ -68,7 +68,7 @@ std::string Message(System::Exception* e)
 {
     return ScriptingStringToUtf8(nabrix::CallVirtual<&System::Exception::get_Message>(e));
 }
-}
+} // namespace
 
 TEST(RaiseManagedExceptions, EachRaiseGivesItsClassAndFormattedMessage)
 {
@@ -80,8 +80,8 @@ TEST(RaiseManagedExceptions, EachRaiseGivesItsClassAndFormattedMessage)
         const char* message;
     };
     const Case cases[] = {
-        {"null reference", [] { RaiseNullReferenceException("GetRef"); }, System::NullReferenceException::StaticClass(),
-         "GetRef"},
+        {"null reference", [] { RaiseNullReferenceException("GetRef"); },
+         System::NullReferenceException::StaticClass(), "GetRef"},
         {"argument", [] { RaiseArgumentException("bad value %d for '%s'", 3, "speed"); },
          System::ArgumentException::StaticClass(), "bad value 3 for 'speed'"},
         {"security", [] { RaiseSecurityException("no access to %s", "file"); },
@@ -90,10 +90,10 @@ TEST(RaiseManagedExceptions, EachRaiseGivesItsClassAndFormattedMessage)
          System::IndexOutOfRangeException::StaticClass(), "index 5 of 2"},
         {"named", [] { RaiseManagedException("System", "InvalidOperationException", "state %s", "busy"); },
          System::InvalidOperationException::StaticClass(), "state busy"},
-        {"for object", [] { RaiseNullReferenceForObject(nullptr); }, System::NullReferenceException::StaticClass(),
-         ""},
-        {"check not null", [] { ScriptingCheckNotNull(nullptr); }, System::NullReferenceException::StaticClass(),
-         "(null)"},
+        {"for object", [] { RaiseNullReferenceForObject(nullptr); },
+         System::NullReferenceException::StaticClass(), ""},
+        {"check not null", [] { ScriptingCheckNotNull(nullptr); },
+         System::NullReferenceException::StaticClass(), "(null)"},
         {"utf-8", [] { RaiseArgumentException("caf\xC3\xA9"); }, System::ArgumentException::StaticClass(),
          "caf\xC3\xA9"},
     };

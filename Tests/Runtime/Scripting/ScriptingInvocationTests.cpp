@@ -54,8 +54,16 @@ struct Script : Base
     void Shared() {}
     static int32_t Static() { return 7; }
     void Instance() {}
-    void WithParameter(int32_t value) { g_received.i = value; ++g_received.calls; }
-    void Update() { ++counter; ++g_received.calls; }
+    void WithParameter(int32_t value)
+    {
+        g_received.i = value;
+        ++g_received.calls;
+    }
+    void Update()
+    {
+        ++counter;
+        ++g_received.calls;
+    }
     String* AllKinds(bool b, int32_t i, float f, String* s, Object* o, Point& point, void* p)
     {
         g_received.b = b;
@@ -81,7 +89,7 @@ struct Script : Base
     bool No() { return false; }
     int32_t NotABool() { return 1; }
 };
-}
+} // namespace InvocationTests
 
 using namespace InvocationTests;
 
@@ -152,12 +160,15 @@ protected:
         SetScriptingExceptionDispatchFunction(nullptr);
         SetScriptingAssemblyImages(m_PreviousImages);
     }
-    ScriptingMethodPtr Method(const char* name) { return ScriptingClassFindMethod(Script::StaticClass(), name, -1); }
+    ScriptingMethodPtr Method(const char* name)
+    {
+        return ScriptingClassFindMethod(Script::StaticClass(), name, -1);
+    }
 
     std::vector<ScriptingImagePtr> m_PreviousImages;
     Script* m_Script = nullptr;
 };
-}
+} // namespace
 
 TEST_F(ScriptInvocation, SearchFlagsFilterStaticInstanceAndParameterCount)
 {
@@ -183,7 +194,8 @@ TEST_F(ScriptInvocation, SearchFlagsFilterStaticInstanceAndParameterCount)
         {"OnlyInBase", -1, kScriptingMethodSearchNone, false}, // own methods only
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ScriptingClassFindMethodWithFlags(Script::StaticClass(), c.name, c.count, c.flags) != nullptr,
+        EXPECT_EQ(ScriptingClassFindMethodWithFlags(Script::StaticClass(), c.name, c.count, c.flags) !=
+                      nullptr,
                   c.found)
             << c.name << " flags " << c.flags << " count " << c.count;
 }
@@ -197,7 +209,8 @@ TEST_F(ScriptInvocation, HierarchySearchReachesBasesUnlessTold)
                                                   kScriptingMethodSearchDontLookInBaseClasses),
               nullptr);
     // The nearest declaration wins.
-    EXPECT_EQ(FindScriptingMethodInClassHierarchy(Script::StaticClass(), "Shared", 0)->klass, Script::StaticClass());
+    EXPECT_EQ(FindScriptingMethodInClassHierarchy(Script::StaticClass(), "Shared", 0)->klass,
+              Script::StaticClass());
 
     EXPECT_NE(FindScriptingMethod("Game.dll", "InvocationTests", "Script", "OnlyInBase", 0), nullptr);
     EXPECT_EQ(FindScriptingMethodByNames("Game.dll", "InvocationTests", "Script", "OnlyInBase"), nullptr);
@@ -224,7 +237,8 @@ TEST_F(ScriptInvocation, HierarchySearchReachesBasesUnlessTold)
     EXPECT_EQ(std::count(names.begin(), names.end(), "WithParameter"), 0);
     std::vector<ScriptingMethodPtr> own;
     CollectScriptingMethods(Script::StaticClass(), own,
-                            kScriptingMethodSearchParameterless | kScriptingMethodSearchDontLookInBaseClasses);
+                            kScriptingMethodSearchParameterless |
+                                kScriptingMethodSearchDontLookInBaseClasses);
     for (ScriptingMethodPtr m : own)
         EXPECT_EQ(m->klass, Script::StaticClass()) << m->name;
 }
@@ -239,7 +253,8 @@ TEST_F(ScriptInvocation, RequiredLookupsLogWhatIsMissing)
     EXPECT_EQ(GetRequiredScriptingClass("Game.dll", "InvocationTests", "Missing"), nullptr);
     EXPECT_TRUE(capture.Contains("Unable to find type [Game.dll]InvocationTests.Missing")) << capture.Text();
     EXPECT_EQ(GetRequiredScriptingMethod("Game.dll", "InvocationTests", "Script", "Nope"), nullptr);
-    EXPECT_TRUE(capture.Contains("Unable to find method Nope in [Game.dll]InvocationTests.Script")) << capture.Text();
+    EXPECT_TRUE(capture.Contains("Unable to find method Nope in [Game.dll]InvocationTests.Script"))
+        << capture.Text();
 }
 
 TEST_F(ScriptInvocation, EveryArgumentKindReachesTheMethod)
@@ -260,8 +275,9 @@ TEST_F(ScriptInvocation, EveryArgumentKindReachesTheMethod)
 
     const InvocationArguments& a = invocation.arguments;
     ASSERT_EQ(a.GetCount(), 7);
-    const int expectedTags[] = {kInvocationArgBoolean, kInvocationArgInt,    kInvocationArgFloat, kInvocationArgString,
-                                kInvocationArgObject,  kInvocationArgStruct, kInvocationArgIntPtr};
+    const int expectedTags[] = {kInvocationArgBoolean, kInvocationArgInt,    kInvocationArgFloat,
+                                kInvocationArgString,  kInvocationArgObject, kInvocationArgStruct,
+                                kInvocationArgIntPtr};
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(a.types[i], expectedTags[i]) << i;
     // Booleans, integers and floats live in the value slots; the rest pass as themselves.

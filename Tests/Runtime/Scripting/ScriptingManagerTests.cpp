@@ -62,7 +62,7 @@ struct GameSettings : ScriptableObject
 {
     NABRIX_CLASS_BODY(GameSettings);
 };
-}
+} // namespace ManagerTests
 
 using namespace ManagerTests;
 
@@ -147,7 +147,7 @@ void DumpTypeTree(const TypeTree& node, std::string& out)
     for (const TypeTree& child : node.m_Children)
         DumpTypeTree(child, out);
 }
-}
+} // namespace
 
 TEST_F(ScriptingManagerTest, LoadsAssembliesAndTakesSlotFive)
 {
@@ -171,7 +171,8 @@ TEST_F(ScriptingManagerTest, LoadsAssembliesAndTakesSlotFive)
     // Class searches by name skip the empty entries.
     EXPECT_EQ(ScriptingClassFromName("Game.dll", "", "GameSettings"), GameSettings::StaticClass());
     EXPECT_EQ(manager->FindEngineClass("Camera", false), Camera::StaticClass());
-    EXPECT_EQ(manager->FindEngineClass("GameSettings", true), nullptr) << "engine classes come from the first image";
+    EXPECT_EQ(manager->FindEngineClass("GameSettings", true), nullptr)
+        << "engine classes come from the first image";
 
     // Common types: found; required-and-missing named together in one plain
     // log line (no errors); optional-and-missing not named.
@@ -313,7 +314,8 @@ TEST_F(ScriptingManagerTest, SerializedFormRoundTrips)
     ScriptRuntimeManager* manager = LoadManager({});
     manager->GetAssemblyNames() = {"VelmoEngine.dll", "", "Game.dll"};
     auto& scripts = manager->GetScriptsForEditing();
-    scripts = {PPtr<ScriptAssetReferenceTag>::FromInstanceID(4), PPtr<ScriptAssetReferenceTag>::FromInstanceID(12)};
+    scripts = {PPtr<ScriptAssetReferenceTag>::FromInstanceID(4),
+               PPtr<ScriptAssetReferenceTag>::FromInstanceID(12)};
 
     TypeTree tree;
     TypeTreeBuilder builder(tree, 0);

@@ -39,7 +39,8 @@ TEST_F(WrapperTest, CreatedOnDemandAndUniquePerObject)
     // Every later request gives the same managed object.
     EXPECT_EQ(GetOrCreateScriptingWrapper(asset), wrapper);
     EXPECT_EQ(ScriptingWrapperForInstanceID(asset->GetInstanceID()), wrapper);
-    EXPECT_EQ(BindScriptingWrapper(ScriptingObjectNew(ObjectTests::TextAsset::StaticClass()), asset), wrapper);
+    EXPECT_EQ(BindScriptingWrapper(ScriptingObjectNew(ObjectTests::TextAsset::StaticClass()), asset),
+              wrapper);
 
     TextAsset* other = MakeTextAsset("other");
     EXPECT_NE(GetOrCreateScriptingWrapper(other), wrapper);
@@ -138,11 +139,13 @@ TEST_F(WrapperTest, RacingThreadsEndWithOneWrapper)
     {
         TextAsset* asset = MakeTextAsset("raced");
         ScriptingObjectPtr fromWorker = nullptr;
-        std::thread worker([&] {
-            ScriptingThreadPtr thread = AttachCurrentThreadToScripting();
-            fromWorker = GetOrCreateScriptingWrapper(asset);
-            DetachScriptingThread(thread);
-        });
+        std::thread worker(
+            [&]
+            {
+                ScriptingThreadPtr thread = AttachCurrentThreadToScripting();
+                fromWorker = GetOrCreateScriptingWrapper(asset);
+                DetachScriptingThread(thread);
+            });
         ScriptingObjectPtr fromMain = GetOrCreateScriptingWrapper(asset);
         worker.join();
         EXPECT_EQ(fromMain, fromWorker);

@@ -4,8 +4,8 @@
 #include <set>
 #include <thread>
 
-#include "Platform/Nabrix/Coroutine.h"
 #include "Platform/Nabrix/Corlib/List.h"
+#include "Platform/Nabrix/Coroutine.h"
 #include "Runtime/Core/ScriptingHooks.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Scripting/InvocationArguments.h"
@@ -71,7 +71,10 @@ struct Behaviour : EngineObject
     void Update(int32_t) {}
     String* Mix(bool b, int32_t i, float f, String* s, Object* o, Vector3& v, void* p);
     void Throw();
-    void Ctor() { nabrix::Throw<System::InvalidOperationException>(nabrix::StringNewUtf8("no construction")); }
+    void Ctor()
+    {
+        nabrix::Throw<System::InvalidOperationException>(nabrix::StringNewUtf8("no construction"));
+    }
 };
 
 // The same name in the game's assembly.
@@ -83,7 +86,7 @@ struct GameBehaviourCopy : EngineObject
 {
     NABRIX_CLASS_BODY(GameBehaviourCopy);
 };
-}
+} // namespace ScriptingTests
 
 NABRIX_DECLARE_ENUM(ScriptingTests::Small);
 NABRIX_DECLARE_ENUM(ScriptingTests::Wide);
@@ -108,7 +111,8 @@ NABRIX_DEFINE_VALUETYPE(Vector3, "ScriptingTestsEngine", "VelmoEngine", "Vector3
 
 NABRIX_DEFINE_CLASS(EngineObject, System::Object, "ScriptingTestsEngine", "VelmoEngine", "Object")
 {
-    b.Field<&EngineObject::m_VelmoRuntimeReferenceData>("m_VelmoRuntimeReferenceData", nabrix::kFieldAttrPrivate);
+    b.Field<&EngineObject::m_VelmoRuntimeReferenceData>("m_VelmoRuntimeReferenceData",
+                                                        nabrix::kFieldAttrPrivate);
 }
 
 NABRIX_DEFINE_CLASS(Serialize, System::Attribute, "ScriptingTestsEngine", "VelmoEngine", "Serialize") {}
@@ -157,11 +161,12 @@ struct ScriptingRuntime : testing::Test
     void SetUp() override
     {
         SetScriptingAssemblyImages({nabrix::GetImage("ScriptingTestsEngine"), nullptr,
-                                    nabrix::GetImage("ScriptingTestsGame"), nabrix::GetImage("ScriptingTestsGame2")});
+                                    nabrix::GetImage("ScriptingTestsGame"),
+                                    nabrix::GetImage("ScriptingTestsGame2")});
     }
     void TearDown() override { SetScriptingAssemblyImages({}); }
 };
-}
+} // namespace
 
 TEST_F(ScriptingRuntime, ClassLookups)
 {
@@ -175,7 +180,8 @@ TEST_F(ScriptingRuntime, ClassLookups)
     EXPECT_STREQ(ScriptingClassGetNamespace(Behaviour::StaticClass()), "VelmoEngine");
     EXPECT_EQ(ScriptingClassGetParent(System::Object::StaticClass()), nullptr);
     EXPECT_TRUE(ScriptingClassIsSubclassOf(Behaviour::StaticClass(), Behaviour::StaticClass()));
-    EXPECT_TRUE(ScriptingClassIsSubclassOf(nabrix::Iterator::StaticClass(), System::IDisposable::StaticClass()));
+    EXPECT_TRUE(
+        ScriptingClassIsSubclassOf(nabrix::Iterator::StaticClass(), System::IDisposable::StaticClass()));
 }
 
 TEST_F(ScriptingRuntime, EngineClassLogsWhenMissing)
@@ -185,7 +191,8 @@ TEST_F(ScriptingRuntime, EngineClassLogsWhenMissing)
     EXPECT_EQ(ScriptingGetEngineClass("Camera", true), nullptr);
     EXPECT_FALSE(log.Contains("couldn't be found"));
     EXPECT_EQ(ScriptingGetEngineClass("Camera"), nullptr);
-    EXPECT_TRUE(log.Contains("Script Class Camera couldn't be found! This might lead to random crashes later on!"));
+    EXPECT_TRUE(
+        log.Contains("Script Class Camera couldn't be found! This might lead to random crashes later on!"));
 }
 
 TEST_F(ScriptingRuntime, ElementSizesByTypeCode)
@@ -230,7 +237,8 @@ TEST_F(ScriptingRuntime, FieldsTypesAndOffsets)
     EXPECT_EQ(ScriptingFieldGetParent(ref), EngineObject::StaticClass());
     EXPECT_EQ(ScriptingFieldGetOffset(ref), 16);
     EXPECT_FALSE(ScriptingFieldIsPublic(ScriptingFieldGetFlags(ref)));
-    EXPECT_EQ(ScriptingFieldGetOffset(ScriptingClassGetFieldByName(ReferenceData::StaticClass(), "cachedPtr")), 24);
+    EXPECT_EQ(
+        ScriptingFieldGetOffset(ScriptingClassGetFieldByName(ReferenceData::StaticClass(), "cachedPtr")), 24);
 
     ScriptingFieldPtr flag = ScriptingClassGetFieldByName(k, "flag");
     EXPECT_EQ(ScriptingFieldGetOffset(flag), 32);
@@ -256,7 +264,8 @@ TEST_F(ScriptingRuntime, FieldsTypesAndOffsets)
         EXPECT_EQ(ScriptingTypeGetTypeCode(t), c.code) << c.field;
         EXPECT_EQ(ScriptingTypeGetClassOrElementClass(t), c.classOrElement) << c.field;
     }
-    EXPECT_EQ(ScriptingClassGetEnumBaseType(nabrix::ClassOf<Small>::Get()), ScriptingClassGetType(System::Byte::StaticClass()));
+    EXPECT_EQ(ScriptingClassGetEnumBaseType(nabrix::ClassOf<Small>::Get()),
+              ScriptingClassGetType(System::Byte::StaticClass()));
     EXPECT_EQ(ScriptingClassFromType(ScriptingClassGetEnumBaseType(nabrix::ClassOf<Wide>::Get())),
               System::Int64::StaticClass());
     EXPECT_EQ(ScriptingClassGetEnumBaseType(k), nullptr);
@@ -289,9 +298,12 @@ TEST_F(ScriptingRuntime, GenericListAndAttributes)
     ScriptingClassPtr k = Behaviour::StaticClass();
     EXPECT_TRUE(ScriptingClassHasAttribute(k, SerializeMore::StaticClass()));
     EXPECT_FALSE(ScriptingClassHasAttribute(k, Serialize::StaticClass())); // exactly that class
-    EXPECT_TRUE(ScriptingFieldHasAttribute(ScriptingClassGetFieldByName(k, "wide"), Serialize::StaticClass()));
-    EXPECT_FALSE(ScriptingFieldHasAttribute(ScriptingClassGetFieldByName(k, "flag"), Serialize::StaticClass()));
-    EXPECT_TRUE(ScriptingMethodHasAttribute(ScriptingClassFindMethod(k, "Update", 0), Serialize::StaticClass()));
+    EXPECT_TRUE(
+        ScriptingFieldHasAttribute(ScriptingClassGetFieldByName(k, "wide"), Serialize::StaticClass()));
+    EXPECT_FALSE(
+        ScriptingFieldHasAttribute(ScriptingClassGetFieldByName(k, "flag"), Serialize::StaticClass()));
+    EXPECT_TRUE(
+        ScriptingMethodHasAttribute(ScriptingClassFindMethod(k, "Update", 0), Serialize::StaticClass()));
 }
 
 TEST_F(ScriptingRuntime, MethodSearchFlags)
@@ -301,11 +313,13 @@ TEST_F(ScriptingRuntime, MethodSearchFlags)
     EXPECT_NE(ScriptingClassFindMethodWithFlags(k, "Sum", -1, kScriptingMethodSearchStaticOnly), nullptr);
     EXPECT_NE(ScriptingClassFindMethodWithFlags(k, "Sum", 2, 0), nullptr);
     EXPECT_EQ(ScriptingClassFindMethodWithFlags(k, "Sum", 1, 0), nullptr);
-    EXPECT_EQ(ScriptingClassFindMethodWithFlags(k, "Update", 1, kScriptingMethodSearchParameterless), nullptr);
-    EXPECT_EQ(ScriptingMethodGetParamCount(ScriptingClassFindMethod(k, "Update", -1)), 0); // declaration order
+    EXPECT_EQ(ScriptingClassFindMethodWithFlags(k, "Update", 1, kScriptingMethodSearchParameterless),
+              nullptr);
+    EXPECT_EQ(ScriptingMethodGetParamCount(ScriptingClassFindMethod(k, "Update", -1)),
+              0); // declaration order
     EXPECT_EQ(ScriptingMethodGetParamCount(ScriptingClassFindMethod(k, "Update", 1)), 1);
-    EXPECT_EQ(ScriptingClassFindMethod(k, "Generic", -1), nullptr); // a generic definition
-    EXPECT_EQ(ScriptingClassFindMethod(k, "update", -1), nullptr);  // case matters
+    EXPECT_EQ(ScriptingClassFindMethod(k, "Generic", -1), nullptr);  // a generic definition
+    EXPECT_EQ(ScriptingClassFindMethod(k, "update", -1), nullptr);   // case matters
     EXPECT_EQ(ScriptingClassFindMethod(k, "ToString", -1), nullptr); // own methods only
 
     ScriptingMethodPtr sum = ScriptingClassFindMethod(k, "Sum", 2);
@@ -361,8 +375,8 @@ TEST_F(ScriptingRuntime, ThrownExceptionStaysInTheSlot)
     ScriptingObjectPtr behaviour = ScriptingObjectNew(Behaviour::StaticClass());
     InvocationArguments none;
     ScriptingObjectPtr exception = nullptr;
-    ScriptingObjectPtr result = ScriptingInvokeMethodNoArgs(ScriptingClassFindMethod(Behaviour::StaticClass(), "Throw", 0),
-                                                            behaviour, none, &exception);
+    ScriptingObjectPtr result = ScriptingInvokeMethodNoArgs(
+        ScriptingClassFindMethod(Behaviour::StaticClass(), "Throw", 0), behaviour, none, &exception);
     EXPECT_EQ(result, nullptr);
     ASSERT_NE(exception, nullptr);
     EXPECT_EQ(ScriptingObjectGetClass(exception), System::ArgumentException::StaticClass());
@@ -511,7 +525,8 @@ TEST_F(ScriptingRuntime, HandlesDomainAndLiveness)
     std::set<ScriptingObjectPtr> found;
     ScriptingLivenessState* state = ScriptingLivenessBegin(
         EngineObject::StaticClass(), 1,
-        [](ScriptingObjectPtr* objects, int count, void* user) {
+        [](ScriptingObjectPtr* objects, int count, void* user)
+        {
             for (int i = 0; i < count; ++i)
                 static_cast<std::set<ScriptingObjectPtr>*>(user)->insert(objects[i]);
         },
@@ -527,23 +542,26 @@ TEST_F(ScriptingRuntime, ThreadAttachedCallsManagedCodeAndDetaches)
     std::string result;
     bool wasAttached = true;
     bool stillAttached = true;
-    std::thread worker([&] {
-        wasAttached = nabrix::IsThreadAttached();
-        ScriptingThreadPtr thread = AttachCurrentThreadToScripting();
-        EXPECT_EQ(AttachCurrentThreadToScripting(ScriptingGetCurrentDomain()), thread);
-        InvocationArguments args;
-        args.AddInt(40);
-        args.AddInt(2);
-        ScriptingObjectPtr exception = nullptr;
-        ScriptingObjectPtr sum =
-            ScriptingInvokeMethod(ScriptingClassFindMethod(Behaviour::StaticClass(), "Sum", 2), nullptr, args, &exception, 0);
-        ScriptingGCHandle handle = ScriptingGCHandleNew(sum);
-        nabrix::Collect();
-        result = std::to_string(*static_cast<int32_t*>(nabrix::Unbox(ScriptingGCHandleGetTarget(handle))));
-        ScriptingGCHandleFree(handle);
-        DetachScriptingThread(thread);
-        stillAttached = nabrix::IsThreadAttached();
-    });
+    std::thread worker(
+        [&]
+        {
+            wasAttached = nabrix::IsThreadAttached();
+            ScriptingThreadPtr thread = AttachCurrentThreadToScripting();
+            EXPECT_EQ(AttachCurrentThreadToScripting(ScriptingGetCurrentDomain()), thread);
+            InvocationArguments args;
+            args.AddInt(40);
+            args.AddInt(2);
+            ScriptingObjectPtr exception = nullptr;
+            ScriptingObjectPtr sum = ScriptingInvokeMethod(
+                ScriptingClassFindMethod(Behaviour::StaticClass(), "Sum", 2), nullptr, args, &exception, 0);
+            ScriptingGCHandle handle = ScriptingGCHandleNew(sum);
+            nabrix::Collect();
+            result =
+                std::to_string(*static_cast<int32_t*>(nabrix::Unbox(ScriptingGCHandleGetTarget(handle))));
+            ScriptingGCHandleFree(handle);
+            DetachScriptingThread(thread);
+            stillAttached = nabrix::IsThreadAttached();
+        });
     worker.join();
     EXPECT_FALSE(wasAttached);
     EXPECT_EQ(result, "42");
@@ -573,21 +591,24 @@ TEST_F(ScriptingRuntime, WrapperForClassIDUsesNearestManagedClass)
 TEST_F(ScriptingRuntime, CoreAttachesForeignThreadsThroughTheLayer)
 {
     bool attachedInside = false, attachedAfter = true, nestedStillAttached = false;
-    std::thread foreign([&] {
-        EXPECT_NE(AcquireScriptingThreadAttach(ScriptingGetCurrentDomain()), (ThreadID)0);
-        AcquireScriptingThreadAttach(ScriptingGetCurrentDomain());
-        attachedInside = nabrix::IsThreadAttached();
-        InvocationArguments args;
-        args.AddInt(1);
-        args.AddInt(2);
-        ScriptingObjectPtr exception = nullptr;
-        ScriptingInvokeMethod(ScriptingClassFindMethod(Behaviour::StaticClass(), "Sum", 2), nullptr, args, &exception, 0);
-        EXPECT_EQ(exception, nullptr);
-        ReleaseScriptingThreadAttach();
-        nestedStillAttached = nabrix::IsThreadAttached();
-        ReleaseScriptingThreadAttach();
-        attachedAfter = nabrix::IsThreadAttached();
-    });
+    std::thread foreign(
+        [&]
+        {
+            EXPECT_NE(AcquireScriptingThreadAttach(ScriptingGetCurrentDomain()), (ThreadID)0);
+            AcquireScriptingThreadAttach(ScriptingGetCurrentDomain());
+            attachedInside = nabrix::IsThreadAttached();
+            InvocationArguments args;
+            args.AddInt(1);
+            args.AddInt(2);
+            ScriptingObjectPtr exception = nullptr;
+            ScriptingInvokeMethod(ScriptingClassFindMethod(Behaviour::StaticClass(), "Sum", 2), nullptr, args,
+                                  &exception, 0);
+            EXPECT_EQ(exception, nullptr);
+            ReleaseScriptingThreadAttach();
+            nestedStillAttached = nabrix::IsThreadAttached();
+            ReleaseScriptingThreadAttach();
+            attachedAfter = nabrix::IsThreadAttached();
+        });
     foreign.join();
     EXPECT_TRUE(attachedInside);
     EXPECT_TRUE(nestedStillAttached);

@@ -11,4 +11,4 @@ struct ScriptingEnvironment : testing::Environment
 };
 
 const testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new ScriptingEnvironment);
-}
+} // namespace

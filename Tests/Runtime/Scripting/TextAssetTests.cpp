@@ -78,7 +78,8 @@ TEST_F(TextAssetTest, SerializedFormRoundTrips)
     // Name, content (zero byte kept) and path, each an int32 length then the
     // bytes, padded to 4.
     std::string expected;
-    auto put = [&](const std::string& text) {
+    auto put = [&](const std::string& text)
+    {
         int32_t length = (int32_t)text.size();
         expected.append(reinterpret_cast<const char*>(&length), 4);
         expected += text;
@@ -123,7 +124,8 @@ TEST_F(TextAssetTest, ScriptsReadTextAndBytes)
         nabrix::ArrayOf<uint8_t>* bytes = managed->get_bytes();
         ASSERT_NE(bytes, nullptr) << "an empty asset gives an empty array, not null";
         EXPECT_EQ(bytes->klass, ScriptingArrayClassGet(System::Byte::StaticClass(), 1));
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes->Data()), (size_t)bytes->Length()), c.content);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes->Data()), (size_t)bytes->Length()),
+                  c.content);
     }
 }
 
@@ -141,12 +143,15 @@ TEST_F(TextAssetTest, DestroyedOrForeignAssetRaisesNullReference)
     // The adapters themselves, also for a null `this`.
     using Adapter = System::Object* (*)(System::Object*);
     const Adapter adapters[] = {
-        reinterpret_cast<Adapter>(const_cast<void*>(ResolveInternalCall(kInternalCallLookup_TextAsset_get_text))),
-        reinterpret_cast<Adapter>(const_cast<void*>(ResolveInternalCall(kInternalCallLookup_TextAsset_get_bytes))),
+        reinterpret_cast<Adapter>(
+            const_cast<void*>(ResolveInternalCall(kInternalCallLookup_TextAsset_get_text))),
+        reinterpret_cast<Adapter>(
+            const_cast<void*>(ResolveInternalCall(kInternalCallLookup_TextAsset_get_bytes))),
     };
     ASSERT_NE(adapters[0], nullptr);
     ASSERT_NE(adapters[1], nullptr);
-    for (System::Object* target : {(System::Object*)managed, (System::Object*)foreign, (System::Object*)nullptr})
+    for (System::Object* target :
+         {(System::Object*)managed, (System::Object*)foreign, (System::Object*)nullptr})
     {
         for (Adapter adapter : adapters)
         {

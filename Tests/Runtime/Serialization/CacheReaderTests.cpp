@@ -54,8 +54,9 @@ TEST_F(FileCacherReadTest, BlocksHoldTheFileAndTheLastOneEndsAtTheFileEnd)
         cache.LockCacheBlock(block, &begin, &end);
         size_t expectedLength = block < 2 ? kBlock : 8;
         ASSERT_EQ((size_t)(end - begin), expectedLength) << block;
-        EXPECT_EQ(Bytes(begin, end), Bytes(m_Content.begin() + block * (ptrdiff_t)kBlock,
-                                           m_Content.begin() + block * (ptrdiff_t)kBlock + (ptrdiff_t)expectedLength));
+        EXPECT_EQ(Bytes(begin, end),
+                  Bytes(m_Content.begin() + block * (ptrdiff_t)kBlock,
+                        m_Content.begin() + block * (ptrdiff_t)kBlock + (ptrdiff_t)expectedLength));
         cache.UnlockCacheBlock(block);
     }
 }

@@ -38,8 +38,7 @@ public:
     std::vector<int32_t> m_Numbers;
 };
 
-template <class TransferFunction>
-void RefHolder::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void RefHolder::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     TRANSFER(m_Value);
@@ -283,7 +282,7 @@ TEST_F(PointerRemapTest, EveryReferenceReachesTheFunctorWithTheFlagsInForce)
     holder->VirtualRemap(transfer);
 
     const std::vector<Visit> expected = {
-        {2, 0}, {4, kStrongReference}, {6, kStrongReference}, {8, kStrongReference},
+        {2, 0},  {4, kStrongReference},  {6, kStrongReference},  {8, kStrongReference},
         {10, 0}, {12, kStrongReference}, {14, kStrongReference},
     };
     EXPECT_EQ(functor.visits, expected);
@@ -401,7 +400,8 @@ TEST_F(PointerRemapTest, CollectingFollowsStrongReferencesOnceEach)
 
     std::set<InstanceID> collected;
     CollectReachableObjects(a, collected);
-    EXPECT_EQ(collected, (std::set<InstanceID>{a->GetInstanceID(), b->GetInstanceID(), d->GetInstanceID(), 500}));
+    EXPECT_EQ(collected,
+              (std::set<InstanceID>{a->GetInstanceID(), b->GetInstanceID(), d->GetInstanceID(), 500}));
     EXPECT_EQ(m_Files.loads, std::vector<InstanceID>{500}) << "unloaded targets are read to follow them";
     EXPECT_NE(Object::FindLoadedObject(500), nullptr);
 

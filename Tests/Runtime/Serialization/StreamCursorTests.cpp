@@ -92,7 +92,8 @@ TEST(StreamReaderTest, LongByteRunsCrossManyBlocksFromAnyStart)
             reader.Skip(start);
             Bytes out(length, 0xEE);
             reader.ReadBytes(out.data(), length);
-            EXPECT_EQ(out, Bytes(source.begin() + (ptrdiff_t)start, source.begin() + (ptrdiff_t)(start + length)))
+            EXPECT_EQ(out,
+                      Bytes(source.begin() + (ptrdiff_t)start, source.begin() + (ptrdiff_t)(start + length)))
                 << start << "+" << length;
             EXPECT_EQ(reader.End(), start + length);
             EXPECT_FALSE(reader.HasFailed());
@@ -111,16 +112,11 @@ TEST(StreamReaderTest, CountsThatDoNotFitTheStreamAreRejectedBeforeAnyReservatio
         int kind; // 0 vector<int>, 1 string, 2 blob, 3 vector<string>
         bool accepted;
     } cases[] = {
-        {"huge vector", 0x7FFFFFFF, 8, 0, false},
-        {"negative vector", -1, 8, 0, false},
-        {"truncated vector", 3, 8, 0, false},
-        {"vector that fits", 2, 8, 0, true},
-        {"huge string", 1000, 3, 1, false},
-        {"negative string", -5, 3, 1, false},
-        {"string that fits", 3, 3, 1, true},
-        {"huge blob", 1 << 30, 12, 2, false},
-        {"blob that fits", 12, 12, 2, true},
-        {"strings need 4 bytes each", 5, 8, 3, false},
+        {"huge vector", 0x7FFFFFFF, 8, 0, false}, {"negative vector", -1, 8, 0, false},
+        {"truncated vector", 3, 8, 0, false},     {"vector that fits", 2, 8, 0, true},
+        {"huge string", 1000, 3, 1, false},       {"negative string", -5, 3, 1, false},
+        {"string that fits", 3, 3, 1, true},      {"huge blob", 1 << 30, 12, 2, false},
+        {"blob that fits", 12, 12, 2, true},      {"strings need 4 bytes each", 5, 8, 3, false},
         {"strings that fit", 2, 8, 3, true},
     };
     for (const Case& c : cases)

@@ -112,12 +112,12 @@ TEST_F(StreamTransferTest, GoldenBytesOfAlignmentAndEncodings)
     object->m_Bytes = {1, 2, 3};
     object->m_Ref = -12;
     Bytes expected = {
-        0x01, 0, 0, 0,                                 // bool, then the alignment point
-        5, 0, 0, 0, 'h', 'e', 'l', 'l', 'o', 0, 0, 0, // string of 5 padded to 12
-        0x04, 0x03, 0x02, 0x01,                        // int, little-endian
-        3, 0, 0, 0, 1, 2, 3, 0,                        // vector of bytes, then alignment
-        0xF4, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0,            // reference without file: identifier, 0
-        0, 0, 0, 0,                                    // empty blob: count, no padding
+        0x01, 0,    0,    0,                                      // bool, then the alignment point
+        5,    0,    0,    0,    'h', 'e', 'l', 'l', 'o', 0, 0, 0, // string of 5 padded to 12
+        0x04, 0x03, 0x02, 0x01,                                   // int, little-endian
+        3,    0,    0,    0,    1,   2,   3,   0,                 // vector of bytes, then alignment
+        0xF4, 0xFF, 0xFF, 0xFF, 0,   0,   0,   0,                 // reference without file: identifier, 0
+        0,    0,    0,    0,                                      // empty blob: count, no padding
     };
     Bytes written = WriteObject(*object);
     EXPECT_EQ(written, expected);
@@ -292,7 +292,8 @@ TEST_F(StreamTransferTest, ReferencesWithAndWithoutFileRelativeFlag)
     EXPECT_EQ(Bytes(unowned.begin() + 16, unowned.begin() + 24), Bytes(8, 0));
 
     SetFileReferenceConversions(
-        [](InstanceID id, int32_t& fileID, int32_t& pathID) {
+        [](InstanceID id, int32_t& fileID, int32_t& pathID)
+        {
             fileID = 2;
             pathID = -id;
         },

@@ -2,8 +2,7 @@
 
 #include "Runtime/Serialization/TransferFunctions.h"
 
-template <class TransferFunction>
-void TransferTestObject::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void TransferTestObject::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(3);
@@ -32,8 +31,7 @@ void TransferTestObject::Transfer(TransferFunction& transfer)
 }
 VELMO_IMPLEMENT_OBJECT_SERIALIZE(TransferTestObject)
 
-template <class TransferFunction>
-void GoldenObject::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void GoldenObject::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     TRANSFER(m_Flag);
@@ -50,8 +48,7 @@ void GoldenObject::Transfer(TransferFunction& transfer)
 }
 VELMO_IMPLEMENT_OBJECT_SERIALIZE(GoldenObject)
 
-template <class TransferFunction>
-void EmptyTransferObject::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void EmptyTransferObject::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
 }

@@ -15,8 +15,7 @@ struct TestInner
     int32_t a = 0;
     float b = 0;
     static const char* GetTypeString() { return "TestInner"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(a);
         TRANSFER(b);

@@ -43,8 +43,8 @@ TEST_F(TypeTreeTest, RootAndFieldsInAnnouncedOrder)
     for (const TypeTree& child : m_Tree.m_Children)
         names.push_back(child.m_Name);
     EXPECT_EQ(names, (std::vector<std::string>{"m_Flag", "m_Byte", "m_Short", "m_Int", "m_Float", "m_Double",
-                                               "m_Long", "m_Name", "m_Bytes", "m_Ints", "m_Strings", "m_Inners",
-                                               "m_Pair", "m_Inner", "m_Target", "m_Blob"}));
+                                               "m_Long", "m_Name", "m_Bytes", "m_Ints", "m_Strings",
+                                               "m_Inners", "m_Pair", "m_Inner", "m_Target", "m_Blob"}));
 }
 
 TEST_F(TypeTreeTest, ScalarNodesCarryTypeSizeAndOffset)
@@ -56,10 +56,10 @@ TEST_F(TypeTreeTest, ScalarNodesCarryTypeSizeAndOffset)
         int32_t size;
         const void* field;
     } cases[] = {
-        {"m_Flag", "bool", 1, &m_Object->m_Flag},       {"m_Byte", "UInt8", 1, &m_Object->m_Byte},
-        {"m_Short", "UInt16", 2, &m_Object->m_Short},   {"m_Int", "int", 4, &m_Object->m_Int},
-        {"m_Float", "float", 4, &m_Object->m_Float},    {"m_Double", "double", 8, &m_Object->m_Double},
-        {"m_Long", "SInt64", 8, &m_Object->m_Long},     {"m_Inner", "TestInner", 8, &m_Object->m_Inner},
+        {"m_Flag", "bool", 1, &m_Object->m_Flag},        {"m_Byte", "UInt8", 1, &m_Object->m_Byte},
+        {"m_Short", "UInt16", 2, &m_Object->m_Short},    {"m_Int", "int", 4, &m_Object->m_Int},
+        {"m_Float", "float", 4, &m_Object->m_Float},     {"m_Double", "double", 8, &m_Object->m_Double},
+        {"m_Long", "SInt64", 8, &m_Object->m_Long},      {"m_Inner", "TestInner", 8, &m_Object->m_Inner},
         {"m_Inner.b", "float", 4, &m_Object->m_Inner.b},
     };
     for (const Case& c : cases)
@@ -77,7 +77,9 @@ TEST_F(TypeTreeTest, ScalarNodesCarryTypeSizeAndOffset)
 TEST_F(TypeTreeTest, IndicesNumberTheTreeInPreOrder)
 {
     int32_t expected = 0;
-    std::function<void(const TypeTree&, const TypeTree*)> walk = [&](const TypeTree& node, const TypeTree* father) {
+    std::function<void(const TypeTree&, const TypeTree*)> walk =
+        [&](const TypeTree& node, const TypeTree* father)
+    {
         EXPECT_EQ(node.m_Index, expected++) << node.m_Name;
         EXPECT_EQ(node.m_Father, father) << node.m_Name;
         for (const TypeTree& child : node.m_Children)
@@ -136,7 +138,8 @@ TEST_F(TypeTreeTest, ReferenceAndBlobShapes)
     {
         EXPECT_EQ(Node(path).m_Type, "int");
         EXPECT_EQ(Node(path).m_ByteSize, 4);
-        EXPECT_EQ(Node(path).m_MetaFlag, (uint32_t)(kHiddenField | kStrongReference)) << "father's flags reach children";
+        EXPECT_EQ(Node(path).m_MetaFlag, (uint32_t)(kHiddenField | kStrongReference))
+            << "father's flags reach children";
     }
 
     const TypeTree& blob = Node("m_Blob");
@@ -234,8 +237,8 @@ TEST_F(TypeTreeTest, PathLookupMatchesWholeComponentsOnly)
         const char* path;
         bool found;
     } cases[] = {
-        {"m_Inner.b", true}, {"m_Inner.c", false}, {"m_Inn", false},       {"m_Inner.b.x", false},
-        {"m_Name.Array.size", true}, {"m_Inner.", false}, {"", false}, {"Base", false},
+        {"m_Inner.b", true},         {"m_Inner.c", false}, {"m_Inn", false}, {"m_Inner.b.x", false},
+        {"m_Name.Array.size", true}, {"m_Inner.", false},  {"", false},      {"Base", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FindTypeTreeNodeByPath(m_Tree, c.path) != nullptr, c.found) << c.path;

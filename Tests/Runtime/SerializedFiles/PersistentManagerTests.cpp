@@ -31,7 +31,8 @@ TEST_F(PersistentManagerTest, FilesOfEveryVersionAndByteOrderLoad)
     int n = 0;
     for (const Case& c : cases)
     {
-        SCOPED_TRACE("version " + std::to_string(c.version) + (c.bigEndian ? " big-endian" : " little-endian"));
+        SCOPED_TRACE("version " + std::to_string(c.version) +
+                     (c.bigEndian ? " big-endian" : " little-endian"));
         // Files below version 7 carry no engine version: only built-in
         // resource files (or files with type trees) load.
         bool builtin = c.version < 7;
@@ -162,7 +163,8 @@ TEST_F(PersistentManagerTest, ExternalPathsNeverLeaveTheDataFolders)
     PersistentTestObject* viaParent = MakeObject(0, "");
     PersistentTestObject* viaAbsolute = MakeObject(0, "");
     SerializedFileWriter scene;
-    scene.MapExternalObject(viaParent->GetInstanceID(), "sub/../../" + m_Folder.substr(5) + "/secret.assets", 1);
+    scene.MapExternalObject(viaParent->GetInstanceID(), "sub/../../" + m_Folder.substr(5) + "/secret.assets",
+                            1);
     scene.MapExternalObject(viaAbsolute->GetInstanceID(), AbsolutePath("secret.assets"), 1);
     scene.AddObject(MakeObject(1, "a", viaParent->GetInstanceID()), 1);
     scene.AddObject(MakeObject(2, "b", viaAbsolute->GetInstanceID()), 2);
@@ -303,8 +305,8 @@ TEST_F(PersistentManagerTest, UnloadingKeepsIdentifiersAndStreamFilesStay)
     {
         LogCapture log;
         Manager().UnloadUnusedSerializedFiles();
-        EXPECT_TRUE(log.Contains(
-            "Unloading 1 Unused Serialized files (Serialized files now loaded: 1 / Dirty serialized files: 0)"))
+        EXPECT_TRUE(log.Contains("Unloading 1 Unused Serialized files (Serialized files now loaded: 1 / "
+                                 "Dirty serialized files: 0)"))
             << log.Text();
     }
     EXPECT_FALSE(Manager().IsFileOpen("disk.assets"));

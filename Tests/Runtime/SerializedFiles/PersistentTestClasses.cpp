@@ -45,8 +45,7 @@ void RecordingObject::AwakeAfterLoad(int awakeMode)
         g_OnTestAwake();
 }
 
-template <class TransferFunction>
-void PersistentTestObject::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void PersistentTestObject::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     TRANSFER(m_Value);
@@ -56,8 +55,7 @@ void PersistentTestObject::Transfer(TransferFunction& transfer)
 }
 VELMO_IMPLEMENT_OBJECT_SERIALIZE(PersistentTestObject)
 
-template <class TransferFunction>
-void ImageTestObject::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void ImageTestObject::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     SelectResourceImage(transfer, kResourceImageGPU);

@@ -62,10 +62,10 @@ class ImageTestObject : public RecordingObject
     VELMO_DECLARE_OBJECT_SERIALIZE()
 public:
     ImageTestObject(MemoryLabel label, ObjectCreationMode mode) : RecordingObject(label, mode) {}
-    std::vector<float> m_GPUFloats;    // in "resG"
-    std::vector<uint8_t> m_Bytes;      // in "res"
+    std::vector<float> m_GPUFloats;     // in "resG"
+    std::vector<uint8_t> m_Bytes;       // in "res"
     std::vector<uint8_t> m_InlineBytes; // in the stream (after an image array)
-    StreamedResourceInfo m_Stream;     // in "resS"
+    StreamedResourceInfo m_Stream;      // in "resS"
     int32_t m_Tail = 0;
 };
 

@@ -51,7 +51,8 @@ void PersistentTestFixture::WriteBytes(const std::vector<uint8_t>& bytes, const 
     ASSERT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), AbsolutePath(name)));
 }
 
-PersistentTestObject* PersistentTestFixture::MakeObject(int32_t value, const std::string& name, InstanceID ref)
+PersistentTestObject* PersistentTestFixture::MakeObject(int32_t value, const std::string& name,
+                                                        InstanceID ref)
 {
     PersistentTestObject* object = Make<PersistentTestObject>();
     object->m_Value = value;

@@ -24,8 +24,7 @@ protected:
 
     // A run-time object to write; deleted in TearDown.
     PersistentTestObject* MakeObject(int32_t value, const std::string& name, InstanceID ref = 0);
-    template <class T>
-    T* Make()
+    template <class T> T* Make()
     {
         T* object = Object::Produce<T>(kPersistentTestLabel);
         m_RuntimeObjects.push_back(object);

@@ -76,35 +76,38 @@ TEST_F(SerializedFileTest, DamagedHeadersAndMetadataAreRejectedWithTheirMessage)
         {"version 1", 9, [](Bytes& b, auto&) { SetBE32(b, 8, 1); }, nullptr, false},
         {"version 10", 9, [](Bytes& b, auto&) { SetBE32(b, 8, 10); }, nullptr, false},
         {"metadata size all ones", 9, [](Bytes& b, auto&) { SetBE32(b, 0, 0xFFFFFFFFu); }, nullptr, false},
-        {"file size beyond the file", 9, [](Bytes& b, auto& l) { SetBE32(b, 4, l.fileSize + 1); }, nullptr, false},
-        {"data offset beyond the file size", 9, [](Bytes& b, auto& l) { SetBE32(b, 12, l.fileSize + 1); }, nullptr,
+        {"file size beyond the file", 9, [](Bytes& b, auto& l) { SetBE32(b, 4, l.fileSize + 1); }, nullptr,
          false},
-        {"version 9 metadata beyond the file", 9, [](Bytes& b, auto& l) { SetBE32(b, 0, l.fileSize); }, nullptr,
-         false},
+        {"data offset beyond the file size", 9, [](Bytes& b, auto& l) { SetBE32(b, 12, l.fileSize + 1); },
+         nullptr, false},
+        {"version 9 metadata beyond the file", 9, [](Bytes& b, auto& l) { SetBE32(b, 0, l.fileSize); },
+         nullptr, false},
         {"endianness 2", 9, [](Bytes& b, auto&) { b[16] = 2; }, nullptr, false},
         {"version 8 metadata size 0", 8, [](Bytes& b, auto&) { SetBE32(b, 0, 0); }, nullptr, false},
-        {"version 8 metadata size beyond the file size", 8, [](Bytes& b, auto& l) { SetBE32(b, 0, l.fileSize + 1); },
-         nullptr, false},
-        {"version 8 endianness byte 2", 8, [](Bytes& b, auto& l) { b[l.metadataStart - 1] = 2; }, nullptr, false},
+        {"version 8 metadata size beyond the file size", 8,
+         [](Bytes& b, auto& l) { SetBE32(b, 0, l.fileSize + 1); }, nullptr, false},
+        {"version 8 endianness byte 2", 8, [](Bytes& b, auto& l) { b[l.metadataStart - 1] = 2; }, nullptr,
+         false},
         {"other target platform", 9, [](Bytes& b, auto&) { SetLE32(b, kPlatformAt, 5); },
          "created for another build target that is not compatible", false},
-        {"negative object count", 9, [](Bytes& b, auto&) { SetLE32(b, kObjectCountAt, 0xFFFFFFFFu); }, kCorrupted,
-         false},
+        {"negative object count", 9, [](Bytes& b, auto&) { SetLE32(b, kObjectCountAt, 0xFFFFFFFFu); },
+         kCorrupted, false},
         {"object count larger than the metadata", 9,
          [](Bytes& b, auto&) { SetLE32(b, kObjectCountAt, 0x7FFFFFFF); }, kCorrupted, false},
         {"object one byte past the data end", 9,
-         [](Bytes& b, auto& l) { SetLE32(b, kFirstEntryAt + 8, l.fileSize - l.objectStarts[0] + 1); }, kCorrupted,
-         false},
+         [](Bytes& b, auto& l) { SetLE32(b, kFirstEntryAt + 8, l.fileSize - l.objectStarts[0] + 1); },
+         kCorrupted, false},
         {"object ending exactly at the data end", 9,
-         [](Bytes& b, auto& l) { SetLE32(b, kFirstEntryAt + 8, l.fileSize - l.objectStarts[0]); }, nullptr, true},
-        {"negative byte size", 9, [](Bytes& b, auto&) { SetLE32(b, kFirstEntryAt + 8, 0x80000000u); }, kCorrupted,
-         false},
-        {"negative byte start", 9, [](Bytes& b, auto&) { SetLE32(b, kFirstEntryAt + 4, 0xFFFFFF00u); }, kCorrupted,
-         false},
+         [](Bytes& b, auto& l) { SetLE32(b, kFirstEntryAt + 8, l.fileSize - l.objectStarts[0]); }, nullptr,
+         true},
+        {"negative byte size", 9, [](Bytes& b, auto&) { SetLE32(b, kFirstEntryAt + 8, 0x80000000u); },
+         kCorrupted, false},
+        {"negative byte start", 9, [](Bytes& b, auto&) { SetLE32(b, kFirstEntryAt + 4, 0xFFFFFF00u); },
+         kCorrupted, false},
         {"externals count larger than the metadata", 9,
          [](Bytes& b, auto&) { SetLE32(b, kFirstEntryAt + kEntrySize, 0x10000000); }, kCorrupted, false},
-        {"metadata cut inside the object table", 9, [](Bytes& b, auto&) { SetBE32(b, 0, kFirstEntryAt + 10 - 20); },
-         kCorrupted, false},
+        {"metadata cut inside the object table", 9,
+         [](Bytes& b, auto&) { SetBE32(b, 0, kFirstEntryAt + 10 - 20); }, kCorrupted, false},
     };
     for (const DamageCase& c : cases)
     {
@@ -210,7 +213,7 @@ TEST_F(SerializedFileTest, EngineVersionCheck)
         {"0.9", 0, 0, false},
         {"anything\n1", 0, 0, true},
         {"anything\n2", 0, 0, false},
-        {"0.9", 1, 0, true},                                      // type trees switch the check off
+        {"0.9", 1, 0, true},                                     // type trees switch the check off
         {"0.9", 0, kSerializedFileOptionBuiltinResources, true}, // so does a built-in resources file
     };
     for (const VersionCase& c : cases)
@@ -225,10 +228,12 @@ TEST_F(SerializedFileTest, EngineVersionCheck)
         LogCapture log;
         SerializedFile file;
         EXPECT_EQ(Open(file, "versioned.assets", c.options), c.accepted);
-        EXPECT_EQ(log.Contains("Serialized file contains typetrees but the target can't use them."), c.typeTrees != 0);
+        EXPECT_EQ(log.Contains("Serialized file contains typetrees but the target can't use them."),
+                  c.typeTrees != 0);
         if (!c.accepted)
         {
-            EXPECT_TRUE(log.Contains("Invalid serialized file version. File: \"" + AbsolutePath("versioned.assets") +
+            EXPECT_TRUE(log.Contains("Invalid serialized file version. File: \"" +
+                                     AbsolutePath("versioned.assets") +
                                      "\". Expected version: 1.0.0. Actual version: " + c.version + "."))
                 << log.Text();
         }
@@ -359,9 +364,9 @@ TEST_F(SerializedFileTest, ReadObjectReportsUnproducibleClassesAndSizeMismatches
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(static_cast<PersistentTestObject*>(object)->m_Value, 42);
     EXPECT_TRUE(object->IsPersistent());
-    EXPECT_TRUE(log.Contains(
-        "Mismatched serialization in the builtin class 'PersistentTestObject'. (Read " +
-        std::to_string(objectData.size()) + " bytes but expected " + std::to_string(objectData.size() + 4) + " bytes)"))
+    EXPECT_TRUE(log.Contains("Mismatched serialization in the builtin class 'PersistentTestObject'. (Read " +
+                             std::to_string(objectData.size()) + " bytes but expected " +
+                             std::to_string(objectData.size() + 4) + " bytes)"))
         << log.Text();
     EXPECT_EQ(Object::FindLoadedObject(1000), object);
 
@@ -399,7 +404,8 @@ TEST_F(SerializedFileTest, ImagesHoldArraysAndStreamedReferences)
     writer.AddObject(source, 1);
     Write(writer, "images.assets");
     for (const char* extension : {"resG", "res", "resS"})
-        EXPECT_TRUE(std::filesystem::exists(AbsolutePath(std::string("images.assets.") + extension))) << extension;
+        EXPECT_TRUE(std::filesystem::exists(AbsolutePath(std::string("images.assets.") + extension)))
+            << extension;
 
     auto* loaded = static_cast<ImageTestObject*>(Load("images.assets", 1));
     ASSERT_NE(loaded, nullptr);
@@ -429,7 +435,9 @@ TEST_F(SerializedFileTest, ImageReferencesOutsideTheImageLeaveTheArrayEmpty)
     auto* loaded = static_cast<ImageTestObject*>(Load("short.assets", 1));
     ASSERT_NE(loaded, nullptr);
     EXPECT_TRUE(loaded->m_Bytes.empty());
-    EXPECT_TRUE(log.Contains("Resource image data for '" + AbsolutePath("short.assets") + "' is out of range")) << log.Text();
+    EXPECT_TRUE(
+        log.Contains("Resource image data for '" + AbsolutePath("short.assets") + "' is out of range"))
+        << log.Text();
     EXPECT_EQ(loaded->m_InlineBytes, source->m_InlineBytes);
     EXPECT_EQ(loaded->m_Tail, 12);
     EXPECT_FALSE(log.Contains("Mismatched serialization"));
@@ -490,7 +498,8 @@ TEST(ResourceImageReading, ASelectedImageThatIsMissingReadsTheArrayFromTheStream
     source->VirtualWrite(write);
     write.CompleteWriting();
 
-    MemoryCacherReadBlocks reader(cache.GetBlocks(), (int32_t)cache.GetFileSize(), BlockMemoryCacheWriter::kBlockSize);
+    MemoryCacherReadBlocks reader(cache.GetBlocks(), (int32_t)cache.GetFileSize(),
+                                  BlockMemoryCacheWriter::kBlockSize);
     ImageTestObject* copy = Object::Produce<ImageTestObject>(kPersistentTestLabel);
     StreamReadTransfer read;
     read.SetupRead(reader, 0, cache.GetFileSize());

@@ -96,11 +96,15 @@ TEST_F(ThreadedLoadingTest, ALoadingThreadReadsAndTheMainThreadIntegrates)
     std::vector<int32_t> locals;
     std::vector<InstanceID> ids;
     std::atomic<bool> read{false};
-    LoadingThread loader([&] {
-        EXPECT_EQ(Manager().ReadFileObjectsForLoadingThread("level.assets", locals, ids, -1, false, &progress), 0);
-        read = true;
-        Manager().WaitForThreadedObjectsIntegrated();
-    });
+    LoadingThread loader(
+        [&]
+        {
+            EXPECT_EQ(
+                Manager().ReadFileObjectsForLoadingThread("level.assets", locals, ids, -1, false, &progress),
+                0);
+            read = true;
+            Manager().WaitForThreadedObjectsIntegrated();
+        });
     // Read but not yet integrated: nothing is in the map before the main
     // thread enters it.
     WaitUntil([&] { return read.load(); });
@@ -207,10 +211,12 @@ TEST_F(ThreadedLoadingTest, ALookupAfterIntegrationNeverMakesASecondObject)
 
     Object* again = nullptr;
     std::vector<InstanceID> list = {id};
-    LoadingThread second([&] {
-        again = Manager().ReadObjectForLoadingThread(id);
-        Manager().ReadObjectListForLoadingThread(list.data(), 1, nullptr);
-    });
+    LoadingThread second(
+        [&]
+        {
+            again = Manager().ReadObjectForLoadingThread(id);
+            Manager().ReadObjectListForLoadingThread(list.data(), 1, nullptr);
+        });
     second.Join();
     EXPECT_EQ(again, queued);
     EXPECT_FALSE(Manager().HasThreadedObjectsToIntegrate());
@@ -227,7 +233,8 @@ TEST_F(ThreadedLoadingTest, ALookupOfAnObjectStillBeingReadIsRefused)
     loader.Join();
     g_LookUpSelfDuringThreadAwake = false;
     EXPECT_EQ(g_SelfLookUpResults.load(), 0);
-    EXPECT_TRUE(log.Contains("Internal thread activation error. Activating object that has not been fully thread loaded."));
+    EXPECT_TRUE(log.Contains(
+        "Internal thread activation error. Activating object that has not been fully thread loaded."));
     Manager().ActivateAllQueuedObjects();
     EXPECT_NE(Object::FindLoadedObject(id), nullptr);
     EXPECT_EQ(CountObjects(PersistentTestObject::kClassID), 2);
@@ -239,8 +246,8 @@ TEST_F(ThreadedLoadingTest, ObjectListsSkipLoadedAndQueuedObjectsButCountThem)
     InstanceID one = IDOf("list.assets", 1);
     InstanceID two = IDOf("list.assets", 2);
     InstanceID three = IDOf("list.assets", 3);
-    InstanceID unknown = 998; // no file owns it
-    ASSERT_NE(InstanceIDToObject(one), nullptr); // loaded
+    InstanceID unknown = 998;                                                // no file owns it
+    ASSERT_NE(InstanceIDToObject(one), nullptr);                             // loaded
     LoadingThread first([&] { Manager().ReadObjectForLoadingThread(two); }); // queued
     first.Join();
     EXPECT_EQ(Object::FindLoadedObject(two), nullptr);
@@ -251,7 +258,8 @@ TEST_F(ThreadedLoadingTest, ObjectListsSkipLoadedAndQueuedObjectsButCountThem)
     progress.total = 5;
     std::vector<InstanceID> list = {one, two, three, 0, unknown};
     GetLoadEvents().clear();
-    LoadingThread loader([&] { Manager().ReadObjectListForLoadingThread(list.data(), (int)list.size(), &progress); });
+    LoadingThread loader(
+        [&] { Manager().ReadObjectListForLoadingThread(list.data(), (int)list.size(), &progress); });
     loader.Join();
     EXPECT_FLOAT_EQ(progress.done, 5);
     EXPECT_FLOAT_EQ(output, 1.0f);
@@ -272,9 +280,11 @@ TEST_F(ThreadedLoadingTest, PreallocatedIdentifiersFollowTheLocalIdentifiers)
     std::vector<int32_t> locals = {1, 2, 5};
     std::vector<InstanceID> ids;
     int result = -1;
-    LoadingThread loader([&] {
-        result = Manager().ReadFileObjectsForLoadingThread("prealloc.assets", locals, ids, 3, true, nullptr);
-    });
+    LoadingThread loader(
+        [&] {
+            result =
+                Manager().ReadFileObjectsForLoadingThread("prealloc.assets", locals, ids, 3, true, nullptr);
+        });
     loader.Join();
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ids, (std::vector<InstanceID>{10004, 10006, 10012}));
@@ -398,8 +408,8 @@ TEST_F(ThreadedLoadingTest, AllQueuedObjectsAwakeInBucketOrder)
 {
     // One object per bucket, written in reverse bucket order.
     SerializedFileWriter writer;
-    std::vector<Object*> objects = {Make<TestScript>(),   Make<TestTerrainData>(), Make<TestAnimator>(),
-                                    Make<TestGameObject>(), Make<TestCanvas>(),     Make<TestRigidbody>(),
+    std::vector<Object*> objects = {Make<TestScript>(),      Make<TestTerrainData>(), Make<TestAnimator>(),
+                                    Make<TestGameObject>(),  Make<TestCanvas>(),      Make<TestRigidbody>(),
                                     Make<RecordingObject>(), Make<TestManager>()};
     for (size_t i = 0; i < objects.size(); i++)
         writer.AddObject(objects[i], (int32_t)i + 1);
@@ -407,9 +417,9 @@ TEST_F(ThreadedLoadingTest, AllQueuedObjectsAwakeInBucketOrder)
 
     std::vector<int32_t> locals;
     std::vector<InstanceID> ids;
-    LoadingThread loader([&] {
-        Manager().ReadFileObjectsForLoadingThread("buckets.assets", locals, ids, -1, false, nullptr);
-    });
+    LoadingThread loader(
+        [&]
+        { Manager().ReadFileObjectsForLoadingThread("buckets.assets", locals, ids, -1, false, nullptr); });
     loader.Join();
     GetLoadEvents().clear();
     Manager().ActivateAllQueuedObjects();
