@@ -17,6 +17,7 @@
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/SerializedFile.h"
+#include "Tests/Support/EngineClassesForTesting.h"
 
 #include <condition_variable>
 #include <cstdlib>
@@ -119,23 +120,14 @@ struct SerializedFileFuzzer::LoadingThread
 SerializedFileFuzzer::SerializedFileFuzzer()
 {
     SetCurrentThreadAsMainThread();
-    Object::CleanupAllClasses();
-    Object::StaticInitialize();
-    ClearComponentRequirementTables();
-    Object::PreRegister();
-    EditorExtension::PreRegister();
-    GameObject::PreRegister(&GameObject::InitializeClass, nullptr, &GameObject::CleanupClass);
-    Velmo::Component::PreRegister();
-    Transform::PreRegister();
-    Behaviour::PreRegister(&Behaviour::InitializeClass, nullptr, &Behaviour::CleanupClass);
-    NamedObject::PreRegister();
-    TextAsset::PreRegister();
-    TagManager::PreRegister();
-    Object::RegisterAllClasses();
-    GetManagerSlotTable().ResolveClassIDs();
-    CreateMessageRegistry();
-    Object::InitializeAllClasses();
-    BuildMessageTable();
+    StartEngineClasses(
+        []
+        {
+            NamedObject::PreRegister();
+            TextAsset::PreRegister();
+            TagManager::PreRegister();
+        },
+        /*resolveManagerSlots=*/true);
     TagManager::InitializeTagTables();
 
     char pattern[] = "/tmp/velmo-fuzz-XXXXXX";
