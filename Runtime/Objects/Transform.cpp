@@ -362,13 +362,10 @@ struct HierarchyWalkFrame
 };
 } // namespace
 
-void Transform::SendTransformChanged(int mask)
+template <class Enter> void Transform::WalkOwnChildren(int rootMask, Enter enter)
 {
-    // A loop, not recursion: hierarchies from files may be thousands of
-    // levels deep. Each level re-reads its child count after every child, as
-    // receivers may change the hierarchy.
     std::vector<HierarchyWalkFrame> stack;
-    stack.push_back({this, 0, SendTransformChangedHere(mask) | kPositionChanged});
+    stack.push_back({this, 0, rootMask});
     while (!stack.empty())
     {
         HierarchyWalkFrame& frame = stack.back();
@@ -381,9 +378,22 @@ void Transform::SendTransformChanged(int mask)
         Transform* child = transform->GetChild(frame.nextChild++);
         if (!transform->IsOwnChild(child))
             continue;
-        const int childMask = frame.mask;
-        stack.push_back({child, 0, child->SendTransformChangedHere(childMask) | kPositionChanged});
+        int childMask = 0;
+        if (enter(child, frame.mask, childMask))
+            stack.push_back({child, 0, childMask});
     }
+}
+
+void Transform::SendTransformChanged(int mask)
+{
+    // Each level re-reads its child count after every child, as receivers may
+    // change the hierarchy.
+    WalkOwnChildren(SendTransformChangedHere(mask) | kPositionChanged,
+                    [](Transform* child, int levelMask, int& childMask)
+                    {
+                        childMask = child->SendTransformChangedHere(levelMask) | kPositionChanged;
+                        return true;
+                    });
 }
 
 int Transform::SendTransformChangedHere(int mask)
@@ -429,29 +439,18 @@ void Transform::SendPendingTransformChanged()
 
 void Transform::InvalidateCacheRecursive()
 {
-    // A loop over an explicit stack (deep hierarchies). A child whose cache
-    // is already invalid has an invalid subtree too, unless some cache was
-    // filled past the ancestor limit: then every level is visited.
+    // A child whose cache is already invalid has an invalid subtree too,
+    // unless some cache was filled past the ancestor limit: then every level
+    // is visited.
     ClearCacheValid();
-    std::vector<HierarchyWalkFrame> stack;
-    stack.push_back({this, 0, 0});
-    while (!stack.empty())
-    {
-        HierarchyWalkFrame& frame = stack.back();
-        Transform* transform = frame.transform;
-        if (frame.nextChild >= transform->GetChildrenCount())
-        {
-            stack.pop_back();
-            continue;
-        }
-        Transform* child = transform->GetChild(frame.nextChild++);
-        if (!transform->IsOwnChild(child))
-            continue;
-        if (child->m_CacheValid == 0 && s_DeepFilledCaches == 0)
-            continue;
-        child->ClearCacheValid();
-        stack.push_back({child, 0, 0});
-    }
+    WalkOwnChildren(0,
+                    [](Transform* child, int, int&)
+                    {
+                        if (child->m_CacheValid == 0 && s_DeepFilledCaches == 0)
+                            return false;
+                        child->ClearCacheValid();
+                        return true;
+                    });
 }
 
 int Transform::GetMessageInterestMask()

@@ -180,6 +180,12 @@ private:
     // walks down the hierarchy follow only such links, so a damaged child
     // list can never lead a walk in a circle.
     bool IsOwnChild(const Transform* child);
+    // Visits the subtree below this transform depth first over an explicit
+    // stack (hierarchies from files may be thousands of levels deep),
+    // following own children only. enter(child, mask, childMask) gets the mask
+    // of the child's level, sets the one its children get and returns whether
+    // to go below the child. Defined where it is used (Transform.cpp).
+    template <class Enter> void WalkOwnChildren(int rootMask, Enter enter);
     // The repair after loading: follows the father chain to a root and cuts
     // the link that closes a loop.
     void BreakFatherLoop();
