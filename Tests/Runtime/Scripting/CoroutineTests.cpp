@@ -248,6 +248,14 @@ TEST_F(CoroutineTest, StartRunsToTheFirstYieldAndAFinishedCoroutineGivesNull)
     EXPECT_TRUE(log.Contains("Coroutine 'Missing' couldn't be started!"));
 }
 
+// A test that keeps a Coroutine on its stack, where the conservative
+// collector may still see it at tear-down, releases its record itself rather
+// than leave it to a finalizer that might not run before the program ends.
+static void ReleaseHeldCoroutine(Coroutine* coroutine)
+{
+    coroutine->ReleaseCoroutine();
+}
+
 TEST_F(CoroutineTest, YieldingAFinishedCoroutineContinuesAtOnce)
 {
     Driver* driver = StartDriver(nullptr);
@@ -258,6 +266,7 @@ TEST_F(CoroutineTest, YieldingAFinishedCoroutineContinuesAtOnce)
     EXPECT_TRUE(static_cast<CoroutineRecord*>(inner->m_Ptr)->done);
     EXPECT_EQ(driver->StartCoroutine(driver->AwaitCoroutine(inner, nabrix::StringNewUtf8("late"))), nullptr);
     EXPECT_EQ(TakeTrace(), (Strings{"late:0", "late:1"}));
+    ReleaseHeldCoroutine(inner);
 }
 
 TEST_F(CoroutineTest, OnlyOneCoroutineMayWaitForAnother)
@@ -276,6 +285,7 @@ TEST_F(CoroutineTest, OnlyOneCoroutineMayWaitForAnother)
     Strings trace = TakeTrace();
     EXPECT_NE(std::find(trace.begin(), trace.end(), "first:1"), trace.end());
     EXPECT_EQ(std::find(trace.begin(), trace.end(), "second:1"), trace.end());
+    ReleaseHeldCoroutine(inner);
 }
 
 TEST_F(CoroutineTest, StoppingAnAwaitedCoroutineEndsItsWaiterWithoutResuming)
@@ -291,6 +301,7 @@ TEST_F(CoroutineTest, StoppingAnAwaitedCoroutineEndsItsWaiterWithoutResuming)
     RunFrame();
     Strings trace = WithoutFrame(TakeTrace());
     EXPECT_EQ(trace, (Strings{"Update", "LateUpdate", "Update", "LateUpdate"}));
+    ReleaseHeldCoroutine(inner);
 }
 
 TEST_F(CoroutineTest, StopByEnumeratorStartedTwiceCancelsBothWaitsAndUnlinksTheEarlier)
