@@ -230,8 +230,8 @@ TEST_F(EngineClassesTest, EveryInternalCallMemberAsksForAListedNameThatResolves)
         for (nabrix::Method* method : klass->methods)
         {
             bool icall = false;
-            for (const nabrix::AttributeSpec& spec : method->attributes)
-                icall = icall || spec.klass == VelmoEngine::WrapperlessIcall::StaticClass();
+            for (const nabrix::AttributeSpec& attribute : method->attributes)
+                icall = icall || attribute.klass == VelmoEngine::WrapperlessIcall::StaticClass();
             if (!icall)
                 continue;
             members++;
