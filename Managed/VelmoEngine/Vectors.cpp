@@ -53,6 +53,15 @@ template <class V> V* Unboxed(System::Object* other)
     nabrix::Throw<System::IndexOutOfRangeException>(nabrix::StringNewUtf8(message));
 }
 
+// The component an indexer names (x, y, z, w in order), or the type's error.
+template <class V, size_t N>
+float& ComponentAt(V& v, float V::*const (&members)[N], int32_t index, const char* message)
+{
+    if (index < 0 || index >= (int32_t)N)
+        InvalidIndex(message);
+    return v.*members[index];
+}
+
 float Clamp01Selections(float t)
 {
     if (t > 1.0f)
@@ -118,30 +127,14 @@ void Vector2::Ctor(float newX, float newY)
 
 float Vector2::get_Item(int32_t index)
 {
-    switch (index)
-    {
-    case 0:
-        return x;
-    case 1:
-        return y;
-    default:
-        InvalidIndex("Invalid Vector2 index!");
-    }
+    static float Vector2::*const kComponents[] = {&Vector2::x, &Vector2::y};
+    return ComponentAt(*this, kComponents, index, "Invalid Vector2 index!");
 }
 
 void Vector2::set_Item(int32_t index, float value)
 {
-    switch (index)
-    {
-    case 0:
-        x = value;
-        break;
-    case 1:
-        y = value;
-        break;
-    default:
-        InvalidIndex("Invalid Vector2 index!");
-    }
+    static float Vector2::*const kComponents[] = {&Vector2::x, &Vector2::y};
+    ComponentAt(*this, kComponents, index, "Invalid Vector2 index!") = value;
 }
 
 void Vector2::Set(float new_x, float new_y)
@@ -335,35 +328,14 @@ void Vector3::Ctor(float newX, float newY)
 
 float Vector3::get_Item(int32_t index)
 {
-    switch (index)
-    {
-    case 0:
-        return x;
-    case 1:
-        return y;
-    case 2:
-        return z;
-    default:
-        InvalidIndex("Invalid Vector3 index!");
-    }
+    static float Vector3::*const kComponents[] = {&Vector3::x, &Vector3::y, &Vector3::z};
+    return ComponentAt(*this, kComponents, index, "Invalid Vector3 index!");
 }
 
 void Vector3::set_Item(int32_t index, float value)
 {
-    switch (index)
-    {
-    case 0:
-        x = value;
-        break;
-    case 1:
-        y = value;
-        break;
-    case 2:
-        z = value;
-        break;
-    default:
-        InvalidIndex("Invalid Vector3 index!");
-    }
+    static float Vector3::*const kComponents[] = {&Vector3::x, &Vector3::y, &Vector3::z};
+    ComponentAt(*this, kComponents, index, "Invalid Vector3 index!") = value;
 }
 
 void Vector3::Set(float new_x, float new_y, float new_z)
@@ -593,40 +565,14 @@ void Vector4::Ctor(float newX, float newY)
 
 float Vector4::get_Item(int32_t index)
 {
-    switch (index)
-    {
-    case 0:
-        return x;
-    case 1:
-        return y;
-    case 2:
-        return z;
-    case 3:
-        return w;
-    default:
-        InvalidIndex("Invalid Vector4 index!");
-    }
+    static float Vector4::*const kComponents[] = {&Vector4::x, &Vector4::y, &Vector4::z, &Vector4::w};
+    return ComponentAt(*this, kComponents, index, "Invalid Vector4 index!");
 }
 
 void Vector4::set_Item(int32_t index, float value)
 {
-    switch (index)
-    {
-    case 0:
-        x = value;
-        break;
-    case 1:
-        y = value;
-        break;
-    case 2:
-        z = value;
-        break;
-    case 3:
-        w = value;
-        break;
-    default:
-        InvalidIndex("Invalid Vector4 index!");
-    }
+    static float Vector4::*const kComponents[] = {&Vector4::x, &Vector4::y, &Vector4::z, &Vector4::w};
+    ComponentAt(*this, kComponents, index, "Invalid Vector4 index!") = value;
 }
 
 float Vector4::Dot(Vector4 a, Vector4 b)
