@@ -1,0 +1,101 @@
+#include "Runtime/Objects/LoadedLevel.h"
+
+#include "Runtime/Core/FileUtilities.h"
+#include "Runtime/Core/Logging.h"
+#include "Runtime/Core/StringHelpers.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/BuildSettings.h"
+#include "Runtime/Serialization/PersistentManager.h"
+
+namespace
+{
+LoadedLevelState g_LoadedLevel;
+
+std::string StreamedLevelFileName(const std::string& name)
+{
+    return "BuildPlayer-" + name;
+}
+} // namespace
+
+void LoadedLevelState::Reset(int index)
+{
+    std::vector<InstanceID>().swap(keptObjects);
+    loadedLevelIndex = index;
+    isStreamedLevel = false;
+    loadedLevelName.clear();
+    pendingLevelName.clear();
+}
+
+LoadedLevelState& GetLoadedLevelState()
+{
+    return g_LoadedLevel;
+}
+
+void AddDontDestroyOnLoad(Object* object)
+{
+    g_LoadedLevel.keptObjects.push_back(object != nullptr ? object->GetInstanceID() : 0);
+}
+
+bool IsLevelStreamed(const std::string& name)
+{
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return manager != nullptr && manager->IsStreamedFileName(StreamedLevelFileName(name));
+}
+
+bool FindLevelFiles(const std::string& name, int index, std::string& levelPath, std::string& sharedAssetsPath,
+                    int& levelIndex)
+{
+    levelPath.clear();
+    sharedAssetsPath.clear();
+    levelIndex = -1;
+    BuildSettings* settings = GetBuildSettingsPointer();
+    if (index == -1)
+    {
+        if (IsLevelStreamed(name))
+        {
+            levelPath = StreamedLevelFileName(name);
+            sharedAssetsPath = levelPath + ".sharedAssets";
+            g_LoadedLevel.pendingLevelName = name;
+            return true;
+        }
+        index = settings != nullptr ? settings->GetLevelIndex(name) : -1;
+    }
+    const std::string path = settings != nullptr ? settings->GetLevelFileName(index) : std::string();
+    PersistentManager* manager = GetPersistentManagerPtr();
+    if (!path.empty() && manager != nullptr && IsRegularFile(manager->RemapToAbsolutePath(path)))
+    {
+        levelPath = path;
+        levelIndex = index;
+        sharedAssetsPath = FormatString("sharedassets%d.assets", index);
+        return true;
+    }
+    ErrorString(
+        FormatString("Level '%s' (%d) couldn't be loaded because it has not been added to the build "
+                     "settings.\nTo add a level to the build settings use the menu File->Build Settings...",
+                     name.c_str(), index)
+            .c_str());
+    return false;
+}
+
+int GetLoadedLevelIndex()
+{
+    return g_LoadedLevel.loadedLevelIndex;
+}
+
+std::string GetLoadedLevelName()
+{
+    if (g_LoadedLevel.loadedLevelIndex >= 0)
+    {
+        BuildSettings* settings = GetBuildSettingsPointer();
+        return settings != nullptr ? settings->GetLevelName(g_LoadedLevel.loadedLevelIndex) : std::string();
+    }
+    if (g_LoadedLevel.isStreamedLevel)
+        return g_LoadedLevel.loadedLevelName;
+    return std::string();
+}
+
+int GetLevelCount()
+{
+    BuildSettings* settings = GetBuildSettingsPointer();
+    return settings != nullptr ? settings->GetLevelCount() : 0;
+}
