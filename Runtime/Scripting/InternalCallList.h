@@ -108,6 +108,15 @@
     X(Time_get_frameCount, "VelmoEngine.Time", "get_frameCount", "()")                                       \
     X(Time_get_realtimeSinceStartup, "VelmoEngine.Time", "get_realtimeSinceStartup", "()")
 
+// VelmoEngine.PlayerPrefs (Runtime/Scripting/PlayerPrefsBindings.cpp)
+#define VELMO_PLAYERPREFS_INTERNAL_CALLS(X)                                                                  \
+    X(PlayerPrefs_TrySetInt, "VelmoEngine.PlayerPrefs", "TrySetInt", "(System.String,System.Int32)")         \
+    X(PlayerPrefs_TrySetFloat, "VelmoEngine.PlayerPrefs", "TrySetFloat", "(System.String,System.Single)")    \
+    X(PlayerPrefs_GetInt, "VelmoEngine.PlayerPrefs", "GetInt", "(System.String,System.Int32)")               \
+    X(PlayerPrefs_GetFloat, "VelmoEngine.PlayerPrefs", "GetFloat", "(System.String,System.Single)")          \
+    X(PlayerPrefs_HasKey, "VelmoEngine.PlayerPrefs", "HasKey", "(System.String)")                            \
+    X(PlayerPrefs_Save, "VelmoEngine.PlayerPrefs", "Save", "()")
+
 #define VELMO_ENGINE_INTERNAL_CALLS(X) /* API areas add their lists here */                                  \
     VELMO_TEXTASSET_INTERNAL_CALLS(X)                                                                        \
     VELMO_COROUTINE_INTERNAL_CALLS(X)                                                                        \
@@ -115,7 +124,8 @@
     VELMO_LAYERMASK_INTERNAL_CALLS(X)                                                                        \
     VELMO_OBJECT_INTERNAL_CALLS(X)                                                                           \
     VELMO_BEHAVIOUR_INTERNAL_CALLS(X)                                                                        \
-    VELMO_TIME_INTERNAL_CALLS(X)
+    VELMO_TIME_INTERNAL_CALLS(X)                                                                             \
+    VELMO_PLAYERPREFS_INTERNAL_CALLS(X)
 
 // ---- pieces generated from a list ----
 

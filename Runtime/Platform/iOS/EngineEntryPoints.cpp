@@ -5,6 +5,7 @@
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/Platform/iOS/AppShellInterface.h"
 #include "Runtime/Platform/iOS/EngineInterim.h"
+#include "Runtime/Platform/iOS/PlayerPrefs.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerServices.h"
@@ -38,6 +39,8 @@ int EngineSetCommandLine(int argc, char** argv)
 void EngineStartWithoutGraphics(const char* bundlePath)
 {
     const std::string applicationFolder = bundlePath ? bundlePath : "";
+    // The preferences are written when the player shuts down.
+    GetPlayerServices().syncPlayerPrefs = &PlayerPrefs::SyncAndRelease;
     if (!PlayerInitEngineNoGraphics(JoinPath(applicationFolder, "Data"), applicationFolder))
         FailStart("engine intialization failed");
     // The allowed and start orientations come from the player settings once
@@ -93,6 +96,8 @@ void EngineSetFocus(bool focus)
 void EngineSetPaused(bool paused)
 {
     SetPlayerPause(paused ? kPlayerPaused : kPlayerRunning);
+    // The application may be ended while it is in the background.
+    PlayerPrefs::Sync();
 }
 
 bool EngineIsPaused()
