@@ -167,6 +167,7 @@ public:
 private:
     friend void MoveTransformState(Transform* from, Transform* to, bool withValues);
     friend void DeleteDroppedTransform(Transform* dropped);
+    friend void AttachClonedChild(Transform& father, Transform& child);
     friend class Velmo::GameObject;
 
     void EraseChildAt(int index);
@@ -213,6 +214,10 @@ private:
     // whole subtree below it is invalid, and invalidation stops there.
     static int s_DeepFilledCaches;
 };
+
+// Appends child (a new root that no other transform lists) to father's
+// children while a copied hierarchy is linked, before anything is awoken.
+void AttachClonedChild(Transform& father, Transform& child);
 
 // Finds an active game object's transform by a "/"-separated path of names;
 // a leading "/" only matches root transforms.

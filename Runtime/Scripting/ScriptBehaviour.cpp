@@ -5,6 +5,7 @@
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/ObjectCloning.h"
 #include "Runtime/Objects/ObjectSeams.h"
 #include "Runtime/Player/DelayedCallManager.h"
 #include "Runtime/Scripting/CoreManagedTypes.h"
@@ -241,6 +242,16 @@ bool IsScriptDestructionBegunHook(Velmo::Component* component)
 }
 } // namespace
 
+// A copy gets its source's script (and a fresh managed instance of it)
+// before the copy's fields are read into that instance.
+static void PrepareScriptClone(Object& clone, Object& source)
+{
+    ScriptBehaviour* to = ObjectCast<ScriptBehaviour>(&clone);
+    ScriptBehaviour* from = ObjectCast<ScriptBehaviour>(&source);
+    if (to != nullptr && from != nullptr)
+        to->CopyScriptFrom(*from);
+}
+
 void InstallScriptBehaviourComponentHooks()
 {
     ComponentScriptingHooks hooks = GetComponentScriptingHooks();
@@ -300,6 +311,7 @@ void ScriptBehaviour::InitializeClass()
     RegisterRenamedField("GUISkin", "customStyles", "m_CustomStyles");
     RegisterRenamedField("ScriptBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
     InstallScriptBehaviourComponentHooks();
+    SetScriptClonePreparer(&PrepareScriptClone);
     // Scripts awake in execution order, on activation and in loaded levels.
     AwakeQueue::SetScriptExecutionOrderQuery(&GetScriptExecutionOrderOfBehaviour);
 }
@@ -317,6 +329,7 @@ void ScriptBehaviour::CleanupClass()
     hooks.isScriptDestructionBegun = nullptr;
     SetComponentScriptingHooks(hooks);
     AwakeQueue::SetScriptExecutionOrderQuery(nullptr);
+    SetScriptClonePreparer(nullptr);
 }
 
 void ScriptBehaviour::PreRegisterWithCallbacks()

@@ -149,6 +149,7 @@ void SceneTest::SetUp()
     standin::AudioLowPassFilter::PreRegister();
     standin::Canvas::PreRegister();
     standin::Texture2D::PreRegister();
+    PreRegisterMoreClasses();
     Object::RegisterAllClasses();
     CreateMessageRegistry();
     Object::InitializeAllClasses();

@@ -60,6 +60,8 @@ class SceneTest : public testing::Test
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Pre-registers a fixture's own classes before the registry is built.
+    virtual void PreRegisterMoreClasses() {}
 
     // A game object with a Transform, active unless told otherwise.
     Velmo::GameObject* MakeGameObject(const char* name, bool active = true);
