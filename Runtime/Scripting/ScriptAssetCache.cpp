@@ -1,4 +1,5 @@
 #include "Runtime/Scripting/ScriptAssetCache.h"
+#include "Runtime/Scripting/ScriptFieldSerialization.h"
 
 #include "Runtime/Core/Hash.h"
 #include "Runtime/Core/Logging.h"
@@ -355,6 +356,11 @@ void AcquireScriptAssetCache(ScriptAssetCache* cache)
     ScriptingManager* manager = GetScriptingManager();
     if (manager != nullptr && manager->FindScriptCache(cache->key) == nullptr)
         manager->RegisterScriptCache(cache);
+}
+
+ScriptAssetCache::~ScriptAssetCache()
+{
+    FreeScriptFieldCommandCache(fieldCommands.load(std::memory_order_acquire));
 }
 
 void ReleaseScriptAssetCache(ScriptAssetCache* cache)

@@ -76,12 +76,14 @@ struct ScriptMethodEntry
     uint8_t methodFlag = 0;
 };
 
+struct ScriptFieldCommandCache;
+
 struct ScriptAssetCache
 {
     // A record of no class (type -1, empty table) under the key.
     explicit ScriptAssetCache(uint32_t cacheKey) : key(cacheKey) {}
     ScriptAssetCache(ScriptingClassPtr klass, uint32_t cacheKey) : key(cacheKey), m_Class(klass) {}
-    virtual ~ScriptAssetCache() = default;
+    virtual ~ScriptAssetCache();
     ScriptAssetCache(const ScriptAssetCache&) = delete;
     ScriptAssetCache& operator=(const ScriptAssetCache&) = delete;
 
@@ -113,6 +115,11 @@ struct ScriptAssetCache
 
     // The key the registry files the record under.
     const uint32_t key;
+
+    // The class's compiled script-field queues (ScriptFieldSerialization.h):
+    // built on first use by whichever thread gets there first and published
+    // once; freed with the record.
+    mutable std::atomic<ScriptFieldCommandCache*> fieldCommands{nullptr};
 
 private:
     friend class ScriptAssetCacheBuilder;

@@ -12,6 +12,7 @@
 #include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
+#include "Runtime/Scripting/ScriptFieldSerialization.h"
 #include "Runtime/Scripting/ScriptingExceptionLogging.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -827,10 +828,22 @@ template <class TransferFunction> void ScriptBehaviour::Transfer(TransferFunctio
     transfer.Transfer(script, "m_Script");
     transfer.Transfer(m_Name, "m_Name", kHiddenField);
     transfer.Align();
-    // A changed script rebuilds the managed instance. The script's own fields
-    // follow here once the script-field serializer exists.
+    // A changed script rebuilds the managed instance, into which the script's
+    // own fields are then read.
     if (TransferStoresReferences(transfer))
         SetScript(script, nullptr);
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr)
+        return;
+    ScriptingClassPtr klass = GetScriptClass();
+    if constexpr (std::is_same_v<TransferFunction, StreamReadTransfer>)
+        ReadScriptFields(transfer, instance, klass, m_ScriptCache);
+    else if constexpr (std::is_same_v<TransferFunction, StreamWriteTransfer>)
+        WriteScriptFields(transfer, instance, klass, m_ScriptCache);
+    else if constexpr (std::is_same_v<TransferFunction, PointerRemapTransfer>)
+        RemapScriptFields(transfer, instance, klass, m_ScriptCache);
+    else if constexpr (std::is_same_v<TransferFunction, TypeTreeBuilder>)
+        BuildScriptFieldTypeTree(transfer, instance, klass, m_ScriptCache);
 }
 
 VELMO_IMPLEMENT_OBJECT_SERIALIZE(ScriptBehaviour)

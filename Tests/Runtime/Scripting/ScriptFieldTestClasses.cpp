@@ -1,0 +1,220 @@
+#include "Tests/Runtime/Scripting/ScriptFieldTestClasses.h"
+
+#include "Managed/VelmoEngine/Attributes.h"
+#include "Runtime/Core/FileUtilities.h"
+#include "Runtime/Core/Thread.h"
+#include "Runtime/Scripting/ScriptAsset.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Serialization/PathNamePersistentManager.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <cstdio>
+
+#define FIELD_GAME_ "FieldTestsGame"
+
+std::vector<std::string> FieldTests::g_AwakeSeen;
+
+NABRIX_DEFINE_ENUM(FieldTests::Mood, FIELD_GAME_, "FieldTests", "Mood")
+{
+    b.Value("Calm", 0);
+    b.Value("Angry", 7);
+}
+NABRIX_DEFINE_ENUM(FieldTests::Tint, FIELD_GAME_, "FieldTests", "Tint")
+{
+    b.Value("None", 0);
+    b.Value("Red", 3);
+}
+NABRIX_DEFINE_ENUM(FieldTests::Wide, FIELD_GAME_, "FieldTests", "Wide")
+{
+    b.Value("Narrow", 0);
+    b.Value("Broad", 1);
+}
+
+NABRIX_DEFINE_VALUETYPE(FieldTests::Inner, FIELD_GAME_, "FieldTests", "Inner")
+{
+    using FieldTests::Inner;
+    b.Flags(nabrix::kTypeAttrSerializable);
+    b.Field<&Inner::a>("a");
+    b.Field<&Inner::b>("b");
+}
+
+NABRIX_DEFINE_CLASS(FieldTests::Leaf, System::Object, FIELD_GAME_, "FieldTests", "Leaf")
+{
+    using FieldTests::Leaf;
+    b.Flags(nabrix::kTypeAttrSerializable);
+    b.Field<&Leaf::label>("label");
+    b.Field<&Leaf::count>("count");
+    b.Field<&Leaf::target>("target");
+    b.Constructor<&Leaf::Ctor>();
+}
+
+void FieldTests::Holder::Awake()
+{
+    char seen[64];
+    std::snprintf(seen, sizeof seen, "%d", intValue);
+    g_AwakeSeen.push_back(std::string(seen) + ":" +
+                          (text ? ScriptingStringToUtf8(text) : std::string("<null>")));
+}
+
+NABRIX_DEFINE_CLASS(FieldTests::Holder, VelmoEngine::ScriptBehaviour, FIELD_GAME_, "", "Holder")
+{
+    using FieldTests::Holder;
+    b.Field<&Holder::flag>("flag");
+    b.Field<&Holder::byteValue>("byteValue");
+    b.Field<&Holder::sbyteValue>("sbyteValue");
+    b.Field<&Holder::intValue>("intValue");
+    b.Field<&Holder::floatValue>("floatValue");
+    b.Field<&Holder::doubleValue>("doubleValue");
+    b.Field<&Holder::text>("text");
+    b.Field<&Holder::mood>("mood");
+    b.Field<&Holder::tint>("tint");
+    b.Field<&Holder::v2>("v2");
+    b.Field<&Holder::v3>("v3");
+    b.Field<&Holder::v4>("v4");
+    b.Field<&Holder::rect>("rect");
+    b.Field<&Holder::rotation>("rotation");
+    b.Field<&Holder::matrix>("matrix");
+    b.Field<&Holder::bounds>("bounds");
+    b.Field<&Holder::color>("color");
+    b.Field<&Holder::color32>("color32");
+    b.Field<&Holder::mask>("mask");
+    b.Field<&Holder::target>("target");
+    b.Field<&Holder::asset>("asset");
+    b.Field<&Holder::inner>("inner");
+    b.Field<&Holder::leaf>("leaf");
+    b.Field<&Holder::flags>("flags");
+    b.Field<&Holder::bytes>("bytes");
+    b.Field<&Holder::sbytes>("sbytes");
+    b.Field<&Holder::ints>("ints");
+    b.Field<&Holder::floats>("floats");
+    b.Field<&Holder::doubles>("doubles");
+    b.Field<&Holder::texts>("texts");
+    b.Field<&Holder::moods>("moods");
+    b.Field<&Holder::tints>("tints");
+    b.Field<&Holder::v2s>("v2s");
+    b.Field<&Holder::v3s>("v3s");
+    b.Field<&Holder::v4s>("v4s");
+    b.Field<&Holder::rects>("rects");
+    b.Field<&Holder::rotations>("rotations");
+    b.Field<&Holder::matrices>("matrices");
+    b.Field<&Holder::boundses>("boundses");
+    b.Field<&Holder::colors>("colors");
+    b.Field<&Holder::color32s>("color32s");
+    b.Field<&Holder::masks>("masks");
+    b.Field<&Holder::targets>("targets");
+    b.Field<&Holder::inners>("inners");
+    b.Field<&Holder::leaves>("leaves");
+    b.Field<&Holder::shortList>("shortList");
+    b.Field<&Holder::ushortList>("ushortList");
+    b.Field<&Holder::charList>("charList");
+    b.Field<&Holder::uintList>("uintList");
+    b.Field<&Holder::longList>("longList");
+    b.Field<&Holder::ulongList>("ulongList");
+    b.Field<&Holder::flagList>("flagList");
+    b.Field<&Holder::intList>("intList");
+    b.Field<&Holder::floatList>("floatList");
+    b.Field<&Holder::textList>("textList");
+    b.Field<&Holder::v3List>("v3List");
+    b.Field<&Holder::colorList>("colorList");
+    b.Field<&Holder::targetList>("targetList");
+    b.Field<&Holder::leafList>("leafList");
+    b.Field<&Holder::innerList>("innerList");
+    b.Field<&Holder::longValue>("longValue");
+    b.Field<&Holder::shortValue>("shortValue");
+    b.Field<&Holder::shortArray>("shortArray");
+    b.Field<&Holder::privateValue>("privateValue", nabrix::kFieldAttrPrivate);
+    b.Field<&Holder::wide>("wide");
+    b.Field<&Holder::keptPrivate>("keptPrivate", nabrix::kFieldAttrPrivate)
+        .Attribute<VelmoEngine::SerializeField>();
+    b.Method<&Holder::Awake>("Awake");
+}
+
+NABRIX_DEFINE_CLASS(FieldTests::Sparse, VelmoEngine::ScriptBehaviour, FIELD_GAME_, "", "Sparse")
+{
+    using FieldTests::Sparse;
+    b.Field<&Sparse::before>("before");
+    b.Field<&Sparse::ints>("ints");
+    b.Field<&Sparse::text>("text");
+    b.Field<&Sparse::leaves>("leaves");
+    b.Field<&Sparse::list>("list");
+    b.Field<&Sparse::inners>("inners");
+    b.Field<&Sparse::target>("target");
+    b.Field<&Sparse::texts>("texts");
+    b.Field<&Sparse::after>("after");
+}
+
+// ---- the fixture ----
+
+void ScriptFieldTest::SetUp()
+{
+    ScriptTestFixture::SetUp();
+    FieldTests::g_AwakeSeen.clear();
+    char pattern[] = "/tmp/velmo-fields-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    m_Folder = pattern;
+    SetBaseFolder(m_Folder);
+    CreatePathNamePersistentManager();
+}
+
+void ScriptFieldTest::TearDown()
+{
+    GetPersistentManager().ActivateAllQueuedObjects();
+    ScriptTestFixture::TearDown();
+    DestroyPersistentManager();
+    ClearBaseFolder();
+    std::error_code error;
+    std::filesystem::remove_all(m_Folder, error);
+}
+
+::ScriptBehaviour* ScriptFieldTest::MakeHolder(const char* name, ScriptAsset** script)
+{
+    ScriptingClassPtr klass = GameClass("Holder");
+    ScriptAsset* asset = FindScriptByClass(klass);
+    if (asset == nullptr)
+        asset = CreateScriptAssetForClass(klass);
+    if (script != nullptr)
+        *script = asset;
+    return AddScript(*MakeGameObject(name), klass);
+}
+
+FieldTests::Holder* ScriptFieldTest::HolderOf(::ScriptBehaviour* behaviour)
+{
+    return behaviour != nullptr ? reinterpret_cast<FieldTests::Holder*>(behaviour->GetInstance()) : nullptr;
+}
+
+void ScriptFieldTest::Write(SerializedFileWriter& writer, const std::string& name)
+{
+    ASSERT_TRUE(writer.WriteToFile(m_Folder + "/" + name));
+}
+
+InstanceID ScriptFieldTest::IDOf(const std::string& path, int32_t localIdentifier)
+{
+    return GetPersistentManager().InstanceIDFromPathAndLocalID(path, localIdentifier);
+}
+
+namespace
+{
+void* ReadLevelOnLoadingThread(void* userData)
+{
+    const std::string& path = *static_cast<const std::string*>(userData);
+    std::vector<int32_t> locals;
+    std::vector<InstanceID> ids;
+    GetPersistentManager().ReadFileObjectsForLoadingThread(path, locals, ids, -1, true, nullptr);
+    return nullptr;
+}
+} // namespace
+
+void ScriptFieldTest::LoadAsLevel(const std::string& path)
+{
+    std::string work = path;
+    Thread thread;
+    thread.SetName("VelmoPreload");
+    thread.Run(&ReadLevelOnLoadingThread, &work);
+    thread.WaitForExit(false);
+    GetPersistentManager().ActivateAllQueuedObjects();
+}
