@@ -1,0 +1,65 @@
+#pragma once
+// What the GPU and driver can do. Built with safe defaults before start-up,
+// filled by the device that is created, finalized by InitializeGfxDevice.
+#include <string>
+
+enum
+{
+    kTexFormatTotalCount = 64,
+    kRTFormatCount = 16,
+    kRTFormatDepth = 1,
+};
+
+struct GfxCapabilities
+{
+    GfxCapabilities();
+
+    std::string rendererString, vendorString, versionString, driverString, fixedVersionString;
+    int shaderLevel;
+    float videoMemoryMB;
+    int maxLights;
+    int maxAnisoLevel;
+    int maxTexUnits;
+    int maxTexImageUnits;
+    int maxTexCoords;
+    int maxTextureSize;
+    int maxCubeMapSize;
+    int maxRenderBufferSize;
+    int maxMRTs;
+    bool textureFormatSupported[kTexFormatTotalCount];
+    bool renderTextureFormatSupported[kRTFormatCount];
+    int npotTextures;
+    int npotRenderTextures;
+    bool deviceClearRespectsViewport;
+    bool hasRenderToTexture;
+    bool hasRenderTargetStencil;
+    bool hasTwoSidedStencil;
+    bool has3DTexture;
+    bool hasComputeBuffers;
+    bool hasDrawIndirect;
+    bool hasMapBuffer;
+    bool hasMapBufferRange;
+    bool dynamicVerticesFromClientMemory;
+    bool dynamicIndicesFromClientMemory;
+    // Default-true flags read by the shader, camera and pass code.
+    bool hasShadowCollectorPass;
+    bool hasNativeDepthTexture;
+    bool hasNativeShadowMap;
+    bool hasSeparateAlphaBlend;
+    // Derived by FinalizeGfxCapabilities.
+    bool hasDeferredLighting;
+};
+
+extern GfxCapabilities gGraphicsCaps;
+
+// Sets the derived flags; physicalMemoryMB 0 means "unknown".
+void FinalizeGfxCapabilities(GfxCapabilities& caps, int physicalMemoryMB);
+// Always empty: every GPU that makes a device is accepted.
+std::string GetGpuUnsupportedReason(const GfxCapabilities& caps);
+
+// Whole-word search in a space-separated extension list.
+bool FindExtensionInString(const char* list, const char* name);
+// The GL extension list, read once through the given query (glGetString of
+// the current context on the back ends) and kept for the process lifetime.
+typedef const char* (*ExtensionListQuery)();
+bool HasGLExtension(const char* name, ExtensionListQuery query);

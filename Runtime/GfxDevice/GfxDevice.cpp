@@ -1,0 +1,728 @@
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+#include "Runtime/Core/JobScheduler.h"
+#include "Runtime/Core/Logging.h"
+#include "Runtime/Core/Mutex.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxCapabilities.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/SkinMeshInfo.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/VectorKernels.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <pthread.h>
+#include <sparsehash/dense_hash_map>
+#include <vector>
+
+namespace
+{
+GfxDevice* gGfxDevice = nullptr;
+GfxDevice* gRealGfxDevice = nullptr;
+pthread_t gRealGfxDeviceOwner;
+int gGfxThreadingMode = 0;
+std::atomic<int> gTextureIDCounter{10};
+std::atomic<int> gComputeBufferIDCounter{0};
+GfxDeviceFactory gFactories[32] = {};
+
+typedef google::dense_hash_map<int64_t, intptr_t> TextureIdMap;
+TextureIdMap& TextureIdMapGLES()
+{
+    static TextureIdMap* map = []
+    {
+        TextureIdMap* m = new TextureIdMap();
+        m->set_empty_key(-1);
+        m->set_deleted_key(-2);
+        return m;
+    }();
+    return *map;
+}
+
+const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// Appends indices with an offset; a strip joins the previous one through
+// two degenerate indices (and one more to keep the winding).
+uint16_t* AppendIndices(uint16_t* out, int existing, const uint16_t* src, int count, int offset, bool strip)
+{
+    if (count <= 0)
+        return out;
+    if (strip && existing > 0)
+    {
+        const uint16_t last = out[-1];
+        *out++ = last;
+        *out++ = uint16_t(src[0] + offset);
+        if ((existing & 1) != 0)
+            *out++ = uint16_t(src[0] + offset);
+    }
+    for (int i = 0; i < count; ++i)
+        *out++ = uint16_t(src[i] + offset);
+    return out;
+}
+
+void TransformDefaultLayoutVertices(const uint8_t* src, uint8_t* dst, int count, uint32_t mask,
+                                    const float* m)
+{
+    const int stride = GetDefaultVertexStride(mask);
+    for (int v = 0; v < count; ++v)
+    {
+        std::memcpy(dst, src, size_t(stride));
+        int offset = 0;
+        for (int c = 0; c < kVertexChannelCount; ++c)
+        {
+            if (!(mask & (1u << c)))
+                continue;
+            if (c == kVertexChannelVertex || c == kVertexChannelNormal)
+            {
+                float in[3];
+                std::memcpy(in, src + offset, sizeof(in));
+                const float w = c == kVertexChannelVertex ? 1.0f : 0.0f;
+                float out[3];
+                for (int r = 0; r < 3; ++r)
+                    out[r] = m[r] * in[0] + m[4 + r] * in[1] + m[8 + r] * in[2] + m[12 + r] * w;
+                std::memcpy(dst + offset, out, sizeof(out));
+            }
+            offset += GetDefaultChannelByteSize(c);
+        }
+        src += stride;
+        dst += stride;
+    }
+}
+} // namespace
+
+uint64_t GetGfxTicks()
+{
+    return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count());
+}
+
+int GetStaticBatchIndexCapacity()
+{
+    return kStaticBatchIndexCapacity;
+}
+
+struct GfxDevice::BatchState
+{
+    // Static batch.
+    std::vector<uint16_t> staticIndices;
+    VertexChannelBindings staticBindings;
+    int staticTopology = 0;
+    int staticIndexCount = 0;
+    int staticObjects = 0;
+    int staticVertices = 0;
+    unsigned staticMinVertex = UINT_MAX;
+    unsigned staticMaxVertex = 0;
+    uint64_t staticStart = 0;
+    bool staticActive = false;
+    // Dynamic batch.
+    VertexChannelBindings dynamicBindings;
+    uint32_t dynamicMask = 0;
+    int dynamicMaxVertices = 0;
+    int dynamicIndexCapacity = 0;
+    int dynamicTopology = 0;
+    int dynamicStride = 0;
+    uint8_t* vertexWrite = nullptr;
+    uint16_t* indexWrite = nullptr;
+    int dynamicIndices = 0;
+    int dynamicVertices = 0;
+    int dynamicObjects = 0;
+    uint64_t dynamicStart = 0;
+    bool chunkObtained = false;
+};
+
+struct GfxDevice::SkinState
+{
+    JobGroupID group = kNoJobGroup;
+    std::vector<SkinMeshInfo> pending;
+};
+
+GfxDevice::GfxDevice()
+    : m_InsideFrame(false), m_IsThreadable(false), m_IsRecording(false), m_InvertProjection(false),
+      m_UsesFlippedTextureCoords(false), m_UsesHalfTexelOffset(false), m_Renderer(kGfxRendererNull),
+      m_BackBufferColor(nullptr), m_BackBufferDepth(nullptr), m_FogState(), m_Batch(new BatchState()),
+      m_Skin(new SkinState()), m_VBOList(nullptr)
+{
+    InitStateCaches();
+}
+
+GfxDevice::~GfxDevice()
+{
+    delete m_Batch;
+    delete m_Skin;
+    // VBOs belong to their creators; whatever is still listed is unlinked.
+    while (m_VBOList->next != m_VBOList)
+        UnregisterVBO(m_VBOList->next->owner);
+    delete m_VBOList;
+}
+
+void GfxDevice::InitStateCaches()
+{
+    m_FrameStats.ResetCounters();
+    m_SavedStats.ResetCounters();
+    m_InsideFrame = false;
+    m_IsThreadable = false;
+    m_IsRecording = false;
+    m_InvertProjection = false;
+    if (m_VBOList == nullptr)
+    {
+        m_VBOList = new VBOListLink();
+        m_VBOList->prev = m_VBOList->next = m_VBOList;
+    }
+    TextureIdMapGLES();
+}
+
+void GfxDevice::SetInvertProjectionMatrix(bool enable)
+{
+    if (enable == m_InvertProjection)
+        return;
+    m_InvertProjection = enable;
+    m_BuiltinParamValues.GetVector(kShaderVecProjectionParams)[0] = enable ? -1.0f : 1.0f;
+    float* proj = m_BuiltinParamValues.GetMatrix(kShaderMatProj);
+    proj[5] = -proj[5];
+    proj[13] = -proj[13];
+}
+
+void GfxDevice::RecordSetBlendState(const BlendStateObject*, const ShaderFloatValue&,
+                                    const Vexil::PropertySheet*)
+{
+    ErrorString("GfxDevice does not support recording");
+}
+
+void GfxDevice::RecordSetMaterial(const ShaderColorValue&, const ShaderColorValue&, const ShaderColorValue&,
+                                  const ShaderColorValue&, const ShaderFloatValue&,
+                                  const Vexil::PropertySheet*)
+{
+    ErrorString("GfxDevice does not support recording");
+}
+
+void GfxDevice::RecordSetColor(const ShaderColorValue&, const Vexil::PropertySheet*)
+{
+    ErrorString("GfxDevice does not support recording");
+}
+
+void GfxDevice::RecordEnableFog(int, const ShaderFloatValue&, const ShaderFloatValue&,
+                                const ShaderFloatValue&, const ShaderColorValue&, const Vexil::PropertySheet*)
+{
+    ErrorString("GfxDevice does not support recording");
+}
+
+void GfxDevice::SetWorldMatrixAndType(const float matrix[16], int transformType)
+{
+    SetWorldMatrix(matrix);
+    SetNormalizationAndWinding(transformType & 3, ((transformType >> 2) & 1) != 0);
+}
+
+void GfxDevice::SetLODFadeW(float value)
+{
+    float* v = m_BuiltinParamValues.GetLODFade();
+    v[0] = v[1] = v[2] = 0.0f;
+    v[3] = value;
+}
+
+void GfxDevice::DestroyGpuProgram(GpuProgram* program)
+{
+    delete program;
+}
+
+bool GfxDevice::IsRenderTargetSizeSupported(int width, int height) const
+{
+    return width <= gGraphicsCaps.maxRenderBufferSize && height <= gGraphicsCaps.maxRenderBufferSize;
+}
+
+int GfxDevice::CreateTextureID()
+{
+    return gTextureIDCounter.fetch_add(1, std::memory_order_seq_cst) + 1;
+}
+
+int GfxDevice::CreateComputeBufferID()
+{
+    return gComputeBufferIDCounter.fetch_add(1, std::memory_order_seq_cst) + 1;
+}
+
+void GfxDevice::UpdateNativeTexture(int textureID, intptr_t nativeObject)
+{
+    TextureIdMapGLES()[textureID] = nativeObject;
+}
+
+unsigned GfxDevice::GetNativeTextureID(int textureID) const
+{
+    const TextureIdMap& map = TextureIdMapGLES();
+    TextureIdMap::const_iterator it = map.find(textureID);
+    return it == map.end() ? 0u : unsigned(uint64_t(it->second) & 0xFFFFFFFFu);
+}
+
+void GfxDevice::SaveDrawStats()
+{
+    GfxDeviceStats::CopyDrawCounters(m_SavedStats, m_FrameStats);
+    GfxDeviceStats::CopyExtraCounters(m_SavedStats, m_FrameStats);
+}
+
+void GfxDevice::RestoreDrawStats()
+{
+    GfxDeviceStats::CopyDrawCounters(m_FrameStats, m_SavedStats);
+    GfxDeviceStats::CopyExtraCounters(m_FrameStats, m_SavedStats);
+}
+
+// VBO registry
+
+void GfxDevice::RegisterVBO(VBO* vbo)
+{
+    UnregisterVBO(vbo);
+    VBOListLink& link = vbo->m_ListLink;
+    link.owner = vbo;
+    link.prev = m_VBOList;
+    link.next = m_VBOList->next;
+    m_VBOList->next->prev = &link;
+    m_VBOList->next = &link;
+}
+
+void GfxDevice::UnregisterVBO(VBO* vbo)
+{
+    VBOListLink& link = vbo->m_ListLink;
+    if (link.next == nullptr)
+        return;
+    link.prev->next = link.next;
+    link.next->prev = link.prev;
+    link.prev = link.next = nullptr;
+}
+
+void GfxDevice::UnloadAllVBOs()
+{
+    for (VBOListLink* l = m_VBOList->next; l != m_VBOList; l = l->next)
+        l->owner->MarkBuffersLost();
+}
+
+void GfxDevice::RecreateAllVBOs()
+{
+    for (VBOListLink* l = m_VBOList->next; l != m_VBOList; l = l->next)
+        l->owner->Recreate();
+    GetDynamicVBO().Recreate();
+}
+
+size_t GfxDevice::GetVBOCount() const
+{
+    size_t n = 0;
+    for (VBOListLink* l = m_VBOList->next; l != m_VBOList; l = l->next)
+        ++n;
+    return n;
+}
+
+// Static batching
+
+void GfxDevice::BeginStaticBatching(const VertexChannelBindings& bindings, int topology)
+{
+    BatchState& b = *m_Batch;
+    if (b.staticIndices.empty())
+        b.staticIndices.resize(kStaticBatchIndexCapacity);
+    b.staticStart = GetGfxTicks();
+    b.staticBindings = bindings;
+    b.staticIndexCount = 0;
+    b.staticObjects = 0;
+    b.staticVertices = 0;
+    b.staticMinVertex = UINT_MAX;
+    b.staticMaxVertex = 0;
+    b.staticTopology = topology;
+    b.staticActive = true;
+}
+
+void GfxDevice::StaticBatchMesh(int firstVertex, int vertexCount, const uint16_t* indices,
+                                size_t firstIndexByte, int indexCount)
+{
+    BatchState& b = *m_Batch;
+    b.staticVertices += vertexCount;
+    b.staticMinVertex = std::min(b.staticMinVertex, unsigned(firstVertex));
+    b.staticMaxVertex = std::max(b.staticMaxVertex, unsigned(firstVertex + vertexCount));
+    const uint16_t* src =
+        reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(indices) + firstIndexByte);
+    // The renderer keeps a batch within the capacity; a caller that does not
+    // gets its excess dropped rather than written past the buffer.
+    const int extra = b.staticTopology == kPrimitiveTriangleStrip ? 3 : 0;
+    if (b.staticIndexCount + indexCount + extra > kStaticBatchIndexCapacity)
+    {
+        ErrorString("Static batch index capacity exceeded");
+        return;
+    }
+    uint16_t* start = b.staticIndices.data() + b.staticIndexCount;
+    uint16_t* end = AppendIndices(start, b.staticIndexCount, src, indexCount, 0,
+                                  b.staticTopology == kPrimitiveTriangleStrip);
+    b.staticIndexCount += int(end - start);
+    b.staticObjects += 1;
+}
+
+void GfxDevice::EndStaticBatching(VBO& vbo, const float matrix[16], int transformType, uint32_t)
+{
+    BatchState& b = *m_Batch;
+    SetWorldMatrixAndType(matrix, transformType);
+    vbo.DrawCustomIndexed(b.staticBindings, b.staticIndices.data(), b.staticIndexCount, b.staticTopology,
+                          int(b.staticMinVertex), int(b.staticMaxVertex), b.staticVertices);
+    m_FrameStats.AddBatch(b.staticObjects, GetPrimitiveCount(b.staticTopology, b.staticIndexCount),
+                          b.staticVertices, GetGfxTicks() - b.staticStart);
+    b.staticActive = false;
+}
+
+// Dynamic batching
+
+static int DynamicRenderModeForTopology(int topology)
+{
+    static const int kModes[6] = {kDrawIndexedTriangles, kDrawIndexedTriangleStrip, kDrawIndexedTrianglesAlt,
+                                  kDrawIndexedLines,     kDrawIndexedTriangles,     kDrawIndexedPoints};
+    return topology >= 0 && topology < 6 ? kModes[topology] : kDrawIndexedTriangles;
+}
+
+void GfxDevice::BeginDynamicBatching(const VertexChannelBindings& bindings, uint32_t channelMask,
+                                     int maxVertices, int maxIndices, int topology)
+{
+    BatchState& b = *m_Batch;
+    b.dynamicStart = GetGfxTicks();
+    b.dynamicBindings = bindings;
+    b.dynamicMask = channelMask;
+    b.dynamicMaxVertices = maxVertices;
+    b.dynamicIndexCapacity = topology == kPrimitiveQuads ? maxIndices / 4 * 6 : maxIndices;
+    b.dynamicTopology = topology;
+    b.dynamicIndices = b.dynamicVertices = b.dynamicObjects = 0;
+    b.dynamicStride = GetDefaultVertexStride(channelMask);
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    b.chunkObtained = GetDynamicVBO().GetChunk(channelMask, maxVertices, b.dynamicIndexCapacity,
+                                               DynamicRenderModeForTopology(topology), &vertices, &indices);
+    b.vertexWrite = static_cast<uint8_t*>(vertices);
+    b.indexWrite = static_cast<uint16_t*>(indices);
+}
+
+void GfxDevice::DynamicBatchMesh(const uint8_t* vertices, const float matrix[16], int firstVertex,
+                                 int vertexCount, const uint16_t* indices, size_t firstIndexByte,
+                                 int indexCount)
+{
+    BatchState& b = *m_Batch;
+    if (!b.chunkObtained)
+        return;
+    const uint16_t* src =
+        reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(indices) + firstIndexByte);
+    std::vector<uint16_t> expanded;
+    if (b.dynamicTopology == kPrimitiveQuads)
+    {
+        const int quads = indexCount / 4;
+        expanded.resize(size_t(quads) * 6);
+        for (int q = 0; q < quads; ++q)
+        {
+            const uint16_t* s = src + q * 4;
+            uint16_t* d = expanded.data() + q * 6;
+            d[0] = s[0];
+            d[1] = s[1];
+            d[2] = s[2];
+            d[3] = s[0];
+            d[4] = s[2];
+            d[5] = s[3];
+        }
+        src = expanded.data();
+        indexCount = quads * 6;
+    }
+    const int extra = b.dynamicTopology == kPrimitiveTriangleStrip ? 3 : 0;
+    if (b.dynamicIndices + indexCount + extra > b.dynamicIndexCapacity ||
+        b.dynamicVertices + vertexCount > b.dynamicMaxVertices)
+    {
+        ErrorString("Dynamic batch exceeds the chunk it reserved");
+        return;
+    }
+    uint16_t* end =
+        AppendIndices(b.indexWrite, b.dynamicIndices, src, indexCount, b.dynamicVertices - firstVertex,
+                      b.dynamicTopology == kPrimitiveTriangleStrip);
+    const int written = int(end - b.indexWrite);
+    TransformDefaultLayoutVertices(vertices + size_t(firstVertex) * size_t(b.dynamicStride), b.vertexWrite,
+                                   vertexCount, b.dynamicMask, matrix);
+    b.indexWrite = end;
+    b.vertexWrite += size_t(vertexCount) * size_t(b.dynamicStride);
+    b.dynamicIndices += written;
+    b.dynamicVertices += vertexCount;
+    b.dynamicObjects += 1;
+}
+
+void GfxDevice::EndDynamicBatching(int transformType)
+{
+    BatchState& b = *m_Batch;
+    if (!b.chunkObtained)
+        return;
+    DynamicVBO& vbo = GetDynamicVBO();
+    vbo.ReleaseChunk(b.dynamicVertices, b.dynamicIndices);
+    SetWorldMatrixAndType(kIdentity, transformType);
+    vbo.DrawChunk(b.dynamicBindings);
+    m_FrameStats.AddBatch(b.dynamicObjects, GetPrimitiveCount(b.dynamicTopology, b.dynamicIndices),
+                          b.dynamicVertices, GetGfxTicks() - b.dynamicStart);
+    b.chunkObtained = false;
+}
+
+void GfxDevice::AddBatchingStats(int primitives, int vertices, int objects)
+{
+    m_FrameStats.AddBatch(objects, primitives, vertices, 0);
+}
+
+// Skinning jobs
+
+static void* SkinJob(void* data)
+{
+    DeformSkinnedMesh(*static_cast<SkinMeshInfo*>(data));
+    return nullptr;
+}
+
+void GfxDevice::BeginSkinning(int jobCount)
+{
+    SkinState& s = *m_Skin;
+    JobScheduler* scheduler = GetJobScheduler();
+    s.group = scheduler ? scheduler->BeginGroup(jobCount) : kNoJobGroup;
+    // Jobs point into the array: it must not move while they run.
+    s.pending.clear();
+    s.pending.reserve(size_t(std::max(jobCount, 0)));
+}
+
+bool GfxDevice::SkinMesh(const SkinMeshInfo& info, VBO* destination)
+{
+    SkinState& s = *m_Skin;
+    VertexStreamData mapped = {};
+    if (destination && !destination->MapVertexStream(mapped, 0))
+    {
+        SkinMeshInfo dropped = info;
+        FreeSkinMeshBonePoses(dropped);
+        return false;
+    }
+    if (s.pending.size() == s.pending.capacity())
+    {
+        // More jobs than announced: run this one now rather than move the
+        // array under running jobs.
+        SkinMeshInfo copy = info;
+        copy.destinationVBO = destination;
+        if (destination)
+            copy.outVertices = mapped.buffer;
+        DeformSkinnedMesh(copy);
+        if (destination)
+            destination->UnmapVertexStream(0);
+        FreeSkinMeshBonePoses(copy);
+        return true;
+    }
+    s.pending.push_back(info);
+    SkinMeshInfo& copy = s.pending.back();
+    copy.destinationVBO = destination;
+    if (destination)
+        copy.outVertices = mapped.buffer;
+    JobScheduler* scheduler = GetJobScheduler();
+    if (scheduler && s.group != kNoJobGroup)
+        scheduler->SubmitJob(s.group, SkinJob, &copy, nullptr);
+    else
+        SkinJob(&copy);
+    return true;
+}
+
+void GfxDevice::EndSkinning()
+{
+    SkinState& s = *m_Skin;
+    JobScheduler* scheduler = GetJobScheduler();
+    if (scheduler && s.group != kNoJobGroup)
+        scheduler->WaitForGroup(s.group);
+    s.group = kNoJobGroup;
+    for (SkinMeshInfo& info : s.pending)
+    {
+        if (info.destinationVBO)
+            info.destinationVBO->UnmapVertexStream(0);
+        FreeSkinMeshBonePoses(info);
+    }
+    s.pending.clear();
+}
+
+void DeformSkinnedMesh(const SkinMeshInfo& info)
+{
+    if (info.outVertices == nullptr || info.inVertices == nullptr || info.vertexCount <= 0)
+        return;
+    int channels; // 0 pos+normal, 1 pos, 2 pos+normal+tangent
+    switch (info.inStride)
+    {
+    case 12:
+        channels = 1;
+        break;
+    case 24:
+        channels = 0;
+        break;
+    case 40:
+        channels = 2;
+        break;
+    default:
+        return;
+    }
+    static const SkinVerticesFunc kKernels[3][3] = {
+        {SkinVertices1BonePosNormal, SkinVertices1BonePos, SkinVertices1BonePosNormalTangent},
+        {SkinVertices2BonesPosNormal, SkinVertices2BonesPos, SkinVertices2BonesPosNormalTangent},
+        {SkinVertices4BonesPosNormal, SkinVertices4BonesPos, SkinVertices4BonesPosNormalTangent}};
+    const int bonesRow = info.bonesPerVertex == 1   ? 0
+                         : info.bonesPerVertex == 2 ? 1
+                         : info.bonesPerVertex == 4 ? 2
+                                                    : -1;
+    if (bonesRow < 0)
+        return;
+    const uint8_t* in = static_cast<const uint8_t*>(info.inVertices);
+    kKernels[bonesRow][channels](info.bones, in, in + size_t(info.vertexCount) * size_t(info.inStride),
+                                 info.influences, info.outVertices);
+}
+
+void FreeSkinMeshBonePoses(SkinMeshInfo& info)
+{
+    delete[] info.bonePoseMemory;
+    info.bonePoseMemory = nullptr;
+}
+
+// Immediate shapes
+
+void GfxDevice::ImmediateShape(float x, float y, float z, float size, int shape)
+{
+    if (shape == 0)
+    {
+        static const signed char kCorners[24][3] = {
+            {1, -1, -1}, {-1, -1, -1}, {-1, 1, -1}, {1, 1, -1},   {-1, -1, 1},  {1, -1, 1},
+            {1, 1, 1},   {-1, 1, 1},   {-1, 1, -1}, {-1, -1, -1}, {-1, -1, 1},  {-1, 1, 1},
+            {1, -1, -1}, {1, 1, -1},   {1, 1, 1},   {1, -1, 1},   {-1, -1, -1}, {1, -1, -1},
+            {1, -1, 1},  {-1, -1, 1},  {1, 1, -1},  {-1, 1, -1},  {-1, 1, 1},   {1, 1, 1}};
+        ImmediateBegin(2);
+        ImmediateNormal(0, 0, 0);
+        for (const auto& c : kCorners)
+            ImmediateVertex(x + c[0] * size, y + c[1] * size, z + c[2] * size);
+        ImmediateEnd();
+        return;
+    }
+    if (shape == 1)
+    {
+        static const float kDirections[20][3] = {
+            {0.607f, 0, 0.795f},         {0.188f, 0.577f, 0.795f},   {-0.491f, 0.357f, 0.795f},
+            {-0.491f, -0.357f, 0.795f},  {0.188f, -0.577f, 0.795f},  {0.982f, 0, 0.188f},
+            {0.795f, 0.577f, -0.188f},   {0.304f, 0.934f, 0.188f},   {-0.304f, 0.934f, -0.188f},
+            {-0.795f, 0.577f, 0.188f},   {-0.982f, 0, -0.188f},      {-0.795f, -0.577f, 0.188f},
+            {-0.304f, -0.934f, -0.188f}, {0.304f, -0.934f, 0.188f},  {0.795f, -0.577f, -0.188f},
+            {0.491f, 0.357f, -0.795f},   {-0.188f, 0.577f, -0.795f}, {-0.607f, 0, -0.795f},
+            {-0.188f, -0.577f, -0.795f}, {0.491f, -0.357f, -0.795f}};
+        // The twelve pentagons, corners in order around each face.
+        static const unsigned char kFaces[12][5] = {
+            {0, 1, 2, 3, 4},    {0, 5, 6, 7, 1},    {1, 7, 8, 9, 2},      {2, 9, 10, 11, 3},
+            {3, 11, 12, 13, 4}, {4, 13, 14, 5, 0},  {15, 16, 17, 18, 19}, {15, 6, 5, 14, 19},
+            {16, 8, 7, 6, 15},  {17, 10, 9, 8, 16}, {18, 12, 11, 10, 17}, {19, 14, 13, 12, 18}};
+        const float r = size * 1.258408f;
+        ImmediateBegin(0);
+        ImmediateNormal(0, 0, 0);
+        for (const auto& face : kFaces)
+        {
+            for (int t = 0; t < 3; ++t)
+            {
+                const int corners[3] = {face[0], face[t + 1], face[t + 2]};
+                for (int c : corners)
+                    ImmediateVertex(x + kDirections[c][0] * r, y + kDirections[c][1] * r,
+                                    z + kDirections[c][2] * r);
+            }
+        }
+        ImmediateEnd();
+        return;
+    }
+    ErrorString("Unknown ImmediateShape");
+}
+
+// Globals
+
+GfxDevice& GetGfxDevice()
+{
+    return *gGfxDevice;
+}
+GfxDevice& GetGfxDevice2()
+{
+    return *gGfxDevice;
+}
+bool IsGfxDevice()
+{
+    return gGfxDevice != nullptr;
+}
+void SetGfxDevice(GfxDevice* device)
+{
+    gGfxDevice = device;
+}
+GfxDevice& GetRealGfxDevice()
+{
+    return gRealGfxDevice ? *gRealGfxDevice : *gGfxDevice;
+}
+
+void SetRealGfxDevice(GfxDevice* device)
+{
+    gRealGfxDevice = device;
+    gRealGfxDeviceOwner = pthread_self();
+}
+
+void DestroyRealGfxDevice()
+{
+    delete gRealGfxDevice;
+    gRealGfxDevice = nullptr;
+}
+
+void SetGfxThreadingMode(int mode)
+{
+    gGfxThreadingMode = mode;
+}
+int GetGfxThreadingMode()
+{
+    return gGfxThreadingMode;
+}
+
+void RegisterGfxDeviceFactory(int rendererID, GfxDeviceFactory factory)
+{
+    if (rendererID >= 0 && rendererID < 32)
+        gFactories[rendererID] = factory;
+}
+
+GfxDevice* CreateRenderDevice(int rendererID)
+{
+    if (rendererID != kGfxRendererOpenGLES20 && rendererID != kGfxRendererOpenGLES30 &&
+        rendererID != kGfxRendererMetal)
+        return nullptr;
+    GfxDeviceFactory factory = gFactories[rendererID];
+    return factory ? factory() : nullptr;
+}
+
+bool InitializeGfxDevice(int shellRenderingAPI)
+{
+    int renderer = kGfxRendererNull;
+    switch (shellRenderingAPI)
+    {
+    case 2:
+        renderer = kGfxRendererOpenGLES20;
+        break;
+    case 3:
+        renderer = kGfxRendererOpenGLES30;
+        break;
+    case 4:
+        renderer = kGfxRendererMetal;
+        break;
+    default:
+        break;
+    }
+    GfxDevice* device = CreateRenderDevice(renderer);
+    SetGfxDevice(device);
+    FinalizeGfxCapabilities(gGraphicsCaps, 0);
+    return device != nullptr;
+}
+
+void ShutdownGfxDevice()
+{
+    delete gGfxDevice;
+    gGfxDevice = nullptr;
+}
+
+void ToDeviceProjectionMatrix(float m[16], int flags, bool flipY)
+{
+    if (flags & 1)
+        return;
+    if (flipY)
+    {
+        m[1] = -m[1];
+        m[5] = -m[5];
+        m[9] = -m[9];
+        m[13] = -m[13];
+    }
+    for (int c = 0; c < 4; ++c)
+        m[c * 4 + 2] = 0.5f * m[c * 4 + 2] + 0.5f * m[c * 4 + 3];
+}

@@ -1,0 +1,252 @@
+#pragma once
+// The one rendering device every rendering subsystem talks to. The base
+// holds what is common to all back ends (built-in shader values, statistics,
+// the VBO registry, back-buffer surfaces, batching and skinning, immediate
+// shapes) and gives default bodies; each back end supplies the rest. Nothing
+// above this folder talks to GL: the back ends are the only way in.
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/VertexBuffers.h"
+
+#include <cstdint>
+#include <vector>
+
+class DynamicVBO;
+class GpuProgram;
+class GpuProgramParamTable;
+struct GpuProgramCreateContext;
+struct SkinMeshInfo;
+namespace Vexil
+{
+class PropertySheet;
+}
+
+// Monotonic ticks (nanoseconds) for the statistics' time counters.
+uint64_t GetGfxTicks();
+
+enum
+{
+    kShaderStageCount = 6,
+    kStaticBatchIndexCapacity = 0xC000,
+};
+
+int GetStaticBatchIndexCapacity();
+
+class GfxDevice
+{
+public:
+    GfxDevice();
+    virtual ~GfxDevice();
+    GfxDevice(const GfxDevice&) = delete;
+    GfxDevice& operator=(const GfxDevice&) = delete;
+
+    virtual void InvalidateState() = 0;
+    virtual void BeforePluginEvent() { InvalidateState(); }
+    virtual void AfterPluginEvent() { InvalidateState(); }
+    virtual void Clear(int clearFlags, const float color[4], float depth, int stencil) = 0;
+    virtual void SetInvertProjectionMatrix(bool enable);
+    bool GetInvertProjectionMatrix() const { return m_InvertProjection; }
+
+    // Equal descriptions return the same device-owned object.
+    virtual const BlendStateObject* CreateBlendState(const GfxBlendState& state) = 0;
+    virtual const DepthStateObject* CreateDepthState(const GfxDepthState& state) = 0;
+    virtual const StencilStateObject* CreateStencilState(const GfxStencilState& state) = 0;
+    virtual const RasterStateObject* CreateRasterState(const GfxRasterState& state) = 0;
+    virtual void RecordSetBlendState(const BlendStateObject* state, const ShaderFloatValue& alphaRef,
+                                     const Vexil::PropertySheet* sheet);
+    virtual void SetBlendState(const BlendStateObject* state, float alphaRef) = 0;
+    virtual void SetRasterState(const RasterStateObject* state) = 0;
+    virtual void SetDepthState(const DepthStateObject* state) = 0;
+    virtual void SetStencilState(const StencilStateObject* state, int stencilRef) = 0;
+    virtual void SetSRGBWrite(bool) {}
+    virtual bool GetSRGBWrite() { return false; }
+    virtual void SetInvertFrontFace(bool invert) = 0;
+    virtual void SetWireframe(bool) {}
+    virtual bool GetWireframe() const { return false; }
+
+    virtual void SetWorldMatrixAndType(const float matrix[16], int transformType);
+    virtual void SetWorldMatrix(const float matrix[16]) = 0;
+    virtual void SetViewMatrix(const float matrix[16]) = 0;
+    virtual void SetProjectionMatrix(const float matrix[16]) = 0;
+    virtual void GetWorldViewMatrix(float out[16]) const = 0;
+    virtual void GetWorldMatrix(float out[16]) const = 0;
+    virtual void GetViewMatrix(float out[16]) const = 0;
+    virtual void GetProjectionMatrix(float out[16]) const = 0;
+    virtual void GetDeviceProjectionMatrix(float out[16]) const { GetProjectionMatrix(out); }
+    virtual void SetLODFadeW(float value);
+    virtual void SetNormalizationAndWinding(int normalization, bool mirroredWinding) = 0;
+    virtual void SetFixedFunctionLighting(bool, bool, int) {}
+    virtual void RecordSetMaterial(const ShaderColorValue& ambient, const ShaderColorValue& diffuse,
+                                   const ShaderColorValue& specular, const ShaderColorValue& emission,
+                                   const ShaderFloatValue& shininess, const Vexil::PropertySheet* sheet);
+    virtual void RecordSetColor(const ShaderColorValue& color, const Vexil::PropertySheet* sheet);
+    virtual void RecordEnableFog(int fogMode, const ShaderFloatValue& start, const ShaderFloatValue& end,
+                                 const ShaderFloatValue& density, const ShaderColorValue& color,
+                                 const Vexil::PropertySheet* sheet);
+    virtual void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
+                             const float emissive[4], float shininess) = 0;
+    virtual void SetColor(const float color[4]) = 0;
+    virtual void SetViewport(int x, int y, int width, int height) = 0;
+    virtual void GetViewport(int out[4]) const = 0;
+    virtual void SetScissorRect(int x, int y, int width, int height) = 0;
+    virtual void DisableScissor() = 0;
+    virtual bool IsScissorEnabled() const = 0;
+    virtual void GetScissorRect(int out[4]) const = 0;
+
+    virtual void SetTexture(int shaderStage, int unit, int sampler, int textureID, int dimension,
+                            float mipBias) = 0;
+    virtual void SetTextureTransform(int unit, int dimension, int texGen, bool identity,
+                                     const float matrix[16]) = 0;
+
+    virtual GpuProgram* CreateGpuProgram(const char* source, GpuProgramCreateContext& context);
+    virtual void DestroyGpuProgram(GpuProgram* program);
+
+    virtual void EnableFog(const GfxFogParams& fog) = 0;
+    virtual void DisableFog() = 0;
+
+    virtual VBO* CreateVBO() = 0;
+    virtual void DeleteVBO(VBO* vbo) = 0;
+    virtual DynamicVBO& GetDynamicVBO() = 0;
+
+    // Skinning jobs and batching, the same on every back end.
+    virtual void BeginSkinning(int jobCount);
+    virtual bool SkinMesh(const SkinMeshInfo& info, VBO* destination);
+    virtual void EndSkinning();
+    virtual void BeginStaticBatching(const VertexChannelBindings& bindings, int topology);
+    virtual void StaticBatchMesh(int firstVertex, int vertexCount, const uint16_t* indices,
+                                 size_t firstIndexByte, int indexCount);
+    virtual void EndStaticBatching(VBO& vbo, const float matrix[16], int transformType, uint32_t channelMask);
+    virtual void BeginDynamicBatching(const VertexChannelBindings& bindings, uint32_t channelMask,
+                                      int maxVertices, int maxIndices, int topology);
+    // Vertices are read in the default layout of the batch's channels.
+    virtual void DynamicBatchMesh(const uint8_t* vertices, const float matrix[16], int firstVertex,
+                                  int vertexCount, const uint16_t* indices, size_t firstIndexByte,
+                                  int indexCount);
+    virtual void EndDynamicBatching(int transformType);
+    virtual void AddBatchingStats(int primitives, int vertices, int objects);
+
+    RenderSurfaceBase* GetBackBufferColorSurface() const { return m_BackBufferColor; }
+    RenderSurfaceBase* GetBackBufferDepthSurface() const { return m_BackBufferDepth; }
+    void SetBackBufferColorSurface(RenderSurfaceBase* s) { m_BackBufferColor = s; }
+    void SetBackBufferDepthSurface(RenderSurfaceBase* s) { m_BackBufferDepth = s; }
+    virtual bool IsRenderTargetSizeSupported(int width, int height) const;
+
+    virtual int CreateTextureID();
+    virtual void FreeTextureID(int) {}
+    virtual void UpdateNativeTexture(int textureID, intptr_t nativeObject);
+    virtual intptr_t GetNativeTexturePointer(int) const { return 0; }
+    virtual unsigned GetNativeTextureID(int textureID) const;
+
+    // When true the player loop resets the frame statistics after presenting.
+    virtual bool QueryFrameStatsReset() = 0;
+    virtual void BeginFrame() = 0;
+    virtual void EndFrame() = 0;
+    bool IsInsideFrame() const { return m_InsideFrame; }
+    virtual void PresentToScreen() = 0;
+    virtual void PresentFrame() { PresentToScreen(); }
+    virtual bool IsValidState() = 0;
+    // True when the device is usable again (a lost context was recreated).
+    virtual bool HandleInvalidState() { return true; }
+    virtual void FinishRendering() = 0;
+    virtual void AcquireThreadOwnership() {}
+    virtual void ReleaseThreadOwnership() {}
+
+    // Immediate mode: primitive codes 0 triangles, 1 strip, 2 quads, 3 lines.
+    virtual void ImmediateShape(float x, float y, float z, float size, int shape);
+    virtual void ImmediateVertex(float x, float y, float z) = 0;
+    virtual void ImmediateNormal(float x, float y, float z) = 0;
+    virtual void ImmediateColor(float r, float g, float b, float a) = 0;
+    virtual void ImmediateTexCoordAll(float x, float y, float z) = 0;
+    virtual void ImmediateTexCoord(int unit, float x, float y, float z) = 0;
+    virtual void ImmediateBegin(int primitive) = 0;
+    virtual void ImmediateEnd() = 0;
+    virtual void BeforeDrawCall(bool immediateMode) = 0;
+
+    virtual void ResetFrameStats() { m_FrameStats.ResetCounters(); }
+    virtual void BeginFrameStats() { m_FrameStats.BeginTiming(); }
+    virtual void EndFrameStats() { m_FrameStats.EndTiming(); }
+    virtual void SaveDrawStats();
+    virtual void RestoreDrawStats();
+    virtual int GetCurrentTargetWidth() const { return 0; }
+    virtual int GetCurrentTargetHeight() const { return 0; }
+    virtual void ReloadResources() = 0;
+
+    virtual int CreateComputeBufferID();
+    virtual void FreeComputeBufferID(int) {}
+    virtual void SetComputeBufferData(int, const void*, size_t) {}
+    virtual void CopyComputeBufferCount(int, int, int) {}
+    virtual void CreateComputeBuffer(int, int, int, int) {}
+    virtual void DestroyComputeBuffer(int) {}
+    virtual void DrawProceduralIndirect(int, int, int) {}
+
+    // The VBO registry: every live VBO, for context loss.
+    void RegisterVBO(VBO* vbo);
+    static void UnregisterVBO(VBO* vbo);
+    void UnloadAllVBOs();
+    void RecreateAllVBOs();
+    size_t GetVBOCount() const;
+
+    BuiltinShaderParamValues& GetBuiltinParamValues() { return m_BuiltinParamValues; }
+    GfxDeviceStats& GetFrameStats() { return m_FrameStats; }
+    GfxDeviceStats& GetSavedStats() { return m_SavedStats; }
+    int GetRenderer() const { return m_Renderer; }
+    bool IsThreadable() const { return m_IsThreadable; }
+    bool IsRecording() const { return m_IsRecording; }
+    const GfxFogParams& GetFogParams() const { return m_FogState; }
+
+protected:
+    void InitStateCaches();
+
+    BuiltinShaderParamValues m_BuiltinParamValues;
+    GfxDeviceStats m_FrameStats;
+    GfxDeviceStats m_SavedStats;
+    bool m_InsideFrame;
+    bool m_IsThreadable;
+    bool m_IsRecording;
+    bool m_InvertProjection;
+    bool m_UsesFlippedTextureCoords;
+    bool m_UsesHalfTexelOffset;
+    int m_Renderer;
+    RenderSurfaceBase* m_BackBufferColor;
+    RenderSurfaceBase* m_BackBufferDepth;
+    GfxFogParams m_FogState;
+
+private:
+    struct BatchState;
+    struct SkinState;
+    BatchState* m_Batch;
+    SkinState* m_Skin;
+    VBOListLink* m_VBOList; // sentinel of the circular list
+};
+
+// The threadable devices: every back end of this system derives from it.
+class GfxThreadableDevice : public GfxDevice
+{
+public:
+    GfxThreadableDevice() { m_IsThreadable = true; }
+};
+
+GfxDevice& GetGfxDevice();
+GfxDevice& GetGfxDevice2();
+bool IsGfxDevice();
+void SetGfxDevice(GfxDevice* device);
+GfxDevice& GetRealGfxDevice();
+void SetRealGfxDevice(GfxDevice* device);
+void DestroyRealGfxDevice();
+void SetGfxThreadingMode(int mode);
+int GetGfxThreadingMode();
+
+// A back end registers the factory of its renderer id.
+typedef GfxDevice* (*GfxDeviceFactory)();
+void RegisterGfxDeviceFactory(int rendererID, GfxDeviceFactory factory);
+// 8 GLES 2.0, 11 GLES 3.0, 16 Metal; any other id or an unregistered one: null.
+GfxDevice* CreateRenderDevice(int rendererID);
+// Maps the shell's API choice (2, 3, 4) to a renderer, creates and publishes
+// the device and finalizes the capabilities; false when none was made.
+bool InitializeGfxDevice(int shellRenderingAPI);
+// Destroys the published device (the player's shutdown).
+void ShutdownGfxDevice();
+
+// Column-major helper for the script call that returns the GPU projection.
+void ToDeviceProjectionMatrix(float matrix[16], int flags, bool flipY);
