@@ -451,7 +451,10 @@ void GfxDevice::EndDynamicBatching(int transformType)
     vbo.ReleaseChunk(b.dynamicVertices, b.dynamicIndices);
     SetWorldMatrixAndType(kIdentity, transformType);
     vbo.DrawChunk(b.dynamicBindings);
-    m_FrameStats.AddBatch(b.dynamicObjects, GetPrimitiveCount(b.dynamicTopology, b.dynamicIndices),
+    // Quads were expanded to triangle indices: count them as triangles.
+    const int countedTopology =
+        b.dynamicTopology == kPrimitiveQuads ? kPrimitiveTriangles : b.dynamicTopology;
+    m_FrameStats.AddBatch(b.dynamicObjects, GetPrimitiveCount(countedTopology, b.dynamicIndices),
                           b.dynamicVertices, GetGfxTicks() - b.dynamicStart);
     b.chunkObtained = false;
 }

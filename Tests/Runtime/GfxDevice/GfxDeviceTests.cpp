@@ -1,0 +1,765 @@
+#include "RecordingGfxDevice.h"
+#include "Runtime/Core/JobScheduler.h"
+#include "Runtime/GfxDevice/ComputeBuffer.h"
+#include "Runtime/GfxDevice/GfxCapabilities.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsHelper.h"
+#include "Runtime/GfxDevice/Polygon2D.h"
+#include "Runtime/GfxDevice/SkinMeshInfo.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderErrors.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+TEST(GfxDeviceTest, RenderStateObjectsAreMadeOncePerDistinctDescription)
+{
+    RecordingGfxDevice device;
+    GfxBlendState a{};
+    a.srcBlend = 5;
+    a.dstBlend = 10;
+    GfxBlendState b = a;
+    GfxBlendState c = a;
+    c.alphaTest = 4;
+    const BlendStateObject* first = device.CreateBlendState(a);
+    EXPECT_EQ(device.CreateBlendState(b), first);
+    EXPECT_NE(device.CreateBlendState(c), first);
+    EXPECT_EQ(device.blendCreated, 2);
+    EXPECT_EQ(first->sourceState.dstBlend, 10);
+
+    GfxDepthState d1{}, d2{};
+    d2.depthWrite = true;
+    device.CreateDepthState(d1);
+    device.CreateDepthState(d2);
+    device.CreateDepthState(d1);
+    EXPECT_EQ(device.depthCreated, 2);
+    GfxStencilState s{};
+    device.CreateStencilState(s);
+    device.CreateStencilState(s);
+    EXPECT_EQ(device.stencilCreated, 1);
+    GfxRasterState r{};
+    r.slopeScaledDepthBias = -0.0f;
+    GfxRasterState r2{};
+    device.CreateRasterState(r);
+    device.CreateRasterState(r2); // +0 and -0 differ bytewise
+    EXPECT_EQ(device.rasterCreated, 2);
+}
+
+TEST(GfxDeviceTest, BuiltinValuesAfterViewAndProjection)
+{
+    ScopedRecordingDevice device;
+    BuiltinShaderParamValues& values = device->GetBuiltinParamValues();
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(values.GetVector(kShaderVecLightPosition0 + i)[0], 1.0f);
+    EXPECT_EQ(values.GetVector(kShaderVecLightColor0)[0], 0.0f);
+
+    Matrix4x4f view, proj;
+    view.SetTranslate(Vector3f(1, 2, 3));
+    proj.SetPerspective(60.0f, 1.5f, 0.3f, 100.0f);
+    device->SetViewMatrix(view.GetPtr());
+    device->SetProjectionMatrix(proj.GetPtr());
+    const Matrix4x4f expectedVP = proj * view;
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_EQ(values.GetMatrix(kShaderMatView)[i], view[i]) << i;
+        EXPECT_EQ(values.GetMatrix(kShaderMatProj)[i], proj[i]) << i;
+        EXPECT_FLOAT_EQ(values.GetMatrix(kShaderMatViewProj)[i], expectedVP[i]) << i;
+    }
+    // A program reading the view-projection by name gets the same values.
+    Vexil::PropertySheet sheet;
+    int count = 0;
+    const float* vp =
+        Vexil::PropertySheet::FindMatrix(&sheet, FastPropertyName::FromString("velmo_MatrixVP"), 16, count);
+    EXPECT_EQ(count, 16);
+    EXPECT_FLOAT_EQ(vp[14], expectedVP[14]);
+
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(0, 0, -5));
+    float states[kBuiltinStateMatrixCount][16];
+    ComputeBuiltinStateMatrices(world.GetPtr(), view.GetPtr(), proj.GetPtr(), states);
+    const Matrix4x4f mvp = proj * view * world;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(states[0][i], mvp[i]) << i;
+    EXPECT_FLOAT_EQ(states[1][14], -2.0f); // modelview translation z: 3 - 5
+    EXPECT_FLOAT_EQ(states[3][14], 5.0f);  // world-to-object undoes the translation
+}
+
+TEST(GfxDeviceTest, InvertProjectionFlipsOnceAndRestores)
+{
+    RecordingGfxDevice device;
+    float proj[16];
+    std::memcpy(proj, kIdentity, sizeof(proj));
+    proj[5] = 2.0f;
+    proj[13] = 0.5f;
+    device.SetProjectionMatrix(proj);
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    device.SetInvertProjectionMatrix(true);
+    device.SetInvertProjectionMatrix(true);
+    EXPECT_EQ(values.GetMatrix(kShaderMatProj)[5], -2.0f);
+    EXPECT_EQ(values.GetMatrix(kShaderMatProj)[13], -0.5f);
+    EXPECT_EQ(values.GetVector(kShaderVecProjectionParams)[0], -1.0f);
+    device.SetInvertProjectionMatrix(false);
+    EXPECT_EQ(values.GetMatrix(kShaderMatProj)[5], 2.0f);
+    EXPECT_EQ(values.GetVector(kShaderVecProjectionParams)[0], 1.0f);
+}
+
+TEST(GfxDeviceTest, LightsInViewSpace)
+{
+    BuiltinShaderParamValues values;
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(10, 0, 0));
+    values.SetMatrix(kShaderMatView, view.GetPtr());
+    GfxVertexLight light = {};
+    light.position[0] = 1.0f;
+    light.range = 3.0f;
+    light.quadAtten = 0.25f;
+    light.type = 1; // directional: no translation, w 0
+    SetupLightInViewSpace(values, 2, light);
+    EXPECT_EQ(values.GetVector(kShaderVecLightPosition0 + 2)[0], -1.0f);
+    EXPECT_EQ(values.GetVector(kShaderVecLightPosition0 + 2)[3], 0.0f);
+    const float* atten = values.GetVector(kShaderVecLightAtten0 + 2);
+    EXPECT_EQ(atten[0], -1.0f);
+    EXPECT_EQ(atten[1], 1.0f);
+    EXPECT_EQ(atten[2], 0.25f);
+    EXPECT_EQ(atten[3], 9.0f);
+    EXPECT_EQ(values.GetVector(kShaderVecSpotDirection0 + 2)[2], 1.0f);
+
+    light.type = 2; // point
+    light.spotAngle = 60.0f;
+    light.spotDirection[2] = 1.0f;
+    SetupLightInViewSpace(values, 3, light);
+    EXPECT_EQ(values.GetVector(kShaderVecLightPosition0 + 3)[0], 11.0f);
+    EXPECT_EQ(values.GetVector(kShaderVecLightPosition0 + 3)[3], 1.0f);
+    EXPECT_EQ(values.GetVector(kShaderVecSpotDirection0 + 3)[2], -1.0f);
+    EXPECT_NEAR(values.GetVector(kShaderVecLightAtten0 + 3)[0], std::cos(3.14159265f / 6.0f), 1e-6f);
+}
+
+TEST(GfxDeviceTest, WorldMatrixTypeSetsNormalizationAndWinding)
+{
+    RecordingGfxDevice device;
+    device.SetWorldMatrixAndType(kIdentity, 6);
+    EXPECT_EQ(device.normalization, 2);
+    EXPECT_TRUE(device.mirrored);
+}
+
+TEST(GfxDeviceTest, IdCountersAndNativeTextures)
+{
+    RecordingGfxDevice device;
+    const int t1 = device.CreateTextureID();
+    EXPECT_EQ(device.CreateTextureID(), t1 + 1);
+    EXPECT_GT(t1, 10);
+    EXPECT_EQ(device.GetNativeTextureID(t1), 0u);
+    device.UpdateNativeTexture(t1, 0x100000007);
+    device.UpdateNativeTexture(t1, 0x100000009);
+    EXPECT_EQ(device.GetNativeTextureID(t1), 9u);
+    const int c1 = device.CreateComputeBufferID();
+    EXPECT_EQ(device.CreateComputeBufferID(), c1 + 1);
+}
+
+TEST(GfxDeviceTest, CapabilityDefaultsAndExtensionSearch)
+{
+    GfxCapabilities caps;
+    EXPECT_EQ(caps.maxRenderBufferSize, 128);
+    EXPECT_TRUE(caps.textureFormatSupported[14]);
+    EXPECT_FALSE(caps.textureFormatSupported[15]);
+    EXPECT_TRUE(caps.deviceClearRespectsViewport);
+
+    const char* list = "GL_OES_texture_float GL_OES_texture_float_linear GL_EXT_x";
+    EXPECT_TRUE(FindExtensionInString(list, "GL_OES_texture_float"));
+    EXPECT_TRUE(FindExtensionInString(list, "GL_OES_texture_float_linear"));
+    EXPECT_FALSE(FindExtensionInString(list, "GL_OES_texture"));
+    EXPECT_FALSE(FindExtensionInString(list, "GL_EXT_x GL"));
+    EXPECT_FALSE(FindExtensionInString(list, ""));
+    EXPECT_FALSE(FindExtensionInString(nullptr, "GL_EXT_x"));
+
+    caps.shaderLevel = 30;
+    caps.hasRenderToTexture = caps.hasRenderTargetStencil = caps.hasTwoSidedStencil = true;
+    caps.renderTextureFormatSupported[kRTFormatDepth] = true;
+    const std::pair<int, bool> memory[] = {{449, false}, {450, true}, {0, true}};
+    for (const auto& m : memory)
+    {
+        FinalizeGfxCapabilities(caps, m.first);
+        EXPECT_EQ(caps.hasDeferredLighting, m.second) << m.first;
+    }
+
+    RecordingGfxDevice device;
+    EXPECT_TRUE(device.IsRenderTargetSizeSupported(gGraphicsCaps.maxRenderBufferSize, 1));
+    EXPECT_FALSE(device.IsRenderTargetSizeSupported(gGraphicsCaps.maxRenderBufferSize + 1, 1));
+}
+
+TEST(GfxDeviceTest, NoDeviceForUnknownChoices)
+{
+    GfxDevice* previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+    EXPECT_FALSE(InitializeGfxDevice(5));
+    EXPECT_FALSE(IsGfxDevice());
+    EXPECT_EQ(CreateRenderDevice(4), nullptr);
+    RegisterGfxDeviceFactory(kGfxRendererOpenGLES30,
+                             [] { return static_cast<GfxDevice*>(new RecordingGfxDevice()); });
+    EXPECT_TRUE(InitializeGfxDevice(3));
+    EXPECT_EQ(GetGfxDevice().GetRenderer(), kGfxRendererOpenGLES30);
+    ShutdownGfxDevice();
+    RegisterGfxDeviceFactory(kGfxRendererOpenGLES30, nullptr);
+    SetGfxDevice(previous);
+}
+
+TEST(GfxDeviceStatsTest, ScreenParamsAndSavedCounters)
+{
+    GfxDeviceStats stats;
+    EXPECT_EQ(stats.screenBytes, 0xC000);
+    stats.SetScreenParams(320, 480, -1, -1, -1, -1);
+    EXPECT_EQ(stats.screenBytes, 320 * 480 * 12);
+    stats.SetScreenParams(320, 480, -1, -1, -1, 4);
+    EXPECT_EQ(stats.screenBytes, 320 * 480 * (4 + 4 * 8));
+
+    RecordingGfxDevice device;
+    device.GetFrameStats().AddDraw(2, 4, 10);
+    device.GetFrameStats().renderTextureBytes = 1000;
+    device.SaveDrawStats();
+    device.GetFrameStats().AddDraw(5, 5, 10);
+    device.RestoreDrawStats();
+    EXPECT_EQ(device.GetFrameStats().drawCalls, 1);
+    EXPECT_EQ(device.GetFrameStats().triangles, 2);
+    EXPECT_EQ(device.GetFrameStats().renderTextureBytes, 1000u);
+    device.ResetFrameStats();
+    EXPECT_EQ(device.GetFrameStats().drawCalls, 0);
+    EXPECT_EQ(device.GetFrameStats().renderTextureBytes, 1000u);
+}
+
+// Fills a dynamic chunk with `vertices` positions and sequential indices.
+void DrawDynamic(RecordingGfxDevice& device, int mode, int vertices, int indices)
+{
+    DynamicVBO& vbo = device.GetDynamicVBO();
+    void* v = nullptr;
+    void* i = nullptr;
+    ASSERT_TRUE(vbo.GetChunk(1u << kVertexChannelVertex, vertices, indices, mode, &v, &i));
+    float* p = static_cast<float*>(v);
+    for (int k = 0; k < vertices * 3; ++k)
+        p[k] = float(k);
+    if (i)
+    {
+        for (int k = 0; k < indices; ++k)
+            static_cast<uint16_t*>(i)[k] = uint16_t(k % vertices);
+    }
+    vbo.ReleaseChunk(vertices, indices);
+    vbo.DrawChunk(VertexChannelBindings());
+}
+
+TEST(DynamicVBOTest, ChunksReuseTheBlocksAcrossFramesAndGrowInSteps)
+{
+    ScopedRecordingDevice device;
+    RecordingDynamicVBO& vbo = device->dynamicVBO;
+    EXPECT_EQ(vbo.GetVertexBlockSize(), 8096u);
+    EXPECT_EQ(vbo.GetIndexBlockSize(), 4096u);
+
+    const uint8_t* block = nullptr;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        DrawDynamic(*device, kDrawIndexedTriangles, 100, 300);
+        if (frame == 0)
+            block = vbo.GetVertexBlock();
+        EXPECT_EQ(vbo.GetVertexBlock(), block) << frame;
+        device->ResetFrameStats();
+    }
+    EXPECT_EQ(vbo.GetVertexBlockSize(), 8096u);
+
+    // 1000 positions: 12000 bytes, rounded up to 12288.
+    DrawDynamic(*device, kDrawIndexedTriangles, 1000, 3000);
+    EXPECT_EQ(vbo.GetVertexBlockSize(), 12288u);
+    EXPECT_EQ(vbo.GetIndexBlockSize(), 6144u);
+    DrawDynamic(*device, kDrawIndexedTriangles, 10, 30);
+    EXPECT_EQ(vbo.GetVertexBlockSize(), 12288u) << "blocks only grow";
+}
+
+struct ChunkCase
+{
+    int mode;
+    int vertices;
+    int indices;
+    bool drawn;
+    int primitives;
+};
+
+TEST(DynamicVBOTest, ChunksCountTheirPrimitives)
+{
+    const ChunkCase cases[] = {
+        {kDrawQuads, 8, 0, true, 4},
+        {kDrawTriangleStrip, 5, 0, true, 3},
+        {kDrawIndexedTriangles, 6, 9, true, 3},
+        {kDrawIndexedTriangles, 6, 0, false, 0},
+        {kDrawIndexedLines, 4, 6, true, 3},
+        {kDrawIndexedPoints, 4, 4, true, 4},
+        {kDrawIndexedTriangleStrip, 4, 6, true, 4},
+        {kDrawQuads, 0, 0, false, 0},
+    };
+    for (const ChunkCase& c : cases)
+    {
+        ScopedRecordingDevice device;
+        DrawDynamic(*device, c.mode, c.vertices, c.indices);
+        EXPECT_EQ(device->dynamicVBO.draws.size(), c.drawn ? 1u : 0u) << c.mode << " " << c.vertices;
+        EXPECT_EQ(device->GetFrameStats().drawCalls, c.drawn ? 1 : 0);
+        EXPECT_EQ(device->GetFrameStats().triangles, c.primitives) << c.mode;
+        EXPECT_EQ(device->GetFrameStats().vertices, c.drawn ? c.vertices : 0);
+    }
+}
+
+TEST(ImmediateModeTest, VerticesBecomeOneDraw)
+{
+    ScopedRecordingDevice device;
+    device->ImmediateBegin(2);
+    device->ImmediateColor(1, 0, 0, 1);
+    for (int i = 0; i < 6; ++i) // one whole quad and two stray vertices
+        device->ImmediateVertex(float(i), 0, 0);
+    device->ImmediateEnd();
+    ASSERT_EQ(device->dynamicVBO.draws.size(), 1u);
+    const RecordedDraw& draw = device->dynamicVBO.draws[0];
+    EXPECT_EQ(draw.renderMode, kDrawQuads);
+    EXPECT_EQ(draw.vertices, 4);
+    float x3;
+    std::memcpy(&x3, draw.vertexBytes.data() + 3 * 44, 4);
+    EXPECT_EQ(x3, 3.0f);
+    uint32_t color;
+    std::memcpy(&color, draw.vertexBytes.data() + 24, 4);
+    EXPECT_EQ(color, 0xFF0000FFu);
+    EXPECT_EQ(device->GetFrameStats().triangles, 2);
+
+    device->ImmediateShape(0, 0, 0, 1, 0);
+    EXPECT_EQ(device->dynamicVBO.draws.back().vertices, 24);
+    EXPECT_EQ(device->dynamicVBO.draws.back().renderMode, kDrawQuads);
+    device->ImmediateShape(0, 0, 0, 2, 1);
+    const RecordedDraw& sphere = device->dynamicVBO.draws.back();
+    EXPECT_EQ(sphere.vertices, 108); // 36 triangles
+    EXPECT_EQ(sphere.renderMode, kDrawIndexedTriangles);
+    for (int v = 0; v < sphere.vertices; ++v)
+    {
+        float p[3];
+        std::memcpy(p, sphere.vertexBytes.data() + size_t(v) * 44, 12);
+        EXPECT_NEAR(std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]), 2 * 1.258408f, 2e-3f) << v;
+    }
+    LogCapture log;
+    const size_t before = device->dynamicVBO.draws.size();
+    device->ImmediateShape(0, 0, 0, 1, 2);
+    EXPECT_TRUE(log.Contains("Unknown ImmediateShape"));
+    EXPECT_EQ(device->dynamicVBO.draws.size(), before);
+}
+
+TEST(GraphicsHelperTest, MatrixStacksKeepSixteenEntries)
+{
+    DeviceMatrixStack stack;
+    InitDeviceMatrixStack(stack);
+    float m[16];
+    std::memcpy(m, kIdentity, sizeof(m));
+    LogCapture log;
+    for (int i = 0; i < 15; ++i)
+        PushDeviceMatrices(stack, m);
+    EXPECT_TRUE(log.Entries().empty());
+    PushDeviceMatrices(stack, m);
+    EXPECT_TRUE(log.Contains("Matrix stack full depth reached"));
+    EXPECT_EQ(stack.depth, 16);
+
+    ScopedRecordingDevice device;
+    Matrix4x4f before;
+    before.SetTranslate(Vector3f(1, 2, 3));
+    device->SetWorldMatrix(before.GetPtr());
+    GLPushMatrix();
+    Matrix4x4f changed;
+    changed.SetTranslate(Vector3f(7, 7, 7));
+    device->SetWorldMatrix(changed.GetPtr());
+    GLPopMatrix();
+    EXPECT_EQ(device->world[12], 1.0f);
+    log.Clear();
+    GLPopMatrix();
+    EXPECT_TRUE(log.Contains("Matrix stack empty"));
+    EXPECT_EQ(device->world[12], 1.0f) << "the bottom entry holds what the push stored";
+}
+
+TEST(GraphicsHelperTest, ClearUsesTheDeviceOrAQuad)
+{
+    ScopedRecordingDevice device;
+    const float color[4] = {0, 0, 0, 1};
+    GraphicsHelper::Clear(kGfxClearColor | kGfxClearDepth, color, 1.0f, 0);
+    EXPECT_EQ(device->clears.size(), 1u);
+
+    gGraphicsCaps.deviceClearRespectsViewport = false;
+    device->SetViewport(0, 0, 10, 10);
+    int appliedPass = -1;
+    static int* sPass;
+    sPass = &appliedPass;
+    GraphicsHelper::SetClearPassSetter(
+        [](int pass)
+        {
+            *sPass = pass;
+            return true;
+        });
+    GraphicsHelper::Clear(kGfxClearAll, color, 1.0f, 0);
+    EXPECT_EQ(device->clears.size(), 1u);
+    EXPECT_EQ(appliedPass, 7);
+    ASSERT_EQ(device->dynamicVBO.draws.size(), 1u);
+    EXPECT_EQ(device->dynamicVBO.draws[0].renderMode, kDrawQuads);
+    EXPECT_EQ(device->world[0], 1.0f);
+    GraphicsHelper::SetClearPassSetter(nullptr);
+    gGraphicsCaps.deviceClearRespectsViewport = true;
+}
+
+TEST(GraphicsHelperTest, FixedFunctionValuesResolveFromTheSheet)
+{
+    ScopedRecordingDevice device;
+    Vexil::PropertySheet sheet;
+    const FastPropertyName cutoff = FastPropertyName::FromString("_GhCutoff");
+    const FastPropertyName tint = FastPropertyName::FromString("_GhTint");
+    sheet.SetFloat(cutoff, 0.4f);
+    sheet.SetVectorXYZW(tint, 0.1f, 0.2f, 0.3f, 0.4f);
+    GfxBlendState desc{};
+    const BlendStateObject* state = device->CreateBlendState(desc);
+    GraphicsHelper::SetBlendState(state, ShaderFloatValue{0.9f, cutoff.index}, &sheet);
+    EXPECT_EQ(device->alphaRef, 0.4f);
+    GraphicsHelper::SetBlendState(state, ShaderFloatValue{0.9f, -1}, &sheet);
+    EXPECT_EQ(device->alphaRef, 0.9f);
+
+    ShaderColorValue color = {{{1, -1}, {0.5f, -1}, {0.25f, cutoff.index}, {1, -1}}, -1};
+    GraphicsHelper::SetColor(color, &sheet);
+    EXPECT_EQ(device->color[1], 0.5f);
+    EXPECT_EQ(device->color[2], 0.4f);
+    color.vectorPropertyID = tint.index;
+    GraphicsHelper::SetColor(color, &sheet);
+    EXPECT_EQ(device->color[0], 0.1f);
+}
+
+TEST(GpuProgramTest, ProgramTextsByRenderer)
+{
+    struct Case
+    {
+        int renderer;
+        const char* text;
+        bool supported;
+        const char* error;
+    };
+    const Case cases[] = {
+        {kGfxRendererOpenGLES20, "!!GLES3 void main(){}", false, nullptr},
+        {kGfxRendererOpenGLES30, "!!GLES void main(){}", false, nullptr},
+        {kGfxRendererOpenGLES30, "!!ARBvp1.0", false, nullptr},
+        {kGfxRendererOpenGLES30, "", true, "Empty program string"},
+        {kGfxRendererOpenGLES30, "!!errorMore", true, "Unrecognized program string: !!errorMor ..."},
+        {kGfxRendererOpenGLES30, "!!error", true, nullptr},
+        {kGfxRendererNull, "!!GLES3", true, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        ScopedRecordingDevice device(c.renderer);
+        EXPECT_EQ(IsGpuProgramSourceSupported(c.text), c.supported) << c.text;
+        ShaderErrors errors;
+        GpuProgramCreateContext context;
+        context.errors = &errors;
+        EXPECT_EQ(device->CreateGpuProgram(c.text, context), nullptr) << c.text;
+        if (c.error)
+        {
+            ASSERT_EQ(errors.GetErrors().size(), 1u) << c.text;
+            EXPECT_EQ(errors.GetErrors().begin()->message, c.error);
+            EXPECT_EQ(errors.GetErrors().begin()->line, -1);
+        }
+        else
+        {
+            EXPECT_TRUE(errors.IsEmpty()) << c.text;
+        }
+    }
+}
+
+TEST(GpuProgramTest, ParameterTablesMatchValuesToTheirNames)
+{
+    ScopedRecordingDevice device;
+    GpuProgramParamTable table;
+    UsedPropertySet used;
+    table.AddVectorParam(0, kShaderParamFloat, 4, "velmo_Scale", -1, &used);
+    EXPECT_EQ(table.GetValuesSize(), 0);
+    EXPECT_EQ(table.GetScaleSlot().location, 0);
+    table.AddMatrixParam(4, kShaderParamFloat, "glstate_matrix_mvp", 4, 4, -1, &used);
+    EXPECT_EQ(table.GetValuesSize(), 0);
+    EXPECT_EQ(table.GetStateMatrixSlots()[0].location, 4);
+
+    table.AddVectorParam(8, kShaderParamFloat, 4, "_PtColor", -1, &used);
+    table.AddVectorParam(9, kShaderParamFloat, 1, "_PtCutoff", -1, &used);
+    table.AddMatrixParam(10, kShaderParamFloat, "_PtMatrix", 4, 4, -1, &used);
+    table.AddVectorParam(14, kShaderParamFloat, 4, "_Time", -1, &used);
+    table.AddTextureParam(0, 0, "_PtTex", kTexDim2D, &used);
+    table.AddBufferParam(0, "_PtBuffer", &used);
+    EXPECT_EQ(table.GetState(), GpuProgramParamTable::kDirty);
+    EXPECT_EQ(table.GetValuesSize(), 16 * 3 + 68 + 88 + 8);
+    EXPECT_EQ(used.ids.size(), 5u) << "the built-in _Time is not a material property";
+    EXPECT_EQ(used.bytes, 16 + 16 + 68 + 88 + 8);
+
+    Vexil::PropertySheet sheet;
+    sheet.SetVectorXYZW(FastPropertyName::FromString("_PtColor"), 1, 2, 3, 4);
+    sheet.SetFloat(FastPropertyName::FromString("_PtCutoff"), 0.5f);
+    float m[16];
+    for (int i = 0; i < 16; ++i)
+        m[i] = float(i + 100);
+    sheet.SetArray(FastPropertyName::FromString("_PtMatrix"), 16, m);
+    sheet.SetBuffer(FastPropertyName::FromString("_PtBuffer"), 77);
+    device->GetBuiltinParamValues().SetVector(63, 9, 8, 7, 6);
+
+    std::vector<uint8_t> stream(size_t(table.GetValuesSize()), 0xAB);
+    uint8_t* end = table.PrepareValues(&sheet, stream.data());
+    EXPECT_EQ(end - stream.data(), table.GetValuesSize());
+    EXPECT_EQ(table.GetState(), GpuProgramParamTable::kReady);
+
+    // Parameters are written in name-id order.
+    struct Expect
+    {
+        const char* name;
+        float first;
+        float second;
+    };
+    std::vector<Expect> order = {
+        {"_PtColor", 1, 2}, {"_PtCutoff", 0.5f, 0}, {"_PtMatrix", 0, 0}, {"_Time", 9, 8}};
+    std::sort(
+        order.begin(), order.end(),
+        [](const Expect& a, const Expect& b)
+        { return FastPropertyName::FromString(a.name).index < FastPropertyName::FromString(b.name).index; });
+    const uint8_t* at = stream.data();
+    for (const Expect& e : order)
+    {
+        const ValueParameter* p = table.FindParam(FastPropertyName::FromString(e.name).index, nullptr);
+        ASSERT_NE(p, nullptr) << e.name;
+        if (p->rows == 1)
+        {
+            float v[4];
+            std::memcpy(v, at, sizeof(v));
+            EXPECT_EQ(v[0], e.first) << e.name;
+            EXPECT_EQ(v[1], e.second) << e.name;
+            at += 16;
+        }
+        else
+        {
+            int count;
+            std::memcpy(&count, at, 4);
+            EXPECT_EQ(count, 16);
+            float v0;
+            std::memcpy(&v0, at + 4, 4);
+            EXPECT_EQ(v0, 100.0f);
+            at += 68;
+        }
+    }
+    TexEnvStageSetup setup;
+    std::memcpy(&setup, at, sizeof(setup));
+    EXPECT_EQ(setup.unit, 0);
+    at += 88;
+    int64_t handle;
+    std::memcpy(&handle, at, 8);
+    EXPECT_EQ(handle, 77);
+    EXPECT_EQ(table.FindParam(FastPropertyName::FromString("_PtAbsent").index, nullptr), nullptr);
+    EXPECT_NE(table.FindTextureParam(FastPropertyName::FromString("_PtTex").index, kTexDim2D), nullptr);
+    EXPECT_EQ(table.FindTextureParam(FastPropertyName::FromString("_PtTex").index, kTexDimCUBE), nullptr);
+}
+
+TEST(VertexBuffersTest, ChannelBindingsTrackDirectness)
+{
+    VertexChannelBindings b;
+    b.Bind(kVertexChannelNormal, 3);
+    b.Bind(kVertexChannelVertex, 1);
+    EXPECT_TRUE(b.isDirect);
+    b.Bind(kVertexChannelTangent, 8);
+    EXPECT_FALSE(b.isDirect);
+    b.Unbind(8);
+    EXPECT_TRUE(b.isDirect);
+    EXPECT_EQ(b.sourceMask,
+              (1u << kVertexChannelNormal) | (1u << kVertexChannelVertex) | (1u << kVertexChannelTangent));
+    EXPECT_EQ(b.targetMask, (1u << 3) | (1u << 1));
+}
+
+TEST(VertexBuffersTest, RegistryAndBufferedCopy)
+{
+    RecordingGfxDevice device;
+    VBO* a = device.CreateVBO();
+    VBO* b = device.CreateVBO();
+    EXPECT_EQ(device.GetVBOCount(), 2u);
+    device.UnloadAllVBOs();
+    EXPECT_TRUE(a->IsVertexBufferLost());
+    device.RecreateAllVBOs();
+    EXPECT_FALSE(b->IsVertexBufferLost());
+
+    float positions[3][3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+    VertexBufferData data = {};
+    data.channels[kVertexChannelVertex] = {0, 0, 0, 3};
+    data.streams[0] = {1u, 0, 12, 0, 0};
+    data.buffer = reinterpret_cast<const uint8_t*>(positions);
+    data.bufferSize = sizeof(positions);
+    data.vertexCount = 3;
+    a->SetVertexStreamMode(0, 1);
+    a->UpdateVertexData(data);
+    VertexStreamData mapped = {};
+    ASSERT_TRUE(a->MapVertexStream(mapped, 0));
+    EXPECT_EQ(mapped.stride, 12);
+    EXPECT_EQ(reinterpret_cast<float*>(mapped.buffer)[4], 5.0f);
+    EXPECT_TRUE(a->IsVertexStreamMapped(0));
+    a->UnmapVertexStream(0);
+    EXPECT_EQ(a->GetRuntimeMemorySize(), 48 + 16);
+    EXPECT_FALSE(b->MapVertexStream(mapped, 0)) << "static stream without a copy";
+
+    device.DeleteVBO(a);
+    EXPECT_EQ(device.GetVBOCount(), 1u);
+    device.DeleteVBO(b);
+    EXPECT_EQ(device.GetVBOCount(), 0u);
+}
+
+TEST(BatchingTest, StaticBatchDrawsTheVertexRangeOfItsMeshes)
+{
+    EXPECT_EQ(GetStaticBatchIndexCapacity(), 49152);
+    ScopedRecordingDevice device;
+    RecordingVBO vbo;
+    const uint16_t indices[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    device->BeginStaticBatching(VertexChannelBindings(), kPrimitiveTriangles);
+    device->StaticBatchMesh(100, 10, indices, 0, 3);
+    device->StaticBatchMesh(40, 20, indices, 6, 3);
+    device->StaticBatchMesh(300, 5, indices, 12, 3);
+    device->EndStaticBatching(vbo, kIdentity, 0, 1);
+    EXPECT_EQ(vbo.lastFirstVertex, 40);
+    EXPECT_EQ(vbo.lastEndVertex, 305);
+    EXPECT_EQ(vbo.lastVertexCount, 35);
+    EXPECT_EQ(vbo.lastIndices, std::vector<uint16_t>({0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    const GfxDeviceStats& stats = device->GetFrameStats();
+    EXPECT_EQ(stats.batches, 1);
+    EXPECT_EQ(stats.batchedDrawCalls, 3);
+    EXPECT_EQ(stats.batchedTriangles, 3);
+    EXPECT_EQ(stats.batchedVertices, 35);
+}
+
+TEST(BatchingTest, DynamicBatchOfQuadsTransformsAndOffsetsIntoOneDraw)
+{
+    ScopedRecordingDevice device;
+    const float quad[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    const uint16_t quadIndices[4] = {0, 1, 2, 3};
+    device->BeginDynamicBatching(VertexChannelBindings(), 1u << kVertexChannelVertex, 8, 10, kPrimitiveQuads);
+    Matrix4x4f move;
+    move.SetTranslate(Vector3f(10, 0, 0));
+    device->DynamicBatchMesh(reinterpret_cast<const uint8_t*>(quad), kIdentity, 0, 4, quadIndices, 0, 4);
+    device->DynamicBatchMesh(reinterpret_cast<const uint8_t*>(quad), move.GetPtr(), 0, 4, quadIndices, 0, 4);
+    device->EndDynamicBatching(0);
+    ASSERT_EQ(device->dynamicVBO.draws.size(), 1u);
+    const RecordedDraw& draw = device->dynamicVBO.draws[0];
+    EXPECT_EQ(draw.renderMode, kDrawIndexedTrianglesAlt);
+    EXPECT_EQ(draw.indexBytes, std::vector<uint16_t>({0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));
+    float x5;
+    std::memcpy(&x5, draw.vertexBytes.data() + 5 * 12, 4);
+    EXPECT_EQ(x5, 11.0f);
+    EXPECT_EQ(device->GetFrameStats().batchedDrawCalls, 2);
+    EXPECT_EQ(device->GetFrameStats().batchedTriangles, 4);
+    EXPECT_EQ(device->GetFrameStats().drawCalls, 1);
+}
+
+TEST(BatchingTest, SkinningJobsRunOnTheSchedulerAndUnmapTheirBuffers)
+{
+    CreateJobScheduler();
+    ScopedRecordingDevice device;
+    RecordingVBO vbo;
+    float positions[2][3] = {{1, 0, 0}, {0, 1, 0}};
+    VertexBufferData data = {};
+    data.channels[kVertexChannelVertex] = {0, 0, 0, 3};
+    data.streams[0] = {1u, 0, 12, 0, 0};
+    data.buffer = reinterpret_cast<const uint8_t*>(positions);
+    data.bufferSize = sizeof(positions);
+    data.vertexCount = 2;
+    vbo.SetVertexStreamMode(0, 2);
+    vbo.UpdateVertexData(data);
+
+    Matrix4x4f* bones = new Matrix4x4f[1];
+    bones[0].SetTranslate(Vector3f(0, 0, 5));
+    const int32_t influences[2] = {0, 0};
+    SkinMeshInfo info = {};
+    info.inVertices = positions;
+    info.vertexCount = 2;
+    info.inStride = 12;
+    info.influences = influences;
+    info.bonesPerVertex = 1;
+    info.bones = bones;
+    info.boneCount = 1;
+    info.bonePoseMemory = bones;
+
+    device->BeginSkinning(1);
+    EXPECT_TRUE(device->SkinMesh(info, &vbo));
+    EXPECT_TRUE(vbo.IsVertexStreamMapped(0));
+    device->EndSkinning();
+    EXPECT_FALSE(vbo.IsVertexStreamMapped(0));
+    VertexStreamData mapped = {};
+    ASSERT_TRUE(vbo.MapVertexStream(mapped, 0));
+    EXPECT_EQ(reinterpret_cast<float*>(mapped.buffer)[2], 5.0f);
+    EXPECT_EQ(reinterpret_cast<float*>(mapped.buffer)[5], 5.0f);
+    vbo.UnmapVertexStream(0);
+
+    // A static destination cannot be mapped: the record's memory is freed.
+    RecordingVBO fixed;
+    SkinMeshInfo other = info;
+    other.bonePoseMemory = new Matrix4x4f[1];
+    device->BeginSkinning(1);
+    EXPECT_FALSE(device->SkinMesh(other, &fixed));
+    device->EndSkinning();
+    device->BeginSkinning(0);
+    device->EndSkinning();
+    DestroyJobScheduler();
+}
+
+TEST(ComputeBufferTest, DataAndCountCopiesReachTheDevice)
+{
+    struct Recording : RecordingGfxDevice
+    {
+        void SetComputeBufferData(int, const void*, size_t bytes) override { lastBytes = bytes; }
+        void CopyComputeBufferCount(int, int, int) override { ++copies; }
+        size_t lastBytes = 0;
+        int copies = 0;
+    };
+    Recording* device = new Recording();
+    GfxDevice* previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+    SetGfxDevice(device);
+    {
+        uint8_t bytes[200] = {};
+        ComputeBuffer a, b;
+        ComputeBuffer::Create(a, 10, 16, 0);
+        ComputeBuffer::Create(b, 10, 16, 2);
+        EXPECT_EQ(ComputeBuffer::GetLiveCount(), 2u);
+        EXPECT_EQ(b.GetDeviceID(), a.GetDeviceID() + 1);
+        ComputeBuffer::SetData(a, bytes, 200);
+        EXPECT_EQ(device->lastBytes, 160u);
+        ComputeBuffer::SetData(a, bytes, 37);
+        EXPECT_EQ(device->lastBytes, 32u);
+        ComputeBuffer::CopyCount(&a, &b, 0);
+        EXPECT_EQ(device->copies, 0);
+        ComputeBuffer::CopyCount(&b, &a, 0);
+        EXPECT_EQ(device->copies, 1);
+        ComputeBuffer::Release(a);
+        EXPECT_EQ(a.GetDeviceID(), 0);
+        EXPECT_EQ(ComputeBuffer::GetLiveCount(), 1u);
+    }
+    EXPECT_EQ(ComputeBuffer::GetLiveCount(), 0u);
+    SetGfxDevice(previous);
+    delete device;
+    for (int t : {-2, 19, 22, 24, 25})
+        EXPECT_TRUE(IsTargetInSet(t)) << t;
+    for (int t : {-1, 0, 20, 23, 26})
+        EXPECT_FALSE(IsTargetInSet(t)) << t;
+}
+
+TEST(Polygon2DTest, PathEditing)
+{
+    Polygon2D poly;
+    ASSERT_EQ(poly.GetPathCount(), 1u);
+    EXPECT_EQ(poly.GetPath(0)[1].y, 1.0f);
+    poly.SetPathCount(0);
+    poly.SetPath(0, {Vector2f(0, 0), Vector2f(1, 0), Vector2f(0, 1)});
+    EXPECT_EQ(poly.GetPathCount(), 1u);
+    LogCapture log;
+    poly.SetPath(1, {Vector2f(0, 0)});
+    EXPECT_TRUE(log.Contains("Failed setting path. Index is out of bounds."));
+    poly.SetPath(-1, {Vector2f(0, 0)});
+    EXPECT_EQ(poly.GetTotalPointCount(), 3u);
+    poly.SetPathCount(3);
+    poly.Reset();
+    EXPECT_EQ(poly.GetPathCount(), 1u);
+    EXPECT_EQ(poly.GetTotalPointCount(), 4u);
+}
+} // namespace
