@@ -703,6 +703,8 @@ bool InitializeGfxDevice(int shellRenderingAPI)
     default:
         break;
     }
+    // A shell started again in the same process (tests) replaces the device.
+    ShutdownGfxDevice();
     GfxDevice* device = CreateRenderDevice(renderer);
     SetGfxDevice(device);
     FinalizeGfxCapabilities(gGraphicsCaps, 0);

@@ -3,6 +3,7 @@
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/PathUtilities.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Platform/iOS/AppShellInterface.h"
 #include "Runtime/Platform/iOS/EngineInterim.h"
 #include "Runtime/Platform/iOS/PlayerPrefs.h"
@@ -51,15 +52,27 @@ void EngineStartGraphics()
 {
     if (!InterimInitializeGfxDevice())
         FailStart("gfx device intialization failed");
+    // Until the GLES back ends exist, both GLES renderers run on the interim
+    // device, which clears and presents the shell's surfaces.
+    RegisterGfxDeviceFactory(kGfxRendererOpenGLES20, &CreateInterimGfxDevice);
+    RegisterGfxDeviceFactory(kGfxRendererOpenGLES30, &CreateInterimGfxDevice);
+    if (!InitializeGfxDevice(EngineGetRenderingAPI()))
+        FailStart("gfx device intialization failed");
+    InterimPublishBackBuffer();
     // The shell completes its surfaces before the engine's graphics start,
     // which may already render into them.
     if (AppShellGfxInited)
         AppShellGfxInited();
-    // The frame's rendering and present until the render loop and the
-    // graphics device fill these.
     PlayerServices& services = GetPlayerServices();
+    services.isGfxDeviceValid = [] { return GetGfxDevice().IsValidState(); };
+    services.handleInvalidGfxDevice = [] { return GetGfxDevice().HandleInvalidState(); };
+    services.isGfxDeviceInsideFrame = [] { return GetGfxDevice().IsInsideFrame(); };
+    services.beginGfxFrame = [] { GetGfxDevice().BeginFrame(); };
+    services.endGfxFrame = [] { GetGfxDevice().EndFrame(); };
+    services.presentGfxFrame = [] { GetGfxDevice().PresentFrame(); };
+    services.resetGfxFrameStats = [] { GetGfxDevice().ResetFrameStats(); };
+    // The frame's rendering until the render loop fills this slot.
     services.renderCameras = &InterimRenderFrame;
-    services.presentGfxFrame = &InterimPresentFrame;
     if (!PlayerInitEngineGraphics())
         FailStart("gfx intialization failed");
 }

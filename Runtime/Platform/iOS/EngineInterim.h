@@ -3,9 +3,18 @@
 // device, the render loop and the screen manager until those subsystems
 // exist. Each piece goes when its owner lands.
 
-// The frame's rendering: clears the active back buffer, as the render loop
-// will.
+class GfxDevice;
+
+// The frame's rendering: clears the active back buffer through the device,
+// as the render loop will.
 void InterimRenderFrame();
+// The interim device's clear: the active back buffer, whole.
+void InterimClearBackBuffer(int clearFlags, const float color[4], float depth, int stencil);
+// The device the player runs on until the GLES back ends land: state kept,
+// clears and presents reach the shell's surfaces, nothing else is drawn.
+GfxDevice* CreateInterimGfxDevice();
+// Hands the shell's active back buffer to the device just created.
+void InterimPublishBackBuffer();
 // Presents the back buffer through the shell, as the device will; nothing
 // without a back buffer.
 void InterimPresentFrame();

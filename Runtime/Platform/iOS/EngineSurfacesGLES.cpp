@@ -7,28 +7,32 @@
 #include "Runtime/Platform/iOS/EngineInterim.h"
 #include "Runtime/Player/PlayerLoop.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
+
 #include <GLES3/gl3.h>
 #include <chrono>
 #include <cstring>
 #include <string>
 
-struct RenderSurfaceBase
+// The shell's surfaces: the device's surface record plus the GL objects
+// behind it.
+struct InterimSurfaceGLES : RenderSurfaceBase
 {
     unsigned textureName = 0;
     unsigned renderbufferName = 0;
     unsigned framebuffer = 0;
-    int width = 0;
-    int height = 0;
-    int sampleCount = 0;
-    bool colorSurface = true;
     bool highPrecision = false; // 32-bit colour or 24-bit depth
-    bool backBuffer = false;
 };
 
 namespace
 {
-RenderSurfaceBase* g_ActiveColor = nullptr;
-RenderSurfaceBase* g_ActiveDepth = nullptr;
+InterimSurfaceGLES* g_ActiveColor = nullptr;
+InterimSurfaceGLES* g_ActiveDepth = nullptr;
+
+InterimSurfaceGLES* Gles(RenderSurfaceBase* surface)
+{
+    return static_cast<InterimSurfaceGLES*>(surface);
+}
 unsigned long g_FrameNumber = 0;
 std::chrono::steady_clock::time_point g_LastPresent;
 
@@ -36,14 +40,16 @@ RenderSurfaceBase* FillSurface(RenderSurfaceBase* existing, bool color, unsigned
                                unsigned renderbuffer, int width, int height, bool highPrecision, int samples,
                                bool backBuffer)
 {
-    RenderSurfaceBase* s = existing ? existing : new RenderSurfaceBase;
+    InterimSurfaceGLES* s = existing ? Gles(existing) : new InterimSurfaceGLES();
+    s->textureID = 0;
+    s->flags = 0;
     s->colorSurface = color;
     s->textureName = texture;
     s->renderbufferName = renderbuffer;
     s->width = width;
     s->height = height;
     s->highPrecision = highPrecision;
-    s->sampleCount = samples;
+    s->samples = samples;
     s->backBuffer = backBuffer;
     return s;
 }
@@ -56,7 +62,7 @@ void DestroySurface(RenderSurfaceBase* surface)
         g_ActiveColor = nullptr;
     if (g_ActiveDepth == surface)
         g_ActiveDepth = nullptr;
-    delete surface;
+    delete Gles(surface);
 }
 } // namespace
 
@@ -100,18 +106,23 @@ void RegisterExternalFramebuffer(int, RenderSurfaceBase* color, RenderSurfaceBas
                                  unsigned framebuffer)
 {
     if (color)
-        color->framebuffer = framebuffer;
+        Gles(color)->framebuffer = framebuffer;
     if (depth)
-        depth->framebuffer = framebuffer;
+        Gles(depth)->framebuffer = framebuffer;
 }
 
 void SetBackBufferActive(int, RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    g_ActiveColor = color;
-    g_ActiveDepth = depth;
+    g_ActiveColor = Gles(color);
+    g_ActiveDepth = Gles(depth);
+    if (IsGfxDevice())
+    {
+        GetGfxDevice().SetBackBufferColorSurface(color);
+        GetGfxDevice().SetBackBufferDepthSurface(depth);
+    }
     if (color)
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, color->framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, Gles(color)->framebuffer);
         glViewport(0, 0, color->width, color->height);
     }
 }
@@ -188,15 +199,37 @@ bool InterimInitializeGfxDevice()
     return glGetString(GL_VERSION) != nullptr;
 }
 
-void InterimRenderFrame()
+void InterimClearBackBuffer(int clearFlags, const float color[4], float depth, int stencil)
 {
     if (!g_ActiveColor)
         return;
     glBindFramebuffer(GL_FRAMEBUFFER, g_ActiveColor->framebuffer);
     glViewport(0, 0, g_ActiveColor->width, g_ActiveColor->height);
-    glClearColor(0.13f, 0.33f, 0.45f, 1.0f);
-    glClearDepthf(1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    GLbitfield mask = 0;
+    if (clearFlags & kGfxClearColor)
+    {
+        glClearColor(color[0], color[1], color[2], color[3]);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (clearFlags & kGfxClearDepth)
+    {
+        glClearDepthf(depth);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (clearFlags & kGfxClearStencil)
+    {
+        glClearStencil(stencil);
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    glClear(mask);
+}
+
+void InterimPublishBackBuffer()
+{
+    if (!IsGfxDevice())
+        return;
+    GetGfxDevice().SetBackBufferColorSurface(g_ActiveColor);
+    GetGfxDevice().SetBackBufferDepthSurface(g_ActiveDepth);
 }
 
 void InterimPresentFrame()

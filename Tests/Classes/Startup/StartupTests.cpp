@@ -9,6 +9,7 @@
 #include "Platform/QuartzCore/CADisplayLink.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Runtime/Core/FileUtilities.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/TimeManager.h"
@@ -130,6 +131,37 @@ TEST_F(StartupTest, ActiveAgainAfterResigningResumesTheTicks)
     controller->repaintDisplayLink();
     EXPECT_EQ(Host().PresentedFrames(), 2);
     controller->setPaused(false);
+}
+
+TEST_F(StartupTest, ThePlayerRendersAndPresentsThroughTheGraphicsDevice)
+{
+    Host().SetFrameLimit(2);
+    Host().SetCaptureFrames(true);
+    int result = -1;
+    RunApplication(result);
+    EXPECT_EQ(result, 0);
+    ASSERT_TRUE(IsGfxDevice());
+    GfxDevice& device = GetGfxDevice();
+    EXPECT_EQ(device.GetRenderer(), kGfxRendererOpenGLES30);
+    const RenderSurfaceBase* backBuffer = device.GetBackBufferColorSurface();
+    ASSERT_NE(backBuffer, nullptr);
+    EXPECT_GT(backBuffer->width, 0);
+    EXPECT_EQ(device.GetCurrentTargetWidth(), backBuffer->width);
+    EXPECT_EQ(Host().PresentedFrames(), 2);
+    // Each frame closes its device frame and resets its statistics.
+    EXPECT_FALSE(device.IsInsideFrame());
+    EXPECT_EQ(device.GetFrameStats().drawCalls, 0);
+
+    // The frame's render slot clears through the device: the presented
+    // frame shows the clear colour.
+    const std::vector<uint8_t>& frame = Host().LastFrame();
+    ASSERT_GE(frame.size(), 4u);
+    const size_t centre = (size_t(Host().LastFrameHeight() / 2) * size_t(Host().LastFrameWidth()) +
+                           size_t(Host().LastFrameWidth() / 2)) *
+                          4;
+    EXPECT_NEAR(frame[centre + 0], 33, 2);
+    EXPECT_NEAR(frame[centre + 1], 84, 2);
+    EXPECT_NEAR(frame[centre + 2], 115, 2);
 }
 
 TEST_F(StartupTest, FrameRateChangeResetsTheDisplayLinkInterval)
