@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/VectorKernels.h"
+#include "Runtime/Shaders/TexEnv.h"
 
 #include <algorithm>
 #include <atomic>
@@ -715,6 +716,16 @@ void ShutdownGfxDevice()
 {
     delete gGfxDevice;
     gGfxDevice = nullptr;
+}
+
+void ApplyTexEnvToDevice(int unit, int sampler, const TexEnvStageSetup& setup)
+{
+    GfxDevice& device = GetGfxDevice();
+    const int dimension = setup.flags & 0xF;
+    device.SetTexture(2, unit, sampler, setup.textureID, dimension, setup.mipBias);
+    if (unit >= 0 && unit < 8)
+        device.SetTextureTransform(unit, dimension, (setup.flags >> 4) & 0xF, (setup.flags & 0x100) != 0,
+                                   setup.matrix);
 }
 
 void ToDeviceProjectionMatrix(float m[16], int flags, bool flipY)

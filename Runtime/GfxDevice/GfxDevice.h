@@ -248,5 +248,10 @@ bool InitializeGfxDevice(int shellRenderingAPI);
 // Destroys the published device (the player's shutdown).
 void ShutdownGfxDevice();
 
+struct TexEnvStageSetup;
+// Binds one texture stage: the texture on the fragment stage, and for units
+// 0-7 its transform (dimension, texgen and identity from the setup's flags).
+void ApplyTexEnvToDevice(int unit, int sampler, const TexEnvStageSetup& setup);
+
 // Column-major helper for the script call that returns the GPU projection.
 void ToDeviceProjectionMatrix(float matrix[16], int flags, bool flipY);

@@ -9,10 +9,12 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -140,6 +142,38 @@ TEST(GfxDeviceTest, LightsInViewSpace)
     EXPECT_EQ(values.GetVector(kShaderVecLightPosition0 + 3)[3], 1.0f);
     EXPECT_EQ(values.GetVector(kShaderVecSpotDirection0 + 3)[2], -1.0f);
     EXPECT_NEAR(values.GetVector(kShaderVecLightAtten0 + 3)[0], std::cos(3.14159265f / 6.0f), 1e-6f);
+}
+
+TEST(GfxDeviceTest, TextureStagesReachTheDevice)
+{
+    struct Recording : RecordingGfxDevice
+    {
+        void SetTexture(int stage, int unit, int, int id, int dimension, float bias) override
+        {
+            textures.push_back({stage, unit, id, dimension, int(bias * 10)});
+        }
+        void SetTextureTransform(int unit, int, int texGen, bool identity, const float* m) override
+        {
+            transforms.push_back({unit, texGen, identity ? 1 : 0, int(m[0] * 10), 0});
+        }
+        std::vector<std::array<int, 5>> textures, transforms;
+    };
+    Recording* device = new Recording();
+    GfxDevice* previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+    SetGfxDevice(device);
+    TexEnvStageSetup setup = {};
+    setup.textureID = 42;
+    setup.flags = kTexDimCUBE | (3 << 4) | 0x100;
+    setup.mipBias = 0.5f;
+    setup.matrix[0] = 2.0f;
+    ApplyTexEnvToDevice(1, 0, setup);
+    ApplyTexEnvToDevice(9, 0, setup); // units past 7 take no transform
+    EXPECT_EQ(device->textures.size(), 2u);
+    EXPECT_EQ(device->textures[0], (std::array<int, 5>{2, 1, 42, kTexDimCUBE, 5}));
+    ASSERT_EQ(device->transforms.size(), 1u);
+    EXPECT_EQ(device->transforms[0], (std::array<int, 5>{1, 3, 1, 20, 0}));
+    SetGfxDevice(previous);
+    delete device;
 }
 
 TEST(GfxDeviceTest, WorldMatrixTypeSetsNormalizationAndWinding)
