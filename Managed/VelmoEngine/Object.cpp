@@ -1,10 +1,15 @@
 #include "Managed/VelmoEngine/Object.h"
 
+#include "Managed/VelmoEngine/ScriptAttributes.h"
 #include "Managed/VelmoEngine/WrapperlessIcall.h"
 #include "Runtime/Scripting/InternalCallList.h"
 
 using VelmoEngine::Object;
 using VelmoEngine::WrapperlessIcall;
+using ExcludeFromDocs = VelmoEngine::Internal::ExcludeFromDocsAttribute;
+using VelmoEngineInternal::TypeInferenceRule;
+using VelmoEngineInternal::TypeInferenceRuleAttribute;
+using Rules = VelmoEngineInternal::TypeInferenceRules;
 
 NABRIX_DEFINE_ENUM(VelmoEngine::HideFlags, "VelmoEngine", "VelmoEngine", "HideFlags")
 {
@@ -26,7 +31,7 @@ NABRIX_DEFINE_CLASS(Object, System::Object, "VelmoEngine", "VelmoEngine", "Objec
 {
     b.Field<&Object::m_VelmoRuntimeReferenceData>("m_VelmoRuntimeReferenceData", nabrix::kFieldAttrPrivate);
     b.Constructor<&Object::Ctor>();
-    b.Method<&Object::GetInstanceID>("GetInstanceID");
+    b.Method<&Object::GetInstanceID>("GetInstanceID").Attribute<VelmoEngine::NotRenamedAttribute>();
     b.Override<&Object::GetHashCode>("GetHashCode");
     b.Override<&Object::Equals>("Equals");
     b.Method<&Object::CompareBaseObjects>("CompareBaseObjects");
@@ -39,12 +44,18 @@ NABRIX_DEFINE_CLASS(Object, System::Object, "VelmoEngine", "VelmoEngine", "Objec
     b.Method<&Object::set_hideFlags>("set_hideFlags").Attribute<WrapperlessIcall>();
     b.Method<static_cast<void (*)(Object*, float)>(&Object::Destroy)>("Destroy")
         .Attribute<WrapperlessIcall>();
-    b.Method<static_cast<void (*)(Object*)>(&Object::Destroy)>("Destroy");
+    b.Method<static_cast<void (*)(Object*)>(&Object::Destroy)>("Destroy").Attribute<ExcludeFromDocs>();
     b.Method<static_cast<void (*)(Object*, bool)>(&Object::DestroyImmediate)>("DestroyImmediate")
         .Attribute<WrapperlessIcall>();
-    b.Method<static_cast<void (*)(Object*)>(&Object::DestroyImmediate)>("DestroyImmediate");
-    b.Method<&Object::FindObjectsOfType>("FindObjectsOfType").Attribute<WrapperlessIcall>();
-    b.Method<&Object::FindObjectOfType>("FindObjectOfType");
+    b.Method<static_cast<void (*)(Object*)>(&Object::DestroyImmediate)>("DestroyImmediate")
+        .Attribute<ExcludeFromDocs>();
+    b.Method<static_cast<nabrix::ArrayOf<Object*>* (*)(System::Type*)>(&Object::FindObjectsOfType)>(
+         "FindObjectsOfType")
+        .Attribute<WrapperlessIcall>()
+        .Attribute<TypeInferenceRuleAttribute>(
+            &TypeInferenceRule<Rules::ArrayOfTypeReferencedByFirstArgument>);
+    b.Method<static_cast<Object* (*)(System::Type*)>(&Object::FindObjectOfType)>("FindObjectOfType")
+        .Attribute<TypeInferenceRuleAttribute>(&TypeInferenceRule<Rules::TypeReferencedByFirstArgument>);
     b.Method<&Object::FindObjectsOfTypeIncludingAssets>("FindObjectsOfTypeIncludingAssets")
         .Attribute<WrapperlessIcall>();
     b.Method<&Object::CheckNullArgument>("CheckNullArgument",

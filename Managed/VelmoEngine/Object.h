@@ -26,6 +26,8 @@ struct ReferenceData
     void* cachedPtr;
 };
 
+struct Resources;
+
 struct Object : System::Object
 {
     NABRIX_CLASS_BODY(Object);
@@ -62,6 +64,19 @@ struct Object : System::Object
     // A null argument throws System.ArgumentException with the message; a
     // destroyed object's wrapper passes.
     static void CheckNullArgument(System::Object* arg, System::String* message);
+
+    // ---- generic access ----
+    template <class T> static T* FindObjectOfType()
+    {
+        return nabrix::Cast<T>(
+            FindObjectOfType(static_cast<System::Type*>(nabrix::GetSystemType(T::StaticClass()))));
+    }
+    // Resources.ConvertObjects of the non-generic result (Resources.h).
+    template <class T, class R = Resources> static nabrix::ArrayOf<T*>* FindObjectsOfType()
+    {
+        return R::template ConvertObjects<T>(
+            FindObjectsOfType(static_cast<System::Type*>(nabrix::GetSystemType(T::StaticClass()))));
+    }
 };
 } // namespace VelmoEngine
 

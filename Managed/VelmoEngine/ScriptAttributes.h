@@ -24,5 +24,46 @@ struct DefaultValueAttribute : System::Attribute
     bool Equals(System::Object* obj);
     int32_t GetHashCode();
 };
+
+// Marks the shorter overloads that supply a documented default.
+struct ExcludeFromDocsAttribute : System::Attribute
+{
+    NABRIX_CLASS_BODY(ExcludeFromDocsAttribute);
+    void Ctor() {}
+};
 } // namespace Internal
 } // namespace VelmoEngine
+
+namespace VelmoEngineInternal
+{
+// How a tool infers the result type of a member that takes a System.Type.
+enum class TypeInferenceRules : int32_t
+{
+    TypeReferencedByFirstArgument = 0,
+    TypeReferencedBySecondArgument = 1,
+    ArrayOfTypeReferencedByFirstArgument = 2,
+    TypeOfFirstArgument = 3,
+};
+} // namespace VelmoEngineInternal
+
+NABRIX_DECLARE_ENUM(VelmoEngineInternal::TypeInferenceRules);
+
+namespace VelmoEngineInternal
+{
+struct TypeInferenceRuleAttribute : System::Attribute
+{
+    NABRIX_CLASS_BODY(TypeInferenceRuleAttribute);
+    nabrix::Ref<System::String> _rule;
+
+    // Stores the rule's name.
+    void Ctor(TypeInferenceRules rule);
+    void Ctor(System::String* rule) { _rule = rule; }
+    System::String* ToString() { return _rule; }
+};
+
+// The init functions that attach the attribute with a rule to a member.
+template <TypeInferenceRules Rule> void TypeInferenceRule(System::Object* attribute)
+{
+    static_cast<TypeInferenceRuleAttribute*>(attribute)->Ctor(Rule);
+}
+} // namespace VelmoEngineInternal

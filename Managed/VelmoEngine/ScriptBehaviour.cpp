@@ -1,5 +1,6 @@
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 
+#include "Managed/VelmoEngine/ScriptAttributes.h"
 #include "Managed/VelmoEngine/WrapperlessIcall.h"
 #include "Managed/VelmoEngine/YieldInstructions.h"
 #include "Runtime/Scripting/InternalCallList.h"
@@ -19,7 +20,8 @@ NABRIX_DEFINE_CLASS(ScriptBehaviour, VelmoEngine::Behaviour, "VelmoEngine", "Vel
     b.Method<static_cast<Coroutine* (S::*)(System::String*, System::Object*)>(&S::StartCoroutine)>(
          "StartCoroutine")
         .Attribute<WrapperlessIcall>();
-    b.Method<static_cast<Coroutine* (S::*)(System::String*)>(&S::StartCoroutine)>("StartCoroutine");
+    b.Method<static_cast<Coroutine* (S::*)(System::String*)>(&S::StartCoroutine)>("StartCoroutine")
+        .Attribute<VelmoEngine::Internal::ExcludeFromDocsAttribute>();
     b.Method<static_cast<void (S::*)(IEnumerator*)>(&S::StopCoroutine)>("StopCoroutine");
     b.Method<static_cast<void (S::*)(Coroutine*)>(&S::StopCoroutine)>("StopCoroutine");
     b.Method<&S::StopCoroutineViaEnumerator_Auto>("StopCoroutineViaEnumerator_Auto")

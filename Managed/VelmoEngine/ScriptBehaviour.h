@@ -47,6 +47,13 @@ struct ScriptableObject : Object
     // error logged) when there is none or it is no script object.
     static ScriptableObject* CreateInstance(System::String* className);
     static ScriptableObject* CreateInstance(System::Type* type) { return CreateInstanceFromType(type); }
+    // A new script object of the class; null (and an error logged) when the
+    // class does not derive from ScriptableObject.
     static ScriptableObject* CreateInstanceFromType(System::Type* type);
+    template <class T> static T* CreateInstance()
+    {
+        return nabrix::Cast<T>(
+            CreateInstance(static_cast<System::Type*>(nabrix::GetSystemType(T::StaticClass()))));
+    }
 };
 } // namespace VelmoEngine

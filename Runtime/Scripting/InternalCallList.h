@@ -95,6 +95,99 @@
     X(ScriptableObject_CreateInstanceFromType, "VelmoEngine.ScriptableObject", "CreateInstanceFromType",     \
       "(System.Type)")
 
+// VelmoEngine.GameObject (Runtime/Scripting/GameObjectBindings.cpp)
+#define VELMO_GAMEOBJECT_INTERNAL_CALLS(X)                                                                   \
+    X(GameObject_Internal_CreateGameObject, "VelmoEngine.GameObject", "Internal_CreateGameObject",           \
+      "(VelmoEngine.GameObject,System.String)")                                                              \
+    X(GameObject_Internal_AddComponentWithType, "VelmoEngine.GameObject", "Internal_AddComponentWithType",   \
+      "(System.Type)")                                                                                       \
+    X(GameObject_GetComponent, "VelmoEngine.GameObject", "GetComponent", "(System.Type)")                    \
+    X(GameObject_GetComponentsInternal, "VelmoEngine.GameObject", "GetComponentsInternal",                   \
+      "(System.Type,System.Boolean,System.Boolean,System.Boolean,System.Boolean)")                           \
+    X(GameObject_GetComponentsForListInternal, "VelmoEngine.GameObject", "GetComponentsForListInternal",     \
+      "(System.Type,System.Type,System.Boolean,System.Boolean,System.Boolean,System.Object)")                \
+    X(GameObject_get_transform, "VelmoEngine.GameObject", "get_transform", "()")                             \
+    X(GameObject_get_camera, "VelmoEngine.GameObject", "get_camera", "()")                                   \
+    X(GameObject_get_renderer, "VelmoEngine.GameObject", "get_renderer", "()")                               \
+    X(GameObject_get_layer, "VelmoEngine.GameObject", "get_layer", "()")                                     \
+    X(GameObject_set_layer, "VelmoEngine.GameObject", "set_layer", "(System.Int32)")                         \
+    X(GameObject_SetActive, "VelmoEngine.GameObject", "SetActive", "(System.Boolean)")                       \
+    X(GameObject_get_activeSelf, "VelmoEngine.GameObject", "get_activeSelf", "()")                           \
+    X(GameObject_get_activeInHierarchy, "VelmoEngine.GameObject", "get_activeInHierarchy", "()")             \
+    X(GameObject_set_isStatic, "VelmoEngine.GameObject", "set_isStatic", "(System.Boolean)")                 \
+    X(GameObject_get_tag, "VelmoEngine.GameObject", "get_tag", "()")                                         \
+    X(GameObject_CompareTag, "VelmoEngine.GameObject", "CompareTag", "(System.String)")                      \
+    X(GameObject_FindGameObjectsWithTag, "VelmoEngine.GameObject", "FindGameObjectsWithTag",                 \
+      "(System.String)")                                                                                     \
+    X(GameObject_SendMessage, "VelmoEngine.GameObject", "SendMessage",                                       \
+      "(System.String,System.Object,VelmoEngine.SendMessageOptions)")                                        \
+    X(GameObject_Find, "VelmoEngine.GameObject", "Find", "(System.String)")
+
+// VelmoEngine.Component (Runtime/Scripting/ComponentBindings.cpp)
+#define VELMO_COMPONENT_INTERNAL_CALLS(X)                                                                    \
+    X(Component_InternalGetTransform, "VelmoEngine.Component", "InternalGetTransform", "()")                 \
+    X(Component_InternalGetGameObject, "VelmoEngine.Component", "InternalGetGameObject", "()")               \
+    X(Component_get_rigidbody, "VelmoEngine.Component", "get_rigidbody", "()")                               \
+    X(Component_get_rigidbody2D, "VelmoEngine.Component", "get_rigidbody2D", "()")                           \
+    X(Component_get_camera, "VelmoEngine.Component", "get_camera", "()")                                     \
+    X(Component_get_renderer, "VelmoEngine.Component", "get_renderer", "()")                                 \
+    X(Component_get_audio, "VelmoEngine.Component", "get_audio", "()")                                       \
+    X(Component_get_collider, "VelmoEngine.Component", "get_collider", "()")                                 \
+    X(Component_get_collider2D, "VelmoEngine.Component", "get_collider2D", "()")                             \
+    X(Component_GetComponent, "VelmoEngine.Component", "GetComponent", "(System.Type)")                      \
+    X(Component_GetComponentsWithCorrectReturnType, "VelmoEngine.Component",                                 \
+      "GetComponentsWithCorrectReturnType", "(System.Type)")                                                 \
+    X(Component_GetComponentsForListInternal, "VelmoEngine.Component", "GetComponentsForListInternal",       \
+      "(System.Type,System.Type,System.Boolean,System.Boolean,System.Object)")                               \
+    X(Component_CompareTag, "VelmoEngine.Component", "CompareTag", "(System.String)")
+
+// VelmoEngine.Transform (Runtime/Scripting/TransformBindings.cpp)
+#define VELMO_TRANSFORM_INTERNAL_CALLS(X)                                                                    \
+    X(Transform_INTERNAL_get_position, "VelmoEngine.Transform", "INTERNAL_get_position",                     \
+      "(VelmoEngine.Vector3&)")                                                                              \
+    X(Transform_INTERNAL_set_position, "VelmoEngine.Transform", "INTERNAL_set_position",                     \
+      "(VelmoEngine.Vector3&)")                                                                              \
+    X(Transform_INTERNAL_get_localPosition, "VelmoEngine.Transform", "INTERNAL_get_localPosition",           \
+      "(VelmoEngine.Vector3&)")                                                                              \
+    X(Transform_INTERNAL_set_localPosition, "VelmoEngine.Transform", "INTERNAL_set_localPosition",           \
+      "(VelmoEngine.Vector3&)")                                                                              \
+    X(Transform_INTERNAL_get_rotation, "VelmoEngine.Transform", "INTERNAL_get_rotation",                     \
+      "(VelmoEngine.Quaternion&)")                                                                           \
+    X(Transform_INTERNAL_set_rotation, "VelmoEngine.Transform", "INTERNAL_set_rotation",                     \
+      "(VelmoEngine.Quaternion&)")                                                                           \
+    X(Transform_INTERNAL_get_localRotation, "VelmoEngine.Transform", "INTERNAL_get_localRotation",           \
+      "(VelmoEngine.Quaternion&)")                                                                           \
+    X(Transform_INTERNAL_set_localRotation, "VelmoEngine.Transform", "INTERNAL_set_localRotation",           \
+      "(VelmoEngine.Quaternion&)")                                                                           \
+    X(Transform_INTERNAL_get_localEulerAngles, "VelmoEngine.Transform", "INTERNAL_get_localEulerAngles",     \
+      "(VelmoEngine.Vector3&)")                                                                              \
+    X(Transform_INTERNAL_set_localEulerAngles, "VelmoEngine.Transform", "INTERNAL_set_localEulerAngles",     \
+      "(VelmoEngine.Vector3&)")                                                                              \
+    X(Transform_INTERNAL_get_localScale, "VelmoEngine.Transform", "INTERNAL_get_localScale",                 \
+      "(VelmoEngine.Vector3&)")                                                                              \
+    X(Transform_INTERNAL_set_localScale, "VelmoEngine.Transform", "INTERNAL_set_localScale",                 \
+      "(VelmoEngine.Vector3&)")                                                                              \
+    X(Transform_get_parentInternal, "VelmoEngine.Transform", "get_parentInternal", "()")                     \
+    X(Transform_set_parentInternal, "VelmoEngine.Transform", "set_parentInternal",                           \
+      "(VelmoEngine.Transform)")                                                                             \
+    X(Transform_SetParent, "VelmoEngine.Transform", "SetParent", "(VelmoEngine.Transform,System.Boolean)")   \
+    X(Transform_INTERNAL_get_worldToLocalMatrix, "VelmoEngine.Transform", "INTERNAL_get_worldToLocalMatrix", \
+      "(VelmoEngine.Matrix4x4&)")                                                                            \
+    X(Transform_INTERNAL_get_localToWorldMatrix, "VelmoEngine.Transform", "INTERNAL_get_localToWorldMatrix", \
+      "(VelmoEngine.Matrix4x4&)")                                                                            \
+    X(Transform_INTERNAL_CALL_TransformDirection, "VelmoEngine.Transform",                                   \
+      "INTERNAL_CALL_TransformDirection", "(VelmoEngine.Transform,VelmoEngine.Vector3&)")                    \
+    X(Transform_INTERNAL_CALL_TransformPoint, "VelmoEngine.Transform", "INTERNAL_CALL_TransformPoint",       \
+      "(VelmoEngine.Transform,VelmoEngine.Vector3&)")                                                        \
+    X(Transform_INTERNAL_CALL_InverseTransformPoint, "VelmoEngine.Transform",                                \
+      "INTERNAL_CALL_InverseTransformPoint", "(VelmoEngine.Transform,VelmoEngine.Vector3&)")                 \
+    X(Transform_INTERNAL_CALL_RotateAroundInternal, "VelmoEngine.Transform",                                 \
+      "INTERNAL_CALL_RotateAroundInternal", "(VelmoEngine.Transform,VelmoEngine.Vector3&,System.Single)")    \
+    X(Transform_get_childCount, "VelmoEngine.Transform", "get_childCount", "()")                             \
+    X(Transform_GetChild, "VelmoEngine.Transform", "GetChild", "(System.Int32)")                             \
+    X(Transform_SetAsFirstSibling, "VelmoEngine.Transform", "SetAsFirstSibling", "()")                       \
+    X(Transform_Find, "VelmoEngine.Transform", "Find", "(System.String)")
+
 // VelmoEngine.Time (Runtime/Scripting/TimeBindings.cpp)
 #define VELMO_TIME_INTERNAL_CALLS(X)                                                                         \
     X(Time_get_time, "VelmoEngine.Time", "get_time", "()")                                                   \
@@ -124,6 +217,9 @@
     VELMO_LAYERMASK_INTERNAL_CALLS(X)                                                                        \
     VELMO_OBJECT_INTERNAL_CALLS(X)                                                                           \
     VELMO_BEHAVIOUR_INTERNAL_CALLS(X)                                                                        \
+    VELMO_GAMEOBJECT_INTERNAL_CALLS(X)                                                                       \
+    VELMO_COMPONENT_INTERNAL_CALLS(X)                                                                        \
+    VELMO_TRANSFORM_INTERNAL_CALLS(X)                                                                        \
     VELMO_TIME_INTERNAL_CALLS(X)                                                                             \
     VELMO_PLAYERPREFS_INTERNAL_CALLS(X)
 

@@ -7,7 +7,8 @@
 class Object;
 
 // VelmoEngine.ScriptableObject.CreateInstanceFromType: a new script object of
-// the class; null for a null or unknown type.
+// the class; null for a null or unknown type, and null with an error logged
+// for a class that does not derive from ScriptableObject.
 ScriptingObjectPtr CreateScriptableObjectFromType(ScriptingObjectPtr systemType);
 // VelmoEngine.ScriptableObject.CreateInstance(string): a new script object of
 // the first script asset with that class name; the reasons for refusing are

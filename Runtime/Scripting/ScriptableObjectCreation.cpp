@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/StringHelpers.h"
+#include "Runtime/Scripting/CoreManagedTypes.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
@@ -22,6 +23,20 @@ ScriptingObjectPtr CreateScriptableObjectFromType(ScriptingObjectPtr systemType)
     ScriptingClassPtr klass = ScriptingClassFromSystemType(systemType);
     if (klass == nullptr)
         return nullptr;
+    // Any other class would become a script object that no script can use as
+    // one: a component class without a game object, or not even an engine
+    // object.
+    const CoreManagedTypes* types = GetCoreManagedTypes();
+    if (types == nullptr || types->scriptableObject == nullptr ||
+        !ScriptingClassIsSubclassOf(klass, types->scriptableObject))
+    {
+        ErrorString(
+            FormatString("Instance of %s couldn't be created. The the script class needs to derive from "
+                         "ScriptableObject.",
+                         ScriptingClassGetName(klass))
+                .c_str());
+        return nullptr;
+    }
     ScriptBehaviour* script = ProduceScriptObject();
     if (script == nullptr)
         return nullptr;
