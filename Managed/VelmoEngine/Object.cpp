@@ -58,6 +58,7 @@ NABRIX_DEFINE_CLASS(Object, System::Object, "VelmoEngine", "VelmoEngine", "Objec
         .Attribute<TypeInferenceRuleAttribute>(&TypeInferenceRule<Rules::TypeReferencedByFirstArgument>);
     b.Method<&Object::FindObjectsOfTypeIncludingAssets>("FindObjectsOfTypeIncludingAssets")
         .Attribute<WrapperlessIcall>();
+    b.Method<&Object::DontDestroyOnLoad>("DontDestroyOnLoad").Attribute<WrapperlessIcall>();
     b.Method<&Object::CheckNullArgument>("CheckNullArgument",
                                          nabrix::kMethodAttrPrivate | nabrix::kMethodAttrHideBySig);
     b.Override<&Object::ToString>("ToString").Attribute<WrapperlessIcall>();
@@ -127,6 +128,12 @@ nabrix::ArrayOf<Object*>* Object::FindObjectsOfTypeIncludingAssets(System::Type*
     static nabrix::InternalCall<nabrix::ArrayOf<Object*>*(System::Type*)> icall(
         kInternalCallLookup_Object_FindObjectsOfTypeIncludingAssets);
     return icall(type);
+}
+
+void Object::DontDestroyOnLoad(Object* target)
+{
+    static nabrix::InternalCall<void(Object*)> icall(kInternalCallLookup_Object_DontDestroyOnLoad);
+    icall(target);
 }
 
 void Object::CheckNullArgument(System::Object* arg, System::String* message)

@@ -61,6 +61,8 @@ struct Object : System::Object
     // The first of FindObjectsOfType, or null.
     static Object* FindObjectOfType(System::Type* type);
     static nabrix::ArrayOf<Object*>* FindObjectsOfTypeIncludingAssets(System::Type* type);
+    // Kept across level loads; null or a destroyed object does nothing.
+    static void DontDestroyOnLoad(Object* target);
     // A null argument throws System.ArgumentException with the message; a
     // destroyed object's wrapper passes.
     static void CheckNullArgument(System::Object* arg, System::String* message);

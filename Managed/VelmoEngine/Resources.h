@@ -11,7 +11,8 @@ struct Resources : System::Object
 
     // Null stays null; otherwise a new T[] of the same length, every element
     // cast (an element that is not a T raises InvalidCastException).
-    template <class T> static nabrix::ArrayOf<T*>* ConvertObjects(nabrix::ArrayOf<Object*>* rawObjects)
+    template <class T>
+    static nabrix::ArrayOf<T*>* ConvertObjects(nabrix::ArrayOf<VelmoEngine::Object*>* rawObjects)
     {
         if (rawObjects == nullptr)
             return nullptr;

@@ -82,7 +82,8 @@
     X(Object_FindObjectsOfType, "VelmoEngine.Object", "FindObjectsOfType", "(System.Type)")                  \
     X(Object_FindObjectsOfTypeIncludingAssets, "VelmoEngine.Object", "FindObjectsOfTypeIncludingAssets",     \
       "(System.Type)")                                                                                       \
-    X(Object_ToString, "VelmoEngine.Object", "ToString", "()")
+    X(Object_ToString, "VelmoEngine.Object", "ToString", "()")                                               \
+    X(Object_DontDestroyOnLoad, "VelmoEngine.Object", "DontDestroyOnLoad", "(VelmoEngine.Object)")
 
 // VelmoEngine.Behaviour and VelmoEngine.ScriptableObject (Runtime/Scripting/BehaviourBindings.cpp)
 #define VELMO_BEHAVIOUR_INTERNAL_CALLS(X)                                                                    \

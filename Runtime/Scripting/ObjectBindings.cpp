@@ -1,5 +1,6 @@
 // The internal calls of VelmoEngine.Object.
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/LoadedLevel.h"
 #include "Runtime/Scripting/InternalCallList.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptObjectLifetime.h"
@@ -53,6 +54,13 @@ ScriptingArrayPtr Object_CUSTOM_FindObjectsOfTypeIncludingAssets(ScriptingObject
     return FindAllObjectsOfType(type, kFindObjectsIncludingAssets);
 }
 
+// Null or a destroyed object does nothing.
+void Object_CUSTOM_DontDestroyOnLoad(ScriptingObjectPtr target)
+{
+    if (Object* object = TryGetNativeObjectFromWrapper<Object>(target))
+        AddDontDestroyOnLoad(object);
+}
+
 // Never throws: "null" for a null or destroyed object.
 ScriptingStringPtr Object_CUSTOM_ToString(ScriptingObjectPtr self)
 {
@@ -70,3 +78,4 @@ VELMO_INTERNAL_CALL_REGISTRATION(Object_FindObjectsOfType, Object_CUSTOM_FindObj
 VELMO_INTERNAL_CALL_REGISTRATION(Object_FindObjectsOfTypeIncludingAssets,
                                  Object_CUSTOM_FindObjectsOfTypeIncludingAssets)
 VELMO_INTERNAL_CALL_REGISTRATION(Object_ToString, Object_CUSTOM_ToString)
+VELMO_INTERNAL_CALL_REGISTRATION(Object_DontDestroyOnLoad, Object_CUSTOM_DontDestroyOnLoad)
