@@ -1,6 +1,8 @@
 #include "Managed/VelmoEngine/Object.h"
 
+#include "Managed/VelmoEngine/Quaternion.h"
 #include "Managed/VelmoEngine/ScriptAttributes.h"
+#include "Managed/VelmoEngine/Vectors.h"
 #include "Managed/VelmoEngine/WrapperlessIcall.h"
 #include "Runtime/Scripting/InternalCallList.h"
 
@@ -57,6 +59,20 @@ NABRIX_DEFINE_CLASS(Object, System::Object, "VelmoEngine", "VelmoEngine", "Objec
     b.Method<static_cast<Object* (*)(System::Type*)>(&Object::FindObjectOfType)>("FindObjectOfType")
         .Attribute<TypeInferenceRuleAttribute>(&TypeInferenceRule<Rules::TypeReferencedByFirstArgument>);
     b.Method<&Object::FindObjectsOfTypeIncludingAssets>("FindObjectsOfTypeIncludingAssets")
+        .Attribute<WrapperlessIcall>();
+    b.Method<static_cast<Object* (*)(Object*)>(&Object::Instantiate)>("Instantiate")
+        .Attribute<TypeInferenceRuleAttribute>(&TypeInferenceRule<Rules::TypeOfFirstArgument>);
+    b.Method<static_cast<Object* (*)(Object*, VelmoEngine::Vector3, VelmoEngine::Quaternion)>(
+        &Object::Instantiate)>("Instantiate")
+        .Attribute<TypeInferenceRuleAttribute>(&TypeInferenceRule<Rules::TypeOfFirstArgument>);
+    b.Method<&Object::Internal_CloneSingle>("Internal_CloneSingle",
+                                            nabrix::kMethodAttrPrivate | nabrix::kMethodAttrHideBySig)
+        .Attribute<WrapperlessIcall>();
+    b.Method<&Object::Internal_InstantiateSingle>("Internal_InstantiateSingle",
+                                                  nabrix::kMethodAttrPrivate | nabrix::kMethodAttrHideBySig);
+    b.Method<&Object::INTERNAL_CALL_Internal_InstantiateSingle>("INTERNAL_CALL_Internal_InstantiateSingle",
+                                                                nabrix::kMethodAttrPrivate |
+                                                                    nabrix::kMethodAttrHideBySig)
         .Attribute<WrapperlessIcall>();
     b.Method<&Object::DontDestroyOnLoad>("DontDestroyOnLoad").Attribute<WrapperlessIcall>();
     b.Method<&Object::CheckNullArgument>("CheckNullArgument",
@@ -128,6 +144,36 @@ nabrix::ArrayOf<Object*>* Object::FindObjectsOfTypeIncludingAssets(System::Type*
     static nabrix::InternalCall<nabrix::ArrayOf<Object*>*(System::Type*)> icall(
         kInternalCallLookup_Object_FindObjectsOfTypeIncludingAssets);
     return icall(type);
+}
+
+Object* Object::Instantiate(Object* original)
+{
+    CheckNullArgument(original, nabrix::StringNewUtf8("The thing you want to instantiate is null."));
+    return Internal_CloneSingle(original);
+}
+
+Object* Object::Instantiate(Object* original, Vector3 position, Quaternion rotation)
+{
+    CheckNullArgument(original, nabrix::StringNewUtf8("The prefab you want to instantiate is null."));
+    return INTERNAL_CALL_Internal_InstantiateSingle(original, position, rotation);
+}
+
+Object* Object::Internal_CloneSingle(Object* data)
+{
+    static nabrix::InternalCall<Object*(Object*)> icall(kInternalCallLookup_Object_Internal_CloneSingle);
+    return icall(data);
+}
+
+Object* Object::Internal_InstantiateSingle(Object* data, Vector3 pos, Quaternion rot)
+{
+    return INTERNAL_CALL_Internal_InstantiateSingle(data, pos, rot);
+}
+
+Object* Object::INTERNAL_CALL_Internal_InstantiateSingle(Object* data, Vector3& pos, Quaternion& rot)
+{
+    static nabrix::InternalCall<Object*(Object*, Vector3&, Quaternion&)> icall(
+        kInternalCallLookup_Object_INTERNAL_CALL_Internal_InstantiateSingle);
+    return icall(data, pos, rot);
 }
 
 void Object::DontDestroyOnLoad(Object* target)

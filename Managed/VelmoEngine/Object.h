@@ -27,6 +27,8 @@ struct ReferenceData
 };
 
 struct Resources;
+struct Vector3;
+struct Quaternion;
 
 struct Object : System::Object
 {
@@ -61,6 +63,16 @@ struct Object : System::Object
     // The first of FindObjectsOfType, or null.
     static Object* FindObjectOfType(System::Type* type);
     static nabrix::ArrayOf<Object*>* FindObjectsOfTypeIncludingAssets(System::Type* type);
+    // A copy named "<name>(Clone)": a game object or component with its whole
+    // game object and hierarchy, any other object alone. A null original
+    // throws ArgumentException "The thing you want to instantiate is null.".
+    static Object* Instantiate(Object* original);
+    // The same, the copy's transform placed at the world position and
+    // rotation ("The prefab you want to instantiate is null." for null).
+    static Object* Instantiate(Object* original, Vector3 position, Quaternion rotation);
+    static Object* Internal_CloneSingle(Object* data);
+    static Object* Internal_InstantiateSingle(Object* data, Vector3 pos, Quaternion rot);
+    static Object* INTERNAL_CALL_Internal_InstantiateSingle(Object* data, Vector3& pos, Quaternion& rot);
     // Kept across level loads; null or a destroyed object does nothing.
     static void DontDestroyOnLoad(Object* target);
     // A null argument throws System.ArgumentException with the message; a

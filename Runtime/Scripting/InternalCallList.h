@@ -83,7 +83,11 @@
     X(Object_FindObjectsOfTypeIncludingAssets, "VelmoEngine.Object", "FindObjectsOfTypeIncludingAssets",     \
       "(System.Type)")                                                                                       \
     X(Object_ToString, "VelmoEngine.Object", "ToString", "()")                                               \
-    X(Object_DontDestroyOnLoad, "VelmoEngine.Object", "DontDestroyOnLoad", "(VelmoEngine.Object)")
+    X(Object_DontDestroyOnLoad, "VelmoEngine.Object", "DontDestroyOnLoad", "(VelmoEngine.Object)")           \
+    X(Object_Internal_CloneSingle, "VelmoEngine.Object", "Internal_CloneSingle", "(VelmoEngine.Object)")     \
+    X(Object_INTERNAL_CALL_Internal_InstantiateSingle, "VelmoEngine.Object",                                 \
+      "INTERNAL_CALL_Internal_InstantiateSingle",                                                            \
+      "(VelmoEngine.Object,VelmoEngine.Vector3&,VelmoEngine.Quaternion&)")
 
 // VelmoEngine.Behaviour and VelmoEngine.ScriptableObject (Runtime/Scripting/BehaviourBindings.cpp)
 #define VELMO_BEHAVIOUR_INTERNAL_CALLS(X)                                                                    \

@@ -1,6 +1,9 @@
 // The internal calls of VelmoEngine.Object.
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/LoadedLevel.h"
+#include "Runtime/Objects/ObjectCloning.h"
 #include "Runtime/Scripting/InternalCallList.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptObjectLifetime.h"
@@ -54,6 +57,21 @@ ScriptingArrayPtr Object_CUSTOM_FindObjectsOfTypeIncludingAssets(ScriptingObject
     return FindAllObjectsOfType(type, kFindObjectsIncludingAssets);
 }
 
+// A destroyed original raises NullReferenceException (a null one was refused
+// by the managed side).
+ScriptingObjectPtr Object_CUSTOM_Internal_CloneSingle(ScriptingObjectPtr data)
+{
+    return GetOrCreateScriptingWrapper(CloneObject(GetNativeObjectFromWrapper<Object>(data)));
+}
+
+ScriptingObjectPtr Object_CUSTOM_INTERNAL_CALL_Internal_InstantiateSingle(ScriptingObjectPtr data,
+                                                                          const Vector3f* position,
+                                                                          const Quaternionf* rotation)
+{
+    Object* original = GetNativeObjectFromWrapper<Object>(data);
+    return GetOrCreateScriptingWrapper(InstantiateObject(original, *position, *rotation));
+}
+
 // Null or a destroyed object does nothing.
 void Object_CUSTOM_DontDestroyOnLoad(ScriptingObjectPtr target)
 {
@@ -79,3 +97,6 @@ VELMO_INTERNAL_CALL_REGISTRATION(Object_FindObjectsOfTypeIncludingAssets,
                                  Object_CUSTOM_FindObjectsOfTypeIncludingAssets)
 VELMO_INTERNAL_CALL_REGISTRATION(Object_ToString, Object_CUSTOM_ToString)
 VELMO_INTERNAL_CALL_REGISTRATION(Object_DontDestroyOnLoad, Object_CUSTOM_DontDestroyOnLoad)
+VELMO_INTERNAL_CALL_REGISTRATION(Object_Internal_CloneSingle, Object_CUSTOM_Internal_CloneSingle)
+VELMO_INTERNAL_CALL_REGISTRATION(Object_INTERNAL_CALL_Internal_InstantiateSingle,
+                                 Object_CUSTOM_INTERNAL_CALL_Internal_InstantiateSingle)

@@ -5,9 +5,9 @@
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ObjectCloning.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/Behaviour.h"
-#include "Runtime/Player/DelayedCallManager.h"
 #include "Runtime/Scripting/CoreManagedTypes.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -17,9 +17,6 @@
 
 namespace
 {
-// Fixed-step and update passes of the delayed calls.
-constexpr int kDestroyDelayedCallModes = kRunFixedFrameRate | kRunDynamicFrameRate;
-
 // A script object whose script class is a scriptable object (its managed
 // instance is its wrapper).
 bool IsScriptableObjectInstance(Object& object)
@@ -60,11 +57,6 @@ void DisableBehaviours(Velmo::GameObject& gameObject)
             static_cast<Behaviour*>(component)->SetEnabled(false);
     }
 }
-
-void DestroyWhenDue(Object* object, void*)
-{
-    DestroyObjectWithChecks(object, false);
-}
 } // namespace
 
 void DestroyObjectFromScripting(InstanceID instanceID, float delay)
@@ -93,7 +85,7 @@ void DestroyObjectFromScripting(InstanceID instanceID, float delay)
             }
         }
     }
-    ScheduleDelayedCall(&DestroyWhenDue, object, nullptr, nullptr, kDestroyDelayedCallModes, delay);
+    DestroyObjectDelayed(object, delay);
 }
 
 void DestroyObjectImmediateFromScripting(Object* object)

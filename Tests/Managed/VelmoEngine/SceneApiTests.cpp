@@ -205,6 +205,14 @@ TEST_F(SceneApiTest, ErrorsReachTheScriptWithTheirClassAndMessage)
         {"game object as a component", [&] { reinterpret_cast<Component*>(go)->get_gameObject(); }, dead_},
         {"transform as a behaviour",
          [&] { reinterpret_cast<VelmoEngine::Behaviour*>(transform)->get_enabled(); }, dead_},
+        {"Instantiate(null)", [&] { EngineObject::Instantiate(nullptr); },
+         "ArgumentException|The thing you want to instantiate is null."},
+        {"Instantiate(null, position, rotation)",
+         [&] { EngineObject::Instantiate(nullptr, Vector3{}, Quaternion::get_identity()); },
+         "ArgumentException|The prefab you want to instantiate is null."},
+        {"Instantiate(destroyed)", [&] { EngineObject::Instantiate(dead); }, dead_},
+        {"Instantiate(destroyed, position, rotation)",
+         [&] { EngineObject::Instantiate(dead, Vector3{}, Quaternion::get_identity()); }, dead_},
         {"Object[] element that is no T",
          [&]
          {
@@ -667,7 +675,9 @@ TEST_F(SceneApiTest, TheApiCarriesItsAttributesForReflection)
                 found = attribute;
         ASSERT_NE(found, nullptr) << c.klass->name << "." << c.method;
         if (c.text != nullptr)
+        {
             EXPECT_EQ(Utf8(static_cast<Rule*>(found)->ToString()), c.text) << c.method;
+        }
     }
     // The longer overloads carry no ExcludeFromDocs.
     std::vector<System::Object*> attributes;
@@ -683,4 +693,33 @@ TEST_F(SceneApiTest, TheApiCarriesItsAttributesForReflection)
     EXPECT_EQ(menu->m_Ordering, 0);
     auto* byText = nabrix::New<Rule>(Text("Custom"));
     EXPECT_EQ(Utf8(byText->ToString()), "Custom");
+}
+
+TEST_F(SceneApiTest, InstantiateCopiesWithCloneNamesAndPlacesTheCopy)
+{
+    GameObject* original = New("Crate");
+    Under(New("Lid"), original);
+    Receiver* script = original->AddComponent<Receiver>();
+    script->hits = 7;
+
+    auto* copy = nabrix::Cast<GameObject>(EngineObject::Instantiate(original));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, original);
+    EXPECT_EQ(Utf8(copy->get_name()), "Crate(Clone)");
+    EXPECT_EQ(copy->get_transform()->get_childCount(), 1);
+    EXPECT_EQ(Utf8(EngineObject::Instantiate(copy)->get_name()), "Crate(Clone)(Clone)");
+
+    // A component gives the copy's component of its copied game object.
+    auto* copiedScript = nabrix::Cast<Receiver>(EngineObject::Instantiate(script));
+    ASSERT_NE(copiedScript, nullptr);
+    EXPECT_NE(copiedScript, script);
+    EXPECT_EQ(Utf8(copiedScript->get_gameObject()->get_name()), "Crate(Clone)");
+    EXPECT_EQ(copiedScript->get_gameObject()->get_transform()->get_childCount(), 1);
+
+    auto* placed = nabrix::Cast<GameObject>(
+        EngineObject::Instantiate(original, Vector3{1.0f, 2.0f, 3.0f}, Quaternion::Euler(0.0f, 90.0f, 0.0f)));
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->get_transform()->get_position().z, 3.0f);
+    EXPECT_NEAR(placed->get_transform()->get_eulerAngles().y, 90.0f, 1e-3f);
+    EXPECT_EQ(original->get_transform()->get_position().z, 0.0f) << "the original stays where it was";
 }
