@@ -9,6 +9,7 @@
 #include "Platform/Host/PngFile.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
 #include <csignal>
@@ -36,6 +37,9 @@ int main(int argc, char** argv)
     }
 
     AppShellInit();
+    // The engine's own start-up and shutdown steps: classes, the global
+    // managers from "mainData", and everything unloaded at the end.
+    InstallEngineStartupServices();
     if (EngineSetCommandLine(argc, argv) == 0)
         return -1;
     // Internal calls are registered and the root domain created before any

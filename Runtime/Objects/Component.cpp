@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/StringHelpers.h"
+#include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 
@@ -80,3 +81,5 @@ template void Component::Transfer<StreamReadTransfer>(StreamReadTransfer&);
 template void Component::Transfer<TypeTreeBuilder>(TypeTreeBuilder&);
 template void Component::Transfer<PointerRemapTransfer>(PointerRemapTransfer&);
 } // namespace Velmo
+
+VELMO_CLASS_PREREGISTRATION(Component, Velmo::Component::PreRegister())

@@ -1,5 +1,6 @@
 #include "Runtime/Objects/GameManager.h"
 
+#include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Serialization/TransferFunctions.h"
@@ -94,3 +95,6 @@ GameManager::~GameManager()
 
 VELMO_IMPLEMENT_OBJECT_SERIALIZE(GlobalGameManager)
 VELMO_IMPLEMENT_OBJECT_SERIALIZE(LevelGameManager)
+
+VELMO_CLASS_PREREGISTRATION(GameManager, GameManager::PreRegister())
+VELMO_CLASS_PREREGISTRATION(LevelGameManager, LevelGameManager::PreRegister())

@@ -1,6 +1,7 @@
 // GameObject: the component list and its queries, activation, the active
 // lists, message sending and the repair after loading.
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/EngineClassList.h"
 
 #include "Runtime/Core/IntrusiveListLinks.h"
 #include "Runtime/Core/Logging.h"
@@ -819,3 +820,7 @@ void MoveTransformState(Transform* from, Transform* to, bool withValues)
         to->RecalculateScaleClass();
     }
 }
+
+VELMO_CLASS_PREREGISTRATION(GameObject,
+                            Velmo::GameObject::PreRegister(&Velmo::GameObject::InitializeClass, nullptr,
+                                                           &Velmo::GameObject::CleanupClass))

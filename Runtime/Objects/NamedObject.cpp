@@ -1,5 +1,6 @@
 #include "Runtime/Objects/NamedObject.h"
 
+#include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 
 #include <cstring>
@@ -24,3 +25,5 @@ void NamedObject::SetName(const char* name)
 }
 
 VELMO_IMPLEMENT_OBJECT_SERIALIZE(NamedObject)
+
+VELMO_CLASS_PREREGISTRATION(NamedObject, NamedObject::PreRegister())

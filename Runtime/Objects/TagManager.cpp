@@ -4,6 +4,7 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/StringHelpers.h"
+#include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 
@@ -331,3 +332,5 @@ template <class TransferFunction> void TagManager::Transfer(TransferFunction& tr
     }
 }
 VELMO_IMPLEMENT_OBJECT_SERIALIZE(TagManager)
+
+VELMO_CLASS_PREREGISTRATION(TagManager, TagManager::PreRegister())

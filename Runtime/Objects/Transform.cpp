@@ -2,6 +2,7 @@
 // the transfer and the change notification. World values are in
 // TransformWorld.cpp.
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Objects/EngineClassList.h"
 
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Math/Matrix3x3.h"
@@ -650,3 +651,5 @@ template <class TransferFunction> void Transform::Transfer(TransferFunction& tra
 }
 
 VELMO_IMPLEMENT_OBJECT_SERIALIZE(Transform)
+
+VELMO_CLASS_PREREGISTRATION(Transform, Transform::PreRegister())

@@ -1,5 +1,6 @@
 #include "Runtime/Player/Behaviour.h"
 
+#include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/BehaviourManager.h"
 #include "Runtime/Serialization/TransferFunctions.h"
@@ -79,3 +80,6 @@ template void Behaviour::Transfer<StreamWriteTransfer>(StreamWriteTransfer&);
 template void Behaviour::Transfer<StreamReadTransfer>(StreamReadTransfer&);
 template void Behaviour::Transfer<TypeTreeBuilder>(TypeTreeBuilder&);
 template void Behaviour::Transfer<PointerRemapTransfer>(PointerRemapTransfer&);
+
+VELMO_CLASS_PREREGISTRATION(Behaviour, Behaviour::PreRegister(&Behaviour::InitializeClass, nullptr,
+                                                              &Behaviour::CleanupClass))

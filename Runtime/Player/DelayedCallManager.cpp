@@ -1,6 +1,7 @@
 #include "Runtime/Player/DelayedCallManager.h"
 
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Player/TimeManager.h"
 
 namespace
@@ -25,10 +26,13 @@ DelayedCallManager* GetDelayedCallManager()
     return g_DelayedCallManager;
 }
 
-DelayedCallManager::DelayedCallManager() : m_NextCall(m_Calls.end()), m_PassCounter(0)
+DelayedCallManager::DelayedCallManager(MemoryLabel label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), m_NextCall(m_Calls.end()), m_PassCounter(0)
 {
     g_DelayedCallManager = this;
 }
+
+DelayedCallManager::DelayedCallManager() : DelayedCallManager(kMemBaseObjectId, kCreateObjectDefault) {}
 
 DelayedCallManager::~DelayedCallManager()
 {
@@ -170,3 +174,5 @@ void DelayedCallManager::ClearAll()
             call.cleanup(call.userData);
     }
 }
+
+VELMO_CLASS_PREREGISTRATION(DelayedCallManager, DelayedCallManager::PreRegister())

@@ -4,11 +4,11 @@
 // object is gone at its due time is dropped (its cleanup runs). The player
 // loop runs a pass at each point of the frame with a mask naming that point.
 // Main thread only.
+#include "Runtime/Objects/GameManager.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <set>
-
-class Object;
 
 // Frame points (bits of a call's mode and of a pass's mask).
 enum DelayedCallMode
@@ -32,16 +32,17 @@ typedef void (*CleanupUserDataFunction)(void* userData);
 // Whether a call's user data matches what a cancellation looks for.
 typedef bool (*DelayedCallMatchFunction)(void* callUserData, void* matchData);
 
-class DelayedCallManager
+// A global manager (slot 8) without serialized fields: the player loads it
+// from "mainData"; tests may make one directly.
+class DelayedCallManager : public GlobalGameManager
 {
+    VELMO_DECLARE_OBJECT(DelayedCallManager, 98, GlobalGameManager)
 public:
-    static constexpr int32_t kClassID = 98;
-
+    DelayedCallManager(MemoryLabel label, ObjectCreationMode mode);
+    // Outside the class registry.
     DelayedCallManager();
     // Runs ClearAll.
-    ~DelayedCallManager();
-    DelayedCallManager(const DelayedCallManager&) = delete;
-    DelayedCallManager& operator=(const DelayedCallManager&) = delete;
+    ~DelayedCallManager() override;
 
     // One pass at the frame point(s) of modeMask.
     void Update(int modeMask);

@@ -151,6 +151,11 @@ void CreatePlayerManagersFromCode()
         g_TimeManagerFromCode = new TimeManager();
     if (GetDelayedCallManager() == nullptr)
         g_DelayedCallManagerFromCode = new DelayedCallManager();
+    InstallQuitFlagFromCode();
+}
+
+void InstallQuitFlagFromCode()
+{
     PlayerServices& services = GetPlayerServices();
     if (services.setQuitRequested == nullptr && services.isQuitRequested == nullptr)
     {
@@ -207,6 +212,7 @@ bool PlayerInitEngineGraphics()
     }
     else
         CreatePlayerManagersFromCode();
+    InstallQuitFlagFromCode();
     if (services.setDefaultGUIFont != nullptr)
         services.setDefaultGUIFont("Arial.ttf");
     return true;

@@ -43,8 +43,12 @@ void PlayerWaitForLoading();
 void ResetPlayerStateForTesting();
 
 // The player's own managers (time, delayed calls) made from code when no
-// global-manager loading is installed, and the quit-requested flag behind the
+// global-manager loading is installed (tests that drive the player without
+// the engine's start-up), and the quit-requested flag behind the
 // quit slots of PlayerServices when no input manager fills them (a quit
 // request then ends the player after the frame); PlayerShutdown releases them.
 void CreatePlayerManagersFromCode();
+// Only the quit-requested flag (when no input manager fills the quit slots);
+// the player installs it after the global managers are loaded.
+void InstallQuitFlagFromCode();
 void DestroyPlayerManagersMadeFromCode();

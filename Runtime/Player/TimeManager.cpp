@@ -2,6 +2,8 @@
 
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MonotonicTime.h"
+#include "Runtime/Objects/EngineClassList.h"
+#include "Runtime/Serialization/TransferFunctions.h"
 
 #include <cmath>
 
@@ -24,11 +26,17 @@ float CalcInvDeltaTime(float x)
     return x > 1e-5f ? 1.0f / x : 1.0f;
 }
 
-TimeManager::TimeManager(TimeManagerClock clock)
-    : m_FixedTimestep(0.02f), m_MaximumTimestep(1.0f / 3.0f), m_TimeScale(1.0f), m_FirstFrame(true),
-      m_SecondFrame(true), m_FirstFixedFrame(true), m_FrameCount(0), m_RenderFrameCount(0), m_ZeroTime(0.0),
-      m_StartupTime(0.0), m_LevelLoadOffset(0.0), m_RealtimeAtLastUpdate(0.0), m_UnscaledDeltaTime(0.0),
-      m_IsInFixedStep(false), m_Clock(clock)
+TimeManager::TimeManager(MemoryLabel label, ObjectCreationMode mode) : TimeManager(label, mode, nullptr) {}
+
+TimeManager::TimeManager(TimeManagerClock clock) : TimeManager(kMemBaseObjectId, kCreateObjectDefault, clock)
+{
+}
+
+TimeManager::TimeManager(MemoryLabel label, ObjectCreationMode mode, TimeManagerClock clock)
+    : GlobalGameManager(label, mode), m_FixedTimestep(0.02f), m_MaximumTimestep(1.0f / 3.0f),
+      m_TimeScale(1.0f), m_FirstFrame(true), m_SecondFrame(true), m_FirstFixedFrame(true), m_FrameCount(0),
+      m_RenderFrameCount(0), m_ZeroTime(0.0), m_StartupTime(0.0), m_LevelLoadOffset(0.0),
+      m_RealtimeAtLastUpdate(0.0), m_UnscaledDeltaTime(0.0), m_IsInFixedStep(false), m_Clock(clock)
 {
     RefreshFixedValues();
     ResetTime();
@@ -213,3 +221,14 @@ bool TimeManager::AdvanceFixedStep()
     m_FirstFixedFrame = false;
     return true;
 }
+
+void TimeManager::Reset()
+{
+    m_FixedTimestep = 0.02f;
+    m_MaximumTimestep = 1.0f / 3.0f;
+    m_TimeScale = 1.0f;
+    RefreshFixedValues();
+}
+
+VELMO_IMPLEMENT_OBJECT_SERIALIZE(TimeManager)
+VELMO_CLASS_PREREGISTRATION(TimeManager, TimeManager::PreRegister())

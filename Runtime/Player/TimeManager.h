@@ -5,30 +5,33 @@
 // the time or the delta sees the active values: the frame's, except inside a
 // fixed step, where they are the fixed step's. Main thread only.
 //
-// Until the global managers are loaded from content, the player makes the one
-// time manager from code; it registers itself as the process-wide manager
-// while it lives (GetTimeManager).
+// The player loads it as a global manager from "mainData" (slot 7); tests
+// may make one directly with a fake clock. Whichever was made last registers
+// itself as the process-wide manager while it lives (GetTimeManager).
+#include "Runtime/Objects/GameManager.h"
+
 #include <cstdint>
 
 // A clock in seconds; the time manager reads the host's monotonic clock
 // unless told otherwise (tests give it a fake one).
 typedef double (*TimeManagerClock)();
 
-class TimeManager
+class TimeManager : public GlobalGameManager
 {
-public:
-    static constexpr int32_t kClassID = 5;
-
-    explicit TimeManager(TimeManagerClock clock = nullptr);
-    ~TimeManager();
-    TimeManager(const TimeManager&) = delete;
-    TimeManager& operator=(const TimeManager&) = delete;
-
+    VELMO_DECLARE_OBJECT(TimeManager, 5, GlobalGameManager)
     // Serialized settings: "Fixed Timestep", "Maximum Allowed Timestep",
     // m_TimeScale.
-    template <class TransferFunction> void Transfer(TransferFunction& transfer);
-    void AwakeAfterLoad(int awakeMode);
-    void CheckConsistency();
+    VELMO_DECLARE_OBJECT_SERIALIZE()
+public:
+    TimeManager(MemoryLabel label, ObjectCreationMode mode);
+    // Outside the class registry, on the given clock.
+    explicit TimeManager(TimeManagerClock clock = nullptr);
+    ~TimeManager() override;
+
+    void AwakeAfterLoad(int awakeMode) override;
+    void CheckConsistency() override;
+    // Default settings.
+    void Reset() override;
 
     // Once per frame, the first real step of the player loop.
     void Update();
@@ -69,6 +72,7 @@ public:
     double GetUnscaledDeltaTime() const { return m_UnscaledDeltaTime; }
 
 private:
+    TimeManager(MemoryLabel label, ObjectCreationMode mode, TimeManagerClock clock);
     struct TimeHolder
     {
         double curFrameTime = 0.0;
@@ -113,6 +117,7 @@ float CalcInvDeltaTime(float x);
 
 template <class TransferFunction> void TimeManager::Transfer(TransferFunction& transfer)
 {
+    Super::Transfer(transfer);
     // Meta flag 2048: the settings are shown as plain numbers.
     transfer.Transfer(m_FixedTimestep, "Fixed Timestep", 2048);
     transfer.Transfer(m_MaximumTimestep, "Maximum Allowed Timestep", 2048);

@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/Core/StringHelpers.h"
+#include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -184,3 +185,5 @@ int GetScriptExecutionOrderOfBehaviour(InstanceID instanceID)
     ScriptAsset* script = static_cast<ScriptBehaviour*>(object)->GetScript();
     return script != nullptr ? script->GetExecutionOrder() : 0;
 }
+
+VELMO_CLASS_PREREGISTRATION(ScriptAsset, ScriptAsset::PreRegister())

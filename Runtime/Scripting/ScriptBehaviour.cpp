@@ -3,6 +3,7 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectCloning.h"
@@ -847,3 +848,5 @@ template <class TransferFunction> void ScriptBehaviour::Transfer(TransferFunctio
 }
 
 VELMO_IMPLEMENT_OBJECT_SERIALIZE(ScriptBehaviour)
+
+VELMO_CLASS_PREREGISTRATION(ScriptBehaviour, ScriptBehaviour::PreRegisterWithCallbacks())

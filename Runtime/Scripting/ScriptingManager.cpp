@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 
+#include "Runtime/Objects/EngineClassList.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -268,3 +269,5 @@ int ScriptingClassToClassID(ScriptingClassPtr klass)
     }
     return -1;
 }
+
+VELMO_CLASS_PREREGISTRATION(ScriptRuntimeManager, ScriptRuntimeManager::PreRegister())

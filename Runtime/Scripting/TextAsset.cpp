@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/TextAsset.h"
 
+#include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 
 TextAsset::TextAsset(MemoryLabel memoryLabel, ObjectCreationMode mode) : NamedObject(memoryLabel, mode) {}
@@ -33,3 +34,5 @@ template <class TransferFunction> void TextAsset::Transfer(TransferFunction& tra
 }
 
 VELMO_IMPLEMENT_OBJECT_SERIALIZE(TextAsset)
+
+VELMO_CLASS_PREREGISTRATION(TextAsset, TextAsset::PreRegister())

@@ -1,9 +1,10 @@
-// Writes the player's global-manager file (the path given) as a serialized
-// file without objects, creating its folder. The content build replaces it
-// once the settings managers and the sample game are written from sources.
-#include "Runtime/Core/FileUtilities.h"
-#include "Runtime/Core/PathUtilities.h"
-#include "tools/SerializedFileWriter/SerializedFileWriter.h"
+// velmo_player_data DATA_FOLDER: writes the player's data folder beside
+// VelmoPlayer (see PlayerDataWriter.h) with the engine's own classes and
+// transfer functions. The content build replaces it once the sample game is
+// written from sources.
+#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Player/Player.h"
+#include "tools/PlayerData/PlayerDataWriter.h"
 
 #include <cstdio>
 #include <string>
@@ -12,20 +13,17 @@ int main(int argc, char** argv)
 {
     if (argc != 2)
     {
-        std::fprintf(stderr, "usage: %s DATA_FOLDER/mainData\n", argv[0]);
+        std::fprintf(stderr, "usage: %s DATA_FOLDER\n", argv[0]);
         return 2;
     }
-    const std::string path = argv[1];
-    const std::string folder = DeleteLastPathComponent(path);
-    if (!folder.empty() && !CreateDirectoryRecursive(folder))
+    PlayerInitMainThread();
+    InitializeEngine();
+    std::string error;
+    const bool written = WritePlayerDataFolder(argv[1], error);
+    CleanupEngine();
+    if (!written)
     {
-        std::fprintf(stderr, "%s: cannot create the folder %s\n", argv[0], folder.c_str());
-        return 1;
-    }
-    SerializedFileWriter writer;
-    if (!writer.WriteToFile(path))
-    {
-        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], path.c_str());
+        std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
         return 1;
     }
     return 0;

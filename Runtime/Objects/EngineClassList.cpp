@@ -1,0 +1,13 @@
+#include "Runtime/Objects/EngineClassList.h"
+
+#include "Runtime/Objects/EditorExtension.h"
+
+// The class has no source file of its own.
+VELMO_CLASS_PREREGISTRATION(EditorExtension, EditorExtension::PreRegister())
+
+void PreRegisterBuildClasses()
+{
+#define VELMO_CALL_CLASS_PREREGISTRATION(Id) PreRegisterEngineClass_##Id();
+    VELMO_ENGINE_CLASSES(VELMO_CALL_CLASS_PREREGISTRATION)
+#undef VELMO_CALL_CLASS_PREREGISTRATION
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The one list of the engine's native classes. The player pre-registers every
+// class of it at start-up (InitializeEngine), before the class registry is
+// filled; tests that want the whole engine do the same.
+//
+// An entry is X(Id): Id names the class's pre-registration stub
+// PreRegisterEngineClass_<Id>, defined next to the class with
+// VELMO_CLASS_PREREGISTRATION, which hands the class's callbacks to
+// PreRegisterClass. Adding a class is one line here plus its stub. Base
+// classes that only exist as bases (Object, GlobalGameManager) are
+// registered by their derived classes' registration.
+#define VELMO_ENGINE_CLASSES(X)                                                                              \
+    X(GameObject)                                                                                            \
+    X(QualitySettings)                                                                                       \
+    X(TextAsset)                                                                                             \
+    X(Behaviour)                                                                                             \
+    X(ScriptBehaviour)                                                                                       \
+    X(Component)                                                                                             \
+    X(Transform)                                                                                             \
+    X(LevelGameManager)                                                                                      \
+    X(GameManager)                                                                                           \
+    X(EditorExtension)                                                                                       \
+    X(ScriptAsset)                                                                                           \
+    X(NamedObject)                                                                                           \
+    X(TimeManager)                                                                                           \
+    X(TagManager)                                                                                            \
+    X(DelayedCallManager)                                                                                    \
+    X(ScriptRuntimeManager)                                                                                  \
+    X(PlayerSettings)
+
+#define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();
+VELMO_ENGINE_CLASSES(VELMO_DECLARE_CLASS_PREREGISTRATION)
+#undef VELMO_DECLARE_CLASS_PREREGISTRATION
+
+// Defines the stub of a listed class (in the class's .cpp, global scope):
+//     VELMO_CLASS_PREREGISTRATION(GameObject,
+//     Velmo::GameObject::PreRegister(&Velmo::GameObject::InitializeClass))
+#define VELMO_CLASS_PREREGISTRATION(Id, ...)                                                                 \
+    void PreRegisterEngineClass_##Id()                                                                       \
+    {                                                                                                        \
+        __VA_ARGS__;                                                                                         \
+    }
+
+// Pre-registers every class of the list, in list order. The registry then
+// registers them in class-identifier order (Object::RegisterAllClasses).
+void PreRegisterBuildClasses();

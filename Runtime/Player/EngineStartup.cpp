@@ -1,0 +1,190 @@
+#include "Runtime/Player/EngineStartup.h"
+
+#include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Core/JobScheduler.h"
+#include "Runtime/Core/Logging.h"
+#include "Runtime/Core/MainThread.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/DefaultCursor.h"
+#include "Runtime/Objects/EngineClassList.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/GlobalManagerLoading.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Serialization/AwakeQueue.h"
+#include "Runtime/Serialization/PathNamePersistentManager.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Serialization/SerializedFile.h"
+#include "Runtime/Serialization/TypeTree.h"
+
+#include <vector>
+
+namespace
+{
+bool g_GraphicsInitialized = false;
+
+constexpr int kIPhonePlayer = 8;
+
+// Every live object the filter accepts, collected before any is touched: a
+// destroy may take others with it, so each is looked up again by identifier.
+template <class Filter> std::vector<InstanceID> CollectLiveObjects(Filter filter)
+{
+    std::vector<Object*> live;
+    Object::FindObjectsOfType(kClassIDObject, &live);
+    std::vector<InstanceID> selected;
+    for (Object* object : live)
+        if (filter(object))
+            selected.push_back(object->GetInstanceID());
+    return selected;
+}
+
+void DestroyGameObjects(bool includeDontSave)
+{
+    const std::vector<InstanceID> gameObjects = CollectLiveObjects(
+        [includeDontSave](Object* object)
+        {
+            return !object->IsPersistent() && object->IsDerivedFrom(kClassIDGameObject) &&
+                   (includeDontSave || (object->GetHideFlags() & kDontSave) == 0);
+        });
+    for (InstanceID instanceID : gameObjects)
+        if (Object* object = Object::FindLoadedObject(instanceID))
+            DestroyObjectWithChecks(object);
+}
+
+void DeleteNonManagers(bool includeDontSave)
+{
+    const std::vector<InstanceID> objects = CollectLiveObjects(
+        [includeDontSave](Object* object)
+        {
+            return !object->IsDerivedFrom(kClassIDGameManager) &&
+                   (includeDontSave || (object->GetHideFlags() & kDontSave) == 0);
+        });
+    for (InstanceID instanceID : objects)
+        if (Object* object = Object::FindLoadedObject(instanceID))
+            Object::Delete(object);
+}
+
+void ForgetFileMapping(Object* object)
+{
+    if (PersistentManager* persistent = GetPersistentManagerPtr())
+        persistent->DetachObjectFromFile(object->GetInstanceID(), 0);
+}
+
+void CreatePersistentManagerForPlayer()
+{
+    if (GetPersistentManagerPtr() == nullptr)
+        CreatePathNamePersistentManager();
+}
+
+void RemapPathForPlayer(const std::string& from, const std::string& to)
+{
+    if (PersistentManager* persistent = GetPersistentManagerPtr())
+        persistent->SetPathRemap(from, to);
+}
+
+void AwakeAndCollectStartupManagers()
+{
+    AwakeQueue queue(kMemBaseObjectId);
+    AwakeAndCollectManagers(queue);
+}
+
+bool HasPlayerSettingsManager()
+{
+    return GetManagerFromSlot(kPlayerSettingsSlot) != nullptr;
+}
+} // namespace
+
+bool InitializeEngine()
+{
+    SetCurrentThreadAsMainThread();
+    ClearComponentRequirementTables();
+    PreRegisterBuildClasses();
+    Object::RegisterAllClasses();
+    CreateMessageRegistry();
+    GetManagerSlotTable().ResolveClassIDs();
+    // The temporary render-texture pool, the screen manager and the
+    // immediate-mode GUI managers join here when their subsystems exist.
+    Object::InitializeAllClasses();
+    g_GraphicsInitialized = false;
+    return true;
+}
+
+bool InitializeEngineGraphics()
+{
+    if (g_GraphicsInitialized)
+        return true;
+    PrintConsole("Initialize engine version: %s\n", GetEngineVersionString());
+    if (GetJobScheduler() == nullptr)
+        CreateJobScheduler();
+    // The shader runtime's globals join here when the shader subsystem exists.
+    Object::PostInitializeAllClasses();
+    BuildMessageTable();
+    // The built-in resources and the error shader join here when resource
+    // loading and shaders exist.
+    g_GraphicsInitialized = true;
+    GetGlobalCallbacks().afterGraphicsInitialized.Invoke();
+    return true;
+}
+
+void UnloadAllObjects()
+{
+    DestroyGameObjects(false);
+    DestroyGameObjects(true);
+    DeleteNonManagers(false);
+    DeleteNonManagers(true);
+    // Later slots first: the delayed-call manager's cleanups may still ask
+    // the time manager (slot 7) for the time.
+    for (int slot = kManagerCount - 1; slot >= 1; slot--)
+    {
+        Object* manager = GetManagerFromSlot(slot);
+        if (manager == nullptr)
+            continue;
+        ForgetFileMapping(manager);
+        SetManagerInSlot(slot, nullptr);
+        Object::Delete(manager);
+    }
+    const std::vector<InstanceID> rest = CollectLiveObjects([](Object*) { return true; });
+    for (InstanceID instanceID : rest)
+        if (Object* object = Object::FindLoadedObject(instanceID))
+            Object::Delete(object);
+    // The player settings went with the rest: the slot must not keep
+    // pointing at them.
+    SetManagerInSlot(kPlayerSettingsSlot, nullptr);
+}
+
+void CleanupEngine()
+{
+    // Rendering is finished and the text-mesh cache emptied here once the
+    // device and text meshes are engine subsystems.
+    UnloadAllObjects();
+    DestroyMessageRegistry();
+    Object::CleanupAllClasses();
+    CleanupRenamedFields();
+    CleanupDefaultCursor();
+    DestroyJobScheduler();
+    g_GraphicsInitialized = false;
+}
+
+int GetRuntimePlatform()
+{
+    return kIPhonePlayer;
+}
+
+void InstallEngineStartupServices()
+{
+    PlayerServices& services = GetPlayerServices();
+    services.createPersistentManager = &CreatePersistentManagerForPlayer;
+    services.remapPath = &RemapPathForPlayer;
+    services.initializeEngine = &InitializeEngine;
+    services.preloadGlobalManagers = &PreloadGlobalManagers;
+    services.initializeEngineGraphics = &InitializeEngineGraphics;
+    services.loadGlobalManagers = &PlayerLoadGlobalManagers;
+    services.awakeAndCollectManagers = &AwakeAndCollectStartupManagers;
+    services.hasPlayerSettings = &HasPlayerSettingsManager;
+    services.unloadScene = &CleanupEngine;
+    services.destroyPersistentManager = &DestroyPersistentManager;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The engine's own start-up and shutdown around the player: InitializeEngine
+// before any graphics exist, InitializeEngineGraphics once the device
+// exists, CleanupEngine when the player unloads its scene. Main thread only.
+
+// Records the main thread, registers every engine class (EngineClassList.h),
+// creates the message registry, resolves the manager slots' classes and
+// runs the classes' initialisation callbacks. True.
+bool InitializeEngine();
+// Once per start (later calls return at once): prints the engine version,
+// starts the job scheduler, runs the classes' post-initialisation callbacks,
+// builds the class-by-message table and runs the callbacks registered to
+// follow graphics start-up. True.
+bool InitializeEngineGraphics();
+// Destroys and deletes every object and manager (UnloadAllObjects), then
+// frees the message registry, the classes' state and the job scheduler. A
+// later InitializeEngine starts over.
+void CleanupEngine();
+// Game objects first (destroyed with their components), then every other
+// object, then the managers from the last slot down; every manager slot is
+// empty afterwards.
+void UnloadAllObjects();
+// IPhonePlayer (8) of the managed RuntimePlatform enumeration.
+int GetRuntimePlatform();
+
+// Fills the player's start-up and shutdown slots (PlayerServices) with the
+// engine's: persistent manager, path remapping, the three entry points
+// above and the global-manager loading.
+void InstallEngineStartupServices();
