@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -34,8 +37,8 @@ std::string ReadAll(int fd)
 // Starts the player with the arguments; without a display when noDisplay.
 // When signalAfter is set, reads standard output until that text appears,
 // then sends the signal.
-PlayerRun RunPlayer(const std::vector<std::string>& arguments, bool noDisplay = false,
-                    const char* signalAfter = nullptr, int signal = 0)
+PlayerRun RunPlayer(const std::vector<std::string>& arguments, const std::string& player,
+                    bool noDisplay = false, const char* signalAfter = nullptr, int signal = 0)
 {
     PlayerRun run;
     int out[2], err[2];
@@ -55,12 +58,11 @@ PlayerRun RunPlayer(const std::vector<std::string>& arguments, bool noDisplay = 
             unsetenv("SDL_VIDEODRIVER");
         }
         std::vector<char*> argv;
-        static char name[] = VELMO_PLAYER_PATH;
-        argv.push_back(name);
+        argv.push_back(const_cast<char*>(player.c_str()));
         for (const std::string& a : arguments)
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(name, argv.data());
+        execv(player.c_str(), argv.data());
         _exit(127);
     }
     close(out[1]);
@@ -80,6 +82,12 @@ PlayerRun RunPlayer(const std::vector<std::string>& arguments, bool noDisplay = 
     waitpid(pid, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
     return run;
+}
+
+PlayerRun RunPlayer(const std::vector<std::string>& arguments, bool noDisplay = false,
+                    const char* signalAfter = nullptr, int signal = 0)
+{
+    return RunPlayer(arguments, VELMO_PLAYER_PATH, noDisplay, signalAfter, signal);
 }
 
 std::string TemporaryFolder()
@@ -167,6 +175,80 @@ TEST(PlayerProcessTest, AnInterruptShutsDownCleanlyAndExitsWithTheSignalStatus)
         const PlayerRun run = RunPlayer({}, false, "-> applicationDidBecomeActive()", signal);
         EXPECT_EQ(run.status, 128 + signal) << run.out << run.err;
         EXPECT_NE(run.out.find(kTerminated), std::string::npos) << "shut down through the shell: " << run.out;
+    }
+}
+} // namespace
+
+namespace
+{
+// A bundle folder of its own holding the built player (hard-linked, as the
+// player finds its data beside its own executable) and a "Data" folder.
+class PlayerBundle
+{
+public:
+    PlayerBundle() : m_Folder(TemporaryFolder())
+    {
+        if (m_Folder.empty())
+            return;
+        m_Player = m_Folder + "/VelmoPlayer";
+        mkdir((m_Folder + "/Data").c_str(), 0755);
+        if (link(VELMO_PLAYER_PATH, m_Player.c_str()) != 0)
+            m_Player.clear();
+    }
+    ~PlayerBundle() { std::filesystem::remove_all(m_Folder); }
+
+    bool Ready() const { return !m_Player.empty(); }
+    // The build's data folder file of that name, whole or cut to its first bytes.
+    bool CopyBuiltData(const char* name, long keepBytes = -1)
+    {
+        const std::string built = std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data" / name;
+        std::ifstream in(built, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof())
+            return false;
+        if (keepBytes >= 0)
+            bytes.resize(static_cast<size_t>(keepBytes));
+        std::ofstream out(m_Folder + "/Data/" + name, std::ios::binary);
+        out << bytes;
+        return out.good();
+    }
+    PlayerRun Run(const std::vector<std::string>& arguments) const { return RunPlayer(arguments, m_Player); }
+
+private:
+    std::string m_Folder;
+    std::string m_Player;
+};
+
+TEST(PlayerProcessTest, ThePlayerStartsFromTheDataTheBuildWroteAndNeedsIt)
+{
+    struct Case
+    {
+        const char* name;
+        long mainDataBytes; // -2: no mainData; -1: the whole file
+        int status;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"the written data", -1, 0, "Initialize engine version: 1.0.0\n"},
+        {"no mainData", -2, 1, "No mainData file was found, quitting player!\n"},
+        {"a cut mainData", 40, 1,
+         "PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #0   i=0\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlayerBundle bundle;
+        ASSERT_TRUE(bundle.Ready());
+        ASSERT_TRUE(bundle.CopyBuiltData("sharedassets0.assets"));
+        if (c.mainDataBytes != -2)
+        {
+            ASSERT_TRUE(bundle.CopyBuiltData("mainData", c.mainDataBytes));
+        }
+        const PlayerRun run = bundle.Run({"-frames", "3"});
+        EXPECT_EQ(run.status, c.status) << run.out << run.err;
+        EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("creating from code"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find(kTerminated) != std::string::npos, c.status == 0) << run.out;
     }
 }
 } // namespace
