@@ -4,6 +4,8 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Objects/Settings/PlayerSettings.h"
+#include "Runtime/Objects/Settings/QualitySettings.h"
 #include "Runtime/Platform/iOS/AppShellInterface.h"
 #include "Runtime/Platform/iOS/EngineInterim.h"
 #include "Runtime/Platform/iOS/PlayerPrefs.h"
@@ -128,8 +130,10 @@ void EngineShutdown()
 
 bool EngineSupportsRenderingAPI(int api)
 {
-    // The player setting targetIOSGraphics; content that sets none allows any (-1).
-    const int targetIOSGraphics = -1;
+    // The player setting targetIOSGraphics: the highest API allowed; -1 (also
+    // before the settings are loaded) allows any.
+    const PlayerSettings* settings = GetPlayerSettings();
+    const int targetIOSGraphics = settings != nullptr ? settings->targetIOSGraphics : -1;
     return targetIOSGraphics == -1 || targetIOSGraphics >= api;
 }
 
@@ -138,25 +142,29 @@ int EngineGetRenderingAPI()
     return VelmoSelectedRenderingAPI ? VelmoSelectedRenderingAPI() : 0;
 }
 
-// Player-setting defaults until the player settings are loaded from content.
+// The preloaded player settings; their defaults before they are loaded.
 bool EngineUse32BitDisplayBuffer()
 {
-    return true;
+    const PlayerSettings* settings = GetPlayerSettings();
+    return settings == nullptr || settings->use32BitDisplayBuffer;
 }
 
 bool EngineUse24BitDepthBuffer()
 {
-    return true;
+    const PlayerSettings* settings = GetPlayerSettings();
+    return settings == nullptr || settings->use24BitDepthBuffer;
 }
 
 bool EngineUseOSAutorotation()
 {
-    return true;
+    const PlayerSettings* settings = GetPlayerSettings();
+    return settings == nullptr || settings->useOSAutorotation;
 }
 
 int EngineGetTargetResolution()
 {
-    return 0;
+    const PlayerSettings* settings = GetPlayerSettings();
+    return settings != nullptr ? settings->targetResolution : 0;
 }
 
 int ClampAntiAliasing(int sampleCount)
@@ -166,8 +174,11 @@ int ClampAntiAliasing(int sampleCount)
 
 int EngineGetAntiAliasing(int fallbackSampleCount)
 {
-    // No quality settings are loaded yet: the fallback, clamped.
-    return ClampAntiAliasing(fallbackSampleCount);
+    // The quality level in use; before the quality settings are loaded, the
+    // fallback. Clamped either way.
+    const QualitySettings* quality = GetQualitySettings();
+    return ClampAntiAliasing(quality != nullptr ? quality->GetCurrentLevel().antiAliasing
+                                                : fallbackSampleCount);
 }
 
 int DisplayLinkFrameRateForTarget(int targetFrameRate)

@@ -12,6 +12,7 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Settings/PlayerSettings.h"
 #include "Runtime/Objects/Settings/QualitySettings.h"
+#include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Player/DelayedCallManager.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/Player.h"
@@ -197,6 +198,39 @@ TEST_F(EngineStartupTest, PreloadNamesTheSlotAndPositionOfTheFirstMissingSetting
         GetPersistentManager().RemoveFileMappings("mainData");
     }
     EXPECT_EQ(PreloadGlobalManagers("no such file"), "Could..... not preload global game manager #0   i=0");
+}
+
+TEST_F(EngineStartupTest, TheShellReadsThePreloadedSettings)
+{
+    // Before the settings exist the shell gets their defaults.
+    EXPECT_TRUE(EngineSupportsRenderingAPI(4));
+    EXPECT_TRUE(EngineUse32BitDisplayBuffer());
+    EXPECT_EQ(EngineGetAntiAliasing(2), 2);
+
+    PlayerSettings* settings = Object::Produce<PlayerSettings>(kMemBaseObjectId);
+    settings->targetIOSGraphics = 2;
+    settings->use32BitDisplayBuffer = false;
+    settings->use24BitDepthBuffer = false;
+    settings->useOSAutorotation = false;
+    settings->targetResolution = 3;
+    QualitySettings* quality = Object::Produce<QualitySettings>(kMemBaseObjectId);
+    quality->Reset();
+    quality->m_QualitySettings[3].antiAliasing = 8;
+    SerializedFileWriter writer;
+    writer.AddObject(settings, 1);
+    writer.AddObject(quality, 2);
+    ASSERT_TRUE(writer.WriteToFile(JoinPath(m_Folder, "mainData")));
+    Object::Delete(settings);
+    Object::Delete(quality);
+
+    ASSERT_EQ(PreloadGlobalManagers("mainData"), "");
+    EXPECT_TRUE(EngineSupportsRenderingAPI(2));
+    EXPECT_FALSE(EngineSupportsRenderingAPI(3));
+    EXPECT_FALSE(EngineUse32BitDisplayBuffer());
+    EXPECT_FALSE(EngineUse24BitDepthBuffer());
+    EXPECT_FALSE(EngineUseOSAutorotation());
+    EXPECT_EQ(EngineGetTargetResolution(), 3);
+    EXPECT_EQ(EngineGetAntiAliasing(0), 4) << "the level's 8 samples, clamped for the surface";
 }
 
 TEST_F(EngineStartupTest, ManagersMissingFromTheFileAreMadeFromCodeAndNamed)
