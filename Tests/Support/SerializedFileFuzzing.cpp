@@ -18,6 +18,8 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Tests/Support/EngineClassesForTesting.h"
+#include "Runtime/Objects/Settings/PlayerSettings.h"
+#include "Runtime/Objects/Settings/QualitySettings.h"
 
 #include <condition_variable>
 #include <cstdlib>
@@ -126,6 +128,8 @@ SerializedFileFuzzer::SerializedFileFuzzer()
             NamedObject::PreRegister();
             TextAsset::PreRegister();
             TagManager::PreRegister();
+            PlayerSettings::PreRegister();
+            QualitySettings::PreRegister();
         },
         /*resolveManagerSlots=*/true);
     TagManager::InitializeTagTables();

@@ -10,6 +10,8 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/Settings/PlayerSettings.h"
+#include "Runtime/Objects/Settings/QualitySettings.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/Behaviour.h"
@@ -38,6 +40,8 @@ void StartClasses()
     NamedObject::PreRegister();
     TextAsset::PreRegister();
     TagManager::PreRegister();
+    PlayerSettings::PreRegister();
+    QualitySettings::PreRegister();
     Object::RegisterAllClasses();
     GetManagerSlotTable().ResolveClassIDs();
     CreateMessageRegistry();
@@ -60,8 +64,9 @@ GameObject* MakeGameObject(const char* name, Transform* father)
     return go;
 }
 
-// A three-level hierarchy (root, child, grandchild), a text asset and the
-// tag manager, with local identifiers 1, 2, ... in that order.
+// A three-level hierarchy (root, child, grandchild), a text asset, the tag
+// manager and the player and quality settings, with local identifiers 1, 2,
+// ... in that order.
 void AddScene(SerializedFileWriter& writer)
 {
     GameObject* root = MakeGameObject("root", nullptr);
@@ -78,6 +83,10 @@ void AddScene(SerializedFileWriter& writer)
     text->AssignScriptText("zombies shuffle at dawn");
     writer.AddObject(text, local++);
     writer.AddObject(Object::Produce<TagManager>(kMemBaseObjectId), local++);
+    writer.AddObject(Object::Produce<PlayerSettings>(kMemBaseObjectId), local++);
+    QualitySettings* quality = Object::Produce<QualitySettings>(kMemBaseObjectId);
+    quality->Reset();
+    writer.AddObject(quality, local++);
 }
 
 bool WriteSeed(const std::string& folder, const char* name, const SerializedFileWriterOptions& options,
