@@ -7,6 +7,7 @@
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/Behaviour.h"
+#include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -34,6 +35,15 @@ void StartEngineClasses(void (*preRegisterMore)(), bool resolveManagerSlots)
         GetManagerSlotTable().ResolveClassIDs();
     CreateMessageRegistry();
     Object::InitializeAllClasses();
+    BuildMessageTable();
+}
+
+void StartAllEngineClasses()
+{
+    Object::CleanupAllClasses();
+    Object::StaticInitialize();
+    InitializeEngine();
+    Object::PostInitializeAllClasses();
     BuildMessageTable();
 }
 

@@ -11,6 +11,12 @@ class ScriptRuntimeManager;
 // builds the message table.
 void StartEngineClasses(void (*preRegisterMore)() = nullptr, bool resolveManagerSlots = false);
 
+// A fresh class registry with every engine class of the class list, as the
+// player registers them (InitializeEngine), the classes post-initialized and
+// the message table built. For tests that want the whole engine rather than
+// a smaller set; CleanupEngine ends it.
+void StartAllEngineClasses();
+
 // StartEngineClasses with what a scene with scripts needs on top: NamedObject,
 // TextAsset, ScriptAsset, ScriptBehaviour (with its scripting callbacks) and
 // the scripting manager, the manager slots resolved.

@@ -10,6 +10,7 @@
 #include "Runtime/Serialization/RemapPPtrTransfer.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Serialization/TypeTreeBuilder.h"
+#include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ObjectStreamHelpers.h"
 
@@ -26,9 +27,7 @@ class SettingsTest : public testing::Test
 protected:
     void SetUp() override
     {
-        Object::CleanupAllClasses();
-        Object::StaticInitialize();
-        ASSERT_TRUE(InitializeEngine());
+        StartAllEngineClasses();
         GetSettingsServices() = SettingsServices();
     }
     void TearDown() override
