@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/Core/StringHelpers.h"
+#include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Runtime/Serialization/TransferFunctions.h"
@@ -123,3 +124,5 @@ BuildSettings& GetBuildSettings()
 {
     return *GetBuildSettingsPointer();
 }
+
+VELMO_CLASS_PREREGISTRATION(BuildSettings, BuildSettings::PreRegister())

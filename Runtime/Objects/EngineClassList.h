@@ -26,7 +26,8 @@
     X(TagManager)                                                                                            \
     X(DelayedCallManager)                                                                                    \
     X(ScriptRuntimeManager)                                                                                  \
-    X(PlayerSettings)
+    X(PlayerSettings)                                                                                        \
+    X(BuildSettings)
 
 #define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();
 VELMO_ENGINE_CLASSES(VELMO_DECLARE_CLASS_PREREGISTRATION)

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/BuildSettings.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/DefaultCursor.h"
 #include "Runtime/Objects/EngineClassList.h"
@@ -14,6 +15,8 @@
 #include "Runtime/Objects/GlobalManagerLoading.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/Settings/SettingsServices.h"
+#include "Runtime/Platform/iOS/PlayerPrefs.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Serialization/AwakeQueue.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
@@ -95,6 +98,28 @@ void AwakeAndCollectStartupManagers()
 bool HasPlayerSettingsManager()
 {
     return GetManagerFromSlot(kPlayerSettingsSlot) != nullptr;
+}
+
+bool HasBuildSettingsManager()
+{
+    return GetBuildSettingsPointer() != nullptr;
+}
+
+int GetContentVersionNumberOfBuild()
+{
+    const BuildSettings* settings = GetBuildSettingsPointer();
+    return settings != nullptr ? (int)settings->GetContentVersionNumber() : 0;
+}
+
+bool BuildUsesOnMouseEvents()
+{
+    const BuildSettings* settings = GetBuildSettingsPointer();
+    return settings != nullptr && settings->usesOnMouseEvents;
+}
+
+int GetPlayerPrefsInt(const char* key, int defaultValue)
+{
+    return PlayerPrefs::GetInt(key, defaultValue);
 }
 } // namespace
 
@@ -185,6 +210,11 @@ void InstallEngineStartupServices()
     services.loadGlobalManagers = &PlayerLoadGlobalManagers;
     services.awakeAndCollectManagers = &AwakeAndCollectStartupManagers;
     services.hasPlayerSettings = &HasPlayerSettingsManager;
+    services.hasBuildSettings = &HasBuildSettingsManager;
+    services.getContentVersionNumber = &GetContentVersionNumberOfBuild;
+    services.usesOnMouseEvents = &BuildUsesOnMouseEvents;
+    // The quality settings pick their level from the preferences.
+    GetSettingsServices().getPlayerPrefsInt = &GetPlayerPrefsInt;
     services.unloadScene = &CleanupEngine;
     services.destroyPersistentManager = &DestroyPersistentManager;
 }

@@ -25,5 +25,6 @@ int GetRuntimePlatform();
 
 // Fills the player's start-up and shutdown slots (PlayerServices) with the
 // engine's: persistent manager, path remapping, the three entry points
-// above and the global-manager loading.
+// above, the global-manager loading and the build settings' answers; the
+// quality settings read the player preferences.
 void InstallEngineStartupServices();

@@ -6,6 +6,7 @@
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/BuildSettings.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GlobalManagerLoading.h"
@@ -119,6 +120,7 @@ TEST_F(EngineStartupTest, EveryListedClassIsRegisteredAndTheManagerSlotsKnowThei
         {"DelayedCallManager", 98}, {"ScriptBehaviour", 114},
         {"ScriptAsset", 115},       {"ScriptRuntimeManager", 116},
         {"PlayerSettings", 129},    {"NamedObject", 130},
+        {"BuildSettings", 141},
     };
     for (const auto& c : classes)
         EXPECT_EQ(Object::StringToClassID(c.name), c.classID) << c.name;
@@ -157,7 +159,8 @@ TEST_F(EngineStartupTest, DefaultDataLoadsEveryGlobalManagerSilentlyAndReservesT
         int slot;
         int32_t classID;
     } filled[] = {{kPlayerSettingsSlot, 129}, {kTagManagerSlot, 78},         {kScriptRuntimeManagerSlot, 116},
-                  {kTimeManagerSlot, 5},      {kDelayedCallManagerSlot, 98}, {kQualitySettingsSlot, 47}};
+                  {kTimeManagerSlot, 5},      {kDelayedCallManagerSlot, 98}, {kBuildSettingsSlot, 141},
+                  {kQualitySettingsSlot, 47}};
     for (const auto& f : filled)
     {
         Object* manager = GetManagerFromSlot(f.slot);
@@ -183,8 +186,9 @@ TEST_F(EngineStartupTest, PreloadNamesTheSlotAndPositionOfTheFirstMissingSetting
         std::vector<const char*> inFile;
         const char* error;
     } cases[] = {
-        {{"PlayerSettings", "QualitySettings"}, ""},
-        {{"PlayerSettings"}, "Could..... not preload global game manager #11   i=4"},
+        {{"PlayerSettings", "BuildSettings", "QualitySettings"}, ""},
+        {{"PlayerSettings", "BuildSettings"}, "Could..... not preload global game manager #11   i=4"},
+        {{"QualitySettings", "PlayerSettings"}, "Could..... not preload global game manager #10   i=2"},
         {{"QualitySettings", "TimeManager"}, "Could..... not preload global game manager #0   i=0"},
         {{}, "Could..... not preload global game manager #0   i=0"},
     };
@@ -216,11 +220,14 @@ TEST_F(EngineStartupTest, TheShellReadsThePreloadedSettings)
     QualitySettings* quality = Object::Produce<QualitySettings>(kMemBaseObjectId);
     quality->Reset();
     quality->m_QualitySettings[3].antiAliasing = 8;
+    BuildSettings* build = Object::Produce<BuildSettings>(kMemBaseObjectId);
     SerializedFileWriter writer;
     writer.AddObject(settings, 1);
     writer.AddObject(quality, 2);
+    writer.AddObject(build, 3);
     ASSERT_TRUE(writer.WriteToFile(JoinPath(m_Folder, "mainData")));
     Object::Delete(settings);
+    Object::Delete(build);
     Object::Delete(quality);
 
     ASSERT_EQ(PreloadGlobalManagers("mainData"), "");
@@ -235,7 +242,8 @@ TEST_F(EngineStartupTest, TheShellReadsThePreloadedSettings)
 
 TEST_F(EngineStartupTest, ManagersMissingFromTheFileAreMadeFromCodeAndNamed)
 {
-    WriteManagers({"PlayerSettings", "QualitySettings", "TagManager", "ScriptRuntimeManager"});
+    WriteManagers(
+        {"PlayerSettings", "QualitySettings", "TagManager", "ScriptRuntimeManager", "BuildSettings"});
     LogCapture log;
     EXPECT_EQ(PlayerLoadGlobalManagers("mainData"), "");
     EXPECT_EQ(WithoutScriptingNotice(log.Text()), "Loading manager failed, creating from code 5\n"
@@ -252,8 +260,10 @@ TEST_F(EngineStartupTest, ADamagedManagerIsNamedAndKeepsUsableValues)
 {
     // The quality settings claim more levels than the object's bytes hold.
     PlayerSettings* settings = Object::Produce<PlayerSettings>(kMemBaseObjectId);
+    BuildSettings* build = Object::Produce<BuildSettings>(kMemBaseObjectId);
     SerializedFileWriter writer;
     writer.AddObject(settings, 1);
+    writer.AddObject(build, 3);
     SerializedFileWriter::RawObject damaged;
     damaged.localIdentifier = 2;
     damaged.classID = QualitySettings::kClassID;
@@ -261,6 +271,7 @@ TEST_F(EngineStartupTest, ADamagedManagerIsNamedAndKeepsUsableValues)
     writer.AddRawObject(damaged);
     ASSERT_TRUE(writer.WriteToFile(JoinPath(m_Folder, "mainData")));
     Object::Delete(settings);
+    Object::Delete(build);
 
     LogCapture log;
     EXPECT_EQ(PreloadGlobalManagers("mainData"), "");
@@ -277,8 +288,10 @@ TEST_F(EngineStartupTest, AManagerEntryOfTheWrongClassFailsThePreloadWithItsSlot
 {
     // The object table's entry for the quality settings names another class.
     PlayerSettings* settings = Object::Produce<PlayerSettings>(kMemBaseObjectId);
+    BuildSettings* build = Object::Produce<BuildSettings>(kMemBaseObjectId);
     SerializedFileWriter writer;
     writer.AddObject(settings, 1);
+    writer.AddObject(build, 3);
     SerializedFileWriter::RawObject damaged;
     damaged.localIdentifier = 2;
     damaged.classID = Object::StringToClassID("GameObject");
@@ -286,6 +299,7 @@ TEST_F(EngineStartupTest, AManagerEntryOfTheWrongClassFailsThePreloadWithItsSlot
     writer.AddRawObject(damaged);
     ASSERT_TRUE(writer.WriteToFile(JoinPath(m_Folder, "mainData")));
     Object::Delete(settings);
+    Object::Delete(build);
 
     LogCapture log;
     EXPECT_EQ(PreloadGlobalManagers("mainData"), "Could..... not preload global game manager #11   i=4");
@@ -295,7 +309,7 @@ TEST_F(EngineStartupTest, ValidationReportsMissingAndDoubledGlobalManagers)
 {
     std::vector<Object*> made;
     for (const char* name : {"PlayerSettings", "QualitySettings", "ScriptRuntimeManager",
-                             "DelayedCallManager", "TimeManager", "TimeManager"})
+                             "DelayedCallManager", "BuildSettings", "TimeManager", "TimeManager"})
         made.push_back(
             Object::Produce(Object::StringToClassID(name), 0, kMemBaseObjectId, kCreateObjectDefault));
     EXPECT_EQ(ValidateGlobalManagers(), " Missing TagManager Too many instances of TimeManager");
