@@ -4,6 +4,7 @@
 #include "Runtime/Core/JobScheduler.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/BuildSettings.h"
 #include "Runtime/Objects/ComponentRequirement.h"
@@ -213,8 +214,10 @@ void InstallEngineStartupServices()
     services.hasBuildSettings = &HasBuildSettingsManager;
     services.getContentVersionNumber = &GetContentVersionNumberOfBuild;
     services.usesOnMouseEvents = &BuildUsesOnMouseEvents;
-    // The quality settings pick their level from the preferences.
+    // The quality settings pick their level from the preferences; the player
+    // settings set the default cursor once the device exists.
     GetSettingsServices().getPlayerPrefsInt = &GetPlayerPrefsInt;
+    GetSettingsServices().isGfxDevice = &IsGfxDevice;
     services.unloadScene = &CleanupEngine;
     services.destroyPersistentManager = &DestroyPersistentManager;
 }
