@@ -9,6 +9,8 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/Settings/PlayerSettings.h"
+#include "Runtime/Objects/Settings/QualitySettings.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/Behaviour.h"
@@ -18,8 +20,6 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Tests/Support/EngineClassesForTesting.h"
-#include "Runtime/Objects/Settings/PlayerSettings.h"
-#include "Runtime/Objects/Settings/QualitySettings.h"
 
 #include <condition_variable>
 #include <cstdlib>
