@@ -9,6 +9,7 @@
 #include "Runtime/Platform/iOS/AppShellInterface.h"
 #include "Runtime/Platform/iOS/EngineInterim.h"
 #include "Runtime/Platform/iOS/PlayerPrefs.h"
+#include "Runtime/Platform/iOS/ScriptMessageQueue.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerServices.h"
@@ -42,8 +43,11 @@ int EngineSetCommandLine(int argc, char** argv)
 void EngineStartWithoutGraphics(const char* bundlePath)
 {
     const std::string applicationFolder = bundlePath ? bundlePath : "";
-    // The preferences are written when the player shuts down.
-    GetPlayerServices().syncPlayerPrefs = &PlayerPrefs::SyncAndRelease;
+    // The preferences are written when the player shuts down; plug-ins'
+    // messages reach scripts once per frame.
+    PlayerServices& services = GetPlayerServices();
+    services.syncPlayerPrefs = &PlayerPrefs::SyncAndRelease;
+    services.deliverPluginMessages = &DeliverPluginMessages;
     if (!PlayerInitEngineNoGraphics(JoinPath(applicationFolder, "Data"), applicationFolder))
         FailStart("engine intialization failed");
     // The allowed and start orientations come from the player settings once
