@@ -393,7 +393,18 @@ std::string NSUserDefaults::Encode(const std::map<std::string, NSUserDefaultsVal
 bool NSUserDefaults::Decode(const void* data, size_t size, std::map<std::string, NSUserDefaultsValue>& values,
                             std::string& error)
 {
+    // A refused file yields nothing, not the values read before the damage.
     values.clear();
+    std::map<std::string, NSUserDefaultsValue> read;
+    if (!DecodeInto(data, size, read, error))
+        return false;
+    values.swap(read);
+    return true;
+}
+
+bool NSUserDefaults::DecodeInto(const void* data, size_t size,
+                                std::map<std::string, NSUserDefaultsValue>& values, std::string& error)
+{
     const size_t headerSize = sizeof kMagic + 4 + 4;
     if (size < headerSize + 4)
     {

@@ -80,6 +80,8 @@ public:
                        std::string& error);
 
 private:
+    static bool DecodeInto(const void* data, size_t size, std::map<std::string, NSUserDefaultsValue>& values,
+                           std::string& error);
     void Store(const std::string& key, const NSUserDefaultsValue& value);
 
     std::string m_Path;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -329,6 +330,28 @@ TEST_F(UserDefaultsFile, ADamagedFileReadsAsEmptyWithItsReason)
         EXPECT_NE(error.find("is damaged"), std::string::npos) << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_EQ(defaults.takeLoadError(), "") << "reported once";
+    }
+}
+} // namespace
+
+namespace
+{
+// Inputs with which the preferences fuzz target found a fault: each is
+// refused whole, with a reason, and gives no values.
+TEST(UserDefaultsFuzzRegression, FoundInputsAreRefusedWithoutPartialValues)
+{
+    const std::string folder = std::string(VELMO_SOURCE_DIR) + "/Tests/Fixtures/Fuzz/PlayerPrefs/";
+    for (const char* name : {"partial-values-before-damage.prefs"})
+    {
+        SCOPED_TRACE(name);
+        std::ifstream in(folder + name, std::ios::binary);
+        ASSERT_TRUE(in) << folder + name;
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::map<std::string, NSUserDefaultsValue> values;
+        std::string error;
+        EXPECT_FALSE(NSUserDefaults::Decode(bytes.data(), bytes.size(), values, error));
+        EXPECT_NE(error, "");
+        EXPECT_TRUE(values.empty()) << values.size() << " values read before the damage were kept";
     }
 }
 } // namespace
