@@ -11,6 +11,7 @@
 #include "Platform/QuartzCore/CALayer.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "Runtime/Platform/iOS/AppShellInterface.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 
 namespace
@@ -123,7 +124,10 @@ void VelmoAppController::checkOrientationRequest()
     if (requested == 5)
     {
         if (!g_AutorotationRootInstalled)
+        {
             transitionToViewController(createRootViewController());
+            UIViewController::attemptRotationToDeviceOrientation();
+        }
         g_AutorotationRootInstalled = true;
         return;
     }
@@ -177,4 +181,9 @@ void VelmoAppController::showGameUI()
 
     repaint();
     UIView::setAnimationsEnabled(true);
+}
+
+void AttemptRotationToDeviceOrientation()
+{
+    UIViewController::attemptRotationToDeviceOrientation();
 }

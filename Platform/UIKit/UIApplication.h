@@ -69,8 +69,12 @@ public:
     UIInterfaceOrientation statusBarOrientation() const { return m_StatusBarOrientation; }
     void setStatusBarOrientation(UIInterfaceOrientation orientation) { m_StatusBarOrientation = orientation; }
     UIWindow* keyWindow() const;
+    // Disabled: the device never dims or locks the screen on its own.
+    bool isIdleTimerDisabled() const { return m_IdleTimerDisabled; }
+    void setIdleTimerDisabled(bool disabled) { m_IdleTimerDisabled = disabled; }
 
 private:
+    bool m_IdleTimerDisabled = false;
     UIApplicationDelegate* m_Delegate = nullptr;
     UIInterfaceOrientation m_StatusBarOrientation = UIInterfaceOrientationPortrait;
 };

@@ -35,6 +35,10 @@ public:
     virtual bool shouldAutorotate() const { return true; }
     void setWantsFullScreenLayout(bool wants) { m_WantsFullScreenLayout = wants; }
     bool wantsFullScreenLayout() const { return m_WantsFullScreenLayout; }
+    // The key window's root controller is asked again: when it no longer
+    // supports the interface orientation, the interface turns to the first
+    // one it supports (portrait, upside down, landscape right, landscape left).
+    static void attemptRotationToDeviceOrientation();
 
 private:
     UIView* m_View = nullptr;

@@ -215,6 +215,17 @@
     X(PlayerPrefs_HasKey, "VelmoEngine.PlayerPrefs", "HasKey", "(System.String)")                            \
     X(PlayerPrefs_Save, "VelmoEngine.PlayerPrefs", "Save", "()")
 
+// VelmoEngine.Screen (Runtime/Scripting/ScreenBindings.cpp)
+#define VELMO_SCREEN_INTERNAL_CALLS(X)                                                                       \
+    X(Screen_get_width, "VelmoEngine.Screen", "get_width", "()")                                             \
+    X(Screen_get_height, "VelmoEngine.Screen", "get_height", "()")                                           \
+    X(Screen_get_dpi, "VelmoEngine.Screen", "get_dpi", "()")                                                 \
+    X(Screen_get_fullScreen, "VelmoEngine.Screen", "get_fullScreen", "()")                                   \
+    X(Screen_set_fullScreen, "VelmoEngine.Screen", "set_fullScreen", "(System.Boolean)")                     \
+    X(Screen_get_orientation, "VelmoEngine.Screen", "get_orientation", "()")                                 \
+    X(Screen_SetResolution, "VelmoEngine.Screen", "SetResolution",                                           \
+      "(System.Int32,System.Int32,System.Boolean,System.Int32)")
+
 #define VELMO_ENGINE_INTERNAL_CALLS(X) /* API areas add their lists here */                                  \
     VELMO_TEXTASSET_INTERNAL_CALLS(X)                                                                        \
     VELMO_COROUTINE_INTERNAL_CALLS(X)                                                                        \
@@ -226,7 +237,8 @@
     VELMO_COMPONENT_INTERNAL_CALLS(X)                                                                        \
     VELMO_TRANSFORM_INTERNAL_CALLS(X)                                                                        \
     VELMO_TIME_INTERNAL_CALLS(X)                                                                             \
-    VELMO_PLAYERPREFS_INTERNAL_CALLS(X)
+    VELMO_PLAYERPREFS_INTERNAL_CALLS(X)                                                                      \
+    VELMO_SCREEN_INTERNAL_CALLS(X)
 
 // ---- pieces generated from a list ----
 

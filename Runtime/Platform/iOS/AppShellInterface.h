@@ -18,3 +18,8 @@ VELMO_SHELL_FUNCTION void AppShellFramerateChanged(int framesPerSecond);
 // Called by the GLES devices before they are made: the shell creates the
 // main display's surface and makes its context current.
 VELMO_SHELL_FUNCTION bool SetupGLESMainDisplay(int api);
+// The device's screen density in dots per inch; -1 when unknown.
+VELMO_SHELL_FUNCTION float AppShellGetDeviceDPI();
+// The screen manager's allowed orientations changed: the shell asks the
+// platform to look at the interface orientation again.
+VELMO_SHELL_FUNCTION void AttemptRotationToDeviceOrientation();

@@ -9,6 +9,7 @@
 #include "Runtime/Platform/iOS/AppShellInterface.h"
 #include "Runtime/Platform/iOS/EngineInterim.h"
 #include "Runtime/Platform/iOS/PlayerPrefs.h"
+#include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iOS/ScriptMessageQueue.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -20,16 +21,37 @@
 
 namespace
 {
-// Screen state the screen manager will own: the drawable size the shell
-// reported, the requested rendering size (-1 = none) and the current size.
-int g_SystemWidth = 0, g_SystemHeight = 0;
-int g_RequestedWidth = -1, g_RequestedHeight = -1;
-int g_CurrentWidth = 0, g_CurrentHeight = 0;
-
 [[noreturn]] void FailStart(const char* reason)
 {
     PrintConsole("   %s\n", reason);
     std::exit(1);
+}
+void ApplyScreenRequests()
+{
+    if (ScreenManager* screen = GetScreenManager())
+        screen->HandleResolutionRequests();
+}
+
+bool GetScreenSize(int& width, int& height)
+{
+    ScreenManager* screen = GetScreenManager();
+    if (screen == nullptr)
+        return false;
+    width = screen->GetWidth();
+    height = screen->GetHeight();
+    return true;
+}
+
+// The player settings' orientation values until they are loaded from
+// content: every auto-rotation orientation allowed, portrait by default.
+void StartScreenManager()
+{
+    if (GetScreenManager() != nullptr)
+        return;
+    SetScreenManager(new ScreenManagerIPhone);
+    ScreenManager::SetPlatformOrientationCallback(AttemptRotationToDeviceOrientation);
+    GetScreenManager()->ApplyAutorotationSettings(ScreenManager::AutorotationSettings());
+    GetScreenManager()->RequestDefaultOrientation(0);
 }
 } // namespace
 
@@ -48,10 +70,11 @@ void EngineStartWithoutGraphics(const char* bundlePath)
     PlayerServices& services = GetPlayerServices();
     services.syncPlayerPrefs = &PlayerPrefs::SyncAndRelease;
     services.deliverPluginMessages = &DeliverPluginMessages;
+    services.applyScreenRequests = &ApplyScreenRequests;
+    services.getScreenSize = &GetScreenSize;
+    StartScreenManager();
     if (!PlayerInitEngineNoGraphics(JoinPath(applicationFolder, "Data"), applicationFolder))
         FailStart("engine intialization failed");
-    // The allowed and start orientations come from the player settings once
-    // the preloaded managers include them; until then nothing is requested.
 }
 
 void EngineStartGraphics()
@@ -130,6 +153,7 @@ void EngineShutdown()
 {
     PlayerShutdown(true);
     ShutdownEngineCore();
+    SetScreenManager(nullptr);
 }
 
 bool EngineSupportsRenderingAPI(int api)
@@ -199,28 +223,38 @@ int EngineGetDisplayLinkFrameRate()
 
 int EngineGetRequestedOrientation()
 {
-    return 1;
+    ScreenManager* screen = GetScreenManager();
+    return screen != nullptr ? screen->GetRequestedOrientation() : kPortrait;
 }
 
-bool EngineIsOrientationAllowed(int)
+bool EngineIsOrientationAllowed(int maskBit)
 {
-    return false;
+    ScreenManager* screen = GetScreenManager();
+    return screen != nullptr && screen->IsOrientationAllowed(maskBit);
 }
 
 void EngineGetRenderingResolution(int* width, int* height)
 {
+    ScreenManagerIPhone* screen = GetScreenManagerIPhone();
+    int w = 0, h = 0;
+    if (screen != nullptr)
+    {
+        w = screen->GetRequestedWidth() > 0 ? screen->GetRequestedWidth() : screen->GetWidth();
+        h = screen->GetRequestedHeight() > 0 ? screen->GetRequestedHeight() : screen->GetHeight();
+    }
     if (width)
-        *width = g_RequestedWidth > 0 ? g_RequestedWidth : g_CurrentWidth;
+        *width = w;
     if (height)
-        *height = g_RequestedHeight > 0 ? g_RequestedHeight : g_CurrentHeight;
+        *height = h;
 }
 
 void EngineGetSystemResolution(int* width, int* height)
 {
+    ScreenManagerIPhone* screen = GetScreenManagerIPhone();
     if (width)
-        *width = g_SystemWidth;
+        *width = screen != nullptr ? screen->GetSurfaceWidth() : 0;
     if (height)
-        *height = g_SystemHeight;
+        *height = screen != nullptr ? screen->GetSurfaceHeight() : 0;
 }
 
 bool EngineIsScreenshotRequested()
@@ -233,19 +267,19 @@ void EngineCaptureRequestedScreenshot() {}
 void EngineRequestResolution(unsigned width, unsigned height)
 {
     PrintConsole("Requesting Resolution: %ux%u\n", width, height);
-    g_RequestedWidth = static_cast<int>(width);
-    g_RequestedHeight = static_cast<int>(height);
+    if (ScreenManager* screen = GetScreenManager())
+        screen->RequestResolution(static_cast<int>(width), static_cast<int>(height), 1, -1);
 }
 
-void EngineUpdateSystemResolution(unsigned width, unsigned height, int)
+void EngineUpdateSystemResolution(unsigned width, unsigned height, int orientation)
 {
-    g_SystemWidth = static_cast<int>(width);
-    g_SystemHeight = static_cast<int>(height);
+    if (ScreenManagerIPhone* screen = GetScreenManagerIPhone())
+        screen->UpdateScreenFromSurface(static_cast<int>(width), static_cast<int>(height), orientation);
 }
 
 void EngineSetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     SetBackBufferActive(EngineGetRenderingAPI(), color, depth);
-    g_CurrentWidth = EngineSurfaceWidth(color);
-    g_CurrentHeight = EngineSurfaceHeight(color);
+    if (ScreenManagerIPhone* screen = GetScreenManagerIPhone())
+        screen->SetScreenSize(EngineSurfaceWidth(color), EngineSurfaceHeight(color));
 }

@@ -1,5 +1,6 @@
 #include "Classes/VelmoAppController.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 
 #include <gtest/gtest.h>
 
@@ -51,11 +52,13 @@ TEST(EngineSettings, AntiAliasingIsClampedTo0Through4)
 
 TEST(EngineSettings, RenderingResolutionTakesEachRequestedSideAbove0)
 {
+    SetScreenManager(new ScreenManagerIPhone); // as the engine's start makes it
     EngineSetBackBufferSurfaces(nullptr, nullptr);
     EngineRequestResolution(0, 640);
     int width = -7, height = -7;
     EngineGetRenderingResolution(&width, &height);
     EXPECT_EQ(width, 0); // the current width (no back buffer: 0)
     EXPECT_EQ(height, 640);
+    SetScreenManager(nullptr);
 }
 } // namespace

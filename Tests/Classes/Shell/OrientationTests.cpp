@@ -1,7 +1,10 @@
 #include "Classes/ShellFlags.h"
 #include "Classes/UI/OrientationSupport.h"
+#include "Classes/UI/VelmoViewController.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIView.h"
+#include "Platform/UIKit/UIWindow.h"
+#include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 
 #include <gtest/gtest.h>
 
@@ -113,5 +116,66 @@ TEST_F(ApplyRotationTest, ControllerInLandscapeTurnsRelativeToItBefore8AbsoluteO
     ExpectTransform(view.transform(), 0, 1, -1, 0, "before 8.0 the target's own transform");
     EXPECT_DOUBLE_EQ(view.bounds().size.width, 568);
     UIApplication::sharedApplication()->setStatusBarOrientation(UIInterfaceOrientationPortrait);
+}
+} // namespace
+
+namespace
+{
+// The autorotating controller answers what the screen manager requests or,
+// under auto-rotation, allows; the locked controllers their own mask; and
+// the platform turns the interface to a supported orientation when asked.
+TEST(OrientationRequests, ControllersAnswerTheRequestedOrAllowedOrientations)
+{
+    struct Case
+    {
+        int requested;
+        int allowedBits; // portrait 1, upside down 2, landscape left 4, landscape right 8
+        unsigned mask;
+        int turnedFromPortraitTo; // the status bar after a rotation attempt
+    };
+    const Case cases[] = {
+        {kAutoRotation, 1 | 2 | 4 | 8, 2 | 4 | 8 | 16, 1},
+        {kAutoRotation, 4 | 8, 8 | 16, 3}, // landscape only: never portrait
+        {kAutoRotation, 2, 4, 2},
+        {kAutoRotation, 0, 0, 1}, // nothing supported: the interface stays
+        {kPortrait, 4 | 8, 2, 1}, // a fixed request ignores the allowed set
+        {kLandscapeLeft, 1, 8, 3},
+        {kLandscapeRight, 1, 16, 4},
+        {kPortraitUpsideDown, 0, 4, 2},
+        {0, 1, 2, 1}, // nothing requested yet: portrait
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "requested " << c.requested << " allowed " << c.allowedBits);
+        SetScreenManager(new ScreenManagerIPhone);
+        GetScreenManager()->RequestOrientation(c.requested);
+        for (int bit = 1; bit <= 8; bit <<= 1)
+            GetScreenManager()->SetAllowedOrientation(bit, (c.allowedBits & bit) != 0);
+        VelmoDefaultViewController controller;
+        EXPECT_EQ(controller.supportedInterfaceOrientations(), c.mask);
+
+        UIWindow window;
+        window.setRootViewController(&controller);
+        window.makeKeyAndVisible();
+        UIApplication::sharedApplication()->setStatusBarOrientation(UIInterfaceOrientationPortrait);
+        UIViewController::attemptRotationToDeviceOrientation();
+        EXPECT_EQ(UIApplication::sharedApplication()->statusBarOrientation(), c.turnedFromPortraitTo);
+        window.setRootViewController(nullptr);
+        SetScreenManager(nullptr);
+    }
+    UIApplication::sharedApplication()->setStatusBarOrientation(UIInterfaceOrientationPortrait);
+    const struct
+    {
+        UIViewController* controller;
+        unsigned mask;
+    } locked[] = {{new VelmoPortraitOnlyViewController, 2},
+                  {new VelmoPortraitUpsideDownOnlyViewController, 4},
+                  {new VelmoLandscapeLeftOnlyViewController, 8},
+                  {new VelmoLandscapeRightOnlyViewController, 16}};
+    for (const auto& l : locked)
+    {
+        EXPECT_EQ(l.controller->supportedInterfaceOrientations(), l.mask);
+        delete l.controller;
+    }
 }
 } // namespace

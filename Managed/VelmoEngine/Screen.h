@@ -1,0 +1,34 @@
+#pragma once
+// VelmoEngine.Screen: the rendering size, density and orientation of the
+// screen as the screen manager keeps them, and the resolution requests
+// scripts make.
+#include "Platform/Nabrix/Corlib/Corlib.h"
+
+namespace VelmoEngine
+{
+enum class ScreenOrientation : int32_t
+{
+    Unknown = 0,
+    Portrait = 1,
+    PortraitUpsideDown = 2,
+    LandscapeLeft = 3,
+    LandscapeRight = 4,
+    AutoRotation = 5,
+    Landscape = 3,
+};
+
+struct Screen : System::Object
+{
+    NABRIX_CLASS_BODY(Screen);
+    static int32_t get_width();
+    static int32_t get_height();
+    static float get_dpi();
+    static bool get_fullScreen();
+    static void set_fullScreen(bool value);
+    static ScreenOrientation get_orientation();
+    static void SetResolution(int32_t width, int32_t height, bool fullscreen, int32_t preferredRefreshRate);
+    static void SetResolution(int32_t width, int32_t height, bool fullscreen);
+};
+} // namespace VelmoEngine
+
+NABRIX_DECLARE_ENUM(VelmoEngine::ScreenOrientation);
