@@ -16,6 +16,11 @@ public:
     const std::string& systemVersion() const { return m_SystemVersion; }
     void setSystemVersion(const std::string& version) { m_SystemVersion = version; }
     UIUserInterfaceIdiom userInterfaceIdiom() const { return UIUserInterfaceIdiomPhone; }
+    const std::string& systemName() const { return m_SystemName; }
+    // The identifier for this application's vendor as a UUID text (upper-case
+    // hex, "8-4-4-4-12"): derived from the machine's identifier, so it stays
+    // the same across runs; empty when the machine has none.
+    std::string identifierForVendor() const;
 
     bool isGeneratingDeviceOrientationNotifications() const { return m_GeneratingOrientation; }
     void beginGeneratingDeviceOrientationNotifications() { m_GeneratingOrientation = true; }
@@ -23,6 +28,7 @@ public:
 
 private:
     std::string m_SystemVersion = "9.0";
+    std::string m_SystemName = "iOS";
     bool m_GeneratingOrientation = false;
 };
 

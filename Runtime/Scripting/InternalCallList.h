@@ -226,6 +226,14 @@
     X(Screen_SetResolution, "VelmoEngine.Screen", "SetResolution",                                           \
       "(System.Int32,System.Int32,System.Boolean,System.Int32)")
 
+// VelmoEngine.SystemInfo (Runtime/Scripting/SystemInfoBindings.cpp)
+#define VELMO_SYSTEMINFO_INTERNAL_CALLS(X)                                                                   \
+    X(SystemInfo_get_operatingSystem, "VelmoEngine.SystemInfo", "get_operatingSystem", "()")                 \
+    X(SystemInfo_get_processorType, "VelmoEngine.SystemInfo", "get_processorType", "()")                     \
+    X(SystemInfo_get_systemMemorySize, "VelmoEngine.SystemInfo", "get_systemMemorySize", "()")               \
+    X(SystemInfo_get_deviceUniqueIdentifier, "VelmoEngine.SystemInfo", "get_deviceUniqueIdentifier", "()")   \
+    X(SystemInfo_get_deviceModel, "VelmoEngine.SystemInfo", "get_deviceModel", "()")
+
 #define VELMO_ENGINE_INTERNAL_CALLS(X) /* API areas add their lists here */                                  \
     VELMO_TEXTASSET_INTERNAL_CALLS(X)                                                                        \
     VELMO_COROUTINE_INTERNAL_CALLS(X)                                                                        \
@@ -238,7 +246,8 @@
     VELMO_TRANSFORM_INTERNAL_CALLS(X)                                                                        \
     VELMO_TIME_INTERNAL_CALLS(X)                                                                             \
     VELMO_PLAYERPREFS_INTERNAL_CALLS(X)                                                                      \
-    VELMO_SCREEN_INTERNAL_CALLS(X)
+    VELMO_SCREEN_INTERNAL_CALLS(X)                                                                           \
+    VELMO_SYSTEMINFO_INTERNAL_CALLS(X)
 
 // ---- pieces generated from a list ----
 

@@ -23,3 +23,11 @@ VELMO_SHELL_FUNCTION float AppShellGetDeviceDPI();
 // The screen manager's allowed orientations changed: the shell asks the
 // platform to look at the interface orientation again.
 VELMO_SHELL_FUNCTION void AttemptRotationToDeviceOrientation();
+// The device (each computed once): vendor identifier (null when the system
+// has none), system name and version, hardware model identifier, and the
+// generation derived from it (0 unknown).
+VELMO_SHELL_FUNCTION const char* AppShellGetVendorIdentifier();
+VELMO_SHELL_FUNCTION const char* AppShellGetSystemName();
+VELMO_SHELL_FUNCTION const char* AppShellGetSystemVersion();
+VELMO_SHELL_FUNCTION const char* AppShellGetDeviceModel();
+VELMO_SHELL_FUNCTION int AppShellGetDeviceGeneration();

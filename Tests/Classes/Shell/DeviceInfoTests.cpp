@@ -1,0 +1,122 @@
+// The device facts the shell gives the engine, and what scripts read of them
+// and of the machine through SystemInfo and Screen.
+#include "Classes/Velmo/DeviceInfo.h"
+
+#include "Managed/VelmoEngine/Screen.h"
+#include "Managed/VelmoEngine/SystemInfo.h"
+#include "Platform/UIKit/UIDevice.h"
+#include "Runtime/Platform/iOS/AppShellInterface.h"
+#include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
+#include "Runtime/Platform/iOS/SystemInfo.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Tests/Support/ScriptTestFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <sys/utsname.h>
+#include <thread>
+
+namespace
+{
+TEST(DeviceInfo, GenerationAndDensityFromTheModelIdentifier)
+{
+    struct Case
+    {
+        const char* model;
+        int generation;
+        float dpi;
+    };
+    const Case cases[] = {
+        {"iPhone2,1", kiPhone3GS, 163},
+        {"iPhone3,3", kiPhone4, 326},
+        {"iPhone5,2", kiPhone5, 326},
+        {"iPhone5,3", kiPhone5C, 326},
+        {"iPhone7,2", kiPhone6, 326},
+        {"iPhone7,1", kiPhone6Plus, 401},
+        {"iPhone7,10", kiPhone6Plus, 401},
+        {"iPhone8,1", kiPhoneUnknown, 326},
+        {"iPhone1,1", kiPhoneUnknown, 326},
+        {"iPod4,1", kiPodTouch4Gen, 326},
+        {"iPod5,1", kiPodTouch5Gen, 326},
+        {"iPod9,1", kiPodTouchUnknown, 326},
+        {"iPad1,1", kiPad1Gen, 132},
+        {"iPad2,4", kiPad2Gen, 132},
+        {"iPad2,5", kiPadMini1Gen, 163},
+        {"iPad3,4", kiPad4Gen, 264},
+        {"iPad4,1", kiPad5Gen, 264},
+        {"iPad4,4", kiPadMini2Gen, 326},
+        {"iPad4,7", kiPadMini3Gen, 326},
+        {"iPad5,1", kiPadUnknown, 264},
+        {"iPad5,3", kiPadAir2, 264},
+        {"iPad6,1", kiPadUnknown, 264},
+        {"x86_64", kDeviceGenerationUnknown, -1},
+        {"", kDeviceGenerationUnknown, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.model);
+        EXPECT_EQ(DeviceGenerationFromModel(c.model), c.generation);
+        EXPECT_EQ(DeviceDPIForGeneration(c.generation), c.dpi);
+    }
+    EXPECT_EQ(DeviceGenerationFromModel(nullptr), kDeviceGenerationUnknown);
+}
+
+TEST(DeviceInfo, ThisMachineIsAnUnknownDeviceWithAStableVendorIdentifier)
+{
+    struct utsname names;
+    ASSERT_EQ(uname(&names), 0);
+    EXPECT_STREQ(AppShellGetDeviceModel(), names.machine);
+    EXPECT_EQ(AppShellGetDeviceGeneration(), DeviceGenerationFromModel(names.machine));
+    EXPECT_EQ(std::string(AppShellGetSystemName()) + " " + AppShellGetSystemVersion(),
+              GetOperatingSystemString());
+    const char* vendor = AppShellGetVendorIdentifier();
+    if (vendor == nullptr)
+        GTEST_SKIP() << "this machine has no machine identifier";
+    EXPECT_TRUE(std::regex_match(
+        vendor, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}")))
+        << vendor;
+    EXPECT_EQ(UIDevice::currentDevice()->identifierForVendor(), vendor) << "the same on every ask";
+    std::string machineId;
+    std::ifstream("/etc/machine-id") >> machineId;
+    EXPECT_EQ(std::string(vendor).find(machineId.substr(0, 8)), std::string::npos)
+        << "never the raw machine id";
+}
+
+using SystemInfoScriptTest = ScriptTestFixture;
+
+TEST_F(SystemInfoScriptTest, ScriptsReadTheMachinesValues)
+{
+    using VelmoEngine::SystemInfo;
+    struct utsname names;
+    ASSERT_EQ(uname(&names), 0);
+    EXPECT_EQ(ScriptingStringToUtf8(SystemInfo::get_processorType()), names.machine);
+    EXPECT_EQ(ScriptingStringToUtf8(SystemInfo::get_deviceModel()), names.machine);
+    EXPECT_EQ(ScriptingStringToUtf8(SystemInfo::get_operatingSystem()),
+              "iOS " + UIDevice::currentDevice()->systemVersion());
+    const char* vendor = AppShellGetVendorIdentifier();
+    EXPECT_EQ(ScriptingStringToUtf8(SystemInfo::get_deviceUniqueIdentifier()), vendor ? vendor : "");
+    EXPECT_EQ(QueryProcessorCount(), (int)std::thread::hardware_concurrency());
+
+    // The memory the kernel reports, in MiB.
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    long kilobytes = 0;
+    while (meminfo >> key && key != "MemTotal:")
+        meminfo.ignore(256, '\n');
+    meminfo >> kilobytes;
+    ASSERT_GT(kilobytes, 0);
+    // MemTotal leaves out what the kernel reserved for itself: within 5 %.
+    const int megabytes = SystemInfo::get_systemMemorySize();
+    EXPECT_GE(megabytes, kilobytes / 1024);
+    EXPECT_LE(megabytes, kilobytes / 1024 * 105 / 100);
+
+    // Screen.dpi is the device table's density for this machine.
+    SetScreenManager(new ScreenManagerIPhone);
+    EXPECT_EQ(VelmoEngine::Screen::get_dpi(), DeviceDPIForGeneration(AppShellGetDeviceGeneration()));
+    SetScreenManager(nullptr);
+}
+} // namespace
