@@ -234,6 +234,46 @@
     X(SystemInfo_get_deviceUniqueIdentifier, "VelmoEngine.SystemInfo", "get_deviceUniqueIdentifier", "()")   \
     X(SystemInfo_get_deviceModel, "VelmoEngine.SystemInfo", "get_deviceModel", "()")
 
+// VelmoEngine.Debug (Runtime/Scripting/DebugBindings.cpp)
+#define VELMO_DEBUG_INTERNAL_CALLS(X)                                                                        \
+    X(Debug_INTERNAL_CALL_DrawLine, "VelmoEngine.Debug", "INTERNAL_CALL_DrawLine",                           \
+      "(VelmoEngine.Vector3&,VelmoEngine.Vector3&,VelmoEngine.Color&,System.Single,System.Boolean)")         \
+    X(Debug_Internal_Log, "VelmoEngine.Debug", "Internal_Log",                                               \
+      "(System.Int32,System.String,VelmoEngine.Object)")                                                     \
+    X(Debug_Internal_LogException, "VelmoEngine.Debug", "Internal_LogException",                             \
+      "(System.Exception,VelmoEngine.Object)")                                                               \
+    X(Debug_get_isDebugBuild, "VelmoEngine.Debug", "get_isDebugBuild", "()")
+
+// VelmoEngine.Random (Runtime/Scripting/RandomBindings.cpp)
+#define VELMO_RANDOM_INTERNAL_CALLS(X)                                                                       \
+    X(Random_Range, "VelmoEngine.Random", "Range", "(System.Single,System.Single)")                          \
+    X(Random_RandomRangeInt, "VelmoEngine.Random", "RandomRangeInt", "(System.Int32,System.Int32)")          \
+    X(Random_get_value, "VelmoEngine.Random", "get_value", "()")                                             \
+    X(Random_get_insideUnitSphere, "VelmoEngine.Random", "get_insideUnitSphere", "()")                       \
+    X(Random_get_onUnitSphere, "VelmoEngine.Random", "get_onUnitSphere", "()")
+
+// VelmoEngine.Application (Runtime/Scripting/ApplicationBindings.cpp)
+#define VELMO_APPLICATION_INTERNAL_CALLS(X)                                                                  \
+    X(Application_Quit, "VelmoEngine.Application", "Quit", "()")                                             \
+    X(Application_get_isPlaying, "VelmoEngine.Application", "get_isPlaying", "()")                           \
+    X(Application_get_isEditor, "VelmoEngine.Application", "get_isEditor", "()")                             \
+    X(Application_get_isWebPlayer, "VelmoEngine.Application", "get_isWebPlayer", "()")                       \
+    X(Application_get_platform, "VelmoEngine.Application", "get_platform", "()")                             \
+    X(Application_get_dataPath, "VelmoEngine.Application", "get_dataPath", "()")                             \
+    X(Application_get_persistentDataPath, "VelmoEngine.Application", "get_persistentDataPath", "()")         \
+    X(Application_get_absoluteURL, "VelmoEngine.Application", "get_absoluteURL", "()")                       \
+    X(Application_get_velmoVersion, "VelmoEngine.Application", "get_velmoVersion", "()")                     \
+    X(Application_OpenURL, "VelmoEngine.Application", "OpenURL", "(System.String)")                          \
+    X(Application_set_targetFrameRate, "VelmoEngine.Application", "set_targetFrameRate", "(System.Int32)")   \
+    X(Application_get_systemLanguage, "VelmoEngine.Application", "get_systemLanguage", "()")                 \
+    X(Application_SetLogCallbackDefined, "VelmoEngine.Application", "SetLogCallbackDefined",                 \
+      "(System.Boolean,System.Boolean)")                                                                     \
+    X(Application_get_internetReachability, "VelmoEngine.Application", "get_internetReachability", "()")     \
+    X(Application_ReplyToUserAuthorizationRequest, "VelmoEngine.Application",                                \
+      "ReplyToUserAuthorizationRequest", "(System.Boolean,System.Boolean)")                                  \
+    X(Application_GetUserAuthorizationRequestMode_Internal, "VelmoEngine.Application",                       \
+      "GetUserAuthorizationRequestMode_Internal", "()")
+
 #define VELMO_ENGINE_INTERNAL_CALLS(X) /* API areas add their lists here */                                  \
     VELMO_TEXTASSET_INTERNAL_CALLS(X)                                                                        \
     VELMO_COROUTINE_INTERNAL_CALLS(X)                                                                        \
@@ -247,7 +287,10 @@
     VELMO_TIME_INTERNAL_CALLS(X)                                                                             \
     VELMO_PLAYERPREFS_INTERNAL_CALLS(X)                                                                      \
     VELMO_SCREEN_INTERNAL_CALLS(X)                                                                           \
-    VELMO_SYSTEMINFO_INTERNAL_CALLS(X)
+    VELMO_SYSTEMINFO_INTERNAL_CALLS(X)                                                                       \
+    VELMO_DEBUG_INTERNAL_CALLS(X)                                                                            \
+    VELMO_RANDOM_INTERNAL_CALLS(X)                                                                           \
+    VELMO_APPLICATION_INTERNAL_CALLS(X)
 
 // ---- pieces generated from a list ----
 

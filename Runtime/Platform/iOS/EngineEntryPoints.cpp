@@ -1,6 +1,7 @@
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 
 #include "Runtime/Core/CommandLine.h"
+#include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -73,6 +74,9 @@ void EngineStartWithoutGraphics(const char* bundlePath)
     services.applyScreenRequests = &ApplyScreenRequests;
     services.getScreenSize = &GetScreenSize;
     StartScreenManager();
+    // The folders scripts are told about (Application.dataPath) are the ones
+    // the player was started from.
+    SetApplicationBundlePath(applicationFolder);
     if (!PlayerInitEngineNoGraphics(JoinPath(applicationFolder, "Data"), applicationFolder))
         FailStart("engine intialization failed");
 }

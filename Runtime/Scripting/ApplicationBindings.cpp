@@ -1,0 +1,159 @@
+// The internal calls of VelmoEngine.Application, and the bridge that hands
+// every engine log message to the script's log callback.
+#include "Platform/Nabrix/Runtime.h"
+#include "Runtime/Core/FileUtilities.h"
+#include "Runtime/Core/Logging.h"
+#include "Runtime/Core/MainThread.h"
+#include "Runtime/Core/UserAuthorization.h"
+#include "Runtime/Platform/iOS/AppShellInterface.h"
+#include "Runtime/Player/Player.h"
+#include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Scripting/InternalCallList.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Serialization/SerializedFile.h"
+
+#include <string>
+
+namespace
+{
+// RuntimePlatform.IPhonePlayer: the platform this player is built for.
+constexpr int32_t kPlatformIPhonePlayer = 8;
+constexpr int32_t kSystemLanguageUnknown = 40;
+constexpr int32_t kNetworkNotReachable = 0;
+
+void Application_CUSTOM_Quit()
+{
+    PlayerServices& services = GetPlayerServices();
+    if (services.setQuitRequested != nullptr)
+        services.setQuitRequested();
+}
+
+bool Application_CUSTOM_get_isPlaying()
+{
+    return true; // the world always runs in the player
+}
+
+bool Application_CUSTOM_get_isEditor()
+{
+    return false;
+}
+
+bool Application_CUSTOM_get_isWebPlayer()
+{
+    return false; // only the two web-player platforms are web players
+}
+
+int32_t Application_CUSTOM_get_platform()
+{
+    return kPlatformIPhonePlayer;
+}
+
+ScriptingStringPtr Application_CUSTOM_get_dataPath()
+{
+    return ScriptingStringNew(GetAppDataPath().c_str());
+}
+
+ScriptingStringPtr Application_CUSTOM_get_persistentDataPath()
+{
+    return ScriptingStringNew(GetPersistentDataPath().c_str());
+}
+
+ScriptingStringPtr Application_CUSTOM_get_absoluteURL()
+{
+    // The player settings' absolute URL; a player that is no web player has none.
+    return ScriptingStringNew("");
+}
+
+ScriptingStringPtr Application_CUSTOM_get_velmoVersion()
+{
+    return ScriptingStringNew(GetEngineVersionString());
+}
+
+void Application_CUSTOM_OpenURL(ScriptingStringPtr url)
+{
+    const std::string text = ScriptingStringToUtf8(url);
+    if (AppShellOpenURL)
+        AppShellOpenURL(text.c_str());
+}
+
+void Application_CUSTOM_set_targetFrameRate(int32_t value)
+{
+    SetTargetFrameRate(value);
+}
+
+int32_t Application_CUSTOM_get_systemLanguage()
+{
+    // The user's languages are read once per run.
+    static const int32_t language =
+        AppShellGetSystemLanguage ? AppShellGetSystemLanguage() : kSystemLanguageUnknown;
+    return language;
+}
+
+int32_t Application_CUSTOM_get_internetReachability()
+{
+    return AppShellGetInternetReachability ? AppShellGetInternetReachability() : kNetworkNotReachable;
+}
+
+// The engine log's script callback while a script handler is registered:
+// Application.CallLogCallback(message, stack trace, type).
+void LogToScriptCallback(const char* message, const char* stackTrace, LogType type)
+{
+    // Before the scripting manager exists no script can hold a handler; a
+    // thread the runtime does not know cannot touch managed memory.
+    if (GetScriptingManager() == nullptr || !nabrix::IsThreadAttached())
+        return;
+    static ScriptingMethodPtr callLogCallback = nullptr;
+    if (callLogCallback == nullptr)
+        callLogCallback =
+            FindScriptingMethod("VelmoEngine.dll", "VelmoEngine", "Application", "CallLogCallback", 0);
+    if (callLogCallback == nullptr)
+        return;
+    ScriptingInvocation invocation(callLogCallback);
+    invocation.AddString(message);
+    invocation.AddString(stackTrace);
+    invocation.AddInt((int32_t)type);
+    invocation.Invoke();
+}
+
+void Application_CUSTOM_SetLogCallbackDefined(int32_t defined, int32_t threaded)
+{
+    if (defined != 0)
+        SetScriptLogCallback(&LogToScriptCallback, threaded != 0);
+    else
+        SetScriptLogCallback(nullptr, false);
+}
+
+void Application_CUSTOM_ReplyToUserAuthorizationRequest(int32_t reply, int32_t /*remember: no effect*/)
+{
+    GetUserAuthorization().Reply(reply != 0);
+}
+
+int32_t Application_CUSTOM_GetUserAuthorizationRequestMode_Internal()
+{
+    return (int32_t)GetUserAuthorization().requested;
+}
+} // namespace
+
+VELMO_INTERNAL_CALL_REGISTRATION(Application_Quit, Application_CUSTOM_Quit)
+VELMO_INTERNAL_CALL_REGISTRATION(Application_get_isPlaying, Application_CUSTOM_get_isPlaying)
+VELMO_INTERNAL_CALL_REGISTRATION(Application_get_isEditor, Application_CUSTOM_get_isEditor)
+VELMO_INTERNAL_CALL_REGISTRATION(Application_get_isWebPlayer, Application_CUSTOM_get_isWebPlayer)
+VELMO_INTERNAL_CALL_REGISTRATION(Application_get_platform, Application_CUSTOM_get_platform)
+VELMO_INTERNAL_CALL_REGISTRATION(Application_get_dataPath, Application_CUSTOM_get_dataPath)
+VELMO_INTERNAL_CALL_REGISTRATION(Application_get_persistentDataPath,
+                                 Application_CUSTOM_get_persistentDataPath)
+VELMO_INTERNAL_CALL_REGISTRATION(Application_get_absoluteURL, Application_CUSTOM_get_absoluteURL)
+VELMO_INTERNAL_CALL_REGISTRATION(Application_get_velmoVersion, Application_CUSTOM_get_velmoVersion)
+VELMO_INTERNAL_CALL_REGISTRATION(Application_OpenURL, Application_CUSTOM_OpenURL)
+VELMO_INTERNAL_CALL_REGISTRATION(Application_set_targetFrameRate, Application_CUSTOM_set_targetFrameRate)
+VELMO_INTERNAL_CALL_REGISTRATION(Application_get_systemLanguage, Application_CUSTOM_get_systemLanguage)
+VELMO_INTERNAL_CALL_REGISTRATION(Application_SetLogCallbackDefined, Application_CUSTOM_SetLogCallbackDefined)
+VELMO_INTERNAL_CALL_REGISTRATION(Application_get_internetReachability,
+                                 Application_CUSTOM_get_internetReachability)
+VELMO_INTERNAL_CALL_REGISTRATION(Application_ReplyToUserAuthorizationRequest,
+                                 Application_CUSTOM_ReplyToUserAuthorizationRequest)
+VELMO_INTERNAL_CALL_REGISTRATION(Application_GetUserAuthorizationRequestMode_Internal,
+                                 Application_CUSTOM_GetUserAuthorizationRequestMode_Internal)
