@@ -205,6 +205,47 @@ NABRIX_DEFINE_CLASS(VelmoEvent, VelmoEventBase, "VelmoEngine", "VelmoEngine.Even
     b.Override<&VelmoEvent::GetDelegate>("GetDelegate", nabrix::kMethodAttrHideBySig);
 }
 
+// The open generic definitions, which stand for the generic classes by name.
+#define VELMO_EVENTS_GENERIC_DEFINITION_(Struct, Function, Name, Parent)                                     \
+    namespace                                                                                                \
+    {                                                                                                        \
+    struct Struct : Parent                                                                                   \
+    {                                                                                                        \
+        NABRIX_CLASS_BODY(Struct);                                                                           \
+    };                                                                                                       \
+    }                                                                                                        \
+    NABRIX_DEFINE_CLASS(Struct, Parent, "VelmoEngine", "VelmoEngine.Events", Name)                           \
+    {                                                                                                        \
+        b.Get()->genericDefinition = true;                                                                   \
+    }                                                                                                        \
+    nabrix::Class* VelmoEngine::Events::Detail::Function()                                                   \
+    {                                                                                                        \
+        return Struct::StaticClass();                                                                        \
+    }
+VELMO_EVENTS_GENERIC_DEFINITION_(VelmoAction1Definition, VelmoActionDefinition1, "VelmoAction`1",
+                                 System::MulticastDelegate)
+VELMO_EVENTS_GENERIC_DEFINITION_(VelmoAction2Definition, VelmoActionDefinition2, "VelmoAction`2",
+                                 System::MulticastDelegate)
+VELMO_EVENTS_GENERIC_DEFINITION_(VelmoAction3Definition, VelmoActionDefinition3, "VelmoAction`3",
+                                 System::MulticastDelegate)
+VELMO_EVENTS_GENERIC_DEFINITION_(VelmoAction4Definition, VelmoActionDefinition4, "VelmoAction`4",
+                                 System::MulticastDelegate)
+VELMO_EVENTS_GENERIC_DEFINITION_(InvokableCall1Definition, InvokableCallDefinition1, "InvokableCall`1",
+                                 BaseInvokableCall)
+VELMO_EVENTS_GENERIC_DEFINITION_(InvokableCall2Definition, InvokableCallDefinition2, "InvokableCall`2",
+                                 BaseInvokableCall)
+VELMO_EVENTS_GENERIC_DEFINITION_(InvokableCall3Definition, InvokableCallDefinition3, "InvokableCall`3",
+                                 BaseInvokableCall)
+VELMO_EVENTS_GENERIC_DEFINITION_(InvokableCall4Definition, InvokableCallDefinition4, "InvokableCall`4",
+                                 BaseInvokableCall)
+VELMO_EVENTS_GENERIC_DEFINITION_(VelmoEvent1Definition, VelmoEventDefinition1, "VelmoEvent`1", VelmoEventBase)
+VELMO_EVENTS_GENERIC_DEFINITION_(VelmoEvent2Definition, VelmoEventDefinition2, "VelmoEvent`2", VelmoEventBase)
+VELMO_EVENTS_GENERIC_DEFINITION_(VelmoEvent3Definition, VelmoEventDefinition3, "VelmoEvent`3", VelmoEventBase)
+VELMO_EVENTS_GENERIC_DEFINITION_(VelmoEvent4Definition, VelmoEventDefinition4, "VelmoEvent`4", VelmoEventBase)
+VELMO_EVENTS_GENERIC_DEFINITION_(CachedInvokableCall1Definition, CachedInvokableCallDefinition,
+                                 "CachedInvokableCall`1", BaseInvokableCall)
+#undef VELMO_EVENTS_GENERIC_DEFINITION_
+
 // ---------------------------------------------------------------- reflection services
 
 namespace

@@ -13,6 +13,29 @@ inline constexpr const char* kInvokableCallNames[] = {"InvokableCall", "Invokabl
 inline constexpr const char* kVelmoEventNames[] = {"VelmoEvent", "VelmoEvent`1", "VelmoEvent`2",
                                                    "VelmoEvent`3", "VelmoEvent`4"};
 
+// The open generic definitions (no type arguments), one per arity.
+nabrix::Class* VelmoActionDefinition1();
+nabrix::Class* VelmoActionDefinition2();
+nabrix::Class* VelmoActionDefinition3();
+nabrix::Class* VelmoActionDefinition4();
+nabrix::Class* InvokableCallDefinition1();
+nabrix::Class* InvokableCallDefinition2();
+nabrix::Class* InvokableCallDefinition3();
+nabrix::Class* InvokableCallDefinition4();
+nabrix::Class* VelmoEventDefinition1();
+nabrix::Class* VelmoEventDefinition2();
+nabrix::Class* VelmoEventDefinition3();
+nabrix::Class* VelmoEventDefinition4();
+nabrix::Class* CachedInvokableCallDefinition();
+inline constexpr nabrix::Class* (*kVelmoActionDefinitions[])() = {
+    nullptr, &VelmoActionDefinition1, &VelmoActionDefinition2, &VelmoActionDefinition3, &VelmoActionDefinition4};
+inline constexpr nabrix::Class* (*kInvokableCallDefinitions[])() = {nullptr, &InvokableCallDefinition1,
+                                                                     &InvokableCallDefinition2,
+                                                                     &InvokableCallDefinition3,
+                                                                     &InvokableCallDefinition4};
+inline constexpr nabrix::Class* (*kVelmoEventDefinitions[])() = {
+    nullptr, &VelmoEventDefinition1, &VelmoEventDefinition2, &VelmoEventDefinition3, &VelmoEventDefinition4};
+
 template <class... T> void Arguments(std::vector<nabrix::Type*>& out)
 {
     (out.push_back(nabrix::TypeOf<T>()), ...);
@@ -71,7 +94,7 @@ template <class... T> nabrix::Class* VelmoActionOf<T...>::StaticClass()
             b.Flags(nabrix::kTypeAttrSealed);
             b.template Virtual<&VelmoActionOf::Invoke>("Invoke");
         },
-        nullptr,
+        Detail::kVelmoActionDefinitions[sizeof...(T)],
         &Detail::Arguments<T...>};
     return nabrix::EnsureClass(s_Slot, descriptor);
 }
@@ -100,7 +123,7 @@ template <class... T> nabrix::Class* InvokableCallOf<T...>::StaticClass()
             b.template Override<&InvokableCallOf::Invoke>("Invoke");
             b.template Override<&InvokableCallOf::Find>("Find");
         },
-        nullptr,
+        Detail::kInvokableCallDefinitions[sizeof...(T)],
         &Detail::Arguments<T...>};
     return nabrix::EnsureClass(s_Slot, descriptor);
 }
@@ -160,7 +183,7 @@ template <class T> nabrix::Class* CachedInvokableCall<T>::StaticClass()
             b.template Constructor<&CachedInvokableCall::Ctor>();
             b.template Override<&CachedInvokableCall::Invoke>("Invoke");
         },
-        nullptr,
+        &Detail::CachedInvokableCallDefinition,
         &Detail::Arguments<T>};
     return nabrix::EnsureClass(s_Slot, descriptor);
 }
@@ -207,7 +230,7 @@ template <class... T> nabrix::Class* VelmoEventOf<T...>::StaticClass()
                                                                                       nabrix::kMethodAttrHideBySig);
             b.template Override<&VelmoEventOf::GetDelegate>("GetDelegate", nabrix::kMethodAttrHideBySig);
         },
-        nullptr,
+        Detail::kVelmoEventDefinitions[sizeof...(T)],
         &Detail::Arguments<T...>};
     return nabrix::EnsureClass(s_Slot, descriptor);
 }
