@@ -11,6 +11,7 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Runtime/Platform/iOS/AppShellInterface.h"
+#include "Runtime/Platform/iOS/EngineEntryPoints.h"
 
 #include <cstdlib>
 
@@ -232,7 +233,73 @@ void DisplayManager::present()
 
 void DisplayManager::updateDisplayListInVelmo()
 {
-    // The display list reaches scripts once the scripting bridge exists.
+    // The main display first, then the others.
+    std::vector<void*> displays;
+    displays.push_back(_mainDisplay);
+    for (auto& [screen, connection] : _displayConnection)
+        if (connection != _mainDisplay)
+            displays.push_back(connection);
+    EngineUpdateDisplayList(displays.data(), (int)displays.size());
+}
+
+namespace
+{
+// The connection behind a pointer the engine passes back; null for anything
+// that is not one of ours (scripts hold these pointers).
+DisplayConnection* KnownDisplay(void* display)
+{
+    if (g_Instance == nullptr || display == nullptr)
+        return nullptr;
+    for (UIScreen* screen : UIScreen::screens())
+        if (DisplayConnection* connection = g_Instance->display(screen); connection == display)
+            return connection;
+    DisplayConnection* main = g_Instance->mainDisplay();
+    return main == display ? main : nullptr;
+}
+
+// The surface's rendering size, or the screen's size before a surface exists.
+void RenderingSize(void* display, int* width, int* height)
+{
+    *width = *height = 0;
+    DisplayConnection* connection = KnownDisplay(display);
+    if (connection == nullptr)
+        return;
+    if (VelmoDisplaySurfaceBase* surface = connection->surface())
+    {
+        *width = (int)surface->targetWidth;
+        *height = (int)surface->targetHeight;
+        return;
+    }
+    *width = (int)connection->screenSize().width;
+    *height = (int)connection->screenSize().height;
+}
+} // namespace
+
+void AppShellGetDisplayRenderingSize(void* display, int* width, int* height)
+{
+    RenderingSize(display, width, height);
+}
+
+// The same surface size as the rendering size on this platform.
+void AppShellGetDisplaySystemSize(void* display, int* width, int* height)
+{
+    RenderingSize(display, width, height);
+}
+
+void AppShellGetDisplayBuffers(void* display, void** color, void** depth)
+{
+    *color = *depth = nullptr;
+    DisplayConnection* connection = KnownDisplay(display);
+    if (connection == nullptr || connection->surface() == nullptr)
+        return;
+    *color = connection->surface()->engineColorBuffer;
+    *depth = connection->surface()->engineDepthBuffer;
+}
+
+void AppShellSetDisplayRenderingResolution(void* display, int width, int height)
+{
+    if (DisplayConnection* connection = KnownDisplay(display))
+        connection->requestRenderingResolution(CGSizeMake(width, height));
 }
 
 int AppShellDisplayCount()

@@ -98,6 +98,9 @@ NABRIX_DEFINE_CLASS(Application, System::Object, "VelmoEngine", "VelmoEngine", "
     b.Flags(nabrix::kTypeAttrAbstract | nabrix::kTypeAttrSealed); // a static class
     b.StaticField("s_LogCallback", &Application::s_LogCallback, nabrix::kFieldAttrPrivate);
     b.Method<&Application::Quit>("Quit").Attribute<WrapperlessIcall>();
+    b.Method<&Application::get_loadedLevel>("get_loadedLevel").Attribute<WrapperlessIcall>();
+    b.Method<&Application::get_loadedLevelName>("get_loadedLevelName").Attribute<WrapperlessIcall>();
+    b.Method<&Application::get_levelCount>("get_levelCount").Attribute<WrapperlessIcall>();
     b.Method<&Application::get_isPlaying>("get_isPlaying").Attribute<WrapperlessIcall>();
     b.Method<&Application::get_isEditor>("get_isEditor").Attribute<WrapperlessIcall>();
     b.Method<&Application::get_isWebPlayer>("get_isWebPlayer").Attribute<WrapperlessIcall>();
@@ -133,6 +136,9 @@ NABRIX_DEFINE_CLASS(Application, System::Object, "VelmoEngine", "VelmoEngine", "
         static nabrix::InternalCall<Type()> icall(kInternalCallLookup_Application_##Member);                 \
         return icall();                                                                                      \
     }
+VELMO_APPLICATION_GETTER_(int32_t, get_loadedLevel)
+VELMO_APPLICATION_GETTER_(System::String*, get_loadedLevelName)
+VELMO_APPLICATION_GETTER_(int32_t, get_levelCount)
 VELMO_APPLICATION_GETTER_(bool, get_isPlaying)
 VELMO_APPLICATION_GETTER_(bool, get_isEditor)
 VELMO_APPLICATION_GETTER_(bool, get_isWebPlayer)

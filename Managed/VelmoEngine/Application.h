@@ -80,6 +80,11 @@ struct Application : System::Object
 
     // The player shuts down after the current frame.
     static void Quit();
+    // The build index and name of the loaded level (-1 and "" before any).
+    static int32_t get_loadedLevel();
+    static System::String* get_loadedLevelName();
+    // The levels in the build settings.
+    static int32_t get_levelCount();
     static bool get_isPlaying();
     static bool get_isEditor();
     static bool get_isWebPlayer();

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/UserAuthorization.h"
+#include "Runtime/Objects/LoadedLevel.h"
 #include "Runtime/Platform/iOS/AppShellInterface.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerServices.h"
@@ -29,6 +30,21 @@ void Application_CUSTOM_Quit()
     PlayerServices& services = GetPlayerServices();
     if (services.setQuitRequested != nullptr)
         services.setQuitRequested();
+}
+
+int32_t Application_CUSTOM_get_loadedLevel()
+{
+    return GetLoadedLevelIndex();
+}
+
+ScriptingStringPtr Application_CUSTOM_get_loadedLevelName()
+{
+    return ScriptingStringNew(GetLoadedLevelName().c_str());
+}
+
+int32_t Application_CUSTOM_get_levelCount()
+{
+    return GetLevelCount();
 }
 
 bool Application_CUSTOM_get_isPlaying()
@@ -138,6 +154,9 @@ int32_t Application_CUSTOM_GetUserAuthorizationRequestMode_Internal()
 } // namespace
 
 VELMO_INTERNAL_CALL_REGISTRATION(Application_Quit, Application_CUSTOM_Quit)
+VELMO_INTERNAL_CALL_REGISTRATION(Application_get_loadedLevel, Application_CUSTOM_get_loadedLevel)
+VELMO_INTERNAL_CALL_REGISTRATION(Application_get_loadedLevelName, Application_CUSTOM_get_loadedLevelName)
+VELMO_INTERNAL_CALL_REGISTRATION(Application_get_levelCount, Application_CUSTOM_get_levelCount)
 VELMO_INTERNAL_CALL_REGISTRATION(Application_get_isPlaying, Application_CUSTOM_get_isPlaying)
 VELMO_INTERNAL_CALL_REGISTRATION(Application_get_isEditor, Application_CUSTOM_get_isEditor)
 VELMO_INTERNAL_CALL_REGISTRATION(Application_get_isWebPlayer, Application_CUSTOM_get_isWebPlayer)

@@ -1,5 +1,6 @@
 // The internal calls of VelmoEngine.Debug: script text into the engine log.
 #include "Runtime/Core/Logging.h"
+#include "Runtime/Objects/BuildSettings.h"
 #include "Runtime/Scripting/InternalCallList.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingExceptionLogging.h"
@@ -43,9 +44,9 @@ void Debug_CUSTOM_Internal_LogException(ScriptingObjectPtr exception, ScriptingO
 
 bool Debug_CUSTOM_get_isDebugBuild()
 {
-    // The build settings' isDebugBuild; this player is built as a release
-    // build until content carries build settings that say otherwise.
-    return false;
+    // Before the build settings are loaded nothing says this is a debug build.
+    const BuildSettings* settings = GetBuildSettingsPointer();
+    return settings != nullptr && settings->isDebugBuild;
 }
 } // namespace
 

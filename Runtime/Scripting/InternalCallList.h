@@ -255,6 +255,9 @@
 // VelmoEngine.Application (Runtime/Scripting/ApplicationBindings.cpp)
 #define VELMO_APPLICATION_INTERNAL_CALLS(X)                                                                  \
     X(Application_Quit, "VelmoEngine.Application", "Quit", "()")                                             \
+    X(Application_get_loadedLevel, "VelmoEngine.Application", "get_loadedLevel", "()")                       \
+    X(Application_get_loadedLevelName, "VelmoEngine.Application", "get_loadedLevelName", "()")               \
+    X(Application_get_levelCount, "VelmoEngine.Application", "get_levelCount", "()")                         \
     X(Application_get_isPlaying, "VelmoEngine.Application", "get_isPlaying", "()")                           \
     X(Application_get_isEditor, "VelmoEngine.Application", "get_isEditor", "()")                             \
     X(Application_get_isWebPlayer, "VelmoEngine.Application", "get_isWebPlayer", "()")                       \
@@ -274,6 +277,18 @@
     X(Application_GetUserAuthorizationRequestMode_Internal, "VelmoEngine.Application",                       \
       "GetUserAuthorizationRequestMode_Internal", "()")
 
+// VelmoEngine.Display (Runtime/Scripting/DisplayBindings.cpp)
+#define VELMO_DISPLAY_INTERNAL_CALLS(X)                                                                      \
+    X(Display_GetRenderingExtImpl, "VelmoEngine.Display", "GetRenderingExtImpl",                             \
+      "(System.IntPtr,System.Int32&,System.Int32&)")                                                         \
+    X(Display_GetSystemExtImpl, "VelmoEngine.Display", "GetSystemExtImpl",                                   \
+      "(System.IntPtr,System.Int32&,System.Int32&)")                                                         \
+    X(Display_GetRenderingBuffersImpl, "VelmoEngine.Display", "GetRenderingBuffersImpl",                     \
+      "(System.IntPtr,VelmoEngine.RenderBuffer&,VelmoEngine.RenderBuffer&)")                                 \
+    X(Display_ActivateDisplayImpl, "VelmoEngine.Display", "ActivateDisplayImpl", "(System.IntPtr)")          \
+    X(Display_SetRenderingResolutionImpl, "VelmoEngine.Display", "SetRenderingResolutionImpl",               \
+      "(System.IntPtr,System.Int32,System.Int32)")
+
 #define VELMO_ENGINE_INTERNAL_CALLS(X) /* API areas add their lists here */                                  \
     VELMO_TEXTASSET_INTERNAL_CALLS(X)                                                                        \
     VELMO_COROUTINE_INTERNAL_CALLS(X)                                                                        \
@@ -290,7 +305,8 @@
     VELMO_SYSTEMINFO_INTERNAL_CALLS(X)                                                                       \
     VELMO_DEBUG_INTERNAL_CALLS(X)                                                                            \
     VELMO_RANDOM_INTERNAL_CALLS(X)                                                                           \
-    VELMO_APPLICATION_INTERNAL_CALLS(X)
+    VELMO_APPLICATION_INTERNAL_CALLS(X)                                                                      \
+    VELMO_DISPLAY_INTERNAL_CALLS(X)
 
 // ---- pieces generated from a list ----
 

@@ -38,3 +38,11 @@ VELMO_SHELL_FUNCTION void AppShellOpenURL(const char* url);
 VELMO_SHELL_FUNCTION int AppShellGetSystemLanguage();
 // The internet's reachability as the scripting API's NetworkReachability value.
 VELMO_SHELL_FUNCTION int AppShellGetInternetReachability();
+// A display of the shell (the pointer the shell handed to EngineUpdateDisplayList):
+// its rendering size, its drawable size, its surface's engine colour and depth
+// buffers, and a request for another rendering resolution. A pointer that is
+// not one of the shell's displays gives zeros and changes nothing.
+VELMO_SHELL_FUNCTION void AppShellGetDisplayRenderingSize(void* display, int* width, int* height);
+VELMO_SHELL_FUNCTION void AppShellGetDisplaySystemSize(void* display, int* width, int* height);
+VELMO_SHELL_FUNCTION void AppShellGetDisplayBuffers(void* display, void** color, void** depth);
+VELMO_SHELL_FUNCTION void AppShellSetDisplayRenderingResolution(void* display, int width, int height);

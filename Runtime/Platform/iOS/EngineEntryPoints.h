@@ -79,6 +79,10 @@ void EngineCaptureRequestedScreenshot();
 void EngineFinishRendering();
 void PresentFrameThroughShell();
 
+// The shell's displays, the main screen first: scripts see them as
+// Display.displays. Nothing without the engine's managed classes.
+void EngineUpdateDisplayList(void* const* displays, int count);
+
 // Width and height of an engine surface record (0 for null).
 int EngineSurfaceWidth(const RenderSurfaceBase* surface);
 int EngineSurfaceHeight(const RenderSurfaceBase* surface);

@@ -6,6 +6,7 @@
 // this one case) whose standard error the test reads.
 #include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/Debug.h"
+#include "Managed/VelmoEngine/Display.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Time.h"
 #include "Runtime/Core/FileUtilities.h"
@@ -60,6 +61,15 @@ struct AppReader : VelmoEngine::ScriptBehaviour
         std::fprintf(stderr, "platform %d editor %d webplayer %d playing %d\n",
                      (int)Application::get_platform(), Application::get_isEditor(),
                      Application::get_isWebPlayer(), Application::get_isPlaying());
+        std::fprintf(stderr, "levels %d loaded %d [%s] debugBuild %d\n", Application::get_levelCount(),
+                     Application::get_loadedLevel(), Text(Application::get_loadedLevelName()).c_str(),
+                     VelmoEngine::Debug::get_isDebugBuild());
+        VelmoEngine::Display* main = VelmoEngine::Display::get_main();
+        std::fprintf(stderr, "displays %d native %d size matches %d\n",
+                     VelmoEngine::Display::displays->Length(), main->nativeDisplay != nullptr,
+                     main->get_renderingWidth() > 0 &&
+                         main->get_renderingWidth() == main->get_systemWidth() &&
+                         main->get_renderingHeight() == main->get_systemHeight());
         Application::set_targetFrameRate(45);
         std::fprintf(stderr, "targetFrameRate %d\n", GetTargetFrameRate());
         auto* callback = static_cast<Application::LogCallback*>(nabrix::DelegateCreate(
@@ -132,6 +142,7 @@ protected:
         AppPlayer::g_ExpectedDataPath = JoinPath(m_BundleFolder, "Data");
         GetPlayerServices().loadFirstLevel = &AppPlayer::LoadSceneWithScript;
         GetPlayerServices().unloadScene = &AppPlayer::UnloadScene;
+        InitializeScriptingRuntime(); // as the player's main does before the application loop
         static char name[] = "VelmoPlayer";
         static char* argv[] = {name, nullptr};
         UIApplicationMain(1, argv, nullptr, AppControllerClassName);
@@ -149,6 +160,8 @@ TEST_F(ApplicationPlayerDeathTest, ScriptSeesThePlayersStartAndQuitsItAfterItsFr
                 "persistentDataPath as started\n"
                 "velmoVersion as started\n"
                 "platform 8 editor 0 webplayer 0 playing 1\n"
+                "levels 0 loaded -1 \\[\\] debugBuild 0\n"
+                "displays 1 native 1 size matches 1\n"
                 "targetFrameRate 45\n"
                 "callback \\[script says hi\\] \\[AppReader:Start\\(\\)\n\\] type 3\n"
                 "(.|\n)*"
