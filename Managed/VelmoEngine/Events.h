@@ -273,4 +273,4 @@ System::Delegate* CreateDelegate(nabrix::Class* delegateClass,
 NABRIX_DECLARE_ENUM(VelmoEngine::Events::PersistentListenerMode);
 NABRIX_DECLARE_ENUM(VelmoEngine::Events::VelmoEventCallState);
 
-#include "Managed/VelmoEngine/EventsGeneric.inl"
+#include "Managed/VelmoEngine/EventsGeneric.h"

@@ -1,7 +1,7 @@
 #pragma once
-// The generic event classes (included by Events.h): each instantiation
-// describes itself on first use, as List`1 does. Value-type arguments travel
-// boxed inside the argument arrays.
+// The generic event classes, included at the end of Events.h. Each
+// instantiation describes itself on first use, as List`1 does. Value-type
+// arguments travel boxed inside the argument arrays.
 #include <utility>
 
 namespace VelmoEngine::Events::Detail
@@ -28,11 +28,11 @@ nabrix::Class* VelmoEventDefinition3();
 nabrix::Class* VelmoEventDefinition4();
 nabrix::Class* CachedInvokableCallDefinition();
 inline constexpr nabrix::Class* (*kVelmoActionDefinitions[])() = {
-    nullptr, &VelmoActionDefinition1, &VelmoActionDefinition2, &VelmoActionDefinition3, &VelmoActionDefinition4};
-inline constexpr nabrix::Class* (*kInvokableCallDefinitions[])() = {nullptr, &InvokableCallDefinition1,
-                                                                     &InvokableCallDefinition2,
-                                                                     &InvokableCallDefinition3,
-                                                                     &InvokableCallDefinition4};
+    nullptr, &VelmoActionDefinition1, &VelmoActionDefinition2, &VelmoActionDefinition3,
+    &VelmoActionDefinition4};
+inline constexpr nabrix::Class* (*kInvokableCallDefinitions[])() = {
+    nullptr, &InvokableCallDefinition1, &InvokableCallDefinition2, &InvokableCallDefinition3,
+    &InvokableCallDefinition4};
 inline constexpr nabrix::Class* (*kVelmoEventDefinitions[])() = {
     nullptr, &VelmoEventDefinition1, &VelmoEventDefinition2, &VelmoEventDefinition3, &VelmoEventDefinition4};
 
@@ -80,22 +80,22 @@ template <class T> void BaseInvokableCall::ThrowOnInvalidArg(System::Object* arg
 
 template <class... T> nabrix::Class* VelmoActionOf<T...>::StaticClass()
 {
-    static constexpr nabrix::ClassDescriptor descriptor = {
-        "VelmoEngine",
-        "VelmoEngine.Events",
-        Detail::kVelmoActionNames[sizeof...(T)],
-        nabrix::ClassKind::kReference,
-        (int32_t)sizeof(VelmoActionOf),
-        (int32_t)alignof(VelmoActionOf),
-        &nabrix::ClassOf<System::MulticastDelegate>::Get,
-        [](nabrix::Class* k)
-        {
-            nabrix::ClassBuilder<VelmoActionOf> b(k);
-            b.Flags(nabrix::kTypeAttrSealed);
-            b.template Virtual<&VelmoActionOf::Invoke>("Invoke");
-        },
-        Detail::kVelmoActionDefinitions[sizeof...(T)],
-        &Detail::Arguments<T...>};
+    static constexpr nabrix::ClassDescriptor descriptor = {"VelmoEngine",
+                                                           "VelmoEngine.Events",
+                                                           Detail::kVelmoActionNames[sizeof...(T)],
+                                                           nabrix::ClassKind::kReference,
+                                                           (int32_t)sizeof(VelmoActionOf),
+                                                           (int32_t)alignof(VelmoActionOf),
+                                                           &nabrix::ClassOf<System::MulticastDelegate>::Get,
+                                                           [](nabrix::Class* k)
+                                                           {
+                                                               nabrix::ClassBuilder<VelmoActionOf> b(k);
+                                                               b.Flags(nabrix::kTypeAttrSealed);
+                                                               b.template Virtual<&VelmoActionOf::Invoke>(
+                                                                   "Invoke");
+                                                           },
+                                                           Detail::kVelmoActionDefinitions[sizeof...(T)],
+                                                           &Detail::Arguments<T...>};
     return nabrix::EnsureClass(s_Slot, descriptor);
 }
 
@@ -131,9 +131,9 @@ template <class... T> nabrix::Class* InvokableCallOf<T...>::StaticClass()
 template <class... T> void InvokableCallOf<T...>::Ctor(System::Object* target, void* theFunction)
 {
     BaseInvokableCall::Ctor(target, theFunction);
-    System::Delegate* added = Reflection::CreateDelegate(VelmoActionOf<T...>::StaticClass(),
-                                                         Detail::ParameterClasses<T...>(), target,
-                                                         static_cast<const nabrix::Method*>(theFunction));
+    System::Delegate* added =
+        Reflection::CreateDelegate(VelmoActionOf<T...>::StaticClass(), Detail::ParameterClasses<T...>(),
+                                   target, static_cast<const nabrix::Method*>(theFunction));
     Delegate = static_cast<VelmoActionOf<T...>*>(System::Delegate::Combine(Delegate, added));
 }
 
@@ -155,7 +155,8 @@ template <class... T> void InvokableCallOf<T...>::Invoke(nabrix::ArrayOf<System:
         if (!AllowInvoke(Delegate))
             return;
         Delegate->Invoke(Detail::ArgumentAs<T>(args->Items()[I])...);
-    }(std::index_sequence_for<T...>());
+    }
+    (std::index_sequence_for<T...>());
 }
 
 template <class... T> bool InvokableCallOf<T...>::Find(System::Object* targetObj, void* method)
@@ -178,8 +179,8 @@ template <class T> nabrix::Class* CachedInvokableCall<T>::StaticClass()
         [](nabrix::Class* k)
         {
             nabrix::ClassBuilder<CachedInvokableCall> b(k);
-            b.template Field<&CachedInvokableCall::m_Arg1>("m_Arg1",
-                                                           nabrix::kFieldAttrPrivate | nabrix::kFieldAttrInitOnly);
+            b.template Field<&CachedInvokableCall::m_Arg1>("m_Arg1", nabrix::kFieldAttrPrivate |
+                                                                         nabrix::kFieldAttrInitOnly);
             b.template Constructor<&CachedInvokableCall::Ctor>();
             b.template Override<&CachedInvokableCall::Invoke>("Invoke");
         },
@@ -218,7 +219,7 @@ template <class... T> nabrix::Class* VelmoEventOf<T...>::StaticClass()
             nabrix::ClassBuilder<VelmoEventOf> b(k);
             b.Flags(nabrix::kTypeAttrAbstract | nabrix::kTypeAttrSerializable);
             b.template Field<&VelmoEventOf::m_InvokeArray>("m_InvokeArray", nabrix::kFieldAttrPrivate |
-                                                                                 nabrix::kFieldAttrInitOnly);
+                                                                                nabrix::kFieldAttrInitOnly);
             b.template Constructor<&VelmoEventOf::Ctor>(nabrix::kMethodAttrFamily);
             if constexpr (sizeof...(T) == 1)
             {
@@ -226,8 +227,8 @@ template <class... T> nabrix::Class* VelmoEventOf<T...>::StaticClass()
                 b.template Method<&VelmoEventOf::RemoveListener>("RemoveListener");
                 b.template Method<&VelmoEventOf::Invoke>("Invoke");
             }
-            b.template Override<&VelmoEventOf::FindMethod_Impl>("FindMethod_Impl", nabrix::kMethodAttrFamily |
-                                                                                      nabrix::kMethodAttrHideBySig);
+            b.template Override<&VelmoEventOf::FindMethod_Impl>(
+                "FindMethod_Impl", nabrix::kMethodAttrFamily | nabrix::kMethodAttrHideBySig);
             b.template Override<&VelmoEventOf::GetDelegate>("GetDelegate", nabrix::kMethodAttrHideBySig);
         },
         Detail::kVelmoEventDefinitions[sizeof...(T)],
@@ -260,11 +261,13 @@ template <class... T> void VelmoEventOf<T...>::Invoke(T... args)
     VelmoEventBase::Invoke(array);
 }
 
-template <class... T> void* VelmoEventOf<T...>::FindMethod_Impl(System::String* name, System::Object* targetObj)
+template <class... T>
+void* VelmoEventOf<T...>::FindMethod_Impl(System::String* name, System::Object* targetObj)
 {
     auto* types = nabrix::ArrayOf<System::Type*>::New((int32_t)sizeof...(T));
     int32_t i = 0;
-    ((types->Items()[i++] = static_cast<System::Type*>(nabrix::GetSystemType(nabrix::ClassOfType<T>()))), ...);
+    ((types->Items()[i++] = static_cast<System::Type*>(nabrix::GetSystemType(nabrix::ClassOfType<T>()))),
+     ...);
     return GetValidMethodInfo(targetObj, name, types);
 }
 
