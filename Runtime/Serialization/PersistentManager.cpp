@@ -602,6 +602,13 @@ Object* PersistentManager::LoadObject(InstanceID instanceID)
         return loaded;
 
     m_ActivationMutex.Lock();
+    if (m_ParkedObjects.count(instanceID) != 0)
+    {
+        // Read for a level that is not activated yet: it enters the map with
+        // its level, and reading it again would make a second object.
+        m_ActivationMutex.Unlock();
+        return nullptr;
+    }
     auto indexed = m_ActivationIndex.find(instanceID);
     if (indexed != m_ActivationIndex.end())
     {
@@ -736,10 +743,46 @@ void PersistentManager::MoveActivationQueueToAwakeQueue(AwakeQueue& awakeQueue)
     for (ActivationQueueEntry& entry : m_ActivationQueue)
     {
         if (entry.object != nullptr)
+        {
             awakeQueue.Add(entry.object);
+            // Until the awake queue's owner enters them into the map, a
+            // loading-thread lookup finds them here.
+            m_ParkedObjects[entry.instanceID] = entry.object;
+        }
     }
     m_ActivationQueue.clear();
     m_ActivationIndex.clear();
+}
+
+void PersistentManager::RegisterAwakeQueueObjects(AwakeQueue& awakeQueue)
+{
+    // Leaving the parked set and entering the map happen under one hold of
+    // the activation mutex, so a lookup finds each object in one of them.
+    Mutex::AutoLock lock(m_ActivationMutex);
+    awakeQueue.RegisterInstanceIDs();
+    ForgetParkedObjectsLocked(awakeQueue);
+}
+
+void PersistentManager::ForgetParkedObjects(AwakeQueue& awakeQueue)
+{
+    Mutex::AutoLock lock(m_ActivationMutex);
+    ForgetParkedObjectsLocked(awakeQueue);
+}
+
+void PersistentManager::ForgetParkedObjectsLocked(AwakeQueue& awakeQueue)
+{
+    if (m_ParkedObjects.empty())
+        return;
+    for (int bucket = 0; bucket < AwakeQueue::kBucketCount; bucket++)
+    {
+        for (const AwakeQueue::Entry& entry : awakeQueue.GetBucket(bucket))
+            m_ParkedObjects.erase(entry.instanceID);
+    }
+}
+
+bool PersistentManager::IsQueuedOrParkedLocked(InstanceID instanceID) const
+{
+    return m_ActivationIndex.count(instanceID) != 0 || m_ParkedObjects.count(instanceID) != 0;
 }
 
 void PersistentManager::AwakeThreadedObjects(AwakeQueue& awakeQueue)
@@ -764,7 +807,7 @@ void PersistentManager::ActivateAllQueuedObjects()
         // objects in one of the two places and never reads them again.
         Mutex::AutoLock lock(m_ActivationMutex);
         MoveActivationQueueToAwakeQueue(awakeQueue);
-        awakeQueue.RegisterInstanceIDs();
+        RegisterAwakeQueueObjects(awakeQueue);
     }
     AwakeThreadedObjects(awakeQueue);
     awakeQueue.Clear();
@@ -781,7 +824,7 @@ bool PersistentManager::CanProvideObject(InstanceID instanceID)
     Mutex::AutoLock lock(m_Mutex);
     {
         Mutex::AutoLock activationLock(m_ActivationMutex);
-        if (m_ActivationIndex.count(instanceID) != 0 || m_BeingLoaded.count(instanceID) != 0)
+        if (IsQueuedOrParkedLocked(instanceID) || m_BeingLoaded.count(instanceID) != 0)
             return true;
     }
     FileObjectKey key;
@@ -812,7 +855,7 @@ void PersistentManager::ZeroQueuedAndLoaded(InstanceID* instanceIDs, int count)
     Mutex::AutoLock lock(m_ActivationMutex);
     for (int i = 0; i < count; i++)
     {
-        if (m_ActivationIndex.count(instanceIDs[i]) != 0)
+        if (IsQueuedOrParkedLocked(instanceIDs[i]))
             instanceIDs[i] = 0;
     }
     Object::ClearLoadedInstanceIDs(instanceIDs, count);
@@ -823,6 +866,9 @@ Object* PersistentManager::ReadObjectForLoadingThread(InstanceID instanceID)
     Mutex::AutoLock lock(m_Mutex);
     {
         Mutex::AutoLock activationLock(m_ActivationMutex);
+        auto parked = m_ParkedObjects.find(instanceID);
+        if (parked != m_ParkedObjects.end())
+            return parked->second;
         auto indexed = m_ActivationIndex.find(instanceID);
         if (indexed != m_ActivationIndex.end() && indexed->second->object != nullptr)
             return indexed->second->object;
@@ -889,7 +935,7 @@ void PersistentManager::ReadObjectListForLoadingThread(const InstanceID* instanc
             // Read earlier in this batch (a nested read, or the same
             // identifier listed twice): one identifier gives one object.
             Mutex::AutoLock activationLock(m_ActivationMutex);
-            skip = m_BeingLoaded.count(id) != 0 || m_ActivationIndex.count(id) != 0;
+            skip = m_BeingLoaded.count(id) != 0 || IsQueuedOrParkedLocked(id);
         }
         FileObjectKey key;
         SerializedFile* file = skip ? nullptr : OpenFileOfInstanceID(id, key);
@@ -981,7 +1027,7 @@ int PersistentManager::ReadFileObjectsForLoadingThread(const std::string& path,
         {
             Mutex::AutoLock activationLock(m_ActivationMutex);
             // A nested read or the same identifier listed twice: one object.
-            skip = m_BeingLoaded.count(id) != 0 || m_ActivationIndex.count(id) != 0;
+            skip = m_BeingLoaded.count(id) != 0 || IsQueuedOrParkedLocked(id);
             if (!skip)
                 entry = AppendActivationEntry(id);
         }

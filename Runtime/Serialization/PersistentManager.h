@@ -163,7 +163,13 @@ public:
     bool RereadObjectFromFile(Object* object);
     void ActivateQueuedObjectsTimed(double timeLimitSeconds);
     void ActivateAllQueuedObjects();
+    // Moves every queued object into the awake queue. The objects stay
+    // findable by loading-thread lookups (never read twice) until
+    // RegisterAwakeQueueObjects enters them into the map, or
+    // ForgetParkedObjects drops them (an awake queue that is thrown away).
     void MoveActivationQueueToAwakeQueue(AwakeQueue& awakeQueue);
+    void RegisterAwakeQueueObjects(AwakeQueue& awakeQueue);
+    void ForgetParkedObjects(AwakeQueue& awakeQueue);
     // CheckConsistency, then AwakeAfterLoad(3), on every object of the
     // queue (whose objects the caller has entered into the map).
     void AwakeThreadedObjects(AwakeQueue& awakeQueue);
@@ -209,6 +215,9 @@ protected:
                                        bool persistent, ActivationQueue::iterator entry,
                                        LoadProgressCounter* progress);
     void ZeroQueuedAndLoaded(InstanceID* instanceIDs, int count);
+    // Caller holds the activation mutex.
+    bool IsQueuedOrParkedLocked(InstanceID instanceID) const;
+    void ForgetParkedObjectsLocked(AwakeQueue& awakeQueue);
     void IntegrateAndAwake(Object* object);
     // CheckConsistency and AwakeAfterLoad(mode), right away or, inside
     // another one, after it (see the .cpp). Main thread only.
@@ -233,6 +242,9 @@ protected:
     ActivationQueue m_ActivationQueue;
     std::map<InstanceID, ActivationQueue::iterator> m_ActivationIndex;
     std::set<InstanceID> m_BeingLoaded;
+    // Objects moved from the activation queue into a level's awake queue and
+    // not yet entered into the map (activation mutex).
+    std::map<InstanceID, Object*> m_ParkedObjects;
     // Loaded objects waiting for their repair and awake (main thread only).
     std::vector<std::pair<InstanceID, int>> m_PendingAwakes;
     bool m_AwakingPending = false;

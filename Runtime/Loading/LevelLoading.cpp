@@ -1,0 +1,229 @@
+#include "Runtime/Loading/LevelLoading.h"
+
+#include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Core/Logging.h"
+#include "Runtime/Core/MonotonicTime.h"
+#include "Runtime/Loading/UnloadUnusedAssets.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/LoadedLevel.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/MessageIdentifier.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/DelayedCallManager.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Serialization/AwakeQueue.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Serialization/RemapPPtrTransfer.h"
+
+#include <set>
+
+namespace
+{
+void DestroyIfAlive(InstanceID instanceID)
+{
+    if (Object* object = Object::FindLoadedObject(instanceID))
+        DestroyObjectWithChecks(object);
+}
+
+// Every queued object is repaired before any is awoken.
+void CheckQueueConsistency(AwakeQueue& awakeQueue)
+{
+    for (int bucket = 0; bucket < AwakeQueue::kBucketCount; bucket++)
+    {
+        for (const AwakeQueue::Entry& entry : awakeQueue.GetBucket(bucket))
+        {
+            if (Object* object = Object::FindLoadedObject(entry.instanceID))
+                object->CheckConsistency();
+        }
+    }
+}
+
+// Awakes the queued managers and puts each into the slot of its class.
+void AwakeAndCollectQueuedManagers(AwakeQueue& awakeQueue)
+{
+    CheckQueueConsistency(awakeQueue);
+    awakeQueue.AwakeBucketSortedByID(AwakeQueue::kManagersBucket, 3);
+    const ManagerSlotTable& table = GetManagerSlotTable();
+    for (const AwakeQueue::Entry& entry : awakeQueue.GetBucket(AwakeQueue::kManagersBucket))
+    {
+        Object* manager = Object::FindLoadedObject(entry.instanceID);
+        if (manager == nullptr)
+            continue;
+        for (int slot = 0; slot < kManagerCount; slot++)
+        {
+            if (table.classIDs[slot] != -1 && manager->GetClassID() == table.classIDs[slot])
+                SetManagerInSlot(slot, manager);
+        }
+    }
+    awakeQueue.ClearBucket(AwakeQueue::kManagersBucket);
+}
+
+void AwakePhysicsManagerAgain()
+{
+    if (Object* physics = GetManagerFromSlot(kPhysicsManagerSlot))
+        physics->AwakeAfterLoad(0);
+}
+
+void RunDelayedCallsAfterLevelLoad()
+{
+    if (DelayedCallManager* calls = GetDelayedCallManager())
+        calls->Update(kAfterLoadingCompleted);
+}
+
+void EnterQueuedObjects(AwakeQueue& awakeQueue)
+{
+    if (PersistentManager* manager = GetPersistentManagerPtr())
+        manager->RegisterAwakeQueueObjects(awakeQueue);
+    else
+        awakeQueue.RegisterInstanceIDs();
+}
+} // namespace
+
+void CollectLevelGameObjectIDs(std::vector<InstanceID>& out)
+{
+    std::vector<Object*> gameObjects;
+    Object::FindObjectsOfType(kClassIDGameObject, &gameObjects);
+    for (Object* object : gameObjects)
+    {
+        if (!object->IsPersistent() && (object->GetHideFlags() & kDontSave) == 0)
+            out.push_back(object->GetInstanceID());
+    }
+}
+
+void UnloadLevel()
+{
+    const double start = GetMonotonicTime();
+    std::vector<InstanceID> gameObjects;
+    CollectLevelGameObjectIDs(gameObjects);
+    // Roots first: destroying a root takes its children with it.
+    for (InstanceID instanceID : gameObjects)
+    {
+        Velmo::GameObject* gameObject = ObjectCast<Velmo::GameObject>(Object::FindLoadedObject(instanceID));
+        if (gameObject == nullptr)
+            continue;
+        Transform* transform = gameObject->GetTransform();
+        if (transform == nullptr || transform->GetParent() == nullptr)
+            DestroyObjectWithChecks(gameObject);
+    }
+    for (InstanceID instanceID : gameObjects)
+        DestroyIfAlive(instanceID);
+
+    std::vector<InstanceID> levelManagers;
+    CollectLevelManagerIDs(levelManagers);
+    for (InstanceID instanceID : levelManagers)
+        DestroyIfAlive(instanceID);
+
+    GetGlobalCallbacks().afterSceneObjectsDestroyed.Invoke();
+    const float seconds = (float)((GetMonotonicTime() - start) * 1e9) * 1e-9f;
+    PrintConsole("UnloadTime: %f ms\n", seconds * 1000.0f);
+}
+
+void CloseLevelFileAndAwake(const std::string& levelPath, AwakeQueue& awakeQueue)
+{
+    PersistentManager* manager = GetPersistentManagerPtr();
+    // A level of an asset bundle keeps its file: the bundle owns it.
+    if (manager != nullptr && !manager->IsStreamedFileName(levelPath))
+        manager->CloseFile(levelPath);
+    CheckQueueConsistency(awakeQueue);
+    awakeQueue.AwakeAllSortedByID(3);
+}
+
+void CleanupAfterLevelLoad()
+{
+    CollectUnusedAssets();
+    AwakePhysicsManagerAgain();
+    RunDelayedCallsAfterLevelLoad();
+}
+
+void ActivateLevel(const std::string& levelPath, AwakeQueue& awakeQueue)
+{
+    EnterQueuedObjects(awakeQueue);
+    AwakeAndCollectQueuedManagers(awakeQueue);
+    CloseLevelFileAndAwake(levelPath, awakeQueue);
+    CleanupAfterLevelLoad();
+}
+
+void ActivateAdditiveLevel(const std::string& levelPath, AwakeQueue& awakeQueue)
+{
+    EnterQueuedObjects(awakeQueue);
+    CloseLevelFileAndAwake(levelPath, awakeQueue);
+    // The loaded level's lightmap settings, when the build has the class:
+    // their lightmaps join the current ones, the object itself goes.
+    for (const AwakeQueue::Entry& entry : awakeQueue.GetBucket(AwakeQueue::kManagersBucket))
+    {
+        Object* object = Object::FindLoadedObject(entry.instanceID);
+        if (object != nullptr && object->GetClassID() == 157)
+        {
+            DestroyObjectWithChecks(object);
+            break;
+        }
+    }
+}
+
+void ActivateFirstScene(AwakeQueue& awakeQueue)
+{
+    DestroyLevelManagers();
+    EnterQueuedObjects(awakeQueue);
+    AwakeAndCollectQueuedManagers(awakeQueue);
+    CloseLevelFileAndAwake("mainData", awakeQueue);
+    AwakePhysicsManagerAgain();
+    RunDelayedCallsAfterLevelLoad();
+}
+
+void ActivateLoadedLevel(int index, const std::string& levelPath, AwakeQueue& loadedObjects)
+{
+    LoadedLevelState& state = GetLoadedLevelState();
+    // The kept objects and everything they reference survive the unload.
+    std::set<InstanceID> kept;
+    for (size_t i = 0; i < state.keptObjects.size();)
+    {
+        Object* object = Object::FindLoadedObject(state.keptObjects[i]);
+        if (object == nullptr)
+        {
+            state.keptObjects[i] = state.keptObjects.back();
+            state.keptObjects.pop_back();
+            continue;
+        }
+        CollectReachableObjects(object, kept);
+        i++;
+    }
+    std::vector<InstanceID> marked;
+    for (InstanceID instanceID : kept)
+    {
+        Object* object = Object::FindLoadedObject(instanceID);
+        if (object != nullptr && (object->GetHideFlags() & kDontSave) == 0)
+        {
+            object->SetHideFlags(object->GetHideFlags() | kDontSave);
+            marked.push_back(instanceID);
+        }
+    }
+
+    UnloadLevel();
+
+    for (InstanceID instanceID : marked)
+    {
+        if (Object* object = Object::FindLoadedObject(instanceID))
+            object->SetHideFlags(object->GetHideFlags() & ~kDontSave);
+    }
+
+    state.loadedLevelIndex = index;
+    state.isStreamedLevel = false;
+    if (index < 0)
+    {
+        state.isStreamedLevel = true;
+        state.loadedLevelName = state.pendingLevelName;
+        state.pendingLevelName.clear();
+    }
+
+    ActivateLevel(levelPath, loadedObjects);
+
+    MessageData data;
+    data.SetData(index, kMessageParameterInt);
+    SendMessageToAllActiveGameObjects(kOnLevelWasLoaded, data);
+    GetGlobalCallbacks().afterLevelLoaded.Invoke();
+    if (TimeManager* time = GetTimeManager())
+        time->DidLoadLevel();
+}

@@ -1,0 +1,31 @@
+// Puts level loading into the player's start-up, frame and shutdown.
+#include "Runtime/Core/InitCleanup.h"
+#include "Runtime/Loading/LevelPreloadOperation.h"
+#include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Player/PlayerServices.h"
+
+namespace
+{
+void IntegrateLoadedObjects()
+{
+    GetPreloadManager().IntegrateOnMainThread();
+}
+
+void FillLoadingServices()
+{
+    PlayerServices& services = GetPlayerServices();
+    if (services.loadFirstLevel == nullptr)
+        services.loadFirstLevel = &LoadFirstLevel;
+    if (services.integrateLoadedObjects == nullptr)
+        services.integrateLoadedObjects = &IntegrateLoadedObjects;
+    if (services.stopLoadingThreadWork == nullptr)
+        services.stopLoadingThreadWork = &StopPreloadManager;
+    if (services.destroyPreloadManager == nullptr)
+        services.destroyPreloadManager = &DestroyPreloadManager;
+}
+
+struct RegisterLoadingServices
+{
+    RegisterLoadingServices() { RegisterInitAndCleanup(&FillLoadingServices, &DestroyPreloadManager, 0); }
+} g_RegisterLoadingServices;
+} // namespace

@@ -1,0 +1,272 @@
+#include "Runtime/Loading/PreloadManager.h"
+
+#include "Runtime/Loading/AsyncOperation.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Serialization/PersistentManager.h"
+
+#include <algorithm>
+
+namespace
+{
+PreloadManager* g_PreloadManager = nullptr;
+
+const size_t kLoadingThreadStackSize = 0x80000;
+} // namespace
+
+PreloadManager::PreloadManager()
+{
+    m_Thread.SetName("VelmoPreload");
+}
+
+PreloadManager::~PreloadManager()
+{
+    Stop();
+}
+
+double PreloadManager::IntegrationBudgetSeconds(int priority)
+{
+    switch (priority)
+    {
+    case kLowPriority:
+        return 0.002;
+    case kBelowNormalPriority:
+        return 0.004;
+    case kNormalPriority:
+        return 0.010;
+    case kHighPriority:
+        return 0.050;
+    default:
+        return 0.004;
+    }
+}
+
+size_t PreloadManager::SelectHighestPriority(const std::vector<PreloadManagerOperation*>& queue)
+{
+    size_t best = 0;
+    int bestPriority = queue[0]->GetPriority();
+    for (size_t i = 1; i < queue.size(); i++)
+    {
+        // Ties go to the operation queued first.
+        if (queue[i]->GetPriority() > bestPriority)
+        {
+            best = i;
+            bestPriority = queue[i]->GetPriority();
+        }
+    }
+    return best;
+}
+
+void PreloadManager::AddOperation(PreloadManagerOperation* operation)
+{
+    Mutex::AutoLock lock(m_QueueMutex);
+    operation->Retain();
+    m_Queue.push_back(operation);
+    m_QueueSemaphore.Signal();
+}
+
+void* PreloadManager::LoadingThreadMain(void* userData)
+{
+    static_cast<PreloadManager*>(userData)->Run();
+    return nullptr;
+}
+
+void PreloadManager::Run()
+{
+    ScriptingThreadPtr attached = nullptr;
+    if (m_ScriptingDomain != nullptr)
+    {
+        attached = AttachCurrentThreadToScripting(static_cast<ScriptingDomainPtr>(m_ScriptingDomain));
+        m_ScriptingDomain = nullptr;
+    }
+    while (!m_QuitRequested.load(std::memory_order_seq_cst))
+    {
+        m_QueueMutex.Lock();
+        if (m_Queue.empty())
+        {
+            // The count restarts at 0 whenever the queue is found empty, so
+            // signals for operations already taken do not spin the thread.
+            m_QueueSemaphore.Create();
+            m_QueueMutex.Unlock();
+            m_QueueSemaphore.WaitForSignal();
+            continue;
+        }
+        const size_t index = SelectHighestPriority(m_Queue);
+        PreloadManagerOperation* operation = m_Queue[index];
+        m_Queue.erase(m_Queue.begin() + (std::ptrdiff_t)index);
+        m_CurrentOperation = operation;
+        m_QueueMutex.Unlock();
+
+        m_ProcessingMutex.Lock();
+        operation->Perform();
+        if (operation->HasIntegrateMainThread())
+        {
+            m_IntegrationOperation.store(operation, std::memory_order_seq_cst);
+            m_ProcessingMutex.Unlock();
+            m_IntegrationSemaphore.WaitForSignal();
+            m_ProcessingMutex.Lock();
+        }
+        m_QueueMutex.Lock();
+        m_Completed.push_back(operation);
+        m_CurrentOperation = nullptr;
+        m_QueueMutex.Unlock();
+        m_ProcessingMutex.Unlock();
+    }
+    if (attached != nullptr)
+        DetachCurrentThreadFromScripting(attached);
+}
+
+void PreloadManager::IntegrateOneStep(bool force)
+{
+    bool start = false;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        start = !m_Thread.IsRunning() && !m_Queue.empty();
+    }
+    if (start)
+    {
+        m_ScriptingDomain = ScriptingGetCurrentDomain();
+        m_QuitRequested.store(false, std::memory_order_seq_cst);
+        m_Thread.Run(&PreloadManager::LoadingThreadMain, this, kLoadingThreadStackSize);
+    }
+
+    if (PersistentManager* persistent = GetPersistentManagerPtr())
+        persistent->ActivateQueuedObjectsTimed(IntegrationBudgetSeconds(m_Thread.GetPriority()));
+
+    PreloadManagerOperation* integration = m_IntegrationOperation.load(std::memory_order_acquire);
+    if (integration != nullptr && (integration->GetAllowSceneActivation() || force))
+    {
+        m_IntegrationOperation.store(nullptr, std::memory_order_seq_cst);
+        integration->IntegrateMainThread();
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        m_IntegrationSemaphore.Signal();
+    }
+    ProcessCompletedOperations();
+}
+
+void PreloadManager::IntegrateOnMainThread()
+{
+    bool mustComplete = false;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        for (PreloadManagerOperation* operation : m_Queue)
+            mustComplete = mustComplete || operation->MustCompleteNextFrame();
+        if (m_CurrentOperation != nullptr)
+            mustComplete = mustComplete || m_CurrentOperation->MustCompleteNextFrame();
+    }
+    if (mustComplete)
+        CompleteAllOperations();
+    else
+        IntegrateOneStep(false);
+}
+
+bool PreloadManager::IsActivationHeld()
+{
+    PreloadManagerOperation* integration = m_IntegrationOperation.load(std::memory_order_acquire);
+    return integration != nullptr && !integration->GetAllowSceneActivation();
+}
+
+void PreloadManager::CompleteAllOperations()
+{
+    while (IsLoadingOrQueued())
+    {
+        IntegrateOneStep(false);
+        // An operation whose activation is held blocks the loading thread
+        // and everything queued behind it until a script allows it: waiting
+        // here would never end.
+        if (IsActivationHeld())
+            break;
+        PersistentManager* persistent = GetPersistentManagerPtr();
+        if (persistent == nullptr || !persistent->HasThreadedObjectsToIntegrate())
+            Thread::Sleep(0.02);
+    }
+}
+
+bool PreloadManager::IsLoadingOrQueued()
+{
+    if (!m_ProcessingMutex.TryLock())
+        return true;
+    m_ProcessingMutex.Unlock();
+    Mutex::AutoLock lock(m_QueueMutex);
+    return m_CurrentOperation != nullptr || !m_Queue.empty();
+}
+
+void PreloadManager::LockPreloading()
+{
+    while (!m_ProcessingMutex.TryLock())
+    {
+        IntegrateOneStep(false);
+        Thread::Sleep(0.004);
+    }
+}
+
+void PreloadManager::UnlockPreloading()
+{
+    m_ProcessingMutex.Unlock();
+}
+
+void PreloadManager::ProcessCompletedOperations()
+{
+    std::vector<PreloadManagerOperation*> completed;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        completed.swap(m_Completed);
+    }
+    // Without the mutex: callbacks may queue new operations.
+    for (PreloadManagerOperation* operation : completed)
+    {
+        operation->InvokeCoroutineCallback();
+        operation->Release();
+    }
+}
+
+void PreloadManager::Stop()
+{
+    // The thread sees the flag after its current operation.
+    m_QuitRequested.store(true, std::memory_order_seq_cst);
+    while (m_Thread.IsRunning())
+    {
+        IntegrateOneStep(true);
+        {
+            Mutex::AutoLock lock(m_QueueMutex);
+            m_QueueSemaphore.Signal();
+        }
+        Thread::Sleep(0.01);
+    }
+    m_Thread.WaitForExit(false);
+    ProcessCompletedOperations();
+    std::vector<PreloadManagerOperation*> queued;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        queued.swap(m_Queue);
+    }
+    for (PreloadManagerOperation* operation : queued)
+    {
+        operation->CleanupCoroutineCallback();
+        operation->Release();
+    }
+    m_ScriptingDomain = nullptr;
+}
+
+PreloadManager& GetPreloadManager()
+{
+    if (g_PreloadManager == nullptr)
+        g_PreloadManager = new PreloadManager();
+    return *g_PreloadManager;
+}
+
+PreloadManager* GetPreloadManagerPtr()
+{
+    return g_PreloadManager;
+}
+
+void StopPreloadManager()
+{
+    if (g_PreloadManager != nullptr)
+        g_PreloadManager->Stop();
+}
+
+void DestroyPreloadManager()
+{
+    delete g_PreloadManager;
+    g_PreloadManager = nullptr;
+}
