@@ -61,6 +61,13 @@ void PreloadLevelOperation::BuildLevelList(std::vector<int32_t>& localIdentifier
 
 void PreloadLevelOperation::Perform()
 {
+    if (GetPersistentManagerPtr() == nullptr)
+    {
+        // No files to read: the level activates empty.
+        if (m_LevelPath.empty())
+            SetFinished();
+        return;
+    }
     PersistentManager& manager = GetPersistentManager();
     if (!m_PreloadDataPath.empty())
     {
@@ -170,6 +177,10 @@ PreloadLevelOperation* LoadLevelByNameOrIndex(const std::string& name, int index
 void LoadFirstLevel()
 {
     GetLoadedLevelState().Reset(0);
+    // A player started without its files (no persistent manager) has no
+    // scene to load.
+    if (GetPersistentManagerPtr() == nullptr)
+        return;
     PreloadLevelOperation* operation =
         LoadLevelAsync("mainData", "sharedassets0.assets", 0, kLoadFirstScene, kLoadLevelCompleteInOneStep);
     GetPreloadManager().CompleteAllOperations();

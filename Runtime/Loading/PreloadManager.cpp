@@ -192,8 +192,15 @@ bool PreloadManager::IsLoadingOrQueued()
 
 void PreloadManager::LockPreloading()
 {
-    while (!m_ProcessingMutex.TryLock())
+    // The loading thread releases the processing mutex while it waits for
+    // its operation's integration: integrate that first, so the lock is
+    // taken with no operation half done.
+    for (;;)
     {
+        PreloadManagerOperation* waiting = m_IntegrationOperation.load(std::memory_order_acquire);
+        const bool integrationPending = waiting != nullptr && waiting->GetAllowSceneActivation();
+        if (!integrationPending && m_ProcessingMutex.TryLock())
+            break;
         IntegrateOneStep(false);
         Thread::Sleep(0.004);
     }

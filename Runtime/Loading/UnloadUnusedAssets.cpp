@@ -1,11 +1,15 @@
 #include "Runtime/Loading/UnloadUnusedAssets.h"
 
+#include "Platform/Nabrix/Runtime.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MonotonicTime.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/RemapPPtrTransfer.h"
 
@@ -14,8 +18,6 @@
 
 namespace
 {
-UnusedAssetsManagedTracer g_Tracer;
-
 enum
 {
     kClassIDScriptBehaviourHere = 114,
@@ -68,9 +70,17 @@ public:
         return instanceID;
     }
 
-    static void MarkCallback(InstanceID instanceID, void* context)
+    // Every reached managed wrapper of an engine object marks that object.
+    static void ReportWrappers(nabrix::Object** wrappers, int count, void* context)
     {
-        static_cast<UnusedAssetCollector*>(context)->Mark(instanceID);
+        UnusedAssetCollector* collector = static_cast<UnusedAssetCollector*>(context);
+        for (int i = 0; i < count; i++)
+        {
+            Object* native = static_cast<Object*>(
+                ScriptingObjectGetCachedPtr(reinterpret_cast<ScriptingObjectPtr>(wrappers[i])));
+            if (native != nullptr)
+                collector->Mark(native->GetInstanceID());
+        }
     }
 
     void FindLiveObjects()
@@ -126,10 +136,17 @@ public:
             if (Object* manager = GetManagerFromSlot(slot))
                 Mark(manager->GetInstanceID());
         }
-        if (g_Tracer.begin != nullptr)
-            g_Tracer.begin();
-        if (g_Tracer.markFromStatics != nullptr)
-            g_Tracer.markFromStatics(&MarkCallback, this);
+        // What managed code holds: a walk from every static field, and later
+        // from each visited script behaviour and its running coroutines.
+        ScriptingManager* scripting = GetScriptingManager();
+        ScriptingClassPtr engineObject =
+            scripting != nullptr ? scripting->GetCommonTypes().engineObject : nullptr;
+        if (engineObject != nullptr)
+        {
+            m_Liveness =
+                nabrix::LivenessBegin(engineObject, (int)(2 * m_Entries.size()), &ReportWrappers, this);
+            nabrix::LivenessFromStatics(m_Liveness);
+        }
         // The roots wait on the stack since FindLiveObjects.
         while (!m_Stack.empty())
         {
@@ -137,8 +154,9 @@ public:
             m_Stack.pop_back();
             Visit(m_Entries[(size_t)index].object);
         }
-        if (g_Tracer.end != nullptr)
-            g_Tracer.end();
+        if (m_Liveness != nullptr)
+            nabrix::LivenessEnd(m_Liveness);
+        m_Liveness = nullptr;
     }
 
     void GatherUnmarked(std::vector<InstanceID>& unload)
@@ -203,8 +221,18 @@ private:
         // Every reference the object's remapping transfer visits; identifiers
         // only, so nothing is loaded on the way.
         object->VirtualRemap(m_Remap);
-        if (object->GetClassID() == kClassIDScriptBehaviourHere && g_Tracer.markFromBehaviour != nullptr)
-            g_Tracer.markFromBehaviour(object, &MarkCallback, this);
+        if (object->GetClassID() != kClassIDScriptBehaviourHere || m_Liveness == nullptr)
+            return;
+        ScriptBehaviour* behaviour = static_cast<ScriptBehaviour*>(object);
+        if (ScriptingObjectPtr instance = behaviour->GetInstance())
+            nabrix::LivenessFromRoot(reinterpret_cast<nabrix::Object*>(instance), m_Liveness);
+        CoroutineLink& head = behaviour->GetCoroutineList();
+        for (CoroutineLink* link = head.next; link != nullptr && link != &head; link = link->next)
+        {
+            CoroutineRecord* record = static_cast<CoroutineRecord*>(link);
+            if (record->enumerator != nullptr)
+                nabrix::LivenessFromRoot(reinterpret_cast<nabrix::Object*>(record->enumerator), m_Liveness);
+        }
     }
 
     std::vector<Entry> m_Entries;
@@ -214,6 +242,7 @@ private:
     bool m_UseArray = true;
     bool m_MappingReady = false;
     PointerRemapTransfer m_Remap;
+    nabrix::LivenessState* m_Liveness = nullptr;
 };
 
 float MillisecondsSince(double start, double end)
@@ -221,11 +250,6 @@ float MillisecondsSince(double start, double end)
     return (float)((end - start) * 1e9) * 1e-9f * 1000.0f;
 }
 } // namespace
-
-void SetUnusedAssetsManagedTracer(const UnusedAssetsManagedTracer* tracer)
-{
-    g_Tracer = tracer != nullptr ? *tracer : UnusedAssetsManagedTracer();
-}
 
 void CollectUnusedAssets()
 {

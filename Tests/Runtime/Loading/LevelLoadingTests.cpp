@@ -177,6 +177,8 @@ TEST_F(LevelLoadingTest, StoppingReleasesQueuedOperationsWithTheirCleanups)
 {
     WriteSimpleLevel("level0", "q-", 1);
     PreloadLevelOperation* running = LoadLevelByNameOrIndex("", 1, true, false);
+    // Held, so it is still waiting when the manager stops.
+    running->SetAllowSceneActivation(false);
     PreloadLevelOperation* queued = LoadLevelByNameOrIndex("", 1, true, false);
     static int cleanups = 0;
     static int callbacks = 0;
@@ -186,7 +188,8 @@ TEST_F(LevelLoadingTest, StoppingReleasesQueuedOperationsWithTheirCleanups)
                                  [](void*) { cleanups++; });
     RunFramesUntil([&] { return GetPreloadManager().GetIntegrationOperation() == running; });
     GetPreloadManager().Stop();
-    EXPECT_TRUE(running->IsDone()) << "the current operation is finished by force";
+    EXPECT_TRUE(running->IsDone()) << "the current operation is finished by force, held or not";
+    EXPECT_EQ(CountGameObjectsNamed("q-"), 1);
     EXPECT_FALSE(queued->IsDone());
     EXPECT_EQ(callbacks, 0);
     EXPECT_EQ(cleanups, 1);
