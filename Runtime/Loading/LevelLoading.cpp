@@ -75,10 +75,7 @@ void RunDelayedCallsAfterLevelLoad()
 
 void EnterQueuedObjects(AwakeQueue& awakeQueue)
 {
-    if (PersistentManager* manager = GetPersistentManagerPtr())
-        manager->RegisterAwakeQueueObjects(awakeQueue);
-    else
-        awakeQueue.RegisterInstanceIDs();
+    awakeQueue.RegisterInstanceIDs();
 }
 } // namespace
 

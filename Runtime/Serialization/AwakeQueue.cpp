@@ -1,5 +1,7 @@
 #include "Runtime/Serialization/AwakeQueue.h"
 
+#include "Runtime/Serialization/PersistentManager.h"
+
 #include "Runtime/Objects/BaseObject.h"
 
 #include <algorithm>
@@ -60,6 +62,16 @@ void AwakeQueue::Add(Object* object)
 }
 
 void AwakeQueue::RegisterInstanceIDs()
+{
+    // Objects a level loader moved here from the persistent manager's
+    // activation queue leave its parked set as they enter the map.
+    if (PersistentManager* manager = GetPersistentManagerPtr())
+        manager->RegisterAwakeQueueObjects(*this);
+    else
+        EnterIntoMap();
+}
+
+void AwakeQueue::EnterIntoMap()
 {
     Object::LockObjectMap();
     for (LabeledArray<Entry>& bucket : m_Buckets)

@@ -33,8 +33,12 @@ public:
     // Appends (object, its identifier, its cached class identifier) to the
     // bucket of its class.
     void Add(Object* object);
-    // Enters every object into the instance-identifier map, under the lock.
+    // Enters every object into the instance-identifier map, under the lock
+    // (through the persistent manager when one exists, see
+    // PersistentManager::RegisterAwakeQueueObjects).
     void RegisterInstanceIDs();
+    // The map entry itself, under the object-map lock.
+    void EnterIntoMap();
     // Bucket by bucket; the scripts bucket first sorted by execution order,
     // the others in insertion order. Objects that are gone are skipped.
     void AwakeAll(int awakeMode);

@@ -759,7 +759,7 @@ void PersistentManager::RegisterAwakeQueueObjects(AwakeQueue& awakeQueue)
     // Leaving the parked set and entering the map happen under one hold of
     // the activation mutex, so a lookup finds each object in one of them.
     Mutex::AutoLock lock(m_ActivationMutex);
-    awakeQueue.RegisterInstanceIDs();
+    awakeQueue.EnterIntoMap();
     ForgetParkedObjectsLocked(awakeQueue);
 }
 
