@@ -889,8 +889,15 @@ ValueKind SelectValueKind(int code, ScriptingClassPtr klass, ScriptingFieldPtr f
             {core->color32, kValueColor32},       {core->layerMask, kValueBitField},
         };
         for (const auto& entry : known)
-            if (entry.first != nullptr && entry.first == klass)
-                return entry.second;
+        {
+            if (entry.first == nullptr || entry.first != klass)
+                continue;
+            // Values are copied as their stream form straight into managed
+            // memory: a class of another size is never written past.
+            if (ScriptingClassArrayElementSize(klass) != kValueInfo[entry.second].size)
+                return kValueNone;
+            return entry.second;
+        }
     }
     if (ScriptingClassIsEnum(klass))
     {

@@ -1,5 +1,9 @@
 #include "Tests/Support/SerializedFileFuzzing.h"
 
+#include "Managed/VelmoEngine/Quaternion.h"
+#include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Managed/VelmoEngine/Vectors.h"
+#include "Platform/Nabrix/Corlib/List.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/Thread.h"
@@ -14,6 +18,10 @@
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/Behaviour.h"
+#include "Runtime/Scripting/ScriptAsset.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialization/AwakeQueue.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
@@ -28,6 +36,82 @@
 #include <vector>
 
 using Velmo::GameObject;
+
+// The script class of fuzzed script behaviours (the seeds' script assets name
+// "FuzzFields" in "FuzzGame.dll"): fields of every stream shape.
+namespace FuzzGame
+{
+struct FuzzLeaf : System::Object
+{
+    NABRIX_CLASS_BODY(FuzzLeaf);
+    nabrix::Ref<System::String> label;
+    int32_t count;
+    nabrix::Ref<VelmoEngine::Object> target;
+};
+struct FuzzPair
+{
+    NABRIX_CLASS_BODY(FuzzPair);
+    int32_t a;
+    bool b;
+};
+struct FuzzFields : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(FuzzFields);
+    int32_t number;
+    bool flag;
+    nabrix::Ref<System::String> text;
+    VelmoEngine::Vector3 position;
+    VelmoEngine::Matrix4x4 matrix;
+    nabrix::Ref<VelmoEngine::Object> target;
+    FuzzPair pair;
+    nabrix::Ref<FuzzLeaf> leaf;
+    nabrix::Ref<nabrix::ArrayOf<int32_t>> numbers;
+    nabrix::Ref<nabrix::ArrayOf<bool>> flags;
+    nabrix::Ref<nabrix::ArrayOf<System::String*>> texts;
+    nabrix::Ref<nabrix::ArrayOf<VelmoEngine::Object*>> targets;
+    nabrix::Ref<nabrix::ArrayOf<FuzzLeaf*>> leaves;
+    nabrix::Ref<nabrix::ArrayOf<FuzzPair>> pairs;
+    nabrix::Ref<nabrix::ArrayOf<VelmoEngine::Matrix4x4>> matrices;
+    nabrix::Ref<System::Collections::Generic::List<int16_t>> shorts;
+    nabrix::Ref<System::Collections::Generic::List<FuzzLeaf*>> leafList;
+};
+} // namespace FuzzGame
+
+NABRIX_DEFINE_CLASS(FuzzGame::FuzzLeaf, System::Object, "FuzzGame", "", "FuzzLeaf")
+{
+    using FuzzGame::FuzzLeaf;
+    b.Flags(nabrix::kTypeAttrSerializable);
+    b.Field<&FuzzLeaf::label>("label");
+    b.Field<&FuzzLeaf::count>("count");
+    b.Field<&FuzzLeaf::target>("target");
+}
+NABRIX_DEFINE_VALUETYPE(FuzzGame::FuzzPair, "FuzzGame", "", "FuzzPair")
+{
+    b.Flags(nabrix::kTypeAttrSerializable);
+    b.Field<&FuzzGame::FuzzPair::a>("a");
+    b.Field<&FuzzGame::FuzzPair::b>("b");
+}
+NABRIX_DEFINE_CLASS(FuzzGame::FuzzFields, VelmoEngine::ScriptBehaviour, "FuzzGame", "", "FuzzFields")
+{
+    using FuzzGame::FuzzFields;
+    b.Field<&FuzzFields::number>("number");
+    b.Field<&FuzzFields::flag>("flag");
+    b.Field<&FuzzFields::text>("text");
+    b.Field<&FuzzFields::position>("position");
+    b.Field<&FuzzFields::matrix>("matrix");
+    b.Field<&FuzzFields::target>("target");
+    b.Field<&FuzzFields::pair>("pair");
+    b.Field<&FuzzFields::leaf>("leaf");
+    b.Field<&FuzzFields::numbers>("numbers");
+    b.Field<&FuzzFields::flags>("flags");
+    b.Field<&FuzzFields::texts>("texts");
+    b.Field<&FuzzFields::targets>("targets");
+    b.Field<&FuzzFields::leaves>("leaves");
+    b.Field<&FuzzFields::pairs>("pairs");
+    b.Field<&FuzzFields::matrices>("matrices");
+    b.Field<&FuzzFields::shorts>("shorts");
+    b.Field<&FuzzFields::leafList>("leafList");
+}
 
 namespace
 {
@@ -122,6 +206,7 @@ struct SerializedFileFuzzer::LoadingThread
 SerializedFileFuzzer::SerializedFileFuzzer()
 {
     SetCurrentThreadAsMainThread();
+    InitializeScriptingRuntime();
     StartEngineClasses(
         []
         {
@@ -130,9 +215,14 @@ SerializedFileFuzzer::SerializedFileFuzzer()
             TagManager::PreRegister();
             PlayerSettings::PreRegister();
             QualitySettings::PreRegister();
+            ScriptAsset::PreRegister();
+            ScriptBehaviour::PreRegisterWithCallbacks();
+            ScriptRuntimeManager::RegisterClassCallback();
         },
         /*resolveManagerSlots=*/true);
     TagManager::InitializeTagTables();
+    // Script behaviours of the input read their fields into "FuzzFields".
+    m_ScriptingManager = LoadScriptingManager("VelmoEngine.dll", "FuzzGame.dll");
 
     char pattern[] = "/tmp/velmo-fuzz-XXXXXX";
     if (mkdtemp(pattern) == nullptr)
@@ -147,6 +237,8 @@ SerializedFileFuzzer::~SerializedFileFuzzer()
 {
     m_LoadingThread.reset();
     Unload();
+    if (m_ScriptingManager != nullptr)
+        Object::Delete(m_ScriptingManager);
     DestroyPersistentManager();
     TagManager::CleanupTagTables();
     ClearBaseFolder();
@@ -198,7 +290,10 @@ void SerializedFileFuzzer::Unload()
     std::vector<Object*> all;
     Object::FindObjectsOfType(kClassIDObject, &all);
     for (Object* object : all)
-        Object::Delete(object);
+    {
+        if (object != m_ScriptingManager)
+            Object::Delete(object);
+    }
     PersistentManager& manager = GetPersistentManager();
     manager.CloseFile(kInputName);
     manager.RemoveFileMappings(kInputName);

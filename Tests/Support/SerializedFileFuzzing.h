@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+class ScriptRuntimeManager;
+
 class SerializedFileFuzzer
 {
 public:
@@ -33,6 +35,8 @@ private:
 
     struct LoadingThread;
     std::string m_Folder;
+    // Kept across runs (the input's objects are unloaded after each).
+    ScriptRuntimeManager* m_ScriptingManager = nullptr;
     // One loading thread for every run: starting a thread per input would
     // cost more than the input.
     std::unique_ptr<LoadingThread> m_LoadingThread;

@@ -15,7 +15,10 @@
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/Behaviour.h"
+#include "Runtime/Scripting/ScriptAsset.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/TextAsset.h"
+#include "tools/SerializedFileWriter/ScriptFieldBytes.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <cstdio>
@@ -39,6 +42,7 @@ void StartClasses()
     Behaviour::PreRegister(&Behaviour::InitializeClass, nullptr, &Behaviour::CleanupClass);
     NamedObject::PreRegister();
     TextAsset::PreRegister();
+    ScriptAsset::PreRegister();
     TagManager::PreRegister();
     PlayerSettings::PreRegister();
     QualitySettings::PreRegister();
@@ -108,6 +112,75 @@ bool WriteSeed(const std::string& folder, const char* name, const SerializedFile
     }
     return true;
 }
+// The fields of the fuzz target's script class "FuzzFields", every shape
+// once, non-empty arrays and references to the file's own objects.
+void AppendFuzzFields(ScriptFieldBytes& b)
+{
+    b.Int(42);                              // number
+    b.Bool(true);                           // flag
+    b.String("brains");                     // text
+    b.Floats({1, 2, 3});                    // position
+    b.Floats(std::vector<float>(16, 0.5f)); // matrix
+    b.Reference(0, 1);                      // target: the script asset
+    b.Int(7);                               // pair.a
+    b.Bool(false);                          // pair.b
+    b.String("leaf");                       // leaf.label
+    b.Int(3);                               // leaf.count
+    b.Reference(0, 2);                      // leaf.target: the behaviour itself
+    b.Count(3);                             // numbers
+    for (int32_t value : {1, 2, 3})
+        b.Int(value);
+    b.Count(5); // flags
+    b.PaddedBytes({1, 0, 1, 1, 0});
+    b.Count(2); // texts
+    b.String("a");
+    b.String("");
+    b.Count(2); // targets
+    b.Reference(0, 1);
+    b.Reference(0, 0);
+    b.Count(1); // leaves
+    b.String("x");
+    b.Int(1);
+    b.Reference(0, 0);
+    b.Count(2); // pairs
+    b.Int(1);
+    b.Bool(true);
+    b.Int(2);
+    b.Bool(false);
+    b.Count(1); // matrices
+    b.Floats(std::vector<float>(16, 1.0f));
+    b.Count(3); // shorts
+    b.PaddedBytes({1, 0, 2, 0, 3, 0});
+    b.Count(1); // leafList
+    b.String("listed");
+    b.Int(9);
+    b.Reference(0, 1);
+}
+
+// A script asset naming "FuzzFields" and a script behaviour (no game
+// object) holding its fields.
+bool WriteScriptSeed(const std::string& folder, const char* name)
+{
+    SerializedFileWriter writer;
+    ScriptAsset* script = Object::Produce<ScriptAsset>(kMemBaseObjectId);
+    script->Init("", "FuzzFields", "", "FuzzGame.dll", false);
+    writer.AddObject(script, 1);
+    ScriptFieldBytes fields;
+    fields.BehaviourHeader(0, true, 0, 1);
+    AppendFuzzFields(fields);
+    SerializedFileWriter::RawObject behaviour;
+    behaviour.localIdentifier = 2;
+    behaviour.classID = behaviour.typeID = 114;
+    behaviour.data = fields.Bytes();
+    writer.AddRawObject(behaviour);
+    std::vector<uint8_t> bytes;
+    if (!writer.WriteToMemory(bytes) || !WriteBytesToFile(bytes.data(), bytes.size(), folder + "/" + name))
+    {
+        std::fprintf(stderr, "SerializedFileSeeds: could not write %s/%s\n", folder.c_str(), name);
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -134,6 +207,7 @@ int main(int argc, char** argv)
                    WriteSeed(folder, "scene-v8.assets", version8, true) &&
                    WriteSeed(folder, "scene-v5.assets", version5, true) &&
                    WriteSeed(folder, "scene-big-endian.assets", bigEndian, false) &&
-                   WriteSeed(folder, "scene-long-ids.assets", longIDs, true);
+                   WriteSeed(folder, "scene-long-ids.assets", longIDs, true) &&
+                   WriteScriptSeed(folder, "script-fields.assets");
     return written ? 0 : 1;
 }

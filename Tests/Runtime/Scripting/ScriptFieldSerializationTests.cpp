@@ -15,6 +15,7 @@
 #include "Runtime/Serialization/TypeTreeBuilder.h"
 #include "Tests/Runtime/Scripting/ScriptFieldTestClasses.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ObjectStreamHelpers.h"
 #include "tools/SerializedFileWriter/ScriptFieldBytes.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -680,4 +681,78 @@ TEST_F(ScriptFieldDamageTest, AnUndamagedSparseFileReadsEveryField)
     EXPECT_EQ(Text(sparse->texts->Items()[0]), "t");
     EXPECT_EQ(sparse->after, 22);
     DestroyObjectWithChecks(behaviour);
+}
+
+TEST_F(ScriptFieldFileTest, ACompositionCycleStopsAtTheDepthLimitWithOneMessage)
+{
+    LogCapture log;
+    ::ScriptBehaviour* behaviour = AddScript(*MakeGameObject("Cycle"), GameClass("Chain"));
+    ASSERT_NE(behaviour, nullptr);
+    TypeTree tree;
+    BuildObjectTypeTree(*behaviour, tree);
+    // ping (depth 1) . pong (2) . ping (3) ... the class-typed field at depth 8
+    // is dropped, the ints on the way are kept.
+    std::string path = "ping";
+    int depth = 1;
+    for (; depth < 8; depth++)
+        path += depth % 2 == 1 ? ".pong" : ".ping";
+    EXPECT_NE(FindTypeTreeNodeByPath(tree, path.c_str()), nullptr) << path;
+    EXPECT_EQ(FindTypeTreeNodeByPath(tree, (path + (depth % 2 == 1 ? ".pong" : ".ping")).c_str()), nullptr);
+    EXPECT_NE(FindTypeTreeNodeByPath(tree, "tail"), nullptr);
+    const std::string message = "Serialization depth limit exceeded at 'FieldTests::";
+    size_t count = 0;
+    for (size_t at = log.Text().find(message); at != std::string::npos; at = log.Text().find(message, at + 1))
+        count++;
+    EXPECT_EQ(count, 1u) << log.Text();
+
+    // A stream write and read of the cycle agree (and end).
+    StreamBytes bytes = WriteObjectToBytes(*behaviour);
+    bool failed = true;
+    EXPECT_EQ(ReadObjectFromBytes(*behaviour, bytes, &failed), bytes.size());
+    EXPECT_FALSE(failed);
+}
+
+TEST_F(ScriptFieldDamageTest, WritingLaysFieldsOutAsTheStreamForm)
+{
+    ::ScriptBehaviour* behaviour = AddScript(*MakeGameObject("Sparse"), GameClass("Sparse"));
+    ASSERT_NE(behaviour, nullptr);
+    Sparse* sparse = reinterpret_cast<Sparse*>(behaviour->GetInstance());
+    sparse->before = 11;
+    sparse->ints = MakeArray<int32_t>({1, 2});
+    sparse->text = S("hello");
+    Leaf* leaf = nabrix::New<Leaf>();
+    leaf->label = S("leaf");
+    leaf->count = 3;
+    sparse->leaves = MakeArray<Leaf*>({leaf});
+    sparse->list = nullptr;
+    sparse->inners = MakeArray<Inner>({Inner{4, 5.0f}});
+    sparse->target =
+        reinterpret_cast<EngineObject*>(ScriptingWrapperForInstanceID(behaviour->GetInstanceID()));
+    sparse->texts = MakeArray<System::String*>({nullptr});
+    sparse->after = 22;
+
+    ScriptFieldBytes expected;
+    expected.Reference(behaviour->GetGameObject().GetInstanceID(), 0);
+    expected.Byte(1);
+    expected.Reference(behaviour->GetScript().GetInstanceID(), 0);
+    expected.String("");
+    expected.Int(11);
+    expected.Count(2);
+    expected.Int(1);
+    expected.Int(2);
+    expected.String("hello"); // 5 bytes, then 3 of padding
+    expected.Count(1);
+    expected.String("leaf");
+    expected.Int(3);
+    expected.Reference(0, 0);
+    expected.Count(0); // a null list is written as an empty one ...
+    expected.Count(1);
+    expected.Int(4);
+    expected.Float(5.0f);
+    expected.Reference(behaviour->GetInstanceID(), 0);
+    expected.Count(1);
+    expected.String(""); // ... and a null string as an empty one
+    expected.Int(22);
+    EXPECT_EQ(WriteObjectToBytes(*behaviour), expected.Bytes());
+    EXPECT_EQ(sparse->list, nullptr) << "writing leaves a null list null";
 }

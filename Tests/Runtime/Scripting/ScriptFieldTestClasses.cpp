@@ -148,6 +148,23 @@ NABRIX_DEFINE_CLASS(FieldTests::Sparse, VelmoEngine::ScriptBehaviour, FIELD_GAME
     b.Field<&Sparse::after>("after");
 }
 
+NABRIX_DEFINE_CLASS(FieldTests::Ping, System::Object, FIELD_GAME_, "FieldTests", "Ping")
+{
+    b.Flags(nabrix::kTypeAttrSerializable);
+    b.Field<&FieldTests::Ping::pong>("pong");
+    b.Field<&FieldTests::Ping::value>("value");
+}
+NABRIX_DEFINE_CLASS(FieldTests::Pong, System::Object, FIELD_GAME_, "FieldTests", "Pong")
+{
+    b.Flags(nabrix::kTypeAttrSerializable);
+    b.Field<&FieldTests::Pong::ping>("ping");
+}
+NABRIX_DEFINE_CLASS(FieldTests::Chain, VelmoEngine::ScriptBehaviour, FIELD_GAME_, "", "Chain")
+{
+    b.Field<&FieldTests::Chain::ping>("ping");
+    b.Field<&FieldTests::Chain::tail>("tail");
+}
+
 // ---- the fixture ----
 
 void ScriptFieldTest::SetUp()

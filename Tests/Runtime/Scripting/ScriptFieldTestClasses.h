@@ -170,6 +170,27 @@ struct Sparse : VelmoEngine::ScriptBehaviour
     int32_t after;
 };
 
+// Two serializable classes holding each other: a composition cycle that
+// only the depth limit ends.
+struct Pong;
+struct Ping : System::Object
+{
+    NABRIX_CLASS_BODY(Ping);
+    Ref<Pong> pong;
+    int32_t value;
+};
+struct Pong : System::Object
+{
+    NABRIX_CLASS_BODY(Pong);
+    Ref<Ping> ping;
+};
+struct Chain : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(Chain);
+    Ref<Ping> ping;
+    int32_t tail;
+};
+
 // What the last Holder's Awake saw: its intValue and text.
 extern std::vector<std::string> g_AwakeSeen;
 } // namespace FieldTests
