@@ -395,7 +395,11 @@ void ReadElement(StreamReadTransfer& transfer, ValueKind kind, uint8_t* address,
 void ReadValueCommand(const ScriptFieldCommandData& data, void* raw)
 {
     RunContext<StreamReadTransfer>& context = *static_cast<RunContext<StreamReadTransfer>*>(raw);
-    ReadElement(*context.transfer, data.kind, FieldAddress(context.ref, data.offset), data.klass);
+    // Without an instance (a nested object that could not be made) the value
+    // is still consumed, so the fields after it stay in step.
+    alignas(16) uint8_t scratch[64];
+    uint8_t* address = context.ref.instance != nullptr ? FieldAddress(context.ref, data.offset) : scratch;
+    ReadElement(*context.transfer, data.kind, address, data.klass);
     if (kValueInfo[data.kind].alignAfter)
         context.transfer->Align();
 }
@@ -494,9 +498,9 @@ template <class Transfer> void NestedObjectCommand(const ScriptFieldCommandData&
     RunContext<Transfer>& context = *static_cast<RunContext<Transfer>*>(raw);
     const ScriptFieldCommand* begin = context.next;
     context.next += data.nestedCount;
+    // Run also without an instance: reading and writing then keep the stream
+    // in step (values go to scratch, or are written as defaults).
     InstanceRef nested = GetNestedInstance<Transfer>(data, context.ref);
-    if (nested.instance == nullptr)
-        return;
     RunCommandRange(begin, begin + data.nestedCount, *context.transfer, nested);
 }
 
