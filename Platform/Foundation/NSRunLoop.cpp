@@ -1,5 +1,7 @@
 #include "Platform/Foundation/NSRunLoop.h"
 
+#include "Platform/Foundation/NSURLConnection.h"
+
 #include <algorithm>
 
 const char* const NSDefaultRunLoopMode = "kCFRunLoopDefaultMode";
@@ -48,6 +50,10 @@ void NSRunLoop::runOnce()
     }
     for (Call& c : due)
         c.call();
+
+    // URL connections are scheduled on this loop: their delegates hear of
+    // what the loader thread did here, between the screen's refreshes.
+    NSURLConnection::deliverPendingEvents();
 
     if (m_Host)
         m_Host->PollEvents();

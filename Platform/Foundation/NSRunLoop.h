@@ -1,7 +1,8 @@
 #pragma once
-// The main run loop. One turn runs the calls scheduled for it, lets the host
-// deliver its events, then waits for the next refresh of the main screen and
-// fires the refresh sources (display links). Main thread only.
+// The main run loop. One turn runs the calls scheduled for it, delivers what
+// URL connections received, lets the host deliver its events, then waits for
+// the next refresh of the main screen and fires the refresh sources (display
+// links). Main thread only.
 #include <functional>
 #include <string>
 #include <vector>

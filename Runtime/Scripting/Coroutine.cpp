@@ -3,6 +3,7 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/StringHelpers.h"
+#include "Runtime/Loading/Downloads/WWW.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/DelayedCallManager.h"
 #include "Runtime/Scripting/CoreManagedTypes.h"
@@ -145,8 +146,16 @@ void HandleCoroutineYield(CoroutineRecord* record, ScriptingObjectPtr value)
     }
     else if (IsOfClass(klass, types.www))
     {
-        // A download with a native object resumes when it is done; there are
-        // no native downloads, so the coroutine ends here.
+        // Resumes at the first frame point after Update at which the
+        // download is done; a disposed download (no native object) ends the
+        // coroutine here.
+        void** download = static_cast<void**>(FieldAddress(value, "m_NativeDownload"));
+        if (download != nullptr && *download != nullptr)
+        {
+            record->refCount++;
+            static_cast<WWW*>(*download)->CallWhenDone(&ContinueCoroutine, record->behaviour, record,
+                                                       &ReleaseCoroutineReference);
+        }
         return;
     }
     // Anything else, asynchronous operations included: the next frame.
@@ -391,6 +400,7 @@ void ScriptBehaviour::StopCoroutineByEnumerator(ScriptingObjectPtr enumerator)
         return;
     if (DelayedCallManager* calls = GetDelayedCallManager())
         calls->Cancel(this, &ContinueCoroutine, &MatchesEnumerator, enumerator);
+    CancelCallWhenDone(this, &MatchesEnumerator, enumerator);
     for (CoroutineLink* link = m_Coroutines.prev; link != &m_Coroutines; link = link->prev)
     {
         CoroutineRecord* record = static_cast<CoroutineRecord*>(link);
@@ -408,6 +418,7 @@ void ScriptBehaviour::StopCoroutine(CoroutineRecord* record)
         return;
     if (DelayedCallManager* calls = GetDelayedCallManager())
         calls->Cancel(this, &ContinueCoroutine, &MatchesRecord, record);
+    CancelCallWhenDone(this, &MatchesRecord, record);
     RemoveCoroutine(record);
 }
 
@@ -417,6 +428,7 @@ void ScriptBehaviour::StopAllCoroutines()
         return;
     if (DelayedCallManager* calls = GetDelayedCallManager())
         calls->CancelCallbacks(this, &ContinueCoroutine, &ContinueCoroutine);
+    CancelCallWhenDone(this, nullptr, nullptr);
     while (m_Coroutines.prev != &m_Coroutines)
         RemoveCoroutine(static_cast<CoroutineRecord*>(m_Coroutines.prev));
 }

@@ -289,6 +289,18 @@
     X(Display_SetRenderingResolutionImpl, "VelmoEngine.Display", "SetRenderingResolutionImpl",               \
       "(System.IntPtr,System.Int32,System.Int32)")
 
+// VelmoEngine.WWW (Runtime/Scripting/WWWBindings.cpp)
+#define VELMO_WWW_INTERNAL_CALLS(X)                                                                          \
+    X(WWW_InitWWW, "VelmoEngine.WWW", "InitWWW", "(System.String,System.Byte[],System.String[])")            \
+    X(WWW_DestroyWWW, "VelmoEngine.WWW", "DestroyWWW", "(System.Boolean)")                                   \
+    X(WWW_get_isDone, "VelmoEngine.WWW", "get_isDone", "()")                                                 \
+    X(WWW_get_progress, "VelmoEngine.WWW", "get_progress", "()")                                             \
+    X(WWW_get_url, "VelmoEngine.WWW", "get_url", "()")                                                       \
+    X(WWW_get_error, "VelmoEngine.WWW", "get_error", "()")                                                   \
+    X(WWW_get_bytes, "VelmoEngine.WWW", "get_bytes", "()")                                                   \
+    X(WWW_get_responseHeadersString, "VelmoEngine.WWW", "get_responseHeadersString", "()")                   \
+    X(WWW_set_threadPriority, "VelmoEngine.WWW", "set_threadPriority", "(VelmoEngine.ThreadPriority)")
+
 #define VELMO_ENGINE_INTERNAL_CALLS(X) /* API areas add their lists here */                                  \
     VELMO_TEXTASSET_INTERNAL_CALLS(X)                                                                        \
     VELMO_COROUTINE_INTERNAL_CALLS(X)                                                                        \
@@ -306,7 +318,8 @@
     VELMO_DEBUG_INTERNAL_CALLS(X)                                                                            \
     VELMO_RANDOM_INTERNAL_CALLS(X)                                                                           \
     VELMO_APPLICATION_INTERNAL_CALLS(X)                                                                      \
-    VELMO_DISPLAY_INTERNAL_CALLS(X)
+    VELMO_DISPLAY_INTERNAL_CALLS(X)                                                                          \
+    VELMO_WWW_INTERNAL_CALLS(X)
 
 // ---- pieces generated from a list ----
 
