@@ -388,9 +388,10 @@ private:
                     {
                         std::shared_ptr<NSURLConnection::Shared> shared = *it;
                         m_Running.erase(it);
+                        // Counted out before the delegate can hear of the end.
+                        Ended();
                         Complete(*shared, message->data.result);
                         Remove(*shared);
-                        Ended();
                         break;
                     }
                 }
@@ -405,12 +406,12 @@ private:
                 const double deadline = shared.lastActivity + shared.request.timeoutInterval;
                 if (now >= deadline)
                 {
+                    Ended();
                     if (!shared.cancelled.load())
                         shared.Queue(
                             Event{Event::kFailed, {}, {}, 0, 0, 0, ErrorForCurl(CURLE_OPERATION_TIMEDOUT)});
                     Remove(shared);
                     it = m_Running.erase(it);
-                    Ended();
                     continue;
                 }
                 if (deadline - now < wait)
@@ -422,10 +423,14 @@ private:
         }
     }
 
+    // A transfer stopped: waiters for events look again (the count changed).
     void Ended()
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        --m_Active;
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            --m_Active;
+        }
+        EventsQueued();
     }
 
     static size_t HeaderCallback(char* buffer, size_t size, size_t count, void* user)
