@@ -6,21 +6,27 @@
 
 #include <string>
 
-// Delivers the connections' events until done() holds; false when nothing
-// arrives for a long while (a hang guard, not a measure).
-template <class Done> bool PumpUntil(Done done, void (*eachTurn)() = nullptr)
+// Delivers the connections' events (and runs turn() after each delivery)
+// until done() holds. While transfers run it waits for their next event
+// rather than spinning; false when nothing arrives for a long while (a hang
+// guard, not a measure).
+template <class Done, class Turn> bool PumpFramesUntil(Done done, Turn turn)
 {
-    for (long turn = 0; turn < 2000000; ++turn)
+    for (long i = 0; i < 100000; ++i)
     {
         NSURLConnection::deliverPendingEvents();
-        if (eachTurn != nullptr)
-            eachTurn();
+        turn();
         if (done())
             return true;
-        if (eachTurn == nullptr && !NSURLConnection::waitForPendingEvents(20.0))
+        if (NSURLConnection::activeConnectionCount() > 0 && !NSURLConnection::waitForPendingEvents(20.0))
             return done();
     }
     return false;
+}
+
+template <class Done> bool PumpUntil(Done done)
+{
+    return PumpFramesUntil(done, [] {});
 }
 
 inline std::string BodyOf(WWW& download)
