@@ -126,6 +126,7 @@ TEST_F(PlayerDownloadTest, ACoroutineInThePlayerResumesWithTheDownloadedText)
     Host().SetFrameLimit(1000000);
     LogCapture log;
     EXPECT_EQ(RunPlayer(), 0);
+    server.Reached("half"); // lets the helper end even if the request never came
     release.join();
     EXPECT_EQ(PlayerWeb::g_Text, "hello player") << log.Text();
     EXPECT_EQ(PlayerWeb::g_StartFrame, 1);
