@@ -66,50 +66,56 @@ void AppendUtf16(std::u16string& out, uint32_t c)
     }
 }
 
-// One code point from UTF-8 at bytes[i], advancing i; malformed, overlong,
-// surrogate and out-of-range sequences give U+FFFD for their first byte.
+// One code point from UTF-8 at bytes[i], advancing i. A malformed sequence
+// gives one U+FFFD for its longest valid beginning (at least one byte), as
+// .NET's decoder and the WHATWG rules do: "E2 82 x" is U+FFFD then "x".
 uint32_t DecodeUtf8(const uint8_t* bytes, int32_t count, int32_t& i)
 {
     const uint8_t b = bytes[i];
-    int need = 0;
-    uint32_t c = 0, min = 0;
     if (b < 0x80)
     {
         ++i;
         return b;
     }
-    if ((b & 0xE0) == 0xC0)
-        need = 1, c = b & 0x1F, min = 0x80;
-    else if ((b & 0xF0) == 0xE0)
-        need = 2, c = b & 0x0F, min = 0x800;
-    else if ((b & 0xF8) == 0xF0)
-        need = 3, c = b & 0x07, min = 0x10000;
+    int need = 0;
+    uint32_t c = 0;
+    uint8_t low = 0x80, high = 0xBF; // allowed range of the second byte
+    if (b >= 0xC2 && b <= 0xDF)
+        need = 1, c = b & 0x1F;
+    else if (b >= 0xE0 && b <= 0xEF)
+    {
+        need = 2, c = b & 0x0F;
+        if (b == 0xE0)
+            low = 0xA0;
+        else if (b == 0xED)
+            high = 0x9F;
+    }
+    else if (b >= 0xF0 && b <= 0xF4)
+    {
+        need = 3, c = b & 0x07;
+        if (b == 0xF0)
+            low = 0x90;
+        else if (b == 0xF4)
+            high = 0x8F;
+    }
     else
     {
         ++i;
         return 0xFFFD;
     }
-    if (i + need >= count)
+    int k = 1;
+    for (; k <= need; ++k)
     {
-        ++i;
-        return 0xFFFD;
+        if (i + k >= count)
+            break;
+        const uint8_t next = bytes[i + k];
+        const uint8_t min = k == 1 ? low : 0x80, max = k == 1 ? high : 0xBF;
+        if (next < min || next > max)
+            break;
+        c = (c << 6) | (next & 0x3F);
     }
-    for (int k = 1; k <= need; ++k)
-    {
-        if ((bytes[i + k] & 0xC0) != 0x80)
-        {
-            ++i;
-            return 0xFFFD;
-        }
-        c = (c << 6) | (bytes[i + k] & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-    {
-        ++i;
-        return 0xFFFD;
-    }
-    i += need + 1;
-    return c;
+    i += k;
+    return k > need ? c : 0xFFFD;
 }
 } // namespace
 
@@ -238,11 +244,16 @@ nabrix::ArrayOf<uint8_t>* Encoding::GetBytes(String* s)
         case kUTF8:
             AppendUtf8(out, c);
             break;
+        // A surrogate pair is replaced unit by unit: two '?'.
         case kASCII:
             out.push_back(c < 0x80 ? (uint8_t)c : (uint8_t)'?');
+            if (c >= 0x10000)
+                out.push_back((uint8_t)'?');
             break;
         case kLatin1:
             out.push_back(c < 0x100 ? (uint8_t)c : (uint8_t)'?');
+            if (c >= 0x10000)
+                out.push_back((uint8_t)'?');
             break;
         default:
         {
