@@ -98,6 +98,10 @@ bool NSURL::Parse(const std::string& text, NSURL* out)
                 url.m_Port = port;
             }
         }
+        // Outside brackets a host has no ':' (an empty port above may have
+        // left one of several behind).
+        if (authority.find(':') != std::string::npos && (authority.empty() || authority[0] != '['))
+            return false;
         url.m_Host = authority;
     }
     else
