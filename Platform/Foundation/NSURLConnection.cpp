@@ -388,10 +388,11 @@ private:
                     {
                         std::shared_ptr<NSURLConnection::Shared> shared = *it;
                         m_Running.erase(it);
-                        // Counted out before the delegate can hear of the end.
-                        Ended();
+                        // Counted out only once its last event is queued: no
+                        // active transfers means nothing more will come.
                         Complete(*shared, message->data.result);
                         Remove(*shared);
+                        Ended();
                         break;
                     }
                 }
@@ -406,12 +407,12 @@ private:
                 const double deadline = shared.lastActivity + shared.request.timeoutInterval;
                 if (now >= deadline)
                 {
-                    Ended();
                     if (!shared.cancelled.load())
                         shared.Queue(
                             Event{Event::kFailed, {}, {}, 0, 0, 0, ErrorForCurl(CURLE_OPERATION_TIMEDOUT)});
                     Remove(shared);
                     it = m_Running.erase(it);
+                    Ended();
                     continue;
                 }
                 if (deadline - now < wait)

@@ -112,7 +112,7 @@ TEST(DownloadTest, AnswersReachTheDownloadAsTheServerGaveThem)
         }
         download->Release();
     }
-    EXPECT_EQ(NSURLConnection::activeConnectionCount(), 0);
+    EXPECT_TRUE(PumpUntil([] { return NSURLConnection::activeConnectionCount() == 0; }));
 }
 
 TEST(DownloadTest, RequestHeadersReachTheServerWithTheEngineVersionForHttpOnly)
