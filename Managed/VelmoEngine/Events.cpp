@@ -296,16 +296,6 @@ bool BinderAccepts(const nabrix::Class* argument, const nabrix::Class* parameter
     return nabrix::IsSubclassOf(argument, parameter); // a value boxes to object or an interface
 }
 
-bool SameParameters(const nabrix::Method* a, const nabrix::Method* b)
-{
-    if (a->params.size() != b->params.size())
-        return false;
-    for (size_t i = 0; i < a->params.size(); ++i)
-        if (a->params[i]->klass != b->params[i]->klass || a->params[i]->byRef != b->params[i]->byRef)
-            return false;
-    return true;
-}
-
 // The instance methods named `name` that a search from klass sees: its own
 // (any access) and its bases' that are not private, a base method hidden by
 // one of the same parameters in a more derived class left out.
@@ -322,7 +312,7 @@ void CollectCandidates(nabrix::Class* klass, const std::string& name, size_t par
                 continue;
             bool hidden = false;
             for (const nabrix::Method* seen : out)
-                hidden = hidden || SameParameters(seen, m);
+                hidden = hidden || nabrix::SameSignature(seen, m);
             if (!hidden)
                 out.push_back(m);
         }

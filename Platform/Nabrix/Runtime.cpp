@@ -58,16 +58,6 @@ std::string FullName(const Class* k)
     return s;
 }
 
-bool SameSignature(const Method* a, const Method* b)
-{
-    if (a->params.size() != b->params.size())
-        return false;
-    for (size_t i = 0; i < a->params.size(); ++i)
-        if (a->params[i]->klass != b->params[i]->klass || a->params[i]->byRef != b->params[i]->byRef)
-            return false;
-    return true;
-}
-
 void CollectInterfaces(Class* iface, std::vector<Class*>& out)
 {
     for (Class* c : out)
@@ -380,6 +370,16 @@ void RunClassConstructor(Class* k)
     }
 }
 } // namespace
+
+bool SameSignature(const Method* a, const Method* b)
+{
+    if (a->params.size() != b->params.size())
+        return false;
+    for (size_t i = 0; i < a->params.size(); ++i)
+        if (a->params[i]->klass != b->params[i]->klass || a->params[i]->byRef != b->params[i]->byRef)
+            return false;
+    return true;
+}
 
 [[noreturn]] void DescriptionError(const Class* klass, const char* what, const char* name)
 {

@@ -294,6 +294,8 @@ Method* FindMethodInHierarchy(Class* klass, const char* name, int paramCount);
 // its base's, as C#'s implicit constructor calls base()). Every path that
 // constructs by metadata uses it, like nabrix::New does in C++.
 Method* FindDefaultConstructor(Class* klass);
+// The same parameter classes, each passed the same way (by value or by reference).
+bool SameSignature(const Method* a, const Method* b);
 Method* GetVirtualMethod(const Class* klass, Method* method); // most-derived implementation
 Object* GetSystemType(Class* klass);
 Class* ClassFromSystemType(Object* type);

@@ -349,7 +349,11 @@ static void SetLocation(int* out, int value)
         *out = value;
 }
 
-const float* PropertySheet::FindFloat(const PropertySheet* sheet, FastPropertyName id, int* outLocation)
+// A float or vector property: unset names and built-ins first, then the
+// sheet, then the global sheet; lookup(sheet) gives a sheet's value or null.
+template <class Lookup>
+static const float* FindValue(const PropertySheet* sheet, const PropertySheet* global, FastPropertyName id,
+                              int* outLocation, Lookup lookup)
 {
     if (!id.IsValid())
     {
@@ -364,49 +368,38 @@ const float* PropertySheet::FindFloat(const PropertySheet* sheet, FastPropertyNa
         SetLocation(outLocation, kPropNotFound);
         return kZero;
     }
-    for (const PropertySheet* s : {sheet, (const PropertySheet*)gGlobalSheet})
+    for (const PropertySheet* s : {sheet, global})
     {
         if (s == nullptr)
             continue;
-        auto it = s->m_Floats.find(id);
-        if (it != s->m_Floats.end())
+        if (const float* value = lookup(*s))
         {
             SetLocation(outLocation, s == sheet ? kPropFoundInSheet : kPropFoundInGlobal);
-            return &it->second;
+            return value;
         }
     }
     SetLocation(outLocation, kPropNotFound);
     return kZero;
 }
 
+const float* PropertySheet::FindFloat(const PropertySheet* sheet, FastPropertyName id, int* outLocation)
+{
+    return FindValue(sheet, gGlobalSheet, id, outLocation,
+                     [id](const PropertySheet& s) -> const float*
+                     {
+                         auto it = s.m_Floats.find(id);
+                         return it != s.m_Floats.end() ? &it->second : nullptr;
+                     });
+}
+
 const float* PropertySheet::FindVector(const PropertySheet* sheet, FastPropertyName id, int* outLocation)
 {
-    if (!id.IsValid())
-    {
-        SetLocation(outLocation, kPropUnsetName);
-        return kZero;
-    }
-    if (id.IsBuiltin())
-    {
-        SetLocation(outLocation, kPropFoundBuiltin);
-        if (id.IsBuiltinVector() && id.BuiltinIndex() < kBuiltinVectorCount)
-            return GetBuiltinParamValuesForLookup().GetVector(id.BuiltinIndex());
-        SetLocation(outLocation, kPropNotFound);
-        return kZero;
-    }
-    for (const PropertySheet* s : {sheet, (const PropertySheet*)gGlobalSheet})
-    {
-        if (s == nullptr)
-            continue;
-        auto it = s->m_Vectors.find(id);
-        if (it != s->m_Vectors.end())
-        {
-            SetLocation(outLocation, s == sheet ? kPropFoundInSheet : kPropFoundInGlobal);
-            return it->second.v;
-        }
-    }
-    SetLocation(outLocation, kPropNotFound);
-    return kZero;
+    return FindValue(sheet, gGlobalSheet, id, outLocation,
+                     [id](const PropertySheet& s) -> const float*
+                     {
+                         auto it = s.m_Vectors.find(id);
+                         return it != s.m_Vectors.end() ? it->second.v : nullptr;
+                     });
 }
 
 const float* PropertySheet::FindMatrix(const PropertySheet* sheet, FastPropertyName id, int wanted,

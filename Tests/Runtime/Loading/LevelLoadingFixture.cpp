@@ -18,6 +18,7 @@
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/SceneFolderTeardown.h"
 #include "tools/SerializedFileWriter/LevelFileWriter.h"
 
 #include <cstdlib>
@@ -96,14 +97,7 @@ void LevelLoadingTest::TearDown()
     DestroyPreloadManager();
     GetLoadedLevelState().Reset(-1);
     GetPersistentManager().ActivateAllQueuedObjects();
-    std::vector<Object*> all;
-    Object::FindObjectsOfType(kClassIDObject, &all);
-    for (Object* object : all)
-        Object::Delete(object);
-    DestroyPersistentManager();
-    ClearBaseFolder();
-    std::error_code error;
-    std::filesystem::remove_all(m_Folder, error);
+    DeleteAllObjectsAndSceneFolder(m_Folder);
 }
 
 void LevelLoadingTest::WriteLevel(const std::string& name, const std::function<void()>& make)

@@ -10,6 +10,7 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/SceneFolderTeardown.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -40,14 +41,7 @@ protected:
     void TearDown() override
     {
         GetLoadedLevelState().Reset(-1);
-        std::vector<Object*> all;
-        Object::FindObjectsOfType(kClassIDObject, &all);
-        for (Object* object : all)
-            Object::Delete(object);
-        DestroyPersistentManager();
-        ClearBaseFolder();
-        std::error_code error;
-        std::filesystem::remove_all(m_Folder, error);
+        DeleteAllObjectsAndSceneFolder(m_Folder);
     }
     void Touch(const std::string& name)
     {

@@ -8,6 +8,7 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Support/SceneFolderTeardown.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -130,14 +131,7 @@ void SceneFileFixture::SetUp()
 void SceneFileFixture::TearDown()
 {
     Manager().ActivateAllQueuedObjects();
-    std::vector<Object*> all;
-    Object::FindObjectsOfType(kClassIDObject, &all);
-    for (Object* object : all)
-        Object::Delete(object);
-    DestroyPersistentManager();
-    ClearBaseFolder();
-    std::error_code error;
-    std::filesystem::remove_all(m_Folder, error);
+    DeleteAllObjectsAndSceneFolder(m_Folder);
 }
 
 void SceneFileFixture::Write(SerializedFileWriter& writer, const std::string& name)

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/MainThread.h"
+#include "Tests/Support/SceneFolderTeardown.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,15 +30,8 @@ void PersistentTestFixture::TearDown()
     // Objects still waiting in the activation queue are entered first, so
     // every object is deleted below.
     Manager().ActivateAllQueuedObjects();
-    std::vector<Object*> all;
-    Object::FindObjectsOfType(kClassIDObject, &all);
-    for (Object* object : all)
-        Object::Delete(object);
+    DeleteAllObjectsAndSceneFolder(m_Folder);
     m_RuntimeObjects.clear();
-    DestroyPersistentManager();
-    ClearBaseFolder();
-    std::error_code error;
-    std::filesystem::remove_all(m_Folder, error);
 }
 
 std::string PersistentTestFixture::Write(SerializedFileWriter& writer, const std::string& name)
