@@ -10,6 +10,31 @@ enum
     kRTFormatDepth = 1,
 };
 
+// What the OpenGL ES back ends detect beyond the shared record.
+struct GfxCapabilitiesGLES
+{
+    int maxVertexAttribs = 0;
+    int maxVaryings = 0;
+    int maxVertexTextureUnits = 0;
+    // The enum the sample limit is read with (0: GL_MAX_SAMPLES), and the
+    // limit, read only when the back end set hasMultiSample.
+    int samplesQueryEnum = 0;
+    int maxSamples = 0;
+    bool hasMultiSample = false;
+    bool isPowerVR = false;
+    bool isMali = false;
+    bool isAdreno = false;
+    bool isTegra = false;
+    bool isIntel = false;
+    bool clearOnDiscard = false;
+    bool hasDebugMarkers = false;
+    bool hasQCOMAlphaTest = false;
+    bool hasKHRDebug = false;
+    bool hasProgramBinaryCache = false;
+    bool builtinsInUniformBlocks = false;
+    bool highpDefaultFloat = false;
+};
+
 struct GfxCapabilities
 {
     GfxCapabilities();
@@ -48,6 +73,7 @@ struct GfxCapabilities
     bool hasSeparateAlphaBlend;
     // Derived by FinalizeGfxCapabilities.
     bool hasDeferredLighting;
+    GfxCapabilitiesGLES gles;
 };
 
 extern GfxCapabilities gGraphicsCaps;

@@ -1,0 +1,146 @@
+#include "Runtime/GfxDevice/GLES/GLESCommon.h"
+
+#include "Runtime/Core/Logging.h"
+#include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
+#include "Runtime/GfxDevice/GfxCapabilities.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstring>
+
+GLESDeviceState* gGLESState = nullptr;
+GfxCapabilitiesGLES* gGLESCaps = nullptr;
+
+namespace
+{
+std::string GetGLString(GLenum name)
+{
+    const char* text = reinterpret_cast<const char*>(glGetString(name));
+    return text ? text : "<unknown>";
+}
+
+const char* QueryExtensions()
+{
+    return reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+}
+
+int PhysicalMemoryMB()
+{
+    long pages = sysconf(_SC_PHYS_PAGES);
+    long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 0;
+    return static_cast<int>((static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize)) >> 20);
+}
+} // namespace
+
+std::string ParseGLESDriverString(const char* version)
+{
+    const char* cursor = version;
+    for (int word = 0; word < 3; ++word)
+    {
+        bool ok = word == 0   ? strncmp(cursor, "OpenGL", 6) == 0
+                  : word == 1 ? strncmp(cursor, "ES", 2) == 0
+                              : isdigit(static_cast<unsigned char>(*cursor)) != 0;
+        const char* space = strchr(cursor, ' ');
+        if (!ok || !space)
+            return "n/a";
+        cursor = space + 1;
+    }
+    return cursor;
+}
+
+void DetectCommonGLESCapabilities(GfxCapabilities& caps)
+{
+    GfxCapabilitiesGLES& gles = caps.gles;
+    gGLESCaps = &gles;
+
+    caps.rendererString = GetGLString(GL_RENDERER);
+    caps.vendorString = GetGLString(GL_VENDOR);
+    caps.versionString = GetGLString(GL_VERSION);
+    caps.fixedVersionString = caps.versionString;
+    caps.driverString = ParseGLESDriverString(caps.versionString.c_str());
+
+    unsigned memory = 1;
+    unsigned physical = static_cast<unsigned>(PhysicalMemoryMB());
+    while (memory < physical)
+        memory <<= 1;
+    caps.videoMemoryMB = static_cast<float>(memory / 4);
+
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &gles.maxVertexAttribs);
+    glGetIntegerv(GL_MAX_VARYING_VECTORS, &gles.maxVaryings);
+    glGetIntegerv(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS, &gles.maxVertexTextureUnits);
+    if (gles.samplesQueryEnum == 0)
+        gles.samplesQueryEnum = GL_MAX_SAMPLES;
+    if (gles.hasMultiSample)
+        glGetIntegerv(gles.samplesQueryEnum, &gles.maxSamples);
+
+    // Vendors only from what the driver reports: a Mesa or desktop GPU is
+    // never taken for a mobile vendor's, so no vendor workaround applies.
+    const char* renderer = caps.rendererString.c_str();
+    gles.isPowerVR = strstr(renderer, "PowerVR") != nullptr;
+    gles.isMali = strstr(renderer, "Mali") != nullptr;
+    gles.isAdreno = strstr(renderer, "Adreno") != nullptr;
+    gles.isTegra = strstr(renderer, "Tegra") != nullptr;
+    gles.isIntel = strstr(renderer, "Intel") != nullptr;
+    gles.clearOnDiscard = true;
+
+    const GLESEntryPoints* entries = gGLES;
+    gles.hasDebugMarkers = HasGLExtension("GL_EXT_debug_marker", QueryExtensions) && entries &&
+                           entries->pushGroupMarker && entries->popGroupMarker;
+    gles.hasQCOMAlphaTest =
+        HasGLExtension("GL_QCOM_alpha_test", QueryExtensions) && entries && entries->alphaFuncQCOM;
+    gles.hasKHRDebug = HasGLExtension("GL_KHR_debug", QueryExtensions) && entries &&
+                       entries->debugMessageControl && entries->debugMessageCallback;
+
+    PrintConsole("Renderer: %s\n", caps.rendererString.c_str());
+    PrintConsole("Vendor:   %s\n", caps.vendorString.c_str());
+    PrintConsole("Version:  %s\n", caps.versionString.c_str());
+    const char* extensions = QueryExtensions();
+    if (!extensions)
+    {
+        PrintConsole("glGetString(GL_EXTENSIONS) - failure\n");
+        return;
+    }
+    std::string lines(extensions);
+    for (char& c : lines)
+        if (c == ' ')
+            c = '\n';
+    PrintConsoleLines(lines.c_str(), 1024);
+}
+
+void UseProgramCached(GLESDeviceState& state, uint32_t program)
+{
+    if (state.currentProgram == program)
+        return;
+    glUseProgram(program);
+    state.currentProgram = program;
+}
+
+void SetCurrentPrimitiveType(GLESDeviceState& state, int type)
+{
+    state.primitiveType = type;
+}
+
+void ResetTextureUnitRecord(GLESTextureUnitRecord& unit)
+{
+    for (int i = 0; i < 16; ++i)
+        unit.matrix[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    for (float& c : unit.envColor)
+        c = -1.0f;
+    unit.mipBias = 1000000.0f;
+    unit.textureName = -1;
+    unit.colorCombiner = static_cast<uint32_t>(-1);
+    unit.alphaCombiner = static_cast<uint32_t>(-1);
+    unit.dimension = 0;
+    unit.texGen = -1;
+    unit.identityMatrix = true;
+}
+
+void SetTextureUnitTexGen(GLESTextureUnitRecord& unit, int mode)
+{
+    unit.texGen = mode;
+    unit.texGenNeedsPosition = mode == 2 || mode == 3;
+    unit.texGenNeedsNormal = mode == 1 || mode == 4 || mode == 5;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// What both OpenGL ES back ends share: the common detection step of the
+// capability record, the device state block the layer reaches, and the
+// draw-time GL state helpers.
+#include "Runtime/GfxDevice/GLES/UniformBufferCache.h"
+
+#include <cstdint>
+#include <string>
+
+struct GfxCapabilities;
+struct GfxCapabilitiesGLES;
+
+// The fields of a texture unit the layer touches.
+struct GLESTextureUnitRecord
+{
+    float matrix[16];
+    float envColor[4];
+    float mipBias;
+    int textureName;
+    uint32_t colorCombiner;
+    uint32_t alphaCombiner;
+    int dimension;
+    int texGen;
+    bool identityMatrix;
+    bool projected;
+    bool texGenNeedsPosition;
+    bool texGenNeedsNormal;
+};
+
+struct GLESDeviceState
+{
+    uint32_t currentProgram = 0;
+    int primitiveType = 0;
+    UniformBufferCache uniformBuffers;
+};
+
+// The state block of the device constructed last (one GLES device at a time).
+extern GLESDeviceState* gGLESState;
+// The GLES part of the capability record DetectCommonGLESCapabilities filled.
+extern GfxCapabilitiesGLES* gGLESCaps;
+
+// The driver's own text after "OpenGL ES <version> " of a version string,
+// else "n/a".
+std::string ParseGLESDriverString(const char* version);
+
+// Fills strings, memory, vertex limits, vendor flags and the layer's
+// extension flags, and logs what was found. Entry points must be loaded.
+void DetectCommonGLESCapabilities(GfxCapabilities& caps);
+
+void UseProgramCached(GLESDeviceState& state, uint32_t program);
+void SetCurrentPrimitiveType(GLESDeviceState& state, int type);
+// Impossible values, so the next real setting counts as a change.
+void ResetTextureUnitRecord(GLESTextureUnitRecord& unit);
+void SetTextureUnitTexGen(GLESTextureUnitRecord& unit, int mode);

@@ -1,0 +1,235 @@
+// The shared OpenGL ES layer on Mesa: entry points, common detection and the
+// draw-time state helpers, checked against what the driver itself reports.
+#include "Runtime/GfxDevice/GLES/GLESCommon.h"
+#include "Runtime/GfxDevice/GfxCapabilities.h"
+#include "Tests/Runtime/GfxDeviceGles/GlesContextFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+TEST(GLESDriverString, TakesTheTextAfterTheThirdWordOnlyOfAnEsVersion)
+{
+    struct Case
+    {
+        const char* version;
+        const char* driver;
+    } cases[] = {
+        {"OpenGL ES 3.0 Mesa 22.3.6 extra words", "Mesa 22.3.6 extra words"},
+        {"OpenGL ES 2.0 build", "build"},
+        {"OpenGL ES-CM 1.1", "n/a"}, // no space after the version
+        {"OpenGL 4.1 Metal", "n/a"}, // not ES
+        {"OpenGL ES x.0 driver", "n/a"},
+        {"", "n/a"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.driver, ParseGLESDriverString(c.version)) << c.version;
+}
+
+TEST(GLESTextureUnitRecord, ResetMakesEveryFieldCountAsChanged)
+{
+    GLESTextureUnitRecord unit{};
+    unit.matrix[1] = 5.0f;
+    unit.identityMatrix = false;
+    ResetTextureUnitRecord(unit);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(i % 5 == 0 ? 1.0f : 0.0f, unit.matrix[i]) << i;
+    EXPECT_EQ(-1.0f, unit.envColor[3]);
+    EXPECT_EQ(1000000.0f, unit.mipBias);
+    EXPECT_EQ(-1, unit.textureName);
+    EXPECT_EQ(0xFFFFFFFFu, unit.colorCombiner);
+    EXPECT_EQ(0xFFFFFFFFu, unit.alphaCombiner);
+    EXPECT_EQ(0, unit.dimension);
+    EXPECT_EQ(-1, unit.texGen);
+    EXPECT_TRUE(unit.identityMatrix);
+}
+
+TEST(GLESTextureUnitRecord, TexGenModesSayWhatTheyNeed)
+{
+    struct Case
+    {
+        int mode;
+        bool position, normal;
+    } cases[] = {{0, false, false}, {1, false, true}, {2, true, false},
+                 {3, true, false},  {4, false, true}, {5, false, true}};
+    for (const Case& c : cases)
+    {
+        GLESTextureUnitRecord unit{};
+        SetTextureUnitTexGen(unit, c.mode);
+        EXPECT_EQ(c.mode, unit.texGen);
+        EXPECT_EQ(c.position, unit.texGenNeedsPosition) << c.mode;
+        EXPECT_EQ(c.normal, unit.texGenNeedsNormal) << c.mode;
+    }
+}
+
+class GLESCommonOnMesa : public GlesContextFixture
+{
+protected:
+    static GLuint LinkTrivialProgram()
+    {
+        const char* vertex = "attribute vec4 p; void main() { gl_Position = p; }";
+        const char* fragment = "void main() { gl_FragColor = vec4(1.0); }";
+        GLuint program = glCreateProgram();
+        GLuint shaders[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
+        glShaderSource(shaders[0], 1, &vertex, nullptr);
+        glShaderSource(shaders[1], 1, &fragment, nullptr);
+        for (GLuint shader : shaders)
+        {
+            glCompileShader(shader);
+            glAttachShader(program, shader);
+            glDeleteShader(shader);
+        }
+        glLinkProgram(program);
+        GLint linked = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        return linked ? program : 0;
+    }
+};
+
+TEST_F(GLESCommonOnMesa, LooksUpCoreAndExtensionFunctions)
+{
+    EXPECT_NE(nullptr, LookupGLFunction("glUseProgram"));
+    EXPECT_NE(nullptr, LookupGLFunction("glDebugMessageControlKHR"));
+    // Mesa offers KHR_debug, so the KHR names were taken.
+    EXPECT_NE(nullptr, m_Entries.debugMessageControl);
+    EXPECT_NE(nullptr, m_Entries.debugMessageCallback);
+}
+
+TEST_F(GLESCommonOnMesa, DetectsWhatTheDriverReportsAndNoOtherVendor)
+{
+    LogCapture log;
+    GfxCapabilities caps;
+    DetectCommonGLESCapabilities(caps);
+    EXPECT_EQ(&caps.gles, gGLESCaps);
+    EXPECT_EQ(reinterpret_cast<const char*>(glGetString(GL_RENDERER)), caps.rendererString);
+    EXPECT_EQ(reinterpret_cast<const char*>(glGetString(GL_VENDOR)), caps.vendorString);
+    EXPECT_EQ(caps.versionString, caps.fixedVersionString);
+    EXPECT_EQ(ParseGLESDriverString(caps.versionString.c_str()), caps.driverString);
+    EXPECT_NE("n/a", caps.driverString) << caps.versionString;
+
+    GLint attribs = 0;
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attribs);
+    EXPECT_EQ(attribs, caps.gles.maxVertexAttribs);
+    EXPECT_GT(caps.gles.maxVaryings, 0);
+    EXPECT_EQ(GL_MAX_SAMPLES, caps.gles.samplesQueryEnum);
+    EXPECT_EQ(0, caps.gles.maxSamples) << "read only when the back end has multisampling";
+
+    // llvmpipe is none of the mobile vendors.
+    EXPECT_FALSE(caps.gles.isPowerVR);
+    EXPECT_FALSE(caps.gles.isMali);
+    EXPECT_FALSE(caps.gles.isAdreno);
+    EXPECT_FALSE(caps.gles.isTegra);
+    EXPECT_FALSE(caps.gles.isIntel);
+    EXPECT_TRUE(caps.gles.clearOnDiscard);
+    EXPECT_TRUE(caps.gles.hasKHRDebug);
+    EXPECT_FALSE(caps.gles.hasQCOMAlphaTest);
+    float memory = caps.videoMemoryMB;
+    EXPECT_GT(memory, 0.0f);
+
+    EXPECT_TRUE(log.Contains("Renderer: " + caps.rendererString + "\n"));
+    EXPECT_TRUE(log.Contains("Vendor:   " + caps.vendorString + "\n"));
+    EXPECT_TRUE(log.Contains("Version:  " + caps.versionString + "\n"));
+    EXPECT_TRUE(log.Contains("GL_KHR_debug"));
+}
+
+TEST_F(GLESCommonOnMesa, ProgramCacheSkipsBindingTheCurrentProgram)
+{
+    GLuint program = LinkTrivialProgram();
+    ASSERT_NE(0u, program);
+    GLESDeviceState state;
+    UseProgramCached(state, program);
+    EXPECT_EQ(program, state.currentProgram);
+    // Unbind behind the cache's back: a cached bind must not reach GL.
+    glUseProgram(0);
+    UseProgramCached(state, program);
+    GLint current = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(0, current);
+    UseProgramCached(state, 0);
+    UseProgramCached(state, program);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(static_cast<GLint>(program), current);
+    glUseProgram(0);
+    glDeleteProgram(program);
+}
+
+class UniformBufferCacheOnMesa : public GlesContextFixture
+{
+protected:
+    void SetUp() override
+    {
+        GlesContextFixture::SetUp();
+        m_Cache.Init();
+    }
+    void TearDown() override
+    {
+        m_Cache.Clear();
+        GlesContextFixture::TearDown();
+    }
+
+    std::vector<uint8_t> ReadBack(int index, int size)
+    {
+        glBindBuffer(GL_UNIFORM_BUFFER, m_Cache.Buffers()[index].glName);
+        std::vector<uint8_t> bytes(size);
+        void* mapped = glMapBufferRange(GL_UNIFORM_BUFFER, 0, size, GL_MAP_READ_BIT);
+        EXPECT_NE(nullptr, mapped);
+        if (mapped)
+            memcpy(bytes.data(), mapped, size);
+        glUnmapBuffer(GL_UNIFORM_BUFFER);
+        return bytes;
+    }
+
+    UniformBufferCache m_Cache;
+};
+
+TEST_F(UniformBufferCacheOnMesa, OneBufferPerNameAndSize)
+{
+    m_Cache.Create(7, 64);
+    m_Cache.Create(7, 64);
+    m_Cache.Create(7, 128);
+    ASSERT_EQ(2u, m_Cache.Buffers().size());
+    EXPECT_NE(m_Cache.Buffers()[0].glName, m_Cache.Buffers()[1].glName);
+    EXPECT_EQ(0, m_Cache.FindAndSetBinding(7, -1, 64));
+    EXPECT_EQ(1, m_Cache.FindAndSetBinding(7, 3, 128));
+    EXPECT_EQ(-1, m_Cache.FindAndSetBinding(8, 0, 64));
+    EXPECT_EQ(-1, m_Cache.Buffers()[0].binding) << "-1 only finds";
+    EXPECT_EQ(3, m_Cache.Buffers()[1].binding);
+    m_Cache.ResetBindings();
+    EXPECT_EQ(-1, m_Cache.Buffers()[1].binding);
+}
+
+TEST_F(UniformBufferCacheOnMesa, UploadsChangedDataAndBindsAtEveryFlush)
+{
+    m_Cache.Create(1, 32);
+    int index = m_Cache.FindAndSetBinding(1, 2, 32);
+    float values[4] = {1.0f, 2.0f, 3.0f, 4.0f};
+    m_Cache.Write(index, 16, values, sizeof(values));
+    m_Cache.Flush();
+    EXPECT_FALSE(m_Cache.Buffers()[index].dirty);
+    std::vector<uint8_t> bytes = ReadBack(index, 32);
+    EXPECT_EQ(0, memcmp(bytes.data() + 16, values, sizeof(values)));
+
+    GLint bound = 0;
+    glGetIntegeri_v(GL_UNIFORM_BUFFER_BINDING, 2, &bound);
+    EXPECT_EQ(static_cast<GLint>(m_Cache.Buffers()[index].glName), bound);
+    // Someone else takes the point; the next flush binds ours again.
+    glBindBufferBase(GL_UNIFORM_BUFFER, 2, 0);
+    m_Cache.Flush();
+    glGetIntegeri_v(GL_UNIFORM_BUFFER_BINDING, 2, &bound);
+    EXPECT_EQ(static_cast<GLint>(m_Cache.Buffers()[index].glName), bound);
+
+    // Equal data (one word and many bytes) leaves the buffer clean.
+    m_Cache.Write(index, 16, values, 4);
+    m_Cache.Write(index, 16, values, sizeof(values));
+    EXPECT_FALSE(m_Cache.Buffers()[index].dirty);
+    float changed = 9.0f;
+    m_Cache.Write(index, 20, &changed, 4);
+    EXPECT_TRUE(m_Cache.Buffers()[index].dirty);
+    m_Cache.Flush();
+    bytes = ReadBack(index, 32);
+    EXPECT_EQ(0, memcmp(bytes.data() + 20, &changed, 4));
+}
+} // namespace
