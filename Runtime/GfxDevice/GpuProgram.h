@@ -128,6 +128,13 @@ public:
     const std::vector<BufferParameter>& GetBufferParams() const { return m_BufferParams; }
     const BuiltinMatrixParamSlot* GetStateMatrixSlots() const { return m_StateMatrixSlots; }
     const BuiltinScaleParamSlot& GetScaleSlot() const { return m_ScaleSlot; }
+    const std::vector<ConstantBuffer>& GetConstantBuffers() const { return m_ConstantBuffers; }
+    // Empties the constant-buffer list before a program's blocks are read.
+    void ClearConstantBuffers(int reserve)
+    {
+        m_ConstantBuffers.clear();
+        m_ConstantBuffers.reserve(reserve);
+    }
 
 private:
     int ConstantBufferNameID(int index) const;
