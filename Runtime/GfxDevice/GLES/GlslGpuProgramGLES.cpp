@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GLES/GLESCommon.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
+#include "Runtime/GfxDevice/GLES/ProgramBinaryCache.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -294,6 +295,19 @@ bool GlslGpuProgramGLES::CompileAndLinkVariant(int variant, const std::string& v
         m_Program[variant] = glCreateProgram();
     const uint32_t program = m_Program[variant];
 
+    const bool useCache = gGLESCaps && gGLESCaps->hasProgramBinaryCache;
+    const uint64_t sourceHash = useCache ? HashProgramSources(vertexSource, fragmentSource, variant) : 0;
+    if (useCache)
+    {
+        bool attributesBound = true;
+        if (variant == 0)
+            attributesBound = BindAttributesFromSource(vertexSource, bindings, program);
+        else
+            CopyAttributeBindings(program, m_Program[0]);
+        if (attributesBound && LoadProgramBinary(program, sourceHash))
+            return true;
+    }
+
     int vertexTextureUnits = gGLESCaps ? gGLESCaps->maxVertexTextureUnits : 1;
     if (vertexTextureUnits == 0 && (vertexSource.find("texture2D") != std::string::npos ||
                                     vertexSource.find("tex2D") != std::string::npos))
@@ -326,6 +340,8 @@ bool GlslGpuProgramGLES::CompileAndLinkVariant(int variant, const std::string& v
         LogGLSLInfo(program, 2, nullptr);
         return false;
     }
+    if (useCache)
+        StoreProgramBinary(program, sourceHash);
     return true;
 }
 

@@ -40,6 +40,8 @@ public:
                                const std::string& fragmentSource, VertexChannelBindings* bindings);
 
     uint32_t GetProgram(int variant) const { return m_Program[variant]; }
+    // 0 when the variant's program came from the binary cache.
+    uint32_t GetVertexShader(int variant) const { return m_VertexShader[variant]; }
     UniformValueCache& GetValueCache(int variant) { return m_ValueCache[variant]; }
     const std::string& GetVertexSource() const { return m_VertexSource; }
     const std::string& GetFragmentSource() const { return m_SourceForFragment; }

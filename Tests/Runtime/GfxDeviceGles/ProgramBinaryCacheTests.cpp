@@ -1,0 +1,185 @@
+// The program binary cache: files checked against driver and sources before
+// the driver sees them, a hit on the second run on Mesa, and every kind of
+// damaged file ignored, the program compiled and the file rewritten.
+#include "Runtime/Core/FileUtilities.h"
+#include "Runtime/GfxDevice/GLES/GLESCommon.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GLES/ProgramBinaryCache.h"
+#include "Runtime/GfxDevice/GfxCapabilities.h"
+#include "Tests/Runtime/GfxDeviceGles/GlesContextFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+TEST(ProgramBinaryFile, AcceptsOnlyAnIntactFileOfThisDriverAndProgram)
+{
+    const uint8_t binary[5] = {1, 2, 3, 4, 5};
+    const std::vector<uint8_t> good = MakeProgramBinaryFile(11, 22, 0x8740, binary, sizeof(binary));
+    uint32_t format = 0;
+    std::vector<uint8_t> out;
+    ASSERT_TRUE(ParseProgramBinaryFile(good.data(), good.size(), 11, 22, &format, &out));
+    EXPECT_EQ(0x8740u, format);
+    EXPECT_EQ(std::vector<uint8_t>(binary, binary + 5), out);
+
+    struct Case
+    {
+        const char* damage;
+        std::function<void(std::vector<uint8_t>&)> apply;
+        uint64_t driver = 11, source = 22;
+    } cases[] = {
+        {"empty", [](std::vector<uint8_t>& f) { f.clear(); }},
+        {"cut inside the header", [](std::vector<uint8_t>& f) { f.resize(10); }},
+        {"cut inside the binary", [](std::vector<uint8_t>& f) { f.pop_back(); }},
+        {"trailing bytes", [](std::vector<uint8_t>& f) { f.push_back(0); }},
+        {"other magic", [](std::vector<uint8_t>& f) { f[0] = 'X'; }},
+        {"other format version", [](std::vector<uint8_t>& f) { f[4] = 2; }},
+        {"other driver", [](std::vector<uint8_t>&) {}, 12, 22},
+        {"other program", [](std::vector<uint8_t>&) {}, 11, 23},
+        {"zero-length binary",
+         [](std::vector<uint8_t>& f)
+         {
+             f.resize(sizeof(ProgramBinaryFileHeader));
+             memset(f.data() + offsetof(ProgramBinaryFileHeader, binaryLength), 0, 4);
+         }},
+        {"length beyond the file", [](std::vector<uint8_t>& f)
+         { memset(f.data() + offsetof(ProgramBinaryFileHeader, binaryLength), 0xFF, 4); }},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> file = good;
+        c.apply(file);
+        EXPECT_FALSE(ParseProgramBinaryFile(file.data(), file.size(), c.driver, c.source, &format, &out))
+            << c.damage;
+    }
+}
+
+TEST(ProgramBinaryFile, NamesDifferPerProgramAndVariant)
+{
+    uint64_t a = HashProgramSources("v", "f", 0);
+    EXPECT_EQ(a, HashProgramSources("v", "f", 0));
+    EXPECT_NE(a, HashProgramSources("v", "f", 1));
+    EXPECT_NE(a, HashProgramSources("vf", "", 0));
+    EXPECT_NE(ProgramBinaryCachePath(a), ProgramBinaryCachePath(HashProgramSources("v", "g", 0)));
+}
+
+const char* const kProgram = "varying highp vec4 c;\n"
+                             "#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform vec4 _Tint;\n"
+                             "void main() { c = _Tint; gl_Position = _glesVertex; }\n#endif\n"
+                             "#ifdef FRAGMENT\nvoid main() { gl_FragColor = c; }\n#endif\n";
+
+class ProgramBinaryCacheOnMesa : public GlesContextFixture
+{
+protected:
+    void SetUp() override
+    {
+        GlesContextFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        char folder[] = "/tmp/velmo-binary-cache-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(folder));
+        m_Root = folder;
+        SetProgramBinaryCacheRoot(m_Root);
+        DetectCommonGLESCapabilities(m_Caps);
+        m_Caps.gles.hasProgramBinaryCache = InitProgramBinaryCache();
+        if (!m_Caps.gles.hasProgramBinaryCache)
+            GTEST_SKIP() << "the driver offers no program binary formats";
+    }
+    void TearDown() override
+    {
+        gGLESCaps = nullptr;
+        SetProgramBinaryCacheRoot("");
+        if (!m_Root.empty())
+            DeleteFileOrDirectory(m_Root);
+        GlesContextFixture::TearDown();
+    }
+
+    static uint64_t SourceHash()
+    {
+        std::string rest = kProgram;
+        std::string vertex = ExtractShaderSection("VERTEX", rest, &rest);
+        std::string fragment = ExtractShaderSection("FRAGMENT", rest, &rest);
+        return HashProgramSources(rest + vertex, rest + fragment, 0);
+    }
+    static std::string CacheFile() { return ProgramBinaryCachePath(SourceHash()); }
+
+    std::string m_Root;
+    GfxCapabilities m_Caps;
+};
+
+TEST_F(ProgramBinaryCacheOnMesa, SecondRunLoadsTheStoredBinary)
+{
+    EXPECT_EQ(m_Root + "/VelmoShaderCache/", GetProgramBinaryCacheFolder());
+    {
+        GpuProgramCreateContext context;
+        GlslGpuProgramGLES first(kProgram, context);
+        ASSERT_TRUE(first.IsSupported());
+        EXPECT_NE(0u, first.GetVertexShader(0)) << "compiled on the first run";
+    }
+    ASSERT_TRUE(IsRegularFile(CacheFile()));
+    GpuProgramCreateContext context;
+    GlslGpuProgramGLES second(kProgram, context);
+    ASSERT_TRUE(second.IsSupported());
+    EXPECT_EQ(0u, second.GetVertexShader(0)) << "loaded from the cache";
+    ASSERT_NE(nullptr, context.paramTable);
+    EXPECT_EQ(1u, context.paramTable->GetValueParams().size()) << "uniforms read from the loaded program";
+    EXPECT_EQ(0, glGetAttribLocation(second.GetProgram(0), "_glesVertex"));
+}
+
+TEST_F(ProgramBinaryCacheOnMesa, DamagedFilesAreIgnoredAndRewritten)
+{
+    {
+        GpuProgramCreateContext context;
+        GlslGpuProgramGLES first(kProgram, context);
+        ASSERT_TRUE(first.IsSupported());
+    }
+    const std::string path = CacheFile();
+    std::vector<uint8_t> good(GetFileLength(path));
+    ASSERT_TRUE(ReadFileIntoBuffer(path, good.data(), good.size()));
+
+    struct Case
+    {
+        const char* damage;
+        std::function<void(std::vector<uint8_t>&)> apply;
+    } cases[] = {
+        {"truncated", [](std::vector<uint8_t>& f) { f.resize(f.size() / 2); }},
+        {"header only", [](std::vector<uint8_t>& f) { f.resize(sizeof(ProgramBinaryFileHeader)); }},
+        {"another driver's",
+         [](std::vector<uint8_t>& f) { f[offsetof(ProgramBinaryFileHeader, driverHash)] ^= 1; }},
+        {"old format version", [](std::vector<uint8_t>& f) { f[4] = 0; }},
+        {"corrupted binary",
+         [](std::vector<uint8_t>& f)
+         {
+             for (size_t i = sizeof(ProgramBinaryFileHeader); i < f.size(); ++i)
+                 f[i] = uint8_t(i * 7);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> file = good;
+        c.apply(file);
+        ASSERT_TRUE(WriteBytesToFile(file.data(), file.size(), path));
+        GpuProgramCreateContext context;
+        GlslGpuProgramGLES program(kProgram, context);
+        EXPECT_TRUE(program.IsSupported()) << c.damage;
+        EXPECT_NE(0u, program.GetVertexShader(0)) << c.damage << ": compiled again";
+        std::vector<uint8_t> rewritten(GetFileLength(path));
+        ASSERT_TRUE(ReadFileIntoBuffer(path, rewritten.data(), rewritten.size()));
+        uint32_t format = 0;
+        std::vector<uint8_t> binary;
+        EXPECT_TRUE(ParseProgramBinaryFile(rewritten.data(), rewritten.size(), GetProgramBinaryDriverHash(),
+                                           SourceHash(), &format, &binary))
+            << c.damage << ": rewritten whole";
+    }
+    std::set<std::string> entries;
+    ASSERT_TRUE(ListDirectory(GetProgramBinaryCacheFolder(), entries));
+    EXPECT_EQ(1u, entries.size()) << "no temporary files left behind";
+}
+} // namespace
