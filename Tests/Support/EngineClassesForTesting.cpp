@@ -1,7 +1,9 @@
 #include "Tests/Support/EngineClassesForTesting.h"
 
+#include "Platform/Nabrix/Runtime.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/NamedObject.h"
@@ -11,6 +13,7 @@
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -81,4 +84,22 @@ void DeleteObjectsThenScriptingManager(ScriptRuntimeManager* manager)
     }
     if (manager != nullptr)
         Object::Delete(manager);
+}
+
+void UnloadScriptedScene(ScriptRuntimeManager* manager, const std::vector<nabrix::Image*>& previousImages)
+{
+    std::vector<Object*> objects;
+    Object::FindObjectsOfType(Velmo::GameObject::kClassID, &objects);
+    for (Object* object : objects)
+        DestroyObjectWithChecks(object);
+    DeleteObjectsThenScriptingManager(manager);
+    // Objects the scripts dropped (coroutines among them) release their
+    // records when finalized.
+    nabrix::Collect();
+    nabrix::RunPendingFinalizers();
+    DestroyMessageRegistry();
+    Object::CleanupAllClasses();
+    ClearComponentRequirementTables();
+    SetComponentScriptingHooks(ComponentScriptingHooks{});
+    SetScriptingAssemblyImages(previousImages);
 }

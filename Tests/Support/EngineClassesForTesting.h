@@ -2,7 +2,13 @@
 // A fresh engine class registry for the tests of the layers above the object
 // model (player, scripting, the shell with a scene), and the scripting
 // manager those with scripts load.
+#include <vector>
+
 class ScriptRuntimeManager;
+namespace nabrix
+{
+struct Image;
+}
 
 // Starts a fresh class registry: Object, EditorExtension, GameObject,
 // Component, Transform and Behaviour, then what preRegisterMore pre-registers;
@@ -30,3 +36,10 @@ ScriptRuntimeManager* LoadScriptingManager(const char* engineAssembly, const cha
 // Deletes every object but the scripting manager, then the manager (which
 // may be null).
 void DeleteObjectsThenScriptingManager(ScriptRuntimeManager* manager);
+
+// The end of a scene with scripts that a test started: every game object is
+// destroyed, then the other objects and the scripting manager; what the
+// scripts dropped is collected and finalized; the message registry, the class
+// registry and the component tables are cleared, and the assemblies the
+// runtime knew before the scene (previousImages) are put back.
+void UnloadScriptedScene(ScriptRuntimeManager* manager, const std::vector<nabrix::Image*>& previousImages);

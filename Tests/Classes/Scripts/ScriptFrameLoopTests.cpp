@@ -111,21 +111,8 @@ void UnloadScene()
     if (g_BeforeUnload != nullptr)
         g_BeforeUnload();
     g_SceneObject = nullptr;
-    std::vector<Object*> objects;
-    Object::FindObjectsOfType(Velmo::GameObject::kClassID, &objects);
-    for (Object* object : objects)
-        DestroyObjectWithChecks(object);
-    DeleteObjectsThenScriptingManager(g_Manager);
+    UnloadScriptedScene(g_Manager, g_PreviousImages);
     g_Manager = nullptr;
-    // Coroutine objects the script dropped release their records when
-    // finalized.
-    nabrix::Collect();
-    nabrix::RunPendingFinalizers();
-    DestroyMessageRegistry();
-    Object::CleanupAllClasses();
-    ClearComponentRequirementTables();
-    SetComponentScriptingHooks(ComponentScriptingHooks{});
-    SetScriptingAssemblyImages(g_PreviousImages);
 }
 
 class ScriptFrameLoopTest : public HeadlessShellTest

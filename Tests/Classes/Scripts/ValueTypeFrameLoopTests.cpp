@@ -119,17 +119,8 @@ void LoadSceneWithSurveyor()
 
 void UnloadScene()
 {
-    std::vector<Object*> objects;
-    Object::FindObjectsOfType(Velmo::GameObject::kClassID, &objects);
-    for (Object* object : objects)
-        DestroyObjectWithChecks(object);
-    DeleteObjectsThenScriptingManager(g_Manager);
+    UnloadScriptedScene(g_Manager, g_PreviousImages);
     g_Manager = nullptr;
-    DestroyMessageRegistry();
-    Object::CleanupAllClasses();
-    ClearComponentRequirementTables();
-    SetComponentScriptingHooks(ComponentScriptingHooks{});
-    SetScriptingAssemblyImages(g_PreviousImages);
 }
 
 class ValueTypeFrameLoopTest : public HeadlessShellTest

@@ -69,19 +69,8 @@ void LoadSceneWithLoader()
 
 void UnloadScene()
 {
-    std::vector<Object*> objects;
-    Object::FindObjectsOfType(Velmo::GameObject::kClassID, &objects);
-    for (Object* object : objects)
-        DestroyObjectWithChecks(object);
-    DeleteObjectsThenScriptingManager(g_Manager);
+    UnloadScriptedScene(g_Manager, g_PreviousImages);
     g_Manager = nullptr;
-    nabrix::Collect();
-    nabrix::RunPendingFinalizers();
-    DestroyMessageRegistry();
-    Object::CleanupAllClasses();
-    ClearComponentRequirementTables();
-    SetComponentScriptingHooks(ComponentScriptingHooks{});
-    SetScriptingAssemblyImages(g_PreviousImages);
 }
 
 class PlayerDownloadTest : public HeadlessShellTest
