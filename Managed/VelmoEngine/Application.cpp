@@ -1,6 +1,7 @@
 #include "Managed/VelmoEngine/Application.h"
 
 #include "Managed/VelmoEngine/WrapperlessIcall.h"
+#include "Managed/VelmoEngine/YieldInstructions.h"
 #include "Runtime/Scripting/InternalCallList.h"
 
 using VelmoEngine::Application;
@@ -101,6 +102,9 @@ NABRIX_DEFINE_CLASS(Application, System::Object, "VelmoEngine", "VelmoEngine", "
     b.Method<&Application::get_loadedLevel>("get_loadedLevel").Attribute<WrapperlessIcall>();
     b.Method<&Application::get_loadedLevelName>("get_loadedLevelName").Attribute<WrapperlessIcall>();
     b.Method<&Application::get_levelCount>("get_levelCount").Attribute<WrapperlessIcall>();
+    b.Method<static_cast<void (*)(int32_t)>(&Application::LoadLevel)>("LoadLevel");
+    b.Method<static_cast<void (*)(System::String*)>(&Application::LoadLevel)>("LoadLevel");
+    b.Method<&Application::LoadLevelAsync>("LoadLevelAsync").Attribute<WrapperlessIcall>();
     b.Method<&Application::get_isPlaying>("get_isPlaying").Attribute<WrapperlessIcall>();
     b.Method<&Application::get_isEditor>("get_isEditor").Attribute<WrapperlessIcall>();
     b.Method<&Application::get_isWebPlayer>("get_isWebPlayer").Attribute<WrapperlessIcall>();
@@ -156,6 +160,24 @@ void Application::Quit()
 {
     static nabrix::InternalCall<void()> icall(kInternalCallLookup_Application_Quit);
     icall();
+}
+
+void Application::LoadLevel(int32_t index)
+{
+    LoadLevelAsync(nullptr, index, false, true);
+}
+
+void Application::LoadLevel(System::String* name)
+{
+    LoadLevelAsync(name, -1, false, true);
+}
+
+VelmoEngine::AsyncOperation* Application::LoadLevelAsync(System::String* monoLevelName, int32_t index,
+                                                         bool additive, bool mustCompleteNextFrame)
+{
+    static nabrix::InternalCall<VelmoEngine::AsyncOperation*(System::String*, int32_t, int32_t, int32_t)>
+        icall(kInternalCallLookup_Application_LoadLevelAsync);
+    return icall(monoLevelName, index, additive ? 1 : 0, mustCompleteNextFrame ? 1 : 0);
 }
 
 void Application::ExternalCall(System::String*, nabrix::ArrayOf<System::Object*>*) {}

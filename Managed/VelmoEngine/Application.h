@@ -6,6 +6,8 @@
 
 namespace VelmoEngine
 {
+struct AsyncOperation;
+
 enum class LogType : int32_t
 {
     Error = 0,
@@ -85,6 +87,14 @@ struct Application : System::Object
     static System::String* get_loadedLevelName();
     // The levels in the build settings.
     static int32_t get_levelCount();
+    // Loads the level at the next frame, replacing the loaded one; a level
+    // that cannot be found is logged and nothing else happens.
+    static void LoadLevel(int32_t index);
+    static void LoadLevel(System::String* name);
+    // By name when index is -1; null (the error logged) when the level
+    // cannot be found.
+    static AsyncOperation* LoadLevelAsync(System::String* monoLevelName, int32_t index, bool additive,
+                                          bool mustCompleteNextFrame);
     static bool get_isPlaying();
     static bool get_isEditor();
     static bool get_isWebPlayer();

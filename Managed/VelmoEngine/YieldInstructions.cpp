@@ -3,6 +3,7 @@
 #include "Managed/VelmoEngine/WrapperlessIcall.h"
 #include "Runtime/Scripting/InternalCallList.h"
 
+using VelmoEngine::AsyncOperation;
 using VelmoEngine::Coroutine;
 using VelmoEngine::WaitForEndOfFrame;
 using VelmoEngine::WaitForFixedUpdate;
@@ -51,4 +52,28 @@ void Coroutine::Finalize()
     // The base finalizer does nothing, so an exception here only needs to
     // reach the runtime's finalizer loop, which logs it.
     ReleaseCoroutine();
+}
+
+NABRIX_DEFINE_CLASS(AsyncOperation, YieldInstruction, "VelmoEngine", "VelmoEngine", "AsyncOperation")
+{
+    b.Field<&AsyncOperation::m_Ptr>("m_Ptr", nabrix::kFieldAttrPrivate);
+    b.Constructor<&AsyncOperation::Ctor>();
+    b.Method<&AsyncOperation::InternalDestroy>("InternalDestroy",
+                                               nabrix::kMethodAttrPrivate | nabrix::kMethodAttrHideBySig)
+        .Attribute<VelmoEngine::WrapperlessIcall>();
+    b.Finalizer<&AsyncOperation::Finalize>();
+}
+
+void AsyncOperation::InternalDestroy()
+{
+    static nabrix::InternalCall<void(AsyncOperation*)> icall(
+        kInternalCallLookup_AsyncOperation_InternalDestroy);
+    icall(this);
+}
+
+void AsyncOperation::Finalize()
+{
+    // The base finalizer does nothing; an exception (no handle) reaches the
+    // runtime's finalizer loop, which logs it.
+    InternalDestroy();
 }

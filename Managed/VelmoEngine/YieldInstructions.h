@@ -45,4 +45,16 @@ struct Coroutine : YieldInstruction
     // Releases the native record (also after the coroutine has ended).
     void Finalize();
 };
+
+// The handle of an asynchronous level load; a coroutine that yields it
+// resumes when the load completes. Made natively without its constructor.
+struct AsyncOperation : YieldInstruction
+{
+    NABRIX_CLASS_BODY(AsyncOperation);
+    void* m_Ptr; // one reference to the native operation, set natively
+    void Ctor() {}
+    // Gives up the reference; NullReferenceException "GetRef" without one.
+    void InternalDestroy();
+    void Finalize();
+};
 } // namespace VelmoEngine

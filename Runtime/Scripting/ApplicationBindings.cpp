@@ -5,12 +5,15 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/UserAuthorization.h"
+#include "Runtime/Loading/LevelPreloadOperation.h"
 #include "Runtime/Objects/LoadedLevel.h"
 #include "Runtime/Platform/iOS/AppShellInterface.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Scripting/CoreManagedTypes.h"
 #include "Runtime/Scripting/InternalCallList.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -151,8 +154,66 @@ int32_t Application_CUSTOM_GetUserAuthorizationRequestMode_Internal()
 {
     return (int32_t)GetUserAuthorization().requested;
 }
+// The m_Ptr field of a managed AsyncOperation; null when the object is null
+// or its class has no such field.
+AsyncOperation** OperationField(ScriptingObjectPtr managed)
+{
+    if (managed == nullptr)
+        return nullptr;
+    ScriptingFieldPtr field = ScriptingClassGetFieldByName(ScriptingObjectGetClass(managed), "m_Ptr");
+    if (field == nullptr)
+        return nullptr;
+    return reinterpret_cast<AsyncOperation**>(reinterpret_cast<char*>(managed) +
+                                              ScriptingFieldGetOffset(field));
+}
+
+ScriptingClassPtr ManagedAsyncOperationClass()
+{
+    if (const CoreManagedTypes* common = GetCoreManagedTypes())
+    {
+        if (common->asyncOperation != nullptr)
+            return common->asyncOperation;
+    }
+    return ScriptingClassFromName("VelmoEngine.dll", "VelmoEngine", "AsyncOperation");
+}
+
+ScriptingObjectPtr Application_CUSTOM_LoadLevelAsync(ScriptingStringPtr monoLevelName, int32_t index,
+                                                     int32_t additive, int32_t mustCompleteNextFrame)
+{
+    const std::string name = monoLevelName != nullptr ? ScriptingStringToUtf8(monoLevelName) : std::string();
+    // A level that cannot be found was reported where it was looked up.
+    PreloadLevelOperation* operation =
+        LoadLevelByNameOrIndex(name, index, additive != 0, mustCompleteNextFrame != 0);
+    if (operation == nullptr)
+        return nullptr;
+    // Made without its constructor: the wrapper only carries the handle.
+    ScriptingObjectPtr managed = ScriptingObjectNew(ManagedAsyncOperationClass());
+    AsyncOperation** field = OperationField(managed);
+    if (field == nullptr)
+    {
+        // The load goes on under the preload manager's own reference.
+        operation->Release();
+        return nullptr;
+    }
+    *field = operation;
+    return managed;
+}
+
+void AsyncOperation_CUSTOM_InternalDestroy(ScriptingObjectPtr self)
+{
+    AsyncOperation** field = OperationField(self);
+    if (field == nullptr || *field == nullptr)
+        RaiseNullReferenceException("GetRef");
+    AsyncOperation* operation = *field;
+    // Cleared first, so a second call (the finalizer after an explicit one)
+    // cannot release the reference twice.
+    *field = nullptr;
+    operation->Release();
+}
 } // namespace
 
+VELMO_INTERNAL_CALL_REGISTRATION(Application_LoadLevelAsync, Application_CUSTOM_LoadLevelAsync)
+VELMO_INTERNAL_CALL_REGISTRATION(AsyncOperation_InternalDestroy, AsyncOperation_CUSTOM_InternalDestroy)
 VELMO_INTERNAL_CALL_REGISTRATION(Application_Quit, Application_CUSTOM_Quit)
 VELMO_INTERNAL_CALL_REGISTRATION(Application_get_loadedLevel, Application_CUSTOM_get_loadedLevel)
 VELMO_INTERNAL_CALL_REGISTRATION(Application_get_loadedLevelName, Application_CUSTOM_get_loadedLevelName)

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/StringHelpers.h"
+#include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Loading/Downloads/WWW.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/DelayedCallManager.h"
@@ -26,6 +27,7 @@ struct CoroutineTypes
     ScriptingClassPtr waitForEndOfFrame = nullptr;
     ScriptingClassPtr coroutine = nullptr;
     ScriptingClassPtr www = nullptr;
+    ScriptingClassPtr asyncOperation = nullptr;
 };
 
 CoroutineTypes GetCoroutineTypes()
@@ -40,6 +42,7 @@ CoroutineTypes GetCoroutineTypes()
         types.waitForEndOfFrame = common->waitForEndOfFrame;
         types.coroutine = common->coroutine;
         types.www = common->www;
+        types.asyncOperation = common->asyncOperation;
     }
     if (types.moveNext == nullptr)
         types.moveNext =
@@ -80,6 +83,58 @@ void ScheduleWait(CoroutineRecord* record, int mode, float delay)
 }
 
 void RunCoroutineStep(CoroutineRecord* record);
+
+// A coroutine's wait on an asynchronous operation: the user data of the
+// operation's completion callback, pointed at by the record's
+// awaitedOperation while the wait lasts. Holds one reference on the record
+// and one on the operation.
+struct OperationWait
+{
+    CoroutineRecord* record;
+    AsyncOperation* operation;
+};
+
+void ContinueAfterOperation(Object* behaviour, void* userData)
+{
+    OperationWait* wait = static_cast<OperationWait*>(userData);
+    // The step may wait on another operation; this wait is over.
+    if (wait->record->awaitedOperation == wait)
+        wait->record->awaitedOperation = nullptr;
+    ContinueCoroutine(behaviour, wait->record);
+}
+
+void EndOperationWait(void* userData)
+{
+    OperationWait* wait = static_cast<OperationWait*>(userData);
+    CoroutineRecord* record = wait->record;
+    if (record->awaitedOperation == wait)
+        record->awaitedOperation = nullptr;
+    wait->operation->Release();
+    delete wait;
+    ReleaseCoroutineReference(record);
+}
+
+void WaitForOperation(CoroutineRecord* record, AsyncOperation& operation)
+{
+    if (operation.IsDone())
+    {
+        ScheduleWait(record, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f);
+        return;
+    }
+    if (operation.HasCoroutineCallback())
+    {
+        // One operation resumes one coroutine; the first keeps it.
+        ErrorStringObject("Another coroutine is already waiting for this asynchronous operation! The "
+                          "coroutine ends here.",
+                          record->behaviour->GetInstanceID());
+        return;
+    }
+    record->refCount++;
+    operation.Retain();
+    OperationWait* wait = new OperationWait{record, &operation};
+    record->awaitedOperation = wait;
+    operation.SetCoroutineCallback(&ContinueAfterOperation, record->behaviour, wait, &EndOperationWait);
+}
 
 // A failed coroutine ends, and so does its waiter, without resuming (the
 // failed one's last release drops the waiter): say so, or the waiter just
@@ -158,7 +213,17 @@ void HandleCoroutineYield(CoroutineRecord* record, ScriptingObjectPtr value)
         }
         return;
     }
-    // Anything else, asynchronous operations included: the next frame.
+    else if (IsOfClass(klass, types.asyncOperation))
+    {
+        // Without a native operation it is waited for like any other value.
+        void** operation = static_cast<void**>(FieldAddress(value, "m_Ptr"));
+        if (operation != nullptr && *operation != nullptr)
+        {
+            WaitForOperation(record, *static_cast<AsyncOperation*>(*operation));
+            return;
+        }
+    }
+    // Anything else: the next frame.
     ScheduleWait(record, kRunDynamicFrameRate | kWaitForNextFrame, 0.0f);
 }
 
@@ -383,7 +448,16 @@ void ScriptBehaviour::RemoveCoroutine(CoroutineRecord* record)
 {
     record->Unlink();
     record->behaviour = nullptr;
-    if (CoroutineRecord* awaited = record->awaitedCoroutine)
+    // A record waits on at most one thing, so it is still alive after this.
+    if (record->awaitedOperation != nullptr)
+    {
+        // The operation will not resume it: unregister and drop the wait's
+        // references without calling anything.
+        OperationWait* wait = static_cast<OperationWait*>(record->awaitedOperation);
+        wait->operation->SetCoroutineCallback(nullptr, nullptr, nullptr, nullptr);
+        EndOperationWait(wait);
+    }
+    else if (CoroutineRecord* awaited = record->awaitedCoroutine)
     {
         awaited->waiter = nullptr;
         record->awaitedCoroutine = nullptr;

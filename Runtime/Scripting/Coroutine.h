@@ -33,7 +33,8 @@ struct CoroutineRecord : CoroutineLink
     // Resumed when this coroutine finishes; holds one reference on it.
     CoroutineRecord* waiter = nullptr;
     CoroutineRecord* awaitedCoroutine = nullptr;
-    // The asynchronous operation waited for (none can be waited for yet).
+    // The wait on an asynchronous operation while it lasts (holds one
+    // reference on this record and one on the operation).
     void* awaitedOperation = nullptr;
 };
 

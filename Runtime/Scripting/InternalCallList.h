@@ -275,7 +275,13 @@
     X(Application_ReplyToUserAuthorizationRequest, "VelmoEngine.Application",                                \
       "ReplyToUserAuthorizationRequest", "(System.Boolean,System.Boolean)")                                  \
     X(Application_GetUserAuthorizationRequestMode_Internal, "VelmoEngine.Application",                       \
-      "GetUserAuthorizationRequestMode_Internal", "()")
+      "GetUserAuthorizationRequestMode_Internal", "()")                                                      \
+    X(Application_LoadLevelAsync, "VelmoEngine.Application", "LoadLevelAsync",                               \
+      "(System.String,System.Int32,System.Boolean,System.Boolean)")
+
+// VelmoEngine.AsyncOperation (Runtime/Scripting/ApplicationBindings.cpp)
+#define VELMO_ASYNCOPERATION_INTERNAL_CALLS(X)                                                               \
+    X(AsyncOperation_InternalDestroy, "VelmoEngine.AsyncOperation", "InternalDestroy", "()")
 
 // VelmoEngine.Display (Runtime/Scripting/DisplayBindings.cpp)
 #define VELMO_DISPLAY_INTERNAL_CALLS(X)                                                                      \
@@ -318,6 +324,7 @@
     VELMO_DEBUG_INTERNAL_CALLS(X)                                                                            \
     VELMO_RANDOM_INTERNAL_CALLS(X)                                                                           \
     VELMO_APPLICATION_INTERNAL_CALLS(X)                                                                      \
+    VELMO_ASYNCOPERATION_INTERNAL_CALLS(X)                                                                   \
     VELMO_DISPLAY_INTERNAL_CALLS(X)                                                                          \
     VELMO_WWW_INTERNAL_CALLS(X)
 

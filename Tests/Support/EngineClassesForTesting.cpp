@@ -50,8 +50,15 @@ void StartAllEngineClasses()
     BuildMessageTable();
 }
 
-void StartScriptingEngineClasses()
+namespace
 {
+void (*g_PreRegisterMoreScriptingClasses)() = nullptr;
+}
+
+void StartScriptingEngineClasses(void (*preRegisterMore)())
+{
+    // A capture-free lambda cannot see the argument: it goes through a global.
+    g_PreRegisterMoreScriptingClasses = preRegisterMore;
     StartEngineClasses(
         []
         {
@@ -60,6 +67,8 @@ void StartScriptingEngineClasses()
             ScriptAsset::PreRegister();
             ScriptBehaviour::PreRegisterWithCallbacks();
             ScriptRuntimeManager::RegisterClassCallback();
+            if (g_PreRegisterMoreScriptingClasses != nullptr)
+                g_PreRegisterMoreScriptingClasses();
         },
         true);
 }

@@ -25,8 +25,9 @@ void StartAllEngineClasses();
 
 // StartEngineClasses with what a scene with scripts needs on top: NamedObject,
 // TextAsset, ScriptAsset, ScriptBehaviour (with its scripting callbacks) and
-// the scripting manager, the manager slots resolved.
-void StartScriptingEngineClasses();
+// the scripting manager, the manager slots resolved; preRegisterMore adds the
+// test's own.
+void StartScriptingEngineClasses(void (*preRegisterMore)() = nullptr);
 
 // A scripting manager produced and loaded with the two assemblies (file
 // names, e.g. "VelmoEngine.dll"). The line naming the engine's common

@@ -34,7 +34,7 @@ void ScriptTestFixture::SetUp()
     SetCurrentThreadAsMainThread();
     InitializeScriptingRuntime();
     m_PreviousImages = GetScriptingAssemblyImages();
-    StartScriptingEngineClasses();
+    StartScriptingEngineClasses(m_PreRegisterMoreClasses);
 
     GetPlayerServices() = PlayerServices{};
     GetPlayerLoopCallbacks() = PlayerLoopCallbacks{};

@@ -66,6 +66,9 @@ protected:
     virtual void RunFrame(double seconds = 0.02);
     void RunFrames(int count, double seconds = 0.02);
 
+    // Classes the test registers on top of the scripting ones (set before
+    // SetUp).
+    void (*m_PreRegisterMoreClasses)() = nullptr;
     ScriptRuntimeManager* m_Manager = nullptr;
     TimeManager* m_Time = nullptr;
     DelayedCallManager* m_DelayedCalls = nullptr;
