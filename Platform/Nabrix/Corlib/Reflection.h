@@ -1,6 +1,7 @@
 #pragma once
 // Attributes of System.Reflection that the class library and the engine API
-// put on their own types.
+// put on their own types, and System.Reflection.Assembly as a type the
+// engine API can name (no assembly is ever loaded through it).
 #include "Platform/Nabrix/Corlib/Corlib.h"
 
 namespace System::Reflection
@@ -13,6 +14,11 @@ struct DefaultMemberAttribute : Attribute
 
     void Ctor(String* memberName) { m_memberName = memberName; }
     String* get_MemberName() { return m_memberName; }
+};
+
+struct Assembly : Object
+{
+    NABRIX_CLASS_BODY(Assembly);
 };
 } // namespace System::Reflection
 

@@ -245,10 +245,11 @@ TEST_F(ApplicationLevelLoadingTest, AStoppedWaiterIsNotResumedAndLetsGoOfTheOper
     loader->StopAllCoroutines();
     EXPECT_FALSE(native->HasCoroutineCallback());
     native->SetAllowSceneActivation(true);
-    RunFramesUntil([&] { return native->IsDone(); });
+    // Only the script's handle is left once the preload manager has handed
+    // the completion out: a wait still registered would keep its own.
+    RunFramesUntil([&] { return native->IsDone() && native->GetRetainCount() == 1; });
     RunFrame();
     EXPECT_EQ(g_Trace, std::vector<std::string>{"started"});
-    EXPECT_EQ(native->GetRetainCount(), 1);
 }
 
 TEST_F(ApplicationLevelLoadingTest, ALevelTheBuildLacksIsLoggedAndNothingIsLoaded)
