@@ -1,11 +1,11 @@
 #include "Managed/VelmoEngine/WWWForm.h"
 
+#include "Managed/VelmoEngine/Random.h"
 #include "Managed/VelmoEngine/WWW.h"
 #include "Platform/Nabrix/Corlib/Dictionary.h"
 #include "Platform/Nabrix/Corlib/Text.h"
 
 #include <cstring>
-#include <random>
 #include <vector>
 
 using System::String;
@@ -81,14 +81,6 @@ Bytes* HeaderWord(String* name)
         nabrix::StringNewUtf8("?="));
     return utf8->GetBytes(word);
 }
-
-// The boundary's characters are drawn as Random.Range(48, 110) would draw
-// them, mapped onto 0-9, A-Z and a-z.
-int32_t RandomRange(int32_t min, int32_t max)
-{
-    static std::mt19937 generator{std::random_device{}()};
-    return std::uniform_int_distribution<int32_t>(min, max - 1)(generator);
-}
 } // namespace
 
 NABRIX_DEFINE_CLASS(WWWForm, System::Object, "VelmoEngine", "VelmoEngine", "WWWForm")
@@ -116,10 +108,11 @@ void WWWForm::Ctor()
     fieldNames = nabrix::New<List<String*>>();
     fileNames = nabrix::New<List<String*>>();
     types = nabrix::New<List<String*>>();
+    // 40 draws of the scripts' generator mapped onto 0-9, A-Z and a-z.
     Bytes* chars = Bytes::New(40);
     for (int32_t i = 0; i < 40; ++i)
     {
-        int32_t c = RandomRange(48, 110);
+        int32_t c = VelmoEngine::Random::Range(48, 110);
         if (c >= 58)
             c += 7;
         if (c >= 91)

@@ -8,6 +8,7 @@
 #include "Managed/VelmoEngine/WWWForm.h"
 #include "Platform/Nabrix/Corlib/Text.h"
 #include "Platform/Nabrix/Coroutine.h"
+#include "Runtime/Core/ScriptingRandom.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tests/Classes/Web/LoopbackHttpServer.h"
 #include "Tests/Classes/Web/WebTestSupport.h"
@@ -441,3 +442,28 @@ TEST_F(ManagedWWWTest, TenDownloadsAtOnceWhileFramesRunAllEnd)
     }
 }
 } // namespace
+
+TEST_F(ManagedWWWTest, TheBoundaryIsDrawnFromTheScriptsGenerator)
+{
+    // Mapped from 40 draws of Random.Range(48, 110): 0-9, then A-Z, then a-z.
+    const ScriptingRandomState saved = GetScriptingRandomState();
+    SeedScriptingRandom(424242u);
+    std::string expected;
+    for (int i = 0; i < 40; i++)
+    {
+        int32_t c = ScriptingRandomRangeInt(48, 110);
+        c += c >= 58 ? 7 : 0;
+        c += c >= 91 ? 6 : 0;
+        expected += (char)c;
+    }
+    SeedScriptingRandom(424242u);
+    const std::string drawn = Boundary(nabrix::New<WWWForm>());
+    const ScriptingRandomState after = GetScriptingRandomState();
+    GetScriptingRandomState() = saved;
+    EXPECT_EQ(drawn, expected);
+    SeedScriptingRandom(424242u);
+    for (int i = 0; i < 40; i++)
+        ScriptingRandomDraw();
+    EXPECT_EQ(after.w, GetScriptingRandomState().w) << "exactly 40 draws";
+    GetScriptingRandomState() = saved;
+}
