@@ -59,6 +59,11 @@ struct Loader : VelmoEngine::ScriptBehaviour
         co_yield (System::Object*) operation.Get();
         g_Trace.push_back("resumed");
     }
+    nabrix::Enumerator WaitFor(VelmoEngine::AsyncOperation* awaited)
+    {
+        co_yield (System::Object*) awaited;
+        g_Trace.push_back("second resumed");
+    }
 };
 std::function<void(Loader*)> Loader::s_OnFirstUpdate;
 
@@ -68,6 +73,7 @@ NABRIX_DEFINE_CLASS(Loader, VelmoEngine::ScriptBehaviour, "LevelScriptsGame", ""
     b.Field<&Loader::operation>("operation");
     b.Method<&Loader::Update>("Update");
     b.Method<&Loader::LoadAdditively>("LoadAdditively");
+    b.Method<&Loader::WaitFor>("WaitFor");
 }
 } // namespace LevelScripts
 
@@ -215,6 +221,12 @@ TEST_F(ApplicationLevelLoadingTest, ACoroutineWaitsForAnAsyncLoadUntilTheSceneMa
     ASSERT_NE(native, nullptr);
     EXPECT_TRUE(native->GetAllowSceneActivation());
     native->SetAllowSceneActivation(false);
+    {
+        // One operation resumes one coroutine: a second one is refused.
+        LogCapture log;
+        loader->StartCoroutine(loader->WaitFor(loader->operation.Get()));
+        EXPECT_TRUE(log.Contains("Another coroutine is already waiting for this asynchronous operation!"));
+    }
 
     // Read, then held back before activation.
     RunFramesUntil([&] { return native->GetProgress() >= 0.9f; });
@@ -226,7 +238,8 @@ TEST_F(ApplicationLevelLoadingTest, ACoroutineWaitsForAnAsyncLoadUntilTheSceneMa
 
     native->SetAllowSceneActivation(true);
     RunFramesUntil([&] { return g_Trace.size() == 2; });
-    EXPECT_EQ(g_Trace.back(), "resumed");
+    RunFrame();
+    EXPECT_EQ(g_Trace, (std::vector<std::string>{"started", "resumed"})) << "the first waiter kept its place";
     EXPECT_TRUE(native->IsDone());
     EXPECT_EQ(native->GetProgress(), 1.0f);
     EXPECT_EQ(CountGameObjectsNamed("stage2-"), 3);
