@@ -132,18 +132,18 @@ protected:
     void WriteLevel(const std::string& file, const std::string& prefix, int count)
     {
         std::vector<Object*> made;
+        std::vector<GameObject*> roots;
         for (int i = 0; i < count; i++)
         {
             GameObject* go = CreateGameObject((prefix + std::to_string(i)).c_str(), "Transform", nullptr);
+            roots.push_back(go);
             made.push_back(go);
             made.push_back(go->GetTransform());
         }
         ASSERT_TRUE(WriteObjectsToFile(m_Folder + "/" + file, made));
-        for (Object* object : made)
-        {
-            if (GameObject* go = ObjectCast<GameObject>(object))
-                DestroyObjectWithChecks(go);
-        }
+        // Destroying a game object takes its Transform with it.
+        for (GameObject* go : roots)
+            DestroyObjectWithChecks(go);
     }
 
     Loader* StartLoader(std::function<void(Loader*)> action)
