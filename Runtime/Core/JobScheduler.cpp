@@ -30,6 +30,42 @@ namespace
 const int kMaxWorkers = 128;
 JobScheduler* g_JobScheduler = nullptr;
 
+// How long a thread that ran out of work looks for more before it sleeps.
+// Jobs tend to come in bursts (a group per step), and waking a sleeping
+// thread costs a system call on both sides, so an idle worker first spins
+// with the processor's pause hint, then yields its core (which matters when
+// other processes leave fewer cores than workers: the thread that submits or
+// runs the jobs gets the core), and only then sleeps.
+const int kPauseRounds = 12;
+const int kYieldRounds = 24;
+
+inline void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+// Backs off for round `round` of a bounded wait; false once the rounds are
+// used up.
+bool BackOff(int round)
+{
+    if (round < kPauseRounds)
+    {
+        for (int i = 0, n = 1 << (round < 8 ? round : 8); i < n; ++i)
+            CpuRelax();
+        return true;
+    }
+    if (round < kPauseRounds + kYieldRounds)
+    {
+        sched_yield();
+        return true;
+    }
+    return false;
+}
+
 void RunInline(JobFunction function, void* userData, void** result)
 {
     void* value = function(userData);
@@ -146,7 +182,11 @@ bool JobScheduler::SubmitJob(JobGroupID groupID, JobFunction function, void* use
     group.pending.fetch_add(1, std::memory_order_seq_cst);
     group.jobs[index] = JobInfo{function, userData, result};
     int added = group.added.fetch_add(1, std::memory_order_seq_cst) + 1;
-    WakeWorkers(added - group.taken.load(std::memory_order_seq_cst));
+    // Spinning workers find the job by themselves; only sleeping ones need a
+    // wake, and reading the claim counter that workers keep changing is only
+    // worth it then.
+    if (m_IdleWorkers.load(std::memory_order_seq_cst) > 0)
+        WakeWorkers(added - group.taken.load(std::memory_order_seq_cst));
     return true;
 }
 
@@ -222,6 +262,38 @@ void JobScheduler::RunJob(const JobInfo& job, JobGroupID groupID)
         group.semaphore.Signal();
 }
 
+bool JobScheduler::HasUnclaimedJobsOutside(JobGroupID exceptGroup) const
+{
+    for (int i = 0; i < m_GroupCount; ++i)
+    {
+        const JobGroup& group = m_Groups[i];
+        if (i != exceptGroup &&
+            group.taken.load(std::memory_order_relaxed) < group.added.load(std::memory_order_relaxed))
+            return true;
+    }
+    return false;
+}
+
+bool JobScheduler::SpinForJob(JobGroupID& currentGroup, JobInfo& job)
+{
+    for (int round = 0;; ++round)
+    {
+        if (m_Quit.load(std::memory_order_relaxed))
+            return false;
+        // A worker stays attached to its group while it spins, so claiming
+        // there needs no lock; work in another group needs the locked search,
+        // which moves the worker.
+        if (currentGroup != kNoJobGroup && ClaimJob(currentGroup, job))
+            return true;
+        if (HasUnclaimedJobsOutside(currentGroup) && FindJob(currentGroup, job))
+            return true;
+        // Out of rounds: the locked search also lets go of the group, which a
+        // sleeping worker must not hold (BeginGroup may wait for it).
+        if (!BackOff(round))
+            return FindJob(currentGroup, job);
+    }
+}
+
 void* JobScheduler::WorkerLoop(void* data)
 {
     JobScheduler* scheduler = static_cast<JobScheduler*>(data);
@@ -229,7 +301,7 @@ void* JobScheduler::WorkerLoop(void* data)
     while (!scheduler->m_Quit.load(std::memory_order_seq_cst))
     {
         JobInfo job;
-        if (scheduler->FindJob(currentGroup, job))
+        if (scheduler->SpinForJob(currentGroup, job))
             scheduler->RunJob(job, currentGroup);
         else
         {
@@ -269,6 +341,12 @@ void JobScheduler::WaitForGroup(JobGroupID groupID)
         JobInfo job;
         while (ClaimJob(groupID, job))
             RunJob(job, groupID);
+        // The last finisher always posts the group's semaphore. Waiting a
+        // little for the count to reach zero first means the post usually
+        // finds nobody asleep, and the wait below takes it without sleeping.
+        for (int round = 0; group.pending.load(std::memory_order_acquire) != 0 && BackOff(round); ++round)
+        {
+        }
         group.semaphore.WaitForSignal();
     }
     group.pending.fetch_sub(1, std::memory_order_seq_cst);
