@@ -69,7 +69,32 @@ void ScheduleDelayedCall(DelayedCallFunction callback, Object* object, void* use
 
 void DelayedCallManager::Schedule(const Callback& call)
 {
-    m_Calls.insert(call);
+    Insert(call);
+}
+
+DelayedCallManager::Container::iterator DelayedCallManager::Insert(const Callback& call)
+{
+    for (int bit = 0; bit < kModeBits; ++bit)
+        m_CallsPerMode[bit] += (call.modeMask >> bit) & 1;
+    return m_Calls.insert(call);
+}
+
+DelayedCallManager::Container::iterator DelayedCallManager::Erase(Container::iterator it)
+{
+    for (int bit = 0; bit < kModeBits; ++bit)
+        m_CallsPerMode[bit] -= (it->modeMask >> bit) & 1;
+    return m_Calls.erase(it);
+}
+
+bool DelayedCallManager::HasCallsFor(int modeMask) const
+{
+    for (int bit = 0; bit < kModeBits; ++bit)
+    {
+        if (((modeMask >> bit) & 1) != 0 && m_CallsPerMode[bit] != 0)
+            return true;
+    }
+    // Calls with bits outside the known points are rare: walk for them.
+    return (modeMask & ~((1 << kModeBits) - 1)) != 0 && !m_Calls.empty();
 }
 
 void DelayedCallManager::Update(int modeMask)
@@ -77,6 +102,10 @@ void DelayedCallManager::Update(int modeMask)
     const float now = (float)CurrentTime();
     const int32_t frame = CurrentFrame();
     m_PassCounter++;
+    // Most passes have nothing of their own (coroutine waits run after the
+    // script stages only): don't walk the calls that are due at other points.
+    if (!HasCallsFor(modeMask))
+        return;
 
     Container::iterator it = m_Calls.begin();
     while (it != m_Calls.end())
@@ -94,7 +123,7 @@ void DelayedCallManager::Update(int modeMask)
             if (object == nullptr)
             {
                 const Callback dropped = call;
-                m_Calls.erase(it);
+                Erase(it);
                 if (dropped.cleanup != nullptr && dropped.userData != nullptr)
                     dropped.cleanup(dropped.userData);
             }
@@ -104,14 +133,14 @@ void DelayedCallManager::Update(int modeMask)
                 again.time += again.repeatRate;
                 if ((again.modeMask & kWaitForNextFrame) != 0)
                     again.frameGate = CurrentFrame() + 1;
-                m_Calls.insert(again);
-                m_Calls.erase(it);
+                Insert(again);
+                Erase(it);
                 again.callback(object, again.userData);
             }
             else
             {
                 const Callback single = call;
-                m_Calls.erase(it);
+                Erase(it);
                 single.callback(object, single.userData);
                 if (single.cleanup != nullptr && single.userData != nullptr)
                     single.cleanup(single.userData);
@@ -136,7 +165,7 @@ template <class Match> void DelayedCallManager::RemoveMatching(int32_t instanceI
         const Callback removed = *it;
         if (it == m_NextCall)
             ++m_NextCall;
-        it = m_Calls.erase(it);
+        it = Erase(it);
         if (removed.cleanup != nullptr && removed.userData != nullptr)
             removed.cleanup(removed.userData);
     }
@@ -167,6 +196,8 @@ void DelayedCallManager::ClearAll()
     // Cleanups may schedule or cancel: take the calls out first.
     Container calls;
     calls.swap(m_Calls);
+    for (int32_t& count : m_CallsPerMode)
+        count = 0;
     m_NextCall = m_Calls.end();
     for (const Callback& call : calls)
     {

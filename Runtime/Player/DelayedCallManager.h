@@ -79,12 +79,23 @@ private:
     };
     typedef std::multiset<Callback, ByTime> Container;
     template <class Match> void RemoveMatching(int32_t instanceID, Match match);
+    // Every insertion and removal goes through these, which keep the counts
+    // of calls per frame point.
+    Container::iterator Insert(const Callback& call);
+    Container::iterator Erase(Container::iterator it);
+    bool HasCallsFor(int modeMask) const;
+
+    enum
+    {
+        kModeBits = 6
+    };
 
     // Equal times keep their insertion order (a multiset inserts at the end
     // of the equal range).
     Container m_Calls;
     Container::iterator m_NextCall;
     int32_t m_PassCounter;
+    int32_t m_CallsPerMode[kModeBits] = {};
 };
 
 // The live delayed-call manager, or null.

@@ -27,7 +27,16 @@ struct InvocationArguments
     int32_t count;
 
     InvocationArguments() { Clear(); }
-    void Clear();
+    // Values and types are written before they are read; argument pointers
+    // past the count stay null, so a method that takes more parameters than
+    // were added sees nulls, never stale arguments. Inline: every script
+    // callback makes a block, most with no arguments.
+    void Clear()
+    {
+        count = 0;
+        for (void*& pointer : pointers)
+            pointer = nullptr;
+    }
     void AddBoolean(bool value);
     void AddInt(int32_t value);
     void AddFloat(float value);

@@ -644,11 +644,6 @@ void ScriptingLivenessEnd(ScriptingLivenessState* state)
 
 // ---------------------------------------------------------------- argument block
 
-void InvocationArguments::Clear()
-{
-    memset(this, 0, sizeof(*this));
-}
-
 namespace
 {
 // The value slot for the next argument, or null when the block is full.

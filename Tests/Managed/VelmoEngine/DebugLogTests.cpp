@@ -161,10 +161,14 @@ TEST_F(DebugLogTest, EntriesReachTheConsoleAndTheScriptCallbackWithTypeAndTrace)
         EXPECT_EQ(g_Log[0].type, c.type) << c.method;
         ASSERT_EQ(console.Entries().size(), 1u) << c.method;
         if (c.consoleLevel >= 0)
+        {
             EXPECT_EQ(console.Entries()[0].level, c.consoleLevel) << c.method;
+        }
         EXPECT_EQ(console.Entries()[0].text.rfind(c.condition + "\n", 0), 0u) << console.Text();
         if (c.type != VelmoEngine::LogType::Exception) // an exception carries its own trace
+        {
             EXPECT_EQ(g_Log[0].trace, std::string("DebugTests.Logger:") + c.method + "()\n") << c.method;
+        }
     }
 }
 

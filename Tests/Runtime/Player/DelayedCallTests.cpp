@@ -255,6 +255,45 @@ TEST_F(DelayedCallTest, PollOncePerFrameUntilItCancelsItself)
     EXPECT_EQ(m_DelayedCalls->GetCallCount(), 0u);
 }
 
+// Passes skip their walk when no call waits for their frame point, so every
+// way a call leaves (run, repeat, cancel, drop, clear) must keep that
+// bookkeeping exact: a later call of the same point still runs.
+TEST_F(DelayedCallTest, CallsStillRunAfterEveryWayAnEarlierOneLeft)
+{
+    const auto scheduleAndRun = [&](const char* name, int mode)
+    {
+        ScheduleDelayedCall(&Record, m_Owner, (void*)name, nullptr, mode, 0.0f, 0.0f);
+        return Pass(mode);
+    };
+    EXPECT_EQ(scheduleAndRun("ran", kEndOfFrame), Trace{"ran"});
+    EXPECT_EQ(scheduleAndRun("after a run", kEndOfFrame), Trace{"after a run"});
+
+    ScheduleDelayedCall(&Record, m_Owner, (void*)"cancelled", nullptr, kRunDynamicFrameRate, 0.0f, 0.0f);
+    m_DelayedCalls->Cancel(m_Owner, &Record);
+    EXPECT_EQ(scheduleAndRun("after a cancel", kRunDynamicFrameRate), Trace{"after a cancel"});
+
+    ScheduleDelayedCall(&Record, m_Owner, (void*)"repeat", nullptr, kRunDynamicFrameRate | kEndOfFrame, 0.0f,
+                        0.01f);
+    EXPECT_EQ(Pass(kEndOfFrame), Trace{"repeat"});
+    m_DelayedCalls->CancelCallbacks(m_Owner, &Record, &Record);
+    EXPECT_EQ(scheduleAndRun("after a repeat", kRunDynamicFrameRate), Trace{"after a repeat"});
+    EXPECT_EQ(scheduleAndRun("end after a repeat", kEndOfFrame), Trace{"end after a repeat"});
+
+    Velmo::GameObject* gone = MakeGameObject("gone");
+    ScheduleDelayedCall(&Record, gone, (void*)"dropped", nullptr, kRunStartupFrame, 0.0f, 0.0f);
+    DestroyObjectWithChecks(gone);
+    EXPECT_EQ(Pass(kRunStartupFrame), Trace{});
+    EXPECT_EQ(scheduleAndRun("after a drop", kRunStartupFrame), Trace{"after a drop"});
+
+    ScheduleDelayedCall(&Record, m_Owner, (void*)"cleared", nullptr, kRunFixedFrameRate, 0.0f, 0.0f);
+    m_DelayedCalls->ClearAll();
+    EXPECT_EQ(scheduleAndRun("after a clear", kRunFixedFrameRate), Trace{"after a clear"});
+
+    // A frame point the manager has no name for is still honoured.
+    EXPECT_EQ(scheduleAndRun("unnamed point", 64), Trace{"unnamed point"});
+    EXPECT_EQ(m_DelayedCalls->GetCallCount(), 0u);
+}
+
 TEST_F(DelayedCallTest, ClearAllRunsEveryCleanupInTimeOrder)
 {
     ScheduleDelayedCall(&Record, m_Owner, (void*)"late", &CountCleanup, kRunDynamicFrameRate, 5.0f, 0.0f);
