@@ -145,8 +145,8 @@ struct GfxDevice::SkinState
 GfxDevice::GfxDevice()
     : m_InsideFrame(false), m_IsThreadable(false), m_IsRecording(false), m_InvertProjection(false),
       m_UsesFlippedTextureCoords(false), m_UsesHalfTexelOffset(false), m_Renderer(kGfxRendererNull),
-      m_BackBufferColor(nullptr), m_BackBufferDepth(nullptr), m_FogState(), m_Batch(new BatchState()),
-      m_Skin(new SkinState()), m_VBOList(nullptr)
+      m_ActiveRenderTexture(nullptr), m_BackBufferColor(nullptr), m_BackBufferDepth(nullptr), m_FogState(),
+      m_Batch(new BatchState()), m_Skin(new SkinState()), m_VBOList(nullptr)
 {
     InitStateCaches();
 }
@@ -165,6 +165,7 @@ void GfxDevice::InitStateCaches()
 {
     m_FrameStats.ResetCounters();
     m_SavedStats.ResetCounters();
+    m_ActiveRenderTexture = nullptr;
     m_InsideFrame = false;
     m_IsThreadable = false;
     m_IsRecording = false;

@@ -14,6 +14,10 @@
 
 class DynamicVBO;
 class GpuProgram;
+class PixelImageRef;
+class RenderTexture;
+// The texture format numbering of Runtime/Textures/TextureFormat.h.
+typedef int32_t TextureFormat;
 class GpuProgramParamTable;
 struct GpuProgramCreateContext;
 struct SkinMeshInfo;
@@ -126,17 +130,80 @@ public:
     virtual void EndDynamicBatching(int transformType);
     virtual void AddBatchingStats(int primitives, int vertices, int objects);
 
+    // Render surfaces. Creation returns null when the back end cannot make
+    // the surface, which callers treat as failure. The unnamed int arguments
+    // are part of the calling convention; no back end here reads them.
+    virtual RenderSurfaceBase* CreateRenderColorSurface(int textureID, int width, int height, int samples,
+                                                        int depth, int dimension, int colorFormat,
+                                                        int createFlags) = 0;
+    virtual RenderSurfaceBase* CreateRenderDepthSurface(int textureID, int width, int height, int samples,
+                                                        int dimension, int depthFormat, int createFlags) = 0;
+    // Destroys the surface and clears the caller's slot.
+    virtual void DestroyRenderSurface(RenderSurfaceBase*& surface) = 0;
+    virtual void SetRenderTargets(int count, RenderSurfaceBase** colorSurfaces,
+                                  RenderSurfaceBase* depthSurface, int mipLevel, int cubeFace) = 0;
+    virtual void SetRenderTargetsWithFlags(int count, RenderSurfaceBase** colorSurfaces,
+                                           RenderSurfaceBase* depthSurface, int mipLevel, int cubeFace,
+                                           uint32_t /*flags*/)
+    {
+        SetRenderTargets(count, colorSurfaces, depthSurface, mipLevel, cubeFace);
+    }
+    virtual void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) = 0;
+    virtual void DiscardContents(RenderSurfaceBase* surface) = 0;
+    virtual void ImageEffectTargetHint() {}
+    virtual void MarkRestoreExpected(RenderSurfaceBase*) {}
+    virtual void CopyDepthBufferInto(RenderSurfaceBase*, RenderSurfaceBase*) {}
+    virtual RenderSurfaceBase* GetActiveRenderColorSurface(int index) = 0;
+    virtual RenderSurfaceBase* GetActiveRenderDepthSurface() = 0;
     RenderSurfaceBase* GetBackBufferColorSurface() const { return m_BackBufferColor; }
     RenderSurfaceBase* GetBackBufferDepthSurface() const { return m_BackBufferDepth; }
     void SetBackBufferColorSurface(RenderSurfaceBase* s) { m_BackBufferColor = s; }
     void SetBackBufferDepthSurface(RenderSurfaceBase* s) { m_BackBufferDepth = s; }
     virtual bool IsRenderTargetSizeSupported(int width, int height) const;
+    virtual void SetRenderSurfaceOption(RenderSurfaceBase* surface, int option, int value) = 0;
 
     virtual int CreateTextureID();
     virtual void FreeTextureID(int) {}
+    virtual intptr_t WrapNativeTexture(intptr_t nativeTexture) { return nativeTexture; }
     virtual void UpdateNativeTexture(int textureID, intptr_t nativeObject);
     virtual intptr_t GetNativeTexturePointer(int) const { return 0; }
     virtual unsigned GetNativeTextureID(int textureID) const;
+
+    // Texture uploads. Pixel data holds the whole mip chain (or the faces one
+    // after another); the caller has checked its size against the format.
+    // usageMode is part of the calling convention; no back end here reads it.
+    virtual void UploadTexture2D(int textureID, int dimension, const uint8_t* data, size_t dataSize,
+                                 int width, int height, TextureFormat format, int mipCount,
+                                 uint32_t uploadFlags, int skipMipLevels, int usageMode, int colorSpace) = 0;
+    virtual void UploadTextureSubData2D(int textureID, const uint8_t* data, size_t dataSize, int mipLevel,
+                                        int x, int y, int width, int height, TextureFormat format,
+                                        int colorSpace) = 0;
+    virtual void UploadTextureCube(int textureID, const uint8_t* data, size_t dataSize, int faceDataSize,
+                                   int size, TextureFormat format, int mipCount, uint32_t uploadFlags,
+                                   int colorSpace) = 0;
+    virtual void UploadTexture3D(int textureID, const uint8_t* data, size_t dataSize, int width, int height,
+                                 int depth, TextureFormat format, int mipCount, uint32_t uploadFlags) = 0;
+    virtual void DeleteTexture(int textureID) = 0;
+    // filter: 0 point, 1 bilinear, 2 trilinear.
+    virtual void SetTextureParams(int textureID, int dimension, int filter, int wrap, int anisoLevel,
+                                  bool hasMipMaps, int colorSpace, float mipBias) = 0;
+    virtual void SetTextureName(int, const char*) {}
+    // Render-texture formats (the scripting numbering).
+    virtual int GetDefaultRTFormat() const { return 0; }
+    virtual int GetDefaultHDRRTFormat() const { return 2; }
+
+    // Read-back of the current target. The screenshot destination holds
+    // width x height x 4 bytes; rows come bottom row first, as GL reads them.
+    virtual bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba32) = 0;
+    virtual bool ReadbackImage(PixelImageRef& image, int x, int y, int width, int height, int destX,
+                               int destY) = 0;
+    virtual void GrabIntoRenderTexture(RenderSurfaceBase* surface, RenderSurfaceBase* unused, int x, int y,
+                                       int width, int height) = 0;
+
+    // The render texture the render-texture code made active; null is the
+    // back buffer. Not owned.
+    RenderTexture* GetActiveRenderTexture() const { return m_ActiveRenderTexture; }
+    void SetActiveRenderTexture(RenderTexture* texture) { m_ActiveRenderTexture = texture; }
 
     // When true the player loop resets the frame statistics after presenting.
     virtual bool QueryFrameStatsReset() = 0;
@@ -208,6 +275,7 @@ protected:
     bool m_UsesFlippedTextureCoords;
     bool m_UsesHalfTexelOffset;
     int m_Renderer;
+    RenderTexture* m_ActiveRenderTexture;
     RenderSurfaceBase* m_BackBufferColor;
     RenderSurfaceBase* m_BackBufferDepth;
     GfxFogParams m_FogState;
@@ -225,6 +293,8 @@ class GfxThreadableDevice : public GfxDevice
 {
 public:
     GfxThreadableDevice() { m_IsThreadable = true; }
+    // GLES: nothing to record (returns 0); Metal keeps the native object.
+    virtual int RegisterNativeTexture(int, intptr_t) { return 0; }
 };
 
 GfxDevice& GetGfxDevice();

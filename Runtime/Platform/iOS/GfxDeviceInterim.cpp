@@ -153,6 +153,43 @@ public:
     void ImmediateEnd() override { m_Immediate.End(m_DynamicVBO, VertexChannelBindings()); }
     void BeforeDrawCall(bool) override {}
     void ReloadResources() override {}
+    // No render textures, uploads or read-back here: surfaces cannot be made
+    // (callers treat null as failure) and captures report failure.
+    RenderSurfaceBase* CreateRenderColorSurface(int, int, int, int, int, int, int, int) override
+    {
+        return nullptr;
+    }
+    RenderSurfaceBase* CreateRenderDepthSurface(int, int, int, int, int, int, int) override
+    {
+        return nullptr;
+    }
+    void DestroyRenderSurface(RenderSurfaceBase*& surface) override { surface = nullptr; }
+    void SetRenderTargets(int, RenderSurfaceBase**, RenderSurfaceBase*, int, int) override {}
+    void ResolveColorSurface(RenderSurfaceBase*, RenderSurfaceBase*) override {}
+    void DiscardContents(RenderSurfaceBase*) override {}
+    RenderSurfaceBase* GetActiveRenderColorSurface(int index) override
+    {
+        return index == 0 ? GetBackBufferColorSurface() : nullptr;
+    }
+    RenderSurfaceBase* GetActiveRenderDepthSurface() override { return GetBackBufferDepthSurface(); }
+    void SetRenderSurfaceOption(RenderSurfaceBase*, int, int) override {}
+    void UploadTexture2D(int, int, const uint8_t*, size_t, int, int, TextureFormat, int, uint32_t, int, int,
+                         int) override
+    {
+    }
+    void UploadTextureSubData2D(int, const uint8_t*, size_t, int, int, int, int, int, TextureFormat,
+                                int) override
+    {
+    }
+    void UploadTextureCube(int, const uint8_t*, size_t, int, int, TextureFormat, int, uint32_t, int) override
+    {
+    }
+    void UploadTexture3D(int, const uint8_t*, size_t, int, int, int, TextureFormat, int, uint32_t) override {}
+    void DeleteTexture(int) override {}
+    void SetTextureParams(int, int, int, int, int, bool, int, float) override {}
+    bool CaptureScreenshot(int, int, int, int, uint8_t*) override { return false; }
+    bool ReadbackImage(PixelImageRef&, int, int, int, int, int, int) override { return false; }
+    void GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int, int, int, int) override {}
     int GetCurrentTargetWidth() const override
     {
         const RenderSurfaceBase* color = GetBackBufferColorSurface();

@@ -198,6 +198,39 @@ TEST(GfxDeviceTest, IdCountersAndNativeTextures)
     EXPECT_EQ(device.CreateComputeBufferID(), c1 + 1);
 }
 
+TEST(GfxDeviceTest, SurfaceAndTextureDefaultsOfTheBase)
+{
+    RecordingGfxDevice device;
+    EXPECT_EQ(nullptr, device.GetActiveRenderTexture());
+    EXPECT_EQ(0, device.GetDefaultRTFormat());
+    EXPECT_EQ(2, device.GetDefaultHDRRTFormat());
+    EXPECT_EQ(intptr_t(1234), device.WrapNativeTexture(1234));
+    EXPECT_EQ(0, device.RegisterNativeTexture(11, 5));
+
+    // The flagged form forwards everything but its flags.
+    RenderSurfaceBase* color = device.CreateRenderColorSurface(20, 8, 4, 1, 0, 2, 0, 0);
+    RenderSurfaceBase* depth = device.CreateRenderDepthSurface(0, 8, 4, 1, 2, 1, 0);
+    ASSERT_NE(nullptr, color);
+    ASSERT_NE(nullptr, depth);
+    device.SetRenderTargetsWithFlags(1, &color, depth, 2, 3, 0xFFu);
+    EXPECT_EQ(1, device.setRenderTargetsCalls);
+    EXPECT_EQ(color, device.GetActiveRenderColorSurface(0));
+    EXPECT_EQ(depth, device.GetActiveRenderDepthSurface());
+    EXPECT_EQ(2, device.activeMipLevel);
+    EXPECT_EQ(3, device.activeCubeFace);
+
+    // The no-op hooks leave the targets alone; destruction clears the slot.
+    device.ImageEffectTargetHint();
+    device.MarkRestoreExpected(color);
+    device.CopyDepthBufferInto(depth, depth);
+    EXPECT_EQ(color, device.GetActiveRenderColorSurface(0));
+    device.DestroyRenderSurface(color);
+    EXPECT_EQ(nullptr, color);
+    EXPECT_EQ(nullptr, device.GetActiveRenderColorSurface(0));
+    device.DestroyRenderSurface(depth);
+    EXPECT_EQ(2, device.destroyedSurfaces);
+}
+
 TEST(GfxDeviceTest, CapabilityDefaultsAndExtensionSearch)
 {
     GfxCapabilities caps;

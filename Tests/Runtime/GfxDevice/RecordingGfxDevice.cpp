@@ -1,5 +1,8 @@
 #include "RecordingGfxDevice.h"
 
+#include "Runtime/Textures/PixelImage.h"
+
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -166,4 +169,145 @@ ScopedRecordingDevice::~ScopedRecordingDevice()
 {
     SetGfxDevice(m_Previous);
     delete m_Device;
+}
+
+RenderSurfaceBase* RecordingGfxDevice::CreateRenderColorSurface(int textureID, int width, int height,
+                                                                int samples, int, int dimension,
+                                                                int colorFormat, int createFlags)
+{
+    if (refuseSurfaces)
+        return nullptr;
+    std::unique_ptr<RecordedSurface> s(new RecordedSurface());
+    s->textureID = textureID;
+    s->width = width;
+    s->height = height;
+    s->samples = samples;
+    s->flags = createFlags;
+    s->colorSurface = 1;
+    s->backBuffer = 0;
+    s->format = colorFormat;
+    s->dimension = dimension;
+    surfaces.push_back(std::move(s));
+    return surfaces.back().get();
+}
+
+RenderSurfaceBase* RecordingGfxDevice::CreateRenderDepthSurface(int textureID, int width, int height,
+                                                                int samples, int dimension, int depthFormat,
+                                                                int createFlags)
+{
+    RenderSurfaceBase* s =
+        CreateRenderColorSurface(textureID, width, height, samples, 0, dimension, depthFormat, createFlags);
+    if (s)
+        s->colorSurface = 0;
+    return s;
+}
+
+void RecordingGfxDevice::DestroyRenderSurface(RenderSurfaceBase*& surface)
+{
+    for (size_t i = 0; i < surfaces.size(); ++i)
+    {
+        if (surfaces[i].get() != surface)
+            continue;
+        for (RenderSurfaceBase*& active : activeColor)
+            if (active == surface)
+                active = nullptr;
+        if (activeDepth == surface)
+            activeDepth = nullptr;
+        surfaces.erase(surfaces.begin() + ptrdiff_t(i));
+        ++destroyedSurfaces;
+        break;
+    }
+    surface = nullptr;
+}
+
+void RecordingGfxDevice::SetRenderTargets(int count, RenderSurfaceBase** colors, RenderSurfaceBase* depth,
+                                          int mipLevel, int cubeFace)
+{
+    ++setRenderTargetsCalls;
+    activeColorCount = std::clamp(count, 0, 4);
+    for (int i = 0; i < 4; ++i)
+        activeColor[i] = i < activeColorCount ? colors[i] : nullptr;
+    activeDepth = depth;
+    activeMipLevel = mipLevel;
+    activeCubeFace = cubeFace;
+}
+
+void RecordingGfxDevice::UploadTexture2D(int textureID, int dimension, const uint8_t* data, size_t dataSize,
+                                         int width, int height, TextureFormat format, int mipCount,
+                                         uint32_t uploadFlags, int skipMipLevels, int, int colorSpace)
+{
+    RecordedTexture& t = textures[textureID];
+    t.dimension = dimension;
+    t.width = width;
+    t.height = height;
+    t.depth = 1;
+    t.format = format;
+    t.mipCount = mipCount;
+    t.uploadFlags = uploadFlags;
+    t.skipMipLevels = skipMipLevels;
+    t.colorSpace = colorSpace;
+    ++t.uploads;
+    t.data.assign(data, data + (data ? dataSize : 0));
+}
+
+void RecordingGfxDevice::UploadTextureSubData2D(int textureID, const uint8_t* data, size_t dataSize, int, int,
+                                                int, int, int, TextureFormat, int)
+{
+    RecordedTexture& t = textures[textureID];
+    ++t.subUploads;
+    t.data.assign(data, data + (data ? dataSize : 0));
+}
+
+void RecordingGfxDevice::UploadTextureCube(int textureID, const uint8_t* data, size_t dataSize, int, int size,
+                                           TextureFormat format, int mipCount, uint32_t uploadFlags,
+                                           int colorSpace)
+{
+    UploadTexture2D(textureID, 4, data, dataSize, size, size, format, mipCount, uploadFlags, 0, 0,
+                    colorSpace);
+}
+
+void RecordingGfxDevice::UploadTexture3D(int textureID, const uint8_t* data, size_t dataSize, int width,
+                                         int height, int depth, TextureFormat format, int mipCount,
+                                         uint32_t uploadFlags)
+{
+    UploadTexture2D(textureID, 3, data, dataSize, width, height, format, mipCount, uploadFlags, 0, 0, 0);
+    textures[textureID].depth = depth;
+}
+
+void RecordingGfxDevice::DeleteTexture(int textureID)
+{
+    textures.erase(textureID);
+    deletedTextures.push_back(textureID);
+}
+
+void RecordingGfxDevice::SetTextureParams(int textureID, int dimension, int filter, int wrap, int anisoLevel,
+                                          bool hasMipMaps, int, float mipBias)
+{
+    RecordedTexture& t = textures[textureID];
+    t.dimension = dimension;
+    t.filter = filter;
+    t.wrap = wrap;
+    t.anisoLevel = anisoLevel;
+    t.hasMipMaps = hasMipMaps;
+    t.mipBias = mipBias;
+}
+
+bool RecordingGfxDevice::CaptureScreenshot(int, int, int width, int height, uint8_t* rgba32)
+{
+    if (captureFails || width <= 0 || height <= 0)
+        return false;
+    for (size_t i = 0; i < size_t(width) * size_t(height); ++i)
+        std::memcpy(rgba32 + i * 4, readbackColor, 4);
+    return true;
+}
+
+bool RecordingGfxDevice::ReadbackImage(PixelImageRef& image, int x, int y, int width, int height, int destX,
+                                       int destY)
+{
+    std::vector<uint8_t> pixels(size_t(std::max(width, 0)) * size_t(std::max(height, 0)) * 4);
+    if (!CaptureScreenshot(x, y, width, height, pixels.data()))
+        return false;
+    PixelImageRef source(width, height, width * 4, kTexFormatRGBA32, pixels.data());
+    image.BlitFromAt(destX, destY, source);
+    return true;
 }

@@ -7,6 +7,8 @@
 #include "Runtime/GfxDevice/ImmediateMode.h"
 #include "Runtime/GfxDevice/RenderStateCache.h"
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,36 @@ struct RecordedDraw
     uint32_t channels;
     std::vector<uint8_t> vertexBytes;
     std::vector<uint16_t> indexBytes;
+};
+
+// What the device was given for one texture id.
+struct RecordedTexture
+{
+    int dimension = 0;
+    int width = 0, height = 0, depth = 0;
+    TextureFormat format = 0;
+    int mipCount = 0;
+    uint32_t uploadFlags = 0;
+    int skipMipLevels = 0;
+    int colorSpace = 0;
+    int uploads = 0;           // whole uploads (2D, cube, 3D)
+    int subUploads = 0;        // sub-rectangle uploads
+    std::vector<uint8_t> data; // the last upload's bytes
+    int filter = -1, wrap = -1, anisoLevel = -1;
+    bool hasMipMaps = false;
+    float mipBias = 0;
+};
+
+struct RecordedSurface : RenderSurfaceBase
+{
+    int format = 0;
+    int dimension = 0;
+};
+
+struct RecordedGrab
+{
+    RenderSurfaceBase* surface;
+    int x, y, width, height;
 };
 
 class RecordingDynamicVBO : public DynamicClientMemoryVBO
@@ -119,6 +151,62 @@ public:
     void ImmediateEnd() override;
     void BeforeDrawCall(bool) override {}
     void ReloadResources() override { calls.push_back("ReloadResources"); }
+
+    RenderSurfaceBase* CreateRenderColorSurface(int textureID, int width, int height, int samples, int depth,
+                                                int dimension, int colorFormat, int createFlags) override;
+    RenderSurfaceBase* CreateRenderDepthSurface(int textureID, int width, int height, int samples,
+                                                int dimension, int depthFormat, int createFlags) override;
+    void DestroyRenderSurface(RenderSurfaceBase*& surface) override;
+    void SetRenderTargets(int count, RenderSurfaceBase** colors, RenderSurfaceBase* depth, int mipLevel,
+                          int cubeFace) override;
+    void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override
+    {
+        resolves.emplace_back(source, destination);
+    }
+    void DiscardContents(RenderSurfaceBase* surface) override { discards.push_back(surface); }
+    RenderSurfaceBase* GetActiveRenderColorSurface(int index) override
+    {
+        return index >= 0 && index < 4 ? activeColor[index] : nullptr;
+    }
+    RenderSurfaceBase* GetActiveRenderDepthSurface() override { return activeDepth; }
+    void SetRenderSurfaceOption(RenderSurfaceBase*, int, int) override {}
+    void UploadTexture2D(int textureID, int dimension, const uint8_t* data, size_t dataSize, int width,
+                         int height, TextureFormat format, int mipCount, uint32_t uploadFlags,
+                         int skipMipLevels, int usageMode, int colorSpace) override;
+    void UploadTextureSubData2D(int textureID, const uint8_t* data, size_t dataSize, int mipLevel, int x,
+                                int y, int width, int height, TextureFormat format, int colorSpace) override;
+    void UploadTextureCube(int textureID, const uint8_t* data, size_t dataSize, int faceDataSize, int size,
+                           TextureFormat format, int mipCount, uint32_t uploadFlags, int colorSpace) override;
+    void UploadTexture3D(int textureID, const uint8_t* data, size_t dataSize, int width, int height,
+                         int depth, TextureFormat format, int mipCount, uint32_t uploadFlags) override;
+    void DeleteTexture(int textureID) override;
+    void SetTextureParams(int textureID, int dimension, int filter, int wrap, int anisoLevel, bool hasMipMaps,
+                          int colorSpace, float mipBias) override;
+    // Fills the rectangle with readbackColor; fails when captureFails is set.
+    bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba32) override;
+    bool ReadbackImage(PixelImageRef& image, int x, int y, int width, int height, int destX,
+                       int destY) override;
+    void GrabIntoRenderTexture(RenderSurfaceBase* surface, RenderSurfaceBase*, int x, int y, int width,
+                               int height) override
+    {
+        grabs.push_back({surface, x, y, width, height});
+    }
+
+    // Textures by id (uploads and parameters), and the ids deleted in order.
+    std::map<int, RecordedTexture> textures;
+    std::vector<int> deletedTextures;
+    // Live surfaces the device made; destroyedSurfaces counts destructions.
+    std::vector<std::unique_ptr<RecordedSurface>> surfaces;
+    int destroyedSurfaces = 0;
+    bool refuseSurfaces = false; // creation returns null, as a device that cannot make them
+    RenderSurfaceBase* activeColor[4] = {};
+    RenderSurfaceBase* activeDepth = nullptr;
+    int activeColorCount = 0, activeMipLevel = 0, activeCubeFace = 0, setRenderTargetsCalls = 0;
+    std::vector<std::pair<RenderSurfaceBase*, RenderSurfaceBase*>> resolves;
+    std::vector<RenderSurfaceBase*> discards;
+    std::vector<RecordedGrab> grabs;
+    uint8_t readbackColor[4] = {0, 0, 0, 255};
+    bool captureFails = false;
 
     // How many state objects of each kind were made (not looked up).
     int blendCreated = 0, depthCreated = 0, stencilCreated = 0, rasterCreated = 0;
