@@ -164,6 +164,14 @@ bool CompileGLSLShader(uint32_t shader, int kind, const char* source)
     return false;
 }
 
+void BindFixedAttributeLocations(uint32_t program)
+{
+    const int limit = MaxVertexAttribs();
+    for (const AttributeName& attribute : kAttributes)
+        if (attribute.location >= 0 && attribute.location < limit)
+            glBindAttribLocation(program, attribute.location, attribute.name);
+}
+
 bool BindAttributesFromSource(const std::string& vertexSource, VertexChannelBindings* bindings,
                               uint32_t program)
 {

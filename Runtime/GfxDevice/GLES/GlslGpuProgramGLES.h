@@ -69,6 +69,9 @@ bool CompileGLSLShader(uint32_t shader, int kind, const char* source);
 bool LogGLSLInfo(uint32_t object, int kind, const char* source);
 bool BindAttributesFromSource(const std::string& vertexSource, VertexChannelBindings* bindings,
                               uint32_t program);
+// Binds the twelve attribute names to their fixed locations (those below the
+// vertex attribute limit), recording no channel bindings.
+void BindFixedAttributeLocations(uint32_t program);
 void CopyAttributeBindings(uint32_t program, uint32_t baseProgram);
 void BindProgramParameters(uint32_t program, GpuProgramParamTable& table, UsedPropertySet* used);
 // The maker the GPU program creation calls for "!!GLES" and "!!GLES3" texts.
