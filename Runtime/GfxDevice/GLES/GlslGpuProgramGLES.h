@@ -36,6 +36,11 @@ public:
     // the value stream and binds its textures; returns the variant used.
     int ApplyGlslProgram(GpuProgramParamTable& table, const uint8_t* values, const GfxFogParams& fog);
 
+    // Makes the program of fog mode 1-3 on first request (a failed attempt is
+    // not repeated) and reads its uniforms into the table of that mode;
+    // returns the mode when the variant exists, else 0.
+    int CreateFogVariant(int fogMode, GpuProgramParamTable& table, VertexChannelBindings* bindings);
+
     bool CompileAndLinkVariant(int variant, const std::string& vertexSource,
                                const std::string& fragmentSource, VertexChannelBindings* bindings);
 
