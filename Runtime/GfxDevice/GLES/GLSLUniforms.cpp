@@ -273,12 +273,14 @@ void ReadProgramUniforms(uint32_t program, GpuProgramParamTable& table, UsedProp
 
         GLint location = glGetUniformLocation(program, name);
         int block = -1;
+        GLint arrayStride = 0;
         if (location == -1 && entries && entries->getActiveUniformsiv)
         {
             GLuint index = static_cast<GLuint>(u);
             GLint offset = -1, blockIndex = -1;
             entries->getActiveUniformsiv(program, 1, &index, GL_UNIFORM_OFFSET, &offset);
             entries->getActiveUniformsiv(program, 1, &index, GL_UNIFORM_BLOCK_INDEX, &blockIndex);
+            entries->getActiveUniformsiv(program, 1, &index, GL_UNIFORM_ARRAY_STRIDE, &arrayStride);
             location = offset;
             block = blockIndex;
         }
@@ -334,7 +336,10 @@ void ReadProgramUniforms(uint32_t program, GpuProgramParamTable& table, UsedProp
         for (int e = 0; e < size; ++e)
         {
             snprintf(name + baseLength, sizeof(name) - baseLength, "[%d]", e);
-            GLint elementLocation = glGetUniformLocation(program, name);
+            // Members of a block have no locations: an element sits at the
+            // array's offset plus its stride.
+            GLint elementLocation =
+                block >= 0 ? location + e * arrayStride : glGetUniformLocation(program, name);
             snprintf(name + baseLength, sizeof(name) - baseLength, "%d", e);
             add(elementLocation, name);
         }
