@@ -1,13 +1,15 @@
 #pragma once
 // What the GPU and driver can do. Built with safe defaults before start-up,
 // filled by the device that is created, finalized by InitializeGfxDevice.
+#include "Runtime/Textures/TextureFormat.h"
+
 #include <string>
 
+// kRTFormatDepth comes with the texture formats.
 enum
 {
     kTexFormatTotalCount = 64,
     kRTFormatCount = 16,
-    kRTFormatDepth = 1,
 };
 
 // What the OpenGL ES back ends detect beyond the shared record.

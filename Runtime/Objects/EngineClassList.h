@@ -27,7 +27,11 @@
     X(DelayedCallManager)                                                                                    \
     X(ScriptRuntimeManager)                                                                                  \
     X(PlayerSettings)                                                                                        \
-    X(BuildSettings)
+    X(BuildSettings)                                                                                         \
+    X(Texture2D)                                                                                             \
+    X(RenderTexture)                                                                                         \
+    X(Cubemap)                                                                                               \
+    X(Texture3D)
 
 #define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();
 VELMO_ENGINE_CLASSES(VELMO_DECLARE_CLASS_PREREGISTRATION)

@@ -1,0 +1,57 @@
+// Puts the textures into the player's frame: the temporary render-texture
+// pool's collection each frame and after a level load, and the uploads of
+// textures the loading thread finished.
+#include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Core/InitCleanup.h"
+#include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Textures/TemporaryRenderTexturePool.h"
+#include "Runtime/Textures/Texture2D.h"
+
+namespace
+{
+void (*g_IntegrateLoadedObjects)() = nullptr;
+
+void ReleaseTemporaryRenderTextures(int framesUnused)
+{
+    if (TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool())
+        pool->GarbageCollect(framesUnused);
+}
+
+// A loaded scene's objects are awake: free temporaries are dropped.
+void ReleaseAllFreeTemporaries()
+{
+    ReleaseTemporaryRenderTextures(0);
+}
+
+void IntegrateLoadedObjectsAndTextures()
+{
+    if (g_IntegrateLoadedObjects != nullptr)
+        g_IntegrateLoadedObjects();
+    Texture2D::IntegrateQueuedUploads();
+}
+
+void FillTextureServices()
+{
+    PlayerServices& services = GetPlayerServices();
+    if (services.releaseTemporaryRenderTextures == nullptr)
+        services.releaseTemporaryRenderTextures = &ReleaseTemporaryRenderTextures;
+    if (services.integrateLoadedObjects != &IntegrateLoadedObjectsAndTextures)
+    {
+        g_IntegrateLoadedObjects = services.integrateLoadedObjects;
+        services.integrateLoadedObjects = &IntegrateLoadedObjectsAndTextures;
+    }
+    GetGlobalCallbacks().afterLevelLoaded.Unregister(&ReleaseAllFreeTemporaries);
+    GetGlobalCallbacks().afterLevelLoaded.Register(&ReleaseAllFreeTemporaries);
+}
+
+void ClearTextureServices()
+{
+    GetGlobalCallbacks().afterLevelLoaded.Unregister(&ReleaseAllFreeTemporaries);
+}
+
+// After the loading services (order 0): this step follows their integration.
+struct RegisterTextureServices
+{
+    RegisterTextureServices() { RegisterInitAndCleanup(&FillTextureServices, &ClearTextureServices, 1); }
+} g_RegisterTextureServices;
+} // namespace
