@@ -31,7 +31,11 @@
     X(Texture2D)                                                                                             \
     X(RenderTexture)                                                                                         \
     X(Cubemap)                                                                                               \
-    X(Texture3D)
+    X(Texture3D)                                                                                             \
+    X(Mesh)                                                                                                  \
+    X(Renderer)                                                                                              \
+    X(MeshFilter)                                                                                            \
+    X(MeshRenderer)
 
 #define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();
 VELMO_ENGINE_CLASSES(VELMO_DECLARE_CLASS_PREREGISTRATION)

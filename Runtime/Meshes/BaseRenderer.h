@@ -1,0 +1,129 @@
+#pragma once
+// What the render loops see of every renderer: its type, lightmap and shadow
+// settings, the visible byte, the transform info (world matrix, world and
+// local boxes) kept fresh through two dirty bytes, the custom properties and
+// the sort key. The renderer scene holds the nodes the cameras cull.
+// The camera and render loop build their culling and queues on these.
+#include "Runtime/Math/Intersection.h"
+#include "Runtime/Math/Matrix4x4.h"
+
+#include <cstdint>
+#include <vector>
+
+class VertexChannelBindings;
+namespace Vexil
+{
+class PropertySheet;
+}
+
+enum RendererType
+{
+    kRendererUnknown = 0,
+    kRendererMesh = 1,
+    kRendererSkinnedMesh = 2,
+    kRendererCloth = 3,
+    kRendererSprite = 4,
+    kRendererLine = 7,
+    kRendererParticleSystem = 8,
+    kRendererIntermediate = 9,
+};
+
+struct TransformInfo
+{
+    Matrix4x4f worldMatrix;
+    AABB worldAABB;
+    AABB localAABB;
+    float invScale;
+    int32_t transformType;
+};
+
+class BaseRenderer
+{
+public:
+    explicit BaseRenderer(RendererType type);
+    virtual ~BaseRenderer();
+    BaseRenderer(const BaseRenderer&) = delete;
+    BaseRenderer& operator=(const BaseRenderer&) = delete;
+
+    // Draws one subset (material slot) with the pass's channel bindings.
+    virtual void Render(int subsetIndex, const VertexChannelBindings& channels) = 0;
+    virtual void UpdateTransformInfo() = 0;
+    virtual void RendererBecameVisible() = 0;
+    virtual void RendererBecameInvisible() = 0;
+    virtual int GetLayerForScene() const = 0;
+    virtual float GetSortingFudge() const { return 0.0f; }
+    virtual int GetMaterialCountForScene() const = 0;
+    virtual int32_t GetMaterialForScene(int index) const = 0;
+    virtual int GetSubsetIndexForScene(int index) const = 0;
+    virtual int32_t GetStaticBatchMeshID() const { return 0; }
+    virtual uint32_t GetMeshInternalID() const { return 0; }
+
+    // The world box: refreshes the transform info first when either dirty
+    // byte is set, then clears both.
+    const AABB& GetWorldAABB();
+    const TransformInfo& GetTransformInfo();
+
+    RendererType GetRendererType() const { return RendererType(m_RendererType); }
+    // -1 stores 255 (no lightmap); values above 255 store 255 and log.
+    void SetLightmapIndex(int index);
+    int GetLightmapIndex() const { return m_LightmapIndex; }
+    const float* GetLightmapTilingOffset() const { return m_LightmapTilingOffset; }
+    bool IsVisibleInScene() const { return m_IsVisibleInScene; }
+    uint32_t GetSortKey() const { return m_SortKey; }
+    Vexil::PropertySheet* GetCustomProperties() const { return m_CustomProperties; }
+
+protected:
+    float m_LightmapTilingOffset[4];
+    uint8_t m_RendererType;
+    uint8_t m_LightmapIndex;
+    bool m_CastShadows;
+    bool m_ReceiveShadows;
+    bool m_IsVisibleInScene;
+    bool m_TransformDirty;
+    bool m_BoundsDirty;
+    TransformInfo m_TransformInfo;
+    Vexil::PropertySheet* m_CustomProperties;
+    uint32_t m_CustomPropertiesHash;
+    uint32_t m_SortKey;
+};
+
+// One node per renderer in the scene: what culling reads.
+struct SceneNode
+{
+    BaseRenderer* renderer = nullptr;
+    AABB worldAABB = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    int layer = 0;
+    bool boundsQueued = false;
+    bool needsWillRenderObject = false;
+    int lodGroupIndex = 0;
+    uint32_t lodMask = 0;
+};
+
+// The renderers cameras may draw. Removing moves the last node into the
+// freed slot and tells its renderer its new handle.
+class RendererScene
+{
+public:
+    // -1 while the scene is locked.
+    int AddRenderer(BaseRenderer* renderer);
+    void RemoveRenderer(int handle);
+    SceneNode* GetNode(int handle);
+    int GetNodeCount() const { return int(m_Nodes.size()); }
+    void QueueBoundsRefresh(int handle);
+    const std::vector<int>& GetQueuedBounds() const { return m_QueuedBounds; }
+    void ClearQueuedBounds() { m_QueuedBounds.clear(); }
+    void SetLocked(bool locked) { m_Locked = locked; }
+    bool IsLocked() const { return m_Locked; }
+    void Clear();
+
+    // Who to tell when a node moves to another slot.
+    typedef void (*HandleMovedFunction)(BaseRenderer* renderer, int newHandle);
+    static void SetHandleMovedFunction(HandleMovedFunction function);
+
+private:
+    std::vector<SceneNode> m_Nodes;
+    std::vector<int> m_QueuedBounds;
+    bool m_Locked = false;
+};
+
+RendererScene& GetRendererScene();

@@ -1,0 +1,493 @@
+#include "Runtime/Meshes/MeshRenderer.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Meshes/DynamicBatching.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Objects/BuildSettings.h"
+#include "Runtime/Objects/EngineClassList.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/MessageIdentifier.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Serialization/TransferFunctions.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <vector>
+
+bool IsDynamicBatchingEnabled()
+{
+    BuildSettings* settings = GetBuildSettingsPointer();
+    return settings == nullptr || settings->enableDynamicBatching;
+}
+
+// ---- MeshFilter ----
+
+namespace
+{
+void FilterDidAddComponent(Object* receiver, int, MessageData&)
+{
+    static_cast<MeshFilter*>(receiver)->AssignMeshToRenderer();
+}
+} // namespace
+
+MeshFilter::MeshFilter(MemoryLabel label, ObjectCreationMode mode) : Velmo::Component(label, mode) {}
+
+void MeshFilter::InitializeClass()
+{
+    Velmo::GameObject::InstallMessageRegistry(kClassID, kOnDidAddComponent, &FilterDidAddComponent,
+                                              Velmo::Component::kClassID);
+}
+
+void MeshFilter::AwakeAfterLoad(int awakeMode)
+{
+    Super::AwakeAfterLoad(awakeMode);
+    AssignMeshToRenderer();
+}
+
+Mesh* MeshFilter::GetSharedMeshPtr() const
+{
+    return m_Mesh.Resolve<Mesh>();
+}
+
+void MeshFilter::SetSharedMesh(InstanceID meshID)
+{
+    m_Mesh.SetInstanceID(meshID);
+    Velmo::GameObject* go = GetGameObjectPtr();
+    if (go == nullptr)
+        return;
+    if (MeshRenderer* renderer =
+            static_cast<MeshRenderer*>(go->QueryComponentByExactClassID(MeshRenderer::kClassID)))
+        renderer->SetMeshReference(meshID);
+}
+
+void MeshFilter::SetSharedMesh(Mesh* mesh)
+{
+    SetSharedMesh(mesh != nullptr ? mesh->GetInstanceID() : 0);
+}
+
+void MeshFilter::AssignMeshToRenderer()
+{
+    Velmo::GameObject* go = GetGameObjectPtr();
+    if (go == nullptr)
+        return;
+    MeshRenderer* renderer =
+        static_cast<MeshRenderer*>(go->QueryComponentByExactClassID(MeshRenderer::kClassID));
+    if (renderer != nullptr && renderer->GetMeshReference() != m_Mesh.GetInstanceID())
+        renderer->SetMeshReference(m_Mesh.GetInstanceID());
+}
+
+template <class TransferFunction> void MeshFilter::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    m_Mesh.Transfer(transfer, "m_Mesh", "PPtr<Mesh>", 0x800);
+}
+
+VELMO_IMPLEMENT_OBJECT_SERIALIZE(MeshFilter)
+
+// ---- MeshRenderer ----
+
+struct MeshRenderer::ScaledMeshCopy
+{
+    Matrix4x4f scaleMatrix;
+    Mesh* mesh = nullptr;
+};
+
+namespace
+{
+void RendererTransformChanged(Object* receiver, int, MessageData& data)
+{
+    static_cast<MeshRenderer*>(receiver)->OnTransformChanged(data.GetData<int>());
+}
+
+void RendererMeshBounds(Object* receiver, int, MessageData&)
+{
+    static_cast<MeshRenderer*>(receiver)->OnMeshBoundsChanged();
+}
+
+void RendererMeshChanged(Object* receiver, int, MessageData&)
+{
+    static_cast<MeshRenderer*>(receiver)->OnMeshChanged();
+}
+
+void RendererMeshDeleted(Object* receiver, int, MessageData&)
+{
+    static_cast<MeshRenderer*>(receiver)->OnMeshDeleted();
+}
+} // namespace
+
+MeshRenderer::MeshRenderer(MemoryLabel label, ObjectCreationMode mode)
+    : Renderer(kRendererMesh, label, mode), m_MeshNode(this), m_CachedMesh(nullptr), m_MeshReference(0),
+      m_ScaledMesh(nullptr), m_ScaleDirty(true), m_MeshChanged(false)
+{
+}
+
+MeshRenderer::~MeshRenderer()
+{
+    m_MeshNode.Clear();
+    FreeScaledMesh();
+}
+
+void MeshRenderer::InitializeClass()
+{
+    Velmo::GameObject::InstallMessageRegistry(kClassID, kOnTransformChanged, &RendererTransformChanged,
+                                              kMessageParameterInt);
+    Velmo::GameObject::InstallMessageRegistry(kClassID, kOnDidModifyMeshBounds, &RendererMeshBounds, 0);
+    Velmo::GameObject::InstallMessageRegistry(kClassID, kOnDidModifyMesh, &RendererMeshChanged, 0);
+    Velmo::GameObject::InstallMessageRegistry(kClassID, kOnDidModifyMeshDelete, &RendererMeshDeleted, 0);
+}
+
+void MeshRenderer::AwakeAfterLoad(int awakeMode)
+{
+    Super::AwakeAfterLoad(awakeMode);
+    UpdateCachedMesh();
+}
+
+void MeshRenderer::Deactivate(int operation)
+{
+    Super::Deactivate(operation);
+    FreeScaledMesh();
+}
+
+void MeshRenderer::OnTransformChanged(int mask)
+{
+    if (mask & kScaleChanged)
+        m_ScaleDirty = true;
+    SetTransformDirty();
+}
+
+void MeshRenderer::OnMeshBoundsChanged()
+{
+    m_TransformDirty = true;
+    MarkBoundsDirty();
+}
+
+void MeshRenderer::OnMeshChanged()
+{
+    m_MeshChanged = true;
+    m_ScaleDirty = true;
+    m_TransformDirty = true;
+    MarkBoundsDirty();
+}
+
+void MeshRenderer::SetMeshReference(InstanceID meshID)
+{
+    m_MeshReference = meshID;
+    UpdateCachedMesh();
+}
+
+void MeshRenderer::UpdateCachedMesh()
+{
+    Mesh* mesh = PPtr<Mesh>::FromInstanceID(m_MeshReference).Dereference();
+    if (mesh == m_CachedMesh)
+        return;
+    if (m_CachedMesh != nullptr)
+        ClearSubsetIndices();
+    m_ScaleDirty = true;
+    m_MeshChanged = true;
+    m_CachedMesh = mesh;
+    m_TransformDirty = true;
+    MarkBoundsDirty();
+    m_MeshNode.Clear();
+    if (mesh != nullptr)
+        mesh->GetObjectUsers().AddUser(m_MeshNode);
+}
+
+void MeshRenderer::UpdateLocalAABB()
+{
+    AABB& out = m_TransformInfo.localAABB;
+    if (m_CachedMesh == nullptr)
+    {
+        out = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+        return;
+    }
+    if (m_SubsetIndices.empty())
+    {
+        out = m_CachedMesh->GetBounds();
+        return;
+    }
+    const int subMeshes = m_CachedMesh->GetSubMeshCount();
+    MinMaxBox box;
+    for (int i = 0; i < GetMaterialCount(); ++i)
+    {
+        const int s = GetSubsetIndex(i);
+        if (s < 0 || s >= subMeshes)
+            continue;
+        const AABB& sub = m_CachedMesh->GetSubMesh(s).localAABB;
+        box.Encapsulate(sub.GetMin());
+        box.Encapsulate(sub.GetMax());
+    }
+    out = box.IsEmpty() ? AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)) : AABB(box.GetCenter(), box.GetExtent());
+}
+
+void MeshRenderer::SetSubsetIndex(int index, int value)
+{
+    Renderer::SetSubsetIndex(index, value);
+    FreeScaledMesh();
+}
+
+int32_t MeshRenderer::GetStaticBatchMeshID() const
+{
+    return !m_SubsetIndices.empty() && m_CachedMesh != nullptr ? m_CachedMesh->GetInstanceID() : 0;
+}
+
+uint32_t MeshRenderer::GetMeshInternalID() const
+{
+    return m_CachedMesh != nullptr ? m_CachedMesh->GetMeshID() : 0;
+}
+
+void MeshRenderer::FreeScaledMesh()
+{
+    if (m_ScaledMesh == nullptr)
+        return;
+    if (m_ScaledMesh->mesh != nullptr)
+        Object::Delete(m_ScaledMesh->mesh);
+    delete m_ScaledMesh;
+    m_ScaledMesh = nullptr;
+    m_ScaleDirty = false;
+}
+
+Mesh* MeshRenderer::ResolveDrawMesh()
+{
+    if (m_CachedMesh == nullptr)
+        return nullptr;
+    if (!m_ScaleDirty || !m_SubsetIndices.empty())
+        return m_ScaledMesh != nullptr ? m_ScaledMesh->mesh : m_CachedMesh;
+    m_ScaleDirty = false;
+    Transform* t = GetDrawTransform();
+    Matrix4x4f world, scale;
+    float uniform = 1.0f;
+    const int flags = t != nullptr ? t->CalculateLocalToWorldMatrixAndScale(world, scale, uniform) : 0;
+    if (!(flags & 2) || m_CachedMesh->GetVertexCount() == 0 ||
+        m_CachedMesh->GetVertexData().GetDataPointer() == nullptr)
+    {
+        FreeScaledMesh();
+        m_MeshChanged = false;
+        return m_CachedMesh;
+    }
+    if (m_ScaledMesh != nullptr && !m_MeshChanged)
+    {
+        bool same = true;
+        for (int i = 0; i < 16 && same; ++i)
+            same = std::fabs(m_ScaledMesh->scaleMatrix[i] - scale[i]) < 1e-5f;
+        if (same)
+            return m_ScaledMesh->mesh;
+    }
+    if (m_ScaledMesh == nullptr)
+    {
+        m_ScaledMesh = new ScaledMeshCopy();
+        Mesh* copy = Object::Produce<Mesh>(kMemBaseObject);
+        copy->Reset();
+        copy->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
+        copy->SetHideFlags(13);
+        m_ScaledMesh->mesh = copy;
+    }
+    m_MeshChanged = false;
+    m_ScaledMesh->scaleMatrix = scale;
+    m_ScaledMesh->mesh->CopyTransformed(*m_CachedMesh, scale);
+    return m_ScaledMesh->mesh;
+}
+
+void MeshRenderer::Render(int subsetIndex, const VertexChannelBindings& channels)
+{
+    Mesh* mesh = ResolveDrawMesh();
+    if (mesh == nullptr || mesh->GetSubMeshCount() == 0)
+        return;
+    VBO* vbo = mesh->GetSharedVBO(channels.sourceMask);
+    if (vbo == nullptr)
+        return;
+    const SubMesh& sm = mesh->GetSubMesh(std::clamp(subsetIndex, 0, mesh->GetSubMeshCount() - 1));
+    vbo->DrawVBO(channels, sm.firstByte, sm.indexCount, sm.topology, int(sm.firstVertex),
+                 int(sm.vertexCount));
+}
+
+bool CanDynamicBatchMesh(const Mesh& mesh, uint32_t channelMask, int vertexCount)
+{
+    if (mesh.GetStreamCompression() != 0 || mesh.GetIndexBuffer().empty() || vertexCount > 300)
+        return false;
+    return vertexCount * std::popcount(channelMask) <= 900;
+}
+
+// ---- batch draw ----
+
+namespace
+{
+struct ItemState
+{
+    Mesh* mesh = nullptr;
+    VBO* vbo = nullptr;
+    const SubMesh* subMesh = nullptr;
+    int32_t staticID = 0;
+    uint32_t channels = 0;
+};
+
+ItemState ResolveItem(const BatchItem& item, uint32_t mask)
+{
+    ItemState s;
+    MeshRenderer* renderer = static_cast<MeshRenderer*>(item.renderer);
+    s.mesh = renderer->ResolveDrawMesh();
+    if (s.mesh == nullptr || s.mesh->GetSubMeshCount() == 0)
+        return ItemState();
+    s.vbo = s.mesh->GetSharedVBO(mask);
+    if (s.vbo == nullptr)
+        return ItemState();
+    s.subMesh = &s.mesh->GetSubMesh(std::clamp(item.subsetIndex, 0, s.mesh->GetSubMeshCount() - 1));
+    s.staticID = renderer->GetStaticBatchMeshID();
+    VertexBufferData data;
+    s.mesh->GetVertexBufferData(mask, data);
+    uint32_t present = 0;
+    for (const StreamInfo& stream : data.streams)
+        present |= stream.channelMask;
+    s.channels = present & mask;
+    return s;
+}
+
+void DrawOneByOne(const BatchItem* items, int count, const VertexChannelBindings& channels, uint32_t mask)
+{
+    GfxDevice& device = GetGfxDevice();
+    for (int i = 0; i < count; ++i)
+    {
+        ItemState s = ResolveItem(items[i], mask);
+        if (s.vbo == nullptr)
+            continue;
+        device.SetWorldMatrixAndType(items[i].worldMatrix.GetPtr(), items[i].transformType);
+        s.vbo->DrawVBO(channels, s.subMesh->firstByte, s.subMesh->indexCount, s.subMesh->topology,
+                       int(s.subMesh->firstVertex), int(s.subMesh->vertexCount));
+    }
+}
+
+std::vector<uint8_t>& BatchScratch()
+{
+    static std::vector<uint8_t> scratch;
+    return scratch;
+}
+
+const float kIdentityMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+} // namespace
+
+void MeshRenderer::BatchDraw(const BatchItem* items, int count, const VertexChannelBindings& channels)
+{
+    if (!IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const uint32_t mask = channels.sourceMask;
+    int i = 0;
+    while (i < count)
+    {
+        ItemState first = ResolveItem(items[i], mask);
+        if (first.vbo == nullptr)
+        {
+            ++i;
+            continue;
+        }
+        const int topology = first.subMesh->topology;
+        const bool strip = topology == kMeshTopologyTriangleStrip;
+        int end = i + 1;
+        if (first.staticID != 0)
+        {
+            int indexTotal = int(first.subMesh->indexCount) + (strip ? 1 : 0);
+            for (; end < count; ++end)
+            {
+                ItemState s = ResolveItem(items[end], mask);
+                if (s.vbo != first.vbo || items[end].transformType != items[i].transformType ||
+                    s.staticID != first.staticID || s.subMesh->topology != topology ||
+                    s.channels != first.channels)
+                    break;
+                const int added = int(s.subMesh->indexCount) + (strip ? 3 : 0);
+                if (indexTotal + added > GetStaticBatchIndexCapacity())
+                    break;
+                indexTotal += added;
+            }
+            const uint16_t* indexData =
+                reinterpret_cast<const uint16_t*>(first.mesh->GetIndexBuffer().data());
+            if (end - i == 1 || first.mesh->GetIndexBuffer().empty())
+                DrawOneByOne(items + i, end - i, channels, mask);
+            else
+            {
+                device.BeginStaticBatching(channels, topology);
+                for (int k = i; k < end; ++k)
+                {
+                    const int sub = std::clamp(items[k].subsetIndex, 0, first.mesh->GetSubMeshCount() - 1);
+                    const SubMesh& sm = first.mesh->GetSubMesh(sub);
+                    device.StaticBatchMesh(int(sm.firstVertex), int(sm.vertexCount), indexData, sm.firstByte,
+                                           int(sm.indexCount));
+                }
+                device.EndStaticBatching(*first.vbo, items[i].worldMatrix.GetPtr(), items[i].transformType,
+                                         first.channels);
+            }
+            i = end;
+            continue;
+        }
+
+        const int firstIndices = int(first.subMesh->indexCount) + (strip ? 1 : 0);
+        const bool batchable = IsDynamicBatchingEnabled() &&
+                               CanDynamicBatchMesh(*first.mesh, mask, int(first.subMesh->vertexCount)) &&
+                               firstIndices < 32000 && topology != kMeshTopologyLineStrip;
+        if (!batchable)
+        {
+            DrawOneByOne(items + i, 1, channels, mask);
+            ++i;
+            continue;
+        }
+        int vertexTotal = int(first.subMesh->vertexCount);
+        int indexTotal = firstIndices;
+        for (; end < count; ++end)
+        {
+            ItemState s = ResolveItem(items[end], mask);
+            if (s.vbo == nullptr || items[end].transformType != items[i].transformType || s.staticID != 0 ||
+                s.subMesh->topology != topology || s.channels != first.channels ||
+                !CanDynamicBatchMesh(*s.mesh, mask, int(s.subMesh->vertexCount)))
+                break;
+            const int vertices = vertexTotal + int(s.subMesh->vertexCount);
+            const int indices = indexTotal + int(s.subMesh->indexCount) + (strip ? 3 : 0);
+            if (vertices >= 65536 || indices > 32000)
+                break;
+            vertexTotal = vertices;
+            indexTotal = indices;
+        }
+        if (vertexTotal == 0 || indexTotal == 0)
+        {
+            i = end;
+            continue;
+        }
+        if (end - i == 1)
+        {
+            DrawOneByOne(items + i, 1, channels, mask);
+            i = end;
+            continue;
+        }
+        device.BeginDynamicBatching(channels, first.channels, vertexTotal, indexTotal, topology);
+        const int stride = GetBatchVertexStride(first.channels);
+        std::vector<uint8_t>& scratch = BatchScratch();
+        for (int k = i; k < end; ++k)
+        {
+            ItemState s = ResolveItem(items[k], mask);
+            VertexBufferData data;
+            s.mesh->GetVertexBufferData(mask, data);
+            const SubMesh& sm = *s.subMesh;
+            // Vertices are transformed here (normals by the normalised 3x3)
+            // into the batch layout; the device then copies them unchanged.
+            const size_t needed = (size_t(sm.firstVertex) + sm.vertexCount) * size_t(stride);
+            if (scratch.size() < needed)
+                scratch.resize(needed);
+            TransformDynamicBatchVertices(scratch.data() + size_t(sm.firstVertex) * size_t(stride),
+                                          items[k].worldMatrix, data.buffer, data.streams, data.channels,
+                                          int(sm.firstVertex), int(sm.vertexCount), first.channels);
+            s.mesh->SetCPUFence(0);
+            device.DynamicBatchMesh(scratch.data(), kIdentityMatrix, int(sm.firstVertex), int(sm.vertexCount),
+                                    reinterpret_cast<const uint16_t*>(s.mesh->GetIndexBuffer().data()),
+                                    sm.firstByte, int(sm.indexCount));
+        }
+        int type = items[end - 1].transformType;
+        if (type & 1)
+            type = (type & ~3) | 2;
+        device.SetLODFadeW(1.0f);
+        device.EndDynamicBatching(type);
+        i = end;
+    }
+}
+
+VELMO_CLASS_PREREGISTRATION(MeshFilter, MeshFilter::PreRegister(&MeshFilter::InitializeClass))
+VELMO_CLASS_PREREGISTRATION(MeshRenderer, MeshRenderer::PreRegister(&MeshRenderer::InitializeClass))
+VELMO_CLASS_PREREGISTRATION(Renderer, Renderer::PreRegister(&Renderer::InitializeClass))

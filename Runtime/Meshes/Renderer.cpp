@@ -1,0 +1,553 @@
+#include "Runtime/Meshes/Renderer.h"
+
+#include "Runtime/Core/Logging.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Objects/EngineClassList.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/MessageIdentifier.h"
+#include "Runtime/Objects/TagManager.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Serialization/TransferFunctions.h"
+
+#include <algorithm>
+#include <cstring>
+
+// ---- BaseRenderer ----
+
+BaseRenderer::BaseRenderer(RendererType type)
+    : m_RendererType(uint8_t(type)), m_LightmapIndex(255), m_CastShadows(true), m_ReceiveShadows(true),
+      m_IsVisibleInScene(false), m_TransformDirty(true), m_BoundsDirty(true), m_CustomProperties(nullptr),
+      m_CustomPropertiesHash(0), m_SortKey(0)
+{
+    m_LightmapTilingOffset[0] = 1;
+    m_LightmapTilingOffset[1] = 1;
+    m_LightmapTilingOffset[2] = 0;
+    m_LightmapTilingOffset[3] = 0;
+    std::memset(static_cast<void*>(&m_TransformInfo), 0, sizeof(m_TransformInfo));
+}
+
+BaseRenderer::~BaseRenderer() = default;
+
+const TransformInfo& BaseRenderer::GetTransformInfo()
+{
+    if (m_TransformDirty || m_BoundsDirty)
+    {
+        UpdateTransformInfo();
+        m_TransformDirty = false;
+        m_BoundsDirty = false;
+    }
+    return m_TransformInfo;
+}
+
+const AABB& BaseRenderer::GetWorldAABB()
+{
+    return GetTransformInfo().worldAABB;
+}
+
+void BaseRenderer::SetLightmapIndex(int index)
+{
+    if (index > 255)
+    {
+        ErrorString("Lightmap index must be less than 256");
+        index = 255;
+    }
+    m_LightmapIndex = index < 0 ? 255 : uint8_t(index);
+}
+
+// ---- RendererScene ----
+
+namespace
+{
+RendererScene::HandleMovedFunction gHandleMoved = nullptr;
+}
+
+void RendererScene::SetHandleMovedFunction(HandleMovedFunction function)
+{
+    gHandleMoved = function;
+}
+
+int RendererScene::AddRenderer(BaseRenderer* renderer)
+{
+    if (m_Locked)
+        return -1;
+    SceneNode node;
+    node.renderer = renderer;
+    m_Nodes.push_back(node);
+    return int(m_Nodes.size()) - 1;
+}
+
+void RendererScene::RemoveRenderer(int handle)
+{
+    if (handle < 0 || size_t(handle) >= m_Nodes.size())
+    {
+        ErrorString("Invalid SceneHandle");
+        return;
+    }
+    const int last = int(m_Nodes.size()) - 1;
+    if (handle != last)
+    {
+        m_Nodes[size_t(handle)] = m_Nodes[size_t(last)];
+        if (gHandleMoved != nullptr)
+            gHandleMoved(m_Nodes[size_t(handle)].renderer, handle);
+    }
+    m_Nodes.pop_back();
+    // Queued refreshes of the removed node (or of the moved one's old slot)
+    // no longer apply.
+    m_QueuedBounds.erase(std::remove_if(m_QueuedBounds.begin(), m_QueuedBounds.end(),
+                                        [&](int h) { return h >= int(m_Nodes.size()) || h == handle; }),
+                         m_QueuedBounds.end());
+    if (handle < int(m_Nodes.size()) && m_Nodes[size_t(handle)].boundsQueued)
+        m_QueuedBounds.push_back(handle);
+}
+
+SceneNode* RendererScene::GetNode(int handle)
+{
+    if (handle < 0 || size_t(handle) >= m_Nodes.size())
+        return nullptr;
+    return &m_Nodes[size_t(handle)];
+}
+
+void RendererScene::QueueBoundsRefresh(int handle)
+{
+    m_QueuedBounds.push_back(handle);
+}
+
+void RendererScene::Clear()
+{
+    m_Nodes.clear();
+    m_QueuedBounds.clear();
+}
+
+RendererScene& GetRendererScene()
+{
+    static RendererScene scene;
+    return scene;
+}
+
+// ---- pre-render update list ----
+
+namespace
+{
+RendererListNode gUpdateListHead;
+
+void LinkNode(RendererListNode& node)
+{
+    if (node.IsLinked())
+        return;
+    if (gUpdateListHead.next == nullptr)
+    {
+        gUpdateListHead.next = &gUpdateListHead;
+        gUpdateListHead.prev = &gUpdateListHead;
+    }
+    node.prev = &gUpdateListHead;
+    node.next = gUpdateListHead.next;
+    gUpdateListHead.next->prev = &node;
+    gUpdateListHead.next = &node;
+}
+
+void UnlinkNode(RendererListNode& node)
+{
+    if (!node.IsLinked())
+        return;
+    node.prev->next = node.next;
+    node.next->prev = node.prev;
+    node.prev = nullptr;
+    node.next = nullptr;
+}
+
+InstantiateMaterialForRendererFunction gInstantiateMaterial = nullptr;
+
+void OnHandleMoved(BaseRenderer* renderer, int handle)
+{
+    static_cast<Renderer*>(renderer)->SetSceneHandle(handle);
+}
+
+void HandleTransformChanged(Object* receiver, int, MessageData&)
+{
+    static_cast<Renderer*>(receiver)->SetTransformDirty();
+}
+
+void HandleLayersChanged(Object* receiver, int, MessageData&)
+{
+    Renderer* renderer = static_cast<Renderer*>(receiver);
+    if (SceneNode* node = GetRendererScene().GetNode(renderer->GetSceneHandle()))
+        node->layer = renderer->GetLayerForScene();
+}
+} // namespace
+
+void SetInstantiateMaterialForRendererFunction(InstantiateMaterialForRendererFunction function)
+{
+    gInstantiateMaterial = function;
+}
+
+void Renderer::UpdateQueuedRenderers()
+{
+    if (gUpdateListHead.next == nullptr)
+        return;
+    for (RendererListNode* node = gUpdateListHead.next; node != &gUpdateListHead;)
+    {
+        RendererListNode* next = node->next;
+        UnlinkNode(*node);
+        node->owner->RefreshSceneNode();
+        node = next;
+    }
+}
+
+// ---- Renderer ----
+
+Renderer::Renderer(RendererType type, MemoryLabel label, ObjectCreationMode mode)
+    : Velmo::Component(label, mode), BaseRenderer(type), m_SceneHandle(-1), m_Enabled(true),
+      m_IsRenderable(true), m_UseLightProbes(false), m_LightProbeHint(-1), m_SortingLayerID(0),
+      m_SortingOrder(0), m_SortingLayerValue(0)
+{
+    m_UpdateNode.owner = this;
+}
+
+Renderer::~Renderer()
+{
+    UnlinkNode(m_UpdateNode);
+}
+
+void Renderer::InitializeClass()
+{
+    RendererScene::SetHandleMovedFunction(&OnHandleMoved);
+    Velmo::GameObject::InstallMessageRegistry(kClassID, kOnTransformChanged, &HandleTransformChanged,
+                                              kMessageParameterInt);
+    Velmo::GameObject::InstallMessageRegistry(kClassID, kOnLayersChanged, &HandleLayersChanged, 0);
+}
+
+bool Renderer::ShouldBeInScene()
+{
+    Velmo::GameObject* go = GetGameObjectPtr();
+    return m_Enabled && m_IsRenderable && go != nullptr && go->IsActiveInHierarchy();
+}
+
+void Renderer::SetEnabled(bool enabled)
+{
+    m_Enabled = enabled;
+    SetRenderableFlag(m_IsRenderable);
+}
+
+void Renderer::SetRenderableFlag(bool renderable)
+{
+    m_IsRenderable = renderable;
+    const bool should = ShouldBeInScene();
+    const bool inScene = m_SceneHandle != -1;
+    if (should == inScene)
+        return;
+    if (!should)
+    {
+        RemoveFromScene();
+        UnlinkNode(m_UpdateNode);
+        Object::InvokeEvent(this, kBecameInvisibleEvent);
+    }
+    else
+        LinkNode(m_UpdateNode);
+}
+
+void Renderer::SetNeedsUpdateBeforeRendering(bool needs)
+{
+    if (needs)
+        LinkNode(m_UpdateNode);
+    else
+        UnlinkNode(m_UpdateNode);
+}
+
+void Renderer::AwakeAfterLoad(int awakeMode)
+{
+    Super::AwakeAfterLoad(awakeMode);
+    if (!(awakeMode & 1))
+        SetRenderableFlag(m_IsRenderable);
+    Velmo::GameObject* go = GetGameObjectPtr();
+    SetNeedsUpdateBeforeRendering(go != nullptr && go->IsActiveInHierarchy());
+    RebuildSortKey();
+}
+
+void Renderer::CheckConsistency()
+{
+    Super::CheckConsistency();
+    FixSubsetIndices();
+}
+
+void Renderer::SetupAsNewComponent()
+{
+    SetMaterialCount(1);
+}
+
+void Renderer::MessageInterestChanged(int mask)
+{
+    if (SceneNode* node = GetRendererScene().GetNode(m_SceneHandle))
+        node->needsWillRenderObject = (mask & 16) != 0;
+}
+
+void Renderer::Deactivate(int operation)
+{
+    RemoveFromScene();
+    UnlinkNode(m_UpdateNode);
+    Super::Deactivate(operation);
+}
+
+void Renderer::RefreshSceneNode()
+{
+    if (!ShouldBeInScene())
+    {
+        RemoveFromScene();
+        return;
+    }
+    if (m_SceneHandle == -1)
+        m_SceneHandle = GetRendererScene().AddRenderer(this);
+    UpdateSceneNode();
+}
+
+void Renderer::RemoveFromScene()
+{
+    if (m_SceneHandle == -1)
+        return;
+    const bool wasVisible = m_IsVisibleInScene;
+    const int handle = m_SceneHandle;
+    m_SceneHandle = -1;
+    GetRendererScene().RemoveRenderer(handle);
+    if (wasVisible)
+        RendererBecameInvisible();
+}
+
+void Renderer::UpdateSceneNode()
+{
+    SceneNode* node = GetRendererScene().GetNode(m_SceneHandle);
+    if (node == nullptr)
+        return;
+    node->worldAABB = GetWorldAABB();
+    node->boundsQueued = false;
+    Velmo::GameObject* go = GetGameObjectPtr();
+    node->needsWillRenderObject = go != nullptr && (go->GetSupportedMessages() & 16) != 0;
+    node->layer = GetLayerForScene();
+    node->lodGroupIndex = 0;
+    node->lodMask = 0;
+}
+
+void Renderer::MarkBoundsDirty()
+{
+    m_BoundsDirty = true;
+    SceneNode* node = GetRendererScene().GetNode(m_SceneHandle);
+    if (node != nullptr && !node->boundsQueued)
+    {
+        GetRendererScene().QueueBoundsRefresh(m_SceneHandle);
+        node->boundsQueued = true;
+    }
+}
+
+void Renderer::SetTransformDirty()
+{
+    m_TransformDirty = true;
+    MarkBoundsDirty();
+}
+
+Transform* Renderer::GetDrawTransform()
+{
+    if (!m_SubsetIndices.empty())
+        return m_StaticBatchRoot.Resolve<Transform>();
+    Velmo::GameObject* go = GetGameObjectPtr();
+    return go != nullptr ? go->GetTransform() : nullptr;
+}
+
+void Renderer::UpdateTransformInfo()
+{
+    Transform* t = GetDrawTransform();
+    if (m_TransformDirty)
+    {
+        m_TransformInfo.invScale = 1.0f;
+        if (t != nullptr)
+            m_TransformInfo.transformType = t->GetCachedMatrixAndScaleClass(m_TransformInfo.worldMatrix);
+        else
+        {
+            // A statically batched renderer without root draws in world space.
+            m_TransformInfo.worldMatrix.SetIdentity();
+            m_TransformInfo.transformType = 0;
+        }
+    }
+    if (m_BoundsDirty)
+        UpdateLocalAABB();
+    TransformAABBByMatrix(m_TransformInfo.localAABB, m_TransformInfo.worldMatrix, m_TransformInfo.worldAABB);
+    if (m_TransformInfo.transformType != 0 && t != nullptr)
+    {
+        Matrix4x4f scaleMatrix;
+        float scale = 1.0f;
+        const int flags =
+            t->CalculateLocalToWorldMatrixAndScale(m_TransformInfo.worldMatrix, scaleMatrix, scale);
+        m_TransformInfo.invScale = scale != 0.0f ? 1.0f / scale : 1.0f;
+        if (flags & 2)
+        {
+            UpdateLocalAABB();
+            AABB scaled;
+            TransformAABBByMatrix(m_TransformInfo.localAABB, scaleMatrix, scaled);
+            m_TransformInfo.localAABB = scaled;
+        }
+    }
+}
+
+void Renderer::RendererBecameVisible()
+{
+    m_IsVisibleInScene = true;
+    Object::InvokeEvent(this, kBecameVisibleEvent);
+    if (Velmo::GameObject* go = GetGameObjectPtr())
+    {
+        MessageData data;
+        go->SendMessage(kOnBecameVisible, data);
+    }
+}
+
+void Renderer::RendererBecameInvisible()
+{
+    m_IsVisibleInScene = false;
+    if (Velmo::GameObject* go = GetGameObjectPtr())
+    {
+        MessageData data;
+        go->SendMessage(kOnBecameInvisible, data);
+    }
+    Object::InvokeEvent(this, kBecameInvisibleEvent);
+}
+
+int Renderer::GetLayerForScene() const
+{
+    Velmo::GameObject* go = GetGameObjectPtr();
+    return go != nullptr ? int(go->GetLayer()) : 0;
+}
+
+void Renderer::SetMaterialCount(int count)
+{
+    if (count < 0)
+        count = 0;
+    if (size_t(count) == m_Materials.size())
+        return;
+    m_Materials.resize(size_t(count));
+    FixSubsetIndices();
+    MarkBoundsDirty();
+}
+
+int32_t Renderer::GetOwnMaterialCopy(int index, bool quiet)
+{
+    const int32_t current = index < GetMaterialCount() ? GetMaterial(index) : 0;
+    const int32_t own =
+        gInstantiateMaterial != nullptr ? gInstantiateMaterial(current, this, quiet) : current;
+    if (own != current)
+    {
+        SetMaterialCount(std::max(GetMaterialCount(), index + 1));
+        SetMaterial(index, own);
+    }
+    return own;
+}
+
+void Renderer::FixSubsetIndices()
+{
+    if (m_SubsetIndices.empty() || m_SubsetIndices.size() == m_Materials.size())
+        return;
+    const size_t old = m_SubsetIndices.size();
+    m_SubsetIndices.resize(m_Materials.size());
+    for (size_t i = old; i < m_SubsetIndices.size(); ++i)
+        m_SubsetIndices[i] = uint32_t(i);
+    MarkBoundsDirty();
+}
+
+void Renderer::SetSubsetIndex(int index, int value)
+{
+    if (m_SubsetIndices.empty())
+    {
+        m_SubsetIndices.resize(m_Materials.size());
+        for (size_t i = 0; i < m_SubsetIndices.size(); ++i)
+            m_SubsetIndices[i] = uint32_t(i);
+    }
+    if (index >= 0 && size_t(index) < m_SubsetIndices.size())
+        m_SubsetIndices[size_t(index)] = uint32_t(value);
+    MarkBoundsDirty();
+}
+
+void Renderer::ClearSubsetIndices()
+{
+    m_SubsetIndices.clear();
+    MarkBoundsDirty();
+}
+
+void Renderer::RebuildSortKey()
+{
+    m_SortKey = (uint32_t(uint16_t(m_SortingOrder)) << 16) | uint16_t(m_SortingLayerValue);
+}
+
+void Renderer::SetSortingLayerID(uint32_t id)
+{
+    if (id == m_SortingLayerID)
+        return;
+    m_SortingLayerID = id;
+    m_SortingLayerValue = int16_t(id == 0 ? 0 : TagManager::GetSortingLayerValueFromUniqueID(id));
+    RebuildSortKey();
+}
+
+uint32_t Renderer::GetSortingLayerID() const
+{
+    return m_SortingLayerValue == 0 ? 0 : TagManager::GetSortingLayerUserIDFromValue(m_SortingLayerValue);
+}
+
+void Renderer::SetSortingLayerName(const std::string& name)
+{
+    const int value = TagManager::GetSortingLayerValueFromName(name);
+    const uint32_t userID = TagManager::GetSortingLayerUserIDFromValue(value);
+    SetSortingLayerID(TagManager::GetSortingLayerUniqueIDFromUserID(userID));
+}
+
+void Renderer::SetSortingOrder(int16_t order)
+{
+    if (order == m_SortingOrder)
+        return;
+    m_SortingOrder = order;
+    RebuildSortKey();
+}
+
+Vector3f Renderer::GetLightProbePosition(const Vector3f& boundsCentre)
+{
+    if (Transform* anchor = m_LightProbeAnchor.Resolve<Transform>())
+        return anchor->GetPosition();
+    return boundsCentre;
+}
+
+template <class TransferFunction> void Renderer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Enabled, "m_Enabled", kHiddenField);
+    transfer.Transfer(m_CastShadows, "m_CastShadows");
+    transfer.Transfer(m_ReceiveShadows, "m_ReceiveShadows");
+    transfer.Transfer(m_LightmapIndex, "m_LightmapIndex", 0x800001);
+    Vector4f tiling(m_LightmapTilingOffset[0], m_LightmapTilingOffset[1], m_LightmapTilingOffset[2],
+                    m_LightmapTilingOffset[3]);
+    transfer.TransferWithTypeString(tiling, "m_LightmapTilingOffset", Vector4f::kTypeName, 0x800001);
+    if constexpr (TransferFunction::IsReading())
+    {
+        m_LightmapTilingOffset[0] = tiling.x;
+        m_LightmapTilingOffset[1] = tiling.y;
+        m_LightmapTilingOffset[2] = tiling.z;
+        m_LightmapTilingOffset[3] = tiling.w;
+    }
+    TransferLazyPtrArray(transfer, m_Materials, "m_Materials", "PPtr<Material>");
+    transfer.Transfer(m_SubsetIndices, "m_SubsetIndices", kHiddenField);
+    m_StaticBatchRoot.Transfer(transfer, "m_StaticBatchRoot", "PPtr<Transform>", kHiddenField);
+    transfer.Transfer(m_UseLightProbes, "m_UseLightProbes");
+    transfer.Align();
+    m_LightProbeAnchor.Transfer(transfer, "m_LightProbeAnchor", "PPtr<Transform>");
+    transfer.Align();
+    uint32_t sortingLayerID = m_SortingLayerID;
+    transfer.Transfer(sortingLayerID, "m_SortingLayerID", kHiddenField);
+    transfer.Transfer(m_SortingOrder, "m_SortingOrder", kHiddenField);
+    transfer.Align();
+    if constexpr (TransferFunction::IsReading())
+    {
+        m_SortingLayerID = sortingLayerID;
+        m_SortingLayerValue =
+            int16_t(sortingLayerID == 0 ? 0 : TagManager::GetSortingLayerValueFromUniqueID(sortingLayerID));
+    }
+}
+
+VELMO_IMPLEMENT_OBJECT_SERIALIZE(Renderer)
+
+template void Renderer::Transfer<StreamWriteTransfer>(StreamWriteTransfer&);
+template void Renderer::Transfer<StreamReadTransfer>(StreamReadTransfer&);
+template void Renderer::Transfer<TypeTreeBuilder>(TypeTreeBuilder&);
+template void Renderer::Transfer<PointerRemapTransfer>(PointerRemapTransfer&);
