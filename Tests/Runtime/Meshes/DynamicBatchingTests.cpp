@@ -1,0 +1,231 @@
+#include "Runtime/Meshes/DynamicBatching.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
+#include "Tests/Runtime/Meshes/MeshTestFixture.h"
+#include "Tests/Support/TestGameObjects.h"
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+class DynamicBatchingTest : public MeshTestFixture
+{
+protected:
+    MeshRenderer* MakeDrawn(Mesh* mesh, const Vector3f& position = Vector3f(0, 0, 0))
+    {
+        Velmo::GameObject* go = MakeTestGameObject("drawn", true);
+        go->GetTransform()->SetLocalPosition(position);
+        auto* filter = static_cast<MeshFilter*>(AddComponent(*go, MeshFilter::kClassID, nullptr, nullptr));
+        filter->SetSharedMesh(mesh);
+        return static_cast<MeshRenderer*>(AddComponent(*go, MeshRenderer::kClassID, nullptr, nullptr));
+    }
+    BatchItem Item(MeshRenderer* renderer, int transformType = 0, int subset = 0)
+    {
+        BatchItem item;
+        item.worldMatrix = renderer->GetTransformInfo().worldMatrix;
+        item.renderer = renderer;
+        item.subsetIndex = subset;
+        item.transformType = transformType;
+        return item;
+    }
+    std::string Calls()
+    {
+        std::string out;
+        for (const std::string& c : Device().calls)
+            if (c != "InvalidateState")
+                out += (out.empty() ? "" : " ") + c;
+        Device().calls.clear();
+        return out;
+    }
+    static VertexChannelBindings Bindings(uint32_t mask)
+    {
+        VertexChannelBindings b;
+        for (int c = 0; c < kVertexChannelCount; ++c)
+            if (mask & (1u << c))
+                b.Bind(c, c);
+        return b;
+    }
+};
+
+TEST_F(DynamicBatchingTest, MeshSizeLimitsDecideWhatMayBeBatched)
+{
+    struct Case
+    {
+        const char* name;
+        int grid;        // (grid + 1)^2 vertices
+        uint32_t mask;   // channels the pass reads
+        int vertexCount; // sub-mesh vertices asked about
+        bool compressed;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"300 vertices, 3 channels", 4, 0x0B, 300, false, true},
+        {"300 vertices, 4 channels", 4, 0x0F, 300, false, false},
+        {"301 vertices", 4, 0x01, 301, false, false},
+        {"compressed streams", 4, 0x01, 25, true, false},
+        {"small", 4, 0x3F, 25, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Mesh* mesh = NewGrid(c.grid, 0x0B);
+        mesh->SetStreamCompression(c.compressed ? 1 : 0);
+        EXPECT_EQ(CanDynamicBatchMesh(*mesh, c.mask, c.vertexCount), c.expected);
+    }
+    Mesh* noIndices = NewMesh();
+    const Vector3f p[3] = {};
+    noIndices->SetVertices(p, 3);
+    EXPECT_FALSE(CanDynamicBatchMesh(*noIndices, 0x01, 3));
+}
+
+TEST_F(DynamicBatchingTest, BatchDrawMergesExactlyTheRunsTheRulesAllow)
+{
+    Mesh* small = NewGrid(2, 0x0B);  // 9 vertices
+    Mesh* other = NewGrid(3, 0x0B);  // 16 vertices, the same channels
+    Mesh* large = NewGrid(20, 0x0B); // 441 vertices: never batched
+    Mesh* noUV = NewGrid(2, 0x03);   // other channels
+    Mesh* lines = NewGrid(2, 0x0B);
+    const uint32_t strip[4] = {0, 1, 3, 4};
+    lines->SetTriangles(strip, 4, 0, kMeshTopologyLineStrip);
+    MeshRenderer* a = MakeDrawn(small);
+    MeshRenderer* b = MakeDrawn(other, Vector3f(2, 0, 0));
+    MeshRenderer* c = MakeDrawn(small, Vector3f(4, 0, 0));
+    MeshRenderer* big = MakeDrawn(large);
+    MeshRenderer* plain = MakeDrawn(noUV);
+    MeshRenderer* line = MakeDrawn(lines);
+    struct Case
+    {
+        const char* name;
+        std::vector<BatchItem> items;
+        const char* calls;
+    };
+    const Case cases[] = {
+        {"three small meshes",
+         {Item(a), Item(b), Item(c)},
+         "BeginDynamic DynamicMesh DynamicMesh DynamicMesh EndDynamic"},
+        {"a transform type change splits",
+         {Item(a), Item(b), Item(c, 2)},
+         "BeginDynamic DynamicMesh DynamicMesh EndDynamic DrawVBO"},
+        {"a large mesh is drawn alone", {Item(a), Item(big), Item(c)}, "DrawVBO DrawVBO DrawVBO"},
+        {"other channels split", {Item(a), Item(plain), Item(c)}, "DrawVBO DrawVBO DrawVBO"},
+        {"line strips are never merged", {Item(line), Item(line)}, "DrawVBO DrawVBO"},
+        {"a single item", {Item(b)}, "DrawVBO"},
+    };
+    const VertexChannelBindings bindings = Bindings(0x0B);
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        Calls();
+        MeshRenderer::BatchDraw(k.items.data(), int(k.items.size()), bindings);
+        EXPECT_EQ(Calls(), k.calls);
+    }
+}
+
+TEST_F(DynamicBatchingTest, StaticBatchRunsShareOneDrawUntilTheTransformTypeChanges)
+{
+    Mesh* combined = NewGrid(2, 0x01);
+    combined->SetSubMeshCount(3, true);
+    const uint32_t tri[3] = {0, 1, 4};
+    combined->SetTriangles(tri, 3, 1, kMeshTopologyTriangles);
+    combined->SetTriangles(tri, 3, 2, kMeshTopologyTriangles);
+    MeshRenderer* r[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        r[i] = MakeDrawn(combined);
+        r[i]->SetSubsetIndex(0, i);
+    }
+    const VertexChannelBindings bindings = Bindings(0x01);
+    Calls();
+    std::vector<BatchItem> items = {Item(r[0], 0, 0), Item(r[1], 0, 1), Item(r[2], 0, 2)};
+    MeshRenderer::BatchDraw(items.data(), 3, bindings);
+    EXPECT_EQ(Calls(), "BeginStatic StaticMesh StaticMesh StaticMesh EndStatic");
+    items[1].transformType = 1;
+    MeshRenderer::BatchDraw(items.data(), 3, bindings);
+    EXPECT_EQ(Calls(), "DrawVBO DrawVBO DrawVBO");
+}
+
+TEST_F(DynamicBatchingTest, MergedVerticesEqualEachMeshDrawnWithItsMatrix)
+{
+    Mesh* mesh = NewGrid(2, 0x0B);
+    MeshRenderer* a = MakeDrawn(mesh, Vector3f(1, 0, 0));
+    MeshRenderer* b = MakeDrawn(mesh, Vector3f(0, 3, 0));
+    b->GetGameObject().GetTransform()->SetLocalScale(Vector3f(2, 2, 2));
+    const VertexChannelBindings bindings = Bindings(0x0B);
+    std::vector<BatchItem> items = {Item(a, 1), Item(b, 1)};
+    Device().dynamicVBO.draws.clear();
+    MeshRenderer::BatchDraw(items.data(), 2, bindings);
+    ASSERT_EQ(Device().dynamicVBO.draws.size(), 1u);
+    const MeshRecordedChunk& chunk = Device().dynamicVBO.draws[0];
+    EXPECT_EQ(chunk.vertices, 18);
+    EXPECT_EQ(chunk.indices, 48);
+    // A uniformly scaled batch is drawn as non-uniform (type 2).
+    EXPECT_EQ(Device().lastBatchTransformType, 2);
+
+    const int stride = GetBatchVertexStride(0x0B);
+    StrideIterator<Vector3f> source =
+        mesh->GetVertexData().GetChannelIterator<Vector3f>(kVertexChannelVertex);
+    for (int item = 0; item < 2; ++item)
+    {
+        const Matrix4x4f& m = items[size_t(item)].worldMatrix;
+        for (int v = 0; v < 9; ++v)
+        {
+            Vector3f merged, normal;
+            std::memcpy(&merged, chunk.vertexBytes.data() + size_t(item * 9 + v) * size_t(stride), 12);
+            std::memcpy(&normal, chunk.vertexBytes.data() + size_t(item * 9 + v) * size_t(stride) + 12, 12);
+            EXPECT_EQ(merged, m.MultiplyPoint3(source[size_t(v)]));
+            EXPECT_FLOAT_EQ(normal.z, -1.0f); // unit length under the uniform scale
+        }
+    }
+    // The second mesh's indices are rebased by the first one's 9 vertices.
+    const std::vector<uint32_t> original = SubMeshIndices(*mesh, 0);
+    EXPECT_EQ(chunk.indexBytes[24], original[0] + 9);
+}
+
+TEST_F(DynamicBatchingTest, CollectorFlushesOnChangesAndDrawsSinglesDirectly)
+{
+    Mesh* mesh = NewGrid(2, 0x0B);
+    MeshRenderer* a = MakeDrawn(mesh);
+    MeshRenderer* b = MakeDrawn(mesh, Vector3f(1, 0, 0));
+    const VertexChannelBindings bindings = Bindings(0x0B);
+    const VertexChannelBindings other = Bindings(0x03);
+    Calls();
+    {
+        DynamicBatchCollector collector;
+        collector.Add(a, 0, &bindings, a->GetTransformInfo().worldMatrix, 0);
+        collector.Add(b, 0, &bindings, b->GetTransformInfo().worldMatrix, 0);
+        EXPECT_EQ(collector.GetItemCount(), 2);
+        collector.Add(a, 0, &other, a->GetTransformInfo().worldMatrix, 0); // flushes the two
+        EXPECT_EQ(collector.GetItemCount(), 1);
+        collector.Flush(); // one item: drawn through its own Render
+        EXPECT_EQ(collector.GetItemCount(), 0);
+    }
+    EXPECT_EQ(Calls(), "BeginDynamic DynamicMesh DynamicMesh EndDynamic DrawVBO");
+
+    // A pass that does not read positions draws at once.
+    const VertexChannelBindings noPositions = Bindings(0x08);
+    DynamicBatchCollector collector;
+    collector.Add(a, 0, &noPositions, a->GetTransformInfo().worldMatrix, 0);
+    EXPECT_EQ(collector.GetItemCount(), 0);
+    EXPECT_EQ(Calls(), "DrawVBO");
+}
+
+TEST(BatchIndicesTest, StripsJoinAndIndicesRebase)
+{
+    uint16_t out[16] = {};
+    const uint16_t three[3] = {0, 1, 2};
+    const uint16_t four[4] = {3, 4, 5, 6};
+    int cursor = AppendStaticBatchIndices(out, 0, three, 3, true);
+    cursor = AppendStaticBatchIndices(out, cursor, four, 4, true);
+    EXPECT_EQ(cursor, 3 + 1 + 2 + 4);
+    EXPECT_EQ((std::vector<uint16_t>(out, out + cursor)),
+              (std::vector<uint16_t>{0, 1, 2, 2, 2, 3, 3, 4, 5, 6}));
+
+    const uint16_t source[3] = {100, 101, 102};
+    uint16_t rebased[3];
+    EXPECT_EQ(AppendDynamicBatchIndices(rebased, source, 0, 3, 100, 40, false), 3);
+    EXPECT_EQ((std::vector<uint16_t>(rebased, rebased + 3)), (std::vector<uint16_t>{40, 41, 42}));
+}
+} // namespace
