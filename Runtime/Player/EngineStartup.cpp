@@ -5,6 +5,7 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Meshes/Renderer.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/BuildSettings.h"
 #include "Runtime/Objects/ComponentRequirement.h"
@@ -214,6 +215,9 @@ void InstallEngineStartupServices()
     services.hasBuildSettings = &HasBuildSettingsManager;
     services.getContentVersionNumber = &GetContentVersionNumberOfBuild;
     services.usesOnMouseEvents = &BuildUsesOnMouseEvents;
+    // Renderers that were loaded, enabled or activated enter the renderer
+    // scene once per frame, before anything renders.
+    services.applyRendererSceneChanges = &Renderer::UpdateQueuedRenderers;
     // The quality settings pick their level from the preferences; the player
     // settings set the default cursor once the device exists.
     GetSettingsServices().getPlayerPrefsInt = &GetPlayerPrefsInt;
