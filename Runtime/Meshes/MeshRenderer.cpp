@@ -320,6 +320,7 @@ struct ItemState
     const SubMesh* subMesh = nullptr;
     int32_t staticID = 0;
     uint32_t channels = 0;
+    VertexBufferData data;
 };
 
 ItemState ResolveItem(const BatchItem& item, uint32_t mask)
@@ -334,10 +335,9 @@ ItemState ResolveItem(const BatchItem& item, uint32_t mask)
         return ItemState();
     s.subMesh = &s.mesh->GetSubMesh(std::clamp(item.subsetIndex, 0, s.mesh->GetSubMeshCount() - 1));
     s.staticID = renderer->GetStaticBatchMeshID();
-    VertexBufferData data;
-    s.mesh->GetVertexBufferData(mask, data);
+    s.mesh->GetVertexBufferData(mask, s.data);
     uint32_t present = 0;
-    for (const StreamInfo& stream : data.streams)
+    for (const StreamInfo& stream : s.data.streams)
         present |= stream.channelMask;
     s.channels = present & mask;
     return s;
@@ -372,10 +372,15 @@ void MeshRenderer::BatchDraw(const BatchItem* items, int count, const VertexChan
         return;
     GfxDevice& device = GetGfxDevice();
     const uint32_t mask = channels.sourceMask;
+    // Each item is resolved once (mesh, buffer, sub-mesh, channels).
+    static std::vector<ItemState> states;
+    states.resize(size_t(count));
+    for (int k = 0; k < count; ++k)
+        states[size_t(k)] = ResolveItem(items[k], mask);
     int i = 0;
     while (i < count)
     {
-        ItemState first = ResolveItem(items[i], mask);
+        const ItemState& first = states[size_t(i)];
         if (first.vbo == nullptr)
         {
             ++i;
@@ -389,7 +394,7 @@ void MeshRenderer::BatchDraw(const BatchItem* items, int count, const VertexChan
             int indexTotal = int(first.subMesh->indexCount) + (strip ? 1 : 0);
             for (; end < count; ++end)
             {
-                ItemState s = ResolveItem(items[end], mask);
+                const ItemState& s = states[size_t(end)];
                 if (s.vbo != first.vbo || items[end].transformType != items[i].transformType ||
                     s.staticID != first.staticID || s.subMesh->topology != topology ||
                     s.channels != first.channels)
@@ -434,7 +439,7 @@ void MeshRenderer::BatchDraw(const BatchItem* items, int count, const VertexChan
         int indexTotal = firstIndices;
         for (; end < count; ++end)
         {
-            ItemState s = ResolveItem(items[end], mask);
+            const ItemState& s = states[size_t(end)];
             if (s.vbo == nullptr || items[end].transformType != items[i].transformType || s.staticID != 0 ||
                 s.subMesh->topology != topology || s.channels != first.channels ||
                 !CanDynamicBatchMesh(*s.mesh, mask, int(s.subMesh->vertexCount)))
@@ -462,9 +467,8 @@ void MeshRenderer::BatchDraw(const BatchItem* items, int count, const VertexChan
         std::vector<uint8_t>& scratch = BatchScratch();
         for (int k = i; k < end; ++k)
         {
-            ItemState s = ResolveItem(items[k], mask);
-            VertexBufferData data;
-            s.mesh->GetVertexBufferData(mask, data);
+            const ItemState& s = states[size_t(k)];
+            const VertexBufferData& data = s.data;
             const SubMesh& sm = *s.subMesh;
             // Vertices are transformed here (normals by the normalised 3x3)
             // into the batch layout; the device then copies them unchanged.
