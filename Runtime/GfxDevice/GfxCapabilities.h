@@ -5,7 +5,7 @@
 
 #include <string>
 
-// kRTFormatDepth comes with the texture formats.
+// kRTFormatDepth comes with the render-texture numbering of TextureFormat.h.
 enum
 {
     kTexFormatTotalCount = 64,

@@ -258,6 +258,18 @@ unsigned GfxDevice::GetNativeTextureID(int textureID) const
     return it == map.end() ? 0u : unsigned(uint64_t(it->second) & 0xFFFFFFFFu);
 }
 
+intptr_t LookupTextureIdMapGLES(int64_t textureID)
+{
+    const TextureIdMap& map = TextureIdMapGLES();
+    TextureIdMap::const_iterator it = map.find(textureID);
+    return it == map.end() ? 0 : it->second;
+}
+
+void EraseTextureIdMapGLES(int64_t textureID)
+{
+    TextureIdMapGLES().erase(textureID);
+}
+
 void GfxDevice::SaveDrawStats()
 {
     GfxDeviceStats::CopyDrawCounters(m_SavedStats, m_FrameStats);

@@ -103,9 +103,21 @@ public:
     virtual void SetTextureTransform(int unit, int dimension, int texGen, bool identity,
                                      const float matrix[16]) = 0;
 
+    // Texgen needs of the fixed-function stages (false while a program is
+    // bound), read by the vertex buffers to feed position or normal.
+    virtual bool IsPositionRequiredForTexGen(int) const { return false; }
+    virtual bool IsNormalRequiredForTexGen(int) const { return false; }
+    virtual bool IsPositionRequiredForAnyTexGen() const { return false; }
+    virtual bool IsNormalRequiredForAnyTexGen() const { return false; }
+
     virtual GpuProgram* CreateGpuProgram(const char* source, GpuProgramCreateContext& context);
+    virtual bool IsShaderActive(int) const { return false; }
+    virtual void CreateConstantBuffer(int, int) {}
     virtual void DestroyGpuProgram(GpuProgram* program);
 
+    virtual void DisableLights(int) {}
+    virtual void SetLight(int, const GfxVertexLight&) {}
+    virtual void SetAmbient(const float[4]) {}
     virtual void EnableFog(const GfxFogParams& fog) = 0;
     virtual void DisableFog() = 0;
 
@@ -293,6 +305,19 @@ class GfxThreadableDevice : public GfxDevice
 {
 public:
     GfxThreadableDevice() { m_IsThreadable = true; }
+    virtual void OnDeviceCreated(bool) {}
+    virtual bool IsCombineModeSupported(unsigned) { return true; }
+    // Binds the programs of a pass (GLES: only the vertex stage's GLSL
+    // program counts; null there means fixed function). values[stage] holds
+    // the prepared parameter values of tables[stage].
+    virtual void SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
+                                      GpuProgramParamTable* const tables[kShaderStageCount],
+                                      const uint8_t* const values[kShaderStageCount])
+    {
+        (void)programs;
+        (void)tables;
+        (void)values;
+    }
     // GLES: nothing to record (returns 0); Metal keeps the native object.
     virtual int RegisterNativeTexture(int, intptr_t) { return 0; }
 };
@@ -322,6 +347,10 @@ struct TexEnvStageSetup;
 // Binds one texture stage: the texture on the fragment stage, and for units
 // 0-7 its transform (dimension, texgen and identity from the setup's flags).
 void ApplyTexEnvToDevice(int unit, int sampler, const TexEnvStageSetup& setup);
+
+// The GLES back ends' texture id -> GL name map (0 when absent).
+intptr_t LookupTextureIdMapGLES(int64_t textureID);
+void EraseTextureIdMapGLES(int64_t textureID);
 
 // Column-major helper for the script call that returns the GPU projection.
 void ToDeviceProjectionMatrix(float matrix[16], int flags, bool flipY);

@@ -31,6 +31,9 @@ struct GLESDeviceState
 {
     uint32_t currentProgram = 0;
     int primitiveType = 0;
+    // Whether the draw feeds the colour input from a per-vertex colour; set
+    // by the vertex buffers before each draw, read by fixed function.
+    bool vertexColor = true;
     UniformBufferCache uniformBuffers;
 };
 

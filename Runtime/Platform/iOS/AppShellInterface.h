@@ -18,6 +18,9 @@ VELMO_SHELL_FUNCTION void AppShellFramerateChanged(int framesPerSecond);
 // Called by the GLES devices before they are made: the shell creates the
 // main display's surface and makes its context current.
 VELMO_SHELL_FUNCTION bool SetupGLESMainDisplay(int api);
+// False when a lost GLES context could not be restored; recreated tells
+// whether it had to be made anew (then GPU objects must be rebuilt).
+VELMO_SHELL_FUNCTION bool AppShellRecreateGLESContextIfLost(bool* recreated);
 // The device's screen density in dots per inch; -1 when unknown.
 VELMO_SHELL_FUNCTION float AppShellGetDeviceDPI();
 // The screen manager's allowed orientations changed: the shell asks the

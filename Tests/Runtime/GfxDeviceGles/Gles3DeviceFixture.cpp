@@ -1,0 +1,182 @@
+#include "Tests/Runtime/GfxDeviceGles/Gles3DeviceFixture.h"
+
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Tests/Support/ImageCompare.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const char* const kColorProgram = R"(
+varying lowp vec4 v_color;
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+uniform mat4 glstate_matrix_mvp;
+void main()
+{
+    v_color = _glesColor;
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+void main()
+{
+    gl_FragColor = v_color;
+}
+#endif
+)";
+
+const char* const kTexturedProgram = R"(
+varying lowp vec4 v_color;
+varying highp vec2 v_uv;
+uniform sampler2D _MainTex;
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+void main()
+{
+    v_color = _glesColor;
+    v_uv = _glesMultiTexCoord0.xy;
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+void main()
+{
+    gl_FragColor = v_color * texture2D(_MainTex, v_uv);
+}
+#endif
+)";
+
+const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+} // namespace
+
+void Gles3DeviceFixture::SetUp()
+{
+    GlesContextFixture::SetUp();
+    if (HasFatalFailure())
+        return;
+    m_PreviousDevice = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+    m_Device = static_cast<GfxDeviceGLES30*>(CreateGfxDeviceGLES30ForCurrentContext());
+    SetGfxDevice(m_Device);
+    m_ColorTexture = m_Device->CreateTextureID();
+    m_Color = m_Device->CreateRenderColorSurface(m_ColorTexture, kSize, kSize, 1, 0, 2, 0, 0);
+    m_Depth = m_Device->CreateRenderDepthSurface(0, kSize, kSize, 1, 2, 2, 0);
+    ASSERT_NE(nullptr, m_Color);
+    ASSERT_NE(nullptr, m_Depth);
+    m_Device->SetRenderTargets(1, &m_Color, m_Depth, 0, -1);
+    ResetTransforms();
+
+    m_ColorContext.reset(new GpuProgramCreateContext());
+    m_ColorProgram.reset(new GlslGpuProgramGLES(kColorProgram, *m_ColorContext));
+    m_TexturedContext.reset(new GpuProgramCreateContext());
+    m_TexturedProgram.reset(new GlslGpuProgramGLES(kTexturedProgram, *m_TexturedContext));
+    ASSERT_TRUE(m_ColorProgram->IsSupported());
+    ASSERT_TRUE(m_TexturedProgram->IsSupported());
+    UseColorProgram();
+}
+
+void Gles3DeviceFixture::TearDown()
+{
+    m_ColorProgram.reset();
+    m_TexturedProgram.reset();
+    m_ColorContext.reset();
+    m_TexturedContext.reset();
+    if (m_Device)
+    {
+        m_Device->DestroyRenderSurface(m_Color);
+        m_Device->DestroyRenderSurface(m_Depth);
+        delete m_Device;
+        m_Device = nullptr;
+        SetGfxDevice(m_PreviousDevice);
+    }
+    GlesContextFixture::TearDown();
+}
+
+void Gles3DeviceFixture::ResetTransforms()
+{
+    m_Device->SetProjectionMatrix(kIdentity);
+    m_Device->SetViewMatrix(kIdentity);
+    m_Device->SetWorldMatrix(kIdentity);
+    m_Device->SetViewport(0, 0, kSize, kSize);
+}
+
+void Gles3DeviceFixture::UseProgram(GlslGpuProgramGLES* program, GpuProgramCreateContext* context)
+{
+    GpuProgram* programs[kShaderStageCount] = {};
+    GpuProgramParamTable* tables[kShaderStageCount] = {};
+    const uint8_t* values[kShaderStageCount] = {};
+    programs[1] = program;
+    tables[1] = context ? context->paramTable : nullptr;
+    m_Device->SetShadersThreadable(programs, tables, values);
+}
+
+void Gles3DeviceFixture::UseColorProgram()
+{
+    UseProgram(m_ColorProgram.get(), m_ColorContext.get());
+}
+
+void Gles3DeviceFixture::UseTexturedProgram()
+{
+    UseProgram(m_TexturedProgram.get(), m_TexturedContext.get());
+}
+
+void Gles3DeviceFixture::UseNoProgram()
+{
+    UseProgram(nullptr, nullptr);
+}
+
+std::vector<uint8_t> Gles3DeviceFixture::ReadTarget(int width, int height)
+{
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0);
+    EXPECT_TRUE(m_Device->CaptureScreenshot(0, 0, width, height, pixels.data()));
+    FlipRowsRGBA(pixels, width, height);
+    return pixels;
+}
+
+void Gles3DeviceFixture::DrawQuad(float x0, float y0, float x1, float y1, float z, const float color[4])
+{
+    GfxDevice& d = *m_Device;
+    d.ImmediateBegin(2);
+    d.ImmediateColor(color[0], color[1], color[2], color[3]);
+    d.ImmediateTexCoordAll(0, 0, 0);
+    d.ImmediateVertex(x0, y0, z);
+    d.ImmediateTexCoordAll(0, 1, 0);
+    d.ImmediateVertex(x0, y1, z);
+    d.ImmediateTexCoordAll(1, 1, 0);
+    d.ImmediateVertex(x1, y1, z);
+    d.ImmediateTexCoordAll(1, 0, 0);
+    d.ImmediateVertex(x1, y0, z);
+    d.ImmediateEnd();
+}
+
+const BlendStateObject* Gles3DeviceFixture::Blend(int src, int dst, int op, int srcA, int dstA, int mask)
+{
+    GfxBlendState s{};
+    s.srcBlend = src;
+    s.dstBlend = dst;
+    s.srcBlendAlpha = srcA < 0 ? src : srcA;
+    s.dstBlendAlpha = dstA < 0 ? dst : dstA;
+    s.blendOp = s.blendOpAlpha = op;
+    s.renderTargetWriteMask = mask;
+    return m_Device->CreateBlendState(s);
+}
+
+const DepthStateObject* Gles3DeviceFixture::Depth(bool write, int func)
+{
+    GfxDepthState s{};
+    s.depthWrite = write;
+    s.depthFunc = func;
+    return m_Device->CreateDepthState(s);
+}
+
+const RasterStateObject* Gles3DeviceFixture::Raster(int cull)
+{
+    GfxRasterState s{};
+    s.cullMode = cull;
+    return m_Device->CreateRasterState(s);
+}

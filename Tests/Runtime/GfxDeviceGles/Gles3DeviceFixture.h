@@ -1,0 +1,52 @@
+#pragma once
+// The OpenGL ES 3.0 device on Mesa, published as the process's device, with
+// a small colour render texture and a depth-stencil surface as the target,
+// and the two GLSL programs the pixel tests draw with.
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES30.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Tests/Runtime/GfxDeviceGles/GlesContextFixture.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Gles3DeviceFixture : public GlesContextFixture
+{
+protected:
+    enum
+    {
+        kSize = 32,
+    };
+
+    void SetUp() override;
+    void TearDown() override;
+
+    GfxDeviceGLES30& Device() { return *m_Device; }
+    // Binds a program: vertex colour only, or vertex colour times _MainTex on
+    // unit 0 (null: fixed function).
+    void UseColorProgram();
+    void UseTexturedProgram();
+    void UseNoProgram();
+    // The current target read back through the device, top row first.
+    std::vector<uint8_t> ReadTarget(int width = kSize, int height = kSize);
+    // A quad in clip space (z is the depth in [-1, 1]) of one colour.
+    void DrawQuad(float x0, float y0, float x1, float y1, float z, const float color[4]);
+    // Identity transforms and a full viewport on the test target.
+    void ResetTransforms();
+
+    const BlendStateObject* Blend(int src, int dst, int op = 0, int srcA = -1, int dstA = -1, int mask = 15);
+    const DepthStateObject* Depth(bool write, int func);
+    const RasterStateObject* Raster(int cull);
+
+    GfxDeviceGLES30* m_Device = nullptr;
+    GfxDevice* m_PreviousDevice = nullptr;
+    RenderSurfaceBase* m_Color = nullptr;
+    RenderSurfaceBase* m_Depth = nullptr;
+    int m_ColorTexture = 0;
+
+private:
+    void UseProgram(GlslGpuProgramGLES* program, GpuProgramCreateContext* context);
+    std::unique_ptr<GpuProgramCreateContext> m_ColorContext, m_TexturedContext;
+    std::unique_ptr<GlslGpuProgramGLES> m_ColorProgram, m_TexturedProgram;
+};
