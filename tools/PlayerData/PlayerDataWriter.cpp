@@ -25,10 +25,9 @@ void MakeGlobalManagers(std::vector<Object*>& managers, std::vector<int32_t>& lo
         if (manager == nullptr)
             continue;
         manager->Reset();
-        // Scripts run on the engine's managed classes; the game's assembly
-        // joins the list with the sample game.
+        // Scripts run on the engine's managed classes and the game's.
         if (ScriptRuntimeManager* scripting = ObjectCast<ScriptRuntimeManager>(manager))
-            scripting->GetAssemblyNames() = {"VelmoEngine.dll"};
+            scripting->GetAssemblyNames() = {"VelmoEngine.dll", "Game.dll"};
         managers.push_back(manager);
         localIdentifiers.push_back(slot + 1);
     }

@@ -1,0 +1,510 @@
+#include "Game/Data/DataIOManager.h"
+
+#include "Game/Data/BaseTables.h"
+#include "Game/Data/LocalText.h"
+#include "Game/Data/ShippedData.h"
+#include "Game/Data/UserData.h"
+#include "Game/ZN/ZNDebug.h"
+#include "Game/ZN/ZNSecurity.h"
+#include "Game/ZN/ZNStorage.h"
+#include "Game/ZN/ZNText.h"
+#include "Platform/Nabrix/Corlib/Text.h"
+
+#include <mutex>
+#include <string>
+
+using namespace GameData;
+using System::String;
+using ZN::ZNCallbackVoidFromFinish;
+using ZN::ZNDebug;
+using ZN::ZNSecurity;
+using ZN::ZNStorage;
+using ZN::ZNStringParser;
+using Bytes = nabrix::ArrayOf<uint8_t>;
+
+bool DataIOManager::isEncryptWhenSave = true;
+
+NABRIX_DEFINE_CLASS(LoadForBaseCallback, System::MulticastDelegate, "Game", "", "LoadForBaseCallback")
+{
+    b.Flags(nabrix::kTypeAttrSealed);
+    b.Virtual<&LoadForBaseCallback::Invoke>("Invoke");
+}
+
+bool LoadForBaseCallback::Invoke(RowList* tableList)
+{
+    return nabrix::DelegateInvoke<bool>(this, tableList);
+}
+
+NABRIX_DEFINE_CLASS(LoadForBaseParameters, System::Object, "Game", "", "LoadForBaseParameters")
+{
+    using P = LoadForBaseParameters;
+    b.Field<&P::sheetname>("sheetname");
+    b.Field<&P::loadForBase>("loadForBase");
+    b.Field<&P::firstColumnName>("firstColumnName");
+    b.Constructor<static_cast<void (P::*)()>(&P::Ctor)>();
+    b.Constructor<static_cast<void (P::*)(String*, LoadForBaseCallback*)>(&P::Ctor)>();
+    b.Constructor<static_cast<void (P::*)(String*, LoadForBaseCallback*, String*)>(&P::Ctor)>();
+}
+
+void LoadForBaseParameters::Ctor()
+{
+    sheetname = nabrix::StringEmpty();
+    firstColumnName = nabrix::StringEmpty();
+}
+
+void LoadForBaseParameters::Ctor(String* name, LoadForBaseCallback* loader)
+{
+    Ctor();
+    sheetname = name;
+    loadForBase = loader;
+}
+
+void LoadForBaseParameters::Ctor(String* name, LoadForBaseCallback* loader, String* firstColumn)
+{
+    Ctor(name, loader);
+    firstColumnName = firstColumn;
+}
+
+NABRIX_DEFINE_CLASS(DataIOManager, System::Object, "Game", "", "DataIOManager")
+{
+    using D = DataIOManager;
+    using OnFinish = ZNCallbackOnFinish;
+    b.StaticField("isEncryptWhenSave", &D::isEncryptWhenSave);
+    b.Method<&D::LoadFileFromStorage>("LoadFileFromStorage");
+    b.Method<&D::LoadCSVFromStorage>("LoadCSVFromStorage");
+    b.Method<static_cast<String* (*)(String*, Bytes*&)>(&D::LoadFileFromResources)>("LoadFileFromResources");
+    b.Method<static_cast<String* (*)(String*)>(&D::LoadFileFromResources)>("LoadFileFromResources");
+    b.Method<static_cast<bool (*)(String*, String*, RowList*&, String*)>(&D::LoadForBase)>("LoadForBase");
+    b.Method<static_cast<bool (*)(String*, String*, RowList*&)>(&D::LoadForBase)>("LoadForBase");
+    b.Method<&D::LoadForUser>("LoadForUser");
+    b.Method<&D::LoadXMLFromStorage>("LoadXMLFromStorage");
+    b.Method<&D::IsExistCSVFromStorage>("IsExistCSVFromStorage");
+    b.Method<&D::IsExistXMLFromStorage>("IsExistXMLFromStorage");
+    b.Method<&D::LoadForBaseMulti>("LoadForBaseMulti");
+    b.Method<&D::LoadBaseArtData>("LoadBaseArtData");
+    b.Method<&D::LoadBaseEpisodeData>("LoadBaseEpisodeData");
+    b.Method<&D::LoadBaseMissionData>("LoadBaseMissionData");
+    b.Method<&D::LoadBaseLocalText>("LoadBaseLocalText");
+    b.Method<&D::LoadBaseStageClearData>("LoadBaseStageClearData");
+    b.Method<&D::LoadBaseCollectionData>("LoadBaseCollectionData");
+    b.Method<&D::LoadBaseUserCollectionData>("LoadBaseUserCollectionData");
+    b.Method<&D::LoadBaseUserData>("LoadBaseUserData");
+    b.Method<&D::LoadBaseBubbleData>("LoadBaseBubbleData");
+    b.Method<&D::LoadBaseIngameTipData>("LoadBaseIngameTipData");
+    b.Method<&D::LoadBaseAchieveData>("LoadBaseAchieveData");
+    b.Method<&D::LoadBaseCutSceneData>("LoadBaseCutSceneData");
+    b.Method<static_cast<void (*)(OnFinish*)>(&D::LoadBaseAll)>("LoadBaseAll");
+    b.Method<static_cast<void (*)()>(&D::LoadBaseAll)>("LoadBaseAll");
+    b.Method<&D::SaveFileToStorage>("SaveFileToStorage");
+    b.Method<&D::SaveCSVToStorage>("SaveCSVToStorage");
+    b.Method<static_cast<bool (*)(String*, String*)>(&D::SaveForBase)>("SaveForBase");
+    b.Method<static_cast<bool (*)(String*, Bytes*)>(&D::SaveForBase)>("SaveForBase");
+    b.Method<&D::SaveForUser>("SaveForUser");
+    b.Method<&D::SaveXmlToStorage>("SaveXmlToStorage");
+    b.Method<&D::SaveCSVToStorageForFullName>("SaveCSVToStorageForFullName");
+    b.Method<&D::SaveXmlToStorageForFullName>("SaveXmlToStorageForFullName");
+    b.Method<static_cast<void (*)(String*, OnFinish*)>(&D::SyncForBase)>("SyncForBase");
+    b.Method<static_cast<void (*)(String*, OnFinish*, ZNCallbackVoidFromVoid*)>(&D::SyncForBase)>(
+        "SyncForBase");
+    b.Method<&D::SyncForBaseMulti>("SyncForBaseMulti");
+}
+
+NABRIX_DEFINE_CLASS(DataIOManager::SyncState, System::Object, "Game", "", "DataIOManager/SyncState")
+{
+    using S = DataIOManager::SyncState;
+    b.Flags(nabrix::kTypeAttrSealed);
+    b.Field<&S::thisLock>("thisLock", nabrix::kFieldAttrPrivate);
+    b.Field<&S::syncCount>("syncCount", nabrix::kFieldAttrPrivate);
+    b.Field<&S::syncTargetCount>("syncTargetCount", nabrix::kFieldAttrPrivate);
+    b.Field<&S::isFinishSyncing>("isFinishSyncing", nabrix::kFieldAttrPrivate);
+    b.Field<&S::filenames>("filenames", nabrix::kFieldAttrPrivate);
+    b.Field<&S::successCallback>("successCallback", nabrix::kFieldAttrPrivate);
+    b.Method<&S::OnSync>("OnSync");
+}
+
+namespace
+{
+String* Utf8Text(Bytes* bytes)
+{
+    return System::Text::Encoding::get_UTF8()->GetString(bytes);
+}
+
+Bytes* Utf8Bytes(String* text)
+{
+    return System::Text::Encoding::get_UTF8()->GetBytes(nabrix::Checked(text));
+}
+
+String* S(const char* text)
+{
+    return ZN::Str(text);
+}
+} // namespace
+
+// ---------------------------------------------------------------- reading
+
+String* DataIOManager::LoadFileFromStorage(String* storagePath, Bytes*& fileBytes, String* prefix,
+                                           String* extension)
+{
+    fileBytes = ZNStorage::LoadToBytes(ZN::Concat({prefix, storagePath, extension}));
+    if (fileBytes == nullptr || fileBytes->Length() == 0)
+        return nullptr;
+    if (ZNSecurity::IsEncryptedByZNAES(fileBytes))
+    {
+        // A damaged encrypted file reads as missing.
+        fileBytes = ZNSecurity::DecryptBytesByZNAES(fileBytes);
+        if (fileBytes == nullptr)
+            return nullptr;
+    }
+    return Utf8Text(fileBytes);
+}
+
+String* DataIOManager::LoadCSVFromStorage(String* storagePath)
+{
+    Bytes* bytes = nullptr;
+    return LoadFileFromStorage(storagePath, bytes, S("RV"), S(".rvd"));
+}
+
+String* DataIOManager::LoadFileFromResources(String* resourcePath, Bytes*& csvBytes)
+{
+    csvBytes = nullptr;
+    Bytes* bytes = LoadShippedTextAsset(ZN::Concat({S(PATH_RESOURCE), resourcePath}));
+    if (bytes == nullptr || bytes->Length() == 0)
+        return nullptr;
+    if (ZNSecurity::IsEncryptedByZNAES(bytes))
+    {
+        bytes = ZNSecurity::DecryptBytesByZNAES(bytes);
+        if (bytes == nullptr)
+            return nullptr;
+    }
+    csvBytes = bytes;
+    return Utf8Text(bytes);
+}
+
+String* DataIOManager::LoadFileFromResources(String* resourcePath)
+{
+    Bytes* bytes = nullptr;
+    return LoadFileFromResources(resourcePath, bytes);
+}
+
+bool DataIOManager::LoadForBase(String* storagePath, String* resourcePath, RowList*& csvTableList)
+{
+    return LoadForBase(storagePath, resourcePath, csvTableList, nullptr);
+}
+
+bool DataIOManager::LoadForBase(String* storagePath, String* resourcePath, RowList*& csvTableList,
+                                String* firstColumnName)
+{
+    csvTableList = nullptr;
+    String* text = LoadCSVFromStorage(storagePath);
+    if (String::IsNullOrEmpty(text))
+    {
+        text = LoadFileFromResources(resourcePath);
+        if (String::IsNullOrEmpty(text))
+        {
+            ZNDebug::LogWarning(
+                ZN::Concat({S("DataIOManager.LoadForBase : Can't Read Init Data( "), resourcePath, S(" )")}));
+            return false;
+        }
+        SaveCSVToStorage(storagePath, text);
+    }
+    return ZNStringParser::ParseCSVToTableList(text, csvTableList, firstColumnName);
+}
+
+bool DataIOManager::LoadForUser(String* storagePath, RowList*& csvTableList)
+{
+    csvTableList = nullptr;
+    String* text = LoadCSVFromStorage(storagePath);
+    if (String::IsNullOrEmpty(text))
+        return false;
+    return ZNStringParser::ParseCSVToTableList(text, csvTableList);
+}
+
+String* DataIOManager::LoadXMLFromStorage(String* storagePath)
+{
+    Bytes* bytes = nullptr;
+    String* text = LoadFileFromStorage(storagePath, bytes, S("RV"), S(".rvx"));
+    if (String::IsNullOrEmpty(text))
+    {
+        text = LoadFileFromResources(storagePath);
+        if (String::IsNullOrEmpty(text))
+        {
+            ZNDebug::LogWarning(ZN::Concat(
+                {S("DataIOManager.LoadXMLFromStorage : Can't Read Init Data( "), storagePath, S(" )")}));
+            return nullptr;
+        }
+        SaveXmlToStorage(storagePath, text);
+    }
+    return text;
+}
+
+bool DataIOManager::IsExistCSVFromStorage(String* storagePath)
+{
+    return ZNStorage::IsExist(ZN::Concat({S("RV"), storagePath, S(".rvd")}));
+}
+
+bool DataIOManager::IsExistXMLFromStorage(String* storagePath)
+{
+    return ZNStorage::IsExist(ZN::Concat({S("RV"), storagePath, S(".rvx")}));
+}
+
+// ---------------------------------------------------------------- multi-table loads
+
+void DataIOManager::LoadForBaseMulti(ZNCallbackOnFinish* successCallback,
+                                     nabrix::ArrayOf<LoadForBaseParameters*>* parameters)
+{
+    System::Object* lockObject = nabrix::New<System::Object>();
+    int32_t successes = 0;
+    const int32_t count = nabrix::Checked(parameters)->Length();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        std::lock_guard<std::recursive_mutex> hold(ZN::LockOf(lockObject));
+        LoadForBaseParameters* p = nabrix::Checked((*parameters)[i]);
+        String* prefix = ZN::Concat({S("DataIOManager.LoadForBaseMulti : "), p->sheetname});
+        ZNDebug::CoreLog(ZN::Concat({prefix, S(" : Try !!!")}));
+        RowList* rows = nullptr;
+        if (!LoadForBase(p->sheetname, p->sheetname, rows, p->firstColumnName))
+        {
+            ZNDebug::CoreLog(ZN::Concat({prefix, S(" : Fail Load Table.")}));
+            continue;
+        }
+        if (p->loadForBase->Invoke(rows))
+            ++successes;
+        else
+            ZNDebug::CoreLog(ZN::Concat({prefix, S(" : Fail Parse Info")}));
+    }
+    ZN::Report(successCallback, successes >= count);
+}
+
+namespace
+{
+template <class Owner, auto Loader>
+void LoadOne(ZNCallbackOnFinish* successCallback, String* sheetname, String* firstColumnName)
+{
+    LoadForBaseCallback* loader = ZN::MakeDelegate<LoadForBaseCallback, Owner, Loader>(nullptr);
+    auto* parameters = nabrix::ArrayOf<LoadForBaseParameters*>::New(1);
+    (*parameters)[0] = nabrix::New<LoadForBaseParameters>(sheetname, loader, firstColumnName);
+    DataIOManager::LoadForBaseMulti(successCallback, parameters);
+}
+} // namespace
+
+void DataIOManager::LoadBaseArtData(ZNCallbackOnFinish* cb)
+{
+    LoadOne<ArtDataIOManager, &ArtDataIOManager::LoadBaseArtDataFromTable>(
+        cb, S(ArtDataIOManager::SHEETNAME_ARTDATA), ArtDataIOManager::get_baseArtDataFirstKey());
+}
+
+void DataIOManager::LoadBaseEpisodeData(ZNCallbackOnFinish* cb)
+{
+    LoadOne<EpisodeDataIOManager, &EpisodeDataIOManager::LoadBaseEpisodeDataFromTable>(
+        cb, S(EpisodeDataIOManager::SHEETNAME_EPISODE), EpisodeDataIOManager::get_baseEpisodeDataFirstKey());
+}
+
+void DataIOManager::LoadBaseMissionData(ZNCallbackOnFinish* cb)
+{
+    LoadOne<MissionDataIOManager, &MissionDataIOManager::LoadBaseMissionDataFromTable>(
+        cb, S(MissionDataIOManager::SHEETNAME_MISSIONDATA),
+        MissionDataIOManager::get_baseMissionDataFirstKey());
+}
+
+void DataIOManager::LoadBaseLocalText(ZNCallbackOnFinish* cb)
+{
+    LoadOne<LocalTextDataIOManager, &LocalTextDataIOManager::LoadBaseLocalTextFromTable>(
+        cb, LocalTextDataIOManager::GetSheetNameByLanguage(),
+        LocalTextDataIOManager::get_baseLocalTextFirstKey());
+}
+
+void DataIOManager::LoadBaseStageClearData(ZNCallbackOnFinish* cb)
+{
+    LoadOne<StageClearDataIOManager, &StageClearDataIOManager::LoadBaseStageClearDataFromTable>(
+        cb, S(StageClearDataIOManager::SHEETNAME_STAGE_CLEAR_DATA),
+        StageClearDataIOManager::get_baseStageClearDataFirstKey());
+}
+
+void DataIOManager::LoadBaseCollectionData(ZNCallbackOnFinish* cb)
+{
+    LoadOne<CollectionDataIOManager, &CollectionDataIOManager::LoadBaseCollectionDataFromTable>(
+        cb, S(CollectionDataIOManager::SHEETNAME_COLLECTION),
+        CollectionDataIOManager::get_baseCollectionDataFirstKey());
+}
+
+void DataIOManager::LoadBaseUserCollectionData(ZNCallbackOnFinish* cb)
+{
+    LoadOne<UserCollectionDataIOManager,
+            &UserCollectionDataIOManager::LoadBaseUserCollectionDataFromTableList>(
+        cb, S(UserCollectionDataIOManager::SHEETNAME_USERCOLLECTIONDATA),
+        UserCollectionDataIOManager::get_baseUserCollectionDataFirstKey());
+}
+
+void DataIOManager::LoadBaseUserData(ZNCallbackOnFinish* cb)
+{
+    LoadOne<UserDataIOManager, &UserDataIOManager::LoadBaseUserData>(
+        cb, S(UserDataIOManager::SHEETNAME_USERDATA), UserDataIOManager::get_baseUserDataFirstKey());
+}
+
+void DataIOManager::LoadBaseBubbleData(ZNCallbackOnFinish* cb)
+{
+    LoadOne<BubbleDataIOManager, &BubbleDataIOManager::LoadBaseBubbleDataFromTableList>(
+        cb, S(BubbleDataIOManager::SHEETNAME_BUBBLEDATA), BubbleDataIOManager::get_baseBubbleDataFirstKey());
+}
+
+void DataIOManager::LoadBaseIngameTipData(ZNCallbackOnFinish* cb)
+{
+    LoadOne<IngameTipDataIOManager, &IngameTipDataIOManager::LoadBaseIngameTipDataFromTableList>(
+        cb, S(IngameTipDataIOManager::SHEETNAME_INGAMETIPDATA),
+        IngameTipDataIOManager::get_baseIngameTipDataFirstKey());
+}
+
+void DataIOManager::LoadBaseAchieveData(ZNCallbackOnFinish* cb)
+{
+    LoadOne<AchieveDataIOManager, &AchieveDataIOManager::LoadBaseAchieveDataFromTableList>(
+        cb, S(AchieveDataIOManager::SHEETNAME_ACHIEVEDATA),
+        AchieveDataIOManager::get_baseAchieveDataFirstKey());
+}
+
+void DataIOManager::LoadBaseCutSceneData(ZNCallbackOnFinish* cb)
+{
+    LoadOne<CutSceneDataIOManager, &CutSceneDataIOManager::LoadBaseCutSceneDataFromTableList>(
+        cb, S(CutSceneDataIOManager::SHEETNAME_CUTSCENEDATA),
+        CutSceneDataIOManager::get_baseCutSceneDataFirstKey());
+}
+
+void DataIOManager::LoadBaseAll()
+{
+    LoadBaseAll(nullptr);
+}
+
+void DataIOManager::LoadBaseAll(ZNCallbackOnFinish* successCallback)
+{
+    using Request = ZNCallbackVoidFromFinish;
+    using D = DataIOManager;
+    Request* requests[] = {
+        ZN::MakeDelegate<Request, D, &D::LoadBaseArtData>(nullptr),
+        ZN::MakeDelegate<Request, D, &D::LoadBaseEpisodeData>(nullptr),
+        ZN::MakeDelegate<Request, D, &D::LoadBaseMissionData>(nullptr),
+        ZN::MakeDelegate<Request, D, &D::LoadBaseLocalText>(nullptr),
+        ZN::MakeDelegate<Request, D, &D::LoadBaseStageClearData>(nullptr),
+        ZN::MakeDelegate<Request, D, &D::LoadBaseCollectionData>(nullptr),
+        ZN::MakeDelegate<Request, D, &D::LoadBaseUserCollectionData>(nullptr),
+        ZN::MakeDelegate<Request, D, &D::LoadBaseUserData>(nullptr),
+        ZN::MakeDelegate<Request, D, &D::LoadBaseBubbleData>(nullptr),
+        ZN::MakeDelegate<Request, D, &D::LoadBaseIngameTipData>(nullptr),
+        ZN::MakeDelegate<Request, D, &D::LoadBaseAchieveData>(nullptr),
+        ZN::MakeDelegate<Request, D, &D::LoadBaseCutSceneData>(nullptr),
+    };
+    auto* array = nabrix::ArrayOf<Request*>::New((int32_t)std::size(requests));
+    for (int32_t i = 0; i < array->Length(); ++i)
+        (*array)[i] = requests[i];
+    ZN::ZNCallback::JoinRequest(successCallback, array);
+}
+
+// ---------------------------------------------------------------- writing
+
+bool DataIOManager::SaveFileToStorage(String* storagePath, Bytes* csvBytes, String* prefix, String* extension)
+{
+    Bytes* bytes = nabrix::Checked(csvBytes);
+    if (isEncryptWhenSave)
+    {
+        if (!ZNSecurity::IsEncryptedByZNAES(bytes))
+            bytes = ZNSecurity::EncryptBytesByZNAES(bytes);
+    }
+    else if (ZNSecurity::IsEncryptedByZNAES(bytes))
+    {
+        bytes = ZNSecurity::DecryptBytesByZNAES(bytes);
+        if (bytes == nullptr)
+            return false;
+    }
+    return ZNStorage::SaveFromBytes(bytes, ZN::Concat({prefix, storagePath, extension}));
+}
+
+bool DataIOManager::SaveCSVToStorage(String* storagePath, String* csvString)
+{
+    return SaveFileToStorage(storagePath, Utf8Bytes(csvString), S("RV"), S(".rvd"));
+}
+
+bool DataIOManager::SaveForBase(String* filename, String* csvString)
+{
+    return SaveCSVToStorage(filename, csvString);
+}
+
+bool DataIOManager::SaveForBase(String* filename, Bytes* csvBytes)
+{
+    return SaveFileToStorage(filename, csvBytes, S("RV"), S(".rvd"));
+}
+
+bool DataIOManager::SaveForUser(String* storagePath, RowList* csvTableList, TextList* sortOrderList)
+{
+    String* text = nabrix::StringEmpty();
+    if (!ZNStringParser::ParseTableListToCSV(csvTableList, text, sortOrderList) ||
+        String::IsNullOrEmpty(text))
+    {
+        ZNDebug::LogWarning(S("DataIOManager.SaveForUser : Fail Parse Table to CSV "));
+        return false;
+    }
+    return SaveCSVToStorage(storagePath, text);
+}
+
+bool DataIOManager::SaveXmlToStorage(String* storagePath, String* xmlString)
+{
+    return SaveFileToStorage(storagePath, Utf8Bytes(xmlString), S("RV"), S(".rvx"));
+}
+
+bool DataIOManager::SaveCSVToStorageForFullName(String* storagePath, String* csvString)
+{
+    return SaveFileToStorage(storagePath, Utf8Bytes(csvString), nabrix::StringEmpty(), nabrix::StringEmpty());
+}
+
+bool DataIOManager::SaveXmlToStorageForFullName(String* storagePath, String* xmlString)
+{
+    return SaveFileToStorage(storagePath, Utf8Bytes(xmlString), nabrix::StringEmpty(), nabrix::StringEmpty());
+}
+
+// ---------------------------------------------------------------- sync
+
+void DataIOManager::SyncForBase(String* sheetname, ZNCallbackOnFinish* onFinish)
+{
+    SyncForBase(sheetname, onFinish, nullptr);
+}
+
+void DataIOManager::SyncForBase(String*, ZNCallbackOnFinish*, ZNCallbackVoidFromVoid*)
+{
+    // There is no sheet service to fetch from: nothing happens and neither
+    // callback is called.
+}
+
+void DataIOManager::SyncForBaseMulti(ZNCallbackOnFinish* successCallback, nabrix::ArrayOf<String*>* filenames)
+{
+    SyncState* state = nabrix::New<SyncState>();
+    state->thisLock = nabrix::New<System::Object>();
+    state->syncCount = 0;
+    state->filenames = filenames;
+    state->syncTargetCount = nabrix::Checked(filenames)->Length();
+    state->isFinishSyncing = false;
+    state->successCallback = successCallback;
+    ZNCallbackOnFinish* completion =
+        ZN::MakeDelegate<ZNCallbackOnFinish, SyncState, &SyncState::OnSync>(state);
+    for (int32_t i = 0; i < filenames->Length(); ++i)
+        SyncForBase((*filenames)[i], completion);
+}
+
+void DataIOManager::SyncState::OnSync(bool isSuccess)
+{
+    std::lock_guard<std::recursive_mutex> hold(ZN::LockOf(thisLock));
+    ++syncCount;
+    std::u16string names;
+    for (int32_t i = 0; i < filenames->Length(); ++i)
+    {
+        if (i > 0)
+            names += u",";
+        names += ZN::View((*filenames)[i]);
+    }
+    ZNDebug::CoreLog(
+        ZN::Concat({S("DataIOManager.SyncForBaseMulti : "), ZN::Str(std::u16string_view(names)),
+                    ZN::Str(" >> " + std::to_string(syncCount) + " / " + std::to_string(syncTargetCount) +
+                            " : " + (isSuccess ? "True" : "False"))}));
+    if (isFinishSyncing || (isSuccess && syncCount < syncTargetCount))
+        return;
+    ZNCallbackOnFinish* callback = successCallback;
+    successCallback = nullptr;
+    isFinishSyncing = true;
+    ZN::Report(callback, isSuccess);
+}

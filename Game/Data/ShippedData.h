@@ -1,0 +1,11 @@
+#pragma once
+// The copies of the data tables and stage texts shipped with the game: the
+// engine resource "DataStorage/" + name, read as a text asset's bytes.
+#include "Platform/Nabrix/Corlib/Corlib.h"
+
+namespace GameData
+{
+// The bytes of the shipped text asset at the resource path, null when there
+// is none. A path that leaves the resources ("..", a leading "/") is none.
+nabrix::ArrayOf<uint8_t>* LoadShippedTextAsset(System::String* resourcePath);
+} // namespace GameData

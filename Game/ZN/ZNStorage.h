@@ -1,0 +1,26 @@
+#pragma once
+// ZN.ZNStorage: the game's files in the app's documents folder, by bare file
+// name. A save writes a temporary file beside the target and renames it over
+// the target, so an interrupted save leaves the previous file as it was. A
+// name that is not a bare file name ("/", "..") is refused like a missing file.
+#include "Platform/Nabrix/Corlib/Corlib.h"
+
+namespace ZN
+{
+struct ZNStorage : System::Object
+{
+    NABRIX_CLASS_BODY(ZNStorage);
+
+    // The documents folder: the persistent data path with its last component
+    // replaced by "Documents".
+    static System::String* GetFolder();
+    static System::String* GetPath(System::String* filename);
+    static bool SaveFromBytes(nabrix::ArrayOf<uint8_t>* bytes, System::String* filename);
+    static bool SaveFromString(System::String* text, System::String* filename);
+    static bool IsExist(System::String* filename);
+    // Null when the file does not exist or cannot be read.
+    static nabrix::ArrayOf<uint8_t>* LoadToBytes(System::String* filename);
+    static System::String* LoadToString(System::String* filename);
+    static bool Remove(System::String* filename);
+};
+} // namespace ZN

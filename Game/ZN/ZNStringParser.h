@@ -1,0 +1,49 @@
+#pragma once
+// ZN.ZNStringParser: the table text format of every data table. A table is
+// tab-separated text: LF between lines (a CR anywhere is dropped from its
+// cell), TAB between cells, no quoting and no escaping, a header line of
+// column names, then one row per non-empty line. Rows are hash tables from
+// column name to cell text; cells are matched to columns by position (a
+// short row lacks the last columns, surplus cells are dropped, a repeated
+// column name keeps its leftmost cell). The value parsers read single cells
+// and write their output only on success.
+#include "Platform/Nabrix/Corlib/Dictionary.h"
+#include "Platform/Nabrix/Corlib/List.h"
+
+namespace ZN
+{
+using Row = System::Collections::Hashtable;
+using RowList = System::Collections::Generic::List<System::Collections::Hashtable*>;
+using TextList = System::Collections::Generic::List<System::String*>;
+
+struct ZNStringParser : System::Object
+{
+    NABRIX_CLASS_BODY(ZNStringParser);
+
+    // With a first-column key, every line before the first one that begins
+    // with the key is skipped. False (and an empty list) when the text has no
+    // non-empty line.
+    static bool ParseCSVToTableList(System::String* csvText, RowList*& csvTableList,
+                                    System::String* firstColumnKey);
+    static bool ParseCSVToTableList(System::String* csvText, RowList*& csvTableList);
+    // Columns in the order given, else in the first row's order; no LF after
+    // the last row.
+    static bool ParseTableListToCSV(RowList* csvTableList, System::String*& csvText, TextList* sortOrderList);
+    static bool ParseTableListToCSV(RowList* csvTableList, System::String*& csvText);
+
+    static bool ParseToInt(int32_t& outValue, System::Object* inValue);
+    static bool ParseToFloat(float& outValue, System::Object* inValue);
+    static bool ParseToDouble(double& outValue, System::Object* inValue);
+    static bool ParseToBool(bool& outValue, System::Object* inValue);
+    static bool ParseToString(System::String*& outValue, System::Object* inValue);
+    static bool IsCompareString(System::Object* inValue, System::String* checkString);
+    static bool IsCompareString(System::Object* inValue, System::String* checkString,
+                                System::String*& outValue);
+
+    static System::String* ParseEncryptSpecialCharacters(System::String* text);
+    static System::String* ParseDecryptSpecialCharacters(System::String* text);
+};
+
+// A row's cell by column name, null when the row has none.
+System::Object* Cell(Row* row, const char* column);
+} // namespace ZN
