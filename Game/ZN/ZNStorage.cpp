@@ -44,6 +44,12 @@ String* PathOrNull(String* filename)
             ZN::Concat({ZN::Str("ZNStorage : not a file name in the storage folder >> "), filename}));
         return nullptr;
     }
+    if (String::IsNullOrEmpty(ZNStorage::GetFolder()))
+    {
+        // Without the folder a bare name would land in the working folder.
+        VelmoEngine::Debug::LogError(ZN::Str("ZNStorage : there is no documents folder to store files in."));
+        return nullptr;
+    }
     return ZNStorage::GetPath(filename);
 }
 
@@ -82,7 +88,8 @@ String* ZNStorage::GetFolder()
         if (slash != std::u16string_view::npos)
             return System::IO::Path::Combine(ZN::Str(kept.substr(0, slash)), ZN::Str("Documents"));
     }
-    // Too short to hold a folder and a last component: use it as it is.
+    // Too short to hold a folder and a last component (or no folder at
+    // all: empty): use it as it is.
     return persistent != nullptr ? persistent : nabrix::StringEmpty();
 }
 
@@ -111,7 +118,7 @@ bool ZNStorage::SaveFromString(String* text, String* filename)
 
 bool ZNStorage::IsExist(String* filename)
 {
-    return IsBareName(filename) && File::Exists(GetPath(filename));
+    return IsBareName(filename) && !String::IsNullOrEmpty(GetFolder()) && File::Exists(GetPath(filename));
 }
 
 nabrix::ArrayOf<uint8_t>* ZNStorage::LoadToBytes(String* filename)

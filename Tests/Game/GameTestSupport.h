@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "Game/Data/LocalText.h"
 #include "Game/Data/UserData.h"
 #include "Game/ZN/ZNDebug.h"
+#include "Game/ZN/ZNText.h"
 #include "Game/ZN/ZNTimeHelper.h"
 #include "Runtime/Core/FileUtilities.h"
 
@@ -156,7 +159,8 @@ protected:
     void ShipContent() const
     {
         std::filesystem::copy(std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage", ShippedFolder(),
-                              std::filesystem::copy_options::overwrite_existing);
+                              std::filesystem::copy_options::overwrite_existing |
+                                  std::filesystem::copy_options::recursive);
     }
 
     std::string m_Folder;

@@ -1,0 +1,224 @@
+// The base tables: every table of the game's own content through the base
+// load into DataContainer and the typed records; the loaders' empty-cell
+// rule, missing and extra columns and line ends; reloads replacing what the
+// previous load kept; key lists and first keys.
+#include "Game/Data/DataIOManager.h"
+#include "Tests/Game/GameTestSupport.h"
+
+namespace
+{
+using namespace GameTests;
+using namespace GameData;
+using ZN::RowList;
+
+using BaseTablesTest = GameStorageTest;
+
+std::string Cell(RowList* rows, int32_t row, const char* column)
+{
+    return Utf8(ZN::TextOf(ZN::Cell(rows->get_Item(row), column)));
+}
+
+TEST_F(BaseTablesTest, TheGamesContentFillsEveryTable)
+{
+    ShipContent();
+    DataIOManager::LoadBaseAll();
+    const struct
+    {
+        const char* table;
+        RowList* rows;
+        int32_t typed; // -1: no typed list kept
+        const char* column;
+        const char* firstValue;
+    } tables[] = {
+        {"art", DataContainer::artDataInfoTableList, DataContainer::artDataInfoList->get_Count(), "art_key",
+         "player_idle"},
+        {"episodes", DataContainer::episodeDataInfoTableList, -1, "stage_map_artKey", "map_episode_1"},
+        {"missions", DataContainer::missionDataInfoTableList, DataContainer::missionDataInfoList->get_Count(),
+         "mission1Type", "clear"},
+        {"texts", DataContainer::localTextDataInfoTableList, -1, "system", "Play"},
+        {"stage clears", DataContainer::stageClearDataInfoTableList,
+         DataContainer::stageClearDataInfoList->get_Count(), "stage_enable", "True"},
+        {"collections", DataContainer::collectionDataInfoTableList, -1, "artKey1", "photo_piece_1"},
+        {"user collections", DataContainer::userCollectionDataInfoTableList,
+         DataContainer::userCollectionDataInfoList->get_Count(), "collectionArtKey", "photo_piece_1"},
+        {"bubbles", DataContainer::bubbleDataInfoTableList, DataContainer::bubbleDataInfoList->get_Count(),
+         "text1", "61"},
+        {"tips", DataContainer::ingameTipDataInfoTableList, DataContainer::ingameTipDataInfoList->get_Count(),
+         "tipGrid1", "2,3"},
+        {"achievements", DataContainer::achieveDataInfoTableList,
+         DataContainer::achieveDataInfoList->get_Count(), "Name", "First Steps"},
+        {"cut scenes", DataContainer::cutSceneDataInfoTableList,
+         DataContainer::cutSceneDataInfoList->get_Count(), "textID", "71"},
+    };
+    for (const auto& t : tables)
+    {
+        ASSERT_GT(t.rows->get_Count(), 0) << t.table;
+        if (t.typed >= 0)
+            EXPECT_EQ(t.typed, t.rows->get_Count()) << t.table;
+        EXPECT_EQ(Cell(t.rows, 0, t.column), t.firstValue) << t.table;
+    }
+    // Typed records read numbers and flags.
+    EXPECT_EQ(DataContainer::stageClearDataInfoList->get_Item(3)->stageID, 4);
+    EXPECT_TRUE(DataContainer::stageClearDataInfoList->get_Item(0)->stageEnable);
+    EXPECT_FALSE(DataContainer::stageClearDataInfoList->get_Item(1)->stageEnable);
+    EXPECT_EQ(DataContainer::cutSceneDataInfoList->get_Item(1)->epsidoeID, 1);
+    EXPECT_EQ(DataContainer::cutSceneDataInfoList->get_Item(1)->textID, 72);
+    EXPECT_EQ(Utf8(DataContainer::artDataInfoList->get_Item(6)->collection), "town_photo");
+    EXPECT_EQ(DataContainer::achieveDataInfoList->get_Item(1)->goal, 3);
+    // Every text the tables point to is in the text table.
+    std::set<std::string> ids;
+    for (int32_t i = 0; i < DataContainer::localTextDataInfoTableList->get_Count(); ++i)
+        ids.insert(Cell(DataContainer::localTextDataInfoTableList, i, "ID"));
+    const struct
+    {
+        RowList* rows;
+        std::vector<const char*> columns;
+    } references[] = {
+        {DataContainer::missionDataInfoTableList,
+         {"stageTitle", "mission1DetailName", "mission2DetailName", "mission3DetailName",
+          "mission1Description", "mission2Description", "mission3Description"}},
+        {DataContainer::bubbleDataInfoTableList, {"text1", "text2"}},
+        {DataContainer::ingameTipDataInfoTableList, {"tipTitle1", "tipText1"}},
+        {DataContainer::cutSceneDataInfoTableList, {"textID"}},
+        {DataContainer::episodeDataInfoTableList, {"episode_name"}},
+    };
+    for (const auto& r : references)
+        for (int32_t i = 0; i < r.rows->get_Count(); ++i)
+            for (const char* column : r.columns)
+            {
+                const std::string id = Cell(r.rows, i, column);
+                if (!id.empty())
+                    EXPECT_TRUE(ids.count(id)) << column << " " << id;
+            }
+}
+
+TEST_F(BaseTablesTest, LoadersCarryEmptyCellsOverAndKeepStartValuesForMissingColumns)
+{
+    const struct
+    {
+        const char* what;
+        const char* text;
+        std::function<std::string()> typed;
+        const char* expected;
+    } cases[] = {
+        {"an empty count repeats the row before",
+         "Name\tID\tCount\tGoal\tClear\nA\ta\t5\t10\tFalse\nB\tb\t\t20\tTrue",
+         []
+         {
+             auto* list = DataContainer::achieveDataInfoList.Get();
+             return std::to_string(list->get_Item(0)->count) + "," +
+                    std::to_string(list->get_Item(1)->count) + "," + std::to_string(list->get_Item(1)->goal) +
+                    "," + Utf8(list->get_Item(1)->clear);
+         },
+         "5,5,20,True"},
+        {"a missing column keeps the start value", "Name\tID\tClear\nA\ta\tFalse",
+         []
+         {
+             auto* item = DataContainer::achieveDataInfoList->get_Item(0);
+             return std::to_string(item->count) + "," + std::to_string(item->goal) + "," + Utf8(item->name);
+         },
+         "0,0,A"},
+        {"extra columns and cells are dropped; a non-number keeps the value",
+         "Name\tCount\tExtra\nA\t7\tz\tsurplus\nB\tmany",
+         []
+         {
+             auto* list = DataContainer::achieveDataInfoList.Get();
+             return std::to_string(list->get_Count()) + "," + std::to_string(list->get_Item(1)->count) + "," +
+                    Describe(DataContainer::achieveDataInfoTableList);
+         },
+         "2,7,Name=A,Count=7,Extra=z | Name=B,Count=many"},
+        {"CR LF line ends and a short last row", "Name\tID\tCount\r\nA\ta\t3\r\nB\r\n",
+         []
+         {
+             auto* list = DataContainer::achieveDataInfoList.Get();
+             return Utf8(list->get_Item(1)->name) + "," + Utf8(list->get_Item(1)->id) + "," +
+                    std::to_string(list->get_Item(1)->count);
+         },
+         "B,a,3"},
+    };
+    for (const auto& c : cases)
+    {
+        RowList* rows = nullptr;
+        ASSERT_TRUE(ZN::ZNStringParser::ParseCSVToTableList(S(c.text), rows, S("Name"))) << c.what;
+        ASSERT_TRUE(AchieveDataIOManager::LoadBaseAchieveDataFromTableList(rows));
+        EXPECT_EQ(DataContainer::achieveDataInfoTableList.Get(), rows) << c.what;
+        EXPECT_EQ(c.typed(), c.expected) << c.what;
+    }
+}
+
+TEST_F(BaseTablesTest, FlagCellsAreTrueWhenTheyBeginWithT)
+{
+    RowList* rows = nullptr;
+    ASSERT_TRUE(ZN::ZNStringParser::ParseCSVToTableList(
+        S("episode_id\tstage_id\tstage_enable\n1\t1\ttrue\n1\t2\tTRUE\n1\t3\t1\n1\t4\tyes\n1\t5\tt"), rows));
+    StageClearDataIOManager::LoadBaseStageClearDataFromTable(rows);
+    std::string flags;
+    for (int32_t i = 0; i < DataContainer::stageClearDataInfoList->get_Count(); ++i)
+        flags += DataContainer::stageClearDataInfoList->get_Item(i)->stageEnable ? "T" : "F";
+    EXPECT_EQ(flags, "TTFFT");
+}
+
+TEST_F(BaseTablesTest, AReloadReplacesTheKeptRowsAndTheTypedRecords)
+{
+    ShipContent();
+    DataIOManager::LoadBaseAll();
+    RowList* firstRows = DataContainer::missionDataInfoTableList;
+    ZN::Row* firstRow = firstRows->get_Item(0);
+    const int32_t missions = DataContainer::missionDataInfoList->get_Count();
+    const int32_t art = DataContainer::artDataInfoList->get_Count();
+
+    DataIOManager::LoadBaseAll();
+    EXPECT_NE(DataContainer::missionDataInfoTableList.Get(), firstRows);
+    EXPECT_EQ(DataContainer::missionDataInfoTableList->IndexOf(firstRow), -1);
+    // Reloading does not append a second copy of every record.
+    EXPECT_EQ(DataContainer::missionDataInfoList->get_Count(), missions);
+    EXPECT_EQ(DataContainer::artDataInfoList->get_Count(), art);
+}
+
+std::string Names(ZN::TextList* list)
+{
+    std::string out;
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+        out += (i ? "," : "") + Utf8(list->get_Item(i));
+    return out;
+}
+
+TEST_F(BaseTablesTest, KeyListsAndFirstKeysFollowTheColumnOrder)
+{
+    EXPECT_EQ(Names(StageClearDataIOManager::get_keyList()),
+              "episode_id,stage_id,stage_enable,mission1_clear,mission2_clear,mission3_clear");
+    EXPECT_EQ(Names(UserCollectionDataIOManager::get_keyList()),
+              "episodeID,stageID,isCollection,userHaveCollection,isNewCollection,collectionArtKey");
+    EXPECT_EQ(Names(AchieveDataIOManager::get_keyList()), "Name,ID,Count,Goal,Clear");
+    EXPECT_EQ(Names(CutSceneDataIOManager::get_keyList()), "episodeID,cutSceneNum,cutSceneImageID,textID");
+    EXPECT_EQ(
+        Names(UserDataIOManager::get_keyList()),
+        "userID,currentEpisode,currentStage,lastEpisode,lastStage,lastStageWithoutHidden,isFirst,enableBGM,"
+        "enableSFX,enableRecode,enableReviewPopup,playedCutSceneNum,moveSpeed,costumeNum");
+    // GetKeyList refills rather than appends.
+    BaseBubbleDataKey* key = nabrix::New<BaseBubbleDataKey>();
+    key->GetKeyList();
+    EXPECT_EQ(key->GetKeyList()->get_Count(), 10);
+
+    const struct
+    {
+        System::String* key;
+        const char* column;
+    } firstKeys[] = {
+        {ArtDataIOManager::get_baseArtDataFirstKey(), "art_id"},
+        {EpisodeDataIOManager::get_baseEpisodeDataFirstKey(), "episode_id"},
+        {MissionDataIOManager::get_baseMissionDataFirstKey(), "stageID"},
+        {LocalTextDataIOManager::get_baseLocalTextFirstKey(), "ID"},
+        {StageClearDataIOManager::get_baseStageClearDataFirstKey(), "episode_id"},
+        {CollectionDataIOManager::get_baseCollectionDataFirstKey(), "setID"},
+        {UserCollectionDataIOManager::get_baseUserCollectionDataFirstKey(), "episodeID"},
+        {UserDataIOManager::get_baseUserDataFirstKey(), "userID"},
+        {BubbleDataIOManager::get_baseBubbleDataFirstKey(), "id"},
+        {IngameTipDataIOManager::get_baseIngameTipDataFirstKey(), "stageID"},
+        {AchieveDataIOManager::get_baseAchieveDataFirstKey(), "Name"},
+        {CutSceneDataIOManager::get_baseCutSceneDataFirstKey(), "episodeID"},
+    };
+    for (const auto& f : firstKeys)
+        EXPECT_EQ(Utf8(f.key), f.column);
+}
+} // namespace

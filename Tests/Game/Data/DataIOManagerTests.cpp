@@ -1,0 +1,291 @@
+// The data IO manager: stored tables first, shipped copies written back to
+// storage encrypted, damaged and empty stored files, multi-table and base
+// loads with their joined results, the encryption rule of every write and
+// stage texts.
+#include "Game/Data/DataIOManager.h"
+#include "Game/ZN/ZNSecurity.h"
+#include "Tests/Game/GameTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+using namespace GameTests;
+using GameData::DataContainer;
+using GameData::DataIOManager;
+using GameData::LoadForBaseCallback;
+using GameData::LoadForBaseParameters;
+using ZN::RowList;
+using ZN::ZNCallbackOnFinish;
+using ZN::ZNSecurity;
+
+std::vector<bool> g_Reports;
+int g_Loaded = 0;
+
+struct Probe : System::Object
+{
+    NABRIX_CLASS_BODY(Probe);
+    static void OnFinish(bool isSuccess) { g_Reports.push_back(isSuccess); }
+    static bool Accept(RowList*)
+    {
+        ++g_Loaded;
+        return true;
+    }
+    static bool Refuse(RowList*)
+    {
+        ++g_Loaded;
+        return false;
+    }
+};
+} // namespace
+
+NABRIX_DEFINE_CLASS(Probe, System::Object, "GameTests", "", "Probe")
+{
+    b.Method<&Probe::OnFinish>("OnFinish");
+    b.Method<&Probe::Accept>("Accept");
+    b.Method<&Probe::Refuse>("Refuse");
+}
+
+namespace
+{
+ZNCallbackOnFinish* Reporter()
+{
+    return ZN::MakeDelegate<ZNCallbackOnFinish, Probe, &Probe::OnFinish>(nullptr);
+}
+
+class DataIOManagerTest : public GameStorageTest
+{
+protected:
+    void SetUp() override
+    {
+        GameStorageTest::SetUp();
+        g_Reports.clear();
+        g_Loaded = 0;
+    }
+
+    bool Load(const char* table, RowList*& rows, const char* firstColumn = nullptr)
+    {
+        return DataIOManager::LoadForBase(S(table), S(table), rows, firstColumn ? S(firstColumn) : nullptr);
+    }
+    std::string Encrypted(const std::string& plain)
+    {
+        return Text(ZNSecurity::EncryptBytesByZNAES(Bytes(plain)));
+    }
+    std::string Decrypted(const std::string& stored)
+    {
+        return Text(ZNSecurity::DecryptBytesByZNAES(Bytes(stored)));
+    }
+};
+
+TEST_F(DataIOManagerTest, AShippedTableIsReadAndStoredEncrypted)
+{
+    Ship("Things", "id\tname\n1\tbox");
+    RowList* rows = nullptr;
+    ASSERT_TRUE(Load("Things", rows));
+    EXPECT_EQ(Describe(rows), "id=1,name=box");
+    const std::string stored = ReadFile(Stored("RVThings.rvd"));
+    EXPECT_EQ(stored.substr(0, 4), "ZN\x80R");
+    EXPECT_EQ(Decrypted(stored), "id\tname\n1\tbox");
+    // From now on storage wins over the shipped copy.
+    Ship("Things", "id\tname\n2\tbag");
+    ASSERT_TRUE(Load("Things", rows));
+    EXPECT_EQ(Describe(rows), "id=1,name=box");
+}
+
+TEST_F(DataIOManagerTest, StoredTablesAreReadPlainOrEncryptedAndBadOnesFallBackOrFail)
+{
+    Ship("Things", "id\nshipped");
+    const std::string encrypted = Encrypted("id\nstored");
+    const struct
+    {
+        const char* what;
+        std::string stored;
+        bool loads;
+        const char* rows;
+        bool replacedByShipped;
+    } cases[] = {
+        {"plain", "id\nplain", true, "id=plain", false},
+        {"encrypted", Encrypted("id\nsecret"), true, "id=secret", false},
+        {"empty", "", true, "id=shipped", true},
+        {"truncated", encrypted.substr(0, encrypted.size() - 3), true, "id=shipped", true},
+        {"damaged padding", encrypted.substr(0, encrypted.size() - 1) + "\x01", true, "id=shipped", true},
+        {"encrypted empty text", Encrypted(""), true, "id=shipped", true},
+        {"no line", "\n\n", false, "<null>", false},
+    };
+    for (const auto& c : cases)
+    {
+        WriteFile(Stored("RVThings.rvd"), c.stored);
+        RowList* rows = nullptr;
+        LogCapture log;
+        EXPECT_EQ(Load("Things", rows), c.loads) << c.what;
+        EXPECT_EQ(c.loads ? Describe(rows) : std::string("<null>"), c.rows) << c.what;
+        const std::string after = ReadFile(Stored("RVThings.rvd"));
+        if (c.replacedByShipped)
+            EXPECT_EQ(Decrypted(after), "id\nshipped") << c.what;
+        else
+            EXPECT_EQ(after, c.stored) << c.what;
+    }
+}
+
+TEST_F(DataIOManagerTest, ATableNeitherStoredNorShippedFailsWithAWarningAndWritesNothing)
+{
+    LogCapture log;
+    RowList* rows = nabrix::New<RowList>();
+    EXPECT_FALSE(Load("Nowhere", rows));
+    EXPECT_EQ(rows, nullptr);
+    EXPECT_TRUE(log.Contains("DataIOManager.LoadForBase : Can't Read Init Data( Nowhere )")) << log.Text();
+    EXPECT_FALSE(std::filesystem::exists(Stored("RVNowhere.rvd")));
+    // The user load never falls back to the shipped copies.
+    Ship("OnlyShipped", "a\n1");
+    EXPECT_FALSE(DataIOManager::LoadForUser(S("OnlyShipped"), rows));
+    EXPECT_FALSE(DataIOManager::IsExistCSVFromStorage(S("OnlyShipped")));
+}
+
+TEST_F(DataIOManagerTest, TheFirstColumnSkipsTitleLinesOfStoredAndShippedTables)
+{
+    Ship("Titled", "Title of the sheet\nkey\tvalue\nk\tv");
+    RowList* rows = nullptr;
+    ASSERT_TRUE(Load("Titled", rows, "key"));
+    EXPECT_EQ(Describe(rows), "key=k,value=v");
+}
+
+TEST_F(DataIOManagerTest, MultiLoadsReportOnceWhetherEveryTableWasTakenOver)
+{
+    Ship("One", "a\n1");
+    Ship("Two", "a\n2");
+    auto accept = ZN::MakeDelegate<LoadForBaseCallback, Probe, &Probe::Accept>(nullptr);
+    auto refuse = ZN::MakeDelegate<LoadForBaseCallback, Probe, &Probe::Refuse>(nullptr);
+    using Params = nabrix::ArrayOf<LoadForBaseParameters*>;
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<const char*, LoadForBaseCallback*>> tables;
+        bool reported;
+        int loaded;
+        const char* log;
+    } cases[] = {
+        {"none", {}, true, 0, ""},
+        {"all taken",
+         {{"One", accept}, {"Two", accept}},
+         true,
+         2,
+         "DataIOManager.LoadForBaseMulti : Two : Try !!!"},
+        {"missing table",
+         {{"Gone", accept}, {"Two", accept}},
+         false,
+         1,
+         "DataIOManager.LoadForBaseMulti : Gone : Fail Load Table."},
+        {"refused",
+         {{"One", refuse}, {"Two", accept}},
+         false,
+         2,
+         "DataIOManager.LoadForBaseMulti : One : Fail Parse Info"},
+    };
+    for (const auto& c : cases)
+    {
+        g_Reports.clear();
+        g_Loaded = 0;
+        Params* params = Params::New((int32_t)c.tables.size());
+        for (size_t i = 0; i < c.tables.size(); ++i)
+            (*params)[(int32_t)i] =
+                nabrix::New<LoadForBaseParameters>(S(c.tables[i].first), c.tables[i].second);
+        LogCapture log;
+        DataIOManager::LoadForBaseMulti(Reporter(), params);
+        EXPECT_EQ(g_Reports, std::vector<bool>{c.reported}) << c.what;
+        EXPECT_EQ(g_Loaded, c.loaded) << c.what;
+        EXPECT_TRUE(log.Contains(c.log)) << c.what << "\n" << log.Text();
+    }
+    // Without a callback nothing is reported.
+    Params* params = Params::New(1);
+    (*params)[0] = nabrix::New<LoadForBaseParameters>(S("One"), accept);
+    DataIOManager::LoadForBaseMulti(nullptr, params);
+    EXPECT_EQ(g_Reports.size(), 1u);
+}
+
+TEST_F(DataIOManagerTest, TheBaseLoadReadsTheTwelveTablesAndReportsTheFirstFailureOnce)
+{
+    ShipContent();
+    DataIOManager::LoadBaseAll(Reporter());
+    EXPECT_EQ(g_Reports, std::vector<bool>{true});
+    for (const char* table :
+         {"ArtData", "EpisodeData", "MissionData", "LocalText_Eng", "StageClearData", "CollectionData",
+          "UserCollectionData", "UserData", "BubbleData", "IngameTipData", "AchieveData", "CutSceneData"})
+        EXPECT_TRUE(DataIOManager::IsExistCSVFromStorage(S(table))) << table;
+
+    // The third table (missions) cannot be read: false once, the rest loads.
+    ResetGameState();
+    std::filesystem::remove(Stored("RVMissionData.rvd"));
+    std::filesystem::remove(ShippedFolder() + "/MissionData.txt");
+    std::filesystem::remove(Stored("RVCutSceneData.rvd"));
+    g_Reports.clear();
+    LogCapture log;
+    DataIOManager::LoadBaseAll(Reporter());
+    EXPECT_EQ(g_Reports, std::vector<bool>{false});
+    EXPECT_TRUE(log.Contains("3 / 12 = False")) << log.Text();
+    EXPECT_TRUE(log.Contains("but already finish."));
+    EXPECT_EQ(DataContainer::missionDataInfoTableList->get_Count(), 0);
+    EXPECT_GT(DataContainer::cutSceneDataInfoTableList->get_Count(), 0)
+        << "tables after the failure still load";
+
+    // No callback: everything loads, nothing is reported.
+    g_Reports.clear();
+    DataIOManager::LoadBaseAll();
+    EXPECT_TRUE(g_Reports.empty());
+}
+
+TEST_F(DataIOManagerTest, EveryWriteIsEncryptedOnceAndReadsBack)
+{
+    ASSERT_TRUE(DataIOManager::SaveCSVToStorage(S("Plain"), S("a\n1")));
+    EXPECT_EQ(Decrypted(ReadFile(Stored("RVPlain.rvd"))), "a\n1");
+
+    const std::string already = Encrypted("a\n2");
+    ASSERT_TRUE(DataIOManager::SaveForBase(S("Already"), Bytes(already)));
+    EXPECT_EQ(ReadFile(Stored("RVAlready.rvd")), already);
+
+    // With the rule switched off, encrypted contents are stored plain.
+    DataIOManager::isEncryptWhenSave = false;
+    const bool saved = DataIOManager::SaveForBase(S("Off"), Bytes(already));
+    DataIOManager::isEncryptWhenSave = true;
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(ReadFile(Stored("RVOff.rvd")), "a\n2");
+
+    ASSERT_TRUE(DataIOManager::SaveCSVToStorageForFullName(S("RVArtData.rvd"), S("art_id\n9")));
+    EXPECT_EQ(Utf8(DataIOManager::LoadCSVFromStorage(S("ArtData"))), "art_id\n9");
+
+    RowList* rows = nabrix::New<RowList>();
+    LogCapture log;
+    EXPECT_FALSE(DataIOManager::SaveForUser(S("Empty"), rows, nullptr));
+    EXPECT_TRUE(log.Contains("DataIOManager.SaveForUser : Fail Parse Table to CSV "));
+    ZN::TextList* order = nabrix::New<ZN::TextList>();
+    order->Add(S("a"));
+    ASSERT_TRUE(DataIOManager::SaveForUser(S("Empty"), rows, order));
+    ASSERT_TRUE(DataIOManager::LoadForUser(S("Empty"), rows));
+    EXPECT_EQ(rows->get_Count(), 0);
+}
+
+TEST_F(DataIOManagerTest, StageTextsComeFromStorageOrTheShippedCopy)
+{
+    WriteFile(ShippedFolder() + "/StageData_1.xml", "<stage id=\"1\"/>");
+    EXPECT_EQ(Utf8(DataIOManager::LoadXMLFromStorage(S("StageData_1"))), "<stage id=\"1\"/>");
+    EXPECT_TRUE(DataIOManager::IsExistXMLFromStorage(S("StageData_1")));
+    EXPECT_EQ(Decrypted(ReadFile(Stored("RVStageData_1.rvx"))), "<stage id=\"1\"/>");
+
+    ASSERT_TRUE(DataIOManager::SaveXmlToStorageForFullName(S("RVStageData_2.rvx"), S("<stage id=\"2\"/>")));
+    EXPECT_EQ(Utf8(DataIOManager::LoadXMLFromStorage(S("StageData_2"))), "<stage id=\"2\"/>");
+
+    LogCapture log;
+    EXPECT_EQ(DataIOManager::LoadXMLFromStorage(S("StageData_9")), nullptr);
+    EXPECT_TRUE(log.Contains("DataIOManager.LoadXMLFromStorage : Can't Read Init Data( StageData_9 )"));
+    // A path that leaves the shipped folder is no shipped copy.
+    WriteFile(m_Folder + "/bundle/Data/secret.txt", "x");
+    EXPECT_EQ(DataIOManager::LoadFileFromResources(S("../secret")), nullptr);
+}
+
+TEST_F(DataIOManagerTest, ASyncNeverCompletes)
+{
+    auto* names = nabrix::ArrayOf<System::String*>::New(2);
+    (*names)[0] = S("ArtData");
+    (*names)[1] = S("MissionData");
+    DataIOManager::SyncForBaseMulti(Reporter(), names);
+    EXPECT_TRUE(g_Reports.empty());
+}
+} // namespace

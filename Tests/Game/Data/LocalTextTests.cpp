@@ -1,0 +1,103 @@
+// Localised text: the language of the device picks the table (with English
+// for the languages without one), every language file holds the same
+// identifiers, and lookups unescape line breaks and fail for a missing text.
+#include "Game/Data/DataIOManager.h"
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Tests/Game/GameTestSupport.h"
+
+namespace
+{
+using namespace GameTests;
+using namespace GameData;
+using ZN::RowList;
+
+using LocalTextTest = GameStorageTest;
+
+TEST_F(LocalTextTest, TheSystemLanguagePicksALanguageAndItsTable)
+{
+    const struct
+    {
+        int32_t systemLanguage;
+        ZN_LANGUAGE language;
+        const char* table;
+    } cases[] = {
+        {23, ZN_LANGUAGE::KOREAN, "LocalText_Kor"},   {10, ZN_LANGUAGE::ENGLISH, "LocalText_Eng"},
+        {14, ZN_LANGUAGE::FRENCH, "LocalText_Fre"},   {21, ZN_LANGUAGE::ITALIAN, "LocalText_Eng"},
+        {15, ZN_LANGUAGE::GERMAN, "LocalText_Ger"},   {34, ZN_LANGUAGE::SPANISH, "LocalText_Eng"},
+        {30, ZN_LANGUAGE::RUSSIAN, "LocalText_Eng"},  {28, ZN_LANGUAGE::PORTUGUESE, "LocalText_Eng"},
+        {22, ZN_LANGUAGE::JAPANESE, "LocalText_Jap"}, {6, ZN_LANGUAGE::CHINESE, "LocalText_Chi"},
+        {9, ZN_LANGUAGE::ENGLISH, "LocalText_Eng"},  // Dutch
+        {40, ZN_LANGUAGE::ENGLISH, "LocalText_Eng"}, // Unknown
+    };
+    for (const auto& c : cases)
+    {
+        const ZN_LANGUAGE language = LocalTextData::LanguageOfSystemLanguage(c.systemLanguage);
+        EXPECT_EQ(language, c.language) << c.systemLanguage;
+        EXPECT_EQ(Utf8(LocalTextDataIOManager::SheetNameOfLanguage(language)), c.table) << c.systemLanguage;
+    }
+    // This machine reports no language: English, remembered as the sheet name.
+    EXPECT_EQ(Utf8(LocalTextDataIOManager::GetSheetNameByLanguage()), "LocalText_Eng");
+    EXPECT_EQ(Utf8(LocalTextDataIOManager::SHEETNAME_LOCALTEXT), "LocalText_Eng");
+}
+
+TEST_F(LocalTextTest, EveryLanguageFileHoldsEveryTextOfTheEnglishOne)
+{
+    ShipContent();
+    auto idsAndTexts = [&](const char* table)
+    {
+        RowList* rows = nullptr;
+        EXPECT_TRUE(DataIOManager::LoadForBase(S(table), S(table), rows, S("ID"))) << table;
+        std::map<std::string, std::string> texts;
+        for (int32_t i = 0; rows && i < rows->get_Count(); ++i)
+        {
+            ZN::Row* row = rows->get_Item(i);
+            std::string nonEmpty;
+            for (const char* column :
+                 {"system", "episodeName", "stageTitle", "missionDetailName", "missionDescription", "popup",
+                  "bubble", "sceneText", "tip", "tipTitle"})
+                if (!Utf8(ZN::TextOf(row->get_Item(S(column)))).empty())
+                    nonEmpty += column;
+            texts[Utf8(ZN::TextOf(row->get_Item(S("ID"))))] = nonEmpty;
+        }
+        return texts;
+    };
+    const std::map<std::string, std::string> english = idsAndTexts("LocalText_Eng");
+    EXPECT_GT(english.size(), 20u);
+    for (const char* table :
+         {"LocalText_Kor", "LocalText_Fre", "LocalText_Ger", "LocalText_Jap", "LocalText_Chi"})
+        EXPECT_EQ(idsAndTexts(table), english) << table << ": the same identifiers, each in the same column";
+}
+
+TEST_F(LocalTextTest, LookupsUnescapeLineBreaksAndFindTheFirstRow)
+{
+    RowList* rows = nullptr;
+    ASSERT_TRUE(ZN::ZNStringParser::ParseCSVToTableList(S("ID\ttip\tpopup\n7\tone\\ntwo\tkeep\\tthis\n07\tpad"
+                                                          "ded\t\n12\tfirst\t\n12\tsecond\t\n-3\tnegative\t"),
+                                                        rows));
+    ASSERT_TRUE(LocalTextDataIOManager::LoadBaseLocalTextFromTable(rows));
+    EXPECT_EQ(DataContainer::localTextDataInfoTableList.Get(), rows);
+    EXPECT_EQ(LocalTextData::get_Instance()->localText.Get(), rows);
+
+    EXPECT_EQ(Utf8(LocalTextData::GetLocalText(7, S("tip"))), "one\ntwo");
+    EXPECT_EQ(Utf8(LocalTextData::GetLocalText(7, S("popup"))), "keep\\tthis");
+    EXPECT_EQ(Utf8(LocalTextData::GetLocalText(12, S("tip"))), "first");
+    EXPECT_EQ(Utf8(LocalTextData::GetLocalText(-3, S("tip"))), "negative");
+    EXPECT_EQ(Utf8(LocalTextData::GetLocalText(7, S("popup"))), "keep\\tthis");
+    // Identifier 7 does not match "07"; a missing row or column fails.
+    EXPECT_EQ(Raised([] { LocalTextData::GetLocalText(8, S("tip")); }), "KeyNotFoundException");
+    EXPECT_EQ(Raised([] { LocalTextData::GetLocalText(7, S("bubble")); }), "KeyNotFoundException");
+
+    // Clearing empties the one list both holders share.
+    LocalTextData::ClearText();
+    EXPECT_EQ(DataContainer::localTextDataInfoTableList->get_Count(), 0);
+}
+
+TEST_F(LocalTextTest, TheBaseLoadTakesTheLanguagesTableIntoBothHolders)
+{
+    ShipContent();
+    DataIOManager::LoadBaseLocalText(nullptr);
+    EXPECT_EQ(Utf8(LocalTextData::GetLocalText(41, S("missionDescription"))),
+              "Get to the exit\nwithout being seen.");
+    EXPECT_EQ(Utf8(LocalTextData::GetLocalText(1, S("system"))), "Play");
+}
+} // namespace
