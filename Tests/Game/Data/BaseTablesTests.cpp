@@ -54,7 +54,9 @@ TEST_F(BaseTablesTest, TheGamesContentFillsEveryTable)
     {
         ASSERT_GT(t.rows->get_Count(), 0) << t.table;
         if (t.typed >= 0)
+        {
             EXPECT_EQ(t.typed, t.rows->get_Count()) << t.table;
+        }
         EXPECT_EQ(Cell(t.rows, 0, t.column), t.firstValue) << t.table;
     }
     // Typed records read numbers and flags.
@@ -88,7 +90,9 @@ TEST_F(BaseTablesTest, TheGamesContentFillsEveryTable)
             {
                 const std::string id = Cell(r.rows, i, column);
                 if (!id.empty())
+                {
                     EXPECT_TRUE(ids.count(id)) << column << " " << id;
+                }
             }
 }
 

@@ -119,10 +119,9 @@ TEST_F(DataIOManagerTest, StoredTablesAreReadPlainOrEncryptedAndBadOnesFallBackO
         EXPECT_EQ(Load("Things", rows), c.loads) << c.what;
         EXPECT_EQ(c.loads ? Describe(rows) : std::string("<null>"), c.rows) << c.what;
         const std::string after = ReadFile(Stored("RVThings.rvd"));
-        if (c.replacedByShipped)
-            EXPECT_EQ(Decrypted(after), "id\nshipped") << c.what;
-        else
-            EXPECT_EQ(after, c.stored) << c.what;
+        EXPECT_EQ(c.replacedByShipped ? Decrypted(after) : after,
+                  c.replacedByShipped ? "id\nshipped" : c.stored)
+            << c.what;
     }
 }
 
