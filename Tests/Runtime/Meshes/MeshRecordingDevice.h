@@ -134,6 +134,39 @@ public:
     void ImmediateEnd() override;
     void BeforeDrawCall(bool) override {}
     void ReloadResources() override { calls.push_back("ReloadResources"); }
+    // Surfaces, textures and read-back: meshes use none of them.
+    RenderSurfaceBase* CreateRenderColorSurface(int, int, int, int, int, int, int, int) override
+    {
+        return nullptr;
+    }
+    RenderSurfaceBase* CreateRenderDepthSurface(int, int, int, int, int, int, int) override
+    {
+        return nullptr;
+    }
+    void DestroyRenderSurface(RenderSurfaceBase*& surface) override { surface = nullptr; }
+    void SetRenderTargets(int, RenderSurfaceBase**, RenderSurfaceBase*, int, int) override {}
+    void ResolveColorSurface(RenderSurfaceBase*, RenderSurfaceBase*) override {}
+    void DiscardContents(RenderSurfaceBase*) override {}
+    RenderSurfaceBase* GetActiveRenderColorSurface(int) override { return nullptr; }
+    RenderSurfaceBase* GetActiveRenderDepthSurface() override { return nullptr; }
+    void SetRenderSurfaceOption(RenderSurfaceBase*, int, int) override {}
+    void UploadTexture2D(int, int, const uint8_t*, size_t, int, int, TextureFormat, int, uint32_t, int, int,
+                         int) override
+    {
+    }
+    void UploadTextureSubData2D(int, const uint8_t*, size_t, int, int, int, int, int, TextureFormat,
+                                int) override
+    {
+    }
+    void UploadTextureCube(int, const uint8_t*, size_t, int, int, TextureFormat, int, uint32_t, int) override
+    {
+    }
+    void UploadTexture3D(int, const uint8_t*, size_t, int, int, int, TextureFormat, int, uint32_t) override {}
+    void DeleteTexture(int) override {}
+    void SetTextureParams(int, int, int, int, int, bool, int, float) override {}
+    bool CaptureScreenshot(int, int, int, int, uint8_t*) override { return false; }
+    bool ReadbackImage(PixelImageRef&, int, int, int, int, int, int) override { return false; }
+    void GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int, int, int, int) override {}
     void BeginStaticBatching(const VertexChannelBindings& bindings, int topology) override
     {
         calls.push_back("BeginStatic");
