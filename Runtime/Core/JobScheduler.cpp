@@ -13,15 +13,27 @@
 // own: claimers spin on taken, the submitter bumps added, finishers pending.
 struct alignas(64) JobGroup
 {
-    // -1 when free; otherwise 1 for the waiter plus one per unfinished job.
+    // A job record on a cache line of its own: the submitter writes the next
+    // record while a worker reads the one before.
+    struct alignas(64) Record
+    {
+        JobInfo info;
+    };
+
+    // -1 when free; otherwise 1 for the waiter plus one per job announced or
+    // submitted beyond the announcement and not yet finished. Counting the
+    // announced jobs up front keeps the submitter off this line, which every
+    // finishing job writes.
     alignas(64) std::atomic<int> pending{-1};
     // Workers whose last claim came from this group (scheduler lock only).
     int attachedWorkers = 0;
+    // Jobs counted in pending when the group began (at most its records).
+    int announced = 0;
     alignas(64) std::atomic<int> taken{0};
     alignas(64) std::atomic<int> added{0};
     // Its size is the number of records the group can take; it keeps its
     // memory between batches and grows in steps of 256.
-    LabeledArray<JobInfo> jobs{kMemDynamicArrayId};
+    LabeledArray<Record> jobs{kMemDynamicArrayId};
     Semaphore semaphore;
 };
 
@@ -134,6 +146,7 @@ JobGroupID JobScheduler::TryBeginGroup(int jobCount, bool anyFree)
         JobGroup& group = m_Groups[i];
         if (group.pending.load(std::memory_order_seq_cst) != -1 || (!anyFree && group.attachedWorkers != 0))
             continue;
+        // Taken; the announced jobs join the count below.
         group.pending.store(1, std::memory_order_seq_cst);
         // Workers still attached from the previous batch let go on their
         // next claim.
@@ -149,7 +162,9 @@ JobGroupID JobScheduler::TryBeginGroup(int jobCount, bool anyFree)
         // A failed reservation leaves fewer records; jobs beyond them run
         // inline (SubmitJob).
         if (group.jobs.Reserve(wanted) && group.jobs.size() < wanted)
-            group.jobs.Resize(wanted, JobInfo{}, false);
+            group.jobs.Resize(wanted, JobGroup::Record{}, false);
+        group.announced = std::min(std::max(jobCount, 0), static_cast<int>(group.jobs.size()));
+        group.pending.store(1 + group.announced, std::memory_order_seq_cst);
         m_Lock.Unlock();
         return i;
     }
@@ -179,8 +194,9 @@ bool JobScheduler::SubmitJob(JobGroupID groupID, JobFunction function, void* use
         RunInline(function, userData, result);
         return true;
     }
-    group.pending.fetch_add(1, std::memory_order_seq_cst);
-    group.jobs[index] = JobInfo{function, userData, result};
+    if (index >= group.announced)
+        group.pending.fetch_add(1, std::memory_order_seq_cst);
+    group.jobs[index].info = JobInfo{function, userData, result};
     int added = group.added.fetch_add(1, std::memory_order_seq_cst) + 1;
     // Spinning workers find the job by themselves; only sleeping ones need a
     // wake, and reading the claim counter that workers keep changing is only
@@ -213,7 +229,7 @@ bool JobScheduler::ClaimJob(JobGroupID groupID, JobInfo& job)
     {
         if (group.taken.compare_exchange_weak(taken, taken + 1, std::memory_order_seq_cst))
         {
-            job = group.jobs[taken];
+            job = group.jobs[taken].info;
             return true;
         }
     }
@@ -335,7 +351,10 @@ void JobScheduler::WaitForGroup(JobGroupID groupID)
         return;
     }
     JobGroup& group = m_Groups[groupID];
-    if (group.pending.fetch_sub(1, std::memory_order_seq_cst) - 1 != 0)
+    // The waiter's own count and the announced jobs that were never
+    // submitted (jobs are submitted before the wait, by its caller).
+    const int unsubmitted = std::max(group.announced - group.added.load(std::memory_order_seq_cst), 0);
+    if (group.pending.fetch_sub(1 + unsubmitted, std::memory_order_seq_cst) - (1 + unsubmitted) != 0)
     {
         m_ActiveGroup.store(groupID, std::memory_order_relaxed);
         JobInfo job;

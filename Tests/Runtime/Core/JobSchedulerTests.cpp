@@ -137,6 +137,34 @@ TEST_P(JobSchedulerWorkersTest, SeveralThreadsKeepGroupsInFlightAtOnce)
         s.join();
 }
 
+// A group may get fewer jobs than it was begun for, or more (up to its
+// records): the wait still returns exactly when every submitted job is done.
+TEST_P(JobSchedulerWorkersTest, SubmittedCountMayDifferFromTheAnnouncedOne)
+{
+    JobScheduler scheduler(GetParam(), 16, -1);
+    const struct
+    {
+        int announced, submitted;
+    } cases[] = {{10, 3}, {10, 0}, {3, 10}, {0, 200}, {300, 299}};
+    for (int repeat = 0; repeat < 20; ++repeat)
+    {
+        for (const auto& c : cases)
+        {
+            std::vector<JobRecord> records(c.submitted);
+            JobGroupID group = scheduler.BeginGroup(c.announced);
+            ASSERT_GE(group, 0);
+            for (JobRecord& r : records)
+                ASSERT_TRUE(scheduler.SubmitJob(group, &CountingJob, &r, &r.result));
+            scheduler.WaitForGroup(group);
+            for (JobRecord& r : records)
+            {
+                ASSERT_EQ(r.runs.load(), 1) << c.announced << " announced, " << c.submitted << " submitted";
+                ASSERT_EQ(r.result, ExpectedResult(r));
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(WorkerCounts, JobSchedulerWorkersTest, testing::Values(0, 1, 7));
 
 TEST(JobSchedulerTest, WaiterRunsUnclaimedJobsItself)
