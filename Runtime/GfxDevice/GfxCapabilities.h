@@ -35,6 +35,13 @@ struct GfxCapabilitiesGLES
     bool hasProgramBinaryCache = false;
     bool builtinsInUniformBlocks = false;
     bool highpDefaultFloat = false;
+    // The 3.0 path: uniform budgets, buffer writing and GPU skinning.
+    int maxVertexUniformComponents = 0;
+    int maxUniformBlockSize = 0;
+    bool useMapBufferRange = false;
+    bool hasTransformFeedbackSkinning = false;
+    bool hasUniformBufferSkinning = false;
+    bool isMaliEmulator = false;
 };
 
 struct GfxCapabilities
