@@ -15,6 +15,8 @@ void InterimClearBackBuffer(int clearFlags, const float color[4], float depth, i
 GfxDevice* CreateInterimGfxDevice();
 // Hands the shell's active back buffer to the device just created.
 void InterimPublishBackBuffer();
+// The GL framebuffer of the shell's active back buffer (0 when none).
+unsigned InterimBackBufferFramebuffer();
 // Presents the back buffer through the shell, as the device will; nothing
 // without a back buffer.
 void InterimPresentFrame();

@@ -232,6 +232,11 @@ void InterimPublishBackBuffer()
     GetGfxDevice().SetBackBufferDepthSurface(g_ActiveDepth);
 }
 
+unsigned InterimBackBufferFramebuffer()
+{
+    return g_ActiveColor ? g_ActiveColor->framebuffer : 0u;
+}
+
 void InterimPresentFrame()
 {
     if (!g_ActiveColor)
