@@ -4,6 +4,7 @@
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/PathUtilities.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Objects/Settings/PlayerSettings.h"
 #include "Runtime/Objects/Settings/QualitySettings.h"
@@ -85,9 +86,10 @@ void EngineStartGraphics()
 {
     if (!InterimInitializeGfxDevice())
         FailStart("gfx device intialization failed");
-    // Until the GLES back ends exist, both GLES renderers run on the interim
-    // device, which clears and presents the shell's surfaces.
-    RegisterGfxDeviceFactory(kGfxRendererOpenGLES20, &CreateInterimGfxDevice);
+    // OpenGL ES 2.0 runs on its back end; until the 3.0 back end exists, 3.0
+    // runs on the interim device, which clears and presents the shell's
+    // surfaces.
+    RegisterGfxDeviceFactory(kGfxRendererOpenGLES20, &CreateGfxDeviceGLES20);
     RegisterGfxDeviceFactory(kGfxRendererOpenGLES30, &CreateInterimGfxDevice);
     if (!InitializeGfxDevice(EngineGetRenderingAPI()))
         FailStart("gfx device intialization failed");

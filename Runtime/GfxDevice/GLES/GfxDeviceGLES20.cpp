@@ -1,0 +1,1066 @@
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES20.h"
+
+#include "Runtime/Core/Logging.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GLES/FixedFunctionGLES.h"
+#include "Runtime/GfxDevice/GLES/GLESCommon.h"
+#include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
+#include "Runtime/GfxDevice/GLES/ProgramBinaryCache.h"
+#include "Runtime/GfxDevice/GfxCapabilities.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/ImmediateMode.h"
+#include "Runtime/GfxDevice/RenderStateCache.h"
+#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Platform/iOS/EngineInterim.h"
+
+#include <GLES2/gl2ext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+const char* QueryExtensionList()
+{
+    return reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+}
+
+bool HasExtension(const char* name)
+{
+    return FindExtensionInString(QueryExtensionList(), name);
+}
+
+GLESEntryPoints gGLES2Entries;
+
+template <typename T> void Lookup(T& entry, const char* name)
+{
+    entry = reinterpret_cast<T>(LookupGLFunction(name));
+}
+
+// The plain name first, then the vendor suffixes in a fixed order.
+template <typename T> void LookupWithSuffixes(T& entry, const std::string& name)
+{
+    static const char* const kSuffixes[] = {"", "KHR", "OES", "EXT", "NV"};
+    entry = nullptr;
+    for (const char* suffix : kSuffixes)
+    {
+        entry = reinterpret_cast<T>(LookupGLFunction((name + suffix).c_str()));
+        if (entry)
+            return;
+    }
+}
+
+const GLenum kCompare[9] = {GL_ALWAYS,  GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
+                            GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+const GLenum kBlendFactor[11] = {GL_ZERO,
+                                 GL_ONE,
+                                 GL_DST_COLOR,
+                                 GL_SRC_COLOR,
+                                 GL_ONE_MINUS_DST_COLOR,
+                                 GL_SRC_ALPHA,
+                                 GL_ONE_MINUS_SRC_COLOR,
+                                 GL_DST_ALPHA,
+                                 GL_ONE_MINUS_DST_ALPHA,
+                                 GL_SRC_ALPHA_SATURATE,
+                                 GL_ONE_MINUS_SRC_ALPHA};
+const GLenum kBlendOp[5] = {GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN_EXT, GL_MAX_EXT};
+const GLenum kStencilOp[8] = {GL_KEEP, GL_ZERO,   GL_REPLACE,   GL_INCR,
+                              GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+
+GLenum CompareGL(int function)
+{
+    return function >= 0 && function <= 8 ? kCompare[function] : GL_ALWAYS;
+}
+GLenum FactorGL(int factor)
+{
+    return factor >= 0 && factor <= 10 ? kBlendFactor[factor] : GL_ONE;
+}
+GLenum BlendOpGL(int op)
+{
+    return op >= 0 && op <= 4 ? kBlendOp[op] : 0;
+}
+GLenum StencilOpGL(int op)
+{
+    return op >= 0 && op <= 7 ? kStencilOp[op] : GL_KEEP;
+}
+
+void Multiply(const float a[16], const float b[16], float out[16])
+{
+    float r[16];
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 4; ++row)
+        {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k)
+                sum += a[k * 4 + row] * b[c * 4 + k];
+            r[c * 4 + row] = sum;
+        }
+    memcpy(out, r, sizeof(r));
+}
+
+// Draws client-memory chunks: the device's dynamic vertex buffer.
+class DynamicGLES2VBO : public DynamicClientMemoryVBO
+{
+public:
+    explicit DynamicGLES2VBO(GfxDevice& device) : m_Device(device) {}
+    bool lastHadColor = false;
+
+protected:
+    void SubmitChunk(const VertexChannelBindings& bindings) override;
+
+private:
+    GfxDevice& m_Device;
+    std::vector<uint16_t> m_QuadIndices;
+};
+
+// Attribute locations of the fixed binding (GlslGpuProgramGLES).
+const int kChannelLocation[kVertexChannelCount] = {0, 2, 1, 3, 4, 7};
+
+class GfxDeviceGLES20 : public GfxThreadableDevice
+{
+public:
+    GfxDeviceGLES20();
+    ~GfxDeviceGLES20() override;
+
+    void InvalidateState() override;
+    void AfterPluginEvent() override { InvalidateState(); }
+    void Clear(int flags, const float color[4], float depth, int stencil) override;
+    void SetInvertProjectionMatrix(bool) override {}
+
+    const BlendStateObject* CreateBlendState(const GfxBlendState& s) override
+    {
+        return m_Blend.FindOrCreate(s, [](const GfxBlendState& d) { return new BlendStateObject{d}; });
+    }
+    const DepthStateObject* CreateDepthState(const GfxDepthState& s) override
+    {
+        return m_Depth.FindOrCreate(s, [](const GfxDepthState& d) { return new DepthStateObject{d}; });
+    }
+    const StencilStateObject* CreateStencilState(const GfxStencilState& s) override
+    {
+        return m_Stencil.FindOrCreate(s, [](const GfxStencilState& d) { return new StencilStateObject{d}; });
+    }
+    const RasterStateObject* CreateRasterState(const GfxRasterState& s) override
+    {
+        return m_Raster.FindOrCreate(s, [](const GfxRasterState& d) { return new RasterStateObject{d}; });
+    }
+    void SetBlendState(const BlendStateObject* state, float alphaRef) override;
+    void SetRasterState(const RasterStateObject* state) override;
+    void SetDepthState(const DepthStateObject* state) override;
+    void SetStencilState(const StencilStateObject* state, int stencilRef) override;
+    void SetInvertFrontFace(bool invert) override
+    {
+        if (invert == m_InvertFrontFace)
+            return;
+        m_InvertFrontFace = invert;
+        ApplyFrontFace();
+    }
+
+    void SetWorldMatrix(const float m[16]) override
+    {
+        memcpy(m_World, m, sizeof(m_World));
+        m_MatrixDirty |= 1;
+    }
+    void SetViewMatrix(const float m[16]) override
+    {
+        memcpy(m_View, m, sizeof(m_View));
+        m_MatrixDirty |= 2;
+        StoreViewProjectionBuiltins(m_BuiltinParamValues, m_View, m_Proj);
+    }
+    void SetProjectionMatrix(const float m[16]) override
+    {
+        memcpy(m_Proj, m, sizeof(m_Proj));
+        m_MatrixDirty |= 4;
+        StoreViewProjectionBuiltins(m_BuiltinParamValues, m_View, m_Proj);
+    }
+    void GetWorldViewMatrix(float out[16]) const override { Multiply(m_View, m_World, out); }
+    void GetWorldMatrix(float out[16]) const override { memcpy(out, m_World, sizeof(m_World)); }
+    void GetViewMatrix(float out[16]) const override { memcpy(out, m_View, sizeof(m_View)); }
+    void GetProjectionMatrix(float out[16]) const override { memcpy(out, m_Proj, sizeof(m_Proj)); }
+    void SetNormalizationAndWinding(int normalization, bool mirrored) override
+    {
+        m_Normalization = normalization;
+        if (mirrored == m_InvertWinding)
+            return;
+        m_InvertWinding = mirrored;
+        ApplyFrontFace();
+    }
+    void SetFixedFunctionLighting(bool lighting, bool separateSpecular, int colorMaterial) override
+    {
+        m_Lighting = lighting;
+        m_SeparateSpecular = separateSpecular;
+        m_ColorMaterial = colorMaterial;
+    }
+    void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
+                     const float emissive[4], float shininess) override;
+    void SetColor(const float color[4]) override { memcpy(m_Color, color, sizeof(m_Color)); }
+    void SetViewport(int x, int y, int w, int h) override;
+    void GetViewport(int out[4]) const override { memcpy(out, m_Viewport, sizeof(m_Viewport)); }
+    void SetScissorRect(int x, int y, int w, int h) override;
+    void DisableScissor() override
+    {
+        if (m_ScissorEnabled == 1)
+            glDisable(GL_SCISSOR_TEST);
+        m_ScissorEnabled = 0;
+    }
+    bool IsScissorEnabled() const override { return m_ScissorEnabled == 1; }
+    void GetScissorRect(int out[4]) const override { memcpy(out, m_Scissor, sizeof(m_Scissor)); }
+
+    void SetTexture(int shaderStage, int unit, int sampler, int textureID, int dimension,
+                    float mipBias) override;
+    void SetTextureTransform(int unit, int dimension, int texGen, bool identity,
+                             const float matrix[16]) override;
+    void EnableFog(const GfxFogParams& fog) override { m_FogState = fog; }
+    void DisableFog() override
+    {
+        if (m_FogState.mode != 0)
+        {
+            m_FogState.mode = 0;
+            m_FogState.density = 0.0f;
+        }
+    }
+
+    VBO* CreateVBO() override;
+    void DeleteVBO(VBO* vbo) override
+    {
+        UnregisterVBO(vbo);
+        delete vbo;
+    }
+    DynamicVBO& GetDynamicVBO() override
+    {
+        if (!m_DynamicVBO)
+            m_DynamicVBO = new DynamicGLES2VBO(*this);
+        return *m_DynamicVBO;
+    }
+
+    bool QueryFrameStatsReset() override { return true; }
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentToScreen() override { PresentFrameThroughShell(); }
+    bool IsValidState() override { return true; }
+    void FinishRendering() override { glFinish(); }
+
+    void ImmediateVertex(float x, float y, float z) override { m_Immediate.Vertex(x, y, z); }
+    void ImmediateNormal(float x, float y, float z) override { m_Immediate.Normal(x, y, z); }
+    void ImmediateColor(float r, float g, float b, float a) override { m_Immediate.Color(r, g, b, a); }
+    void ImmediateTexCoordAll(float x, float y, float z) override { m_Immediate.TexCoordAll(x, y, z); }
+    void ImmediateTexCoord(int unit, float x, float y, float z) override
+    {
+        m_Immediate.TexCoord(unit, x, y, z);
+    }
+    void ImmediateBegin(int primitive) override { m_Immediate.Begin(primitive); }
+    void ImmediateEnd() override { m_Immediate.End(GetDynamicVBO(), VertexChannelBindings()); }
+    void BeforeDrawCall(bool immediateMode) override;
+    void ReloadResources() override;
+    int GetCurrentTargetWidth() const override
+    {
+        const RenderSurfaceBase* color = GetBackBufferColorSurface();
+        return color ? color->width : 0;
+    }
+    int GetCurrentTargetHeight() const override
+    {
+        const RenderSurfaceBase* color = GetBackBufferColorSurface();
+        return color ? color->height : 0;
+    }
+
+    void SetVertexColorFlag(bool hasColor) { m_VertexColor = hasColor; }
+    void BindBackBuffer();
+
+private:
+    void ApplyFrontFace() { glFrontFace(m_InvertWinding == m_InvertFrontFace ? GL_CW : GL_CCW); }
+
+    GLESDeviceState m_State;
+    float m_World[16], m_View[16], m_Proj[16], m_WorldView[16];
+    int m_MatrixDirty = 7;
+    int m_Normalization = 0;
+    bool m_InvertWinding = false;
+    bool m_InvertFrontFace = false;
+
+    GLESTextureUnitRecord m_Units[kFFPMaxStages];
+    int m_UnitsInUse = 0;
+
+    bool m_Lighting = false;
+    bool m_SeparateSpecular = false;
+    int m_ColorMaterial = 0;
+    float m_Color[4] = {1, 1, 1, 1};
+    bool m_VertexColor = true;
+
+    const BlendStateObject* m_CurrentBlend = nullptr;
+    const DepthStateObject* m_CurrentDepth = nullptr;
+    const StencilStateObject* m_CurrentStencil = nullptr;
+    const RasterStateObject* m_CurrentRaster = nullptr;
+    int m_StencilRef = -1;
+    int m_ColorMask = -1;
+    int m_BlendEnabled = -1;
+    int m_BlendFactors[4] = {-1, -1, -1, -1};
+    int m_BlendOps[2] = {-1, -1};
+    int m_AlphaFunction = 255;
+    float m_AlphaRef = -1.0f;
+    int m_CullMode = -1;
+    float m_OffsetSlope = -1000.0f, m_OffsetUnits = -1000.0f;
+    int m_ScissorEnabled = -1;
+    int m_Viewport[4] = {};
+    int m_Scissor[4] = {};
+
+    RenderStateCache<GfxBlendState, BlendStateObject> m_Blend;
+    RenderStateCache<GfxDepthState, DepthStateObject> m_Depth;
+    RenderStateCache<GfxStencilState, StencilStateObject> m_Stencil;
+    RenderStateCache<GfxRasterState, RasterStateObject> m_Raster;
+
+    FFPProgramCache m_FixedFunction{200};
+    DynamicGLES2VBO* m_DynamicVBO = nullptr;
+    ImmediateModeBuffer m_Immediate;
+};
+
+// A VBO kept in client memory and drawn from it: ES 2.0 devices take
+// dynamic vertices and indices from client memory.
+class GLES2VBO : public BufferedVBO
+{
+public:
+    explicit GLES2VBO(GfxDeviceGLES20& device) : m_Device(device) {}
+    void UpdateVertexData(const VertexBufferData& data) override { BufferAllVertexData(data); }
+    void UpdateIndexData(const IndexBufferData& data) override;
+    void DrawVBO(const VertexChannelBindings& bindings, size_t firstIndexByte, size_t indexCount,
+                 int topology, int firstVertex, int vertexCount) override;
+    void DrawCustomIndexed(const VertexChannelBindings& bindings, const uint16_t* indices, int indexCount,
+                           int topology, int firstVertex, int endVertex, int vertexCount) override;
+    bool IsVertexBufferLost() const override { return false; }
+
+private:
+    void BindChannels();
+    void Submit(const uint16_t* indices, int indexCount, int topology);
+    GfxDeviceGLES20& m_Device;
+    std::vector<uint16_t> m_Indices;
+};
+
+GLenum TopologyGL(int topology)
+{
+    switch (topology)
+    {
+    case 1:
+        return GL_TRIANGLE_STRIP;
+    case 3:
+        return GL_LINES;
+    case 4:
+        return GL_LINE_STRIP;
+    case 5:
+        return GL_POINTS;
+    default:
+        return GL_TRIANGLES;
+    }
+}
+
+uint32_t gEnabledArrays = 0;
+
+void EnableArrays(uint32_t mask)
+{
+    for (int location = 0; location < 11; ++location)
+    {
+        const uint32_t bit = 1u << location;
+        if ((mask & bit) && !(gEnabledArrays & bit))
+            glEnableVertexAttribArray(location);
+        else if (!(mask & bit) && (gEnabledArrays & bit))
+            glDisableVertexAttribArray(location);
+    }
+    gEnabledArrays = mask;
+}
+
+// Points the fixed attribute locations at channels in client memory.
+uint32_t PointChannels(const void* const pointers[kVertexChannelCount],
+                       const int strides[kVertexChannelCount])
+{
+    uint32_t mask = 0;
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    for (int channel = 0; channel < kVertexChannelCount; ++channel)
+    {
+        if (!pointers[channel])
+            continue;
+        const int location = kChannelLocation[channel];
+        const int dimension = GetDefaultChannelDimension(channel);
+        if (GetDefaultChannelFormat(channel) == 2)
+            glVertexAttribPointer(location, 4, GL_UNSIGNED_BYTE, GL_TRUE, strides[channel],
+                                  pointers[channel]);
+        else
+            glVertexAttribPointer(location, dimension, GL_FLOAT, GL_FALSE, strides[channel],
+                                  pointers[channel]);
+        mask |= 1u << location;
+        // Fixed-function stages beyond the first read the first coordinates.
+        if (channel == kVertexChannelTexCoord0)
+            for (int extra = 5; extra <= 10; ++extra)
+                if (!(mask & (1u << extra)))
+                {
+                    glVertexAttribPointer(extra, dimension, GL_FLOAT, GL_FALSE, strides[channel],
+                                          pointers[channel]);
+                    mask |= 1u << extra;
+                }
+    }
+    EnableArrays(mask);
+    return mask;
+}
+
+GfxDeviceGLES20* gDevice = nullptr;
+} // namespace
+
+void DynamicGLES2VBO::SubmitChunk(const VertexChannelBindings&)
+{
+    const void* pointers[kVertexChannelCount] = {};
+    int strides[kVertexChannelCount] = {};
+    for (int channel = 0; channel < kVertexChannelCount; ++channel)
+    {
+        pointers[channel] = GetChannelPointer(channel);
+        strides[channel] = GetChunkStride();
+    }
+    auto& device = static_cast<GfxDeviceGLES20&>(m_Device);
+    device.SetVertexColorFlag(pointers[kVertexChannelColor] != nullptr);
+    const int mode = GetRenderMode();
+    SetCurrentPrimitiveType(*gGLESState, mode == kDrawIndexedPoints ? 5 : 0);
+    device.BeforeDrawCall(false);
+    PointChannels(pointers, strides);
+    const int vertices = GetChunkVertices();
+    switch (mode)
+    {
+    case kDrawTriangleStrip:
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, vertices);
+        break;
+    case kDrawQuads:
+    {
+        // No quads in ES: two triangles each.
+        m_QuadIndices.clear();
+        for (int q = 0; q + 3 < vertices; q += 4)
+            for (int i : {0, 1, 2, 0, 2, 3})
+                m_QuadIndices.push_back(static_cast<uint16_t>(q + i));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_QuadIndices.size()), GL_UNSIGNED_SHORT,
+                       m_QuadIndices.data());
+        break;
+    }
+    default:
+    {
+        const GLenum primitive = mode == kDrawIndexedLines           ? GL_LINES
+                                 : mode == kDrawIndexedPoints        ? GL_POINTS
+                                 : mode == kDrawIndexedTriangleStrip ? GL_TRIANGLE_STRIP
+                                                                     : GL_TRIANGLES;
+        glDrawElements(primitive, GetChunkIndices(), GL_UNSIGNED_SHORT, GetIndexBlock());
+        break;
+    }
+    }
+}
+
+void GLES2VBO::UpdateIndexData(const IndexBufferData& data)
+{
+    const uint16_t* indices = data.indices;
+    m_Indices.assign(indices, indices + data.count);
+}
+
+void GLES2VBO::BindChannels()
+{
+    void* pointers[kVertexChannelCount] = {};
+    int strides[kVertexChannelCount] = {};
+    GetChannelPointers(pointers, strides);
+    m_Device.SetVertexColorFlag(pointers[kVertexChannelColor] != nullptr);
+    m_Device.BeforeDrawCall(false);
+    const void* constPointers[kVertexChannelCount];
+    for (int c = 0; c < kVertexChannelCount; ++c)
+        constPointers[c] = pointers[c];
+    PointChannels(constPointers, strides);
+}
+
+void GLES2VBO::Submit(const uint16_t* indices, int indexCount, int topology)
+{
+    if (indexCount <= 0 || !indices)
+        return;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glDrawElements(TopologyGL(topology), indexCount, GL_UNSIGNED_SHORT, indices);
+}
+
+void GLES2VBO::DrawVBO(const VertexChannelBindings&, size_t firstIndexByte, size_t indexCount, int topology,
+                       int, int)
+{
+    const size_t first = firstIndexByte / 2;
+    if (first > m_Indices.size() || indexCount > m_Indices.size() - first)
+    {
+        ErrorString("Draw range outside the mesh's index data");
+        return;
+    }
+    SetCurrentPrimitiveType(*gGLESState, topology == 5 ? 5 : 0);
+    BindChannels();
+    Submit(m_Indices.data() + first, static_cast<int>(indexCount), topology);
+}
+
+void GLES2VBO::DrawCustomIndexed(const VertexChannelBindings&, const uint16_t* indices, int indexCount,
+                                 int topology, int, int, int)
+{
+    SetCurrentPrimitiveType(*gGLESState, topology == 5 ? 5 : 0);
+    BindChannels();
+    Submit(indices, indexCount, topology);
+}
+
+GfxDeviceGLES20::GfxDeviceGLES20()
+{
+    gGLESState = &m_State;
+    m_State.uniformBuffers.Init();
+    memcpy(m_World, kIdentity, sizeof(m_World));
+    memcpy(m_View, kIdentity, sizeof(m_View));
+    memcpy(m_Proj, kIdentity, sizeof(m_Proj));
+    memcpy(m_WorldView, kIdentity, sizeof(m_WorldView));
+    PrintConsole("Creating OpenGLES2.0 graphics device\n");
+    InitStateCaches();
+    InvalidateState();
+    m_Renderer = kGfxRendererOpenGLES20;
+    m_UsesFlippedTextureCoords = true;
+    m_UsesHalfTexelOffset = false;
+    m_CurrentBlend = nullptr;
+    m_CurrentStencil = nullptr;
+    m_CurrentRaster = nullptr;
+    gDevice = this;
+}
+
+GfxDeviceGLES20::~GfxDeviceGLES20()
+{
+    m_FixedFunction.Clear();
+    delete m_DynamicVBO;
+    EnableArrays(0);
+    if (gGLESState == &m_State)
+        gGLESState = nullptr;
+    if (gDevice == this)
+        gDevice = nullptr;
+}
+
+void GfxDeviceGLES20::InvalidateState()
+{
+    m_FogState.mode = -1;
+    for (float& c : m_FogState.color)
+        c = -1.0f;
+    m_FogState.start = m_FogState.end = m_FogState.density = -1.0f;
+
+    m_AlphaFunction = 255;
+    m_AlphaRef = -1.0f;
+    m_BlendEnabled = -1;
+    for (int& f : m_BlendFactors)
+        f = -1;
+    m_BlendOps[0] = m_BlendOps[1] = -1;
+    m_CullMode = -1;
+    m_Normalization = -1;
+    m_Lighting = false;
+    m_SeparateSpecular = false;
+    m_OffsetSlope = m_OffsetUnits = -1000.0f;
+    m_ColorMask = -1;
+    m_StencilRef = -1;
+    for (float& c : m_Color)
+        c = -1.0f;
+    for (GLESTextureUnitRecord& unit : m_Units)
+        ResetTextureUnitRecord(unit);
+    m_UnitsInUse = 0;
+    m_InvertWinding = false;
+    ApplyFrontFace();
+    m_VertexColor = true;
+    m_State.currentProgram = 0;
+    glUseProgram(0);
+    memset(m_Viewport, 0, sizeof(m_Viewport));
+    memset(m_Scissor, 0, sizeof(m_Scissor));
+    m_ScissorEnabled = -1;
+    gEnabledArrays = 0x7FF;
+    EnableArrays(0);
+    m_MatrixDirty = 7;
+    m_CurrentBlend = nullptr;
+    m_CurrentStencil = nullptr;
+    m_CurrentRaster = nullptr;
+
+    GfxDepthState depth{};
+    depth.depthWrite = false;
+    depth.depthFunc = 0;
+    m_CurrentDepth = CreateDepthState(depth);
+    glDepthFunc(GL_NEVER);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+
+    BuiltinShaderParamValues& values = m_BuiltinParamValues;
+    auto set = [&values](const char* name, float v)
+    {
+        int index = -1;
+        if (FindBuiltinVectorParam(name, &index))
+            values.SetVector(index, v, v, v, v);
+    };
+    for (const char* name :
+         {"_glesFFColor", "_glesFrontMaterial.emission", "_glesFrontMaterial.ambient",
+          "_glesFrontMaterial.diffuse", "_glesFrontMaterial.specular", "_glesFrontMaterial.shininess"})
+        set(name, 1.0f);
+    for (int i = 0; i < 8; ++i)
+        set(("_glesTextureEnvColor" + std::to_string(i)).c_str(), 0.0f);
+    for (const char* name : {"_glesAlphaTestReference", "_glesFogColor", "_glesFogParams"})
+        set(name, 0.0f);
+}
+
+void GfxDeviceGLES20::BindBackBuffer()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, InterimBackBufferFramebuffer());
+}
+
+void GfxDeviceGLES20::Clear(int flags, const float color[4], float depth, int stencil)
+{
+    GLbitfield mask = 0;
+    if (flags & kGfxClearColor)
+    {
+        if (m_ColorMask != 15)
+        {
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            m_ColorMask = 15;
+        }
+        glClearColor(color[0], color[1], color[2], color[3]);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (flags & kGfxClearDepth)
+    {
+        // Clearing depth needs depth writes: go through the state object so
+        // the cache stays true.
+        GfxDepthState write{};
+        write.depthWrite = true;
+        write.depthFunc = m_CurrentDepth ? m_CurrentDepth->sourceState.depthFunc : 0;
+        SetDepthState(CreateDepthState(write));
+        glClearDepthf(depth);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (flags & kGfxClearStencil)
+    {
+        glStencilMask(0xFF);
+        m_CurrentStencil = nullptr;
+        glClearStencil(stencil);
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    if (mask)
+        glClear(mask);
+}
+
+void GfxDeviceGLES20::SetBlendState(const BlendStateObject* state, float alphaRef)
+{
+    if (state == m_CurrentBlend && alphaRef == m_AlphaRef)
+        return;
+    m_CurrentBlend = state;
+    if (!state)
+        return;
+    const GfxBlendState& d = state->sourceState;
+    const bool noBlend = d.srcBlend == 1 && d.dstBlend == 0 && d.srcBlendAlpha == 1 && d.dstBlendAlpha == 0;
+    const int mask = d.renderTargetWriteMask;
+    if (mask != m_ColorMask)
+    {
+        glColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
+        m_ColorMask = mask;
+    }
+    if (noBlend)
+    {
+        if (m_BlendEnabled != 0)
+        {
+            glDisable(GL_BLEND);
+            m_BlendEnabled = 0;
+        }
+    }
+    else
+    {
+        const int factors[4] = {
+            static_cast<int>(FactorGL(d.srcBlend)), static_cast<int>(FactorGL(d.dstBlend)),
+            static_cast<int>(FactorGL(d.srcBlendAlpha)), static_cast<int>(FactorGL(d.dstBlendAlpha))};
+        if (memcmp(factors, m_BlendFactors, sizeof(factors)) != 0)
+        {
+            glBlendFuncSeparate(factors[0], factors[1], factors[2], factors[3]);
+            memcpy(m_BlendFactors, factors, sizeof(factors));
+        }
+        const int ops[2] = {static_cast<int>(BlendOpGL(d.blendOp)),
+                            static_cast<int>(BlendOpGL(d.blendOpAlpha))};
+        const bool minMax =
+            ops[0] == GL_MIN_EXT || ops[0] == GL_MAX_EXT || ops[1] == GL_MIN_EXT || ops[1] == GL_MAX_EXT;
+        if ((ops[0] != m_BlendOps[0] || ops[1] != m_BlendOps[1]) && ops[0] && ops[1] &&
+            (!minMax || HasExtension("GL_EXT_blend_minmax")))
+        {
+            glBlendEquationSeparate(ops[0], ops[1]);
+            m_BlendOps[0] = ops[0];
+            m_BlendOps[1] = ops[1];
+        }
+        if (m_BlendEnabled != 1)
+        {
+            glEnable(GL_BLEND);
+            m_BlendEnabled = 1;
+        }
+    }
+    int function = d.alphaTest;
+    const GfxCapabilitiesGLES& gles = gGraphicsCaps.gles;
+    if (gles.hasQCOMAlphaTest && gGLES && gGLES->alphaFuncQCOM &&
+        (function != m_AlphaFunction || alphaRef != m_AlphaRef))
+    {
+        if (function != 0)
+        {
+            gGLES->alphaFuncQCOM(CompareGL(function), alphaRef);
+            glEnable(0x0BC0); // GL_ALPHA_TEST_QCOM
+        }
+        else
+            glDisable(0x0BC0);
+    }
+    m_AlphaFunction = function;
+    m_AlphaRef = alphaRef;
+}
+
+void GfxDeviceGLES20::SetDepthState(const DepthStateObject* state)
+{
+    if (!state || state == m_CurrentDepth)
+        return;
+    const int previousFunction = m_CurrentDepth ? m_CurrentDepth->sourceState.depthFunc : -1;
+    const bool previousWrite =
+        m_CurrentDepth ? m_CurrentDepth->sourceState.depthWrite : !state->sourceState.depthWrite;
+    if (state->sourceState.depthFunc != previousFunction)
+    {
+        if (state->sourceState.depthFunc != 0)
+        {
+            if (previousFunction <= 0)
+                glEnable(GL_DEPTH_TEST);
+            glDepthFunc(CompareGL(state->sourceState.depthFunc));
+        }
+        else
+            glDisable(GL_DEPTH_TEST);
+    }
+    if (state->sourceState.depthWrite != previousWrite)
+        glDepthMask(state->sourceState.depthWrite ? GL_TRUE : GL_FALSE);
+    m_CurrentDepth = state;
+}
+
+void GfxDeviceGLES20::SetStencilState(const StencilStateObject* state, int reference)
+{
+    if (state == m_CurrentStencil && reference == m_StencilRef)
+        return;
+    m_CurrentStencil = state;
+    if (!state)
+        return;
+    const GfxStencilState& d = state->sourceState;
+    if (d.stencilEnable)
+        glEnable(GL_STENCIL_TEST);
+    else
+        glDisable(GL_STENCIL_TEST);
+    glStencilFuncSeparate(GL_FRONT, CompareGL(d.stencilFuncFront), reference, d.readMask);
+    glStencilOpSeparate(GL_FRONT, StencilOpGL(d.stencilFailOpFront), StencilOpGL(d.stencilZFailOpFront),
+                        StencilOpGL(d.stencilPassOpFront));
+    glStencilFuncSeparate(GL_BACK, CompareGL(d.stencilFuncBack), reference, d.readMask);
+    glStencilOpSeparate(GL_BACK, StencilOpGL(d.stencilFailOpBack), StencilOpGL(d.stencilZFailOpBack),
+                        StencilOpGL(d.stencilPassOpBack));
+    glStencilMask(d.writeMask);
+    m_StencilRef = reference;
+}
+
+void GfxDeviceGLES20::SetRasterState(const RasterStateObject* state)
+{
+    m_CurrentRaster = state;
+    if (!state)
+        return;
+    const GfxRasterState& d = state->sourceState;
+    if (d.cullMode != m_CullMode)
+    {
+        if (d.cullMode == 1 || d.cullMode == 2)
+        {
+            glCullFace(d.cullMode == 1 ? GL_FRONT : GL_BACK);
+            glEnable(GL_CULL_FACE);
+        }
+        else if (d.cullMode == 0)
+            glDisable(GL_CULL_FACE);
+        m_CullMode = d.cullMode;
+    }
+    const float slope = d.slopeScaledDepthBias, units = static_cast<float>(d.depthBias);
+    if (slope != m_OffsetSlope || units != m_OffsetUnits)
+    {
+        glPolygonOffset(slope, units);
+        if (slope != 0.0f || units != 0.0f)
+            glEnable(GL_POLYGON_OFFSET_FILL);
+        else
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        m_OffsetSlope = slope;
+        m_OffsetUnits = units;
+    }
+}
+
+void GfxDeviceGLES20::SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
+                                  const float emissive[4], float shininess)
+{
+    auto set = [this](const char* name, const float* v)
+    {
+        int index = -1;
+        if (FindBuiltinVectorParam(name, &index))
+            m_BuiltinParamValues.SetVector(index, v[0], v[1], v[2], v[3]);
+    };
+    set("_glesFrontMaterial.ambient", ambient);
+    set("_glesFrontMaterial.diffuse", diffuse);
+    set("_glesFrontMaterial.specular", specular);
+    set("_glesFrontMaterial.emission", emissive);
+    const float s = shininess * 128.0f;
+    const float shine[4] = {s, s, s, s};
+    set("_glesFrontMaterial.shininess", shine);
+}
+
+void GfxDeviceGLES20::SetViewport(int x, int y, int w, int h)
+{
+    m_Viewport[0] = x;
+    m_Viewport[1] = y;
+    m_Viewport[2] = w;
+    m_Viewport[3] = h;
+    glViewport(x, y, w, h);
+}
+
+void GfxDeviceGLES20::SetScissorRect(int x, int y, int w, int h)
+{
+    if (m_ScissorEnabled != 1)
+    {
+        glEnable(GL_SCISSOR_TEST);
+        m_ScissorEnabled = 1;
+    }
+    m_Scissor[0] = x;
+    m_Scissor[1] = y;
+    m_Scissor[2] = w;
+    m_Scissor[3] = h;
+    glScissor(x, y, w, h);
+}
+
+void GfxDeviceGLES20::SetTexture(int, int unit, int, int textureID, int dimension, float mipBias)
+{
+    if (unit < 0 || unit >= kFFPMaxStages)
+        return;
+    GLESTextureUnitRecord& record = m_Units[unit];
+    const int name = static_cast<int>(GetNativeTextureID(textureID));
+    if (record.textureName != name || record.dimension != dimension)
+    {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(dimension == 4 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, static_cast<GLuint>(name));
+        record.textureName = name;
+        record.dimension = dimension;
+    }
+    record.mipBias = mipBias;
+    if (record.colorCombiner == 0xFFFFFFFFu)
+    {
+        // Stages without combiners modulate the texture by the previous colour.
+        record.colorCombiner = record.alphaCombiner = 0x00010100u;
+    }
+    m_UnitsInUse = std::max(m_UnitsInUse, unit + 1);
+}
+
+void GfxDeviceGLES20::SetTextureTransform(int unit, int dimension, int texGen, bool identity,
+                                          const float matrix[16])
+{
+    if (unit < 0 || unit >= kFFPMaxStages)
+        return;
+    GLESTextureUnitRecord& record = m_Units[unit];
+    record.dimension = dimension;
+    SetTextureUnitTexGen(record, texGen);
+    record.identityMatrix = identity;
+    memcpy(record.matrix, identity ? kIdentity : matrix, sizeof(record.matrix));
+}
+
+VBO* GfxDeviceGLES20::CreateVBO()
+{
+    VBO* vbo = new GLES2VBO(*this);
+    RegisterVBO(vbo);
+    return vbo;
+}
+
+void GfxDeviceGLES20::BeginFrame()
+{
+    m_InsideFrame = true;
+    BindBackBuffer();
+}
+
+void GfxDeviceGLES20::EndFrame()
+{
+    const GLESEntryPoints* entries = gGLES;
+    if (entries && entries->discardFramebuffer && InterimBackBufferFramebuffer() != 0)
+    {
+        const GLenum attachments[2] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
+        BindBackBuffer();
+        entries->discardFramebuffer(GL_FRAMEBUFFER, 2, attachments);
+    }
+    m_InsideFrame = false;
+}
+
+void GfxDeviceGLES20::BeforeDrawCall(bool)
+{
+    if (m_MatrixDirty & 3)
+    {
+        Multiply(m_View, m_World, m_WorldView);
+        m_MatrixDirty &= ~3;
+    }
+    BuiltinShaderParamValues& values = m_BuiltinParamValues;
+    auto vector = [&values](const char* name, const float* v)
+    {
+        int index = -1;
+        if (FindBuiltinVectorParam(name, &index))
+            values.SetVector(index, v[0], v[1], v[2], v[3]);
+    };
+    const GfxFogParams& fog = m_FogState;
+    if (fog.mode >= 1)
+    {
+        vector("_glesFogColor", fog.color);
+        const float d = fog.end - fog.start;
+        const float k = (fog.mode == 1 && std::fabs(d) > 0.0001f) ? 1.0f / d : 0.0f;
+        const float params[4] = {fog.density * 1.2011224f, fog.density * 1.442695f, fog.mode == 1 ? -k : 0.0f,
+                                 fog.mode == 1 ? fog.end * k : 0.0f};
+        vector("_glesFogParams", params);
+    }
+    const float reference[4] = {m_AlphaRef, m_AlphaRef, m_AlphaRef, m_AlphaRef};
+    vector("_glesAlphaTestReference", reference);
+    vector("_glesFFColor", m_Color);
+    for (int i = 0; i < m_UnitsInUse; ++i)
+        vector(("_glesTextureEnvColor" + std::to_string(i)).c_str(), m_Units[i].envColor);
+
+    FFPFixedFunctionState state;
+    state.lighting = m_Lighting;
+    state.separateSpecular = m_SeparateSpecular;
+    state.colorMaterial = m_ColorMaterial;
+    state.vertexColor = m_VertexColor;
+    state.primitiveType = m_State.primitiveType;
+    state.stageCount = m_UnitsInUse;
+    state.units = m_Units;
+    state.alphaTestFunction = m_AlphaFunction;
+    state.hasQCOMAlphaTest = gGraphicsCaps.gles.hasQCOMAlphaTest;
+    const FFPProgramKey key = BuildFFPProgramKey(state, fog.mode < 0 ? 0 : fog.mode);
+    FFPProgramGLES* record = m_FixedFunction.Get(key);
+    ApplyFFPProgram(*record, m_State, values);
+    if (!record->program)
+        return;
+
+    float states[kBuiltinStateMatrixCount][16];
+    ComputeBuiltinStateMatrices(m_World, m_View, m_Proj, states);
+    const BuiltinMatrixParamSlot* slots = record->params->GetStateMatrixSlots();
+    for (int m = 0; m < kBuiltinStateMatrixCount; ++m)
+    {
+        if (slots[m].location < 0)
+            continue;
+        if (m == kBuiltinStateMatrixCount - 1)
+        {
+            float normal[9];
+            for (int c = 0; c < 3; ++c)
+                for (int r = 0; r < 3; ++r)
+                    normal[c * 3 + r] = m_WorldView[c * 4 + r];
+            glUniformMatrix3fv(slots[m].location, 1, GL_FALSE, normal);
+        }
+        else if (m >= 6 && m <= 13)
+        {
+            const int unit = m - 6;
+            const float* matrix =
+                unit < m_UnitsInUse && !m_Units[unit].identityMatrix ? m_Units[unit].matrix : kIdentity;
+            glUniformMatrix4fv(slots[m].location, 1, GL_FALSE, matrix);
+        }
+        else
+            glUniformMatrix4fv(slots[m].location, 1, GL_FALSE, states[m]);
+    }
+}
+
+void GfxDeviceGLES20::ReloadResources()
+{
+    UnloadAllVBOs();
+    RecreateAllVBOs();
+    m_FixedFunction.ForgetAll();
+    InvalidateState();
+}
+
+void DetectCapabilitiesGLES2(GfxCapabilities& caps)
+{
+    LoadGLES2EntryPoints();
+    GfxCapabilitiesGLES& gles = caps.gles;
+    gles.hasMultiSample = false;
+    gles.samplesQueryEnum = 0;
+    if (HasExtension("GL_APPLE_framebuffer_multisample") &&
+        LookupGLFunction("glRenderbufferStorageMultisampleAPPLE") &&
+        LookupGLFunction("glResolveMultisampleFramebufferAPPLE"))
+    {
+        gles.hasMultiSample = true;
+        gles.samplesQueryEnum = 0x8D57;
+    }
+    const bool img = HasExtension("GL_IMG_multisampled_render_to_texture");
+    const bool ext = HasExtension("GL_EXT_multisampled_render_to_texture");
+    if (img || ext)
+    {
+        Lookup(gGLES2Entries.renderbufferStorageMultisample,
+               img ? "glRenderbufferStorageMultisampleIMG" : "glRenderbufferStorageMultisampleEXT");
+        Lookup(gGLES2Entries.framebufferTexture2DMultisample,
+               img ? "glFramebufferTexture2DMultisampleIMG" : "glFramebufferTexture2DMultisampleEXT");
+        if (gGLES2Entries.renderbufferStorageMultisample && gGLES2Entries.framebufferTexture2DMultisample)
+        {
+            gles.hasMultiSample = true;
+            gles.samplesQueryEnum = img ? 0x9135 : 0x8D57;
+        }
+        else
+        {
+            gGLES2Entries.renderbufferStorageMultisample = nullptr;
+            gGLES2Entries.framebufferTexture2DMultisample = nullptr;
+        }
+    }
+    DetectCommonGLESCapabilities(caps);
+    gles.hasProgramBinaryCache = HasExtension("GL_OES_get_program_binary") &&
+                                 gGLES2Entries.getProgramBinary && InitProgramBinaryCache();
+    gles.builtinsInUniformBlocks = false;
+    gles.highpDefaultFloat = gles.isTegra || gles.isAdreno;
+    gles.hasTransformFeedbackSkinning = false;
+
+    caps.shaderLevel = 30;
+    caps.maxLights = 4;
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
+    units = std::min(32, std::max(1, units));
+    caps.maxTexUnits = caps.maxTexImageUnits = caps.maxTexCoords = units;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &caps.maxTextureSize);
+    glGetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &caps.maxCubeMapSize);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &caps.maxRenderBufferSize);
+    caps.maxMRTs = 1;
+    caps.npotTextures = caps.npotRenderTextures =
+        HasExtension("GL_OES_texture_npot") || HasExtension("GL_ARB_texture_non_power_of_two") ? 2 : 1;
+    caps.hasRenderToTexture = true;
+    caps.has3DTexture = false;
+    caps.hasTwoSidedStencil = HasExtension("GL_OES_packed_depth_stencil");
+    caps.hasRenderTargetStencil = caps.hasTwoSidedStencil;
+    caps.hasNativeDepthTexture =
+        HasExtension("GL_OES_depth_texture") || HasExtension("GL_GOOGLE_depth_texture");
+    caps.hasNativeShadowMap = HasExtension("GL_EXT_shadow_samplers");
+    caps.hasSeparateAlphaBlend = true;
+    caps.hasMapBuffer =
+        HasExtension("GL_OES_mapbuffer") && gGLES2Entries.mapBuffer && gGLES2Entries.unmapBuffer;
+    caps.hasMapBufferRange = HasExtension("GL_EXT_map_buffer_range") && gGLES2Entries.mapBufferRange;
+    caps.dynamicVerticesFromClientMemory = true;
+    caps.dynamicIndicesFromClientMemory = true;
+}
+
+void LoadGLES2EntryPoints()
+{
+    GLESEntryPoints& t = gGLES2Entries;
+    t = GLESEntryPoints{};
+    LoadCommonGLESEntryPoints(t);
+    LookupWithSuffixes(t.genQueries, "glGenQueries");
+    LookupWithSuffixes(t.deleteQueries, "glDeleteQueries");
+    LookupWithSuffixes(t.beginQuery, "glBeginQuery");
+    LookupWithSuffixes(t.endQuery, "glEndQuery");
+    LookupWithSuffixes(t.getQueryObjectuiv, "glGetQueryObjectuiv");
+    Lookup(t.getProgramBinary, "glGetProgramBinaryOES");
+    Lookup(t.programBinary, "glProgramBinaryOES");
+    LookupWithSuffixes(t.mapBufferRange, "glMapBufferRange");
+    LookupWithSuffixes(t.flushMappedBufferRange, "glFlushMappedBufferRange");
+    LookupWithSuffixes(t.unmapBuffer, "glUnmapBuffer");
+    t.getActiveUniformBlockiv = nullptr;
+    t.getActiveUniformBlockName = nullptr;
+    t.uniformBlockBinding = nullptr;
+    t.getActiveUniformsiv = nullptr;
+    t.bindBufferBase = nullptr;
+    gGLES = &t;
+    LookupWithSuffixes(t.discardFramebuffer, "glDiscardFramebufferEXT");
+    LookupWithSuffixes(t.mapBuffer, "glMapBufferOES");
+    LookupWithSuffixes(t.drawBuffers, "glDrawBuffersNV");
+    t.renderbufferStorageMultisample = nullptr;
+    t.resolveMultisampleFramebuffer = nullptr;
+    t.framebufferTexture2DMultisample = nullptr;
+}
+
+GfxDevice* CreateGfxDeviceGLES20()
+{
+    DetectCapabilitiesGLES2(gGraphicsCaps);
+    return new GfxDeviceGLES20;
+}
+
+bool IsGfxDeviceGLES20(const GfxDevice& device)
+{
+    return dynamic_cast<const GfxDeviceGLES20*>(&device) != nullptr;
+}

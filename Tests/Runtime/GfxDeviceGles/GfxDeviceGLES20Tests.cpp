@@ -1,0 +1,234 @@
+// The OpenGL ES 2.0 device on an ES 2.0 context: capabilities read from the
+// real extension string, the GL state cache and its reset, and a scene drawn
+// through the device (clear, immediate mode, fixed-function programs, blend,
+// depth, fog) compared with a reference image.
+#include "Runtime/GfxDevice/GLES/GLESCommon.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GfxCapabilities.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Tests/Runtime/GfxDeviceGles/GlesContextFixture.h"
+#include "Tests/Support/ImageCompare.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+class GLES20DeviceOnMesa : public GlesContextFixture
+{
+protected:
+    GLES20DeviceOnMesa() : GlesContextFixture(2) {}
+    void SetUp() override
+    {
+        GlesContextFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_SavedCaps = gGraphicsCaps;
+        // The device draws into the target bound here; the surfaceless
+        // context has no framebuffer of its own.
+        glGenRenderbuffers(2, m_Renderbuffers);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_Renderbuffers[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_Renderbuffers[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, kSize, kSize);
+        glGenFramebuffers(1, &m_Framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Renderbuffers[0]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_Renderbuffers[1]);
+        ASSERT_EQ(static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+        m_Device.reset(CreateGfxDeviceGLES20());
+        ASSERT_TRUE(m_Device);
+    }
+    void TearDown() override
+    {
+        m_Device.reset();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &m_Framebuffer);
+        glDeleteRenderbuffers(2, m_Renderbuffers);
+        gGraphicsCaps = m_SavedCaps;
+        gGLESCaps = nullptr;
+        gGLES = &m_Entries;
+        GlesContextFixture::TearDown();
+    }
+
+    std::vector<uint8_t> ReadPixels()
+    {
+        std::vector<uint8_t> pixels(kSize * kSize * 4);
+        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+    const uint8_t* At(const std::vector<uint8_t>& pixels, int x, int y)
+    {
+        return &pixels[(y * kSize + x) * 4];
+    }
+
+    static constexpr int kSize = 32;
+    GfxCapabilities m_SavedCaps;
+    GLuint m_Renderbuffers[2] = {};
+    GLuint m_Framebuffer = 0;
+    std::unique_ptr<GfxDevice> m_Device;
+};
+
+bool ListHas(const std::string& list, const char* name)
+{
+    return FindExtensionInString(list.c_str(), name);
+}
+
+TEST_F(GLES20DeviceOnMesa, CapabilitiesComeFromTheRealExtensionString)
+{
+    const std::string extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    const GfxCapabilities& caps = gGraphicsCaps;
+    EXPECT_EQ(kGfxRendererOpenGLES20, m_Device->GetRenderer());
+    EXPECT_TRUE(IsGfxDeviceGLES20(*m_Device));
+    EXPECT_EQ(30, caps.shaderLevel);
+    EXPECT_EQ(4, caps.maxLights);
+    EXPECT_GE(caps.maxTexUnits, 1);
+    EXPECT_LE(caps.maxTexUnits, 32);
+    EXPECT_GT(caps.maxTextureSize, 0);
+    EXPECT_EQ(ListHas(extensions, "GL_OES_texture_npot") ? 2 : 1, caps.npotTextures);
+    EXPECT_EQ(ListHas(extensions, "GL_OES_packed_depth_stencil"), caps.hasRenderTargetStencil);
+    EXPECT_EQ(ListHas(extensions, "GL_OES_depth_texture"), caps.hasNativeDepthTexture);
+    EXPECT_EQ(ListHas(extensions, "GL_OES_mapbuffer"), caps.hasMapBuffer);
+    EXPECT_EQ(ListHas(extensions, "GL_EXT_discard_framebuffer"), gGLES->discardFramebuffer != nullptr);
+    EXPECT_FALSE(caps.gles.builtinsInUniformBlocks);
+    EXPECT_FALSE(caps.gles.hasTransformFeedbackSkinning);
+    // Mesa is no mobile vendor's GPU: no vendor workaround applies.
+    EXPECT_FALSE(caps.gles.isPowerVR || caps.gles.isAdreno || caps.gles.isMali || caps.gles.isTegra);
+    EXPECT_FALSE(caps.gles.highpDefaultFloat);
+    // No multisampling extension of the ES 2.0 kind on Mesa.
+    EXPECT_EQ(ListHas(extensions, "GL_EXT_multisampled_render_to_texture") ||
+                  ListHas(extensions, "GL_IMG_multisampled_render_to_texture"),
+              caps.gles.hasMultiSample);
+}
+
+TEST_F(GLES20DeviceOnMesa, InvalidatingForgetsWhatGLWasToldAndFrontFaceFollowsBothFlags)
+{
+    GfxBlendState opaque{};
+    opaque.srcBlend = opaque.srcBlendAlpha = 1;
+    opaque.renderTargetWriteMask = 15;
+    const BlendStateObject* noBlend = m_Device->CreateBlendState(opaque);
+    EXPECT_EQ(noBlend, m_Device->CreateBlendState(opaque));
+    m_Device->SetBlendState(noBlend, 0.0f);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+
+    // GL changed behind the device's back stays changed while it trusts its
+    // cache, and is put right by the first state call after invalidation.
+    glEnable(GL_BLEND);
+    m_Device->SetBlendState(noBlend, 0.0f);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    m_Device->InvalidateState();
+    m_Device->SetBlendState(noBlend, 0.0f);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+
+    GfxRasterState cullBack{};
+    cullBack.cullMode = 2;
+    const RasterStateObject* raster = m_Device->CreateRasterState(cullBack);
+    m_Device->SetRasterState(raster);
+    glDisable(GL_CULL_FACE);
+    m_Device->InvalidateState();
+    m_Device->SetRasterState(raster);
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+
+    GLint face = 0;
+    glGetIntegerv(GL_FRONT_FACE, &face);
+    EXPECT_EQ(GL_CW, face);
+    m_Device->SetInvertFrontFace(true);
+    glGetIntegerv(GL_FRONT_FACE, &face);
+    EXPECT_EQ(GL_CCW, face);
+    m_Device->SetNormalizationAndWinding(0, true);
+    glGetIntegerv(GL_FRONT_FACE, &face);
+    EXPECT_EQ(GL_CW, face);
+}
+
+void Quad(GfxDevice& device, float x0, float y0, float x1, float y1, float z, const float color[4])
+{
+    device.ImmediateBegin(2);
+    const float corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    for (const auto& corner : corners)
+    {
+        device.ImmediateColor(color[0], color[1], color[2], color[3]);
+        device.ImmediateVertex(corner[0], corner[1], z);
+    }
+    device.ImmediateEnd();
+}
+
+TEST_F(GLES20DeviceOnMesa, DrawsAFixedFunctionSceneThroughImmediateMode)
+{
+    GfxDevice& device = *m_Device;
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    device.SetWorldMatrix(identity);
+    device.SetViewMatrix(identity);
+    device.SetProjectionMatrix(identity);
+    device.SetViewport(0, 0, kSize, kSize);
+    const float clear[4] = {0.1f, 0.2f, 0.3f, 1.0f};
+    device.Clear(kGfxClearColor | kGfxClearDepth, clear, 1.0f, 0);
+
+    GfxDepthState depthTest{};
+    depthTest.depthWrite = true;
+    depthTest.depthFunc = 4; // less-equal
+    device.SetDepthState(device.CreateDepthState(depthTest));
+    GfxBlendState opaque{};
+    opaque.srcBlend = opaque.srcBlendAlpha = 1;
+    opaque.renderTargetWriteMask = 15;
+    device.SetBlendState(device.CreateBlendState(opaque), 0.0f);
+
+    // Left half red in front; a green quad behind it over the middle only
+    // shows right of it.
+    const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1}, blue[4] = {0, 0, 1, 0.5f};
+    Quad(device, -1, -1, 0, 1, 0.0f, red);
+    Quad(device, -0.5f, -1, 0.5f, 1, 0.5f, green);
+
+    // Alpha-blended blue over the top quarter.
+    GfxBlendState alpha{};
+    alpha.srcBlend = alpha.srcBlendAlpha = 5;
+    alpha.dstBlend = alpha.dstBlendAlpha = 10;
+    alpha.renderTargetWriteMask = 15;
+    device.SetBlendState(device.CreateBlendState(alpha), 0.0f);
+    GfxDepthState always{};
+    device.SetDepthState(device.CreateDepthState(always));
+    Quad(device, -1, 0.5f, 1, 1, 0.0f, blue);
+
+    // Linear fog (start 0, end 2) over a white bottom strip at depth 0.5:
+    // three quarters white, a quarter fog colour.
+    device.SetBlendState(device.CreateBlendState(opaque), 0.0f);
+    GfxFogParams fog{};
+    fog.mode = 1;
+    fog.color[0] = 1.0f;
+    fog.color[3] = 1.0f;
+    fog.start = 0.0f;
+    fog.end = 2.0f;
+    device.EnableFog(fog);
+    const float white[4] = {1, 1, 1, 1};
+    Quad(device, -1, -1, 1, -0.5f, 0.5f, white);
+    device.DisableFog();
+    ASSERT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+
+    std::vector<uint8_t> pixels = ReadPixels();
+    struct Probe
+    {
+        int x, y;
+        uint8_t r, g, b;
+    } probes[] = {
+        {4, 16, 255, 0, 0},     // red in front
+        {20, 16, 0, 255, 0},    // green right of it
+        {28, 16, 26, 51, 77},   // clear colour
+        {4, 28, 128, 0, 128},   // blue half over red
+        {28, 28, 13, 26, 166},  // blue half over the clear colour
+        {16, 3, 255, 191, 191}, // fogged white
+    };
+    for (const Probe& p : probes)
+    {
+        const uint8_t* got = At(pixels, p.x, p.y);
+        EXPECT_NEAR(p.r, got[0], 2) << p.x << "," << p.y;
+        EXPECT_NEAR(p.g, got[1], 2) << p.x << "," << p.y;
+        EXPECT_NEAR(p.b, got[2], 2) << p.x << "," << p.y;
+    }
+    FlipRowsRGBA(pixels, kSize, kSize);
+    EXPECT_TRUE(MatchesReferenceImage("GLES2/immediate-scene.png", pixels.data(), kSize, kSize, 2));
+}
+} // namespace
