@@ -1,12 +1,16 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES20.h"
 
 #include "Runtime/Core/Logging.h"
+#include "Runtime/Core/MemoryManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionGLES.h"
 #include "Runtime/GfxDevice/GLES/GLESCommon.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GLES/ProgramBinaryCache.h"
+#include "Runtime/GfxDevice/GLES/RenderSurfaceGLES30.h"
+#include "Runtime/GfxDevice/GLES/TextureUploadGLES30.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -14,6 +18,7 @@
 #include "Runtime/GfxDevice/RenderStateCache.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Platform/iOS/EngineInterim.h"
+#include "Runtime/Textures/PixelImage.h"
 
 #include <GLES2/gl2ext.h>
 
@@ -269,11 +274,90 @@ public:
         return color ? color->height : 0;
     }
 
+    RenderSurfaceBase* CreateRenderColorSurface(int textureID, int width, int height, int samples, int depth,
+                                                int dimension, int colorFormat, int createFlags) override;
+    RenderSurfaceBase* CreateRenderDepthSurface(int textureID, int width, int height, int samples,
+                                                int dimension, int depthFormat, int createFlags) override;
+    void DestroyRenderSurface(RenderSurfaceBase*& surface) override;
+    void SetRenderTargets(int count, RenderSurfaceBase** colors, RenderSurfaceBase* depth, int mipLevel,
+                          int cubeFace) override;
+    // Surfaces are single-sampled here (no multisampling extension is used),
+    // so there is nothing to resolve.
+    void ResolveColorSurface(RenderSurfaceBase*, RenderSurfaceBase*) override {}
+    void DiscardContents(RenderSurfaceBase* surface) override;
+    RenderSurfaceBase* GetActiveRenderColorSurface(int index) override;
+    RenderSurfaceBase* GetActiveRenderDepthSurface() override;
+    void SetRenderSurfaceOption(RenderSurfaceBase*, int, int) override {}
+    bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba32) override;
+    bool ReadbackImage(PixelImageRef& image, int x, int y, int width, int height, int destX,
+                       int destY) override;
+    void GrabIntoRenderTexture(RenderSurfaceBase* surface, RenderSurfaceBase* unused, int x, int y, int width,
+                               int height) override;
+
+    void UploadTexture2D(int textureID, int dimension, const uint8_t* data, size_t, int width, int height,
+                         TextureFormat format, int mipCount, uint32_t, int skipMipLevels, int,
+                         int colorSpace) override
+    {
+        UploadTexture2DGLES30(textureID, dimension, data, width, height, format, mipCount, skipMipLevels,
+                              colorSpace);
+        ForgetUnitBindings();
+    }
+    void UploadTextureSubData2D(int textureID, const uint8_t* data, size_t, int mipLevel, int x, int y,
+                                int width, int height, TextureFormat format, int) override
+    {
+        UploadTextureSubData2DGLES30(textureID, data, mipLevel, x, y, width, height, format);
+        ForgetUnitBindings();
+    }
+    void UploadTextureCube(int textureID, const uint8_t* data, size_t, int faceDataSize, int size,
+                           TextureFormat format, int mipCount, uint32_t, int colorSpace) override
+    {
+        UploadTextureCubeGLES30(textureID, data, faceDataSize, size, format, mipCount, colorSpace);
+        ForgetUnitBindings();
+    }
+    void UploadTexture3D(int, const uint8_t*, size_t, int, int, int, TextureFormat, int, uint32_t) override
+    {
+        ErrorString("3D textures are not supported on OpenGL ES 2.0");
+    }
+    void DeleteTexture(int textureID) override;
+    void SetTextureParams(int textureID, int dimension, int filter, int wrap, int anisoLevel, bool hasMipMaps,
+                          int colorSpace, float mipBias) override;
+    intptr_t GetNativeTexturePointer(int textureID) const override
+    {
+        return LookupTextureIdMapGLES(textureID);
+    }
+
+    bool IsShaderActive(int) const override { return m_Program != nullptr; }
+    void SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
+                              GpuProgramParamTable* const tables[kShaderStageCount],
+                              const uint8_t* const values[kShaderStageCount]) override;
+    void DisableLights(int first) override { m_LightCount = std::min(m_LightCount, std::max(first, 0)); }
+    void SetLight(int index, const GfxVertexLight& light) override;
+    void SetAmbient(const float color[4]) override
+    {
+        int index = -1;
+        if (FindBuiltinVectorParam("glstate_lightmodel_ambient", &index))
+            m_BuiltinParamValues.SetVector(index, color[0], color[1], color[2], color[3]);
+    }
+
     void SetVertexColorFlag(bool hasColor) { m_VertexColor = hasColor; }
     void BindBackBuffer();
+    void BindCurrentTarget();
 
 private:
     void ApplyFrontFace() { glFrontFace(m_InvertWinding == m_InvertFrontFace ? GL_CW : GL_CCW); }
+    // The upload helpers bind textures behind the unit records' back.
+    void ForgetUnitBindings()
+    {
+        for (GLESTextureUnitRecord& unit : m_Units)
+            unit.textureName = -1;
+    }
+
+    FramebufferGLES30* m_CurrentFramebuffer = nullptr;
+    GlslGpuProgramGLES* m_Program = nullptr;
+    GpuProgramParamTable* m_ProgramTable = nullptr;
+    std::vector<uint8_t> m_ProgramValues;
+    int m_LightTypes[8] = {};
+    int m_LightCount = 0;
 
     GLESDeviceState m_State;
     float m_World[16], m_View[16], m_Proj[16], m_WorldView[16];
@@ -601,6 +685,238 @@ void GfxDeviceGLES20::BindBackBuffer()
     glBindFramebuffer(GL_FRAMEBUFFER, InterimBackBufferFramebuffer());
 }
 
+void GfxDeviceGLES20::BindCurrentTarget()
+{
+    if (m_CurrentFramebuffer)
+        glBindFramebuffer(GL_FRAMEBUFFER, m_CurrentFramebuffer->name);
+    else
+        BindBackBuffer();
+}
+
+RenderSurfaceBase* GfxDeviceGLES20::CreateRenderColorSurface(int textureID, int width, int height, int, int,
+                                                             int dimension, int colorFormat, int createFlags)
+{
+    if (createFlags & 0x40)
+        return new DummyRenderSurfaceGLES30(width, height);
+    const uint32_t format = GetColorRenderTargetFormatGLES3(colorFormat);
+    RenderSurfaceGLES30* surface = nullptr;
+    if (textureID != 0)
+    {
+        if (dimension == 2)
+            surface = new RenderTexture2DGLES30(textureID, format, width, height, false);
+        else if (dimension == 4)
+            surface = new RenderTextureCubeGLES30(textureID, format, width, height);
+        else
+            return nullptr;
+    }
+    else if (dimension == 4)
+        surface = new RenderBufferCubeGLES30(format, width, height, 1);
+    else
+        surface = new RenderBufferGLES30(format, width, height, 1, 0);
+    ForgetUnitBindings();
+    surface->flags = createFlags;
+    surface->colorSurface = 1;
+    return surface;
+}
+
+RenderSurfaceBase* GfxDeviceGLES20::CreateRenderDepthSurface(int textureID, int width, int height, int,
+                                                             int dimension, int depthFormat, int createFlags)
+{
+    if (depthFormat == 0 || (createFlags & 0x40))
+        return new DummyRenderSurfaceGLES30(width, height);
+    const uint32_t format = GetDepthRenderTargetFormatGLES3(depthFormat);
+    RenderSurfaceGLES30* surface = nullptr;
+    if (textureID != 0 && dimension == 2)
+        surface = new RenderTexture2DGLES30(textureID, format, width, height, false);
+    else if (textureID != 0)
+        return nullptr;
+    else
+        surface = new RenderBufferGLES30(format, width, height, 1, 0);
+    ForgetUnitBindings();
+    surface->flags = createFlags;
+    return surface;
+}
+
+void GfxDeviceGLES20::DestroyRenderSurface(RenderSurfaceBase*& surface)
+{
+    if (!surface)
+        return;
+    RenderSurfaceGLES30* s = ToSurfaceGLES30(surface);
+    if (m_CurrentFramebuffer && KeyUsesSurface(m_CurrentFramebuffer->key, s))
+    {
+        m_CurrentFramebuffer = nullptr;
+        BindBackBuffer();
+    }
+    if (HasFramebufferCacheGLES30())
+        RemoveSurfaceFramebuffers(GetFramebufferCacheGLES30(), s);
+    delete s;
+    surface = nullptr;
+    InvalidateState();
+}
+
+void GfxDeviceGLES20::SetRenderTargets(int count, RenderSurfaceBase** colors, RenderSurfaceBase* depth, int,
+                                       int cubeFace)
+{
+    const bool backBuffer = count > 0 && colors && colors[0] == GetBackBufferColorSurface() &&
+                            depth == GetBackBufferDepthSurface();
+    if (backBuffer || count <= 0 || !colors || !colors[0])
+    {
+        if (m_CurrentFramebuffer)
+        {
+            m_CurrentFramebuffer = nullptr;
+            BindBackBuffer();
+            ++GetFrameStats().renderTargetChanges;
+        }
+        return;
+    }
+    // One colour attachment: draw buffers are an extension on ES 2.0.
+    FramebufferKeyGLES30 key;
+    key.colorCount = 1;
+    key.color[0] = ToSurfaceGLES30(colors[0]);
+    key.depth = ToSurfaceGLES30(depth);
+    key.face = cubeFace;
+    FramebufferGLES30* record = FindOrCreateFramebuffer(GetFramebufferCacheGLES30(), key, -1);
+    if (record == m_CurrentFramebuffer)
+        return;
+    glBindFramebuffer(GL_FRAMEBUFFER, record->name);
+    m_CurrentFramebuffer = record;
+    ++GetFrameStats().renderTargetChanges;
+}
+
+void GfxDeviceGLES20::DiscardContents(RenderSurfaceBase* surface)
+{
+    if (!surface)
+        return;
+    RenderSurfaceGLES30* s = ToSurfaceGLES30(surface);
+    const GLESEntryPoints* entries = gGLES;
+    if (m_CurrentFramebuffer && entries && entries->discardFramebuffer)
+    {
+        GLenum attachments[3];
+        GLsizei count = 0;
+        const FramebufferKeyGLES30& key = m_CurrentFramebuffer->key;
+        if (key.color[0] == s)
+            attachments[count++] = GL_COLOR_ATTACHMENT0;
+        if (key.depth == s)
+        {
+            attachments[count++] = GL_DEPTH_ATTACHMENT;
+            attachments[count++] = GL_STENCIL_ATTACHMENT;
+        }
+        if (count > 0)
+        {
+            entries->discardFramebuffer(GL_FRAMEBUFFER, count, attachments);
+            return;
+        }
+    }
+    s->pendingFlags |= 1u;
+}
+
+RenderSurfaceBase* GfxDeviceGLES20::GetActiveRenderColorSurface(int index)
+{
+    if (!m_CurrentFramebuffer || index != 0)
+        return nullptr;
+    return m_CurrentFramebuffer->key.color[0];
+}
+
+RenderSurfaceBase* GfxDeviceGLES20::GetActiveRenderDepthSurface()
+{
+    return m_CurrentFramebuffer ? m_CurrentFramebuffer->key.depth : nullptr;
+}
+
+bool GfxDeviceGLES20::CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba32)
+{
+    if (!rgba32 || width <= 0 || height <= 0)
+        return false;
+    if (m_CurrentFramebuffer)
+    {
+        const RenderSurfaceGLES30* color = m_CurrentFramebuffer->key.color[0];
+        static const GLenum kReadable[] = {GL_RGB8, GL_RGBA4, GL_RGB5_A1, GL_RGBA8, GL_RGB565};
+        if (!color || color->surfaceType == kSurfacePlaceholder ||
+            std::find(std::begin(kReadable), std::end(kReadable), color->glFormat) == std::end(kReadable))
+        {
+            ErrorString("Active FBO is not compatible with screenshots");
+            return false;
+        }
+    }
+    BindCurrentTarget();
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
+    return true;
+}
+
+bool GfxDeviceGLES20::ReadbackImage(PixelImageRef& image, int x, int y, int width, int height, int destX,
+                                    int destY)
+{
+    if (width <= 0 || height <= 0 || !image.HasPixels())
+        return false;
+    if (image.GetFormat() == kTexFormatRGBA32 && destX == 0 && image.GetRowBytes() == width * 4)
+        return CaptureScreenshot(x, y, width, height, image.GetRow(destY));
+    std::vector<uint8_t> buffer(size_t(width) * size_t(height) * 4, 0);
+    const bool ok = CaptureScreenshot(x, y, width, height, buffer.data());
+    if (ok)
+    {
+        PixelImageRef source(width, height, width * 4, kTexFormatRGBA32, buffer.data());
+        image.BlitFromAt(destX, destY, source);
+    }
+    return ok;
+}
+
+void GfxDeviceGLES20::GrabIntoRenderTexture(RenderSurfaceBase* surface, RenderSurfaceBase*, int x, int y,
+                                            int width, int height)
+{
+    if (!surface)
+        return;
+    RenderSurfaceGLES30* destination = ToSurfaceGLES30(surface);
+    if (destination->surfaceType != kSurface2DTexture)
+    {
+        ErrorString("GrabIntoRenderTexture(): only 2D render textures can be grabbed into on OpenGL ES 2.0");
+        return;
+    }
+    // Copy from what is being rendered to into the destination's texture.
+    BindCurrentTarget();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, LookupOrCreateGLTextureName(destination->textureID));
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
+    ForgetUnitBindings();
+}
+
+void GfxDeviceGLES20::DeleteTexture(int textureID)
+{
+    const GLuint name = GLuint(LookupTextureIdMapGLES(textureID));
+    if (name == 0)
+        return;
+    UnregisterGfxAllocation(uint64_t(uint32_t(textureID)));
+    glDeleteTextures(1, &name);
+    for (GLESTextureUnitRecord& unit : m_Units)
+        if (unit.textureName == int(name))
+            ResetTextureUnitRecord(unit);
+    EraseTextureIdMapGLES(textureID);
+}
+
+void GfxDeviceGLES20::SetTextureParams(int textureID, int dimension, int filter, int wrap, int,
+                                       bool hasMipMaps, int, float)
+{
+    const GLuint name = LookupOrCreateGLTextureName(textureID);
+    const GLenum target = dimension == 4 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    if (dimension != 2 && dimension != 4)
+        return;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(target, name);
+    ForgetUnitBindings();
+    const GLint glWrap = wrap == 1 ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    glTexParameteri(target, GL_TEXTURE_WRAP_S, glWrap);
+    glTexParameteri(target, GL_TEXTURE_WRAP_T, glWrap);
+    if (filter == 2 && !hasMipMaps)
+        filter = 1;
+    const GLint mag = filter == 0 ? GL_NEAREST : GL_LINEAR;
+    GLint min = mag;
+    if (hasMipMaps)
+        min = filter == 0   ? GL_NEAREST_MIPMAP_NEAREST
+              : filter == 1 ? GL_LINEAR_MIPMAP_NEAREST
+                            : GL_LINEAR_MIPMAP_LINEAR;
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, mag);
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, min);
+}
+
 void GfxDeviceGLES20::Clear(int flags, const float color[4], float depth, int stencil)
 {
     GLbitfield mask = 0;
@@ -824,7 +1140,7 @@ void GfxDeviceGLES20::SetTexture(int, int unit, int, int textureID, int dimensio
     if (unit < 0 || unit >= kFFPMaxStages)
         return;
     GLESTextureUnitRecord& record = m_Units[unit];
-    const int name = static_cast<int>(GetNativeTextureID(textureID));
+    const int name = static_cast<int>(LookupTextureIdMapGLES(textureID));
     if (record.textureName != name || record.dimension != dimension)
     {
         glActiveTexture(GL_TEXTURE0 + unit);
@@ -836,7 +1152,7 @@ void GfxDeviceGLES20::SetTexture(int, int unit, int, int textureID, int dimensio
     if (record.colorCombiner == 0xFFFFFFFFu)
     {
         // Stages without combiners modulate the texture by the previous colour.
-        record.colorCombiner = record.alphaCombiner = 0x00010100u;
+        record.colorCombiner = record.alphaCombiner = 0x01010100u;
     }
     m_UnitsInUse = std::max(m_UnitsInUse, unit + 1);
 }
@@ -863,19 +1179,50 @@ VBO* GfxDeviceGLES20::CreateVBO()
 void GfxDeviceGLES20::BeginFrame()
 {
     m_InsideFrame = true;
+    m_CurrentFramebuffer = nullptr;
     BindBackBuffer();
 }
 
 void GfxDeviceGLES20::EndFrame()
 {
     const GLESEntryPoints* entries = gGLES;
-    if (entries && entries->discardFramebuffer && InterimBackBufferFramebuffer() != 0)
+    if (!m_CurrentFramebuffer && entries && entries->discardFramebuffer &&
+        InterimBackBufferFramebuffer() != 0)
     {
         const GLenum attachments[2] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
         BindBackBuffer();
         entries->discardFramebuffer(GL_FRAMEBUFFER, 2, attachments);
     }
     m_InsideFrame = false;
+}
+
+void GfxDeviceGLES20::SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
+                                           GpuProgramParamTable* const tables[kShaderStageCount],
+                                           const uint8_t* const values[kShaderStageCount])
+{
+    GpuProgram* program = programs ? programs[1] : nullptr;
+    if (program && program->GetProgramKind() == GlslGpuProgramGLES::kProgramKind && tables && tables[1])
+    {
+        m_Program = static_cast<GlslGpuProgramGLES*>(program);
+        m_ProgramTable = tables[1];
+        const int size = m_ProgramTable->GetValuesSize();
+        m_ProgramValues.resize(size_t(std::max(size, 0)));
+        if (size > 0 && values && values[1])
+            memcpy(m_ProgramValues.data(), values[1], size_t(size));
+        return;
+    }
+    m_Program = nullptr;
+    m_ProgramTable = nullptr;
+    m_ProgramValues.clear();
+}
+
+void GfxDeviceGLES20::SetLight(int index, const GfxVertexLight& light)
+{
+    if (index < 0 || index >= 8)
+        return;
+    SetupLightInViewSpace(m_BuiltinParamValues, index, light);
+    m_LightTypes[index] = light.type == 1 ? 1 : (light.spotAngle > 0.0f ? 0 : 2);
+    m_LightCount = std::max(m_LightCount, index + 1);
 }
 
 void GfxDeviceGLES20::BeforeDrawCall(bool)
@@ -908,7 +1255,45 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
     for (int i = 0; i < m_UnitsInUse; ++i)
         vector(("_glesTextureEnvColor" + std::to_string(i)).c_str(), m_Units[i].envColor);
 
+    float states[kBuiltinStateMatrixCount][16];
+    ComputeBuiltinStateMatrices(m_World, m_View, m_Proj, states);
+    if (m_Program)
+    {
+        // A fog variant is bound only once it exists.
+        GfxFogParams programFog = fog;
+        if (programFog.mode < 1 || programFog.mode > 3 || !m_Program->GetProgram(programFog.mode))
+            programFog.mode = 0;
+        m_Program->ApplyGlslProgram(*m_ProgramTable,
+                                    m_ProgramValues.empty() ? nullptr : m_ProgramValues.data(), programFog);
+        const BuiltinMatrixParamSlot* slots = m_ProgramTable->GetStateMatrixSlots();
+        for (int m = 0; m < kBuiltinStateMatrixCount; ++m)
+        {
+            if (slots[m].location < 0)
+                continue;
+            if (m == kBuiltinStateMatrixCount - 1)
+            {
+                float normal[9];
+                for (int c = 0; c < 3; ++c)
+                    for (int r = 0; r < 3; ++r)
+                        normal[c * 3 + r] = m_WorldView[c * 4 + r];
+                glUniformMatrix3fv(slots[m].location, 1, GL_FALSE, normal);
+            }
+            else if (m >= 6 && m <= 13)
+            {
+                const int unit = m - 6;
+                const float* matrix =
+                    unit < m_UnitsInUse && !m_Units[unit].identityMatrix ? m_Units[unit].matrix : kIdentity;
+                glUniformMatrix4fv(slots[m].location, 1, GL_FALSE, matrix);
+            }
+            else
+                glUniformMatrix4fv(slots[m].location, 1, GL_FALSE, states[m]);
+        }
+        return;
+    }
+
     FFPFixedFunctionState state;
+    state.lightCount = m_Lighting ? m_LightCount : 0;
+    state.lightTypes = m_LightTypes;
     state.lighting = m_Lighting;
     state.separateSpecular = m_SeparateSpecular;
     state.colorMaterial = m_ColorMaterial;
@@ -923,9 +1308,6 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
     ApplyFFPProgram(*record, m_State, values);
     if (!record->program)
         return;
-
-    float states[kBuiltinStateMatrixCount][16];
-    ComputeBuiltinStateMatrices(m_World, m_View, m_Proj, states);
     const BuiltinMatrixParamSlot* slots = record->params->GetStateMatrixSlots();
     for (int m = 0; m < kBuiltinStateMatrixCount; ++m)
     {
@@ -956,6 +1338,9 @@ void GfxDeviceGLES20::ReloadResources()
     UnloadAllVBOs();
     RecreateAllVBOs();
     m_FixedFunction.ForgetAll();
+    if (HasFramebufferCacheGLES30())
+        ForgetFramebufferNames(GetFramebufferCacheGLES30());
+    m_CurrentFramebuffer = nullptr;
     InvalidateState();
 }
 

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Textures/TextureFormat.h"
 #include "Tests/Runtime/GfxDeviceGles/GlesContextFixture.h"
 #include "Tests/Support/ImageCompare.h"
 
@@ -43,9 +44,13 @@ protected:
         ASSERT_EQ(static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
         m_Device.reset(CreateGfxDeviceGLES20());
         ASSERT_TRUE(m_Device);
+        m_PreviousDevice = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+        SetGfxDevice(m_Device.get());
     }
     void TearDown() override
     {
+        if (m_Device)
+            SetGfxDevice(m_PreviousDevice);
         m_Device.reset();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &m_Framebuffer);
@@ -72,6 +77,7 @@ protected:
     GLuint m_Renderbuffers[2] = {};
     GLuint m_Framebuffer = 0;
     std::unique_ptr<GfxDevice> m_Device;
+    GfxDevice* m_PreviousDevice = nullptr;
 };
 
 bool ListHas(const std::string& list, const char* name)
@@ -230,5 +236,84 @@ TEST_F(GLES20DeviceOnMesa, DrawsAFixedFunctionSceneThroughImmediateMode)
     }
     FlipRowsRGBA(pixels, kSize, kSize);
     EXPECT_TRUE(MatchesReferenceImage("GLES2/immediate-scene.png", pixels.data(), kSize, kSize, 2));
+}
+
+TEST_F(GLES20DeviceOnMesa, TexturesRenderTexturesAndReadBack)
+{
+    GfxDevice& device = *m_Device;
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    device.SetWorldMatrix(identity);
+    device.SetViewMatrix(identity);
+    device.SetProjectionMatrix(identity);
+
+    // A 2x2 texture, sampled nearest, modulated by white vertices.
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 255};
+    const int texture = device.CreateTextureID();
+    device.UploadTexture2D(texture, 2, texels, sizeof(texels), 2, 2, kTexFormatRGBA32, 1, 0, 0, 0, 0);
+    device.SetTextureParams(texture, 2, 0, 1, 1, false, 0, 0.0f);
+
+    // Render into an 8x8 render texture, then read it back through the device.
+    const int target = device.CreateTextureID();
+    RenderSurfaceBase* color = device.CreateRenderColorSurface(target, 8, 8, 1, 0, 2, 0, 0);
+    RenderSurfaceBase* depth = device.CreateRenderDepthSurface(0, 8, 8, 1, 2, 0, 0);
+    ASSERT_NE(nullptr, color);
+    device.SetRenderTargets(1, &color, depth, 0, -1);
+    EXPECT_EQ(color, device.GetActiveRenderColorSurface(0));
+    device.SetViewport(0, 0, 8, 8);
+    const float black[4] = {0, 0, 0, 1};
+    device.Clear(kGfxClearColor, black, 1.0f, 0);
+    device.SetTexture(2, 0, 0, texture, 2, 0.0f);
+    device.ImmediateBegin(2);
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const auto& corner : corners)
+    {
+        device.ImmediateColor(1, 1, 1, 1);
+        device.ImmediateTexCoordAll((corner[0] + 1) / 2, (corner[1] + 1) / 2, 0);
+        device.ImmediateVertex(corner[0], corner[1], 0);
+    }
+    device.ImmediateEnd();
+    std::vector<uint8_t> pixels(8 * 8 * 4);
+    ASSERT_TRUE(device.CaptureScreenshot(0, 0, 8, 8, pixels.data()));
+    struct Probe
+    {
+        int x, y;
+        uint8_t r, g, b;
+    } probes[] = {{1, 1, 255, 0, 0}, {6, 1, 0, 255, 0}, {1, 6, 0, 0, 255}, {6, 6, 255, 255, 0}};
+    for (const Probe& p : probes)
+    {
+        const uint8_t* got = &pixels[(p.y * 8 + p.x) * 4];
+        EXPECT_EQ(p.r, got[0]) << p.x << "," << p.y;
+        EXPECT_EQ(p.g, got[1]) << p.x << "," << p.y;
+        EXPECT_EQ(p.b, got[2]) << p.x << "," << p.y;
+    }
+
+    // Back to the test's target: the render texture is a texture like any
+    // other, drawn stretched over the whole target.
+    RenderSurfaceBase* none = nullptr;
+    device.SetRenderTargets(0, &none, nullptr, 0, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+    EXPECT_EQ(nullptr, device.GetActiveRenderColorSurface(0));
+    device.SetViewport(0, 0, kSize, kSize);
+    device.SetTextureParams(target, 2, 0, 1, 1, false, 0, 0.0f);
+    device.SetTexture(2, 0, 0, target, 2, 0.0f);
+    device.ImmediateBegin(2);
+    for (const auto& corner : corners)
+    {
+        device.ImmediateColor(1, 1, 1, 1);
+        device.ImmediateTexCoordAll((corner[0] + 1) / 2, (corner[1] + 1) / 2, 0);
+        device.ImmediateVertex(corner[0], corner[1], 0);
+    }
+    device.ImmediateEnd();
+    std::vector<uint8_t> frame = ReadPixels();
+    EXPECT_EQ(255, At(frame, 2, 2)[0]);
+    EXPECT_EQ(255, At(frame, 29, 29)[1]);
+    EXPECT_EQ(0, At(frame, 29, 29)[2]);
+    ASSERT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+
+    device.DestroyRenderSurface(color);
+    device.DestroyRenderSurface(depth);
+    EXPECT_EQ(nullptr, color);
+    device.DeleteTexture(texture);
+    device.DeleteTexture(target);
 }
 } // namespace
