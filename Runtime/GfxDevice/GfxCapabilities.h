@@ -80,6 +80,13 @@ struct GfxCapabilities
     bool hasNativeDepthTexture;
     bool hasNativeShadowMap;
     bool hasSeparateAlphaBlend;
+    // What shader passes may ask of the device beyond programs.
+    bool hasFixedFunction = true;
+    bool hasGrabPass = true;
+    bool hasBlendColorFactors = true;
+    bool hasBlendSubtract = true;
+    bool hasBlendMinMax = true;
+    bool hasBlendLogicOps = false;
     // Derived by FinalizeGfxCapabilities.
     bool hasDeferredLighting;
     GfxCapabilitiesGLES gles;

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/VertexBuffers.h"
+#include "Runtime/Shaders/PropertyBlock.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,7 +25,17 @@ struct SkinMeshInfo;
 namespace Vexil
 {
 class PropertySheet;
-}
+class SubProgram;
+struct TextureStage;
+} // namespace Vexil
+
+// Fixed-function texture stages of a pass as the device keeps them; the
+// stage records belong to the pass and outlive the object.
+struct TextureCombiners
+{
+    int stageCount;
+    const Vexil::TextureStage* stages;
+};
 
 // Monotonic ticks (nanoseconds) for the statistics' time counters.
 uint64_t GetGfxTicks();
@@ -111,13 +122,39 @@ public:
     virtual bool IsNormalRequiredForAnyTexGen() const { return false; }
 
     virtual GpuProgram* CreateGpuProgram(const char* source, GpuProgramCreateContext& context);
-    virtual bool IsShaderActive(int) const { return false; }
-    virtual void CreateConstantBuffer(int, int) {}
     virtual void DestroyGpuProgram(GpuProgram* program);
 
     virtual void DisableLights(int) {}
     virtual void SetLight(int, const GfxVertexLight&) {}
     virtual void SetAmbient(const float[4]) {}
+
+    // Programs and fixed-function stages of shader passes. Null combiners
+    // mean the device cannot do that combination.
+    virtual TextureCombiners* CreateTextureCombiners(int stageCount, const Vexil::TextureStage* stages,
+                                                     const Vexil::PropertySheet* sheet, bool needsVertexData,
+                                                     bool separateSpecular);
+    virtual void DeleteTextureCombiners(TextureCombiners*& combiners);
+    // Binds each stage's texture (resolved through the sheet) to its unit.
+    virtual void SetTextureCombiners(TextureCombiners* combiners, const Vexil::PropertySheet* sheet);
+    // True while a GPU program is bound (the stage is not looked at here).
+    virtual bool IsShaderActive(int stage) const { return (void)stage, m_ShaderActive; }
+    // Forgets state that refers to the sub-program, then destroys it.
+    virtual void DestroySubProgram(Vexil::SubProgram* subProgram);
+    virtual void CreateConstantBuffer(int id, int size) { (void)id, (void)size; }
+    // The per-draw property block, applied by the next draw and emptied.
+    virtual void SetMaterialProperties(const PropertyBlock& block);
+    const PropertyBlock& GetMaterialProperties() const { return m_MaterialProperties; }
+    // Binds the chosen variants' programs with their parameter tables and
+    // prepared values (slots 0..5; null where a slot is empty).
+    virtual void SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
+                                      GpuProgramParamTable* const tables[kShaderStageCount],
+                                      const uint8_t* const values[kShaderStageCount]);
+    // Makes the program's variant for the fog mode; the mode when it exists.
+    virtual int CreateFogVariantProgram(Vexil::SubProgram* subProgram, int fogMode)
+    {
+        return (void)subProgram, (void)fogMode, 0;
+    }
+
     virtual void EnableFog(const GfxFogParams& fog) = 0;
     virtual void DisableFog() = 0;
 
@@ -291,6 +328,8 @@ protected:
     RenderSurfaceBase* m_BackBufferColor;
     RenderSurfaceBase* m_BackBufferDepth;
     GfxFogParams m_FogState;
+    PropertyBlock m_MaterialProperties;
+    bool m_ShaderActive = false;
 
 private:
     struct BatchState;

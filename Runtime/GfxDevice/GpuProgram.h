@@ -28,6 +28,8 @@ public:
     virtual bool IsSupported() const { return !m_NotSupported; }
 
     int GetProgramKind() const { return m_ProgramKind; }
+    // A program that compiled but cannot run here (too many textures).
+    void MarkUnsupported() { m_NotSupported = true; }
 
 protected:
     int m_ProgramKind = -1;

@@ -35,7 +35,10 @@
     X(Mesh)                                                                                                  \
     X(Renderer)                                                                                              \
     X(MeshFilter)                                                                                            \
-    X(MeshRenderer)
+    X(MeshRenderer)                                                                                          \
+    X(Material)                                                                                              \
+    X(Shader)                                                                                                \
+    X(ScriptMapper)
 
 #define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();
 VELMO_ENGINE_CLASSES(VELMO_DECLARE_CLASS_PREREGISTRATION)

@@ -1,5 +1,7 @@
 #include "Runtime/Shaders/TexEnv.h"
 
+#include "Runtime/Shaders/Vexil/VexilParseTree.h"
+
 #include "Runtime/Core/Logging.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
@@ -123,10 +125,10 @@ TexEnv::TexEnv(const ParserTextureOptions& options) : TexEnv()
 {
     m_BoundDimension = options.dimension;
     m_DeclaredDimension = options.dimension;
-    if (options.defaultTexture)
-        m_DefaultTexture = FastPropertyName::FromString(options.defaultTexture);
-    if (options.matrixName && options.matrixName[0] != '\0')
-        m_MatrixName = FastPropertyName::FromString(options.matrixName);
+    if (!options.defaultTexture.empty())
+        m_DefaultTexture = FastPropertyName::FromString(options.defaultTexture.c_str());
+    if (!options.matrixName.empty())
+        m_MatrixName = FastPropertyName::FromString(options.matrixName.c_str());
     m_Identity = !m_MatrixName.IsValid();
     m_TexGen = options.texGenMode;
 }

@@ -93,19 +93,11 @@ bool IsTexEnvDimensionSupported(int stage, int dimension, int texGen);
 
 namespace Vexil
 {
-// Options the shader converter hands a declared texture property.
-struct ParserTextureOptions
-{
-    int dimension = kTexDim2D;
-    const char* defaultTexture = "";
-    const char* matrixName = "";
-    int texGenMode = 0;
-};
-
 class TexEnv
 {
 public:
     TexEnv();
+    // A declared texture property's slot (options of the parse tree).
     explicit TexEnv(const ParserTextureOptions& options);
     TexEnv(const TexEnv& other);
     TexEnv& operator=(const TexEnv&) = delete;

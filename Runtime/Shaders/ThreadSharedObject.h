@@ -4,8 +4,6 @@
 // atomic, so the last reference may be dropped on another thread.
 #include <atomic>
 
-struct MemoryLabel;
-
 class ThreadSharedObject
 {
 public:

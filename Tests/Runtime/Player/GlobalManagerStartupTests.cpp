@@ -242,8 +242,8 @@ TEST_F(EngineStartupTest, TheShellReadsThePreloadedSettings)
 
 TEST_F(EngineStartupTest, ManagersMissingFromTheFileAreMadeFromCodeAndNamed)
 {
-    WriteManagers(
-        {"PlayerSettings", "QualitySettings", "TagManager", "ScriptRuntimeManager", "BuildSettings"});
+    WriteManagers({"PlayerSettings", "QualitySettings", "TagManager", "ScriptMapper", "ScriptRuntimeManager",
+                   "BuildSettings"});
     LogCapture log;
     EXPECT_EQ(PlayerLoadGlobalManagers("mainData"), "");
     EXPECT_EQ(WithoutScriptingNotice(log.Text()), "Loading manager failed, creating from code 5\n"
@@ -308,7 +308,7 @@ TEST_F(EngineStartupTest, AManagerEntryOfTheWrongClassFailsThePreloadWithItsSlot
 TEST_F(EngineStartupTest, ValidationReportsMissingAndDoubledGlobalManagers)
 {
     std::vector<Object*> made;
-    for (const char* name : {"PlayerSettings", "QualitySettings", "ScriptRuntimeManager",
+    for (const char* name : {"PlayerSettings", "QualitySettings", "ScriptMapper", "ScriptRuntimeManager",
                              "DelayedCallManager", "BuildSettings", "TimeManager", "TimeManager"})
         made.push_back(
             Object::Produce(Object::StringToClassID(name), 0, kMemBaseObjectId, kCreateObjectDefault));

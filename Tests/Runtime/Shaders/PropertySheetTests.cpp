@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Shaders/Vexil/VexilParseTree.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>

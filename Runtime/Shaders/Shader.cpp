@@ -1,0 +1,494 @@
+#include "Runtime/Shaders/Shader.h"
+
+#include "Runtime/Core/Logging.h"
+#include "Runtime/GfxDevice/GfxCapabilities.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Objects/EngineClassList.h"
+#include "Runtime/Objects/ObjectDefines.h"
+#include "Runtime/Serialization/TransferFunctions.h"
+#include "Runtime/Shaders/BuiltinShaderSources.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ParsedShader.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/Vexil/VexilConvert.h"
+#include "Runtime/Shaders/Vexil/VexilParseTree.h"
+#include "Runtime/Shaders/Vexil/VexilParser.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+namespace
+{
+bool gShaderSystemStarted = false;
+InstanceID gErrorShader = 0;
+InstanceID gClearShader = 0;
+Vexil::ParsedShader* gDefaultParsedShader = nullptr;
+std::vector<InstanceID> gReleaseQueue;
+std::map<std::string, InstanceID>& BuiltinShaders()
+{
+    static std::map<std::string, InstanceID> shaders;
+    return shaders;
+}
+
+int CurrentRenderer()
+{
+    return IsGfxDevice() ? GetGfxDevice().GetRenderer() : kGfxRendererNull;
+}
+
+Shader* ResolveShader(InstanceID id)
+{
+    return id != 0 ? ObjectCast<Shader>(Object::FindLoadedObject(id)) : nullptr;
+}
+} // namespace
+
+Shader::Shader(MemoryLabel memoryLabel, ObjectCreationMode mode) : TextAsset(memoryLabel, mode)
+{
+    if (!gShaderSystemStarted)
+        InitializeShaderSystem();
+    m_ParsedShader = gDefaultParsedShader;
+    if (mode != kCreateObjectFromNonMainThread)
+        PostLoad();
+}
+
+Shader::~Shader()
+{
+    if (GetInstanceID() == gErrorShader && gErrorShader != 0)
+    {
+        // The error shader owns the default runtime shader that unusable
+        // shaders point at: they are left without one (parsed again on use).
+        Vexil::ParsedShader* owned = gDefaultParsedShader;
+        std::vector<Object*> shaders;
+        Object::FindObjectsOfType(Shader::kClassID, &shaders);
+        for (Object* object : shaders)
+            if (object != this && static_cast<Shader*>(object)->m_ParsedShader == owned)
+                static_cast<Shader*>(object)->ThreadAwake();
+        gErrorShader = 0;
+        gDefaultParsedShader = nullptr;
+        delete owned;
+        m_ParsedShader = nullptr;
+    }
+    DestroyOwnedParsedShader();
+    if (GetInstanceID() == gClearShader)
+        gClearShader = 0;
+    for (auto it = BuiltinShaders().begin(); it != BuiltinShaders().end(); ++it)
+        if (it->second == GetInstanceID())
+        {
+            BuiltinShaders().erase(it);
+            break;
+        }
+}
+
+void Shader::DropRuntimeShader()
+{
+    DestroyOwnedParsedShader();
+    m_NeedsParse = true;
+}
+
+void Shader::DestroyOwnedParsedShader()
+{
+    if (m_ParsedShader != nullptr && m_ParsedShader != gDefaultParsedShader)
+        delete m_ParsedShader;
+    m_ParsedShader = nullptr;
+    m_ShadowCasterPass = m_ShadowCollectorPass = nullptr;
+}
+
+int Shader::ReleaseBeforeDestroy()
+{
+    if (m_ParsedShader != nullptr && m_ParsedShader != gDefaultParsedShader && IsGfxDevice())
+        m_ParsedShader->ReleaseDeviceResources();
+    return 1;
+}
+
+void Shader::AwakeAfterLoad(int awakeMode)
+{
+    TextAsset::AwakeAfterLoad(awakeMode);
+    ParseScript();
+    PostLoad();
+}
+
+void Shader::ThreadAwake()
+{
+    if (m_ParsedShader == gDefaultParsedShader)
+    {
+        m_ShadowCasterPass = m_ShadowCollectorPass = nullptr;
+        m_ParsedShader = nullptr;
+        m_NeedsParse = true;
+    }
+}
+
+bool Shader::SetScript(const std::string& text)
+{
+    AssignScriptText(text);
+    m_ShadowCasterPass = m_ShadowCollectorPass = nullptr;
+    ParseScript();
+    PostLoad();
+    return IsSupported();
+}
+
+void Shader::Parse(const char* text, size_t length)
+{
+    m_NeedsParse = false;
+    if (m_ParsedShader != gDefaultParsedShader)
+        delete m_ParsedShader;
+    m_ParsedShader = nullptr;
+    ShaderErrors errors;
+    Vexil::ParserShader* tree = nullptr;
+    VexilBeginShaderParse(this);
+    Vexil::ParsedShader* result = VexilParseShader(text, length, m_Dependencies, m_ShaderIsBaked, &tree,
+                                                   errors, CurrentRenderer(), this);
+    VexilEndShaderParse(this);
+    delete tree;
+    m_ShadowCasterPass = m_ShadowCollectorPass = nullptr;
+    m_ShaderName = VexilCurrentShaderName;
+
+    if (!gGraphicsCaps.hasFixedFunction && result != nullptr && gDefaultParsedShader != nullptr &&
+        !result->subShaders.empty())
+    {
+        result->PostLoad();
+        Vexil::SubShader& active = result->GetActiveSubShader();
+        Vexil::ParsedShader& fallback = *gDefaultParsedShader;
+        if (active.needsDefaultPass && fallback.GetSubShaderCount() > 0 &&
+            fallback.GetActiveSubShader().GetTotalPassCount() > 0)
+        {
+            PrintConsole("WARNING: Shader ");
+            PrintConsole("Unsupported: '%s' - Inserting default pass.\n", m_ShaderName.c_str());
+            active.InsertPassAtFront(fallback.GetActiveSubShader().GetPass(0));
+        }
+    }
+    if (result == nullptr)
+    {
+        PrintConsole("WARNING: Shader ");
+        PrintConsole("Unsupported: '%s' - Setting to default shader.\n", m_ShaderName.c_str());
+        m_ParsedShader = gDefaultParsedShader;
+        return;
+    }
+    if (result->subShaders.empty())
+    {
+        PrintConsole("ERROR: Shader ");
+        PrintConsole("%s - Has No SubShaders - Setting to default shader.\n", m_ShaderName.c_str());
+        char message[256];
+        std::snprintf(message, sizeof(message), "No valid subshaders in '%s'.shader", m_ShaderName.c_str());
+        ErrorStringObject(message, GetInstanceID());
+        delete result;
+        m_ParsedShader = gDefaultParsedShader;
+        return;
+    }
+    m_ParsedShader = result;
+}
+
+void Shader::PostLoad()
+{
+    if (m_ParsedShader == nullptr)
+    {
+        m_ShadowCasterPass = m_ShadowCollectorPass = nullptr;
+        return;
+    }
+    m_ParsedShader->PostLoad();
+    m_ShadowCasterPass = m_ParsedShader->FindPassWithLightMode(Vexil::kLightModeShadowCaster);
+    m_ShadowCollectorPass = m_ParsedShader->FindPassWithLightMode(Vexil::kLightModeShadowCollector);
+}
+
+bool Shader::IsSupported() const
+{
+    return m_ParsedShader != gDefaultParsedShader;
+}
+
+int Shader::FindSubShaderWithTagValue(int tag, int value) const
+{
+    if (m_ParsedShader == nullptr)
+        return -1;
+    for (int i = 0; i < m_ParsedShader->GetSubShaderCount(); ++i)
+    {
+        const Vexil::TagMap& tags = m_ParsedShader->GetSubShader(i).tags;
+        auto it = tags.find(tag);
+        if (it != tags.end() && it->second == value)
+            return i;
+    }
+    return -1;
+}
+
+int Shader::GetActiveSubShaderIndex() const
+{
+    return m_ParsedShader != nullptr ? m_ParsedShader->activeSubShader : 0;
+}
+
+const VertexChannelBindings* Shader::ApplyPass(int subShader, int pass, int stateKey,
+                                               const Vexil::PropertySheet* sheet)
+{
+    if (m_ParsedShader == nullptr || subShader < 0 || subShader >= m_ParsedShader->GetSubShaderCount())
+        return nullptr;
+    Vexil::SubShader& sub = m_ParsedShader->GetSubShader(subShader);
+    if (pass < 0 || pass >= sub.GetTotalPassCount())
+        return nullptr;
+    return sub.GetPass(pass)->Apply(stateKey, sheet, this);
+}
+
+Vexil::Pass* Shader::GetShadowCasterPass(int subShader) const
+{
+    if (m_ParsedShader == nullptr || subShader < 0 || subShader >= m_ParsedShader->GetSubShaderCount())
+        return nullptr;
+    const Vexil::SubShader& sub = m_ParsedShader->GetSubShader(subShader);
+    if (!sub.castsShadows)
+        return nullptr;
+    return sub.shadowCasterPass != -1 ? sub.passes[sub.shadowCasterPass] : m_ShadowCasterPass;
+}
+
+Vexil::Pass* Shader::GetShadowCollectorPass(int subShader) const
+{
+    if (m_ParsedShader == nullptr || subShader < 0 || subShader >= m_ParsedShader->GetSubShaderCount())
+        return nullptr;
+    const Vexil::SubShader& sub = m_ParsedShader->GetSubShader(subShader);
+    return sub.shadowCollectorPass != -1 ? sub.passes[sub.shadowCollectorPass] : m_ShadowCollectorPass;
+}
+
+int Shader::GetRenderQueue() const
+{
+    return m_ParsedShader != nullptr ? m_ParsedShader->renderQueue : 2000;
+}
+
+int Shader::GetPassCount() const
+{
+    if (m_ParsedShader == nullptr || m_ParsedShader->GetSubShaderCount() == 0)
+        return 0;
+    return m_ParsedShader->GetActiveSubShader().passCount;
+}
+
+Vexil::PropertySheet* Shader::MakePropertySheet() const
+{
+    if (m_ParsedShader == nullptr || m_ParsedShader->defaultProperties == nullptr)
+        return new Vexil::PropertySheet();
+    return new Vexil::PropertySheet(*m_ParsedShader->defaultProperties);
+}
+
+Shader* Shader::GetDependency(const std::string& name)
+{
+    if (m_ParsedShader == nullptr)
+        return nullptr;
+    for (const auto& dependency : m_ParsedShader->dependencies)
+        if (dependency.first == name)
+            return dependency.second.empty()
+                       ? nullptr
+                       : FindShaderForParse(dependency.second, m_Dependencies, m_ShaderIsBaked);
+    return nullptr;
+}
+
+template <class TransferFunction> void Shader::Transfer(TransferFunction& transfer)
+{
+    // The text asset's fields, in its order.
+    NamedObject::Transfer(transfer);
+    transfer.Transfer(m_Script, "m_Script");
+    transfer.Transfer(m_PathName, "m_PathName");
+    if constexpr (TransferFunction::IsWriting())
+    {
+        // A written shader is baked with the dependencies resolved so far.
+        bool baked = true;
+        TRANSFER(m_Dependencies);
+        transfer.Transfer(baked, "m_ShaderIsBaked");
+    }
+    else
+    {
+        TRANSFER(m_Dependencies);
+        TRANSFER(m_ShaderIsBaked);
+    }
+    transfer.Align();
+}
+
+VELMO_IMPLEMENT_OBJECT_SERIALIZE(Shader)
+
+VELMO_CLASS_PREREGISTRATION(Shader, Shader::PreRegister())
+
+// ---------------------------------------------------------------- system
+
+Vexil::ParsedShader* Shader::GetDefaultParsedShader()
+{
+    return gDefaultParsedShader;
+}
+
+Shader* Shader::GetErrorShader()
+{
+    Shader* shader = ResolveShader(gErrorShader);
+    if (shader != nullptr)
+        return shader;
+    shader = GetBuiltinShaderResource("Internal-ErrorShader.shader");
+    if (shader == nullptr)
+        return nullptr;
+    gErrorShader = shader->GetInstanceID();
+    gDefaultParsedShader = shader->GetParsedShader();
+    return shader;
+}
+
+Shader* Shader::GetClearShader()
+{
+    Shader* shader = ResolveShader(gClearShader);
+    if (shader != nullptr)
+        return shader;
+    shader = GetBuiltinShaderResource("Internal-Clear.shader");
+    gClearShader = shader != nullptr ? shader->GetInstanceID() : 0;
+    return shader;
+}
+
+void Shader::QueueRuntimeRelease(Shader* shader)
+{
+    gReleaseQueue.push_back(shader != nullptr ? shader->GetInstanceID() : 0);
+}
+
+size_t Shader::GetQueuedRuntimeReleaseCount()
+{
+    return gReleaseQueue.size();
+}
+
+void Shader::ReleaseQueuedRuntimeShaders()
+{
+    if (gReleaseQueue.empty())
+        return;
+    for (InstanceID id : gReleaseQueue)
+    {
+        Shader* shader = ResolveShader(id);
+        if (shader == nullptr || shader->m_ParsedShader == gDefaultParsedShader)
+            continue;
+        shader->DestroyOwnedParsedShader();
+        shader->m_ParsedShader = gDefaultParsedShader;
+    }
+    std::vector<InstanceID>().swap(gReleaseQueue);
+    InvalidateAllMaterialDisplayLists();
+}
+
+void InitializeShaderSystem()
+{
+    if (gShaderSystemStarted)
+        return;
+    gShaderSystemStarted = true;
+    Vexil::g_GlobalMaximumLOD = INT_MAX;
+    CreateGlobalPropertySheet();
+}
+
+bool IsShaderSystemStarted()
+{
+    return gShaderSystemStarted;
+}
+
+void ShutdownShaderSystem()
+{
+    if (Shader* error = ResolveShader(gErrorShader))
+    {
+        // The error shader owns the default runtime shader: every other
+        // shader only points at it.
+        std::vector<Object*> shaders;
+        Object::FindObjectsOfType(Shader::kClassID, &shaders);
+        for (Object* object : shaders)
+        {
+            Shader* shader = static_cast<Shader*>(object);
+            if (shader != error && shader->GetParsedShader() == gDefaultParsedShader)
+                shader->ThreadAwake();
+        }
+        delete gDefaultParsedShader;
+        error->ThreadAwake();
+    }
+    gDefaultParsedShader = nullptr;
+    gErrorShader = gClearShader = 0;
+    std::vector<InstanceID>().swap(gReleaseQueue);
+    DestroyGlobalPropertySheet();
+    FastPropertyName::ReleaseNameMap();
+    ReleaseShaderTagTable();
+    ReleaseShaderKeywordTable();
+    VexilCurrentShaderName.clear();
+    gShaderSystemStarted = false;
+}
+
+void ReloadAllShaders()
+{
+    std::vector<Object*> objects;
+    Object::FindObjectsOfType(Shader::kClassID, &objects);
+    std::vector<Shader*> shaders;
+    for (Object* object : objects)
+        shaders.push_back(static_cast<Shader*>(object));
+    Shader* error = ResolveShader(gErrorShader);
+    for (Shader* shader : shaders)
+        if (shader != error && shader->GetParsedShader() != gDefaultParsedShader)
+            shader->DropRuntimeShader();
+    InvalidateAllMaterialDisplayLists();
+    for (Shader* shader : shaders)
+        if (shader != error)
+        {
+            shader->ParseScript();
+            shader->PostLoad();
+        }
+    UpdateAllMaterialHashes();
+}
+
+// ---------------------------------------------------------------- built-ins
+
+Shader* GetBuiltinShaderResource(const char* resourceName)
+{
+    if (resourceName == nullptr)
+        return nullptr;
+    auto& shaders = BuiltinShaders();
+    auto it = shaders.find(resourceName);
+    if (it != shaders.end())
+        if (Shader* shader = ResolveShader(it->second))
+            return shader;
+    size_t count = 0;
+    const BuiltinShaderSource* sources = GetBuiltinShaderSources(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (std::strcmp(sources[i].resourceName, resourceName) != 0)
+            continue;
+        if (Object::FindClassInfo(Shader::kClassID) == nullptr)
+            return nullptr;
+        Shader* shader = Object::Produce<Shader>(kMemShaderId);
+        if (shader == nullptr)
+            return nullptr;
+        shader->SetHideFlags(kHideAndDontSave);
+        shader->SetPathName(resourceName);
+        shaders[resourceName] = shader->GetInstanceID();
+        shader->SetScript(std::string(sources[i].text, sources[i].length));
+        shader->SetName(shader->GetShaderName().c_str());
+        return shader;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> GetBuiltinShaderResourceNames()
+{
+    size_t count = 0;
+    const BuiltinShaderSource* sources = GetBuiltinShaderSources(count);
+    std::vector<std::string> names;
+    for (size_t i = 0; i < count; ++i)
+        names.push_back(sources[i].resourceName);
+    return names;
+}
+
+Shader* FindBuiltinShaderByShaderName(const char* shaderName)
+{
+    if (shaderName == nullptr)
+        return nullptr;
+    // The error shader first: other built-ins may fall back to it.
+    Shader::GetErrorShader();
+    for (const std::string& resource : GetBuiltinShaderResourceNames())
+    {
+        Shader* shader = GetBuiltinShaderResource(resource.c_str());
+        if (shader != nullptr && shader->GetShaderName() == shaderName)
+            return shader;
+    }
+    return nullptr;
+}
+
+Shader* FindShaderByName(const char* name)
+{
+    if (name == nullptr)
+        return nullptr;
+    if (ScriptMapper* mapper = GetScriptMapper())
+        if (Shader* shader = mapper->FindShaderByName(name))
+            return shader;
+    if (Shader* shader = FindBuiltinShaderByShaderName(name))
+        return shader;
+    if (const char* renamed = ShaderRenameTable::Lookup(name))
+        return FindBuiltinShaderByShaderName(renamed);
+    return nullptr;
+}

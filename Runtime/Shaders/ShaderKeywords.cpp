@@ -1,0 +1,53 @@
+#include "Runtime/Shaders/ShaderKeywords.h"
+
+#include <map>
+#include <string>
+
+KeywordMask g_GlobalShaderKeywords = 0;
+
+namespace
+{
+std::map<std::string, int>* gKeywords = nullptr;
+
+const char* const kBuiltinKeywords[kBuiltinShaderKeywordCount] = {
+    "SPOT",           "DIRECTIONAL",      "DIRECTIONAL_COOKIE",    "POINT",
+    "POINT_COOKIE",   "SHADOWS_OFF",      "SHADOWS_DEPTH",         "SHADOWS_SCREEN",
+    "SHADOWS_CUBE",   "SHADOWS_SOFT",     "SHADOWS_SPLIT_SPHERES", "SHADOWS_NATIVE",
+    "LIGHTMAP_OFF",   "LIGHTMAP_ON",      "DIRLIGHTMAP_OFF",       "DIRLIGHTMAP_ON",
+    "VERTEXLIGHT_ON", "SOFTPARTICLES_ON", "HDR_LIGHT_PREPASS_ON",
+};
+
+int Register(const char* name)
+{
+    auto it = gKeywords->find(name);
+    if (it != gKeywords->end())
+        return it->second;
+    const int count = (int)gKeywords->size();
+    if (count >= kMaxShaderKeywords)
+        return kMaxShaderKeywords;
+    gKeywords->emplace(name, count);
+    return count;
+}
+} // namespace
+
+int GetShaderKeywordIndex(const char* name)
+{
+    if (gKeywords == nullptr)
+    {
+        gKeywords = new std::map<std::string, int>();
+        for (const char* builtin : kBuiltinKeywords)
+            Register(builtin);
+    }
+    return Register(name != nullptr ? name : "");
+}
+
+int GetShaderKeywordCount()
+{
+    return gKeywords != nullptr ? (int)gKeywords->size() : 0;
+}
+
+void ReleaseShaderKeywordTable()
+{
+    delete gKeywords;
+    gKeywords = nullptr;
+}
