@@ -90,7 +90,7 @@ void SubShader::FindPassesByName(const std::string& name, std::vector<Pass*>& ou
 
 int SubShader::FindPassWithLightMode(int lightMode) const
 {
-    static const int lightModeTag = ShaderTagNameToID("LIGHTMODE");
+    const int lightModeTag = ShaderTagNameToID("LIGHTMODE");
     for (int i = 0; i < passCount && i < (int)passes.size(); ++i)
     {
         const int value = passes[i]->GetTag(lightModeTag);
@@ -102,10 +102,10 @@ int SubShader::FindPassWithLightMode(int lightMode) const
 
 void SubShader::AnalyzePasses()
 {
-    static const int shadowSupportTag = ShaderTagNameToID("SHADOWSUPPORT");
-    static const int forceNoShadowTag = ShaderTagNameToID("ForceNoShadowCasting");
-    static const int trueValue = ShaderTagNameToID("true");
-    static const int queueTag = ShaderTagNameToID("QUEUE");
+    const int shadowSupportTag = ShaderTagNameToID("SHADOWSUPPORT");
+    const int forceNoShadowTag = ShaderTagNameToID("ForceNoShadowCasting");
+    const int trueValue = ShaderTagNameToID("true");
+    const int queueTag = ShaderTagNameToID("QUEUE");
     renderPaths = 0;
     forwardAddHasShadows = false;
     bool sawAlways = false;
@@ -174,10 +174,10 @@ void SubShader::ReleaseDeviceResources()
 
 bool SubShader::RemoveUnsupportedPasses(const PropertySheet* sheet)
 {
-    static const int lightModeTag = ShaderTagNameToID("LIGHTMODE");
-    static const int casterValue = ShaderTagNameToID("SHADOWCASTER");
-    static const int collectorValue = ShaderTagNameToID("SHADOWCOLLECTOR");
-    static const int rgbmValue = ShaderTagNameToID("VertexLMRGBM");
+    const int lightModeTag = ShaderTagNameToID("LIGHTMODE");
+    const int casterValue = ShaderTagNameToID("SHADOWCASTER");
+    const int collectorValue = ShaderTagNameToID("SHADOWCOLLECTOR");
+    const int rgbmValue = ShaderTagNameToID("VertexLMRGBM");
     auto isShadowPass = [&](const Pass* pass)
     {
         const int value = pass->GetTag(lightModeTag);
@@ -247,9 +247,9 @@ ParsedShader::~ParsedShader()
 
 void ParsedShader::PostLoad()
 {
-    static const int queueTag = ShaderTagNameToID("QUEUE");
-    static const int ignoreProjectorTag = ShaderTagNameToID("IGNOREPROJECTOR");
-    static const int trueValue = ShaderTagNameToID("true");
+    const int queueTag = ShaderTagNameToID("QUEUE");
+    const int ignoreProjectorTag = ShaderTagNameToID("IGNOREPROJECTOR");
+    const int trueValue = ShaderTagNameToID("true");
     for (SubShader* sub : subShaders)
         sub->AnalyzePasses();
     const int maxLOD = maximumLOD != -1 ? maximumLOD : g_GlobalMaximumLOD;

@@ -467,8 +467,8 @@ bool Pass::IsSupported(const PropertySheet* sheet)
 
 int Pass::GetLightMode()
 {
-    static const int lightModeTag = ShaderTagNameToID("LIGHTMODE");
-    static const int requireOptionsTag = ShaderTagNameToID("REQUIREOPTIONS");
+    const int lightModeTag = ShaderTagNameToID("LIGHTMODE");
+    const int requireOptionsTag = ShaderTagNameToID("REQUIREOPTIONS");
     int mode;
     const int value = GetTag(lightModeTag);
     if (value == -1)
