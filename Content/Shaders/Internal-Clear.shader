@@ -1,10 +1,6 @@
-// Clears by drawing a quad: pass n clears colour (bit 0), depth (bit 1)
-// and stencil (bit 2) of the clear flags n.
+// Clears by drawing a quad in the clear colour (its vertex colour): pass n
+// clears colour (bit 0), depth (bit 1) and stencil (bit 2) of the clear flags n.
 Shader "Hidden/Internal-Clear" {
-  Properties {
-    _Color ("Color", Color) = (0, 0, 0, 0)
-    _Stencil ("Stencil", Float) = 0
-  }
   SubShader {
     Pass {
     ZTest Always Cull Off ZWrite Off ColorMask 0
@@ -12,15 +8,18 @@ Shader "Hidden/Internal-Clear" {
       SubProgram "gles " { "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
 uniform mat4 glstate_matrix_mvp;
+varying vec4 xlv_COLOR;
 void main() {
   gl_Position = glstate_matrix_mvp * _glesVertex;
+  xlv_COLOR = _glesColor;
 }
 #endif
 #ifdef FRAGMENT
-uniform vec4 _Color;
+varying vec4 xlv_COLOR;
 void main() {
-  gl_FragColor = _Color;
+  gl_FragColor = xlv_COLOR;
 }
 #endif
 " }
@@ -28,16 +27,19 @@ void main() {
 #version 300 es
 #ifdef VERTEX
 in vec4 _glesVertex;
+in vec4 _glesColor;
 uniform mat4 glstate_matrix_mvp;
+out vec4 xlv_COLOR;
 void main() {
   gl_Position = glstate_matrix_mvp * _glesVertex;
+  xlv_COLOR = _glesColor;
 }
 #endif
 #ifdef FRAGMENT
-uniform vec4 _Color;
+in vec4 xlv_COLOR;
 out vec4 _glesFragColor;
 void main() {
-  _glesFragColor = _Color;
+  _glesFragColor = xlv_COLOR;
 }
 #endif
 " }
@@ -53,15 +55,18 @@ void main() {
       SubProgram "gles " { "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
 uniform mat4 glstate_matrix_mvp;
+varying vec4 xlv_COLOR;
 void main() {
   gl_Position = glstate_matrix_mvp * _glesVertex;
+  xlv_COLOR = _glesColor;
 }
 #endif
 #ifdef FRAGMENT
-uniform vec4 _Color;
+varying vec4 xlv_COLOR;
 void main() {
-  gl_FragColor = _Color;
+  gl_FragColor = xlv_COLOR;
 }
 #endif
 " }
@@ -69,16 +74,19 @@ void main() {
 #version 300 es
 #ifdef VERTEX
 in vec4 _glesVertex;
+in vec4 _glesColor;
 uniform mat4 glstate_matrix_mvp;
+out vec4 xlv_COLOR;
 void main() {
   gl_Position = glstate_matrix_mvp * _glesVertex;
+  xlv_COLOR = _glesColor;
 }
 #endif
 #ifdef FRAGMENT
-uniform vec4 _Color;
+in vec4 xlv_COLOR;
 out vec4 _glesFragColor;
 void main() {
-  _glesFragColor = _Color;
+  _glesFragColor = xlv_COLOR;
 }
 #endif
 " }
@@ -94,15 +102,18 @@ void main() {
       SubProgram "gles " { "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
 uniform mat4 glstate_matrix_mvp;
+varying vec4 xlv_COLOR;
 void main() {
   gl_Position = glstate_matrix_mvp * _glesVertex;
+  xlv_COLOR = _glesColor;
 }
 #endif
 #ifdef FRAGMENT
-uniform vec4 _Color;
+varying vec4 xlv_COLOR;
 void main() {
-  gl_FragColor = _Color;
+  gl_FragColor = xlv_COLOR;
 }
 #endif
 " }
@@ -110,16 +121,19 @@ void main() {
 #version 300 es
 #ifdef VERTEX
 in vec4 _glesVertex;
+in vec4 _glesColor;
 uniform mat4 glstate_matrix_mvp;
+out vec4 xlv_COLOR;
 void main() {
   gl_Position = glstate_matrix_mvp * _glesVertex;
+  xlv_COLOR = _glesColor;
 }
 #endif
 #ifdef FRAGMENT
-uniform vec4 _Color;
+in vec4 xlv_COLOR;
 out vec4 _glesFragColor;
 void main() {
-  _glesFragColor = _Color;
+  _glesFragColor = xlv_COLOR;
 }
 #endif
 " }
@@ -135,15 +149,18 @@ void main() {
       SubProgram "gles " { "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
 uniform mat4 glstate_matrix_mvp;
+varying vec4 xlv_COLOR;
 void main() {
   gl_Position = glstate_matrix_mvp * _glesVertex;
+  xlv_COLOR = _glesColor;
 }
 #endif
 #ifdef FRAGMENT
-uniform vec4 _Color;
+varying vec4 xlv_COLOR;
 void main() {
-  gl_FragColor = _Color;
+  gl_FragColor = xlv_COLOR;
 }
 #endif
 " }
@@ -151,16 +168,19 @@ void main() {
 #version 300 es
 #ifdef VERTEX
 in vec4 _glesVertex;
+in vec4 _glesColor;
 uniform mat4 glstate_matrix_mvp;
+out vec4 xlv_COLOR;
 void main() {
   gl_Position = glstate_matrix_mvp * _glesVertex;
+  xlv_COLOR = _glesColor;
 }
 #endif
 #ifdef FRAGMENT
-uniform vec4 _Color;
+in vec4 xlv_COLOR;
 out vec4 _glesFragColor;
 void main() {
-  _glesFragColor = _Color;
+  _glesFragColor = xlv_COLOR;
 }
 #endif
 " }
@@ -172,20 +192,23 @@ void main() {
     }
     Pass {
     ZTest Always Cull Off ZWrite Off ColorMask 0
-    Stencil { Ref [_Stencil] Comp Always Pass Replace }
+    Stencil { Ref [velmo_ClearStencil] Comp Always Pass Replace }
     Program "vp" {
       SubProgram "gles " { "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
 uniform mat4 glstate_matrix_mvp;
+varying vec4 xlv_COLOR;
 void main() {
   gl_Position = glstate_matrix_mvp * _glesVertex;
+  xlv_COLOR = _glesColor;
 }
 #endif
 #ifdef FRAGMENT
-uniform vec4 _Color;
+varying vec4 xlv_COLOR;
 void main() {
-  gl_FragColor = _Color;
+  gl_FragColor = xlv_COLOR;
 }
 #endif
 " }
@@ -193,16 +216,19 @@ void main() {
 #version 300 es
 #ifdef VERTEX
 in vec4 _glesVertex;
+in vec4 _glesColor;
 uniform mat4 glstate_matrix_mvp;
+out vec4 xlv_COLOR;
 void main() {
   gl_Position = glstate_matrix_mvp * _glesVertex;
+  xlv_COLOR = _glesColor;
 }
 #endif
 #ifdef FRAGMENT
-uniform vec4 _Color;
+in vec4 xlv_COLOR;
 out vec4 _glesFragColor;
 void main() {
-  _glesFragColor = _Color;
+  _glesFragColor = xlv_COLOR;
 }
 #endif
 " }
@@ -214,20 +240,23 @@ void main() {
     }
     Pass {
     ZTest Always Cull Off ZWrite Off ColorMask RGBA
-    Stencil { Ref [_Stencil] Comp Always Pass Replace }
+    Stencil { Ref [velmo_ClearStencil] Comp Always Pass Replace }
     Program "vp" {
       SubProgram "gles " { "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
 uniform mat4 glstate_matrix_mvp;
+varying vec4 xlv_COLOR;
 void main() {
   gl_Position = glstate_matrix_mvp * _glesVertex;
+  xlv_COLOR = _glesColor;
 }
 #endif
 #ifdef FRAGMENT
-uniform vec4 _Color;
+varying vec4 xlv_COLOR;
 void main() {
-  gl_FragColor = _Color;
+  gl_FragColor = xlv_COLOR;
 }
 #endif
 " }
@@ -235,16 +264,19 @@ void main() {
 #version 300 es
 #ifdef VERTEX
 in vec4 _glesVertex;
+in vec4 _glesColor;
 uniform mat4 glstate_matrix_mvp;
+out vec4 xlv_COLOR;
 void main() {
   gl_Position = glstate_matrix_mvp * _glesVertex;
+  xlv_COLOR = _glesColor;
 }
 #endif
 #ifdef FRAGMENT
-uniform vec4 _Color;
+in vec4 xlv_COLOR;
 out vec4 _glesFragColor;
 void main() {
-  _glesFragColor = _Color;
+  _glesFragColor = xlv_COLOR;
 }
 #endif
 " }
@@ -256,20 +288,23 @@ void main() {
     }
     Pass {
     ZTest Always Cull Off ZWrite On ColorMask 0
-    Stencil { Ref [_Stencil] Comp Always Pass Replace }
+    Stencil { Ref [velmo_ClearStencil] Comp Always Pass Replace }
     Program "vp" {
       SubProgram "gles " { "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
 uniform mat4 glstate_matrix_mvp;
+varying vec4 xlv_COLOR;
 void main() {
   gl_Position = glstate_matrix_mvp * _glesVertex;
+  xlv_COLOR = _glesColor;
 }
 #endif
 #ifdef FRAGMENT
-uniform vec4 _Color;
+varying vec4 xlv_COLOR;
 void main() {
-  gl_FragColor = _Color;
+  gl_FragColor = xlv_COLOR;
 }
 #endif
 " }
@@ -277,16 +312,19 @@ void main() {
 #version 300 es
 #ifdef VERTEX
 in vec4 _glesVertex;
+in vec4 _glesColor;
 uniform mat4 glstate_matrix_mvp;
+out vec4 xlv_COLOR;
 void main() {
   gl_Position = glstate_matrix_mvp * _glesVertex;
+  xlv_COLOR = _glesColor;
 }
 #endif
 #ifdef FRAGMENT
-uniform vec4 _Color;
+in vec4 xlv_COLOR;
 out vec4 _glesFragColor;
 void main() {
-  _glesFragColor = _Color;
+  _glesFragColor = xlv_COLOR;
 }
 #endif
 " }
@@ -298,20 +336,23 @@ void main() {
     }
     Pass {
     ZTest Always Cull Off ZWrite On ColorMask RGBA
-    Stencil { Ref [_Stencil] Comp Always Pass Replace }
+    Stencil { Ref [velmo_ClearStencil] Comp Always Pass Replace }
     Program "vp" {
       SubProgram "gles " { "!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
 uniform mat4 glstate_matrix_mvp;
+varying vec4 xlv_COLOR;
 void main() {
   gl_Position = glstate_matrix_mvp * _glesVertex;
+  xlv_COLOR = _glesColor;
 }
 #endif
 #ifdef FRAGMENT
-uniform vec4 _Color;
+varying vec4 xlv_COLOR;
 void main() {
-  gl_FragColor = _Color;
+  gl_FragColor = xlv_COLOR;
 }
 #endif
 " }
@@ -319,16 +360,19 @@ void main() {
 #version 300 es
 #ifdef VERTEX
 in vec4 _glesVertex;
+in vec4 _glesColor;
 uniform mat4 glstate_matrix_mvp;
+out vec4 xlv_COLOR;
 void main() {
   gl_Position = glstate_matrix_mvp * _glesVertex;
+  xlv_COLOR = _glesColor;
 }
 #endif
 #ifdef FRAGMENT
-uniform vec4 _Color;
+in vec4 xlv_COLOR;
 out vec4 _glesFragColor;
 void main() {
-  _glesFragColor = _Color;
+  _glesFragColor = xlv_COLOR;
 }
 #endif
 " }
@@ -338,6 +382,16 @@ void main() {
       SubProgram "gles3" { "!!GLES3" }
     }
     }
+  }
+  SubShader {
+    Pass { ZTest Always Cull Off ZWrite Off ColorMask 0 BindChannels { Bind "vertex", vertex Bind "color", color } }
+    Pass { ZTest Always Cull Off ZWrite Off ColorMask RGBA BindChannels { Bind "vertex", vertex Bind "color", color } }
+    Pass { ZTest Always Cull Off ZWrite On ColorMask 0 BindChannels { Bind "vertex", vertex Bind "color", color } }
+    Pass { ZTest Always Cull Off ZWrite On ColorMask RGBA BindChannels { Bind "vertex", vertex Bind "color", color } }
+    Pass { ZTest Always Cull Off ZWrite Off ColorMask 0 Stencil { Ref [velmo_ClearStencil] Comp Always Pass Replace } BindChannels { Bind "vertex", vertex Bind "color", color } }
+    Pass { ZTest Always Cull Off ZWrite Off ColorMask RGBA Stencil { Ref [velmo_ClearStencil] Comp Always Pass Replace } BindChannels { Bind "vertex", vertex Bind "color", color } }
+    Pass { ZTest Always Cull Off ZWrite On ColorMask 0 Stencil { Ref [velmo_ClearStencil] Comp Always Pass Replace } BindChannels { Bind "vertex", vertex Bind "color", color } }
+    Pass { ZTest Always Cull Off ZWrite On ColorMask RGBA Stencil { Ref [velmo_ClearStencil] Comp Always Pass Replace } BindChannels { Bind "vertex", vertex Bind "color", color } }
   }
   Fallback Off
 }

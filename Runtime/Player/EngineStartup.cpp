@@ -5,6 +5,7 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsHelper.h"
 #include "Runtime/Meshes/Renderer.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/BuildSettings.h"
@@ -25,6 +26,7 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Runtime/Serialization/TypeTree.h"
+#include "Runtime/Shaders/Shader.h"
 
 #include <vector>
 
@@ -147,11 +149,13 @@ bool InitializeEngineGraphics()
     PrintConsole("Initialize engine version: %s\n", GetEngineVersionString());
     if (GetJobScheduler() == nullptr)
         CreateJobScheduler();
-    // The shader runtime's globals join here when the shader subsystem exists.
+    InitializeShaderSystem();
     Object::PostInitializeAllClasses();
     BuildMessageTable();
-    // The built-in resources and the error shader join here when resource
-    // loading and shaders exist.
+    // The error shader's runtime shader becomes the default every unusable
+    // shader draws with; the clear shader serves clears by quad.
+    Shader::LoadDefaultShaders();
+    GraphicsHelper::SetClearPassSetter(&ApplyClearShaderPass);
     g_GraphicsInitialized = true;
     GetGlobalCallbacks().afterGraphicsInitialized.Invoke();
     return true;
@@ -188,6 +192,8 @@ void CleanupEngine()
     // Rendering is finished and the text-mesh cache emptied here once the
     // device and text meshes are engine subsystems.
     UnloadAllObjects();
+    GraphicsHelper::SetClearPassSetter(nullptr);
+    ShutdownShaderSystem();
     DestroyMessageRegistry();
     Object::CleanupAllClasses();
     CleanupRenamedFields();

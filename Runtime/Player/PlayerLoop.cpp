@@ -7,6 +7,7 @@
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Shaders/Shader.h"
 
 #include <cmath>
 #include <time.h>
@@ -279,6 +280,9 @@ void PlayerRenderFrame(bool present)
         }
     }
     Call(g_Services.renderCameras);
+    // Shaders whose programs failed in this frame's draws go to the default
+    // shader now that nothing draws with them.
+    Shader::ReleaseQueuedRuntimeShaders();
     Call(g_Callbacks.CanvasRenderOverlays);
     Call(g_Services.repaintGUI);
     g_FramePendingPresent = true;

@@ -379,6 +379,8 @@ void Material::RebuildPropertySheet()
         m_Sheet->Release();
     m_Sheet = nullptr;
     Shader* shader = GetShader();
+    if (shader != nullptr)
+        shader->EnsureParsed();
     if (shader == nullptr || shader->GetParsedShader() == nullptr)
         return;
     m_Sheet = shader->MakePropertySheet();

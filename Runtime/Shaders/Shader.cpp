@@ -108,8 +108,24 @@ int Shader::ReleaseBeforeDestroy()
 void Shader::AwakeAfterLoad(int awakeMode)
 {
     TextAsset::AwakeAfterLoad(awakeMode);
+    if (m_ParsedBeforeAwake && !m_NeedsParse)
+    {
+        m_ParsedBeforeAwake = false;
+        return;
+    }
     ParseScript();
     PostLoad();
+}
+
+void Shader::EnsureParsed()
+{
+    if (!m_NeedsParse)
+        return;
+    const std::string saved = VexilCurrentShaderName;
+    ParseScript();
+    PostLoad();
+    VexilCurrentShaderName = saved;
+    m_ParsedBeforeAwake = true;
 }
 
 void Shader::ThreadAwake()
@@ -297,6 +313,12 @@ template <class TransferFunction> void Shader::Transfer(TransferFunction& transf
         TRANSFER(m_ShaderIsBaked);
     }
     transfer.Align();
+    // New text: its parse is due (at awakening, or earlier on demand).
+    if constexpr (TransferFunction::IsReading())
+    {
+        m_NeedsParse = true;
+        m_ParsedBeforeAwake = false;
+    }
 }
 
 VELMO_IMPLEMENT_OBJECT_SERIALIZE(Shader)
@@ -491,4 +513,14 @@ Shader* FindShaderByName(const char* name)
     if (const char* renamed = ShaderRenameTable::Lookup(name))
         return FindBuiltinShaderByShaderName(renamed);
     return nullptr;
+}
+
+bool ApplyClearShaderPass(int passIndex)
+{
+    Shader* clear = IsGfxDevice() ? Shader::GetClearShader() : nullptr;
+    if (clear == nullptr || passIndex < 0 || passIndex >= clear->GetPassCount())
+        return false;
+    ScopedGlobalKeywords noKeywords(0);
+    clear->ApplyPass(clear->GetActiveSubShaderIndex(), passIndex, 0, nullptr);
+    return true;
 }

@@ -42,6 +42,10 @@ public:
     void DropRuntimeShader();
     bool IsSupported() const;
     bool NeedsParse() const { return m_NeedsParse; }
+    // Parses a shader whose parse is pending (read but not awoken yet, or
+    // deferred by the loading thread) because something needs it now; its
+    // awakening then does not parse it again.
+    void EnsureParsed();
     const std::string& GetShaderName() const { return m_ShaderName; }
 
     Vexil::ParsedShader* GetParsedShader() const { return m_ParsedShader; }
@@ -82,6 +86,7 @@ private:
     std::vector<PPtr<Shader>> m_Dependencies;
     bool m_ShaderIsBaked = false;
     bool m_NeedsParse = false;
+    bool m_ParsedBeforeAwake = false;
 };
 
 // Shader-system start and end (engine graphics start-up and shutdown):
@@ -92,6 +97,10 @@ void ShutdownShaderSystem();
 bool IsShaderSystemStarted();
 // Parses every live shader again (device resources were recreated).
 void ReloadAllShaders();
+
+// Sets pass n of the clear shader (clear flags n) for a clear by quad;
+// false without the clear shader.
+bool ApplyClearShaderPass(int passIndex);
 
 // The built-in shaders, made from the Vexil sources shipped with the engine
 // on first request; null for a name that is not one of them.

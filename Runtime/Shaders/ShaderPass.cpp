@@ -144,6 +144,10 @@ void ShaderState::GetStateObjects(int key, const PropertySheet* sheet)
     for (const DeviceStateSet& set : stateCache)
         if (set.key == key)
             return;
+    // Shaders parsed before a device exists get their state objects when
+    // first applied.
+    if (!IsGfxDevice())
+        return;
     GfxDevice& device = GetGfxDevice();
 
     GfxBlendState b{};
@@ -288,8 +292,10 @@ void Pass::Release()
 void Pass::ReleaseDeviceResources()
 {
     state.ReleasePrograms();
-    if (textureCombiners != nullptr)
+    if (textureCombiners != nullptr && IsGfxDevice())
         GetGfxDevice().DeleteTextureCombiners(textureCombiners);
+    delete textureCombiners;
+    textureCombiners = nullptr;
 }
 
 uint32_t Pass::SetProgram(int slot, Program* program)
@@ -364,6 +370,8 @@ const VertexChannelBindings* Pass::ApplyState(int key, const PropertySheet* shee
     }
     if (state.stateCache.empty())
         state.GetStateObjects(0, GetGlobalPropertySheet());
+    if (state.stateCache.empty())
+        return bindings;
     const DeviceStateSet& set = state.FindStateSet(key);
     GraphicsHelper::SetBlendState(set.blend, state.alphaTestRef, sheet);
     device.SetDepthState(set.depth);
@@ -450,7 +458,7 @@ bool Pass::IsSupported(const PropertySheet* sheet)
                      VexilCurrentShaderName.c_str(), name.c_str());
         return false;
     }
-    if (textureCombiners != nullptr)
+    if (textureCombiners != nullptr || !IsGfxDevice())
         return true;
     const bool needsVertexData = state.lighting || state.programs[kProgramVertex] != nullptr ||
                                  (channels.targetMask & (1u << 2)) != 0 || state.colorMaterial != 0;

@@ -40,7 +40,7 @@ SubProgram::SubProgram(const ParserSubProgram& source, ShaderErrors& errors)
     GpuProgramCreateContext context;
     ShaderErrors programErrors;
     context.errors = &programErrors;
-    gpuProgram = GetGfxDevice().CreateGpuProgram(source.text.c_str(), context);
+    gpuProgram = IsGfxDevice() ? GetGfxDevice().CreateGpuProgram(source.text.c_str(), context) : nullptr;
     DestroyTables();
     if (context.status != 0)
         for (int i = 0; i < kFogModeCount; ++i)
@@ -116,7 +116,7 @@ void Program::AddSubProgram(SubProgram* subProgram, KeywordMask mask)
     if (subProgram == nullptr)
         return;
     hasSubPrograms = true;
-    const bool nullDevice = IsGfxDevice() && GetGfxDevice().GetRenderer() == kGfxRendererNull;
+    const bool nullDevice = !IsGfxDevice() || GetGfxDevice().GetRenderer() == kGfxRendererNull;
     if ((subProgram->gpuProgram != nullptr && subProgram->gpuProgram->IsSupported()) || nullDevice)
     {
         subPrograms.push_back(subProgram);

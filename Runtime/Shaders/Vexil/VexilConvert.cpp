@@ -173,10 +173,7 @@ void ParsePendingShader(Shader* shader)
 {
     if (!shader->NeedsParse() || IsBeingParsed(shader))
         return;
-    const std::string saved = VexilCurrentShaderName;
-    shader->ParseScript();
-    shader->PostLoad();
-    VexilCurrentShaderName = saved;
+    shader->EnsureParsed();
 }
 
 std::vector<Pass*> ResolveUsePass(const std::string& reference, ShaderDependencies& dependencies, bool baked,
@@ -498,7 +495,7 @@ Program* VexilConvertProgram(const ParserProgram& tree, int programType, int gpu
                              ShaderErrors& errors, UsedPropertySet& used)
 {
     static const KeywordMask nativeShadowBit = ShaderKeywordBit(GetShaderKeywordIndex("SHADOWS_NATIVE"));
-    const bool nullDevice = IsGfxDevice() && GetGfxDevice().GetRenderer() == kGfxRendererNull;
+    const bool nullDevice = !IsGfxDevice() || GetGfxDevice().GetRenderer() == kGfxRendererNull;
     std::vector<KeywordMask> masks;
     std::vector<std::vector<SubProgram*>> supported, unsupported;
     for (const ParserSubProgram* sub : tree.subPrograms)
