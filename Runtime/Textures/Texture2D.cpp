@@ -634,7 +634,8 @@ template <class TransferFunction> void Texture2D::Transfer(TransferFunction& tra
             SerializedStreamReader& reader = transfer.GetCachedReader();
             const uint8_t* external = nullptr;
             int32_t bytes = 0;
-            if (reader.GetActiveResourceImage() != nullptr)
+            const bool fromResourceImage = reader.GetActiveResourceImage() != nullptr;
+            if (fromResourceImage)
             {
                 uint32_t offset = 0;
                 transfer.Transfer(bytes, "size");
@@ -655,7 +656,8 @@ template <class TransferFunction> void Texture2D::Transfer(TransferFunction& tra
                 m_ImageData = AllocateImageData((size_t)bytes, m_TextureFormat);
             if (m_ImageData != nullptr && external != nullptr)
                 std::memcpy(m_ImageData, external, (size_t)bytes);
-            if (external == nullptr)
+            // A resource-image reference is all the stream holds of the data.
+            if (!fromResourceImage)
                 transfer.TransferBlobData(bytes, m_ImageData);
             if (!valid || (bytes > 0 && m_ImageData == nullptr))
             {
