@@ -1,10 +1,13 @@
 // Puts the textures into the player's frame: the temporary render-texture
-// pool's collection each frame and after a level load, and the uploads of
-// textures the loading thread finished.
+// pool's collection each frame and after a level load, the uploads of
+// textures the loading thread finished, and the quality level's texture
+// settings.
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/InitCleanup.h"
+#include "Runtime/Objects/Settings/SettingsServices.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Textures/TemporaryRenderTexturePool.h"
+#include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
 
 namespace
@@ -30,8 +33,22 @@ void IntegrateLoadedObjectsAndTextures()
     Texture2D::IntegrateQueuedUploads();
 }
 
+// The quality level in use pushes its texture settings.
+void SetAnisoFilteringMode(int mode)
+{
+    SetAnisoLimit(mode, false);
+}
+
+void SetTextureQuality(int mipLimit)
+{
+    SetMasterTextureLimit(mipLimit, true);
+}
+
 void FillTextureServices()
 {
+    SettingsServices& settings = GetSettingsServices();
+    settings.setGlobalAnisoFilteringMode = &SetAnisoFilteringMode;
+    settings.setGlobalTextureQuality = &SetTextureQuality;
     PlayerServices& services = GetPlayerServices();
     if (services.releaseTemporaryRenderTextures == nullptr)
         services.releaseTemporaryRenderTextures = &ReleaseTemporaryRenderTextures;
@@ -46,6 +63,9 @@ void FillTextureServices()
 
 void ClearTextureServices()
 {
+    SettingsServices& settings = GetSettingsServices();
+    settings.setGlobalAnisoFilteringMode = nullptr;
+    settings.setGlobalTextureQuality = nullptr;
     GetGlobalCallbacks().afterLevelLoaded.Unregister(&ReleaseAllFreeTemporaries);
 }
 

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Objects/Settings/SettingsServices.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -118,6 +119,12 @@ TEST(TexturesInThePlayerTest, LevelTexturesLoadBuiltinsExistAndThePoolIsCollecte
 
         PlayerLoop();
         EXPECT_TRUE(checker->IsUploaded());
+        // The quality level's texture limit reaches loaded textures.
+        ASSERT_NE(GetSettingsServices().setGlobalTextureQuality, nullptr);
+        GetSettingsServices().setGlobalTextureQuality(1);
+        EXPECT_EQ(GetMasterTextureLimit(), 1);
+        EXPECT_EQ(device->textures[checker->GetTextureID()].skipMipLevels, 1);
+        GetSettingsServices().setGlobalTextureQuality(0);
         auto recorded = device->textures.find(checker->GetTextureID());
         ASSERT_NE(recorded, device->textures.end());
         EXPECT_EQ(recorded->second.width, 8);
