@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/Material.h"
 
 #include "Runtime/Core/Logging.h"
+#include "Runtime/Meshes/Renderer.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/ObjectDefines.h"
 #include "Runtime/Serialization/TransferFunctions.h"
@@ -729,7 +730,30 @@ template <class TransferFunction> void Material::Transfer(TransferFunction& tran
 
 VELMO_IMPLEMENT_OBJECT_SERIALIZE(Material)
 
-VELMO_CLASS_PREREGISTRATION(Material, Material::PreRegister())
+namespace
+{
+// A renderer's material property makes its own copy through here.
+int32_t InstantiateMaterialForRenderer(int32_t materialID, Renderer* renderer, bool quiet)
+{
+    Material* source = ObjectCast<Material>(InstanceIDToObject(materialID));
+    Material* copy = Material::InstantiateForRenderer(
+        source, renderer != nullptr ? renderer->GetInstanceID() : 0, quiet ? 1 : 0);
+    return copy != nullptr ? copy->GetInstanceID() : 0;
+}
+
+void InitializeMaterialClass()
+{
+    SetInstantiateMaterialForRendererFunction(&InstantiateMaterialForRenderer);
+}
+
+void CleanupMaterialClass()
+{
+    SetInstantiateMaterialForRendererFunction(nullptr);
+}
+} // namespace
+
+VELMO_CLASS_PREREGISTRATION(Material,
+                            Material::PreRegister(&InitializeMaterialClass, nullptr, &CleanupMaterialClass))
 
 void InvalidateAllMaterialDisplayLists()
 {
