@@ -94,10 +94,17 @@ TEST_F(RendererTest, MaterialSlotsSubsetIndicesAndSortKey)
     EXPECT_EQ(renderer->GetSortKey() >> 16, 0xFFFFu);
     EXPECT_EQ(renderer->GetSortKey() & 0xFFFF, 0u);
 
-    // Without a materials module the shared material is kept.
+    // Without a materials module the shared material is kept. (The material
+    // class installs one when it starts: take it away for this check.)
+    SetInstantiateMaterialForRendererFunction(nullptr);
     renderer->SetMaterial(0, 1234);
     EXPECT_EQ(renderer->GetOwnMaterialCopy(0, false), 1234);
     EXPECT_EQ(renderer->GetMaterialCount(), 4);
+    // With one, the renderer's slot takes the copy it makes.
+    SetInstantiateMaterialForRendererFunction([](int32_t material, Renderer*, bool) { return material + 1; });
+    EXPECT_EQ(renderer->GetOwnMaterialCopy(0, false), 1235);
+    EXPECT_EQ(renderer->GetMaterial(0), 1235);
+    SetInstantiateMaterialForRendererFunction(nullptr);
 }
 
 TEST_F(RendererTest, StoredFormHasTheRendererFieldsAndPadding)
