@@ -100,10 +100,11 @@ TEST_F(RendererTest, MaterialSlotsSubsetIndicesAndSortKey)
     renderer->SetMaterial(0, 1234);
     EXPECT_EQ(renderer->GetOwnMaterialCopy(0, false), 1234);
     EXPECT_EQ(renderer->GetMaterialCount(), 4);
-    // With one, the renderer's slot takes the copy it makes.
-    SetInstantiateMaterialForRendererFunction([](int32_t material, Renderer*, bool) { return material + 1; });
-    EXPECT_EQ(renderer->GetOwnMaterialCopy(0, false), 1235);
-    EXPECT_EQ(renderer->GetMaterial(0), 1235);
+    // With one, the renderer's slot takes the copy it makes (identifiers are
+    // even).
+    SetInstantiateMaterialForRendererFunction([](int32_t material, Renderer*, bool) { return material + 2; });
+    EXPECT_EQ(renderer->GetOwnMaterialCopy(0, false), 1236);
+    EXPECT_EQ(renderer->GetMaterial(0), 1236);
     SetInstantiateMaterialForRendererFunction(nullptr);
 }
 
