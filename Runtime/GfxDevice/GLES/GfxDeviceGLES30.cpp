@@ -4,6 +4,7 @@
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/GfxDevice/GLES/DataBufferGLES30.h"
+#include "Runtime/GfxDevice/GLES/FixedFunctionGLES.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GLES/RenderSurfaceGLES30.h"
 #include "Runtime/GfxDevice/GLES/TextureUploadGLES30.h"
@@ -23,6 +24,10 @@
 
 namespace
 {
+// Generated fixed-function programs and their shaders live for the process
+// (one ES 3.0 context at a time); emptied by ClearFixedFunctionPrograms.
+FFPProgramCache* g_FixedFunctionPrograms = nullptr;
+
 const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 const GLenum kCompareFunctions[9] = {GL_NEVER,   GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
@@ -298,6 +303,7 @@ GfxDeviceGLES30::GfxDeviceGLES30()
 
 GfxDeviceGLES30::~GfxDeviceGLES30()
 {
+    ClearFixedFunctionPrograms();
     m_State.uniformBuffers.Clear();
     delete m_DynamicVBO;
     if (m_QuadIndexBuffer)
@@ -1092,6 +1098,10 @@ void GfxDeviceGLES30::ReloadResources()
 {
     DataBufferPoolGLES30::Get().ForgetAll();
     RecreateAllVBOs();
+    // The old context's shader names are dead; deleting them could hit
+    // objects the new context has already handed the same names to.
+    if (g_FixedFunctionPrograms)
+        g_FixedFunctionPrograms->ForgetAll();
     if (HasFramebufferCacheGLES30())
         ForgetFramebufferNames(GetFramebufferCacheGLES30());
     InvalidateState();
@@ -1149,18 +1159,57 @@ void GfxDeviceGLES30::WriteStateMatrix(const GpuProgramParamTable& table, const 
     }
 }
 
+namespace
+{
+FFPProgramCache& FixedFunctionPrograms()
+{
+    if (!g_FixedFunctionPrograms)
+        g_FixedFunctionPrograms = new FFPProgramCache(300);
+    return *g_FixedFunctionPrograms;
+}
+
+void MakeFixedFunctionConstantBuffer(void* context, int nameID, int size)
+{
+    static_cast<UniformBufferCache*>(context)->Create(nameID, size);
+}
+} // namespace
+
+void ClearFixedFunctionPrograms()
+{
+    if (g_FixedFunctionPrograms)
+        g_FixedFunctionPrograms->Clear();
+}
+
+size_t GetFixedFunctionProgramCountGLES30()
+{
+    return g_FixedFunctionPrograms ? g_FixedFunctionPrograms->GetProgramCount() : 0;
+}
+
 GpuProgramParamTable* GfxDeviceGLES30::ApplyFixedFunctionProgram(UniformValueCache** outCache)
 {
-    // Fixed-function passes need generated programs; until they are wired in,
-    // such a draw keeps whatever program is bound.
-    static bool reported = false;
-    if (!reported)
+    FFPFixedFunctionState state;
+    state.lighting = m_Lighting;
+    state.separateSpecular = m_SeparateSpecular;
+    state.colorMaterial = m_ColorMaterial == 255 ? 0 : m_ColorMaterial;
+    state.lightCount = m_LightCount;
+    state.lightTypes = m_LightTypes;
+    state.vertexColor = m_State.vertexColor;
+    state.primitiveType = m_State.primitiveType;
+    state.stageCount = std::min(m_ActiveUnitCount, 8);
+    state.units = m_Units;
+    state.alphaTestFunction = m_CurrentBlend ? m_CurrentBlend->sourceState.alphaTest : 0;
+    state.hasQCOMAlphaTest = gGLESCaps && gGLESCaps->hasQCOMAlphaTest;
+    const FFPProgramKey key = BuildFFPProgramKey(state, std::max(m_FogState.mode, 0));
+    FFPProgramGLES* record =
+        FixedFunctionPrograms().Get(key, &MakeFixedFunctionConstantBuffer, &m_State.uniformBuffers);
+    if (!record || !record->params)
     {
-        ErrorString("OpenGL ES 3.0: fixed-function draw without a generated program");
-        reported = true;
+        *outCache = nullptr;
+        return nullptr;
     }
-    *outCache = nullptr;
-    return nullptr;
+    ApplyFFPProgram(*record, m_State, m_BuiltinParamValues);
+    *outCache = &record->valueCache;
+    return record->params;
 }
 
 void GfxDeviceGLES30::BeforeDrawCall(bool)

@@ -254,3 +254,6 @@ private:
 // shell's part first).
 GfxDevice* CreateGfxDeviceGLES30ForCurrentContext();
 GfxDevice* CreateGfxDeviceGLES30();
+// Deletes the generated fixed-function programs and shaders.
+void ClearFixedFunctionPrograms();
+size_t GetFixedFunctionProgramCountGLES30();

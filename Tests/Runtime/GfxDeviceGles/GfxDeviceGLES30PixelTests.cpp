@@ -572,4 +572,31 @@ TEST_F(Gles3Pixels, StateCachingSkipsRedundantCallsButNeverANeededOne)
     d.GetViewport(viewport);
     EXPECT_EQ(0, viewport[2]);
 }
+
+TEST_F(Gles3Pixels, FixedFunctionDrawsThroughGeneratedPrograms)
+{
+    GfxDeviceGLES30& d = Device();
+    // No texture stages: making the target's texture bound unit 0, which a
+    // fixed-function pass would count as a stage until its combiners are set.
+    d.InvalidateState();
+    d.SetRenderTargets(1, &m_Color, m_Depth, 0, -1);
+    d.SetViewport(0, 0, kSize, kSize);
+    UseNoProgram();
+    EXPECT_FALSE(d.IsShaderActive(1));
+    d.Clear(kGfxClearColor, kGrey, 1, 0);
+    d.SetBlendState(Blend(1, 0), 0);
+    d.SetDepthState(Depth(false, 8));
+    // The matrices reach the generated program: a projection that halves x
+    // and a world matrix that moves up a quarter.
+    const float projection[16] = {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0.5f, 0, 1};
+    d.SetProjectionMatrix(projection);
+    d.SetWorldMatrix(world);
+    const size_t before = GetFixedFunctionProgramCountGLES30();
+    DrawQuad(-1, -1, 1, 0, 0, kRed);
+    DrawQuad(-2, -1.5f, -1, -1, 0, kBlue);
+    EXPECT_EQ(before + 1, GetFixedFunctionProgramCountGLES30());
+    const std::vector<uint8_t> pixels = ReadTarget();
+    EXPECT_TRUE(MatchesReferenceImage("GLES3/fixed_function.png", pixels.data(), kSize, kSize, 1));
+}
 } // namespace
