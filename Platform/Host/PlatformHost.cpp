@@ -72,8 +72,17 @@ void PlatformHost::PresentDrawable(unsigned readFramebuffer, int width, int heig
 {
     if (m_FrameLimit > 0 && m_Presented >= m_FrameLimit)
         return;
-    if (m_Capture && width > 0 && height > 0)
+    if (m_Capture && !m_SuppliedFrame.empty())
     {
+        m_LastFrame.swap(m_SuppliedFrame);
+        m_SuppliedFrame.clear();
+        m_LastWidth = m_SuppliedWidth;
+        m_LastHeight = m_SuppliedHeight;
+        m_LastFrameSupplied = true;
+    }
+    else if (m_Capture && width > 0 && height > 0)
+    {
+        m_LastFrameSupplied = false;
         std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -89,6 +98,19 @@ void PlatformHost::PresentDrawable(unsigned readFramebuffer, int width, int heig
     ++m_Presented;
     if (m_FrameLimit > 0 && m_Presented >= m_FrameLimit)
         RequestQuit();
+}
+
+void PlatformHost::SupplyFrame(const uint8_t* rgbaBottomUp, int width, int height)
+{
+    if (!m_Capture || width <= 0 || height <= 0)
+        return;
+    const size_t row = static_cast<size_t>(width) * 4;
+    m_SuppliedFrame.resize(row * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        std::copy_n(rgbaBottomUp + row * static_cast<size_t>(height - 1 - y), row,
+                    m_SuppliedFrame.data() + row * y);
+    m_SuppliedWidth = width;
+    m_SuppliedHeight = height;
 }
 
 double PlatformHost::Now()

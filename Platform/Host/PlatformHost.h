@@ -70,7 +70,14 @@ public:
 
     // Keep a copy of each presented frame (RGBA, rows top to bottom).
     void SetCaptureFrames(bool capture) { m_Capture = capture; }
+    bool IsCapturingFrames() const { return m_Capture; }
+    // The engine's read-back of the frame about to be presented (RGBA, rows
+    // bottom to top as GL reads them); the next present keeps it instead of
+    // reading the drawable itself.
+    void SupplyFrame(const uint8_t* rgbaBottomUp, int width, int height);
     const std::vector<uint8_t>& LastFrame() const { return m_LastFrame; }
+    // Whether the last kept frame came from the engine's read-back.
+    bool LastFrameSupplied() const { return m_LastFrameSupplied; }
     int LastFrameWidth() const { return m_LastWidth; }
     int LastFrameHeight() const { return m_LastHeight; }
 
@@ -101,6 +108,10 @@ private:
     long m_Presented = 0;
     bool m_Capture = false;
     std::vector<uint8_t> m_LastFrame;
+    std::vector<uint8_t> m_SuppliedFrame;
+    int m_SuppliedWidth = 0;
+    int m_SuppliedHeight = 0;
+    bool m_LastFrameSupplied = false;
     int m_LastWidth = 0;
     int m_LastHeight = 0;
     double m_ClockStart;

@@ -236,9 +236,14 @@ bool GfxDevice::IsRenderTargetSizeSupported(int width, int height) const
     return width <= gGraphicsCaps.maxRenderBufferSize && height <= gGraphicsCaps.maxRenderBufferSize;
 }
 
-int GfxDevice::CreateTextureID()
+int AllocateTextureID()
 {
     return gTextureIDCounter.fetch_add(1, std::memory_order_seq_cst) + 1;
+}
+
+int GfxDevice::CreateTextureID()
+{
+    return AllocateTextureID();
 }
 
 int GfxDevice::CreateComputeBufferID()
@@ -263,6 +268,11 @@ intptr_t LookupTextureIdMapGLES(int64_t textureID)
     const TextureIdMap& map = TextureIdMapGLES();
     TextureIdMap::const_iterator it = map.find(textureID);
     return it == map.end() ? 0 : it->second;
+}
+
+void SetTextureIdMapGLES(int64_t textureID, intptr_t nativeObject)
+{
+    TextureIdMapGLES()[textureID] = nativeObject;
 }
 
 void EraseTextureIdMapGLES(int64_t textureID)

@@ -387,8 +387,12 @@ struct TexEnvStageSetup;
 // 0-7 its transform (dimension, texgen and identity from the setup's flags).
 void ApplyTexEnvToDevice(int unit, int sampler, const TexEnvStageSetup& setup);
 
+// The next texture id (what GfxDevice::CreateTextureID hands out), for
+// surfaces the shell makes before the device exists.
+int AllocateTextureID();
 // The GLES back ends' texture id -> GL name map (0 when absent).
 intptr_t LookupTextureIdMapGLES(int64_t textureID);
+void SetTextureIdMapGLES(int64_t textureID, intptr_t nativeObject);
 void EraseTextureIdMapGLES(int64_t textureID);
 
 // Column-major helper for the script call that returns the GPU projection.

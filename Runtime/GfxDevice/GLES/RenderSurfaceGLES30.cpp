@@ -100,7 +100,7 @@ uint32_t LookupOrCreateGLTextureName(int64_t textureID)
     if (name == 0)
     {
         glGenTextures(1, &name);
-        GetRealGfxDevice().UpdateNativeTexture(int(textureID), intptr_t(name));
+        SetTextureIdMapGLES(textureID, intptr_t(name));
     }
     return name;
 }
@@ -424,45 +424,6 @@ FramebufferGLES30* GetBackBufferFramebufferGLES30()
     return g_BackBufferFramebuffer;
 }
 
-RenderSurfaceBase* CreateExternalColorSurfaceGLES3(RenderSurfaceBase* existing, uint32_t textureName,
-                                                   uint32_t renderbufferName, int width, int height,
-                                                   bool color32Bit, int samples, bool backBuffer)
-{
-    const int id = existing ? int(existing->textureID) : GetRealGfxDevice().CreateTextureID();
-    GetRealGfxDevice().UpdateNativeTexture(id, intptr_t(textureName));
-    const uint32_t format = GetColorRenderTargetFormatGLES3(color32Bit ? 0 : 4);
-    RenderSurfaceGLES30* s;
-    if (textureName != 0)
-        s = new RenderTexture2DGLES30(id, format, width, height, true);
-    else
-    {
-        s = new RenderBufferGLES30(format, width, height, samples, renderbufferName);
-        s->textureID = id;
-    }
-    s->backBuffer = backBuffer;
-    s->colorSurface = 1;
-    return s;
-}
-
-RenderSurfaceBase* CreateExternalDepthSurfaceGLES3(RenderSurfaceBase* existing, uint32_t textureName,
-                                                   uint32_t renderbufferName, int width, int height,
-                                                   bool depth24Bit, int samples, bool backBuffer)
-{
-    const int id = existing ? int(existing->textureID) : GetRealGfxDevice().CreateTextureID();
-    GetRealGfxDevice().UpdateNativeTexture(id, intptr_t(textureName));
-    const uint32_t format = GetDepthRenderTargetFormatGLES3(depth24Bit ? 2 : 1);
-    RenderSurfaceGLES30* s;
-    if (textureName != 0)
-        s = new RenderTexture2DGLES30(id, format, width, height, true);
-    else
-    {
-        s = new RenderBufferGLES30(format, width, height, samples, renderbufferName);
-        s->textureID = id;
-    }
-    s->backBuffer = backBuffer;
-    return s;
-}
-
 namespace
 {
 void DestroyExternal(RenderSurfaceBase* surface)
@@ -475,7 +436,7 @@ void DestroyExternal(RenderSurfaceBase* surface)
         static_cast<RenderBufferGLES30*>(s)->renderbufferName = 0;
     if (s->surfaceType == kSurface2DTexture)
         s->textureID = 0;
-    // Framebuffers keyed by the surface would outlive it; the shell's
+    // Cached framebuffers keyed by the surface would outlive it; the shell's
     // framebuffer is its own, so only the record goes.
     if (g_Cache)
     {
@@ -491,7 +452,54 @@ void DestroyExternal(RenderSurfaceBase* surface)
     }
     delete s;
 }
+
+RenderSurfaceBase* CreateExternalSurface(RenderSurfaceBase* existing, uint32_t textureName,
+                                         uint32_t renderbufferName, int width, int height, uint32_t format,
+                                         int samples, bool backBuffer, bool color)
+{
+    const int id = existing ? int(existing->textureID) : AllocateTextureID();
+    SetTextureIdMapGLES(id, intptr_t(textureName));
+    RenderSurfaceGLES30* s;
+    if (textureName != 0)
+        s = new RenderTexture2DGLES30(id, format, width, height, true);
+    else if (renderbufferName != 0)
+    {
+        s = new RenderBufferGLES30(format, width, height, samples, renderbufferName);
+        s->textureID = id;
+    }
+    else
+    {
+        // The shell has no buffer here (a drawable without depth): nothing
+        // to wrap, and nothing of ours to allocate either.
+        s = new DummyRenderSurfaceGLES30(width, height);
+        s->textureID = id;
+    }
+    s->backBuffer = backBuffer;
+    s->colorSurface = color;
+    // The shell replaces its record with the new one: the old one (and the
+    // cached framebuffers keyed by it) would otherwise be lost.
+    DestroyExternal(existing);
+    return s;
+}
 } // namespace
+
+RenderSurfaceBase* CreateExternalColorSurfaceGLES3(RenderSurfaceBase* existing, uint32_t textureName,
+                                                   uint32_t renderbufferName, int width, int height,
+                                                   bool color32Bit, int samples, bool backBuffer)
+{
+    return CreateExternalSurface(existing, textureName, renderbufferName, width, height,
+                                 GetColorRenderTargetFormatGLES3(color32Bit ? 0 : 4), samples, backBuffer,
+                                 true);
+}
+
+RenderSurfaceBase* CreateExternalDepthSurfaceGLES3(RenderSurfaceBase* existing, uint32_t textureName,
+                                                   uint32_t renderbufferName, int width, int height,
+                                                   bool depth24Bit, int samples, bool backBuffer)
+{
+    return CreateExternalSurface(existing, textureName, renderbufferName, width, height,
+                                 GetDepthRenderTargetFormatGLES3(depth24Bit ? 2 : 1), samples, backBuffer,
+                                 false);
+}
 
 void DestroyExternalColorSurfaceGLES3(RenderSurfaceBase* surface)
 {

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Objects/Settings/PlayerSettings.h"
 #include "Runtime/Objects/Settings/QualitySettings.h"
@@ -84,16 +85,18 @@ void EngineStartWithoutGraphics(const char* bundlePath)
 
 void EngineStartGraphics()
 {
-    if (!InterimInitializeGfxDevice())
+    // Each OpenGL ES version renders through its own device. The 3.0
+    // factory sets up the main display itself and takes the shell's surfaces
+    // as its render surfaces; 2.0 binds the shell's records kept here.
+    const int api = EngineGetRenderingAPI();
+    if (api != 3 && !InterimInitializeGfxDevice())
         FailStart("gfx device intialization failed");
-    // OpenGL ES 2.0 runs on its back end; until the 3.0 back end exists, 3.0
-    // runs on the interim device, which clears and presents the shell's
-    // surfaces.
     RegisterGfxDeviceFactory(kGfxRendererOpenGLES20, &CreateGfxDeviceGLES20);
-    RegisterGfxDeviceFactory(kGfxRendererOpenGLES30, &CreateInterimGfxDevice);
-    if (!InitializeGfxDevice(EngineGetRenderingAPI()))
+    RegisterGfxDeviceFactory(kGfxRendererOpenGLES30, &CreateGfxDeviceGLES30);
+    if (!InitializeGfxDevice(api))
         FailStart("gfx device intialization failed");
-    InterimPublishBackBuffer();
+    if (api != 3)
+        InterimPublishBackBuffer();
     // The shell completes its surfaces before the engine's graphics start,
     // which may already render into them.
     if (AppShellGfxInited)
@@ -262,13 +265,6 @@ void EngineGetSystemResolution(int* width, int* height)
     if (height)
         *height = screen != nullptr ? screen->GetSurfaceHeight() : 0;
 }
-
-bool EngineIsScreenshotRequested()
-{
-    return false;
-}
-
-void EngineCaptureRequestedScreenshot() {}
 
 void EngineRequestResolution(unsigned width, unsigned height)
 {

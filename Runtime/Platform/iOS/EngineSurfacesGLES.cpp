@@ -1,18 +1,24 @@
-// Surface records, back buffer and presenting for the OpenGL ES devices.
-// Until the graphics device exists, the record is the small one below and the
-// frame's rendering is a clear of the back buffer.
+// Surface records, back buffer and presenting for the OpenGL ES devices. On
+// OpenGL ES 3.0 the records are the device's own render surfaces and its
+// framebuffer cache holds the shell's framebuffers; on 2.0, until its device
+// exists, the record is the small one below and the frame's rendering is a
+// clear of the back buffer.
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Platform/iOS/AppShellInterface.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Platform/iOS/EngineInterim.h"
 #include "Runtime/Player/PlayerLoop.h"
 
+#include "Runtime/GfxDevice/GLES/RenderSurfaceGLES30.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+
+#include "Platform/Host/PlatformHost.h"
 
 #include <GLES3/gl3.h>
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <vector>
 
 // The shell's surfaces: the device's surface record plus the GL objects
 // behind it.
@@ -28,6 +34,10 @@ namespace
 {
 InterimSurfaceGLES* g_ActiveColor = nullptr;
 InterimSurfaceGLES* g_ActiveDepth = nullptr;
+// The framebuffer of the active back buffer, whichever API made it.
+unsigned g_ActiveFramebuffer = 0;
+int g_ActiveWidth = 0;
+int g_ActiveHeight = 0;
 
 InterimSurfaceGLES* Gles(RenderSurfaceBase* surface)
 {
@@ -76,43 +86,72 @@ int EngineSurfaceHeight(const RenderSurfaceBase* surface)
     return surface ? surface->height : 0;
 }
 
-RenderSurfaceBase* CreateExternalColorSurface(int, RenderSurfaceBase* existing, unsigned textureName,
+RenderSurfaceBase* CreateExternalColorSurface(int api, RenderSurfaceBase* existing, unsigned textureName,
                                               unsigned renderbufferName, int width, int height,
                                               bool color32Bit, int sampleCount, bool backBuffer)
 {
+    if (api >= 3)
+        return CreateExternalColorSurfaceGLES3(existing, textureName, renderbufferName, width, height,
+                                               color32Bit, sampleCount, backBuffer);
     return FillSurface(existing, true, textureName, renderbufferName, width, height, color32Bit, sampleCount,
                        backBuffer);
 }
 
-RenderSurfaceBase* CreateExternalDepthSurface(int, RenderSurfaceBase* existing, unsigned textureName,
+RenderSurfaceBase* CreateExternalDepthSurface(int api, RenderSurfaceBase* existing, unsigned textureName,
                                               unsigned renderbufferName, int width, int height,
                                               bool depth24Bit, int sampleCount, bool backBuffer)
 {
+    if (api >= 3)
+        return CreateExternalDepthSurfaceGLES3(existing, textureName, renderbufferName, width, height,
+                                               depth24Bit, sampleCount, backBuffer);
     return FillSurface(existing, false, textureName, renderbufferName, width, height, depth24Bit, sampleCount,
                        backBuffer);
 }
 
-void DestroyExternalColorSurface(int, RenderSurfaceBase* surface)
+void DestroyExternalColorSurface(int api, RenderSurfaceBase* surface)
 {
-    DestroySurface(surface);
+    if (api >= 3)
+        DestroyExternalColorSurfaceGLES3(surface);
+    else
+        DestroySurface(surface);
 }
 
-void DestroyExternalDepthSurface(int, RenderSurfaceBase* surface)
+void DestroyExternalDepthSurface(int api, RenderSurfaceBase* surface)
 {
-    DestroySurface(surface);
+    if (api >= 3)
+        DestroyExternalDepthSurfaceGLES3(surface);
+    else
+        DestroySurface(surface);
 }
 
-void RegisterExternalFramebuffer(int, RenderSurfaceBase* color, RenderSurfaceBase* depth,
+void RegisterExternalFramebuffer(int api, RenderSurfaceBase* color, RenderSurfaceBase* depth,
                                  unsigned framebuffer)
 {
+    if (api >= 3)
+    {
+        RegisterExternalFramebufferGLES3(color, depth, framebuffer);
+        return;
+    }
     if (color)
         Gles(color)->framebuffer = framebuffer;
     if (depth)
         Gles(depth)->framebuffer = framebuffer;
 }
 
-void SetBackBufferActive(int, RenderSurfaceBase* color, RenderSurfaceBase* depth)
+void SetBackBufferActive(int api, RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
+    g_ActiveWidth = EngineSurfaceWidth(color);
+    g_ActiveHeight = EngineSurfaceHeight(color);
+    if (api >= 3)
+    {
+        // The device keeps its back-buffer placeholders; they take the size.
+        SetBackBufferActiveGLES3(color, depth);
+        const FramebufferGLES30* record = GetBackBufferFramebufferGLES30();
+        g_ActiveFramebuffer = record ? record->name : 0;
+        if (color)
+            glViewport(0, 0, color->width, color->height);
+        return;
+    }
     g_ActiveColor = Gles(color);
     g_ActiveDepth = Gles(depth);
     if (IsGfxDevice())
@@ -120,6 +159,7 @@ void SetBackBufferActive(int, RenderSurfaceBase* color, RenderSurfaceBase* depth
         GetGfxDevice().SetBackBufferColorSurface(color);
         GetGfxDevice().SetBackBufferDepthSurface(depth);
     }
+    g_ActiveFramebuffer = color ? Gles(color)->framebuffer : 0;
     if (color)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, Gles(color)->framebuffer);
@@ -150,17 +190,17 @@ bool EngineHasGLExtension(const char* name)
 void EngineBlitTargetToScreenGLES(unsigned textureName, int targetWidth, int targetHeight, int screenWidth,
                                   int screenHeight)
 {
-    if (!g_ActiveColor || textureName == 0)
+    if (g_ActiveWidth <= 0 || textureName == 0)
         return;
     // Stretch the target texture over the active back buffer.
     GLuint source = 0;
     glGenFramebuffers(1, &source);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textureName, 0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g_ActiveColor->framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g_ActiveFramebuffer);
     glBlitFramebuffer(0, 0, targetWidth, targetHeight, 0, 0, screenWidth, screenHeight, GL_COLOR_BUFFER_BIT,
                       GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, g_ActiveColor->framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, g_ActiveFramebuffer);
     glDeleteFramebuffers(1, &source);
 }
 
@@ -242,4 +282,22 @@ void InterimPresentFrame()
     if (!g_ActiveColor)
         return;
     PresentFrameThroughShell();
+}
+
+bool EngineIsScreenshotRequested()
+{
+    const PlatformHost* host = PlatformHost::Current();
+    return host && host->IsCapturingFrames() && IsGfxDevice();
+}
+
+void EngineCaptureRequestedScreenshot()
+{
+    // The presented frame is read back through the device (which resolves a
+    // multisampled back buffer) and handed to the host as the frame shown.
+    PlatformHost* host = PlatformHost::Current();
+    if (!host || !IsGfxDevice() || g_ActiveWidth <= 0 || g_ActiveHeight <= 0)
+        return;
+    std::vector<uint8_t> pixels(size_t(g_ActiveWidth) * size_t(g_ActiveHeight) * 4);
+    if (GetGfxDevice().CaptureScreenshot(0, 0, g_ActiveWidth, g_ActiveHeight, pixels.data()))
+        host->SupplyFrame(pixels.data(), g_ActiveWidth, g_ActiveHeight);
 }

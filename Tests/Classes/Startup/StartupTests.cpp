@@ -9,6 +9,7 @@
 #include "Platform/QuartzCore/CADisplayLink.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Runtime/Core/FileUtilities.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Player/PlayerServices.h"
@@ -143,6 +144,9 @@ TEST_F(StartupTest, ThePlayerRendersAndPresentsThroughTheGraphicsDevice)
     ASSERT_TRUE(IsGfxDevice());
     GfxDevice& device = GetGfxDevice();
     EXPECT_EQ(device.GetRenderer(), kGfxRendererOpenGLES30);
+    // The OpenGL ES 3.0 back end, not a stand-in, with the shell's drawable
+    // behind its back-buffer placeholder.
+    EXPECT_NE(dynamic_cast<GfxDeviceGLES30*>(&device), nullptr);
     const RenderSurfaceBase* backBuffer = device.GetBackBufferColorSurface();
     ASSERT_NE(backBuffer, nullptr);
     EXPECT_GT(backBuffer->width, 0);
@@ -162,6 +166,8 @@ TEST_F(StartupTest, ThePlayerRendersAndPresentsThroughTheGraphicsDevice)
     EXPECT_NEAR(frame[centre + 0], 33, 2);
     EXPECT_NEAR(frame[centre + 1], 84, 2);
     EXPECT_NEAR(frame[centre + 2], 115, 2);
+    // The kept frame is the device's read-back of the presented one.
+    EXPECT_TRUE(Host().LastFrameSupplied());
 }
 
 TEST_F(StartupTest, FrameRateChangeResetsTheDisplayLinkInterval)
