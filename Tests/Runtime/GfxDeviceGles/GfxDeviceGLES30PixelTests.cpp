@@ -27,6 +27,22 @@ const float kGrey[4] = {0.5f, 0.5f, 0.5f, 1};
 
 class Gles3Pixels : public Gles3DeviceFixture
 {
+protected:
+    // The same drawing through a GLSL program and through fixed function:
+    // the matrices reach both as the built-in "glstate_matrix_mvp". A
+    // projection that halves x and a world matrix that moves up a quarter.
+    void DrawMovedQuads()
+    {
+        GfxDeviceGLES30& d = Device();
+        d.SetBlendState(Blend(1, 0), 0);
+        d.SetDepthState(Depth(false, 8));
+        const float projection[16] = {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        const float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0.5f, 0, 1};
+        d.SetProjectionMatrix(projection);
+        d.SetWorldMatrix(world);
+        DrawQuad(-1, -1, 1, 0, 0, kRed);
+        DrawQuad(-2, -1.5f, -1, -1, 0, kBlue);
+    }
 };
 
 TEST_F(Gles3Pixels, ClearsColorDepthAndStencil)
@@ -573,6 +589,15 @@ TEST_F(Gles3Pixels, StateCachingSkipsRedundantCallsButNeverANeededOne)
     EXPECT_EQ(0, viewport[2]);
 }
 
+TEST_F(Gles3Pixels, ProgramMatricesFollowWorldAndProjection)
+{
+    GfxDeviceGLES30& d = Device();
+    d.Clear(kGfxClearColor, kGrey, 1, 0);
+    DrawMovedQuads();
+    const std::vector<uint8_t> pixels = ReadTarget();
+    EXPECT_TRUE(MatchesReferenceImage("GLES3/moved_quads.png", pixels.data(), kSize, kSize, 1));
+}
+
 TEST_F(Gles3Pixels, FixedFunctionDrawsThroughGeneratedPrograms)
 {
     GfxDeviceGLES30& d = Device();
@@ -584,19 +609,10 @@ TEST_F(Gles3Pixels, FixedFunctionDrawsThroughGeneratedPrograms)
     UseNoProgram();
     EXPECT_FALSE(d.IsShaderActive(1));
     d.Clear(kGfxClearColor, kGrey, 1, 0);
-    d.SetBlendState(Blend(1, 0), 0);
-    d.SetDepthState(Depth(false, 8));
-    // The matrices reach the generated program: a projection that halves x
-    // and a world matrix that moves up a quarter.
-    const float projection[16] = {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    const float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0.5f, 0, 1};
-    d.SetProjectionMatrix(projection);
-    d.SetWorldMatrix(world);
     const size_t before = GetFixedFunctionProgramCountGLES30();
-    DrawQuad(-1, -1, 1, 0, 0, kRed);
-    DrawQuad(-2, -1.5f, -1, -1, 0, kBlue);
+    DrawMovedQuads();
     EXPECT_EQ(before + 1, GetFixedFunctionProgramCountGLES30());
     const std::vector<uint8_t> pixels = ReadTarget();
-    EXPECT_TRUE(MatchesReferenceImage("GLES3/fixed_function.png", pixels.data(), kSize, kSize, 1));
+    EXPECT_TRUE(MatchesReferenceImage("GLES3/moved_quads.png", pixels.data(), kSize, kSize, 1));
 }
 } // namespace
