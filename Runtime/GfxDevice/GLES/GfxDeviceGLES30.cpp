@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GLES/RenderSurfaceGLES30.h"
 #include "Runtime/GfxDevice/GLES/TextureUploadGLES30.h"
+#include "Runtime/GfxDevice/GLES/TransformFeedbackSkinning.h"
 #include "Runtime/GfxDevice/GLES/VertexBufferGLES30.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -267,6 +268,12 @@ void DetectCapabilitiesGLES30(GLESEntryPoints& entries)
     caps.gles.maxSamples = GetInt(GL_MAX_SAMPLES);
     caps.hasMapBufferRange = !caps.gles.isAdreno;
     caps.hasMapBuffer = caps.hasMapBufferRange;
+    caps.gles.maxUniformBlockSize = GetInt(GL_MAX_UNIFORM_BLOCK_SIZE);
+    caps.gles.maxVertexUniformComponents = GetInt(GL_MAX_VERTEX_UNIFORM_COMPONENTS);
+    caps.gles.isMaliEmulator = caps.rendererString.find("Mali OpenGL ES Emulator") != std::string::npos;
+    caps.gles.useMapBufferRange = !caps.gles.isAdreno;
+    caps.gles.hasTransformFeedbackSkinning = true;
+    caps.gles.hasUniformBufferSkinning = !caps.gles.isAdreno;
 }
 } // namespace
 
@@ -299,10 +306,16 @@ GfxDeviceGLES30::GfxDeviceGLES30()
     m_CurrentRaster = nullptr;
     SetBackBufferColorSurface(CreateBackBufferColorPlaceholder());
     SetBackBufferDepthSurface(CreateBackBufferDepthPlaceholder());
+    // Every VBO of this device is a GLES3VBO: skinning writes into its
+    // first stream's transform-feedback buffer.
+    SetSkinOutputBufferSource([](VBO* destination, int) -> uint32_t
+                              { return static_cast<GLES3VBO*>(destination)->AcquireSkinOutputBuffer(); });
 }
 
 GfxDeviceGLES30::~GfxDeviceGLES30()
 {
+    SetSkinOutputBufferSource(nullptr);
+    ReleaseSkinningPrograms();
     ClearFixedFunctionPrograms();
     m_State.uniformBuffers.Clear();
     delete m_DynamicVBO;
@@ -944,6 +957,13 @@ void GfxDeviceGLES30::DeleteTexture(int textureID)
         return;
     UnregisterGfxAllocation(uint64_t(uint32_t(textureID)));
     glDeleteTextures(1, &name);
+    if (gGLESCaps && gGLESCaps->isMaliEmulator)
+    {
+        // The emulator hands a deleted name out again at once; holding one
+        // new name keeps stale bindings from aliasing the next texture.
+        GLuint spare = 0;
+        glGenTextures(1, &spare);
+    }
     const int units = std::min(std::max(gGraphicsCaps.maxTexCoords, 1), int(kMaxTextureUnitsGLES30));
     for (int i = 0; i < units; ++i)
         if (m_Units[i].textureName == int(name))

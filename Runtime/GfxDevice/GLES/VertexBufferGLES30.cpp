@@ -267,7 +267,7 @@ bool GLES3VBO::MapVertexStream(VertexStreamData& out, int stream)
             s.buffers[s.currentBuffer] = DataBufferPoolGLES30::Get().Acquire(size, StreamBinding(stream));
     }
     void* pointer = s.cpuCopy;
-    if (gGraphicsCaps.hasMapBufferRange && s.buffers[s.currentBuffer])
+    if (gGraphicsCaps.gles.useMapBufferRange && s.buffers[s.currentBuffer])
         pointer = s.buffers[s.currentBuffer]->Map(
             0, size, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
     if (!pointer)
@@ -286,7 +286,7 @@ void GLES3VBO::UnmapVertexStream(int stream)
     DataBufferGLES30* buffer = s.buffers[s.currentBuffer];
     if (buffer)
     {
-        if (gGraphicsCaps.hasMapBufferRange)
+        if (gGraphicsCaps.gles.useMapBufferRange)
             buffer->Unmap();
         else
             buffer->RecreateStorageWithData(int(s.stride) * m_VertexCount, s.cpuCopy);
@@ -395,6 +395,39 @@ void GLES3VBO::DrawCustomIndexed(const VertexChannelBindings& bindings, const ui
     buffer->Release();
 }
 
+uint32_t GLES3VBO::AcquireSkinOutputBuffer()
+{
+    DataBufferPoolGLES30& pool = DataBufferPoolGLES30::Get();
+    Stream& s = m_Stream[0];
+    const int size = m_VertexCount * int(s.stride);
+    DataBufferGLES30*& current = s.buffers[s.currentBuffer];
+    if (!current || current->binding != kDataBufferTransformFeedback)
+    {
+        if (current)
+            current->Release();
+        current = pool.Acquire(size, kDataBufferTransformFeedback);
+        current->EnsureStorage(size);
+    }
+    if (s.buffers[s.currentBuffer]->IsInFlight())
+    {
+        s.currentBuffer = (s.currentBuffer + 1) % 3;
+        DataBufferGLES30*& next = s.buffers[s.currentBuffer];
+        if (next && next->binding != kDataBufferTransformFeedback)
+        {
+            next->Release();
+            next = nullptr;
+        }
+        if (!next)
+        {
+            next = pool.Acquire(size, kDataBufferTransformFeedback);
+            next->EnsureStorage(size);
+        }
+    }
+    DataBufferGLES30* chosen = s.buffers[s.currentBuffer];
+    chosen->RecordUpdate();
+    return chosen->name;
+}
+
 void GLES3VBO::Recreate()
 {
     DataBufferPoolGLES30& pool = DataBufferPoolGLES30::Get();
@@ -468,7 +501,7 @@ bool DynamicGLES3VBO::GetChunk(uint32_t channelMask, int maxVertices, int maxInd
                               GL_MAP_UNSYNCHRONIZED_BIT;
     void* vertices = nullptr;
     void* indices = nullptr;
-    if (gGraphicsCaps.hasMapBufferRange)
+    if (gGraphicsCaps.gles.useMapBufferRange)
     {
         if (vertexBytes >= 1024)
         {

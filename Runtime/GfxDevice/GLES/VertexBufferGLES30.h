@@ -56,6 +56,10 @@ public:
     bool NeedsSourceIndices() const override { return true; }
     int GetRuntimeMemorySize() const override;
     void DeleteBuffers();
+    // The GL buffer transform-feedback skinning writes stream 0 into: a
+    // transform-feedback buffer of the stream's size, rotated past one the
+    // GPU may still read.
+    uint32_t AcquireSkinOutputBuffer();
 
     int GetCurrentBufferSlot(int stream) const { return m_Stream[stream].currentBuffer; }
     DataBufferGLES30* GetStreamBuffer(int stream, int slot) const { return m_Stream[stream].buffers[slot]; }

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GLES/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/GLES/RenderSurfaceGLES30.h"
+#include "Runtime/GfxDevice/GLES/VertexBufferGLES30.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/Textures/PixelImage.h"
 #include "Tests/Runtime/GfxDeviceGles/Gles3DeviceFixture.h"
@@ -614,5 +615,38 @@ TEST_F(Gles3Pixels, FixedFunctionDrawsThroughGeneratedPrograms)
     EXPECT_EQ(before + 1, GetFixedFunctionProgramCountGLES30());
     const std::vector<uint8_t> pixels = ReadTarget();
     EXPECT_TRUE(MatchesReferenceImage("GLES3/moved_quads.png", pixels.data(), kSize, kSize, 1));
+}
+
+TEST_F(Gles3Pixels, SkinOutputBuffersRotatePastOnesTheGPUMayRead)
+{
+    GfxDeviceGLES30& d = Device();
+    VBO* vbo = d.CreateVBO();
+    const float vertices[4 * 3] = {};
+    VertexBufferData data{};
+    data.channels[kVertexChannelVertex] = {0, 0, 0, 3};
+    data.streams[0].channelMask = 1u << kVertexChannelVertex;
+    data.streams[0].stride = 12;
+    data.buffer = reinterpret_cast<const uint8_t*>(vertices);
+    data.bufferSize = sizeof(vertices);
+    data.vertexCount = 4;
+    vbo->UpdateVertexData(data);
+    GLES3VBO& mesh = static_cast<GLES3VBO&>(*vbo);
+    // Past the first two frames, where even a buffer never drawn counts as
+    // possibly read.
+    DataBufferPoolGLES30::Get().AdvanceFrame();
+    DataBufferPoolGLES30::Get().AdvanceFrame();
+    // The static stream buffer gives way to a transform-feedback buffer.
+    const uint32_t first = mesh.AcquireSkinOutputBuffer();
+    ASSERT_NE(0u, first);
+    EXPECT_EQ(int(kDataBufferTransformFeedback),
+              mesh.GetStreamBuffer(0, mesh.GetCurrentBufferSlot(0))->binding);
+    EXPECT_EQ(first, mesh.AcquireSkinOutputBuffer()); // not drawn yet: the same
+    // Drawn this frame: the next skin goes to another buffer.
+    mesh.GetStreamBuffer(0, mesh.GetCurrentBufferSlot(0))->RecordRender();
+    const int slot = mesh.GetCurrentBufferSlot(0);
+    const uint32_t second = mesh.AcquireSkinOutputBuffer();
+    EXPECT_NE(first, second);
+    EXPECT_EQ((slot + 1) % 3, mesh.GetCurrentBufferSlot(0));
+    d.DeleteVBO(vbo);
 }
 } // namespace
