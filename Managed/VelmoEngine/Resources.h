@@ -1,13 +1,34 @@
 #pragma once
-// VelmoEngine.Resources: for now the one member generic object access needs,
-// the conversion of a found Object[] into an array of the requested type.
+// VelmoEngine.Resources: assets of the build's resources folders by path,
+// every live object of a type, the engine's built-in resources and the
+// unloading of assets; VelmoEngine.ResourceRequest, the request for one such
+// asset.
 #include "Managed/VelmoEngine/Object.h"
+#include "Managed/VelmoEngine/YieldInstructions.h"
 
 namespace VelmoEngine
 {
 struct Resources : System::Object
 {
     NABRIX_CLASS_BODY(Resources);
+
+    // The first asset stored under the path (ASCII case ignored) whose class
+    // is the type or derives from it, or the first component of the type on
+    // a game object stored there; null when none. A null type throws
+    // NullReferenceException "(null)".
+    static VelmoEngine::Object* Load(System::String* path, System::Type* systemTypeInstance);
+    static VelmoEngine::Object* Load(System::String* path);
+    // Every live object of the type, also assets, inactive and unsaved ones.
+    static nabrix::ArrayOf<VelmoEngine::Object*>* FindObjectsOfTypeAll(System::Type* type);
+    // An engine built-in resource by file name and type; an empty path throws
+    // ArgumentException "Invalid path".
+    static VelmoEngine::Object* GetBuiltinResource(System::Type* type, System::String* path);
+    // Frees the asset now; its file identity stays, so a later use loads it
+    // again. Null or a destroyed object does nothing.
+    static void UnloadAsset(VelmoEngine::Object* assetToUnload);
+    // Queues the collection of assets nothing references; a coroutine may
+    // wait for the returned operation.
+    static AsyncOperation* UnloadUnusedAssets();
 
     // Null stays null; otherwise a new T[] of the same length, every element
     // cast (an element that is not a T raises InvalidCastException).
@@ -21,5 +42,16 @@ struct Resources : System::Object
             (*converted)[i] = nabrix::Cast<T>((*rawObjects)[i]);
         return converted;
     }
+};
+
+struct ResourceRequest : AsyncOperation
+{
+    NABRIX_CLASS_BODY(ResourceRequest);
+    nabrix::Ref<System::String> m_Path;
+    nabrix::Ref<System::Type> m_Type;
+
+    void Ctor() {}
+    // Resources.Load(m_Path, m_Type).
+    VelmoEngine::Object* get_asset();
 };
 } // namespace VelmoEngine

@@ -38,7 +38,8 @@
     X(MeshRenderer)                                                                                          \
     X(Material)                                                                                              \
     X(Shader)                                                                                                \
-    X(ScriptMapper)
+    X(ScriptMapper)                                                                                          \
+    X(ResourceManager)
 
 #define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();
 VELMO_ENGINE_CLASSES(VELMO_DECLARE_CLASS_PREREGISTRATION)

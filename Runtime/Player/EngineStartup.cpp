@@ -6,6 +6,7 @@
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Meshes/Renderer.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/BuildSettings.h"
@@ -152,6 +153,7 @@ bool InitializeEngineGraphics()
     InitializeShaderSystem();
     Object::PostInitializeAllClasses();
     BuildMessageTable();
+    RegisterBuiltinResources();
     // The error shader's runtime shader becomes the default every unusable
     // shader draws with; the clear shader serves clears by quad.
     Shader::LoadDefaultShaders();

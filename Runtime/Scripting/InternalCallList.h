@@ -307,6 +307,18 @@
     X(WWW_get_responseHeadersString, "VelmoEngine.WWW", "get_responseHeadersString", "()")                   \
     X(WWW_set_threadPriority, "VelmoEngine.WWW", "set_threadPriority", "(VelmoEngine.ThreadPriority)")
 
+// VelmoEngine.Resources and VelmoEngine.Profiler (Runtime/Loading/ResourcesBindings.cpp)
+#define VELMO_RESOURCES_INTERNAL_CALLS(X)                                                                    \
+    X(Resources_Load, "VelmoEngine.Resources", "Load", "(System.String,System.Type)")                        \
+    X(Resources_FindObjectsOfTypeAll, "VelmoEngine.Resources", "FindObjectsOfTypeAll", "(System.Type)")      \
+    X(Resources_GetBuiltinResource, "VelmoEngine.Resources", "GetBuiltinResource",                           \
+      "(System.Type,System.String)")                                                                         \
+    X(Resources_UnloadAsset, "VelmoEngine.Resources", "UnloadAsset", "(VelmoEngine.Object)")                 \
+    X(Resources_UnloadUnusedAssets, "VelmoEngine.Resources", "UnloadUnusedAssets", "()")                     \
+    X(Profiler_GetRuntimeMemorySize, "VelmoEngine.Profiler", "GetRuntimeMemorySize", "(VelmoEngine.Object)") \
+    X(Profiler_GetScriptHeapSize, "VelmoEngine.Profiler", "GetScriptHeapSize", "()")                         \
+    X(Profiler_GetTotalAllocatedMemory, "VelmoEngine.Profiler", "GetTotalAllocatedMemory", "()")
+
 #define VELMO_ENGINE_INTERNAL_CALLS(X) /* API areas add their lists here */                                  \
     VELMO_TEXTASSET_INTERNAL_CALLS(X)                                                                        \
     VELMO_COROUTINE_INTERNAL_CALLS(X)                                                                        \
@@ -326,7 +338,8 @@
     VELMO_APPLICATION_INTERNAL_CALLS(X)                                                                      \
     VELMO_ASYNCOPERATION_INTERNAL_CALLS(X)                                                                   \
     VELMO_DISPLAY_INTERNAL_CALLS(X)                                                                          \
-    VELMO_WWW_INTERNAL_CALLS(X)
+    VELMO_WWW_INTERNAL_CALLS(X)                                                                              \
+    VELMO_RESOURCES_INTERNAL_CALLS(X)
 
 // ---- pieces generated from a list ----
 

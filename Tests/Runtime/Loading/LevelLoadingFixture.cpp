@@ -12,6 +12,7 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifier.h"
+#include "Runtime/Objects/ResourceManager.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
@@ -65,6 +66,8 @@ void LevelProbe::AwakeAfterLoad(int awakeMode)
     Trace().push_back("Awake:" + std::string(GetName()) + ":" + std::to_string(awakeMode));
 }
 
+void (*LevelLoadingTest::s_PreRegisterMoreClasses)() = nullptr;
+
 void LevelLoadingTest::SetUp()
 {
     SetCurrentThreadAsMainThread();
@@ -77,6 +80,9 @@ void LevelLoadingTest::SetUp()
             PreloadData::PreRegister();
             ProbeAsset::PreRegister();
             LevelProbe::PreRegister(&LevelProbe::InitializeClass);
+            ResourceManager::PreRegister();
+            if (s_PreRegisterMoreClasses != nullptr)
+                s_PreRegisterMoreClasses();
         },
         true);
     char pattern[] = "/tmp/velmo-loading-XXXXXX";

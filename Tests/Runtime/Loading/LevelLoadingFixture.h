@@ -62,4 +62,7 @@ protected:
 
     std::string m_Folder;
     BuildSettings* m_Settings = nullptr;
+    // Classes a test file registers on top of the fixture's (set before
+    // SetUp, cleared after each test).
+    static void (*s_PreRegisterMoreClasses)();
 };

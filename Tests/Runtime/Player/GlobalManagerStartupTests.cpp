@@ -243,7 +243,7 @@ TEST_F(EngineStartupTest, TheShellReadsThePreloadedSettings)
 TEST_F(EngineStartupTest, ManagersMissingFromTheFileAreMadeFromCodeAndNamed)
 {
     WriteManagers({"PlayerSettings", "QualitySettings", "TagManager", "ScriptMapper", "ScriptRuntimeManager",
-                   "BuildSettings"});
+                   "BuildSettings", "ResourceManager"});
     LogCapture log;
     EXPECT_EQ(PlayerLoadGlobalManagers("mainData"), "");
     EXPECT_EQ(WithoutScriptingNotice(log.Text()), "Loading manager failed, creating from code 5\n"
@@ -309,7 +309,7 @@ TEST_F(EngineStartupTest, ValidationReportsMissingAndDoubledGlobalManagers)
 {
     std::vector<Object*> made;
     for (const char* name : {"PlayerSettings", "QualitySettings", "ScriptMapper", "ScriptRuntimeManager",
-                             "DelayedCallManager", "BuildSettings", "TimeManager", "TimeManager"})
+                             "DelayedCallManager", "BuildSettings", "ResourceManager", "TimeManager", "TimeManager"})
         made.push_back(
             Object::Produce(Object::StringToClassID(name), 0, kMemBaseObjectId, kCreateObjectDefault));
     EXPECT_EQ(ValidateGlobalManagers(), " Missing TagManager Too many instances of TimeManager");
