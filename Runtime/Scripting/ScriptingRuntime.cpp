@@ -9,6 +9,7 @@
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/ScriptingHooks.h"
+#include "Runtime/Loading/UnicodeConversion.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/InvocationArguments.h"
@@ -519,9 +520,15 @@ std::string ScriptingStringToUtf8(ScriptingStringPtr string)
 {
     if (!string)
         return std::string();
-    std::vector<char> bytes;
-    nabrix::StringToUtf8(string, bytes);
-    return std::string(bytes.data(), bytes.size() - 1);
+    // The engine's own converter: every unit sequence converts, unpaired
+    // surrogates as their own values.
+    const int32_t length = string->get_Length();
+    std::string bytes((size_t)length * 4, '\0');
+    size_t byteCount = 0;
+    ConvertUtf16ToUtf8(reinterpret_cast<const uint16_t*>(string->Chars()), (size_t)length, bytes.data(),
+                       byteCount);
+    bytes.resize(byteCount);
+    return bytes;
 }
 
 // ---------------------------------------------------------------- arrays

@@ -349,3 +349,33 @@ TEST_F(ResourcesScriptTest, FindObjectsOfTypeAllAndTheProfilerFigures)
     Object::Delete(unsaved);
 }
 } // namespace
+
+namespace
+{
+TEST(ManagedStringConversionTest, ManagedStringsReachTheEngineThroughTheUtf16Converter)
+{
+    struct Case
+    {
+        const char* what;
+        std::u16string units;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty", u"", ""},
+        {"ASCII", u"Level1", "Level1"},
+        {"two and three bytes", u"\u00e9\u20ac", "\xc3\xa9\xe2\x82\xac"},
+        {"a surrogate pair", std::u16string{0xD83D, 0xDE00}, "\xf0\x9f\x98\x80"},
+        {"a lone high surrogate", std::u16string{0xD83D}, "\xed\xa0\xbd"},
+        {"a lone low surrogate before text", std::u16string{0xDE00, u'a'},
+         "\xed\xb8\x80"
+         "a"},
+        {"an embedded zero", std::u16string{u'a', 0, u'b'}, std::string("a\0b", 3)},
+    };
+    for (const Case& c : cases)
+    {
+        System::String* managed = nabrix::StringNewUtf16(c.units.data(), (int32_t)c.units.size());
+        EXPECT_EQ(ScriptingStringToUtf8(managed), c.bytes) << c.what;
+    }
+    EXPECT_EQ(ScriptingStringToUtf8(nullptr), "");
+}
+} // namespace
