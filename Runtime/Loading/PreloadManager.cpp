@@ -1,5 +1,6 @@
 #include "Runtime/Loading/PreloadManager.h"
 
+#include "Runtime/Core/ChangeSignal.h"
 #include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/PersistentManager.h"
@@ -102,6 +103,8 @@ void PreloadManager::Run()
         {
             m_IntegrationOperation.store(operation, std::memory_order_seq_cst);
             m_ProcessingMutex.Unlock();
+            // After the unlock: a main thread woken by it may take the lock.
+            GetLoadingProgressSignal().Notify();
             m_IntegrationSemaphore.WaitForSignal();
             m_ProcessingMutex.Lock();
         }
@@ -110,6 +113,9 @@ void PreloadManager::Run()
         m_CurrentOperation = nullptr;
         m_QueueMutex.Unlock();
         m_ProcessingMutex.Unlock();
+        // After the unlock: a main thread woken by it must find the
+        // operation over.
+        GetLoadingProgressSignal().Notify();
     }
     if (attached != nullptr)
         DetachCurrentThreadFromScripting(attached);
@@ -165,19 +171,36 @@ bool PreloadManager::IsActivationHeld()
     return integration != nullptr && !integration->GetAllowSceneActivation();
 }
 
+bool PreloadManager::CanIntegrateNow()
+{
+    // A step may skip queued objects it could have taken (the activation
+    // mutex was busy for a moment): those must not be waited for.
+    PersistentManager* persistent = GetPersistentManagerPtr();
+    return persistent != nullptr && persistent->IsIntegrationAllowed() &&
+           persistent->HasThreadedObjectsToIntegrate();
+}
+
 void PreloadManager::CompleteAllOperations()
 {
+    ChangeSignal& progress = GetLoadingProgressSignal();
     while (IsLoadingOrQueued())
     {
+        // Read before the step: whatever the loading thread does from here
+        // on moves it, so the wait below cannot miss it.
+        const uint64_t stamp = progress.Stamp();
         IntegrateOneStep(false);
         // An operation whose activation is held blocks the loading thread
         // and everything queued behind it until a script allows it: waiting
         // here would never end.
         if (IsActivationHeld())
             break;
-        PersistentManager* persistent = GetPersistentManagerPtr();
-        if (persistent == nullptr || !persistent->HasThreadedObjectsToIntegrate())
-            Thread::Sleep(0.02);
+        if (!IsLoadingOrQueued())
+            break;
+        // Sleeps only while neither side has moved since the stamp (the
+        // step's own integration moves it too) and nothing is left that this
+        // thread could integrate now.
+        if (!CanIntegrateNow())
+            progress.WaitForChange(stamp);
     }
 }
 
@@ -195,14 +218,18 @@ void PreloadManager::LockPreloading()
     // The loading thread releases the processing mutex while it waits for
     // its operation's integration: integrate that first, so the lock is
     // taken with no operation half done.
+    ChangeSignal& progress = GetLoadingProgressSignal();
     for (;;)
     {
+        const uint64_t stamp = progress.Stamp();
         PreloadManagerOperation* waiting = m_IntegrationOperation.load(std::memory_order_acquire);
         const bool integrationPending = waiting != nullptr && waiting->GetAllowSceneActivation();
         if (!integrationPending && m_ProcessingMutex.TryLock())
             break;
         IntegrateOneStep(false);
-        Thread::Sleep(0.004);
+        waiting = m_IntegrationOperation.load(std::memory_order_acquire);
+        if ((waiting == nullptr || !waiting->GetAllowSceneActivation()) && !CanIntegrateNow())
+            progress.WaitForChange(stamp);
     }
 }
 

@@ -58,6 +58,7 @@ private:
     static void* LoadingThreadMain(void* userData);
     void Run();
     bool IsActivationHeld();
+    bool CanIntegrateNow();
 
     Thread m_Thread;
     Semaphore m_IntegrationSemaphore;

@@ -1,5 +1,6 @@
 #include "Runtime/Serialization/PersistentManager.h"
 
+#include "Runtime/Core/ChangeSignal.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MemoryManager.h"
@@ -247,6 +248,12 @@ PersistentManager::~PersistentManager()
 PersistentManager& GetPersistentManager()
 {
     return *g_PersistentManager;
+}
+
+ChangeSignal& GetLoadingProgressSignal()
+{
+    static ChangeSignal* signal = new ChangeSignal();
+    return *signal;
 }
 
 PersistentManager* GetPersistentManagerPtr()
@@ -704,6 +711,7 @@ void PersistentManager::ActivateQueuedObjectsTimed(double timeLimitSeconds)
     }
     double start = GetMonotonicTime();
     bool locked = true;
+    bool integrated = false;
     while (!m_ActivationQueue.empty())
     {
         ActivationQueueEntry& front = m_ActivationQueue.front();
@@ -717,6 +725,7 @@ void PersistentManager::ActivateQueuedObjectsTimed(double timeLimitSeconds)
         if (indexed != m_ActivationIndex.end() && indexed->second == m_ActivationQueue.begin())
             m_ActivationIndex.erase(indexed);
         m_ActivationQueue.pop_front();
+        integrated = true;
         if (object != nullptr)
         {
             Object::RegisterInstanceID(object);
@@ -734,11 +743,16 @@ void PersistentManager::ActivateQueuedObjectsTimed(double timeLimitSeconds)
     }
     if (locked)
         m_ActivationMutex.Unlock();
+    if (integrated)
+        GetLoadingProgressSignal().Notify();
 }
 
 void PersistentManager::MoveActivationQueueToAwakeQueue(AwakeQueue& awakeQueue)
 {
     Mutex::AutoLock lock(m_ActivationMutex);
+    // The queue is empty from here on: a loading thread waiting for that
+    // may go on.
+    GetLoadingProgressSignal().Notify();
     awakeQueue.Reserve(m_ActivationQueue.size());
     for (ActivationQueueEntry& entry : m_ActivationQueue)
     {
@@ -899,8 +913,11 @@ Object* PersistentManager::ReadObjectForLoadingThread(InstanceID instanceID)
     Object* object = entry->object;
     if (object != nullptr)
         object->ThreadAwake();
-    Mutex::AutoLock activationLock(m_ActivationMutex);
-    entry->threadAwakeCompleted = true;
+    {
+        Mutex::AutoLock activationLock(m_ActivationMutex);
+        entry->threadAwakeCompleted = true;
+    }
+    GetLoadingProgressSignal().Notify();
     return object;
 }
 
@@ -954,8 +971,11 @@ void PersistentManager::ReadObjectListForLoadingThread(const InstanceID* instanc
         ReadObjectIntoActivationEntry(*file, key.localIdentifierInFile, id, true, entry, progress);
         PopActiveFile();
     }
-    Mutex::AutoLock activationLock(m_ActivationMutex);
-    m_BeingLoaded.clear();
+    {
+        Mutex::AutoLock activationLock(m_ActivationMutex);
+        m_BeingLoaded.clear();
+    }
+    GetLoadingProgressSignal().Notify();
 }
 
 int PersistentManager::ReadFileObjectsForLoadingThread(const std::string& path,
@@ -1046,23 +1066,29 @@ int PersistentManager::ReadFileObjectsForLoadingThread(const std::string& path,
     }
     if (preallocateIDs)
         m_Remapper->ClearPreallocatedRange();
+    GetLoadingProgressSignal().Notify();
     return 0;
 }
 
 void PersistentManager::WaitForThreadedObjectsIntegrated()
 {
+    ChangeSignal& progress = GetLoadingProgressSignal();
     {
         Mutex::AutoLock lock(m_ActivationMutex);
         m_IntegrationAllowed = true;
     }
+    // The main thread may be waiting for exactly this.
+    progress.Notify();
     for (;;)
     {
+        // Read before the look, so an integration in between is not missed.
+        const uint64_t stamp = progress.Stamp();
         {
             Mutex::AutoLock lock(m_ActivationMutex);
             if (m_ActivationQueue.empty())
                 break;
         }
-        Thread::Sleep(0.1);
+        progress.WaitForChange(stamp);
     }
     Mutex::AutoLock lock(m_ActivationMutex);
     m_IntegrationAllowed = false;

@@ -253,4 +253,12 @@ protected:
 // The one instance (null before it is created and after it is destroyed).
 PersistentManager& GetPersistentManager();
 PersistentManager* GetPersistentManagerPtr();
+
+class ChangeSignal;
+// Moves whenever threaded loading makes progress either side can act on:
+// objects read and ready to integrate, integration allowed, objects
+// integrated, a loading step ended. Waiters (the loading thread waiting for
+// integration, the main thread completing all loading) sleep on it instead
+// of polling.
+ChangeSignal& GetLoadingProgressSignal();
 void DestroyPersistentManager();

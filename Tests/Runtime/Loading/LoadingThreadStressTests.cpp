@@ -45,10 +45,11 @@ TEST_F(LevelLoadingTest, LoadsAndCollectionsOnTheLoadingThreadLoseAndDoubleNothi
                     destroyed++;
                 }
             }
+            // Done is set before the loading thread hands the operation
+            // back; the manager lets go of it at a later frame.
             return std::all_of(operations.begin(), operations.end(),
-                               [](AsyncOperation* op) { return op->IsDone(); });
+                               [](AsyncOperation* op) { return op->IsDone() && op->GetRetainCount() == 1; });
         });
-    GetPreloadManager().IntegrateOnMainThread();
 
     std::vector<Object*> gameObjects;
     Object::FindObjectsOfType(kClassIDGameObject, &gameObjects);
