@@ -15,6 +15,16 @@ pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 find_package(OpenSSL REQUIRED)
 
+# The LZMA SDK comes as sources (lzma-dev): compiled here, single-threaded.
+set(VELMO_LZMA_DIR /usr/include/lzma)
+if(NOT EXISTS ${VELMO_LZMA_DIR}/LzmaDec.c)
+  message(FATAL_ERROR "LZMA SDK sources not found in ${VELMO_LZMA_DIR} (scripts/setup installs lzma-dev)")
+endif()
+add_library(velmo_lzma STATIC ${VELMO_LZMA_DIR}/LzmaDec.c ${VELMO_LZMA_DIR}/LzmaEnc.c ${VELMO_LZMA_DIR}/LzFind.c)
+target_include_directories(velmo_lzma SYSTEM PUBLIC ${VELMO_LZMA_DIR})
+target_compile_definitions(velmo_lzma PUBLIC _7ZIP_ST)
+set_target_properties(velmo_lzma PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
 add_library(velmo_thirdparty INTERFACE)
 add_library(velmo::thirdparty ALIAS velmo_thirdparty)
 # The collector must know every thread: build against its thread support.
@@ -25,6 +35,7 @@ target_link_libraries(velmo_thirdparty INTERFACE
   PkgConfig::EGL PkgConfig::GLESV2 PkgConfig::SDL2
   PkgConfig::CURL PkgConfig::PUGIXML PkgConfig::ZLIB PkgConfig::PNG PkgConfig::JPEG
   OpenSSL::SSL OpenSSL::Crypto
+  velmo_lzma
   ${CMAKE_DL_LIBS})
 
 find_package(GTest REQUIRED)

@@ -1,5 +1,7 @@
 #include "Managed/VelmoEngine/WWW.h"
 
+#include "Managed/VelmoEngine/AssetBundle.h"
+
 #include "Managed/VelmoEngine/VelmoException.h"
 #include "Managed/VelmoEngine/WWWForm.h"
 #include "Managed/VelmoEngine/WrapperlessIcall.h"
@@ -46,6 +48,7 @@ NABRIX_DEFINE_CLASS(WWW, System::Object, "VelmoEngine", "VelmoEngine", "WWW")
     b.Method<&WWW::get_responseHeadersString>("get_responseHeadersString").Attribute<WrapperlessIcall>();
     b.Method<&WWW::get_responseHeaders>("get_responseHeaders");
     b.Method<&WWW::get_text>("get_text");
+    b.Method<&WWW::get_assetBundle>("get_assetBundle").Attribute<WrapperlessIcall>();
     b.Method<&WWW::GetTextEncoder>("GetTextEncoder");
     b.Method<&WWW::set_threadPriority>("set_threadPriority").Attribute<WrapperlessIcall>();
     b.Method<static_cast<nabrix::ArrayOf<String*>* (*)(Hashtable*)>(&WWW::FlattenedHeadersFrom)>(
@@ -127,6 +130,13 @@ float WWW::get_progress()
 String* WWW::get_url()
 {
     static nabrix::InternalCall<String*(WWW*)> icall(kInternalCallLookup_WWW_get_url);
+    return icall(this);
+}
+
+VelmoEngine::AssetBundle* WWW::get_assetBundle()
+{
+    static nabrix::InternalCall<VelmoEngine::AssetBundle*(WWW*)> icall(
+        kInternalCallLookup_WWW_get_assetBundle);
     return icall(this);
 }
 

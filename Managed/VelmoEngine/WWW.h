@@ -25,6 +25,7 @@ enum class ThreadPriority : int32_t
 };
 
 struct WWWForm;
+struct AssetBundle;
 
 struct WWW : System::Object
 {
@@ -55,6 +56,8 @@ struct WWW : System::Object
     System::String* get_responseHeadersString();
     StringDictionary* get_responseHeaders();
     System::String* get_text();
+    // The bundle of the finished download, or null.
+    AssetBundle* get_assetBundle();
     void set_threadPriority(ThreadPriority priority);
 
     static nabrix::ArrayOf<System::String*>* FlattenedHeadersFrom(System::Collections::Hashtable* headers);

@@ -2,6 +2,7 @@
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Loading/LevelPreloadOperation.h"
 #include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Loading/WebStream/WebStreamLoader.h"
 #include "Runtime/Player/PlayerServices.h"
 
 namespace
@@ -16,6 +17,8 @@ void FillLoadingServices()
     PlayerServices& services = GetPlayerServices();
     if (services.loadFirstLevel == nullptr)
         services.loadFirstLevel = &LoadFirstLevel;
+    if (services.updateWebStreamProgress == nullptr)
+        services.updateWebStreamProgress = &UpdateAllWebStreamLoaders;
     if (services.integrateLoadedObjects == nullptr)
         services.integrateLoadedObjects = &IntegrateLoadedObjects;
     if (services.stopLoadingThreadWork == nullptr)

@@ -39,7 +39,8 @@
     X(Material)                                                                                              \
     X(Shader)                                                                                                \
     X(ScriptMapper)                                                                                          \
-    X(ResourceManager)
+    X(ResourceManager)                                                                                       \
+    X(AssetBundle)
 
 #define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();
 VELMO_ENGINE_CLASSES(VELMO_DECLARE_CLASS_PREREGISTRATION)

@@ -319,6 +319,18 @@
     X(Profiler_GetScriptHeapSize, "VelmoEngine.Profiler", "GetScriptHeapSize", "()")                         \
     X(Profiler_GetTotalAllocatedMemory, "VelmoEngine.Profiler", "GetTotalAllocatedMemory", "()")
 
+// VelmoEngine.AssetBundle, its requests and WWW.assetBundle
+// (Runtime/Loading/AssetBundles/AssetBundleBindings.cpp)
+#define VELMO_ASSETBUNDLE_INTERNAL_CALLS(X)                                                                  \
+    X(AssetBundle_get_mainAsset, "VelmoEngine.AssetBundle", "get_mainAsset", "()")                           \
+    X(AssetBundle_Load, "VelmoEngine.AssetBundle", "Load", "(System.String,System.Type)")                    \
+    X(AssetBundle_Unload, "VelmoEngine.AssetBundle", "Unload", "(System.Boolean)")                           \
+    X(AssetBundleCreateRequest_get_assetBundle, "VelmoEngine.AssetBundleCreateRequest", "get_assetBundle",   \
+      "()")                                                                                                  \
+    X(AssetBundleCreateRequest_DisableCompatibilityChecks, "VelmoEngine.AssetBundleCreateRequest",           \
+      "DisableCompatibilityChecks", "()")                                                                    \
+    X(WWW_get_assetBundle, "VelmoEngine.WWW", "get_assetBundle", "()")
+
 #define VELMO_ENGINE_INTERNAL_CALLS(X) /* API areas add their lists here */                                  \
     VELMO_TEXTASSET_INTERNAL_CALLS(X)                                                                        \
     VELMO_COROUTINE_INTERNAL_CALLS(X)                                                                        \
@@ -339,7 +351,8 @@
     VELMO_ASYNCOPERATION_INTERNAL_CALLS(X)                                                                   \
     VELMO_DISPLAY_INTERNAL_CALLS(X)                                                                          \
     VELMO_WWW_INTERNAL_CALLS(X)                                                                              \
-    VELMO_RESOURCES_INTERNAL_CALLS(X)
+    VELMO_RESOURCES_INTERNAL_CALLS(X)                                                                        \
+    VELMO_ASSETBUNDLE_INTERNAL_CALLS(X)
 
 // ---- pieces generated from a list ----
 

@@ -1,6 +1,7 @@
 #include "Runtime/Loading/Downloads/WWW.h"
 
 #include "Runtime/Core/MonotonicTime.h"
+#include "Runtime/Loading/WebStream/WebStreamLoader.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Platform/iOS/iPhoneWWW.h"
 #include "Runtime/Player/DelayedCallManager.h"
@@ -24,8 +25,10 @@ WWW::WWW(bool cached, int32_t version, uint32_t crc) : m_Cached(cached), m_Versi
 
 WWW::~WWW()
 {
-    // The web-stream reader arrives with web-stream archives; until then a
-    // download never holds one.
+    // An asset bundle opened from the archive may keep the loader alive.
+    if (m_WebStream != nullptr)
+        m_WebStream->Release();
+    m_WebStream = nullptr;
 }
 
 void WWW::AddRef()
@@ -41,6 +44,8 @@ void WWW::Release()
 
 const char* WWW::GetError()
 {
+    if (m_Error.empty() && m_WebStream != nullptr && m_WebStream->HasFailed())
+        m_Error = m_WebStream->GetError() + " URL: " + GetUrl();
     return m_Error.empty() ? nullptr : m_Error.c_str();
 }
 
@@ -57,27 +62,67 @@ std::string WWW::GetResponseHeaders()
 void WWW::SetThreadPriority(int32_t priority)
 {
     m_ThreadPriority = priority;
+    if (m_WebStream != nullptr)
+        m_WebStream->SetThreadPriority(priority);
+}
+
+bool WWW::IsCached()
+{
+    return m_WebStream != nullptr ? false : m_Cached;
 }
 
 bool WWW::IsDone()
 {
+    if (m_WebStream != nullptr)
+        return m_WebStream->IsDone();
     return IsDownloadingDone();
 }
 
-void WWW::FeedWebStream(bool)
+void WWW::FeedWebStream(bool isDone)
 {
-    // Recognising a web-stream archive in the arriving bytes needs the
-    // archive reader; until it exists every download is an ordinary one,
-    // decided at once.
-    m_StreamDecided = true;
-    (void)m_QueuedLength;
-    (void)m_Version;
-    (void)m_CRC;
+    if (!m_StreamDecided)
+    {
+        WebStreamHeader header;
+        LockPartialData();
+        const uint8_t* data = GetPartialData();
+        const int32_t size = GetPartialSize();
+        const WebStreamParseResult result = data != nullptr && size > 0
+                                                ? ParseWebStreamHeader(header, data, data + size)
+                                                : kWebStreamNeedMoreData;
+        UnlockPartialData();
+        if (result == kWebStreamInvalid)
+            m_StreamDecided = true;
+        else if (result == kWebStreamHeaderParsed)
+        {
+            // Every download of this player is an ordinary one: the archive
+            // is decoded into memory, never into the bundle cache.
+            m_WebStream = new WebStreamLoader(std::string(), 0, m_CRC);
+            m_WebStream->SetThreadPriority(m_ThreadPriority);
+            m_WebStream->AddRef();
+            m_StreamDecided = true;
+        }
+        (void)m_Version;
+    }
+    if (m_WebStream != nullptr)
+    {
+        LockPartialData();
+        const uint8_t* data = GetPartialData();
+        const int32_t size = GetPartialSize();
+        if (data != nullptr && size > m_QueuedLength)
+            m_WebStream->QueueData(data + m_QueuedLength, (size_t)(size - m_QueuedLength), isDone);
+        else
+            m_WebStream->QueueData(nullptr, 0, isDone);
+        if (size > m_QueuedLength)
+            m_QueuedLength = size;
+        UnlockPartialData();
+    }
 }
 
 uint32_t WWW::GetWebStreamTotalSize() const
 {
-    return 0;
+    if (m_WebStream == nullptr || !m_WebStream->IsHeaderParsed())
+        return 0;
+    return m_WebStream->GetHeader().completeFileSize;
 }
 
 namespace

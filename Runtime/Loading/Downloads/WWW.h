@@ -76,7 +76,7 @@ public:
     virtual int32_t GetSecurityPolicy() const { return 1; }
     virtual Type GetType() = 0;
     virtual WebStreamLoader* GetWebStream() { return m_WebStream; }
-    virtual bool IsCached() { return m_Cached; }
+    virtual bool IsCached();
     virtual void SetThreadPriority(int32_t priority);
     virtual int32_t GetThreadPriority() const { return m_ThreadPriority; }
     virtual bool IsDownloadingDone() = 0;

@@ -1,5 +1,7 @@
 #include "Runtime/Platform/iOS/iPhoneWWW.h"
 
+#include "Runtime/Loading/WebStream/WebStreamLoader.h"
+
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MonotonicTime.h"
 #include "Runtime/Platform/iOS/WWWConnectionInterface.h"
@@ -82,6 +84,17 @@ std::string iPhoneWWW::GetUrl()
 std::string iPhoneWWW::GetResponseHeaders()
 {
     return m_ResponseHeaders;
+}
+
+void iPhoneWWW::WaitForWebStream()
+{
+    // Only a transfer that has ended has queued its last byte: the decode
+    // thread then ends by itself.
+    if (WebStreamLoader* loader = GetWebStream())
+    {
+        if (HasDownloaded())
+            loader->WaitForDecode();
+    }
 }
 
 uint64_t iPhoneWWW::GetExpectedLength() const

@@ -27,7 +27,7 @@ public:
     std::string GetUrl() override;
     std::string GetResponseHeaders() override;
     bool HasDownloaded() override { return m_Done; }
-    void WaitForWebStream() override {}
+    void WaitForWebStream() override;
     Type GetType() override { return kPlainDownload; }
     bool IsDownloadingDone() override { return m_Done; }
 

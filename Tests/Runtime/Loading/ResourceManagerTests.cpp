@@ -346,7 +346,9 @@ TEST_F(ResourcesTest, BuiltinNamesResolveOnlyUnderTheirOwnClass)
     for (const BuiltinResourceManager::Entry& entry : entries)
     {
         if (std::strcmp(entry.name, "Cube.fbx") == 0)
+        {
             EXPECT_EQ(entry.classID, -1) << "no mesh class in this build";
+        }
     }
 
     struct Case
