@@ -1141,6 +1141,11 @@ void GfxDeviceGLES20::SetTexture(int, int unit, int, int textureID, int dimensio
         return;
     GLESTextureUnitRecord& record = m_Units[unit];
     const int name = static_cast<int>(LookupTextureIdMapGLES(textureID));
+    // An id that names no GL texture (a program's unset slot) binds nothing.
+    if (dimension == 1 || name == 0)
+        return;
+    if (record.texGen == -1)
+        record.texGen = 0;
     if (record.textureName != name || record.dimension != dimension)
     {
         glActiveTexture(GL_TEXTURE0 + unit);
