@@ -6,6 +6,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Serialization/TransferFunctions.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Textures/TemporaryRenderTexturePool.h"
 #include "Runtime/Textures/TextureFormat.h"
 
@@ -584,6 +586,22 @@ void ReleaseAllRenderTextures()
     std::set<RenderTexture*> all = AllRenderTextures();
     for (RenderTexture* rt : all)
         rt->Release();
+}
+
+void SetGlobalShaderTexture(RenderTexture* rt, const char* propertyName)
+{
+    Vexil::PropertySheet* global = GetGlobalPropertySheet();
+    if (global == nullptr)
+        return;
+    const FastPropertyName name(VexilPropertyNameToID(propertyName));
+    global->SetTexture(name, rt);
+    Vexil::TexEnv* env = global->GetTexEnv(name);
+    if (env == nullptr)
+        return;
+    static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    env->SetMatrix(kIdentity);
+    env->SetScale(1.0f, 1.0f);
+    env->SetOffset(0.0f, 0.0f);
 }
 
 template <class TransferFunction> void RenderTexture::Transfer(TransferFunction& transfer)

@@ -117,5 +117,8 @@ void ResolveAntiAliasedRenderTexture(RenderTexture* rt);
 // Null rt: the back buffer's colour and depth surfaces.
 void DiscardRenderTextureContents(RenderTexture* rt, bool discardColour, bool discardDepth);
 void ReleaseAllRenderTextures();
+// Binds the render texture to a property of the global shader sheet, with an
+// identity texture matrix, no tiling or offset and no matrix property.
+void SetGlobalShaderTexture(RenderTexture* rt, const char* propertyName);
 int EstimateRenderTextureMemorySize(int width, int height, int volumeDepth, int format, int depthFormat,
                                     int dimension, bool mipmap);

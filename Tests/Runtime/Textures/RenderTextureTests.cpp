@@ -1,6 +1,8 @@
 // Render textures and the temporary pool against the recording device.
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/MemoryLabels.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TemporaryRenderTexturePool.h"
 #include "Tests/Runtime/Textures/TextureTestFixture.h"
@@ -208,4 +210,28 @@ TEST_F(TextureTest, TemporaryPoolRefusesBadRequestsAndSizesFromTheCamera)
     pool->GarbageCollect(0);
     EXPECT_EQ(Object::FindLoadedObject(halfID), nullptr);
     EXPECT_NE(Object::FindLoadedObject(full->GetInstanceID()), nullptr);
+}
+
+TEST_F(TextureTest, RenderTextureBoundAsAGlobalShaderTexture)
+{
+    const bool made = GetGlobalPropertySheet() == nullptr;
+    if (made)
+        CreateGlobalPropertySheet();
+    RenderTexture* rt = MakeRenderTexture(32, 32);
+    SetGlobalShaderTexture(rt, "_GrabTexture");
+    Vexil::TexEnv* env =
+        GetGlobalPropertySheet()->GetTexEnv(FastPropertyName(VexilPropertyNameToID("_GrabTexture")));
+    ASSERT_NE(env, nullptr);
+    EXPECT_EQ(env->GetTexture(), rt);
+    EXPECT_EQ(env->GetTextureID(), rt->GetTextureID());
+    EXPECT_EQ(env->GetScaleX(), 1.0f);
+    EXPECT_EQ(env->GetOffsetY(), 0.0f);
+    EXPECT_FALSE(env->GetMatrixName().IsValid());
+    EXPECT_EQ(env->GetOwnMatrix()[0], 1.0f);
+    EXPECT_EQ(env->GetOwnMatrix()[1], 0.0f);
+    // The texture going away leaves the slot empty.
+    Object::Delete(rt);
+    EXPECT_EQ(env->GetTexture(), nullptr);
+    if (made)
+        DestroyGlobalPropertySheet();
 }
