@@ -7,6 +7,7 @@
 #include "Game/Data/LocalText.h"
 #include "Game/Data/UserData.h"
 #include "Game/ZN/ZNDebug.h"
+#include "Game/ZN/ZNText.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -36,15 +37,22 @@ std::string Utf8(System::String* s)
 }
 
 // Every row's cells under the given columns; a missing cell reads as empty.
-std::vector<std::string> Cells(RowList* rows, ZN::TextList* columns)
+// A row of one empty cell is written as an empty line, which a read skips:
+// such rows are left out.
+std::vector<std::vector<std::string>> Cells(RowList* rows, ZN::TextList* columns)
 {
-    std::vector<std::string> out;
+    std::vector<std::vector<std::string>> out;
     for (int32_t r = 0; r < rows->get_Count(); ++r)
+    {
+        std::vector<std::string> row;
         for (int32_t c = 0; c < columns->get_Count(); ++c)
         {
             System::String* cell = ZN::TextOf(rows->get_Item(r)->get_Item(columns->get_Item(c)));
-            out.push_back(cell ? Utf8(cell) : "");
+            row.push_back(cell ? Utf8(cell) : "");
         }
+        if (!(row.size() == 1 && row[0].empty()))
+            out.push_back(row);
+    }
     return out;
 }
 
@@ -104,7 +112,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         LoadEverywhere(rows);
         // Back through the writer in the order of the header's first row.
+        // One column named by the empty text makes an empty header line,
+        // which a read skips like any empty line: no round trip for it.
         if (rows->get_Count() == 0)
+            continue;
+        auto* first = rows->get_Item(0)->_entries.Get();
+        if (first->get_Count() == 1 && static_cast<System::String*>(first->Keys()[0])->get_Length() == 0)
             continue;
         ZN::TextList* columns = nabrix::New<ZN::TextList>();
         auto* entries = rows->get_Item(0)->_entries.Get();
@@ -114,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!ZNStringParser::ParseTableListToCSV(rows, written, columns))
             std::abort();
         RowList* again = nullptr;
-        if (!ZNStringParser::ParseCSVToTableList(written, again) || again->get_Count() != rows->get_Count() ||
+        if (!ZNStringParser::ParseCSVToTableList(written, again) ||
             Cells(again, columns) != Cells(rows, columns))
             std::abort();
         for (int32_t r = 0; r < rows->get_Count(); ++r)

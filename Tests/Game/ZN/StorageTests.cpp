@@ -123,6 +123,23 @@ TEST(SecurityTest, EncryptionAddsTheHeaderAndWholeBlocksAndRoundTrips)
               Text(ZNSecurity::EncryptBytesByZNAES(Bytes("same"))));
 }
 
+TEST(SecurityTest, AFileEncryptedByAnotherAesToolUnderTheDefaultKeyReadsBack)
+{
+#if VELMO_DEFAULT_STORAGE_KEY
+    // Made with: openssl enc -aes-256-ecb -K <the key's bytes in hex>, after the header.
+    const std::string source = VELMO_SOURCE_DIR;
+    const std::string file = ReadFile(source + "/Tests/Fuzz/corpus/EncryptedStorage/encrypted.rvd");
+    ASSERT_TRUE(ZNSecurity::IsEncryptedByZNAES(Bytes(file)));
+    EXPECT_EQ(Text(ZNSecurity::DecryptBytesByZNAES(Bytes(file))),
+              ReadFile(source + "/Content/DataStorage/StageClearData.txt"));
+    EXPECT_EQ(Text(ZNSecurity::EncryptBytesByZNAES(
+                  Bytes(ReadFile(source + "/Content/DataStorage/StageClearData.txt")))),
+              file);
+#else
+    GTEST_SKIP() << "the storage key is not the default one";
+#endif
+}
+
 TEST(SecurityTest, OnlyBytesLongerThanTheHeaderThatStartWithItAreEncrypted)
 {
     const struct

@@ -113,6 +113,16 @@ TEST(TableTextTest, RowsAreWrittenInColumnOrderAndReadBack)
     ASSERT_TRUE(ZNStringParser::ParseCSVToTableList(text, back));
     EXPECT_EQ(Describe(back), "a=x,b=y,c= | a=-12,b=,c=True | a=,b=False,c=");
 
+    // A one-column row whose cell is empty is written as an empty line,
+    // which a read skips: the format cannot hold it.
+    RowList* single = nabrix::New<RowList>();
+    single->Add(MakeRow({{"a", S("")}}));
+    single->Add(MakeRow({{"a", S("1")}}));
+    ASSERT_TRUE(ZNStringParser::ParseTableListToCSV(single, text));
+    EXPECT_EQ(Utf8(text), "a\n\n1");
+    ASSERT_TRUE(ZNStringParser::ParseCSVToTableList(text, back));
+    EXPECT_EQ(Describe(back), "a=1");
+
     // With an order, no rows is the header alone.
     ASSERT_TRUE(ZNStringParser::ParseTableListToCSV(nabrix::New<RowList>(), text, Order({"a", "b"})));
     EXPECT_EQ(Utf8(text), "a\tb");
