@@ -27,6 +27,9 @@
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/SerializedFile.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 
 #include <condition_variable>
@@ -216,6 +219,9 @@ SerializedFileFuzzer::SerializedFileFuzzer()
             PlayerSettings::PreRegister();
             QualitySettings::PreRegister();
             ScriptAsset::PreRegister();
+            Shader::PreRegister();
+            Material::PreRegister();
+            ScriptMapper::PreRegister();
             ScriptBehaviour::PreRegisterWithCallbacks();
             ScriptRuntimeManager::RegisterClassCallback();
         },

@@ -18,6 +18,9 @@
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "tools/SerializedFileWriter/ScriptFieldBytes.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -46,6 +49,9 @@ void StartClasses()
     TagManager::PreRegister();
     PlayerSettings::PreRegister();
     QualitySettings::PreRegister();
+    Shader::PreRegister();
+    Material::PreRegister();
+    ScriptMapper::PreRegister();
     Object::RegisterAllClasses();
     GetManagerSlotTable().ResolveClassIDs();
     CreateMessageRegistry();
@@ -91,6 +97,22 @@ void AddScene(SerializedFileWriter& writer)
     QualitySettings* quality = Object::Produce<QualitySettings>(kMemBaseObjectId);
     quality->Reset();
     writer.AddObject(quality, local++);
+    // A shader, a material of it with saved values and keywords, and the
+    // name index that finds the shader.
+    Shader* shader = Object::Produce<Shader>(kMemBaseObjectId);
+    shader->SetScript("Shader \"Seed/Tinted\" { Properties { _Color (\"Color\", Color) = (1, 1, 1, 1) "
+                      "_MainTex (\"Base\", 2D) = \"white\" {} } SubShader { Pass { Color [_Color] } } "
+                      "Fallback Off }");
+    writer.AddObject(shader, local++);
+    Material* material = Material::CreateWithShader(shader, 0);
+    material->SetShaderKeywords({"LIGHTMAP_ON", "SEED_KEYWORD"});
+    material->SetFloat(FastPropertyName::FromString("_Unsaved"), 1);
+    material->SetColor(FastPropertyName::FromString("_Color"), ColorRGBAf(0.5f, 0.25f, 1, 1));
+    material->SetTextureScale(FastPropertyName::FromString("_MainTex"), 2, 2);
+    writer.AddObject(material, local++);
+    ScriptMapper* mapper = Object::Produce<ScriptMapper>(kMemBaseObjectId);
+    mapper->AddShader(shader, "Seed/Tinted");
+    writer.AddObject(mapper, local++);
 }
 
 bool WriteSeed(const std::string& folder, const char* name, const SerializedFileWriterOptions& options,
