@@ -26,13 +26,15 @@
 namespace
 {
 bool gShaderSystemStarted = false;
-InstanceID gErrorShader = 0;
-InstanceID gClearShader = 0;
+// Kept as pointers, cleared by the shaders' destructors: an object's
+// instance identifier may already be gone when its destructor runs.
+Shader* gErrorShader = nullptr;
+Shader* gClearShader = nullptr;
 Vexil::ParsedShader* gDefaultParsedShader = nullptr;
 std::vector<InstanceID> gReleaseQueue;
-std::map<std::string, InstanceID>& BuiltinShaders()
+std::map<std::string, Shader*>& BuiltinShaders()
 {
-    static std::map<std::string, InstanceID> shaders;
+    static std::map<std::string, Shader*> shaders;
     return shaders;
 }
 
@@ -58,7 +60,7 @@ Shader::Shader(MemoryLabel memoryLabel, ObjectCreationMode mode) : TextAsset(mem
 
 Shader::~Shader()
 {
-    if (GetInstanceID() == gErrorShader && gErrorShader != 0)
+    if (this == gErrorShader)
     {
         // The error shader owns the default runtime shader that unusable
         // shaders point at: they are left without one (parsed again on use).
@@ -68,16 +70,16 @@ Shader::~Shader()
         for (Object* object : shaders)
             if (object != this && static_cast<Shader*>(object)->m_ParsedShader == owned)
                 static_cast<Shader*>(object)->ThreadAwake();
-        gErrorShader = 0;
+        gErrorShader = nullptr;
         gDefaultParsedShader = nullptr;
         delete owned;
         m_ParsedShader = nullptr;
     }
     DestroyOwnedParsedShader();
-    if (GetInstanceID() == gClearShader)
-        gClearShader = 0;
+    if (this == gClearShader)
+        gClearShader = nullptr;
     for (auto it = BuiltinShaders().begin(); it != BuiltinShaders().end(); ++it)
-        if (it->second == GetInstanceID())
+        if (it->second == this)
         {
             BuiltinShaders().erase(it);
             break;
@@ -334,25 +336,21 @@ Vexil::ParsedShader* Shader::GetDefaultParsedShader()
 
 Shader* Shader::GetErrorShader()
 {
-    Shader* shader = ResolveShader(gErrorShader);
-    if (shader != nullptr)
-        return shader;
-    shader = GetBuiltinShaderResource("Internal-ErrorShader.shader");
+    if (gErrorShader != nullptr)
+        return gErrorShader;
+    Shader* shader = GetBuiltinShaderResource("Internal-ErrorShader.shader");
     if (shader == nullptr)
         return nullptr;
-    gErrorShader = shader->GetInstanceID();
+    gErrorShader = shader;
     gDefaultParsedShader = shader->GetParsedShader();
     return shader;
 }
 
 Shader* Shader::GetClearShader()
 {
-    Shader* shader = ResolveShader(gClearShader);
-    if (shader != nullptr)
-        return shader;
-    shader = GetBuiltinShaderResource("Internal-Clear.shader");
-    gClearShader = shader != nullptr ? shader->GetInstanceID() : 0;
-    return shader;
+    if (gClearShader == nullptr)
+        gClearShader = GetBuiltinShaderResource("Internal-Clear.shader");
+    return gClearShader;
 }
 
 void Shader::QueueRuntimeRelease(Shader* shader)
@@ -397,7 +395,7 @@ bool IsShaderSystemStarted()
 
 void ShutdownShaderSystem()
 {
-    if (Shader* error = ResolveShader(gErrorShader))
+    if (Shader* error = gErrorShader)
     {
         // The error shader owns the default runtime shader: every other
         // shader only points at it.
@@ -413,7 +411,7 @@ void ShutdownShaderSystem()
         error->ThreadAwake();
     }
     gDefaultParsedShader = nullptr;
-    gErrorShader = gClearShader = 0;
+    gErrorShader = gClearShader = nullptr;
     std::vector<InstanceID>().swap(gReleaseQueue);
     DestroyGlobalPropertySheet();
     FastPropertyName::ReleaseNameMap();
@@ -430,7 +428,7 @@ void ReloadAllShaders()
     std::vector<Shader*> shaders;
     for (Object* object : objects)
         shaders.push_back(static_cast<Shader*>(object));
-    Shader* error = ResolveShader(gErrorShader);
+    Shader* error = gErrorShader;
     for (Shader* shader : shaders)
         if (shader != error && shader->GetParsedShader() != gDefaultParsedShader)
             shader->DropRuntimeShader();
@@ -453,8 +451,7 @@ Shader* GetBuiltinShaderResource(const char* resourceName)
     auto& shaders = BuiltinShaders();
     auto it = shaders.find(resourceName);
     if (it != shaders.end())
-        if (Shader* shader = ResolveShader(it->second))
-            return shader;
+        return it->second;
     size_t count = 0;
     const BuiltinShaderSource* sources = GetBuiltinShaderSources(count);
     for (size_t i = 0; i < count; ++i)
@@ -468,7 +465,7 @@ Shader* GetBuiltinShaderResource(const char* resourceName)
             return nullptr;
         shader->SetHideFlags(kHideAndDontSave);
         shader->SetPathName(resourceName);
-        shaders[resourceName] = shader->GetInstanceID();
+        shaders[resourceName] = shader;
         shader->SetScript(std::string(sources[i].text, sources[i].length));
         shader->SetName(shader->GetShaderName().c_str());
         return shader;

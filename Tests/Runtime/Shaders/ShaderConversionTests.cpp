@@ -555,3 +555,23 @@ TEST_F(ShaderAssetTest, ReloadParsesEveryShaderButTheErrorShaderAgain)
     EXPECT_FALSE(shader->NeedsParse());
 }
 } // namespace
+
+namespace
+{
+TEST_F(ShaderAssetTest, DestroyingTheErrorShaderFreesTheDefaultAndANewOneTakesOver)
+{
+    Shader* error = Shader::GetErrorShader();
+    ASSERT_NE(error, nullptr);
+    Shader* broken = MakeShader("Shader \"T/Broken2\" { SubShader { Pass { ZTest Sideways } } }");
+    EXPECT_EQ(broken->GetParsedShader(), Shader::GetDefaultParsedShader());
+    Object::Delete(error);
+    EXPECT_EQ(Shader::GetDefaultParsedShader(), nullptr);
+    EXPECT_EQ(broken->GetParsedShader(), nullptr) << "left to be parsed again";
+    EXPECT_TRUE(broken->NeedsParse());
+    Shader* again = Shader::GetErrorShader();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->GetParsedShader(), nullptr);
+    EXPECT_EQ(again->GetParsedShader(), Shader::GetDefaultParsedShader());
+    EXPECT_EQ(GetBuiltinShaderResource("Internal-ErrorShader.shader"), again);
+}
+} // namespace
