@@ -126,7 +126,9 @@ TEST_F(ScriptingRandomTest, IntegerRangeExcludesMaxInEitherOrder)
             sawEdge = sawEdge || v == (c.min < c.max ? c.low : c.high);
         }
         if (c.high - (int64_t)c.low < 100)
+        {
             EXPECT_TRUE(sawEdge) << "min can come out of " << c.min << ".." << c.max;
+        }
     }
 }
 

@@ -184,8 +184,10 @@ TEST_F(AssetBundleScriptTest, UnloadKeepsOrDeletesWhatWasLoaded)
         EXPECT_FALSE(VelmoEngine::Object::op_Implicit(bundle)) << "the bundle itself is gone";
         EXPECT_EQ(VelmoEngine::Object::op_Implicit(hello), !unloadAll) << unloadAll;
         if (!unloadAll)
+        {
             EXPECT_EQ(ScriptingStringToUtf8(static_cast<VelmoEngine::TextAsset*>(hello)->get_text()),
                       "hello from the bundle");
+        }
         EXPECT_FALSE(GetPersistentManager().IsFileOpen("CAB-unload"));
         EXPECT_EQ(Raised([&] { bundle->Unload(false); }).rfind("NullReferenceException|", 0), 0u);
     }
