@@ -1,5 +1,6 @@
 #include "Classes/PlayerOptions.h"
 
+#include "Platform/Host/HostInput.h"
 #include "Runtime/Core/CommandLine.h"
 
 #include <cerrno>
@@ -12,6 +13,7 @@ const char kPlayerUsage[] =
     "  -window      show the player in a window (needs a display); default headless\n"
     "  -frames N    quit after N presented frames (N >= 1)\n"
     "  -png PATH    when quitting, write the last presented frame to PATH (a PNG)\n"
+    "  -replay PATH drive the session with the input events of a replay file (see docs/architecture.md)\n"
     "  -h, --help   print this help and exit\n"
     "Other arguments starting with a single '-' are kept for scripts.\n"
     "Ctrl-C or SIGTERM shut the player down cleanly; it then exits with 128 + the signal number.\n";
@@ -83,6 +85,21 @@ bool ReadPlayerOptions(PlayerOptions& options, std::string& error)
         if (IsExistingFolder(options.pngPath))
         {
             error = "-png: " + options.pngPath + " is a folder, not a file";
+            return false;
+        }
+    }
+    if (HasCommandLineArgument("replay"))
+    {
+        options.replayPath = GetCommandLineValue("replay");
+        if (options.replayPath.empty())
+        {
+            error = "-replay needs the path of a replay file";
+            return false;
+        }
+        std::vector<ReplayEvent> events;
+        if (!LoadInputReplay(options.replayPath, events, error))
+        {
+            error = "-replay: " + error;
             return false;
         }
     }

@@ -3,6 +3,7 @@
 //   -window     show the player in a window (needs a display); default headless
 //   -frames N   quit after N presented frames (N >= 1)
 //   -png PATH   when quitting, write the last presented frame to PATH
+//   -replay PATH  drive the session with the input events of a replay file
 //   -h, --help  print the switches and exit
 // Other single-dash arguments stay on the command line for scripts.
 #include <string>
@@ -12,6 +13,7 @@ struct PlayerOptions
     bool window = false;
     long frames = 0; // 0: run until closed or interrupted
     std::string pngPath;
+    std::string replayPath;
 };
 
 // The text --help prints.
@@ -30,6 +32,7 @@ enum class PlayerArgumentsCheck
 PlayerArgumentsCheck CheckPlayerArguments(int argc, char** argv, std::string& error);
 
 // Reads the switches from the command line the engine keeps; false with a
-// reason for a bad value, or a -png folder that does not exist (found out
-// before the first frame rather than after the whole run).
+// reason for a bad value, a -png folder that does not exist, or a replay
+// file that cannot be read (found out before the first frame rather than
+// after the whole run).
 bool ReadPlayerOptions(PlayerOptions& options, std::string& error);

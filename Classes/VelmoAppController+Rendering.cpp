@@ -6,6 +6,7 @@
 #include "Classes/UI/VelmoView.h"
 #include "Classes/Velmo/DisplayManager.h"
 #include "Classes/Velmo/GlesHelper.h"
+#include "Classes/Velmo/HostInputBridge.h"
 #include "Classes/VelmoAppController.h"
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSException.h"
@@ -219,6 +220,10 @@ void AppShellFramerateChanged(int framesPerSecond)
 
 void AppShellRunFrame(bool finalFrame)
 {
+    // The platform delivers its touch events between ticks; the host's come
+    // in here, just before the engine closes the frame's input.
+    VelmoAppController* controller = GetAppController();
+    AppShellDeliverHostInput(controller != nullptr ? controller->velmoView() : nullptr);
     EngineProcessInput();
     DisplayManager::Instance()->prepareRendering();
     if (finalFrame)

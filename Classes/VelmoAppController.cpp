@@ -1,4 +1,6 @@
 #include "Classes/VelmoAppController.h"
+#include "Classes/Velmo/HostInputBridge.h"
+#include "Runtime/Platform/iOS/TouchInput.h"
 
 #include "Classes/PluginBase/LifeCycleListener.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
@@ -44,10 +46,15 @@ void PrintEvent(const char* text)
 }
 } // namespace
 
-VelmoAppController::VelmoAppController() = default;
+VelmoAppController::VelmoAppController()
+{
+    ResetHostInputBridge();
+}
 
 VelmoAppController::~VelmoAppController()
 {
+    SetTouchMainView(nullptr);
+    ResetHostInputBridge();
     releaseViewHierarchy();
     delete _displayLink;
     delete _rootController;
@@ -64,6 +71,10 @@ bool VelmoAppController::applicationDidFinishLaunchingWithOptions(UIApplication*
         device->beginGeneratingDeviceOrientationNotifications();
 
     EngineStartWithoutGraphics(NSBundle::mainBundle()->bundlePath().c_str());
+    // Headless sessions may be driven by a replay of recorded input; a bad
+    // file was already refused with the other switches, before the start.
+    std::string replayError;
+    LoadHostInputReplayFromCommandLine(replayError);
 
     selectRenderingAPI();
     VelmoRenderingView::InitializeForAPI(renderingAPI());

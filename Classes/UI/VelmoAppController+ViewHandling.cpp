@@ -13,6 +13,7 @@
 #include "Platform/UIKit/UIWindow.h"
 #include "Runtime/Platform/iOS/AppShellInterface.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Platform/iOS/TouchInput.h"
 
 namespace
 {
@@ -26,6 +27,8 @@ VelmoView* VelmoAppController::initVelmoView()
     _velmoView = initVelmoViewImpl();
     _velmoView->setContentScaleFactor(UIScreen::mainScreen()->nativeScale());
     _velmoView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    // Touches are measured against the main view.
+    SetTouchMainView(_velmoView);
     return _velmoView;
 }
 

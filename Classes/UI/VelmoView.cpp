@@ -9,6 +9,7 @@
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/QuartzCore/CAEAGLLayer.h"
 #include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UITouch.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 
 const char* const kVelmoViewWillRotate = "kVelmoViewWillRotate";
@@ -135,4 +136,32 @@ void VelmoView::recreateGLESSurface()
         }
     }
     _recreateView = false;
+}
+
+namespace
+{
+const NSTouchSet& AllTouches(const UIEvent* event, const NSTouchSet& touches)
+{
+    return event != nullptr ? event->allTouches() : touches;
+}
+} // namespace
+
+void VelmoView::touchesBegan(const std::vector<UITouch*>& touches, const UIEvent* event)
+{
+    EngineTouchesBegan(touches, AllTouches(event, touches));
+}
+
+void VelmoView::touchesMoved(const std::vector<UITouch*>& touches, const UIEvent* event)
+{
+    EngineTouchesMoved(touches, AllTouches(event, touches));
+}
+
+void VelmoView::touchesEnded(const std::vector<UITouch*>& touches, const UIEvent* event)
+{
+    EngineTouchesEnded(touches, AllTouches(event, touches));
+}
+
+void VelmoView::touchesCancelled(const std::vector<UITouch*>& touches, const UIEvent* event)
+{
+    EngineTouchesCancelled(touches, AllTouches(event, touches));
 }

@@ -34,6 +34,12 @@ public:
     void recreateGLESSurfaceIfNeeded();
     void recreateGLESSurface();
 
+    // Hand the touches to the engine's touch queue; nothing else.
+    void touchesBegan(const std::vector<UITouch*>& touches, const UIEvent* event) override;
+    void touchesMoved(const std::vector<UITouch*>& touches, const UIEvent* event) override;
+    void touchesEnded(const std::vector<UITouch*>& touches, const UIEvent* event) override;
+    void touchesCancelled(const std::vector<UITouch*>& touches, const UIEvent* event) override;
+
 private:
     CGSize _surfaceSize;
     int32_t _curOrientation = 1;

@@ -134,3 +134,13 @@ double PlatformHost::WaitForNextRefresh()
         std::this_thread::sleep_for(std::chrono::duration<double>(at - now));
     return at;
 }
+
+std::vector<HostInputEvent> PlatformHost::TakeInput(long frame)
+{
+    std::vector<HostInputEvent> events;
+    while (m_ReplayNext < m_Replay.size() && m_Replay[m_ReplayNext].frame <= frame)
+        events.push_back(m_Replay[m_ReplayNext++].event);
+    events.insert(events.end(), m_Input.begin(), m_Input.end());
+    m_Input.clear();
+    return events;
+}

@@ -5,6 +5,7 @@
 // surfaceless platform, nothing shown) and an SDL2 window with an OpenGL ES
 // context. The shell picks one before UIApplicationMain.
 #include "Platform/Foundation/NSRunLoop.h"
+#include "Platform/Host/HostInput.h"
 
 #include <atomic>
 #include <cstdint>
@@ -88,6 +89,17 @@ public:
     double Now() override;
     double WaitForNextRefresh() override;
 
+    // Input of the machine (window events), and replayed input.
+    void QueueInput(const HostInputEvent& event) { m_Input.push_back(event); }
+    void SetReplay(std::vector<ReplayEvent> events)
+    {
+        m_Replay = std::move(events);
+        m_ReplayNext = 0;
+    }
+    // What reaches the shell before the given frame: the replay's events of
+    // frames up to it, then what the machine delivered since the last call.
+    std::vector<HostInputEvent> TakeInput(long frame);
+
 protected:
     PlatformHost();
     friend void OnHostInterrupt(int signal);
@@ -117,4 +129,7 @@ private:
     double m_ClockStart;
     bool m_SteppedClock = false;
     long m_LastRefresh = 0;
+    std::vector<HostInputEvent> m_Input;
+    std::vector<ReplayEvent> m_Replay;
+    size_t m_ReplayNext = 0;
 };

@@ -7,6 +7,8 @@
 #include <vector>
 
 class CALayer;
+class UIEvent;
+class UITouch;
 class UIWindow;
 
 enum UIViewAutoresizing : unsigned
@@ -54,6 +56,13 @@ public:
     // Lays out this view, then its subviews.
     void layoutIfNeeded();
     virtual void layoutSubviews() {}
+
+    // Touch callbacks: the touches that changed, and the event with every
+    // touch of the window. A plain view does nothing with them.
+    virtual void touchesBegan(const std::vector<UITouch*>&, const UIEvent*) {}
+    virtual void touchesMoved(const std::vector<UITouch*>&, const UIEvent*) {}
+    virtual void touchesEnded(const std::vector<UITouch*>&, const UIEvent*) {}
+    virtual void touchesCancelled(const std::vector<UITouch*>&, const UIEvent*) {}
 
     // The backing layer, made on first use by makeLayer (the layer class).
     CALayer* layer();

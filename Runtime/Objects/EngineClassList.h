@@ -40,7 +40,8 @@
     X(Shader)                                                                                                \
     X(ScriptMapper)                                                                                          \
     X(ResourceManager)                                                                                       \
-    X(AssetBundle)
+    X(AssetBundle)                                                                                           \
+    X(InputManager)
 
 #define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();
 VELMO_ENGINE_CLASSES(VELMO_DECLARE_CLASS_PREREGISTRATION)

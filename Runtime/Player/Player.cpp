@@ -7,7 +7,9 @@
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/Core/StringHelpers.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Platform/iOS/AppShellInterface.h"
@@ -30,6 +32,7 @@ int g_TargetFrameRate = -1;
 
 TimeManager* g_TimeManagerFromCode = nullptr;
 DelayedCallManager* g_DelayedCallManagerFromCode = nullptr;
+InputManager* g_InputManagerFromCode = nullptr;
 
 // The quit-requested flag while no input manager owns it: without it nothing
 // a script asks could end the player.
@@ -151,6 +154,11 @@ void CreatePlayerManagersFromCode()
         g_TimeManagerFromCode = new TimeManager();
     if (GetDelayedCallManager() == nullptr)
         g_DelayedCallManagerFromCode = new DelayedCallManager();
+    if (GetInputManager() == nullptr)
+    {
+        g_InputManagerFromCode = new InputManager();
+        SetManagerInSlot(kInputManagerSlot, g_InputManagerFromCode);
+    }
     InstallQuitFlagFromCode();
 }
 
@@ -173,6 +181,8 @@ void DestroyPlayerManagersMadeFromCode()
     g_DelayedCallManagerFromCode = nullptr;
     delete g_TimeManagerFromCode;
     g_TimeManagerFromCode = nullptr;
+    delete g_InputManagerFromCode;
+    g_InputManagerFromCode = nullptr;
     if (g_QuitSlotsFilledFromCode)
     {
         PlayerServices& services = GetPlayerServices();

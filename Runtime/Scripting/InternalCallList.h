@@ -215,6 +215,29 @@
     X(PlayerPrefs_HasKey, "VelmoEngine.PlayerPrefs", "HasKey", "(System.String)")                            \
     X(PlayerPrefs_Save, "VelmoEngine.PlayerPrefs", "Save", "()")
 
+// VelmoEngine.Input (Runtime/Scripting/InputBindings.cpp)
+#define VELMO_INPUT_INTERNAL_CALLS(X)                                                                        \
+    X(Input_GetKeyInt, "VelmoEngine.Input", "GetKeyInt", "(System.Int32)")                                   \
+    X(Input_GetKeyDownInt, "VelmoEngine.Input", "GetKeyDownInt", "(System.Int32)")                           \
+    X(Input_GetKeyUpInt, "VelmoEngine.Input", "GetKeyUpInt", "(System.Int32)")                               \
+    X(Input_GetAxis, "VelmoEngine.Input", "GetAxis", "(System.String)")                                      \
+    X(Input_GetAxisRaw, "VelmoEngine.Input", "GetAxisRaw", "(System.String)")                                \
+    X(Input_GetButtonDown, "VelmoEngine.Input", "GetButtonDown", "(System.String)")                          \
+    X(Input_GetMouseButton, "VelmoEngine.Input", "GetMouseButton", "(System.Int32)")                         \
+    X(Input_GetMouseButtonDown, "VelmoEngine.Input", "GetMouseButtonDown", "(System.Int32)")                 \
+    X(Input_GetMouseButtonUp, "VelmoEngine.Input", "GetMouseButtonUp", "(System.Int32)")                     \
+    X(Input_get_mousePosition, "VelmoEngine.Input", "get_mousePosition", "()")                               \
+    X(Input_get_mouseScrollDelta, "VelmoEngine.Input", "get_mouseScrollDelta", "()")                         \
+    X(Input_get_inputString, "VelmoEngine.Input", "get_inputString", "()")                                   \
+    X(Input_GetTouch, "VelmoEngine.Input", "GetTouch", "(System.Int32)")                                     \
+    X(Input_get_touchCount, "VelmoEngine.Input", "get_touchCount", "()")                                     \
+    X(Input_get_multiTouchEnabled, "VelmoEngine.Input", "get_multiTouchEnabled", "()")                       \
+    X(Input_set_imeCompositionMode, "VelmoEngine.Input", "set_imeCompositionMode",                           \
+      "(VelmoEngine.IMECompositionMode)")                                                                    \
+    X(Input_get_compositionString, "VelmoEngine.Input", "get_compositionString", "()")                       \
+    X(Input_INTERNAL_set_compositionCursorPos, "VelmoEngine.Input", "INTERNAL_set_compositionCursorPos",     \
+      "(VelmoEngine.Vector2&)")
+
 // VelmoEngine.Screen (Runtime/Scripting/ScreenBindings.cpp)
 #define VELMO_SCREEN_INTERNAL_CALLS(X)                                                                       \
     X(Screen_get_width, "VelmoEngine.Screen", "get_width", "()")                                             \
@@ -344,6 +367,7 @@
     VELMO_TIME_INTERNAL_CALLS(X)                                                                             \
     VELMO_PLAYERPREFS_INTERNAL_CALLS(X)                                                                      \
     VELMO_SCREEN_INTERNAL_CALLS(X)                                                                           \
+    VELMO_INPUT_INTERNAL_CALLS(X)                                                                            \
     VELMO_SYSTEMINFO_INTERNAL_CALLS(X)                                                                       \
     VELMO_DEBUG_INTERNAL_CALLS(X)                                                                            \
     VELMO_RANDOM_INTERNAL_CALLS(X)                                                                           \

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Objects/Settings/PlayerSettings.h"
 #include "Runtime/Objects/Settings/QualitySettings.h"
 #include "Runtime/Platform/iOS/AppShellInterface.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Platform/iOS/PlayerPrefs.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iOS/ScriptMessageQueue.h"
+#include "Runtime/Platform/iOS/TouchInput.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerServices.h"
@@ -47,6 +49,42 @@ bool GetScreenSize(int& width, int& height)
 
 // The player settings' orientation values until they are loaded from
 // content: every auto-rotation orientation allowed, portrait by default.
+// The quit-requested flag lives in the input manager; before it exists (or
+// in a build without one) a flag of its own keeps Application.Quit working.
+bool g_QuitRequestedWithoutInput = false;
+void SetQuitRequested()
+{
+    if (InputManager* input = GetInputManager())
+        input->SetQuitRequested(true);
+    else
+        g_QuitRequestedWithoutInput = true;
+}
+bool IsQuitRequested()
+{
+    const InputManager* input = GetInputManager();
+    return g_QuitRequestedWithoutInput || (input != nullptr && input->IsQuitRequested());
+}
+
+bool GetMousePosition(float& x, float& y)
+{
+    const InputManager* input = GetInputManager();
+    if (input == nullptr)
+        return false;
+    x = input->GetMousePositionX();
+    y = input->GetMousePositionY();
+    return true;
+}
+
+void InstallInputServices()
+{
+    PlayerServices& services = GetPlayerServices();
+    services.getMousePosition = &GetMousePosition;
+    services.shutdownTouchInput = &ShutdownTouches;
+    g_QuitRequestedWithoutInput = false;
+    services.setQuitRequested = &SetQuitRequested;
+    services.isQuitRequested = &IsQuitRequested;
+}
+
 void StartScreenManager()
 {
     if (GetScreenManager() != nullptr)
@@ -75,6 +113,7 @@ void EngineStartWithoutGraphics(const char* bundlePath)
     services.deliverPluginMessages = &DeliverPluginMessages;
     services.applyScreenRequests = &ApplyScreenRequests;
     services.getScreenSize = &GetScreenSize;
+    InstallInputServices();
     StartScreenManager();
     // The folders scripts are told about (Application.dataPath) are the ones
     // the player was started from.
@@ -113,6 +152,7 @@ void EngineStartGraphics()
     services.renderCameras = &InterimRenderFrame;
     if (!PlayerInitEngineGraphics())
         FailStart("gfx intialization failed");
+    InitTouches();
 }
 
 void EngineLoadFirstScene()
@@ -156,7 +196,45 @@ bool EngineIsPaused()
     return GetPlayerPause() != kPlayerRunning;
 }
 
-void EngineProcessInput() {}
+void EngineProcessInput()
+{
+    if (EngineIsPaused())
+        return;
+    FinishTouchFrame();
+}
+
+void EngineTouchesBegan(const std::vector<UITouch*>& touches, const std::vector<UITouch*>& allTouches)
+{
+    ProcessTouches(touches, allTouches);
+}
+
+void EngineTouchesMoved(const std::vector<UITouch*>& touches, const std::vector<UITouch*>& allTouches)
+{
+    ProcessTouches(touches, allTouches);
+}
+
+void EngineTouchesEnded(const std::vector<UITouch*>& touches, const std::vector<UITouch*>& allTouches)
+{
+    ProcessTouches(touches, allTouches);
+}
+
+void EngineTouchesCancelled(const std::vector<UITouch*>& touches, const std::vector<UITouch*>& allTouches)
+{
+    ProcessTouches(touches, allTouches);
+}
+
+void InputSetJoystickPosition(int joystick, int axis, float value)
+{
+    // Row 0 is the merge of the others, rebuilt every frame.
+    if (InputManager* input = GetInputManager(); input != nullptr && joystick >= 1)
+        input->SetJoystickPosition(joystick, axis, value);
+}
+
+void InputSetKeyState(const char* keyName, bool pressed)
+{
+    if (InputManager* input = GetInputManager(); input != nullptr && keyName != nullptr)
+        input->SetKeyState(StringToKey(keyName), pressed);
+}
 
 void EngineShutdown()
 {

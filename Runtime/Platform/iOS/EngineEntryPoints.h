@@ -3,7 +3,10 @@
 // functions the shell calls to start, run, pause and stop the engine, hand it
 // rendering surfaces and read the settings it needs. Main thread only.
 
+#include <vector>
+
 struct RenderSurfaceBase; // an engine surface record: one colour or depth buffer
+class UITouch;
 
 // Filled for each presented frame; the shell passes it on unread.
 struct VelmoFrameStats
@@ -34,6 +37,7 @@ void EngineRunFinalFrame();
 void EngineSetFocus(bool focus);
 void EngineSetPaused(bool paused);
 bool EngineIsPaused();
+// Before each frame: closes the frame's touches (unless paused).
 void EngineProcessInput();
 void EngineShutdown();
 
@@ -86,3 +90,14 @@ void EngineUpdateDisplayList(void* const* displays, int count);
 // Width and height of an engine surface record (0 for null).
 int EngineSurfaceWidth(const RenderSurfaceBase* surface);
 int EngineSurfaceHeight(const RenderSurfaceBase* surface);
+
+// Input. The main view's touch callbacks: the touches that changed and every
+// touch of the event.
+void EngineTouchesBegan(const std::vector<UITouch*>& touches, const std::vector<UITouch*>& allTouches);
+void EngineTouchesMoved(const std::vector<UITouch*>& touches, const std::vector<UITouch*>& allTouches);
+void EngineTouchesEnded(const std::vector<UITouch*>& touches, const std::vector<UITouch*>& allTouches);
+void EngineTouchesCancelled(const std::vector<UITouch*>& touches, const std::vector<UITouch*>& allTouches);
+// Game controllers: joystick 1..11, axis 0..19 (others ignored); keys by
+// name ("joystick 1 button 3"; an unknown name is key 0, which is ignored).
+void InputSetJoystickPosition(int joystick, int axis, float value);
+void InputSetKeyState(const char* keyName, bool pressed);

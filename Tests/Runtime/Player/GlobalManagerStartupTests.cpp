@@ -5,6 +5,7 @@
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/PathUtilities.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/BuildSettings.h"
 #include "Runtime/Objects/GameManager.h"
@@ -158,9 +159,9 @@ TEST_F(EngineStartupTest, DefaultDataLoadsEveryGlobalManagerSilentlyAndReservesT
     {
         int slot;
         int32_t classID;
-    } filled[] = {{kPlayerSettingsSlot, 129}, {kTagManagerSlot, 78},         {kScriptRuntimeManagerSlot, 116},
-                  {kTimeManagerSlot, 5},      {kDelayedCallManagerSlot, 98}, {kBuildSettingsSlot, 141},
-                  {kQualitySettingsSlot, 47}};
+    } filled[] = {{kPlayerSettingsSlot, 129},       {kInputManagerSlot, 13},   {kTagManagerSlot, 78},
+                  {kScriptRuntimeManagerSlot, 116}, {kTimeManagerSlot, 5},     {kDelayedCallManagerSlot, 98},
+                  {kBuildSettingsSlot, 141},        {kQualitySettingsSlot, 47}};
     for (const auto& f : filled)
     {
         Object* manager = GetManagerFromSlot(f.slot);
@@ -186,9 +187,13 @@ TEST_F(EngineStartupTest, PreloadNamesTheSlotAndPositionOfTheFirstMissingSetting
         std::vector<const char*> inFile;
         const char* error;
     } cases[] = {
-        {{"PlayerSettings", "BuildSettings", "QualitySettings"}, ""},
-        {{"PlayerSettings", "BuildSettings"}, "Could..... not preload global game manager #11   i=4"},
-        {{"QualitySettings", "PlayerSettings"}, "Could..... not preload global game manager #10   i=2"},
+        {{"PlayerSettings", "InputManager", "BuildSettings", "QualitySettings"}, ""},
+        {{"PlayerSettings", "BuildSettings", "QualitySettings"},
+         "Could..... not preload global game manager #1   i=1"},
+        {{"PlayerSettings", "InputManager", "BuildSettings"},
+         "Could..... not preload global game manager #11   i=4"},
+        {{"QualitySettings", "InputManager", "PlayerSettings"},
+         "Could..... not preload global game manager #10   i=2"},
         {{"QualitySettings", "TimeManager"}, "Could..... not preload global game manager #0   i=0"},
         {{}, "Could..... not preload global game manager #0   i=0"},
     };
@@ -221,14 +226,17 @@ TEST_F(EngineStartupTest, TheShellReadsThePreloadedSettings)
     quality->Reset();
     quality->m_QualitySettings[3].antiAliasing = 8;
     BuildSettings* build = Object::Produce<BuildSettings>(kMemBaseObjectId);
+    Object* input = Object::Produce(InputManager::kClassID, 0, kMemBaseObjectId, kCreateObjectDefault);
     SerializedFileWriter writer;
     writer.AddObject(settings, 1);
     writer.AddObject(quality, 2);
     writer.AddObject(build, 3);
+    writer.AddObject(input, 4);
     ASSERT_TRUE(writer.WriteToFile(JoinPath(m_Folder, "mainData")));
     Object::Delete(settings);
     Object::Delete(build);
     Object::Delete(quality);
+    Object::Delete(input);
 
     ASSERT_EQ(PreloadGlobalManagers("mainData"), "");
     EXPECT_TRUE(EngineSupportsRenderingAPI(2));
@@ -246,7 +254,8 @@ TEST_F(EngineStartupTest, ManagersMissingFromTheFileAreMadeFromCodeAndNamed)
                    "BuildSettings", "ResourceManager"});
     LogCapture log;
     EXPECT_EQ(PlayerLoadGlobalManagers("mainData"), "");
-    EXPECT_EQ(WithoutScriptingNotice(log.Text()), "Loading manager failed, creating from code 5\n"
+    EXPECT_EQ(WithoutScriptingNotice(log.Text()), "Loading manager failed, creating from code 13\n"
+                                                  "Loading manager failed, creating from code 5\n"
                                                   "Loading manager failed, creating from code 98\n");
     Object* time = GetManagerFromSlot(kTimeManagerSlot);
     ASSERT_NE(time, nullptr);
@@ -261,9 +270,11 @@ TEST_F(EngineStartupTest, ADamagedManagerIsNamedAndKeepsUsableValues)
     // The quality settings claim more levels than the object's bytes hold.
     PlayerSettings* settings = Object::Produce<PlayerSettings>(kMemBaseObjectId);
     BuildSettings* build = Object::Produce<BuildSettings>(kMemBaseObjectId);
+    Object* input = Object::Produce(InputManager::kClassID, 0, kMemBaseObjectId, kCreateObjectDefault);
     SerializedFileWriter writer;
     writer.AddObject(settings, 1);
     writer.AddObject(build, 3);
+    writer.AddObject(input, 4);
     SerializedFileWriter::RawObject damaged;
     damaged.localIdentifier = 2;
     damaged.classID = QualitySettings::kClassID;
@@ -272,6 +283,7 @@ TEST_F(EngineStartupTest, ADamagedManagerIsNamedAndKeepsUsableValues)
     ASSERT_TRUE(writer.WriteToFile(JoinPath(m_Folder, "mainData")));
     Object::Delete(settings);
     Object::Delete(build);
+    Object::Delete(input);
 
     LogCapture log;
     EXPECT_EQ(PreloadGlobalManagers("mainData"), "");
@@ -289,9 +301,11 @@ TEST_F(EngineStartupTest, AManagerEntryOfTheWrongClassFailsThePreloadWithItsSlot
     // The object table's entry for the quality settings names another class.
     PlayerSettings* settings = Object::Produce<PlayerSettings>(kMemBaseObjectId);
     BuildSettings* build = Object::Produce<BuildSettings>(kMemBaseObjectId);
+    Object* input = Object::Produce(InputManager::kClassID, 0, kMemBaseObjectId, kCreateObjectDefault);
     SerializedFileWriter writer;
     writer.AddObject(settings, 1);
     writer.AddObject(build, 3);
+    writer.AddObject(input, 4);
     SerializedFileWriter::RawObject damaged;
     damaged.localIdentifier = 2;
     damaged.classID = Object::StringToClassID("GameObject");
@@ -300,6 +314,7 @@ TEST_F(EngineStartupTest, AManagerEntryOfTheWrongClassFailsThePreloadWithItsSlot
     ASSERT_TRUE(writer.WriteToFile(JoinPath(m_Folder, "mainData")));
     Object::Delete(settings);
     Object::Delete(build);
+    Object::Delete(input);
 
     LogCapture log;
     EXPECT_EQ(PreloadGlobalManagers("mainData"), "Could..... not preload global game manager #11   i=4");
@@ -312,7 +327,8 @@ TEST_F(EngineStartupTest, ValidationReportsMissingAndDoubledGlobalManagers)
                              "DelayedCallManager", "BuildSettings", "ResourceManager", "TimeManager", "TimeManager"})
         made.push_back(
             Object::Produce(Object::StringToClassID(name), 0, kMemBaseObjectId, kCreateObjectDefault));
-    EXPECT_EQ(ValidateGlobalManagers(), " Missing TagManager Too many instances of TimeManager");
+    EXPECT_EQ(ValidateGlobalManagers(),
+              " Missing InputManager Missing TagManager Too many instances of TimeManager");
     EXPECT_EQ(GetManagerFromSlot(kTimeManagerSlot), nullptr);
     EXPECT_EQ(GetManagerFromSlot(kPlayerSettingsSlot), made[0]);
 

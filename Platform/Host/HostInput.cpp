@@ -1,0 +1,229 @@
+#include "Platform/Host/HostInput.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace
+{
+constexpr size_t kMaxReplayBytes = 16u << 20;
+constexpr long kMaxFrame = 1000000000L;
+// Positions beyond this many points lie on no screen.
+constexpr double kMaxCoordinate = 1.0e6;
+
+std::vector<std::string> SplitFields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    size_t i = 0;
+    while (i < line.size())
+    {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+            i++;
+        size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+            i++;
+        if (i > start)
+            fields.push_back(line.substr(start, i - start));
+    }
+    return fields;
+}
+
+bool ParseLong(const std::string& text, long low, long high, long& out)
+{
+    if (text.empty() || text.size() > 12)
+        return false;
+    for (size_t i = 0; i < text.size(); i++)
+        if (!(text[i] >= '0' && text[i] <= '9') && !(i == 0 && text[i] == '-'))
+            return false;
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || value < low || value > high)
+        return false;
+    out = value;
+    return true;
+}
+
+bool ParseNumber(const std::string& text, double low, double high, double& out)
+{
+    if (text.empty() || text.size() > 32)
+        return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'))
+            return false;
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(value) || value < low || value > high)
+        return false;
+    out = value;
+    return true;
+}
+
+struct LineReader
+{
+    std::set<int> fingersDown;
+    long lastFrame = 0;
+
+    // Empty on success.
+    std::string Read(const std::vector<std::string>& f, ReplayEvent& out)
+    {
+        long frame = 0;
+        if (!ParseLong(f[0], 1, kMaxFrame, frame))
+            return "the frame must be a whole number from 1 to " + std::to_string(kMaxFrame);
+        if (frame < lastFrame)
+            return "frame " + std::to_string(frame) + " comes after frame " + std::to_string(lastFrame);
+        lastFrame = frame;
+        out.frame = frame;
+        if (f.size() < 2)
+            return "an event needs an action after the frame";
+        const std::string& action = f[1];
+        HostInputEvent& e = out.event;
+        if (action == "down" || action == "move" || action == "up" || action == "cancel")
+        {
+            if (f.size() != 5)
+                return "'" + action + "' needs a finger, x and y";
+            long finger = 0;
+            if (!ParseLong(f[2], 0, kReplayMaxFinger, finger))
+                return "the finger must be a whole number from 0 to " + std::to_string(kReplayMaxFinger);
+            if (!ParseNumber(f[3], -kMaxCoordinate, kMaxCoordinate, e.x) ||
+                !ParseNumber(f[4], -kMaxCoordinate, kMaxCoordinate, e.y))
+                return "x and y must be numbers of points";
+            e.id = (int)finger;
+            const bool down = fingersDown.count(e.id) != 0;
+            if (action == "down")
+            {
+                if (down)
+                    return "finger " + std::to_string(finger) + " is already down";
+                fingersDown.insert(e.id);
+                e.kind = HostInputKind::PointerDown;
+                return std::string();
+            }
+            if (!down)
+                return "finger " + std::to_string(finger) + " is not down";
+            if (action == "move")
+                e.kind = HostInputKind::PointerMove;
+            else
+            {
+                fingersDown.erase(e.id);
+                e.kind = action == "up" ? HostInputKind::PointerUp : HostInputKind::PointerCancel;
+            }
+            return std::string();
+        }
+        if (action == "button" || action == "axis")
+        {
+            if (f.size() != 5)
+                return "'" + action + "' needs a joystick, an index and a value";
+            long joystick = 0, index = 0;
+            if (!ParseLong(f[2], 1, kReplayMaxJoystick, joystick))
+                return "the joystick must be a whole number from 1 to " + std::to_string(kReplayMaxJoystick);
+            if (!ParseLong(f[3], 0, kReplayMaxIndex, index))
+                return "the " + action + " must be a whole number from 0 to " +
+                       std::to_string(kReplayMaxIndex);
+            e.id = (int)joystick;
+            e.index = (int)index;
+            if (action == "button")
+            {
+                if (f[4] != "down" && f[4] != "up")
+                    return "a button is 'down' or 'up'";
+                e.kind = HostInputKind::GamepadButton;
+                e.value = f[4] == "down" ? 1.0f : 0.0f;
+                return std::string();
+            }
+            double value = 0.0;
+            if (!ParseNumber(f[4], -1.0, 1.0, value))
+                return "an axis value is a number from -1 to 1";
+            e.kind = HostInputKind::GamepadAxis;
+            e.value = (float)value;
+            return std::string();
+        }
+        return "unknown action '" + action + "'";
+    }
+};
+} // namespace
+
+bool ParseInputReplay(const char* text, size_t size, std::vector<ReplayEvent>& events, std::string& error)
+{
+    events.clear();
+    if (size > kMaxReplayBytes)
+    {
+        error = "the replay is larger than 16 MiB";
+        return false;
+    }
+    LineReader reader;
+    size_t pos = 0;
+    long lineNumber = 0;
+    while (pos < size)
+    {
+        size_t end = pos;
+        while (end < size && text[end] != '\n')
+            end++;
+        std::string line(text + pos, end - pos);
+        pos = end + 1;
+        lineNumber++;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos)
+            line.resize(hash);
+        for (char c : line)
+        {
+            if (c == '\0' || (static_cast<unsigned char>(c) < 0x20 && c != '\t'))
+            {
+                events.clear();
+                error = "line " + std::to_string(lineNumber) + ": control characters are not allowed";
+                return false;
+            }
+        }
+        const std::vector<std::string> fields = SplitFields(line);
+        if (fields.empty())
+            continue;
+        ReplayEvent event;
+        const std::string problem = reader.Read(fields, event);
+        if (!problem.empty())
+        {
+            events.clear();
+            error = "line " + std::to_string(lineNumber) + ": " + problem;
+            return false;
+        }
+        events.push_back(event);
+    }
+    return true;
+}
+
+bool LoadInputReplay(const std::string& path, std::vector<ReplayEvent>& events, std::string& error)
+{
+    events.clear();
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        error = "cannot open the replay file " + path;
+        return false;
+    }
+    std::string text;
+    char buffer[65536];
+    while (file.read(buffer, sizeof buffer) || file.gcount() > 0)
+    {
+        text.append(buffer, (size_t)file.gcount());
+        if (text.size() > kMaxReplayBytes)
+        {
+            error = "the replay file " + path + " is larger than 16 MiB";
+            return false;
+        }
+    }
+    if (file.bad())
+    {
+        error = "cannot read the replay file " + path;
+        return false;
+    }
+    if (!ParseInputReplay(text.data(), text.size(), events, error))
+    {
+        error = path + ", " + error;
+        return false;
+    }
+    return true;
+}

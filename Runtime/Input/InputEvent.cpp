@@ -1,0 +1,7 @@
+#include "Runtime/Input/InputEvent.h"
+
+InputEventQueue& GetInputEventQueue()
+{
+    static InputEventQueue queue;
+    return queue;
+}

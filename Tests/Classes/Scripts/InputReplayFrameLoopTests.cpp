@@ -1,0 +1,198 @@
+// Input end to end: the player started headless as its main starts it, with
+// "-replay" naming a file of recorded taps and drags; a script records what
+// VelmoEngine.Input reports in every frame of the real frame loop.
+#include "Managed/VelmoEngine/Input.h"
+#include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Managed/VelmoEngine/Time.h"
+#include "Managed/VelmoEngine/VelmoException.h"
+#include "Platform/Host/PlatformHost.h"
+#include "Platform/Nabrix/Corlib/Corlib.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Tests/Classes/HeadlessShellTestFixture.h"
+#include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace InputReplayGame
+{
+std::vector<std::string> g_Frames;
+std::string g_KeyChecks;
+
+std::string Format(const char* format, double a, double b)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+// Records, per frame: the touches (finger, phase, position in pixels), the
+// mouse button 0 state changes and the mouse position.
+struct InputRecorder : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(InputRecorder);
+    void Start()
+    {
+        using VelmoEngine::Input;
+        using VelmoEngine::KeyCode;
+        g_KeyChecks = Input::GetKey(KeyCode::None) ? "None held" : "None free";
+        for (int32_t code : {570, -1})
+        {
+            try
+            {
+                Input::GetKeyInt(code);
+                g_KeyChecks += " no throw";
+            }
+            catch (const nabrix::ManagedException& e)
+            {
+                g_KeyChecks += " " + ScriptingStringToUtf8(reinterpret_cast<ScriptingStringPtr>(
+                                         static_cast<System::Exception*>(e.Get())->get_Message()));
+            }
+        }
+        try
+        {
+            Input::GetTouch(Input::get_touchCount());
+        }
+        catch (const nabrix::ManagedException& e)
+        {
+            g_KeyChecks += " " + ScriptingStringToUtf8(reinterpret_cast<ScriptingStringPtr>(
+                                     static_cast<System::Exception*>(e.Get())->get_Message()));
+        }
+    }
+    void Update()
+    {
+        using VelmoEngine::Input;
+        std::string line = std::to_string(VelmoEngine::Time::get_frameCount()) + ":";
+        auto* touches = Input::get_touches();
+        for (int32_t i = 0; i < touches->Length(); i++)
+        {
+            const VelmoEngine::Touch& t = touches->Items()[i];
+            line += " t" + std::to_string(t.m_FingerId) + "BMSEC"[(int)t.m_Phase] +
+                    Format("(%g,%g)", t.m_Position.x, t.m_Position.y);
+        }
+        if (Input::GetMouseButtonDown(0))
+            line += " down";
+        if (Input::GetMouseButton(0))
+            line += " held";
+        if (Input::GetMouseButtonUp(0))
+            line += " up";
+        const VelmoEngine::Vector3 mouse = Input::get_mousePosition();
+        line += Format(" mouse(%g,%g)", mouse.x, mouse.y);
+        if (Input::GetButtonDown(nabrix::StringNewUtf8("Fire1")))
+            line += " Fire1";
+        g_Frames.push_back(line);
+    }
+};
+
+NABRIX_DEFINE_CLASS(InputRecorder, VelmoEngine::ScriptBehaviour, "InputReplayGame", "", "InputRecorder")
+{
+    b.Method<&InputRecorder::Start>("Start");
+    b.Method<&InputRecorder::Update>("Update");
+}
+} // namespace InputReplayGame
+
+namespace
+{
+ScriptRuntimeManager* g_Manager = nullptr;
+std::vector<ScriptingImagePtr> g_PreviousImages;
+
+void LoadSceneWithRecorder()
+{
+    InitializeScriptingRuntime();
+    g_PreviousImages = GetScriptingAssemblyImages();
+    StartScriptingEngineClasses();
+    g_Manager = LoadScriptingManager("VelmoEngine.dll", "InputReplayGame.dll");
+    Velmo::GameObject* go = CreateGameObject("Recorder", "Transform", nullptr);
+    std::string error;
+    AddComponent(*go, kClassIDScriptBehaviour, ScriptingClassFromName("InputReplayGame.dll", "", "InputRecorder"),
+                 &error);
+    EXPECT_EQ(error, "");
+}
+
+void UnloadScene()
+{
+    UnloadScriptedScene(g_Manager, g_PreviousImages);
+    g_Manager = nullptr;
+}
+
+class InputReplayFrameLoopTest : public HeadlessShellTest
+{
+protected:
+    void SetUp() override
+    {
+        HeadlessShellTest::SetUp();
+        GetPlayerServices().loadFirstLevel = &LoadSceneWithRecorder;
+        GetPlayerServices().unloadScene = &UnloadScene;
+        InputReplayGame::g_Frames.clear();
+        m_ReplayPath = JoinPath(m_BundleFolder, "session.replay");
+    }
+
+    void TearDown() override
+    {
+        GetPlayerServices().loadFirstLevel = nullptr;
+        GetPlayerServices().unloadScene = nullptr;
+        static char name[] = "VelmoPlayer";
+        static char* argv[] = {name, nullptr};
+        EngineSetCommandLine(1, argv);
+        HeadlessShellTest::TearDown();
+    }
+
+    // The player's command line with the replay switch, as main hands it on.
+    void UseReplay(const std::string& text)
+    {
+        ASSERT_TRUE(WriteBytesToFile(text.data(), text.size(), m_ReplayPath));
+        static std::string path;
+        path = m_ReplayPath;
+        static char name[] = "VelmoPlayer";
+        static char replay[] = "-replay";
+        static char* argv[] = {name, replay, nullptr, nullptr};
+        argv[2] = path.data();
+        EngineSetCommandLine(3, argv);
+    }
+
+    std::string m_ReplayPath;
+};
+
+TEST_F(InputReplayFrameLoopTest, AReplayedTapAndDragReachTheScriptFrameByFrame)
+{
+    // The screen is 375 x 667 points on 750 x 1334 pixels. A tap of finger 0
+    // within one frame, then finger 1 dragged over three frames and lifted.
+    UseReplay("# tap\n"
+              "2 down 0 100 667\n"
+              "2 up 0 100 667\n"
+              "# drag\n"
+              "4 down 1 50 0\n"
+              "5 move 1 60 0\n"
+              "5 move 1 70 0\n"
+              "7 up 1 70 0\n");
+    Host().SetFrameLimit(10);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_EQ(InputReplayGame::g_KeyChecks, "None free Invalid KeyCode enum. Invalid KeyCode enum. Index out of bounds.");
+
+    std::string all;
+    for (const std::string& frame : InputReplayGame::g_Frames)
+        all += frame + "\n";
+    RecordProperty("frames", all);
+    const std::vector<std::string> expected = {
+        "1: mouse(0,0)",
+        "2: t0B(200,0) down held mouse(200,0) Fire1",
+        "3: t0E(200,0) up mouse(200,0)",
+        "4: t0B(100,1334) down held mouse(100,1334) Fire1",
+        "5: t0M(140,1334) held mouse(140,1334)",
+        "6: t0S(140,1334) held mouse(140,1334)",
+        "7: t0E(140,1334) up mouse(140,1334)",
+        "8: mouse(140,1334)",
+    };
+    ASSERT_GE(InputReplayGame::g_Frames.size(), expected.size()) << all << log.Text();
+    for (size_t i = 0; i < expected.size(); i++)
+        EXPECT_EQ(InputReplayGame::g_Frames[i], expected[i]) << all;
+}
+} // namespace

@@ -1,0 +1,57 @@
+// libFuzzer target: replay files of host input through their reader. A text
+// that reads must give only events within the documented bounds, frames in
+// order and fingers that went down before they moved or lifted; a refused
+// one must say which line and keep nothing.
+// Built only with -DVELMO_FUZZ=ON; run it with scripts/fuzz InputReplay.
+#include "Platform/Host/HostInput.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::vector<ReplayEvent> events;
+    std::string error;
+    if (!ParseInputReplay(reinterpret_cast<const char*>(data), size, events, error))
+    {
+        if (error.rfind("line ", 0) != 0 || !events.empty())
+            std::abort();
+        return 0;
+    }
+    long last = 1;
+    std::set<int> down;
+    for (const ReplayEvent& r : events)
+    {
+        const HostInputEvent& e = r.event;
+        if (r.frame < last || r.frame > 1000000000L)
+            std::abort();
+        last = r.frame;
+        switch (e.kind)
+        {
+        case HostInputKind::PointerDown:
+        case HostInputKind::PointerMove:
+        case HostInputKind::PointerUp:
+        case HostInputKind::PointerCancel:
+            if (e.id < 0 || e.id > kReplayMaxFinger || !std::isfinite(e.x) || !std::isfinite(e.y))
+                std::abort();
+            if ((e.kind == HostInputKind::PointerDown) == (down.count(e.id) != 0))
+                std::abort();
+            if (e.kind == HostInputKind::PointerDown)
+                down.insert(e.id);
+            else if (e.kind != HostInputKind::PointerMove)
+                down.erase(e.id);
+            break;
+        case HostInputKind::GamepadButton:
+        case HostInputKind::GamepadAxis:
+            if (e.id < 1 || e.id > kReplayMaxJoystick || e.index < 0 || e.index > kReplayMaxIndex ||
+                !(e.value >= -1.0f && e.value <= 1.0f))
+                std::abort();
+            break;
+        }
+    }
+    return 0;
+}

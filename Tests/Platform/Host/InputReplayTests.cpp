@@ -1,0 +1,124 @@
+// Replay files of host input: what a good file yields, and each kind of bad
+// line refused with its line number and nothing kept.
+#include "Platform/Host/HostInput.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+std::vector<ReplayEvent> Parse(const std::string& text, std::string& error)
+{
+    std::vector<ReplayEvent> events;
+    error.clear();
+    ParseInputReplay(text.data(), text.size(), events, error);
+    return events;
+}
+
+TEST(InputReplayTest, AGoodReplayYieldsItsEventsInOrder)
+{
+    const std::string text = "# a tap and a drag\n"
+                             "\n"
+                             "1 down 0 10 20\r\n"
+                             "1 up 0 10.5 20   # same frame\n"
+                             "3\tdown 4 -5 1e2\n"
+                             "4 move 4 6 7\n"
+                             "5 cancel 4 6 7\n"
+                             "6 button 2 14 down\n"
+                             "6 axis 11 19 -0.5\n"
+                             "7 button 2 14 up";
+    std::string error;
+    const std::vector<ReplayEvent> events = Parse(text, error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(events.size(), 8u);
+    EXPECT_EQ(events[0].frame, 1);
+    EXPECT_EQ(events[0].event.kind, HostInputKind::PointerDown);
+    EXPECT_EQ(events[0].event.x, 10.0);
+    EXPECT_EQ(events[0].event.y, 20.0);
+    EXPECT_EQ(events[1].event.kind, HostInputKind::PointerUp);
+    EXPECT_EQ(events[1].event.x, 10.5);
+    EXPECT_EQ(events[2].frame, 3);
+    EXPECT_EQ(events[2].event.id, 4);
+    EXPECT_EQ(events[2].event.y, 100.0);
+    EXPECT_EQ(events[3].event.kind, HostInputKind::PointerMove);
+    EXPECT_EQ(events[4].event.kind, HostInputKind::PointerCancel);
+    EXPECT_EQ(events[5].event.kind, HostInputKind::GamepadButton);
+    EXPECT_EQ(events[5].event.id, 2);
+    EXPECT_EQ(events[5].event.index, 14);
+    EXPECT_EQ(events[5].event.value, 1.0f);
+    EXPECT_EQ(events[6].event.kind, HostInputKind::GamepadAxis);
+    EXPECT_EQ(events[6].event.value, -0.5f);
+    EXPECT_EQ(events[7].event.value, 0.0f);
+
+    EXPECT_TRUE(Parse("", error).empty());
+    EXPECT_EQ(error, "");
+}
+
+TEST(InputReplayTest, BadLinesAreRefusedWithTheirNumber)
+{
+    const struct
+    {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"x down 0 1 1", "line 1: the frame must be a whole number from 1 to 1000000000"},
+        {"0 down 0 1 1", "line 1: the frame must be a whole number from 1 to 1000000000"},
+        {"1000000001 down 0 1 1", "line 1: the frame must be a whole number from 1 to 1000000000"},
+        {"99999999999999999999 down 0 1 1", "line 1: the frame must be a whole number from 1 to 1000000000"},
+        {"5", "line 1: an event needs an action after the frame"},
+        {"1 tap 0 1 1", "line 1: unknown action 'tap'"},
+        {"1 down 0 1", "line 1: 'down' needs a finger, x and y"},
+        {"1 down 0 1 1 1", "line 1: 'down' needs a finger, x and y"},
+        {"1 down 128 1 1", "line 1: the finger must be a whole number from 0 to 127"},
+        {"1 down -1 1 1", "line 1: the finger must be a whole number from 0 to 127"},
+        {"1 down 0 nan 1", "line 1: x and y must be numbers of points"},
+        {"1 down 0 inf 1", "line 1: x and y must be numbers of points"},
+        {"1 down 0 1e300 1", "line 1: x and y must be numbers of points"},
+        {"1 down 0 0x10 1", "line 1: x and y must be numbers of points"},
+        {"1 down 0 1 1\n1 down 0 2 2", "line 2: finger 0 is already down"},
+        {"1 move 0 1 1", "line 1: finger 0 is not down"},
+        {"1 down 0 1 1\n2 up 0 1 1\n3 up 0 1 1", "line 3: finger 0 is not down"},
+        {"2 down 0 1 1\n1 up 0 1 1", "line 2: frame 1 comes after frame 2"},
+        {"1 button 0 1 down", "line 1: the joystick must be a whole number from 1 to 11"},
+        {"1 button 12 1 down", "line 1: the joystick must be a whole number from 1 to 11"},
+        {"1 button 1 20 down", "line 1: the button must be a whole number from 0 to 19"},
+        {"1 button 1 1 pressed", "line 1: a button is 'down' or 'up'"},
+        {"1 axis 1 1 1.5", "line 1: an axis value is a number from -1 to 1"},
+        {"1 axis 1 -1 0", "line 1: the axis must be a whole number from 0 to 19"},
+        {"1 axis 1 1", "line 1: 'axis' needs a joystick, an index and a value"},
+        {"# ok\n1 down 0 1 1\x01", "line 2: control characters are not allowed"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string error;
+        const std::vector<ReplayEvent> events = Parse(c.text, error);
+        EXPECT_EQ(error, c.error) << c.text;
+        EXPECT_TRUE(events.empty()) << c.text;
+    }
+    // A zero byte inside a line is refused too.
+    std::string error;
+    EXPECT_TRUE(Parse(std::string("1 down 0 1\0 1", 12), error).empty());
+    EXPECT_EQ(error, "line 1: control characters are not allowed");
+}
+
+TEST(InputReplayTest, FilesThatCannotBeReadAreRefused)
+{
+    std::vector<ReplayEvent> events;
+    std::string error;
+    EXPECT_FALSE(LoadInputReplay("/nonexistent/replay.txt", events, error));
+    EXPECT_EQ(error, "cannot open the replay file /nonexistent/replay.txt");
+
+    char path[] = "/tmp/velmo-replay-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const std::string text = "1 down 0 1 1\n2 jump\n";
+    ASSERT_EQ(write(fd, text.data(), text.size()), (ssize_t)text.size());
+    close(fd);
+    EXPECT_FALSE(LoadInputReplay(path, events, error));
+    EXPECT_EQ(error, std::string(path) + ", line 2: unknown action 'jump'");
+    unlink(path);
+}
+} // namespace
