@@ -7,10 +7,11 @@
 #include "Managed/VelmoEngine/VelmoException.h"
 #include "Platform/Host/PlatformHost.h"
 #include "Platform/Nabrix/Corlib/Corlib.h"
+#include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
-#include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tests/Classes/HeadlessShellTestFixture.h"
@@ -111,8 +112,8 @@ void LoadSceneWithRecorder()
     g_Manager = LoadScriptingManager("VelmoEngine.dll", "InputReplayGame.dll");
     Velmo::GameObject* go = CreateGameObject("Recorder", "Transform", nullptr);
     std::string error;
-    AddComponent(*go, kClassIDScriptBehaviour, ScriptingClassFromName("InputReplayGame.dll", "", "InputRecorder"),
-                 &error);
+    AddComponent(*go, kClassIDScriptBehaviour,
+                 ScriptingClassFromName("InputReplayGame.dll", "", "InputRecorder"), &error);
     EXPECT_EQ(error, "");
 }
 
@@ -175,7 +176,8 @@ TEST_F(InputReplayFrameLoopTest, AReplayedTapAndDragReachTheScriptFrameByFrame)
     Host().SetFrameLimit(10);
     LogCapture log;
     ASSERT_EQ(RunPlayer(), 0) << log.Text();
-    EXPECT_EQ(InputReplayGame::g_KeyChecks, "None free Invalid KeyCode enum. Invalid KeyCode enum. Index out of bounds.");
+    EXPECT_EQ(InputReplayGame::g_KeyChecks,
+              "None free Invalid KeyCode enum. Invalid KeyCode enum. Index out of bounds.");
 
     std::string all;
     for (const std::string& frame : InputReplayGame::g_Frames)
