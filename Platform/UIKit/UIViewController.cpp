@@ -21,7 +21,11 @@ void UIViewController::attemptRotationToDeviceOrientation()
     for (int orientation = 1; orientation <= 4; ++orientation)
         if (supported & (1u << orientation))
         {
-            application->setStatusBarOrientation(static_cast<UIInterfaceOrientation>(orientation));
+            const UIInterfaceOrientation from = application->statusBarOrientation();
+            const auto to = static_cast<UIInterfaceOrientation>(orientation);
+            root->willRotateToInterfaceOrientation(to, 0.3);
+            application->setStatusBarOrientation(to);
+            root->didRotateFromInterfaceOrientation(from);
             return;
         }
 }

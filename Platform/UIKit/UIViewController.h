@@ -33,11 +33,24 @@ public:
     UIInterfaceOrientation interfaceOrientation() const;
     virtual unsigned supportedInterfaceOrientations() const { return UIInterfaceOrientationMaskAll; }
     virtual bool shouldAutorotate() const { return true; }
+    virtual bool prefersStatusBarHidden() const { return false; }
+    virtual int preferredStatusBarStyle() const { return 0; }
+
+    // Rotation: told before and after the interface turns.
+    virtual void willRotateToInterfaceOrientation(UIInterfaceOrientation, double) {}
+    virtual void didRotateFromInterfaceOrientation(UIInterfaceOrientation) {}
+    // Appearance: told when the controller becomes or stops being a
+    // visible window's root.
+    virtual void viewWillAppear(bool) {}
+    virtual void viewDidAppear(bool) {}
+    virtual void viewWillDisappear(bool) {}
+    virtual void viewDidDisappear(bool) {}
     void setWantsFullScreenLayout(bool wants) { m_WantsFullScreenLayout = wants; }
     bool wantsFullScreenLayout() const { return m_WantsFullScreenLayout; }
     // The key window's root controller is asked again: when it no longer
     // supports the interface orientation, the interface turns to the first
-    // one it supports (portrait, upside down, landscape right, landscape left).
+    // one it supports (portrait, upside down, landscape right, landscape left),
+    // telling the controller before and after.
     static void attemptRotationToDeviceOrientation();
 
 private:

@@ -1,6 +1,8 @@
 #include "Classes/ShellFlags.h"
 #include "Classes/UI/OrientationSupport.h"
+#include "Classes/UI/VelmoView.h"
 #include "Classes/UI/VelmoViewController.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIView.h"
 #include "Platform/UIKit/UIWindow.h"
@@ -9,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -177,5 +181,69 @@ TEST(OrientationRequests, ControllersAnswerTheRequestedOrAllowedOrientations)
         EXPECT_EQ(l.controller->supportedInterfaceOrientations(), l.mask);
         delete l.controller;
     }
+}
+} // namespace
+
+namespace
+{
+// A rotation the platform carries out through the root controller reaches
+// the main view (its content orientation and the rotation notifications),
+// and the controller's appearance is announced; the autorotation answers
+// follow the engine's request and allowed set.
+TEST(OrientationRequests, ThePlatformsRotationTurnsTheMainViewThroughItsController)
+{
+    SetScreenManager(new ScreenManagerIPhone);
+    GetScreenManager()->RequestOrientation(kAutoRotation);
+    for (int bit = 1; bit <= 8; bit <<= 1)
+        GetScreenManager()->SetAllowedOrientation(bit, bit == 4 || bit == 8);
+
+    std::vector<std::string> posted;
+    int observer = 0;
+    NSNotificationCenter::defaultCenter().addObserver(
+        &observer, [&](const NSNotification& n) { posted.push_back(n.name); }, "", nullptr);
+
+    VelmoView view(CGRectMake(0, 0, 375, 667), 2);
+    VelmoDefaultViewController controller;
+    controller.assignVelmoView(&view);
+    controller.setView(&view);
+    UIWindow window(CGRectMake(0, 0, 375, 667));
+    window.makeKeyAndVisible();
+    window.setRootViewController(&controller);
+    EXPECT_EQ(posted, (std::vector<std::string>{"kVelmoMainViewWillAppear", "kVelmoMainViewDidAppear"}));
+    posted.clear();
+
+    UIApplication::sharedApplication()->setStatusBarOrientation(UIInterfaceOrientationPortrait);
+    UIViewController::attemptRotationToDeviceOrientation();
+    EXPECT_EQ(posted, (std::vector<std::string>{"kVelmoViewWillRotate", "kVelmoViewDidRotate"}));
+    EXPECT_EQ(view.contentOrientation(), 3);
+    EXPECT_TRUE(UIView::areAnimationsEnabled());
+
+    const struct
+    {
+        int requested;
+        int interfaceOrientation;
+        bool answer;
+    } cases[] = {
+        {kAutoRotation, 1, false},  {kAutoRotation, 3, true},    {kAutoRotation, 4, true},
+        {kAutoRotation, 9, false}, // outside 1-4: portrait
+        {kPortrait, 1, true},       {kPortrait, 3, false},       {kPortrait, 0, true},
+        {kLandscapeRight, 4, true}, {kLandscapeRight, 3, false},
+    };
+    for (const auto& c : cases)
+    {
+        GetScreenManager()->RequestOrientation(c.requested);
+        EXPECT_EQ(controller.shouldAutorotateToInterfaceOrientation(c.interfaceOrientation), c.answer)
+            << c.requested << " " << c.interfaceOrientation;
+    }
+    EXPECT_TRUE(controller.prefersStatusBarHidden());
+    EXPECT_EQ(controller.preferredStatusBarStyle(), 0);
+
+    posted.clear();
+    window.setRootViewController(nullptr);
+    EXPECT_EQ(posted,
+              (std::vector<std::string>{"kVelmoMainViewWillDisappear", "kVelmoMainViewDidDisappear"}));
+    NSNotificationCenter::defaultCenter().removeObserver(&observer);
+    UIApplication::sharedApplication()->setStatusBarOrientation(UIInterfaceOrientationPortrait);
+    SetScreenManager(nullptr);
 }
 } // namespace
