@@ -4,9 +4,12 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Platform/iOS/TouchInput.h"
+#include "Runtime/Scripting/CoreManagedTypes.h"
+#include "Runtime/Scripting/InputScripting.h"
 #include "Runtime/Scripting/InternalCallList.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
 namespace
@@ -133,6 +136,19 @@ void Input_CUSTOM_INTERNAL_set_compositionCursorPos(const Vector2f* position)
         input->SetCompositionCursorPosition(position->x, position->y);
 }
 } // namespace
+
+void SendMouseEventsToScripts()
+{
+    const CoreManagedTypes* types = GetCoreManagedTypes();
+    if (types == nullptr || types->sendMouseEvents_DoSendMouseEvents == nullptr)
+        return;
+    ScriptingInvocation invocation(types->sendMouseEvents_DoSendMouseEvents);
+    // No immediate-mode GUI takes the mouse yet; cameras rendering into a
+    // texture never receive the pointer.
+    invocation.AddInt(0);
+    invocation.AddInt(1);
+    invocation.Invoke();
+}
 
 VELMO_INTERNAL_CALL_REGISTRATION(Input_GetKeyInt, Input_CUSTOM_GetKeyInt)
 VELMO_INTERNAL_CALL_REGISTRATION(Input_GetKeyDownInt, Input_CUSTOM_GetKeyDownInt)

@@ -19,6 +19,7 @@
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Scripting/InputScripting.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -80,6 +81,7 @@ void InstallInputServices()
     PlayerServices& services = GetPlayerServices();
     services.getMousePosition = &GetMousePosition;
     services.shutdownTouchInput = &ShutdownTouches;
+    services.sendMouseEvents = &SendMouseEventsToScripts;
     g_QuitRequestedWithoutInput = false;
     services.setQuitRequested = &SetQuitRequested;
     services.isQuitRequested = &IsQuitRequested;
