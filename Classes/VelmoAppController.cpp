@@ -1,4 +1,5 @@
 #include "Classes/VelmoAppController.h"
+#include "Classes/UI/Keyboard.h"
 #include "Classes/Velmo/HostInputBridge.h"
 #include "Runtime/Platform/iOS/TouchInput.h"
 
@@ -55,6 +56,7 @@ VelmoAppController::~VelmoAppController()
 {
     SetTouchMainView(nullptr);
     ResetHostInputBridge();
+    KeyboardDelegate::Destroy();
     releaseViewHierarchy();
     delete _displayLink;
     delete _rootController;
@@ -80,6 +82,8 @@ bool VelmoAppController::applicationDidFinishLaunchingWithOptions(UIApplication*
     VelmoRenderingView::InitializeForAPI(renderingAPI());
 
     DisplayManager::Initialize();
+    if (!KeyboardDelegate::HasInstance())
+        KeyboardDelegate::Initialize();
     _mainDisplay = DisplayManager::Instance()->mainDisplay()->createView(true, false);
     _window = _mainDisplay->window();
 

@@ -1,5 +1,6 @@
 #include "Classes/UI/VelmoViewController.h"
 
+#include "Classes/UI/Keyboard.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/VelmoView.h"
 #include "Classes/VelmoAppController.h"
@@ -53,6 +54,7 @@ void VelmoViewControllerBase::willRotateToInterfaceOrientation(UIInterfaceOrient
     UIView::setAnimationsEnabled(EngineUseOSAutorotation());
     if (_velmoView)
         _velmoView->willRotateTo(FromInterfaceOrientation(orientation, nullptr));
+    KeyboardDelegate::StartReorientation();
     UIViewController::willRotateToInterfaceOrientation(orientation, duration);
 }
 
@@ -63,6 +65,7 @@ void VelmoViewControllerBase::didRotateFromInterfaceOrientation(UIInterfaceOrien
     if (_velmoView)
         _velmoView->didRotate();
     UIView::setAnimationsEnabled(true);
+    KeyboardDelegate::FinishReorientation();
     UIViewController::didRotateFromInterfaceOrientation(from);
 }
 

@@ -238,6 +238,21 @@
     X(Input_INTERNAL_set_compositionCursorPos, "VelmoEngine.Input", "INTERNAL_set_compositionCursorPos",     \
       "(VelmoEngine.Vector2&)")
 
+// VelmoEngine.TouchScreenKeyboard (Runtime/Scripting/TouchScreenKeyboardBindings.cpp)
+#define VELMO_TOUCHSCREENKEYBOARD_INTERNAL_CALLS(X)                                                          \
+    X(TouchScreenKeyboard_TouchScreenKeyboard_InternalConstructorHelper, "VelmoEngine.TouchScreenKeyboard",  \
+      "TouchScreenKeyboard_InternalConstructorHelper",                                                       \
+      "(VelmoEngine.TouchScreenKeyboard_InternalConstructorHelperArguments&,System.String,System.String)")   \
+    X(TouchScreenKeyboard_Destroy, "VelmoEngine.TouchScreenKeyboard", "Destroy", "()")                       \
+    X(TouchScreenKeyboard_get_text, "VelmoEngine.TouchScreenKeyboard", "get_text", "()")                     \
+    X(TouchScreenKeyboard_set_text, "VelmoEngine.TouchScreenKeyboard", "set_text", "(System.String)")        \
+    X(TouchScreenKeyboard_set_hideInput, "VelmoEngine.TouchScreenKeyboard", "set_hideInput",                 \
+      "(System.Boolean)")                                                                                    \
+    X(TouchScreenKeyboard_get_active, "VelmoEngine.TouchScreenKeyboard", "get_active", "()")                 \
+    X(TouchScreenKeyboard_set_active, "VelmoEngine.TouchScreenKeyboard", "set_active", "(System.Boolean)")   \
+    X(TouchScreenKeyboard_get_done, "VelmoEngine.TouchScreenKeyboard", "get_done", "()")                     \
+    X(TouchScreenKeyboard_get_wasCanceled, "VelmoEngine.TouchScreenKeyboard", "get_wasCanceled", "()")
+
 // VelmoEngine.Screen (Runtime/Scripting/ScreenBindings.cpp)
 #define VELMO_SCREEN_INTERNAL_CALLS(X)                                                                       \
     X(Screen_get_width, "VelmoEngine.Screen", "get_width", "()")                                             \
@@ -368,6 +383,7 @@
     VELMO_PLAYERPREFS_INTERNAL_CALLS(X)                                                                      \
     VELMO_SCREEN_INTERNAL_CALLS(X)                                                                           \
     VELMO_INPUT_INTERNAL_CALLS(X)                                                                            \
+    VELMO_TOUCHSCREENKEYBOARD_INTERNAL_CALLS(X)                                                              \
     VELMO_SYSTEMINFO_INTERNAL_CALLS(X)                                                                       \
     VELMO_DEBUG_INTERNAL_CALLS(X)                                                                            \
     VELMO_RANDOM_INTERNAL_CALLS(X)                                                                           \

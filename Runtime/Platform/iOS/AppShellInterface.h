@@ -49,3 +49,16 @@ VELMO_SHELL_FUNCTION void AppShellGetDisplayRenderingSize(void* display, int* wi
 VELMO_SHELL_FUNCTION void AppShellGetDisplaySystemSize(void* display, int* width, int* height);
 VELMO_SHELL_FUNCTION void AppShellGetDisplayBuffers(void* display, void** color, void** depth);
 VELMO_SHELL_FUNCTION void AppShellSetDisplayRenderingResolution(void* display, int width, int height);
+// The on-screen keyboard: shown with a keyboard type (0-7), autocorrection,
+// multi-line, secure and alert flags, the initial text (null: empty) and a
+// placeholder; hidden; its text; whether it is up, done or cancelled; and
+// whether the text input line above it is hidden.
+VELMO_SHELL_FUNCTION void KeyboardShow(int type, bool autocorrection, bool multiline, bool secure, bool alert,
+                                       const char* text, const char* placeholder);
+VELMO_SHELL_FUNCTION void KeyboardHide();
+VELMO_SHELL_FUNCTION void KeyboardSetText(const char* text);
+VELMO_SHELL_FUNCTION const char* KeyboardGetText();
+VELMO_SHELL_FUNCTION bool KeyboardIsActive();
+VELMO_SHELL_FUNCTION bool KeyboardIsDone();
+VELMO_SHELL_FUNCTION bool KeyboardWasCanceled();
+VELMO_SHELL_FUNCTION void KeyboardSetInputHidden(bool hidden);
