@@ -109,6 +109,29 @@ bool IsPng(const std::string& path)
     return ok;
 }
 
+std::string ReplayFile(const char* name, const char* text)
+{
+    static const std::string folder = TemporaryFolder();
+    const std::string path = folder + "/" + name;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file != nullptr)
+    {
+        std::fputs(text, file);
+        std::fclose(file);
+    }
+    return path;
+}
+
+std::string BadReplayFile()
+{
+    return ReplayFile("session.replay", "1 down 0 10 10\n2 up 3 10 10\n");
+}
+
+std::string GoodReplayFile()
+{
+    return ReplayFile("good.replay", "1 down 0 10 10\n2 move 0 20 10\n3 up 0 20 10\n4 button 1 14 down\n");
+}
+
 const char kStarted[] = "-> applicationDidFinishLaunching()";
 const char kTerminated[] = "-> applicationWillTerminate()";
 
@@ -134,6 +157,19 @@ TEST(PlayerProcessTest, SwitchesMessagesAndExitCodes)
          false},
         // Single-dash arguments the player does not know are left to scripts.
         {{"-frames", "2", "-levelSelect", "3"}, 0, kTerminated, "", true},
+        {{"-h"}, 0, "-replay PATH", "", false},
+        {{"-frames", "1", "-replay", "/nonexistent-velmo-folder/session.replay"},
+         1,
+         "",
+         "VelmoPlayer: -replay: cannot open the replay file /nonexistent-velmo-folder/session.replay",
+         false},
+        {{"-frames", "1", "-replay", BadReplayFile()},
+         1,
+         "",
+         "session.replay, line 2: finger 3 is not down",
+         false},
+        // A replay drives the whole session headless.
+        {{"-frames", "4", "-replay", GoodReplayFile()}, 0, kTerminated, "", true},
     };
     for (const Case& c : cases)
     {
