@@ -48,11 +48,12 @@ TEST_F(DataBufferPoolOnMesa, AcquireTakesTheSmallestFreeBufferUnderTwiceTheReque
     b200->Release();
     DataBufferGLES30* other = m_Pool.Acquire(100, 1);
     EXPECT_NE(b200, other);
-    EXPECT_NE(b250, m_Pool.Acquire(200, 3));
+    DataBufferGLES30* otherBinding = m_Pool.Acquire(200, 3);
+    EXPECT_NE(b250, otherBinding);
     // A request of 0 bytes never reuses.
     DataBufferGLES30* zero = m_Pool.Acquire(0, 1);
     EXPECT_EQ(0, zero->size);
-    for (DataBufferGLES30* b : {b150, fresh, other, zero})
+    for (DataBufferGLES30* b : {b150, fresh, other, otherBinding, zero})
         delete b;
 }
 
