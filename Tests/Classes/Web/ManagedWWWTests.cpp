@@ -117,7 +117,10 @@ protected:
 
     void TearDown() override
     {
-        server.reset();
+        // Handlers read `server` while its destructor stops them: keep the
+        // member pointing at the server until its threads have ended.
+        delete server.get();
+        (void)server.release();
         ScriptTestFixture::TearDown();
     }
 
@@ -276,11 +279,15 @@ TEST_F(ManagedWWWTest, RequestHeadersAndBodiesReachTheServer)
     (*flat)[0] = Str("X-One");
     (*flat)[1] = Str("1");
     (*flat)[2] = Str("X-Lonely");
-    ManagedWWW* get = nabrix::New<ManagedWWW>(Str(server->Url("/echo")));
+    ManagedWWW* get = nabrix::New<ManagedWWW>(Str(server->Url("/echo?cancelled")));
     get->Dispose();
-    get->InitWWW(Str(server->Url("/echo")), Bytes::New(0), flat);
+    get->InitWWW(Str(server->Url("/echo?flat")), Bytes::New(0), flat);
     Fetched(get);
-    request = server->Requests().back();
+    // The cancelled request may still reach the server after this one.
+    for (const HttpRequest& r : server->Requests())
+        if (r.target == "/echo?flat")
+            request = r;
+    EXPECT_EQ(request.target, "/echo?flat");
     EXPECT_EQ(request.method, "GET");
     EXPECT_EQ(request.Header("X-One"), "1");
     EXPECT_FALSE(request.HasHeader("X-Lonely"));
