@@ -369,7 +369,27 @@
       "DisableCompatibilityChecks", "()")                                                                    \
     X(WWW_get_assetBundle, "VelmoEngine.WWW", "get_assetBundle", "()")
 
+// VelmoEngine.Mesh (Runtime/Meshes/MeshBindings.cpp)
+#define VELMO_MESH_INTERNAL_CALLS(X)                                                                         \
+    X(Mesh_Internal_Create, "VelmoEngine.Mesh", "Internal_Create", "(VelmoEngine.Mesh)")                     \
+    X(Mesh_Clear, "VelmoEngine.Mesh", "Clear", "(System.Boolean)")                                           \
+    X(Mesh_set_vertices, "VelmoEngine.Mesh", "set_vertices", "(VelmoEngine.Vector3[])")                      \
+    X(Mesh_set_normals, "VelmoEngine.Mesh", "set_normals", "(VelmoEngine.Vector3[])")                        \
+    X(Mesh_set_tangents, "VelmoEngine.Mesh", "set_tangents", "(VelmoEngine.Vector4[])")                      \
+    X(Mesh_set_uv, "VelmoEngine.Mesh", "set_uv", "(VelmoEngine.Vector2[])")                                  \
+    X(Mesh_set_uv2, "VelmoEngine.Mesh", "set_uv2", "(VelmoEngine.Vector2[])")                                \
+    X(Mesh_set_colors, "VelmoEngine.Mesh", "set_colors", "(VelmoEngine.Color[])")                            \
+    X(Mesh_set_colors32, "VelmoEngine.Mesh", "set_colors32", "(VelmoEngine.Color32[])")                      \
+    X(Mesh_INTERNAL_get_bounds, "VelmoEngine.Mesh", "INTERNAL_get_bounds", "(VelmoEngine.Bounds&)")          \
+    X(Mesh_INTERNAL_set_bounds, "VelmoEngine.Mesh", "INTERNAL_set_bounds", "(VelmoEngine.Bounds&)")          \
+    X(Mesh_RecalculateBounds, "VelmoEngine.Mesh", "RecalculateBounds", "()")                                 \
+    X(Mesh_RecalculateNormals, "VelmoEngine.Mesh", "RecalculateNormals", "()")                               \
+    X(Mesh_set_triangles, "VelmoEngine.Mesh", "set_triangles", "(System.Int32[])")                           \
+    X(Mesh_SetTriangles, "VelmoEngine.Mesh", "SetTriangles", "(System.Int32[],System.Int32)")                \
+    X(Mesh_set_subMeshCount, "VelmoEngine.Mesh", "set_subMeshCount", "(System.Int32)")
+
 #define VELMO_ENGINE_INTERNAL_CALLS(X) /* API areas add their lists here */                                  \
+    VELMO_MESH_INTERNAL_CALLS(X)                                                                             \
     VELMO_TEXTASSET_INTERNAL_CALLS(X)                                                                        \
     VELMO_COROUTINE_INTERNAL_CALLS(X)                                                                        \
     VELMO_MATH_INTERNAL_CALLS(X)                                                                             \
