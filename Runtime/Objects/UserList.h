@@ -10,7 +10,7 @@
 
 class Object;
 class UserList;
-struct ScriptMessageId;
+class ScriptMessageId;
 
 class UserListNode
 {

@@ -388,8 +388,22 @@
     X(Mesh_SetTriangles, "VelmoEngine.Mesh", "SetTriangles", "(System.Int32[],System.Int32)")                \
     X(Mesh_set_subMeshCount, "VelmoEngine.Mesh", "set_subMeshCount", "(System.Int32)")
 
+// VelmoEngine.Renderer and VelmoEngine.MeshFilter (Runtime/Meshes/RendererBindings.cpp)
+#define VELMO_RENDERER_INTERNAL_CALLS(X)                                                                     \
+    X(Renderer_get_enabled, "VelmoEngine.Renderer", "get_enabled", "()")                                     \
+    X(Renderer_set_enabled, "VelmoEngine.Renderer", "set_enabled", "(System.Boolean)")                       \
+    X(Renderer_INTERNAL_get_bounds, "VelmoEngine.Renderer", "INTERNAL_get_bounds", "(VelmoEngine.Bounds&)")  \
+    X(Renderer_set_sortingLayerName, "VelmoEngine.Renderer", "set_sortingLayerName", "(System.String)")      \
+    X(Renderer_get_sortingLayerID, "VelmoEngine.Renderer", "get_sortingLayerID", "()")                       \
+    X(Renderer_get_sortingOrder, "VelmoEngine.Renderer", "get_sortingOrder", "()")                           \
+    X(Renderer_set_sortingOrder, "VelmoEngine.Renderer", "set_sortingOrder", "(System.Int32)")               \
+    X(MeshFilter_get_sharedMesh, "VelmoEngine.MeshFilter", "get_sharedMesh", "()")                           \
+    X(MeshFilter_set_sharedMesh, "VelmoEngine.MeshFilter", "set_sharedMesh", "(VelmoEngine.Mesh)")           \
+    X(MeshFilter_set_mesh, "VelmoEngine.MeshFilter", "set_mesh", "(VelmoEngine.Mesh)")
+
 #define VELMO_ENGINE_INTERNAL_CALLS(X) /* API areas add their lists here */                                  \
     VELMO_MESH_INTERNAL_CALLS(X)                                                                             \
+    VELMO_RENDERER_INTERNAL_CALLS(X)                                                                         \
     VELMO_TEXTASSET_INTERNAL_CALLS(X)                                                                        \
     VELMO_COROUTINE_INTERNAL_CALLS(X)                                                                        \
     VELMO_MATH_INTERNAL_CALLS(X)                                                                             \

@@ -8,6 +8,7 @@
 #include "Runtime/Meshes/DynamicBatching.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/Component.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Serialization/CacheReader.h"
 #include "Runtime/Serialization/TransferFunctions.h"

@@ -2,9 +2,14 @@
 // native operation through its internal call, with the readability gate and
 // the engine's messages.
 #include "Managed/VelmoEngine/Mesh.h"
+#include "Managed/VelmoEngine/Renderer.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/EngineClassList.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Scripting/ScriptingObjectUnwrap.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
@@ -92,5 +97,55 @@ TEST_F(MeshScriptTest, GateAndArgumentErrorsAreLoggedNotThrown)
     // Bounds and the sub-mesh count are not gated.
     mesh->set_subMeshCount(3);
     EXPECT_EQ(native->GetSubMeshCount(), 3);
+}
+} // namespace
+
+namespace
+{
+class RendererScriptTest : public ScriptTestFixture
+{
+protected:
+    RendererScriptTest() { m_PreRegisterMoreClasses = &PreRegisterMeshClasses; }
+    static void PreRegisterMeshClasses()
+    {
+        PreRegisterEngineClass_Mesh();
+        PreRegisterEngineClass_Renderer();
+        PreRegisterEngineClass_MeshFilter();
+        PreRegisterEngineClass_MeshRenderer();
+    }
+};
+
+TEST_F(RendererScriptTest, FilterAndRendererAreReachedFromScripts)
+{
+    Velmo::GameObject* go = MakeGameObject("Crate");
+    auto* filter = static_cast<MeshFilter*>(AddComponent(*go, MeshFilter::kClassID, nullptr, nullptr));
+    auto* renderer = static_cast<MeshRenderer*>(AddComponent(*go, MeshRenderer::kClassID, nullptr, nullptr));
+    auto* managedFilter = static_cast<VelmoEngine::MeshFilter*>(GetOrCreateScriptingWrapper(filter));
+    auto* managedRenderer = static_cast<VelmoEngine::Renderer*>(GetOrCreateScriptingWrapper(renderer));
+    ASSERT_NE(managedFilter, nullptr);
+    ASSERT_NE(managedRenderer, nullptr);
+
+    auto* mesh = nabrix::New<VelmoEngine::Mesh>();
+    auto* vertices = nabrix::ArrayOf<VelmoEngine::Vector3>::New(3);
+    (*vertices)[1] = VelmoEngine::Vector3{2, 0, 0};
+    (*vertices)[2] = VelmoEngine::Vector3{0, 4, 0};
+    mesh->set_vertices(vertices);
+    managedFilter->set_sharedMesh(mesh);
+    EXPECT_EQ(managedFilter->get_sharedMesh(), mesh);
+    EXPECT_EQ(renderer->GetCachedMesh(), ScriptingWrapperToObjectOfClass(mesh, ::Mesh::kClassID));
+
+    managedRenderer->set_enabled(false);
+    EXPECT_FALSE(renderer->GetEnabled());
+    EXPECT_FALSE(managedRenderer->get_enabled());
+    // Disabled but renderable: the renderer's world box.
+    const VelmoEngine::Bounds bounds = managedRenderer->get_bounds();
+    EXPECT_EQ(bounds.m_Center.x, 1.0f);
+    EXPECT_EQ(bounds.m_Extents.y, 2.0f);
+
+    managedRenderer->set_sortingOrder(-3);
+    EXPECT_EQ(managedRenderer->get_sortingOrder(), -3);
+    EXPECT_EQ(renderer->GetSortKey() >> 16, 0xFFFDu);
+    managedFilter->set_mesh(nullptr);
+    EXPECT_EQ(managedFilter->get_sharedMesh(), nullptr);
 }
 } // namespace
