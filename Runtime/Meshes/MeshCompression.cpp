@@ -134,9 +134,14 @@ void FloatBitVector::Pack(const float* data, int itemsPerChunk, int chunkStride,
     }
 }
 
+// A count no byte of the stream backs (bit size 0) is limited, so a tiny
+// file cannot ask for gigabytes of decoded values.
+constexpr uint64_t kMaxUnbackedItems = 1u << 20;
+
 bool FloatBitVector::IsConsistent() const
 {
-    return m_BitSize <= 32 && uint64_t(m_Data.size()) >= ByteCount(m_NumItems, m_BitSize);
+    return m_BitSize <= 32 && uint64_t(m_Data.size()) >= ByteCount(m_NumItems, m_BitSize) &&
+           m_NumItems <= std::max<uint64_t>(uint64_t(m_Data.size()) * 8, kMaxUnbackedItems);
 }
 
 void FloatBitVector::Unpack(float* data, int itemsPerChunk, int chunkStride, int firstItem,
@@ -188,7 +193,8 @@ void IntBitVector::Unpack(uint32_t* values) const
 
 bool IntBitVector::IsConsistent() const
 {
-    return m_BitSize <= 32 && uint64_t(m_Data.size()) >= ByteCount(m_NumItems, m_BitSize);
+    return m_BitSize <= 32 && uint64_t(m_Data.size()) >= ByteCount(m_NumItems, m_BitSize) &&
+           m_NumItems <= std::max<uint64_t>(uint64_t(m_Data.size()) * 8, kMaxUnbackedItems);
 }
 
 // ---- transfers ----

@@ -120,7 +120,7 @@ void VertexData::AllocateBlock(size_t dataSize)
         std::memset(m_Data, 0, dataSize + 16);
 }
 
-void VertexData::UpdateStreams(uint32_t channelMask, uint32_t vertexCount, const StreamLayout& layout,
+bool VertexData::UpdateStreams(uint32_t channelMask, uint32_t vertexCount, const StreamLayout& layout,
                                const ChannelFormatTable& formats)
 {
     m_CurrentChannels = 0;
@@ -156,7 +156,17 @@ void VertexData::UpdateStreams(uint32_t channelMask, uint32_t vertexCount, const
         if (!(m_CurrentChannels & (1u << c)))
             std::memset(&m_Channels[c], 0, sizeof(ChannelInfo));
     }
+    if (size > uint64_t(UINT32_MAX) - 16)
+    {
+        std::memset(m_Channels, 0, sizeof(m_Channels));
+        std::memset(m_Streams, 0, sizeof(m_Streams));
+        m_CurrentChannels = 0;
+        m_VertexCount = 0;
+        m_DataSize = 0;
+        return false;
+    }
     m_DataSize = uint32_t(size);
+    return true;
 }
 
 uint64_t VertexData::ComputeLayoutSize() const
@@ -182,7 +192,14 @@ void VertexData::Resize(uint32_t vertexCount, uint32_t channelMask, const Stream
     const uint32_t oldCount = m_VertexCount;
     uint8_t* oldData = m_Data;
 
-    UpdateStreams(channelMask, vertexCount, layout, formats);
+    if (!UpdateStreams(channelMask, vertexCount, layout, formats))
+    {
+        ErrorString("Vertex data is too large: its size does not fit in 32 bits");
+        FreeWithLabel(oldData, kMemVertexData);
+        m_Data = nullptr;
+        AllocateBlock(0);
+        return;
+    }
 
     if (oldData != nullptr && SameChannels(oldChannels, m_Channels) && SameStreams(oldStreams, m_Streams))
     {
@@ -433,10 +450,13 @@ void VertexData::TransferRead(StreamReadTransfer& transfer)
             if ((streamMask & (1u << c)) && formats.channels[c].dimension == 0)
                 usable = false;
         if (usable)
-            UpdateStreams(streamMask, count, layout, formats);
+            usable = UpdateStreams(streamMask, count, layout, formats);
     }
     else
-        UpdateStreams(channels, count, kDefaultStreamLayout, kFloatChannelFormats);
+        usable = UpdateStreams(channels, count, kDefaultStreamLayout, kFloatChannelFormats);
+    // Vertices without any channel hold nothing: a count there is damage.
+    if (m_CurrentChannels == 0 && count != 0)
+        usable = false;
 
     int32_t dataSize = 0;
     transfer.TransferBlobSize(&dataSize, "m_DataSize", kHiddenField);

@@ -107,8 +107,9 @@ public:
     bool HasChannel(int channel) const { return m_Channels[channel].dimension != 0; }
 
     // Recomputes every record, the channel mask, count and data size; the
-    // block is not touched.
-    void UpdateStreams(uint32_t channelMask, uint32_t vertexCount, const StreamLayout& layout,
+    // block is not touched. False, with everything empty, when the data would
+    // not fit in 32 bits.
+    bool UpdateStreams(uint32_t channelMask, uint32_t vertexCount, const StreamLayout& layout,
                        const ChannelFormatTable& formats);
     // Changes count, channels and layout, keeping the data of the channels
     // present before and after (converted where the formats differ).

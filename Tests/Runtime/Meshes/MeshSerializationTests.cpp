@@ -1,6 +1,7 @@
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Meshes/MeshCompression.h"
+#include "Runtime/Objects/Component.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Serialization/TypeTreeBuilder.h"
@@ -237,6 +238,12 @@ TEST_F(MeshSerializationTest, DamagedCompressedDataIsRefused)
         {"missing normal signs", [](CompressedMesh& c) { c.m_NormalSigns.m_NumItems = 1; }},
         {"colours for other vertices", [](CompressedMesh& c) { c.m_Colors.m_NumItems = 2; }},
         {"wide indices", [](CompressedMesh& c) { c.m_Triangles.m_BitSize = 20; }},
+        {"zero-bit indices past any stream",
+         [](CompressedMesh& c)
+         {
+             c.m_Triangles.m_BitSize = 0;
+             c.m_Triangles.m_NumItems = 0x40000000;
+         }},
         {"uv of an odd count", [](CompressedMesh& c) { c.m_UV.m_NumItems = 3; }},
     };
     for (const Case& c : cases)
@@ -364,5 +371,36 @@ TEST_F(MeshSerializationTest, TypeTreeDescribesTheRecordWhateverTheForm)
                                                "m_KeepIndices", "m_IndexBuffer", "m_Skin", "m_VertexData",
                                                "m_CompressedMesh", "m_LocalAABB", "m_MeshUsageFlags"}));
     EXPECT_EQ(a.m_Version, 8);
+}
+} // namespace
+
+namespace
+{
+// Inputs the mesh fuzz target once found faults with: each loads (or is
+// refused) and is then used the way renderers use a mesh.
+TEST_F(MeshSerializationTest, FuzzFoundRecordsLoadSafely)
+{
+    for (const char* name : {"color-channel-overflow.mesh"})
+    {
+        SCOPED_TRACE(name);
+        std::string text;
+        ASSERT_TRUE(
+            ReadFileToString(text, std::string(VELMO_SOURCE_DIR) + "/Tests/Fixtures/Meshes/Fuzz/" + name));
+        const StreamBytes bytes(text.begin(), text.end());
+        Mesh* mesh = NewMesh();
+        LogCapture log;
+        ReadObjectFromBytes(*mesh, bytes);
+        mesh->AwakeAfterLoad(kDidLoadFromDisk);
+        VertexBufferData data;
+        mesh->GetVertexBufferData(0x3F, data);
+        std::vector<uint32_t> triangles;
+        mesh->GetTriangles(triangles);
+        for (uint32_t index : triangles)
+            EXPECT_LT(index, mesh->GetVertexCount());
+        // Billions of vertices without a channel: refused rather than laid
+        // out again with a colour channel whose size wraps around 32 bits.
+        EXPECT_TRUE(log.Contains("damaged")) << log.Text();
+        EXPECT_EQ(mesh->GetVertexCount(), 0u);
+    }
 }
 } // namespace
