@@ -426,7 +426,9 @@ void MeshRenderer::BatchDraw(const BatchItem* items, int count, const VertexChan
         }
 
         const int firstIndices = int(first.subMesh->indexCount) + (strip ? 1 : 0);
-        const bool batchable = IsDynamicBatchingEnabled() &&
+        // Batched vertices always start with a position.
+        const bool batchable = (first.channels & (1u << kVertexChannelVertex)) != 0 &&
+                               IsDynamicBatchingEnabled() &&
                                CanDynamicBatchMesh(*first.mesh, mask, int(first.subMesh->vertexCount)) &&
                                firstIndices < 32000 && topology != kMeshTopologyLineStrip;
         if (!batchable)

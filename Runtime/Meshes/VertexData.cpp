@@ -541,8 +541,10 @@ uint8_t* TransformBatchVertices(const StrideIterator<float> channels[kVertexChan
 
     for (int v = 0; v < vertexCount; ++v)
     {
-        float p[3];
-        std::memcpy(p, pos + size_t(v) * posStride, 12);
+        // A mesh without positions still gets a position slot (at the origin).
+        float p[3] = {0, 0, 0};
+        if (pos != nullptr)
+            std::memcpy(p, pos + size_t(v) * posStride, 12);
         float r[3];
         MulPoint(matrix, p, r);
         std::memcpy(out, r, 12);

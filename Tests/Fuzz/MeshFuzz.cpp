@@ -49,9 +49,10 @@ void Exercise(Mesh& mesh)
     for (int s = 0; s < mesh.GetSubMeshCount() && data.buffer != nullptr; ++s)
     {
         const SubMesh& sm = mesh.GetSubMesh(s);
-        out.resize(size_t(sm.vertexCount) * 60 + 16);
+        // Batched vertices always hold a position: the output is sized for it.
+        out.resize(size_t(sm.vertexCount) * size_t(GetBatchVertexStride(present | 1u)));
         TransformDynamicBatchVertices(out.data(), m, data.buffer, data.streams, data.channels,
-                                      int(sm.firstVertex), int(sm.vertexCount), present);
+                                      int(sm.firstVertex), int(sm.vertexCount), present | 1u);
     }
     Mesh* copy = Object::Produce<Mesh>(kMemBaseObject);
     copy->CopyTransformed(mesh, m);

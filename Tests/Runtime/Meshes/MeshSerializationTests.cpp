@@ -1,5 +1,6 @@
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Meshes/DynamicBatching.h"
 #include "Runtime/Meshes/MeshCompression.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
@@ -380,8 +381,15 @@ namespace
 // refused) and is then used the way renderers use a mesh.
 TEST_F(MeshSerializationTest, FuzzFoundRecordsLoadSafely)
 {
-    for (const char* name : {"color-channel-overflow.mesh"})
+    struct Case
     {
+        const char* name;
+        bool refused;
+    };
+    for (const Case& c :
+         {Case{"color-channel-overflow.mesh", true}, Case{"channels-without-positions.mesh", false}})
+    {
+        const char* name = c.name;
         SCOPED_TRACE(name);
         std::string text;
         ASSERT_TRUE(
@@ -397,10 +405,26 @@ TEST_F(MeshSerializationTest, FuzzFoundRecordsLoadSafely)
         mesh->GetTriangles(triangles);
         for (uint32_t index : triangles)
             EXPECT_LT(index, mesh->GetVertexCount());
+        // Batch transforms of every sub-mesh stay inside their output.
+        uint32_t present = 0;
+        for (const StreamInfo& stream : data.streams)
+            present |= stream.channelMask;
+        for (int s = 0; s < mesh->GetSubMeshCount() && data.buffer != nullptr; ++s)
+        {
+            const SubMesh& sm = mesh->GetSubMesh(s);
+            std::vector<uint8_t> out(size_t(sm.vertexCount) * size_t(GetBatchVertexStride(present | 1u)));
+            Matrix4x4f identity;
+            identity.SetIdentity();
+            TransformDynamicBatchVertices(out.data(), identity, data.buffer, data.streams, data.channels,
+                                          int(sm.firstVertex), int(sm.vertexCount), present | 1u);
+        }
         // Billions of vertices without a channel: refused rather than laid
         // out again with a colour channel whose size wraps around 32 bits.
-        EXPECT_TRUE(log.Contains("damaged")) << log.Text();
-        EXPECT_EQ(mesh->GetVertexCount(), 0u);
+        if (c.refused)
+        {
+            EXPECT_TRUE(log.Contains("damaged")) << log.Text();
+            EXPECT_EQ(mesh->GetVertexCount(), 0u);
+        }
     }
 }
 } // namespace
