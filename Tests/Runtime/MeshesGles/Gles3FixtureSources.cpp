@@ -1,0 +1,5 @@
+// The ES 3.0 device fixture of the device's own pixel tests, compiled into
+// this program too: meshes are drawn on the same target with the same
+// vertex-colour program.
+#include "Tests/Runtime/GfxDeviceGles/Gles3DeviceFixture.cpp"
+#include "Tests/Runtime/GfxDeviceGles/GlesContextFixture.cpp"
