@@ -323,8 +323,9 @@ TEST_F(EngineStartupTest, AManagerEntryOfTheWrongClassFailsThePreloadWithItsSlot
 TEST_F(EngineStartupTest, ValidationReportsMissingAndDoubledGlobalManagers)
 {
     std::vector<Object*> made;
-    for (const char* name : {"PlayerSettings", "QualitySettings", "ScriptMapper", "ScriptRuntimeManager",
-                             "DelayedCallManager", "BuildSettings", "ResourceManager", "TimeManager", "TimeManager"})
+    for (const char* name :
+         {"PlayerSettings", "QualitySettings", "ScriptMapper", "ScriptRuntimeManager", "DelayedCallManager",
+          "BuildSettings", "ResourceManager", "TimeManager", "TimeManager"})
         made.push_back(
             Object::Produce(Object::StringToClassID(name), 0, kMemBaseObjectId, kCreateObjectDefault));
     EXPECT_EQ(ValidateGlobalManagers(),
