@@ -121,9 +121,14 @@ void LevelLoadingTest::WriteLevel(const std::string& name, const std::function<v
             made.push_back(object);
     }
     ASSERT_TRUE(WriteObjectsToFile(m_Folder + "/" + name, made));
+    // By identifier: destroying a game object frees its components, which
+    // come later in the list.
+    std::vector<InstanceID> madeIDs;
     for (Object* object : made)
+        madeIDs.push_back(object->GetInstanceID());
+    for (InstanceID id : madeIDs)
     {
-        if (Velmo::GameObject* gameObject = ObjectCast<Velmo::GameObject>(object))
+        if (Velmo::GameObject* gameObject = ObjectCast<Velmo::GameObject>(Object::FindLoadedObject(id)))
         {
             if (gameObject->GetTransform() != nullptr && gameObject->GetTransform()->GetParent() == nullptr)
                 DestroyObjectWithChecks(gameObject);
