@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Tests/Runtime/GfxDevice/RecordingGfxDevice.cpp"
+#include "Tests/Support/RecordingGfxDevice.h"
 
 namespace
 {

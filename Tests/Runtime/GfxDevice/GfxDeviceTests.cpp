@@ -1,4 +1,3 @@
-#include "RecordingGfxDevice.h"
 #include "Runtime/Core/JobScheduler.h"
 #include "Runtime/GfxDevice/ComputeBuffer.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
@@ -11,6 +10,7 @@
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // stand-in GPU programs, plus a fixture with the engine's classes and the
 // shader system running on it.
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Tests/Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "Tests/Support/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
 

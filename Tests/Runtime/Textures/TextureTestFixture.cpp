@@ -10,8 +10,7 @@
 
 #include <vector>
 
-// The recording device is shared with the device tests.
-#include "Tests/Runtime/GfxDevice/RecordingGfxDevice.cpp"
+#include "Tests/Support/RecordingGfxDevice.h"
 
 void TextureTest::SetUp()
 {

@@ -2,8 +2,8 @@
 // A fresh class registry with the texture classes and a recording device
 // whose capabilities each test may change (restored afterwards).
 #include "Runtime/GfxDevice/GfxCapabilities.h"
-#include "Tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
 

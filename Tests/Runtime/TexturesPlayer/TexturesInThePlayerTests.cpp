@@ -20,8 +20,8 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TemporaryRenderTexturePool.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/RecordingGfxDevice.h"
 #include "tools/PlayerData/PlayerDataWriter.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 #include "tools/SerializedFileWriter/TextureFileWriter.h"
@@ -32,8 +32,7 @@
 #include <string>
 #include <vector>
 
-// The recording device is shared with the device tests.
-#include "Tests/Runtime/GfxDevice/RecordingGfxDevice.cpp"
+#include "Tests/Support/RecordingGfxDevice.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "RecordingGfxDevice.h"
+#include "Tests/Support/RecordingGfxDevice.h"
 
 #include "Runtime/Textures/PixelImage.h"
 

@@ -1,2 +1,0 @@
-// The device tests' recording device, built into this program too.
-#include "Tests/Runtime/GfxDevice/RecordingGfxDevice.cpp"
