@@ -13,6 +13,8 @@ pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
+# GLU's tessellator triangulates traced sprite outlines.
+pkg_check_modules(GLU REQUIRED IMPORTED_TARGET glu)
 find_package(OpenSSL REQUIRED)
 
 # The LZMA SDK comes as sources (lzma-dev): compiled here, single-threaded.
@@ -33,7 +35,7 @@ target_link_libraries(velmo_thirdparty INTERFACE
   Threads::Threads
   PkgConfig::BDWGC PkgConfig::SPARSEHASH
   PkgConfig::EGL PkgConfig::GLESV2 PkgConfig::SDL2
-  PkgConfig::CURL PkgConfig::PUGIXML PkgConfig::ZLIB PkgConfig::PNG PkgConfig::JPEG
+  PkgConfig::CURL PkgConfig::PUGIXML PkgConfig::ZLIB PkgConfig::PNG PkgConfig::JPEG PkgConfig::GLU
   OpenSSL::SSL OpenSSL::Crypto
   velmo_lzma
   ${CMAKE_DL_LIBS})
