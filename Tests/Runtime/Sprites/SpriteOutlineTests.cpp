@@ -160,16 +160,19 @@ TEST(SpriteOutlineTest, HolesFollowTheFlagAndTheirSize)
         const char* name;
         int holeSize;
         uint32_t flags;
+        float detail;
         size_t expected;
-    } cases[] = {{"8x8 hole kept", 8, 1, 2},
-                 {"8x8 hole dropped", 8, 0, 1},
-                 {"4x4 hole closes under dilation", 4, 1, 1}};
+    } cases[] = {{"8x8 hole kept", 8, 1, 0.25f, 2},
+                 {"8x8 hole dropped", 8, 0, 0.25f, 1},
+                 {"4x4 hole closes under dilation", 4, 1, 0.25f, 1},
+                 {"automatic detail drops holes under a quarter of the region", 8, 1, -1.0f, 1},
+                 {"automatic detail keeps larger holes", 12, 1, -1.0f, 2}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         int lo = (16 - c.holeSize) / 2, hi = lo + c.holeSize;
         Image image(16, 16, [&](int x, int y) { return !(x >= lo && x < hi && y >= lo && y < hi); });
-        Outlines outlines = TraceOutlines(image, Rectf(0, 0, 16, 16), c.flags, 0, 0.25f);
+        Outlines outlines = TraceOutlines(image, Rectf(0, 0, 16, 16), c.flags, 0, c.detail);
         ASSERT_EQ(outlines.size(), c.expected);
         EXPECT_GT(SignedArea(outlines[0]), 0.0f);
         if (c.expected == 2)
@@ -198,6 +201,43 @@ TEST(SpriteOutlineTest, ExtrusionIsAtLeastOneAndAtMostThirtyTwo)
     EXPECT_EQ(TraceOutlines(image, rect, 1, 0, 0.5f), TraceOutlines(image, rect, 1, 1, 0.5f));
     EXPECT_EQ(TraceOutlines(image, rect, 1, 40, 0.5f), TraceOutlines(image, rect, 1, 32, 0.5f));
     EXPECT_NE(TraceOutlines(image, rect, 1, 1, 0.5f), TraceOutlines(image, rect, 1, 8, 0.5f));
+}
+
+TEST(SpriteOutlineTest, DetailSetsHowManyPointsSurvive)
+{
+    Image image(40, 40, [](int x, int y) { return (x - 20) * (x - 20) + (y - 20) * (y - 20) < 150; });
+    Outlines most = TraceOutlines(image, Rectf(0, 0, 40, 40), 1, 0, 1.0f);
+    Outlines least = TraceOutlines(image, Rectf(0, 0, 40, 40), 1, 0, 0.0f);
+    Outlines automatic = TraceOutlines(image, Rectf(0, 0, 40, 40), 1, 0, -1.0f);
+    ASSERT_EQ(most.size(), 1u);
+    ASSERT_EQ(least.size(), 1u);
+    ASSERT_EQ(automatic.size(), 1u);
+    // Four points are left; clipping to the outline's box may cut their corners.
+    EXPECT_LE(least[0].size(), 8u);
+    EXPECT_GT(most[0].size(), least[0].size());
+    EXPECT_LE(automatic[0].size(), most[0].size());
+    // Every opaque pixel centre stays inside the simplified outline.
+    for (const Outlines* o : {&most, &least})
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+            {
+                if ((x - 20) * (x - 20) + (y - 20) * (y - 20) >= 150)
+                    continue;
+                const std::vector<Vector2f>& p = (*o)[0];
+                int winding = 0;
+                float px = x + 0.5f, py = y + 0.5f;
+                for (size_t i = 0; i < p.size(); ++i)
+                {
+                    const Vector2f& a = p[i];
+                    const Vector2f& b = p[(i + 1) % p.size()];
+                    float side = (b.x - a.x) * (py - a.y) - (px - a.x) * (b.y - a.y);
+                    if (a.y <= py && b.y > py && side > 0)
+                        ++winding;
+                    else if (a.y > py && b.y <= py && side < 0)
+                        --winding;
+                }
+                EXPECT_NE(winding, 0) << x << "," << y;
+            }
 }
 
 TEST(SpriteOutlineTest, RectangleBeyondTheTextureIsCutAtItsEdge)
