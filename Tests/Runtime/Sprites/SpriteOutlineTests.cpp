@@ -194,6 +194,27 @@ TEST(SpriteOutlineTest, HolesFollowTheFlagAndTheirSize)
     }
 }
 
+TEST(SpriteOutlineTest, IslandInsideAHoleAndSeparateShapesEachGetAnOutline)
+{
+    // A ring with an island in its hole, a U shape beside it and a lone pixel too small to keep.
+    Image image(64, 32,
+                [](int x, int y)
+                {
+                    bool ring = x < 28 && y < 28 && !(x >= 4 && x < 24 && y >= 4 && y < 24);
+                    bool island = x >= 12 && x < 16 && y >= 12 && y < 16;
+                    bool u = x >= 36 && x < 60 && y >= 4 && y < 28 && !(x >= 42 && x < 54 && y >= 10);
+                    bool lone = x == 62 && y == 30;
+                    return ring || island || u || lone;
+                });
+    Outlines outlines = TraceOutlines(image, Rectf(0, 0, 64, 32), 1, 0, 0.0f);
+    ASSERT_EQ(outlines.size(), 4u);
+    int outer = 0, holes = 0;
+    for (const std::vector<Vector2f>& o : outlines)
+        (SignedArea(o) > 0 ? outer : holes)++;
+    EXPECT_EQ(outer, 3);
+    EXPECT_EQ(holes, 1);
+}
+
 TEST(SpriteOutlineTest, ExtrusionIsAtLeastOneAndAtMostThirtyTwo)
 {
     Image image(80, 80, [](int x, int y) { return (x - 40) * (x - 40) + (y - 40) * (y - 40) < 25; });
