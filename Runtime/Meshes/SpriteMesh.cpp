@@ -263,7 +263,11 @@ std::vector<Vector2f> RemoveCollinearPoints(const std::vector<OutlinePoint>& poi
     for (size_t i = 1; i + 1 < r.size();)
     {
         if (NearSegment(r[i], r[i - 1], r[i + 1]))
+        {
+            // The point before may have become collinear with the new neighbour.
             r.erase(r.begin() + long(i));
+            i = i > 1 ? i - 1 : 1;
+        }
         else
             ++i;
     }
