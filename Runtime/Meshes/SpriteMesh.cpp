@@ -1,5 +1,7 @@
 #include "Runtime/Meshes/SpriteMesh.h"
 
+#include "Runtime/Core/Logging.h"
+
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Meshes/SpriteOutline.h"
@@ -409,7 +411,10 @@ void GenerateSpriteOutlineMeshFromPixels(const SpriteOutlinePixels& pixels, cons
         }
         for (Vector2f& v : vertices)
             v = Vector2f(std::floor(v.x + 0.5f), std::floor(v.y + 0.5f));
-        if (!indices.empty())
+        // Indices are 16-bit: a larger mesh would wrap them into a wrong one.
+        if (!indices.empty() && vertices.size() > 65536)
+            ErrorString("Sprite outline mesh needs more than 65536 vertices; no mesh was made.");
+        else if (!indices.empty())
         {
             std::reverse(indices.begin(), indices.end());
             if (meshIndices)
