@@ -41,7 +41,8 @@
     X(ScriptMapper)                                                                                          \
     X(ResourceManager)                                                                                       \
     X(AssetBundle)                                                                                           \
-    X(InputManager)
+    X(InputManager)                                                                                          \
+    X(Camera)
 
 #define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();
 VELMO_ENGINE_CLASSES(VELMO_DECLARE_CLASS_PREREGISTRATION)
