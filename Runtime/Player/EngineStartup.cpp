@@ -22,6 +22,7 @@
 #include "Runtime/Objects/Settings/SettingsServices.h"
 #include "Runtime/Platform/iOS/PlayerPrefs.h"
 #include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Serialization/AwakeQueue.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
@@ -226,6 +227,8 @@ void InstallEngineStartupServices()
     // Renderers that were loaded, enabled or activated enter the renderer
     // scene once per frame, before anything renders.
     services.applyRendererSceneChanges = &Renderer::UpdateQueuedRenderers;
+    // Every enabled camera renders in the frame's rendering step.
+    services.renderCameras = &RenderAllCameras;
     // The quality settings pick their level from the preferences; the player
     // settings set the default cursor once the device exists.
     GetSettingsServices().getPlayerPrefsInt = &GetPlayerPrefsInt;

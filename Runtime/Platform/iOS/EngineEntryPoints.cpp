@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Objects/Settings/PlayerSettings.h"
 #include "Runtime/Objects/Settings/QualitySettings.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Scripting/InputScripting.h"
 
 #include <algorithm>
@@ -150,8 +152,17 @@ void EngineStartGraphics()
     services.endGfxFrame = [] { GetGfxDevice().EndFrame(); };
     services.presentGfxFrame = [] { GetGfxDevice().PresentFrame(); };
     services.resetGfxFrameStats = [] { GetGfxDevice().ResetFrameStats(); };
-    // The frame's rendering until the render loop fills this slot.
-    services.renderCameras = &InterimRenderFrame;
+    // The screen is cleared here until the cameras draw their own clears;
+    // then every enabled camera renders.
+    services.renderCameras = []
+    {
+        InterimRenderFrame();
+        RenderAllCameras();
+    };
+    // Cameras that draw to the screen measure their pixel rectangles in the
+    // main display's back buffer.
+    if (const RenderSurfaceBase* color = GetGfxDevice().GetBackBufferColorSurface())
+        GetCameraRegistry().SetWindowRect(Rectf(0, 0, float(color->width), float(color->height)));
     if (!PlayerInitEngineGraphics())
         FailStart("gfx intialization failed");
     InitTouches();
