@@ -28,7 +28,8 @@ struct IndexedRow
 
 const IndexedRow kRows[] = {
     {1, {1, GL_ALPHA, 0, GL_ALPHA, GL_UNSIGNED_BYTE, 0}},
-    {2, {1, GL_RGBA4, 0, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 0}},
+    // ARGB4444 and BGRA32 have no GL upload of their channel order: converted.
+    {2, {2, 0, 0, 0, 0, 13}},
     {3, {1, GL_RGB8, GL_SRGB8, GL_RGB, GL_UNSIGNED_BYTE, 0}},
     {4, {1, GL_RGBA8, GL_SRGB8_ALPHA8, GL_RGBA, GL_UNSIGNED_BYTE, 0}},
     {5, {2, 0, 0, 0, 0, 4}},
@@ -40,6 +41,7 @@ const IndexedRow kRows[] = {
     {11, {3, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT3_EXT, 0, 0, 0}},
     {12, {3, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT5_EXT, 0, 0, 0}},
     {13, {1, GL_RGBA4, 0, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 0}},
+    {14, {2, 0, 0, 0, 0, 4}},
     {30, {3, GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, 0, 0, 0, 0}},
     {31, {3, GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, 0, 0, 0, 0}},
     {32, {3, GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, 0, 0, 0, 0}},
@@ -109,7 +111,7 @@ UploadPath ChoosePath(int format)
                      GetCompressedFormatFamilyName(format));
         return kPathDecompressed;
     }
-    if (format == 5 || format == 8)
+    if (row.kind == 2)
     {
         PrintConsole("WARNING: no native support for texture format %d, converting to %d!\n", format,
                      int(row.convertTo));

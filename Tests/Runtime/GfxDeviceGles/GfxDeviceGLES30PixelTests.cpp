@@ -264,6 +264,23 @@ std::vector<TextureCase> TextureCases()
                  std::memcpy(o, &v, 2);
              });
     perPixel("alpha8", kTexFormatAlpha8, 1, [](uint8_t* o, const uint8_t* c) { o[0] = c[3]; });
+    // Channel orders GL cannot upload: converted on the CPU, so they draw
+    // exactly as RGBA4444 and RGBA32 do (their references are copies).
+    perPixel("argb4444", kTexFormatARGB4444, 2,
+             [](uint8_t* o, const uint8_t* c)
+             {
+                 const uint16_t v =
+                     uint16_t(((c[3] >> 4) << 12) | ((c[0] >> 4) << 8) | ((c[1] >> 4) << 4) | (c[2] >> 4));
+                 std::memcpy(o, &v, 2);
+             });
+    perPixel("bgra32", kTexFormatBGRA32, 4,
+             [](uint8_t* o, const uint8_t* c)
+             {
+                 o[0] = c[2];
+                 o[1] = c[1];
+                 o[2] = c[0];
+                 o[3] = c[3];
+             });
 
     // Compressed: 8x8, one 4x4 block per quadrant.
     auto perBlock = [&](const char* name, int format, bool fallback, auto block)
@@ -323,7 +340,9 @@ TEST_F(Gles3Pixels, TexturedQuadPerUploadedFormat)
         gGraphicsCaps.textureFormatSupported[c.format] = native;
         const bool decoded = c.forceFallback || c.format == kTexFormatPVRTC_RGBA4;
         EXPECT_EQ(decoded, log.Contains("compressed texture format not supported, decompressing!"));
-        EXPECT_EQ(c.format == kTexFormatARGB32 || c.format == kTexFormatBGR24, log.Contains("converting to"));
+        const bool converted = c.format == kTexFormatARGB32 || c.format == kTexFormatBGR24 ||
+                               c.format == kTexFormatARGB4444 || c.format == kTexFormatBGRA32;
+        EXPECT_EQ(converted, log.Contains("converting to"));
         d.Clear(kGfxClearColor, kGrey, 1, 0);
         d.SetTexture(2, 0, 0, id, 2, 0);
         DrawQuad(-1, -1, 1, 1, 0, kWhite);
