@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/LabeledArray.h"
 #include "Runtime/Core/Logging.h"
+#include "Runtime/Core/SpinWaitLock.h"
 #include "Runtime/Core/Thread.h"
 
 #include <algorithm>
@@ -51,15 +52,6 @@ JobScheduler* g_JobScheduler = nullptr;
 const int kPauseRounds = 12;
 const int kYieldRounds = 24;
 
-inline void CpuRelax()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
-
 // Backs off for round `round` of a bounded wait; false once the rounds are
 // used up.
 bool BackOff(int round)
@@ -67,7 +59,7 @@ bool BackOff(int round)
     if (round < kPauseRounds)
     {
         for (int i = 0, n = 1 << (round < 8 ? round : 8); i < n; ++i)
-            CpuRelax();
+            CpuPause();
         return true;
     }
     if (round < kPauseRounds + kYieldRounds)

@@ -8,13 +8,6 @@ namespace
 constexpr int kSpins = 128;
 constexpr int kYields = 64;
 constexpr long kLongestSleepNs = 1000000;
-
-void Pause()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
 } // namespace
 
 void SpinWaitLock::LockContended()
@@ -28,7 +21,7 @@ void SpinWaitLock::LockContended()
         if (!m_Locked.load(std::memory_order_relaxed) && !m_Locked.exchange(true, std::memory_order_acquire))
             return;
         if (attempt < kSpins)
-            Pause();
+            CpuPause();
         else if (attempt < kSpins + kYields)
             sched_yield();
         else

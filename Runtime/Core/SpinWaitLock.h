@@ -8,6 +8,16 @@
 #include <atomic>
 #include <cstdint>
 
+// The processor's hint that the caller is spinning on a value.
+inline void CpuPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
 class SpinWaitLock
 {
 public:
