@@ -13,6 +13,9 @@
 #include "Runtime/Platform/iOS/AppShellInterface.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 
+#include "Platform/Foundation/NSNotificationCenter.h"
+
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -162,6 +165,14 @@ void DisplayConnection::requestRenderingResolution(CGSize size)
     _needRecreateSurface = true;
 }
 
+void DisplayConnection::shouldShowWindow(bool show)
+{
+    if (_window == nullptr)
+        return;
+    _window->setHidden(!show);
+    _window->setScreen(show ? _screen : nullptr);
+}
+
 void DisplayManager::Initialize()
 {
     if (g_Instance)
@@ -185,6 +196,17 @@ void DisplayManager::DestroyForTesting()
 
 DisplayManager::DisplayManager()
 {
+    NSNotificationCenter& center = NSNotificationCenter::defaultCenter();
+    center.addObserver(
+        this,
+        [this](const NSNotification& n)
+        { screenDidConnect(static_cast<UIScreen*>(const_cast<void*>(n.object))); },
+        UIScreenDidConnectNotification, nullptr);
+    center.addObserver(
+        this,
+        [this](const NSNotification& n)
+        { screenDidDisconnect(static_cast<UIScreen*>(const_cast<void*>(n.object))); },
+        UIScreenDidDisconnectNotification, nullptr);
     for (UIScreen* screen : UIScreen::screens())
         registerScreen(screen);
     if (_displayConnection.empty())
@@ -194,19 +216,66 @@ DisplayManager::DisplayManager()
 
 DisplayManager::~DisplayManager()
 {
+    NSNotificationCenter::defaultCenter().removeObserver(this);
     for (auto& [screen, connection] : _displayConnection)
         delete connection;
 }
 
 void DisplayManager::registerScreen(UIScreen* screen)
 {
-    _displayConnection[screen] = new DisplayConnection(screen);
+    // A screen registered again gets a fresh connection; the old one (window,
+    // view and surface) goes with its entry rather than living on unreachable.
+    for (auto& [known, connection] : _displayConnection)
+        if (known == screen)
+        {
+            if (connection == _mainDisplay)
+                return; // the main display's view is the application's own
+            delete connection;
+            connection = new DisplayConnection(screen);
+            return;
+        }
+    _displayConnection.emplace_back(screen, new DisplayConnection(screen));
 }
 
 DisplayConnection* DisplayManager::display(UIScreen* screen) const
 {
-    auto it = _displayConnection.find(screen);
-    return it == _displayConnection.end() ? nullptr : it->second;
+    for (auto& [known, connection] : _displayConnection)
+        if (known == screen)
+            return connection;
+    return nullptr;
+}
+
+bool DisplayManager::isRegistered(const void* connection) const
+{
+    if (connection == nullptr)
+        return false;
+    for (auto& [screen, known] : _displayConnection)
+        if (known == connection)
+            return true;
+    return false;
+}
+
+void DisplayManager::screenDidConnect(UIScreen* screen)
+{
+    if (screen == nullptr)
+        return;
+    registerScreen(screen);
+    updateDisplayListInVelmo();
+}
+
+void DisplayManager::screenDidDisconnect(UIScreen* screen)
+{
+    auto it = std::find_if(_displayConnection.begin(), _displayConnection.end(),
+                           [screen](const auto& entry) { return entry.first == screen; });
+    if (it == _displayConnection.end() || it->second == _mainDisplay)
+        return;
+    DisplayConnection* connection = it->second;
+    // Cameras stop rendering into the display's buffers before they go.
+    if (VelmoDisplaySurfaceBase* surface = connection->surface())
+        EngineDisplayDisconnected(surface->engineColorBuffer, surface->engineDepthBuffer);
+    _displayConnection.erase(it);
+    updateDisplayListInVelmo();
+    delete connection;
 }
 
 void DisplayManager::prepareRendering()
@@ -248,17 +317,29 @@ namespace
 // that is not one of ours (scripts hold these pointers).
 DisplayConnection* KnownDisplay(void* display)
 {
-    if (g_Instance == nullptr || display == nullptr)
+    if (g_Instance == nullptr || !g_Instance->isRegistered(display))
         return nullptr;
-    for (UIScreen* screen : UIScreen::screens())
-        if (DisplayConnection* connection = g_Instance->display(screen); connection == display)
-            return connection;
+    return static_cast<DisplayConnection*>(display);
+}
+} // namespace
+
+void AppShellEnsureDisplayRendering(DisplayConnection* connection)
+{
+    if (connection->view() == nullptr)
+        connection->createView(true);
+    if (VelmoDisplaySurfaceBase* surface = connection->surface())
+        if (static_cast<VelmoDisplaySurfaceGLES*>(surface)->drawableFramebuffer != 0)
+            return;
+    connection->recreateSurface(
+        RenderingSurfaceParams{0, -1, -1, EngineUse32BitDisplayBuffer(), EngineUse24BitDepthBuffer(), false});
+    MakeMainDisplayContextCurrent();
     DisplayConnection* main = g_Instance->mainDisplay();
-    return main == display ? main : nullptr;
+    if (main != nullptr && main->surface() != nullptr)
+        BeginFrameGLES(main->surfaceGLES());
 }
 
 // The surface's rendering size, or the screen's size before a surface exists.
-void RenderingSize(void* display, int* width, int* height)
+void AppShellGetDisplayRenderingSize(void* display, int* width, int* height)
 {
     *width = *height = 0;
     DisplayConnection* connection = KnownDisplay(display);
@@ -273,32 +354,44 @@ void RenderingSize(void* display, int* width, int* height)
     *width = (int)connection->screenSize().width;
     *height = (int)connection->screenSize().height;
 }
-} // namespace
 
-void AppShellGetDisplayRenderingSize(void* display, int* width, int* height)
-{
-    RenderingSize(display, width, height);
-}
-
-// The same surface size as the rendering size on this platform.
 void AppShellGetDisplaySystemSize(void* display, int* width, int* height)
 {
-    RenderingSize(display, width, height);
+    *width = *height = 0;
+    DisplayConnection* connection = KnownDisplay(display);
+    if (connection == nullptr)
+        return;
+    AppShellEnsureDisplayRendering(connection);
+    *width = (int)connection->surface()->systemWidth;
+    *height = (int)connection->surface()->systemHeight;
 }
 
 void AppShellGetDisplayBuffers(void* display, void** color, void** depth)
 {
-    *color = *depth = nullptr;
+    if (color)
+        *color = nullptr;
+    if (depth)
+        *depth = nullptr;
     DisplayConnection* connection = KnownDisplay(display);
-    if (connection == nullptr || connection->surface() == nullptr)
+    if (connection == nullptr)
         return;
-    *color = connection->surface()->engineColorBuffer;
-    *depth = connection->surface()->engineDepthBuffer;
+    AppShellEnsureDisplayRendering(connection);
+    if (color)
+        *color = connection->surface()->engineColorBuffer;
+    if (depth)
+        *depth = connection->surface()->engineDepthBuffer;
 }
 
 void AppShellSetDisplayRenderingResolution(void* display, int width, int height)
 {
-    if (DisplayConnection* connection = KnownDisplay(display))
+    DisplayConnection* connection = KnownDisplay(display);
+    if (connection == nullptr)
+        return;
+    AppShellEnsureDisplayRendering(connection);
+    if (connection == g_Instance->mainDisplay())
+        EngineRequestResolution(static_cast<unsigned>(std::max(width, 0)),
+                                static_cast<unsigned>(std::max(height, 0)));
+    else
         connection->requestRenderingResolution(CGSizeMake(width, height));
 }
 
@@ -316,4 +409,9 @@ EAGLContext* AppShellGetMainDisplayContext()
 {
     DisplayConnection* main = DisplayManager::Instance()->mainDisplay();
     return main && main->surface() ? main->surfaceGLES()->context : nullptr;
+}
+
+bool AppShellCanUseTextureCache()
+{
+    return true;
 }

@@ -6,7 +6,8 @@
 #include "Classes/Velmo/VelmoDisplaySurface.h"
 #include "Platform/CoreGraphics/CGGeometry.h"
 
-#include <map>
+#include <utility>
+#include <vector>
 
 class EAGLContext;
 class UIScreen;
@@ -28,6 +29,8 @@ public:
     void recreateSurface(RenderingSurfaceParams params);
     void present();
     void requestRenderingResolution(CGSize size);
+    // Hides the window and takes it off the screen, or shows it on the screen.
+    void shouldShowWindow(bool show);
 
     UIScreen* screen() const { return _screen; }
     UIWindow* window() const { return _window; }
@@ -58,11 +61,20 @@ public:
     DisplayConnection* display(UIScreen* screen) const;
     bool displayAvailable(UIScreen* screen) const { return display(screen) != nullptr; }
     DisplayConnection* mainDisplay() const { return _mainDisplay; }
+    // Whether the pointer is one of the registered connections.
+    bool isRegistered(const void* connection) const;
 
     void prepareRendering();
     void teardownRendering();
     void present();
     void updateDisplayListInVelmo();
+    // Every registered display that has a surface, in the registry's order.
+    template <typename Block> void enumerateDisplaysWithBlock(Block&& block) const
+    {
+        for (auto& [screen, connection] : _displayConnection)
+            if (connection->surface())
+                block(connection);
+    }
 
     // Tests start from no displays.
     static void DestroyForTesting();
@@ -71,11 +83,21 @@ private:
     DisplayManager();
     ~DisplayManager();
     void registerScreen(UIScreen* screen);
+    void screenDidConnect(UIScreen* screen);
+    void screenDidDisconnect(UIScreen* screen);
 
-    std::map<UIScreen*, DisplayConnection*> _displayConnection;
+    // In the order screens registered: the main screen first, then external
+    // screens as they connected (a map keyed by address would order them by
+    // where they happen to live in memory).
+    std::vector<std::pair<UIScreen*, DisplayConnection*>> _displayConnection;
     DisplayConnection* _mainDisplay = nullptr;
 };
 
 int AppShellDisplayCount();
 bool AppShellDisplayAvailable(UIScreen* screen);
 EAGLContext* AppShellGetMainDisplayContext();
+// Whether video texture caches may be used: true on every supported system.
+bool AppShellCanUseTextureCache();
+// Makes sure a display has a view, a window and built buffers (external
+// displays get theirs on the first engine request for them).
+void AppShellEnsureDisplayRendering(DisplayConnection* connection);

@@ -1,9 +1,30 @@
 #include "Platform/UIKit/UIScreen.h"
 
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Host/PlatformHost.h"
+
+#include <algorithm>
+#include <memory>
 
 const char* const UIScreenDidConnectNotification = "UIScreenDidConnectNotification";
 const char* const UIScreenDidDisconnectNotification = "UIScreenDidDisconnectNotification";
+
+namespace
+{
+struct ExternalScreens
+{
+    std::vector<UIScreen*> connected;
+    // Every external screen ever made, so a disconnected one stays valid for
+    // whoever still holds it.
+    std::vector<std::unique_ptr<UIScreen>> owned;
+};
+
+ExternalScreens& Externals()
+{
+    static ExternalScreens screens;
+    return screens;
+}
+} // namespace
 
 UIScreen* UIScreen::mainScreen()
 {
@@ -13,17 +34,48 @@ UIScreen* UIScreen::mainScreen()
 
 std::vector<UIScreen*> UIScreen::screens()
 {
-    return {mainScreen()};
+    std::vector<UIScreen*> list{mainScreen()};
+    list.insert(list.end(), Externals().connected.begin(), Externals().connected.end());
+    return list;
+}
+
+UIScreen* UIScreen::ConnectExternalScreen(CGSize points, double scale)
+{
+    ExternalScreens& externals = Externals();
+    externals.owned.push_back(std::unique_ptr<UIScreen>(new UIScreen(points, scale > 0 ? scale : 1.0)));
+    UIScreen* screen = externals.owned.back().get();
+    externals.connected.push_back(screen);
+    NSNotificationCenter::defaultCenter().postNotificationName(UIScreenDidConnectNotification, screen);
+    return screen;
+}
+
+void UIScreen::DisconnectExternalScreen(UIScreen* screen)
+{
+    std::vector<UIScreen*>& connected = Externals().connected;
+    auto it = std::find(connected.begin(), connected.end(), screen);
+    if (it == connected.end())
+        return;
+    connected.erase(it);
+    NSNotificationCenter::defaultCenter().postNotificationName(UIScreenDidDisconnectNotification, screen);
+}
+
+void UIScreen::ResetExternalScreensForTesting()
+{
+    Externals().connected.clear();
 }
 
 CGRect UIScreen::bounds() const
 {
+    if (m_External)
+        return CGRectMake(0, 0, m_Points.width, m_Points.height);
     const PlatformHost* host = PlatformHost::Current();
     return host ? CGRectMake(0, 0, host->ScreenWidth(), host->ScreenHeight()) : CGRectMake(0, 0, 375, 667);
 }
 
 double UIScreen::scale() const
 {
+    if (m_External)
+        return m_Scale;
     const PlatformHost* host = PlatformHost::Current();
     return host ? host->ScreenScale() : 2.0;
 }

@@ -14,6 +14,7 @@
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/Host/PlatformHost.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIScreen.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
@@ -45,6 +46,7 @@ protected:
     void TearDown() override
     {
         DisplayManager::DestroyForTesting();
+        UIScreen::ResetExternalScreensForTesting();
         delete UIApplication::sharedApplication()->delegate();
         UIApplication::sharedApplication()->setDelegate(nullptr);
         NSRunLoop::mainRunLoop()->reset();

@@ -86,6 +86,9 @@ void PresentFrameThroughShell();
 // The shell's displays, the main screen first: scripts see them as
 // Display.displays. Nothing without the engine's managed classes.
 void EngineUpdateDisplayList(void* const* displays, int count);
+// A display goes away: every camera (enabled or not) that renders into its
+// colour or depth buffer renders to the main screen again.
+void EngineDisplayDisconnected(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 
 // Width and height of an engine surface record (0 for null).
 int EngineSurfaceWidth(const RenderSurfaceBase* surface);

@@ -8,6 +8,7 @@
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Platform/iOS/EngineInterim.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Rendering/Camera.h"
 
 #include "Runtime/GfxDevice/GLES/RenderSurfaceGLES30.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -207,6 +208,23 @@ void EngineBlitTargetToScreenGLES(unsigned textureName, int targetWidth, int tar
 void EngineFinishRendering()
 {
     glFinish();
+}
+
+void EngineDisplayDisconnected(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    // Whatever the display still draws has to finish before its buffers go.
+    glFinish();
+    std::vector<Object*> cameras;
+    Object::FindObjectsOfType(Camera::kClassID, &cameras);
+    for (Object* object : cameras)
+    {
+        Camera* camera = static_cast<Camera*>(object);
+        const bool intoColor =
+            color != nullptr && camera->GetColorSurfaceCount() > 0 && camera->GetColorSurface(0) == color;
+        const bool intoDepth = depth != nullptr && camera->GetDepthSurface() == depth;
+        if (intoColor || intoDepth)
+            camera->SetTargetTexture(nullptr);
+    }
 }
 
 void PresentFrameThroughShell()
