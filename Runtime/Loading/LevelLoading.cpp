@@ -14,6 +14,7 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/DelayedCallManager.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Rendering/LightmapSettings.h"
 #include "Runtime/Serialization/AwakeQueue.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/RemapPPtrTransfer.h"
@@ -154,6 +155,9 @@ void ActivateAdditiveLevel(const std::string& levelPath, AwakeQueue& awakeQueue)
         Object* object = Object::FindLoadedObject(entry.instanceID);
         if (object != nullptr && object->GetClassID() == 157)
         {
+            LightmapSettings* current = GetLightmapSettings();
+            if (current != nullptr && current != object)
+                current->AppendLightmaps(static_cast<LightmapSettings*>(object)->GetLightmaps());
             DestroyObjectWithChecks(object);
             break;
         }

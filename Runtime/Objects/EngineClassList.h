@@ -42,7 +42,11 @@
     X(ResourceManager)                                                                                       \
     X(AssetBundle)                                                                                           \
     X(InputManager)                                                                                          \
-    X(Camera)
+    X(Camera)                                                                                                \
+    X(RenderSettings)                                                                                        \
+    X(LightmapSettings)                                                                                      \
+    X(GraphicsSettings)                                                                                      \
+    X(Skybox)
 
 #define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();
 VELMO_ENGINE_CLASSES(VELMO_DECLARE_CLASS_PREREGISTRATION)

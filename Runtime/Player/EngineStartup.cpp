@@ -23,6 +23,7 @@
 #include "Runtime/Platform/iOS/PlayerPrefs.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Serialization/AwakeQueue.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
@@ -228,7 +229,12 @@ void InstallEngineStartupServices()
     // scene once per frame, before anything renders.
     services.applyRendererSceneChanges = &Renderer::UpdateQueuedRenderers;
     // Every enabled camera renders in the frame's rendering step.
-    services.renderCameras = &RenderAllCameras;
+    // The level's fog and ambient light reach the device first.
+    services.renderCameras = []
+    {
+        ApplyRenderSettingsForFrame();
+        RenderAllCameras();
+    };
     // The quality settings pick their level from the preferences; the player
     // settings set the default cursor once the device exists.
     GetSettingsServices().getPlayerPrefsInt = &GetPlayerPrefsInt;

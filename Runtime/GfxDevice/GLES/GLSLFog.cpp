@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Shaders/ShaderProgram.h"
 
 #include <cstdlib>
 
@@ -209,4 +210,26 @@ int GlslGpuProgramGLES::CreateFogVariant(int mode, GpuProgramParamTable& table,
     m_Program[mode] = 0;
     m_FogVariantFailed[mode] = true;
     return 0;
+}
+
+int CreateFogVariantForSubProgram(Vexil::SubProgram* subProgram, int fogMode)
+{
+    if (subProgram == nullptr || subProgram->gpuProgram == nullptr ||
+        subProgram->gpuProgram->GetProgramKind() != GlslGpuProgramGLES::kProgramKind)
+        return 0;
+    if (fogMode < 1 || fogMode >= Vexil::SubProgram::kFogModeCount)
+        return 0;
+    GpuProgramParamTable* table = subProgram->paramTables[fogMode];
+    GpuProgramParamTable* plain = subProgram->paramTables[0];
+    if (table == nullptr)
+        return 0;
+    GlslGpuProgramGLES& program = *static_cast<GlslGpuProgramGLES*>(subProgram->gpuProgram);
+    const int variant = program.CreateFogVariant(fogMode, *table, &subProgram->channels);
+    if (variant == 0 && table != plain && plain != nullptr &&
+        table->GetState() != GpuProgramParamTable::kReady)
+    {
+        *table = *plain;
+        table->MakeReady();
+    }
+    return variant;
 }

@@ -18,3 +18,15 @@ bool PatchFogIntoProgram(std::string& vertexText, std::string& fragmentText, int
 size_t SkipPreprocessorHead(const std::string& text, size_t from);
 // The number of a leading "#version N" line, else 0.
 int ReadGLSLVersion(const std::string& text);
+
+namespace Vexil
+{
+class SubProgram;
+}
+// The device's fog-variant request for a shader sub-program: makes the
+// variant of its GLSL program for the mode with the sub-program's table of
+// that mode. Returns the mode when the variant exists, else 0. When the
+// variant cannot be made, the mode's table becomes a copy of the plain
+// program's table, so the pass draws unfogged with its values instead of
+// with an empty table.
+int CreateFogVariantForSubProgram(Vexil::SubProgram* subProgram, int fogMode);

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GLES/FixedFunctionGLES.h"
 #include "Runtime/GfxDevice/GLES/GLESCommon.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
+#include "Runtime/GfxDevice/GLES/GLSLFog.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GLES/ProgramBinaryCache.h"
 #include "Runtime/GfxDevice/GLES/RenderSurfaceGLES30.h"
@@ -327,6 +328,10 @@ public:
     }
 
     bool IsShaderActive(int) const override { return m_Program != nullptr; }
+    int CreateFogVariantProgram(Vexil::SubProgram* subProgram, int fogMode) override
+    {
+        return CreateFogVariantForSubProgram(subProgram, fogMode);
+    }
     void SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
                               GpuProgramParamTable* const tables[kShaderStageCount],
                               const uint8_t* const values[kShaderStageCount]) override;

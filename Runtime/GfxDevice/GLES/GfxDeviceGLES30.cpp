@@ -5,6 +5,7 @@
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/GfxDevice/GLES/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionGLES.h"
+#include "Runtime/GfxDevice/GLES/GLSLFog.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GLES/RenderSurfaceGLES30.h"
 #include "Runtime/GfxDevice/GLES/TextureUploadGLES30.h"
@@ -996,6 +997,11 @@ bool GfxDeviceGLES30::IsNormalRequiredForAnyTexGen() const
 void GfxDeviceGLES30::CreateConstantBuffer(int nameID, int size)
 {
     m_State.uniformBuffers.Create(nameID, size);
+}
+
+int GfxDeviceGLES30::CreateFogVariantProgram(Vexil::SubProgram* subProgram, int fogMode)
+{
+    return CreateFogVariantForSubProgram(subProgram, fogMode);
 }
 
 void GfxDeviceGLES30::SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],

@@ -106,6 +106,7 @@ public:
     bool IsNormalRequiredForAnyTexGen() const override;
     bool IsShaderActive(int) const override { return m_Program != nullptr; }
     void CreateConstantBuffer(int nameID, int size) override;
+    int CreateFogVariantProgram(Vexil::SubProgram* subProgram, int fogMode) override;
     void SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
                               GpuProgramParamTable* const tables[kShaderStageCount],
                               const uint8_t* const values[kShaderStageCount]) override;

@@ -358,7 +358,8 @@ int GlslGpuProgramGLES::ApplyGlslProgram(GpuProgramParamTable& table, const uint
 {
     if (m_Program[0] == 0)
         return 0;
-    int v = fog.mode >= 1 && fog.mode <= 3 ? fog.mode : 0;
+    // A mode whose variant could not be made draws with the plain program.
+    int v = fog.mode >= 1 && fog.mode <= 3 && m_Program[fog.mode] != 0 ? fog.mode : 0;
     if (gGLESState)
         UseProgramCached(*gGLESState, m_Program[v]);
     else

@@ -21,6 +21,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Scripting/InputScripting.h"
 
 #include <algorithm>
@@ -157,6 +158,7 @@ void EngineStartGraphics()
     services.renderCameras = []
     {
         InterimRenderFrame();
+        ApplyRenderSettingsForFrame();
         RenderAllCameras();
     };
     // Cameras that draw to the screen measure their pixel rectangles in the
