@@ -137,7 +137,8 @@ bool SetMainTexture(Material& material, Texture* source)
 {
     if (source == nullptr)
         return false;
-    static const FastPropertyName mainTex = FastPropertyName::FromString("_MainTex");
+    // Looked up each time: the name table starts afresh with a restarted engine.
+    const FastPropertyName mainTex = FastPropertyName::FromString("_MainTex");
     if (material.HasProperty(mainTex))
         material.SetTexture(mainTex, source);
     return source->GetTexelSizeY() < 0.0f;
@@ -442,7 +443,7 @@ void BlitMultiTap(Texture* source, RenderTexture* destination, Material* materia
         h = float(std::max(source->GetGLHeight(), 1));
     }
     ScreenOrthoScope ortho(device);
-    static const FastPropertyName blurOffsets = FastPropertyName::FromString("_BlurOffsets");
+    const FastPropertyName blurOffsets = FastPropertyName::FromString("_BlurOffsets");
     const float f = flipped ? 1.0f : 0.0f;
     const float corners[4][2] = {{0, f}, {0, 1 - f}, {1, 1 - f}, {1, f}};
     const float positions[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
