@@ -131,6 +131,9 @@ TEST_F(EngineStartupTest, EveryListedClassIsRegisteredAndTheManagerSlotsKnowThei
     EXPECT_EQ(table.classIDs[kTimeManagerSlot], 5);
     EXPECT_EQ(table.classIDs[kDelayedCallManagerSlot], 98);
     EXPECT_EQ(table.classIDs[kQualitySettingsSlot], 47);
+    EXPECT_EQ(table.classIDs[kGraphicsSettingsSlot], 30);
+    EXPECT_EQ(table.classIDs[kRenderSettingsSlot], 104);
+    EXPECT_EQ(table.classIDs[kLightmapSettingsSlot], 157);
     // Kinds this build does not have stay unfilled for good.
     EXPECT_EQ(table.classIDs[kNetworkManagerSlot], -1);
     EXPECT_EQ(table.classIDs[kMasterServerInterfaceSlot], -1);
@@ -187,10 +190,12 @@ TEST_F(EngineStartupTest, PreloadNamesTheSlotAndPositionOfTheFirstMissingSetting
         std::vector<const char*> inFile;
         const char* error;
     } cases[] = {
-        {{"PlayerSettings", "InputManager", "BuildSettings", "QualitySettings"}, ""},
+        {{"PlayerSettings", "InputManager", "BuildSettings", "GraphicsSettings", "QualitySettings"}, ""},
         {{"PlayerSettings", "BuildSettings", "QualitySettings"},
          "Could..... not preload global game manager #1   i=1"},
-        {{"PlayerSettings", "InputManager", "BuildSettings"},
+        {{"PlayerSettings", "InputManager", "BuildSettings", "QualitySettings"},
+         "Could..... not preload global game manager #6   i=3"},
+        {{"PlayerSettings", "InputManager", "BuildSettings", "GraphicsSettings"},
          "Could..... not preload global game manager #11   i=4"},
         {{"QualitySettings", "InputManager", "PlayerSettings"},
          "Could..... not preload global game manager #10   i=2"},
@@ -227,7 +232,10 @@ TEST_F(EngineStartupTest, TheShellReadsThePreloadedSettings)
     quality->m_QualitySettings[3].antiAliasing = 8;
     BuildSettings* build = Object::Produce<BuildSettings>(kMemBaseObjectId);
     Object* input = Object::Produce(InputManager::kClassID, 0, kMemBaseObjectId, kCreateObjectDefault);
+    Object* graphics = Object::Produce(Object::StringToClassID("GraphicsSettings"), 0, kMemBaseObjectId,
+                                       kCreateObjectDefault);
     SerializedFileWriter writer;
+    writer.AddObject(graphics, 5);
     writer.AddObject(settings, 1);
     writer.AddObject(quality, 2);
     writer.AddObject(build, 3);
@@ -237,6 +245,7 @@ TEST_F(EngineStartupTest, TheShellReadsThePreloadedSettings)
     Object::Delete(build);
     Object::Delete(quality);
     Object::Delete(input);
+    Object::Delete(graphics);
 
     ASSERT_EQ(PreloadGlobalManagers("mainData"), "");
     EXPECT_TRUE(EngineSupportsRenderingAPI(2));
@@ -251,7 +260,7 @@ TEST_F(EngineStartupTest, TheShellReadsThePreloadedSettings)
 TEST_F(EngineStartupTest, ManagersMissingFromTheFileAreMadeFromCodeAndNamed)
 {
     WriteManagers({"PlayerSettings", "QualitySettings", "TagManager", "ScriptMapper", "ScriptRuntimeManager",
-                   "BuildSettings", "ResourceManager"});
+                   "GraphicsSettings", "BuildSettings", "ResourceManager"});
     LogCapture log;
     EXPECT_EQ(PlayerLoadGlobalManagers("mainData"), "");
     EXPECT_EQ(WithoutScriptingNotice(log.Text()), "Loading manager failed, creating from code 13\n"
@@ -271,7 +280,10 @@ TEST_F(EngineStartupTest, ADamagedManagerIsNamedAndKeepsUsableValues)
     PlayerSettings* settings = Object::Produce<PlayerSettings>(kMemBaseObjectId);
     BuildSettings* build = Object::Produce<BuildSettings>(kMemBaseObjectId);
     Object* input = Object::Produce(InputManager::kClassID, 0, kMemBaseObjectId, kCreateObjectDefault);
+    Object* graphics = Object::Produce(Object::StringToClassID("GraphicsSettings"), 0, kMemBaseObjectId,
+                                       kCreateObjectDefault);
     SerializedFileWriter writer;
+    writer.AddObject(graphics, 5);
     writer.AddObject(settings, 1);
     writer.AddObject(build, 3);
     writer.AddObject(input, 4);
@@ -284,6 +296,7 @@ TEST_F(EngineStartupTest, ADamagedManagerIsNamedAndKeepsUsableValues)
     Object::Delete(settings);
     Object::Delete(build);
     Object::Delete(input);
+    Object::Delete(graphics);
 
     LogCapture log;
     EXPECT_EQ(PreloadGlobalManagers("mainData"), "");
@@ -302,7 +315,10 @@ TEST_F(EngineStartupTest, AManagerEntryOfTheWrongClassFailsThePreloadWithItsSlot
     PlayerSettings* settings = Object::Produce<PlayerSettings>(kMemBaseObjectId);
     BuildSettings* build = Object::Produce<BuildSettings>(kMemBaseObjectId);
     Object* input = Object::Produce(InputManager::kClassID, 0, kMemBaseObjectId, kCreateObjectDefault);
+    Object* graphics = Object::Produce(Object::StringToClassID("GraphicsSettings"), 0, kMemBaseObjectId,
+                                       kCreateObjectDefault);
     SerializedFileWriter writer;
+    writer.AddObject(graphics, 5);
     writer.AddObject(settings, 1);
     writer.AddObject(build, 3);
     writer.AddObject(input, 4);
@@ -315,6 +331,7 @@ TEST_F(EngineStartupTest, AManagerEntryOfTheWrongClassFailsThePreloadWithItsSlot
     Object::Delete(settings);
     Object::Delete(build);
     Object::Delete(input);
+    Object::Delete(graphics);
 
     LogCapture log;
     EXPECT_EQ(PreloadGlobalManagers("mainData"), "Could..... not preload global game manager #11   i=4");
@@ -325,7 +342,7 @@ TEST_F(EngineStartupTest, ValidationReportsMissingAndDoubledGlobalManagers)
     std::vector<Object*> made;
     for (const char* name :
          {"PlayerSettings", "QualitySettings", "ScriptMapper", "ScriptRuntimeManager", "DelayedCallManager",
-          "BuildSettings", "ResourceManager", "TimeManager", "TimeManager"})
+          "GraphicsSettings", "BuildSettings", "ResourceManager", "TimeManager", "TimeManager"})
         made.push_back(
             Object::Produce(Object::StringToClassID(name), 0, kMemBaseObjectId, kCreateObjectDefault));
     EXPECT_EQ(ValidateGlobalManagers(),
