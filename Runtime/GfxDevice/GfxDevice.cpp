@@ -466,6 +466,49 @@ void GfxDevice::DynamicBatchMesh(const uint8_t* vertices, const float matrix[16]
     b.dynamicObjects += 1;
 }
 
+void GfxDevice::DynamicBatchSprite(const float matrix[16], const uint8_t* vertices, int vertexCount,
+                                   const uint16_t* indices, int indexCount, uint32_t color)
+{
+    BatchState& b = *m_Batch;
+    if (!b.chunkObtained || vertexCount <= 0 || indexCount <= 0)
+        return;
+    if (b.dynamicTopology != kPrimitiveTriangles || b.dynamicIndices + indexCount > b.dynamicIndexCapacity ||
+        b.dynamicVertices + vertexCount > b.dynamicMaxVertices)
+    {
+        ErrorString("Dynamic batch exceeds the chunk it reserved");
+        return;
+    }
+    // The batch's layout: position, [normal], colour, uv0, [tangent].
+    const bool normal = (b.dynamicMask & (1u << kVertexChannelNormal)) != 0;
+    const bool tangent = normal && (b.dynamicMask & (1u << kVertexChannelTangent)) != 0;
+    const bool others = (b.dynamicMask & ~((1u << kVertexChannelVertex) | (1u << kVertexChannelNormal) |
+                                           (1u << kVertexChannelColor) | (1u << kVertexChannelTexCoord0) |
+                                           (1u << kVertexChannelTangent))) != 0;
+    if (others || (b.dynamicMask & (1u << kVertexChannelColor)) == 0 ||
+        (b.dynamicMask & (1u << kVertexChannelTexCoord0)) == 0 ||
+        (!normal && (b.dynamicMask & (1u << kVertexChannelTangent)) != 0))
+    {
+        ErrorString("Sprite batches need position, colour and uv0 channels");
+        return;
+    }
+    Matrix4x4f m;
+    std::memcpy(m.GetPtr(), matrix, sizeof(float) * 16);
+    const uint8_t* end = vertices + size_t(vertexCount) * 20;
+    if (tangent)
+        TransformSpriteVerticesPosNormalColorUVTangent(vertices, end, m, b.vertexWrite, color);
+    else if (normal)
+        TransformSpriteVerticesPosNormalColorUV(vertices, end, m, b.vertexWrite, color);
+    else
+        TransformSpriteVerticesPosColorUV(vertices, end, m, b.vertexWrite, color);
+    for (int i = 0; i < indexCount; ++i)
+        b.indexWrite[i] = uint16_t(indices[i] + b.dynamicVertices);
+    b.indexWrite += indexCount;
+    b.vertexWrite += size_t(vertexCount) * size_t(b.dynamicStride);
+    b.dynamicIndices += indexCount;
+    b.dynamicVertices += vertexCount;
+    b.dynamicObjects += 1;
+}
+
 void GfxDevice::EndDynamicBatching(int transformType)
 {
     BatchState& b = *m_Batch;

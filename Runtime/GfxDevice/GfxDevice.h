@@ -176,6 +176,11 @@ public:
     virtual void DynamicBatchMesh(const uint8_t* vertices, const float matrix[16], int firstVertex,
                                   int vertexCount, const uint16_t* indices, size_t firstIndexByte,
                                   int indexCount);
+    // Sprite vertices (20-byte records: position, uv) transformed by the
+    // matrix into the batch with a constant packed colour; indices offset by
+    // the vertices already in the batch. Triangle-list batches only.
+    virtual void DynamicBatchSprite(const float matrix[16], const uint8_t* vertices, int vertexCount,
+                                    const uint16_t* indices, int indexCount, uint32_t color);
     virtual void EndDynamicBatching(int transformType);
     virtual void AddBatchingStats(int primitives, int vertices, int objects);
 
@@ -279,6 +284,14 @@ public:
     virtual void ImmediateEnd() = 0;
     virtual void BeforeDrawCall(bool immediateMode) = 0;
 
+    // CPU fences: a number a caller records for work it hands the device,
+    // then waits on before freeing the memory that work reads. The devices
+    // here copy what they read before a call returns, so waiting only has
+    // to check the number was handed out.
+    uint32_t GetNextCPUFence() const { return m_NextCPUFence; }
+    uint32_t InsertCPUFence() { return m_NextCPUFence++; }
+    virtual void WaitOnCPUFence(uint32_t fence) { (void)fence; }
+
     virtual void ResetFrameStats() { m_FrameStats.ResetCounters(); }
     virtual void BeginFrameStats() { m_FrameStats.BeginTiming(); }
     virtual void EndFrameStats() { m_FrameStats.EndTiming(); }
@@ -330,6 +343,7 @@ protected:
     GfxFogParams m_FogState;
     PropertyBlock m_MaterialProperties;
     bool m_ShaderActive = false;
+    uint32_t m_NextCPUFence = 1;
 
 private:
     struct BatchState;
