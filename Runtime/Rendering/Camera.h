@@ -5,6 +5,7 @@
 // effective rendering path and HDR). While added to its manager it is listed
 // in the camera registry.
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Intersection.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector3.h"
@@ -20,12 +21,6 @@ class RenderSurfaceBase;
 // What a camera's culling hands to its rendering; filled by the culling code.
 struct CameraCullingOutput
 {
-};
-
-struct Ray
-{
-    Vector3f origin;
-    Vector3f direction;
 };
 
 struct RectInt
