@@ -9,6 +9,7 @@
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Serialization/TransferFunctions.h"
+#include "Runtime/Shaders/PropertyBlock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -207,6 +208,39 @@ Renderer::Renderer(RendererType type, MemoryLabel label, ObjectCreationMode mode
 Renderer::~Renderer()
 {
     UnlinkNode(m_UpdateNode);
+    delete m_PropertyBlock;
+}
+
+PropertyBlock& Renderer::GetOrCreatePropertyBlock()
+{
+    if (m_PropertyBlock == nullptr)
+        m_PropertyBlock = new PropertyBlock();
+    return *m_PropertyBlock;
+}
+
+void Renderer::ComputeCustomPropertiesHash()
+{
+    if (m_PropertyBlock == nullptr || m_PropertyBlock->IsEmpty())
+    {
+        m_CustomPropertiesHash = 0;
+        return;
+    }
+    // FNV-1a over the records and the values.
+    uint32_t hash = 2166136261u;
+    auto mix = [&hash](const void* data, size_t bytes)
+    {
+        const uint8_t* p = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < bytes; ++i)
+            hash = (hash ^ p[i]) * 16777619u;
+    };
+    for (int i = 0; i < m_PropertyBlock->RecordCount(); ++i)
+    {
+        const PropertyBlockRecord& r = m_PropertyBlock->Records()[i];
+        const int32_t fields[6] = {r.name, r.rows, r.columns, r.textureDimension, r.count, r.offset};
+        mix(fields, sizeof(fields));
+    }
+    mix(m_PropertyBlock->Values(), size_t(m_PropertyBlock->ValueCount()) * sizeof(float));
+    m_CustomPropertiesHash = hash;
 }
 
 void Renderer::InitializeClass()

@@ -13,6 +13,7 @@
 
 class Transform;
 class Renderer;
+class PropertyBlock;
 
 // Link in the process-wide list of renderers to refresh before rendering.
 struct RendererListNode
@@ -95,6 +96,16 @@ public:
     int16_t GetSortingOrder() const { return m_SortingOrder; }
     int16_t GetSortingLayerValue() const { return m_SortingLayerValue; }
 
+    // ---- per-renderer shader values ----
+    // The renderer's own property block (null until first asked for), which
+    // the renderer hands the device with its draws.
+    PropertyBlock* GetPropertyBlock() const { return m_PropertyBlock; }
+    PropertyBlock& GetOrCreatePropertyBlock();
+    // Hash of the block's records and values (0 without a block), for
+    // sorting and batching draws with equal values together.
+    void ComputeCustomPropertiesHash();
+    uint32_t GetCustomPropertiesHash() const { return m_CustomPropertiesHash; }
+
     bool GetUseLightProbes() const { return m_UseLightProbes; }
     Vector3f GetLightProbePosition(const Vector3f& boundsCentre);
 
@@ -118,4 +129,5 @@ protected:
     uint32_t m_SortingLayerID;
     int16_t m_SortingOrder;
     int16_t m_SortingLayerValue;
+    PropertyBlock* m_PropertyBlock = nullptr;
 };
