@@ -203,6 +203,22 @@ int GetMasterTextureLimit()
     return g_MasterTextureLimit;
 }
 
+namespace
+{
+void (*g_TexturesReloaded)() = nullptr;
+
+void NotifyTexturesReloaded()
+{
+    if (g_TexturesReloaded != nullptr)
+        g_TexturesReloaded();
+}
+} // namespace
+
+void SetTexturesReloadedCallback(void (*callback)())
+{
+    g_TexturesReloaded = callback;
+}
+
 void SetMasterTextureLimit(int limit, bool reload)
 {
     if (limit == g_MasterTextureLimit)
@@ -216,6 +232,7 @@ void SetMasterTextureLimit(int limit, bool reload)
             texture->UnloadFromDevice(false);
             texture->UploadToDevice();
         }
+    NotifyTexturesReloaded();
 }
 
 void SetAnisoLimit(int mode, bool force)
@@ -265,4 +282,5 @@ void ReloadAllTextures(bool unload, bool upload, bool forceUnload)
         if (upload)
             texture->UploadToDevice();
     }
+    NotifyTexturesReloaded();
 }

@@ -134,3 +134,6 @@ void SetAnisoLimit(int mode, bool force);
 void SetGlobalAnisoLimits(int minimum, int maximum);
 void GetGlobalAnisoLimits(int& minimum, int& maximum);
 void ReloadAllTextures(bool unload, bool upload, bool forceUnload);
+// Run after the master-texture-limit and reload-all passes have uploaded the
+// textures again (the sprite module recomputes texture coordinates).
+void SetTexturesReloadedCallback(void (*callback)());
