@@ -46,7 +46,10 @@
     X(RenderSettings)                                                                                        \
     X(LightmapSettings)                                                                                      \
     X(GraphicsSettings)                                                                                      \
-    X(Skybox)
+    X(Skybox)                                                                                                \
+    X(Sprite)                                                                                                \
+    X(SpriteRenderer)                                                                                        \
+    X(LineRenderer)
 
 #define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();
 VELMO_ENGINE_CLASSES(VELMO_DECLARE_CLASS_PREREGISTRATION)
