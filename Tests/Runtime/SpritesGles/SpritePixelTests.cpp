@@ -1,0 +1,235 @@
+// Sprites and lines drawn on Mesa through the OpenGL ES 3.0 device by their
+// renderers, compared with reference images under Tests/Fixtures/Sprites
+// (regenerate with VELMO_UPDATE_REFERENCES=1 and look at them). Sprites are
+// placed in clip space (projection and view identity) and drawn with the
+// built-in "Sprites/Default" shader; lines are seen through an orthographic
+// camera.
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Meshes/BaseRenderer.h"
+#include "Runtime/Meshes/DynamicBatching.h"
+#include "Runtime/Meshes/LineRenderer.h"
+#include "Runtime/Meshes/Sprite.h"
+#include "Runtime/Meshes/SpriteRenderer.h"
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tests/Runtime/GfxDeviceGles/Gles3DeviceFixture.h"
+#include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Support/ImageCompare.h"
+#include "Tests/Support/TestGameObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+const float kGrey[4] = {0.5f, 0.5f, 0.5f, 1};
+
+class SpritePixels : public Gles3DeviceFixture
+{
+protected:
+    void SetUp() override
+    {
+        Gles3DeviceFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        StartAllEngineClasses();
+        InitializeShaderSystem();
+        ResetTransforms();
+        Device().Clear(kGfxClearAll, kGrey, 1, 0);
+    }
+    void TearDown() override
+    {
+        CleanupEngine();
+        ShutdownShaderSystem();
+        GetRendererScene().Clear();
+        Gles3DeviceFixture::TearDown();
+    }
+
+    // An 8 x 8 atlas, point filtered: red lower left, green lower right,
+    // blue upper left, white upper right with a transparent 2 x 2 middle.
+    Texture2D* MakeAtlas()
+    {
+        Texture2D* texture = Object::Produce<Texture2D>(kMemTexture);
+        texture->Reset();
+        EXPECT_TRUE(texture->InitTexture(8, 8, kTexFormatRGBA32, 0, 1));
+        texture->GetSettingsForWriting().m_FilterMode = 0;
+        uint8_t* p = texture->GetImageDataForWriting();
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x, p += 4)
+            {
+                const bool right = x >= 4, top = y >= 4;
+                p[0] = uint8_t(!top && !right ? 255 : (top && right ? 255 : 0));
+                p[1] = uint8_t(!top && right ? 255 : (top && right ? 255 : 0));
+                p[2] = uint8_t(top ? 255 : 0);
+                p[3] = uint8_t(top && right && x >= 5 && x < 7 && y >= 5 && y < 7 ? 0 : 255);
+            }
+        texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
+        return texture;
+    }
+
+    // A quad sprite cut from the atlas by rectangle, its pivot offset from
+    // the rectangle's centre by `pivot` pixels.
+    Sprite* CutSprite(Texture2D* atlas, const Rectf& rect, float pixelsToUnits, const Vector2f& pivot)
+    {
+        Sprite* sprite = Object::Produce<Sprite>(kMemBaseObject);
+        sprite->Reset();
+        sprite->SetRect(rect);
+        sprite->SetOffset(pivot);
+        sprite->SetPixelsToUnits(pixelsToUnits);
+        SpriteRenderData& rd = sprite->GetRenderDataForWriting();
+        rd.texture = PPtr<Texture2D>(atlas);
+        rd.textureRect = rect;
+        const float l = (-rect.width / 2 - pivot.x) / pixelsToUnits,
+                    r = (rect.width / 2 - pivot.x) / pixelsToUnits;
+        const float b = (-rect.height / 2 - pivot.y) / pixelsToUnits,
+                    t = (rect.height / 2 - pivot.y) / pixelsToUnits;
+        rd.vertices = {{Vector3f(l, b, 0), Vector2f(0, 0)},
+                       {Vector3f(r, b, 0), Vector2f(0, 0)},
+                       {Vector3f(r, t, 0), Vector2f(0, 0)},
+                       {Vector3f(l, t, 0), Vector2f(0, 0)}};
+        rd.indices = {0, 2, 1, 0, 3, 2};
+        // Local units back to atlas pixels: scale, then the pivot's place.
+        rd.settingsRaw = kSpriteUVFromTransform;
+        rd.uvTransform = Vector4f(pixelsToUnits, rect.x + rect.width / 2 + pivot.x, pixelsToUnits,
+                                  rect.y + rect.height / 2 + pivot.y);
+        sprite->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
+        return sprite;
+    }
+
+    SpriteRenderer* MakeSpriteRenderer(Sprite* sprite, const Vector3f& position, const ColorRGBAf& color)
+    {
+        Velmo::GameObject* go = MakeTestGameObject("sprite", true);
+        go->GetTransform()->SetLocalPosition(position);
+        auto* renderer =
+            static_cast<SpriteRenderer*>(AddComponent(*go, SpriteRenderer::kClassID, nullptr, nullptr));
+        renderer->SetSprite(PPtr<Sprite>(sprite));
+        renderer->SetColor(color);
+        return renderer;
+    }
+
+    // The sprite material: the built-in shader with the atlas as its texture
+    // (the device reads textures from the material's values).
+    Material* SpriteMaterial(Texture2D* atlas)
+    {
+        Material* material =
+            Material::CreateWithShader(GetBuiltinShaderResource("Sprites-Default.shader"), 0);
+        material->SetTexture(FastPropertyName::FromString("_MainTex"), atlas);
+        return material;
+    }
+
+    BatchItem Item(Renderer* renderer)
+    {
+        const TransformInfo& info = renderer->GetTransformInfo();
+        BatchItem item;
+        item.worldMatrix = info.worldMatrix;
+        item.renderer = renderer;
+        item.subsetIndex = 0;
+        item.transformType = info.transformType;
+        return item;
+    }
+};
+
+TEST_F(SpritePixels, TintedSpritesCutFromAnAtlas)
+{
+    Texture2D* atlas = MakeAtlas();
+    Material* material = SpriteMaterial(atlas);
+    std::vector<SpriteRenderer*> renderers = {
+        // The red quadrant, one unit (half the target) wide, centred low left.
+        MakeSpriteRenderer(CutSprite(atlas, Rectf(0, 0, 4, 4), 4, Vector2f(0, 0)), Vector3f(-0.5f, -0.5f, 0),
+                           ColorRGBAf(1, 1, 1, 1)),
+        // The right column (green below white with its hole), tinted pink.
+        MakeSpriteRenderer(CutSprite(atlas, Rectf(4, 0, 4, 8), 8, Vector2f(0, 0)), Vector3f(0.5f, 0, 0),
+                           ColorRGBAf(1, 0.5f, 0.5f, 1)),
+        // The blue quadrant, pivot at its lower left corner, half transparent.
+        MakeSpriteRenderer(CutSprite(atlas, Rectf(0, 4, 4, 4), 4, Vector2f(-2, -2)),
+                           Vector3f(-0.75f, -0.25f, 0), ColorRGBAf(1, 1, 1, 0.5f)),
+    };
+    std::vector<BatchItem> items;
+    for (SpriteRenderer* renderer : renderers)
+        items.push_back(Item(renderer));
+
+    const VertexChannelBindings* channels = material->SetPass(0);
+    ASSERT_NE(channels, nullptr);
+    for (const BatchItem& item : items)
+    {
+        Device().SetWorldMatrixAndType(item.worldMatrix.GetPtr(), item.transformType);
+        static_cast<BaseRenderer*>(item.renderer)->Render(0, *channels);
+    }
+    const std::vector<uint8_t> separate = ReadTarget();
+    EXPECT_TRUE(MatchesReferenceImage("Sprites/tinted_sprites.png", separate.data(), kSize, kSize, 2));
+
+    // The same three merged into one batch: the same pixels, one draw.
+    Device().Clear(kGfxClearAll, kGrey, 1, 0);
+    Device().GetFrameStats().ResetCounters();
+    channels = material->SetPass(0);
+    SpriteRenderer::BatchDraw(items.data(), int(items.size()), *channels);
+    EXPECT_EQ(Device().GetFrameStats().batches, 1);
+    const std::vector<uint8_t> batched = ReadTarget();
+    EXPECT_TRUE(MatchesReferenceImage("Sprites/tinted_sprites.png", batched.data(), kSize, kSize, 2));
+}
+
+TEST_F(SpritePixels, LinesWithWidthsAndColoursInWorldAndLocalSpace)
+{
+    Velmo::GameObject* eye = MakeTestGameObject("camera", true);
+    eye->GetTransform()->SetLocalPosition(Vector3f(0, 0, -10));
+    auto* camera = static_cast<Camera*>(AddComponent(*eye, Camera::kClassID, nullptr, nullptr));
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(1);
+    camera->SetAspect(1);
+    GetCameraRegistry().SetCurrentCamera(camera);
+    Device().SetViewMatrix(camera->GetWorldToCameraMatrix().GetPtr());
+    Device().SetProjectionMatrix(camera->GetProjectionMatrix().GetPtr());
+    Device().SetBlendState(Blend(1, 0), 0);
+    Device().SetDepthState(Depth(false, 8));
+    Device().SetRasterState(Raster(0));
+    UseColorProgram();
+    VertexChannelBindings channels;
+    channels.Bind(kVertexChannelVertex, 1);
+    channels.Bind(kVertexChannelColor, 2);
+
+    // A world-space line along the bottom, widening from 0.1 to 0.5 and
+    // running red to blue.
+    Velmo::GameObject* first = MakeTestGameObject("world line", true);
+    first->GetTransform()->SetLocalPosition(Vector3f(5, 5, 0)); // ignored in world space
+    auto* world = static_cast<LineRenderer*>(AddComponent(*first, LineRenderer::kClassID, nullptr, nullptr));
+    world->SetPosition(0, Vector3f(-0.8f, -0.5f, 0));
+    world->SetPosition(1, Vector3f(0.8f, -0.5f, 0));
+    world->SetWidth(0.1f, 0.5f);
+    world->SetColors(ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 0, 1, 1));
+    // A local-space vertical green line at its object's place.
+    Velmo::GameObject* second = MakeTestGameObject("local line", true);
+    second->GetTransform()->SetLocalPosition(Vector3f(0.5f, 0.1f, 0));
+    auto* local = static_cast<LineRenderer*>(AddComponent(*second, LineRenderer::kClassID, nullptr, nullptr));
+    local->SetUseWorldSpace(false);
+    local->SetPosition(0, Vector3f(0, 0, 0));
+    local->SetPosition(1, Vector3f(0, 0.7f, 0));
+    local->SetWidth(0.25f, 0.25f);
+    local->SetColors(ColorRGBAf(0, 1, 0, 1), ColorRGBAf(0, 1, 0, 1));
+
+    world->Render(0, channels);
+    local->Render(0, channels);
+    std::vector<uint8_t> pixels = ReadTarget();
+    EXPECT_TRUE(MatchesReferenceImage("Sprites/lines.png", pixels.data(), kSize, kSize, 2));
+
+    // Moving the local line's object moves the line.
+    auto at = [](const std::vector<uint8_t>& image, int x, int y)
+    { return image.data() + (y * kSize + x) * 4; };
+    EXPECT_EQ(at(pixels, 24, 10)[1], 255) << "green at x = 0.5, y = 0.35";
+    second->GetTransform()->SetLocalPosition(Vector3f(-0.5f, 0.1f, 0));
+    Device().Clear(kGfxClearAll, kGrey, 1, 0);
+    local->Render(0, channels);
+    pixels = ReadTarget();
+    EXPECT_EQ(at(pixels, 24, 10)[1], 128) << "background where the line was";
+    EXPECT_EQ(at(pixels, 8, 10)[1], 255) << "green where it went";
+    GetCameraRegistry().SetCurrentCamera(nullptr);
+}
+} // namespace
