@@ -401,9 +401,21 @@
     X(MeshFilter_set_sharedMesh, "VelmoEngine.MeshFilter", "set_sharedMesh", "(VelmoEngine.Mesh)")           \
     X(MeshFilter_set_mesh, "VelmoEngine.MeshFilter", "set_mesh", "(VelmoEngine.Mesh)")
 
+#define VELMO_CAMERA_INTERNAL_CALLS(X)                                                                       \
+    X(Camera_get_depth, "VelmoEngine.Camera", "get_depth", "()")                                             \
+    X(Camera_get_cullingMask, "VelmoEngine.Camera", "get_cullingMask", "()")                                 \
+    X(Camera_get_nearClipPlane, "VelmoEngine.Camera", "get_nearClipPlane", "()")                             \
+    X(Camera_get_farClipPlane, "VelmoEngine.Camera", "get_farClipPlane", "()")                               \
+    X(Camera_get_main, "VelmoEngine.Camera", "get_main", "()")                                               \
+    X(Camera_INTERNAL_CALL_ScreenPointToRay, "VelmoEngine.Camera", "INTERNAL_CALL_ScreenPointToRay",         \
+      "(VelmoEngine.Camera,VelmoEngine.Vector3&)")                                                           \
+    X(Camera_INTERNAL_CALL_ScreenToViewportPoint, "VelmoEngine.Camera",                                      \
+      "INTERNAL_CALL_ScreenToViewportPoint", "(VelmoEngine.Camera,VelmoEngine.Vector3&)")
+
 #define VELMO_ENGINE_INTERNAL_CALLS(X) /* API areas add their lists here */                                  \
     VELMO_MESH_INTERNAL_CALLS(X)                                                                             \
     VELMO_RENDERER_INTERNAL_CALLS(X)                                                                         \
+    VELMO_CAMERA_INTERNAL_CALLS(X)                                                                           \
     VELMO_TEXTASSET_INTERNAL_CALLS(X)                                                                        \
     VELMO_COROUTINE_INTERNAL_CALLS(X)                                                                        \
     VELMO_MATH_INTERNAL_CALLS(X)                                                                             \
