@@ -1,0 +1,68 @@
+#pragma once
+// VelmoEngine.Font: the managed face of a font, as far as the UI follows its
+// dynamic glyph texture: the engine calls InvokeTextureRebuilt_Internal after
+// rebuilding the texture, which calls the font's rebuild callback.
+#include "Managed/VelmoEngine/Object.h"
+
+namespace VelmoEngine
+{
+struct Font : Object
+{
+    NABRIX_CLASS_BODY(Font);
+    struct FontTextureRebuildCallback : System::MulticastDelegate
+    {
+        NABRIX_CLASS_BODY(FontTextureRebuildCallback);
+        void Invoke();
+    };
+
+    nabrix::Ref<FontTextureRebuildCallback> m_FontTextureRebuildCallback;
+
+    FontTextureRebuildCallback* get_textureRebuildCallback() { return m_FontTextureRebuildCallback; }
+    // Replaces the callback (no combination).
+    void set_textureRebuildCallback(FontTextureRebuildCallback* value)
+    {
+        m_FontTextureRebuildCallback = value;
+    }
+    void InvokeTextureRebuilt_Internal();
+};
+} // namespace VelmoEngine
+
+// The text settings fonts and texts share.
+namespace VelmoEngine
+{
+
+enum class FontStyle : int32_t
+{
+    Normal = 0,
+    Bold = 1,
+    Italic = 2,
+    BoldAndItalic = 3,
+};
+enum class TextAnchor : int32_t
+{
+    UpperLeft = 0,
+    UpperCenter = 1,
+    UpperRight = 2,
+    MiddleLeft = 3,
+    MiddleCenter = 4,
+    MiddleRight = 5,
+    LowerLeft = 6,
+    LowerCenter = 7,
+    LowerRight = 8,
+};
+enum class HorizontalWrapMode : int32_t
+{
+    Wrap = 0,
+    Overflow = 1,
+};
+enum class VerticalWrapMode : int32_t
+{
+    Truncate = 0,
+    Overflow = 1,
+};
+} // namespace VelmoEngine
+
+NABRIX_DECLARE_ENUM(VelmoEngine::FontStyle);
+NABRIX_DECLARE_ENUM(VelmoEngine::TextAnchor);
+NABRIX_DECLARE_ENUM(VelmoEngine::HorizontalWrapMode);
+NABRIX_DECLARE_ENUM(VelmoEngine::VerticalWrapMode);
