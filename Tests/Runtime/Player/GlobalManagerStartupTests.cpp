@@ -145,7 +145,13 @@ TEST_F(EngineStartupTest, GraphicsStartRunsOnceAndPrintsTheVersionOnce)
     LogCapture log;
     EXPECT_TRUE(InitializeEngineGraphics());
     EXPECT_TRUE(InitializeEngineGraphics());
-    EXPECT_EQ(log.Text(), "Initialize engine version: 1.0.0\n");
+    // Nothing else may print the line; a missing built-in resource (this
+    // test has no resource file) is reported once, not per start.
+    const std::string text = log.Text();
+    const std::string version = "Initialize engine version: 1.0.0\n";
+    ASSERT_EQ(text.rfind(version, 0), 0u) << text;
+    EXPECT_EQ(text.find(version, version.size()), std::string::npos) << text;
+    EXPECT_EQ(text.find("Sprites-Default.mat"), text.rfind("Sprites-Default.mat")) << text;
 }
 
 TEST_F(EngineStartupTest, DefaultDataLoadsEveryGlobalManagerSilentlyAndReservesTheBuiltinRanges)
