@@ -196,14 +196,28 @@ void CollectForDeletion(GameObject& go, LabeledArray<Object*>& list)
         for (int i = 0; i < transform->GetChildrenCount(); i++)
         {
             Transform* child = transform->GetChild(i);
-            if (GameObject* childGO = child != nullptr ? child->GetGameObjectPtr() : nullptr)
+            if (child == nullptr)
+                continue;
+            GameObject* childGO = child->GetGameObjectPtr();
+            if (childGO == nullptr)
             {
-                int before = transform->GetChildrenCount();
-                CollectForDeletion(*childGO, list);
-                // A surviving child left the list: the next one moved up.
-                if (transform->GetChildrenCount() < before)
-                    i--;
+                // A transform whose game object failed to load can't go with
+                // one: it is cut loose as a root, so that no link to the
+                // deleted father outlives it.
+                transform->RemoveChild(child);
+                if (child->GetParent() == transform)
+                {
+                    child->ForgetDestroyedFather();
+                    child->InvalidateCacheRecursive();
+                }
+                i--;
+                continue;
             }
+            int before = transform->GetChildrenCount();
+            CollectForDeletion(*childGO, list);
+            // A surviving child left the list: the next one moved up.
+            if (transform->GetChildrenCount() < before)
+                i--;
         }
     }
     for (int i = 0; i < go.GetComponentCount(); i++)

@@ -1,38 +1,12 @@
-// libFuzzer target: the input is the build's second scene ("level0") and is
-// loaded the way scripts load levels (single or additive, by the input's
-// first byte), through the preload manager's loading thread and its
-// activation on this thread; the loaded scene is touched and destroyed again.
+// libFuzzer target: the input is loaded as a level and its scene touched and
+// destroyed again (Tests/Support/LevelLoadFuzzing.h).
 // Built only with -DVELMO_FUZZ=ON; run it with scripts/fuzz LevelLoad.
-#include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/Logging.h"
-#include "Runtime/Core/MainThread.h"
-#include "Runtime/Loading/LevelPreloadOperation.h"
-#include "Runtime/Loading/PreloadData.h"
-#include "Runtime/Loading/PreloadManager.h"
-#include "Runtime/Objects/BuildSettings.h"
-#include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/GameObjectUtility.h"
-#include "Runtime/Objects/LoadedLevel.h"
-#include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Objects/NamedObject.h"
-#include "Runtime/Objects/ResourceManager.h"
-#include "Runtime/Objects/TagManager.h"
-#include "Runtime/Objects/Transform.h"
-#include "Runtime/Scripting/ScriptAsset.h"
-#include "Runtime/Scripting/ScriptBehaviour.h"
-#include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Scripting/TextAsset.h"
-#include "Runtime/Serialization/PathNamePersistentManager.h"
-#include "Runtime/Serialization/PersistentManager.h"
-#include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Support/LevelLoadFuzzing.h"
 
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <string>
-#include <vector>
 
 namespace
 {
@@ -40,109 +14,16 @@ int ConsumeConsoleText(int, const char*, va_list)
 {
     return 0;
 }
-
-class LevelLoadFuzzer
-{
-public:
-    LevelLoadFuzzer()
-    {
-        // Damaged levels are logged at length; the fuzzer only wants crashes.
-        SetLogRedirectCallback(&ConsumeConsoleText);
-        SetCurrentThreadAsMainThread();
-        InitializeScriptingRuntime();
-        StartEngineClasses(
-            []
-            {
-                NamedObject::PreRegister();
-                TextAsset::PreRegister();
-                TagManager::PreRegister();
-                ScriptAsset::PreRegister();
-                ScriptBehaviour::PreRegisterWithCallbacks();
-                ScriptRuntimeManager::RegisterClassCallback();
-                BuildSettings::PreRegister();
-                PreloadData::PreRegister();
-                ResourceManager::PreRegister();
-            },
-            /*resolveManagerSlots=*/true);
-        TagManager::InitializeTagTables();
-        m_ScriptingManager = LoadScriptingManager("VelmoEngine.dll", "FuzzGame.dll");
-        char pattern[] = "/tmp/velmo-levelfuzz-XXXXXX";
-        if (mkdtemp(pattern) == nullptr)
-            std::abort();
-        m_Folder = pattern;
-        SetBaseFolder(m_Folder);
-        CreatePathNamePersistentManager();
-        m_Settings = Object::Produce<BuildSettings>(kMemBaseObjectId);
-        m_Settings->levels = {"Scenes/Start.scene", "Scenes/Fuzzed.scene"};
-        m_Settings->SetHideFlags(kDontSave);
-        m_Settings->AwakeAfterLoad(3);
-        SetManagerInSlot(kBuildSettingsSlot, m_Settings);
-    }
-
-    void Run(const uint8_t* data, size_t size)
-    {
-        if (!WriteBytesToFile(data, size, m_Folder + "/level0"))
-            std::abort();
-        GetLoadedLevelState().Reset(-1);
-        const bool additive = size > 0 && (data[0] & 1) != 0;
-        if (PreloadLevelOperation* operation = LoadLevelByNameOrIndex("", 1, additive, true))
-        {
-            GetPreloadManager().CompleteAllOperations();
-            GetPreloadManager().IntegrateOnMainThread();
-            operation->Release();
-        }
-        GetPersistentManager().ActivateAllQueuedObjects();
-        TouchAndDestroyScene();
-        PersistentManager& manager = GetPersistentManager();
-        manager.CloseFile("level0");
-        manager.RemoveFileMappings("level0");
-    }
-
-private:
-    void TouchAndDestroyScene()
-    {
-        std::vector<Object*> gameObjects;
-        Object::FindObjectsOfType(kClassIDGameObject, &gameObjects);
-        std::vector<InstanceID> ids;
-        for (Object* object : gameObjects)
-            ids.push_back(object->GetInstanceID());
-        for (InstanceID id : ids)
-        {
-            Velmo::GameObject* go = ObjectCast<Velmo::GameObject>(Object::FindLoadedObject(id));
-            if (go == nullptr)
-                continue;
-            (void)go->GetName();
-            (void)go->IsActiveInHierarchy();
-            if (Transform* transform = go->GetTransform())
-                (void)transform->GetPosition();
-            DestroyObjectWithChecks(go);
-        }
-        // By identifier: deleting one object may take others with it.
-        std::vector<InstanceID> rest;
-        Object::FindInstanceIDsOfType(kClassIDObject, &rest);
-        for (InstanceID id : rest)
-        {
-            Object* object = Object::FindLoadedObject(id);
-            if (object == nullptr || object == m_ScriptingManager || object == m_Settings)
-                continue;
-            for (int slot = 0; slot < kManagerCount; slot++)
-            {
-                if (GetManagerFromSlot(slot) == object)
-                    SetManagerInSlot(slot, nullptr);
-            }
-            Object::Delete(object);
-        }
-    }
-
-    std::string m_Folder;
-    ScriptRuntimeManager* m_ScriptingManager = nullptr;
-    BuildSettings* m_Settings = nullptr;
-};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static LevelLoadFuzzer* fuzzer = new LevelLoadFuzzer();
+    static LevelLoadFuzzer* fuzzer = []
+    {
+        // Damaged levels are logged at length; the fuzzer only wants crashes.
+        SetLogRedirectCallback(&ConsumeConsoleText);
+        return new LevelLoadFuzzer();
+    }();
     fuzzer->Run(data, size);
     return 0;
 }

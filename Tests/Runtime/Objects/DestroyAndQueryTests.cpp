@@ -228,6 +228,30 @@ TEST_F(DestroyTest, ChildInActivationSurvivesAsARootWithoutADanglingFather)
     EXPECT_EQ(child->GetPosition(), Vector3f(0.0f, 0.0f, 0.0f));
 }
 
+TEST_F(DestroyTest, ChildTransformWithoutAGameObjectIsCutLooseFromADestroyedFather)
+{
+    // A level whose game object failed to load leaves its transform in the
+    // hierarchy without one: it can't go with a game object, and no link to
+    // the destroyed father may outlive the father.
+    Transform* root = MakeTransform("root");
+    Transform* orphan = Object::Produce<Transform>(kMemBaseObjectId);
+    ASSERT_TRUE(orphan->SetParent(root, kLocalPositionStays));
+    orphan->Reset();
+    orphan->SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    Transform* leaf = MakeTransform("leaf", orphan);
+    leaf->SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
+    Transform* sibling = MakeTransform("sibling", root);
+    const InstanceID siblingID = sibling->GetInstanceID();
+
+    DestroyObjectWithChecks(&root->GetGameObject());
+    EXPECT_EQ(Object::FindLoadedObject(siblingID), nullptr);
+    EXPECT_EQ(orphan->GetParent(), nullptr);
+    EXPECT_EQ(leaf->GetParent(), orphan);
+    EXPECT_EQ(leaf->GetPosition(), Vector3f(2.0f, 2.0f, 3.0f));
+    DestroyObjectWithChecks(&leaf->GetGameObject());
+    Object::Delete(orphan);
+}
+
 TEST_F(DestroyTest, DestroyObjectsByInstanceIDSkipsMissingOnes)
 {
     GameObject* a = MakeGameObject("a");
