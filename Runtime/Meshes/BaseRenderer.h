@@ -7,6 +7,7 @@
 #include "Runtime/Math/Intersection.h"
 #include "Runtime/Math/Matrix4x4.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -57,6 +58,8 @@ public:
     virtual int GetSubsetIndexForScene(int index) const = 0;
     virtual int32_t GetStaticBatchMeshID() const { return 0; }
     virtual uint32_t GetMeshInternalID() const { return 0; }
+    // 16-bit order the render queue sorts equal distances by.
+    virtual int16_t GetDistanceSortingOrder() const { return 0; }
 
     // The world box: refreshes the transform info first when either dirty
     // byte is set, then clears both.
@@ -69,6 +72,8 @@ public:
     int GetLightmapIndex() const { return m_LightmapIndex; }
     const float* GetLightmapTilingOffset() const { return m_LightmapTilingOffset; }
     bool IsVisibleInScene() const { return m_IsVisibleInScene; }
+    bool GetCastShadows() const { return m_CastShadows; }
+    bool GetReceiveShadows() const { return m_ReceiveShadows; }
     uint32_t GetSortKey() const { return m_SortKey; }
     Vexil::PropertySheet* GetCustomProperties() const { return m_CustomProperties; }
 
@@ -95,25 +100,57 @@ struct SceneNode
     int layer = 0;
     bool boundsQueued = false;
     bool needsWillRenderObject = false;
+    // Removed while the scene was locked; culling skips it until the
+    // camera's render ends and the removal is applied.
+    bool pendingRemoval = false;
     int lodGroupIndex = 0;
     uint32_t lodMask = 0;
 };
 
 // The renderers cameras may draw. Removing moves the last node into the
-// freed slot and tells its renderer its new handle.
+// freed slot and tells its renderer its new handle. While script callbacks
+// run during culling the scene is locked: additions are refused and
+// removals wait for the end of the camera's render, so the culling results
+// keep indexing the right nodes.
 class RendererScene
 {
 public:
+    // Visibility byte bits.
+    enum
+    {
+        kVisibleThisFrame = 1,
+        kVisiblePreviousFrame = 2,
+        kBecameVisibleSent = 4,
+    };
+
     // -1 while the scene is locked.
     int AddRenderer(BaseRenderer* renderer);
-    void RemoveRenderer(int handle);
+    // The renderer of the node (null for a bad handle, logged). While locked
+    // the node stays until EndCameraRender.
+    BaseRenderer* RemoveRenderer(int handle);
     SceneNode* GetNode(int handle);
+    const SceneNode* GetNodes() const { return m_Nodes.data(); }
     int GetNodeCount() const { return int(m_Nodes.size()); }
+    uint8_t GetVisibility(int handle) const { return m_Visibility[size_t(handle)]; }
     void QueueBoundsRefresh(int handle);
     const std::vector<int>& GetQueuedBounds() const { return m_QueuedBounds; }
     void ClearQueuedBounds() { m_QueuedBounds.clear(); }
-    void SetLocked(bool locked) { m_Locked = locked; }
-    bool IsLocked() const { return m_Locked; }
+    // Recomputes the world boxes of the queued nodes (before culling).
+    void RecalculateDirtyBounds();
+    // Nested: every true needs its false.
+    void SetPreventAddRemoveRenderer(bool prevent);
+    void SetLocked(bool locked) { SetPreventAddRemoveRenderer(locked); }
+    bool IsLocked() const { return m_PreventCount != 0; }
+    // A camera saw these nodes: marks them and tells the renderers not yet
+    // told this frame that they became visible.
+    void NotifyVisible(const int* handles, int count);
+    // Start of a rendering frame: renderers seen the frame before last but
+    // not in the last frame become invisible; the last frame's bits age.
+    void NotifyInvisible();
+    // Applies the removals deferred during the camera's render, highest
+    // handle first so no pending node moves before its own removal.
+    void EndCameraRender();
+    int GetPendingRemovalCount() const { return int(m_PendingRemovals.size()); }
     void Clear();
 
     // Who to tell when a node moves to another slot.
@@ -122,8 +159,10 @@ public:
 
 private:
     std::vector<SceneNode> m_Nodes;
+    std::vector<uint8_t> m_Visibility;
     std::vector<int> m_QueuedBounds;
-    bool m_Locked = false;
+    std::vector<int> m_PendingRemovals;
+    int m_PreventCount = 0;
 };
 
 RendererScene& GetRendererScene();

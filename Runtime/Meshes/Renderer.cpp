@@ -70,29 +70,42 @@ void RendererScene::SetHandleMovedFunction(HandleMovedFunction function)
 
 int RendererScene::AddRenderer(BaseRenderer* renderer)
 {
-    if (m_Locked)
+    if (m_PreventCount != 0)
         return -1;
     SceneNode node;
     node.renderer = renderer;
+    node.layer = renderer != nullptr ? renderer->GetLayerForScene() : 0;
     m_Nodes.push_back(node);
+    m_Visibility.push_back(0);
     return int(m_Nodes.size()) - 1;
 }
 
-void RendererScene::RemoveRenderer(int handle)
+BaseRenderer* RendererScene::RemoveRenderer(int handle)
 {
     if (handle < 0 || size_t(handle) >= m_Nodes.size())
     {
         ErrorString("Invalid SceneHandle");
-        return;
+        return nullptr;
+    }
+    BaseRenderer* removed = m_Nodes[size_t(handle)].renderer;
+    if (m_PreventCount != 0)
+    {
+        if (!m_Nodes[size_t(handle)].pendingRemoval)
+            m_PendingRemovals.push_back(handle);
+        m_Nodes[size_t(handle)].pendingRemoval = true;
+        return removed;
     }
     const int last = int(m_Nodes.size()) - 1;
     if (handle != last)
     {
         m_Nodes[size_t(handle)] = m_Nodes[size_t(last)];
-        if (gHandleMoved != nullptr)
+        // The moved node was not notified in its new slot's history.
+        m_Visibility[size_t(handle)] = m_Visibility[size_t(last)] != 0 ? 1 : 0;
+        if (gHandleMoved != nullptr && m_Nodes[size_t(handle)].renderer != nullptr)
             gHandleMoved(m_Nodes[size_t(handle)].renderer, handle);
     }
     m_Nodes.pop_back();
+    m_Visibility.pop_back();
     // Queued refreshes of the removed node (or of the moved one's old slot)
     // no longer apply.
     m_QueuedBounds.erase(std::remove_if(m_QueuedBounds.begin(), m_QueuedBounds.end(),
@@ -100,6 +113,7 @@ void RendererScene::RemoveRenderer(int handle)
                          m_QueuedBounds.end());
     if (handle < int(m_Nodes.size()) && m_Nodes[size_t(handle)].boundsQueued)
         m_QueuedBounds.push_back(handle);
+    return removed;
 }
 
 SceneNode* RendererScene::GetNode(int handle)
@@ -114,10 +128,77 @@ void RendererScene::QueueBoundsRefresh(int handle)
     m_QueuedBounds.push_back(handle);
 }
 
+void RendererScene::RecalculateDirtyBounds()
+{
+    for (int handle : m_QueuedBounds)
+    {
+        if (handle < 0 || size_t(handle) >= m_Nodes.size())
+            continue;
+        SceneNode& node = m_Nodes[size_t(handle)];
+        if (!node.boundsQueued)
+            continue;
+        if (node.renderer != nullptr)
+            node.worldAABB = node.renderer->GetWorldAABB();
+        node.boundsQueued = false;
+    }
+    m_QueuedBounds.clear();
+}
+
+void RendererScene::SetPreventAddRemoveRenderer(bool prevent)
+{
+    m_PreventCount += prevent ? 1 : -1;
+}
+
+void RendererScene::NotifyVisible(const int* handles, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (handles[i] >= 0 && size_t(handles[i]) < m_Visibility.size())
+            m_Visibility[size_t(handles[i])] |= kVisibleThisFrame;
+    SetPreventAddRemoveRenderer(true);
+    for (size_t i = 0; i < m_Nodes.size(); ++i)
+        if (m_Visibility[i] == kVisibleThisFrame && m_Nodes[i].renderer != nullptr &&
+            !m_Nodes[i].pendingRemoval)
+        {
+            m_Nodes[i].renderer->RendererBecameVisible();
+            m_Visibility[i] |= kBecameVisibleSent;
+        }
+    SetPreventAddRemoveRenderer(false);
+}
+
+void RendererScene::NotifyInvisible()
+{
+    for (size_t i = 0; i < m_Nodes.size(); ++i)
+    {
+        if (m_Visibility[i] == kVisiblePreviousFrame && m_Nodes[i].renderer != nullptr)
+            m_Nodes[i].renderer->RendererBecameInvisible();
+        // The callback may have removed nodes.
+        if (i < m_Visibility.size())
+            m_Visibility[i] = uint8_t((m_Visibility[i] & kVisibleThisFrame) << 1);
+    }
+}
+
+void RendererScene::EndCameraRender()
+{
+    if (m_PreventCount != 0 || m_PendingRemovals.empty())
+        return;
+    std::vector<int> pending;
+    pending.swap(m_PendingRemovals);
+    std::sort(pending.begin(), pending.end());
+    for (auto it = pending.rbegin(); it != pending.rend(); ++it)
+    {
+        if (*it < int(m_Nodes.size()))
+            m_Nodes[size_t(*it)].pendingRemoval = false;
+        RemoveRenderer(*it);
+    }
+}
+
 void RendererScene::Clear()
 {
     m_Nodes.clear();
+    m_Visibility.clear();
     m_QueuedBounds.clear();
+    m_PendingRemovals.clear();
+    m_PreventCount = 0;
 }
 
 RendererScene& GetRendererScene()
