@@ -49,7 +49,8 @@
     X(Skybox)                                                                                                \
     X(Sprite)                                                                                                \
     X(SpriteRenderer)                                                                                        \
-    X(LineRenderer)
+    X(LineRenderer)                                                                                          \
+    X(Light)
 
 #define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();
 VELMO_ENGINE_CLASSES(VELMO_DECLARE_CLASS_PREREGISTRATION)

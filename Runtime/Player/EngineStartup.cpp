@@ -235,6 +235,8 @@ void InstallEngineStartupServices()
         ApplyRenderSettingsForFrame();
         RenderAllCameras();
     };
+    // One-frame renderers live until the frame was presented.
+    services.resetRendererSceneFrameData = &ClearSceneIntermediateRenderers;
     // The quality settings pick their level from the preferences; the player
     // settings set the default cursor once the device exists.
     GetSettingsServices().getPlayerPrefsInt = &GetPlayerPrefsInt;

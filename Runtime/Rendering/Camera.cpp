@@ -13,6 +13,9 @@
 #include "Runtime/Objects/Settings/QualitySettings.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Rendering/CullingOutput.h"
+#include "Runtime/Rendering/IntermediateRenderer.h"
+#include "Runtime/Rendering/RenderPathLoop.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -90,6 +93,8 @@ Camera::Camera(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode)
     m_Projection.SetIdentity();
     m_WorldToClip.SetIdentity();
     m_NonObliqueProjection.SetIdentity();
+    m_RenderLoop = new RenderPathLoop(*this);
+    m_IntermediateRenderers = new IntermediateRendererList();
     if (IsGfxDevice())
     {
         m_ColorSurfaces[0] = GetGfxDevice().GetBackBufferColorSurface();
@@ -98,7 +103,21 @@ Camera::Camera(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode)
     Reset();
 }
 
-Camera::~Camera() = default;
+Camera::~Camera()
+{
+    delete m_IntermediateRenderers;
+    delete m_RenderLoop;
+}
+
+IntermediateRendererList& GetCameraIntermediateRenderers(Camera& camera)
+{
+    return camera.GetIntermediateRenderers();
+}
+
+void Camera::SetLayerCullDistances(const float distances[32])
+{
+    std::copy(distances, distances + 32, m_LayerCullDistances);
+}
 
 void Camera::InitializeClass()
 {
@@ -115,6 +134,7 @@ void Camera::CleanupClass()
     DestroyCameraRegistry();
 }
 
+// Null keeps (or puts back) the real culling or rendering.
 void Camera::SetRenderFunctions(CullFunction cull, RenderFunction render)
 {
     g_CullFunction = cull;
@@ -190,20 +210,35 @@ void Camera::RemoveFromManager()
 
 void Camera::CullForRegistry(CameraCullingOutput& output)
 {
-    if (!CanRender())
-        return;
     if (g_CullFunction != nullptr)
-        g_CullFunction(*this, output);
+    {
+        if (CanRender())
+            g_CullFunction(*this, output);
+        return;
+    }
+    CullScene(m_OcclusionCulling ? kCullLightsAndCasters | kCullWithOcclusion : kCullLightsAndCasters,
+              nullptr, "", output);
+}
+
+void Camera::Cull(Shader* replacementShader, const std::string& replacementTag, CameraCullingOutput& output)
+{
+    const int flags =
+        kCullEvenIfDisabled | kCullLightsAndCasters | (m_OcclusionCulling ? kCullWithOcclusion : 0);
+    CullScene(flags, replacementShader, replacementTag, output);
 }
 
 void Camera::Render(CameraCullingOutput& output, int flags)
 {
-    if (!CanRender())
-        return;
-    GetCameraRegistry().SetCurrentCamera(this);
     if (g_RenderFunction != nullptr)
+    {
+        if (!CanRender())
+            return;
+        GetCameraRegistry().SetCurrentCamera(this);
         g_RenderFunction(*this, output, flags);
-    m_CurrentTarget = GetTargetTexture();
+        m_CurrentTarget = GetTargetTexture();
+        return;
+    }
+    RenderReal(output, flags);
 }
 
 // ---- settings ----
@@ -431,6 +466,9 @@ void Camera::SetTargetBuffers(RenderTexture* texture, int colorCount, RenderSurf
     const bool drewToScreen = GetTargetTexture() == nullptr;
 
     m_TargetTexture = PPtr<RenderTexture>(texture);
+    m_UsesBackBuffer =
+        texture == nullptr && (colorCount == 0 || colors[0] == nullptr ||
+                               (IsGfxDevice() && colors[0] == GetGfxDevice().GetBackBufferColorSurface()));
     for (int i = 0; i < 4; ++i)
         m_ColorSurfaces[i] = i < colorCount ? colors[i] : nullptr;
     m_ColorSurfaceCount = colorCount;
@@ -454,8 +492,7 @@ Rectf Camera::GetScreenViewportRect(bool ignoreOrigin) const
         target.width = float(texture->GetWidth());
         target.height = float(texture->GetHeight());
     }
-    else if (m_ColorSurfaces[0] != nullptr && IsGfxDevice() &&
-             m_ColorSurfaces[0] != GetGfxDevice().GetBackBufferColorSurface())
+    else if (!m_UsesBackBuffer && m_ColorSurfaces[0] != nullptr)
     {
         // An explicit surface set through SetTargetBuffers.
         target.width = float(m_ColorSurfaces[0]->width);

@@ -17,11 +17,9 @@
 class RenderTexture;
 class Shader;
 class RenderSurfaceBase;
-
-// What a camera's culling hands to its rendering; filled by the culling code.
-struct CameraCullingOutput
-{
-};
+class RenderPathLoop;
+class IntermediateRendererList;
+struct CameraCullingOutput;
 
 struct RectInt
 {
@@ -60,12 +58,54 @@ public:
     void AddToManager() override;
     void RemoveFromManager() override;
 
-    // ---- culling and rendering (the render paths fill these in) ----
+    // ---- culling and rendering ----
+    // Render flags.
+    enum
+    {
+        kRenderOnDemand = 1,
+        kRenderToTarget = 2,
+        kRenderPrepareImageFilters = 4,
+        kRenderNoStateSave = 8,
+        kRenderTakeFilterTarget = 0x10,
+        kRenderReplacement = 0x20,
+        kRenderKeepIntermediates = 0x40,
+    };
+    // Culling request flags.
+    enum
+    {
+        kCullEvenIfDisabled = 1,
+        kCullWithOcclusion = 2,
+        kCullLightsAndCasters = 4,
+    };
     void CullForRegistry(CameraCullingOutput& output);
+    // A stand-alone cull (Camera.Render): lights and casters, any shader.
+    void Cull(Shader* replacementShader, const std::string& replacementTag, CameraCullingOutput& output);
+    void CullScene(int requestFlags, Shader* replacementShader, const std::string& replacementTag,
+                   CameraCullingOutput& output);
     void Render(CameraCullingOutput& output, int flags);
+    // Culls and renders now, also when disabled (Camera.Render).
+    void RenderOnDemand(int flags, Shader* replacementShader = nullptr,
+                        const std::string& replacementTag = "");
+    // Target, viewport, matrices and built-in shader values of the camera.
+    void SetupRender(int flags);
+    // Clears the camera's rectangle by its clear flags.
+    void Clear(bool colorOnly = false);
+    void RenderSkybox();
+    void SetCameraShaderProps();
+    Rectf GetViewportRectInTarget() const;
+    RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTarget; }
+    bool IsRendering() const { return m_IsRendering; }
+    bool IsCulling() const { return m_IsCulling; }
+    RenderPathLoop& GetRenderLoop() { return *m_RenderLoop; }
+    IntermediateRendererList& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
+    const Vector3f& GetVelocity() const { return m_Velocity; }
+    const float* GetLayerCullDistances() const { return m_LayerCullDistances; }
+    void SetLayerCullDistances(const float distances[32]);
+    bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }
+    void SetLayerCullSpherical(bool spherical) { m_LayerCullSpherical = spherical; }
+    // Test hooks: replace culling or rendering; null restores the real ones.
     typedef void (*CullFunction)(Camera& camera, CameraCullingOutput& output);
     typedef void (*RenderFunction)(Camera& camera, CameraCullingOutput& output, int flags);
-    // Null: nothing is culled or drawn.
     static void SetRenderFunctions(CullFunction cull, RenderFunction render);
 
     // ---- settings ----
@@ -196,6 +236,9 @@ private:
     RenderSurfaceBase* m_ColorSurfaces[4] = {};
     int m_ColorSurfaceCount = 1;
     RenderSurfaceBase* m_DepthSurface = nullptr;
+    // The surfaces are the screen's: the camera follows whichever back
+    // buffer the device has when it renders (the shell may switch them).
+    bool m_UsesBackBuffer = true;
     RenderTexture* m_CurrentTarget = nullptr;
     PPtr<Shader> m_ReplacementShader;
     std::string m_ReplacementTag;
@@ -207,6 +250,13 @@ private:
     int32_t m_TransparencySortMode = 0;
     int32_t m_DepthTextureMode = 0;
     bool m_HDRInUse = false;
+    bool m_IsRendering = false;
+    bool m_IsCulling = false;
+    RenderPathLoop* m_RenderLoop = nullptr;
+    IntermediateRendererList* m_IntermediateRenderers = nullptr;
+
+    friend void RenderCameraBody(Camera& camera, CameraCullingOutput& output, int flags);
+    void RenderReal(CameraCullingOutput& output, int flags);
 };
 
 // Rounds each edge to the nearest pixel; a negative far edge becomes 0.

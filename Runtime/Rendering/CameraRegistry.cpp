@@ -1,6 +1,9 @@
 #include "Runtime/Rendering/CameraRegistry.h"
 
+#include "Runtime/Meshes/BaseRenderer.h"
 #include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/CullingOutput.h"
+#include "Runtime/Rendering/IntermediateRenderer.h"
 
 #include <algorithm>
 
@@ -37,6 +40,11 @@ void CreateCameraRegistry()
         g_CameraRegistry = new CameraRegistry();
 }
 
+void ClearSceneIntermediateRenderers()
+{
+    GetSceneIntermediateRenderers().Clear(0);
+}
+
 void DestroyCameraRegistry()
 {
     delete g_CameraRegistry;
@@ -58,6 +66,9 @@ void RenderAllCameras()
 {
     if (g_CameraRegistry == nullptr)
         return;
+    // Renderers seen in the frame before last but not in the last one are
+    // told they became invisible before this frame's cameras look.
+    GetRendererScene().NotifyInvisible();
     g_CameraRegistry->RenderOffscreenCameras();
     g_CameraRegistry->RenderCameras();
 }
@@ -161,12 +172,15 @@ void CameraRegistry::RenderOffscreenCameras()
 void CameraRegistry::RenderCameras()
 {
     m_Rendering = true;
+    RendererScene& scene = GetRendererScene();
     for (size_t i = 0; i < m_OnScreen.size(); ++i)
     {
         Camera* camera = ResolveCamera(m_OnScreen[i]);
         m_CurrentCamera = camera != nullptr ? m_OnScreen[i] : 0;
         if (camera != nullptr)
             CullAndRender(camera);
+        // Removals scripts asked for while the camera culled and drew.
+        scene.EndCameraRender();
     }
     m_Rendering = false;
     ApplyPendingChanges();

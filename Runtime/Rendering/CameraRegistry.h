@@ -77,5 +77,8 @@ void DestroyCameraRegistry();
 CameraRegistry* GetCameraRegistryPointer();
 CameraRegistry& GetCameraRegistry();
 
-// The rendering step of the player's frame: off-screen then on-screen cameras.
+// The rendering step of the player's frame: the renderer scene's
+// invisibility notifications, then off-screen and on-screen cameras.
 void RenderAllCameras();
+// After the frame is presented: the one-frame renderers are deleted.
+void ClearSceneIntermediateRenderers();

@@ -2,12 +2,15 @@
 // VelmoPlayer (see PlayerDataWriter.h) with the engine's own classes and
 // transfer functions. The content build replaces it once the sample game is
 // written from sources.
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/Player.h"
 #include "tools/PlayerData/PlayerDataWriter.h"
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -19,7 +22,11 @@ int main(int argc, char** argv)
     PlayerInitMainThread();
     InitializeEngine();
     std::string error;
-    const bool written = WritePlayerDataFolder(argv[1], error);
+    // The first level's camera clears the screen every frame.
+    std::vector<Object*> level;
+    MakeMainCameraLevel(level);
+    const bool written = WritePlayerDataFolderWithLevel(argv[1], level, error);
+    DestroyGameObject(static_cast<Velmo::GameObject*>(level[0]));
     CleanupEngine();
     if (!written)
     {

@@ -3,7 +3,11 @@
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Rendering/Camera.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -34,7 +38,29 @@ void MakeGlobalManagers(std::vector<Object*>& managers, std::vector<int32_t>& lo
 }
 } // namespace
 
+void MakeMainCameraLevel(std::vector<Object*>& objects)
+{
+    Velmo::GameObject* go = Object::Produce<Velmo::GameObject>(kMemBaseObjectId);
+    go->Reset();
+    go->SetName("Main Camera");
+    go->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
+    go->Activate();
+    Object* transform = AddComponentUnchecked(*go, Transform::kClassID, nullptr, nullptr);
+    auto* camera = static_cast<Camera*>(AddComponentUnchecked(*go, Camera::kClassID, nullptr, nullptr));
+    camera->SetClearFlags(kCameraClearSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(0.13f, 0.33f, 0.45f, 1.0f));
+    objects.push_back(go);
+    objects.push_back(transform);
+    objects.push_back(camera);
+}
+
 bool WritePlayerDataFolder(const std::string& folder, std::string& error)
+{
+    return WritePlayerDataFolderWithLevel(folder, {}, error);
+}
+
+bool WritePlayerDataFolderWithLevel(const std::string& folder, const std::vector<Object*>& levelObjects,
+                                    std::string& error)
 {
     if (!IsDirectory(folder) && !CreateDirectoryRecursive(folder))
     {
@@ -49,6 +75,9 @@ bool WritePlayerDataFolder(const std::string& folder, std::string& error)
         SerializedFileWriter writer;
         for (size_t i = 0; i < managers.size(); i++)
             writer.AddObject(managers[i], localIdentifiers[i]);
+        // Level objects after every manager slot.
+        for (size_t i = 0; i < levelObjects.size(); i++)
+            writer.AddObject(levelObjects[i], int32_t(kGlobalManagerCount + 1 + i));
         written = writer.WriteToFile(JoinPath(folder, "mainData"));
     }
     for (Object* manager : managers)

@@ -153,11 +153,11 @@ void EngineStartGraphics()
     services.endGfxFrame = [] { GetGfxDevice().EndFrame(); };
     services.presentGfxFrame = [] { GetGfxDevice().PresentFrame(); };
     services.resetGfxFrameStats = [] { GetGfxDevice().ResetFrameStats(); };
-    // The screen is cleared here until the cameras draw their own clears;
-    // then every enabled camera renders.
+    // Every enabled camera renders (and clears its rectangle) in the frame's
+    // rendering step, after the level's fog and ambient light reach the
+    // device.
     services.renderCameras = []
     {
-        InterimRenderFrame();
         ApplyRenderSettingsForFrame();
         RenderAllCameras();
     };

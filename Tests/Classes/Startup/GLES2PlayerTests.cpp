@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Tests/Classes/HeadlessShellTestFixture.h"
+#include "Tests/Classes/Startup/CameraLevelData.h"
 
 #include <vector>
 
@@ -22,6 +23,8 @@ protected:
 
 TEST_F(GLES2PlayerTest, RefusedES3ContextsRunThePlayerOnTheES2Device)
 {
+    // The first level's camera clears the screen in every frame.
+    WriteCameraLevelData(m_BundleFolder);
     Host().SetMaxAPI(2);
     Host().SetFrameLimit(2);
     Host().SetCaptureFrames(true);
@@ -34,7 +37,7 @@ TEST_F(GLES2PlayerTest, RefusedES3ContextsRunThePlayerOnTheES2Device)
     EXPECT_EQ(Host().PresentedFrames(), 2);
     EXPECT_FALSE(device.IsInsideFrame());
 
-    // The render slot's clear went through the ES 2.0 device into the
+    // The camera's clear went through the ES 2.0 device into the
     // shell's back buffer, which was presented.
     const std::vector<uint8_t>& frame = Host().LastFrame();
     ASSERT_GE(frame.size(), 4u);

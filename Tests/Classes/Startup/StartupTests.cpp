@@ -15,6 +15,7 @@
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/HeadlessShellTestFixture.h"
+#include "Tests/Classes/Startup/CameraLevelData.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -136,6 +137,8 @@ TEST_F(StartupTest, ActiveAgainAfterResigningResumesTheTicks)
 
 TEST_F(StartupTest, ThePlayerRendersAndPresentsThroughTheGraphicsDevice)
 {
+    // The first level's camera clears the screen in every frame.
+    WriteCameraLevelData(m_BundleFolder);
     Host().SetFrameLimit(2);
     Host().SetCaptureFrames(true);
     int result = -1;
@@ -156,7 +159,7 @@ TEST_F(StartupTest, ThePlayerRendersAndPresentsThroughTheGraphicsDevice)
     EXPECT_FALSE(device.IsInsideFrame());
     EXPECT_EQ(device.GetFrameStats().drawCalls, 0);
 
-    // The frame's render slot clears through the device: the presented
+    // The level's camera clears through the device: the presented
     // frame shows the clear colour.
     const std::vector<uint8_t>& frame = Host().LastFrame();
     ASSERT_GE(frame.size(), 4u);

@@ -1,0 +1,351 @@
+// A camera's render: its target, viewport, matrices and built-in shader
+// values, its clear, and the render path between OnPreRender and
+// OnPostRender.
+#include "Runtime/Core/Logging.h"
+#include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxCapabilities.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GraphicsHelper.h"
+#include "Runtime/Meshes/Renderer.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/MessageIdentifier.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Rendering/CameraRenderHooks.h"
+#include "Runtime/Rendering/Culling.h"
+#include "Runtime/Rendering/CullingOutput.h"
+#include "Runtime/Rendering/IntermediateRenderer.h"
+#include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/RenderPathLoop.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/RenderTexture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+CameraRenderHooks g_Hooks;
+
+int BuiltinVector(const char* name)
+{
+    int index = -1;
+    FindBuiltinVectorParam(name, &index);
+    return index;
+}
+
+void SendToGameObject(Camera& camera, const ScriptMessageId& message)
+{
+    if (Velmo::GameObject* go = camera.GetGameObjectPtr())
+    {
+        MessageData data;
+        go->SendMessage(message, data);
+    }
+}
+
+// Camera rectangles are bottom-up, as OpenGL ES viewports are; only a
+// device whose targets are top-down turns them over.
+RectInt FlipRectForRenderTarget(GfxDevice& device, const RectInt& rect)
+{
+    if (device.GetRenderer() != kGfxRendererMetal || GetActiveRenderTexture() != nullptr)
+        return rect;
+    const int height = device.GetCurrentTargetHeight();
+    const int y1 = height - rect.y;
+    const int y2 = y1 - rect.height;
+    RectInt out = rect;
+    out.y = std::max(0, std::min(y1, y2));
+    out.height = std::max(y1, y2) - out.y;
+    return out;
+}
+
+float ClampTime(float value)
+{
+    return std::clamp(value, 0.005f, 0.2f);
+}
+} // namespace
+
+CameraRenderHooks& GetCameraRenderHooks()
+{
+    return g_Hooks;
+}
+
+ColorRGBAf GetRenderSettingsAmbientLight()
+{
+    return g_Hooks.getAmbientLight != nullptr ? g_Hooks.getAmbientLight() : ColorRGBAf(0, 0, 0, 0);
+}
+
+Rectf Camera::GetViewportRectInTarget() const
+{
+    if (m_CurrentTarget == nullptr || m_CurrentTarget == GetTargetTexture())
+        return GetScreenViewportRect();
+    return Rectf(0, 0, float(m_CurrentTarget->GetWidth()), float(m_CurrentTarget->GetHeight()));
+}
+
+void Camera::SetupRender(int flags)
+{
+    if (!IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    m_HDRInUse = GetHDR();
+    const bool forcedIntermediate = GetRenderingPath() == kRenderPathDeferredLighting;
+    if ((flags & kRenderPrepareImageFilters) && g_Hooks.prepareImageFilters != nullptr)
+        g_Hooks.prepareImageFilters(*this, forcedIntermediate, m_HDRInUse, 1);
+    // Image filters are not part of this engine yet: the camera draws into
+    // its target texture or its surfaces directly.
+    m_CurrentTarget = GetTargetTexture();
+
+    CameraRegistry& registry = GetCameraRegistry();
+    const RectInt pixels = RoundRectToPixels(GetScreenViewportRect());
+    const int viewport[4] = {pixels.x, pixels.y, pixels.width, pixels.height};
+    registry.SetCurrentViewport(viewport);
+
+    if (flags & kRenderToTarget)
+    {
+        RenderTexture* target =
+            AreRenderTexturesSupported() ? EnsureRenderTextureCreated(m_CurrentTarget) : nullptr;
+        m_CurrentTarget = target;
+        RenderSurfaceBase* colors[4] = {};
+        RenderSurfaceBase* depth = nullptr;
+        int count = 1;
+        if (target != nullptr)
+        {
+            colors[0] = target->GetColorSurface();
+            depth = target->GetDepthSurface();
+        }
+        else
+        {
+            count = std::max(1, m_ColorSurfaceCount);
+            for (int i = 0; i < count && i < 4; ++i)
+                colors[i] = m_ColorSurfaces[i];
+            depth = m_DepthSurface;
+            if (m_UsesBackBuffer || colors[0] == nullptr)
+            {
+                colors[0] = device.GetBackBufferColorSurface();
+                depth = device.GetBackBufferDepthSurface();
+                count = 1;
+            }
+        }
+        SetRenderTargets(count, colors, depth, target, 0, -1, 1);
+        if (m_TargetDisplay == 0)
+        {
+            RectInt rect;
+            if (colors[0] != nullptr && colors[0]->backBuffer)
+                rect = RectInt{viewport[0], viewport[1], viewport[2], viewport[3]};
+            else
+                rect = RoundRectToPixels(GetViewportRectInTarget());
+            rect = FlipRectForRenderTarget(device, rect);
+            device.SetViewport(rect.x, rect.y, rect.width, rect.height);
+        }
+    }
+    device.SetProjectionMatrix(GetProjectionMatrix().GetPtr());
+    device.SetViewMatrix(GetWorldToCameraMatrix().GetPtr());
+    SetCameraShaderProps();
+}
+
+void Camera::SetCameraShaderProps()
+{
+    if (!IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    const Vector3f position = GetCameraPosition();
+    static const int kCameraPos = BuiltinVector("_WorldSpaceCameraPos");
+    static const int kProjectionParams = BuiltinVector("_ProjectionParams");
+    static const int kScreenParams = BuiltinVector("_ScreenParams");
+    static const int kZBufferParams = BuiltinVector("_ZBufferParams");
+    static const int kTime = BuiltinVector("_Time");
+    static const int kSinTime = BuiltinVector("_SinTime");
+    static const int kCosTime = BuiltinVector("_CosTime");
+    static const int kPiTime = BuiltinVector("_PiTime");
+    static const int kDeltaTime = BuiltinVector("velmo_DeltaTime");
+    static const int kColorSpaceGrey = BuiltinVector("velmo_ColorSpaceGrey");
+    static const int kClipPlanes0 = BuiltinVector("velmo_CameraWorldClipPlanes0");
+    values.SetVector(kCameraPos, position.x, position.y, position.z, 0.0f);
+    // Camera space without scale: the camera looks down its +z.
+    Matrix4x4f cameraToWorld;
+    Matrix4x4f worldToCamera;
+    if (Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObjectPtr()->GetTransform() : nullptr)
+    {
+        cameraToWorld = transform->GetLocalToWorldMatrixNoScale();
+        worldToCamera = transform->GetWorldToLocalMatrixNoScale();
+        values.SetMatrix(kShaderMatWorldToCamera, worldToCamera.GetPtr());
+        values.SetMatrix(kShaderMatCameraToWorld, cameraToWorld.GetPtr());
+    }
+
+    float projection[16], view[16];
+    device.GetDeviceProjectionMatrix(projection);
+    device.GetViewMatrix(view);
+    Matrix4x4f p, v;
+    p.CopyFromArray(projection);
+    v.CopyFromArray(view);
+    Plane planes[6];
+    ExtractProjectionPlanes(p * v, planes);
+    for (int i = 0; i < 6; ++i)
+        values.SetVector(kClipPlanes0 + i, planes[i].normal.x, planes[i].normal.y, planes[i].normal.z,
+                         planes[i].distance);
+
+    const TimeManager* time = GetTimeManager();
+    const float t = time != nullptr ? float(time->GetCurTime()) : 0.0f;
+    const float dt = ClampTime(time != nullptr ? time->GetDeltaTime() : 0.0f);
+    const float sdt = ClampTime(time != nullptr ? time->GetSmoothDeltaTime() : 0.0f);
+    const float pi = 3.1415927f;
+    values.SetVector(kTime, t / 20.0f, t, 2.0f * t, 3.0f * t);
+    values.SetVector(kSinTime, std::sin(t / 8.0f), std::sin(t / 4.0f), std::sin(t / 2.0f), std::sin(t));
+    values.SetVector(kCosTime, std::cos(t / 8.0f), std::cos(t / 4.0f), std::cos(t / 2.0f), std::cos(t));
+    values.SetVector(kPiTime, std::fmod(t, pi), std::fmod(2.0f * t, pi), std::fmod(3.0f * t, pi),
+                     std::fmod(4.0f * t, pi));
+    values.SetVector(kDeltaTime, dt, 1.0f / dt, sdt, 1.0f / sdt);
+
+    float n = m_NearClip, f = m_FarClip;
+    if (!m_ImplicitProjection)
+    {
+        const Matrix4x4f& m = m_Projection;
+        if (m.Get(0, 1) == 0 && m.Get(0, 2) == 0 && m.Get(1, 0) == 0 && m.Get(1, 2) == 0 &&
+            m.Get(2, 0) == 0 && m.Get(2, 1) == 0)
+        {
+            const Vector3f r3(m.Get(2, 0), m.Get(2, 1), m.Get(2, 2));
+            const Vector3f r4(m.Get(3, 0), m.Get(3, 1), m.Get(3, 2));
+            const float plus = Magnitude(r4 + r3), minus = Magnitude(r4 - r3);
+            if (plus > 0.0f)
+                n = -(m.Get(3, 3) + m.Get(2, 3)) / plus;
+            if (minus > 0.0f)
+                f = (m.Get(3, 3) - m.Get(2, 3)) / minus;
+        }
+    }
+    values.SetVector(kProjectionParams, device.GetInvertProjectionMatrix() ? -1.0f : 1.0f, n, f, 1.0f / f);
+    const Rectf pixelRect = GetScreenViewportRect(true);
+    const float w = pixelRect.width, h = pixelRect.height;
+    values.SetVector(kScreenParams, w, h, 1.0f + 1.0f / w, 1.0f + 1.0f / h);
+    const float r = f / n;
+    values.SetVector(kZBufferParams, 1.0f - r, r, (1.0f - r) / f, r / f);
+    const float grey = GetActiveColorSpace() == 1 ? std::pow(0.52606636f, 2.4f) : 0.5f;
+    values.SetVector(kColorSpaceGrey, grey, grey, grey, 0.5f);
+}
+
+void Camera::Clear(bool colorOnly)
+{
+    if (!IsGfxDevice())
+        return;
+    int mask;
+    switch (m_ClearFlags)
+    {
+    case kCameraClearDepth:
+        mask = kGfxClearDepth | kGfxClearStencil;
+        break;
+    case kCameraClearNothing:
+        mask = 0;
+        break;
+    default:
+        mask = kGfxClearAll;
+        break;
+    }
+    if (colorOnly)
+        mask &= kGfxClearColor;
+    if (mask == 0)
+        return;
+    ColorRGBAf color = m_BackGroundColor;
+    if (GetActiveColorSpace() == 1)
+        color = ColorRGBAf(GammaToLinearChannel(color.r), GammaToLinearChannel(color.g),
+                           GammaToLinearChannel(color.b), color.a);
+    GfxDevice& device = GetGfxDevice();
+    const RectInt rect = FlipRectForRenderTarget(device, RoundRectToPixels(GetViewportRectInTarget()));
+    device.SetScissorRect(rect.x, rect.y, rect.width, rect.height);
+    const float values[4] = {color.r, color.g, color.b, color.a};
+    GraphicsHelper::Clear(mask, values, 1.0f, 0);
+    device.DisableScissor();
+}
+
+void Camera::RenderSkybox()
+{
+    if (m_ClearFlags == kCameraClearSkybox && g_Hooks.renderSkybox != nullptr)
+        g_Hooks.renderSkybox(*this);
+}
+
+void Camera::RenderReal(CameraCullingOutput& output, int flags)
+{
+    if (!CanRender() || !output.valid)
+        return;
+    if (m_IsRendering)
+    {
+        WarningStringObject(
+            "Attempting to render from a camera that is currently rendering. Create a copy of "
+            "the camera (Camear.CopyFrom) if you wish to do this.",
+            GetInstanceID());
+        return;
+    }
+    m_IsRendering = true;
+    const Vector3f position = GetCameraPosition();
+    const TimeManager* time = GetTimeManager();
+    const float inverseDelta =
+        time != nullptr && time->GetDeltaTime() > 0.0f ? 1.0f / time->GetDeltaTime() : 0.0f;
+    m_Velocity = (position - m_LastPosition) * inverseDelta;
+    m_LastPosition = position;
+    GetCameraRegistry().SetCurrentCamera(this);
+    SetupRender(flags | kRenderPrepareImageFilters);
+
+    if (!(flags & kRenderReplacement))
+        SendToGameObject(*this, kOnPreRender);
+    // OnPreRender may have disabled or broken the camera.
+    if (CanRender())
+        m_RenderLoop->Dispatch(GetRenderingPath(), output, false);
+    if (!(flags & kRenderReplacement))
+        SendToGameObject(*this, kOnPostRender);
+    if (IsGfxDevice())
+        GetGfxDevice().SetNormalizationAndWinding(false, false);
+
+    if (((flags & kRenderOnDemand) || GetEnabled()) && g_Hooks.renderImageFilters != nullptr)
+        g_Hooks.renderImageFilters(*this, GetTargetTexture(), false);
+    m_CurrentTarget = GetTargetTexture();
+    m_IsRendering = false;
+    if (!(flags & kRenderKeepIntermediates))
+        m_IntermediateRenderers->Clear(0);
+    m_RenderLoop->ReleaseTemporaries();
+}
+
+void Camera::RenderOnDemand(int flags, Shader* replacementShader, const std::string& replacementTag)
+{
+    if (!IsGfxDevice())
+        return;
+    Renderer::UpdateQueuedRenderers();
+    GfxDevice& device = GetGfxDevice();
+    CameraRegistry& registry = GetCameraRegistry();
+    const int32_t savedCamera = registry.GetCurrentCameraID();
+    int savedViewport[4];
+    device.GetViewport(savedViewport);
+    RenderTexture* savedTarget = GetActiveRenderTexture();
+    float world[16], view[16], projection[16];
+    device.GetWorldMatrix(world);
+    device.GetViewMatrix(view);
+    device.GetProjectionMatrix(projection);
+
+    registry.SetCurrentCamera(this);
+    if (m_ImplicitAspect)
+        ResetAspect();
+    CameraCullingOutput output;
+    Cull(replacementShader, replacementTag, output);
+    const bool began = !device.IsInsideFrame();
+    if (began)
+        device.BeginFrame();
+    if (device.IsValidState())
+        Render(output, flags | (replacementShader != nullptr ? kRenderOnDemand | kRenderReplacement
+                                                             : kRenderOnDemand));
+    if (!(flags & kRenderNoStateSave))
+    {
+        Camera* previous = PPtr<Camera>::FromInstanceID(savedCamera).Dereference();
+        registry.SetCurrentCamera(previous);
+        if (previous != nullptr && previous != this)
+            previous->SetupRender(0);
+        SetActiveRenderTexture(savedTarget, 0, -1, 0);
+        device.SetViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
+        device.SetProjectionMatrix(projection);
+        device.SetViewMatrix(view);
+        device.SetWorldMatrix(world);
+    }
+    if (began)
+        device.EndFrame();
+}

@@ -1,0 +1,373 @@
+#include "Runtime/Rendering/Culling.h"
+
+#include "Runtime/Core/Logging.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/MessageIdentifier.h"
+#include "Runtime/Objects/Settings/QualitySettings.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/IntermediateRenderer.h"
+#include "Runtime/Rendering/Light.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTags.h"
+
+#include <cmath>
+
+namespace
+{
+const float kDegToRad = 3.14159265358979f / 180.0f;
+
+Plane NormalizedPlane(float a, float b, float c, float d)
+{
+    const float length = std::sqrt(a * a + b * b + c * c);
+    const float inverse = length > 0.0f ? 1.0f / length : 0.0f;
+    return Plane(a * inverse, b * inverse, c * inverse, d * inverse);
+}
+
+void CalculateLODFactors(const CullingParameters& parameters, float lodBias, float& factor)
+{
+    const float x = parameters.orthographic ? parameters.orthographicSize
+                                            : std::tan(parameters.fieldOfView * 0.5f * kDegToRad);
+    factor = 2.0f * x / lodBias;
+}
+} // namespace
+
+LODGroupManager& GetLODGroupManager()
+{
+    static LODGroupManager manager;
+    return manager;
+}
+
+void LODGroupManager::CalculateLODMasks(const CullingParameters& parameters, uint8_t* masks,
+                                        float* fades) const
+{
+    if (m_Groups.empty())
+        return;
+    float factor = 0.0f;
+    CalculateLODFactors(parameters, m_LODBias, factor);
+    masks[0] = 0;
+    fades[0] = 0.0f;
+    for (size_t i = 1; i < m_Groups.size(); ++i)
+    {
+        const LODGroupRecord& group = m_Groups[i];
+        uint8_t mask = 0;
+        float fade = 0.0f;
+        if (group.forcedLODMask != 0)
+        {
+            mask = uint8_t(group.forcedLODMask);
+            fade = 1.0f;
+        }
+        else
+        {
+            // Perspective compares the squared screen-scaled distance with
+            // squared thresholds; orthographic the size factor itself.
+            const float h = parameters.orthographic
+                                ? factor
+                                : factor * factor * SqrMagnitude(group.referencePoint - parameters.position);
+            const float d = parameters.orthographic ? h : std::sqrt(h);
+            if (!parameters.orthographic && h > group.maxDistanceSqr)
+            {
+                masks[i] = 0;
+                fades[i] = 0.0f;
+                continue;
+            }
+            uint32_t bit = 1u << m_MaximumLODLevel;
+            for (int level = m_MaximumLODLevel; level < group.lodCount && level < 8; ++level, bit <<= 1)
+            {
+                const float t = group.thresholds[level];
+                const bool inside = parameters.orthographic ? d < t : h < t * t;
+                if (!inside)
+                    continue;
+                if (group.fadeLength != 0.0f && group.fadeLength > t - d)
+                {
+                    mask = uint8_t(bit | (bit << 1));
+                    fade = (t - d) / group.fadeLength;
+                }
+                else
+                {
+                    mask = uint8_t(bit);
+                    fade = 1.0f;
+                }
+                break;
+            }
+        }
+        masks[i] = mask;
+        fades[i] = fade;
+    }
+}
+
+void ExtractProjectionPlanes(const Matrix4x4f& m, Plane out[6])
+{
+    // Row r of the matrix: (m(r,0), m(r,1), m(r,2), m(r,3)).
+    auto row = [&](int r, int c) { return m.Get(r, c); };
+    for (int i = 0; i < 3; ++i)
+    {
+        out[2 * i] = NormalizedPlane(row(3, 0) + row(i, 0), row(3, 1) + row(i, 1), row(3, 2) + row(i, 2),
+                                     row(3, 3) + row(i, 3));
+        out[2 * i + 1] = NormalizedPlane(row(3, 0) - row(i, 0), row(3, 1) - row(i, 1), row(3, 2) - row(i, 2),
+                                         row(3, 3) - row(i, 3));
+    }
+}
+
+void CalculateCullingParameters(Camera& camera, CullingParameters& parameters)
+{
+    const Matrix4x4f& worldToClip = camera.GetWorldToClipMatrix();
+    Plane planes[6];
+    ExtractProjectionPlanes(worldToClip, planes);
+    const float nearClip = camera.GetNear();
+    const float farClip = camera.GetFar();
+    const Matrix4x4f cameraToWorld = camera.GetCameraToWorldMatrix();
+    // The camera-to-world third column points backwards (cameras look down
+    // their -z axis).
+    Vector3f back = cameraToWorld.GetAxisZ();
+    const float backLength = Magnitude(back);
+    back = backLength > 0.00001f ? back / backLength : Vector3f(0, 0, 0);
+    const Vector3f position = cameraToWorld.GetPosition();
+    float base;
+    if (camera.IsProjectionImplicit())
+    {
+        planes[4] = Plane(-back, Dot(position, back) - nearClip);
+        planes[5] = Plane(back, -Dot(position, back) + farClip);
+        base = -Dot(position, back);
+    }
+    else
+        base = planes[5].distance - farClip;
+    parameters.position = position;
+    parameters.fieldOfView = camera.GetFov();
+    parameters.orthographicSize = camera.GetOrthographicSize();
+    parameters.pixelHeight = int32_t(camera.GetScreenViewportRect(true).height);
+    for (int i = 0; i < 6; ++i)
+        parameters.planes[i] = planes[i];
+    parameters.planeCount = 6;
+    parameters.orthographic = camera.GetOrthographic();
+    parameters.cullingMask = camera.GetCullingMask();
+    parameters.worldToClip = worldToClip;
+    parameters.referencePosition = position;
+    parameters.nearClip = nearClip;
+    parameters.farClip = farClip;
+    parameters.projectionNear = nearClip;
+    parameters.viewDirection = -back;
+    const float* distances = camera.GetLayerCullDistances();
+    if (camera.GetLayerCullSpherical())
+    {
+        for (int i = 0; i < 32; ++i)
+            parameters.layerCullDistances[i] = distances[i];
+        parameters.layerCullMode = kLayerCullSpherical;
+    }
+    else
+    {
+        for (int i = 0; i < 32; ++i)
+            parameters.layerCullDistances[i] = base + (distances[i] != 0.0f ? distances[i] : farClip);
+        parameters.layerCullMode = kLayerCullPlanar;
+    }
+}
+
+bool IsNodeVisible(const SceneNode& node, const CullingParameters& parameters)
+{
+    if (node.renderer == nullptr || node.pendingRemoval)
+        return false;
+    if ((parameters.cullingMask & (1u << (node.layer & 31))) == 0)
+        return false;
+    if (node.lodMask != 0)
+    {
+        const uint8_t groupMask =
+            int64_t(node.lodGroupIndex) < parameters.lodCount ? parameters.lodMasks[node.lodGroupIndex] : 0;
+        if ((groupMask & node.lodMask) == 0)
+            return false;
+    }
+    const float distance = parameters.layerCullDistances[node.layer & 31];
+    if (parameters.layerCullMode == kLayerCullSpherical)
+        return distance == 0.0f ||
+               SqrMagnitude(node.worldAABB.m_Center - parameters.referencePosition) <= distance * distance;
+    const Plane layerPlane(parameters.planes[5].normal, distance);
+    return IntersectAABBPlanes(node.worldAABB, &layerPlane, 1);
+}
+
+void CullSceneNodes(const CullingParameters& parameters, CameraCullingOutput& output)
+{
+    for (int g = 0; g < kCullingNodeGroupCount; ++g)
+    {
+        const CullingNodeGroupInput& group = parameters.groups[g];
+        std::vector<int32_t>& visible = output.visible[g];
+        visible.clear();
+        visible.reserve(size_t(group.count));
+        for (int i = 0; i < group.count; ++i)
+        {
+            const SceneNode& node = group.nodes[i];
+            if (IsNodeVisible(node, parameters) &&
+                IntersectAABBPlanes(node.worldAABB, parameters.planes, parameters.planeCount))
+                visible.push_back(i);
+        }
+    }
+}
+
+void FillVisibleNodes(CameraCullingOutput& output)
+{
+    for (VisibleNode& node : output.visibleNodes)
+    {
+        const TransformInfo& info = node.renderer->GetTransformInfo();
+        static_cast<TransformInfo&>(node) = info;
+    }
+}
+
+void CullLights(const CullingParameters& parameters, CameraCullingOutput& output)
+{
+    CullLightsForCamera(parameters, output.visibleLights);
+    FillVisibleNodes(output);
+    output.lightIndices.clear();
+    output.lightOffsets.clear();
+    if (!parameters.needsPerObjectLights)
+        return;
+    output.lightIndices.reserve(output.visibleNodes.size() * 3);
+    output.lightOffsets.resize(output.visibleNodes.size() + 1);
+    for (size_t i = 0; i < output.visibleNodes.size(); ++i)
+    {
+        output.lightOffsets[i] = int32_t(output.lightIndices.size());
+        const VisibleNode& node = output.visibleNodes[i];
+        BaseRenderer* renderer = node.renderer;
+        const bool lightmapped = renderer->GetLightmapIndex() < 254;
+        CollectLightsForRenderer(output.visibleLights, node, renderer->GetRendererType(),
+                                 1u << (renderer->GetLayerForScene() & 31), lightmapped, false,
+                                 output.lightIndices);
+    }
+    output.lightOffsets.back() = int32_t(output.lightIndices.size());
+}
+
+void SetupLODFade(GfxDevice& device, float fade, float w)
+{
+    static const int keyword = GetShaderKeywordIndex("ENABLE_LOD_FADE");
+    device.SetLODFadeW(w);
+    float* v = device.GetBuiltinParamValues().GetLODFade();
+    v[0] = 0.0f;
+    v[1] = 0.0f;
+    v[2] = fade;
+    v[3] = w;
+    if (fade == 0.999f)
+        g_GlobalShaderKeywords &= ~ShaderKeywordBit(keyword);
+    else
+        g_GlobalShaderKeywords |= ShaderKeywordBit(keyword);
+}
+
+void Camera::CullScene(int requestFlags, Shader* replacementShader, const std::string& replacementTag,
+                       CameraCullingOutput& output)
+{
+    if (m_IsCulling)
+    {
+        ErrorStringObject("Recursive culling with the same camera is not possible.", GetInstanceID());
+        return;
+    }
+    if (!CanRender())
+        return;
+    Velmo::GameObject* go = GetGameObjectPtr();
+    if (go != nullptr)
+    {
+        MessageData data;
+        go->SendMessage(kOnPreCull, data);
+    }
+    if (!(requestFlags & kCullEvenIfDisabled))
+    {
+        go = GetGameObjectPtr();
+        if (go == nullptr || !go->IsActiveInHierarchy() || !GetEnabled())
+            return;
+    }
+    m_IsCulling = true;
+    RendererScene& scene = GetRendererScene();
+    scene.RecalculateDirtyBounds();
+
+    // Node groups: no occlusion data exists here, so every scene node is in
+    // the dynamic group and no terrain supplies nodes.
+    CullingParameters& parameters = output.parameters;
+    const IntermediateRendererList& sceneIntermediate = GetSceneIntermediateRenderers();
+    parameters.groups[kStaticSceneNodes] = CullingNodeGroupInput();
+    parameters.groups[kDynamicSceneNodes].nodes = scene.GetNodes();
+    parameters.groups[kDynamicSceneNodes].count = scene.GetNodeCount();
+    parameters.groups[kSceneIntermediateNodes].nodes = sceneIntermediate.GetNodes();
+    parameters.groups[kSceneIntermediateNodes].count = sceneIntermediate.GetCount();
+    parameters.groups[kCameraIntermediateNodes].nodes = m_IntermediateRenderers->GetNodes();
+    parameters.groups[kCameraIntermediateNodes].count = m_IntermediateRenderers->GetCount();
+    parameters.groups[kTerrainNodes] = CullingNodeGroupInput();
+    CalculateCullingParameters(*this, parameters);
+    parameters.collectShadowCasters = (requestFlags & kCullLightsAndCasters) != 0;
+    parameters.renderingPath = GetRenderingPath();
+    parameters.needsPerObjectLights = true;
+    parameters.dualLightmapsOffInForward = true;
+
+    const LODGroupManager& lods = GetLODGroupManager();
+    output.lodMasks.assign(lods.GetGroups().size(), 0);
+    output.lodFades.assign(lods.GetGroups().size(), 0.0f);
+    lods.CalculateLODMasks(parameters, output.lodMasks.data(), output.lodFades.data());
+    parameters.lodMasks = output.lodMasks.data();
+    parameters.lodCount = int64_t(output.lodMasks.size());
+
+    if (replacementShader != nullptr)
+    {
+        output.replacementShader = replacementShader;
+        output.replacementTag = ShaderTagNameToID(replacementTag.c_str());
+        output.replacementTagGiven = !replacementTag.empty();
+    }
+    else if (Shader* own = m_ReplacementShader.Dereference())
+    {
+        output.replacementShader = own;
+        output.replacementTag = ShaderTagNameToID(m_ReplacementTag.c_str());
+        output.replacementTagGiven = !m_ReplacementTag.empty();
+    }
+
+    CullSceneNodes(parameters, output);
+    std::vector<BaseRenderer*> willRender;
+    output.visibleNodes.clear();
+    for (int g = 0; g < kCullingNodeGroupCount; ++g)
+        for (int32_t index : output.visible[g])
+        {
+            const SceneNode& node = parameters.groups[g].nodes[index];
+            if (node.needsWillRenderObject)
+                willRender.push_back(node.renderer);
+            VisibleNode visible;
+            static_cast<TransformInfo&>(visible) = TransformInfo();
+            visible.renderer = node.renderer;
+            const uint32_t group = node.lodGroupIndex;
+            visible.lodFade =
+                node.lodMask != 0 && group < output.lodFades.size() ? output.lodFades[group] : 1.0f;
+            output.visibleNodes.push_back(visible);
+        }
+
+    // Visibility notifications and OnWillRenderObject run scripts: the scene
+    // refuses changes meanwhile, so the nodes culled stay where they are.
+    scene.NotifyVisible(output.visible[kDynamicSceneNodes].data(),
+                        int(output.visible[kDynamicSceneNodes].size()));
+    if (!willRender.empty())
+    {
+        scene.SetPreventAddRemoveRenderer(true);
+        for (BaseRenderer* renderer : willRender)
+            if (Velmo::Component* component = dynamic_cast<Velmo::Component*>(renderer))
+                if (Velmo::GameObject* owner = component->GetGameObjectPtr())
+                {
+                    MessageData data;
+                    owner->SendMessage(kOnWillRenderObject, data);
+                }
+        scene.SetPreventAddRemoveRenderer(false);
+        // A renderer removed by a script meanwhile (possibly destroyed) is
+        // not drawn: its node waits for the end of this camera's render.
+        const std::vector<int32_t>& dynamicVisible = output.visible[kDynamicSceneNodes];
+        const SceneNode* nodes = scene.GetNodes();
+        size_t write = 0;
+        const size_t staticCount = output.visible[kStaticSceneNodes].size();
+        for (size_t i = 0; i < output.visibleNodes.size(); ++i)
+        {
+            const bool dynamic = i >= staticCount && i < staticCount + dynamicVisible.size();
+            if (dynamic && nodes[dynamicVisible[i - staticCount]].pendingRemoval)
+                continue;
+            output.visibleNodes[write++] = output.visibleNodes[i];
+        }
+        output.visibleNodes.resize(write);
+    }
+
+    if (parameters.collectShadowCasters)
+        CullLights(parameters, output);
+    else
+        FillVisibleNodes(output);
+    output.valid = true;
+    m_IsCulling = false;
+}

@@ -1,0 +1,349 @@
+// The forward path: for each item a subshader and the passes to draw by
+// their light mode, the object's light block, one sorted order of all
+// passes, and the drawing with dynamic batching and the registry's
+// renderables interleaved by queue.
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Meshes/DynamicBatching.h"
+#include "Runtime/Meshes/Renderer.h"
+#include "Runtime/Objects/Settings/QualitySettings.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Rendering/CameraRenderHooks.h"
+#include "Runtime/Rendering/Culling.h"
+#include "Runtime/Rendering/CullingOutput.h"
+#include "Runtime/Rendering/ForwardLights.h"
+#include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/RenderPathLoop.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ParsedShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+struct ObjectRecord
+{
+    float invScale;
+    float lodFade;
+    int32_t block;
+    int32_t subshader;
+};
+
+struct DrawState
+{
+    int rendererType = -1;
+    int transformType = 0;
+    float invScale = 0.0f;
+    float lodFade = 0.0f;
+    const Material* material = nullptr;
+    const Shader* shader = nullptr;
+    int subshader = -1;
+    int lightMode = -1;
+    int passIndex = -1;
+    const ForwardObjectLights* block = nullptr;
+    int lightmapIndex = 0;
+    float lightmapScaleOffset[4] = {1, 1, 0, 0};
+    uint32_t propertiesHash = 0;
+
+    bool Equals(const DrawState& o) const
+    {
+        if (rendererType != o.rendererType || transformType != o.transformType ||
+            std::fabs(invScale - o.invScale) > 1e-6f || std::fabs(lodFade - o.lodFade) > 0.0625f ||
+            material != o.material || shader != o.shader || subshader != o.subshader ||
+            lightMode != o.lightMode || passIndex != o.passIndex || lightmapIndex != o.lightmapIndex ||
+            propertiesHash != o.propertiesHash)
+            return false;
+        if (std::memcmp(lightmapScaleOffset, o.lightmapScaleOffset, sizeof(lightmapScaleOffset)) != 0)
+            return false;
+        if (block == o.block)
+            return true;
+        if (block == nullptr || o.block == nullptr)
+            return false;
+        // Equal light set-ups batch together.
+        return block->mainLight == o.block->mainLight && block->pixelLightCount == o.block->pixelLightCount &&
+               block->vertexLightCount == o.block->vertexLightCount &&
+               std::fabs(block->pixelFade - o.block->pixelFade) <= 1e-6f &&
+               std::fabs(block->vertexFade - o.block->vertexFade) <= 1e-6f &&
+               std::memcmp(block->sh.c, o.block->sh.c, sizeof(block->sh.c)) == 0 &&
+               block->pixelLightCount + block->vertexLightCount == 0;
+    }
+};
+
+int PassLightMode(Vexil::Pass* pass)
+{
+    // Passes that require options keep their options in the low bits only.
+    if ((pass->lightModeInfo & 0xFFFFu) != 0)
+        return pass->GetLightMode();
+    return int(pass->lightModeInfo >> 16);
+}
+
+bool SelectPass(int enabledOptions, int requiredOptions, int lightMode, bool lightmapped, bool vertexLitMode,
+                bool hasAdditiveLights)
+{
+    if ((requiredOptions & ~enabledOptions) != 0)
+        return false;
+    if (vertexLitMode)
+        return lightMode == Vexil::kLightModeAlways ||
+               (lightMode == Vexil::kLightModeVertex && !lightmapped) ||
+               (lightMode == Vexil::kLightModeVertexLM && lightmapped);
+    return lightMode == Vexil::kLightModeAlways || lightMode == Vexil::kLightModeForwardBase ||
+           (lightMode == Vexil::kLightModeForwardAdd && hasAdditiveLights);
+}
+
+// Calls the registry's renderables from the walk position up to the queue.
+struct RenderablesWalk
+{
+    std::multimap<int32_t, Renderable*>::const_iterator it, end;
+    const CameraCullingOutput* output;
+    void CallUpTo(int queueInclusive)
+    {
+        for (; it != end && it->first <= queueInclusive; ++it)
+            it->second->RenderRenderable(*output);
+    }
+    void CallBelow(int queueExclusive)
+    {
+        for (; it != end && it->first < queueExclusive; ++it)
+            it->second->RenderRenderable(*output);
+    }
+    void SkipBelow(int queueExclusive)
+    {
+        for (; it != end && it->first < queueExclusive; ++it)
+        {
+        }
+    }
+};
+
+void DrawOne(BaseRenderer* renderer, const VisibleNode& node, int subset,
+             const VertexChannelBindings& channels)
+{
+    GetGfxDevice().SetWorldMatrixAndType(node.worldMatrix.GetPtr(), node.transformType);
+    renderer->Render(subset, channels);
+}
+} // namespace
+
+void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& items, bool opaque,
+                          const VisibleLightSet& lights, bool linear, bool clearTarget)
+{
+    Camera& camera = loop.GetCamera();
+    const CameraCullingOutput& output = *loop.GetCullingOutput();
+    const QualitySettings* quality = GetQualitySettingsPointer();
+    const int pixelLightLimit = quality != nullptr ? quality->GetCurrentLevel().pixelLightCount : 0;
+    const int enabledOptions = quality != nullptr && quality->GetCurrentLevel().softVegetation ? 1 : 0;
+    const ColorRGBAf ambient = GetRenderSettingsAmbientLight();
+    (void)opaque; // shadows need shadow maps, which are not drawn here.
+
+    thread_local std::vector<ObjectRecord> objects;
+    thread_local ForwardLightBuffer lightBuffer;
+    thread_local std::vector<ForwardPassRecord> passes;
+    objects.clear();
+    lightBuffer.Clear();
+    passes.clear();
+    objects.reserve(items.size());
+    lightBuffer.blocks.reserve(items.size());
+    passes.reserve(items.size());
+
+    const VisibleNode* firstNode = output.visibleNodes.data();
+    const bool hasLightLists = !output.lightOffsets.empty();
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        const RenderQueueItem& item = items[i];
+        objects.push_back({item.node->invScale, item.node->lodFade, -1, -1});
+        const bool lightmapped = uint16_t(item.lightmapIndex) < 254;
+        Vexil::ParsedShader* parsed = item.shader != nullptr ? item.shader->GetParsedShader() : nullptr;
+        if (parsed == nullptr || parsed->GetSubShaderCount() == 0)
+            continue;
+        int subshader;
+        bool vertexLitMode = false;
+        if (item.subshaderIndex != -1)
+            subshader = item.subshaderIndex;
+        else if (parsed->renderPathSubShader[2] != -1)
+            subshader = parsed->renderPathSubShader[2];
+        else
+        {
+            subshader = lightmapped ? parsed->renderPathSubShader[1] : parsed->renderPathSubShader[0];
+            vertexLitMode = true;
+        }
+        if (subshader < 0 || subshader >= parsed->GetSubShaderCount())
+            continue;
+        Vexil::SubShader& sub = parsed->GetSubShader(subshader);
+        const bool noAdditive = !vertexLitMode && !sub.hasForwardAdd;
+        const int32_t* indices = nullptr;
+        int count = 0;
+        if (hasLightLists)
+        {
+            const size_t nodeIndex = size_t(item.node - firstNode);
+            indices = output.lightIndices.data() + output.lightOffsets[nodeIndex];
+            count = output.lightOffsets[nodeIndex + 1] - output.lightOffsets[nodeIndex];
+        }
+        const int block =
+            BuildForwardObjectLights(lightBuffer, indices, count, lights, *item.node, lightmapped, false,
+                                     vertexLitMode, pixelLightLimit, noAdditive, ambient, linear);
+        objects[i].block = block;
+        objects[i].subshader = subshader;
+        const bool hasAdditive = lightBuffer.blocks[size_t(block)].pixelLightCount > 0;
+        const int passCount = sub.GetTotalPassCount();
+        int accepted = 0;
+        for (int j = 0; j < passCount && accepted < 2; ++j)
+        {
+            Vexil::Pass* pass = sub.GetPass(j);
+            if (SelectPass(enabledOptions, int(pass->lightModeInfo & 0xFFFFu), PassLightMode(pass),
+                           lightmapped, vertexLitMode, hasAdditive))
+                ++accepted;
+        }
+        bool first = true;
+        for (int j = 0; j < passCount; ++j)
+        {
+            Vexil::Pass* pass = sub.GetPass(j);
+            const int mode = PassLightMode(pass);
+            if (!SelectPass(enabledOptions, int(pass->lightModeInfo & 0xFFFFu), mode, lightmapped,
+                            vertexLitMode, hasAdditive))
+                continue;
+            passes.push_back({uint32_t(i), uint8_t(j), uint8_t(mode), first, accepted > 1});
+            first = false;
+        }
+    }
+    if (opaque)
+        std::sort(passes.begin(), passes.end(),
+                  [&](const ForwardPassRecord& a, const ForwardPassRecord& b)
+                  { return ForwardOpaqueLess(items, a, b); });
+    else
+        std::sort(passes.begin(), passes.end(),
+                  [&](const ForwardPassRecord& a, const ForwardPassRecord& b)
+                  { return ForwardTransparentLess(items, a, b); });
+
+    // ---- drawing ----
+    GfxDevice& device = GetGfxDevice();
+    RenderablesWalk walk;
+    const std::multimap<int32_t, Renderable*>& renderables = GetCameraRegistry().GetRenderables();
+    walk.it = renderables.begin();
+    walk.end = renderables.end();
+    walk.output = &output;
+    int savedScissor[4];
+    device.GetScissorRect(savedScissor);
+    const bool scissorWasOn = device.IsScissorEnabled();
+    device.SetViewMatrix(loop.GetViewMatrix().GetPtr());
+    int lastQueue = loop.GetRenderableQueueFirst();
+    device.SetSRGBWrite(linear && (camera.GetCurrentTargetTexture() == nullptr));
+    if (clearTarget)
+        camera.Clear(false);
+
+    CameraRenderHooks& hooks = GetCameraRenderHooks();
+    DynamicBatchCollector batch;
+    DrawState previous;
+    bool havePrevious = false;
+    const VertexChannelBindings* channels = nullptr;
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    SH9 zeroSH;
+    std::fill(std::begin(zeroSH.c), std::end(zeroSH.c), 0.0f);
+    for (const ForwardPassRecord& record : passes)
+    {
+        const RenderQueueItem& item = items[record.itemIndex];
+        const ObjectRecord& object = objects[record.itemIndex];
+        const ForwardObjectLights& block = lightBuffer.blocks[size_t(object.block)];
+        BaseRenderer* renderer = item.node->renderer;
+        if (item.queue > lastQueue)
+        {
+            batch.Flush();
+            if (!loop.GetSkipRenderables())
+                walk.CallUpTo(item.queue);
+            lastQueue = item.queue;
+        }
+        DrawState state;
+        state.rendererType = renderer->GetRendererType();
+        state.transformType = item.node->transformType;
+        state.invScale = object.invScale;
+        state.lodFade = object.lodFade;
+        state.material = item.material;
+        state.shader = item.shader;
+        state.subshader = object.subshader;
+        state.lightMode = record.lightMode;
+        state.passIndex = record.passIndex;
+        state.block = &block;
+        state.lightmapIndex = uint16_t(item.lightmapIndex);
+        if (item.staticBatchIndex == 0)
+            std::memcpy(state.lightmapScaleOffset, renderer->GetLightmapTilingOffset(), sizeof(float) * 4);
+        bool setUp;
+        if (record.lightMode != Vexil::kLightModeForwardAdd && havePrevious && state.Equals(previous))
+        {
+            const bool separate = item.staticBatchIndex == 0 && record.multi;
+            if (separate)
+                batch.Flush();
+            setUp = false;
+        }
+        else
+        {
+            batch.Flush();
+            previous = state;
+            havePrevious = true;
+            setUp = true;
+        }
+        if (hooks.setupAmbient != nullptr)
+            hooks.setupAmbient();
+        SetupLODFade(device, object.lodFade, object.invScale);
+
+        if (record.lightMode == Vexil::kLightModeForwardAdd)
+        {
+            // One draw per additive light: never batched.
+            const VisibleLight* const* blockLights = lightBuffer.GetLights(block);
+            for (int k = 0; k < block.pixelLightCount; ++k)
+            {
+                const float fade = k == block.pixelLightCount - 1 ? block.pixelFade : 1.0f;
+                SetupForwardAddLight(*blockLights[k]->light, fade);
+                channels = item.material->SetPassOfShader(item.shader, record.passIndex, object.subshader);
+                if (channels != nullptr)
+                    DrawOne(renderer, *item.node, item.subsetIndex, *channels);
+            }
+            havePrevious = false;
+            channels = nullptr;
+            continue;
+        }
+        if (setUp)
+        {
+            switch (record.lightMode)
+            {
+            case Vexil::kLightModeVertex:
+            case Vexil::kLightModeVertexLM:
+            case Vexil::kLightModeVertexLMRGBM:
+                device.SetWorldMatrix(identity.GetPtr());
+                SetupFixedFunctionLights(block.vertexLightCount, lightBuffer.GetLights(block));
+                break;
+            case Vexil::kLightModeForwardBase:
+                device.SetWorldMatrix(identity.GetPtr());
+                SetupForwardBaseLights(lightBuffer, block, linear);
+                break;
+            default:
+                device.DisableLights(0);
+                SH9ToShaderConstants(zeroSH);
+                break;
+            }
+            channels = item.material->SetPassOfShader(item.shader, record.passIndex, object.subshader);
+        }
+        if (channels == nullptr)
+            continue;
+        if (renderer->GetRendererType() == kRendererIntermediate)
+        {
+            batch.Flush();
+            DrawOne(renderer, *item.node, item.subsetIndex, *channels);
+        }
+        else
+            batch.Add(static_cast<Renderer*>(renderer), item.subsetIndex, channels, item.node->worldMatrix,
+                      item.node->transformType);
+    }
+    batch.Flush();
+    if (scissorWasOn)
+        device.SetScissorRect(savedScissor[0], savedScissor[1], savedScissor[2], savedScissor[3]);
+    else
+        device.DisableScissor();
+    if (!loop.GetSkipRenderables())
+    {
+        walk.SkipBelow(loop.GetRenderableQueueFirst());
+        walk.CallBelow(loop.GetRenderableQueueEnd());
+    }
+    device.SetSRGBWrite(false);
+    device.SetViewMatrix(loop.GetViewMatrix().GetPtr());
+}

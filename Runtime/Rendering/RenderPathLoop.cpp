@@ -1,0 +1,261 @@
+#include "Runtime/Rendering/RenderPathLoop.h"
+
+#include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/CameraRenderHooks.h"
+#include "Runtime/Rendering/CullingOutput.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ParsedShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPass.h"
+#include "Runtime/Textures/TemporaryRenderTexturePool.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+bool IsFinite(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return (bits & 0x7F800000u) != 0x7F800000u;
+}
+
+int16_t SortingLayer(uint32_t sorting)
+{
+    return int16_t(sorting & 0xFFFFu);
+}
+
+int16_t SortingOrder(uint32_t sorting)
+{
+    return int16_t(sorting >> 16);
+}
+
+int32_t InstanceIDOf(const Object* object)
+{
+    return object != nullptr ? object->GetInstanceID() : 0;
+}
+
+// Restores the device's wireframe setting on every way out of Dispatch.
+struct WireframeScope
+{
+    bool saved = false;
+    WireframeScope()
+    {
+        if (IsGfxDevice())
+            saved = GetGfxDevice().GetWireframe();
+    }
+    ~WireframeScope()
+    {
+        if (IsGfxDevice())
+            GetGfxDevice().SetWireframe(saved);
+    }
+};
+} // namespace
+
+RenderPathLoop::RenderPathLoop(Camera& camera) : m_Camera(camera)
+{
+    m_ViewMatrix.SetIdentity();
+}
+
+void RenderPathLoop::PrepareForCamera(CameraCullingOutput& output, bool skipRenderables)
+{
+    m_Output = &output;
+    m_ViewMatrix = m_Camera.GetWorldToCameraMatrix();
+    const Rectf viewport = m_Camera.GetViewportRectInTarget();
+    m_Viewport[0] = viewport.x;
+    m_Viewport[1] = viewport.y;
+    m_Viewport[2] = viewport.width;
+    m_Viewport[3] = viewport.height;
+    m_CameraPosition = m_Camera.GetCameraToWorldMatrix().GetPosition();
+    const int sortMode = m_Camera.GetTransparencySortMode();
+    m_SortByViewDepth = sortMode == 2 ? true : sortMode == 1 ? false : m_Camera.GetOrthographic();
+    m_SkipRenderables = skipRenderables;
+    m_HasReplacementShader = output.replacementShader != nullptr;
+    m_Opaque.clear();
+    m_Transparent.clear();
+}
+
+void RenderPathLoop::BuildItems()
+{
+    CameraCullingOutput& output = *m_Output;
+    Shader* replacement = output.replacementShader;
+    Vexil::ParsedShader* replacementParsed =
+        replacement != nullptr ? replacement->GetParsedShader() : nullptr;
+    for (const VisibleNode& node : output.visibleNodes)
+    {
+        if (!IsFinite(node.invScale))
+            continue;
+        BaseRenderer* renderer = node.renderer;
+        const Vector3f& c = node.worldAABB.m_Center;
+        const float viewZ = m_ViewMatrix.Get(2, 0) * c.x + m_ViewMatrix.Get(2, 1) * c.y +
+                            m_ViewMatrix.Get(2, 2) * c.z + m_ViewMatrix.Get(2, 3);
+        float sortKey = m_SortByViewDepth ? viewZ : -SqrMagnitude(m_CameraPosition - c);
+        sortKey -= renderer->GetSortingFudge();
+        const int32_t staticBatch = renderer->GetStaticBatchMeshID();
+        const int materialCount = renderer->GetMaterialCountForScene();
+        for (int slot = 0; slot < materialCount; ++slot)
+        {
+            Material* material =
+                PPtr<Material>::FromInstanceID(renderer->GetMaterialForScene(slot)).Dereference();
+            if (material == nullptr)
+                material = Material::GetDefaultMaterialHidden();
+            if (material == nullptr)
+                continue;
+            Shader* shader = material->GetShader();
+            if (shader == nullptr)
+                continue;
+            int subshader = -1;
+            if (replacement != nullptr)
+            {
+                if (!output.replacementTagGiven)
+                    subshader = 0;
+                else
+                {
+                    Vexil::ParsedShader* parsed = shader->GetParsedShader();
+                    const int value = parsed != nullptr ? parsed->GetTag(output.replacementTag, true) : -1;
+                    if (value == -1)
+                        continue;
+                    subshader = replacement->FindSubShaderWithTagValue(output.replacementTag, value);
+                    if (subshader == -1)
+                        continue;
+                }
+            }
+            int queue;
+            if (material->GetCustomRenderQueue() >= 0)
+                queue = material->GetCustomRenderQueue();
+            else if (replacementParsed != nullptr)
+            {
+                const int own = replacementParsed->GetSubShaderRenderQueue(subshader);
+                queue = own >= 0 ? own : replacement->GetRenderQueue();
+            }
+            else
+                queue = shader->GetRenderQueue();
+            RenderQueueItem item;
+            item.material = material;
+            item.queue = int16_t(queue);
+            item.subsetIndex = int16_t(renderer->GetSubsetIndexForScene(slot));
+            item.subshaderIndex = int16_t(subshader);
+            item.materialIndex = int16_t(slot);
+            item.lightmapIndex = int16_t(renderer->GetLightmapIndex());
+            item.distanceSortingOrder = renderer->GetDistanceSortingOrder();
+            item.staticBatchIndex = staticBatch;
+            item.sortKey = sortKey;
+            item.viewDepth = -viewZ;
+            item.node = &node;
+            item.shader = replacement != nullptr ? replacement : shader;
+            item.sorting = renderer->GetSortKey();
+            (queue > kOpaqueQueueMax ? m_Transparent : m_Opaque).push_back(item);
+        }
+    }
+}
+
+void RenderPathLoop::Dispatch(int path, CameraCullingOutput& output, bool skipRenderables)
+{
+    WireframeScope wireframe;
+    PrepareForCamera(output, skipRenderables);
+    BuildItems();
+    const bool linear = GetActiveColorSpace() == 1;
+    m_RenderableFirst = 0;
+    m_RenderableEnd = 2501;
+    // The vertex-lit and deferred loops are not part of this engine: their
+    // cameras draw through the forward loop (a deferred camera falls back
+    // to forward on every device here anyway).
+    RunForwardRenderLoop(*this, m_Opaque, true, output.visibleLights, linear, true);
+    (void)path;
+    if (IsGfxDevice())
+        GetGfxDevice().SetSRGBWrite(linear);
+    m_Camera.RenderSkybox();
+    if (IsGfxDevice())
+        GetGfxDevice().SetSRGBWrite(false);
+    CameraRenderHooks& hooks = GetCameraRenderHooks();
+    if (hooks.renderImageFilters != nullptr)
+        hooks.renderImageFilters(m_Camera, m_Camera.GetTargetTexture(), true);
+    m_RenderableFirst = 2501;
+    m_RenderableEnd = 5000;
+    RunForwardRenderLoop(*this, m_Transparent, false, output.visibleLights, linear, false);
+    m_Output = nullptr;
+}
+
+void RenderPathLoop::AddTemporary(RenderTexture* texture)
+{
+    if (texture != nullptr && m_TemporaryCount < 8)
+        m_Temporaries[m_TemporaryCount++] = texture;
+}
+
+void RenderPathLoop::ReleaseTemporaries()
+{
+    TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool();
+    for (int i = 0; i < m_TemporaryCount; ++i)
+        if (pool != nullptr)
+            pool->ReleaseTemporary(m_Temporaries[i]);
+    m_TemporaryCount = 0;
+    Vexil::ReleaseGrabTextures();
+}
+
+bool ForwardOpaqueLess(const std::vector<RenderQueueItem>& items, const ForwardPassRecord& ra,
+                       const ForwardPassRecord& rb)
+{
+    const RenderQueueItem& a = items[ra.itemIndex];
+    const RenderQueueItem& b = items[rb.itemIndex];
+    if (SortingLayer(a.sorting) != SortingLayer(b.sorting))
+        return SortingLayer(a.sorting) < SortingLayer(b.sorting);
+    if (SortingOrder(a.sorting) != SortingOrder(b.sorting))
+        return SortingOrder(a.sorting) < SortingOrder(b.sorting);
+    if (a.queue != b.queue)
+        return a.queue < b.queue;
+    if (ra.first != rb.first)
+        return ra.first;
+    if (uint16_t(a.lightmapIndex) != uint16_t(b.lightmapIndex))
+        return uint16_t(a.lightmapIndex) < uint16_t(b.lightmapIndex);
+    if (a.staticBatchIndex != b.staticBatchIndex)
+        return a.staticBatchIndex > b.staticBatchIndex;
+    if (a.staticBatchIndex == 0 && uint16_t(a.materialIndex) != uint16_t(b.materialIndex))
+        return uint16_t(a.materialIndex) < uint16_t(b.materialIndex);
+    if (a.shader != b.shader)
+        return InstanceIDOf(a.shader) < InstanceIDOf(b.shader);
+    if (a.material != b.material)
+        return InstanceIDOf(a.material) < InstanceIDOf(b.material);
+    if (ra.passIndex != rb.passIndex)
+        return ra.passIndex < rb.passIndex;
+    if (a.sortKey != b.sortKey)
+        return a.sortKey > b.sortKey;
+    if (uint16_t(a.distanceSortingOrder) != uint16_t(b.distanceSortingOrder))
+        return uint16_t(a.distanceSortingOrder) > uint16_t(b.distanceSortingOrder);
+    return ra.itemIndex < rb.itemIndex;
+}
+
+bool ForwardTransparentLess(const std::vector<RenderQueueItem>& items, const ForwardPassRecord& ra,
+                            const ForwardPassRecord& rb)
+{
+    const RenderQueueItem& a = items[ra.itemIndex];
+    const RenderQueueItem& b = items[rb.itemIndex];
+    if (SortingLayer(a.sorting) != SortingLayer(b.sorting))
+        return SortingLayer(a.sorting) < SortingLayer(b.sorting);
+    if (SortingOrder(a.sorting) != SortingOrder(b.sorting))
+        return SortingOrder(a.sorting) < SortingOrder(b.sorting);
+    if (a.queue != b.queue)
+        return a.queue < b.queue;
+    if (a.sortKey != b.sortKey)
+        return a.sortKey < b.sortKey;
+    if (uint16_t(a.distanceSortingOrder) != uint16_t(b.distanceSortingOrder))
+        return uint16_t(a.distanceSortingOrder) < uint16_t(b.distanceSortingOrder);
+    if (ra.first != rb.first)
+        return ra.first;
+    if (uint16_t(a.lightmapIndex) != uint16_t(b.lightmapIndex))
+        return uint16_t(a.lightmapIndex) < uint16_t(b.lightmapIndex);
+    if (a.staticBatchIndex != b.staticBatchIndex)
+        return a.staticBatchIndex > b.staticBatchIndex;
+    if (a.staticBatchIndex == 0 && uint16_t(a.materialIndex) != uint16_t(b.materialIndex))
+        return uint16_t(a.materialIndex) < uint16_t(b.materialIndex);
+    if (a.shader != b.shader)
+        return InstanceIDOf(a.shader) < InstanceIDOf(b.shader);
+    if (a.material != b.material)
+        return InstanceIDOf(a.material) < InstanceIDOf(b.material);
+    if (ra.passIndex == rb.passIndex)
+        return ra.itemIndex < rb.itemIndex;
+    return ra.passIndex < rb.passIndex;
+}

@@ -1,0 +1,522 @@
+// Camera culling without a device: which renderers a camera sees (frustum,
+// layers, per-layer distances, LOD levels), the renderer scene's visibility
+// notifications and deferred removals, light culling and the per-object
+// light blocks of the forward path.
+#include "Runtime/Core/MainThread.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Rendering/Culling.h"
+#include "Runtime/Rendering/CullingOutput.h"
+#include "Runtime/Rendering/ForwardLights.h"
+#include "Runtime/Rendering/IntermediateRenderer.h"
+#include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/RenderPathLoop.h"
+#include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestGameObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+class CullingTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetCurrentThreadAsMainThread();
+        StartAllEngineClasses();
+        GetCameraRegistry().SetWindowRect(Rectf(0, 0, 400, 300));
+        m_Quad = Object::Produce<Mesh>(kMemBaseObject);
+        m_Quad->Reset();
+        // A unit cube's corners: bounds centre 0, extents 0.5.
+        std::vector<Vector3f> corners;
+        for (int i = 0; i < 8; ++i)
+            corners.emplace_back(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
+        const uint32_t triangles[] = {0, 1, 2, 1, 3, 2, 4, 6, 5, 5, 6, 7};
+        m_Quad->SetVertices(corners.data(), int(corners.size()));
+        m_Quad->SetTriangles(triangles, 12, 0, kMeshTopologyTriangles);
+        m_Quad->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
+    }
+    void TearDown() override
+    {
+        GetSceneIntermediateRenderers().Clear(0);
+        CleanupEngine();
+        GetRendererScene().Clear();
+    }
+
+    // A camera at the origin looking down +z: 60 degrees, 0.3 .. 100.
+    Camera* MakeCamera(const Vector3f& position = Vector3f(0, 0, 0))
+    {
+        Velmo::GameObject* go = MakeTestGameObject("camera", true);
+        go->GetTransform()->SetLocalPosition(position);
+        auto* camera = static_cast<Camera*>(AddComponent(*go, Camera::kClassID, nullptr, nullptr));
+        camera->SetFar(100.0f);
+        return camera;
+    }
+
+    MeshRenderer* MakeCube(const char* name, const Vector3f& position, int layer = 0)
+    {
+        Velmo::GameObject* go = MakeTestGameObject(name, true);
+        go->SetLayer(layer);
+        go->GetTransform()->SetLocalPosition(position);
+        auto* filter = static_cast<MeshFilter*>(AddComponent(*go, MeshFilter::kClassID, nullptr, nullptr));
+        auto* renderer =
+            static_cast<MeshRenderer*>(AddComponent(*go, MeshRenderer::kClassID, nullptr, nullptr));
+        filter->SetSharedMesh(m_Quad);
+        return renderer;
+    }
+
+    Light* MakeLight(int type, const Vector3f& position, float range = 10.0f)
+    {
+        Velmo::GameObject* go = MakeTestGameObject("light", true);
+        go->GetTransform()->SetLocalPosition(position);
+        auto* light = static_cast<Light*>(AddComponent(*go, Light::kClassID, nullptr, nullptr));
+        light->SetType(type);
+        light->SetRange(range);
+        return light;
+    }
+
+    // Names of the renderers the camera's culling lists.
+    static std::vector<std::string> Seen(Camera& camera)
+    {
+        Renderer::UpdateQueuedRenderers();
+        CameraCullingOutput output;
+        camera.CullForRegistry(output);
+        EXPECT_TRUE(output.valid);
+        std::vector<std::string> names;
+        for (const VisibleNode& node : output.visibleNodes)
+            names.push_back(static_cast<Renderer*>(node.renderer)->GetGameObject().GetName());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    Mesh* m_Quad = nullptr;
+};
+
+TEST_F(CullingTest, ObjectsInsideOutsideAndStraddlingTheFrustum)
+{
+    // At depth 10 the frustum reaches 5.77 up and 7.70 to the side.
+    struct Case
+    {
+        const char* name;
+        Vector3f position;
+        bool seen;
+    };
+    const Case cases[] = {
+        {"centre", {0, 0, 10}, true},
+        {"behind", {0, 0, -10}, false},
+        {"far right", {20, 0, 10}, false},
+        {"straddling the right side", {8.0f, 0, 10}, true},
+        {"just outside the right side", {8.7f, 0, 10}, false},
+        {"straddling the top", {0, 6.0f, 10}, true},
+        {"straddling the far plane", {0, 0, 100.3f}, true},
+        {"beyond the far plane", {0, 0, 101}, false},
+        {"straddling the near plane", {0, 0, 0.5f}, true},
+        {"in front of the near plane", {0, 0, -0.3f}, false},
+    };
+    Camera* camera = MakeCamera();
+    std::vector<std::string> expected;
+    for (const Case& c : cases)
+    {
+        MakeCube(c.name, c.position);
+        if (c.seen)
+            expected.push_back(c.name);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Seen(*camera), expected);
+
+    // Orthographic: a box 5 up and 6.67 to the side at any depth, which the
+    // cubes at the sides no longer reach.
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(5.0f);
+    EXPECT_EQ(Seen(*camera),
+              (std::vector<std::string>{"centre", "straddling the far plane", "straddling the near plane"}));
+}
+
+TEST_F(CullingTest, CullingMaskAndLayerDistances)
+{
+    Camera* camera = MakeCamera();
+    MakeCube("layer 0 near", {0, 0, 10}, 0);
+    MakeCube("layer 8 at 40", {0, 0, 40}, 8);
+    MakeCube("layer 8 at 60", {0, 0, 60}, 8);
+    MakeCube("layer 8 aside", {30, 0, 40}, 8);
+    MakeCube("layer 9 at 60", {0, 0, 60}, 9);
+
+    struct Case
+    {
+        const char* name;
+        uint32_t mask;
+        float layer8Distance;
+        bool spherical;
+        std::vector<std::string> seen;
+    };
+    const Case cases[] = {
+        {"everything, no distances",
+         0xFFFFFFFFu,
+         0,
+         false,
+         {"layer 0 near", "layer 8 aside", "layer 8 at 40", "layer 8 at 60", "layer 9 at 60"}},
+        {"mask without layer 8", ~(1u << 8), 0, false, {"layer 0 near", "layer 9 at 60"}},
+        {"mask 0 sees nothing", 0, 0, false, {}},
+        // Planar: the depth along the view counts (the aside one is at 40).
+        {"planar 50 on layer 8",
+         0xFFFFFFFFu,
+         50,
+         false,
+         {"layer 0 near", "layer 8 aside", "layer 8 at 40", "layer 9 at 60"}},
+        // Spherical: the distance to the camera (the aside one is 50 away).
+        {"spherical 45 on layer 8",
+         0xFFFFFFFFu,
+         45,
+         true,
+         {"layer 0 near", "layer 8 at 40", "layer 9 at 60"}},
+        {"spherical 0 culls by the frustum only",
+         0xFFFFFFFFu,
+         0,
+         true,
+         {"layer 0 near", "layer 8 aside", "layer 8 at 40", "layer 8 at 60", "layer 9 at 60"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        float distances[32] = {};
+        distances[8] = c.layer8Distance;
+        camera->SetCullingMask(c.mask);
+        camera->SetLayerCullDistances(distances);
+        camera->SetLayerCullSpherical(c.spherical);
+        EXPECT_EQ(Seen(*camera), c.seen);
+    }
+}
+
+TEST_F(CullingTest, LODLevelsByScreenSize)
+{
+    // 60 degrees: the size factor is 2 tan 30 = 1.1547, so the thresholds
+    // 2, 10 and 50 end levels 0, 1 and 2 at the distances 1.73, 8.66 and 43.3.
+    LODGroupManager lods;
+    LODGroupRecord group;
+    group.maxDistanceSqr = 1e9f;
+    group.thresholds[0] = 2.0f;
+    group.thresholds[1] = 10.0f;
+    group.thresholds[2] = 50.0f;
+    group.lodCount = 3;
+    lods.GetGroups().push_back(group);
+    CullingParameters parameters;
+    parameters.fieldOfView = 60.0f;
+
+    struct Case
+    {
+        const char* name;
+        float distance;
+        float fadeLength;
+        int maximumLevel;
+        int forcedMask;
+        uint8_t mask;
+        float fade;
+    };
+    const Case cases[] = {
+        {"near: level 0", 1.0f, 0, 0, 0, 1, 1.0f},
+        {"level 1", 5.0f, 0, 0, 0, 2, 1.0f},
+        {"level 2", 20.0f, 0, 0, 0, 4, 1.0f},
+        {"beyond the last level: nothing", 100.0f, 0, 0, 0, 0, 0.0f},
+        // 1.6 away the screen distance is 1.8475, 0.1525 inside level 0's end.
+        {"fading into level 1", 1.6f, 1.0f, 0, 0, 3, 0.1525f},
+        {"maximum level 1 skips level 0", 1.0f, 0, 1, 0, 2, 1.0f},
+        {"a forced mask wins", 20.0f, 0, 0, 1, 1, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        lods.GetGroups()[1].referencePoint = Vector3f(0, 0, c.distance);
+        lods.GetGroups()[1].fadeLength = c.fadeLength;
+        lods.GetGroups()[1].forcedLODMask = c.forcedMask;
+        lods.SetMaximumLODLevel(c.maximumLevel);
+        uint8_t masks[2] = {9, 9};
+        float fades[2] = {9, 9};
+        lods.CalculateLODMasks(parameters, masks, fades);
+        EXPECT_EQ(masks[0], 0) << "the reserved group";
+        EXPECT_EQ(masks[1], c.mask);
+        EXPECT_NEAR(fades[1], c.fade, 1e-3f);
+    }
+
+    // A node of a LOD level is seen only when its group draws that level.
+    SceneNode node;
+    MeshRenderer* renderer = MakeCube("lod", {0, 0, 5});
+    node.renderer = renderer;
+    node.worldAABB = AABB(Vector3f(0, 0, 5), Vector3f(0.5f, 0.5f, 0.5f));
+    node.lodGroupIndex = 1;
+    parameters.cullingMask = 0xFFFFFFFFu;
+    parameters.layerCullMode = kLayerCullSpherical;
+    const uint8_t groupMasks[2] = {0, 2};
+    parameters.lodMasks = groupMasks;
+    parameters.lodCount = 2;
+    node.lodMask = 1;
+    EXPECT_FALSE(IsNodeVisible(node, parameters));
+    node.lodMask = 2;
+    EXPECT_TRUE(IsNodeVisible(node, parameters));
+    node.lodMask = 0;
+    EXPECT_TRUE(IsNodeVisible(node, parameters)) << "not LOD-controlled";
+}
+
+TEST_F(CullingTest, BecameVisibleOncePerFrameAndInvisibleAFrameLater)
+{
+    Camera* first = MakeCamera();
+    Camera* second = MakeCamera();
+    MeshRenderer* cube = MakeCube("cube", {0, 0, 10});
+    Renderer::UpdateQueuedRenderers();
+    RendererScene& scene = GetRendererScene();
+    const int handle = cube->GetSceneHandle();
+
+    scene.NotifyInvisible();
+    CameraCullingOutput a, b;
+    first->CullForRegistry(a);
+    second->CullForRegistry(b);
+    EXPECT_TRUE(cube->IsSeenByAnyCamera());
+    EXPECT_EQ(scene.GetVisibility(handle),
+              RendererScene::kVisibleThisFrame | RendererScene::kBecameVisibleSent);
+
+    // Not seen in the next frame: told at the start of the one after.
+    cube->GetGameObject().GetTransform()->SetLocalPosition(Vector3f(0, 0, -10));
+    scene.NotifyInvisible();
+    CameraCullingOutput c;
+    first->CullForRegistry(c);
+    EXPECT_TRUE(c.visibleNodes.empty());
+    EXPECT_TRUE(cube->IsSeenByAnyCamera());
+    scene.NotifyInvisible();
+    EXPECT_FALSE(cube->IsSeenByAnyCamera());
+    EXPECT_EQ(scene.GetVisibility(handle), 0);
+}
+
+TEST_F(CullingTest, RemovalsWhileLockedWaitForTheEndOfTheCamerasRender)
+{
+    MeshRenderer* a = MakeCube("a", {0, 0, 10});
+    MeshRenderer* b = MakeCube("b", {1, 0, 10});
+    MeshRenderer* c = MakeCube("c", {2, 0, 10});
+    Renderer::UpdateQueuedRenderers();
+    RendererScene& scene = GetRendererScene();
+    ASSERT_EQ(scene.GetNodeCount(), 3);
+
+    const int handleA = a->GetSceneHandle();
+    scene.SetPreventAddRemoveRenderer(true);
+    a->SetEnabled(false);
+    b->SetEnabled(false);
+    EXPECT_EQ(scene.GetNodeCount(), 3) << "the nodes stay while culling results index them";
+    EXPECT_TRUE(scene.GetNodes()[handleA].pendingRemoval);
+    EXPECT_EQ(scene.AddRenderer(c), -1) << "additions are refused while locked";
+    scene.SetPreventAddRemoveRenderer(false);
+    scene.EndCameraRender();
+    ASSERT_EQ(scene.GetNodeCount(), 1);
+    EXPECT_EQ(scene.GetNodes()[0].renderer, static_cast<BaseRenderer*>(c));
+    EXPECT_EQ(c->GetSceneHandle(), 0) << "the moved renderer knows its new handle";
+
+    LogCapture log;
+    EXPECT_EQ(scene.RemoveRenderer(-1), nullptr);
+    EXPECT_EQ(scene.RemoveRenderer(1), nullptr);
+    EXPECT_TRUE(log.Contains("Invalid SceneHandle"));
+}
+
+TEST_F(CullingTest, IntermediateRenderersOfTheSceneAndOfOneCamera)
+{
+    Camera* first = MakeCamera();
+    Camera* second = MakeCamera();
+    Matrix4x4f at;
+    at.SetTranslate(Vector3f(0, 0, 10));
+    MeshIntermediateRenderer* shared =
+        CreateMeshIntermediateRendererFromMesh(at, m_Quad, 0, 40, true, true, 5, nullptr);
+    EXPECT_EQ(shared->GetLayerForScene(), 0) << "layer 40 becomes 0";
+    EXPECT_EQ(shared->GetSubMeshIndex(), 0) << "a sub-mesh outside the mesh draws sub-mesh 0";
+    CreateMeshIntermediateRendererFromMesh(at, m_Quad, 0, 0, true, true, 0, first);
+
+    CameraCullingOutput one, two;
+    first->CullForRegistry(one);
+    second->CullForRegistry(two);
+    EXPECT_EQ(one.visibleNodes.size(), 2u);
+    EXPECT_EQ(two.visibleNodes.size(), 1u) << "the first camera's own renderer is not the second's";
+    EXPECT_EQ(one.visibleNodes[0].worldAABB.m_Center, Vector3f(0, 0, 10));
+
+    // A destroyed mesh leaves the renderer drawing nothing.
+    Object::Delete(m_Quad);
+    m_Quad = nullptr;
+    EXPECT_EQ(shared->GetMesh(), nullptr);
+}
+
+TEST_F(CullingTest, MainLightPointLightFadesAndPerObjectLists)
+{
+    Camera* camera = MakeCamera();
+    MakeCube("near cube", {0, 0, 10});
+    MakeCube("far cube", {0, 0, 80});
+    Light* dim = MakeLight(kLightDirectional, {0, 0, 0});
+    dim->SetIntensity(0.5f);
+    Light* bright = MakeLight(kLightDirectional, {0, 0, 0});
+    Light* notImportant = MakeLight(kLightDirectional, {0, 0, 0});
+    notImportant->SetIntensity(4.0f);
+    notImportant->SetRenderMode(kLightRenderNotImportant);
+    // At depth 10 the right side plane is 7.70 away sideways; its normal
+    // leans 37.6 degrees, so 1.5 radii (3) outside it sits at x = 11.49.
+    Light* onScreen = MakeLight(kLightPoint, {0, 0, 12}, 2.0f);
+    Light* fading = MakeLight(kLightPoint, {7.70f + 3.0f / std::cos(0.6567f), 0, 10}, 2.0f);
+    MakeLight(kLightPoint, {30, 0, 10}, 2.0f); // 2+ radii outside: dropped
+    MakeLight(kLightPoint, {0, 0, 10}, 0.0f);  // degenerate: dropped
+    Renderer::UpdateQueuedRenderers();
+
+    CameraCullingOutput output;
+    camera->CullForRegistry(output);
+    const VisibleLightSet& set = output.visibleLights;
+    ASSERT_TRUE(set.hasMainLight);
+    ASSERT_EQ(set.lights.size(), 5u);
+    EXPECT_EQ(set.lights[0].light, bright) << "the brightest directional light leads";
+    EXPECT_EQ(set.lights[1].light, dim);
+    EXPECT_EQ(set.lights[2].light, notImportant);
+    EXPECT_EQ(set.counts[VisibleLightSet::kDirectional], 3);
+    EXPECT_EQ(set.counts[VisibleLightSet::kVisiblePoint], 1);
+    EXPECT_EQ(set.counts[VisibleLightSet::kOffScreenPoint], 1);
+    EXPECT_EQ(set.lights[3].light, onScreen);
+    EXPECT_TRUE(set.lights[3].visible);
+    EXPECT_GT(set.lights[3].screenRect[2], 0.0f);
+    EXPECT_EQ(set.lights[4].light, fading);
+    EXPECT_TRUE(set.lights[4].offScreen);
+    EXPECT_NEAR(set.lights[4].fade, 0.5f, 0.02f);
+
+    // The near cube gets the directional lights and the point light that
+    // reaches it; the far one only the directional lights.
+    ASSERT_EQ(output.lightOffsets.size(), 3u);
+    auto lightsOf = [&](const char* name)
+    {
+        for (size_t i = 0; i < output.visibleNodes.size(); ++i)
+            if (static_cast<Renderer*>(output.visibleNodes[i].renderer)->GetGameObject().GetName() ==
+                std::string(name))
+                return std::vector<int32_t>(output.lightIndices.begin() + output.lightOffsets[i],
+                                            output.lightIndices.begin() + output.lightOffsets[i + 1]);
+        return std::vector<int32_t>();
+    };
+    EXPECT_EQ(lightsOf("near cube"), (std::vector<int32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(lightsOf("far cube"), (std::vector<int32_t>{0, 1, 2}));
+
+    // The forward block of the near cube with a pixel light limit of 1: the
+    // main light, the dim directional light per pixel (the most important
+    // after the main one), the faint point light per vertex, and the
+    // not-important directional light in the SH remainder.
+    ForwardLightBuffer buffer;
+    const std::vector<int32_t> near = lightsOf("near cube");
+    const VisibleNode* nearNode = nullptr;
+    for (const VisibleNode& node : output.visibleNodes)
+        if (node.worldAABB.m_Center.z < 50)
+            nearNode = &node;
+    ASSERT_NE(nearNode, nullptr);
+    const int index =
+        BuildForwardObjectLights(buffer, near.data(), int(near.size()), set, *nearNode, false, false, false,
+                                 1, false, ColorRGBAf(0.2f, 0.2f, 0.2f, 1), false);
+    const ForwardObjectLights& block = buffer.blocks[size_t(index)];
+    EXPECT_EQ(block.mainLight, &set.lights[0]);
+    EXPECT_EQ(block.pixelLightCount, 1);
+    EXPECT_EQ(buffer.GetLights(block)[0], &set.lights[1]);
+    ASSERT_EQ(block.vertexLightCount, 1);
+    EXPECT_EQ(buffer.GetLights(block)[1], &set.lights[3]);
+    EXPECT_GT(block.sh.c[0], 0.2f * 3.5449078f) << "ambient plus the SH light";
+}
+
+TEST_F(CullingTest, AForwardBlockWithoutLightsHoldsOnlyTheAmbientTerm)
+{
+    ForwardLightBuffer buffer;
+    VisibleLightSet set;
+    VisibleNode node;
+    static_cast<TransformInfo&>(node) = TransformInfo();
+    node.invScale = 1.0f;
+    MeshRenderer* cube = MakeCube("cube", {0, 0, 0});
+    node.renderer = cube;
+    BuildForwardObjectLights(buffer, nullptr, 0, set, node, false, false, false, 4, false,
+                             ColorRGBAf(0.5f, 0.25f, 0, 1), false);
+    const ForwardObjectLights& block = buffer.blocks[0];
+    EXPECT_EQ(block.mainLight, nullptr);
+    EXPECT_EQ(block.pixelLightCount + block.vertexLightCount, 0);
+    EXPECT_EQ(block.pixelFade, 1.0f);
+    EXPECT_EQ(block.vertexFade, 1.0f);
+    EXPECT_FLOAT_EQ(block.sh.c[0], 0.5f * 3.5449078f);
+    EXPECT_FLOAT_EQ(block.sh.c[1], 0.25f * 3.5449078f);
+    for (int i = 3; i < 27; ++i)
+        EXPECT_EQ(block.sh.c[i], 0.0f) << i;
+}
+
+TEST_F(CullingTest, LightValidityAndAttenuation)
+{
+    struct Case
+    {
+        int type;
+        float range;
+        float spotAngle;
+        bool valid;
+    };
+    const Case cases[] = {
+        {kLightSpot, 0.0005f, 30, false}, {kLightSpot, 10, 0, false},     {kLightSpot, 10, 30, true},
+        {kLightPoint, 1e-9f, 30, false},  {kLightPoint, 1e-7f, 30, true}, {kLightDirectional, 0, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        Light* light = MakeLight(c.type, {0, 0, 0}, c.range);
+        light->SetSpotAngle(c.spotAngle);
+        EXPECT_EQ(light->IsValidToRender(), c.valid) << c.type << " " << c.range << " " << c.spotAngle;
+    }
+    EXPECT_FLOAT_EQ(LightQuadraticAttenuation(5.0f), 1.0f);
+    Light* light = MakeLight(kLightPoint, {0, 0, 0}, 5.0f);
+    EXPECT_FLOAT_EQ(LightAttenuation(*light, 25.0f), 1.0f / 26.0f);
+}
+
+TEST_F(CullingTest, RenderQueueSplitAndSortOrders)
+{
+    // Items that differ in one field at a time.
+    auto item = [](int16_t queue, int16_t layer, int16_t order, float sortKey)
+    {
+        RenderQueueItem i{};
+        i.queue = queue;
+        i.sorting = (uint32_t(uint16_t(order)) << 16) | uint16_t(layer);
+        i.sortKey = sortKey;
+        i.lightmapIndex = 255;
+        return i;
+    };
+    std::vector<RenderQueueItem> items = {
+        item(3000, 0, 0, -100.0f), // far
+        item(3000, 0, 0, -1.0f),   // near
+        item(3000, 1, 0, -1.0f),   // near, a later sorting layer
+        item(3000, -1, 0, -50.0f), // an earlier sorting layer
+        item(3000, 0, 2, -200.0f), // a higher order in layer 0
+        item(2501, 0, 0, -1.0f),   // an earlier queue
+    };
+    std::vector<ForwardPassRecord> records;
+    for (uint32_t i = 0; i < items.size(); ++i)
+        records.push_back({i, 0, 4, true, false});
+    auto sorted = [&](bool opaque)
+    {
+        std::vector<ForwardPassRecord> r = records;
+        std::sort(r.begin(), r.end(),
+                  [&](const ForwardPassRecord& a, const ForwardPassRecord& b)
+                  { return opaque ? ForwardOpaqueLess(items, a, b) : ForwardTransparentLess(items, a, b); });
+        std::vector<uint32_t> order;
+        for (const ForwardPassRecord& x : r)
+            order.push_back(x.itemIndex);
+        return order;
+    };
+    // Layers, then orders, then queues; transparent far to near, opaque
+    // near to far.
+    EXPECT_EQ(sorted(false), (std::vector<uint32_t>{3, 5, 0, 1, 4, 2}));
+    EXPECT_EQ(sorted(true), (std::vector<uint32_t>{3, 5, 1, 0, 4, 2}));
+
+    // A first pass draws before the other passes of equal items.
+    records = {{0, 1, 5, false, true}, {0, 0, 4, true, true}};
+    items = {item(2000, 0, 0, -1.0f)};
+    EXPECT_EQ(sorted(true), (std::vector<uint32_t>{0, 0}));
+    std::sort(records.begin(), records.end(),
+              [&](const ForwardPassRecord& a, const ForwardPassRecord& b)
+              { return ForwardOpaqueLess(items, a, b); });
+    EXPECT_TRUE(records[0].first);
+}
+} // namespace

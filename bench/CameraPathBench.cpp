@@ -1,0 +1,159 @@
+// Engine CPU time of one frame through the whole camera path: the renderer
+// scene's notifications, culling with per-object light lists, render-queue
+// items, the forward loop's sort, light blocks and pass set-up, and dynamic
+// batching, for 10,000 mesh renderers in view with one directional light,
+// against an empty frame (one camera, nothing to draw) measured in the same
+// run. The device is the tests' recording device with stand-in GPU
+// programs: nothing reaches a driver; its own bookkeeping (the recorded
+// batch vertices) is included, so the figure is an upper bound.
+#include "Runtime/Core/MainThread.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Rendering/Light.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tests/Support/RecordingGfxDevice.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace
+{
+class NullProgram : public GpuProgram
+{
+public:
+    void ApplyGpuProgram() override {}
+};
+
+// Every program "compiles"; draws are recorded and dropped each frame.
+class BenchDevice : public RecordingGfxDevice
+{
+public:
+    GpuProgram* CreateGpuProgram(const char*, GpuProgramCreateContext&) override { return new NullProgram(); }
+};
+
+const char* const kShader = R"(Shader "Bench/Lit" {
+  Properties { _Color ("Color", Color) = (1, 1, 1, 1) }
+  SubShader { Pass { Tags { "LightMode" = "ForwardBase" }
+    Program "vp" { SubProgram "gles3" { "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 _LightColor0;
+out vec4 v_light;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; v_light = _LightColor0 * _glesNormal.z; }
+#endif
+#ifdef FRAGMENT
+uniform lowp vec4 _Color;
+in vec4 v_light;
+out lowp vec4 _glesFragColor;
+void main() { _glesFragColor = _Color * v_light; }
+#endif
+" } }
+    Program "fp" { SubProgram "gles3" { "!!GLES3" } }
+  } }
+})";
+
+Velmo::GameObject* MakeObject(const Vector3f& position)
+{
+    Velmo::GameObject* go = Object::Produce<Velmo::GameObject>(kMemBaseObjectId);
+    go->Reset();
+    go->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
+    go->Activate();
+    auto* t = static_cast<Transform*>(AddComponentUnchecked(*go, Transform::kClassID, nullptr, nullptr));
+    t->SetLocalPosition(position);
+    return go;
+}
+
+Mesh* MakeQuad()
+{
+    Mesh* mesh = Object::Produce<Mesh>(kMemBaseObject);
+    mesh->Reset();
+    const Vector3f positions[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    const Vector3f normals[4] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+    const uint32_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    mesh->SetVertices(positions, 4);
+    mesh->SetNormals(normals, 4);
+    mesh->SetTriangles(triangles, 6, 0, kMeshTopologyTriangles);
+    mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
+    return mesh;
+}
+
+void RunCameraFrames(benchmark::State& state, int renderers)
+{
+    SetCurrentThreadAsMainThread();
+    Object::StaticInitialize();
+    InitializeEngine();
+    BenchDevice* device = new BenchDevice();
+    SetGfxDevice(device);
+    InitializeShaderSystem();
+    GetCameraRegistry().SetWindowRect(Rectf(0, 0, 750, 1334));
+
+    Velmo::GameObject* cameraObject = MakeObject(Vector3f(50, 50, -120));
+    auto* camera = static_cast<Camera*>(AddComponent(*cameraObject, Camera::kClassID, nullptr, nullptr));
+    camera->SetFar(1000);
+    Velmo::GameObject* sun = MakeObject(Vector3f(0, 0, 0));
+    auto* light = static_cast<Light*>(AddComponent(*sun, Light::kClassID, nullptr, nullptr));
+    light->SetType(kLightDirectional);
+
+    Mesh* quad = MakeQuad();
+    Shader* shader = Object::Produce<Shader>(kMemBaseObjectId);
+    if (!shader->SetScript(kShader))
+    {
+        state.SkipWithError("the benchmark's shader does not run on the device");
+        return;
+    }
+    Material* material = Material::CreateWithShader(shader, 0);
+    for (int i = 0; i < renderers; ++i)
+    {
+        Velmo::GameObject* go = MakeObject(Vector3f(float(i % 100), float(i / 100), float(i % 7)));
+        auto* filter = static_cast<MeshFilter*>(AddComponent(*go, MeshFilter::kClassID, nullptr, nullptr));
+        auto* renderer =
+            static_cast<MeshRenderer*>(AddComponent(*go, MeshRenderer::kClassID, nullptr, nullptr));
+        filter->SetSharedMesh(quad);
+        renderer->SetMaterial(0, material->GetInstanceID());
+    }
+    Renderer::UpdateQueuedRenderers();
+    int draws = 0;
+    for (auto _ : state)
+    {
+        device->BeginFrame();
+        RenderAllCameras();
+        device->EndFrame();
+        draws = device->GetFrameStats().drawCalls;
+        device->ResetFrameStats();
+        device->dynamicVBO.draws.clear();
+        device->calls.clear();
+    }
+    state.counters["renderers"] = renderers;
+    state.counters["draw_calls"] = draws;
+    CleanupEngine();
+    ShutdownShaderSystem();
+    GetRendererScene().Clear();
+    SetGfxDevice(nullptr);
+    delete device;
+}
+
+void BM_CameraPathEmptyFrame(benchmark::State& state)
+{
+    RunCameraFrames(state, 0);
+}
+
+void BM_CameraPath10000Renderers(benchmark::State& state)
+{
+    RunCameraFrames(state, 10000);
+}
+BENCHMARK(BM_CameraPathEmptyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CameraPath10000Renderers)->Unit(benchmark::kMillisecond);
+} // namespace
