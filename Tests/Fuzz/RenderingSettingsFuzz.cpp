@@ -1,0 +1,104 @@
+// libFuzzer target: one stored record of a rendering manager (the first byte
+// picks render, lightmap or graphics settings) read, repaired and awakened,
+// then used as the render paths use it: fog and ambient applied, the fog
+// factor, lightmaps appended and set up at every index the record allows.
+// Built only with -DVELMO_FUZZ=ON; run it with scripts/fuzz RenderingSettings.
+#include "Runtime/Core/Logging.h"
+#include "Runtime/Core/MainThread.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Rendering/GraphicsSettings.h"
+#include "Runtime/Rendering/LightmapSettings.h"
+#include "Runtime/Rendering/RenderSettings.h"
+#include "Runtime/Serialization/CacheReader.h"
+#include "Runtime/Serialization/TransferFunctions.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+int ConsumeConsoleText(int, const char*, va_list)
+{
+    return 0;
+}
+
+void Read(Object& object, const uint8_t* data, size_t size)
+{
+    std::vector<uint8_t> bytes(data, data + size);
+    uint8_t* block = bytes.data();
+    MemoryCacherReadBlocks reader(&block, (int32_t)bytes.size(), bytes.empty() ? 1 : bytes.size());
+    StreamReadTransfer transfer;
+    transfer.SetupRead(reader, 0, bytes.size());
+    object.VirtualRead(transfer);
+    transfer.EndRead();
+}
+
+void Exercise(RenderSettings& settings)
+{
+    settings.CheckConsistency();
+    settings.AwakeAfterLoad(1);
+    settings.SetupAmbient();
+    const float factor = settings.CalculateFogFactor(100.0f);
+    if (settings.GetFog() && !std::isnan(settings.GetFogDensity()) && (factor < 0.0f || factor > 1.0f))
+        std::abort(); // a repaired density keeps the factor in 0..1
+    settings.GetSpotCookie();
+    settings.GetSkyboxMaterial();
+}
+
+void Exercise(LightmapSettings& settings)
+{
+    settings.AwakeAfterLoad(1);
+    if (settings.GetTextureTable().size() != settings.GetLightmaps().size())
+        std::abort();
+    const std::vector<LightmapData> copy = settings.GetLightmaps();
+    settings.AppendLightmaps(copy);
+    if (settings.GetLightmaps().size() > std::max<size_t>(copy.size(), kMaxLightmaps))
+        std::abort(); // appending never passes the limit
+    const float scaleOffset[4] = {1, 1, 0, 0};
+    for (int index = -1; index <= int(settings.GetLightmaps().size()) && index < 300; ++index)
+        SetupLightmaps(&settings, index, scaleOffset, true);
+    settings.GetLightProbes();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool started = []
+    {
+        SetLogRedirectCallback(&ConsumeConsoleText);
+        SetCurrentThreadAsMainThread();
+        Object::StaticInitialize();
+        return InitializeEngine();
+    }();
+    (void)started;
+    if (size == 0)
+        return 0;
+    const uint8_t kind = data[0] % 3;
+    if (kind == 0)
+    {
+        RenderSettings* settings = Object::Produce<RenderSettings>(kMemBaseObjectId);
+        Read(*settings, data + 1, size - 1);
+        Exercise(*settings);
+        Object::Delete(settings);
+    }
+    else if (kind == 1)
+    {
+        LightmapSettings* settings = Object::Produce<LightmapSettings>(kMemBaseObjectId);
+        Read(*settings, data + 1, size - 1);
+        Exercise(*settings);
+        Object::Delete(settings);
+    }
+    else
+    {
+        GraphicsSettings* settings = Object::Produce<GraphicsSettings>(kMemBaseObjectId);
+        Read(*settings, data + 1, size - 1);
+        settings->Reset();
+        Object::Delete(settings);
+    }
+    return 0;
+}
