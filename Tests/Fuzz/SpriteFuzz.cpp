@@ -1,0 +1,121 @@
+// libFuzzer target: one stored sprite, sprite renderer or line renderer
+// record (the first byte picks which) read into a fresh object, awakened and
+// used as drawing uses it: a sprite's texture coordinates, bounds, padding
+// and texture rectangles, its mesh drawn through a sprite renderer; a line's
+// bounds and camera strip. Built only with -DVELMO_FUZZ=ON; run it with
+// scripts/fuzz Sprite.
+#include "Runtime/Core/Logging.h"
+#include "Runtime/Core/MainThread.h"
+#include "Runtime/Meshes/LineRenderer.h"
+#include "Runtime/Meshes/Sprite.h"
+#include "Runtime/Meshes/SpriteRenderer.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Serialization/CacheReader.h"
+#include "Runtime/Serialization/TransferFunctions.h"
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+int ConsumeConsoleText(int, const char*, va_list)
+{
+    return 0;
+}
+
+void Read(Object& object, const uint8_t* data, size_t size)
+{
+    std::vector<uint8_t> bytes(data, data + size);
+    uint8_t* block = bytes.data();
+    MemoryCacherReadBlocks reader(&block, (int32_t)bytes.size(), bytes.empty() ? 1 : bytes.size());
+    StreamReadTransfer transfer;
+    transfer.SetupRead(reader, 0, bytes.size());
+    object.VirtualRead(transfer);
+}
+
+void Exercise(Sprite& sprite)
+{
+    sprite.AwakeAfterLoad(kDidLoadFromDisk);
+    const SpriteRenderData& rd = sprite.GetRenderData();
+    if (rd.indices.size() % 3 != 0)
+        std::abort(); // a loaded sprite holds whole triangles
+    for (uint16_t index : rd.indices)
+        if (index >= rd.vertices.size())
+            std::abort(); // ... and never indexes past its vertices
+    sprite.GetBounds(Vector2f(0, 0));
+    sprite.GetPadding();
+    sprite.GetOuterUV();
+    sprite.GetInnerUV();
+    std::vector<std::vector<Vector2f>> outlines;
+    sprite.GenerateOutline(200, 1, outlines, -1, 0.25f);
+}
+
+void Exercise(LineRenderer& line)
+{
+    line.AwakeAfterLoad(kDidLoadFromDisk);
+    line.GetWorldAABB();
+    const int count = line.GetVertexCount();
+    if (count >= 2 && count <= 4096)
+    {
+        std::vector<LineStripVertex> strip(size_t(count) * 2);
+        LineRenderer::BuildStrip(line.GetParameters(), line.GetPositions().data(), count, strip.data());
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool started = []
+    {
+        SetLogRedirectCallback(&ConsumeConsoleText);
+        SetCurrentThreadAsMainThread();
+        Object::StaticInitialize();
+        return InitializeEngine();
+    }();
+    (void)started;
+    if (size < 1)
+        return 0;
+    switch (data[0] % 3)
+    {
+    case 0:
+    {
+        Sprite* sprite = Object::Produce<Sprite>(kMemBaseObject);
+        Read(*sprite, data + 1, size - 1);
+        Exercise(*sprite);
+        // Drawn through a renderer: bounds and the texture properties.
+        SpriteRenderer* renderer = static_cast<SpriteRenderer*>(
+            Object::Produce(SpriteRenderer::kClassID, 0, kMemBaseObjectId, kCreateObjectDefault));
+        renderer->SetSprite(PPtr<Sprite>(sprite));
+        int indices = 0, vertices = 0;
+        renderer->GetGeometrySize(indices, vertices);
+        Object::Delete(renderer);
+        Object::Delete(sprite);
+        break;
+    }
+    case 1:
+    {
+        SpriteRenderer* renderer = static_cast<SpriteRenderer*>(
+            Object::Produce(SpriteRenderer::kClassID, 0, kMemBaseObjectId, kCreateObjectDefault));
+        Read(*renderer, data + 1, size - 1);
+        renderer->RefreshSpriteProperties();
+        int indices = 0, vertices = 0;
+        renderer->GetGeometrySize(indices, vertices);
+        Object::Delete(renderer);
+        break;
+    }
+    default:
+    {
+        LineRenderer* line = static_cast<LineRenderer*>(
+            Object::Produce(LineRenderer::kClassID, 0, kMemBaseObjectId, kCreateObjectDefault));
+        Read(*line, data + 1, size - 1);
+        Exercise(*line);
+        Object::Delete(line);
+        break;
+    }
+    }
+    return 0;
+}
