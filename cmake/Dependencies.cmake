@@ -15,6 +15,8 @@ pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 # GLU's tessellator triangulates traced sprite outlines.
 pkg_check_modules(GLU REQUIRED IMPORTED_TARGET glu)
+# FreeType opens font faces and rasterises glyphs for dynamic fonts.
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 find_package(OpenSSL REQUIRED)
 
 # The LZMA SDK comes as sources (lzma-dev): compiled here, single-threaded.
@@ -36,6 +38,7 @@ target_link_libraries(velmo_thirdparty INTERFACE
   PkgConfig::BDWGC PkgConfig::SPARSEHASH
   PkgConfig::EGL PkgConfig::GLESV2 PkgConfig::SDL2
   PkgConfig::CURL PkgConfig::PUGIXML PkgConfig::ZLIB PkgConfig::PNG PkgConfig::JPEG PkgConfig::GLU
+  PkgConfig::FREETYPE
   OpenSSL::SSL OpenSSL::Crypto
   velmo_lzma
   ${CMAKE_DL_LIBS})

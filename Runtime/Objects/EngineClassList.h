@@ -50,7 +50,8 @@
     X(Sprite)                                                                                                \
     X(SpriteRenderer)                                                                                        \
     X(LineRenderer)                                                                                          \
-    X(Light)
+    X(Light)                                                                                                 \
+    X(Font)
 
 #define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();
 VELMO_ENGINE_CLASSES(VELMO_DECLARE_CLASS_PREREGISTRATION)

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/PathUtilities.h"
+#include "Runtime/IMGUI/Font.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
@@ -9,6 +10,10 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "tools/SerializedFileWriter/FontFileWriter.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <vector>
@@ -35,6 +40,52 @@ void MakeGlobalManagers(std::vector<Object*>& managers, std::vector<int32_t>& lo
         managers.push_back(manager);
         localIdentifiers.push_back(slot + 1);
     }
+}
+// The built-in resource file: the default font "Arial.ttf" (Liberation Sans,
+// metric-compatible with Arial), its glyph texture and its material, under
+// the local identifiers the built-in resource table names.
+bool WriteBuiltinResources(const std::string& folder, std::string& error)
+{
+    std::string bytes;
+    if (!ReadFileToString(bytes, VELMO_DEFAULT_FONT_FILE))
+    {
+        error = std::string("cannot read the default font ") + VELMO_DEFAULT_FONT_FILE;
+        return false;
+    }
+    DynamicFontSource source;
+    source.name = "Arial";
+    source.data.assign(bytes.begin(), bytes.end());
+    source.fontSize = 16;
+    source.fontNames = {"Arial"};
+    Font* font = CreateDynamicFontForWriting(source, error);
+    if (font == nullptr)
+        return false;
+    Texture2D* texture = CreateFontTextureForWriting("Font Texture");
+    Material* material = Object::Produce<Material>(kMemBaseObjectId);
+    material->Reset();
+    material->SetName("Font Material");
+    if (texture != nullptr)
+        material->GetSavedPropertiesForEditing()
+            .m_TexEnvs[FastPropertyName::FromString("_MainTex")]
+            .m_Texture = texture->GetInstanceID();
+    font->SetTexture(texture);
+    font->SetMaterial(material);
+    bool written = false;
+    if (texture != nullptr)
+    {
+        SerializedFileWriter writer;
+        writer.AddObject(material, 10100);
+        writer.AddObject(font, 10102);
+        writer.AddObject(texture, 10103);
+        written = writer.WriteToFile(JoinPath(folder, "velmo default resources"));
+    }
+    Object::Delete(font);
+    Object::Delete(material);
+    if (texture != nullptr)
+        Object::Delete(texture);
+    if (!written)
+        error = "cannot write " + JoinPath(folder, "velmo default resources");
+    return written;
 }
 } // namespace
 
@@ -93,5 +144,5 @@ bool WritePlayerDataFolderWithLevel(const std::string& folder, const std::vector
         error = "cannot write " + JoinPath(folder, "sharedassets0.assets");
         return false;
     }
-    return true;
+    return WriteBuiltinResources(folder, error);
 }
