@@ -7,6 +7,9 @@
 #include "Runtime/IMGUI/RichText.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -18,7 +21,6 @@
 namespace
 {
 void (*g_FlushTextMeshCache)() = nullptr;
-FontRebuiltHook g_TextureRebuilt = nullptr;
 
 const char kOverrideError[] = "Font size and style overrides are only supported for dynamic fonts.";
 const char kTextureLimitError[] =
@@ -578,8 +580,19 @@ void Font::NotifyTextureRebuilt()
 {
     if (g_FlushTextMeshCache != nullptr)
         g_FlushTextMeshCache();
-    if (g_TextureRebuilt != nullptr)
-        g_TextureRebuilt(*this);
+    // Scripts hear of it through the managed font (made when there is none
+    // yet); a build without the managed class has nobody to tell.
+    ScriptingObjectPtr wrapper = GetOrCreateScriptingWrapper(this);
+    if (wrapper == nullptr)
+        return;
+    ScriptingMethodPtr method =
+        ScriptingClassFindMethod(ScriptingObjectGetClass(wrapper), "InvokeTextureRebuilt_Internal", 0);
+    if (method == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.object = wrapper;
+    invocation.objectInstanceID = GetInstanceID();
+    invocation.Invoke();
 }
 
 bool Font::CacheFontForText(const uint16_t* chars, int length, int size, int style,
@@ -674,11 +687,6 @@ bool Font::CacheFontForText(const uint16_t* chars, int length, int size, int sty
 void SetFlushTextMeshCacheFunction(void (*flush)())
 {
     g_FlushTextMeshCache = flush;
-}
-
-void SetFontTextureRebuiltFunction(FontRebuiltHook hook)
-{
-    g_TextureRebuilt = hook;
 }
 
 VELMO_CLASS_PREREGISTRATION(Font, Font::PreRegister(&InitializeFontEngine, nullptr, &CleanupFontEngine))

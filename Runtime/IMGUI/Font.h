@@ -216,10 +216,8 @@ private:
     FontFaceCache* m_FaceCache;
 };
 
-// What a glyph-texture rebuild tells the rest of the engine: the immediate-
-// mode GUI drops its cached text meshes and the managed font wrapper runs its
-// textureRebuilt handlers. Both are installed by those subsystems; null
-// hooks are skipped.
-typedef void (*FontRebuiltHook)(Font& font);
+// After a glyph-texture rebuild every cached text mesh of the immediate-mode
+// GUI is dropped through this function (installed by the GUI's text mesh
+// cache; null: none), then the managed font's InvokeTextureRebuilt_Internal
+// runs.
 void SetFlushTextMeshCacheFunction(void (*flush)());
-void SetFontTextureRebuiltFunction(FontRebuiltHook hook);

@@ -13,7 +13,7 @@
 namespace
 {
 int g_RebuiltCount = 0;
-void CountRebuild(Font&)
+void CountRebuild()
 {
     ++g_RebuiltCount;
 }
@@ -33,11 +33,11 @@ protected:
         // Only the fonts the tests name: no installed families join in.
         SetSystemFontFolders({kLiberationFolder});
         g_RebuiltCount = 0;
-        SetFontTextureRebuiltFunction(&CountRebuild);
+        SetFlushTextMeshCacheFunction(&CountRebuild);
     }
     void TearDown() override
     {
-        SetFontTextureRebuiltFunction(nullptr);
+        SetFlushTextMeshCacheFunction(nullptr);
         DynamicFontTest::TearDown();
     }
 };

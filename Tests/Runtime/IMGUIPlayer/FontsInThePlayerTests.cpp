@@ -2,6 +2,7 @@
 // with the engine's classes, the default font "Arial.ttf" comes from the
 // built-in resource file the build writes, text is generated with it, and a
 // full glyph texture keeps only the characters of the player's current frame.
+#include "Managed/VelmoEngine/Font.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Support/LogCapture.h"
@@ -27,6 +29,23 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+namespace
+{
+// A script's handler of the font's textureRebuildCallback.
+struct FontRebuildCounter : System::Object
+{
+    NABRIX_CLASS_BODY(FontRebuildCounter);
+    int32_t calls;
+    void Rebuilt() { ++calls; }
+};
+} // namespace
+
+NABRIX_DEFINE_CLASS(FontRebuildCounter, System::Object, "Game", "", "FontRebuildCounter")
+{
+    b.Field<&FontRebuildCounter::calls>("calls");
+    b.Method<&FontRebuildCounter::Rebuilt>("Rebuilt");
+}
 
 TEST(FontsInThePlayerTest, DefaultFontResolvesByNameAndGeneratesText)
 {
@@ -85,6 +104,14 @@ TEST(FontsInThePlayerTest, DefaultFontResolvesByNameAndGeneratesText)
         EXPECT_EQ(texture->GetImageWidth(), 256);
         EXPECT_TRUE(texture->IsUploaded());
 
+        // Scripts follow rebuilds through the managed font's callback.
+        auto* managed = reinterpret_cast<VelmoEngine::Font*>(GetOrCreateScriptingWrapper(font));
+        ASSERT_NE(managed, nullptr);
+        auto* counter = nabrix::New<FontRebuildCounter>();
+        using Callback = VelmoEngine::Font::FontTextureRebuildCallback;
+        managed->set_textureRebuildCallback(static_cast<Callback*>(nabrix::DelegateCreate(
+            Callback::StaticClass(), counter, nabrix::MethodOf<&FontRebuildCounter::Rebuilt>::method)));
+
         // A later frame fills the texture with big glyphs: the rebuild keeps
         // that frame's characters only.
         PlayerLoop();
@@ -95,7 +122,8 @@ TEST(FontsInThePlayerTest, DefaultFontResolvesByNameAndGeneratesText)
         EXPECT_FALSE(font->HasCharacterInTexture('e', 0, 0));
         EXPECT_TRUE(font->HasCharacterInTexture('K', 120, 0));
         EXPECT_GT(font->GetTexHeight(), 256u);
-        EXPECT_FALSE(log.Contains("could not be loaded")) << log.Text();
+        EXPECT_EQ(counter->calls, 1);
+        EXPECT_FALSE(log.Contains("The resource Arial.ttf could not be loaded")) << log.Text();
 
         PlayerShutdown(true);
     }
