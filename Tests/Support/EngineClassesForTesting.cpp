@@ -97,10 +97,19 @@ void DeleteObjectsThenScriptingManager(ScriptRuntimeManager* manager)
 
 void UnloadScriptedScene(ScriptRuntimeManager* manager, const std::vector<nabrix::Image*>& previousImages)
 {
+    // Roots only, found again by identifier: destroying a root destroys its
+    // children, which must not be read (or destroyed) again afterwards.
     std::vector<Object*> objects;
     Object::FindObjectsOfType(Velmo::GameObject::kClassID, &objects);
+    std::vector<int> ids;
     for (Object* object : objects)
-        DestroyObjectWithChecks(object);
+        ids.push_back(object->GetInstanceID());
+    for (int id : ids)
+    {
+        auto* go = static_cast<Velmo::GameObject*>(Object::FindLoadedObject(id));
+        if (go != nullptr && (go->GetTransform() == nullptr || go->GetTransform()->GetParent() == nullptr))
+            DestroyObjectWithChecks(go);
+    }
     DeleteObjectsThenScriptingManager(manager);
     // Objects the scripts dropped (coroutines among them) release their
     // records when finalized.
