@@ -422,4 +422,26 @@ TEST_F(EventSystemTest, PressKeepsTheLastDifferentObjectAndTheFirstHitSkipsDestr
     VelmoEngine::Object::DestroyImmediate(a);
     EXPECT_EQ(BaseInputModule::FindFirstRaycast(results).m_GameObject.Get(), b);
 }
+TEST_F(EventSystemTest, DebugTextsOfTheSystemAndThePointer)
+{
+    ManagedGameObject* holder = Make("EventSystem");
+    EventSystem* system = Add<EventSystem>(holder);
+    ManagedGameObject* a = Make("A");
+    EXPECT_EQ(ScriptingStringToUtf8(system->ToString()),
+              "<b>Selected:</b>\n<b>Last Selected:</b>\n\n\nNo module\n");
+    system->SetSelectedGameObject(a);
+    Add<TouchInputModule>(holder);
+    RunFrame();
+    EXPECT_EQ(ScriptingStringToUtf8(system->ToString()),
+              "<b>Selected:</b>A (VelmoEngine.GameObject)\n<b>Last Selected:</b>\n\n\nInput: Touch\n\n");
+
+    PointerEventData* pointer = Pointer(system);
+    pointer->position = VelmoEngine::Vector2{1, 2};
+    pointer->pointerEnter = a;
+    EXPECT_EQ(
+        ScriptingStringToUtf8(pointer->ToString()),
+        "<b>Position</b>: (1.0, 2.0)\n<b>delta</b>: (0.0, 0.0)\n<b>eligibleForClick</b>: False\n"
+        "<b>pointerEnter</b>: A (VelmoEngine.GameObject)\n<b>pointerPress</b>: \n<b>lastPointerPress</b>: \n"
+        "<b>pointerDrag</b>: \n<b>Use Drag Threshold</b>: True\n");
+}
 } // namespace
