@@ -205,31 +205,6 @@ bool VelmoAppController::applicationOpenURL(UIApplication* application, const st
     return true;
 }
 
-void RegisterLifeCycleListener(LifeCycleListener* listener)
-{
-    const struct
-    {
-        LifeCycleListener::Method LifeCycleListener::*method;
-        const char* name;
-    } pairs[] = {
-        {&LifeCycleListener::didFinishLaunching, UIApplicationDidFinishLaunchingNotification},
-        {&LifeCycleListener::didBecomeActive, UIApplicationDidBecomeActiveNotification},
-        {&LifeCycleListener::willResignActive, UIApplicationWillResignActiveNotification},
-        {&LifeCycleListener::didEnterBackground, UIApplicationDidEnterBackgroundNotification},
-        {&LifeCycleListener::willEnterForeground, UIApplicationWillEnterForegroundNotification},
-        {&LifeCycleListener::willTerminate, UIApplicationWillTerminateNotification},
-    };
-    for (const auto& p : pairs)
-    {
-        if (!(listener->*p.method))
-            continue;
-        LifeCycleListener::Method LifeCycleListener::*method = p.method;
-        NSNotificationCenter::defaultCenter().addObserver(
-            listener, [listener, method](const NSNotification& n) { (listener->*method)(n); }, p.name,
-            nullptr);
-    }
-}
-
 bool VelmoAppController::paused() const
 {
     return EngineIsPaused();
