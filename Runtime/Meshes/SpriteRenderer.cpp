@@ -4,7 +4,6 @@
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Meshes/DynamicBatching.h"
 #include "Runtime/Meshes/GameObjectBounds.h"
 #include "Runtime/Meshes/Sprite.h"
@@ -13,7 +12,9 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertyBlock.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Texture2D.h"
 
 #include <algorithm>
@@ -76,8 +77,19 @@ void SpriteRenderer::CleanupClass()
 
 void SpriteRenderer::LoadDefaultMaterial()
 {
-    Object* material = GetBuiltinResourceOfType(Object::StringToClassID("Material"), "Sprites-Default.mat");
-    gDefaultSpriteMaterial = material != nullptr ? material->GetInstanceID() : 0;
+    // Built-in shaders are compiled into the engine rather than read from a
+    // built-in resource file, and so is their material: "Sprites-Default.mat"
+    // is the built-in "Sprites-Default.shader" with its default values.
+    Shader* shader = GetBuiltinShaderResource("Sprites-Default.shader");
+    if (shader == nullptr)
+    {
+        ErrorString("The resource Sprites-Default.mat could not be loaded from the resource file!");
+        gDefaultSpriteMaterial = 0;
+        return;
+    }
+    Material* material = Material::CreateWithShader(shader, kHideAndDontSave);
+    material->SetName("Sprites-Default");
+    gDefaultSpriteMaterial = material->GetInstanceID();
 }
 
 InstanceID SpriteRenderer::GetDefaultSpriteMaterial()
@@ -178,6 +190,17 @@ void SpriteRenderer::GetGeometrySize(int& indexCount, int& vertexCount) const
         return;
     indexCount = int(sprite->GetRenderData().indices.size());
     vertexCount = int(sprite->GetRenderData().vertices.size());
+}
+
+void SpriteRenderer::GetGeometry(const uint8_t*& vertices, const uint16_t*& indices) const
+{
+    vertices = nullptr;
+    indices = nullptr;
+    Sprite* sprite = m_Sprite.Dereference();
+    if (sprite == nullptr || sprite->GetRenderData().indices.empty())
+        return;
+    vertices = reinterpret_cast<const uint8_t*>(sprite->GetRenderData().vertices.data());
+    indices = sprite->GetRenderData().indices.data();
 }
 
 uint32_t SpriteRenderer::GetPackedVertexColor() const

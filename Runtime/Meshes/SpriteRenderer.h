@@ -46,6 +46,9 @@ public:
     // Index and vertex counts of the sprite's mesh; 0, 0 without a sprite or
     // without indices.
     void GetGeometrySize(int& indexCount, int& vertexCount) const;
+    // Pointers into the sprite's mesh (20-byte vertex records, 16-bit
+    // indices); both null without a sprite or without indices.
+    void GetGeometry(const uint8_t*& vertices, const uint16_t*& indices) const;
     // The packed vertex colour: m_Color, r, g, b made linear in linear
     // colour space.
     uint32_t GetPackedVertexColor() const;
@@ -53,8 +56,8 @@ public:
     static void BatchDraw(const BatchItem* items, int count, const VertexChannelBindings& channels);
     static void BatchDrawGroup(const BatchItem* items, int count, int indexTotal, int vertexTotal,
                                const VertexChannelBindings& channels);
-    // Finds "Sprites-Default.mat" among the built-in resources (after the
-    // graphics start); new components get it as their material.
+    // Makes the built-in "Sprites-Default.mat" (after the graphics start);
+    // new components get it as their material.
     static void LoadDefaultMaterial();
     static InstanceID GetDefaultSpriteMaterial();
 

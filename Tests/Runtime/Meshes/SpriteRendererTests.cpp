@@ -7,10 +7,15 @@
 #include "Runtime/Meshes/Sprite.h"
 #include "Runtime/Meshes/SpriteRenderer.h"
 #include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertyBlock.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Meshes/MeshTestFixture.h"
+#include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ObjectStreamHelpers.h"
 #include "Tests/Support/TestGameObjects.h"
 
@@ -122,6 +127,28 @@ TEST_F(SpriteRendererTest, ANewRendererHasItsDefaultsAndOneDefaultMaterialSlot)
     EXPECT_EQ(copy->GetColor(), ColorRGBAf(0.25f, 0.5f, 0.75f, 1));
     EXPECT_EQ(copy->GetSortingOrder(), 7);
     Object::Delete(copy);
+}
+
+TEST_F(SpriteRendererTest, NewRenderersGetTheBuiltinSpriteMaterialOnceGraphicsStarted)
+{
+    InitializeShaderSystem();
+    LogCapture log;
+    SpriteRenderer::LoadDefaultMaterial();
+    EXPECT_FALSE(log.Contains("could not be loaded")) << log.Text();
+    Material* material =
+        PPtr<Material>::FromInstanceID(SpriteRenderer::GetDefaultSpriteMaterial()).Dereference();
+    ASSERT_NE(material, nullptr);
+    EXPECT_STREQ(material->GetName(), "Sprites-Default");
+    ASSERT_NE(material->GetShader(), nullptr);
+    EXPECT_EQ(material->GetShader()->GetShaderName(), "Sprites/Default");
+    Velmo::GameObject* go = MakeTestGameObject("sprite", true);
+    auto* renderer =
+        static_cast<SpriteRenderer*>(AddComponent(*go, SpriteRenderer::kClassID, nullptr, nullptr));
+    ASSERT_EQ(renderer->GetMaterialCount(), 1);
+    EXPECT_EQ(renderer->GetMaterial(0), material->GetInstanceID());
+    CleanupEngine();
+    ShutdownShaderSystem();
+    StartAllEngineClasses();
 }
 
 TEST_F(SpriteRendererTest, TextureReachesTheShaderThroughThePropertyBlock)
@@ -249,10 +276,20 @@ TEST_F(SpriteRendererTest, ASingleDrawWritesTintedVerticesWithTheShadersChannels
     Device().dynamicVBO.draws.clear();
     Sprite* empty = NewSprite();
     empty->GetRenderDataForWriting().indices.clear();
-    renderer->SetSprite(PPtr<Sprite>(empty));
-    renderer->Render(0, Channels());
-    renderer->SetSprite(PPtr<Sprite>());
-    renderer->Render(0, Channels());
+    for (PPtr<Sprite> nothing : {PPtr<Sprite>(empty), PPtr<Sprite>()})
+    {
+        renderer->SetSprite(nothing);
+        renderer->Render(0, Channels());
+        int indexCount = -1, vertexCount = -1;
+        renderer->GetGeometrySize(indexCount, vertexCount);
+        EXPECT_EQ(indexCount, 0);
+        EXPECT_EQ(vertexCount, 0);
+        const uint8_t* vertices = reinterpret_cast<const uint8_t*>(1);
+        const uint16_t* indices = reinterpret_cast<const uint16_t*>(2);
+        renderer->GetGeometry(vertices, indices);
+        EXPECT_EQ(vertices, nullptr);
+        EXPECT_EQ(indices, nullptr);
+    }
     EXPECT_TRUE(Device().dynamicVBO.draws.empty());
 }
 
