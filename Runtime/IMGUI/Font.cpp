@@ -477,16 +477,19 @@ bool Font::AddCharacterToTexture(uint32_t ch, int size, int style)
         }
     }
 
-    const int p = m_CharacterPadding;
+    // Padding and spacing come from the font file: negative or huge values
+    // would place glyphs outside the texture.
+    const int p = std::clamp(m_CharacterPadding, 0, 256);
+    const int spacing = std::clamp(m_CharacterSpacing, 0, 256);
     vert.x -= (float)p;
     vert.y += (float)p;
     vert.width += 2.0f * (float)p;
     vert.height -= 2.0f * (float)p;
 
-    const int packWidth = width + m_CharacterSpacing + 2 * p;
-    const int packHeight = rows + m_CharacterSpacing + 2 * p;
+    const int packWidth = width + spacing + 2 * p;
+    const int packHeight = rows + spacing + 2 * p;
     int x = 0, y = 0;
-    if (packWidth <= 0 || packHeight <= 0 || m_CellSize <= 0 || !PlaceRect(packWidth, packHeight, x, y))
+    if (m_CellSize <= 0 || !PlaceRect(packWidth, packHeight, x, y))
         return false;
     const int64_t offset = (int64_t)m_CellIndex * m_CellSize;
     x += (int)(offset % (int64_t)m_TexWidth);

@@ -38,9 +38,11 @@ std::vector<std::string> g_FontFolderOverride;
 FT_Bitmap g_ConversionBitmap;
 bool g_ConversionBitmapInitialized = false;
 
+// FreeType handles a refused allocation (a glyph of a huge size, a damaged
+// file's sizes) as an error of the call: let it.
 void* FontAlloc(FT_Memory, long size)
 {
-    return MallocWithLabel((size_t)size, 16, kMemFont);
+    return MallocWithLabel((size_t)size, 16, kMemFont, kAllocateOptionMayFail);
 }
 
 void FontFree(FT_Memory, void* block)
@@ -50,7 +52,7 @@ void FontFree(FT_Memory, void* block)
 
 void* FontRealloc(FT_Memory, long, long newSize, void* block)
 {
-    return ReallocWithLabel(block, (size_t)newSize, 16, kMemFont);
+    return ReallocWithLabel(block, (size_t)newSize, 16, kMemFont, kAllocateOptionMayFail);
 }
 
 FT_Error CreateFreeTypeLibrary(FT_Library& library, const FT_MemoryRec_& memory)
@@ -494,6 +496,9 @@ const uint8_t* Font::RenderGlyph(uint32_t ch, int size, int style, int& width, i
         return nullptr;
     if (size == 0)
         size = m_FontSize;
+    // A glyph taller than the largest glyph texture could never be stored.
+    if (size <= 0 || size > kMaxDynamicTextureSize)
+        return nullptr;
     std::vector<Font*> fallbacks = LiveFallbacks(m_FallbackFonts);
     FT_Face face = FindFaceForCharacter(*m_FaceCache, m_FontNames, fallbacks, style, ch);
     if (face == nullptr)
@@ -557,8 +562,10 @@ const uint8_t* Font::RenderGlyph(uint32_t ch, int size, int style, int& width, i
         {
             const float factor = 255.0f / float(bitmap->num_grays - 1);
             const size_t count = (size_t)bitmap->rows * (size_t)std::abs(bitmap->pitch);
+            // A damaged file's bitmap may hold levels past its grey count:
+            // they saturate at full coverage.
             for (size_t i = 0; i < count; ++i)
-                bitmap->buffer[i] = (uint8_t)(bitmap->buffer[i] * factor);
+                bitmap->buffer[i] = (uint8_t)std::min(255.0f, (float)bitmap->buffer[i] * factor);
         }
     }
     width = (int)bitmap->width;

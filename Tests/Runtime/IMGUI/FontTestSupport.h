@@ -47,6 +47,8 @@ public:
         ASSERT_EQ(format, kTexFormatAlpha8);
         ASSERT_EQ(dataSize, (size_t)width * height);
         const auto size = sizes[textureID];
+        ASSERT_GE(x, 0);
+        ASSERT_GE(y, 0);
         ASSERT_LE(x + width, size.first);
         ASSERT_LE(y + height, size.second);
         std::vector<uint8_t>& canvas = canvases[textureID];

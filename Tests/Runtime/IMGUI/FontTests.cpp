@@ -226,6 +226,33 @@ TEST_F(FontTest, TextBeyondTheLargestTextureFailsWithTheLimitError)
     EXPECT_TRUE(font->HasCharacterInTexture('b', 0, 0));
 }
 
+TEST_F(FontTest, DamagedSpacingAndHugeSizesStayInsideTheTexture)
+{
+    Font* font = MakeFont(LiberationFile("LiberationSans-Regular.ttf"));
+    ASSERT_NE(font, nullptr);
+    // Values read from a file: negative padding and spacing pack as 0.
+    font->SetCharacterPadding(-3);
+    font->SetCharacterSpacing(-2);
+    ASSERT_TRUE(Cache(*font, "ABab"));
+    const int uploads = device.subUploadCount;
+    EXPECT_GT(uploads, 4);
+    const auto& placed = font->GetPlacedRects();
+    for (size_t i = 0; i < placed.size(); ++i)
+        for (size_t j = i + 1; j < placed.size(); ++j)
+            EXPECT_FALSE(
+                placed[i].x < placed[j].x + placed[j].width && placed[j].x < placed[i].x + placed[i].width &&
+                placed[i].y < placed[j].y + placed[j].height && placed[j].y < placed[i].y + placed[i].height);
+    // A size no glyph texture could hold gives an empty glyph, quickly.
+    const std::vector<uint16_t> text = U16("<size=100000>x</size>");
+    std::vector<MarkupSpan> spans;
+    ParseRichText(text.data(), (int)text.size(), spans, 1.0f);
+    ASSERT_EQ(spans.size(), 2u);
+    EXPECT_TRUE(font->CacheFontForText(text.data(), (int)text.size(), 0, 0, &spans));
+    EXPECT_TRUE(font->HasCharacterInTexture('x', 100000, 0));
+    EXPECT_EQ(font->GetCharacterWidth('x', 100000, 0), 0.0f);
+    EXPECT_EQ(device.subUploadCount, uploads);
+}
+
 TEST_F(FontTest, MissingTextureFailsQuietly)
 {
     Font* font = MakeFont(LiberationFile("LiberationSans-Regular.ttf"));
