@@ -51,7 +51,11 @@
     X(SpriteRenderer)                                                                                        \
     X(LineRenderer)                                                                                          \
     X(Light)                                                                                                 \
-    X(Font)
+    X(Font)                                                                                                  \
+    X(CanvasRenderer)                                                                                        \
+    X(CanvasGroup)                                                                                           \
+    X(RectTransform)                                                                                         \
+    X(Canvas)
 
 #define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();
 VELMO_ENGINE_CLASSES(VELMO_DECLARE_CLASS_PREREGISTRATION)

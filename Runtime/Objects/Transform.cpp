@@ -179,6 +179,9 @@ bool Transform::SetParent(Transform* newFather, int options)
     const bool sendMessages = (options & kDisableTransformMessage) == 0;
     if (sendMessages)
         SendBeforeParentChangedToHierarchy();
+    const bool keepWorld = sendMessages && (options & kWorldPositionStays) != 0;
+    if (keepWorld)
+        SaveStateBeforeReparent();
 
     Vector3f worldPosition;
     Quaternionf worldRotation;
@@ -206,6 +209,7 @@ bool Transform::SetParent(Transform* newFather, int options)
         {
             SetWorldPositionAndRotationWithoutNotification(worldPosition, worldRotation);
             RestoreWorldScale(worldRotationAndScale);
+            RestoreStateAfterReparent();
             mask = kParentChanged;
         }
         else
@@ -651,5 +655,11 @@ template <class TransferFunction> void Transform::Transfer(TransferFunction& tra
 }
 
 VELMO_IMPLEMENT_OBJECT_SERIALIZE(Transform)
+
+// Subclasses (the rect transform) call the base transfer from their own files.
+template void Transform::Transfer<StreamWriteTransfer>(StreamWriteTransfer&);
+template void Transform::Transfer<StreamReadTransfer>(StreamReadTransfer&);
+template void Transform::Transfer<TypeTreeBuilder>(TypeTreeBuilder&);
+template void Transform::Transfer<PointerRemapTransfer>(PointerRemapTransfer&);
 
 VELMO_CLASS_PREREGISTRATION(Transform, Transform::PreRegister())

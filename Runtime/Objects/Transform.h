@@ -164,6 +164,22 @@ public:
     static void ForgetCheckedFatherChains();
     bool GetSendChangeMessage() const { return m_SendChangeMessage != 0; }
 
+    // A father change that keeps world values runs these around the change
+    // (after the world pose was restored): a rect transform keeps its
+    // rectangle in place with them.
+    virtual void SaveStateBeforeReparent() {}
+    virtual void RestoreStateAfterReparent() {}
+
+protected:
+    // Sets the local position and records the position bit as pending,
+    // without sending anything (a subclass sends its own mask).
+    void SetLocalPositionPending(const Vector3f& position)
+    {
+        m_LocalPosition = position;
+        m_PendingChangeMask |= kPositionChanged;
+    }
+    void SetSendChangeMessage(bool send) { m_SendChangeMessage = send ? 1 : 0; }
+
 private:
     friend void MoveTransformState(Transform* from, Transform* to, bool withValues);
     friend void DeleteDroppedTransform(Transform* dropped);

@@ -412,7 +412,79 @@
     X(Camera_INTERNAL_CALL_ScreenToViewportPoint, "VelmoEngine.Camera",                                      \
       "INTERNAL_CALL_ScreenToViewportPoint", "(VelmoEngine.Camera,VelmoEngine.Vector3&)")
 
+// VelmoEngine.Canvas, CanvasGroup and CanvasRenderer (Runtime/UI/CanvasBindings.cpp)
+#define VELMO_CANVAS_INTERNAL_CALLS(X)                                                                       \
+    X(Canvas_get_renderMode, "VelmoEngine.Canvas", "get_renderMode", "()")                                   \
+    X(Canvas_get_isRootCanvas, "VelmoEngine.Canvas", "get_isRootCanvas", "()")                               \
+    X(Canvas_get_worldCamera, "VelmoEngine.Canvas", "get_worldCamera", "()")                                 \
+    X(Canvas_get_scaleFactor, "VelmoEngine.Canvas", "get_scaleFactor", "()")                                 \
+    X(Canvas_set_scaleFactor, "VelmoEngine.Canvas", "set_scaleFactor", "(System.Single)")                    \
+    X(Canvas_get_referencePixelsPerUnit, "VelmoEngine.Canvas", "get_referencePixelsPerUnit", "()")           \
+    X(Canvas_set_referencePixelsPerUnit, "VelmoEngine.Canvas", "set_referencePixelsPerUnit",                 \
+      "(System.Single)")                                                                                     \
+    X(Canvas_get_pixelPerfect, "VelmoEngine.Canvas", "get_pixelPerfect", "()")                               \
+    X(Canvas_get_renderOrder, "VelmoEngine.Canvas", "get_renderOrder", "()")                                 \
+    X(Canvas_get_sortingOrder, "VelmoEngine.Canvas", "get_sortingOrder", "()")                               \
+    X(Canvas_get_sortingLayerID, "VelmoEngine.Canvas", "get_sortingLayerID", "()")                           \
+    X(Canvas_GetDefaultCanvasMaterial, "VelmoEngine.Canvas", "GetDefaultCanvasMaterial", "()")               \
+    X(Canvas_GetDefaultCanvasTextMaterial, "VelmoEngine.Canvas", "GetDefaultCanvasTextMaterial", "()")       \
+    X(CanvasGroup_get_interactable, "VelmoEngine.CanvasGroup", "get_interactable", "()")                     \
+    X(CanvasGroup_get_blocksRaycasts, "VelmoEngine.CanvasGroup", "get_blocksRaycasts", "()")                 \
+    X(CanvasGroup_get_ignoreParentGroups, "VelmoEngine.CanvasGroup", "get_ignoreParentGroups", "()")         \
+    X(CanvasRenderer_INTERNAL_CALL_SetColor, "VelmoEngine.CanvasRenderer", "INTERNAL_CALL_SetColor",         \
+      "(VelmoEngine.CanvasRenderer,VelmoEngine.Color&)")                                                     \
+    X(CanvasRenderer_GetColor, "VelmoEngine.CanvasRenderer", "GetColor", "()")                               \
+    X(CanvasRenderer_set_isMask, "VelmoEngine.CanvasRenderer", "set_isMask", "(System.Boolean)")             \
+    X(CanvasRenderer_SetMaterial, "VelmoEngine.CanvasRenderer", "SetMaterial",                               \
+      "(VelmoEngine.Material,VelmoEngine.Texture)")                                                          \
+    X(CanvasRenderer_SetVerticesInternal, "VelmoEngine.CanvasRenderer", "SetVerticesInternal",               \
+      "(System.Object)")                                                                                     \
+    X(CanvasRenderer_SetVerticesInternalArray, "VelmoEngine.CanvasRenderer", "SetVerticesInternalArray",     \
+      "(VelmoEngine.UIVertex[],System.Int32)")                                                               \
+    X(CanvasRenderer_Clear, "VelmoEngine.CanvasRenderer", "Clear", "()")                                     \
+    X(CanvasRenderer_get_absoluteDepth, "VelmoEngine.CanvasRenderer", "get_absoluteDepth", "()")
+
+// VelmoEngine.RectTransform and RectTransformUtility (Runtime/UI/RectTransformBindings.cpp)
+#define VELMO_RECTTRANSFORM_INTERNAL_CALLS(X)                                                                \
+    X(RectTransform_INTERNAL_get_rect, "VelmoEngine.RectTransform", "INTERNAL_get_rect",                     \
+      "(VelmoEngine.Rect&)")                                                                                 \
+    X(RectTransform_INTERNAL_get_anchorMin, "VelmoEngine.RectTransform", "INTERNAL_get_anchorMin",           \
+      "(VelmoEngine.Vector2&)")                                                                              \
+    X(RectTransform_INTERNAL_set_anchorMin, "VelmoEngine.RectTransform", "INTERNAL_set_anchorMin",           \
+      "(VelmoEngine.Vector2&)")                                                                              \
+    X(RectTransform_INTERNAL_get_anchorMax, "VelmoEngine.RectTransform", "INTERNAL_get_anchorMax",           \
+      "(VelmoEngine.Vector2&)")                                                                              \
+    X(RectTransform_INTERNAL_set_anchorMax, "VelmoEngine.RectTransform", "INTERNAL_set_anchorMax",           \
+      "(VelmoEngine.Vector2&)")                                                                              \
+    X(RectTransform_INTERNAL_get_anchoredPosition, "VelmoEngine.RectTransform",                              \
+      "INTERNAL_get_anchoredPosition", "(VelmoEngine.Vector2&)")                                             \
+    X(RectTransform_INTERNAL_set_anchoredPosition, "VelmoEngine.RectTransform",                              \
+      "INTERNAL_set_anchoredPosition", "(VelmoEngine.Vector2&)")                                             \
+    X(RectTransform_INTERNAL_get_sizeDelta, "VelmoEngine.RectTransform", "INTERNAL_get_sizeDelta",           \
+      "(VelmoEngine.Vector2&)")                                                                              \
+    X(RectTransform_INTERNAL_set_sizeDelta, "VelmoEngine.RectTransform", "INTERNAL_set_sizeDelta",           \
+      "(VelmoEngine.Vector2&)")                                                                              \
+    X(RectTransform_INTERNAL_get_pivot, "VelmoEngine.RectTransform", "INTERNAL_get_pivot",                   \
+      "(VelmoEngine.Vector2&)")                                                                              \
+    X(RectTransform_INTERNAL_set_pivot, "VelmoEngine.RectTransform", "INTERNAL_set_pivot",                   \
+      "(VelmoEngine.Vector2&)")                                                                              \
+    X(RectTransformUtility_INTERNAL_CALL_RectangleContainsScreenPoint, "VelmoEngine.RectTransformUtility",   \
+      "INTERNAL_CALL_RectangleContainsScreenPoint",                                                          \
+      "(VelmoEngine.RectTransform,VelmoEngine.Vector2&,VelmoEngine.Camera)")                                 \
+    X(RectTransformUtility_INTERNAL_CALL_PixelAdjustPoint, "VelmoEngine.RectTransformUtility",               \
+      "INTERNAL_CALL_PixelAdjustPoint",                                                                      \
+      "(VelmoEngine.Vector2&,VelmoEngine.Transform,VelmoEngine.Canvas,VelmoEngine.Vector2&)")                \
+    X(RectTransformUtility_PixelAdjustRect, "VelmoEngine.RectTransformUtility", "PixelAdjustRect",           \
+      "(VelmoEngine.RectTransform,VelmoEngine.Canvas)")
+
+// VelmoEngine.Texture2D (Runtime/UI/CanvasBindings.cpp, for the UI's default texture)
+#define VELMO_TEXTURE2D_INTERNAL_CALLS(X)                                                                    \
+    X(Texture2D_get_whiteTexture, "VelmoEngine.Texture2D", "get_whiteTexture", "()")
+
 #define VELMO_ENGINE_INTERNAL_CALLS(X) /* API areas add their lists here */                                  \
+    VELMO_CANVAS_INTERNAL_CALLS(X)                                                                           \
+    VELMO_RECTTRANSFORM_INTERNAL_CALLS(X)                                                                    \
+    VELMO_TEXTURE2D_INTERNAL_CALLS(X)                                                                        \
     VELMO_MESH_INTERNAL_CALLS(X)                                                                             \
     VELMO_RENDERER_INTERNAL_CALLS(X)                                                                         \
     VELMO_CAMERA_INTERNAL_CALLS(X)                                                                           \

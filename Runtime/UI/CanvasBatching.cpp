@@ -1,0 +1,708 @@
+// Turning a canvas's elements into as few draw calls as possible: depth from
+// overlaps, sorting, batches of one material and texture, and the shared
+// "BatchedMesh" meshes they are written into; drawing overlay canvases.
+#include "Runtime/Core/Logging.h"
+#include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Core/StringHelpers.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ParsedShader.h"
+#include "Runtime/Shaders/PropertyBlock.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPass.h"
+#include "Runtime/Textures/Texture.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasManager.h"
+#include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/UI/RectTransform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace UI
+{
+namespace
+{
+constexpr int kMaxBatchedMeshVertices = 65535;
+constexpr int kHideFlagsHiddenDontSave = 13;
+
+template <class T> T* ResolveID(int32_t id)
+{
+    if (id == 0)
+        return nullptr;
+    PPtr<T> p;
+    p.SetInstanceID(id);
+    return p.Dereference();
+}
+
+Transform* TransformOf(const Velmo::Component& component)
+{
+    Velmo::GameObject* go = component.GetGameObjectPtr();
+    return go != nullptr ? go->GetTransform() : nullptr;
+}
+
+bool RectsOverlap(const Rectf& a, const Rectf& b)
+{
+    return !(a.x + a.width < b.x || b.x + b.width < a.x || a.y + a.height < b.y || b.y + b.height < a.y);
+}
+
+Rectf UnionRect(const Rectf& a, const Rectf& b)
+{
+    const float x = std::min(a.x, b.x);
+    const float y = std::min(a.y, b.y);
+    const float xMax = std::max(a.x + a.width, b.x + b.width);
+    const float yMax = std::max(a.y + a.height, b.y + b.height);
+    return Rectf(x, y, xMax - x, yMax - y);
+}
+
+float SRGBToLinear(float x)
+{
+    if (x <= 0.04045f)
+        return x / 12.92f;
+    if (x >= 1)
+        return std::pow(x, 2.4f);
+    return std::pow((x + 0.055f) / 1.055f, 2.4f);
+}
+
+// Every canvas renderer on the game object and below, in hierarchy order,
+// inactive game objects included.
+void CollectRenderers(Transform* root, std::vector<CanvasRenderer*>& out)
+{
+    std::vector<Transform*> stack;
+    stack.push_back(root);
+    while (!stack.empty())
+    {
+        Transform* t = stack.back();
+        stack.pop_back();
+        if (Velmo::GameObject* go = t->GetGameObjectPtr())
+        {
+            for (int i = 0; i < go->GetComponentCount(); ++i)
+            {
+                if (go->GetComponentClassIDAtIndex(i) != CanvasRenderer::kClassID)
+                    continue;
+                if (auto* r = static_cast<CanvasRenderer*>(go->GetComponentAtIndex(i)))
+                {
+                    if (r->IsDerivedFrom(CanvasRenderer::kClassID))
+                        out.push_back(r);
+                }
+            }
+        }
+        for (int i = t->GetChildrenCount() - 1; i >= 0; --i)
+        {
+            if (Transform* child = t->GetChild(i))
+                stack.push_back(child);
+        }
+    }
+}
+
+struct DepthKey
+{
+    int32_t depth;
+    int32_t materialID;
+    int32_t textureID;
+    int32_t orderIndex;
+    const RenderElement* element;
+};
+
+// Depth-sorts the first count elements; the draw list holds the elements
+// with a depth, in drawing order.
+void SortRenderElements(const RenderElement* elements, int count, std::vector<const RenderElement*>& drawList)
+{
+    drawList.clear();
+    if (count <= 0)
+        return;
+    const int groupCount = (count + 15) / 16;
+    std::vector<Rectf> groupRects(size_t(groupCount), Rectf(0, 0, 0, 0));
+    for (int i = 0; i < count; ++i)
+    {
+        const int g = i / 16;
+        groupRects[size_t(g)] =
+            (i % 16 == 0) ? elements[i].canvasRect : UnionRect(groupRects[size_t(g)], elements[i].canvasRect);
+    }
+    std::vector<int32_t> depths(size_t(count), -1);
+    std::vector<DepthKey> keys;
+    keys.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+    {
+        const RenderElement& e = elements[i];
+        const bool drawable = (e.vertexCount > 0 && e.materialID != 0) || e.placeholder != 0;
+        if (!drawable)
+            continue;
+        int32_t depth = 0;
+        const int g = i / 16;
+        for (int group = 0; group <= g; ++group)
+        {
+            if (!RectsOverlap(groupRects[size_t(group)], e.canvasRect))
+                continue;
+            const int end = std::min(i, (group + 1) * 16);
+            for (int k = group * 16; k < end; ++k)
+            {
+                if (depths[size_t(k)] == -1 || !RectsOverlap(elements[k].canvasRect, e.canvasRect))
+                    continue;
+                const bool same =
+                    elements[k].materialID == e.materialID && elements[k].textureID == e.textureID;
+                depth = std::max(depth, same ? depths[size_t(k)] : depths[size_t(k)] + 1);
+            }
+        }
+        depths[size_t(i)] = depth;
+        keys.push_back(DepthKey{depth, e.materialID, e.textureID, e.orderIndex, &e});
+    }
+    std::sort(keys.begin(), keys.end(),
+              [](const DepthKey& a, const DepthKey& b)
+              {
+                  if (a.depth != b.depth)
+                      return a.depth < b.depth;
+                  if (a.materialID != b.materialID)
+                      return a.materialID < b.materialID;
+                  if (a.textureID != b.textureID)
+                      return a.textureID < b.textureID;
+                  return a.orderIndex < b.orderIndex;
+              });
+    drawList.reserve(keys.size());
+    for (const DepthKey& key : keys)
+        drawList.push_back(key.element);
+}
+
+void BuildBatches(const std::vector<const RenderElement*>& drawList, std::vector<Batch>& batches,
+                  std::vector<const RenderElement*>& batchElements)
+{
+    batches.clear();
+    batchElements = drawList;
+    size_t i = 0;
+    while (i < batchElements.size())
+    {
+        Batch batch;
+        batch.first = batchElements[i];
+        const size_t start = i;
+        if (batchElements[i]->placeholder)
+        {
+            batch.normal = 0;
+            ++i;
+        }
+        else
+        {
+            const int32_t material = batchElements[i]->materialID;
+            const int32_t texture = batchElements[i]->textureID;
+            while (i < batchElements.size() && !batchElements[i]->placeholder &&
+                   batchElements[i]->materialID == material && batchElements[i]->textureID == texture)
+            {
+                batch.vertexCount += batchElements[i]->vertexCount;
+                ++i;
+            }
+        }
+        batch.elementCount = int32_t(i - start);
+        batches.push_back(batch);
+    }
+}
+
+// The elements of a batch, in the order of the draw list.
+struct BatchRange
+{
+    const Batch* batch;
+    const RenderElement* const* elements;
+};
+
+void FillBatchedMesh(const std::vector<BatchRange>& ranges, BatchedMeshState& state, float canvasAlpha)
+{
+    Mesh& mesh = *state.mesh;
+    int64_t total = 0;
+    for (const BatchRange& r : ranges)
+        total += r.batch->vertexCount;
+
+    const size_t batchCount = ranges.size();
+    state.bounds.assign(batchCount, UIBounds());
+    if (total > kMaxBatchedMeshVertices)
+    {
+        LogMessage(FormatString("Canvas element contains more than %d vertices. This is not supported",
+                                kMaxBatchedMeshVertices)
+                       .c_str(),
+                   0, "", __LINE__, kLogModeError, 0, 0);
+        mesh.SetSubMeshCount(0, false);
+        mesh.ResizeVertexData(0, kAllVertexChannelsMask, mesh.SelectStreamLayout(),
+                              mesh.SelectChannelFormats());
+    }
+    else
+    {
+        const uint32_t vertexCount = uint32_t(total);
+        mesh.SetSubMeshCount(0, false);
+        mesh.ResizeVertexData(vertexCount, kAllVertexChannelsMask, mesh.SelectStreamLayout(),
+                              mesh.SelectChannelFormats());
+        mesh.SetSubMeshCount(int(batchCount), false);
+
+        const bool linear = GetActiveColorSpace() == 1;
+        const float a8 = float(int(std::floor(canvasAlpha * 255 + 0.5f)) % 256) / 255.0f;
+        const VertexData& vd = mesh.GetVertexData();
+        StrideIterator<Vector3f> positions = vd.GetChannelIterator<Vector3f>(kVertexChannelVertex);
+        StrideIterator<Vector3f> normals = vd.GetChannelIterator<Vector3f>(kVertexChannelNormal);
+        StrideIterator<ColorRGBA32> colors = vd.GetChannelIterator<ColorRGBA32>(kVertexChannelColor);
+        StrideIterator<Vector2f> uv0 = vd.GetChannelIterator<Vector2f>(kVertexChannelTexCoord0);
+        StrideIterator<Vector2f> uv1 = vd.GetChannelIterator<Vector2f>(kVertexChannelTexCoord1);
+        StrideIterator<Vector4f> tangents = vd.GetChannelIterator<Vector4f>(kVertexChannelTangent);
+
+        std::vector<uint16_t> indices;
+        uint32_t v = 0;
+        for (size_t b = 0; b < batchCount; ++b)
+        {
+            const BatchRange& range = ranges[b];
+            const uint32_t first = v;
+            UIBounds bounds;
+            if (range.batch->normal)
+            {
+                for (int e = 0; e < range.batch->elementCount; ++e)
+                {
+                    const RenderElement& el = *range.elements[e];
+                    if (el.vertexCount <= 0 || el.vertices == nullptr)
+                        continue;
+                    ColorRGBAf c = el.color;
+                    if (linear)
+                    {
+                        c.r = SRGBToLinear(c.r);
+                        c.g = SRGBToLinear(c.g);
+                        c.b = SRGBToLinear(c.b);
+                    }
+                    c.a = c.a * a8 * el.groupAlpha;
+                    const Matrix4x4f& m = el.matrix;
+                    Matrix4x4f normalMatrix = m;
+                    const float columnLength = Magnitude(m.GetAxisX());
+                    if (columnLength > 0.000001f)
+                    {
+                        for (int k = 0; k < 12; ++k)
+                            normalMatrix[k] = m[k] / columnLength;
+                    }
+                    for (int i = 0; i < el.vertexCount; ++i, ++v)
+                    {
+                        const UIVertex& src = el.vertices[i];
+                        const Vector3f p = m.MultiplyPoint3(src.position);
+                        positions[v] = p;
+                        bounds.Encapsulate(p);
+                        normals[v] = normalMatrix.MultiplyVector3(src.normal);
+                        const Vector3f t = normalMatrix.MultiplyVector3(
+                            Vector3f(src.tangent.x, src.tangent.y, src.tangent.z));
+                        tangents[v] = Vector4f(t.x, t.y, t.z, src.tangent.w);
+                        uv0[v] = src.uv0;
+                        uv1[v] = src.uv1;
+                        ColorRGBAf vc(src.color.r / 255.0f, src.color.g / 255.0f, src.color.b / 255.0f,
+                                      src.color.a / 255.0f);
+                        if (linear)
+                        {
+                            vc.r = SRGBToLinear(vc.r);
+                            vc.g = SRGBToLinear(vc.g);
+                            vc.b = SRGBToLinear(vc.b);
+                        }
+                        colors[v] = ToRGBA32(ColorRGBAf(vc.r * c.r, vc.g * c.g, vc.b * c.b, vc.a * c.a));
+                    }
+                }
+            }
+            state.bounds[b] = bounds;
+            indices.clear();
+            const uint32_t quads = (v - first) / 4;
+            for (uint32_t q = 0; q < quads; ++q)
+            {
+                const uint16_t base = uint16_t(first + q * 4);
+                const uint16_t quad[6] = {
+                    base, uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 2), uint16_t(base + 3),
+                    base};
+                indices.insert(indices.end(), quad, quad + 6);
+            }
+            mesh.SetSubMeshIndices(indices.data(), int(indices.size()), int(b), kMeshTopologyTriangles,
+                                   kIndices16Bit | kIndicesKeepBounds);
+        }
+        UIBounds all;
+        for (const UIBounds& b : state.bounds)
+            all.Encapsulate(b);
+        if (all.IsEmpty())
+            mesh.SetBounds(AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)));
+        else
+            mesh.SetBounds(AABB(all.GetCenter(), all.GetExtent()));
+        mesh.MarkDataChanged(kAllVertexChannelsMask, true);
+    }
+
+    state.materialIDs.assign(batchCount, 0);
+    state.propertyBlocks.assign(batchCount, nullptr);
+    state.placeholders.assign(batchCount, 0);
+    for (size_t b = 0; b < batchCount; ++b)
+    {
+        const Batch& batch = *ranges[b].batch;
+        if (!batch.normal)
+        {
+            state.placeholders[b] = 1;
+            continue;
+        }
+        state.materialIDs[b] = batch.first->materialID;
+        if (Texture* texture = ResolveID<Texture>(batch.first->textureID))
+        {
+            auto* block = new PropertyBlock();
+            block->AddTexture(FastPropertyName::FromString("_MainTex").index, texture->GetDimension(),
+                              texture->GetTextureID());
+            state.propertyBlocks[b] = block;
+        }
+    }
+}
+
+Mesh* CreateBatchedMesh()
+{
+    Mesh* mesh = Object::Produce<Mesh>(kMemBaseObject);
+    mesh->Reset();
+    mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
+    mesh->SetHideFlags(kHideFlagsHiddenDontSave);
+    mesh->SetName("BatchedMesh");
+    mesh->MarkDynamic();
+    return mesh;
+}
+
+Material* CreateDefaultMaterial(const char* shaderName, const char* materialName)
+{
+    Shader* shader = ::FindShaderByName(shaderName);
+    Material* material = Material::CreateWithShader(shader, kHideFlagsHiddenDontSave);
+    material->SetName(materialName);
+    return material;
+}
+} // namespace
+
+Material* GetDefaultCanvasMaterial()
+{
+    static PPtr<Material> s_Material;
+    if (Material* m = s_Material.Dereference())
+        return m;
+    Material* m = CreateDefaultMaterial("UI/Default", "Default UI Material");
+    s_Material = PPtr<Material>(m);
+    return m;
+}
+
+Material* GetDefaultCanvasTextMaterial()
+{
+    static PPtr<Material> s_Material;
+    if (Material* m = s_Material.Dereference())
+        return m;
+    Material* m = CreateDefaultMaterial("UI/Default Font", "Default Text Material");
+    s_Material = PPtr<Material>(m);
+    return m;
+}
+
+void Canvas::ClearBatchedMeshStates()
+{
+    for (auto& entry : m_BatchedMeshes)
+    {
+        BatchedMeshState& state = entry.second;
+        if (state.mesh != nullptr)
+            DestroyObjectWithChecks(state.mesh);
+        state.mesh = nullptr;
+        for (PropertyBlock* block : state.propertyBlocks)
+            delete block;
+        state.propertyBlocks.clear();
+        state.materialIDs.clear();
+        state.placeholders.clear();
+        state.bounds.clear();
+    }
+}
+
+void Canvas::DestroyBatchedMeshes()
+{
+    ClearBatchedMeshStates();
+    m_BatchedMeshes.clear();
+}
+
+int Canvas::GetBatchCount() const
+{
+    int count = 0;
+    for (const auto& entry : m_BatchedMeshes)
+    {
+        if (entry.second.mesh != nullptr)
+            count += entry.second.mesh->GetSubMeshCount();
+    }
+    return count;
+}
+
+void Canvas::FillPlaceholderElement(RenderElement& element, Canvas& nested)
+{
+    Transform* t = TransformOf(nested);
+    Matrix4x4f local;
+    local.SetIdentity();
+    if (t != nullptr)
+        local = t->GetCachedLocalToWorldMatrix();
+    element.matrix = m_ElementList.rootWorldToLocal * local;
+    Rectf rect(0, 0, 0, 0);
+    if (RectTransform* r = ToRectTransform(t))
+        rect = r->GetRect();
+    UIBounds bounds;
+    bounds.Encapsulate(Vector3f(rect.x, rect.y, 0));
+    bounds.Encapsulate(Vector3f(rect.x + rect.width, rect.y + rect.height, 0));
+    element.localBounds = bounds;
+    UIBounds transformed;
+    for (int i = 0; i < 4; ++i)
+    {
+        const Vector3f corner((i & 1) ? bounds.max.x : bounds.min.x, (i & 2) ? bounds.max.y : bounds.min.y,
+                              0);
+        transformed.Encapsulate(element.matrix.MultiplyPoint3(corner));
+    }
+    element.canvasRect = Rectf(transformed.min.x, transformed.min.y, transformed.max.x - transformed.min.x,
+                               transformed.max.y - transformed.min.y);
+    element.placeholder = 1;
+    element.vertexCount = 0;
+}
+
+void Canvas::RebuildElementList()
+{
+    std::vector<CanvasRenderer*> renderers;
+    if (Transform* own = TransformOf(*this))
+        CollectRenderers(own, renderers);
+    m_ElementList.Clear();
+    for (Canvas* nested : m_NestedCanvases)
+        nested->m_PlaceholderOrder = -1.0f;
+    std::vector<CanvasRenderer*> masks;
+    int placeholderCounter = 0;
+    for (CanvasRenderer* r : renderers)
+    {
+        while (!masks.empty() && masks.back() != r)
+        {
+            Transform* maskTransform = TransformOf(*masks.back());
+            Transform* rt = TransformOf(*r);
+            bool below = false;
+            for (Transform* t = rt != nullptr ? rt->GetParent() : nullptr; t != nullptr; t = t->GetParent())
+            {
+                if (t == maskTransform)
+                {
+                    below = true;
+                    break;
+                }
+            }
+            if (below)
+                break;
+            masks.back()->AssignToCanvas(*this, true);
+            masks.pop_back();
+        }
+        if (r->IsMask())
+            masks.push_back(r);
+        Canvas* found = r->AssignToCanvas(*this, false);
+        if (found != nullptr && found != this)
+        {
+            Canvas* c = found;
+            while (c != nullptr && c->m_ParentCanvas != this)
+                c = c->m_ParentCanvas;
+            if (c != nullptr && c->m_PlaceholderOrder == -1.0f)
+            {
+                m_ElementList.elements.emplace_back();
+                RenderElement& element = m_ElementList.elements.back();
+                FillPlaceholderElement(element, *c);
+                element.orderIndex = int32_t(m_ElementList.elements.size() - 1);
+                c->m_PlaceholderOrder = float(placeholderCounter++);
+            }
+        }
+    }
+    while (!masks.empty())
+    {
+        masks.back()->AssignToCanvas(*this, true);
+        masks.pop_back();
+    }
+    std::stable_sort(m_NestedCanvases.begin(), m_NestedCanvases.end(), &CompareNestedCanvases);
+    UpdateAbsoluteDepths();
+    m_ElementList.batchesDirty = 1;
+    m_ElementList.hierarchyDirty = 0;
+}
+
+void Canvas::AssignAbsoluteDepths(int& counter)
+{
+    int j = 0;
+    size_t k = 0;
+    const std::vector<ElementSlot*>& slots = m_ElementList.slots;
+    size_t s = 0;
+    while (s < slots.size())
+    {
+        ElementSlot* slot = slots[s];
+        if (slot != nullptr && slot->elementIndex > j && k < m_NestedCanvases.size())
+        {
+            m_NestedCanvases[k]->AssignAbsoluteDepths(counter);
+            ++k;
+            ++j;
+            continue;
+        }
+        if (slot != nullptr)
+            slot->absoluteDepth = counter++;
+        ++j;
+        ++s;
+    }
+    for (; k < m_NestedCanvases.size(); ++k)
+        m_NestedCanvases[k]->AssignAbsoluteDepths(counter);
+}
+
+void Canvas::UpdateAbsoluteDepths()
+{
+    int counter = 0;
+    GetSortingCanvas().AssignAbsoluteDepths(counter);
+}
+
+bool Canvas::UpdateBatches()
+{
+    const float alpha = GetAlpha();
+    if (m_ElementList.hierarchyDirty)
+        RebuildElementList();
+    if (CanvasManager* manager = GetCanvasManager())
+        manager->UpdateDirtyRenderers(this);
+    if (m_ElementList.batchesDirty)
+    {
+        BuildBatchedMeshes(alpha > 0 ? int(m_ElementList.elements.size()) : 0, alpha);
+        m_ElementList.batchesDirty = 0;
+        SetBoundsDirtyUpwards();
+    }
+    return GetBatchCount() > 0;
+}
+
+void Canvas::BuildBatchedMeshes(int elementCount, float canvasAlpha)
+{
+    ClearBatchedMeshStates();
+    std::vector<const RenderElement*> drawList;
+    SortRenderElements(m_ElementList.elements.data(), elementCount, drawList);
+    std::vector<Batch> batches;
+    std::vector<const RenderElement*> batchElements;
+    BuildBatches(drawList, batches, batchElements);
+
+    uint32_t stateIndex = 0;
+    auto ensure = [this](uint32_t index) -> BatchedMeshState&
+    {
+        BatchedMeshState& state = m_BatchedMeshes[index];
+        if (state.mesh == nullptr)
+            state.mesh = CreateBatchedMesh();
+        return state;
+    };
+    ensure(0);
+    std::vector<BatchRange> collected;
+    int64_t sum = 0;
+    size_t elementOffset = 0;
+    for (const Batch& batch : batches)
+    {
+        const BatchRange range{&batch, batchElements.data() + elementOffset};
+        elementOffset += size_t(batch.elementCount);
+        if (!collected.empty() && sum + batch.vertexCount > kMaxBatchedMeshVertices)
+        {
+            FillBatchedMesh(collected, ensure(stateIndex), canvasAlpha);
+            collected.clear();
+            ++stateIndex;
+            sum = 0;
+        }
+        collected.push_back(range);
+        sum += batch.vertexCount;
+    }
+    if (!collected.empty())
+        FillBatchedMesh(collected, ensure(stateIndex), canvasAlpha);
+    else
+        ensure(stateIndex).mesh->SetSubMeshCount(0, false);
+}
+
+void Canvas::DrawBatch(const BatchedMeshState& state, int subMesh)
+{
+    Material* material = ResolveID<Material>(state.materialIDs[size_t(subMesh)]);
+    Mesh* mesh = state.mesh;
+    if (material == nullptr || mesh == nullptr || subMesh >= mesh->GetSubMeshCount())
+        return;
+    Shader* shader = material->GetShader();
+    if (shader == nullptr || shader->GetParsedShader() == nullptr)
+        return;
+    const int subShader = shader->GetActiveSubShaderIndex();
+    Vexil::SubShader& sub = shader->GetParsedShader()->GetSubShader(subShader);
+    const int passCount = material->GetPassCount();
+    GfxDevice& device = GetGfxDevice();
+    for (int pass = 0; pass < passCount && pass < sub.GetTotalPassCount(); ++pass)
+    {
+        if (sub.GetPass(pass)->GetLightMode() != Vexil::kLightModeAlways)
+            continue;
+        const VertexChannelBindings* channels = material->SetPass(pass, subShader);
+        if (channels == nullptr)
+            continue;
+        if (PropertyBlock* block = state.propertyBlocks[size_t(subMesh)])
+            device.SetMaterialProperties(*block);
+        VBO* vbo = mesh->GetSharedVBO(channels->sourceMask);
+        if (vbo == nullptr)
+            continue;
+        const SubMesh& sm = mesh->GetSubMesh(subMesh);
+        if (sm.indexCount == 0)
+            continue;
+        vbo->DrawVBO(*channels, sm.firstByte, sm.indexCount, sm.topology, int(sm.firstVertex),
+                     int(sm.vertexCount));
+    }
+}
+
+void Canvas::RenderOverlay()
+{
+    if (!UpdateBatches() && m_NestedCanvases.empty())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const bool linear = GetActiveColorSpace() == 1;
+    if (linear)
+        device.SetSRGBWrite(true);
+    if (GetBatchCount() == 0)
+    {
+        const std::vector<Canvas*> nested = m_NestedCanvases;
+        for (Canvas* c : nested)
+            c->RenderOverlay();
+    }
+    else
+    {
+        size_t nextNested = 0;
+        for (auto& entry : m_BatchedMeshes)
+        {
+            const BatchedMeshState& state = entry.second;
+            for (size_t b = 0; b < state.materialIDs.size(); ++b)
+            {
+                if (state.placeholders[b])
+                {
+                    if (nextNested < m_NestedCanvases.size())
+                        m_NestedCanvases[nextNested++]->RenderOverlay();
+                    continue;
+                }
+                SetupOverlayMatrices();
+                DrawBatch(state, int(b));
+            }
+        }
+    }
+    if (linear)
+        device.SetSRGBWrite(false);
+}
+} // namespace UI
+
+namespace UI
+{
+void Canvas::AddIntermediateRenderers(Camera* camera, int& counter, bool refit)
+{
+    if (refit)
+        UpdateCanvasRectTransform(true);
+    if (!UpdateBatches() && m_NestedCanvases.empty())
+        return;
+    if (GetBatchCount() == 0)
+    {
+        const std::vector<Canvas*> nested = m_NestedCanvases;
+        for (Canvas* c : nested)
+            c->AddIntermediateRenderers(camera, counter, false);
+        return;
+    }
+    size_t nextNested = 0;
+    for (auto& entry : m_BatchedMeshes)
+    {
+        const BatchedMeshState& state = entry.second;
+        for (size_t b = 0; b < state.materialIDs.size(); ++b)
+        {
+            if (state.placeholders[b])
+            {
+                if (nextNested < m_NestedCanvases.size())
+                    m_NestedCanvases[nextNested++]->AddIntermediateRenderers(camera, counter, false);
+                continue;
+            }
+            ++counter;
+            AddBatchRenderer(camera, state, int(b), counter);
+        }
+    }
+}
+} // namespace UI
+
+namespace UI
+{
+void Canvas::AddBatchRenderer(Camera*, const BatchedMeshState&, int, int)
+{
+    // The render loop's one-frame renderers are not part of this build yet:
+    // camera and world canvases are batched but not submitted.
+}
+} // namespace UI

@@ -1,0 +1,251 @@
+#include "Runtime/UI/CanvasManager.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasRenderer.h"
+
+#include <algorithm>
+
+namespace
+{
+CanvasManager* g_CanvasManager = nullptr;
+
+// Compare functions of the engine's numbering.
+constexpr float kCompareLessEqual = 4;
+constexpr float kCompareAlways = 8;
+
+void SetGUIZTestMode(float mode)
+{
+    if (Vexil::PropertySheet* sheet = GetGlobalPropertySheet())
+        sheet->SetFloat(FastPropertyName::FromString("velmo_GUIZTestMode"), mode);
+}
+
+// Overlay canvases first, then camera canvases, then world canvases: any
+// fixed order of the modes will do, as each hook takes one mode only.
+int ModeRank(int mode)
+{
+    return mode;
+}
+
+void HookUpdateRootCanvasRects()
+{
+    if (CanvasManager* m = GetCanvasManager())
+        m->UpdateRootCanvasRects();
+}
+void HookUpdateScreenSpaceCameraCanvases()
+{
+    if (CanvasManager* m = GetCanvasManager())
+        m->UpdateScreenSpaceCameraCanvases();
+}
+void HookSendWillRenderCanvases()
+{
+    if (GetCanvasManager() != nullptr)
+        SendWillRenderCanvases();
+}
+void HookRenderWorldSpaceCanvases()
+{
+    if (CanvasManager* m = GetCanvasManager())
+        m->RenderWorldSpaceCanvases();
+}
+void HookRenderScreenSpaceCameraCanvases()
+{
+    if (CanvasManager* m = GetCanvasManager())
+        m->RenderScreenSpaceCameraCanvases();
+}
+void HookRenderOverlays()
+{
+    if (CanvasManager* m = GetCanvasManager())
+        m->RenderOverlays();
+}
+} // namespace
+
+CanvasManager* GetCanvasManager()
+{
+    return g_CanvasManager;
+}
+
+void CanvasManager::Create()
+{
+    if (g_CanvasManager == nullptr)
+        g_CanvasManager = new CanvasManager();
+    PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
+    hooks.CanvasBeginFrame = &HookUpdateRootCanvasRects;
+    hooks.CanvasPrepareCameraCanvases = &HookUpdateScreenSpaceCameraCanvases;
+    hooks.CanvasSendWillRender = &HookSendWillRenderCanvases;
+    hooks.CanvasUpdateWorldCanvases = &HookRenderWorldSpaceCanvases;
+    hooks.CanvasUpdateCameraCanvases = &HookRenderScreenSpaceCameraCanvases;
+    hooks.CanvasRenderOverlays = &HookRenderOverlays;
+}
+
+void CanvasManager::Destroy()
+{
+    delete g_CanvasManager;
+    g_CanvasManager = nullptr;
+}
+
+bool CompareRootCanvases(UI::Canvas* a, UI::Canvas* b)
+{
+    const int ma = a->GetRenderMode();
+    const int mb = b->GetRenderMode();
+    if (ma != mb)
+        return ModeRank(ma) < ModeRank(mb);
+    if (ma == UI::kRenderModeCamera)
+        return a->GetPlaneDistance() > b->GetPlaneDistance();
+    if (ma == UI::kRenderModeOverlay)
+        return a->GetSortingOrder() < b->GetSortingOrder();
+    return false;
+}
+
+void CanvasManager::AddRootCanvas(UI::Canvas* canvas)
+{
+    if (canvas->GetRenderMode() == UI::kRenderModeOverlay)
+    {
+        for (auto it = m_RootCanvases.begin(); it != m_RootCanvases.end(); ++it)
+        {
+            if ((*it)->GetSortingOrder() > canvas->GetSortingOrder())
+            {
+                m_RootCanvases.insert(it, canvas);
+                return;
+            }
+        }
+    }
+    m_RootCanvases.push_back(canvas);
+}
+
+void CanvasManager::RemoveRootCanvas(UI::Canvas* canvas)
+{
+    auto it = std::find(m_RootCanvases.begin(), m_RootCanvases.end(), canvas);
+    if (it != m_RootCanvases.end())
+        m_RootCanvases.erase(it);
+    m_DirtyRenderers.erase(canvas);
+}
+
+int CanvasManager::GetRenderOrder(UI::Canvas* canvas) const
+{
+    auto it = std::find(m_RootCanvases.begin(), m_RootCanvases.end(), canvas);
+    return int(it - m_RootCanvases.begin());
+}
+
+void CanvasManager::SortRootCanvases()
+{
+    std::stable_sort(m_RootCanvases.begin(), m_RootCanvases.end(), &CompareRootCanvases);
+}
+
+void CanvasManager::AddDirtyRenderer(UI::Canvas* canvas, UI::CanvasRenderer* renderer)
+{
+    if (canvas != nullptr)
+        m_DirtyRenderers[canvas].insert(renderer);
+}
+
+void CanvasManager::RemoveDirtyRenderer(UI::Canvas* canvas, UI::CanvasRenderer* renderer)
+{
+    if (canvas == nullptr)
+        return;
+    auto it = m_DirtyRenderers.find(canvas);
+    if (it != m_DirtyRenderers.end())
+        it->second.erase(renderer);
+}
+
+void CanvasManager::UpdateDirtyRenderers(UI::Canvas* canvas)
+{
+    auto it = m_DirtyRenderers.find(canvas);
+    if (it == m_DirtyRenderers.end())
+        return;
+    // A renderer may register again while applying; take the set first.
+    std::set<UI::CanvasRenderer*> renderers;
+    renderers.swap(it->second);
+    for (UI::CanvasRenderer* renderer : renderers)
+        renderer->UpdateElements();
+}
+
+void CanvasManager::UpdateRootCanvasRects()
+{
+    const std::vector<UI::Canvas*> roots = m_RootCanvases;
+    for (UI::Canvas* canvas : roots)
+        canvas->UpdateCanvasRectTransform(false);
+}
+
+void CanvasManager::UpdateScreenSpaceCameraCanvases()
+{
+    const std::vector<UI::Canvas*> roots = m_RootCanvases;
+    for (UI::Canvas* canvas : roots)
+    {
+        if (canvas->GetRenderMode() == UI::kRenderModeCamera)
+            canvas->UpdateCameraCanvasTransform();
+    }
+}
+
+void CanvasManager::RenderOverlays()
+{
+    if (!IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    if (CameraRegistry* registry = GetCameraRegistryPointer())
+    {
+        // OpenGL ES targets share the window's orientation: nothing to flip.
+        const RectInt r = RoundRectToPixels(registry->GetWindowRect());
+        device.SetViewport(r.x, r.y, r.width, r.height);
+    }
+    SetGUIZTestMode(kCompareAlways);
+    const std::vector<UI::Canvas*> roots = m_RootCanvases;
+    for (UI::Canvas* canvas : roots)
+    {
+        if (canvas->GetRenderMode() == UI::kRenderModeOverlay)
+            canvas->RenderOverlay();
+    }
+}
+
+void CanvasManager::RenderWorldSpaceCanvases()
+{
+    SetGUIZTestMode(kCompareLessEqual);
+    int counter = 0;
+    const std::vector<UI::Canvas*> roots = m_RootCanvases;
+    for (UI::Canvas* canvas : roots)
+    {
+        if (canvas->GetRenderMode() == UI::kRenderModeWorldSpace)
+            canvas->AddIntermediateRenderers(nullptr, counter, false);
+    }
+}
+
+void CanvasManager::RenderScreenSpaceCameraCanvases()
+{
+    SetGUIZTestMode(kCompareLessEqual);
+    int counter = 0;
+    const std::vector<UI::Canvas*> roots = m_RootCanvases;
+    for (UI::Canvas* canvas : roots)
+    {
+        if (canvas->GetRenderMode() == UI::kRenderModeCamera)
+            canvas->AddIntermediateRenderers(canvas->GetRootCanvas().GetCamera(), counter, false);
+    }
+}
+
+void CanvasManager::RenderCanvasesForCamera(Camera* camera)
+{
+    SetGUIZTestMode(kCompareLessEqual);
+    int counter = 0;
+    const std::vector<UI::Canvas*> roots = m_RootCanvases;
+    for (UI::Canvas* canvas : roots)
+    {
+        const int mode = canvas->GetRenderMode();
+        if (mode == UI::kRenderModeWorldSpace ||
+            (mode == UI::kRenderModeCamera && canvas->GetRootCanvas().GetCamera() == camera))
+            canvas->AddIntermediateRenderers(camera, counter, false);
+    }
+}
+
+void SendWillRenderCanvases()
+{
+    if (GetScriptingManager() == nullptr)
+        return;
+    ScriptingInvocation invocation;
+    invocation.ConstructByNames("VelmoEngine.dll", "VelmoEngine", "Canvas", "SendWillRenderCanvases");
+    if (invocation.method != nullptr)
+        invocation.Invoke();
+}

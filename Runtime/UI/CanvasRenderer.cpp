@@ -1,0 +1,460 @@
+#include "Runtime/UI/CanvasRenderer.h"
+
+#include "Runtime/Core/MemoryManager.h"
+#include "Runtime/Objects/EngineClassList.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/MessageIdentifier.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Serialization/TransferFunctions.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Textures/Texture.h"
+#include "Runtime/UI/CanvasManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace UI
+{
+namespace
+{
+template <class T> T* ResolveID(int32_t id)
+{
+    if (id == 0)
+        return nullptr;
+    PPtr<T> p;
+    p.SetInstanceID(id);
+    return p.Dereference();
+}
+
+void HandleTransformChanged(Object* receiver, int, MessageData& data)
+{
+    static_cast<CanvasRenderer*>(receiver)->OnTransformChanged(data.GetData<int>());
+}
+
+void HandleCanvasGroupChanged(Object* receiver, int, MessageData&)
+{
+    static_cast<CanvasRenderer*>(receiver)->OnCanvasGroupChanged();
+}
+
+Transform* TransformOf(const Velmo::Component& component)
+{
+    Velmo::GameObject* go = component.GetGameObjectPtr();
+    return go != nullptr ? go->GetTransform() : nullptr;
+}
+
+// Sets the hierarchy-dirty byte of canvas and of the canvases above it,
+// stopping after the first whose element list is not empty.
+void SetHierarchyDirtyUpwards(Canvas* canvas)
+{
+    canvas->SetHierarchyDirty();
+    for (Canvas* c = canvas->GetParentCanvas(); c != nullptr; c = c->GetParentCanvas())
+    {
+        c->SetHierarchyDirty();
+        if (!c->GetElementList().elements.empty())
+            break;
+    }
+}
+
+// The stencil reference and masks of a mask's push and pop materials: bit s
+// of the stencil buffer belongs to a mask whose material reads "_Stencil" s.
+float StencilBit(int s)
+{
+    return float(1u << unsigned(s));
+}
+
+float StencilWithBit(int s)
+{
+    return float(unsigned(s) | (1u << unsigned(s)));
+}
+} // namespace
+
+// ---------------------------------------------------------------- element list
+
+RenderElement& CanvasElementList::AddElement(ElementSlot& slot)
+{
+    slot.list = this;
+    slot.elementIndex = int32_t(elements.size());
+    slot.slotIndex = int32_t(slots.size());
+    slots.push_back(&slot);
+    elements.emplace_back();
+    batchesDirty = 1;
+    hierarchyDirty = 1;
+    return elements.back();
+}
+
+void CanvasElementList::RemoveSlot(ElementSlot& slot)
+{
+    if (slot.list != this)
+        return;
+    if (slot.slotIndex >= 0 && size_t(slot.slotIndex) < slots.size())
+        slots[size_t(slot.slotIndex)] = nullptr;
+    slot.Reset();
+    batchesDirty = 1;
+    hierarchyDirty = 1;
+}
+
+void CanvasElementList::Clear()
+{
+    for (ElementSlot* slot : slots)
+    {
+        if (slot != nullptr && slot->list == this)
+            slot->Reset();
+    }
+    slots.clear();
+    elements.clear();
+}
+
+void CanvasElementList::Release()
+{
+    Clear();
+    std::vector<ElementSlot*>().swap(slots);
+    std::vector<RenderElement>().swap(elements);
+}
+
+// ---------------------------------------------------------------- renderer
+
+CanvasRenderer::CanvasRenderer(MemoryLabel label, ObjectCreationMode mode)
+    : Super(label, mode), m_Color(1, 1, 1, 1), m_Vertices(nullptr), m_VertexCount(0), m_MaterialID(0),
+      m_MaskPushMaterialID(0), m_MaskPopMaterialID(0), m_TextureID(0), m_DirtyBits(0), m_IsMask(false),
+      m_Canvas(nullptr)
+{
+}
+
+CanvasRenderer::~CanvasRenderer()
+{
+    if (m_MainSlot.list != nullptr)
+        m_MainSlot.list->RemoveSlot(m_MainSlot);
+    if (m_MaskPopSlot.list != nullptr)
+        m_MaskPopSlot.list->RemoveSlot(m_MaskPopSlot);
+    FreeVertices();
+    DestroyMaskMaterials();
+    if (CanvasManager* manager = GetCanvasManager())
+        manager->RemoveDirtyRenderer(m_Canvas, this);
+}
+
+void CanvasRenderer::InitializeClass()
+{
+    Velmo::GameObject::InstallMessageRegistry(kClassID, kOnTransformChanged, &HandleTransformChanged,
+                                              kMessageParameterInt);
+    Velmo::GameObject::InstallMessageRegistry(kClassID, kOnCanvasGroupChanged, &HandleCanvasGroupChanged, 0);
+}
+
+template <class TransferFunction> void CanvasRenderer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+
+VELMO_IMPLEMENT_OBJECT_SERIALIZE(CanvasRenderer)
+
+void CanvasRenderer::AwakeAfterLoad(int awakeMode)
+{
+    Super::AwakeAfterLoad(awakeMode);
+    Velmo::GameObject* go = GetGameObjectPtr();
+    if (go == nullptr || !go->IsActiveInHierarchy() || m_MainSlot.IsInList() || (awakeMode & 1) != 0)
+        return;
+    if (Canvas* canvas = FindCanvasInParents(TransformOf(*this)))
+        SetHierarchyDirtyUpwards(canvas);
+}
+
+void CanvasRenderer::CheckConsistency()
+{
+    Super::CheckConsistency();
+    if (m_MainSlot.list != nullptr)
+        m_MainSlot.list->hierarchyDirty = 1;
+}
+
+void CanvasRenderer::MarkDirty(uint16_t bits)
+{
+    m_DirtyBits |= bits;
+    if (m_Canvas == nullptr)
+        return;
+    if (CanvasManager* manager = GetCanvasManager())
+        manager->AddDirtyRenderer(m_Canvas, this);
+}
+
+void CanvasRenderer::SetColor(const ColorRGBAf& color)
+{
+    if (color.r != m_Color.r || color.g != m_Color.g || color.b != m_Color.b || color.a != m_Color.a)
+        m_Color = color;
+    MarkDirty(kDirtyColor);
+}
+
+void CanvasRenderer::SetIsMask(bool mask)
+{
+    if (mask == m_IsMask)
+        return;
+    m_IsMask = mask;
+    if (mask)
+        CreateMaskMaterials();
+    else
+        DestroyMaskMaterials();
+    if (m_MainSlot.list != nullptr)
+        m_MainSlot.list->hierarchyDirty = 1;
+    else if (m_Canvas != nullptr)
+        m_Canvas->SetHierarchyDirty();
+    MarkDirty(kDirtyMaterial);
+}
+
+void CanvasRenderer::SetMaterial(Material* material, Texture* texture)
+{
+    const int32_t materialID = material != nullptr ? material->GetInstanceID() : 0;
+    const int32_t textureID = texture != nullptr ? texture->GetInstanceID() : 0;
+    bool changed = false;
+    if (materialID != m_MaterialID)
+    {
+        m_MaterialID = materialID;
+        DestroyMaskMaterials();
+        if (m_IsMask)
+            CreateMaskMaterials();
+        changed = true;
+    }
+    if (textureID != m_TextureID)
+    {
+        m_TextureID = textureID;
+        changed = true;
+    }
+    if (changed)
+        MarkDirty(kDirtyMaterial);
+}
+
+void CanvasRenderer::FreeVertices()
+{
+    std::free(m_Vertices);
+    m_Vertices = nullptr;
+    m_VertexCount = 0;
+}
+
+void CanvasRenderer::SetVertices(const UIVertex* vertices, int count)
+{
+    if (count < 0 || vertices == nullptr)
+        count = 0;
+    if (count != m_VertexCount)
+    {
+        FreeVertices();
+        if (count > 0)
+            m_Vertices = static_cast<UIVertex*>(
+                std::aligned_alloc(16, (size_t(count) * sizeof(UIVertex) + 15) & ~size_t(15)));
+        m_VertexCount = count;
+    }
+    if (count > 0)
+        std::memcpy(m_Vertices, vertices, size_t(count) * sizeof(UIVertex));
+    MarkDirty(kDirtyVertices | kDirtyLocalBounds | kDirtyCanvasRect);
+}
+
+void CanvasRenderer::Clear()
+{
+    FreeVertices();
+    m_Color = ColorRGBAf(1, 1, 1, 1);
+    if (m_MaterialID != 0)
+        DestroyMaskMaterials();
+    m_MaterialID = 0;
+    m_TextureID = 0;
+    MarkDirty(kDirtyApplyWhileInactive | kDirtyColor | kDirtyVertices | kDirtyMaterial | kDirtyLocalBounds |
+              kDirtyCanvasRect);
+}
+
+int CanvasRenderer::GetAbsoluteDepth() const
+{
+    return m_MainSlot.IsInList() ? m_MainSlot.absoluteDepth : -1;
+}
+
+void CanvasRenderer::CreateMaskMaterials()
+{
+    Material* material = ResolveID<Material>(m_MaterialID);
+    if (material == nullptr)
+        return;
+    const FastPropertyName stencil = FastPropertyName::FromString("_Stencil");
+    const FastPropertyName stencilOp = FastPropertyName::FromString("_StencilOp");
+    const FastPropertyName readMask = FastPropertyName::FromString("_StencilReadMask");
+    const FastPropertyName writeMask = FastPropertyName::FromString("_StencilWriteMask");
+    const FastPropertyName colorMask = FastPropertyName::FromString("_ColorMask");
+    const bool hasStencil = material->HasProperty(stencil);
+    const int s = hasStencil ? int(material->GetFloat(stencil)) : 0;
+    // A reference outside 0..31 has no bit to shift to: its masks stay empty.
+    const bool bitExists = s >= 0 && s < 32;
+
+    Material* push = Material::CreateWithMaterial(material, 13);
+    if (push->HasProperty(stencilOp))
+        push->SetFloat(stencilOp, 2);
+    if (hasStencil && push->HasProperty(readMask))
+        push->SetFloat(readMask, float(s));
+    if (hasStencil && push->HasProperty(writeMask))
+        push->SetFloat(writeMask, bitExists ? StencilBit(s) : 0);
+    if (hasStencil)
+        push->SetFloat(stencil, bitExists ? StencilWithBit(s) : float(s));
+    m_MaskPushMaterialID = push->GetInstanceID();
+
+    Material* pop = Material::CreateWithMaterial(material, 13);
+    pop->SetFloat(stencilOp, 1);
+    pop->SetFloat(colorMask, 0);
+    if (hasStencil && pop->HasProperty(readMask))
+        pop->SetFloat(readMask, bitExists ? StencilWithBit(s) : float(s));
+    if (hasStencil && pop->HasProperty(writeMask))
+        pop->SetFloat(writeMask, bitExists ? StencilBit(s) : 0);
+    if (hasStencil)
+        pop->SetFloat(stencil, bitExists ? StencilWithBit(s) : float(s));
+    m_MaskPopMaterialID = pop->GetInstanceID();
+}
+
+void CanvasRenderer::DestroyMaskMaterials()
+{
+    if (Material* push = ResolveID<Material>(m_MaskPushMaterialID))
+        DestroyObjectWithChecks(push);
+    if (Material* pop = ResolveID<Material>(m_MaskPopMaterialID))
+        DestroyObjectWithChecks(pop);
+    m_MaskPushMaterialID = 0;
+    m_MaskPopMaterialID = 0;
+}
+
+Canvas* CanvasRenderer::AssignToCanvas(Canvas& canvas, bool maskPopSlot)
+{
+    Canvas* found = FindCanvasInParents(TransformOf(*this));
+    if (found != m_Canvas)
+    {
+        if (CanvasManager* manager = GetCanvasManager())
+            manager->RemoveDirtyRenderer(m_Canvas, this);
+    }
+    m_Canvas = found;
+    if (found == &canvas)
+    {
+        ElementSlot& slot = maskPopSlot ? m_MaskPopSlot : m_MainSlot;
+        canvas.GetElementList().AddElement(slot);
+        MarkDirty(kDirtyAllElementFields);
+    }
+    return found;
+}
+
+void CanvasRenderer::WriteElement(RenderElement& e, ElementSlot& slot, bool isMain, uint16_t bits)
+{
+    CanvasElementList& list = *slot.list;
+    if (bits & kDirtyOrderIndex)
+    {
+        if (isMain)
+            e.orderIndex = slot.elementIndex;
+        else
+            e.orderIndex = m_MainSlot.list == &list ? m_MainSlot.elementIndex : -1;
+    }
+    if (bits & kDirtyMatrix)
+    {
+        Transform* t = TransformOf(*this);
+        Matrix4x4f local;
+        if (t != nullptr)
+            t->GetCachedMatrixAndScaleClass(local);
+        else
+            local.SetIdentity();
+        MultiplyAffineMatrices(list.rootWorldToLocal, local, e.matrix);
+    }
+    if (bits & kDirtyVertices)
+    {
+        e.vertices = m_Vertices;
+        e.vertexCount = m_VertexCount;
+    }
+    if (bits & kDirtyLocalBounds)
+    {
+        UIBounds b;
+        for (int i = 0; i < m_VertexCount; ++i)
+            b.Encapsulate(m_Vertices[i].position);
+        e.localBounds = b;
+    }
+    if (bits & kDirtyCanvasRect)
+    {
+        if (e.localBounds.IsEmpty())
+            e.canvasRect = Rectf(0, 0, 0, 0);
+        else
+        {
+            // The corners of the box through the matrix, as centre and
+            // extents in x and y.
+            const Vector3f c = e.localBounds.GetCenter();
+            const Vector3f x = e.localBounds.GetExtent();
+            const Vector3f center = e.matrix.MultiplyPoint3(c);
+            const Matrix4x4f& m = e.matrix;
+            const float ex = std::fabs(m[0]) * x.x + std::fabs(m[4]) * x.y + std::fabs(m[8]) * x.z;
+            const float ey = std::fabs(m[1]) * x.x + std::fabs(m[5]) * x.y + std::fabs(m[9]) * x.z;
+            e.canvasRect = Rectf(center.x - ex, center.y - ey, 2 * ex, 2 * ey);
+        }
+    }
+    if (bits & kDirtyMaskKind)
+        e.maskKind = isMain ? (m_IsMask ? kMaskKindPush : kMaskKindNormal) : kMaskKindPop;
+    if (bits & kDirtyColor)
+        e.color = m_Color;
+    if (bits & kDirtyGroupAlpha)
+    {
+        Transform* canvasTransform = m_Canvas != nullptr ? TransformOf(*m_Canvas) : nullptr;
+        e.groupAlpha = GetCanvasGroupAlpha(TransformOf(*this), canvasTransform, 1);
+    }
+    if (bits & kDirtyMaterial)
+    {
+        switch (e.maskKind)
+        {
+        case kMaskKindPush:
+            e.materialID = m_MaskPushMaterialID;
+            break;
+        case kMaskKindPop:
+            e.materialID = m_MaskPopMaterialID;
+            break;
+        default:
+            e.materialID = m_MaterialID;
+            break;
+        }
+        e.textureID = m_TextureID;
+    }
+    list.batchesDirty = 1;
+}
+
+void CanvasRenderer::UpdateElements()
+{
+    if (m_DirtyBits == 0 || (!m_MainSlot.IsInList() && !m_MaskPopSlot.IsInList()))
+        return;
+    Velmo::GameObject* go = GetGameObjectPtr();
+    if ((go == nullptr || !go->IsActiveInHierarchy()) && (m_DirtyBits & kDirtyApplyWhileInactive) == 0)
+        return;
+    const uint16_t bits = m_DirtyBits;
+    if (m_MainSlot.IsInList())
+        WriteElement(m_MainSlot.list->GetElement(m_MainSlot), m_MainSlot, true, bits);
+    if (m_MaskPopSlot.IsInList())
+        WriteElement(m_MaskPopSlot.list->GetElement(m_MaskPopSlot), m_MaskPopSlot, false, bits);
+    m_DirtyBits = 0;
+}
+
+void CanvasRenderer::OnTransformChanged(int mask)
+{
+    if (mask & 0x20)
+    {
+        if (CanvasManager* manager = GetCanvasManager())
+            manager->RemoveDirtyRenderer(m_Canvas, this);
+        m_Canvas = FindCanvasInParents(TransformOf(*this));
+        if (m_Canvas != nullptr)
+        {
+            SetHierarchyDirtyUpwards(m_Canvas);
+            if (m_MainSlot.list != nullptr && m_MainSlot.list != &m_Canvas->GetElementList())
+                m_MainSlot.list->hierarchyDirty = 1;
+        }
+        else if (m_MainSlot.list != nullptr)
+            m_MainSlot.list->hierarchyDirty = 1;
+    }
+    if ((mask & 0x80) && m_MainSlot.list != nullptr)
+        m_MainSlot.list->hierarchyDirty = 1;
+    if ((mask & (0x01 | 0x02 | 0x08)) && m_Canvas != nullptr &&
+        m_Canvas->GetRenderMode() != kRenderModeWorldSpace && m_Canvas->GetPixelPerfect())
+    {
+        MessageData data;
+        SendMessage(kOnRectTransformDimensionsChange, data);
+    }
+    if (m_MainSlot.list != nullptr && m_MainSlot.list->hierarchyDirty)
+        return;
+    MarkDirty(kDirtyOrderIndex | kDirtyGroupAlpha | kDirtyMaskKind | kDirtyMatrix | kDirtyCanvasRect);
+}
+
+void CanvasRenderer::OnCanvasGroupChanged()
+{
+    MarkDirty(kDirtyGroupAlpha);
+}
+} // namespace UI
+
+VELMO_CLASS_PREREGISTRATION(CanvasRenderer,
+                            UI::CanvasRenderer::PreRegister(&UI::CanvasRenderer::InitializeClass))

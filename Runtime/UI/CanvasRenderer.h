@@ -1,0 +1,88 @@
+#pragma once
+// CanvasRenderer: the native half of every UI graphic. Scripts hand it a
+// colour, a material and texture, a mask flag and vertices; it keeps them,
+// records what changed in dirty bits and, when its canvas updates, writes
+// the changes into its elements of the canvas's element list. A mask
+// renderer owns two extra materials that write and clear its stencil bit.
+#include "Runtime/Math/Color.h"
+#include "Runtime/Objects/Component.h"
+#include "Runtime/UI/Canvas.h"
+
+class Material;
+class Texture;
+
+namespace UI
+{
+enum CanvasRendererDirtyBits
+{
+    kDirtyCanvasRect = 0x001,
+    kDirtyMatrix = 0x002,
+    kDirtyLocalBounds = 0x004,
+    kDirtyMaterial = 0x008,
+    kDirtyMaskKind = 0x010,
+    kDirtyVertices = 0x020,
+    kDirtyColor = 0x040,
+    kDirtyGroupAlpha = 0x080,
+    kDirtyOrderIndex = 0x100,
+    kDirtyApplyWhileInactive = 0x200,
+    kDirtyAllElementFields = 0x1FF,
+};
+
+class CanvasRenderer : public Velmo::Component
+{
+    VELMO_DECLARE_OBJECT(CanvasRenderer, 222, Velmo::Component)
+    VELMO_DECLARE_OBJECT_SERIALIZE()
+public:
+    CanvasRenderer(MemoryLabel label, ObjectCreationMode mode);
+    ~CanvasRenderer() override;
+    static void InitializeClass();
+
+    void AwakeAfterLoad(int awakeMode) override;
+    void CheckConsistency() override;
+
+    void SetColor(const ColorRGBAf& color);
+    const ColorRGBAf& GetColor() const { return m_Color; }
+    void SetIsMask(bool mask);
+    bool IsMask() const { return m_IsMask; }
+    void SetMaterial(Material* material, Texture* texture);
+    int32_t GetMaterialID() const { return m_MaterialID; }
+    int32_t GetTextureID() const { return m_TextureID; }
+    int32_t GetMaskPushMaterialID() const { return m_MaskPushMaterialID; }
+    int32_t GetMaskPopMaterialID() const { return m_MaskPopMaterialID; }
+    // Copies count vertices (none for count <= 0).
+    void SetVertices(const UIVertex* vertices, int count);
+    const UIVertex* GetVertices() const { return m_Vertices; }
+    int GetVertexCount() const { return m_VertexCount; }
+    void Clear();
+    int GetAbsoluteDepth() const;
+    uint16_t GetDirtyBits() const { return m_DirtyBits; }
+    Canvas* GetCanvas() const { return m_Canvas; }
+
+    // Finds the renderer's canvas; when it is canvas, adds an element for the
+    // main slot (or the mask-pop slot) to its list. Returns the found canvas.
+    Canvas* AssignToCanvas(Canvas& canvas, bool maskPopSlot);
+    void UpdateElements();
+    void OnTransformChanged(int mask);
+    void OnCanvasGroupChanged();
+
+private:
+    void MarkDirty(uint16_t bits);
+    void CreateMaskMaterials();
+    void DestroyMaskMaterials();
+    void FreeVertices();
+    void WriteElement(RenderElement& element, ElementSlot& slot, bool isMain, uint16_t bits);
+
+    ColorRGBAf m_Color;
+    UIVertex* m_Vertices;
+    int32_t m_VertexCount;
+    int32_t m_MaterialID;
+    int32_t m_MaskPushMaterialID;
+    int32_t m_MaskPopMaterialID;
+    int32_t m_TextureID;
+    uint16_t m_DirtyBits;
+    bool m_IsMask;
+    Canvas* m_Canvas;
+    ElementSlot m_MainSlot;
+    ElementSlot m_MaskPopSlot;
+};
+} // namespace UI

@@ -1,0 +1,428 @@
+// Canvases without drawing: fitting to the screen, the root list's order,
+// nested canvases, canvas renderers' elements and mask materials, canvas
+// group alphas, and the batching rules (depth, batches, meshes).
+#include "Runtime/Core/Logging.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/UI/CanvasManager.h"
+#include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/UI/RectTransform.h"
+#include "Tests/Runtime/UI/UITestSupport.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+const ColorRGBA32 kWhite(255, 255, 255, 255);
+
+Material* MakeMaterial(const char* name)
+{
+    Material* m = Material::Create();
+    m->SetName(name);
+    return m;
+}
+
+Texture2D* MakeTexture()
+{
+    Texture2D* t = Object::Produce<Texture2D>(kMemBaseObjectId);
+    t->Reset();
+    t->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
+    return t;
+}
+
+class CanvasTest : public UITestFixture
+{
+protected:
+    // A material whose shader declares the stencil properties a UI shader has.
+    Material* MakeStencilMaterial(float stencil)
+    {
+        Shader* shader = Object::Produce<Shader>(kMemBaseObjectId);
+        shader->SetScript(R"(Shader "Test/Stencil" {
+  Properties { _Stencil ("Stencil", Float) = 0 _StencilOp ("Op", Float) = 0
+    _StencilReadMask ("Read", Float) = 255 _StencilWriteMask ("Write", Float) = 255 _ColorMask ("Mask", Float) = 15 }
+  SubShader { Pass { } }
+})");
+        Material* m = Material::CreateWithShader(shader, 0);
+        m->SetFloat(FastPropertyName::FromString("_Stencil"), stencil);
+        return m;
+    }
+    static float Get(int32_t materialID, const char* property)
+    {
+        PPtr<Material> p;
+        p.SetInstanceID(materialID);
+        return p->GetFloat(FastPropertyName::FromString(property));
+    }
+};
+
+TEST_F(CanvasTest, OverlayCanvasIsFittedToTheScreen)
+{
+    UI::Canvas* canvas = MakeCanvas("Canvas", UI::kRenderModeOverlay);
+    canvas->SetScaleFactor(2);
+    GetCanvasManager()->UpdateRootCanvasRects();
+    UI::RectTransform& r = Rect(*canvas->GetGameObjectPtr());
+    EXPECT_EQ(r.GetSizeDelta(), Vector2f(512, 384));
+    EXPECT_EQ(r.GetLocalScale(), Vector3f(2, 2, 2));
+    EXPECT_EQ(r.GetAnchoredPosition(), Vector2f(512, 384));
+
+    // Values below the bound are raised; NaN is ignored; a nested canvas
+    // forwards to its root.
+    UI::Canvas* nested = MakeCanvas("Nested", UI::kRenderModeOverlay, canvas->GetGameObjectPtr());
+    nested->SetScaleFactor(0);
+    EXPECT_FLOAT_EQ(canvas->GetScaleFactor(), 0.0001f);
+    nested->SetScaleFactor(std::nanf(""));
+    EXPECT_FLOAT_EQ(nested->GetScaleFactor(), 0.0001f);
+
+    // A world-space canvas keeps its size and scale.
+    UI::Canvas* world = MakeCanvas("World", UI::kRenderModeWorldSpace);
+    UI::RectTransform& w = Rect(*world->GetGameObjectPtr());
+    w.SetSizeDelta(Vector2f(3, 4));
+    GetCanvasManager()->UpdateRootCanvasRects();
+    EXPECT_EQ(w.GetSizeDelta(), Vector2f(3, 4));
+    EXPECT_EQ(w.GetLocalScale(), Vector3f(1, 1, 1));
+}
+
+TEST_F(CanvasTest, RootCanvasesAreOrderedBySortingOrderAndNestedOnesJoinTheirParent)
+{
+    UI::Canvas* five = MakeCanvas("Five", UI::kRenderModeOverlay);
+    five->SetEnabled(false);
+    five->SetSortingOrder(5);
+    five->SetEnabled(true);
+    UI::Canvas* minusThree = MakeCanvas("MinusThree", UI::kRenderModeOverlay);
+    minusThree->SetEnabled(false);
+    minusThree->SetSortingOrder(-3);
+    minusThree->SetEnabled(true);
+    UI::Canvas* alsoFive = MakeCanvas("AlsoFive", UI::kRenderModeOverlay);
+    alsoFive->SetEnabled(false);
+    alsoFive->SetSortingOrder(5);
+    alsoFive->SetEnabled(true);
+    CanvasManager& m = *GetCanvasManager();
+    EXPECT_EQ(m.GetRenderOrder(minusThree), 0);
+    EXPECT_EQ(m.GetRenderOrder(five), 1);
+    EXPECT_EQ(m.GetRenderOrder(alsoFive), 2);
+
+    UI::Canvas* nested = MakeCanvas("Nested", UI::kRenderModeOverlay, five->GetGameObjectPtr());
+    EXPECT_EQ(nested->GetParentCanvas(), five);
+    EXPECT_FALSE(nested->IsRootCanvas());
+    EXPECT_EQ(m.GetRenderOrder(nested), 3) << "not a root: the list's length";
+    ASSERT_EQ(five->GetNestedCanvases().size(), 1u);
+
+    nested->SetOverrideSorting(true);
+    nested->CheckConsistency();
+    EXPECT_TRUE(five->GetNestedCanvases().empty());
+    EXPECT_LT(m.GetRenderOrder(nested), 4);
+    nested->SetOverrideSorting(false);
+    nested->CheckConsistency();
+    EXPECT_EQ(five->GetNestedCanvases().size(), 1u);
+    EXPECT_EQ(m.GetRenderOrder(nested), 3);
+
+    // Disabling the parent makes the nested canvas a root.
+    five->SetEnabled(false);
+    EXPECT_EQ(nested->GetParentCanvas(), nullptr);
+    EXPECT_LT(m.GetRenderOrder(nested), 3);
+}
+
+TEST_F(CanvasTest, CameraCanvasWithoutCameraCountsAsOverlay)
+{
+    UI::Canvas* canvas = MakeCanvas("Canvas", UI::kRenderModeCamera);
+    EXPECT_EQ(canvas->GetRenderMode(), UI::kRenderModeOverlay);
+    UI::Canvas* nested = MakeCanvas("Nested", UI::kRenderModeWorldSpace, canvas->GetGameObjectPtr());
+    EXPECT_EQ(nested->GetRenderMode(), UI::kRenderModeOverlay) << "the root's mode";
+}
+
+TEST_F(CanvasTest, RenderersWriteTheirElementsOncePerUpdate)
+{
+    UI::Canvas* canvas = MakeCanvas("Canvas", UI::kRenderModeOverlay);
+    Material* material = MakeMaterial("M");
+    UI::CanvasRenderer* r = AddQuad(*canvas->GetGameObjectPtr(), Rectf(0, 0, 10, 20), kWhite, material);
+    EXPECT_EQ(r->GetAbsoluteDepth(), -1) << "not yet in the canvas's list";
+    canvas->UpdateBatches();
+    EXPECT_EQ(r->GetAbsoluteDepth(), 0);
+    EXPECT_EQ(r->GetDirtyBits(), 0);
+    ASSERT_EQ(canvas->GetElementList().elements.size(), 1u);
+    const UI::RenderElement& e = canvas->GetElementList().elements[0];
+    EXPECT_EQ(e.materialID, material->GetInstanceID());
+    EXPECT_EQ(e.vertexCount, 4);
+    EXPECT_EQ(e.localBounds.min, Vector3f(0, 0, 0));
+    EXPECT_EQ(e.localBounds.max, Vector3f(10, 20, 0));
+    EXPECT_EQ(canvas->GetBatchCount(), 1);
+
+    // Several changes in one frame: one pending set, applied at once.
+    r->SetColor(ColorRGBAf(1, 0, 0, 1));
+    r->SetColor(ColorRGBAf(1, 0, 0, 1));
+    EXPECT_EQ(r->GetDirtyBits(), UI::kDirtyColor);
+    canvas->UpdateBatches();
+    EXPECT_EQ(canvas->GetElementList().elements[0].color.g, 0);
+    EXPECT_EQ(r->GetDirtyBits(), 0);
+    EXPECT_EQ(canvas->GetElementList().batchesDirty, 0);
+
+    // The same colour again still refreshes the element.
+    canvas->GetElementList().elements[0].color = ColorRGBAf(0, 0, 1, 1);
+    r->SetColor(ColorRGBAf(1, 0, 0, 1));
+    canvas->UpdateBatches();
+    EXPECT_EQ(canvas->GetElementList().elements[0].color.r, 1);
+
+    // A renderer on an inactive game object waits, except after Clear.
+    r->GetGameObject().SetActive(false);
+    r->SetColor(ColorRGBAf(0, 1, 0, 1));
+    canvas->UpdateBatches();
+    EXPECT_NE(r->GetDirtyBits(), 0);
+    r->Clear();
+    canvas->UpdateBatches();
+    EXPECT_EQ(r->GetDirtyBits(), 0);
+    EXPECT_EQ(canvas->GetElementList().elements[0].vertexCount, 0);
+}
+
+TEST_F(CanvasTest, MaskMaterialsClaimTheStencilBitOfTheirReference)
+{
+    struct StencilCase
+    {
+        float stencil;
+        float pushRead, pushWrite, pushRef;
+        float popRead, popWrite, popRef;
+    } cases[] = {
+        {0, 0, 1, 1, 1, 1, 1},
+        {1, 1, 2, 3, 3, 2, 3},
+        // The bit is 1 << s: with s = 3 it is 8 (a shift the other way, s << 1,
+        // would give 6).
+        {3, 3, 8, 11, 11, 8, 11},
+    };
+    UI::Canvas* canvas = MakeCanvas("Canvas", UI::kRenderModeOverlay);
+    for (const StencilCase& c : cases)
+    {
+        UI::CanvasRenderer* r =
+            AddQuad(*canvas->GetGameObjectPtr(), Rectf(0, 0, 10, 10), kWhite, MakeStencilMaterial(c.stencil));
+        r->SetIsMask(true);
+        ASSERT_NE(r->GetMaskPushMaterialID(), 0);
+        ASSERT_NE(r->GetMaskPopMaterialID(), 0);
+        EXPECT_EQ(Get(r->GetMaskPushMaterialID(), "_StencilOp"), 2) << c.stencil;
+        EXPECT_EQ(Get(r->GetMaskPushMaterialID(), "_StencilReadMask"), c.pushRead) << c.stencil;
+        EXPECT_EQ(Get(r->GetMaskPushMaterialID(), "_StencilWriteMask"), c.pushWrite) << c.stencil;
+        EXPECT_EQ(Get(r->GetMaskPushMaterialID(), "_Stencil"), c.pushRef) << c.stencil;
+        EXPECT_EQ(Get(r->GetMaskPopMaterialID(), "_StencilOp"), 1) << c.stencil;
+        EXPECT_EQ(Get(r->GetMaskPopMaterialID(), "_ColorMask"), 0) << c.stencil;
+        EXPECT_EQ(Get(r->GetMaskPopMaterialID(), "_StencilReadMask"), c.popRead) << c.stencil;
+        EXPECT_EQ(Get(r->GetMaskPopMaterialID(), "_StencilWriteMask"), c.popWrite) << c.stencil;
+        EXPECT_EQ(Get(r->GetMaskPopMaterialID(), "_Stencil"), c.popRef) << c.stencil;
+        r->SetIsMask(false);
+        EXPECT_EQ(r->GetMaskPushMaterialID(), 0);
+    }
+}
+
+TEST_F(CanvasTest, MaskElementsWrapTheRenderersBelowTheMask)
+{
+    UI::Canvas* canvas = MakeCanvas("Canvas", UI::kRenderModeOverlay);
+    Material* material = MakeStencilMaterial(0);
+    Velmo::GameObject* root = canvas->GetGameObjectPtr();
+    UI::CanvasRenderer* mask = AddQuad(*root, Rectf(0, 0, 10, 10), kWhite, material);
+    mask->SetIsMask(true);
+    AddQuad(mask->GetGameObject(), Rectf(0, 0, 5, 5), kWhite, material);
+    AddQuad(*root, Rectf(20, 0, 5, 5), kWhite, material);
+    canvas->UpdateBatches();
+    const std::vector<UI::RenderElement>& elements = canvas->GetElementList().elements;
+    ASSERT_EQ(elements.size(), 4u);
+    EXPECT_EQ(elements[0].maskKind, UI::kMaskKindPush);
+    EXPECT_EQ(elements[1].maskKind, UI::kMaskKindNormal);
+    EXPECT_EQ(elements[2].maskKind, UI::kMaskKindPop) << "popped before the unrelated sibling";
+    EXPECT_EQ(elements[2].orderIndex, 0);
+    EXPECT_EQ(elements[3].maskKind, UI::kMaskKindNormal);
+}
+
+TEST_F(CanvasTest, GroupAlphasMultiplyUpToTheCanvas)
+{
+    UI::Canvas* canvas = MakeCanvas("Canvas", UI::kRenderModeOverlay);
+    Material* material = MakeMaterial("M");
+    Velmo::GameObject* root = canvas->GetGameObjectPtr();
+    Velmo::GameObject* outer = MakeUIObject("Outer", root);
+    AddGroup(*outer, 0.5f);
+    Velmo::GameObject* inner = MakeUIObject("Inner", outer);
+    AddGroup(*inner, 0.5f);
+    UI::CanvasRenderer* deep = AddQuad(*inner, Rectf(0, 0, 1, 1), kWhite, material);
+    EXPECT_FLOAT_EQ(UI::GetCanvasGroupAlpha(deep->GetGameObject().GetTransform(), root->GetTransform(), 1),
+                    0.25f);
+
+    // A disabled group counts for nothing, also when it ignores its parents.
+    Velmo::GameObject* off = MakeUIObject("Off", inner);
+    UI::CanvasGroup* offGroup = AddGroup(*off, 0);
+    offGroup->SetIgnoreParentGroups(true);
+    offGroup->SetEnabled(false);
+    UI::CanvasRenderer* underOff = AddQuad(*off, Rectf(0, 0, 1, 1), kWhite, material);
+    EXPECT_FLOAT_EQ(
+        UI::GetCanvasGroupAlpha(underOff->GetGameObject().GetTransform(), root->GetTransform(), 1), 0.25f);
+
+    // Ignoring parents cuts off the groups above, up to the canvas.
+    Velmo::GameObject* hidden = MakeUIObject("Hidden", root);
+    AddGroup(*hidden, 0);
+    Velmo::GameObject* shown = MakeUIObject("Shown", hidden);
+    AddGroup(*shown, 1)->SetIgnoreParentGroups(true);
+    UI::CanvasRenderer* visible = AddQuad(*shown, Rectf(0, 0, 1, 1), kWhite, material);
+    UI::CanvasRenderer* invisible = AddQuad(*hidden, Rectf(0, 0, 1, 1), kWhite, material);
+    canvas->UpdateBatches();
+    const UI::CanvasElementList& list = canvas->GetElementList();
+    auto alphaOf = [&](UI::CanvasRenderer* r)
+    {
+        for (const UI::RenderElement& e : list.elements)
+        {
+            if (e.vertices == r->GetVertices())
+                return e.groupAlpha;
+        }
+        return -1.0f;
+    };
+    EXPECT_FLOAT_EQ(alphaOf(visible), 1);
+    EXPECT_FLOAT_EQ(alphaOf(invisible), 0);
+    EXPECT_FLOAT_EQ(alphaOf(deep), 0.25f);
+
+    // A group on the canvas's own game object is the canvas's alpha.
+    AddGroup(*root, 0.5f);
+    EXPECT_FLOAT_EQ(canvas->GetAlpha(), 0.5f);
+    EXPECT_FLOAT_EQ(alphaOf(visible), 1);
+
+    // Stored alphas are kept in range.
+    UI::CanvasGroup* loaded = AddGroup(*MakeUIObject("Loaded", root), 1);
+    loaded->SetAlpha(1);
+    loaded->CheckConsistency();
+    EXPECT_FLOAT_EQ(loaded->GetAlpha(), 1);
+}
+
+TEST_F(CanvasTest, TransparentCanvasBuildsNoBatches)
+{
+    UI::Canvas* canvas = MakeCanvas("Canvas", UI::kRenderModeOverlay);
+    AddQuad(*canvas->GetGameObjectPtr(), Rectf(0, 0, 10, 10), kWhite, MakeMaterial("M"));
+    AddGroup(*canvas->GetGameObjectPtr(), 0);
+    EXPECT_FALSE(canvas->UpdateBatches());
+    EXPECT_EQ(canvas->GetBatchCount(), 0);
+}
+
+// Batching: which elements end up together.
+class BatchingTest : public CanvasTest
+{
+protected:
+    void SetUp() override
+    {
+        CanvasTest::SetUp();
+        canvas = MakeCanvas("Canvas", UI::kRenderModeOverlay);
+        a = MakeMaterial("A");
+        b = MakeMaterial("B");
+    }
+    UI::Canvas* canvas = nullptr;
+    Material* a = nullptr;
+    Material* b = nullptr;
+};
+
+TEST_F(BatchingTest, OverlapsDecideDepthAndSameMaterialsJoin)
+{
+    Velmo::GameObject& root = *canvas->GetGameObjectPtr();
+    // Two non-overlapping quads of A around a quad of B that overlaps
+    // neither: one batch of A, one of B.
+    AddQuad(root, Rectf(0, 0, 10, 10), kWhite, a);
+    AddQuad(root, Rectf(100, 100, 10, 10), kWhite, b);
+    AddQuad(root, Rectf(20, 0, 10, 10), kWhite, a);
+    canvas->UpdateBatches();
+    EXPECT_EQ(canvas->GetBatchCount(), 2);
+
+    // Run-time identifiers fall (-12, -14, ...): B sorts before A. A quad of
+    // B over the first quad of A goes one deeper, after the A batch: a third
+    // batch.
+    AddQuad(root, Rectf(5, 5, 10, 10), kWhite, b);
+    canvas->UpdateBatches();
+    EXPECT_EQ(canvas->GetBatchCount(), 3);
+    // A quad of A over the second quad of A only (same material and
+    // texture) keeps its depth and joins that batch.
+    AddQuad(root, Rectf(22, 2, 2, 2), kWhite, a);
+    canvas->UpdateBatches();
+    EXPECT_EQ(canvas->GetBatchCount(), 3);
+    const UI::BatchedMeshState& state = canvas->GetBatchedMeshes().at(0);
+    ASSERT_EQ(state.materialIDs.size(), 3u);
+    EXPECT_EQ(state.materialIDs[0], b->GetInstanceID());
+    EXPECT_EQ(state.materialIDs[1], a->GetInstanceID());
+    EXPECT_EQ(state.materialIDs[2], b->GetInstanceID());
+    EXPECT_EQ(state.mesh->GetSubMesh(1).indexCount, 18u) << "three quads of A";
+}
+
+TEST_F(BatchingTest, AThousandQuadsWithTwoTexturesMakeTheBatchesTheRulesPredict)
+{
+    Texture2D* t1 = MakeTexture();
+    Texture2D* t2 = MakeTexture();
+    Velmo::GameObject& root = *canvas->GetGameObjectPtr();
+    // Rows of 25 quads that do not overlap; textures alternate per row, so
+    // every quad sits at depth 0 and the sort gathers each texture in one
+    // batch.
+    for (int i = 0; i < 1000; ++i)
+        AddQuad(root, Rectf(float(i % 25) * 20, float(i / 25) * 20, 10, 10), kWhite, a,
+                (i / 25) % 2 ? t2 : t1);
+    canvas->UpdateBatches();
+    EXPECT_EQ(canvas->GetBatchCount(), 2);
+
+    // The same quads stacked on one spot alternate textures: each overlaps
+    // all before it, so every change of texture goes one deeper.
+    UI::Canvas* stacked = MakeCanvas("Stacked", UI::kRenderModeOverlay);
+    for (int i = 0; i < 1000; ++i)
+        AddQuad(*stacked->GetGameObjectPtr(), Rectf(0, 0, 10, 10), kWhite, a, (i / 100) % 2 ? t2 : t1);
+    stacked->UpdateBatches();
+    EXPECT_EQ(stacked->GetBatchCount(), 10);
+}
+
+TEST_F(BatchingTest, OversizedBatchIsRefusedAndSplitMaterialsFillTwoMeshes)
+{
+    // 20,000 quads of one material, one batch of 80,000 vertices: refused.
+    std::vector<UI::UIVertex> vertices(80000);
+    Velmo::GameObject* go = MakeUIObject("Big", canvas->GetGameObjectPtr());
+    UI::CanvasRenderer* big = AddRenderer(*go);
+    for (size_t i = 0; i < vertices.size(); ++i)
+        vertices[i].position = Vector3f(float(i % 4 == 2 || i % 4 == 3), float(i % 4 == 1 || i % 4 == 2), 0);
+    {
+        LogCapture log;
+        big->SetVertices(vertices.data(), 80000);
+        big->SetMaterial(a, nullptr);
+        canvas->UpdateBatches();
+        EXPECT_TRUE(log.Contains("Canvas element contains more than 65535 vertices. This is not supported"));
+    }
+    EXPECT_EQ(canvas->GetBatchCount(), 0);
+
+    // The same count split between two materials that do not overlap: two
+    // batches of 40,000 in two meshes.
+    big->SetVertices(vertices.data(), 40000);
+    Velmo::GameObject* go2 = MakeUIObject("Big2", canvas->GetGameObjectPtr());
+    UI::CanvasRenderer* other = AddRenderer(*go2);
+    for (size_t i = 0; i < 40000; ++i)
+        vertices[i].position.x += 10;
+    other->SetVertices(vertices.data(), 40000);
+    other->SetMaterial(b, nullptr);
+    canvas->UpdateBatches();
+    EXPECT_EQ(canvas->GetBatchCount(), 2);
+    EXPECT_EQ(canvas->GetBatchedMeshes().size(), 2u);
+    for (const auto& entry : canvas->GetBatchedMeshes())
+    {
+        ASSERT_NE(entry.second.mesh, nullptr);
+        EXPECT_EQ(entry.second.mesh->GetVertexCount(), 40000u);
+        EXPECT_STREQ(entry.second.mesh->GetName(), "BatchedMesh");
+    }
+}
+
+TEST_F(BatchingTest, NestedCanvasTakesAPlaceholderInItsParent)
+{
+    Velmo::GameObject& root = *canvas->GetGameObjectPtr();
+    AddQuad(root, Rectf(0, 0, 10, 10), kWhite, a);
+    UI::Canvas* nested = MakeCanvas("Nested", UI::kRenderModeOverlay, &root);
+    AddQuad(*nested->GetGameObjectPtr(), Rectf(0, 0, 10, 10), kWhite, b);
+    AddQuad(root, Rectf(0, 0, 10, 10), kWhite, a);
+    canvas->UpdateBatches();
+    const UI::BatchedMeshState& state = canvas->GetBatchedMeshes().at(0);
+    // A below the nested canvas, the placeholder, then A above it.
+    ASSERT_EQ(state.placeholders.size(), 3u);
+    EXPECT_EQ(state.placeholders[0], 0);
+    EXPECT_EQ(state.placeholders[1], 1);
+    EXPECT_EQ(state.placeholders[2], 0);
+    EXPECT_EQ(nested->GetPlaceholderOrder(), 0.0f);
+}
+} // namespace
