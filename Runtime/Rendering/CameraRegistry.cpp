@@ -163,6 +163,7 @@ void CameraRegistry::RenderOffscreenCameras()
         m_CurrentCamera = camera != nullptr ? m_OffScreen[i] : 0;
         if (camera != nullptr)
             CullAndRender(camera);
+        GetRendererScene().EndCameraRender();
     }
     std::copy(savedViewport, savedViewport + 4, m_CurrentViewport);
     m_Rendering = false;

@@ -22,6 +22,8 @@
 #include "Runtime/Rendering/IntermediateRenderer.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/RenderPathLoop.h"
+#include "Runtime/Rendering/RenderSettings.h"
+#include "Runtime/Rendering/Skybox.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"
 
@@ -76,7 +78,8 @@ CameraRenderHooks& GetCameraRenderHooks()
 
 ColorRGBAf GetRenderSettingsAmbientLight()
 {
-    return g_Hooks.getAmbientLight != nullptr ? g_Hooks.getAmbientLight() : ColorRGBAf(0, 0, 0, 0);
+    const RenderSettings* settings = GetRenderSettings();
+    return settings != nullptr ? settings->GetAmbientLight() : ColorRGBAf(0, 0, 0, 0);
 }
 
 Rectf Camera::GetViewportRectInTarget() const
@@ -262,8 +265,8 @@ void Camera::Clear(bool colorOnly)
 
 void Camera::RenderSkybox()
 {
-    if (m_ClearFlags == kCameraClearSkybox && g_Hooks.renderSkybox != nullptr)
-        g_Hooks.renderSkybox(*this);
+    if (m_ClearFlags == kCameraClearSkybox)
+        RenderCameraSkybox(*this);
 }
 
 void Camera::RenderReal(CameraCullingOutput& output, int flags)
@@ -288,11 +291,16 @@ void Camera::RenderReal(CameraCullingOutput& output, int flags)
     GetCameraRegistry().SetCurrentCamera(this);
     SetupRender(flags | kRenderPrepareImageFilters);
 
+    // The culled nodes stay in place while the camera draws: renderers that
+    // scripts remove meanwhile leave when the camera's render ends.
+    RendererScene& scene = GetRendererScene();
+    scene.SetPreventAddRemoveRenderer(true);
     if (!(flags & kRenderReplacement))
         SendToGameObject(*this, kOnPreRender);
     // OnPreRender may have disabled or broken the camera.
     if (CanRender())
         m_RenderLoop->Dispatch(GetRenderingPath(), output, false);
+    scene.SetPreventAddRemoveRenderer(false);
     if (!(flags & kRenderReplacement))
         SendToGameObject(*this, kOnPostRender);
     if (IsGfxDevice())
@@ -348,4 +356,5 @@ void Camera::RenderOnDemand(int flags, Shader* replacementShader, const std::str
     }
     if (began)
         device.EndFrame();
+    GetRendererScene().EndCameraRender();
 }

@@ -330,6 +330,7 @@ void Camera::CullScene(int requestFlags, Shader* replacementShader, const std::s
             const uint32_t group = node.lodGroupIndex;
             visible.lodFade =
                 node.lodMask != 0 && group < output.lodFades.size() ? output.lodFades[group] : 1.0f;
+            visible.sceneHandle = g == kDynamicSceneNodes ? index : -1;
             output.visibleNodes.push_back(visible);
         }
 
@@ -350,14 +351,12 @@ void Camera::CullScene(int requestFlags, Shader* replacementShader, const std::s
         scene.SetPreventAddRemoveRenderer(false);
         // A renderer removed by a script meanwhile (possibly destroyed) is
         // not drawn: its node waits for the end of this camera's render.
-        const std::vector<int32_t>& dynamicVisible = output.visible[kDynamicSceneNodes];
         const SceneNode* nodes = scene.GetNodes();
         size_t write = 0;
-        const size_t staticCount = output.visible[kStaticSceneNodes].size();
         for (size_t i = 0; i < output.visibleNodes.size(); ++i)
         {
-            const bool dynamic = i >= staticCount && i < staticCount + dynamicVisible.size();
-            if (dynamic && nodes[dynamicVisible[i - staticCount]].pendingRemoval)
+            const int32_t handle = output.visibleNodes[i].sceneHandle;
+            if (handle >= 0 && nodes[handle].pendingRemoval)
                 continue;
             output.visibleNodes[write++] = output.visibleNodes[i];
         }

@@ -32,6 +32,10 @@ struct VisibleNode : TransformInfo
 {
     BaseRenderer* renderer;
     float lodFade;
+    // The renderer scene's node of the renderer; -1 for intermediate
+    // renderers. A node whose removal is pending is not drawn: its renderer
+    // may be gone.
+    int32_t sceneHandle;
 };
 
 // A light that lights the view (filled by light culling).

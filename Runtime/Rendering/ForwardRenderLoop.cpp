@@ -13,7 +13,9 @@
 #include "Runtime/Rendering/CullingOutput.h"
 #include "Runtime/Rendering/ForwardLights.h"
 #include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/LightmapSettings.h"
 #include "Runtime/Rendering/RenderPathLoop.h"
+#include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/Shader.h"
@@ -136,12 +138,10 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
     const ColorRGBAf ambient = GetRenderSettingsAmbientLight();
     (void)opaque; // shadows need shadow maps, which are not drawn here.
 
-    thread_local std::vector<ObjectRecord> objects;
-    thread_local ForwardLightBuffer lightBuffer;
-    thread_local std::vector<ForwardPassRecord> passes;
-    objects.clear();
-    lightBuffer.Clear();
-    passes.clear();
+    // Per call: a renderable may render another camera from inside the loop.
+    std::vector<ObjectRecord> objects;
+    ForwardLightBuffer lightBuffer;
+    std::vector<ForwardPassRecord> passes;
     objects.reserve(items.size());
     lightBuffer.blocks.reserve(items.size());
     passes.reserve(items.size());
@@ -231,7 +231,8 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
     if (clearTarget)
         camera.Clear(false);
 
-    CameraRenderHooks& hooks = GetCameraRenderHooks();
+    const RenderSettings* renderSettings = GetRenderSettings();
+    const LightmapSettings* lightmapSettings = GetLightmapSettings();
     DynamicBatchCollector batch;
     DrawState previous;
     bool havePrevious = false;
@@ -282,8 +283,8 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
             havePrevious = true;
             setUp = true;
         }
-        if (hooks.setupAmbient != nullptr)
-            hooks.setupAmbient();
+        if (renderSettings != nullptr)
+            renderSettings->SetupAmbient();
         SetupLODFade(device, object.lodFade, object.invScale);
 
         if (record.lightMode == Vexil::kLightModeForwardAdd)
@@ -310,15 +311,18 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
             case Vexil::kLightModeVertexLM:
             case Vexil::kLightModeVertexLMRGBM:
                 device.SetWorldMatrix(identity.GetPtr());
+                SetupLightmaps(lightmapSettings, state.lightmapIndex, state.lightmapScaleOffset, true);
                 SetupFixedFunctionLights(block.vertexLightCount, lightBuffer.GetLights(block));
                 break;
             case Vexil::kLightModeForwardBase:
                 device.SetWorldMatrix(identity.GetPtr());
                 SetupForwardBaseLights(lightBuffer, block, linear);
+                SetupLightmaps(lightmapSettings, state.lightmapIndex, state.lightmapScaleOffset, false);
                 break;
             default:
                 device.DisableLights(0);
                 SH9ToShaderConstants(zeroSH);
+                SetupLightmaps(lightmapSettings, state.lightmapIndex, state.lightmapScaleOffset, false);
                 break;
             }
             channels = item.material->SetPassOfShader(item.shader, record.passIndex, object.subshader);

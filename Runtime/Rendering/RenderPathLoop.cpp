@@ -85,9 +85,14 @@ void RenderPathLoop::BuildItems()
     Shader* replacement = output.replacementShader;
     Vexil::ParsedShader* replacementParsed =
         replacement != nullptr ? replacement->GetParsedShader() : nullptr;
+    const RendererScene& scene = GetRendererScene();
     for (const VisibleNode& node : output.visibleNodes)
     {
         if (!IsFinite(node.invScale))
+            continue;
+        // Removed (perhaps destroyed) by a script since culling.
+        if (node.sceneHandle >= 0 &&
+            (node.sceneHandle >= scene.GetNodeCount() || scene.GetNodes()[node.sceneHandle].pendingRemoval))
             continue;
         BaseRenderer* renderer = node.renderer;
         const Vector3f& c = node.worldAABB.m_Center;

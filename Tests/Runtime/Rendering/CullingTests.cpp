@@ -432,6 +432,7 @@ TEST_F(CullingTest, AForwardBlockWithoutLightsHoldsOnlyTheAmbientTerm)
     VisibleNode node;
     static_cast<TransformInfo&>(node) = TransformInfo();
     node.invScale = 1.0f;
+    node.sceneHandle = -1;
     MeshRenderer* cube = MakeCube("cube", {0, 0, 0});
     node.renderer = cube;
     BuildForwardObjectLights(buffer, nullptr, 0, set, node, false, false, false, 4, false,

@@ -8,12 +8,14 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Rendering/CullingOutput.h"
 #include "Runtime/Rendering/IntermediateRenderer.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Shaders/Material.h"
@@ -356,5 +358,30 @@ TEST_F(CameraPixels, DirectionalAndPointLightInTheForwardPath)
     const std::vector<uint8_t> pixels = RenderFrame();
     EXPECT_FALSE(log.Contains("error")) << log.Text();
     EXPECT_TRUE(MatchesReferenceImage("Rendering/forward_lights.png", pixels.data(), kSize, kSize, 2));
+}
+TEST_F(CameraPixels, ARendererDestroyedBetweenCullingAndDrawingIsNotDrawn)
+{
+    Camera* camera = MakeCamera(0, ColorRGBAf(0, 0, 0, 1));
+    MeshRenderer* left = MakeQuadRenderer(Vector3f(-2, 0, 0), 3, MakeMaterial(m_Opaque, kRed));
+    MakeQuadRenderer(Vector3f(2, 0, 0), 3, MakeMaterial(m_Opaque, kGreen));
+    Renderer::UpdateQueuedRenderers();
+    CameraCullingOutput output;
+    camera->CullForRegistry(output);
+    ASSERT_EQ(output.visibleNodes.size(), 2u);
+
+    // As a script would from OnPreRender: the scene is locked while the
+    // camera draws, and the renderer's memory is gone.
+    RendererScene& scene = GetRendererScene();
+    scene.SetPreventAddRemoveRenderer(true);
+    DestroyGameObject(&left->GetGameObject());
+    scene.SetPreventAddRemoveRenderer(false);
+    camera->Render(output, Camera::kRenderToTarget);
+    scene.EndCameraRender();
+    EXPECT_EQ(scene.GetNodeCount(), 1);
+
+    const std::vector<uint8_t> pixels = ReadTarget();
+    auto at = [&](int x, int y) { return pixels.data() + (size_t(y) * kSize + size_t(x)) * 4; };
+    EXPECT_EQ(at(8, 16)[0], 0) << "the destroyed red quad is not drawn";
+    EXPECT_EQ(at(24, 16)[1], 255) << "the green one is";
 }
 } // namespace
