@@ -4,7 +4,10 @@
 // the skybox around a perspective camera, blits and an image-filter chain
 // through render textures.
 #include "Runtime/Core/MainThread.h"
+#include "Runtime/GfxDevice/GLES/GLESCommon.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Objects/GameObject.h"
@@ -34,6 +37,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,6 +73,153 @@ void main() { _glesFragColor = )" +
     Program "fp" { SubProgram "gles3" { "!!GLES3" } }
   }
 )";
+}
+
+const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+void ResetTransformsOn(GfxDevice& device, int size)
+{
+    device.SetProjectionMatrix(kIdentity);
+    device.SetViewMatrix(kIdentity);
+    device.SetWorldMatrix(kIdentity);
+    device.SetViewport(0, 0, size, size);
+}
+
+// A quad in clip space at depth z, white.
+void DrawQuadOn(GfxDevice& device, float x0, float y0, float x1, float y1, float z)
+{
+    device.ImmediateBegin(2);
+    device.ImmediateColor(1, 1, 1, 1);
+    device.ImmediateTexCoordAll(0, 0, 0);
+    device.ImmediateVertex(x0, y0, z);
+    device.ImmediateTexCoordAll(0, 1, 0);
+    device.ImmediateVertex(x0, y1, z);
+    device.ImmediateTexCoordAll(1, 1, 0);
+    device.ImmediateVertex(x1, y1, z);
+    device.ImmediateTexCoordAll(1, 0, 0);
+    device.ImmediateVertex(x1, y0, z);
+    device.ImmediateEnd();
+}
+
+std::vector<uint8_t> ReadTargetOn(GfxDevice& device, int size)
+{
+    std::vector<uint8_t> pixels(size_t(size) * size_t(size) * 4, 0);
+    EXPECT_TRUE(device.CaptureScreenshot(0, 0, size, size, pixels.data()));
+    FlipRowsRGBA(pixels, size, size);
+    return pixels;
+}
+
+Shader* MakeShaderFromText(const std::string& text)
+{
+    Shader* shader = Object::Produce<Shader>(kMemBaseObjectId);
+    LogCapture log;
+    EXPECT_TRUE(shader->SetScript(text)) << log.Text();
+    return shader;
+}
+
+// One colour (_Color) at any depth, for both GLES back ends.
+const char* const kFogTestShader = R"(Shader "Test/FogColor" {
+Properties { _Color ("Color", Color) = (1, 1, 1, 1) }
+SubShader { Pass { ZTest Always Cull Off
+  Program "vp" {
+    SubProgram "gles " { "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+uniform lowp vec4 _Color;
+void main() { gl_FragColor = _Color; }
+#endif
+" }
+    SubProgram "gles3" { "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+uniform vec4 _Color;
+out vec4 _glesFragColor;
+void main() { _glesFragColor = _Color; }
+#endif
+" }
+  }
+  Program "fp" { SubProgram "gles " { "!!GLES" } SubProgram "gles3" { "!!GLES3" } }
+} } }
+)";
+
+// A red material drawn in four bands at clip depths 0, 0.3, 0.6 and 0.9
+// (bottom to top) under blue fog of each mode from the render settings:
+// each band is the CPU's fog factor between red and blue, and matches the
+// mode's reference on either back end.
+void CheckFogBands(GfxDevice& device, int size)
+{
+    Material* material = Material::CreateWithShader(MakeShaderFromText(kFogTestShader), 0);
+    material->SetColor(FastPropertyName::FromString("_Color"), ColorRGBAf(1, 0, 0, 1));
+    RenderSettings* settings = Object::Produce<RenderSettings>(kMemBaseObjectId);
+    settings->Reset();
+    settings->SetFog(true);
+    settings->SetFogColor(ColorRGBAf(0, 0, 1, 1));
+    settings->SetLinearFogStart(0.0f);
+    settings->SetLinearFogEnd(1.0f);
+    settings->SetFogDensity(2.0f);
+    Vexil::Pass* pass = material->GetShader()->GetParsedShader()->GetSubShader(0).GetPass(0);
+    Vexil::SubProgram* sub = pass->state.programs[1]->GetSubProgram(0);
+    auto* program = static_cast<GlslGpuProgramGLES*>(sub->gpuProgram);
+
+    struct Case
+    {
+        int mode;
+        const char* reference;
+        // The fog factor of a band at clip depth z (1 no fog, 0 all fog).
+        float (*factor)(float z);
+    };
+    const Case cases[] = {
+        {kFogModeLinear, "Rendering/fog_linear_es3.png",
+         [](float z) { return std::clamp(1.0f - z, 0.0f, 1.0f); }},
+        {kFogModeExp, "Rendering/fog_exp_es3.png", [](float z) { return std::exp(-2.0f * z); }},
+        {kFogModeExp2, "Rendering/fog_exp2_es3.png",
+         [](float z) { return std::exp(-(2.0f * z) * (2.0f * z)); }},
+    };
+    const float depths[4] = {0.0f, 0.3f, 0.6f, 0.9f};
+    const float black[4] = {0, 0, 0, 1};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.reference);
+        settings->SetFogMode(c.mode);
+        settings->ApplyFog();
+        ResetTransformsOn(device, size);
+        device.Clear(kGfxClearAll, black, 1, 0);
+        for (int band = 0; band < 4; ++band)
+        {
+            ASSERT_NE(material->SetPass(0), nullptr);
+            DrawQuadOn(device, -1, -1 + 0.5f * float(band), 1, -0.5f + 0.5f * float(band), depths[band]);
+        }
+        EXPECT_NE(program->GetProgram(c.mode), 0u) << "the pass asked for the variant of the mode";
+        const std::vector<uint8_t> pixels = ReadTargetOn(device, size);
+        EXPECT_TRUE(MatchesReferenceImage(c.reference, pixels.data(), size, size, 2));
+        for (int band = 0; band < 4; ++band)
+        {
+            // Rows from the top: band 0 is the bottom quarter.
+            const size_t row = size_t(size - 1 - (band * size / 4 + 4));
+            const uint8_t* p = &pixels[(row * size_t(size) + size_t(size / 2)) * 4];
+            const float f = c.factor(depths[band]);
+            EXPECT_NEAR(p[0], 255.0f * f, 3.0f) << "band " << band;
+            EXPECT_NEAR(p[2], 255.0f * (1.0f - f), 3.0f) << "band " << band;
+        }
+    }
+
+    // Fog off again: the plain program, red everywhere.
+    settings->SetFog(false);
+    settings->ApplyFog();
+    material->SetPass(0);
+    DrawQuadOn(device, -1, -1, 1, 1, 0.9f);
+    const std::vector<uint8_t> pixels = ReadTargetOn(device, size);
+    EXPECT_EQ(pixels[0], 255);
+    EXPECT_EQ(pixels[2], 0);
 }
 
 class RenderingOnMesa : public Gles3DeviceFixture
@@ -165,69 +316,67 @@ SubShader {
 
 TEST_F(RenderingOnMesa, FogFromTheRenderSettingsReachesAGlslProgramThroughItsVariant)
 {
-    Material* material = MakeColorMaterial();
-    material->SetColor(FastPropertyName::FromString("_Color"), ColorRGBAf(1, 0, 0, 1));
-    RenderSettings* settings = Object::Produce<RenderSettings>(kMemBaseObjectId);
-    settings->Reset();
-    settings->SetFog(true);
-    settings->SetFogColor(ColorRGBAf(0, 0, 1, 1));
-    settings->SetLinearFogStart(0.0f);
-    settings->SetLinearFogEnd(1.0f);
-    settings->SetFogDensity(2.0f);
-    Vexil::Pass* pass = material->GetShader()->GetParsedShader()->GetSubShader(0).GetPass(0);
-    Vexil::SubProgram* sub = pass->state.programs[1]->GetSubProgram(0);
-    auto* program = static_cast<GlslGpuProgramGLES*>(sub->gpuProgram);
+    CheckFogBands(Device(), kSize);
+}
 
-    struct Case
+// The ES 2.0 device on an ES 2.0 context, drawing into a target of its own.
+class RenderingOnMesaGles2 : public GlesContextFixture
+{
+protected:
+    RenderingOnMesaGles2() : GlesContextFixture(2) {}
+    void SetUp() override
     {
-        int mode;
-        const char* reference;
-        // The fog factor of a band at clip depth z (1 no fog, 0 all fog).
-        float (*factor)(float z);
-    };
-    const Case cases[] = {
-        {kFogModeLinear, "Rendering/fog_linear_es3.png",
-         [](float z) { return std::clamp(1.0f - z, 0.0f, 1.0f); }},
-        {kFogModeExp, "Rendering/fog_exp_es3.png", [](float z) { return std::exp(-2.0f * z); }},
-        {kFogModeExp2, "Rendering/fog_exp2_es3.png",
-         [](float z) { return std::exp(-(2.0f * z) * (2.0f * z)); }},
-    };
-    const float depths[4] = {0.0f, 0.3f, 0.6f, 0.9f};
-    for (const Case& c : cases)
+        GlesContextFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_SavedCaps = gGraphicsCaps;
+        m_PreviousDevice = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+        m_Device.reset(CreateGfxDeviceGLES20());
+        ASSERT_NE(m_Device, nullptr);
+        SetGfxDevice(m_Device.get());
+        m_Color =
+            m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), kSize, kSize, 1, 0, 2, 0, 0);
+        m_Depth = m_Device->CreateRenderDepthSurface(0, kSize, kSize, 1, 2, 2, 0);
+        ASSERT_NE(m_Color, nullptr);
+        ASSERT_NE(m_Depth, nullptr);
+        m_Device->SetRenderTargets(1, &m_Color, m_Depth, 0, -1);
+        SetCurrentThreadAsMainThread();
+        StartAllEngineClasses();
+        InitializeShaderSystem();
+    }
+    void TearDown() override
     {
-        SCOPED_TRACE(c.reference);
-        settings->SetFogMode(c.mode);
-        settings->ApplyFog();
-        ResetTransforms();
-        const float black[4] = {0, 0, 0, 1};
-        Device().Clear(kGfxClearAll, black, 1, 0);
-        for (int band = 0; band < 4; ++band)
+        Vexil::g_GlobalFogMode = 0;
+        if (m_Device)
         {
-            ASSERT_NE(material->SetPass(0), nullptr);
-            DrawQuad(-1, -1 + 0.5f * float(band), 1, -0.5f + 0.5f * float(band), depths[band], kWhite);
+            m_Device->DisableFog();
+            CleanupEngine();
+            ShutdownShaderSystem();
+            m_Device->DestroyRenderSurface(m_Color);
+            m_Device->DestroyRenderSurface(m_Depth);
+            SetGfxDevice(m_PreviousDevice);
+            m_Device.reset();
         }
-        EXPECT_NE(program->GetProgram(c.mode), 0u) << "the pass asked for the variant of the mode";
-        const std::vector<uint8_t> pixels = ReadTarget();
-        EXPECT_TRUE(MatchesReferenceImage(c.reference, pixels.data(), kSize, kSize, 2));
-        for (int band = 0; band < 4; ++band)
-        {
-            // Rows from the top: band 0 is the bottom quarter.
-            const size_t row = size_t(kSize - 1 - (band * kSize / 4 + 4));
-            const uint8_t* p = &pixels[(row * kSize + kSize / 2) * 4];
-            const float f = c.factor(depths[band]);
-            EXPECT_NEAR(p[0], 255.0f * f, 3.0f) << "band " << band;
-            EXPECT_NEAR(p[2], 255.0f * (1.0f - f), 3.0f) << "band " << band;
-        }
+        gGraphicsCaps = m_SavedCaps;
+        gGLESCaps = nullptr;
+        gGLES = &m_Entries;
+        GlesContextFixture::TearDown();
     }
 
-    // Fog off again: the plain program, red everywhere.
-    settings->SetFog(false);
-    settings->ApplyFog();
-    material->SetPass(0);
-    DrawQuad(-1, -1, 1, 1, 0.9f, kWhite);
-    const std::vector<uint8_t> pixels = ReadTarget();
-    EXPECT_EQ(pixels[0], 255);
-    EXPECT_EQ(pixels[2], 0);
+    enum
+    {
+        kSize = 32,
+    };
+    std::unique_ptr<GfxDevice> m_Device;
+    GfxDevice* m_PreviousDevice = nullptr;
+    GfxCapabilities m_SavedCaps;
+    RenderSurfaceBase* m_Color = nullptr;
+    RenderSurfaceBase* m_Depth = nullptr;
+};
+
+TEST_F(RenderingOnMesaGles2, FogFromTheRenderSettingsReachesAGlslProgramThroughItsVariant)
+{
+    CheckFogBands(*m_Device, kSize);
 }
 
 TEST_F(RenderingOnMesa, AFogVariantThatCannotBeMadeDrawsWithThePlainProgram)
