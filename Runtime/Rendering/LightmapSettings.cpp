@@ -6,8 +6,13 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/Settings/QualitySettings.h"
 #include "Runtime/Serialization/TransferFunctions.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ParsedShader.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Texture2D.h"
 
@@ -147,6 +152,31 @@ bool SetupLightmaps(const LightmapSettings* settings, int lightmapIndex, const f
         values.SetMatrix(index, m);
     }
     return true;
+}
+
+uint8_t GetPassRequirementOptions()
+{
+    const QualitySettings* quality = GetQualitySettingsPointer();
+    return quality != nullptr && quality->GetCurrentLevel().softVegetation ? 1 : 0;
+}
+
+bool IsPassAllowedByQuality(int passIndex, Material* material)
+{
+    Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+    const Vexil::ParsedShader* parsed = shader != nullptr ? shader->GetParsedShader() : nullptr;
+    if (parsed == nullptr || parsed->GetSubShaderCount() == 0)
+        return false;
+    const Vexil::SubShader& sub = parsed->GetActiveSubShader();
+    if (passIndex < 0 || passIndex >= sub.GetTotalPassCount())
+        return false;
+    const uint32_t options = GetPassRequirementOptions();
+    return (sub.GetPass(passIndex)->lightModeInfo & (options ^ 0xFFFFu)) == 0;
+}
+
+void SetWorldMatrixAndType(const float matrix[16], int transformType)
+{
+    if (IsGfxDevice())
+        GetGfxDevice().SetWorldMatrixAndType(matrix, transformType);
 }
 
 template <class TransferFunction> void LightmapSettings::Transfer(TransferFunction& transfer)

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Shaders/TexEnv.h"
 
+#include <cstdint>
 #include <vector>
 
 class Texture2D;
@@ -96,3 +97,13 @@ const char* GetLightmapsModeName(int mode);
 // keywords on and returns false. Null settings count as no lightmaps.
 bool SetupLightmaps(const LightmapSettings* settings, int lightmapIndex, const float scaleOffset[4],
                     bool setMatrix);
+
+class Material;
+// The pass options the current quality level enables: bit 0 "SOFTVEGETATION".
+uint8_t GetPassRequirementOptions();
+// Whether the quality level allows the pass of the material's active
+// subshader: every option it requires (bits 0-15 of its information word)
+// must be enabled; false for a pass that does not exist.
+bool IsPassAllowedByQuality(int passIndex, Material* material);
+// The device's world matrix and transform type.
+void SetWorldMatrixAndType(const float matrix[16], int transformType);

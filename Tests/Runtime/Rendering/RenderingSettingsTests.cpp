@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/Settings/QualitySettings.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/GraphicsSettings.h"
@@ -13,6 +14,8 @@
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Serialization/TypeTreeBuilder.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Textures/BuiltinTextures.h"
@@ -395,6 +398,31 @@ TEST_F(RenderingSettingsTest, SetupLightmapsSelectsKeywordsByIndexAndMode)
     settings->SetUseDualLightmapsInForward(true);
     EXPECT_TRUE(settings->UseDualLightmapsInForward());
     EXPECT_STREQ(GetLightmapsModeName(kDirectionalLightmapsMode), "Directional Lightmaps");
+}
+
+TEST_F(RenderingSettingsTest, APassRequiringSoftVegetationIsAllowedOnlyWhileTheQualityLevelHasIt)
+{
+    InitializeShaderSystem();
+    Shader* shader = Object::Produce<Shader>(kMemBaseObjectId);
+    ASSERT_TRUE(shader->SetScript(R"(Shader "Test/Vegetation" { SubShader {
+  Pass { Tags { "RequireOptions" = "SoftVegetation" } Color (1, 0, 0, 1) }
+  Pass { Color (0, 1, 0, 1) }
+} })"));
+    Material* material = Material::CreateWithShader(shader, 0);
+    QualitySettings* quality = Make<QualitySettings>();
+    SetManagerInSlot(kQualitySettingsSlot, quality);
+    for (bool soft : {false, true})
+    {
+        SCOPED_TRACE(soft);
+        quality->m_QualitySettings[size_t(quality->m_CurrentQuality)].softVegetation = soft;
+        EXPECT_EQ(GetPassRequirementOptions(), soft ? 1 : 0);
+        EXPECT_EQ(IsPassAllowedByQuality(0, material), soft);
+        EXPECT_TRUE(IsPassAllowedByQuality(1, material));
+        EXPECT_FALSE(IsPassAllowedByQuality(2, material)) << "no such pass";
+    }
+    EXPECT_FALSE(IsPassAllowedByQuality(0, nullptr));
+    SetManagerInSlot(kQualitySettingsSlot, nullptr);
+    ShutdownShaderSystem();
 }
 
 // ---------------------------------------------------------------- graphics
