@@ -254,7 +254,11 @@ void ImageFilters::Render(RenderTexture* finalTarget, bool forceIntermediate, bo
             if (filter.transformsToLDR && chainHDR)
             {
                 if (spare != nullptr)
+                {
+                    temporaries.erase(std::remove(temporaries.begin(), temporaries.end(), spare),
+                                      temporaries.end());
                     ReleaseTarget(spare);
+                }
                 spare = GetFilterTarget(false, false, 1);
                 if (spare != nullptr)
                     temporaries.push_back(spare);

@@ -579,4 +579,43 @@ TEST_F(RenderingOnMesa, AnImageFilterChainRunsEachFilterOnThePreviousResultIntoT
     SetActiveRenderTexture(nullptr, 0, -1, 0);
     GetCameraRegistry().SetCurrentCamera(nullptr);
 }
+
+std::vector<int> g_SourceFormats;
+void CopyFilter(Object*, RenderTexture* source, RenderTexture* destination)
+{
+    g_SourceFormats.push_back(source != nullptr ? source->GetColorFormat() : -1);
+    Blit(source, destination);
+}
+
+TEST_F(RenderingOnMesa, AnHdrChainTurnsLdrAtTheFilterThatSaysSoAndGivesEveryTemporaryBack)
+{
+    Velmo::GameObject* go = MakeTestGameObject("camera", true);
+    auto* camera = static_cast<Camera*>(AddComponent(*go, Camera::kClassID, nullptr, nullptr));
+    RenderTexture* output = MakeTarget();
+    camera->SetTargetTexture(output);
+    GetCameraRegistry().SetCurrentCamera(camera);
+    const int hdr = Device().GetDefaultHDRRTFormat();
+    const int ldr = Device().GetDefaultRTFormat();
+    ASSERT_NE(hdr, ldr);
+
+    ImageFilters filters;
+    // The third filter turns the chain LDR while the spare is a temporary of
+    // the chain's own.
+    for (bool toLDR : {false, false, true, false, false})
+        filters.Add({camera, &CopyFilter, toLDR, false});
+    filters.Prepare(false, true, 1);
+    ASSERT_NE(filters.GetFirstTarget(), nullptr);
+    EXPECT_EQ(filters.GetFirstTarget()->GetColorFormat(), hdr);
+    DrawBands(filters.GetFirstTarget());
+    g_SourceFormats.clear();
+    LogCapture log;
+    filters.Render(output, false, false, false, true);
+    EXPECT_EQ(g_SourceFormats, (std::vector<int>{hdr, hdr, hdr, ldr, ldr}));
+    EXPECT_EQ(GetTemporaryRenderTexturePool()->GetHandedOutCount(), 0u);
+    EXPECT_EQ(log.Text(), "");
+    EXPECT_TRUE(
+        MatchesReferenceImage("Rendering/bands_es3.png", ReadTexture(output).data(), kSize, kSize, 2));
+    SetActiveRenderTexture(nullptr, 0, -1, 0);
+    GetCameraRegistry().SetCurrentCamera(nullptr);
+}
 } // namespace
