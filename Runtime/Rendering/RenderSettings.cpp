@@ -6,7 +6,6 @@
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Rendering/CameraRenderHooks.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -82,32 +81,15 @@ RenderSettings::RenderSettings(MemoryLabel label, ObjectCreationMode mode) : Sup
     m_FogDensity = 0.01f;
 }
 
-static ColorRGBAf HookAmbientLight()
-{
-    const RenderSettings* settings = GetRenderSettings();
-    return settings != nullptr ? settings->GetAmbientLight() : ColorRGBAf(0, 0, 0, 0);
-}
-
-static void HookSetupAmbient()
-{
-    if (const RenderSettings* settings = GetRenderSettings())
-        settings->SetupAmbient();
-}
-
 void RenderSettings::InitializeClass()
 {
     RegisterRenamedField("RenderSettings", "m_Ambient", "m_AmbientLight");
-    // The camera path reads the level's ambient light through its hooks.
-    GetCameraRenderHooks().getAmbientLight = &HookAmbientLight;
-    GetCameraRenderHooks().setupAmbient = &HookSetupAmbient;
     g_BuiltinSpotCookie = 0;
     g_BuiltinSpotCookieLooked = false;
 }
 
 void RenderSettings::CleanupClass()
 {
-    GetCameraRenderHooks().getAmbientLight = nullptr;
-    GetCameraRenderHooks().setupAmbient = nullptr;
     g_BuiltinSpotCookie = 0;
     g_BuiltinSpotCookieLooked = false;
 }

@@ -7,7 +7,6 @@
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Rendering/Camera.h"
-#include "Runtime/Rendering/CameraRenderHooks.h"
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Shaders/Material.h"
@@ -64,17 +63,6 @@ void PushFarPlaneToInfinity(Matrix4x4f& projection, float nearPlane)
 } // namespace
 
 Skybox::Skybox(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-
-void Skybox::InitializeClass()
-{
-    // Cameras that clear to the skybox draw it through their hooks.
-    GetCameraRenderHooks().renderSkybox = &RenderCameraSkybox;
-}
-
-void Skybox::CleanupClass()
-{
-    GetCameraRenderHooks().renderSkybox = nullptr;
-}
 
 void Skybox::Reset()
 {
@@ -180,5 +168,4 @@ template <class TransferFunction> void Skybox::Transfer(TransferFunction& transf
 }
 
 VELMO_IMPLEMENT_OBJECT_SERIALIZE(Skybox)
-VELMO_CLASS_PREREGISTRATION(Skybox,
-                            Skybox::PreRegister(&Skybox::InitializeClass, nullptr, &Skybox::CleanupClass))
+VELMO_CLASS_PREREGISTRATION(Skybox, Skybox::PreRegister())

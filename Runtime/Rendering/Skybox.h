@@ -17,8 +17,6 @@ class Skybox : public Behaviour
 public:
     Skybox(MemoryLabel label, ObjectCreationMode mode);
     ~Skybox() override = default;
-    static void InitializeClass();
-    static void CleanupClass();
 
     void Reset() override;
     // A skybox is looked up through its camera's game object: no manager.
