@@ -397,14 +397,14 @@ TEST_F(UIEventSystemFrameLoopTest, NavigationSubmitCancelMoveSelectionAndTrigger
               "5 button 1 1 up\n"
               "# the stick held to the right\n"
               "6 axis 1 0 1\n"
-              "400 axis 1 0 0\n"
+              "120 axis 1 0 0\n"
               "# a tap on A clears the selection (B was selected)\n"
-              "404 down 0 250 150\n"
-              "404 up 0 250 150\n"
+              "124 down 0 250 150\n"
+              "124 up 0 250 150\n"
               "# a tap on the trigger\n"
-              "407 down 0 50 350\n"
-              "407 up 0 50 350\n");
-    Host().SetFrameLimit(410);
+              "127 down 0 50 350\n"
+              "127 up 0 50 350\n");
+    Host().SetFrameLimit(130);
     LogCapture log;
     ASSERT_EQ(RunPlayer(), 0) << log.Text();
     const std::string expected =
@@ -418,8 +418,8 @@ TEST_F(UIEventSystemFrameLoopTest, NavigationSubmitCancelMoveSelectionAndTrigger
         // player's real clock allows): A's handler selects B.
         "*:A.moveRight\n*:A.deselect\n*:B.select\n"
         // A press on A deselects B; the mouse enters A after its press.
-        "404:B.deselect\n404:A.down-1\n404:A.potentialDrag\n404:A.enter\n405:A.up\n405:A.click1\n"
-        "407:A.exit\n408:T.triggerClick\n";
+        "124:B.deselect\n124:A.down-1\n124:A.potentialDrag\n124:A.enter\n125:A.up\n125:A.click1\n"
+        "127:A.exit\n128:T.triggerClick\n";
     // The moves repeat with the clock while the stick is held: one to A, then
     // to the newly selected B, all while the stick is held.
     std::string lines = Lines(), kept;
@@ -437,13 +437,13 @@ TEST_F(UIEventSystemFrameLoopTest, NavigationSubmitCancelMoveSelectionAndTrigger
         if (event == "B.moveRight")
         {
             EXPECT_GE(frame, moveFrame);
-            EXPECT_LT(frame, 400);
+            EXPECT_LT(frame, 120);
             continue;
         }
         kept += line + "\n";
     }
     EXPECT_GE(moveFrame, 6);
-    EXPECT_LT(moveFrame, 400);
+    EXPECT_LT(moveFrame, 120);
     EXPECT_EQ(kept, expected) << log.Text();
 }
 } // namespace
