@@ -1,0 +1,44 @@
+#pragma once
+// VelmoEngine.UI.LayoutRebuilder: what marks layout for rebuilding. A change
+// that affects layout calls MarkLayoutForRebuild with its rect transform;
+// the topmost rect transform reachable through enabled layout groups (the
+// layout root) is queued once with the canvas update registry.
+#include "Managed/VelmoEngine.UI/CanvasUpdateRegistry.h"
+#include "Platform/Nabrix/Corlib/List.h"
+
+namespace VelmoEngine
+{
+struct Component;
+struct RectTransform;
+} // namespace VelmoEngine
+
+namespace VelmoEngine::UI
+{
+// A value record, boxed when queued; two rebuilders of one root are equal.
+struct LayoutRebuilder
+{
+    NABRIX_CLASS_BODY(LayoutRebuilder);
+    using ComponentList = System::Collections::Generic::List<VelmoEngine::Component*>;
+
+    nabrix::Ref<VelmoEngine::RectTransform> m_ToRebuild;
+
+    void Ctor(VelmoEngine::RectTransform* controller) { m_ToRebuild = controller; }
+
+    static void MarkLayoutForRebuild(VelmoEngine::RectTransform* rect);
+    static void MarkLayoutRootForRebuild(VelmoEngine::RectTransform* controller);
+    static void StripDisabledBehavioursFromList(ComponentList* components);
+    static bool ValidLayoutGroup(VelmoEngine::RectTransform* parent);
+    static bool ValidController(VelmoEngine::RectTransform* layoutRoot);
+
+    // ICanvasElement. The layout passes run in the Layout stage once layout
+    // groups and fitters exist; until then a root has nothing to lay out.
+    void Rebuild(CanvasUpdate executing);
+    VelmoEngine::Transform* get_transform();
+    bool IsDestroyed();
+
+    bool Equals(LayoutRebuilder other);
+    bool Equals(System::Object* other);
+    int32_t GetHashCode();
+    System::String* ToString();
+};
+} // namespace VelmoEngine::UI
