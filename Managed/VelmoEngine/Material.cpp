@@ -9,11 +9,39 @@ using VelmoEngine::Texture2D;
 
 NABRIX_DEFINE_CLASS(Material, VelmoEngine::Object, "VelmoEngine", "VelmoEngine", "Material") {}
 
-NABRIX_DEFINE_CLASS(Texture, VelmoEngine::Object, "VelmoEngine", "VelmoEngine", "Texture") {}
+NABRIX_DEFINE_CLASS(Texture, VelmoEngine::Object, "VelmoEngine", "VelmoEngine", "Texture")
+{
+    b.Virtual<&Texture::get_width>("get_width");
+    b.Virtual<&Texture::get_height>("get_height");
+    b.Method<&Texture::Internal_GetWidth>("Internal_GetWidth", nabrix::kMethodAttrPrivate)
+        .Attribute<VelmoEngine::WrapperlessIcall>();
+    b.Method<&Texture::Internal_GetHeight>("Internal_GetHeight", nabrix::kMethodAttrPrivate)
+        .Attribute<VelmoEngine::WrapperlessIcall>();
+}
+
+int32_t Texture::Internal_GetWidth(Texture* texture)
+{
+    static nabrix::InternalCall<int32_t(Texture*)> icall(kInternalCallLookup_Texture_Internal_GetWidth);
+    return icall(texture);
+}
+
+int32_t Texture::Internal_GetHeight(Texture* texture)
+{
+    static nabrix::InternalCall<int32_t(Texture*)> icall(kInternalCallLookup_Texture_Internal_GetHeight);
+    return icall(texture);
+}
 
 NABRIX_DEFINE_CLASS(Texture2D, VelmoEngine::Texture, "VelmoEngine", "VelmoEngine", "Texture2D")
 {
     b.Method<&Texture2D::get_whiteTexture>("get_whiteTexture").Attribute<VelmoEngine::WrapperlessIcall>();
+    b.Method<&Texture2D::GetPixelBilinear>("GetPixelBilinear").Attribute<VelmoEngine::WrapperlessIcall>();
+}
+
+VelmoEngine::Color Texture2D::GetPixelBilinear(float u, float v)
+{
+    static nabrix::InternalCall<Color(Texture2D*, float, float)> icall(
+        kInternalCallLookup_Texture2D_GetPixelBilinear);
+    return icall(this, u, v);
 }
 
 Texture2D* Texture2D::get_whiteTexture()

@@ -479,9 +479,27 @@
 
 // VelmoEngine.Texture2D (Runtime/UI/CanvasBindings.cpp, for the UI's default texture)
 #define VELMO_TEXTURE2D_INTERNAL_CALLS(X)                                                                    \
-    X(Texture2D_get_whiteTexture, "VelmoEngine.Texture2D", "get_whiteTexture", "()")
+    X(Texture2D_get_whiteTexture, "VelmoEngine.Texture2D", "get_whiteTexture", "()")                         \
+    X(Texture2D_GetPixelBilinear, "VelmoEngine.Texture2D", "GetPixelBilinear",                               \
+      "(System.Single,System.Single)")                                                                       \
+    X(Texture_Internal_GetWidth, "VelmoEngine.Texture", "Internal_GetWidth", "(VelmoEngine.Texture)")        \
+    X(Texture_Internal_GetHeight, "VelmoEngine.Texture", "Internal_GetHeight", "(VelmoEngine.Texture)")
+
+#define VELMO_SPRITE_INTERNAL_CALLS(X)                                                                       \
+    X(Sprite_INTERNAL_get_rect, "VelmoEngine.Sprite", "INTERNAL_get_rect", "(VelmoEngine.Rect&)")            \
+    X(Sprite_get_pixelsPerUnit, "VelmoEngine.Sprite", "get_pixelsPerUnit", "()")                             \
+    X(Sprite_get_texture, "VelmoEngine.Sprite", "get_texture", "()")                                         \
+    X(Sprite_INTERNAL_get_textureRect, "VelmoEngine.Sprite", "INTERNAL_get_textureRect",                     \
+      "(VelmoEngine.Rect&)")                                                                                 \
+    X(Sprite_INTERNAL_get_border, "VelmoEngine.Sprite", "INTERNAL_get_border", "(VelmoEngine.Vector4&)")     \
+    X(DataUtility_GetInnerUV, "VelmoEngine.Sprites.DataUtility", "GetInnerUV", "(VelmoEngine.Sprite)")       \
+    X(DataUtility_GetOuterUV, "VelmoEngine.Sprites.DataUtility", "GetOuterUV", "(VelmoEngine.Sprite)")       \
+    X(DataUtility_GetPadding, "VelmoEngine.Sprites.DataUtility", "GetPadding", "(VelmoEngine.Sprite)")       \
+    X(DataUtility_Internal_GetMinSize, "VelmoEngine.Sprites.DataUtility", "Internal_GetMinSize",             \
+      "(VelmoEngine.Sprite,VelmoEngine.Vector2&)")
 
 #define VELMO_ENGINE_INTERNAL_CALLS(X) /* API areas add their lists here */                                  \
+    VELMO_SPRITE_INTERNAL_CALLS(X)                                                                           \
     VELMO_CANVAS_INTERNAL_CALLS(X)                                                                           \
     VELMO_RECTTRANSFORM_INTERNAL_CALLS(X)                                                                    \
     VELMO_TEXTURE2D_INTERNAL_CALLS(X)                                                                        \
