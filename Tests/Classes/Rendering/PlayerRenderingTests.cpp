@@ -14,16 +14,13 @@
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Tests/Support/ImageCompare.h"
+#include "Tests/Classes/PlayerFrameRun.h"
 #include "tools/PlayerData/PlayerDataWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -143,56 +140,16 @@ void WriteLevel(const std::string& dataFolder)
     CleanupEngine();
 }
 
-int RunPlayer(const std::string& player, const std::vector<std::string>& arguments, std::string& output)
-{
-    int pipes[2];
-    if (pipe(pipes) != 0)
-        return -1;
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-        dup2(pipes[1], 1);
-        dup2(pipes[1], 2);
-        close(pipes[0]);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(player.c_str()));
-        for (const std::string& a : arguments)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(player.c_str(), argv.data());
-        _exit(127);
-    }
-    close(pipes[1]);
-    char buffer[4096];
-    for (ssize_t n; (n = read(pipes[0], buffer, sizeof(buffer))) > 0;)
-        output.append(buffer, size_t(n));
-    close(pipes[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(PlayerRenderingTest, TheFirstLevelsCameraDrawsItsLitMeshRenderers)
 {
-    char pattern[] = "/tmp/velmo-player-rendering-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string folder = pattern;
-    // The player finds its data beside its executable.
-    const std::string player = folder + "/VelmoPlayer";
-    ASSERT_EQ(link(VELMO_PLAYER_PATH, player.c_str()), 0);
-    WriteLevel(folder + "/Data");
-    const std::string png = folder + "/frame.png";
-    std::string output;
-    EXPECT_EQ(RunPlayer(player, {"-frames", "2", "-png", png}, output), 0) << output;
-
-    std::vector<uint8_t> pixels;
-    int width = 0, height = 0;
-    ASSERT_TRUE(ReadPNGForTest(png, pixels, width, height)) << output;
-    auto at = [&](float fx, float fy)
-    {
-        const size_t i = (size_t(float(height) * fy) * size_t(width) + size_t(float(width) * fx)) * 4;
-        return std::vector<int>{pixels[i], pixels[i + 1], pixels[i + 2]};
-    };
+    PlayerFolder folder("velmo-player-rendering", VELMO_PLAYER_PATH);
+    ASSERT_TRUE(folder.Ready());
+    WriteLevel(folder.DataFolder());
+    const PlayerFrame frame = folder.RunForFrame({"-frames", "2"});
+    const std::string& output = frame.output;
+    EXPECT_EQ(frame.exitCode, 0) << output;
+    ASSERT_TRUE(frame.read) << output;
+    auto at = [&](float fx, float fy) { return frame.At(fx, fy); };
     auto near = [](const std::vector<int>& a, const std::vector<int>& b)
     {
         for (int k = 0; k < 3; ++k)
@@ -206,6 +163,5 @@ TEST(PlayerRenderingTest, TheFirstLevelsCameraDrawsItsLitMeshRenderers)
         << background[0] << " " << background[1] << " " << background[2];
     EXPECT_TRUE(near(left, {128, 64, 0})) << left[0] << " " << left[1] << " " << left[2] << "\n" << output;
     EXPECT_TRUE(near(right, {0, 128, 128})) << right[0] << " " << right[1] << " " << right[2];
-    std::filesystem::remove_all(folder);
 }
 } // namespace
