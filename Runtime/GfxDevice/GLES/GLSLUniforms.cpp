@@ -5,11 +5,15 @@
 #include "Runtime/GfxDevice/GLES/GLESCommon.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Shaders/PropertyBlock.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -394,5 +398,71 @@ void ApplyGpuProgramValues(UniformValueCache& cache, GpuProgramParamTable& table
         }
         else
             glUniformMatrix4fv(p.location, 1, GL_FALSE, matrix);
+    }
+}
+
+void SetOverrideVector(ProgramOverrideTarget& target, int type, int location, const float* data, int columns)
+{
+    if (target.cache == nullptr || columns < 1 || columns > 4)
+        return;
+    target.cache->Set(columns, type, location, data);
+}
+
+void SetOverrideMatrix(ProgramOverrideTarget&, int location, const float* data)
+{
+    glUniformMatrix4fv(location, 1, GL_FALSE, data);
+}
+
+void SetOverrideTexture(ProgramOverrideTarget& target, int shaderType, int unit, int samplerUnit,
+                        int dimension, int textureID)
+{
+    target.device->SetTexture(shaderType, unit, samplerUnit, textureID, dimension,
+                              std::numeric_limits<float>::infinity());
+}
+
+void ApplyPropertyOverrides(ProgramOverrideTarget& target, const GpuProgramParamTable& table,
+                            const PropertyBlock& block)
+{
+    const PropertyBlockRecord* records = block.Records();
+    const float* values = block.Values();
+    const int valueCount = block.ValueCount();
+    for (int i = 0; i < block.RecordCount(); ++i)
+    {
+        const PropertyBlockRecord& record = records[i];
+        // A record reaching past the floats (a malformed block) is skipped
+        // rather than read beyond them.
+        const int needed = record.textureDimension != 0 ? 1 : record.rows * record.columns;
+        if (record.offset < 0 || needed < 1 || record.offset + needed > valueCount)
+            continue;
+        const float* data = values + record.offset;
+        if (record.textureDimension != 0)
+        {
+            const TextureParameter* texture = table.FindTextureParam(record.name, record.textureDimension);
+            if (texture == nullptr)
+                continue;
+            int textureID;
+            std::memcpy(&textureID, data, sizeof(textureID));
+            SetOverrideTexture(target, 2, texture->unit, texture->sampler, texture->dimension, textureID);
+            continue;
+        }
+        int constantBuffer = -1;
+        const ValueParameter* param = table.FindParam(record.name, &constantBuffer);
+        // A uniform-block member's location is a byte offset in its block, not
+        // a uniform location: a glUniform call there would hit another uniform.
+        if (param == nullptr || constantBuffer != -1 || param->rows != record.rows)
+            continue;
+        if (record.rows == 4)
+        {
+            if (record.columns == 4)
+                SetOverrideMatrix(target, param->location, data);
+        }
+        else if (record.rows == 1)
+        {
+            // The uniform may be wider than the record (a float sent to a
+            // vec4): the missing components are zero, not the next floats.
+            float vector[4] = {0, 0, 0, 0};
+            std::memcpy(vector, data, sizeof(float) * size_t(std::min<int>(record.columns, 4)));
+            SetOverrideVector(target, param->type, param->location, vector, param->columns);
+        }
     }
 }

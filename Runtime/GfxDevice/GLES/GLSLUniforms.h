@@ -7,6 +7,8 @@
 class GpuProgramParamTable;
 struct UsedPropertySet;
 class BuiltinShaderParamValues;
+class GfxDevice;
+class PropertyBlock;
 
 struct UniformValueCache
 {
@@ -38,3 +40,25 @@ void ReadProgramUniforms(uint32_t program, GpuProgramParamTable& table, UsedProp
 // when given (the cursor advances past them), else from the built-ins.
 void ApplyGpuProgramValues(UniformValueCache& cache, GpuProgramParamTable& table,
                            const BuiltinShaderParamValues* builtins, const uint8_t** cursor);
+
+// Where a renderer's per-draw values go: the device (textures) and the value
+// cache of the program variant in use (vectors).
+struct ProgramOverrideTarget
+{
+    GfxDevice* device;
+    UniformValueCache* cache;
+};
+
+// Columns 1-4 through the cache; other column counts write nothing.
+void SetOverrideVector(ProgramOverrideTarget& target, int type, int location, const float* data, int columns);
+void SetOverrideMatrix(ProgramOverrideTarget& target, int location, const float* data);
+void SetOverrideTexture(ProgramOverrideTarget& target, int shaderType, int unit, int samplerUnit,
+                        int dimension, int textureID);
+
+// Applies a per-draw property block over the values the program already has,
+// record by record: textures to the sampler of that name and dimension,
+// vectors and 4 x 4 matrices to the uniform of that name and row count.
+// Names the program lacks, other shapes and uniform-block members are left
+// alone.
+void ApplyPropertyOverrides(ProgramOverrideTarget& target, const GpuProgramParamTable& table,
+                            const PropertyBlock& block);

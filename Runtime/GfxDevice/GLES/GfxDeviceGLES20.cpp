@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GLES/GLESCommon.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES/GLSLFog.h"
+#include "Runtime/GfxDevice/GLES/GLSLUniforms.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GLES/ProgramBinaryCache.h"
 #include "Runtime/GfxDevice/GLES/RenderSurfaceGLES30.h"
@@ -1273,8 +1274,8 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
         GfxFogParams programFog = fog;
         if (programFog.mode < 1 || programFog.mode > 3 || !m_Program->GetProgram(programFog.mode))
             programFog.mode = 0;
-        m_Program->ApplyGlslProgram(*m_ProgramTable,
-                                    m_ProgramValues.empty() ? nullptr : m_ProgramValues.data(), programFog);
+        const int variant = m_Program->ApplyGlslProgram(
+            *m_ProgramTable, m_ProgramValues.empty() ? nullptr : m_ProgramValues.data(), programFog);
         const BuiltinMatrixParamSlot* slots = m_ProgramTable->GetStateMatrixSlots();
         for (int m = 0; m < kBuiltinStateMatrixCount; ++m)
         {
@@ -1298,8 +1299,13 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
             else
                 glUniformMatrix4fv(slots[m].location, 1, GL_FALSE, states[m]);
         }
+        // The renderer's own values, over the material's, for this draw only.
+        ProgramOverrideTarget target = {this, &m_Program->GetValueCache(variant)};
+        ApplyPropertyOverrides(target, *m_ProgramTable, m_MaterialProperties);
+        m_MaterialProperties.Clear();
         return;
     }
+    m_MaterialProperties.Clear();
 
     FFPFixedFunctionState state;
     state.lightCount = m_Lighting ? m_LightCount : 0;

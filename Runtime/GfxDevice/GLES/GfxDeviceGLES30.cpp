@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GLES/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionGLES.h"
 #include "Runtime/GfxDevice/GLES/GLSLFog.h"
+#include "Runtime/GfxDevice/GLES/GLSLUniforms.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GLES/RenderSurfaceGLES30.h"
 #include "Runtime/GfxDevice/GLES/TextureUploadGLES30.h"
@@ -1282,6 +1283,7 @@ void GfxDeviceGLES30::BeforeDrawCall(bool)
     }
     if (!table)
     {
+        m_MaterialProperties.Clear();
         m_State.uniformBuffers.Flush();
         return;
     }
@@ -1374,6 +1376,13 @@ void GfxDeviceGLES30::BeforeDrawCall(bool)
             break;
         }
     }
+    // The renderer's own values, over the material's, for this draw only.
+    if (m_Program)
+    {
+        ProgramOverrideTarget target = {this, cache};
+        ApplyPropertyOverrides(target, *table, m_MaterialProperties);
+    }
+    m_MaterialProperties.Clear();
     m_State.uniformBuffers.Flush();
 }
 

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Textures/PixelImage.h"
 #include "Tests/Runtime/GfxDeviceGles/GlesContextFixture.h"
+#include "Tests/Runtime/GfxDeviceGles/PropertyOverrideChecks.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -597,4 +598,12 @@ TEST_F(Gles2Pixels, ReadbackKeepsRowOrderAndConvertsIntoImages)
     EXPECT_EQ(255, beyond[1]);
     EXPECT_EQ(0, rgb.GetRow(1)[3 * 3 + 1]); // outside the rectangle: untouched
 }
+TEST_F(Gles2Pixels, PerDrawPropertyBlockOverridesTheProgramsValuesForOneDraw)
+{
+    GfxDevice& d = Device();
+    d.SetBlendState(Blend(1, 0), 0);
+    d.SetDepthState(Depth(false, 8));
+    CheckPropertyOverrides(d, kSize, [this] { return ReadTarget(); });
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/Textures/PixelImage.h"
 #include "Tests/Runtime/GfxDeviceGles/Gles3DeviceFixture.h"
+#include "Tests/Runtime/GfxDeviceGles/PropertyOverrideChecks.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -668,4 +669,12 @@ TEST_F(Gles3Pixels, SkinOutputBuffersRotatePastOnesTheGPUMayRead)
     EXPECT_EQ((slot + 1) % 3, mesh.GetCurrentBufferSlot(0));
     d.DeleteVBO(vbo);
 }
+TEST_F(Gles3Pixels, PerDrawPropertyBlockOverridesTheProgramsValuesForOneDraw)
+{
+    GfxDevice& d = Device();
+    d.SetBlendState(Blend(1, 0), 0);
+    d.SetDepthState(Depth(false, 8));
+    CheckPropertyOverrides(d, kSize, [this] { return ReadTarget(); });
+}
+
 } // namespace

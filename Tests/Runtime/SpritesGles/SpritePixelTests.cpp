@@ -27,11 +27,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace
 {
 const float kGrey[4] = {0.5f, 0.5f, 0.5f, 1};
+const float kWhite[4] = {1, 1, 1, 1};
 
 class SpritePixels : public Gles3DeviceFixture
 {
@@ -116,14 +118,25 @@ protected:
         return renderer;
     }
 
-    // The sprite material: the built-in shader with the atlas as its texture
-    // (the device reads textures from the material's values).
-    Material* SpriteMaterial(Texture2D* atlas)
+    // A point-filtered texture of one colour, r g b a in 0-255.
+    Texture2D* MakeSolidTexture(int size, const uint8_t rgba[4])
     {
-        Material* material =
-            Material::CreateWithShader(GetBuiltinShaderResource("Sprites-Default.shader"), 0);
-        material->SetTexture(FastPropertyName::FromString("_MainTex"), atlas);
-        return material;
+        Texture2D* texture = Object::Produce<Texture2D>(kMemTexture);
+        texture->Reset();
+        EXPECT_TRUE(texture->InitTexture(size, size, kTexFormatRGBA32, 0, 1));
+        texture->GetSettingsForWriting().m_FilterMode = 0;
+        uint8_t* p = texture->GetImageDataForWriting();
+        for (int i = 0; i < size * size; ++i, p += 4)
+            std::memcpy(p, rgba, 4);
+        texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
+        return texture;
+    }
+
+    // The sprite material: the built-in shader, no texture of its own (each
+    // sprite renderer hands its sprite's texture to the draw).
+    Material* SpriteMaterial()
+    {
+        return Material::CreateWithShader(GetBuiltinShaderResource("Sprites-Default.shader"), 0);
     }
 
     BatchItem Item(Renderer* renderer)
@@ -141,7 +154,7 @@ protected:
 TEST_F(SpritePixels, TintedSpritesCutFromAnAtlas)
 {
     Texture2D* atlas = MakeAtlas();
-    Material* material = SpriteMaterial(atlas);
+    Material* material = SpriteMaterial();
     std::vector<SpriteRenderer*> renderers = {
         // The red quadrant, one unit (half the target) wide, centred low left.
         MakeSpriteRenderer(CutSprite(atlas, Rectf(0, 0, 4, 4), 4, Vector2f(0, 0)), Vector3f(-0.5f, -0.5f, 0),
@@ -175,6 +188,43 @@ TEST_F(SpritePixels, TintedSpritesCutFromAnAtlas)
     EXPECT_EQ(Device().GetFrameStats().batches, 1);
     const std::vector<uint8_t> batched = ReadTarget();
     EXPECT_TRUE(MatchesReferenceImage("Sprites/tinted_sprites.png", batched.data(), kSize, kSize, 2));
+}
+
+TEST_F(SpritePixels, SpritesSharingAMaterialDrawTheirOwnTextures)
+{
+    // The material's texture is magenta: no sprite may show it.
+    const uint8_t magenta[4] = {255, 0, 255, 255}, yellow[4] = {255, 255, 0, 255};
+    Material* material = SpriteMaterial();
+    material->SetTexture(FastPropertyName::FromString("_MainTex"), MakeSolidTexture(2, magenta));
+    Texture2D* atlas = MakeAtlas();
+    Texture2D* plain = MakeSolidTexture(4, yellow);
+    // The whole atlas left of the centre, the yellow texture right of it.
+    SpriteRenderer* left = MakeSpriteRenderer(CutSprite(atlas, Rectf(0, 0, 8, 8), 8, Vector2f(0, 0)),
+                                              Vector3f(-0.5f, 0, 0), ColorRGBAf(1, 1, 1, 1));
+    SpriteRenderer* right = MakeSpriteRenderer(CutSprite(plain, Rectf(0, 0, 4, 4), 4, Vector2f(0, 0)),
+                                               Vector3f(0.5f, 0, 0), ColorRGBAf(1, 1, 1, 1));
+
+    const VertexChannelBindings* channels = material->SetPass(0);
+    ASSERT_NE(channels, nullptr);
+    for (SpriteRenderer* renderer : {left, right})
+    {
+        const BatchItem item = Item(renderer);
+        Device().SetWorldMatrixAndType(item.worldMatrix.GetPtr(), item.transformType);
+        static_cast<BaseRenderer*>(renderer)->Render(0, *channels);
+        EXPECT_TRUE(Device().GetMaterialProperties().IsEmpty()) << "the sprite's values outlive its draw";
+    }
+    const std::vector<uint8_t> pixels = ReadTarget();
+    EXPECT_TRUE(MatchesReferenceImage("Sprites/own_textures.png", pixels.data(), kSize, kSize, 2));
+
+    // A later draw without a renderer's values samples the material again.
+    Device().Clear(kGfxClearAll, kGrey, 1, 0);
+    channels = material->SetPass(0);
+    DrawQuad(-1, -1, 1, 1, 0, kWhite);
+    const std::vector<uint8_t> plainDraw = ReadTarget();
+    const uint8_t* centre = plainDraw.data() + (kSize / 2 * kSize + kSize / 2) * 4;
+    EXPECT_EQ(255, centre[0]);
+    EXPECT_EQ(0, centre[1]);
+    EXPECT_EQ(255, centre[2]);
 }
 
 TEST_F(SpritePixels, LinesWithWidthsAndColoursInWorldAndLocalSpace)
