@@ -16,7 +16,7 @@
 
 class RenderTexture;
 class Shader;
-class RenderSurfaceBase;
+struct RenderSurfaceBase;
 class RenderPathLoop;
 class IntermediateRendererList;
 struct CameraCullingOutput;
@@ -93,6 +93,15 @@ public:
     void RenderSkybox();
     void SetCameraShaderProps();
     Rectf GetViewportRectInTarget() const;
+    // The camera draws into an intermediate texture whatever its filters:
+    // the deferred path, or after-opaque filters without multisampling.
+    bool NeedsForcedIntermediate() const;
+    // An on-screen camera whose own back buffer keeps what it drew, so its
+    // filters grab the screen instead of drawing into the first target.
+    bool UsesBackBufferDirectly(bool forcedIntermediate) const;
+    // Runs the image filters of one stage (after opaque geometry, or after
+    // everything) into the target (null: the camera's surfaces).
+    void RenderImageFilters(RenderTexture* target, bool afterOpaque);
     RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTarget; }
     bool IsRendering() const { return m_IsRendering; }
     bool IsCulling() const { return m_IsCulling; }

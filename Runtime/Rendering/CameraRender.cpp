@@ -12,6 +12,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifier.h"
+#include "Runtime/Objects/Settings/QualitySettings.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Rendering/Camera.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Rendering/CameraRenderHooks.h"
 #include "Runtime/Rendering/Culling.h"
 #include "Runtime/Rendering/CullingOutput.h"
+#include "Runtime/Rendering/ImageFilters.h"
 #include "Runtime/Rendering/IntermediateRenderer.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/RenderPathLoop.h"
@@ -32,8 +34,6 @@
 
 namespace
 {
-CameraRenderHooks g_Hooks;
-
 int BuiltinVector(const char* name)
 {
     int index = -1;
@@ -65,16 +65,20 @@ RectInt FlipRectForRenderTarget(GfxDevice& device, const RectInt& rect)
     return out;
 }
 
+// The quality level asks for multisampling and the device has it: the
+// device resolves the camera's image itself.
+bool UsesMultisampling()
+{
+    const QualitySettings* quality = GetQualitySettings();
+    return gGraphicsCaps.gles.hasMultiSample && quality != nullptr &&
+           quality->GetCurrentLevel().antiAliasing > 1;
+}
+
 float ClampTime(float value)
 {
     return std::clamp(value, 0.005f, 0.2f);
 }
 } // namespace
-
-CameraRenderHooks& GetCameraRenderHooks()
-{
-    return g_Hooks;
-}
 
 ColorRGBAf GetRenderSettingsAmbientLight()
 {
@@ -95,12 +99,32 @@ void Camera::SetupRender(int flags)
         return;
     GfxDevice& device = GetGfxDevice();
     m_HDRInUse = GetHDR();
-    const bool forcedIntermediate = GetRenderingPath() == kRenderPathDeferredLighting;
-    if ((flags & kRenderPrepareImageFilters) && g_Hooks.prepareImageFilters != nullptr)
-        g_Hooks.prepareImageFilters(*this, forcedIntermediate, m_HDRInUse, 1);
-    // Image filters are not part of this engine yet: the camera draws into
-    // its target texture or its surfaces directly.
-    m_CurrentTarget = GetTargetTexture();
+    const bool forcedIntermediate = NeedsForcedIntermediate();
+    RenderTexture* targetTexture = GetTargetTexture();
+    int antiAliasing = 1;
+    if (targetTexture != nullptr && gGraphicsCaps.gles.hasMultiSample &&
+        GetRenderingPath() != kRenderPathDeferredLighting)
+        antiAliasing = targetTexture->GetAntiAliasing();
+    ImageFilters& filters = m_RenderLoop->GetImageFilters();
+    if (flags & kRenderPrepareImageFilters)
+        filters.Prepare(forcedIntermediate, m_HDRInUse, antiAliasing);
+    m_CurrentTarget = nullptr;
+    if (!UsesBackBufferDirectly(forcedIntermediate))
+    {
+        if (flags & kRenderTakeFilterTarget)
+            m_CurrentTarget = filters.GetCurrentTarget();
+        else
+        {
+            m_CurrentTarget = filters.GetFirstTarget();
+            // A camera that does not clear its colour draws over what its
+            // texture already holds.
+            if (m_CurrentTarget != nullptr && targetTexture != nullptr &&
+                (m_ClearFlags == kCameraClearDepth || m_ClearFlags == kCameraClearNothing))
+                Blit(targetTexture, m_CurrentTarget);
+        }
+    }
+    if (m_CurrentTarget == nullptr)
+        m_CurrentTarget = targetTexture;
 
     CameraRegistry& registry = GetCameraRegistry();
     const RectInt pixels = RoundRectToPixels(GetScreenViewportRect());
@@ -148,6 +172,51 @@ void Camera::SetupRender(int flags)
     device.SetProjectionMatrix(GetProjectionMatrix().GetPtr());
     device.SetViewMatrix(GetWorldToCameraMatrix().GetPtr());
     SetCameraShaderProps();
+}
+
+bool Camera::NeedsForcedIntermediate() const
+{
+    if (GetRenderingPath() == kRenderPathDeferredLighting)
+        return true;
+    if (UsesMultisampling())
+        return false;
+    return m_RenderLoop->GetImageFilters().HasAfterOpaqueFilters();
+}
+
+bool Camera::UsesBackBufferDirectly(bool forcedIntermediate) const
+{
+    if (forcedIntermediate || GetTargetTexture() != nullptr)
+        return false;
+    if (m_ColorSurfaces[0] == nullptr || !m_ColorSurfaces[0]->backBuffer)
+        return false;
+    return UsesMultisampling() ||
+           (m_ClearFlags != kCameraClearSkybox && m_ClearFlags != kCameraClearSolidColor);
+}
+
+void Camera::RenderImageFilters(RenderTexture* target, bool afterOpaque)
+{
+    ImageFilters& filters = m_RenderLoop->GetImageFilters();
+    const bool forced = NeedsForcedIntermediate();
+    const bool anyFilters = filters.HasAfterOpaqueFilters() || filters.HasFilters();
+    const bool grab = anyFilters && UsesBackBufferDirectly(forced);
+    if (grab)
+    {
+        RenderTexture* grabTarget =
+            afterOpaque ? filters.GetFirstTarget() : filters.GetSourceTarget(forced, true);
+        if (grabTarget != nullptr && IsGfxDevice())
+        {
+            // The grab reads what the camera drew: its contents must survive.
+            GfxDevice& device = GetGfxDevice();
+            device.MarkRestoreExpected(device.GetActiveRenderColorSurface(0));
+            const RectInt rect = RoundRectToPixels(GetScreenViewportRect());
+            grabTarget->GrabScreenPixels(rect.x, rect.y, std::min(rect.width, grabTarget->GetWidth()),
+                                         std::min(rect.height, grabTarget->GetHeight()));
+            grabTarget->SetFlipY(false);
+        }
+    }
+    filters.Render(target, forced, afterOpaque, grab, m_HDRInUse);
+    if (!grab && afterOpaque)
+        m_CurrentTarget = filters.GetCurrentTarget();
 }
 
 void Camera::SetCameraShaderProps()
@@ -306,8 +375,8 @@ void Camera::RenderReal(CameraCullingOutput& output, int flags)
     if (IsGfxDevice())
         GetGfxDevice().SetNormalizationAndWinding(false, false);
 
-    if (((flags & kRenderOnDemand) || GetEnabled()) && g_Hooks.renderImageFilters != nullptr)
-        g_Hooks.renderImageFilters(*this, GetTargetTexture(), false);
+    if ((flags & kRenderOnDemand) || GetEnabled())
+        RenderImageFilters(GetTargetTexture(), false);
     m_CurrentTarget = GetTargetTexture();
     m_IsRendering = false;
     if (!(flags & kRenderKeepIntermediates))

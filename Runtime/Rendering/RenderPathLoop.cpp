@@ -4,7 +4,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Rendering/Camera.h"
-#include "Runtime/Rendering/CameraRenderHooks.h"
 #include "Runtime/Rendering/CullingOutput.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ParsedShader.h"
@@ -176,9 +175,7 @@ void RenderPathLoop::Dispatch(int path, CameraCullingOutput& output, bool skipRe
     m_Camera.RenderSkybox();
     if (IsGfxDevice())
         GetGfxDevice().SetSRGBWrite(false);
-    CameraRenderHooks& hooks = GetCameraRenderHooks();
-    if (hooks.renderImageFilters != nullptr)
-        hooks.renderImageFilters(m_Camera, m_Camera.GetTargetTexture(), true);
+    m_Camera.RenderImageFilters(m_Camera.GetTargetTexture(), true);
     m_RenderableFirst = 2501;
     m_RenderableEnd = 5000;
     RunForwardRenderLoop(*this, m_Transparent, false, output.visibleLights, linear, false);

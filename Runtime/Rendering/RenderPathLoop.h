@@ -6,6 +6,7 @@
 // skybox, the after-opaque image filters, then transparent.
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Rendering/ImageFilters.h"
 
 #include <cstdint>
 #include <vector>
@@ -56,6 +57,9 @@ public:
     void PrepareForCamera(CameraCullingOutput& output, bool skipRenderables);
     void BuildItems();
 
+    // The image filters of the camera's game object.
+    ImageFilters& GetImageFilters() { return m_ImageFilters; }
+
     void AddTemporary(RenderTexture* texture);
     void ReleaseTemporaries();
 
@@ -82,6 +86,7 @@ private:
     int m_RenderableEnd = 2501;
     std::vector<RenderQueueItem> m_Opaque;
     std::vector<RenderQueueItem> m_Transparent;
+    ImageFilters m_ImageFilters;
     RenderTexture* m_Temporaries[8] = {};
     int m_TemporaryCount = 0;
 };
