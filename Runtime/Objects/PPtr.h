@@ -104,11 +104,20 @@ public:
 
     // Resolves an unresolved link once (an identifier that resolves to no
     // object leaves the link null for good); null also when the object's
-    // class is not T (or derived from it).
+    // class is not T (or derived from it). Such a link stays an identifier:
+    // the holders of a link keep it true when its target of the right class
+    // is deleted, but nothing watches an object of another class, and a
+    // pointer kept to it would dangle once it goes.
     template <class T> T* Resolve() const
     {
         if ((m_Word & 1u) != 0)
-            m_Word = reinterpret_cast<uintptr_t>(InstanceIDToObject(GetInstanceID()));
+        {
+            Object* object = InstanceIDToObject(GetInstanceID());
+            T* typed = ObjectCast<T>(object);
+            if (object == nullptr || typed != nullptr)
+                m_Word = reinterpret_cast<uintptr_t>(object);
+            return typed;
+        }
         return ObjectCast<T>(reinterpret_cast<Object*>(m_Word));
     }
     Object* Resolve() const { return Resolve<Object>(); }

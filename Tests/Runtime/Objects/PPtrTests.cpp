@@ -148,6 +148,28 @@ TEST_F(PPtrTest, LazyPointersResolveOnceAndKeepTheirIdentifierInEveryState)
     EXPECT_EQ(set.GetWord(), 0u);
 }
 
+// A damaged file may point a link at an object of another class (a
+// transform's owner at another transform, say). Nothing clears such a link
+// when that object is deleted, so it must never have cached its address.
+TEST_F(PPtrTest, LazyLinksToAnotherClassSurviveTheTargetsDeletion)
+{
+    Object* unrelated = Object::Produce<TestConcreteThing>(kTestObjectLabel);
+    const InstanceID id = unrelated->GetInstanceID();
+    LazyObjectPtr lazy;
+    lazy.SetInstanceID(id);
+
+    EXPECT_EQ(lazy.Resolve<TestHighBase>(), nullptr);
+    EXPECT_FALSE(lazy.IsResolved()) << "no address kept for a target of another class";
+    EXPECT_EQ(lazy.GetInstanceID(), id);
+    EXPECT_EQ(lazy.Resolve<TestHighBase>(), nullptr) << "asked again";
+
+    Object::Delete(unrelated);
+    EXPECT_EQ(lazy.Resolve<TestHighBase>(), nullptr);
+    EXPECT_EQ(lazy.Resolve<Object>(), nullptr);
+    EXPECT_EQ(lazy.GetWord(), 0u) << "the identifier names nothing any more";
+    EXPECT_EQ(lazy.GetInstanceID(), 0);
+}
+
 TEST_F(PPtrTest, EqualityAndTypeNames)
 {
     EXPECT_EQ(PPtr<TestHighBase>::FromInstanceID(4), PPtr<TestHighBase>::FromInstanceID(4));
