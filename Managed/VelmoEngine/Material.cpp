@@ -7,7 +7,42 @@ using VelmoEngine::Material;
 using VelmoEngine::Texture;
 using VelmoEngine::Texture2D;
 
-NABRIX_DEFINE_CLASS(Material, VelmoEngine::Object, "VelmoEngine", "VelmoEngine", "Material") {}
+NABRIX_DEFINE_CLASS(Material, VelmoEngine::Object, "VelmoEngine", "VelmoEngine", "Material")
+{
+    using M = Material;
+    b.Constructor<&M::Ctor>();
+    b.Method<&M::Internal_CreateWithMaterial>("Internal_CreateWithMaterial", nabrix::kMethodAttrPrivate)
+        .Attribute<VelmoEngine::WrapperlessIcall>();
+    b.Method<&M::HasProperty>("HasProperty").Attribute<VelmoEngine::WrapperlessIcall>();
+    b.Method<&M::SetFloat>("SetFloat").Attribute<VelmoEngine::WrapperlessIcall>();
+    b.Method<&M::SetInt>("SetInt");
+}
+
+void Material::Ctor(Material* source)
+{
+    Internal_CreateWithMaterial(this, source);
+}
+
+void Material::Internal_CreateWithMaterial(Material* mono, Material* source)
+{
+    static nabrix::InternalCall<void(Material*, Material*)> icall(
+        kInternalCallLookup_Material_Internal_CreateWithMaterial);
+    icall(mono, source);
+}
+
+bool Material::HasProperty(System::String* propertyName)
+{
+    static nabrix::InternalCall<bool(Material*, System::String*)> icall(
+        kInternalCallLookup_Material_HasProperty);
+    return icall(this, propertyName);
+}
+
+void Material::SetFloat(System::String* propertyName, float value)
+{
+    static nabrix::InternalCall<void(Material*, System::String*, float)> icall(
+        kInternalCallLookup_Material_SetFloat);
+    icall(this, propertyName, value);
+}
 
 NABRIX_DEFINE_CLASS(Texture, VelmoEngine::Object, "VelmoEngine", "VelmoEngine", "Texture")
 {

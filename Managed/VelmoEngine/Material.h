@@ -11,6 +11,14 @@ namespace VelmoEngine
 struct Material : Object
 {
     NABRIX_CLASS_BODY(Material);
+    // new Material(source): the source's shader and a copy of its values.
+    void Ctor(Material* source);
+    static void Internal_CreateWithMaterial(Material* mono, Material* source);
+    // Whether the shader declares the named property.
+    bool HasProperty(System::String* propertyName);
+    void SetFloat(System::String* propertyName, float value);
+    // Integers are kept as the float of the value.
+    void SetInt(System::String* propertyName, int32_t value) { SetFloat(propertyName, float(value)); }
 };
 
 struct Texture : Object

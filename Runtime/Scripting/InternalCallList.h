@@ -485,6 +485,13 @@
     X(Texture_Internal_GetWidth, "VelmoEngine.Texture", "Internal_GetWidth", "(VelmoEngine.Texture)")        \
     X(Texture_Internal_GetHeight, "VelmoEngine.Texture", "Internal_GetHeight", "(VelmoEngine.Texture)")
 
+// VelmoEngine.Material (Runtime/Shaders/MaterialBindings.cpp)
+#define VELMO_MATERIAL_INTERNAL_CALLS(X)                                                                     \
+    X(Material_Internal_CreateWithMaterial, "VelmoEngine.Material", "Internal_CreateWithMaterial",           \
+      "(VelmoEngine.Material,VelmoEngine.Material)")                                                         \
+    X(Material_HasProperty, "VelmoEngine.Material", "HasProperty", "(System.String)")                        \
+    X(Material_SetFloat, "VelmoEngine.Material", "SetFloat", "(System.String,System.Single)")
+
 #define VELMO_SPRITE_INTERNAL_CALLS(X)                                                                       \
     X(Sprite_INTERNAL_get_rect, "VelmoEngine.Sprite", "INTERNAL_get_rect", "(VelmoEngine.Rect&)")            \
     X(Sprite_get_pixelsPerUnit, "VelmoEngine.Sprite", "get_pixelsPerUnit", "()")                             \
@@ -500,6 +507,7 @@
 
 #define VELMO_ENGINE_INTERNAL_CALLS(X) /* API areas add their lists here */                                  \
     VELMO_SPRITE_INTERNAL_CALLS(X)                                                                           \
+    VELMO_MATERIAL_INTERNAL_CALLS(X)                                                                         \
     VELMO_CANVAS_INTERNAL_CALLS(X)                                                                           \
     VELMO_RECTTRANSFORM_INTERNAL_CALLS(X)                                                                    \
     VELMO_TEXTURE2D_INTERNAL_CALLS(X)                                                                        \
