@@ -14,6 +14,7 @@
 #include "Runtime/UI/CanvasManager.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -60,16 +61,24 @@ void SetHierarchyDirtyUpwards(Canvas* canvas)
     }
 }
 
-// The stencil reference and masks of a mask's push and pop materials: bit s
-// of the stencil buffer belongs to a mask whose material reads "_Stencil" s.
+// The stencil reference and masks of a mask's push and pop materials. A
+// mask's own graphic draws with "_Stencil" s = 2^d - 1, one bit for each of
+// the d masks around it, so its own bit is the next one, bit d (not bit s:
+// from the third level on that would leave a gap the graphics below it,
+// which test for 2^(d+1) - 1, never match).
+int StencilBitIndex(int s)
+{
+    return std::popcount(unsigned(s));
+}
+
 float StencilBit(int s)
 {
-    return float(1u << unsigned(s));
+    return float(1u << unsigned(StencilBitIndex(s)));
 }
 
 float StencilWithBit(int s)
 {
-    return float(unsigned(s) | (1u << unsigned(s)));
+    return float(unsigned(s) | (1u << unsigned(StencilBitIndex(s))));
 }
 } // namespace
 
@@ -275,8 +284,8 @@ void CanvasRenderer::CreateMaskMaterials()
     const FastPropertyName colorMask = FastPropertyName::FromString("_ColorMask");
     const bool hasStencil = material->HasProperty(stencil);
     const int s = hasStencil ? int(material->GetFloat(stencil)) : 0;
-    // A reference outside 0..31 has no bit to shift to: its masks stay empty.
-    const bool bitExists = s >= 0 && s < 32;
+    // A negative reference has no bit to shift to: its masks stay empty.
+    const bool bitExists = s >= 0;
 
     Material* push = Material::CreateWithMaterial(material, 13);
     if (push->HasProperty(stencilOp))

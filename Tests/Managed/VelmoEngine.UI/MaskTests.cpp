@@ -307,4 +307,22 @@ TEST_F(MaskPixels, NestedMasksClipToTheirIntersection)
     std::vector<uint8_t> pixels = DrawFrame();
     EXPECT_TRUE(MatchesReferenceImage("Masks/nested_masks.png", pixels.data(), kSize, kSize, 2));
 }
+
+TEST_F(MaskPixels, ThreeNestedMasksClipToTheirIntersection)
+{
+    // Each hidden mask sits 4 pixels up and right of the one before it; the
+    // white image covers the screen inside the innermost: it shows only in
+    // (12, 12)-(20, 20). The stencil bit of each mask level must follow the
+    // one below it, or the third level draws nothing.
+    Velmo::GameObject* parent = nullptr;
+    for (int level = 0; level < 3; ++level)
+    {
+        Image* maskImage = Colored("Mask", 4, 4, 16, 16, kBlue, parent);
+        AddScript<Mask>(*GO(maskImage))->set_showMaskGraphic(false);
+        parent = GO(maskImage);
+    }
+    Colored("Inside", -12, -12, 32, 32, kWhite, parent);
+    std::vector<uint8_t> pixels = DrawFrame();
+    EXPECT_TRUE(MatchesReferenceImage("Masks/three_nested_masks.png", pixels.data(), kSize, kSize, 2));
+}
 } // namespace

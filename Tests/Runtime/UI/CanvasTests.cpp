@@ -193,9 +193,11 @@ TEST_F(CanvasTest, MaskMaterialsClaimTheStencilBitOfTheirReference)
     } cases[] = {
         {0, 0, 1, 1, 1, 1, 1},
         {1, 1, 2, 3, 3, 2, 3},
-        // The bit is 1 << s: with s = 3 it is 8 (a shift the other way, s << 1,
-        // would give 6).
-        {3, 3, 8, 11, 11, 8, 11},
+        // s = 2^d - 1 has d bits set, and the mask's own bit is the next one,
+        // bit d: 4 for s = 3 (1 << s would give 8, which the graphics below
+        // it, testing for 7, never match), 8 for s = 7.
+        {3, 3, 4, 7, 7, 4, 7},
+        {7, 7, 8, 15, 15, 8, 15},
     };
     UI::Canvas* canvas = MakeCanvas("Canvas", UI::kRenderModeOverlay);
     for (const StencilCase& c : cases)

@@ -1,0 +1,156 @@
+// A mask through the player's real start-up and frame loop: a canvas with a
+// masked image made while the first scene loads; after the frames' canvas
+// updates the mask's renderer writes the stencil and the image inside it
+// draws with the shared stencil copy of its material.
+#include "Managed/VelmoEngine.UI/Image.h"
+#include "Managed/VelmoEngine.UI/Mask.h"
+#include "Managed/VelmoEngine/CanvasRenderer.h"
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/EngineClassList.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/UI/RectTransform.h"
+#include "Tests/Classes/HeadlessShellTestFixture.h"
+#include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+ScriptRuntimeManager* g_Manager = nullptr;
+std::vector<ScriptingImagePtr> g_PreviousImages;
+UI::CanvasRenderer* g_MaskRenderer = nullptr;
+UI::CanvasRenderer* g_Inside = nullptr;
+std::string g_Error;
+// What the renderers held when the player shut down.
+struct Seen
+{
+    bool maskFlag = false;
+    bool maskHasPushMaterial = false;
+    float insideStencil = -1;
+    float insideCompare = -1;
+} g_Seen;
+
+void PreRegisterUIClasses()
+{
+    PreRegisterEngineClass_Camera();
+    PreRegisterEngineClass_Material();
+    PreRegisterEngineClass_Shader();
+    PreRegisterEngineClass_Mesh();
+    PreRegisterEngineClass_Texture2D();
+    PreRegisterEngineClass_Sprite();
+    PreRegisterEngineClass_CanvasRenderer();
+    PreRegisterEngineClass_CanvasGroup();
+    PreRegisterEngineClass_RectTransform();
+    PreRegisterEngineClass_Canvas();
+}
+
+Velmo::GameObject* MakeUIObject(const char* name, Velmo::GameObject* parent)
+{
+    Velmo::GameObject* go = CreateGameObject(name, "Transform", nullptr);
+    std::string error;
+    if (AddComponent(*go, UI::RectTransform::kClassID, nullptr, &error) == nullptr)
+        g_Error += error;
+    if (parent != nullptr)
+        go->GetTransform()->SetParent(parent->GetTransform(), kLocalPositionStays);
+    return go;
+}
+
+template <class T> T* AddScriptTo(Velmo::GameObject& go)
+{
+    std::string error;
+    Velmo::Component* script = AddComponent(go, kClassIDScriptBehaviour, T::StaticClass(), &error);
+    g_Error += error;
+    return script == nullptr ? nullptr
+                             : static_cast<T*>(static_cast<::ScriptBehaviour*>(script)->GetInstance());
+}
+
+UI::CanvasRenderer* RendererOf(VelmoEngine::UI::Graphic* g)
+{
+    return static_cast<UI::CanvasRenderer*>(g->get_canvasRenderer()->m_VelmoRuntimeReferenceData.cachedPtr);
+}
+
+// The first scene: an overlay canvas with a masked image and one inside it.
+void LoadSceneWithMask()
+{
+    InitializeScriptingRuntime();
+    g_PreviousImages = GetScriptingAssemblyImages();
+    StartScriptingEngineClasses(&PreRegisterUIClasses);
+    g_Manager = LoadScriptingManager("VelmoEngine.dll", "Game.dll");
+    Velmo::GameObject* canvasObject = MakeUIObject("Canvas", nullptr);
+    std::string error;
+    AddComponent(*canvasObject, UI::Canvas::kClassID, nullptr, &error);
+    g_Error += error;
+
+    Velmo::GameObject* maskObject = MakeUIObject("Mask", canvasObject);
+    auto* maskImage = AddScriptTo<VelmoEngine::UI::Image>(*maskObject);
+    auto* mask = AddScriptTo<VelmoEngine::UI::Mask>(*maskObject);
+    auto* inside = AddScriptTo<VelmoEngine::UI::Image>(*MakeUIObject("Inside", maskObject));
+    if (maskImage == nullptr || mask == nullptr || inside == nullptr)
+        return;
+    g_MaskRenderer = RendererOf(maskImage);
+    g_Inside = RendererOf(inside);
+}
+
+float MaterialFloat(UI::CanvasRenderer* renderer, const char* name)
+{
+    Material* m = dynamic_cast<Material*>(Object::FindLoadedObject(renderer->GetMaterialID()));
+    return m != nullptr ? m->GetFloat(FastPropertyName::FromString(name)) : -1.0f;
+}
+
+void UnloadScene()
+{
+    if (g_MaskRenderer != nullptr && g_Inside != nullptr)
+    {
+        g_Seen.maskFlag = g_MaskRenderer->IsMask();
+        g_Seen.maskHasPushMaterial = g_MaskRenderer->GetMaskPushMaterialID() != 0;
+        g_Seen.insideStencil = MaterialFloat(g_Inside, "_Stencil");
+        g_Seen.insideCompare = MaterialFloat(g_Inside, "_StencilComp");
+    }
+    g_MaskRenderer = g_Inside = nullptr;
+    UnloadScriptedScene(g_Manager, g_PreviousImages);
+    g_Manager = nullptr;
+}
+
+class MaskFrameLoopTest : public HeadlessShellTest
+{
+protected:
+    void SetUp() override
+    {
+        HeadlessShellTest::SetUp();
+        GetPlayerServices().loadFirstLevel = &LoadSceneWithMask;
+        GetPlayerServices().unloadScene = &UnloadScene;
+        g_Seen = Seen();
+        g_Error.clear();
+    }
+    void TearDown() override
+    {
+        GetPlayerServices().loadFirstLevel = nullptr;
+        GetPlayerServices().unloadScene = nullptr;
+        HeadlessShellTest::TearDown();
+    }
+};
+
+TEST_F(MaskFrameLoopTest, MaskedImageDrawsWithTheStencilCopyInThePlayersFrames)
+{
+    Host().SetFrameLimit(3);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_EQ(g_Error, "");
+    EXPECT_TRUE(g_Seen.maskFlag);
+    EXPECT_TRUE(g_Seen.maskHasPushMaterial);
+    EXPECT_EQ(g_Seen.insideStencil, 1.0f) << log.Text();
+    EXPECT_EQ(g_Seen.insideCompare, 3.0f);
+    EXPECT_GE(Host().PresentedFrames(), 3);
+}
+} // namespace
