@@ -12,6 +12,7 @@
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace
@@ -499,6 +500,17 @@ std::string GetApplicationDocumentsFolder()
 std::string GetApplicationCachesFolder()
 {
     return UserDataSubfolder("Caches");
+}
+
+std::string GetApplicationLibraryFolder()
+{
+    return UserDataSubfolder("Library");
+}
+
+int ExcludeFileFromBackup(const std::string& path)
+{
+    const char value = 1;
+    return setxattr(MakeAbsolutePath(path).c_str(), "user.com.apple.MobileBackup", &value, 1, 0);
 }
 
 std::string GetAppDataPath()

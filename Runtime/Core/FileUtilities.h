@@ -95,6 +95,13 @@ std::string GetApplicationBundlePath();
 void SetApplicationBundlePath(const std::string& path);
 std::string GetApplicationDocumentsFolder();
 std::string GetApplicationCachesFolder();
+// The application's Library folder: "Library" inside the per-user data
+// folder ("" when there is none). The bundle download cache lives in it.
+std::string GetApplicationLibraryFolder();
+// Marks a file or folder as not to be backed up with the device: the
+// extended attribute "com.apple.MobileBackup" (in the user namespace here)
+// set to the single byte 1. 0 on success, else the platform's error result.
+int ExcludeFileFromBackup(const std::string& path);
 
 // JoinPath(bundle path, "Data").
 std::string GetAppDataPath();

@@ -68,7 +68,7 @@ void WWW::SetThreadPriority(int32_t priority)
 
 bool WWW::IsCached()
 {
-    return m_WebStream != nullptr ? false : m_Cached;
+    return m_WebStream != nullptr ? m_WebStream->HasCacheURL() : m_Cached;
 }
 
 bool WWW::IsDone()
@@ -94,14 +94,15 @@ void WWW::FeedWebStream(bool isDone)
             m_StreamDecided = true;
         else if (result == kWebStreamHeaderParsed)
         {
-            // Every download of this player is an ordinary one: the archive
-            // is decoded into memory, never into the bundle cache.
-            m_WebStream = new WebStreamLoader(std::string(), 0, m_CRC);
+            // A cached download writes the archive into the download cache
+            // under its URL and version; an ordinary one decodes it into
+            // memory.
+            m_WebStream = m_Cached ? new WebStreamLoader(GetUrl(), m_Version, m_CRC)
+                                   : new WebStreamLoader(std::string(), 0, m_CRC);
             m_WebStream->SetThreadPriority(m_ThreadPriority);
             m_WebStream->AddRef();
             m_StreamDecided = true;
         }
-        (void)m_Version;
     }
     if (m_WebStream != nullptr)
     {

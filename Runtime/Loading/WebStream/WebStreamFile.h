@@ -160,7 +160,7 @@ public:
     uint64_t GetProcessedSize() const override { return m_Received.load(std::memory_order_acquire); }
     bool ReadDirectoryFromBlocks(bool discardError) override;
 
-private:
+protected:
     uint64_t m_ExpectedSize;
     std::atomic<uint64_t> m_Received{0};
     // Bytes past the expected size were refused: the archive is too long.

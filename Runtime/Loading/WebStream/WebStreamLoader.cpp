@@ -2,6 +2,8 @@
 
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/MemoryManager.h"
+#include "Runtime/Loading/WebStream/DownloadCache.h"
+#include "Runtime/Loading/WebStream/WebStreamDiskCache.h"
 
 #include <algorithm>
 #include <chrono>
@@ -44,7 +46,8 @@ struct WebStreamLoader::Wakeup
 };
 
 WebStreamLoader::WebStreamLoader(const std::string& cacheURL, int32_t version, uint32_t crc)
-    : m_CacheURL(cacheURL), m_Version(version), m_CRC(crc), m_Wakeup(new Wakeup())
+    : m_CacheURL(cacheURL), m_Version(version), m_CRC(crc), m_HasCacheURL(!cacheURL.empty()),
+      m_Wakeup(new Wakeup())
 {
     m_Thread.SetName("VelmoWebStream");
     {
@@ -266,13 +269,18 @@ void WebStreamLoader::Fail(const std::string& error)
     m_Wakeup->changed.notify_all();
 }
 
-FileStream* WebStreamLoader::CreateReader(bool)
+FileStream* WebStreamLoader::CreateReader(bool memoryOnly)
 {
+    const uint64_t storedSize = (uint64_t)m_Header.completeFileSize - m_Header.headerSize;
+    const bool cached = !memoryOnly && !m_CacheURL.empty();
     FileStream* reader = nullptr;
     if (m_Header.compressed)
-        reader = new CompressedFileStreamMemory();
+        reader = cached ? static_cast<FileStream*>(new CompressedFileStreamDiskCache(m_CacheURL, m_Version))
+                        : new CompressedFileStreamMemory();
     else
-        reader = new UncompressedFileStream((uint64_t)m_Header.completeFileSize - m_Header.headerSize);
+        reader = cached ? static_cast<FileStream*>(
+                              new UncompressedFileStreamDiskCache(m_CacheURL, m_Version, storedSize))
+                        : new UncompressedFileStream(storedSize);
     reader->m_CRC = m_CRC;
     return reader;
 }
@@ -297,24 +305,37 @@ bool WebStreamLoader::ProcessChunk(const uint8_t* data, size_t length)
         length -= m_Header.headerSize;
         m_HeaderParsed.store(true, std::memory_order_release);
     }
+    bool created = false;
     if (m_Reader == nullptr)
     {
-        // Disk-cache readers are not made: every download of the player is
-        // an ordinary one, decoded into memory.
         Mutex::AutoLock lock(GlobalLock());
-        m_Reader = CreateReader(true);
+        m_Reader = CreateReader(false);
+        created = true;
     }
     if (length > 0)
-    {
         m_Reader->ProcessData(data, length);
-        if (!m_Reader->m_Error.empty())
+    if (m_Reader->m_Error.empty())
+        return true;
+    if (created && HasCacheURL())
+    {
+        // The cache could not take the archive: the download goes on
+        // uncached, decoded into memory.
+        m_Reader->Abort();
         {
-            Fail(m_Reader->m_Error);
-            m_Reader->Abort();
-            return false;
+            Mutex::AutoLock lock(GlobalLock());
+            delete m_Reader;
+            m_CacheURL.clear();
+            m_HasCacheURL.store(false, std::memory_order_release);
+            m_Reader = CreateReader(true);
         }
+        if (length > 0)
+            m_Reader->ProcessData(data, length);
+        if (m_Reader->m_Error.empty())
+            return true;
     }
-    return true;
+    Fail(m_Reader->m_Error);
+    m_Reader->Abort();
+    return false;
 }
 
 bool WebStreamLoader::CheckLength()
@@ -397,6 +418,8 @@ void ShutdownWebStreamLoaders()
         g_Pool.clear();
     }
     ReleaseWebStreamDictionary();
+    // After the decode threads: they write into the cache.
+    ShutdownDownloadCache();
 }
 
 int GetWebStreamLoaderCount()

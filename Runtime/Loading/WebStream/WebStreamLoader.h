@@ -57,6 +57,9 @@ public:
     FileStream* GetReader() const { return m_Reader; }
     int GetLevelsComplete() const { return m_LevelsComplete; }
     int32_t GetRefCount() const;
+    // The archive is being written into the download cache (a cached
+    // download whose cache took it).
+    bool HasCacheURL() const { return m_HasCacheURL.load(std::memory_order_acquire); }
 
     // The asset bundle opened from this archive (0 for none).
     InstanceID m_AssetBundle = 0;
@@ -89,6 +92,7 @@ private:
     uint32_t m_CRC;
     std::atomic<bool> m_Ready{false};
     std::atomic<bool> m_HeaderParsed{false};
+    std::atomic<bool> m_HasCacheURL;
     std::atomic<bool> m_Quit{false};
     std::atomic<bool> m_AllDataQueued{false};
     std::atomic<bool> m_Finished{false};
@@ -106,8 +110,8 @@ private:
 // The player loop's once-a-frame step: progress of every listed loader.
 void UpdateAllWebStreamLoaders();
 // Engine shutdown: every listed loader's decode thread is stopped and joined
-// (outside the global lock), the list emptied, the chunk pool and the
-// shared LZMA dictionary freed.
+// (outside the global lock), the list emptied, the chunk pool, the shared
+// LZMA dictionary and the download cache freed.
 void ShutdownWebStreamLoaders();
 // How many loaders are listed (tests).
 int GetWebStreamLoaderCount();
