@@ -380,3 +380,38 @@ TEST_F(DownloadCacheTest, AReaderHoldsItsFolderLockedUntilTheCommit)
     EXPECT_TRUE(IsDirectory(folder));
 }
 } // namespace
+
+namespace
+{
+TEST_F(DownloadCacheTest, EntriesSurviveARestartAndAHalfWrittenOneIsNeverUsed)
+{
+    const std::string url = "http://host/kept.velmo3d";
+    const std::vector<WebStreamArchiveFile> files = {{"CAB-kept", Pattern(20000, 11)}};
+    Decode(url, 1, WriteWebStreamArchive(files))->Release();
+    const std::string entry = EntryFolder(url, 1);
+    ASSERT_TRUE(IsDirectory(entry));
+
+    // A download killed mid-write: its working folder holds part of a file
+    // and nobody holds its lock any more.
+    const std::string url2 = "http://host/killed.velmo3d";
+    std::string killed;
+    {
+        WebStreamCacheWriter writer(url2, 0);
+        killed = writer.GetTemporaryFolder();
+        ASSERT_TRUE(WriteBytesToFile("part", 4, JoinPath(killed, "CAB-killed")));
+        // Keep a copy of the folder as the process would have left it.
+        ASSERT_TRUE(CreateDirectoryRecursive(killed + "-copy"));
+        ASSERT_TRUE(WriteBytesToFile("part", 4, JoinPath(killed + "-copy", "CAB-killed")));
+        ASSERT_TRUE(WriteBytesToFile("", 0, JoinPath(killed + "-copy", "__lock")));
+    }
+    ASSERT_TRUE(RenameFile(killed + "-copy", killed));
+
+    ShutdownDownloadCache(); // the restart
+    DownloadCache& cache = DownloadCacheManager::Get().GetCurrentCache();
+    cache.WaitForScan();
+    EXPECT_EQ(cache.GetEntryFolders(), std::vector<std::string>{entry});
+    EXPECT_EQ(cache.GetBytesUsed(), (int64_t)GetFolderSize(entry));
+    EXPECT_FALSE(IsDirectory(killed));
+    EXPECT_FALSE(IsDirectory(EntryFolder(url2, 0)));
+}
+} // namespace
