@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+class PropertyBlock;
 class VertexChannelBindings;
 namespace Vexil
 {
@@ -78,6 +79,9 @@ public:
     Vexil::PropertySheet* GetCustomProperties() const { return m_CustomProperties; }
 
 protected:
+    // The hash of the per-draw values (0 for none or an empty block).
+    void ComputeCustomPropertiesHash(const PropertyBlock* block);
+
     float m_LightmapTilingOffset[4];
     uint8_t m_RendererType;
     uint8_t m_LightmapIndex;

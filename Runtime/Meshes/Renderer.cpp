@@ -301,7 +301,12 @@ PropertyBlock& Renderer::GetOrCreatePropertyBlock()
 
 void Renderer::ComputeCustomPropertiesHash()
 {
-    if (m_PropertyBlock == nullptr || m_PropertyBlock->IsEmpty())
+    BaseRenderer::ComputeCustomPropertiesHash(m_PropertyBlock);
+}
+
+void BaseRenderer::ComputeCustomPropertiesHash(const PropertyBlock* block)
+{
+    if (block == nullptr || block->IsEmpty())
     {
         m_CustomPropertiesHash = 0;
         return;
@@ -314,13 +319,13 @@ void Renderer::ComputeCustomPropertiesHash()
         for (size_t i = 0; i < bytes; ++i)
             hash = (hash ^ p[i]) * 16777619u;
     };
-    for (int i = 0; i < m_PropertyBlock->RecordCount(); ++i)
+    for (int i = 0; i < block->RecordCount(); ++i)
     {
-        const PropertyBlockRecord& r = m_PropertyBlock->Records()[i];
+        const PropertyBlockRecord& r = block->Records()[i];
         const int32_t fields[6] = {r.name, r.rows, r.columns, r.textureDimension, r.count, r.offset};
         mix(fields, sizeof(fields));
     }
-    mix(m_PropertyBlock->Values(), size_t(m_PropertyBlock->ValueCount()) * sizeof(float));
+    mix(block->Values(), size_t(block->ValueCount()) * sizeof(float));
     m_CustomPropertiesHash = hash;
 }
 

@@ -1,9 +1,11 @@
 #include "Runtime/Rendering/IntermediateRenderer.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VertexBuffers.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Rendering/Camera.h"
+#include "Runtime/Shaders/PropertyBlock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +20,24 @@ IntermediateRendererList& SceneList()
 } // namespace
 
 IntermediateRenderer::IntermediateRenderer() : BaseRenderer(kRendererIntermediate) {}
+
+IntermediateRenderer::~IntermediateRenderer()
+{
+    delete m_PropertyBlock;
+}
+
+void IntermediateRenderer::SetPropertyBlock(const PropertyBlock& block)
+{
+    if (m_PropertyBlock == nullptr)
+        m_PropertyBlock = new PropertyBlock();
+    m_PropertyBlock->CopyFrom(block);
+    ComputeCustomPropertiesHash(m_PropertyBlock);
+}
+
+void IntermediateRenderer::SetSorting(int16_t sortingLayerValue, int16_t sortingOrder)
+{
+    m_SortKey = (uint32_t(uint16_t(sortingOrder)) << 16) | uint16_t(sortingLayerValue);
+}
 
 void IntermediateRenderer::Initialize(const Matrix4x4f& matrix, const AABB& localBounds, int32_t materialID,
                                       int layer, bool castShadows, bool receiveShadows)
@@ -58,6 +78,8 @@ void MeshIntermediateRenderer::Render(int, const VertexChannelBindings& channels
     if (vbo == nullptr)
         return;
     const SubMesh& sm = mesh->GetSubMesh(std::clamp(m_SubMeshIndex, 0, mesh->GetSubMeshCount() - 1));
+    if (m_PropertyBlock != nullptr && IsGfxDevice())
+        GetGfxDevice().SetMaterialProperties(*m_PropertyBlock);
     vbo->DrawVBO(channels, sm.firstByte, sm.indexCount, sm.topology, int(sm.firstVertex),
                  int(sm.vertexCount));
 }
@@ -92,6 +114,19 @@ MeshIntermediateRenderer* CreateMeshIntermediateRenderer(const Matrix4x4f& matri
                                                          int subMeshIndex, Camera* camera)
 {
     MeshIntermediateRenderer* renderer = new MeshIntermediateRenderer();
+    renderer->SetMesh(mesh, subMeshIndex);
+    renderer->Initialize(matrix, localBounds, materialID, layer, castShadows, receiveShadows);
+    IntermediateRendererList& list =
+        camera != nullptr ? GetCameraIntermediateRenderers(*camera) : GetSceneIntermediateRenderers();
+    list.Add(renderer, renderer->GetLayerForScene());
+    return renderer;
+}
+
+MeshIntermediateRendererWithDistanceSortingOrder* CreateMeshIntermediateRendererWithDistanceSortingOrder(
+    const Matrix4x4f& matrix, Mesh* mesh, int16_t sortingOrder, const AABB& localBounds, int32_t materialID,
+    int layer, bool castShadows, bool receiveShadows, int subMeshIndex, Camera* camera)
+{
+    auto* renderer = new MeshIntermediateRendererWithDistanceSortingOrder(sortingOrder);
     renderer->SetMesh(mesh, subMeshIndex);
     renderer->Initialize(matrix, localBounds, materialID, layer, castShadows, receiveShadows);
     IntermediateRendererList& list =

@@ -9,11 +9,13 @@
 
 class Camera;
 class Mesh;
+class PropertyBlock;
 
 class IntermediateRenderer : public BaseRenderer
 {
 public:
     IntermediateRenderer();
+    ~IntermediateRenderer() override;
 
     void Initialize(const Matrix4x4f& matrix, const AABB& localBounds, int32_t materialID, int layer,
                     bool castShadows, bool receiveShadows);
@@ -26,9 +28,17 @@ public:
     int32_t GetMaterialForScene(int) const override { return m_Material; }
     uint32_t GetLayerMask() const { return 1u << m_Layer; }
 
+    // Per-draw values over the material's: an owned copy, handed to the
+    // device before each draw of this renderer.
+    void SetPropertyBlock(const PropertyBlock& block);
+    const PropertyBlock* GetPropertyBlock() const { return m_PropertyBlock; }
+    // The sorting layer value and order the render queue sorts by first.
+    void SetSorting(int16_t sortingLayerValue, int16_t sortingOrder);
+
 protected:
     int32_t m_Material = 0;
     int m_Layer = 0;
+    PropertyBlock* m_PropertyBlock = nullptr;
 };
 
 class MeshIntermediateRenderer : public IntermediateRenderer
@@ -89,6 +99,11 @@ MeshIntermediateRenderer* CreateMeshIntermediateRenderer(const Matrix4x4f& matri
                                                          const AABB& localBounds, int32_t materialID,
                                                          int layer, bool castShadows, bool receiveShadows,
                                                          int subMeshIndex, Camera* camera);
+// The same with a distance sorting order: the render queue draws renderers
+// at equal distances in this order.
+MeshIntermediateRendererWithDistanceSortingOrder* CreateMeshIntermediateRendererWithDistanceSortingOrder(
+    const Matrix4x4f& matrix, Mesh* mesh, int16_t sortingOrder, const AABB& localBounds, int32_t materialID,
+    int layer, bool castShadows, bool receiveShadows, int subMeshIndex, Camera* camera);
 MeshIntermediateRenderer* CreateMeshIntermediateRendererFromMesh(const Matrix4x4f& matrix, Mesh* mesh,
                                                                  int32_t materialID, int layer,
                                                                  bool castShadows, bool receiveShadows,

@@ -1,6 +1,7 @@
 // Turning a canvas's elements into as few draw calls as possible: depth from
 // overlaps, sorting, batches of one material and texture, and the shared
-// "BatchedMesh" meshes they are written into; drawing overlay canvases.
+// "BatchedMesh" meshes they are written into; drawing overlay canvases and
+// handing camera and world canvases to the render loop.
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Core/StringHelpers.h"
@@ -8,7 +9,9 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Rendering/IntermediateRenderer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ParsedShader.h"
@@ -700,9 +703,31 @@ void Canvas::AddIntermediateRenderers(Camera* camera, int& counter, bool refit)
 
 namespace UI
 {
-void Canvas::AddBatchRenderer(Camera*, const BatchedMeshState&, int, int)
+void Canvas::AddBatchRenderer(Camera* camera, const BatchedMeshState& state, int subMesh, int order)
 {
-    // The render loop's one-frame renderers are not part of this build yet:
-    // camera and world canvases are batched but not submitted.
+    if (state.mesh == nullptr)
+        return;
+    Velmo::GameObject* go = GetGameObjectPtr();
+    const int layer = go != nullptr ? go->GetLayer() : 0;
+    // The batched meshes hold root-canvas positions (nested canvases' too),
+    // so every batch is placed by the root's matrix and culled by the root's
+    // bounds. A nested canvas that overrides sorting is not among the root's
+    // nested canvases, so its own bounds are added: culled by the root's
+    // alone, its batches would vanish whenever the root's lay off screen.
+    UIBounds rootBounds = GetRootCanvas().GetBounds();
+    if (!IsRootCanvas())
+        rootBounds.Encapsulate(GetBounds());
+    const AABB bounds = rootBounds.IsEmpty() ? AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0))
+                                             : AABB(rootBounds.GetCenter(), rootBounds.GetExtent());
+    MeshIntermediateRendererWithDistanceSortingOrder* renderer =
+        CreateMeshIntermediateRendererWithDistanceSortingOrder(
+            GetRootLocalToWorldMatrix(), state.mesh, int16_t(order), bounds,
+            state.materialIDs[size_t(subMesh)], layer, false, false, subMesh, camera);
+    if (const PropertyBlock* block = state.propertyBlocks[size_t(subMesh)])
+        renderer->SetPropertyBlock(*block);
+    Canvas& sorting = GetSortingCanvas();
+    sorting.m_SortingLayerValue =
+        int16_t(TagManager::GetSortingLayerValueFromUniqueID(sorting.m_SortingLayerID));
+    renderer->SetSorting(sorting.m_SortingLayerValue, sorting.m_SortingOrder);
 }
 } // namespace UI

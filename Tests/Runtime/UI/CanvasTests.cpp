@@ -3,10 +3,14 @@
 // group alphas, and the batching rules (depth, batches, meshes).
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/IntermediateRenderer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -17,6 +21,7 @@
 #include "Runtime/UI/RectTransform.h"
 #include "Tests/Runtime/UI/UITestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestGameObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -426,5 +431,156 @@ TEST_F(BatchingTest, NestedCanvasTakesAPlaceholderInItsParent)
     EXPECT_EQ(state.placeholders[1], 1);
     EXPECT_EQ(state.placeholders[2], 0);
     EXPECT_EQ(nested->GetPlaceholderOrder(), 0.0f);
+}
+
+// Camera and world canvases hand each batch to the render loop as a
+// one-frame renderer: for every camera (world) or for their camera alone.
+class SubmissionTest : public BatchingTest
+{
+protected:
+    void TearDown() override
+    {
+        GetSceneIntermediateRenderers().Clear(0);
+        BatchingTest::TearDown();
+    }
+    static std::vector<MeshIntermediateRendererWithDistanceSortingOrder*>
+    Submitted(const IntermediateRendererList& list)
+    {
+        std::vector<MeshIntermediateRendererWithDistanceSortingOrder*> out;
+        for (int i = 0; i < list.GetCount(); ++i)
+            out.push_back(
+                dynamic_cast<MeshIntermediateRendererWithDistanceSortingOrder*>(list.GetNodes()[i].renderer));
+        return out;
+    }
+    static int16_t SortingOrderOf(BaseRenderer& r) { return int16_t(r.GetSortKey() >> 16); }
+};
+
+TEST_F(SubmissionTest, WorldCanvasBatchesBecomeOneFrameRenderersInBatchOrder)
+{
+    Texture2D* t1 = MakeTexture();
+    Texture2D* t2 = MakeTexture();
+    UI::Canvas* world = MakeCanvas("World", UI::kRenderModeWorldSpace);
+    world->SetSortingOrder(2);
+    Velmo::GameObject& root = *world->GetGameObjectPtr();
+    root.SetLayer(5);
+    Rect(root).SetLocalPosition(Vector3f(1, 2, 3));
+    Rect(root).SetLocalScale(Vector3f(0.5f, 0.5f, 0.5f));
+    // Two textures overlapping: two batches, t2 one deeper.
+    AddQuad(root, Rectf(0, 0, 10, 10), kWhite, a, t1);
+    AddQuad(root, Rectf(5, 5, 10, 10), kWhite, a, t2);
+    // A nested canvas that overrides sorting is a root of its own for
+    // ordering: submitted after its parent with its own order, placed by the
+    // root's matrix.
+    UI::Canvas* nested = MakeCanvas("Nested", UI::kRenderModeWorldSpace, &root);
+    nested->SetEnabled(false);
+    nested->SetOverrideSorting(true);
+    nested->SetEnabled(true);
+    nested->SetSortingOrder(7);
+    AddQuad(*nested->GetGameObjectPtr(), Rectf(-20, -20, 5, 5), kWhite, b);
+
+    GetCanvasManager()->RenderWorldSpaceCanvases();
+    std::vector<MeshIntermediateRendererWithDistanceSortingOrder*> r =
+        Submitted(GetSceneIntermediateRenderers());
+    ASSERT_EQ(r.size(), 3u);
+    const UI::BatchedMeshState& state = world->GetBatchedMeshes().at(0);
+    const UI::BatchedMeshState& nestedState = nested->GetBatchedMeshes().at(0);
+    nested->GetGameObjectPtr()->SetLayer(6);
+    struct Expected
+    {
+        const UI::BatchedMeshState* state;
+        int subMesh;
+        int16_t distanceOrder, sortingOrder;
+        int layer;
+    } expected[] = {{&state, 0, 1, 2, 5}, {&state, 1, 2, 2, 5}, {&nestedState, 0, 3, 7, 6}};
+    GetSceneIntermediateRenderers().Clear(0);
+    GetCanvasManager()->RenderWorldSpaceCanvases();
+    r = Submitted(GetSceneIntermediateRenderers());
+    ASSERT_EQ(r.size(), 3u);
+    const UI::UIBounds rootBounds = world->GetBounds();
+    for (size_t i = 0; i < r.size(); ++i)
+    {
+        const Expected& e = expected[i];
+        ASSERT_NE(r[i], nullptr);
+        EXPECT_EQ(r[i]->GetMesh(), e.state->mesh) << i;
+        EXPECT_EQ(r[i]->GetSubMeshIndex(), e.subMesh) << i;
+        EXPECT_EQ(r[i]->GetMaterialForScene(0), e.state->materialIDs[size_t(e.subMesh)]) << i;
+        EXPECT_EQ(r[i]->GetDistanceSortingOrder(), e.distanceOrder) << i;
+        EXPECT_EQ(SortingOrderOf(*r[i]), e.sortingOrder) << i;
+        EXPECT_EQ(r[i]->GetLayerForScene(), e.layer) << "the layer of the submitting canvas, " << i;
+        EXPECT_FALSE(r[i]->GetCastShadows());
+        EXPECT_FALSE(r[i]->GetReceiveShadows());
+        const TransformInfo& info = r[i]->GetTransformInfo();
+        const Matrix4x4f rootMatrix = world->GetRootLocalToWorldMatrix();
+        for (int k = 0; k < 16; ++k)
+            EXPECT_EQ(info.worldMatrix.GetPtr()[k], rootMatrix.GetPtr()[k]) << i << " " << k;
+        // Culled by bounds that hold the root's batches and its own.
+        const UI::UIBounds& own = e.state->bounds[size_t(e.subMesh)];
+        const Vector3f boxMin = info.localAABB.m_Center - info.localAABB.m_Extent;
+        const Vector3f boxMax = info.localAABB.m_Center + info.localAABB.m_Extent;
+        for (const UI::UIBounds* b : {&rootBounds, &own})
+        {
+            EXPECT_LE(boxMin.x, b->min.x) << i;
+            EXPECT_LE(boxMin.y, b->min.y) << i;
+            EXPECT_GE(boxMax.x, b->max.x) << i;
+            EXPECT_GE(boxMax.y, b->max.y) << i;
+        }
+        // The batch's texture as the renderer's own copy.
+        const PropertyBlock* block = r[i]->GetPropertyBlock();
+        const PropertyBlock* batch = e.state->propertyBlocks[size_t(e.subMesh)];
+        ASSERT_EQ(block != nullptr, batch != nullptr) << i;
+        if (batch != nullptr)
+        {
+            EXPECT_NE(block, batch);
+            ASSERT_EQ(block->ValueCount(), batch->ValueCount());
+            for (int k = 0; k < block->ValueCount(); ++k)
+                EXPECT_EQ(block->Values()[k], batch->Values()[k]) << i;
+        }
+    }
+    EXPECT_NE(state.propertyBlocks[0], nullptr);
+    EXPECT_EQ(nestedState.propertyBlocks[0], nullptr) << "no texture, no block";
+    // The root's own batches only: the nested canvas that overrides sorting
+    // is not among its nested canvases.
+    EXPECT_EQ(rootBounds.min.x, 0);
+    EXPECT_EQ(rootBounds.max.x, 15);
+
+    // Overlay canvases are drawn, not submitted.
+    UI::Canvas* overlay = MakeCanvas("Overlay", UI::kRenderModeOverlay);
+    AddQuad(*overlay->GetGameObjectPtr(), Rectf(0, 0, 10, 10), kWhite, a);
+    GetSceneIntermediateRenderers().Clear(0);
+    GetCanvasManager()->RenderWorldSpaceCanvases();
+    GetCanvasManager()->RenderScreenSpaceCameraCanvases();
+    EXPECT_EQ(GetSceneIntermediateRenderers().GetCount(), 3);
+}
+
+TEST_F(SubmissionTest, CameraCanvasGoesToItsCameraAlone)
+{
+    Velmo::GameObject* cameraObject = MakeTestGameObject("Camera", true);
+    auto* camera = static_cast<Camera*>(AddComponent(*cameraObject, Camera::kClassID, nullptr, nullptr));
+    ASSERT_NE(camera, nullptr);
+    UI::Canvas* canvas = MakeCanvas("CameraCanvas", UI::kRenderModeCamera);
+    canvas->SetCamera(camera);
+    canvas->SetEnabled(false);
+    canvas->SetEnabled(true);
+    AddQuad(*canvas->GetGameObjectPtr(), Rectf(0, 0, 10, 10), kWhite, a);
+    UI::Canvas* world = MakeCanvas("World", UI::kRenderModeWorldSpace);
+    AddQuad(*world->GetGameObjectPtr(), Rectf(0, 0, 10, 10), kWhite, b);
+
+    GetCanvasManager()->RenderScreenSpaceCameraCanvases();
+    EXPECT_EQ(GetSceneIntermediateRenderers().GetCount(), 0);
+    std::vector<MeshIntermediateRendererWithDistanceSortingOrder*> own =
+        Submitted(GetCameraIntermediateRenderers(*camera));
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(own[0]->GetMaterialForScene(0), a->GetInstanceID());
+    EXPECT_EQ(own[0]->GetDistanceSortingOrder(), 1);
+
+    // A render for this camera alone takes the world canvas and its own.
+    GetCameraIntermediateRenderers(*camera).Clear(0);
+    GetCanvasManager()->RenderCanvasesForCamera(camera);
+    own = Submitted(GetCameraIntermediateRenderers(*camera));
+    ASSERT_EQ(own.size(), 2u);
+    EXPECT_EQ(own[0]->GetMaterialForScene(0), a->GetInstanceID()) << "in root-list order";
+    EXPECT_EQ(own[1]->GetMaterialForScene(0), b->GetInstanceID());
+    EXPECT_EQ(own[1]->GetDistanceSortingOrder(), 2) << "one counter for the whole call";
+    EXPECT_EQ(GetSceneIntermediateRenderers().GetCount(), 0);
 }
 } // namespace
