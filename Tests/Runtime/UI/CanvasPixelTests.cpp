@@ -1,12 +1,19 @@
-// Overlay canvases drawn on Mesa through the OpenGL ES 3.0 device with the
-// built-in "UI/Default" material, compared with references under
-// Tests/Fixtures/UI (regenerate with VELMO_UPDATE_REFERENCES=1 and look at
-// them). The screen is the 32 x 32 test target.
+// Canvases drawn on Mesa through the OpenGL ES 3.0 device with the built-in
+// "UI/Default" material, compared with references under Tests/Fixtures/UI
+// (regenerate with VELMO_UPDATE_REFERENCES=1 and look at them): overlay
+// canvases drawn after the cameras, camera and world canvases through the
+// cameras' render loops. The screen is the 32 x 32 test target.
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Rendering/IntermediateRenderer.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/ScreenManager.h"
@@ -20,6 +27,7 @@
 #include "Tests/Runtime/UI/UITestSupport.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/ImageCompare.h"
+#include "Tests/Support/TestGameObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +62,7 @@ protected:
     }
     void TearDown() override
     {
+        GetSceneIntermediateRenderers().Clear(0);
         CleanupEngine();
         ShutdownShaderSystem();
         SetScreenManager(nullptr);
@@ -76,6 +85,94 @@ protected:
         canvas->SetSortingOrder(sortingOrder);
         canvas->SetEnabled(true);
         return canvas;
+    }
+
+    // What the player does in one frame: canvases fitted, camera canvases
+    // placed, camera and world canvases submitted, the cameras rendered,
+    // overlays drawn on top; the frame's one-frame renderers dropped.
+    std::vector<uint8_t> DrawFrameWithCameras()
+    {
+        CanvasManager& manager = *GetCanvasManager();
+        manager.UpdateRootCanvasRects();
+        manager.UpdateScreenSpaceCameraCanvases();
+        manager.RenderWorldSpaceCanvases();
+        manager.RenderScreenSpaceCameraCanvases();
+        Renderer::UpdateQueuedRenderers();
+        RenderAllCameras();
+        manager.RenderOverlays();
+        GetSceneIntermediateRenderers().Clear(0);
+        return ReadTarget();
+    }
+
+    // A perspective camera at z = -10 looking down +z into the test target.
+    Camera* MakeCamera(float depth, const Rectf& viewport, const ColorRGBAf& background)
+    {
+        Velmo::GameObject* go = MakeTestGameObject("Camera", true);
+        go->GetTransform()->SetLocalPosition(Vector3f(0, 0, -10));
+        auto* camera = static_cast<Camera*>(AddComponent(*go, Camera::kClassID, nullptr, nullptr));
+        camera->SetDepth(depth);
+        camera->SetClearFlags(kCameraClearSolidColor);
+        camera->SetBackgroundColor(background);
+        camera->SetNormalizedViewportRect(viewport);
+        camera->SetTargetBuffers(nullptr, 1, &m_Color, m_Depth);
+        return camera;
+    }
+
+    // A square of one colour writing depth, drawn with the opaque geometry.
+    void MakeOpaqueSquare(const Vector3f& position, float size, const ColorRGBAf& color)
+    {
+        Shader* shader = Object::Produce<Shader>(kMemBaseObjectId);
+        ASSERT_TRUE(shader->SetScript(R"(Shader "Test/Opaque" {
+  Properties { _Color ("Color", Color) = (1, 1, 1, 1) }
+  SubShader { Tags { "Queue" = "Geometry" } Pass { Cull Off
+    Program "vp" { SubProgram "gles3" { "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+uniform lowp vec4 _Color;
+out lowp vec4 _glesFragColor;
+void main() { _glesFragColor = _Color; }
+#endif
+" } }
+    Program "fp" { SubProgram "gles3" { "!!GLES3" } }
+  } }
+})"));
+        Material* opaque = Material::CreateWithShader(shader, 0);
+        opaque->SetColor(FastPropertyName::FromString("_Color"), color);
+        Mesh* mesh = Object::Produce<Mesh>(kMemBaseObject);
+        mesh->Reset();
+        const Vector3f positions[4] = {
+            {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+        const uint32_t triangles[6] = {0, 1, 2, 0, 2, 3};
+        mesh->SetVertices(positions, 4);
+        mesh->SetTriangles(triangles, 6, 0, kMeshTopologyTriangles);
+        mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
+        Velmo::GameObject* go = MakeTestGameObject("Square", true);
+        go->GetTransform()->SetLocalPosition(position);
+        go->GetTransform()->SetLocalScale(Vector3f(size, size, size));
+        static_cast<MeshFilter*>(AddComponent(*go, MeshFilter::kClassID, nullptr, nullptr))
+            ->SetSharedMesh(mesh);
+        auto* renderer =
+            static_cast<MeshRenderer*>(AddComponent(*go, MeshRenderer::kClassID, nullptr, nullptr));
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(0, opaque->GetInstanceID());
+    }
+
+    // A 2 x 2 texture of one colour.
+    static Texture2D* MakeTexture(const ColorRGBA32& color)
+    {
+        Texture2D* texture = Object::Produce<Texture2D>(kMemBaseObjectId);
+        texture->Reset();
+        texture->InitTexture(2, 2, kTexFormatRGBA32, ImageDecodeTarget::kWithoutMipmaps);
+        for (int k = 0; k < 4; ++k)
+            texture->SetPixel(0, k % 2, k / 2,
+                              ColorRGBAf(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, 1));
+        texture->Apply(false, false);
+        return texture;
     }
 
     Material* material = nullptr;
@@ -189,5 +286,46 @@ TEST_F(CanvasPixels, ThousandQuadsWithTwoTexturesDrawInTwoCalls)
     EXPECT_EQ(stats.drawCalls, 2);
     EXPECT_EQ(canvas->GetBatchCount(), 2);
     EXPECT_TRUE(MatchesReferenceImage("UI/thousand_quads.png", pixels.data(), kSize, kSize, 2));
+}
+
+// Two cameras side by side see the same world canvas, turned about y; the
+// left camera also has a canvas of its own in front of it. Each batch is a
+// renderer of the camera's transparent queue: the two textures' batches draw
+// in batch order (blue over red), a nested canvas that overrides sorting
+// with a lower order draws under its parent (green under red), and opaque
+// geometry nearer the camera hides the canvas where it covers it (white).
+TEST_F(CanvasPixels, CameraAndWorldCanvasesDrawThroughTheirCameras)
+{
+    Camera* left = MakeCamera(0, Rectf(0, 0, 0.5f, 1), ColorRGBAf(0.25f, 0.25f, 0.25f, 1));
+    MakeCamera(1, Rectf(0.5f, 0, 0.5f, 1), ColorRGBAf(0.1f, 0.1f, 0.1f, 1));
+
+    UI::Canvas* world = MakeCanvas("World", UI::kRenderModeWorldSpace);
+    Velmo::GameObject& worldObject = *world->GetGameObjectPtr();
+    UI::RectTransform& worldRect = Rect(worldObject);
+    worldRect.SetSizeDelta(Vector2f(10, 10));
+    worldRect.SetLocalScale(Vector3f(0.3f, 0.3f, 0.3f));
+    worldRect.SetLocalEulerAngles(Vector3f(0, 30, 0));
+    AddQuad(worldObject, Rectf(-5, -5, 10, 10), kWhite, material, MakeTexture(kRed));
+    AddQuad(worldObject, Rectf(0, 0, 5, 5), kWhite, material, MakeTexture(kBlue));
+    UI::Canvas* under = MakeCanvas("Under", UI::kRenderModeWorldSpace, &worldObject);
+    under->SetEnabled(false);
+    under->SetOverrideSorting(true);
+    under->SetSortingOrder(-1);
+    under->SetEnabled(true);
+    AddQuad(*under->GetGameObjectPtr(), Rectf(-7, -7, 6, 6), kGreen, material);
+    MakeOpaqueSquare(Vector3f(1, -1, -2), 1, ColorRGBAf(1, 1, 1, 1));
+
+    UI::Canvas* own = MakeCanvas("Own", UI::kRenderModeCamera);
+    own->SetEnabled(false);
+    own->SetCamera(left);
+    own->SetPlaneDistance(5);
+    own->SetEnabled(true);
+    // The left camera's 16 x 32 pixels: the canvas's top left quarter.
+    AddQuad(*own->GetGameObjectPtr(), Rectf(-8, 8, 8, 8), kHalfYellow, material);
+
+    std::vector<uint8_t> pixels = DrawFrameWithCameras();
+    EXPECT_TRUE(MatchesReferenceImage("UI/camera_and_world_canvases.png", pixels.data(), kSize, kSize, 2));
+    EXPECT_EQ(Rect(*own->GetGameObjectPtr()).GetSizeDelta(), Vector2f(16, 32)) << "the camera's pixels";
+    EXPECT_EQ(own->GetGameObjectPtr()->GetTransform()->GetPosition(), Vector3f(0, 0, -5));
 }
 } // namespace
