@@ -20,6 +20,7 @@ void PreRegisterUIClasses()
     PreRegisterEngineClass_Shader();
     PreRegisterEngineClass_Mesh();
     PreRegisterEngineClass_Texture2D();
+    PreRegisterEngineClass_Sprite();
     PreRegisterEngineClass_CanvasRenderer();
     PreRegisterEngineClass_CanvasGroup();
     PreRegisterEngineClass_RectTransform();
