@@ -49,8 +49,20 @@ TimeManager::~TimeManager()
         g_TimeManager = nullptr;
 }
 
+namespace
+{
+TimeManagerClock g_ClockOverride = nullptr;
+}
+
+void TimeManager::SetClockOverrideForTesting(TimeManagerClock clock)
+{
+    g_ClockOverride = clock;
+}
+
 double TimeManager::Now() const
 {
+    if (g_ClockOverride != nullptr)
+        return g_ClockOverride();
     return m_Clock != nullptr ? m_Clock() : GetMonotonicTime();
 }
 

@@ -48,6 +48,10 @@ public:
     void DidLoadLevel();
     // 0 to 100; anything else (NaN too) is logged and ignored.
     void SetTimeScale(float scale);
+    // Tests of the whole player: every time manager reads this clock instead
+    // of its own (null gives them theirs back), so frames advance by known
+    // steps.
+    static void SetClockOverrideForTesting(TimeManagerClock clock);
 
     // Active values (the fixed step's inside a fixed step).
     double GetCurTime() const { return m_ActiveTime.curFrameTime; }
