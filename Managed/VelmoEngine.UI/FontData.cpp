@@ -5,7 +5,10 @@
 #include "Managed/VelmoEngine/Font.h"
 #include "Managed/VelmoEngine/Mathf.h"
 
+#include "Managed/VelmoEngine.UI/Text.h"
+
 using VelmoEngine::UI::FontData;
+using VelmoEngine::UI::FontUpdateTracker;
 
 namespace
 {
@@ -99,4 +102,94 @@ void FontData::OnAfterDeserialize()
     m_FontSize = VelmoEngine::Mathf::Clamp(m_FontSize, 0, 300);
     m_MinSize = VelmoEngine::Mathf::Clamp(m_MinSize, 0, 300);
     m_MaxSize = VelmoEngine::Mathf::Clamp(m_MaxSize, 0, 300);
+}
+
+// ---------------------------------------------------------------- FontUpdateTracker
+
+FontUpdateTracker::TrackedMap* FontUpdateTracker::m_Tracked;
+
+NABRIX_DEFINE_CLASS(FontUpdateTracker::RebuildClosure, System::Object, "VelmoEngine.UI", "VelmoEngine.UI",
+                    "FontUpdateTracker/<RebuildForFont>c__AnonStorey0")
+{
+    b.Flags(nabrix::kTypeAttrSealed);
+    b.Field<&FontUpdateTracker::RebuildClosure::f>("f", nabrix::kFieldAttrPublic);
+    b.Method<&FontUpdateTracker::RebuildClosure::Invoke>("<>m__0");
+}
+
+NABRIX_DEFINE_CLASS(FontUpdateTracker, System::Object, "VelmoEngine.UI", "VelmoEngine.UI",
+                    "FontUpdateTracker")
+{
+    b.Flags(nabrix::kTypeAttrAbstract | nabrix::kTypeAttrSealed);
+    b.StaticField("m_Tracked", &FontUpdateTracker::m_Tracked, nabrix::kFieldAttrPrivate);
+    b.Method<&FontUpdateTracker::TrackText>("TrackText");
+    b.Method<&FontUpdateTracker::UntrackText>("UntrackText");
+    b.Method<&FontUpdateTracker::RebuildForFont>("RebuildForFont", nabrix::kMethodAttrPrivate);
+}
+
+namespace
+{
+bool Alive(VelmoEngine::Object* o)
+{
+    return VelmoEngine::Object::op_Implicit(o);
+}
+
+FontUpdateTracker::TrackedMap* Tracked()
+{
+    if (FontUpdateTracker::m_Tracked == nullptr)
+        FontUpdateTracker::m_Tracked = nabrix::New<FontUpdateTracker::TrackedMap>();
+    return FontUpdateTracker::m_Tracked;
+}
+} // namespace
+
+void FontUpdateTracker::TrackText(Text* t)
+{
+    if (t == nullptr)
+        return;
+    VelmoEngine::Font* font = t->get_font();
+    if (!Alive(font))
+        return;
+    TextList* texts = nullptr;
+    if (!Tracked()->TryGetValue(font, texts))
+    {
+        texts = nabrix::New<TextList>();
+        Tracked()->Add(font, texts);
+        font->set_textureRebuildCallback(static_cast<VelmoEngine::Font::FontTextureRebuildCallback*>(
+            System::Delegate::Combine(font->get_textureRebuildCallback(), RebuildForFont(font))));
+    }
+    if (texts->Contains(t))
+        return;
+    texts->Add(t);
+}
+
+void FontUpdateTracker::UntrackText(Text* t)
+{
+    if (t == nullptr)
+        return;
+    VelmoEngine::Font* font = t->get_font();
+    if (!Alive(font))
+        return;
+    TextList* texts = nullptr;
+    if (!Tracked()->TryGetValue(font, texts))
+        return;
+    texts->Remove(t);
+}
+
+VelmoEngine::Font::FontTextureRebuildCallback* FontUpdateTracker::RebuildForFont(VelmoEngine::Font* f)
+{
+    auto* closure = nabrix::New<RebuildClosure>();
+    closure->f = f;
+    using Callback = VelmoEngine::Font::FontTextureRebuildCallback;
+    return static_cast<Callback*>(nabrix::DelegateCreate(Callback::StaticClass(), closure,
+                                                         nabrix::MethodOf<&RebuildClosure::Invoke>::method));
+}
+
+void FontUpdateTracker::RebuildClosure::Invoke()
+{
+    TextList* texts = nullptr;
+    if (!Tracked()->TryGetValue(f, texts))
+        return;
+    // The count is read again before every text: a text may leave the list
+    // (untracking itself when destroyed) while it is walked.
+    for (int32_t i = 0; i < texts->get_Count(); ++i)
+        texts->get_Item(i)->FontTextureChanged();
 }

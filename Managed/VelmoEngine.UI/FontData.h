@@ -1,7 +1,11 @@
 #pragma once
 // VelmoEngine.UI.FontData: the font settings a UI text keeps, with their
-// defaults and the repair of out-of-range sizes after loading.
+// defaults and the repair of out-of-range sizes after loading; and
+// FontUpdateTracker, which keeps per font the texts that show it so that a
+// rebuild of the font's glyph texture reaches every one of them.
 #include "Platform/Nabrix/Corlib/Corlib.h"
+#include "Platform/Nabrix/Corlib/Dictionary.h"
+#include "Platform/Nabrix/Corlib/List.h"
 
 #include "Managed/VelmoEngine/Font.h"
 
@@ -51,5 +55,30 @@ struct FontData
     void OnBeforeSerialize() {}
     // Sizes outside 0..300 are clamped; the rest is taken as loaded.
     void OnAfterDeserialize();
+};
+
+struct Text;
+
+// Fonts are entered once, with the tracker's rebuild handler added to the
+// font's callback; their lists stay (possibly empty) for the program's life.
+struct FontUpdateTracker : System::Object
+{
+    NABRIX_CLASS_BODY(FontUpdateTracker);
+    using TextList = System::Collections::Generic::List<Text*>;
+    using TrackedMap = System::Collections::Generic::Dictionary<VelmoEngine::Font*, TextList*>;
+
+    static TrackedMap* m_Tracked;
+
+    static void TrackText(Text* t);
+    static void UntrackText(Text* t);
+    static VelmoEngine::Font::FontTextureRebuildCallback* RebuildForFont(VelmoEngine::Font* f);
+
+    // The handler's closure: the font it was made for.
+    struct RebuildClosure : System::Object
+    {
+        NABRIX_CLASS_BODY(RebuildClosure);
+        nabrix::Ref<VelmoEngine::Font> f;
+        void Invoke();
+    };
 };
 } // namespace VelmoEngine::UI

@@ -1,6 +1,12 @@
 #include "Managed/VelmoEngine/Font.h"
 
+#include "Managed/VelmoEngine/Material.h"
+#include "Managed/VelmoEngine/WrapperlessIcall.h"
+#include "Runtime/Scripting/InternalCallList.h"
+
+using VelmoEngine::CharacterInfo;
 using VelmoEngine::Font;
+using VelmoEngine::WrapperlessIcall;
 
 NABRIX_DEFINE_CLASS(Font::FontTextureRebuildCallback, System::MulticastDelegate, "VelmoEngine", "VelmoEngine",
                     "Font/FontTextureRebuildCallback")
@@ -22,6 +28,45 @@ NABRIX_DEFINE_CLASS(Font, VelmoEngine::Object, "VelmoEngine", "VelmoEngine", "Fo
     b.Method<&Font::set_textureRebuildCallback>("set_textureRebuildCallback");
     b.Method<&Font::InvokeTextureRebuilt_Internal>("InvokeTextureRebuilt_Internal",
                                                    nabrix::kMethodAttrPrivate);
+    b.Method<&Font::get_material>("get_material").Attribute<WrapperlessIcall>();
+    b.Method<&Font::HasCharacter>("HasCharacter").Attribute<WrapperlessIcall>();
+    b.Method<&Font::get_dynamic>("get_dynamic").Attribute<WrapperlessIcall>();
+    b.Method<&Font::get_fontSize>("get_fontSize").Attribute<WrapperlessIcall>();
+}
+
+VelmoEngine::Material* Font::get_material()
+{
+    static nabrix::InternalCall<Material*(Font*)> icall(kInternalCallLookup_Font_get_material);
+    return icall(this);
+}
+
+bool Font::HasCharacter(char16_t c)
+{
+    static nabrix::InternalCall<bool(Font*, char16_t)> icall(kInternalCallLookup_Font_HasCharacter);
+    return icall(this, c);
+}
+
+bool Font::get_dynamic()
+{
+    static nabrix::InternalCall<bool(Font*)> icall(kInternalCallLookup_Font_get_dynamic);
+    return icall(this);
+}
+
+int32_t Font::get_fontSize()
+{
+    static nabrix::InternalCall<int32_t(Font*)> icall(kInternalCallLookup_Font_get_fontSize);
+    return icall(this);
+}
+
+NABRIX_DEFINE_VALUETYPE(CharacterInfo, "VelmoEngine", "VelmoEngine", "CharacterInfo")
+{
+    b.Field<&CharacterInfo::index>("index");
+    b.Field<&CharacterInfo::uv>("uv");
+    b.Field<&CharacterInfo::vert>("vert");
+    b.Field<&CharacterInfo::width>("width");
+    b.Field<&CharacterInfo::size>("size");
+    b.Field<&CharacterInfo::style>("style");
+    b.Field<&CharacterInfo::flipped>("flipped");
 }
 
 void Font::InvokeTextureRebuilt_Internal()

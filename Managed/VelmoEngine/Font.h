@@ -1,11 +1,16 @@
 #pragma once
-// VelmoEngine.Font: the managed face of a font, as far as the UI follows its
+// VelmoEngine.Font: the managed face of a font: its material, whether it
+// has a character, is dynamic and its own size; and the UI's hook into its
 // dynamic glyph texture: the engine calls InvokeTextureRebuilt_Internal after
 // rebuilding the texture, which calls the font's rebuild callback.
+#include "Managed/VelmoEngine/Geometry.h"
 #include "Managed/VelmoEngine/Object.h"
 
 namespace VelmoEngine
 {
+struct Material;
+enum class FontStyle : int32_t;
+
 struct Font : Object
 {
     NABRIX_CLASS_BODY(Font);
@@ -24,6 +29,12 @@ struct Font : Object
         m_FontTextureRebuildCallback = value;
     }
     void InvokeTextureRebuilt_Internal();
+
+    // Internal calls; a destroyed font raises a null-reference exception.
+    Material* get_material();
+    bool HasCharacter(char16_t c);
+    bool get_dynamic();
+    int32_t get_fontSize();
 };
 } // namespace VelmoEngine
 
@@ -37,6 +48,19 @@ enum class FontStyle : int32_t
     Bold = 1,
     Italic = 2,
     BoldAndItalic = 3,
+};
+// A character record of a font: where its glyph lies in the texture (uv),
+// its quad relative to the pen (vert), its advance, size and style.
+struct CharacterInfo
+{
+    NABRIX_CLASS_BODY(CharacterInfo);
+    int32_t index;
+    Rect uv;
+    Rect vert;
+    float width;
+    int32_t size;
+    FontStyle style;
+    bool flipped;
 };
 enum class TextAnchor : int32_t
 {

@@ -16,6 +16,7 @@ NABRIX_DEFINE_CLASS(Material, VelmoEngine::Object, "VelmoEngine", "VelmoEngine",
     b.Method<&M::HasProperty>("HasProperty").Attribute<VelmoEngine::WrapperlessIcall>();
     b.Method<&M::SetFloat>("SetFloat").Attribute<VelmoEngine::WrapperlessIcall>();
     b.Method<&M::SetInt>("SetInt");
+    b.Method<&Material::get_mainTexture>("get_mainTexture").Attribute<VelmoEngine::WrapperlessIcall>();
 }
 
 void Material::Ctor(Material* source)
@@ -42,6 +43,12 @@ void Material::SetFloat(System::String* propertyName, float value)
     static nabrix::InternalCall<void(Material*, System::String*, float)> icall(
         kInternalCallLookup_Material_SetFloat);
     icall(this, propertyName, value);
+}
+
+Texture* Material::get_mainTexture()
+{
+    static nabrix::InternalCall<Texture*(Material*)> icall(kInternalCallLookup_Material_get_mainTexture);
+    return icall(this);
 }
 
 NABRIX_DEFINE_CLASS(Texture, VelmoEngine::Object, "VelmoEngine", "VelmoEngine", "Texture")

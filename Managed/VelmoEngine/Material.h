@@ -8,6 +8,7 @@
 
 namespace VelmoEngine
 {
+struct Texture;
 struct Material : Object
 {
     NABRIX_CLASS_BODY(Material);
@@ -19,6 +20,8 @@ struct Material : Object
     void SetFloat(System::String* propertyName, float value);
     // Integers are kept as the float of the value.
     void SetInt(System::String* propertyName, int32_t value) { SetFloat(propertyName, float(value)); }
+    // The material's "_MainTex" (a font's glyph texture on its material).
+    Texture* get_mainTexture();
 };
 
 struct Texture : Object

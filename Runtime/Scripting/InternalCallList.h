@@ -505,7 +505,38 @@
     X(DataUtility_Internal_GetMinSize, "VelmoEngine.Sprites.DataUtility", "Internal_GetMinSize",             \
       "(VelmoEngine.Sprite,VelmoEngine.Vector2&)")
 
+// VelmoEngine.Font, TextGenerator and Material.mainTexture (Runtime/IMGUI/TextBindings.cpp)
+#define VELMO_TEXT_INTERNAL_CALLS(X)                                                                         \
+    X(Font_get_material, "VelmoEngine.Font", "get_material", "()")                                           \
+    X(Font_HasCharacter, "VelmoEngine.Font", "HasCharacter", "(System.Char)")                                \
+    X(Font_get_dynamic, "VelmoEngine.Font", "get_dynamic", "()")                                             \
+    X(Font_get_fontSize, "VelmoEngine.Font", "get_fontSize", "()")                                           \
+    X(Material_get_mainTexture, "VelmoEngine.Material", "get_mainTexture", "()")                             \
+    X(TextGenerator_Init, "VelmoEngine.TextGenerator", "Init", "()")                                         \
+    X(TextGenerator_Dispose_cpp, "VelmoEngine.TextGenerator", "Dispose_cpp", "()")                           \
+    X(TextGenerator_INTERNAL_CALL_Populate_Internal_cpp, "VelmoEngine.TextGenerator",                        \
+      "INTERNAL_CALL_Populate_Internal_cpp",                                                                 \
+      "(VelmoEngine.TextGenerator,System.String,VelmoEngine.Font,VelmoEngine.Color&,System.Int32,"           \
+      "System.Single,System.Int32,System.Boolean,System.Boolean,System.Int32,System.Int32,System.Int32,"     \
+      "System.Int32,System.Boolean,System.Int32,System.Single,System.Single,System.Single,System.Single,"    \
+      "System.Boolean)")                                                                                     \
+    X(TextGenerator_get_rectExtents, "VelmoEngine.TextGenerator", "get_rectExtents", "()")                   \
+    X(TextGenerator_get_vertexCount, "VelmoEngine.TextGenerator", "get_vertexCount", "()")                   \
+    X(TextGenerator_get_characterCount, "VelmoEngine.TextGenerator", "get_characterCount", "()")             \
+    X(TextGenerator_get_lineCount, "VelmoEngine.TextGenerator", "get_lineCount", "()")                       \
+    X(TextGenerator_get_fontSizeUsedForBestFit, "VelmoEngine.TextGenerator", "get_fontSizeUsedForBestFit",   \
+      "()")                                                                                                  \
+    X(TextGenerator_GetVerticesInternal, "VelmoEngine.TextGenerator", "GetVerticesInternal",                 \
+      "(System.Object)")                                                                                     \
+    X(TextGenerator_GetCharactersInternal, "VelmoEngine.TextGenerator", "GetCharactersInternal",             \
+      "(System.Object)")                                                                                     \
+    X(TextGenerator_GetLinesInternal, "VelmoEngine.TextGenerator", "GetLinesInternal", "(System.Object)")    \
+    X(TextGenerator_GetVerticesArray, "VelmoEngine.TextGenerator", "GetVerticesArray", "()")                 \
+    X(TextGenerator_GetCharactersArray, "VelmoEngine.TextGenerator", "GetCharactersArray", "()")             \
+    X(TextGenerator_GetLinesArray, "VelmoEngine.TextGenerator", "GetLinesArray", "()")
+
 #define VELMO_ENGINE_INTERNAL_CALLS(X) /* API areas add their lists here */                                  \
+    VELMO_TEXT_INTERNAL_CALLS(X)                                                                             \
     VELMO_SPRITE_INTERNAL_CALLS(X)                                                                           \
     VELMO_MATERIAL_INTERNAL_CALLS(X)                                                                         \
     VELMO_CANVAS_INTERNAL_CALLS(X)                                                                           \
