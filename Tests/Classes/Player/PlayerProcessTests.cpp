@@ -202,17 +202,17 @@ TEST(PlayerProcessTest, FramesWithPngWritesTheLastFrame)
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_TRUE(IsPng(png));
     // The OpenGL ES 3.0 device rendered it, and its read-back is the frame:
-    // the first frames' clear colour, right side up.
+    // the sample level's clear colour above its sprites, right side up.
     EXPECT_NE((run.out + run.err).find("Creating OpenGL ES 3.0 graphics device"), std::string::npos);
     std::vector<uint8_t> pixels;
     int width = 0, height = 0;
     ASSERT_TRUE(ReadPNGForTest(png, pixels, width, height));
     ASSERT_GT(width, 0);
     ASSERT_GT(height, 0);
-    const size_t centre = (size_t(height / 2) * size_t(width) + size_t(width / 2)) * 4;
-    EXPECT_NEAR(pixels[centre + 0], 33, 2);
-    EXPECT_NEAR(pixels[centre + 1], 84, 2);
-    EXPECT_NEAR(pixels[centre + 2], 115, 2);
+    const size_t top = (size_t(height / 20) * size_t(width) + size_t(width / 2)) * 4;
+    EXPECT_NEAR(pixels[top + 0], 33, 2);
+    EXPECT_NEAR(pixels[top + 1], 84, 2);
+    EXPECT_NEAR(pixels[top + 2], 115, 2);
     std::remove(png.c_str());
     rmdir(folder.c_str());
 }

@@ -1,0 +1,266 @@
+// The content build over real files in a temporary folder: broken sources
+// fail with a message naming the file, the object and the field, and write
+// nothing; a good build is read back through the persistent manager with
+// fields, references within and across files, a PNG texture and a game
+// object's components in place.
+#include "tools/ContentBuilder/ContentBuilder.h"
+
+#include "Runtime/Core/FileUtilities.h"
+#include "Runtime/Core/MainThread.h"
+#include "Runtime/Meshes/Sprite.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Serialization/PathNamePersistentManager.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/SceneFolderTeardown.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+class ContentBuilderTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetCurrentThreadAsMainThread();
+        StartAllEngineClasses();
+        char pattern[] = "/tmp/velmo-content-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Folder = pattern;
+        ASSERT_TRUE(CreateDirectory(m_Folder + "/Data"));
+        // A 2 x 1 PNG: red, then green.
+        const unsigned char png[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d,
+                                     0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01,
+                                     0x08, 0x06, 0x00, 0x00, 0x00, 0xf4, 0x22, 0x7f, 0x8a, 0x00, 0x00, 0x00,
+                                     0x0e, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0xf8, 0xcf, 0xc0, 0xf0,
+                                     0x1f, 0x04, 0x01, 0x10, 0xf8, 0x03, 0xfd, 0x53, 0xfd, 0x8f, 0x19, 0x00,
+                                     0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+        ASSERT_TRUE(WriteBytesToFile(png, sizeof(png), m_Folder + "/pixels.png"));
+        const char notPNG[] = "\x89PNG\r\n\x1a\n but the rest is not an image";
+        ASSERT_TRUE(WriteBytesToFile(notPNG, sizeof(notPNG) - 1, m_Folder + "/broken.png"));
+    }
+    void TearDown() override
+    {
+        if (GetPersistentManagerPtr() != nullptr)
+            GetPersistentManager().ActivateAllQueuedObjects();
+        DeleteAllObjectsAndSceneFolder(m_Folder);
+        CleanupEngine();
+    }
+
+    void Source(const std::string& name, const std::string& text)
+    {
+        ASSERT_TRUE(WriteBytesToFile(text.data(), text.size(), m_Folder + "/Data/" + name));
+    }
+    bool Build(std::string& error)
+    {
+        ContentBuildOptions options;
+        options.contentFolder = m_Folder;
+        options.outputFolder = m_Folder + "/out";
+        options.sources = FindContentSources(m_Folder);
+        return BuildContent(options, error);
+    }
+    template <class T> T* Load(const char* file, int32_t localIdentifier)
+    {
+        if (GetPersistentManagerPtr() == nullptr)
+        {
+            SetBaseFolder(m_Folder + "/out");
+            CreatePathNamePersistentManager();
+        }
+        PPtr<T> pointer;
+        pointer.SetInstanceID(GetPersistentManager().InstanceIDFromPathAndLocalID(file, localIdentifier));
+        return pointer;
+    }
+
+    std::string m_Folder;
+};
+
+// One file "assets" with a texture, a material on it and a game object;
+// each case damages one spot.
+const char* kAssets = R"({"file": "assets", "objects": [
+  {"name": "Pixels", "class": "Texture2D", "id": 1, "png": "pixels.png"},
+  {"name": "Paint", "class": "Material", "id": 2,
+   "fields": {"m_SavedProperties": {"m_TexEnvs": [{"first": "_MainTex", "second": {"m_Texture": "Pixels"}}]}}},
+  {"name": "Box", "class": "GameObject", "id": 3, "fields": {"m_IsActive": true, "m_Layer": 5},
+   "components": [{"class": "Transform", "id": 4, "fields": {"m_LocalPosition": [1, 2, 3]}}]}
+]})";
+
+TEST_F(ContentBuilderTest, BrokenSourcesFailNamingTheFileTheObjectAndTheField)
+{
+    struct Case
+    {
+        const char* what;
+        const char* from; // replaced in kAssets
+        const char* to;
+        const char* message; // after "<folder>/Data/assets.json: "
+    };
+    const Case cases[] = {
+        {"unknown class", "\"class\": \"Material\"", "\"class\": \"Materail\"",
+         "object \"Paint\": field \"class\": unknown class \"Materail\""},
+        {"unknown field", "\"m_Layer\": 5", "\"m_Layers\": 5",
+         "object \"Box\": field \"m_Layers\": unknown field of GameObject"},
+        {"unknown nested field", "[1, 2, 3]", "{\"x\": 1, \"q\": 2}",
+         "object \"Box/Transform\": field \"m_LocalPosition.q\": unknown field of Vector3f"},
+        {"number for a string", "\"first\": \"_MainTex\"", "\"first\": 7",
+         "object \"Paint\": field \"m_SavedProperties.m_TexEnvs.Array[0].first.name\": wrong type: expected "
+         "a "
+         "string, got 7"},
+        {"string for a number", "\"m_Layer\": 5", "\"m_Layer\": \"five\"",
+         "object \"Box\": field \"m_Layer\": wrong type: expected an integer of 32 bits for unsigned int, "
+         "got "
+         "\"five\""},
+        {"negative for unsigned", "\"m_Layer\": 5", "\"m_Layer\": -1",
+         "object \"Box\": field \"m_Layer\": wrong type: expected an integer of 32 bits"},
+        {"number for a boolean", "\"m_IsActive\": true", "\"m_IsActive\": 1",
+         "object \"Box\": field \"m_IsActive\": wrong type: expected true or false for bool, got 1"},
+        {"too few values", "[1, 2, 3]", "[1, 2]",
+         "object \"Box/Transform\": field \"m_LocalPosition\": wrong type: expected a JSON object for "
+         "Vector3f"},
+        {"reference to another class", "\"m_Texture\": \"Pixels\"", "\"m_Texture\": \"Box\"",
+         "object \"Paint\": field \"m_SavedProperties.m_TexEnvs.Array[0].second.m_Texture\": wrong type: "
+         "\"Box\" "
+         "is a GameObject, not a Texture"},
+        {"dangling reference", "\"m_Texture\": \"Pixels\"", "\"m_Texture\": \"Pixel\"",
+         "object \"Paint\": field \"m_SavedProperties.m_TexEnvs.Array[0].second.m_Texture\": dangling "
+         "reference: "
+         "no object named \"Pixel\" in assets"},
+        {"dangling reference to another file", "\"m_Texture\": \"Pixels\"",
+         "\"m_Texture\": {\"file\": \"elsewhere\", \"object\": \"Pixels\"}",
+         "object \"Paint\": field \"m_SavedProperties.m_TexEnvs.Array[0].second.m_Texture\": dangling "
+         "reference: "
+         "no data file \"elsewhere\" is built"},
+        {"broken PNG", "\"png\": \"pixels.png\"", "\"png\": \"broken.png\"",
+         "object \"Pixels\": field \"png\": "},
+        {"missing PNG", "\"png\": \"pixels.png\"", "\"png\": \"missing.png\"",
+         "object \"Pixels\": field \"png\": cannot read "},
+        {"PNG for a material", "\"class\": \"Material\", \"id\": 2,",
+         "\"class\": \"Material\", \"png\": \"pixels.png\",",
+         "object \"Paint\": field \"png\": only a Texture2D is made from this source"},
+        {"taken identifier", "\"id\": 2,", "\"id\": 1,",
+         "object \"Paint\": field \"id\": the identifier 1 is taken"},
+        {"two objects of one name", "\"name\": \"Paint\"", "\"name\": \"Pixels\"",
+         "object \"Pixels\": field \"name\": another object of this file has the same name"},
+        {"abstract class", "\"class\": \"Material\"", "\"class\": \"GameManager\"",
+         "object \"Paint\": field \"class\": the class \"GameManager\" is abstract"},
+        {"file name with a folder", "\"file\": \"assets\"", "\"file\": \"../assets\"",
+         "field \"file\": a data file name has no folders"},
+        {"not JSON", "{\"file\"", "{file", "not a JSON object"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string text = kAssets;
+        const size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::strlen(c.from), c.to);
+        Source("assets.json", text);
+        std::string error;
+        LogCapture log;
+        EXPECT_FALSE(Build(error));
+        const std::string where = m_Folder + "/Data/assets.json: ";
+        EXPECT_NE(error.find(where + c.message), std::string::npos) << error;
+        // Nothing of a failed build is written.
+        EXPECT_FALSE(IsRegularFile(m_Folder + "/out/assets"));
+    }
+}
+
+TEST_F(ContentBuilderTest, EveryProblemOfABuildIsReported)
+{
+    Source("assets.json", R"({"file": "assets", "objects": [
+      {"name": "A", "class": "GameObject", "fields": {"m_Nope": 1, "m_Layer": true}}]})");
+    std::string error;
+    EXPECT_FALSE(Build(error));
+    EXPECT_NE(error.find("field \"m_Nope\": unknown field"), std::string::npos) << error;
+    EXPECT_NE(error.find("field \"m_Layer\": wrong type"), std::string::npos) << error;
+}
+
+TEST_F(ContentBuilderTest, BuiltFilesReadBackWithFieldsAndReferences)
+{
+    Source("assets.json", kAssets);
+    Source("level.json", R"({"file": "level", "objects": [
+      {"name": "Eye", "class": "GameObject", "fields": {"m_IsActive": true},
+       "components": [{"class": "Transform"},
+                      {"class": "Camera", "fields": {"orthographic": true, "orthographic size": 2.5}}]},
+      {"name": "Look", "class": "Material", "fields": {"m_Name": "Looks",
+       "m_SavedProperties": {"m_TexEnvs": [{"first": "_MainTex",
+                                            "second": {"m_Texture": {"file": "assets", "object": "Pixels"}}}]}}},
+      {"name": "Cut", "class": "Sprite", "sprite": {"texture": {"file": "assets", "object": "Pixels"},
+                                                     "rect": [1, 0, 1, 1], "pixelsToUnits": 2}}
+    ]})");
+    std::string error;
+    ASSERT_TRUE(Build(error)) << error;
+
+    Texture2D* pixels = Load<Texture2D>("assets", 1);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels->GetName(), std::string("Pixels"));
+    EXPECT_EQ(pixels->GetImageWidth(), 2);
+    EXPECT_EQ(pixels->GetImageHeight(), 1);
+    Material* paint = Load<Material>("assets", 2);
+    ASSERT_NE(paint, nullptr);
+    EXPECT_EQ(paint->GetTexture(FastPropertyName::FromString("_MainTex")), pixels);
+
+    Velmo::GameObject* box = Load<Velmo::GameObject>("assets", 3);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetLayer(), 5u);
+    Transform* transform = box->QueryComponent<Transform>();
+    ASSERT_NE(transform, nullptr);
+    EXPECT_EQ(transform, Load<Transform>("assets", 4));
+    EXPECT_EQ(transform->GetLocalPosition(), Vector3f(1, 2, 3));
+    EXPECT_EQ(&transform->GetGameObject(), box);
+
+    // Identifiers count on in source order; components follow their object.
+    Velmo::GameObject* eye = Load<Velmo::GameObject>("level", 1);
+    ASSERT_NE(eye, nullptr);
+    EXPECT_EQ(eye->GetName(), std::string("Eye"));
+    Camera* camera = eye->QueryComponent<Camera>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera, Load<Camera>("level", 3));
+    EXPECT_TRUE(camera->GetOrthographic());
+    EXPECT_EQ(camera->GetOrthographicSize(), 2.5f);
+    Material* look = Load<Material>("level", 4);
+    ASSERT_NE(look, nullptr);
+    EXPECT_EQ(look->GetName(), std::string("Looks"));
+    EXPECT_EQ(look->GetTexture(FastPropertyName::FromString("_MainTex")), pixels);
+    Sprite* cut = Load<Sprite>("level", 5);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->GetRect(), Rectf(1, 0, 1, 1));
+    EXPECT_EQ(cut->GetRenderData().texture, PPtr<Texture2D>(pixels));
+    ASSERT_EQ(cut->GetRenderData().vertices.size(), 4u);
+    EXPECT_EQ(cut->GetRenderData().vertices[2].pos, Vector3f(0.25f, 0.25f, 0));
+}
+
+TEST_F(ContentBuilderTest, GlobalManagersTakeTheirSlotsIdentifiers)
+{
+    Source("main.json", R"({"file": "main", "globalManagers": true, "objects": [
+      {"name": "Build", "class": "BuildSettings", "fields": {"levels": ["A.unity", "B.unity"]}},
+      {"name": "Thing", "class": "Material"}]})");
+    std::string error;
+    ASSERT_TRUE(Build(error)) << error;
+    LogCapture log;
+    for (int slot = 0; slot < kGlobalManagerCount; slot++)
+    {
+        const int32_t classID = Object::StringToClassID(ManagerSlotTable::kSlotClassNames[slot]);
+        const ClassInfo* info = classID != -1 ? Object::FindClassInfo(classID) : nullptr;
+        if (info == nullptr || info->isAbstract)
+            continue;
+        SCOPED_TRACE(ManagerSlotTable::kSlotClassNames[slot]);
+        Object* manager = Load<Object>("main", slot + 1);
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(manager->GetClassID(), classID);
+    }
+    EXPECT_NE(Load<Material>("main", kGlobalManagerCount + 1), nullptr);
+}
+} // namespace

@@ -1,0 +1,1052 @@
+#include "tools/ContentBuilder/ContentBuilder.h"
+
+#include "Runtime/Core/FileUtilities.h"
+#include "Runtime/Core/PathUtilities.h"
+#include "Runtime/IMGUI/Font.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/Sprite.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Serialization/CacheReader.h"
+#include "Runtime/Serialization/TransferFunctions.h"
+#include "Runtime/Serialization/TypeTree.h"
+#include "Runtime/Serialization/TypeTreeBuilder.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/ImageCodecs.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "tools/SerializedFileWriter/FontFileWriter.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <memory>
+#include <set>
+
+using nlohmann::json;
+
+namespace
+{
+struct SourceObject
+{
+    std::string name;
+    std::string className;
+    int32_t localIdentifier = 0;
+    json fields = json::object();
+    json description; // the whole source entry
+    Object* object = nullptr;
+};
+
+struct SourceFile
+{
+    std::string sourcePath;
+    std::string fileName;
+    std::string referencePath;
+    std::vector<SourceObject> objects;
+    std::map<std::string, size_t> byName;
+    std::set<InstanceID> externalReferences;
+};
+
+class Build
+{
+public:
+    explicit Build(const ContentBuildOptions& options) : m_Options(options) {}
+    ~Build();
+    bool Run(std::string& error);
+
+private:
+    void Fail(const SourceFile& file, const std::string& object, const std::string& field,
+              const std::string& problem);
+    bool ParseSource(const std::string& path);
+    void AddObject(SourceFile& file, const json& entry, const std::string& defaultName);
+    bool MakeObject(SourceFile& file, SourceObject& source);
+    bool MakeSprite(SourceFile& file, SourceObject& source);
+    bool ApplyFields(SourceFile& file, SourceObject& source);
+    bool WriteFile(SourceFile& file);
+    std::string ContentPath(const std::string& path) const;
+
+    // Emitting an object's stream from its type tree, the source's fields and
+    // the stream of its defaults.
+    struct Cursor
+    {
+        const uint8_t* data;
+        size_t size;
+        size_t position;
+        bool Read(void* out, size_t count)
+        {
+            if (count > size - position)
+            {
+                position = size;
+                return false;
+            }
+            std::memcpy(out, data + position, count);
+            position += count;
+            return true;
+        }
+        void Align() { position = std::min(size, (position + 3) & ~size_t(3)); }
+    };
+    struct EmitContext
+    {
+        SourceFile* file;
+        SourceObject* object;
+        std::vector<uint8_t> out;
+        std::vector<std::string> problems;
+    };
+    void Emit(EmitContext& context, const TypeTree& node, const json* value, Cursor* defaults,
+              const std::string& path);
+    void EmitLeaf(EmitContext& context, const TypeTree& node, const json* value, Cursor* defaults,
+                  const std::string& path);
+    void EmitString(EmitContext& context, const TypeTree& node, const json* value, Cursor* defaults,
+                    const std::string& path);
+    void EmitReference(EmitContext& context, const TypeTree& node, const json* value, Cursor* defaults,
+                       const std::string& path);
+    void EmitArray(EmitContext& context, const TypeTree& node, const json* value, Cursor* defaults,
+                   const std::string& path);
+    static void AlignOut(std::vector<uint8_t>& out)
+    {
+        while (out.size() % 4 != 0)
+            out.push_back(0);
+    }
+
+    const ContentBuildOptions& m_Options;
+    std::vector<std::unique_ptr<SourceFile>> m_Files;
+    std::vector<std::string> m_Errors;
+};
+
+std::string Quote(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+Build::~Build()
+{
+    // Components before the game objects that hold them.
+    for (auto file = m_Files.rbegin(); file != m_Files.rend(); ++file)
+        for (auto object = (*file)->objects.rbegin(); object != (*file)->objects.rend(); ++object)
+            if (object->object != nullptr)
+                Object::Delete(object->object);
+}
+
+void Build::Fail(const SourceFile& file, const std::string& object, const std::string& field,
+                 const std::string& problem)
+{
+    std::string message = file.sourcePath;
+    if (!object.empty())
+        message += ": object " + Quote(object);
+    if (!field.empty())
+        message += ": field " + Quote(field);
+    m_Errors.push_back(message + ": " + problem);
+}
+
+std::string Build::ContentPath(const std::string& path) const
+{
+    if (!path.empty() && path[0] == '/')
+        return path;
+    return JoinPath(m_Options.contentFolder, path);
+}
+
+bool Build::ParseSource(const std::string& path)
+{
+    auto file = std::make_unique<SourceFile>();
+    file->sourcePath = path;
+    std::string text;
+    if (!ReadFileToString(text, path))
+    {
+        Fail(*file, "", "", "cannot read the file");
+        return false;
+    }
+    json root = json::parse(text, nullptr, false);
+    if (root.is_discarded() || !root.is_object())
+    {
+        Fail(*file, "", "", "not a JSON object");
+        return false;
+    }
+    if (!root.contains("file") || !root["file"].is_string() || root["file"].get<std::string>().empty())
+    {
+        Fail(*file, "", "file", "the data file's name is missing");
+        return false;
+    }
+    file->fileName = root["file"].get<std::string>();
+    // The name becomes a path inside the output folder: keep it there.
+    if (file->fileName.find('/') != std::string::npos || file->fileName == "." || file->fileName == "..")
+    {
+        Fail(*file, "", "file", "a data file name has no folders");
+        return false;
+    }
+    file->referencePath = file->fileName;
+    if (root.contains("referencePath"))
+    {
+        if (!root["referencePath"].is_string())
+        {
+            Fail(*file, "", "referencePath", "expected a string");
+            return false;
+        }
+        file->referencePath = root["referencePath"].get<std::string>();
+    }
+    for (const auto& other : m_Files)
+        if (other->fileName == file->fileName)
+        {
+            Fail(*file, "", "file",
+                 "the data file " + Quote(file->fileName) + " is also built by " + other->sourcePath);
+            return false;
+        }
+    const json objects = root.value("objects", json::array());
+    if (!objects.is_array())
+    {
+        Fail(*file, "", "objects", "expected an array");
+        return false;
+    }
+    const size_t errorsBefore = m_Errors.size();
+    std::set<std::string> listedClasses;
+    for (const json& entry : objects)
+    {
+        AddObject(*file, entry, "");
+        if (entry.is_object() && entry.contains("class") && entry["class"].is_string())
+            listedClasses.insert(entry["class"].get<std::string>());
+    }
+    if (root.value("globalManagers", false))
+    {
+        for (int slot = 0; slot < kGlobalManagerCount; slot++)
+        {
+            const char* className = ManagerSlotTable::kSlotClassNames[slot];
+            const int32_t classID = Object::StringToClassID(className);
+            const ClassInfo* info = classID != -1 ? Object::FindClassInfo(classID) : nullptr;
+            if (info == nullptr || info->isAbstract || listedClasses.count(className) != 0)
+                continue;
+            AddObject(*file, json{{"name", className}, {"class", className}}, className);
+        }
+    }
+    // Global managers sit at their slot's identifier; the rest count on from
+    // the highest identifier given, after every manager slot.
+    std::set<int32_t> used;
+    for (SourceObject& object : file->objects)
+    {
+        if (object.localIdentifier == 0)
+            for (int slot = 0; slot < kGlobalManagerCount; slot++)
+                if (object.className == ManagerSlotTable::kSlotClassNames[slot])
+                    object.localIdentifier = slot + 1;
+        if (object.localIdentifier != 0 && !used.insert(object.localIdentifier).second)
+            Fail(*file, object.name, "id",
+                 "the identifier " + std::to_string(object.localIdentifier) + " is taken");
+    }
+    int32_t next = used.empty() ? 1 : *used.rbegin() + 1;
+    if (root.value("globalManagers", false))
+        next = std::max(next, int32_t(kGlobalManagerCount + 1));
+    for (SourceObject& object : file->objects)
+        if (object.localIdentifier == 0)
+            object.localIdentifier = next++;
+    m_Files.push_back(std::move(file));
+    return m_Errors.size() == errorsBefore;
+}
+
+void Build::AddObject(SourceFile& file, const json& entry, const std::string& defaultName)
+{
+    if (!entry.is_object())
+    {
+        Fail(file, defaultName, "", "an object entry must be a JSON object");
+        return;
+    }
+    SourceObject object;
+    object.description = entry;
+    if (!entry.contains("class") || !entry["class"].is_string())
+    {
+        Fail(file, entry.value("name", defaultName), "class", "the class name is missing");
+        return;
+    }
+    object.className = entry["class"].get<std::string>();
+    object.name = defaultName;
+    if (entry.contains("name"))
+    {
+        if (!entry["name"].is_string() || entry["name"].get<std::string>().empty())
+        {
+            Fail(file, defaultName, "name", "expected a non-empty string");
+            return;
+        }
+        object.name = entry["name"].get<std::string>();
+    }
+    if (object.name.empty())
+    {
+        Fail(file, "", "name", "an object of class " + object.className + " has no name");
+        return;
+    }
+    if (entry.contains("id"))
+    {
+        if (!entry["id"].is_number_integer() || entry["id"].get<int64_t>() <= 0 ||
+            entry["id"].get<int64_t>() > std::numeric_limits<int32_t>::max())
+        {
+            Fail(file, object.name, "id", "expected a positive 32-bit integer");
+            return;
+        }
+        object.localIdentifier = entry["id"].get<int32_t>();
+    }
+    if (entry.contains("fields"))
+    {
+        if (!entry["fields"].is_object())
+        {
+            Fail(file, object.name, "fields", "expected a JSON object");
+            return;
+        }
+        object.fields = entry["fields"];
+    }
+    if (file.byName.count(object.name) != 0)
+    {
+        Fail(file, object.name, "name", "another object of this file has the same name");
+        return;
+    }
+    const int32_t classID = Object::StringToClassID(object.className);
+    const ClassInfo* info = classID != -1 ? Object::FindClassInfo(classID) : nullptr;
+    if (info == nullptr)
+    {
+        Fail(file, object.name, "class", "unknown class " + Quote(object.className));
+        return;
+    }
+    if (info->isAbstract)
+    {
+        Fail(file, object.name, "class", "the class " + Quote(object.className) + " is abstract");
+        return;
+    }
+    const std::string ownerName = object.name;
+    json components = entry.value("components", json::array());
+    if (!components.is_array())
+    {
+        Fail(file, object.name, "components", "expected an array");
+        return;
+    }
+    // The game object lists its components and each component names its
+    // game object, both as references by name.
+    json componentList = json::array();
+    std::vector<json> componentEntries;
+    for (json component : components)
+    {
+        if (!component.is_object() || !component.contains("class") || !component["class"].is_string())
+        {
+            Fail(file, ownerName, "components", "each component needs a class name");
+            continue;
+        }
+        const std::string componentClass = component["class"].get<std::string>();
+        const std::string componentName = component.value("name", ownerName + "/" + componentClass);
+        component["name"] = componentName;
+        if (!component.contains("fields"))
+            component["fields"] = json::object();
+        if (component["fields"].is_object())
+            component["fields"]["m_GameObject"] = ownerName;
+        const int32_t componentClassID = Object::StringToClassID(componentClass);
+        componentList.push_back({{"first", componentClassID}, {"second", componentName}});
+        componentEntries.push_back(component);
+    }
+    if (!componentEntries.empty())
+        object.fields["m_Component"] = componentList;
+    file.byName[object.name] = file.objects.size();
+    file.objects.push_back(std::move(object));
+    for (const json& component : componentEntries)
+        AddObject(file, component, "");
+}
+
+bool Build::MakeObject(SourceFile& file, SourceObject& source)
+{
+    const json& entry = source.description;
+    const int32_t classID = Object::StringToClassID(source.className);
+    auto sourcePathOf = [&](const char* key, std::string& path)
+    {
+        if (!entry[key].is_string())
+        {
+            Fail(file, source.name, key, "expected a path");
+            return false;
+        }
+        path = ContentPath(entry[key].get<std::string>());
+        return true;
+    };
+    auto requireClass = [&](const char* key, int32_t baseClassID, const char* baseName)
+    {
+        if (Object::IsDerivedFromClassID(classID, baseClassID))
+            return true;
+        Fail(file, source.name, key, std::string("only a ") + baseName + " is made from this source");
+        return false;
+    };
+    if (entry.contains("ttf"))
+    {
+        std::string path;
+        if (!sourcePathOf("ttf", path) || !requireClass("ttf", Font::kClassID, "Font"))
+            return false;
+        std::string bytes;
+        if (!ReadFileToString(bytes, path))
+        {
+            Fail(file, source.name, "ttf", "cannot read " + path);
+            return false;
+        }
+        DynamicFontSource font;
+        font.name = StripFileExtension(source.name);
+        font.data.assign(bytes.begin(), bytes.end());
+        font.fontSize = entry.value("fontSize", 16);
+        font.fontNames = {StripFileExtension(GetLastPathComponent(source.name))};
+        std::string problem;
+        source.object = CreateDynamicFontForWriting(font, problem);
+        if (source.object == nullptr)
+        {
+            Fail(file, source.name, "ttf", path + ": " + problem);
+            return false;
+        }
+        return true;
+    }
+    if (entry.contains("fontTexture"))
+    {
+        if (!requireClass("fontTexture", Texture2D::kClassID, "Texture2D"))
+            return false;
+        source.object = CreateFontTextureForWriting(source.name);
+        if (source.object == nullptr)
+        {
+            Fail(file, source.name, "fontTexture", "the glyph texture could not be made");
+            return false;
+        }
+        return true;
+    }
+    source.object = Object::Produce(classID, 0, kMemBaseObjectId, kCreateObjectDefault);
+    if (source.object == nullptr)
+    {
+        Fail(file, source.name, "class", "objects of class " + Quote(source.className) + " cannot be made");
+        return false;
+    }
+    source.object->Reset();
+    if (entry.contains("png"))
+    {
+        std::string path;
+        if (!sourcePathOf("png", path) || !requireClass("png", Texture2D::kClassID, "Texture2D"))
+            return false;
+        std::string bytes;
+        if (!ReadFileToString(bytes, path))
+        {
+            Fail(file, source.name, "png", "cannot read " + path);
+            return false;
+        }
+        auto* texture = static_cast<Texture2D*>(source.object);
+        if (!LoadPNGIntoTexture(*texture, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
+        {
+            Fail(file, source.name, "png", path + " is not a readable PNG image");
+            return false;
+        }
+    }
+    if (entry.contains("vexil"))
+    {
+        std::string path;
+        if (!sourcePathOf("vexil", path) || !requireClass("vexil", Shader::kClassID, "Shader"))
+            return false;
+        std::string text;
+        if (!ReadFileToString(text, path))
+        {
+            Fail(file, source.name, "vexil", "cannot read " + path);
+            return false;
+        }
+        auto* shader = static_cast<Shader*>(source.object);
+        if (!shader->SetScript(text))
+        {
+            Fail(file, source.name, "vexil", path + " is not a valid Vexil shader");
+            return false;
+        }
+    }
+    if (entry.contains("mesh"))
+    {
+        if (!requireClass("mesh", Mesh::kClassID, "Mesh"))
+            return false;
+        const json& mesh = entry["mesh"];
+        auto* target = static_cast<Mesh*>(source.object);
+        bool ok = mesh.is_object();
+        auto readVectors = [&](const char* key, int width, std::vector<float>& out)
+        {
+            out.clear();
+            if (!mesh.contains(key))
+                return true;
+            const json& list = mesh[key];
+            if (!list.is_array())
+                return false;
+            for (const json& item : list)
+            {
+                if (!item.is_array() || (int)item.size() != width)
+                    return false;
+                for (const json& number : item)
+                {
+                    if (!number.is_number())
+                        return false;
+                    out.push_back(number.get<float>());
+                }
+            }
+            return true;
+        };
+        std::vector<float> positions, normals, uv, colors;
+        const char* bad = nullptr;
+        if (ok && !readVectors("vertices", 3, positions))
+            bad = "vertices";
+        else if (ok && !readVectors("normals", 3, normals))
+            bad = "normals";
+        else if (ok && !readVectors("uv", 2, uv))
+            bad = "uv";
+        else if (ok && !readVectors("colors", 4, colors))
+            bad = "colors";
+        if (!ok || bad != nullptr)
+        {
+            Fail(file, source.name, std::string("mesh") + (bad != nullptr ? std::string(".") + bad : ""),
+                 "expected arrays of 3 numbers (vertices, normals), 2 (uv) or 4 (colors)");
+            return false;
+        }
+        const int count = int(positions.size() / 3);
+        if (normals.size() / 3 != positions.size() / 3 && !normals.empty())
+            bad = "normals";
+        if (uv.size() / 2 != positions.size() / 3 && !uv.empty())
+            bad = "uv";
+        if (colors.size() / 4 != positions.size() / 3 && !colors.empty())
+            bad = "colors";
+        if (bad != nullptr)
+        {
+            Fail(file, source.name, std::string("mesh.") + bad, "one entry per vertex");
+            return false;
+        }
+        target->SetVertices(reinterpret_cast<const Vector3f*>(positions.data()), count);
+        if (!normals.empty())
+            target->SetNormals(reinterpret_cast<const Vector3f*>(normals.data()), count);
+        if (!uv.empty())
+            target->SetUv(0, reinterpret_cast<const Vector2f*>(uv.data()), count);
+        if (!colors.empty())
+        {
+            std::vector<ColorRGBA32> colors32;
+            for (size_t i = 0; i < colors.size(); i += 4)
+            {
+                auto byte = [](float value)
+                { return uint8_t(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); };
+                colors32.emplace_back(byte(colors[i]), byte(colors[i + 1]), byte(colors[i + 2]),
+                                      byte(colors[i + 3]));
+            }
+            target->SetColors32(colors32.data(), count);
+        }
+        json submeshes = mesh.value("submeshes", json::array());
+        if (mesh.contains("triangles"))
+            submeshes = json::array({mesh["triangles"]});
+        if (!submeshes.is_array() || submeshes.empty())
+        {
+            Fail(file, source.name, "mesh.triangles", "expected an array of vertex indices");
+            return false;
+        }
+        target->SetSubMeshCount(int(submeshes.size()), false);
+        for (size_t s = 0; s < submeshes.size(); s++)
+        {
+            std::vector<uint32_t> indices;
+            bool good = submeshes[s].is_array() && submeshes[s].size() % 3 == 0;
+            if (good)
+                for (const json& index : submeshes[s])
+                {
+                    if (!index.is_number_unsigned() || index.get<uint64_t>() >= uint64_t(count))
+                    {
+                        good = false;
+                        break;
+                    }
+                    indices.push_back(index.get<uint32_t>());
+                }
+            if (!good ||
+                !target->SetTriangles(indices.data(), int(indices.size()), int(s), kMeshTopologyTriangles))
+            {
+                Fail(file, source.name, "mesh.triangles",
+                     "expected groups of three indices of existing vertices");
+                return false;
+            }
+        }
+        target->RecalculateBounds();
+    }
+    if (entry.contains("sprite") && !MakeSprite(file, source))
+        return false;
+    return true;
+}
+
+bool Build::MakeSprite(SourceFile& file, SourceObject& source)
+{
+    const json& sprite = source.description["sprite"];
+    if (!Object::IsDerivedFromClassID(source.object->GetClassID(), Sprite::kClassID))
+    {
+        Fail(file, source.name, "sprite", "only a Sprite is made from this source");
+        return false;
+    }
+    if (!sprite.is_object())
+    {
+        Fail(file, source.name, "sprite", "expected {\"texture\": ..., \"rect\": [x, y, width, height]}");
+        return false;
+    }
+    const json rect = sprite.value("rect", json());
+    bool good = rect.is_array() && rect.size() == 4;
+    for (size_t i = 0; good && i < 4; i++)
+        good = rect[i].is_number() && (i < 2 || rect[i].get<float>() > 0.0f);
+    if (!good)
+    {
+        Fail(file, source.name, "sprite.rect", "expected [x, y, width, height] with a positive size");
+        return false;
+    }
+    const json units = sprite.value("pixelsToUnits", json(100));
+    if (!units.is_number() || units.get<float>() <= 0.0f)
+    {
+        Fail(file, source.name, "sprite.pixelsToUnits", "expected a positive number");
+        return false;
+    }
+    if (!sprite.contains("texture"))
+    {
+        Fail(file, source.name, "sprite.texture", "the atlas texture is missing");
+        return false;
+    }
+    const float x = rect[0].get<float>(), y = rect[1].get<float>();
+    const float width = rect[2].get<float>(), height = rect[3].get<float>();
+    const float pixelsToUnits = units.get<float>();
+    // A quad around the rectangle's centre; its UVs follow from the
+    // positions through the UV transform, so the atlas may change size.
+    auto* target = static_cast<Sprite*>(source.object);
+    target->SetRect(Rectf(x, y, width, height));
+    target->SetPixelsToUnits(pixelsToUnits);
+    SpriteRenderData& data = target->GetRenderDataForWriting();
+    const float halfWidth = width * 0.5f / pixelsToUnits, halfHeight = height * 0.5f / pixelsToUnits;
+    data.vertices = {{Vector3f(-halfWidth, -halfHeight, 0), Vector2f(0, 0)},
+                     {Vector3f(halfWidth, -halfHeight, 0), Vector2f(0, 0)},
+                     {Vector3f(halfWidth, halfHeight, 0), Vector2f(0, 0)},
+                     {Vector3f(-halfWidth, halfHeight, 0), Vector2f(0, 0)}};
+    data.indices = {0, 2, 1, 0, 3, 2};
+    data.textureRect = Rectf(x, y, width, height);
+    data.settingsRaw = kSpriteUVFromTransform;
+    data.uvTransform = Vector4f(pixelsToUnits, x + width * 0.5f, pixelsToUnits, y + height * 0.5f);
+    // The texture is a reference like any other field.
+    source.fields["m_RD"]["texture"] = sprite["texture"];
+    return true;
+}
+
+void Build::EmitLeaf(EmitContext& context, const TypeTree& node, const json* value, Cursor* defaults,
+                     const std::string& path)
+{
+    const size_t size = node.m_ByteSize > 0 ? size_t(node.m_ByteSize) : 0;
+    uint8_t bytes[8] = {};
+    if (defaults != nullptr)
+        defaults->Read(bytes, std::min<size_t>(size, 8));
+    if (value != nullptr)
+    {
+        const std::string& type = node.m_Type;
+        // A wrong value is reported; the build fails with it.
+        auto wrong = [&](const std::string& expected)
+        {
+            context.problems.push_back(path + "\t" + "wrong type: expected " + expected + " for " + type +
+                                       ", got " + value->dump());
+            context.out.insert(context.out.end(), bytes, bytes + size);
+        };
+        if (type == "float" || type == "double")
+        {
+            if (!value->is_number())
+                return wrong("a number");
+            if (type == "float")
+            {
+                const float number = value->get<float>();
+                std::memcpy(bytes, &number, 4);
+            }
+            else
+            {
+                const double number = value->get<double>();
+                std::memcpy(bytes, &number, 8);
+            }
+        }
+        else if (type == "bool")
+        {
+            if (!value->is_boolean())
+                return wrong("true or false");
+            bytes[0] = value->get<bool>() ? 1 : 0;
+        }
+        else if (size == 1 || size == 2 || size == 4 || size == 8)
+        {
+            const bool isUnsigned = type.find("unsigned") != std::string::npos || type.rfind("UInt", 0) == 0;
+            bool fits = value->is_number_integer();
+            if (fits && isUnsigned)
+            {
+                const uint64_t limit = size == 8 ? UINT64_MAX : (uint64_t(1) << (size * 8)) - 1;
+                fits = value->is_number_unsigned() && value->get<uint64_t>() <= limit;
+                const uint64_t number = fits ? value->get<uint64_t>() : 0;
+                std::memcpy(bytes, &number, size);
+            }
+            else if (fits)
+            {
+                const int64_t number = value->get<int64_t>();
+                const int64_t low = size == 8 ? INT64_MIN : -(int64_t(1) << (size * 8 - 1));
+                const int64_t high = size == 8 ? INT64_MAX : (int64_t(1) << (size * 8 - 1)) - 1;
+                fits = !(value->is_number_unsigned() && value->get<uint64_t>() > uint64_t(INT64_MAX)) &&
+                       number >= low && number <= high;
+                std::memcpy(bytes, &number, size);
+            }
+            if (!fits)
+                return wrong("an integer of " + std::to_string(size * 8) + " bits");
+        }
+        else
+        {
+            context.problems.push_back(path + "\t" + "values of type " + type + " cannot be given");
+        }
+    }
+    context.out.insert(context.out.end(), bytes, bytes + size);
+}
+
+void Build::EmitString(EmitContext& context, const TypeTree& node, const json* value, Cursor* defaults,
+                       const std::string& path)
+{
+    std::string text;
+    int32_t length = 0;
+    if (defaults != nullptr && defaults->Read(&length, 4) && length > 0 &&
+        size_t(length) <= defaults->size - defaults->position)
+    {
+        text.assign(reinterpret_cast<const char*>(defaults->data + defaults->position), size_t(length));
+        defaults->position += size_t(length);
+    }
+    if (value != nullptr)
+    {
+        if (value->is_string())
+            text = value->get<std::string>();
+        else
+            context.problems.push_back(path + "\t" + "wrong type: expected a string, got " + value->dump());
+    }
+    length = int32_t(text.size());
+    const uint8_t* raw = reinterpret_cast<const uint8_t*>(&length);
+    context.out.insert(context.out.end(), raw, raw + 4);
+    context.out.insert(context.out.end(), text.begin(), text.end());
+    const TypeTree& array = node.m_Children.front();
+    if (array.m_MetaFlag & kAlignAfter)
+    {
+        AlignOut(context.out);
+        if (defaults != nullptr)
+            defaults->Align();
+    }
+}
+
+void Build::EmitReference(EmitContext& context, const TypeTree& node, const json* value, Cursor* defaults,
+                          const std::string& path)
+{
+    int32_t pair[2] = {0, 0};
+    if (defaults != nullptr)
+        defaults->Read(pair, 8);
+    if (value != nullptr)
+    {
+        pair[0] = pair[1] = 0;
+        const SourceFile* target = context.file;
+        std::string name;
+        if (value->is_string())
+            name = value->get<std::string>();
+        else if (value->is_object() && value->contains("object") && (*value)["object"].is_string())
+        {
+            name = (*value)["object"].get<std::string>();
+            if (value->contains("file"))
+            {
+                target = nullptr;
+                const json& fileName = (*value)["file"];
+                for (const auto& file : m_Files)
+                    if (fileName.is_string() && file->fileName == fileName.get<std::string>())
+                        target = file.get();
+                if (target == nullptr)
+                {
+                    context.problems.push_back(path + "\t" + "dangling reference: no data file " +
+                                               fileName.dump() + " is built");
+                    value = nullptr;
+                }
+            }
+        }
+        else if (!value->is_null())
+        {
+            context.problems.push_back(path + "\t" +
+                                       "wrong type: expected a reference (an object's name, or "
+                                       "{\"file\": ..., \"object\": ...}), got " +
+                                       value->dump());
+            value = nullptr;
+        }
+        if (value != nullptr && !value->is_null())
+        {
+            auto found = target->byName.find(name);
+            if (found == target->byName.end())
+                context.problems.push_back(path + "\t" + "dangling reference: no object named " +
+                                           Quote(name) + " in " + target->fileName);
+            else
+            {
+                const SourceObject& referenced = target->objects[found->second];
+                // "PPtr<Class>": the referenced object must be one.
+                std::string wanted = node.m_Type.substr(5, node.m_Type.size() - 6);
+                const int32_t wantedID = Object::StringToClassID(wanted);
+                if (referenced.object == nullptr)
+                    ; // its own error is reported
+                else if (wantedID != -1 && !referenced.object->IsDerivedFrom(wantedID))
+                    context.problems.push_back(path + "\t" + "wrong type: " + Quote(name) + " is a " +
+                                               referenced.className + ", not a " + wanted);
+                else
+                {
+                    pair[0] = referenced.object->GetInstanceID();
+                    if (target != context.file)
+                        context.file->externalReferences.insert(pair[0]);
+                }
+            }
+        }
+    }
+    const uint8_t* raw = reinterpret_cast<const uint8_t*>(pair);
+    context.out.insert(context.out.end(), raw, raw + 8);
+}
+
+void Build::EmitArray(EmitContext& context, const TypeTree& node, const json* value, Cursor* defaults,
+                      const std::string& path)
+{
+    const TypeTree& element = node.m_Children.back();
+    int32_t count = 0;
+    if (defaults != nullptr && !defaults->Read(&count, 4))
+        count = 0;
+    if (value != nullptr && !value->is_array())
+    {
+        context.problems.push_back(path + "\t" + "wrong type: expected an array, got " + value->dump());
+        value = nullptr;
+    }
+    if (value == nullptr)
+    {
+        // Keep the defaults' elements.
+        const size_t countAt = context.out.size();
+        context.out.insert(context.out.end(), 4, 0);
+        int32_t kept = 0;
+        for (int32_t i = 0; i < count && defaults != nullptr && defaults->position < defaults->size;
+             i++, kept++)
+            Emit(context, element, nullptr, defaults, path + "[" + std::to_string(i) + "]");
+        std::memcpy(context.out.data() + countAt, &kept, 4);
+        return;
+    }
+    // The source replaces the elements; skip the defaults' ones.
+    std::vector<uint8_t> saved;
+    saved.swap(context.out);
+    const size_t problems = context.problems.size();
+    for (int32_t i = 0; i < count && defaults != nullptr && defaults->position < defaults->size; i++)
+        Emit(context, element, nullptr, defaults, path);
+    context.problems.resize(problems);
+    saved.swap(context.out);
+    const int32_t given = int32_t(value->size());
+    const uint8_t* raw = reinterpret_cast<const uint8_t*>(&given);
+    context.out.insert(context.out.end(), raw, raw + 4);
+    for (size_t i = 0; i < value->size(); i++)
+        Emit(context, element, &(*value)[i], nullptr, path + "[" + std::to_string(i) + "]");
+}
+
+void Build::Emit(EmitContext& context, const TypeTree& node, const json* value, Cursor* defaults,
+                 const std::string& path)
+{
+    if (node.m_IsArray)
+        return EmitArray(context, node, value, defaults, path);
+    // A class without fields of its own is an empty object, not a value.
+    const bool emptyObject = node.m_Father == nullptr && node.m_ByteSize <= 0;
+    if (node.m_Children.empty() && !emptyObject)
+        return EmitLeaf(context, node, value, defaults, path);
+    if (node.m_Type == "string" && node.m_Children.size() == 1 && node.m_Children.front().m_IsArray)
+        return EmitString(context, node, value, defaults, path);
+    if (node.m_Type.rfind("PPtr<", 0) == 0 && node.m_Children.size() == 2)
+        return EmitReference(context, node, value, defaults, path);
+    json converted;
+    if (value != nullptr && !value->is_object())
+    {
+        if (node.m_Children.size() == 1)
+        {
+            // A vector or map given as its elements, a wrapped value (a
+            // property name) as the value.
+            converted = json::object({{node.m_Children.front().m_Name, *value}});
+        }
+        else if (value->is_array() && value->size() == node.m_Children.size())
+        {
+            // Small values (vectors, colours, quaternions) given in field order.
+            converted = json::object();
+            size_t i = 0;
+            for (const TypeTree& child : node.m_Children)
+                converted[child.m_Name] = (*value)[i++];
+        }
+        else
+        {
+            context.problems.push_back(path + "\t" + "wrong type: expected a JSON object for " + node.m_Type +
+                                       ", got " + value->dump());
+            value = nullptr;
+        }
+        if (!converted.is_null())
+            value = &converted;
+    }
+    else if (value != nullptr && node.m_Type == "map" && node.m_Children.size() == 1 &&
+             node.m_Children.front().m_IsArray && !value->contains("Array"))
+    {
+        // A map with string keys given as a JSON object.
+        json pairs = json::array();
+        for (auto item = value->begin(); item != value->end(); ++item)
+            pairs.push_back({{"first", item.key()}, {"second", item.value()}});
+        converted = json::object({{"Array", pairs}});
+        value = &converted;
+    }
+    if (value != nullptr)
+        for (auto item = value->begin(); item != value->end(); ++item)
+        {
+            bool known = false;
+            for (const TypeTree& child : node.m_Children)
+                known = known || child.m_Name == item.key();
+            if (!known)
+                context.problems.push_back((path.empty() ? item.key() : path + "." + item.key()) + "\t" +
+                                           "unknown field of " + node.m_Type);
+        }
+    for (const TypeTree& child : node.m_Children)
+    {
+        const json* childValue = nullptr;
+        if (value != nullptr)
+        {
+            auto found = value->find(child.m_Name);
+            if (found != value->end())
+                childValue = &*found;
+        }
+        Emit(context, child, childValue, defaults, path.empty() ? child.m_Name : path + "." + child.m_Name);
+        if (child.m_MetaFlag & kAlignAfter)
+        {
+            AlignOut(context.out);
+            if (defaults != nullptr)
+                defaults->Align();
+        }
+    }
+}
+
+size_t CountNodes(const TypeTree& tree)
+{
+    size_t count = 1;
+    for (const TypeTree& child : tree.m_Children)
+        count += CountNodes(child);
+    return count;
+}
+
+std::vector<uint8_t> WriteToBytes(Object& object)
+{
+    BlockMemoryCacheWriter writer(kMemBaseObjectId);
+    StreamWriteTransfer transfer(kNoTransferInstructionFlags);
+    transfer.SetupWrite(writer);
+    object.VirtualWrite(transfer);
+    transfer.CompleteWriting();
+    std::vector<uint8_t> bytes(writer.GetFileSize());
+    MemoryCacherReadBlocks reader(writer.GetBlocks(), (int32_t)writer.GetFileSize(), writer.GetCacheSize());
+    if (!bytes.empty())
+        ReadFileCache(reader, bytes.data(), 0, bytes.size());
+    return bytes;
+}
+
+bool ReadFromBytes(Object& object, std::vector<uint8_t>& bytes)
+{
+    uint8_t* block = bytes.data();
+    MemoryCacherReadBlocks reader(&block, (int32_t)bytes.size(), bytes.empty() ? 1 : bytes.size());
+    StreamReadTransfer transfer(kNoTransferInstructionFlags);
+    transfer.SetupRead(reader, 0, bytes.size());
+    object.VirtualRead(transfer);
+    const size_t end = transfer.EndRead();
+    return !transfer.GetCachedReader().HasFailed() && end == bytes.size();
+}
+
+bool Build::ApplyFields(SourceFile& file, SourceObject& source)
+{
+    json fields = source.fields;
+    // The key names the object unless the source names it otherwise.
+    TypeTree tree;
+    BuildObjectTypeTree(*source.object, tree);
+    if (!fields.contains("m_Name") && FindTypeTreeNodeByPath(tree, "m_Name") != nullptr &&
+        !source.description.contains("ttf") && !source.description.contains("fontTexture"))
+        fields["m_Name"] = source.name;
+    // A field may decide which fields follow (a script behaviour's script
+    // brings the script's own fields): apply until the tree stays the same.
+    for (int round = 0; round < 4; round++)
+    {
+        std::vector<uint8_t> defaults = WriteToBytes(*source.object);
+        Cursor cursor{defaults.data(), defaults.size(), 0};
+        EmitContext context{&file, &source, {}, {}};
+        Emit(context, tree, &fields, &cursor, "");
+        if (!ReadFromBytes(*source.object, context.out))
+        {
+            Fail(file, source.name, "", "the class's transfer did not read the fields back");
+            return false;
+        }
+        TypeTree after;
+        BuildObjectTypeTree(*source.object, after);
+        if (CountNodes(after) == CountNodes(tree))
+        {
+            for (const std::string& problem : context.problems)
+            {
+                const size_t tab = problem.find('\t');
+                Fail(file, source.name, problem.substr(0, tab), problem.substr(tab + 1));
+            }
+            return context.problems.empty();
+        }
+        tree = after;
+    }
+    Fail(file, source.name, "", "the class's fields keep changing while they are set");
+    return false;
+}
+
+bool Build::WriteFile(SourceFile& file)
+{
+    SerializedFileWriter writer;
+    std::map<InstanceID, std::pair<const SourceFile*, int32_t>> everywhere;
+    for (const auto& other : m_Files)
+        for (const SourceObject& object : other->objects)
+            if (object.object != nullptr)
+                everywhere[object.object->GetInstanceID()] = {other.get(), object.localIdentifier};
+    for (InstanceID id : file.externalReferences)
+    {
+        const auto& target = everywhere[id];
+        writer.MapExternalObject(id, target.first->referencePath, target.second);
+    }
+    std::vector<const SourceObject*> ordered;
+    for (const SourceObject& object : file.objects)
+        ordered.push_back(&object);
+    std::sort(ordered.begin(), ordered.end(),
+              [](const SourceObject* a, const SourceObject* b)
+              { return a->localIdentifier < b->localIdentifier; });
+    for (const SourceObject* object : ordered)
+        writer.AddObject(object->object, object->localIdentifier);
+    const std::string path = JoinPath(m_Options.outputFolder, file.fileName);
+    if (!writer.WriteToFile(path))
+    {
+        Fail(file, "", "", "cannot write " + path);
+        return false;
+    }
+    return true;
+}
+
+bool Build::Run(std::string& error)
+{
+    for (const std::string& source : m_Options.sources)
+        ParseSource(source);
+    if (m_Errors.empty())
+        for (auto& file : m_Files)
+            for (SourceObject& object : file->objects)
+                MakeObject(*file, object);
+    if (m_Errors.empty())
+        for (auto& file : m_Files)
+            for (SourceObject& object : file->objects)
+                ApplyFields(*file, object);
+    if (m_Errors.empty())
+    {
+        if (!IsDirectory(m_Options.outputFolder) && !CreateDirectoryRecursive(m_Options.outputFolder))
+            m_Errors.push_back("cannot create the folder " + m_Options.outputFolder);
+        for (auto& file : m_Files)
+            if (m_Errors.empty())
+                WriteFile(*file);
+    }
+    error.clear();
+    for (const std::string& message : m_Errors)
+        error += message + "\n";
+    return m_Errors.empty();
+}
+} // namespace
+
+bool BuildContent(const ContentBuildOptions& options, std::string& error)
+{
+    Build build(options);
+    return build.Run(error);
+}
+
+std::vector<std::string> FindContentSources(const std::string& contentFolder)
+{
+    std::vector<std::string> sources;
+    const std::string folder = JoinPath(contentFolder, "Data");
+    std::set<std::string> entries;
+    if (!ListDirectory(folder, entries))
+        return sources;
+    for (const std::string& entry : entries)
+        if (GetFileExtension(entry) == "json")
+            sources.push_back(entry);
+    return sources;
+}

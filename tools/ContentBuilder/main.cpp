@@ -1,0 +1,36 @@
+// ContentBuilder CONTENT_FOLDER DATA_FOLDER: builds the JSON sources under
+// CONTENT_FOLDER/Data into the player's data folder (see ContentBuilder.h).
+#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Player/Player.h"
+#include "tools/ContentBuilder/ContentBuilder.h"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::fprintf(stderr, "usage: %s CONTENT_FOLDER DATA_FOLDER\n", argv[0]);
+        return 2;
+    }
+    PlayerInitMainThread();
+    InitializeEngine();
+    ContentBuildOptions options;
+    options.contentFolder = argv[1];
+    options.outputFolder = argv[2];
+    options.sources = FindContentSources(options.contentFolder);
+    std::string error;
+    bool built = !options.sources.empty();
+    if (!built)
+        error = std::string("no sources under ") + argv[1] + "/Data\n";
+    else
+        built = BuildContent(options, error);
+    CleanupEngine();
+    if (!built)
+    {
+        std::fprintf(stderr, "%s", error.c_str());
+        return 1;
+    }
+    return 0;
+}
