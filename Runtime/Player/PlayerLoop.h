@@ -26,6 +26,8 @@ typedef void (*PlayerLoopCallback)();
 
 // Per-frame callbacks that modules install once when they start; an empty
 // slot's step is skipped.
+class Camera;
+
 struct PlayerLoopCallbacks
 {
     PlayerLoopCallback AnimatorFixedUpdate1 = nullptr;
@@ -49,6 +51,9 @@ struct PlayerLoopCallbacks
     PlayerLoopCallback CanvasUpdateWorldCanvases = nullptr;
     PlayerLoopCallback CanvasUpdateCameraCanvases = nullptr;
     PlayerLoopCallback CanvasRenderOverlays = nullptr;
+    // A script-driven camera render: world canvases and the camera's own
+    // canvases submitted to that camera alone.
+    void (*CanvasRenderForCamera)(Camera* camera) = nullptr;
 };
 
 PlayerLoopCallbacks& GetPlayerLoopCallbacks();

@@ -14,6 +14,7 @@
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/Settings/QualitySettings.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
@@ -403,6 +404,15 @@ void Camera::RenderOnDemand(int flags, Shader* replacementShader, const std::str
     registry.SetCurrentCamera(this);
     if (m_ImplicitAspect)
         ResetAspect();
+    // Canvases for this render alone: camera canvases placed, the UI
+    // rebuilt, world canvases and this camera's own submitted to it.
+    const PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
+    if (hooks.CanvasPrepareCameraCanvases != nullptr)
+        hooks.CanvasPrepareCameraCanvases();
+    if (hooks.CanvasSendWillRender != nullptr)
+        hooks.CanvasSendWillRender();
+    if (hooks.CanvasRenderForCamera != nullptr)
+        hooks.CanvasRenderForCamera(this);
     CameraCullingOutput output;
     Cull(replacementShader, replacementTag, output);
     const bool began = !device.IsInsideFrame();

@@ -59,6 +59,11 @@ void HookRenderScreenSpaceCameraCanvases()
     if (CanvasManager* m = GetCanvasManager())
         m->RenderScreenSpaceCameraCanvases();
 }
+void HookRenderCanvasesForCamera(Camera* camera)
+{
+    if (CanvasManager* m = GetCanvasManager())
+        m->RenderCanvasesForCamera(camera);
+}
 void HookRenderOverlays()
 {
     if (CanvasManager* m = GetCanvasManager())
@@ -82,6 +87,7 @@ void CanvasManager::Create()
     hooks.CanvasUpdateWorldCanvases = &HookRenderWorldSpaceCanvases;
     hooks.CanvasUpdateCameraCanvases = &HookRenderScreenSpaceCameraCanvases;
     hooks.CanvasRenderOverlays = &HookRenderOverlays;
+    hooks.CanvasRenderForCamera = &HookRenderCanvasesForCamera;
 }
 
 void CanvasManager::Destroy()

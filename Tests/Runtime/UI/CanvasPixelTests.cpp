@@ -328,4 +328,32 @@ TEST_F(CanvasPixels, CameraAndWorldCanvasesDrawThroughTheirCameras)
     EXPECT_EQ(Rect(*own->GetGameObjectPtr()).GetSizeDelta(), Vector2f(16, 32)) << "the camera's pixels";
     EXPECT_EQ(own->GetGameObjectPtr()->GetTransform()->GetPosition(), Vector3f(0, 0, -5));
 }
+
+// A render driven by a script (Camera.Render) submits the canvases itself,
+// to that camera alone: the world canvas (red, left) and the camera's own
+// canvas (a blue band along the top), with nothing left over for the
+// frame's cameras.
+TEST_F(CanvasPixels, ScriptDrivenCameraRenderSubmitsItsCanvases)
+{
+    Camera* camera = MakeCamera(0, Rectf(0, 0, 1, 1), ColorRGBAf(0.25f, 0.25f, 0.25f, 1));
+    camera->SetEnabled(false);
+    UI::Canvas* world = MakeCanvas("World", UI::kRenderModeWorldSpace);
+    Rect(*world->GetGameObjectPtr()).SetLocalScale(Vector3f(0.3f, 0.3f, 0.3f));
+    AddQuad(*world->GetGameObjectPtr(), Rectf(-5, -5, 5, 10), kWhite, material, MakeTexture(kRed));
+    UI::Canvas* own = MakeCanvas("Own", UI::kRenderModeCamera);
+    own->SetEnabled(false);
+    own->SetCamera(camera);
+    own->SetPlaneDistance(5);
+    own->SetEnabled(true);
+    AddQuad(*own->GetGameObjectPtr(), Rectf(-16, 8, 32, 8), kBlue, material);
+    GetCanvasManager()->UpdateRootCanvasRects();
+
+    camera->RenderOnDemand(Camera::kRenderToTarget);
+    // The render gave back the target it found: read the camera's.
+    Device().SetRenderTargets(1, &m_Color, m_Depth, 0, -1);
+    std::vector<uint8_t> pixels = ReadTarget();
+    EXPECT_TRUE(MatchesReferenceImage("UI/script_camera_render.png", pixels.data(), kSize, kSize, 2));
+    EXPECT_EQ(GetSceneIntermediateRenderers().GetCount(), 0);
+    EXPECT_EQ(GetCameraIntermediateRenderers(*camera).GetCount(), 0) << "dropped after the render";
+}
 } // namespace
