@@ -1,10 +1,15 @@
-// Camera and world canvases through the player's real start-up and frame
-// loop: the shell and the engine started headless as VelmoPlayer starts
-// them, a first scene made with a camera, a world-space canvas holding two
-// images and a screen-space-camera canvas holding a third; the frame the
-// player presents (what -png writes) shows them drawn by the camera.
+// Canvases through the player's real start-up and frame loop: the shell
+// and the engine started headless as VelmoPlayer starts them and a first
+// scene made in code; the frame the player presents (what -png writes)
+// shows a world-space canvas holding two images and a screen-space-camera
+// canvas holding a third drawn by the camera, and a text drawn over the
+// image it was laid on.
 #include "Managed/VelmoEngine.UI/Image.h"
+#include "Managed/VelmoEngine.UI/Text.h"
+#include "Managed/VelmoEngine/Font.h"
 #include "Runtime/Core/InitCleanup.h"
+#include "Runtime/IMGUI/Font.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/EngineClassList.h"
@@ -14,13 +19,12 @@
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Rendering/Camera.h"
-#include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/RectTransform.h"
 #include "Tests/Classes/HeadlessShellTestFixture.h"
-#include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/LogCapture.h"
 #include "tools/PlayerData/PlayerDataWriter.h"
 
@@ -30,23 +34,7 @@
 
 namespace
 {
-ScriptRuntimeManager* g_Manager = nullptr;
-std::vector<ScriptingImagePtr> g_PreviousImages;
 std::string g_Error;
-
-void PreRegisterUIClasses()
-{
-    PreRegisterEngineClass_Camera();
-    PreRegisterEngineClass_Material();
-    PreRegisterEngineClass_Shader();
-    PreRegisterEngineClass_Mesh();
-    PreRegisterEngineClass_Texture2D();
-    PreRegisterEngineClass_Sprite();
-    PreRegisterEngineClass_CanvasRenderer();
-    PreRegisterEngineClass_CanvasGroup();
-    PreRegisterEngineClass_RectTransform();
-    PreRegisterEngineClass_Canvas();
-}
 
 Velmo::Component* Add(Velmo::GameObject& go, int classID, ScriptingClassPtr script = nullptr)
 {
@@ -81,8 +69,8 @@ UI::Canvas* MakeCanvas(const char* name, int renderMode, Camera* camera)
 }
 
 // An image filling the fraction (x0, y0)-(x1, y1) of its canvas.
-void MakeImage(const char* name, UI::Canvas& canvas, float x0, float y0, float x1, float y1,
-               const VelmoEngine::Color& color)
+VelmoEngine::UI::Image* MakeImage(const char* name, UI::Canvas& canvas, float x0, float y0, float x1,
+                                  float y1, const VelmoEngine::Color& color)
 {
     Velmo::GameObject* go = MakeUIObject(name, canvas.GetGameObjectPtr());
     UI::RectTransform* rect = UI::ToRectTransform(go->GetTransform());
@@ -92,27 +80,19 @@ void MakeImage(const char* name, UI::Canvas& canvas, float x0, float y0, float x
     rect->SetAnchoredPosition(Vector2f(0, 0));
     Velmo::Component* script = Add(*go, kClassIDScriptBehaviour, VelmoEngine::UI::Image::StaticClass());
     if (script == nullptr)
-        return;
+        return nullptr;
     auto* image =
         static_cast<VelmoEngine::UI::Image*>(static_cast<::ScriptBehaviour*>(script)->GetInstance());
     image->set_color(color);
+    return image;
 }
 
-// The first scene: the camera at z = -10 looking down +z; a 6 x 6 world
-// canvas at the origin, red on its left half and green on its right; a
-// camera canvas 5 units in front of the camera with a blue band across its
-// top fifth; grey around them.
-void LoadScene()
+// The camera at z = -10 looking down +z; a 6 x 6 world canvas at the
+// origin, red on its left half and green on its right; a camera canvas 5
+// units in front of the camera with a blue band across its top fifth; grey
+// around them.
+void MakeCameraAndWorldCanvases()
 {
-    InitializeScriptingRuntime();
-    g_PreviousImages = GetScriptingAssemblyImages();
-    // Restarting the classes with the scripting ones makes a new camera
-    // registry: it keeps the window the shell's surface gave the first.
-    const Rectf window = GetCameraRegistry().GetWindowRect();
-    StartScriptingEngineClasses(&PreRegisterUIClasses);
-    GetCameraRegistry().SetWindowRect(window);
-    g_Manager = LoadScriptingManager("VelmoEngine.dll", "Game.dll");
-
     Velmo::GameObject* cameraObject = CreateGameObject("Main Camera", "Transform", nullptr);
     cameraObject->GetTransform()->SetLocalPosition(Vector3f(0, 0, -10));
     auto* camera = static_cast<Camera*>(Add(*cameraObject, Camera::kClassID));
@@ -133,10 +113,38 @@ void LoadScene()
     MakeImage("Blue", *own, 0, 0.8f, 1, 1, VelmoEngine::Color{0, 0, 1, 1});
 }
 
-void UnloadScene()
+// An overlay canvas: a white image over its middle third and, as its later
+// sibling, a black text of the same rectangle.
+void MakeTextOverImage()
 {
-    UnloadScriptedScene(g_Manager, g_PreviousImages);
-    g_Manager = nullptr;
+    Velmo::GameObject* cameraObject = CreateGameObject("Main Camera", "Transform", nullptr);
+    auto* camera = static_cast<Camera*>(Add(*cameraObject, Camera::kClassID));
+    if (camera == nullptr)
+        return;
+    camera->SetClearFlags(kCameraClearSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(0.2f, 0.2f, 0.2f, 1));
+    UI::Canvas* canvas = MakeCanvas("Overlay", UI::kRenderModeOverlay, nullptr);
+    if (canvas == nullptr)
+        return;
+    MakeImage("Under", *canvas, 0, 0.33f, 1, 0.66f, VelmoEngine::Color{1, 1, 1, 1});
+    Velmo::GameObject* go = MakeUIObject("Text", canvas->GetGameObjectPtr());
+    UI::RectTransform* rect = UI::ToRectTransform(go->GetTransform());
+    rect->SetAnchorMin(Vector2f(0, 0.33f));
+    rect->SetAnchorMax(Vector2f(1, 0.66f));
+    rect->SetSizeDelta(Vector2f(0, 0));
+    Velmo::Component* script = Add(*go, kClassIDScriptBehaviour, VelmoEngine::UI::Text::StaticClass());
+    ::Object* font = GetBuiltinResourceOfType(::Font::kClassID, "Arial.ttf");
+    if (script == nullptr || font == nullptr)
+    {
+        g_Error += "no text or no built-in font";
+        return;
+    }
+    auto* text = static_cast<VelmoEngine::UI::Text*>(static_cast<::ScriptBehaviour*>(script)->GetInstance());
+    text->set_font(reinterpret_cast<VelmoEngine::Font*>(GetOrCreateScriptingWrapper(font)));
+    text->set_fontSize(120);
+    text->set_color(VelmoEngine::Color{0, 0, 0, 1});
+    text->set_alignment(VelmoEngine::TextAnchor::MiddleCenter);
+    text->set_text(nabrix::StringNewUtf8("WWW"));
 }
 
 class CanvasCameraWorldFrameTest : public HeadlessShellTest
@@ -155,8 +163,8 @@ protected:
         CleanupEngine();
         RunRegisteredInits();
         InstallEngineStartupServices();
-        GetPlayerServices().loadFirstLevel = &LoadScene;
-        GetPlayerServices().unloadScene = &UnloadScene;
+        InitializeScriptingRuntime();
+        GetPlayerServices().loadFirstLevel = &MakeCameraAndWorldCanvases;
         g_Error.clear();
     }
     void TearDown() override
@@ -208,5 +216,32 @@ TEST_F(CanvasCameraWorldFrameTest, ThePresentedFrameShowsTheWorldAndCameraCanvas
         EXPECT_TRUE(near) << p.what << ": " << p.got[0] << " " << p.got[1] << " " << p.got[2] << "\n"
                           << log.Text();
     }
+}
+
+// A later sibling overlapping an earlier element of another material and
+// texture goes one deeper and draws over it: the text's glyphs darken the
+// white image.
+TEST_F(CanvasCameraWorldFrameTest, ATextDrawsOverTheImageBeforeIt)
+{
+    GetPlayerServices().loadFirstLevel = &MakeTextOverImage;
+    Host().SetFrameLimit(3);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_EQ(g_Error, "");
+    const std::vector<uint8_t>& frame = Host().LastFrame();
+    const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
+    ASSERT_EQ(frame.size(), size_t(width) * size_t(height) * 4);
+    int white = 0, dark = 0;
+    for (int y = height * 2 / 5; y < height * 3 / 5; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            const uint8_t* p = &frame[(size_t(y) * size_t(width) + size_t(x)) * 4];
+            white += p[0] > 240 && p[1] > 240 && p[2] > 240;
+            dark += p[0] < 20 && p[1] < 20 && p[2] < 20;
+        }
+    }
+    EXPECT_GT(white, 0) << "the image";
+    EXPECT_GT(dark, width) << "the text's glyphs over it";
 }
 } // namespace
