@@ -93,7 +93,11 @@ void Toggle::SetToggleGroup(ToggleGroup* newGroup, bool setMemberValue)
     const bool active = UIBehaviour::IsActiveVirtual(this);
     if (Alive(m_Group) && active)
         m_Group->RegisterToggle(this);
-    if (Alive(newGroup) && newGroup != oldGroup && m_IsOn && active)
+    // A toggle that is on turns the others off when it joins a group, also
+    // when it rejoins its own group on being enabled again: otherwise a
+    // toggle enabled while on would leave two members of one group on.
+    const bool joins = newGroup != oldGroup || !setMemberValue;
+    if (Alive(newGroup) && joins && m_IsOn && active)
         m_Group->NotifyToggleOn(this);
 }
 

@@ -674,8 +674,10 @@ TEST_F(ControlsFrameLoopTest, MovesNavigateBetweenSelectablesAutomaticallyAndByE
         "# right: C's explicit link back to A\n"
         "12 axis 1 0 1\n13 axis 1 0 0\n"
         "# left from A: nothing there\n"
-        "16 axis 1 0 -1\n17 axis 1 0 0\n",
-        20);
-    EXPECT_EQ(g_Log, "1:A 4:B 8:C 12:A") << m_PlayerLog;
+        "16 axis 1 0 -1\n17 axis 1 0 0\n"
+        "# submit (joystick button 0) clicks the selected button\n"
+        "19 button 1 0 down\n20 button 1 0 up\n",
+        22);
+    EXPECT_EQ(g_Log, "1:A 4:B 8:C 12:A 19:A.click") << m_PlayerLog;
 }
 } // namespace

@@ -409,4 +409,84 @@ TEST_F(ControlsTest, ToggleGroupsRefuseStrangersAndCanTurnEverythingOff)
     EXPECT_FALSE(group->get_allowSwitchOff());
     EXPECT_EQ(group->ActiveToggles()->get_Count(), 0);
 }
+
+TEST_F(ControlsTest, ADisabledToggleLeavesItsGroupAndKeepsItsState)
+{
+    ToggleGroup* group = MakeControl<ToggleGroup>("Group", 0, 0, 10, 10);
+    Toggle* a = MakeControl<Toggle>("A", 0, 0, 10, 10);
+    Toggle* b = MakeControl<Toggle>("B", 20, 0, 10, 10);
+    a->set_group(group);
+    b->set_group(group);
+    a->set_isOn(true);
+    a->set_enabled(false);
+    EXPECT_EQ(group->m_Toggles->get_Count(), 1);
+    EXPECT_EQ(a->get_group(), group);
+    // B turning on no longer turns the disabled A off.
+    b->set_isOn(true);
+    EXPECT_TRUE(a->get_isOn());
+    // Enabled again (and on), A rejoins and turns B off.
+    a->set_enabled(true);
+    EXPECT_EQ(group->m_Toggles->get_Count(), 2);
+    EXPECT_FALSE(b->get_isOn());
+}
+
+TEST_F(ControlsTest, ASliderFillThatIsAFilledImageShowsTheValueAsItsFillAmount)
+{
+    Slider* slider = MakeControl<Slider>("Slider", 0, 0, 100, 20);
+    Velmo::GameObject* sliderObject =
+        static_cast<Velmo::GameObject*>(slider->get_gameObject()->m_VelmoRuntimeReferenceData.cachedPtr);
+    Velmo::GameObject* area = MakeElement("Fill Area", 0, 0, 100, 20, sliderObject);
+    Image* filled = MakeImage("Filled", 0, 0, 100, 20, area);
+    filled->set_type(Image::Type::Filled);
+    Image* cut = MakeImage("Cut", 0, 0, 100, 20, area);
+    struct
+    {
+        Image* fill;
+        float fillAmount;
+        Vector2 anchorMax;
+    } const cases[] = {
+        {filled, 0.25f, {1, 1}}, // anchors stay full
+        {cut, 1.0f, {0.25f, 1}}, // cut along the axis
+    };
+    for (const auto& c : cases)
+    {
+        slider->set_fillRect(c.fill->get_rectTransform());
+        slider->set_value(0.5f);
+        slider->set_value(0.25f);
+        EXPECT_EQ(c.fill->get_fillAmount(), c.fillAmount);
+        Vector2 anchorMax = c.fill->get_rectTransform()->get_anchorMax();
+        EXPECT_EQ(anchorMax.x, c.anchorMax.x);
+        EXPECT_EQ(anchorMax.y, c.anchorMax.y);
+    }
+}
+
+TEST_F(ControlsTest, AScrollViewAndItsScrollbarFollowEachOther)
+{
+    // A 100 x 100 view over a 100 x 300 content from its lower left corner,
+    // with a vertical scrollbar.
+    ScrollRect* view = MakeControl<ScrollRect>("View", 0, 0, 100, 100);
+    Velmo::GameObject* viewObject =
+        static_cast<Velmo::GameObject*>(view->get_gameObject()->m_VelmoRuntimeReferenceData.cachedPtr);
+    auto* contentRect = Wrapper<VelmoEngine::RectTransform>(
+        MakeElement("Content", 0, 0, 100, 300, viewObject)->GetTransform());
+    Scrollbar* bar = MakeControl<Scrollbar>("Bar", 120, 0, 20, 100);
+    bar->set_direction(Scrollbar::Direction::BottomToTop);
+    view->set_content(contentRect);
+    view->set_verticalScrollbar(bar);
+    RunFrame(); // the layout pass sizes the bar
+    EXPECT_FLOAT_EQ(bar->get_size(), 1.0f / 3.0f);
+    EXPECT_EQ(bar->get_value(), 0.0f);
+    // The bar moves the content: the top of the content at the view's top.
+    bar->set_value(1.0f);
+    EXPECT_FLOAT_EQ(contentRect->get_anchoredPosition().y, -200.0f);
+    // The content moves the bar (reported in the view's late update).
+    contentRect->set_anchoredPosition(Vector2{0, -100});
+    RunFrame();
+    EXPECT_FLOAT_EQ(bar->get_value(), 0.5f);
+    // A content smaller than the view: the handle fills the track.
+    contentRect->set_sizeDelta(Vector2{100, 50});
+    contentRect->set_anchoredPosition(Vector2{0, 0});
+    RunFrame();
+    EXPECT_EQ(bar->get_size(), 1.0f);
+}
 } // namespace
