@@ -4,6 +4,7 @@
 // the scroll view's rubber band and wheel, and the toggle group's refusals.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -488,5 +489,34 @@ TEST_F(ControlsTest, AScrollViewAndItsScrollbarFollowEachOther)
     contentRect->set_anchoredPosition(Vector2{0, 0});
     RunFrame();
     EXPECT_EQ(bar->get_size(), 1.0f);
+}
+
+TEST_F(ControlsTest, AFrameWithoutTimeDuringADragKeepsTheMeasuredVelocity)
+{
+    ScrollRect* view = MakeControl<ScrollRect>("View", 0, 0, 100, 100);
+    Velmo::GameObject* viewObject =
+        static_cast<Velmo::GameObject*>(view->get_gameObject()->m_VelmoRuntimeReferenceData.cachedPtr);
+    auto* contentRect = Wrapper<VelmoEngine::RectTransform>(
+        MakeElement("Content", 0, -200, 100, 300, viewObject)->GetTransform());
+    view->set_content(contentRect);
+    RunFrames(2);
+    PointerEventData* drag = Pointer(InputButton::Left);
+    drag->position = Vector2{50, 50};
+    view->OnBeginDrag(drag);
+    drag->position = Vector2{50, 60};
+    view->OnDrag(drag);
+    RunFrame(0.02);
+    const Vector2 measured = view->get_velocity();
+    EXPECT_GT(measured.y, 0.0f);
+    drag->position = Vector2{50, 70};
+    view->OnDrag(drag);
+    RunFrame(0.0); // no time passes: nothing to measure
+    EXPECT_EQ(view->get_velocity().y, measured.y);
+    view->OnEndDrag(drag);
+    const float released = contentRect->get_anchoredPosition().y;
+    RunFrame(0.02);
+    // The content coasts on from where it was let go.
+    EXPECT_TRUE(std::isfinite(contentRect->get_anchoredPosition().y));
+    EXPECT_GT(contentRect->get_anchoredPosition().y, released);
 }
 } // namespace
