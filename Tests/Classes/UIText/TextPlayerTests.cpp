@@ -183,6 +183,10 @@ TEST_F(TextPlayerTest, TheNineAlignments)
                     for (int i = 0; i < 9; ++i)
                     {
                         const float x = -150 + float(i % 3) * 100, y = 40 - float(i / 3) * 80;
+                        // A grey raw image shows the box; the text draws over it.
+                        auto* box =
+                            AddScript<VelmoEngine::UI::RawImage>(MakeElement("Box", canvas, x, y, 90, 60));
+                        box->set_color(VelmoEngine::Color{0.3f, 0.3f, 0.3f, 1});
                         MakeText(canvas, x, y, 90, 60, "Ab", 16, TextAnchor(i));
                     }
                 });
