@@ -125,6 +125,13 @@ protected:
         RunRegisteredInits();
         InstallEngineStartupServices();
         InitializeScriptingRuntime();
+        // The managed statics outlive a player run in this process while the
+        // engine's instance identifiers start again: cached materials and
+        // fonts of an earlier run would name this run's objects.
+        VelmoEngine::UI::Graphic::s_DefaultUI = nullptr;
+        VelmoEngine::UI::Graphic::s_WhiteTexture = nullptr;
+        VelmoEngine::UI::Text::s_DefaultText = nullptr;
+        VelmoEngine::UI::FontUpdateTracker::m_Tracked = nullptr;
         g_Error.clear();
         GetPlayerServices().loadFirstLevel = &LoadScene;
     }
