@@ -2,11 +2,17 @@
 
 #include "Managed/VelmoEngine.UI/LayoutInterfaces.h"
 #include "Managed/VelmoEngine.UI/ListPool.h"
+#include "Managed/VelmoEngine.UI/UIInterfaces.h"
 #include "Managed/VelmoEngine/Component.h"
 #include "Managed/VelmoEngine/RectTransform.h"
 
 using namespace VelmoEngine::UI;
 using EngineObject = VelmoEngine::Object;
+
+namespace
+{
+void SubscribeToDrivenProperties();
+} // namespace
 
 NABRIX_DEFINE_VALUETYPE(LayoutRebuilder, "VelmoEngine.UI", "VelmoEngine.UI", "LayoutRebuilder")
 {
@@ -20,6 +26,8 @@ NABRIX_DEFINE_VALUETYPE(LayoutRebuilder, "VelmoEngine.UI", "VelmoEngine.UI", "La
                                                   nabrix::kMethodAttrPrivate);
     b.Method<&L::ValidLayoutGroup>("ValidLayoutGroup", nabrix::kMethodAttrPrivate);
     b.Method<&L::ValidController>("ValidController", nabrix::kMethodAttrPrivate);
+    b.Method<&L::ReapplyDrivenProperties>("ReapplyDrivenProperties", nabrix::kMethodAttrPrivate);
+    b.ClassConstructor(&SubscribeToDrivenProperties);
     b.Virtual<&L::Rebuild>("Rebuild");
     b.Virtual<&L::get_transform>("get_transform");
     b.Virtual<&L::IsDestroyed>("IsDestroyed");
@@ -98,7 +106,95 @@ bool LayoutRebuilder::ValidController(VelmoEngine::RectTransform* layoutRoot)
     return HasEnabled<ILayoutController>(layoutRoot);
 }
 
-void LayoutRebuilder::Rebuild(CanvasUpdate) {}
+namespace
+{
+void SubscribeToDrivenProperties()
+{
+    using Handler = VelmoEngine::RectTransform::ReapplyDrivenProperties;
+    auto* handler = static_cast<Handler*>(
+        nabrix::DelegateCreate(Handler::StaticClass(), nullptr,
+                               nabrix::MethodOf<&LayoutRebuilder::ReapplyDrivenProperties>::method));
+    VelmoEngine::RectTransform::add_reapplyDrivenProperties(handler);
+}
+
+void CalculateHorizontal(VelmoEngine::Component* c)
+{
+    AsInterface<ILayoutElement>(c)->CalculateLayoutInputHorizontal();
+}
+void CalculateVertical(VelmoEngine::Component* c)
+{
+    AsInterface<ILayoutElement>(c)->CalculateLayoutInputVertical();
+}
+void SetHorizontal(VelmoEngine::Component* c)
+{
+    AsInterface<ILayoutController>(c)->SetLayoutHorizontal();
+}
+void SetVertical(VelmoEngine::Component* c)
+{
+    AsInterface<ILayoutController>(c)->SetLayoutVertical();
+}
+
+bool IsSelfController(VelmoEngine::Component* c)
+{
+    return c != nullptr && nabrix::IsSubclassOf(c->klass, ILayoutSelfController::StaticClass());
+}
+} // namespace
+
+void LayoutRebuilder::ReapplyDrivenProperties(VelmoEngine::RectTransform* driven)
+{
+    MarkLayoutForRebuild(driven);
+}
+
+void LayoutRebuilder::Rebuild(CanvasUpdate executing)
+{
+    if (executing != CanvasUpdate::Layout)
+        return;
+    VelmoEngine::RectTransform* root = m_ToRebuild.Get();
+    PerformLayoutCalculation(root, &CalculateHorizontal);
+    PerformLayoutControl(root, &SetHorizontal);
+    PerformLayoutCalculation(root, &CalculateVertical);
+    PerformLayoutControl(root, &SetVertical);
+}
+
+void LayoutRebuilder::PerformLayoutCalculation(VelmoEngine::RectTransform* rect, Action action)
+{
+    if (!EngineObject::op_Implicit(rect))
+        return;
+    auto* components = ComponentListPool::Get();
+    rect->GetComponents(VelmoEngine::TypeOf<ILayoutElement>(), components);
+    StripDisabledBehavioursFromList(components);
+    if (components->get_Count() > 0)
+    {
+        for (int32_t i = 0; i < rect->get_childCount(); ++i)
+            PerformLayoutCalculation(nabrix::As<VelmoEngine::RectTransform>(rect->GetChild(i)), action);
+        for (int32_t i = 0; i < components->get_Count(); ++i)
+            action(components->get_Item(i));
+    }
+    ComponentListPool::Release(components);
+}
+
+void LayoutRebuilder::PerformLayoutControl(VelmoEngine::RectTransform* rect, Action action)
+{
+    if (!EngineObject::op_Implicit(rect))
+        return;
+    auto* components = ComponentListPool::Get();
+    rect->GetComponents(VelmoEngine::TypeOf<ILayoutController>(), components);
+    StripDisabledBehavioursFromList(components);
+    if (components->get_Count() > 0)
+    {
+        // A self controller sizes its own rect before a group on the same
+        // object places the children inside it.
+        for (int32_t i = 0; i < components->get_Count(); ++i)
+            if (IsSelfController(components->get_Item(i)))
+                action(components->get_Item(i));
+        for (int32_t i = 0; i < components->get_Count(); ++i)
+            if (!IsSelfController(components->get_Item(i)))
+                action(components->get_Item(i));
+        for (int32_t i = 0; i < rect->get_childCount(); ++i)
+            PerformLayoutControl(nabrix::As<VelmoEngine::RectTransform>(rect->GetChild(i)), action);
+    }
+    ComponentListPool::Release(components);
+}
 
 VelmoEngine::Transform* LayoutRebuilder::get_transform()
 {

@@ -30,8 +30,13 @@ struct LayoutRebuilder
     static bool ValidLayoutGroup(VelmoEngine::RectTransform* parent);
     static bool ValidController(VelmoEngine::RectTransform* layoutRoot);
 
-    // ICanvasElement. The layout passes run in the Layout stage once layout
-    // groups and fitters exist; until then a root has nothing to lay out.
+    // Called by the engine for a rect transform that was loaded or
+    // deactivated: whatever drives it lays it out again.
+    static void ReapplyDrivenProperties(VelmoEngine::RectTransform* driven);
+
+    // ICanvasElement. In the Layout stage: horizontal sizes bottom-up, then
+    // horizontal placement top-down, then the same vertically, so heights
+    // may depend on the widths just set.
     void Rebuild(CanvasUpdate executing);
     VelmoEngine::Transform* get_transform();
     bool IsDestroyed();
@@ -40,5 +45,14 @@ struct LayoutRebuilder
     bool Equals(System::Object* other);
     int32_t GetHashCode();
     System::String* ToString();
+
+    // The passes over a subtree. A calculation visits children before the
+    // object's own elements and stops at objects without layout elements;
+    // a control pass runs self controllers before the object's other
+    // controllers, then the children, and stops at objects without
+    // controllers.
+    using Action = void (*)(VelmoEngine::Component* component);
+    static void PerformLayoutCalculation(VelmoEngine::RectTransform* rect, Action action);
+    static void PerformLayoutControl(VelmoEngine::RectTransform* rect, Action action);
 };
 } // namespace VelmoEngine::UI

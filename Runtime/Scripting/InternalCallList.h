@@ -535,6 +535,25 @@
     X(TextGenerator_GetCharactersArray, "VelmoEngine.TextGenerator", "GetCharactersArray", "()")             \
     X(TextGenerator_GetLinesArray, "VelmoEngine.TextGenerator", "GetLinesArray", "()")
 
+// VelmoEngine.RectOffset (Runtime/IMGUI/RectOffsetBindings.cpp)
+#define VELMO_RECTOFFSET_INTERNAL_CALLS(X)                                                                   \
+    X(RectOffset_Init, "VelmoEngine.RectOffset", "Init", "()")                                               \
+    X(RectOffset_Cleanup, "VelmoEngine.RectOffset", "Cleanup", "()")                                         \
+    X(RectOffset_get_left, "VelmoEngine.RectOffset", "get_left", "()")                                       \
+    X(RectOffset_set_left, "VelmoEngine.RectOffset", "set_left", "(System.Int32)")                           \
+    X(RectOffset_get_right, "VelmoEngine.RectOffset", "get_right", "()")                                     \
+    X(RectOffset_set_right, "VelmoEngine.RectOffset", "set_right", "(System.Int32)")                         \
+    X(RectOffset_get_top, "VelmoEngine.RectOffset", "get_top", "()")                                         \
+    X(RectOffset_set_top, "VelmoEngine.RectOffset", "set_top", "(System.Int32)")                             \
+    X(RectOffset_get_bottom, "VelmoEngine.RectOffset", "get_bottom", "()")                                   \
+    X(RectOffset_set_bottom, "VelmoEngine.RectOffset", "set_bottom", "(System.Int32)")                       \
+    X(RectOffset_get_horizontal, "VelmoEngine.RectOffset", "get_horizontal", "()")                           \
+    X(RectOffset_get_vertical, "VelmoEngine.RectOffset", "get_vertical", "()")                               \
+    X(RectOffset_INTERNAL_CALL_Add, "VelmoEngine.RectOffset", "INTERNAL_CALL_Add",                           \
+      "(VelmoEngine.RectOffset,VelmoEngine.Rect&)")                                                          \
+    X(RectOffset_INTERNAL_CALL_Remove, "VelmoEngine.RectOffset", "INTERNAL_CALL_Remove",                     \
+      "(VelmoEngine.RectOffset,VelmoEngine.Rect&)")
+
 #define VELMO_ENGINE_INTERNAL_CALLS(X) /* API areas add their lists here */                                  \
     VELMO_TEXT_INTERNAL_CALLS(X)                                                                             \
     VELMO_SPRITE_INTERNAL_CALLS(X)                                                                           \
@@ -567,7 +586,8 @@
     VELMO_DISPLAY_INTERNAL_CALLS(X)                                                                          \
     VELMO_WWW_INTERNAL_CALLS(X)                                                                              \
     VELMO_RESOURCES_INTERNAL_CALLS(X)                                                                        \
-    VELMO_ASSETBUNDLE_INTERNAL_CALLS(X)
+    VELMO_ASSETBUNDLE_INTERNAL_CALLS(X)                                                                      \
+    VELMO_RECTOFFSET_INTERNAL_CALLS(X)
 
 // ---- pieces generated from a list ----
 

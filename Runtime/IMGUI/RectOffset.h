@@ -1,0 +1,28 @@
+#pragma once
+// The four signed margins of a GUI style (border, padding, margin, overflow)
+// and of a UI layout group's padding: how far each edge of a rectangle moves
+// inwards. Styles own theirs; a free-standing one is made for managed code.
+#include "Runtime/Math/Rect.h"
+
+struct RectOffset
+{
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+
+    int GetHorizontal() const { return left + right; }
+    int GetVertical() const { return top + bottom; }
+    // The rectangle grown by the margins (y grows downwards, as GUI
+    // rectangles do).
+    Rectf Add(const Rectf& r) const
+    {
+        return Rectf(r.x - (float)left, r.y - (float)top, r.width + (float)left + (float)right,
+                     r.height + (float)top + (float)bottom);
+    }
+    Rectf Remove(const Rectf& r) const
+    {
+        return Rectf(r.x + (float)left, r.y + (float)top, r.width - (float)left - (float)right,
+                     r.height - (float)top - (float)bottom);
+    }
+};
