@@ -485,6 +485,24 @@
     X(Texture_Internal_GetWidth, "VelmoEngine.Texture", "Internal_GetWidth", "(VelmoEngine.Texture)")        \
     X(Texture_Internal_GetHeight, "VelmoEngine.Texture", "Internal_GetHeight", "(VelmoEngine.Texture)")
 
+// VelmoEngine.Event (Runtime/Input/EventBindings.cpp)
+#define VELMO_EVENT_INTERNAL_CALLS(X)                                                                        \
+    X(Event_Init, "VelmoEngine.Event", "Init", "()")                                                         \
+    X(Event_Cleanup, "VelmoEngine.Event", "Cleanup", "()")                                                   \
+    X(Event_get_type, "VelmoEngine.Event", "get_type", "()")                                                 \
+    X(Event_get_rawType, "VelmoEngine.Event", "get_rawType", "()")                                           \
+    X(Event_GetTypeForControl, "VelmoEngine.Event", "GetTypeForControl", "(System.Int32)")                   \
+    X(Event_Internal_GetMousePosition, "VelmoEngine.Event", "Internal_GetMousePosition",                     \
+      "(VelmoEngine.Vector2&)")                                                                              \
+    X(Event_Internal_GetMouseDelta, "VelmoEngine.Event", "Internal_GetMouseDelta", "(VelmoEngine.Vector2&)") \
+    X(Event_get_modifiers, "VelmoEngine.Event", "get_modifiers", "()")                                       \
+    X(Event_get_character, "VelmoEngine.Event", "get_character", "()")                                       \
+    X(Event_get_commandName, "VelmoEngine.Event", "get_commandName", "()")                                   \
+    X(Event_get_keyCode, "VelmoEngine.Event", "get_keyCode", "()")                                           \
+    X(Event_Use, "VelmoEngine.Event", "Use", "()")                                                           \
+    X(Event_PopEvent, "VelmoEngine.Event", "PopEvent", "(VelmoEngine.Event)")                                \
+    X(Event_Internal_SetNativeEvent, "VelmoEngine.Event", "Internal_SetNativeEvent", "(System.IntPtr)")
+
 // VelmoEngine.Material (Runtime/Shaders/MaterialBindings.cpp)
 #define VELMO_MATERIAL_INTERNAL_CALLS(X)                                                                     \
     X(Material_Internal_CreateWithMaterial, "VelmoEngine.Material", "Internal_CreateWithMaterial",           \
@@ -558,6 +576,7 @@
     VELMO_TEXT_INTERNAL_CALLS(X)                                                                             \
     VELMO_SPRITE_INTERNAL_CALLS(X)                                                                           \
     VELMO_MATERIAL_INTERNAL_CALLS(X)                                                                         \
+    VELMO_EVENT_INTERNAL_CALLS(X)                                                                            \
     VELMO_CANVAS_INTERNAL_CALLS(X)                                                                           \
     VELMO_RECTTRANSFORM_INTERNAL_CALLS(X)                                                                    \
     VELMO_TEXTURE2D_INTERNAL_CALLS(X)                                                                        \
