@@ -18,7 +18,7 @@ NABRIX_DEFINE_CLASS(MaskableGraphic, VelmoEngine::UI::Graphic, "VelmoEngine.UI",
     using M = MaskableGraphic;
     b.Flags(nabrix::kTypeAttrAbstract);
     b.Implements<IMaskable>();
-    b.Field<&M::m_Maskable>("m_Maskable", nabrix::kFieldAttrPrivate).Attribute<VelmoEngine::SerializeField>();
+    b.Field<&M::m_Maskable>("m_Maskable", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
     b.Field<&M::m_MaskMaterial>("m_MaskMaterial", nabrix::kFieldAttrFamily | nabrix::kFieldAttrNotSerialized);
     b.Field<&M::m_IncludeForMasking>("m_IncludeForMasking",
                                      nabrix::kFieldAttrFamily | nabrix::kFieldAttrNotSerialized);

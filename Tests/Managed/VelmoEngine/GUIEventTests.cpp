@@ -39,6 +39,14 @@ protected:
     }
     void TearDown() override
     {
+        // The records of the test's events go now: the collector scans
+        // conservatively, so their finalizers may not run before the end.
+        for (Event* e : m_Events)
+            e->Cleanup();
+        m_Events.clear();
+        if (Event::s_MasterEvent != nullptr)
+            Event::s_MasterEvent->Cleanup();
+        Event::s_MasterEvent = Event::s_Current = nullptr;
         GetInputEventQueue().Clear();
         GetGUIEventState() = GUIEventState();
         ScriptTestFixture::TearDown();
@@ -61,19 +69,26 @@ protected:
         e.modifiers = modifiers;
         return e;
     }
+    Event* NewEvent()
+    {
+        Event* e = nabrix::New<Event>();
+        m_Events.push_back(e);
+        return e;
+    }
     // A managed event holding a copy of the record.
-    static Event* Make(const InputEvent& record)
+    Event* Make(const InputEvent& record)
     {
         GetInputEventQueue().QueueEvent(record);
-        Event* e = nabrix::New<Event>();
+        Event* e = NewEvent();
         EXPECT_TRUE(Event::PopEvent(e));
         return e;
     }
+    std::vector<Event*> m_Events;
 };
 
 TEST_F(GUIEventTest, NewEventIsAnIgnoredBlankRecord)
 {
-    Event* e = nabrix::New<Event>();
+    Event* e = NewEvent();
     EXPECT_EQ(e->get_type(), EventType::Ignore);
     EXPECT_EQ(e->get_rawType(), EventType::Ignore);
     EXPECT_EQ(e->get_mousePosition().x, 0.0f);
@@ -87,7 +102,7 @@ TEST_F(GUIEventTest, NewEventIsAnIgnoredBlankRecord)
 
 TEST_F(GUIEventTest, PopEventTakesQueuedEventsOldestFirst)
 {
-    Event* e = nabrix::New<Event>();
+    Event* e = NewEvent();
     // An empty queue leaves the target as it was.
     EXPECT_FALSE(Event::PopEvent(e));
     EXPECT_EQ(e->get_rawType(), EventType::Ignore);
@@ -158,7 +173,7 @@ TEST_F(GUIEventTest, TypeAsTheGUIAndOneControlSeeIt)
         state.keyboardControl = c.keyboard;
         InputEvent record;
         record.type = c.type;
-        Event* e = nabrix::New<Event>();
+        Event* e = NewEvent();
         GetInputEventQueue().QueueEvent(record);
         ASSERT_TRUE(Event::PopEvent(e));
         EXPECT_EQ(e->get_type(), EventType(c.forGUI));
