@@ -9,7 +9,9 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/Sprite.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Serialization/CacheReader.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Serialization/TypeTree.h"
@@ -925,15 +927,20 @@ std::vector<uint8_t> WriteToBytes(Object& object)
     return bytes;
 }
 
-bool ReadFromBytes(Object& object, std::vector<uint8_t>& bytes)
+// True when the read took exactly the bytes. Zeros follow them: a read that
+// brings more fields than the bytes were built for (a newly set script's)
+// reads those as empty values instead of running off the end.
+bool ReadFromBytes(Object& object, std::vector<uint8_t> bytes)
 {
+    const size_t size = bytes.size();
+    bytes.resize(size + 65536, 0);
     uint8_t* block = bytes.data();
-    MemoryCacherReadBlocks reader(&block, (int32_t)bytes.size(), bytes.empty() ? 1 : bytes.size());
+    MemoryCacherReadBlocks reader(&block, (int32_t)bytes.size(), bytes.size());
     StreamReadTransfer transfer(kNoTransferInstructionFlags);
     transfer.SetupRead(reader, 0, bytes.size());
     object.VirtualRead(transfer);
     const size_t end = transfer.EndRead();
-    return !transfer.GetCachedReader().HasFailed() && end == bytes.size();
+    return !transfer.GetCachedReader().HasFailed() && end == size;
 }
 
 bool Build::ApplyFields(SourceFile& file, SourceObject& source)
@@ -953,15 +960,16 @@ bool Build::ApplyFields(SourceFile& file, SourceObject& source)
         Cursor cursor{defaults.data(), defaults.size(), 0};
         EmitContext context{&file, &source, {}, {}};
         Emit(context, tree, &fields, &cursor, "");
-        if (!ReadFromBytes(*source.object, context.out))
-        {
-            Fail(file, source.name, "", "the class's transfer did not read the fields back");
-            return false;
-        }
+        const bool read = ReadFromBytes(*source.object, context.out);
         TypeTree after;
         BuildObjectTypeTree(*source.object, after);
         if (CountNodes(after) == CountNodes(tree))
         {
+            if (!read)
+            {
+                Fail(file, source.name, "", "the class's transfer did not read the fields back");
+                return false;
+            }
             for (const std::string& problem : context.problems)
             {
                 const size_t tab = problem.find('\t');
@@ -1013,10 +1021,18 @@ bool Build::Run(std::string& error)
         for (auto& file : m_Files)
             for (SourceObject& object : file->objects)
                 MakeObject(*file, object);
+    // Script assets first, woken as loading wakes them, so the behaviours
+    // that name them get their scripts' fields.
     if (m_Errors.empty())
         for (auto& file : m_Files)
             for (SourceObject& object : file->objects)
-                ApplyFields(*file, object);
+                if (object.object->IsDerivedFrom<ScriptAsset>() && ApplyFields(*file, object))
+                    object.object->AwakeAfterLoad(kDidLoadFromDisk);
+    if (m_Errors.empty())
+        for (auto& file : m_Files)
+            for (SourceObject& object : file->objects)
+                if (!object.object->IsDerivedFrom<ScriptAsset>())
+                    ApplyFields(*file, object);
     if (m_Errors.empty())
     {
         if (!IsDirectory(m_Options.outputFolder) && !CreateDirectoryRecursive(m_Options.outputFolder))

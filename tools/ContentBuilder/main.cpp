@@ -2,6 +2,8 @@
 // CONTENT_FOLDER/Data into the player's data folder (see ContentBuilder.h).
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/Player.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "tools/ContentBuilder/ContentBuilder.h"
 
 #include <cstdio>
@@ -15,7 +17,14 @@ int main(int argc, char** argv)
         return 2;
     }
     PlayerInitMainThread();
+    // As the player starts: internal calls and the managed runtime first.
+    InitializeScriptingRuntime();
     InitializeEngine();
+    // Script behaviours' fields come from their scripts' classes: the build
+    // runs with the assemblies the player loads.
+    ScriptRuntimeManager* scripting = Object::Produce<ScriptRuntimeManager>(kMemBaseObjectId);
+    scripting->GetAssemblyNames() = {"VelmoEngine.dll", "Game.dll"};
+    scripting->AwakeAfterLoad(0);
     ContentBuildOptions options;
     options.contentFolder = argv[1];
     options.outputFolder = argv[2];
@@ -26,6 +35,7 @@ int main(int argc, char** argv)
         error = std::string("no sources under ") + argv[1] + "/Data\n";
     else
         built = BuildContent(options, error);
+    Object::Delete(scripting);
     CleanupEngine();
     if (!built)
     {
