@@ -1,6 +1,7 @@
 #include "tools/ContentBuilder/ContentBuilder.h"
 
 #include "Runtime/Core/FileUtilities.h"
+#include "Runtime/Core/Logging.h"
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/IMGUI/Font.h"
 #include "Runtime/Math/Color.h"
@@ -12,6 +13,8 @@
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Scripting/ScriptAsset.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/CacheReader.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Serialization/TypeTree.h"
@@ -70,7 +73,7 @@ private:
     void AddObject(SourceFile& file, const json& entry, const std::string& defaultName);
     bool MakeObject(SourceFile& file, SourceObject& source);
     bool MakeSprite(SourceFile& file, SourceObject& source);
-    bool ApplyFields(SourceFile& file, SourceObject& source);
+    bool ApplyFields(SourceFile& file, SourceObject& source, json fields);
     bool WriteFile(SourceFile& file);
     std::string ContentPath(const std::string& path) const;
 
@@ -121,6 +124,20 @@ private:
     std::vector<std::unique_ptr<SourceFile>> m_Files;
     std::vector<std::string> m_Errors;
 };
+
+// Whether the object is a script behaviour whose script's class is named so
+// or derives from a class of that name.
+bool HasScriptClass(Object& object, const std::string& className)
+{
+    auto* behaviour = ObjectCast<ScriptBehaviour>(&object);
+    if (behaviour == nullptr)
+        return false;
+    for (ScriptingClassPtr klass = behaviour->GetScriptClass(); klass != nullptr;
+         klass = ScriptingClassGetParent(klass))
+        if (className == ScriptingClassGetName(klass))
+            return true;
+    return false;
+}
 
 std::string Quote(const std::string& text)
 {
@@ -657,6 +674,11 @@ void Build::EmitLeaf(EmitContext& context, const TypeTree& node, const json* val
                 return wrong("true or false");
             bytes[0] = value->get<bool>() ? 1 : 0;
         }
+        else if (size == 1 && value->is_boolean() && (type == "UInt8" || (node.m_MetaFlag & kTreatAsBoolean)))
+        {
+            // Script booleans are stored as bytes.
+            bytes[0] = value->get<bool>() ? 1 : 0;
+        }
         else if (size == 1 || size == 2 || size == 4 || size == 8)
         {
             const bool isUnsigned = type.find("unsigned") != std::string::npos || type.rfind("UInt", 0) == 0;
@@ -767,11 +789,19 @@ void Build::EmitReference(EmitContext& context, const TypeTree& node, const json
             else
             {
                 const SourceObject& referenced = target->objects[found->second];
-                // "PPtr<Class>": the referenced object must be one.
+                // "PPtr<Class>", or "PPtr<$Class>" in a script's fields (an
+                // engine class or a script class): the referenced object
+                // must be one.
                 std::string wanted = node.m_Type.substr(5, node.m_Type.size() - 6);
+                if (!wanted.empty() && wanted[0] == '$')
+                    wanted.erase(0, 1);
                 const int32_t wantedID = Object::StringToClassID(wanted);
+                const bool scriptClass = wantedID == -1 && node.m_Type.rfind("PPtr<$", 0) == 0;
                 if (referenced.object == nullptr)
                     ; // its own error is reported
+                else if (scriptClass && !HasScriptClass(*referenced.object, wanted))
+                    context.problems.push_back(path + "\t" + "wrong type: " + Quote(name) + " is a " +
+                                               referenced.className + ", not a script of class " + wanted);
                 else if (wantedID != -1 && !referenced.object->IsDerivedFrom(wantedID))
                     context.problems.push_back(path + "\t" + "wrong type: " + Quote(name) + " is a " +
                                                referenced.className + ", not a " + wanted);
@@ -943,9 +973,8 @@ bool ReadFromBytes(Object& object, std::vector<uint8_t> bytes)
     return !transfer.GetCachedReader().HasFailed() && end == size;
 }
 
-bool Build::ApplyFields(SourceFile& file, SourceObject& source)
+bool Build::ApplyFields(SourceFile& file, SourceObject& source, json fields)
 {
-    json fields = source.fields;
     // The key names the object unless the source names it otherwise.
     TypeTree tree;
     BuildObjectTypeTree(*source.object, tree);
@@ -978,6 +1007,18 @@ bool Build::ApplyFields(SourceFile& file, SourceObject& source)
             return context.problems.empty();
         }
         tree = after;
+        // The read that set the script filled the script's fields from the
+        // zeros after the bytes: start its instance again from its
+        // constructor, whose values are the defaults of the next round.
+        if (auto* behaviour = ObjectCast<ScriptBehaviour>(source.object))
+        {
+            // Without its script for a moment: its warning says nothing here.
+            SetLogRedirectCallback([](int, const char*, va_list) { return 0; });
+            const PPtr<ScriptAsset> script = behaviour->GetScript();
+            behaviour->SetScript(PPtr<ScriptAsset>());
+            SetLogRedirectCallback(nullptr);
+            behaviour->SetScript(script);
+        }
     }
     Fail(file, source.name, "", "the class's fields keep changing while they are set");
     return false;
@@ -1026,13 +1067,22 @@ bool Build::Run(std::string& error)
     if (m_Errors.empty())
         for (auto& file : m_Files)
             for (SourceObject& object : file->objects)
-                if (object.object->IsDerivedFrom<ScriptAsset>() && ApplyFields(*file, object))
+                if (object.object->IsDerivedFrom<ScriptAsset>() && ApplyFields(*file, object, object.fields))
                     object.object->AwakeAfterLoad(kDidLoadFromDisk);
+    // Then every script behaviour's script alone: a script's reference to
+    // another scripted object reads as that object's managed instance, which
+    // exists once it has its script.
+    if (m_Errors.empty())
+        for (auto& file : m_Files)
+            for (SourceObject& object : file->objects)
+                if (object.object->IsDerivedFrom<ScriptBehaviour>() && object.fields.contains("m_Script"))
+                    ApplyFields(*file, object, json{{"m_Script", object.fields["m_Script"]}});
     if (m_Errors.empty())
         for (auto& file : m_Files)
             for (SourceObject& object : file->objects)
                 if (!object.object->IsDerivedFrom<ScriptAsset>())
-                    ApplyFields(*file, object);
+                    ApplyFields(*file, object, object.fields);
+
     if (m_Errors.empty())
     {
         if (!IsDirectory(m_Options.outputFolder) && !CreateDirectoryRecursive(m_Options.outputFolder))

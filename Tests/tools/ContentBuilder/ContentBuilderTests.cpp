@@ -13,6 +13,8 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Rendering/Camera.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -262,5 +264,49 @@ TEST_F(ContentBuilderTest, GlobalManagersTakeTheirSlotsIdentifiers)
         EXPECT_EQ(manager->GetClassID(), classID);
     }
     EXPECT_NE(Load<Material>("main", kGlobalManagerCount + 1), nullptr);
+}
+
+// Script behaviours: their fields are the script's, checked like any other.
+TEST_F(ContentBuilderTest, ScriptBehavioursTakeTheirScriptsFields)
+{
+    InitializeScriptingRuntime();
+    const std::vector<nabrix::Image*> previousImages = GetScriptingAssemblyImages();
+    ScriptRuntimeManager* manager = LoadScriptingManager("VelmoEngine.dll", "Game.dll");
+    const char* source = R"({"file": "level", "objects": [
+      {"name": "Script", "class": "ScriptAsset",
+       "fields": {"m_ClassName": "SampleController", "m_Namespace": "Sample", "m_AssemblyName": "Game.dll"}},
+      {"name": "Holder", "class": "GameObject", "fields": {"m_IsActive": true},
+       "components": [{"class": "Transform"},
+                      {"class": "ScriptBehaviour", "name": "Controller",
+                       "fields": {"m_Script": "Script", "spinner": "Holder/Transform", FIELDS}}]}]})";
+    struct Case
+    {
+        const char* what;
+        const char* fields;
+        const char* message; // empty: builds
+    };
+    const Case cases[] = {
+        {"the script's fields", "\"degreesPerFrame\": 2.5, \"clicksToLeave\": 3", ""},
+        {"a field the script lacks", "\"clicksToLive\": 3",
+         "object \"Controller\": field \"clicksToLive\": unknown field of ScriptBehaviour"},
+        {"a wrong value for a script field", "\"clicksToLeave\": \"three\"",
+         "object \"Controller\": field \"clicksToLeave\": wrong type: expected an integer of 32 bits"},
+        {"a reference of another class", "\"button\": \"Holder/Transform\"",
+         "object \"Controller\": field \"button\": wrong type: \"Holder/Transform\" is a Transform, not a "
+         "script "
+         "of class Button"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string text = source;
+        text.replace(text.find("FIELDS"), 6, c.fields);
+        Source("level.json", text);
+        std::string error;
+        const bool built = Build(error);
+        EXPECT_EQ(built, *c.message == 0) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    UnloadScriptedScene(manager, previousImages);
 }
 } // namespace

@@ -1,0 +1,53 @@
+#include "Game/Sample/SampleController.h"
+
+#include "Managed/VelmoEngine.UI/Button.h"
+#include "Managed/VelmoEngine.UI/Text.h"
+#include "Managed/VelmoEngine/Application.h"
+#include "Managed/VelmoEngine/Object.h"
+#include "Managed/VelmoEngine/Quaternion.h"
+#include "Managed/VelmoEngine/Time.h"
+#include "Managed/VelmoEngine/Transform.h"
+
+#include <string>
+
+using Sample::SampleController;
+
+NABRIX_DEFINE_CLASS(SampleController, VelmoEngine::ScriptBehaviour, "Game", "Sample", "SampleController")
+{
+    b.Field<&SampleController::spinner>("spinner");
+    b.Field<&SampleController::degreesPerFrame>("degreesPerFrame");
+    b.Field<&SampleController::button>("button");
+    b.Field<&SampleController::counter>("counter");
+    b.Field<&SampleController::clicksToLeave>("clicksToLeave");
+    b.Field<&SampleController::clicks>("clicks");
+    b.Method<&SampleController::Start>("Start");
+    b.Method<&SampleController::Update>("Update");
+    b.Method<&SampleController::OnClick>("OnClick");
+}
+
+void SampleController::Start()
+{
+    if (!VelmoEngine::Object::op_Implicit(button))
+        return;
+    using Action = VelmoEngine::Events::VelmoAction;
+    button->get_onClick()->AddListener(static_cast<Action*>(nabrix::DelegateCreate(
+        Action::StaticClass(), this, nabrix::MethodOf<&SampleController::OnClick>::method)));
+}
+
+void SampleController::Update()
+{
+    // A destroyed transform counts as none.
+    if (!VelmoEngine::Object::op_Implicit(spinner))
+        return;
+    const float angle = float(VelmoEngine::Time::get_frameCount()) * degreesPerFrame;
+    spinner->set_localRotation(VelmoEngine::Quaternion::Euler(0.0f, 0.0f, angle));
+}
+
+void SampleController::OnClick()
+{
+    clicks++;
+    if (VelmoEngine::Object::op_Implicit(counter))
+        counter->set_text(nabrix::StringNewUtf8(("Clicks: " + std::to_string(clicks)).c_str()));
+    if (clicksToLeave > 0 && clicks >= clicksToLeave)
+        VelmoEngine::Application::LoadLevel(1);
+}
