@@ -65,9 +65,9 @@ TEST_F(CachedDownloadTest, TheArchiveOfACachedDownloadIsWrittenIntoTheCacheAsItA
 
     // An ordinary download of the archive decodes it into memory.
     WWW* plain = WWW::Create(url.c_str(), nullptr, -1, WWWHeaders(), false, 0, 0);
-    ASSERT_TRUE(PumpFramesUntil([&] { return plain->IsDone() && plain->HasDownloaded(); },
-                                [] { UpdateAllWebStreamLoaders(); }));
+    ASSERT_TRUE(PumpUntil([&] { return plain->HasDownloaded(); }));
     plain->WaitForWebStream();
+    EXPECT_TRUE(plain->IsDone());
     EXPECT_EQ(plain->GetError(), nullptr);
     EXPECT_FALSE(plain->IsCached());
     EXPECT_FALSE(IsDirectory(entry));
