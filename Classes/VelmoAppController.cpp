@@ -63,10 +63,15 @@ VelmoAppController::~VelmoAppController()
 }
 
 bool VelmoAppController::applicationDidFinishLaunchingWithOptions(UIApplication*,
-                                                                  const UIApplicationLaunchOptions&)
+                                                                  const UIApplicationLaunchOptions& options)
 {
     PrintEvent("-> applicationDidFinishLaunching()");
-    // Launch notifications reach the engine once the notification store exists.
+    // The notification that launched the application goes to the engine
+    // only; observers are not told of it.
+    if (options.localNotification != nullptr)
+        EngineNotifyLocalNotification(static_cast<const UILocalNotification*>(options.localNotification));
+    if (options.remoteNotification != nullptr)
+        EngineNotifyRemoteNotification(options.remoteNotification);
 
     UIDevice* device = UIDevice::currentDevice();
     if (!device->isGeneratingDeviceOrientationNotifications())
@@ -161,13 +166,14 @@ void VelmoAppController::startVelmo(UIApplication*)
     EngineSetFocus(true);
 }
 
-// The engine keeps notifications for scripts once its notification store
-// exists; until then the relays reach the observers only.
+// Each relay reaches the observers first, then the engine, which keeps a
+// copy for scripts.
 void VelmoAppController::applicationDidReceiveLocalNotification(UIApplication* application,
                                                                 const void* notification)
 {
     NSNotificationCenter::defaultCenter().postNotificationName(kVelmoDidReceiveLocalNotification,
                                                                application->delegate(), notification);
+    EngineNotifyLocalNotification(static_cast<const UILocalNotification*>(notification));
 }
 
 void VelmoAppController::applicationDidReceiveRemoteNotification(UIApplication* application,
@@ -175,6 +181,7 @@ void VelmoAppController::applicationDidReceiveRemoteNotification(UIApplication* 
 {
     NSNotificationCenter::defaultCenter().postNotificationName(kVelmoDidReceiveRemoteNotification,
                                                                application->delegate(), userInfo);
+    EngineNotifyRemoteNotification(userInfo);
 }
 
 void VelmoAppController::applicationDidRegisterForRemoteNotificationsWithDeviceToken(
@@ -182,6 +189,7 @@ void VelmoAppController::applicationDidRegisterForRemoteNotificationsWithDeviceT
 {
     NSNotificationCenter::defaultCenter().postNotificationName(
         kVelmoDidRegisterForRemoteNotificationsWithDeviceToken, application->delegate(), token);
+    EngineNotifyRemoteDeviceToken(token);
 }
 
 void VelmoAppController::applicationDidFailToRegisterForRemoteNotificationsWithError(
@@ -189,6 +197,7 @@ void VelmoAppController::applicationDidFailToRegisterForRemoteNotificationsWithE
 {
     NSNotificationCenter::defaultCenter().postNotificationName(
         kVelmoDidFailToRegisterForRemoteNotificationsWithError, application->delegate(), error);
+    EngineNotifyRemoteRegistrationFailed(static_cast<const NSError*>(error));
 }
 
 bool VelmoAppController::applicationOpenURL(UIApplication* application, const std::string& url,

@@ -1,9 +1,11 @@
 #include "Platform/UIKit/UIApplication.h"
 
+#include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/Host/PlatformHost.h"
+#include "Platform/UIKit/UILocalNotification.h"
 #include "Platform/UIKit/UIWindow.h"
 
 #include <map>
@@ -37,6 +39,50 @@ UIApplication* UIApplication::sharedApplication()
 {
     static UIApplication application;
     return &application;
+}
+
+void UIApplication::scheduleLocalNotification(const UILocalNotification& notification)
+{
+    m_Scheduled.push_back(notification);
+}
+
+const std::vector<UILocalNotification>& UIApplication::scheduledLocalNotifications() const
+{
+    return m_Scheduled;
+}
+
+void UIApplication::cancelAllLocalNotifications()
+{
+    m_Scheduled.clear();
+}
+
+void UIApplication::registerUserNotificationSettings(unsigned types)
+{
+    m_UserNotificationTypes = types;
+}
+
+void UIApplication::registerForRemoteNotifications()
+{
+    failRemoteRegistration();
+}
+
+void UIApplication::registerForRemoteNotificationTypes(unsigned)
+{
+    failRemoteRegistration();
+}
+
+void UIApplication::failRemoteRegistration()
+{
+    m_RemoteRegistrations++;
+    NSRunLoop::mainRunLoop()->performAfterDelay(
+        [this]
+        {
+            static const NSError error{"VelmoPushDomain", 3010,
+                                       "remote notifications are not supported on this device"};
+            if (m_Delegate != nullptr)
+                m_Delegate->applicationDidFailToRegisterForRemoteNotificationsWithError(this, &error);
+        },
+        0.0);
 }
 
 UIWindow* UIApplication::keyWindow() const

@@ -8,6 +8,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+struct UILocalNotification;
 
 class UIApplication;
 class UIWindow;
@@ -73,7 +76,32 @@ public:
     bool isIdleTimerDisabled() const { return m_IdleTimerDisabled; }
     void setIdleTimerDisabled(bool disabled) { m_IdleTimerDisabled = disabled; }
 
+    // Local and remote notifications. This device schedules local
+    // notifications (it never shows them: nothing here fires them) and has
+    // no push service: a registration for remote notifications fails, on the
+    // next turn of the main run loop, through the delegate.
+    void scheduleLocalNotification(const UILocalNotification& notification);
+    const std::vector<UILocalNotification>& scheduledLocalNotifications() const;
+    void cancelAllLocalNotifications();
+    // True on systems with user notification settings (the application
+    // answers registerForRemoteNotifications); a test may play an older one.
+    bool respondsToRegisterForRemoteNotifications() const { return m_UserNotificationSettings; }
+    void setRespondsToRegisterForRemoteNotifications(bool responds) { m_UserNotificationSettings = responds; }
+    void registerUserNotificationSettings(unsigned types);
+    // The types of the last settings registered; 0 before any.
+    unsigned currentUserNotificationTypes() const { return m_UserNotificationTypes; }
+    void registerForRemoteNotifications();
+    void registerForRemoteNotificationTypes(unsigned types);
+    // Remote registrations asked for so far (either kind).
+    int remoteRegistrationCount() const { return m_RemoteRegistrations; }
+
 private:
+    void failRemoteRegistration();
+
+    std::vector<UILocalNotification> m_Scheduled;
+    bool m_UserNotificationSettings = true;
+    unsigned m_UserNotificationTypes = 0;
+    int m_RemoteRegistrations = 0;
     bool m_IdleTimerDisabled = false;
     UIApplicationDelegate* m_Delegate = nullptr;
     UIInterfaceOrientation m_StatusBarOrientation = UIInterfaceOrientationPortrait;

@@ -253,6 +253,22 @@
     X(TouchScreenKeyboard_get_done, "VelmoEngine.TouchScreenKeyboard", "get_done", "()")                     \
     X(TouchScreenKeyboard_get_wasCanceled, "VelmoEngine.TouchScreenKeyboard", "get_wasCanceled", "()")
 
+// VelmoEngine.LocalNotification and NotificationServices (Runtime/Scripting/NotificationBindings.cpp)
+#define VELMO_NOTIFICATION_INTERNAL_CALLS(X)                                                                 \
+    X(LocalNotification_InitWrapper, "VelmoEngine.LocalNotification", "InitWrapper", "()")                   \
+    X(LocalNotification_SetFireDate, "VelmoEngine.LocalNotification", "SetFireDate", "(System.Double)")      \
+    X(LocalNotification_set_alertBody, "VelmoEngine.LocalNotification", "set_alertBody", "(System.String)")  \
+    X(LocalNotification_set_soundName, "VelmoEngine.LocalNotification", "set_soundName", "(System.String)")  \
+    X(LocalNotification_Destroy, "VelmoEngine.LocalNotification", "Destroy", "()")                           \
+    X(NotificationServices_ScheduleLocalNotification, "VelmoEngine.NotificationServices",                    \
+      "ScheduleLocalNotification", "(VelmoEngine.LocalNotification)")                                        \
+    X(NotificationServices_CancelAllLocalNotifications, "VelmoEngine.NotificationServices",                  \
+      "CancelAllLocalNotifications", "()")                                                                   \
+    X(NotificationServices_RegisterForLocalNotificationTypes, "VelmoEngine.NotificationServices",            \
+      "RegisterForLocalNotificationTypes", "(VelmoEngine.LocalNotificationType)")                            \
+    X(NotificationServices_RegisterForRemoteNotificationTypes, "VelmoEngine.NotificationServices",           \
+      "RegisterForRemoteNotificationTypes", "(VelmoEngine.RemoteNotificationType)")
+
 // VelmoEngine.Screen (Runtime/Scripting/ScreenBindings.cpp)
 #define VELMO_SCREEN_INTERNAL_CALLS(X)                                                                       \
     X(Screen_get_width, "VelmoEngine.Screen", "get_width", "()")                                             \
@@ -597,6 +613,7 @@
     VELMO_SCREEN_INTERNAL_CALLS(X)                                                                           \
     VELMO_INPUT_INTERNAL_CALLS(X)                                                                            \
     VELMO_TOUCHSCREENKEYBOARD_INTERNAL_CALLS(X)                                                              \
+    VELMO_NOTIFICATION_INTERNAL_CALLS(X)                                                                     \
     VELMO_SYSTEMINFO_INTERNAL_CALLS(X)                                                                       \
     VELMO_DEBUG_INTERNAL_CALLS(X)                                                                            \
     VELMO_RANDOM_INTERNAL_CALLS(X)                                                                           \

@@ -92,6 +92,7 @@ NABRIX_DEFINE_VALUETYPE(DateTime, "mscorlib", "System", "DateTime")
     b.Method<&DateTime::get_Second>("get_Second");
     b.Method<&DateTime::AddSeconds>("AddSeconds");
     b.Method<&DateTime::ToLocalTime>("ToLocalTime");
+    b.Method<&DateTime::ToUniversalTime>("ToUniversalTime");
 }
 
 DateTime DateTime::New(int64_t ticks, DateTimeKind kind)
@@ -177,6 +178,19 @@ DateTime DateTime::AddSeconds(double value)
     if (ticks < 0 || ticks > kMaxTicks)
         RaiseOutOfRange("value");
     return New(ticks, get_Kind());
+}
+
+DateTime DateTime::ToUniversalTime()
+{
+    if (get_Kind() == DateTimeKind::Utc)
+        return *this;
+    // The offset at the UTC moment this local time names: a first guess from
+    // the local ticks, then the offset in force at the guessed moment.
+    const int64_t local = get_Ticks();
+    const int64_t offset = LocalOffsetTicks(local - LocalOffsetTicks(local));
+    int64_t ticks = local - offset;
+    ticks = ticks < 0 ? 0 : ticks > kMaxTicks ? kMaxTicks : ticks;
+    return New(ticks, DateTimeKind::Utc);
 }
 
 DateTime DateTime::ToLocalTime()

@@ -49,5 +49,7 @@ struct DateTime
     DateTime AddSeconds(double value);
     // A local date-time stays as it is; the others are taken as UTC.
     DateTime ToLocalTime();
+    // A UTC date-time stays as it is; the others are taken as local time.
+    DateTime ToUniversalTime();
 };
 } // namespace System

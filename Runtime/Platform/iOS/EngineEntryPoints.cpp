@@ -13,6 +13,7 @@
 #include "Runtime/Objects/Settings/QualitySettings.h"
 #include "Runtime/Platform/iOS/AppShellInterface.h"
 #include "Runtime/Platform/iOS/EngineInterim.h"
+#include "Runtime/Platform/iOS/Notifications.h"
 #include "Runtime/Platform/iOS/PlayerPrefs.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iOS/ScriptMessageQueue.h"
@@ -256,6 +257,29 @@ void EngineShutdown()
     PlayerShutdown(true);
     ShutdownEngineCore();
     SetScreenManager(nullptr);
+}
+
+void EngineNotifyLocalNotification(const UILocalNotification* notification)
+{
+    if (notification != nullptr)
+        KeepReceivedLocalNotification(*notification);
+}
+
+void EngineNotifyRemoteNotification(const void* userInfo)
+{
+    if (userInfo != nullptr)
+        KeepReceivedRemoteNotification(*static_cast<const NSDictionary*>(userInfo));
+}
+
+void EngineNotifyRemoteDeviceToken(const void* token)
+{
+    if (token != nullptr)
+        KeepRemoteDeviceToken(*static_cast<const NSData*>(token));
+}
+
+void EngineNotifyRemoteRegistrationFailed(const NSError* error)
+{
+    KeepRemoteRegistrationError(error);
 }
 
 bool EngineSupportsRenderingAPI(int api)

@@ -7,6 +7,8 @@
 
 struct RenderSurfaceBase; // an engine surface record: one colour or depth buffer
 class UITouch;
+struct UILocalNotification;
+struct NSError;
 
 // Filled for each presented frame; the shell passes it on unread.
 struct VelmoFrameStats
@@ -40,6 +42,13 @@ bool EngineIsPaused();
 // Before each frame: closes the frame's touches (unless paused).
 void EngineProcessInput();
 void EngineShutdown();
+
+// Notifications the application controller relays: a copy of each is kept
+// for scripts. A null argument is ignored.
+void EngineNotifyLocalNotification(const UILocalNotification* notification);
+void EngineNotifyRemoteNotification(const void* userInfo); // an NSDictionary
+void EngineNotifyRemoteDeviceToken(const void* token);     // NSData
+void EngineNotifyRemoteRegistrationFailed(const NSError* error);
 
 // Settings and state read by the shell.
 bool EngineSupportsRenderingAPI(int api);

@@ -1,8 +1,10 @@
 #include "Classes/PluginBase/LifeCycleListener.h"
 #include "Classes/VelmoAppController.h"
 #include "Platform/Foundation/NSDictionary.h"
+#include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UILocalNotification.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +76,9 @@ TEST_F(ControllerRelayTest, NotificationRelaysPassTheirPayloadWithTheDelegateAsO
                            kVelmoDidFailToRegisterForRemoteNotificationsWithError};
     for (const char* name : names)
         Observe(name);
-    int local = 0, remote = 0, token = 0;
+    UILocalNotification local;
+    NSDictionary remote;
+    NSData token{1, 2, 3};
     controller.applicationDidReceiveLocalNotification(app, &local);
     controller.applicationDidReceiveRemoteNotification(app, &remote);
     controller.applicationDidRegisterForRemoteNotificationsWithDeviceToken(app, &token);
