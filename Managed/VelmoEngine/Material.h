@@ -1,46 +1,69 @@
 #pragma once
-// VelmoEngine.Material, VelmoEngine.Texture and VelmoEngine.Texture2D: the
-// managed faces of materials and textures, as far as the UI hands them to
-// canvas renderers (Texture2D.whiteTexture is the default UI texture) and
-// images read (sizes, and texels for the alpha hit test).
-#include "Managed/VelmoEngine/Mathf.h"
-#include "Managed/VelmoEngine/Object.h"
+// VelmoEngine.Material and VelmoEngine.Shader: scripts find shaders by name,
+// make materials and drive their properties. By-name members turn the name
+// into a property ID (Shader.PropertyToID) and call the ID form; the texture
+// offset and scale members and SetBuffer hand the name to the engine.
+#include "Managed/VelmoEngine/Quaternion.h"
+#include "Managed/VelmoEngine/Texture.h"
 
 namespace VelmoEngine
 {
-struct Texture;
+struct Shader : Object
+{
+    NABRIX_CLASS_BODY(Shader);
+    // The shader of that name (or of its renamed name), or null.
+    static Shader* Find(System::String* name);
+    bool get_isSupported();
+    // -1 for null; the same name always gives the same ID.
+    static int32_t PropertyToID(System::String* name);
+};
+
 struct Material : Object
 {
     NABRIX_CLASS_BODY(Material);
-    // new Material(source): the source's shader and a copy of its values.
+    void Ctor(System::String* contents);
+    void Ctor(Shader* shader);
     void Ctor(Material* source);
+    static void Internal_CreateWithString(Material* mono, System::String* contents);
+    static void Internal_CreateWithShader(Material* mono, Shader* shader);
     static void Internal_CreateWithMaterial(Material* mono, Material* source);
-    // Whether the shader declares the named property.
-    bool HasProperty(System::String* propertyName);
-    void SetFloat(System::String* propertyName, float value);
-    // Integers are kept as the float of the value.
-    void SetInt(System::String* propertyName, int32_t value) { SetFloat(propertyName, float(value)); }
-    // The material's "_MainTex" (a font's glyph texture on its material).
+
+    Shader* get_shader();
+    void set_shader(Shader* value);
+    void set_color(Color value);
     Texture* get_mainTexture();
-};
+    void set_mainTexture(Texture* value);
+    void set_mainTextureScale(Vector2 value);
 
-struct Texture : Object
-{
-    NABRIX_CLASS_BODY(Texture);
-    // The engine texture's data size in pixels.
-    int32_t get_width() { return Internal_GetWidth(this); }
-    int32_t get_height() { return Internal_GetHeight(this); }
-    static int32_t Internal_GetWidth(Texture* texture);
-    static int32_t Internal_GetHeight(Texture* texture);
-};
-
-struct Texture2D : Texture
-{
-    NABRIX_CLASS_BODY(Texture2D);
-    // The engine's 4 x 4 white texture.
-    static Texture2D* get_whiteTexture();
-    // The bilinear sample of image 0, mip 0 at normalized coordinates;
-    // VelmoException for a texture whose pixels scripts cannot read.
-    Color GetPixelBilinear(float u, float v);
+    void SetColor(System::String* propertyName, Color color);
+    void SetColor(int32_t nameID, Color color);
+    static void INTERNAL_CALL_SetColor(Material* self, int32_t nameID, Color& color);
+    Color GetColor(System::String* propertyName);
+    Color GetColor(int32_t nameID);
+    void SetVector(System::String* propertyName, Vector4 vector);
+    void SetTexture(System::String* propertyName, Texture* texture);
+    void SetTexture(int32_t nameID, Texture* texture);
+    Texture* GetTexture(System::String* propertyName);
+    Texture* GetTexture(int32_t nameID);
+    void SetTextureOffset(System::String* propertyName, Vector2 offset);
+    static void INTERNAL_CALL_SetTextureOffset(Material* self, System::String* propertyName, Vector2& offset);
+    Vector2 GetTextureOffset(System::String* propertyName);
+    static void Internal_GetTextureOffset(Material* mat, System::String* name, Vector2& output);
+    void SetTextureScale(System::String* propertyName, Vector2 scale);
+    static void INTERNAL_CALL_SetTextureScale(Material* self, System::String* propertyName, Vector2& scale);
+    Vector2 GetTextureScale(System::String* propertyName);
+    static void Internal_GetTextureScale(Material* mat, System::String* name, Vector2& output);
+    void SetMatrix(System::String* propertyName, Matrix4x4 matrix);
+    void SetMatrix(int32_t nameID, Matrix4x4 matrix);
+    static void INTERNAL_CALL_SetMatrix(Material* self, int32_t nameID, Matrix4x4& matrix);
+    void SetFloat(System::String* propertyName, float value);
+    void SetFloat(int32_t nameID, float value);
+    void SetInt(System::String* propertyName, int32_t value);
+    bool HasProperty(System::String* propertyName);
+    bool HasProperty(int32_t nameID);
+    int32_t get_passCount();
+    // True when the pass was set up on the device.
+    bool SetPass(int32_t pass);
+    int32_t get_renderQueue();
 };
 } // namespace VelmoEngine

@@ -4,8 +4,10 @@
 #include "Managed/VelmoEngine/WrapperlessIcall.h"
 #include "Runtime/Scripting/InternalCallList.h"
 
+using VelmoEngine::Color;
 using VelmoEngine::Rect;
 using VelmoEngine::Sprite;
+using VelmoEngine::SpriteRenderer;
 using VelmoEngine::Vector2;
 using VelmoEngine::Vector4;
 using VelmoEngine::WrapperlessIcall;
@@ -25,6 +27,57 @@ NABRIX_DEFINE_CLASS(Sprite, VelmoEngine::Object, "VelmoEngine", "VelmoEngine", "
     b.Method<&Sprite::get_border>("get_border");
     b.Method<&Sprite::INTERNAL_get_border>("INTERNAL_get_border", nabrix::kMethodAttrPrivate)
         .Attribute<WrapperlessIcall>();
+}
+
+NABRIX_DEFINE_CLASS(SpriteRenderer, VelmoEngine::Renderer, "VelmoEngine", "VelmoEngine", "SpriteRenderer")
+{
+    using R = SpriteRenderer;
+    constexpr uint16_t kInternal = nabrix::kMethodAttrPrivate | nabrix::kMethodAttrHideBySig;
+    b.Flags(nabrix::kTypeAttrSealed);
+    b.Method<&R::set_sprite>("set_sprite");
+    b.Method<&R::SetSprite_INTERNAL>("SetSprite_INTERNAL", kInternal).Attribute<WrapperlessIcall>();
+    b.Method<&R::get_color>("get_color");
+    b.Method<&R::set_color>("set_color");
+    b.Method<&R::INTERNAL_get_color>("INTERNAL_get_color", kInternal).Attribute<WrapperlessIcall>();
+    b.Method<&R::INTERNAL_set_color>("INTERNAL_set_color", kInternal).Attribute<WrapperlessIcall>();
+}
+
+void SpriteRenderer::set_sprite(Sprite* value)
+{
+    SetSprite_INTERNAL(value);
+}
+
+void SpriteRenderer::SetSprite_INTERNAL(Sprite* sprite)
+{
+    static nabrix::InternalCall<void(SpriteRenderer*, Sprite*)> icall(
+        kInternalCallLookup_SpriteRenderer_SetSprite_INTERNAL);
+    icall(this, sprite);
+}
+
+VelmoEngine::Color SpriteRenderer::get_color()
+{
+    Color value{};
+    INTERNAL_get_color(value);
+    return value;
+}
+
+void SpriteRenderer::set_color(Color value)
+{
+    INTERNAL_set_color(value);
+}
+
+void SpriteRenderer::INTERNAL_get_color(Color& value)
+{
+    static nabrix::InternalCall<void(SpriteRenderer*, Color&)> icall(
+        kInternalCallLookup_SpriteRenderer_INTERNAL_get_color);
+    icall(this, value);
+}
+
+void SpriteRenderer::INTERNAL_set_color(Color& value)
+{
+    static nabrix::InternalCall<void(SpriteRenderer*, Color&)> icall(
+        kInternalCallLookup_SpriteRenderer_INTERNAL_set_color);
+    icall(this, value);
 }
 
 NABRIX_DEFINE_CLASS(DataUtility, System::Object, "VelmoEngine", "VelmoEngine.Sprites", "DataUtility")

@@ -1,9 +1,11 @@
 #pragma once
 // VelmoEngine.Sprite, the read-only geometry of a sprite asset as scripts and
-// UI images see it, and VelmoEngine.Sprites.DataUtility, the texture
+// UI images see it, VelmoEngine.SpriteRenderer, and VelmoEngine.Sprites.DataUtility, the texture
 // coordinates, padding and minimum size that sliced and tiled images use.
 #include "Managed/VelmoEngine/Geometry.h"
+#include "Managed/VelmoEngine/Mathf.h"
 #include "Managed/VelmoEngine/Object.h"
+#include "Managed/VelmoEngine/Renderer.h"
 #include "Managed/VelmoEngine/Vectors.h"
 
 namespace VelmoEngine
@@ -23,6 +25,18 @@ struct Sprite : Object
     // (left, bottom, right, top) in pixels.
     Vector4 get_border();
     void INTERNAL_get_border(Vector4& value);
+};
+
+// Which sprite a renderer draws, and in which colour.
+struct SpriteRenderer : Renderer
+{
+    NABRIX_CLASS_BODY(SpriteRenderer);
+    void set_sprite(Sprite* value);
+    void SetSprite_INTERNAL(Sprite* sprite);
+    Color get_color();
+    void set_color(Color value);
+    void INTERNAL_get_color(Color& value);
+    void INTERNAL_set_color(Color& value);
 };
 
 namespace Sprites

@@ -1,5 +1,5 @@
-// The internal calls of VelmoEngine.Font, VelmoEngine.TextGenerator (whose
-// m_Ptr holds a native TextGenerator record) and Material.mainTexture.
+// The internal calls of VelmoEngine.Font and VelmoEngine.TextGenerator (whose
+// m_Ptr holds a native TextGenerator record).
 #include "Runtime/IMGUI/Font.h"
 #include "Runtime/IMGUI/TextGenerator.h"
 #include "Runtime/Scripting/InternalCallList.h"
@@ -37,13 +37,6 @@ bool Font_CUSTOM_get_dynamic(ScriptingObjectPtr self)
 int Font_CUSTOM_get_fontSize(ScriptingObjectPtr self)
 {
     return GetNativeObjectFromWrapper<Font>(self)->GetFontSize();
-}
-
-ScriptingObjectPtr Material_CUSTOM_get_mainTexture(ScriptingObjectPtr self)
-{
-    Material* material = GetNativeObjectFromWrapper<Material>(self);
-    Object* texture = material->GetTexture(FastPropertyName::FromString("_MainTex"));
-    return GetOrCreateScriptingWrapper(dynamic_cast<Texture*>(texture));
 }
 
 // ---------------------------------------------------------------- TextGenerator
@@ -241,7 +234,6 @@ VELMO_INTERNAL_CALL_REGISTRATION(Font_get_material, Font_CUSTOM_get_material)
 VELMO_INTERNAL_CALL_REGISTRATION(Font_HasCharacter, Font_CUSTOM_HasCharacter)
 VELMO_INTERNAL_CALL_REGISTRATION(Font_get_dynamic, Font_CUSTOM_get_dynamic)
 VELMO_INTERNAL_CALL_REGISTRATION(Font_get_fontSize, Font_CUSTOM_get_fontSize)
-VELMO_INTERNAL_CALL_REGISTRATION(Material_get_mainTexture, Material_CUSTOM_get_mainTexture)
 VELMO_INTERNAL_CALL_REGISTRATION(TextGenerator_Init, TextGenerator_CUSTOM_Init)
 VELMO_INTERNAL_CALL_REGISTRATION(TextGenerator_Dispose_cpp, TextGenerator_CUSTOM_Dispose_cpp)
 VELMO_INTERNAL_CALL_REGISTRATION(TextGenerator_INTERNAL_CALL_Populate_Internal_cpp,

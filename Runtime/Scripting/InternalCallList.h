@@ -493,13 +493,37 @@
     X(RectTransformUtility_PixelAdjustRect, "VelmoEngine.RectTransformUtility", "PixelAdjustRect",           \
       "(VelmoEngine.RectTransform,VelmoEngine.Canvas)")
 
-// VelmoEngine.Texture2D (Runtime/UI/CanvasBindings.cpp, for the UI's default texture)
+// VelmoEngine.Texture, Texture2D and Texture3D (Runtime/Textures/TextureBindings.cpp)
 #define VELMO_TEXTURE2D_INTERNAL_CALLS(X)                                                                    \
     X(Texture2D_get_whiteTexture, "VelmoEngine.Texture2D", "get_whiteTexture", "()")                         \
     X(Texture2D_GetPixelBilinear, "VelmoEngine.Texture2D", "GetPixelBilinear",                               \
       "(System.Single,System.Single)")                                                                       \
     X(Texture_Internal_GetWidth, "VelmoEngine.Texture", "Internal_GetWidth", "(VelmoEngine.Texture)")        \
-    X(Texture_Internal_GetHeight, "VelmoEngine.Texture", "Internal_GetHeight", "(VelmoEngine.Texture)")
+    X(Texture_Internal_GetHeight, "VelmoEngine.Texture", "Internal_GetHeight", "(VelmoEngine.Texture)")      \
+    X(Texture_set_filterMode, "VelmoEngine.Texture", "set_filterMode", "(VelmoEngine.FilterMode)")           \
+    X(Texture_set_anisoLevel, "VelmoEngine.Texture", "set_anisoLevel", "(System.Int32)")                     \
+    X(Texture_set_wrapMode, "VelmoEngine.Texture", "set_wrapMode", "(VelmoEngine.TextureWrapMode)")          \
+    X(Texture_Internal_GetTexelSize, "VelmoEngine.Texture", "Internal_GetTexelSize",                         \
+      "(VelmoEngine.Texture,VelmoEngine.Vector2&)")                                                          \
+    X(Texture_GetNativeTexturePtr, "VelmoEngine.Texture", "GetNativeTexturePtr", "()")                       \
+    X(Texture_GetNativeTextureID, "VelmoEngine.Texture", "GetNativeTextureID", "()")                         \
+    X(Texture2D_Internal_Create, "VelmoEngine.Texture2D", "Internal_Create",                                 \
+      "(VelmoEngine.Texture2D,System.Int32,System.Int32,VelmoEngine.TextureFormat,System.Boolean,"           \
+      "System.Boolean,System.IntPtr)")                                                                       \
+    X(Texture2D_INTERNAL_CALL_SetPixel, "VelmoEngine.Texture2D", "INTERNAL_CALL_SetPixel",                   \
+      "(VelmoEngine.Texture2D,System.Int32,System.Int32,VelmoEngine.Color&)")                                \
+    X(Texture2D_LoadImage, "VelmoEngine.Texture2D", "LoadImage", "(System.Byte[])")                          \
+    X(Texture2D_GetPixels, "VelmoEngine.Texture2D", "GetPixels",                                             \
+      "(System.Int32,System.Int32,System.Int32,System.Int32,System.Int32)")                                  \
+    X(Texture2D_Apply, "VelmoEngine.Texture2D", "Apply", "(System.Boolean,System.Boolean)")                  \
+    X(Texture2D_INTERNAL_CALL_ReadPixels, "VelmoEngine.Texture2D", "INTERNAL_CALL_ReadPixels",               \
+      "(VelmoEngine.Texture2D,VelmoEngine.Rect&,System.Int32,System.Int32,System.Boolean)")                  \
+    X(Texture2D_EncodeToPNG, "VelmoEngine.Texture2D", "EncodeToPNG", "()")                                   \
+    X(Texture3D_Internal_Create, "VelmoEngine.Texture3D", "Internal_Create",                                 \
+      "(VelmoEngine.Texture3D,System.Int32,System.Int32,System.Int32,VelmoEngine.TextureFormat,"             \
+      "System.Boolean)")                                                                                     \
+    X(Texture3D_SetPixels, "VelmoEngine.Texture3D", "SetPixels", "(VelmoEngine.Color[],System.Int32)")       \
+    X(Texture3D_Apply, "VelmoEngine.Texture3D", "Apply", "(System.Boolean)")
 
 // VelmoEngine.Event (Runtime/Input/EventBindings.cpp)
 #define VELMO_EVENT_INTERNAL_CALLS(X)                                                                        \
@@ -519,12 +543,78 @@
     X(Event_PopEvent, "VelmoEngine.Event", "PopEvent", "(VelmoEngine.Event)")                                \
     X(Event_Internal_SetNativeEvent, "VelmoEngine.Event", "Internal_SetNativeEvent", "(System.IntPtr)")
 
-// VelmoEngine.Material (Runtime/Shaders/MaterialBindings.cpp)
+// VelmoEngine.RenderTexture (Runtime/Textures/RenderTextureBindings.cpp)
+#define VELMO_RENDERTEXTURE_INTERNAL_CALLS(X)                                                                \
+    X(RenderTexture_Internal_CreateRenderTexture, "VelmoEngine.RenderTexture",                               \
+      "Internal_CreateRenderTexture", "(VelmoEngine.RenderTexture)")                                         \
+    X(RenderTexture_Internal_GetWidth, "VelmoEngine.RenderTexture", "Internal_GetWidth",                     \
+      "(VelmoEngine.RenderTexture)")                                                                         \
+    X(RenderTexture_Internal_GetHeight, "VelmoEngine.RenderTexture", "Internal_GetHeight",                   \
+      "(VelmoEngine.RenderTexture)")                                                                         \
+    X(RenderTexture_Internal_SetWidth, "VelmoEngine.RenderTexture", "Internal_SetWidth",                     \
+      "(VelmoEngine.RenderTexture,System.Int32)")                                                            \
+    X(RenderTexture_Internal_SetHeight, "VelmoEngine.RenderTexture", "Internal_SetHeight",                   \
+      "(VelmoEngine.RenderTexture,System.Int32)")                                                            \
+    X(RenderTexture_set_depth, "VelmoEngine.RenderTexture", "set_depth", "(System.Int32)")                   \
+    X(RenderTexture_get_format, "VelmoEngine.RenderTexture", "get_format", "()")                             \
+    X(RenderTexture_set_format, "VelmoEngine.RenderTexture", "set_format",                                   \
+      "(VelmoEngine.RenderTextureFormat)")                                                                   \
+    X(RenderTexture_Internal_SetSRGBReadWrite, "VelmoEngine.RenderTexture", "Internal_SetSRGBReadWrite",     \
+      "(VelmoEngine.RenderTexture,System.Boolean)")                                                          \
+    X(RenderTexture_GetTemporary, "VelmoEngine.RenderTexture", "GetTemporary",                               \
+      "(System.Int32,System.Int32,System.Int32,VelmoEngine.RenderTextureFormat,"                             \
+      "VelmoEngine.RenderTextureReadWrite,System.Int32)")                                                    \
+    X(RenderTexture_ReleaseTemporary, "VelmoEngine.RenderTexture", "ReleaseTemporary",                       \
+      "(VelmoEngine.RenderTexture)")                                                                         \
+    X(RenderTexture_INTERNAL_CALL_DiscardContents, "VelmoEngine.RenderTexture",                              \
+      "INTERNAL_CALL_DiscardContents", "(VelmoEngine.RenderTexture)")                                        \
+    X(RenderTexture_INTERNAL_CALL_MarkRestoreExpected, "VelmoEngine.RenderTexture",                          \
+      "INTERNAL_CALL_MarkRestoreExpected", "(VelmoEngine.RenderTexture)")                                    \
+    X(RenderTexture_set_active, "VelmoEngine.RenderTexture", "set_active", "(VelmoEngine.RenderTexture)")
+
+// VelmoEngine.Material and VelmoEngine.Shader (Runtime/Shaders/MaterialBindings.cpp)
 #define VELMO_MATERIAL_INTERNAL_CALLS(X)                                                                     \
+    X(Shader_Find, "VelmoEngine.Shader", "Find", "(System.String)")                                          \
+    X(Shader_get_isSupported, "VelmoEngine.Shader", "get_isSupported", "()")                                 \
+    X(Shader_PropertyToID, "VelmoEngine.Shader", "PropertyToID", "(System.String)")                          \
+    X(Material_Internal_CreateWithString, "VelmoEngine.Material", "Internal_CreateWithString",               \
+      "(VelmoEngine.Material,System.String)")                                                                \
+    X(Material_Internal_CreateWithShader, "VelmoEngine.Material", "Internal_CreateWithShader",               \
+      "(VelmoEngine.Material,VelmoEngine.Shader)")                                                           \
     X(Material_Internal_CreateWithMaterial, "VelmoEngine.Material", "Internal_CreateWithMaterial",           \
       "(VelmoEngine.Material,VelmoEngine.Material)")                                                         \
-    X(Material_HasProperty, "VelmoEngine.Material", "HasProperty", "(System.String)")                        \
-    X(Material_SetFloat, "VelmoEngine.Material", "SetFloat", "(System.String,System.Single)")
+    X(Material_get_shader, "VelmoEngine.Material", "get_shader", "()")                                       \
+    X(Material_set_shader, "VelmoEngine.Material", "set_shader", "(VelmoEngine.Shader)")                     \
+    X(Material_INTERNAL_CALL_SetColor, "VelmoEngine.Material", "INTERNAL_CALL_SetColor",                     \
+      "(VelmoEngine.Material,System.Int32,VelmoEngine.Color&)")                                              \
+    X(Material_GetColor, "VelmoEngine.Material", "GetColor", "(System.Int32)")                               \
+    X(Material_SetTexture, "VelmoEngine.Material", "SetTexture", "(System.Int32,VelmoEngine.Texture)")       \
+    X(Material_GetTexture, "VelmoEngine.Material", "GetTexture", "(System.Int32)")                           \
+    X(Material_INTERNAL_CALL_SetTextureOffset, "VelmoEngine.Material", "INTERNAL_CALL_SetTextureOffset",     \
+      "(VelmoEngine.Material,System.String,VelmoEngine.Vector2&)")                                           \
+    X(Material_INTERNAL_CALL_SetTextureScale, "VelmoEngine.Material", "INTERNAL_CALL_SetTextureScale",       \
+      "(VelmoEngine.Material,System.String,VelmoEngine.Vector2&)")                                           \
+    X(Material_Internal_GetTextureOffset, "VelmoEngine.Material", "Internal_GetTextureOffset",               \
+      "(VelmoEngine.Material,System.String,VelmoEngine.Vector2&)")                                           \
+    X(Material_Internal_GetTextureScale, "VelmoEngine.Material", "Internal_GetTextureScale",                 \
+      "(VelmoEngine.Material,System.String,VelmoEngine.Vector2&)")                                           \
+    X(Material_INTERNAL_CALL_SetMatrix, "VelmoEngine.Material", "INTERNAL_CALL_SetMatrix",                   \
+      "(VelmoEngine.Material,System.Int32,VelmoEngine.Matrix4x4&)")                                          \
+    X(Material_SetFloat, "VelmoEngine.Material", "SetFloat", "(System.Int32,System.Single)")                 \
+    X(Material_HasProperty, "VelmoEngine.Material", "HasProperty", "(System.Int32)")                         \
+    X(Material_get_passCount, "VelmoEngine.Material", "get_passCount", "()")                                 \
+    X(Material_SetPass, "VelmoEngine.Material", "SetPass", "(System.Int32)")                                 \
+    X(Material_get_renderQueue, "VelmoEngine.Material", "get_renderQueue", "()")
+
+// VelmoEngine.Gradient (Runtime/Scripting/GradientBindings.cpp)
+#define VELMO_GRADIENT_INTERNAL_CALLS(X)                                                                     \
+    X(Gradient_Init, "VelmoEngine.Gradient", "Init", "()")                                                   \
+    X(Gradient_Cleanup, "VelmoEngine.Gradient", "Cleanup", "()")
+
+// VelmoEngine.Graphics.DrawTexture (Runtime/IMGUI/GUITextureBindings.cpp)
+#define VELMO_DRAWTEXTURE_INTERNAL_CALLS(X)                                                                  \
+    X(Graphics_DrawTexture, "VelmoEngine.Graphics", "DrawTexture",                                           \
+      "(VelmoEngine.InternalDrawTextureArguments&)")
 
 #define VELMO_SPRITE_INTERNAL_CALLS(X)                                                                       \
     X(Sprite_INTERNAL_get_rect, "VelmoEngine.Sprite", "INTERNAL_get_rect", "(VelmoEngine.Rect&)")            \
@@ -533,19 +623,24 @@
     X(Sprite_INTERNAL_get_textureRect, "VelmoEngine.Sprite", "INTERNAL_get_textureRect",                     \
       "(VelmoEngine.Rect&)")                                                                                 \
     X(Sprite_INTERNAL_get_border, "VelmoEngine.Sprite", "INTERNAL_get_border", "(VelmoEngine.Vector4&)")     \
+    X(SpriteRenderer_SetSprite_INTERNAL, "VelmoEngine.SpriteRenderer", "SetSprite_INTERNAL",                 \
+      "(VelmoEngine.Sprite)")                                                                                \
+    X(SpriteRenderer_INTERNAL_get_color, "VelmoEngine.SpriteRenderer", "INTERNAL_get_color",                 \
+      "(VelmoEngine.Color&)")                                                                                \
+    X(SpriteRenderer_INTERNAL_set_color, "VelmoEngine.SpriteRenderer", "INTERNAL_set_color",                 \
+      "(VelmoEngine.Color&)")                                                                                \
     X(DataUtility_GetInnerUV, "VelmoEngine.Sprites.DataUtility", "GetInnerUV", "(VelmoEngine.Sprite)")       \
     X(DataUtility_GetOuterUV, "VelmoEngine.Sprites.DataUtility", "GetOuterUV", "(VelmoEngine.Sprite)")       \
     X(DataUtility_GetPadding, "VelmoEngine.Sprites.DataUtility", "GetPadding", "(VelmoEngine.Sprite)")       \
     X(DataUtility_Internal_GetMinSize, "VelmoEngine.Sprites.DataUtility", "Internal_GetMinSize",             \
       "(VelmoEngine.Sprite,VelmoEngine.Vector2&)")
 
-// VelmoEngine.Font, TextGenerator and Material.mainTexture (Runtime/IMGUI/TextBindings.cpp)
+// VelmoEngine.Font and TextGenerator (Runtime/IMGUI/TextBindings.cpp)
 #define VELMO_TEXT_INTERNAL_CALLS(X)                                                                         \
     X(Font_get_material, "VelmoEngine.Font", "get_material", "()")                                           \
     X(Font_HasCharacter, "VelmoEngine.Font", "HasCharacter", "(System.Char)")                                \
     X(Font_get_dynamic, "VelmoEngine.Font", "get_dynamic", "()")                                             \
     X(Font_get_fontSize, "VelmoEngine.Font", "get_fontSize", "()")                                           \
-    X(Material_get_mainTexture, "VelmoEngine.Material", "get_mainTexture", "()")                             \
     X(TextGenerator_Init, "VelmoEngine.TextGenerator", "Init", "()")                                         \
     X(TextGenerator_Dispose_cpp, "VelmoEngine.TextGenerator", "Dispose_cpp", "()")                           \
     X(TextGenerator_INTERNAL_CALL_Populate_Internal_cpp, "VelmoEngine.TextGenerator",                        \
@@ -591,11 +686,14 @@
 #define VELMO_ENGINE_INTERNAL_CALLS(X) /* API areas add their lists here */                                  \
     VELMO_TEXT_INTERNAL_CALLS(X)                                                                             \
     VELMO_SPRITE_INTERNAL_CALLS(X)                                                                           \
-    VELMO_MATERIAL_INTERNAL_CALLS(X)                                                                         \
     VELMO_EVENT_INTERNAL_CALLS(X)                                                                            \
     VELMO_CANVAS_INTERNAL_CALLS(X)                                                                           \
     VELMO_RECTTRANSFORM_INTERNAL_CALLS(X)                                                                    \
     VELMO_TEXTURE2D_INTERNAL_CALLS(X)                                                                        \
+    VELMO_RENDERTEXTURE_INTERNAL_CALLS(X)                                                                    \
+    VELMO_MATERIAL_INTERNAL_CALLS(X)                                                                         \
+    VELMO_GRADIENT_INTERNAL_CALLS(X)                                                                         \
+    VELMO_DRAWTEXTURE_INTERNAL_CALLS(X)                                                                      \
     VELMO_MESH_INTERNAL_CALLS(X)                                                                             \
     VELMO_RENDERER_INTERNAL_CALLS(X)                                                                         \
     VELMO_CAMERA_INTERNAL_CALLS(X)                                                                           \

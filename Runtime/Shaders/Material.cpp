@@ -7,6 +7,7 @@
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/PropertyBlock.h"
+#include "Runtime/Shaders/ScriptPassSetup.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
@@ -744,11 +745,13 @@ int32_t InstantiateMaterialForRenderer(int32_t materialID, Renderer* renderer, b
 void InitializeMaterialClass()
 {
     SetInstantiateMaterialForRendererFunction(&InstantiateMaterialForRenderer);
+    ClearScriptPassSetup();
 }
 
 void CleanupMaterialClass()
 {
     SetInstantiateMaterialForRendererFunction(nullptr);
+    ClearScriptPassSetup();
 }
 } // namespace
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Managed/VelmoEngine/LayerMask.h"
+#include "Managed/VelmoEngine/RenderTexture.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/TextAsset.h"
 #include "Platform/Nabrix/Corlib/Corlib.h"
@@ -23,6 +24,7 @@ namespace ObjectTests
 using EngineObject = VelmoEngine::Object;
 using VelmoEngine::Behaviour;
 using VelmoEngine::Component;
+using VelmoEngine::RenderTexture;
 using VelmoEngine::ScriptableObject;
 using VelmoEngine::ScriptBehaviour;
 using VelmoEngine::TextAsset;
@@ -30,10 +32,6 @@ using VelmoEngine::TextAsset;
 // Stand-ins, in the game assembly, for engine classes whose managed side is
 // not built yet; the class searches by name find them in namespace
 // "VelmoEngine" there.
-struct RenderTexture : EngineObject
-{
-    NABRIX_CLASS_BODY(RenderTexture);
-};
 struct Collision : System::Object
 {
     NABRIX_CLASS_BODY(Collision);
