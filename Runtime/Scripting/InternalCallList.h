@@ -404,7 +404,7 @@
     X(Mesh_SetTriangles, "VelmoEngine.Mesh", "SetTriangles", "(System.Int32[],System.Int32)")                \
     X(Mesh_set_subMeshCount, "VelmoEngine.Mesh", "set_subMeshCount", "(System.Int32)")
 
-// VelmoEngine.Renderer and VelmoEngine.MeshFilter (Runtime/Meshes/RendererBindings.cpp)
+// VelmoEngine.Renderer, LineRenderer, QualitySettings and MeshFilter (Runtime/Meshes/RendererBindings.cpp)
 #define VELMO_RENDERER_INTERNAL_CALLS(X)                                                                     \
     X(Renderer_get_enabled, "VelmoEngine.Renderer", "get_enabled", "()")                                     \
     X(Renderer_set_enabled, "VelmoEngine.Renderer", "set_enabled", "(System.Boolean)")                       \
@@ -413,20 +413,117 @@
     X(Renderer_get_sortingLayerID, "VelmoEngine.Renderer", "get_sortingLayerID", "()")                       \
     X(Renderer_get_sortingOrder, "VelmoEngine.Renderer", "get_sortingOrder", "()")                           \
     X(Renderer_set_sortingOrder, "VelmoEngine.Renderer", "set_sortingOrder", "(System.Int32)")               \
+    X(Renderer_get_material, "VelmoEngine.Renderer", "get_material", "()")                                   \
+    X(Renderer_set_material, "VelmoEngine.Renderer", "set_material", "(VelmoEngine.Material)")               \
+    X(Renderer_get_sharedMaterial, "VelmoEngine.Renderer", "get_sharedMaterial", "()")                       \
+    X(Renderer_set_sharedMaterials, "VelmoEngine.Renderer", "set_sharedMaterials",                           \
+      "(VelmoEngine.Material[])")                                                                            \
+    X(Renderer_set_materials, "VelmoEngine.Renderer", "set_materials", "(VelmoEngine.Material[])")           \
+    X(LineRenderer_INTERNAL_CALL_SetWidth, "VelmoEngine.LineRenderer", "INTERNAL_CALL_SetWidth",             \
+      "(VelmoEngine.LineRenderer,System.Single,System.Single)")                                              \
+    X(LineRenderer_INTERNAL_CALL_SetColors, "VelmoEngine.LineRenderer", "INTERNAL_CALL_SetColors",           \
+      "(VelmoEngine.LineRenderer,VelmoEngine.Color&,VelmoEngine.Color&)")                                    \
+    X(LineRenderer_INTERNAL_CALL_SetVertexCount, "VelmoEngine.LineRenderer", "INTERNAL_CALL_SetVertexCount", \
+      "(VelmoEngine.LineRenderer,System.Int32)")                                                             \
+    X(LineRenderer_INTERNAL_CALL_SetPosition, "VelmoEngine.LineRenderer", "INTERNAL_CALL_SetPosition",       \
+      "(VelmoEngine.LineRenderer,System.Int32,VelmoEngine.Vector3&)")                                        \
+    X(QualitySettings_get_activeColorSpace, "VelmoEngine.QualitySettings", "get_activeColorSpace", "()")     \
     X(MeshFilter_get_sharedMesh, "VelmoEngine.MeshFilter", "get_sharedMesh", "()")                           \
     X(MeshFilter_set_sharedMesh, "VelmoEngine.MeshFilter", "set_sharedMesh", "(VelmoEngine.Mesh)")           \
     X(MeshFilter_set_mesh, "VelmoEngine.MeshFilter", "set_mesh", "(VelmoEngine.Mesh)")
 
+// VelmoEngine.Camera (Runtime/Rendering/CameraBindings.cpp)
 #define VELMO_CAMERA_INTERNAL_CALLS(X)                                                                       \
-    X(Camera_get_depth, "VelmoEngine.Camera", "get_depth", "()")                                             \
-    X(Camera_get_cullingMask, "VelmoEngine.Camera", "get_cullingMask", "()")                                 \
+    X(Camera_get_fieldOfView, "VelmoEngine.Camera", "get_fieldOfView", "()")                                 \
+    X(Camera_set_fieldOfView, "VelmoEngine.Camera", "set_fieldOfView", "(System.Single)")                    \
     X(Camera_get_nearClipPlane, "VelmoEngine.Camera", "get_nearClipPlane", "()")                             \
     X(Camera_get_farClipPlane, "VelmoEngine.Camera", "get_farClipPlane", "()")                               \
-    X(Camera_get_main, "VelmoEngine.Camera", "get_main", "()")                                               \
-    X(Camera_INTERNAL_CALL_ScreenPointToRay, "VelmoEngine.Camera", "INTERNAL_CALL_ScreenPointToRay",         \
+    X(Camera_get_hdr, "VelmoEngine.Camera", "get_hdr", "()")                                                 \
+    X(Camera_get_orthographicSize, "VelmoEngine.Camera", "get_orthographicSize", "()")                       \
+    X(Camera_set_orthographicSize, "VelmoEngine.Camera", "set_orthographicSize", "(System.Single)")          \
+    X(Camera_get_orthographic, "VelmoEngine.Camera", "get_orthographic", "()")                               \
+    X(Camera_set_orthographic, "VelmoEngine.Camera", "set_orthographic", "(System.Boolean)")                 \
+    X(Camera_set_transparencySortMode, "VelmoEngine.Camera", "set_transparencySortMode",                     \
+      "(VelmoEngine.TransparencySortMode)")                                                                  \
+    X(Camera_get_depth, "VelmoEngine.Camera", "get_depth", "()")                                             \
+    X(Camera_get_aspect, "VelmoEngine.Camera", "get_aspect", "()")                                           \
+    X(Camera_get_cullingMask, "VelmoEngine.Camera", "get_cullingMask", "()")                                 \
+    X(Camera_set_cullingMask, "VelmoEngine.Camera", "set_cullingMask", "(System.Int32)")                     \
+    X(Camera_get_eventMask, "VelmoEngine.Camera", "get_eventMask", "()")                                     \
+    X(Camera_INTERNAL_get_rect, "VelmoEngine.Camera", "INTERNAL_get_rect", "(VelmoEngine.Rect&)")            \
+    X(Camera_INTERNAL_set_rect, "VelmoEngine.Camera", "INTERNAL_set_rect", "(VelmoEngine.Rect&)")            \
+    X(Camera_INTERNAL_get_pixelRect, "VelmoEngine.Camera", "INTERNAL_get_pixelRect", "(VelmoEngine.Rect&)")  \
+    X(Camera_get_pixelWidth, "VelmoEngine.Camera", "get_pixelWidth", "()")                                   \
+    X(Camera_get_pixelHeight, "VelmoEngine.Camera", "get_pixelHeight", "()")                                 \
+    X(Camera_INTERNAL_get_worldToCameraMatrix, "VelmoEngine.Camera", "INTERNAL_get_worldToCameraMatrix",     \
+      "(VelmoEngine.Matrix4x4&)")                                                                            \
+    X(Camera_INTERNAL_get_projectionMatrix, "VelmoEngine.Camera", "INTERNAL_get_projectionMatrix",           \
+      "(VelmoEngine.Matrix4x4&)")                                                                            \
+    X(Camera_INTERNAL_set_projectionMatrix, "VelmoEngine.Camera", "INTERNAL_set_projectionMatrix",           \
+      "(VelmoEngine.Matrix4x4&)")                                                                            \
+    X(Camera_get_clearFlags, "VelmoEngine.Camera", "get_clearFlags", "()")                                   \
+    X(Camera_set_clearFlags, "VelmoEngine.Camera", "set_clearFlags", "(VelmoEngine.CameraClearFlags)")       \
+    X(Camera_get_depthTextureMode, "VelmoEngine.Camera", "get_depthTextureMode", "()")                       \
+    X(Camera_set_depthTextureMode, "VelmoEngine.Camera", "set_depthTextureMode",                             \
+      "(VelmoEngine.DepthTextureMode)")                                                                      \
+    X(Camera_INTERNAL_CALL_ResetProjectionMatrix, "VelmoEngine.Camera",                                      \
+      "INTERNAL_CALL_ResetProjectionMatrix", "(VelmoEngine.Camera)")                                         \
+    X(Camera_INTERNAL_CALL_WorldToScreenPoint, "VelmoEngine.Camera", "INTERNAL_CALL_WorldToScreenPoint",     \
+      "(VelmoEngine.Camera,VelmoEngine.Vector3&)")                                                           \
+    X(Camera_INTERNAL_CALL_WorldToViewportPoint, "VelmoEngine.Camera", "INTERNAL_CALL_WorldToViewportPoint", \
+      "(VelmoEngine.Camera,VelmoEngine.Vector3&)")                                                           \
+    X(Camera_INTERNAL_CALL_ScreenToWorldPoint, "VelmoEngine.Camera", "INTERNAL_CALL_ScreenToWorldPoint",     \
       "(VelmoEngine.Camera,VelmoEngine.Vector3&)")                                                           \
     X(Camera_INTERNAL_CALL_ScreenToViewportPoint, "VelmoEngine.Camera",                                      \
-      "INTERNAL_CALL_ScreenToViewportPoint", "(VelmoEngine.Camera,VelmoEngine.Vector3&)")
+      "INTERNAL_CALL_ScreenToViewportPoint", "(VelmoEngine.Camera,VelmoEngine.Vector3&)")                    \
+    X(Camera_INTERNAL_CALL_ScreenPointToRay, "VelmoEngine.Camera", "INTERNAL_CALL_ScreenPointToRay",         \
+      "(VelmoEngine.Camera,VelmoEngine.Vector3&)")                                                           \
+    X(Camera_get_main, "VelmoEngine.Camera", "get_main", "()")                                               \
+    X(Camera_get_allCameras, "VelmoEngine.Camera", "get_allCameras", "()")                                   \
+    X(Camera_get_allCamerasCount, "VelmoEngine.Camera", "get_allCamerasCount", "()")                         \
+    X(Camera_GetAllCameras, "VelmoEngine.Camera", "GetAllCameras", "(VelmoEngine.Camera[])")                 \
+    X(Camera_Render, "VelmoEngine.Camera", "Render", "()")                                                   \
+    X(Camera_CopyFrom, "VelmoEngine.Camera", "CopyFrom", "(VelmoEngine.Camera)")
+
+// VelmoEngine.Graphics, GL and ComputeBuffer (Runtime/Rendering/GraphicsBindings.cpp)
+#define VELMO_GRAPHICS_INTERNAL_CALLS(X)                                                                     \
+    X(Graphics_INTERNAL_CALL_Internal_DrawMeshMatrix, "VelmoEngine.Graphics",                                \
+      "INTERNAL_CALL_Internal_DrawMeshMatrix",                                                               \
+      "(VelmoEngine.Mesh,VelmoEngine.Matrix4x4&,VelmoEngine.Material,System.Int32,VelmoEngine.Camera,"       \
+      "System.Int32)")                                                                                       \
+    X(Graphics_INTERNAL_CALL_Internal_DrawMeshNow2, "VelmoEngine.Graphics",                                  \
+      "INTERNAL_CALL_Internal_DrawMeshNow2", "(VelmoEngine.Mesh,VelmoEngine.Matrix4x4&,System.Int32)")       \
+    X(Graphics_Internal_SetRandomWriteTargetBuffer, "VelmoEngine.Graphics",                                  \
+      "Internal_SetRandomWriteTargetBuffer", "(System.Int32,VelmoEngine.ComputeBuffer)")                     \
+    X(Graphics_ClearRandomWriteTargets, "VelmoEngine.Graphics", "ClearRandomWriteTargets", "()")             \
+    X(Graphics_DrawProceduralIndirect, "VelmoEngine.Graphics", "DrawProceduralIndirect",                     \
+      "(VelmoEngine.MeshTopology,VelmoEngine.ComputeBuffer,System.Int32)")                                   \
+    X(GL_Begin, "VelmoEngine.GL", "Begin", "(System.Int32)")                                                 \
+    X(GL_End, "VelmoEngine.GL", "End", "()")                                                                 \
+    X(GL_Vertex3, "VelmoEngine.GL", "Vertex3", "(System.Single,System.Single,System.Single)")                \
+    X(GL_INTERNAL_CALL_Color, "VelmoEngine.GL", "INTERNAL_CALL_Color", "(VelmoEngine.Color&)")               \
+    X(GL_TexCoord2, "VelmoEngine.GL", "TexCoord2", "(System.Single,System.Single)")                          \
+    X(GL_MultiTexCoord2, "VelmoEngine.GL", "MultiTexCoord2", "(System.Int32,System.Single,System.Single)")   \
+    X(GL_LoadOrtho, "VelmoEngine.GL", "LoadOrtho", "()")                                                     \
+    X(GL_LoadIdentity, "VelmoEngine.GL", "LoadIdentity", "()")                                               \
+    X(GL_INTERNAL_CALL_LoadProjectionMatrix, "VelmoEngine.GL", "INTERNAL_CALL_LoadProjectionMatrix",         \
+      "(VelmoEngine.Matrix4x4&)")                                                                            \
+    X(GL_PushMatrix, "VelmoEngine.GL", "PushMatrix", "()")                                                   \
+    X(GL_PopMatrix, "VelmoEngine.GL", "PopMatrix", "()")                                                     \
+    X(GL_INTERNAL_CALL_MultMatrix, "VelmoEngine.GL", "INTERNAL_CALL_MultMatrix", "(VelmoEngine.Matrix4x4&)") \
+    X(GL_INTERNAL_CALL_GetGPUProjectionMatrix, "VelmoEngine.GL", "INTERNAL_CALL_GetGPUProjectionMatrix",     \
+      "(VelmoEngine.Matrix4x4&,System.Boolean)")                                                             \
+    X(GL_INTERNAL_CALL_Internal_Clear, "VelmoEngine.GL", "INTERNAL_CALL_Internal_Clear",                     \
+      "(System.Boolean,System.Boolean,VelmoEngine.Color&,System.Single)")                                    \
+    X(GL_ClearWithSkybox, "VelmoEngine.GL", "ClearWithSkybox", "(System.Boolean,VelmoEngine.Camera)")        \
+    X(ComputeBuffer_InitBuffer, "VelmoEngine.ComputeBuffer", "InitBuffer",                                   \
+      "(VelmoEngine.ComputeBuffer,System.Int32,System.Int32,VelmoEngine.ComputeBufferType)")                 \
+    X(ComputeBuffer_DestroyBuffer, "VelmoEngine.ComputeBuffer", "DestroyBuffer",                             \
+      "(VelmoEngine.ComputeBuffer)")                                                                         \
+    X(ComputeBuffer_InternalSetData, "VelmoEngine.ComputeBuffer", "InternalSetData",                         \
+      "(System.Array,System.Int32)")                                                                         \
+    X(ComputeBuffer_CopyCount, "VelmoEngine.ComputeBuffer", "CopyCount",                                     \
+      "(VelmoEngine.ComputeBuffer,VelmoEngine.ComputeBuffer,System.Int32)")
 
 // VelmoEngine.Canvas, CanvasGroup and CanvasRenderer (Runtime/UI/CanvasBindings.cpp)
 #define VELMO_CANVAS_INTERNAL_CALLS(X)                                                                       \
@@ -697,6 +794,7 @@
     VELMO_MESH_INTERNAL_CALLS(X)                                                                             \
     VELMO_RENDERER_INTERNAL_CALLS(X)                                                                         \
     VELMO_CAMERA_INTERNAL_CALLS(X)                                                                           \
+    VELMO_GRAPHICS_INTERNAL_CALLS(X)                                                                         \
     VELMO_TEXTASSET_INTERNAL_CALLS(X)                                                                        \
     VELMO_COROUTINE_INTERNAL_CALLS(X)                                                                        \
     VELMO_MATH_INTERNAL_CALLS(X)                                                                             \

@@ -21,3 +21,8 @@ Object* ScriptingWrapperToObjectOfClass(ScriptingObjectPtr wrapper, int32_t clas
         return object;
     return nullptr;
 }
+
+int32_t ScriptingObjectToInstanceID(ScriptingObjectPtr wrapper)
+{
+    return wrapper != nullptr ? ScriptingObjectGetInstanceID(wrapper) : 0;
+}

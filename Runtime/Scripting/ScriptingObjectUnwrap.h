@@ -29,6 +29,10 @@ template <class T> T* TryGetNativeObjectFromWrapper(ScriptingObjectPtr wrapper)
     return static_cast<T*>(ScriptingWrapperToObjectOfClass(wrapper, T::kClassID));
 }
 
+// The wrapper's instance identifier, unresolved (0 for null): for objects
+// the engine keeps as references and resolves on use.
+int32_t ScriptingObjectToInstanceID(ScriptingObjectPtr wrapper);
+
 inline Object* ScriptingObjectToObject(ScriptingObjectPtr wrapper)
 {
     return TryGetNativeObjectFromWrapper<Object>(wrapper);
