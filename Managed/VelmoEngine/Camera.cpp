@@ -1,5 +1,7 @@
 #include "Managed/VelmoEngine/Camera.h"
 
+#include "Managed/VelmoEngine/Material.h"
+#include "Managed/VelmoEngine/RenderTexture.h"
 #include "Managed/VelmoEngine/WrapperlessIcall.h"
 #include "Runtime/Scripting/InternalCallList.h"
 
@@ -74,6 +76,8 @@ NABRIX_DEFINE_CLASS(Camera, VelmoEngine::Behaviour, "VelmoEngine", "VelmoEngine"
         .Attribute<WrapperlessIcall>();
     b.Method<&C::INTERNAL_set_projectionMatrix>("INTERNAL_set_projectionMatrix", kInternal)
         .Attribute<WrapperlessIcall>();
+    b.Method<&C::get_targetTexture>("get_targetTexture").Attribute<WrapperlessIcall>();
+    b.Method<&C::set_targetTexture>("set_targetTexture").Attribute<WrapperlessIcall>();
     b.Method<&C::get_clearFlags>("get_clearFlags").Attribute<WrapperlessIcall>();
     b.Method<&C::set_clearFlags>("set_clearFlags").Attribute<WrapperlessIcall>();
     b.Method<&C::get_depthTextureMode>("get_depthTextureMode").Attribute<WrapperlessIcall>();
@@ -101,6 +105,7 @@ NABRIX_DEFINE_CLASS(Camera, VelmoEngine::Behaviour, "VelmoEngine", "VelmoEngine"
     b.Method<&C::get_allCamerasCount>("get_allCamerasCount").Attribute<WrapperlessIcall>();
     b.Method<&C::GetAllCameras>("GetAllCameras").Attribute<WrapperlessIcall>();
     b.Method<&C::Render>("Render").Attribute<WrapperlessIcall>();
+    b.Method<&C::RenderWithShader>("RenderWithShader").Attribute<WrapperlessIcall>();
     b.Method<&C::CopyFrom>("CopyFrom").Attribute<WrapperlessIcall>();
 }
 
@@ -284,6 +289,18 @@ void Camera::INTERNAL_set_projectionMatrix(Matrix4x4& value)
     icall(this, value);
 }
 
+VelmoEngine::RenderTexture* Camera::get_targetTexture()
+{
+    VELMO_CAMERA_ICALL_(Camera_get_targetTexture, VelmoEngine::RenderTexture * (Camera*));
+    return icall(this);
+}
+
+void Camera::set_targetTexture(VelmoEngine::RenderTexture* value)
+{
+    VELMO_CAMERA_ICALL_(Camera_set_targetTexture, void(Camera*, VelmoEngine::RenderTexture*));
+    icall(this, value);
+}
+
 CameraClearFlags Camera::get_clearFlags()
 {
     VELMO_CAMERA_ICALL_(Camera_get_clearFlags, CameraClearFlags(Camera*));
@@ -364,6 +381,12 @@ void Camera::Render()
 {
     VELMO_CAMERA_ICALL_(Camera_Render, void(Camera*));
     icall(this);
+}
+
+void Camera::RenderWithShader(VelmoEngine::Shader* shader, System::String* replacementTag)
+{
+    VELMO_CAMERA_ICALL_(Camera_RenderWithShader, void(Camera*, VelmoEngine::Shader*, System::String*));
+    icall(this, shader, replacementTag);
 }
 
 void Camera::CopyFrom(Camera* other)

@@ -10,6 +10,9 @@
 
 namespace VelmoEngine
 {
+struct RenderTexture;
+struct Shader;
+
 enum class CameraClearFlags : int32_t
 {
     Skybox = 1,
@@ -67,6 +70,9 @@ struct Camera : Behaviour
     void set_projectionMatrix(Matrix4x4 value);
     void INTERNAL_get_projectionMatrix(Matrix4x4& value);
     void INTERNAL_set_projectionMatrix(Matrix4x4& value);
+    // Null for the screen.
+    RenderTexture* get_targetTexture();
+    void set_targetTexture(RenderTexture* value);
     CameraClearFlags get_clearFlags();
     void set_clearFlags(CameraClearFlags value);
     DepthTextureMode get_depthTextureMode();
@@ -95,6 +101,8 @@ struct Camera : Behaviour
     static int32_t GetAllCameras(nabrix::ArrayOf<Camera*>* cameras);
     // Renders now, outside the frame's camera loop.
     void Render();
+    // The same with a replacement shader (null allowed) and tag.
+    void RenderWithShader(Shader* shader, System::String* replacementTag);
     void CopyFrom(Camera* other);
 };
 } // namespace VelmoEngine

@@ -1,8 +1,11 @@
 #include "Managed/VelmoEngine/Graphics.h"
 
 #include "Managed/VelmoEngine/Camera.h"
+#include "Managed/VelmoEngine/InternalDrawTextureArguments.h"
 #include "Managed/VelmoEngine/Material.h"
 #include "Managed/VelmoEngine/Mesh.h"
+#include "Managed/VelmoEngine/RenderTexture.h"
+#include "Managed/VelmoEngine/Texture.h"
 #include "Managed/VelmoEngine/WrapperlessIcall.h"
 #include "Runtime/Scripting/InternalCallList.h"
 
@@ -15,6 +18,9 @@ using VelmoEngine::Material;
 using VelmoEngine::Matrix4x4;
 using VelmoEngine::Mesh;
 using VelmoEngine::MeshTopology;
+using VelmoEngine::RenderTexture;
+using VelmoEngine::Texture;
+using VelmoEngine::Vector2;
 using VelmoEngine::WrapperlessIcall;
 
 NABRIX_DEFINE_ENUM(VelmoEngine::MeshTopology, "VelmoEngine", "VelmoEngine", "MeshTopology")
@@ -51,6 +57,15 @@ NABRIX_DEFINE_CLASS(Graphics, System::Object, "VelmoEngine", "VelmoEngine", "Gra
     b.Method<&G::Internal_DrawMeshNow2>("Internal_DrawMeshNow2", kInternal);
     b.Method<&G::INTERNAL_CALL_Internal_DrawMeshNow2>("INTERNAL_CALL_Internal_DrawMeshNow2", kInternal)
         .Attribute<WrapperlessIcall>();
+    b.Method<&G::DrawTexture>("DrawTexture", kInternal).Attribute<WrapperlessIcall>();
+    b.Method<static_cast<void (*)(Texture*, RenderTexture*)>(&G::Blit)>("Blit").Attribute<WrapperlessIcall>();
+    b.Method<static_cast<void (*)(Texture*, RenderTexture*, Material*)>(&G::Blit)>("Blit");
+    b.Method<static_cast<void (*)(Texture*, RenderTexture*, Material*, int32_t)>(&G::Blit)>("Blit");
+    b.Method<&G::Internal_BlitMaterial>("Internal_BlitMaterial", kInternal).Attribute<WrapperlessIcall>();
+    b.Method<&G::BlitMultiTap>("BlitMultiTap");
+    b.Method<&G::Internal_BlitMultiTap>("Internal_BlitMultiTap", kInternal).Attribute<WrapperlessIcall>();
+    b.Method<&G::SetRenderTarget>("SetRenderTarget");
+    b.Method<&G::Internal_SetRT>("Internal_SetRT", kInternal).Attribute<WrapperlessIcall>();
     b.Method<&G::SetRandomWriteTarget>("SetRandomWriteTarget");
     b.Method<&G::Internal_SetRandomWriteTargetBuffer>("Internal_SetRandomWriteTargetBuffer", kInternal)
         .Attribute<WrapperlessIcall>();
@@ -163,6 +178,61 @@ void Graphics::INTERNAL_CALL_Internal_DrawMeshNow2(Mesh* mesh, Matrix4x4& matrix
 {
     VELMO_GRAPHICS_ICALL_(Graphics_INTERNAL_CALL_Internal_DrawMeshNow2, void(Mesh*, Matrix4x4&, int32_t));
     icall(mesh, matrix, materialIndex);
+}
+
+void Graphics::DrawTexture(VelmoEngine::InternalDrawTextureArguments& arguments)
+{
+    VELMO_GRAPHICS_ICALL_(Graphics_DrawTexture, void(VelmoEngine::InternalDrawTextureArguments&));
+    icall(arguments);
+}
+
+void Graphics::Blit(Texture* source, RenderTexture* dest)
+{
+    VELMO_GRAPHICS_ICALL_(Graphics_Blit, void(Texture*, RenderTexture*));
+    icall(source, dest);
+}
+
+void Graphics::Blit(Texture* source, RenderTexture* dest, Material* mat)
+{
+    Internal_BlitMaterial(source, dest, mat, -1, true);
+}
+
+void Graphics::Blit(Texture* source, RenderTexture* dest, Material* mat, int32_t pass)
+{
+    Internal_BlitMaterial(source, dest, mat, pass, true);
+}
+
+void Graphics::Internal_BlitMaterial(Texture* source, RenderTexture* dest, Material* mat, int32_t pass,
+                                     bool setRT)
+{
+    VELMO_GRAPHICS_ICALL_(Graphics_Internal_BlitMaterial,
+                          void(Texture*, RenderTexture*, Material*, int32_t, bool));
+    icall(source, dest, mat, pass, setRT);
+}
+
+void Graphics::BlitMultiTap(Texture* source, RenderTexture* dest, Material* mat,
+                            nabrix::ArrayOf<Vector2>* offsets)
+{
+    Internal_BlitMultiTap(source, dest, mat, offsets);
+}
+
+void Graphics::Internal_BlitMultiTap(Texture* source, RenderTexture* dest, Material* mat,
+                                     nabrix::ArrayOf<Vector2>* offsets)
+{
+    VELMO_GRAPHICS_ICALL_(Graphics_Internal_BlitMultiTap,
+                          void(Texture*, RenderTexture*, Material*, nabrix::ArrayOf<Vector2>*));
+    icall(source, dest, mat, offsets);
+}
+
+void Graphics::SetRenderTarget(RenderTexture* rt)
+{
+    Internal_SetRT(rt, 0, -1);
+}
+
+void Graphics::Internal_SetRT(RenderTexture* rt, int32_t mipLevel, int32_t face)
+{
+    VELMO_GRAPHICS_ICALL_(Graphics_Internal_SetRT, void(RenderTexture*, int32_t, int32_t));
+    icall(rt, mipLevel, face);
 }
 
 void Graphics::SetRandomWriteTarget(int32_t index, ComputeBuffer* uav)

@@ -11,9 +11,12 @@
 namespace VelmoEngine
 {
 struct Camera;
+struct ComputeBuffer;
+struct InternalDrawTextureArguments;
 struct Material;
 struct Mesh;
-struct ComputeBuffer;
+struct RenderTexture;
+struct Texture;
 
 enum class MeshTopology : int32_t
 {
@@ -50,6 +53,22 @@ struct Graphics : System::Object
     static void DrawMeshNow(Mesh* mesh, Matrix4x4 matrix, int32_t materialIndex);
     static void Internal_DrawMeshNow2(Mesh* mesh, Matrix4x4 matrix, int32_t materialIndex);
     static void INTERNAL_CALL_Internal_DrawMeshNow2(Mesh* mesh, Matrix4x4& matrix, int32_t materialIndex);
+    // Draws a texture in GUI pixels through the GUI texture drawing.
+    static void DrawTexture(InternalDrawTextureArguments& arguments);
+    // A null destination is the screen.
+    static void Blit(Texture* source, RenderTexture* dest);
+    static void Blit(Texture* source, RenderTexture* dest, Material* mat);
+    static void Blit(Texture* source, RenderTexture* dest, Material* mat, int32_t pass);
+    static void Internal_BlitMaterial(Texture* source, RenderTexture* dest, Material* mat, int32_t pass,
+                                      bool setRT);
+    // Samples the source at every offset (in texels).
+    static void BlitMultiTap(Texture* source, RenderTexture* dest, Material* mat,
+                             nabrix::ArrayOf<Vector2>* offsets);
+    static void Internal_BlitMultiTap(Texture* source, RenderTexture* dest, Material* mat,
+                                      nabrix::ArrayOf<Vector2>* offsets);
+    // A null target is the back buffer.
+    static void SetRenderTarget(RenderTexture* rt);
+    static void Internal_SetRT(RenderTexture* rt, int32_t mipLevel, int32_t face);
     static void SetRandomWriteTarget(int32_t index, ComputeBuffer* uav);
     static void Internal_SetRandomWriteTargetBuffer(int32_t index, ComputeBuffer* uav);
     static void ClearRandomWriteTargets();

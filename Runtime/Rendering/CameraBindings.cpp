@@ -11,6 +11,8 @@
 #include "Runtime/Scripting/ScriptingObjectUnwrap.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 #include <type_traits>
 #include <vector>
@@ -145,6 +147,18 @@ void Camera_CUSTOM_INTERNAL_set_projectionMatrix(ScriptingObjectPtr self, const 
     Self(self).SetProjectionMatrix(*value);
 }
 
+ScriptingObjectPtr Camera_CUSTOM_get_targetTexture(ScriptingObjectPtr self)
+{
+    return GetOrCreateScriptingWrapper(Self(self).GetTargetTexture());
+}
+
+// Null or anything but a render texture means the screen.
+void Camera_CUSTOM_set_targetTexture(ScriptingObjectPtr self, ScriptingObjectPtr texture)
+{
+    Camera& camera = Self(self);
+    camera.SetTargetTexture(TryGetNativeObjectFromWrapper<RenderTexture>(texture));
+}
+
 int Camera_CUSTOM_get_clearFlags(ScriptingObjectPtr self)
 {
     return Self(self).GetClearFlags();
@@ -254,6 +268,14 @@ void Camera_CUSTOM_Render(ScriptingObjectPtr self)
     Self(self).RenderOnDemand(2);
 }
 
+void Camera_CUSTOM_RenderWithShader(ScriptingObjectPtr self, ScriptingObjectPtr shader,
+                                    ScriptingStringPtr tag)
+{
+    Camera& camera = Self(self);
+    const std::string replacementTag = tag != nullptr ? ScriptingStringToUtf8(tag) : std::string();
+    camera.RenderOnDemand(2, TryGetNativeObjectFromWrapper<Shader>(shader), replacementTag);
+}
+
 void Camera_CUSTOM_CopyFrom(ScriptingObjectPtr self, ScriptingObjectPtr other)
 {
     Camera& camera = Self(self);
@@ -292,6 +314,8 @@ VELMO_CAMERA_REGISTRATION_(get_pixelHeight)
 VELMO_CAMERA_REGISTRATION_(INTERNAL_get_worldToCameraMatrix)
 VELMO_CAMERA_REGISTRATION_(INTERNAL_get_projectionMatrix)
 VELMO_CAMERA_REGISTRATION_(INTERNAL_set_projectionMatrix)
+VELMO_CAMERA_REGISTRATION_(get_targetTexture)
+VELMO_CAMERA_REGISTRATION_(set_targetTexture)
 VELMO_CAMERA_REGISTRATION_(get_clearFlags)
 VELMO_CAMERA_REGISTRATION_(set_clearFlags)
 VELMO_CAMERA_REGISTRATION_(get_depthTextureMode)
@@ -307,4 +331,5 @@ VELMO_CAMERA_REGISTRATION_(get_allCameras)
 VELMO_CAMERA_REGISTRATION_(get_allCamerasCount)
 VELMO_CAMERA_REGISTRATION_(GetAllCameras)
 VELMO_CAMERA_REGISTRATION_(Render)
+VELMO_CAMERA_REGISTRATION_(RenderWithShader)
 VELMO_CAMERA_REGISTRATION_(CopyFrom)

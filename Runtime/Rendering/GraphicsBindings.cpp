@@ -11,14 +11,17 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/ImageFilters.h"
 #include "Runtime/Rendering/IntermediateRenderer.h"
-#include "Runtime/Rendering/ScriptDrawState.h"
 #include "Runtime/Rendering/Skybox.h"
 #include "Runtime/Scripting/InternalCallList.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingObjectUnwrap.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptPassSetup.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture.h"
 
 #include <cstring>
 
@@ -66,12 +69,12 @@ void DrawSubMesh(Mesh& mesh, VBO& vbo, const VertexChannelBindings& channels, in
 void Graphics_CUSTOM_INTERNAL_CALL_Internal_DrawMeshNow2(ScriptingObjectPtr mesh, const Matrix4x4f* matrix,
                                                          int materialIndex)
 {
-    VertexChannelBindings channels;
-    if (!GetScriptPassState(channels))
+    if (GetScriptPassShader() == nullptr || GetScriptPassSetup().channels == nullptr)
     {
         ErrorString("DrawMesh requires material.SetPass before!");
         return;
     }
+    const VertexChannelBindings& channels = *GetScriptPassSetup().channels;
     Mesh* nativeMesh = GetNativeObjectFromWrapper<Mesh>(mesh);
     if (!IsGfxDevice() || nativeMesh->GetSubMeshCount() == 0)
         return;
@@ -86,6 +89,56 @@ void Graphics_CUSTOM_INTERNAL_CALL_Internal_DrawMeshNow2(ScriptingObjectPtr mesh
     }
     else if (materialIndex < nativeMesh->GetSubMeshCount())
         DrawSubMesh(*nativeMesh, *vbo, channels, materialIndex);
+}
+
+void Graphics_CUSTOM_Blit(ScriptingObjectPtr source, ScriptingObjectPtr destination)
+{
+    if (!IsGfxDevice())
+        return;
+    Blit(TryGetNativeObjectFromWrapper<Texture>(source),
+         TryGetNativeObjectFromWrapper<RenderTexture>(destination));
+}
+
+void Graphics_CUSTOM_Internal_BlitMaterial(ScriptingObjectPtr source, ScriptingObjectPtr destination,
+                                           ScriptingObjectPtr material, int pass, bool setRenderTarget)
+{
+    Material* nativeMaterial = TryGetNativeObjectFromWrapper<Material>(material);
+    if (nativeMaterial == nullptr)
+    {
+        ErrorString("Graphics.Blit: material is null");
+        return;
+    }
+    if (!IsGfxDevice())
+        return;
+    BlitMaterial(TryGetNativeObjectFromWrapper<Texture>(source),
+                 TryGetNativeObjectFromWrapper<RenderTexture>(destination), nativeMaterial, pass,
+                 setRenderTarget ? kBlitSetRenderTarget : 0);
+}
+
+void Graphics_CUSTOM_Internal_BlitMultiTap(ScriptingObjectPtr source, ScriptingObjectPtr destination,
+                                           ScriptingObjectPtr material, ScriptingArrayPtr offsets)
+{
+    Material* nativeMaterial = TryGetNativeObjectFromWrapper<Material>(material);
+    if (nativeMaterial == nullptr)
+    {
+        ErrorString("Graphics.BlitMultiTap: material is null");
+        return;
+    }
+    if (!IsGfxDevice())
+        return;
+    const int count = offsets != nullptr ? ScriptingArrayLength(offsets) : 0;
+    const Vector2f* data =
+        count > 0 ? static_cast<const Vector2f*>(ScriptingArrayElementAddress(offsets, 0, sizeof(Vector2f)))
+                  : nullptr;
+    BlitMultiTap(TryGetNativeObjectFromWrapper<Texture>(source),
+                 TryGetNativeObjectFromWrapper<RenderTexture>(destination), nativeMaterial, data, count);
+}
+
+// Null (or anything but a render texture) makes the back buffer current.
+void Graphics_CUSTOM_Internal_SetRT(ScriptingObjectPtr target, int mipLevel, int face)
+{
+    if (IsGfxDevice())
+        SetActiveRenderTexture(TryGetNativeObjectFromWrapper<RenderTexture>(target), mipLevel, face, 0);
 }
 
 void Graphics_CUSTOM_Internal_SetRandomWriteTargetBuffer(int, ScriptingObjectPtr uav)
@@ -291,6 +344,10 @@ VELMO_INTERNAL_CALL_REGISTRATION(Graphics_INTERNAL_CALL_Internal_DrawMeshMatrix,
                                  Graphics_CUSTOM_INTERNAL_CALL_Internal_DrawMeshMatrix)
 VELMO_INTERNAL_CALL_REGISTRATION(Graphics_INTERNAL_CALL_Internal_DrawMeshNow2,
                                  Graphics_CUSTOM_INTERNAL_CALL_Internal_DrawMeshNow2)
+VELMO_INTERNAL_CALL_REGISTRATION(Graphics_Blit, Graphics_CUSTOM_Blit)
+VELMO_INTERNAL_CALL_REGISTRATION(Graphics_Internal_BlitMaterial, Graphics_CUSTOM_Internal_BlitMaterial)
+VELMO_INTERNAL_CALL_REGISTRATION(Graphics_Internal_BlitMultiTap, Graphics_CUSTOM_Internal_BlitMultiTap)
+VELMO_INTERNAL_CALL_REGISTRATION(Graphics_Internal_SetRT, Graphics_CUSTOM_Internal_SetRT)
 VELMO_INTERNAL_CALL_REGISTRATION(Graphics_Internal_SetRandomWriteTargetBuffer,
                                  Graphics_CUSTOM_Internal_SetRandomWriteTargetBuffer)
 VELMO_INTERNAL_CALL_REGISTRATION(Graphics_ClearRandomWriteTargets, Graphics_CUSTOM_ClearRandomWriteTargets)

@@ -461,6 +461,8 @@
       "(VelmoEngine.Matrix4x4&)")                                                                            \
     X(Camera_INTERNAL_set_projectionMatrix, "VelmoEngine.Camera", "INTERNAL_set_projectionMatrix",           \
       "(VelmoEngine.Matrix4x4&)")                                                                            \
+    X(Camera_get_targetTexture, "VelmoEngine.Camera", "get_targetTexture", "()")                             \
+    X(Camera_set_targetTexture, "VelmoEngine.Camera", "set_targetTexture", "(VelmoEngine.RenderTexture)")    \
     X(Camera_get_clearFlags, "VelmoEngine.Camera", "get_clearFlags", "()")                                   \
     X(Camera_set_clearFlags, "VelmoEngine.Camera", "set_clearFlags", "(VelmoEngine.CameraClearFlags)")       \
     X(Camera_get_depthTextureMode, "VelmoEngine.Camera", "get_depthTextureMode", "()")                       \
@@ -483,6 +485,8 @@
     X(Camera_get_allCamerasCount, "VelmoEngine.Camera", "get_allCamerasCount", "()")                         \
     X(Camera_GetAllCameras, "VelmoEngine.Camera", "GetAllCameras", "(VelmoEngine.Camera[])")                 \
     X(Camera_Render, "VelmoEngine.Camera", "Render", "()")                                                   \
+    X(Camera_RenderWithShader, "VelmoEngine.Camera", "RenderWithShader",                                     \
+      "(VelmoEngine.Shader,System.String)")                                                                  \
     X(Camera_CopyFrom, "VelmoEngine.Camera", "CopyFrom", "(VelmoEngine.Camera)")
 
 // VelmoEngine.Graphics, GL and ComputeBuffer (Runtime/Rendering/GraphicsBindings.cpp)
@@ -493,6 +497,13 @@
       "System.Int32)")                                                                                       \
     X(Graphics_INTERNAL_CALL_Internal_DrawMeshNow2, "VelmoEngine.Graphics",                                  \
       "INTERNAL_CALL_Internal_DrawMeshNow2", "(VelmoEngine.Mesh,VelmoEngine.Matrix4x4&,System.Int32)")       \
+    X(Graphics_Blit, "VelmoEngine.Graphics", "Blit", "(VelmoEngine.Texture,VelmoEngine.RenderTexture)")      \
+    X(Graphics_Internal_BlitMaterial, "VelmoEngine.Graphics", "Internal_BlitMaterial",                       \
+      "(VelmoEngine.Texture,VelmoEngine.RenderTexture,VelmoEngine.Material,System.Int32,System.Boolean)")    \
+    X(Graphics_Internal_BlitMultiTap, "VelmoEngine.Graphics", "Internal_BlitMultiTap",                       \
+      "(VelmoEngine.Texture,VelmoEngine.RenderTexture,VelmoEngine.Material,VelmoEngine.Vector2[])")          \
+    X(Graphics_Internal_SetRT, "VelmoEngine.Graphics", "Internal_SetRT",                                     \
+      "(VelmoEngine.RenderTexture,System.Int32,System.Int32)")                                               \
     X(Graphics_Internal_SetRandomWriteTargetBuffer, "VelmoEngine.Graphics",                                  \
       "Internal_SetRandomWriteTargetBuffer", "(System.Int32,VelmoEngine.ComputeBuffer)")                     \
     X(Graphics_ClearRandomWriteTargets, "VelmoEngine.Graphics", "ClearRandomWriteTargets", "()")             \

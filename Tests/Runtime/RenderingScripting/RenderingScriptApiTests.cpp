@@ -7,7 +7,9 @@
 #include "Managed/VelmoEngine/Graphics.h"
 #include "Managed/VelmoEngine/Material.h"
 #include "Managed/VelmoEngine/Mesh.h"
+#include "Managed/VelmoEngine/RenderTexture.h"
 #include "Managed/VelmoEngine/Renderer.h"
+#include "Managed/VelmoEngine/Texture.h"
 #include "Runtime/GfxDevice/ComputeBuffer.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
 #include "Runtime/Meshes/LineRenderer.h"
@@ -406,6 +408,23 @@ TEST_F(RenderingScriptTest, DrawMeshQueuesForTheCamerasAndDrawMeshNowNeedsAPass)
     LogCapture log;
     Graphics::DrawMeshNow(mesh, Identity());
     EXPECT_TRUE(log.Contains("DrawMesh requires material.SetPass before!"));
+}
+
+TEST_F(RenderingScriptTest, BlitsWithoutAMaterialAreLoggedAndTargetsAreRenderTexturesOnly)
+{
+    ScopedRecordingDevice device;
+    LogCapture log;
+    Graphics::Blit(nullptr, nullptr, nullptr);
+    Graphics::BlitMultiTap(nullptr, nullptr, nullptr, nabrix::ArrayOf<VelmoEngine::Vector2>::New(2));
+    EXPECT_EQ(Count(log, "Graphics.Blit: material is null"), 1);
+    EXPECT_EQ(Count(log, "Graphics.BlitMultiTap: material is null"), 1);
+
+    // Anything but a render texture as the camera's target means the screen.
+    ManagedCamera* camera = CameraObject("Eye");
+    camera->set_targetTexture(reinterpret_cast<VelmoEngine::RenderTexture*>(NewMaterial("NotATexture")));
+    EXPECT_EQ(camera->get_targetTexture(), nullptr);
+    Graphics::SetRenderTarget(nullptr);
+    EXPECT_EQ(GetActiveRenderTexture(), nullptr) << "the back buffer";
 }
 
 TEST_F(RenderingScriptTest, ComputeBuffersAreFreedOnce)
