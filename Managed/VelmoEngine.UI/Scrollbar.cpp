@@ -1,5 +1,7 @@
 #include "Managed/VelmoEngine.UI/Scrollbar.h"
 
+#include "Managed/VelmoEngine.UI/AxisMove.h"
+
 #include "Managed/VelmoEngine.UI/ControlAttributes.h"
 #include "Managed/VelmoEngine.UI/EventSystem/EventInterfaces.h"
 #include "Managed/VelmoEngine.UI/SetPropertyUtility.h"
@@ -374,69 +376,25 @@ nabrix::Enumerator Scrollbar::ClickRepeat(PointerEventData* eventData)
 
 void Scrollbar::OnMove(AxisEventData* eventData)
 {
-    if (!UIBehaviour::IsActiveVirtual(this) || !nabrix::CallVirtual<&Selectable::IsInteractable>(this))
-    {
-        Selectable::OnMove(eventData);
-        return;
-    }
-    const bool horizontal = get_axis() == Axis::Horizontal;
-    const bool reverse = get_reverseValue();
-    const float step = get_stepSize();
-    switch (nabrix::Checked(eventData)->get_moveDir())
-    {
-    case MoveDirection::Left:
-        if (horizontal && nabrix::CallVirtual<&Selectable::FindSelectableOnLeft>(this) == nullptr)
-            Set(reverse ? get_value() + step : get_value() - step);
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case MoveDirection::Right:
-        if (horizontal && nabrix::CallVirtual<&Selectable::FindSelectableOnRight>(this) == nullptr)
-            Set(reverse ? get_value() - step : get_value() + step);
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case MoveDirection::Up:
-        if (!horizontal && nabrix::CallVirtual<&Selectable::FindSelectableOnUp>(this) == nullptr)
-            Set(reverse ? get_value() - step : get_value() + step);
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case MoveDirection::Down:
-        if (!horizontal && nabrix::CallVirtual<&Selectable::FindSelectableOnDown>(this) == nullptr)
-            Set(reverse ? get_value() + step : get_value() - step);
-        else
-            Selectable::OnMove(eventData);
-        break;
-    default:
-        break;
-    }
+    MoveAlongAxis(this, eventData);
 }
 
 Selectable* Scrollbar::FindSelectableOnLeft()
 {
-    if (m_Navigation.get_mode() == Navigation::Mode::Automatic && get_axis() == Axis::Horizontal)
-        return nullptr;
-    return Selectable::FindSelectableOnLeft();
+    return KeepsMovesForValue(this, true) ? nullptr : Selectable::FindSelectableOnLeft();
 }
 
 Selectable* Scrollbar::FindSelectableOnRight()
 {
-    if (m_Navigation.get_mode() == Navigation::Mode::Automatic && get_axis() == Axis::Horizontal)
-        return nullptr;
-    return Selectable::FindSelectableOnRight();
+    return KeepsMovesForValue(this, true) ? nullptr : Selectable::FindSelectableOnRight();
 }
 
 Selectable* Scrollbar::FindSelectableOnUp()
 {
-    if (m_Navigation.get_mode() == Navigation::Mode::Automatic && get_axis() == Axis::Vertical)
-        return nullptr;
-    return Selectable::FindSelectableOnUp();
+    return KeepsMovesForValue(this, false) ? nullptr : Selectable::FindSelectableOnUp();
 }
 
 Selectable* Scrollbar::FindSelectableOnDown()
 {
-    if (m_Navigation.get_mode() == Navigation::Mode::Automatic && get_axis() == Axis::Vertical)
-        return nullptr;
-    return Selectable::FindSelectableOnDown();
+    return KeepsMovesForValue(this, false) ? nullptr : Selectable::FindSelectableOnDown();
 }
