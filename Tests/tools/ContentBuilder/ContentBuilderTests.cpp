@@ -19,6 +19,8 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/LogCapture.h"
@@ -308,5 +310,30 @@ TEST_F(ContentBuilderTest, ScriptBehavioursTakeTheirScriptsFields)
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
     UnloadScriptedScene(manager, previousImages);
+}
+} // namespace
+
+namespace
+{
+// Scripts find shaders by name through the script mapper the data carries.
+TEST_F(ContentBuilderTest, TheScriptMapperNamesShadersForScripts)
+{
+    std::string vexil;
+    ASSERT_TRUE(
+        ReadFileToString(vexil, std::string(VELMO_SOURCE_DIR) + "/Content/Shaders/Internal-Clear.shader"));
+    ASSERT_TRUE(WriteBytesToFile(vexil.data(), vexil.size(), m_Folder + "/flat.shader"));
+    Source("assets.json", R"({"file": "assets", "objects": [
+      {"name": "Flat", "class": "Shader", "id": 1, "vexil": "flat.shader"}]})");
+    Source("main.json", R"({"file": "main", "globalManagers": true, "objects": [
+      {"name": "ScriptMapper", "class": "ScriptMapper", "fields": {"m_ObjectToName": [
+        {"first": {"file": "assets", "object": "Flat"}, "second": "Hidden/Internal-Clear"}]}}]})");
+    std::string error;
+    ASSERT_TRUE(Build(error)) << error;
+    ScriptMapper* mapper = Load<ScriptMapper>("main", kScriptMapperSlot + 1);
+    ASSERT_NE(mapper, nullptr);
+    EXPECT_EQ(mapper->GetShaderCount(), 1u);
+    Shader* shader = mapper->FindShaderByName("Hidden/Internal-Clear");
+    ASSERT_NE(shader, nullptr);
+    EXPECT_EQ(shader, Load<Shader>("assets", 1));
 }
 } // namespace
