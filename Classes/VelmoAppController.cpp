@@ -1,4 +1,5 @@
 #include "Classes/VelmoAppController.h"
+#include "Classes/UI/FullScreenMoviePlayer.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/Velmo/HostInputBridge.h"
 #include "Runtime/Platform/iOS/TouchInput.h"
@@ -117,6 +118,7 @@ void VelmoAppController::applicationDidBecomeActive(UIApplication* application)
 void VelmoAppController::applicationWillResignActive(UIApplication*)
 {
     PrintEvent("-> applicationWillResignActive()");
+    StopFullScreenMovie();
     if (g_ShellFlags.engineStarted)
     {
         EngineSetFocus(false);

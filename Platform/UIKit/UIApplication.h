@@ -72,6 +72,8 @@ public:
     UIInterfaceOrientation statusBarOrientation() const { return m_StatusBarOrientation; }
     void setStatusBarOrientation(UIInterfaceOrientation orientation) { m_StatusBarOrientation = orientation; }
     UIWindow* keyWindow() const;
+    bool isStatusBarHidden() const { return m_StatusBarHidden; }
+    void setStatusBarHidden(bool hidden, bool /*animated*/) { m_StatusBarHidden = hidden; }
     // Disabled: the device never dims or locks the screen on its own.
     bool isIdleTimerDisabled() const { return m_IdleTimerDisabled; }
     void setIdleTimerDisabled(bool disabled) { m_IdleTimerDisabled = disabled; }
@@ -103,6 +105,7 @@ private:
     unsigned m_UserNotificationTypes = 0;
     int m_RemoteRegistrations = 0;
     bool m_IdleTimerDisabled = false;
+    bool m_StatusBarHidden = false;
     UIApplicationDelegate* m_Delegate = nullptr;
     UIInterfaceOrientation m_StatusBarOrientation = UIInterfaceOrientationPortrait;
 };

@@ -45,6 +45,13 @@ public:
     void setExclusiveTouch(bool exclusive) { m_ExclusiveTouch = exclusive; }
     bool isHidden() const { return m_Hidden; }
     void setHidden(bool hidden) { m_Hidden = hidden; }
+    // Red, green, blue and alpha, each 0 to 1; clear (all 0) at first.
+    const float* backgroundColor() const { return m_BackgroundColor; }
+    void setBackgroundColor(float r, float g, float b, float a)
+    {
+        m_BackgroundColor[0] = r, m_BackgroundColor[1] = g, m_BackgroundColor[2] = b,
+        m_BackgroundColor[3] = a;
+    }
 
     void addSubview(UIView* view);
     void removeFromSuperview();
@@ -82,6 +89,7 @@ private:
     bool m_MultipleTouch = false;
     bool m_ExclusiveTouch = false;
     bool m_Hidden = false;
+    float m_BackgroundColor[4] = {0, 0, 0, 0};
     std::vector<UIView*> m_Subviews;
     UIView* m_Superview = nullptr;
     std::unique_ptr<CALayer> m_Layer;

@@ -280,6 +280,14 @@
     X(Screen_SetResolution, "VelmoEngine.Screen", "SetResolution",                                           \
       "(System.Int32,System.Int32,System.Boolean,System.Int32)")
 
+// VelmoEngine.Handheld and VelmoEngine.iPhone (Runtime/Scripting/HandheldBindings.cpp)
+#define VELMO_HANDHELD_INTERNAL_CALLS(X)                                                                     \
+    X(Handheld_INTERNAL_CALL_PlayFullScreenMovie, "VelmoEngine.Handheld",                                    \
+      "INTERNAL_CALL_PlayFullScreenMovie",                                                                   \
+      "(System.String,VelmoEngine.Color&,VelmoEngine.FullScreenMovieControlMode,"                            \
+      "VelmoEngine.FullScreenMovieScalingMode)")                                                             \
+    X(iPhone_get_generation, "VelmoEngine.iPhone", "get_generation", "()")
+
 // VelmoEngine.SystemInfo (Runtime/Scripting/SystemInfoBindings.cpp)
 #define VELMO_SYSTEMINFO_INTERNAL_CALLS(X)                                                                   \
     X(SystemInfo_get_operatingSystem, "VelmoEngine.SystemInfo", "get_operatingSystem", "()")                 \
@@ -822,6 +830,7 @@
     VELMO_TOUCHSCREENKEYBOARD_INTERNAL_CALLS(X)                                                              \
     VELMO_NOTIFICATION_INTERNAL_CALLS(X)                                                                     \
     VELMO_SYSTEMINFO_INTERNAL_CALLS(X)                                                                       \
+    VELMO_HANDHELD_INTERNAL_CALLS(X)                                                                         \
     VELMO_DEBUG_INTERNAL_CALLS(X)                                                                            \
     VELMO_RANDOM_INTERNAL_CALLS(X)                                                                           \
     VELMO_APPLICATION_INTERNAL_CALLS(X)                                                                      \

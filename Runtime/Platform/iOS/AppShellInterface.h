@@ -62,3 +62,9 @@ VELMO_SHELL_FUNCTION bool KeyboardIsActive();
 VELMO_SHELL_FUNCTION bool KeyboardIsDone();
 VELMO_SHELL_FUNCTION bool KeyboardWasCanceled();
 VELMO_SHELL_FUNCTION void KeyboardSetInputHidden(bool hidden);
+// Plays a movie full screen (a text containing "://" is a URL, anything else
+// a path in the bundle); colour as r, g, b, a bytes; the scripting API's
+// control and scaling modes. Nothing happens while a movie plays or for an
+// empty path; true always.
+VELMO_SHELL_FUNCTION bool PlayMovieFromPathOrURL(const char* pathOrURL, const unsigned char* color,
+                                                 int controlMode, int scalingMode);
