@@ -1,0 +1,366 @@
+// Input fields through the player's real start-up (built-in resources with
+// the default font) and frame loop, with recorded touches replayed from a
+// "-replay" file on a clock that advances 1/60 s per frame: a tap selects a
+// field, the on-screen keyboard stand-in opens, what is typed on it flows
+// into the field each frame (validated and cut to the limit) and Done ends
+// the editing. A probe script types and presses the keyboard's buttons at
+// given frames; the fields' events go to one log with the frame number. The
+// last presented frame shows the caret or the selection and is compared with
+// references under Tests/Fixtures/UIInputField (regenerate with
+// VELMO_UPDATE_REFERENCES=1 and look at them).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "Classes/UI/Keyboard.h"
+#include "Managed/VelmoEngine.UI/EventSystem/EventSystem.h"
+#include "Managed/VelmoEngine.UI/EventSystem/InputModules.h"
+#include "Managed/VelmoEngine.UI/GraphicRaycaster.h"
+#include "Managed/VelmoEngine.UI/Image.h"
+#include "Managed/VelmoEngine.UI/InputField.h"
+#include "Managed/VelmoEngine.UI/Text.h"
+#include "Managed/VelmoEngine.UI/VertexEffects.h"
+#include "Managed/VelmoEngine/Font.h"
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Managed/VelmoEngine/Time.h"
+#include "Platform/Host/PlatformHost.h"
+#include "Runtime/Core/InitCleanup.h"
+#include "Runtime/IMGUI/Font.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/EngineClassList.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/RectTransform.h"
+#include "Tests/Classes/HeadlessShellTestFixture.h"
+#include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Support/ImageCompare.h"
+#include "Tests/Support/LogCapture.h"
+#include "tools/PlayerData/PlayerDataWriter.h"
+
+namespace UIInputGame
+{
+using VelmoEngine::UI::InputField;
+
+std::string g_Log;
+// What the probe does at a frame, after that frame's updates.
+std::map<int, std::function<void()>> g_AtFrame;
+
+void Note(const std::string& event)
+{
+    if (!g_Log.empty())
+        g_Log += "|";
+    g_Log += std::to_string(VelmoEngine::Time::get_frameCount()) + ":" + event;
+}
+
+std::string NameOf(VelmoEngine::Component* component)
+{
+    return ScriptingStringToUtf8(component->get_gameObject()->get_name());
+}
+
+// Notes the field's change and end-of-editing events.
+struct FieldListener : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(FieldListener);
+    void Changed(System::String* text) { Note(NameOf(this) + "=" + ScriptingStringToUtf8(text)); }
+    void Ended(System::String* text) { Note(NameOf(this) + ".end=" + ScriptingStringToUtf8(text)); }
+};
+
+struct Probe : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(Probe);
+    void LateUpdate()
+    {
+        auto found = g_AtFrame.find(VelmoEngine::Time::get_frameCount());
+        if (found != g_AtFrame.end())
+            found->second();
+    }
+};
+} // namespace UIInputGame
+
+using namespace UIInputGame;
+
+NABRIX_DEFINE_CLASS(FieldListener, VelmoEngine::ScriptBehaviour, "UIInputGame", "", "FieldListener")
+{
+    b.Method<&FieldListener::Changed>("Changed");
+    b.Method<&FieldListener::Ended>("Ended");
+}
+
+NABRIX_DEFINE_CLASS(Probe, VelmoEngine::ScriptBehaviour, "UIInputGame", "", "Probe")
+{
+    b.Method<&Probe::LateUpdate>("LateUpdate");
+}
+
+namespace
+{
+using VelmoEngine::UI::Text;
+using StringAction = VelmoEngine::Events::VelmoActionOf<System::String*>;
+
+std::string g_Error;
+std::function<void(Velmo::GameObject*)> g_Scene;
+
+// A rectangle (x, y, w, h) in pixels from the screen's lower left corner.
+Velmo::GameObject* MakeRect(const char* name, Velmo::GameObject* parent, float x, float y, float w, float h)
+{
+    Velmo::GameObject* go = CreateGameObject(name, "Transform", nullptr);
+    std::string error;
+    if (AddComponent(*go, UI::RectTransform::kClassID, nullptr, &error) == nullptr)
+        g_Error += error;
+    go->GetTransform()->SetParent(parent->GetTransform(), kLocalPositionStays);
+    UI::RectTransform* rect = UI::ToRectTransform(go->GetTransform());
+    rect->SetAnchorMin(Vector2f(0, 0));
+    rect->SetAnchorMax(Vector2f(0, 0));
+    rect->SetPivot(Vector2f(0, 0));
+    rect->SetAnchoredPosition(Vector2f(x, y));
+    rect->SetSizeDelta(Vector2f(w, h));
+    return go;
+}
+
+template <class T> T* AddScript(Velmo::GameObject* go)
+{
+    std::string error;
+    Velmo::Component* script = AddComponent(*go, kClassIDScriptBehaviour, T::StaticClass(), &error);
+    g_Error += error;
+    return script == nullptr ? nullptr
+                             : static_cast<T*>(static_cast<::ScriptBehaviour*>(script)->GetInstance());
+}
+
+VelmoEngine::Font* DefaultFont()
+{
+    ::Object* font = GetBuiltinResourceOfType(::Font::kClassID, "Arial.ttf");
+    if (font == nullptr)
+        g_Error += "no built-in font";
+    return reinterpret_cast<VelmoEngine::Font*>(GetOrCreateScriptingWrapper(font));
+}
+
+// A field with a white box, a black text inset by 10 pixels and a grey
+// placeholder, over (x, y, 400, 80) pixels.
+InputField* MakeField(const char* name, Velmo::GameObject* canvas, float x, float y)
+{
+    Velmo::GameObject* go = MakeRect(name, canvas, x, y, 400, 80);
+    AddScript<VelmoEngine::UI::Image>(go);
+    auto makeText = [&](const char* textName, VelmoEngine::Color color)
+    {
+        Text* t = AddScript<Text>(MakeRect(textName, go, 10, 10, 380, 60));
+        t->set_font(DefaultFont());
+        t->set_fontSize(40);
+        t->set_color(color);
+        t->set_supportRichText(false);
+        return t;
+    };
+    Text* placeholder = makeText("Placeholder", VelmoEngine::Color{0.6f, 0.6f, 0.6f, 1});
+    placeholder->set_text(nabrix::StringNewUtf8("Enter..."));
+    Text* text = makeText("Text", VelmoEngine::Color{0, 0, 0, 1});
+    InputField* field = AddScript<InputField>(go);
+    field->set_textComponent(text);
+    field->set_placeholder(placeholder);
+    // Draw the caret on the device too (the keyboard's own line is hidden),
+    // steadily, so that the frame does not depend on the blink phase.
+    field->set_shouldHideMobileInput(true);
+    field->set_caretBlinkRate(0.0f);
+    FieldListener* listener = AddScript<FieldListener>(go);
+    field->get_onValueChange()->AddListener(static_cast<StringAction*>(nabrix::DelegateCreate(
+        StringAction::StaticClass(), listener, nabrix::MethodOf<&FieldListener::Changed>::method)));
+    field->get_onEndEdit()->AddListener(static_cast<StringAction*>(nabrix::DelegateCreate(
+        StringAction::StaticClass(), listener, nabrix::MethodOf<&FieldListener::Ended>::method)));
+    // The object is enabled before its references are set: update the shown
+    // text now that they are.
+    field->UpdateLabel();
+    return field;
+}
+
+void LoadScene()
+{
+    Velmo::GameObject* system = CreateGameObject("EventSystem", "Transform", nullptr);
+    AddScript<VelmoEngine::EventSystems::EventSystem>(system);
+    AddScript<VelmoEngine::EventSystems::TouchInputModule>(system);
+    Velmo::GameObject* canvasObject = CreateGameObject("Canvas", "Transform", nullptr);
+    std::string error;
+    AddComponent(*canvasObject, UI::RectTransform::kClassID, nullptr, &error);
+    auto* canvas =
+        static_cast<UI::Canvas*>(AddComponent(*canvasObject, UI::Canvas::kClassID, nullptr, &error));
+    g_Error += error;
+    if (canvas == nullptr)
+        return;
+    canvas->SetEnabled(false);
+    canvas->SetRenderMode(UI::kRenderModeOverlay);
+    canvas->SetEnabled(true);
+    AddScript<VelmoEngine::UI::GraphicRaycaster>(canvasObject);
+    AddScript<Probe>(canvasObject);
+    try
+    {
+        g_Scene(canvasObject);
+    }
+    catch (const nabrix::ManagedException& e)
+    {
+        g_Error += ScriptingStringToUtf8(nabrix::CallVirtual<&System::Object::ToString>(e.Get()));
+    }
+}
+
+double SteppedClock()
+{
+    return PlatformHost::Current()->Now();
+}
+
+KeyboardDelegate& Keyboard()
+{
+    return *KeyboardDelegate::Instance();
+}
+
+class InputFieldPlayerTest : public HeadlessShellTest
+{
+protected:
+    void SetUp() override
+    {
+        HeadlessShellTest::SetUp();
+        Object::CleanupAllClasses();
+        Object::StaticInitialize();
+        ASSERT_TRUE(InitializeEngine());
+        std::string error;
+        ASSERT_TRUE(WritePlayerDataFolder(JoinPath(m_BundleFolder, "Data"), error)) << error;
+        CleanupEngine();
+        RunRegisteredInits();
+        InstallEngineStartupServices();
+        InitializeScriptingRuntime();
+        // Managed statics outlive a player run in this process while the
+        // engine's instance identifiers start again.
+        VelmoEngine::UI::Graphic::s_DefaultUI = nullptr;
+        VelmoEngine::UI::Graphic::s_WhiteTexture = nullptr;
+        VelmoEngine::UI::Text::s_DefaultText = nullptr;
+        VelmoEngine::UI::FontUpdateTracker::m_Tracked = nullptr;
+        InputField::s_KeyboardOwner = nullptr;
+        g_Error.clear();
+        g_Log.clear();
+        GetPlayerServices().loadFirstLevel = &LoadScene;
+        TimeManager::SetClockOverrideForTesting(&SteppedClock);
+        m_ReplayPath = JoinPath(m_BundleFolder, "session.replay");
+    }
+    void TearDown() override
+    {
+        TimeManager::SetClockOverrideForTesting(nullptr);
+        GetPlayerServices() = PlayerServices{};
+        g_Scene = nullptr;
+        g_AtFrame.clear();
+        static char name[] = "VelmoPlayer";
+        static char* argv[] = {name, nullptr};
+        EngineSetCommandLine(1, argv);
+        HeadlessShellTest::TearDown();
+    }
+
+    // Runs the player for `frames` frames on the replayed touches and
+    // compares the last frame with the reference.
+    void Run(const std::string& replay, long frames, const char* reference)
+    {
+        ASSERT_TRUE(WriteBytesToFile(replay.data(), replay.size(), m_ReplayPath));
+        static std::string path;
+        path = m_ReplayPath;
+        static char name[] = "VelmoPlayer";
+        static char replayFlag[] = "-replay";
+        static char* argv[] = {name, replayFlag, nullptr, nullptr};
+        argv[2] = path.data();
+        EngineSetCommandLine(3, argv);
+        Host().SetFrameLimit(frames);
+        Host().SetCaptureFrames(true);
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+        EXPECT_EQ(g_Error, "");
+        const std::vector<uint8_t>& frame = Host().LastFrame();
+        const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
+        ASSERT_GE(frame.size(), size_t(width) * size_t(height) * 4);
+        EXPECT_TRUE(MatchesReferenceImage(reference, frame.data(), width, height, 8));
+    }
+
+    static std::string Lines()
+    {
+        std::string lines = g_Log;
+        for (char& c : lines)
+            if (c == '|')
+                c = '\n';
+        return lines + "\n";
+    }
+
+    std::string m_ReplayPath;
+};
+
+// The screen is 750 x 1334 pixels at 2 pixels a point; touches are in
+// points from the top left. Field "First" covers the pixels 100..500 x
+// 1000..1080 (points 50..250 x 127..167), "Second" 100..500 x 800..880
+// (points 50..250 x 227..267).
+TEST_F(InputFieldPlayerTest, ATapOpensTheKeyboardItsTextFlowsInAndDoneEndsTheEditing)
+{
+    static InputField* first;
+    static InputField* second;
+    g_Scene = [](Velmo::GameObject* canvas)
+    {
+        first = MakeField("First", canvas, 100, 1000);
+        first->set_contentType(InputField::ContentType::Name);
+        first->set_characterLimit(8);
+        second = MakeField("Second", canvas, 100, 800);
+    };
+    g_AtFrame[6] = []
+    {
+        Note(Keyboard().active() ? "keyboard" : "no-keyboard");
+        // Name validation capitalises words; the limit cuts the rest, and
+        // the cut text goes back to the keyboard.
+        Keyboard().typeText("john smith");
+    };
+    g_AtFrame[8] = [] { Note("keyboard:" + Keyboard().getText()); };
+    g_AtFrame[9] = [] { Keyboard().textInputDone(); };
+    // The second field gets its own keyboard text: the first one's text
+    // never flows into it, nor the second's into the first.
+    g_AtFrame[14] = [] { Keyboard().typeText("ab"); };
+    g_AtFrame[16] = []
+    {
+        Note("first:" + ScriptingStringToUtf8(first->get_text()) +
+             " second:" + ScriptingStringToUtf8(second->get_text()));
+        // A selection of "b" in the focused second field: the highlight.
+        second->m_CaretPosition = 1;
+        second->m_CaretSelectPosition = 2;
+        second->MarkGeometryAsDirty();
+    };
+    Run("# a tap on First\n"
+        "3 down 0 100 150\n"
+        "3 up 0 100 150\n"
+        "# a tap on Second\n"
+        "11 down 0 100 250\n"
+        "11 up 0 100 250\n",
+        18, "UIInputField/selection.png");
+    EXPECT_EQ(Lines(), "6:keyboard\n"
+                       "6:First=John Smi\n"
+                       "8:keyboard:John Smi\n"
+                       "9:First.end=John Smi\n"
+                       "14:Second=ab\n"
+                       "16:first:John Smi second:ab\n");
+}
+
+// A focused field shows its caret after the last typed character; a
+// password field shows one mask character per character and its caret
+// follows the masked text.
+TEST_F(InputFieldPlayerTest, TheCaretStandsAfterTheTypedTextAndFollowsTheMask)
+{
+    g_Scene = [](Velmo::GameObject* canvas)
+    {
+        MakeField("First", canvas, 100, 1000)->set_contentType(InputField::ContentType::Pin);
+        MakeField("Second", canvas, 100, 800);
+    };
+    // Letters are refused by the pin's integer validation.
+    g_AtFrame[6] = [] { Keyboard().typeText("12a34"); };
+    g_AtFrame[8] = [] { Note("keyboard:" + Keyboard().getText() + (Keyboard().secure() ? " secure" : "")); };
+    Run("3 down 0 100 150\n"
+        "3 up 0 100 150\n",
+        10, "UIInputField/caret.png");
+    EXPECT_EQ(Lines(), "6:First=1234\n"
+                       "8:keyboard:1234 secure\n");
+}
+} // namespace
