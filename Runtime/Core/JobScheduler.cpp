@@ -235,6 +235,23 @@ bool JobScheduler::FindJob(JobGroupID& currentGroup, JobInfo& job)
         return true;
 
     m_Lock.Lock();
+    return FindJobLocked(currentGroup, job);
+}
+
+bool JobScheduler::TryFindJob(JobGroupID& currentGroup, JobInfo& job)
+{
+    // The lock is held only for a scan of the groups; a spinning thread that
+    // finds it taken spins on instead of sleeping in the lock, where a holder
+    // descheduled by another process would keep it and every thread queued
+    // behind it asleep.
+    if (!m_Lock.TryLock())
+        return false;
+    return FindJobLocked(currentGroup, job);
+}
+
+// Called with the scheduler lock held; releases it.
+bool JobScheduler::FindJobLocked(JobGroupID& currentGroup, JobInfo& job)
+{
     if (currentGroup != kNoJobGroup)
         m_Groups[currentGroup].attachedWorkers--;
     int start = std::clamp(m_ActiveGroup.load(std::memory_order_relaxed), 0, m_GroupCount - 1);
@@ -293,7 +310,7 @@ bool JobScheduler::SpinForJob(JobGroupID& currentGroup, JobInfo& job)
         // which moves the worker.
         if (currentGroup != kNoJobGroup && ClaimJob(currentGroup, job))
             return true;
-        if (HasUnclaimedJobsOutside(currentGroup) && FindJob(currentGroup, job))
+        if (HasUnclaimedJobsOutside(currentGroup) && TryFindJob(currentGroup, job))
             return true;
         // Out of rounds: the locked search also lets go of the group, which a
         // sleeping worker must not hold (BeginGroup may wait for it).
@@ -355,9 +372,13 @@ void JobScheduler::WaitForGroup(JobGroupID groupID)
         // The last finisher always posts the group's semaphore. Waiting a
         // little for the count to reach zero first means the post usually
         // finds nobody asleep, and the wait below takes it without sleeping.
-        for (int round = 0; group.pending.load(std::memory_order_acquire) != 0 && BackOff(round); ++round)
-        {
-        }
+        // The waiter only spins, never yields: on a machine with fewer free
+        // cores than threads a yield hands its core to another process for
+        // a whole time slice, while a sleeper is woken as soon as the last
+        // job is done.
+        for (int round = 0; round < kPauseRounds && group.pending.load(std::memory_order_acquire) != 0;
+             ++round)
+            BackOff(round);
         group.semaphore.WaitForSignal();
     }
     group.pending.fetch_sub(1, std::memory_order_seq_cst);

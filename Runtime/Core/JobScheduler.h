@@ -3,9 +3,9 @@
 // begins a group, submits at most the number of jobs it announced, and waits
 // for the group; while it waits it runs unclaimed jobs of its group itself, so
 // with no workers every job runs inline. Jobs are claimed without a lock; a
-// SemaphoreLock guards only the group bookkeeping. A thread that runs out of
+// SemaphoreLock guards only the group bookkeeping. A worker that runs out of
 // work spins briefly, then yields, and only then sleeps, so bursts of jobs
-// don't pay a wake-up per job.
+// don't pay a wake-up per job; a waiter spins briefly, then sleeps.
 //
 // When all groups are in use, BeginGroup logs "JobScheduler: too many job
 // groups" and returns -1 (kNoJobGroup); jobs submitted into -1 then run inline
@@ -62,6 +62,8 @@ private:
     JobGroupID TryBeginGroup(int jobCount, bool anyFree);
     bool ClaimJob(JobGroupID group, JobInfo& job);
     bool FindJob(JobGroupID& currentGroup, JobInfo& job);
+    bool TryFindJob(JobGroupID& currentGroup, JobInfo& job);
+    bool FindJobLocked(JobGroupID& currentGroup, JobInfo& job);
     bool HasUnclaimedJobsOutside(JobGroupID exceptGroup) const;
     bool SpinForJob(JobGroupID& currentGroup, JobInfo& job);
     void RunJob(const JobInfo& job, JobGroupID group);

@@ -40,6 +40,12 @@ public:
         if (m_Count.fetch_add(1, std::memory_order_seq_cst) + 1 != 1)
             m_Semaphore.WaitForSignal();
     }
+    // Takes the lock only when it is free; never sleeps.
+    bool TryLock()
+    {
+        int expected = 0;
+        return m_Count.compare_exchange_strong(expected, 1, std::memory_order_seq_cst);
+    }
     void Unlock()
     {
         if (m_Count.fetch_sub(1, std::memory_order_seq_cst) - 1 != 0)

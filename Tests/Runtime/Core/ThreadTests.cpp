@@ -502,3 +502,36 @@ TEST(SemaphoreLockTest, SerialisesManyThreads)
     CountUnderLock(lock, 4, 20000, counter);
     EXPECT_EQ(counter, 80000);
 }
+
+TEST(SemaphoreLockTest, TryLockTakesOnlyAFreeLockAndLeavesNoTraceWhenItFails)
+{
+    SemaphoreLock lock;
+    ASSERT_TRUE(lock.TryLock());
+    EXPECT_FALSE(lock.TryLock());
+    lock.Unlock();
+    // A failed attempt must leave the count alone, or this Lock would wait
+    // for a wake that never comes.
+    lock.Lock();
+    lock.Unlock();
+    EXPECT_TRUE(lock.TryLock());
+    lock.Unlock();
+
+    // Under contention TryLock still gives mutual exclusion.
+    long counter = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(
+            [&]
+            {
+                for (int i = 0; i < 20000;)
+                    if (lock.TryLock())
+                    {
+                        ++counter;
+                        ++i;
+                        lock.Unlock();
+                    }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(counter, 80000);
+}
