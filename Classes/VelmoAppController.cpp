@@ -2,6 +2,7 @@
 #include "Classes/UI/FullScreenMoviePlayer.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/Velmo/HostInputBridge.h"
+#include "Classes/Velmo/Sensors.h"
 #include "Runtime/Platform/iOS/TouchInput.h"
 
 #include "Classes/PluginBase/LifeCycleListener.h"
@@ -56,6 +57,7 @@ VelmoAppController::VelmoAppController()
 VelmoAppController::~VelmoAppController()
 {
     SetTouchMainView(nullptr);
+    SensorsStop();
     ResetHostInputBridge();
     KeyboardDelegate::Destroy();
     releaseViewHierarchy();

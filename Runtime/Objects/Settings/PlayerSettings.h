@@ -59,7 +59,8 @@ public:
     int targetGlesGraphics = 1;
     int targetIOSGraphics = -1;
     int targetResolution = 0;
-    int accelerometerFrequency = 60;
+    static constexpr int kDefaultAccelerometerFrequency = 60;
+    int accelerometerFrequency = kDefaultAccelerometerFrequency;
     int defaultScreenWidth = 1024;
     int defaultScreenHeight = 768;
     int defaultScreenWidthWeb = 960;

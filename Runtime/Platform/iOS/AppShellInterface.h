@@ -68,3 +68,9 @@ VELMO_SHELL_FUNCTION void KeyboardSetInputHidden(bool hidden);
 // empty path; true always.
 VELMO_SHELL_FUNCTION bool PlayMovieFromPathOrURL(const char* pathOrURL, const unsigned char* color,
                                                  int controlMode, int scalingMode);
+
+// The shell's motion sensors: started by the engine's graphics start-up (a
+// second call only adds what is missing), read once per tick that is not
+// paused, before the frame's touches are closed.
+VELMO_SHELL_FUNCTION void SensorsStart();
+VELMO_SHELL_FUNCTION void ReadMotionSensors();

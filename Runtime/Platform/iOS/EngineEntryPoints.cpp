@@ -17,6 +17,7 @@
 #include "Runtime/Platform/iOS/PlayerPrefs.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iOS/ScriptMessageQueue.h"
+#include "Runtime/Platform/iOS/SensorInput.h"
 #include "Runtime/Platform/iOS/TouchInput.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -169,6 +170,8 @@ void EngineStartGraphics()
     if (!PlayerInitEngineGraphics())
         FailStart("gfx intialization failed");
     InitTouches();
+    if (SensorsStart)
+        SensorsStart();
 }
 
 void EngineLoadFirstScene()
@@ -216,6 +219,8 @@ void EngineProcessInput()
 {
     if (EngineIsPaused())
         return;
+    if (ReadMotionSensors)
+        ReadMotionSensors();
     FinishTouchFrame();
 }
 
@@ -250,6 +255,56 @@ void InputSetKeyState(const char* keyName, bool pressed)
 {
     if (InputManager* input = GetInputManager(); input != nullptr && keyName != nullptr)
         input->SetKeyState(StringToKey(keyName), pressed);
+}
+
+void EngineQueueAcceleration(float x, float y, float z, double timestamp)
+{
+    QueueAccelerationEvent(x, y, z, timestamp);
+}
+
+void EngineSetGyroRate(float x, float y, float z)
+{
+    SetGyroRotationRate(x, y, z);
+}
+
+void EngineSetDeviceRotationRate(float x, float y, float z)
+{
+    SetDeviceRotationRate(x, y, z);
+}
+
+void EngineSetGravity(float x, float y, float z)
+{
+    SetGravity(x, y, z);
+}
+
+void EngineSetUserAcceleration(float x, float y, float z)
+{
+    SetUserAcceleration(x, y, z);
+}
+
+void EngineSetAttitude(float x, float y, float z, float w)
+{
+    SetAttitude(x, y, z, w);
+}
+
+void EngineSetLastLocation(double timestamp, float latitude, float longitude, float altitude,
+                           float horizontalAccuracy, float verticalAccuracy)
+{
+    SetLastLocation(timestamp, latitude, longitude, altitude, horizontalAccuracy, verticalAccuracy);
+}
+
+void EngineSetLastHeading(float magneticHeading, float trueHeading, float rawX, float rawY, float rawZ,
+                          double timestamp)
+{
+    SetLastHeading(magneticHeading, trueHeading, rawX, rawY, rawZ, timestamp);
+}
+
+int EngineGetAccelerometerFrequency()
+{
+    // Like the other settings the shell reads: the default until they are loaded.
+    const PlayerSettings* settings = GetPlayerSettings();
+    return settings != nullptr ? settings->accelerometerFrequency
+                               : PlayerSettings::kDefaultAccelerometerFrequency;
 }
 
 void EngineShutdown()

@@ -113,3 +113,19 @@ void EngineTouchesCancelled(const std::vector<UITouch*>& touches, const std::vec
 // name ("joystick 1 button 3"; an unknown name is key 0, which is ignored).
 void InputSetJoystickPosition(int joystick, int axis, float value);
 void InputSetKeyState(const char* keyName, bool pressed);
+// Motion sensors. The acceleration sample comes from the motion manager's
+// thread (the queue it feeds is locked); the rest run on the main thread.
+void EngineQueueAcceleration(float x, float y, float z, double timestamp);
+void EngineSetGyroRate(float x, float y, float z);
+void EngineSetDeviceRotationRate(float x, float y, float z);
+void EngineSetGravity(float x, float y, float z);
+void EngineSetUserAcceleration(float x, float y, float z);
+void EngineSetAttitude(float x, float y, float z, float w);
+// Location and heading from the location delegate.
+void EngineSetLastLocation(double timestamp, float latitude, float longitude, float altitude,
+                           float horizontalAccuracy, float verticalAccuracy);
+void EngineSetLastHeading(float magneticHeading, float trueHeading, float rawX, float rawY, float rawZ,
+                          double timestamp);
+// The player settings' accelerometer samples per second (0: off); their
+// default (60) while no settings are loaded.
+int EngineGetAccelerometerFrequency();

@@ -5,9 +5,11 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Platform/iOS/SensorInput.h"
 #include "Runtime/Textures/ScreenManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <set>
 
@@ -30,7 +32,8 @@ struct TouchTable
 
 TouchTable g_Touches = {};
 TouchTable g_Published = {};
-uint32_t g_TouchFrameCounter = 0;
+// Also read by the accelerometer's thread, which groups samples by frame.
+std::atomic<uint32_t> g_TouchFrameCounter{0};
 std::set<UIView*> g_IgnoredViews;
 std::set<UIView*> g_MainCoordinateViews;
 UIView* g_MainView = nullptr;
@@ -342,11 +345,13 @@ void InitTouches()
     g_PreviousActiveCount = 0;
     g_PreviousDown[0] = g_PreviousDown[1] = false;
     g_PreviousMean[0] = g_PreviousMean[1] = 0.0f;
+    ClearAccelerationEvents();
 }
 
 void ShutdownTouches()
 {
     ResetTouches();
+    ClearAccelerationEvents();
     StopDeviceOrientationNotifications();
 }
 
