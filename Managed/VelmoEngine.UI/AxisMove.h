@@ -1,11 +1,12 @@
 #pragma once
-// What Slider and Scrollbar share: a move along the control's own axis
+// What Slider and Scrollbar share. A move along the control's own axis
 // changes its value by one step (in the direction its reverse flag gives)
 // when no selectable lies that way; any other move navigates. With
 // automatic navigation the control's own axis never navigates, so the
 // value takes every move along it.
 #include "Managed/VelmoEngine.UI/EventSystem/EventData.h"
 #include "Managed/VelmoEngine.UI/Selectable.h"
+#include "Managed/VelmoEngine/RectTransform.h"
 
 namespace VelmoEngine::UI
 {
@@ -60,5 +61,22 @@ template <class Control> bool KeepsMovesForValue(Control* control, bool horizont
 {
     return control->m_Navigation.get_mode() == Navigation::Mode::Automatic &&
            control->get_axis() == (horizontalDirection ? Control::Axis::Horizontal : Control::Axis::Vertical);
+}
+// Sets the direction; with includeRectLayouts the control's own layout is
+// flipped to match a change of axis or of reversal.
+template <class Control>
+void SetDirectionFlippingLayout(Control* control, typename Control::Direction direction,
+                                bool includeRectLayouts)
+{
+    const typename Control::Axis oldAxis = control->get_axis();
+    const bool oldReverse = control->get_reverseValue();
+    control->set_direction(direction);
+    if (!includeRectLayouts)
+        return;
+    auto* rect = nabrix::As<VelmoEngine::RectTransform>(control->get_transform());
+    if (control->get_axis() != oldAxis)
+        VelmoEngine::RectTransformUtility::FlipLayoutAxes(rect, true, true);
+    if (control->get_reverseValue() != oldReverse)
+        VelmoEngine::RectTransformUtility::FlipLayoutOnAxis(rect, (int32_t)control->get_axis(), true, true);
 }
 } // namespace VelmoEngine::UI

@@ -186,16 +186,7 @@ void Scrollbar::Set(float input, bool sendCallback)
 
 void Scrollbar::SetDirection(Direction direction, bool includeRectLayouts)
 {
-    const Axis oldAxis = get_axis();
-    const bool oldReverse = get_reverseValue();
-    set_direction(direction);
-    if (!includeRectLayouts)
-        return;
-    auto* rect = nabrix::As<VelmoEngine::RectTransform>(get_transform());
-    if (get_axis() != oldAxis)
-        RectTransformUtility::FlipLayoutAxes(rect, true, true);
-    if (get_reverseValue() != oldReverse)
-        RectTransformUtility::FlipLayoutOnAxis(rect, (int32_t)get_axis(), true, true);
+    SetDirectionFlippingLayout(this, direction, includeRectLayouts);
 }
 
 // ---------------------------------------------------------------- life cycle

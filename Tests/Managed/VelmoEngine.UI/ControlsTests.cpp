@@ -520,3 +520,31 @@ TEST_F(ControlsTest, AFrameWithoutTimeDuringADragKeepsTheMeasuredVelocity)
     EXPECT_GT(contentRect->get_anchoredPosition().y, released);
 }
 } // namespace
+
+namespace
+{
+// A new direction flips the control's own layout when asked: a change of
+// reversal mirrors the pivot on the axis, a change of axis swaps its axes.
+template <class Control> void CheckDirectionFlipsLayout(Control* control)
+{
+    using Direction = typename Control::Direction;
+    auto* rect = nabrix::As<VelmoEngine::RectTransform>(control->get_transform());
+    rect->set_pivot(Vector2{0.2f, 0.7f});
+    control->SetDirection(Direction::RightToLeft, true);
+    EXPECT_FLOAT_EQ(rect->get_pivot().x, 0.8f);
+    EXPECT_FLOAT_EQ(rect->get_pivot().y, 0.7f);
+    control->SetDirection(Direction::TopToBottom, true);
+    EXPECT_FLOAT_EQ(rect->get_pivot().x, 0.7f);
+    EXPECT_FLOAT_EQ(rect->get_pivot().y, 0.8f);
+    control->SetDirection(Direction::BottomToTop, false);
+    EXPECT_EQ(control->get_direction(), Direction::BottomToTop);
+    EXPECT_FLOAT_EQ(rect->get_pivot().x, 0.7f);
+    EXPECT_FLOAT_EQ(rect->get_pivot().y, 0.8f);
+}
+
+TEST_F(ControlsTest, ANewDirectionFlipsTheControlsLayoutWhenAsked)
+{
+    CheckDirectionFlipsLayout(MakeControl<Slider>("Slider", 0, 0, 100, 20));
+    CheckDirectionFlipsLayout(MakeControl<Scrollbar>("Bar", 0, 0, 20, 100));
+}
+} // namespace
