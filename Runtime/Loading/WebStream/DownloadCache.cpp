@@ -131,17 +131,7 @@ bool ReadEntryInfo(const std::string& folder, int64_t& writeTime, std::vector<st
     std::string text;
     if (!ReadFileToString(text, JoinPath(folder, kInfoFileName)))
         return false;
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start <= text.size())
-    {
-        size_t stop = text.find('\n', start);
-        if (stop == std::string::npos)
-            stop = text.size();
-        if (stop > start)
-            lines.push_back(text.substr(start, stop - start));
-        start = stop + 1;
-    }
+    const std::vector<std::string> lines = SplitString(text, text.size(), '\n');
     if (lines.size() < 3 || ParseInt32(lines[0]) >= 0)
         return false;
     const int64_t time = ParseInt32(lines[1]);
