@@ -1,4 +1,4 @@
-// A script draws only through the scripting API, run by the player's real
+// A script draws only through the scripting API, run by the player's whole
 // start-up and frames: it makes a quad mesh, a 2 x 2 texture from SetPixel,
 // materials with shaders found by name, and a render texture its camera
 // renders into; every frame it queues the mesh for that camera with
@@ -12,12 +12,14 @@
 #include "Managed/VelmoEngine/RenderTexture.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Texture.h"
+#include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
@@ -26,9 +28,9 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Classes/HeadlessShellTestFixture.h"
-#include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
+#include "tools/PlayerData/PlayerDataWriter.h"
 
 #include <algorithm>
 #include <string>
@@ -55,6 +57,7 @@ struct RenderingApiDriver : VelmoEngine::ScriptBehaviour
     NABRIX_CLASS_BODY(RenderingApiDriver);
     VelmoEngine::Mesh* quad;
     VelmoEngine::Material* textured;
+    VelmoEngine::Material* plain;
     VelmoEngine::RenderTexture* target;
     VelmoEngine::Camera* eye;
     ManagedTexture2D* readback;
@@ -93,6 +96,7 @@ void RenderingApiDriver::Start()
     VelmoEngine::Shader* shader = VelmoEngine::Shader::Find(nabrix::StringNewUtf8("Sprites/Default"));
     textured = nabrix::New<VelmoEngine::Material>(shader);
     textured->set_mainTexture(texture);
+    plain = nabrix::New<VelmoEngine::Material>(shader);
 
     target = nabrix::New<VelmoEngine::RenderTexture>(kSize, kSize, 16);
     eye = GetComponent<VelmoEngine::Camera>();
@@ -126,6 +130,17 @@ void RenderingApiDriver::OnPostRender()
     GL::Vertex3(0.95f, 0.1f, 0);
     GL::Vertex3(0.75f, 0.9f, 0);
     GL::End();
+    // A material without a texture samples the shader's default (white),
+    // never the texture the previous pass left bound: a cyan triangle in
+    // the top right corner.
+    plain->SetPass(0);
+    GL::Begin(GL::TRIANGLES);
+    GL::Color(Color{0, 1, 1, 1});
+    GL::TexCoord2(0.25f, 0.25f);
+    GL::Vertex3(0.8f, 0.95f, 0);
+    GL::Vertex3(1.0f, 0.95f, 0);
+    GL::Vertex3(1.0f, 0.75f, 0);
+    GL::End();
     GL::PopMatrix();
     readback->ReadPixels(Rect{0, 0, float(kSize), float(kSize)}, 0, 0);
     readback->Apply();
@@ -140,6 +155,7 @@ NABRIX_DEFINE_CLASS(RenderingApiDriver, VelmoEngine::ScriptBehaviour, "Game", "S
 {
     b.Field<&RenderingApiDriver::quad>("quad", nabrix::kFieldAttrPrivate);
     b.Field<&RenderingApiDriver::textured>("textured", nabrix::kFieldAttrPrivate);
+    b.Field<&RenderingApiDriver::plain>("plain", nabrix::kFieldAttrPrivate);
     b.Field<&RenderingApiDriver::target>("target", nabrix::kFieldAttrPrivate);
     b.Field<&RenderingApiDriver::eye>("eye", nabrix::kFieldAttrPrivate);
     b.Field<&RenderingApiDriver::readback>("readback", nabrix::kFieldAttrPrivate);
@@ -151,8 +167,6 @@ NABRIX_DEFINE_CLASS(RenderingApiDriver, VelmoEngine::ScriptBehaviour, "Game", "S
 
 namespace
 {
-ScriptRuntimeManager* g_Manager = nullptr;
-std::vector<ScriptingImagePtr> g_PreviousImages;
 RenderingApiDriver* g_Driver = nullptr;
 std::string g_Error;
 // What the script's read-back texture held when the player shut down.
@@ -160,24 +174,9 @@ std::vector<uint8_t> g_Pixels;
 ScriptMapper* g_Mapper = nullptr;
 int g_DrawnFrames = 0;
 
-void PreRegisterRenderingClasses()
-{
-    PreRegisterEngineClass_Camera();
-    PreRegisterEngineClass_Material();
-    PreRegisterEngineClass_Shader();
-    PreRegisterEngineClass_Mesh();
-    PreRegisterEngineClass_Texture2D();
-    PreRegisterEngineClass_RenderTexture();
-    PreRegisterEngineClass_ScriptMapper();
-}
-
 // The first scene: a camera five units back with the driving script.
 void LoadSceneWithScript()
 {
-    InitializeScriptingRuntime();
-    g_PreviousImages = GetScriptingAssemblyImages();
-    StartScriptingEngineClasses(&PreRegisterRenderingClasses);
-    g_Manager = LoadScriptingManager("VelmoEngine.dll", "Game.dll");
     // The data folder has no script mapper: name the built-in sprite shader
     // in one, as the content build does, for Shader.Find.
     g_Mapper = ::Object::Produce<ScriptMapper>(kMemBaseObjectId);
@@ -221,8 +220,7 @@ void UnloadScene()
     SetManagerInSlot(kScriptMapperSlot, nullptr);
     ::Object::Delete(g_Mapper);
     g_Mapper = nullptr;
-    UnloadScriptedScene(g_Manager, g_PreviousImages);
-    g_Manager = nullptr;
+    CleanupEngine();
 }
 
 class ScriptedRenderingFrameLoopTest : public HeadlessShellTest
@@ -231,6 +229,17 @@ protected:
     void SetUp() override
     {
         HeadlessShellTest::SetUp();
+        // The player's whole start-up, as its main installs it, on a data
+        // folder with the global managers.
+        Object::CleanupAllClasses();
+        Object::StaticInitialize();
+        ASSERT_TRUE(InitializeEngine());
+        std::string error;
+        ASSERT_TRUE(WritePlayerDataFolder(JoinPath(m_BundleFolder, "Data"), error)) << error;
+        CleanupEngine();
+        RunRegisteredInits();
+        InstallEngineStartupServices();
+        InitializeScriptingRuntime();
         GetPlayerServices().loadFirstLevel = &LoadSceneWithScript;
         GetPlayerServices().unloadScene = &UnloadScene;
         g_Error.clear();
@@ -239,8 +248,7 @@ protected:
     }
     void TearDown() override
     {
-        GetPlayerServices().loadFirstLevel = nullptr;
-        GetPlayerServices().unloadScene = nullptr;
+        GetPlayerServices() = PlayerServices{};
         HeadlessShellTest::TearDown();
     }
 };
