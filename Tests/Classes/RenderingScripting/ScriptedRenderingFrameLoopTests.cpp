@@ -12,14 +12,12 @@
 #include "Managed/VelmoEngine/RenderTexture.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Texture.h"
-#include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Transform.h"
-#include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
@@ -27,10 +25,9 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Tests/Classes/HeadlessShellTestFixture.h"
+#include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
-#include "tools/PlayerData/PlayerDataWriter.h"
 
 #include <algorithm>
 #include <string>
@@ -223,33 +220,17 @@ void UnloadScene()
     CleanupEngine();
 }
 
-class ScriptedRenderingFrameLoopTest : public HeadlessShellTest
+class ScriptedRenderingFrameLoopTest : public WholePlayerTest
 {
 protected:
     void SetUp() override
     {
-        HeadlessShellTest::SetUp();
-        // The player's whole start-up, as its main installs it, on a data
-        // folder with the global managers.
-        Object::CleanupAllClasses();
-        Object::StaticInitialize();
-        ASSERT_TRUE(InitializeEngine());
-        std::string error;
-        ASSERT_TRUE(WritePlayerDataFolder(JoinPath(m_BundleFolder, "Data"), error)) << error;
-        CleanupEngine();
-        RunRegisteredInits();
-        InstallEngineStartupServices();
-        InitializeScriptingRuntime();
+        WholePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadSceneWithScript;
         GetPlayerServices().unloadScene = &UnloadScene;
         g_Error.clear();
         g_Pixels.clear();
         g_DrawnFrames = 0;
-    }
-    void TearDown() override
-    {
-        GetPlayerServices() = PlayerServices{};
-        HeadlessShellTest::TearDown();
     }
 };
 

@@ -20,8 +20,7 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/SerializedFile.h"
-#include "Tests/Classes/HeadlessShellTestFixture.h"
-#include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Classes/WholePlayerTestFixture.h"
 
 #include <cstdio>
 #include <string>
@@ -98,19 +97,12 @@ NABRIX_DEFINE_CLASS(AppReader, VelmoEngine::ScriptBehaviour, "AppPlayerGame", ""
     b.Method<&AppReader::Update>("Update");
 }
 
-ScriptRuntimeManager* g_Manager = nullptr;
-
-// The first scene: the engine's classes, the scripting manager with the
-// game's assembly, one game object carrying the script.
+// The first scene: one game object carrying the script.
 void LoadSceneWithScript()
 {
-    InitializeScriptingRuntime();
-    StartScriptingEngineClasses();
-    g_Manager = LoadScriptingManager("VelmoEngine.dll", "AppPlayerGame.dll");
     Velmo::GameObject* go = CreateGameObject("Reader", "Transform", nullptr);
     std::string error;
-    AddComponent(*go, kClassIDScriptBehaviour, ScriptingClassFromName("AppPlayerGame.dll", "", "AppReader"),
-                 &error);
+    AddComponent(*go, kClassIDScriptBehaviour, AppReader::StaticClass(), &error);
     if (!error.empty())
         std::fprintf(stderr, "%s\n", error.c_str());
 }
@@ -118,18 +110,19 @@ void LoadSceneWithScript()
 void UnloadScene()
 {
     std::fprintf(stderr, "unloaded after %d updates\n", g_Updates);
+    CleanupEngine();
 }
 } // namespace AppPlayer
 
 namespace
 {
-class ApplicationPlayerDeathTest : public HeadlessShellTest
+class ApplicationPlayerDeathTest : public WholePlayerTest
 {
 protected:
     void SetUp() override
     {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        HeadlessShellTest::SetUp();
+        WholePlayerTest::SetUp();
     }
 
     // The player's run as its main makes it, the console on standard error.
@@ -142,7 +135,6 @@ protected:
         AppPlayer::g_ExpectedDataPath = JoinPath(m_BundleFolder, "Data");
         GetPlayerServices().loadFirstLevel = &AppPlayer::LoadSceneWithScript;
         GetPlayerServices().unloadScene = &AppPlayer::UnloadScene;
-        InitializeScriptingRuntime(); // as the player's main does before the application loop
         static char name[] = "VelmoPlayer";
         static char* argv[] = {name, nullptr};
         UIApplicationMain(1, argv, nullptr, AppControllerClassName);
@@ -160,7 +152,7 @@ TEST_F(ApplicationPlayerDeathTest, ScriptSeesThePlayersStartAndQuitsItAfterItsFr
                 "persistentDataPath as started\n"
                 "velmoVersion as started\n"
                 "platform 8 editor 0 webplayer 0 playing 1\n"
-                "levels 0 loaded -1 \\[\\] debugBuild 0\n"
+                "levels 1 loaded -1 \\[\\] debugBuild 1\n"
                 "displays 1 native 1 size matches 1\n"
                 "targetFrameRate 45\n"
                 "callback \\[script says hi\\] \\[AppReader:Start\\(\\)\n\\] type 3\n"

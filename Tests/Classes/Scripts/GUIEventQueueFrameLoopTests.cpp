@@ -16,8 +16,7 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Tests/Classes/HeadlessShellTestFixture.h"
-#include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <string>
@@ -60,46 +59,31 @@ NABRIX_DEFINE_CLASS(GUIEventGame::EventDrain, VelmoEngine::ScriptBehaviour, "GUI
 
 namespace GUIEventGame
 {
-ScriptRuntimeManager* g_Manager = nullptr;
-std::vector<ScriptingImagePtr> g_PreviousImages;
 
 void LoadLevel()
 {
-    InitializeScriptingRuntime();
-    g_PreviousImages = GetScriptingAssemblyImages();
-    StartScriptingEngineClasses();
-    g_Manager = LoadScriptingManager("VelmoEngine.dll", "GUIEventGame.dll");
     Velmo::GameObject* go = CreateGameObject("Drain", "Transform", nullptr);
     std::string error;
     AddComponent(*go, kClassIDScriptBehaviour, EventDrain::StaticClass(), &error);
     g_Log += error;
 }
 
-void UnloadLevel()
-{
-    UnloadScriptedScene(g_Manager, g_PreviousImages);
-    g_Manager = nullptr;
-}
-
-class GUIEventQueueFrameLoopTest : public HeadlessShellTest
+class GUIEventQueueFrameLoopTest : public WholePlayerTest
 {
 protected:
     void SetUp() override
     {
-        HeadlessShellTest::SetUp();
+        WholePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadLevel;
-        GetPlayerServices().unloadScene = &UnloadLevel;
         g_Log.clear();
         m_ReplayPath = JoinPath(m_BundleFolder, "session.replay");
     }
     void TearDown() override
     {
-        GetPlayerServices().loadFirstLevel = nullptr;
-        GetPlayerServices().unloadScene = nullptr;
         static char name[] = "VelmoPlayer";
         static char* argv[] = {name, nullptr};
         EngineSetCommandLine(1, argv);
-        HeadlessShellTest::TearDown();
+        WholePlayerTest::TearDown();
     }
     void UseReplay(const std::string& text)
     {

@@ -2,7 +2,7 @@
 // pauses (the scripts hear OnApplicationPause) before the movie shows, runs
 // no frame while it is on, and resumes once the movie's view has gone. This
 // machine has no movie decoder, so the movie ends with a playback error on
-// the run-loop turn after it shows.
+// the run-loop turn after it shows. The player starts as its main starts it.
 #include "Classes/UI/FullScreenMoviePlayer.h"
 #include "Managed/VelmoEngine/Handheld.h"
 #include "Managed/VelmoEngine/Mathf.h"
@@ -17,8 +17,7 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Tests/Classes/HeadlessShellTestFixture.h"
-#include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <string>
@@ -60,37 +59,22 @@ NABRIX_DEFINE_CLASS(LogoPlayer, VelmoEngine::ScriptBehaviour, "MovieLoopGame", "
 
 namespace
 {
-ScriptRuntimeManager* g_Manager = nullptr;
-std::vector<ScriptingImagePtr> g_PreviousImages;
-
 void LoadSceneWithScript()
 {
-    InitializeScriptingRuntime();
-    g_PreviousImages = GetScriptingAssemblyImages();
-    StartScriptingEngineClasses();
-    g_Manager = LoadScriptingManager("VelmoEngine.dll", "MovieLoopGame.dll");
     Velmo::GameObject* go = CreateGameObject("Logo", "Transform", nullptr);
     std::string error;
-    AddComponent(*go, kClassIDScriptBehaviour, ScriptingClassFromName("MovieLoopGame.dll", "", "LogoPlayer"),
-                 &error);
+    AddComponent(*go, kClassIDScriptBehaviour, MovieLoop::LogoPlayer::StaticClass(), &error);
     if (!error.empty())
         MovieLoop::g_Events.push_back(error);
 }
 
-void UnloadScene()
-{
-    UnloadScriptedScene(g_Manager, g_PreviousImages);
-    g_Manager = nullptr;
-}
-
-class MovieFrameLoopTest : public HeadlessShellTest
+class MovieFrameLoopTest : public WholePlayerTest
 {
 protected:
     void SetUp() override
     {
-        HeadlessShellTest::SetUp();
+        WholePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadSceneWithScript;
-        GetPlayerServices().unloadScene = &UnloadScene;
         MovieLoop::g_Events.clear();
         // What the movie player sees when the movie ends.
         NSNotificationCenter::defaultCenter().addObserver(
@@ -108,9 +92,7 @@ protected:
     void TearDown() override
     {
         NSNotificationCenter::defaultCenter().removeObserver(this);
-        GetPlayerServices().loadFirstLevel = nullptr;
-        GetPlayerServices().unloadScene = nullptr;
-        HeadlessShellTest::TearDown();
+        WholePlayerTest::TearDown();
     }
 };
 

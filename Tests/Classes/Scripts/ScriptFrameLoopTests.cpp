@@ -16,9 +16,8 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Tests/Classes/HeadlessShellTestFixture.h"
 #include "Tests/Classes/Scripts/Blinker.h"
-#include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <string>
@@ -70,35 +69,19 @@ NABRIX_DEFINE_CLASS(Spinner, VelmoEngine::ScriptBehaviour, "ScriptLoopGame", "",
 
 namespace
 {
-ScriptRuntimeManager* g_Manager = nullptr;
-std::vector<ScriptingImagePtr> g_PreviousImages;
-// The script the scene's game object carries: its game assembly, namespace
-// and class.
-struct SceneScript
-{
-    const char* assembly;
-    const char* nameSpace;
-    const char* name;
-};
-SceneScript g_SceneScript = {"ScriptLoopGame.dll", "", "Spinner"};
+// The script class the scene's game object carries.
+ScriptingClassPtr g_SceneScript = nullptr;
 Velmo::GameObject* g_SceneObject = nullptr;
 
 void UnloadScene();
 
-// What loading the first scene does here: the engine's classes, the
-// scripting manager with the game's assemblies, and the scene's one game
-// object carrying the script.
+// What loading the first scene does here: the scene's one game object
+// carrying the script.
 void LoadSceneWithScript()
 {
-    InitializeScriptingRuntime();
-    g_PreviousImages = GetScriptingAssemblyImages();
-    StartScriptingEngineClasses();
-    g_Manager = LoadScriptingManager("VelmoEngine.dll", g_SceneScript.assembly);
-    Velmo::GameObject* go = CreateGameObject(g_SceneScript.name, "Transform", nullptr);
+    Velmo::GameObject* go = CreateGameObject("Scripted", "Transform", nullptr);
     std::string error;
-    AddComponent(*go, kClassIDScriptBehaviour,
-                 ScriptingClassFromName(g_SceneScript.assembly, g_SceneScript.nameSpace, g_SceneScript.name),
-                 &error);
+    AddComponent(*go, kClassIDScriptBehaviour, g_SceneScript, &error);
     g_SceneObject = go;
     LoopScripts::Record(error.empty() ? "Loaded" : error.c_str());
 }
@@ -111,28 +94,25 @@ void UnloadScene()
     if (g_BeforeUnload != nullptr)
         g_BeforeUnload();
     g_SceneObject = nullptr;
-    UnloadScriptedScene(g_Manager, g_PreviousImages);
-    g_Manager = nullptr;
+    CleanupEngine();
 }
 
-class ScriptFrameLoopTest : public HeadlessShellTest
+class ScriptFrameLoopTest : public WholePlayerTest
 {
 protected:
     void SetUp() override
     {
-        HeadlessShellTest::SetUp();
+        WholePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadSceneWithScript;
         GetPlayerServices().unloadScene = &UnloadScene;
+        g_SceneScript = LoopScripts::Spinner::StaticClass();
         LoopScripts::g_Events.clear();
     }
 
     void TearDown() override
     {
-        g_SceneScript = {"ScriptLoopGame.dll", "", "Spinner"};
         g_BeforeUnload = nullptr;
-        GetPlayerServices().loadFirstLevel = nullptr;
-        GetPlayerServices().unloadScene = nullptr;
-        HeadlessShellTest::TearDown();
+        WholePlayerTest::TearDown();
     }
 };
 
@@ -143,7 +123,7 @@ TEST_F(ScriptFrameLoopTest, StartAndACoroutineRunOverTheFirstFramesAndThePlayerE
     const int result = RunPlayer();
     EXPECT_EQ(result, 0);
     // The player's shutdown unloaded the scene.
-    EXPECT_EQ(g_Manager, nullptr);
+    EXPECT_EQ(g_SceneObject, nullptr);
 
     // Awake while the scene loads (before any frame); Start in the first
     // frame, running the coroutine to its first yield; one step per frame.
@@ -191,7 +171,7 @@ void ReadBlinkerBeforeUnload()
 
 TEST_F(ScriptFrameLoopTest, TheDocumentedExampleScriptRunsInThePlayer)
 {
-    g_SceneScript = {"Game.dll", "Example", "Blinker"};
+    g_SceneScript = Example::Blinker::StaticClass();
     g_BeforeUnload = &ReadBlinkerBeforeUnload;
     Host().SetFrameLimit(6);
     LogCapture log;

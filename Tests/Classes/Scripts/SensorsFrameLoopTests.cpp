@@ -15,8 +15,7 @@
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Tests/Classes/HeadlessShellTestFixture.h"
-#include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <cstdio>
@@ -75,46 +74,30 @@ NABRIX_DEFINE_CLASS(AccelerationRecorder, VelmoEngine::ScriptBehaviour, "Sensors
 
 namespace
 {
-ScriptRuntimeManager* g_Manager = nullptr;
-std::vector<ScriptingImagePtr> g_PreviousImages;
 
 void LoadSceneWithRecorder()
 {
-    InitializeScriptingRuntime();
-    g_PreviousImages = GetScriptingAssemblyImages();
-    StartScriptingEngineClasses();
-    g_Manager = LoadScriptingManager("VelmoEngine.dll", "SensorsGame.dll");
     Velmo::GameObject* go = CreateGameObject("Recorder", "Transform", nullptr);
     std::string error;
-    AddComponent(*go, kClassIDScriptBehaviour,
-                 ScriptingClassFromName("SensorsGame.dll", "", "AccelerationRecorder"), &error);
+    AddComponent(*go, kClassIDScriptBehaviour, SensorsGame::AccelerationRecorder::StaticClass(), &error);
     EXPECT_EQ(error, "");
 }
 
-void UnloadScene()
-{
-    UnloadScriptedScene(g_Manager, g_PreviousImages);
-    g_Manager = nullptr;
-}
-
-class SensorsFrameLoopTest : public HeadlessShellTest
+class SensorsFrameLoopTest : public WholePlayerTest
 {
 protected:
     void SetUp() override
     {
-        HeadlessShellTest::SetUp();
+        WholePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadSceneWithRecorder;
-        GetPlayerServices().unloadScene = &UnloadScene;
         SensorsGame::g_Frames.clear();
         ResetSensorStateForTesting();
     }
 
     void TearDown() override
     {
-        GetPlayerServices().loadFirstLevel = nullptr;
-        GetPlayerServices().unloadScene = nullptr;
         ResetSensorStateForTesting();
-        HeadlessShellTest::TearDown();
+        WholePlayerTest::TearDown();
     }
 };
 

@@ -24,8 +24,7 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Tests/Classes/HeadlessShellTestFixture.h"
-#include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <functional>
@@ -195,9 +194,7 @@ NABRIX_DEFINE_CLASS(TriggerListener, VelmoEngine::ScriptBehaviour, "UIEventGame"
 
 namespace
 {
-ScriptRuntimeManager* g_Manager = nullptr;
-std::vector<ScriptingImagePtr> g_PreviousImages;
-// Builds the level's objects once the scripting manager is loaded.
+// Builds the level's objects.
 std::function<void()> g_BuildLevel;
 
 VelmoEngine::GameObject* MakeObject(const char* name, VelmoEngine::GameObject* parent = nullptr)
@@ -233,41 +230,28 @@ void AddBox(VelmoEngine::GameObject* go, float left, float top, float right, flo
 
 void LoadLevel()
 {
-    InitializeScriptingRuntime();
-    g_PreviousImages = GetScriptingAssemblyImages();
-    StartScriptingEngineClasses();
-    g_Manager = LoadScriptingManager("VelmoEngine.dll", "UIEventGame.dll");
     AddScript<BoxRaycaster>(MakeObject("Canvas"));
     g_BuildLevel();
 }
 
-void UnloadLevel()
-{
-    UnloadScriptedScene(g_Manager, g_PreviousImages);
-    g_Manager = nullptr;
-}
-
-class UIEventSystemFrameLoopTest : public HeadlessShellTest
+class UIEventSystemFrameLoopTest : public WholePlayerTest
 {
 protected:
     void SetUp() override
     {
-        HeadlessShellTest::SetUp();
+        WholePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadLevel;
-        GetPlayerServices().unloadScene = &UnloadLevel;
         g_Log.clear();
         m_ReplayPath = JoinPath(m_BundleFolder, "session.replay");
     }
 
     void TearDown() override
     {
-        GetPlayerServices().loadFirstLevel = nullptr;
-        GetPlayerServices().unloadScene = nullptr;
         g_BuildLevel = nullptr;
         static char name[] = "VelmoPlayer";
         static char* argv[] = {name, nullptr};
         EngineSetCommandLine(1, argv);
-        HeadlessShellTest::TearDown();
+        WholePlayerTest::TearDown();
     }
 
     void UseReplay(const std::string& text)

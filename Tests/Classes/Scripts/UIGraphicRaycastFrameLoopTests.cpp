@@ -25,8 +25,7 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/RectTransform.h"
-#include "Tests/Classes/HeadlessShellTestFixture.h"
-#include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <string>
@@ -62,23 +61,7 @@ NABRIX_DEFINE_CLASS(ClickLogger, VelmoEngine::ScriptBehaviour, "UIRaycastGame", 
 
 namespace
 {
-ScriptRuntimeManager* g_Manager = nullptr;
-std::vector<ScriptingImagePtr> g_PreviousImages;
 std::string g_Error;
-
-void PreRegisterUIClasses()
-{
-    PreRegisterEngineClass_Camera();
-    PreRegisterEngineClass_Material();
-    PreRegisterEngineClass_Shader();
-    PreRegisterEngineClass_Mesh();
-    PreRegisterEngineClass_Texture2D();
-    PreRegisterEngineClass_Sprite();
-    PreRegisterEngineClass_CanvasRenderer();
-    PreRegisterEngineClass_CanvasGroup();
-    PreRegisterEngineClass_RectTransform();
-    PreRegisterEngineClass_Canvas();
-}
 
 Velmo::GameObject* MakeUIObject(const char* name, Velmo::GameObject* parent)
 {
@@ -119,10 +102,6 @@ void MakeClickableImage(const char* name, Velmo::GameObject* canvas, float x, fl
 // points 50..150 x 567..617 (origin top left, as the replay counts them).
 void LoadLevel()
 {
-    InitializeScriptingRuntime();
-    g_PreviousImages = GetScriptingAssemblyImages();
-    StartScriptingEngineClasses(&PreRegisterUIClasses);
-    g_Manager = LoadScriptingManager("VelmoEngine.dll", "UIRaycastGame.dll");
 
     Velmo::GameObject* system = CreateGameObject("EventSystem", "Transform", nullptr);
     AddScript<EventSystem>(system);
@@ -144,20 +123,13 @@ void LoadLevel()
     MakeClickableImage("Button", canvasObject, 100, 100, 200, 100);
 }
 
-void UnloadLevel()
-{
-    UnloadScriptedScene(g_Manager, g_PreviousImages);
-    g_Manager = nullptr;
-}
-
-class UIGraphicRaycastFrameLoopTest : public HeadlessShellTest
+class UIGraphicRaycastFrameLoopTest : public WholePlayerTest
 {
 protected:
     void SetUp() override
     {
-        HeadlessShellTest::SetUp();
+        WholePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadLevel;
-        GetPlayerServices().unloadScene = &UnloadLevel;
         g_Log.clear();
         g_Error.clear();
         m_ReplayPath = JoinPath(m_BundleFolder, "session.replay");
@@ -165,12 +137,10 @@ protected:
 
     void TearDown() override
     {
-        GetPlayerServices().loadFirstLevel = nullptr;
-        GetPlayerServices().unloadScene = nullptr;
         static char name[] = "VelmoPlayer";
         static char* argv[] = {name, nullptr};
         EngineSetCommandLine(1, argv);
-        HeadlessShellTest::TearDown();
+        WholePlayerTest::TearDown();
     }
 
     void UseReplay(const std::string& text)

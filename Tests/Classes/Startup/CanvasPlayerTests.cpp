@@ -13,7 +13,7 @@
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/RectTransform.h"
-#include "Tests/Classes/HeadlessShellTestFixture.h"
+#include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/TestGameObjects.h"
 #include "tools/PlayerData/PlayerDataWriter.h"
 
@@ -47,28 +47,10 @@ void LoadSceneWithCanvas()
     renderer->SetMaterial(UI::GetDefaultCanvasMaterial(), nullptr);
 }
 
-class CanvasPlayerTest : public HeadlessShellTest
+class CanvasPlayerTest : public WholePlayerTest
 {
 protected:
-    void SetUp() override
-    {
-        HeadlessShellTest::SetUp();
-        // The player's own data: the global managers the build writes.
-        Object::CleanupAllClasses();
-        Object::StaticInitialize();
-        ASSERT_TRUE(InitializeEngine());
-        std::string error;
-        ASSERT_TRUE(WritePlayerDataFolder(JoinPath(m_BundleFolder, "Data"), error)) << error;
-        CleanupEngine();
-        // What the player's main installs before the application loop.
-        RunRegisteredInits();
-        InstallEngineStartupServices();
-    }
-    void TearDown() override
-    {
-        GetPlayerServices() = PlayerServices{};
-        HeadlessShellTest::TearDown();
-    }
+    void SetUp() override { WholePlayerTest::SetUp(); }
 };
 
 TEST_F(CanvasPlayerTest, OverlayCanvasIsDrawnOverTheCamerasInThePlayersFrame)

@@ -16,8 +16,7 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Tests/Classes/HeadlessShellTestFixture.h"
-#include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <string>
@@ -92,49 +91,22 @@ NABRIX_DEFINE_CLASS(TexturePlayer::TexturePainter, VelmoEngine::ScriptBehaviour,
 
 namespace
 {
-ScriptRuntimeManager* g_Manager = nullptr;
-std::vector<ScriptingImagePtr> g_PreviousImages;
-
-void PreRegisterTextureClasses()
-{
-    PreRegisterEngineClass_Texture2D();
-    PreRegisterEngineClass_RenderTexture();
-    PreRegisterEngineClass_Shader();
-    PreRegisterEngineClass_Material();
-}
 
 void LoadSceneWithPainter()
 {
-    InitializeScriptingRuntime();
-    g_PreviousImages = GetScriptingAssemblyImages();
-    StartScriptingEngineClasses(&PreRegisterTextureClasses);
-    g_Manager = LoadScriptingManager("VelmoEngine.dll", "TexturePlayerGame.dll");
     Velmo::GameObject* go = CreateGameObject("Painter", "Transform", nullptr);
     AddComponent(*go, kClassIDScriptBehaviour, TexturePlayer::TexturePainter::StaticClass(),
                  &TexturePlayer::g_Seen.error);
 }
 
-void UnloadScene()
-{
-    UnloadScriptedScene(g_Manager, g_PreviousImages);
-    g_Manager = nullptr;
-}
-
-class TextureFrameLoopTest : public HeadlessShellTest
+class TextureFrameLoopTest : public WholePlayerTest
 {
 protected:
     void SetUp() override
     {
-        HeadlessShellTest::SetUp();
+        WholePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadSceneWithPainter;
-        GetPlayerServices().unloadScene = &UnloadScene;
         TexturePlayer::g_Seen = TexturePlayer::Seen();
-    }
-    void TearDown() override
-    {
-        GetPlayerServices().loadFirstLevel = nullptr;
-        GetPlayerServices().unloadScene = nullptr;
-        HeadlessShellTest::TearDown();
     }
 };
 

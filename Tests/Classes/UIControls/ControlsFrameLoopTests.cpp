@@ -31,8 +31,7 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/RectTransform.h"
-#include "Tests/Classes/HeadlessShellTestFixture.h"
-#include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <cmath>
@@ -107,26 +106,10 @@ NABRIX_DEFINE_CLASS(Probe, VelmoEngine::ScriptBehaviour, "UIControlsGame", "", "
 
 namespace
 {
-ScriptRuntimeManager* g_Manager = nullptr;
-std::vector<ScriptingImagePtr> g_PreviousImages;
 std::string g_Error;
 std::function<void(Velmo::GameObject* canvas)> g_BuildLevel;
 Velmo::GameObject* g_System = nullptr;
 EventSystem* g_EventSystem = nullptr;
-
-void PreRegisterUIClasses()
-{
-    PreRegisterEngineClass_Camera();
-    PreRegisterEngineClass_Material();
-    PreRegisterEngineClass_Shader();
-    PreRegisterEngineClass_Mesh();
-    PreRegisterEngineClass_Texture2D();
-    PreRegisterEngineClass_Sprite();
-    PreRegisterEngineClass_CanvasRenderer();
-    PreRegisterEngineClass_CanvasGroup();
-    PreRegisterEngineClass_RectTransform();
-    PreRegisterEngineClass_Canvas();
-}
 
 Velmo::GameObject* MakeUIObject(const char* name, Velmo::GameObject* parent)
 {
@@ -192,10 +175,6 @@ Listener* ListenerOn(Velmo::GameObject* go)
 
 void LoadLevel()
 {
-    InitializeScriptingRuntime();
-    g_PreviousImages = GetScriptingAssemblyImages();
-    StartScriptingEngineClasses(&PreRegisterUIClasses);
-    g_Manager = LoadScriptingManager("VelmoEngine.dll", "UIControlsGame.dll");
 
     g_System = CreateGameObject("EventSystem", "Transform", nullptr);
     g_EventSystem = AddScript<EventSystem>(g_System);
@@ -226,8 +205,7 @@ void LoadLevel()
 void UnloadLevel()
 {
     g_EachFrame = nullptr;
-    UnloadScriptedScene(g_Manager, g_PreviousImages);
-    g_Manager = nullptr;
+    CleanupEngine();
 }
 
 // Each frame advances the game clock by one refresh of the test host.
@@ -236,12 +214,12 @@ double SteppedClock()
     return PlatformHost::Current()->Now();
 }
 
-class ControlsFrameLoopTest : public HeadlessShellTest
+class ControlsFrameLoopTest : public WholePlayerTest
 {
 protected:
     void SetUp() override
     {
-        HeadlessShellTest::SetUp();
+        WholePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadLevel;
         GetPlayerServices().unloadScene = &UnloadLevel;
         TimeManager::SetClockOverrideForTesting(&SteppedClock);
@@ -253,14 +231,12 @@ protected:
     void TearDown() override
     {
         TimeManager::SetClockOverrideForTesting(nullptr);
-        GetPlayerServices().loadFirstLevel = nullptr;
-        GetPlayerServices().unloadScene = nullptr;
         g_BuildLevel = nullptr;
         g_EachFrame = nullptr;
         static char name[] = "VelmoPlayer";
         static char* argv[] = {name, nullptr};
         EngineSetCommandLine(1, argv);
-        HeadlessShellTest::TearDown();
+        WholePlayerTest::TearDown();
     }
 
     void Run(const std::string& replay, long frames)

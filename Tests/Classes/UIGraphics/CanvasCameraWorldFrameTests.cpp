@@ -24,7 +24,7 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/RectTransform.h"
-#include "Tests/Classes/HeadlessShellTestFixture.h"
+#include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "tools/PlayerData/PlayerDataWriter.h"
 
@@ -147,30 +147,14 @@ void MakeTextOverImage()
     text->set_text(nabrix::StringNewUtf8("WWW"));
 }
 
-class CanvasCameraWorldFrameTest : public HeadlessShellTest
+class CanvasCameraWorldFrameTest : public WholePlayerTest
 {
 protected:
     void SetUp() override
     {
-        HeadlessShellTest::SetUp();
-        // The player's own data (the global managers the build writes) and
-        // what its main installs before the application loop.
-        Object::CleanupAllClasses();
-        Object::StaticInitialize();
-        ASSERT_TRUE(InitializeEngine());
-        std::string error;
-        ASSERT_TRUE(WritePlayerDataFolder(JoinPath(m_BundleFolder, "Data"), error)) << error;
-        CleanupEngine();
-        RunRegisteredInits();
-        InstallEngineStartupServices();
-        InitializeScriptingRuntime();
+        WholePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &MakeCameraAndWorldCanvases;
         g_Error.clear();
-    }
-    void TearDown() override
-    {
-        GetPlayerServices() = PlayerServices{};
-        HeadlessShellTest::TearDown();
     }
 };
 

@@ -16,8 +16,7 @@
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/RectTransform.h"
-#include "Tests/Classes/HeadlessShellTestFixture.h"
-#include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <string>
@@ -25,8 +24,6 @@
 
 namespace
 {
-ScriptRuntimeManager* g_Manager = nullptr;
-std::vector<ScriptingImagePtr> g_PreviousImages;
 UI::CanvasRenderer* g_Plain = nullptr;
 UI::CanvasRenderer* g_Faded = nullptr;
 std::string g_Error;
@@ -38,20 +35,6 @@ struct Seen
     bool plainHasMaterial = false;
     float fadedAlpha = -1;
 } g_Seen;
-
-void PreRegisterUIClasses()
-{
-    PreRegisterEngineClass_Camera();
-    PreRegisterEngineClass_Material();
-    PreRegisterEngineClass_Shader();
-    PreRegisterEngineClass_Mesh();
-    PreRegisterEngineClass_Texture2D();
-    PreRegisterEngineClass_Sprite();
-    PreRegisterEngineClass_CanvasRenderer();
-    PreRegisterEngineClass_CanvasGroup();
-    PreRegisterEngineClass_RectTransform();
-    PreRegisterEngineClass_Canvas();
-}
 
 Velmo::GameObject* MakeUIObject(const char* name, Velmo::GameObject* parent)
 {
@@ -85,10 +68,6 @@ VelmoEngine::UI::Image* MakeImage(const char* name, Velmo::GameObject* canvas, f
 // The first scene: an overlay canvas with a plain image and one fading out.
 void LoadSceneWithImages()
 {
-    InitializeScriptingRuntime();
-    g_PreviousImages = GetScriptingAssemblyImages();
-    StartScriptingEngineClasses(&PreRegisterUIClasses);
-    g_Manager = LoadScriptingManager("VelmoEngine.dll", "Game.dll");
     Velmo::GameObject* canvasObject = MakeUIObject("Canvas", nullptr);
     std::string error;
     AddComponent(*canvasObject, UI::Canvas::kClassID, nullptr, &error);
@@ -117,26 +96,19 @@ void UnloadScene()
         g_Seen.fadedAlpha = g_Faded->GetColor().a;
     }
     g_Plain = g_Faded = nullptr;
-    UnloadScriptedScene(g_Manager, g_PreviousImages);
-    g_Manager = nullptr;
+    CleanupEngine();
 }
 
-class ImageFrameLoopTest : public HeadlessShellTest
+class ImageFrameLoopTest : public WholePlayerTest
 {
 protected:
     void SetUp() override
     {
-        HeadlessShellTest::SetUp();
+        WholePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadSceneWithImages;
         GetPlayerServices().unloadScene = &UnloadScene;
         g_Seen = Seen();
         g_Error.clear();
-    }
-    void TearDown() override
-    {
-        GetPlayerServices().loadFirstLevel = nullptr;
-        GetPlayerServices().unloadScene = nullptr;
-        HeadlessShellTest::TearDown();
     }
 };
 

@@ -18,8 +18,7 @@
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/RectTransform.h"
-#include "Tests/Classes/HeadlessShellTestFixture.h"
-#include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <string>
@@ -27,8 +26,6 @@
 
 namespace
 {
-ScriptRuntimeManager* g_Manager = nullptr;
-std::vector<ScriptingImagePtr> g_PreviousImages;
 UI::CanvasRenderer* g_MaskRenderer = nullptr;
 UI::CanvasRenderer* g_Inside = nullptr;
 std::string g_Error;
@@ -40,20 +37,6 @@ struct Seen
     float insideStencil = -1;
     float insideCompare = -1;
 } g_Seen;
-
-void PreRegisterUIClasses()
-{
-    PreRegisterEngineClass_Camera();
-    PreRegisterEngineClass_Material();
-    PreRegisterEngineClass_Shader();
-    PreRegisterEngineClass_Mesh();
-    PreRegisterEngineClass_Texture2D();
-    PreRegisterEngineClass_Sprite();
-    PreRegisterEngineClass_CanvasRenderer();
-    PreRegisterEngineClass_CanvasGroup();
-    PreRegisterEngineClass_RectTransform();
-    PreRegisterEngineClass_Canvas();
-}
 
 Velmo::GameObject* MakeUIObject(const char* name, Velmo::GameObject* parent)
 {
@@ -83,10 +66,6 @@ UI::CanvasRenderer* RendererOf(VelmoEngine::UI::Graphic* g)
 // The first scene: an overlay canvas with a masked image and one inside it.
 void LoadSceneWithMask()
 {
-    InitializeScriptingRuntime();
-    g_PreviousImages = GetScriptingAssemblyImages();
-    StartScriptingEngineClasses(&PreRegisterUIClasses);
-    g_Manager = LoadScriptingManager("VelmoEngine.dll", "Game.dll");
     Velmo::GameObject* canvasObject = MakeUIObject("Canvas", nullptr);
     std::string error;
     AddComponent(*canvasObject, UI::Canvas::kClassID, nullptr, &error);
@@ -118,26 +97,19 @@ void UnloadScene()
         g_Seen.insideCompare = MaterialFloat(g_Inside, "_StencilComp");
     }
     g_MaskRenderer = g_Inside = nullptr;
-    UnloadScriptedScene(g_Manager, g_PreviousImages);
-    g_Manager = nullptr;
+    CleanupEngine();
 }
 
-class MaskFrameLoopTest : public HeadlessShellTest
+class MaskFrameLoopTest : public WholePlayerTest
 {
 protected:
     void SetUp() override
     {
-        HeadlessShellTest::SetUp();
+        WholePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadSceneWithMask;
         GetPlayerServices().unloadScene = &UnloadScene;
         g_Seen = Seen();
         g_Error.clear();
-    }
-    void TearDown() override
-    {
-        GetPlayerServices().loadFirstLevel = nullptr;
-        GetPlayerServices().unloadScene = nullptr;
-        HeadlessShellTest::TearDown();
     }
 };
 

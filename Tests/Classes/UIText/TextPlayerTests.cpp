@@ -28,7 +28,7 @@
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/RectTransform.h"
-#include "Tests/Classes/HeadlessShellTestFixture.h"
+#include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/ImageCompare.h"
 #include "tools/PlayerData/PlayerDataWriter.h"
@@ -109,22 +109,12 @@ void LoadScene()
     g_Scene(canvasObject);
 }
 
-class TextPlayerTest : public HeadlessShellTest
+class TextPlayerTest : public WholePlayerTest
 {
 protected:
     void SetUp() override
     {
-        HeadlessShellTest::SetUp();
-        Object::CleanupAllClasses();
-        Object::StaticInitialize();
-        ASSERT_TRUE(InitializeEngine());
-        std::string error;
-        ASSERT_TRUE(WritePlayerDataFolder(JoinPath(m_BundleFolder, "Data"), error)) << error;
-        CleanupEngine();
-        // What the player's main installs before the application loop.
-        RunRegisteredInits();
-        InstallEngineStartupServices();
-        InitializeScriptingRuntime();
+        WholePlayerTest::SetUp();
         // The managed statics outlive a player run in this process while the
         // engine's instance identifiers start again: cached materials and
         // fonts of an earlier run would name this run's objects.
@@ -137,9 +127,8 @@ protected:
     }
     void TearDown() override
     {
-        GetPlayerServices() = PlayerServices{};
         g_Scene = nullptr;
-        HeadlessShellTest::TearDown();
+        WholePlayerTest::TearDown();
     }
 
     // Runs the player on the scene for two frames and compares its last

@@ -1,0 +1,43 @@
+#pragma once
+// Header-only, like the shell fixture it extends: the player's whole
+// start-up as its main installs it (engine classes with their
+// post-initialisation, global managers read from "mainData", scripting
+// runtime), on a data folder with the global managers written for the
+// test. A test hands the first level to GetPlayerServices().loadFirstLevel;
+// everything installed is dropped again after the test.
+#include "Runtime/Core/InitCleanup.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Tests/Classes/HeadlessShellTestFixture.h"
+#include "tools/PlayerData/PlayerDataWriter.h"
+
+#include <string>
+
+class WholePlayerTest : public HeadlessShellTest
+{
+protected:
+    void SetUp() override
+    {
+        HeadlessShellTest::SetUp();
+        // The data folder's managers are written with the engine's classes
+        // registered; the player then starts them again itself.
+        Object::CleanupAllClasses();
+        Object::StaticInitialize();
+        ASSERT_TRUE(InitializeEngine());
+        std::string error;
+        ASSERT_TRUE(WritePlayerDataFolder(JoinPath(m_BundleFolder, "Data"), error)) << error;
+        CleanupEngine();
+        // What the player's main installs before the application loop.
+        RunRegisteredInits();
+        InstallEngineStartupServices();
+        InitializeScriptingRuntime();
+    }
+
+    void TearDown() override
+    {
+        GetPlayerServices() = PlayerServices{};
+        HeadlessShellTest::TearDown();
+    }
+};
