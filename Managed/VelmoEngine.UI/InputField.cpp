@@ -7,15 +7,21 @@
 #include "Managed/VelmoEngine.UI/SetPropertyUtility.h"
 #include "Managed/VelmoEngine.UI/Text.h"
 #include "Managed/VelmoEngine/Application.h"
+#include "Managed/VelmoEngine/Camera.h"
+#include "Managed/VelmoEngine/Canvas.h"
 #include "Managed/VelmoEngine/CanvasRenderer.h"
 #include "Managed/VelmoEngine/Event.h"
 #include "Managed/VelmoEngine/Font.h"
+#include "Managed/VelmoEngine/GUIContent.h"
 #include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Geometry.h"
 #include "Managed/VelmoEngine/Input.h"
 #include "Managed/VelmoEngine/RectTransform.h"
 #include "Managed/VelmoEngine/Screen.h"
+#include "Managed/VelmoEngine/TextEditor.h"
 #include "Managed/VelmoEngine/TextGenerator.h"
 #include "Managed/VelmoEngine/Time.h"
+#include "Managed/VelmoEngine/YieldInstructions.h"
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
@@ -162,6 +168,9 @@ NABRIX_DEFINE_CLASS(InputField, VelmoEngine::UI::Selectable, "VelmoEngine.UI", "
     constexpr uint16_t kTransient = nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized;
     b.Attribute<VelmoEngine::AddComponentMenu>(&Controls::Menu<"UI/Input Field", 31>);
     b.Attribute<VelmoEngine::RequireComponent>(&Controls::RequireRectTransform);
+    b.Implements<IBeginDragHandler>();
+    b.Implements<IDragHandler>();
+    b.Implements<IEndDragHandler>();
     b.Implements<IUpdateSelectedHandler>();
     b.Implements<IPointerClickHandler>();
     b.Implements<ISubmitHandler>();
@@ -217,6 +226,9 @@ NABRIX_DEFINE_CLASS(InputField, VelmoEngine::UI::Selectable, "VelmoEngine.UI", "
     b.Field<&T::m_CachedInputRenderer>("m_CachedInputRenderer", kTransient);
     b.Field<&T::m_CaretVisible>("m_CaretVisible", kTransient);
     b.Field<&T::m_BlinkStartTime>("m_BlinkStartTime", kTransient);
+    b.Field<&T::m_UpdateDrag>("m_UpdateDrag", kTransient);
+    b.Field<&T::m_DragPositionOutOfBounds>("m_DragPositionOutOfBounds", kTransient);
+    b.Field<&T::m_DragCoroutine>("m_DragCoroutine", kTransient);
     b.Field<&T::m_AllowInput>("m_AllowInput", kTransient);
     b.Field<&T::m_ShouldActivateNextUpdate>("m_ShouldActivateNextUpdate", kTransient);
     b.Field<&T::m_OriginalText>("m_OriginalText", kTransient);
@@ -231,6 +243,9 @@ NABRIX_DEFINE_CLASS(InputField, VelmoEngine::UI::Selectable, "VelmoEngine.UI", "
     b.Override<&T::OnSelect>("OnSelect");
     b.Override<&T::OnDeselect>("OnDeselect");
     b.Virtual<&T::LateUpdate>("LateUpdate");
+    b.Virtual<&T::OnBeginDrag>("OnBeginDrag");
+    b.Virtual<&T::OnDrag>("OnDrag");
+    b.Virtual<&T::OnEndDrag>("OnEndDrag");
     b.Virtual<&T::OnUpdateSelected>("OnUpdateSelected");
     b.Virtual<static_cast<void (T::*)(System::String*)>(&T::Append)>("Append");
     b.Virtual<static_cast<void (T::*)(char16_t)>(&T::Append)>("Append");
@@ -281,6 +296,8 @@ NABRIX_DEFINE_CLASS(InputField, VelmoEngine::UI::Selectable, "VelmoEngine.UI", "
     b.Method<&T::ProcessEvent>("ProcessEvent");
     b.Method<&T::MarkGeometryAsDirty>("MarkGeometryAsDirty", nabrix::kMethodAttrPrivate);
     b.Method<&T::UpdateLabel>("UpdateLabel", nabrix::kMethodAttrPrivate);
+    b.Method<&T::GetCharacterIndexFromPosition>("GetCharacterIndexFromPosition", nabrix::kMethodAttrPrivate);
+    b.Method<&T::MouseDragOutsideRect>("MouseDragOutsideRect", nabrix::kMethodAttrPrivate);
 }
 
 void InputField::Ctor()
@@ -458,14 +475,21 @@ void InputField::set_shouldHideMobileInput(bool value)
     SetPropertyUtility::SetStruct(m_HideMobileInput, value);
 }
 
+// The clipboard is reached through the immediate-mode GUI's text editor, as
+// every text control of the engine reaches it.
 System::String* InputField::get_clipboard()
 {
-    return nabrix::StringNewUtf8(GetClipboardText().c_str());
+    auto* editor = nabrix::New<VelmoEngine::TextEditor>();
+    editor->Paste();
+    return editor->content->get_text();
 }
 
 void InputField::set_clipboard(System::String* value)
 {
-    SetClipboardText(ScriptingStringToUtf8(value));
+    auto* editor = nabrix::New<VelmoEngine::TextEditor>();
+    editor->content = nabrix::New<VelmoEngine::GUIContent>(value);
+    editor->OnFocus();
+    editor->Copy();
 }
 
 // ------------------------------------------------------------ caret moves
@@ -1260,18 +1284,33 @@ void InputField::OnPointerClick(PointerEventData* eventData)
         ActivateInputField();
 }
 
+bool InputField::MayDrag(PointerEventData* eventData)
+{
+    return UIBehaviour::IsActiveVirtual(this) && nabrix::CallVirtual<&Selectable::IsInteractable>(this) &&
+           eventData->get_button() == InputButton::Left && Alive(m_TextComponent) &&
+           m_Keyboard.Get() == nullptr;
+}
+
 void InputField::OnPointerDown(PointerEventData* eventData)
 {
-    if (!UIBehaviour::IsActiveVirtual(this) || !nabrix::CallVirtual<&Selectable::IsInteractable>(this) ||
-        eventData->get_button() != InputButton::Left || !Alive(m_TextComponent) ||
-        m_Keyboard.Get() != nullptr)
+    if (!MayDrag(eventData))
         return;
     EventSystem::get_current()->SetSelectedGameObject(get_gameObject(), eventData);
+    const bool wasFocused = m_AllowInput;
     Selectable::OnPointerDown(eventData);
-    if (TouchScreenKeyboard::get_isSupported())
+    if (TouchScreenKeyboard::get_isSupported() && (m_Keyboard.Get() == nullptr || !m_Keyboard->get_active()))
     {
         nabrix::CallVirtual<&Selectable::OnSelect>(this, eventData);
         return;
+    }
+    // The first press on an unfocused field only focuses it (which selects
+    // all); a press on a focused field places the caret.
+    if (wasFocused)
+    {
+        const int32_t index =
+            GetCharacterIndexFromPosition(ScreenToLocal(eventData->get_position())) + m_DrawStart;
+        set_caretSelectPos(index);
+        set_caretPosition(index);
     }
     UpdateLabel();
     eventData->Use();
@@ -1291,6 +1330,137 @@ void InputField::DoStateTransition(SelectionState state, bool instant)
     else if (state == SelectionState::Pressed)
         m_HasDoneFocusTransition = true;
     Selectable::DoStateTransition(state, instant);
+}
+
+// ---------------------------------------------------------------- pointer
+
+VelmoEngine::Vector2 InputField::ScreenToLocal(Vector2 screen)
+{
+    VelmoEngine::Canvas* canvas = m_TextComponent->get_canvas();
+    if (!Alive(canvas))
+        return screen;
+    VelmoEngine::Transform* transform = m_TextComponent->get_transform();
+    VelmoEngine::Vector3 local = VelmoEngine::Vector3::get_zero();
+    if (canvas->get_renderMode() == VelmoEngine::RenderMode::ScreenSpaceOverlay)
+        local = transform->InverseTransformPoint(Vector2::op_Implicit(screen));
+    else if (VelmoEngine::Camera* camera = canvas->get_worldCamera(); Alive(camera))
+    {
+        VelmoEngine::Ray ray = camera->ScreenPointToRay(Vector2::op_Implicit(screen));
+        VelmoEngine::Plane plane;
+        plane.Ctor(transform->get_forward(), transform->get_position());
+        float distance = 0.0f;
+        plane.Raycast(ray, distance);
+        local = transform->InverseTransformPoint(ray.GetPoint(distance));
+    }
+    return Vector2{local.x, local.y};
+}
+
+int32_t InputField::GetUnclampedCharacterLineFromPosition(Vector2 pos, VelmoEngine::TextGenerator* generator)
+{
+    if (!get_multiLine())
+        return 0;
+    const VelmoEngine::Rect rect = m_TextComponent->get_rectTransform()->get_rect();
+    const float ppu = m_TextComponent->get_pixelsPerUnit();
+    float top = rect.m_YMin + rect.m_Height;
+    if (pos.y > top)
+        return -1;
+    auto* lines = generator->get_lines();
+    const int32_t count = lines->get_Count();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const float height = (float)lines->get_Item(i).height / ppu;
+        if (pos.y <= top && pos.y > top - height)
+            return i;
+        top -= height;
+    }
+    return count;
+}
+
+int32_t InputField::GetCharacterIndexFromPosition(Vector2 pos)
+{
+    VelmoEngine::TextGenerator* gen = m_TextComponent->get_cachedTextGenerator();
+    const int32_t lineCount = gen->get_lineCount();
+    if (lineCount == 0)
+        return 0;
+    const int32_t line = GetUnclampedCharacterLineFromPosition(pos, gen);
+    if (line < 0)
+        return 0;
+    const int32_t visible = gen->get_characterCountVisible();
+    if (line >= lineCount)
+        return visible;
+    const float ppu = m_TextComponent->get_pixelsPerUnit();
+    auto* chars = gen->get_characters();
+    const int32_t end = GetLineEndPosition(gen, line);
+    for (int32_t i = gen->get_lines()->get_Item(line).startCharIdx; i < end; ++i)
+    {
+        if (i >= visible || i >= chars->get_Count())
+            break;
+        const VelmoEngine::UICharInfo info = chars->get_Item(i);
+        const float x = info.cursorPos.x / ppu;
+        const float toStart = pos.x - x;
+        const float toEnd = x + info.charWidth / ppu - pos.x;
+        if (toStart < toEnd)
+            return i;
+    }
+    return end;
+}
+
+void InputField::OnBeginDrag(PointerEventData* eventData)
+{
+    if (MayDrag(eventData))
+        m_UpdateDrag = true;
+}
+
+void InputField::OnDrag(PointerEventData* eventData)
+{
+    if (!MayDrag(eventData))
+        return;
+    VelmoEngine::RectTransform* rect = m_TextComponent->get_rectTransform();
+    Vector2 local{};
+    VelmoEngine::RectTransformUtility::ScreenPointToLocalPointInRectangle(
+        rect, eventData->get_position(), eventData->get_pressEventCamera(), local);
+    set_caretSelectPos(GetCharacterIndexFromPosition(local) + m_DrawStart);
+    MarkGeometryAsDirty();
+    m_DragPositionOutOfBounds = !VelmoEngine::RectTransformUtility::RectangleContainsScreenPoint(
+        rect, eventData->get_position(), eventData->get_pressEventCamera());
+    if (m_DragPositionOutOfBounds && m_DragCoroutine.Get() == nullptr)
+        m_DragCoroutine = StartCoroutine(MouseDragOutsideRect(eventData));
+    eventData->Use();
+}
+
+void InputField::OnEndDrag(PointerEventData* eventData)
+{
+    if (MayDrag(eventData))
+        m_UpdateDrag = false;
+}
+
+nabrix::Enumerator InputField::MouseDragOutsideRect(PointerEventData* eventData)
+{
+    while (m_UpdateDrag && m_DragPositionOutOfBounds)
+    {
+        VelmoEngine::RectTransform* rectTransform = m_TextComponent->get_rectTransform();
+        Vector2 local{};
+        VelmoEngine::RectTransformUtility::ScreenPointToLocalPointInRectangle(
+            rectTransform, eventData->get_position(), eventData->get_pressEventCamera(), local);
+        const VelmoEngine::Rect rect = rectTransform->get_rect();
+        if (get_multiLine())
+        {
+            if (local.y > rect.m_YMin + rect.m_Height)
+                MoveUp(true, true);
+            else if (local.y < rect.m_YMin)
+                MoveDown(true, true);
+        }
+        else
+        {
+            if (local.x < rect.m_XMin)
+                MoveLeft(true, false);
+            else if (local.x > rect.m_XMin + rect.m_Width)
+                MoveRight(true, false);
+        }
+        UpdateLabel();
+        co_yield nabrix::New<VelmoEngine::WaitForSeconds>(get_multiLine() ? kVScrollSpeed : kHScrollSpeed);
+    }
+    m_DragCoroutine = nullptr;
 }
 
 // ---------------------------------------------------------- caret drawing

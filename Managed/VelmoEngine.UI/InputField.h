@@ -9,6 +9,7 @@
 #include "Managed/VelmoEngine.UI/Selectable.h"
 #include "Managed/VelmoEngine/Events.h"
 #include "Managed/VelmoEngine/TouchScreenKeyboard.h"
+#include "Platform/Nabrix/Coroutine.h"
 
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 namespace VelmoEngine
 {
 struct CanvasRenderer;
+struct Coroutine;
 struct Event;
 struct TextGenerator;
 struct UIVertex;
@@ -84,6 +86,9 @@ struct InputField : Selectable
         char16_t Invoke(System::String* text, int32_t charIndex, char16_t addedChar);
     };
 
+    // Seconds between the steps of the drag-scroll routine.
+    static constexpr float kHScrollSpeed = 0.05f;
+    static constexpr float kVScrollSpeed = 0.1f;
     static const char16_t* kEmailSpecialCharacters;
     // The field whose keyboard is the one on screen: a field reads keyboard
     // text only while it owns the keyboard, so one field's typing never
@@ -119,6 +124,9 @@ struct InputField : Selectable
     nabrix::Ref<VelmoEngine::CanvasRenderer> m_CachedInputRenderer;
     bool m_CaretVisible;
     float m_BlinkStartTime;
+    bool m_UpdateDrag;
+    bool m_DragPositionOutOfBounds;
+    nabrix::Ref<VelmoEngine::Coroutine> m_DragCoroutine;
     bool m_AllowInput;
     bool m_ShouldActivateNextUpdate;
     nabrix::Ref<System::String> m_OriginalText;
@@ -232,6 +240,19 @@ struct InputField : Selectable
     void GenerateCursor(std::vector<VelmoEngine::UIVertex>& vbo, Vector2 offset);
     void GenerateHightlight(std::vector<VelmoEngine::UIVertex>& vbo, Vector2 offset);
     int32_t SumLineHeights(int32_t endLine, VelmoEngine::TextGenerator* generator);
+
+    // ---- pointer
+    bool MayDrag(PointerEventData* eventData);
+    Vector2 ScreenToLocal(Vector2 screen);
+    int32_t GetUnclampedCharacterLineFromPosition(Vector2 pos, VelmoEngine::TextGenerator* generator);
+    int32_t GetCharacterIndexFromPosition(Vector2 pos);
+    void OnBeginDrag(PointerEventData* eventData);
+    void OnDrag(PointerEventData* eventData);
+    void OnEndDrag(PointerEventData* eventData);
+    // While a drag is in progress and the pointer stays outside the text
+    // rectangle, moves the selection's end one step toward the pointer every
+    // kHScrollSpeed (single line) or kVScrollSpeed (multi line) seconds.
+    nabrix::Enumerator MouseDragOutsideRect(PointerEventData* eventData);
 
     // ---- life cycle
     void OnEnable();

@@ -1,5 +1,6 @@
 // The internal calls of VelmoEngine.Application, and the bridge that hands
 // every engine log message to the script's log callback.
+#include "Runtime/Scripting/ApplicationBindings.h"
 #include "Platform/Nabrix/Runtime.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/Logging.h"
@@ -65,9 +66,11 @@ bool Application_CUSTOM_get_isWebPlayer()
     return false; // only the two web-player platforms are web players
 }
 
+int32_t g_PlatformOverride = -1;
+
 int32_t Application_CUSTOM_get_platform()
 {
-    return kPlatformIPhonePlayer;
+    return g_PlatformOverride >= 0 ? g_PlatformOverride : kPlatformIPhonePlayer;
 }
 
 ScriptingStringPtr Application_CUSTOM_get_dataPath()
@@ -237,3 +240,8 @@ VELMO_INTERNAL_CALL_REGISTRATION(Application_ReplyToUserAuthorizationRequest,
                                  Application_CUSTOM_ReplyToUserAuthorizationRequest)
 VELMO_INTERNAL_CALL_REGISTRATION(Application_GetUserAuthorizationRequestMode_Internal,
                                  Application_CUSTOM_GetUserAuthorizationRequestMode_Internal)
+
+void SetPlatformOverrideForTesting(int32_t platform)
+{
+    g_PlatformOverride = platform;
+}

@@ -659,6 +659,13 @@
     X(Event_PopEvent, "VelmoEngine.Event", "PopEvent", "(VelmoEngine.Event)")                                \
     X(Event_Internal_SetNativeEvent, "VelmoEngine.Event", "Internal_SetNativeEvent", "(System.IntPtr)")
 
+// VelmoEngine.GUIUtility (Runtime/IMGUI/GUIUtilityBindings.cpp)
+#define VELMO_GUIUTILITY_INTERNAL_CALLS(X)                                                                   \
+    X(GUIUtility_get_keyboardControl, "VelmoEngine.GUIUtility", "get_keyboardControl", "()")                 \
+    X(GUIUtility_set_keyboardControl, "VelmoEngine.GUIUtility", "set_keyboardControl", "(System.Int32)")     \
+    X(GUIUtility_get_systemCopyBuffer, "VelmoEngine.GUIUtility", "get_systemCopyBuffer", "()")               \
+    X(GUIUtility_set_systemCopyBuffer, "VelmoEngine.GUIUtility", "set_systemCopyBuffer", "(System.String)")
+
 // VelmoEngine.RenderTexture (Runtime/Textures/RenderTextureBindings.cpp)
 #define VELMO_RENDERTEXTURE_INTERNAL_CALLS(X)                                                                \
     X(RenderTexture_Internal_CreateRenderTexture, "VelmoEngine.RenderTexture",                               \
@@ -803,6 +810,7 @@
     VELMO_TEXT_INTERNAL_CALLS(X)                                                                             \
     VELMO_SPRITE_INTERNAL_CALLS(X)                                                                           \
     VELMO_EVENT_INTERNAL_CALLS(X)                                                                            \
+    VELMO_GUIUTILITY_INTERNAL_CALLS(X)                                                                       \
     VELMO_CANVAS_INTERNAL_CALLS(X)                                                                           \
     VELMO_RECTTRANSFORM_INTERNAL_CALLS(X)                                                                    \
     VELMO_TEXTURE2D_INTERNAL_CALLS(X)                                                                        \

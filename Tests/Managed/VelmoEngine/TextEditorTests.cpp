@@ -1,0 +1,252 @@
+// VelmoEngine.TextEditor's state: deleting and replacing the selection with
+// indices out of order or past the text, focus by the keyboard control
+// (single line selects all, multi line goes to the start), clamping, the
+// copy buffer (a password field copies nothing, an empty buffer pastes
+// nothing) and the failures on a missing text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Managed/VelmoEngine/GUIContent.h"
+#include "Managed/VelmoEngine/GUIUtility.h"
+#include "Managed/VelmoEngine/TextEditor.h"
+#include "Runtime/Core/StringHelpers.h"
+#include "Runtime/Input/InputEvent.h"
+#include "Tests/Support/ScriptTestFixture.h"
+
+using VelmoEngine::GUIContent;
+using VelmoEngine::GUIUtility;
+using VelmoEngine::TextEditor;
+
+namespace
+{
+std::string Utf8(System::String* s)
+{
+    if (s == nullptr)
+        return "<null>";
+    std::vector<char> out;
+    nabrix::StringToUtf8(s, out);
+    return std::string(out.data());
+}
+
+class TextEditorTest : public ScriptTestFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptTestFixture::SetUp();
+        GetGUIEventState() = GUIEventState();
+        SetClipboardText("");
+    }
+    void TearDown() override
+    {
+        GetGUIEventState() = GUIEventState();
+        SetClipboardText("");
+        ScriptTestFixture::TearDown();
+    }
+    static TextEditor* Editor(const char* text, int32_t pos, int32_t selectPos)
+    {
+        auto* editor = nabrix::New<TextEditor>();
+        editor->content = nabrix::New<GUIContent>(nabrix::StringNewUtf8(text));
+        editor->pos = pos;
+        editor->selectPos = selectPos;
+        return editor;
+    }
+    static std::string ManagedExceptionName(const nabrix::ManagedException& e)
+    {
+        return e.Get()->klass->name;
+    }
+};
+
+TEST_F(TextEditorTest, AFreshEditorHasItsInitialState)
+{
+    auto* editor = nabrix::New<TextEditor>();
+    EXPECT_EQ(Utf8(editor->content->get_text()), "");
+    EXPECT_EQ(editor->pos, 0);
+    EXPECT_EQ(editor->selectPos, 0);
+    EXPECT_EQ(editor->m_iAltCursorPos, -1);
+    EXPECT_EQ(editor->m_DblClickSnap, TextEditor::DblClickSnapping::WORDS);
+    EXPECT_FALSE(editor->m_HasFocus);
+    EXPECT_FALSE(editor->multiline);
+    EXPECT_EQ(editor->oldText.Get(), nullptr);
+}
+
+TEST_F(TextEditorTest, DeleteAndReplaceTheSelection)
+{
+    struct
+    {
+        const char* text;
+        int32_t pos, selectPos;
+        const char* replace; // null: DeleteSelection only
+        bool deleted;
+        const char* expected;
+        int32_t posAfter, selectAfter;
+    } const cases[] = {
+        {"abcde", 4, 1, nullptr, true, "ae", 1, 1},
+        {"abcde", 1, 4, nullptr, true, "ae", 1, 1},
+        {"abcde", 9, 2, nullptr, true, "ab", 2, 2}, // pos clamped to the length first
+        {"abcde", 2, 9, nullptr, true, "ab", 2, 2}, // so is selectPos
+        {"abcde", 3, 3, nullptr, false, "abcde", 3, 3},
+        {"abcde", 9, 7, nullptr, false, "abcde", 5, 5}, // both clamp to the end: nothing selected
+        {"abc", 1, 1, "xy", true, "axybc", 3, 3},
+        {"abc", 0, 3, "xy", true, "xy", 2, 2},
+        {"abc", 3, 1, "", true, "a", 1, 1},
+        {"", 0, 0, "xy", true, "xy", 2, 2},
+    };
+    for (const auto& c : cases)
+    {
+        TextEditor* editor = Editor(c.text, c.pos, c.selectPos);
+        editor->m_iAltCursorPos = 2;
+        editor->hasHorizontalCursorPos = true;
+        if (c.replace == nullptr)
+            EXPECT_EQ(editor->DeleteSelection(), c.deleted) << c.text << " " << c.pos << " " << c.selectPos;
+        else
+        {
+            editor->ReplaceSelection(nabrix::StringNewUtf8(c.replace));
+            EXPECT_TRUE(editor->m_TextHeightPotentiallyChanged);
+        }
+        EXPECT_EQ(Utf8(editor->content->get_text()), c.expected)
+            << c.text << " " << c.pos << " " << c.selectPos;
+        EXPECT_EQ(editor->pos, c.posAfter) << c.text << " " << c.pos << " " << c.selectPos;
+        EXPECT_EQ(editor->selectPos, c.selectAfter) << c.text << " " << c.pos << " " << c.selectPos;
+        // A change of the text forgets the remembered cursor positions.
+        const bool changed = c.replace != nullptr || c.deleted;
+        EXPECT_EQ(editor->m_iAltCursorPos, changed ? -1 : 2) << c.text << " " << c.pos << " " << c.selectPos;
+        EXPECT_EQ(editor->hasHorizontalCursorPos, !changed) << c.text << " " << c.pos << " " << c.selectPos;
+    }
+}
+
+TEST_F(TextEditorTest, ClampPosFocusesByTheKeyboardControlAndClampsTheIndices)
+{
+    struct
+    {
+        bool multiline;
+        bool hadFocus;
+        int32_t keyboardControl;
+        int32_t pos, selectPos, altPos;
+        bool focus;
+        int32_t posAfter, selectAfter, altAfter;
+    } const cases[] = {
+        // Gaining focus: a single-line field selects all, a multi-line one
+        // goes to the start.
+        {false, false, 7, 2, 2, -1, true, 0, 4, -1},
+        {true, false, 7, 2, 3, -1, true, 0, 0, -1},
+        // Keeping and losing focus only clamps.
+        {false, true, 7, 9, -3, 9, true, 4, 0, 4},
+        {false, true, 3, 2, 1, -1, false, 2, 1, -1},
+        {false, false, 3, -1, 6, 2, false, 0, 4, 2},
+    };
+    for (const auto& c : cases)
+    {
+        TextEditor* editor = Editor("text", c.pos, c.selectPos);
+        editor->controlID = 7;
+        editor->multiline = c.multiline;
+        editor->m_HasFocus = c.hadFocus;
+        editor->m_iAltCursorPos = c.altPos;
+        editor->scrollOffset = VelmoEngine::Vector2{5, 6};
+        GUIUtility::set_keyboardControl(c.keyboardControl);
+        editor->ClampPos();
+        const std::string label = std::to_string(&c - cases);
+        EXPECT_EQ(editor->m_HasFocus, c.focus) << label;
+        EXPECT_EQ(editor->pos, c.posAfter) << label;
+        EXPECT_EQ(editor->selectPos, c.selectAfter) << label;
+        EXPECT_EQ(editor->m_iAltCursorPos, c.altAfter) << label;
+        // Losing focus resets the scroll.
+        const bool lost = c.hadFocus && !c.focus;
+        EXPECT_EQ(editor->scrollOffset.x, lost ? 0.0f : 5.0f) << label;
+    }
+}
+
+TEST_F(TextEditorTest, CopyAndPasteGoThroughTheCopyBuffer)
+{
+    // Nothing copied yet: the buffer reads empty, and a paste changes nothing.
+    EXPECT_EQ(Utf8(GUIUtility::get_systemCopyBuffer()), "");
+    TextEditor* target = Editor("xy", 1, 1);
+    EXPECT_FALSE(target->Paste());
+    EXPECT_EQ(Utf8(target->content->get_text()), "xy");
+    EXPECT_EQ(target->pos, 1);
+
+    struct
+    {
+        int32_t pos, selectPos;
+        bool password;
+        const char* buffer;
+    } const cases[] = {
+        {1, 4, false, "bcd"},
+        {4, 1, false, "bcd"},
+        {2, 2, false, "before"}, // nothing selected
+        {0, 5, true, "before"},  // a password is never copied
+    };
+    for (const auto& c : cases)
+    {
+        SetClipboardText("before");
+        TextEditor* editor = Editor("abcde", c.pos, c.selectPos);
+        editor->isPasswordField = c.password;
+        editor->Copy();
+        EXPECT_EQ(GetClipboardText(), c.buffer) << c.pos << " " << c.selectPos << " " << c.password;
+    }
+
+    // A fresh editor pastes what was copied: its text, cursor at the end.
+    SetClipboardText("abc");
+    auto* fresh = nabrix::New<TextEditor>();
+    EXPECT_TRUE(fresh->Paste());
+    EXPECT_EQ(Utf8(fresh->content->get_text()), "abc");
+    EXPECT_EQ(fresh->pos, 3);
+    EXPECT_EQ(fresh->selectPos, 3);
+    // Pasting replaces the selection.
+    TextEditor* over = Editor("12345", 1, 4);
+    EXPECT_TRUE(over->Paste());
+    EXPECT_EQ(Utf8(over->content->get_text()), "1abc5");
+}
+
+TEST_F(TextEditorTest, SaveBackupFocusAndLostFocus)
+{
+    TextEditor* editor = Editor("hello", 4, 2);
+    editor->SaveBackup();
+    editor->ReplaceSelection(nabrix::StringNewUtf8("!"));
+    EXPECT_EQ(Utf8(editor->oldText), "hello");
+    EXPECT_EQ(editor->oldPos, 4);
+    EXPECT_EQ(editor->oldSelectPos, 2);
+
+    editor->OnFocus();
+    EXPECT_TRUE(editor->m_HasFocus);
+    EXPECT_EQ(editor->pos, 0);
+    EXPECT_EQ(editor->selectPos, 4);
+    editor->scrollOffset = VelmoEngine::Vector2{3, 4};
+    editor->OnLostFocus();
+    EXPECT_FALSE(editor->m_HasFocus);
+    EXPECT_EQ(editor->scrollOffset.x, 0.0f);
+    EXPECT_EQ(editor->scrollOffset.y, 0.0f);
+}
+
+TEST_F(TextEditorTest, AMissingTextFailsWithAManagedException)
+{
+    TextEditor* editor = Editor("abc", 0, 0);
+    editor->content->set_text(nullptr);
+    try
+    {
+        editor->SelectAll();
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const nabrix::ManagedException& e)
+    {
+        EXPECT_EQ(ManagedExceptionName(e), "NullReferenceException");
+    }
+    // Replacing with null deletes the selection first, then fails before
+    // the indices change.
+    TextEditor* replaced = Editor("abcd", 1, 3);
+    try
+    {
+        replaced->ReplaceSelection(nullptr);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const nabrix::ManagedException& e)
+    {
+        EXPECT_EQ(ManagedExceptionName(e), "ArgumentNullException");
+    }
+    EXPECT_EQ(Utf8(replaced->content->get_text()), "ad");
+    EXPECT_EQ(replaced->pos, 1);
+    EXPECT_EQ(replaced->selectPos, 1);
+}
+} // namespace
