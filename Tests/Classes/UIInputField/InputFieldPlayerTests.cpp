@@ -22,6 +22,7 @@
 #include "Managed/VelmoEngine.UI/InputField.h"
 #include "Managed/VelmoEngine.UI/Text.h"
 #include "Managed/VelmoEngine.UI/VertexEffects.h"
+#include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/Font.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
@@ -38,6 +39,7 @@
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/ApplicationBindings.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -249,6 +251,7 @@ protected:
     void TearDown() override
     {
         TimeManager::SetClockOverrideForTesting(nullptr);
+        SetPlatformOverrideForTesting(-1);
         GetPlayerServices() = PlayerServices{};
         g_Scene = nullptr;
         g_AtFrame.clear();
@@ -362,5 +365,73 @@ TEST_F(InputFieldPlayerTest, TheCaretStandsAfterTheTypedTextAndFollowsTheMask)
         10, "UIInputField/caret.png");
     EXPECT_EQ(Lines(), "6:First=1234\n"
                        "8:keyboard:1234 secure\n");
+}
+// On a platform without an on-screen keyboard (the player reports it
+// through the test hook) the field is edited in place: a tap focuses it and
+// selects all, a press on the focused field puts the caret under the finger
+// and dragging across the text selects up to the character under it.
+std::string Selection(InputField* field)
+{
+    return std::to_string(field->m_CaretPosition) + "-" + std::to_string(field->m_CaretSelectPosition) + ":" +
+           ScriptingStringToUtf8(field->GetSelectedString());
+}
+
+TEST_F(InputFieldPlayerTest, ADragAcrossAFocusedFieldsTextSelectsARange)
+{
+    static InputField* first;
+    g_Scene = [](Velmo::GameObject* canvas)
+    {
+        first = MakeField("First", canvas, 100, 1000);
+        first->set_text(nabrix::StringNewUtf8("hello world"));
+        MakeField("Second", canvas, 100, 800);
+    };
+    g_AtFrame[4] = [] { Note((first->get_isFocused() ? "focused " : "unfocused ") + Selection(first)); };
+    g_AtFrame[8] = [] { Note("pressed " + Selection(first)); };
+    g_AtFrame[11] = [] { Note("dragging " + Selection(first)); };
+    g_AtFrame[14] = [] { Note("released " + Selection(first)); };
+    SetPlatformOverrideForTesting(int32_t(VelmoEngine::RuntimePlatform::WindowsPlayer));
+    Run("# a tap focuses the field and selects all\n"
+        "3 down 0 100 150\n"
+        "3 up 0 100 150\n"
+        "# a press on the focused field's \"e\", dragged past the \"w\"\n"
+        "8 down 0 67 150\n"
+        "9 move 0 80 150\n"
+        "10 move 0 100 152\n"
+        "11 move 0 122 150\n"
+        "13 up 0 122 150\n",
+        16, "UIInputField/drag-selection.png");
+    EXPECT_EQ(Lines(), "0:First=hello world\n"
+                       "4:focused 11-0:hello world\n"
+                       "8:pressed 1-1:\n"
+                       "11:dragging 1-7:ello w\n"
+                       "14:released 1-7:ello w\n");
+}
+
+// Dragging past the right edge of a single-line field and holding the finger
+// there extends the selection by one character every 0.05 s (every second
+// frame of the player's 30 a second), scrolling the shown text with it,
+// until the finger lifts.
+TEST_F(InputFieldPlayerTest, HoldingADragPastTheRightEdgeExtendsTheSelectionStepByStep)
+{
+    static InputField* first;
+    g_Scene = [](Velmo::GameObject* canvas)
+    {
+        first = MakeField("First", canvas, 100, 1000);
+        first->set_text(nabrix::StringNewUtf8("the quick brown fox jumps over the lazy dog"));
+    };
+    for (int frame = 9; frame <= 24; ++frame)
+        g_AtFrame[frame] = [] { Note(Selection(first).substr(0, Selection(first).find(':'))); };
+    SetPlatformOverrideForTesting(int32_t(VelmoEngine::RuntimePlatform::WindowsPlayer));
+    Run("3 down 0 100 150\n"
+        "3 up 0 100 150\n"
+        "8 down 0 70 150\n"
+        "9 move 0 300 150\n"
+        "21 up 0 300 150\n",
+        26, "UIInputField/drag-scroll.png");
+    // The drag puts the end past the shown text, the routine's first step
+    // adds one at once, then one every 0.05 s; the lift ends it.
+    EXPECT_EQ(Lines(), "0:First=the quick brown fox jumps over the lazy dog\n"
+                       "9:2-22\n10:2-22\n11:2-23\n12:2-23\n13:2-24\n14:2-24\n15:2-25\n16:2-25\n"
+                       "17:2-26\n18:2-26\n19:2-27\n20:2-27\n21:2-27\n22:2-27\n23:2-27\n24:2-27\n");
 }
 } // namespace
