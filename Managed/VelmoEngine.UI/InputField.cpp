@@ -1295,7 +1295,12 @@ void InputField::OnPointerDown(PointerEventData* eventData)
 {
     if (!MayDrag(eventData))
         return;
-    EventSystem::get_current()->SetSelectedGameObject(get_gameObject(), eventData);
+    // Without an event system this fails as a managed null reference (which
+    // the event execution logs), not as a crash.
+    EventSystem* system = EventSystem::get_current();
+    if (!Alive(system))
+        nabrix::RaiseNullReference();
+    system->SetSelectedGameObject(get_gameObject(), eventData);
     const bool wasFocused = m_AllowInput;
     Selectable::OnPointerDown(eventData);
     if (TouchScreenKeyboard::get_isSupported() && (m_Keyboard.Get() == nullptr || !m_Keyboard->get_active()))

@@ -20,6 +20,7 @@
 #include "Runtime/Scripting/ApplicationBindings.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tests/Managed/VelmoEngine.UI/TextTestFixture.h"
+#include "Tests/Support/LogCapture.h"
 
 using VelmoEngine::UI::InputField;
 using VelmoEngine::UI::Text;
@@ -242,6 +243,18 @@ TEST_F(InputFieldPointerTest, PressesThatMayNotDragLeaveTheCaretAlone)
         SetPlatformOverrideForTesting(kWindowsPlayer);
         VelmoEngine::Object::DestroyImmediate(ObjectOf(field));
     }
+}
+
+TEST_F(InputFieldPointerTest, APressWithoutAnEventSystemIsALoggedNullReference)
+{
+    InputField* field = MakeField("abc", LineType::SingleLine);
+    m_System->set_enabled(false);
+    ASSERT_EQ(EventSystem::get_current(), nullptr);
+    LogCapture log;
+    EXPECT_TRUE(ExecuteEvents::Execute(ObjectOf(field), Pointer(XInto(field, 1, 0.2f), 50),
+                                       ExecuteEvents::get_pointerDownHandler()));
+    EXPECT_NE(log.Text().find("NullReferenceException"), std::string::npos) << log.Text();
+    EXPECT_FALSE(field->get_isFocused());
 }
 
 TEST_F(InputFieldPointerTest, TheClipboardGoesThroughTheTextEditor)
