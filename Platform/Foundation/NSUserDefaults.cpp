@@ -1,7 +1,9 @@
 #include "Platform/Foundation/NSUserDefaults.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -186,7 +188,94 @@ std::mutex g_SharedMutex;
 NSUserDefaults* g_Shared = nullptr;
 std::string g_SharedPath;
 void (*g_BeforeReplaceHook)(const std::string&) = nullptr;
+
+std::mutex g_GlobalMutex;
+bool g_GlobalSeeded = false;
+std::map<std::string, std::vector<std::string>> g_Global;
+
+const char* const kAppleLanguages = "AppleLanguages";
+
+bool IsSet(const char* value)
+{
+    return value != nullptr && value[0] != '\0';
+}
+
+// "pt_BR.UTF-8@euro" -> "pt-BR".
+std::string LanguageCodeOfLocale(std::string locale)
+{
+    const size_t end = locale.find_first_of(".@");
+    if (end != std::string::npos)
+        locale.resize(end);
+    for (char& c : locale)
+        if (c == '_')
+            c = '-';
+    return locale;
+}
+
+// Seeds the domain from the host's environment once (lock held).
+void SeedGlobalDomain()
+{
+    if (g_GlobalSeeded)
+        return;
+    g_GlobalSeeded = true;
+    g_Global[kAppleLanguages] = NSUserDefaults::PreferredLanguagesFromLocaleEnvironment(
+        std::getenv("LANGUAGE"), std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+}
 } // namespace
+
+std::vector<std::string> NSUserDefaults::PreferredLanguagesFromLocaleEnvironment(const char* language,
+                                                                                 const char* lcAll,
+                                                                                 const char* lcMessages,
+                                                                                 const char* lang)
+{
+    const char* locale = IsSet(lcAll) ? lcAll : IsSet(lcMessages) ? lcMessages : IsSet(lang) ? lang : nullptr;
+    std::vector<std::string> languages;
+    if (locale == nullptr)
+        return languages;
+    const std::string code = LanguageCodeOfLocale(locale);
+    // The C locale names no language; gettext then ignores LANGUAGE too.
+    if (code.empty() || code == "C" || code == "POSIX")
+        return languages;
+    if (IsSet(language))
+    {
+        const std::string list = language;
+        size_t start = 0;
+        while (start <= list.size())
+        {
+            const size_t colon = std::min(list.find(':', start), list.size());
+            const std::string entry = LanguageCodeOfLocale(list.substr(start, colon - start));
+            if (!entry.empty() && entry != "C" && entry != "POSIX")
+                languages.push_back(entry);
+            start = colon + 1;
+        }
+        if (!languages.empty())
+            return languages;
+    }
+    languages.push_back(code);
+    return languages;
+}
+
+std::vector<std::string> NSUserDefaults::globalDomainStringArray(const std::string& key)
+{
+    std::lock_guard<std::mutex> lock(g_GlobalMutex);
+    SeedGlobalDomain();
+    const auto found = g_Global.find(key);
+    return found != g_Global.end() ? found->second : std::vector<std::string>();
+}
+
+void NSUserDefaults::setGlobalDomainStringArray(const std::string& key, std::vector<std::string> values)
+{
+    std::lock_guard<std::mutex> lock(g_GlobalMutex);
+    SeedGlobalDomain();
+    g_Global[key] = std::move(values);
+}
+
+void NSUserDefaults::resetGlobalDomain()
+{
+    std::lock_guard<std::mutex> lock(g_GlobalMutex);
+    g_Global.clear();
+    g_GlobalSeeded = false;
+}
 
 bool NSUserDefaultsValue::operator==(const NSUserDefaultsValue& other) const
 {

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 // One stored value. Numbers keep the platform's type code: "c" char, "C"
 // unsigned char, "s"/"S" short, "i"/"I" int, "l"/"L" long, "q"/"Q" long
@@ -43,6 +44,26 @@ public:
     static void resetStandardUserDefaults();
     // Where the next shared instance keeps its values.
     static void setStandardUserDefaultsPath(const std::string& path);
+
+    // The global domain the system shares with every application: lists of
+    // strings such as "AppleLanguages" (the user's preferred languages, most
+    // preferred first, as language codes like "pt-BR"). Applications read
+    // it; it is never written to an application's file. Until set, it holds
+    // what the host's locale environment names (see
+    // PreferredLanguagesFromLocaleEnvironment).
+    static std::vector<std::string> globalDomainStringArray(const std::string& key);
+    static void setGlobalDomainStringArray(const std::string& key, std::vector<std::string> values);
+    // Drops what was set: the host's environment is read again on next use.
+    static void resetGlobalDomain();
+    // The preferred languages a host's locale environment names: LANGUAGE's
+    // colon-separated list, else the locale of LC_ALL, LC_MESSAGES or LANG
+    // (the first one set); none for the "C" and "POSIX" locales. Codeset
+    // and modifier are dropped and the region joined with a hyphen
+    // ("pt_BR.UTF-8" gives "pt-BR").
+    static std::vector<std::string> PreferredLanguagesFromLocaleEnvironment(const char* language,
+                                                                            const char* lcAll,
+                                                                            const char* lcMessages,
+                                                                            const char* lang);
 
     // An instance over the file at `path` ("" = memory only); the file is read now.
     explicit NSUserDefaults(std::string path);

@@ -9,6 +9,7 @@
 #include "Runtime/Loading/LevelPreloadOperation.h"
 #include "Runtime/Objects/LoadedLevel.h"
 #include "Runtime/Platform/iOS/AppShellInterface.h"
+#include "Runtime/Platform/iOS/SystemInfo.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Scripting/CoreManagedTypes.h"
@@ -26,8 +27,6 @@ namespace
 {
 // RuntimePlatform.IPhonePlayer: the platform this player is built for.
 constexpr int32_t kPlatformIPhonePlayer = 8;
-constexpr int32_t kSystemLanguageUnknown = 40;
-constexpr int32_t kNetworkNotReachable = 0;
 
 void Application_CUSTOM_Quit()
 {
@@ -108,15 +107,12 @@ void Application_CUSTOM_set_targetFrameRate(int32_t value)
 
 int32_t Application_CUSTOM_get_systemLanguage()
 {
-    // The user's languages are read once per run.
-    static const int32_t language =
-        AppShellGetSystemLanguage ? AppShellGetSystemLanguage() : kSystemLanguageUnknown;
-    return language;
+    return GetSystemLanguage();
 }
 
 int32_t Application_CUSTOM_get_internetReachability()
 {
-    return AppShellGetInternetReachability ? AppShellGetInternetReachability() : kNetworkNotReachable;
+    return GetInternetReachability();
 }
 
 // The engine log's script callback while a script handler is registered:

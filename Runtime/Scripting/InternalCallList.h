@@ -293,6 +293,14 @@
     X(SystemInfo_get_operatingSystem, "VelmoEngine.SystemInfo", "get_operatingSystem", "()")                 \
     X(SystemInfo_get_processorType, "VelmoEngine.SystemInfo", "get_processorType", "()")                     \
     X(SystemInfo_get_systemMemorySize, "VelmoEngine.SystemInfo", "get_systemMemorySize", "()")               \
+    X(SystemInfo_get_graphicsShaderLevel, "VelmoEngine.SystemInfo", "get_graphicsShaderLevel", "()")         \
+    X(SystemInfo_get_supportsRenderTextures, "VelmoEngine.SystemInfo", "get_supportsRenderTextures", "()")   \
+    X(SystemInfo_get_supportsImageEffects, "VelmoEngine.SystemInfo", "get_supportsImageEffects", "()")       \
+    X(SystemInfo_get_supports3DTextures, "VelmoEngine.SystemInfo", "get_supports3DTextures", "()")           \
+    X(SystemInfo_get_supportsComputeShaders, "VelmoEngine.SystemInfo", "get_supportsComputeShaders", "()")   \
+    X(SystemInfo_SupportsRenderTextureFormat, "VelmoEngine.SystemInfo", "SupportsRenderTextureFormat",       \
+      "(VelmoEngine.RenderTextureFormat)")                                                                   \
+    X(SystemInfo_get_npotSupport, "VelmoEngine.SystemInfo", "get_npotSupport", "()")                         \
     X(SystemInfo_get_deviceUniqueIdentifier, "VelmoEngine.SystemInfo", "get_deviceUniqueIdentifier", "()")   \
     X(SystemInfo_get_deviceModel, "VelmoEngine.SystemInfo", "get_deviceModel", "()")
 

@@ -36,11 +36,6 @@ VELMO_SHELL_FUNCTION const char* AppShellGetDeviceModel();
 VELMO_SHELL_FUNCTION int AppShellGetDeviceGeneration();
 // Opens a URL (UTF-8) with the system.
 VELMO_SHELL_FUNCTION void AppShellOpenURL(const char* url);
-// The first of the user's preferred languages as the scripting API's
-// SystemLanguage value; 40 (Unknown) when there is none.
-VELMO_SHELL_FUNCTION int AppShellGetSystemLanguage();
-// The internet's reachability as the scripting API's NetworkReachability value.
-VELMO_SHELL_FUNCTION int AppShellGetInternetReachability();
 // A display of the shell (the pointer the shell handed to EngineUpdateDisplayList):
 // its rendering size, its drawable size, its surface's engine colour and depth
 // buffers, and a request for another rendering resolution. A pointer that is

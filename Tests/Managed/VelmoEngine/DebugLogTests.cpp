@@ -9,8 +9,10 @@
 #include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Platform/Foundation/NSUserDefaults.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/UserAuthorization.h"
+#include "Runtime/Platform/iOS/SystemInfo.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Scripting/ScriptingExceptionLogging.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -219,7 +221,11 @@ TEST_F(DebugLogTest, ApplicationAnswersForThePlayer)
     EXPECT_FALSE(Application::get_isWebPlayer());
     EXPECT_TRUE(Application::get_isPlaying());
     EXPECT_FALSE(Debug::get_isDebugBuild());
-    EXPECT_EQ((int)Application::get_systemLanguage(), 40) << "no shell: Unknown";
+    NSUserDefaults::setGlobalDomainStringArray("AppleLanguages", {});
+    ResetPreferredLanguageForTesting();
+    EXPECT_EQ((int)Application::get_systemLanguage(), 40) << "no preferred language: Unknown";
+    NSUserDefaults::resetGlobalDomain();
+    ResetPreferredLanguageForTesting();
 
     // Nothing is ever requested: a reply of either kind keeps both granted.
     for (bool reply : {true, false})
