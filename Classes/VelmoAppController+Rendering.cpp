@@ -4,6 +4,7 @@
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/ShellFlags.h"
 #include "Classes/UI/VelmoView.h"
+#include "Classes/Velmo/DeviceInfo.h"
 #include "Classes/Velmo/DisplayManager.h"
 #include "Classes/Velmo/GlesHelper.h"
 #include "Classes/Velmo/HostInputBridge.h"
@@ -180,12 +181,12 @@ void* AppShellGetMetalDevice()
 
 void AppShellInitMainDisplayRendering(int* width, int* height)
 {
-    // The target rendering size of the main display: its native pixel size
-    // (the device model and the targetResolution setting narrow it once the
-    // device information exists).
-    const UIScreenMode mode = UIScreen::mainScreen()->currentMode();
-    const unsigned w = static_cast<unsigned>(mode.size.width);
-    const unsigned h = static_cast<unsigned>(mode.size.height);
+    // The target rendering size of the main display, from the
+    // targetResolution setting and the device model.
+    int targetWidth = 0, targetHeight = 0;
+    AppShellGetTargetRenderingSize(&targetWidth, &targetHeight);
+    const unsigned w = static_cast<unsigned>(targetWidth);
+    const unsigned h = static_cast<unsigned>(targetHeight);
     EngineRequestResolution(w, h);
     VelmoAppController* controller = GetAppController();
     DisplayConnection* main = controller && controller->mainDisplay()

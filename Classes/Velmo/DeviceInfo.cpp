@@ -1,7 +1,10 @@
 #include "Classes/Velmo/DeviceInfo.h"
 
+#include "Classes/Velmo/DisplayManager.h"
 #include "Platform/UIKit/UIDevice.h"
+#include "Platform/UIKit/UIScreen.h"
 #include "Runtime/Platform/iOS/AppShellInterface.h"
+#include "Runtime/Platform/iOS/EngineEntryPoints.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -170,4 +173,40 @@ float AppShellGetDeviceDPI()
     if (g_DPI < 0.0f)
         g_DPI = DeviceDPIForGeneration(AppShellGetDeviceGeneration());
     return g_DPI;
+}
+
+void TargetRenderingSizeFor(int targetResolution, int generation, double displayWidth, double displayHeight,
+                            int* width, int* height)
+{
+    float factor = 1.0f;
+    switch (targetResolution)
+    {
+    case 3:
+        factor = generation == kiPhone4 ? 0.6f : generation == kiPad1Gen ? 0.5f : 0.75f;
+        break;
+    case 4:
+        factor = generation == kiPhone4 ? 0.8f : generation == kiPad1Gen ? 0.75f : 1.0f;
+        break;
+    case 5:
+        *width = 320, *height = 480;
+        return;
+    case 6:
+        *width = 640, *height = 960;
+        return;
+    case 7:
+        *width = 768, *height = 1024;
+        return;
+    default:
+        break;
+    }
+    *width = static_cast<int>(displayWidth * static_cast<double>(factor));
+    *height = static_cast<int>(displayHeight * static_cast<double>(factor));
+}
+
+void AppShellGetTargetRenderingSize(int* width, int* height)
+{
+    const DisplayConnection* main = DisplayManager::Instance()->mainDisplay();
+    const CGSize size = main != nullptr ? main->screenSize() : UIScreen::mainScreen()->currentMode().size;
+    TargetRenderingSizeFor(EngineGetTargetResolution(), AppShellGetDeviceGeneration(), size.width,
+                           size.height, width, height);
 }

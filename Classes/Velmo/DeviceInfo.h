@@ -1,7 +1,8 @@
 #pragma once
 // What the shell tells the engine about the device: vendor identifier,
 // system name and version, hardware model identifier, the device generation
-// derived from it and the screen density. Each answer is computed on the
+// derived from it, the screen density and the main display's target rendering
+// size. Each answer is computed on the
 // first call and kept (a generation or density that is not known is asked
 // again each time). Texts belong to the shell; callers copy them.
 
@@ -42,3 +43,13 @@ enum DeviceGeneration
 int DeviceGenerationFromModel(const char* model);
 // Dots per inch of a generation; -1 for one the table does not list.
 float DeviceDPIForGeneration(int generation);
+
+// The rendering size for the player setting targetResolution on a device of
+// a generation whose main display is displayWidth x displayHeight pixels:
+// 3 and 4 scale the display (by a factor that depends on the generation),
+// 5 to 7 are fixed sizes, anything else is the display's own size.
+void TargetRenderingSizeFor(int targetResolution, int generation, double displayWidth, double displayHeight,
+                            int* width, int* height);
+// The main display's target rendering size for this device and the player
+// settings.
+void AppShellGetTargetRenderingSize(int* width, int* height);

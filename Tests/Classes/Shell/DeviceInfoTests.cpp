@@ -1,14 +1,20 @@
 // The device facts the shell gives the engine, and what scripts read of them
 // and of the machine through SystemInfo and Screen.
 #include "Classes/Velmo/DeviceInfo.h"
+#include "Classes/Velmo/DisplayManager.h"
 
 #include "Managed/VelmoEngine/Screen.h"
 #include "Managed/VelmoEngine/SystemInfo.h"
 #include "Platform/UIKit/UIDevice.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/Settings/PlayerSettings.h"
 #include "Runtime/Platform/iOS/AppShellInterface.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iOS/SystemInfo.h"
+#include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +69,67 @@ TEST(DeviceInfo, GenerationAndDensityFromTheModelIdentifier)
         EXPECT_EQ(DeviceDPIForGeneration(c.generation), c.dpi);
     }
     EXPECT_EQ(DeviceGenerationFromModel(nullptr), kDeviceGenerationUnknown);
+}
+
+TEST(DeviceInfo, TargetRenderingSizeFromTheSettingAndTheGeneration)
+{
+    struct Case
+    {
+        int setting;
+        int generation;
+        double displayWidth, displayHeight;
+        int width, height;
+    };
+    const Case cases[] = {
+        {3, kiPhone4, 640, 960, 384, 576},
+        {3, kiPad1Gen, 768, 1024, 384, 512},
+        {3, kiPhone6, 750, 1334, 562, 1000},
+        {3, kDeviceGenerationUnknown, 1001, 333, 750, 249},
+        {4, kiPhone4, 640, 960, 512, 768},
+        {4, kiPad1Gen, 768, 1024, 576, 768},
+        {4, kiPhone6Plus, 1242, 2208, 1242, 2208},
+        // Fixed sizes whatever the display and its orientation.
+        {5, kiPhone4, 960, 640, 320, 480},
+        {6, kiPad1Gen, 1024, 768, 640, 960},
+        {7, kiPhone6, 750, 1334, 768, 1024},
+        {0, kiPhone4, 640, 960, 640, 960},
+        {8, kiPhone4, 640, 960, 640, 960},
+        {-1, kiPadAir2, 2048, 1536, 2048, 1536},
+    };
+    for (const Case& c : cases)
+    {
+        int width = -1, height = -1;
+        TargetRenderingSizeFor(c.setting, c.generation, c.displayWidth, c.displayHeight, &width, &height);
+        EXPECT_EQ(width, c.width) << c.setting << " " << c.generation;
+        EXPECT_EQ(height, c.height) << c.setting << " " << c.generation;
+    }
+}
+
+TEST(DeviceInfo, TheMainDisplaysTargetSizeFollowsThePlayerSettings)
+{
+    StartAllEngineClasses();
+    PlayerSettings* settings = Object::Produce<PlayerSettings>(kMemBaseObjectId);
+    settings->Reset();
+    SetManagerInSlot(kPlayerSettingsSlot, settings);
+    const CGSize display = DisplayManager::Instance()->mainDisplay()->screenSize();
+    int width = 0, height = 0;
+    settings->targetResolution = 5;
+    AppShellGetTargetRenderingSize(&width, &height);
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 480);
+    settings->targetResolution = 0;
+    AppShellGetTargetRenderingSize(&width, &height);
+    EXPECT_EQ(width, int(display.width));
+    EXPECT_EQ(height, int(display.height));
+    // This machine is no known generation: 3 scales by three quarters.
+    settings->targetResolution = 3;
+    AppShellGetTargetRenderingSize(&width, &height);
+    EXPECT_EQ(width, int(display.width * 0.75));
+    EXPECT_EQ(height, int(display.height * 0.75));
+    SetManagerInSlot(kPlayerSettingsSlot, nullptr);
+    Object::Delete(settings);
+    DisplayManager::DestroyForTesting();
+    CleanupEngine();
 }
 
 TEST(DeviceInfo, ThisMachineIsAnUnknownDeviceWithAStableVendorIdentifier)
