@@ -72,6 +72,10 @@ void PlatformHost::PresentDrawable(unsigned readFramebuffer, int width, int heig
 {
     if (m_FrameLimit > 0 && m_Presented >= m_FrameLimit)
         return;
+    // A read-back of another size is the engine's lower-resolution target,
+    // not what the drawable shows: the drawable is read instead.
+    if (!m_SuppliedFrame.empty() && (m_SuppliedWidth != width || m_SuppliedHeight != height))
+        m_SuppliedFrame.clear();
     if (m_Capture && !m_SuppliedFrame.empty())
     {
         m_LastFrame.swap(m_SuppliedFrame);

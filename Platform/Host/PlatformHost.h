@@ -74,7 +74,7 @@ public:
     bool IsCapturingFrames() const { return m_Capture; }
     // The engine's read-back of the frame about to be presented (RGBA, rows
     // bottom to top as GL reads them); the next present keeps it instead of
-    // reading the drawable itself.
+    // reading the drawable itself when it has the drawable's size.
     void SupplyFrame(const uint8_t* rgbaBottomUp, int width, int height);
     const std::vector<uint8_t>& LastFrame() const { return m_LastFrame; }
     // Whether the last kept frame came from the engine's read-back.

@@ -37,7 +37,7 @@ class ScreenManager
 {
 public:
     ScreenManager() = default;
-    virtual ~ScreenManager() = default;
+    virtual ~ScreenManager();
 
     // Stored until the next HandleResolutionRequests; fullScreen -1 none,
     // 0 windowed, 1 full screen.
@@ -96,6 +96,14 @@ public:
     // AttemptRotationToDeviceOrientation); null: nothing to ask.
     static void SetPlatformOrientationCallback(void (*callback)());
 
+    // The instance identifier of the lower-resolution blit texture (0 before
+    // its first use; see GetLowerResBlitTexture).
+    int32_t GetLowerResBlitTextureID() const { return m_LowerResBlitTexture; }
+    void SetLowerResBlitTextureID(int32_t instanceID) { m_LowerResBlitTexture = instanceID; }
+    // Deletes the blit texture; the engine's shutdown calls it while objects
+    // still exist.
+    void ReleaseLowerResBlitTexture();
+
 protected:
     int m_RequestedWidth = -1;
     int m_RequestedHeight = -1;
@@ -108,6 +116,7 @@ protected:
     int m_AllowedOrientations = 0;
     int m_ScreenOrientation = kPortrait;
     int m_RequestedOrientation = 0;
+    int32_t m_LowerResBlitTexture = 0;
 };
 
 // Null before engine start-up and after shutdown.

@@ -188,6 +188,8 @@ void EngineRunFrame()
     if (services.isQuitRequested != nullptr && services.isQuitRequested())
     {
         PlayerShutdown(true);
+        if (ScreenManager* screen = GetScreenManager())
+            screen->ReleaseLowerResBlitTexture();
         ShutdownEngineCore();
         std::exit(0);
     }
@@ -310,6 +312,9 @@ int EngineGetAccelerometerFrequency()
 void EngineShutdown()
 {
     PlayerShutdown(true);
+    // The blit texture is an object: it goes while objects still exist.
+    if (ScreenManager* screen = GetScreenManager())
+        screen->ReleaseLowerResBlitTexture();
     ShutdownEngineCore();
     SetScreenManager(nullptr);
 }

@@ -9,6 +9,10 @@
 #include "Runtime/Platform/iOS/EngineInterim.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Rendering/ImageFilters.h"
+#include "Runtime/Textures/LowerResBlitTexture.h"
+#include "Runtime/Textures/ScreenManager.h"
 
 #include "Runtime/GfxDevice/GLES/RenderSurfaceGLES30.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -191,18 +195,53 @@ bool EngineHasGLExtension(const char* name)
 void EngineBlitTargetToScreenGLES(unsigned textureName, int targetWidth, int targetHeight, int screenWidth,
                                   int screenHeight)
 {
-    if (g_ActiveWidth <= 0 || textureName == 0)
+    if (g_ActiveWidth <= 0 || textureName == 0 || targetWidth <= 0 || targetHeight <= 0)
         return;
-    // Stretch the target texture over the active back buffer.
-    GLuint source = 0;
-    glGenFramebuffers(1, &source);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textureName, 0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g_ActiveFramebuffer);
-    glBlitFramebuffer(0, 0, targetWidth, targetHeight, 0, 0, screenWidth, screenHeight, GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, g_ActiveFramebuffer);
-    glDeleteFramebuffers(1, &source);
+    LowerResBlitTexture* texture = IsGfxDevice() ? GetLowerResBlitTexture(GetScreenManager()) : nullptr;
+    if (texture == nullptr || texture->GetTextureID() == 0)
+    {
+        // No device (its frame is a clear of the back buffer) or no screen
+        // manager: stretch the target with a framebuffer blit instead.
+        GLuint source = 0;
+        glGenFramebuffers(1, &source);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textureName, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g_ActiveFramebuffer);
+        glBlitFramebuffer(0, 0, targetWidth, targetHeight, 0, 0, screenWidth, screenHeight,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, g_ActiveFramebuffer);
+        glDeleteFramebuffers(1, &source);
+        return;
+    }
+
+    // Cameras measure against the whole drawable while the blit draws.
+    CameraRegistry* registry = GetCameraRegistryPointer();
+    const Rectf previousWindow = registry != nullptr ? registry->GetWindowRect() : Rectf();
+    if (registry != nullptr)
+        registry->SetWindowRect(Rectf(0, 0, float(screenWidth), float(screenHeight)));
+
+    texture->SetSize(targetWidth, targetHeight);
+    texture->SetTexelSize(1.0f / float(targetWidth), 1.0f / float(targetHeight));
+    // The shell's target texture becomes the blit texture's content; its
+    // sampler (bilinear, clamped) was set when the shell made it.
+    SetTextureIdMapGLES(texture->GetTextureID(), intptr_t(textureName));
+
+    GfxDevice& device = GetGfxDevice();
+    // The shell's buffer work (rebuilt targets, resolves) happened behind the
+    // device's back: nothing it remembers about bound objects holds.
+    device.InvalidateState();
+    const float transparent[4] = {0, 0, 0, 0};
+    device.Clear(kGfxClearColor, transparent, 1.0f, 0);
+    GfxDepthState noDepth = {};
+    noDepth.depthWrite = false;
+    noDepth.depthFunc = 0;
+    device.SetDepthState(device.CreateDepthState(noDepth));
+    Blit(texture, nullptr);
+    // The next frame renders into the target again, maybe rebuilt by then.
+    device.InvalidateState();
+
+    if (registry != nullptr)
+        registry->SetWindowRect(previousWindow);
 }
 
 void EngineFinishRendering()

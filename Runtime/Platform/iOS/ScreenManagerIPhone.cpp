@@ -3,6 +3,7 @@
 #include "Platform/UIKit/UIApplication.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Platform/iOS/AppShellInterface.h"
+#include "Runtime/Rendering/CameraRegistry.h"
 
 #include <utility>
 
@@ -99,5 +100,7 @@ void ScreenManagerIPhone::SetScreenSize(int width, int height)
 {
     m_ScreenWidth = width;
     m_ScreenHeight = height;
-    // The camera registry's window rectangle follows once cameras exist.
+    // On-screen cameras measure their rectangles in the new rendering size.
+    if (CameraRegistry* registry = GetCameraRegistryPointer())
+        registry->SetWindowRect(Rectf(0, 0, float(width), float(height)));
 }

@@ -5,12 +5,14 @@
 #include "Managed/VelmoEngine/Screen.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Rendering/CameraRegistry.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -98,6 +100,28 @@ TEST(ScreenManagerIPhoneTest, SleepTimeoutSwitchesTheIdleTimerAndTheOrientationI
     screen.SetScreenOrientation(kLandscapeLeft);
     EXPECT_EQ(screen.GetScreenOrientation(), kPortrait);
     EXPECT_EQ(log.Text(), "DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n");
+}
+
+// The surface the shell (re)made sets the rendering size, and on-screen
+// cameras measure their rectangles in it, whether that is the drawable's
+// size or a smaller target's.
+TEST(ScreenManagerIPhoneTest, TheRenderingSizeBecomesTheCameraRegistrysWindow)
+{
+    ScreenManagerIPhone screen;
+    screen.SetScreenSize(10, 20); // no registry yet: only the screen size
+    EXPECT_EQ(screen.GetWidth(), 10);
+    CreateCameraRegistry();
+    for (const auto& size : {std::pair{750, 1334}, std::pair{375, 667}})
+    {
+        screen.SetScreenSize(size.first, size.second);
+        const Rectf& window = GetCameraRegistry().GetWindowRect();
+        EXPECT_EQ(window.x, 0.0f);
+        EXPECT_EQ(window.y, 0.0f);
+        EXPECT_EQ(window.width, float(size.first));
+        EXPECT_EQ(window.height, float(size.second));
+        EXPECT_EQ(screen.GetHeight(), size.second);
+    }
+    DestroyCameraRegistry();
 }
 
 // The base class's frame handling, seen through a recording subclass.
