@@ -150,11 +150,21 @@ protected:
     }
 };
 
-TEST_F(LowerResolutionFrameLoopTest, AScriptsHalfResolutionIsRenderedSmallAndShownStretchedOverTheScreen)
+// On either OpenGL ES device (the rendering API the shell picks).
+class LowerResolutionOnEachDeviceTest : public LowerResolutionFrameLoopTest,
+                                        public testing::WithParamInterface<int>
+{
+};
+
+TEST_P(LowerResolutionOnEachDeviceTest, AScriptsHalfResolutionIsRenderedSmallAndShownStretchedOverTheScreen)
 {
     Host().SetFrameLimit(4);
+    Host().SetMaxAPI(GetParam());
     LogCapture log;
     ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_NE(log.Text().find(GetParam() == 2 ? "Creating OpenGLES2.0 graphics device"
+                                              : "Creating OpenGL ES 3.0 graphics device"),
+              std::string::npos);
     EXPECT_EQ(g_Error, "");
     const int width = int(Host().ScreenWidth() * Host().ScreenScale());
     const int height = int(Host().ScreenHeight() * Host().ScreenScale());
@@ -180,6 +190,8 @@ TEST_F(LowerResolutionFrameLoopTest, AScriptsHalfResolutionIsRenderedSmallAndSho
     }
     EXPECT_TRUE(blended);
 }
+
+INSTANTIATE_TEST_SUITE_P(Api, LowerResolutionOnEachDeviceTest, testing::Values(2, 3));
 
 // Requests the shell sees (as Screen.SetResolution makes them) and turns of
 // the device, one at a time; two presented frames later (the surface is
