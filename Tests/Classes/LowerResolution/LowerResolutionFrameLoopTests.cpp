@@ -20,8 +20,7 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Textures/LowerResBlitTexture.h"
-#include "Tests/Classes/HeadlessShellTestFixture.h"
-#include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -67,21 +66,9 @@ NABRIX_DEFINE_CLASS(HalfResolution, VelmoEngine::ScriptBehaviour, "Game", "Lower
 
 namespace
 {
-ScriptRuntimeManager* g_Manager = nullptr;
-std::vector<ScriptingImagePtr> g_PreviousImages;
 HalfResolution* g_Script = nullptr;
 std::string g_Error;
 int g_StartWidth = 0, g_StartHeight = 0, g_SeenWidth = 0, g_SeenHeight = 0;
-
-// The player registers every engine class; the stretch needs the shader
-// and material classes for its built-in blit shader.
-void PreRegisterRenderingClasses()
-{
-    PreRegisterEngineClass_Camera();
-    PreRegisterEngineClass_Material();
-    PreRegisterEngineClass_Shader();
-    PreRegisterEngineClass_Texture2D();
-}
 
 Velmo::GameObject* AddCamera(const char* name, const ColorRGBAf& background, const Rectf& rect, float depth)
 {
@@ -103,10 +90,6 @@ Velmo::GameObject* AddCamera(const char* name, const ColorRGBAf& background, con
 // measured in the rendering size the screen has when it draws.
 void LoadSceneWithScript()
 {
-    InitializeScriptingRuntime();
-    g_PreviousImages = GetScriptingAssemblyImages();
-    StartScriptingEngineClasses(&PreRegisterRenderingClasses);
-    g_Manager = LoadScriptingManager("VelmoEngine.dll", "Game.dll");
     Velmo::GameObject* back = AddCamera("Back", ColorRGBAf(0, 0, 1, 1), Rectf(0, 0, 1, 1), 0);
     AddCamera("Box", ColorRGBAf(1, 0, 0, 1), Rectf(0.5f, 0.25f, 0.25f, 0.5f), 1);
     std::string error;
@@ -127,26 +110,19 @@ void UnloadScene()
         g_SeenHeight = g_Script->seenHeight;
     }
     g_Script = nullptr;
-    UnloadScriptedScene(g_Manager, g_PreviousImages);
-    g_Manager = nullptr;
+    CleanupEngine();
 }
 
-class LowerResolutionFrameLoopTest : public HeadlessShellTest
+class LowerResolutionFrameLoopTest : public WholePlayerTest
 {
 protected:
     void SetUp() override
     {
-        HeadlessShellTest::SetUp();
+        WholePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadSceneWithScript;
         GetPlayerServices().unloadScene = &UnloadScene;
         g_Error.clear();
         g_StartWidth = g_StartHeight = g_SeenWidth = g_SeenHeight = 0;
-    }
-    void TearDown() override
-    {
-        GetPlayerServices().loadFirstLevel = nullptr;
-        GetPlayerServices().unloadScene = nullptr;
-        HeadlessShellTest::TearDown();
     }
 };
 
@@ -285,17 +261,14 @@ void StepThroughRequests()
 
 TEST_F(LowerResolutionFrameLoopTest, RequestsMakeReshapeAndReleaseTheTargetAndARotationTurnsIt)
 {
-    GetPlayerServices().loadFirstLevel = nullptr;
-    GetPlayerServices().unloadScene = nullptr;
+    // The scene's script asks for half the screen first, as step 0 does.
     GetPlayerServices().updateInput = &StepThroughRequests;
     g_Seen.clear();
     g_Step = 0;
     g_PresentedAtRequest = -1;
     Host().SetFrameLimit(long(std::size(kSteps)) * 3 + 4);
     LogCapture log;
-    const int exitCode = RunPlayer();
-    GetPlayerServices().updateInput = nullptr;
-    ASSERT_EQ(exitCode, 0) << log.Text();
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
     ASSERT_EQ(g_Seen.size(), std::size(kSteps));
     for (size_t i = 0; i < std::size(kSteps); ++i)
     {
