@@ -1,11 +1,13 @@
 #include "Classes/AppShellInit.h"
 
 #include "Classes/ShellFlags.h"
+#include "Classes/Velmo/GameControllers.h"
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSException.h"
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/UIKit/UIDevice.h"
 #include "Runtime/Core/Logging.h"
+#include "Runtime/Platform/iOS/TouchInput.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -87,4 +89,8 @@ void AppShellInit()
 
     const std::string documents = NSHomeDirectory() + "/Documents";
     setenv("XDG_CONFIG_HOME", documents.c_str(), 1);
+
+    GameControllerInit();
+    // The engine closes each touch frame by asking for the controllers.
+    SetTouchFramePollHook(PollGameControllers);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The shell's start-up before the engine is touched: the uncaught-exception
-// logger, the system-version flags, where the engine's console text goes and
-// the configuration folder.
+// logger, the system-version flags, where the engine's console text goes,
+// the configuration folder and the game controller framework's lookup (its
+// controllers are polled at the end of each touch frame).
 #include <cstdarg>
 
 class NSException;

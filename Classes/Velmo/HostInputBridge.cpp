@@ -1,14 +1,14 @@
 #include "Classes/Velmo/HostInputBridge.h"
 
+#include "Classes/UI/Keyboard.h"
 #include "Platform/Foundation/NSLog.h"
+#include "Platform/GameController/GCController.h"
 #include "Platform/Host/PlatformHost.h"
 #include "Platform/UIKit/UITouch.h"
 #include "Platform/UIKit/UIView.h"
 #include "Runtime/Core/CommandLine.h"
-#include "Runtime/Platform/iOS/EngineEntryPoints.h"
 
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -89,20 +89,143 @@ void DeliverPointer(UIView* view, const HostInputEvent& e, double now)
     g_Live.erase(it);
 }
 
+// The controllers this bridge plugged in, by position: the engine hears of
+// them only when it polls the controllers at the end of the touch frame.
+GCController* ControllerFor(int joystick)
+{
+    if (joystick < 1 || joystick > kReplayMaxJoystick)
+        return nullptr;
+    while (GCController::controllers().size() < static_cast<size_t>(joystick))
+        GCController::connect(true);
+    return GCController::controllers()[joystick - 1];
+}
+
+// A direction pad driven by its four buttons: a press moves the axis to its
+// side, a release centres it unless the other side has since been pressed.
+void PressDirection(GCControllerDirectionPad& pad, int button, bool pressed)
+{
+    const bool vertical = button == 4 || button == 6;
+    const float side = button == 4 || button == 5 ? 1.0f : -1.0f;
+    const float now = vertical ? pad.yAxis().value() : pad.xAxis().value();
+    const float value = pressed ? side : (now == side ? 0.0f : now);
+    if (vertical)
+        pad.setYValue(value);
+    else
+        pad.setXValue(value);
+}
+
 void DeliverGamepad(const HostInputEvent& e)
 {
-    if (e.kind == HostInputKind::GamepadAxis)
+    if (e.kind == HostInputKind::GamepadConnected)
     {
-        InputSetJoystickPosition(e.id, e.index, e.value);
+        GCController::connect(true);
         return;
     }
-    // Every button also drives the any-joystick key of its number.
-    const bool pressed = e.value != 0.0f;
-    char name[48];
-    std::snprintf(name, sizeof name, "joystick %d button %d", e.id, e.index);
-    InputSetKeyState(name, pressed);
-    std::snprintf(name, sizeof name, "joystick button %d", e.index);
-    InputSetKeyState(name, pressed);
+    if (e.kind == HostInputKind::GamepadDisconnected)
+    {
+        if (e.id >= 1 && static_cast<size_t>(e.id) <= GCController::controllers().size())
+            GCController::disconnect(GCController::controllers()[e.id - 1]);
+        return;
+    }
+    GCController* controller = ControllerFor(e.id);
+    if (controller == nullptr)
+        return;
+    GCGamepad& pad = *controller->gamepad();
+    // Sticks and triggers exist on the extended profile only.
+    GCExtendedGamepad* extended = controller->extendedGamepad();
+    if (e.kind == HostInputKind::GamepadAxis)
+    {
+        if (extended == nullptr)
+            return;
+        // The engine's y axes grow downwards, the sticks' upwards.
+        switch (e.index)
+        {
+        case 0:
+            extended->leftThumbstick().setXValue(e.value);
+            break;
+        case 1:
+            extended->leftThumbstick().setYValue(-e.value);
+            break;
+        case 2:
+            extended->rightThumbstick().setXValue(e.value);
+            break;
+        case 3:
+            extended->rightThumbstick().setYValue(-e.value);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    GCControllerButtonInput* button = nullptr;
+    switch (e.index)
+    {
+    case kGamepadPauseButton:
+        if (e.value >= 0.5f)
+            controller->pressPause();
+        return;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+        PressDirection(pad.dpad(), e.index, e.value >= 0.5f);
+        return;
+    case 8:
+        button = &pad.leftShoulder();
+        break;
+    case 9:
+        button = &pad.rightShoulder();
+        break;
+    case 10:
+        button = extended != nullptr ? &extended->leftTrigger() : nullptr;
+        break;
+    case 11:
+        button = extended != nullptr ? &extended->rightTrigger() : nullptr;
+        break;
+    case 12:
+        button = &pad.buttonY();
+        break;
+    case 13:
+        button = &pad.buttonB();
+        break;
+    case 14:
+        button = &pad.buttonA();
+        break;
+    case 15:
+        button = &pad.buttonX();
+        break;
+    default:
+        return;
+    }
+    if (button != nullptr)
+        button->setValue(e.value);
+}
+
+// Typing reaches the on-screen keyboard only while it is up, as keys on it.
+void DeliverTyping(const HostInputEvent& e)
+{
+    if (!KeyboardDelegate::HasInstance() || !KeyboardDelegate::Instance()->active())
+        return;
+    KeyboardDelegate* keyboard = KeyboardDelegate::Instance();
+    std::string text = keyboard->getText();
+    if (e.kind == HostInputKind::Text)
+        keyboard->typeText(text + e.text);
+    else if (e.index == kHostKeyBackspace)
+    {
+        // The last character, with all the bytes of its UTF-8 sequence.
+        size_t end = text.size();
+        while (end > 0 && (static_cast<unsigned char>(text[end - 1]) & 0xC0) == 0x80)
+            end--;
+        text.resize(end > 0 ? end - 1 : 0);
+        keyboard->typeText(text);
+    }
+    else if (e.index == kHostKeyReturn)
+    {
+        if (keyboard->multiline())
+            keyboard->typeText(text + "\n");
+        else
+            keyboard->textFieldShouldReturn();
+    }
 }
 } // namespace
 
@@ -121,7 +244,13 @@ void AppShellDeliverHostInput(UIView* view)
         {
         case HostInputKind::GamepadButton:
         case HostInputKind::GamepadAxis:
+        case HostInputKind::GamepadConnected:
+        case HostInputKind::GamepadDisconnected:
             DeliverGamepad(e);
+            break;
+        case HostInputKind::Text:
+        case HostInputKind::Key:
+            DeliverTyping(e);
             break;
         default:
             if (view != nullptr)
@@ -138,6 +267,7 @@ void ResetHostInputBridge()
     g_Retired.clear();
     g_RetiredEarlier.clear();
     g_LastTap = LastTap{};
+    GCController::disconnectAll();
 }
 
 bool LoadHostInputReplayFromCommandLine(std::string& error)

@@ -21,6 +21,18 @@ std::string ExecutableFolder()
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
 }
 
+struct Framework
+{
+    bool present = true;
+    std::map<std::string, const void*> classes;
+};
+
+std::map<std::string, Framework>& Frameworks()
+{
+    static std::map<std::string, Framework> frameworks;
+    return frameworks;
+}
+
 std::unique_ptr<NSBundle>& MainBundleSlot()
 {
     static std::unique_ptr<NSBundle> bundle;
@@ -44,13 +56,40 @@ void NSBundle::setMainBundlePath(const std::string& path)
 NSBundle* NSBundle::bundleWithPath(const std::string& path)
 {
     static std::map<std::string, std::unique_ptr<NSBundle>> bundles;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    const auto framework = Frameworks().find(path);
+    if (framework != Frameworks().end())
+    {
+        if (!framework->second.present)
+            return nullptr;
+    }
+    else if (struct stat st; stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return nullptr;
     std::unique_ptr<NSBundle>& slot = bundles[path];
     if (!slot)
         slot.reset(new NSBundle(path));
     return slot.get();
+}
+
+const void* NSBundle::classNamed(const std::string& name) const
+{
+    if (!m_Loaded)
+        return nullptr;
+    const auto framework = Frameworks().find(m_Path);
+    if (framework == Frameworks().end() || !framework->second.present)
+        return nullptr;
+    const auto found = framework->second.classes.find(name);
+    return found != framework->second.classes.end() ? found->second : nullptr;
+}
+
+void NSBundle::registerFrameworkClass(const std::string& frameworkPath, const std::string& className,
+                                      const void* classObject)
+{
+    Frameworks()[frameworkPath].classes[className] = classObject;
+}
+
+void NSBundle::setFrameworkPresent(const std::string& frameworkPath, bool present)
+{
+    Frameworks()[frameworkPath].present = present;
 }
 
 std::string NSHomeDirectory()

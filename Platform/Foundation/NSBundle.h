@@ -1,6 +1,10 @@
 #pragma once
 // Bundles: the main bundle is the folder the program runs from. A bundle at
-// a path exists only when that folder exists.
+// a path exists only when that folder exists, or when it is a platform
+// framework: those are no folders on this machine, so a framework's stand-in
+// registers its bundle path and the classes that loading it makes known by
+// name (the run-time class lookup). Tests remove a framework to act as a
+// device without it.
 #include <string>
 
 class NSBundle
@@ -15,8 +19,18 @@ public:
     void unload() { m_Loaded = false; }
     bool isLoaded() const { return m_Loaded; }
 
+    // The class of a loaded bundle with that name; null when the bundle is
+    // not loaded or has no such class.
+    const void* classNamed(const std::string& name) const;
+
     // Tests point the main bundle at a folder of their own.
     static void setMainBundlePath(const std::string& path);
+
+    // A framework's stand-in makes its bundle and a class known (present
+    // until a test removes it).
+    static void registerFrameworkClass(const std::string& frameworkPath, const std::string& className,
+                                       const void* classObject);
+    static void setFrameworkPresent(const std::string& frameworkPath, bool present);
 
 private:
     explicit NSBundle(std::string path) : m_Path(std::move(path)) {}

@@ -121,9 +121,11 @@ struct LineReader
             long joystick = 0, index = 0;
             if (!ParseLong(f[2], 1, kReplayMaxJoystick, joystick))
                 return "the joystick must be a whole number from 1 to " + std::to_string(kReplayMaxJoystick);
-            if (!ParseLong(f[3], 0, kReplayMaxIndex, index))
-                return "the " + action + " must be a whole number from 0 to " +
-                       std::to_string(kReplayMaxIndex);
+            if (action == "button" && (!ParseLong(f[3], kGamepadPauseButton, kGamepadLastButton, index) ||
+                                       (index != kGamepadPauseButton && index < kGamepadFirstButton)))
+                return "a gamepad has buttons 0 (pause) and 4 to 15";
+            if (action == "axis" && !ParseLong(f[3], 0, kGamepadAxes - 1, index))
+                return "a gamepad has axes 0 to 3";
             e.id = (int)joystick;
             e.index = (int)index;
             if (action == "button")

@@ -1,17 +1,27 @@
 #pragma once
 // Input as the host machine delivers it, before the shell turns it into
-// touches and game-controller state: pointer events (a mouse button or a
-// finger, in points of the main screen, origin top left) and gamepad
-// changes. The window host makes them from SDL2 events; headless, a replay
-// file of timed events makes them, so a whole session can be driven without
-// a display.
+// touches, game-controller state and typing on the on-screen keyboard:
+// pointer events (a mouse button or a finger, in points of the main screen,
+// origin top left), gamepad changes and typed text. The window host makes
+// them from SDL2 events; headless, a replay file of timed events makes them,
+// so a whole session can be driven without a display.
+//
+// Gamepad buttons and axes are numbered as the engine's joysticks report
+// them: joystick J is the controller at position J - 1 (controllers are
+// plugged in as far as the highest joystick named); button 0 is the pause
+// button (a press pauses), 4..7 the direction pad (up, right, down, left),
+// 8 and 9 the shoulders, 10 and 11 the triggers, 12..15 Y, B, A, X; axes 0
+// and 1 are the left stick (x, and y growing downwards), 2 and 3 the right.
+// As on a device, a pause press in the frame its controller is plugged in is
+// not seen: the controller gets its paused handler when the engine first
+// polls it.
 //
 // Replay files are text, one event per line; '#' starts a comment and blank
 // lines are skipped. Each event names the frame (1 = the player's first
 // frame) before which it is delivered:
 //   FRAME down|move|up|cancel FINGER X Y      a finger (0..127) at X, Y points
-//   FRAME button JOYSTICK BUTTON down|up      a gamepad button (1..11, 0..19)
-//   FRAME axis JOYSTICK AXIS VALUE            a gamepad axis (1..11, 0..19, -1..1)
+//   FRAME button JOYSTICK BUTTON down|up      a gamepad button (1..11; 0, 4..15)
+//   FRAME axis JOYSTICK AXIS VALUE            a gamepad axis (1..11, 0..3, -1..1)
 // Frames never decrease from one line to the next. A finger goes down before
 // it moves or lifts, and not twice.
 #include <cstddef>
@@ -26,18 +36,32 @@ enum class HostInputKind
     PointerCancel,
     GamepadButton,
     GamepadAxis,
+    // A controller plugged in (appended) or unplugged (id = its joystick).
+    GamepadConnected,
+    GamepadDisconnected,
+    // Typed text (UTF-8), and a key of the keyboard (index: a HostKey).
+    Text,
+    Key,
+};
+
+enum HostKey
+{
+    kHostKeyBackspace = 1,
+    kHostKeyReturn = 2,
 };
 
 struct HostInputEvent
 {
     HostInputKind kind = HostInputKind::PointerMove;
     // Pointer: finger and position in points. Gamepad: joystick, button or
-    // axis index, and the pressed state (1 or 0) or the axis value.
+    // axis index, and the button's value (0..1, pressed from 0.5) or the
+    // axis value.
     int id = 0;
     int index = 0;
     double x = 0.0;
     double y = 0.0;
     float value = 0.0f;
+    std::string text;
 };
 
 struct ReplayEvent
@@ -50,7 +74,10 @@ enum
 {
     kReplayMaxFinger = 127,
     kReplayMaxJoystick = 11,
-    kReplayMaxIndex = 19,
+    kGamepadPauseButton = 0,
+    kGamepadFirstButton = 4,
+    kGamepadLastButton = 15,
+    kGamepadAxes = 4,
 };
 
 // Reads a replay text; false with "line N: reason" on the first bad line (and

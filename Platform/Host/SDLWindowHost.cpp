@@ -4,12 +4,11 @@
 // the window and swaps.
 #define EGL_NO_X11
 #include "Platform/Host/PlatformHost.h"
+#include "Platform/Host/SDLInputTranslator.h"
 
 #include <EGL/egl.h>
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
-#include <map>
-#include <utility>
 #include <vector>
 
 namespace
@@ -70,6 +69,8 @@ public:
         }
         // Game controllers are optional: without the subsystem there are none.
         m_Controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        // Typed text goes to the on-screen keyboard while it is up.
+        SDL_StartTextInput();
         SDL_GL_MakeCurrent(m_Window, m_Context);
         SDL_GL_SetSwapInterval(0); // the host clock paces the frames
         EGLDisplay display = eglGetCurrentDisplay();
@@ -100,9 +101,7 @@ public:
             SDL_GL_DeleteContext(m_Context);
             m_Context = nullptr;
         }
-        for (auto& entry : m_OpenControllers)
-            SDL_GameControllerClose(entry.second);
-        m_OpenControllers.clear();
+        m_Translator.CloseControllers();
         if (m_Controllers)
         {
             SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -126,7 +125,14 @@ public:
                 (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
                 RequestQuit();
             else
-                TranslateInput(event);
+            {
+                int width = 0, height = 0;
+                SDL_GetWindowSize(m_Window, &width, &height);
+                m_Translated.clear();
+                m_Translator.Translate(event, width, height, m_ScreenScale, m_Translated);
+                for (const HostInputEvent& e : m_Translated)
+                    QueueInput(e);
+            }
         }
     }
 
@@ -146,186 +152,11 @@ protected:
     }
 
 private:
-    // The mouse is finger 0; touch-screen fingers take the next free ids.
-    static constexpr int kMouseFinger = 0;
-
-    void QueuePointer(HostInputKind kind, int finger, double windowX, double windowY)
-    {
-        HostInputEvent e;
-        e.kind = kind;
-        e.id = finger;
-        e.x = windowX / m_ScreenScale;
-        e.y = windowY / m_ScreenScale;
-        QueueInput(e);
-    }
-
-    int FingerFor(SDL_FingerID id, bool take)
-    {
-        auto it = m_Fingers.find(id);
-        if (it != m_Fingers.end())
-            return it->second;
-        if (!take)
-            return -1;
-        for (int finger = 1; finger <= kReplayMaxFinger; finger++)
-        {
-            bool used = false;
-            for (const auto& entry : m_Fingers)
-                used = used || entry.second == finger;
-            if (!used)
-            {
-                m_Fingers[id] = finger;
-                return finger;
-            }
-        }
-        return -1;
-    }
-
-    void QueueGamepad(HostInputKind kind, SDL_JoystickID instance, int index, float value)
-    {
-        // Joystick numbers follow the order controllers were connected in.
-        auto it = m_OpenControllers.begin();
-        int joystick = 1;
-        for (; it != m_OpenControllers.end() && it->first != instance; ++it)
-            joystick++;
-        if (it == m_OpenControllers.end() || joystick > kReplayMaxJoystick || index < 0)
-            return;
-        HostInputEvent e;
-        e.kind = kind;
-        e.id = joystick;
-        e.index = index;
-        e.value = value;
-        QueueInput(e);
-    }
-
-    // Buttons numbered as the extended gamepad profile reports them.
-    static int GamepadButtonIndex(Uint8 button)
-    {
-        switch (button)
-        {
-        case SDL_CONTROLLER_BUTTON_START:
-            return 0;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            return 4;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            return 5;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            return 6;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            return 7;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-            return 8;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-            return 9;
-        case SDL_CONTROLLER_BUTTON_Y:
-            return 12;
-        case SDL_CONTROLLER_BUTTON_B:
-            return 13;
-        case SDL_CONTROLLER_BUTTON_A:
-            return 14;
-        case SDL_CONTROLLER_BUTTON_X:
-            return 15;
-        default:
-            return -1;
-        }
-    }
-
-    void TranslateInput(const SDL_Event& event)
-    {
-        int width = 0, height = 0;
-        SDL_GetWindowSize(m_Window, &width, &height);
-        switch (event.type)
-        {
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            // Touch screens also send emulated mouse events; their fingers
-            // arrive on their own.
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
-                return;
-            m_MouseDown = event.type == SDL_MOUSEBUTTONDOWN;
-            QueuePointer(m_MouseDown ? HostInputKind::PointerDown : HostInputKind::PointerUp, kMouseFinger,
-                         event.button.x, event.button.y);
-            return;
-        case SDL_MOUSEMOTION:
-            if (event.motion.which != SDL_TOUCH_MOUSEID && m_MouseDown)
-                QueuePointer(HostInputKind::PointerMove, kMouseFinger, event.motion.x, event.motion.y);
-            return;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP:
-        {
-            const int finger = FingerFor(event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
-            if (finger < 0)
-                return;
-            const HostInputKind kind = event.type == SDL_FINGERDOWN ? HostInputKind::PointerDown
-                                       : event.type == SDL_FINGERUP ? HostInputKind::PointerUp
-                                                                    : HostInputKind::PointerMove;
-            QueuePointer(kind, finger, event.tfinger.x * width, event.tfinger.y * height);
-            if (event.type == SDL_FINGERUP)
-                m_Fingers.erase(event.tfinger.fingerId);
-            return;
-        }
-        case SDL_CONTROLLERDEVICEADDED:
-            if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which))
-                m_OpenControllers.emplace_back(
-                    SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller)), controller);
-            return;
-        case SDL_CONTROLLERDEVICEREMOVED:
-            for (auto it = m_OpenControllers.begin(); it != m_OpenControllers.end(); ++it)
-            {
-                if (it->first == event.cdevice.which)
-                {
-                    SDL_GameControllerClose(it->second);
-                    m_OpenControllers.erase(it);
-                    break;
-                }
-            }
-            return;
-        case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP:
-            QueueGamepad(HostInputKind::GamepadButton, event.cbutton.which,
-                         GamepadButtonIndex(event.cbutton.button),
-                         event.type == SDL_CONTROLLERBUTTONDOWN ? 1.0f : 0.0f);
-            return;
-        case SDL_CONTROLLERAXISMOTION:
-        {
-            const float value =
-                event.caxis.value < 0 ? event.caxis.value / 32768.0f : event.caxis.value / 32767.0f;
-            switch (event.caxis.axis)
-            {
-            case SDL_CONTROLLER_AXIS_LEFTX:
-                QueueGamepad(HostInputKind::GamepadAxis, event.caxis.which, 0, value);
-                break;
-            case SDL_CONTROLLER_AXIS_LEFTY: // SDL's y grows downwards, the profile's upwards
-                QueueGamepad(HostInputKind::GamepadAxis, event.caxis.which, 1, value);
-                break;
-            case SDL_CONTROLLER_AXIS_RIGHTX:
-                QueueGamepad(HostInputKind::GamepadAxis, event.caxis.which, 2, value);
-                break;
-            case SDL_CONTROLLER_AXIS_RIGHTY:
-                QueueGamepad(HostInputKind::GamepadAxis, event.caxis.which, 3, value);
-                break;
-            case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-                QueueGamepad(HostInputKind::GamepadButton, event.caxis.which, 10, value > 0.5f ? 1.0f : 0.0f);
-                break;
-            case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-                QueueGamepad(HostInputKind::GamepadButton, event.caxis.which, 11, value > 0.5f ? 1.0f : 0.0f);
-                break;
-            default:
-                break;
-            }
-            return;
-        }
-        default:
-            return;
-        }
-    }
-
     SDL_Window* m_Window = nullptr;
     SDL_GLContext m_Context = nullptr;
-    bool m_MouseDown = false;
     bool m_Controllers = false;
-    std::map<SDL_FingerID, int> m_Fingers;
-    std::vector<std::pair<SDL_JoystickID, SDL_GameController*>> m_OpenControllers;
+    SDLInputTranslator m_Translator;
+    std::vector<HostInputEvent> m_Translated;
 };
 } // namespace
 

@@ -46,11 +46,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 down.erase(e.id);
             break;
         case HostInputKind::GamepadButton:
+            if (e.id < 1 || e.id > kReplayMaxJoystick ||
+                (e.index != kGamepadPauseButton &&
+                 (e.index < kGamepadFirstButton || e.index > kGamepadLastButton)) ||
+                !(e.value == 0.0f || e.value == 1.0f))
+                std::abort();
+            break;
         case HostInputKind::GamepadAxis:
-            if (e.id < 1 || e.id > kReplayMaxJoystick || e.index < 0 || e.index > kReplayMaxIndex ||
+            if (e.id < 1 || e.id > kReplayMaxJoystick || e.index < 0 || e.index >= kGamepadAxes ||
                 !(e.value >= -1.0f && e.value <= 1.0f))
                 std::abort();
             break;
+        default: // the replay has no other events
+            std::abort();
         }
     }
     return 0;

@@ -1,6 +1,7 @@
 // Input end to end: the player started headless as its main starts it, with
-// "-replay" naming a file of recorded taps and drags; a script records what
-// VelmoEngine.Input reports in every frame of the real frame loop.
+// "-replay" naming a file of recorded taps, drags and gamepad input; a script
+// records what VelmoEngine.Input reports in every frame of the real frame
+// loop.
 #include "Managed/VelmoEngine/Input.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Time.h"
@@ -70,6 +71,7 @@ struct InputRecorder : VelmoEngine::ScriptBehaviour
     void Update()
     {
         using VelmoEngine::Input;
+        using VelmoEngine::KeyCode;
         std::string line = std::to_string(VelmoEngine::Time::get_frameCount()) + ":";
         auto* touches = Input::get_touches();
         for (int32_t i = 0; i < touches->Length(); i++)
@@ -88,6 +90,18 @@ struct InputRecorder : VelmoEngine::ScriptBehaviour
         line += Format(" mouse(%g,%g)", mouse.x, mouse.y);
         if (Input::GetButtonDown(nabrix::StringNewUtf8("Fire1")))
             line += " Fire1";
+        // The first gamepad: the stick's axes, A, and the pause button on
+        // joystick 1 and on the any-joystick key.
+        const float h = Input::GetAxisRaw(nabrix::StringNewUtf8("Horizontal"));
+        const float v = Input::GetAxisRaw(nabrix::StringNewUtf8("Vertical"));
+        if (h != 0.0f || v != 0.0f)
+            line += Format(" axes(%g,%g)", h, v);
+        if (Input::GetKey(KeyCode::Joystick1Button14))
+            line += " A";
+        if (Input::GetKeyDown(KeyCode::Joystick1Button0))
+            line += " pause1";
+        if (Input::GetKey(KeyCode::JoystickButton0))
+            line += " pause";
         g_Frames.push_back(line);
     }
 };
@@ -192,6 +206,40 @@ TEST_F(InputReplayFrameLoopTest, AReplayedTapAndDragReachTheScriptFrameByFrame)
         "6: t0S(140,1334) held mouse(140,1334)",
         "7: t0E(140,1334) up mouse(140,1334)",
         "8: mouse(140,1334)",
+    };
+    ASSERT_GE(InputReplayGame::g_Frames.size(), expected.size()) << all << log.Text();
+    for (size_t i = 0; i < expected.size(); i++)
+        EXPECT_EQ(InputReplayGame::g_Frames[i], expected[i]) << all;
+}
+
+TEST_F(InputReplayFrameLoopTest, AReplayedGamepadReachesTheScriptThroughTheControllers)
+{
+    // The left stick pushed up and left (the replay's axis 1 grows
+    // downwards, as the engine's does; "Vertical" is inverted), A pressed for
+    // a frame, then the pause button: joystick button 0 for exactly the frame
+    // of the press, whatever the release.
+    UseReplay("2 axis 1 1 -1\n"
+              "2 axis 1 0 -1\n"
+              "3 button 1 14 down\n"
+              "4 button 1 14 up\n"
+              "4 axis 1 0 0\n"
+              "4 axis 1 1 0\n"
+              "5 button 1 0 down\n"
+              "7 button 1 0 up\n");
+    Host().SetFrameLimit(9);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    std::string all;
+    for (const std::string& frame : InputReplayGame::g_Frames)
+        all += frame + "\n";
+    const std::vector<std::string> expected = {
+        "1: mouse(0,0)",                    // no controller yet
+        "2: mouse(0,0) axes(-1,1)",         // plugged in with its stick set
+        "3: mouse(0,0) axes(-1,1) A",       //
+        "4: mouse(0,0)",                    // all let go
+        "5: mouse(0,0) Fire1 pause1 pause", // the pause press
+        "6: mouse(0,0)",                    // still down on the controller
+        "7: mouse(0,0)",                    //
     };
     ASSERT_GE(InputReplayGame::g_Frames.size(), expected.size()) << all << log.Text();
     for (size_t i = 0; i < expected.size(); i++)

@@ -369,16 +369,19 @@ void BuildNavigationScene()
     trigger->delegates->Add(entry);
 }
 
-TEST_F(UIEventSystemFrameLoopTest, NavigationSubmitCancelMoveSelectionAndTriggersThroughTheStandaloneModule)
+TEST_F(UIEventSystemFrameLoopTest, NavigationSubmitMoveSelectionAndTriggersThroughTheStandaloneModule)
 {
     g_BuildLevel = &BuildNavigationScene;
-    // Joystick button 0 is "Submit", button 1 "Cancel", axis 0 "Horizontal".
-    UseReplay("2 button 1 0 down\n"
+    // Joystick button 0 (a gamepad's pause button, held for the frame of the
+    // press) is "Submit", axis 0 "Horizontal". A gamepad has no button 1, so
+    // "Cancel" cannot come from one. The controller is plugged in a frame
+    // before its first pause press: a new controller gets its paused handler
+    // when the engine first polls it.
+    UseReplay("1 axis 1 0 0\n"
+              "2 button 1 0 down\n"
               "3 button 1 0 up\n"
               "4 button 1 0 down\n"
-              "4 button 1 1 down\n"
               "5 button 1 0 up\n"
-              "5 button 1 1 up\n"
               "# the stick held to the right\n"
               "6 axis 1 0 1\n"
               "120 axis 1 0 0\n"
@@ -396,8 +399,7 @@ TEST_F(UIEventSystemFrameLoopTest, NavigationSubmitCancelMoveSelectionAndTrigger
         // first frame, selecting the first selected object.
         "1:A.select\n"
         "2:A.submit\n"
-        // Submit and cancel down together: submit first.
-        "4:A.submit\n4:A.cancel\n"
+        "4:A.submit\n"
         // A move to the right (in the first frame that the repeat time of the
         // player's real clock allows): A's handler selects B.
         "*:A.moveRight\n*:A.deselect\n*:B.select\n"

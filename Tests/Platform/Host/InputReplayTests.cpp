@@ -28,7 +28,7 @@ TEST(InputReplayTest, AGoodReplayYieldsItsEventsInOrder)
                              "4 move 4 6 7\n"
                              "5 cancel 4 6 7\n"
                              "6 button 2 14 down\n"
-                             "6 axis 11 19 -0.5\n"
+                             "6 axis 11 3 -0.5\n"
                              "7 button 2 14 up";
     std::string error;
     const std::vector<ReplayEvent> events = Parse(text, error);
@@ -84,10 +84,15 @@ TEST(InputReplayTest, BadLinesAreRefusedWithTheirNumber)
         {"2 down 0 1 1\n1 up 0 1 1", "line 2: frame 1 comes after frame 2"},
         {"1 button 0 1 down", "line 1: the joystick must be a whole number from 1 to 11"},
         {"1 button 12 1 down", "line 1: the joystick must be a whole number from 1 to 11"},
-        {"1 button 1 20 down", "line 1: the button must be a whole number from 0 to 19"},
-        {"1 button 1 1 pressed", "line 1: a button is 'down' or 'up'"},
+        // Only the buttons and axes a gamepad has.
+        {"1 button 1 16 down", "line 1: a gamepad has buttons 0 (pause) and 4 to 15"},
+        {"1 button 1 1 down", "line 1: a gamepad has buttons 0 (pause) and 4 to 15"},
+        {"1 button 1 3 down", "line 1: a gamepad has buttons 0 (pause) and 4 to 15"},
+        {"1 button 1 -1 down", "line 1: a gamepad has buttons 0 (pause) and 4 to 15"},
+        {"1 button 1 14 pressed", "line 1: a button is 'down' or 'up'"},
         {"1 axis 1 1 1.5", "line 1: an axis value is a number from -1 to 1"},
-        {"1 axis 1 -1 0", "line 1: the axis must be a whole number from 0 to 19"},
+        {"1 axis 1 -1 0", "line 1: a gamepad has axes 0 to 3"},
+        {"1 axis 1 4 0", "line 1: a gamepad has axes 0 to 3"},
         {"1 axis 1 1", "line 1: 'axis' needs a joystick, an index and a value"},
         {"# ok\n1 down 0 1 1\x01", "line 2: control characters are not allowed"},
     };
