@@ -11,6 +11,17 @@ struct RectOffset
     int top = 0;
     int bottom = 0;
 
+    static const char* GetTypeString() { return "RectOffset"; }
+    // Serialized as "RectOffset" with "int" fields "m_Left", "m_Right",
+    // "m_Top", "m_Bottom".
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(left, "m_Left");
+        transfer.Transfer(right, "m_Right");
+        transfer.Transfer(top, "m_Top");
+        transfer.Transfer(bottom, "m_Bottom");
+    }
+
     int GetHorizontal() const { return left + right; }
     int GetVertical() const { return top + bottom; }
     // The rectangle grown by the margins (y grows downwards, as GUI

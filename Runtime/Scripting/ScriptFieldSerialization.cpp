@@ -3,6 +3,7 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/StringHelpers.h"
+#include "Runtime/IMGUI/RectOffset.h"
 #include "Runtime/Scripting/CoreManagedTypes.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
@@ -75,6 +76,7 @@ enum ValueKind : uint8_t
     kValueColor32,
     kValueBitField,
     kValueObjectRef,
+    kValueRectOffset,
     kValueNested,
     kValueNone,
 };
@@ -112,6 +114,7 @@ const ValueInfo kValueInfo[] = {
     {"ColorRGBA", 4, false},
     {"BitField", 4, false},
     {"PPtr", 8, false},
+    {"RectOffset", 16, false},
     {"Generic Script", 0, false},
     {"", 0, false},
 };
@@ -353,6 +356,41 @@ ScriptingStringPtr NativeToString(const std::string& text)
     return ScriptingStringNewWithLength(text.data(), (int)strnlen(text.data(), text.size()));
 }
 
+// The native record behind a managed offset's m_Ptr; null without one.
+::RectOffset* RectOffsetRecord(ScriptingObjectPtr object)
+{
+    if (object == nullptr)
+        return nullptr;
+    ScriptingFieldPtr field = ScriptingClassGetFieldByName(ScriptingObjectGetClass(object), "m_Ptr");
+    if (field == nullptr)
+        return nullptr;
+    return *reinterpret_cast<::RectOffset**>(reinterpret_cast<uint8_t*>(object) +
+                                             ScriptingFieldGetOffset(field));
+}
+} // namespace
+
+::RectOffset CopyFromScriptingRectOffset(ScriptingObjectPtr object)
+{
+    const ::RectOffset* record = RectOffsetRecord(object);
+    return record != nullptr ? *record : ::RectOffset();
+}
+
+ScriptingObjectPtr CopyToScriptingRectOffset(ScriptingObjectPtr object, ScriptingClassPtr klass,
+                                             const ::RectOffset& value)
+{
+    ::RectOffset* record = RectOffsetRecord(object);
+    if (record == nullptr)
+    {
+        object = NewDefaultObject(klass);
+        record = RectOffsetRecord(object);
+    }
+    if (record != nullptr)
+        *record = value;
+    return object;
+}
+
+namespace
+{
 // ------------------------------------------------------------ reading
 
 void ReadElement(StreamReadTransfer& transfer, ValueKind kind, uint8_t* address, ScriptingClassPtr klass)
@@ -387,6 +425,16 @@ void ReadElement(StreamReadTransfer& transfer, ValueKind kind, uint8_t* address,
             WrapperForField(instanceID, klass, transfer.GetFlags());
         break;
     }
+    case kValueRectOffset:
+    {
+        // Into the object the field holds (a style's offset stays the
+        // style's), or a new one.
+        ::RectOffset value;
+        value.Transfer(transfer);
+        ScriptingObjectPtr* slot = reinterpret_cast<ScriptingObjectPtr*>(address);
+        *slot = CopyToScriptingRectOffset(*slot, klass, value);
+        break;
+    }
     default:
         break;
     }
@@ -396,8 +444,9 @@ void ReadValueCommand(const ScriptFieldCommandData& data, void* raw)
 {
     RunContext<StreamReadTransfer>& context = *static_cast<RunContext<StreamReadTransfer>*>(raw);
     // Without an instance (a nested object that could not be made) the value
-    // is still consumed, so the fields after it stay in step.
-    alignas(16) uint8_t scratch[64];
+    // is still consumed, so the fields after it stay in step. Zeroed: a
+    // reference kind reads the slot before it stores into it.
+    alignas(16) uint8_t scratch[64] = {};
     uint8_t* address = context.ref.instance != nullptr ? FieldAddress(context.ref, data.offset) : scratch;
     ReadElement(*context.transfer, data.kind, address, data.klass);
     if (kValueInfo[data.kind].alignAfter)
@@ -530,6 +579,14 @@ void WriteElement(StreamWriteTransfer& transfer, ValueKind kind, const uint8_t* 
         ScriptingObjectPtr wrapper = *reinterpret_cast<const ScriptingObjectPtr*>(address);
         InstanceID instanceID = wrapper != nullptr ? ScriptingObjectGetInstanceID(wrapper) : 0;
         transfer.TransferPPtr(instanceID, "", "");
+        break;
+    }
+    case kValueRectOffset:
+    {
+        // A null offset is written as a new one's values.
+        ::RectOffset value =
+            CopyFromScriptingRectOffset(*reinterpret_cast<const ScriptingObjectPtr*>(address));
+        value.Transfer(transfer);
         break;
     }
     default:
@@ -731,6 +788,12 @@ void DescribeValue(TypeTreeBuilder& builder, ValueKind kind, const char* name, c
         DescribeScalar(builder, "m_PathID", "int", 4, kHiddenField);
         builder.EndField();
         return;
+    case kValueRectOffset:
+        builder.BeginField(name, kValueInfo[kind].typeName, nullptr, meta);
+        for (const char* edge : {"m_Left", "m_Right", "m_Top", "m_Bottom"})
+            DescribeScalar(builder, edge, "int", 4, 0);
+        builder.EndField();
+        return;
     default:
         DescribeScalar(builder, name, kValueInfo[kind].typeName, kValueInfo[kind].size, meta);
         return;
@@ -902,6 +965,10 @@ ValueKind SelectValueKind(int code, ScriptingClassPtr klass, ScriptingFieldPtr f
                 return kValueNone;
             return entry.second;
         }
+        // An offset is a reference to a wrapper of four ints, stored as the
+        // ints.
+        if (core->rectOffset != nullptr && klass == core->rectOffset)
+            return kValueRectOffset;
     }
     if (ScriptingClassIsEnum(klass))
     {

@@ -4,7 +4,8 @@
 // list of commands compiled once per script class and transfer kind
 // (reading, writing, remapping references, describing a type tree): public
 // fields and fields marked SerializeField of the supported value types,
-// engine-object references, nested serializable classes and structs, and
+// offsets (RectOffset, four ints behind a managed wrapper), engine-object
+// references, nested serializable classes and structs, and
 // arrays and List<T> of all of these. Queues are cached with the class's
 // script record; classes without a record get a queue for one call.
 #include "Runtime/Scripting/ScriptingTypes.h"
@@ -15,6 +16,7 @@ class StreamReadTransfer;
 class StreamWriteTransfer;
 class PointerRemapTransfer;
 class TypeTreeBuilder;
+struct RectOffset;
 struct ScriptAssetCache;
 struct ScriptFieldCommandCache;
 
@@ -27,6 +29,15 @@ void RemapScriptFields(PointerRemapTransfer& transfer, ScriptingObjectPtr instan
                        const ScriptAssetCache* record);
 void BuildScriptFieldTypeTree(TypeTreeBuilder& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
                               const ScriptAssetCache* record);
+
+// Converters between a managed RectOffset and its native record. Reading
+// gives all zeros for a null object (what a new one holds) or one without a
+// record. Writing copies into the object the slot holds and returns it; a
+// null object, or one without a record, is replaced by a new object of
+// klass made with its parameterless constructor, which the caller stores.
+RectOffset CopyFromScriptingRectOffset(ScriptingObjectPtr object);
+ScriptingObjectPtr CopyToScriptingRectOffset(ScriptingObjectPtr object, ScriptingClassPtr klass,
+                                             const RectOffset& value);
 
 // Frees a class's cached queues (when its script record goes).
 void FreeScriptFieldCommandCache(ScriptFieldCommandCache* cache);

@@ -1,6 +1,7 @@
 #include "Tests/Support/SerializedFileFuzzing.h"
 
 #include "Managed/VelmoEngine/Quaternion.h"
+#include "Managed/VelmoEngine/RectOffset.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Vectors.h"
 #include "Platform/Nabrix/Corlib/List.h"
@@ -77,6 +78,8 @@ struct FuzzFields : VelmoEngine::ScriptBehaviour
     nabrix::Ref<nabrix::ArrayOf<VelmoEngine::Matrix4x4>> matrices;
     nabrix::Ref<System::Collections::Generic::List<int16_t>> shorts;
     nabrix::Ref<System::Collections::Generic::List<FuzzLeaf*>> leafList;
+    nabrix::Ref<VelmoEngine::RectOffset> padding;
+    nabrix::Ref<nabrix::ArrayOf<VelmoEngine::RectOffset*>> paddings;
 };
 } // namespace FuzzGame
 
@@ -114,6 +117,8 @@ NABRIX_DEFINE_CLASS(FuzzGame::FuzzFields, VelmoEngine::ScriptBehaviour, "FuzzGam
     b.Field<&FuzzFields::matrices>("matrices");
     b.Field<&FuzzFields::shorts>("shorts");
     b.Field<&FuzzFields::leafList>("leafList");
+    b.Field<&FuzzFields::padding>("padding");
+    b.Field<&FuzzFields::paddings>("paddings");
 }
 
 namespace

@@ -177,6 +177,11 @@ void AppendFuzzFields(ScriptFieldBytes& b)
     b.String("listed");
     b.Int(9);
     b.Reference(0, 1);
+    for (int32_t edge : {1, 2, 3, 4}) // padding
+        b.Int(edge);
+    b.Count(2); // paddings
+    for (int32_t edge : {5, -6, 7, 8, 0, 0, 0, 9})
+        b.Int(edge);
 }
 
 // A script asset naming "FuzzFields" and a script behaviour (no game

@@ -62,6 +62,7 @@ protected:
         h->targets->Items()[0] = WrapperOf(behaviour);
         h->targets->Items()[1] = WrapperOf(m_Notes);
         h->inner = Inner{8, 0.5f};
+        h->padding = nabrix::New<VelmoEngine::RectOffset>(1, 2, 3, 4);
         HolderOf(kid)->intValue = 6;
         HolderOf(kid)->target = WrapperOf(behaviour);
         g_AwakeSeen.clear();
@@ -94,6 +95,10 @@ TEST_F(ScriptCloneTest, FieldsAreCopiedAndReferencesInsideMoveToTheCopy)
     ASSERT_NE(to->leaf, nullptr);
     EXPECT_NE(to->leaf, from->leaf) << "a nested object is copied, not shared";
     EXPECT_EQ(to->leaf->count, 3);
+    ASSERT_NE(to->padding, nullptr);
+    EXPECT_NE(to->padding, from->padding) << "an offset is copied, not shared";
+    EXPECT_EQ(to->padding->get_left(), 1);
+    EXPECT_EQ(to->padding->get_bottom(), 4);
     Transform* kidTransform = go->GetTransform()->GetChild(0);
     ASSERT_NE(kidTransform, nullptr);
     ::ScriptBehaviour* kid = kidTransform->GetGameObject().QueryComponent<::ScriptBehaviour>();

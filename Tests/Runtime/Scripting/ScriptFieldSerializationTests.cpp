@@ -145,6 +145,20 @@ System::Object* WrapperOf(InstanceID id)
     return ScriptingWrapperForInstanceID(id);
 }
 
+RectOffset* Offset(int32_t left, int32_t right, int32_t top, int32_t bottom)
+{
+    return nabrix::New<RectOffset>(left, right, top, bottom);
+}
+
+// "l r t b" of an offset, "<null>" for none.
+std::string Edges(RectOffset* offset)
+{
+    if (offset == nullptr)
+        return "<null>";
+    return std::to_string(offset->get_left()) + " " + std::to_string(offset->get_right()) + " " +
+           std::to_string(offset->get_top()) + " " + std::to_string(offset->get_bottom());
+}
+
 const FieldCase kFieldCases[] = {
     VALUE_CASE(flag, true),
     VALUE_CASE(byteValue, 200),
@@ -288,6 +302,29 @@ const FieldCase kFieldCases[] = {
                 Text(l.leafList->_items->Items()[0]->label).empty();
      }},
     LIST_CASE(innerList, Inner, {Inner{5, 6}}),
+    {"padding", [](Holder& h, const Scene&) { h.padding = Offset(1, -2, 3, 40); },
+     [](Holder& s, Holder& l, const Scene&, const Scene&)
+     {
+         // A new wrapper of its own record, with the values.
+         return l.padding != s.padding && Edges(l.padding) == "1 -2 3 40";
+     }},
+    {"paddings",
+     [](Holder& h, const Scene&) {
+         h.paddings = MakeArray<RectOffset*>({Offset(5, 6, 7, 8), nullptr});
+     },
+     [](Holder&, Holder& l, const Scene&, const Scene&)
+     {
+         // The null element was written as a new offset's values.
+         return l.paddings != nullptr && l.paddings->Length() == 2 &&
+                Edges(l.paddings->Items()[0]) == "5 6 7 8" && Edges(l.paddings->Items()[1]) == "0 0 0 0";
+     }},
+    {"paddingList",
+     [](Holder& h, const Scene&) { h.paddingList = MakeList<RectOffset*>({Offset(9, 10, 11, 2147483647)}); },
+     [](Holder&, Holder& l, const Scene&, const Scene&)
+     {
+         return l.paddingList != nullptr && l.paddingList->_size == 1 &&
+                Edges(l.paddingList->_items->Items()[0]) == "9 10 11 2147483647";
+     }},
     VALUE_CASE(keptPrivate, 31337),
 };
 
@@ -450,6 +487,10 @@ const NodeCase kNodeCases[] = {
      {"e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13", "e20", "e21", "e22", "e23", "e30", "e31", "e32",
       "e33"}},
     {"keptPrivate", "int", 0x800, 1, {}},
+    {"padding", "RectOffset", 0x800, 1, {"m_Left", "m_Right", "m_Top", "m_Bottom"}},
+    {"paddings", "vector", 0x800, 1, {"Array"}},
+    {"paddings.Array.data", "RectOffset", 0x800, 1, {"m_Left", "m_Right", "m_Top", "m_Bottom"}},
+    {"paddingList.Array.data", "RectOffset", 0x800, 1, {"m_Left", "m_Right", "m_Top", "m_Bottom"}},
 };
 } // namespace
 
@@ -755,4 +796,166 @@ TEST_F(ScriptFieldDamageTest, WritingLaysFieldsOutAsTheStreamForm)
     expected.Int(22);
     EXPECT_EQ(WriteObjectToBytes(*behaviour), expected.Bytes());
     EXPECT_EQ(sparse->list, nullptr) << "writing leaves a null list null";
+}
+
+// ---- offsets ----
+
+namespace
+{
+// A Framed behaviour's fields: before, then the bytes the case gives.
+struct OffsetFileCase
+{
+    const char* name;
+    std::function<void(ScriptFieldBytes&)> fields;
+    const char* padding;  // what the loaded offset reads
+    const char* paddings; // its array's elements, "|" after each
+    int32_t after;        // -1: what follows a refused count is not looked at
+    const char* message;  // "" when the file is sound
+};
+
+void Edges4(ScriptFieldBytes& b, int32_t l, int32_t r, int32_t t, int32_t bottom)
+{
+    b.Int(l);
+    b.Int(r);
+    b.Int(t);
+    b.Int(bottom);
+}
+
+const OffsetFileCase kOffsetFileCases[] = {
+    {"sound",
+     [](ScriptFieldBytes& b)
+     {
+         Edges4(b, 1, 2, 3, 4);
+         b.Count(2);
+         Edges4(b, -5, 6, 7, 8);
+         Edges4(b, 0, 0, 0, 9);
+         b.Int(33);
+     },
+     "1 2 3 4", "-5 6 7 8|0 0 0 9|", 33, ""},
+    {"an offset cut short",
+     [](ScriptFieldBytes& b)
+     {
+         b.Int(1);
+         b.Int(2);
+     },
+     "1 2 0 0", "", 0, "corrupted"},
+    {"an array count past the data",
+     [](ScriptFieldBytes& b)
+     {
+         Edges4(b, 1, 2, 3, 4);
+         b.Count(3);
+         Edges4(b, 5, 6, 7, 8);
+         b.Int(33);
+     },
+     "1 2 3 4", "", -1, "'paddings'"},
+    {"a negative array count",
+     [](ScriptFieldBytes& b)
+     {
+         Edges4(b, 1, 2, 3, 4);
+         b.Count(-1);
+         b.Int(33);
+     },
+     "1 2 3 4", "", 33, "'paddings'"},
+};
+} // namespace
+
+TEST_F(ScriptFieldDamageTest, OffsetsReadFromTheFileAndDamagedOnesGiveAClearErrorAndNoCrash)
+{
+    for (const OffsetFileCase& c : kOffsetFileCases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string file = "framed-" + std::to_string(&c - kOffsetFileCases) + ".assets";
+        ScriptAsset* script = CreateScriptAssetForClass(GameClass("Framed"));
+        ASSERT_NE(script, nullptr);
+        ScriptFieldBytes bytes;
+        bytes.BehaviourHeader(0, true, 0, 1);
+        bytes.Int(11);
+        c.fields(bytes);
+        SerializedFileWriter writer;
+        writer.AddObject(script, 1);
+        SerializedFileWriter::RawObject raw;
+        raw.localIdentifier = 2;
+        raw.classID = raw.typeID = ::ScriptBehaviour::kClassID;
+        raw.data = bytes.Bytes();
+        writer.AddRawObject(raw);
+        Write(writer, file);
+        Object::Delete(script);
+
+        LogCapture log;
+        ::ScriptBehaviour* behaviour = dynamic_cast<::ScriptBehaviour*>(InstanceIDToObject(IDOf(file, 2)));
+        ASSERT_NE(behaviour, nullptr) << log.Text();
+        Framed* framed = reinterpret_cast<Framed*>(behaviour->GetInstance());
+        ASSERT_NE(framed, nullptr) << log.Text();
+        EXPECT_EQ(framed->before, 11);
+        EXPECT_EQ(Edges(framed->padding), c.padding);
+        std::string elements;
+        for (int32_t i = 0; framed->paddings != nullptr && i < framed->paddings->Length(); i++)
+            elements += Edges(framed->paddings->Items()[i]) + "|";
+        EXPECT_EQ(elements, c.paddings);
+        if (c.after != -1)
+        {
+            EXPECT_EQ(framed->after, c.after);
+        }
+        if (*c.message == 0)
+        {
+            EXPECT_FALSE(log.Contains("corrupted")) << log.Text();
+        }
+        else
+        {
+            EXPECT_TRUE(log.Contains("corrupted")) << log.Text();
+            EXPECT_TRUE(log.Contains(c.message)) << log.Text();
+        }
+        DestroyObjectWithChecks(behaviour);
+    }
+}
+
+TEST_F(ScriptFieldDamageTest, OffsetsAreWrittenAsTheirFourValuesAndANullOneAsZeros)
+{
+    ::ScriptBehaviour* behaviour = AddScript(*MakeGameObject("Framed"), GameClass("Framed"));
+    ASSERT_NE(behaviour, nullptr);
+    Framed* framed = reinterpret_cast<Framed*>(behaviour->GetInstance());
+    framed->before = 11;
+    framed->padding = nullptr;
+    framed->paddings = MakeArray<RectOffset*>({Offset(1, 2, 3, 4), nullptr});
+    framed->after = 22;
+
+    ScriptFieldBytes expected;
+    expected.Reference(behaviour->GetGameObject().GetInstanceID(), 0);
+    expected.Byte(1);
+    expected.Reference(behaviour->GetScript().GetInstanceID(), 0);
+    expected.String("");
+    expected.Int(11);
+    Edges4(expected, 0, 0, 0, 0);
+    expected.Count(2);
+    Edges4(expected, 1, 2, 3, 4);
+    Edges4(expected, 0, 0, 0, 0);
+    expected.Int(22);
+    EXPECT_EQ(WriteObjectToBytes(*behaviour), expected.Bytes());
+    EXPECT_EQ(framed->padding, nullptr) << "writing leaves a null offset null";
+    EXPECT_EQ(framed->paddings->Items()[1], nullptr);
+
+    // Reading into an offset the field holds fills that offset.
+    RectOffset* held = Offset(9, 9, 9, 9);
+    framed->padding = held;
+    framed->paddings = nullptr;
+    bool failed = true;
+    EXPECT_EQ(ReadObjectFromBytes(*behaviour, expected.Bytes(), &failed), expected.Bytes().size());
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(framed->padding, held);
+    EXPECT_EQ(Edges(held), "0 0 0 0");
+    ASSERT_NE(framed->paddings, nullptr);
+    EXPECT_EQ(Edges(framed->paddings->Items()[0]), "1 2 3 4");
+    EXPECT_EQ(Edges(framed->paddings->Items()[1]), "0 0 0 0");
+
+    // An offset whose record is gone (finalized) is written as zeros and
+    // replaced by a new one when read.
+    RectOffset* freed = Offset(1, 2, 3, 4);
+    freed->Cleanup();
+    framed->padding = freed;
+    framed->paddings = MakeArray<RectOffset*>({Offset(1, 2, 3, 4), nullptr});
+    EXPECT_EQ(WriteObjectToBytes(*behaviour), expected.Bytes());
+    EXPECT_EQ(ReadObjectFromBytes(*behaviour, expected.Bytes(), &failed), expected.Bytes().size());
+    EXPECT_FALSE(failed);
+    EXPECT_NE(framed->padding, freed);
+    EXPECT_EQ(Edges(framed->padding), "0 0 0 0");
 }

@@ -124,6 +124,9 @@ NABRIX_DEFINE_CLASS(FieldTests::Holder, VelmoEngine::ScriptBehaviour, FIELD_GAME
     b.Field<&Holder::targetList>("targetList");
     b.Field<&Holder::leafList>("leafList");
     b.Field<&Holder::innerList>("innerList");
+    b.Field<&Holder::padding>("padding");
+    b.Field<&Holder::paddings>("paddings");
+    b.Field<&Holder::paddingList>("paddingList");
     b.Field<&Holder::longValue>("longValue");
     b.Field<&Holder::shortValue>("shortValue");
     b.Field<&Holder::shortArray>("shortArray");
@@ -146,6 +149,15 @@ NABRIX_DEFINE_CLASS(FieldTests::Sparse, VelmoEngine::ScriptBehaviour, FIELD_GAME
     b.Field<&Sparse::target>("target");
     b.Field<&Sparse::texts>("texts");
     b.Field<&Sparse::after>("after");
+}
+
+NABRIX_DEFINE_CLASS(FieldTests::Framed, VelmoEngine::ScriptBehaviour, FIELD_GAME_, "", "Framed")
+{
+    using FieldTests::Framed;
+    b.Field<&Framed::before>("before");
+    b.Field<&Framed::padding>("padding");
+    b.Field<&Framed::paddings>("paddings");
+    b.Field<&Framed::after>("after");
 }
 
 NABRIX_DEFINE_CLASS(FieldTests::Ping, System::Object, FIELD_GAME_, "FieldTests", "Ping")

@@ -8,6 +8,7 @@
 #include "Managed/VelmoEngine/LayerMask.h"
 #include "Managed/VelmoEngine/Mathf.h"
 #include "Managed/VelmoEngine/Quaternion.h"
+#include "Managed/VelmoEngine/RectOffset.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/TextAsset.h"
 #include "Managed/VelmoEngine/Vectors.h"
@@ -53,6 +54,7 @@ using VelmoEngine::LayerMask;
 using VelmoEngine::Matrix4x4;
 using VelmoEngine::Quaternion;
 using VelmoEngine::Rect;
+using VelmoEngine::RectOffset;
 using VelmoEngine::Vector2;
 using VelmoEngine::Vector3;
 using VelmoEngine::Vector4;
@@ -143,6 +145,11 @@ struct Holder : VelmoEngine::ScriptBehaviour
     Ref<List<Leaf*>> leafList;
     Ref<List<Inner>> innerList;
 
+    // Offsets: a wrapper of a native record, stored as its four ints.
+    Ref<RectOffset> padding;
+    Ref<Array<RectOffset*>> paddings;
+    Ref<List<RectOffset*>> paddingList;
+
     // Never serialized.
     int64_t longValue;
     int16_t shortValue;
@@ -167,6 +174,16 @@ struct Sparse : VelmoEngine::ScriptBehaviour
     Ref<Array<Inner>> inners;
     Ref<EngineObject> target;
     Ref<Array<System::String*>> texts;
+    int32_t after;
+};
+
+// An offset between two ints, and an array of offsets, for damaged files.
+struct Framed : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(Framed);
+    int32_t before;
+    Ref<RectOffset> padding;
+    Ref<Array<RectOffset*>> paddings;
     int32_t after;
 };
 

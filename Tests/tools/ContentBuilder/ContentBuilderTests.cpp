@@ -5,6 +5,8 @@
 // object's components in place.
 #include "tools/ContentBuilder/ContentBuilder.h"
 
+#include "Managed/VelmoEngine.UI/HorizontalOrVerticalLayoutGroup.h"
+
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Meshes/Sprite.h"
@@ -13,6 +15,7 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Rendering/Camera.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
@@ -335,5 +338,75 @@ TEST_F(ContentBuilderTest, TheScriptMapperNamesShadersForScripts)
     Shader* shader = mapper->FindShaderByName("Hidden/Internal-Clear");
     ASSERT_NE(shader, nullptr);
     EXPECT_EQ(shader, Load<Shader>("assets", 1));
+}
+} // namespace
+
+namespace
+{
+// A layout group's padding, an offset (a managed wrapper of four ints), is
+// given as its four fields, some of them, or a list in field order; the rest
+// keep what the group's constructor gives (all 0).
+TEST_F(ContentBuilderTest, AScriptsOffsetFieldIsWrittenFromTheSource)
+{
+    InitializeScriptingRuntime();
+    const std::vector<nabrix::Image*> previousImages = GetScriptingAssemblyImages();
+    ScriptRuntimeManager* manager = LoadScriptingManager("VelmoEngine.dll", "VelmoEngine.UI.dll");
+    const char* source = R"({"file": "FILE", "objects": [
+      {"name": "Script", "class": "ScriptAsset", "id": 1,
+       "fields": {"m_ClassName": "HorizontalLayoutGroup", "m_Namespace": "VelmoEngine.UI",
+                  "m_AssemblyName": "VelmoEngine.UI.dll"}},
+      {"name": "Row", "class": "GameObject", "id": 2, "fields": {"m_IsActive": true},
+       "components": [{"class": "RectTransform", "id": 3},
+                      {"class": "ScriptBehaviour", "name": "Group", "id": 4,
+                       "fields": {"m_Script": "Script", "m_Spacing": 5, FIELDS}}]}]})";
+    struct Case
+    {
+        const char* what;
+        const char* fields;
+        const char* padding; // left right top bottom; empty when the build fails
+        const char* message; // empty: builds
+    };
+    const Case cases[] = {
+        {"all four", R"("m_Padding": {"m_Left": 10, "m_Right": 20, "m_Top": 5, "m_Bottom": -3})",
+         "10 20 5 -3", ""},
+        {"in field order", R"("m_Padding": [1, 2, 3, 4])", "1 2 3 4", ""},
+        {"some of them", R"("m_Padding": {"m_Top": 7})", "0 0 7 0", ""},
+        {"none", R"("m_ChildAlignment": 4)", "0 0 0 0", ""},
+        {"a wrong value", R"("m_Padding": {"m_Left": "ten"})", "",
+         "object \"Group\": field \"m_Padding.m_Left\": wrong type: expected an integer of 32 bits"},
+        {"a value too big", R"("m_Padding": {"m_Right": 4294967296})", "",
+         "field \"m_Padding.m_Right\": wrong type: expected an integer of 32 bits"},
+        {"an unknown edge", R"("m_Padding": {"m_Middle": 1})", "",
+         "field \"m_Padding.m_Middle\": unknown field of RectOffset"},
+        {"too few values", R"("m_Padding": [1, 2])", "",
+         "field \"m_Padding\": wrong type: expected a JSON object for RectOffset"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string file = "level" + std::to_string(&c - cases);
+        std::string text = source;
+        text.replace(text.find("FILE"), 4, file);
+        text.replace(text.find("FIELDS"), 6, c.fields);
+        Source("level.json", text);
+        std::string error;
+        const bool built = Build(error);
+        ASSERT_EQ(built, *c.message == 0) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        if (!built)
+            continue;
+        LogCapture log;
+        auto* behaviour = Load<::ScriptBehaviour>(file.c_str(), 4);
+        ASSERT_NE(behaviour, nullptr) << log.Text();
+        auto* group = reinterpret_cast<VelmoEngine::UI::HorizontalLayoutGroup*>(behaviour->GetInstance());
+        ASSERT_NE(group, nullptr) << log.Text();
+        EXPECT_EQ(group->get_spacing(), 5.0f);
+        VelmoEngine::RectOffset* padding = group->get_padding();
+        ASSERT_NE(padding, nullptr);
+        EXPECT_EQ(std::to_string(padding->get_left()) + " " + std::to_string(padding->get_right()) + " " +
+                      std::to_string(padding->get_top()) + " " + std::to_string(padding->get_bottom()),
+                  c.padding);
+    }
+    UnloadScriptedScene(manager, previousImages);
 }
 } // namespace
