@@ -45,7 +45,7 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/RectTransform.h"
-#include "Tests/Classes/HeadlessShellTestFixture.h"
+#include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
@@ -220,21 +220,14 @@ KeyboardDelegate& Keyboard()
     return *KeyboardDelegate::Instance();
 }
 
-class InputFieldPlayerTest : public HeadlessShellTest
+class InputFieldPlayerTest : public WholePlayerTest
 {
 protected:
     void SetUp() override
     {
-        HeadlessShellTest::SetUp();
-        Object::CleanupAllClasses();
-        Object::StaticInitialize();
-        ASSERT_TRUE(InitializeEngine());
-        std::string error;
-        ASSERT_TRUE(WritePlayerDataFolder(JoinPath(m_BundleFolder, "Data"), error)) << error;
-        CleanupEngine();
-        RunRegisteredInits();
-        InstallEngineStartupServices();
-        InitializeScriptingRuntime();
+        WholePlayerTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // Managed statics outlive a player run in this process while the
         // engine's instance identifiers start again.
         VelmoEngine::UI::Graphic::s_DefaultUI = nullptr;
@@ -252,13 +245,12 @@ protected:
     {
         TimeManager::SetClockOverrideForTesting(nullptr);
         SetPlatformOverrideForTesting(-1);
-        GetPlayerServices() = PlayerServices{};
         g_Scene = nullptr;
         g_AtFrame.clear();
         static char name[] = "VelmoPlayer";
         static char* argv[] = {name, nullptr};
         EngineSetCommandLine(1, argv);
-        HeadlessShellTest::TearDown();
+        WholePlayerTest::TearDown();
     }
 
     // Runs the player for `frames` frames on the replayed touches and
