@@ -3,6 +3,7 @@
 #include "Managed/VelmoEngine/WrapperlessIcall.h"
 #include "Runtime/Scripting/InternalCallList.h"
 
+using VelmoEngine::Resolution;
 using VelmoEngine::Screen;
 using VelmoEngine::ScreenOrientation;
 using VelmoEngine::WrapperlessIcall;
@@ -16,6 +17,19 @@ NABRIX_DEFINE_ENUM(VelmoEngine::ScreenOrientation, "VelmoEngine", "VelmoEngine",
     b.Value("LandscapeRight", 4);
     b.Value("AutoRotation", 5);
     b.Value("Landscape", 3);
+}
+
+NABRIX_DEFINE_VALUETYPE(Resolution, "VelmoEngine", "VelmoEngine", "Resolution")
+{
+    b.Field<&Resolution::m_Width>("m_Width", nabrix::kFieldAttrPrivate);
+    b.Field<&Resolution::m_Height>("m_Height", nabrix::kFieldAttrPrivate);
+    b.Field<&Resolution::m_RefreshRate>("m_RefreshRate", nabrix::kFieldAttrPrivate);
+    b.Method<&Resolution::get_width>("get_width");
+    b.Method<&Resolution::set_width>("set_width");
+    b.Method<&Resolution::get_height>("get_height");
+    b.Method<&Resolution::set_height>("set_height");
+    b.Method<&Resolution::get_refreshRate>("get_refreshRate");
+    b.Method<&Resolution::set_refreshRate>("set_refreshRate");
 }
 
 NABRIX_DEFINE_CLASS(Screen, System::Object, "VelmoEngine", "VelmoEngine", "Screen")

@@ -5,6 +5,7 @@
 
 #include "Managed/VelmoEngine/Screen.h"
 #include "Managed/VelmoEngine/SystemInfo.h"
+#include "Managed/VelmoEngine/WebCamDevice.h"
 #include "Platform/UIKit/UIDevice.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/ManagerContext.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iOS/SystemInfo.h"
 #include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Scripting/CoreManagedTypes.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/ScriptTestFixture.h"
@@ -185,5 +187,33 @@ TEST_F(SystemInfoScriptTest, ScriptsReadTheMachinesValues)
     SetScreenManager(new ScreenManagerIPhone);
     EXPECT_EQ(VelmoEngine::Screen::get_dpi(), DeviceDPIForGeneration(AppShellGetDeviceGeneration()));
     SetScreenManager(nullptr);
+}
+
+TEST_F(SystemInfoScriptTest, ResolutionAndWebCamDeviceAreTheScriptingValueTypes)
+{
+    const CoreManagedTypes* types = GetCoreManagedTypes();
+    ASSERT_NE(types, nullptr);
+    EXPECT_NE(types->resolution, nullptr);
+    EXPECT_NE(types->webCamDevice, nullptr);
+
+    VelmoEngine::Resolution resolution{};
+    resolution.set_width(1024);
+    resolution.set_height(768);
+    resolution.set_refreshRate(60);
+    EXPECT_EQ(resolution.m_Width, 1024);
+    EXPECT_EQ(resolution.m_Height, 768);
+    EXPECT_EQ(resolution.m_RefreshRate, 60);
+
+    const struct
+    {
+        int32_t flags;
+        bool frontFacing;
+    } cases[] = {{0, false}, {1, true}, {2, false}, {3, true}, {-1, true}};
+    for (const auto& c : cases)
+    {
+        VelmoEngine::WebCamDevice device{};
+        device.m_Flags = c.flags;
+        EXPECT_EQ(device.get_isFrontFacing(), c.frontFacing) << c.flags;
+    }
 }
 } // namespace
