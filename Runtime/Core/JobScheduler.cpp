@@ -38,6 +38,24 @@ struct alignas(64) JobGroup
     Semaphore semaphore;
 };
 
+// What a worker thread keeps between jobs.
+struct JobScheduler::Worker
+{
+    // The group the worker is attached to (its last claim came from it), or
+    // kNoJobGroup.
+    JobGroupID group = kNoJobGroup;
+    // Jobs submitted to that group as last read: a group's count only grows
+    // while a worker is attached to it, so claims below it need not read the
+    // counter the submitter keeps writing.
+    int knownAdded = 0;
+    // Jobs of that group the worker ran but has not yet taken off its
+    // pending count. A worker running several jobs of one group in a row
+    // reports them in one step, so the count every finisher writes (and the
+    // waiter's wake) costs one atomic operation per run of jobs instead of
+    // one per job. Reported before the worker looks elsewhere or sleeps.
+    int unreported = 0;
+};
+
 namespace
 {
 const int kMaxWorkers = 128;
@@ -70,11 +88,19 @@ bool BackOff(int round)
     return false;
 }
 
+// Runs a job and stores its result. The result is published by the
+// sequentially consistent decrement of the group's pending count that follows
+// (ReportFinished), which the waiter observes before it returns.
 void RunInline(JobFunction function, void* userData, void** result)
 {
     void* value = function(userData);
     if (result != nullptr)
         *result = value;
+}
+
+void RunJob(const JobInfo& job)
+{
+    RunInline(job.function, job.userData, job.result);
 }
 } // namespace
 
@@ -213,32 +239,40 @@ void JobScheduler::WakeWorkers(int count)
     }
 }
 
-bool JobScheduler::ClaimJob(JobGroupID groupID, JobInfo& job)
+// knownAdded is a count of the group's submitted jobs read before (0 when
+// none was); the counter is read again only when the claims catch up with it.
+// The record below a count read with acquire order is complete.
+bool JobScheduler::ClaimJob(JobGroupID groupID, int& knownAdded, JobInfo& job)
 {
     JobGroup& group = m_Groups[groupID];
     int taken = group.taken.load(std::memory_order_seq_cst);
-    while (taken < group.added.load(std::memory_order_seq_cst))
+    for (;;)
     {
+        if (taken >= knownAdded)
+        {
+            knownAdded = group.added.load(std::memory_order_seq_cst);
+            if (taken >= knownAdded)
+                return false;
+        }
         if (group.taken.compare_exchange_weak(taken, taken + 1, std::memory_order_seq_cst))
         {
             job = group.jobs[taken].info;
             return true;
         }
     }
-    return false;
 }
 
-bool JobScheduler::FindJob(JobGroupID& currentGroup, JobInfo& job)
+bool JobScheduler::FindJob(Worker& worker, JobInfo& job)
 {
-    if (currentGroup != kNoJobGroup && currentGroup == m_ActiveGroup.load(std::memory_order_relaxed) &&
-        ClaimJob(currentGroup, job))
+    if (worker.group != kNoJobGroup && worker.group == m_ActiveGroup.load(std::memory_order_relaxed) &&
+        ClaimJob(worker.group, worker.knownAdded, job))
         return true;
 
     m_Lock.Lock();
-    return FindJobLocked(currentGroup, job);
+    return FindJobLocked(worker, job);
 }
 
-bool JobScheduler::TryFindJob(JobGroupID& currentGroup, JobInfo& job)
+bool JobScheduler::TryFindJob(Worker& worker, JobInfo& job)
 {
     // The lock is held only for a scan of the groups; a spinning thread that
     // finds it taken spins on instead of sleeping in the lock, where a holder
@@ -246,20 +280,23 @@ bool JobScheduler::TryFindJob(JobGroupID& currentGroup, JobInfo& job)
     // behind it asleep.
     if (!m_Lock.TryLock())
         return false;
-    return FindJobLocked(currentGroup, job);
+    return FindJobLocked(worker, job);
 }
 
-// Called with the scheduler lock held; releases it.
-bool JobScheduler::FindJobLocked(JobGroupID& currentGroup, JobInfo& job)
+// Called with the scheduler lock held; releases it. The worker has reported
+// the jobs it ran in its old group.
+bool JobScheduler::FindJobLocked(Worker& worker, JobInfo& job)
 {
-    if (currentGroup != kNoJobGroup)
-        m_Groups[currentGroup].attachedWorkers--;
+    if (worker.group != kNoJobGroup)
+        m_Groups[worker.group].attachedWorkers--;
     int start = std::clamp(m_ActiveGroup.load(std::memory_order_relaxed), 0, m_GroupCount - 1);
     int found = kNoJobGroup;
+    int knownAdded = 0;
     for (int n = 0; n < m_GroupCount; ++n)
     {
         int candidate = (start + n) % m_GroupCount;
-        if (ClaimJob(candidate, job))
+        knownAdded = 0;
+        if (ClaimJob(candidate, knownAdded, job))
         {
             found = candidate;
             break;
@@ -268,23 +305,30 @@ bool JobScheduler::FindJobLocked(JobGroupID& currentGroup, JobInfo& job)
     if (found != kNoJobGroup)
     {
         m_Groups[found].attachedWorkers++;
-        m_ActiveGroup.store(found, std::memory_order_relaxed);
+        // Spinning workers read the active group: write it only when it
+        // changes.
+        if (m_ActiveGroup.load(std::memory_order_relaxed) != found)
+            m_ActiveGroup.store(found, std::memory_order_relaxed);
     }
-    currentGroup = found;
+    worker.group = found;
+    worker.knownAdded = knownAdded;
     m_Lock.Unlock();
     return found != kNoJobGroup;
 }
 
-void JobScheduler::RunJob(const JobInfo& job, JobGroupID groupID)
+void JobScheduler::ReportFinished(JobGroupID groupID, int count)
 {
-    void* value = job.function(job.userData);
-    // The result is published by the sequentially consistent decrement of
-    // pending below, which the waiter observes before it returns.
-    if (job.result != nullptr)
-        *job.result = value;
     JobGroup& group = m_Groups[groupID];
-    if (group.pending.fetch_sub(1, std::memory_order_seq_cst) - 1 == 0)
+    if (group.pending.fetch_sub(count, std::memory_order_seq_cst) - count == 0)
         group.semaphore.Signal();
+}
+
+void JobScheduler::ReportFinished(Worker& worker)
+{
+    if (worker.unreported == 0)
+        return;
+    ReportFinished(worker.group, worker.unreported);
+    worker.unreported = 0;
 }
 
 bool JobScheduler::HasUnclaimedJobsOutside(JobGroupID exceptGroup) const
@@ -299,7 +343,8 @@ bool JobScheduler::HasUnclaimedJobsOutside(JobGroupID exceptGroup) const
     return false;
 }
 
-bool JobScheduler::SpinForJob(JobGroupID& currentGroup, JobInfo& job)
+// Called with no unreported jobs.
+bool JobScheduler::SpinForJob(Worker& worker, JobInfo& job)
 {
     for (int round = 0;; ++round)
     {
@@ -308,45 +353,57 @@ bool JobScheduler::SpinForJob(JobGroupID& currentGroup, JobInfo& job)
         // A worker stays attached to its group while it spins, so claiming
         // there needs no lock; work in another group needs the locked search,
         // which moves the worker.
-        if (currentGroup != kNoJobGroup && ClaimJob(currentGroup, job))
+        if (worker.group != kNoJobGroup && ClaimJob(worker.group, worker.knownAdded, job))
             return true;
-        if (HasUnclaimedJobsOutside(currentGroup) && TryFindJob(currentGroup, job))
+        if (HasUnclaimedJobsOutside(worker.group) && TryFindJob(worker, job))
             return true;
         // Out of rounds: the locked search also lets go of the group, which a
         // sleeping worker must not hold (BeginGroup may wait for it).
         if (!BackOff(round))
-            return FindJob(currentGroup, job);
+            return FindJob(worker, job);
     }
 }
 
 void* JobScheduler::WorkerLoop(void* data)
 {
     JobScheduler* scheduler = static_cast<JobScheduler*>(data);
-    JobGroupID currentGroup = kNoJobGroup;
+    Worker worker;
     while (!scheduler->m_Quit.load(std::memory_order_seq_cst))
     {
         JobInfo job;
-        if (scheduler->SpinForJob(currentGroup, job))
-            scheduler->RunJob(job, currentGroup);
-        else
+        // The next job of the same group runs before the finished ones are
+        // reported; the group's waiter waits for that job anyway.
+        if (worker.group != kNoJobGroup && scheduler->ClaimJob(worker.group, worker.knownAdded, job))
         {
-            scheduler->m_IdleWorkers.fetch_add(1, std::memory_order_seq_cst);
-            // Look once more after announcing: a job submitted between the
-            // search and the announcement saw no idle worker to wake.
-            if (scheduler->FindJob(currentGroup, job))
-            {
-                // Withdraw the announcement. If a waker took it already, its
-                // signal makes one later wait return early, which is harmless.
-                int idle = scheduler->m_IdleWorkers.load(std::memory_order_seq_cst);
-                while (idle > 0 && !scheduler->m_IdleWorkers.compare_exchange_weak(idle, idle - 1))
-                {
-                }
-                scheduler->RunJob(job, currentGroup);
-                continue;
-            }
-            scheduler->m_WorkerSemaphore.WaitForSignal();
+            RunJob(job);
+            worker.unreported++;
+            continue;
         }
+        scheduler->ReportFinished(worker);
+        if (scheduler->SpinForJob(worker, job))
+        {
+            RunJob(job);
+            worker.unreported++;
+            continue;
+        }
+        scheduler->m_IdleWorkers.fetch_add(1, std::memory_order_seq_cst);
+        // Look once more after announcing: a job submitted between the
+        // search and the announcement saw no idle worker to wake.
+        if (scheduler->FindJob(worker, job))
+        {
+            // Withdraw the announcement. If a waker took it already, its
+            // signal makes one later wait return early, which is harmless.
+            int idle = scheduler->m_IdleWorkers.load(std::memory_order_seq_cst);
+            while (idle > 0 && !scheduler->m_IdleWorkers.compare_exchange_weak(idle, idle - 1))
+            {
+            }
+            RunJob(job);
+            worker.unreported++;
+            continue;
+        }
+        scheduler->m_WorkerSemaphore.WaitForSignal();
     }
+    scheduler->ReportFinished(worker);
     return nullptr;
 }
 
@@ -365,21 +422,33 @@ void JobScheduler::WaitForGroup(JobGroupID groupID)
     const int unsubmitted = std::max(group.announced - group.added.load(std::memory_order_seq_cst), 0);
     if (group.pending.fetch_sub(1 + unsubmitted, std::memory_order_seq_cst) - (1 + unsubmitted) != 0)
     {
-        m_ActiveGroup.store(groupID, std::memory_order_relaxed);
+        if (m_ActiveGroup.load(std::memory_order_relaxed) != groupID)
+            m_ActiveGroup.store(groupID, std::memory_order_relaxed);
+        // The jobs run here are reported in one step; the submitted count
+        // does not change while its submitter waits.
         JobInfo job;
-        while (ClaimJob(groupID, job))
-            RunJob(job, groupID);
-        // The last finisher always posts the group's semaphore. Waiting a
-        // little for the count to reach zero first means the post usually
-        // finds nobody asleep, and the wait below takes it without sleeping.
-        // The waiter only spins, never yields: on a machine with fewer free
-        // cores than threads a yield hands its core to another process for
-        // a whole time slice, while a sleeper is woken as soon as the last
-        // job is done.
-        for (int round = 0; round < kPauseRounds && group.pending.load(std::memory_order_acquire) != 0;
-             ++round)
-            BackOff(round);
-        group.semaphore.WaitForSignal();
+        int knownAdded = 0;
+        int ran = 0;
+        while (ClaimJob(groupID, knownAdded, job))
+        {
+            RunJob(job);
+            ++ran;
+        }
+        // Whoever takes the count to zero posts the group's semaphore; the
+        // waiter itself does not need to.
+        if (ran == 0 || group.pending.fetch_sub(ran, std::memory_order_seq_cst) - ran != 0)
+        {
+            // Waiting a little for the count to reach zero first means the
+            // post usually finds nobody asleep, and the wait below takes it
+            // without sleeping. The waiter only spins, never yields: on a
+            // machine with fewer free cores than threads a yield hands its
+            // core to another process for a whole time slice, while a
+            // sleeper is woken as soon as the last job is done.
+            for (int round = 0; round < kPauseRounds && group.pending.load(std::memory_order_acquire) != 0;
+                 ++round)
+                BackOff(round);
+            group.semaphore.WaitForSignal();
+        }
     }
     group.pending.fetch_sub(1, std::memory_order_seq_cst);
 }

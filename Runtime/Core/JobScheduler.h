@@ -58,26 +58,35 @@ public:
     static int WorkerCountForProcessors(int processorCount);
 
 private:
+    struct Worker;
+
     static void* WorkerLoop(void* data);
     JobGroupID TryBeginGroup(int jobCount, bool anyFree);
-    bool ClaimJob(JobGroupID group, JobInfo& job);
-    bool FindJob(JobGroupID& currentGroup, JobInfo& job);
-    bool TryFindJob(JobGroupID& currentGroup, JobInfo& job);
-    bool FindJobLocked(JobGroupID& currentGroup, JobInfo& job);
+    bool ClaimJob(JobGroupID group, int& knownAdded, JobInfo& job);
+    bool FindJob(Worker& worker, JobInfo& job);
+    bool TryFindJob(Worker& worker, JobInfo& job);
+    bool FindJobLocked(Worker& worker, JobInfo& job);
     bool HasUnclaimedJobsOutside(JobGroupID exceptGroup) const;
-    bool SpinForJob(JobGroupID& currentGroup, JobInfo& job);
-    void RunJob(const JobInfo& job, JobGroupID group);
+    bool SpinForJob(Worker& worker, JobInfo& job);
+    void ReportFinished(JobGroupID group, int count);
+    void ReportFinished(Worker& worker);
     void WakeWorkers(int count);
 
+    // Read by every thread on every job and written only at construction
+    // and destruction.
     JobGroup* m_Groups;
     int m_GroupCount;
     int m_WorkerCount;
     Thread* m_Threads;
     std::atomic<bool> m_Quit;
-    SemaphoreLock m_Lock;
     Semaphore m_WorkerSemaphore;
-    std::atomic<int> m_IdleWorkers;
-    std::atomic<int> m_ActiveGroup;
+    // Each written by some threads while others read it on every job or
+    // every spin: on cache lines of their own, so that taking the lock does
+    // not slow a submitter reading the idle count, nor a change of the
+    // active group a spinning worker.
+    alignas(64) SemaphoreLock m_Lock;
+    alignas(64) std::atomic<int> m_IdleWorkers;
+    alignas(64) std::atomic<int> m_ActiveGroup;
 };
 
 // The engine's scheduler: created by graphics initialisation, destroyed at

@@ -167,6 +167,57 @@ TEST_P(JobSchedulerWorkersTest, SubmittedCountMayDifferFromTheAnnouncedOne)
 
 INSTANTIATE_TEST_SUITE_P(WorkerCounts, JobSchedulerWorkersTest, testing::Values(0, 1, 7));
 
+// Workers report the jobs they ran in a row for one group together, and the
+// waiter its own: with many tiny jobs and groups changing hands between
+// workers, every wait must still return only once each of its jobs ran and
+// wrote its result (plain writes, so a missing publication also shows under
+// ThreadSanitizer), and never hang.
+TEST(JobSchedulerTest, WaitsReturnAfterEveryJobOfTheirGroupUnderLoad)
+{
+    struct Case
+    {
+        int workers, submitters, jobs, batches;
+    };
+    const Case cases[] = {
+        {1, 1, 1000, 20}, // one worker racing the waiter
+        {3, 2, 64, 100},  // workers move between two groups
+        {7, 4, 7, 200},   // small groups, more groups in flight than free workers
+        {7, 1, 1, 500},   // a single job: whoever runs it takes the count to zero
+        {7, 3, 300, 20},  // batches larger than one step of records
+    };
+    for (const Case& c : cases)
+    {
+        JobScheduler scheduler(c.workers, 16, -1);
+        std::vector<std::thread> submitters;
+        std::atomic<int> failures{0};
+        for (int t = 0; t < c.submitters; ++t)
+            submitters.emplace_back(
+                [&]
+                {
+                    std::vector<void*> results(c.jobs);
+                    for (int batch = 0; batch < c.batches; ++batch)
+                    {
+                        JobGroupID group = scheduler.BeginGroup(c.jobs);
+                        for (int i = 0; i < c.jobs; ++i)
+                        {
+                            results[i] = nullptr;
+                            scheduler.SubmitJob(
+                                group, [](void* data) -> void* { return data; },
+                                reinterpret_cast<void*>(static_cast<uintptr_t>(i + 1)), &results[i]);
+                        }
+                        scheduler.WaitForGroup(group);
+                        for (int i = 0; i < c.jobs; ++i)
+                            if (results[i] != reinterpret_cast<void*>(static_cast<uintptr_t>(i + 1)))
+                                failures.fetch_add(1);
+                    }
+                });
+        for (auto& s : submitters)
+            s.join();
+        EXPECT_EQ(failures.load(), 0)
+            << c.workers << " workers, " << c.submitters << " submitters, " << c.jobs << " jobs";
+    }
+}
+
 TEST(JobSchedulerTest, WaiterRunsUnclaimedJobsItself)
 {
     // The only worker is held by a job of another group, so the waiter must
