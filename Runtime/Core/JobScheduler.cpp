@@ -12,6 +12,9 @@
 
 // The counters that different threads hammer live on cache lines of their
 // own: claimers spin on taken, the submitter bumps added, finishers pending.
+// What every submit and claim only reads (the records' array, the announced
+// count) has a line of its own too, so reading it does not pull in a line
+// another thread is writing.
 struct alignas(64) JobGroup
 {
     // A job record on a cache line of its own: the submitter writes the next
@@ -23,19 +26,20 @@ struct alignas(64) JobGroup
 
     // -1 when free; otherwise 1 for the waiter plus one per job announced or
     // submitted beyond the announcement and not yet finished. Counting the
-    // announced jobs up front keeps the submitter off this line, which every
-    // finishing job writes.
+    // announced jobs up front keeps the submitter off this line, which
+    // finishing workers write.
     alignas(64) std::atomic<int> pending{-1};
     // Workers whose last claim came from this group (scheduler lock only).
     int attachedWorkers = 0;
-    // Jobs counted in pending when the group began (at most its records).
-    int announced = 0;
+    // Posted by whoever takes pending to zero while the waiter sleeps.
+    Semaphore semaphore;
     alignas(64) std::atomic<int> taken{0};
     alignas(64) std::atomic<int> added{0};
     // Its size is the number of records the group can take; it keeps its
     // memory between batches and grows in steps of 256.
-    LabeledArray<Record> jobs{kMemDynamicArrayId};
-    Semaphore semaphore;
+    alignas(64) LabeledArray<Record> jobs{kMemDynamicArrayId};
+    // Jobs counted in pending when the group began (at most its records).
+    int announced = 0;
 };
 
 // What a worker thread keeps between jobs.
@@ -295,7 +299,7 @@ bool JobScheduler::FindJobLocked(Worker& worker, JobInfo& job)
     for (int n = 0; n < m_GroupCount; ++n)
     {
         int candidate = (start + n) % m_GroupCount;
-        knownAdded = 0;
+        knownAdded = 0; // the count read for another group says nothing here
         if (ClaimJob(candidate, knownAdded, job))
         {
             found = candidate;
@@ -311,7 +315,7 @@ bool JobScheduler::FindJobLocked(Worker& worker, JobInfo& job)
             m_ActiveGroup.store(found, std::memory_order_relaxed);
     }
     worker.group = found;
-    worker.knownAdded = knownAdded;
+    worker.knownAdded = found != kNoJobGroup ? knownAdded : 0;
     m_Lock.Unlock();
     return found != kNoJobGroup;
 }
