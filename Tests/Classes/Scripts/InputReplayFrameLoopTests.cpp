@@ -15,8 +15,7 @@
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Tests/Classes/HeadlessShellTestFixture.h"
-#include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <cstdio>
@@ -115,48 +114,32 @@ NABRIX_DEFINE_CLASS(InputRecorder, VelmoEngine::ScriptBehaviour, "InputReplayGam
 
 namespace
 {
-ScriptRuntimeManager* g_Manager = nullptr;
-std::vector<ScriptingImagePtr> g_PreviousImages;
 
 void LoadSceneWithRecorder()
 {
-    InitializeScriptingRuntime();
-    g_PreviousImages = GetScriptingAssemblyImages();
-    StartScriptingEngineClasses();
-    g_Manager = LoadScriptingManager("VelmoEngine.dll", "InputReplayGame.dll");
     Velmo::GameObject* go = CreateGameObject("Recorder", "Transform", nullptr);
     std::string error;
-    AddComponent(*go, kClassIDScriptBehaviour,
-                 ScriptingClassFromName("InputReplayGame.dll", "", "InputRecorder"), &error);
+    AddComponent(*go, kClassIDScriptBehaviour, InputReplayGame::InputRecorder::StaticClass(), &error);
     EXPECT_EQ(error, "");
 }
 
-void UnloadScene()
-{
-    UnloadScriptedScene(g_Manager, g_PreviousImages);
-    g_Manager = nullptr;
-}
-
-class InputReplayFrameLoopTest : public HeadlessShellTest
+class InputReplayFrameLoopTest : public WholePlayerTest
 {
 protected:
     void SetUp() override
     {
-        HeadlessShellTest::SetUp();
+        WholePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadSceneWithRecorder;
-        GetPlayerServices().unloadScene = &UnloadScene;
         InputReplayGame::g_Frames.clear();
         m_ReplayPath = JoinPath(m_BundleFolder, "session.replay");
     }
 
     void TearDown() override
     {
-        GetPlayerServices().loadFirstLevel = nullptr;
-        GetPlayerServices().unloadScene = nullptr;
         static char name[] = "VelmoPlayer";
         static char* argv[] = {name, nullptr};
         EngineSetCommandLine(1, argv);
-        HeadlessShellTest::TearDown();
+        WholePlayerTest::TearDown();
     }
 
     // The player's command line with the replay switch, as main hands it on.

@@ -17,8 +17,7 @@
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Tests/Classes/HeadlessShellTestFixture.h"
-#include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <GLES3/gl3.h>
@@ -96,47 +95,31 @@ NABRIX_DEFINE_CLASS(SystemSurveyor, VelmoEngine::ScriptBehaviour, "SystemInfoGam
 
 namespace
 {
-ScriptRuntimeManager* g_Manager = nullptr;
-std::vector<ScriptingImagePtr> g_PreviousImages;
 
 void LoadSceneWithSurveyor()
 {
-    InitializeScriptingRuntime();
-    g_PreviousImages = GetScriptingAssemblyImages();
-    StartScriptingEngineClasses();
-    g_Manager = LoadScriptingManager("VelmoEngine.dll", "SystemInfoGame.dll");
     Velmo::GameObject* go = CreateGameObject("Surveyor", "Transform", nullptr);
     std::string error;
-    AddComponent(*go, kClassIDScriptBehaviour,
-                 ScriptingClassFromName("SystemInfoGame.dll", "", "SystemSurveyor"), &error);
+    AddComponent(*go, kClassIDScriptBehaviour, SystemInfoGame::SystemSurveyor::StaticClass(), &error);
     EXPECT_EQ(error, "");
 }
 
-void UnloadScene()
-{
-    UnloadScriptedScene(g_Manager, g_PreviousImages);
-    g_Manager = nullptr;
-}
-
-class SystemInfoFrameLoopTest : public HeadlessShellTest
+class SystemInfoFrameLoopTest : public WholePlayerTest
 {
 protected:
     void SetUp() override
     {
-        HeadlessShellTest::SetUp();
+        WholePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadSceneWithSurveyor;
-        GetPlayerServices().unloadScene = &UnloadScene;
         SystemInfoGame::g_Survey = SystemInfoGame::Survey();
     }
 
     void TearDown() override
     {
-        GetPlayerServices().loadFirstLevel = nullptr;
-        GetPlayerServices().unloadScene = nullptr;
         NSUserDefaults::resetGlobalDomain();
         ResetPreferredLanguageForTesting();
         SCNetworkReachabilityUseMachineForTesting();
-        HeadlessShellTest::TearDown();
+        WholePlayerTest::TearDown();
     }
 };
 

@@ -19,8 +19,7 @@
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/RectTransform.h"
-#include "Tests/Classes/HeadlessShellTestFixture.h"
-#include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <string>
@@ -28,8 +27,6 @@
 
 namespace
 {
-ScriptRuntimeManager* g_Manager = nullptr;
-std::vector<ScriptingImagePtr> g_PreviousImages;
 UI::Canvas* g_Canvas = nullptr;
 std::vector<UI::RectTransform*> g_Children;
 std::string g_Error;
@@ -57,20 +54,6 @@ NABRIX_DEFINE_CLASS(ScaleWatcher, VelmoEngine::ScriptBehaviour, "Game", "UITest"
 
 namespace
 {
-void PreRegisterUIClasses()
-{
-    PreRegisterEngineClass_Camera();
-    PreRegisterEngineClass_Material();
-    PreRegisterEngineClass_Shader();
-    PreRegisterEngineClass_Mesh();
-    PreRegisterEngineClass_Texture2D();
-    PreRegisterEngineClass_Sprite();
-    PreRegisterEngineClass_CanvasRenderer();
-    PreRegisterEngineClass_CanvasGroup();
-    PreRegisterEngineClass_RectTransform();
-    PreRegisterEngineClass_Canvas();
-}
-
 Velmo::GameObject* MakeUIObject(const char* name, Velmo::GameObject* parent)
 {
     Velmo::GameObject* go = CreateGameObject(name, "Transform", nullptr);
@@ -97,10 +80,6 @@ template <class T> T* AddScript(Velmo::GameObject* go)
 // 100 and 50 wide.
 void LoadSceneWithLayout()
 {
-    InitializeScriptingRuntime();
-    g_PreviousImages = GetScriptingAssemblyImages();
-    StartScriptingEngineClasses(&PreRegisterUIClasses);
-    g_Manager = LoadScriptingManager("VelmoEngine.dll", "Game.dll");
     Velmo::GameObject* canvasObject = MakeUIObject("Canvas", nullptr);
     std::string error;
     AddComponent(*canvasObject, UI::Canvas::kClassID, nullptr, &error);
@@ -149,26 +128,19 @@ void UnloadScene()
     }
     g_Children.clear();
     g_Canvas = nullptr;
-    UnloadScriptedScene(g_Manager, g_PreviousImages);
-    g_Manager = nullptr;
+    CleanupEngine();
 }
 
-class LayoutFrameLoopTest : public HeadlessShellTest
+class LayoutFrameLoopTest : public WholePlayerTest
 {
 protected:
     void SetUp() override
     {
-        HeadlessShellTest::SetUp();
+        WholePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadSceneWithLayout;
         GetPlayerServices().unloadScene = &UnloadScene;
         g_Seen = Seen();
         g_Error.clear();
-    }
-    void TearDown() override
-    {
-        GetPlayerServices().loadFirstLevel = nullptr;
-        GetPlayerServices().unloadScene = nullptr;
-        HeadlessShellTest::TearDown();
     }
 };
 
