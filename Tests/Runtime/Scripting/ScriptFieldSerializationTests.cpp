@@ -618,6 +618,21 @@ const DamageCase kDamageCases[] = {
 
 class ScriptFieldDamageTest : public ScriptFieldTest
 {
+protected:
+    // A file holding the script's asset and one behaviour of it whose
+    // stored fields are exactly `bytes`; the asset object is deleted again.
+    void WriteBehaviourFile(ScriptAsset* script, ScriptFieldBytes& bytes, const std::string& file)
+    {
+        SerializedFileWriter writer;
+        writer.AddObject(script, 1);
+        SerializedFileWriter::RawObject raw;
+        raw.localIdentifier = 2;
+        raw.classID = raw.typeID = ::ScriptBehaviour::kClassID;
+        raw.data = bytes.Bytes();
+        writer.AddRawObject(raw);
+        Write(writer, file);
+        Object::Delete(script);
+    }
 };
 
 TEST_F(ScriptFieldDamageTest, DamagedFieldsLoadEmptyWithAClearErrorAndNoCrash)
@@ -634,15 +649,7 @@ TEST_F(ScriptFieldDamageTest, DamagedFieldsLoadEmptyWithAClearErrorAndNoCrash)
         AppendSparseFields(bytes, c.stopAt);
         c.damage(bytes);
 
-        SerializedFileWriter writer;
-        writer.AddObject(script, 1);
-        SerializedFileWriter::RawObject raw;
-        raw.localIdentifier = 2;
-        raw.classID = raw.typeID = ::ScriptBehaviour::kClassID;
-        raw.data = bytes.Bytes();
-        writer.AddRawObject(raw);
-        Write(writer, file);
-        Object::Delete(script);
+        WriteBehaviourFile(script, bytes, file);
 
         LogCapture log;
         ::ScriptBehaviour* behaviour = dynamic_cast<::ScriptBehaviour*>(InstanceIDToObject(IDOf(file, 2)));
@@ -693,15 +700,7 @@ TEST_F(ScriptFieldDamageTest, AnUndamagedSparseFileReadsEveryField)
     ScriptFieldBytes bytes;
     bytes.BehaviourHeader(0, true, 0, 1);
     AppendSparseFields(bytes, "");
-    SerializedFileWriter writer;
-    writer.AddObject(script, 1);
-    SerializedFileWriter::RawObject raw;
-    raw.localIdentifier = 2;
-    raw.classID = raw.typeID = ::ScriptBehaviour::kClassID;
-    raw.data = bytes.Bytes();
-    writer.AddRawObject(raw);
-    Write(writer, "sparse.assets");
-    Object::Delete(script);
+    WriteBehaviourFile(script, bytes, "sparse.assets");
 
     LogCapture log;
     ::ScriptBehaviour* behaviour =
@@ -871,15 +870,7 @@ TEST_F(ScriptFieldDamageTest, OffsetsReadFromTheFileAndDamagedOnesGiveAClearErro
         bytes.BehaviourHeader(0, true, 0, 1);
         bytes.Int(11);
         c.fields(bytes);
-        SerializedFileWriter writer;
-        writer.AddObject(script, 1);
-        SerializedFileWriter::RawObject raw;
-        raw.localIdentifier = 2;
-        raw.classID = raw.typeID = ::ScriptBehaviour::kClassID;
-        raw.data = bytes.Bytes();
-        writer.AddRawObject(raw);
-        Write(writer, file);
-        Object::Delete(script);
+        WriteBehaviourFile(script, bytes, file);
 
         LogCapture log;
         ::ScriptBehaviour* behaviour = dynamic_cast<::ScriptBehaviour*>(InstanceIDToObject(IDOf(file, 2)));
