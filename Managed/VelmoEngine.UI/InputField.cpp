@@ -1700,6 +1700,16 @@ void InputField::OnEnable()
 
 void InputField::OnDisable()
 {
+    // Deactivating the object stops the drag-scroll routine without letting
+    // it clear its handle; a handle left behind would keep every later drag
+    // past the edge from starting the routine again.
+    if (m_DragCoroutine.Get() != nullptr)
+    {
+        StopCoroutine(m_DragCoroutine.Get());
+        m_DragCoroutine = nullptr;
+    }
+    m_UpdateDrag = false;
+    m_DragPositionOutOfBounds = false;
     DeactivateInputField();
     if (Alive(m_TextComponent))
     {

@@ -204,6 +204,33 @@ TEST_F(InputFieldPointerTest, ADragPastTheRectangleStartsTheScrollRoutine)
     EXPECT_EQ(Str(field->GetSelectedString()), "bc def");
 }
 
+// Deactivating the field mid-scroll stops the routine; the next drag past
+// the edge starts it again instead of finding a stale handle.
+TEST_F(InputFieldPointerTest, ADeactivatedFieldScrollsAgainOnItsNextDrag)
+{
+    InputField* field = MakeField("abc def", LineType::SingleLine);
+    auto dragPastTheEdge = [&]
+    {
+        Focus(field);
+        PointerEventData* drag = Pointer(XInto(field, 1, 0.2f), 50);
+        ExecuteEvents::Execute(ObjectOf(field), drag, ExecuteEvents::get_pointerDownHandler());
+        ExecuteEvents::Execute(ObjectOf(field), drag, ExecuteEvents::get_beginDragHandler());
+        drag->set_position(VelmoEngine::Vector2{260, 50});
+        ExecuteEvents::Execute(ObjectOf(field), drag, ExecuteEvents::get_dragHandler());
+    };
+    dragPastTheEdge();
+    ASSERT_NE(field->m_DragCoroutine.Get(), nullptr);
+
+    ObjectOf(field)->SetActive(false);
+    EXPECT_EQ(field->m_DragCoroutine.Get(), nullptr);
+    EXPECT_FALSE(field->m_UpdateDrag);
+    ObjectOf(field)->SetActive(true);
+
+    dragPastTheEdge();
+    EXPECT_TRUE(field->m_UpdateDrag);
+    EXPECT_NE(field->m_DragCoroutine.Get(), nullptr);
+}
+
 TEST_F(InputFieldPointerTest, PressesThatMayNotDragLeaveTheCaretAlone)
 {
     struct
