@@ -1,5 +1,6 @@
 #include "Managed/VelmoEngine.UI/AspectRatioFitter.h"
 
+#include "Managed/VelmoEngine.UI/ControlAttributes.h"
 #include "Managed/VelmoEngine.UI/LayoutInterfaces.h"
 #include "Managed/VelmoEngine.UI/LayoutRebuilder.h"
 #include "Managed/VelmoEngine.UI/SetPropertyUtility.h"
@@ -21,14 +22,6 @@ NABRIX_DEFINE_ENUM(VelmoEngine::UI::AspectRatioFitter::AspectMode, "VelmoEngine.
     b.Value("EnvelopeParent", 4);
 }
 
-namespace
-{
-void RequireRectTransform(System::Object* attribute)
-{
-    static_cast<VelmoEngine::RequireComponent*>(attribute)->m_Type0 = VelmoEngine::TypeOf<RectTransform>();
-}
-} // namespace
-
 NABRIX_DEFINE_CLASS(AspectRatioFitter, VelmoEngine::EventSystems::UIBehaviour, "VelmoEngine.UI",
                     "VelmoEngine.UI", "AspectRatioFitter")
 {
@@ -36,7 +29,7 @@ NABRIX_DEFINE_CLASS(AspectRatioFitter, VelmoEngine::EventSystems::UIBehaviour, "
     constexpr uint16_t kProtected = nabrix::kMethodAttrFamily | nabrix::kMethodAttrHideBySig;
     b.Implements<ILayoutController>();
     b.Implements<ILayoutSelfController>();
-    b.Attribute<VelmoEngine::RequireComponent>(&RequireRectTransform);
+    b.Attribute<VelmoEngine::RequireComponent>(&Controls::RequireRectTransform);
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
     b.Field<&F::m_AspectMode>("m_AspectMode", nabrix::kFieldAttrPrivate)
         .Attribute<VelmoEngine::SerializeField>();

@@ -1,5 +1,6 @@
 #include "Managed/VelmoEngine.UI/ContentSizeFitter.h"
 
+#include "Managed/VelmoEngine.UI/ControlAttributes.h"
 #include "Managed/VelmoEngine.UI/LayoutInterfaces.h"
 #include "Managed/VelmoEngine.UI/LayoutRebuilder.h"
 #include "Managed/VelmoEngine.UI/LayoutUtility.h"
@@ -18,14 +19,6 @@ NABRIX_DEFINE_ENUM(VelmoEngine::UI::ContentSizeFitter::FitMode, "VelmoEngine.UI"
     b.Value("PreferredSize", 2);
 }
 
-namespace
-{
-void RequireRectTransform(System::Object* attribute)
-{
-    static_cast<VelmoEngine::RequireComponent*>(attribute)->m_Type0 = VelmoEngine::TypeOf<RectTransform>();
-}
-} // namespace
-
 NABRIX_DEFINE_CLASS(ContentSizeFitter, VelmoEngine::EventSystems::UIBehaviour, "VelmoEngine.UI",
                     "VelmoEngine.UI", "ContentSizeFitter")
 {
@@ -33,7 +26,7 @@ NABRIX_DEFINE_CLASS(ContentSizeFitter, VelmoEngine::EventSystems::UIBehaviour, "
     constexpr uint16_t kProtected = nabrix::kMethodAttrFamily | nabrix::kMethodAttrHideBySig;
     b.Implements<ILayoutController>();
     b.Implements<ILayoutSelfController>();
-    b.Attribute<VelmoEngine::RequireComponent>(&RequireRectTransform);
+    b.Attribute<VelmoEngine::RequireComponent>(&Controls::RequireRectTransform);
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
     b.Field<&F::m_HorizontalFit>("m_HorizontalFit", nabrix::kFieldAttrFamily)
         .Attribute<VelmoEngine::SerializeField>();

@@ -1,5 +1,6 @@
 #include "Managed/VelmoEngine.UI/LayoutElement.h"
 
+#include "Managed/VelmoEngine.UI/ControlAttributes.h"
 #include "Managed/VelmoEngine.UI/LayoutInterfaces.h"
 #include "Managed/VelmoEngine.UI/LayoutRebuilder.h"
 #include "Managed/VelmoEngine.UI/SetPropertyUtility.h"
@@ -8,15 +9,6 @@
 
 using namespace VelmoEngine::UI;
 
-namespace
-{
-void RequireRectTransform(System::Object* attribute)
-{
-    static_cast<VelmoEngine::RequireComponent*>(attribute)->m_Type0 =
-        VelmoEngine::TypeOf<VelmoEngine::RectTransform>();
-}
-} // namespace
-
 NABRIX_DEFINE_CLASS(LayoutElement, VelmoEngine::EventSystems::UIBehaviour, "VelmoEngine.UI", "VelmoEngine.UI",
                     "LayoutElement")
 {
@@ -24,7 +16,7 @@ NABRIX_DEFINE_CLASS(LayoutElement, VelmoEngine::EventSystems::UIBehaviour, "Velm
     constexpr uint16_t kProtected = nabrix::kMethodAttrFamily | nabrix::kMethodAttrHideBySig;
     b.Implements<ILayoutElement>();
     b.Implements<ILayoutIgnorer>();
-    b.Attribute<VelmoEngine::RequireComponent>(&RequireRectTransform);
+    b.Attribute<VelmoEngine::RequireComponent>(&Controls::RequireRectTransform);
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
     b.Field<&L::m_IgnoreLayout>("m_IgnoreLayout", nabrix::kFieldAttrPrivate)
         .Attribute<VelmoEngine::SerializeField>();

@@ -1,5 +1,6 @@
 #include "Managed/VelmoEngine.UI/LayoutGroup.h"
 
+#include "Managed/VelmoEngine.UI/ControlAttributes.h"
 #include "Managed/VelmoEngine.UI/LayoutInterfaces.h"
 #include "Managed/VelmoEngine.UI/LayoutRebuilder.h"
 #include "Managed/VelmoEngine.UI/UIInterfaces.h"
@@ -11,20 +12,6 @@ using VelmoEngine::RectTransform;
 using VelmoEngine::TextAnchor;
 using EngineObject = VelmoEngine::Object;
 
-namespace
-{
-void RequireRectTransform(System::Object* attribute)
-{
-    static_cast<VelmoEngine::RequireComponent*>(attribute)->m_Type0 = VelmoEngine::TypeOf<RectTransform>();
-}
-
-void FormerlyAlignment(System::Object* attribute)
-{
-    static_cast<VelmoEngine::Serialization::FormerlySerializedAsAttribute*>(attribute)->m_oldName =
-        nabrix::StringNewUtf8("m_Alignment");
-}
-} // namespace
-
 NABRIX_DEFINE_CLASS(LayoutGroup, VelmoEngine::EventSystems::UIBehaviour, "VelmoEngine.UI", "VelmoEngine.UI",
                     "LayoutGroup")
 {
@@ -35,12 +22,13 @@ NABRIX_DEFINE_CLASS(LayoutGroup, VelmoEngine::EventSystems::UIBehaviour, "VelmoE
     b.Implements<ILayoutElement>();
     b.Implements<ILayoutController>();
     b.Implements<ILayoutGroup>();
-    b.Attribute<VelmoEngine::RequireComponent>(&RequireRectTransform);
+    b.Attribute<VelmoEngine::RequireComponent>(&Controls::RequireRectTransform);
     b.Attribute<VelmoEngine::DisallowMultipleComponent>();
     b.Attribute<VelmoEngine::ExecuteInEditMode>();
     b.Field<&L::m_Padding>("m_Padding", nabrix::kFieldAttrFamily).Attribute<VelmoEngine::SerializeField>();
     b.Field<&L::m_ChildAlignment>("m_ChildAlignment", nabrix::kFieldAttrFamily)
-        .Attribute<VelmoEngine::Serialization::FormerlySerializedAsAttribute>(&FormerlyAlignment)
+        .Attribute<VelmoEngine::Serialization::FormerlySerializedAsAttribute>(
+            &Controls::Formerly<"m_Alignment">)
         .Attribute<VelmoEngine::SerializeField>();
     b.Field<&L::m_Rect>("m_Rect", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
     b.Field<&L::m_Tracker>("m_Tracker", kNotSerialized);
