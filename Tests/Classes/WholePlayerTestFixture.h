@@ -3,8 +3,9 @@
 // start-up as its main installs it (engine classes with their
 // post-initialisation, global managers read from "mainData", scripting
 // runtime), on a data folder with the global managers written for the
-// test. A test hands the first level to GetPlayerServices().loadFirstLevel;
-// everything installed is dropped again after the test.
+// test. A test hands the first level to GetPlayerServices().loadFirstLevel
+// and may drive the session with a replay file (UseReplay); everything
+// installed, the command line included, is dropped again after the test.
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Player/EngineStartup.h"
@@ -37,7 +38,25 @@ protected:
 
     void TearDown() override
     {
+        static char name[] = "VelmoPlayer";
+        static char* argv[] = {name, nullptr};
+        EngineSetCommandLine(1, argv);
         GetPlayerServices() = PlayerServices{};
         HeadlessShellTest::TearDown();
+    }
+
+    // The player's command line with the replay switch, as main hands it on,
+    // naming a file in the bundle folder that holds `text`.
+    void UseReplay(const std::string& text)
+    {
+        const std::string file = JoinPath(m_BundleFolder, "session.replay");
+        ASSERT_TRUE(WriteBytesToFile(text.data(), text.size(), file));
+        static std::string path;
+        path = file;
+        static char name[] = "VelmoPlayer";
+        static char replay[] = "-replay";
+        static char* argv[] = {name, replay, nullptr, nullptr};
+        argv[2] = path.data();
+        EngineSetCommandLine(3, argv);
     }
 };

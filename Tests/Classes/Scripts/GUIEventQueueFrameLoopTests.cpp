@@ -76,27 +76,7 @@ protected:
         WholePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadLevel;
         g_Log.clear();
-        m_ReplayPath = JoinPath(m_BundleFolder, "session.replay");
     }
-    void TearDown() override
-    {
-        static char name[] = "VelmoPlayer";
-        static char* argv[] = {name, nullptr};
-        EngineSetCommandLine(1, argv);
-        WholePlayerTest::TearDown();
-    }
-    void UseReplay(const std::string& text)
-    {
-        ASSERT_TRUE(WriteBytesToFile(text.data(), text.size(), m_ReplayPath));
-        static std::string path;
-        path = m_ReplayPath;
-        static char name[] = "VelmoPlayer";
-        static char replay[] = "-replay";
-        static char* argv[] = {name, replay, nullptr, nullptr};
-        argv[2] = path.data();
-        EngineSetCommandLine(3, argv);
-    }
-    std::string m_ReplayPath;
 };
 
 TEST_F(GUIEventQueueFrameLoopTest, ScriptsPopTheFramesMouseEventsFromTouches)

@@ -131,31 +131,7 @@ protected:
         WholePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadSceneWithRecorder;
         InputReplayGame::g_Frames.clear();
-        m_ReplayPath = JoinPath(m_BundleFolder, "session.replay");
     }
-
-    void TearDown() override
-    {
-        static char name[] = "VelmoPlayer";
-        static char* argv[] = {name, nullptr};
-        EngineSetCommandLine(1, argv);
-        WholePlayerTest::TearDown();
-    }
-
-    // The player's command line with the replay switch, as main hands it on.
-    void UseReplay(const std::string& text)
-    {
-        ASSERT_TRUE(WriteBytesToFile(text.data(), text.size(), m_ReplayPath));
-        static std::string path;
-        path = m_ReplayPath;
-        static char name[] = "VelmoPlayer";
-        static char replay[] = "-replay";
-        static char* argv[] = {name, replay, nullptr, nullptr};
-        argv[2] = path.data();
-        EngineSetCommandLine(3, argv);
-    }
-
-    std::string m_ReplayPath;
 };
 
 TEST_F(InputReplayFrameLoopTest, AReplayedTapAndDragReachTheScriptFrameByFrame)

@@ -242,28 +242,12 @@ protected:
         WholePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadLevel;
         g_Log.clear();
-        m_ReplayPath = JoinPath(m_BundleFolder, "session.replay");
     }
 
     void TearDown() override
     {
         g_BuildLevel = nullptr;
-        static char name[] = "VelmoPlayer";
-        static char* argv[] = {name, nullptr};
-        EngineSetCommandLine(1, argv);
         WholePlayerTest::TearDown();
-    }
-
-    void UseReplay(const std::string& text)
-    {
-        ASSERT_TRUE(WriteBytesToFile(text.data(), text.size(), m_ReplayPath));
-        static std::string path;
-        path = m_ReplayPath;
-        static char name[] = "VelmoPlayer";
-        static char replay[] = "-replay";
-        static char* argv[] = {name, replay, nullptr, nullptr};
-        argv[2] = path.data();
-        EngineSetCommandLine(3, argv);
     }
 
     // The log as one entry per line.
@@ -275,8 +259,6 @@ protected:
                 c = '\n';
         return lines + "\n";
     }
-
-    std::string m_ReplayPath;
 };
 
 // The scene of the touch tests:

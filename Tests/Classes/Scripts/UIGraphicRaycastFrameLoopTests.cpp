@@ -25,6 +25,7 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/RectTransform.h"
+#include "Tests/Classes/UIPlayerScene.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -76,11 +77,7 @@ Velmo::GameObject* MakeUIObject(const char* name, Velmo::GameObject* parent)
 
 template <class T> T* AddScript(Velmo::GameObject* go)
 {
-    std::string error;
-    Velmo::Component* component = AddComponent(*go, kClassIDScriptBehaviour, T::StaticClass(), &error);
-    g_Error += error;
-    return component != nullptr ? static_cast<T*>(static_cast<::ScriptBehaviour*>(component)->GetInstance())
-                                : nullptr;
+    return UIPlayerScene::AddScript<T>(go, g_Error);
 }
 
 // An image with a click logger over the pixels [x, x + w) x [y, y + h) of
@@ -132,30 +129,7 @@ protected:
         GetPlayerServices().loadFirstLevel = &LoadLevel;
         g_Log.clear();
         g_Error.clear();
-        m_ReplayPath = JoinPath(m_BundleFolder, "session.replay");
     }
-
-    void TearDown() override
-    {
-        static char name[] = "VelmoPlayer";
-        static char* argv[] = {name, nullptr};
-        EngineSetCommandLine(1, argv);
-        WholePlayerTest::TearDown();
-    }
-
-    void UseReplay(const std::string& text)
-    {
-        ASSERT_TRUE(WriteBytesToFile(text.data(), text.size(), m_ReplayPath));
-        static std::string path;
-        path = m_ReplayPath;
-        static char name[] = "VelmoPlayer";
-        static char replay[] = "-replay";
-        static char* argv[] = {name, replay, nullptr, nullptr};
-        argv[2] = path.data();
-        EngineSetCommandLine(3, argv);
-    }
-
-    std::string m_ReplayPath;
 };
 
 TEST_F(UIGraphicRaycastFrameLoopTest, ATapOnAnImageReachesItsClickHandlerAndNotTheOneBehind)

@@ -31,6 +31,7 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/RectTransform.h"
+#include "Tests/Classes/UIPlayerScene.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -124,11 +125,7 @@ Velmo::GameObject* MakeUIObject(const char* name, Velmo::GameObject* parent)
 
 template <class T> T* AddScript(Velmo::GameObject* go)
 {
-    std::string error;
-    Velmo::Component* component = AddComponent(*go, kClassIDScriptBehaviour, T::StaticClass(), &error);
-    g_Error += error;
-    return component != nullptr ? static_cast<T*>(static_cast<::ScriptBehaviour*>(component)->GetInstance())
-                                : nullptr;
+    return UIPlayerScene::AddScript<T>(go, g_Error);
 }
 
 VelmoEngine::RectTransform* ManagedRect(Velmo::GameObject* go)
@@ -225,7 +222,6 @@ protected:
         TimeManager::SetClockOverrideForTesting(&SteppedClock);
         g_Log.clear();
         g_Error.clear();
-        m_ReplayPath = JoinPath(m_BundleFolder, "session.replay");
     }
 
     void TearDown() override
@@ -233,22 +229,12 @@ protected:
         TimeManager::SetClockOverrideForTesting(nullptr);
         g_BuildLevel = nullptr;
         g_EachFrame = nullptr;
-        static char name[] = "VelmoPlayer";
-        static char* argv[] = {name, nullptr};
-        EngineSetCommandLine(1, argv);
         WholePlayerTest::TearDown();
     }
 
     void Run(const std::string& replay, long frames)
     {
-        ASSERT_TRUE(WriteBytesToFile(replay.data(), replay.size(), m_ReplayPath));
-        static std::string path;
-        path = m_ReplayPath;
-        static char name[] = "VelmoPlayer";
-        static char replayFlag[] = "-replay";
-        static char* argv[] = {name, replayFlag, nullptr, nullptr};
-        argv[2] = path.data();
-        EngineSetCommandLine(3, argv);
+        UseReplay(replay);
         Host().SetFrameLimit(frames);
         LogCapture log;
         ASSERT_EQ(RunPlayer(), 0) << log.Text();
@@ -266,7 +252,6 @@ protected:
         return lines + "\n";
     }
 
-    std::string m_ReplayPath;
     std::string m_PlayerLog;
 };
 

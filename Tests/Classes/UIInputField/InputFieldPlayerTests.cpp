@@ -45,6 +45,7 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/RectTransform.h"
+#include "Tests/Classes/UIPlayerScene.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/ImageCompare.h"
@@ -115,35 +116,17 @@ std::function<void(Velmo::GameObject*)> g_Scene;
 // A rectangle (x, y, w, h) in pixels from the screen's lower left corner.
 Velmo::GameObject* MakeRect(const char* name, Velmo::GameObject* parent, float x, float y, float w, float h)
 {
-    Velmo::GameObject* go = CreateGameObject(name, "Transform", nullptr);
-    std::string error;
-    if (AddComponent(*go, UI::RectTransform::kClassID, nullptr, &error) == nullptr)
-        g_Error += error;
-    go->GetTransform()->SetParent(parent->GetTransform(), kLocalPositionStays);
-    UI::RectTransform* rect = UI::ToRectTransform(go->GetTransform());
-    rect->SetAnchorMin(Vector2f(0, 0));
-    rect->SetAnchorMax(Vector2f(0, 0));
-    rect->SetPivot(Vector2f(0, 0));
-    rect->SetAnchoredPosition(Vector2f(x, y));
-    rect->SetSizeDelta(Vector2f(w, h));
-    return go;
+    return UIPlayerScene::MakeRect(name, parent, Vector2f(0, 0), x, y, w, h, g_Error);
 }
 
 template <class T> T* AddScript(Velmo::GameObject* go)
 {
-    std::string error;
-    Velmo::Component* script = AddComponent(*go, kClassIDScriptBehaviour, T::StaticClass(), &error);
-    g_Error += error;
-    return script == nullptr ? nullptr
-                             : static_cast<T*>(static_cast<::ScriptBehaviour*>(script)->GetInstance());
+    return UIPlayerScene::AddScript<T>(go, g_Error);
 }
 
 VelmoEngine::Font* DefaultFont()
 {
-    ::Object* font = GetBuiltinResourceOfType(::Font::kClassID, "Arial.ttf");
-    if (font == nullptr)
-        g_Error += "no built-in font";
-    return reinterpret_cast<VelmoEngine::Font*>(GetOrCreateScriptingWrapper(font));
+    return UIPlayerScene::DefaultFont(g_Error);
 }
 
 // A field with a white box, a black text inset by 10 pixels and a grey
@@ -239,7 +222,6 @@ protected:
         g_Log.clear();
         GetPlayerServices().loadFirstLevel = &LoadScene;
         TimeManager::SetClockOverrideForTesting(&SteppedClock);
-        m_ReplayPath = JoinPath(m_BundleFolder, "session.replay");
     }
     void TearDown() override
     {
@@ -247,9 +229,6 @@ protected:
         SetPlatformOverrideForTesting(-1);
         g_Scene = nullptr;
         g_AtFrame.clear();
-        static char name[] = "VelmoPlayer";
-        static char* argv[] = {name, nullptr};
-        EngineSetCommandLine(1, argv);
         WholePlayerTest::TearDown();
     }
 
@@ -257,14 +236,7 @@ protected:
     // compares the last frame with the reference.
     void Run(const std::string& replay, long frames, const char* reference)
     {
-        ASSERT_TRUE(WriteBytesToFile(replay.data(), replay.size(), m_ReplayPath));
-        static std::string path;
-        path = m_ReplayPath;
-        static char name[] = "VelmoPlayer";
-        static char replayFlag[] = "-replay";
-        static char* argv[] = {name, replayFlag, nullptr, nullptr};
-        argv[2] = path.data();
-        EngineSetCommandLine(3, argv);
+        UseReplay(replay);
         Host().SetFrameLimit(frames);
         Host().SetCaptureFrames(true);
         LogCapture log;
@@ -284,8 +256,6 @@ protected:
                 c = '\n';
         return lines + "\n";
     }
-
-    std::string m_ReplayPath;
 };
 
 // The screen is 750 x 1334 pixels at 2 pixels a point; touches are in

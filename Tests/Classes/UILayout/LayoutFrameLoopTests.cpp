@@ -19,6 +19,7 @@
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/RectTransform.h"
+#include "Tests/Classes/UIPlayerScene.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -67,12 +68,7 @@ Velmo::GameObject* MakeUIObject(const char* name, Velmo::GameObject* parent)
 
 template <class T> T* AddScript(Velmo::GameObject* go)
 {
-    std::string error;
-    Velmo::Component* script = AddComponent(*go, kClassIDScriptBehaviour, T::StaticClass(), &error);
-    g_Error += error;
-    if (script == nullptr)
-        return nullptr;
-    return static_cast<T*>(static_cast<::ScriptBehaviour*>(script)->GetInstance());
+    return UIPlayerScene::AddScript<T>(go, g_Error);
 }
 
 // The first scene: a canvas scaled for a reference half the screen's size,

@@ -28,6 +28,7 @@
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/RectTransform.h"
+#include "Tests/Classes/UIPlayerScene.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/ImageCompare.h"
@@ -49,35 +50,17 @@ std::function<void(Velmo::GameObject*)> g_Scene;
 Velmo::GameObject* MakeElement(const char* name, Velmo::GameObject* canvas, float x, float y, float w,
                                float h)
 {
-    Velmo::GameObject* go = CreateGameObject(name, "Transform", nullptr);
-    std::string error;
-    if (AddComponent(*go, UI::RectTransform::kClassID, nullptr, &error) == nullptr)
-        g_Error += error;
-    go->GetTransform()->SetParent(canvas->GetTransform(), kLocalPositionStays);
-    UI::RectTransform* rect = UI::ToRectTransform(go->GetTransform());
-    rect->SetAnchorMin(Vector2f(0.5f, 0.5f));
-    rect->SetAnchorMax(Vector2f(0.5f, 0.5f));
-    rect->SetPivot(Vector2f(0, 0));
-    rect->SetAnchoredPosition(Vector2f(x, y));
-    rect->SetSizeDelta(Vector2f(w, h));
-    return go;
+    return UIPlayerScene::MakeRect(name, canvas, Vector2f(0.5f, 0.5f), x, y, w, h, g_Error);
 }
 
 template <class T> T* AddScript(Velmo::GameObject* go)
 {
-    std::string error;
-    Velmo::Component* script = AddComponent(*go, kClassIDScriptBehaviour, T::StaticClass(), &error);
-    g_Error += error;
-    return script == nullptr ? nullptr
-                             : static_cast<T*>(static_cast<::ScriptBehaviour*>(script)->GetInstance());
+    return UIPlayerScene::AddScript<T>(go, g_Error);
 }
 
 VelmoEngine::Font* DefaultFont()
 {
-    ::Object* font = GetBuiltinResourceOfType(::Font::kClassID, "Arial.ttf");
-    if (font == nullptr)
-        g_Error += "no built-in font";
-    return reinterpret_cast<VelmoEngine::Font*>(GetOrCreateScriptingWrapper(font));
+    return UIPlayerScene::DefaultFont(g_Error);
 }
 
 Text* MakeText(Velmo::GameObject* canvas, float x, float y, float w, float h, const char* text, int size = 16,
