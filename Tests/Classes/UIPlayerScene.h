@@ -12,6 +12,7 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/RectTransform.h"
 
 #include <string>
@@ -28,17 +29,41 @@ template <class T> T* AddScript(Velmo::GameObject* go, std::string& errors)
                              : static_cast<T*>(static_cast<::ScriptBehaviour*>(script)->GetInstance());
 }
 
+// A game object with a rect transform, a child of `parent` when there is one.
+inline Velmo::GameObject* MakeUIObject(const char* name, Velmo::GameObject* parent, std::string& errors)
+{
+    Velmo::GameObject* go = CreateGameObject(name, "Transform", nullptr);
+    std::string error;
+    if (AddComponent(*go, UI::RectTransform::kClassID, nullptr, &error) == nullptr)
+        errors += error;
+    if (parent != nullptr)
+        go->GetTransform()->SetParent(parent->GetTransform(), kLocalPositionStays);
+    return go;
+}
+
+// The object "Canvas" with a canvas drawing over the screen, or null (the
+// reason in `errors`) when the canvas could not be added.
+inline Velmo::GameObject* MakeOverlayCanvas(std::string& errors)
+{
+    Velmo::GameObject* go = MakeUIObject("Canvas", nullptr, errors);
+    std::string error;
+    auto* canvas = static_cast<UI::Canvas*>(AddComponent(*go, UI::Canvas::kClassID, nullptr, &error));
+    errors += error;
+    if (canvas == nullptr)
+        return nullptr;
+    canvas->SetEnabled(false);
+    canvas->SetRenderMode(UI::kRenderModeOverlay);
+    canvas->SetEnabled(true);
+    return go;
+}
+
 // A child of `parent` with a rect transform whose corners are both anchored
 // at `anchor` (fractions of the parent) and whose pivot is its lower left
 // corner: the rectangle (x, y, w, h) in pixels from the anchor.
 inline Velmo::GameObject* MakeRect(const char* name, Velmo::GameObject* parent, Vector2f anchor, float x,
                                    float y, float w, float h, std::string& errors)
 {
-    Velmo::GameObject* go = CreateGameObject(name, "Transform", nullptr);
-    std::string error;
-    if (AddComponent(*go, UI::RectTransform::kClassID, nullptr, &error) == nullptr)
-        errors += error;
-    go->GetTransform()->SetParent(parent->GetTransform(), kLocalPositionStays);
+    Velmo::GameObject* go = MakeUIObject(name, parent, errors);
     UI::RectTransform* rect = UI::ToRectTransform(go->GetTransform());
     rect->SetAnchorMin(anchor);
     rect->SetAnchorMax(anchor);

@@ -66,13 +66,7 @@ std::string g_Error;
 
 Velmo::GameObject* MakeUIObject(const char* name, Velmo::GameObject* parent)
 {
-    Velmo::GameObject* go = CreateGameObject(name, "Transform", nullptr);
-    std::string error;
-    if (AddComponent(*go, UI::RectTransform::kClassID, nullptr, &error) == nullptr)
-        g_Error += error;
-    if (parent != nullptr)
-        go->GetTransform()->SetParent(parent->GetTransform(), kLocalPositionStays);
-    return go;
+    return UIPlayerScene::MakeUIObject(name, parent, g_Error);
 }
 
 template <class T> T* AddScript(Velmo::GameObject* go)
@@ -104,16 +98,9 @@ void LoadLevel()
     AddScript<EventSystem>(system);
     AddScript<TouchInputModule>(system);
 
-    Velmo::GameObject* canvasObject = MakeUIObject("Canvas", nullptr);
-    std::string error;
-    auto* canvas =
-        static_cast<UI::Canvas*>(AddComponent(*canvasObject, UI::Canvas::kClassID, nullptr, &error));
-    g_Error += error;
-    if (canvas == nullptr)
+    Velmo::GameObject* canvasObject = UIPlayerScene::MakeOverlayCanvas(g_Error);
+    if (canvasObject == nullptr)
         return;
-    canvas->SetEnabled(false);
-    canvas->SetRenderMode(UI::kRenderModeOverlay);
-    canvas->SetEnabled(true);
     AddScript<VelmoEngine::UI::GraphicRaycaster>(canvasObject);
     // Made first, so drawn behind the button.
     MakeClickableImage("Background", canvasObject, 0, 0, 750, 1334);

@@ -114,13 +114,7 @@ EventSystem* g_EventSystem = nullptr;
 
 Velmo::GameObject* MakeUIObject(const char* name, Velmo::GameObject* parent)
 {
-    Velmo::GameObject* go = CreateGameObject(name, "Transform", nullptr);
-    std::string error;
-    if (AddComponent(*go, UI::RectTransform::kClassID, nullptr, &error) == nullptr)
-        g_Error += error;
-    if (parent != nullptr)
-        go->GetTransform()->SetParent(parent->GetTransform(), kLocalPositionStays);
-    return go;
+    return UIPlayerScene::MakeUIObject(name, parent, g_Error);
 }
 
 template <class T> T* AddScript(Velmo::GameObject* go)
@@ -176,16 +170,9 @@ void LoadLevel()
     g_System = CreateGameObject("EventSystem", "Transform", nullptr);
     g_EventSystem = AddScript<EventSystem>(g_System);
 
-    Velmo::GameObject* canvasObject = MakeUIObject("Canvas", nullptr);
-    std::string error;
-    auto* canvas =
-        static_cast<UI::Canvas*>(AddComponent(*canvasObject, UI::Canvas::kClassID, nullptr, &error));
-    g_Error += error;
-    if (canvas == nullptr)
+    Velmo::GameObject* canvasObject = UIPlayerScene::MakeOverlayCanvas(g_Error);
+    if (canvasObject == nullptr)
         return;
-    canvas->SetEnabled(false);
-    canvas->SetRenderMode(UI::kRenderModeOverlay);
-    canvas->SetEnabled(true);
     AddScript<GraphicRaycaster>(canvasObject);
     AddScript<Probe>(canvasObject);
     try

@@ -16,6 +16,7 @@
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/RectTransform.h"
+#include "Tests/Classes/UIPlayerScene.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -38,13 +39,7 @@ struct Seen
 
 Velmo::GameObject* MakeUIObject(const char* name, Velmo::GameObject* parent)
 {
-    Velmo::GameObject* go = CreateGameObject(name, "Transform", nullptr);
-    std::string error;
-    if (AddComponent(*go, UI::RectTransform::kClassID, nullptr, &error) == nullptr)
-        g_Error += error;
-    if (parent != nullptr)
-        go->GetTransform()->SetParent(parent->GetTransform(), kLocalPositionStays);
-    return go;
+    return UIPlayerScene::MakeUIObject(name, parent, g_Error);
 }
 
 VelmoEngine::UI::Image* MakeImage(const char* name, Velmo::GameObject* canvas, float x, float w)

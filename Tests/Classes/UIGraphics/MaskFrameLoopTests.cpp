@@ -18,6 +18,7 @@
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/RectTransform.h"
+#include "Tests/Classes/UIPlayerScene.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -40,13 +41,7 @@ struct Seen
 
 Velmo::GameObject* MakeUIObject(const char* name, Velmo::GameObject* parent)
 {
-    Velmo::GameObject* go = CreateGameObject(name, "Transform", nullptr);
-    std::string error;
-    if (AddComponent(*go, UI::RectTransform::kClassID, nullptr, &error) == nullptr)
-        g_Error += error;
-    if (parent != nullptr)
-        go->GetTransform()->SetParent(parent->GetTransform(), kLocalPositionStays);
-    return go;
+    return UIPlayerScene::MakeUIObject(name, parent, g_Error);
 }
 
 template <class T> T* AddScriptTo(Velmo::GameObject& go)

@@ -170,17 +170,9 @@ void LoadScene()
     Velmo::GameObject* system = CreateGameObject("EventSystem", "Transform", nullptr);
     AddScript<VelmoEngine::EventSystems::EventSystem>(system);
     AddScript<VelmoEngine::EventSystems::TouchInputModule>(system);
-    Velmo::GameObject* canvasObject = CreateGameObject("Canvas", "Transform", nullptr);
-    std::string error;
-    AddComponent(*canvasObject, UI::RectTransform::kClassID, nullptr, &error);
-    auto* canvas =
-        static_cast<UI::Canvas*>(AddComponent(*canvasObject, UI::Canvas::kClassID, nullptr, &error));
-    g_Error += error;
-    if (canvas == nullptr)
+    Velmo::GameObject* canvasObject = UIPlayerScene::MakeOverlayCanvas(g_Error);
+    if (canvasObject == nullptr)
         return;
-    canvas->SetEnabled(false);
-    canvas->SetRenderMode(UI::kRenderModeOverlay);
-    canvas->SetEnabled(true);
     AddScript<VelmoEngine::UI::GraphicRaycaster>(canvasObject);
     AddScript<Probe>(canvasObject);
     try

@@ -57,13 +57,7 @@ namespace
 {
 Velmo::GameObject* MakeUIObject(const char* name, Velmo::GameObject* parent)
 {
-    Velmo::GameObject* go = CreateGameObject(name, "Transform", nullptr);
-    std::string error;
-    if (AddComponent(*go, UI::RectTransform::kClassID, nullptr, &error) == nullptr)
-        g_Error += error;
-    if (parent != nullptr)
-        go->GetTransform()->SetParent(parent->GetTransform(), kLocalPositionStays);
-    return go;
+    return UIPlayerScene::MakeUIObject(name, parent, g_Error);
 }
 
 template <class T> T* AddScript(Velmo::GameObject* go)

@@ -78,17 +78,9 @@ Text* MakeText(Velmo::GameObject* canvas, float x, float y, float w, float h, co
 
 void LoadScene()
 {
-    Velmo::GameObject* canvasObject = CreateGameObject("Canvas", "Transform", nullptr);
-    std::string error;
-    AddComponent(*canvasObject, UI::RectTransform::kClassID, nullptr, &error);
-    auto* canvas =
-        static_cast<UI::Canvas*>(AddComponent(*canvasObject, UI::Canvas::kClassID, nullptr, &error));
-    g_Error += error;
-    if (canvas == nullptr)
+    Velmo::GameObject* canvasObject = UIPlayerScene::MakeOverlayCanvas(g_Error);
+    if (canvasObject == nullptr)
         return;
-    canvas->SetEnabled(false);
-    canvas->SetRenderMode(UI::kRenderModeOverlay);
-    canvas->SetEnabled(true);
     g_Scene(canvasObject);
 }
 
