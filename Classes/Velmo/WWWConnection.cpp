@@ -3,6 +3,7 @@
 #include "Platform/Foundation/NSException.h"
 #include "Runtime/Platform/iOS/WWWConnectionInterface.h"
 
+#include <algorithm>
 #include <map>
 
 const char* WWWConnectionDelegateClassName = "VelmoWWWConnectionDelegate";
@@ -11,6 +12,10 @@ const char* WWWRequestProviderClassName = "VelmoWWWRequestDefaultProvider";
 namespace
 {
 const char* const kConnectionUnit = "Classes/Velmo/WWWConnection";
+
+// The length a server announces is only a hint: the first reservation takes
+// at most this much, and the buffer grows as the bytes actually arrive.
+const uint64_t kMaxInitialReservation = 4 * 1024 * 1024;
 
 std::map<std::string, VelmoWWWConnectionDelegateFactory>& DelegateClasses()
 {
@@ -182,7 +187,7 @@ void VelmoWWWConnectionDelegate::connectionDidReceiveData(NSURLConnection* conne
     if (!_data)
     {
         _data.reset(new std::vector<uint8_t>());
-        _data->reserve(_estimatedLength != 0 ? _estimatedLength : 1024);
+        _data->reserve(_estimatedLength != 0 ? std::min(_estimatedLength, kMaxInitialReservation) : 1024);
     }
     _data->insert(_data->end(), bytes, bytes + length);
     VelmoWWWReportProgress(_udata, static_cast<int32_t>(_data->size()),

@@ -525,6 +525,16 @@ void* OverloadedNew(size_t size, const char* file)
     return GetAllocationRouter().Allocate(size, 16, kMemNewDeleteId, kAllocateOptionNone, file, 0);
 }
 
+// The throwing forms never hand null to their caller (a container would
+// write through it): after the out-of-memory report they throw.
+void* OverloadedNewOrThrow(size_t size, const char* file)
+{
+    void* block = OverloadedNew(size, file);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return block;
+}
+
 void OverloadedDelete(void* block)
 {
     if (block != nullptr)
@@ -535,12 +545,12 @@ void OverloadedDelete(void* block)
 // A request of 0 bytes still gets a distinct block.
 void* operator new(size_t size)
 {
-    return OverloadedNew(size == 0 ? 4 : size, "Overloaded New");
+    return OverloadedNewOrThrow(size == 0 ? 4 : size, "Overloaded New");
 }
 
 void* operator new[](size_t size)
 {
-    return OverloadedNew(size == 0 ? 4 : size, "Overloaded New[]");
+    return OverloadedNewOrThrow(size == 0 ? 4 : size, "Overloaded New[]");
 }
 
 void* operator new(size_t size, const std::nothrow_t&) noexcept

@@ -85,6 +85,11 @@ TEST(DownloadTest, AnswersReachTheDownloadAsTheServerGaveThem)
          [](const HttpRequest&, HttpConnection& c)
          { c.Write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0123456789"); },
          "The network connection was lost.", "0123456789", nullptr},
+        // The announced length is no promise: nothing near it is reserved.
+        {"announced length beyond memory", "/boast",
+         [](const HttpRequest&, HttpConnection& c)
+         { c.Write("HTTP/1.1 200 OK\r\nContent-Length: 1000000000000\r\n\r\n012345"); },
+         "The network connection was lost.", "012345", "Content-Length: 1000000000000\n"},
         {"empty body", "/empty",
          [](const HttpRequest&, HttpConnection& c) { c.Respond(204, "No Content", ""); }, nullptr, "",
          nullptr},

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -450,6 +451,23 @@ TEST_F(MemoryRouterTest, GlobalNewOfZeroBytesGivesDistinctBlocks)
     int* array = new int[1000];
     array[999] = 5;
     delete[] array;
+}
+
+// A container given null by a failed global new would write through it.
+TEST_F(MemoryRouterTest, AFailedGlobalNewThrowsAndTheNoThrowFormsReturnNull)
+{
+    if (!IsGlobalNewReplaced())
+        GTEST_SKIP() << "the sanitizer's own new ends the process on such a request";
+    const size_t huge = size_t(1) << 50;
+    LogCapture capture;
+    EXPECT_THROW(::operator new(huge), std::bad_alloc);
+    EXPECT_THROW(::operator new[](huge), std::bad_alloc);
+    std::vector<uint8_t> bytes;
+    EXPECT_THROW(bytes.reserve(huge), std::bad_alloc);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(::operator new(huge, std::nothrow), nullptr);
+    EXPECT_EQ(::operator new[](huge, std::nothrow), nullptr);
+    EXPECT_TRUE(capture.Contains("Could not allocate memory: System out of memory!"));
 }
 
 TEST_F(MemoryRouterTest, NewWithLabelAndDeleteWithLabel)
