@@ -13,6 +13,7 @@
 #include "Runtime/Serialization/AwakeQueue.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 
+#include <unordered_set>
 #include <vector>
 
 namespace Velmo
@@ -541,9 +542,22 @@ void GameObject::CheckConsistency()
     for (size_t i = 0; i < m_Component.size(); i++)
         ResolveEntry(i);
 
+    // A component a file lists twice would be destroyed twice with its game
+    // object: only its first entry stays.
+    std::unordered_set<Component*> listed;
     for (size_t i = 0; i < m_Component.size();)
     {
         Component* component = ResolveEntry(i);
+        if (component != nullptr && !listed.insert(component).second)
+        {
+            ErrorStringObject(FormatString("Component (%s) is listed more than once on game object '%s'. "
+                                           "Removing the repeated entry!",
+                                           component->GetClassName().c_str(), GetName())
+                                  .c_str(),
+                              id);
+            EraseEntry(i);
+            continue;
+        }
         if (component == nullptr)
         {
             ErrorStringObject(("Failed to load component (" +
@@ -610,6 +624,12 @@ void GameObject::EnsureSingleTransform(bool preferPlainTransform, bool force)
             continue;
         }
         const int32_t classID = found->GetClassID();
+        if (found == kept)
+        {
+            // A second entry of the kept transform itself: only the entry goes.
+            EraseEntry(i);
+            continue;
+        }
         if (kept == nullptr)
         {
             kept = found;

@@ -2,6 +2,7 @@
 // repair after loading leaves every link typed and every hierarchy a tree,
 // on the main thread and on the loading thread alike.
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/SerializedFile.h"
@@ -133,6 +134,46 @@ TEST_F(SceneFileTest, ListedClassNumbersAreCheckedAgainstTheComponents)
               IDOf("swapped.assets", 3));
     go->SetLayer(3);
     EXPECT_EQ(MessageProbe::ReceiverClasses(), std::vector<int32_t>{MessageProbe::kClassID});
+}
+
+TEST_F(SceneFileTest, AComponentListedTwiceKeepsOneEntryAndIsDestroyedOnce)
+{
+    for (bool loadingThread : {false, true})
+    {
+        SCOPED_TRACE(loadingThread ? "loading thread" : "main thread");
+        const std::string path = loadingThread ? "twice-thread.assets" : "twice-main.assets";
+        SerializedFileWriter writer;
+        writer.AddRawObject(RawEntry(1, GameObject::kClassID,
+                                     GameObjectBytes({{Transform::kClassID, Local(2)},
+                                                      {MessageProbe::kClassID, Local(3)},
+                                                      {Transform::kClassID, Local(2)},
+                                                      {MessageProbe::kClassID, Local(3)}},
+                                                     "doubled", true)));
+        writer.AddRawObject(RawEntry(2, Transform::kClassID, TransformBytes(Local(1), Local(0), {})));
+        writer.AddRawObject(RawEntry(3, MessageProbe::kClassID, ComponentBytes(Local(1))));
+        Write(writer, path);
+
+        LogCapture log;
+        if (loadingThread)
+            LoadOnLoadingThread(path);
+        GameObject* go = dynamic_cast<GameObject*>(Load(path, 1));
+        ASSERT_NE(go, nullptr);
+        for (const char* component : {"Transform", "MessageProbe"})
+        {
+            EXPECT_TRUE(log.Contains(std::string("Component (") + component +
+                                     ") is listed more than once on game object 'doubled'. Removing the "
+                                     "repeated entry!"))
+                << log.Text();
+        }
+        ASSERT_EQ(go->GetComponentCount(), 2);
+        EXPECT_EQ(go->GetComponentAtIndex(0), go->GetTransform());
+        EXPECT_EQ(go->GetComponentAtIndex(1)->GetInstanceID(), IDOf(path, 3));
+
+        // Each object is deleted once.
+        DestroyObjectWithChecks(go);
+        for (int32_t local : {1, 2, 3})
+            EXPECT_EQ(Object::FindLoadedObject(IDOf(path, local)), nullptr) << local;
+    }
 }
 
 TEST_F(SceneFileTest, BuiltinResourceGameObjectsLoadOnceOnTheLoadingThread)
