@@ -8,6 +8,7 @@
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Objects/ArrayEditing.h"
 #include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/HierarchyWalk.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Serialization/AwakeQueue.h"
@@ -413,22 +414,29 @@ void GameObject::Deactivate(int operation)
 void GameObject::UpdateActivation(int operation)
 {
     ::AwakeQueue queue(kMemTempAllocId);
-    UpdateActivationRecursive(operation, queue);
+    struct Step
+    {
+        bool changed = false;
+        bool nowActive = false;
+    };
+    // Children before each game object's own components.
+    WalkGameObjectHierarchy<Step>(
+        *this, [](GameObject& go, Step& step) { return go.BeginActivation(step.changed, step.nowActive); },
+        [&](GameObject& go, Step& step)
+        { go.FinishActivation(operation, queue, step.changed, step.nowActive); });
     queue.AwakeAll(kActivateAwake);
     queue.Clear();
 }
 
-void GameObject::UpdateActivationRecursive(int operation, ::AwakeQueue& queue)
+bool GameObject::BeginActivation(bool& changed, bool& nowActive)
 {
     if (m_IsActivating)
     {
         ErrorStringObject("GameObject is already being activated or deactivated.", GetInstanceID());
-        return;
+        return false;
     }
     m_IsActivating = true;
 
-    bool changed;
-    bool nowActive;
     if (m_ActiveCache == kActiveCacheUnknown)
     {
         nowActive = IsActiveInHierarchy();
@@ -441,19 +449,11 @@ void GameObject::UpdateActivationRecursive(int operation, ::AwakeQueue& queue)
         nowActive = IsActiveInHierarchy();
         changed = nowActive != wasActive;
     }
+    return true;
+}
 
-    // Children before this game object's own components.
-    if (Transform* transform = GetTransform())
-    {
-        for (int i = 0; i < transform->GetChildrenCount(); i++)
-        {
-            Transform* child = transform->GetChild(i);
-            GameObject* childGO = child != nullptr ? child->GetGameObjectPtr() : nullptr;
-            if (childGO != nullptr)
-                childGO->UpdateActivationRecursive(operation, queue);
-        }
-    }
-
+void GameObject::FinishActivation(int operation, ::AwakeQueue& queue, bool changed, bool nowActive)
+{
     if (changed)
     {
         // Components may change the list: it is read again at every step.

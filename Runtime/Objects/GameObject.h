@@ -123,7 +123,10 @@ public:
 private:
     friend struct ActiveListNode;
     template <class TransferFunction> void TransferComponents(TransferFunction& transfer);
-    void UpdateActivationRecursive(int operation, ::AwakeQueue& queue);
+    // Activation of one game object of a hierarchy, before its children
+    // (false: it is already being activated) and after them.
+    bool BeginActivation(bool& changed, bool& nowActive);
+    void FinishActivation(int operation, ::AwakeQueue& queue, bool changed, bool nowActive);
     Component* ResolveEntry(size_t index);
     void EraseEntry(size_t index);
     void RepairEntryClass(size_t index, Component& component);

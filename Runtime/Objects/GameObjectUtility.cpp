@@ -5,6 +5,7 @@
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/HierarchyWalk.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectSeams.h"
 #include "Runtime/Objects/Transform.h"
@@ -143,24 +144,23 @@ void DestroyComponentWithChecks(Component& component, bool skipDependencyCheck)
 // Marks the game objects of the hierarchy as being destroyed and counts the
 // objects to delete; a game object in the middle of activation is left out
 // with its subtree.
-void PrepareForDestruction(GameObject& go, size_t& count)
+size_t PrepareForDestruction(GameObject& root)
 {
-    if (go.IsActivating())
-    {
-        ErrorStringObject(kCannotDestroyGameObjectWhileActivating, go.GetInstanceID());
-        return;
-    }
-    go.MarkBeingDestroyed();
-    count += (size_t)go.GetComponentCount() + 1;
-    if (Transform* transform = go.GetTransform())
-    {
-        for (int i = 0; i < transform->GetChildrenCount(); i++)
-        {
-            Transform* child = transform->GetChild(i);
-            if (GameObject* childGO = child != nullptr ? child->GetGameObjectPtr() : nullptr)
-                PrepareForDestruction(*childGO, count);
-        }
-    }
+    size_t count = 0;
+    WalkGameObjectHierarchy(root,
+                            [&](GameObject& go)
+                            {
+                                if (go.IsActivating())
+                                {
+                                    ErrorStringObject(kCannotDestroyGameObjectWhileActivating,
+                                                      go.GetInstanceID());
+                                    return false;
+                                }
+                                go.MarkBeingDestroyed();
+                                count += (size_t)go.GetComponentCount() + 1;
+                                return true;
+                            });
+    return count;
 }
 
 void AppendForDeletion(Object* object, LabeledArray<Object*>& list)
@@ -177,33 +177,34 @@ void AppendForDeletion(Object* object, LabeledArray<Object*>& list)
     list.PushBack(object);
 }
 
-void CollectForDeletion(GameObject& go, LabeledArray<Object*>& list)
+// Lists the hierarchy's objects, descendants before fathers and components
+// before their game object.
+void CollectForDeletion(GameObject& root, LabeledArray<Object*>& list)
 {
-    Transform* transform = go.GetTransform();
-    if (go.IsActivating())
-    {
-        // It survives as a root of its own.
-        if (transform != nullptr)
+    WalkGameObjectHierarchy<NoHierarchyWalkState>(
+        root,
+        [](GameObject& go, NoHierarchyWalkState&)
         {
-            transform->RemoveFromParent(true);
-            transform->ForgetDestroyedFather();
-        }
-        ErrorStringObject(kCannotDestroyGameObjectWhileActivating, go.GetInstanceID());
-        return;
-    }
-    if (transform != nullptr)
-    {
-        for (int i = 0; i < transform->GetChildrenCount(); i++)
-        {
-            Transform* child = transform->GetChild(i);
-            if (child == nullptr)
-                continue;
-            GameObject* childGO = child->GetGameObjectPtr();
-            if (childGO == nullptr)
+            Transform* transform = go.GetTransform();
+            if (go.IsActivating())
+            {
+                // It survives as a root of its own.
+                if (transform != nullptr)
+                {
+                    transform->RemoveFromParent(true);
+                    transform->ForgetDestroyedFather();
+                }
+                ErrorStringObject(kCannotDestroyGameObjectWhileActivating, go.GetInstanceID());
+                return false;
+            }
+            for (int i = 0; transform != nullptr && i < transform->GetChildrenCount(); i++)
             {
                 // A transform whose game object failed to load can't go with
                 // one: it is cut loose as a root, so that no link to the
                 // deleted father outlives it.
+                Transform* child = transform->GetChild(i);
+                if (child == nullptr || child->GetGameObjectPtr() != nullptr)
+                    continue;
                 transform->RemoveChild(child);
                 if (child->GetParent() == transform)
                 {
@@ -211,21 +212,18 @@ void CollectForDeletion(GameObject& go, LabeledArray<Object*>& list)
                     child->InvalidateCacheRecursive();
                 }
                 i--;
-                continue;
             }
-            int before = transform->GetChildrenCount();
-            CollectForDeletion(*childGO, list);
-            // A surviving child left the list: the next one moved up.
-            if (transform->GetChildrenCount() < before)
-                i--;
-        }
-    }
-    for (int i = 0; i < go.GetComponentCount(); i++)
-    {
-        if (Component* component = go.GetComponentAtIndex(i))
-            AppendForDeletion(component, list);
-    }
-    AppendForDeletion(&go, list);
+            return true;
+        },
+        [&](GameObject& go, NoHierarchyWalkState&)
+        {
+            for (int i = 0; i < go.GetComponentCount(); i++)
+            {
+                if (Component* component = go.GetComponentAtIndex(i))
+                    AppendForDeletion(component, list);
+            }
+            AppendForDeletion(&go, list);
+        });
 }
 
 void DeleteBatch(LabeledArray<Object*>& list)
@@ -241,37 +239,32 @@ void DeleteBatch(LabeledArray<Object*>& list)
     Object::UnlockObjectMap();
 }
 
-void CollectComponentsInChildren(GameObject& go, bool includeInactive, int32_t classID, bool exactClass,
+void CollectComponentsInChildren(GameObject& root, bool includeInactive, int32_t classID, bool exactClass,
                                  bool considerActivity, std::vector<Component*>& out)
 {
-    if (!considerActivity || includeInactive || go.IsActiveInHierarchy())
-    {
-        for (int i = 0; i < go.GetComponentCount(); i++)
-        {
-            int32_t componentClass = go.GetComponentClassIDAtIndex(i);
-            bool matches = exactClass ? componentClass == classID
-                                      : Object::IsDerivedFromClassID(componentClass, classID);
-            if (!matches)
-                continue;
-            Component* component = go.GetComponentAtIndex(i);
-            if (component == nullptr)
-                continue;
-            // The listed number is checked against the object it names.
-            const int32_t real = component->GetClassID();
-            if (exactClass ? real == classID : component->IsDerivedFrom(classID))
-                out.push_back(component);
-        }
-    }
-    if (Transform* transform = go.GetTransform())
-    {
-        for (int i = 0; i < transform->GetChildrenCount(); i++)
-        {
-            Transform* child = transform->GetChild(i);
-            if (GameObject* childGO = child != nullptr ? child->GetGameObjectPtr() : nullptr)
-                CollectComponentsInChildren(*childGO, includeInactive, classID, exactClass, considerActivity,
-                                            out);
-        }
-    }
+    WalkGameObjectHierarchy(root,
+                            [&](GameObject& go)
+                            {
+                                if (considerActivity && !includeInactive && !go.IsActiveInHierarchy())
+                                    return true;
+                                for (int i = 0; i < go.GetComponentCount(); i++)
+                                {
+                                    int32_t componentClass = go.GetComponentClassIDAtIndex(i);
+                                    bool matches =
+                                        exactClass ? componentClass == classID
+                                                   : Object::IsDerivedFromClassID(componentClass, classID);
+                                    if (!matches)
+                                        continue;
+                                    Component* component = go.GetComponentAtIndex(i);
+                                    if (component == nullptr)
+                                        continue;
+                                    // The listed number is checked against the object it names.
+                                    const int32_t real = component->GetClassID();
+                                    if (exactClass ? real == classID : component->IsDerivedFrom(classID))
+                                        out.push_back(component);
+                                }
+                                return true;
+                            });
 }
 } // namespace
 
@@ -415,8 +408,7 @@ void DestroyGameObject(GameObject* gameObject)
         return;
     gameObject->Deactivate(kWillDestroyGameObjectDeactivate);
 
-    size_t count = 0;
-    PrepareForDestruction(*gameObject, count);
+    const size_t count = PrepareForDestruction(*gameObject);
     if (Transform* transform = gameObject->GetTransform())
         transform->RemoveFromParent(true);
 

@@ -252,6 +252,46 @@ TEST_F(DestroyTest, ChildTransformWithoutAGameObjectIsCutLooseFromADestroyedFath
     Object::Delete(orphan);
 }
 
+TEST_F(DestroyTest, AVeryDeepChainIsActivatedSearchedAndDestroyedWithoutRecursionPerLevel)
+{
+    // Deep enough to overflow the stack of any walk that recursed per level.
+    const int depth = 400000;
+    Transform* root = MakeTransform("root");
+    Transform* leaf = root;
+    for (int level = 1; level < depth; level++)
+    {
+        Transform* below = MakeTransform("level");
+        AttachClonedChild(*leaf, *below); // no search up the chain per level
+        leaf = below;
+    }
+    Component* leafProbe = AddProbe(leaf->GetGameObject(), "L");
+    GameObject& top = root->GetGameObject();
+    TakeEvents();
+
+    // Every level changes; then, below an inactive second level, none does,
+    // but the walk still passes every level.
+    top.SetActive(false);
+    EXPECT_FALSE(leaf->GetGameObject().IsActiveInHierarchy());
+    EXPECT_EQ(TakeEvents(), std::vector<std::string>{"DeactivateL:level:0"});
+    root->GetChild(0)->GetGameObject().SetActive(false);
+    top.SetActive(true);
+    EXPECT_TRUE(top.IsActiveInHierarchy());
+    EXPECT_FALSE(leaf->GetGameObject().IsActiveInHierarchy());
+
+    std::vector<Component*> found;
+    GetComponentsInChildren(top, false, TestProbe::kClassID, found);
+    EXPECT_TRUE(found.empty());
+    GetComponentsInChildren(top, true, TestProbe::kClassID, found);
+    EXPECT_EQ(found, std::vector<Component*>{leafProbe});
+    found.clear();
+    GetComponentsOfExactClassInChildren(top, Transform::kClassID, found);
+    EXPECT_EQ(found.size(), (size_t)depth);
+
+    DestroyObjectWithChecks(&top);
+    EXPECT_EQ(Object::FindObjectsOfType(GameObject::kClassID, nullptr), 0);
+    EXPECT_EQ(Object::FindObjectsOfType(Transform::kClassID, nullptr), 0);
+}
+
 TEST_F(DestroyTest, DestroyObjectsByInstanceIDSkipsMissingOnes)
 {
     GameObject* a = MakeGameObject("a");
