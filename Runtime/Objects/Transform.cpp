@@ -12,6 +12,7 @@
 #include "Runtime/Serialization/TransferFunctions.h"
 
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 using Velmo::GameObject;
@@ -137,11 +138,13 @@ void Transform::SendMessageToHierarchy(const ScriptMessageId& message, MessageDa
 {
     if (GameObject* go = GetGameObjectPtr())
         go->SendMessage(message, data);
-    for (int i = 0; i < GetChildrenCount(); i++)
-    {
-        if (Transform* child = GetChild(i))
-            child->SendMessageToHierarchy(message, data);
-    }
+    WalkOwnChildren(0,
+                    [&](Transform* child, int, int&)
+                    {
+                        if (GameObject* go = child->GetGameObjectPtr())
+                            go->SendMessage(message, data);
+                        return true;
+                    });
 }
 
 void Transform::SendBeforeParentChangedToHierarchy()
@@ -369,6 +372,9 @@ struct HierarchyWalkFrame
 
 template <class Enter> void Transform::WalkOwnChildren(int rootMask, Enter enter)
 {
+    // Links not yet repaired (a loop, a child listed twice) must not lead the
+    // walk to a transform it has visited.
+    std::unordered_set<Transform*> visited;
     std::vector<HierarchyWalkFrame> stack;
     stack.push_back({this, 0, rootMask});
     while (!stack.empty())
@@ -381,7 +387,7 @@ template <class Enter> void Transform::WalkOwnChildren(int rootMask, Enter enter
             continue;
         }
         Transform* child = transform->GetChild(frame.nextChild++);
-        if (!transform->IsOwnChild(child))
+        if (!transform->IsOwnChild(child) || child == this || !visited.insert(child).second)
             continue;
         int childMask = 0;
         if (enter(child, frame.mask, childMask))
@@ -435,11 +441,15 @@ void Transform::SendPendingTransformChanged()
         SendTransformChanged(m_PendingChangeMask);
         return;
     }
-    for (int i = 0; i < GetChildrenCount(); i++)
-    {
-        if (Transform* child = GetChild(i))
-            child->SendPendingTransformChanged();
-    }
+    // The first level with pending changes sends them to its whole subtree.
+    WalkOwnChildren(0,
+                    [](Transform* child, int, int&)
+                    {
+                        if (child->m_PendingChangeMask == 0)
+                            return true;
+                        child->SendTransformChanged(child->m_PendingChangeMask);
+                        return false;
+                    });
 }
 
 void Transform::InvalidateCacheRecursive()
@@ -497,8 +507,6 @@ void Transform::AwakeAfterLoad(int awakeMode)
 
 void Transform::CheckConsistency()
 {
-    Super::CheckConsistency();
-
     float* values[] = {&m_LocalRotation.x, &m_LocalRotation.y, &m_LocalRotation.z, &m_LocalRotation.w,
                        &m_LocalPosition.x, &m_LocalPosition.y, &m_LocalPosition.z, &m_LocalScale.x,
                        &m_LocalScale.y,    &m_LocalScale.z};
@@ -522,6 +530,8 @@ void Transform::CheckConsistency()
             GetInstanceID());
     }
     BreakFatherLoop();
+    // The component check may walk the children: only once no loop is left.
+    Super::CheckConsistency();
 
     if (Transform* father = GetParent())
     {

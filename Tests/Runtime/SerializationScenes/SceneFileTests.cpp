@@ -246,6 +246,40 @@ TEST_F(SceneFileTest, FatherLoopsAreCutOnEveryLoadingPath)
     }
 }
 
+TEST_F(SceneFileTest, ATwoTransformLoopWhoseGameObjectListsGarbageLoads)
+{
+    // Transforms 2 and 4 are each other's father and child; game object 1
+    // lists a component that does not exist instead of transform 2, so the
+    // repair of transform 2 lists it again (and walks its children).
+    for (bool loadingThread : {false, true})
+    {
+        SCOPED_TRACE(loadingThread ? "loading thread" : "main thread");
+        const std::string path = loadingThread ? "garbage-thread.assets" : "garbage-main.assets";
+        SerializedFileWriter writer;
+        writer.AddRawObject(RawEntry(1, GameObject::kClassID,
+                                     GameObjectBytes({{MessageProbe::kClassID, Local(77)}}, "a", true)));
+        writer.AddRawObject(RawEntry(2, Transform::kClassID, TransformBytes(Local(1), Local(4), {Local(4)})));
+        writer.AddRawObject(
+            RawEntry(3, GameObject::kClassID, GameObjectBytes({{Transform::kClassID, Local(4)}}, "b", true)));
+        writer.AddRawObject(RawEntry(4, Transform::kClassID, TransformBytes(Local(3), Local(2), {Local(2)})));
+        Write(writer, path);
+
+        LogCapture log;
+        if (loadingThread)
+            LoadOnLoadingThread(path);
+        else
+            ASSERT_NE(Load(path, 2), nullptr);
+        EXPECT_TRUE(log.Contains("CheckConsistency: Transform hierarchy contains a loop"));
+        ExpectAForest(&FindLoaded, {IDOf(path, 2), IDOf(path, 4)});
+        for (int32_t local : {1, 3})
+        {
+            GameObject* go = dynamic_cast<GameObject*>(Load(path, local));
+            ASSERT_NE(go, nullptr);
+            EXPECT_NE(go->GetTransform(), nullptr);
+        }
+    }
+}
+
 TEST_F(SceneFileTest, AFatherThatIsNotATransformIsReportedAndDropped)
 {
     SerializedFileWriter writer;
