@@ -170,7 +170,10 @@ uint32_t GfxCommandQueue::GetCurrentSize() const
 
 const void* GfxCommandQueue::ReadPastEnd(uint32_t size)
 {
-    ErrorString("GfxCommandQueue: read past the end of the recorded data");
+    // A ring's reader refuses only an item whose end passes 4 GiB (the writer
+    // refused it too) and stays where it is.
+    ErrorString(Synchronised() ? "GfxCommandQueue: an item whose end passes 4 GiB is refused"
+                               : "GfxCommandQueue: read past the end of the recorded data");
     if (size > m_OverrunSize)
     {
         std::free(m_Overrun);
@@ -179,7 +182,8 @@ const void* GfxCommandQueue::ReadPastEnd(uint32_t size)
     }
     else
         std::memset(m_Overrun, 0, size);
-    m_Reader->position = m_Reader->end;
+    if (!Synchronised())
+        m_Reader->position = m_Reader->end;
     return m_Overrun;
 }
 
@@ -233,6 +237,11 @@ bool GfxCommandQueue::WriterWrapOrWait(uint32_t& start, uint32_t& end)
         return true;
     }
 
+    if (end < start)
+    {
+        ErrorString("GfxCommandQueue: an item whose end passes 4 GiB is refused");
+        return false;
+    }
     m_Mutex.Lock();
     if (end > m_BufferSize)
     {

@@ -77,7 +77,8 @@ public:
     {
         uint32_t start = Align(m_Writer->position, alignment);
         uint32_t end = start + size;
-        if (end > m_Writer->end && !WriterWrapOrWait(start, end))
+        // An end past 4 GiB wraps to a small number: the slow path refuses it.
+        if ((end > m_Writer->end || end < start) && !WriterWrapOrWait(start, end))
             return DiscardedWrite(size);
         m_Writer->position = end;
         return m_Buffer + start;
@@ -87,9 +88,9 @@ public:
     {
         uint32_t start = Align(m_Reader->position, alignment);
         uint32_t end = start + size;
-        if (end > m_Reader->end)
+        if (end > m_Reader->end || end < start)
         {
-            if (m_Mode == kQueueReadOnly || m_Mode == kQueueGrowable)
+            if (m_Mode == kQueueReadOnly || m_Mode == kQueueGrowable || end < start)
                 return ReadPastEnd(size);
             ReaderWrapOrWait(start, end);
         }
@@ -110,7 +111,8 @@ public:
 
     // Slow paths; start and end are the item's offsets, moved on a wrap. The
     // writer's is false when the item cannot be placed (a growable buffer
-    // that could not grow): nothing may be written then.
+    // that could not grow, an item whose end passes 4 GiB): nothing may be
+    // written then.
     bool WriterWrapOrWait(uint32_t& start, uint32_t& end);
     void ReaderWrapOrWait(uint32_t& start, uint32_t& end);
 

@@ -85,6 +85,7 @@ TEST(CommandRingBufferTest, FailedGrowStopsTheRecordingInsideItsBuffer)
     } cases[] = {
         {"the heap refuses the size", 0x90000000u},
         {"the size passes 4 GiB", 0xFFFFF000u},
+        {"the item's end passes 4 GiB", 0xFFFFFFF8u},
     };
     for (const auto& c : cases)
     {
@@ -309,6 +310,37 @@ TEST(CommandRingBufferTest, BadCallerMemoryAndReadsPastTheEndAreReported)
     EXPECT_EQ(queue.ReadValue<uint32_t>(), 2u);
     EXPECT_EQ(queue.ReadValue<uint64_t>(), 0u);
     EXPECT_TRUE(capture.Contains("read past the end")) << capture.Text();
+}
+
+TEST(CommandRingBufferTest, ItemsWhoseEndPassesFourGiBAreRefusedByBothSidesOfARing)
+{
+    const uint32_t huge = 0xFFFFFFF8u;
+    for (GfxQueueMode mode : {kQueueThreaded, kQueueInMemory})
+    {
+        SCOPED_TRACE(mode);
+        LogCapture capture;
+        std::vector<uint8_t> memory(8192 + GfxCommandQueue::kInMemoryHeaderSize);
+        GfxCommandQueue queue;
+        if (mode == kQueueInMemory)
+            queue.CreateFromMemory(mode, (uint32_t)memory.size(), memory.data());
+        else
+            queue.Create(mode, 8192);
+        const uint8_t* buffer = static_cast<const uint8_t*>(queue.GetBuffer());
+        const uint32_t size = queue.GetBufferSize();
+        queue.WriteValue<uint32_t>(7);
+        const uint8_t* item = static_cast<const uint8_t*>(queue.GetWriteDataPointer(huge, 8));
+        EXPECT_TRUE(item == nullptr || item + huge <= buffer || item >= buffer + size);
+        queue.WriteValue<uint32_t>(9);
+        queue.CommitWrite();
+
+        // The reader refuses the same item and keeps its place in the stream.
+        EXPECT_EQ(queue.ReadValue<uint32_t>(), 7u);
+        const uint8_t* read = static_cast<const uint8_t*>(queue.GetReadDataPointer(huge, 8));
+        EXPECT_TRUE(read == nullptr || read + huge <= buffer || read >= buffer + size);
+        EXPECT_EQ(queue.ReadValue<uint32_t>(), 9u);
+        queue.CommitRead();
+        EXPECT_TRUE(capture.Contains("an item whose end passes 4 GiB is refused")) << capture.Text();
+    }
 }
 
 // A writer thread and a reader thread pass a long pseudo-random sequence of
