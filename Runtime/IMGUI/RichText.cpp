@@ -1,5 +1,7 @@
 #include "Runtime/IMGUI/RichText.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -88,7 +90,8 @@ std::string ReadMarkupValue(const uint16_t* text, int length, int& pos, bool inQ
 
 int LeadingInteger(const std::string& value)
 {
-    return (int)std::strtol(value.c_str(), nullptr, 10);
+    const long number = std::strtol(value.c_str(), nullptr, 10);
+    return (int)std::clamp<long>(number, INT_MIN, INT_MAX);
 }
 
 int HexDigit(char c)
@@ -205,7 +208,7 @@ int MatchTag(const uint16_t* text, int length, int p, std::vector<MarkupSpan>& s
             if (tag == kTagColor)
                 span.colour = ParseColorValue(value);
             else if (tag == kTagSize)
-                span.size = (int32_t)std::floor((float)LeadingInteger(value) * scale + 0.5f);
+                span.size = TextSizeToInt(std::floor((float)LeadingInteger(value) * scale + 0.5f));
             else if (tag == kTagMaterial)
                 span.material = LeadingInteger(value);
         }
@@ -304,4 +307,16 @@ void ParseRichText(const uint16_t* text, int length, std::vector<MarkupSpan>& sp
     }
     if (!ValidateMarkupNesting(spans))
         spans.clear();
+}
+
+int TextSizeToInt(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    // 2^31 is the first float past INT_MAX.
+    if (value >= 2147483648.0f)
+        return INT_MAX;
+    if (value <= -2147483648.0f)
+        return INT_MIN;
+    return (int)value;
 }

@@ -32,6 +32,11 @@ struct MarkupSpan
     int32_t flags = 0;
 };
 
+// A text size computed in float, as an int: a value past the int range takes
+// the nearest end of the range, NaN gives 0 (the conversion alone would be
+// undefined).
+int TextSizeToInt(float value);
+
 // Fills spans (emptied first) with the tags of the text, in text order; size
 // tags are multiplied by scale. Invalid nesting leaves spans empty.
 void ParseRichText(const uint16_t* text, int length, std::vector<MarkupSpan>& spans, float scale);

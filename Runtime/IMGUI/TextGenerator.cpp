@@ -72,7 +72,7 @@ void TextGenerator::Populate(const std::string& text, Font* font, const TextGene
                 size = lastFitting != -1 ? lastFitting : startSize;
             }
             else
-                size = lower + (int)std::ceil((upper - lower) / 2.0);
+                size = lower + (int)std::ceil(((double)upper - (double)lower) / 2.0);
             continue;
         }
 
@@ -103,7 +103,7 @@ void TextGenerator::Populate(const std::string& text, Font* font, const TextGene
         const std::vector<float>& heights = layout.GetLineHeights();
         lines.resize(starts.size());
         for (size_t i = 0; i < starts.size(); ++i)
-            lines[i] = UILineInfo{starts[i], (int32_t)heights[i]};
+            lines[i] = UILineInfo{starts[i], TextSizeToInt(heights[i])};
         vertexCount = layout.GetWrittenQuadCount() * 4;
         success = true;
         return;

@@ -18,7 +18,7 @@ TextLayout::TextLayout(const uint16_t* text, int length, Font& font, ColorRGBA32
       m_GenerateOutOfBounds(generateOutOfBounds)
 {
     const int baseSize = size != 0 ? size : font.GetFontSize();
-    m_FontSize = (int)std::floor((float)baseSize * scale + 0.5f);
+    m_FontSize = TextSizeToInt(std::floor((float)baseSize * scale + 0.5f));
     m_StyleStack.push_back(TextStyleState{fontStyle, colour, m_FontSize, 0, 0, 0, 1, 1});
 }
 
@@ -39,7 +39,7 @@ bool TextLayout::Prepare()
             continue;
         if (span.flags & kMarkupSize)
         {
-            const int spanSize = span.size != 0 ? (int)((float)span.size * m_Scale) : m_FontSize;
+            const int spanSize = span.size != 0 ? TextSizeToInt((float)span.size * m_Scale) : m_FontSize;
             smallest = std::min(smallest, spanSize);
         }
         if (span.flags & (kMarkupMaterial | kMarkupQuad))
@@ -63,7 +63,7 @@ bool TextLayout::Prepare()
     float spaceAdvance = m_Font.GetCharacterWidth(' ', m_FontSize, m_FontStyle);
     if (spaceAdvance == 0)
         spaceAdvance = 4;
-    m_TabSize = (int)(spaceAdvance * (float)m_TabSize);
+    m_TabSize = TextSizeToInt(spaceAdvance * (float)m_TabSize);
 
     m_BaseLineHeight = m_LineHeight = Snap(m_Font.GetLineSpacing(smallest) * m_LineSpacing);
     m_CharHeights.clear();

@@ -8,6 +8,7 @@
 #include "Tests/Support/LogCapture.h"
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <sstream>
 
@@ -407,4 +408,40 @@ TEST_F(TextLayoutTest, BestFitFindsTheLargestSizeThatFits)
         EXPECT_EQ(generator.fontSizeUsedForBestFit, c.size) << c.extents.x << " x " << c.extents.y;
     }
 }
+TEST_F(TextLayoutTest, SizesPastTheIntRangeTakeItsEnd)
+{
+    const struct
+    {
+        int fontSize;
+        bool bestFit;
+        int minSize, maxSize;
+        int used;
+    } cases[] = {
+        {INT_MAX, false, 0, 0, INT_MAX},
+        // 84: the largest size at which "Hi" fits 100 x 100.
+        {INT_MAX, true, 10, INT_MAX, 84},
+        {INT_MAX - 1, true, INT_MIN, INT_MAX, 84},
+    };
+    LogCapture quiet; // no texture holds glyphs of such sizes
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.fontSize);
+        TextGenerator generator;
+        TextGenerationSettings settings;
+        settings.fontSize = c.fontSize;
+        settings.resizeTextForBestFit = c.bestFit;
+        settings.resizeTextMinSize = c.minSize;
+        settings.resizeTextMaxSize = c.maxSize;
+        settings.extents = Vector2f(100, 100);
+        generator.Populate("Hi", mono, settings);
+        EXPECT_EQ(generator.fontSizeUsedForBestFit, c.used);
+        for (const UILineInfo& line : generator.lines)
+            EXPECT_GE(line.height, 0);
+    }
+    LayoutOptions rich;
+    rich.rich = true;
+    const Laid laid = Lay(*mono, "<size=99999999999>a</size>", rich);
+    EXPECT_TRUE(laid.prepared);
+}
+
 } // namespace
