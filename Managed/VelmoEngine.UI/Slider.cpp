@@ -80,6 +80,7 @@ NABRIX_DEFINE_CLASS(Slider, VelmoEngine::UI::Selectable, "VelmoEngine.UI", "Velm
     b.Field<&S::m_HandleContainerRect>("m_HandleContainerRect", kTransient);
     b.Field<&S::m_Offset>("m_Offset", kTransient);
     b.Field<&S::m_Tracker>("m_Tracker", kTransient);
+    b.Field<&S::m_UpdatingVisuals>("m_UpdatingVisuals", kTransient);
     b.Constructor<&S::Ctor>();
 
     b.Override<&S::OnEnable>("OnEnable");
@@ -279,6 +280,18 @@ void Slider::UpdateCachedReferences()
 
 void Slider::UpdateVisuals()
 {
+    // A fill or handle that is the slider's own rectangle (or a father of
+    // it) reports each anchor move back as a change of the slider's
+    // rectangle: that nested call is dropped, as the running one sets every
+    // anchor anyway, so any wiring settles after one pass.
+    if (m_UpdatingVisuals)
+        return;
+    struct Running
+    {
+        bool& flag;
+        explicit Running(bool& f) : flag(f) { flag = true; }
+        ~Running() { flag = false; }
+    } running(m_UpdatingVisuals);
     m_Tracker.Clear();
     const int32_t axis = (int32_t)get_axis();
     const float nv = get_normalizedValue();

@@ -48,6 +48,8 @@ struct Slider : Selectable
     nabrix::Ref<VelmoEngine::RectTransform> m_HandleContainerRect;
     Vector2 m_Offset;
     VelmoEngine::DrivenRectTransformTracker m_Tracker;
+    // Set while UpdateVisuals moves anchors, whose change may report back.
+    bool m_UpdatingVisuals;
 
     void Ctor();
 

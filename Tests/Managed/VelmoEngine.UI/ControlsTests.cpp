@@ -461,6 +461,23 @@ TEST_F(ControlsTest, ASliderFillThatIsAFilledImageShowsTheValueAsItsFillAmount)
     }
 }
 
+TEST_F(ControlsTest, ASliderWhoseFillAndHandleAreItsOwnRectangleSettles)
+{
+    Slider* slider = MakeControl<Slider>("Slider", 0, 0, 100, 20);
+    auto* own = slider->get_gameObject()->GetComponent<VelmoEngine::RectTransform>();
+    slider->set_fillRect(own);
+    slider->set_handleRect(own);
+    // Each anchor move changes the slider's own rectangle, which updates the
+    // visuals again; the handle, set last, keeps the anchors.
+    slider->set_value(0.25f);
+    EXPECT_EQ(own->get_anchorMin().x, 0.25f);
+    EXPECT_EQ(own->get_anchorMax().x, 0.25f);
+    own->set_sizeDelta(Vector2{40, 10});
+    slider->set_value(0.75f);
+    EXPECT_EQ(own->get_anchorMin().x, 0.75f);
+    EXPECT_EQ(own->get_anchorMax().x, 0.75f);
+}
+
 TEST_F(ControlsTest, AScrollViewAndItsScrollbarFollowEachOther)
 {
     // A 100 x 100 view over a 100 x 300 content from its lower left corner,
