@@ -9,15 +9,30 @@
 // Outside such builds everything here compiles to nothing.
 #include <cstddef>
 
+// g++ says the sanitizer is on with __SANITIZE_ADDRESS__, clang (every fuzz
+// build) only through __has_feature(address_sanitizer).
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
 #define VELMO_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMO_ASAN 1
+#endif
+#endif
+#ifndef VELMO_ASAN
+#define VELMO_ASAN 0
+#endif
+
+#if VELMO_ASAN
+#include <sanitizer/asan_interface.h>
 #define VELMO_NO_SANITIZE_ADDRESS __attribute__((no_sanitize_address))
 // A byte loop the compiler must not turn back into a (checked) memcpy call.
+#if defined(__clang__)
+#define VELMO_NO_SANITIZE_COPY __attribute__((no_sanitize_address, no_builtin("memcpy")))
+#else
 #define VELMO_NO_SANITIZE_COPY                                                                               \
     __attribute__((no_sanitize_address, optimize("no-tree-loop-distribute-patterns")))
+#endif
 #else
-#define VELMO_ASAN 0
 #define VELMO_NO_SANITIZE_ADDRESS
 #define VELMO_NO_SANITIZE_COPY
 #endif

@@ -83,6 +83,9 @@ public:
     std::string customEditor;
     std::string fallbackName;
     std::vector<std::pair<std::string, std::string>> dependencies;
+    // Shaders whose subshaders this one holds: itself and its flattened
+    // fallbacks.
+    int fallbackChain = 1;
 };
 
 // Queue name (prefix, any case) with an optional signed offset.

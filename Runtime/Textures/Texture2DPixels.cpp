@@ -187,11 +187,17 @@ bool Texture2D::ReadPixelsAsRGBA32(int level, uint8_t* buffer) const
     if (m_ImageData == nullptr || !IsCompressedTextureFormat(m_TextureFormat) || level < 0 ||
         level >= CountDataMipLevels() || m_ImageCount < 1)
         return false;
+    // The caller's buffer holds the level's own pixels; the decoder works on
+    // whole blocks, so a level smaller than one block (or not a whole number
+    // of blocks) is decoded into a scratch image and only its visible part
+    // is copied out.
     const int g = GetDecompressGranularity(m_TextureFormat);
-    const int w = std::max(m_Width >> level, g);
-    const int h = std::max(m_Height >> level, g);
+    const int levelWidth = std::max(m_Width >> level, 1);
+    const int levelHeight = std::max(m_Height >> level, 1);
+    const int w = std::max(levelWidth, g);
+    const int h = std::max(levelHeight, g);
     const uint8_t* levelData = m_ImageData + ComputeMipmapOffset(m_Width, m_Height, m_TextureFormat, level);
-    if (w % g == 0 && h % g == 0)
+    if (w == levelWidth && h == levelHeight && w % g == 0 && h % g == 0)
     {
         DecompressTextureImage(m_TextureFormat, w, h, level, levelData, w, h, buffer);
         return true;
@@ -203,8 +209,8 @@ bool Texture2D::ReadPixelsAsRGBA32(int level, uint8_t* buffer) const
     if (decoded.HasPixels() &&
         DecompressTextureImage(m_TextureFormat, w, h, level, levelData, dw, dh, decoded.GetPixels()))
     {
-        PixelImageRef out(w, h, w * 4, kTexFormatRGBA32, buffer);
-        out.BlitFrom(decoded.ClipRect(0, 0, w, h), kBlitUnscaled);
+        PixelImageRef out(levelWidth, levelHeight, levelWidth * 4, kTexFormatRGBA32, buffer);
+        out.BlitFrom(decoded.ClipRect(0, 0, levelWidth, levelHeight), kBlitUnscaled);
     }
     return true;
 }

@@ -1,16 +1,19 @@
 #include "Runtime/GfxDevice/GLES/UniformBufferCache.h"
 
+#include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MemoryManager.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
+#include "Runtime/GfxDevice/GfxCapabilities.h"
 
 #include <cstdlib>
 #include <cstring>
 
 namespace
 {
-uint32_t MakeKey(int nameID, int size)
+uint64_t MakeKey(int nameID, int size)
 {
-    return static_cast<uint32_t>(nameID) | (static_cast<uint32_t>(size) << 16);
+    return static_cast<uint32_t>(nameID) | (static_cast<uint64_t>(static_cast<uint32_t>(size)) << 32);
 }
 
 // Graphics allocations of uniform buffers carry the top nibble 0xB.
@@ -28,23 +31,34 @@ void UniformBufferCache::Init()
 
 void UniformBufferCache::Create(int nameID, int size)
 {
-    uint32_t key = MakeKey(nameID, size);
-    for (uint32_t existing : m_Keys)
+    const uint64_t key = MakeKey(nameID, size);
+    for (uint64_t existing : m_Keys)
         if (existing == key)
             return;
+    // Sizes come from shader text: never more than the device can bind.
+    const int limit = gGraphicsCaps.gles.maxUniformBlockSize;
+    if (size < 0 || (limit > 0 && size > limit))
+    {
+        ErrorString(FormatString("Constant buffer of %d bytes refused: the device binds at most %d bytes",
+                                 size, limit)
+                        .c_str());
+        return;
+    }
     uint8_t* data = static_cast<uint8_t*>(calloc(size > 0 ? size : 1, 1));
+    if (data == nullptr)
+        return;
     GLuint name = 0;
     glGenBuffers(1, &name);
     glBindBuffer(GL_UNIFORM_BUFFER, name);
     glBufferData(GL_UNIFORM_BUFFER, size, nullptr, GL_DYNAMIC_DRAW);
     RegisterGfxAllocation(AllocationKey(name), size, this, __FILE__, __LINE__);
-    m_Buffers.push_back({data, name, -1, true});
+    m_Buffers.push_back({data, name, -1, true, size});
     m_Keys.push_back(key);
 }
 
 int UniformBufferCache::FindAndSetBinding(int nameID, int binding, int size)
 {
-    uint32_t key = MakeKey(nameID, size);
+    const uint64_t key = MakeKey(nameID, size);
     for (size_t i = 0; i < m_Keys.size(); ++i)
     {
         if (m_Keys[i] != key)
@@ -65,6 +79,9 @@ void UniformBufferCache::ResetBindings()
 void UniformBufferCache::Write(int index, int offset, const void* source, int length)
 {
     Buffer& buffer = m_Buffers[index];
+    // Offsets come from shader text as well.
+    if (offset < 0 || length < 0 || offset > buffer.size || length > buffer.size - offset)
+        return;
     uint8_t* target = buffer.data + offset;
     bool equal;
     if (length == 4)
@@ -90,7 +107,7 @@ void UniformBufferCache::Flush()
         if (buffer.dirty)
         {
             glBindBuffer(GL_UNIFORM_BUFFER, buffer.glName);
-            glBufferData(GL_UNIFORM_BUFFER, m_Keys[i] >> 16, buffer.data, GL_DYNAMIC_DRAW);
+            glBufferData(GL_UNIFORM_BUFFER, buffer.size, buffer.data, GL_DYNAMIC_DRAW);
         }
         // Other code binds uniform buffers to the same points, so a bound
         // buffer is bound again at every flush.

@@ -224,9 +224,17 @@ bool ReadWebStreamDirectory(FileStream& stream, const uint8_t* data, size_t leng
                              byStart[i]->name + "' overlap).";
             return false;
         }
-        if (byStart[i]->name == byStart[i - 1]->name)
+    }
+    // A repeated name anywhere in the directory, not only next to its twin in
+    // byte order: the later entry would replace the earlier one in a cache.
+    std::vector<const Listed*> byName = byStart;
+    std::sort(byName.begin(), byName.end(),
+              [](const Listed* a, const Listed* b) { return a->name < b->name; });
+    for (size_t i = 1; i < byName.size(); i++)
+    {
+        if (byName[i]->name == byName[i - 1]->name)
         {
-            stream.m_Error = "Invalid Velmo Web File (File '" + byStart[i]->name + "' is listed twice).";
+            stream.m_Error = "Invalid Velmo Web File (File '" + byName[i]->name + "' is listed twice).";
             return false;
         }
     }

@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/Vexil/VexilConvert.h"
 
 #include "Runtime/Core/Logging.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -16,6 +17,8 @@
 #include "Runtime/Shaders/Vexil/VexilParser.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <map>
 
@@ -169,11 +172,25 @@ bool IsBeingParsed(Shader* shader)
     return std::find(list.begin(), list.end(), shader) != list.end();
 }
 
-void ParsePendingShader(Shader* shader)
+// False when the shader is still to be parsed: too many parses already run
+// within each other.
+bool ParsePendingShader(Shader* shader)
 {
     if (!shader->NeedsParse() || IsBeingParsed(shader))
-        return;
+        return true;
+    if (ShadersBeingParsed().size() >= kVexilMaxNestedShaderParses)
+        return false;
     shader->EnsureParsed();
+    return true;
+}
+
+void ReportTooDeep(const std::string& current, const std::string& name)
+{
+    ErrorString(
+        FormatString("Shader '%s': shader '%s' is not parsed: shaders that name each other (Fallback, "
+                     "UsePass, Dependency) nest more than %d deep",
+                     current.c_str(), name.c_str(), (int)kVexilMaxNestedShaderParses)
+            .c_str());
 }
 
 std::vector<Pass*> ResolveUsePass(const std::string& reference, ShaderDependencies& dependencies, bool baked,
@@ -252,6 +269,16 @@ void AddFallbackSubShaders(ParsedShader& parsed, ShaderDependencies& dependencie
                      parsed.fallbackName.c_str());
         return;
     }
+    if (source->fallbackChain >= kVexilMaxFallbackChain)
+    {
+        ErrorString(FormatString("Shader '%s': fallback shader '%s' is not taken: it already falls back "
+                                 "through %d shaders",
+                                 VexilCurrentShaderName.c_str(), parsed.fallbackName.c_str(),
+                                 source->fallbackChain)
+                        .c_str());
+        return;
+    }
+    parsed.fallbackChain = source->fallbackChain + 1;
     parsed.subShaders.reserve(parsed.subShaders.size() + source->subShaders.size());
     for (const SubShader* sub : source->subShaders)
         parsed.subShaders.push_back(new SubShader(*sub));
@@ -294,6 +321,8 @@ ParserShader* VexilParseText(const char* text, size_t length, int renderer, Shad
     context.tagNameToId = &TagNameToID;
     context.keywordIndex = &GetShaderKeywordIndex;
     context.subProgramExcludedForDevice = &SubProgramExcludedForDevice;
+    if (gGraphicsCaps.gles.maxUniformBlockSize > 0)
+        context.maxConstantBufferSize = gGraphicsCaps.gles.maxUniformBlockSize;
     VexilCurrentShaderName.clear();
     VexilCurrentShaderName.reserve(99);
     ParserShader* tree = new ParserShader();
@@ -393,6 +422,7 @@ Shader* FindShaderForParse(const std::string& name, ShaderDependencies& dependen
 {
     const std::string saved = VexilCurrentShaderName;
     Shader* result = nullptr;
+    bool tooDeep = false;
     if (baked)
     {
         const char* renamed = ShaderRenameTable::Lookup(name.c_str());
@@ -401,7 +431,11 @@ Shader* FindShaderForParse(const std::string& name, ShaderDependencies& dependen
             Shader* candidate = reference.Dereference();
             if (candidate == nullptr)
                 continue;
-            ParsePendingShader(candidate);
+            if (!ParsePendingShader(candidate))
+            {
+                tooDeep = true;
+                continue;
+            }
             const std::string candidateName = candidate->GetShaderName();
             if (candidateName == name || (renamed != nullptr && candidateName == renamed))
             {
@@ -413,10 +447,17 @@ Shader* FindShaderForParse(const std::string& name, ShaderDependencies& dependen
     else
         result = FindShaderByName(name.c_str());
     VexilCurrentShaderName = saved;
+    if (result == nullptr && tooDeep)
+        ReportTooDeep(saved, name);
     if (result == nullptr || IsBeingParsed(result))
         return nullptr;
-    ParsePendingShader(result);
+    const bool parsed = ParsePendingShader(result);
     VexilCurrentShaderName = saved;
+    if (!parsed)
+    {
+        ReportTooDeep(saved, name);
+        return nullptr;
+    }
     if (!baked &&
         std::find(dependencies.begin(), dependencies.end(), PPtr<Shader>(result)) == dependencies.end())
         dependencies.push_back(PPtr<Shader>(result));
@@ -557,7 +598,9 @@ SubProgram* VexilConvertSubProgram(const ParserSubProgram& tree, ShaderErrors& e
             for (const ParserBufferParam& b : tree.constantBufferBindings)
                 if (b.name == buffer.name)
                     binding = b.index;
-            const int size = (buffer.size + 15) & ~15;
+            // Rounded up to whole vectors without leaving the int range.
+            const int size =
+                (int)std::min<int64_t>(((int64_t)buffer.size + 15) & ~int64_t(15), INT_MAX & ~15);
             const int index = table.AddConstantBuffer(buffer.name.c_str(), size, binding);
             if (IsGfxDevice())
                 GetGfxDevice().CreateConstantBuffer(FastPropertyName::FromString(buffer.name.c_str()).index,

@@ -30,6 +30,16 @@ typedef std::vector<PPtr<Shader>> ShaderDependencies;
 // Longest shader name a UsePass reference may carry (longer ones find nothing).
 constexpr size_t kUsePassMaxShaderName = 255;
 
+// A shader's fallback, UsePass and dependency lookups parse the shaders they
+// name inside its own parse; past this many shaders parsing within each
+// other, a lookup of a shader still to be parsed finds nothing (with an
+// error), so a long chain in a file cannot exhaust the stack.
+constexpr size_t kVexilMaxNestedShaderParses = 32;
+// A shader holds copies of its fallback's subshaders, which hold theirs: a
+// fallback that already carries this many shaders is not taken (with an
+// error), so the copies stay linear in the number of shaders.
+constexpr int kVexilMaxFallbackChain = 32;
+
 // Null when the parse failed, an error was recorded or no subshader
 // survives. The tree (when the parser got through) is handed out for the
 // caller to destroy.

@@ -1186,6 +1186,16 @@ private:
                 Consume();
                 std::string name = ExpectText(kVexilString);
                 const int number = TruncateToInt(ExpectNumber());
+                // The size becomes a device allocation: nothing past what the
+                // device can bind (nor below nothing) is taken.
+                if (sub && t == kVexilConstBuffer && (number < 0 || number > m_Context.maxConstantBufferSize))
+                {
+                    VexilParseError(FormatString("ConstBuffer \"%s\" size %d is outside 0 .. %d bytes (the "
+                                                 "device's uniform block limit)",
+                                                 name.c_str(), number, m_Context.maxConstantBufferSize)
+                                        .c_str());
+                    throw ParseAbort{kVexilParseRejected};
+                }
                 if (sub && t == kVexilConstBuffer)
                     sub->AddConstantBuffer(name, number);
                 else if (sub)

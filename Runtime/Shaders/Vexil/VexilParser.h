@@ -13,6 +13,9 @@ struct ParserShader;
 struct ParserPassState;
 } // namespace Vexil
 
+// The constant-buffer limit of a parse for a device that reports none.
+constexpr int kVexilDefaultMaxConstantBufferSize = 65536;
+
 // What the parse needs from the shader system around it: the name tables
 // and the device it parses for.
 struct VexilParseContext
@@ -27,6 +30,9 @@ struct VexilParseContext
     // True when a sub-program written for the platform text cannot run on
     // the renderer; null keeps every sub-program.
     bool (*subProgramExcludedForDevice)(int rendererType, const char* platform) = nullptr;
+    // The largest constant buffer (uniform block) in bytes the device can
+    // bind; a larger ConstBuffer refuses the text.
+    int maxConstantBufferSize = kVexilDefaultMaxConstantBufferSize;
 };
 
 enum VexilParseResult

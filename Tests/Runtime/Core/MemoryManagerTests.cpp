@@ -1,3 +1,4 @@
+#include "Runtime/Core/AddressSanitizer.h"
 #include "Runtime/Core/BaseAllocator.h"
 #include "Runtime/Core/DynamicHeapAllocator.h"
 #include "Runtime/Core/FixedBlockPool.h"
@@ -569,7 +570,18 @@ TEST(MemoryRouterShutdownDeathTest, AfterFinalShutdownAllocationsStillSucceed)
         testing::ExitedWithCode(0), "");
 }
 
+// Whether this test program runs under AddressSanitizer, asked of the
+// compiler in both its spellings rather than of the engine's own detection,
+// which the test checks.
 #if defined(__SANITIZE_ADDRESS__)
+#define MEMORY_TESTS_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MEMORY_TESTS_UNDER_ASAN 1
+#endif
+#endif
+
+#if defined(MEMORY_TESTS_UNDER_ASAN)
 namespace
 {
 void ReadByte(const void* block, size_t offset)
@@ -602,6 +614,7 @@ void ReadAfterReleaseThroughTheRouter(MemoryLabel label)
 // still report a read past a block's end or after its release.
 TEST(MemorySanitizerDeathTest, ReadsOutsideAnEngineBlockAreReported)
 {
+    EXPECT_EQ(VELMO_ASAN, 1) << "the engine's allocators must know the sanitizer is on";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const struct
     {

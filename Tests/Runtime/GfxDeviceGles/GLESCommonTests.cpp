@@ -201,6 +201,42 @@ TEST_F(UniformBufferCacheOnMesa, OneBufferPerNameAndSize)
     EXPECT_EQ(-1, m_Cache.Buffers()[1].binding);
 }
 
+// Sizes and offsets come from shader text: nothing past the device's uniform
+// block limit is allocated, and writes stay inside their buffer.
+TEST_F(UniformBufferCacheOnMesa, SizesAndWritesStayWithinTheDeviceLimit)
+{
+    const GfxCapabilities saved = gGraphicsCaps;
+    GLint limit = 0;
+    glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &limit);
+    ASSERT_GE(limit, 16384);
+    gGraphicsCaps.gles.maxUniformBlockSize = limit;
+    {
+        LogCapture log;
+        for (int size : {limit + 1, 2000000000, -16})
+            m_Cache.Create(7, size);
+        EXPECT_TRUE(m_Cache.Buffers().empty());
+        EXPECT_TRUE(log.Contains("Constant buffer of 2000000000 bytes refused: the device binds at most"))
+            << log.Text();
+    }
+    // Sizes of 64 KiB and more are told apart from small ones.
+    m_Cache.Create(7, 0);
+    m_Cache.Create(7, limit);
+    ASSERT_EQ(2u, m_Cache.Buffers().size());
+    EXPECT_EQ(1, m_Cache.FindAndSetBinding(7, -1, limit));
+    EXPECT_EQ(limit, m_Cache.Buffers()[1].size);
+
+    m_Cache.Create(8, 32);
+    const int index = m_Cache.FindAndSetBinding(8, -1, 32);
+    m_Cache.Flush();
+    const float values[4] = {1.0f, 2.0f, 3.0f, 4.0f};
+    for (int offset : {24, 32, -4, 1 << 30})
+        m_Cache.Write(index, offset, values, sizeof(values));
+    EXPECT_FALSE(m_Cache.Buffers()[index].dirty) << "nothing written outside the buffer";
+    m_Cache.Write(index, 16, values, sizeof(values));
+    EXPECT_TRUE(m_Cache.Buffers()[index].dirty);
+    gGraphicsCaps = saved;
+}
+
 TEST_F(UniformBufferCacheOnMesa, UploadsChangedDataAndBindsAtEveryFlush)
 {
     m_Cache.Create(1, 32);

@@ -292,6 +292,18 @@ TEST(WebStreamArchiveTest, HostileArchivesFailWithAClearError)
     for (const char* name : {"../CAB-a", "/CAB-a", "sub/../../CAB-a", "C:CAB", "a//b", "./CAB-a"})
         cases.push_back(
             {"escaping name", WrapWebStreamBody(renamed(name), compressed), "(Bad file name '", 0});
+    // A repeated name is refused wherever it stands, next to its twin or not.
+    for (const std::vector<const char*>& names :
+         {std::vector<const char*>{"CAB-a", "CAB-a", "CAB-b"},
+          std::vector<const char*>{"CAB-a", "CAB-b", "CAB-a"},
+          std::vector<const char*>{"CAB-b", "CAB-a", "CAB-c", "CAB-b"}})
+    {
+        std::vector<WebStreamArchiveFile> listed;
+        for (size_t i = 0; i < names.size(); i++)
+            listed.push_back({names[i], Pattern(100 + i, (uint32_t)i)});
+        cases.push_back(
+            {"name listed twice", WriteWebStreamArchive(listed, compressed), "' is listed twice).", 0});
+    }
     cases.push_back({"CRC differs", good, "CRC Mismatch. Provided 1234, calculated", 0x1234});
 
     for (const Case& c : cases)

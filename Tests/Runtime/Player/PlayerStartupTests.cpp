@@ -1,5 +1,6 @@
 // Player start-up stages, pause, focus, quit and shutdown, with recorders in
 // the service slots of the subsystems they call.
+#include "Runtime/Core/AddressSanitizer.h"
 #include "Runtime/Core/BaseAllocator.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/InitCleanup.h"
@@ -22,7 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if VELMO_ASAN
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -336,7 +337,7 @@ TEST(PlayerCoreDeathTest, ShutdownFreesTheMessageListAndRenamesAcrossTwoCycles)
                 if (blocksBefore - fallback->GetAllocationCount() < listed)
                     std::_Exit(30 + cycle);
             }
-#if defined(__SANITIZE_ADDRESS__)
+#if VELMO_ASAN
             if (__lsan_do_recoverable_leak_check() != 0)
                 std::_Exit(40);
 #endif

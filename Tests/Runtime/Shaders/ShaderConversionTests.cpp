@@ -3,6 +3,7 @@
 // device cannot draw, subshader selection, pass application on a recording
 // device, lookups by name, and the built-in shaders.
 #include "Runtime/Core/Hash.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Shaders/ParsedShader.h"
@@ -19,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 using namespace Vexil;
 
@@ -363,6 +366,101 @@ TEST_F(ShaderAssetTest, FallbackChainsFlattenAndCyclesEndAsNotFound)
     EXPECT_EQ(errors.GetErrors().begin()->message, "can't fallback to the same shader name 'T/Self'");
     EXPECT_EQ(errors.GetErrors().begin()->line, 0);
     delete own;
+}
+
+TEST_F(ShaderAssetTest, ConstantBuffersPastTheDevicesUniformBlockLimitRefuseTheText)
+{
+    gGraphicsCaps.gles.maxUniformBlockSize = 1024;
+    for (int size : {1024, 1025, 2000000000})
+    {
+        const std::string text = "Shader \"T/Buffers\" { SubShader { Pass {\nProgram \"vp\" { SubProgram "
+                                 "\"gles3\" { \"!!GLES3 v\" ConstBuffer \"Globals\" " +
+                                 std::to_string(size) + " Vector 0 [_InBuffer] } } } } }";
+        ShaderErrors errors;
+        ShaderDependencies deps;
+        ParsedShader* parsed = VexilParseShader(text.data(), text.size(), deps, false, nullptr, errors,
+                                                device.GetRenderer(), nullptr);
+        if (size <= 1024)
+        {
+            EXPECT_NE(parsed, nullptr);
+            EXPECT_FALSE(errors.HasErrors());
+            delete parsed;
+            continue;
+        }
+        EXPECT_EQ(parsed, nullptr) << size;
+        ASSERT_EQ(errors.GetErrors().size(), 1u) << size;
+        EXPECT_EQ(errors.GetErrors().begin()->message,
+                  "Parse error: ConstBuffer \"Globals\" size " + std::to_string(size) +
+                      " is outside 0 .. 1024 bytes (the device's uniform block limit)");
+        EXPECT_EQ(errors.GetErrors().begin()->line, 2);
+    }
+}
+
+// Shaders of a file that name each other in a long chain: a lookup of a
+// shader still to be parsed parses it inside the parse that looks, and a
+// fallback copies every subshader its fallback holds. Parses nest at most
+// kVexilMaxNestedShaderParses deep and a shader holds the subshaders of at
+// most kVexilMaxFallbackChain shaders, with an error past either, whatever
+// order the shaders are parsed in.
+TEST_F(ShaderAssetTest, LongChainsOfShadersStayBoundedInNestingAndCopies)
+{
+    ScriptMapper* mapper = Object::Produce<ScriptMapper>(kMemBaseObjectId);
+    SetManagerInSlot(kScriptMapperSlot, mapper);
+    const int kChain = 400;
+    const struct
+    {
+        const char* prefix;
+        const char* link; // %s: the next shader's name
+        bool fromTheTail;
+        const char* error;
+    } cases[] = {
+        {"T/Fallback", "SubShader { Pass { Name \"P\" } } Fallback \"%s\"", false, "nest more than 32 deep"},
+        {"T/Tail", "SubShader { Pass { Name \"P\" } } Fallback \"%s\"", true,
+         "it already falls back through 32 shaders"},
+        {"T/UsePass", "SubShader { UsePass \"%s/P\" Pass { Name \"P\" } }", false, "nest more than 32 deep"},
+        {"T/Dependency", "SubShader { Pass { Name \"P\" } } Dependency \"Next\" = \"%s\"", false,
+         "nest more than 32 deep"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.prefix);
+        std::vector<Shader*> chain;
+        for (int i = 0; i < kChain; ++i)
+        {
+            const std::string name = std::string(c.prefix) + std::to_string(i);
+            const std::string next = std::string(c.prefix) + std::to_string(i + 1);
+            const std::string body = i + 1 < kChain ? FormatString(c.link, next.c_str())
+                                                    : std::string("SubShader { Pass { Name \"P\" } }");
+            Shader* shader = Object::Produce<Shader>(kMemBaseObjectId);
+            shader->AssignScriptText("Shader \"" + name + "\" { " + body + " }");
+            shader->ThreadAwake();
+            mapper->AddShader(shader, name);
+            chain.push_back(shader);
+        }
+        LogCapture log;
+        if (c.fromTheTail)
+            for (int i = kChain; i-- > 0;)
+                chain[i]->EnsureParsed();
+        else
+            chain[0]->EnsureParsed();
+        int parsed = 0;
+        int most = 0;
+        size_t subShaders = 0;
+        for (Shader* shader : chain)
+        {
+            if (shader->NeedsParse())
+                continue;
+            ++parsed;
+            // A shader whose UsePass found nothing has no subshader left.
+            const int count = shader->GetParsedShader() ? shader->GetParsedShader()->GetSubShaderCount() : 0;
+            subShaders += (size_t)count;
+            most = std::max(most, count);
+        }
+        EXPECT_LE(most, kVexilMaxFallbackChain);
+        EXPECT_EQ(parsed, c.fromTheTail ? kChain : (int)kVexilMaxNestedShaderParses);
+        EXPECT_LE(subShaders, (size_t)kChain * kVexilMaxFallbackChain);
+        EXPECT_TRUE(log.Contains(c.error)) << log.Text();
+    }
 }
 
 TEST_F(ShaderAssetTest, PassesTheDeviceCannotDrawAreRemoved)

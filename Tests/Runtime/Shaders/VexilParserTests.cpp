@@ -373,6 +373,53 @@ TEST(VexilParser, InvalidTextsReportTheErrorAndItsLine)
     }
 }
 
+// A constant buffer's size becomes a device allocation: past the device's
+// uniform block limit (or negative) the text is refused at its line.
+TEST(VexilParser, ConstBufferSizesStayWithinTheDeviceLimit)
+{
+    const struct
+    {
+        int limit;
+        const char* size;
+        const char* errors;
+    } cases[] = {
+        {kVexilDefaultMaxConstantBufferSize, "65536", ""},
+        {kVexilDefaultMaxConstantBufferSize, "0", ""},
+        {kVexilDefaultMaxConstantBufferSize, "65537",
+         "error 3: Parse error: ConstBuffer \"Big\" size 65537 is outside 0 .. 65536 bytes (the device's "
+         "uniform block limit)\n"},
+        {kVexilDefaultMaxConstantBufferSize, "2000000000",
+         "error 3: Parse error: ConstBuffer \"Big\" size 2000000000 is outside 0 .. 65536 bytes (the "
+         "device's "
+         "uniform block limit)\n"},
+        {kVexilDefaultMaxConstantBufferSize, "9999999999",
+         "error 3: Parse error: ConstBuffer \"Big\" size 2147483647 is outside 0 .. 65536 bytes (the "
+         "device's "
+         "uniform block limit)\n"},
+        {kVexilDefaultMaxConstantBufferSize, "-16",
+         "error 3: Parse error: ConstBuffer \"Big\" size -16 is outside 0 .. 65536 bytes (the device's "
+         "uniform block limit)\n"},
+        {16384, "16384", ""},
+        {16384, "16400",
+         "error 3: Parse error: ConstBuffer \"Big\" size 16400 is outside 0 .. 16384 bytes (the device's "
+         "uniform block limit)\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.size << " with the limit " << c.limit);
+        const std::string text = std::string("Shader \"A\" { SubShader { Pass {\n"
+                                             "  Program \"vp\" { SubProgram \"gles\" { \"!!GLES\"\n"
+                                             "    ConstBuffer \"Big\" ") +
+                                 c.size + " Vector 0 [_InBuffer] } }\n} } }";
+        VexilParseContext context = VexilTest::Context();
+        context.maxConstantBufferSize = c.limit;
+        Parsed p;
+        p.result = VexilParseTree(text.data(), text.size(), context, p.tree, p.errors);
+        EXPECT_EQ(p.result, *c.errors ? kVexilParseRejected : kVexilParseAccepted);
+        EXPECT_EQ(DumpErrors(p.errors), c.errors);
+    }
+}
+
 std::string NestedCategories(int depth)
 {
     std::string text = "Shader \"Deep\" {\n";

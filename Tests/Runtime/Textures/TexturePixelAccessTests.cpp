@@ -5,8 +5,11 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Textures/ImageCodecs.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/TextureDecompression.h"
+#include "Runtime/Textures/TextureFormat.h"
 #include "Tests/Runtime/Textures/TextureTestFixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -100,18 +103,59 @@ TEST_F(TextureTest, ReadPixelsClipsChecksFormatAndReadsOutsideAFrame)
     EXPECT_TRUE(log.Contains("ReadPixels called on undefined image 3 (valid values are 0 - 0"));
 }
 
-TEST_F(TextureTest, ReadPixelsAsRGBA32RaisesCompressedLevelsToTheGranularity)
+// The caller's buffer holds the level's own pixels; levels smaller than one
+// decoder block are decoded whole elsewhere and only their visible corner is
+// copied, so nothing past the buffer is touched.
+TEST_F(TextureTest, ReadPixelsAsRGBA32WritesOnlyTheLevelsOwnPixels)
 {
-    // Level 3 of a 32 x 32 PVRTC 4-bit picture is 4 x 4, decoded as 8 x 8.
-    Texture2D* texture = MakeTexture(32, 32, kTexFormatPVRTC_RGB4, true);
-    std::memset(texture->GetImageDataForWriting(), 0, texture->GetCompleteImageSize());
-    std::vector<uint8_t> buffer(16 * 16 * 4, 0xAB);
-    ASSERT_TRUE(texture->ReadPixelsAsRGBA32(3, buffer.data()));
-    size_t written = 0;
-    while (written < buffer.size() && buffer[written] != 0xAB)
-        ++written;
-    EXPECT_EQ(written, 8u * 8u * 4u);
+    const struct
+    {
+        int format;
+        int width;
+        int height;
+        bool mipmaps;
+        int level;
+    } cases[] = {
+        {kTexFormatETC2_RGB, 2, 2, false, 0},     {kTexFormatETC2_RGBA8, 1, 1, false, 0},
+        {kTexFormatETC2_RGBA1, 8, 8, true, 2},    {kTexFormatETC2_RGB, 8, 8, false, 0},
+        {kTexFormatPVRTC_RGB4, 4, 4, false, 0},   {kTexFormatPVRTC_RGBA4, 32, 32, true, 3},
+        {kTexFormatPVRTC_RGB2, 8, 8, false, 0},   {kTexFormatPVRTC_RGBA2, 32, 32, true, 4},
+        {kTexFormatPVRTC_RGB4, 16, 16, false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "format " << c.format << ", " << c.width << " x " << c.height
+                                        << ", level " << c.level);
+        Texture2D* texture = MakeTexture(c.width, c.height, c.format, c.mipmaps);
+        uint8_t* data = texture->GetImageDataForWriting();
+        for (size_t i = 0; i < (size_t)texture->GetCompleteImageSize(); ++i)
+            data[i] = (uint8_t)(i * 37 + 11);
+        const int levelWidth = std::max(c.width >> c.level, 1);
+        const int levelHeight = std::max(c.height >> c.level, 1);
+        const size_t levelBytes = (size_t)levelWidth * levelHeight * 4;
+        std::vector<uint8_t> buffer(levelBytes + 1024, 0xAB);
+        ASSERT_TRUE(texture->ReadPixelsAsRGBA32(c.level, buffer.data()));
+        EXPECT_EQ(std::count(buffer.begin() + levelBytes, buffer.end(), 0xAB), 1024)
+            << "written past the level";
 
+        // The visible pixels are the corner of the whole decoded block.
+        const int g = GetDecompressGranularity(c.format);
+        const int blockWidth = std::max(levelWidth, g);
+        const int blockHeight = std::max(levelHeight, g);
+        std::vector<uint8_t> whole((size_t)blockWidth * blockHeight * 4);
+        ASSERT_TRUE(DecompressTextureImage(c.format, blockWidth, blockHeight,
+                                           data + ComputeMipmapOffset(c.width, c.height, c.format, c.level),
+                                           blockWidth, blockHeight, whole.data()));
+        for (int y = 0; y < levelHeight; ++y)
+            EXPECT_EQ(std::memcmp(buffer.data() + (size_t)y * levelWidth * 4,
+                                  whole.data() + (size_t)y * blockWidth * 4, (size_t)levelWidth * 4),
+                      0)
+                << "row " << y;
+    }
+}
+
+TEST_F(TextureTest, ReadPixelsAsRGBA32ConvertsUncompressedLevels)
+{
     Texture2D* plain = MakeTexture(2, 2, kTexFormatRGB24);
     const uint8_t rgb[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     std::memcpy(plain->GetImageDataForWriting(), rgb, 12);
