@@ -23,6 +23,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/ImageCodecs.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "tools/ContentBuilder/JsonPosition.h"
 #include "tools/SerializedFileWriter/FontFileWriter.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -180,16 +181,6 @@ template <size_t N> const char* UnknownKey(const json& value, const char* const 
     return nullptr;
 }
 
-// "line L, column C" of a byte offset (1-based: the byte read last) in text.
-std::string LineAndColumn(const std::string& text, size_t byte)
-{
-    const size_t at = std::min(byte == 0 ? 0 : byte - 1, text.size());
-    const size_t line = 1 + size_t(std::count(text.begin(), text.begin() + ptrdiff_t(at), '\n'));
-    const size_t lineStart = text.rfind('\n', at == 0 ? std::string::npos : at - 1);
-    const size_t column = lineStart == std::string::npos || at == 0 ? at + 1 : at - lineStart;
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
 Build::~Build()
 {
     // Components before the game objects that hold them.
@@ -214,7 +205,14 @@ std::string Build::ContentPath(const std::string& path) const
 {
     if (!path.empty() && path[0] == '/')
         return path;
-    return JoinPath(m_Options.contentFolder, path);
+    const std::string authored = JoinPath(m_Options.contentFolder, path);
+    if (!m_Options.generatedFolder.empty() && !IsRegularFile(authored))
+    {
+        const std::string generated = JoinPath(m_Options.generatedFolder, path);
+        if (IsRegularFile(generated))
+            return generated;
+    }
+    return authored;
 }
 
 bool Build::ParseSource(const std::string& path)
@@ -234,22 +232,14 @@ bool Build::ParseSource(const std::string& path)
     }
     catch (const json::parse_error& error)
     {
-        // The library's own message after its prefix and position.
-        std::string reason = error.what();
-        const size_t colon = reason.find(": ", reason.find("parse error"));
-        if (colon != std::string::npos)
-            reason.erase(0, colon + 2);
-        Fail(*file, "", "", LineAndColumn(text, error.byte) + ": not valid JSON: " + reason);
+        Fail(*file, "", "",
+             JsonLineAndColumn(text, error.byte) + ": not valid JSON: " + JsonErrorReason(error.what()));
         return false;
     }
     catch (const json::exception& error)
     {
         // A number too large for any type has no position of its own.
-        std::string reason = error.what();
-        const size_t bracket = reason.find("] ");
-        if (bracket != std::string::npos)
-            reason.erase(0, bracket + 2);
-        Fail(*file, "", "", "not valid JSON: " + reason);
+        Fail(*file, "", "", "not valid JSON: " + JsonErrorReason(error.what()));
         return false;
     }
     if (!root.is_object())

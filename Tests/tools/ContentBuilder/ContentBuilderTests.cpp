@@ -72,10 +72,11 @@ protected:
     {
         ASSERT_TRUE(WriteBytesToFile(text.data(), text.size(), m_Folder + "/Data/" + name));
     }
-    bool Build(std::string& error)
+    bool Build(std::string& error, const std::string& generatedFolder = "")
     {
         ContentBuildOptions options;
         options.contentFolder = m_Folder;
+        options.generatedFolder = generatedFolder;
         options.outputFolder = m_Folder + "/out";
         options.sources = FindContentSources(m_Folder);
         return BuildContent(options, error);
@@ -406,6 +407,28 @@ TEST_F(ContentBuilderTest, BuiltFilesReadBackWithFieldsAndReferences)
     EXPECT_EQ(cut->GetRenderData().texture, PPtr<Texture2D>(pixels));
     ASSERT_EQ(cut->GetRenderData().vertices.size(), 4u);
     EXPECT_EQ(cut->GetRenderData().vertices[2].pos, Vector3f(0.25f, 0.25f, 0));
+}
+
+// Art the build draws (sprite sheets) lies in the build's folder of generated
+// sources, found there by the same relative path as authored art.
+TEST_F(ContentBuilderTest, GeneratedSourcesAreFoundInTheirOwnFolder)
+{
+    ASSERT_TRUE(CreateDirectoryRecursive(m_Folder + "/generated/Art"));
+    std::string png;
+    ASSERT_TRUE(ReadFileToString(png, m_Folder + "/pixels.png"));
+    ASSERT_TRUE(WriteBytesToFile(png.data(), png.size(), m_Folder + "/generated/Art/drawn.png"));
+    Source("assets.json", R"({"file": "assets", "objects": [
+      {"name": "Drawn", "class": "Texture2D", "id": 1, "png": "Art/drawn.png"}]})");
+    std::string error;
+    EXPECT_FALSE(Build(error));
+    EXPECT_NE(error.find("object \"Drawn\": field \"png\": cannot read " + m_Folder + "/Art/drawn.png"),
+              std::string::npos)
+        << error;
+    ASSERT_TRUE(Build(error, m_Folder + "/generated")) << error;
+    Texture2D* drawn = Load<Texture2D>("assets", 1);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->GetImageWidth(), 2);
+    EXPECT_EQ(drawn->GetImageHeight(), 1);
 }
 
 TEST_F(ContentBuilderTest, GlobalManagersTakeTheirSlotsIdentifiers)
