@@ -40,6 +40,10 @@ public:
     double ScreenWidth() const { return m_ScreenWidth; }
     double ScreenHeight() const { return m_ScreenHeight; }
     double ScreenScale() const { return m_ScreenScale; }
+    // The window host shows one pixel a point, the headless one two (a
+    // phone's screen): a test sets 1 on the headless host, before the shell
+    // starts, to see the window's frame without a display.
+    void SetScreenScale(double scale) { m_ScreenScale = scale; }
 
     // EGL handles (EGLDisplay, EGLConfig, EGLSurface); the surface is
     // EGL_NO_SURFACE on the headless host.

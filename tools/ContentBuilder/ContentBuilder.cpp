@@ -12,6 +12,7 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/Transform.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -22,12 +23,14 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/ImageCodecs.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "tools/ContentBuilder/JsonPosition.h"
 #include "tools/SerializedFileWriter/FontFileWriter.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -70,11 +73,15 @@ private:
     void Fail(const SourceFile& file, const std::string& object, const std::string& field,
               const std::string& problem);
     bool ParseSource(const std::string& path);
-    void AddObject(SourceFile& file, const json& entry, const std::string& defaultName);
+    // where: the entry's place in the source ("objects[3]"), for errors
+    // found before its name is known.
+    void AddObject(SourceFile& file, const json& entry, const std::string& defaultName,
+                   const std::string& where);
     bool MakeObject(SourceFile& file, SourceObject& source);
     bool MakeSprite(SourceFile& file, SourceObject& source);
     bool ApplyFields(SourceFile& file, SourceObject& source, json fields);
     bool WriteFile(SourceFile& file);
+    void CheckTransformHierarchy();
     std::string ContentPath(const std::string& path) const;
 
     // Emitting an object's stream from its type tree, the source's fields and
@@ -144,6 +151,36 @@ std::string Quote(const std::string& text)
     return "\"" + text + "\"";
 }
 
+// A JSON number as a float: false when it is no number or lies outside
+// float's range (a float would hold infinity).
+bool FloatOf(const json& value, float& out)
+{
+    if (!value.is_number())
+        return false;
+    const double number = value.get<double>();
+    if (!(std::fabs(number) <= double(FLT_MAX)))
+        return false;
+    out = float(number);
+    return true;
+}
+
+// The keys each level of a source may hold: any other is a slip (a
+// misspelt key would otherwise be ignored).
+const char* const kFileKeys[] = {"file", "referencePath", "globalManagers", "objects"};
+const char* const kObjectKeys[] = {"name",  "class", "id",       "fields",      "components", "png",
+                                   "vexil", "ttf",   "fontSize", "fontTexture", "mesh",       "sprite"};
+const char* const kMeshKeys[] = {"vertices", "normals", "uv", "colors", "triangles", "submeshes"};
+const char* const kSpriteKeys[] = {"texture", "rect", "pixelsToUnits"};
+
+template <size_t N> const char* UnknownKey(const json& value, const char* const (&keys)[N])
+{
+    for (auto item = value.begin(); item != value.end(); ++item)
+        if (std::find_if(std::begin(keys), std::end(keys),
+                         [&](const char* key) { return item.key() == key; }) == std::end(keys))
+            return item.key().c_str();
+    return nullptr;
+}
+
 Build::~Build()
 {
     // Components before the game objects that hold them.
@@ -168,7 +205,14 @@ std::string Build::ContentPath(const std::string& path) const
 {
     if (!path.empty() && path[0] == '/')
         return path;
-    return JoinPath(m_Options.contentFolder, path);
+    const std::string authored = JoinPath(m_Options.contentFolder, path);
+    if (!m_Options.generatedFolder.empty() && !IsRegularFile(authored))
+    {
+        const std::string generated = JoinPath(m_Options.generatedFolder, path);
+        if (IsRegularFile(generated))
+            return generated;
+    }
+    return authored;
 }
 
 bool Build::ParseSource(const std::string& path)
@@ -181,12 +225,39 @@ bool Build::ParseSource(const std::string& path)
         Fail(*file, "", "", "cannot read the file");
         return false;
     }
-    json root = json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object())
+    json root;
+    try
+    {
+        root = json::parse(text);
+    }
+    catch (const json::parse_error& error)
+    {
+        Fail(*file, "", "",
+             JsonLineAndColumn(text, error.byte) + ": not valid JSON: " + JsonErrorReason(error.what()));
+        return false;
+    }
+    catch (const json::exception& error)
+    {
+        // A number too large for any type has no position of its own.
+        Fail(*file, "", "", "not valid JSON: " + JsonErrorReason(error.what()));
+        return false;
+    }
+    if (!root.is_object())
     {
         Fail(*file, "", "", "not a JSON object");
         return false;
     }
+    if (const char* key = UnknownKey(root, kFileKeys))
+    {
+        Fail(*file, "", key, "unknown key of a source file (file, referencePath, globalManagers, objects)");
+        return false;
+    }
+    if (root.contains("globalManagers") && !root["globalManagers"].is_boolean())
+    {
+        Fail(*file, "", "globalManagers", "expected true or false, got " + root["globalManagers"].dump());
+        return false;
+    }
+    const bool globalManagers = root.value("globalManagers", false);
     if (!root.contains("file") || !root["file"].is_string() || root["file"].get<std::string>().empty())
     {
         Fail(*file, "", "file", "the data file's name is missing");
@@ -219,18 +290,19 @@ bool Build::ParseSource(const std::string& path)
     const json objects = root.value("objects", json::array());
     if (!objects.is_array())
     {
-        Fail(*file, "", "objects", "expected an array");
+        Fail(*file, "", "objects", "expected an array, got " + objects.dump());
         return false;
     }
     const size_t errorsBefore = m_Errors.size();
     std::set<std::string> listedClasses;
-    for (const json& entry : objects)
+    for (size_t i = 0; i < objects.size(); i++)
     {
-        AddObject(*file, entry, "");
+        const json& entry = objects[i];
+        AddObject(*file, entry, "", "objects[" + std::to_string(i) + "]");
         if (entry.is_object() && entry.contains("class") && entry["class"].is_string())
             listedClasses.insert(entry["class"].get<std::string>());
     }
-    if (root.value("globalManagers", false))
+    if (globalManagers)
     {
         for (int slot = 0; slot < kGlobalManagerCount; slot++)
         {
@@ -239,7 +311,7 @@ bool Build::ParseSource(const std::string& path)
             const ClassInfo* info = classID != -1 ? Object::FindClassInfo(classID) : nullptr;
             if (info == nullptr || info->isAbstract || listedClasses.count(className) != 0)
                 continue;
-            AddObject(*file, json{{"name", className}, {"class", className}}, className);
+            AddObject(*file, json{{"name", className}, {"class", className}}, className, className);
         }
     }
     // Global managers sit at their slot's identifier; the rest count on from
@@ -256,7 +328,7 @@ bool Build::ParseSource(const std::string& path)
                  "the identifier " + std::to_string(object.localIdentifier) + " is taken");
     }
     int32_t next = used.empty() ? 1 : *used.rbegin() + 1;
-    if (root.value("globalManagers", false))
+    if (globalManagers)
         next = std::max(next, int32_t(kGlobalManagerCount + 1));
     for (SourceObject& object : file->objects)
         if (object.localIdentifier == 0)
@@ -265,34 +337,50 @@ bool Build::ParseSource(const std::string& path)
     return m_Errors.size() == errorsBefore;
 }
 
-void Build::AddObject(SourceFile& file, const json& entry, const std::string& defaultName)
+void Build::AddObject(SourceFile& file, const json& entry, const std::string& defaultName,
+                      const std::string& where)
 {
+    // Until the entry has a name, errors name its place in the source.
+    auto fail = [&](const std::string& object, const char* field, const std::string& problem)
+    {
+        if (object.empty())
+            Fail(file, "", *field != 0 ? where + "." + field : where, problem);
+        else
+            Fail(file, object, field, problem);
+    };
     if (!entry.is_object())
     {
-        Fail(file, defaultName, "", "an object entry must be a JSON object");
+        fail(defaultName, "", "an object entry must be a JSON object, got " + entry.dump());
         return;
     }
     SourceObject object;
     object.description = entry;
-    if (!entry.contains("class") || !entry["class"].is_string())
-    {
-        Fail(file, entry.value("name", defaultName), "class", "the class name is missing");
-        return;
-    }
-    object.className = entry["class"].get<std::string>();
     object.name = defaultName;
     if (entry.contains("name"))
     {
         if (!entry["name"].is_string() || entry["name"].get<std::string>().empty())
         {
-            Fail(file, defaultName, "name", "expected a non-empty string");
+            fail(defaultName, "name", "expected a non-empty string, got " + entry["name"].dump());
             return;
         }
         object.name = entry["name"].get<std::string>();
     }
+    if (!entry.contains("class") || !entry["class"].is_string())
+    {
+        fail(object.name, "class",
+             entry.contains("class") ? "expected a class name, got " + entry["class"].dump()
+                                     : "the class name is missing");
+        return;
+    }
+    object.className = entry["class"].get<std::string>();
     if (object.name.empty())
     {
-        Fail(file, "", "name", "an object of class " + object.className + " has no name");
+        fail("", "name", "an object of class " + object.className + " has no name");
+        return;
+    }
+    if (const char* key = UnknownKey(entry, kObjectKeys))
+    {
+        Fail(file, object.name, key, "unknown key of an object");
         return;
     }
     if (entry.contains("id"))
@@ -309,7 +397,7 @@ void Build::AddObject(SourceFile& file, const json& entry, const std::string& de
     {
         if (!entry["fields"].is_object())
         {
-            Fail(file, object.name, "fields", "expected a JSON object");
+            Fail(file, object.name, "fields", "expected a JSON object, got " + entry["fields"].dump());
             return;
         }
         object.fields = entry["fields"];
@@ -335,7 +423,7 @@ void Build::AddObject(SourceFile& file, const json& entry, const std::string& de
     json components = entry.value("components", json::array());
     if (!components.is_array())
     {
-        Fail(file, object.name, "components", "expected an array");
+        Fail(file, object.name, "components", "expected an array, got " + components.dump());
         return;
     }
     // The game object lists its components and each component names its
@@ -350,6 +438,12 @@ void Build::AddObject(SourceFile& file, const json& entry, const std::string& de
             continue;
         }
         const std::string componentClass = component["class"].get<std::string>();
+        if (component.contains("name") && !component["name"].is_string())
+        {
+            Fail(file, ownerName, "components",
+                 "a component's name must be a string, got " + component["name"].dump());
+            continue;
+        }
         const std::string componentName = component.value("name", ownerName + "/" + componentClass);
         component["name"] = componentName;
         if (!component.contains("fields"))
@@ -365,7 +459,7 @@ void Build::AddObject(SourceFile& file, const json& entry, const std::string& de
     file.byName[object.name] = file.objects.size();
     file.objects.push_back(std::move(object));
     for (const json& component : componentEntries)
-        AddObject(file, component, "");
+        AddObject(file, component, "", ownerName + ".components");
 }
 
 bool Build::MakeObject(SourceFile& file, SourceObject& source)
@@ -389,6 +483,11 @@ bool Build::MakeObject(SourceFile& file, SourceObject& source)
         Fail(file, source.name, key, std::string("only a ") + baseName + " is made from this source");
         return false;
     };
+    if (entry.contains("fontSize") && !entry.contains("ttf"))
+    {
+        Fail(file, source.name, "fontSize", "only a font made from \"ttf\" has a font size");
+        return false;
+    }
     if (entry.contains("ttf"))
     {
         std::string path;
@@ -403,7 +502,18 @@ bool Build::MakeObject(SourceFile& file, SourceObject& source)
         DynamicFontSource font;
         font.name = StripFileExtension(source.name);
         font.data.assign(bytes.begin(), bytes.end());
-        font.fontSize = entry.value("fontSize", 16);
+        font.fontSize = 16;
+        if (entry.contains("fontSize"))
+        {
+            const json& size = entry["fontSize"];
+            if (!size.is_number_integer() || size.get<int64_t>() <= 0 ||
+                size.get<int64_t>() > std::numeric_limits<int32_t>::max())
+            {
+                Fail(file, source.name, "fontSize", "expected a positive whole number, got " + size.dump());
+                return false;
+            }
+            font.fontSize = size.get<int32_t>();
+        }
         font.fontNames = {StripFileExtension(GetLastPathComponent(source.name))};
         std::string problem;
         source.object = CreateDynamicFontForWriting(font, problem);
@@ -416,6 +526,11 @@ bool Build::MakeObject(SourceFile& file, SourceObject& source)
     }
     if (entry.contains("fontTexture"))
     {
+        if (entry["fontTexture"] != json(true))
+        {
+            Fail(file, source.name, "fontTexture", "expected true, got " + entry["fontTexture"].dump());
+            return false;
+        }
         if (!requireClass("fontTexture", Texture2D::kClassID, "Texture2D"))
             return false;
         source.object = CreateFontTextureForWriting(source.name);
@@ -476,6 +591,11 @@ bool Build::MakeObject(SourceFile& file, SourceObject& source)
         const json& mesh = entry["mesh"];
         auto* target = static_cast<Mesh*>(source.object);
         bool ok = mesh.is_object();
+        if (const char* key = ok ? UnknownKey(mesh, kMeshKeys) : nullptr)
+        {
+            Fail(file, source.name, std::string("mesh.") + key, "unknown key of a mesh");
+            return false;
+        }
         auto readVectors = [&](const char* key, int width, std::vector<float>& out)
         {
             out.clear();
@@ -490,9 +610,10 @@ bool Build::MakeObject(SourceFile& file, SourceObject& source)
                     return false;
                 for (const json& number : item)
                 {
-                    if (!number.is_number())
+                    float value = 0.0f;
+                    if (!FloatOf(number, value))
                         return false;
-                    out.push_back(number.get<float>());
+                    out.push_back(value);
                 }
             }
             return true;
@@ -510,7 +631,8 @@ bool Build::MakeObject(SourceFile& file, SourceObject& source)
         if (!ok || bad != nullptr)
         {
             Fail(file, source.name, std::string("mesh") + (bad != nullptr ? std::string(".") + bad : ""),
-                 "expected arrays of 3 numbers (vertices, normals), 2 (uv) or 4 (colors)");
+                 "expected arrays of 3 numbers (vertices, normals), 2 (uv) or 4 (colors), each within "
+                 "float's range");
             return false;
         }
         const int count = int(positions.size() / 3);
@@ -593,19 +715,27 @@ bool Build::MakeSprite(SourceFile& file, SourceObject& source)
         Fail(file, source.name, "sprite", "expected {\"texture\": ..., \"rect\": [x, y, width, height]}");
         return false;
     }
-    const json rect = sprite.value("rect", json());
-    bool good = rect.is_array() && rect.size() == 4;
-    for (size_t i = 0; good && i < 4; i++)
-        good = rect[i].is_number() && (i < 2 || rect[i].get<float>() > 0.0f);
-    if (!good)
+    if (const char* key = UnknownKey(sprite, kSpriteKeys))
     {
-        Fail(file, source.name, "sprite.rect", "expected [x, y, width, height] with a positive size");
+        Fail(file, source.name, std::string("sprite.") + key, "unknown key of a sprite");
         return false;
     }
-    const json units = sprite.value("pixelsToUnits", json(100));
-    if (!units.is_number() || units.get<float>() <= 0.0f)
+    const json rect = sprite.value("rect", json());
+    float values[4] = {};
+    bool good = rect.is_array() && rect.size() == 4;
+    for (size_t i = 0; good && i < 4; i++)
+        good = FloatOf(rect[i], values[i]) && (i < 2 || values[i] > 0.0f);
+    if (!good)
     {
-        Fail(file, source.name, "sprite.pixelsToUnits", "expected a positive number");
+        Fail(file, source.name, "sprite.rect",
+             "expected [x, y, width, height] with a positive size, within float's range");
+        return false;
+    }
+    float pixelsToUnits = 100.0f;
+    if (sprite.contains("pixelsToUnits") &&
+        (!FloatOf(sprite["pixelsToUnits"], pixelsToUnits) || pixelsToUnits <= 0.0f))
+    {
+        Fail(file, source.name, "sprite.pixelsToUnits", "expected a positive number within float's range");
         return false;
     }
     if (!sprite.contains("texture"))
@@ -613,9 +743,14 @@ bool Build::MakeSprite(SourceFile& file, SourceObject& source)
         Fail(file, source.name, "sprite.texture", "the atlas texture is missing");
         return false;
     }
-    const float x = rect[0].get<float>(), y = rect[1].get<float>();
-    const float width = rect[2].get<float>(), height = rect[3].get<float>();
-    const float pixelsToUnits = units.get<float>();
+    if (source.fields.contains("m_RD") && !source.fields["m_RD"].is_object())
+    {
+        Fail(file, source.name, "m_RD",
+             "a sprite made from \"sprite\" takes its render data as a JSON object");
+        return false;
+    }
+    const float x = values[0], y = values[1];
+    const float width = values[2], height = values[3];
     // A quad around the rectangle's centre; its UVs follow from the
     // positions through the UV transform, so the atlas may change size.
     auto* target = static_cast<Sprite*>(source.object);
@@ -659,7 +794,14 @@ void Build::EmitLeaf(EmitContext& context, const TypeTree& node, const json* val
                 return wrong("a number");
             if (type == "float")
             {
-                const float number = value->get<float>();
+                float number = 0.0f;
+                if (!FloatOf(*value, number))
+                {
+                    context.problems.push_back(path + "\t" + "out of range: " + value->dump() +
+                                               " does not fit a float");
+                    context.out.insert(context.out.end(), bytes, bytes + size);
+                    return;
+                }
                 std::memcpy(bytes, &number, 4);
             }
             else
@@ -1024,6 +1166,57 @@ bool Build::ApplyFields(SourceFile& file, SourceObject& source, json fields)
     return false;
 }
 
+// The player repairs a hierarchy that loops or whose two sides disagree, and
+// complains at every load: the build refuses it instead, naming both objects.
+void Build::CheckTransformHierarchy()
+{
+    std::map<const Object*, const SourceObject*> sources;
+    for (auto& file : m_Files)
+        for (const SourceObject& object : file->objects)
+            sources[object.object] = &object;
+    auto nameOf = [&](const Object* object)
+    {
+        auto found = sources.find(object);
+        return found != sources.end() ? Quote(found->second->name) : std::string("null");
+    };
+    for (auto& file : m_Files)
+        for (const SourceObject& source : file->objects)
+        {
+            auto* transform = ObjectCast<Transform>(source.object);
+            if (transform == nullptr)
+                continue;
+            // The fathers upwards: meeting this transform again closes a
+            // loop (reported at each of its members).
+            Transform* father = transform->GetParent();
+            std::set<Transform*> passed;
+            for (Transform* above = father; above != nullptr && passed.insert(above).second;
+                 above = above->GetParent())
+                if (above == transform)
+                {
+                    Fail(*file, source.name, "m_Father",
+                         father == transform ? "a transform cannot be its own father"
+                                             : "the hierarchy loops: its father " + nameOf(father) +
+                                                   " descends from " + nameOf(transform));
+                    break;
+                }
+            // The children name this transform as their father, each once.
+            std::set<Transform*> listed;
+            for (int i = 0; i < transform->GetChildrenCount(); i++)
+            {
+                Transform* child = transform->GetChild(i);
+                if (child == nullptr)
+                    continue; // an unresolved reference is reported already
+                const std::string field = "m_Children.Array[" + std::to_string(i) + "]";
+                if (!listed.insert(child).second)
+                    Fail(*file, source.name, field, nameOf(child) + " is listed twice");
+                else if (child->GetParent() != transform)
+                    Fail(*file, source.name, field,
+                         nameOf(child) + " is listed as a child, but its m_Father is " +
+                             nameOf(child->GetParent()));
+            }
+        }
+}
+
 bool Build::WriteFile(SourceFile& file)
 {
     SerializedFileWriter writer;
@@ -1084,6 +1277,9 @@ bool Build::Run(std::string& error)
                     ApplyFields(*file, object, object.fields);
 
     if (m_Errors.empty())
+        CheckTransformHierarchy();
+
+    if (m_Errors.empty())
     {
         if (!IsDirectory(m_Options.outputFolder) && !CreateDirectoryRecursive(m_Options.outputFolder))
             m_Errors.push_back("cannot create the folder " + m_Options.outputFolder);
@@ -1101,7 +1297,17 @@ bool Build::Run(std::string& error)
 bool BuildContent(const ContentBuildOptions& options, std::string& error)
 {
     Build build(options);
-    return build.Run(error);
+    // Every key is checked before use; should a JSON value still be taken as
+    // the wrong type, the build fails with the library's message, never aborts.
+    try
+    {
+        return build.Run(error);
+    }
+    catch (const std::exception& exception)
+    {
+        error = std::string("the content build stopped: ") + exception.what() + "\n";
+        return false;
+    }
 }
 
 std::vector<std::string> FindContentSources(const std::string& contentFolder)

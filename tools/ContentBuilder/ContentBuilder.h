@@ -30,14 +30,19 @@
 // "ttf" (a dynamic font), "fontTexture" (a dynamic font's empty glyph
 // texture) or "mesh" (vertices, normals, uv, colors and triangles).
 //
-// Source paths are relative to the content folder. Every error names the
-// source file, the object and the field.
+// Source paths are relative to the content folder, or to the folder of
+// generated sources. Every error names the source file, the object and the
+// field.
 #include <string>
 #include <vector>
 
 struct ContentBuildOptions
 {
     std::string contentFolder; // root for "png", "vexil" and "ttf" paths
+    // Where the build put the source files it generates (sprite sheets drawn
+    // by tools/SpriteSheetGenerator): a relative path not found under the
+    // content folder is looked up here.
+    std::string generatedFolder;
     std::string outputFolder;
     std::vector<std::string> sources; // JSON source files
 };

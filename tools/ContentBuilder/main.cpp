@@ -1,5 +1,7 @@
-// ContentBuilder CONTENT_FOLDER DATA_FOLDER: builds the JSON sources under
-// CONTENT_FOLDER/Data into the player's data folder (see ContentBuilder.h).
+// ContentBuilder CONTENT_FOLDER DATA_FOLDER [GENERATED_FOLDER]: builds the
+// JSON sources under CONTENT_FOLDER/Data into the player's data folder (see
+// ContentBuilder.h); source files the build generated (placeholder art) are
+// found in GENERATED_FOLDER.
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -11,9 +13,9 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
     {
-        std::fprintf(stderr, "usage: %s CONTENT_FOLDER DATA_FOLDER\n", argv[0]);
+        std::fprintf(stderr, "usage: %s CONTENT_FOLDER DATA_FOLDER [GENERATED_FOLDER]\n", argv[0]);
         return 2;
     }
     PlayerInitMainThread();
@@ -28,6 +30,8 @@ int main(int argc, char** argv)
     ContentBuildOptions options;
     options.contentFolder = argv[1];
     options.outputFolder = argv[2];
+    if (argc == 4)
+        options.generatedFolder = argv[3];
     options.sources = FindContentSources(options.contentFolder);
     std::string error;
     bool built = !options.sources.empty();

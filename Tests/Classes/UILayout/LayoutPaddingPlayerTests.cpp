@@ -138,6 +138,8 @@ bool BuildData(const std::string& mainDataSource, const std::string& into, std::
     scripting->AwakeAfterLoad(0);
     ContentBuildOptions options;
     options.contentFolder = std::string(VELMO_SOURCE_DIR) + "/Content";
+    // The sprite sheets the build drew beside the player.
+    options.generatedFolder = std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "GeneratedContent";
     options.outputFolder = into;
     for (const std::string& source : FindContentSources(options.contentFolder))
         options.sources.push_back(std::filesystem::path(source).filename() == "mainData.json" ? mainDataSource

@@ -72,10 +72,11 @@ protected:
     {
         ASSERT_TRUE(WriteBytesToFile(text.data(), text.size(), m_Folder + "/Data/" + name));
     }
-    bool Build(std::string& error)
+    bool Build(std::string& error, const std::string& generatedFolder = "")
     {
         ContentBuildOptions options;
         options.contentFolder = m_Folder;
+        options.generatedFolder = generatedFolder;
         options.outputFolder = m_Folder + "/out";
         options.sources = FindContentSources(m_Folder);
         return BuildContent(options, error);
@@ -164,7 +165,14 @@ TEST_F(ContentBuilderTest, BrokenSourcesFailNamingTheFileTheObjectAndTheField)
          "object \"Paint\": field \"class\": the class \"GameManager\" is abstract"},
         {"file name with a folder", "\"file\": \"assets\"", "\"file\": \"../assets\"",
          "field \"file\": a data file name has no folders"},
-        {"not JSON", "{\"file\"", "{file", "not a JSON object"},
+        {"not JSON", "{\"file\"", "{file",
+         "line 1, column 3: not valid JSON: syntax error while parsing object key - invalid literal"},
+        {"a missing comma, on its line and column", "\"id\": 2,", "\"id\": 2",
+         "line 4, column 11: not valid JSON: syntax error while parsing object - unexpected string literal"},
+        {"a number no type holds", "\"m_Layer\": 5", "\"m_Layer\": 1e400",
+         "not valid JSON: number overflow parsing '1e400'"},
+        {"a float out of range", "[1, 2, 3]", "[1, -1e300, 3]",
+         "object \"Box/Transform\": field \"m_LocalPosition.y\": out of range: -1e+300 does not fit a float"},
     };
     for (const Case& c : cases)
     {
@@ -181,6 +189,158 @@ TEST_F(ContentBuilderTest, BrokenSourcesFailNamingTheFileTheObjectAndTheField)
         EXPECT_NE(error.find(where + c.message), std::string::npos) << error;
         // Nothing of a failed build is written.
         EXPECT_FALSE(IsRegularFile(m_Folder + "/out/assets"));
+    }
+}
+
+// The keys that shape a source (rather than a class's fields) are checked
+// for their JSON type and spelling like fields are.
+TEST_F(ContentBuilderTest, StructuralKeysOfTheWrongTypeOrNameAreRefused)
+{
+    const std::string font = "\"ttf\": \"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf\"";
+    struct Case
+    {
+        std::string what;
+        std::string source;
+        std::string message; // after "<folder>/Data/assets.json: "
+    };
+    const Case cases[] = {
+        {"an array for the file", "[]", "not a JSON object"},
+        {"a number for a name", R"({"file": "assets", "objects": [{"name": 7, "class": "Material"}]})",
+         "field \"objects[0].name\": expected a non-empty string, got 7"},
+        {"a string for globalManagers", R"({"file": "assets", "globalManagers": "yes", "objects": []})",
+         "field \"globalManagers\": expected true or false, got \"yes\""},
+        {"a string for a font size",
+         R"({"file": "assets", "objects": [{"name": "Type", "class": "Font", "fontSize": "16", )" + font +
+             "}]}",
+         "object \"Type\": field \"fontSize\": expected a positive whole number, got \"16\""},
+        {"a font size without a font",
+         R"({"file": "assets", "objects": [{"name": "Paint", "class": "Material", "fontSize": 16}]})",
+         "object \"Paint\": field \"fontSize\": only a font made from \"ttf\" has a font size"},
+        {"a number for a class", R"({"file": "assets", "objects": [{"name": "Paint", "class": 21}]})",
+         "object \"Paint\": field \"class\": expected a class name, got 21"},
+        {"an object for objects", R"({"file": "assets", "objects": {"name": "Paint"}})",
+         "field \"objects\": expected an array"},
+        {"a string for an entry", R"({"file": "assets", "objects": ["Paint"]})",
+         "field \"objects[0]\": an object entry must be a JSON object, got \"Paint\""},
+        {"a number for a component's name",
+         R"({"file": "assets", "objects": [{"name": "Box", "class": "GameObject",
+             "components": [{"class": "Transform", "name": 4}]}]})",
+         "object \"Box\": field \"components\": a component's name must be a string, got 4"},
+        {"a string for an id",
+         R"({"file": "assets", "objects": [{"name": "Paint", "class": "Material", "id": "2"}]})",
+         "object \"Paint\": field \"id\": expected a positive 32-bit integer"},
+        {"a number for fields",
+         R"({"file": "assets", "objects": [{"name": "Paint", "class": "Material", "fields": 5}]})",
+         "object \"Paint\": field \"fields\": expected a JSON object, got 5"},
+        {"a misspelt key of the file", R"({"file": "assets", "object": []})",
+         "field \"object\": unknown key of a source file"},
+        {"a misspelt key of an object",
+         R"({"file": "assets", "objects": [{"name": "Paint", "class": "Material", "field": {}}]})",
+         "object \"Paint\": field \"field\": unknown key of an object"},
+        {"a string for a font texture",
+         R"({"file": "assets", "objects": [{"name": "Glyphs", "class": "Texture2D", "fontTexture": "yes"}]})",
+         "object \"Glyphs\": field \"fontTexture\": expected true, got \"yes\""},
+        {"a misspelt key of a mesh",
+         R"({"file": "assets", "objects": [{"name": "M", "class": "Mesh", "mesh": {"vertex": []}}]})",
+         "object \"M\": field \"mesh.vertex\": unknown key of a mesh"},
+        {"a mesh vertex out of float's range",
+         R"({"file": "assets", "objects": [{"name": "M", "class": "Mesh",
+             "mesh": {"vertices": [[0, 0, 0], [1e39, 0, 0], [0, 1, 0]], "triangles": [0, 1, 2]}}]})",
+         "object \"M\": field \"mesh.vertices\": expected arrays of 3 numbers"},
+        {"a sprite's size out of float's range",
+         R"({"file": "assets", "objects": [{"name": "S", "class": "Sprite",
+             "sprite": {"texture": null, "rect": [0, 0, 1e300, 1]}}]})",
+         "object \"S\": field \"sprite.rect\": expected [x, y, width, height] with a positive size"},
+        {"a misspelt key of a sprite",
+         R"({"file": "assets", "objects": [{"name": "S", "class": "Sprite",
+             "sprite": {"texture": null, "rect": [0, 0, 1, 1], "pixelToUnits": 2}}]})",
+         "object \"S\": field \"sprite.pixelToUnits\": unknown key of a sprite"},
+        {"a number for a sprite's render data",
+         R"({"file": "assets", "objects": [{"name": "S", "class": "Sprite", "fields": {"m_RD": 5},
+             "sprite": {"texture": null, "rect": [0, 0, 1, 1]}}]})",
+         "object \"S\": field \"m_RD\": a sprite made from \"sprite\" takes its render data as a JSON "
+         "object"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Source("assets.json", c.source);
+        std::string error;
+        EXPECT_FALSE(Build(error));
+        EXPECT_NE(error.find(m_Folder + "/Data/assets.json: " + c.message), std::string::npos) << error;
+        EXPECT_FALSE(IsRegularFile(m_Folder + "/out/assets"));
+    }
+}
+
+// The player repairs a transform hierarchy whose links contradict each
+// other, with an error at every load: the build refuses such a hierarchy, as
+// it refuses references it cannot resolve.
+TEST_F(ContentBuilderTest, InconsistentReferencesAreRefusedNamingBothObjects)
+{
+    // Three game objects; each case sets their transforms' links.
+    const char* source = R"({"file": "assets", "objects": [
+      {"name": "A", "class": "GameObject", "components": [{"class": "Transform", "fields": {A}}]},
+      {"name": "B", "class": "GameObject", "components": [{"class": "Transform", "fields": {B}}]},
+      {"name": "C", "class": "GameObject", "components": [{"class": "Transform", "fields": {C}}]}]})";
+    struct Case
+    {
+        const char* what;
+        const char* a;
+        const char* b;
+        const char* c;
+        const char* message; // after "<folder>/Data/assets.json: "; empty: builds
+    };
+    const Case cases[] = {
+        {"its own father", R"("m_Father": "A/Transform", "m_Children": ["A/Transform"])", "", "",
+         "object \"A/Transform\": field \"m_Father\": a transform cannot be its own father"},
+        {"two fathers of each other", R"("m_Father": "B/Transform", "m_Children": ["B/Transform"])",
+         R"("m_Father": "A/Transform", "m_Children": ["A/Transform"])", "",
+         "object \"A/Transform\": field \"m_Father\": the hierarchy loops: its father \"B/Transform\" "
+         "descends from \"A/Transform\""},
+        {"a loop of three", R"("m_Father": "C/Transform", "m_Children": ["B/Transform"])",
+         R"("m_Father": "A/Transform", "m_Children": ["C/Transform"])",
+         R"("m_Father": "B/Transform", "m_Children": ["A/Transform"])",
+         "object \"B/Transform\": field \"m_Father\": the hierarchy loops: its father \"A/Transform\" "
+         "descends from \"B/Transform\""},
+        {"a child that names no father", R"("m_Children": ["B/Transform"])", "", "",
+         "object \"A/Transform\": field \"m_Children.Array[0]\": \"B/Transform\" is listed as a child, but "
+         "its "
+         "m_Father is null"},
+        {"a child that names another father", R"("m_Children": ["B/Transform"])",
+         R"("m_Father": "C/Transform")", R"("m_Children": ["B/Transform"])",
+         "object \"A/Transform\": field \"m_Children.Array[0]\": \"B/Transform\" is listed as a child, but "
+         "its "
+         "m_Father is \"C/Transform\""},
+        {"a child listed twice", R"("m_Children": ["B/Transform", "B/Transform"])",
+         R"("m_Father": "A/Transform")", "",
+         "object \"A/Transform\": field \"m_Children.Array[1]\": \"B/Transform\" is listed twice"},
+        {"a father that is no transform", "", R"("m_Father": "A")", "",
+         "object \"B/Transform\": field \"m_Father\": wrong type: \"A\" is a GameObject, not a Transform"},
+        {"a father that does not exist", "", R"("m_Father": "D/Transform")", "",
+         "object \"B/Transform\": field \"m_Father\": dangling reference: no object named \"D/Transform\""},
+        {"a child that does not exist", R"("m_Children": ["D/Transform"])", "", "",
+         "object \"A/Transform\": field \"m_Children.Array[0]\": dangling reference: no object named "
+         "\"D/Transform\""},
+        // Last: a build that succeeds leaves its file.
+        {"a consistent hierarchy", R"("m_Children": ["B/Transform"])",
+         R"("m_Father": "A/Transform", "m_Children": ["C/Transform"])", R"("m_Father": "B/Transform")", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string text = source;
+        text.replace(text.find("{A}"), 3, std::string("{") + c.a + "}");
+        text.replace(text.find("{B}"), 3, std::string("{") + c.b + "}");
+        text.replace(text.find("{C}"), 3, std::string("{") + c.c + "}");
+        Source("assets.json", text);
+        std::string error;
+        const bool built = Build(error);
+        EXPECT_EQ(built, *c.message == 0) << error;
+        if (*c.message != 0)
+        {
+            EXPECT_NE(error.find(m_Folder + "/Data/assets.json: " + c.message), std::string::npos) << error;
+            EXPECT_FALSE(IsRegularFile(m_Folder + "/out/assets"));
+        }
     }
 }
 
@@ -247,6 +407,28 @@ TEST_F(ContentBuilderTest, BuiltFilesReadBackWithFieldsAndReferences)
     EXPECT_EQ(cut->GetRenderData().texture, PPtr<Texture2D>(pixels));
     ASSERT_EQ(cut->GetRenderData().vertices.size(), 4u);
     EXPECT_EQ(cut->GetRenderData().vertices[2].pos, Vector3f(0.25f, 0.25f, 0));
+}
+
+// Art the build draws (sprite sheets) lies in the build's folder of generated
+// sources, found there by the same relative path as authored art.
+TEST_F(ContentBuilderTest, GeneratedSourcesAreFoundInTheirOwnFolder)
+{
+    ASSERT_TRUE(CreateDirectoryRecursive(m_Folder + "/generated/Art"));
+    std::string png;
+    ASSERT_TRUE(ReadFileToString(png, m_Folder + "/pixels.png"));
+    ASSERT_TRUE(WriteBytesToFile(png.data(), png.size(), m_Folder + "/generated/Art/drawn.png"));
+    Source("assets.json", R"({"file": "assets", "objects": [
+      {"name": "Drawn", "class": "Texture2D", "id": 1, "png": "Art/drawn.png"}]})");
+    std::string error;
+    EXPECT_FALSE(Build(error));
+    EXPECT_NE(error.find("object \"Drawn\": field \"png\": cannot read " + m_Folder + "/Art/drawn.png"),
+              std::string::npos)
+        << error;
+    ASSERT_TRUE(Build(error, m_Folder + "/generated")) << error;
+    Texture2D* drawn = Load<Texture2D>("assets", 1);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->GetImageWidth(), 2);
+    EXPECT_EQ(drawn->GetImageHeight(), 1);
 }
 
 TEST_F(ContentBuilderTest, GlobalManagersTakeTheirSlotsIdentifiers)
