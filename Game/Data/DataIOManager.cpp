@@ -148,6 +148,12 @@ String* DataIOManager::LoadFileFromStorage(String* storagePath, Bytes*& fileByte
     fileBytes = ZNStorage::LoadToBytes(ZN::Concat({prefix, storagePath, extension}));
     if (fileBytes == nullptr || fileBytes->Length() == 0)
         return nullptr;
+    if (ZNSecurity::IsCheckedByZNAES(fileBytes))
+    {
+        // A damaged or cut file reads as missing.
+        fileBytes = ZNSecurity::DecryptCheckedBytesByZNAES(fileBytes);
+        return fileBytes != nullptr ? Utf8Text(fileBytes) : nullptr;
+    }
     if (ZNSecurity::IsEncryptedByZNAES(fileBytes))
     {
         // A damaged encrypted file reads as missing.
@@ -155,6 +161,10 @@ String* DataIOManager::LoadFileFromStorage(String* storagePath, Bytes*& fileByte
         if (fileBytes == nullptr)
             return nullptr;
     }
+    // Stored before files carried their check: read as before, and stored
+    // again with the check.
+    if (isEncryptWhenSave)
+        SaveFileToStorage(storagePath, fileBytes, prefix, extension);
     return Utf8Text(fileBytes);
 }
 
@@ -170,12 +180,12 @@ String* DataIOManager::LoadFileFromResources(String* resourcePath, Bytes*& csvBy
     Bytes* bytes = LoadShippedTextAsset(ZN::Concat({S(PATH_RESOURCE), resourcePath}));
     if (bytes == nullptr || bytes->Length() == 0)
         return nullptr;
-    if (ZNSecurity::IsEncryptedByZNAES(bytes))
-    {
+    if (ZNSecurity::IsCheckedByZNAES(bytes))
+        bytes = ZNSecurity::DecryptCheckedBytesByZNAES(bytes);
+    else if (ZNSecurity::IsEncryptedByZNAES(bytes))
         bytes = ZNSecurity::DecryptBytesByZNAES(bytes);
-        if (bytes == nullptr)
-            return nullptr;
-    }
+    if (bytes == nullptr)
+        return nullptr;
     csvBytes = bytes;
     return Utf8Text(bytes);
 }
@@ -402,17 +412,16 @@ void DataIOManager::LoadBaseAll(ZNCallbackOnFinish* successCallback)
 bool DataIOManager::SaveFileToStorage(String* storagePath, Bytes* csvBytes, String* prefix, String* extension)
 {
     Bytes* bytes = nabrix::Checked(csvBytes);
-    if (isEncryptWhenSave)
-    {
-        if (!ZNSecurity::IsEncryptedByZNAES(bytes))
-            bytes = ZNSecurity::EncryptBytesByZNAES(bytes);
-    }
+    // Stored encrypted files carry their check; bytes already encrypted
+    // are checked (or made so) before they are stored.
+    if (ZNSecurity::IsCheckedByZNAES(bytes))
+        bytes = ZNSecurity::DecryptCheckedBytesByZNAES(bytes);
     else if (ZNSecurity::IsEncryptedByZNAES(bytes))
-    {
         bytes = ZNSecurity::DecryptBytesByZNAES(bytes);
-        if (bytes == nullptr)
-            return false;
-    }
+    if (bytes == nullptr)
+        return false;
+    if (isEncryptWhenSave)
+        bytes = ZNSecurity::EncryptCheckedBytesByZNAES(bytes);
     return ZNStorage::SaveFromBytes(bytes, ZN::Concat({prefix, storagePath, extension}));
 }
 

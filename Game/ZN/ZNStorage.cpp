@@ -4,10 +4,13 @@
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/Debug.h"
+#include "Platform/Foundation/DurableFile.h"
 #include "Platform/Nabrix/Corlib/IO.h"
 #include "Platform/Nabrix/Corlib/Text.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 using System::String;
 using System::IO::File;
@@ -53,29 +56,26 @@ String* PathOrNull(String* filename)
     return ZNStorage::GetPath(filename);
 }
 
+void (*g_BeforeReplace)(const std::string&) = nullptr;
+
+// Durable as the preferences are: flushed to the disk before the rename.
 bool SaveAtomically(nabrix::ArrayOf<uint8_t>* bytes, String* path)
 {
-    String* temporary = ZN::Concat({path, ZN::Str(".tmp")});
-    try
-    {
-        File::WriteAllBytes(temporary, bytes);
-        File::Move(temporary, path, true);
+    std::vector<char> utf8;
+    nabrix::StringToUtf8(path, utf8);
+    std::string error;
+    if (ReplaceFileDurably(std::string(utf8.data()), bytes->Items(), (size_t)bytes->Length(), g_BeforeReplace,
+                           error))
         return true;
-    }
-    catch (const nabrix::ManagedException& failure)
-    {
-        VelmoEngine::Debug::LogError(failure.Get());
-        try
-        {
-            File::Delete(temporary);
-        }
-        catch (const nabrix::ManagedException&)
-        {
-        }
-        return false;
-    }
+    VelmoEngine::Debug::LogError(ZN::Str("ZNStorage : " + error));
+    return false;
 }
 } // namespace
+
+void ZNStorage::SetBeforeReplaceHookForTesting(void (*hook)(const std::string& temporaryPath))
+{
+    g_BeforeReplace = hook;
+}
 
 String* ZNStorage::GetFolder()
 {

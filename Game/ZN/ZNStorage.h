@@ -1,9 +1,12 @@
 #pragma once
 // ZN.ZNStorage: the game's files in the app's documents folder, by bare file
-// name. A save writes a temporary file beside the target and renames it over
-// the target, so an interrupted save leaves the previous file as it was. A
-// name that is not a bare file name ("/", "..") is refused like a missing file.
+// name. A save writes a temporary file beside the target, flushes it to the
+// disk and renames it over the target, so an interrupted save or a crash
+// leaves the previous file as it was. A name that is not a bare file name
+// ("/", "..") is refused like a missing file.
 #include "Platform/Nabrix/Corlib/Corlib.h"
+
+#include <string>
 
 namespace ZN
 {
@@ -22,5 +25,9 @@ struct ZNStorage : System::Object
     static nabrix::ArrayOf<uint8_t>* LoadToBytes(System::String* filename);
     static System::String* LoadToString(System::String* filename);
     static bool Remove(System::String* filename);
+
+    // Called after a save's temporary file is flushed and before it replaces
+    // the file (tests end the process there, as a crash would). Native only.
+    static void SetBeforeReplaceHookForTesting(void (*hook)(const std::string& temporaryPath));
 };
 } // namespace ZN

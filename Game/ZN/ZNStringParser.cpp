@@ -4,6 +4,7 @@
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/Debug.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -74,14 +75,30 @@ bool ZNStringParser::ParseCSVToTableList(String* csvText, RowList*& csvTableList
     }
 
     const std::u16string_view key = View(firstColumnKey);
-    bool headerFound = firstColumnKey == nullptr;
+    size_t header = 0;
+    if (firstColumnKey != nullptr)
+        while (header < lines.size() && lines[header].substr(0, key.size()) != key)
+            ++header;
+    if (header < lines.size())
+    {
+        // A table text comes from files and downloads: its size is bounded
+        // before any row is made.
+        const size_t columns = (size_t)std::count(lines[header].begin(), lines[header].end(), u'\t') + 1;
+        const size_t rows = lines.size() - header - 1;
+        if (columns > kMaxTableColumns || rows > kMaxTableRows)
+        {
+            VelmoEngine::Debug::LogError(Str(
+                "ZNStringParser.ParseCSVToTableList : the table has " + std::to_string(rows) + " rows and " +
+                std::to_string(columns) + " columns; at most " + std::to_string(kMaxTableRows) +
+                " rows and " + std::to_string(kMaxTableColumns) + " columns are read."));
+            return false;
+        }
+    }
     bool headerRead = false;
     std::u16string cell;
-    for (std::u16string_view line : lines)
+    for (size_t l = header; l < lines.size(); ++l)
     {
-        if (!headerFound && line.substr(0, key.size()) != key)
-            continue;
-        headerFound = true;
+        const std::u16string_view line = lines[l];
         Row* row = headerRead ? nabrix::New<Row>() : nullptr;
         int32_t column = 0;
         for (size_t start = 0;; ++column)

@@ -20,9 +20,13 @@ struct ZNStringParser : System::Object
 {
     NABRIX_CLASS_BODY(ZNStringParser);
 
+    // Larger tables are refused with a logged error.
+    static constexpr size_t kMaxTableColumns = 4096;
+    static constexpr size_t kMaxTableRows = 1000000;
+
     // With a first-column key, every line before the first one that begins
     // with the key is skipped. False (and an empty list) when the text has no
-    // non-empty line.
+    // non-empty line, or more columns or rows than the limits above.
     static bool ParseCSVToTableList(System::String* csvText, RowList*& csvTableList,
                                     System::String* firstColumnKey);
     static bool ParseCSVToTableList(System::String* csvText, RowList*& csvTableList);

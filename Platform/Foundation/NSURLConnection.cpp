@@ -3,6 +3,7 @@
 #include "Platform/Foundation/NSHTTPResponseHead.h"
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <curl/curl.h>
@@ -131,6 +132,7 @@ struct Event
 // A data event grows until this size before a new one is queued, so a fast
 // transfer costs the main thread few calls.
 constexpr size_t kDataEventLimit = 256 * 1024;
+constexpr int kMaxRedirects = 16;
 
 double Now()
 {
@@ -211,11 +213,21 @@ struct NSURLConnection::Shared
     curl_off_t lastUploaded = 0;
     curl_off_t lastDownloaded = 0;
     bool finished = false;
+    // Redirects are followed here, not by libcurl, so that a target's user
+    // information is dropped: the present answer is a redirect, and how
+    // many were followed; the first URL's scheme, host and port (a
+    // credential goes only there).
+    bool redirecting = false;
+    int redirects = 0;
+    std::string firstScheme, firstHost, firstPort;
 
     void Queue(Event&& event)
     {
         {
             std::lock_guard<std::mutex> lock(mutex);
+            // A cancelled connection's events would never be delivered.
+            if (cancelled.load())
+                return;
             if (event.kind == Event::kData && !events.empty() && events.back().kind == Event::kData &&
                 events.back().data.size() < kDataEventLimit)
             {
@@ -387,10 +399,14 @@ private:
                     if ((*it)->easy == message->easy_handle)
                     {
                         std::shared_ptr<NSURLConnection::Shared> shared = *it;
+                        CURLcode result = message->data.result;
+                        if (result == CURLE_OK && shared->redirecting && !shared->cancelled.load() &&
+                            Follow(*shared, result))
+                            break; // the same transfer goes on at the target
                         m_Running.erase(it);
                         // Counted out only once its last event is queued: no
                         // active transfers means nothing more will come.
-                        Complete(*shared, message->data.result);
+                        Complete(*shared, result);
                         Remove(*shared);
                         Ended();
                         break;
@@ -448,7 +464,10 @@ private:
         if (status >= 100 && status < 200)
             return length;
         if (status >= 300 && status < 400 && status != 304 && shared.head.field("Location") != nullptr)
+        {
+            shared.redirecting = true;
             return length;
+        }
         if (status == 401 && shared.head.field("WWW-Authenticate") != nullptr)
         {
             shared.challenged = true;
@@ -466,6 +485,9 @@ private:
         if (shared.cancelled.load())
             return 0;
         shared.lastActivity = Now();
+        // A redirect's own body is not the answer.
+        if (shared.redirecting)
+            return length;
         if (shared.challenged)
         {
             shared.challengeBody.insert(shared.challengeBody.end(), buffer, buffer + length);
@@ -518,9 +540,8 @@ private:
         // Scripts name the URL: only web and file URLs are fetched, and a
         // redirect may lead only to another web URL.
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        SplitUrl(url.c_str(), shared.firstScheme, shared.firstHost, shared.firstPort, nullptr);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -552,21 +573,8 @@ private:
             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.HTTPBody.data());
         }
 
-        curl_slist* list = nullptr;
-        bool hasExpect = false;
-        for (const auto& field : request.allHTTPHeaderFields)
-        {
-            // A field with an empty value would make libcurl drop a header
-            // it adds itself; "Name;" sends it empty.
-            const std::string line =
-                field.second.empty() ? field.first + ";" : field.first + ": " + field.second;
-            list = curl_slist_append(list, line.c_str());
-            hasExpect = hasExpect || strcasecmp(field.first.c_str(), "Expect") == 0;
-        }
-        if (!hasExpect)
-            list = curl_slist_append(list, "Expect:");
-        shared.headerList = list;
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+        shared.headerList = HeaderList(request, true);
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, shared.headerList);
 
         if (shared.withCredential)
         {
@@ -578,6 +586,115 @@ private:
         }
         curl_multi_add_handle(m_Multi, easy);
         m_Running.push_back(pointer);
+    }
+
+    // The request's header fields for libcurl; Authorization and Cookie
+    // only for the first URL's host.
+    static curl_slist* HeaderList(const NSMutableURLRequest& request, bool firstHost)
+    {
+        curl_slist* list = nullptr;
+        bool hasExpect = false;
+        for (const auto& field : request.allHTTPHeaderFields)
+        {
+            if (!firstHost && (strcasecmp(field.first.c_str(), "Authorization") == 0 ||
+                               strcasecmp(field.first.c_str(), "Cookie") == 0))
+                continue;
+            // A field with an empty value would make libcurl drop a header
+            // it adds itself; "Name;" sends it empty.
+            const std::string line =
+                field.second.empty() ? field.first + ";" : field.first + ": " + field.second;
+            list = curl_slist_append(list, line.c_str());
+            hasExpect = hasExpect || strcasecmp(field.first.c_str(), "Expect") == 0;
+        }
+        if (!hasExpect)
+            list = curl_slist_append(list, "Expect:");
+        return list;
+    }
+
+    // The scheme, host and port (the scheme's default when none is given)
+    // of a URL and, when asked, the URL without user information; false
+    // when libcurl cannot read it.
+    static bool SplitUrl(const char* url, std::string& scheme, std::string& host, std::string& port,
+                         std::string* withoutUser)
+    {
+        CURLU* parts = curl_url();
+        bool ok = parts != nullptr && curl_url_set(parts, CURLUPART_URL, url, 0) == CURLUE_OK;
+        const auto get = [&](CURLUPart part, std::string& out, unsigned flags)
+        {
+            char* text = nullptr;
+            out = ok && curl_url_get(parts, part, &text, flags) == CURLUE_OK && text != nullptr ? text : "";
+            curl_free(text);
+        };
+        get(CURLUPART_SCHEME, scheme, 0);
+        get(CURLUPART_HOST, host, 0);
+        get(CURLUPART_PORT, port, CURLU_DEFAULT_PORT);
+        for (char& c : host)
+            c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        if (withoutUser != nullptr)
+        {
+            ok = ok && curl_url_set(parts, CURLUPART_USER, nullptr, 0) == CURLUE_OK &&
+                 curl_url_set(parts, CURLUPART_PASSWORD, nullptr, 0) == CURLUE_OK &&
+                 curl_url_set(parts, CURLUPART_OPTIONS, nullptr, 0) == CURLUE_OK;
+            get(CURLUPART_URL, *withoutUser, 0);
+            ok = ok && !withoutUser->empty();
+        }
+        curl_url_cleanup(parts);
+        return ok;
+    }
+
+    // The transfer ended with a redirect: starts it again at the target,
+    // without the target's user information (true), or gives the answer or
+    // the error to end with (false; `result` says which).
+    bool Follow(NSURLConnection::Shared& shared, CURLcode& result)
+    {
+        CURL* easy = shared.easy;
+        char* location = nullptr;
+        if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || location == nullptr)
+        {
+            // Nowhere to go: the redirect itself is the answer.
+            shared.redirecting = false;
+            return false;
+        }
+        std::string target, scheme, host, port;
+        if (!SplitUrl(location, scheme, host, port, &target))
+        {
+            result = CURLE_URL_MALFORMAT;
+            return false;
+        }
+        if (scheme != "http" && scheme != "https")
+        {
+            result = CURLE_UNSUPPORTED_PROTOCOL;
+            return false;
+        }
+        if (++shared.redirects > kMaxRedirects)
+        {
+            result = CURLE_TOO_MANY_REDIRECTS;
+            return false;
+        }
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_multi_remove_handle(m_Multi, easy);
+        // As browsers and libcurl do: a 303 fetches the target, and so does
+        // a 301 or 302 answering a POST.
+        const std::string& method = shared.request.HTTPMethod;
+        if ((status == 303 && method != "HEAD") || ((status == 301 || status == 302) && method == "POST"))
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        if (scheme != shared.firstScheme || host != shared.firstHost || port != shared.firstPort)
+        {
+            // Credentials are for the first host only.
+            curl_easy_setopt(easy, CURLOPT_USERNAME, nullptr);
+            curl_easy_setopt(easy, CURLOPT_PASSWORD, nullptr);
+            curl_slist_free_all(shared.headerList);
+            shared.headerList = HeaderList(shared.request, false);
+            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, shared.headerList);
+        }
+        curl_easy_setopt(easy, CURLOPT_URL, target.c_str());
+        shared.head.Reset();
+        shared.redirecting = false;
+        shared.lastDownloaded = 0;
+        shared.lastActivity = Now();
+        curl_multi_add_handle(m_Multi, easy);
+        return true;
     }
 
     void Remove(NSURLConnection::Shared& shared)
@@ -732,6 +849,16 @@ void NSURLConnection::cancel()
         return;
     m_Ended = true;
     Loader::Get().Cancel(m_Shared);
+    DropEvents();
+}
+
+// An ended connection delivers nothing more: what was queued for it (a
+// body, say) is freed at once instead of waiting for the connection's owner.
+void NSURLConnection::DropEvents()
+{
+    std::deque<Event> dropped;
+    std::lock_guard<std::mutex> lock(m_Shared->mutex);
+    dropped.swap(m_Shared->events);
 }
 
 bool NSURLConnection::isCancelled() const
@@ -744,8 +871,10 @@ void NSURLConnection::Deliver(int* calls)
     const unsigned long serial = g_SerialOf[this];
     for (;;)
     {
-        if (!IsLive(this, serial) || m_Ended)
+        if (!IsLive(this, serial))
             return;
+        if (m_Ended)
+            return DropEvents();
         std::shared_ptr<Shared> shared = m_Shared;
         Event event;
         {
@@ -825,6 +954,9 @@ bool NSURLConnection::waitForPendingEvents(double seconds)
     const unsigned long seen = loader.EventSerial();
     for (const auto& entry : LiveConnections())
     {
+        // An ended connection's leftovers are never delivered.
+        if (entry.second->m_Ended)
+            continue;
         std::lock_guard<std::mutex> lock(entry.second->m_Shared->mutex);
         if (!entry.second->m_Shared->events.empty())
             return true;

@@ -190,4 +190,5 @@ private:
     bool m_Ended = false;
 
     void Deliver(int* calls);
+    void DropEvents();
 };

@@ -1,14 +1,14 @@
 #include "Platform/Foundation/NSUserDefaults.h"
 
+#include "Platform/Foundation/DurableFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 // The file: "VPRF", format version (u32), value count (u32), the values, and
@@ -124,62 +124,6 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, bool& missing, s
     {
         error = ErrnoText("Could not read the preferences file", path);
         return false;
-    }
-    return true;
-}
-
-// Writes `bytes` to a temporary file beside `path`, makes it durable and
-// renames it over `path`: readers see the old file or the new one, never a
-// part of either.
-bool ReplaceFileAtomically(const std::string& path, const std::string& bytes,
-                           void (*beforeReplace)(const std::string&), std::string& error)
-{
-    const std::string temporary = path + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-    {
-        error = ErrnoText("Could not create", temporary);
-        return false;
-    }
-    size_t written = 0;
-    while (written < bytes.size())
-    {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-        {
-            error = ErrnoText("Could not write", temporary);
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return false;
-        }
-        written += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0)
-    {
-        error = ErrnoText("Could not flush", temporary);
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    ::close(fd);
-    if (beforeReplace != nullptr)
-        beforeReplace(temporary);
-    if (::rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        error = ErrnoText("Could not replace", path);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // The rename itself is durable once the folder is.
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0)
-    {
-        ::fsync(dir);
-        ::close(dir);
     }
     return true;
 }
@@ -425,7 +369,8 @@ bool NSUserDefaults::synchronize()
     if (!m_Dirty || m_Path.empty())
         return true;
     std::string error;
-    if (!ReplaceFileAtomically(m_Path, Encode(m_Values), g_BeforeReplaceHook, error))
+    const std::string encoded = Encode(m_Values);
+    if (!ReplaceFileDurably(m_Path, encoded.data(), encoded.size(), g_BeforeReplaceHook, error))
     {
         m_WriteError = error;
         return false;

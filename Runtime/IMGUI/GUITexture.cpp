@@ -8,6 +8,7 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Objects/ObjectDefines.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Shaders/CachedPropertyName.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -37,10 +38,11 @@ const uint16_t kQuadIndices[6] = {0, 2, 1, 1, 2, 3};
 
 PPtr<Material> g_Material;
 
+CachedPropertyName g_MainTex("_MainTex");
+
 FastPropertyName MainTexID()
 {
-    static const FastPropertyName id = FastPropertyName::FromString("_MainTex");
-    return id;
+    return g_MainTex.Get();
 }
 
 bool IsPowerOfTwo(int value)
@@ -59,6 +61,11 @@ Material* GetGUITextureMaterial()
     Material* material = Material::CreateWithShader(shader, kHideAndDontSave);
     g_Material = PPtr<Material>(material);
     return material;
+}
+
+void CleanupGUITextureMaterial()
+{
+    g_Material = PPtr<Material>();
 }
 
 void GUITextureSetMainTexture(Material* material, Texture* texture)

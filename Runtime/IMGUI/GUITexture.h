@@ -25,3 +25,5 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, int leftBorder, i
 void GUITextureSetMainTexture(Material* material, Texture* texture);
 // The process's GUI texture material; null when its shader is missing.
 Material* GetGUITextureMaterial();
+// Forgets it (the engine's clean-up: instance identifiers start again).
+void CleanupGUITextureMaterial();

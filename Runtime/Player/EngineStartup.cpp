@@ -6,6 +6,7 @@
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
+#include "Runtime/IMGUI/GUITexture.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Meshes/Renderer.h"
 #include "Runtime/Objects/BaseObject.h"
@@ -23,6 +24,7 @@
 #include "Runtime/Platform/iOS/PlayerPrefs.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Rendering/ImageFilters.h"
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Serialization/AwakeQueue.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
@@ -196,6 +198,11 @@ void CleanupEngine()
     // Rendering is finished and the text-mesh cache emptied here once the
     // device and text meshes are engine subsystems.
     UnloadAllObjects();
+    // Caches of objects by instance identifier: the next engine hands out
+    // the same identifiers to other objects.
+    CleanupBlitMaterial();
+    CleanupGUITextureMaterial();
+    GetCameraRegistry().Clear();
     GraphicsHelper::SetClearPassSetter(nullptr);
     ShutdownShaderSystem();
     DestroyMessageRegistry();

@@ -238,7 +238,9 @@ void CullLights(const CullingParameters& parameters, CameraCullingOutput& output
 
 void SetupLODFade(GfxDevice& device, float fade, float w)
 {
-    static const int keyword = GetShaderKeywordIndex("ENABLE_LOD_FADE");
+    // Not a built-in keyword: its index is not kept, as the next engine's
+    // table may give it another.
+    const int keyword = GetShaderKeywordIndex("ENABLE_LOD_FADE");
     device.SetLODFadeW(w);
     float* v = device.GetBuiltinParamValues().GetLODFade();
     v[0] = 0.0f;

@@ -11,6 +11,7 @@
 #include "Runtime/Objects/Settings/QualitySettings.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Serialization/TransferFunctions.h"
+#include "Runtime/Shaders/CachedPropertyName.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -350,8 +351,8 @@ void Light::SetLightColorAndTexture(float factor) const
     if (Texture* texture = GetLightTexture())
         if (Vexil::PropertySheet* global = GetGlobalPropertySheet())
         {
-            static const FastPropertyName name = FastPropertyName::FromString("_LightTexture0");
-            global->SetTexture(name, texture);
+            static CachedPropertyName name("_LightTexture0");
+            global->SetTexture(name.Get(), texture);
         }
 }
 

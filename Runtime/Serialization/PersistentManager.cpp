@@ -633,6 +633,7 @@ Object* PersistentManager::LoadObject(InstanceID instanceID)
         Object* object = entry->object;
         m_ActivationIndex.erase(indexed);
         m_ActivationQueue.erase(entry);
+        m_ActivationQueueEmpty.store(m_ActivationQueue.empty());
         if (object != nullptr)
         {
             Object::RegisterInstanceID(object);
@@ -725,6 +726,7 @@ void PersistentManager::ActivateQueuedObjectsTimed(double timeLimitSeconds)
         if (indexed != m_ActivationIndex.end() && indexed->second == m_ActivationQueue.begin())
             m_ActivationIndex.erase(indexed);
         m_ActivationQueue.pop_front();
+        m_ActivationQueueEmpty.store(m_ActivationQueue.empty());
         integrated = true;
         if (object != nullptr)
         {
@@ -765,6 +767,7 @@ void PersistentManager::MoveActivationQueueToAwakeQueue(AwakeQueue& awakeQueue)
         }
     }
     m_ActivationQueue.clear();
+    m_ActivationQueueEmpty.store(true);
     m_ActivationIndex.clear();
 }
 
@@ -856,6 +859,7 @@ PersistentManager::ActivationQueue::iterator PersistentManager::AppendActivation
     ActivationQueueEntry entry;
     entry.instanceID = instanceID;
     m_ActivationQueue.push_back(entry);
+    m_ActivationQueueEmpty.store(false);
     ActivationQueue::iterator it = std::prev(m_ActivationQueue.end());
     m_ActivationIndex[instanceID] = it;
     return it;
@@ -1083,11 +1087,8 @@ void PersistentManager::WaitForThreadedObjectsIntegrated()
     {
         // Read before the look, so an integration in between is not missed.
         const uint64_t stamp = progress.Stamp();
-        {
-            Mutex::AutoLock lock(m_ActivationMutex);
-            if (m_ActivationQueue.empty())
-                break;
-        }
+        if (m_ActivationQueueEmpty.load())
+            break;
         progress.WaitForChange(stamp);
     }
     Mutex::AutoLock lock(m_ActivationMutex);

@@ -26,6 +26,7 @@
 #include "Runtime/Core/Mutex.h"
 #include "Runtime/Objects/ObjectDefines.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -240,6 +241,11 @@ protected:
     Mutex m_NameMutex;
     bool m_IntegrationAllowed;
     ActivationQueue m_ActivationQueue;
+    // Whether the activation queue is empty, written under the activation
+    // mutex with every change: the waiting loading thread reads it without
+    // the mutex, so it never holds the mutex when the main thread's timed
+    // integration tries to take it.
+    std::atomic<bool> m_ActivationQueueEmpty{true};
     std::map<InstanceID, ActivationQueue::iterator> m_ActivationIndex;
     std::set<InstanceID> m_BeingLoaded;
     // Objects moved from the activation queue into a level's awake queue and

@@ -1,8 +1,10 @@
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/CachedPropertyName.h"
 
 #include "Runtime/Core/Mutex.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <zlib.h>
@@ -18,6 +20,7 @@ typedef std::map<const char*, int, NameLess> NameMap;
 
 NameMap* gNameMap = nullptr;
 int gNameCounter = 0;
+std::atomic<int> gNameMapGeneration{0};
 
 Mutex& NameMapMutex()
 {
@@ -112,6 +115,12 @@ void FastPropertyName::ReleaseNameMap()
         gNameMap = nullptr;
     }
     DestroyBuiltinParamRegistry();
+    gNameMapGeneration.fetch_add(1);
+}
+
+int GetPropertyNameMapGeneration()
+{
+    return gNameMapGeneration.load();
 }
 
 uint32_t ComputePropertyNameHash(const char* name)

@@ -215,9 +215,16 @@ Material* Material::CreateWithString(const std::string& shaderText, int hideFlag
     return CreateWithShader(shader, hideFlags);
 }
 
+namespace
+{
+// The shared default materials, forgotten by the class's clean-up (the next
+// engine hands out the same identifiers to other objects).
+InstanceID s_Default = 0;
+InstanceID s_Hidden = 0;
+} // namespace
+
 Material* Material::GetDefaultDiffuse()
 {
-    static InstanceID s_Default = 0;
     if (Material* material = ObjectCast<Material>(Object::FindLoadedObject(s_Default)))
         return material;
     Shader* shader = FindShaderByName("Diffuse");
@@ -232,7 +239,6 @@ Material* Material::GetDefaultDiffuse()
 
 Material* Material::GetDefaultMaterialHidden()
 {
-    static InstanceID s_Hidden = 0;
     if (Material* material = ObjectCast<Material>(Object::FindLoadedObject(s_Hidden)))
         return material;
     Material* material = Create(4);
@@ -752,6 +758,7 @@ void CleanupMaterialClass()
 {
     SetInstantiateMaterialForRendererFunction(nullptr);
     ClearScriptPassSetup();
+    s_Default = s_Hidden = 0;
 }
 } // namespace
 

@@ -50,4 +50,6 @@ void ReleaseShaderKeywordTable()
 {
     delete gKeywords;
     gKeywords = nullptr;
+    // The mask's bits named the table's keywords.
+    g_GlobalShaderKeywords = 0;
 }

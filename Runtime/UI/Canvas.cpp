@@ -111,6 +111,7 @@ void Canvas::InitializeClass()
 void Canvas::CleanupClass()
 {
     CanvasManager::Destroy();
+    CleanupDefaultCanvasMaterials();
 }
 
 template <class TransferFunction> void Canvas::Transfer(TransferFunction& transfer)

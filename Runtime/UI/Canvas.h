@@ -269,6 +269,8 @@ bool CompareNestedCanvases(Canvas* a, Canvas* b);
 Canvas* FindCanvasInParents(Transform* transform);
 Material* GetDefaultCanvasMaterial();
 Material* GetDefaultCanvasTextMaterial();
+// Forgets both (the engine's clean-up: instance identifiers start again).
+void CleanupDefaultCanvasMaterials();
 // The product of the enabled canvas groups' alphas from transform up to
 // (not including) stop, times startAlpha unless a group ignores its parents.
 float GetCanvasGroupAlpha(Transform* transform, Transform* stop, float startAlpha);

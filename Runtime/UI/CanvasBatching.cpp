@@ -367,24 +367,34 @@ Material* CreateDefaultMaterial(const char* shaderName, const char* materialName
 }
 } // namespace
 
+namespace
+{
+PPtr<Material> g_DefaultCanvasMaterial;
+PPtr<Material> g_DefaultCanvasTextMaterial;
+} // namespace
+
 Material* GetDefaultCanvasMaterial()
 {
-    static PPtr<Material> s_Material;
-    if (Material* m = s_Material.Dereference())
+    if (Material* m = g_DefaultCanvasMaterial.Dereference())
         return m;
     Material* m = CreateDefaultMaterial("UI/Default", "Default UI Material");
-    s_Material = PPtr<Material>(m);
+    g_DefaultCanvasMaterial = PPtr<Material>(m);
     return m;
 }
 
 Material* GetDefaultCanvasTextMaterial()
 {
-    static PPtr<Material> s_Material;
-    if (Material* m = s_Material.Dereference())
+    if (Material* m = g_DefaultCanvasTextMaterial.Dereference())
         return m;
     Material* m = CreateDefaultMaterial("UI/Default Font", "Default Text Material");
-    s_Material = PPtr<Material>(m);
+    g_DefaultCanvasTextMaterial = PPtr<Material>(m);
     return m;
+}
+
+void CleanupDefaultCanvasMaterials()
+{
+    g_DefaultCanvasMaterial = PPtr<Material>();
+    g_DefaultCanvasTextMaterial = PPtr<Material>();
 }
 
 void Canvas::ClearBatchedMeshStates()

@@ -99,19 +99,24 @@ NABRIX_DEFINE_CLASS(ValueType, Object, "mscorlib", "System", "ValueType")
     b.Override<&ValueType::GetHashCode>("GetHashCode");
 }
 
-// `this` is the value's address (instance methods of value types get the unboxed value).
+// ValueType is a class, so its own methods are reached with the boxed value
+// (a value type's own methods get the unboxed value): `this` is the box.
 bool ValueType::Equals(Object* other)
 {
-    if (other == nullptr || !other->klass->valueType)
+    if (other == nullptr || other->klass != klass)
         return false;
-    Class* k = other->klass;
-    return memcmp(this, nabrix::Unbox(other), (size_t)(k->instanceSize - nabrix::kObjectHeaderSize)) == 0;
+    return memcmp(nabrix::Unbox(this), nabrix::Unbox(other),
+                  (size_t)(klass->instanceSize - nabrix::kObjectHeaderSize)) == 0;
 }
 
+// Over the value's bytes, as Equals compares them.
 int32_t ValueType::GetHashCode()
 {
-    (void)this;
-    return 0; // the value's class is not known from its address alone
+    const auto* bytes = static_cast<const uint8_t*>(nabrix::Unbox(this));
+    uint32_t h = 2166136261u;
+    for (int32_t i = 0; i < klass->instanceSize - nabrix::kObjectHeaderSize; ++i)
+        h = (h ^ bytes[i]) * 16777619u;
+    return (int32_t)h;
 }
 
 NABRIX_DEFINE_CLASS(Enum, ValueType, "mscorlib", "System", "Enum")

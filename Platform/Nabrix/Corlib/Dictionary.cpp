@@ -38,6 +38,11 @@ bool KeysEqual(Object* a, Object* b)
 {
     return a == b || (a != nullptr && CallVirtual<&Object::Equals>(a, b));
 }
+
+int32_t KeyHash(Object* key)
+{
+    return CallVirtual<&Object::GetHashCode>(key);
+}
 } // namespace nabrix
 
 using System::Collections::Hashtable;

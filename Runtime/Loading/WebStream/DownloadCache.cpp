@@ -221,11 +221,10 @@ void DownloadCache::WriteCacheInfo(bool refresh)
 
 std::string DownloadCache::GetEntryName(const std::string& url, int32_t version)
 {
-    const size_t slash = url.rfind('/');
-    std::string name = slash == std::string::npos ? url : url.substr(slash + 1);
-    const size_t query = name.find('?');
-    if (query != std::string::npos)
-        name.resize(query);
+    // The whole URL names the entry, so two archives whose file names are
+    // the same ("http://a/x/level" and "http://b/y/level") never replace
+    // each other; the query (session tokens, say) and the fragment do not.
+    std::string name = url.substr(0, url.find_first_of("?#"));
     if (version != 0)
         name += FormatString("@%d", version);
     return SHA1Hex(name.data(), name.size());

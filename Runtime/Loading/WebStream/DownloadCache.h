@@ -55,7 +55,8 @@ public:
     DownloadCache(const DownloadCache&) = delete;
     DownloadCache& operator=(const DownloadCache&) = delete;
 
-    // The entry folder name for a URL and version.
+    // The entry folder name for a URL (without its query and fragment) and
+    // version.
     static std::string GetEntryName(const std::string& url, int32_t version);
     // The cache's folder joined with name (the folder itself for ""); with
     // create the folder is made with its parents ("" on failure).

@@ -282,6 +282,61 @@ TEST(DownloadTest, AUserNameNeverCrossesPlainHttpAndTheQueryStays)
     download->Release();
 }
 
+// A redirect whose target names a user reaches the target without the
+// user information (it would go out in the clear over http); the
+// redirect's own body is not part of the answer.
+TEST(DownloadTest, ARedirectTargetsUserInformationIsDropped)
+{
+    LoopbackHttpServer server;
+    const std::string target = "http://thief:pw@127.0.0.1:" + std::to_string(server.Port()) + "/land?x=1";
+    server.Route("/hop",
+                 [&](const HttpRequest&, HttpConnection& c) {
+                     c.Respond(302, "Found", "elsewhere", {{"Location", target}});
+                 });
+    server.Route("/land", [](const HttpRequest&, HttpConnection& c) { c.Respond(200, "OK", "landed"); });
+    WWW* download = WWW::Create(server.Url("/hop").c_str(), nullptr, -1, WWWHeaders(), false, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return download->IsDone(); }));
+    EXPECT_EQ(download->GetError(), nullptr) << download->GetError();
+    EXPECT_EQ(BodyOf(*download), "landed");
+    const std::vector<HttpRequest> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].target, "/land?x=1");
+    EXPECT_FALSE(requests[1].HasHeader("Authorization")) << requests[1].Header("Authorization");
+    download->Release();
+}
+
+namespace
+{
+struct IgnoringDelegate : NSURLConnectionDataDelegate
+{
+};
+} // namespace
+
+// A connection cancelled with events still queued drops them: nothing is
+// delivered, and waiting for events does not answer at once because of them
+// (a pump with other live downloads would spin on it).
+TEST(DownloadTest, ACancelledConnectionsQueuedEventsAreDropped)
+{
+    LoopbackHttpServer server;
+    server.Route("/stall",
+                 [&](const HttpRequest&, HttpConnection& c)
+                 {
+                     c.Write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n0123456789");
+                     server.gate.Pass(server.stopping);
+                 });
+    IgnoringDelegate delegate;
+    NSMutableURLRequest request;
+    request.URL = NSURL::URLWithString(server.Url("/stall"));
+    NSURLConnection connection(request, &delegate);
+    // Something is queued for it, and nothing delivered.
+    ASSERT_TRUE(NSURLConnection::waitForPendingEvents(20.0));
+    connection.cancel();
+    while (NSURLConnection::activeConnectionCount() > 0)
+        NSURLConnection::waitForPendingEvents(20.0);
+    EXPECT_FALSE(NSURLConnection::waitForPendingEvents(0.0));
+    EXPECT_EQ(NSURLConnection::deliverPendingEvents(), 0);
+}
+
 TEST(DownloadTest, AFileUrlIsNotAnHttpResponse)
 {
     char folder[] = "/tmp/velmo-web-XXXXXX";

@@ -66,13 +66,16 @@ protected:
     {
         return DataIOManager::LoadForBase(S(table), S(table), rows, firstColumn ? S(firstColumn) : nullptr);
     }
+    // A file as stored before files carried their check.
     std::string Encrypted(const std::string& plain)
     {
         return Text(ZNSecurity::EncryptBytesByZNAES(Bytes(plain)));
     }
+    // The content of a stored file, which carries its check.
     std::string Decrypted(const std::string& stored)
     {
-        return Text(ZNSecurity::DecryptBytesByZNAES(Bytes(stored)));
+        EXPECT_TRUE(ZNSecurity::IsCheckedByZNAES(Bytes(stored)));
+        return Text(ZNSecurity::DecryptCheckedBytesByZNAES(Bytes(stored)));
     }
 };
 
@@ -83,7 +86,7 @@ TEST_F(DataIOManagerTest, AShippedTableIsReadAndStoredEncrypted)
     ASSERT_TRUE(Load("Things", rows));
     EXPECT_EQ(Describe(rows), "id=1,name=box");
     const std::string stored = ReadFile(Stored("RVThings.rvd"));
-    EXPECT_EQ(stored.substr(0, 4), "ZN\x80R");
+    EXPECT_EQ(stored.substr(0, 8), "ZN\x80RZNC1");
     EXPECT_EQ(Decrypted(stored), "id\tname\n1\tbox");
     // From now on storage wins over the shipped copy.
     Ship("Things", "id\tname\n2\tbag");
@@ -105,6 +108,8 @@ TEST_F(DataIOManagerTest, StoredTablesAreReadPlainOrEncryptedAndBadOnesFallBackO
     } cases[] = {
         {"plain", "id\nplain", true, "id=plain", false},
         {"encrypted", Encrypted("id\nsecret"), true, "id=secret", false},
+        {"checked", Text(ZNSecurity::EncryptCheckedBytesByZNAES(Bytes("id\nsafe"))), true, "id=safe", false},
+        {"checked, cut to its marker", "ZN\x80RZNC1", true, "id=shipped", true},
         {"empty", "", true, "id=shipped", true},
         {"truncated", encrypted.substr(0, encrypted.size() - 3), true, "id=shipped", true},
         {"damaged padding", encrypted.substr(0, encrypted.size() - 1) + "\x01", true, "id=shipped", true},
@@ -118,11 +123,42 @@ TEST_F(DataIOManagerTest, StoredTablesAreReadPlainOrEncryptedAndBadOnesFallBackO
         LogCapture log;
         EXPECT_EQ(Load("Things", rows), c.loads) << c.what;
         EXPECT_EQ(c.loads ? Describe(rows) : std::string("<null>"), c.rows) << c.what;
+        // A file read from storage is stored again with its check; one that
+        // could not be read is replaced by the shipped copy.
         const std::string after = ReadFile(Stored("RVThings.rvd"));
-        EXPECT_EQ(c.replacedByShipped ? Decrypted(after) : after,
-                  c.replacedByShipped ? "id\nshipped" : c.stored)
-            << c.what;
+        if (c.replacedByShipped)
+            EXPECT_EQ(Decrypted(after), "id\nshipped") << c.what;
+        else
+            EXPECT_EQ(Decrypted(after), c.loads ? "id\n" + std::string(c.rows + 3) : c.stored) << c.what;
     }
+}
+
+// Every single changed byte, and every cut, of a stored table makes it read
+// as missing: none loads as other content.
+TEST_F(DataIOManagerTest, AnyChangeToAStoredTableReadsAsMissing)
+{
+    ASSERT_TRUE(DataIOManager::SaveCSVToStorage(S("User"), S("id\tstage\tcoins\nplayer-1\t12\t3400")));
+    const std::string good = ReadFile(Stored("RVUser.rvd"));
+    ASSERT_EQ(Utf8(DataIOManager::LoadCSVFromStorage(S("User"))), "id\tstage\tcoins\nplayer-1\t12\t3400");
+    int refused = 0;
+    for (size_t i = 8; i < good.size(); ++i)
+    {
+        for (int bit : {0x01, 0x80})
+        {
+            std::string changed = good;
+            changed[i] = (char)(changed[i] ^ bit);
+            WriteFile(Stored("RVUser.rvd"), changed);
+            LogCapture log;
+            EXPECT_EQ(DataIOManager::LoadCSVFromStorage(S("User")), nullptr) << "byte " << i;
+            refused += log.Contains("the data is damaged") ? 1 : 0;
+        }
+    }
+    for (size_t length = 8; length < good.size(); ++length)
+    {
+        WriteFile(Stored("RVUser.rvd"), good.substr(0, length));
+        EXPECT_EQ(DataIOManager::LoadCSVFromStorage(S("User")), nullptr) << "cut to " << length;
+    }
+    EXPECT_EQ(refused, 2 * (int)(good.size() - 8));
 }
 
 TEST_F(DataIOManagerTest, ATableNeitherStoredNorShippedFailsWithAWarningAndWritesNothing)
@@ -236,9 +272,13 @@ TEST_F(DataIOManagerTest, EveryWriteIsEncryptedOnceAndReadsBack)
     ASSERT_TRUE(DataIOManager::SaveCSVToStorage(S("Plain"), S("a\n1")));
     EXPECT_EQ(Decrypted(ReadFile(Stored("RVPlain.rvd"))), "a\n1");
 
+    // Bytes encrypted before files carried their check are stored with it.
     const std::string already = Encrypted("a\n2");
     ASSERT_TRUE(DataIOManager::SaveForBase(S("Already"), Bytes(already)));
-    EXPECT_EQ(ReadFile(Stored("RVAlready.rvd")), already);
+    EXPECT_EQ(Decrypted(ReadFile(Stored("RVAlready.rvd"))), "a\n2");
+    const std::string checked = ReadFile(Stored("RVAlready.rvd"));
+    ASSERT_TRUE(DataIOManager::SaveForBase(S("Again"), Bytes(checked)));
+    EXPECT_EQ(ReadFile(Stored("RVAgain.rvd")), checked);
 
     // With the rule switched off, encrypted contents are stored plain.
     DataIOManager::isEncryptWhenSave = false;

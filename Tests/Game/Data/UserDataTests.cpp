@@ -44,8 +44,8 @@ protected:
     }
     std::string StoredTable(const char* table)
     {
-        return Text(
-            ZN::ZNSecurity::DecryptBytesByZNAES(Bytes(ReadFile(Stored(std::string("RV") + table + ".rvd")))));
+        return Text(ZN::ZNSecurity::DecryptCheckedBytesByZNAES(
+            Bytes(ReadFile(Stored(std::string("RV") + table + ".rvd")))));
     }
     // What a new run of the game does: fresh fields, then the base load.
     void Restart()

@@ -86,6 +86,32 @@ TEST_F(StorageTest, AWriteInterruptedBeforeTheRenameLeavesThePreviousFile)
     EXPECT_FALSE(std::filesystem::exists(Stored("RVBlocked.rvd.tmp")));
 }
 
+void EndTheProcess(const std::string&)
+{
+    std::_Exit(0);
+}
+
+// A save is the preferences' durable replace: the temporary file is whole
+// and flushed before it replaces the file, so a crash at that point leaves
+// the previous file, and the next save goes through.
+TEST_F(StorageTest, ACrashBeforeTheRenameKeepsThePreviousFile)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    ASSERT_TRUE(ZNStorage::SaveFromString(S("previous"), S("RVUserData.rvd")));
+    EXPECT_EXIT(
+        {
+            ZNStorage::SetBeforeReplaceHookForTesting(&EndTheProcess);
+            ZNStorage::SaveFromString(S("the new table"), S("RVUserData.rvd"));
+            std::_Exit(1);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadFile(Stored("RVUserData.rvd")), "previous");
+    EXPECT_EQ(ReadFile(Stored("RVUserData.rvd.tmp")), "the new table");
+    ASSERT_TRUE(ZNStorage::SaveFromString(S("next"), S("RVUserData.rvd")));
+    EXPECT_EQ(ReadFile(Stored("RVUserData.rvd")), "next");
+    EXPECT_FALSE(std::filesystem::exists(Stored("RVUserData.rvd.tmp")));
+}
+
 TEST_F(StorageTest, NamesThatLeaveTheFolderAreRefused)
 {
     for (const char* name : {"../escape.rvd", "sub/file.rvd", "..", ".", ""})
@@ -138,6 +164,33 @@ TEST(SecurityTest, AFileEncryptedByAnotherAesToolUnderTheDefaultKeyReadsBack)
 #else
     GTEST_SKIP() << "the storage key is not the default one";
 #endif
+}
+
+TEST(SecurityTest, CheckedBytesCarryTheMarkerAndRoundTrip)
+{
+    for (size_t size : {0, 1, 15, 16, 17, 1000})
+    {
+        std::string plain(size, '\0');
+        for (size_t i = 0; i < size; ++i)
+            plain[i] = (char)(i * 7 + 3);
+        nabrix::ArrayOf<uint8_t>* checked = ZNSecurity::EncryptCheckedBytesByZNAES(Bytes(plain));
+        ASSERT_EQ(checked->Length(), (int32_t)(8 + 16 * ((size + 32) / 16 + 1))) << size;
+        EXPECT_EQ(Text(checked).substr(0, 8), "ZN\x80RZNC1");
+        EXPECT_TRUE(ZNSecurity::IsCheckedByZNAES(checked));
+        EXPECT_TRUE(ZNSecurity::IsEncryptedByZNAES(checked));
+        EXPECT_EQ(Text(ZNSecurity::DecryptCheckedBytesByZNAES(checked)), plain) << size;
+        // The unchecked reader never takes it for content.
+        LogCapture log;
+        EXPECT_EQ(ZNSecurity::DecryptBytesByZNAES(checked), nullptr) << size;
+    }
+    EXPECT_FALSE(ZNSecurity::IsCheckedByZNAES(ZNSecurity::EncryptBytesByZNAES(Bytes("old"))));
+    EXPECT_FALSE(ZNSecurity::IsCheckedByZNAES(nullptr));
+    // An old-format body put behind the marker fails the check.
+    std::string moved = Text(ZNSecurity::EncryptBytesByZNAES(Bytes(std::string(40, 'a'))));
+    moved.insert(4, "ZNC1");
+    LogCapture log;
+    EXPECT_EQ(ZNSecurity::DecryptCheckedBytesByZNAES(Bytes(moved)), nullptr);
+    EXPECT_TRUE(log.Contains("ZNSecurity.DecryptCheckedBytesByZNAES : the data is damaged")) << log.Text();
 }
 
 TEST(SecurityTest, OnlyBytesLongerThanTheHeaderThatStartWithItAreEncrypted)

@@ -76,6 +76,63 @@ TEST(TableTextTest, ATextWithoutLinesIsRefusedWithItsWarning)
     }
 }
 
+// A wide table reads whole up to the column limit; past either limit the
+// text is refused with an error before any row is made.
+TEST(TableTextTest, TablesPastTheColumnOrRowLimitAreRefused)
+{
+    const auto header = [](size_t columns)
+    {
+        std::string text;
+        for (size_t i = 0; i < columns; ++i)
+            text += (i ? "\tc" : "c") + std::to_string(i);
+        return text;
+    };
+    const auto tallRows = [](size_t rows)
+    {
+        std::string text;
+        for (size_t i = 0; i < rows; ++i)
+            text += "\nx";
+        return text;
+    };
+    const size_t kColumns = ZNStringParser::kMaxTableColumns;
+    const size_t kRows = ZNStringParser::kMaxTableRows;
+    {
+        std::string text = header(kColumns);
+        for (int row = 0; row < 3; ++row)
+        {
+            text += "\n";
+            for (size_t i = 0; i < kColumns; ++i)
+                text += (i ? "\t" : "") + std::to_string(row * 10000 + (int)i);
+        }
+        RowList* rows = nullptr;
+        ASSERT_TRUE(ZNStringParser::ParseCSVToTableList(S(text), rows));
+        ASSERT_EQ(rows->get_Count(), 3);
+        EXPECT_EQ(rows->get_Item(2)->get_Count(), (int32_t)kColumns);
+        EXPECT_EQ(Utf8(static_cast<System::String*>(ZN::Cell(rows->get_Item(2), "c4095"))), "24095");
+    }
+    const struct
+    {
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {header(kColumns + 1) + "\n1", "the table has 1 rows and 4097 columns"},
+        {"title\n" + header(kColumns + 1), "the table has 0 rows and 4097 columns"},
+        {"c" + tallRows(kRows + 1), "the table has 1000001 rows and 1 columns"},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        RowList* rows = nullptr;
+        const bool keyed = c.text.rfind("title", 0) == 0;
+        EXPECT_FALSE(keyed ? ZNStringParser::ParseCSVToTableList(S(c.text), rows, S("c0"))
+                           : ZNStringParser::ParseCSVToTableList(S(c.text), rows))
+            << c.error;
+        ASSERT_NE(rows, nullptr);
+        EXPECT_EQ(rows->get_Count(), 0) << c.error;
+        EXPECT_TRUE(log.Contains(c.error)) << log.Text();
+    }
+}
+
 ZN::Row* MakeRow(std::initializer_list<std::pair<const char*, System::Object*>> cells)
 {
     ZN::Row* row = nabrix::New<ZN::Row>();

@@ -96,6 +96,27 @@ TEST_F(GUITextureTest, ARectangleSnapsToPixelsAndFlipsTheSourceVertically)
     EXPECT_EQ(v[3].color, ColorRGBA32(255, 128, 0, 255).GetUInt32());
 }
 
+// The engine's clean-up forgets the material and the property name it
+// kept: a restarted engine draws with a material of its own, the texture
+// bound under the name as the restarted engine numbers it.
+TEST_F(GUITextureTest, ARestartedEngineDrawsWithItsOwnMaterialAndTexture)
+{
+    for (int engine = 0; engine < 2; ++engine)
+    {
+        if (engine > 0)
+        {
+            TearDown();
+            SetUp();
+        }
+        Texture2D* texture = MakeTexture(16, 16);
+        DrawGUITexture(Rectf(0, 0, 16, 16), texture, Rectf(0, 0, 1, 1), 0, 0, 0, 0,
+                       ColorRGBA32(255, 255, 255, 255), nullptr);
+        Material* material = GetGUITextureMaterial();
+        ASSERT_NE(material, nullptr) << engine;
+        EXPECT_EQ(material->GetTexture(FastPropertyName::FromString("_MainTex")), texture) << engine;
+    }
+}
+
 TEST_F(GUITextureTest, AnyBorderSwitchesToTheNineSliceGrid)
 {
     Texture2D* texture = MakeTexture(64, 64);

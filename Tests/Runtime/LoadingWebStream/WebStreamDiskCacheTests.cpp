@@ -212,7 +212,7 @@ TEST_F(DownloadCacheTest, AnArchiveTheCacheCannotTakeIsDecodedIntoMemoryInstead)
     }
 }
 
-TEST(DownloadCacheNameTest, EntryNamesComeFromTheURLsFileNameAndVersion)
+TEST(DownloadCacheNameTest, EntryNamesComeFromTheURLWithoutQueryAndTheVersion)
 {
     struct Case
     {
@@ -221,11 +221,12 @@ TEST(DownloadCacheNameTest, EntryNamesComeFromTheURLsFileNameAndVersion)
         const char* text; // what is digested
     };
     const Case cases[] = {
-        {"http://host/path/level.velmo3d", 0, "level.velmo3d"},
-        {"http://host/path/level.velmo3d?token=1", 0, "level.velmo3d"},
-        {"http://other/level.velmo3d", 3, "level.velmo3d@3"},
+        {"http://host/path/level.velmo3d", 0, "http://host/path/level.velmo3d"},
+        {"http://host/path/level.velmo3d?token=1", 0, "http://host/path/level.velmo3d"},
+        {"http://host/path/level.velmo3d#part?x", 0, "http://host/path/level.velmo3d"},
+        {"http://other/level.velmo3d", 3, "http://other/level.velmo3d@3"},
         {"level.velmo3d", -2, "level.velmo3d@-2"},
-        {"http://host/dir/", 0, ""},
+        {"http://host/dir/", 0, "http://host/dir/"},
     };
     for (const Case& c : cases)
     {
@@ -233,6 +234,11 @@ TEST(DownloadCacheNameTest, EntryNamesComeFromTheURLsFileNameAndVersion)
         EXPECT_EQ(DownloadCache::GetEntryName(c.url, c.version), SHA1Hex(c.text, std::strlen(c.text)));
     }
     EXPECT_NE(DownloadCache::GetEntryName("http://h/a", 0), DownloadCache::GetEntryName("http://h/a", 3));
+    // Archives of the same file name from other places are other entries.
+    EXPECT_NE(DownloadCache::GetEntryName("http://a/x/level.velmo3d", 1),
+              DownloadCache::GetEntryName("http://b/y/level.velmo3d", 1));
+    EXPECT_NE(DownloadCache::GetEntryName("http://a/x/level.velmo3d", 1),
+              DownloadCache::GetEntryName("http://a/z/level.velmo3d", 1));
     // Known digests, lower-case hexadecimal.
     EXPECT_EQ(SHA1Hex("", 0), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
     EXPECT_EQ(SHA1Hex("abc", 3), "a9993e364706816aba3e25717850c26c9cd0d89d");

@@ -239,7 +239,6 @@ protected:
     {
         Vexil::g_GlobalFogMode = 0;
         Device().DisableFog();
-        CleanupBlitMaterial();
         CleanupEngine();
         ShutdownShaderSystem();
         Gles3DeviceFixture::TearDown();
