@@ -2,6 +2,7 @@
 
 #include "Platform/Host/HostInput.h"
 #include "Runtime/Core/CommandLine.h"
+#include "Runtime/Core/StringHelpers.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -14,7 +15,8 @@ const char kPlayerUsage[] =
     "  -frames N    quit after N presented frames (N >= 1)\n"
     "  -png PATH    when quitting, write the last presented frame to PATH (a PNG)\n"
     "  -replay PATH drive the session with the input events of a replay file (see docs/architecture.md)\n"
-    "  -h, --help   print this help and exit\n"
+    "  -verbose     also log the engine's managed types that are not built yet\n"
+    "  -h, -help, --help  print this help and exit\n"
     "Other arguments starting with a single '-' are kept for scripts.\n"
     "Ctrl-C or SIGTERM shut the player down cleanly; it then exits with 128 + the signal number.\n";
 
@@ -25,7 +27,9 @@ PlayerArgumentsCheck CheckPlayerArguments(int argc, char** argv, std::string& er
         const char* argument = argv[i];
         if (argument == nullptr)
             continue;
-        if (std::strcmp(argument, "-h") == 0 || std::strcmp(argument, "--help") == 0)
+        // Single-dash switches are compared in any letter case, as the others.
+        if (CompareIgnoreCase(argument, "-h") == 0 || CompareIgnoreCase(argument, "-help") == 0 ||
+            std::strcmp(argument, "--help") == 0)
             return PlayerArgumentsCheck::Help;
     }
     for (int i = 1; i < argc; ++i)
@@ -47,6 +51,21 @@ bool IsExistingFolder(const std::string& path)
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+// The argument right after the switch as typed, even one that starts with
+// '-' (a value such as "-5" ends the engine's value list), so a refusal can
+// quote what was given.
+std::string ArgumentAfterSwitch(const char* name)
+{
+    const std::string switchText = std::string("-") + name;
+    char** argv = GetArgv();
+    for (int i = 0; i + 1 < GetArgc(); ++i)
+    {
+        if (argv[i] != nullptr && CompareIgnoreCase(argv[i], switchText.c_str()) == 0)
+            return argv[i + 1] != nullptr ? argv[i + 1] : "";
+    }
+    return std::string();
+}
 } // namespace
 
 bool ReadPlayerOptions(PlayerOptions& options, std::string& error)
@@ -55,7 +74,7 @@ bool ReadPlayerOptions(PlayerOptions& options, std::string& error)
     options.window = HasCommandLineArgument("window");
     if (HasCommandLineArgument("frames"))
     {
-        const std::string text = GetCommandLineValue("frames");
+        const std::string text = ArgumentAfterSwitch("frames");
         char* end = nullptr;
         errno = 0;
         const long frames = std::strtol(text.c_str(), &end, 10);

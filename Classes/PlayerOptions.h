@@ -4,7 +4,8 @@
 //   -frames N   quit after N presented frames (N >= 1)
 //   -png PATH   when quitting, write the last presented frame to PATH
 //   -replay PATH  drive the session with the input events of a replay file
-//   -h, --help  print the switches and exit
+//   -verbose    also log what the engine lacks yet (read where it is logged)
+//   -h, -help, --help  print the switches and exit
 // Other single-dash arguments stay on the command line for scripts.
 #include <string>
 
@@ -22,13 +23,14 @@ extern const char kPlayerUsage[];
 enum class PlayerArgumentsCheck
 {
     Run,
-    Help,  // -h or --help: print kPlayerUsage and exit 0
+    Help,  // -h, -help or --help: print kPlayerUsage and exit 0
     Error, // an unknown "--" switch; the reason is set
 };
 
 // Looks at the raw arguments before anything starts. Double-dash switches
 // are the player's own (only --help), so an unknown one is a mistake rather
-// than something for scripts.
+// than something for scripts; "-help" is the player's too, so a user asking
+// for help never starts a run that lasts until interrupted.
 PlayerArgumentsCheck CheckPlayerArguments(int argc, char** argv, std::string& error);
 
 // Reads the switches from the command line the engine keeps; false with a

@@ -7,6 +7,8 @@
 #include "Runtime/Objects/BuildSettings.h"
 #include "Runtime/Serialization/PersistentManager.h"
 
+#include <unistd.h>
+
 namespace
 {
 LoadedLevelState g_LoadedLevel;
@@ -62,12 +64,24 @@ bool FindLevelFiles(const std::string& name, int index, std::string& levelPath, 
     }
     const std::string path = settings != nullptr ? settings->GetLevelFileName(index) : std::string();
     PersistentManager* manager = GetPersistentManagerPtr();
-    if (!path.empty() && manager != nullptr && IsRegularFile(manager->RemapToAbsolutePath(path)))
+    if (!path.empty() && manager != nullptr)
     {
-        levelPath = path;
-        levelIndex = index;
-        sharedAssetsPath = FormatString("sharedassets%d.assets", index);
-        return true;
+        const std::string absolute = manager->RemapToAbsolutePath(path);
+        if (IsRegularFile(absolute) && access(absolute.c_str(), R_OK) == 0)
+        {
+            levelPath = path;
+            levelIndex = index;
+            sharedAssetsPath = FormatString("sharedassets%d.assets", index);
+            return true;
+        }
+        // Listed in the build settings: the data folder is what is wrong.
+        const bool exists = access(absolute.c_str(), F_OK) == 0;
+        ErrorString(
+            FormatString("Level '%s' (%d) couldn't be loaded: it is in the build settings, but its file "
+                         "'%s' %s.",
+                         name.c_str(), index, absolute.c_str(), exists ? "cannot be read" : "is missing")
+                .c_str());
+        return false;
     }
     ErrorString(
         FormatString("Level '%s' (%d) couldn't be loaded because it has not been added to the build "

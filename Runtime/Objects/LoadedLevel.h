@@ -29,8 +29,10 @@ LoadedLevelState& GetLoadedLevelState();
 void AddDontDestroyOnLoad(Object* object);
 // Whether "BuildPlayer-" + name is a streamed file of the persistent manager.
 bool IsLevelStreamed(const std::string& name);
-// index -1 looks the level up by name. On failure logs the "has not been
-// added to the build settings" error and returns false.
+// index -1 looks the level up by name. On failure returns false and logs
+// why: the "has not been added to the build settings" error for a level the
+// build settings do not list, or, for a listed one, that its file (named)
+// is missing or cannot be read.
 bool FindLevelFiles(const std::string& name, int index, std::string& levelPath, std::string& sharedAssetsPath,
                     int& levelIndex);
 int GetLoadedLevelIndex();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/Logging.h"
 
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -23,8 +24,9 @@ void NoteMissing(bool found, bool optional, const std::string& name, std::vector
 
 void CoreManagedTypes::Fill()
 {
-    // The engine's managed classes arrive Part by Part: a required entry
-    // that is not there yet is named once in one line, not one error each.
+    // The engine's managed classes arrive one by one: a required entry that
+    // is not there yet is named once in one line, not one error each, and
+    // only when asked for.
     std::vector<std::string> missing;
 #define VELMO_FILL_CLASS_(field, assembly, nameSpace, name, optional)                                        \
     field = ScriptingClassFromName(assembly, nameSpace, name);                                               \
@@ -42,7 +44,7 @@ void CoreManagedTypes::Fill()
 #undef VELMO_FILL_METHOD_
 #undef VELMO_FILL_ATTRIBUTE_
 #undef VELMO_FILL_ARRAY_
-    if (!missing.empty())
+    if (!missing.empty() && HasCommandLineArgument("verbose"))
         LogString(FormatMissingCoreManagedTypes(missing).c_str());
 }
 

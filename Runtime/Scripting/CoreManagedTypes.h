@@ -1,8 +1,9 @@
 #pragma once
 // The managed classes and methods native code uses often, looked up by name
 // once when the scripting manager loads. Required entries that are missing
-// stay null and are named together in one log line (many engine classes are
-// not built yet); optional ones stay null silently.
+// stay null; with the "-verbose" switch they are named together in one log
+// line (many engine classes are not built yet, so at the default level the
+// line would only bury what matters). Optional ones stay null silently.
 //
 // One list describes every entry; the record's fields and the look-up are
 // both made from it:

@@ -315,7 +315,15 @@ SerializedFileSlot& PersistentManager::GetSerializedFileByIndex(int32_t fileInde
         return m_Files[fileIndex];
     std::string absolute = RemapToAbsolutePath(path);
     if (!IsRegularFile(absolute))
+    {
+        if (!m_Files[fileIndex].refusalLogged)
+            ErrorString(
+                FormatString("Failed to read file '%s': %s.", absolute.c_str(),
+                             IsDirectory(absolute) ? "it is a folder, not a file" : "the file is missing")
+                    .c_str());
+        m_Files[fileIndex].refusalLogged = true;
         return m_Files[fileIndex];
+    }
     uint32_t options = IsBuiltinResourcesFile(path) ? kSerializedFileOptionBuiltinResources : 0;
 
     ResourceImage* images[kResourceImageKindCount] = {nullptr, nullptr, nullptr};
@@ -326,12 +334,15 @@ SerializedFileSlot& PersistentManager::GetSerializedFileByIndex(int32_t fileInde
             images[kind] = new ResourceImage(imagePath, kind);
     }
     SerializedFile* file = NewSerializedFile();
+    file->SetRefusalsLogged(!m_Files[fileIndex].refusalLogged);
     if (!file->InitializeRead(absolute, images, kSerializedFileCacheBlockSize, (size_t)m_CacheBlockCount,
                               options, 0))
     {
         DeleteSerializedFile(file);
+        m_Files[fileIndex].refusalLogged = true;
         return m_Files[fileIndex];
     }
+    m_Files[fileIndex].refusalLogged = false;
     m_Files[fileIndex].file = file;
     RegisterFileNamespace(fileIndex);
     return m_Files[fileIndex];

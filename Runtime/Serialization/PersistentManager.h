@@ -99,6 +99,9 @@ struct SerializedFileSlot
     SerializedFile* file = nullptr;
     // The largest highest identifier seen for the file; never lowered.
     int32_t highestLocalIdentifier = 0;
+    // Set once the file's absence or refusal was logged: later attempts to
+    // open it (every object asked for from it) stay quiet.
+    bool refusalLogged = false;
 };
 
 class PersistentManager

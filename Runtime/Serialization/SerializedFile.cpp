@@ -112,7 +112,8 @@ bool VersionStringMatches(const std::string& version)
 
 SerializedFile::SerializedFile()
     : m_BaseOffset(0), m_ByteSwapped(false), m_Modified(false), m_MemoryBacked(false), m_Options(0),
-      m_TargetPlatform(-2), m_Reader(nullptr), m_ResourceImages{nullptr, nullptr, nullptr}
+      m_TargetPlatform(-2), m_LogRefusals(true),
+      m_Reader(nullptr), m_ResourceImages{nullptr, nullptr, nullptr}
 {
 }
 
@@ -139,6 +140,7 @@ bool SerializedFile::InitializeRead(const std::string& path, ResourceImage* cons
                                     size_t cacheBlockSize, size_t cacheBlockCount, uint32_t options,
                                     uint32_t baseOffset)
 {
+    m_Path = path;
     m_BaseOffset = baseOffset;
     void* memory = MallocWithLabel(sizeof(FileCacherRead), 16, kMemFileId);
     m_Reader = new (memory) FileCacherRead(path, cacheBlockSize, cacheBlockCount);
@@ -151,7 +153,8 @@ bool SerializedFile::InitializeRead(const std::string& path, ResourceImage* cons
 bool SerializedFile::InitializeMemoryBlocks(const std::string& path, uint8_t** blocks, size_t length,
                                             uint32_t baseOffset, uint32_t options)
 {
-    (void)path; // a memory reader reports its path as "none"
+    // A memory reader reports its path as "none": refusals name the path given.
+    m_Path = path;
     m_MemoryBacked = true;
     m_BaseOffset = baseOffset;
     // The memory reader counts its length in 32 bits.
@@ -162,12 +165,23 @@ bool SerializedFile::InitializeMemoryBlocks(const std::string& path, uint8_t** b
     return ReadHeader();
 }
 
+bool SerializedFile::Refuse(const std::string& reason)
+{
+    if (m_LogRefusals)
+        ErrorString(FormatString("Failed to read file '%s': %s.", m_Path.c_str(), reason.c_str()).c_str());
+    return false;
+}
+
 bool SerializedFile::ReadHeader()
 {
+    // Every refusal names its reason: a damaged or cut data file must not
+    // just leave the objects it holds missing without a word.
     uint64_t readerLength = m_Reader->GetFileSize();
     if (readerLength < kSerializedFileHeaderSize ||
         (uint64_t)m_BaseOffset + kSerializedFileHeaderSize > readerLength)
-        return false;
+        return Refuse(
+            FormatString("it is too short: %llu bytes, where the header alone takes %d from offset %u",
+                         (unsigned long long)readerLength, (int)kSerializedFileHeaderSize, m_BaseOffset));
 
     uint8_t header[kSerializedFileHeaderSize];
     ReadFileCache(*m_Reader, header, m_BaseOffset, sizeof(header));
@@ -176,10 +190,15 @@ bool SerializedFile::ReadHeader()
     uint32_t version = ReadBigEndianUInt32(header + 8);
     uint32_t dataOffset = ReadBigEndianUInt32(header + 12);
 
-    if (metadataSize == 0xFFFFFFFFu || version == 1 || version > kCurrentSerializedFileVersion)
-        return false;
+    if (version == 1 || version > kCurrentSerializedFileVersion)
+        return Refuse(FormatString("its serialized file version %u is not supported (versions up to %d are "
+                                   "read, except 1)",
+                                   version, (int)kCurrentSerializedFileVersion));
+    if (metadataSize == 0xFFFFFFFFu)
+        return Refuse("bad header field: the metadata size is 0xFFFFFFFF");
     if ((uint64_t)m_BaseOffset + fileSize > readerLength)
-        return false;
+        return Refuse(FormatString("bad header field: the file size is %u bytes, but only %llu are there",
+                                   fileSize, (unsigned long long)(readerLength - m_BaseOffset)));
 
     uint32_t endianness;
     uint64_t metadataPosition;
@@ -189,7 +208,8 @@ bool SerializedFile::ReadHeader()
     if (version < 9)
     {
         if (metadataSize == 0 || metadataSize > fileSize)
-            return false;
+            return Refuse(FormatString("bad header field: the metadata size %u does not fit the file size %u",
+                                       metadataSize, fileSize));
         uint32_t metadataStart = fileSize - metadataSize;
         uint8_t endiannessByte = 0;
         ReadFileCache(*m_Reader, &endiannessByte, (size_t)m_BaseOffset + metadataStart, 1);
@@ -204,10 +224,12 @@ bool SerializedFile::ReadHeader()
     else
     {
         if (dataOffset > fileSize)
-            return false;
+            return Refuse(FormatString("bad header field: the data offset %u lies beyond the file size %u",
+                                       dataOffset, fileSize));
         // The metadata block must lie inside the file as well.
         if ((uint64_t)kSerializedFileHeaderSize + metadataSize > fileSize)
-            return false;
+            return Refuse(FormatString("bad header field: the metadata size %u does not fit the file size %u",
+                                       metadataSize, fileSize));
         endianness = header[16];
         metadataPosition = kSerializedFileHeaderSize;
         metadataLength = metadataSize;
@@ -216,7 +238,8 @@ bool SerializedFile::ReadHeader()
         dataEnd = fileSize;
     }
     if (endianness > 1)
-        return false;
+        return Refuse(
+            FormatString("bad header field: the endianness byte is %u (0 or 1 expected)", endianness));
     m_ByteSwapped = endianness == 1;
 
     uint8_t* block = nullptr;
@@ -225,12 +248,12 @@ bool SerializedFile::ReadHeader()
         block = static_cast<uint8_t*>(
             MallocWithLabel(metadataLength, 16, kMemSerializationId, kAllocateOptionMayFail));
         if (block == nullptr)
-            return false;
+            return Refuse(FormatString("its metadata of %u bytes could not be allocated", metadataLength));
         std::memset(block, 0, metadataLength);
         ReadFileCache(*m_Reader, block, (size_t)(m_BaseOffset + metadataPosition), metadataLength);
     }
     bool result = ReadMetadata(version, dataOffset, block, metadataLength, dataStart, dataEnd, m_ByteSwapped);
-    if (!result)
+    if (!result && m_LogRefusals)
         ErrorString(
             FormatString("Failed to read file '%s' because it is corrupted.", m_Reader->GetPathName().c_str())
                 .c_str());
@@ -252,13 +275,14 @@ bool SerializedFile::ReadMetadata(uint32_t version, uint32_t dataOffset, const u
             return false;
         if (m_TargetPlatform != kSerializedFileTargetPlatform)
         {
-            ErrorString(
-                FormatString("The file can not be loaded because it was created for another build target "
-                             "that is not compatible with this platform.\nPlease make sure to build asset "
-                             "bundles using the build target platform that it is used by.\nFile's Build "
-                             "target is: %d\n",
-                             m_TargetPlatform)
-                    .c_str());
+            if (m_LogRefusals)
+                ErrorString(FormatString(
+                                "The file can not be loaded because it was created for another build target "
+                                "that is not compatible with this platform.\nPlease make sure to build asset "
+                                "bundles using the build target platform that it is used by.\nFile's Build "
+                                "target is: %d\n",
+                                m_TargetPlatform)
+                                .c_str());
             return false;
         }
     }
@@ -319,11 +343,12 @@ bool SerializedFile::ReadMetadata(uint32_t version, uint32_t dataOffset, const u
     if (typeTreeCount == 0 && !m_Objects.empty() &&
         (m_Options & kSerializedFileOptionBuiltinResources) == 0 && !VersionStringMatches(engineVersion))
     {
-        ErrorString(
-            FormatString("Invalid serialized file version. File: \"%s\". Expected version: %s. Actual "
-                         "version: %s.",
-                         m_Reader->GetPathName().c_str(), GetEngineVersionString(), engineVersion.c_str())
-                .c_str());
+        if (m_LogRefusals)
+            ErrorString(
+                FormatString("Invalid serialized file version. File: \"%s\". Expected version: %s. Actual "
+                             "version: %s.",
+                             m_Reader->GetPathName().c_str(), GetEngineVersionString(), engineVersion.c_str())
+                    .c_str());
         return false;
     }
 

@@ -16,7 +16,9 @@
 //
 // Files are outside input: every field of the header and the metadata is
 // checked against the file before it is used, and nothing outside the
-// metadata block or the file is read. The object table must list strictly
+// metadata block or the file is read. A refused file is logged with its path
+// and the reason (too short, a bad header field, an unsupported version, or
+// corrupted metadata). The object table must list strictly
 // ascending local identifiers over disjoint byte ranges of the data region.
 //
 // No lock of its own: the persistent manager calls it under its main mutex.
@@ -77,6 +79,8 @@ public:
 
     // The file takes ownership of the three images (by kind, null when absent)
     // whatever the result. False when the header or metadata is rejected.
+    // The refusal is logged unless SetRefusalsLogged(false) was called first
+    // (an opener that already reported the same file).
     bool InitializeRead(const std::string& path, ResourceImage* const* resourceImages, size_t cacheBlockSize,
                         size_t cacheBlockCount, uint32_t options, uint32_t baseOffset);
     // Reads from memory blocks the caller keeps alive (blocks of 102400 bytes).
@@ -88,6 +92,8 @@ public:
     // (loading thread). Never awakes it.
     void ReadObject(int32_t localIdentifier, InstanceID instanceID, ObjectCreationMode mode,
                     bool isPersistent, Object*& object);
+
+    void SetRefusalsLogged(bool logged) { m_LogRefusals = logged; }
 
     bool IsAvailable(int32_t localIdentifier) const;
     // Only for listed identifiers; -1 otherwise.
@@ -113,6 +119,9 @@ public:
 
 private:
     bool ReadHeader();
+    // Logs "Failed to read file '<path>': <reason>." (when refusals are
+    // logged) and returns false.
+    bool Refuse(const std::string& reason);
     // Object ranges must lie in [dataStart, dataEnd).
     bool ReadMetadata(uint32_t version, uint32_t dataOffset, const uint8_t* block, size_t length,
                       uint32_t dataStart, uint32_t dataEnd, bool swap);
@@ -126,6 +135,9 @@ private:
     bool m_MemoryBacked;
     uint32_t m_Options;
     int32_t m_TargetPlatform;
+    bool m_LogRefusals;
+    // The path given when opened, for messages (a memory reader has none).
+    std::string m_Path;
     std::vector<ExternalFileReference> m_Externals;
     CacheReaderBase* m_Reader;
     ResourceImage* m_ResourceImages[3];

@@ -103,11 +103,9 @@ void DetectCommonGLESCapabilities(GfxCapabilities& caps)
         PrintConsole("glGetString(GL_EXTENSIONS) - failure\n");
         return;
     }
-    std::string lines(extensions);
-    for (char& c : lines)
-        if (c == ' ')
-            c = '\n';
-    PrintConsoleLines(lines.c_str(), 1024);
+    // One line: a line per extension (well over a hundred on Mesa) would bury
+    // everything else the player prints while it starts.
+    PrintConsole("Extensions: %s\n", extensions);
 }
 
 void UseProgramCached(GLESDeviceState& state, uint32_t program)

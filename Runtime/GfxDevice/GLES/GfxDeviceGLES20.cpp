@@ -1393,6 +1393,7 @@ void DetectCapabilitiesGLES2(GfxCapabilities& caps)
         }
     }
     DetectCommonGLESCapabilities(caps);
+    ResetTextureFormatWarningsGLES30();
     gles.hasProgramBinaryCache = HasExtension("GL_OES_get_program_binary") &&
                                  gGLES2Entries.getProgramBinary && InitProgramBinaryCache();
     gles.builtinsInUniformBlocks = false;

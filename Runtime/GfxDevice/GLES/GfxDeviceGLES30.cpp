@@ -209,6 +209,7 @@ void DetectCapabilitiesGLES30(GLESEntryPoints& entries)
 
     caps.gles.hasMultiSample = true;
     DetectCommonGLESCapabilities(caps);
+    ResetTextureFormatWarningsGLES30();
     caps.gles.maxVertexAttribs = std::min(caps.gles.maxVertexAttribs, 11);
     caps.gles.builtinsInUniformBlocks = true;
     caps.gles.highpDefaultFloat = true;

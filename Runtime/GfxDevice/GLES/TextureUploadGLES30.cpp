@@ -13,7 +13,9 @@
 
 #include <GLES2/gl2ext.h>
 #include <algorithm>
+#include <bitset>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 namespace
@@ -97,6 +99,36 @@ GLenum InternalFormatFor(int format, int colorSpace)
     return IsSRGB(colorSpace) && IsSRGBCapable(format) ? row.internalFormatSRGB : row.internalFormat;
 }
 
+// A format's fallback is reported once per device, not per texture: a
+// player's atlases and fonts share a few formats, and a warning per upload
+// would bury the rest of the console.
+std::mutex g_WarnedMutex;
+std::bitset<kTexFormatTotalCount + 1> g_WarnedFormats;
+
+bool FirstFallbackOfFormat(int format)
+{
+    std::lock_guard<std::mutex> lock(g_WarnedMutex);
+    const size_t slot = format >= 0 && format < kTexFormatTotalCount ? size_t(format) : kTexFormatTotalCount;
+    if (g_WarnedFormats.test(slot))
+        return false;
+    g_WarnedFormats.set(slot);
+    return true;
+}
+
+void WarnDecompressing(int format)
+{
+    if (FirstFallbackOfFormat(format))
+        PrintConsole("WARNING: %s compressed texture format not supported, decompressing!\n",
+                     GetCompressedFormatFamilyName(format));
+}
+
+void WarnConverting(int format, int convertTo)
+{
+    if (FirstFallbackOfFormat(format))
+        PrintConsole("WARNING: no native support for texture format %d, converting to %d!\n", format,
+                     convertTo);
+}
+
 bool IsNativelySupported(int format)
 {
     return format >= 0 && format < kTexFormatTotalCount && gGraphicsCaps.textureFormatSupported[format];
@@ -107,14 +139,12 @@ UploadPath ChoosePath(int format)
     const TextureFormatRowGLES3& row = GetTextureFormatRowGLES3(format);
     if (row.kind == 3 && !IsNativelySupported(format))
     {
-        PrintConsole("WARNING: %s compressed texture format not supported, decompressing!\n",
-                     GetCompressedFormatFamilyName(format));
+        WarnDecompressing(format);
         return kPathDecompressed;
     }
     if (row.kind == 2)
     {
-        PrintConsole("WARNING: no native support for texture format %d, converting to %d!\n", format,
-                     int(row.convertTo));
+        WarnConverting(format, int(row.convertTo));
         return kPathConverted;
     }
     return row.kind == 3 ? kPathCompressed : kPathUncompressed;
@@ -285,14 +315,12 @@ void UploadTextureSubData2DGLES30(int textureID, const uint8_t* data, int mipLev
     UploadPath path = kPathUncompressed;
     if (row.kind == 3 && !IsNativelySupported(format))
     {
-        PrintConsole("WARNING: %s compressed texture format not supported, decompressing!\n",
-                     GetCompressedFormatFamilyName(format));
+        WarnDecompressing(format);
         path = kPathDecompressed;
     }
     else if (row.kind == 2)
     {
-        PrintConsole("WARNING: no native support for texture format %d, converting to %d!\n", format,
-                     int(row.convertTo));
+        WarnConverting(format, int(row.convertTo));
         path = kPathConverted;
     }
     else if (row.kind == 3)
@@ -355,8 +383,7 @@ void UploadTexture3DGLES30(int textureID, const uint8_t* data, int width, int he
     const TextureFormatRowGLES3& row = GetTextureFormatRowGLES3(format);
     const bool convert = format == 5 || format == 8;
     if (convert)
-        PrintConsole("WARNING: no native support for texture format %d, converting to %d!\n", format,
-                     int(row.convertTo));
+        WarnConverting(format, int(row.convertTo));
     BindForUpload(textureID, 3);
     int bytes = 0;
     if (row.kind == 3)
@@ -398,4 +425,10 @@ void UploadTexture3DGLES30(int textureID, const uint8_t* data, int width, int he
     }
     glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAX_LEVEL, mipCount - 1);
     Account(textureID, bytes);
+}
+
+void ResetTextureFormatWarningsGLES30()
+{
+    std::lock_guard<std::mutex> lock(g_WarnedMutex);
+    g_WarnedFormats.reset();
 }

@@ -2,7 +2,7 @@
 // Texture uploads of the OpenGL ES 3.0 back end: whole 2D textures with their
 // mip chain, a rectangle of one level, cube maps and 3D textures. Formats the
 // driver cannot sample are decoded on the CPU (compressed ones) or converted
-// to a neighbouring uncompressed format, with a warning.
+// to a neighbouring uncompressed format, with a warning once per format.
 #include <cstddef>
 #include <cstdint>
 
@@ -28,3 +28,7 @@ void UploadTextureCubeGLES30(int textureID, const uint8_t* data, int faceDataSiz
                              int mipCount, int colorSpace);
 void UploadTexture3DGLES30(int textureID, const uint8_t* data, int width, int height, int depth, int format,
                            int mipCount);
+
+// Forgets which formats' fallbacks were reported: a new device reports each
+// one again, once.
+void ResetTextureFormatWarningsGLES30();

@@ -148,6 +148,9 @@ TEST(PlayerProcessTest, SwitchesMessagesAndExitCodes)
     const Case cases[] = {
         {{"--help"}, 0, "-frames N", "", false},
         {{"-h"}, 0, "-png PATH", "", false},
+        {{"-help"}, 0, "-frames N", "", false},
+        {{"-frames", "1", "-HELP"}, 0, "usage: VelmoPlayer", "", false},
+        {{"-frames", "-5"}, 1, "", "-frames needs a whole number of frames of at least 1, got '-5'", false},
         {{"-frames", "1", "--fullscreen"}, 1, "", "VelmoPlayer: unknown switch '--fullscreen'", false},
         {{"-frames", "0"}, 1, "", "-frames needs a whole number", false},
         {{"-frames", "1", "-png", "/nonexistent-velmo-folder/frame.png"},

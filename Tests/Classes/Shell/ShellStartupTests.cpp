@@ -125,6 +125,7 @@ struct OptionsCase
     bool window;
     long frames;
     const char* png;
+    const char* error = ""; // part of the refusal, when not ok
 };
 
 TEST(PlayerOptions, SwitchesFromTheEngineCommandLine)
@@ -137,6 +138,10 @@ TEST(PlayerOptions, SwitchesFromTheEngineCommandLine)
         {{"VelmoPlayer", "-frames", "3x"}, false, false, 0, ""},
         {{"VelmoPlayer", "-frames"}, false, false, 0, ""},
         {{"VelmoPlayer", "-png"}, false, false, 0, ""},
+        // A refusal quotes the value given, even one that looks like a switch.
+        {{"VelmoPlayer", "-frames", "-5"}, false, false, 0, "", "got '-5'"},
+        {{"VelmoPlayer", "-FRAMES", "x", "-window"}, false, false, 0, "", "got 'x'"},
+        {{"VelmoPlayer", "-frames"}, false, false, 0, "", "got ''"},
     };
     static std::vector<std::vector<char*>> keep; // the command line is kept by reference
     for (const OptionsCase& c : cases)
@@ -156,7 +161,10 @@ TEST(PlayerOptions, SwitchesFromTheEngineCommandLine)
             EXPECT_EQ(options.pngPath, c.png);
         }
         else
+        {
             EXPECT_FALSE(error.empty());
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
     }
 }
 } // namespace

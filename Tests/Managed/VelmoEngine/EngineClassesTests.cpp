@@ -17,6 +17,7 @@
 #include "Managed/VelmoEngine/WrapperlessIcall.h"
 #include "Managed/VelmoEngine/YieldInstructions.h"
 #include "Platform/Nabrix/Coroutine.h"
+#include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/TimeManager.h"
@@ -195,7 +196,16 @@ TEST_F(EngineClassesTest, TheEngineAssemblyFillsTheCommonTypesAndNamesWhatIsMiss
     ASSERT_NE(types.attributeHelperEngine_GetParentTypeDisallowingMultipleInclusion, nullptr);
     ASSERT_NE(types.setupCoroutine_InvokeMember, nullptr);
 
-    // Nothing at warning level or worse, one line for the rest.
+    // At the default level the console hears nothing of what is missing.
+    EXPECT_EQ(log.Text(), "");
+
+    // With -verbose: nothing at warning level or worse, one line for the rest.
+    char program[] = "VelmoPlayer";
+    char verbose[] = "-verbose";
+    char* argv[] = {program, verbose, nullptr};
+    ParseCommandLine(2, argv);
+    m_Manager->AwakeAfterLoad(0);
+    ParseCommandLine(0, nullptr);
     int lines = 0;
     for (const CapturedConsoleText& entry : log.Entries())
     {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -133,6 +134,11 @@ TEST_F(GLESCommonOnMesa, DetectsWhatTheDriverReportsAndNoOtherVendor)
     EXPECT_TRUE(log.Contains("Vendor:   " + caps.vendorString + "\n"));
     EXPECT_TRUE(log.Contains("Version:  " + caps.versionString + "\n"));
     EXPECT_TRUE(log.Contains("GL_KHR_debug"));
+    // The extension list is one line of the console, whatever its length.
+    const std::string extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    EXPECT_TRUE(log.Contains("Extensions: " + extensions + "\n"));
+    const std::string text = log.Text();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << text;
 }
 
 TEST_F(GLESCommonOnMesa, ProgramCacheSkipsBindingTheCurrentProgram)

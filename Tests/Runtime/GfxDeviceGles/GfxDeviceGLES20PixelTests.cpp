@@ -20,6 +20,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -536,6 +537,8 @@ TEST_F(Gles2Pixels, TexturedQuadPerUploadedFormat)
     UseTexturedProgram();
     d.SetBlendState(Blend(1, 0), 0);
     d.SetDepthState(Depth(false, 8));
+    // A format's fallback is reported on its first upload only.
+    std::set<int> reported;
     for (const TextureCase& c : TextureCases())
     {
         SCOPED_TRACE(c.name);
@@ -550,8 +553,10 @@ TEST_F(Gles2Pixels, TexturedQuadPerUploadedFormat)
         // ES 2.0 differs here: ETC2 is no ES 2.0 format, so the device does
         // not claim it and such uploads are decoded on the CPU too.
         const bool decoded = c.forceFallback || c.format == kTexFormatPVRTC_RGBA4 || !native;
-        EXPECT_EQ(decoded, log.Contains("compressed texture format not supported, decompressing!"));
-        EXPECT_EQ(c.format == kTexFormatARGB32 || c.format == kTexFormatBGR24, log.Contains("converting to"));
+        const bool converted = c.format == kTexFormatARGB32 || c.format == kTexFormatBGR24;
+        const bool first = (decoded || converted) && reported.insert(c.format).second;
+        EXPECT_EQ(decoded && first, log.Contains("compressed texture format not supported, decompressing!"));
+        EXPECT_EQ(converted && first, log.Contains("converting to"));
         d.Clear(kGfxClearColor, kGrey, 1, 0);
         d.SetTexture(2, 0, 0, id, 2, 0);
         DrawQuad(-1, -1, 1, 1, 0, kWhite);

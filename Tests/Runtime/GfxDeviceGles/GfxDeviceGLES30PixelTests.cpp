@@ -355,6 +355,40 @@ TEST_F(Gles3Pixels, TexturedQuadPerUploadedFormat)
     }
 }
 
+TEST_F(Gles3Pixels, AFormatsFallbackIsReportedOnceNotPerTexture)
+{
+    GfxDeviceGLES30& d = Device();
+    struct Case
+    {
+        int format;
+        size_t bytes; // of an 8 x 8 image
+        const char* warning;
+    };
+    const Case cases[] = {
+        {kTexFormatARGB32, 8 * 8 * 4, "no native support for texture format 5, converting to 4!"},
+        {kTexFormatBGR24, 8 * 8 * 3, "no native support for texture format 8, converting to 3!"},
+        {kTexFormatPVRTC_RGBA4, 32, "compressed texture format not supported, decompressing!"},
+    };
+    LogCapture log;
+    for (int round = 0; round < 3; ++round)
+    {
+        for (const Case& c : cases)
+        {
+            const std::vector<uint8_t> data(c.bytes, 0x80);
+            const int id = d.CreateTextureID();
+            d.UploadTexture2D(id, 2, data.data(), data.size(), 8, 8, c.format, 1, 0, 0, 0, 0);
+            d.DeleteTexture(id);
+        }
+    }
+    const std::string text = log.Text();
+    for (const Case& c : cases)
+    {
+        const size_t first = text.find(c.warning);
+        EXPECT_NE(first, std::string::npos) << text;
+        EXPECT_EQ(text.find(c.warning, first + 1), std::string::npos) << c.warning << "\n" << text;
+    }
+}
+
 TEST_F(Gles3Pixels, RenderToTextureThenSampleIt)
 {
     GfxDeviceGLES30& d = Device();

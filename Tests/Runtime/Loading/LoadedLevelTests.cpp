@@ -102,27 +102,38 @@ TEST_F(LoadedLevelTest, FindsLevelFilesByIndexAndByNameIgnoringCase)
 TEST_F(LoadedLevelTest, MissingLevelsAreReportedAndNotFound)
 {
     Touch("mainData");
+    ASSERT_TRUE(CreateDirectory(m_Folder + "/level0"));
+    const std::string kNotInBuildSettings = "has not been added to the build settings.\nTo add a level to "
+                                            "the build settings use the menu File->Build "
+                                            "Settings...";
     struct Case
     {
         const char* name;
         int index;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
-        {"Stage2", -1, "Level 'Stage2' (2) couldn't be loaded"}, // listed, but its file is missing
-        {"Nowhere", -1, "Level 'Nowhere' (-1) couldn't be loaded"},
-        {"", 7, "Level '' (7) couldn't be loaded"},
-        {"", -5, "Level '' (-5) couldn't be loaded"},
+        // Listed, but the data folder lacks its file or holds something else there.
+        {"Stage2", -1,
+         "Level 'Stage2' (2) couldn't be loaded: it is in the build settings, but its file '" + m_Folder +
+             "/level1' is missing."},
+        {"", 1,
+         "Level '' (1) couldn't be loaded: it is in the build settings, but its file '" + m_Folder +
+             "/level0' cannot be read."},
+        // Not listed at all.
+        {"Nowhere", -1, "Level 'Nowhere' (-1) couldn't be loaded because it " + kNotInBuildSettings},
+        {"", 7, "Level '' (7) couldn't be loaded because it " + kNotInBuildSettings},
+        {"", -5, "Level '' (-5) couldn't be loaded because it " + kNotInBuildSettings},
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.message);
         LogCapture log;
         std::string levelPath = "x", sharedAssets = "x";
         int levelIndex = 99;
         EXPECT_FALSE(FindLevelFiles(c.name, c.index, levelPath, sharedAssets, levelIndex));
         EXPECT_TRUE(log.Contains(c.message)) << log.Text();
-        EXPECT_TRUE(log.Contains("has not been added to the build settings.\nTo add a level to the build "
-                                 "settings use the menu File->Build Settings..."));
+        EXPECT_EQ(log.Entries().size(), 1u) << log.Text();
         EXPECT_EQ(levelPath, "");
         EXPECT_EQ(sharedAssets, "");
         EXPECT_EQ(levelIndex, -1);

@@ -1,6 +1,7 @@
 // The persistent manager on the main thread: files written by the writer at
 // every version and byte order, references across files, identifiers both
 // ways, the path table, unloading, closing and detaching.
+#include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Scripting/ScriptObjectLifetime.h"
 #include "Runtime/Serialization/SerializedFile.h"
@@ -8,6 +9,8 @@
 #include "Tests/Support/LogCapture.h"
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
 
 namespace
 {
@@ -420,4 +423,45 @@ TEST_F(PersistentManagerTest, MissingFilesGiveNullAndTryAgainLater)
     ASSERT_EQ(GetLoadEvents().size(), 2u);
     EXPECT_EQ(GetLoadEvents()[0].kind, LoadEvent::kCheckConsistency);
     EXPECT_EQ(GetLoadEvents()[1].awakeMode, 1);
+}
+
+TEST_F(PersistentManagerTest, AFileThatCannotBeOpenedIsReportedOnceWithItsReason)
+{
+    SerializedFileWriter writer;
+    writer.AddObject(MakeObject(5, "whole"), 1);
+    std::vector<uint8_t> whole;
+    ASSERT_TRUE(writer.WriteToMemory(whole));
+    struct Case
+    {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing.assets", [](const std::string&) {}, "the file is missing."},
+        {"folder.assets", [](const std::string& path) { std::filesystem::create_directory(path); },
+         "it is a folder, not a file."},
+        {"cut.assets",
+         [&](const std::string& path)
+         {
+             std::vector<uint8_t> cut(whole.begin(), whole.begin() + 30);
+             ASSERT_TRUE(WriteBytesToFile(cut.data(), cut.size(), path));
+         },
+         "bad header field: the file size is"},
+        {"empty.assets", [](const std::string& path) { ASSERT_TRUE(WriteBytesToFile("", 0, path)); },
+         "it is too short: 0 bytes"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.make(AbsolutePath(c.name));
+        LogCapture log;
+        // Every object asked for tries the file again; only the first says why.
+        for (int32_t local = 1; local <= 3; local++)
+            EXPECT_EQ(InstanceIDToObject(IDOf(c.name, local)), nullptr);
+        ASSERT_EQ(log.Entries().size(), 1u) << log.Text();
+        EXPECT_TRUE(log.Contains("Failed to read file '" + AbsolutePath(c.name) + "': " + c.reason))
+            << log.Text();
+        EXPECT_FALSE(Manager().IsFileOpen(c.name));
+    }
 }

@@ -65,6 +65,9 @@ struct DamageCase
     // Expected in the log; null: nothing may be logged.
     const char* message;
     bool accepted;
+    // A header refusal: the message is the reason after the file's path;
+    // otherwise the metadata's own message comes with "corrupted".
+    bool header = false;
 };
 } // namespace
 
@@ -72,22 +75,30 @@ TEST_F(SerializedFileTest, DamagedHeadersAndMetadataAreRejectedWithTheirMessage)
 {
     const char* kCorrupted = "because it is corrupted";
     const DamageCase cases[] = {
-        {"19 bytes", 9, [](Bytes& b, auto&) { b.resize(19); }, nullptr, false},
-        {"version 1", 9, [](Bytes& b, auto&) { SetBE32(b, 8, 1); }, nullptr, false},
-        {"version 10", 9, [](Bytes& b, auto&) { SetBE32(b, 8, 10); }, nullptr, false},
-        {"metadata size all ones", 9, [](Bytes& b, auto&) { SetBE32(b, 0, 0xFFFFFFFFu); }, nullptr, false},
-        {"file size beyond the file", 9, [](Bytes& b, auto& l) { SetBE32(b, 4, l.fileSize + 1); }, nullptr,
-         false},
+        {"19 bytes", 9, [](Bytes& b, auto&) { b.resize(19); },
+         "it is too short: 19 bytes, where the header alone takes 20 from offset 0.", false, true},
+        {"version 1", 9, [](Bytes& b, auto&) { SetBE32(b, 8, 1); },
+         "its serialized file version 1 is not supported (versions up to 9 are read, except 1).", false,
+         true},
+        {"version 10", 9, [](Bytes& b, auto&) { SetBE32(b, 8, 10); },
+         "its serialized file version 10 is not supported", false, true},
+        {"metadata size all ones", 9, [](Bytes& b, auto&) { SetBE32(b, 0, 0xFFFFFFFFu); },
+         "bad header field: the metadata size is 0xFFFFFFFF.", false, true},
+        {"file size beyond the file", 9, [](Bytes& b, auto& l) { SetBE32(b, 4, l.fileSize + 1); },
+         "bad header field: the file size is", false, true},
         {"data offset beyond the file size", 9, [](Bytes& b, auto& l) { SetBE32(b, 12, l.fileSize + 1); },
-         nullptr, false},
+         "bad header field: the data offset", false, true},
         {"version 9 metadata beyond the file", 9, [](Bytes& b, auto& l) { SetBE32(b, 0, l.fileSize); },
-         nullptr, false},
-        {"endianness 2", 9, [](Bytes& b, auto&) { b[16] = 2; }, nullptr, false},
-        {"version 8 metadata size 0", 8, [](Bytes& b, auto&) { SetBE32(b, 0, 0); }, nullptr, false},
+         "bad header field: the metadata size", false, true},
+        {"endianness 2", 9, [](Bytes& b, auto&) { b[16] = 2; },
+         "bad header field: the endianness byte is 2 (0 or 1 expected).", false, true},
+        {"version 8 metadata size 0", 8, [](Bytes& b, auto&) { SetBE32(b, 0, 0); },
+         "bad header field: the metadata size 0 does not fit", false, true},
         {"version 8 metadata size beyond the file size", 8,
-         [](Bytes& b, auto& l) { SetBE32(b, 0, l.fileSize + 1); }, nullptr, false},
-        {"version 8 endianness byte 2", 8, [](Bytes& b, auto& l) { b[l.metadataStart - 1] = 2; }, nullptr,
-         false},
+         [](Bytes& b, auto& l) { SetBE32(b, 0, l.fileSize + 1); }, "bad header field: the metadata size",
+         false, true},
+        {"version 8 endianness byte 2", 8, [](Bytes& b, auto& l) { b[l.metadataStart - 1] = 2; },
+         "bad header field: the endianness byte is 2", false, true},
         {"other target platform", 9, [](Bytes& b, auto&) { SetLE32(b, kPlatformAt, 5); },
          "created for another build target that is not compatible", false},
         {"negative object count", 9, [](Bytes& b, auto&) { SetLE32(b, kObjectCountAt, 0xFFFFFFFFu); },
@@ -127,6 +138,15 @@ TEST_F(SerializedFileTest, DamagedHeadersAndMetadataAreRejectedWithTheirMessage)
         EXPECT_EQ(Open(file, "damaged.assets"), c.accepted);
         if (c.message == nullptr)
             EXPECT_EQ(log.Text(), "");
+        else if (c.header)
+        {
+            // One error naming the file and the reason.
+            EXPECT_TRUE(
+                log.Contains("Failed to read file '" + AbsolutePath("damaged.assets") + "': " + c.message))
+                << log.Text();
+            EXPECT_EQ(log.Entries().size(), 1u) << log.Text();
+            EXPECT_FALSE(log.Contains("corrupted")) << log.Text();
+        }
         else
         {
             EXPECT_TRUE(log.Contains(c.message)) << log.Text();

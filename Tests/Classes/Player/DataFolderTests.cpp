@@ -1,0 +1,176 @@
+// The built player on the sample's data folder as a user meets it: a default
+// run keeps the console short, and a data file that is missing, cut or
+// damaged is named with the reason it was refused, once, while the player
+// runs on and exits as before.
+#include "Tests/Classes/PlayerFrameRun.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+// The data folder the build wrote beside the player.
+bool CopyBuiltDataFolder(const std::string& to)
+{
+    std::error_code error;
+    const std::filesystem::path built = std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data";
+    std::filesystem::copy(built, to, std::filesystem::copy_options::recursive, error);
+    return !error;
+}
+
+// Runs the player with its standard output and error in one regular file:
+// a file gets the console text alone (on a terminal or a pipe the shell also
+// copies it to the platform log on standard error), so every message shows
+// as often as the engine logged it. Returns the exit code, -1 when the
+// player did not exit normally.
+int RunPlayerIntoFile(const std::string& player, const std::vector<std::string>& arguments,
+                      const std::string& outputFile, std::string& output)
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        const int fd = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0)
+            _exit(126);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(player.c_str()));
+        for (const std::string& a : arguments)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(player.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::ifstream in(outputFile, std::ios::binary);
+    output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+size_t CountOccurrences(const std::string& text, const std::string& needle)
+{
+    size_t count = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        count++;
+    return count;
+}
+
+TEST(PlayerDataFolderTest, ADefaultRunPrintsAShortConsoleBeforeItsFirstFrame)
+{
+    PlayerFolder folder("velmo-console", VELMO_PLAYER_PATH);
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(CopyBuiltDataFolder(folder.DataFolder()));
+    // Standard output and error on one pipe, as a terminal shows both.
+    std::string output;
+    ASSERT_EQ(RunPlayerProcess(folder.DataFolder() + "/../VelmoPlayer", {"-frames", "1"}, output), 0)
+        << output;
+    // With one frame, resigning is the first thing after it.
+    const size_t end = output.find("-> applicationWillResignActive()");
+    ASSERT_NE(end, std::string::npos) << output;
+    std::vector<std::string> lines;
+    std::istringstream before(output.substr(0, end));
+    for (std::string line; std::getline(before, line);)
+        lines.push_back(line);
+    EXPECT_LE(lines.size(), 25u) << output;
+    // The driver's extension list is one line (and its platform-log copy),
+    // and the sample logs no errors.
+    EXPECT_EQ(CountOccurrences(output, "GL_KHR_debug"), 2u) << output;
+    EXPECT_EQ(output.find("(Filename:"), std::string::npos) << output;
+}
+
+TEST(PlayerDataFolderTest, AMissingOrDamagedDataFileIsNamedWithItsReasonOnce)
+{
+    enum Damage
+    {
+        kRemove,
+        kText,    // replaced by a line of text
+        kHalf,    // cut to half its length
+        kTenBytes // cut to 10 bytes
+    };
+    struct Case
+    {
+        const char* file;
+        Damage damage;
+        bool loadSecondLevel; // tap the button twice: the sample loads level 1
+        const char* reason;   // after "Failed to read file '<data folder>/<file>': "
+    };
+    const Case cases[] = {
+        {"sharedassets0.assets", kRemove, false, "the file is missing."},
+        {"sharedassets0.assets", kText, false, "its serialized file version"},
+        {"sharedassets0.assets", kHalf, false, "bad header field: the file size is"},
+        {"velmo default resources", kRemove, false, "the file is missing."},
+        {"velmo default resources", kTenBytes, false, "it is too short: 10 bytes"},
+        {"level0", kText, true, "its serialized file version"},
+        {"sharedassets1.assets", kRemove, true, "the file is missing."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.damage));
+        PlayerFolder folder("velmo-damaged", VELMO_PLAYER_PATH);
+        ASSERT_TRUE(folder.Ready());
+        ASSERT_TRUE(CopyBuiltDataFolder(folder.DataFolder()));
+        const std::string path = folder.DataFolder() + "/" + c.file;
+        if (c.damage == kRemove)
+        {
+            ASSERT_TRUE(std::filesystem::remove(path));
+        }
+        else if (c.damage == kText)
+        {
+            std::ofstream(path, std::ios::binary | std::ios::trunc)
+                << "This is not a data file, only a line of text.\n";
+        }
+        else
+        {
+            const uintmax_t size = std::filesystem::file_size(path);
+            std::filesystem::resize_file(path, c.damage == kHalf ? size / 2 : 10);
+        }
+        std::vector<std::string> arguments = {"-frames", "3"};
+        if (c.loadSecondLevel)
+        {
+            const std::string replay = folder.DataFolder() + "/../taps.replay";
+            std::ofstream(replay) << "5 down 0 187 602\n5 up 0 187 602\n10 down 0 187 602\n10 up 0 187 602\n";
+            arguments = {"-frames", "30", "-replay", replay};
+        }
+        std::string output;
+        const int exitCode = RunPlayerIntoFile(folder.DataFolder() + "/../VelmoPlayer", arguments,
+                                               folder.DataFolder() + "/../out.txt", output);
+        // The player runs on without the file and exits as it always did.
+        EXPECT_EQ(exitCode, 0) << output;
+        const std::string named = "Failed to read file '" + path + "': ";
+        EXPECT_EQ(CountOccurrences(output, named), 1u) << output;
+        EXPECT_NE(output.find(named + c.reason), std::string::npos) << output;
+    }
+}
+
+TEST(PlayerDataFolderTest, ALevelInTheBuildSettingsWhoseFileIsMissingIsNotBlamedOnTheBuildSettings)
+{
+    PlayerFolder folder("velmo-nolevel", VELMO_PLAYER_PATH);
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(CopyBuiltDataFolder(folder.DataFolder()));
+    const std::string level = folder.DataFolder() + "/level0";
+    ASSERT_TRUE(std::filesystem::remove(level));
+    const std::string replay = folder.DataFolder() + "/../taps.replay";
+    std::ofstream(replay) << "5 down 0 187 602\n5 up 0 187 602\n10 down 0 187 602\n10 up 0 187 602\n";
+    std::string output;
+    EXPECT_EQ(RunPlayerIntoFile(folder.DataFolder() + "/../VelmoPlayer", {"-frames", "30", "-replay", replay},
+                                folder.DataFolder() + "/../out.txt", output),
+              0)
+        << output;
+    EXPECT_EQ(CountOccurrences(output, "(1) couldn't be loaded: it is in the build settings, but its file '" +
+                                           level + "' is missing."),
+              1u)
+        << output;
+    EXPECT_EQ(output.find("has not been added to the build settings"), std::string::npos) << output;
+}
+} // namespace
