@@ -24,6 +24,7 @@
 #include "Runtime/Rendering/ImageFilters.h"
 #include "Runtime/Rendering/IntermediateRenderer.h"
 #include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/RenderObjectList.h"
 #include "Runtime/Rendering/RenderPathLoop.h"
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Rendering/Skybox.h"
@@ -465,7 +466,10 @@ void Camera::RenderReal(CameraCullingOutput& output, int flags)
         m_RenderLoop->Dispatch(GetRenderingPath(), output, false);
     scene.SetPreventAddRemoveRenderer(false);
     if (!(flags & kRenderReplacement))
+    {
         SendToGameObject(*this, kOnPostRender);
+        InvokeOnRenderObject();
+    }
     if (IsGfxDevice())
         GetGfxDevice().SetNormalizationAndWinding(false, false);
 
