@@ -99,6 +99,13 @@ void PlatformHost::PresentDrawable(unsigned readFramebuffer, int width, int heig
         m_LastHeight = height;
     }
     ShowDrawable(readFramebuffer, width, height);
+    // GL errors stay raised until read: whatever the frame did wrong shows
+    // up here, once per frame.
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
+    {
+        ++m_GLErrors;
+        m_LastGLError = error;
+    }
     ++m_Presented;
     if (m_FrameLimit > 0 && m_Presented >= m_FrameLimit)
         RequestQuit();

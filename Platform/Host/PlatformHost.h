@@ -72,6 +72,9 @@ public:
     // (the one rendered while the application resigns) are dropped.
     void SetFrameLimit(long frames) { m_FrameLimit = frames; }
     long PresentedFrames() const { return m_Presented; }
+    // GL errors found raised when frames were presented, and the last one.
+    long GLErrorCount() const { return m_GLErrors; }
+    unsigned LastGLError() const { return m_LastGLError; }
 
     // Keep a copy of each presented frame (RGBA, rows top to bottom).
     void SetCaptureFrames(bool capture) { m_Capture = capture; }
@@ -122,6 +125,8 @@ private:
     std::atomic<int> m_InterruptSignal{0};
     long m_FrameLimit = 0;
     long m_Presented = 0;
+    long m_GLErrors = 0;
+    unsigned m_LastGLError = 0;
     bool m_Capture = false;
     std::vector<uint8_t> m_LastFrame;
     std::vector<uint8_t> m_SuppliedFrame;

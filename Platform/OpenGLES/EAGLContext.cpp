@@ -117,11 +117,23 @@ bool EAGLContext::presentRenderbuffer(unsigned target)
     glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);
     glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &height);
 
+    if (m_PresentFramebuffer == 0)
+        glGenFramebuffers(1, &m_PresentFramebuffer);
+    if (m_API < kEAGLRenderingAPIOpenGLES3)
+    {
+        // ES 2.0 has one framebuffer binding for reading and drawing.
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_PresentFramebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  static_cast<GLuint>(renderbuffer));
+        host->PresentDrawable(m_PresentFramebuffer, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        return true;
+    }
     GLint previousRead = 0, previousDraw = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousDraw);
-    if (m_PresentFramebuffer == 0)
-        glGenFramebuffers(1, &m_PresentFramebuffer);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_PresentFramebuffer);
     glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                               static_cast<GLuint>(renderbuffer));

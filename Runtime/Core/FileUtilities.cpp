@@ -499,7 +499,16 @@ std::string GetApplicationDocumentsFolder()
 
 std::string GetApplicationCachesFolder()
 {
-    return UserDataSubfolder("Caches");
+    const std::string caches = UserDataSubfolder("Caches");
+    if (!caches.empty())
+        return caches;
+    // Without a user folder the caches still need a home (the shader cache
+    // writes there): a folder of this user's own under the temporary folder,
+    // which the system may empty as it may empty an application's caches.
+    std::string temporary = NonEmptyEnvironment("TMPDIR");
+    if (temporary.empty() || temporary[0] != '/')
+        temporary = "/tmp";
+    return JoinPath(JoinPath(temporary, FormatString("velmo-%u", unsigned(getuid()))), "Caches");
 }
 
 std::string GetApplicationLibraryFolder()
@@ -525,7 +534,19 @@ std::string GetPersistentDataPath()
 
 std::string GetCachesFolderPath()
 {
-    return EnsureFolder(GetApplicationCachesFolder());
+    if (!UserDataFolder().empty())
+        return EnsureFolder(GetApplicationCachesFolder());
+    // The per-user folder under the shared temporary folder: made private,
+    // and refused unless it is a real folder of this user's (another user
+    // could have put a folder or a link there first).
+    const std::string caches = GetApplicationCachesFolder();
+    const std::string owner = DeleteLastPathComponent(caches);
+    mkdir(owner.c_str(), 0700);
+    struct stat info;
+    if (lstat(owner.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
+        (info.st_mode & 077) != 0)
+        return std::string();
+    return EnsureFolder(caches);
 }
 
 void SetFileRetrySleepFunction(FileRetrySleepFunction function)

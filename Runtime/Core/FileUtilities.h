@@ -90,7 +90,9 @@ bool IsPathInUse(const std::string& path);
 // The application folders. On this platform the bundle is the executable's
 // folder unless the shell sets it; the documents and caches folders are
 // "Documents" and "Caches" inside the per-user data folder: $VELMO_USER_DATA,
-// else $XDG_DATA_HOME/Velmo, else $HOME/.local/share/Velmo.
+// else $XDG_DATA_HOME/Velmo, else $HOME/.local/share/Velmo. Without any of
+// them there is no documents folder, and the caches folder is
+// "<$TMPDIR or /tmp>/velmo-<uid>/Caches" (the owner folder private to the user).
 std::string GetApplicationBundlePath();
 void SetApplicationBundlePath(const std::string& path);
 std::string GetApplicationDocumentsFolder();
@@ -106,7 +108,7 @@ int ExcludeFileFromBackup(const std::string& path);
 // JoinPath(bundle path, "Data").
 std::string GetAppDataPath();
 // The documents / caches folder, created when missing; "" when there is none
-// or it cannot be created.
+// or it cannot be created (or, under the temporary folder, is not the user's).
 std::string GetPersistentDataPath();
 std::string GetCachesFolderPath();
 

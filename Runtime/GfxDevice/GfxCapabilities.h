@@ -35,6 +35,12 @@ struct GfxCapabilitiesGLES
     bool hasProgramBinaryCache = false;
     bool builtinsInUniformBlocks = false;
     bool highpDefaultFloat = false;
+    // Texture storage beyond ES 2.0 core (all core in ES 3.0): sized internal
+    // formats, GL_UNPACK_ROW_LENGTH (EXT_unpack_subimage) and
+    // GL_TEXTURE_MAX_LEVEL (APPLE_texture_max_level).
+    bool hasSizedTextureFormats = false;
+    bool hasUnpackRowLength = false;
+    bool hasTextureMaxLevel = false;
     // The 3.0 path: uniform budgets, buffer writing and GPU skinning.
     int maxVertexUniformComponents = 0;
     int maxUniformBlockSize = 0;

@@ -28,6 +28,7 @@ class PropertySheet;
 class SubProgram;
 struct TextureStage;
 } // namespace Vexil
+struct TexEnvStageSetup;
 
 // Fixed-function texture stages of a pass as the device keeps them; the
 // stage records belong to the pass and outlive the object.
@@ -134,8 +135,15 @@ public:
                                                      const Vexil::PropertySheet* sheet, bool needsVertexData,
                                                      bool separateSpecular);
     virtual void DeleteTextureCombiners(TextureCombiners*& combiners);
-    // Binds each stage's texture (resolved through the sheet) to its unit.
+    // Resolves each stage's texture set-up and constant colour through the
+    // sheet and hands them to SetTextureCombinersThreadable.
     virtual void SetTextureCombiners(TextureCombiners* combiners, const Vexil::PropertySheet* sheet);
+    // One set-up and one colour (RGBA) per stage, for the first
+    // min(stage count, maxTexCoords) stages. The base binds each stage's
+    // texture to its unit; devices that draw fixed function also keep the
+    // stages' combiners and colours for the next draw.
+    virtual void SetTextureCombinersThreadable(TextureCombiners* combiners, const TexEnvStageSetup* setups,
+                                               const float (*colors)[4]);
     // True while a GPU program is bound (the stage is not looked at here).
     virtual bool IsShaderActive(int stage) const { return (void)stage, m_ShaderActive; }
     // Forgets state that refers to the sub-program, then destroys it.

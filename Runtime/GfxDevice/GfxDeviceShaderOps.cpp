@@ -4,9 +4,13 @@
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsHelper.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderProgram.h"
+#include "Runtime/Shaders/TexEnv.h"
+
+#include <algorithm>
 
 TextureCombiners* GfxDevice::CreateTextureCombiners(int stageCount, const Vexil::TextureStage* stages,
                                                     const Vexil::PropertySheet* sheet, bool needsVertexData,
@@ -28,15 +32,35 @@ void GfxDevice::SetTextureCombiners(TextureCombiners* combiners, const Vexil::Pr
 {
     if (combiners == nullptr)
         return;
-    for (int unit = 0; unit < combiners->stageCount; ++unit)
+    // Combiners are made for at most maxTexUnits stages, and no device has
+    // more than 32 units.
+    enum
+    {
+        kMaxStages = 32
+    };
+    const int count =
+        std::clamp(std::min(combiners->stageCount, gGraphicsCaps.maxTexCoords), 0, int(kMaxStages));
+    TexEnvStageSetup setups[kMaxStages];
+    float colors[kMaxStages][4];
+    for (int unit = 0; unit < count; ++unit)
     {
         const Vexil::TextureStage& stage = combiners->stages[unit];
         Vexil::TexEnv* env =
             Vexil::PropertySheet::FindTexture(sheet, FastPropertyName(stage.textureName), kTexDimAny);
-        TexEnvStageSetup setup;
-        env->FillStageSetup(unit, FastPropertyName(stage.matrixName), sheet, setup);
-        ApplyTexEnvToDevice(unit, unit, setup);
+        env->FillStageSetup(unit, FastPropertyName(stage.matrixName), sheet, setups[unit]);
+        GraphicsHelper::EvaluateColor(stage.constantColor, sheet, colors[unit]);
     }
+    SetTextureCombinersThreadable(combiners, setups, colors);
+}
+
+void GfxDevice::SetTextureCombinersThreadable(TextureCombiners* combiners, const TexEnvStageSetup* setups,
+                                              const float (*)[4])
+{
+    if (combiners == nullptr)
+        return;
+    const int count = std::max(std::min(combiners->stageCount, gGraphicsCaps.maxTexCoords), 0);
+    for (int unit = 0; unit < count; ++unit)
+        ApplyTexEnvToDevice(unit, unit, setups[unit]);
 }
 
 void GfxDevice::DestroySubProgram(Vexil::SubProgram* subProgram)

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Shaders/Shader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -166,6 +167,11 @@ Object* BuiltinResourceManager::GetResource(int32_t classID, const std::string& 
 {
     if (!m_AccessOpen && !IsEarlyName(name))
         return nullptr;
+    // Built-in shaders have one source, the engine's own table: the file's
+    // entry stands for that object.
+    if (classID == Shader::kClassID)
+        if (Shader* shader = GetBuiltinShaderResource(name.c_str()))
+            return shader;
     Entry probe{name.c_str(), classID, 0, 0};
     auto it = std::lower_bound(m_Entries.begin(), m_Entries.end(), probe, EntryLess);
     if (it != m_Entries.end() && name == it->name && it->classID == classID)
@@ -193,4 +199,15 @@ void RegisterBuiltinResources()
 Object* GetBuiltinResourceOfType(int32_t classID, const std::string& name)
 {
     return GetBuiltinResourceManager().GetResource(classID, name);
+}
+
+InstanceID BuiltinResourceFileInstanceID(int32_t classID, const char* name)
+{
+    if (g_BuiltinResourceManager == nullptr || name == nullptr)
+        return 0;
+    const std::vector<BuiltinResourceManager::Entry>& entries = g_BuiltinResourceManager->GetEntries();
+    BuiltinResourceManager::Entry probe{name, classID, 0, 0};
+    auto it = std::lower_bound(entries.begin(), entries.end(), probe, EntryLess);
+    return it != entries.end() && std::strcmp(it->name, name) == 0 && it->classID == classID ? it->instanceID
+                                                                                             : 0;
 }

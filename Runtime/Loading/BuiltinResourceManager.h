@@ -55,3 +55,6 @@ BuiltinResourceManager& GetBuiltinResourceManager();
 void RegisterBuiltinResources();
 // A built-in resource of the class and file name (GetResource).
 Object* GetBuiltinResourceOfType(int32_t classID, const std::string& name);
+// The identifier of the listed resource of that class and name once the list
+// is registered, else 0.
+InstanceID BuiltinResourceFileInstanceID(int32_t classID, const char* name);

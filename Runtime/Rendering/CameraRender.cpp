@@ -24,14 +24,19 @@
 #include "Runtime/Rendering/ImageFilters.h"
 #include "Runtime/Rendering/IntermediateRenderer.h"
 #include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/RenderObjectList.h"
 #include "Runtime/Rendering/RenderPathLoop.h"
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Rendering/Skybox.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/TemporaryRenderTexturePool.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -74,6 +79,89 @@ bool UsesMultisampling()
     return gGraphicsCaps.gles.hasMultiSample && quality != nullptr &&
            quality->GetCurrentLevel().antiAliasing > 1;
 }
+
+// What GrabPasses grab while a camera renders: its image so far, copied
+// into temporaries bound to the grab textures' global properties. The
+// temporaries go back to the pool when the camera's render ends.
+class CameraGrabSource : public Vexil::GrabPassCamera
+{
+public:
+    explicit CameraGrabSource(Camera& camera) : m_Camera(camera) {}
+    ~CameraGrabSource()
+    {
+        TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool();
+        for (const Grab& grab : m_Grabs)
+            if (pool != nullptr)
+                pool->ReleaseTemporary(grab.texture);
+    }
+
+    void GetPixelRect(float rect[4]) const override
+    {
+        // Inside a render texture the grab covers the whole texture.
+        if (const RenderTexture* active = GetActiveRenderTexture())
+        {
+            rect[0] = rect[1] = 0.0f;
+            rect[2] = float(active->GetWidth());
+            rect[3] = float(active->GetHeight());
+            return;
+        }
+        const Rectf viewport = m_Camera.GetScreenViewportRect();
+        rect[0] = viewport.x;
+        rect[1] = viewport.y;
+        rect[2] = viewport.width;
+        rect[3] = viewport.height;
+    }
+    void GetProjectionMatrix(float out[16]) const override
+    {
+        const float* m = m_Camera.GetProjectionMatrix().GetPtr();
+        std::copy(m, m + 16, out);
+    }
+    bool IsHDR() const override { return m_Camera.GetHDR(); }
+    bool GrabInto(int grabTextureName, bool grab, int width, int height) override
+    {
+        TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool();
+        if (pool == nullptr || !IsGfxDevice())
+            return false;
+        auto it = std::find_if(m_Grabs.begin(), m_Grabs.end(),
+                               [grabTextureName](const Grab& g) { return g.name == grabTextureName; });
+        RenderTexture* texture = it != m_Grabs.end() ? it->texture : nullptr;
+        if (grab || texture == nullptr)
+        {
+            // A new grab of the same name replaces the earlier one.
+            if (texture != nullptr)
+                pool->ReleaseTemporary(texture);
+            GfxDevice& device = GetGfxDevice();
+            const int format = IsHDR() ? device.GetDefaultHDRRTFormat() : device.GetDefaultRTFormat();
+            texture = pool->GetTemporary(width, height, 2, format, 0, 0, 1);
+            if (it != m_Grabs.end())
+                it->texture = texture;
+            else
+                m_Grabs.push_back({grabTextureName, texture});
+            if (texture == nullptr)
+                return false;
+            device.MarkRestoreExpected(device.GetActiveRenderColorSurface(0));
+            const RectInt rect = RoundRectToPixels(m_Camera.GetViewportRectInTarget());
+            texture->GrabScreenPixels(rect.x, rect.y, std::min(rect.width, texture->GetWidth()),
+                                      std::min(rect.height, texture->GetHeight()));
+            texture->SetFlipY(false);
+        }
+        texture->SetFilterMode(1);
+        SetGlobalShaderTexture(texture, FastPropertyName::GetName(FastPropertyName(grabTextureName)));
+        return true;
+    }
+
+private:
+    struct Grab
+    {
+        int name;
+        RenderTexture* texture;
+    };
+    Camera& m_Camera;
+    std::vector<Grab> m_Grabs;
+};
+
+// The grab source of the camera render under way, if any.
+Vexil::GrabPassCamera* g_InstalledGrabSource = nullptr;
 
 float ClampTime(float value)
 {
@@ -360,6 +448,12 @@ void Camera::RenderReal(CameraCullingOutput& output, int flags)
     m_LastPosition = position;
     GetCameraRegistry().SetCurrentCamera(this);
     SetupRender(flags | kRenderPrepareImageFilters);
+    // GrabPasses drawn by this render grab this camera's image (a camera
+    // rendered inside another's render hands the grab source back after).
+    CameraGrabSource grabSource(*this);
+    Vexil::GrabPassCamera* previousGrabSource = g_InstalledGrabSource;
+    g_InstalledGrabSource = &grabSource;
+    Vexil::SetGrabPassCamera(&grabSource);
 
     // The culled nodes stay in place while the camera draws: renderers that
     // scripts remove meanwhile leave when the camera's render ends.
@@ -372,12 +466,17 @@ void Camera::RenderReal(CameraCullingOutput& output, int flags)
         m_RenderLoop->Dispatch(GetRenderingPath(), output, false);
     scene.SetPreventAddRemoveRenderer(false);
     if (!(flags & kRenderReplacement))
+    {
         SendToGameObject(*this, kOnPostRender);
+        InvokeOnRenderObject();
+    }
     if (IsGfxDevice())
         GetGfxDevice().SetNormalizationAndWinding(false, false);
 
     if ((flags & kRenderOnDemand) || GetEnabled())
         RenderImageFilters(GetTargetTexture(), false);
+    g_InstalledGrabSource = previousGrabSource;
+    Vexil::SetGrabPassCamera(previousGrabSource);
     m_CurrentTarget = GetTargetTexture();
     m_IsRendering = false;
     if (!(flags & kRenderKeepIntermediates))

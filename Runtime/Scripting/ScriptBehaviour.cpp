@@ -9,6 +9,10 @@
 #include "Runtime/Objects/ObjectCloning.h"
 #include "Runtime/Objects/ObjectSeams.h"
 #include "Runtime/Player/DelayedCallManager.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/ImageFilters.h"
+#include "Runtime/Rendering/RenderObjectList.h"
+#include "Runtime/Rendering/RenderPathLoop.h"
 #include "Runtime/Scripting/CoreManagedTypes.h"
 #include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/ScriptAsset.h"
@@ -23,6 +27,7 @@
 #include "Runtime/Serialization/TransferFlags.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Serialization/TypeTree.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 using Velmo::GameObject;
 
@@ -740,9 +745,70 @@ void ScriptBehaviour::AddToManagerLists()
         GetFixedBehaviourManager()->AddBehaviour(m_FixedUpdateNode, queueIndex);
     if (GetMethod(kScriptMethodLateUpdate) != nullptr)
         GetLateBehaviourManager()->AddBehaviour(m_LateUpdateNode, queueIndex);
-    // The render manager's OnRenderObject list and the GUI manager's OnGUI
-    // list join here once those managers exist.
+    if (GetMethod(kScriptMethodRenderObject) != nullptr)
+        AddRenderObjectBehaviour(m_RenderObjectNode);
+    // The GUI manager's OnGUI list joins here once that manager exists.
 }
+
+namespace
+{
+// The camera of the behaviour's own game object (that exact class), if any.
+Camera* CameraOfGameObject(ScriptBehaviour& behaviour)
+{
+    GameObject* go = behaviour.GetGameObjectPtr();
+    return go != nullptr ? static_cast<Camera*>(go->QueryComponentByExactClassID(Camera::kClassID)) : nullptr;
+}
+
+// The camera image filter of a script with OnRenderImage: first Start when
+// due, then OnRenderImage(source, destination).
+void RunScriptImageFilter(Object* target, RenderTexture* source, RenderTexture* destination)
+{
+    ScriptBehaviour& behaviour = *static_cast<ScriptBehaviour*>(target);
+    ScriptingObjectPtr instance = behaviour.GetInstance();
+    if (instance == nullptr)
+        return;
+    behaviour.RunFirstStart();
+    if (!ScriptBehaviour::IsInstanceAlive(instance))
+        return;
+    ScriptingMethodPtr method = behaviour.GetMethod(kScriptMethodRenderImageFilter);
+    if (method == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.object = instance;
+    invocation.objectInstanceID = behaviour.GetInstanceID();
+    invocation.AddObject(GetOrCreateScriptingWrapper(source));
+    invocation.AddObject(GetOrCreateScriptingWrapper(destination));
+    ScriptingObjectPtr exception = nullptr;
+    invocation.Invoke(&exception);
+}
+
+// The OnRenderImage filter on the camera of the game object, with the
+// method's ImageEffectOpaque and ImageEffectTransformsToLDR flags.
+void AddScriptImageFilter(ScriptBehaviour& behaviour)
+{
+    ScriptingMethodPtr onRenderImage = behaviour.GetMethod(kScriptMethodRenderImageFilter);
+    Camera* camera = onRenderImage != nullptr ? CameraOfGameObject(behaviour) : nullptr;
+    if (camera == nullptr)
+        return;
+    const CoreManagedTypes* core = GetCoreManagedTypes();
+    ImageFilter filter;
+    filter.target = &behaviour;
+    filter.callback = &RunScriptImageFilter;
+    filter.transformsToLDR = core != nullptr && core->imageEffectTransformsToLDR != nullptr &&
+                             ScriptingMethodHasAttribute(onRenderImage, core->imageEffectTransformsToLDR);
+    filter.afterOpaque = core != nullptr && core->imageEffectOpaque != nullptr &&
+                         ScriptingMethodHasAttribute(onRenderImage, core->imageEffectOpaque);
+    camera->GetRenderLoop().GetImageFilters().Add(filter);
+}
+
+void RemoveScriptImageFilter(ScriptBehaviour& behaviour)
+{
+    if (behaviour.GetMethod(kScriptMethodRenderImageFilter) == nullptr)
+        return;
+    if (Camera* camera = CameraOfGameObject(behaviour))
+        camera->GetRenderLoop().GetImageFilters().Remove(&behaviour, &RunScriptImageFilter);
+}
+} // namespace
 
 void ScriptBehaviour::AddToManager()
 {
@@ -772,13 +838,14 @@ void ScriptBehaviour::AddToManager()
         if (!IsInstanceAlive(instance) || !GetEnabled())
             return;
     }
-    // Image filters (cameras) and audio filters join here once the render
-    // loop and the audio module exist.
+    AddScriptImageFilter(*this);
+    // Audio filters join here once the audio module has them.
 }
 
 void ScriptBehaviour::RemoveFromManager()
 {
     UnlinkAllNodes();
+    RemoveScriptImageFilter(*this);
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr)
         return;

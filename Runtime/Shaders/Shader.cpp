@@ -3,6 +3,7 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/ObjectDefines.h"
 #include "Runtime/Serialization/TransferFunctions.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Shaders/Vexil/VexilParseTree.h"
 #include "Runtime/Shaders/Vexil/VexilParser.h"
 
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -460,9 +462,29 @@ Shader* GetBuiltinShaderResource(const char* resourceName)
             continue;
         if (Object::FindClassInfo(Shader::kClassID) == nullptr)
             return nullptr;
-        Shader* shader = Object::Produce<Shader>(kMemShaderId);
+        // The built-in resource file lists some built-ins too: the one object
+        // takes the file's identifier, so references from the file reach it
+        // and the file's copy is never read. A copy the file already loaded
+        // is that object.
+        const InstanceID fileID = BuiltinResourceFileInstanceID(Shader::kClassID, resourceName);
+        if (fileID != 0)
+            if (Object* loaded = Object::FindLoadedObject(fileID))
+            {
+                Shader* shader = dynamic_cast<Shader*>(loaded);
+                if (shader != nullptr)
+                    shaders[resourceName] = shader;
+                return shader;
+            }
+        // The class registered under the shader's identifier must be this
+        // one (tests register stand-ins under the engine's identifiers).
+        Object* made = Object::Produce(Shader::kClassID, fileID, kMemShaderId, kCreateObjectDefault);
+        Shader* shader = dynamic_cast<Shader*>(made);
         if (shader == nullptr)
+        {
+            if (made != nullptr)
+                Object::Delete(made);
             return nullptr;
+        }
         shader->SetHideFlags(kHideAndDontSave);
         shader->SetPathName(resourceName);
         shaders[resourceName] = shader;
@@ -483,15 +505,75 @@ std::vector<std::string> GetBuiltinShaderResourceNames()
     return names;
 }
 
+namespace
+{
+// The name a Vexil text gives its shader: the string after the leading
+// "Shader" keyword (any letter case), past white space and comments. Empty
+// when the text does not start that way.
+std::string ReadDeclaredShaderName(const char* text, size_t length)
+{
+    size_t i = 0;
+    auto skipSpaceAndComments = [&]()
+    {
+        while (i < length)
+        {
+            if (std::isspace(static_cast<unsigned char>(text[i])))
+                ++i;
+            else if (text[i] == '/' && i + 1 < length && text[i + 1] == '/')
+                while (i < length && text[i] != '\n')
+                    ++i;
+            else if (text[i] == '/' && i + 1 < length && text[i + 1] == '*')
+            {
+                const char* end = std::strstr(text + i + 2, "*/");
+                i = end != nullptr && size_t(end - text) < length ? size_t(end - text) + 2 : length;
+            }
+            else
+                return;
+        }
+    };
+    skipSpaceAndComments();
+    static const char kKeyword[] = "shader";
+    for (size_t k = 0; k < sizeof(kKeyword) - 1; ++k, ++i)
+        if (i >= length || std::tolower(static_cast<unsigned char>(text[i])) != kKeyword[k])
+            return std::string();
+    skipSpaceAndComments();
+    if (i >= length || text[i] != '"')
+        return std::string();
+    const size_t start = ++i;
+    while (i < length && text[i] != '"')
+        ++i;
+    return i < length ? std::string(text + start, i - start) : std::string();
+}
+
+// Shader name -> resource name of every built-in, read once from the texts
+// alone: finding one built-in by name makes no other.
+const std::vector<std::pair<std::string, const char*>>& BuiltinShaderNameIndex()
+{
+    static const std::vector<std::pair<std::string, const char*>> index = []
+    {
+        std::vector<std::pair<std::string, const char*>> entries;
+        size_t count = 0;
+        const BuiltinShaderSource* sources = GetBuiltinShaderSources(count);
+        for (size_t i = 0; i < count; ++i)
+            entries.emplace_back(ReadDeclaredShaderName(sources[i].text, sources[i].length),
+                                 sources[i].resourceName);
+        return entries;
+    }();
+    return index;
+}
+} // namespace
+
 Shader* FindBuiltinShaderByShaderName(const char* shaderName)
 {
     if (shaderName == nullptr)
         return nullptr;
-    // The error shader first: other built-ins may fall back to it.
-    Shader::GetErrorShader();
-    for (const std::string& resource : GetBuiltinShaderResourceNames())
+    for (const auto& entry : BuiltinShaderNameIndex())
     {
-        Shader* shader = GetBuiltinShaderResource(resource.c_str());
+        if (entry.first != shaderName)
+            continue;
+        // The error shader first: other built-ins may fall back to it.
+        Shader::GetErrorShader();
+        Shader* shader = GetBuiltinShaderResource(entry.second);
         if (shader != nullptr && shader->GetShaderName() == shaderName)
             return shader;
     }

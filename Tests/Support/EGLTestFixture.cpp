@@ -2,11 +2,27 @@
 
 #include "Platform/Host/PlatformHost.h"
 #include "Platform/OpenGLES/EAGLContext.h"
+#include "Runtime/Core/FileUtilities.h"
+#include "Runtime/GfxDevice/GLES/ProgramBinaryCache.h"
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 void EGLTestFixture::SetUp()
 {
+    // Devices keep linked programs in a cache: each test gets an empty one
+    // of its own, so no test loads what an earlier run stored.
+    const char* temporary = std::getenv("TMPDIR");
+    std::string pattern = std::string(temporary != nullptr && *temporary == '/' ? temporary : "/tmp") +
+                          "/velmo-gl-cache-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data()) != nullptr)
+    {
+        m_ProgramCacheRoot = buffer.data();
+        SetProgramBinaryCacheRoot(m_ProgramCacheRoot);
+    }
     m_Host = PlatformHost::Create(PlatformHostKind::Headless);
     std::string error;
     if (!m_Host->Open(error))
@@ -20,6 +36,12 @@ void EGLTestFixture::SetUp()
 
 void EGLTestFixture::TearDown()
 {
+    if (!m_ProgramCacheRoot.empty())
+    {
+        SetProgramBinaryCacheRoot("");
+        DeleteFileOrDirectory(m_ProgramCacheRoot);
+        m_ProgramCacheRoot.clear();
+    }
     if (!m_Host)
         return;
     EAGLContext::setCurrentContext(nullptr);

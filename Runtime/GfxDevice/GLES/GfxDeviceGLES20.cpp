@@ -20,6 +20,8 @@
 #include "Runtime/GfxDevice/RenderStateCache.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Platform/iOS/EngineInterim.h"
+#include "Runtime/Shaders/ShaderPass.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Textures/PixelImage.h"
 
 #include <GLES2/gl2ext.h>
@@ -223,6 +225,8 @@ public:
                     float mipBias) override;
     void SetTextureTransform(int unit, int dimension, int texGen, bool identity,
                              const float matrix[16]) override;
+    void SetTextureCombinersThreadable(TextureCombiners* combiners, const TexEnvStageSetup* setups,
+                                       const float (*colors)[4]) override;
     void EnableFog(const GfxFogParams& fog) override { m_FogState = fog; }
     void DisableFog() override
     {
@@ -1180,6 +1184,36 @@ void GfxDeviceGLES20::SetTextureTransform(int unit, int dimension, int texGen, b
     memcpy(record.matrix, identity ? kIdentity : matrix, sizeof(record.matrix));
 }
 
+void GfxDeviceGLES20::SetTextureCombinersThreadable(TextureCombiners* combiners,
+                                                    const TexEnvStageSetup* setups, const float (*colors)[4])
+{
+    if (combiners == nullptr)
+        return;
+    const int count =
+        std::clamp(std::min(combiners->stageCount, gGraphicsCaps.maxTexCoords), 0, int(kFFPMaxStages));
+    for (int unit = 0; unit < count; ++unit)
+    {
+        const TexEnvStageSetup& setup = setups[unit];
+        const int dimension = setup.flags & 0xF;
+        SetTexture(2, unit, unit, setup.textureID, dimension, setup.mipBias);
+        SetTextureTransform(unit, dimension, (setup.flags >> 4) & 0xF, (setup.flags & 0x100) != 0,
+                            setup.matrix);
+        GLESTextureUnitRecord& record = m_Units[unit];
+        memcpy(record.envColor, colors[unit], sizeof(record.envColor));
+        record.colorCombiner = combiners->stages[unit].colorCombiner;
+        record.alphaCombiner = combiners->stages[unit].alphaCombiner;
+        // A stage without a texture still samples through its unit: the
+        // generated program declares the sampler of the stage's dimension.
+        record.dimension = dimension == 4 ? 4 : 2;
+    }
+    // Exactly the pass's stages take part in the next fixed-function draw.
+    m_UnitsInUse = count;
+    m_Program = nullptr;
+    m_ProgramTable = nullptr;
+    m_ProgramValues.clear();
+    glActiveTexture(GL_TEXTURE0);
+}
+
 VBO* GfxDeviceGLES20::CreateVBO()
 {
     VBO* vbo = new GLES2VBO(*this);
@@ -1398,6 +1432,9 @@ void DetectCapabilitiesGLES2(GfxCapabilities& caps)
                                  gGLES2Entries.getProgramBinary && InitProgramBinaryCache();
     gles.builtinsInUniformBlocks = false;
     gles.highpDefaultFloat = gles.isTegra || gles.isAdreno;
+    gles.hasSizedTextureFormats = false;
+    gles.hasUnpackRowLength = HasExtension("GL_EXT_unpack_subimage");
+    gles.hasTextureMaxLevel = HasExtension("GL_APPLE_texture_max_level");
     gles.hasTransformFeedbackSkinning = false;
 
     caps.shaderLevel = 30;
@@ -1425,6 +1462,43 @@ void DetectCapabilitiesGLES2(GfxCapabilities& caps)
     caps.hasMapBufferRange = HasExtension("GL_EXT_map_buffer_range") && gGLES2Entries.mapBufferRange;
     caps.dynamicVerticesFromClientMemory = true;
     caps.dynamicIndicesFromClientMemory = true;
+
+    // Compressed and BGRA textures only where an extension offers them; the
+    // rest is decoded or converted at upload.
+    bool* formats = caps.textureFormatSupported;
+    formats[kTexFormatARGB4444] = false;
+    const bool s3tc = HasExtension("GL_EXT_texture_compression_s3tc");
+    formats[kTexFormatDXT1] = s3tc || HasExtension("GL_EXT_texture_compression_dxt1");
+    formats[kTexFormatDXT3] = s3tc || HasExtension("GL_CHROMIUM_texture_compression_dxt3") ||
+                              HasExtension("GL_ANGLE_texture_compression_dxt3");
+    formats[kTexFormatDXT5] = s3tc || HasExtension("GL_CHROMIUM_texture_compression_dxt5") ||
+                              HasExtension("GL_ANGLE_texture_compression_dxt5");
+    formats[kTexFormatBGRA32] = HasExtension("GL_APPLE_texture_format_BGRA8888") ||
+                                HasExtension("GL_EXT_texture_format_BGRA8888") ||
+                                HasExtension("GL_IMG_texture_format_BGRA8888");
+    const bool pvrtc = HasExtension("GL_IMG_texture_compression_pvrtc");
+    for (int f = 30; f <= 33; ++f)
+        formats[f] = pvrtc;
+    formats[kTexFormatETC_RGB4] = HasExtension("GL_OES_compressed_ETC1_RGB8_texture");
+    for (int f = 41; f <= 47; ++f)
+        formats[f] = false;
+    const bool atc =
+        HasExtension("GL_AMD_compressed_ATC_texture") || HasExtension("GL_ATI_texture_compression_atitc");
+    formats[kTexFormatATC_RGB4] = formats[kTexFormatATC_RGBA8] = atc;
+    const bool astc = HasExtension("GL_KHR_texture_compression_astc_ldr");
+    for (int f = 48; f <= 59; ++f)
+        formats[f] = astc;
+
+    // Render textures: the colour formats ES 2.0 can render into, half floats
+    // with the extensions, depth with depth textures.
+    bool* rt = caps.renderTextureFormatSupported;
+    for (int f = 0; f < kRTFormatCount; ++f)
+        rt[f] = false;
+    for (int f : {0, 4, 5, 6, 7})
+        rt[f] = true;
+    rt[kRTFormatDepth] = caps.hasNativeDepthTexture;
+    rt[kRTFormatARGBHalf] =
+        HasExtension("GL_OES_texture_half_float") && HasExtension("GL_EXT_color_buffer_half_float");
 }
 
 void LoadGLES2EntryPoints()

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GLES/GLSLFog.h"
 #include "Runtime/GfxDevice/GLES/GLSLUniforms.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GLES/ProgramBinaryCache.h"
 #include "Runtime/GfxDevice/GLES/RenderSurfaceGLES30.h"
 #include "Runtime/GfxDevice/GLES/TextureUploadGLES30.h"
 #include "Runtime/GfxDevice/GLES/TransformFeedbackSkinning.h"
@@ -17,6 +18,8 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Platform/iOS/AppShellInterface.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Shaders/ShaderPass.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Textures/PixelImage.h"
 
 #include <GLES2/gl2ext.h>
@@ -213,6 +216,7 @@ void DetectCapabilitiesGLES30(GLESEntryPoints& entries)
     caps.gles.maxVertexAttribs = std::min(caps.gles.maxVertexAttribs, 11);
     caps.gles.builtinsInUniformBlocks = true;
     caps.gles.highpDefaultFloat = true;
+    caps.gles.hasSizedTextureFormats = caps.gles.hasUnpackRowLength = caps.gles.hasTextureMaxLevel = true;
 
     caps.shaderLevel = 30;
     caps.maxLights = kMaxLightsGLES30;
@@ -277,6 +281,9 @@ void DetectCapabilitiesGLES30(GLESEntryPoints& entries)
     caps.gles.useMapBufferRange = !caps.gles.isAdreno;
     caps.gles.hasTransformFeedbackSkinning = true;
     caps.gles.hasUniformBufferSkinning = !caps.gles.isAdreno;
+    // Program binaries are core in ES 3.0; the cache still needs a driver
+    // that offers at least one format.
+    caps.gles.hasProgramBinaryCache = InitProgramBinaryCache();
 }
 } // namespace
 
@@ -996,6 +1003,39 @@ bool GfxDeviceGLES30::IsNormalRequiredForAnyTexGen() const
 
 // Programs
 
+void GfxDeviceGLES30::SetTextureCombinersThreadable(TextureCombiners* combiners,
+                                                    const TexEnvStageSetup* setups, const float (*colors)[4])
+{
+    if (combiners == nullptr)
+        return;
+    const int count = std::clamp(std::min(combiners->stageCount, gGraphicsCaps.maxTexCoords), 0,
+                                 int(kMaxTextureUnitsGLES30));
+    for (int unit = 0; unit < count; ++unit)
+    {
+        const TexEnvStageSetup& setup = setups[unit];
+        const int dimension = setup.flags & 0xF;
+        SetTexture(2, unit, unit, setup.textureID, dimension, setup.mipBias);
+        SetTextureTransform(unit, dimension, (setup.flags >> 4) & 0xF, (setup.flags & 0x100) != 0,
+                            setup.matrix);
+        GLESTextureUnitRecord& record = m_Units[unit];
+        std::memcpy(record.envColor, colors[unit], sizeof(record.envColor));
+        record.colorCombiner = combiners->stages[unit].colorCombiner;
+        record.alphaCombiner = combiners->stages[unit].alphaCombiner;
+        // A stage without a texture still samples through its unit: the
+        // generated program declares the sampler of the stage's dimension.
+        record.dimension = dimension >= 2 && dimension <= 4 ? dimension : 2;
+    }
+    // Exactly the pass's stages take part in the next fixed-function draw.
+    m_ActiveUnitCount = count;
+    const uint32_t used = count >= 32 ? 0xFFFFFFFFu : (1u << count) - 1u;
+    m_TexGenNeedsPosition &= used;
+    m_TexGenNeedsNormal &= used;
+    m_Program = nullptr;
+    m_ProgramTable = nullptr;
+    m_ProgramValues.clear();
+    SetActiveTextureUnit(0);
+}
+
 void GfxDeviceGLES30::CreateConstantBuffer(int nameID, int size)
 {
     m_State.uniformBuffers.Create(nameID, size);
@@ -1062,6 +1102,10 @@ void GfxDeviceGLES30::BeginFrame()
         BindBackBufferFramebuffer();
         m_CurrentFramebuffer = nullptr;
     }
+    // Without a back buffer (a context with no surface and no shell
+    // framebuffer) there is nothing to clear.
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        return;
     const bool scissor = m_ScissorEnabled == 1;
     if (scissor)
         glDisable(GL_SCISSOR_TEST);

@@ -105,6 +105,8 @@ public:
     bool IsPositionRequiredForAnyTexGen() const override;
     bool IsNormalRequiredForAnyTexGen() const override;
     bool IsShaderActive(int) const override { return m_Program != nullptr; }
+    void SetTextureCombinersThreadable(TextureCombiners* combiners, const TexEnvStageSetup* setups,
+                                       const float (*colors)[4]) override;
     void CreateConstantBuffer(int nameID, int size) override;
     int CreateFogVariantProgram(Vexil::SubProgram* subProgram, int fogMode) override;
     void SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],

@@ -52,7 +52,10 @@ bool InitProgramBinaryCache()
         return false;
     const std::string identity = renderer + '\n' + GLText(GL_VENDOR) + '\n' + GLText(GL_VERSION);
     gDriverHash = MurmurHash64A(identity.data(), identity.size(), 0x56504243u);
-    std::string root = gCacheRoot.empty() ? GetApplicationCachesFolder() : gCacheRoot;
+    // No caches folder means no cache: never a folder at the filesystem root.
+    const std::string root = gCacheRoot.empty() ? GetCachesFolderPath() : gCacheRoot;
+    if (root.empty())
+        return false;
     gCacheFolder = root + "/VelmoShaderCache/";
     if (!IsDirectory(gCacheFolder))
         CreateDirectoryRecursive(gCacheFolder);

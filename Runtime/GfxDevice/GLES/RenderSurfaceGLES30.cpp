@@ -3,7 +3,10 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
+#include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+
+#include <GLES2/gl2ext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -75,6 +78,22 @@ void CreateFramebuffer(FramebufferGLES30& record, const FramebufferKeyGLES30& ke
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
 }
 
+// Texture storage of a render target: ES 2.0 names the internal format by
+// the pixel format and has its own half-float type.
+void TexImageForTarget(GLenum target, uint32_t format, int width, int height)
+{
+    GLenum pixelFormat = 0, type = 0;
+    GetGLFormatAndType(format, &pixelFormat, &type);
+    GLint internal = GLint(format);
+    if (!gGraphicsCaps.gles.hasSizedTextureFormats)
+    {
+        internal = GLint(pixelFormat);
+        if (type == GL_HALF_FLOAT)
+            type = GL_HALF_FLOAT_OES;
+    }
+    glTexImage2D(target, 0, internal, width, height, 0, pixelFormat, type, nullptr);
+}
+
 void FreeRecord(FramebufferGLES30* record)
 {
     if (record == g_BackBufferFramebuffer)
@@ -119,9 +138,7 @@ RenderTexture2DGLES30::RenderTexture2DGLES30(int id, uint32_t format, int width,
         return;
     LookupOrCreateGLTextureName(id);
     GetRealGfxDevice().SetTexture(2, 0, 0, id, 2, kLeaveBias);
-    GLenum pixelFormat = 0, type = 0;
-    GetGLFormatAndType(format, &pixelFormat, &type);
-    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), width, height, 0, pixelFormat, type, nullptr);
+    TexImageForTarget(GL_TEXTURE_2D, format, width, height);
 }
 
 RenderTexture2DGLES30::~RenderTexture2DGLES30()
@@ -150,11 +167,8 @@ RenderTextureCubeGLES30::RenderTextureCubeGLES30(int id, uint32_t format, int wi
     textureID = id;
     LookupOrCreateGLTextureName(id);
     GetRealGfxDevice().SetTexture(2, 0, 0, id, 4, kLeaveBias);
-    GLenum pixelFormat = 0, type = 0;
-    GetGLFormatAndType(format, &pixelFormat, &type);
     for (int face = 0; face < 6; ++face)
-        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face), 0, GLint(format), width, height, 0,
-                     pixelFormat, type, nullptr);
+        TexImageForTarget(GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face), format, width, height);
 }
 
 void RenderTextureCubeGLES30::AttachColor(int index, int face)
@@ -334,8 +348,10 @@ void BindBackBufferFramebuffer()
 {
     const GLuint name = g_BackBufferFramebuffer ? g_BackBufferFramebuffer->name : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, name);
+    // ES 2.0 draws into attachment 0 and has no draw-buffer list to set.
     const GLenum buffer = name != 0 ? GL_COLOR_ATTACHMENT0 : GL_BACK;
-    glDrawBuffers(1, &buffer);
+    if (gGLES && gGLES->drawBuffers)
+        gGLES->drawBuffers(1, &buffer);
 }
 
 bool KeyUsesSurface(const FramebufferKeyGLES30& key, const RenderSurfaceGLES30* surface)

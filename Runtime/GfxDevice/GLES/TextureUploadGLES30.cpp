@@ -93,9 +93,18 @@ bool IsSRGBCapable(int format)
     return format == 3 || format == 4 || format == 10 || format == 11 || format == 12;
 }
 
+// ES 2.0 without extensions names the internal format by the pixel format
+// (GL_RGBA, not GL_RGBA8), has its own half-float type and no sRGB formats.
+bool HasSizedFormats()
+{
+    return gGraphicsCaps.gles.hasSizedTextureFormats;
+}
+
 GLenum InternalFormatFor(int format, int colorSpace)
 {
     const TextureFormatRowGLES3& row = GetTextureFormatRowGLES3(format);
+    if (!HasSizedFormats() && row.kind != 3)
+        return row.format;
     return IsSRGB(colorSpace) && IsSRGBCapable(format) ? row.internalFormatSRGB : row.internalFormat;
 }
 
@@ -127,6 +136,43 @@ void WarnConverting(int format, int convertTo)
     if (FirstFallbackOfFormat(format))
         PrintConsole("WARNING: no native support for texture format %d, converting to %d!\n", format,
                      convertTo);
+}
+
+GLenum PixelTypeFor(GLenum type)
+{
+    return type == GL_HALF_FLOAT && !HasSizedFormats() ? GL_HALF_FLOAT_OES : type;
+}
+
+void SetMaxLevel(GLenum target, int level)
+{
+    if (gGraphicsCaps.gles.hasTextureMaxLevel)
+        glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, level);
+}
+
+// Uploads RGBA rows that lie rowPixels apart: with GL_UNPACK_ROW_LENGTH when
+// the context has it, else from a tightly packed copy.
+void TexImageRGBARows(GLenum target, int level, GLenum internal, int width, int height, int rowPixels,
+                      const uint8_t* rows, bool subImage, int x, int y)
+{
+    const uint8_t* data = rows;
+    std::vector<uint8_t> packed;
+    const bool rowLength = gGraphicsCaps.gles.hasUnpackRowLength && rowPixels != width;
+    if (rowLength)
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, rowPixels);
+    else if (rowPixels != width)
+    {
+        packed.resize(size_t(width) * size_t(height) * 4);
+        for (int r = 0; r < height; ++r)
+            std::copy_n(rows + size_t(r) * size_t(rowPixels) * 4, size_t(width) * 4,
+                        packed.data() + size_t(r) * size_t(width) * 4);
+        data = packed.data();
+    }
+    if (subImage)
+        glTexSubImage2D(target, level, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, data);
+    else
+        glTexImage2D(target, level, GLint(internal), width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
+    if (rowLength)
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
 bool IsNativelySupported(int format)
@@ -192,7 +238,7 @@ int UploadLevelsUncompressed(GLenum target, const uint8_t* data, int width, int 
     for (int i = 0; i < levels; ++i)
     {
         const int w = LevelSize(width, i), h = LevelSize(height, i);
-        glTexImage2D(target, i, GLint(internal), w, h, 0, row.format, row.type, data);
+        glTexImage2D(target, i, GLint(internal), w, h, 0, row.format, PixelTypeFor(row.type), data);
         const int size = ComputeImageByteSize(w, h, format);
         data += size;
         bytes += size;
@@ -214,7 +260,7 @@ int UploadLevelsConverted(GLenum target, const uint8_t* data, int width, int hei
         PixelImageRef source(w, h, ComputeRowBytes(w, format), format, const_cast<uint8_t*>(data));
         PixelImageRef converted(w, h, ComputeRowBytes(w, to), to, scratch.data());
         converted.BlitFrom(source);
-        glTexImage2D(target, i, GLint(internal), w, h, 0, row.format, row.type, scratch.data());
+        glTexImage2D(target, i, GLint(internal), w, h, 0, row.format, PixelTypeFor(row.type), scratch.data());
         data += ComputeImageByteSize(w, h, format);
         bytes += ComputeImageByteSize(w, h, to);
     }
@@ -224,7 +270,7 @@ int UploadLevelsConverted(GLenum target, const uint8_t* data, int width, int hei
 int UploadLevelsDecompressed(GLenum target, const uint8_t* data, int width, int height, int format,
                              int levels, int colorSpace)
 {
-    const GLenum internal = IsSRGB(colorSpace) ? GL_SRGB8_ALPHA8 : GL_RGBA8;
+    const GLenum internal = !HasSizedFormats() ? GL_RGBA : IsSRGB(colorSpace) ? GL_SRGB8_ALPHA8 : GL_RGBA8;
     const int baseWidth = RoundUp4(width), baseHeight = RoundUp4(height);
     std::vector<uint8_t> buffer(size_t(baseWidth) * size_t(baseHeight) * 4, 0);
     int bytes = 0;
@@ -234,10 +280,8 @@ int UploadLevelsDecompressed(GLenum target, const uint8_t* data, int width, int 
         const int rw = RoundUp4(w), rh = RoundUp4(h);
         if (!DecompressTextureImage(format, w, h, i, data, rw, rh, buffer.data()))
             ErrorString(FormatString("Decompressing level %d failed!", i).c_str());
-        // The decoded rows are block-rounded: tell GL how far apart they are.
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, rw);
-        glTexImage2D(target, i, GLint(internal), w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, buffer.data());
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        // The decoded rows are block-rounded.
+        TexImageRGBARows(target, i, internal, w, h, rw, buffer.data(), false, 0, 0);
         data += ComputeImageByteSize(w, h, format);
         bytes += w * h * 4;
     }
@@ -304,7 +348,7 @@ void UploadTexture2DGLES30(int textureID, int dimension, const uint8_t* data, in
     const int baseWidth = LevelSize(width, skipMipLevels), baseHeight = LevelSize(height, skipMipLevels);
     const int levels = mipCount - skipMipLevels;
     const int bytes = RunPath(path, GL_TEXTURE_2D, data, baseWidth, baseHeight, format, levels, colorSpace);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    SetMaxLevel(GL_TEXTURE_2D, levels - 1);
     Account(textureID, bytes);
 }
 
@@ -338,10 +382,7 @@ void UploadTextureSubData2DGLES30(int textureID, const uint8_t* data, int mipLev
         std::vector<uint8_t> buffer(size_t(rw) * size_t(rh) * 4, 0);
         if (!DecompressTextureImage(format, width, height, data, rw, rh, buffer.data()))
             ErrorString("Decompressing texture data failed!");
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, rw);
-        glTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
-                        buffer.data());
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        TexImageRGBARows(GL_TEXTURE_2D, mipLevel, 0, width, height, rw, buffer.data(), true, x, y);
         break;
     }
     case kPathConverted:
@@ -353,12 +394,13 @@ void UploadTextureSubData2DGLES30(int textureID, const uint8_t* data, int mipLev
                              const_cast<uint8_t*>(data));
         PixelImageRef converted(width, height, ComputeRowBytes(width, to), to, buffer.data());
         converted.BlitFrom(source);
-        glTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, toRow.format, toRow.type,
+        glTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, toRow.format, PixelTypeFor(toRow.type),
                         buffer.data());
         break;
     }
     default:
-        glTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, row.format, row.type, data);
+        glTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, row.format, PixelTypeFor(row.type),
+                        data);
         break;
     }
 }
@@ -373,7 +415,7 @@ void UploadTextureCubeGLES30(int textureID, const uint8_t* data, int faceDataSiz
         bytes = RunPath(path, GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face),
                         data ? data + size_t(face) * size_t(faceDataSize) : nullptr, size, size, format,
                         mipCount, colorSpace);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, mipCount - 1);
+    SetMaxLevel(GL_TEXTURE_CUBE_MAP, mipCount - 1);
     Account(textureID, bytes);
 }
 

@@ -142,6 +142,7 @@ TEST_P(LowerResolutionOnEachDeviceTest, AScriptsHalfResolutionIsRenderedSmallAnd
                                               : "Creating OpenGL ES 3.0 graphics device"),
               std::string::npos);
     EXPECT_EQ(g_Error, "");
+    EXPECT_EQ(Host().GLErrorCount(), 0) << std::hex << Host().LastGLError();
     const int width = int(Host().ScreenWidth() * Host().ScreenScale());
     const int height = int(Host().ScreenHeight() * Host().ScreenScale());
     EXPECT_EQ(g_StartWidth, width);
@@ -167,7 +168,10 @@ TEST_P(LowerResolutionOnEachDeviceTest, AScriptsHalfResolutionIsRenderedSmallAnd
     EXPECT_TRUE(blended);
 }
 
-INSTANTIATE_TEST_SUITE_P(Api, LowerResolutionOnEachDeviceTest, testing::Values(2, 3));
+// Named by device: the ES 2.0 run gets a real ES 2.0 context.
+INSTANTIATE_TEST_SUITE_P(Api, LowerResolutionOnEachDeviceTest, testing::Values(2, 3),
+                         [](const testing::TestParamInfo<int>& info)
+                         { return info.param == 2 ? std::string("Gles2") : std::string("Gles3"); });
 
 // Requests the shell sees (as Screen.SetResolution makes them) and turns of
 // the device, one at a time; two presented frames later (the surface is

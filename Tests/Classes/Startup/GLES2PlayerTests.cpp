@@ -1,5 +1,6 @@
 // The player on a host that refuses OpenGL ES 3.0 contexts: the shell falls
 // back to 2.0 and the engine renders and presents through the ES 2.0 device.
+// Run through ctest, the process has real ES 2.0 contexts only.
 #include "Platform/Host/PlatformHost.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -36,6 +37,8 @@ TEST_F(GLES2PlayerTest, RefusedES3ContextsRunThePlayerOnTheES2Device)
     EXPECT_TRUE(IsGfxDeviceGLES20(device));
     EXPECT_EQ(Host().PresentedFrames(), 2);
     EXPECT_FALSE(device.IsInsideFrame());
+    // Every frame, presentation included, kept to ES 2.0's calls.
+    EXPECT_EQ(Host().GLErrorCount(), 0) << std::hex << Host().LastGLError();
 
     // The camera's clear went through the ES 2.0 device into the
     // shell's back buffer, which was presented.

@@ -1,5 +1,6 @@
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/PathUtilities.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -431,7 +432,34 @@ TEST_F(FileTest, ApplicationFoldersFollowTheUserDataFolder)
         ScopedEnvironment env("VELMO_USER_DATA", nullptr);
         ScopedEnvironment xdg("XDG_DATA_HOME", nullptr);
         ScopedEnvironment home("HOME", nullptr);
+        ScopedEnvironment temporary("TMPDIR", Path("tmp").c_str());
+        ASSERT_TRUE(CreateDirectoryRecursive(Path("tmp")));
         EXPECT_EQ(GetPersistentDataPath(), "");
+        // Caches still have a folder: this user's, private, under the
+        // temporary folder.
+        const std::string owner = Path("tmp") + FormatString("/velmo-%u", unsigned(getuid()));
+        EXPECT_EQ(GetCachesFolderPath(), owner + "/Caches");
+        EXPECT_TRUE(IsDirectory(owner + "/Caches"));
+        struct stat info;
+        ASSERT_EQ(lstat(owner.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 077, 0u);
+    }
+    {
+        // A link or a folder others may enter, where that folder should be,
+        // is not used.
+        ScopedEnvironment env("VELMO_USER_DATA", nullptr);
+        ScopedEnvironment xdg("XDG_DATA_HOME", nullptr);
+        ScopedEnvironment home("HOME", nullptr);
+        ScopedEnvironment temporary("TMPDIR", Path("shared").c_str());
+        ASSERT_TRUE(CreateDirectoryRecursive(Path("elsewhere")));
+        ASSERT_TRUE(CreateDirectoryRecursive(Path("shared")));
+        const std::string owner = Path("shared") + FormatString("/velmo-%u", unsigned(getuid()));
+        ASSERT_EQ(symlink(Path("elsewhere").c_str(), owner.c_str()), 0);
+        EXPECT_EQ(GetCachesFolderPath(), "");
+        EXPECT_FALSE(IsDirectory(Path("elsewhere/Caches")));
+        ASSERT_EQ(unlink(owner.c_str()), 0);
+        ASSERT_EQ(mkdir(owner.c_str(), 0777), 0);
+        ASSERT_EQ(chmod(owner.c_str(), 0777), 0);
         EXPECT_EQ(GetCachesFolderPath(), "");
     }
     {

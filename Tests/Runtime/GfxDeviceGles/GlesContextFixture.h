@@ -20,5 +20,6 @@ protected:
 
 private:
     EAGLContext* m_Context = nullptr;
+    bool m_CheckErrors = false;
     GLESEntryPoints* m_PreviousEntries = nullptr;
 };

@@ -1,11 +1,15 @@
 // The program binary cache: files checked against driver and sources before
 // the driver sees them, a hit on the second run on Mesa, and every kind of
-// damaged file ignored, the program compiled and the file rewritten.
+// damaged file ignored, the program compiled and the file rewritten; each
+// device's detection turning it on, and where it lives without a user folder.
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/GfxDevice/GLES/GLESCommon.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GLES/ProgramBinaryCache.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Tests/Runtime/GfxDeviceGles/GlesContextFixture.h"
 
 #include <gtest/gtest.h>
@@ -181,5 +185,126 @@ TEST_F(ProgramBinaryCacheOnMesa, DamagedFilesAreIgnoredAndRewritten)
     std::set<std::string> entries;
     ASSERT_TRUE(ListDirectory(GetProgramBinaryCacheFolder(), entries));
     EXPECT_EQ(1u, entries.size()) << "no temporary files left behind";
+}
+} // namespace
+
+namespace
+{
+// Each device turns the cache on through its own capability detection: a
+// program linked afterwards is stored.
+class ProgramBinaryCacheOfEachDevice : public GlesContextFixture, public ::testing::WithParamInterface<int>
+{
+protected:
+    ProgramBinaryCacheOfEachDevice() : GlesContextFixture(GetParam()) {}
+    void SetUp() override
+    {
+        GlesContextFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        char folder[] = "/tmp/velmo-device-cache-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(folder));
+        m_Root = folder;
+        SetProgramBinaryCacheRoot(m_Root);
+        m_SavedCaps = gGraphicsCaps;
+        m_PreviousDevice = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+    }
+    void TearDown() override
+    {
+        if (m_Device)
+        {
+            SetGfxDevice(m_PreviousDevice);
+            delete m_Device;
+        }
+        gGraphicsCaps = m_SavedCaps;
+        gGLESCaps = nullptr;
+        gGLES = &m_Entries;
+        SetProgramBinaryCacheRoot("");
+        if (!m_Root.empty())
+            DeleteFileOrDirectory(m_Root);
+        GlesContextFixture::TearDown();
+    }
+
+    std::string m_Root;
+    GfxCapabilities m_SavedCaps;
+    GfxDevice* m_PreviousDevice = nullptr;
+    GfxDevice* m_Device = nullptr;
+};
+
+TEST_P(ProgramBinaryCacheOfEachDevice, TheDevicesDetectionTurnsTheCacheOn)
+{
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    glGetError(); // an ES 2.0 context without the extension refuses the query
+    m_Device = GetParam() == 2 ? CreateGfxDeviceGLES20() : CreateGfxDeviceGLES30ForCurrentContext();
+    ASSERT_NE(nullptr, m_Device);
+    SetGfxDevice(m_Device);
+    if (formats <= 0)
+    {
+        EXPECT_FALSE(gGraphicsCaps.gles.hasProgramBinaryCache);
+        GTEST_SKIP() << "the driver offers no program binary formats";
+    }
+    ASSERT_TRUE(gGraphicsCaps.gles.hasProgramBinaryCache);
+    EXPECT_EQ(m_Root + "/VelmoShaderCache/", GetProgramBinaryCacheFolder());
+
+    GpuProgramCreateContext context;
+    GlslGpuProgramGLES program(kProgram, context);
+    ASSERT_TRUE(program.IsSupported());
+    std::set<std::string> entries;
+    ASSERT_TRUE(ListDirectory(GetProgramBinaryCacheFolder(), entries));
+    EXPECT_EQ(1u, entries.size()) << "the linked program was stored";
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ProgramBinaryCacheOfEachDevice, ::testing::Values(2, 3),
+                         [](const ::testing::TestParamInfo<int>& info)
+                         { return info.param == 2 ? std::string("Gles2") : std::string("Gles3"); });
+
+// Sets or unsets an environment variable for the lifetime of the object.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char* name, const char* value) : m_Name(name)
+    {
+        const char* old = std::getenv(name);
+        m_HadOld = old != nullptr;
+        if (m_HadOld)
+            m_Old = old;
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_HadOld)
+            setenv(m_Name.c_str(), m_Old.c_str(), 1);
+        else
+            unsetenv(m_Name.c_str());
+    }
+
+private:
+    std::string m_Name;
+    std::string m_Old;
+    bool m_HadOld;
+};
+
+// Without any user folder the cache lives in the caches folder that always
+// exists (this user's, under the temporary folder), never at the root.
+TEST_F(ProgramBinaryCacheOnMesa, WithoutAUserFolderTheCacheStaysInTheCachesFolder)
+{
+    SetProgramBinaryCacheRoot("");
+    ScopedEnvironment userData("VELMO_USER_DATA", nullptr);
+    ScopedEnvironment xdg("XDG_DATA_HOME", nullptr);
+    ScopedEnvironment home("HOME", nullptr);
+    ScopedEnvironment temporary("TMPDIR", m_Root.c_str());
+    ASSERT_TRUE(InitProgramBinaryCache());
+    const std::string folder = GetApplicationCachesFolder() + "/VelmoShaderCache/";
+    EXPECT_EQ(folder, GetProgramBinaryCacheFolder());
+    EXPECT_EQ(0u, folder.rfind(m_Root + "/", 0)) << folder;
+    EXPECT_TRUE(IsDirectory(folder));
+    GpuProgramCreateContext context;
+    GlslGpuProgramGLES program(kProgram, context);
+    ASSERT_TRUE(program.IsSupported());
+    EXPECT_TRUE(IsRegularFile(CacheFile()));
+    EXPECT_FALSE(IsDirectory("/VelmoShaderCache"));
 }
 } // namespace

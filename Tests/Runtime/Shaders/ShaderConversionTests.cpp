@@ -5,6 +5,7 @@
 #include "Runtime/Core/Hash.h"
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -620,6 +622,48 @@ TEST_F(ShaderAssetTest, LookupByNameWithRenamesAndHiddenDuplicates)
     Shader* diffuse = FindShaderByName(" Diffuse");
     ASSERT_NE(diffuse, nullptr);
     EXPECT_STREQ(diffuse->GetName(), "Diffuse");
+}
+
+TEST_F(ShaderAssetTest, ABuiltinShaderIsFoundByNameWithoutMakingTheOthers)
+{
+    auto shaderNames = []
+    {
+        std::vector<Object*> objects;
+        Object::FindObjectsOfType(Shader::kClassID, &objects);
+        std::set<std::string> names;
+        for (Object* object : objects)
+            names.insert(static_cast<Shader*>(object)->GetShaderName());
+        return names;
+    };
+    const std::set<std::string> before = shaderNames();
+    EXPECT_EQ(FindBuiltinShaderByShaderName("No/Such Shader"), nullptr);
+    EXPECT_EQ(shaderNames(), before) << "a name no built-in has makes nothing";
+    Shader* blit = FindBuiltinShaderByShaderName("Hidden/BlitCopy");
+    ASSERT_NE(blit, nullptr);
+    EXPECT_EQ(blit->GetShaderName(), "Hidden/BlitCopy");
+    EXPECT_EQ(FindBuiltinShaderByShaderName("Hidden/BlitCopy"), blit);
+    std::set<std::string> made;
+    for (const std::string& name : shaderNames())
+        if (!before.count(name))
+            made.insert(name);
+    made.erase("Hidden/Internal-ErrorShader");
+    EXPECT_EQ(made, (std::set<std::string>{"Hidden/BlitCopy"}));
+}
+
+TEST_F(ShaderAssetTest, TheResourceFilesBuiltinShadersAreTheEnginesOwn)
+{
+    RegisterBuiltinResources();
+    LogCapture log;
+    Object* viaFile = GetBuiltinResourceOfType(Shader::kClassID, "Internal-BlitCopy.shader");
+    Shader* own = GetBuiltinShaderResource("Internal-BlitCopy.shader");
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(viaFile, own) << log.Text();
+    // The file's identifier, when there is a persistent manager to give one:
+    // references from the file reach the same object.
+    const InstanceID fileID = BuiltinResourceFileInstanceID(Shader::kClassID, "Internal-BlitCopy.shader");
+    if (fileID != 0)
+        EXPECT_EQ(own->GetInstanceID(), fileID);
+    EXPECT_EQ(log.Text(), "");
 }
 
 TEST_F(ShaderAssetTest, EveryBuiltinShaderParsesAndConverts)

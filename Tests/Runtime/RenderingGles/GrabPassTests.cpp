@@ -1,0 +1,218 @@
+// A GrabPass drawn by a camera's render on either GLES back end: the
+// camera's render makes itself the grab source, so the pass after the
+// GrabPass reads what the camera drew before it.
+#include "Runtime/Core/MainThread.h"
+#include "Runtime/GfxDevice/GLES/GLESCommon.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES30.h"
+#include "Runtime/GfxDevice/GfxCapabilities.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Rendering/IntermediateRenderer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/TemporaryRenderTexturePool.h"
+#include "Tests/Runtime/GfxDeviceGles/GlesContextFixture.h"
+#include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestGameObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// One GLSL pass for both back ends: the vertex through the matrices, the
+// fragment given as "gles" and "gles3" text.
+std::string Pass(const std::string& state, const std::string& declarations, const std::string& color2,
+                 const std::string& color3)
+{
+    return "Pass { " + state + R"(
+  Program "vp" {
+    SubProgram "gles " { "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+)" + declarations +
+           R"(
+void main() { gl_FragColor = )" +
+           color2 + R"(; }
+#endif
+" }
+    SubProgram "gles3" { "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+)" + declarations +
+           R"(
+out lowp vec4 _glesFragColor;
+void main() { _glesFragColor = )" +
+           color3 + R"(; }
+#endif
+" }
+  }
+  Program "fp" { SubProgram "gles " { "!!GLES" } SubProgram "gles3" { "!!GLES3" } }
+}
+)";
+}
+
+class GrabPassOnEachDevice : public GlesContextFixture, public ::testing::WithParamInterface<int>
+{
+protected:
+    enum
+    {
+        kSize = 32,
+    };
+    GrabPassOnEachDevice() : GlesContextFixture(GetParam()) {}
+    void SetUp() override
+    {
+        GlesContextFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_SavedCaps = gGraphicsCaps;
+        m_PreviousDevice = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+        m_Device.reset(GetParam() == 2 ? CreateGfxDeviceGLES20() : CreateGfxDeviceGLES30ForCurrentContext());
+        ASSERT_NE(m_Device, nullptr);
+        SetGfxDevice(m_Device.get());
+        m_Color =
+            m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), kSize, kSize, 1, 0, 2, 0, 0);
+        m_Depth = m_Device->CreateRenderDepthSurface(0, kSize, kSize, 1, 2, 2, 0);
+        ASSERT_NE(m_Color, nullptr);
+        ASSERT_NE(m_Depth, nullptr);
+        m_Device->SetRenderTargets(1, &m_Color, m_Depth, 0, -1);
+        SetCurrentThreadAsMainThread();
+        StartAllEngineClasses();
+        InitializeShaderSystem();
+        GetCameraRegistry().SetWindowRect(Rectf(0, 0, kSize, kSize));
+    }
+    void TearDown() override
+    {
+        if (m_Device)
+        {
+            GetSceneIntermediateRenderers().Clear(0);
+            CleanupEngine();
+            ShutdownShaderSystem();
+            GetRendererScene().Clear();
+            m_Device->DestroyRenderSurface(m_Color);
+            m_Device->DestroyRenderSurface(m_Depth);
+            SetGfxDevice(m_PreviousDevice);
+            m_Device.reset();
+        }
+        gGraphicsCaps = m_SavedCaps;
+        gGLESCaps = nullptr;
+        gGLES = &m_Entries;
+        GlesContextFixture::TearDown();
+    }
+
+    static Material* MakeMaterial(const std::string& text)
+    {
+        Shader* shader = Object::Produce<Shader>(kMemBaseObjectId);
+        LogCapture log;
+        EXPECT_TRUE(shader->SetScript(text)) << log.Text();
+        EXPECT_TRUE(shader->IsSupported()) << log.Text();
+        return Material::CreateWithShader(shader, 0);
+    }
+
+    void MakeQuadRenderer(const Vector3f& position, const Vector3f& scale, Material* material)
+    {
+        if (m_Quad == nullptr)
+        {
+            m_Quad = Object::Produce<Mesh>(kMemBaseObject);
+            m_Quad->Reset();
+            const Vector3f positions[4] = {
+                {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+            const uint32_t triangles[6] = {0, 1, 2, 0, 2, 3};
+            m_Quad->SetVertices(positions, 4);
+            m_Quad->SetTriangles(triangles, 6, 0, kMeshTopologyTriangles);
+            m_Quad->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
+        }
+        Velmo::GameObject* go = MakeTestGameObject("quad", true);
+        go->GetTransform()->SetLocalPosition(position);
+        go->GetTransform()->SetLocalScale(scale);
+        auto* filter = static_cast<MeshFilter*>(AddComponent(*go, MeshFilter::kClassID, nullptr, nullptr));
+        auto* renderer =
+            static_cast<MeshRenderer*>(AddComponent(*go, MeshRenderer::kClassID, nullptr, nullptr));
+        filter->SetSharedMesh(m_Quad);
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(0, material->GetInstanceID());
+    }
+
+    std::vector<uint8_t> ReadTarget()
+    {
+        m_Device->SetRenderTargets(1, &m_Color, m_Depth, 0, -1);
+        std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4, 0);
+        EXPECT_TRUE(m_Device->CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
+        return pixels;
+    }
+
+    std::unique_ptr<GfxDevice> m_Device;
+    GfxDevice* m_PreviousDevice = nullptr;
+    GfxCapabilities m_SavedCaps;
+    RenderSurfaceBase* m_Color = nullptr;
+    RenderSurfaceBase* m_Depth = nullptr;
+    Mesh* m_Quad = nullptr;
+};
+
+TEST_P(GrabPassOnEachDevice, ThePassAfterAGrabPassReadsWhatTheCameraDrewBeforeIt)
+{
+    // An orthographic camera over x and y in [-1, 1], clearing to red.
+    Velmo::GameObject* go = MakeTestGameObject("camera", true);
+    go->GetTransform()->SetLocalPosition(Vector3f(0, 0, -10));
+    auto* camera = static_cast<Camera*>(AddComponent(*go, Camera::kClassID, nullptr, nullptr));
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(1);
+    camera->SetClearFlags(kCameraClearSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(1, 0, 0, 1));
+    camera->SetTargetBuffers(nullptr, 1, &m_Color, m_Depth);
+
+    // Opaque green over the left half; then, over everything, the inverse of
+    // the grabbed image.
+    MakeQuadRenderer(
+        Vector3f(-0.5f, 0, 0), Vector3f(1, 2, 1),
+        MakeMaterial("Shader \"Test/Green\" { SubShader { " +
+                     Pass("Cull Off", "", "vec4(0.0, 1.0, 0.0, 1.0)", "vec4(0.0, 1.0, 0.0, 1.0)") + "} }"));
+    const std::string invert = "vec4(vec3(1.0) - TEX(_GrabTexture, gl_FragCoord.xy / 32.0).rgb, 1.0)";
+    std::string invert2 = invert, invert3 = invert;
+    invert2.replace(invert2.find("TEX"), 3, "texture2D");
+    invert3.replace(invert3.find("TEX"), 3, "texture");
+    MakeQuadRenderer(
+        Vector3f(0, 0, -1), Vector3f(2, 2, 1),
+        MakeMaterial("Shader \"Test/Invert\" { SubShader { Tags { \"Queue\" = \"Transparent\" } "
+                     "GrabPass { } " +
+                     Pass("Cull Off ZWrite Off", "uniform sampler2D _GrabTexture;", invert2, invert3) +
+                     "} }"));
+
+    Renderer::UpdateQueuedRenderers();
+    LogCapture log;
+    RenderAllCameras();
+    const std::vector<uint8_t> pixels = ReadTarget();
+    // Rows are bottom first; the middle row, a quarter and three quarters in.
+    const uint8_t* left = &pixels[(size_t(kSize / 2) * kSize + kSize / 4) * 4];
+    const uint8_t* right = &pixels[(size_t(kSize / 2) * kSize + kSize * 3 / 4) * 4];
+    EXPECT_EQ(std::vector<int>(left, left + 3), (std::vector<int>{255, 0, 255})) << "green inverted";
+    EXPECT_EQ(std::vector<int>(right, right + 3), (std::vector<int>{0, 255, 255})) << "red inverted";
+    EXPECT_EQ(GetTemporaryRenderTexturePool()->GetHandedOutCount(), 0u) << "the grab texture went back";
+    EXPECT_EQ(log.Text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, GrabPassOnEachDevice, ::testing::Values(2, 3),
+                         [](const ::testing::TestParamInfo<int>& info)
+                         { return info.param == 2 ? std::string("Gles2") : std::string("Gles3"); });
+} // namespace
