@@ -461,8 +461,8 @@ TEST_F(MemoryRouterTest, AFailedGlobalNewThrowsAndTheNoThrowFormsReturnNull)
         GTEST_SKIP() << "the sanitizer's own new ends the process on such a request";
     const size_t huge = size_t(1) << 50;
     LogCapture capture;
-    EXPECT_THROW(::operator new(huge), std::bad_alloc);
-    EXPECT_THROW(::operator new[](huge), std::bad_alloc);
+    EXPECT_THROW((void)::operator new(huge), std::bad_alloc);
+    EXPECT_THROW((void)::operator new[](huge), std::bad_alloc);
     std::vector<uint8_t> bytes;
     EXPECT_THROW(bytes.reserve(huge), std::bad_alloc);
     EXPECT_TRUE(bytes.empty());
