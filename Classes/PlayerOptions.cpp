@@ -1,13 +1,18 @@
 #include "Classes/PlayerOptions.h"
 
 #include "Platform/Host/HostInput.h"
+#include "Platform/Host/PlatformHost.h"
+#include "Platform/Host/PngFile.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/StringHelpers.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 const char kPlayerUsage[] =
     "usage: VelmoPlayer [switches] [arguments for scripts]\n"
@@ -66,6 +71,25 @@ std::string ArgumentAfterSwitch(const char* name)
     }
     return std::string();
 }
+
+// Whether the file can be written, found out by opening it for writing as
+// the end of the run will (permissions alone do not tell: root passes every
+// access check, yet a read-only or virtual file system still refuses). An
+// existing file is left as it is; one made for the test is removed again.
+bool CanWriteFile(const std::string& path, std::string& reason)
+{
+    const bool existed = access(path.c_str(), F_OK) == 0;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+    {
+        reason = std::strerror(errno);
+        return false;
+    }
+    close(fd);
+    if (!existed)
+        unlink(path.c_str());
+    return true;
+}
 } // namespace
 
 bool ReadPlayerOptions(PlayerOptions& options, std::string& error)
@@ -106,6 +130,12 @@ bool ReadPlayerOptions(PlayerOptions& options, std::string& error)
             error = "-png: " + options.pngPath + " is a folder, not a file";
             return false;
         }
+        std::string reason;
+        if (!CanWriteFile(options.pngPath, reason))
+        {
+            error = "-png: cannot write " + options.pngPath + ": " + reason;
+            return false;
+        }
     }
     if (HasCommandLineArgument("replay"))
     {
@@ -123,4 +153,29 @@ bool ReadPlayerOptions(PlayerOptions& options, std::string& error)
         }
     }
     return true;
+}
+
+int EndPlayerRun(const PlatformHost& host, const PlayerOptions& options)
+{
+    // An interrupted run still shuts down cleanly and keeps its last frame,
+    // but it is not a successful one: it ends with the conventional status of
+    // a process ended by that signal.
+    const int interrupt = host.InterruptSignal();
+    const int success = interrupt != 0 ? 128 + interrupt : 0;
+    if (options.pngPath.empty())
+        return success;
+    if (host.LastFrame().empty())
+    {
+        std::fprintf(stderr, "VelmoPlayer: no frame was presented; %s not written\n",
+                     options.pngPath.c_str());
+        return interrupt != 0 ? success : 1;
+    }
+    std::string error;
+    if (!WritePngRGBA(options.pngPath, host.LastFrameWidth(), host.LastFrameHeight(), host.LastFrame().data(),
+                      error))
+    {
+        std::fprintf(stderr, "VelmoPlayer: %s\n", error.c_str());
+        return 1;
+    }
+    return success;
 }

@@ -9,6 +9,8 @@
 // Other single-dash arguments stay on the command line for scripts.
 #include <string>
 
+class PlatformHost;
+
 struct PlayerOptions
 {
     bool window = false;
@@ -34,7 +36,12 @@ enum class PlayerArgumentsCheck
 PlayerArgumentsCheck CheckPlayerArguments(int argc, char** argv, std::string& error);
 
 // Reads the switches from the command line the engine keeps; false with a
-// reason for a bad value, a -png folder that does not exist, or a replay
+// reason for a bad value, a -png file that cannot be written, or a replay
 // file that cannot be read (found out before the first frame rather than
 // after the whole run).
 bool ReadPlayerOptions(PlayerOptions& options, std::string& error);
+
+// What the player's main does once the application loop has returned
+// (closed, interrupted, the frame limit reached or Application.Quit): writes
+// the last presented frame for -png and gives the process's exit status.
+int EndPlayerRun(const PlatformHost& host, const PlayerOptions& options);

@@ -15,6 +15,7 @@
 #include "Platform/Foundation/NSException.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSRunLoop.h"
+#include "Platform/Host/PlatformHost.h"
 #include "Platform/QuartzCore/CADisplayLink.h"
 #include "Platform/UIKit/UIDevice.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
@@ -243,6 +244,18 @@ VelmoView* AppShellGetVelmoView()
 {
     VelmoAppController* controller = GetAppController();
     return controller ? controller->velmoView() : nullptr;
+}
+
+bool AppShellQuit()
+{
+    // Ends the application loop the way the frame limit does: the shell then
+    // resigns (rendering its final frame), terminates and shuts the engine
+    // down, and the player's main writes the frame the host kept.
+    PlatformHost* host = PlatformHost::Current();
+    if (host == nullptr)
+        return false;
+    host->RequestQuit();
+    return true;
 }
 
 int VelmoCurrentOrientation()

@@ -132,6 +132,7 @@ void AppShellFramerateChanged(int framesPerSecond);
 void AppShellRunFrame(bool finalFrame);
 void AppShellRepaint();
 void AppShellRenderFinalFrame();
+bool AppShellQuit();
 
 // Display-link frame interval when the link is made, from the display-link
 // frame rate (already clamped to 1..60 by the engine).

@@ -6,7 +6,6 @@
 #include "Classes/VelmoAppController.h"
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/Host/PlatformHost.h"
-#include "Platform/Host/PngFile.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Player/EngineStartup.h"
@@ -70,24 +69,5 @@ int main(int argc, char** argv)
     const int result = UIApplicationMain(argc, argv, nullptr, AppControllerClassName);
     if (result != 0)
         return result;
-    // An interrupted run still shuts down cleanly and keeps its last frame,
-    // but it is not a successful one: it ends with the conventional status of
-    // a process ended by that signal.
-    const int interrupt = host->InterruptSignal();
-    const int success = interrupt != 0 ? 128 + interrupt : 0;
-    if (options.pngPath.empty())
-        return success;
-    if (host->LastFrame().empty())
-    {
-        std::fprintf(stderr, "VelmoPlayer: no frame was presented; %s not written\n",
-                     options.pngPath.c_str());
-        return interrupt != 0 ? success : 1;
-    }
-    if (!WritePngRGBA(options.pngPath, host->LastFrameWidth(), host->LastFrameHeight(),
-                      host->LastFrame().data(), error))
-    {
-        std::fprintf(stderr, "VelmoPlayer: %s\n", error.c_str());
-        return 1;
-    }
-    return success;
+    return EndPlayerRun(*host, options);
 }

@@ -29,9 +29,8 @@ void SampleController::Start()
 {
     if (!VelmoEngine::Object::op_Implicit(button))
         return;
-    using Action = VelmoEngine::Events::VelmoAction;
-    button->get_onClick()->AddListener(static_cast<Action*>(nabrix::DelegateCreate(
-        Action::StaticClass(), this, nabrix::MethodOf<&SampleController::OnClick>::method)));
+    using VelmoEngine::Events::VelmoAction;
+    button->get_onClick()->AddListener(nabrix::MakeDelegate<VelmoAction, &SampleController::OnClick>(this));
 }
 
 void SampleController::Update()

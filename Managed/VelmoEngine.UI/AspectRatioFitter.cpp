@@ -73,7 +73,7 @@ void AspectRatioFitter::set_aspectRatio(float value)
         SetDirty();
 }
 
-RectTransform* AspectRatioFitter::get_rectTransform()
+nabrix::Ref<RectTransform> AspectRatioFitter::get_rectTransform()
 {
     if (VelmoEngine::Object::op_Equality(m_Rect.Get(), nullptr))
         m_Rect = nabrix::As<RectTransform>(get_transform());

@@ -33,7 +33,7 @@ struct AspectRatioFitter : VelmoEngine::EventSystems::UIBehaviour
     void set_aspectMode(AspectMode value);
     float get_aspectRatio() { return m_AspectRatio; }
     void set_aspectRatio(float value);
-    VelmoEngine::RectTransform* get_rectTransform();
+    nabrix::Ref<VelmoEngine::RectTransform> get_rectTransform();
 
     void OnEnable();
     void OnDisable();

@@ -20,7 +20,7 @@ struct Button : Selectable
     nabrix::Ref<ButtonClickedEvent> m_OnClick;
 
     void Ctor();
-    ButtonClickedEvent* get_onClick() { return m_OnClick; }
+    nabrix::Ref<ButtonClickedEvent> get_onClick() { return m_OnClick; }
     void set_onClick(ButtonClickedEvent* value) { m_OnClick = value; }
 
     void OnPointerClick(PointerEventData* eventData);

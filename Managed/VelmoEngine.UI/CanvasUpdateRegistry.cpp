@@ -29,7 +29,7 @@ void ICanvasElement::Rebuild(CanvasUpdate executing)
 {
     nabrix::CallVirtual<&ICanvasElement::Rebuild>(this, executing);
 }
-VelmoEngine::Transform* ICanvasElement::get_transform()
+nabrix::Ref<VelmoEngine::Transform> ICanvasElement::get_transform()
 {
     return nabrix::CallVirtual<&ICanvasElement::get_transform>(this);
 }
@@ -89,7 +89,7 @@ void CanvasUpdateRegistry::Ctor()
         Handler::StaticClass(), this, nabrix::MethodOf<&CanvasUpdateRegistry::PerformUpdate>::method)));
 }
 
-CanvasUpdateRegistry* CanvasUpdateRegistry::get_instance()
+nabrix::Ref<CanvasUpdateRegistry> CanvasUpdateRegistry::get_instance()
 {
     if (s_Instance == nullptr)
         s_Instance = nabrix::New<CanvasUpdateRegistry>();

@@ -29,13 +29,13 @@ struct ICanvasElement : System::Object
 {
     NABRIX_CLASS_BODY(ICanvasElement);
     void Rebuild(CanvasUpdate executing);
-    VelmoEngine::Transform* get_transform();
+    nabrix::Ref<VelmoEngine::Transform> get_transform();
     bool IsDestroyed();
 };
 
 // An object whose class implements ICanvasElement, seen as the interface (C++
 // knows the interface only through the class's slots).
-inline ICanvasElement* AsCanvasElement(System::Object* element)
+inline nabrix::Ref<ICanvasElement> AsCanvasElement(System::Object* element)
 {
     return static_cast<ICanvasElement*>(element);
 }
@@ -56,7 +56,7 @@ struct CanvasUpdateRegistry : System::Object
     nabrix::Ref<ElementSet> m_GraphicRebuildQueue;
 
     void Ctor();
-    static CanvasUpdateRegistry* get_instance();
+    static nabrix::Ref<CanvasUpdateRegistry> get_instance();
 
     static void RegisterCanvasElementForLayoutRebuild(ICanvasElement* element);
     static void RegisterCanvasElementForGraphicRebuild(ICanvasElement* element);

@@ -68,7 +68,7 @@ void ContentSizeFitter::set_verticalFit(FitMode value)
         SetDirty();
 }
 
-RectTransform* ContentSizeFitter::get_rectTransform()
+nabrix::Ref<RectTransform> ContentSizeFitter::get_rectTransform()
 {
     if (VelmoEngine::Object::op_Equality(m_Rect.Get(), nullptr))
         m_Rect = nabrix::As<RectTransform>(get_transform());

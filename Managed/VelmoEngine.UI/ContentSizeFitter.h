@@ -31,7 +31,7 @@ struct ContentSizeFitter : VelmoEngine::EventSystems::UIBehaviour
     void set_horizontalFit(FitMode value);
     FitMode get_verticalFit() { return m_VerticalFit; }
     void set_verticalFit(FitMode value);
-    VelmoEngine::RectTransform* get_rectTransform();
+    nabrix::Ref<VelmoEngine::RectTransform> get_rectTransform();
 
     void OnEnable();
     void OnDisable();

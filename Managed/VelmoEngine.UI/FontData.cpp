@@ -174,7 +174,8 @@ void FontUpdateTracker::UntrackText(Text* t)
     texts->Remove(t);
 }
 
-VelmoEngine::Font::FontTextureRebuildCallback* FontUpdateTracker::RebuildForFont(VelmoEngine::Font* f)
+nabrix::Ref<VelmoEngine::Font::FontTextureRebuildCallback>
+FontUpdateTracker::RebuildForFont(VelmoEngine::Font* f)
 {
     auto* closure = nabrix::New<RebuildClosure>();
     closure->f = f;

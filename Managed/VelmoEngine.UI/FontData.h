@@ -29,7 +29,7 @@ struct FontData
 
     static FontData get_defaultFontData();
 
-    VelmoEngine::Font* get_font() { return m_Font; }
+    nabrix::Ref<VelmoEngine::Font> get_font() { return m_Font; }
     void set_font(VelmoEngine::Font* value) { m_Font = value; }
     int32_t get_fontSize() { return m_FontSize; }
     void set_fontSize(int32_t value) { m_FontSize = value; }
@@ -71,7 +71,7 @@ struct FontUpdateTracker : System::Object
 
     static void TrackText(Text* t);
     static void UntrackText(Text* t);
-    static VelmoEngine::Font::FontTextureRebuildCallback* RebuildForFont(VelmoEngine::Font* f);
+    static nabrix::Ref<VelmoEngine::Font::FontTextureRebuildCallback> RebuildForFont(VelmoEngine::Font* f);
 
     // The handler's closure: the font it was made for.
     struct RebuildClosure : System::Object

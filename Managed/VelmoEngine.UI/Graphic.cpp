@@ -178,22 +178,22 @@ void Graphic::set_color(Color value)
         nabrix::CallVirtual<&Graphic::SetVerticesDirty>(this);
 }
 
-VelmoEngine::Material* Graphic::get_defaultGraphicMaterial()
+nabrix::Ref<VelmoEngine::Material> Graphic::get_defaultGraphicMaterial()
 {
     if (!Alive(s_DefaultUI))
         s_DefaultUI = VelmoEngine::Canvas::GetDefaultCanvasMaterial();
     return s_DefaultUI;
 }
 
-VelmoEngine::Material* Graphic::get_defaultMaterial()
+nabrix::Ref<VelmoEngine::Material> Graphic::get_defaultMaterial()
 {
     return get_defaultGraphicMaterial();
 }
 
-VelmoEngine::Material* Graphic::get_material()
+nabrix::Ref<VelmoEngine::Material> Graphic::get_material()
 {
     VelmoEngine::Material* material = m_Material;
-    return Alive(material) ? material : nabrix::CallVirtual<&Graphic::get_defaultMaterial>(this);
+    return Alive(material) ? material : nabrix::CallVirtual<&Graphic::get_defaultMaterial>(this).Get();
 }
 
 void Graphic::set_material(VelmoEngine::Material* value)
@@ -204,7 +204,7 @@ void Graphic::set_material(VelmoEngine::Material* value)
     nabrix::CallVirtual<&Graphic::SetMaterialDirty>(this);
 }
 
-VelmoEngine::Material* Graphic::get_materialForRendering()
+nabrix::Ref<VelmoEngine::Material> Graphic::get_materialForRendering()
 {
     ComponentList* components = ComponentListPool::Get();
     GetComponents(VelmoEngine::TypeOf<IMaterialModifier>(), components);
@@ -215,26 +215,26 @@ VelmoEngine::Material* Graphic::get_materialForRendering()
     return current;
 }
 
-VelmoEngine::Texture* Graphic::get_mainTexture()
+nabrix::Ref<VelmoEngine::Texture> Graphic::get_mainTexture()
 {
     return s_WhiteTexture;
 }
 
-VelmoEngine::RectTransform* Graphic::get_rectTransform()
+nabrix::Ref<VelmoEngine::RectTransform> Graphic::get_rectTransform()
 {
     if (m_RectTransform.Get() == nullptr)
         m_RectTransform = GetComponent<VelmoEngine::RectTransform>();
     return m_RectTransform;
 }
 
-VelmoEngine::CanvasRenderer* Graphic::get_canvasRenderer()
+nabrix::Ref<VelmoEngine::CanvasRenderer> Graphic::get_canvasRenderer()
 {
     if (!Alive(m_CanvasRender))
         m_CanvasRender = GetComponent<VelmoEngine::CanvasRenderer>();
     return m_CanvasRender;
 }
 
-VelmoEngine::Canvas* Graphic::get_canvas()
+nabrix::Ref<VelmoEngine::Canvas> Graphic::get_canvas()
 {
     if (!Alive(m_Canvas))
         CacheCanvas();
@@ -448,7 +448,7 @@ bool Graphic::IsDestroyed()
     return EngineObject::op_Equality(this, nullptr);
 }
 
-VelmoEngine::Transform* Graphic::get_transform()
+nabrix::Ref<VelmoEngine::Transform> Graphic::get_transform()
 {
     return Component::get_transform();
 }
@@ -583,7 +583,7 @@ void GraphicRegistry::Ctor()
     m_Graphics = nabrix::New<GraphicMap>();
 }
 
-GraphicRegistry* GraphicRegistry::get_instance()
+nabrix::Ref<GraphicRegistry> GraphicRegistry::get_instance()
 {
     if (s_Instance == nullptr)
         s_Instance = nabrix::New<GraphicRegistry>();

@@ -51,15 +51,15 @@ struct Graphic : VelmoEngine::EventSystems::UIBehaviour
     // ---- properties
     Color get_color() { return m_Color; }
     void set_color(Color value);
-    static VelmoEngine::Material* get_defaultGraphicMaterial();
-    VelmoEngine::Material* get_defaultMaterial();
-    VelmoEngine::Material* get_material();
+    static nabrix::Ref<VelmoEngine::Material> get_defaultGraphicMaterial();
+    nabrix::Ref<VelmoEngine::Material> get_defaultMaterial();
+    nabrix::Ref<VelmoEngine::Material> get_material();
     void set_material(VelmoEngine::Material* value);
-    VelmoEngine::Material* get_materialForRendering();
-    VelmoEngine::Texture* get_mainTexture();
-    VelmoEngine::RectTransform* get_rectTransform();
-    VelmoEngine::CanvasRenderer* get_canvasRenderer();
-    VelmoEngine::Canvas* get_canvas();
+    nabrix::Ref<VelmoEngine::Material> get_materialForRendering();
+    nabrix::Ref<VelmoEngine::Texture> get_mainTexture();
+    nabrix::Ref<VelmoEngine::RectTransform> get_rectTransform();
+    nabrix::Ref<VelmoEngine::CanvasRenderer> get_canvasRenderer();
+    nabrix::Ref<VelmoEngine::Canvas> get_canvas();
     int32_t get_depth();
 
     // ---- dirty marking (virtual)
@@ -82,7 +82,7 @@ struct Graphic : VelmoEngine::EventSystems::UIBehaviour
     void SetNativeSize() {}
     bool Raycast(Vector2 sp, VelmoEngine::Camera* eventCamera);
     bool IsDestroyed();
-    VelmoEngine::Transform* get_transform();
+    nabrix::Ref<VelmoEngine::Transform> get_transform();
 
     Rect GetPixelAdjustedRect();
     Vector2 PixelAdjustPoint(Vector2 point);
@@ -102,7 +102,7 @@ struct Graphic : VelmoEngine::EventSystems::UIBehaviour
     void OnDidApplyAnimationProperties();
 
     // The graphic as the canvas element it is.
-    ICanvasElement* AsElement() { return AsCanvasElement(this); }
+    nabrix::Ref<ICanvasElement> AsElement() { return AsCanvasElement(this); }
 
     // (Described as the private members they are.)
     void CacheCanvas();
@@ -123,7 +123,7 @@ struct GraphicRegistry : System::Object
     nabrix::Ref<GraphicMap> m_Graphics;
 
     void Ctor();
-    static GraphicRegistry* get_instance();
+    static nabrix::Ref<GraphicRegistry> get_instance();
     static void RegisterGraphicForCanvas(VelmoEngine::Canvas* c, Graphic* graphic);
     static void UnregisterGraphicForCanvas(VelmoEngine::Canvas* c, Graphic* graphic);
     // The canvas's set itself (read it by index and Count), or the empty one.

@@ -116,7 +116,7 @@ void GraphicRaycaster::Ctor()
     m_RaycastResults = nabrix::New<GraphicList>();
 }
 
-Canvas* GraphicRaycaster::get_canvas()
+nabrix::Ref<Canvas> GraphicRaycaster::get_canvas()
 {
     if (m_Canvas != nullptr)
         return m_Canvas;
@@ -136,7 +136,7 @@ int32_t GraphicRaycaster::get_renderOrderPriority()
     return IsOverlay(c) ? c->get_renderOrder() : INT32_MIN;
 }
 
-Camera* GraphicRaycaster::get_eventCamera()
+nabrix::Ref<Camera> GraphicRaycaster::get_eventCamera()
 {
     Canvas* c = nabrix::Checked(get_canvas());
     const RenderMode mode = c->get_renderMode();
@@ -145,7 +145,7 @@ Camera* GraphicRaycaster::get_eventCamera()
     Camera* world = c->get_worldCamera();
     if (mode == RenderMode::ScreenSpaceCamera && EngineObject::op_Equality(world, nullptr))
         return nullptr;
-    return EngineObject::op_Inequality(world, nullptr) ? world : Camera::get_main();
+    return EngineObject::op_Inequality(world, nullptr) ? world : Camera::get_main().Get();
 }
 
 void GraphicRaycaster::Raycast(Canvas* canvas, Camera* eventCamera, Vector2 pointerPosition,

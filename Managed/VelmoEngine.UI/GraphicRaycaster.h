@@ -44,11 +44,11 @@ struct GraphicRaycaster : VelmoEngine::EventSystems::BaseRaycaster
     void set_ignoreReversedGraphics(bool value) { m_IgnoreReversedGraphics = value; }
     BlockingObjects get_blockingObjects() { return m_BlockingObjects; }
     void set_blockingObjects(BlockingObjects value) { m_BlockingObjects = value; }
-    VelmoEngine::Canvas* get_canvas();
+    nabrix::Ref<VelmoEngine::Canvas> get_canvas();
 
     int32_t get_sortOrderPriority();
     int32_t get_renderOrderPriority();
-    VelmoEngine::Camera* get_eventCamera();
+    nabrix::Ref<VelmoEngine::Camera> get_eventCamera();
     void Raycast(PointerEventData* eventData, ResultList* resultAppendList);
     // The graphics of one canvas under the point, front-most first.
     static void Raycast(VelmoEngine::Canvas* canvas, VelmoEngine::Camera* eventCamera,

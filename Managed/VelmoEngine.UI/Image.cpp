@@ -245,7 +245,7 @@ void Image::set_sprite(VelmoEngine::Sprite* value)
         nabrix::CallVirtual<&Graphic::SetAllDirty>(this);
 }
 
-VelmoEngine::Sprite* Image::get_overrideSprite()
+nabrix::Ref<VelmoEngine::Sprite> Image::get_overrideSprite()
 {
     VelmoEngine::Sprite* overrideSprite = m_OverrideSprite;
     return Alive(overrideSprite) ? overrideSprite : m_Sprite.Get();
@@ -324,7 +324,7 @@ float Image::get_pixelsPerUnit()
     return spritePixelsPerUnit / referencePixelsPerUnit;
 }
 
-VelmoEngine::Texture* Image::get_mainTexture()
+nabrix::Ref<VelmoEngine::Texture> Image::get_mainTexture()
 {
     VelmoEngine::Sprite* active = get_overrideSprite();
     if (active == nullptr)

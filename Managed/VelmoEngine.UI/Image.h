@@ -85,9 +85,9 @@ struct Image : MaskableGraphic
     void Ctor();
 
     // ---- properties
-    VelmoEngine::Sprite* get_sprite() { return m_Sprite; }
+    nabrix::Ref<VelmoEngine::Sprite> get_sprite() { return m_Sprite; }
     void set_sprite(VelmoEngine::Sprite* value);
-    VelmoEngine::Sprite* get_overrideSprite();
+    nabrix::Ref<VelmoEngine::Sprite> get_overrideSprite();
     void set_overrideSprite(VelmoEngine::Sprite* value);
     Type get_type() { return m_Type; }
     void set_type(Type value);
@@ -109,7 +109,7 @@ struct Image : MaskableGraphic
     float get_pixelsPerUnit();
 
     // ---- overrides of Graphic
-    VelmoEngine::Texture* get_mainTexture();
+    nabrix::Ref<VelmoEngine::Texture> get_mainTexture();
     void OnFillVBO(VertexList* vbo);
     void SetNativeSize();
 

@@ -140,7 +140,7 @@ template <class T> struct IndexedSet : System::Object
         m_Dictionary->set_Item(value, index);
     }
     void Insert(int32_t, T) { Detail::RaiseRandomInsertion(); }
-    System::Collections::IEnumerator* GetEnumerator() { Detail::RaiseNotImplemented(); }
+    nabrix::Ref<System::Collections::IEnumerator> GetEnumerator() { Detail::RaiseNotImplemented(); }
 
 private:
     static void Describe(nabrix::Class* k)

@@ -327,7 +327,7 @@ bool InputField::OwnsKeyboard()
     return m_Keyboard.Get() != nullptr && s_KeyboardOwner == this;
 }
 
-System::String* InputField::get_text()
+nabrix::Ref<System::String> InputField::get_text()
 {
     if (OwnsKeyboard() && m_Keyboard->get_active() && TouchScreenKeyboard::get_isSupported())
         return m_Keyboard->get_text();
@@ -477,7 +477,7 @@ void InputField::set_shouldHideMobileInput(bool value)
 
 // The clipboard is reached through the immediate-mode GUI's text editor, as
 // every text control of the engine reaches it.
-System::String* InputField::get_clipboard()
+nabrix::Ref<System::String> InputField::get_clipboard()
 {
     auto* editor = nabrix::New<VelmoEngine::TextEditor>();
     editor->Paste();
@@ -632,7 +632,7 @@ int32_t InputField::FindtPrevWordBegin()
     return 0;
 }
 
-VelmoEngine::TextGenerator* InputField::get_cachedInputTextGenerator()
+nabrix::Ref<VelmoEngine::TextGenerator> InputField::get_cachedInputTextGenerator()
 {
     if (m_InputTextCache.Get() == nullptr)
         m_InputTextCache = nabrix::New<VelmoEngine::TextGenerator>();
@@ -847,7 +847,7 @@ void InputField::ForwardSpace()
     SendOnValueChangedAndUpdateLabel();
 }
 
-System::String* InputField::GetSelectedString()
+nabrix::Ref<System::String> InputField::GetSelectedString()
 {
     if (!get_hasSelection())
         return nabrix::StringEmpty();

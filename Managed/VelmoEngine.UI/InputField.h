@@ -137,22 +137,22 @@ struct InputField : Selectable
     void Ctor();
 
     // ---- properties
-    System::String* get_text();
+    nabrix::Ref<System::String> get_text();
     void set_text(System::String* value);
     bool get_isFocused() { return m_AllowInput; }
     float get_caretBlinkRate() { return m_CaretBlinkRate; }
     void set_caretBlinkRate(float value);
-    Text* get_textComponent() { return m_TextComponent; }
+    nabrix::Ref<Text> get_textComponent() { return m_TextComponent; }
     void set_textComponent(Text* value);
-    Graphic* get_placeholder() { return m_Placeholder; }
+    nabrix::Ref<Graphic> get_placeholder() { return m_Placeholder; }
     void set_placeholder(Graphic* value);
     Color get_selectionColor() { return m_SelectionColor; }
     void set_selectionColor(Color value);
-    SubmitEvent* get_onEndEdit() { return m_EndEdit; }
+    nabrix::Ref<SubmitEvent> get_onEndEdit() { return m_EndEdit; }
     void set_onEndEdit(SubmitEvent* value);
-    OnChangeEvent* get_onValueChange() { return m_OnValueChange; }
+    nabrix::Ref<OnChangeEvent> get_onValueChange() { return m_OnValueChange; }
     void set_onValueChange(OnChangeEvent* value);
-    OnValidateInput* get_onValidateInput() { return m_OnValidateInput; }
+    nabrix::Ref<OnValidateInput> get_onValidateInput() { return m_OnValidateInput; }
     void set_onValidateInput(OnValidateInput* value);
     int32_t get_characterLimit() { return m_CharacterLimit; }
     void set_characterLimit(int32_t value);
@@ -172,7 +172,7 @@ struct InputField : Selectable
     bool get_shouldHideMobileInput();
     void set_shouldHideMobileInput(bool value);
     bool get_wasCanceled() { return m_WasCanceled; }
-    static System::String* get_clipboard();
+    static nabrix::Ref<System::String> get_clipboard();
     static void set_clipboard(System::String* value);
 
     // ---- caret and selection
@@ -196,7 +196,7 @@ struct InputField : Selectable
     int32_t LineDownCharacterPosition(int32_t originalPos, bool goToLastChar);
     static int32_t GetLineStartPosition(VelmoEngine::TextGenerator* gen, int32_t line);
     static int32_t GetLineEndPosition(VelmoEngine::TextGenerator* gen, int32_t line);
-    VelmoEngine::TextGenerator* get_cachedInputTextGenerator();
+    nabrix::Ref<VelmoEngine::TextGenerator> get_cachedInputTextGenerator();
 
     // ---- editing
     char16_t Validate(System::String* text, int32_t pos, char16_t ch);
@@ -206,7 +206,7 @@ struct InputField : Selectable
     void Delete();
     void Backspace();
     void ForwardSpace();
-    System::String* GetSelectedString();
+    nabrix::Ref<System::String> GetSelectedString();
     EditState KeyPressed(VelmoEngine::Event* evt);
     void ProcessEvent(VelmoEngine::Event* e);
     bool IsValidChar(char16_t c);
@@ -258,7 +258,7 @@ struct InputField : Selectable
     void OnEnable();
     void OnDisable();
     bool IsDestroyed() { return UIBehaviour::IsDestroyed(); }
-    VelmoEngine::Transform* get_transform() { return Component::get_transform(); }
+    nabrix::Ref<VelmoEngine::Transform> get_transform() { return Component::get_transform(); }
 
 private:
     std::u16string TextChars();

@@ -99,7 +99,7 @@ void LayoutGroup::set_childAlignment(TextAnchor value)
     SetProperty(m_ChildAlignment, value);
 }
 
-RectTransform* LayoutGroup::get_rectTransform()
+nabrix::Ref<RectTransform> LayoutGroup::get_rectTransform()
 {
     if (EngineObject::op_Equality(m_Rect.Get(), nullptr))
         m_Rect = nabrix::As<RectTransform>(get_transform());

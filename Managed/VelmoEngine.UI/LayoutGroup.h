@@ -29,11 +29,11 @@ struct LayoutGroup : VelmoEngine::EventSystems::UIBehaviour
 
     void Ctor();
 
-    VelmoEngine::RectOffset* get_padding() { return m_Padding; }
+    nabrix::Ref<VelmoEngine::RectOffset> get_padding() { return m_Padding; }
     void set_padding(VelmoEngine::RectOffset* value);
     VelmoEngine::TextAnchor get_childAlignment() { return m_ChildAlignment; }
     void set_childAlignment(VelmoEngine::TextAnchor value);
-    VelmoEngine::RectTransform* get_rectTransform();
+    nabrix::Ref<VelmoEngine::RectTransform> get_rectTransform();
     RectList* get_rectChildren() { return m_RectChildren; }
     bool get_isRootLayoutGroup();
 

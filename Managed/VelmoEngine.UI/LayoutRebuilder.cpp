@@ -196,7 +196,7 @@ void LayoutRebuilder::PerformLayoutControl(VelmoEngine::RectTransform* rect, Act
     ComponentListPool::Release(components);
 }
 
-VelmoEngine::Transform* LayoutRebuilder::get_transform()
+nabrix::Ref<VelmoEngine::Transform> LayoutRebuilder::get_transform()
 {
     return m_ToRebuild.Get();
 }

@@ -38,7 +38,7 @@ struct LayoutRebuilder
     // horizontal placement top-down, then the same vertically, so heights
     // may depend on the widths just set.
     void Rebuild(CanvasUpdate executing);
-    VelmoEngine::Transform* get_transform();
+    nabrix::Ref<VelmoEngine::Transform> get_transform();
     bool IsDestroyed();
 
     bool Equals(LayoutRebuilder other);

@@ -83,14 +83,14 @@ void Mask::Ctor()
     UIBehaviour::Ctor();
 }
 
-Graphic* Mask::get_graphic()
+nabrix::Ref<Graphic> Mask::get_graphic()
 {
     if (!Alive(m_Graphic.Get()))
         m_Graphic = GetComponent<Graphic>();
     return m_Graphic;
 }
 
-VelmoEngine::RectTransform* Mask::get_rectTransform()
+nabrix::Ref<VelmoEngine::RectTransform> Mask::get_rectTransform()
 {
     if (m_RectTransform.Get() == nullptr)
         m_RectTransform = GetComponent<VelmoEngine::RectTransform>();
@@ -142,7 +142,7 @@ bool Mask::IsRaycastLocationValid(VelmoEngine::Vector2 sp, VelmoEngine::Camera* 
                                                                            eventCamera);
 }
 
-Material* Mask::GetModifiedMaterial(Material* baseMaterial)
+nabrix::Ref<Material> Mask::GetModifiedMaterial(Material* baseMaterial)
 {
     ClearCachedMaterial();
     if (!nabrix::CallVirtual<&UIBehaviour::IsActive>(this))

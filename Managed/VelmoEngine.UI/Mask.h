@@ -29,8 +29,8 @@ struct Mask : VelmoEngine::EventSystems::UIBehaviour
 
     void Ctor();
 
-    Graphic* get_graphic();
-    VelmoEngine::RectTransform* get_rectTransform();
+    nabrix::Ref<Graphic> get_graphic();
+    nabrix::Ref<VelmoEngine::RectTransform> get_rectTransform();
     bool get_showMaskGraphic() { return m_ShowMaskGraphic; }
     void set_showMaskGraphic(bool value);
 
@@ -41,7 +41,7 @@ struct Mask : VelmoEngine::EventSystems::UIBehaviour
     bool MaskEnabled();
     void OnSiblingGraphicEnabledDisabled();
     bool IsRaycastLocationValid(Vector2 sp, VelmoEngine::Camera* eventCamera);
-    VelmoEngine::Material* GetModifiedMaterial(VelmoEngine::Material* baseMaterial);
+    nabrix::Ref<VelmoEngine::Material> GetModifiedMaterial(VelmoEngine::Material* baseMaterial);
 
     void NotifyMaskStateChanged();
     void ClearCachedMaterial();

@@ -55,7 +55,7 @@ void MaskableGraphic::set_maskable(bool value)
     nabrix::CallVirtual<&Graphic::SetMaterialDirty>(this);
 }
 
-VelmoEngine::Material* MaskableGraphic::get_material()
+nabrix::Ref<VelmoEngine::Material> MaskableGraphic::get_material()
 {
     UpdateInternalState();
     if (m_IncludeForMasking)

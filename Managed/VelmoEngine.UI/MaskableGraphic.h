@@ -22,7 +22,7 @@ struct MaskableGraphic : Graphic
 
     bool get_maskable() { return m_Maskable; }
     void set_maskable(bool value);
-    VelmoEngine::Material* get_material();
+    nabrix::Ref<VelmoEngine::Material> get_material();
     void set_material(VelmoEngine::Material* value) { Graphic::set_material(value); }
 
     // ---- overrides

@@ -58,7 +58,7 @@ void RawImage::Ctor()
     MaskableGraphic::Ctor();
 }
 
-VelmoEngine::Texture* RawImage::get_mainTexture()
+nabrix::Ref<VelmoEngine::Texture> RawImage::get_mainTexture()
 {
     VelmoEngine::Texture* texture = m_Texture;
     return texture == nullptr ? s_WhiteTexture : texture;

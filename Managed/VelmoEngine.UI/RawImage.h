@@ -15,8 +15,8 @@ struct RawImage : MaskableGraphic
 
     void Ctor();
 
-    VelmoEngine::Texture* get_mainTexture();
-    VelmoEngine::Texture* get_texture() { return m_Texture; }
+    nabrix::Ref<VelmoEngine::Texture> get_mainTexture();
+    nabrix::Ref<VelmoEngine::Texture> get_texture() { return m_Texture; }
     void set_texture(VelmoEngine::Texture* value);
     Rect get_uvRect() { return m_UVRect; }
     void set_uvRect(Rect value);

@@ -210,7 +210,7 @@ void ScrollRect::set_verticalScrollbar(Scrollbar* value)
             Listener<&ScrollRect::SetVerticalNormalizedPosition>(this));
 }
 
-VelmoEngine::RectTransform* ScrollRect::get_viewRect()
+nabrix::Ref<VelmoEngine::RectTransform> ScrollRect::get_viewRect()
 {
     if (m_ViewRect.Get() == nullptr)
         m_ViewRect = nabrix::As<VelmoEngine::RectTransform>(get_transform());

@@ -65,7 +65,7 @@ struct ScrollRect : VelmoEngine::EventSystems::UIBehaviour
     void Ctor();
 
     // ---- properties
-    VelmoEngine::RectTransform* get_content() { return m_Content; }
+    nabrix::Ref<VelmoEngine::RectTransform> get_content() { return m_Content; }
     void set_content(VelmoEngine::RectTransform* value) { m_Content = value; }
     bool get_horizontal() { return m_Horizontal; }
     void set_horizontal(bool value) { m_Horizontal = value; }
@@ -81,13 +81,13 @@ struct ScrollRect : VelmoEngine::EventSystems::UIBehaviour
     void set_decelerationRate(float value) { m_DecelerationRate = value; }
     float get_scrollSensitivity() { return m_ScrollSensitivity; }
     void set_scrollSensitivity(float value) { m_ScrollSensitivity = value; }
-    Scrollbar* get_horizontalScrollbar() { return m_HorizontalScrollbar; }
+    nabrix::Ref<Scrollbar> get_horizontalScrollbar() { return m_HorizontalScrollbar; }
     void set_horizontalScrollbar(Scrollbar* value);
-    Scrollbar* get_verticalScrollbar() { return m_VerticalScrollbar; }
+    nabrix::Ref<Scrollbar> get_verticalScrollbar() { return m_VerticalScrollbar; }
     void set_verticalScrollbar(Scrollbar* value);
-    ScrollRectEvent* get_onValueChanged() { return m_OnValueChanged; }
+    nabrix::Ref<ScrollRectEvent> get_onValueChanged() { return m_OnValueChanged; }
     void set_onValueChanged(ScrollRectEvent* value) { m_OnValueChanged = value; }
-    VelmoEngine::RectTransform* get_viewRect();
+    nabrix::Ref<VelmoEngine::RectTransform> get_viewRect();
     Vector2 get_velocity() { return m_Velocity; }
     void set_velocity(Vector2 value) { m_Velocity = value; }
     Vector2 get_normalizedPosition();
@@ -113,7 +113,7 @@ struct ScrollRect : VelmoEngine::EventSystems::UIBehaviour
     void SetContentAnchoredPosition(Vector2 position);
     void LateUpdate();
     bool IsDestroyed() { return UIBehaviour::IsDestroyed(); }
-    VelmoEngine::Transform* get_transform() { return Component::get_transform(); }
+    nabrix::Ref<VelmoEngine::Transform> get_transform() { return Component::get_transform(); }
 
     // (Described as the private members they are.)
     void EnsureLayoutHasRebuilt();

@@ -370,22 +370,22 @@ void Scrollbar::OnMove(AxisEventData* eventData)
     MoveAlongAxis(this, eventData);
 }
 
-Selectable* Scrollbar::FindSelectableOnLeft()
+nabrix::Ref<Selectable> Scrollbar::FindSelectableOnLeft()
 {
     return KeepsMovesForValue(this, true) ? nullptr : Selectable::FindSelectableOnLeft();
 }
 
-Selectable* Scrollbar::FindSelectableOnRight()
+nabrix::Ref<Selectable> Scrollbar::FindSelectableOnRight()
 {
     return KeepsMovesForValue(this, true) ? nullptr : Selectable::FindSelectableOnRight();
 }
 
-Selectable* Scrollbar::FindSelectableOnUp()
+nabrix::Ref<Selectable> Scrollbar::FindSelectableOnUp()
 {
     return KeepsMovesForValue(this, false) ? nullptr : Selectable::FindSelectableOnUp();
 }
 
-Selectable* Scrollbar::FindSelectableOnDown()
+nabrix::Ref<Selectable> Scrollbar::FindSelectableOnDown()
 {
     return KeepsMovesForValue(this, false) ? nullptr : Selectable::FindSelectableOnDown();
 }

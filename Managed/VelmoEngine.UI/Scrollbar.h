@@ -55,7 +55,7 @@ struct Scrollbar : Selectable
     void Ctor();
 
     // ---- properties
-    VelmoEngine::RectTransform* get_handleRect() { return m_HandleRect; }
+    nabrix::Ref<VelmoEngine::RectTransform> get_handleRect() { return m_HandleRect; }
     void set_handleRect(VelmoEngine::RectTransform* value);
     Direction get_direction() { return m_Direction; }
     void set_direction(Direction value);
@@ -65,7 +65,7 @@ struct Scrollbar : Selectable
     void set_size(float value);
     int32_t get_numberOfSteps() { return m_NumberOfSteps; }
     void set_numberOfSteps(int32_t value);
-    ScrollEvent* get_onValueChanged() { return m_OnValueChanged; }
+    nabrix::Ref<ScrollEvent> get_onValueChanged() { return m_OnValueChanged; }
     void set_onValueChanged(ScrollEvent* value) { m_OnValueChanged = value; }
     void SetDirection(Direction direction, bool includeRectLayouts);
 
@@ -73,10 +73,10 @@ struct Scrollbar : Selectable
     void OnEnable();
     void OnDisable();
     void OnRectTransformDimensionsChange();
-    Selectable* FindSelectableOnLeft();
-    Selectable* FindSelectableOnRight();
-    Selectable* FindSelectableOnUp();
-    Selectable* FindSelectableOnDown();
+    nabrix::Ref<Selectable> FindSelectableOnLeft();
+    nabrix::Ref<Selectable> FindSelectableOnRight();
+    nabrix::Ref<Selectable> FindSelectableOnUp();
+    nabrix::Ref<Selectable> FindSelectableOnDown();
     void OnMove(AxisEventData* eventData);
     void OnPointerDown(PointerEventData* eventData);
     void OnPointerUp(PointerEventData* eventData);
@@ -85,7 +85,7 @@ struct Scrollbar : Selectable
     void OnDrag(PointerEventData* eventData);
     void OnInitializePotentialDrag(PointerEventData* eventData);
     bool IsDestroyed() { return UIBehaviour::IsDestroyed(); }
-    VelmoEngine::Transform* get_transform() { return Component::get_transform(); }
+    nabrix::Ref<VelmoEngine::Transform> get_transform() { return Component::get_transform(); }
 
     // (Described as the private members they are.)
     float get_stepSize() { return m_NumberOfSteps > 1 ? 1.0f / (float)(m_NumberOfSteps - 1) : 0.1f; }

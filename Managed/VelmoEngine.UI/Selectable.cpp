@@ -235,7 +235,7 @@ void Selectable::set_interactable(bool value)
         OnSetProperty();
 }
 
-Image* Selectable::get_image()
+nabrix::Ref<Image> Selectable::get_image()
 {
     return nabrix::As<Image>(m_TargetGraphic.Get());
 }
@@ -516,7 +516,7 @@ void Selectable::Select()
 
 // ---------------------------------------------------------------- navigation
 
-Selectable* Selectable::FindSelectableOnLeft()
+nabrix::Ref<Selectable> Selectable::FindSelectableOnLeft()
 {
     if (m_Navigation.get_mode() == Navigation::Mode::Explicit)
         return m_Navigation.get_selectOnLeft();
@@ -525,7 +525,7 @@ Selectable* Selectable::FindSelectableOnLeft()
     return nullptr;
 }
 
-Selectable* Selectable::FindSelectableOnRight()
+nabrix::Ref<Selectable> Selectable::FindSelectableOnRight()
 {
     if (m_Navigation.get_mode() == Navigation::Mode::Explicit)
         return m_Navigation.get_selectOnRight();
@@ -534,7 +534,7 @@ Selectable* Selectable::FindSelectableOnRight()
     return nullptr;
 }
 
-Selectable* Selectable::FindSelectableOnUp()
+nabrix::Ref<Selectable> Selectable::FindSelectableOnUp()
 {
     if (m_Navigation.get_mode() == Navigation::Mode::Explicit)
         return m_Navigation.get_selectOnUp();
@@ -543,7 +543,7 @@ Selectable* Selectable::FindSelectableOnUp()
     return nullptr;
 }
 
-Selectable* Selectable::FindSelectableOnDown()
+nabrix::Ref<Selectable> Selectable::FindSelectableOnDown()
 {
     if (m_Navigation.get_mode() == Navigation::Mode::Explicit)
         return m_Navigation.get_selectOnDown();
@@ -567,7 +567,7 @@ Vector3 Selectable::GetPointOnRectEdge(VelmoEngine::RectTransform* rect, Vector2
     return Vector3{center.x + size.x * dir.x * 0.5f, center.y + size.y * dir.y * 0.5f, 0.0f};
 }
 
-Selectable* Selectable::FindSelectable(Vector3 dir)
+nabrix::Ref<Selectable> Selectable::FindSelectable(Vector3 dir)
 {
     dir = dir.get_normalized();
     VelmoEngine::Transform* self = get_transform();

@@ -74,16 +74,16 @@ struct Selectable : VelmoEngine::EventSystems::UIBehaviour
     void set_colors(ColorBlock value);
     SpriteState get_spriteState() { return m_SpriteState; }
     void set_spriteState(SpriteState value);
-    AnimationTriggers* get_animationTriggers() { return m_AnimationTriggers; }
+    nabrix::Ref<AnimationTriggers> get_animationTriggers() { return m_AnimationTriggers; }
     void set_animationTriggers(AnimationTriggers* value);
-    Graphic* get_targetGraphic() { return m_TargetGraphic; }
+    nabrix::Ref<Graphic> get_targetGraphic() { return m_TargetGraphic; }
     void set_targetGraphic(Graphic* value);
     bool get_interactable() { return m_Interactable; }
     void set_interactable(bool value);
-    Image* get_image();
+    nabrix::Ref<Image> get_image();
     void set_image(Image* value);
     // No animation system yet: always null (see TriggerAnimation).
-    VelmoEngine::Component* get_animator() { return nullptr; }
+    nabrix::Ref<VelmoEngine::Component> get_animator() { return nullptr; }
     SelectionState get_currentSelectionState() { return m_CurrentSelectionState; }
     bool get_isPointerInside() { return m_IsPointerInside; }
     void set_isPointerInside(bool value) { m_IsPointerInside = value; }
@@ -103,10 +103,10 @@ struct Selectable : VelmoEngine::EventSystems::UIBehaviour
     bool IsInteractable();
     void InstantClearState();
     void DoStateTransition(SelectionState state, bool instant);
-    Selectable* FindSelectableOnLeft();
-    Selectable* FindSelectableOnRight();
-    Selectable* FindSelectableOnUp();
-    Selectable* FindSelectableOnDown();
+    nabrix::Ref<Selectable> FindSelectableOnLeft();
+    nabrix::Ref<Selectable> FindSelectableOnRight();
+    nabrix::Ref<Selectable> FindSelectableOnUp();
+    nabrix::Ref<Selectable> FindSelectableOnDown();
     void OnMove(AxisEventData* eventData);
     void OnPointerDown(PointerEventData* eventData);
     void OnPointerUp(PointerEventData* eventData);
@@ -117,7 +117,7 @@ struct Selectable : VelmoEngine::EventSystems::UIBehaviour
     void Select();
 
     // ---- the rest
-    Selectable* FindSelectable(Vector3 dir);
+    nabrix::Ref<Selectable> FindSelectable(Vector3 dir);
     static Vector3 GetPointOnRectEdge(VelmoEngine::RectTransform* rect, Vector2 dir);
     void Navigate(AxisEventData* eventData, Selectable* sel);
     bool IsPressed();

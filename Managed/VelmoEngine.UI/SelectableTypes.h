@@ -47,11 +47,11 @@ struct SpriteState
     nabrix::Ref<VelmoEngine::Sprite> m_PressedSprite;
     nabrix::Ref<VelmoEngine::Sprite> m_DisabledSprite;
 
-    VelmoEngine::Sprite* get_highlightedSprite() { return m_HighlightedSprite; }
+    nabrix::Ref<VelmoEngine::Sprite> get_highlightedSprite() { return m_HighlightedSprite; }
     void set_highlightedSprite(VelmoEngine::Sprite* value) { m_HighlightedSprite = value; }
-    VelmoEngine::Sprite* get_pressedSprite() { return m_PressedSprite; }
+    nabrix::Ref<VelmoEngine::Sprite> get_pressedSprite() { return m_PressedSprite; }
     void set_pressedSprite(VelmoEngine::Sprite* value) { m_PressedSprite = value; }
-    VelmoEngine::Sprite* get_disabledSprite() { return m_DisabledSprite; }
+    nabrix::Ref<VelmoEngine::Sprite> get_disabledSprite() { return m_DisabledSprite; }
     void set_disabledSprite(VelmoEngine::Sprite* value) { m_DisabledSprite = value; }
 
     friend bool operator==(const SpriteState& a, const SpriteState& b)
@@ -76,13 +76,13 @@ struct AnimationTriggers : System::Object
     nabrix::Ref<System::String> m_DisabledTrigger;
 
     void Ctor();
-    System::String* get_normalTrigger() { return m_NormalTrigger; }
+    nabrix::Ref<System::String> get_normalTrigger() { return m_NormalTrigger; }
     void set_normalTrigger(System::String* value) { m_NormalTrigger = value; }
-    System::String* get_highlightedTrigger() { return m_HighlightedTrigger; }
+    nabrix::Ref<System::String> get_highlightedTrigger() { return m_HighlightedTrigger; }
     void set_highlightedTrigger(System::String* value) { m_HighlightedTrigger = value; }
-    System::String* get_pressedTrigger() { return m_PressedTrigger; }
+    nabrix::Ref<System::String> get_pressedTrigger() { return m_PressedTrigger; }
     void set_pressedTrigger(System::String* value) { m_PressedTrigger = value; }
-    System::String* get_disabledTrigger() { return m_DisabledTrigger; }
+    nabrix::Ref<System::String> get_disabledTrigger() { return m_DisabledTrigger; }
     void set_disabledTrigger(System::String* value) { m_DisabledTrigger = value; }
 };
 
@@ -108,13 +108,13 @@ struct Navigation
 
     Mode get_mode() { return m_Mode; }
     void set_mode(Mode value) { m_Mode = value; }
-    Selectable* get_selectOnUp() { return m_SelectOnUp; }
+    nabrix::Ref<Selectable> get_selectOnUp() { return m_SelectOnUp; }
     void set_selectOnUp(Selectable* value) { m_SelectOnUp = value; }
-    Selectable* get_selectOnDown() { return m_SelectOnDown; }
+    nabrix::Ref<Selectable> get_selectOnDown() { return m_SelectOnDown; }
     void set_selectOnDown(Selectable* value) { m_SelectOnDown = value; }
-    Selectable* get_selectOnLeft() { return m_SelectOnLeft; }
+    nabrix::Ref<Selectable> get_selectOnLeft() { return m_SelectOnLeft; }
     void set_selectOnLeft(Selectable* value) { m_SelectOnLeft = value; }
-    Selectable* get_selectOnRight() { return m_SelectOnRight; }
+    nabrix::Ref<Selectable> get_selectOnRight() { return m_SelectOnRight; }
     void set_selectOnRight(Selectable* value) { m_SelectOnRight = value; }
     static Navigation get_defaultNavigation();
 

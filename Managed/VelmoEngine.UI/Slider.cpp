@@ -387,22 +387,22 @@ void Slider::OnMove(AxisEventData* eventData)
     MoveAlongAxis(this, eventData);
 }
 
-Selectable* Slider::FindSelectableOnLeft()
+nabrix::Ref<Selectable> Slider::FindSelectableOnLeft()
 {
     return KeepsMovesForValue(this, true) ? nullptr : Selectable::FindSelectableOnLeft();
 }
 
-Selectable* Slider::FindSelectableOnRight()
+nabrix::Ref<Selectable> Slider::FindSelectableOnRight()
 {
     return KeepsMovesForValue(this, true) ? nullptr : Selectable::FindSelectableOnRight();
 }
 
-Selectable* Slider::FindSelectableOnUp()
+nabrix::Ref<Selectable> Slider::FindSelectableOnUp()
 {
     return KeepsMovesForValue(this, false) ? nullptr : Selectable::FindSelectableOnUp();
 }
 
-Selectable* Slider::FindSelectableOnDown()
+nabrix::Ref<Selectable> Slider::FindSelectableOnDown()
 {
     return KeepsMovesForValue(this, false) ? nullptr : Selectable::FindSelectableOnDown();
 }

@@ -54,9 +54,9 @@ struct Slider : Selectable
     void Ctor();
 
     // ---- properties
-    VelmoEngine::RectTransform* get_fillRect() { return m_FillRect; }
+    nabrix::Ref<VelmoEngine::RectTransform> get_fillRect() { return m_FillRect; }
     void set_fillRect(VelmoEngine::RectTransform* value);
-    VelmoEngine::RectTransform* get_handleRect() { return m_HandleRect; }
+    nabrix::Ref<VelmoEngine::RectTransform> get_handleRect() { return m_HandleRect; }
     void set_handleRect(VelmoEngine::RectTransform* value);
     Direction get_direction() { return m_Direction; }
     void set_direction(Direction value);
@@ -70,7 +70,7 @@ struct Slider : Selectable
     void set_value(float value) { Set(value, true); }
     float get_normalizedValue();
     void set_normalizedValue(float value);
-    SliderEvent* get_onValueChanged() { return m_OnValueChanged; }
+    nabrix::Ref<SliderEvent> get_onValueChanged() { return m_OnValueChanged; }
     void set_onValueChanged(SliderEvent* value) { m_OnValueChanged = value; }
     void SetDirection(Direction direction, bool includeRectLayouts);
 
@@ -78,17 +78,17 @@ struct Slider : Selectable
     void OnEnable();
     void OnDisable();
     void OnRectTransformDimensionsChange();
-    Selectable* FindSelectableOnLeft();
-    Selectable* FindSelectableOnRight();
-    Selectable* FindSelectableOnUp();
-    Selectable* FindSelectableOnDown();
+    nabrix::Ref<Selectable> FindSelectableOnLeft();
+    nabrix::Ref<Selectable> FindSelectableOnRight();
+    nabrix::Ref<Selectable> FindSelectableOnUp();
+    nabrix::Ref<Selectable> FindSelectableOnDown();
     void OnMove(AxisEventData* eventData);
     void OnPointerDown(PointerEventData* eventData);
     void Rebuild(CanvasUpdate) {}
     void OnDrag(PointerEventData* eventData);
     void OnInitializePotentialDrag(PointerEventData* eventData);
     bool IsDestroyed() { return UIBehaviour::IsDestroyed(); }
-    VelmoEngine::Transform* get_transform() { return Component::get_transform(); }
+    nabrix::Ref<VelmoEngine::Transform> get_transform() { return Component::get_transform(); }
 
     // (Described as the private members they are.)
     float get_stepSize() { return m_WholeNumbers ? 1.0f : (m_MaxValue - m_MinValue) * 0.1f; }

@@ -56,7 +56,7 @@ NABRIX_DEFINE_CLASS(StencilMaterial, System::Object, "VelmoEngine.UI", "VelmoEng
     b.ClassConstructor([] { StencilMaterial::m_List = nabrix::New<StencilMaterial::EntryList>(); });
 }
 
-Material* StencilMaterial::Add(Material* baseMat, int32_t stencilID)
+nabrix::Ref<Material> StencilMaterial::Add(Material* baseMat, int32_t stencilID)
 {
     if (stencilID <= 0 || !Alive(baseMat))
         return nullptr;

@@ -32,7 +32,7 @@ struct StencilMaterial : System::Object
     // The shared copy of baseMat drawing where the stencil equals stencilID;
     // null for a stencil value below 1, a missing material, or one whose
     // shader has no stencil (with a warning).
-    static VelmoEngine::Material* Add(VelmoEngine::Material* baseMat, int32_t stencilID);
+    static nabrix::Ref<VelmoEngine::Material> Add(VelmoEngine::Material* baseMat, int32_t stencilID);
     // Gives one use of a copy back; anything not handed out by Add is ignored.
     static void Remove(VelmoEngine::Material* customMat);
 };

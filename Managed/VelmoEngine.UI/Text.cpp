@@ -98,7 +98,7 @@ void Text::Ctor()
 
 // ---------------------------------------------------------------- generators
 
-VelmoEngine::TextGenerator* Text::get_cachedTextGenerator()
+nabrix::Ref<VelmoEngine::TextGenerator> Text::get_cachedTextGenerator()
 {
     if (m_TextCache.Get() == nullptr)
     {
@@ -110,7 +110,7 @@ VelmoEngine::TextGenerator* Text::get_cachedTextGenerator()
     return m_TextCache;
 }
 
-VelmoEngine::TextGenerator* Text::get_cachedTextGeneratorForLayout()
+nabrix::Ref<VelmoEngine::TextGenerator> Text::get_cachedTextGeneratorForLayout()
 {
     if (m_TextCacheForLayout.Get() == nullptr)
         m_TextCacheForLayout = nabrix::New<VelmoEngine::TextGenerator>();
@@ -119,14 +119,14 @@ VelmoEngine::TextGenerator* Text::get_cachedTextGeneratorForLayout()
 
 // ---------------------------------------------------------------- overrides of Graphic
 
-VelmoEngine::Material* Text::get_defaultMaterial()
+nabrix::Ref<VelmoEngine::Material> Text::get_defaultMaterial()
 {
     if (!Alive(s_DefaultText))
         s_DefaultText = VelmoEngine::Canvas::GetDefaultCanvasTextMaterial();
     return s_DefaultText;
 }
 
-VelmoEngine::Texture* Text::get_mainTexture()
+nabrix::Ref<VelmoEngine::Texture> Text::get_mainTexture()
 {
     VelmoEngine::Font* font = get_font();
     if (Alive(font))

@@ -28,21 +28,21 @@ struct Text : MaskableGraphic
     void Ctor();
 
     // ---- generators
-    VelmoEngine::TextGenerator* get_cachedTextGenerator();
-    VelmoEngine::TextGenerator* get_cachedTextGeneratorForLayout();
+    nabrix::Ref<VelmoEngine::TextGenerator> get_cachedTextGenerator();
+    nabrix::Ref<VelmoEngine::TextGenerator> get_cachedTextGeneratorForLayout();
 
     // ---- overrides of Graphic
-    VelmoEngine::Material* get_defaultMaterial();
-    VelmoEngine::Texture* get_mainTexture();
+    nabrix::Ref<VelmoEngine::Material> get_defaultMaterial();
+    nabrix::Ref<VelmoEngine::Texture> get_mainTexture();
     void UpdateGeometry();
     void OnFillVBO(VertexList* vbo);
     void OnEnable();
     void OnDisable();
 
     // ---- font settings
-    VelmoEngine::Font* get_font() { return m_FontData.m_Font; }
+    nabrix::Ref<VelmoEngine::Font> get_font() { return m_FontData.m_Font; }
     void set_font(VelmoEngine::Font* value);
-    System::String* get_text() { return m_Text; }
+    nabrix::Ref<System::String> get_text() { return m_Text; }
     void set_text(System::String* value);
     bool get_supportRichText() { return m_FontData.m_RichText; }
     void set_supportRichText(bool value);

@@ -34,7 +34,7 @@ struct Toggle : Selectable
 
     void Ctor();
 
-    ToggleGroup* get_group() { return m_Group; }
+    nabrix::Ref<ToggleGroup> get_group() { return m_Group; }
     void set_group(ToggleGroup* value);
     bool get_isOn() { return m_IsOn; }
     void set_isOn(bool value) { Set(value, true); }
@@ -52,7 +52,7 @@ struct Toggle : Selectable
     void OnPointerClick(PointerEventData* eventData);
     void OnSubmit(BaseEventData* eventData);
     bool IsDestroyed() { return UIBehaviour::IsDestroyed(); }
-    VelmoEngine::Transform* get_transform() { return Component::get_transform(); }
+    nabrix::Ref<VelmoEngine::Transform> get_transform() { return Component::get_transform(); }
 };
 
 struct ToggleGroup : VelmoEngine::EventSystems::UIBehaviour

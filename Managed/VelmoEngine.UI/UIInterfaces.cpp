@@ -10,7 +10,7 @@ NABRIX_DEFINE_INTERFACE(IMaterialModifier, "VelmoEngine.UI", "VelmoEngine.UI", "
 {
     b.Abstract<&IMaterialModifier::GetModifiedMaterial>("GetModifiedMaterial");
 }
-VelmoEngine::Material* IMaterialModifier::GetModifiedMaterial(VelmoEngine::Material* baseMaterial)
+nabrix::Ref<VelmoEngine::Material> IMaterialModifier::GetModifiedMaterial(VelmoEngine::Material* baseMaterial)
 {
     return nabrix::CallVirtual<&IMaterialModifier::GetModifiedMaterial>(this, baseMaterial);
 }

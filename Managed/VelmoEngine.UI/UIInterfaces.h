@@ -22,7 +22,7 @@ template <class I> I* AsInterface(System::Object* implementer)
 struct IMaterialModifier : System::Object
 {
     NABRIX_CLASS_BODY(IMaterialModifier);
-    VelmoEngine::Material* GetModifiedMaterial(VelmoEngine::Material* baseMaterial);
+    nabrix::Ref<VelmoEngine::Material> GetModifiedMaterial(VelmoEngine::Material* baseMaterial);
 };
 
 struct IVertexModifier : System::Object

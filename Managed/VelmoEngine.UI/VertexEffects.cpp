@@ -33,7 +33,7 @@ NABRIX_DEFINE_CLASS(BaseVertexEffect, VelmoEngine::EventSystems::UIBehaviour, "V
     b.Method<&E::get_graphic>("get_graphic", nabrix::kMethodAttrFamily);
 }
 
-Graphic* BaseVertexEffect::get_graphic()
+nabrix::Ref<Graphic> BaseVertexEffect::get_graphic()
 {
     if (EngineObject::op_Equality(m_Graphic, nullptr))
         m_Graphic = GetComponent<Graphic>();

@@ -18,7 +18,7 @@ struct BaseVertexEffect : VelmoEngine::EventSystems::UIBehaviour
 
     nabrix::Ref<Graphic> m_Graphic;
 
-    Graphic* get_graphic();
+    nabrix::Ref<Graphic> get_graphic();
     void OnEnable();
     void OnDisable();
     void ModifyVertices(VertexList* verts);

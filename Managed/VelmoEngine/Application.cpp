@@ -135,7 +135,7 @@ NABRIX_DEFINE_CLASS(Application, System::Object, "VelmoEngine", "VelmoEngine", "
 }
 
 #define VELMO_APPLICATION_GETTER_(Type, Member)                                                              \
-    Type Application::Member()                                                                               \
+    nabrix::ApiResult<Type> Application::Member()                                                            \
     {                                                                                                        \
         static nabrix::InternalCall<Type()> icall(kInternalCallLookup_Application_##Member);                 \
         return icall();                                                                                      \
@@ -172,8 +172,9 @@ void Application::LoadLevel(System::String* name)
     LoadLevelAsync(name, -1, false, true);
 }
 
-VelmoEngine::AsyncOperation* Application::LoadLevelAsync(System::String* monoLevelName, int32_t index,
-                                                         bool additive, bool mustCompleteNextFrame)
+nabrix::Ref<VelmoEngine::AsyncOperation> Application::LoadLevelAsync(System::String* monoLevelName,
+                                                                     int32_t index, bool additive,
+                                                                     bool mustCompleteNextFrame)
 {
     static nabrix::InternalCall<VelmoEngine::AsyncOperation*(System::String*, int32_t, int32_t, int32_t)>
         icall(kInternalCallLookup_Application_LoadLevelAsync);

@@ -84,7 +84,7 @@ struct Application : System::Object
     static void Quit();
     // The build index and name of the loaded level (-1 and "" before any).
     static int32_t get_loadedLevel();
-    static System::String* get_loadedLevelName();
+    static nabrix::Ref<System::String> get_loadedLevelName();
     // The levels in the build settings.
     static int32_t get_levelCount();
     // Loads the level at the next frame, replacing the loaded one; a level
@@ -93,16 +93,16 @@ struct Application : System::Object
     static void LoadLevel(System::String* name);
     // By name when index is -1; null (the error logged) when the level
     // cannot be found.
-    static AsyncOperation* LoadLevelAsync(System::String* monoLevelName, int32_t index, bool additive,
-                                          bool mustCompleteNextFrame);
+    static nabrix::Ref<AsyncOperation> LoadLevelAsync(System::String* monoLevelName, int32_t index,
+                                                      bool additive, bool mustCompleteNextFrame);
     static bool get_isPlaying();
     static bool get_isEditor();
     static bool get_isWebPlayer();
     static RuntimePlatform get_platform();
-    static System::String* get_dataPath();
-    static System::String* get_persistentDataPath();
-    static System::String* get_absoluteURL();
-    static System::String* get_velmoVersion();
+    static nabrix::Ref<System::String> get_dataPath();
+    static nabrix::Ref<System::String> get_persistentDataPath();
+    static nabrix::Ref<System::String> get_absoluteURL();
+    static nabrix::Ref<System::String> get_velmoVersion();
     // Does nothing in this player.
     static void ExternalCall(System::String* functionName, nabrix::ArrayOf<System::Object*>* args);
     static void OpenURL(System::String* url);

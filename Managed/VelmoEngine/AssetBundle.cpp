@@ -41,14 +41,14 @@ NABRIX_DEFINE_CLASS(AssetBundleCreateRequest, VelmoEngine::AsyncOperation, "Velm
         .Attribute<WrapperlessIcall>();
 }
 
-VelmoEngine::Object* AssetBundle::get_mainAsset()
+nabrix::Ref<VelmoEngine::Object> AssetBundle::get_mainAsset()
 {
     static nabrix::InternalCall<VelmoEngine::Object*(AssetBundle*)> icall(
         kInternalCallLookup_AssetBundle_get_mainAsset);
     return icall(this);
 }
 
-VelmoEngine::Object* AssetBundle::Load(System::String* name, System::Type* type)
+nabrix::Ref<VelmoEngine::Object> AssetBundle::Load(System::String* name, System::Type* type)
 {
     static nabrix::InternalCall<VelmoEngine::Object*(AssetBundle*, System::String*, System::Type*)> icall(
         kInternalCallLookup_AssetBundle_Load);
@@ -61,14 +61,14 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects)
     icall(this, unloadAllLoadedObjects ? 1 : 0);
 }
 
-VelmoEngine::Object* AssetBundleRequest::get_asset()
+nabrix::Ref<VelmoEngine::Object> AssetBundleRequest::get_asset()
 {
     if (m_AssetBundle.Get() == nullptr)
         nabrix::RaiseNullReference();
     return m_AssetBundle->Load(m_Path.Get(), m_Type.Get());
 }
 
-AssetBundle* AssetBundleCreateRequest::get_assetBundle()
+nabrix::Ref<AssetBundle> AssetBundleCreateRequest::get_assetBundle()
 {
     static nabrix::InternalCall<AssetBundle*(AssetBundleCreateRequest*)> icall(
         kInternalCallLookup_AssetBundleCreateRequest_get_assetBundle);

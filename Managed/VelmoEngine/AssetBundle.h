@@ -13,11 +13,11 @@ struct AssetBundle : Object
     NABRIX_CLASS_BODY(AssetBundle);
     void Ctor() {}
     // Loads the main asset's dependencies first; null when it has none.
-    VelmoEngine::Object* get_mainAsset();
+    nabrix::Ref<VelmoEngine::Object> get_mainAsset();
     // The first asset of the name (any letter case) of the type, or a
     // component of it on a stored game object; null when none. A null type
     // throws NullReferenceException "(null)".
-    VelmoEngine::Object* Load(System::String* name, System::Type* type);
+    nabrix::Ref<VelmoEngine::Object> Load(System::String* name, System::Type* type);
     // With true also the objects loaded from the bundle go.
     void Unload(bool unloadAllLoadedObjects);
 };
@@ -30,14 +30,14 @@ struct AssetBundleRequest : AsyncOperation
     nabrix::Ref<System::Type> m_Type;
     void Ctor() {}
     // m_AssetBundle.Load(m_Path, m_Type).
-    VelmoEngine::Object* get_asset();
+    nabrix::Ref<VelmoEngine::Object> get_asset();
 };
 
 struct AssetBundleCreateRequest : AsyncOperation
 {
     NABRIX_CLASS_BODY(AssetBundleCreateRequest);
     void Ctor() {}
-    AssetBundle* get_assetBundle();
+    nabrix::Ref<AssetBundle> get_assetBundle();
     void DisableCompatibilityChecks();
 };
 } // namespace VelmoEngine

@@ -44,7 +44,7 @@ template <class A> std::vector<A*> OwnAttributes(nabrix::Class* klass)
 }
 } // namespace
 
-System::Type* AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(System::Type* type)
+nabrix::Ref<System::Type> AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(System::Type* type)
 {
     // The class nearest to ScriptBehaviour wins: walk the chain from the top.
     std::vector<nabrix::Class*> chain = ClassesBelowScriptBehaviour(type);
@@ -54,7 +54,7 @@ System::Type* AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(S
     return nullptr;
 }
 
-nabrix::ArrayOf<System::Type*>* AttributeHelperEngine::GetRequiredComponents(System::Type* klass)
+nabrix::Ref<nabrix::ArrayOf<System::Type*>> AttributeHelperEngine::GetRequiredComponents(System::Type* klass)
 {
     std::vector<System::Type*> list;
     bool listMade = false;

@@ -13,10 +13,10 @@ struct AttributeHelperEngine : System::Object
     // Of the classes from type up to (not including) ScriptBehaviour, the one
     // nearest to ScriptBehaviour that itself carries DisallowMultipleComponent;
     // null when none does.
-    static System::Type* GetParentTypeDisallowingMultipleInclusion(System::Type* type);
+    static nabrix::Ref<System::Type> GetParentTypeDisallowingMultipleInclusion(System::Type* type);
     // The types the RequireComponent attributes of klass and its bases up to
     // ScriptBehaviour name; null when there are none.
-    static nabrix::ArrayOf<System::Type*>* GetRequiredComponents(System::Type* klass);
+    static nabrix::Ref<nabrix::ArrayOf<System::Type*>> GetRequiredComponents(System::Type* klass);
     // True when klass or a base below ScriptBehaviour itself carries
     // ExecuteInEditMode.
     static bool CheckIsEditorScript(System::Type* klass);

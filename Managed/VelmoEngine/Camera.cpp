@@ -289,7 +289,7 @@ void Camera::INTERNAL_set_projectionMatrix(Matrix4x4& value)
     icall(this, value);
 }
 
-VelmoEngine::RenderTexture* Camera::get_targetTexture()
+nabrix::Ref<VelmoEngine::RenderTexture> Camera::get_targetTexture()
 {
     VELMO_CAMERA_ICALL_(Camera_get_targetTexture, VelmoEngine::RenderTexture * (Camera*));
     return icall(this);
@@ -337,7 +337,7 @@ void Camera::INTERNAL_CALL_ResetProjectionMatrix(Camera* self)
 }
 
 #define VELMO_CAMERA_CONVERSION_(Name, Result)                                                               \
-    Result Camera::Name(Vector3 position)                                                                    \
+    nabrix::ApiResult<Result> Camera::Name(Vector3 position)                                                 \
     {                                                                                                        \
         return INTERNAL_CALL_##Name(this, position);                                                         \
     }                                                                                                        \
@@ -353,13 +353,13 @@ VELMO_CAMERA_CONVERSION_(ScreenToViewportPoint, Vector3)
 VELMO_CAMERA_CONVERSION_(ScreenPointToRay, Ray)
 #undef VELMO_CAMERA_CONVERSION_
 
-Camera* Camera::get_main()
+nabrix::Ref<Camera> Camera::get_main()
 {
     VELMO_CAMERA_ICALL_(Camera_get_main, Camera * ());
     return icall();
 }
 
-nabrix::ArrayOf<Camera*>* Camera::get_allCameras()
+nabrix::Ref<nabrix::ArrayOf<Camera*>> Camera::get_allCameras()
 {
     VELMO_CAMERA_ICALL_(Camera_get_allCameras, nabrix::ArrayOf<Camera*> * ());
     return icall();

@@ -71,7 +71,7 @@ struct Camera : Behaviour
     void INTERNAL_get_projectionMatrix(Matrix4x4& value);
     void INTERNAL_set_projectionMatrix(Matrix4x4& value);
     // Null for the screen.
-    RenderTexture* get_targetTexture();
+    nabrix::Ref<RenderTexture> get_targetTexture();
     void set_targetTexture(RenderTexture* value);
     CameraClearFlags get_clearFlags();
     void set_clearFlags(CameraClearFlags value);
@@ -92,10 +92,10 @@ struct Camera : Behaviour
     static Ray INTERNAL_CALL_ScreenPointToRay(Camera* self, Vector3& position);
 
     // The first enabled camera tagged "MainCamera", or null.
-    static Camera* get_main();
+    static nabrix::Ref<Camera> get_main();
     // On-screen cameras first, then those with a target texture, each in
     // depth order.
-    static nabrix::ArrayOf<Camera*>* get_allCameras();
+    static nabrix::Ref<nabrix::ArrayOf<Camera*>> get_allCameras();
     static int32_t get_allCamerasCount();
     // Fills the array in the order of allCameras and nulls the rest.
     static int32_t GetAllCameras(nabrix::ArrayOf<Camera*>* cameras);

@@ -67,7 +67,7 @@ NABRIX_DEFINE_CLASS(Canvas, VelmoEngine::Behaviour, "VelmoEngine", "VelmoEngine"
 }
 
 #define VELMO_CANVAS_ICALL_(Type, Member)                                                                    \
-    Type Canvas::Member()                                                                                    \
+    nabrix::ApiResult<Type> Canvas::Member()                                                                 \
     {                                                                                                        \
         static nabrix::InternalCall<Type(Canvas*)> icall(kInternalCallLookup_Canvas_##Member);               \
         return icall(this);                                                                                  \
@@ -96,13 +96,13 @@ void Canvas::set_referencePixelsPerUnit(float value)
     icall(this, value);
 }
 
-VelmoEngine::Material* Canvas::GetDefaultCanvasMaterial()
+nabrix::Ref<VelmoEngine::Material> Canvas::GetDefaultCanvasMaterial()
 {
     static nabrix::InternalCall<Material*()> icall(kInternalCallLookup_Canvas_GetDefaultCanvasMaterial);
     return icall();
 }
 
-VelmoEngine::Material* Canvas::GetDefaultCanvasTextMaterial()
+nabrix::Ref<VelmoEngine::Material> Canvas::GetDefaultCanvasTextMaterial()
 {
     static nabrix::InternalCall<Material*()> icall(kInternalCallLookup_Canvas_GetDefaultCanvasTextMaterial);
     return icall();

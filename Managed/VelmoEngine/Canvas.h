@@ -43,7 +43,7 @@ struct Canvas : Behaviour
 
     RenderMode get_renderMode();
     bool get_isRootCanvas();
-    Camera* get_worldCamera();
+    nabrix::Ref<Camera> get_worldCamera();
     float get_scaleFactor();
     void set_scaleFactor(float value);
     float get_referencePixelsPerUnit();
@@ -52,8 +52,8 @@ struct Canvas : Behaviour
     int32_t get_renderOrder();
     int32_t get_sortingOrder();
     int32_t get_sortingLayerID();
-    static Material* GetDefaultCanvasMaterial();
-    static Material* GetDefaultCanvasTextMaterial();
+    static nabrix::Ref<Material> GetDefaultCanvasMaterial();
+    static nabrix::Ref<Material> GetDefaultCanvasTextMaterial();
     // Handlers run in the order they were added; the accessors take no lock.
     static void add_willRenderCanvases(WillRenderCanvases* value);
     static void remove_willRenderCanvases(WillRenderCanvases* value);

@@ -33,12 +33,12 @@ NABRIX_DEFINE_CLASS(Component, VelmoEngine::Object, "VelmoEngine", "VelmoEngine"
     b.Method<&C::get_audio>("get_audio").Attribute<WrapperlessIcall>();
     b.Method<&C::get_collider>("get_collider").Attribute<WrapperlessIcall>();
     b.Method<&C::get_collider2D>("get_collider2D").Attribute<WrapperlessIcall>();
-    b.Method<static_cast<C* (C::*)(Type*)>(&C::GetComponent)>("GetComponent")
+    b.Method<static_cast<nabrix::Ref<C> (C::*)(Type*)>(&C::GetComponent)>("GetComponent")
         .Attribute<WrapperlessIcall>()
         .Attribute<TypeInferenceRuleAttribute>(&TypeInferenceRule<Rules::TypeReferencedByFirstArgument>);
-    b.Method<static_cast<C* (C::*)(Type*)>(&C::GetComponentInChildren)>("GetComponentInChildren")
+    b.Method<static_cast<nabrix::Ref<C> (C::*)(Type*)>(&C::GetComponentInChildren)>("GetComponentInChildren")
         .Attribute<TypeInferenceRuleAttribute>(&TypeInferenceRule<Rules::TypeReferencedByFirstArgument>);
-    b.Method<static_cast<C* (C::*)(Type*)>(&C::GetComponentInParent)>("GetComponentInParent")
+    b.Method<static_cast<nabrix::Ref<C> (C::*)(Type*)>(&C::GetComponentInParent)>("GetComponentInParent")
         .Attribute<TypeInferenceRuleAttribute>(&TypeInferenceRule<Rules::TypeReferencedByFirstArgument>);
     b.Method<&C::GetComponentsWithCorrectReturnType>("GetComponentsWithCorrectReturnType", kInternal)
         .Attribute<WrapperlessIcall>();
@@ -57,7 +57,7 @@ NABRIX_DEFINE_CLASS(Behaviour, Component, "VelmoEngine", "VelmoEngine", "Behavio
 }
 
 #define VELMO_COMPONENT_GETTER_(Result, Name)                                                                \
-    Result Component::Name()                                                                                 \
+    nabrix::ApiResult<Result> Component::Name()                                                              \
     {                                                                                                        \
         static nabrix::InternalCall<Result(Component*)> icall(kInternalCallLookup_Component_##Name);         \
         return icall(this);                                                                                  \
@@ -73,24 +73,24 @@ VELMO_COMPONENT_GETTER_(Component*, get_collider)
 VELMO_COMPONENT_GETTER_(Component*, get_collider2D)
 #undef VELMO_COMPONENT_GETTER_
 
-Component* Component::GetComponent(System::Type* type)
+nabrix::Ref<Component> Component::GetComponent(System::Type* type)
 {
     static nabrix::InternalCall<Component*(Component*, System::Type*)> icall(
         kInternalCallLookup_Component_GetComponent);
     return icall(this, type);
 }
 
-Component* Component::GetComponentInChildren(System::Type* t)
+nabrix::Ref<Component> Component::GetComponentInChildren(System::Type* t)
 {
     return nabrix::Checked(get_gameObject())->GetComponentInChildren(t);
 }
 
-Component* Component::GetComponentInParent(System::Type* t)
+nabrix::Ref<Component> Component::GetComponentInParent(System::Type* t)
 {
     return nabrix::Checked(get_gameObject())->GetComponentInParent(t);
 }
 
-nabrix::ArrayOf<Component*>* Component::GetComponentsWithCorrectReturnType(System::Type* type)
+nabrix::Ref<nabrix::ArrayOf<Component*>> Component::GetComponentsWithCorrectReturnType(System::Type* type)
 {
     static nabrix::InternalCall<nabrix::ArrayOf<Component*>*(Component*, System::Type*)> icall(
         kInternalCallLookup_Component_GetComponentsWithCorrectReturnType);

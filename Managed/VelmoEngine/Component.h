@@ -10,7 +10,7 @@ struct GameObject;
 struct Transform;
 
 // The System.Type of a managed class (typeof(T) of a generic member).
-template <class T> System::Type* TypeOf()
+template <class T> nabrix::Ref<System::Type> TypeOf()
 {
     return static_cast<System::Type*>(nabrix::GetSystemType(T::StaticClass()));
 }
@@ -23,40 +23,40 @@ struct Component : Object
     // Every internal call of a component needs its game object: one that is
     // not attached raises VelmoException "The component is not attached to
     // any game object!" (gameObject itself gives null instead).
-    Transform* get_transform() { return InternalGetTransform(); }
-    Transform* InternalGetTransform();
-    GameObject* get_gameObject() { return InternalGetGameObject(); }
-    GameObject* InternalGetGameObject();
+    nabrix::Ref<Transform> get_transform() { return InternalGetTransform(); }
+    nabrix::Ref<Transform> InternalGetTransform();
+    nabrix::Ref<GameObject> get_gameObject() { return InternalGetGameObject(); }
+    nabrix::Ref<GameObject> InternalGetGameObject();
 
     // The shortcuts: the first such component of the game object, or null.
-    Component* get_rigidbody();
-    Component* get_rigidbody2D();
-    Component* get_camera();
-    Component* get_renderer();
-    Component* get_audio();
-    Component* get_collider();
-    Component* get_collider2D();
+    nabrix::Ref<Component> get_rigidbody();
+    nabrix::Ref<Component> get_rigidbody2D();
+    nabrix::Ref<Component> get_camera();
+    nabrix::Ref<Component> get_renderer();
+    nabrix::Ref<Component> get_audio();
+    nabrix::Ref<Component> get_collider();
+    nabrix::Ref<Component> get_collider2D();
 
-    Component* GetComponent(System::Type* type);
-    Component* GetComponentInChildren(System::Type* t);
-    Component* GetComponentInParent(System::Type* t);
-    nabrix::ArrayOf<Component*>* GetComponentsWithCorrectReturnType(System::Type* type);
+    nabrix::Ref<Component> GetComponent(System::Type* type);
+    nabrix::Ref<Component> GetComponentInChildren(System::Type* t);
+    nabrix::Ref<Component> GetComponentInParent(System::Type* t);
+    nabrix::Ref<nabrix::ArrayOf<Component*>> GetComponentsWithCorrectReturnType(System::Type* type);
     void GetComponentsForListInternal(System::Type* searchType, System::Type* listElementType, bool recursive,
                                       bool includeInactive, System::Object* resultList);
     void GetComponents(System::Type* type, System::Collections::Generic::List<Component*>* results);
     bool CompareTag(System::String* tag);
 
     // ---- generic access: typeof(T), the member above, the result as T ----
-    template <class T> T* GetComponent() { return nabrix::As<T>(GetComponent(TypeOf<T>())); }
-    template <class T> T* GetComponentInChildren()
+    template <class T> nabrix::Ref<T> GetComponent() { return nabrix::As<T>(GetComponent(TypeOf<T>())); }
+    template <class T> nabrix::Ref<T> GetComponentInChildren()
     {
         return nabrix::Cast<T>(GetComponentInChildren(TypeOf<T>()));
     }
-    template <class T> T* GetComponentInParent()
+    template <class T> nabrix::Ref<T> GetComponentInParent()
     {
         return nabrix::Cast<T>(GetComponentInParent(TypeOf<T>()));
     }
-    template <class T> nabrix::ArrayOf<T*>* GetComponents()
+    template <class T> nabrix::Ref<nabrix::ArrayOf<T*>> GetComponents()
     {
         return nabrix::Cast<nabrix::ArrayOf<T*>>(GetComponentsWithCorrectReturnType(TypeOf<T>()));
     }

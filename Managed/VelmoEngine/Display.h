@@ -36,7 +36,7 @@ struct Display : System::Object
     RenderBuffer get_depthBuffer();
     void Activate();
     void SetRenderingResolution(int32_t w, int32_t h);
-    static Display* get_main() { return _mainDisplay; }
+    static nabrix::Ref<Display> get_main() { return _mainDisplay; }
     // One Display per native display, in order; the first becomes main.
     static void RecreateDisplayList(nabrix::ArrayOf<void*>* nativeDisplay);
     static void FireDisplaysUpdated();

@@ -163,7 +163,7 @@ char16_t Event::get_character()
     return icall(this);
 }
 
-System::String* Event::get_commandName()
+nabrix::Ref<System::String> Event::get_commandName()
 {
     VELMO_EVENT_ICALL(get_commandName, System::String * (Event*));
     return icall(this);

@@ -53,7 +53,7 @@ struct Event : System::Object
     void Cleanup();
     void Finalize();
 
-    static Event* get_current() { return s_Current; }
+    static nabrix::Ref<Event> get_current() { return s_Current; }
     EventType get_type();
     EventType get_rawType();
     EventType GetTypeForControl(int32_t controlID);
@@ -63,7 +63,7 @@ struct Event : System::Object
     void Internal_GetMouseDelta(Vector2& value);
     EventModifiers get_modifiers();
     char16_t get_character();
-    System::String* get_commandName();
+    nabrix::Ref<System::String> get_commandName();
     KeyCode get_keyCode();
     bool get_isKey();
     bool get_isMouse();

@@ -439,9 +439,9 @@ nabrix::Class* Reflection::FindClassByAssemblyQualifiedName(System::String* name
     return nullptr;
 }
 
-System::Delegate* Reflection::CreateDelegate(nabrix::Class* delegateClass,
-                                             const std::vector<nabrix::Class*>& parameterTypes,
-                                             System::Object* target, const nabrix::Method* method)
+nabrix::Ref<System::Delegate> Reflection::CreateDelegate(nabrix::Class* delegateClass,
+                                                         const std::vector<nabrix::Class*>& parameterTypes,
+                                                         System::Object* target, const nabrix::Method* method)
 {
     bool compatible =
         method != nullptr && IsVoid(method->returnType) && method->params.size() == parameterTypes.size();
@@ -484,7 +484,7 @@ bool PersistentCall::IsValid()
     return EngineObject::op_Implicit(m_Target) && !System::String::IsNullOrEmpty(m_MethodName);
 }
 
-BaseInvokableCall* PersistentCall::GetRuntimeCall(VelmoEventBase* theEvent)
+nabrix::Ref<BaseInvokableCall> PersistentCall::GetRuntimeCall(VelmoEventBase* theEvent)
 {
     if (m_CallState == VelmoEventCallState::Off || theEvent == nullptr)
         return nullptr;
@@ -513,7 +513,8 @@ BaseInvokableCall* PersistentCall::GetRuntimeCall(VelmoEventBase* theEvent)
     return nullptr;
 }
 
-BaseInvokableCall* PersistentCall::GetObjectCall(EngineObject* target, void* method, ArgumentCache* arguments)
+nabrix::Ref<BaseInvokableCall> PersistentCall::GetObjectCall(EngineObject* target, void* method,
+                                                             ArgumentCache* arguments)
 {
     nabrix::Class* type = ObjectArgumentClass(arguments);
     EngineObject* argument = arguments->m_ObjectArgument;
@@ -826,7 +827,7 @@ void* VelmoEventBase::FindMethod_Impl(System::String* name, System::Object* targ
     return nabrix::CallVirtual<&VelmoEventBase::FindMethod_Impl>(this, name, targetObj);
 }
 
-BaseInvokableCall* VelmoEventBase::GetDelegate(System::Object* target, void* theFunction)
+nabrix::Ref<BaseInvokableCall> VelmoEventBase::GetDelegate(System::Object* target, void* theFunction)
 {
     return nabrix::CallVirtual<&VelmoEventBase::GetDelegate>(this, target, theFunction);
 }
@@ -852,7 +853,7 @@ void* VelmoEvent::FindMethod_Impl(System::String* name, System::Object* targetOb
     return GetValidMethodInfo(targetObj, name, TypeArray::New(0));
 }
 
-BaseInvokableCall* VelmoEvent::GetDelegate(System::Object* target, void* theFunction)
+nabrix::Ref<BaseInvokableCall> VelmoEvent::GetDelegate(System::Object* target, void* theFunction)
 {
     return nabrix::New<InvokableCall>(target, theFunction);
 }

@@ -68,11 +68,14 @@ struct ArgumentCache : System::Object
 
     // Null, 0, 0.0, null and false.
     void Ctor();
-    VelmoEngine::Object* get_velmoObjectArgument() { return m_ObjectArgument; }
-    System::String* get_velmoObjectArgumentAssemblyTypeName() { return m_ObjectArgumentAssemblyTypeName; }
+    nabrix::Ref<VelmoEngine::Object> get_velmoObjectArgument() { return m_ObjectArgument; }
+    nabrix::Ref<System::String> get_velmoObjectArgumentAssemblyTypeName()
+    {
+        return m_ObjectArgumentAssemblyTypeName;
+    }
     int32_t get_intArgument() { return m_IntArgument; }
     float get_floatArgument() { return m_FloatArgument; }
-    System::String* get_stringArgument() { return m_StringArgument; }
+    nabrix::Ref<System::String> get_stringArgument() { return m_StringArgument; }
     bool get_boolArgument() { return m_BoolArgument; }
 };
 
@@ -88,16 +91,16 @@ struct PersistentCall : System::Object
 
     // A fresh argument cache, call state RuntimeOnly.
     void Ctor();
-    VelmoEngine::Object* get_target() { return m_Target; }
-    System::String* get_methodName() { return m_MethodName; }
+    nabrix::Ref<VelmoEngine::Object> get_target() { return m_Target; }
+    nabrix::Ref<System::String> get_methodName() { return m_MethodName; }
     PersistentListenerMode get_mode() { return m_Mode; }
-    ArgumentCache* get_arguments() { return m_Arguments; }
+    nabrix::Ref<ArgumentCache> get_arguments() { return m_Arguments; }
     // A live target and a method name.
     bool IsValid();
     // The callable entry, or null when none can be built.
-    BaseInvokableCall* GetRuntimeCall(VelmoEventBase* theEvent);
-    static BaseInvokableCall* GetObjectCall(VelmoEngine::Object* target, void* method,
-                                            ArgumentCache* arguments);
+    nabrix::Ref<BaseInvokableCall> GetRuntimeCall(VelmoEventBase* theEvent);
+    static nabrix::Ref<BaseInvokableCall> GetObjectCall(VelmoEngine::Object* target, void* method,
+                                                        ArgumentCache* arguments);
 };
 
 struct PersistentCallGroup : System::Object
@@ -220,7 +223,7 @@ struct VelmoEventBase : System::Object
     static void* GetValidMethodInfo(System::Object* obj, System::String* functionName,
                                     nabrix::ArrayOf<System::Type*>* argumentTypes);
     void* FindMethod_Impl(System::String* name, System::Object* targetObj);
-    BaseInvokableCall* GetDelegate(System::Object* target, void* theFunction);
+    nabrix::Ref<BaseInvokableCall> GetDelegate(System::Object* target, void* theFunction);
 
 private:
     void DirtyPersistentCalls();
@@ -237,7 +240,7 @@ struct VelmoEvent : VelmoEventBase
     void AddListener(VelmoAction* call);
     void Invoke();
     void* FindMethod_Impl(System::String* name, System::Object* targetObj);
-    BaseInvokableCall* GetDelegate(System::Object* target, void* theFunction);
+    nabrix::Ref<BaseInvokableCall> GetDelegate(System::Object* target, void* theFunction);
 };
 
 // Events with one to four arguments. Only the one-argument form is used with
@@ -252,7 +255,7 @@ template <class... T> struct VelmoEventOf : VelmoEventBase
     void RemoveListener(VelmoActionOf<T...>* call);
     void Invoke(T... args);
     void* FindMethod_Impl(System::String* name, System::Object* targetObj);
-    BaseInvokableCall* GetDelegate(System::Object* target, void* theFunction);
+    nabrix::Ref<BaseInvokableCall> GetDelegate(System::Object* target, void* theFunction);
     static inline nabrix::ClassSlot s_Slot{};
 };
 
@@ -264,9 +267,9 @@ nabrix::Class* FindClassByAssemblyQualifiedName(System::String* name);
 // A delegate of delegateClass over target.method when the method returns
 // nothing and takes parameterTypes (a reference parameter may be a base of the
 // delegate's); otherwise ArgumentException.
-System::Delegate* CreateDelegate(nabrix::Class* delegateClass,
-                                 const std::vector<nabrix::Class*>& parameterTypes, System::Object* target,
-                                 const nabrix::Method* method);
+nabrix::Ref<System::Delegate> CreateDelegate(nabrix::Class* delegateClass,
+                                             const std::vector<nabrix::Class*>& parameterTypes,
+                                             System::Object* target, const nabrix::Method* method);
 } // namespace Reflection
 } // namespace VelmoEngine::Events
 

@@ -272,7 +272,7 @@ void* VelmoEventOf<T...>::FindMethod_Impl(System::String* name, System::Object* 
 }
 
 template <class... T>
-BaseInvokableCall* VelmoEventOf<T...>::GetDelegate(System::Object* target, void* theFunction)
+nabrix::Ref<BaseInvokableCall> VelmoEventOf<T...>::GetDelegate(System::Object* target, void* theFunction)
 {
     return nabrix::New<InvokableCallOf<T...>>(target, theFunction);
 }

@@ -34,7 +34,7 @@ NABRIX_DEFINE_CLASS(Font, VelmoEngine::Object, "VelmoEngine", "VelmoEngine", "Fo
     b.Method<&Font::get_fontSize>("get_fontSize").Attribute<WrapperlessIcall>();
 }
 
-VelmoEngine::Material* Font::get_material()
+nabrix::Ref<VelmoEngine::Material> Font::get_material()
 {
     static nabrix::InternalCall<Material*(Font*)> icall(kInternalCallLookup_Font_get_material);
     return icall(this);

@@ -22,7 +22,10 @@ struct Font : Object
 
     nabrix::Ref<FontTextureRebuildCallback> m_FontTextureRebuildCallback;
 
-    FontTextureRebuildCallback* get_textureRebuildCallback() { return m_FontTextureRebuildCallback; }
+    nabrix::Ref<FontTextureRebuildCallback> get_textureRebuildCallback()
+    {
+        return m_FontTextureRebuildCallback;
+    }
     // Replaces the callback (no combination).
     void set_textureRebuildCallback(FontTextureRebuildCallback* value)
     {
@@ -31,7 +34,7 @@ struct Font : Object
     void InvokeTextureRebuilt_Internal();
 
     // Internal calls; a destroyed font raises a null-reference exception.
-    Material* get_material();
+    nabrix::Ref<Material> get_material();
     bool HasCharacter(char16_t c);
     bool get_dynamic();
     int32_t get_fontSize();

@@ -29,9 +29,10 @@ NABRIX_DEFINE_CLASS(GUIContent, System::Object, "VelmoEngine", "VelmoEngine", "G
     b.Method<&C::get_image>("get_image");
     b.Method<&C::set_image>("set_image");
     b.Method<&C::get_tooltip>("get_tooltip");
-    b.Method<static_cast<C* (*)(System::String*)>(&C::Temp)>("Temp");
-    b.Method<static_cast<C* (*)(VelmoEngine::Texture*)>(&C::Temp)>("Temp");
-    b.Method<static_cast<nabrix::ArrayOf<C*>* (*)(nabrix::ArrayOf<System::String*>*)>(&C::Temp)>("Temp");
+    b.Method<static_cast<nabrix::Ref<C> (*)(System::String*)>(&C::Temp)>("Temp");
+    b.Method<static_cast<nabrix::Ref<C> (*)(VelmoEngine::Texture*)>(&C::Temp)>("Temp");
+    b.Method<static_cast<nabrix::Ref<nabrix::ArrayOf<C*>> (*)(nabrix::ArrayOf<System::String*>*)>(&C::Temp)>(
+        "Temp");
     b.Method<&C::ClearStaticCache>("ClearStaticCache");
     b.ClassConstructor(
         []
@@ -64,19 +65,19 @@ void GUIContent::Ctor(GUIContent* src)
     m_Tooltip = source->m_Tooltip;
 }
 
-GUIContent* GUIContent::Temp(System::String* text)
+nabrix::Ref<GUIContent> GUIContent::Temp(System::String* text)
 {
     s_Text->m_Text = text;
     return s_Text;
 }
 
-GUIContent* GUIContent::Temp(VelmoEngine::Texture* image)
+nabrix::Ref<GUIContent> GUIContent::Temp(VelmoEngine::Texture* image)
 {
     s_Image->m_Image = image;
     return s_Image;
 }
 
-nabrix::ArrayOf<GUIContent*>* GUIContent::Temp(nabrix::ArrayOf<System::String*>* texts)
+nabrix::Ref<nabrix::ArrayOf<GUIContent*>> GUIContent::Temp(nabrix::ArrayOf<System::String*>* texts)
 {
     nabrix::ArrayOf<System::String*>* source = nabrix::Checked(texts);
     auto* result = nabrix::ArrayOf<GUIContent*>::New(source->Length());

@@ -24,15 +24,15 @@ struct GUIContent : System::Object
     void Ctor(System::String* text);
     void Ctor(GUIContent* src);
 
-    System::String* get_text() { return m_Text; }
+    nabrix::Ref<System::String> get_text() { return m_Text; }
     void set_text(System::String* value) { m_Text = value; }
-    VelmoEngine::Texture* get_image() { return m_Image; }
+    nabrix::Ref<VelmoEngine::Texture> get_image() { return m_Image; }
     void set_image(VelmoEngine::Texture* value) { m_Image = value; }
-    System::String* get_tooltip() { return m_Tooltip; }
+    nabrix::Ref<System::String> get_tooltip() { return m_Tooltip; }
 
-    static GUIContent* Temp(System::String* text);
-    static GUIContent* Temp(VelmoEngine::Texture* image);
-    static nabrix::ArrayOf<GUIContent*>* Temp(nabrix::ArrayOf<System::String*>* texts);
+    static nabrix::Ref<GUIContent> Temp(System::String* text);
+    static nabrix::Ref<GUIContent> Temp(VelmoEngine::Texture* image);
+    static nabrix::Ref<nabrix::ArrayOf<GUIContent*>> Temp(nabrix::ArrayOf<System::String*>* texts);
     static void ClearStaticCache();
 };
 } // namespace VelmoEngine

@@ -26,7 +26,7 @@ void GUIUtility::set_keyboardControl(int32_t value)
     icall(value);
 }
 
-System::String* GUIUtility::get_systemCopyBuffer()
+nabrix::Ref<System::String> GUIUtility::get_systemCopyBuffer()
 {
     static nabrix::InternalCall<System::String*()> icall(kInternalCallLookup_GUIUtility_get_systemCopyBuffer);
     return icall();

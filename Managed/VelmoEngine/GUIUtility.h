@@ -15,7 +15,7 @@ struct GUIUtility : System::Object
     static void set_keyboardControl(int32_t value);
     // The copy buffer; the empty string (never null) until something was
     // copied.
-    static System::String* get_systemCopyBuffer();
+    static nabrix::Ref<System::String> get_systemCopyBuffer();
     static void set_systemCopyBuffer(System::String* value);
 };
 } // namespace VelmoEngine

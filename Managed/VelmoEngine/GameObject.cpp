@@ -41,17 +41,19 @@ NABRIX_DEFINE_CLASS(GameObject, VelmoEngine::Object, "VelmoEngine", "VelmoEngine
     b.Method<&G::Internal_CreateGameObject>("Internal_CreateGameObject",
                                             nabrix::kMethodAttrPrivate | nabrix::kMethodAttrHideBySig)
         .Attribute<WrapperlessIcall>();
-    b.Method<static_cast<Component* (G::*)(Type*)>(&G::AddComponent)>("AddComponent")
+    b.Method<static_cast<nabrix::Ref<Component> (G::*)(Type*)>(&G::AddComponent)>("AddComponent")
         .Attribute<TypeInferenceRuleAttribute>(&TypeInferenceRule<Rules::TypeReferencedByFirstArgument>);
     b.Method<&G::Internal_AddComponentWithType>("Internal_AddComponentWithType",
                                                 nabrix::kMethodAttrPrivate | nabrix::kMethodAttrHideBySig)
         .Attribute<WrapperlessIcall>();
-    b.Method<static_cast<Component* (G::*)(Type*)>(&G::GetComponent)>("GetComponent")
+    b.Method<static_cast<nabrix::Ref<Component> (G::*)(Type*)>(&G::GetComponent)>("GetComponent")
         .Attribute<WrapperlessIcall>()
         .Attribute<TypeInferenceRuleAttribute>(&TypeInferenceRule<Rules::TypeReferencedByFirstArgument>);
-    b.Method<static_cast<Component* (G::*)(Type*)>(&G::GetComponentInChildren)>("GetComponentInChildren")
+    b.Method<static_cast<nabrix::Ref<Component> (G::*)(Type*)>(&G::GetComponentInChildren)>(
+         "GetComponentInChildren")
         .Attribute<TypeInferenceRuleAttribute>(&TypeInferenceRule<Rules::TypeReferencedByFirstArgument>);
-    b.Method<static_cast<Component* (G::*)(Type*)>(&G::GetComponentInParent)>("GetComponentInParent")
+    b.Method<static_cast<nabrix::Ref<Component> (G::*)(Type*)>(&G::GetComponentInParent)>(
+         "GetComponentInParent")
         .Attribute<TypeInferenceRuleAttribute>(&TypeInferenceRule<Rules::TypeReferencedByFirstArgument>);
     b.Method<&G::GetComponentsInternal>("GetComponentsInternal",
                                         nabrix::kMethodAttrPrivate | nabrix::kMethodAttrHideBySig)
@@ -105,21 +107,21 @@ void GameObject::Internal_CreateGameObject(GameObject* mono, System::String* nam
     icall(mono, name);
 }
 
-Component* GameObject::Internal_AddComponentWithType(System::Type* componentType)
+nabrix::Ref<Component> GameObject::Internal_AddComponentWithType(System::Type* componentType)
 {
     static nabrix::InternalCall<Component*(GameObject*, System::Type*)> icall(
         kInternalCallLookup_GameObject_Internal_AddComponentWithType);
     return icall(this, componentType);
 }
 
-Component* GameObject::GetComponent(System::Type* type)
+nabrix::Ref<Component> GameObject::GetComponent(System::Type* type)
 {
     static nabrix::InternalCall<Component*(GameObject*, System::Type*)> icall(
         kInternalCallLookup_GameObject_GetComponent);
     return icall(this, type);
 }
 
-Component* GameObject::GetComponentInChildren(System::Type* type)
+nabrix::Ref<Component> GameObject::GetComponentInChildren(System::Type* type)
 {
     if (get_activeInHierarchy())
     {
@@ -146,7 +148,7 @@ Component* GameObject::GetComponentInChildren(System::Type* type)
     return found;
 }
 
-Component* GameObject::GetComponentInParent(System::Type* type)
+nabrix::Ref<Component> GameObject::GetComponentInParent(System::Type* type)
 {
     if (get_activeInHierarchy())
     {
@@ -169,9 +171,10 @@ Component* GameObject::GetComponentInParent(System::Type* type)
     return nullptr;
 }
 
-nabrix::ArrayOf<Component*>* GameObject::GetComponentsInternal(System::Type* type, bool isGenericTypeArray,
-                                                               bool recursive, bool includeInactive,
-                                                               bool reverse)
+nabrix::Ref<nabrix::ArrayOf<Component*>> GameObject::GetComponentsInternal(System::Type* type,
+                                                                           bool isGenericTypeArray,
+                                                                           bool recursive,
+                                                                           bool includeInactive, bool reverse)
 {
     static nabrix::InternalCall<nabrix::ArrayOf<Component*>*(GameObject*, System::Type*, int32_t, int32_t,
                                                              int32_t, int32_t)>
@@ -192,7 +195,7 @@ void GameObject::GetComponentsForListInternal(System::Type* searchType, System::
 }
 
 #define VELMO_GAMEOBJECT_GETTER_(Result, Name)                                                               \
-    Result GameObject::Name()                                                                                \
+    nabrix::ApiResult<Result> GameObject::Name()                                                             \
     {                                                                                                        \
         static nabrix::InternalCall<Result(GameObject*)> icall(kInternalCallLookup_GameObject_##Name);       \
         return icall(this);                                                                                  \
@@ -233,7 +236,7 @@ bool GameObject::CompareTag(System::String* tag)
     return icall(this, tag);
 }
 
-nabrix::ArrayOf<GameObject*>* GameObject::FindGameObjectsWithTag(System::String* tag)
+nabrix::Ref<nabrix::ArrayOf<GameObject*>> GameObject::FindGameObjectsWithTag(System::String* tag)
 {
     static nabrix::InternalCall<nabrix::ArrayOf<GameObject*>*(System::String*)> icall(
         kInternalCallLookup_GameObject_FindGameObjectsWithTag);
@@ -247,7 +250,7 @@ void GameObject::SendMessage(System::String* methodName, System::Object* value, 
     icall(this, methodName, value, options);
 }
 
-GameObject* GameObject::Find(System::String* name)
+nabrix::Ref<GameObject> GameObject::Find(System::String* name)
 {
     static nabrix::InternalCall<GameObject*(System::String*)> icall(kInternalCallLookup_GameObject_Find);
     return icall(name);

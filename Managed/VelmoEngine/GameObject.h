@@ -42,26 +42,27 @@ struct GameObject : Object
     static void Internal_CreateGameObject(GameObject* mono, System::String* name);
 
     // A refusal is logged with the game object and gives null.
-    Component* AddComponent(System::Type* componentType)
+    nabrix::Ref<Component> AddComponent(System::Type* componentType)
     {
         return Internal_AddComponentWithType(componentType);
     }
-    Component* Internal_AddComponentWithType(System::Type* componentType);
+    nabrix::Ref<Component> Internal_AddComponentWithType(System::Type* componentType);
 
-    Component* GetComponent(System::Type* type);
+    nabrix::Ref<Component> GetComponent(System::Type* type);
     // Depth first, the game object before its children; inactive game
     // objects contribute nothing.
-    Component* GetComponentInChildren(System::Type* type);
+    nabrix::Ref<Component> GetComponentInChildren(System::Type* type);
     // The game object, then its parents, nearest first.
-    Component* GetComponentInParent(System::Type* type);
-    nabrix::ArrayOf<Component*>* GetComponentsInternal(System::Type* type, bool isGenericTypeArray,
-                                                       bool recursive, bool includeInactive, bool reverse);
+    nabrix::Ref<Component> GetComponentInParent(System::Type* type);
+    nabrix::Ref<nabrix::ArrayOf<Component*>> GetComponentsInternal(System::Type* type,
+                                                                   bool isGenericTypeArray, bool recursive,
+                                                                   bool includeInactive, bool reverse);
     void GetComponentsForListInternal(System::Type* searchType, System::Type* listElementType, bool recursive,
                                       bool includeInactive, bool reverse, System::Object* resultList);
 
-    Transform* get_transform();
-    Component* get_camera();
-    Component* get_renderer();
+    nabrix::Ref<Transform> get_transform();
+    nabrix::Ref<Component> get_camera();
+    nabrix::Ref<Component> get_renderer();
     int32_t get_layer();
     // Outside 0 to 31: an error is logged and the layer stays.
     void set_layer(int32_t value);
@@ -70,12 +71,12 @@ struct GameObject : Object
     bool get_activeInHierarchy();
     void set_isStatic(bool value);
     // A tag with no name raises VelmoException "GameObject has undefined tag!".
-    System::String* get_tag();
+    nabrix::Ref<System::String> get_tag();
     // A tag name the tag manager does not know raises VelmoException
     // "Tag: <name> is not defined!".
     bool CompareTag(System::String* tag);
     // The active game objects with the tag (never untagged ones).
-    static nabrix::ArrayOf<GameObject*>* FindGameObjectsWithTag(System::String* tag);
+    static nabrix::Ref<nabrix::ArrayOf<GameObject*>> FindGameObjectsWithTag(System::String* tag);
     // Calls the method of that name on every script of the game object when
     // it is active; the options change nothing (no receiver is no error).
     void SendMessage(System::String* methodName, System::Object* value, SendMessageOptions options);
@@ -85,22 +86,25 @@ struct GameObject : Object
     }
     // An active game object by name or "/"-separated path; a leading "/"
     // matches root objects only.
-    static GameObject* Find(System::String* name);
-    GameObject* get_gameObject() { return this; }
+    static nabrix::Ref<GameObject> Find(System::String* name);
+    nabrix::Ref<GameObject> get_gameObject() { return this; }
 
     // ---- generic access ----
-    template <class T> T* GetComponent() { return nabrix::As<T>(GetComponent(TypeOf<T>())); }
-    template <class T> T* AddComponent() { return nabrix::As<T>(AddComponent(TypeOf<T>())); }
-    template <class T> T* GetComponentInChildren()
+    template <class T> nabrix::Ref<T> GetComponent() { return nabrix::As<T>(GetComponent(TypeOf<T>())); }
+    template <class T> nabrix::Ref<T> AddComponent() { return nabrix::As<T>(AddComponent(TypeOf<T>())); }
+    template <class T> nabrix::Ref<T> GetComponentInChildren()
     {
         return nabrix::As<T>(GetComponentInChildren(TypeOf<T>()));
     }
-    template <class T> T* GetComponentInParent() { return nabrix::As<T>(GetComponentInParent(TypeOf<T>())); }
-    template <class T> nabrix::ArrayOf<T*>* GetComponentsInChildren()
+    template <class T> nabrix::Ref<T> GetComponentInParent()
+    {
+        return nabrix::As<T>(GetComponentInParent(TypeOf<T>()));
+    }
+    template <class T> nabrix::Ref<nabrix::ArrayOf<T*>> GetComponentsInChildren()
     {
         return GetComponentsInChildren<T>(false);
     }
-    template <class T> nabrix::ArrayOf<T*>* GetComponentsInChildren(bool includeInactive)
+    template <class T> nabrix::Ref<nabrix::ArrayOf<T*>> GetComponentsInChildren(bool includeInactive)
     {
         return nabrix::Cast<nabrix::ArrayOf<T*>>(
             GetComponentsInternal(TypeOf<T>(), true, true, includeInactive, false));

@@ -44,6 +44,9 @@ struct Bounds
     static bool INTERNAL_CALL_Internal_IntersectRay(Ray& ray, Bounds& bounds, float& distance);
     static bool op_Equality(Bounds lhs, Bounds rhs);
     static bool op_Inequality(Bounds lhs, Bounds rhs);
+    // C++ operators over the op_ members above.
+    friend bool operator==(Bounds a, Bounds b) { return op_Equality(a, b); }
+    friend bool operator!=(Bounds a, Bounds b) { return op_Inequality(a, b); }
     System::String* ToString();
     System::String* ToString(System::String* format);
     int32_t GetHashCode();
@@ -78,6 +81,9 @@ struct Rect
     bool Contains(Vector3 point);
     static bool op_Equality(Rect lhs, Rect rhs);
     static bool op_Inequality(Rect lhs, Rect rhs);
+    // C++ operators over the op_ members above.
+    friend bool operator==(Rect a, Rect b) { return op_Equality(a, b); }
+    friend bool operator!=(Rect a, Rect b) { return op_Inequality(a, b); }
     System::String* ToString();
     int32_t GetHashCode();
     bool Equals(System::Object* other);

@@ -323,7 +323,7 @@ NABRIX_DEFINE_CLASS(Input, System::Object, "VelmoEngine", "VelmoEngine", "Input"
 }
 
 #define VELMO_INPUT_ICALL_(Return, Member, Params, Args, ...)                                                \
-    Return Input::Member Params                                                                              \
+    nabrix::ApiResult<Return> Input::Member Params                                                           \
     {                                                                                                        \
         static nabrix::InternalCall<Return __VA_ARGS__> icall(kInternalCallLookup_Input_##Member);           \
         return icall Args;                                                                                   \
@@ -361,7 +361,7 @@ bool Input::GetKeyUp(KeyCode key)
     return GetKeyUpInt((int32_t)key);
 }
 
-nabrix::ArrayOf<Touch>* Input::get_touches()
+nabrix::Ref<nabrix::ArrayOf<Touch>> Input::get_touches()
 {
     const int32_t count = get_touchCount();
     auto* touches = nabrix::ArrayOf<Touch>::New(count);

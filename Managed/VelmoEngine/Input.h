@@ -309,17 +309,17 @@ struct Input : System::Object
     static bool GetMouseButtonUp(int32_t button);
     static Vector3 get_mousePosition();
     static Vector3 get_mouseScrollDelta();
-    static System::String* get_inputString();
+    static nabrix::Ref<System::String> get_inputString();
     static bool get_mousePresent() { return false; }
     static bool get_touchSupported() { return true; }
     // Index outside 0..touchCount-1: VelmoException "Index out of bounds.".
     static Touch GetTouch(int32_t index);
     static int32_t get_touchCount();
     // A new array on every call.
-    static nabrix::ArrayOf<Touch>* get_touches();
+    static nabrix::Ref<nabrix::ArrayOf<Touch>> get_touches();
     static bool get_multiTouchEnabled();
     static void set_imeCompositionMode(IMECompositionMode value);
-    static System::String* get_compositionString();
+    static nabrix::Ref<System::String> get_compositionString();
     static void set_compositionCursorPos(Vector2 value);
     static void INTERNAL_set_compositionCursorPos(Vector2& value);
 };

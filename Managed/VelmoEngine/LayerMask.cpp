@@ -19,7 +19,7 @@ NABRIX_DEFINE_VALUETYPE(LayerMask, "VelmoEngine", "VelmoEngine", "LayerMask")
     b.Method<&LayerMask::GetMask>("GetMask");
 }
 
-System::String* LayerMask::LayerToName(int32_t layer)
+nabrix::Ref<System::String> LayerMask::LayerToName(int32_t layer)
 {
     static nabrix::InternalCall<System::String*(int32_t)> icall(kInternalCallLookup_LayerMask_LayerToName);
     return icall(layer);
@@ -81,7 +81,7 @@ NABRIX_DEFINE_CLASS(VelmoString, System::Object, "VelmoEngine", "VelmoEngine", "
     b.Method<&VelmoString::Format>("Format");
 }
 
-System::String* VelmoString::Format(System::String* fmt, nabrix::ArrayOf<System::Object*>* args)
+nabrix::Ref<System::String> VelmoString::Format(System::String* fmt, nabrix::ArrayOf<System::Object*>* args)
 {
     return nabrix::StringFormat(fmt, args);
 }

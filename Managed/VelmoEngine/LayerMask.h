@@ -15,7 +15,7 @@ struct LayerMask
     void set_value(int32_t value) { m_Mask = value; }
     static int32_t op_Implicit(LayerMask mask) { return mask.m_Mask; }
     static LayerMask op_Implicit(int32_t intVal) { return LayerMask{intVal}; }
-    static System::String* LayerToName(int32_t layer);
+    static nabrix::Ref<System::String> LayerToName(int32_t layer);
     static int32_t NameToLayer(System::String* layerName);
     static int32_t GetMask(nabrix::ArrayOf<System::String*>* layerNames);
 };
@@ -33,6 +33,6 @@ struct TrackedReference : System::Object
 struct VelmoString : System::Object
 {
     NABRIX_CLASS_BODY(VelmoString);
-    static System::String* Format(System::String* fmt, nabrix::ArrayOf<System::Object*>* args);
+    static nabrix::Ref<System::String> Format(System::String* fmt, nabrix::ArrayOf<System::Object*>* args);
 };
 } // namespace VelmoEngine

@@ -31,7 +31,7 @@ NABRIX_DEFINE_CLASS(Shader, VelmoEngine::Object, "VelmoEngine", "VelmoEngine", "
 }
 
 #define VELMO_MATERIAL_ICALL_(Class, Return, Member, Params, Args, Signature)                                \
-    Return Class::Member Params                                                                              \
+    nabrix::ApiResult<Return> Class::Member Params                                                           \
     {                                                                                                        \
         static nabrix::InternalCall<Signature> icall(kInternalCallLookup_##Class##_##Member);                \
         return icall Args;                                                                                   \
@@ -68,8 +68,8 @@ NABRIX_DEFINE_CLASS(Material, VelmoEngine::Object, "VelmoEngine", "VelmoEngine",
     b.Method<static_cast<void (M::*)(String*, Texture*)>(&M::SetTexture)>("SetTexture");
     b.Method<static_cast<void (M::*)(int32_t, Texture*)>(&M::SetTexture)>("SetTexture")
         .Attribute<WrapperlessIcall>();
-    b.Method<static_cast<Texture* (M::*)(String*)>(&M::GetTexture)>("GetTexture");
-    b.Method<static_cast<Texture* (M::*)(int32_t)>(&M::GetTexture)>("GetTexture")
+    b.Method<static_cast<nabrix::Ref<Texture> (M::*)(String*)>(&M::GetTexture)>("GetTexture");
+    b.Method<static_cast<nabrix::Ref<Texture> (M::*)(int32_t)>(&M::GetTexture)>("GetTexture")
         .Attribute<WrapperlessIcall>();
     b.Method<&M::SetTextureOffset>("SetTextureOffset");
     b.Method<&M::INTERNAL_CALL_SetTextureOffset>("INTERNAL_CALL_SetTextureOffset", kInternal)
@@ -117,7 +117,7 @@ void Material::set_color(Color value)
     SetColor(nabrix::StringNewUtf8("_Color"), value);
 }
 
-Texture* Material::get_mainTexture()
+nabrix::Ref<Texture> Material::get_mainTexture()
 {
     return GetTexture(MainTexName());
 }
@@ -158,7 +158,7 @@ void Material::SetTexture(String* propertyName, Texture* texture)
     SetTexture(Shader::PropertyToID(propertyName), texture);
 }
 
-Texture* Material::GetTexture(String* propertyName)
+nabrix::Ref<Texture> Material::GetTexture(String* propertyName)
 {
     return GetTexture(Shader::PropertyToID(propertyName));
 }

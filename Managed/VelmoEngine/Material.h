@@ -12,7 +12,7 @@ struct Shader : Object
 {
     NABRIX_CLASS_BODY(Shader);
     // The shader of that name (or of its renamed name), or null.
-    static Shader* Find(System::String* name);
+    static nabrix::Ref<Shader> Find(System::String* name);
     bool get_isSupported();
     // -1 for null; the same name always gives the same ID.
     static int32_t PropertyToID(System::String* name);
@@ -28,10 +28,10 @@ struct Material : Object
     static void Internal_CreateWithShader(Material* mono, Shader* shader);
     static void Internal_CreateWithMaterial(Material* mono, Material* source);
 
-    Shader* get_shader();
+    nabrix::Ref<Shader> get_shader();
     void set_shader(Shader* value);
     void set_color(Color value);
-    Texture* get_mainTexture();
+    nabrix::Ref<Texture> get_mainTexture();
     void set_mainTexture(Texture* value);
     void set_mainTextureScale(Vector2 value);
 
@@ -43,8 +43,8 @@ struct Material : Object
     void SetVector(System::String* propertyName, Vector4 vector);
     void SetTexture(System::String* propertyName, Texture* texture);
     void SetTexture(int32_t nameID, Texture* texture);
-    Texture* GetTexture(System::String* propertyName);
-    Texture* GetTexture(int32_t nameID);
+    nabrix::Ref<Texture> GetTexture(System::String* propertyName);
+    nabrix::Ref<Texture> GetTexture(int32_t nameID);
     void SetTextureOffset(System::String* propertyName, Vector2 offset);
     static void INTERNAL_CALL_SetTextureOffset(Material* self, System::String* propertyName, Vector2& offset);
     Vector2 GetTextureOffset(System::String* propertyName);

@@ -68,6 +68,11 @@ struct Color
     static bool op_Inequality(Color lhs, Color rhs);
     static Vector4 op_Implicit(Color c);
     static Color op_Implicit(Vector4 v);
+    // C++ operators over the op_ members above (compound forms as C# derives them).
+    friend Color operator*(Color a, float b) { return op_Multiply(a, b); }
+    friend Color operator*(float a, Color b) { return op_Multiply(a, b); }
+    Color& operator*=(float b) { return *this = op_Multiply(*this, b); }
+    friend bool operator!=(Color a, Color b) { return op_Inequality(a, b); }
     System::String* ToString();
     int32_t GetHashCode();
     bool Equals(System::Object* other);

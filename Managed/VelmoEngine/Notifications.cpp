@@ -74,7 +74,7 @@ void LocalNotification::Finalize()
 }
 
 #define VELMO_NOTIFICATION_ICALL_(Return, Class, Member, Params, Args, Signature)                            \
-    Return Class::Member Params                                                                              \
+    nabrix::ApiResult<Return> Class::Member Params                                                           \
     {                                                                                                        \
         static nabrix::InternalCall<Signature> icall(kInternalCallLookup_##Class##_##Member);                \
         return icall Args;                                                                                   \

@@ -51,18 +51,19 @@ NABRIX_DEFINE_CLASS(Object, System::Object, "VelmoEngine", "VelmoEngine", "Objec
         .Attribute<WrapperlessIcall>();
     b.Method<static_cast<void (*)(Object*)>(&Object::DestroyImmediate)>("DestroyImmediate")
         .Attribute<ExcludeFromDocs>();
-    b.Method<static_cast<nabrix::ArrayOf<Object*>* (*)(System::Type*)>(&Object::FindObjectsOfType)>(
-         "FindObjectsOfType")
+    b.Method<static_cast<nabrix::Ref<nabrix::ArrayOf<Object*>> (*)(System::Type*)>(
+        &Object::FindObjectsOfType)>("FindObjectsOfType")
         .Attribute<WrapperlessIcall>()
         .Attribute<TypeInferenceRuleAttribute>(
             &TypeInferenceRule<Rules::ArrayOfTypeReferencedByFirstArgument>);
-    b.Method<static_cast<Object* (*)(System::Type*)>(&Object::FindObjectOfType)>("FindObjectOfType")
+    b.Method<static_cast<nabrix::Ref<Object> (*)(System::Type*)>(&Object::FindObjectOfType)>(
+         "FindObjectOfType")
         .Attribute<TypeInferenceRuleAttribute>(&TypeInferenceRule<Rules::TypeReferencedByFirstArgument>);
     b.Method<&Object::FindObjectsOfTypeIncludingAssets>("FindObjectsOfTypeIncludingAssets")
         .Attribute<WrapperlessIcall>();
-    b.Method<static_cast<Object* (*)(Object*)>(&Object::Instantiate)>("Instantiate")
+    b.Method<static_cast<nabrix::Ref<Object> (*)(Object*)>(&Object::Instantiate)>("Instantiate")
         .Attribute<TypeInferenceRuleAttribute>(&TypeInferenceRule<Rules::TypeOfFirstArgument>);
-    b.Method<static_cast<Object* (*)(Object*, VelmoEngine::Vector3, VelmoEngine::Quaternion)>(
+    b.Method<static_cast<nabrix::Ref<Object> (*)(Object*, VelmoEngine::Vector3, VelmoEngine::Quaternion)>(
         &Object::Instantiate)>("Instantiate")
         .Attribute<TypeInferenceRuleAttribute>(&TypeInferenceRule<Rules::TypeOfFirstArgument>);
     b.Method<&Object::Internal_CloneSingle>("Internal_CloneSingle",
@@ -93,7 +94,7 @@ bool Object::CompareBaseObjectsInternal(Object* lhs, Object* rhs)
     return icall(lhs, rhs);
 }
 
-System::String* Object::get_name()
+nabrix::Ref<System::String> Object::get_name()
 {
     static nabrix::InternalCall<System::String*(Object*)> icall(kInternalCallLookup_Object_get_name);
     return icall(this);
@@ -124,14 +125,14 @@ void Object::DestroyImmediate(Object* obj, bool allowDestroyingAssets)
     icall(obj, allowDestroyingAssets ? 1 : 0);
 }
 
-nabrix::ArrayOf<Object*>* Object::FindObjectsOfType(System::Type* type)
+nabrix::Ref<nabrix::ArrayOf<Object*>> Object::FindObjectsOfType(System::Type* type)
 {
     static nabrix::InternalCall<nabrix::ArrayOf<Object*>*(System::Type*)> icall(
         kInternalCallLookup_Object_FindObjectsOfType);
     return icall(type);
 }
 
-Object* Object::FindObjectOfType(System::Type* type)
+nabrix::Ref<Object> Object::FindObjectOfType(System::Type* type)
 {
     nabrix::ArrayOf<Object*>* found = FindObjectsOfType(type);
     if (found == nullptr)
@@ -139,37 +140,38 @@ Object* Object::FindObjectOfType(System::Type* type)
     return found->Length() > 0 ? (*found)[0] : nullptr;
 }
 
-nabrix::ArrayOf<Object*>* Object::FindObjectsOfTypeIncludingAssets(System::Type* type)
+nabrix::Ref<nabrix::ArrayOf<Object*>> Object::FindObjectsOfTypeIncludingAssets(System::Type* type)
 {
     static nabrix::InternalCall<nabrix::ArrayOf<Object*>*(System::Type*)> icall(
         kInternalCallLookup_Object_FindObjectsOfTypeIncludingAssets);
     return icall(type);
 }
 
-Object* Object::Instantiate(Object* original)
+nabrix::Ref<Object> Object::Instantiate(Object* original)
 {
     CheckNullArgument(original, nabrix::StringNewUtf8("The thing you want to instantiate is null."));
     return Internal_CloneSingle(original);
 }
 
-Object* Object::Instantiate(Object* original, Vector3 position, Quaternion rotation)
+nabrix::Ref<Object> Object::Instantiate(Object* original, Vector3 position, Quaternion rotation)
 {
     CheckNullArgument(original, nabrix::StringNewUtf8("The prefab you want to instantiate is null."));
     return INTERNAL_CALL_Internal_InstantiateSingle(original, position, rotation);
 }
 
-Object* Object::Internal_CloneSingle(Object* data)
+nabrix::Ref<Object> Object::Internal_CloneSingle(Object* data)
 {
     static nabrix::InternalCall<Object*(Object*)> icall(kInternalCallLookup_Object_Internal_CloneSingle);
     return icall(data);
 }
 
-Object* Object::Internal_InstantiateSingle(Object* data, Vector3 pos, Quaternion rot)
+nabrix::Ref<Object> Object::Internal_InstantiateSingle(Object* data, Vector3 pos, Quaternion rot)
 {
     return INTERNAL_CALL_Internal_InstantiateSingle(data, pos, rot);
 }
 
-Object* Object::INTERNAL_CALL_Internal_InstantiateSingle(Object* data, Vector3& pos, Quaternion& rot)
+nabrix::Ref<Object> Object::INTERNAL_CALL_Internal_InstantiateSingle(Object* data, Vector3& pos,
+                                                                     Quaternion& rot)
 {
     static nabrix::InternalCall<Object*(Object*, Vector3&, Quaternion&)> icall(
         kInternalCallLookup_Object_INTERNAL_CALL_Internal_InstantiateSingle);

@@ -48,7 +48,7 @@ struct Object : System::Object
     static bool op_Implicit(Object* exists) { return !CompareBaseObjectsInternal(exists, nullptr); }
     static bool CompareBaseObjectsInternal(Object* lhs, Object* rhs);
 
-    System::String* get_name();
+    nabrix::Ref<System::String> get_name();
     void set_name(System::String* value);
     void set_hideFlags(HideFlags value);
 
@@ -59,20 +59,21 @@ struct Object : System::Object
     static void DestroyImmediate(Object* obj, bool allowDestroyingAssets);
     static void DestroyImmediate(Object* obj) { DestroyImmediate(obj, false); }
 
-    static nabrix::ArrayOf<Object*>* FindObjectsOfType(System::Type* type);
+    static nabrix::Ref<nabrix::ArrayOf<Object*>> FindObjectsOfType(System::Type* type);
     // The first of FindObjectsOfType, or null.
-    static Object* FindObjectOfType(System::Type* type);
-    static nabrix::ArrayOf<Object*>* FindObjectsOfTypeIncludingAssets(System::Type* type);
+    static nabrix::Ref<Object> FindObjectOfType(System::Type* type);
+    static nabrix::Ref<nabrix::ArrayOf<Object*>> FindObjectsOfTypeIncludingAssets(System::Type* type);
     // A copy named "<name>(Clone)": a game object or component with its whole
     // game object and hierarchy, any other object alone. A null original
     // throws ArgumentException "The thing you want to instantiate is null.".
-    static Object* Instantiate(Object* original);
+    static nabrix::Ref<Object> Instantiate(Object* original);
     // The same, the copy's transform placed at the world position and
     // rotation ("The prefab you want to instantiate is null." for null).
-    static Object* Instantiate(Object* original, Vector3 position, Quaternion rotation);
-    static Object* Internal_CloneSingle(Object* data);
-    static Object* Internal_InstantiateSingle(Object* data, Vector3 pos, Quaternion rot);
-    static Object* INTERNAL_CALL_Internal_InstantiateSingle(Object* data, Vector3& pos, Quaternion& rot);
+    static nabrix::Ref<Object> Instantiate(Object* original, Vector3 position, Quaternion rotation);
+    static nabrix::Ref<Object> Internal_CloneSingle(Object* data);
+    static nabrix::Ref<Object> Internal_InstantiateSingle(Object* data, Vector3 pos, Quaternion rot);
+    static nabrix::Ref<Object> INTERNAL_CALL_Internal_InstantiateSingle(Object* data, Vector3& pos,
+                                                                        Quaternion& rot);
     // Kept across level loads; null or a destroyed object does nothing.
     static void DontDestroyOnLoad(Object* target);
     // A null argument throws System.ArgumentException with the message; a
@@ -80,13 +81,13 @@ struct Object : System::Object
     static void CheckNullArgument(System::Object* arg, System::String* message);
 
     // ---- generic access ----
-    template <class T> static T* FindObjectOfType()
+    template <class T> static nabrix::Ref<T> FindObjectOfType()
     {
         return nabrix::Cast<T>(
             FindObjectOfType(static_cast<System::Type*>(nabrix::GetSystemType(T::StaticClass()))));
     }
     // Resources.ConvertObjects of the non-generic result (Resources.h).
-    template <class T, class R = Resources> static nabrix::ArrayOf<T*>* FindObjectsOfType()
+    template <class T, class R = Resources> static nabrix::Ref<nabrix::ArrayOf<T*>> FindObjectsOfType()
     {
         return R::template ConvertObjects<T>(
             FindObjectsOfType(static_cast<System::Type*>(nabrix::GetSystemType(T::StaticClass()))));

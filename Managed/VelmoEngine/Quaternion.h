@@ -28,6 +28,9 @@ struct Quaternion
     static Quaternion INTERNAL_CALL_Internal_FromEulerRad(Vector3& euler);
     static Vector3 op_Multiply(Quaternion rotation, Vector3 point);
     static bool op_Inequality(Quaternion lhs, Quaternion rhs);
+    // C++ operators over the op_ members above (compound forms as C# derives them).
+    friend Vector3 operator*(Quaternion a, Vector3 b) { return op_Multiply(a, b); }
+    friend bool operator!=(Quaternion a, Quaternion b) { return op_Inequality(a, b); }
     System::String* ToString();
     int32_t GetHashCode();
     bool Equals(System::Object* other);
@@ -57,6 +60,12 @@ struct Matrix4x4
     static Vector4 op_Multiply(Matrix4x4 lhs, Vector4 v);
     static bool op_Equality(Matrix4x4 lhs, Matrix4x4 rhs);
     static bool op_Inequality(Matrix4x4 lhs, Matrix4x4 rhs);
+    // C++ operators over the op_ members above (compound forms as C# derives them).
+    friend Matrix4x4 operator*(Matrix4x4 a, Matrix4x4 b) { return op_Multiply(a, b); }
+    friend Vector4 operator*(Matrix4x4 a, Vector4 b) { return op_Multiply(a, b); }
+    Matrix4x4& operator*=(Matrix4x4 b) { return *this = op_Multiply(*this, b); }
+    friend bool operator==(Matrix4x4 a, Matrix4x4 b) { return op_Equality(a, b); }
+    friend bool operator!=(Matrix4x4 a, Matrix4x4 b) { return op_Inequality(a, b); }
     static Matrix4x4 Scale(Vector3 v);
     static Matrix4x4 get_zero();
     static Matrix4x4 get_identity();

@@ -52,10 +52,11 @@ NABRIX_DEFINE_CLASS(RenderTexture, VelmoEngine::Texture, "VelmoEngine", "VelmoEn
     b.Method<&R::set_format>("set_format").Attribute<WrapperlessIcall>();
     b.Method<&R::Internal_SetSRGBReadWrite>("Internal_SetSRGBReadWrite", kInternal)
         .Attribute<WrapperlessIcall>();
-    using Get6 = R* (*)(int32_t, int32_t, int32_t, RenderTextureFormat, RenderTextureReadWrite, int32_t);
-    using Get4 = R* (*)(int32_t, int32_t, int32_t, RenderTextureFormat);
-    using Get3 = R* (*)(int32_t, int32_t, int32_t);
-    using Get2 = R* (*)(int32_t, int32_t);
+    using Get6 =
+        nabrix::Ref<R> (*)(int32_t, int32_t, int32_t, RenderTextureFormat, RenderTextureReadWrite, int32_t);
+    using Get4 = nabrix::Ref<R> (*)(int32_t, int32_t, int32_t, RenderTextureFormat);
+    using Get3 = nabrix::Ref<R> (*)(int32_t, int32_t, int32_t);
+    using Get2 = nabrix::Ref<R> (*)(int32_t, int32_t);
     b.Method<static_cast<Get6>(&R::GetTemporary)>("GetTemporary").Attribute<WrapperlessIcall>();
     b.Method<static_cast<Get4>(&R::GetTemporary)>("GetTemporary").Attribute<ExcludeFromDocsAttribute>();
     b.Method<static_cast<Get3>(&R::GetTemporary)>("GetTemporary").Attribute<ExcludeFromDocsAttribute>();
@@ -87,18 +88,18 @@ void RenderTexture::Ctor(int32_t width, int32_t height, int32_t depth)
     Ctor(width, height, depth, RenderTextureFormat::Default);
 }
 
-RenderTexture* RenderTexture::GetTemporary(int32_t width, int32_t height, int32_t depthBuffer,
-                                           RenderTextureFormat format)
+nabrix::Ref<RenderTexture> RenderTexture::GetTemporary(int32_t width, int32_t height, int32_t depthBuffer,
+                                                       RenderTextureFormat format)
 {
     return GetTemporary(width, height, depthBuffer, format, RenderTextureReadWrite::Default, 1);
 }
 
-RenderTexture* RenderTexture::GetTemporary(int32_t width, int32_t height, int32_t depthBuffer)
+nabrix::Ref<RenderTexture> RenderTexture::GetTemporary(int32_t width, int32_t height, int32_t depthBuffer)
 {
     return GetTemporary(width, height, depthBuffer, RenderTextureFormat::Default);
 }
 
-RenderTexture* RenderTexture::GetTemporary(int32_t width, int32_t height)
+nabrix::Ref<RenderTexture> RenderTexture::GetTemporary(int32_t width, int32_t height)
 {
     return GetTemporary(width, height, 0);
 }
@@ -114,7 +115,7 @@ void RenderTexture::MarkRestoreExpected()
 }
 
 #define VELMO_RT_ICALL_(Return, Member, Params, Args, Signature)                                             \
-    Return RenderTexture::Member Params                                                                      \
+    nabrix::ApiResult<Return> RenderTexture::Member Params                                                   \
     {                                                                                                        \
         static nabrix::InternalCall<Signature> icall(kInternalCallLookup_RenderTexture_##Member);            \
         return icall Args;                                                                                   \

@@ -58,13 +58,13 @@ struct RenderTexture : Texture
 
     // A pooled texture of that description, or null (bad antiAliasing, or a
     // size below 1 without a current camera to take it from).
-    static RenderTexture* GetTemporary(int32_t width, int32_t height, int32_t depthBuffer,
-                                       RenderTextureFormat format, RenderTextureReadWrite readWrite,
-                                       int32_t antiAliasing);
-    static RenderTexture* GetTemporary(int32_t width, int32_t height, int32_t depthBuffer,
-                                       RenderTextureFormat format);
-    static RenderTexture* GetTemporary(int32_t width, int32_t height, int32_t depthBuffer);
-    static RenderTexture* GetTemporary(int32_t width, int32_t height);
+    static nabrix::Ref<RenderTexture> GetTemporary(int32_t width, int32_t height, int32_t depthBuffer,
+                                                   RenderTextureFormat format,
+                                                   RenderTextureReadWrite readWrite, int32_t antiAliasing);
+    static nabrix::Ref<RenderTexture> GetTemporary(int32_t width, int32_t height, int32_t depthBuffer,
+                                                   RenderTextureFormat format);
+    static nabrix::Ref<RenderTexture> GetTemporary(int32_t width, int32_t height, int32_t depthBuffer);
+    static nabrix::Ref<RenderTexture> GetTemporary(int32_t width, int32_t height);
     static void ReleaseTemporary(RenderTexture* temp);
 
     void DiscardContents();

@@ -128,7 +128,7 @@ void Renderer::set_sortingOrder(int32_t value)
     icall(this, value);
 }
 
-Mesh* MeshFilter::get_sharedMesh()
+nabrix::Ref<Mesh> MeshFilter::get_sharedMesh()
 {
     static nabrix::InternalCall<Mesh*(MeshFilter*)> icall(kInternalCallLookup_MeshFilter_get_sharedMesh);
     return icall(this);
@@ -147,7 +147,7 @@ void MeshFilter::set_mesh(Mesh* value)
     icall(this, value);
 }
 
-Material* Renderer::get_material()
+nabrix::Ref<Material> Renderer::get_material()
 {
     static nabrix::InternalCall<Material*(Renderer*)> icall(kInternalCallLookup_Renderer_get_material);
     return icall(this);
@@ -159,7 +159,7 @@ void Renderer::set_material(Material* value)
     icall(this, value);
 }
 
-Material* Renderer::get_sharedMaterial()
+nabrix::Ref<Material> Renderer::get_sharedMaterial()
 {
     static nabrix::InternalCall<Material*(Renderer*)> icall(kInternalCallLookup_Renderer_get_sharedMaterial);
     return icall(this);

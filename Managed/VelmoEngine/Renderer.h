@@ -19,10 +19,10 @@ struct Renderer : Component
     bool get_enabled();
     void set_enabled(bool value);
     // Material 0 made private to this renderer on first read.
-    Material* get_material();
+    nabrix::Ref<Material> get_material();
     // Keeps a list of two or more materials and replaces the first.
     void set_material(Material* value);
-    Material* get_sharedMaterial();
+    nabrix::Ref<Material> get_sharedMaterial();
     void set_sharedMaterials(nabrix::ArrayOf<Material*>* value);
     // As sharedMaterials; a null array raises.
     void set_materials(nabrix::ArrayOf<Material*>* value);
@@ -43,7 +43,7 @@ struct MeshRenderer : Renderer
 struct MeshFilter : Component
 {
     NABRIX_CLASS_BODY(MeshFilter);
-    Mesh* get_sharedMesh();
+    nabrix::Ref<Mesh> get_sharedMesh();
     void set_sharedMesh(Mesh* value);
     void set_mesh(Mesh* value);
 };

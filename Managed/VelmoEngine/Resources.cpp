@@ -14,10 +14,11 @@ using Rules = VelmoEngineInternal::TypeInferenceRules;
 NABRIX_DEFINE_CLASS(Resources, System::Object, "VelmoEngine", "VelmoEngine", "Resources")
 {
     b.Flags(nabrix::kTypeAttrAbstract | nabrix::kTypeAttrSealed);
-    b.Method<static_cast<VelmoEngine::Object* (*)(System::String*, System::Type*)>(&Resources::Load)>("Load")
+    b.Method<static_cast<nabrix::Ref<VelmoEngine::Object> (*)(System::String*, System::Type*)>(
+        &Resources::Load)>("Load")
         .Attribute<WrapperlessIcall>()
         .Attribute<TypeInferenceRuleAttribute>(&TypeInferenceRule<Rules::TypeReferencedBySecondArgument>);
-    b.Method<static_cast<VelmoEngine::Object* (*)(System::String*)>(&Resources::Load)>("Load");
+    b.Method<static_cast<nabrix::Ref<VelmoEngine::Object> (*)(System::String*)>(&Resources::Load)>("Load");
     b.Method<&Resources::FindObjectsOfTypeAll>("FindObjectsOfTypeAll")
         .Attribute<WrapperlessIcall>()
         .Attribute<TypeInferenceRuleAttribute>(
@@ -38,26 +39,26 @@ NABRIX_DEFINE_CLASS(ResourceRequest, VelmoEngine::AsyncOperation, "VelmoEngine",
     b.Method<&ResourceRequest::get_asset>("get_asset");
 }
 
-VelmoEngine::Object* Resources::Load(System::String* path, System::Type* systemTypeInstance)
+nabrix::Ref<VelmoEngine::Object> Resources::Load(System::String* path, System::Type* systemTypeInstance)
 {
     static nabrix::InternalCall<VelmoEngine::Object*(System::String*, System::Type*)> icall(
         kInternalCallLookup_Resources_Load);
     return icall(path, systemTypeInstance);
 }
 
-VelmoEngine::Object* Resources::Load(System::String* path)
+nabrix::Ref<VelmoEngine::Object> Resources::Load(System::String* path)
 {
     return Load(path, static_cast<System::Type*>(nabrix::GetSystemType(VelmoEngine::Object::StaticClass())));
 }
 
-nabrix::ArrayOf<VelmoEngine::Object*>* Resources::FindObjectsOfTypeAll(System::Type* type)
+nabrix::Ref<nabrix::ArrayOf<VelmoEngine::Object*>> Resources::FindObjectsOfTypeAll(System::Type* type)
 {
     static nabrix::InternalCall<nabrix::ArrayOf<VelmoEngine::Object*>*(System::Type*)> icall(
         kInternalCallLookup_Resources_FindObjectsOfTypeAll);
     return icall(type);
 }
 
-VelmoEngine::Object* Resources::GetBuiltinResource(System::Type* type, System::String* path)
+nabrix::Ref<VelmoEngine::Object> Resources::GetBuiltinResource(System::Type* type, System::String* path)
 {
     static nabrix::InternalCall<VelmoEngine::Object*(System::Type*, System::String*)> icall(
         kInternalCallLookup_Resources_GetBuiltinResource);
@@ -70,14 +71,14 @@ void Resources::UnloadAsset(VelmoEngine::Object* assetToUnload)
     icall(assetToUnload);
 }
 
-VelmoEngine::AsyncOperation* Resources::UnloadUnusedAssets()
+nabrix::Ref<VelmoEngine::AsyncOperation> Resources::UnloadUnusedAssets()
 {
     static nabrix::InternalCall<VelmoEngine::AsyncOperation*()> icall(
         kInternalCallLookup_Resources_UnloadUnusedAssets);
     return icall();
 }
 
-VelmoEngine::Object* ResourceRequest::get_asset()
+nabrix::Ref<VelmoEngine::Object> ResourceRequest::get_asset()
 {
     return Resources::Load(m_Path.Get(), m_Type.Get());
 }

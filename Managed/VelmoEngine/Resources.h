@@ -16,24 +16,24 @@ struct Resources : System::Object
     // is the type or derives from it, or the first component of the type on
     // a game object stored there; null when none. A null type throws
     // NullReferenceException "(null)".
-    static VelmoEngine::Object* Load(System::String* path, System::Type* systemTypeInstance);
-    static VelmoEngine::Object* Load(System::String* path);
+    static nabrix::Ref<VelmoEngine::Object> Load(System::String* path, System::Type* systemTypeInstance);
+    static nabrix::Ref<VelmoEngine::Object> Load(System::String* path);
     // Every live object of the type, also assets, inactive and unsaved ones.
-    static nabrix::ArrayOf<VelmoEngine::Object*>* FindObjectsOfTypeAll(System::Type* type);
+    static nabrix::Ref<nabrix::ArrayOf<VelmoEngine::Object*>> FindObjectsOfTypeAll(System::Type* type);
     // An engine built-in resource by file name and type; an empty path throws
     // ArgumentException "Invalid path".
-    static VelmoEngine::Object* GetBuiltinResource(System::Type* type, System::String* path);
+    static nabrix::Ref<VelmoEngine::Object> GetBuiltinResource(System::Type* type, System::String* path);
     // Frees the asset now; its file identity stays, so a later use loads it
     // again. Null or a destroyed object does nothing.
     static void UnloadAsset(VelmoEngine::Object* assetToUnload);
     // Queues the collection of assets nothing references; a coroutine may
     // wait for the returned operation.
-    static AsyncOperation* UnloadUnusedAssets();
+    static nabrix::Ref<AsyncOperation> UnloadUnusedAssets();
 
     // Null stays null; otherwise a new T[] of the same length, every element
     // cast (an element that is not a T raises InvalidCastException).
     template <class T>
-    static nabrix::ArrayOf<T*>* ConvertObjects(nabrix::ArrayOf<VelmoEngine::Object*>* rawObjects)
+    static nabrix::Ref<nabrix::ArrayOf<T*>> ConvertObjects(nabrix::ArrayOf<VelmoEngine::Object*>* rawObjects)
     {
         if (rawObjects == nullptr)
             return nullptr;
@@ -52,6 +52,6 @@ struct ResourceRequest : AsyncOperation
 
     void Ctor() {}
     // Resources.Load(m_Path, m_Type).
-    VelmoEngine::Object* get_asset();
+    nabrix::Ref<VelmoEngine::Object> get_asset();
 };
 } // namespace VelmoEngine

@@ -20,7 +20,7 @@ struct DefaultValueAttribute : System::Attribute
     System::Object* DefaultValue;
 
     void Ctor(System::String* value) { DefaultValue = value; }
-    System::Object* get_Value() { return DefaultValue; }
+    nabrix::Ref<System::Object> get_Value() { return DefaultValue; }
     bool Equals(System::Object* obj);
     int32_t GetHashCode();
 };

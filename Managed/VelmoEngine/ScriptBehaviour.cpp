@@ -15,12 +15,13 @@ NABRIX_DEFINE_CLASS(ScriptBehaviour, VelmoEngine::Behaviour, "VelmoEngine", "Vel
 {
     using S = ScriptBehaviour;
     b.Constructor<&S::Ctor>();
-    b.Method<static_cast<Coroutine* (S::*)(IEnumerator*)>(&S::StartCoroutine)>("StartCoroutine");
+    b.Method<static_cast<nabrix::Ref<Coroutine> (S::*)(IEnumerator*)>(&S::StartCoroutine)>("StartCoroutine");
     b.Method<&S::StartCoroutine_Auto>("StartCoroutine_Auto").Attribute<WrapperlessIcall>();
-    b.Method<static_cast<Coroutine* (S::*)(System::String*, System::Object*)>(&S::StartCoroutine)>(
-         "StartCoroutine")
+    b.Method<static_cast<nabrix::Ref<Coroutine> (S::*)(System::String*, System::Object*)>(
+        &S::StartCoroutine)>("StartCoroutine")
         .Attribute<WrapperlessIcall>();
-    b.Method<static_cast<Coroutine* (S::*)(System::String*)>(&S::StartCoroutine)>("StartCoroutine")
+    b.Method<static_cast<nabrix::Ref<Coroutine> (S::*)(System::String*)>(&S::StartCoroutine)>(
+         "StartCoroutine")
         .Attribute<VelmoEngine::Internal::ExcludeFromDocsAttribute>();
     b.Method<static_cast<void (S::*)(IEnumerator*)>(&S::StopCoroutine)>("StopCoroutine");
     b.Method<static_cast<void (S::*)(Coroutine*)>(&S::StopCoroutine)>("StopCoroutine");
@@ -37,9 +38,9 @@ NABRIX_DEFINE_CLASS(ScriptableObject, VelmoEngine::Object, "VelmoEngine", "Velmo
     b.Method<&S::Internal_CreateScriptableObject>("Internal_CreateScriptableObject",
                                                   nabrix::kMethodAttrPrivate | nabrix::kMethodAttrHideBySig)
         .Attribute<WrapperlessIcall>();
-    b.Method<static_cast<S* (*)(System::String*)>(&S::CreateInstance)>("CreateInstance")
+    b.Method<static_cast<nabrix::Ref<S> (*)(System::String*)>(&S::CreateInstance)>("CreateInstance")
         .Attribute<WrapperlessIcall>();
-    b.Method<static_cast<S* (*)(System::Type*)>(&S::CreateInstance)>("CreateInstance");
+    b.Method<static_cast<nabrix::Ref<S> (*)(System::Type*)>(&S::CreateInstance)>("CreateInstance");
     b.Method<&S::CreateInstanceFromType>("CreateInstanceFromType",
                                          nabrix::kMethodAttrPrivate | nabrix::kMethodAttrHideBySig)
         .Attribute<WrapperlessIcall>();
@@ -51,14 +52,14 @@ void ScriptBehaviour::Ctor()
     icall(this);
 }
 
-Coroutine* ScriptBehaviour::StartCoroutine_Auto(IEnumerator* routine)
+nabrix::Ref<Coroutine> ScriptBehaviour::StartCoroutine_Auto(IEnumerator* routine)
 {
     static nabrix::InternalCall<Coroutine*(ScriptBehaviour*, IEnumerator*)> icall(
         kInternalCallLookup_ScriptBehaviour_StartCoroutine_Auto);
     return icall(this, routine);
 }
 
-Coroutine* ScriptBehaviour::StartCoroutine(System::String* methodName, System::Object* value)
+nabrix::Ref<Coroutine> ScriptBehaviour::StartCoroutine(System::String* methodName, System::Object* value)
 {
     static nabrix::InternalCall<Coroutine*(ScriptBehaviour*, System::String*, System::Object*)> icall(
         kInternalCallLookup_ScriptBehaviour_StartCoroutine);
@@ -93,14 +94,14 @@ void ScriptableObject::Internal_CreateScriptableObject(ScriptableObject* self)
     icall(self);
 }
 
-ScriptableObject* ScriptableObject::CreateInstance(System::String* className)
+nabrix::Ref<ScriptableObject> ScriptableObject::CreateInstance(System::String* className)
 {
     static nabrix::InternalCall<ScriptableObject*(System::String*)> icall(
         kInternalCallLookup_ScriptableObject_CreateInstance);
     return icall(className);
 }
 
-ScriptableObject* ScriptableObject::CreateInstanceFromType(System::Type* type)
+nabrix::Ref<ScriptableObject> ScriptableObject::CreateInstanceFromType(System::Type* type)
 {
     static nabrix::InternalCall<ScriptableObject*(System::Type*)> icall(
         kInternalCallLookup_ScriptableObject_CreateInstanceFromType);

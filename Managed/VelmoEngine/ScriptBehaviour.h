@@ -17,14 +17,17 @@ struct ScriptBehaviour : Behaviour
     // Runs the routine at once up to its first yield; what it yields decides
     // when it goes on (null: next frame; WaitForSeconds, WaitForFixedUpdate,
     // WaitForEndOfFrame, another Coroutine).
-    Coroutine* StartCoroutine(System::Collections::IEnumerator* routine)
+    nabrix::Ref<Coroutine> StartCoroutine(System::Collections::IEnumerator* routine)
     {
         return StartCoroutine_Auto(routine);
     }
-    Coroutine* StartCoroutine_Auto(System::Collections::IEnumerator* routine);
+    nabrix::Ref<Coroutine> StartCoroutine_Auto(System::Collections::IEnumerator* routine);
     // The iterator method of that name (with value as its one argument).
-    Coroutine* StartCoroutine(System::String* methodName, System::Object* value);
-    Coroutine* StartCoroutine(System::String* methodName) { return StartCoroutine(methodName, nullptr); }
+    nabrix::Ref<Coroutine> StartCoroutine(System::String* methodName, System::Object* value);
+    nabrix::Ref<Coroutine> StartCoroutine(System::String* methodName)
+    {
+        return StartCoroutine(methodName, nullptr);
+    }
     void StopCoroutine(System::Collections::IEnumerator* routine)
     {
         StopCoroutineViaEnumerator_Auto(routine);
@@ -45,12 +48,15 @@ struct ScriptableObject : Object
     static void Internal_CreateScriptableObject(ScriptableObject* self);
     // A new script object of the script with that class name; null (and an
     // error logged) when there is none or it is no script object.
-    static ScriptableObject* CreateInstance(System::String* className);
-    static ScriptableObject* CreateInstance(System::Type* type) { return CreateInstanceFromType(type); }
+    static nabrix::Ref<ScriptableObject> CreateInstance(System::String* className);
+    static nabrix::Ref<ScriptableObject> CreateInstance(System::Type* type)
+    {
+        return CreateInstanceFromType(type);
+    }
     // A new script object of the class; null (and an error logged) when the
     // class does not derive from ScriptableObject.
-    static ScriptableObject* CreateInstanceFromType(System::Type* type);
-    template <class T> static T* CreateInstance()
+    static nabrix::Ref<ScriptableObject> CreateInstanceFromType(System::Type* type);
+    template <class T> static nabrix::Ref<T> CreateInstance()
     {
         return nabrix::Cast<T>(
             CreateInstance(static_cast<System::Type*>(nabrix::GetSystemType(T::StaticClass()))));

@@ -11,7 +11,7 @@ NABRIX_DEFINE_CLASS(Security, System::Object, "VelmoEngine", "VelmoEngine", "Sec
     b.Method<&Security::LoadAndVerifyAssembly>("LoadAndVerifyAssembly");
 }
 
-System::Reflection::Assembly* Security::LoadAndVerifyAssembly(nabrix::ArrayOf<uint8_t>*)
+nabrix::Ref<System::Reflection::Assembly> Security::LoadAndVerifyAssembly(nabrix::ArrayOf<uint8_t>*)
 {
     return nullptr;
 }

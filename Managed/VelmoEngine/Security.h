@@ -16,7 +16,8 @@ struct Security : System::Object
     NABRIX_CLASS_BODY(Security);
     // Always null: this player loads no code it was not built with, so the
     // callers take their fallback path.
-    static System::Reflection::Assembly* LoadAndVerifyAssembly(nabrix::ArrayOf<uint8_t>* assemblyData);
+    static nabrix::Ref<System::Reflection::Assembly>
+    LoadAndVerifyAssembly(nabrix::ArrayOf<uint8_t>* assemblyData);
 };
 
 struct SystemClock : System::Object

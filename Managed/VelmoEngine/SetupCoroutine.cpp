@@ -226,14 +226,14 @@ Object* InvokeByName(nabrix::Class* klass, Object* target, String* name, Object*
 }
 } // namespace
 
-Object* SetupCoroutine::InvokeMember(Object* behaviour, String* name, Object* variable)
+nabrix::Ref<Object> SetupCoroutine::InvokeMember(Object* behaviour, String* name, Object* variable)
 {
     if (behaviour == nullptr)
         nabrix::RaiseNullReference();
     return InvokeByName(behaviour->klass, behaviour, name, variable, false);
 }
 
-Object* SetupCoroutine::InvokeStatic(System::Type* klass, String* name, Object* variable)
+nabrix::Ref<Object> SetupCoroutine::InvokeStatic(System::Type* klass, String* name, Object* variable)
 {
     if (klass == nullptr)
         nabrix::RaiseNullReference();

@@ -13,9 +13,10 @@ struct SetupCoroutine : System::Object
     void Ctor() {}
     // The instance method `name` of the behaviour's runtime class (public or
     // not, bases included) taking `variable` (no argument when null).
-    static System::Object* InvokeMember(System::Object* behaviour, System::String* name,
-                                        System::Object* variable);
+    static nabrix::Ref<System::Object> InvokeMember(System::Object* behaviour, System::String* name,
+                                                    System::Object* variable);
     // The static method `name` of klass, the same way.
-    static System::Object* InvokeStatic(System::Type* klass, System::String* name, System::Object* variable);
+    static nabrix::Ref<System::Object> InvokeStatic(System::Type* klass, System::String* name,
+                                                    System::Object* variable);
 };
 } // namespace VelmoEngine

@@ -110,7 +110,7 @@ float Sprite::get_pixelsPerUnit()
     return icall(this);
 }
 
-VelmoEngine::Texture2D* Sprite::get_texture()
+nabrix::Ref<VelmoEngine::Texture2D> Sprite::get_texture()
 {
     static nabrix::InternalCall<Texture2D*(Sprite*)> icall(kInternalCallLookup_Sprite_get_texture);
     return icall(this);

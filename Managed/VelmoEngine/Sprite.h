@@ -18,7 +18,7 @@ struct Sprite : Object
     Rect get_rect();
     void INTERNAL_get_rect(Rect& value);
     float get_pixelsPerUnit();
-    Texture2D* get_texture();
+    nabrix::Ref<Texture2D> get_texture();
     // VelmoException for a sprite packed without rectangle packing.
     Rect get_textureRect();
     void INTERNAL_get_textureRect(Rect& value);

@@ -157,14 +157,14 @@ void StackTraceUtility::SetProjectFolder(String* folder)
     projectFolder = folder;
 }
 
-String* StackTraceUtility::ExtractStackTrace()
+nabrix::Ref<String> StackTraceUtility::ExtractStackTrace()
 {
     System::Diagnostics::StackTrace* trace =
         CurrentStackTrace(nabrix::MethodOf<&StackTraceUtility::ExtractStackTrace>::method);
     return ExtractFormattedStackTrace(trace);
 }
 
-String* StackTraceUtility::ExtractFormattedStackTrace(System::Diagnostics::StackTrace* stackTrace)
+nabrix::Ref<String> StackTraceUtility::ExtractFormattedStackTrace(System::Diagnostics::StackTrace* stackTrace)
 {
     if (stackTrace == nullptr)
         nabrix::RaiseNullReference();
@@ -218,7 +218,7 @@ bool StackTraceUtility::IsSystemStacktraceType(Object* name)
     return IsSystemType(ToText(text));
 }
 
-String* StackTraceUtility::ExtractStringFromException(Object* exception)
+nabrix::Ref<String> StackTraceUtility::ExtractStringFromException(Object* exception)
 {
     String* message = nullptr;
     String* stackTrace = nullptr;
@@ -259,7 +259,7 @@ void StackTraceUtility::ExtractStringFromExceptionInternal(Object* exceptiono, S
     stackTrace = ToManaged(trace + u"\n" + ToText(ExtractFormattedStackTrace(current)));
 }
 
-String* StackTraceUtility::PostprocessStacktrace(String* oldString, bool strip)
+nabrix::Ref<String> StackTraceUtility::PostprocessStacktrace(String* oldString, bool strip)
 {
     if (oldString == nullptr)
         return nabrix::StringEmpty();

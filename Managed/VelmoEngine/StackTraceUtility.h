@@ -19,13 +19,14 @@ struct StackTraceUtility : System::Object
 
     void Ctor() {}
     static void SetProjectFolder(System::String* folder);
-    static System::String* ExtractStackTrace();
-    static System::String* ExtractFormattedStackTrace(System::Diagnostics::StackTrace* stackTrace);
+    static nabrix::Ref<System::String> ExtractStackTrace();
+    static nabrix::Ref<System::String>
+    ExtractFormattedStackTrace(System::Diagnostics::StackTrace* stackTrace);
     static bool IsSystemStacktraceType(System::Object* name);
-    static System::String* ExtractStringFromException(System::Object* exception);
+    static nabrix::Ref<System::String> ExtractStringFromException(System::Object* exception);
     static void ExtractStringFromExceptionInternal(System::Object* exceptiono, System::String*& message,
                                                    System::String*& stackTrace);
-    static System::String* PostprocessStacktrace(System::String* oldString,
-                                                 bool stripEngineInternalInformation);
+    static nabrix::Ref<System::String> PostprocessStacktrace(System::String* oldString,
+                                                             bool stripEngineInternalInformation);
 };
 } // namespace VelmoEngine

@@ -38,7 +38,7 @@ NABRIX_DEFINE_CLASS(SystemInfo, System::Object, "VelmoEngine", "VelmoEngine", "S
 }
 
 #define VELMO_SYSTEMINFO_GETTER_(Type, Member)                                                               \
-    Type SystemInfo::Member()                                                                                \
+    nabrix::ApiResult<Type> SystemInfo::Member()                                                             \
     {                                                                                                        \
         static nabrix::InternalCall<Type()> icall(kInternalCallLookup_SystemInfo_##Member);                  \
         return icall();                                                                                      \

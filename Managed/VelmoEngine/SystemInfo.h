@@ -17,8 +17,8 @@ enum class NPOTSupport : int32_t
 struct SystemInfo : System::Object
 {
     NABRIX_CLASS_BODY(SystemInfo);
-    static System::String* get_operatingSystem();
-    static System::String* get_processorType();
+    static nabrix::Ref<System::String> get_operatingSystem();
+    static nabrix::Ref<System::String> get_processorType();
     static int32_t get_systemMemorySize();
     static int32_t get_graphicsShaderLevel();
     static bool get_supportsRenderTextures();
@@ -28,8 +28,8 @@ struct SystemInfo : System::Object
     // Raises ArgumentException for a value that is no RenderTextureFormat.
     static bool SupportsRenderTextureFormat(RenderTextureFormat format);
     static NPOTSupport get_npotSupport();
-    static System::String* get_deviceUniqueIdentifier();
-    static System::String* get_deviceModel();
+    static nabrix::Ref<System::String> get_deviceUniqueIdentifier();
+    static nabrix::Ref<System::String> get_deviceModel();
 };
 } // namespace VelmoEngine
 

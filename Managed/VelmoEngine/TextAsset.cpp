@@ -19,12 +19,12 @@ namespace
 nabrix::InternalCall<System::String*(TextAsset*)> g_GetText(kInternalCallLookup_TextAsset_get_text);
 } // namespace
 
-System::String* TextAsset::get_text()
+nabrix::Ref<System::String> TextAsset::get_text()
 {
     return g_GetText(this);
 }
 
-nabrix::ArrayOf<uint8_t>* TextAsset::get_bytes()
+nabrix::Ref<nabrix::ArrayOf<uint8_t>> TextAsset::get_bytes()
 {
     static nabrix::InternalCall<nabrix::ArrayOf<uint8_t>*(TextAsset*)> icall(
         kInternalCallLookup_TextAsset_get_bytes);

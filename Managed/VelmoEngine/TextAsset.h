@@ -9,9 +9,9 @@ struct TextAsset : Object
     NABRIX_CLASS_BODY(TextAsset);
     void Ctor() {}
     // The content up to its first zero byte, as UTF-8.
-    System::String* get_text();
+    nabrix::Ref<System::String> get_text();
     // Every byte of the content (an empty array for an empty asset).
-    nabrix::ArrayOf<uint8_t>* get_bytes();
+    nabrix::Ref<nabrix::ArrayOf<uint8_t>> get_bytes();
     // The text.
     System::String* ToString();
 };

@@ -151,7 +151,7 @@ void TextEditor::Ctor()
     oldSelectPos = 0;
 }
 
-System::String* TextEditor::Text()
+nabrix::Ref<System::String> TextEditor::Text()
 {
     if (content.Get() == nullptr || content->get_text() == nullptr)
         nabrix::RaiseNullReference();

@@ -115,7 +115,7 @@ struct TextEditor : System::Object
 private:
     // The edited text; a missing content or text raises
     // NullReferenceException.
-    System::String* Text();
+    nabrix::Ref<System::String> Text();
     void SetText(System::String* text);
 };
 } // namespace VelmoEngine

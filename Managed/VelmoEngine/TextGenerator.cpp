@@ -296,7 +296,7 @@ bool TextGenerator::INTERNAL_CALL_Populate_Internal_cpp(
 }
 
 #define VELMO_TEXTGENERATOR_ICALL_(Return, Member, Params, Args, Signature)                                  \
-    Return TextGenerator::Member Params                                                                      \
+    nabrix::ApiResult<Return> TextGenerator::Member Params                                                   \
     {                                                                                                        \
         static nabrix::InternalCall<Signature> icall(kInternalCallLookup_TextGenerator_##Member);            \
         return icall Args;                                                                                   \

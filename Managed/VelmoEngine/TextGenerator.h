@@ -118,8 +118,8 @@ struct TextGenerator : System::Object
     void GetVerticesInternal(System::Object* vertices);
     void GetCharactersInternal(System::Object* characters);
     void GetLinesInternal(System::Object* lines);
-    nabrix::ArrayOf<UIVertex>* GetVerticesArray();
-    nabrix::ArrayOf<UICharInfo>* GetCharactersArray();
-    nabrix::ArrayOf<UILineInfo>* GetLinesArray();
+    nabrix::Ref<nabrix::ArrayOf<UIVertex>> GetVerticesArray();
+    nabrix::Ref<nabrix::ArrayOf<UICharInfo>> GetCharactersArray();
+    nabrix::Ref<nabrix::ArrayOf<UILineInfo>> GetLinesArray();
 };
 } // namespace VelmoEngine

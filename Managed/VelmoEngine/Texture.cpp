@@ -121,7 +121,7 @@ Vector2 Texture::get_texelSize()
 }
 
 #define VELMO_TEXTURE_ICALL_(Class, Return, Member, Params, Args, Signature)                                 \
-    Return Class::Member Params                                                                              \
+    nabrix::ApiResult<Return> Class::Member Params                                                           \
     {                                                                                                        \
         static nabrix::InternalCall<Signature> icall(kInternalCallLookup_##Class##_##Member);                \
         return icall Args;                                                                                   \
@@ -152,10 +152,11 @@ NABRIX_DEFINE_CLASS(Texture2D, VelmoEngine::Texture, "VelmoEngine", "VelmoEngine
     b.Method<&T::INTERNAL_CALL_SetPixel>("INTERNAL_CALL_SetPixel", kInternal).Attribute<WrapperlessIcall>();
     b.Method<&T::GetPixelBilinear>("GetPixelBilinear").Attribute<WrapperlessIcall>();
     b.Method<&T::LoadImage>("LoadImage").Attribute<WrapperlessIcall>();
-    b.Method<static_cast<Colors* (T::*)()>(&T::GetPixels)>("GetPixels").Attribute<ExcludeFromDocsAttribute>();
-    b.Method<static_cast<Colors* (T::*)(int32_t)>(&T::GetPixels)>("GetPixels");
-    b.Method<static_cast<Colors* (T::*)(int32_t, int32_t, int32_t, int32_t, int32_t)>(&T::GetPixels)>(
-         "GetPixels")
+    b.Method<static_cast<nabrix::ApiResult<Colors*> (T::*)()>(&T::GetPixels)>("GetPixels")
+        .Attribute<ExcludeFromDocsAttribute>();
+    b.Method<static_cast<nabrix::ApiResult<Colors*> (T::*)(int32_t)>(&T::GetPixels)>("GetPixels");
+    b.Method<static_cast<nabrix::ApiResult<Colors*> (T::*)(int32_t, int32_t, int32_t, int32_t, int32_t)>(
+        &T::GetPixels)>("GetPixels")
         .Attribute<WrapperlessIcall>();
     b.Method<static_cast<void (T::*)()>(&T::Apply)>("Apply").Attribute<ExcludeFromDocsAttribute>();
     b.Method<static_cast<void (T::*)(bool, bool)>(&T::Apply)>("Apply").Attribute<WrapperlessIcall>();
@@ -185,12 +186,12 @@ void Texture2D::SetPixel(int32_t x, int32_t y, Color color)
     INTERNAL_CALL_SetPixel(this, x, y, color);
 }
 
-Colors* Texture2D::GetPixels()
+nabrix::ApiResult<Colors*> Texture2D::GetPixels()
 {
     return GetPixels(0);
 }
 
-Colors* Texture2D::GetPixels(int32_t miplevel)
+nabrix::ApiResult<Colors*> Texture2D::GetPixels(int32_t miplevel)
 {
     // The shift is taken modulo 32, as the managed shift operator does.
     const int32_t shift = miplevel & 31;

@@ -99,24 +99,24 @@ struct Texture2D : Texture
     static void Internal_Create(Texture2D* mono, int32_t width, int32_t height, TextureFormat format,
                                 bool mipmap, bool linear, void* nativeTex);
     // The engine's 4 x 4 white texture.
-    static Texture2D* get_whiteTexture();
+    static nabrix::Ref<Texture2D> get_whiteTexture();
     void SetPixel(int32_t x, int32_t y, Color color);
     static void INTERNAL_CALL_SetPixel(Texture2D* self, int32_t x, int32_t y, Color& color);
     // The bilinear sample of image 0, mip 0 at normalized coordinates;
     // VelmoException for a texture whose pixels scripts cannot read.
     Color GetPixelBilinear(float u, float v);
     bool LoadImage(nabrix::ArrayOf<uint8_t>* data);
-    nabrix::ArrayOf<Color>* GetPixels();
-    nabrix::ArrayOf<Color>* GetPixels(int32_t miplevel);
-    nabrix::ArrayOf<Color>* GetPixels(int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight,
-                                      int32_t miplevel);
+    nabrix::Ref<nabrix::ArrayOf<Color>> GetPixels();
+    nabrix::Ref<nabrix::ArrayOf<Color>> GetPixels(int32_t miplevel);
+    nabrix::Ref<nabrix::ArrayOf<Color>> GetPixels(int32_t x, int32_t y, int32_t blockWidth,
+                                                  int32_t blockHeight, int32_t miplevel);
     // Rebuilds the mip chain and keeps the texture readable.
     void Apply();
     void Apply(bool updateMipmaps, bool makeNoLongerReadable);
     void ReadPixels(Rect source, int32_t destX, int32_t destY);
     static void INTERNAL_CALL_ReadPixels(Texture2D* self, Rect& source, int32_t destX, int32_t destY,
                                          bool recalculateMipMaps);
-    nabrix::ArrayOf<uint8_t>* EncodeToPNG();
+    nabrix::Ref<nabrix::ArrayOf<uint8_t>> EncodeToPNG();
 };
 
 struct Texture3D : Texture

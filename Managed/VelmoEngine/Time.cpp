@@ -22,7 +22,7 @@ NABRIX_DEFINE_CLASS(Time, System::Object, "VelmoEngine", "VelmoEngine", "Time")
 }
 
 #define VELMO_TIME_GETTER_(Type, Member)                                                                     \
-    Type Time::Member()                                                                                      \
+    nabrix::ApiResult<Type> Time::Member()                                                                   \
     {                                                                                                        \
         static nabrix::InternalCall<Type()> icall(kInternalCallLookup_Time_##Member);                        \
         return icall();                                                                                      \

@@ -40,10 +40,11 @@ NABRIX_DEFINE_CLASS(TouchScreenKeyboard, System::Object, "VelmoEngine", "VelmoEn
     b.Flags(nabrix::kTypeAttrSealed);
     b.Field<&K::m_Ptr>("m_Ptr", nabrix::kFieldAttrPrivate);
     b.Constructor<&K::Ctor>();
-    using Open7 = K* (*)(System::String*, TouchScreenKeyboardType, bool, bool, bool, bool, System::String*);
-    using Open6 = K* (*)(System::String*, TouchScreenKeyboardType, bool, bool, bool, bool);
-    using Open5 = K* (*)(System::String*, TouchScreenKeyboardType, bool, bool, bool);
-    using Open4 = K* (*)(System::String*, TouchScreenKeyboardType, bool, bool);
+    using Open7 =
+        nabrix::Ref<K> (*)(System::String*, TouchScreenKeyboardType, bool, bool, bool, bool, System::String*);
+    using Open6 = nabrix::Ref<K> (*)(System::String*, TouchScreenKeyboardType, bool, bool, bool, bool);
+    using Open5 = nabrix::Ref<K> (*)(System::String*, TouchScreenKeyboardType, bool, bool, bool);
+    using Open4 = nabrix::Ref<K> (*)(System::String*, TouchScreenKeyboardType, bool, bool);
     b.Method<static_cast<Open7>(&K::Open)>("Open");
     b.Method<static_cast<Open6>(&K::Open)>("Open")
         .Attribute<VelmoEngine::Internal::ExcludeFromDocsAttribute>();
@@ -79,28 +80,33 @@ void TouchScreenKeyboard::Ctor(System::String* text, TouchScreenKeyboardType key
     TouchScreenKeyboard_InternalConstructorHelper(arguments, text, textPlaceholder);
 }
 
-TouchScreenKeyboard* TouchScreenKeyboard::Open(System::String* text, TouchScreenKeyboardType keyboardType,
-                                               bool autocorrection, bool multiline, bool secure, bool alert,
-                                               System::String* textPlaceholder)
+nabrix::Ref<TouchScreenKeyboard> TouchScreenKeyboard::Open(System::String* text,
+                                                           TouchScreenKeyboardType keyboardType,
+                                                           bool autocorrection, bool multiline, bool secure,
+                                                           bool alert, System::String* textPlaceholder)
 {
     return nabrix::New<TouchScreenKeyboard>(text, keyboardType, autocorrection, multiline, secure, alert,
                                             textPlaceholder);
 }
 
-TouchScreenKeyboard* TouchScreenKeyboard::Open(System::String* text, TouchScreenKeyboardType keyboardType,
-                                               bool autocorrection, bool multiline, bool secure, bool alert)
+nabrix::Ref<TouchScreenKeyboard> TouchScreenKeyboard::Open(System::String* text,
+                                                           TouchScreenKeyboardType keyboardType,
+                                                           bool autocorrection, bool multiline, bool secure,
+                                                           bool alert)
 {
     return Open(text, keyboardType, autocorrection, multiline, secure, alert, nabrix::StringNewUtf8(""));
 }
 
-TouchScreenKeyboard* TouchScreenKeyboard::Open(System::String* text, TouchScreenKeyboardType keyboardType,
-                                               bool autocorrection, bool multiline, bool secure)
+nabrix::Ref<TouchScreenKeyboard> TouchScreenKeyboard::Open(System::String* text,
+                                                           TouchScreenKeyboardType keyboardType,
+                                                           bool autocorrection, bool multiline, bool secure)
 {
     return Open(text, keyboardType, autocorrection, multiline, secure, false);
 }
 
-TouchScreenKeyboard* TouchScreenKeyboard::Open(System::String* text, TouchScreenKeyboardType keyboardType,
-                                               bool autocorrection, bool multiline)
+nabrix::Ref<TouchScreenKeyboard> TouchScreenKeyboard::Open(System::String* text,
+                                                           TouchScreenKeyboardType keyboardType,
+                                                           bool autocorrection, bool multiline)
 {
     return Open(text, keyboardType, autocorrection, multiline, false, false);
 }
@@ -126,7 +132,7 @@ void TouchScreenKeyboard::Finalize()
 }
 
 #define VELMO_KEYBOARD_ICALL_(Return, Member, Params, Args, Signature)                                       \
-    Return TouchScreenKeyboard::Member Params                                                                \
+    nabrix::ApiResult<Return> TouchScreenKeyboard::Member Params                                             \
     {                                                                                                        \
         static nabrix::InternalCall<Signature> icall(kInternalCallLookup_TouchScreenKeyboard_##Member);      \
         return icall Args;                                                                                   \

@@ -37,17 +37,18 @@ struct TouchScreenKeyboard : System::Object
     // Shows the keyboard at once with these settings and the text.
     void Ctor(System::String* text, TouchScreenKeyboardType keyboardType, bool autocorrection, bool multiline,
               bool secure, bool alert, System::String* textPlaceholder);
-    static TouchScreenKeyboard* Open(System::String* text, TouchScreenKeyboardType keyboardType,
-                                     bool autocorrection, bool multiline, bool secure, bool alert,
-                                     System::String* textPlaceholder);
-    static TouchScreenKeyboard* Open(System::String* text, TouchScreenKeyboardType keyboardType,
-                                     bool autocorrection, bool multiline, bool secure, bool alert);
-    static TouchScreenKeyboard* Open(System::String* text, TouchScreenKeyboardType keyboardType,
-                                     bool autocorrection, bool multiline, bool secure);
-    static TouchScreenKeyboard* Open(System::String* text, TouchScreenKeyboardType keyboardType,
-                                     bool autocorrection, bool multiline);
+    static nabrix::Ref<TouchScreenKeyboard> Open(System::String* text, TouchScreenKeyboardType keyboardType,
+                                                 bool autocorrection, bool multiline, bool secure, bool alert,
+                                                 System::String* textPlaceholder);
+    static nabrix::Ref<TouchScreenKeyboard> Open(System::String* text, TouchScreenKeyboardType keyboardType,
+                                                 bool autocorrection, bool multiline, bool secure,
+                                                 bool alert);
+    static nabrix::Ref<TouchScreenKeyboard> Open(System::String* text, TouchScreenKeyboardType keyboardType,
+                                                 bool autocorrection, bool multiline, bool secure);
+    static nabrix::Ref<TouchScreenKeyboard> Open(System::String* text, TouchScreenKeyboardType keyboardType,
+                                                 bool autocorrection, bool multiline);
 
-    System::String* get_text();
+    nabrix::Ref<System::String> get_text();
     void set_text(System::String* value);
     static void set_hideInput(bool value);
     bool get_active();

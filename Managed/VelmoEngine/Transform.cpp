@@ -92,7 +92,7 @@ NABRIX_DEFINE_CLASS(Transform, VelmoEngine::Component, "VelmoEngine", "VelmoEngi
 // ---- values by reference ----
 
 #define VELMO_TRANSFORM_VALUE_CALLS_(Type, Name)                                                             \
-    Type Transform::get_##Name()                                                                             \
+    nabrix::ApiResult<Type> Transform::get_##Name()                                                          \
     {                                                                                                        \
         Type value{};                                                                                        \
         INTERNAL_get_##Name(value);                                                                          \
@@ -184,7 +184,7 @@ void Transform::Rotate(Vector3 axis, float angle, Space relativeTo)
 
 // ---- hierarchy ----
 
-Transform* Transform::get_parentInternal()
+nabrix::Ref<Transform> Transform::get_parentInternal()
 {
     static nabrix::InternalCall<Transform*(Transform*)> icall(
         kInternalCallLookup_Transform_get_parentInternal);
@@ -229,7 +229,7 @@ int32_t Transform::get_childCount()
     return icall(this);
 }
 
-Transform* Transform::GetChild(int32_t index)
+nabrix::Ref<Transform> Transform::GetChild(int32_t index)
 {
     static nabrix::InternalCall<Transform*(Transform*, int32_t)> icall(
         kInternalCallLookup_Transform_GetChild);
@@ -242,14 +242,14 @@ void Transform::SetAsFirstSibling()
     icall(this);
 }
 
-Transform* Transform::Find(System::String* name)
+nabrix::Ref<Transform> Transform::Find(System::String* name)
 {
     static nabrix::InternalCall<Transform*(Transform*, System::String*)> icall(
         kInternalCallLookup_Transform_Find);
     return icall(this, name);
 }
 
-System::Collections::IEnumerator* Transform::GetEnumerator()
+nabrix::Ref<System::Collections::IEnumerator> Transform::GetEnumerator()
 {
     return reinterpret_cast<System::Collections::IEnumerator*>(nabrix::New<Enumerator>(this));
 }

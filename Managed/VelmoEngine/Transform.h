@@ -68,11 +68,11 @@ struct Transform : Component
     void INTERNAL_get_localScale(Vector3& value);
     void INTERNAL_set_localScale(Vector3& value);
 
-    Transform* get_parent() { return get_parentInternal(); }
+    nabrix::Ref<Transform> get_parent() { return get_parentInternal(); }
     // Keeps the world position, rotation and scale; a RectTransform warns
     // that SetParent(parent, false) suits it better.
     void set_parent(Transform* value);
-    Transform* get_parentInternal();
+    nabrix::Ref<Transform> get_parentInternal();
     void set_parentInternal(Transform* value);
     void SetParent(Transform* parent) { SetParent(parent, true); }
     // worldPositionStays false keeps the local values instead. A refused
@@ -109,10 +109,10 @@ struct Transform : Component
 
     int32_t get_childCount();
     // Out of range raises VelmoException "Transform child out of bounds".
-    Transform* GetChild(int32_t index);
+    nabrix::Ref<Transform> GetChild(int32_t index);
     void SetAsFirstSibling();
     // A descendant by "/"-separated path ("..": the parent, "": itself).
-    Transform* Find(System::String* name);
-    System::Collections::IEnumerator* GetEnumerator();
+    nabrix::Ref<Transform> Find(System::String* name);
+    nabrix::Ref<System::Collections::IEnumerator> GetEnumerator();
 };
 } // namespace VelmoEngine

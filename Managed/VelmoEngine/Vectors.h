@@ -46,6 +46,18 @@ struct Vector2
     static bool op_Inequality(Vector2 lhs, Vector2 rhs);
     static Vector2 op_Implicit(Vector3 v);
     static Vector3 op_Implicit(Vector2 v);
+    // C++ operators over the op_ members above (compound forms as C# derives them).
+    friend Vector2 operator+(Vector2 a, Vector2 b) { return op_Addition(a, b); }
+    friend Vector2 operator-(Vector2 a, Vector2 b) { return op_Subtraction(a, b); }
+    friend Vector2 operator*(Vector2 a, float b) { return op_Multiply(a, b); }
+    friend Vector2 operator/(Vector2 a, float b) { return op_Division(a, b); }
+    friend Vector2 operator-(Vector2 a) { return op_UnaryNegation(a); }
+    Vector2& operator+=(Vector2 b) { return *this = op_Addition(*this, b); }
+    Vector2& operator-=(Vector2 b) { return *this = op_Subtraction(*this, b); }
+    Vector2& operator*=(float b) { return *this = op_Multiply(*this, b); }
+    Vector2& operator/=(float b) { return *this = op_Division(*this, b); }
+    friend bool operator==(Vector2 a, Vector2 b) { return op_Equality(a, b); }
+    friend bool operator!=(Vector2 a, Vector2 b) { return op_Inequality(a, b); }
     System::String* ToString();
     int32_t GetHashCode();
     bool Equals(System::Object* other);
@@ -96,6 +108,19 @@ struct Vector3
     static Vector3 op_Division(Vector3 a, float d);
     static bool op_Equality(Vector3 lhs, Vector3 rhs);
     static bool op_Inequality(Vector3 lhs, Vector3 rhs);
+    // C++ operators over the op_ members above (compound forms as C# derives them).
+    friend Vector3 operator+(Vector3 a, Vector3 b) { return op_Addition(a, b); }
+    friend Vector3 operator-(Vector3 a, Vector3 b) { return op_Subtraction(a, b); }
+    friend Vector3 operator*(Vector3 a, float b) { return op_Multiply(a, b); }
+    friend Vector3 operator*(float a, Vector3 b) { return op_Multiply(a, b); }
+    friend Vector3 operator/(Vector3 a, float b) { return op_Division(a, b); }
+    friend Vector3 operator-(Vector3 a) { return op_UnaryNegation(a); }
+    Vector3& operator+=(Vector3 b) { return *this = op_Addition(*this, b); }
+    Vector3& operator-=(Vector3 b) { return *this = op_Subtraction(*this, b); }
+    Vector3& operator*=(float b) { return *this = op_Multiply(*this, b); }
+    Vector3& operator/=(float b) { return *this = op_Division(*this, b); }
+    friend bool operator==(Vector3 a, Vector3 b) { return op_Equality(a, b); }
+    friend bool operator!=(Vector3 a, Vector3 b) { return op_Inequality(a, b); }
     System::String* ToString();
     System::String* ToString(System::String* format);
     int32_t GetHashCode();
@@ -126,6 +151,18 @@ struct Vector4
     static bool op_Inequality(Vector4 lhs, Vector4 rhs);
     static Vector4 op_Implicit(Vector3 v);
     static Vector4 op_Implicit(Vector2 v);
+    // C++ operators over the op_ members above (compound forms as C# derives them).
+    friend Vector4 operator+(Vector4 a, Vector4 b) { return op_Addition(a, b); }
+    friend Vector4 operator-(Vector4 a, Vector4 b) { return op_Subtraction(a, b); }
+    friend Vector4 operator*(Vector4 a, float b) { return op_Multiply(a, b); }
+    friend Vector4 operator*(float a, Vector4 b) { return op_Multiply(a, b); }
+    friend Vector4 operator/(Vector4 a, float b) { return op_Division(a, b); }
+    Vector4& operator+=(Vector4 b) { return *this = op_Addition(*this, b); }
+    Vector4& operator-=(Vector4 b) { return *this = op_Subtraction(*this, b); }
+    Vector4& operator*=(float b) { return *this = op_Multiply(*this, b); }
+    Vector4& operator/=(float b) { return *this = op_Division(*this, b); }
+    friend bool operator==(Vector4 a, Vector4 b) { return op_Equality(a, b); }
+    friend bool operator!=(Vector4 a, Vector4 b) { return op_Inequality(a, b); }
     System::String* ToString();
     int32_t GetHashCode();
     bool Equals(System::Object* other);

@@ -51,13 +51,13 @@ NABRIX_DEFINE_CLASS(WWW, System::Object, "VelmoEngine", "VelmoEngine", "WWW")
     b.Method<&WWW::get_assetBundle>("get_assetBundle").Attribute<WrapperlessIcall>();
     b.Method<&WWW::GetTextEncoder>("GetTextEncoder");
     b.Method<&WWW::set_threadPriority>("set_threadPriority").Attribute<WrapperlessIcall>();
-    b.Method<static_cast<nabrix::ArrayOf<String*>* (*)(Hashtable*)>(&WWW::FlattenedHeadersFrom)>(
+    b.Method<static_cast<nabrix::Ref<nabrix::ArrayOf<String*>> (*)(Hashtable*)>(&WWW::FlattenedHeadersFrom)>(
         "FlattenedHeadersFrom");
-    b.Method<static_cast<nabrix::ArrayOf<String*>* (*)(WWW::StringDictionary*)>(&WWW::FlattenedHeadersFrom)>(
-        "FlattenedHeadersFrom");
+    b.Method<static_cast<nabrix::Ref<nabrix::ArrayOf<String*>> (*)(WWW::StringDictionary*)>(
+        &WWW::FlattenedHeadersFrom)>("FlattenedHeadersFrom");
     b.Method<&WWW::ParseHTTPHeaderString>("ParseHTTPHeaderString");
-    b.Method<static_cast<String* (*)(String*)>(&WWW::EscapeURL)>("EscapeURL");
-    b.Method<static_cast<String* (*)(String*, Encoding*)>(&WWW::EscapeURL)>("EscapeURL");
+    b.Method<static_cast<nabrix::Ref<String> (*)(String*)>(&WWW::EscapeURL)>("EscapeURL");
+    b.Method<static_cast<nabrix::Ref<String> (*)(String*, Encoding*)>(&WWW::EscapeURL)>("EscapeURL");
     b.Method<&WWW::get_DefaultEncoding>("get_DefaultEncoding");
 }
 
@@ -127,32 +127,32 @@ float WWW::get_progress()
     return icall(this);
 }
 
-String* WWW::get_url()
+nabrix::Ref<String> WWW::get_url()
 {
     static nabrix::InternalCall<String*(WWW*)> icall(kInternalCallLookup_WWW_get_url);
     return icall(this);
 }
 
-VelmoEngine::AssetBundle* WWW::get_assetBundle()
+nabrix::Ref<VelmoEngine::AssetBundle> WWW::get_assetBundle()
 {
     static nabrix::InternalCall<VelmoEngine::AssetBundle*(WWW*)> icall(
         kInternalCallLookup_WWW_get_assetBundle);
     return icall(this);
 }
 
-String* WWW::get_error()
+nabrix::Ref<String> WWW::get_error()
 {
     static nabrix::InternalCall<String*(WWW*)> icall(kInternalCallLookup_WWW_get_error);
     return icall(this);
 }
 
-nabrix::ArrayOf<uint8_t>* WWW::get_bytes()
+nabrix::Ref<nabrix::ArrayOf<uint8_t>> WWW::get_bytes()
 {
     static nabrix::InternalCall<nabrix::ArrayOf<uint8_t>*(WWW*)> icall(kInternalCallLookup_WWW_get_bytes);
     return icall(this);
 }
 
-String* WWW::get_responseHeadersString()
+nabrix::Ref<String> WWW::get_responseHeadersString()
 {
     static nabrix::InternalCall<String*(WWW*)> icall(kInternalCallLookup_WWW_get_responseHeadersString);
     return icall(this);
@@ -171,7 +171,7 @@ WWW::StringDictionary* WWW::get_responseHeaders()
     return ParseHTTPHeaderString(get_responseHeadersString());
 }
 
-String* WWW::get_text()
+nabrix::Ref<String> WWW::get_text()
 {
     if (!get_isDone())
         nabrix::Throw<VelmoException>(nabrix::StringNewUtf8("WWW is not ready downloading yet"));
@@ -233,7 +233,7 @@ std::u16string ToUpper(const std::u16string& s)
 }
 } // namespace
 
-Encoding* WWW::GetTextEncoder()
+nabrix::Ref<Encoding> WWW::GetTextEncoder()
 {
     StringDictionary* headers = get_responseHeaders();
     String* contentType = nullptr;
@@ -278,7 +278,7 @@ Encoding* WWW::GetTextEncoder()
     }
 }
 
-nabrix::ArrayOf<String*>* WWW::FlattenedHeadersFrom(Hashtable* headers)
+nabrix::Ref<nabrix::ArrayOf<String*>> WWW::FlattenedHeadersFrom(Hashtable* headers)
 {
     if (headers == nullptr)
         return nullptr;
@@ -295,7 +295,7 @@ nabrix::ArrayOf<String*>* WWW::FlattenedHeadersFrom(Hashtable* headers)
     return flat;
 }
 
-nabrix::ArrayOf<String*>* WWW::FlattenedHeadersFrom(StringDictionary* headers)
+nabrix::Ref<nabrix::ArrayOf<String*>> WWW::FlattenedHeadersFrom(StringDictionary* headers)
 {
     if (headers == nullptr)
         return nullptr;
@@ -347,12 +347,12 @@ WWW::StringDictionary* WWW::ParseHTTPHeaderString(String* input)
     return result;
 }
 
-String* WWW::EscapeURL(String* s)
+nabrix::Ref<String> WWW::EscapeURL(String* s)
 {
     return EscapeURL(s, Encoding::get_UTF8());
 }
 
-String* WWW::EscapeURL(String* s, Encoding* e)
+nabrix::Ref<String> WWW::EscapeURL(String* s, Encoding* e)
 {
     if (s == nullptr)
         return nullptr;
@@ -363,7 +363,7 @@ String* WWW::EscapeURL(String* s, Encoding* e)
     return WWWTranscoder::URLEncode(s, e);
 }
 
-Encoding* WWW::get_DefaultEncoding()
+nabrix::Ref<Encoding> WWW::get_DefaultEncoding()
 {
     return Encoding::get_ASCII();
 }

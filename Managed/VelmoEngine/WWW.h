@@ -50,25 +50,26 @@ struct WWW : System::Object
 
     bool get_isDone();
     float get_progress();
-    System::String* get_url();
-    System::String* get_error();
-    nabrix::ArrayOf<uint8_t>* get_bytes();
-    System::String* get_responseHeadersString();
+    nabrix::Ref<System::String> get_url();
+    nabrix::Ref<System::String> get_error();
+    nabrix::Ref<nabrix::ArrayOf<uint8_t>> get_bytes();
+    nabrix::Ref<System::String> get_responseHeadersString();
     StringDictionary* get_responseHeaders();
-    System::String* get_text();
+    nabrix::Ref<System::String> get_text();
     // The bundle of the finished download, or null.
-    AssetBundle* get_assetBundle();
+    nabrix::Ref<AssetBundle> get_assetBundle();
     void set_threadPriority(ThreadPriority priority);
 
-    static nabrix::ArrayOf<System::String*>* FlattenedHeadersFrom(System::Collections::Hashtable* headers);
-    static nabrix::ArrayOf<System::String*>* FlattenedHeadersFrom(StringDictionary* headers);
+    static nabrix::Ref<nabrix::ArrayOf<System::String*>>
+    FlattenedHeadersFrom(System::Collections::Hashtable* headers);
+    static nabrix::Ref<nabrix::ArrayOf<System::String*>> FlattenedHeadersFrom(StringDictionary* headers);
     static StringDictionary* ParseHTTPHeaderString(System::String* input);
-    static System::String* EscapeURL(System::String* s);
-    static System::String* EscapeURL(System::String* s, System::Text::Encoding* e);
+    static nabrix::Ref<System::String> EscapeURL(System::String* s);
+    static nabrix::Ref<System::String> EscapeURL(System::String* s, System::Text::Encoding* e);
     // ASCII: turns the fixed texts of requests and forms into bytes and back.
-    static System::Text::Encoding* get_DefaultEncoding();
+    static nabrix::Ref<System::Text::Encoding> get_DefaultEncoding();
     // The encoding the response's charset names (private in the API).
-    System::Text::Encoding* GetTextEncoder();
+    nabrix::Ref<System::Text::Encoding> GetTextEncoder();
 };
 } // namespace VelmoEngine
 

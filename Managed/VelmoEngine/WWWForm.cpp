@@ -157,7 +157,7 @@ void WWWForm::AddBinaryData(String* fieldName, Bytes* contents, String* fileName
     types->Add(mimeType);
 }
 
-Hashtable* WWWForm::get_headers()
+nabrix::Ref<Hashtable> WWWForm::get_headers()
 {
     Hashtable* headers = nabrix::New<Hashtable>();
     String* value;
@@ -173,7 +173,7 @@ Hashtable* WWWForm::get_headers()
     return headers;
 }
 
-Bytes* WWWForm::get_data()
+nabrix::ApiResult<Bytes*> WWWForm::get_data()
 {
     Stream stream;
     stream.bytes.reserve(1024);
@@ -225,8 +225,9 @@ NABRIX_DEFINE_CLASS(WWWTranscoder, System::Object, "VelmoEngine", "VelmoEngine",
     b.StaticField("qpEscapeChar", &WWWTranscoder::qpEscapeChar);
     b.StaticField("qpSpace", &WWWTranscoder::qpSpace);
     b.StaticField("qpForbidden", &WWWTranscoder::qpForbidden);
-    b.Method<static_cast<Bytes* (*)(Bytes*)>(&WWWTranscoder::URLEncode)>("URLEncode");
-    b.Method<static_cast<String* (*)(String*, Encoding*)>(&WWWTranscoder::URLEncode)>("URLEncode");
+    b.Method<static_cast<nabrix::ApiResult<Bytes*> (*)(Bytes*)>(&WWWTranscoder::URLEncode)>("URLEncode");
+    b.Method<static_cast<nabrix::Ref<String> (*)(String*, Encoding*)>(&WWWTranscoder::URLEncode)>(
+        "URLEncode");
     b.Method<&WWWTranscoder::QPEncode>("QPEncode");
     b.Method<&WWWTranscoder::Encode>("Encode");
     b.Method<&WWWTranscoder::Byte2Hex>("Byte2Hex");
@@ -235,27 +236,27 @@ NABRIX_DEFINE_CLASS(WWWTranscoder, System::Object, "VelmoEngine", "VelmoEngine",
     b.Method<static_cast<bool (*)(String*, Encoding*)>(&WWWTranscoder::SevenBitClean)>("SevenBitClean");
 }
 
-Bytes* WWWTranscoder::URLEncode(Bytes* toEncode)
+nabrix::ApiResult<Bytes*> WWWTranscoder::URLEncode(Bytes* toEncode)
 {
     EnsureTables();
     return Encode(toEncode, urlEscapeChar, urlSpace, urlForbidden, false);
 }
 
-String* WWWTranscoder::URLEncode(String* toEncode, Encoding* e)
+nabrix::Ref<String> WWWTranscoder::URLEncode(String* toEncode, Encoding* e)
 {
     Bytes* encoded = URLEncode(nabrix::Checked(e)->GetBytes(toEncode));
     return VelmoEngine::WWW::get_DefaultEncoding()->GetString(encoded);
 }
 
-String* WWWTranscoder::QPEncode(String* toEncode, Encoding* e)
+nabrix::Ref<String> WWWTranscoder::QPEncode(String* toEncode, Encoding* e)
 {
     EnsureTables();
     Bytes* encoded = Encode(nabrix::Checked(e)->GetBytes(toEncode), qpEscapeChar, qpSpace, qpForbidden, true);
     return VelmoEngine::WWW::get_DefaultEncoding()->GetString(encoded);
 }
 
-Bytes* WWWTranscoder::Encode(Bytes* input, uint8_t escapeChar, uint8_t space, Bytes* forbidden,
-                             bool uppercase)
+nabrix::ApiResult<Bytes*> WWWTranscoder::Encode(Bytes* input, uint8_t escapeChar, uint8_t space,
+                                                Bytes* forbidden, bool uppercase)
 {
     EnsureTables();
     Stream stream;
@@ -276,7 +277,7 @@ Bytes* WWWTranscoder::Encode(Bytes* input, uint8_t escapeChar, uint8_t space, By
     return stream.ToArray();
 }
 
-Bytes* WWWTranscoder::Byte2Hex(uint8_t b, Bytes* hexChars)
+nabrix::ApiResult<Bytes*> WWWTranscoder::Byte2Hex(uint8_t b, Bytes* hexChars)
 {
     Bytes* out = Bytes::New(2);
     (*out)[0] = (*nabrix::Checked(hexChars))[b >> 4];

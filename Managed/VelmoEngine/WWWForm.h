@@ -35,8 +35,8 @@ struct WWWForm : System::Object
                        System::String* fileName);
     void AddBinaryData(System::String* fieldName, nabrix::ArrayOf<uint8_t>* contents,
                        System::String* fileName, System::String* mimeType);
-    System::Collections::Hashtable* get_headers();
-    nabrix::ArrayOf<uint8_t>* get_data();
+    nabrix::Ref<System::Collections::Hashtable> get_headers();
+    nabrix::Ref<nabrix::ArrayOf<uint8_t>> get_data();
 };
 
 struct WWWTranscoder : System::Object
@@ -52,13 +52,13 @@ struct WWWTranscoder : System::Object
     static uint8_t qpSpace;
     static nabrix::ArrayOf<uint8_t>* qpForbidden;
 
-    static nabrix::ArrayOf<uint8_t>* URLEncode(nabrix::ArrayOf<uint8_t>* toEncode);
-    static System::String* URLEncode(System::String* toEncode, System::Text::Encoding* e);
-    static System::String* QPEncode(System::String* toEncode, System::Text::Encoding* e);
-    static nabrix::ArrayOf<uint8_t>* Encode(nabrix::ArrayOf<uint8_t>* input, uint8_t escapeChar,
-                                            uint8_t space, nabrix::ArrayOf<uint8_t>* forbidden,
-                                            bool uppercase);
-    static nabrix::ArrayOf<uint8_t>* Byte2Hex(uint8_t b, nabrix::ArrayOf<uint8_t>* hexChars);
+    static nabrix::Ref<nabrix::ArrayOf<uint8_t>> URLEncode(nabrix::ArrayOf<uint8_t>* toEncode);
+    static nabrix::Ref<System::String> URLEncode(System::String* toEncode, System::Text::Encoding* e);
+    static nabrix::Ref<System::String> QPEncode(System::String* toEncode, System::Text::Encoding* e);
+    static nabrix::Ref<nabrix::ArrayOf<uint8_t>> Encode(nabrix::ArrayOf<uint8_t>* input, uint8_t escapeChar,
+                                                        uint8_t space, nabrix::ArrayOf<uint8_t>* forbidden,
+                                                        bool uppercase);
+    static nabrix::Ref<nabrix::ArrayOf<uint8_t>> Byte2Hex(uint8_t b, nabrix::ArrayOf<uint8_t>* hexChars);
     static bool ByteArrayContains(nabrix::ArrayOf<uint8_t>* array, uint8_t b);
     static bool SevenBitClean(nabrix::ArrayOf<uint8_t>* input);
     static bool SevenBitClean(System::String* s, System::Text::Encoding* e);

@@ -11,7 +11,7 @@ struct WebCamDevice
     System::String* m_Name;
     int32_t m_Flags;
 
-    System::String* get_name() { return m_Name; }
+    nabrix::Ref<System::String> get_name() { return m_Name; }
     bool get_isFrontFacing() { return (m_Flags & 1) != 0; }
 };
 } // namespace VelmoEngine

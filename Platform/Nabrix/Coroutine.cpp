@@ -3,6 +3,9 @@
 #include <gc/gc.h>
 
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
 
 namespace nabrix
 {
@@ -23,6 +26,34 @@ void FrameReferences(Object* obj, void (*visit)(Object*, void*), void* user)
     for (size_t i = 0; i < words; ++i)
         if (p[i] != obj && IsManagedObjectStart(p[i]))
             visit(static_cast<Object*>(p[i]), user);
+}
+
+// An iterator method the class does not describe still names its class and
+// itself in stack traces: a record of its own (parameters unknown), made once
+// per class and name and found by no method search.
+const Method* UndescribedIteratorMethod(Class* owner, const char* function)
+{
+    const char* open = strchr(function, '(');
+    if (!open)
+        open = function + strlen(function);
+    const char* start = open;
+    while (start > function && start[-1] != ':' && start[-1] != ' ')
+        --start;
+    if (start == open)
+        return nullptr;
+    static std::mutex mutex;
+    static auto* records = new std::map<std::pair<Class*, std::string>, Method*>; // immortal, like classes
+    std::lock_guard<std::mutex> lock(mutex);
+    Method*& record = (*records)[{owner, std::string(start, open)}];
+    if (record == nullptr)
+    {
+        record = new Method;
+        record->name = strdup(std::string(start, open).c_str());
+        record->klass = owner;
+        record->returnType = &System::Collections::IEnumerator::StaticClass()->byval;
+        record->flags = kMethodAttrPrivate | kMethodAttrHideBySig;
+    }
+    return record;
 }
 
 void DestroyFrame(Iterator* it)
@@ -58,7 +89,10 @@ Enumerator Enumerator::promise_type::get_return_object(const char* function)
 {
     iterator = static_cast<Iterator*>(ObjectNew(Iterator::StaticClass()));
     iterator->frame = Handle::from_promise(*this).address();
-    iterator->method = const_cast<Method*>(FindIteratorMethod(ownerClass, function));
+    const Method* method = FindIteratorMethod(ownerClass, function);
+    if (method == nullptr && ownerClass != nullptr)
+        method = UndescribedIteratorMethod(ownerClass, function);
+    iterator->method = const_cast<Method*>(method);
     return Enumerator(iterator);
 }
 

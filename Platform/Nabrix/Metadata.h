@@ -41,14 +41,18 @@ template <class T>
 inline constexpr bool kIsManagedReference =
     std::is_pointer_v<T>&& std::is_base_of_v<System::Object, std::remove_cv_t<std::remove_pointer_t<T>>>;
 
-// A managed reference held in a field, checked where C# checks it: reaching a
-// member through a null Ref (`target->hp`, `target->Hit()`, `*target`) raises
+// A managed reference, checked where C# checks it: reaching a member through a
+// null Ref (`target->hp`, `target->Hit()`, `*target`) raises
 // System.NullReferenceException instead of touching the null page, as an
 // ahead-of-time compiler's null checks do. It is the size and layout of a
 // plain pointer and converts to and from one, so comparing with null, passing
-// it on and assigning work unchanged; a field described with b.Field is the
-// reference type T*. Declare reference fields of managed classes with it. A
-// local that may be null is checked with nabrix::Checked(p)->Member.
+// it on and assigning work unchanged; a field, parameter or result described
+// with the builder is the reference type T*. Reference fields are declared
+// with it, the engine API's members return it
+// (`GetComponent<Enemy>()->hp` raises on an object without an Enemy), and
+// `auto enemy = go->GetComponent<Enemy>();` keeps it checked (`auto*` does
+// not compile: a plain pointer local is unchecked). A plain pointer that may
+// be null is checked with nabrix::Checked(p)->Member.
 template <class T> class Ref
 {
 public:
@@ -63,9 +67,16 @@ public:
     }
 
     operator T*() const { return m_Pointer; }
+    // static_cast<Derived*>(ref), as for the plain pointer.
+    template <class U, class = std::enable_if_t<std::is_base_of_v<T, U> && !std::is_same_v<T, U>>>
+    explicit operator U*() const
+    {
+        return static_cast<U*>(m_Pointer);
+    }
     T* Get() const { return m_Pointer; }
     T* operator->() const
     {
+        static_assert(std::is_base_of_v<System::Object, T>, "a Ref holds a managed reference");
         if (m_Pointer == nullptr)
             RaiseNullReference();
         return m_Pointer;
@@ -84,12 +95,21 @@ static_assert(sizeof(Ref<System::Object>) == sizeof(System::Object*) &&
 template <class T> inline constexpr bool kIsRef = false;
 template <class T> inline constexpr bool kIsRef<Ref<T>> = true;
 
+// What a member of the engine API returns for a C++ type: a checked Ref for a
+// managed reference, the type itself for anything else.
+template <class T>
+using ApiResult = std::conditional_t<kIsManagedReference<T>, Ref<std::remove_pointer_t<T>>, T>;
+
 // A checked use of a reference that may be null: `Checked(enemy)->Hit()`.
 template <class T> T* Checked(T* pointer)
 {
     if (pointer == nullptr)
         RaiseNullReference();
     return pointer;
+}
+template <class T> T* Checked(Ref<T> reference)
+{
+    return Checked(reference.Get());
 }
 
 // The managed class of a C++ value or reference type.
@@ -233,6 +253,8 @@ template <class P> inline P ArgumentFrom(void* slot)
         return *static_cast<std::remove_reference_t<P>*>(slot);
     else if constexpr (kIsManagedReference<P>)
         return static_cast<P>(static_cast<System::Object*>(slot));
+    else if constexpr (kIsRef<P>) // a Ref parameter: a reference, passed as itself
+        return P(static_cast<typename P::Pointer>(static_cast<System::Object*>(slot)));
     else if constexpr (std::is_same_v<P, void*> || std::is_same_v<P, const void*>)
         return slot; // native pointers pass as themselves, like references
     else

@@ -520,14 +520,9 @@ int ScriptBehaviour::GetCoroutineCount() const
 namespace
 {
 // Coroutines are main-thread state (the behaviour's list, the delayed-call
-// manager): a call from another thread is logged and refused.
-bool CalledOnMainThread(const char* function)
-{
-    if (CurrentThreadIsMainThread())
-        return true;
-    ErrorString(FormatString("%s can only be called from the main thread.", function).c_str());
-    return false;
-}
+// manager). The coroutine calls check the thread themselves, after their
+// argument checks and under the public member's name ("StartCoroutine"):
+// they are registered without the shared check.
 
 // The behaviour behind `self`: a wrapper that names no engine object is not
 // a behaviour (ArgumentException); one whose object is gone raises
@@ -550,7 +545,7 @@ ScriptingObjectPtr ScriptBehaviour_CUSTOM_StartCoroutine_Auto(ScriptingObjectPtr
                                                               ScriptingObjectPtr routine)
 {
     ScriptingCheckNotNull(routine);
-    if (!CalledOnMainThread("StartCoroutine"))
+    if (!ScriptingCheckMainThread("StartCoroutine"))
         return nullptr;
     return CheckedBehaviour(self, kStartOnlyFromBehaviour).StartCoroutineManaged2(routine);
 }
@@ -560,7 +555,7 @@ ScriptingObjectPtr ScriptBehaviour_CUSTOM_StartCoroutine(ScriptingObjectPtr self
                                                          ScriptingObjectPtr value)
 {
     ScriptingCheckNotNull(reinterpret_cast<ScriptingObjectPtr>(methodName));
-    if (!CalledOnMainThread("StartCoroutine"))
+    if (!ScriptingCheckMainThread("StartCoroutine"))
         return nullptr;
     ScriptBehaviour& behaviour = CheckedBehaviour(self, kStartOnlyFromBehaviour);
     return behaviour.StartCoroutineManaged(ScriptingStringToUtf8(methodName).c_str(), value);
@@ -570,7 +565,7 @@ void ScriptBehaviour_CUSTOM_StopCoroutineViaEnumerator_Auto(ScriptingObjectPtr s
                                                             ScriptingObjectPtr routine)
 {
     ScriptingCheckNotNull(routine);
-    if (!CalledOnMainThread("StopCoroutine"))
+    if (!ScriptingCheckMainThread("StopCoroutine"))
         return;
     CheckedBehaviour(self, kStopOnlyOnBehaviour).StopCoroutineByEnumerator(routine);
 }
@@ -581,14 +576,14 @@ void ScriptBehaviour_CUSTOM_StopCoroutine_Auto(ScriptingObjectPtr self, Scriptin
     CoroutineRecord* record = CoroutineRecordOf(routine);
     if (record == nullptr)
         RaiseNullReferenceException("(null)");
-    if (!CalledOnMainThread("StopCoroutine"))
+    if (!ScriptingCheckMainThread("StopCoroutine"))
         return;
     CheckedBehaviour(self, kStopOnlyOnBehaviour).StopCoroutine(record);
 }
 
 void ScriptBehaviour_CUSTOM_StopAllCoroutines(ScriptingObjectPtr self)
 {
-    if (!CalledOnMainThread("StopAllCoroutines"))
+    if (!ScriptingCheckMainThread("StopAllCoroutines"))
         return;
     GetNativeObjectFromWrapper<ScriptBehaviour>(self)->StopAllCoroutines();
 }
@@ -607,13 +602,15 @@ void Coroutine_CUSTOM_ReleaseCoroutine(ScriptingObjectPtr self)
 }
 } // namespace
 
-VELMO_INTERNAL_CALL_REGISTRATION(ScriptBehaviour_ctor, ScriptBehaviour_CUSTOM_ctor)
-VELMO_INTERNAL_CALL_REGISTRATION(ScriptBehaviour_StartCoroutine_Auto,
-                                 ScriptBehaviour_CUSTOM_StartCoroutine_Auto)
-VELMO_INTERNAL_CALL_REGISTRATION(ScriptBehaviour_StartCoroutine, ScriptBehaviour_CUSTOM_StartCoroutine)
-VELMO_INTERNAL_CALL_REGISTRATION(ScriptBehaviour_StopCoroutineViaEnumerator_Auto,
-                                 ScriptBehaviour_CUSTOM_StopCoroutineViaEnumerator_Auto)
-VELMO_INTERNAL_CALL_REGISTRATION(ScriptBehaviour_StopCoroutine_Auto,
-                                 ScriptBehaviour_CUSTOM_StopCoroutine_Auto)
-VELMO_INTERNAL_CALL_REGISTRATION(ScriptBehaviour_StopAllCoroutines, ScriptBehaviour_CUSTOM_StopAllCoroutines)
+VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(ScriptBehaviour_ctor, ScriptBehaviour_CUSTOM_ctor)
+VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(ScriptBehaviour_StartCoroutine_Auto,
+                                            ScriptBehaviour_CUSTOM_StartCoroutine_Auto)
+VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(ScriptBehaviour_StartCoroutine,
+                                            ScriptBehaviour_CUSTOM_StartCoroutine)
+VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(ScriptBehaviour_StopCoroutineViaEnumerator_Auto,
+                                            ScriptBehaviour_CUSTOM_StopCoroutineViaEnumerator_Auto)
+VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(ScriptBehaviour_StopCoroutine_Auto,
+                                            ScriptBehaviour_CUSTOM_StopCoroutine_Auto)
+VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(ScriptBehaviour_StopAllCoroutines,
+                                            ScriptBehaviour_CUSTOM_StopAllCoroutines)
 VELMO_INTERNAL_CALL_REGISTRATION(Coroutine_ReleaseCoroutine, Coroutine_CUSTOM_ReleaseCoroutine)

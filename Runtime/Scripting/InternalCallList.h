@@ -1,4 +1,6 @@
 #pragma once
+#include "Runtime/Scripting/ScriptingThreadCheck.h"
+
 // The one list of the engine's internal calls. Both sides are made from it:
 //
 // - the registration side: each entry's registration function
@@ -889,8 +891,18 @@ struct InternalCallNamePair
     }
 
 // Next to an adapter: its registration function, which passes the listed
-// name and the adapter to RegisterInternalCall and nothing else.
+// name and the adapter, behind the main-thread check (ScriptingThreadCheck.h),
+// to RegisterInternalCall and nothing else.
 #define VELMO_INTERNAL_CALL_REGISTRATION(Id, Adapter)                                                        \
+    void RegisterInternalCall_##Id()                                                                         \
+    {                                                                                                        \
+        RegisterInternalCall(kInternalCallName_##Id,                                                         \
+                             reinterpret_cast<const void*>(                                                  \
+                                 &MainThreadInternalCall<&(Adapter), kInternalCallName_##Id>::Call));        \
+    }
+// The same without the check, for an adapter that is safe on any thread
+// (pure maths, logging) or checks the thread itself.
+#define VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(Id, Adapter)                                             \
     void RegisterInternalCall_##Id()                                                                         \
     {                                                                                                        \
         RegisterInternalCall(kInternalCallName_##Id, reinterpret_cast<const void*>(&(Adapter)));             \

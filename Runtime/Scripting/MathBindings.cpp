@@ -128,23 +128,27 @@ bool Bounds_CUSTOM_INTERNAL_CALL_Internal_IntersectRay(const Ray* ray, const AAB
 }
 } // namespace
 
-VELMO_INTERNAL_CALL_REGISTRATION(Vector3_INTERNAL_CALL_Slerp, Vector3_CUSTOM_INTERNAL_CALL_Slerp)
-VELMO_INTERNAL_CALL_REGISTRATION(Quaternion_INTERNAL_CALL_Inverse, Quaternion_CUSTOM_INTERNAL_CALL_Inverse)
-VELMO_INTERNAL_CALL_REGISTRATION(Quaternion_INTERNAL_CALL_Internal_ToEulerRad,
-                                 Quaternion_CUSTOM_INTERNAL_CALL_Internal_ToEulerRad)
-VELMO_INTERNAL_CALL_REGISTRATION(Quaternion_INTERNAL_CALL_Internal_FromEulerRad,
-                                 Quaternion_CUSTOM_INTERNAL_CALL_Internal_FromEulerRad)
-VELMO_INTERNAL_CALL_REGISTRATION(Matrix4x4_INTERNAL_CALL_Inverse, Matrix4x4_CUSTOM_INTERNAL_CALL_Inverse)
-VELMO_INTERNAL_CALL_REGISTRATION(Matrix4x4_INTERNAL_CALL_Transpose, Matrix4x4_CUSTOM_INTERNAL_CALL_Transpose)
-VELMO_INTERNAL_CALL_REGISTRATION(Matrix4x4_INTERNAL_CALL_Invert, Matrix4x4_CUSTOM_INTERNAL_CALL_Invert)
-VELMO_INTERNAL_CALL_REGISTRATION(Matrix4x4_get_isIdentity, Matrix4x4_CUSTOM_get_isIdentity)
-VELMO_INTERNAL_CALL_REGISTRATION(Matrix4x4_INTERNAL_CALL_TRS, Matrix4x4_CUSTOM_INTERNAL_CALL_TRS)
-VELMO_INTERNAL_CALL_REGISTRATION(Matrix4x4_Ortho, Matrix4x4_CUSTOM_Ortho)
-VELMO_INTERNAL_CALL_REGISTRATION(Matrix4x4_Perspective, Matrix4x4_CUSTOM_Perspective)
-VELMO_INTERNAL_CALL_REGISTRATION(Mathf_NextPowerOfTwo, Mathf_CUSTOM_NextPowerOfTwo)
-VELMO_INTERNAL_CALL_REGISTRATION(Bounds_INTERNAL_CALL_Internal_Contains,
-                                 Bounds_CUSTOM_INTERNAL_CALL_Internal_Contains)
-VELMO_INTERNAL_CALL_REGISTRATION(Bounds_INTERNAL_CALL_Internal_SqrDistance,
-                                 Bounds_CUSTOM_INTERNAL_CALL_Internal_SqrDistance)
-VELMO_INTERNAL_CALL_REGISTRATION(Bounds_INTERNAL_CALL_Internal_IntersectRay,
-                                 Bounds_CUSTOM_INTERNAL_CALL_Internal_IntersectRay)
+VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(Vector3_INTERNAL_CALL_Slerp, Vector3_CUSTOM_INTERNAL_CALL_Slerp)
+VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(Quaternion_INTERNAL_CALL_Inverse,
+                                            Quaternion_CUSTOM_INTERNAL_CALL_Inverse)
+VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(Quaternion_INTERNAL_CALL_Internal_ToEulerRad,
+                                            Quaternion_CUSTOM_INTERNAL_CALL_Internal_ToEulerRad)
+VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(Quaternion_INTERNAL_CALL_Internal_FromEulerRad,
+                                            Quaternion_CUSTOM_INTERNAL_CALL_Internal_FromEulerRad)
+VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(Matrix4x4_INTERNAL_CALL_Inverse,
+                                            Matrix4x4_CUSTOM_INTERNAL_CALL_Inverse)
+VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(Matrix4x4_INTERNAL_CALL_Transpose,
+                                            Matrix4x4_CUSTOM_INTERNAL_CALL_Transpose)
+VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(Matrix4x4_INTERNAL_CALL_Invert,
+                                            Matrix4x4_CUSTOM_INTERNAL_CALL_Invert)
+VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(Matrix4x4_get_isIdentity, Matrix4x4_CUSTOM_get_isIdentity)
+VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(Matrix4x4_INTERNAL_CALL_TRS, Matrix4x4_CUSTOM_INTERNAL_CALL_TRS)
+VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(Matrix4x4_Ortho, Matrix4x4_CUSTOM_Ortho)
+VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(Matrix4x4_Perspective, Matrix4x4_CUSTOM_Perspective)
+VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(Mathf_NextPowerOfTwo, Mathf_CUSTOM_NextPowerOfTwo)
+VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(Bounds_INTERNAL_CALL_Internal_Contains,
+                                            Bounds_CUSTOM_INTERNAL_CALL_Internal_Contains)
+VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(Bounds_INTERNAL_CALL_Internal_SqrDistance,
+                                            Bounds_CUSTOM_INTERNAL_CALL_Internal_SqrDistance)
+VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(Bounds_INTERNAL_CALL_Internal_IntersectRay,
+                                            Bounds_CUSTOM_INTERNAL_CALL_Internal_IntersectRay)

@@ -23,7 +23,7 @@ void BaseRaycaster::Raycast(PointerEventData* eventData, ResultList* resultAppen
     nabrix::CallVirtual<&BaseRaycaster::Raycast>(this, eventData, resultAppendList);
 }
 
-VelmoEngine::Camera* BaseRaycaster::get_eventCamera()
+nabrix::Ref<VelmoEngine::Camera> BaseRaycaster::get_eventCamera()
 {
     return nabrix::CallVirtual<&BaseRaycaster::get_eventCamera>(this);
 }

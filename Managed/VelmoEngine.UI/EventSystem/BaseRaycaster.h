@@ -15,7 +15,7 @@ struct BaseRaycaster : UIBehaviour
 
     // Appends the hits under eventData.position.
     void Raycast(PointerEventData* eventData, ResultList* resultAppendList);
-    VelmoEngine::Camera* get_eventCamera();
+    nabrix::Ref<VelmoEngine::Camera> get_eventCamera();
     int32_t get_priority() { return 0; }
     int32_t get_sortOrderPriority() { return INT32_MIN; }
     int32_t get_renderOrderPriority() { return INT32_MIN; }
@@ -27,7 +27,7 @@ struct BaseRaycaster : UIBehaviour
     {
         nabrix::CallVirtual<&BaseRaycaster::Raycast>(self, eventData, results);
     }
-    static VelmoEngine::Camera* EventCameraOf(BaseRaycaster* self)
+    static nabrix::Ref<VelmoEngine::Camera> EventCameraOf(BaseRaycaster* self)
     {
         return nabrix::CallVirtual<&BaseRaycaster::get_eventCamera>(self);
     }

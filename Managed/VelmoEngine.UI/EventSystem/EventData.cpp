@@ -138,12 +138,12 @@ void BaseEventData::Ctor(EventSystem* eventSystem)
     m_EventSystem = eventSystem;
 }
 
-BaseInputModule* BaseEventData::get_currentInputModule()
+nabrix::Ref<BaseInputModule> BaseEventData::get_currentInputModule()
 {
     return m_EventSystem->get_currentInputModule();
 }
 
-GameObject* BaseEventData::get_selectedObject()
+nabrix::Ref<GameObject> BaseEventData::get_selectedObject()
 {
     return m_EventSystem->get_currentSelectedGameObject();
 }
@@ -280,13 +280,13 @@ bool PointerEventData::IsScrolling()
     return scrollDelta.get_sqrMagnitude() > 0.0f;
 }
 
-VelmoEngine::Camera* PointerEventData::get_enterEventCamera()
+nabrix::Ref<VelmoEngine::Camera> PointerEventData::get_enterEventCamera()
 {
     BaseRaycaster* module = pointerCurrentRaycast.module;
     return EngineObject::op_Equality(module, nullptr) ? nullptr : BaseRaycaster::EventCameraOf(module);
 }
 
-VelmoEngine::Camera* PointerEventData::get_pressEventCamera()
+nabrix::Ref<VelmoEngine::Camera> PointerEventData::get_pressEventCamera()
 {
     BaseRaycaster* module = pointerPressRaycast.module;
     return EngineObject::op_Equality(module, nullptr) ? nullptr : BaseRaycaster::EventCameraOf(module);

@@ -50,7 +50,7 @@ struct RaycastResult
     int32_t sortingLayer;
     int32_t sortingOrder;
 
-    VelmoEngine::GameObject* get_gameObject() { return m_GameObject; }
+    nabrix::Ref<VelmoEngine::GameObject> get_gameObject() { return m_GameObject; }
     void set_gameObject(VelmoEngine::GameObject* value) { m_GameObject = value; }
     // A raycaster and a live game object.
     bool get_isValid();
@@ -69,8 +69,8 @@ struct BaseEventData : System::Object
     void Reset() { m_Used = false; }
     void Use() { m_Used = true; }
     bool get_used() { return m_Used; }
-    BaseInputModule* get_currentInputModule();
-    VelmoEngine::GameObject* get_selectedObject();
+    nabrix::Ref<BaseInputModule> get_currentInputModule();
+    nabrix::Ref<VelmoEngine::GameObject> get_selectedObject();
     void set_selectedObject(VelmoEngine::GameObject* value);
 };
 
@@ -113,15 +113,15 @@ struct PointerEventData : BaseEventData
 
     void Ctor(EventSystem* eventSystem);
 
-    VelmoEngine::GameObject* get_pointerPress() { return m_PointerPress; }
+    nabrix::Ref<VelmoEngine::GameObject> get_pointerPress() { return m_PointerPress; }
     // A new value moves the old one into lastPress; an equal one changes nothing.
     void set_pointerPress(VelmoEngine::GameObject* value);
-    VelmoEngine::GameObject* get_pointerEnter() { return pointerEnter; }
+    nabrix::Ref<VelmoEngine::GameObject> get_pointerEnter() { return pointerEnter; }
     void set_pointerEnter(VelmoEngine::GameObject* value) { pointerEnter = value; }
-    VelmoEngine::GameObject* get_lastPress() { return lastPress; }
-    VelmoEngine::GameObject* get_rawPointerPress() { return rawPointerPress; }
+    nabrix::Ref<VelmoEngine::GameObject> get_lastPress() { return lastPress; }
+    nabrix::Ref<VelmoEngine::GameObject> get_rawPointerPress() { return rawPointerPress; }
     void set_rawPointerPress(VelmoEngine::GameObject* value) { rawPointerPress = value; }
-    VelmoEngine::GameObject* get_pointerDrag() { return pointerDrag; }
+    nabrix::Ref<VelmoEngine::GameObject> get_pointerDrag() { return pointerDrag; }
     void set_pointerDrag(VelmoEngine::GameObject* value) { pointerDrag = value; }
     RaycastResult get_pointerCurrentRaycast() { return pointerCurrentRaycast; }
     void set_pointerCurrentRaycast(RaycastResult value) { pointerCurrentRaycast = value; }
@@ -156,8 +156,8 @@ struct PointerEventData : BaseEventData
 
     bool IsPointerMoving();
     bool IsScrolling();
-    VelmoEngine::Camera* get_enterEventCamera();
-    VelmoEngine::Camera* get_pressEventCamera();
+    nabrix::Ref<VelmoEngine::Camera> get_enterEventCamera();
+    nabrix::Ref<VelmoEngine::Camera> get_pressEventCamera();
     System::String* ToString();
 };
 } // namespace VelmoEngine::EventSystems

@@ -104,7 +104,7 @@ void EventSystem::Ctor()
     m_DragThreshold = 5;
 }
 
-BaseEventData* EventSystem::get_baseEventDataCache()
+nabrix::Ref<BaseEventData> EventSystem::get_baseEventDataCache()
 {
     if (m_DummyData == nullptr)
         m_DummyData = nabrix::New<BaseEventData>(this);

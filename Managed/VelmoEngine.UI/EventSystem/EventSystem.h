@@ -33,19 +33,19 @@ struct EventSystem : UIBehaviour
     static System::Comparison<RaycastResult>* s_RaycastComparer;
 
     void Ctor();
-    static EventSystem* get_current() { return s_Current; }
+    static nabrix::Ref<EventSystem> get_current() { return s_Current; }
     static void set_current(EventSystem* value) { s_Current = value; }
     bool get_sendNavigationEvents() { return m_sendNavigationEvents; }
     void set_sendNavigationEvents(bool value) { m_sendNavigationEvents = value; }
     int32_t get_pixelDragThreshold() { return m_DragThreshold; }
     void set_pixelDragThreshold(int32_t value) { m_DragThreshold = value; }
-    BaseInputModule* get_currentInputModule() { return m_CurrentInputModule; }
-    VelmoEngine::GameObject* get_firstSelectedGameObject() { return m_FirstSelected; }
+    nabrix::Ref<BaseInputModule> get_currentInputModule() { return m_CurrentInputModule; }
+    nabrix::Ref<VelmoEngine::GameObject> get_firstSelectedGameObject() { return m_FirstSelected; }
     void set_firstSelectedGameObject(VelmoEngine::GameObject* value) { m_FirstSelected = value; }
-    VelmoEngine::GameObject* get_currentSelectedGameObject() { return m_CurrentSelected; }
-    VelmoEngine::GameObject* get_lastSelectedGameObject() { return m_LastSelected; }
+    nabrix::Ref<VelmoEngine::GameObject> get_currentSelectedGameObject() { return m_CurrentSelected; }
+    nabrix::Ref<VelmoEngine::GameObject> get_lastSelectedGameObject() { return m_LastSelected; }
     bool get_alreadySelecting() { return m_SelectionGuard; }
-    BaseEventData* get_baseEventDataCache();
+    nabrix::Ref<BaseEventData> get_baseEventDataCache();
 
     void UpdateModules();
     void SetSelectedGameObject(VelmoEngine::GameObject* selected, BaseEventData* pointer);

@@ -317,7 +317,7 @@ void ExecuteEvents::Execute(ICancelHandler* handler, BaseEventData* eventData)
     nabrix::Checked(handler)->OnCancel(eventData);
 }
 
-BaseEventData* ExecuteEvents::ValidateEventData(BaseEventData* data, nabrix::Class* expected)
+nabrix::Ref<BaseEventData> ExecuteEvents::ValidateEventData(BaseEventData* data, nabrix::Class* expected)
 {
     if (data == nullptr)
         nabrix::RaiseNullReference();
@@ -399,8 +399,9 @@ void ExecuteEvents::GetEventChain(GameObject* root, TransformList* eventChain)
         eventChain->Add(t);
 }
 
-GameObject* ExecuteEvents::ExecuteHierarchy(GameObject* root, BaseEventData* eventData,
-                                            System::Delegate* callbackFunction, nabrix::Class* handlerClass)
+nabrix::Ref<GameObject> ExecuteEvents::ExecuteHierarchy(GameObject* root, BaseEventData* eventData,
+                                                        System::Delegate* callbackFunction,
+                                                        nabrix::Class* handlerClass)
 {
     GetEventChain(root, s_InternalTransformList);
     // A nested walk from a handler refills the shared list; the walk goes on
@@ -415,7 +416,7 @@ GameObject* ExecuteEvents::ExecuteHierarchy(GameObject* root, BaseEventData* eve
     return nullptr;
 }
 
-GameObject* ExecuteEvents::GetEventHandler(GameObject* root, nabrix::Class* handlerClass)
+nabrix::Ref<GameObject> ExecuteEvents::GetEventHandler(GameObject* root, nabrix::Class* handlerClass)
 {
     if (EngineObject::op_Equality(root, nullptr))
         return nullptr;

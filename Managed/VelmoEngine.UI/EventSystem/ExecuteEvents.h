@@ -109,11 +109,11 @@ struct ExecuteEvents : System::Object
 
     // The data as a T; ArgumentException "Invalid type: ... passed to event
     // expecting ..." for another record, NullReferenceException for null.
-    template <class T> static T* ValidateEventData(BaseEventData* data)
+    template <class T> static nabrix::Ref<T> ValidateEventData(BaseEventData* data)
     {
         return static_cast<T*>(ValidateEventData(data, T::StaticClass()));
     }
-    static BaseEventData* ValidateEventData(BaseEventData* data, nabrix::Class* expected);
+    static nabrix::Ref<BaseEventData> ValidateEventData(BaseEventData* data, nabrix::Class* expected);
 
     // True when handlers were found, not that they succeeded.
     template <class T>
@@ -123,12 +123,14 @@ struct ExecuteEvents : System::Object
     }
     // The first object from root upwards that had handlers, or null.
     template <class T>
-    static VelmoEngine::GameObject* ExecuteHierarchy(VelmoEngine::GameObject* root, BaseEventData* eventData,
-                                                     EventFunction<T>* callbackFunction)
+    static nabrix::Ref<VelmoEngine::GameObject> ExecuteHierarchy(VelmoEngine::GameObject* root,
+                                                                 BaseEventData* eventData,
+                                                                 EventFunction<T>* callbackFunction)
     {
         return ExecuteHierarchy(root, eventData, callbackFunction, T::StaticClass());
     }
-    template <class T> static VelmoEngine::GameObject* GetEventHandler(VelmoEngine::GameObject* root)
+    template <class T>
+    static nabrix::Ref<VelmoEngine::GameObject> GetEventHandler(VelmoEngine::GameObject* root)
     {
         return GetEventHandler(root, T::StaticClass());
     }
@@ -150,11 +152,12 @@ struct ExecuteEvents : System::Object
     // The generic operations over the interface's class.
     static bool Execute(VelmoEngine::GameObject* target, BaseEventData* eventData, System::Delegate* functor,
                         nabrix::Class* handlerClass);
-    static VelmoEngine::GameObject* ExecuteHierarchy(VelmoEngine::GameObject* root, BaseEventData* eventData,
-                                                     System::Delegate* callbackFunction,
-                                                     nabrix::Class* handlerClass);
-    static VelmoEngine::GameObject* GetEventHandler(VelmoEngine::GameObject* root,
-                                                    nabrix::Class* handlerClass);
+    static nabrix::Ref<VelmoEngine::GameObject> ExecuteHierarchy(VelmoEngine::GameObject* root,
+                                                                 BaseEventData* eventData,
+                                                                 System::Delegate* callbackFunction,
+                                                                 nabrix::Class* handlerClass);
+    static nabrix::Ref<VelmoEngine::GameObject> GetEventHandler(VelmoEngine::GameObject* root,
+                                                                nabrix::Class* handlerClass);
     static bool CanHandleEvent(VelmoEngine::GameObject* go, nabrix::Class* handlerClass);
     static bool ShouldSendToComponent(VelmoEngine::Component* component, nabrix::Class* handlerClass);
     static void GetEventList(VelmoEngine::GameObject* go, HandlerList* results, nabrix::Class* handlerClass);

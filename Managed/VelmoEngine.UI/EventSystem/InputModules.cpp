@@ -195,7 +195,7 @@ void BaseInputModule::Process()
     nabrix::CallVirtual<&BaseInputModule::Process>(this);
 }
 
-AxisEventData* BaseInputModule::GetAxisEventData(float x, float y, float moveDeadZone)
+nabrix::Ref<AxisEventData> BaseInputModule::GetAxisEventData(float x, float y, float moveDeadZone)
 {
     if (m_AxisEventData == nullptr)
         m_AxisEventData = nabrix::New<AxisEventData>(get_eventSystem());
@@ -205,7 +205,7 @@ AxisEventData* BaseInputModule::GetAxisEventData(float x, float y, float moveDea
     return m_AxisEventData;
 }
 
-BaseEventData* BaseInputModule::GetBaseEventData()
+nabrix::Ref<BaseEventData> BaseInputModule::GetBaseEventData()
 {
     if (m_BaseEventData == nullptr)
         m_BaseEventData = nabrix::New<BaseEventData>(get_eventSystem());
@@ -238,7 +238,7 @@ MoveDirection BaseInputModule::DetermineMoveDirection(float x, float y, float de
     return y > 0.0f ? MoveDirection::Up : MoveDirection::Down;
 }
 
-GameObject* BaseInputModule::FindCommonRoot(GameObject* g1, GameObject* g2)
+nabrix::Ref<GameObject> BaseInputModule::FindCommonRoot(GameObject* g1, GameObject* g2)
 {
     if (IsNull(g1) || IsNull(g2))
         return nullptr;
@@ -339,7 +339,7 @@ bool MouseState::AnyReleasesThisFrame()
     return false;
 }
 
-ButtonState* MouseState::GetButtonState(InputButton button)
+nabrix::Ref<ButtonState> MouseState::GetButtonState(InputButton button)
 {
     for (int32_t i = 0; i < m_TrackedButtons->get_Count(); ++i)
         if (m_TrackedButtons->get_Item(i)->m_Button == button)
@@ -412,8 +412,8 @@ void PointerInputModule::RemovePointerData(PointerEventData* data)
     m_PointerData->Remove(nabrix::Checked(data)->pointerId);
 }
 
-PointerEventData* PointerInputModule::GetTouchPointerEventData(VelmoEngine::Touch input, bool& pressed,
-                                                               bool& released)
+nabrix::Ref<PointerEventData> PointerInputModule::GetTouchPointerEventData(VelmoEngine::Touch input,
+                                                                           bool& pressed, bool& released)
 {
     PointerEventData* pointerData = nullptr;
     const bool created = GetPointerData(input.get_fingerId(), pointerData, true);
@@ -455,7 +455,7 @@ FramePressState PointerInputModule::StateForMouseButton(int32_t buttonId)
     return FramePressState::NotChanged;
 }
 
-MouseState* PointerInputModule::GetMousePointerEventData()
+nabrix::Ref<MouseState> PointerInputModule::GetMousePointerEventData()
 {
     PointerEventData* leftData = nullptr;
     const bool created = GetPointerData(kMouseLeftId, leftData, true);
@@ -488,7 +488,7 @@ MouseState* PointerInputModule::GetMousePointerEventData()
     return m_MouseState;
 }
 
-PointerEventData* PointerInputModule::GetLastPointerEventData(int32_t id)
+nabrix::Ref<PointerEventData> PointerInputModule::GetLastPointerEventData(int32_t id)
 {
     PointerEventData* data = nullptr;
     GetPointerData(id, data, false);

@@ -30,13 +30,13 @@ struct BaseInputModule : UIBehaviour
     nabrix::Ref<BaseEventData> m_BaseEventData;
 
     void Ctor();
-    EventSystem* get_eventSystem() { return m_EventSystem; }
+    nabrix::Ref<EventSystem> get_eventSystem() { return m_EventSystem; }
     void OnEnable();
     void OnDisable();
 
     void Process();
-    AxisEventData* GetAxisEventData(float x, float y, float moveDeadZone);
-    BaseEventData* GetBaseEventData();
+    nabrix::Ref<AxisEventData> GetAxisEventData(float x, float y, float moveDeadZone);
+    nabrix::Ref<BaseEventData> GetBaseEventData();
     bool IsPointerOverGameObject(int32_t) { return false; }
     bool ShouldActivateModule();
     void DeactivateModule() {}
@@ -50,7 +50,8 @@ struct BaseInputModule : UIBehaviour
         return DetermineMoveDirection(x, y, 0.6f);
     }
     static MoveDirection DetermineMoveDirection(float x, float y, float deadZone);
-    static VelmoEngine::GameObject* FindCommonRoot(VelmoEngine::GameObject* g1, VelmoEngine::GameObject* g2);
+    static nabrix::Ref<VelmoEngine::GameObject> FindCommonRoot(VelmoEngine::GameObject* g1,
+                                                               VelmoEngine::GameObject* g2);
     void HandlePointerExitAndEnter(PointerEventData* currentPointerData,
                                    VelmoEngine::GameObject* newEnterTarget);
 
@@ -101,7 +102,7 @@ struct PointerInputModule : BaseInputModule
         nabrix::Ref<MouseButtonEventData> m_EventData;
         InputButton get_button() { return m_Button; }
         void set_button(InputButton value) { m_Button = value; }
-        MouseButtonEventData* get_eventData() { return m_EventData; }
+        nabrix::Ref<MouseButtonEventData> get_eventData() { return m_EventData; }
         void set_eventData(MouseButtonEventData* value) { m_EventData = value; }
     };
 
@@ -112,7 +113,7 @@ struct PointerInputModule : BaseInputModule
         void Ctor();
         bool AnyPressesThisFrame();
         bool AnyReleasesThisFrame();
-        ButtonState* GetButtonState(InputButton button);
+        nabrix::Ref<ButtonState> GetButtonState(InputButton button);
         void SetButtonState(InputButton button, FramePressState stateForMouseButton, PointerEventData* data);
     };
 
@@ -123,11 +124,12 @@ struct PointerInputModule : BaseInputModule
     void Ctor();
     bool GetPointerData(int32_t id, PointerEventData*& data, bool create);
     void RemovePointerData(PointerEventData* data);
-    PointerEventData* GetTouchPointerEventData(VelmoEngine::Touch input, bool& pressed, bool& released);
+    nabrix::Ref<PointerEventData> GetTouchPointerEventData(VelmoEngine::Touch input, bool& pressed,
+                                                           bool& released);
     void CopyFromTo(PointerEventData* from, PointerEventData* to);
     static FramePressState StateForMouseButton(int32_t buttonId);
-    MouseState* GetMousePointerEventData();
-    PointerEventData* GetLastPointerEventData(int32_t id);
+    nabrix::Ref<MouseState> GetMousePointerEventData();
+    nabrix::Ref<PointerEventData> GetLastPointerEventData(int32_t id);
     static bool ShouldStartDrag(Vector2 pressPos, Vector2 currentPos, float threshold, bool useDragThreshold);
     void ProcessMove(PointerEventData* pointerEvent);
     void ProcessDrag(PointerEventData* pointerEvent);
@@ -162,13 +164,13 @@ struct StandaloneInputModule : PointerInputModule
     void set_allowActivationOnMobileDevice(bool value) { m_AllowActivationOnMobileDevice = value; }
     float get_inputActionsPerSecond() { return m_InputActionsPerSecond; }
     void set_inputActionsPerSecond(float value) { m_InputActionsPerSecond = value; }
-    System::String* get_horizontalAxis() { return m_HorizontalAxis; }
+    nabrix::Ref<System::String> get_horizontalAxis() { return m_HorizontalAxis; }
     void set_horizontalAxis(System::String* value) { m_HorizontalAxis = value; }
-    System::String* get_verticalAxis() { return m_VerticalAxis; }
+    nabrix::Ref<System::String> get_verticalAxis() { return m_VerticalAxis; }
     void set_verticalAxis(System::String* value) { m_VerticalAxis = value; }
-    System::String* get_submitButton() { return m_SubmitButton; }
+    nabrix::Ref<System::String> get_submitButton() { return m_SubmitButton; }
     void set_submitButton(System::String* value) { m_SubmitButton = value; }
-    System::String* get_cancelButton() { return m_CancelButton; }
+    nabrix::Ref<System::String> get_cancelButton() { return m_CancelButton; }
     void set_cancelButton(System::String* value) { m_CancelButton = value; }
 
     void UpdateModule();

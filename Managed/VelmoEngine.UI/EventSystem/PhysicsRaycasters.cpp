@@ -92,7 +92,7 @@ void PhysicsRaycaster::Ctor()
     m_EventMask.m_Mask = kNoEventMaskSet;
 }
 
-Camera* PhysicsRaycaster::get_eventCamera()
+nabrix::Ref<Camera> PhysicsRaycaster::get_eventCamera()
 {
     if (EngineObject::op_Equality(m_EventCamera, nullptr))
         m_EventCamera = get_gameObject()->GetComponent<Camera>();

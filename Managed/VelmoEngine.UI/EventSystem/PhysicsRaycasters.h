@@ -46,7 +46,7 @@ struct PhysicsRaycaster : BaseRaycaster
     LayerMask m_EventMask;
 
     void Ctor();
-    VelmoEngine::Camera* get_eventCamera();
+    nabrix::Ref<VelmoEngine::Camera> get_eventCamera();
     int32_t get_depth();
     int32_t get_finalEventMask();
     LayerMask get_eventMask() { return m_EventMask; }

@@ -214,6 +214,36 @@ template <class T, class... A> [[noreturn]] void Throw(A&&... args)
 // A delegate of the given class for target.method (target null for a static
 // method); ArgumentException when an instance method has no target.
 System::Delegate* DelegateCreate(Class* delegateClass, Object* target, const Method* method);
+
+// The method record described for F, describing its class first if needed;
+// ArgumentException when F is not described (a delegate to it could not be
+// called by name or shown in traces).
+template <auto F> const Method* DescribedMethod()
+{
+    using Owner = typename FunctionTraits<decltype(F)>::Owner;
+    if (MethodOf<F>::method == nullptr)
+    {
+        if constexpr (!std::is_void_v<Owner>)
+            ClassOf<Owner>::Get();
+    }
+    if (MethodOf<F>::method == nullptr)
+        RaiseNamed("System", "ArgumentException", "The method of the delegate is not described (b.Method).");
+    return MethodOf<F>::method;
+}
+
+// A delegate of class D for a described method, as `new D(target.F)` makes it:
+//   button->get_onClick()->AddListener(nabrix::MakeDelegate<VelmoAction, &Door::Open>(this));
+// A static method (or free function) takes no target.
+template <class D, auto F> D* MakeDelegate(typename FunctionTraits<decltype(F)>::Owner* target)
+{
+    static_assert(FunctionTraits<decltype(F)>::kInstance, "a static method's delegate takes no target");
+    return static_cast<D*>(DelegateCreate(D::StaticClass(), target, DescribedMethod<F>()));
+}
+template <class D, auto F> D* MakeDelegate()
+{
+    static_assert(!FunctionTraits<decltype(F)>::kInstance, "an instance method's delegate needs its target");
+    return static_cast<D*>(DelegateCreate(D::StaticClass(), nullptr, DescribedMethod<F>()));
+}
 // Calls every delegate of the invocation list through their invokers with the
 // argument-pointer array; returns the last result. Exceptions propagate.
 Object* DelegateDynamicInvoke(System::Delegate* d, void** args);

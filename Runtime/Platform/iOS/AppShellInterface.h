@@ -34,6 +34,11 @@ VELMO_SHELL_FUNCTION const char* AppShellGetSystemName();
 VELMO_SHELL_FUNCTION const char* AppShellGetSystemVersion();
 VELMO_SHELL_FUNCTION const char* AppShellGetDeviceModel();
 VELMO_SHELL_FUNCTION int AppShellGetDeviceGeneration();
+// Scripts asked to quit (Application.Quit): the shell ends its application
+// loop as it does on its own (window closed, frame limit reached), so the
+// engine is shut down by the shell and the shell keeps the last frame. False
+// when the shell has no loop to end; the engine then ends the process.
+VELMO_SHELL_FUNCTION bool AppShellQuit();
 // Opens a URL (UTF-8) with the system.
 VELMO_SHELL_FUNCTION void AppShellOpenURL(const char* url);
 // A display of the shell (the pointer the shell handed to EngineUpdateDisplayList):

@@ -58,6 +58,8 @@ bool GetScreenSize(int& width, int& height)
 // The quit-requested flag lives in the input manager; before it exists (or
 // in a build without one) a flag of its own keeps Application.Quit working.
 bool g_QuitRequestedWithoutInput = false;
+// Set once the shell took a quit over: no frame runs after the one that asked.
+bool g_QuitHandedToShell = false;
 void SetQuitRequested()
 {
     if (InputManager* input = GetInputManager())
@@ -88,6 +90,7 @@ void InstallInputServices()
     services.shutdownTouchInput = &ShutdownTouches;
     services.sendMouseEvents = &SendMouseEventsToScripts;
     g_QuitRequestedWithoutInput = false;
+    g_QuitHandedToShell = false;
     services.setQuitRequested = &SetQuitRequested;
     services.isQuitRequested = &IsQuitRequested;
 }
@@ -181,12 +184,17 @@ void EngineLoadFirstScene()
 
 void EngineRunFrame()
 {
-    if (GetPlayerPause() != kPlayerRunning)
+    if (GetPlayerPause() != kPlayerRunning || g_QuitHandedToShell)
         return;
     PlayerLoop();
     PlayerServices& services = GetPlayerServices();
     if (services.isQuitRequested != nullptr && services.isQuitRequested())
     {
+        if (AppShellQuit && AppShellQuit())
+        {
+            g_QuitHandedToShell = true;
+            return;
+        }
         PlayerShutdown(true);
         if (ScreenManager* screen = GetScreenManager())
             screen->ReleaseLowerResBlitTexture();
@@ -197,7 +205,9 @@ void EngineRunFrame()
 
 void EngineRunFinalFrame()
 {
-    PlayerLoop();
+    // After a quit from scripts the frame that asked is the last one.
+    if (!g_QuitHandedToShell)
+        PlayerLoop();
 }
 
 void EngineSetFocus(bool focus)

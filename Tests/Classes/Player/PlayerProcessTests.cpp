@@ -158,6 +158,12 @@ TEST(PlayerProcessTest, SwitchesMessagesAndExitCodes)
          "",
          "-png: the folder /nonexistent-velmo-folder does not exist",
          false},
+        // A folder that exists but takes no new file, even from root (sysfs).
+        {{"-frames", "1", "-png", "/sys/velmo-frame.png"},
+         1,
+         "",
+         "VelmoPlayer: -png: cannot write /sys/velmo-frame.png: ",
+         false},
         // Single-dash arguments the player does not know are left to scripts.
         {{"-frames", "2", "-levelSelect", "3"}, 0, kTerminated, "", true},
         {{"-h"}, 0, "-replay PATH", "", false},

@@ -1,9 +1,12 @@
 // Application and Debug from a script in the player as it starts: the
 // values the script reads are those the player was started with, its log
 // callback hears Debug.Log with the script's trace, and Application.Quit ends
-// the player after the frame that asked. The player ends the process itself,
-// so the run happens in a child process (the test program started again for
-// this one case) whose standard error the test reads.
+// the player after the frame that asked, through the shell as the frame limit
+// does, so the player's end writes the last frame for -png. The run happens
+// in a child process (the test program started again for this one case),
+// which ends as the player's main does and whose standard error the test
+// reads.
+#include "Classes/PlayerOptions.h"
 #include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/Display.h"
@@ -21,8 +24,10 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
+#include "Tests/Support/ImageCompare.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -125,9 +130,13 @@ protected:
         WholePlayerTest::SetUp();
     }
 
-    // The player's run as its main makes it, the console on standard error.
+    // The player's run as its main makes it, the console on standard error,
+    // started with -png naming the file the parent chose (the child is the
+    // test program started again, with a bundle folder of its own).
     void RunPlayerToTheEnd()
     {
+        PlayerOptions options;
+        options.pngPath = std::getenv(kPngVariable);
         dup2(2, 1);
         static std::string s_Bundle;
         s_Bundle = m_BundleFolder;
@@ -137,16 +146,22 @@ protected:
         GetPlayerServices().unloadScene = &AppPlayer::UnloadScene;
         static char name[] = "VelmoPlayer";
         static char* argv[] = {name, nullptr};
-        UIApplicationMain(1, argv, nullptr, AppControllerClassName);
+        const int result = UIApplicationMain(1, argv, nullptr, AppControllerClassName);
+        const int status = result != 0 ? result : EndPlayerRun(Host(), options);
         std::fflush(stdout);
-        std::_Exit(3); // the player returned instead of ending the process
+        std::_Exit(status);
     }
+
+    static constexpr const char* kPngVariable = "VELMO_TEST_QUIT_PNG";
 };
 } // namespace
 
 TEST_F(ApplicationPlayerDeathTest, ScriptSeesThePlayersStartAndQuitsItAfterItsFrame)
 {
     Host().SetFrameLimit(10);
+    // The parent's choice; the child (this test run again) keeps it.
+    setenv(kPngVariable, JoinPath(m_BundleFolder, "last-frame.png").c_str(), 0);
+    const std::string png = std::getenv(kPngVariable);
     EXPECT_EXIT(RunPlayerToTheEnd(), testing::ExitedWithCode(0),
                 "dataPath as started\n"
                 "persistentDataPath as started\n"
@@ -158,4 +173,10 @@ TEST_F(ApplicationPlayerDeathTest, ScriptSeesThePlayersStartAndQuitsItAfterItsFr
                 "callback \\[script says hi\\] \\[AppReader:Start\\(\\)\n\\] type 3\n"
                 "(.|\n)*"
                 "unloaded after 2 updates\n");
+    // The frame that asked to quit was presented and written.
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    EXPECT_TRUE(ReadPNGForTest(png, pixels, width, height));
+    EXPECT_GT(width, 0);
+    unsetenv(kPngVariable);
 }

@@ -72,7 +72,7 @@ struct InputRecorder : VelmoEngine::ScriptBehaviour
         using VelmoEngine::Input;
         using VelmoEngine::KeyCode;
         std::string line = std::to_string(VelmoEngine::Time::get_frameCount()) + ":";
-        auto* touches = Input::get_touches();
+        auto touches = Input::get_touches();
         for (int32_t i = 0; i < touches->Length(); i++)
         {
             const VelmoEngine::Touch& t = touches->Items()[i];

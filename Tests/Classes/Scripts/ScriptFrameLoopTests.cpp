@@ -65,6 +65,37 @@ NABRIX_DEFINE_CLASS(Spinner, VelmoEngine::ScriptBehaviour, "ScriptLoopGame", "",
     b.Method<&Spinner::Start>("Start");
     b.Method<&Spinner::Spin>("Spin");
 }
+
+// A script that reads a member of a component its game object lacks, as a
+// new script writer would: the API's result is checked on access.
+struct Enemy : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(Enemy);
+    int32_t hp;
+};
+
+struct Hunter : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(Hunter);
+    int32_t enemyHp;
+    void Update()
+    {
+        Record("Update");
+        enemyHp = GetComponent<Enemy>()->hp;
+        Record("read");
+    }
+};
+
+NABRIX_DEFINE_CLASS(Enemy, VelmoEngine::ScriptBehaviour, "ScriptLoopGame", "", "Enemy")
+{
+    b.Field<&Enemy::hp>("hp");
+}
+
+NABRIX_DEFINE_CLASS(Hunter, VelmoEngine::ScriptBehaviour, "ScriptLoopGame", "", "Hunter")
+{
+    b.Field<&Hunter::enemyHp>("enemyHp");
+    b.Method<&Hunter::Update>("Update");
+}
 } // namespace LoopScripts
 
 namespace
@@ -148,6 +179,33 @@ TEST_F(ScriptFrameLoopTest, StartAndACoroutineRunOverTheFirstFramesAndThePlayerE
     for (const CapturedConsoleText& entry : log.Entries())
         EXPECT_GT(entry.level, kConsoleLevelWarning) << entry.text;
     EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+}
+
+// A null dereference of what the API returned ends the script's callback with
+// NullReferenceException, logged with the script's frame, every frame; the
+// player runs on to its frame limit and exits cleanly.
+TEST_F(ScriptFrameLoopTest, ANullComponentReadRaisesNullReferenceExceptionAndThePlayerRunsOn)
+{
+    g_SceneScript = LoopScripts::Hunter::StaticClass();
+    Host().SetFrameLimit(4);
+    LogCapture log;
+    EXPECT_EQ(RunPlayer(), 0);
+    EXPECT_EQ(g_SceneObject, nullptr) << "shut down normally";
+    std::vector<std::string> updates;
+    for (const std::string& event : LoopScripts::g_Events)
+        if (event != "Loaded@0")
+            updates.push_back(event);
+    ASSERT_GE(updates.size(), 3u) << log.Text();
+    for (size_t i = 0; i < updates.size(); i++)
+        EXPECT_EQ(updates[i], "Update@" + std::to_string(i + 1)) << "never past the null read";
+    int exceptions = 0;
+    for (const CapturedConsoleText& entry : log.Entries())
+        if (entry.text.find("NullReferenceException") != std::string::npos)
+        {
+            ++exceptions;
+            EXPECT_NE(entry.text.find("Hunter.Update"), std::string::npos) << entry.text;
+        }
+    EXPECT_EQ(exceptions, int(updates.size())) << log.Text();
 }
 
 // The script of docs/managed-code.md, written against the engine's own

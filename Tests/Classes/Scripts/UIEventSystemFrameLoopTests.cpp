@@ -97,7 +97,7 @@ struct BoxRaycaster : BaseRaycaster
     VelmoEngine::Camera* get_eventCamera() { return nullptr; }
     void Raycast(PointerEventData* eventData, ResultList* resultAppendList)
     {
-        auto* boxes = VelmoEngine::Object::FindObjectsOfType(VelmoEngine::TypeOf<HitBox>());
+        auto boxes = VelmoEngine::Object::FindObjectsOfType(VelmoEngine::TypeOf<HitBox>());
         for (int32_t i = 0; i < boxes->Length(); ++i)
         {
             auto* box = static_cast<HitBox*>(boxes->Items()[i]);

@@ -79,13 +79,13 @@ using TouchScreenKeyboardTest = ScriptTestFixture;
 TEST_F(TouchScreenKeyboardTest, InstancesShareTheOneKeyboardAndKeepTheirOwnRequest)
 {
     KeyboardDelegate::Destroy();
-    auto* first = TouchScreenKeyboard::Open(nabrix::StringNewUtf8("one"), TouchScreenKeyboardType::NumberPad,
-                                            true, false, false, false, nabrix::StringNewUtf8("digits"));
-    auto* second = TouchScreenKeyboard::Open(nabrix::StringNewUtf8("two"), TouchScreenKeyboardType::Default,
-                                             false, false);
-    EXPECT_EQ(ScriptingStringToUtf8(reinterpret_cast<ScriptingStringPtr>(first->get_text())), "two");
+    auto first = TouchScreenKeyboard::Open(nabrix::StringNewUtf8("one"), TouchScreenKeyboardType::NumberPad,
+                                           true, false, false, false, nabrix::StringNewUtf8("digits"));
+    auto second = TouchScreenKeyboard::Open(nabrix::StringNewUtf8("two"), TouchScreenKeyboardType::Default,
+                                            false, false);
+    EXPECT_EQ(ScriptingStringToUtf8(static_cast<ScriptingStringPtr>(first->get_text())), "two");
     second->set_text(nabrix::StringNewUtf8("edited"));
-    EXPECT_EQ(ScriptingStringToUtf8(reinterpret_cast<ScriptingStringPtr>(first->get_text())), "edited");
+    EXPECT_EQ(ScriptingStringToUtf8(static_cast<ScriptingStringPtr>(first->get_text())), "edited");
     EXPECT_TRUE(first->get_active());
 
     // Shown again through the first: its own type and placeholder, the text kept.
@@ -111,7 +111,7 @@ TEST_F(TouchScreenKeyboardTest, InstancesShareTheOneKeyboardAndKeepTheirOwnReque
     // A released request reads empty values and changes nothing; the
     // keyboard itself stays.
     second->Destroy();
-    EXPECT_EQ(ScriptingStringToUtf8(reinterpret_cast<ScriptingStringPtr>(second->get_text())), "");
+    EXPECT_EQ(ScriptingStringToUtf8(static_cast<ScriptingStringPtr>(second->get_text())), "");
     EXPECT_FALSE(second->get_active() || second->get_done() || second->get_wasCanceled());
     second->set_text(nabrix::StringNewUtf8("ignored"));
     EXPECT_NE(KeyboardDelegate::Instance()->getText(), "ignored");

@@ -39,7 +39,7 @@ struct Loader : VelmoEngine::ScriptBehaviour
         VelmoEngine::WWW* www = nabrix::New<VelmoEngine::WWW>(nabrix::StringNewUtf8(g_Url.c_str()));
         co_yield www;
         g_ResumeFrame = VelmoEngine::Time::get_frameCount();
-        g_Text = ScriptingStringToUtf8(reinterpret_cast<ScriptingStringPtr>(www->get_text()));
+        g_Text = ScriptingStringToUtf8(static_cast<ScriptingStringPtr>(www->get_text()));
         PlatformHost::Current()->RequestQuit();
     }
 };

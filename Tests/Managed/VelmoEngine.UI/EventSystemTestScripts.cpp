@@ -168,7 +168,7 @@ NABRIX_DEFINE_CLASS(BoxRaycaster, BaseRaycaster, "Game", "", "BoxRaycaster")
 
 void BoxRaycaster::Raycast(PointerEventData* eventData, ResultList* resultAppendList)
 {
-    auto* boxes = VelmoEngine::Object::FindObjectsOfType(VelmoEngine::TypeOf<HitBox>());
+    auto boxes = VelmoEngine::Object::FindObjectsOfType(VelmoEngine::TypeOf<HitBox>());
     for (int32_t i = 0; i < boxes->Length(); ++i)
     {
         auto* box = static_cast<HitBox*>(boxes->Items()[i]);

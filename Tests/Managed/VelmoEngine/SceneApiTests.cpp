@@ -242,7 +242,7 @@ TEST_F(SceneApiTest, NewGameObjectsAndTheirConstructorArrays)
     GameObject* plain = nabrix::New<GameObject>();
     EXPECT_EQ(Utf8(plain->get_name()), "New Game Object");
     EXPECT_TRUE(plain->get_activeSelf());
-    auto* all = plain->GetComponentsInternal(VelmoEngine::TypeOf<Component>(), false, false, true, false);
+    auto all = plain->GetComponentsInternal(VelmoEngine::TypeOf<Component>(), false, false, true, false);
     ASSERT_EQ(all->Length(), 1);
     EXPECT_NE(nabrix::As<ManagedTransform>((*all)[0]), nullptr);
 
@@ -271,8 +271,8 @@ TEST_F(SceneApiTest, AddComponentFollowsTheScriptAttributesAndLogsRefusals)
     New("Elsewhere")->AddComponent<Receiver>();
     GameObject* go = New("Holder");
     ASSERT_NE(go->AddComponent<NeedsReceiver>(), nullptr);
-    auto* scripts = go->GetComponentsInternal(VelmoEngine::TypeOf<VelmoEngine::ScriptBehaviour>(), false,
-                                              false, true, false);
+    auto scripts = go->GetComponentsInternal(VelmoEngine::TypeOf<VelmoEngine::ScriptBehaviour>(), false,
+                                             false, true, false);
     ASSERT_EQ(scripts->Length(), 2);
     EXPECT_NE(nabrix::As<Receiver>((*scripts)[0]), nullptr) << "the required script comes first";
 
@@ -326,7 +326,7 @@ TEST_F(SceneApiTest, TagsAndFindingGameObjects)
         native->UpdateActiveListMembership();
     }
     hidden->SetActive(false);
-    auto* players = GameObject::FindGameObjectsWithTag(Text("Player"));
+    auto players = GameObject::FindGameObjectsWithTag(Text("Player"));
     ASSERT_EQ(players->Length(), 1) << "an inactive tagged game object is never found";
     EXPECT_EQ((*players)[0], root);
     EXPECT_EQ(GameObject::FindGameObjectsWithTag(Text("Untagged"))->Length(), 0);
@@ -362,7 +362,7 @@ TEST_F(SceneApiTest, ComponentLookupByTypeInListOrder)
         EXPECT_EQ(receiver->GetComponent(c.type), c.expected) << c.type->Class()->name;
     }
     EXPECT_EQ(go->GetComponent<Single>(), nullptr);
-    auto* behaviours = receiver->GetComponents<VelmoEngine::Behaviour>();
+    auto behaviours = receiver->GetComponents<VelmoEngine::Behaviour>();
     ASSERT_EQ(behaviours->Length(), 2);
     EXPECT_EQ((*behaviours)[0], disposer);
     EXPECT_EQ((*behaviours)[1], receiver);
@@ -394,7 +394,7 @@ TEST_F(SceneApiTest, SearchesThroughChildrenAndParents)
     EXPECT_EQ(b->GetComponent<Receiver>(), onB);
     EXPECT_EQ(b->GetComponentInChildren<Receiver>(), nullptr);
     EXPECT_EQ(root->GetComponentsInChildren<Receiver>()->Length(), 2);
-    auto* everyone = root->GetComponentsInChildren<Receiver>(true);
+    auto everyone = root->GetComponentsInChildren<Receiver>(true);
     ASSERT_EQ(everyone->Length(), 3);
     EXPECT_EQ((*everyone)[0], onRoot);
     EXPECT_EQ((*everyone)[1], onA1);

@@ -25,7 +25,7 @@ struct MouseTarget : VelmoEngine::ScriptBehaviour
     void Record(const char* message)
     {
         g_Messages.push_back(
-            ScriptingStringToUtf8(reinterpret_cast<ScriptingStringPtr>(get_gameObject()->get_name())) + "." +
+            ScriptingStringToUtf8(static_cast<ScriptingStringPtr>(get_gameObject()->get_name())) + "." +
             message);
     }
     void OnMouseEnter() { Record("Enter"); }

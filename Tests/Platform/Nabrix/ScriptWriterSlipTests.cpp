@@ -171,6 +171,22 @@ struct Pack : System::Object
     }
 };
 
+// ---- iterator methods, described or not ----
+struct Patroller : System::Object
+{
+    static constexpr const char* kName = "Patroller";
+    static Class* StaticClass() { return DescribeOnFirstUse<Patroller, System::Object>(); }
+    nabrix::Enumerator Patrol(int32_t steps) // described
+    {
+        co_yield nabrix::Checked(static_cast<Animal*>(nullptr))->legs + steps;
+    }
+    nabrix::Enumerator Wander() // left out of the description
+    {
+        co_yield nabrix::Checked(static_cast<Animal*>(nullptr))->legs;
+    }
+    static void Describe(ClassBuilder<Patroller>& b) { b.Method<&Patroller::Patrol>("Patrol"); }
+};
+
 // ---- finalizers ----
 struct Brittle : System::Object
 {
@@ -327,6 +343,34 @@ TEST(NabrixSlips, ANullReferenceFieldRaisesNullReferenceExceptionWithItsFrame)
     EXPECT_EQ(nabrix::FindField(Pack::StaticClass(), "leader")->type->klass, Animal::StaticClass());
     static_assert(sizeof(nabrix::Ref<Animal>) == sizeof(Animal*) &&
                   std::is_trivially_copyable_v<nabrix::Ref<Animal>>);
+}
+
+TEST(NabrixSlips, AnIteratorStepsExceptionTraceNamesTheClassAndTheMethodDescribedOrNot)
+{
+    struct Case
+    {
+        const char* method;
+        nabrix::Enumerator (*start)(Patroller*);
+        const char* frame;
+    };
+    const Case cases[] = {
+        {"described", [](Patroller* p) { return p->Patrol(2); }, "at Slips.Patroller.Patrol (System.Int32)"},
+        {"undescribed", [](Patroller* p) { return p->Wander(); }, "at Slips.Patroller.Wander ()"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.method);
+        auto* patroller = static_cast<Patroller*>(nabrix::ObjectNew(Patroller::StaticClass()));
+        System::Object* iterator = c.start(patroller);
+        System::Object* exception = nullptr;
+        nabrix::RuntimeInvoke(
+            nabrix::FindMethod(System::Collections::IEnumerator::StaticClass(), "MoveNext", 0), iterator,
+            nullptr, &exception);
+        ASSERT_NE(exception, nullptr);
+        EXPECT_EQ(exception->klass, System::NullReferenceException::StaticClass());
+        const std::string trace = Utf8(static_cast<System::Exception*>(exception)->stackTrace);
+        EXPECT_NE(trace.find(c.frame), std::string::npos) << trace;
+    }
 }
 
 // ---------------------------------------------------------------- finalizers

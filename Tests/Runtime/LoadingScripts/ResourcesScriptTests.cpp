@@ -323,14 +323,14 @@ TEST_F(ResourcesScriptTest, FindObjectsOfTypeAllAndTheProfilerFigures)
     Velmo::GameObject* inactive = MakeGameObject("Inactive", false);
 
     std::set<std::string> names;
-    auto* texts = Resources::FindObjectsOfTypeAll(TypeOf(VelmoEngine::TextAsset::StaticClass()));
+    auto texts = Resources::FindObjectsOfTypeAll(TypeOf(VelmoEngine::TextAsset::StaticClass()));
     ASSERT_NE(texts, nullptr);
     for (int32_t i = 0; i < texts->Length(); i++)
         names.insert(ScriptingStringToUtf8((*texts)[i]->get_name()));
     EXPECT_TRUE(names.count("hello")) << "assets from files";
     EXPECT_TRUE(names.count("free")) << "loaded as hello's dependency";
     EXPECT_TRUE(names.count("unsaved")) << "also DontSave objects";
-    auto* gameObjects = Resources::FindObjectsOfTypeAll(TypeOf(VelmoEngine::GameObject::StaticClass()));
+    auto gameObjects = Resources::FindObjectsOfTypeAll(TypeOf(VelmoEngine::GameObject::StaticClass()));
     bool foundInactive = false;
     for (int32_t i = 0; i < gameObjects->Length(); i++)
         foundInactive = foundInactive || ScriptingStringToUtf8((*gameObjects)[i]->get_name()) == "Inactive";

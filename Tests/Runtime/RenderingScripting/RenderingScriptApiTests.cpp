@@ -204,7 +204,7 @@ TEST_F(RenderingScriptTest, AllCamerasListsOnScreenCamerasBeforeTargetedOnes)
     ManagedCamera* early = CameraObject("Early", 1);
 
     EXPECT_EQ(ManagedCamera::get_allCamerasCount(), 3);
-    auto* all = ManagedCamera::get_allCameras();
+    auto all = ManagedCamera::get_allCameras();
     ASSERT_EQ(all->Length(), 3);
     EXPECT_EQ((*all)[0], early);
     EXPECT_EQ((*all)[1], late);

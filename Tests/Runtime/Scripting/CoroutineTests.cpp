@@ -74,7 +74,7 @@ struct Driver : BehaviourTests::ScriptBehaviour
     nabrix::Enumerator Outer()
     {
         Record("outer:0");
-        co_yield (Object*) StartCoroutine(Inner(nabrix::StringNewUtf8("inner")));
+        co_yield (Object*) StartCoroutine(Inner(nabrix::StringNewUtf8("inner"))).Get();
         Record("outer:1");
     }
     nabrix::Enumerator AwaitCoroutine(Coroutine* awaited, System::String* label)

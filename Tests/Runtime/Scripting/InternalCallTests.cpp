@@ -181,8 +181,11 @@ TEST(InternalCalls, OneListMakesRegistrationAndLookupAgree)
 {
     RegisterTestInternalCalls();
     EveryEntryResolves(kTestNames);
+    // The adapter behind the main-thread check.
     EXPECT_EQ(ResolveInternalCall(kInternalCallLookup_Gadget_INTERNAL_get_size),
-              reinterpret_cast<const void*>(&Gadget_CUSTOM_INTERNAL_get_size));
+              reinterpret_cast<const void*>(
+                  &MainThreadInternalCall<&Gadget_CUSTOM_INTERNAL_get_size,
+                                          kInternalCallName_Gadget_INTERNAL_get_size>::Call));
 
     // The listed parameter lists are the ones the managed members' signatures give.
     for (const InternalCallNamePair* entry = kTestNames; entry->name; ++entry)
