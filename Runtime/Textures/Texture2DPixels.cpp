@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -197,6 +198,18 @@ bool Texture2D::ReadPixelsAsRGBA32(int level, uint8_t* buffer) const
     const int w = std::max(levelWidth, g);
     const int h = std::max(levelHeight, g);
     const uint8_t* levelData = m_ImageData + ComputeMipmapOffset(m_Width, m_Height, m_TextureFormat, level);
+    // A decoder block may also need more bytes than the level stores (a
+    // 2-bit PVRTC level is kept as 16 x 8, decoded as 16 x 16): those are
+    // read from a zero-padded copy, never past the level.
+    const size_t stored = (size_t)std::max(ComputeImageByteSize(levelWidth, levelHeight, m_TextureFormat), 0);
+    const size_t needed = GetDecompressSourceBytes(m_TextureFormat, w, h);
+    std::vector<uint8_t> padded;
+    if (needed > stored)
+    {
+        padded.assign(needed, 0);
+        std::memcpy(padded.data(), levelData, stored);
+        levelData = padded.data();
+    }
     if (w == levelWidth && h == levelHeight && w % g == 0 && h % g == 0)
     {
         DecompressTextureImage(m_TextureFormat, w, h, level, levelData, w, h, buffer);

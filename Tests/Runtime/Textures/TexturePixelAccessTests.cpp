@@ -138,14 +138,19 @@ TEST_F(TextureTest, ReadPixelsAsRGBA32WritesOnlyTheLevelsOwnPixels)
         EXPECT_EQ(std::count(buffer.begin() + levelBytes, buffer.end(), 0xAB), 1024)
             << "written past the level";
 
-        // The visible pixels are the corner of the whole decoded block.
+        // The visible pixels are the corner of the whole decoded block, whose
+        // bytes past the level's own are zero.
         const int g = GetDecompressGranularity(c.format);
         const int blockWidth = std::max(levelWidth, g);
         const int blockHeight = std::max(levelHeight, g);
+        const size_t stored = (size_t)ComputeImageByteSize(levelWidth, levelHeight, c.format);
+        std::vector<uint8_t> source(
+            std::max(stored, GetDecompressSourceBytes(c.format, blockWidth, blockHeight)));
+        const uint8_t* levelData = data + ComputeMipmapOffset(c.width, c.height, c.format, c.level);
+        std::copy(levelData, levelData + stored, source.begin());
         std::vector<uint8_t> whole((size_t)blockWidth * blockHeight * 4);
-        ASSERT_TRUE(DecompressTextureImage(c.format, blockWidth, blockHeight,
-                                           data + ComputeMipmapOffset(c.width, c.height, c.format, c.level),
-                                           blockWidth, blockHeight, whole.data()));
+        ASSERT_TRUE(DecompressTextureImage(c.format, blockWidth, blockHeight, source.data(), blockWidth,
+                                           blockHeight, whole.data()));
         for (int y = 0; y < levelHeight; ++y)
             EXPECT_EQ(std::memcmp(buffer.data() + (size_t)y * levelWidth * 4,
                                   whole.data() + (size_t)y * blockWidth * 4, (size_t)levelWidth * 4),
