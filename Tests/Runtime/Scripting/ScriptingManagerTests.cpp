@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Platform/Nabrix/Corlib/Corlib.h"
+#include "Runtime/Core/CommandLine.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -152,8 +153,14 @@ void DumpTypeTree(const TypeTree& node, std::string& out)
 TEST_F(ScriptingManagerTest, LoadsAssembliesAndTakesSlotFive)
 {
     LogCapture capture;
+    // The missing common types are named only with -verbose.
+    char program[] = "VelmoPlayer";
+    char verbose[] = "-verbose";
+    char* argv[] = {program, verbose, nullptr};
+    ParseCommandLine(2, argv);
     ScriptRuntimeManager* manager =
         LoadManager({"ManagerTestsEngine.dll", "", "ManagerTestsGame.dll", "NotLoaded.dll"});
+    ParseCommandLine(0, nullptr);
     EXPECT_EQ(GetScriptingManager(), manager);
     EXPECT_EQ(GetScriptRuntimeManagerIfExists(), manager);
     EXPECT_EQ(GetManagerSlotTable().classIDs[kScriptRuntimeManagerSlot], ScriptRuntimeManager::kClassID);
@@ -175,7 +182,7 @@ TEST_F(ScriptingManagerTest, LoadsAssembliesAndTakesSlotFive)
         << "engine classes come from the first image";
 
     // Common types: found; required-and-missing named together in one plain
-    // log line (no errors); optional-and-missing not named.
+    // log line (no errors) with -verbose; optional-and-missing not named.
     const CoreManagedTypes& types = manager->GetCommonTypes();
     EXPECT_EQ(GetCoreManagedTypes(), &types);
     EXPECT_EQ(types.scriptBehaviour, ScriptBehaviour::StaticClass());
