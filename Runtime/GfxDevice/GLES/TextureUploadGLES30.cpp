@@ -117,7 +117,8 @@ std::bitset<kTexFormatTotalCount + 1> g_WarnedFormats;
 bool FirstFallbackOfFormat(int format)
 {
     std::lock_guard<std::mutex> lock(g_WarnedMutex);
-    const size_t slot = format >= 0 && format < kTexFormatTotalCount ? size_t(format) : size_t(kTexFormatTotalCount);
+    const size_t slot =
+        format >= 0 && format < kTexFormatTotalCount ? size_t(format) : size_t(kTexFormatTotalCount);
     if (g_WarnedFormats.test(slot))
         return false;
     g_WarnedFormats.set(slot);
