@@ -282,7 +282,9 @@ void PixelImage::Allocate(int32_t width, int32_t height, TextureFormat format)
     m_Format = format;
     m_Width = width;
     m_Height = height;
-    m_RowBytes = width * GetBytesPerPixel(format);
+    // Widths from outside input: a row past the int range is no row at all.
+    const int64_t rowBytes = int64_t(width) * GetBytesPerPixel(format);
+    m_RowBytes = rowBytes >= INT32_MIN && rowBytes <= INT32_MAX ? static_cast<int32_t>(rowBytes) : 0;
     m_Pixels = nullptr;
     if (width <= 0 || height <= 0 || !IsImageRecordFormat(format))
         return;
