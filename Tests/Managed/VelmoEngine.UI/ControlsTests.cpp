@@ -464,7 +464,7 @@ TEST_F(ControlsTest, ASliderFillThatIsAFilledImageShowsTheValueAsItsFillAmount)
 TEST_F(ControlsTest, ASliderWhoseFillAndHandleAreItsOwnRectangleSettles)
 {
     Slider* slider = MakeControl<Slider>("Slider", 0, 0, 100, 20);
-    auto* own = slider->get_gameObject()->GetComponent<VelmoEngine::RectTransform>();
+    auto own = slider->get_gameObject()->GetComponent<VelmoEngine::RectTransform>();
     slider->set_fillRect(own);
     slider->set_handleRect(own);
     // Each anchor move changes the slider's own rectangle, which updates the
