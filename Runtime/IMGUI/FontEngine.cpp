@@ -4,6 +4,8 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MemoryLabels.h"
 #include "Runtime/Core/MemoryManager.h"
+#include "Runtime/Core/StringHelpers.h"
+#include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/IMGUI/Font.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Platform/iOS/SystemFontTable.h"
@@ -12,6 +14,7 @@
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
 #include FT_MODULE_H
+#include FT_OUTLINE_H
 #include FT_SYSTEM_H
 
 #include <algorithm>
@@ -544,6 +547,38 @@ const uint8_t* Font::RenderGlyph(uint32_t ch, int size, int style, int& width, i
     if (FT_Load_Glyph(face, glyph, flags) != 0)
         return nullptr;
     FT_GlyphSlot slot = face->glyph;
+    // A glyph larger than the glyph texture could ever be is refused before
+    // FreeType makes its bitmap: a damaged outline reaches 32767 pixels a
+    // side at any requested size.
+    int limit = kMaxDynamicTextureSize;
+    if (gGraphicsCaps.maxTextureSize > 0)
+        limit = std::min(limit, gGraphicsCaps.maxTextureSize);
+    const int64_t padding = 2 * (int64_t)std::clamp(m_CharacterPadding, 0, 256);
+    int64_t boxWidth = 0, boxHeight = 0;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE)
+    {
+        FT_BBox box;
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        boxWidth = (int64_t)((box.xMax + 63) >> 6) - (int64_t)(box.xMin >> 6);
+        boxHeight = (int64_t)((box.yMax + 63) >> 6) - (int64_t)(box.yMin >> 6);
+    }
+    else
+    {
+        boxWidth = (int64_t)slot->bitmap.width;
+        boxHeight = (int64_t)slot->bitmap.rows;
+    }
+    if (boxWidth + padding > limit || boxHeight + padding > limit)
+    {
+        ErrorStringObject(FormatString("Glyph U+%04X is %lldx%lld pixels at size %d: larger than the font "
+                                       "texture can hold, so it is not drawn.",
+                                       ch, (long long)boxWidth, (long long)boxHeight, size)
+                              .c_str(),
+                          GetInstanceID());
+        // Kept as a blank of its advance, so it is asked for (and reported)
+        // once.
+        advance = (int)std::floor((float)slot->advance.x / 64.0f + 0.5f);
+        return nullptr;
+    }
     if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
         FT_Render_Glyph(slot, (FT_Render_Mode)FT_LOAD_TARGET_MODE(flags)) != 0)
         return nullptr;

@@ -267,6 +267,25 @@ void PNGRead(png_structp png, png_bytep out, size_t length)
 
 void PNGWarning(png_structp, png_const_charp) {}
 
+// libpng's own memory, under the texture label: a refused request is an
+// error of the read, never the end of the program.
+png_voidp PNGMalloc(png_structp, png_alloc_size_t size)
+{
+    return MallocWithLabel(size, 16, kMemTextureId, kAllocateOptionMayFail);
+}
+
+void PNGFree(png_structp, png_voidp block)
+{
+    FreeWithLabel(block, kMemTextureId);
+}
+
+// Ancillary chunks that libpng buffers whole, at the length the chunk
+// claims (2 GiB from a file of 44 bytes), and that nothing here reads:
+// skipped unread.
+const png_byte kSkippedPNGChunks[] = {
+    'i', 'C', 'C', 'P', '\0', 's', 'P', 'L', 'T', '\0', 't', 'E', 'X', 't', '\0', 'z', 'T', 'X', 't', '\0',
+    'i', 'T', 'X', 't', '\0', 'p', 'C', 'A', 'L', '\0', 's', 'C', 'A', 'L', '\0', 'e', 'X', 'I', 'f', '\0'};
+
 bool DecodePNG(ImageDecodeTarget& texture, png_structp png, png_infop info, PNGMemoryReader* reader,
                png_bytep* volatile* rows)
 {
@@ -274,6 +293,11 @@ bool DecodePNG(ImageDecodeTarget& texture, png_structp png, png_infop info, PNGM
         return false;
     png_set_read_fn(png, reader, PNGRead);
     png_set_user_limits(png, kMaxDecodedImageSide, kMaxDecodedImageSide);
+    // No chunk libpng keeps may be larger than the rows of the largest image
+    // the decoder takes; the chunks it would buffer unbounded are skipped.
+    png_set_chunk_malloc_max(png, kMaxPNGChunkBytes);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedPNGChunks,
+                                (int)(sizeof(kSkippedPNGChunks) / 5));
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
@@ -396,7 +420,8 @@ bool LoadPNGIntoTexture(ImageDecodeTarget& texture, const uint8_t* data, size_t 
 {
     if (data == nullptr || size <= 7 || png_sig_cmp(data, 0, 8) != 0)
         return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PNGError, PNGWarning);
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, PNGError, PNGWarning, nullptr,
+                                               PNGMalloc, PNGFree);
     if (png == nullptr)
         return false;
     png_infop info = png_create_info_struct(png);

@@ -17,6 +17,9 @@ struct jpeg_decompress_struct;
 // outside data.
 constexpr int32_t kMaxDecodedImageSide = 65535;
 constexpr int64_t kMaxDecodedImagePixels = int64_t(8192) * 8192;
+// The most libpng may allocate for one chunk's data: the widest row of a
+// decoded image at its largest depth (65535 pixels of 16-bit RGBA).
+constexpr size_t kMaxPNGChunkBytes = size_t(kMaxDecodedImageSide) * 8 + 1;
 
 // Decodes JPEG, else PNG, into the texture and uploads it. When neither
 // decoder accepts the data the texture shows the 8 x 8 error image, is still

@@ -1,8 +1,10 @@
 // libFuzzer target: the input is the serialized file inside an asset bundle.
 // It travels in a stored web-stream archive through a loader, is opened as a
-// bundle, every indexed asset and the main asset are loaded and the bundle
-// is unloaded with everything loaded from it. Built only with -DVELMO_FUZZ=ON;
-// run it with scripts/fuzz AssetBundle.
+// bundle as WWW.assetBundle opens one (compatibility checked), every indexed
+// asset and the main asset are loaded and the bundle is unloaded with
+// everything loaded from it. Built only with -DVELMO_FUZZ=ON; run it with
+// scripts/fuzz AssetBundle.
+#include "Platform/Nabrix/Runtime.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
@@ -122,7 +124,8 @@ struct BundleFuzzer
         loader->AddRef();
         loader->QueueData(archive.data(), archive.size(), true);
         loader->WaitForDecode();
-        if (AssetBundle* bundle = OpenAssetBundleFromStream(loader, "fuzz", false))
+        // As WWW.assetBundle opens it: compatibility checked.
+        if (AssetBundle* bundle = OpenAssetBundleFromStream(loader, "fuzz", true))
         {
             ScriptingClassPtr objectClass = ScriptingGetEngineClass("Object", true);
             const std::vector<AssetBundle::ContainerEntry> entries = bundle->GetContainer();
@@ -141,6 +144,9 @@ struct BundleFuzzer
             if (object != nullptr && object != scripting && !object->IsDerivedFrom(kClassIDGameManager))
                 Object::Delete(object);
         }
+        // As the player's frame does: the managed side of what went goes too.
+        nabrix::Collect();
+        ScriptingRunPendingFinalizers();
     }
 };
 } // namespace

@@ -1,9 +1,12 @@
 // libFuzzer target: font files through a dynamic Font (faces opened from
 // memory, glyphs rasterised into the glyph texture) and text generation with
-// rich-text markup over it. An input is either a whole font file, or edits
-// of the installed Liberation Sans file (so that deep parts of a real font
-// get damaged), followed by the text to lay out.
-// Built only with -DVELMO_FUZZ=ON; run it with scripts/fuzz FontText.
+// rich-text markup over it, as the player draws text. An input is either a
+// whole font file, or edits of the installed Liberation Sans file (so that
+// deep parts of a real font get damaged), then the text to lay out (UTF-16),
+// then eight bytes of settings at the end: size (two bytes, up to 4096
+// pixels), style, rendering mode, flags, text length (two bytes) and mode
+// (bit 0: whole file). Built only with -DVELMO_FUZZ=ON; run it with
+// scripts/fuzz FontText.
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
@@ -16,6 +19,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -53,28 +57,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)started;
     if (size < 8)
         return 0;
-    // Header: mode, size, style, rendering mode, patch count, text length (2), flags.
-    const bool wholeFile = data[0] & 1;
-    const int fontSize = 1 + data[1] % 96;
-    const int style = data[2] & 3;
-    const int renderingMode = data[3] % 5;
-    const size_t patches = data[4];
-    const size_t textLength = (size_t)data[5] | ((size_t)data[6] << 8);
-    const uint8_t flags = data[7];
-    size_t at = 8;
+    const uint8_t* tail = data + size - 8;
+    const int sizeValue = tail[0] | (tail[1] << 8);
+    const int style = tail[2] & 3;
+    const int renderingMode = tail[3] % 5;
+    const uint8_t flags = tail[4];
+    const size_t textLength = std::min<size_t>((size_t)(tail[5] | (tail[6] << 8)), (size - 8) / 2);
+    const bool wholeFile = tail[7] & 1;
+    // Mostly sizes text is drawn at; bit 5 of the flags reaches the largest
+    // the glyph texture takes.
+    const int fontSize = 1 + sizeValue % ((flags & 0x20) != 0 ? 4096 : 256);
+    const size_t textStart = size - 8 - textLength * 2;
 
     std::vector<char> fontData;
     if (wholeFile)
-    {
-        const size_t fontLength = std::min(size - at, (size_t)data[4] * 64 + 256);
-        fontData.assign(data + at, data + at + fontLength);
-        at += fontLength;
-    }
+        fontData.assign(data, data + textStart);
     else
     {
         const std::string& base = LiberationSans();
         fontData.assign(base.begin(), base.end());
-        for (size_t p = 0; p < patches && at + 4 <= size && !fontData.empty(); ++p, at += 4)
+        for (size_t at = 0; at + 4 <= textStart && !fontData.empty(); at += 4)
         {
             const size_t offset =
                 ((size_t)data[at] | ((size_t)data[at + 1] << 8) | ((size_t)data[at + 2] << 16)) %
@@ -83,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     std::vector<uint16_t> text;
-    for (size_t k = at; k + 1 < size && text.size() < textLength; k += 2)
+    for (size_t k = textStart; k + 1 < size - 8; k += 2)
         text.push_back((uint16_t)(data[k] | (data[k + 1] << 8)));
 
     Font* font = Object::Produce<Font>(kMemFont);
@@ -113,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     settings.richText = (flags & 4) != 0;
     settings.resizeTextForBestFit = (flags & 8) != 0;
     settings.horizontalOverflow = (flags >> 4) & 1;
-    settings.extents = Vector2f(float(data[1]) * 4, float(data[2]) * 4);
+    settings.extents = Vector2f(float(tail[0]) * 4, float(tail[1]) * 4);
     generator.Populate(utf8, font, settings);
 
     Object::Delete(font);

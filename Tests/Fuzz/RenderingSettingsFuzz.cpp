@@ -1,4 +1,4 @@
-// libFuzzer target: one stored record of a rendering manager (the first byte
+// libFuzzer target: one stored record of a rendering manager (the last byte
 // picks render, lightmap or graphics settings) read, repaired and awakened,
 // then used as the render paths use it: fog and ambient applied, the fog
 // factor, lightmaps appended and set up at every index the record allows.
@@ -78,25 +78,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)started;
     if (size == 0)
         return 0;
-    const uint8_t kind = data[0] % 3;
+    // The last byte picks the class; the rest is its stream.
+    const uint8_t kind = data[size - 1] % 3;
     if (kind == 0)
     {
         RenderSettings* settings = Object::Produce<RenderSettings>(kMemBaseObjectId);
-        Read(*settings, data + 1, size - 1);
+        Read(*settings, data, size - 1);
         Exercise(*settings);
         Object::Delete(settings);
     }
     else if (kind == 1)
     {
         LightmapSettings* settings = Object::Produce<LightmapSettings>(kMemBaseObjectId);
-        Read(*settings, data + 1, size - 1);
+        Read(*settings, data, size - 1);
         Exercise(*settings);
         Object::Delete(settings);
     }
     else
     {
         GraphicsSettings* settings = Object::Produce<GraphicsSettings>(kMemBaseObjectId);
-        Read(*settings, data + 1, size - 1);
+        Read(*settings, data, size - 1);
         settings->Reset();
         Object::Delete(settings);
     }

@@ -1,5 +1,5 @@
 // libFuzzer target: one stored sprite, sprite renderer or line renderer
-// record (the first byte picks which) read into a fresh object, awakened and
+// record (the last byte picks which) read into a fresh object, awakened and
 // used as drawing uses it: a sprite's texture coordinates, bounds, padding
 // and texture rectangles, its mesh drawn through a sprite renderer; a line's
 // bounds and camera strip. Built only with -DVELMO_FUZZ=ON; run it with
@@ -79,12 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)started;
     if (size < 1)
         return 0;
-    switch (data[0] % 3)
+    // The last byte picks the class; the rest is its stream.
+    switch (data[size - 1] % 3)
     {
     case 0:
     {
         Sprite* sprite = Object::Produce<Sprite>(kMemBaseObject);
-        Read(*sprite, data + 1, size - 1);
+        Read(*sprite, data, size - 1);
         Exercise(*sprite);
         // Drawn through a renderer: bounds and the texture properties.
         SpriteRenderer* renderer = static_cast<SpriteRenderer*>(
@@ -100,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         SpriteRenderer* renderer = static_cast<SpriteRenderer*>(
             Object::Produce(SpriteRenderer::kClassID, 0, kMemBaseObjectId, kCreateObjectDefault));
-        Read(*renderer, data + 1, size - 1);
+        Read(*renderer, data, size - 1);
         renderer->RefreshSpriteProperties();
         int indices = 0, vertices = 0;
         renderer->GetGeometrySize(indices, vertices);
@@ -111,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         LineRenderer* line = static_cast<LineRenderer*>(
             Object::Produce(LineRenderer::kClassID, 0, kMemBaseObjectId, kCreateObjectDefault));
-        Read(*line, data + 1, size - 1);
+        Read(*line, data, size - 1);
         Exercise(*line);
         Object::Delete(line);
         break;

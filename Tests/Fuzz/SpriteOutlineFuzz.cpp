@@ -15,15 +15,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 8)
         return 0;
-    int w = data[0] % 40 + 1, h = data[1] % 40 + 1;
-    uint8_t tolerance = data[2];
-    uint32_t holeFlags = data[3];
-    int extrude = int(int8_t(data[4]));
-    int mode = data[5] & 1 ? 1 : 0;
-    float detail = float(int(data[6]) - 32) / 200.0f;
-    int rx = data[7] % 4;
-    data += 8;
+    // The settings are the last eight bytes; the pixels come first.
     size -= 8;
+    const uint8_t* settings = data + size;
+    int w = settings[0] % 40 + 1, h = settings[1] % 40 + 1;
+    uint8_t tolerance = settings[2];
+    uint32_t holeFlags = settings[3];
+    int extrude = int(int8_t(settings[4]));
+    int mode = settings[5] & 1 ? 1 : 0;
+    float detail = float(int(settings[6]) - 32) / 200.0f;
+    int rx = settings[7] % 4;
 
     std::vector<uint8_t> rgba(size_t(w * h) * 4, 0);
     // Each input bit is one pixel's alpha.

@@ -1,5 +1,5 @@
 // libFuzzer target: texture objects read from outside bytes (Texture2D,
-// Cubemap, Texture3D, RenderTexture; the first byte picks the class), then
+// Cubemap, Texture3D, RenderTexture; the last byte picks the class), then
 // awoken against a recording device that wants power-of-two sizes, so the
 // padded and stretched upload copies run, and their pixels read back.
 // Built only with -DVELMO_FUZZ=ON; run it with scripts/fuzz TextureFile.
@@ -74,8 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     static const int32_t kClasses[4] = {Texture2D::kClassID, Cubemap::kClassID, Texture3D::kClassID,
                                         RenderTexture::kClassID};
-    Object* object = Object::Produce(kClasses[data[0] % 4], 0, kMemTexture, kCreateObjectDefault);
-    ReadObjectFromBytes(*object, StreamBytes(data + 1, data + size));
+    // The last byte picks the class; the rest is its stream.
+    Object* object = Object::Produce(kClasses[data[size - 1] % 4], 0, kMemTexture, kCreateObjectDefault);
+    ReadObjectFromBytes(*object, StreamBytes(data, data + size - 1));
     if (Texture2D* texture = dynamic_cast<Texture2D*>(object))
         Touch(*texture);
     else if (Texture3D* volume = dynamic_cast<Texture3D*>(object))

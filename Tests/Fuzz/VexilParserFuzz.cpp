@@ -1,14 +1,26 @@
 // libFuzzer target: Vexil shader texts through the scanner and parser
-// (VexilParseTree). Built only with -DVELMO_FUZZ=ON; run it with
-// scripts/fuzz VexilParser.
+// (VexilParseTree), then as the player takes a shader's text: into a Shader
+// (Shader::SetScript), which parses and converts it for the device. The
+// input's last byte also picks the device: ES 2.0, ES 3.0 or Metal. Built
+// only with -DVELMO_FUZZ=ON; run it with scripts/fuzz VexilParser.
+#include "Runtime/Core/Logging.h"
+#include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxCapabilities.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/Vexil/VexilParseTree.h"
 #include "Runtime/Shaders/Vexil/VexilParser.h"
+#include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Support/RecordingGfxDevice.h"
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -27,6 +39,35 @@ int KeywordIndex(const char* name)
 bool Excluded(int, const char* platform)
 {
     return platform[0] == 'x';
+}
+
+int ConsumeConsoleText(int, const char*, va_list)
+{
+    return 0;
+}
+
+// One recording device per renderer, made once; the shader system is
+// started with the engine's classes.
+RecordingGfxDevice& DeviceFor(uint8_t mode)
+{
+    static RecordingGfxDevice* devices[3] = {};
+    static bool started = []
+    {
+        SetLogRedirectCallback(&ConsumeConsoleText);
+        SetCurrentThreadAsMainThread();
+        StartAllEngineClasses();
+        gGraphicsCaps = GfxCapabilities();
+        gGraphicsCaps.hasRenderToTexture = true;
+        gGraphicsCaps.npotRenderTextures = 1;
+        devices[0] = new RecordingGfxDevice(kGfxRendererOpenGLES20);
+        devices[1] = new RecordingGfxDevice(kGfxRendererOpenGLES30);
+        devices[2] = new RecordingGfxDevice(kGfxRendererMetal);
+        SetGfxDevice(devices[1]);
+        InitializeShaderSystem();
+        return true;
+    }();
+    (void)started;
+    return *devices[mode % 3];
 }
 } // namespace
 
@@ -51,5 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if ((result != kVexilParseAccepted && !errors.HasErrors()) || VexilPushState() != nullptr)
             abort();
     }
+    // The player's way in: the text becomes a shader, converted for the
+    // device the last byte picks.
+    SetGfxDevice(&DeviceFor(size > 0 ? data[size - 1] : 0));
+    Shader* shader = Object::Produce<Shader>(kMemBaseObjectId);
+    shader->SetScript(std::string(reinterpret_cast<const char*>(data), size));
+    Object::Delete(shader);
     return 0;
 }

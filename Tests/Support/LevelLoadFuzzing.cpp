@@ -78,7 +78,8 @@ void LevelLoadFuzzer::Run(const uint8_t* data, size_t size)
     if (!WriteBytesToFile(data, size, m_Folder + "/level0"))
         std::abort();
     GetLoadedLevelState().Reset(-1);
-    const bool additive = size > 0 && (data[0] & 1) != 0;
+    // The file's last byte: its first is the same in every file.
+    const bool additive = size > 0 && (data[size - 1] & 1) != 0;
     if (PreloadLevelOperation* operation = LoadLevelByNameOrIndex("", 1, additive, true))
     {
         GetPreloadManager().CompleteAllOperations();

@@ -4,7 +4,7 @@
 // inputs it once found faults with (Tests/Fixtures/Fuzz/LevelLoad).
 //
 // One run takes the bytes as the build's second scene ("level0") and loads
-// it the way scripts load levels (single or additive, by the input's first
+// it the way scripts load levels (single or additive, by the input's last
 // byte), through the preload manager's loading thread and its activation on
 // this thread; every loaded game object is touched (name, activity, world
 // position) and destroyed, then every other object is deleted.

@@ -5,6 +5,7 @@
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Vectors.h"
 #include "Platform/Nabrix/Corlib/List.h"
+#include "Platform/Nabrix/Runtime.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/Thread.h"
@@ -265,6 +266,11 @@ void SerializedFileFuzzer::Run(const uint8_t* data, size_t size)
     Unload();
     LoadAsLevel();
     Unload();
+    // As the player's frame does: what the input's script fields made (the
+    // native records behind RectOffset values, say) goes with its managed
+    // owners, so nothing of one input outlives it.
+    nabrix::Collect();
+    ScriptingRunPendingFinalizers();
 }
 
 void SerializedFileFuzzer::LoadOnMainThread()

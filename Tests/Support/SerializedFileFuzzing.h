@@ -7,8 +7,9 @@
 // ways the player does: every loadable object on the main thread, as
 // references reach them, and the whole file on a loading thread as a level
 // (preallocated identifiers) integrated on this thread. Every object is
-// touched (names, components, hierarchy walks, world values, messages) and
-// then everything is unloaded again.
+// touched (names, components, hierarchy walks, world values, messages),
+// then everything is unloaded again and the managed heap collected with its
+// finalizers run.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

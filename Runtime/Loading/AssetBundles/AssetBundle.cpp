@@ -226,6 +226,8 @@ template <class TransferFunction> void AssetBundle::Transfer(TransferFunction& t
     TRANSFER(m_RuntimeCompatibility);
     if constexpr (TransferFunction::IsReading())
     {
+        if constexpr (requires { transfer.GetCachedReader().HasFailed(); })
+            m_ReadFailed = transfer.GetCachedReader().HasFailed();
         // Equal names keep their stored order, as a multimap's insertions do.
         std::stable_sort(m_Container.begin(), m_Container.end(),
                          [](const ContainerEntry& lhs, const ContainerEntry& rhs)
@@ -258,6 +260,17 @@ AssetBundle* LoadAssetBundle(const std::string& url, const std::string& firstFil
         bundle->m_RuntimeCompatibility = 0;
     }
     bundle->SetLoader(loader);
+    if (bundle->m_ReadFailed)
+    {
+        // Its compatibility values and index may be defaults: refused even
+        // where compatibility is not checked.
+        ErrorString(FormatString("The asset bundle '%s' could not be loaded because its AssetBundle object "
+                                 "is damaged. Rebuild the AssetBundle to fix this error.",
+                                 url.c_str())
+                        .c_str());
+        UnloadAssetBundle(*bundle, true);
+        return nullptr;
+    }
     if (checkCompatibility)
     {
         std::string error;
@@ -276,6 +289,15 @@ AssetBundle* OpenAssetBundleFromStream(WebStreamLoader* loader, const std::strin
 {
     if (loader == nullptr || loader->GetReader() == nullptr)
         return nullptr;
+    // A failed archive (a CRC mismatch, a damaged body) is never opened; its
+    // error is the download's.
+    if (loader->HasFailed())
+    {
+        ErrorString(
+            FormatString("The asset bundle '%s' can't be loaded: %s", url.c_str(), loader->GetError().c_str())
+                .c_str());
+        return nullptr;
+    }
     const std::vector<WebStreamDirectoryEntry> files = ArchiveFiles(loader);
     if (!files.empty())
     {

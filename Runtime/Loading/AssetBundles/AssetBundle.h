@@ -65,6 +65,9 @@ public:
     WebStreamLoader* GetLoader() const { return m_Loader; }
 
     uint32_t m_RuntimeCompatibility = 1;
+    // The last read ran past the object's bytes: what follows the damage
+    // kept its defaults, so nothing in the object can be trusted.
+    bool m_ReadFailed = false;
     std::vector<ScriptInfo> m_ScriptCompatibility;
     std::vector<std::pair<int32_t, uint32_t>> m_ClassCompatibility;
     AssetInfo m_MainAsset;

@@ -109,6 +109,31 @@ bool IsSafeFileName(const std::string& name)
 }
 } // namespace
 
+namespace
+{
+std::atomic<uint64_t> g_DecodedSizeLimit{kDefaultWebStreamDecodedSizeLimit};
+}
+
+void SetWebStreamDecodedSizeLimit(uint64_t bytes)
+{
+    g_DecodedSizeLimit.store(bytes, std::memory_order_relaxed);
+}
+
+uint64_t GetWebStreamDecodedSizeLimit()
+{
+    return g_DecodedSizeLimit.load(std::memory_order_relaxed);
+}
+
+bool CheckWebStreamDecodedSize(uint64_t size, std::string& error)
+{
+    const uint64_t limit = GetWebStreamDecodedSizeLimit();
+    if (size <= limit)
+        return true;
+    error = FormatString("Velmo Web File too large (it decodes to %llu bytes, the limit is %llu bytes).",
+                         (unsigned long long)size, (unsigned long long)limit);
+    return false;
+}
+
 struct WebStreamLzmaState
 {
     CLzmaDec decoder;
@@ -416,6 +441,10 @@ void CompressedFileStream::ProcessData(const uint8_t* data, size_t length)
         }
         m_TotalSize = (uint64_t)data[5] | ((uint64_t)data[6] << 8) | ((uint64_t)data[7] << 16) |
                       ((uint64_t)data[8] << 24);
+        // Refused before anything is decoded: the decoder never writes past
+        // the declared size, so this bounds the memory the body takes.
+        if (!CheckWebStreamDecodedSize(m_TotalSize, m_Error))
+            return;
         // The dictionary never needs to exceed the body it decodes; the
         // declared size is outside input and is not allocated as given.
         uint8_t properties[LZMA_PROPS_SIZE];

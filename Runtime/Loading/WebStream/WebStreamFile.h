@@ -40,6 +40,15 @@ enum WebStreamParseResult
 
 WebStreamParseResult ParseWebStreamHeader(WebStreamHeader& header, const uint8_t* begin, const uint8_t* end);
 
+// The largest body an archive may decode to (512 MiB unless set): its size
+// is outside input, and a tiny LZMA stream can claim gigabytes. Any thread
+// may read it.
+constexpr uint64_t kDefaultWebStreamDecodedSizeLimit = 512ull * 1024 * 1024;
+void SetWebStreamDecodedSizeLimit(uint64_t bytes);
+uint64_t GetWebStreamDecodedSizeLimit();
+// False, with the error text, when a body of this size is past the limit.
+bool CheckWebStreamDecodedSize(uint64_t size, std::string& error);
+
 // Bytes of one decoded block, and how far into the body the directory may
 // reach.
 constexpr uint32_t kWebStreamBlockSize = 102400;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/MemoryManager.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Loading/WebStream/DownloadCache.h"
 #include "Runtime/Loading/WebStream/WebStreamDiskCache.h"
 
@@ -301,6 +302,20 @@ bool WebStreamLoader::ProcessChunk(const uint8_t* data, size_t length)
             Fail("Invalid Velmo Web File (Can't parse header).");
             return false;
         }
+        // Progress counts levels: an archive without any would never be
+        // ready, and a waiting download never done.
+        if (m_Header.levels.empty())
+        {
+            Fail("Invalid Velmo Web File (No levels).");
+            return false;
+        }
+        std::string error;
+        if (!m_Header.compressed &&
+            !CheckWebStreamDecodedSize((uint64_t)m_Header.completeFileSize - m_Header.headerSize, error))
+        {
+            Fail(error);
+            return false;
+        }
         data += m_Header.headerSize;
         length -= m_Header.headerSize;
         m_HeaderParsed.store(true, std::memory_order_release);
@@ -315,7 +330,7 @@ bool WebStreamLoader::ProcessChunk(const uint8_t* data, size_t length)
     if (length > 0)
         m_Reader->ProcessData(data, length);
     if (m_Reader->m_Error.empty())
-        return true;
+        return CheckLevelEnds(length > 0);
     if (created && HasCacheURL())
     {
         // The cache could not take the archive: the download goes on
@@ -331,11 +346,34 @@ bool WebStreamLoader::ProcessChunk(const uint8_t* data, size_t length)
         if (length > 0)
             m_Reader->ProcessData(data, length);
         if (m_Reader->m_Error.empty())
-            return true;
+            return CheckLevelEnds(length > 0);
     }
     Fail(m_Reader->m_Error);
     m_Reader->Abort();
     return false;
+}
+
+bool WebStreamLoader::CheckLevelEnds(bool bodyFed)
+{
+    // The body's size is known from the header for a stored archive, from
+    // the LZMA header (read with the first body bytes) for a compressed one.
+    if (m_LevelEndsChecked || (m_Header.compressed && !bodyFed))
+        return true;
+    m_LevelEndsChecked = true;
+    const uint64_t total = m_Reader->GetTotalSize();
+    for (const std::pair<uint32_t, uint32_t>& level : m_Header.levels)
+    {
+        if (level.second > total)
+        {
+            // That level would never complete: the download would never be
+            // done.
+            Fail(FormatString("Invalid Velmo Web File (A level ends at %u, past the body of %llu bytes).",
+                              level.second, (unsigned long long)total));
+            m_Reader->Abort();
+            return false;
+        }
+    }
+    return true;
 }
 
 bool WebStreamLoader::CheckLength()

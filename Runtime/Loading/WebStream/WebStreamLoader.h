@@ -79,6 +79,8 @@ private:
     bool ProcessChunk(const uint8_t* data, size_t length);
     FileStream* CreateReader(bool memoryOnly);
     bool CheckLength();
+    // Once the body's size is known: every level must end inside it.
+    bool CheckLevelEnds(bool bodyFed);
     void Fail(const std::string& error);
     uint8_t* TakeChunk();
     void ReturnChunk(uint8_t* chunk);
@@ -98,6 +100,7 @@ private:
     std::atomic<bool> m_Finished{false};
     std::atomic<bool> m_Failed{false};
     bool m_Linked = false;
+    bool m_LevelEndsChecked = false;
     std::string m_Error;
     WebStreamHeader m_Header;
     Thread m_Thread;

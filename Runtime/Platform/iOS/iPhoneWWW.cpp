@@ -73,7 +73,11 @@ float iPhoneWWW::GetUploadProgress()
 
 const char* iPhoneWWW::GetError()
 {
-    return m_ErrorText.empty() ? nullptr : m_ErrorText.c_str();
+    if (!m_ErrorText.empty())
+        return m_ErrorText.c_str();
+    // A transfer that ended well can still carry a failed archive (a CRC
+    // mismatch, a damaged or oversized body): that is the download's error.
+    return WWW::GetError();
 }
 
 std::string iPhoneWWW::GetUrl()

@@ -5,6 +5,7 @@
 #include "Platform/Foundation/NSURLConnection.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/PathUtilities.h"
+#include "Runtime/Loading/AssetBundles/AssetBundle.h"
 #include "Runtime/Loading/Downloads/WWW.h"
 #include "Runtime/Loading/WebStream/DownloadCache.h"
 #include "Runtime/Loading/WebStream/WebStreamLoader.h"
@@ -94,6 +95,34 @@ TEST_F(CachedDownloadTest, TheArchiveOfACachedDownloadIsWrittenIntoTheCacheAsItA
     const std::vector<std::string> indexed = DownloadCacheManager::Get().GetCurrentCache().GetEntryFolders();
     EXPECT_NE(std::find(indexed.begin(), indexed.end(), entry), indexed.end());
     cached->Release();
+    EXPECT_TRUE(PumpUntil([] { return NSURLConnection::activeConnectionCount() == 0; }));
+}
+
+TEST_F(CachedDownloadTest, ADownloadWhoseCRCDiffersGivesNoBundleAndSaysWhy)
+{
+    const std::vector<WebStreamArchiveFile> files = {{"CAB-crc", std::vector<uint8_t>(5000, 9)}};
+    const std::vector<uint8_t> archive = WriteWebStreamArchive(files);
+    LoopbackHttpServer server;
+    server.Route("/b.velmo3d",
+                 [&](const HttpRequest&, HttpConnection& c)
+                 {
+                     c.Write("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(archive.size()) +
+                             "\r\nConnection: close\r\n\r\n");
+                     c.Write(std::string(archive.begin(), archive.end()));
+                 });
+    const std::string url = server.Url("/b.velmo3d");
+    const uint32_t wrong = WebStreamFilesCRC(files) ^ 1;
+    LogCapture log;
+    WWW* download = WWW::Create(url.c_str(), nullptr, -1, WWWHeaders(), false, 0, wrong);
+    ASSERT_TRUE(PumpUntil([&] { return download->HasDownloaded(); }));
+    download->WaitForWebStream();
+    EXPECT_TRUE(download->IsDone());
+    EXPECT_EQ(GetAssetBundleFromWWW(*download), nullptr);
+    ASSERT_NE(download->GetError(), nullptr);
+    EXPECT_EQ(std::string(download->GetError()).rfind("CRC Mismatch. Provided ", 0), 0u)
+        << download->GetError();
+    EXPECT_TRUE(log.Contains("The asset bundle '" + url + "' can't be loaded: CRC Mismatch.")) << log.Text();
+    download->Release();
     EXPECT_TRUE(PumpUntil([] { return NSURLConnection::activeConnectionCount() == 0; }));
 }
 } // namespace

@@ -253,6 +253,51 @@ TEST_F(FontTest, DamagedSpacingAndHugeSizesStayInsideTheTexture)
     EXPECT_EQ(device.subUploadCount, uploads);
 }
 
+TEST_F(FontTest, AGlyphLargerThanTheTextureCanHoldIsRefusedBeforeItIsRendered)
+{
+    // 16 units per em: 'A' is a square of 5000 units, 5000 pixels at 16 px;
+    // 'B' one of 10 (Tests/Fixtures/Fonts/make-huge-glyph-font.py).
+    Font* font = MakeFont(std::string(VELMO_SOURCE_DIR) + "/Tests/Fixtures/Fonts/huge-glyph.ttf");
+    ASSERT_NE(font, nullptr);
+    struct Case
+    {
+        uint32_t ch;
+        int size;
+        int side; // of the bitmap; 0: refused
+        int textureLimit;
+    };
+    const Case cases[] = {
+        {'A', 16, 0, 4096}, {'A', 8, 2500, 4096}, {'A', 8, 0, 2048}, {'A', 1, 313, 4096}, {'B', 16, 10, 4096},
+    };
+    for (const Case& c : cases)
+    {
+        gGraphicsCaps.maxTextureSize = c.textureLimit;
+        LogCapture log;
+        int width = -1, rows = -1, pitch = 0, advance = 0;
+        Rectf vert;
+        const uint8_t* bitmap = font->RenderGlyph(c.ch, c.size, 0, width, rows, pitch, vert, advance);
+        EXPECT_EQ(bitmap != nullptr, c.side != 0) << (char)c.ch << " at " << c.size;
+        EXPECT_EQ(width, c.side) << (char)c.ch << " at " << c.size;
+        EXPECT_EQ(rows, c.side) << (char)c.ch << " at " << c.size;
+        EXPECT_EQ(log.Contains("larger than the font texture can hold"), c.side == 0) << log.Text();
+    }
+    gGraphicsCaps.maxTextureSize = 4096;
+    // Drawn text: the refused glyph is a blank of its advance (5002 units),
+    // asked for and reported once; the other is stored.
+    LogCapture log;
+    EXPECT_TRUE(Cache(*font, "AB", 0));
+    EXPECT_TRUE(Cache(*font, "AB", 0));
+    int reported = 0;
+    for (const CapturedConsoleText& entry : log.Entries())
+        reported += entry.text.find("Glyph U+0041 is 5000x5000 pixels at size 16") != std::string::npos;
+    EXPECT_EQ(reported, 1) << log.Text();
+    EXPECT_TRUE(font->HasCharacterInTexture('A', 0, 0));
+    EXPECT_EQ(font->GetCharacterWidth('A', 0, 0), 5002.0f);
+    EXPECT_TRUE(font->HasCharacterInTexture('B', 0, 0));
+    EXPECT_EQ(font->GetCharacterWidth('B', 0, 0), 12.0f);
+    EXPECT_LE(font->GetTexWidth(), 256u) << "the texture never grew for the refused glyph";
+}
+
 TEST_F(FontTest, MissingTextureFailsQuietly)
 {
     Font* font = MakeFont(LiberationFile("LiberationSans-Regular.ttf"));

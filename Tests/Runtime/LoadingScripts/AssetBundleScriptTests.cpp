@@ -22,6 +22,7 @@
 #include "Tests/Support/ScriptTestFixture.h"
 #include "tools/WebStreamWriter/WebStreamWriter.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -96,8 +97,10 @@ protected:
     }
 
     // "hello" (a text asset, the main asset) and "Prefab" (a game object
-    // with its Transform) in a bundle of the given file name.
-    std::vector<uint8_t> WriteBundle(const std::string& fileName, bool withBundleObject = true)
+    // with its Transform) in a bundle of the given file name; file, when
+    // given, receives the bundle's serialized file alone.
+    std::vector<uint8_t> WriteBundle(const std::string& fileName, bool withBundleObject = true,
+                                     std::vector<uint8_t>* file = nullptr, uint32_t runtimeCompatibility = 1)
     {
         TextAsset* hello = Object::Produce<TextAsset>(kMemBaseObjectId);
         hello->SetName("hello");
@@ -108,20 +111,25 @@ protected:
         source.objects = {{"Hello", hello}, {"Prefab", prefab}, {"", prefab->GetTransform()}};
         source.mainAsset = hello;
         source.withoutBundleObject = !withBundleObject;
+        source.runtimeCompatibility = runtimeCompatibility;
         std::vector<uint8_t> archive;
         EXPECT_TRUE(WriteAssetBundleArchive(source, WebStreamWriterOptions(), archive));
+        if (file != nullptr)
+        {
+            EXPECT_TRUE(WriteAssetBundleFile(source, *file));
+        }
         DestroyObjectWithChecks(prefab);
         Object::Delete(hello);
         return archive;
     }
 
-    WebStreamLoader* Decode(const std::vector<uint8_t>& archive)
+    WebStreamLoader* Decode(const std::vector<uint8_t>& archive, uint32_t crc = 0, bool fails = false)
     {
-        WebStreamLoader* loader = new WebStreamLoader(std::string(), 0, 0);
+        WebStreamLoader* loader = new WebStreamLoader(std::string(), 0, crc);
         loader->AddRef();
         loader->QueueData(archive.data(), archive.size(), true);
         loader->WaitForDecode();
-        EXPECT_FALSE(loader->HasFailed()) << loader->GetError();
+        EXPECT_EQ(loader->HasFailed(), fails) << loader->GetError();
         m_Loaders.push_back(loader);
         return loader;
     }
@@ -220,5 +228,45 @@ TEST_F(AssetBundleScriptTest, ArchivesThatAreNoUsableBundleAreRefused)
         EXPECT_EQ(Object::FindObjectsOfType(AssetBundle::kClassID, nullptr), 0) << c.what << ": nothing left";
     }
     EXPECT_FALSE(GetPersistentManager().IsFileOpen("CustomAssetBundle-x"));
+}
+
+TEST_F(AssetBundleScriptTest, AFailedArchiveOrADamagedBundleObjectOpensNoBundle)
+{
+    // The runtime compatibility value marks where the bundle object ends;
+    // the class compatibility count stored just before it is damaged, so the
+    // read runs out of the object's bytes before it gets there.
+    const uint32_t marker = 0x5eed1234;
+    std::vector<uint8_t> file;
+    const std::vector<uint8_t> good = WriteBundle("CAB-damaged", true, &file, marker);
+    const uint8_t markerBytes[] = {0x34, 0x12, 0xed, 0x5e};
+    const auto at = std::search(file.begin(), file.end(), std::begin(markerBytes), std::end(markerBytes));
+    ASSERT_NE(at, file.end());
+    const size_t count = (size_t)(at - file.begin()) - 4;
+    ASSERT_EQ(file[count], 0) << "no class compatibility entries";
+    file[count + 3] = 0x7f;
+    const std::vector<uint8_t> damaged = WriteWebStreamArchive({{"CAB-damaged", file}});
+
+    struct Case
+    {
+        const char* what;
+        WebStreamLoader* loader;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"CRC mismatch", Decode(good, 0x1234, true),
+         "The asset bundle 'http://127.0.0.1/b.velmo3d' can't be loaded: CRC Mismatch. Provided 1234"},
+        {"bundle object read past its bytes", Decode(damaged),
+         "The asset bundle 'http://127.0.0.1/b.velmo3d' could not be loaded because its AssetBundle object "
+         "is "
+         "damaged."},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        EXPECT_EQ(Open(c.loader), nullptr) << c.what;
+        EXPECT_TRUE(log.Contains(c.message)) << c.what << ": " << log.Text();
+        EXPECT_EQ(Object::FindObjectsOfType(AssetBundle::kClassID, nullptr), 0) << c.what << ": nothing left";
+        EXPECT_FALSE(GetPersistentManager().IsFileOpen("CAB-damaged")) << c.what;
+    }
 }
 } // namespace

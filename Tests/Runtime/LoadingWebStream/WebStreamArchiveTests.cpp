@@ -249,9 +249,25 @@ TEST(WebStreamArchiveTest, HostileArchivesFailWithAClearError)
     cases.push_back({"stored, complete size below the header",
                      withWord(goodStored, layout.completeSizeField, 3),
                      "Invalid Velmo Web File (Can't parse header).", 0});
-    cases.push_back({"stored, longer than it says",
-                     withWord(goodStored, layout.completeSizeField, (uint32_t)goodStored.size() - 100),
-                     "Bad file length.", 0});
+    // Its level ends where the shortened body does, so only the length
+    // check can tell.
+    cases.push_back(
+        {"stored, longer than it says",
+         withWord(withWord(goodStored, layout.completeSizeField, (uint32_t)goodStored.size() - 100),
+                  layout.levelCountField + 8, (uint32_t)body.size() - 100),
+         "Bad file length.", 0});
+    // Archives whose levels could never all complete: the download would
+    // never be done.
+    for (const std::vector<uint8_t>* archive : {&good, &goodStored})
+    {
+        cases.push_back(
+            {"no levels",
+             withWord(withWord(*archive, layout.levelCountField, 0), layout.levelCountField - 4, 0),
+             "Invalid Velmo Web File (No levels).", 0});
+        cases.push_back({"a level ending past the body",
+                         withWord(*archive, layout.levelCountField + 8, (uint32_t)body.size() + 1),
+                         "Invalid Velmo Web File (A level ends at", 0});
+    }
     cases.push_back({"compressed, cut in the body", std::vector<uint8_t>(good.begin(), good.end() - 40),
                      "Bad file length.", 0});
     cases.push_back({"LZMA header too short",
@@ -270,10 +286,11 @@ TEST(WebStreamArchiveTest, HostileArchivesFailWithAClearError)
         cases.push_back({"corrupt LZMA stream", corrupt, "Invalid Velmo Web File (", 0});
     }
     {
-        // A decoded size of nearly 4 GiB claimed by a tiny stream.
+        // A decoded size of nearly 496 MiB (inside the default limit)
+        // claimed by a tiny stream.
         std::vector<uint8_t> huge = good;
         huge[layout.headerSize + 5] = 0xf0;
-        huge[layout.headerSize + 8] = 0xff;
+        huge[layout.headerSize + 8] = 0x1f;
         // Decoded as far as the data goes, without reserving the claimed size.
         cases.push_back({"decoded size far past the data", huge, "Bad file length.", 0});
     }
@@ -316,6 +333,38 @@ TEST(WebStreamArchiveTest, HostileArchivesFailWithAClearError)
             << c.what << ": " << loader->GetError();
         loader->Release();
     }
+    EXPECT_EQ(GetWebStreamLoaderCount(), 0);
+}
+
+TEST(WebStreamArchiveTest, ABodyPastTheDecodedSizeLimitIsRefusedBeforeDecoding)
+{
+    const std::vector<WebStreamArchiveFile> files = {{"CAB-big", Pattern(300000, 4)}};
+    const std::vector<uint8_t> body = BuildWebStreamBody(files);
+    WebStreamWriterOptions stored;
+    stored.compressed = false;
+    const uint64_t limit = 0x10000;
+    ASSERT_GT(body.size(), limit);
+    SetWebStreamDecodedSizeLimit(limit);
+    for (const WebStreamWriterOptions& options : {WebStreamWriterOptions(), stored})
+    {
+        WebStreamLoader* loader = Decode(WrapWebStreamBody(body, options), 4096);
+        EXPECT_TRUE(loader->HasFailed()) << options.compressed;
+        EXPECT_TRUE(loader->IsDone()) << options.compressed;
+        EXPECT_EQ(loader->GetError(), "Velmo Web File too large (it decodes to " +
+                                          std::to_string(body.size()) + " bytes, the limit is 65536 bytes).");
+        // Nothing of the body was decoded or kept.
+        if (loader->GetReader() != nullptr)
+        {
+            EXPECT_EQ(loader->GetReader()->GetProcessedSize(), 0u) << options.compressed;
+        }
+        loader->Release();
+    }
+    // A body at the limit still decodes.
+    SetWebStreamDecodedSizeLimit(body.size());
+    WebStreamLoader* loader = Decode(WrapWebStreamBody(body, WebStreamWriterOptions()), 4096);
+    EXPECT_FALSE(loader->HasFailed()) << loader->GetError();
+    loader->Release();
+    SetWebStreamDecodedSizeLimit(kDefaultWebStreamDecodedSizeLimit);
     EXPECT_EQ(GetWebStreamLoaderCount(), 0);
 }
 

@@ -2,7 +2,9 @@
 // with gdk-pixbuf (valid, corrupt and truncated files nobody here wrote) and
 // on small images made here. Each decoded file is checked against the
 // library's own reader.
+#include "Runtime/Core/BaseAllocator.h"
 #include "Runtime/Core/LabeledArray.h"
+#include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Textures/ImageCodecs.h"
 #include "Runtime/Textures/PixelImage.h"
 #include "Tests/Runtime/Textures/RecordingImageTarget.h"
@@ -323,6 +325,45 @@ TEST(ImageCodecsRealFiles, TruncatedJPEGDecodesToTheEnd)
         ASSERT_TRUE(reference.ok);
         EXPECT_EQ(whole.width, reference.width);
         ExpectSamePixels(*target.Image(), reference, 3, c.file);
+    }
+}
+
+TEST(ImageCodecs, AChunkClaimingGigabytesAllocatesNothingOfIt)
+{
+    // 44 bytes: the signature, a 16 x 16 RGBA header, then a chunk that
+    // claims 0x7ffffff1 bytes of which three follow.
+    auto put32 = [](std::vector<uint8_t>& out, uint32_t value)
+    {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back((uint8_t)(value >> shift));
+    };
+    BaseAllocator* allocator = GetAllocationRouter().GetAllocator(kMemTextureId);
+    ASSERT_NE(allocator, nullptr);
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "iCCP", "sPLT", "pCAL", "sCAL", "eXIf", "abCd", "IDAT"})
+    {
+        std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+        put32(png, 13);
+        const size_t ihdr = png.size();
+        png.insert(png.end(), {'I', 'H', 'D', 'R'});
+        put32(png, 16);
+        put32(png, 16);
+        png.insert(png.end(), {8, 6, 0, 0, 0});
+        put32(png, (uint32_t)crc32(0, png.data() + ihdr, 17));
+        put32(png, 0x7ffffff1);
+        png.insert(png.end(), type, type + 4);
+        png.insert(png.end(), {0x78, 0x9c, 0});
+        ASSERT_EQ(png.size(), 44u);
+
+        const size_t before = allocator->GetAllocatedBytes();
+        const size_t peakBefore = allocator->GetPeakAllocatedBytes();
+        {
+            RecordingImageTarget target;
+            EXPECT_FALSE(LoadPNGIntoTexture(target, png.data(), png.size())) << type;
+        }
+        // The decoder's own state and a 16 x 16 image at most.
+        EXPECT_LE(allocator->GetPeakAllocatedBytes(), std::max(peakBefore, before + (size_t)(1 << 20)))
+            << type;
+        EXPECT_EQ(allocator->GetAllocatedBytes(), before) << type << ": everything given back";
     }
 }
 
