@@ -901,7 +901,9 @@ struct InternalCallNamePair
                                  &MainThreadInternalCall<&(Adapter), kInternalCallName_##Id>::Call));        \
     }
 // The same without the check, for an adapter that is safe on any thread
-// (pure maths, logging) or checks the thread itself.
+// (pure maths, logging, a record owned by its own managed object such as a
+// RectOffset, which loading also makes on the loading thread) or that checks
+// the thread itself.
 #define VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(Id, Adapter)                                             \
     void RegisterInternalCall_##Id()                                                                         \
     {                                                                                                        \

@@ -268,7 +268,9 @@ protected:
     // text on standard error where the death test reads it. The child ends
     // without the fixture's tear-down, so its bundle folder goes at exit (or
     // before the start, to start without "mainData").
-    void RunPlayerToTheEnd(bool withoutBundle)
+    // A player that returns from its application loop (the frame limit or a
+    // quit request ended it) exits with returnedStatus.
+    void RunPlayerToTheEnd(bool withoutBundle, int returnedStatus = 3)
     {
         dup2(2, 1);
         static std::string s_Bundle;
@@ -280,7 +282,7 @@ protected:
         static char* argv[] = {name, nullptr};
         UIApplicationMain(1, argv, nullptr, AppControllerClassName);
         std::fflush(stdout);
-        std::_Exit(3); // the player returned instead of ending the process
+        std::_Exit(returnedStatus);
     }
 };
 
@@ -295,7 +297,8 @@ TEST_F(StartupDeathTest, AQuitRequestEndsThePlayerRightAfterItsFrame)
 {
     // The request comes from inside a frame, as a script's Application.Quit
     // makes it; the quit slots are the player's own until the input manager
-    // exists.
+    // exists. The application loop then returns as for the frame limit (so
+    // the player's main still writes its last frame), with no further frame.
     Host().SetFrameLimit(10);
     PlayerServices& services = GetPlayerServices();
     services.updateInput = []
@@ -306,7 +309,10 @@ TEST_F(StartupDeathTest, AQuitRequestEndsThePlayerRightAfterItsFrame)
             GetPlayerServices().setQuitRequested();
     };
     services.unloadScene = [] { std::fprintf(stderr, "scene unloaded\n"); };
-    EXPECT_EXIT(RunPlayerToTheEnd(false), testing::ExitedWithCode(0), "frame 1\nframe 2\nscene unloaded\n");
+    EXPECT_EXIT(
+        RunPlayerToTheEnd(false, 0), testing::ExitedWithCode(0),
+        "frame 1\nframe 2\n-> applicationWillResignActive\\(\\)\n-> applicationDidEnterBackground\\(\\)\n"
+        "-> applicationWillTerminate\\(\\)\nscene unloaded\n");
     services.updateInput = nullptr;
     services.unloadScene = nullptr;
 }
