@@ -3,6 +3,7 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
+#include "Runtime/Textures/TextureFormat.h"
 
 #include <unistd.h>
 
@@ -141,4 +142,32 @@ void SetTextureUnitTexGen(GLESTextureUnitRecord& unit, int mode)
     unit.texGen = mode;
     unit.texGenNeedsPosition = mode == 2 || mode == 3;
     unit.texGenNeedsNormal = mode == 1 || mode == 4 || mode == 5;
+}
+
+bool HasGLESExtension(const char* name)
+{
+    return FindExtensionInString(QueryExtensions(), name);
+}
+
+void DetectExtensionTextureFormats(bool* formats)
+{
+    formats[kTexFormatARGB4444] = false;
+    const bool s3tc = HasGLESExtension("GL_EXT_texture_compression_s3tc");
+    formats[kTexFormatDXT1] = s3tc || HasGLESExtension("GL_EXT_texture_compression_dxt1");
+    formats[kTexFormatDXT3] = s3tc || HasGLESExtension("GL_CHROMIUM_texture_compression_dxt3") ||
+                              HasGLESExtension("GL_ANGLE_texture_compression_dxt3");
+    formats[kTexFormatDXT5] = s3tc || HasGLESExtension("GL_CHROMIUM_texture_compression_dxt5") ||
+                              HasGLESExtension("GL_ANGLE_texture_compression_dxt5");
+    formats[kTexFormatBGRA32] = HasGLESExtension("GL_APPLE_texture_format_BGRA8888") ||
+                                HasGLESExtension("GL_EXT_texture_format_BGRA8888") ||
+                                HasGLESExtension("GL_IMG_texture_format_BGRA8888");
+    const bool pvrtc = HasGLESExtension("GL_IMG_texture_compression_pvrtc");
+    for (int f = 30; f <= 33; ++f)
+        formats[f] = pvrtc;
+    const bool atc = HasGLESExtension("GL_AMD_compressed_ATC_texture") ||
+                     HasGLESExtension("GL_ATI_texture_compression_atitc");
+    formats[kTexFormatATC_RGB4] = formats[kTexFormatATC_RGBA8] = atc;
+    const bool astc = HasGLESExtension("GL_KHR_texture_compression_astc_ldr");
+    for (int f = 48; f <= 59; ++f)
+        formats[f] = astc;
 }

@@ -50,6 +50,13 @@ std::string ParseGLESDriverString(const char* version);
 // extension flags, and logs what was found. Entry points must be loaded.
 void DetectCommonGLESCapabilities(GfxCapabilities& caps);
 
+// Whether the current context lists the extension.
+bool HasGLESExtension(const char* name);
+
+// The texture formats that only an extension makes native on both devices
+// (DXT, BGRA, PVRTC, ATC and ASTC); ETC is the devices' own decision.
+void DetectExtensionTextureFormats(bool* formats);
+
 void UseProgramCached(GLESDeviceState& state, uint32_t program);
 void SetCurrentPrimitiveType(GLESDeviceState& state, int type);
 // Impossible values, so the next real setting counts as a change.

@@ -1466,28 +1466,10 @@ void DetectCapabilitiesGLES2(GfxCapabilities& caps)
     // Compressed and BGRA textures only where an extension offers them; the
     // rest is decoded or converted at upload.
     bool* formats = caps.textureFormatSupported;
-    formats[kTexFormatARGB4444] = false;
-    const bool s3tc = HasExtension("GL_EXT_texture_compression_s3tc");
-    formats[kTexFormatDXT1] = s3tc || HasExtension("GL_EXT_texture_compression_dxt1");
-    formats[kTexFormatDXT3] = s3tc || HasExtension("GL_CHROMIUM_texture_compression_dxt3") ||
-                              HasExtension("GL_ANGLE_texture_compression_dxt3");
-    formats[kTexFormatDXT5] = s3tc || HasExtension("GL_CHROMIUM_texture_compression_dxt5") ||
-                              HasExtension("GL_ANGLE_texture_compression_dxt5");
-    formats[kTexFormatBGRA32] = HasExtension("GL_APPLE_texture_format_BGRA8888") ||
-                                HasExtension("GL_EXT_texture_format_BGRA8888") ||
-                                HasExtension("GL_IMG_texture_format_BGRA8888");
-    const bool pvrtc = HasExtension("GL_IMG_texture_compression_pvrtc");
-    for (int f = 30; f <= 33; ++f)
-        formats[f] = pvrtc;
+    DetectExtensionTextureFormats(formats);
     formats[kTexFormatETC_RGB4] = HasExtension("GL_OES_compressed_ETC1_RGB8_texture");
     for (int f = 41; f <= 47; ++f)
         formats[f] = false;
-    const bool atc =
-        HasExtension("GL_AMD_compressed_ATC_texture") || HasExtension("GL_ATI_texture_compression_atitc");
-    formats[kTexFormatATC_RGB4] = formats[kTexFormatATC_RGBA8] = atc;
-    const bool astc = HasExtension("GL_KHR_texture_compression_astc_ldr");
-    for (int f = 48; f <= 59; ++f)
-        formats[f] = astc;
 
     // Render textures: the colour formats ES 2.0 can render into, half floats
     // with the extensions, depth with depth textures.

@@ -5,6 +5,7 @@
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/GfxDevice/GLES/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionGLES.h"
+#include "Runtime/GfxDevice/GLES/GLESCommon.h"
 #include "Runtime/GfxDevice/GLES/GLSLFog.h"
 #include "Runtime/GfxDevice/GLES/GLSLUniforms.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
@@ -170,14 +171,7 @@ template <class F> void LoadEntry(F& slot, const char* name)
 
 bool HasExtension(const char* name)
 {
-    const char* text = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (!text || !name)
-        return false;
-    const size_t length = std::strlen(name);
-    for (const char* p = std::strstr(text, name); p; p = std::strstr(p + 1, name))
-        if ((p == text || p[-1] == ' ') && (p[length] == ' ' || p[length] == '\0'))
-            return true;
-    return false;
+    return HasGLESExtension(name);
 }
 
 GLint GetInt(GLenum what)
@@ -232,28 +226,10 @@ void DetectCapabilitiesGLES30(GLESEntryPoints& entries)
     caps.hasSeparateAlphaBlend = true;
 
     bool* formats = caps.textureFormatSupported;
-    formats[kTexFormatARGB4444] = false;
-    const bool s3tc = HasExtension("GL_EXT_texture_compression_s3tc");
-    formats[kTexFormatDXT1] = s3tc || HasExtension("GL_EXT_texture_compression_dxt1");
-    formats[kTexFormatDXT3] = s3tc || HasExtension("GL_CHROMIUM_texture_compression_dxt3") ||
-                              HasExtension("GL_ANGLE_texture_compression_dxt3");
-    formats[kTexFormatDXT5] = s3tc || HasExtension("GL_CHROMIUM_texture_compression_dxt5") ||
-                              HasExtension("GL_ANGLE_texture_compression_dxt5");
-    formats[kTexFormatBGRA32] = HasExtension("GL_APPLE_texture_format_BGRA8888") ||
-                                HasExtension("GL_EXT_texture_format_BGRA8888") ||
-                                HasExtension("GL_IMG_texture_format_BGRA8888");
-    const bool pvrtc = HasExtension("GL_IMG_texture_compression_pvrtc");
-    for (int f = 30; f <= 33; ++f)
-        formats[f] = pvrtc;
+    DetectExtensionTextureFormats(formats);
     formats[kTexFormatETC_RGB4] = true;
     for (int f = 41; f <= 47; ++f)
         formats[f] = true;
-    const bool atc =
-        HasExtension("GL_AMD_compressed_ATC_texture") || HasExtension("GL_ATI_texture_compression_atitc");
-    formats[kTexFormatATC_RGB4] = formats[kTexFormatATC_RGBA8] = atc;
-    const bool astc = HasExtension("GL_KHR_texture_compression_astc_ldr");
-    for (int f = 48; f <= 59; ++f)
-        formats[f] = astc;
 
     bool* rt = caps.renderTextureFormatSupported;
     for (int f : {0, 1, 3, 4, 5, 6, 7, 8})
