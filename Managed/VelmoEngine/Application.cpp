@@ -172,13 +172,13 @@ void Application::LoadLevel(System::String* name)
     LoadLevelAsync(name, -1, false, true);
 }
 
-nabrix::Ref<VelmoEngine::AsyncOperation> Application::LoadLevelAsync(System::String* monoLevelName,
-                                                                     int32_t index, bool additive,
+nabrix::Ref<VelmoEngine::AsyncOperation> Application::LoadLevelAsync(System::String* levelName, int32_t index,
+                                                                     bool additive,
                                                                      bool mustCompleteNextFrame)
 {
     static nabrix::InternalCall<VelmoEngine::AsyncOperation*(System::String*, int32_t, int32_t, int32_t)>
         icall(kInternalCallLookup_Application_LoadLevelAsync);
-    return icall(monoLevelName, index, additive ? 1 : 0, mustCompleteNextFrame ? 1 : 0);
+    return icall(levelName, index, additive ? 1 : 0, mustCompleteNextFrame ? 1 : 0);
 }
 
 void Application::ExternalCall(System::String*, nabrix::ArrayOf<System::Object*>*) {}

@@ -93,8 +93,8 @@ struct Application : System::Object
     static void LoadLevel(System::String* name);
     // By name when index is -1; null (the error logged) when the level
     // cannot be found.
-    static nabrix::Ref<AsyncOperation> LoadLevelAsync(System::String* monoLevelName, int32_t index,
-                                                      bool additive, bool mustCompleteNextFrame);
+    static nabrix::Ref<AsyncOperation> LoadLevelAsync(System::String* levelName, int32_t index, bool additive,
+                                                      bool mustCompleteNextFrame);
     static bool get_isPlaying();
     static bool get_isEditor();
     static bool get_isWebPlayer();

@@ -100,11 +100,11 @@ void GameObject::Ctor(System::String* name, nabrix::ArrayOf<System::Type*>* comp
         Internal_AddComponentWithType((*types)[i]);
 }
 
-void GameObject::Internal_CreateGameObject(GameObject* mono, System::String* name)
+void GameObject::Internal_CreateGameObject(GameObject* self, System::String* name)
 {
     static nabrix::InternalCall<void(GameObject*, System::String*)> icall(
         kInternalCallLookup_GameObject_Internal_CreateGameObject);
-    icall(mono, name);
+    icall(self, name);
 }
 
 nabrix::Ref<Component> GameObject::Internal_AddComponentWithType(System::Type* componentType)

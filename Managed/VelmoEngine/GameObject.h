@@ -39,7 +39,7 @@ struct GameObject : Object
     void Ctor(System::String* name);
     void Ctor();
     void Ctor(System::String* name, nabrix::ArrayOf<System::Type*>* components);
-    static void Internal_CreateGameObject(GameObject* mono, System::String* name);
+    static void Internal_CreateGameObject(GameObject* self, System::String* name);
 
     // A refusal is logged with the game object and gives null.
     nabrix::Ref<Component> AddComponent(System::Type* componentType)

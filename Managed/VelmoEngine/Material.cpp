@@ -212,12 +212,12 @@ bool Material::HasProperty(String* propertyName)
     return HasProperty(Shader::PropertyToID(propertyName));
 }
 
-VELMO_MATERIAL_ICALL_(Material, void, Internal_CreateWithString, (Material * mono, String* contents),
-                      (mono, contents), void(Material*, String*))
-VELMO_MATERIAL_ICALL_(Material, void, Internal_CreateWithShader, (Material * mono, Shader* shader),
-                      (mono, shader), void(Material*, Shader*))
-VELMO_MATERIAL_ICALL_(Material, void, Internal_CreateWithMaterial, (Material * mono, Material* source),
-                      (mono, source), void(Material*, Material*))
+VELMO_MATERIAL_ICALL_(Material, void, Internal_CreateWithString, (Material * self, String* contents),
+                      (self, contents), void(Material*, String*))
+VELMO_MATERIAL_ICALL_(Material, void, Internal_CreateWithShader, (Material * self, Shader* shader),
+                      (self, shader), void(Material*, Shader*))
+VELMO_MATERIAL_ICALL_(Material, void, Internal_CreateWithMaterial, (Material * self, Material* source),
+                      (self, source), void(Material*, Material*))
 VELMO_MATERIAL_ICALL_(Material, Shader*, get_shader, (), (this), Shader*(Material*))
 VELMO_MATERIAL_ICALL_(Material, void, set_shader, (Shader * value), (this, value), void(Material*, Shader*))
 VELMO_MATERIAL_ICALL_(Material, void, INTERNAL_CALL_SetColor, (Material * self, int32_t nameID, Color& color),

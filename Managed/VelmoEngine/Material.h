@@ -24,9 +24,9 @@ struct Material : Object
     void Ctor(System::String* contents);
     void Ctor(Shader* shader);
     void Ctor(Material* source);
-    static void Internal_CreateWithString(Material* mono, System::String* contents);
-    static void Internal_CreateWithShader(Material* mono, Shader* shader);
-    static void Internal_CreateWithMaterial(Material* mono, Material* source);
+    static void Internal_CreateWithString(Material* self, System::String* contents);
+    static void Internal_CreateWithShader(Material* self, Shader* shader);
+    static void Internal_CreateWithMaterial(Material* self, Material* source);
 
     nabrix::Ref<Shader> get_shader();
     void set_shader(Shader* value);

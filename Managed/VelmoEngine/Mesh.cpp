@@ -44,10 +44,10 @@ void Mesh::Ctor()
     Internal_Create(this);
 }
 
-void Mesh::Internal_Create(Mesh* mono)
+void Mesh::Internal_Create(Mesh* self)
 {
     static nabrix::InternalCall<void(Mesh*)> icall(kInternalCallLookup_Mesh_Internal_Create);
-    icall(mono);
+    icall(self);
 }
 
 void Mesh::Clear()

@@ -12,7 +12,7 @@ struct Mesh : Object
 {
     NABRIX_CLASS_BODY(Mesh);
     void Ctor();
-    static void Internal_Create(Mesh* mono);
+    static void Internal_Create(Mesh* self);
     // Keeps the vertex layout.
     void Clear();
     void Clear(bool keepVertexLayout);

@@ -211,9 +211,9 @@ void Texture2D::ReadPixels(Rect source, int32_t destX, int32_t destY)
 }
 
 VELMO_TEXTURE_ICALL_(Texture2D, void, Internal_Create,
-                     (Texture2D * mono, int32_t width, int32_t height, TextureFormat format, bool mipmap,
+                     (Texture2D * self, int32_t width, int32_t height, TextureFormat format, bool mipmap,
                       bool linear, void* nativeTex),
-                     (mono, width, height, format, mipmap, linear, nativeTex),
+                     (self, width, height, format, mipmap, linear, nativeTex),
                      void(Texture2D*, int32_t, int32_t, TextureFormat, bool, bool, void*))
 VELMO_TEXTURE_ICALL_(Texture2D, Texture2D*, get_whiteTexture, (), (), Texture2D*())
 VELMO_TEXTURE_ICALL_(Texture2D, void, INTERNAL_CALL_SetPixel,
@@ -265,9 +265,9 @@ void Texture3D::Apply()
 }
 
 VELMO_TEXTURE_ICALL_(Texture3D, void, Internal_Create,
-                     (Texture3D * mono, int32_t width, int32_t height, int32_t depth, TextureFormat format,
+                     (Texture3D * self, int32_t width, int32_t height, int32_t depth, TextureFormat format,
                       bool mipmap),
-                     (mono, width, height, depth, format, mipmap),
+                     (self, width, height, depth, format, mipmap),
                      void(Texture3D*, int32_t, int32_t, int32_t, TextureFormat, bool))
 VELMO_TEXTURE_ICALL_(Texture3D, void, SetPixels, (Colors * colors, int32_t miplevel),
                      (this, colors, miplevel), void(Texture3D*, Colors*, int32_t))

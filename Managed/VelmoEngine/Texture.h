@@ -96,7 +96,7 @@ struct Texture2D : Texture
     void Ctor(int32_t width, int32_t height);
     void Ctor(int32_t width, int32_t height, TextureFormat format, bool mipmap);
     void Ctor(int32_t width, int32_t height, TextureFormat format, bool mipmap, bool linear);
-    static void Internal_Create(Texture2D* mono, int32_t width, int32_t height, TextureFormat format,
+    static void Internal_Create(Texture2D* self, int32_t width, int32_t height, TextureFormat format,
                                 bool mipmap, bool linear, void* nativeTex);
     // The engine's 4 x 4 white texture.
     static nabrix::Ref<Texture2D> get_whiteTexture();
@@ -123,7 +123,7 @@ struct Texture3D : Texture
 {
     NABRIX_CLASS_BODY(Texture3D);
     void Ctor(int32_t width, int32_t height, int32_t depth, TextureFormat format, bool mipmap);
-    static void Internal_Create(Texture3D* mono, int32_t width, int32_t height, int32_t depth,
+    static void Internal_Create(Texture3D* self, int32_t width, int32_t height, int32_t depth,
                                 TextureFormat format, bool mipmap);
     void SetPixels(nabrix::ArrayOf<Color>* colors);
     void SetPixels(nabrix::ArrayOf<Color>* colors, int32_t miplevel);

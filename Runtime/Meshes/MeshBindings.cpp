@@ -41,11 +41,11 @@ template <class T> const T* Elements(ScriptingArrayPtr array, int& count)
                      : nullptr;
 }
 
-void Mesh_CUSTOM_Internal_Create(ScriptingObjectPtr mono)
+void Mesh_CUSTOM_Internal_Create(ScriptingObjectPtr self)
 {
     Mesh* mesh = Object::Produce<Mesh>(kMemBaseObject);
     mesh->Reset();
-    BindScriptingWrapper(mono, mesh);
+    BindScriptingWrapper(self, mesh);
     mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
 }
 

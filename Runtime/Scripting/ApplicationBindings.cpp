@@ -176,10 +176,10 @@ ScriptingClassPtr ManagedAsyncOperationClass()
     return ScriptingClassFromName("VelmoEngine.dll", "VelmoEngine", "AsyncOperation");
 }
 
-ScriptingObjectPtr Application_CUSTOM_LoadLevelAsync(ScriptingStringPtr monoLevelName, int32_t index,
+ScriptingObjectPtr Application_CUSTOM_LoadLevelAsync(ScriptingStringPtr levelName, int32_t index,
                                                      int32_t additive, int32_t mustCompleteNextFrame)
 {
-    const std::string name = monoLevelName != nullptr ? ScriptingStringToUtf8(monoLevelName) : std::string();
+    const std::string name = levelName != nullptr ? ScriptingStringToUtf8(levelName) : std::string();
     // A level that cannot be found was reported where it was looked up.
     PreloadLevelOperation* operation =
         LoadLevelByNameOrIndex(name, index, additive != 0, mustCompleteNextFrame != 0);

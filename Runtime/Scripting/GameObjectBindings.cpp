@@ -40,11 +40,11 @@ ScriptingObjectPtr DerivedComponent(GameObject& gameObject, int32_t classID)
     return GetOrCreateScriptingWrapper(gameObject.QueryComponentByClassID(classID));
 }
 
-void GameObject_CUSTOM_Internal_CreateGameObject(ScriptingObjectPtr mono, ScriptingStringPtr name)
+void GameObject_CUSTOM_Internal_CreateGameObject(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     const std::string text = name != nullptr ? ScriptingStringToUtf8(name) : std::string();
     GameObject* gameObject = InternalCreateGameObject(name != nullptr ? text.c_str() : nullptr);
-    BindScriptingWrapper(mono, gameObject);
+    BindScriptingWrapper(self, gameObject);
 }
 
 ScriptingObjectPtr GameObject_CUSTOM_Internal_AddComponentWithType(ScriptingObjectPtr self,

@@ -32,9 +32,9 @@ FastPropertyName NameToID(ScriptingStringPtr name)
 }
 
 // Every constructor ends alike: the wrapper is bound to the new material.
-void BindNewMaterial(ScriptingObjectPtr mono, Material* material)
+void BindNewMaterial(ScriptingObjectPtr self, Material* material)
 {
-    BindScriptingWrapper(mono, material);
+    BindScriptingWrapper(self, material);
 }
 
 ScriptingObjectPtr Shader_CUSTOM_Find(ScriptingStringPtr name)
@@ -55,21 +55,21 @@ int32_t Shader_CUSTOM_PropertyToID(ScriptingStringPtr name)
     return name != nullptr ? NameToID(name).index : -1;
 }
 
-void Material_CUSTOM_Internal_CreateWithString(ScriptingObjectPtr mono, ScriptingStringPtr contents)
+void Material_CUSTOM_Internal_CreateWithString(ScriptingObjectPtr self, ScriptingStringPtr contents)
 {
-    BindNewMaterial(mono, Material::CreateWithString(ScriptingStringToUtf8(contents), 0));
+    BindNewMaterial(self, Material::CreateWithString(ScriptingStringToUtf8(contents), 0));
 }
 
-void Material_CUSTOM_Internal_CreateWithShader(ScriptingObjectPtr mono, ScriptingObjectPtr shader)
+void Material_CUSTOM_Internal_CreateWithShader(ScriptingObjectPtr self, ScriptingObjectPtr shader)
 {
     Shader* native = GetNativeObjectFromWrapper<Shader>(shader);
-    BindNewMaterial(mono, Material::CreateWithShader(native, 0));
+    BindNewMaterial(self, Material::CreateWithShader(native, 0));
 }
 
-void Material_CUSTOM_Internal_CreateWithMaterial(ScriptingObjectPtr mono, ScriptingObjectPtr source)
+void Material_CUSTOM_Internal_CreateWithMaterial(ScriptingObjectPtr self, ScriptingObjectPtr source)
 {
     Material* native = GetNativeObjectFromWrapper<Material>(source);
-    BindNewMaterial(mono, Material::CreateWithMaterial(native, 0));
+    BindNewMaterial(self, Material::CreateWithMaterial(native, 0));
 }
 
 ScriptingObjectPtr Material_CUSTOM_get_shader(ScriptingObjectPtr self)

@@ -24,11 +24,11 @@ int DepthCodeForBits(int32_t bits)
     return bits <= 16 ? RenderTexture::kDepth16 : RenderTexture::kDepth24;
 }
 
-void RenderTexture_CUSTOM_Internal_CreateRenderTexture(ScriptingObjectPtr mono)
+void RenderTexture_CUSTOM_Internal_CreateRenderTexture(ScriptingObjectPtr self)
 {
     RenderTexture* rt = Object::Produce<RenderTexture>(kMemTexture);
     rt->Reset();
-    BindScriptingWrapper(mono, rt);
+    BindScriptingWrapper(self, rt);
     rt->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
 }
 

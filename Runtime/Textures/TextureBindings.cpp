@@ -104,7 +104,7 @@ int32_t Texture_CUSTOM_GetNativeTextureID(ScriptingObjectPtr self)
     return int32_t(SelfTexture(self).GetNativeTextureID());
 }
 
-void Texture2D_CUSTOM_Internal_Create(ScriptingObjectPtr mono, int32_t width, int32_t height, int32_t format,
+void Texture2D_CUSTOM_Internal_Create(ScriptingObjectPtr self, int32_t width, int32_t height, int32_t format,
                                       int32_t mipmap, int32_t linear, intptr_t nativeTex)
 {
     Texture2D* texture = Object::Produce<Texture2D>(kMemTexture);
@@ -116,7 +116,7 @@ void Texture2D_CUSTOM_Internal_Create(ScriptingObjectPtr mono, int32_t width, in
         RaiseVelmoException("Failed to create texture because of invalid parameters.");
     }
     texture->SetStoredColorSpace(ScriptingBoolToBool(linear) ? kStoredLinear : kStoredSRGB);
-    BindScriptingWrapper(mono, texture);
+    BindScriptingWrapper(self, texture);
     texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
 }
 
@@ -191,7 +191,7 @@ ScriptingArrayPtr Texture2D_CUSTOM_EncodeToPNG(ScriptingObjectPtr self)
     return bytes;
 }
 
-void Texture3D_CUSTOM_Internal_Create(ScriptingObjectPtr mono, int32_t width, int32_t height, int32_t depth,
+void Texture3D_CUSTOM_Internal_Create(ScriptingObjectPtr self, int32_t width, int32_t height, int32_t depth,
                                       int32_t format, int32_t mipmap)
 {
     Texture3D* texture = Object::Produce<Texture3D>(kMemTexture);
@@ -202,7 +202,7 @@ void Texture3D_CUSTOM_Internal_Create(ScriptingObjectPtr mono, int32_t width, in
         Object::Delete(texture);
         RaiseVelmoException("Failed to create texture because of invalid parameters.");
     }
-    BindScriptingWrapper(mono, texture);
+    BindScriptingWrapper(self, texture);
     texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
 }
 
