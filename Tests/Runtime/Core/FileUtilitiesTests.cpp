@@ -2,6 +2,7 @@
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/Core/StringHelpers.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -24,35 +25,6 @@ std::string MakeTempFolder()
     const char* made = mkdtemp(buffer.data());
     return made != nullptr ? std::string(made) : std::string();
 }
-
-// Sets or unsets an environment variable for the lifetime of the object.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char* name, const char* value) : m_Name(name)
-    {
-        const char* old = std::getenv(name);
-        m_HadOld = old != nullptr;
-        if (m_HadOld)
-            m_Old = old;
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_HadOld)
-            setenv(m_Name.c_str(), m_Old.c_str(), 1);
-        else
-            unsetenv(m_Name.c_str());
-    }
-
-private:
-    std::string m_Name;
-    std::string m_Old;
-    bool m_HadOld;
-};
 
 class FileTest : public testing::Test
 {

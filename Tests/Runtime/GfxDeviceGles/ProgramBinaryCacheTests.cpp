@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Tests/Runtime/GfxDeviceGles/GlesContextFixture.h"
+#include "Tests/Support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -257,35 +258,6 @@ TEST_P(ProgramBinaryCacheOfEachDevice, TheDevicesDetectionTurnsTheCacheOn)
 INSTANTIATE_TEST_SUITE_P(Devices, ProgramBinaryCacheOfEachDevice, ::testing::Values(2, 3),
                          [](const ::testing::TestParamInfo<int>& info)
                          { return info.param == 2 ? std::string("Gles2") : std::string("Gles3"); });
-
-// Sets or unsets an environment variable for the lifetime of the object.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char* name, const char* value) : m_Name(name)
-    {
-        const char* old = std::getenv(name);
-        m_HadOld = old != nullptr;
-        if (m_HadOld)
-            m_Old = old;
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_HadOld)
-            setenv(m_Name.c_str(), m_Old.c_str(), 1);
-        else
-            unsetenv(m_Name.c_str());
-    }
-
-private:
-    std::string m_Name;
-    std::string m_Old;
-    bool m_HadOld;
-};
 
 // Without any user folder the cache lives in the caches folder that always
 // exists (this user's, under the temporary folder), never at the root.
