@@ -4,6 +4,7 @@
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 
 namespace Velmo
@@ -58,7 +59,10 @@ void Component::CheckConsistency()
                                    GetClassName().c_str())
                           .c_str(),
                       go->GetInstanceID());
-    go->AddComponentToList(this);
+    if (Transform* transform = ObjectCast<Transform>(this))
+        go->AdoptUnlistedTransform(*transform);
+    else
+        go->AddComponentToList(this);
 }
 
 template <class TransferFunction> void Component::Transfer(TransferFunction& transfer)

@@ -605,6 +605,37 @@ void GameObject::RepairEntryClass(size_t index, Component& component)
     m_Component[index].classID = component.GetClassID();
 }
 
+void GameObject::AdoptUnlistedTransform(Transform& transform)
+{
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        Transform* listed =
+            IsTransformClass(m_Component[i].classID) ? ObjectCast<Transform>(ResolveEntry(i)) : nullptr;
+        if (listed == nullptr || listed == &transform)
+        {
+            i++;
+            continue;
+        }
+        ErrorStringObject(("Transform component is not the only one on game object '" +
+                           std::string(GetName()) + "'. Removing the other one!")
+                              .c_str(),
+                          GetInstanceID());
+        MoveTransformState(listed, &transform, false);
+        EraseEntry(i);
+        DeleteDroppedTransform(listed);
+    }
+    AddComponentToList(&transform);
+    // The transform is always the first component.
+    for (size_t i = 1; i < m_Component.size(); i++)
+    {
+        if (ResolveEntry(i) == &transform)
+        {
+            std::swap(m_Component[i], m_Component[0]);
+            break;
+        }
+    }
+}
+
 void GameObject::EnsureSingleTransform(bool preferPlainTransform, bool force)
 {
     Transform* kept = nullptr;

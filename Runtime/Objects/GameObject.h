@@ -89,6 +89,11 @@ public:
     void AppendComponentEntry(Component* component);
     void RemoveComponentAtIndex(int index);
     void EnsureSingleTransform(bool preferPlainTransform, bool force);
+    // Lists a transform of a damaged file that names this game object as its
+    // owner though the list left it out. A game object walks its hierarchy
+    // through one transform only, so any transform listed before is merged
+    // into this one (its links move here) and deleted.
+    void AdoptUnlistedTransform(Transform& transform);
 
     // ---- messages ----
     void SendMessage(const ScriptMessageId& message, MessageData& data);

@@ -113,6 +113,13 @@ Velmo::GameObject* TouchGameObject(InstanceID id)
         return nullptr;
     (void)go->GetName();
     (void)go->IsActiveInHierarchy();
+    // Its hierarchy is walked through one transform: a second one would keep
+    // children that outlive their destroyed father.
+    int transforms = 0;
+    for (int i = 0; i < go->GetComponentCount(); i++)
+        transforms += ObjectCast<Transform>(go->GetComponentAtIndex(i)) != nullptr ? 1 : 0;
+    if (transforms > 1)
+        std::abort();
     if (Transform* transform = go->GetTransform())
         (void)transform->GetPosition();
     return go;
