@@ -1,6 +1,6 @@
 // The internal calls of VelmoEngine.Application, and the bridge that hands
 // every engine log message to the script's log callback.
-#include "Runtime/Scripting/ApplicationBindings.h"
+#include "Runtime/Bindings/ApplicationBindings.h"
 #include "Platform/Nabrix/Runtime.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/Logging.h"

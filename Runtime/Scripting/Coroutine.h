@@ -46,3 +46,8 @@ void ReleaseCoroutineReference(void* userData);
 ScriptingObjectPtr CreateManagedCoroutine(CoroutineRecord* record);
 // The managed Coroutine let go of the record (its finalizer).
 void ReleaseCoroutineFromManaged(CoroutineRecord* record);
+// The record a managed Coroutine points at (its m_Ptr); null when none.
+CoroutineRecord* CoroutineRecordOf(ScriptingObjectPtr managedCoroutine);
+// A managed Coroutine lets go of its record and forgets it, so a second
+// release (an explicit call, then the finalizer) finds nothing.
+void ReleaseManagedCoroutine(ScriptingObjectPtr managedCoroutine);

@@ -39,7 +39,7 @@
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/Scripting/ApplicationBindings.h"
+#include "Runtime/Bindings/ApplicationBindings.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"

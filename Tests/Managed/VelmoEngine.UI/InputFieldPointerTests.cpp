@@ -17,7 +17,7 @@
 #include "Managed/VelmoEngine/Object.h"
 #include "Managed/VelmoEngine/TextGenerator.h"
 #include "Runtime/Core/StringHelpers.h"
-#include "Runtime/Scripting/ApplicationBindings.h"
+#include "Runtime/Bindings/ApplicationBindings.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tests/Managed/VelmoEngine.UI/TextTestFixture.h"
 #include "Tests/Support/LogCapture.h"
