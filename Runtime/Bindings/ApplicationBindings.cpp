@@ -8,7 +8,7 @@
 #include "Runtime/Core/UserAuthorization.h"
 #include "Runtime/Loading/LevelPreloadOperation.h"
 #include "Runtime/Objects/LoadedLevel.h"
-#include "Runtime/Platform/iOS/AppShellInterface.h"
+#include "Runtime/Platform/AppShellInterface.h"
 #include "Runtime/Platform/iOS/SystemInfo.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerServices.h"

@@ -11,8 +11,8 @@
 // on its waiter. At zero the record is done, leaves its list and frees its
 // enumerator handle; it is deleted then, unless a managed Coroutine still
 // points at it (that object's finalizer deletes it). Main thread only.
+#include "Runtime/Core/ScriptingTypes.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
 
 class Object;
 

@@ -11,10 +11,10 @@
 // destroys itself). Each step therefore keeps the managed instance on the
 // stack and checks, after the call, that the instance still has its native
 // object before touching the behaviour again.
+#include "Runtime/Core/ScriptingTypes.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Player/Behaviour.h"
 #include "Runtime/Player/BehaviourManager.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
 
 #include <string>
 
