@@ -188,6 +188,12 @@ private:
 // script components (done when the class is initialised).
 void InstallScriptBehaviourComponentHooks();
 
+// A behaviour with OnRenderImage is an image filter of its game object's
+// camera while it is enabled: the rendering layer installs how it joins and
+// leaves the camera's filters.
+void SetScriptImageFilterHooks(void (*add)(ScriptBehaviour& behaviour),
+                               void (*remove)(ScriptBehaviour& behaviour));
+
 // What the script-field reader stores in an object-reference field: the
 // wrapper of the object of that identifier. With the transfer flag
 // kOnLoadingThread the object is looked up under the object-map lock and,
