@@ -3,10 +3,9 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/StringHelpers.h"
-#include "Runtime/Loading/AsyncOperation.h"
-#include "Runtime/Loading/Downloads/WWW.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/DelayedCallManager.h"
+#include "Runtime/Scripting/AsyncOperation.h"
 #include "Runtime/Scripting/CoreManagedTypes.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectUnwrap.h"
@@ -75,6 +74,26 @@ void ScheduleWait(CoroutineRecord* record, int mode, float delay)
 }
 
 void RunCoroutineStep(CoroutineRecord* record);
+
+constinit CoroutineDownloadWaits g_DownloadWaits;
+
+// Holds one reference on the record until the wait's clean-up; without the
+// download layer the reference goes at once and the coroutine ends here.
+void CallWhenDownloadDone(void* download, CoroutineRecord* record)
+{
+    record->refCount++;
+    if (g_DownloadWaits.callWhenDone != nullptr)
+        g_DownloadWaits.callWhenDone(download, &ContinueCoroutine, record->behaviour, record,
+                                     &ReleaseCoroutineReference);
+    else
+        ReleaseCoroutineReference(record);
+}
+
+void CancelDownloadWaits(Object* behaviour, bool (*match)(void* userData, void* matchData), void* matchData)
+{
+    if (g_DownloadWaits.cancelWaits != nullptr)
+        g_DownloadWaits.cancelWaits(behaviour, match, matchData);
+}
 
 // A coroutine's wait on an asynchronous operation: the user data of the
 // operation's completion callback, pointed at by the record's
@@ -199,9 +218,7 @@ void HandleCoroutineYield(CoroutineRecord* record, ScriptingObjectPtr value)
         void** download = static_cast<void**>(FieldAddress(value, "m_NativeDownload"));
         if (download != nullptr && *download != nullptr)
         {
-            record->refCount++;
-            static_cast<WWW*>(*download)->CallWhenDone(&ContinueCoroutine, record->behaviour, record,
-                                                       &ReleaseCoroutineReference);
+            CallWhenDownloadDone(*download, record);
         }
         return;
     }
@@ -335,6 +352,11 @@ CoroutineRecord* CoroutineRecordOf(ScriptingObjectPtr managedCoroutine)
 {
     void** pointer = static_cast<void**>(FieldAddress(managedCoroutine, "m_Ptr"));
     return pointer != nullptr ? static_cast<CoroutineRecord*>(*pointer) : nullptr;
+}
+
+void SetCoroutineDownloadWaits(const CoroutineDownloadWaits& waits)
+{
+    g_DownloadWaits = waits;
 }
 
 ScriptingObjectPtr CreateManagedCoroutine(CoroutineRecord* record)
@@ -472,7 +494,7 @@ void ScriptBehaviour::StopCoroutineByEnumerator(ScriptingObjectPtr enumerator)
         return;
     if (DelayedCallManager* calls = GetDelayedCallManager())
         calls->Cancel(this, &ContinueCoroutine, &MatchesEnumerator, enumerator);
-    CancelCallWhenDone(this, &MatchesEnumerator, enumerator);
+    CancelDownloadWaits(this, &MatchesEnumerator, enumerator);
     for (CoroutineLink* link = m_Coroutines.prev; link != &m_Coroutines; link = link->prev)
     {
         CoroutineRecord* record = static_cast<CoroutineRecord*>(link);
@@ -490,7 +512,7 @@ void ScriptBehaviour::StopCoroutine(CoroutineRecord* record)
         return;
     if (DelayedCallManager* calls = GetDelayedCallManager())
         calls->Cancel(this, &ContinueCoroutine, &MatchesRecord, record);
-    CancelCallWhenDone(this, &MatchesRecord, record);
+    CancelDownloadWaits(this, &MatchesRecord, record);
     RemoveCoroutine(record);
 }
 
@@ -500,7 +522,7 @@ void ScriptBehaviour::StopAllCoroutines()
         return;
     if (DelayedCallManager* calls = GetDelayedCallManager())
         calls->CancelCallbacks(this, &ContinueCoroutine, &ContinueCoroutine);
-    CancelCallWhenDone(this, nullptr, nullptr);
+    CancelDownloadWaits(this, nullptr, nullptr);
     while (m_Coroutines.prev != &m_Coroutines)
         RemoveCoroutine(static_cast<CoroutineRecord*>(m_Coroutines.prev));
 }

@@ -5,9 +5,9 @@
 // finds the AssetBundle object (class 142) that indexes them by name. The
 // bundle holds a reference on the loader the archive came from. Main thread.
 #include "Runtime/Core/ScriptingTypes.h"
-#include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Scripting/AsyncOperation.h"
 
 #include <cstdint>
 #include <string>
