@@ -7,8 +7,8 @@
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/Host/PlatformHost.h"
 #include "Platform/UIKit/UIApplication.h"
-#include "Runtime/Platform/iOS/EngineEntryPoints.h"
-#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
 #include <csignal>

@@ -12,8 +12,8 @@
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
-#include "Runtime/Platform/iOS/EngineInterim.h"
-#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineInterim.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 // lending, writing, releasing and counting). "per_draw" is the time of one.
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Platform/iOS/EngineInterim.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineInterim.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,7 +10,7 @@
 #include "Runtime/IMGUI/TextGenerator.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/Component.h"
-#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "tools/SerializedFileWriter/FontFileWriter.h"

@@ -10,8 +10,8 @@
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Runtime/Core/Logging.h"
-#include "Runtime/Platform/iOS/AppShellInterface.h"
-#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Platform/AppShellInterface.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 
 #include <cstring>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "Platform/Foundation/NSException.h"
 #include "Platform/UIKit/UIView.h"
-#include "Runtime/Platform/iOS/AppShellInterface.h"
+#include "Runtime/Platform/AppShellInterface.h"
 #include "Runtime/Platform/iOS/TouchInput.h"
 
 namespace

@@ -11,8 +11,8 @@
 #include "Platform/QuartzCore/CALayer.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIWindow.h"
-#include "Runtime/Platform/iOS/AppShellInterface.h"
-#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Platform/AppShellInterface.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 #include "Runtime/Platform/iOS/TouchInput.h"
 
 namespace

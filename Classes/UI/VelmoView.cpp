@@ -10,7 +10,7 @@
 #include "Platform/QuartzCore/CAEAGLLayer.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UITouch.h"
-#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 
 const char* const kVelmoViewWillRotate = "kVelmoViewWillRotate";
 const char* const kVelmoViewDidRotate = "kVelmoViewDidRotate";

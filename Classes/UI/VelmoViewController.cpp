@@ -6,7 +6,7 @@
 #include "Classes/VelmoAppController.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIView.h"
-#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 
 const char* const kVelmoMainViewWillAppear = "kVelmoMainViewWillAppear";
 const char* const kVelmoMainViewDidAppear = "kVelmoMainViewDidAppear";

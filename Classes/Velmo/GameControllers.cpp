@@ -2,7 +2,7 @@
 
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/GameController/GCController.h"
-#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -8,8 +8,8 @@
 #include "Platform/Foundation/NSException.h"
 #include "Platform/OpenGLES/EAGLContext.h"
 #include "Platform/QuartzCore/CAEAGLLayer.h"
-#include "Runtime/Platform/iOS/AppShellInterface.h"
-#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Platform/AppShellInterface.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 
 #include <EGL/egl.h>
 #include <GLES3/gl3.h>

@@ -4,7 +4,7 @@
 #include "Classes/VelmoAppController.h"
 #include "Platform/CoreMotion/CMMotionManager.h"
 #include "Platform/Foundation/NSOperationQueue.h"
-#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 
 #include <atomic>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "Runtime/IMGUI/TextGenerator.h"
 
+#include "Runtime/Core/UnicodeConversion.h"
 #include "Runtime/IMGUI/Font.h"
-#include "Runtime/Loading/UnicodeConversion.h"
 
 #include <algorithm>
 #include <cfloat>

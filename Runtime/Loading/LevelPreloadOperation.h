@@ -4,7 +4,7 @@
 // and objects, the main thread activates the level as its load mode asks.
 // UnloadUnusedAssetsOperation runs the collection of unreferenced assets in
 // turn with the level loads.
-#include "Runtime/Loading/AsyncOperation.h"
+#include "Runtime/Scripting/AsyncOperation.h"
 #include "Runtime/Serialization/AwakeQueue.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 // which it conflicts with, which may be added more than once), the
 // validation of a request with everything it must bring along, and the
 // attachment of the collected components, requirements first.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/ScriptingTypes.h"
 
 #include <cstdint>
 #include <string>

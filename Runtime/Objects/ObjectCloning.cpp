@@ -8,7 +8,6 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/Transform.h"
-#include "Runtime/Player/DelayedCallManager.h"
 #include "Runtime/Serialization/AwakeQueue.h"
 #include "Runtime/Serialization/CacheReader.h"
 #include "Runtime/Serialization/TransferFunctions.h"
@@ -61,12 +60,6 @@ void AppendCloneSuffix(Object& clone)
     std::string name = clone.GetName();
     name += "(Clone)";
     clone.SetName(name.c_str());
-}
-
-void DestroyDelayedCall(Object* object, void*)
-{
-    if (object != nullptr)
-        DestroyObjectWithChecks(object, false);
 }
 } // namespace
 
@@ -216,12 +209,6 @@ Object* InstantiateObject(Object* source, const Vector3f& position, const Quater
     }
     AwakeClonedObjects(table);
     return clone;
-}
-
-void DestroyObjectDelayed(Object* object, float delay)
-{
-    ScheduleDelayedCall(&DestroyDelayedCall, object, nullptr, nullptr,
-                        kRunFixedFrameRate | kRunDynamicFrameRate, delay);
 }
 
 void AttachClonedChild(Transform& father, Transform& child)

@@ -39,11 +39,6 @@ Transform* CloneGameObjectHierarchy(Velmo::GameObject& gameObject, Transform* tr
 Object* ProduceClone(Object& source);
 void AwakeClonedObjects(const TempRemapTable& table);
 
-// Destroys the object (with the checks of DestroyObjectWithChecks) delay
-// seconds from now, at the next fixed step or Update/LateUpdate point after
-// that time. A null object schedules nothing that could destroy anything.
-void DestroyObjectDelayed(Object* object, float delay);
-
 // A copy of a script behaviour gets its source's script, and a managed
 // instance of it, before its fields are read; the scripting layer installs
 // this (null: copies are read without preparation).

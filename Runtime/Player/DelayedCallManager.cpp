@@ -2,6 +2,7 @@
 
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/EngineClassList.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Player/TimeManager.h"
 
 namespace
@@ -207,3 +208,18 @@ void DelayedCallManager::ClearAll()
 }
 
 VELMO_CLASS_PREREGISTRATION(DelayedCallManager, DelayedCallManager::PreRegister())
+
+namespace
+{
+void DestroyDelayedCall(Object* object, void*)
+{
+    if (object != nullptr)
+        DestroyObjectWithChecks(object, false);
+}
+} // namespace
+
+void DestroyObjectDelayed(Object* object, float delay)
+{
+    ScheduleDelayedCall(&DestroyDelayedCall, object, nullptr, nullptr,
+                        kRunFixedFrameRate | kRunDynamicFrameRate, delay);
+}

@@ -109,3 +109,8 @@ DelayedCallManager* GetDelayedCallManager();
 void ScheduleDelayedCall(DelayedCallFunction callback, Object* object, void* userData,
                          CleanupUserDataFunction cleanup, int modeMask, float delay = 0.0f,
                          float repeatRate = 0.0f);
+
+// Destroys the object (with the checks of DestroyObjectWithChecks) delay
+// seconds from now, at the next fixed step or Update/LateUpdate point after
+// that time. A null object schedules nothing that could destroy anything.
+void DestroyObjectDelayed(Object* object, float delay);

@@ -8,8 +8,6 @@
 #include "Runtime/Player/DelayedCallManager.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Shaders/Shader.h"
 
 #include <cmath>
 #include <time.h>
@@ -21,6 +19,8 @@ bool g_FramePendingPresent = false;
 PlayerFrameTimings g_FrameTimings = {};
 PlayerLoopCallbacks g_Callbacks;
 PlayerServices g_Services;
+int (*g_FinalizerStep)() = nullptr;
+PlayerLoopCallback g_FailedShaderStep = nullptr;
 
 // Free temporary render textures and text meshes older than this many frames
 // are released.
@@ -211,7 +211,8 @@ void RunFrame()
     Call(g_Services.releaseQueuedShaders);
     // Managed objects dropped since the last collection are finalized here,
     // on the main thread, where their finalizers may touch the engine.
-    ScriptingRunPendingFinalizers();
+    if (g_FinalizerStep != nullptr)
+        g_FinalizerStep();
     GetAllocationRouter().PerFrameUpkeep(false);
     Call(g_Services.processGameCenterQueue);
     Call(g_Services.resetGfxFrameStats);
@@ -224,6 +225,16 @@ struct InPlayerLoopScope
     ~InPlayerLoopScope() { g_IsInPlayerLoop = false; }
 };
 } // namespace
+
+void SetPlayerLoopFinalizerStep(int (*step)())
+{
+    g_FinalizerStep = step;
+}
+
+void SetPlayerLoopFailedShaderStep(PlayerLoopCallback step)
+{
+    g_FailedShaderStep = step;
+}
 
 PlayerLoopCallbacks& GetPlayerLoopCallbacks()
 {
@@ -291,7 +302,7 @@ void PlayerRenderFrame(bool present)
     Call(g_Services.renderCameras);
     // Shaders whose programs failed in this frame's draws go to the default
     // shader now that nothing draws with them.
-    Shader::ReleaseQueuedRuntimeShaders();
+    Call(g_FailedShaderStep);
     Call(g_Callbacks.CanvasRenderOverlays);
     Call(g_Services.repaintGUI);
     g_FramePendingPresent = true;

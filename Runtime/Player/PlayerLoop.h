@@ -58,6 +58,14 @@ struct PlayerLoopCallbacks
 
 PlayerLoopCallbacks& GetPlayerLoopCallbacks();
 
+// Steps of subsystems above the player that run in every frame, whatever
+// callbacks and services a program installed: the scripting layer's pending
+// finalizers at the end of the frame, and the shaders' release of programs
+// that failed in the frame's draws once the cameras have rendered. Each
+// subsystem installs its step from a static initialiser.
+void SetPlayerLoopFinalizerStep(int (*step)());
+void SetPlayerLoopFailedShaderStep(PlayerLoopCallback step);
+
 // Runs one frame. False only when the frame was skipped because the graphics
 // device is lost; true otherwise, also when refused as recursive.
 bool PlayerLoop();

@@ -5,7 +5,7 @@
 // class identifier when the class is the managed face of an engine class,
 // else the managed class itself (a script class or an interface), which only
 // script components can match.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/ScriptingTypes.h"
 
 namespace Velmo
 {

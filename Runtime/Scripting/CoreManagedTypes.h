@@ -11,7 +11,7 @@
 //   METHOD(field, assembly, namespace, class, method, optional)
 //   ATTRIBUTE(field, name, optional)    an engine attribute class (ScriptingGetEngineClass)
 //   ARRAY(field, elementField)          the one-dimensional array class of an earlier entry
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/ScriptingTypes.h"
 
 #include <string>
 #include <vector>

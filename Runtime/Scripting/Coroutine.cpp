@@ -3,13 +3,10 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/StringHelpers.h"
-#include "Runtime/Loading/AsyncOperation.h"
-#include "Runtime/Loading/Downloads/WWW.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/DelayedCallManager.h"
+#include "Runtime/Scripting/AsyncOperation.h"
 #include "Runtime/Scripting/CoreManagedTypes.h"
-#include "Runtime/Scripting/InternalCallList.h"
-#include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectUnwrap.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -63,12 +60,6 @@ void* FieldAddress(ScriptingObjectPtr object, const char* name)
     return reinterpret_cast<char*>(object) + ScriptingFieldGetOffset(field);
 }
 
-CoroutineRecord* CoroutineRecordOf(ScriptingObjectPtr managedCoroutine)
-{
-    void** pointer = static_cast<void**>(FieldAddress(managedCoroutine, "m_Ptr"));
-    return pointer != nullptr ? static_cast<CoroutineRecord*>(*pointer) : nullptr;
-}
-
 bool IsOfClass(ScriptingClassPtr klass, ScriptingClassPtr base)
 {
     return base != nullptr && ScriptingClassIsSubclassOf(klass, base);
@@ -83,6 +74,26 @@ void ScheduleWait(CoroutineRecord* record, int mode, float delay)
 }
 
 void RunCoroutineStep(CoroutineRecord* record);
+
+constinit CoroutineDownloadWaits g_DownloadWaits;
+
+// Holds one reference on the record until the wait's clean-up; without the
+// download layer the reference goes at once and the coroutine ends here.
+void CallWhenDownloadDone(void* download, CoroutineRecord* record)
+{
+    record->refCount++;
+    if (g_DownloadWaits.callWhenDone != nullptr)
+        g_DownloadWaits.callWhenDone(download, &ContinueCoroutine, record->behaviour, record,
+                                     &ReleaseCoroutineReference);
+    else
+        ReleaseCoroutineReference(record);
+}
+
+void CancelDownloadWaits(Object* behaviour, bool (*match)(void* userData, void* matchData), void* matchData)
+{
+    if (g_DownloadWaits.cancelWaits != nullptr)
+        g_DownloadWaits.cancelWaits(behaviour, match, matchData);
+}
 
 // A coroutine's wait on an asynchronous operation: the user data of the
 // operation's completion callback, pointed at by the record's
@@ -207,9 +218,7 @@ void HandleCoroutineYield(CoroutineRecord* record, ScriptingObjectPtr value)
         void** download = static_cast<void**>(FieldAddress(value, "m_NativeDownload"));
         if (download != nullptr && *download != nullptr)
         {
-            record->refCount++;
-            static_cast<WWW*>(*download)->CallWhenDone(&ContinueCoroutine, record->behaviour, record,
-                                                       &ReleaseCoroutineReference);
+            CallWhenDownloadDone(*download, record);
         }
         return;
     }
@@ -337,6 +346,17 @@ void ReleaseCoroutineReference(void* userData)
     record->enumerator = nullptr;
     if (!record->hasManagedCoroutine)
         delete record;
+}
+
+CoroutineRecord* CoroutineRecordOf(ScriptingObjectPtr managedCoroutine)
+{
+    void** pointer = static_cast<void**>(FieldAddress(managedCoroutine, "m_Ptr"));
+    return pointer != nullptr ? static_cast<CoroutineRecord*>(*pointer) : nullptr;
+}
+
+void SetCoroutineDownloadWaits(const CoroutineDownloadWaits& waits)
+{
+    g_DownloadWaits = waits;
 }
 
 ScriptingObjectPtr CreateManagedCoroutine(CoroutineRecord* record)
@@ -474,7 +494,7 @@ void ScriptBehaviour::StopCoroutineByEnumerator(ScriptingObjectPtr enumerator)
         return;
     if (DelayedCallManager* calls = GetDelayedCallManager())
         calls->Cancel(this, &ContinueCoroutine, &MatchesEnumerator, enumerator);
-    CancelCallWhenDone(this, &MatchesEnumerator, enumerator);
+    CancelDownloadWaits(this, &MatchesEnumerator, enumerator);
     for (CoroutineLink* link = m_Coroutines.prev; link != &m_Coroutines; link = link->prev)
     {
         CoroutineRecord* record = static_cast<CoroutineRecord*>(link);
@@ -492,7 +512,7 @@ void ScriptBehaviour::StopCoroutine(CoroutineRecord* record)
         return;
     if (DelayedCallManager* calls = GetDelayedCallManager())
         calls->Cancel(this, &ContinueCoroutine, &MatchesRecord, record);
-    CancelCallWhenDone(this, &MatchesRecord, record);
+    CancelDownloadWaits(this, &MatchesRecord, record);
     RemoveCoroutine(record);
 }
 
@@ -502,7 +522,7 @@ void ScriptBehaviour::StopAllCoroutines()
         return;
     if (DelayedCallManager* calls = GetDelayedCallManager())
         calls->CancelCallbacks(this, &ContinueCoroutine, &ContinueCoroutine);
-    CancelCallWhenDone(this, nullptr, nullptr);
+    CancelDownloadWaits(this, nullptr, nullptr);
     while (m_Coroutines.prev != &m_Coroutines)
         RemoveCoroutine(static_cast<CoroutineRecord*>(m_Coroutines.prev));
 }
@@ -515,80 +535,7 @@ int ScriptBehaviour::GetCoroutineCount() const
     return count;
 }
 
-// ---- internal calls of VelmoEngine.ScriptBehaviour and VelmoEngine.Coroutine ----
-
-namespace
-{
-// Coroutines are main-thread state (the behaviour's list, the delayed-call
-// manager). The coroutine calls check the thread themselves, after their
-// argument checks and under the public member's name ("StartCoroutine"):
-// they are registered without the shared check.
-
-// The behaviour behind `self`: a wrapper that names no engine object is not
-// a behaviour (ArgumentException); one whose object is gone raises
-// NullReferenceException.
-ScriptBehaviour& CheckedBehaviour(ScriptingObjectPtr self, const char* notABehaviourMessage)
-{
-    if (self == nullptr)
-        RaiseNullReferenceForObject(self);
-    if (ScriptingObjectGetInstanceID(self) == 0)
-        RaiseArgumentException("%s", notABehaviourMessage);
-    return *GetNativeObjectFromWrapper<ScriptBehaviour>(self);
-}
-
-const char* const kStartOnlyFromBehaviour = "Coroutines can only be started from a ScriptBehaviour";
-const char* const kStopOnlyOnBehaviour = "Coroutines can only be stopped on a ScriptBehaviour";
-
-void ScriptBehaviour_CUSTOM_ctor(ScriptingObjectPtr) {}
-
-ScriptingObjectPtr ScriptBehaviour_CUSTOM_StartCoroutine_Auto(ScriptingObjectPtr self,
-                                                              ScriptingObjectPtr routine)
-{
-    ScriptingCheckNotNull(routine);
-    if (!ScriptingCheckMainThread("StartCoroutine"))
-        return nullptr;
-    return CheckedBehaviour(self, kStartOnlyFromBehaviour).StartCoroutineManaged2(routine);
-}
-
-ScriptingObjectPtr ScriptBehaviour_CUSTOM_StartCoroutine(ScriptingObjectPtr self,
-                                                         ScriptingStringPtr methodName,
-                                                         ScriptingObjectPtr value)
-{
-    ScriptingCheckNotNull(reinterpret_cast<ScriptingObjectPtr>(methodName));
-    if (!ScriptingCheckMainThread("StartCoroutine"))
-        return nullptr;
-    ScriptBehaviour& behaviour = CheckedBehaviour(self, kStartOnlyFromBehaviour);
-    return behaviour.StartCoroutineManaged(ScriptingStringToUtf8(methodName).c_str(), value);
-}
-
-void ScriptBehaviour_CUSTOM_StopCoroutineViaEnumerator_Auto(ScriptingObjectPtr self,
-                                                            ScriptingObjectPtr routine)
-{
-    ScriptingCheckNotNull(routine);
-    if (!ScriptingCheckMainThread("StopCoroutine"))
-        return;
-    CheckedBehaviour(self, kStopOnlyOnBehaviour).StopCoroutineByEnumerator(routine);
-}
-
-void ScriptBehaviour_CUSTOM_StopCoroutine_Auto(ScriptingObjectPtr self, ScriptingObjectPtr routine)
-{
-    ScriptingCheckNotNull(routine);
-    CoroutineRecord* record = CoroutineRecordOf(routine);
-    if (record == nullptr)
-        RaiseNullReferenceException("(null)");
-    if (!ScriptingCheckMainThread("StopCoroutine"))
-        return;
-    CheckedBehaviour(self, kStopOnlyOnBehaviour).StopCoroutine(record);
-}
-
-void ScriptBehaviour_CUSTOM_StopAllCoroutines(ScriptingObjectPtr self)
-{
-    if (!ScriptingCheckMainThread("StopAllCoroutines"))
-        return;
-    GetNativeObjectFromWrapper<ScriptBehaviour>(self)->StopAllCoroutines();
-}
-
-void Coroutine_CUSTOM_ReleaseCoroutine(ScriptingObjectPtr self)
+void ReleaseManagedCoroutine(ScriptingObjectPtr self)
 {
     if (self == nullptr)
         return;
@@ -600,17 +547,3 @@ void Coroutine_CUSTOM_ReleaseCoroutine(ScriptingObjectPtr self)
     // explicit call, then the finalizer) finds nothing.
     *pointer = nullptr;
 }
-} // namespace
-
-VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(ScriptBehaviour_ctor, ScriptBehaviour_CUSTOM_ctor)
-VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(ScriptBehaviour_StartCoroutine_Auto,
-                                            ScriptBehaviour_CUSTOM_StartCoroutine_Auto)
-VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(ScriptBehaviour_StartCoroutine,
-                                            ScriptBehaviour_CUSTOM_StartCoroutine)
-VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(ScriptBehaviour_StopCoroutineViaEnumerator_Auto,
-                                            ScriptBehaviour_CUSTOM_StopCoroutineViaEnumerator_Auto)
-VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(ScriptBehaviour_StopCoroutine_Auto,
-                                            ScriptBehaviour_CUSTOM_StopCoroutine_Auto)
-VELMO_INTERNAL_CALL_REGISTRATION_ANY_THREAD(ScriptBehaviour_StopAllCoroutines,
-                                            ScriptBehaviour_CUSTOM_StopAllCoroutines)
-VELMO_INTERNAL_CALL_REGISTRATION(Coroutine_ReleaseCoroutine, Coroutine_CUSTOM_ReleaseCoroutine)

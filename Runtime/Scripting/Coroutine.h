@@ -11,8 +11,8 @@
 // on its waiter. At zero the record is done, leaves its list and frees its
 // enumerator handle; it is deleted then, unless a managed Coroutine still
 // points at it (that object's finalizer deletes it). Main thread only.
+#include "Runtime/Core/ScriptingTypes.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
 
 class Object;
 
@@ -46,3 +46,23 @@ void ReleaseCoroutineReference(void* userData);
 ScriptingObjectPtr CreateManagedCoroutine(CoroutineRecord* record);
 // The managed Coroutine let go of the record (its finalizer).
 void ReleaseCoroutineFromManaged(CoroutineRecord* record);
+// The record a managed Coroutine points at (its m_Ptr); null when none.
+CoroutineRecord* CoroutineRecordOf(ScriptingObjectPtr managedCoroutine);
+// A coroutine that yields a download (a managed WWW) waits through the
+// download layer, which installs these when it is linked in:
+// callWhenDone(download, done, behaviour, record, cleanup) resumes it at the
+// first frame point after Update at which the download is done (cleanup when
+// the wait ends either way); cancelWaits ends the behaviour's waits whose
+// user data matches (all of them for a null match) without resuming.
+struct CoroutineDownloadWaits
+{
+    void (*callWhenDone)(void* download, void (*done)(Object* behaviour, void* userData), Object* behaviour,
+                         void* userData, void (*cleanup)(void* userData)) = nullptr;
+    void (*cancelWaits)(Object* behaviour, bool (*match)(void* userData, void* matchData),
+                        void* matchData) = nullptr;
+};
+void SetCoroutineDownloadWaits(const CoroutineDownloadWaits& waits);
+
+// A managed Coroutine lets go of its record and forgets it, so a second
+// release (an explicit call, then the finalizer) finds nothing.
+void ReleaseManagedCoroutine(ScriptingObjectPtr managedCoroutine);

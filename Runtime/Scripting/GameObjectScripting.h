@@ -2,7 +2,7 @@
 // The game-object queries that need the scripting layer: tag numbers from
 // managed tag names, finding a script component by its script, and the
 // checked cast to a script behaviour.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/ScriptingTypes.h"
 
 #include <cstdint>
 

@@ -16,7 +16,7 @@
 // names separated by "," without spaces, "&" after a by-reference
 // parameter, "()" when there is none. An API area keeps its entries in a
 // list macro of its own and adds that macro here.
-// VelmoEngine.TextAsset (Runtime/Scripting/TextAssetBindings.cpp)
+// VelmoEngine.TextAsset (Runtime/Bindings/TextAssetBindings.cpp)
 #define VELMO_TEXTASSET_INTERNAL_CALLS(X)                                                                    \
     X(TextAsset_get_text, "VelmoEngine.TextAsset", "get_text", "()")                                         \
     X(TextAsset_get_bytes, "VelmoEngine.TextAsset", "get_bytes", "()")
@@ -35,7 +35,7 @@
     X(ScriptBehaviour_StopAllCoroutines, "VelmoEngine.ScriptBehaviour", "StopAllCoroutines", "()")           \
     X(Coroutine_ReleaseCoroutine, "VelmoEngine.Coroutine", "ReleaseCoroutine", "()")
 
-// VelmoEngine.Vector3, Quaternion, Matrix4x4, Mathf and Bounds (Runtime/Scripting/MathBindings.cpp)
+// VelmoEngine.Vector3, Quaternion, Matrix4x4, Mathf and Bounds (Runtime/Bindings/MathBindings.cpp)
 #define VELMO_MATH_INTERNAL_CALLS(X)                                                                         \
     X(Vector3_INTERNAL_CALL_Slerp, "VelmoEngine.Vector3", "INTERNAL_CALL_Slerp",                             \
       "(VelmoEngine.Vector3&,VelmoEngine.Vector3&,System.Single)")                                           \
@@ -66,12 +66,12 @@
     X(Bounds_INTERNAL_CALL_Internal_IntersectRay, "VelmoEngine.Bounds",                                      \
       "INTERNAL_CALL_Internal_IntersectRay", "(VelmoEngine.Ray&,VelmoEngine.Bounds&,System.Single&)")
 
-// VelmoEngine.LayerMask (Runtime/Scripting/LayerMaskBindings.cpp)
+// VelmoEngine.LayerMask (Runtime/Bindings/LayerMaskBindings.cpp)
 #define VELMO_LAYERMASK_INTERNAL_CALLS(X)                                                                    \
     X(LayerMask_LayerToName, "VelmoEngine.LayerMask", "LayerToName", "(System.Int32)")                       \
     X(LayerMask_NameToLayer, "VelmoEngine.LayerMask", "NameToLayer", "(System.String)")
 
-// VelmoEngine.Object (Runtime/Scripting/ObjectBindings.cpp)
+// VelmoEngine.Object (Runtime/Bindings/ObjectBindings.cpp)
 #define VELMO_OBJECT_INTERNAL_CALLS(X)                                                                       \
     X(Object_CompareBaseObjectsInternal, "VelmoEngine.Object", "CompareBaseObjectsInternal",                 \
       "(VelmoEngine.Object,VelmoEngine.Object)")                                                             \
@@ -91,7 +91,7 @@
       "INTERNAL_CALL_Internal_InstantiateSingle",                                                            \
       "(VelmoEngine.Object,VelmoEngine.Vector3&,VelmoEngine.Quaternion&)")
 
-// VelmoEngine.Behaviour and VelmoEngine.ScriptableObject (Runtime/Scripting/BehaviourBindings.cpp)
+// VelmoEngine.Behaviour and VelmoEngine.ScriptableObject (Runtime/Bindings/BehaviourBindings.cpp)
 #define VELMO_BEHAVIOUR_INTERNAL_CALLS(X)                                                                    \
     X(Behaviour_get_enabled, "VelmoEngine.Behaviour", "get_enabled", "()")                                   \
     X(Behaviour_set_enabled, "VelmoEngine.Behaviour", "set_enabled", "(System.Boolean)")                     \
@@ -102,7 +102,7 @@
     X(ScriptableObject_CreateInstanceFromType, "VelmoEngine.ScriptableObject", "CreateInstanceFromType",     \
       "(System.Type)")
 
-// VelmoEngine.GameObject (Runtime/Scripting/GameObjectBindings.cpp)
+// VelmoEngine.GameObject (Runtime/Bindings/GameObjectBindings.cpp)
 #define VELMO_GAMEOBJECT_INTERNAL_CALLS(X)                                                                   \
     X(GameObject_Internal_CreateGameObject, "VelmoEngine.GameObject", "Internal_CreateGameObject",           \
       "(VelmoEngine.GameObject,System.String)")                                                              \
@@ -130,7 +130,7 @@
       "(System.String,System.Object,VelmoEngine.SendMessageOptions)")                                        \
     X(GameObject_Find, "VelmoEngine.GameObject", "Find", "(System.String)")
 
-// VelmoEngine.Component (Runtime/Scripting/ComponentBindings.cpp)
+// VelmoEngine.Component (Runtime/Bindings/ComponentBindings.cpp)
 #define VELMO_COMPONENT_INTERNAL_CALLS(X)                                                                    \
     X(Component_InternalGetTransform, "VelmoEngine.Component", "InternalGetTransform", "()")                 \
     X(Component_InternalGetGameObject, "VelmoEngine.Component", "InternalGetGameObject", "()")               \
@@ -148,7 +148,7 @@
       "(System.Type,System.Type,System.Boolean,System.Boolean,System.Object)")                               \
     X(Component_CompareTag, "VelmoEngine.Component", "CompareTag", "(System.String)")
 
-// VelmoEngine.Transform (Runtime/Scripting/TransformBindings.cpp)
+// VelmoEngine.Transform (Runtime/Bindings/TransformBindings.cpp)
 #define VELMO_TRANSFORM_INTERNAL_CALLS(X)                                                                    \
     X(Transform_INTERNAL_get_position, "VelmoEngine.Transform", "INTERNAL_get_position",                     \
       "(VelmoEngine.Vector3&)")                                                                              \
@@ -195,7 +195,7 @@
     X(Transform_SetAsFirstSibling, "VelmoEngine.Transform", "SetAsFirstSibling", "()")                       \
     X(Transform_Find, "VelmoEngine.Transform", "Find", "(System.String)")
 
-// VelmoEngine.Time (Runtime/Scripting/TimeBindings.cpp)
+// VelmoEngine.Time (Runtime/Bindings/TimeBindings.cpp)
 #define VELMO_TIME_INTERNAL_CALLS(X)                                                                         \
     X(Time_get_time, "VelmoEngine.Time", "get_time", "()")                                                   \
     X(Time_get_deltaTime, "VelmoEngine.Time", "get_deltaTime", "()")                                         \
@@ -208,7 +208,7 @@
     X(Time_get_frameCount, "VelmoEngine.Time", "get_frameCount", "()")                                       \
     X(Time_get_realtimeSinceStartup, "VelmoEngine.Time", "get_realtimeSinceStartup", "()")
 
-// VelmoEngine.PlayerPrefs (Runtime/Scripting/PlayerPrefsBindings.cpp)
+// VelmoEngine.PlayerPrefs (Runtime/Bindings/PlayerPrefsBindings.cpp)
 #define VELMO_PLAYERPREFS_INTERNAL_CALLS(X)                                                                  \
     X(PlayerPrefs_TrySetInt, "VelmoEngine.PlayerPrefs", "TrySetInt", "(System.String,System.Int32)")         \
     X(PlayerPrefs_TrySetFloat, "VelmoEngine.PlayerPrefs", "TrySetFloat", "(System.String,System.Single)")    \
@@ -217,7 +217,7 @@
     X(PlayerPrefs_HasKey, "VelmoEngine.PlayerPrefs", "HasKey", "(System.String)")                            \
     X(PlayerPrefs_Save, "VelmoEngine.PlayerPrefs", "Save", "()")
 
-// VelmoEngine.Input (Runtime/Scripting/InputBindings.cpp)
+// VelmoEngine.Input (Runtime/Bindings/InputBindings.cpp)
 #define VELMO_INPUT_INTERNAL_CALLS(X)                                                                        \
     X(Input_GetKeyInt, "VelmoEngine.Input", "GetKeyInt", "(System.Int32)")                                   \
     X(Input_GetKeyDownInt, "VelmoEngine.Input", "GetKeyDownInt", "(System.Int32)")                           \
@@ -240,7 +240,7 @@
     X(Input_INTERNAL_set_compositionCursorPos, "VelmoEngine.Input", "INTERNAL_set_compositionCursorPos",     \
       "(VelmoEngine.Vector2&)")
 
-// VelmoEngine.TouchScreenKeyboard (Runtime/Scripting/TouchScreenKeyboardBindings.cpp)
+// VelmoEngine.TouchScreenKeyboard (Runtime/Bindings/TouchScreenKeyboardBindings.cpp)
 #define VELMO_TOUCHSCREENKEYBOARD_INTERNAL_CALLS(X)                                                          \
     X(TouchScreenKeyboard_TouchScreenKeyboard_InternalConstructorHelper, "VelmoEngine.TouchScreenKeyboard",  \
       "TouchScreenKeyboard_InternalConstructorHelper",                                                       \
@@ -255,7 +255,7 @@
     X(TouchScreenKeyboard_get_done, "VelmoEngine.TouchScreenKeyboard", "get_done", "()")                     \
     X(TouchScreenKeyboard_get_wasCanceled, "VelmoEngine.TouchScreenKeyboard", "get_wasCanceled", "()")
 
-// VelmoEngine.LocalNotification and NotificationServices (Runtime/Scripting/NotificationBindings.cpp)
+// VelmoEngine.LocalNotification and NotificationServices (Runtime/Bindings/NotificationBindings.cpp)
 #define VELMO_NOTIFICATION_INTERNAL_CALLS(X)                                                                 \
     X(LocalNotification_InitWrapper, "VelmoEngine.LocalNotification", "InitWrapper", "()")                   \
     X(LocalNotification_SetFireDate, "VelmoEngine.LocalNotification", "SetFireDate", "(System.Double)")      \
@@ -271,7 +271,7 @@
     X(NotificationServices_RegisterForRemoteNotificationTypes, "VelmoEngine.NotificationServices",           \
       "RegisterForRemoteNotificationTypes", "(VelmoEngine.RemoteNotificationType)")
 
-// VelmoEngine.Screen (Runtime/Scripting/ScreenBindings.cpp)
+// VelmoEngine.Screen (Runtime/Bindings/ScreenBindings.cpp)
 #define VELMO_SCREEN_INTERNAL_CALLS(X)                                                                       \
     X(Screen_get_width, "VelmoEngine.Screen", "get_width", "()")                                             \
     X(Screen_get_height, "VelmoEngine.Screen", "get_height", "()")                                           \
@@ -282,7 +282,7 @@
     X(Screen_SetResolution, "VelmoEngine.Screen", "SetResolution",                                           \
       "(System.Int32,System.Int32,System.Boolean,System.Int32)")
 
-// VelmoEngine.Handheld and VelmoEngine.iPhone (Runtime/Scripting/HandheldBindings.cpp)
+// VelmoEngine.Handheld and VelmoEngine.iPhone (Runtime/Bindings/HandheldBindings.cpp)
 #define VELMO_HANDHELD_INTERNAL_CALLS(X)                                                                     \
     X(Handheld_INTERNAL_CALL_PlayFullScreenMovie, "VelmoEngine.Handheld",                                    \
       "INTERNAL_CALL_PlayFullScreenMovie",                                                                   \
@@ -290,7 +290,7 @@
       "VelmoEngine.FullScreenMovieScalingMode)")                                                             \
     X(iPhone_get_generation, "VelmoEngine.iPhone", "get_generation", "()")
 
-// VelmoEngine.SystemInfo (Runtime/Scripting/SystemInfoBindings.cpp)
+// VelmoEngine.SystemInfo (Runtime/Bindings/SystemInfoBindings.cpp)
 #define VELMO_SYSTEMINFO_INTERNAL_CALLS(X)                                                                   \
     X(SystemInfo_get_operatingSystem, "VelmoEngine.SystemInfo", "get_operatingSystem", "()")                 \
     X(SystemInfo_get_processorType, "VelmoEngine.SystemInfo", "get_processorType", "()")                     \
@@ -306,7 +306,7 @@
     X(SystemInfo_get_deviceUniqueIdentifier, "VelmoEngine.SystemInfo", "get_deviceUniqueIdentifier", "()")   \
     X(SystemInfo_get_deviceModel, "VelmoEngine.SystemInfo", "get_deviceModel", "()")
 
-// VelmoEngine.Debug (Runtime/Scripting/DebugBindings.cpp)
+// VelmoEngine.Debug (Runtime/Bindings/DebugBindings.cpp)
 #define VELMO_DEBUG_INTERNAL_CALLS(X)                                                                        \
     X(Debug_INTERNAL_CALL_DrawLine, "VelmoEngine.Debug", "INTERNAL_CALL_DrawLine",                           \
       "(VelmoEngine.Vector3&,VelmoEngine.Vector3&,VelmoEngine.Color&,System.Single,System.Boolean)")         \
@@ -316,7 +316,7 @@
       "(System.Exception,VelmoEngine.Object)")                                                               \
     X(Debug_get_isDebugBuild, "VelmoEngine.Debug", "get_isDebugBuild", "()")
 
-// VelmoEngine.Random (Runtime/Scripting/RandomBindings.cpp)
+// VelmoEngine.Random (Runtime/Bindings/RandomBindings.cpp)
 #define VELMO_RANDOM_INTERNAL_CALLS(X)                                                                       \
     X(Random_Range, "VelmoEngine.Random", "Range", "(System.Single,System.Single)")                          \
     X(Random_RandomRangeInt, "VelmoEngine.Random", "RandomRangeInt", "(System.Int32,System.Int32)")          \
@@ -324,7 +324,7 @@
     X(Random_get_insideUnitSphere, "VelmoEngine.Random", "get_insideUnitSphere", "()")                       \
     X(Random_get_onUnitSphere, "VelmoEngine.Random", "get_onUnitSphere", "()")
 
-// VelmoEngine.Application (Runtime/Scripting/ApplicationBindings.cpp)
+// VelmoEngine.Application (Runtime/Bindings/ApplicationBindings.cpp)
 #define VELMO_APPLICATION_INTERNAL_CALLS(X)                                                                  \
     X(Application_Quit, "VelmoEngine.Application", "Quit", "()")                                             \
     X(Application_get_loadedLevel, "VelmoEngine.Application", "get_loadedLevel", "()")                       \
@@ -351,11 +351,11 @@
     X(Application_LoadLevelAsync, "VelmoEngine.Application", "LoadLevelAsync",                               \
       "(System.String,System.Int32,System.Boolean,System.Boolean)")
 
-// VelmoEngine.AsyncOperation (Runtime/Scripting/ApplicationBindings.cpp)
+// VelmoEngine.AsyncOperation (Runtime/Bindings/ApplicationBindings.cpp)
 #define VELMO_ASYNCOPERATION_INTERNAL_CALLS(X)                                                               \
     X(AsyncOperation_InternalDestroy, "VelmoEngine.AsyncOperation", "InternalDestroy", "()")
 
-// VelmoEngine.Display (Runtime/Scripting/DisplayBindings.cpp)
+// VelmoEngine.Display (Runtime/Bindings/DisplayBindings.cpp)
 #define VELMO_DISPLAY_INTERNAL_CALLS(X)                                                                      \
     X(Display_GetRenderingExtImpl, "VelmoEngine.Display", "GetRenderingExtImpl",                             \
       "(System.IntPtr,System.Int32&,System.Int32&)")                                                         \
@@ -367,7 +367,7 @@
     X(Display_SetRenderingResolutionImpl, "VelmoEngine.Display", "SetRenderingResolutionImpl",               \
       "(System.IntPtr,System.Int32,System.Int32)")
 
-// VelmoEngine.WWW (Runtime/Scripting/WWWBindings.cpp)
+// VelmoEngine.WWW (Runtime/Bindings/WWWBindings.cpp)
 #define VELMO_WWW_INTERNAL_CALLS(X)                                                                          \
     X(WWW_InitWWW, "VelmoEngine.WWW", "InitWWW", "(System.String,System.Byte[],System.String[])")            \
     X(WWW_DestroyWWW, "VelmoEngine.WWW", "DestroyWWW", "(System.Boolean)")                                   \
@@ -379,7 +379,7 @@
     X(WWW_get_responseHeadersString, "VelmoEngine.WWW", "get_responseHeadersString", "()")                   \
     X(WWW_set_threadPriority, "VelmoEngine.WWW", "set_threadPriority", "(VelmoEngine.ThreadPriority)")
 
-// VelmoEngine.Resources and VelmoEngine.Profiler (Runtime/Loading/ResourcesBindings.cpp)
+// VelmoEngine.Resources and VelmoEngine.Profiler (Runtime/Bindings/ResourcesBindings.cpp)
 #define VELMO_RESOURCES_INTERNAL_CALLS(X)                                                                    \
     X(Resources_Load, "VelmoEngine.Resources", "Load", "(System.String,System.Type)")                        \
     X(Resources_FindObjectsOfTypeAll, "VelmoEngine.Resources", "FindObjectsOfTypeAll", "(System.Type)")      \
@@ -392,7 +392,7 @@
     X(Profiler_GetTotalAllocatedMemory, "VelmoEngine.Profiler", "GetTotalAllocatedMemory", "()")
 
 // VelmoEngine.AssetBundle, its requests and WWW.assetBundle
-// (Runtime/Loading/AssetBundles/AssetBundleBindings.cpp)
+// (Runtime/Bindings/AssetBundleBindings.cpp)
 #define VELMO_ASSETBUNDLE_INTERNAL_CALLS(X)                                                                  \
     X(AssetBundle_get_mainAsset, "VelmoEngine.AssetBundle", "get_mainAsset", "()")                           \
     X(AssetBundle_Load, "VelmoEngine.AssetBundle", "Load", "(System.String,System.Type)")                    \
@@ -403,7 +403,7 @@
       "DisableCompatibilityChecks", "()")                                                                    \
     X(WWW_get_assetBundle, "VelmoEngine.WWW", "get_assetBundle", "()")
 
-// VelmoEngine.Mesh (Runtime/Meshes/MeshBindings.cpp)
+// VelmoEngine.Mesh (Runtime/Bindings/MeshBindings.cpp)
 #define VELMO_MESH_INTERNAL_CALLS(X)                                                                         \
     X(Mesh_Internal_Create, "VelmoEngine.Mesh", "Internal_Create", "(VelmoEngine.Mesh)")                     \
     X(Mesh_Clear, "VelmoEngine.Mesh", "Clear", "(System.Boolean)")                                           \
@@ -422,7 +422,7 @@
     X(Mesh_SetTriangles, "VelmoEngine.Mesh", "SetTriangles", "(System.Int32[],System.Int32)")                \
     X(Mesh_set_subMeshCount, "VelmoEngine.Mesh", "set_subMeshCount", "(System.Int32)")
 
-// VelmoEngine.Renderer, LineRenderer, QualitySettings and MeshFilter (Runtime/Meshes/RendererBindings.cpp)
+// VelmoEngine.Renderer, LineRenderer, QualitySettings and MeshFilter (Runtime/Bindings/RendererBindings.cpp)
 #define VELMO_RENDERER_INTERNAL_CALLS(X)                                                                     \
     X(Renderer_get_enabled, "VelmoEngine.Renderer", "get_enabled", "()")                                     \
     X(Renderer_set_enabled, "VelmoEngine.Renderer", "set_enabled", "(System.Boolean)")                       \
@@ -450,7 +450,7 @@
     X(MeshFilter_set_sharedMesh, "VelmoEngine.MeshFilter", "set_sharedMesh", "(VelmoEngine.Mesh)")           \
     X(MeshFilter_set_mesh, "VelmoEngine.MeshFilter", "set_mesh", "(VelmoEngine.Mesh)")
 
-// VelmoEngine.Camera (Runtime/Rendering/CameraBindings.cpp)
+// VelmoEngine.Camera (Runtime/Bindings/CameraBindings.cpp)
 #define VELMO_CAMERA_INTERNAL_CALLS(X)                                                                       \
     X(Camera_get_fieldOfView, "VelmoEngine.Camera", "get_fieldOfView", "()")                                 \
     X(Camera_set_fieldOfView, "VelmoEngine.Camera", "set_fieldOfView", "(System.Single)")                    \
@@ -507,7 +507,7 @@
       "(VelmoEngine.Shader,System.String)")                                                                  \
     X(Camera_CopyFrom, "VelmoEngine.Camera", "CopyFrom", "(VelmoEngine.Camera)")
 
-// VelmoEngine.Graphics, GL and ComputeBuffer (Runtime/Rendering/GraphicsBindings.cpp)
+// VelmoEngine.Graphics, GL and ComputeBuffer (Runtime/Bindings/GraphicsBindings.cpp)
 #define VELMO_GRAPHICS_INTERNAL_CALLS(X)                                                                     \
     X(Graphics_INTERNAL_CALL_Internal_DrawMeshMatrix, "VelmoEngine.Graphics",                                \
       "INTERNAL_CALL_Internal_DrawMeshMatrix",                                                               \
@@ -554,7 +554,7 @@
     X(ComputeBuffer_CopyCount, "VelmoEngine.ComputeBuffer", "CopyCount",                                     \
       "(VelmoEngine.ComputeBuffer,VelmoEngine.ComputeBuffer,System.Int32)")
 
-// VelmoEngine.Canvas, CanvasGroup and CanvasRenderer (Runtime/UI/CanvasBindings.cpp)
+// VelmoEngine.Canvas, CanvasGroup and CanvasRenderer (Runtime/Bindings/CanvasBindings.cpp)
 #define VELMO_CANVAS_INTERNAL_CALLS(X)                                                                       \
     X(Canvas_get_renderMode, "VelmoEngine.Canvas", "get_renderMode", "()")                                   \
     X(Canvas_get_isRootCanvas, "VelmoEngine.Canvas", "get_isRootCanvas", "()")                               \
@@ -586,7 +586,7 @@
     X(CanvasRenderer_Clear, "VelmoEngine.CanvasRenderer", "Clear", "()")                                     \
     X(CanvasRenderer_get_absoluteDepth, "VelmoEngine.CanvasRenderer", "get_absoluteDepth", "()")
 
-// VelmoEngine.RectTransform and RectTransformUtility (Runtime/UI/RectTransformBindings.cpp)
+// VelmoEngine.RectTransform and RectTransformUtility (Runtime/Bindings/RectTransformBindings.cpp)
 #define VELMO_RECTTRANSFORM_INTERNAL_CALLS(X)                                                                \
     X(RectTransform_INTERNAL_get_rect, "VelmoEngine.RectTransform", "INTERNAL_get_rect",                     \
       "(VelmoEngine.Rect&)")                                                                                 \
@@ -619,7 +619,7 @@
     X(RectTransformUtility_PixelAdjustRect, "VelmoEngine.RectTransformUtility", "PixelAdjustRect",           \
       "(VelmoEngine.RectTransform,VelmoEngine.Canvas)")
 
-// VelmoEngine.Texture, Texture2D and Texture3D (Runtime/Textures/TextureBindings.cpp)
+// VelmoEngine.Texture, Texture2D and Texture3D (Runtime/Bindings/TextureBindings.cpp)
 #define VELMO_TEXTURE2D_INTERNAL_CALLS(X)                                                                    \
     X(Texture2D_get_whiteTexture, "VelmoEngine.Texture2D", "get_whiteTexture", "()")                         \
     X(Texture2D_GetPixelBilinear, "VelmoEngine.Texture2D", "GetPixelBilinear",                               \
@@ -651,7 +651,7 @@
     X(Texture3D_SetPixels, "VelmoEngine.Texture3D", "SetPixels", "(VelmoEngine.Color[],System.Int32)")       \
     X(Texture3D_Apply, "VelmoEngine.Texture3D", "Apply", "(System.Boolean)")
 
-// VelmoEngine.Event (Runtime/Input/EventBindings.cpp)
+// VelmoEngine.Event (Runtime/Bindings/EventBindings.cpp)
 #define VELMO_EVENT_INTERNAL_CALLS(X)                                                                        \
     X(Event_Init, "VelmoEngine.Event", "Init", "()")                                                         \
     X(Event_Cleanup, "VelmoEngine.Event", "Cleanup", "()")                                                   \
@@ -669,14 +669,14 @@
     X(Event_PopEvent, "VelmoEngine.Event", "PopEvent", "(VelmoEngine.Event)")                                \
     X(Event_Internal_SetNativeEvent, "VelmoEngine.Event", "Internal_SetNativeEvent", "(System.IntPtr)")
 
-// VelmoEngine.GUIUtility (Runtime/IMGUI/GUIUtilityBindings.cpp)
+// VelmoEngine.GUIUtility (Runtime/Bindings/GUIUtilityBindings.cpp)
 #define VELMO_GUIUTILITY_INTERNAL_CALLS(X)                                                                   \
     X(GUIUtility_get_keyboardControl, "VelmoEngine.GUIUtility", "get_keyboardControl", "()")                 \
     X(GUIUtility_set_keyboardControl, "VelmoEngine.GUIUtility", "set_keyboardControl", "(System.Int32)")     \
     X(GUIUtility_get_systemCopyBuffer, "VelmoEngine.GUIUtility", "get_systemCopyBuffer", "()")               \
     X(GUIUtility_set_systemCopyBuffer, "VelmoEngine.GUIUtility", "set_systemCopyBuffer", "(System.String)")
 
-// VelmoEngine.RenderTexture (Runtime/Textures/RenderTextureBindings.cpp)
+// VelmoEngine.RenderTexture (Runtime/Bindings/RenderTextureBindings.cpp)
 #define VELMO_RENDERTEXTURE_INTERNAL_CALLS(X)                                                                \
     X(RenderTexture_Internal_CreateRenderTexture, "VelmoEngine.RenderTexture",                               \
       "Internal_CreateRenderTexture", "(VelmoEngine.RenderTexture)")                                         \
@@ -705,7 +705,7 @@
       "INTERNAL_CALL_MarkRestoreExpected", "(VelmoEngine.RenderTexture)")                                    \
     X(RenderTexture_set_active, "VelmoEngine.RenderTexture", "set_active", "(VelmoEngine.RenderTexture)")
 
-// VelmoEngine.Material and VelmoEngine.Shader (Runtime/Shaders/MaterialBindings.cpp)
+// VelmoEngine.Material and VelmoEngine.Shader (Runtime/Bindings/MaterialBindings.cpp)
 #define VELMO_MATERIAL_INTERNAL_CALLS(X)                                                                     \
     X(Shader_Find, "VelmoEngine.Shader", "Find", "(System.String)")                                          \
     X(Shader_get_isSupported, "VelmoEngine.Shader", "get_isSupported", "()")                                 \
@@ -739,12 +739,12 @@
     X(Material_SetPass, "VelmoEngine.Material", "SetPass", "(System.Int32)")                                 \
     X(Material_get_renderQueue, "VelmoEngine.Material", "get_renderQueue", "()")
 
-// VelmoEngine.Gradient (Runtime/Scripting/GradientBindings.cpp)
+// VelmoEngine.Gradient (Runtime/Bindings/GradientBindings.cpp)
 #define VELMO_GRADIENT_INTERNAL_CALLS(X)                                                                     \
     X(Gradient_Init, "VelmoEngine.Gradient", "Init", "()")                                                   \
     X(Gradient_Cleanup, "VelmoEngine.Gradient", "Cleanup", "()")
 
-// VelmoEngine.Graphics.DrawTexture (Runtime/IMGUI/GUITextureBindings.cpp)
+// VelmoEngine.Graphics.DrawTexture (Runtime/Bindings/GUITextureBindings.cpp)
 #define VELMO_DRAWTEXTURE_INTERNAL_CALLS(X)                                                                  \
     X(Graphics_DrawTexture, "VelmoEngine.Graphics", "DrawTexture",                                           \
       "(VelmoEngine.InternalDrawTextureArguments&)")
@@ -768,7 +768,7 @@
     X(DataUtility_Internal_GetMinSize, "VelmoEngine.Sprites.DataUtility", "Internal_GetMinSize",             \
       "(VelmoEngine.Sprite,VelmoEngine.Vector2&)")
 
-// VelmoEngine.Font and TextGenerator (Runtime/IMGUI/TextBindings.cpp)
+// VelmoEngine.Font and TextGenerator (Runtime/Bindings/TextBindings.cpp)
 #define VELMO_TEXT_INTERNAL_CALLS(X)                                                                         \
     X(Font_get_material, "VelmoEngine.Font", "get_material", "()")                                           \
     X(Font_HasCharacter, "VelmoEngine.Font", "HasCharacter", "(System.Char)")                                \
@@ -797,7 +797,7 @@
     X(TextGenerator_GetCharactersArray, "VelmoEngine.TextGenerator", "GetCharactersArray", "()")             \
     X(TextGenerator_GetLinesArray, "VelmoEngine.TextGenerator", "GetLinesArray", "()")
 
-// VelmoEngine.RectOffset (Runtime/IMGUI/RectOffsetBindings.cpp)
+// VelmoEngine.RectOffset (Runtime/Bindings/RectOffsetBindings.cpp)
 #define VELMO_RECTOFFSET_INTERNAL_CALLS(X)                                                                   \
     X(RectOffset_Init, "VelmoEngine.RectOffset", "Init", "()")                                               \
     X(RectOffset_Cleanup, "VelmoEngine.RectOffset", "Cleanup", "()")                                         \

@@ -1,7 +1,7 @@
 #pragma once
 // The argument block of an invocation: up to ten typed arguments and the
 // argument-pointer array the runtime's invoke receives.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/ScriptingTypes.h"
 
 enum InvocationArgumentType
 {

@@ -3,7 +3,7 @@
 // namespace, assembly), its execution order and flags. When it is loaded (on
 // the loading thread, then again on the main thread) it finds the managed
 // class by the three names and holds that class's shared method cache.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/ScriptingTypes.h"
 #include "Runtime/Scripting/TextAsset.h"
 
 #include <string>

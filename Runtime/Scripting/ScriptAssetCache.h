@@ -15,7 +15,7 @@
 // every reference change with one mutex.
 #include "Runtime/Core/LabeledArray.h"
 #include "Runtime/Core/MemoryManager.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/ScriptingTypes.h"
 
 #include <atomic>
 #include <cstdint>

@@ -9,12 +9,9 @@
 #include "Runtime/Objects/ObjectCloning.h"
 #include "Runtime/Objects/ObjectSeams.h"
 #include "Runtime/Player/DelayedCallManager.h"
-#include "Runtime/Rendering/Camera.h"
-#include "Runtime/Rendering/ImageFilters.h"
-#include "Runtime/Rendering/RenderObjectList.h"
-#include "Runtime/Rendering/RenderPathLoop.h"
 #include "Runtime/Scripting/CoreManagedTypes.h"
 #include "Runtime/Scripting/Coroutine.h"
+#include "Runtime/Scripting/RenderObjectList.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
 #include "Runtime/Scripting/ScriptFieldSerialization.h"
@@ -27,7 +24,6 @@
 #include "Runtime/Serialization/TransferFlags.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Serialization/TypeTree.h"
-#include "Runtime/Textures/RenderTexture.h"
 
 using Velmo::GameObject;
 
@@ -752,63 +748,30 @@ void ScriptBehaviour::AddToManagerLists()
 
 namespace
 {
-// The camera of the behaviour's own game object (that exact class), if any.
-Camera* CameraOfGameObject(ScriptBehaviour& behaviour)
-{
-    GameObject* go = behaviour.GetGameObjectPtr();
-    return go != nullptr ? static_cast<Camera*>(go->QueryComponentByExactClassID(Camera::kClassID)) : nullptr;
-}
+// OnRenderImage joins and leaves the camera's image filters through the
+// rendering layer, which installs these when it is linked in.
+void (*g_AddScriptImageFilter)(ScriptBehaviour& behaviour) = nullptr;
+void (*g_RemoveScriptImageFilter)(ScriptBehaviour& behaviour) = nullptr;
 
-// The camera image filter of a script with OnRenderImage: first Start when
-// due, then OnRenderImage(source, destination).
-void RunScriptImageFilter(Object* target, RenderTexture* source, RenderTexture* destination)
-{
-    ScriptBehaviour& behaviour = *static_cast<ScriptBehaviour*>(target);
-    ScriptingObjectPtr instance = behaviour.GetInstance();
-    if (instance == nullptr)
-        return;
-    behaviour.RunFirstStart();
-    if (!ScriptBehaviour::IsInstanceAlive(instance))
-        return;
-    ScriptingMethodPtr method = behaviour.GetMethod(kScriptMethodRenderImageFilter);
-    if (method == nullptr)
-        return;
-    ScriptingInvocation invocation(method);
-    invocation.object = instance;
-    invocation.objectInstanceID = behaviour.GetInstanceID();
-    invocation.AddObject(GetOrCreateScriptingWrapper(source));
-    invocation.AddObject(GetOrCreateScriptingWrapper(destination));
-    ScriptingObjectPtr exception = nullptr;
-    invocation.Invoke(&exception);
-}
-
-// The OnRenderImage filter on the camera of the game object, with the
-// method's ImageEffectOpaque and ImageEffectTransformsToLDR flags.
 void AddScriptImageFilter(ScriptBehaviour& behaviour)
 {
-    ScriptingMethodPtr onRenderImage = behaviour.GetMethod(kScriptMethodRenderImageFilter);
-    Camera* camera = onRenderImage != nullptr ? CameraOfGameObject(behaviour) : nullptr;
-    if (camera == nullptr)
-        return;
-    const CoreManagedTypes* core = GetCoreManagedTypes();
-    ImageFilter filter;
-    filter.target = &behaviour;
-    filter.callback = &RunScriptImageFilter;
-    filter.transformsToLDR = core != nullptr && core->imageEffectTransformsToLDR != nullptr &&
-                             ScriptingMethodHasAttribute(onRenderImage, core->imageEffectTransformsToLDR);
-    filter.afterOpaque = core != nullptr && core->imageEffectOpaque != nullptr &&
-                         ScriptingMethodHasAttribute(onRenderImage, core->imageEffectOpaque);
-    camera->GetRenderLoop().GetImageFilters().Add(filter);
+    if (g_AddScriptImageFilter != nullptr)
+        g_AddScriptImageFilter(behaviour);
 }
 
 void RemoveScriptImageFilter(ScriptBehaviour& behaviour)
 {
-    if (behaviour.GetMethod(kScriptMethodRenderImageFilter) == nullptr)
-        return;
-    if (Camera* camera = CameraOfGameObject(behaviour))
-        camera->GetRenderLoop().GetImageFilters().Remove(&behaviour, &RunScriptImageFilter);
+    if (g_RemoveScriptImageFilter != nullptr)
+        g_RemoveScriptImageFilter(behaviour);
 }
 } // namespace
+
+void SetScriptImageFilterHooks(void (*add)(ScriptBehaviour& behaviour),
+                               void (*remove)(ScriptBehaviour& behaviour))
+{
+    g_AddScriptImageFilter = add;
+    g_RemoveScriptImageFilter = remove;
+}
 
 void ScriptBehaviour::AddToManager()
 {

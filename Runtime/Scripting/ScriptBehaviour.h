@@ -11,10 +11,10 @@
 // destroys itself). Each step therefore keeps the managed instance on the
 // stack and checks, after the call, that the instance still has its native
 // object before touching the behaviour again.
+#include "Runtime/Core/ScriptingTypes.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Player/Behaviour.h"
 #include "Runtime/Player/BehaviourManager.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
 
 #include <string>
 
@@ -187,6 +187,12 @@ private:
 // The pairing of ScriptBehaviour with the object model's hooks for adding
 // script components (done when the class is initialised).
 void InstallScriptBehaviourComponentHooks();
+
+// A behaviour with OnRenderImage is an image filter of its game object's
+// camera while it is enabled: the rendering layer installs how it joins and
+// leaves the camera's filters.
+void SetScriptImageFilterHooks(void (*add)(ScriptBehaviour& behaviour),
+                               void (*remove)(ScriptBehaviour& behaviour));
 
 // What the script-field reader stores in an object-reference field: the
 // wrapper of the object of that identifier. With the transfer flag

@@ -6,7 +6,7 @@
 // that destroys the game object ends the delivery. No receiver is not an
 // error. (The message delivery and by-name calls of one behaviour are
 // ScriptBehaviour's; see ScriptCalls.cpp.)
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/ScriptingTypes.h"
 
 namespace Velmo
 {

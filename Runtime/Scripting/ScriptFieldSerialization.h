@@ -8,7 +8,7 @@
 // references, nested serializable classes and structs, and
 // arrays and List<T> of all of these. Queues are cached with the class's
 // script record; classes without a record get a queue for one call.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/ScriptingTypes.h"
 
 #include <cstdint>
 

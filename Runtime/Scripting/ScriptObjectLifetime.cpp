@@ -8,6 +8,7 @@
 #include "Runtime/Objects/ObjectCloning.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/Behaviour.h"
+#include "Runtime/Player/DelayedCallManager.h"
 #include "Runtime/Scripting/CoreManagedTypes.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"

@@ -1,8 +1,8 @@
 #pragma once
 // What scripts do to engine objects as a whole: create scriptable objects,
 // destroy objects and enumerate all objects of a managed type.
+#include "Runtime/Core/ScriptingTypes.h"
 #include "Runtime/Objects/ObjectDefines.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
 
 class Object;
 

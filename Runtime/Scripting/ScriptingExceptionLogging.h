@@ -9,7 +9,7 @@
 // VelmoEngine.StackTraceUtility.
 #include <string>
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/ScriptingTypes.h"
 
 struct ScriptingExceptionInfo
 {

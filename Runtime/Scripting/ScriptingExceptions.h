@@ -9,7 +9,7 @@
 // Messages are formatted printf-style and cut to 5119 bytes.
 #include <cstdarg>
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/ScriptingTypes.h"
 
 // A new instance of the core library's class nameSpace.className.
 [[noreturn]] void RaiseManagedException(const char* nameSpace, const char* className, const char* format, ...)

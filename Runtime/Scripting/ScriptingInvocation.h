@@ -12,8 +12,8 @@
 //     ScriptingObjectPtr result = invocation.Invoke();
 #include <vector>
 
+#include "Runtime/Core/ScriptingTypes.h"
 #include "Runtime/Scripting/InvocationArguments.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
 
 // ---- method lookup (null when nothing matches) ----
 

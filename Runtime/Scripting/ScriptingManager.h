@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Core/ScriptingTypes.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Scripting/CoreManagedTypes.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
 
 struct ScriptAssetCache;
 

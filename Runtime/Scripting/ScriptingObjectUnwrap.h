@@ -6,9 +6,9 @@
 // the identifier is resolved (a persistent object that is not in memory is
 // loaded from its file). Either way the object is taken only when its class
 // derives from T. Anything else is missing.
+#include "Runtime/Core/ScriptingTypes.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
 
 // The engine object of the wrapper whose class derives from classID, or null.
 Object* ScriptingWrapperToObjectOfClass(ScriptingObjectPtr wrapper, int32_t classID);

@@ -9,8 +9,8 @@
 // native object is destroyed its destructor clears the wrapper's pointer and
 // frees the handle; the wrapper keeps the identifier, which then resolves to
 // nothing, so the wrapper compares equal to null.
+#include "Runtime/Core/ScriptingTypes.h"
 #include "Runtime/Objects/ObjectDefines.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
 
 class Object;
 

@@ -9,8 +9,9 @@
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/ScriptingHooks.h"
-#include "Runtime/Loading/UnicodeConversion.h"
+#include "Runtime/Core/UnicodeConversion.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/InvocationArguments.h"
 #include "Runtime/Scripting/ScriptingExceptionLogging.h"
@@ -725,3 +726,12 @@ bool InvocationArguments::MatchesParameterCount(ScriptingMethodPtr method) const
 {
     return count == ScriptingMethodGetParamCount(method);
 }
+
+namespace
+{
+// The player runs the pending finalizers at the end of every frame.
+struct InstallFinalizerStep
+{
+    InstallFinalizerStep() { SetPlayerLoopFinalizerStep(&ScriptingRunPendingFinalizers); }
+} g_InstallFinalizerStep;
+} // namespace

@@ -6,6 +6,7 @@
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/ObjectDefines.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Shaders/BuiltinShaderSources.h"
 #include "Runtime/Shaders/Material.h"
@@ -603,3 +604,13 @@ bool ApplyClearShaderPass(int passIndex)
     clear->ApplyPass(clear->GetActiveSubShaderIndex(), passIndex, 0, nullptr);
     return true;
 }
+
+namespace
+{
+// Shaders whose programs failed in a frame's draws go to the default shader
+// once the player has rendered that frame's cameras.
+struct InstallFailedShaderStep
+{
+    InstallFailedShaderStep() { SetPlayerLoopFailedShaderStep(&Shader::ReleaseQueuedRuntimeShaders); }
+} g_InstallFailedShaderStep;
+} // namespace

@@ -17,7 +17,7 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/PathUtilities.h"
-#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 #include "Tests/Support/EGLTestFixture.h"
 
 #include <stdlib.h>

@@ -8,7 +8,7 @@
 // installed, the command line included, is dropped again after the test.
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Objects/BaseObject.h"
-#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tests/Classes/HeadlessShellTestFixture.h"

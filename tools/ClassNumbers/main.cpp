@@ -1,6 +1,6 @@
 // ClassNumbers [FILE]: writes the native class numbers in use (the text of
 // docs/class-numbers.md) to FILE, or to standard output.
-#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Player/Player.h"
 #include "tools/ClassNumbers/ClassNumbers.h"
 

@@ -2,7 +2,7 @@
 // JSON sources under CONTENT_FOLDER/Data into the player's data folder (see
 // ContentBuilder.h); source files the build generated (placeholder art) are
 // found in GENERATED_FOLDER.
-#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GfxDevicePlatformHooks.h"
 
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MemoryManager.h"
@@ -18,8 +19,6 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/ImmediateMode.h"
 #include "Runtime/GfxDevice/RenderStateCache.h"
-#include "Runtime/Platform/iOS/EngineEntryPoints.h"
-#include "Runtime/Platform/iOS/EngineInterim.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Textures/PixelImage.h"
@@ -253,7 +252,7 @@ public:
     bool QueryFrameStatsReset() override { return true; }
     void BeginFrame() override;
     void EndFrame() override;
-    void PresentToScreen() override { PresentFrameThroughShell(); }
+    void PresentToScreen() override { PresentFrameThroughPlatform(); }
     bool IsValidState() override { return true; }
     void FinishRendering() override { glFinish(); }
 
@@ -692,7 +691,7 @@ void GfxDeviceGLES20::InvalidateState()
 
 void GfxDeviceGLES20::BindBackBuffer()
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, InterimBackBufferFramebuffer());
+    glBindFramebuffer(GL_FRAMEBUFFER, PlatformBackBufferFramebuffer());
 }
 
 void GfxDeviceGLES20::BindCurrentTarget()
@@ -1232,7 +1231,7 @@ void GfxDeviceGLES20::EndFrame()
 {
     const GLESEntryPoints* entries = gGLES;
     if (!m_CurrentFramebuffer && entries && entries->discardFramebuffer &&
-        InterimBackBufferFramebuffer() != 0)
+        PlatformBackBufferFramebuffer() != 0)
     {
         const GLenum attachments[2] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
         BindBackBuffer();

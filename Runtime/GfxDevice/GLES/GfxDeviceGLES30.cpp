@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES30.h"
+#include "Runtime/GfxDevice/GfxDevicePlatformHooks.h"
 
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MemoryManager.h"
@@ -17,8 +18,7 @@
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Platform/iOS/AppShellInterface.h"
-#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Platform/AppShellInterface.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Textures/PixelImage.h"
@@ -1128,7 +1128,7 @@ void GfxDeviceGLES30::EndFrame()
 
 void GfxDeviceGLES30::PresentToScreen()
 {
-    PresentFrameThroughShell();
+    PresentFrameThroughPlatform();
 }
 
 bool GfxDeviceGLES30::HandleInvalidState()

@@ -4,10 +4,10 @@
 // read from the archive's memory, so the objects inside load on demand, and
 // finds the AssetBundle object (class 142) that indexes them by name. The
 // bundle holds a reference on the loader the archive came from. Main thread.
-#include "Runtime/Loading/AsyncOperation.h"
+#include "Runtime/Core/ScriptingTypes.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/PPtr.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/AsyncOperation.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "Runtime/Platform/iOS/FullScreenMovie.h"
 
-#include "Runtime/Platform/iOS/AppShellInterface.h"
+#include "Runtime/Platform/AppShellInterface.h"
 
 bool PlayFullScreenMovie(const char* pathOrURL, const unsigned char* color, int controlMode, int scalingMode)
 {

@@ -2,7 +2,7 @@
 
 #include "Platform/UIKit/UIApplication.h"
 #include "Runtime/Core/Logging.h"
-#include "Runtime/Platform/iOS/AppShellInterface.h"
+#include "Runtime/Platform/AppShellInterface.h"
 #include "Runtime/Rendering/CameraRegistry.h"
 
 #include <utility>

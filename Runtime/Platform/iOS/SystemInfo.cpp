@@ -3,7 +3,7 @@
 #include "Platform/AVFoundation/AVCaptureDevice.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/SystemConfiguration/SCNetworkReachability.h"
-#include "Runtime/Platform/iOS/AppShellInterface.h"
+#include "Runtime/Platform/AppShellInterface.h"
 
 #include <atomic>
 #include <cstring>

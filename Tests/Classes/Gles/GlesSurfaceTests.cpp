@@ -4,7 +4,7 @@
 #include "Platform/Host/PlatformHost.h"
 #include "Platform/OpenGLES/EAGLContext.h"
 #include "Platform/QuartzCore/CAEAGLLayer.h"
-#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 #include "Tests/Support/EGLTestFixture.h"
 
 #include <GLES3/gl3.h>

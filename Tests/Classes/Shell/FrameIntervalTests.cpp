@@ -1,5 +1,5 @@
 #include "Classes/VelmoAppController.h"
-#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "Managed/VelmoEngine/TouchScreenKeyboard.h"
 #include "Platform/Nabrix/Corlib/Corlib.h"
 #include "Platform/UIKit/UIView.h"
-#include "Runtime/Platform/iOS/AppShellInterface.h"
+#include "Runtime/Platform/AppShellInterface.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tests/Support/ScriptTestFixture.h"
 

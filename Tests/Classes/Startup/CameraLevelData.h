@@ -7,7 +7,7 @@
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
-#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "tools/PlayerData/PlayerDataWriter.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "Managed/VelmoEngine/Display.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIWindow.h"
-#include "Runtime/Platform/iOS/AppShellInterface.h"
+#include "Runtime/Platform/AppShellInterface.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Tests/Classes/HeadlessShellTestFixture.h"
 

@@ -4,7 +4,7 @@
 #include "Platform/Host/PlatformHost.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 #include "Tests/Classes/HeadlessShellTestFixture.h"
 #include "Tests/Classes/Startup/CameraLevelData.h"
 

@@ -5,7 +5,7 @@
 // drawn by the built player. Each row's background shows where its padding
 // lies around the child.
 #include "Runtime/Core/MainThread.h"
-#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tests/Classes/PlayerFrameRun.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Managed/VelmoEngine/Display.h"
-#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 
 using VelmoEngine::Display;
 

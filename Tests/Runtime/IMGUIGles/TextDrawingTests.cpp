@@ -7,7 +7,7 @@
 #include "Runtime/IMGUI/Font.h"
 #include "Runtime/IMGUI/FontEngine.h"
 #include "Runtime/IMGUI/TextLayout.h"
-#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Texture2D.h"

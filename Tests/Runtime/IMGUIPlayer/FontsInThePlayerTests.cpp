@@ -11,7 +11,7 @@
 #include "Runtime/IMGUI/TextGenerator.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Objects/BaseObject.h"
-#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerServices.h"

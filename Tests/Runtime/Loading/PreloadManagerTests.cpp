@@ -1,8 +1,8 @@
-#include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Loading/LevelPreloadOperation.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Scripting/AsyncOperation.h"
 #include "Tests/Runtime/Loading/LevelLoadingFixture.h"
 
 #include <atomic>

@@ -6,7 +6,7 @@
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/ResourceManager.h"
-#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerServices.h"

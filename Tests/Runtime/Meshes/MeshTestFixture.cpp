@@ -3,7 +3,7 @@
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Meshes/BaseRenderer.h"
 #include "Runtime/Meshes/Renderer.h"
-#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 
 void MeshTestFixture::SetUp()

@@ -3,7 +3,7 @@
 // running scripts/class-numbers fails here, so the list a developer picks a
 // free number from is never stale.
 #include "Runtime/Core/FileUtilities.h"
-#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "tools/ClassNumbers/ClassNumbers.h"
 

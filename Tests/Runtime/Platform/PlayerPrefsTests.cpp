@@ -5,7 +5,7 @@
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/PathUtilities.h"
-#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "Managed/VelmoEngine/Screen.h"
 #include "Platform/UIKit/UIApplication.h"
-#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ScriptTestFixture.h"

@@ -13,7 +13,7 @@
 #include "Managed/VelmoEngine/YieldInstructions.h"
 #include "Platform/Nabrix/Corlib/Corlib.h"
 #include "Platform/Nabrix/Coroutine.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/ScriptingTypes.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
 class ScriptBehaviour;

@@ -7,6 +7,7 @@
 #include "Runtime/Objects/ObjectCloning.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/DelayedCallManager.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"

@@ -3,7 +3,7 @@
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/Objects/BaseObject.h"
-#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Tests/Support/EngineClassesForTesting.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Loading/UnicodeConversion.h"
+#include "Runtime/Core/UnicodeConversion.h"
 
 namespace
 {

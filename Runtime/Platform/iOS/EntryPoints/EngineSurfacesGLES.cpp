@@ -4,9 +4,10 @@
 // exists, the record is the small one below and the frame's rendering is a
 // clear of the back buffer.
 #include "Runtime/Core/Logging.h"
-#include "Runtime/Platform/iOS/AppShellInterface.h"
-#include "Runtime/Platform/iOS/EngineEntryPoints.h"
-#include "Runtime/Platform/iOS/EngineInterim.h"
+#include "Runtime/GfxDevice/GfxDevicePlatformHooks.h"
+#include "Runtime/Platform/AppShellInterface.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineInterim.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
@@ -358,3 +359,16 @@ void EngineCaptureRequestedScreenshot()
     if (GetGfxDevice().CaptureScreenshot(0, 0, g_ActiveWidth, g_ActiveHeight, pixels.data()))
         host->SupplyFrame(pixels.data(), g_ActiveWidth, g_ActiveHeight);
 }
+
+namespace
+{
+// The devices present and find the back buffer through the platform layer.
+struct InstallGfxDevicePlatformHooks
+{
+    InstallGfxDevicePlatformHooks()
+    {
+        GetGfxDevicePlatformHooks().presentFrame = &PresentFrameThroughShell;
+        GetGfxDevicePlatformHooks().backBufferFramebuffer = &InterimBackBufferFramebuffer;
+    }
+} g_InstallGfxDevicePlatformHooks;
+} // namespace

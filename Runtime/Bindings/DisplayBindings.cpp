@@ -1,8 +1,6 @@
-// The internal calls of VelmoEngine.Display over the shell's displays, and
-// the hand-over of the shell's display list to scripts.
+// The internal calls of VelmoEngine.Display over the shell's displays.
 #include "Platform/Nabrix/Runtime.h"
-#include "Runtime/Platform/iOS/AppShellInterface.h"
-#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Platform/AppShellInterface.h"
 #include "Runtime/Scripting/InternalCallList.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -58,27 +56,6 @@ void Display_CUSTOM_SetRenderingResolutionImpl(void* display, int32_t w, int32_t
         AppShellSetDisplayRenderingResolution(display, w, h);
 }
 } // namespace
-
-void EngineUpdateDisplayList(void* const* displays, int count)
-{
-    if (count <= 0)
-        return; // the list always holds the main display
-    // The shell reports its displays before the scripting manager loads the
-    // game's assemblies: the engine's class is looked up in its own image.
-    static ScriptingMethodPtr recreate = nullptr;
-    if (recreate == nullptr)
-        if (nabrix::Class* display =
-                nabrix::ClassFromName(nabrix::FindImage("VelmoEngine"), "VelmoEngine", "Display"))
-            recreate = nabrix::FindMethod(display, "RecreateDisplayList", 1);
-    if (recreate == nullptr)
-        return;
-    ScriptingArrayPtr list = ScriptingArrayNew(nabrix::PrimitiveClass(nabrix::kTypeI), count);
-    for (int i = 0; i < count; ++i)
-        *static_cast<void**>(ScriptingArrayElementAddress(list, i, sizeof(void*))) = displays[i];
-    ScriptingInvocation invocation(recreate);
-    invocation.AddObject(reinterpret_cast<ScriptingObjectPtr>(list));
-    invocation.Invoke();
-}
 
 VELMO_INTERNAL_CALL_REGISTRATION(Display_GetRenderingExtImpl, Display_CUSTOM_GetRenderingExtImpl)
 VELMO_INTERNAL_CALL_REGISTRATION(Display_GetSystemExtImpl, Display_CUSTOM_GetSystemExtImpl)

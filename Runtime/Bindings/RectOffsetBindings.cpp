@@ -1,6 +1,6 @@
 // The internal calls of VelmoEngine.RectOffset: a managed offset wraps a
 // native record in its m_Ptr, its own (Init/Cleanup) or a style's.
-#include "Runtime/IMGUI/RectOffset.h"
+#include "Runtime/Math/RectOffset.h"
 #include "Runtime/Scripting/InternalCallList.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"

@@ -8,8 +8,8 @@
 #include "Runtime/GfxDevice/GraphicsHelper.h"
 #include "Runtime/GfxDevice/ImmediateMode.h"
 #include "Runtime/GfxDevice/RenderStateCache.h"
-#include "Runtime/Platform/iOS/EngineEntryPoints.h"
-#include "Runtime/Platform/iOS/EngineInterim.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineInterim.h"
 
 #include <cstring>
 

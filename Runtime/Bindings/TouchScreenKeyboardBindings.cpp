@@ -1,7 +1,7 @@
 // The internal calls of VelmoEngine.TouchScreenKeyboard: each managed
 // keyboard owns a small request record; the keyboard itself is the shell's
 // one on-screen keyboard, so every instance sees the same text and state.
-#include "Runtime/Platform/iOS/AppShellInterface.h"
+#include "Runtime/Platform/AppShellInterface.h"
 #include "Runtime/Scripting/InternalCallList.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/JobScheduler.h"

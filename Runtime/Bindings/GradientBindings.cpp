@@ -1,10 +1,10 @@
 // The internal calls of VelmoEngine.Gradient: the managed object owns one
 // engine gradient through its m_Ptr field, from Init until its finaliser's
 // Cleanup.
+#include "Runtime/Core/ScriptingTypes.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Scripting/InternalCallList.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
 
 namespace
 {

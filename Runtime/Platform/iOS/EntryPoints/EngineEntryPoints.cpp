@@ -1,5 +1,6 @@
-#include "Runtime/Platform/iOS/EngineEntryPoints.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 
+#include "Platform/Nabrix/Runtime.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/Logging.h"
@@ -11,8 +12,8 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Objects/Settings/PlayerSettings.h"
 #include "Runtime/Objects/Settings/QualitySettings.h"
-#include "Runtime/Platform/iOS/AppShellInterface.h"
-#include "Runtime/Platform/iOS/EngineInterim.h"
+#include "Runtime/Platform/AppShellInterface.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineInterim.h"
 #include "Runtime/Platform/iOS/Notifications.h"
 #include "Runtime/Platform/iOS/PlayerPrefs.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
@@ -25,6 +26,8 @@
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Scripting/InputScripting.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -471,4 +474,26 @@ void EngineSetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* de
     SetBackBufferActive(EngineGetRenderingAPI(), color, depth);
     if (ScreenManagerIPhone* screen = GetScreenManagerIPhone())
         screen->SetScreenSize(EngineSurfaceWidth(color), EngineSurfaceHeight(color));
+}
+
+// The shell's display list handed to scripts (Display.displays).
+void EngineUpdateDisplayList(void* const* displays, int count)
+{
+    if (count <= 0)
+        return; // the list always holds the main display
+    // The shell reports its displays before the scripting manager loads the
+    // game's assemblies: the engine's class is looked up in its own image.
+    static ScriptingMethodPtr recreate = nullptr;
+    if (recreate == nullptr)
+        if (nabrix::Class* display =
+                nabrix::ClassFromName(nabrix::FindImage("VelmoEngine"), "VelmoEngine", "Display"))
+            recreate = nabrix::FindMethod(display, "RecreateDisplayList", 1);
+    if (recreate == nullptr)
+        return;
+    ScriptingArrayPtr list = ScriptingArrayNew(nabrix::PrimitiveClass(nabrix::kTypeI), count);
+    for (int i = 0; i < count; ++i)
+        *static_cast<void**>(ScriptingArrayElementAddress(list, i, sizeof(void*))) = displays[i];
+    ScriptingInvocation invocation(recreate);
+    invocation.AddObject(reinterpret_cast<ScriptingObjectPtr>(list));
+    invocation.Invoke();
 }

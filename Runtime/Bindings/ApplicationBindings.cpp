@@ -1,6 +1,6 @@
 // The internal calls of VelmoEngine.Application, and the bridge that hands
 // every engine log message to the script's log callback.
-#include "Runtime/Scripting/ApplicationBindings.h"
+#include "Runtime/Bindings/ApplicationBindings.h"
 #include "Platform/Nabrix/Runtime.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/Logging.h"
@@ -8,7 +8,7 @@
 #include "Runtime/Core/UserAuthorization.h"
 #include "Runtime/Loading/LevelPreloadOperation.h"
 #include "Runtime/Objects/LoadedLevel.h"
-#include "Runtime/Platform/iOS/AppShellInterface.h"
+#include "Runtime/Platform/AppShellInterface.h"
 #include "Runtime/Platform/iOS/SystemInfo.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerServices.h"
