@@ -29,6 +29,10 @@ public:
     void recreateSurface(RenderingSurfaceParams params);
     void present();
     void requestRenderingResolution(CGSize size);
+    // After the contexts were lost: a new context in the shell context's
+    // sharegroup and every buffer built again at its present size. False when
+    // no context could be made.
+    bool recreateLostContext();
     // Hides the window and takes it off the screen, or shows it on the screen.
     void shouldShowWindow(bool show);
 
