@@ -433,6 +433,13 @@ EAGLContext* AppShellGetMainDisplayContext()
     return main && main->surface() ? main->surfaceGLES()->context : nullptr;
 }
 
+EAGLContext* AppShellFindMainDisplayContext()
+{
+    DisplayConnection* main = g_Instance ? g_Instance->mainDisplay() : nullptr;
+    return main && main->surface() && main->surface()->api != apiMetal ? main->surfaceGLES()->context
+                                                                       : nullptr;
+}
+
 bool AppShellCanUseTextureCache()
 {
     return true;

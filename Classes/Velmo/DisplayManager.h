@@ -100,6 +100,9 @@ private:
 int AppShellDisplayCount();
 bool AppShellDisplayAvailable(UIScreen* screen);
 EAGLContext* AppShellGetMainDisplayContext();
+// The same without making the display manager: null before it exists and
+// when the main display has no GLES surface.
+EAGLContext* AppShellFindMainDisplayContext();
 // Whether video texture caches may be used: true on every supported system.
 bool AppShellCanUseTextureCache();
 // Makes sure a display has a view, a window and built buffers (external

@@ -464,7 +464,7 @@ bool SetupGLESMainDisplay(int)
 
 bool AppShellIsGLESContextValid()
 {
-    const EAGLContext* context = AppShellGetMainDisplayContext();
+    const EAGLContext* context = AppShellFindMainDisplayContext();
     const EAGLContext* shell = AppShellGetEAGLContext();
     return !(context && context->isLost()) && !(shell && shell->isLost());
 }
