@@ -169,6 +169,22 @@ EAGLContext* AppShellGetEAGLContext()
     return g_ShellEAGLContext;
 }
 
+bool AppShellRecreateLostEAGLContexts()
+{
+    if (!g_ShellEAGLContext)
+        return false;
+    MakeContextCurrent(nullptr);
+    EAGLContext* context = EAGLContext::initWithAPI(g_ShellEAGLContext->API());
+    if (!context)
+        return false;
+    delete g_ShellEAGLContext;
+    g_ShellEAGLContext = context;
+    bool made = true;
+    DisplayManager::Instance()->enumerateDisplaysWithBlock(
+        [&](DisplayConnection* connection) { made = connection->recreateLostContext() && made; });
+    return made;
+}
+
 void* AppShellGetMetalBundle()
 {
     return g_MetalBundle;

@@ -123,6 +123,10 @@ void AppShellRenderPluginMethodWithArg(void (RenderPluginDelegate::*method)(Rend
 // Rendering functions of the shell (the engine calls the first ones).
 int VelmoSelectedRenderingAPI();
 EAGLContext* AppShellGetEAGLContext();
+// The GLES contexts were lost (a sharegroup goes as a whole): a new shell
+// context of the same API, then each display's context and buffers anew.
+// False when a context cannot be made.
+bool AppShellRecreateLostEAGLContexts();
 void* AppShellGetMetalBundle();
 void* AppShellGetMetalDevice();
 void AppShellInitMainDisplayRendering(int* width, int* height);

@@ -159,6 +159,28 @@ void DisplayConnection::present()
     }
 }
 
+bool DisplayConnection::recreateLostContext()
+{
+    if (!_surface || _surface->api == apiMetal)
+        return true;
+    VelmoDisplaySurfaceGLES* s = surfaceGLES();
+    EAGLContext* context = NewEAGLContext(AppShellGetEAGLContext());
+    if (!context)
+        return false;
+    delete s->context;
+    s->context = context;
+    // The buffers went with the old context; their names mean nothing now.
+    s->drawableFramebuffer = s->drawableColorBuffer = 0;
+    s->targetFramebuffer = s->targetColorTexture = 0;
+    s->msaaFramebuffer = s->msaaColorBuffer = 0;
+    s->depthBuffer = 0;
+    BuildDrawableBufferGLES(s);
+    BuildTargetBuffersGLES(s);
+    BuildDepthBufferGLES(s);
+    WrapSurfaceBuffersGLES(s);
+    return true;
+}
+
 void DisplayConnection::requestRenderingResolution(CGSize size)
 {
     _requestedRenderingSize = size;
@@ -409,6 +431,13 @@ EAGLContext* AppShellGetMainDisplayContext()
 {
     DisplayConnection* main = DisplayManager::Instance()->mainDisplay();
     return main && main->surface() ? main->surfaceGLES()->context : nullptr;
+}
+
+EAGLContext* AppShellFindMainDisplayContext()
+{
+    DisplayConnection* main = g_Instance ? g_Instance->mainDisplay() : nullptr;
+    return main && main->surface() && main->surface()->api != apiMetal ? main->surfaceGLES()->context
+                                                                       : nullptr;
 }
 
 bool AppShellCanUseTextureCache()

@@ -29,6 +29,10 @@ public:
     void recreateSurface(RenderingSurfaceParams params);
     void present();
     void requestRenderingResolution(CGSize size);
+    // After the contexts were lost: a new context in the shell context's
+    // sharegroup and every buffer built again at its present size. False when
+    // no context could be made.
+    bool recreateLostContext();
     // Hides the window and takes it off the screen, or shows it on the screen.
     void shouldShowWindow(bool show);
 
@@ -96,6 +100,9 @@ private:
 int AppShellDisplayCount();
 bool AppShellDisplayAvailable(UIScreen* screen);
 EAGLContext* AppShellGetMainDisplayContext();
+// The same without making the display manager: null before it exists and
+// when the main display has no GLES surface.
+EAGLContext* AppShellFindMainDisplayContext();
 // Whether video texture caches may be used: true on every supported system.
 bool AppShellCanUseTextureCache();
 // Makes sure a display has a view, a window and built buffers (external

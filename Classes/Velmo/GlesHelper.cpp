@@ -464,13 +464,26 @@ bool SetupGLESMainDisplay(int)
 
 bool AppShellIsGLESContextValid()
 {
-    return true;
+    const EAGLContext* context = AppShellFindMainDisplayContext();
+    const EAGLContext* shell = AppShellGetEAGLContext();
+    return !(context && context->isLost()) && !(shell && shell->isLost());
 }
 
 bool AppShellRecreateGLESContextIfLost(bool* recreated)
 {
     if (recreated)
         *recreated = false;
+    if (AppShellIsGLESContextValid())
+        return true;
+    const bool made = AppShellRecreateLostEAGLContexts();
+    g_MainDisplayContext = AppShellGetMainDisplayContext();
+    MakeContextCurrent(g_MainDisplayContext);
+    if (!made)
+        return false;
+    // The frame began with the old surfaces as its back buffer.
+    SetMainBackBufferGLES();
+    if (recreated)
+        *recreated = true;
     return true;
 }
 

@@ -1,7 +1,13 @@
 #include "Managed/VelmoEngine/SendMouseEvents.h"
 
+#include "Managed/VelmoEngine/Camera.h"
 #include "Managed/VelmoEngine/Input.h"
+#include "Managed/VelmoEngine/Mathf.h"
+#include "Managed/VelmoEngine/RenderTexture.h"
 #include "Managed/VelmoEngine/ScriptAttributes.h"
+
+#include <cmath>
+#include <limits>
 
 using VelmoEngine::GameObject;
 using VelmoEngine::HitInfo;
@@ -15,6 +21,9 @@ HitInfo m_LastHit[3];
 HitInfo m_MouseDownHit[3];
 HitInfo m_CurrentHit[3];
 SendMouseEvents::MousePick g_Pick = nullptr;
+VelmoEngine::IMouseHitTest* g_HitTests[3] = {};
+// Reused until the number of cameras changes.
+nabrix::ArrayOf<VelmoEngine::Camera*>* m_Cameras = nullptr;
 
 void SendTo(HitInfo& hit, const char* message)
 {
@@ -67,6 +76,62 @@ void SendMouseEvents::SetMousePick(MousePick pick)
     g_Pick = pick;
 }
 
+void SendMouseEvents::SetMouseHitTest(int32_t kind, IMouseHitTest* test)
+{
+    if (kind >= 0 && kind < 3)
+        g_HitTests[kind] = test;
+}
+
+VelmoEngine::IMouseHitTest* SendMouseEvents::GetMouseHitTest(int32_t kind)
+{
+    return kind >= 0 && kind < 3 ? g_HitTests[kind] : nullptr;
+}
+
+void SendMouseEvents::PickThroughCameras(Vector3 mousePosition, int32_t skipRTCameras, HitInfo hits[3])
+{
+    int32_t count = Camera::get_allCamerasCount();
+    if (m_Cameras == nullptr || m_Cameras->Length() != count)
+        m_Cameras = nabrix::ArrayOf<Camera*>::New(count);
+    count = Camera::GetAllCameras(m_Cameras);
+    for (int32_t k = 0; k < count; k++)
+    {
+        Camera* camera = m_Cameras->Items()[k];
+        if (VelmoEngine::Object::op_Equality(camera, nullptr))
+            continue;
+        if (skipRTCameras != 0 &&
+            VelmoEngine::Object::op_Inequality(camera->get_targetTexture().Get(), nullptr))
+            continue;
+        Rect pixelRect = camera->get_pixelRect();
+        if (!pixelRect.Contains(mousePosition))
+            continue;
+        MouseHitQuery query{camera, mousePosition, Ray{}, 0.0f, 0};
+        GameObject* hit = nullptr;
+        if (g_HitTests[m_HitIndexGUI] != nullptr && g_HitTests[m_HitIndexGUI]->HitTest(query, hit))
+            hits[m_HitIndexGUI] = hit != nullptr ? HitInfo{hit, camera} : HitInfo{};
+        if (camera->get_eventMask() == 0)
+            continue;
+        query.ray = camera->ScreenPointToRay(mousePosition);
+        const float z = query.ray.m_Direction.z;
+        const float length = Mathf::Approximately(0.0f, z)
+                                 ? std::numeric_limits<float>::infinity()
+                                 : std::fabs((camera->get_farClipPlane() - camera->get_nearClipPlane()) / z);
+        // Layer 2 ignores raycasts.
+        query.layerMask = camera->get_cullingMask() & camera->get_eventMask() & ~4;
+        const bool clears = camera->get_clearFlags() == CameraClearFlags::Skybox ||
+                            camera->get_clearFlags() == CameraClearFlags::SolidColor;
+        for (int32_t kind : {m_HitIndexPhysics3D, m_HitIndexPhysics2D})
+        {
+            query.length = kind == m_HitIndexPhysics3D ? length + 1.0f : length;
+            hit = nullptr;
+            if (g_HitTests[kind] != nullptr && g_HitTests[kind]->HitTest(query, hit) &&
+                VelmoEngine::Object::op_Inequality(hit, nullptr))
+                hits[kind] = HitInfo{hit, camera};
+            else if (clears)
+                hits[kind] = HitInfo{};
+        }
+    }
+}
+
 void SendMouseEvents::ResetState()
 {
     for (int i = 0; i < 3; i++)
@@ -78,8 +143,8 @@ void SendMouseEvents::DoSendMouseEvents(int32_t mouseUsed, int32_t skipRTCameras
     const Vector3 mousePosition = Input::get_mousePosition();
     for (HitInfo& hit : m_CurrentHit)
         hit = HitInfo{};
-    if (mouseUsed == 0 && g_Pick != nullptr)
-        g_Pick(mousePosition, skipRTCameras, m_CurrentHit);
+    if (mouseUsed == 0)
+        (g_Pick != nullptr ? g_Pick : &PickThroughCameras)(mousePosition, skipRTCameras, m_CurrentHit);
     for (int32_t i = 0; i < 3; i++)
         SendEvents(i, m_CurrentHit[i]);
 }

@@ -139,21 +139,132 @@ public:
 protected:
     void ShowDrawable(unsigned readFramebuffer, int width, int height) override
     {
+        int windowWidth = width, windowHeight = height;
+        SDL_GL_GetDrawableSize(m_Window, &windowWidth, &windowHeight);
+        EGLint version = 0;
+        eglQueryContext(static_cast<EGLDisplay>(m_Display), eglGetCurrentContext(),
+                        EGL_CONTEXT_CLIENT_VERSION, &version);
+        if (version < 3)
+        {
+            ShowDrawableES2(readFramebuffer, width, height, windowWidth, windowHeight);
+            eglSwapBuffers(static_cast<EGLDisplay>(m_Display), static_cast<EGLSurface>(m_Surface));
+            return;
+        }
         GLint previousDraw = 0;
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousDraw);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        int windowWidth = width, windowHeight = height;
-        SDL_GL_GetDrawableSize(m_Window, &windowWidth, &windowHeight);
         glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
                           GL_LINEAR);
         eglSwapBuffers(static_cast<EGLDisplay>(m_Display), static_cast<EGLSurface>(m_Surface));
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
     }
 
+    // ES 2.0 has no blit and one framebuffer binding: the drawable is copied
+    // into a texture and drawn over the window with a quad. Everything it
+    // touches is put back, since the engine's state mirror expects it so.
+    void ShowDrawableES2(GLuint readFramebuffer, int width, int height, int windowWidth, int windowHeight)
+    {
+        GLint framebuffer = 0, program = 0, texture = 0, activeTexture = 0, arrayBuffer = 0, viewport[4] = {};
+        GLint attribEnabled = 0, attribSize = 4, attribType = GL_FLOAT, attribNormalized = 0,
+              attribStride = 0, attribBuffer = 0;
+        void* attribPointer = nullptr;
+        GLboolean colorMask[4] = {};
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+        glActiveTexture(GL_TEXTURE0);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
+        glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &attribEnabled);
+        glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_SIZE, &attribSize);
+        glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_TYPE, &attribType);
+        glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &attribNormalized);
+        glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &attribStride);
+        glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &attribBuffer);
+        glGetVertexAttribPointerv(0, GL_VERTEX_ATTRIB_ARRAY_POINTER, &attribPointer);
+        const GLenum switches[] = {GL_BLEND,     GL_DEPTH_TEST,   GL_SCISSOR_TEST,
+                                   GL_CULL_FACE, GL_STENCIL_TEST, GL_DITHER};
+        GLboolean enabled[6] = {};
+        for (int i = 0; i < 6; ++i)
+        {
+            enabled[i] = glIsEnabled(switches[i]);
+            glDisable(switches[i]);
+        }
+
+        PreparePresentProgramES2();
+        glBindTexture(GL_TEXTURE_2D, m_PresentTexture);
+        glBindFramebuffer(GL_FRAMEBUFFER, readFramebuffer);
+        glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, width, height, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, windowWidth, windowHeight);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glUseProgram(m_PresentProgram);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        static const float kCorners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, kCorners);
+        glEnableVertexAttribArray(0);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+
+        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(attribBuffer));
+        glVertexAttribPointer(0, attribSize, static_cast<GLenum>(attribType),
+                              attribNormalized ? GL_TRUE : GL_FALSE, attribStride, attribPointer);
+        if (!attribEnabled)
+            glDisableVertexAttribArray(0);
+        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
+        for (int i = 0; i < 6; ++i)
+            if (enabled[i])
+                glEnable(switches[i]);
+        glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        glUseProgram(static_cast<GLuint>(program));
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+        glActiveTexture(static_cast<GLenum>(activeTexture));
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    }
+
+    // The copy's texture and program, made in the context presenting (again
+    // after a lost context was replaced).
+    void PreparePresentProgramES2()
+    {
+        EGLContext context = eglGetCurrentContext();
+        if (context == m_PresentContext && m_PresentProgram != 0)
+            return;
+        m_PresentContext = context;
+        glGenTextures(1, &m_PresentTexture);
+        glBindTexture(GL_TEXTURE_2D, m_PresentTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        const char* vertex =
+            "attribute vec2 corner; varying vec2 uv;\n"
+            "void main() { uv = corner * 0.5 + 0.5; gl_Position = vec4(corner, 0.0, 1.0); }\n";
+        const char* fragment = "precision mediump float; uniform sampler2D drawable; varying vec2 uv;\n"
+                               "void main() { gl_FragColor = texture2D(drawable, uv); }\n";
+        GLuint shaders[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
+        glShaderSource(shaders[0], 1, &vertex, nullptr);
+        glShaderSource(shaders[1], 1, &fragment, nullptr);
+        m_PresentProgram = glCreateProgram();
+        for (GLuint shader : shaders)
+        {
+            glCompileShader(shader);
+            glAttachShader(m_PresentProgram, shader);
+        }
+        glBindAttribLocation(m_PresentProgram, 0, "corner");
+        glLinkProgram(m_PresentProgram);
+        for (GLuint shader : shaders)
+            glDeleteShader(shader);
+    }
+
 private:
     SDL_Window* m_Window = nullptr;
     SDL_GLContext m_Context = nullptr;
+    void* m_PresentContext = nullptr;
+    GLuint m_PresentTexture = 0;
+    GLuint m_PresentProgram = 0;
     bool m_Controllers = false;
     SDLInputTranslator m_Translator;
     std::vector<HostInputEvent> m_Translated;

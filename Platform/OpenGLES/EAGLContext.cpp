@@ -58,6 +58,12 @@ EAGLContext::~EAGLContext()
         eglDestroyContext(m_Display, m_Context);
 }
 
+bool EAGLContext::isLost() const
+{
+    EGLint type = 0;
+    return eglQueryContext(m_Display, m_Context, EGL_CONTEXT_CLIENT_TYPE, &type) == EGL_FALSE;
+}
+
 bool EAGLContext::setCurrentContext(EAGLContext* context)
 {
     PlatformHost* host = PlatformHost::Current();

@@ -47,6 +47,9 @@ public:
     bool presentRenderbuffer(unsigned target);
 
     void* eglContext() const { return m_Context; }
+    // Whether EGL no longer knows the context: the machine took it away (a
+    // reset, a lost device), and every object made in it went with it.
+    bool isLost() const;
 
 private:
     EAGLContext(EAGLRenderingAPI api, void* context, std::shared_ptr<EAGLSharegroup> sharegroup);

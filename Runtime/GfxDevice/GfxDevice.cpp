@@ -9,7 +9,10 @@
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/VectorKernels.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture.h"
 
 #include <algorithm>
 #include <atomic>
@@ -326,6 +329,19 @@ void GfxDevice::RecreateAllVBOs()
     for (VBOListLink* l = m_VBOList->next; l != m_VBOList; l = l->next)
         l->owner->Recreate();
     GetDynamicVBO().Recreate();
+}
+
+void GfxDevice::ReloadGraphicsResources(int flags)
+{
+    if (flags & kReloadTextures)
+        ReloadAllTextures(true, true, false);
+    if (flags & kReloadShaders)
+    {
+        ReloadAllShaders();
+        Shader::ReloadErrorShader();
+    }
+    if (flags & kReloadRenderTextures)
+        ReleaseAllRenderTextures();
 }
 
 size_t GfxDevice::GetVBOCount() const

@@ -324,6 +324,18 @@ public:
     void RecreateAllVBOs();
     size_t GetVBOCount() const;
 
+    // After a context loss: every texture uploaded again, every shader
+    // reloaded and every render texture released (made anew when next used),
+    // in that order, as the flags ask.
+    enum
+    {
+        kReloadRenderTextures = 1,
+        kReloadShaders = 2,
+        kReloadTextures = 4,
+        kReloadAllGraphicsResources = 7,
+    };
+    static void ReloadGraphicsResources(int flags);
+
     BuiltinShaderParamValues& GetBuiltinParamValues() { return m_BuiltinParamValues; }
     GfxDeviceStats& GetFrameStats() { return m_FrameStats; }
     GfxDeviceStats& GetSavedStats() { return m_SavedStats; }

@@ -18,6 +18,8 @@ VELMO_SHELL_FUNCTION void AppShellFramerateChanged(int framesPerSecond);
 // Called by the GLES devices before they are made: the shell creates the
 // main display's surface and makes its context current.
 VELMO_SHELL_FUNCTION bool SetupGLESMainDisplay(int api);
+// False while the GLES context is lost (until it is made anew).
+VELMO_SHELL_FUNCTION bool AppShellIsGLESContextValid();
 // False when a lost GLES context could not be restored; recreated tells
 // whether it had to be made anew (then GPU objects must be rebuilt).
 VELMO_SHELL_FUNCTION bool AppShellRecreateGLESContextIfLost(bool* recreated);

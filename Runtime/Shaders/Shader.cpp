@@ -382,6 +382,28 @@ void Shader::ReleaseQueuedRuntimeShaders()
     InvalidateAllMaterialDisplayLists();
 }
 
+void Shader::ReloadErrorShader()
+{
+    Shader* error = gErrorShader;
+    if (error == nullptr)
+        return;
+    Vexil::ParsedShader* old = gDefaultParsedShader;
+    std::vector<Object*> objects;
+    Object::FindObjectsOfType(Shader::kClassID, &objects);
+    std::vector<Shader*> fallen;
+    for (Object* object : objects)
+        if (object != error && static_cast<Shader*>(object)->m_ParsedShader == old)
+            fallen.push_back(static_cast<Shader*>(object));
+    gDefaultParsedShader = nullptr;
+    error->DropRuntimeShader();
+    error->ParseScript();
+    error->PostLoad();
+    gDefaultParsedShader = error->GetParsedShader();
+    for (Shader* shader : fallen)
+        shader->m_ParsedShader = gDefaultParsedShader;
+    InvalidateAllMaterialDisplayLists();
+}
+
 void InitializeShaderSystem()
 {
     if (gShaderSystemStarted)

@@ -74,6 +74,10 @@ public:
     static Vexil::ParsedShader* GetDefaultParsedShader();
     static void QueueRuntimeRelease(Shader* shader);
     static void ReleaseQueuedRuntimeShaders();
+    // After the graphics context was lost: the error shader is parsed again
+    // (ReloadAllShaders leaves it alone, since the others fall back to it
+    // while they parse), and the shaders that fell back to it follow.
+    static void ReloadErrorShader();
     static size_t GetQueuedRuntimeReleaseCount();
 
 private:

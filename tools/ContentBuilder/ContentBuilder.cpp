@@ -79,6 +79,10 @@ private:
                    const std::string& where);
     bool MakeObject(SourceFile& file, SourceObject& source);
     bool MakeSprite(SourceFile& file, SourceObject& source);
+    // The object a reference names (a name in the file, or {"file", "object"}),
+    // or null.
+    SourceObject* FindReferenced(SourceFile& file, const json& reference);
+    void MakeTightSpriteMesh(SourceFile& file, SourceObject& source);
     bool ApplyFields(SourceFile& file, SourceObject& source, json fields);
     bool WriteFile(SourceFile& file);
     void CheckTransformHierarchy();
@@ -170,7 +174,7 @@ const char* const kFileKeys[] = {"file", "referencePath", "globalManagers", "obj
 const char* const kObjectKeys[] = {"name",  "class", "id",       "fields",      "components", "png",
                                    "vexil", "ttf",   "fontSize", "fontTexture", "mesh",       "sprite"};
 const char* const kMeshKeys[] = {"vertices", "normals", "uv", "colors", "triangles", "submeshes"};
-const char* const kSpriteKeys[] = {"texture", "rect", "pixelsToUnits"};
+const char* const kSpriteKeys[] = {"texture", "rect", "pixelsToUnits", "meshType"};
 
 template <size_t N> const char* UnknownKey(const json& value, const char* const (&keys)[N])
 {
@@ -743,6 +747,12 @@ bool Build::MakeSprite(SourceFile& file, SourceObject& source)
         Fail(file, source.name, "sprite.texture", "the atlas texture is missing");
         return false;
     }
+    if (sprite.contains("meshType") && sprite["meshType"] != "tight" && sprite["meshType"] != "fullRect")
+    {
+        Fail(file, source.name, "sprite.meshType",
+             "expected \"tight\" or \"fullRect\", got " + sprite["meshType"].dump());
+        return false;
+    }
     if (source.fields.contains("m_RD") && !source.fields["m_RD"].is_object())
     {
         Fail(file, source.name, "m_RD",
@@ -769,6 +779,61 @@ bool Build::MakeSprite(SourceFile& file, SourceObject& source)
     // The texture is a reference like any other field.
     source.fields["m_RD"]["texture"] = sprite["texture"];
     return true;
+}
+
+SourceObject* Build::FindReferenced(SourceFile& file, const json& reference)
+{
+    SourceFile* target = &file;
+    std::string name;
+    if (reference.is_string())
+        name = reference.get<std::string>();
+    else if (reference.is_object() && reference.contains("object") && reference["object"].is_string())
+    {
+        name = reference["object"].get<std::string>();
+        if (reference.contains("file"))
+        {
+            target = nullptr;
+            for (const auto& other : m_Files)
+                if (reference["file"].is_string() && other->fileName == reference["file"].get<std::string>())
+                    target = other.get();
+        }
+    }
+    if (target == nullptr)
+        return nullptr;
+    auto found = target->byName.find(name);
+    return found == target->byName.end() ? nullptr : &target->objects[found->second];
+}
+
+// A tight sprite draws only the opaque part of its rectangle: the outlines
+// of the pixels with any alpha, simplified and triangulated, so that the
+// transparent corners cost no fill. Where no outline comes out (a region
+// too small, or with nothing opaque) the rectangle's quad stays.
+void Build::MakeTightSpriteMesh(SourceFile& file, SourceObject& source)
+{
+    const json& sprite = source.description["sprite"];
+    if (sprite.value("meshType", std::string("tight")) != "tight")
+        return;
+    // A wrong reference is reported when the fields are written.
+    SourceObject* referenced = FindReferenced(file, sprite["texture"]);
+    auto* texture = referenced != nullptr ? ObjectCast<Texture2D>(referenced->object) : nullptr;
+    if (texture == nullptr)
+        return;
+    auto* target = static_cast<Sprite*>(source.object);
+    std::vector<SpriteVertex> vertices;
+    std::vector<uint16_t> indices;
+    const uint8_t anyAlpha = 0;
+    const uint32_t keepHoles = 1;
+    const int costRemoval = 1;
+    const float automaticDetail = -1.0f;
+    Sprite::GenerateOutlineMesh(PPtr<Texture2D>(texture), target->GetRect(), Vector2f(0, 0), anyAlpha,
+                                keepHoles, int(target->GetExtrude()), costRemoval, nullptr,
+                                target->GetPixelsToUnits(), automaticDetail, &vertices, &indices, nullptr,
+                                nullptr);
+    if (indices.empty() || vertices.empty())
+        return;
+    SpriteRenderData& data = target->GetRenderDataForWriting();
+    data.vertices = std::move(vertices);
+    data.indices = std::move(indices);
 }
 
 void Build::EmitLeaf(EmitContext& context, const TypeTree& node, const json* value, Cursor* defaults,
@@ -1255,6 +1320,12 @@ bool Build::Run(std::string& error)
         for (auto& file : m_Files)
             for (SourceObject& object : file->objects)
                 MakeObject(*file, object);
+    // Sprites trace their textures once every texture is decoded.
+    if (m_Errors.empty())
+        for (auto& file : m_Files)
+            for (SourceObject& object : file->objects)
+                if (object.description.contains("sprite"))
+                    MakeTightSpriteMesh(*file, object);
     // Script assets first, woken as loading wakes them, so the behaviours
     // that name them get their scripts' fields.
     if (m_Errors.empty())

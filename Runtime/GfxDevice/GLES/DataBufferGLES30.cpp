@@ -3,6 +3,7 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/StringHelpers.h"
+#include "Runtime/GfxDevice/GLES/GLESCommon.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ DataBufferGLES30::DataBufferGLES30(DataBufferPoolGLES30& owner, int requested, i
 
 DataBufferGLES30::~DataBufferGLES30()
 {
-    if (name != 0)
+    if (name != 0 && !GLESNamesAreLost())
         glDeleteBuffers(1, &name);
 }
 

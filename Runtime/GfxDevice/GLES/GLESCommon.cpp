@@ -171,3 +171,23 @@ void DetectExtensionTextureFormats(bool* formats)
     for (int f = 48; f <= 59; ++f)
         formats[f] = astc;
 }
+
+namespace
+{
+bool g_NamesAreLost = false;
+}
+
+bool GLESNamesAreLost()
+{
+    return g_NamesAreLost;
+}
+
+GLESLostNamesScope::GLESLostNamesScope() : m_Previous(g_NamesAreLost)
+{
+    g_NamesAreLost = true;
+}
+
+GLESLostNamesScope::~GLESLostNamesScope()
+{
+    g_NamesAreLost = m_Previous;
+}

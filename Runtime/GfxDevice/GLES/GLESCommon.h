@@ -57,6 +57,22 @@ bool HasGLESExtension(const char* name);
 // (DXT, BGRA, PVRTC, ATC and ASTC); ETC is the devices' own decision.
 void DetectExtensionTextureFormats(bool* formats);
 
+// While a device rebuilds after its context was lost, the GL names it still
+// holds belong to the lost context: they are forgotten, never deleted, since
+// a delete could hit an object the new context has given the same name.
+bool GLESNamesAreLost();
+class GLESLostNamesScope
+{
+public:
+    GLESLostNamesScope();
+    ~GLESLostNamesScope();
+    GLESLostNamesScope(const GLESLostNamesScope&) = delete;
+    GLESLostNamesScope& operator=(const GLESLostNamesScope&) = delete;
+
+private:
+    bool m_Previous;
+};
+
 void UseProgramCached(GLESDeviceState& state, uint32_t program);
 void SetCurrentPrimitiveType(GLESDeviceState& state, int type);
 // Impossible values, so the next real setting counts as a change.

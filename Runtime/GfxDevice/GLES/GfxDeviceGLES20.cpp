@@ -19,6 +19,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/ImmediateMode.h"
 #include "Runtime/GfxDevice/RenderStateCache.h"
+#include "Runtime/Platform/AppShellInterface.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Textures/PixelImage.h"
@@ -253,7 +254,8 @@ public:
     void BeginFrame() override;
     void EndFrame() override;
     void PresentToScreen() override { PresentFrameThroughPlatform(); }
-    bool IsValidState() override { return true; }
+    bool IsValidState() override { return !AppShellIsGLESContextValid || AppShellIsGLESContextValid(); }
+    bool HandleInvalidState() override;
     void FinishRendering() override { glFinish(); }
 
     void ImmediateVertex(float x, float y, float z) override { m_Immediate.Vertex(x, y, z); }
@@ -894,7 +896,8 @@ void GfxDeviceGLES20::DeleteTexture(int textureID)
     if (name == 0)
         return;
     UnregisterGfxAllocation(uint64_t(uint32_t(textureID)));
-    glDeleteTextures(1, &name);
+    if (!GLESNamesAreLost())
+        glDeleteTextures(1, &name);
     for (GLESTextureUnitRecord& unit : m_Units)
         if (unit.textureName == int(name))
             ResetTextureUnitRecord(unit);
@@ -1382,14 +1385,29 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
     }
 }
 
+bool GfxDeviceGLES20::HandleInvalidState()
+{
+    bool recreated = false;
+    if (AppShellRecreateGLESContextIfLost && !AppShellRecreateGLESContextIfLost(&recreated))
+        return false;
+    if (recreated)
+        ReloadResources();
+    InvalidateState();
+    return true;
+}
+
 void GfxDeviceGLES20::ReloadResources()
 {
+    // Every name held now belongs to the old context; deleting one could hit
+    // an object the new context has already handed the same name to.
+    GLESLostNamesScope lost;
     UnloadAllVBOs();
     RecreateAllVBOs();
     m_FixedFunction.ForgetAll();
     if (HasFramebufferCacheGLES30())
         ForgetFramebufferNames(GetFramebufferCacheGLES30());
     m_CurrentFramebuffer = nullptr;
+    ReloadGraphicsResources(kReloadAllGraphicsResources);
     InvalidateState();
 }
 

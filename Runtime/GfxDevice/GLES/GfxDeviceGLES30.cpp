@@ -942,7 +942,8 @@ void GfxDeviceGLES30::DeleteTexture(int textureID)
     if (name == 0)
         return;
     UnregisterGfxAllocation(uint64_t(uint32_t(textureID)));
-    glDeleteTextures(1, &name);
+    if (!GLESNamesAreLost())
+        glDeleteTextures(1, &name);
     if (gGLESCaps && gGLESCaps->isMaliEmulator)
     {
         // The emulator hands a deleted name out again at once; holding one
@@ -1131,6 +1132,11 @@ void GfxDeviceGLES30::PresentToScreen()
     PresentFrameThroughPlatform();
 }
 
+bool GfxDeviceGLES30::IsValidState()
+{
+    return !AppShellIsGLESContextValid || AppShellIsGLESContextValid();
+}
+
 bool GfxDeviceGLES30::HandleInvalidState()
 {
     bool recreated = false;
@@ -1144,14 +1150,24 @@ bool GfxDeviceGLES30::HandleInvalidState()
 
 void GfxDeviceGLES30::ReloadResources()
 {
+    // Every name held now belongs to the old context; deleting one could hit
+    // an object the new context has already handed the same name to.
+    GLESLostNamesScope lost;
     DataBufferPoolGLES30::Get().ForgetAll();
-    RecreateAllVBOs();
-    // The old context's shader names are dead; deleting them could hit
-    // objects the new context has already handed the same names to.
-    if (g_FixedFunctionPrograms)
-        g_FixedFunctionPrograms->ForgetAll();
+    // The back buffer the shell made active in the new context stays active
+    // across the reset of the framebuffer cache.
+    const FramebufferGLES30* back = GetBackBufferFramebufferGLES30();
+    const FramebufferKeyGLES30 backKey = back ? back->key : FramebufferKeyGLES30();
     if (HasFramebufferCacheGLES30())
         ForgetFramebufferNames(GetFramebufferCacheGLES30());
+    if (back)
+        SetBackBufferSurfacesGLES3(backKey.color[0], backKey.depth);
+    m_CurrentFramebuffer = nullptr;
+    if (g_FixedFunctionPrograms)
+        g_FixedFunctionPrograms->ForgetAll();
+    m_State.uniformBuffers.Recreate();
+    RecreateAllVBOs();
+    ReloadGraphicsResources(kReloadAllGraphicsResources);
     InvalidateState();
 }
 

@@ -146,7 +146,7 @@ public:
     void BeginFrame() override;
     void EndFrame() override;
     void PresentToScreen() override;
-    bool IsValidState() override { return true; }
+    bool IsValidState() override;
     bool HandleInvalidState() override;
     void FinishRendering() override { glFinish(); }
     void ReloadResources() override;

@@ -279,8 +279,16 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const char* text, GpuProgramCreateContext
 
 GlslGpuProgramGLES::~GlslGpuProgramGLES()
 {
+    const bool lost = GLESNamesAreLost();
     for (int v = 0; v < kVariantCount; ++v)
     {
+        if (lost)
+        {
+            if (gGLESState && gGLESState->currentProgram == m_Program[v])
+                gGLESState->currentProgram = 0;
+            m_ValueCache[v].Free();
+            continue;
+        }
         if (m_VertexShader[v])
             glDeleteShader(m_VertexShader[v]);
         if (m_FragmentShader[v])

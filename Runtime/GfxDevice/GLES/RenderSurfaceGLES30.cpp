@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/StringHelpers.h"
+#include "Runtime/GfxDevice/GLES/GLESCommon.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -204,7 +205,7 @@ RenderBufferGLES30::RenderBufferGLES30(uint32_t format, int width, int height, i
 
 RenderBufferGLES30::~RenderBufferGLES30()
 {
-    if (renderbufferName != 0)
+    if (renderbufferName != 0 && !GLESNamesAreLost())
         glDeleteRenderbuffers(1, &renderbufferName);
 }
 
@@ -371,7 +372,7 @@ void RemoveSurfaceFramebuffers(FramebufferCacheGLES30& cache, const RenderSurfac
     for (FramebufferGLES30* record : doomed)
     {
         cache.framebuffers.erase(&record->key);
-        if (record->name != 0)
+        if (record->name != 0 && !GLESNamesAreLost())
             glDeleteFramebuffers(1, &record->name);
         FreeRecord(record);
     }

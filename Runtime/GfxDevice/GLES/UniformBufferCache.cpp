@@ -117,6 +117,19 @@ void UniformBufferCache::Flush()
     }
 }
 
+void UniformBufferCache::Recreate()
+{
+    for (Buffer& buffer : m_Buffers)
+    {
+        if (buffer.glName != 0)
+            UnregisterGfxAllocation(AllocationKey(buffer.glName));
+        buffer.glName = 0;
+        glGenBuffers(1, &buffer.glName);
+        RegisterGfxAllocation(AllocationKey(buffer.glName), buffer.size, this, __FILE__, __LINE__);
+        buffer.dirty = true;
+    }
+}
+
 void UniformBufferCache::Clear()
 {
     for (Buffer& buffer : m_Buffers)

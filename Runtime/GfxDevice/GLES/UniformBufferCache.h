@@ -31,6 +31,9 @@ public:
     void Flush();
     // Frees every buffer (device destroyed or reset).
     void Clear();
+    // Gives every buffer a new GL buffer after the context was lost (the old
+    // names are forgotten); the contents are uploaded at the next flush.
+    void Recreate();
 
     const std::vector<Buffer>& Buffers() const { return m_Buffers; }
 

@@ -71,4 +71,19 @@ TEST(SamplePlayerTest, TheSampleIsDrawnAndItsButtonCountsTapsThenLoadsTheSecondL
         EXPECT_TRUE(MatchesReferenceImage(c.reference, frame.pixels.data(), frame.width, frame.height, 8));
     }
 }
+// The sprites' tight meshes and the rest of the level draw the same picture
+// on the ES 2.0 device, on a real ES 2.0 context (the player asks for 3.0
+// first and is refused).
+TEST(SamplePlayerTest, TheSampleLevelDrawsTheSameOnTheGles2Device)
+{
+    PlayerFolder folder("velmo-sample-es2", VELMO_PLAYER_PATH);
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(CopyBuiltDataFolder(folder.DataFolder()));
+    const PlayerFrame frame = folder.RunForFrame({"-frames", "120"});
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    ASSERT_TRUE(frame.read) << frame.output;
+    EXPECT_NE(frame.output.find("OpenGL ES 2"), std::string::npos) << frame.output;
+    EXPECT_TRUE(
+        MatchesReferenceImage("Sample/sample-level.png", frame.pixels.data(), frame.width, frame.height, 8));
+}
 } // namespace

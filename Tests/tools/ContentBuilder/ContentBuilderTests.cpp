@@ -24,6 +24,8 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/ImageCodecs.h"
+#include "Runtime/Textures/PixelImage.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/LogCapture.h"
@@ -31,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -255,6 +258,10 @@ TEST_F(ContentBuilderTest, StructuralKeysOfTheWrongTypeOrNameAreRefused)
          R"({"file": "assets", "objects": [{"name": "S", "class": "Sprite",
              "sprite": {"texture": null, "rect": [0, 0, 1, 1], "pixelToUnits": 2}}]})",
          "object \"S\": field \"sprite.pixelToUnits\": unknown key of a sprite"},
+        {"an unknown mesh type of a sprite",
+         R"({"file": "assets", "objects": [{"name": "S", "class": "Sprite",
+             "sprite": {"texture": null, "rect": [0, 0, 1, 1], "meshType": "tigth"}}]})",
+         "object \"S\": field \"sprite.meshType\": expected \"tight\" or \"fullRect\", got \"tigth\""},
         {"a number for a sprite's render data",
          R"({"file": "assets", "objects": [{"name": "S", "class": "Sprite", "fields": {"m_RD": 5},
              "sprite": {"texture": null, "rect": [0, 0, 1, 1]}}]})",
@@ -407,6 +414,96 @@ TEST_F(ContentBuilderTest, BuiltFilesReadBackWithFieldsAndReferences)
     EXPECT_EQ(cut->GetRenderData().texture, PPtr<Texture2D>(pixels));
     ASSERT_EQ(cut->GetRenderData().vertices.size(), 4u);
     EXPECT_EQ(cut->GetRenderData().vertices[2].pos, Vector3f(0.25f, 0.25f, 0));
+}
+
+// Whether the point lies in one of the mesh's triangles (edges included).
+bool MeshCovers(const SpriteRenderData& mesh, float x, float y)
+{
+    auto side = [](const Vector3f& a, const Vector3f& b, float px, float py)
+    { return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x); };
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+    {
+        const Vector3f& a = mesh.vertices[mesh.indices[i]].pos;
+        const Vector3f& b = mesh.vertices[mesh.indices[i + 1]].pos;
+        const Vector3f& c = mesh.vertices[mesh.indices[i + 2]].pos;
+        const float d0 = side(a, b, x, y), d1 = side(b, c, x, y), d2 = side(c, a, x, y);
+        const float slack = 1e-6f;
+        if ((d0 >= -slack && d1 >= -slack && d2 >= -slack) || (d0 <= slack && d1 <= slack && d2 <= slack))
+            return true;
+    }
+    return false;
+}
+
+// Sprites are tight by default: their meshes follow the opaque pixels, so a
+// disc with transparent corners gets more than a quad, and still every
+// pixel with any alpha lies under its triangles; "fullRect" keeps the quad.
+TEST_F(ContentBuilderTest, TightSpritesCoverTheirOpaquePixelsWithMoreThanAQuad)
+{
+    // 32 x 16: a disc in the left half, the right half opaque throughout.
+    std::vector<uint8_t> rgba(32 * 16 * 4, 0);
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 32; x++)
+        {
+            const float dx = float(x) + 0.5f - 8.0f, dy = float(y) + 0.5f - 8.0f;
+            const bool opaque = x >= 16 || dx * dx + dy * dy <= 6.5f * 6.5f;
+            uint8_t* p = &rgba[size_t(y * 32 + x) * 4];
+            p[0] = 200;
+            p[3] = opaque ? 255 : 0;
+        }
+    ASSERT_TRUE(ConvertImageToPNGFile(PixelImageRef(32, 16, 32 * 4, kTexFormatRGBA32, rgba.data()),
+                                      m_Folder + "/disc.png"));
+    Source("assets.json", R"({"file": "assets", "objects": [
+      {"name": "Disc", "class": "Sprite", "id": 1,
+       "sprite": {"texture": "Sheet", "rect": [0, 0, 16, 16], "pixelsToUnits": 4}},
+      {"name": "Quad", "class": "Sprite", "id": 2,
+       "sprite": {"texture": "Sheet", "rect": [0, 0, 16, 16], "pixelsToUnits": 4, "meshType": "fullRect"}},
+      {"name": "Block", "class": "Sprite", "id": 3,
+       "sprite": {"texture": "Sheet", "rect": [16, 0, 16, 16], "pixelsToUnits": 4, "meshType": "tight"}},
+      {"name": "Sheet", "class": "Texture2D", "id": 4, "png": "disc.png"}
+    ]})");
+    std::string error;
+    ASSERT_TRUE(Build(error)) << error;
+
+    Texture2D* sheet = Load<Texture2D>("assets", 4);
+    ASSERT_NE(sheet, nullptr);
+    std::vector<uint8_t> read(32 * 16 * 4);
+    ASSERT_TRUE(sheet->ReadPixelsAsRGBA32(0, read.data()));
+    struct Case
+    {
+        int id;
+        float left;
+        bool tight;
+    };
+    for (const Case c : {Case{1, 0, true}, Case{2, 0, false}, Case{3, 16, true}})
+    {
+        SCOPED_TRACE(c.id);
+        Sprite* sprite = Load<Sprite>("assets", c.id);
+        ASSERT_NE(sprite, nullptr);
+        const SpriteRenderData& mesh = sprite->GetRenderData();
+        if (c.id == 1)
+            EXPECT_GT(mesh.vertices.size(), 4u);
+        else if (!c.tight)
+            EXPECT_EQ(mesh.vertices.size(), 4u);
+        ASSERT_GE(mesh.indices.size(), 6u);
+        ASSERT_EQ(mesh.indices.size() % 3, 0u);
+        // Local units: pixels from the rectangle's centre, 4 to a unit.
+        for (const SpriteVertex& v : mesh.vertices)
+        {
+            EXPECT_LE(std::fabs(v.pos.x), 2.0f);
+            EXPECT_LE(std::fabs(v.pos.y), 2.0f);
+        }
+        int uncovered = 0;
+        for (int y = 0; y < 16; y++)
+            for (int x = 0; x < 16; x++)
+                if (read[size_t(y * 32 + int(c.left) + x) * 4 + 3] != 0 &&
+                    !MeshCovers(mesh, (float(x) + 0.5f - 8.0f) / 4.0f, (float(y) + 0.5f - 8.0f) / 4.0f))
+                    ++uncovered;
+        EXPECT_EQ(uncovered, 0);
+    }
+    // The disc's transparent corners are left out.
+    const SpriteRenderData& disc = Load<Sprite>("assets", 1)->GetRenderData();
+    EXPECT_FALSE(MeshCovers(disc, -1.9f, -1.9f));
+    EXPECT_FALSE(MeshCovers(disc, 1.9f, 1.9f));
 }
 
 // Art the build draws (sprite sheets) lies in the build's folder of generated
