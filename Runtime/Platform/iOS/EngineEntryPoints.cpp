@@ -1,5 +1,7 @@
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 
+#include "Runtime/Platform/iOS/SystemInfo.h"
+
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/Logging.h"
@@ -451,6 +453,11 @@ void EngineGetSystemResolution(int* width, int* height)
         *width = screen != nullptr ? screen->GetSurfaceWidth() : 0;
     if (height)
         *height = screen != nullptr ? screen->GetSurfaceHeight() : 0;
+}
+
+const char* EngineGetLaunchStoryboardName()
+{
+    return GetLaunchStoryboardName();
 }
 
 void EngineRequestResolution(unsigned width, unsigned height)

@@ -28,6 +28,29 @@ std::string GetSystemVersion();
 // The device generation (0 unknown).
 int GetDeviceGeneration();
 
+// Whether the system version is at least minimum and below limit, the
+// versions compared part by part as numbers ("4.3", "10.0.2").
+bool IsSystemVersionInRange(const char* minimum, const char* limit);
+
+// The main bundle's launch storyboard name ("UILaunchStoryboardName" of its
+// information dictionary), read once per run, also when there is none; null
+// when the bundle names none. The text lives as long as the process.
+const char* GetLaunchStoryboardName();
+
+// Text between the platform and the engine. Platform text is always valid
+// UTF-8: text that is not (and null) becomes the empty string either way.
+// Main thread (Game Center's callers).
+std::string PlatformStringToEngine(const std::string* platformString);
+std::string EngineStringToPlatform(const std::string& text);
+std::string CStringToPlatform(const char* text);
+
+// Points where the player lets the platform act; nothing to do on this one.
+// NoOpHook: focus loss (with the build settings) and the loading of the
+// first scene and of the global managers (with the level path);
+// NoOpResumeHook: the engine leaving the paused state.
+void NoOpHook(const void* argument);
+void NoOpResumeHook(const void* argument);
+
 // The scripting API's SystemLanguage of a language code such as "pt-BR",
 // matched on its first two characters; 40 (Unknown) for any other code.
 int32_t LanguageFromCode(const char* code);
@@ -61,3 +84,5 @@ void SetPhysicalMemoryQueriesForTesting(HardwareMemoryQuery hardware, VMStatisti
 void SetArchitectureNameQueryForTesting(ArchitectureNameQuery query);
 // Forgets the remembered preferred language.
 void ResetPreferredLanguageForTesting();
+// Forgets the remembered launch storyboard name (the text given out stays valid).
+void ResetLaunchStoryboardNameForTesting();
