@@ -54,20 +54,42 @@ NABRIX_DEFINE_ENUM(VelmoEventCallState, "VelmoEngine", "VelmoEngine.Events", "Ve
     b.Value("RuntimeOnly", 2);
 }
 
+namespace
+{
+using FormerlySerializedAs = VelmoEngine::Serialization::FormerlySerializedAsAttribute;
+
+// The names the stored argument fields had before they were renamed.
+constexpr char kObjectArgumentFormerName[] = "objectArgument";
+constexpr char kObjectArgumentAssemblyTypeNameFormerName[] = "objectArgumentAssemblyTypeName";
+constexpr char kIntArgumentFormerName[] = "intArgument";
+constexpr char kFloatArgumentFormerName[] = "floatArgument";
+constexpr char kStringArgumentFormerName[] = "stringArgument";
+
+template <const char* Name> void FormerName(System::Object* attribute)
+{
+    static_cast<FormerlySerializedAs*>(attribute)->Ctor(nabrix::StringNewUtf8(Name));
+}
+} // namespace
+
 NABRIX_DEFINE_CLASS(ArgumentCache, System::Object, "VelmoEngine", "VelmoEngine.Events", "ArgumentCache")
 {
     b.Flags(nabrix::kTypeAttrSerializable);
     b.Field<&ArgumentCache::m_ObjectArgument>("m_ObjectArgument", nabrix::kFieldAttrPrivate)
-        .Attribute<VelmoEngine::SerializeField>();
+        .Attribute<VelmoEngine::SerializeField>()
+        .Attribute<FormerlySerializedAs>(&FormerName<kObjectArgumentFormerName>);
     b.Field<&ArgumentCache::m_ObjectArgumentAssemblyTypeName>("m_ObjectArgumentAssemblyTypeName",
                                                               nabrix::kFieldAttrPrivate)
-        .Attribute<VelmoEngine::SerializeField>();
+        .Attribute<VelmoEngine::SerializeField>()
+        .Attribute<FormerlySerializedAs>(&FormerName<kObjectArgumentAssemblyTypeNameFormerName>);
     b.Field<&ArgumentCache::m_IntArgument>("m_IntArgument", nabrix::kFieldAttrPrivate)
-        .Attribute<VelmoEngine::SerializeField>();
+        .Attribute<VelmoEngine::SerializeField>()
+        .Attribute<FormerlySerializedAs>(&FormerName<kIntArgumentFormerName>);
     b.Field<&ArgumentCache::m_FloatArgument>("m_FloatArgument", nabrix::kFieldAttrPrivate)
-        .Attribute<VelmoEngine::SerializeField>();
+        .Attribute<VelmoEngine::SerializeField>()
+        .Attribute<FormerlySerializedAs>(&FormerName<kFloatArgumentFormerName>);
     b.Field<&ArgumentCache::m_StringArgument>("m_StringArgument", nabrix::kFieldAttrPrivate)
-        .Attribute<VelmoEngine::SerializeField>();
+        .Attribute<VelmoEngine::SerializeField>()
+        .Attribute<FormerlySerializedAs>(&FormerName<kStringArgumentFormerName>);
     b.Field<&ArgumentCache::m_BoolArgument>("m_BoolArgument", nabrix::kFieldAttrPrivate)
         .Attribute<VelmoEngine::SerializeField>();
     b.Constructor<&ArgumentCache::Ctor>();
@@ -131,6 +153,8 @@ NABRIX_DEFINE_CLASS(VelmoAction, System::MulticastDelegate, "VelmoEngine", "Velm
 {
     b.Flags(nabrix::kTypeAttrSealed);
     b.Virtual<&VelmoAction::Invoke>("Invoke");
+    b.Virtual<&VelmoAction::BeginInvoke>("BeginInvoke");
+    b.Virtual<&VelmoAction::EndInvoke>("EndInvoke");
 }
 
 NABRIX_DEFINE_CLASS(InvokableCall, BaseInvokableCall, "VelmoEngine", "VelmoEngine.Events", "InvokableCall")
@@ -594,6 +618,17 @@ void BaseInvokableCall::ThrowWrongArgumentType(System::Object* arg, nabrix::Clas
 void VelmoAction::Invoke()
 {
     nabrix::DelegateInvoke<void>(this);
+}
+
+nabrix::Ref<System::IAsyncResult> VelmoAction::BeginInvoke(System::AsyncCallback* callback,
+                                                           System::Object* object)
+{
+    return nabrix::DelegateBeginInvoke(this, callback, object);
+}
+
+void VelmoAction::EndInvoke(System::IAsyncResult* result)
+{
+    nabrix::DelegateEndInvoke(this, result);
 }
 
 void InvokableCall::Ctor(System::Object* target, void* theFunction)

@@ -13,6 +13,7 @@
 // listeners, and a listener that throws leaves the event usable: the
 // exception propagates out of Invoke and the rest of that invocation's
 // listeners are not called.
+#include "Platform/Nabrix/Corlib/AsyncResult.h"
 #include "Platform/Nabrix/Corlib/Corlib.h"
 #include "Platform/Nabrix/Corlib/List.h"
 
@@ -136,12 +137,21 @@ struct VelmoAction : System::MulticastDelegate
 {
     NABRIX_CLASS_BODY(VelmoAction);
     void Invoke();
+    // The call on a worker thread (the runtime's asynchronous delegate call).
+    nabrix::Ref<System::IAsyncResult> BeginInvoke(System::AsyncCallback* callback, System::Object* object);
+    void EndInvoke(System::IAsyncResult* result);
 };
 
 template <class... T> struct VelmoActionOf : System::MulticastDelegate
 {
     static nabrix::Class* StaticClass();
     void Invoke(T... args) { nabrix::DelegateInvoke<void>(this, args...); }
+    nabrix::Ref<System::IAsyncResult> BeginInvoke(T... args, System::AsyncCallback* callback,
+                                                  System::Object* object)
+    {
+        return nabrix::DelegateBeginInvoke(this, callback, object, args...);
+    }
+    void EndInvoke(System::IAsyncResult* result) { nabrix::DelegateEndInvoke(this, result); }
     static inline nabrix::ClassSlot s_Slot{};
 };
 

@@ -80,22 +80,24 @@ template <class T> void BaseInvokableCall::ThrowOnInvalidArg(System::Object* arg
 
 template <class... T> nabrix::Class* VelmoActionOf<T...>::StaticClass()
 {
-    static constexpr nabrix::ClassDescriptor descriptor = {"VelmoEngine",
-                                                           "VelmoEngine.Events",
-                                                           Detail::kVelmoActionNames[sizeof...(T)],
-                                                           nabrix::ClassKind::kReference,
-                                                           (int32_t)sizeof(VelmoActionOf),
-                                                           (int32_t)alignof(VelmoActionOf),
-                                                           &nabrix::ClassOf<System::MulticastDelegate>::Get,
-                                                           [](nabrix::Class* k)
-                                                           {
-                                                               nabrix::ClassBuilder<VelmoActionOf> b(k);
-                                                               b.Flags(nabrix::kTypeAttrSealed);
-                                                               b.template Virtual<&VelmoActionOf::Invoke>(
-                                                                   "Invoke");
-                                                           },
-                                                           Detail::kVelmoActionDefinitions[sizeof...(T)],
-                                                           &Detail::Arguments<T...>};
+    static constexpr nabrix::ClassDescriptor descriptor = {
+        "VelmoEngine",
+        "VelmoEngine.Events",
+        Detail::kVelmoActionNames[sizeof...(T)],
+        nabrix::ClassKind::kReference,
+        (int32_t)sizeof(VelmoActionOf),
+        (int32_t)alignof(VelmoActionOf),
+        &nabrix::ClassOf<System::MulticastDelegate>::Get,
+        [](nabrix::Class* k)
+        {
+            nabrix::ClassBuilder<VelmoActionOf> b(k);
+            b.Flags(nabrix::kTypeAttrSealed);
+            b.template Virtual<&VelmoActionOf::Invoke>("Invoke");
+            b.template Virtual<&VelmoActionOf::BeginInvoke>("BeginInvoke");
+            b.template Virtual<&VelmoActionOf::EndInvoke>("EndInvoke");
+        },
+        Detail::kVelmoActionDefinitions[sizeof...(T)],
+        &Detail::Arguments<T...>};
     return nabrix::EnsureClass(s_Slot, descriptor);
 }
 

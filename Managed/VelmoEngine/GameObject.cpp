@@ -1,5 +1,6 @@
 #include "Managed/VelmoEngine/GameObject.h"
 
+#include "Managed/VelmoEngine/Attributes.h"
 #include "Managed/VelmoEngine/ScriptAttributes.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Managed/VelmoEngine/WrapperlessIcall.h"
@@ -13,6 +14,14 @@ using ExcludeFromDocs = VelmoEngine::Internal::ExcludeFromDocsAttribute;
 using VelmoEngineInternal::TypeInferenceRule;
 using VelmoEngineInternal::TypeInferenceRuleAttribute;
 using Rules = VelmoEngineInternal::TypeInferenceRules;
+using VelmoEngine::Internal::DefaultValue;
+using VelmoEngine::Internal::DefaultValueAttribute;
+
+namespace
+{
+constexpr char kNullText[] = "null";
+constexpr char kRequireReceiverText[] = "SendMessageOptions.RequireReceiver";
+} // namespace
 
 NABRIX_DEFINE_ENUM(VelmoEngine::SendMessageOptions, "VelmoEngine", "VelmoEngine", "SendMessageOptions")
 {
@@ -37,10 +46,12 @@ NABRIX_DEFINE_CLASS(GameObject, VelmoEngine::Object, "VelmoEngine", "VelmoEngine
     using System::Type;
     b.Constructor<static_cast<void (G::*)(String*)>(&G::Ctor)>();
     b.Constructor<static_cast<void (G::*)()>(&G::Ctor)>();
-    b.Constructor<static_cast<void (G::*)(String*, nabrix::ArrayOf<Type*>*)>(&G::Ctor)>();
+    b.Constructor<static_cast<void (G::*)(String*, nabrix::ArrayOf<Type*>*)>(&G::Ctor)>()
+        .ParameterAttribute<System::ParamArrayAttribute>(1);
     b.Method<&G::Internal_CreateGameObject>("Internal_CreateGameObject",
                                             nabrix::kMethodAttrPrivate | nabrix::kMethodAttrHideBySig)
-        .Attribute<WrapperlessIcall>();
+        .Attribute<WrapperlessIcall>()
+        .ParameterAttribute<VelmoEngine::WritableAttribute>(0);
     b.Method<static_cast<nabrix::Ref<Component> (G::*)(Type*)>(&G::AddComponent)>("AddComponent")
         .Attribute<TypeInferenceRuleAttribute>(&TypeInferenceRule<Rules::TypeReferencedByFirstArgument>);
     b.Method<&G::Internal_AddComponentWithType>("Internal_AddComponentWithType",
@@ -75,7 +86,9 @@ NABRIX_DEFINE_CLASS(GameObject, VelmoEngine::Object, "VelmoEngine", "VelmoEngine
     b.Method<&G::FindGameObjectsWithTag>("FindGameObjectsWithTag").Attribute<WrapperlessIcall>();
     b.Method<static_cast<void (G::*)(String*, System::Object*, VelmoEngine::SendMessageOptions)>(
         &G::SendMessage)>("SendMessage")
-        .Attribute<WrapperlessIcall>();
+        .Attribute<WrapperlessIcall>()
+        .ParameterAttribute<DefaultValueAttribute>(1, &DefaultValue<kNullText>)
+        .ParameterAttribute<DefaultValueAttribute>(2, &DefaultValue<kRequireReceiverText>);
     b.Method<static_cast<void (G::*)(String*)>(&G::SendMessage)>("SendMessage").Attribute<ExcludeFromDocs>();
     b.Method<&G::Find>("Find").Attribute<WrapperlessIcall>();
     b.Method<&G::get_gameObject>("get_gameObject");

@@ -16,7 +16,7 @@ NABRIX_DEFINE_VALUETYPE(LayerMask, "VelmoEngine", "VelmoEngine", "LayerMask")
     b.Method<static_cast<LayerMask (*)(int32_t)>(&LayerMask::op_Implicit)>("op_Implicit");
     b.Method<&LayerMask::LayerToName>("LayerToName").Attribute<WrapperlessIcall>();
     b.Method<&LayerMask::NameToLayer>("NameToLayer").Attribute<WrapperlessIcall>();
-    b.Method<&LayerMask::GetMask>("GetMask");
+    b.Method<&LayerMask::GetMask>("GetMask").ParameterAttribute<System::ParamArrayAttribute>(0);
 }
 
 nabrix::Ref<System::String> LayerMask::LayerToName(int32_t layer)

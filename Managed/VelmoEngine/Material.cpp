@@ -1,5 +1,6 @@
 #include "Managed/VelmoEngine/Material.h"
 
+#include "Managed/VelmoEngine/Graphics.h"
 #include "Managed/VelmoEngine/WrapperlessIcall.h"
 #include "Runtime/Scripting/InternalCallList.h"
 
@@ -68,6 +69,7 @@ NABRIX_DEFINE_CLASS(Material, VelmoEngine::Object, "VelmoEngine", "VelmoEngine",
     b.Method<static_cast<void (M::*)(String*, Texture*)>(&M::SetTexture)>("SetTexture");
     b.Method<static_cast<void (M::*)(int32_t, Texture*)>(&M::SetTexture)>("SetTexture")
         .Attribute<WrapperlessIcall>();
+    b.Method<&M::SetBuffer>("SetBuffer").Attribute<WrapperlessIcall>();
     b.Method<static_cast<nabrix::Ref<Texture> (M::*)(String*)>(&M::GetTexture)>("GetTexture");
     b.Method<static_cast<nabrix::Ref<Texture> (M::*)(int32_t)>(&M::GetTexture)>("GetTexture")
         .Attribute<WrapperlessIcall>();
@@ -227,6 +229,8 @@ VELMO_MATERIAL_ICALL_(Material, void, SetTexture, (int32_t nameID, Texture* text
                       void(Material*, int32_t, Texture*))
 VELMO_MATERIAL_ICALL_(Material, Texture*, GetTexture, (int32_t nameID), (this, nameID),
                       Texture*(Material*, int32_t))
+VELMO_MATERIAL_ICALL_(Material, void, SetBuffer, (String * propertyName, ComputeBuffer* buffer),
+                      (this, propertyName, buffer), void(Material*, String*, ComputeBuffer*))
 VELMO_MATERIAL_ICALL_(Material, void, INTERNAL_CALL_SetTextureOffset,
                       (Material * self, String* propertyName, Vector2& offset), (self, propertyName, offset),
                       void(Material*, String*, Vector2&))

@@ -8,6 +8,8 @@
 
 namespace VelmoEngine
 {
+struct ComputeBuffer;
+
 struct Shader : Object
 {
     NABRIX_CLASS_BODY(Shader);
@@ -43,6 +45,9 @@ struct Material : Object
     void SetVector(System::String* propertyName, Vector4 vector);
     void SetTexture(System::String* propertyName, Texture* texture);
     void SetTexture(int32_t nameID, Texture* texture);
+    // The buffer's device buffer under the name (none for null or a released
+    // buffer), for shaders that read it.
+    void SetBuffer(System::String* propertyName, ComputeBuffer* buffer);
     nabrix::Ref<Texture> GetTexture(System::String* propertyName);
     nabrix::Ref<Texture> GetTexture(int32_t nameID);
     void SetTextureOffset(System::String* propertyName, Vector2 offset);

@@ -1,5 +1,6 @@
 #include "Managed/VelmoEngine/Object.h"
 
+#include "Managed/VelmoEngine/Attributes.h"
 #include "Managed/VelmoEngine/Quaternion.h"
 #include "Managed/VelmoEngine/ScriptAttributes.h"
 #include "Managed/VelmoEngine/Vectors.h"
@@ -12,6 +13,14 @@ using ExcludeFromDocs = VelmoEngine::Internal::ExcludeFromDocsAttribute;
 using VelmoEngineInternal::TypeInferenceRule;
 using VelmoEngineInternal::TypeInferenceRuleAttribute;
 using Rules = VelmoEngineInternal::TypeInferenceRules;
+using VelmoEngine::Internal::DefaultValue;
+using VelmoEngine::Internal::DefaultValueAttribute;
+
+namespace
+{
+constexpr char kZeroSecondsText[] = "0.0F";
+constexpr char kFalseText[] = "false";
+} // namespace
 
 NABRIX_DEFINE_ENUM(VelmoEngine::HideFlags, "VelmoEngine", "VelmoEngine", "HideFlags")
 {
@@ -40,15 +49,20 @@ NABRIX_DEFINE_CLASS(Object, System::Object, "VelmoEngine", "VelmoEngine", "Objec
     b.Method<&Object::op_Equality>("op_Equality");
     b.Method<&Object::op_Inequality>("op_Inequality");
     b.Method<&Object::op_Implicit>("op_Implicit");
-    b.Method<&Object::CompareBaseObjectsInternal>("CompareBaseObjectsInternal").Attribute<WrapperlessIcall>();
+    b.Method<&Object::CompareBaseObjectsInternal>("CompareBaseObjectsInternal")
+        .Attribute<WrapperlessIcall>()
+        .ParameterAttribute<VelmoEngine::WritableAttribute>(0)
+        .ParameterAttribute<VelmoEngine::WritableAttribute>(1);
     b.Method<&Object::get_name>("get_name").Attribute<WrapperlessIcall>();
     b.Method<&Object::set_name>("set_name").Attribute<WrapperlessIcall>();
     b.Method<&Object::set_hideFlags>("set_hideFlags").Attribute<WrapperlessIcall>();
     b.Method<static_cast<void (*)(Object*, float)>(&Object::Destroy)>("Destroy")
-        .Attribute<WrapperlessIcall>();
+        .Attribute<WrapperlessIcall>()
+        .ParameterAttribute<DefaultValueAttribute>(1, &DefaultValue<kZeroSecondsText>);
     b.Method<static_cast<void (*)(Object*)>(&Object::Destroy)>("Destroy").Attribute<ExcludeFromDocs>();
     b.Method<static_cast<void (*)(Object*, bool)>(&Object::DestroyImmediate)>("DestroyImmediate")
-        .Attribute<WrapperlessIcall>();
+        .Attribute<WrapperlessIcall>()
+        .ParameterAttribute<DefaultValueAttribute>(1, &DefaultValue<kFalseText>);
     b.Method<static_cast<void (*)(Object*)>(&Object::DestroyImmediate)>("DestroyImmediate")
         .Attribute<ExcludeFromDocs>();
     b.Method<static_cast<nabrix::Ref<nabrix::ArrayOf<Object*>> (*)(System::Type*)>(

@@ -1,5 +1,7 @@
 #include "Managed/VelmoEngine/ScriptAttributes.h"
 
+#include "Managed/VelmoEngine/Attributes.h"
+
 #include <string>
 
 using VelmoEngine::NotRenamedAttribute;
@@ -8,9 +10,15 @@ using VelmoEngine::Internal::ExcludeFromDocsAttribute;
 using VelmoEngineInternal::TypeInferenceRuleAttribute;
 using VelmoEngineInternal::TypeInferenceRules;
 
+namespace
+{
+using Targets = System::AttributeTargets;
+}
+
 NABRIX_DEFINE_CLASS(ExcludeFromDocsAttribute, System::Attribute, "VelmoEngine", "VelmoEngine.Internal",
                     "ExcludeFromDocsAttribute")
 {
+    b.AttributeUsage<(int32_t)Targets::Method, false, true>();
     b.Constructor<&ExcludeFromDocsAttribute::Ctor>();
 }
 
@@ -26,6 +34,7 @@ NABRIX_DEFINE_CLASS(TypeInferenceRuleAttribute, System::Attribute, "VelmoEngine"
                     "TypeInferenceRuleAttribute")
 {
     using A = TypeInferenceRuleAttribute;
+    b.AttributeUsage<(int32_t)Targets::Method, false, true>();
     b.Field<&A::_rule>("_rule", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrInitOnly);
     b.Constructor<static_cast<void (A::*)(TypeInferenceRules)>(&A::Ctor)>();
     b.Constructor<static_cast<void (A::*)(System::String*)>(&A::Ctor)>();
@@ -57,12 +66,18 @@ void TypeInferenceRuleAttribute::Ctor(TypeInferenceRules rule)
 NABRIX_DEFINE_CLASS(NotRenamedAttribute, System::Attribute, "VelmoEngine", "VelmoEngine",
                     "NotRenamedAttribute")
 {
+    b.AttributeUsage<(int32_t)Targets::Class | (int32_t)Targets::Struct | (int32_t)Targets::Constructor |
+                         (int32_t)Targets::Method | (int32_t)Targets::Property | (int32_t)Targets::Field |
+                         (int32_t)Targets::Interface,
+                     false, true>();
+    b.Attribute<VelmoEngine::NotConvertedAttribute>();
     b.Constructor<&NotRenamedAttribute::Ctor>();
 }
 
 NABRIX_DEFINE_CLASS(DefaultValueAttribute, System::Attribute, "VelmoEngine", "VelmoEngine.Internal",
                     "DefaultValueAttribute")
 {
+    b.AttributeUsage<(int32_t)Targets::Parameter | (int32_t)Targets::GenericParameter, false, true>();
     b.Field<&DefaultValueAttribute::DefaultValue>("DefaultValue", nabrix::kFieldAttrPrivate);
     b.Constructor<&DefaultValueAttribute::Ctor>();
     b.Method<&DefaultValueAttribute::get_Value>("get_Value");

@@ -25,6 +25,13 @@ struct DefaultValueAttribute : System::Attribute
     int32_t GetHashCode();
 };
 
+// The init function that gives a parameter's DefaultValueAttribute its text
+// (a constexpr char array): .ParameterAttribute<DefaultValueAttribute>(1, &DefaultValue<kNull>).
+template <const char* Text> void DefaultValue(System::Object* attribute)
+{
+    static_cast<DefaultValueAttribute*>(attribute)->Ctor(nabrix::StringNewUtf8(Text));
+}
+
 // Marks the shorter overloads that supply a documented default.
 struct ExcludeFromDocsAttribute : System::Attribute
 {

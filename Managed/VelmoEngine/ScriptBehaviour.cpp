@@ -1,5 +1,6 @@
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 
+#include "Managed/VelmoEngine/Attributes.h"
 #include "Managed/VelmoEngine/ScriptAttributes.h"
 #include "Managed/VelmoEngine/WrapperlessIcall.h"
 #include "Managed/VelmoEngine/YieldInstructions.h"
@@ -11,6 +12,11 @@ using VelmoEngine::ScriptableObject;
 using VelmoEngine::ScriptBehaviour;
 using VelmoEngine::WrapperlessIcall;
 
+namespace
+{
+constexpr char kNullText[] = "null";
+} // namespace
+
 NABRIX_DEFINE_CLASS(ScriptBehaviour, VelmoEngine::Behaviour, "VelmoEngine", "VelmoEngine", "ScriptBehaviour")
 {
     using S = ScriptBehaviour;
@@ -19,7 +25,9 @@ NABRIX_DEFINE_CLASS(ScriptBehaviour, VelmoEngine::Behaviour, "VelmoEngine", "Vel
     b.Method<&S::StartCoroutine_Auto>("StartCoroutine_Auto").Attribute<WrapperlessIcall>();
     b.Method<static_cast<nabrix::Ref<Coroutine> (S::*)(System::String*, System::Object*)>(
         &S::StartCoroutine)>("StartCoroutine")
-        .Attribute<WrapperlessIcall>();
+        .Attribute<WrapperlessIcall>()
+        .ParameterAttribute<VelmoEngine::Internal::DefaultValueAttribute>(
+            1, &VelmoEngine::Internal::DefaultValue<kNullText>);
     b.Method<static_cast<nabrix::Ref<Coroutine> (S::*)(System::String*)>(&S::StartCoroutine)>(
          "StartCoroutine")
         .Attribute<VelmoEngine::Internal::ExcludeFromDocsAttribute>();
@@ -37,7 +45,8 @@ NABRIX_DEFINE_CLASS(ScriptableObject, VelmoEngine::Object, "VelmoEngine", "Velmo
     b.Constructor<&S::Ctor>();
     b.Method<&S::Internal_CreateScriptableObject>("Internal_CreateScriptableObject",
                                                   nabrix::kMethodAttrPrivate | nabrix::kMethodAttrHideBySig)
-        .Attribute<WrapperlessIcall>();
+        .Attribute<WrapperlessIcall>()
+        .ParameterAttribute<VelmoEngine::WritableAttribute>(0);
     b.Method<static_cast<nabrix::Ref<S> (*)(System::String*)>(&S::CreateInstance)>("CreateInstance")
         .Attribute<WrapperlessIcall>();
     b.Method<static_cast<nabrix::Ref<S> (*)(System::Type*)>(&S::CreateInstance)>("CreateInstance");

@@ -11,6 +11,11 @@ using VelmoEngine::Transform;
 using VelmoEngine::Vector3;
 using VelmoEngine::WrapperlessIcall;
 
+namespace
+{
+constexpr char kSpaceSelfText[] = "Space.Self";
+} // namespace
+
 NABRIX_DEFINE_ENUM(VelmoEngine::Space, "VelmoEngine", "VelmoEngine", "Space")
 {
     b.Value("World", 0);
@@ -77,7 +82,9 @@ NABRIX_DEFINE_CLASS(Transform, VelmoEngine::Component, "VelmoEngine", "VelmoEngi
         .Attribute<WrapperlessIcall>();
     b.Method<static_cast<void (T::*)(Vector3, float)>(&T::Rotate)>("Rotate")
         .Attribute<VelmoEngine::Internal::ExcludeFromDocsAttribute>();
-    b.Method<static_cast<void (T::*)(Vector3, float, VelmoEngine::Space)>(&T::Rotate)>("Rotate");
+    b.Method<static_cast<void (T::*)(Vector3, float, VelmoEngine::Space)>(&T::Rotate)>("Rotate")
+        .ParameterAttribute<VelmoEngine::Internal::DefaultValueAttribute>(
+            2, &VelmoEngine::Internal::DefaultValue<kSpaceSelfText>);
     b.Method<&T::RotateAroundInternal>("RotateAroundInternal", kInternal);
     b.Method<&T::INTERNAL_CALL_RotateAroundInternal>("INTERNAL_CALL_RotateAroundInternal", kInternal)
         .Attribute<WrapperlessIcall>();

@@ -1,7 +1,7 @@
 #include "Managed/VelmoEngine/WWW.h"
 
 #include "Managed/VelmoEngine/AssetBundle.h"
-
+#include "Managed/VelmoEngine/ScriptAttributes.h"
 #include "Managed/VelmoEngine/VelmoException.h"
 #include "Managed/VelmoEngine/WWWForm.h"
 #include "Managed/VelmoEngine/WrapperlessIcall.h"
@@ -17,6 +17,11 @@ using System::Collections::Hashtable;
 using System::Text::Encoding;
 using VelmoEngine::WrapperlessIcall;
 using VelmoEngine::WWW;
+
+namespace
+{
+constexpr char kUtf8EncodingText[] = "System.Text.Encoding.UTF8";
+} // namespace
 
 NABRIX_DEFINE_ENUM(VelmoEngine::ThreadPriority, "VelmoEngine", "VelmoEngine", "ThreadPriority")
 {
@@ -57,7 +62,9 @@ NABRIX_DEFINE_CLASS(WWW, System::Object, "VelmoEngine", "VelmoEngine", "WWW")
         &WWW::FlattenedHeadersFrom)>("FlattenedHeadersFrom");
     b.Method<&WWW::ParseHTTPHeaderString>("ParseHTTPHeaderString");
     b.Method<static_cast<nabrix::Ref<String> (*)(String*)>(&WWW::EscapeURL)>("EscapeURL");
-    b.Method<static_cast<nabrix::Ref<String> (*)(String*, Encoding*)>(&WWW::EscapeURL)>("EscapeURL");
+    b.Method<static_cast<nabrix::Ref<String> (*)(String*, Encoding*)>(&WWW::EscapeURL)>("EscapeURL")
+        .ParameterAttribute<VelmoEngine::Internal::DefaultValueAttribute>(
+            1, &VelmoEngine::Internal::DefaultValue<kUtf8EncodingText>);
     b.Method<&WWW::get_DefaultEncoding>("get_DefaultEncoding");
 }
 

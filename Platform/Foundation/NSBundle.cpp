@@ -70,6 +70,20 @@ NSBundle* NSBundle::bundleWithPath(const std::string& path)
     return slot.get();
 }
 
+const std::string* NSBundle::objectForInfoDictionaryKey(const std::string& key) const
+{
+    const auto found = m_InfoDictionary.find(key);
+    return found != m_InfoDictionary.end() ? &found->second : nullptr;
+}
+
+void NSBundle::setInfoDictionaryValue(const std::string& key, const char* value)
+{
+    if (value == nullptr)
+        m_InfoDictionary.erase(key);
+    else
+        m_InfoDictionary[key] = value;
+}
+
 const void* NSBundle::classNamed(const std::string& name) const
 {
     if (!m_Loaded)

@@ -5,6 +5,7 @@
 // registers its bundle path and the classes that loading it makes known by
 // name (the run-time class lookup). Tests remove a framework to act as a
 // device without it.
+#include <map>
 #include <string>
 
 class NSBundle
@@ -23,6 +24,12 @@ public:
     // not loaded or has no such class.
     const void* classNamed(const std::string& name) const;
 
+    // The text entries of the bundle's information dictionary; null for a key
+    // it has no entry for. A bundle made here starts with none; the shell's
+    // packaging or a test sets them (a null value removes the entry).
+    const std::string* objectForInfoDictionaryKey(const std::string& key) const;
+    void setInfoDictionaryValue(const std::string& key, const char* value);
+
     // Tests point the main bundle at a folder of their own.
     static void setMainBundlePath(const std::string& path);
 
@@ -36,6 +43,7 @@ private:
     explicit NSBundle(std::string path) : m_Path(std::move(path)) {}
     std::string m_Path;
     bool m_Loaded = false;
+    std::map<std::string, std::string> m_InfoDictionary;
 };
 
 // The user's home folder ($HOME, else the password database's entry).

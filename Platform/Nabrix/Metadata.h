@@ -468,6 +468,14 @@ struct ClassRegistrar
 [[noreturn]] void DescriptionError(const Class* klass, const char* what, const char* name);
 
 Method* NewMethod(Class* klass, const char* name, uint16_t flags);
+void AddParameterAttribute(Method* method, int index, const AttributeSpec& attribute);
+// System.AttributeUsageAttribute, and an instance's values.
+Class* AttributeUsageClass();
+void InitAttributeUsage(Object* attribute, int32_t targets, bool allowMultiple, bool inherited);
+template <int32_t Targets, bool AllowMultiple, bool Inherited> void InitAttributeUsageOf(Object* attribute)
+{
+    InitAttributeUsage(attribute, Targets, AllowMultiple, Inherited);
+}
 void AddVirtual(Class* klass, Method* method, bool newSlot);
 Field* NewField(Class* klass, const char* name, Type* type, uint16_t flags);
 
@@ -493,6 +501,12 @@ public:
     template <class A> MethodBuilder& Attribute(void (*init)(Object*) = nullptr)
     {
         m_Method->attributes.push_back({ClassOf<A>::Get(), init});
+        return *this;
+    }
+    // An attribute of the parameter at index (0 is the first parameter).
+    template <class A> MethodBuilder& ParameterAttribute(int index, void (*init)(Object*) = nullptr)
+    {
+        AddParameterAttribute(m_Method, index, {ClassOf<A>::Get(), init});
         return *this;
     }
     // An uninstantiated generic method definition (never found by method searches).
@@ -612,6 +626,19 @@ public:
         m_Class->attributes.push_back({ClassOf<A>::Get(), init});
     }
 
+    // An attribute class's usage (System.AttributeTargets bits); the class
+    // then carries the matching System.AttributeUsageAttribute. Attributes put
+    // where their usage does not allow stop start-up.
+    template <int32_t Targets, bool AllowMultiple = false, bool Inherited = true> void AttributeUsage()
+    {
+        m_Class->usageDeclared = true;
+        m_Class->usageTargets = Targets;
+        m_Class->usageAllowMultiple = AllowMultiple;
+        m_Class->usageInherited = Inherited;
+        m_Class->attributes.push_back(
+            {AttributeUsageClass(), &InitAttributeUsageOf<Targets, AllowMultiple, Inherited>});
+    }
+
     void Flags(uint32_t flags) { m_Class->flags |= flags; }
     // The core library's own types set their element-type code.
     void SetTypeCode(uint8_t code)
@@ -656,10 +683,59 @@ private:
     Class* m_Class;
 };
 
+// ---------------------------------------------------------------- member count
+
+namespace detail
+{
+// Converts to whatever member it initializes; only named in unevaluated code.
+struct AnyMember
+{
+    template <class U> operator U() const;
+};
+
+template <class T, size_t... I> constexpr bool InitializableWith(std::index_sequence<I...>)
+{
+    return requires
+    {
+        T{((void)I, AnyMember{})...};
+    };
+}
+
+// How many initializers T{...} takes: one per base class and one per member
+// (an array member takes one per element).
+template <class T, size_t N = 0> constexpr int32_t AggregateInitializerCount()
+{
+    if constexpr (InitializableWith<T>(std::make_index_sequence<N + 1>()))
+        return AggregateInitializerCount<T, N + 1>();
+    else
+        return (int32_t)N;
+}
+} // namespace detail
+
+// Members a class keeps out of its description on purpose, at its end: a
+// string's characters follow its length inline and are no field. Specialised
+// next to such a class's description.
+template <class T> inline constexpr int32_t kUndescribedTrailingMembers = 0;
+
+// Refuses a class whose description names fewer instance fields than its C++
+// struct has members. Offsets cannot tell a member left out of the
+// description from padding when it fits in the alignment gap before the next
+// field (an int32 before a double), and such a member would silently drop out
+// of serialization and of the collector's view; counting the members can.
+void CheckDescribedMemberCount(Class* klass, int32_t initializers);
+
 template <class T> void DescribeWith(Class* klass, void (*describe)(ClassBuilder<T>&))
 {
     ClassBuilder<T> b(klass);
     describe(b);
+    if constexpr (std::is_class_v<T>)
+    {
+        static_assert(std::is_aggregate_v<T>,
+                      "a managed class is a plain struct: public data members, no constructors, no C++ "
+                      "virtual functions (docs/managed-code.md)");
+        CheckDescribedMemberCount(klass,
+                                  detail::AggregateInitializerCount<T>() - kUndescribedTrailingMembers<T>);
+    }
 }
 } // namespace nabrix
 

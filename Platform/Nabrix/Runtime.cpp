@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "Platform/Nabrix/Corlib/Corlib.h"
@@ -169,6 +170,157 @@ void CheckFieldsCoverInstance(Class* k)
     }
 }
 
+// The members each described class's C++ struct has, from its description
+// until it is laid out (both under the registry's lock).
+std::unordered_map<const Class*, int32_t>& MemberCounts()
+{
+    static auto* counts = new std::unordered_map<const Class*, int32_t>;
+    return *counts;
+}
+
+// Offsets cannot tell a member left out from padding when it fits in the gap
+// before the next field's alignment (an int32 before a double); the count can.
+void CheckFieldsCoverMembers(Class* k)
+{
+    auto found = MemberCounts().find(k);
+    if (found == MemberCounts().end())
+        return;
+    const int32_t members = found->second;
+    MemberCounts().erase(found);
+    int32_t described = 0;
+    for (const Field* f : k->fields)
+        if (!(f->flags & kFieldAttrStatic))
+            ++described;
+    if (described < members)
+    {
+        fprintf(stderr,
+                "Nabrix: class %s describes %d of its %d members (describe every member with b.Field)\n",
+                FullName(k).c_str(), described, members);
+        std::abort();
+    }
+}
+
+// Where the described fields alone would put each field: from the end of the
+// base's described data (a derived class may use its base's tail padding), each
+// field at the next offset its alignment allows, in offset order. A field
+// anywhere else sits behind bytes nobody describes (or shares its offset with
+// another described field).
+void CheckFieldsFollowDescribedLayout(Class* k)
+{
+    if (k->interfaceType || k->rank > 0 || k->enumType || k->genericDefinition)
+        return;
+    int32_t cursor = kObjectHeaderSize;
+    if (!k->valueType)
+        for (Class* c = k->parent; c; c = c->parent)
+            for (Field* f : c->fields)
+            {
+                if (f->flags & kFieldAttrStatic)
+                    continue;
+                int32_t size = 0, align = 1;
+                FieldExtent(f, size, align);
+                cursor = std::max(cursor, f->offset + size);
+            }
+    std::vector<Field*> own;
+    for (Field* f : k->fields)
+        if (!(f->flags & kFieldAttrStatic))
+            own.push_back(f);
+    std::stable_sort(own.begin(), own.end(),
+                     [](const Field* a, const Field* b) { return a->offset < b->offset; });
+    for (Field* f : own)
+    {
+        int32_t size = 0, align = 1;
+        FieldExtent(f, size, align);
+        const int32_t expected = (cursor + align - 1) / align * align;
+        if (f->offset != expected)
+        {
+            fprintf(stderr,
+                    "Nabrix: class %s describes field %s at offset %d, where the described fields alone "
+                    "put it at %d (a member before it is not described; describe every member with "
+                    "b.Field)\n",
+                    FullName(k).c_str(), f->name, f->offset, expected);
+            std::abort();
+        }
+        cursor = f->offset + size;
+    }
+}
+
+constexpr int32_t kTargetClass = 4, kTargetStruct = 8, kTargetEnum = 16, kTargetConstructor = 32,
+                  kTargetMethod = 64, kTargetProperty = 128, kTargetField = 256, kTargetInterface = 1024,
+                  kTargetParameter = 2048, kTargetDelegate = 4096;
+
+bool IsDelegateClass(const Class* k)
+{
+    for (const Class* c = k->parent; c; c = c->parent)
+        if (strcmp(c->name, "MulticastDelegate") == 0 && strcmp(c->nameSpace, "System") == 0)
+            return true;
+    return false;
+}
+
+// An attribute class's usage comes from the nearest class of its chain that
+// declares one; without any, an attribute may go anywhere, once.
+const Class* UsageDeclarer(const Class* attribute)
+{
+    for (const Class* c = attribute; c; c = c->parent)
+        if (c->usageDeclared)
+            return c;
+    return nullptr;
+}
+
+// Attributes put where their usage does not allow (a field attribute on a
+// method, a single-use attribute twice on one member) stop start-up, naming
+// the class, the member and the attribute. A property is described by its
+// accessor methods here, so a property attribute may go on a get_ or set_ method.
+void CheckAttributeUsage(const Class* owner, const std::vector<AttributeSpec>& attributes, int32_t target,
+                         bool accessor, const char* what, const char* member)
+{
+    for (size_t i = 0; i < attributes.size(); ++i)
+    {
+        const Class* attribute = attributes[i].klass;
+        const Class* usage = UsageDeclarer(attribute);
+        int32_t allowed = usage ? usage->usageTargets : 0x7FFF;
+        if (accessor && (allowed & kTargetProperty))
+            allowed |= kTargetMethod;
+        const char* slip = nullptr;
+        if ((allowed & target) == 0)
+            slip = "where its usage does not allow it";
+        else if (!(usage ? usage->usageAllowMultiple : false))
+            for (size_t j = 0; j < i; ++j)
+                if (attributes[j].klass == attribute)
+                    slip = "more than once, which its usage does not allow";
+        if (slip != nullptr)
+        {
+            fprintf(stderr, "Nabrix: class %s puts attribute %s on %s%s%s %s\n", FullName(owner).c_str(),
+                    FullName(attribute).c_str(), what, member[0] ? " " : "", member, slip);
+            std::abort();
+        }
+    }
+}
+
+void CheckAttributeUsages(const Class* k)
+{
+    int32_t classTarget = kTargetClass;
+    if (k->interfaceType)
+        classTarget = kTargetInterface;
+    else if (k->enumType)
+        classTarget = kTargetEnum;
+    else if (k->valueType)
+        classTarget = kTargetStruct;
+    else if (IsDelegateClass(k))
+        classTarget = kTargetDelegate;
+    CheckAttributeUsage(k, k->attributes, classTarget, false, "the class", "");
+    for (const Field* f : k->fields)
+        CheckAttributeUsage(k, f->attributes, kTargetField, false, "field", f->name);
+    for (const Method* m : k->methods)
+    {
+        const bool constructor = strcmp(m->name, ".ctor") == 0 || strcmp(m->name, ".cctor") == 0;
+        const bool accessor = strncmp(m->name, "get_", 4) == 0 || strncmp(m->name, "set_", 4) == 0;
+        CheckAttributeUsage(k, m->attributes, constructor ? kTargetConstructor : kTargetMethod, accessor,
+                            "method", m->name);
+        for (const std::vector<AttributeSpec>& parameter : m->parameterAttributes)
+            CheckAttributeUsage(k, parameter, kTargetParameter, false, "a parameter of", m->name);
+    }
+}
+
 // Whether an instance may hold a pointer into the collector's heap: references,
 // and native pointers (IntPtr fields, which may point at collector memory such
 // as a coroutine frame). Only instances without either are allocated
@@ -204,6 +356,8 @@ void ComputeLayout(Class* k)
     if (parent)
         ComputeLayoutOnce(parent);
 
+    if (k->rank == 0)
+        CheckAttributeUsages(k);
     if (k->rank > 0)
     {
         k->vtable = parent->vtable;
@@ -229,6 +383,8 @@ void ComputeLayout(Class* k)
         }
     }
     CheckFieldsCoverInstance(k);
+    CheckFieldsCoverMembers(k);
+    CheckFieldsFollowDescribedLayout(k);
     k->hasReferences = MayHoldPointers(k);
 
     // Interfaces: inherited implementations first, then this class's own
@@ -386,6 +542,31 @@ bool SameSignature(const Method* a, const Method* b)
     fprintf(stderr, "Nabrix: class %s %s %s\n", klass ? FullName(klass).c_str() : "?", what,
             name ? name : "");
     std::abort();
+}
+
+void CheckDescribedMemberCount(Class* klass, int32_t initializers)
+{
+    if (klass->interfaceType || klass->enumType || klass->genericDefinition)
+        return;
+    // The root class's members are the object header, which no class describes.
+    if (!klass->valueType && klass->parent == nullptr)
+        return;
+    // A reference class's C++ struct has its managed parent as its one base,
+    // which takes the first initializer; a value type's has none. Compared
+    // when the class is laid out, after the offsets (whose message names the
+    // member when they can see it).
+    const int32_t bases = !klass->valueType ? 1 : 0;
+    MemberCounts()[klass] = initializers - bases;
+}
+
+void AddParameterAttribute(Method* method, int index, const AttributeSpec& attribute)
+{
+    if (index < 0 || (size_t)index >= method->params.size())
+        DescriptionError(method->klass,
+                         "puts an attribute on a parameter its method does not have:", method->name);
+    if (method->parameterAttributes.size() <= (size_t)index)
+        method->parameterAttributes.resize((size_t)index + 1);
+    method->parameterAttributes[(size_t)index].push_back(attribute);
 }
 
 Method* NewMethod(Class* klass, const char* name, uint16_t flags)

@@ -202,6 +202,9 @@ struct Method
     Invoker invoker = nullptr;
     void* methodPointer = nullptr; // instance: R(*)(Object*, Args...); static: R(*)(Args...)
     std::vector<AttributeSpec> attributes;
+    // Attributes of the parameters, by parameter index (shorter when the
+    // last parameters have none).
+    std::vector<std::vector<AttributeSpec>> parameterAttributes;
 
     bool IsStatic() const { return (flags & kMethodAttrStatic) != 0; }
     bool IsVirtual() const { return (flags & kMethodAttrVirtual) != 0; }
@@ -259,6 +262,14 @@ struct Class
     Object* systemType = nullptr; // immortal System.Type of this class
     void* arrayClasses = nullptr; // rank -> array class, owned by the runtime
     std::vector<std::pair<const char*, int64_t>> enumValues;
+    // An attribute class's usage (System.AttributeUsageAttribute): the
+    // AttributeTargets it may be put on, whether one target may carry it more
+    // than once, whether subclasses inherit it. Declared by the class or
+    // taken from its nearest base that declares one.
+    bool usageDeclared = false;
+    int32_t usageTargets = 0x7FFF; // All
+    bool usageAllowMultiple = false;
+    bool usageInherited = true;
 };
 
 // ---- start-up ----

@@ -3,6 +3,7 @@
 // getters answer the defaults.
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/StringHelpers.h"
+#include "Runtime/GfxDevice/ComputeBuffer.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Scripting/InternalCallList.h"
@@ -96,6 +97,26 @@ void Material_CUSTOM_SetTexture(ScriptingObjectPtr self, int32_t nameID, Scripti
 {
     Material& material = Self(self);
     material.SetTexture(FastPropertyName(nameID), TryGetNativeObjectFromWrapper<Texture>(texture));
+}
+
+// The device buffer of a script compute buffer (its m_Ptr); 0 for none and
+// for a released buffer.
+Vexil::ComputeBufferHandle DeviceBufferOf(ScriptingObjectPtr buffer)
+{
+    if (buffer == nullptr)
+        return 0;
+    ScriptingFieldPtr pointer = ScriptingClassGetFieldByName(ScriptingObjectGetClass(buffer), "m_Ptr");
+    if (pointer == nullptr)
+        return 0;
+    const ComputeBuffer* native = *reinterpret_cast<ComputeBuffer**>(reinterpret_cast<uint8_t*>(buffer) +
+                                                                     ScriptingFieldGetOffset(pointer));
+    return native != nullptr ? (Vexil::ComputeBufferHandle)native->GetDeviceID() : 0;
+}
+
+void Material_CUSTOM_SetBuffer(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr buffer)
+{
+    Material& material = Self(self);
+    material.SetBuffer(NameToID(name), DeviceBufferOf(buffer));
 }
 
 ScriptingObjectPtr Material_CUSTOM_GetTexture(ScriptingObjectPtr self, int32_t nameID)
@@ -195,6 +216,7 @@ VELMO_INTERNAL_CALL_REGISTRATION(Material_INTERNAL_CALL_SetColor, Material_CUSTO
 VELMO_INTERNAL_CALL_REGISTRATION(Material_GetColor, Material_CUSTOM_GetColor)
 VELMO_INTERNAL_CALL_REGISTRATION(Material_SetTexture, Material_CUSTOM_SetTexture)
 VELMO_INTERNAL_CALL_REGISTRATION(Material_GetTexture, Material_CUSTOM_GetTexture)
+VELMO_INTERNAL_CALL_REGISTRATION(Material_SetBuffer, Material_CUSTOM_SetBuffer)
 VELMO_INTERNAL_CALL_REGISTRATION(Material_INTERNAL_CALL_SetTextureOffset,
                                  Material_CUSTOM_INTERNAL_CALL_SetTextureOffset)
 VELMO_INTERNAL_CALL_REGISTRATION(Material_INTERNAL_CALL_SetTextureScale,

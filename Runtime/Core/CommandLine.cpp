@@ -2,9 +2,6 @@
 
 #include "Runtime/Core/StringHelpers.h"
 
-#include <map>
-#include <mutex>
-
 namespace
 {
 // Set once by ParseCommandLine at start-up; read-only afterwards.
@@ -16,15 +13,6 @@ bool g_Automated = false;
 bool IsSwitch(const char* argument, const std::string& switchText)
 {
     return argument != nullptr && CompareIgnoreCase(argument, switchText.c_str()) == 0;
-}
-
-// Until the player preferences exist, the string preferences live in this
-// process-wide store (not kept across runs).
-std::mutex g_PreferencesMutex;
-std::map<std::string, std::string>& Preferences()
-{
-    static std::map<std::string, std::string> s_Preferences;
-    return s_Preferences;
 }
 } // namespace
 
@@ -93,19 +81,6 @@ bool IsAutomated()
 bool IsInteractiveSession()
 {
     return !g_Batchmode && !g_Automated;
-}
-
-std::string GetPreferenceString(const char* key)
-{
-    std::lock_guard<std::mutex> lock(g_PreferencesMutex);
-    auto it = Preferences().find(key);
-    return it != Preferences().end() ? it->second : std::string();
-}
-
-void SetPreferenceString(const char* key, const std::string& value)
-{
-    std::lock_guard<std::mutex> lock(g_PreferencesMutex);
-    Preferences()[key] = value;
 }
 
 bool GetPreferenceBool(const char* key, bool defaultValue)

@@ -24,6 +24,8 @@ bool IsAutomated();
 // Neither batch mode nor automated.
 bool IsInteractiveSession();
 
+// A text player preference ("" when missing or not text); main thread, like
+// the player preferences.
 std::string GetPreferenceString(const char* key);
 void SetPreferenceString(const char* key, const std::string& value);
 // true for the stored text "yes", false for "no", defaultValue otherwise.

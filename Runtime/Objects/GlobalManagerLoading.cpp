@@ -5,6 +5,7 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Platform/PlatformHooks.h"
 #include "Runtime/Serialization/AwakeQueue.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/SerializedFile.h"
@@ -92,6 +93,7 @@ std::string PreloadGlobalManagers(const std::string& path)
 
 std::string PlayerLoadGlobalManagers(const std::string& path)
 {
+    NoOpHook(path.c_str()); // the platform's point to act before the managers load
     ManagerList managers;
     ReadManagersFromFile(path, managers);
     ManagerSlotTable& table = GetManagerSlotTable();

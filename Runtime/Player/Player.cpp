@@ -8,11 +8,13 @@
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Objects/BuildSettings.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Platform/AppShellInterface.h"
+#include "Runtime/Platform/PlatformHooks.h"
 #include "Runtime/Player/DelayedCallManager.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/TimeManager.h"
@@ -252,6 +254,8 @@ void SetPlayerPause(int state)
         time->SkipNextFrameDelta();
     if (state != kPlayerRunning)
         Call(services.releaseCursor);
+    else
+        NoOpResumeHook(nullptr); // the platform's point to act on resuming
     g_PlayerPauseState = state;
     SendBoolToAllActiveGameObjects(kOnApplicationPause, state == kPlayerPaused);
 }
@@ -265,6 +269,8 @@ void SetPlayerFocus(bool focused)
 {
     if (!HasBuildSettings())
         return;
+    if (!focused)
+        NoOpHook(&GetBuildSettings()); // the platform's point to act on losing focus
     if (g_SendFocusMessages == 0)
     {
         PlayerServices& services = GetPlayerServices();

@@ -737,7 +737,8 @@
     X(Material_HasProperty, "VelmoEngine.Material", "HasProperty", "(System.Int32)")                         \
     X(Material_get_passCount, "VelmoEngine.Material", "get_passCount", "()")                                 \
     X(Material_SetPass, "VelmoEngine.Material", "SetPass", "(System.Int32)")                                 \
-    X(Material_get_renderQueue, "VelmoEngine.Material", "get_renderQueue", "()")
+    X(Material_get_renderQueue, "VelmoEngine.Material", "get_renderQueue", "()")                             \
+    X(Material_SetBuffer, "VelmoEngine.Material", "SetBuffer", "(System.String,VelmoEngine.ComputeBuffer)")
 
 // VelmoEngine.Gradient (Runtime/Bindings/GradientBindings.cpp)
 #define VELMO_GRADIENT_INTERNAL_CALLS(X)                                                                     \

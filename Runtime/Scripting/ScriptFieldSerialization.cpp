@@ -1,19 +1,23 @@
 #include "Runtime/Scripting/ScriptFieldSerialization.h"
 
+#include "Platform/Nabrix/Runtime.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/StringHelpers.h"
+#include "Runtime/Math/Gradient.h"
 #include "Runtime/Math/RectOffset.h"
 #include "Runtime/Scripting/CoreManagedTypes.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -77,6 +81,7 @@ enum ValueKind : uint8_t
     kValueBitField,
     kValueObjectRef,
     kValueRectOffset,
+    kValueGradient,
     kValueNested,
     kValueNone,
 };
@@ -115,6 +120,7 @@ const ValueInfo kValueInfo[] = {
     {"BitField", 4, false},
     {"PPtr", 8, false},
     {"RectOffset", 16, false},
+    {"GradientNEW", 68, false},
     {"Generic Script", 0, false},
     {"", 0, false},
 };
@@ -152,6 +158,8 @@ struct ScriptFieldCommandData
     int32_t nestedCount = 0;
     // Node type names: the reference's "PPtr<$Class>", the nested class.
     std::string typeName;
+    // Serialization callbacks: the class's own implementation.
+    ScriptingMethodPtr callback = nullptr;
 };
 
 struct ScriptFieldCommand;
@@ -391,6 +399,39 @@ ScriptingObjectPtr CopyToScriptingRectOffset(ScriptingObjectPtr object, Scriptin
 
 namespace
 {
+// The native gradient behind a managed gradient's m_Ptr; null without one.
+Gradient* GradientRecord(ScriptingObjectPtr object)
+{
+    if (object == nullptr)
+        return nullptr;
+    ScriptingFieldPtr field = ScriptingClassGetFieldByName(ScriptingObjectGetClass(object), "m_Ptr");
+    if (field == nullptr)
+        return nullptr;
+    return *reinterpret_cast<Gradient**>(reinterpret_cast<uint8_t*>(object) + ScriptingFieldGetOffset(field));
+}
+
+// A null field's value is a new gradient's (the default one).
+Gradient CopyFromScriptingGradient(ScriptingObjectPtr object)
+{
+    const Gradient* record = GradientRecord(object);
+    return record != nullptr ? *record : Gradient();
+}
+
+// Into the gradient the slot holds, or into a new one.
+ScriptingObjectPtr CopyToScriptingGradient(ScriptingObjectPtr object, ScriptingClassPtr klass,
+                                           const Gradient& value)
+{
+    Gradient* record = GradientRecord(object);
+    if (record == nullptr)
+    {
+        object = NewDefaultObject(klass);
+        record = GradientRecord(object);
+    }
+    if (record != nullptr)
+        *record = value;
+    return object;
+}
+
 // ------------------------------------------------------------ reading
 
 void ReadElement(StreamReadTransfer& transfer, ValueKind kind, uint8_t* address, ScriptingClassPtr klass)
@@ -433,6 +474,14 @@ void ReadElement(StreamReadTransfer& transfer, ValueKind kind, uint8_t* address,
         value.Transfer(transfer);
         ScriptingObjectPtr* slot = reinterpret_cast<ScriptingObjectPtr*>(address);
         *slot = CopyToScriptingRectOffset(*slot, klass, value);
+        break;
+    }
+    case kValueGradient:
+    {
+        Gradient value;
+        value.Transfer(transfer);
+        ScriptingObjectPtr* slot = reinterpret_cast<ScriptingObjectPtr*>(address);
+        *slot = CopyToScriptingGradient(*slot, klass, value);
         break;
     }
     default:
@@ -586,6 +635,12 @@ void WriteElement(StreamWriteTransfer& transfer, ValueKind kind, const uint8_t* 
         // A null offset is written as a new one's values.
         ::RectOffset value =
             CopyFromScriptingRectOffset(*reinterpret_cast<const ScriptingObjectPtr*>(address));
+        value.Transfer(transfer);
+        break;
+    }
+    case kValueGradient:
+    {
+        Gradient value = CopyFromScriptingGradient(*reinterpret_cast<const ScriptingObjectPtr*>(address));
         value.Transfer(transfer);
         break;
     }
@@ -794,6 +849,31 @@ void DescribeValue(TypeTreeBuilder& builder, ValueKind kind, const char* name, c
             DescribeScalar(builder, edge, "int", 4, 0);
         builder.EndField();
         return;
+    case kValueGradient:
+    {
+        // The gradient's own nodes, in its transfer's order, each with meta flag 1.
+        static const char* const kKeys[] = {"key0", "key1", "key2", "key3", "key4", "key5", "key6", "key7"};
+        static const char* const kColorTimes[] = {"ctime0", "ctime1", "ctime2", "ctime3",
+                                                  "ctime4", "ctime5", "ctime6", "ctime7"};
+        static const char* const kAlphaTimes[] = {"atime0", "atime1", "atime2", "atime3",
+                                                  "atime4", "atime5", "atime6", "atime7"};
+        builder.BeginField(name, kValueInfo[kind].typeName, nullptr, meta);
+        for (const char* key : kKeys)
+        {
+            builder.BeginField(key, "ColorRGBA", nullptr, 1);
+            DescribeScalar(builder, "rgba", "unsigned int", 4, 0);
+            builder.EndField();
+        }
+        for (const char* time : kColorTimes)
+            DescribeScalar(builder, time, "UInt16", 2, 1);
+        for (const char* time : kAlphaTimes)
+            DescribeScalar(builder, time, "UInt16", 2, 1);
+        DescribeScalar(builder, "m_NumColorKeys", "UInt8", 1, 1);
+        DescribeScalar(builder, "m_NumAlphaKeys", "UInt8", 1, 1);
+        builder.Align();
+        builder.EndField();
+        return;
+    }
     default:
         DescribeScalar(builder, name, kValueInfo[kind].typeName, kValueInfo[kind].size, meta);
         return;
@@ -969,6 +1049,9 @@ ValueKind SelectValueKind(int code, ScriptingClassPtr klass, ScriptingFieldPtr f
         // ints.
         if (core->rectOffset != nullptr && klass == core->rectOffset)
             return kValueRectOffset;
+        // A gradient likewise, stored as the gradient's own form.
+        if (core->gradient != nullptr && klass == core->gradient)
+            return kValueGradient;
     }
     if (ScriptingClassIsEnum(klass))
     {
@@ -1153,10 +1236,92 @@ bool IsWalkRoot(ScriptingClassPtr klass)
     return klass == core->scriptBehaviour || klass == core->scriptableObject || klass == core->systemObject;
 }
 
+// ------------------------------------------------------------ serialization callbacks
+
+// Calls the callback on the instance; a value-type instance (inline data) is
+// boxed for the call and takes back what the call changed. Exceptions are
+// logged by the invocation.
+void InvokeSerializationCallback(ScriptingMethodPtr method, const InstanceRef& ref)
+{
+    if (ref.instance == nullptr || method == nullptr)
+        return;
+    ScriptingObjectPtr target = reinterpret_cast<ScriptingObjectPtr>(ref.instance);
+    const int32_t valueSize = ScriptingClassArrayElementSize(ref.klass);
+    if (!ref.isObject)
+    {
+        target = ScriptingObjectNew(ref.klass);
+        if (target == nullptr)
+            return;
+        std::memcpy(reinterpret_cast<uint8_t*>(target) + kManagedHeaderSize, ref.instance, (size_t)valueSize);
+    }
+    ScriptingInvocation invocation(method);
+    invocation.object = target;
+    invocation.Invoke();
+    if (!ref.isObject)
+        std::memcpy(ref.instance, reinterpret_cast<uint8_t*>(target) + kManagedHeaderSize, (size_t)valueSize);
+}
+
+template <class Transfer> void BeforeSerializeCommand(const ScriptFieldCommandData& data, void* raw)
+{
+    InvokeSerializationCallback(data.callback, static_cast<RunContext<Transfer>*>(raw)->ref);
+}
+
+template <class Transfer> void AfterDeserializeCommand(const ScriptFieldCommandData& data, void* raw)
+{
+    RunContext<Transfer>& context = *static_cast<RunContext<Transfer>*>(raw);
+    if constexpr (std::is_same_v<Transfer, PointerRemapTransfer>)
+        if (!context.transfer->WritesBack())
+            return;
+    InvokeSerializationCallback(data.callback, context.ref);
+}
+
+// Adds the callback command of the transfer kind: reading calls
+// OnAfterDeserialize after the fields, writing OnBeforeSerialize before them,
+// remapping both (the second only when the transfer writes back), a type
+// tree neither. Only for classes that implement the interface; the class's
+// own implementation is found once, here.
+void AddSerializationCallbackCommand(ScriptingClassPtr klass, ScriptFieldCommandQueue& queue, int key,
+                                     bool before)
+{
+    const CoreManagedTypes* core = GetCoreManagedTypes();
+    if (core == nullptr || core->iSerializationCallbackReceiver == nullptr ||
+        !ScriptingClassIsSubclassOf(klass, core->iSerializationCallbackReceiver))
+        return;
+    ScriptingMethodPtr declared = before ? core->iSerializationCallbackReceiver_OnBeforeSerialize
+                                         : core->iSerializationCallbackReceiver_OnAfterDeserialize;
+    if (declared == nullptr)
+        return;
+    CommandOp op = nullptr;
+    switch (key)
+    {
+    case kKeyRead:
+        op = before ? nullptr : &AfterDeserializeCommand<StreamReadTransfer>;
+        break;
+    case kKeyWrite:
+        op = before ? &BeforeSerializeCommand<StreamWriteTransfer> : nullptr;
+        break;
+    case kKeyRemap:
+        op = before ? &BeforeSerializeCommand<PointerRemapTransfer>
+                    : &AfterDeserializeCommand<PointerRemapTransfer>;
+        break;
+    default:
+        break;
+    }
+    if (op == nullptr)
+        return;
+    ScriptFieldCommand command;
+    command.op = op;
+    command.data.klass = klass;
+    command.data.fieldName = before ? "OnBeforeSerialize" : "OnAfterDeserialize";
+    command.data.callback = nabrix::GetVirtualMethod(klass, declared);
+    queue.commands.push_back(std::move(command));
+}
+
 void BuildScriptFieldCommands(ScriptingClassPtr klass, ScriptFieldCommandQueue& queue, int depth, int key,
                               bool baseWalk)
 {
-    (void)baseWalk;
+    if (!baseWalk)
+        AddSerializationCallbackCommand(klass, queue, key, true);
     ScriptingClassPtr parent = ScriptingClassGetParent(klass);
     if (parent != nullptr && !IsWalkRoot(parent) && !ScriptingClassIsValueType(klass))
         BuildScriptFieldCommands(parent, queue, depth, key, true);
@@ -1167,6 +1332,8 @@ void BuildScriptFieldCommands(ScriptingClassPtr klass, ScriptFieldCommandQueue& 
         if (IsSerializedScriptField(queue, klass, depth, field))
             BuildFieldCommand(field, queue, depth, key);
     }
+    if (!baseWalk)
+        AddSerializationCallbackCommand(klass, queue, key, false);
 }
 } // namespace
 

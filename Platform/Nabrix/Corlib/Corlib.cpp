@@ -189,6 +189,12 @@ NABRIX_DEFINE_VALUETYPE(Void, "mscorlib", "System", "Void")
 
 // ---------------------------------------------------------------- String, Array
 
+// The characters follow the length inline; they are the string's data, not a field.
+namespace nabrix
+{
+template <> inline constexpr int32_t kUndescribedTrailingMembers<System::String> = 1;
+} // namespace nabrix
+
 NABRIX_DEFINE_CLASS(String, Object, "mscorlib", "System", "String")
 {
     b.SetTypeCode(nabrix::kTypeString);
@@ -322,7 +328,67 @@ Type* Type::get_BaseType()
 NABRIX_DEFINE_CLASS(Attribute, Object, "mscorlib", "System", "Attribute")
 {
     b.Flags(nabrix::kTypeAttrAbstract | nabrix::kTypeAttrSerializable);
+    b.AttributeUsage<(int32_t)AttributeTargets::All, false, true>();
 }
+
+NABRIX_DEFINE_ENUM(AttributeTargets, "mscorlib", "System", "AttributeTargets")
+{
+    b.Value("Assembly", 1);
+    b.Value("Module", 2);
+    b.Value("Class", 4);
+    b.Value("Struct", 8);
+    b.Value("Enum", 16);
+    b.Value("Constructor", 32);
+    b.Value("Method", 64);
+    b.Value("Property", 128);
+    b.Value("Field", 256);
+    b.Value("Event", 512);
+    b.Value("Interface", 1024);
+    b.Value("Parameter", 2048);
+    b.Value("Delegate", 4096);
+    b.Value("ReturnValue", 8192);
+    b.Value("GenericParameter", 16384);
+    b.Value("All", 32767);
+}
+
+NABRIX_DEFINE_CLASS(AttributeUsageAttribute, Attribute, "mscorlib", "System", "AttributeUsageAttribute")
+{
+    using A = AttributeUsageAttribute;
+    b.Flags(nabrix::kTypeAttrSealed | nabrix::kTypeAttrSerializable);
+    b.AttributeUsage<(int32_t)AttributeTargets::Class, false, true>();
+    b.Field<&A::m_attributeTarget>("m_attributeTarget", nabrix::kFieldAttrPrivate);
+    b.Field<&A::m_allowMultiple>("m_allowMultiple", nabrix::kFieldAttrPrivate);
+    b.Field<&A::m_inherited>("m_inherited", nabrix::kFieldAttrPrivate);
+    b.Constructor<&A::Ctor>();
+    b.Method<&A::get_ValidOn>("get_ValidOn");
+    b.Method<&A::get_AllowMultiple>("get_AllowMultiple");
+    b.Method<&A::set_AllowMultiple>("set_AllowMultiple");
+    b.Method<&A::get_Inherited>("get_Inherited");
+    b.Method<&A::set_Inherited>("set_Inherited");
+}
+
+NABRIX_DEFINE_CLASS(ParamArrayAttribute, Attribute, "mscorlib", "System", "ParamArrayAttribute")
+{
+    b.Flags(nabrix::kTypeAttrSealed);
+    b.AttributeUsage<(int32_t)AttributeTargets::Parameter, false, true>();
+    b.Constructor<&ParamArrayAttribute::Ctor>();
+}
+
+namespace nabrix
+{
+Class* AttributeUsageClass()
+{
+    return System::AttributeUsageAttribute::StaticClass();
+}
+
+void InitAttributeUsage(Object* attribute, int32_t targets, bool allowMultiple, bool inherited)
+{
+    auto* usage = static_cast<System::AttributeUsageAttribute*>(attribute);
+    usage->Ctor((System::AttributeTargets)targets);
+    usage->m_allowMultiple = allowMultiple;
+    usage->m_inherited = inherited;
+}
+} // namespace nabrix
 
 namespace nabrix
 {

@@ -69,6 +69,56 @@ struct Attribute : Object
     NABRIX_CLASS_BODY(Attribute);
 };
 
+// What an attribute may be put on (flags).
+enum class AttributeTargets : int32_t
+{
+    Assembly = 1,
+    Module = 2,
+    Class = 4,
+    Struct = 8,
+    Enum = 16,
+    Constructor = 32,
+    Method = 64,
+    Property = 128,
+    Field = 256,
+    Event = 512,
+    Interface = 1024,
+    Parameter = 2048,
+    Delegate = 4096,
+    ReturnValue = 8192,
+    GenericParameter = 16384,
+    All = 32767,
+};
+
+// Where an attribute class may be used; an attribute class declares it with
+// ClassBuilder::AttributeUsage.
+struct AttributeUsageAttribute : Attribute
+{
+    NABRIX_CLASS_BODY(AttributeUsageAttribute);
+    AttributeTargets m_attributeTarget;
+    bool m_allowMultiple;
+    bool m_inherited;
+
+    void Ctor(AttributeTargets validOn)
+    {
+        m_attributeTarget = validOn;
+        m_allowMultiple = false;
+        m_inherited = true;
+    }
+    AttributeTargets get_ValidOn() { return m_attributeTarget; }
+    bool get_AllowMultiple() { return m_allowMultiple; }
+    void set_AllowMultiple(bool value) { m_allowMultiple = value; }
+    bool get_Inherited() { return m_inherited; }
+    void set_Inherited(bool value) { m_inherited = value; }
+};
+
+// Marks the last parameter of a method that takes any number of arguments.
+struct ParamArrayAttribute : Attribute
+{
+    NABRIX_CLASS_BODY(ParamArrayAttribute);
+    void Ctor() {}
+};
+
 // ---------------------------------------------------------------- exceptions
 
 struct Exception : Object
@@ -197,6 +247,8 @@ struct Action : MulticastDelegate
     void Invoke();
 };
 } // namespace System
+
+NABRIX_DECLARE_ENUM(System::AttributeTargets);
 
 namespace nabrix
 {

@@ -1,6 +1,7 @@
 #include "Runtime/Platform/iOS/PlayerPrefs.h"
 
 #include "Platform/Foundation/NSUserDefaults.h"
+#include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/PathUtilities.h"
@@ -111,4 +112,16 @@ void PlayerPrefs::SyncAndRelease()
 {
     Sync();
     NSUserDefaults::resetStandardUserDefaults();
+}
+
+// The engine's own text and yes/no settings ("StatsDone") are player
+// preferences like the scripts' and survive restarts with them.
+std::string GetPreferenceString(const char* key)
+{
+    return PlayerPrefs::GetString(key, "");
+}
+
+void SetPreferenceString(const char* key, const std::string& value)
+{
+    PlayerPrefs::SetString(key, value);
 }

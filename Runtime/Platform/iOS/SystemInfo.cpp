@@ -1,8 +1,10 @@
 #include "Runtime/Platform/iOS/SystemInfo.h"
 
 #include "Platform/AVFoundation/AVCaptureDevice.h"
+#include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/SystemConfiguration/SCNetworkReachability.h"
+#include "Platform/UIKit/UIDevice.h"
 #include "Runtime/Platform/AppShellInterface.h"
 
 #include <atomic>
@@ -171,6 +173,108 @@ int GetDeviceGeneration()
 {
     return AppShellGetDeviceGeneration ? AppShellGetDeviceGeneration() : 0;
 }
+
+bool IsSystemVersionInRange(const char* minimum, const char* limit)
+{
+    const std::string& version = UIDevice::currentDevice()->systemVersion();
+    return NSStringCompareNumeric(version, minimum != nullptr ? minimum : "") >= 0 &&
+           NSStringCompareNumeric(version, limit != nullptr ? limit : "") < 0;
+}
+
+namespace
+{
+std::mutex g_LaunchStoryboardMutex;
+bool g_LaunchStoryboardRead = false;
+const char* g_LaunchStoryboardName = nullptr;
+
+// Strict UTF-8: shortest forms only, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(const char* text, size_t length)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* end = p + length;
+    while (p < end)
+    {
+        const unsigned char lead = *p++;
+        if (lead < 0x80)
+            continue;
+        int more = 0;
+        uint32_t code = 0;
+        if (lead >= 0xC2 && lead <= 0xDF)
+        {
+            more = 1;
+            code = lead & 0x1F;
+        }
+        else if (lead >= 0xE0 && lead <= 0xEF)
+        {
+            more = 2;
+            code = lead & 0x0F;
+        }
+        else if (lead >= 0xF0 && lead <= 0xF4)
+        {
+            more = 3;
+            code = lead & 0x07;
+        }
+        else
+            return false;
+        if (end - p < more)
+            return false;
+        for (int i = 0; i < more; ++i)
+        {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (p[i] & 0x3F);
+        }
+        p += more;
+        if ((more == 2 && code < 0x800) || (more == 3 && (code < 0x10000 || code > 0x10FFFF)) ||
+            (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+const char* GetLaunchStoryboardName()
+{
+    std::lock_guard<std::mutex> lock(g_LaunchStoryboardMutex);
+    if (!g_LaunchStoryboardRead)
+    {
+        g_LaunchStoryboardRead = true;
+        if (const std::string* name =
+                NSBundle::mainBundle()->objectForInfoDictionaryKey("UILaunchStoryboardName"))
+            g_LaunchStoryboardName = strdup(name->c_str()); // kept for the process's life
+    }
+    return g_LaunchStoryboardName;
+}
+
+void ResetLaunchStoryboardNameForTesting()
+{
+    std::lock_guard<std::mutex> lock(g_LaunchStoryboardMutex);
+    g_LaunchStoryboardRead = false;
+    g_LaunchStoryboardName = nullptr;
+}
+
+std::string PlatformStringToEngine(const std::string* platformString)
+{
+    if (platformString == nullptr || !IsValidUtf8(platformString->data(), platformString->size()))
+        return std::string();
+    return *platformString;
+}
+
+std::string EngineStringToPlatform(const std::string& text)
+{
+    return IsValidUtf8(text.data(), text.size()) ? text : std::string();
+}
+
+std::string CStringToPlatform(const char* text)
+{
+    if (text == nullptr)
+        return std::string();
+    return EngineStringToPlatform(text);
+}
+
+void NoOpHook(const void*) {}
+
+void NoOpResumeHook(const void*) {}
 
 int32_t LanguageFromCode(const char* code)
 {

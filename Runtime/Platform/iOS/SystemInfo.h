@@ -1,4 +1,5 @@
 #pragma once
+#include "Runtime/Platform/PlatformHooks.h"
 // The engine's questions about the machine and the user: processors, memory,
 // processor architecture, preferred language, internet reachability, capture
 // permissions, and the device facts the app shell knows (model, vendor
@@ -27,6 +28,22 @@ std::string GetSystemName();
 std::string GetSystemVersion();
 // The device generation (0 unknown).
 int GetDeviceGeneration();
+
+// Whether the system version is at least minimum and below limit, the
+// versions compared part by part as numbers ("4.3", "10.0.2").
+bool IsSystemVersionInRange(const char* minimum, const char* limit);
+
+// The main bundle's launch storyboard name ("UILaunchStoryboardName" of its
+// information dictionary), read once per run, also when there is none; null
+// when the bundle names none. The text lives as long as the process.
+const char* GetLaunchStoryboardName();
+
+// Text between the platform and the engine. Platform text is always valid
+// UTF-8: text that is not (and null) becomes the empty string either way.
+// Main thread (Game Center's callers).
+std::string PlatformStringToEngine(const std::string* platformString);
+std::string EngineStringToPlatform(const std::string& text);
+std::string CStringToPlatform(const char* text);
 
 // The scripting API's SystemLanguage of a language code such as "pt-BR",
 // matched on its first two characters; 40 (Unknown) for any other code.
@@ -61,3 +78,5 @@ void SetPhysicalMemoryQueriesForTesting(HardwareMemoryQuery hardware, VMStatisti
 void SetArchitectureNameQueryForTesting(ArchitectureNameQuery query);
 // Forgets the remembered preferred language.
 void ResetPreferredLanguageForTesting();
+// Forgets the remembered launch storyboard name (the text given out stays valid).
+void ResetLaunchStoryboardNameForTesting();

@@ -3,7 +3,10 @@
 // event that stays usable after a listener threw or invoked it again.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include "Managed/VelmoEngine/Events.h"
@@ -112,6 +115,18 @@ struct Listener : VelmoEngine::ScriptBehaviour
              ")");
     }
     int32_t Returns() { return 1; }
+    // The callback of an asynchronous call: notes that it ran and whether the
+    // call was complete by then, and wakes the waiting test.
+    void Done(System::IAsyncResult* result)
+    {
+        std::lock_guard<std::mutex> lock(s_DoneMutex);
+        s_DoneNote = std::string("Done(") + (result->get_IsCompleted() ? "completed" : "running") + "," +
+                     Text(static_cast<System::String*>(result->get_AsyncState().Get())) + ")";
+        s_DoneSignal.notify_all();
+    }
+    static inline std::mutex s_DoneMutex;
+    static inline std::condition_variable s_DoneSignal;
+    static inline std::string s_DoneNote;
     void Throw()
     {
         Note("Throw");
@@ -163,6 +178,7 @@ NABRIX_DEFINE_CLASS(Listener, VelmoEngine::ScriptBehaviour, "Game", "EventTests"
     b.Method<&Listener::OnThree>("OnThree");
     b.Method<&Listener::OnFour>("OnFour");
     b.Method<&Listener::Returns>("Returns");
+    b.Method<&Listener::Done>("Done");
     b.Method<&Listener::Throw>("Throw");
     b.Method<&Listener::Reenter>("Reenter");
     b.Method<&Listener::AddR>("AddR");
@@ -511,4 +527,57 @@ TEST_F(EventTest, ToStringNamesTheEventClassAfterTheObjectText)
               "EventTests.VoidEvent EventTests.VoidEvent");
     EXPECT_EQ(Text(m_Void->m_TypeName).rfind("EventTests.VoidEvent, Game", 0), 0u)
         << Text(m_Void->m_TypeName);
+}
+
+TEST_F(EventTest, BeginInvokeCallsOnAWorkerAndEndInvokeWaitsForTheCallAndRaisesItsException)
+{
+    auto* both = static_cast<VelmoAction*>(System::Delegate::Combine(ActionOf<VelmoAction>(m_Listener, "A"),
+                                                                     ActionOf<VelmoAction>(m_Listener, "B")));
+    System::String* state = Str("state");
+    nabrix::Ref<System::IAsyncResult> result = both->BeginInvoke(nullptr, state);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->get_AsyncState().Get(), state);
+    EXPECT_FALSE(result->get_CompletedSynchronously());
+    both->EndInvoke(result);
+    EXPECT_TRUE(result->get_IsCompleted());
+    EXPECT_EQ(g_Calls, "A B") << "every delegate of the list, in order";
+
+    EXPECT_EQ(
+        Raised([&] { both->EndInvoke(result); }),
+        "InvalidOperationException: EndInvoke can only be called once for each asynchronous operation.");
+    auto* other = ActionOf<VelmoAction>(m_Listener, "R");
+    EXPECT_EQ(Raised([&] { other->EndInvoke(result); }),
+              "ArgumentException: The IAsyncResult object provided does not match this delegate.");
+    EXPECT_EQ(Raised([&] { other->EndInvoke(nullptr); }).rfind("ArgumentNullException", 0), 0u);
+
+    // What the call raised comes out of EndInvoke.
+    g_Calls.clear();
+    auto* throwing = ActionOf<VelmoAction>(m_Listener, "Throw");
+    nabrix::Ref<System::IAsyncResult> failed = throwing->BeginInvoke(nullptr, nullptr);
+    EXPECT_EQ(Raised([&] { throwing->EndInvoke(failed); }), "InvalidOperationException: listener failed");
+    EXPECT_EQ(g_Calls, "Throw");
+}
+
+TEST_F(EventTest, BeginInvokePassesTheArgumentsAndCallsTheCallbackAfterTheCall)
+{
+    {
+        std::lock_guard<std::mutex> lock(Listener::s_DoneMutex);
+        Listener::s_DoneNote.clear();
+    }
+    using PairAction = VelmoActionOf<int32_t, System::String*>;
+    auto* pair = ActionOf<PairAction>(m_Listener, "OnPair");
+    auto* callback = ActionOf<System::AsyncCallback>(m_Listener, "Done");
+    nabrix::Ref<System::IAsyncResult> result = pair->BeginInvoke(7, Str("seven"), callback, Str("mine"));
+    pair->EndInvoke(result);
+    EXPECT_EQ(g_Calls, "Pair(7,seven)");
+    std::unique_lock<std::mutex> lock(Listener::s_DoneMutex);
+    ASSERT_TRUE(Listener::s_DoneSignal.wait_for(lock, std::chrono::seconds(30),
+                                                [] { return !Listener::s_DoneNote.empty(); }));
+    EXPECT_EQ(Listener::s_DoneNote, "Done(completed,mine)");
+
+    // Both asynchronous members are described, so reflection and calls by name find them.
+    EXPECT_NE(nabrix::FindMethod(PairAction::StaticClass(), "BeginInvoke", 4), nullptr);
+    EXPECT_NE(nabrix::FindMethod(PairAction::StaticClass(), "EndInvoke", 1), nullptr);
+    EXPECT_NE(nabrix::FindMethod(VelmoAction::StaticClass(), "BeginInvoke", 2), nullptr);
+    EXPECT_NE(nabrix::FindMethod(VelmoAction::StaticClass(), "EndInvoke", 1), nullptr);
 }

@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "Managed/VelmoEngine/Attributes.h"
+#include "Managed/VelmoEngine/Events.h"
 #include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/LayerMask.h"
 #include "Managed/VelmoEngine/Resources.h"
 #include "Managed/VelmoEngine/ScriptAttributes.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Transform.h"
+#include "Managed/VelmoEngine/WWW.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/LoadedLevel.h"
@@ -722,4 +725,156 @@ TEST_F(SceneApiTest, InstantiateCopiesWithCloneNamesAndPlacesTheCopy)
     EXPECT_EQ(placed->get_transform()->get_position().z, 3.0f);
     EXPECT_NEAR(placed->get_transform()->get_eulerAngles().y, 90.0f, 1e-3f);
     EXPECT_EQ(original->get_transform()->get_position().z, 0.0f) << "the original stays where it was";
+}
+
+namespace
+{
+// The attribute of class `attribute` among the specs, or null.
+System::Object* AttributeOf(std::vector<nabrix::AttributeSpec>& specs, nabrix::Class* attribute)
+{
+    std::vector<System::Object*> attributes;
+    nabrix::GetCustomAttributes(specs, attributes);
+    for (System::Object* found : attributes)
+        if (found->klass == attribute)
+            return found;
+    return nullptr;
+}
+} // namespace
+
+TEST_F(SceneApiTest, TheApiCarriesItsParameterAttributes)
+{
+    using DefaultValue = VelmoEngine::Internal::DefaultValueAttribute;
+    struct Case
+    {
+        nabrix::Class* klass;
+        const char* method;
+        int parameters;
+        int parameter;
+        nabrix::Class* attribute;
+        const char* text; // the default value's text, for DefaultValueAttribute
+    };
+    const Case cases[] = {
+        {GameObject::StaticClass(), "SendMessage", 3, 1, DefaultValue::StaticClass(), "null"},
+        {GameObject::StaticClass(), "SendMessage", 3, 2, DefaultValue::StaticClass(),
+         "SendMessageOptions.RequireReceiver"},
+        {VelmoEngine::ScriptBehaviour::StaticClass(), "StartCoroutine", 2, 1, DefaultValue::StaticClass(),
+         "null"},
+        {EngineObject::StaticClass(), "Destroy", 2, 1, DefaultValue::StaticClass(), "0.0F"},
+        {EngineObject::StaticClass(), "DestroyImmediate", 2, 1, DefaultValue::StaticClass(), "false"},
+        {ManagedTransform::StaticClass(), "Rotate", 3, 2, DefaultValue::StaticClass(), "Space.Self"},
+        {VelmoEngine::WWW::StaticClass(), "EscapeURL", 2, 1, DefaultValue::StaticClass(),
+         "System.Text.Encoding.UTF8"},
+        {GameObject::StaticClass(), "Internal_CreateGameObject", 2, 0,
+         VelmoEngine::WritableAttribute::StaticClass(), nullptr},
+        {VelmoEngine::ScriptableObject::StaticClass(), "Internal_CreateScriptableObject", 1, 0,
+         VelmoEngine::WritableAttribute::StaticClass(), nullptr},
+        {EngineObject::StaticClass(), "CompareBaseObjectsInternal", 2, 0,
+         VelmoEngine::WritableAttribute::StaticClass(), nullptr},
+        {EngineObject::StaticClass(), "CompareBaseObjectsInternal", 2, 1,
+         VelmoEngine::WritableAttribute::StaticClass(), nullptr},
+        {GameObject::StaticClass(), ".ctor", 2, 1, System::ParamArrayAttribute::StaticClass(), nullptr},
+        {VelmoEngine::LayerMask::StaticClass(), "GetMask", 1, 0, System::ParamArrayAttribute::StaticClass(),
+         nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.method) + " " + std::to_string(c.parameter));
+        nabrix::Method* method = nabrix::FindMethod(c.klass, c.method, c.parameters);
+        ASSERT_NE(method, nullptr);
+        ASSERT_GT(method->parameterAttributes.size(), (size_t)c.parameter);
+        System::Object* found = AttributeOf(method->parameterAttributes[(size_t)c.parameter], c.attribute);
+        ASSERT_NE(found, nullptr);
+        if (c.text != nullptr)
+        {
+            EXPECT_EQ(
+                Utf8(static_cast<System::String*>(static_cast<DefaultValue*>(found)->get_Value().Get())),
+                c.text);
+        }
+    }
+    // The shorter overloads supply the defaults themselves: their parameters carry none.
+    nabrix::Method* shorter = nabrix::FindMethod(EngineObject::StaticClass(), "Destroy", 1);
+    EXPECT_TRUE(shorter->parameterAttributes.empty());
+}
+
+TEST_F(SceneApiTest, EachAttributeClassStatesWhereItMayBeUsed)
+{
+    constexpr int32_t kAll = 32767, kClass = 4, kStruct = 8, kConstructor = 32, kMethod = 64, kProperty = 128,
+                      kField = 256, kInterface = 1024, kParameter = 2048, kGenericParameter = 16384,
+                      kAssembly = 1;
+    struct Case
+    {
+        nabrix::Class* klass;
+        int32_t targets;
+        bool allowMultiple;
+        bool inherited;
+        bool declared; // false: System.Attribute's default
+    };
+    using namespace VelmoEngine;
+    const Case cases[] = {
+        {SerializeField::StaticClass(), kAll, false, true, false},
+        {HideInInspector::StaticClass(), kAll, false, true, false},
+        {Serialization::FormerlySerializedAsAttribute::StaticClass(), kField, true, false, true},
+        {RequireComponent::StaticClass(), kClass, true, true, true},
+        {DisallowMultipleComponent::StaticClass(), kClass, false, false, true},
+        {AddComponentMenu::StaticClass(), kAll, false, true, false},
+        {SelectionBaseAttribute::StaticClass(), kClass, false, true, true},
+        {PropertyAttribute::StaticClass(), kField, false, true, true},
+        {TooltipAttribute::StaticClass(), kField, false, true, true},
+        {SpaceAttribute::StaticClass(), kField, true, true, true},
+        {RangeAttribute::StaticClass(), kField, false, true, true},
+        {TextAreaAttribute::StaticClass(), kField, false, true, true},
+        {Internal::DefaultValueAttribute::StaticClass(), kParameter | kGenericParameter, false, true, true},
+        {Internal::ExcludeFromDocsAttribute::StaticClass(), kMethod, false, true, true},
+        {VelmoEngineInternal::TypeInferenceRuleAttribute::StaticClass(), kMethod, false, true, true},
+        {WritableAttribute::StaticClass(), kParameter, false, true, true},
+        {NotRenamedAttribute::StaticClass(),
+         kClass | kStruct | kConstructor | kMethod | kProperty | kField | kInterface, false, true, true},
+        {NotConvertedAttribute::StaticClass(), kClass | kProperty, false, true, true},
+        {AssemblyIsEditorAssembly::StaticClass(), kAssembly, false, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.klass->name);
+        const nabrix::Class* declarer = c.klass;
+        while (declarer != nullptr && !declarer->usageDeclared)
+            declarer = declarer->parent;
+        ASSERT_NE(declarer, nullptr);
+        EXPECT_EQ(declarer == c.klass, c.declared);
+        EXPECT_EQ(declarer->usageTargets, c.targets);
+        EXPECT_EQ(declarer->usageAllowMultiple, c.allowMultiple);
+        EXPECT_EQ(declarer->usageInherited, c.inherited);
+        EXPECT_EQ(AttributeOf(c.klass->attributes, System::AttributeUsageAttribute::StaticClass()) != nullptr,
+                  c.declared);
+    }
+    EXPECT_NE(
+        AttributeOf(NotRenamedAttribute::StaticClass()->attributes, NotConvertedAttribute::StaticClass()),
+        nullptr);
+}
+
+TEST_F(SceneApiTest, StoredEventArgumentsKeepTheirFormerFieldNames)
+{
+    using Former = VelmoEngine::Serialization::FormerlySerializedAsAttribute;
+    const std::pair<const char*, const char*> cases[] = {
+        {"m_ObjectArgument", "objectArgument"},
+        {"m_ObjectArgumentAssemblyTypeName", "objectArgumentAssemblyTypeName"},
+        {"m_IntArgument", "intArgument"},
+        {"m_FloatArgument", "floatArgument"},
+        {"m_StringArgument", "stringArgument"},
+        {"m_BoolArgument", nullptr},
+    };
+    for (const auto& [field, former] : cases)
+    {
+        SCOPED_TRACE(field);
+        nabrix::Field* f = nabrix::FindField(VelmoEngine::Events::ArgumentCache::StaticClass(), field);
+        ASSERT_NE(f, nullptr);
+        System::Object* found = AttributeOf(f->attributes, Former::StaticClass());
+        if (former == nullptr)
+        {
+            EXPECT_EQ(found, nullptr);
+            continue;
+        }
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(Utf8(static_cast<Former*>(found)->m_oldName), former);
+        EXPECT_NE(AttributeOf(f->attributes, VelmoEngine::SerializeField::StaticClass()), nullptr);
+    }
 }

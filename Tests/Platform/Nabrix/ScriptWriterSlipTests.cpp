@@ -24,16 +24,25 @@ namespace
 // A class described on its first use only (no registration at start-up), so
 // a description that stops start-up can be tried inside a death test. T has
 // kName and Describe(ClassBuilder<T>&).
-template <class T, class Parent> Class* DescribeOnFirstUse()
+template <class Parent, nabrix::ClassKind Kind> constexpr Class* (*ParentGetter())()
+{
+    if constexpr (Kind == nabrix::ClassKind::kValueType)
+        return &nabrix::ValueTypeClass;
+    else
+        return &nabrix::ClassOf<Parent>::Get;
+}
+
+template <class T, class Parent, nabrix::ClassKind Kind = nabrix::ClassKind::kReference>
+Class* DescribeOnFirstUse()
 {
     static nabrix::ClassSlot slot{};
     static constexpr nabrix::ClassDescriptor descriptor = {"NabrixSlipTests",
                                                            "Slips",
                                                            T::kName,
-                                                           nabrix::ClassKind::kReference,
+                                                           Kind,
                                                            (int32_t)sizeof(T),
                                                            (int32_t)alignof(T),
-                                                           &nabrix::ClassOf<Parent>::Get,
+                                                           ParentGetter<Parent, Kind>(),
                                                            [](Class* k)
                                                            { nabrix::DescribeWith<T>(k, &T::Describe); },
                                                            nullptr,
@@ -74,6 +83,160 @@ struct Squad : Animal
     static void Describe(ClassBuilder<Squad>& b) { b.Field<&Squad::size>("size"); }
 };
 
+// ---- members left out where offsets alone look like padding ----
+// An int32 before a double: the double is where alignment puts it anyway.
+struct BeforeDouble : System::Object
+{
+    static constexpr const char* kName = "BeforeDouble";
+    static Class* StaticClass() { return DescribeOnFirstUse<BeforeDouble, System::Object>(); }
+    int32_t described;
+    int32_t forgotten;
+    double total;
+    static void Describe(ClassBuilder<BeforeDouble>& b)
+    {
+        b.Field<&BeforeDouble::described>("described");
+        b.Field<&BeforeDouble::total>("total");
+    }
+};
+
+// The last member, inside the class's tail padding.
+struct ForgottenTail : System::Object
+{
+    static constexpr const char* kName = "ForgottenTail";
+    static Class* StaticClass() { return DescribeOnFirstUse<ForgottenTail, System::Object>(); }
+    int32_t kept;
+    int32_t forgotten;
+    static void Describe(ClassBuilder<ForgottenTail>& b) { b.Field<&ForgottenTail::kept>("kept"); }
+};
+
+// A byte before a short.
+struct SmallGap : System::Object
+{
+    static constexpr const char* kName = "SmallGap";
+    static Class* StaticClass() { return DescribeOnFirstUse<SmallGap, System::Object>(); }
+    int8_t low;
+    int8_t forgotten;
+    int16_t high;
+    static void Describe(ClassBuilder<SmallGap>& b)
+    {
+        b.Field<&SmallGap::low>("low");
+        b.Field<&SmallGap::high>("high");
+    }
+};
+
+// A value type (no header, no base).
+struct ValueBeforeDouble
+{
+    static constexpr const char* kName = "ValueBeforeDouble";
+    static Class* StaticClass()
+    {
+        return DescribeOnFirstUse<ValueBeforeDouble, void, nabrix::ClassKind::kValueType>();
+    }
+    float x;
+    float forgotten;
+    double weight;
+    static void Describe(ClassBuilder<ValueBeforeDouble>& b)
+    {
+        b.Field<&ValueBeforeDouble::x>("x");
+        b.Field<&ValueBeforeDouble::weight>("weight");
+    }
+};
+
+// One member described twice makes the count come out right; the second
+// description is where no field could start.
+struct DescribedTwice : System::Object
+{
+    static constexpr const char* kName = "DescribedTwice";
+    static Class* StaticClass() { return DescribeOnFirstUse<DescribedTwice, System::Object>(); }
+    int32_t kept;
+    int32_t forgotten;
+    static void Describe(ClassBuilder<DescribedTwice>& b)
+    {
+        b.Field<&DescribedTwice::kept>("kept");
+        b.Field<&DescribedTwice::kept>("alias");
+    }
+};
+
+// ---- attributes and where they may go ----
+struct FieldTag : System::Attribute
+{
+    static constexpr const char* kName = "FieldTag";
+    static Class* StaticClass() { return DescribeOnFirstUse<FieldTag, System::Attribute>(); }
+    static void Describe(ClassBuilder<FieldTag>& b)
+    {
+        b.AttributeUsage<(int32_t)System::AttributeTargets::Field>();
+    }
+};
+
+struct RepeatTag : System::Attribute
+{
+    static constexpr const char* kName = "RepeatTag";
+    static Class* StaticClass() { return DescribeOnFirstUse<RepeatTag, System::Attribute>(); }
+    static void Describe(ClassBuilder<RepeatTag>& b)
+    {
+        b.AttributeUsage<(int32_t)System::AttributeTargets::Field |
+                             (int32_t)System::AttributeTargets::Property,
+                         true, false>();
+    }
+};
+
+// Takes its usage from its base.
+struct DerivedFieldTag : FieldTag
+{
+    static constexpr const char* kName = "DerivedFieldTag";
+    static Class* StaticClass() { return DescribeOnFirstUse<DerivedFieldTag, FieldTag>(); }
+    static void Describe(ClassBuilder<DerivedFieldTag>&) {}
+};
+
+// Attributes where their usage allows them.
+struct Tagged : System::Object
+{
+    static constexpr const char* kName = "Tagged";
+    static Class* StaticClass() { return DescribeOnFirstUse<Tagged, System::Object>(); }
+    int32_t size;
+    int32_t get_Size() { return size; }
+    static void Sum(nabrix::ArrayOf<int32_t>*) {}
+    static void Describe(ClassBuilder<Tagged>& b)
+    {
+        b.Field<&Tagged::size>("size").Attribute<FieldTag>().Attribute<RepeatTag>().Attribute<RepeatTag>();
+        b.Method<&Tagged::get_Size>("get_Size").Attribute<RepeatTag>();
+        b.Method<&Tagged::Sum>("Sum").ParameterAttribute<System::ParamArrayAttribute>(0);
+    }
+};
+
+// One misuse each.
+template <int Slip> struct Mistagged : System::Object
+{
+    static constexpr const char* kName = Slip == 0   ? "FieldTagOnMethod"
+                                         : Slip == 1 ? "FieldTagTwice"
+                                         : Slip == 2 ? "DerivedTagOnClass"
+                                         : Slip == 3 ? "ParamArrayOnField"
+                                         : Slip == 4 ? "RepeatTagOnPlainMethod"
+                                                     : "ParameterOutOfRange";
+    static Class* StaticClass() { return DescribeOnFirstUse<Mistagged, System::Object>(); }
+    int32_t size;
+    int32_t Size() { return size; }
+    static void Sum(nabrix::ArrayOf<int32_t>*) {}
+    static void Describe(ClassBuilder<Mistagged>& b)
+    {
+        [[maybe_unused]] auto field = b.template Field<&Mistagged::size>("size");
+        [[maybe_unused]] auto method = b.template Method<&Mistagged::Size>("Size");
+        [[maybe_unused]] auto sum = b.template Method<&Mistagged::Sum>("Sum");
+        if constexpr (Slip == 0)
+            method.template Attribute<FieldTag>();
+        else if constexpr (Slip == 1)
+            field.template Attribute<FieldTag>().template Attribute<FieldTag>();
+        else if constexpr (Slip == 2)
+            b.template Attribute<DerivedFieldTag>();
+        else if constexpr (Slip == 3)
+            field.template Attribute<System::ParamArrayAttribute>();
+        else if constexpr (Slip == 4)
+            method.template Attribute<RepeatTag>();
+        else
+            sum.template ParameterAttribute<System::ParamArrayAttribute>(1);
+    }
+};
+
 // ---- complete descriptions: padding between and after fields is allowed ----
 struct Padded : System::Object
 {
@@ -105,6 +268,15 @@ struct PaddedDerived : PaddedBase
     static Class* StaticClass() { return DescribeOnFirstUse<PaddedDerived, PaddedBase>(); }
     int32_t second;
     static void Describe(ClassBuilder<PaddedDerived>& b) { b.Field<&PaddedDerived::second>("second"); }
+};
+
+struct TailBeforeDouble : PaddedBase
+{
+    static constexpr const char* kName = "TailBeforeDouble";
+    static Class* StaticClass() { return DescribeOnFirstUse<TailBeforeDouble, PaddedBase>(); }
+    int32_t forgotten;
+    double total;
+    static void Describe(ClassBuilder<TailBeforeDouble>& b) { b.Field<&TailBeforeDouble::total>("total"); }
 };
 
 struct Numbers : System::Object
@@ -237,6 +409,108 @@ TEST(NabrixSlipsDeathTest, AMemberLeftOutOfTheDescriptionStopsStartUpNamingClass
     // Undescribed after a base class's described fields.
     EXPECT_DEATH(Squad::StaticClass(), "class Slips.Squad does not describe the member at offset " +
                                            std::to_string(MemberOffset(&Squad::leader)) + " ");
+}
+
+TEST(NabrixSlipsDeathTest, AMemberHiddenInAnAlignmentGapStopsStartUpNamingClassAndCounts)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Each layout looks complete to an offsets-only check.
+    struct Case
+    {
+        Class* (*klass)();
+        const char* message;
+    };
+    const Case cases[] = {
+        {&BeforeDouble::StaticClass, "class Slips.BeforeDouble describes 2 of its 3 members"},
+        {&TailBeforeDouble::StaticClass, "class Slips.TailBeforeDouble describes 1 of its 2 members"},
+        {&ForgottenTail::StaticClass, "class Slips.ForgottenTail describes 1 of its 2 members"},
+        {&SmallGap::StaticClass, "class Slips.SmallGap describes 2 of its 3 members"},
+        {&ValueBeforeDouble::StaticClass, "class Slips.ValueBeforeDouble describes 2 of its 3 members"},
+        {&DescribedTwice::StaticClass, "class Slips.DescribedTwice describes field alias at offset 16, where "
+                                       "the described fields alone put "
+                                       "it at 20"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        EXPECT_DEATH(c.klass(), c.message);
+    }
+    EXPECT_EQ(MemberOffset(&TailBeforeDouble::forgotten), 20) << "the case needs the base's tail padding";
+}
+
+TEST(NabrixSlipsDeathTest, AnAttributeWhereItsUsageDoesNotAllowItStopsStartUp)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case
+    {
+        Class* (*klass)();
+        const char* message;
+    };
+    const Case cases[] = {
+        {&Mistagged<0>::StaticClass,
+         "class Slips.FieldTagOnMethod puts attribute Slips.FieldTag on method Size "
+         "where its usage does not allow it"},
+        {&Mistagged<1>::StaticClass,
+         "class Slips.FieldTagTwice puts attribute Slips.FieldTag on field size more "
+         "than once"},
+        {&Mistagged<2>::StaticClass,
+         "class Slips.DerivedTagOnClass puts attribute Slips.DerivedFieldTag on the class where"},
+        {&Mistagged<3>::StaticClass,
+         "class Slips.ParamArrayOnField puts attribute System.ParamArrayAttribute on field size where"},
+        {&Mistagged<4>::StaticClass,
+         "class Slips.RepeatTagOnPlainMethod puts attribute Slips.RepeatTag on method Size where"},
+        {&Mistagged<5>::StaticClass,
+         "class Slips.ParameterOutOfRange puts an attribute on a parameter its method does not have: Sum"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        EXPECT_DEATH(c.klass(), c.message);
+    }
+}
+
+TEST(NabrixSlips, AttributeUsageIsReadableAndAllowedAttributesAreKept)
+{
+    Class* tagged = Tagged::StaticClass();
+    EXPECT_EQ(nabrix::FindField(tagged, "size")->attributes.size(), 3u);
+    nabrix::Method* sum = nabrix::FindMethod(tagged, "Sum", 1);
+    ASSERT_NE(sum, nullptr);
+    ASSERT_EQ(sum->parameterAttributes.size(), 1u);
+    std::vector<System::Object*> parameter;
+    nabrix::GetCustomAttributes(sum->parameterAttributes[0], parameter);
+    ASSERT_EQ(parameter.size(), 1u);
+    EXPECT_EQ(parameter[0]->klass, System::ParamArrayAttribute::StaticClass());
+
+    // The usage an attribute class declares is an attribute of that class.
+    struct Case
+    {
+        Class* klass;
+        int32_t targets;
+        bool allowMultiple;
+        bool inherited;
+    };
+    const Case cases[] = {
+        {FieldTag::StaticClass(), 256, false, true},
+        {RepeatTag::StaticClass(), 256 | 128, true, false},
+        {System::ParamArrayAttribute::StaticClass(), 2048, false, true},
+        {System::AttributeUsageAttribute::StaticClass(), 4, false, true},
+        {System::Attribute::StaticClass(), 32767, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.klass->name);
+        std::vector<System::Object*> attributes;
+        nabrix::GetCustomAttributes(c.klass->attributes, attributes);
+        System::AttributeUsageAttribute* usage = nullptr;
+        for (System::Object* attribute : attributes)
+            if (auto* found = nabrix::As<System::AttributeUsageAttribute>(attribute))
+                usage = found;
+        ASSERT_NE(usage, nullptr);
+        EXPECT_EQ((int32_t)usage->get_ValidOn(), c.targets);
+        EXPECT_EQ(usage->get_AllowMultiple(), c.allowMultiple);
+        EXPECT_EQ(usage->get_Inherited(), c.inherited);
+    }
+    EXPECT_TRUE(DerivedFieldTag::StaticClass()->attributes.empty()) << "its usage is its base's";
 }
 
 TEST(NabrixSlips, CompleteDescriptionsPassWithPaddingAndTailPaddingReuse)

@@ -113,38 +113,3 @@ TEST_F(CommandLineTest, NoArguments)
     EXPECT_EQ(GetCommandLineValue("x"), "");
     EXPECT_TRUE(IsInteractiveSession());
 }
-
-TEST(PreferenceBool, OnlyExactYesAndNoAreRecognised)
-{
-    struct Case
-    {
-        const char* stored; // null: key missing
-        bool defaultValue;
-        bool expected;
-    };
-    const Case cases[] = {
-        {nullptr, true, true}, {nullptr, false, false}, {"yes", false, true},
-        {"no", true, false},   {"Yes", true, true},     {"Yes", false, false},
-        {"NO", true, true},    {"", false, false},      {"1", true, true},
-    };
-    int index = 0;
-    for (const Case& c : cases)
-    {
-        const std::string key = "PreferenceBoolTest" + std::to_string(index++);
-        SCOPED_TRACE(key);
-        if (c.stored != nullptr)
-            SetPreferenceString(key.c_str(), c.stored);
-        EXPECT_EQ(GetPreferenceBool(key.c_str(), c.defaultValue), c.expected);
-    }
-}
-
-TEST(PreferenceBool, StoresYesAndNoTexts)
-{
-    SetPreferenceBool("StatsDone", true);
-    EXPECT_EQ(GetPreferenceString("StatsDone"), "yes");
-    EXPECT_TRUE(GetPreferenceBool("StatsDone", false));
-    SetPreferenceBool("StatsDone", false);
-    EXPECT_EQ(GetPreferenceString("StatsDone"), "no");
-    EXPECT_FALSE(GetPreferenceBool("StatsDone", true));
-    EXPECT_EQ(GetPreferenceString("NeverSetPreference"), "");
-}

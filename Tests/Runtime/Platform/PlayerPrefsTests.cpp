@@ -3,6 +3,7 @@
 #include "Runtime/Platform/iOS/PlayerPrefs.h"
 
 #include "Platform/Foundation/NSUserDefaults.h"
+#include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
@@ -181,5 +182,58 @@ TEST_F(PlayerPrefsTest, PausingTheEngineWritesTheValues)
     NSUserDefaultsValue value;
     ASSERT_TRUE(fromFile.objectForKey("unsaved", value));
     EXPECT_EQ(value.integer, 9);
+}
+} // namespace
+
+namespace
+{
+TEST_F(PlayerPrefsTest, OnlyExactYesAndNoAreRecognisedAsYesNoPreferences)
+{
+    struct Case
+    {
+        const char* stored; // null: key missing
+        bool defaultValue;
+        bool expected;
+    };
+    const Case cases[] = {
+        {nullptr, true, true}, {nullptr, false, false}, {"yes", false, true},
+        {"no", true, false},   {"Yes", true, true},     {"Yes", false, false},
+        {"NO", true, true},    {"", false, false},      {"1", true, true},
+    };
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        const std::string key = "PreferenceBoolTest" + std::to_string(index++);
+        SCOPED_TRACE(key);
+        if (c.stored != nullptr)
+            SetPreferenceString(key.c_str(), c.stored);
+        EXPECT_EQ(GetPreferenceBool(key.c_str(), c.defaultValue), c.expected);
+    }
+}
+
+TEST_F(PlayerPrefsTest, YesNoPreferencesAreStoredAsTexts)
+{
+    SetPreferenceBool("StatsDone", true);
+    EXPECT_EQ(GetPreferenceString("StatsDone"), "yes");
+    EXPECT_TRUE(GetPreferenceBool("StatsDone", false));
+    SetPreferenceBool("StatsDone", false);
+    EXPECT_EQ(GetPreferenceString("StatsDone"), "no");
+    EXPECT_FALSE(GetPreferenceBool("StatsDone", true));
+    EXPECT_EQ(GetPreferenceString("NeverSetPreference"), "");
+
+    // A number under the key is no text.
+    PlayerPrefs::SetInt("StatsDone", 1);
+    EXPECT_EQ(GetPreferenceString("StatsDone"), "");
+    EXPECT_TRUE(GetPreferenceBool("StatsDone", true));
+}
+
+TEST_F(PlayerPrefsTest, YesNoPreferencesAreKeptAcrossARestart)
+{
+    SetPreferenceBool("StatsDone", true);
+    SetPreferenceString("EngineNote", "kept");
+    Restart();
+    EXPECT_TRUE(GetPreferenceBool("StatsDone", false));
+    EXPECT_EQ(GetPreferenceString("EngineNote"), "kept");
+    EXPECT_EQ(PlayerPrefs::GetString("StatsDone"), "yes") << "the scripts see the same value";
 }
 } // namespace

@@ -1,9 +1,11 @@
 // The engine's questions about the machine and the user: preferred language,
 // internet reachability, capture permissions, memory and processor type.
 #include "Platform/AVFoundation/AVCaptureDevice.h"
+#include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/SystemConfiguration/SCNetworkReachability.h"
 #include "Platform/UIKit/UIDevice.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 #include "Runtime/Platform/iOS/SystemInfo.h"
 
 #include <gtest/gtest.h>
@@ -284,5 +286,98 @@ TEST(ProcessorType, TheArchitecturesNameOrUnknown)
 TEST(ProcessorCount, TheMachinesProcessors)
 {
     EXPECT_EQ(GetProcessorCount(), int(std::thread::hardware_concurrency()));
+}
+class SystemVersionTest : public testing::Test
+{
+protected:
+    void SetUp() override { m_Version = UIDevice::currentDevice()->systemVersion(); }
+    void TearDown() override { UIDevice::currentDevice()->setSystemVersion(m_Version); }
+    std::string m_Version;
+};
+
+TEST_F(SystemVersionTest, TheRangeComparesVersionsPartByPartAsNumbers)
+{
+    const struct
+    {
+        const char* system;
+        const char* minimum;
+        const char* limit;
+        bool inRange;
+    } cases[] = {
+        {"7.0", "4.3", "5.0", false},   {"9.3.5", "4.3", "5.0", false}, {"4.3", "4.3", "5.0", true},
+        {"4.3.1", "4.3", "5.0", true},  {"4.10", "4.3", "5.0", true},   {"5.0", "4.3", "5.0", false},
+        {"4.2.9", "4.3", "5.0", false}, {"10.0", "9.0", "10.0", false}, {"10.0", "9.10", "10.0.1", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.system) + " in [" + c.minimum + ", " + c.limit + ")");
+        UIDevice::currentDevice()->setSystemVersion(c.system);
+        EXPECT_EQ(IsSystemVersionInRange(c.minimum, c.limit), c.inRange);
+    }
+}
+
+class LaunchStoryboardTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        NSBundle::mainBundle()->setInfoDictionaryValue("UILaunchStoryboardName", nullptr);
+        ResetLaunchStoryboardNameForTesting();
+    }
+    void TearDown() override { SetUp(); }
+};
+
+TEST_F(LaunchStoryboardTest, TheNameIsReadOnceAlsoWhenTheBundleHasNone)
+{
+    EXPECT_EQ(GetLaunchStoryboardName(), nullptr);
+    NSBundle::mainBundle()->setInfoDictionaryValue("UILaunchStoryboardName", "LaunchScreen");
+    EXPECT_EQ(GetLaunchStoryboardName(), nullptr) << "the dictionary is not read again";
+    EXPECT_EQ(EngineGetLaunchStoryboardName(), nullptr);
+}
+
+TEST_F(LaunchStoryboardTest, TheBundlesNameIsKeptForTheRun)
+{
+    NSBundle::mainBundle()->setInfoDictionaryValue("UILaunchStoryboardName", "LaunchScreen");
+    const char* name = GetLaunchStoryboardName();
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name, "LaunchScreen");
+    NSBundle::mainBundle()->setInfoDictionaryValue("UILaunchStoryboardName", "Other");
+    EXPECT_EQ(GetLaunchStoryboardName(), name);
+    EXPECT_STREQ(EngineGetLaunchStoryboardName(), "LaunchScreen");
+}
+
+TEST(PlatformStrings, OnlyValidUtf8CrossesAndAnythingElseBecomesEmpty)
+{
+    const struct
+    {
+        const char* name;
+        std::string text;
+        bool valid;
+    } cases[] = {
+        {"ascii", "plain", true},
+        {"two-byte",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e",
+         true},
+        {"four-byte", "\xF0\x9F\x98\x80", true},
+        {"empty", "", true},
+        {"bad continuation", "\xC3\x28", false},
+        {"overlong", "\xE0\x80\x80", false},
+        {"overlong two-byte", "\xC0\xAF", false},
+        {"surrogate", "\xED\xA0\x80", false},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"cut short", "ab\xE2\x82", false},
+        {"stray continuation", "a\x80", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string expected = c.valid ? c.text : std::string();
+        EXPECT_EQ(PlatformStringToEngine(&c.text), expected);
+        EXPECT_EQ(EngineStringToPlatform(c.text), expected);
+        EXPECT_EQ(CStringToPlatform(c.text.c_str()), expected);
+    }
+    EXPECT_EQ(PlatformStringToEngine(nullptr), "");
+    EXPECT_EQ(CStringToPlatform(nullptr), "");
 }
 } // namespace

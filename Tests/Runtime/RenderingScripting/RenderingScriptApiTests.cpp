@@ -24,7 +24,9 @@
 #include "Runtime/Scripting/ScriptingObjectUnwrap.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RecordingGfxDevice.h"
@@ -441,6 +443,44 @@ TEST_F(RenderingScriptTest, ComputeBuffersAreFreedOnce)
     buffer->Finalize();
     EXPECT_EQ(buffer->m_Ptr, nullptr);
     EXPECT_EQ(::ComputeBuffer::GetLiveCount(), live);
+}
+
+TEST_F(RenderingScriptTest, SetBufferStoresTheDeviceBufferUnderTheNameAndNoneForAMissingBuffer)
+{
+    ScopedRecordingDevice device;
+    ManagedMaterial* material = NewMaterial("Buffered");
+    ::Material* native = GetNativeObjectFromWrapper<::Material>(material);
+    ASSERT_NE(native, nullptr);
+    auto* buffer = nabrix::New<ComputeBuffer>(4, 16);
+    auto* released = nabrix::New<ComputeBuffer>(1, 4);
+    released->Release();
+    const int deviceID = static_cast<::ComputeBuffer*>(buffer->m_Ptr)->GetDeviceID();
+    ASSERT_NE(deviceID, 0);
+
+    const struct
+    {
+        const char* name;
+        ComputeBuffer* buffer;
+        Vexil::ComputeBufferHandle stored;
+    } cases[] = {
+        {"_Points", buffer, (Vexil::ComputeBufferHandle)deviceID},
+        {"_Released", released, 0},
+        {"_Missing", nullptr, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        material->SetBuffer(nabrix::StringNewUtf8(c.name), c.buffer);
+        ASSERT_NE(native->GetPropertySheet(), nullptr);
+        const Vexil::ComputeBufferHandle* stored =
+            native->GetPropertySheet()->GetBuffer(FastPropertyName::FromString(c.name));
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(*stored, c.stored);
+    }
+    // Set again under the same name: the entry is replaced.
+    material->SetBuffer(nabrix::StringNewUtf8("_Points"), nullptr);
+    EXPECT_EQ(*native->GetPropertySheet()->GetBuffer(FastPropertyName::FromString("_Points")), 0);
+    buffer->Release();
 }
 
 // Each adapter refuses what it cannot use, with the exception a script sees,

@@ -1,6 +1,7 @@
 // Script fields written into a serialized file by the writer tool and loaded
 // by the persistent manager into a fresh scene; their type tree; files
 // damaged in each field shape.
+#include "Runtime/Math/Gradient.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/PPtr.h"
@@ -949,4 +950,136 @@ TEST_F(ScriptFieldDamageTest, OffsetsAreWrittenAsTheirFourValuesAndANullOneAsZer
     EXPECT_FALSE(failed);
     EXPECT_NE(framed->padding, freed);
     EXPECT_EQ(Edges(framed->padding), "0 0 0 0");
+}
+
+namespace
+{
+::Gradient* NativeOf(VelmoEngine::Gradient* gradient)
+{
+    return gradient != nullptr ? static_cast<::Gradient*>(gradient->m_Ptr) : nullptr;
+}
+
+// A gradient of three colour keys: red at 0, green at 32768, blue at 65535,
+// alpha 255 then 0.
+::Gradient ThreeKeys()
+{
+    ::Gradient value;
+    value.m_NumColorKeys = 3;
+    value.m_NumAlphaKeys = 2;
+    const ColorRGBA32 colours[] = {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(0, 255, 0, 0),
+                                   ColorRGBA32(0, 0, 255, 0)};
+    for (int i = 0; i < 3; i++)
+        value.m_Keys[i] = colours[i];
+    value.m_ColorTimes[0] = 0;
+    value.m_ColorTimes[1] = 32768;
+    value.m_ColorTimes[2] = 65535;
+    value.m_AlphaTimes[0] = 0;
+    value.m_AlphaTimes[1] = 65535;
+    return value;
+}
+
+// The gradient's stream form: eight key colours, eight colour and eight alpha
+// times, the two counts, padding to four.
+void GradientBytes(ScriptFieldBytes& b, const ::Gradient& value)
+{
+    for (const ColorRGBA32& key : value.m_Keys)
+        b.PaddedBytes({key.r, key.g, key.b, key.a});
+    for (int i = 0; i < ::Gradient::kMaxKeys; i += 2)
+        b.Int((int32_t)value.m_ColorTimes[i] | ((int32_t)value.m_ColorTimes[i + 1] << 16));
+    for (int i = 0; i < ::Gradient::kMaxKeys; i += 2)
+        b.Int((int32_t)value.m_AlphaTimes[i] | ((int32_t)value.m_AlphaTimes[i + 1] << 16));
+    b.PaddedBytes({value.m_NumColorKeys, value.m_NumAlphaKeys});
+}
+
+bool SameGradient(const ::Gradient* a, const ::Gradient& b)
+{
+    return a != nullptr && std::memcmp(a, &b, sizeof(::Gradient)) == 0;
+}
+} // namespace
+
+TEST_F(ScriptFieldDamageTest, GradientFieldsAreWrittenAndReadAsTheGradientsOwnForm)
+{
+    ::ScriptBehaviour* behaviour = AddScript(*MakeGameObject("Shaded"), GameClass("Shaded"));
+    ASSERT_NE(behaviour, nullptr);
+    Shaded* shaded = reinterpret_cast<Shaded*>(behaviour->GetInstance());
+    shaded->before = 11;
+    shaded->tint = nabrix::New<VelmoEngine::Gradient>();
+    *NativeOf(shaded->tint) = ThreeKeys();
+    shaded->tints = MakeArray<VelmoEngine::Gradient*>({nullptr, nabrix::New<VelmoEngine::Gradient>()});
+    shaded->after = 22;
+
+    ScriptFieldBytes expected;
+    expected.Reference(behaviour->GetGameObject().GetInstanceID(), 0);
+    expected.Byte(1);
+    expected.Reference(behaviour->GetScript().GetInstanceID(), 0);
+    expected.String("");
+    expected.Int(11);
+    GradientBytes(expected, ThreeKeys());
+    expected.Count(2);
+    GradientBytes(expected, ::Gradient()); // a null element is written as a new gradient's value
+    GradientBytes(expected, ::Gradient());
+    expected.Int(22);
+    EXPECT_EQ(WriteObjectToBytes(*behaviour), expected.Bytes());
+    EXPECT_EQ(shaded->tints->Items()[0], nullptr) << "writing leaves a null gradient null";
+
+    // Reading fills the gradient the field holds; null fields and elements get new ones.
+    VelmoEngine::Gradient* held = shaded->tint;
+    *NativeOf(held) = ::Gradient();
+    shaded->tints = nullptr;
+    shaded->before = shaded->after = 0;
+    bool failed = true;
+    EXPECT_EQ(ReadObjectFromBytes(*behaviour, expected.Bytes(), &failed), expected.Bytes().size());
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(shaded->tint, held);
+    EXPECT_TRUE(SameGradient(NativeOf(held), ThreeKeys()));
+    ASSERT_NE(shaded->tints, nullptr);
+    ASSERT_EQ(shaded->tints->Length(), 2);
+    EXPECT_TRUE(SameGradient(NativeOf(shaded->tints->Items()[0]), ::Gradient()));
+    EXPECT_EQ(shaded->after, 22) << "the fields after a gradient stay in step";
+
+    // The type tree describes the gradient with its own nodes.
+    TypeTree tree;
+    BuildObjectTypeTree(*behaviour, tree);
+    const TypeTree* node = FindTypeTreeNodeByPath(tree, "tint");
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->m_Type, "GradientNEW");
+    EXPECT_NE(FindTypeTreeNodeByPath(tree, "tint.key7"), nullptr);
+    EXPECT_NE(FindTypeTreeNodeByPath(tree, "tint.m_NumAlphaKeys"), nullptr);
+    const TypeTree* element = FindTypeTreeNodeByPath(tree, "tints.Array.data");
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->m_Type, "GradientNEW");
+}
+
+TEST_F(ScriptFieldDamageTest, SerializationCallbacksRunOncePerTransferAroundTheFields)
+{
+    ::ScriptBehaviour* behaviour = AddScript(*MakeGameObject("Heeding"), GameClass("Heeding"));
+    ASSERT_NE(behaviour, nullptr);
+    Heeding* heeding = reinterpret_cast<Heeding*>(behaviour->GetInstance());
+    heeding->baseValue = 5;
+    heeding->value = 3;
+    heeding->part = nabrix::New<Heeded>();
+    heeding->part->value = 4;
+
+    const StreamBytes written = WriteObjectToBytes(*behaviour);
+    EXPECT_EQ(Text(heeding->seen), "before 3") << "writing calls OnBeforeSerialize only, once";
+    EXPECT_EQ(Text(heeding->part->seen), "before 4") << "a nested part gets its own callbacks";
+
+    // Reading: OnAfterDeserialize once, after every field (the base's too).
+    heeding->seen = nullptr;
+    heeding->part->seen = nullptr;
+    heeding->value = 0;
+    heeding->baseValue = 0;
+    bool failed = true;
+    EXPECT_EQ(ReadObjectFromBytes(*behaviour, written, &failed), written.size());
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(Text(heeding->seen), "after 3") << "the callback sees the value just read";
+    EXPECT_EQ(heeding->baseValue, 5);
+    EXPECT_EQ(Text(heeding->part->seen), "after 4");
+
+    // A callback that throws is logged; the transfer goes on.
+    heeding->value = -1;
+    LogCapture log;
+    const StreamBytes again = WriteObjectToBytes(*behaviour);
+    EXPECT_TRUE(log.Contains("the callback failed")) << log.Text();
+    EXPECT_EQ(again.size(), written.size());
 }

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include <cstdio>
 
@@ -171,6 +172,76 @@ NABRIX_DEFINE_CLASS(FieldTests::Pong, System::Object, FIELD_GAME_, "FieldTests",
     b.Flags(nabrix::kTypeAttrSerializable);
     b.Field<&FieldTests::Pong::ping>("ping");
 }
+NABRIX_DEFINE_CLASS(FieldTests::Shaded, VelmoEngine::ScriptBehaviour, FIELD_GAME_, "", "Shaded")
+{
+    using FieldTests::Shaded;
+    b.Field<&Shaded::before>("before");
+    b.Field<&Shaded::tint>("tint");
+    b.Field<&Shaded::tints>("tints");
+    b.Field<&Shaded::after>("after");
+}
+
+namespace
+{
+// Appends what a callback saw ("before 3", "after 3") to the object's record.
+void Record(nabrix::Ref<System::String>& seen, const char* callback, int32_t value)
+{
+    if (value == -1)
+        nabrix::RaiseNamed("System", "InvalidOperationException", "the callback failed");
+    std::string text = seen != nullptr ? ScriptingStringToUtf8(seen) + "," : std::string();
+    text += std::string(callback) + " " + std::to_string(value);
+    seen = nabrix::StringNewUtf8(text.c_str());
+}
+} // namespace
+
+void FieldTests::Heeded::OnBeforeSerialize()
+{
+    Record(seen, "before", value);
+}
+
+void FieldTests::Heeded::OnAfterDeserialize()
+{
+    Record(seen, "after", value);
+}
+
+void FieldTests::Heeding::OnBeforeSerialize()
+{
+    Record(seen, "before", value);
+}
+
+void FieldTests::Heeding::OnAfterDeserialize()
+{
+    Record(seen, "after", value);
+}
+
+NABRIX_DEFINE_CLASS(FieldTests::Heeded, System::Object, FIELD_GAME_, "FieldTests", "Heeded")
+{
+    using FieldTests::Heeded;
+    b.Flags(nabrix::kTypeAttrSerializable);
+    b.Implements<VelmoEngine::ISerializationCallbackReceiver>();
+    b.Field<&Heeded::value>("value");
+    b.Field<&Heeded::seen>("seen", nabrix::kFieldAttrPrivate);
+    b.Constructor<&Heeded::Ctor>();
+    b.Virtual<&Heeded::OnBeforeSerialize>("OnBeforeSerialize");
+    b.Virtual<&Heeded::OnAfterDeserialize>("OnAfterDeserialize");
+}
+
+NABRIX_DEFINE_CLASS(FieldTests::HeededBase, VelmoEngine::ScriptBehaviour, FIELD_GAME_, "", "HeededBase")
+{
+    b.Field<&FieldTests::HeededBase::baseValue>("baseValue");
+}
+
+NABRIX_DEFINE_CLASS(FieldTests::Heeding, FieldTests::HeededBase, FIELD_GAME_, "", "Heeding")
+{
+    using FieldTests::Heeding;
+    b.Implements<VelmoEngine::ISerializationCallbackReceiver>();
+    b.Field<&Heeding::value>("value");
+    b.Field<&Heeding::part>("part");
+    b.Field<&Heeding::seen>("seen", nabrix::kFieldAttrPrivate);
+    b.Virtual<&Heeding::OnBeforeSerialize>("OnBeforeSerialize");
+    b.Virtual<&Heeding::OnAfterDeserialize>("OnAfterDeserialize");
+}
+
 NABRIX_DEFINE_CLASS(FieldTests::Chain, VelmoEngine::ScriptBehaviour, FIELD_GAME_, "", "Chain")
 {
     b.Field<&FieldTests::Chain::ping>("ping");

@@ -4,7 +4,9 @@
 // byte, the engine's value types, engine-object references, a nested
 // serializable struct and class, and arrays and List<T> of each; plus fields
 // that must not be serialized.
+#include "Managed/VelmoEngine/Events.h"
 #include "Managed/VelmoEngine/Geometry.h"
+#include "Managed/VelmoEngine/Gradient.h"
 #include "Managed/VelmoEngine/LayerMask.h"
 #include "Managed/VelmoEngine/Mathf.h"
 #include "Managed/VelmoEngine/Quaternion.h"
@@ -206,6 +208,43 @@ struct Chain : VelmoEngine::ScriptBehaviour
     NABRIX_CLASS_BODY(Chain);
     Ref<Ping> ping;
     int32_t tail;
+};
+
+// Gradients between two ints, and an array of gradients.
+struct Shaded : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(Shaded);
+    int32_t before;
+    Ref<VelmoEngine::Gradient> tint;
+    Ref<Array<VelmoEngine::Gradient*>> tints;
+    int32_t after;
+};
+
+// Serialization callbacks: the calls each object saw (not serialized), a
+// serialized value, and a nested serializable part with callbacks of its own.
+// The callbacks record the value they saw; a value of -1 makes them throw.
+struct Heeded : System::Object
+{
+    NABRIX_CLASS_BODY(Heeded);
+    int32_t value;
+    Ref<System::String> seen;
+    void Ctor() {}
+    void OnBeforeSerialize();
+    void OnAfterDeserialize();
+};
+struct HeededBase : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(HeededBase);
+    int32_t baseValue;
+};
+struct Heeding : HeededBase
+{
+    NABRIX_CLASS_BODY(Heeding);
+    int32_t value;
+    Ref<Heeded> part;
+    Ref<System::String> seen;
+    void OnBeforeSerialize();
+    void OnAfterDeserialize();
 };
 
 // What the last Holder's Awake saw: its intValue and text.

@@ -1,6 +1,8 @@
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 
 #include "Platform/Nabrix/Runtime.h"
+#include "Runtime/Platform/iOS/SystemInfo.h"
+
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/Logging.h"
@@ -454,6 +456,11 @@ void EngineGetSystemResolution(int* width, int* height)
         *width = screen != nullptr ? screen->GetSurfaceWidth() : 0;
     if (height)
         *height = screen != nullptr ? screen->GetSurfaceHeight() : 0;
+}
+
+const char* EngineGetLaunchStoryboardName()
+{
+    return GetLaunchStoryboardName();
 }
 
 void EngineRequestResolution(unsigned width, unsigned height)

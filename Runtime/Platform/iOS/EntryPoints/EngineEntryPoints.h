@@ -63,6 +63,8 @@ int EngineGetRequestedOrientation();
 bool EngineIsOrientationAllowed(int maskBit);
 void EngineGetRenderingResolution(int* width, int* height);
 void EngineGetSystemResolution(int* width, int* height);
+// The bundle's launch storyboard name, null when it names none.
+const char* EngineGetLaunchStoryboardName();
 bool EngineIsScreenshotRequested();
 
 // The display-link rate for a target frame rate: 0 or less gives 30, above 60 gives 60.
