@@ -9,7 +9,13 @@ const char* const kGameControllerFrameworkPath = "/System/Library/Frameworks/Gam
 
 namespace
 {
-std::vector<GCController*> g_Controllers;
+// The framework owns the controllers it connected: those still connected
+// when the process ends go with the list.
+struct ControllerList : std::vector<GCController*>
+{
+    ~ControllerList() { GCController::disconnectAll(); }
+};
+ControllerList g_Controllers;
 bool g_AnswersControllers = true;
 const GCControllerClass g_Class;
 

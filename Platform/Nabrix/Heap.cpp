@@ -1,6 +1,7 @@
 // The collector: start-up, objects, strings, arrays, GC handles, threads and
 // finalizers.
 #include <gc/gc.h>
+#include <gc/javaxfc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "Platform/Nabrix/Corlib/Corlib.h"
+#include "Platform/Nabrix/FinalPass.h"
 #include "Platform/Nabrix/Internal.h"
 
 namespace nabrix
@@ -41,11 +43,15 @@ thread_local Thread* t_thread = nullptr;
                "Insufficient memory to continue the execution of the program.");
 }
 
+// Finalizers run by the final pass (which learns no count from the collector).
+int g_finalizersRun = 0;
+
 void FinalizeObject(void* obj, void*)
 {
     Object* o = static_cast<Object*>(obj);
     if (!o->klass || !o->klass->finalizer)
         return;
+    g_finalizersRun++;
     // The collector's C frames are below: nothing may unwind into them. A
     // native failure is reported like one inside an invoke, and the other
     // finalizers still run.
@@ -570,5 +576,20 @@ int RunPendingFinalizers()
     if (!GC_should_invoke_finalizers())
         return 0;
     return GC_invoke_finalizers();
+}
+
+int RunFinalPass()
+{
+    EnsureCollector();
+    const int before = g_finalizersRun;
+    GC_gcollect();
+    while (RunPendingFinalizers() > 0)
+    {
+    }
+    // What is still reachable (static fields, handles, the stack) is
+    // finalized too; a finalizer that makes new finalizable objects gets
+    // those finalized in the same call.
+    GC_finalize_all();
+    return g_finalizersRun - before;
 }
 } // namespace nabrix

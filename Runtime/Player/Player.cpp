@@ -18,6 +18,7 @@
 #include "Runtime/Player/DelayedCallManager.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/ScriptingFinalPass.h"
 
 #include <cstdlib>
 #include <time.h>
@@ -316,6 +317,9 @@ void ShutdownEngineCore()
     if (!g_IsEngineInitialized)
         return;
     g_IsEngineInitialized = false;
+    // Managed wrappers release their native records in finalizers; the
+    // clean-ups below may take down what those finalizers still reach.
+    ScriptingRunFinalPass();
     RunRegisteredCleanups();
     ClearBaseFolder();
     GetAllocationRouter().PerFrameUpkeep(true);

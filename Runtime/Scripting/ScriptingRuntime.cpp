@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Platform/Nabrix/Corlib/Corlib.h"
+#include "Platform/Nabrix/FinalPass.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/ScriptingHooks.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/InvocationArguments.h"
 #include "Runtime/Scripting/ScriptingExceptionLogging.h"
+#include "Runtime/Scripting/ScriptingFinalPass.h"
 
 namespace
 {
@@ -600,6 +602,11 @@ void ScriptingGCHandleFree(ScriptingGCHandle handle)
 int ScriptingRunPendingFinalizers()
 {
     return nabrix::RunPendingFinalizers();
+}
+
+int ScriptingRunFinalPass()
+{
+    return nabrix::RunFinalPass();
 }
 
 ScriptingDomainPtr ScriptingGetCurrentDomain()

@@ -8,6 +8,7 @@
 #include <set>
 #include <thread>
 
+#include "Platform/Nabrix/FinalPass.h"
 #include "Tests/Platform/Nabrix/TestClasses.h"
 
 using namespace NabrixTests;
@@ -417,6 +418,26 @@ TEST(NabrixFinalizers, RunOnlyWhenAsked)
     int ran = nabrix::RunPendingFinalizers();
     EXPECT_GT(Mortal::s_Finalized, 0);
     EXPECT_LE(Mortal::s_Finalized, ran); // other finalizable garbage may run too
+}
+
+// The end of the process: objects still held (a handle, a static field)
+// are finalized as well as garbage, each once, so whatever native memory
+// their finalizers release is not left behind.
+TEST(NabrixFinalizers, TheFinalPassFinalizesReachableObjectsOnce)
+{
+    nabrix::RunFinalPass(); // what earlier tests left
+    Mortal::s_Finalized = 0;
+    static Object* s_Held = nullptr;
+    s_Held = nabrix::ObjectNew(Mortal::StaticClass());
+    const uint32_t handle = nabrix::GCHandleNew(nabrix::ObjectNew(Mortal::StaticClass()));
+    [] { nabrix::ObjectNew(Mortal::StaticClass()); }();
+    ClobberStack();
+    EXPECT_EQ(nabrix::RunFinalPass(), 3);
+    EXPECT_EQ(Mortal::s_Finalized, 3);
+    EXPECT_EQ(nabrix::RunFinalPass(), 0);
+    EXPECT_EQ(Mortal::s_Finalized, 3);
+    nabrix::GCHandleFree(handle);
+    s_Held = nullptr;
 }
 
 TEST(NabrixInternalCalls, ExactThenCutName)

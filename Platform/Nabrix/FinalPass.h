@@ -1,0 +1,12 @@
+#pragma once
+// The collector's final pass, kept apart from Runtime.h: only the end of the
+// process calls it.
+
+namespace nabrix
+{
+// Collects, runs the pending finalizers, then the finalizer of every object
+// that still has one, reachable or not, so native records owned by managed
+// objects are released before the process ends. Main thread; an object
+// finalized this way must not be used again. Returns how many finalizers ran.
+int RunFinalPass();
+} // namespace nabrix
