@@ -18,7 +18,6 @@
 #include "Runtime/Player/DelayedCallManager.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/Scripting/ScriptingFinalPass.h"
 
 #include <cstdlib>
 #include <time.h>
@@ -312,6 +311,16 @@ void PlayerShutdown(bool unloadScene)
     DestroyPlayerManagersMadeFromCode();
 }
 
+namespace
+{
+int (*g_ShutdownFinalPass)() = nullptr;
+}
+
+void SetShutdownFinalPass(int (*pass)())
+{
+    g_ShutdownFinalPass = pass;
+}
+
 void ShutdownEngineCore()
 {
     if (!g_IsEngineInitialized)
@@ -319,7 +328,8 @@ void ShutdownEngineCore()
     g_IsEngineInitialized = false;
     // Managed wrappers release their native records in finalizers; the
     // clean-ups below may take down what those finalizers still reach.
-    ScriptingRunFinalPass();
+    if (g_ShutdownFinalPass != nullptr)
+        g_ShutdownFinalPass();
     RunRegisteredCleanups();
     ClearBaseFolder();
     GetAllocationRouter().PerFrameUpkeep(true);

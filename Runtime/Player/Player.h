@@ -30,6 +30,9 @@ void PlayerQuit();
 void PlayerShutdown(bool unloadScene);
 // Runs once (the shell's call or the one at process exit, whichever is first).
 void ShutdownEngineCore();
+// The scripting layer's final pass over managed objects, run first by
+// ShutdownEngineCore; installed from that layer's static initialiser.
+void SetShutdownFinalPass(int (*pass)());
 bool IsEngineInitialized();
 
 int GetTargetFrameRate();

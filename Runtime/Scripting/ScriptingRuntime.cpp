@@ -12,6 +12,7 @@
 #include "Runtime/Core/ScriptingHooks.h"
 #include "Runtime/Core/UnicodeConversion.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/InvocationArguments.h"
@@ -739,6 +740,12 @@ namespace
 // The player runs the pending finalizers at the end of every frame.
 struct InstallFinalizerStep
 {
-    InstallFinalizerStep() { SetPlayerLoopFinalizerStep(&ScriptingRunPendingFinalizers); }
+    InstallFinalizerStep()
+    {
+        SetPlayerLoopFinalizerStep(&ScriptingRunPendingFinalizers);
+        // Managed wrappers release their native records in finalizers: at
+        // shutdown every one runs before the engine's clean-ups.
+        SetShutdownFinalPass(&ScriptingRunFinalPass);
+    }
 } g_InstallFinalizerStep;
 } // namespace
