@@ -139,15 +139,19 @@ void Rigidbody2D::AwakeAfterLoad(int awakeMode)
     Super::AwakeAfterLoad(awakeMode);
     Velmo::GameObject* go = GetGameObjectPtr();
     const bool active = go != nullptr && go->IsActiveInHierarchy();
+    bool created = false;
     if (active && m_Body == nullptr)
     {
         CreateBody();
+        created = true;
         // Colliders awakened before this body hang on the ground or on a
         // parent's body: move the ones that belong here.
         if ((awakeMode & 4) == 0)
             RehomeColliders(false);
     }
-    if ((awakeMode & 1) == 0 && (awakeMode & 4) == 0 && m_Body != nullptr && WorldUnlocked())
+    // A body made just now already has the fields; applying them again
+    // would wake a body meant to start asleep.
+    if ((awakeMode & 1) == 0 && (awakeMode & 4) == 0 && !created && m_Body != nullptr && WorldUnlocked())
     {
         CheckConsistency();
         ApplyMassData();
@@ -479,7 +483,10 @@ void Rigidbody2D::TransformChanged(int mask)
             target.Set(p.x, p.y);
         if (mask & kRotationChanged)
             angle = ZAngleOf(q);
-        if (((mask & kRotationChanged) || move) && target.IsValid() && std::isfinite(angle))
+        // A change notice that moves nothing (activation, a parent's own
+        // notice) must not wake a sleeping body.
+        const bool same = target == m_Body->GetPosition() && angle == m_Body->GetAngle();
+        if (((mask & kRotationChanged) || move) && !same && target.IsValid() && std::isfinite(angle))
         {
             m_Body->SetTransform(target, angle);
             m_Body->SetAwake(true);
