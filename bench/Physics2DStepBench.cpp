@@ -128,12 +128,18 @@ void BM_EngineFixedStep(benchmark::State& state)
         go->QueryComponent<Rigidbody2D>()->GetBody()->SetLinearVelocity(MoverVelocity(i));
     }
     Physics2DManager* manager = GetPhysics2DManager();
-    for (auto _ : state)
-        manager->FixedUpdate();
+    if (state.range(0) == 0)
+        for (auto _ : state)
+            manager->FixedUpdate();
+    else
+        for (auto _ : state)
+            GetPhysics2DWorld()->Step(0.02f, 8, 3);
     UnloadAllObjects();
     DestroyMessageRegistry();
     Object::CleanupAllClasses();
     CleanupRenamedFields();
 }
-BENCHMARK(BM_EngineFixedStep)->Unit(benchmark::kMicrosecond);
+// Argument 1: only Box2D's step of the engine's world, to see what the
+// engine adds.
+BENCHMARK(BM_EngineFixedStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 } // namespace

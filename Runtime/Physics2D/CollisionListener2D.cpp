@@ -220,12 +220,15 @@ void CollisionListener2D::ReportContacts()
         ++it;
     }
     // The map's walk follows the hash: deliver in pair-key order instead.
-    std::sort(m_Queue.begin(), m_Queue.end(),
-              [](const QueuedReport& x, const QueuedReport& y) { return x.key < y.key; });
+    m_Order.resize(m_Queue.size());
     for (size_t i = 0; i < m_Queue.size(); i++)
-        Deliver(m_Queue[i]);
+        m_Order[i] = (uint32_t)i;
+    std::sort(m_Order.begin(), m_Order.end(),
+              [this](uint32_t x, uint32_t y) { return m_Queue[x].key < m_Queue[y].key; });
+    for (uint32_t index : m_Order)
+        Deliver(m_Queue[index]);
+    // The storage is kept for the next step.
     m_Queue.clear();
-    m_Queue.shrink_to_fit();
 }
 
 void CollisionListener2D::Deliver(QueuedReport& report)

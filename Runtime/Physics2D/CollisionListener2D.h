@@ -106,6 +106,8 @@ private:
 
     std::unordered_map<Key, ContactRecord2D, KeyHash> m_Contacts;
     std::vector<QueuedReport> m_Queue;
+    // The queue's delivery order, by pair key.
+    std::vector<uint32_t> m_Order;
 };
 
 CollisionListener2D& GetCollisionListener2D();

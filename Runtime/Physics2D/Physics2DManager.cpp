@@ -198,8 +198,8 @@ private:
     bool m_HitTriggers;
 };
 
-// Collects the fixtures of static and kinematic bodies that a kinematic
-// fixture's box meets, for the trigger pass.
+// Collects the static and kinematic fixtures that a kinematic fixture's box
+// meets where one of the two is a trigger, for the trigger pass.
 class TriggerCandidateQuery : public b2QueryCallback
 {
 public:
@@ -210,14 +210,26 @@ public:
 
     bool ReportFixture(b2Fixture* fixture) override
     {
-        if (fixture->GetBody() == m_Source->GetBody() || fixture->GetBody()->GetType() == b2_dynamicBody)
-            return true;
         if (!fixture->IsSensor() && !m_Source->IsSensor())
+            return true;
+        b2Body* other = fixture->GetBody();
+        // Pairs with a dynamic body come from Box2D's contacts.
+        if (other == m_Source->GetBody() || other->GetType() == b2_dynamicBody)
+            return true;
+        // Two moving bodies find each other: keep the pair once.
+        if (other->GetType() != b2_staticBody && fixture < m_Source)
+            return true;
+        // Broad-phase boxes are fattened: compare the tight boxes first.
+        b2AABB box;
+        fixture->GetShape()->ComputeAABB(&box, other->GetTransform(), 0);
+        if (!b2TestOverlap(box, m_Box))
             return true;
         m_Out.push_back(fixture < m_Source ? std::make_pair(fixture, m_Source)
                                            : std::make_pair(m_Source, fixture));
         return true;
     }
+
+    b2AABB m_Box;
 
 private:
     b2Fixture* m_Source;
@@ -226,12 +238,24 @@ private:
 
 bool FixturesOverlap(b2Fixture* a, b2Fixture* b)
 {
+    // The broad phase's boxes are fattened: compare tight boxes first.
+    b2AABB boxA;
+    b2AABB boxB;
+    a->GetShape()->ComputeAABB(&boxA, a->GetBody()->GetTransform(), 0);
+    b->GetShape()->ComputeAABB(&boxB, b->GetBody()->GetTransform(), 0);
+    if (!b2TestOverlap(boxA, boxB))
+        return false;
     return b2TestOverlap(a->GetShape(), 0, b->GetShape(), 0, a->GetBody()->GetTransform(),
                          b->GetBody()->GetTransform());
 }
 } // namespace
 
-bool ContactFilter2D::ShouldCollide(b2Fixture* a, b2Fixture* b)
+namespace
+{
+// The contact filter's rules: a pair without a dynamic body touches only
+// through a trigger; both colliders enabled; the layer matrix; the ignored
+// pairs.
+bool FilterAllows(b2Fixture* a, b2Fixture* b, Physics2DSettings* settings)
 {
     if (a->GetBody()->GetType() != b2_dynamicBody && b->GetBody()->GetType() != b2_dynamicBody &&
         !a->IsSensor() && !b->IsSensor())
@@ -244,15 +268,15 @@ bool ContactFilter2D::ShouldCollide(b2Fixture* a, b2Fixture* b)
     Velmo::GameObject* goB = colliderB->GetGameObjectPtr();
     if (goA == nullptr || goB == nullptr)
         return false;
-    if (Physics2DSettings* settings = GetPhysics2DSettings())
-        if (settings->GetIgnoreLayerCollision((int)(goA->GetLayer() & 31), (int)(goB->GetLayer() & 31)))
-            return false;
+    if (settings != nullptr &&
+        settings->GetIgnoreLayerCollision((int)(goA->GetLayer() & 31), (int)(goB->GetLayer() & 31)))
+        return false;
     if (g_World.manager != nullptr && g_World.manager->IsIgnoredPair(colliderA, colliderB))
         return false;
     return true;
 }
 
-bool ShouldFixturesTouch2D(b2Fixture* a, b2Fixture* b)
+bool RulesAdmit(b2Fixture* a, b2Fixture* b, Physics2DSettings* settings)
 {
     b2Body* bodyA = a->GetBody();
     b2Body* bodyB = b->GetBody();
@@ -262,7 +286,18 @@ bool ShouldFixturesTouch2D(b2Fixture* a, b2Fixture* b)
         return false;
     if (JointBlocks(bodyA, bodyB))
         return false;
-    return g_ContactFilter.ShouldCollide(a, b);
+    return FilterAllows(a, b, settings);
+}
+} // namespace
+
+bool ContactFilter2D::ShouldCollide(b2Fixture* a, b2Fixture* b)
+{
+    return FilterAllows(a, b, GetPhysics2DSettings());
+}
+
+bool ShouldFixturesTouch2D(b2Fixture* a, b2Fixture* b)
+{
+    return RulesAdmit(a, b, GetPhysics2DSettings());
 }
 
 // ------------------------------------------------------------------ world
@@ -387,68 +422,74 @@ bool Physics2DManager::IsIgnoredPair(Collider2D* a, Collider2D* b) const
 
 void Physics2DManager::ForgetTriggerFixture(b2Fixture* fixture)
 {
-    for (auto it = m_TriggerPairs.begin(); it != m_TriggerPairs.end();)
+    for (size_t i = 0; i < m_TriggerPairs.size();)
     {
-        if (it->first == fixture || it->second == fixture)
+        if (m_TriggerPairs[i].first == fixture || m_TriggerPairs[i].second == fixture)
         {
-            const auto pair = *it;
-            it = m_TriggerPairs.erase(it);
+            const auto pair = m_TriggerPairs[i];
+            m_TriggerPairs.erase(m_TriggerPairs.begin() + (std::ptrdiff_t)i);
             GetCollisionListener2D().EndPair(pair.first, pair.second);
         }
         else
-            ++it;
+            i++;
     }
 }
 
 void Physics2DManager::RunTriggerPass()
 {
     b2World* world = g_World.world;
-    std::vector<std::pair<b2Fixture*, b2Fixture*>> candidates;
+    std::vector<std::pair<b2Fixture*, b2Fixture*>>& current = m_Current;
+    current.clear();
     // Pairs with a dynamic body: Box2D keeps a contact for them while their
-    // boxes overlap.
+    // boxes overlap, made only once the world's rules admitted the pair (a
+    // layer change or a new joint sends it through them again). Box2D's own
+    // touching state follows the poses before the solve: test again.
     for (b2Contact* contact = world->GetContactList(); contact != nullptr; contact = contact->GetNext())
     {
         b2Fixture* a = contact->GetFixtureA();
         b2Fixture* b = contact->GetFixtureB();
-        if (!a->IsSensor() && !b->IsSensor())
+        if ((!a->IsSensor() && !b->IsSensor()) || !contact->IsEnabled())
             continue;
-        if (!contact->IsEnabled())
-            continue;
-        candidates.push_back(a < b ? std::make_pair(a, b) : std::make_pair(b, a));
+        if (FixturesOverlap(a, b))
+            current.push_back(a < b ? std::make_pair(a, b) : std::make_pair(b, a));
     }
     // Kinematic bodies against static and kinematic triggers, which Box2D
-    // never pairs.
+    // never pairs: found by area, then put through the world's rules.
+    std::vector<std::pair<b2Fixture*, b2Fixture*>>& candidates = m_Candidates;
+    candidates.clear();
     for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext())
     {
         if (body->GetType() != b2_kinematicBody || !body->IsEnabled())
             continue;
         for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
         {
-            b2AABB box;
-            fixture->GetShape()->ComputeAABB(&box, body->GetTransform(), 0);
             TriggerCandidateQuery query(fixture, candidates);
-            world->QueryAABB(&query, box);
+            fixture->GetShape()->ComputeAABB(&query.m_Box, body->GetTransform(), 0);
+            world->QueryAABB(&query, query.m_Box);
         }
     }
-    std::sort(candidates.begin(), candidates.end());
-    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-    std::set<std::pair<b2Fixture*, b2Fixture*>> current;
+    Physics2DSettings* settings = GetPhysics2DSettings();
     for (const auto& pair : candidates)
-        if (ShouldFixturesTouch2D(pair.first, pair.second) && FixturesOverlap(pair.first, pair.second))
-            current.insert(current.end(), pair);
+        if (RulesAdmit(pair.first, pair.second, settings) && FixturesOverlap(pair.first, pair.second))
+            current.push_back(pair);
+    std::sort(current.begin(), current.end());
 
     CollisionListener2D& listener = GetCollisionListener2D();
-    std::vector<std::pair<b2Fixture*, b2Fixture*>> ended;
+    std::vector<std::pair<b2Fixture*, b2Fixture*>>& changed = m_Changed;
+    changed.clear();
     std::set_difference(m_TriggerPairs.begin(), m_TriggerPairs.end(), current.begin(), current.end(),
-                        std::back_inserter(ended));
-    std::vector<std::pair<b2Fixture*, b2Fixture*>> begun;
+                        std::back_inserter(changed));
+    const size_t endedCount = changed.size();
     std::set_difference(current.begin(), current.end(), m_TriggerPairs.begin(), m_TriggerPairs.end(),
-                        std::back_inserter(begun));
+                        std::back_inserter(changed));
     m_TriggerPairs.swap(current);
-    for (const auto& pair : ended)
-        listener.EndPair(pair.first, pair.second);
-    for (const auto& pair : begun)
-        listener.BeginPair(pair.first, pair.second);
+    for (size_t i = 0; i < changed.size(); i++)
+    {
+        if (i < endedCount)
+            listener.EndPair(changed[i].first, changed[i].second);
+        else
+            listener.BeginPair(changed[i].first, changed[i].second);
+    }
 }
 
 void Physics2DManager::WriteBackPose(Rigidbody2D& rigidbody)

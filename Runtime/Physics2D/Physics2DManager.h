@@ -98,7 +98,11 @@ private:
     std::set<std::pair<int32_t, int32_t>> m_IgnoredPairs;
     // The trigger fixture pairs found overlapping by the latest pass, lower
     // fixture address first.
-    std::set<std::pair<b2Fixture*, b2Fixture*>> m_TriggerPairs;
+    std::vector<std::pair<b2Fixture*, b2Fixture*>> m_TriggerPairs;
+    // Scratch lists of the trigger pass, kept to save allocations.
+    std::vector<std::pair<b2Fixture*, b2Fixture*>> m_Candidates;
+    std::vector<std::pair<b2Fixture*, b2Fixture*>> m_Current;
+    std::vector<std::pair<b2Fixture*, b2Fixture*>> m_Changed;
 };
 
 void CreatePhysics2DWorld();
