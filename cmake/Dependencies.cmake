@@ -18,6 +18,8 @@ pkg_check_modules(GLU REQUIRED IMPORTED_TARGET glu)
 # FreeType opens font faces and rasterises glyphs for dynamic fonts.
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 find_package(OpenSSL REQUIRED)
+# Box2D keeps the 2D physics world (adapted in Runtime/Physics2D).
+find_package(box2d REQUIRED)
 
 # The LZMA SDK comes as sources (lzma-dev): compiled here, single-threaded.
 set(VELMO_LZMA_DIR /usr/include/lzma)
@@ -39,6 +41,7 @@ target_link_libraries(velmo_thirdparty INTERFACE
   PkgConfig::EGL PkgConfig::GLESV2 PkgConfig::SDL2
   PkgConfig::CURL PkgConfig::PUGIXML PkgConfig::ZLIB PkgConfig::PNG PkgConfig::JPEG PkgConfig::GLU
   PkgConfig::FREETYPE
+  box2d::box2d
   OpenSSL::SSL OpenSSL::Crypto
   velmo_lzma
   ${CMAKE_DL_LIBS})

@@ -55,7 +55,23 @@
     X(CanvasRenderer)                                                                                        \
     X(CanvasGroup)                                                                                           \
     X(RectTransform)                                                                                         \
-    X(Canvas)
+    X(Canvas)                                                                                                \
+    X(Physics2DSettings)                                                                                     \
+    X(Rigidbody2D)                                                                                           \
+    X(Collider2D)                                                                                            \
+    X(CircleCollider2D)                                                                                      \
+    X(PolygonCollider2D)                                                                                     \
+    X(PolygonColliderBase2D)                                                                                 \
+    X(BoxCollider2D)                                                                                         \
+    X(EdgeCollider2D)                                                                                        \
+    X(Joint2D)                                                                                               \
+    X(AnchoredJoint2D)                                                                                       \
+    X(SpringJoint2D)                                                                                         \
+    X(DistanceJoint2D)                                                                                       \
+    X(HingeJoint2D)                                                                                          \
+    X(SliderJoint2D)                                                                                         \
+    X(WheelJoint2D)                                                                                          \
+    X(PhysicsMaterial2D)
 
 #define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();
 VELMO_ENGINE_CLASSES(VELMO_DECLARE_CLASS_PREREGISTRATION)

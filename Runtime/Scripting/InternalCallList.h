@@ -817,6 +817,35 @@
     X(RectOffset_INTERNAL_CALL_Remove, "VelmoEngine.RectOffset", "INTERNAL_CALL_Remove",                     \
       "(VelmoEngine.RectOffset,VelmoEngine.Rect&)")
 
+#define VELMO_PHYSICS2D_INTERNAL_CALLS(X)                                                                    \
+    X(Physics2D_INTERNAL_CALL_Internal_Raycast, "VelmoEngine.Physics2D", "INTERNAL_CALL_Internal_Raycast",   \
+      "(VelmoEngine.Vector2&,VelmoEngine.Vector2&,System.Single,System.Int32,System.Single,System.Single,"   \
+      "VelmoEngine.RaycastHit2D&)")                                                                          \
+    X(Physics2D_INTERNAL_CALL_RaycastAll, "VelmoEngine.Physics2D", "INTERNAL_CALL_RaycastAll",               \
+      "(VelmoEngine.Vector2&,VelmoEngine.Vector2&,System.Single,System.Int32,System.Single,System.Single)")  \
+    X(Physics2D_INTERNAL_CALL_GetRayIntersectionNonAlloc, "VelmoEngine.Physics2D",                           \
+      "INTERNAL_CALL_GetRayIntersectionNonAlloc",                                                            \
+      "(VelmoEngine.Ray&,VelmoEngine.RaycastHit2D[],System.Single,System.Int32)")                            \
+    X(Physics2D_INTERNAL_CALL_OverlapPoint, "VelmoEngine.Physics2D", "INTERNAL_CALL_OverlapPoint",           \
+      "(VelmoEngine.Vector2&,System.Int32,System.Single,System.Single)")                                     \
+    X(Rigidbody2D_INTERNAL_CALL_AddForce, "VelmoEngine.Rigidbody2D", "INTERNAL_CALL_AddForce",               \
+      "(VelmoEngine.Rigidbody2D,VelmoEngine.Vector2&,VelmoEngine.ForceMode2D)")                              \
+    X(Rigidbody2D_AddTorque, "VelmoEngine.Rigidbody2D", "AddTorque",                                         \
+      "(System.Single,VelmoEngine.ForceMode2D)")                                                             \
+    X(Collider2D_get_attachedRigidbody, "VelmoEngine.Collider2D", "get_attachedRigidbody", "()")             \
+    X(Collider2D_set_sharedMaterial, "VelmoEngine.Collider2D", "set_sharedMaterial",                         \
+      "(VelmoEngine.PhysicsMaterial2D)")                                                                     \
+    X(BoxCollider2D_INTERNAL_get_center, "VelmoEngine.BoxCollider2D", "INTERNAL_get_center",                 \
+      "(VelmoEngine.Vector2&)")                                                                              \
+    X(BoxCollider2D_INTERNAL_set_center, "VelmoEngine.BoxCollider2D", "INTERNAL_set_center",                 \
+      "(VelmoEngine.Vector2&)")                                                                              \
+    X(BoxCollider2D_INTERNAL_get_size, "VelmoEngine.BoxCollider2D", "INTERNAL_get_size",                     \
+      "(VelmoEngine.Vector2&)")                                                                              \
+    X(BoxCollider2D_INTERNAL_set_size, "VelmoEngine.BoxCollider2D", "INTERNAL_set_size",                     \
+      "(VelmoEngine.Vector2&)")                                                                              \
+    X(EdgeCollider2D_set_points, "VelmoEngine.EdgeCollider2D", "set_points", "(VelmoEngine.Vector2[])")      \
+    X(PolygonCollider2D_set_points, "VelmoEngine.PolygonCollider2D", "set_points", "(VelmoEngine.Vector2[])")
+
 #define VELMO_ENGINE_INTERNAL_CALLS(X) /* API areas add their lists here */                                  \
     VELMO_TEXT_INTERNAL_CALLS(X)                                                                             \
     VELMO_SPRITE_INTERNAL_CALLS(X)                                                                           \
@@ -858,7 +887,8 @@
     VELMO_WWW_INTERNAL_CALLS(X)                                                                              \
     VELMO_RESOURCES_INTERNAL_CALLS(X)                                                                        \
     VELMO_ASSETBUNDLE_INTERNAL_CALLS(X)                                                                      \
-    VELMO_RECTOFFSET_INTERNAL_CALLS(X)
+    VELMO_RECTOFFSET_INTERNAL_CALLS(X)                                                                       \
+    VELMO_PHYSICS2D_INTERNAL_CALLS(X)
 
 // ---- pieces generated from a list ----
 

@@ -11,6 +11,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Scripting/CoreManagedTypes.h"
 #include "Runtime/Scripting/Coroutine.h"
+#include "Runtime/Scripting/ManagedCollisionRecords.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingExceptionLogging.h"
@@ -20,6 +21,7 @@
 
 namespace
 {
+ManagedCollision2DFactory g_ManagedCollision2DFactory = nullptr;
 // The method of a registered message in the cache table.
 int MessageEntry(int messageID)
 {
@@ -66,6 +68,16 @@ union NumericArgument
     double d;
 };
 } // namespace
+
+void SetManagedCollision2DFactory(ManagedCollision2DFactory factory)
+{
+    g_ManagedCollision2DFactory = factory;
+}
+
+ManagedCollision2DFactory GetManagedCollision2DFactory()
+{
+    return g_ManagedCollision2DFactory;
+}
 
 // ---- object-model messages ----
 
@@ -122,10 +134,15 @@ void ScriptBehaviour::HandleMessage(int messageID, MessageData& data)
             invocation.AddObject(value);
             break;
         }
-        case kMessageParameterCollision:
         case kMessageParameterCollision2D:
-            // Made by the physics modules from their contact records; without
-            // them the script gets null.
+            invocation.AddObject(GetManagedCollision2DFactory() != nullptr
+                                     ? static_cast<ScriptingObjectPtr>(
+                                           GetManagedCollision2DFactory()(data.GetData<const void*>()))
+                                     : nullptr);
+            break;
+        case kMessageParameterCollision:
+            // Made by the physics module from its contact records; without it
+            // the script gets null.
             invocation.AddObject(nullptr);
             break;
         default:

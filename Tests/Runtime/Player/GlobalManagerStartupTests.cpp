@@ -266,7 +266,7 @@ TEST_F(EngineStartupTest, TheShellReadsThePreloadedSettings)
 TEST_F(EngineStartupTest, ManagersMissingFromTheFileAreMadeFromCodeAndNamed)
 {
     WriteManagers({"PlayerSettings", "QualitySettings", "TagManager", "ScriptMapper", "ScriptRuntimeManager",
-                   "GraphicsSettings", "BuildSettings", "ResourceManager"});
+                   "GraphicsSettings", "BuildSettings", "ResourceManager", "Physics2DSettings"});
     LogCapture log;
     EXPECT_EQ(PlayerLoadGlobalManagers("mainData"), "");
     EXPECT_EQ(WithoutScriptingNotice(log.Text()), "Loading manager failed, creating from code 13\n"
@@ -346,9 +346,9 @@ TEST_F(EngineStartupTest, AManagerEntryOfTheWrongClassFailsThePreloadWithItsSlot
 TEST_F(EngineStartupTest, ValidationReportsMissingAndDoubledGlobalManagers)
 {
     std::vector<Object*> made;
-    for (const char* name :
-         {"PlayerSettings", "QualitySettings", "ScriptMapper", "ScriptRuntimeManager", "DelayedCallManager",
-          "GraphicsSettings", "BuildSettings", "ResourceManager", "TimeManager", "TimeManager"})
+    for (const char* name : {"PlayerSettings", "QualitySettings", "ScriptMapper", "ScriptRuntimeManager",
+                             "DelayedCallManager", "GraphicsSettings", "BuildSettings", "ResourceManager",
+                             "Physics2DSettings", "TimeManager", "TimeManager"})
         made.push_back(
             Object::Produce(Object::StringToClassID(name), 0, kMemBaseObjectId, kCreateObjectDefault));
     EXPECT_EQ(ValidateGlobalManagers(),

@@ -1,0 +1,778 @@
+#include "Runtime/Physics2D/Physics2DManager.h"
+
+#include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Core/RuntimeModules.h"
+#include "Runtime/Math/Rotation.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/MessageIdentifier.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/CollisionListener2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
+#include "Runtime/Physics2D/Physics2DMath.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/TimeManager.h"
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_collision.h>
+#include <box2d/b2_contact.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_joint.h>
+#include <box2d/b2_world.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+class ContactFilter2D : public b2ContactFilter
+{
+public:
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+};
+
+struct WorldRecord
+{
+    Physics2DManager* manager = nullptr;
+    b2World* world = nullptr;
+    b2Body* ground = nullptr;
+};
+
+WorldRecord g_World;
+ContactFilter2D g_ContactFilter;
+
+constexpr float kFarDepth = 3.4028235e38f;
+constexpr float kInfiniteRayLength = 100000.0f;
+
+void FixedUpdateCallback()
+{
+    if (g_World.manager != nullptr && IsWorldRunning())
+        g_World.manager->FixedUpdate();
+}
+
+void InterpolateCallback()
+{
+    if (g_World.manager != nullptr && IsWorldRunning())
+        g_World.manager->Interpolate();
+}
+
+void LinkAtEnd(Rigidbody2DLink& node, Rigidbody2DLink& head)
+{
+    node.prev = head.prev;
+    node.next = &head;
+    head.prev->next = &node;
+    head.prev = &node;
+}
+
+void Unlink(Rigidbody2DLink& node)
+{
+    if (node.next == nullptr)
+        return;
+    node.prev->next = node.next;
+    node.next->prev = node.prev;
+    node.prev = nullptr;
+    node.next = nullptr;
+}
+
+void InitHead(Rigidbody2DLink& head)
+{
+    head.prev = &head;
+    head.next = &head;
+}
+
+bool JointBlocks(b2Body* a, b2Body* b)
+{
+    for (b2JointEdge* edge = b->GetJointList(); edge != nullptr; edge = edge->next)
+        if (edge->other == a && !edge->joint->GetCollideConnected())
+            return true;
+    return false;
+}
+
+// Whether a collider passes the queries' layer and depth filter.
+bool PassesFilter(Collider2D* collider, int layerMask, float minDepth, float maxDepth)
+{
+    Velmo::GameObject* go = collider->GetGameObjectPtr();
+    if (go == nullptr || (layerMask & (1 << (go->GetLayer() & 31))) == 0)
+        return false;
+    const float z = go->GetTransform()->GetPosition().z;
+    return z >= minDepth && z <= maxDepth;
+}
+
+void NormaliseDepthRange(float& minDepth, float& maxDepth)
+{
+    if (minDepth == -std::numeric_limits<float>::infinity())
+        minDepth = -kFarDepth;
+    if (maxDepth == std::numeric_limits<float>::infinity())
+        maxDepth = kFarDepth;
+    if (!(minDepth < maxDepth))
+        std::swap(minDepth, maxDepth);
+}
+
+float DepthOf(Collider2D* collider)
+{
+    return collider->GetGameObject().GetTransform()->GetPosition().z;
+}
+
+bool RaycastsHitTriggers()
+{
+    Physics2DSettings* settings = GetPhysics2DSettings();
+    return settings == nullptr || settings->GetRaycastsHitTriggers();
+}
+
+class Raycast2DQuery : public b2RayCastCallback
+{
+public:
+    Raycast2DQuery(int mask, float minDepth, float maxDepth, const Vector2f& start,
+                   std::vector<RaycastHit2DRecord>& results)
+        : m_Mask(mask), m_MinDepth(minDepth), m_MaxDepth(maxDepth), m_Start(start), m_Results(results),
+          m_HitTriggers(RaycastsHitTriggers())
+    {
+    }
+
+    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal,
+                        float fraction) override
+    {
+        Collider2D* collider = ColliderOfFixture(fixture);
+        if ((fixture->IsSensor() && !m_HitTriggers) || collider == nullptr ||
+            !PassesFilter(collider, m_Mask, m_MinDepth, m_MaxDepth))
+            return -1;
+        const Vector2f p(point.x, point.y);
+        const float distance = fraction > 0 ? Magnitude(p - m_Start) : 0;
+        for (size_t i = 0; i < m_Results.size(); i++)
+        {
+            if (m_Results[i].collider == collider)
+            {
+                if (fraction < m_Results[i].fraction)
+                    m_Results[i] = {p, p, Vector2f(normal.x, normal.y), distance, fraction, collider};
+                return 1;
+            }
+        }
+        m_Results.push_back({p, p, Vector2f(normal.x, normal.y), distance, fraction, collider});
+        return 1;
+    }
+
+private:
+    int m_Mask;
+    float m_MinDepth;
+    float m_MaxDepth;
+    Vector2f m_Start;
+    std::vector<RaycastHit2DRecord>& m_Results;
+    bool m_HitTriggers;
+};
+
+class OverlapPointQuery2D : public b2QueryCallback
+{
+public:
+    OverlapPointQuery2D(const Vector2f& point, int mask, float minDepth, float maxDepth,
+                        std::vector<Collider2D*>& results)
+        : m_Point(point), m_Mask(mask), m_MinDepth(minDepth), m_MaxDepth(maxDepth), m_Results(results),
+          m_HitTriggers(RaycastsHitTriggers())
+    {
+    }
+
+    bool ReportFixture(b2Fixture* fixture) override
+    {
+        Collider2D* collider = ColliderOfFixture(fixture);
+        if ((fixture->IsSensor() && !m_HitTriggers) || collider == nullptr ||
+            !PassesFilter(collider, m_Mask, m_MinDepth, m_MaxDepth))
+            return true;
+        if (std::find(m_Results.begin(), m_Results.end(), collider) != m_Results.end())
+            return true;
+        if (fixture->TestPoint(b2Vec2(m_Point.x, m_Point.y)))
+            m_Results.push_back(collider);
+        return true;
+    }
+
+private:
+    Vector2f m_Point;
+    int m_Mask;
+    float m_MinDepth;
+    float m_MaxDepth;
+    std::vector<Collider2D*>& m_Results;
+    bool m_HitTriggers;
+};
+
+// Collects the static and kinematic fixtures that a kinematic fixture's box
+// meets where one of the two is a trigger, for the trigger pass.
+class TriggerCandidateQuery : public b2QueryCallback
+{
+public:
+    TriggerCandidateQuery(b2Fixture* source, std::vector<std::pair<b2Fixture*, b2Fixture*>>& out)
+        : m_Source(source), m_Out(out)
+    {
+    }
+
+    bool ReportFixture(b2Fixture* fixture) override
+    {
+        if (!fixture->IsSensor() && !m_Source->IsSensor())
+            return true;
+        b2Body* other = fixture->GetBody();
+        // Pairs with a dynamic body come from Box2D's contacts.
+        if (other == m_Source->GetBody() || other->GetType() == b2_dynamicBody)
+            return true;
+        // Two moving bodies find each other: keep the pair once.
+        if (other->GetType() != b2_staticBody && fixture < m_Source)
+            return true;
+        // Broad-phase boxes are fattened: compare the tight boxes first.
+        b2AABB box;
+        fixture->GetShape()->ComputeAABB(&box, other->GetTransform(), 0);
+        if (!b2TestOverlap(box, m_Box))
+            return true;
+        m_Out.push_back(fixture < m_Source ? std::make_pair(fixture, m_Source)
+                                           : std::make_pair(m_Source, fixture));
+        return true;
+    }
+
+    b2AABB m_Box;
+
+private:
+    b2Fixture* m_Source;
+    std::vector<std::pair<b2Fixture*, b2Fixture*>>& m_Out;
+};
+
+bool FixturesOverlap(b2Fixture* a, b2Fixture* b)
+{
+    // The broad phase's boxes are fattened: compare tight boxes first.
+    b2AABB boxA;
+    b2AABB boxB;
+    a->GetShape()->ComputeAABB(&boxA, a->GetBody()->GetTransform(), 0);
+    b->GetShape()->ComputeAABB(&boxB, b->GetBody()->GetTransform(), 0);
+    if (!b2TestOverlap(boxA, boxB))
+        return false;
+    return b2TestOverlap(a->GetShape(), 0, b->GetShape(), 0, a->GetBody()->GetTransform(),
+                         b->GetBody()->GetTransform());
+}
+} // namespace
+
+namespace
+{
+// The contact filter's rules: a pair without a dynamic body touches only
+// through a trigger; both colliders enabled; the layer matrix; the ignored
+// pairs.
+bool FilterAllows(b2Fixture* a, b2Fixture* b, Physics2DSettings* settings)
+{
+    if (a->GetBody()->GetType() != b2_dynamicBody && b->GetBody()->GetType() != b2_dynamicBody &&
+        !a->IsSensor() && !b->IsSensor())
+        return false;
+    Collider2D* colliderA = ColliderOfFixture(a);
+    Collider2D* colliderB = ColliderOfFixture(b);
+    if (colliderA == nullptr || colliderB == nullptr || !colliderA->GetEnabled() || !colliderB->GetEnabled())
+        return false;
+    Velmo::GameObject* goA = colliderA->GetGameObjectPtr();
+    Velmo::GameObject* goB = colliderB->GetGameObjectPtr();
+    if (goA == nullptr || goB == nullptr)
+        return false;
+    if (settings != nullptr &&
+        settings->GetIgnoreLayerCollision((int)(goA->GetLayer() & 31), (int)(goB->GetLayer() & 31)))
+        return false;
+    if (g_World.manager != nullptr && g_World.manager->IsIgnoredPair(colliderA, colliderB))
+        return false;
+    return true;
+}
+
+bool RulesAdmit(b2Fixture* a, b2Fixture* b, Physics2DSettings* settings)
+{
+    b2Body* bodyA = a->GetBody();
+    b2Body* bodyB = b->GetBody();
+    if (bodyA == bodyB)
+        return false;
+    if (bodyA->GetType() == b2_staticBody && bodyB->GetType() == b2_staticBody)
+        return false;
+    if (JointBlocks(bodyA, bodyB))
+        return false;
+    return FilterAllows(a, b, settings);
+}
+} // namespace
+
+bool ContactFilter2D::ShouldCollide(b2Fixture* a, b2Fixture* b)
+{
+    return FilterAllows(a, b, GetPhysics2DSettings());
+}
+
+bool ShouldFixturesTouch2D(b2Fixture* a, b2Fixture* b)
+{
+    return RulesAdmit(a, b, GetPhysics2DSettings());
+}
+
+// ------------------------------------------------------------------ world
+
+void CreatePhysics2DWorld()
+{
+    if (g_World.world != nullptr)
+        return;
+    g_World.manager = new Physics2DManager();
+    SetIPhysics2D(g_World.manager);
+    g_World.world = new b2World(b2Vec2(0, -9.81f));
+    g_World.world->SetContactListener(&GetCollisionListener2D());
+    g_World.world->SetContactFilter(&g_ContactFilter);
+    b2BodyDef ground;
+    g_World.ground = g_World.world->CreateBody(&ground);
+    GetPlayerLoopCallbacks().Physics2DFixedUpdate = &FixedUpdateCallback;
+    GetPlayerLoopCallbacks().Physics2DInterpolate = &InterpolateCallback;
+}
+
+void DestroyPhysics2DWorld()
+{
+    if (GetPlayerLoopCallbacks().Physics2DFixedUpdate == &FixedUpdateCallback)
+        GetPlayerLoopCallbacks().Physics2DFixedUpdate = nullptr;
+    if (GetPlayerLoopCallbacks().Physics2DInterpolate == &InterpolateCallback)
+        GetPlayerLoopCallbacks().Physics2DInterpolate = nullptr;
+    // Deleting the world frees its bodies without telling the listener.
+    if (g_World.world != nullptr)
+        g_World.world->SetContactListener(nullptr);
+    delete g_World.world;
+    g_World.world = nullptr;
+    g_World.ground = nullptr;
+    GetCollisionListener2D().Clear();
+    delete g_World.manager;
+    g_World.manager = nullptr;
+    SetIPhysics2D(nullptr);
+}
+
+b2World* GetPhysics2DWorld()
+{
+    return g_World.world;
+}
+
+b2Body* GetPhysics2DGroundBody()
+{
+    return g_World.ground;
+}
+
+Physics2DManager* GetPhysics2DManager()
+{
+    return g_World.manager;
+}
+
+void RegisterPhysics2DRuntimeModule()
+{
+    // The classes come with the engine's class list; the world is created by
+    // the settings' class initialisation.
+    RegisterRuntimeModule({nullptr, nullptr});
+}
+
+// --------------------------------------------------------------- manager
+
+Physics2DManager::Physics2DManager()
+{
+    for (Rigidbody2DLink& head : m_DepthLists)
+        InitHead(head);
+    InitHead(m_InterpolationList);
+    Object::FindAllDerivedClasses(Collider2D::kClassID, m_ColliderClasses, true);
+}
+
+Physics2DManager::~Physics2DManager()
+{
+    for (Rigidbody2DLink& head : m_DepthLists)
+        while (head.next != &head)
+            Unlink(*head.next);
+    while (m_InterpolationList.next != &m_InterpolationList)
+        Unlink(*m_InterpolationList.next);
+}
+
+void Physics2DManager::UpdateRigidbodyDepth(Rigidbody2D& rigidbody)
+{
+    Velmo::GameObject* go = rigidbody.GetGameObjectPtr();
+    Transform* transform = go != nullptr ? go->GetTransform() : nullptr;
+    int depth = transform != nullptr ? transform->GetDepth() : 0;
+    depth = std::clamp(depth, 0, kDepthListCount - 1);
+    Unlink(rigidbody.m_DepthLink);
+    LinkAtEnd(rigidbody.m_DepthLink, m_DepthLists[depth]);
+    m_ListsChanged = true;
+}
+
+void Physics2DManager::RemoveRigidbody(Rigidbody2D& rigidbody)
+{
+    Unlink(rigidbody.m_DepthLink);
+    Unlink(rigidbody.m_InterpolationLink);
+    m_ListsChanged = true;
+}
+
+void Physics2DManager::SetTransformMessagesEnabled(bool enabled)
+{
+    if (MessageRegistry* registry = GetMessageRegistry())
+        for (int32_t classID : m_ColliderClasses)
+            registry->SetEntry(classID, kOnTransformChanged.GetMessageID(), enabled);
+    m_TransformMessagesEnabled = enabled;
+}
+
+void Physics2DManager::RemoveIgnoredPairs(Collider2D* collider)
+{
+    const int32_t id = collider->GetInstanceID();
+    for (auto it = m_IgnoredPairs.begin(); it != m_IgnoredPairs.end();)
+        it = (it->first == id || it->second == id) ? m_IgnoredPairs.erase(it) : std::next(it);
+}
+
+bool Physics2DManager::IsIgnoredPair(Collider2D* a, Collider2D* b) const
+{
+    if (m_IgnoredPairs.empty())
+        return false;
+    int32_t x = a->GetInstanceID();
+    int32_t y = b->GetInstanceID();
+    if (y < x)
+        std::swap(x, y);
+    return m_IgnoredPairs.count({x, y}) != 0;
+}
+
+void Physics2DManager::ForgetTriggerFixture(b2Fixture* fixture)
+{
+    for (size_t i = 0; i < m_TriggerPairs.size();)
+    {
+        if (m_TriggerPairs[i].first == fixture || m_TriggerPairs[i].second == fixture)
+        {
+            const auto pair = m_TriggerPairs[i];
+            m_TriggerPairs.erase(m_TriggerPairs.begin() + (std::ptrdiff_t)i);
+            GetCollisionListener2D().EndPair(pair.first, pair.second);
+        }
+        else
+            i++;
+    }
+}
+
+void Physics2DManager::RunTriggerPass()
+{
+    b2World* world = g_World.world;
+    std::vector<std::pair<b2Fixture*, b2Fixture*>>& current = m_Current;
+    current.clear();
+    // Pairs with a dynamic body: Box2D keeps a contact for them while their
+    // boxes overlap, made only once the world's rules admitted the pair (a
+    // layer change or a new joint sends it through them again). Box2D's own
+    // touching state follows the poses before the solve: test again.
+    for (b2Contact* contact = world->GetContactList(); contact != nullptr; contact = contact->GetNext())
+    {
+        b2Fixture* a = contact->GetFixtureA();
+        b2Fixture* b = contact->GetFixtureB();
+        if ((!a->IsSensor() && !b->IsSensor()) || !contact->IsEnabled())
+            continue;
+        if (FixturesOverlap(a, b))
+            current.push_back(a < b ? std::make_pair(a, b) : std::make_pair(b, a));
+    }
+    // Kinematic bodies against static and kinematic triggers, which Box2D
+    // never pairs: found by area, then put through the world's rules.
+    std::vector<std::pair<b2Fixture*, b2Fixture*>>& candidates = m_Candidates;
+    candidates.clear();
+    for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext())
+    {
+        if (body->GetType() != b2_kinematicBody || !body->IsEnabled())
+            continue;
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+        {
+            TriggerCandidateQuery query(fixture, candidates);
+            fixture->GetShape()->ComputeAABB(&query.m_Box, body->GetTransform(), 0);
+            world->QueryAABB(&query, query.m_Box);
+        }
+    }
+    Physics2DSettings* settings = GetPhysics2DSettings();
+    for (const auto& pair : candidates)
+        if (RulesAdmit(pair.first, pair.second, settings) && FixturesOverlap(pair.first, pair.second))
+            current.push_back(pair);
+    std::sort(current.begin(), current.end());
+
+    CollisionListener2D& listener = GetCollisionListener2D();
+    std::vector<std::pair<b2Fixture*, b2Fixture*>>& changed = m_Changed;
+    changed.clear();
+    std::set_difference(m_TriggerPairs.begin(), m_TriggerPairs.end(), current.begin(), current.end(),
+                        std::back_inserter(changed));
+    const size_t endedCount = changed.size();
+    std::set_difference(current.begin(), current.end(), m_TriggerPairs.begin(), m_TriggerPairs.end(),
+                        std::back_inserter(changed));
+    m_TriggerPairs.swap(current);
+    for (size_t i = 0; i < changed.size(); i++)
+    {
+        if (i < endedCount)
+            listener.EndPair(changed[i].first, changed[i].second);
+        else
+            listener.BeginPair(changed[i].first, changed[i].second);
+    }
+}
+
+void Physics2DManager::WriteBackPose(Rigidbody2D& rigidbody)
+{
+    b2Body* body = rigidbody.GetBody();
+    Transform* transform = rigidbody.GetGameObject().GetTransform();
+    b2Vec2 position = body->GetTransform().p;
+    float angle = body->GetAngle();
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(angle))
+    {
+        body->SetTransform(b2Vec2(0, 0), 0);
+        if (body->GetType() != b2_staticBody)
+        {
+            body->SetLinearVelocity(b2Vec2(0, 0));
+            body->SetAngularVelocity(0);
+        }
+        rigidbody.RecreateJoints();
+        position = body->GetTransform().p;
+        angle = body->GetAngle();
+    }
+    Vector3f worldPosition;
+    Quaternionf q;
+    transform->GetPositionAndRotation(worldPosition, q);
+    const Vector3f newPosition(position.x, position.y, worldPosition.z);
+    const Quaternionf newRotation = ZRotation(angle - ZAngleOf(q)) * q;
+    rigidbody.m_Writing = true;
+    transform->SetWorldPositionAndRotation(newPosition, newRotation);
+    rigidbody.m_CurrentPose = {newPosition, newRotation};
+    rigidbody.m_LastWrittenPose = {newPosition, newRotation};
+    rigidbody.m_Writing = false;
+}
+
+void Physics2DManager::FixedUpdate()
+{
+    b2World* world = g_World.world;
+    if (world == nullptr || world->IsLocked())
+        return;
+    for (Rigidbody2DLink* link = m_InterpolationList.next; link != &m_InterpolationList; link = link->next)
+    {
+        Rigidbody2D& rb = *link->owner;
+        if (rb.GetBody() == nullptr || !rb.GetBody()->IsEnabled())
+            continue;
+        if (rb.GetInterpolate() != kInterpolation2DNone)
+        {
+            rb.m_PreviousPose = rb.m_CurrentPose;
+            rb.m_HasPreviousPose = true;
+        }
+        else
+            rb.m_HasPreviousPose = false;
+    }
+
+    TimeManager* time = GetTimeManager();
+    const float dt = time != nullptr ? time->GetFixedDeltaTime() : 0.02f;
+    Physics2DSettings* settings = GetPhysics2DSettings();
+    const int velocityIterations = settings != nullptr ? std::max(settings->GetVelocityIterations(), 1) : 8;
+    const int positionIterations = settings != nullptr ? std::max(settings->GetPositionIterations(), 1) : 3;
+    world->Step(dt, velocityIterations, positionIterations);
+    RunTriggerPass();
+
+    SetTransformMessagesEnabled(false);
+    if (m_ListsChanged)
+        while (m_InterpolationList.next != &m_InterpolationList)
+            Unlink(*m_InterpolationList.next);
+    for (int d = 0; d < kDepthListCount; d++)
+    {
+        Rigidbody2DLink& head = m_DepthLists[d];
+        for (Rigidbody2DLink* link = head.next; link != &head; link = link->next)
+        {
+            Rigidbody2D& rb = *link->owner;
+            b2Body* body = rb.GetBody();
+            if (body == nullptr || !body->IsEnabled())
+                continue;
+            rb.FinishAngularDrive();
+            if (m_ListsChanged && rb.GetInterpolate() != kInterpolation2DNone)
+                LinkAtEnd(rb.m_InterpolationLink, m_InterpolationList);
+            if (body->IsAwake())
+                WriteBackPose(rb);
+        }
+    }
+    m_ListsChanged = false;
+    SetTransformMessagesEnabled(true);
+
+    const bool previous = GetDisableImmediateDestroy();
+    SetDisableImmediateDestroy(true);
+    GetCollisionListener2D().ReportContacts();
+    SetDisableImmediateDestroy(previous);
+}
+
+void Physics2DManager::Interpolate()
+{
+    if (m_InterpolationList.next == &m_InterpolationList)
+        return;
+    TimeManager* time = GetTimeManager();
+    if (time == nullptr)
+        return;
+    SetTransformMessagesEnabled(false);
+    MessageRegistry* registry = GetMessageRegistry();
+    if (registry != nullptr)
+        registry->SetEntry(Rigidbody2D::kClassID, kOnTransformChanged.GetMessageID(), false);
+    const float elapsed = (float)time->GetCurTime() - (float)time->GetFixedTime();
+    const float step = time->GetFixedDeltaTime();
+    float fraction = step > 0 ? elapsed / step : 1.0f;
+    fraction = std::min(fraction, 1.0f);
+    for (Rigidbody2DLink* link = m_InterpolationList.next; link != &m_InterpolationList; link = link->next)
+    {
+        Rigidbody2D& rb = *link->owner;
+        b2Body* body = rb.GetBody();
+        if (body == nullptr || !body->IsEnabled() || rb.GetInterpolate() == kInterpolation2DNone ||
+            !rb.m_HasPreviousPose || !body->IsAwake())
+            continue;
+        Vector3f position;
+        Quaternionf rotation;
+        if (rb.GetInterpolate() == kInterpolation2DInterpolate)
+        {
+            const float t = std::clamp(fraction, 0.0f, 1.0f);
+            position = rb.m_PreviousPose.position * (1.0f - t) + rb.m_CurrentPose.position * t;
+            rotation = Slerp(rb.m_PreviousPose.rotation, rb.m_CurrentPose.rotation, t);
+        }
+        else
+        {
+            const b2Vec2 v = body->GetLinearVelocity();
+            position = rb.m_CurrentPose.position + Vector3f(elapsed * v.x, elapsed * v.y, 0);
+            rotation = rb.m_CurrentPose.rotation;
+            const float omega = body->GetAngularVelocity();
+            if (std::fabs(omega) >= 1e-6f)
+            {
+                const float h = elapsed * omega / 2.0f;
+                Quaternionf turn(0, 0, std::sin(h), std::cos(h));
+                const float length = Magnitude(turn);
+                if (length >= 1e-5f)
+                    rotation = (turn * (1.0f / length)) * rotation;
+            }
+        }
+        rb.m_Writing = true;
+        rb.GetGameObject().GetTransform()->SetWorldPositionAndRotation(position, rotation);
+        rb.m_LastWrittenPose = {position, rotation};
+        rb.m_Writing = false;
+    }
+    if (registry != nullptr)
+        registry->SetEntry(Rigidbody2D::kClassID, kOnTransformChanged.GetMessageID(), true);
+    SetTransformMessagesEnabled(true);
+}
+
+// ---------------------------------------------------------------- queries
+
+int Physics2DManager::OverlapPointAll(const Vector2f& point, int layerMask, std::vector<Collider2D*>& results,
+                                      float minDepth, float maxDepth)
+{
+    results.clear();
+    if (g_World.world == nullptr || !IsFinite2D(point))
+        return 0;
+    NormaliseDepthRange(minDepth, maxDepth);
+    OverlapPointQuery2D query(point, layerMask, minDepth, maxDepth, results);
+    b2AABB box;
+    box.lowerBound.Set(point.x, point.y);
+    box.upperBound.Set(point.x, point.y);
+    g_World.world->QueryAABB(&query, box);
+    std::stable_sort(results.begin(), results.end(),
+                     [](Collider2D* a, Collider2D* b) { return DepthOf(a) < DepthOf(b); });
+    return (int)results.size();
+}
+
+Collider2D* Physics2DManager::OverlapPoint(const Vector2f& point, int layerMask, float minDepth,
+                                           float maxDepth)
+{
+    std::vector<Collider2D*> results;
+    return OverlapPointAll(point, layerMask, results, minDepth, maxDepth) > 0 ? results[0] : nullptr;
+}
+
+int Physics2DManager::LinecastAll(const Vector2f& start, const Vector2f& end, int layerMask,
+                                  std::vector<RaycastHit2DRecord>& results, float minDepth, float maxDepth)
+{
+    results.clear();
+    if (g_World.world == nullptr || !IsFinite2D(start) || !IsFinite2D(end))
+        return 0;
+    NormaliseDepthRange(minDepth, maxDepth);
+    Physics2DSettings* settings = GetPhysics2DSettings();
+    if (settings == nullptr || settings->GetRaycastsStartInColliders())
+    {
+        std::vector<Collider2D*> inside;
+        OverlapPointAll(start, layerMask, inside, minDepth, maxDepth);
+        Vector2f back = start - end;
+        const float length = Magnitude(back);
+        back = length > 0 ? back / length : Vector2f(0, 0);
+        for (Collider2D* collider : inside)
+            results.push_back({start, start, back, 0, 0, collider});
+    }
+    const Vector2f delta = end - start;
+    if (delta.x * delta.x + delta.y * delta.y > 1.4210855e-14f)
+    {
+        Raycast2DQuery query(layerMask, minDepth, maxDepth, start, results);
+        g_World.world->RayCast(&query, b2Vec2(start.x, start.y), b2Vec2(end.x, end.y));
+        std::stable_sort(results.begin(), results.end(),
+                         [](const RaycastHit2DRecord& a, const RaycastHit2DRecord& b)
+                         { return a.fraction < b.fraction; });
+    }
+    return (int)results.size();
+}
+
+namespace
+{
+Vector2f RayEnd(const Vector2f& origin, Vector2f& direction, float distance)
+{
+    const float length = Magnitude(direction);
+    direction = length > 0 ? direction / length : Vector2f(0, 0);
+    const float d = distance == std::numeric_limits<float>::infinity() ? kInfiniteRayLength : distance;
+    Vector2f end = origin + direction * d;
+    if (!std::isfinite(Magnitude(end - origin)))
+        end = origin + direction * kInfiniteRayLength;
+    return end;
+}
+} // namespace
+
+int Physics2DManager::Raycast(const Vector2f& origin, const Vector2f& direction, int layerMask,
+                              RaycastHit2DRecord* buffer, int capacity, float distance, float minDepth,
+                              float maxDepth)
+{
+    if (capacity <= 0)
+        return 0;
+    std::vector<RaycastHit2DRecord> hits;
+    const int count = RaycastAll(origin, direction, layerMask, hits, distance, minDepth, maxDepth);
+    const int n = std::min(count, capacity);
+    for (int i = 0; i < n; i++)
+        buffer[i] = hits[(size_t)i];
+    return n;
+}
+
+int Physics2DManager::RaycastAll(const Vector2f& origin, const Vector2f& direction, int layerMask,
+                                 std::vector<RaycastHit2DRecord>& results, float distance, float minDepth,
+                                 float maxDepth)
+{
+    Vector2f dir = direction;
+    const Vector2f end = RayEnd(origin, dir, distance);
+    LinecastAll(origin, end, layerMask, results, minDepth, maxDepth);
+    if (distance == std::numeric_limits<float>::infinity())
+        for (RaycastHit2DRecord& hit : results)
+            hit.fraction *= kInfiniteRayLength;
+    return (int)results.size();
+}
+
+int Physics2DManager::GetRayIntersection(const Vector3f& origin, const Vector3f& direction, int layerMask,
+                                         RaycastHit2DRecord* buffer, int capacity, float distance)
+{
+    if (capacity <= 0)
+        return 0;
+    const float length = Magnitude(direction);
+    const Vector3f dir = length > 0 ? direction / length : Vector3f(0, 0, 0);
+    const bool infinite = distance == std::numeric_limits<float>::infinity();
+    const float d = infinite ? kInfiniteRayLength : distance;
+    const Vector3f end = origin + dir * d;
+    if (!(std::fabs(origin.z - end.z) >= 1e-6f))
+        return 0;
+    std::vector<RaycastHit2DRecord> hits;
+    LinecastAll(Vector2f(origin.x, origin.y), Vector2f(end.x, end.y), layerMask, hits, origin.z, end.z);
+    const bool towardPositive = end.z > origin.z;
+    std::stable_sort(hits.begin(), hits.end(),
+                     [towardPositive](const RaycastHit2DRecord& a, const RaycastHit2DRecord& b)
+                     {
+                         return towardPositive ? DepthOf(a.collider) < DepthOf(b.collider)
+                                               : DepthOf(a.collider) > DepthOf(b.collider);
+                     });
+    int kept = 0;
+    for (RaycastHit2DRecord& hit : hits)
+    {
+        if (kept >= capacity)
+            break;
+        const float z = DepthOf(hit.collider);
+        const float normalZ = towardPositive ? 1.0f : -1.0f;
+        const float along = dir.z * normalZ;
+        if (std::fabs(along) < 1e-6f)
+            continue;
+        const float t = (z - origin.z) * normalZ / along;
+        if (!(t > 0))
+            continue;
+        const Vector2f p(origin.x + t * dir.x, origin.y + t * dir.y);
+        if (!hit.collider->OverlapPoint(p))
+            continue;
+        hit.point = p;
+        // The distance along the ray is t; the fraction is t over the cast
+        // length (t itself for an unbounded ray, as the other casts report).
+        hit.distance = t;
+        hit.fraction = infinite ? t : t / distance;
+        buffer[kept++] = hit;
+    }
+    return kept;
+}

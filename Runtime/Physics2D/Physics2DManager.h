@@ -1,0 +1,117 @@
+#pragma once
+// The 2D physics world: one Box2D world for the whole run with its static
+// ground body, driven by the player loop. Physics2DManager steps it once per
+// fixed step, decides the trigger pairs at the poses the step reached,
+// writes the bodies' poses back to their transforms in depth order and
+// delivers the contact reports; once per frame it interpolates the bodies
+// that ask for it. It also answers the ray and point queries.
+//
+// Box2D never pairs two bodies that are not dynamic and updates sensors
+// before it solves: a pass after each step decides every trigger pair
+// (Box2D's sensor contacts plus kinematic/static pairs found by area
+// queries) with an overlap test at the step's poses.
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+
+#include <cstdint>
+#include <set>
+#include <utility>
+#include <vector>
+
+class b2World;
+class b2Body;
+class b2Fixture;
+class Collider2D;
+
+class IPhysics2D
+{
+public:
+    virtual ~IPhysics2D() = default;
+    virtual void FixedUpdate() = 0;
+    virtual void Interpolate() = 0;
+};
+
+// One hit of a 2D query.
+struct RaycastHit2DRecord
+{
+    Vector2f centroid;
+    Vector2f point;
+    Vector2f normal;
+    float distance;
+    float fraction;
+    Collider2D* collider;
+};
+
+class Physics2DManager : public IPhysics2D
+{
+public:
+    enum
+    {
+        kDepthListCount = 64
+    };
+
+    Physics2DManager();
+    ~Physics2DManager() override;
+
+    void FixedUpdate() override;
+    void Interpolate() override;
+
+    void UpdateRigidbodyDepth(Rigidbody2D& rigidbody);
+    void RemoveRigidbody(Rigidbody2D& rigidbody);
+    void SetTransformMessagesEnabled(bool enabled);
+    bool GetTransformMessagesEnabled() const { return m_TransformMessagesEnabled; }
+    void RemoveIgnoredPairs(Collider2D* collider);
+    bool IsIgnoredPair(Collider2D* a, Collider2D* b) const;
+
+    // Ends every trigger pair that names the fixture (it is about to go).
+    void ForgetTriggerFixture(b2Fixture* fixture);
+    size_t GetTriggerPairCount() const { return m_TriggerPairs.size(); }
+
+    // Queries. Depth ranges are the colliders' transform z, ends included,
+    // taken in either order.
+    int LinecastAll(const Vector2f& start, const Vector2f& end, int layerMask,
+                    std::vector<RaycastHit2DRecord>& results, float minDepth, float maxDepth);
+    int Raycast(const Vector2f& origin, const Vector2f& direction, int layerMask, RaycastHit2DRecord* buffer,
+                int capacity, float distance, float minDepth, float maxDepth);
+    int RaycastAll(const Vector2f& origin, const Vector2f& direction, int layerMask,
+                   std::vector<RaycastHit2DRecord>& results, float distance, float minDepth, float maxDepth);
+    int GetRayIntersection(const Vector3f& origin, const Vector3f& direction, int layerMask,
+                           RaycastHit2DRecord* buffer, int capacity, float distance);
+    Collider2D* OverlapPoint(const Vector2f& point, int layerMask, float minDepth, float maxDepth);
+    int OverlapPointAll(const Vector2f& point, int layerMask, std::vector<Collider2D*>& results,
+                        float minDepth, float maxDepth);
+
+    // The lists (for tests and the fixed step).
+    Rigidbody2DLink& GetDepthList(int depth) { return m_DepthLists[depth]; }
+    Rigidbody2DLink& GetInterpolationList() { return m_InterpolationList; }
+
+private:
+    void RunTriggerPass();
+    void WriteBackPose(Rigidbody2D& rigidbody);
+
+    Rigidbody2DLink m_DepthLists[kDepthListCount];
+    Rigidbody2DLink m_InterpolationList;
+    std::vector<int32_t> m_ColliderClasses;
+    bool m_TransformMessagesEnabled = true;
+    bool m_ListsChanged = true;
+    std::set<std::pair<int32_t, int32_t>> m_IgnoredPairs;
+    // The trigger fixture pairs found overlapping by the latest pass, lower
+    // fixture address first.
+    std::vector<std::pair<b2Fixture*, b2Fixture*>> m_TriggerPairs;
+    // Scratch lists of the trigger pass, kept to save allocations.
+    std::vector<std::pair<b2Fixture*, b2Fixture*>> m_Candidates;
+    std::vector<std::pair<b2Fixture*, b2Fixture*>> m_Current;
+    std::vector<std::pair<b2Fixture*, b2Fixture*>> m_Changed;
+};
+
+void CreatePhysics2DWorld();
+void DestroyPhysics2DWorld();
+b2World* GetPhysics2DWorld();
+b2Body* GetPhysics2DGroundBody();
+Physics2DManager* GetPhysics2DManager();
+
+// Whether the world's contact rules admit the pair (different bodies, not
+// both static, no joint without collideConnected between them, and the
+// contact filter).
+bool ShouldFixturesTouch2D(b2Fixture* a, b2Fixture* b);

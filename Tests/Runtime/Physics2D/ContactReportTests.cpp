@@ -1,0 +1,304 @@
+// Contact and trigger messages: which pairs touch (the trigger matrix over
+// body kinds, trigger flags, enabled state and the layer matrix), the enter,
+// stay and exit sequence across shape rebuilds, disabling and sleep, and the
+// delivery order by pair key.
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/CollisionListener2D.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Tests/Runtime/Physics2D/Physics2DTestScene.h"
+
+#include <box2d/b2_body.h>
+
+#include <algorithm>
+
+namespace
+{
+using Messages = std::vector<std::string>;
+
+bool Has(const Messages& messages, const std::string& text)
+{
+    return std::find(messages.begin(), messages.end(), text) != messages.end();
+}
+
+class ContactReportTest : public Physics2DScene
+{
+};
+
+struct MatrixCase
+{
+    const char* name;
+    BodyKind2D moverKind;
+    bool moverTrigger;
+    BodyKind2D tileKind;
+    bool tileTrigger;
+    bool tileEnabled;
+    bool layerIgnored;
+    // "" for no message, else the message the tile receives.
+    const char* tileMessage;
+};
+
+const MatrixCase kMatrix[] = {
+    {"static solid on static trigger", kStaticBody, false, kStaticBody, true, true, false, ""},
+    {"kinematic solid on static trigger", kKinematicBody, false, kStaticBody, true, true, false,
+     "tile:OnTriggerEnter2D:mover"},
+    {"kinematic trigger on static solid", kKinematicBody, true, kStaticBody, false, true, false,
+     "tile:OnTriggerEnter2D:mover"},
+    {"kinematic solid on static solid", kKinematicBody, false, kStaticBody, false, true, false, ""},
+    {"kinematic trigger on kinematic solid", kKinematicBody, true, kKinematicBody, false, true, false,
+     "tile:OnTriggerEnter2D:mover"},
+    {"kinematic solid on kinematic solid", kKinematicBody, false, kKinematicBody, false, true, false, ""},
+    {"dynamic solid on static trigger", kDynamicBody, false, kStaticBody, true, true, false,
+     "tile:OnTriggerEnter2D:mover"},
+    {"dynamic solid on static solid", kDynamicBody, false, kStaticBody, false, true, false,
+     "tile:OnCollisionEnter2D:mover"},
+    {"dynamic solid on kinematic solid", kDynamicBody, false, kKinematicBody, false, true, false,
+     "tile:OnCollisionEnter2D:mover"},
+    {"dynamic trigger on dynamic solid", kDynamicBody, true, kDynamicBody, false, true, false,
+     "tile:OnTriggerEnter2D:mover"},
+    {"kinematic solid on disabled static trigger", kKinematicBody, false, kStaticBody, true, false, false,
+     ""},
+    {"dynamic solid on disabled static solid", kDynamicBody, false, kStaticBody, false, false, false, ""},
+    {"kinematic solid on layer-ignored static trigger", kKinematicBody, false, kStaticBody, true, true, true,
+     ""},
+    {"dynamic solid on layer-ignored static solid", kDynamicBody, false, kStaticBody, false, true, true, ""},
+};
+
+TEST_F(ContactReportTest, TheTriggerMatrixDecidesWhichPairsReportAtTheEndOfTheStep)
+{
+    for (const MatrixCase& c : kMatrix)
+    {
+        SCOPED_TRACE(c.name);
+        m_Settings->SetGravity(Vector2f(0, 0));
+        Velmo::GameObject* tile =
+            MakeBoxObject("tile", Vector3f(0, 0, 0), c.tileKind, Vector2f(1, 1), c.tileTrigger);
+        if (!c.tileEnabled)
+            tile->QueryComponent<BoxCollider2D>()->SetEnabled(false);
+        if (c.layerIgnored)
+        {
+            tile->SetLayer(9);
+            m_Settings->SetIgnoreLayerCollision(0, 9, true);
+        }
+        Velmo::GameObject* mover =
+            MakeBoxObject("mover", Vector3f(0.25f, 0.25f, 0), c.moverKind, Vector2f(1, 1), c.moverTrigger);
+        Step();
+        const Messages messages = TakeMessages();
+        if (c.tileMessage[0] == 0)
+            EXPECT_TRUE(messages.empty()) << messages.size() << " messages, first " << messages[0];
+        else
+        {
+            EXPECT_TRUE(Has(messages, c.tileMessage));
+            // The mover's side gets the mirror message.
+            std::string mirrored = c.tileMessage;
+            mirrored.replace(0, 4, "mover");
+            mirrored.replace(mirrored.size() - 5, 5, "tile");
+            EXPECT_TRUE(Has(messages, mirrored));
+            EXPECT_EQ(messages.size(), 2u) << "one message per side";
+        }
+        DestroyGameObject(mover);
+        DestroyGameObject(tile);
+        m_Settings->SetIgnoreLayerCollision(0, 9, false);
+        Step();
+        TakeMessages();
+    }
+}
+
+// A kinematic mover over a static trigger tile, moved by its transform as
+// the game moves its pieces.
+TEST_F(ContactReportTest, AKinematicMoverEntersStaysAndExitsAStaticTriggerTile)
+{
+    MakeBoxObject("tile", Vector3f(0, 0, 0), kStaticBody, Vector2f(1, 1), true);
+    Velmo::GameObject* mover =
+        MakeBoxObject("mover", Vector3f(-3, 0, 0), kKinematicBody, Vector2f(0.5f, 0.5f));
+    Step();
+    EXPECT_TRUE(TakeMessages().empty());
+    mover->GetTransform()->SetLocalPosition(Vector3f(0, 0, 0));
+    Step();
+    EXPECT_EQ(TakeMessages(), (Messages{"mover:OnTriggerEnter2D:tile", "tile:OnTriggerEnter2D:mover"}));
+    Step();
+    EXPECT_EQ(TakeMessages(), (Messages{"mover:OnTriggerStay2D:tile", "tile:OnTriggerStay2D:mover"}));
+    mover->GetTransform()->SetLocalPosition(Vector3f(3, 0, 0));
+    Step();
+    EXPECT_EQ(TakeMessages(), (Messages{"mover:OnTriggerExit2D:tile", "tile:OnTriggerExit2D:mover"}));
+    Step();
+    EXPECT_TRUE(TakeMessages().empty());
+}
+
+TEST_F(ContactReportTest, ResizingWhileTouchingKeepsTheContactAndShrinkingAwayExitsAtTheNextStep)
+{
+    m_Settings->SetGravity(Vector2f(0, 0));
+    Velmo::GameObject* tile = MakeBoxObject("tile", Vector3f(0, 0, 0), kStaticBody, Vector2f(1, 1), true);
+    MakeBoxObject("mover", Vector3f(0.6f, 0, 0), kKinematicBody, Vector2f(0.5f, 0.5f));
+    Step();
+    EXPECT_EQ(TakeMessages().size(), 2u);
+    BoxCollider2D* box = tile->QueryComponent<BoxCollider2D>();
+    box->SetSize(Vector2f(1.2f, 1.2f));
+    Step();
+    EXPECT_EQ(TakeMessages(), (Messages{"mover:OnTriggerStay2D:tile", "tile:OnTriggerStay2D:mover"}))
+        << "no second enter after a rebuild";
+    box->SetSize(Vector2f(0.2f, 0.2f));
+    Step();
+    EXPECT_EQ(TakeMessages(), (Messages{"mover:OnTriggerExit2D:tile", "tile:OnTriggerExit2D:mover"}));
+}
+
+TEST_F(ContactReportTest, DisablingATriggerOrItsGameObjectWhileInsideSendsNoExit)
+{
+    for (bool wholeObject : {false, true})
+    {
+        SCOPED_TRACE(wholeObject ? "game object" : "collider");
+        Velmo::GameObject* tile = MakeBoxObject("tile", Vector3f(0, 0, 0), kStaticBody, Vector2f(1, 1), true);
+        Velmo::GameObject* mover = MakeBoxObject("mover", Vector3f(0, 0, 0), kKinematicBody);
+        Step();
+        EXPECT_EQ(TakeMessages().size(), 2u);
+        if (wholeObject)
+            tile->SetActive(false);
+        else
+            tile->QueryComponent<BoxCollider2D>()->SetEnabled(false);
+        Step(2);
+        EXPECT_TRUE(TakeMessages().empty());
+        EXPECT_EQ(GetCollisionListener2D().GetRecordCount(), 0u);
+        DestroyGameObject(mover);
+        DestroyGameObject(tile);
+    }
+}
+
+TEST_F(ContactReportTest, SleepingPairsStopStayingButABodyAsleepOnTheGroundKeepsStaying)
+{
+    // A box resting on a static floor falls asleep and keeps its stays.
+    MakeBoxObject("floor", Vector3f(0, -0.5f, 0), kStaticBody, Vector2f(10, 1));
+    Velmo::GameObject* box = MakeBoxObject("box", Vector3f(0, 0.5f, 0), kDynamicBody);
+    Step(120);
+    ASSERT_FALSE(box->QueryComponent<Rigidbody2D>()->GetBody()->IsAwake()) << "the box fell asleep";
+    TakeMessages();
+    Step();
+    EXPECT_EQ(TakeMessages(), (Messages{"box:OnCollisionStay2D:floor", "floor:OnCollisionStay2D:box"}));
+
+    // Two boxes asleep on each other: their own pair stays silent.
+    Velmo::GameObject* top = MakeBoxObject("top", Vector3f(0, 1.5f, 0), kDynamicBody);
+    Step(150);
+    ASSERT_FALSE(top->QueryComponent<Rigidbody2D>()->GetBody()->IsAwake());
+    TakeMessages();
+    Step();
+    const Messages messages = TakeMessages();
+    EXPECT_FALSE(Has(messages, "top:OnCollisionStay2D:box"));
+    EXPECT_TRUE(Has(messages, "box:OnCollisionStay2D:floor"));
+}
+
+TEST_F(ContactReportTest, ATriggerOnTheRigidBodysGameObjectHearsEachMessageOnce)
+{
+    MakeBoxObject("tile", Vector3f(0, 0, 0), kStaticBody, Vector2f(1, 1), true);
+    MakeBoxObject("mover", Vector3f(0, 0, 0), kKinematicBody, Vector2f(1, 1), true);
+    Step();
+    // Both are triggers on one side each; a static trigger and a kinematic
+    // trigger pair as well.
+    EXPECT_EQ(TakeMessages(), (Messages{"mover:OnTriggerEnter2D:tile", "tile:OnTriggerEnter2D:mover"}));
+}
+
+// Pairs entered in any order are delivered in the order of the colliders'
+// instance identifiers, so a scene gives the same messages in the same
+// order every time it runs.
+TEST_F(ContactReportTest, ReportsAreDeliveredInPairKeyOrderWhateverOrderThePairsBegan)
+{
+    std::vector<Velmo::GameObject*> tiles;
+    for (int i = 0; i < 6; i++)
+        tiles.push_back(MakeBoxObject(("tile" + std::to_string(i)).c_str(), Vector3f((float)i * 2, 0, 0),
+                                      kStaticBody, Vector2f(1, 1), true));
+    std::vector<Velmo::GameObject*> movers;
+    for (int i = 0; i < 6; i++)
+        movers.push_back(MakeBoxObject(("mover" + std::to_string(i)).c_str(), Vector3f(100, 0, 0),
+                                       kKinematicBody, Vector2f(0.5f, 0.5f)));
+    // Movers reach their tiles in reverse order of creation, across steps,
+    // then all leave at once.
+    for (int i = 5; i >= 0; i--)
+    {
+        movers[(size_t)i]->GetTransform()->SetLocalPosition(Vector3f((float)(5 - i) * 2, 0, 0));
+        Step();
+    }
+    TakeMessages();
+    Step();
+    const Messages stays = TakeMessages();
+    ASSERT_EQ(stays.size(), 12u);
+    // Run-time identifiers count down, so each mover's identifier is below
+    // its tile's: the pair key starts with the mover, and the last mover made
+    // (on the first tile) comes first.
+    for (size_t i = 0; i < 6; i++)
+    {
+        const std::string mover = "mover" + std::to_string(5 - i);
+        EXPECT_EQ(stays[2 * i], mover + ":OnTriggerStay2D:tile" + std::to_string(i));
+        EXPECT_EQ(stays[2 * i + 1], "tile" + std::to_string(i) + ":OnTriggerStay2D:" + mover);
+    }
+}
+
+// A stage-like scene: a kinematic piece walks tile by tile over a row of
+// trigger tiles among dynamic boxes; run twice it gives identical messages.
+TEST_F(ContactReportTest, AStageLikeSceneRunTwiceGivesIdenticalMessagesInIdenticalOrder)
+{
+    std::vector<Messages> runs;
+    for (int run = 0; run < 2; run++)
+    {
+        std::vector<Velmo::GameObject*> made;
+        made.push_back(MakeBoxObject("floor", Vector3f(0, -1, 0), kStaticBody, Vector2f(40, 1)));
+        for (int i = 0; i < 8; i++)
+            made.push_back(MakeBoxObject(("tile" + std::to_string(i)).c_str(), Vector3f((float)i, 0, 0),
+                                         kStaticBody, Vector2f(0.9f, 0.9f), true));
+        for (int i = 0; i < 3; i++)
+            made.push_back(MakeBoxObject(("crate" + std::to_string(i)).c_str(),
+                                         Vector3f((float)i * 3 + 0.5f, 2 + (float)i, 0), kDynamicBody,
+                                         Vector2f(0.5f, 0.5f)));
+        Velmo::GameObject* piece =
+            MakeBoxObject("piece", Vector3f(0, 0, 0), kKinematicBody, Vector2f(0.5f, 0.5f));
+        made.push_back(piece);
+        Messages all;
+        for (int move = 0; move < 8; move++)
+        {
+            piece->GetTransform()->SetLocalPosition(Vector3f((float)move, 0, 0));
+            for (int s = 0; s < 5; s++)
+            {
+                Step();
+                Messages step = TakeMessages();
+                all.insert(all.end(), step.begin(), step.end());
+                all.push_back("--");
+            }
+        }
+        runs.push_back(all);
+        for (Velmo::GameObject* go : made)
+            DestroyGameObject(go);
+        Step();
+        TakeMessages();
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_TRUE(Has(runs[0], "tile7:OnTriggerEnter2D:piece"));
+    EXPECT_TRUE(Has(runs[0], "piece:OnTriggerExit2D:tile6"));
+}
+
+// A layer change refilters every piece of a polygon collider, so the whole
+// collider stops touching a layer it may no longer touch.
+TEST_F(ContactReportTest, ALayerChangeRefiltersEveryPieceOfAPolygonCollider)
+{
+    m_Settings->SetGravity(Vector2f(0, 0));
+    Velmo::GameObject* wall = MakeObject("wall", Vector3f(0, 0, 0));
+    std::string error;
+    auto* polygon =
+        static_cast<PolygonCollider2D*>(AddComponent(*wall, PolygonCollider2D::kClassID, nullptr, &error));
+    ASSERT_NE(polygon, nullptr) << error;
+    // An L shape: two or more pieces, each overlapped by the long box below.
+    const std::vector<Vector2f> l = {{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 4}, {0, 4}};
+    polygon->SetPoints(l.data(), l.size());
+    ASSERT_GE(polygon->GetFixtures().size(), 2u);
+    MakeBoxObject("box", Vector3f(2, 0.5f, 0), kDynamicBody, Vector2f(3.9f, 0.8f));
+    Step();
+    EXPECT_TRUE(Has(TakeMessages(), "wall:OnCollisionEnter2D:box"));
+    m_Settings->SetIgnoreLayerCollision(0, 9, true);
+    wall->SetLayer(9);
+    Step();
+    EXPECT_TRUE(Has(TakeMessages(), "wall:OnCollisionExit2D:box"));
+    Step();
+    EXPECT_TRUE(TakeMessages().empty());
+}
+} // namespace
