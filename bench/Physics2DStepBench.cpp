@@ -14,7 +14,7 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
-#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 

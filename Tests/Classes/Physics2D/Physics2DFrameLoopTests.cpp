@@ -14,7 +14,7 @@
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
-#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
