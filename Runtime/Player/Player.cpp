@@ -24,8 +24,11 @@ namespace
 {
 int g_PlayerPauseState = kPlayerRunning;
 bool g_IsEngineInitialized = false;
-// Start-up of the engine core happens once per process, also after shutdown.
+// The engine core's start-up ran and its shutdown has not: a start after a
+// shutdown (the player run again in one process) runs the registered inits
+// again, since the shutdown ran their cleanups.
 bool g_MainThreadInitialized = false;
+bool g_ShutdownAtExitRegistered = false;
 // 0 not yet computed, 1 send, -1 do not send.
 int g_SendFocusMessages = 0;
 int g_TargetFrameRate = -1;
@@ -107,7 +110,9 @@ void PlayerInitMainThread()
     g_IsEngineInitialized = true;
     MemoryManager::ThreadInitialize();
     RunRegisteredInits();
-    std::atexit(ShutdownEngineCore);
+    if (!g_ShutdownAtExitRegistered)
+        std::atexit(ShutdownEngineCore);
+    g_ShutdownAtExitRegistered = true;
 }
 
 bool IsEngineInitialized()
@@ -310,6 +315,7 @@ void ShutdownEngineCore()
     if (!g_IsEngineInitialized)
         return;
     g_IsEngineInitialized = false;
+    g_MainThreadInitialized = false;
     RunRegisteredCleanups();
     ClearBaseFolder();
     GetAllocationRouter().PerFrameUpkeep(true);
