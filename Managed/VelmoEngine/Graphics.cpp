@@ -405,17 +405,17 @@ void ComputeBuffer::Ctor(int32_t count, int32_t stride, ComputeBufferType type)
     InitBuffer(this, count, stride, type);
 }
 
-void ComputeBuffer::InitBuffer(ComputeBuffer* buf, int32_t count, int32_t stride, ComputeBufferType type)
+void ComputeBuffer::InitBuffer(ComputeBuffer* self, int32_t count, int32_t stride, ComputeBufferType type)
 {
     VELMO_GRAPHICS_ICALL_(ComputeBuffer_InitBuffer,
                           void(ComputeBuffer*, int32_t, int32_t, ComputeBufferType));
-    icall(buf, count, stride, type);
+    icall(self, count, stride, type);
 }
 
-void ComputeBuffer::DestroyBuffer(ComputeBuffer* buf)
+void ComputeBuffer::DestroyBuffer(ComputeBuffer* self)
 {
     VELMO_GRAPHICS_ICALL_(ComputeBuffer_DestroyBuffer, void(ComputeBuffer*));
-    icall(buf);
+    icall(self);
 }
 
 void ComputeBuffer::SetData(System::Array* data)

@@ -120,8 +120,8 @@ struct ComputeBuffer : System::Object
 
     void Ctor(int32_t count, int32_t stride);
     void Ctor(int32_t count, int32_t stride, ComputeBufferType type);
-    static void InitBuffer(ComputeBuffer* buf, int32_t count, int32_t stride, ComputeBufferType type);
-    static void DestroyBuffer(ComputeBuffer* buf);
+    static void InitBuffer(ComputeBuffer* self, int32_t count, int32_t stride, ComputeBufferType type);
+    static void DestroyBuffer(ComputeBuffer* self);
     // Uploads the array's elements (their marshalled size each).
     void SetData(System::Array* data);
     void InternalSetData(System::Array* data, int32_t elemSize);

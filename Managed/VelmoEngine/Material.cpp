@@ -238,10 +238,10 @@ VELMO_MATERIAL_ICALL_(Material, void, INTERNAL_CALL_SetTextureScale,
                       (Material * self, String* propertyName, Vector2& scale), (self, propertyName, scale),
                       void(Material*, String*, Vector2&))
 VELMO_MATERIAL_ICALL_(Material, void, Internal_GetTextureOffset,
-                      (Material * mat, String* name, Vector2& output), (mat, name, output),
+                      (Material * self, String* name, Vector2& output), (self, name, output),
                       void(Material*, String*, Vector2&))
 VELMO_MATERIAL_ICALL_(Material, void, Internal_GetTextureScale,
-                      (Material * mat, String* name, Vector2& output), (mat, name, output),
+                      (Material * self, String* name, Vector2& output), (self, name, output),
                       void(Material*, String*, Vector2&))
 VELMO_MATERIAL_ICALL_(Material, void, INTERNAL_CALL_SetMatrix,
                       (Material * self, int32_t nameID, Matrix4x4& m), (self, nameID, m),

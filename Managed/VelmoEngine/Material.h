@@ -53,11 +53,11 @@ struct Material : Object
     void SetTextureOffset(System::String* propertyName, Vector2 offset);
     static void INTERNAL_CALL_SetTextureOffset(Material* self, System::String* propertyName, Vector2& offset);
     Vector2 GetTextureOffset(System::String* propertyName);
-    static void Internal_GetTextureOffset(Material* mat, System::String* name, Vector2& output);
+    static void Internal_GetTextureOffset(Material* self, System::String* name, Vector2& output);
     void SetTextureScale(System::String* propertyName, Vector2 scale);
     static void INTERNAL_CALL_SetTextureScale(Material* self, System::String* propertyName, Vector2& scale);
     Vector2 GetTextureScale(System::String* propertyName);
-    static void Internal_GetTextureScale(Material* mat, System::String* name, Vector2& output);
+    static void Internal_GetTextureScale(Material* self, System::String* name, Vector2& output);
     void SetMatrix(System::String* propertyName, Matrix4x4 matrix);
     void SetMatrix(int32_t nameID, Matrix4x4 matrix);
     static void INTERNAL_CALL_SetMatrix(Material* self, int32_t nameID, Matrix4x4& matrix);

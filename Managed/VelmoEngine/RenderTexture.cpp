@@ -120,18 +120,18 @@ void RenderTexture::MarkRestoreExpected()
         static nabrix::InternalCall<Signature> icall(kInternalCallLookup_RenderTexture_##Member);            \
         return icall Args;                                                                                   \
     }
-VELMO_RT_ICALL_(void, Internal_CreateRenderTexture, (RenderTexture * rt), (rt), void(RenderTexture*))
-VELMO_RT_ICALL_(int32_t, Internal_GetWidth, (RenderTexture * rt), (rt), int32_t(RenderTexture*))
-VELMO_RT_ICALL_(int32_t, Internal_GetHeight, (RenderTexture * rt), (rt), int32_t(RenderTexture*))
-VELMO_RT_ICALL_(void, Internal_SetWidth, (RenderTexture * rt, int32_t width), (rt, width),
+VELMO_RT_ICALL_(void, Internal_CreateRenderTexture, (RenderTexture * self), (self), void(RenderTexture*))
+VELMO_RT_ICALL_(int32_t, Internal_GetWidth, (RenderTexture * self), (self), int32_t(RenderTexture*))
+VELMO_RT_ICALL_(int32_t, Internal_GetHeight, (RenderTexture * self), (self), int32_t(RenderTexture*))
+VELMO_RT_ICALL_(void, Internal_SetWidth, (RenderTexture * self, int32_t width), (self, width),
                 void(RenderTexture*, int32_t))
-VELMO_RT_ICALL_(void, Internal_SetHeight, (RenderTexture * rt, int32_t height), (rt, height),
+VELMO_RT_ICALL_(void, Internal_SetHeight, (RenderTexture * self, int32_t height), (self, height),
                 void(RenderTexture*, int32_t))
 VELMO_RT_ICALL_(void, set_depth, (int32_t value), (this, value), void(RenderTexture*, int32_t))
 VELMO_RT_ICALL_(RenderTextureFormat, get_format, (), (this), RenderTextureFormat(RenderTexture*))
 VELMO_RT_ICALL_(void, set_format, (RenderTextureFormat value), (this, value),
                 void(RenderTexture*, RenderTextureFormat))
-VELMO_RT_ICALL_(void, Internal_SetSRGBReadWrite, (RenderTexture * rt, bool sRGB), (rt, sRGB),
+VELMO_RT_ICALL_(void, Internal_SetSRGBReadWrite, (RenderTexture * self, bool sRGB), (self, sRGB),
                 void(RenderTexture*, bool))
 VELMO_RT_ICALL_(RenderTexture*, GetTemporary,
                 (int32_t width, int32_t height, int32_t depthBuffer, RenderTextureFormat format,

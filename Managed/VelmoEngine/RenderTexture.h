@@ -39,22 +39,22 @@ struct RenderTexture : Texture
     NABRIX_CLASS_BODY(RenderTexture);
     void Ctor(int32_t width, int32_t height, int32_t depth, RenderTextureFormat format);
     void Ctor(int32_t width, int32_t height, int32_t depth);
-    static void Internal_CreateRenderTexture(RenderTexture* rt);
+    static void Internal_CreateRenderTexture(RenderTexture* self);
 
     // Overrides of Texture's size accessors: the stored size.
     int32_t get_width() { return Internal_GetWidth(this); }
     void set_width(int32_t value) { Internal_SetWidth(this, value); }
     int32_t get_height() { return Internal_GetHeight(this); }
     void set_height(int32_t value) { Internal_SetHeight(this, value); }
-    static int32_t Internal_GetWidth(RenderTexture* rt);
-    static int32_t Internal_GetHeight(RenderTexture* rt);
-    static void Internal_SetWidth(RenderTexture* rt, int32_t width);
-    static void Internal_SetHeight(RenderTexture* rt, int32_t height);
+    static int32_t Internal_GetWidth(RenderTexture* self);
+    static int32_t Internal_GetHeight(RenderTexture* self);
+    static void Internal_SetWidth(RenderTexture* self, int32_t width);
+    static void Internal_SetHeight(RenderTexture* self, int32_t height);
     // A bit count: 0 none, up to 16 a 16-bit buffer, more a 24-bit one.
     void set_depth(int32_t value);
     RenderTextureFormat get_format();
     void set_format(RenderTextureFormat value);
-    static void Internal_SetSRGBReadWrite(RenderTexture* rt, bool sRGB);
+    static void Internal_SetSRGBReadWrite(RenderTexture* self, bool sRGB);
 
     // A pooled texture of that description, or null (bad antiAliasing, or a
     // size below 1 without a current camera to take it from).

@@ -126,15 +126,15 @@ Vector2 Texture::get_texelSize()
         static nabrix::InternalCall<Signature> icall(kInternalCallLookup_##Class##_##Member);                \
         return icall Args;                                                                                   \
     }
-VELMO_TEXTURE_ICALL_(Texture, int32_t, Internal_GetWidth, (Texture * texture), (texture), int32_t(Texture*))
-VELMO_TEXTURE_ICALL_(Texture, int32_t, Internal_GetHeight, (Texture * texture), (texture), int32_t(Texture*))
+VELMO_TEXTURE_ICALL_(Texture, int32_t, Internal_GetWidth, (Texture * self), (self), int32_t(Texture*))
+VELMO_TEXTURE_ICALL_(Texture, int32_t, Internal_GetHeight, (Texture * self), (self), int32_t(Texture*))
 VELMO_TEXTURE_ICALL_(Texture, void, set_filterMode, (FilterMode value), (this, value),
                      void(Texture*, FilterMode))
 VELMO_TEXTURE_ICALL_(Texture, void, set_anisoLevel, (int32_t value), (this, value), void(Texture*, int32_t))
 VELMO_TEXTURE_ICALL_(Texture, void, set_wrapMode, (TextureWrapMode value), (this, value),
                      void(Texture*, TextureWrapMode))
-VELMO_TEXTURE_ICALL_(Texture, void, Internal_GetTexelSize, (Texture * texture, Vector2& output),
-                     (texture, output), void(Texture*, Vector2&))
+VELMO_TEXTURE_ICALL_(Texture, void, Internal_GetTexelSize, (Texture * self, Vector2& output), (self, output),
+                     void(Texture*, Vector2&))
 VELMO_TEXTURE_ICALL_(Texture, void*, GetNativeTexturePtr, (), (this), void*(Texture*))
 VELMO_TEXTURE_ICALL_(Texture, int32_t, GetNativeTextureID, (), (this), int32_t(Texture*))
 

@@ -78,13 +78,13 @@ struct Texture : Object
     void set_width(int32_t value);
     int32_t get_height() { return Internal_GetHeight(this); }
     void set_height(int32_t value);
-    static int32_t Internal_GetWidth(Texture* texture);
-    static int32_t Internal_GetHeight(Texture* texture);
+    static int32_t Internal_GetWidth(Texture* self);
+    static int32_t Internal_GetHeight(Texture* self);
     void set_filterMode(FilterMode value);
     void set_anisoLevel(int32_t value);
     void set_wrapMode(TextureWrapMode value);
     Vector2 get_texelSize();
-    static void Internal_GetTexelSize(Texture* texture, Vector2& output);
+    static void Internal_GetTexelSize(Texture* self, Vector2& output);
     void* GetNativeTexturePtr();
     int32_t GetNativeTextureID();
 };

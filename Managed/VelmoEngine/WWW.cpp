@@ -41,7 +41,13 @@ NABRIX_DEFINE_CLASS(WWW, System::Object, "VelmoEngine", "VelmoEngine", "WWW")
     b.Constructor<static_cast<void (WWW::*)(String*, nabrix::ArrayOf<uint8_t>*, Hashtable*)>(&WWW::Ctor)>();
     b.Constructor<static_cast<void (WWW::*)(String*, nabrix::ArrayOf<uint8_t>*, WWW::StringDictionary*)>(
         &WWW::Ctor)>();
+    b.Constructor<static_cast<void (WWW::*)(String*, int32_t, uint32_t)>(&WWW::Ctor)>();
     b.Method<&WWW::InitWWW>("InitWWW").Attribute<WrapperlessIcall>();
+    b.Method<&WWW::InitWWWCached>("InitWWWCached", nabrix::kMethodAttrPrivate).Attribute<WrapperlessIcall>();
+    b.Method<static_cast<nabrix::Ref<WWW> (*)(String*, int32_t)>(&WWW::LoadFromCacheOrDownload)>(
+        "LoadFromCacheOrDownload");
+    b.Method<static_cast<nabrix::Ref<WWW> (*)(String*, int32_t, uint32_t)>(&WWW::LoadFromCacheOrDownload)>(
+        "LoadFromCacheOrDownload");
     b.Method<&WWW::DestroyWWW>("DestroyWWW").Attribute<WrapperlessIcall>();
     b.Method<&WWW::Dispose>("Dispose");
     b.Finalizer<&WWW::Finalize>();
@@ -95,6 +101,28 @@ void WWW::Ctor(String* url, nabrix::ArrayOf<uint8_t>* postData, Hashtable* heade
 void WWW::Ctor(String* url, nabrix::ArrayOf<uint8_t>* postData, StringDictionary* headers)
 {
     InitWWW(url, postData, FlattenedHeadersFrom(headers));
+}
+
+void WWW::Ctor(String* url, int32_t version, uint32_t crc)
+{
+    InitWWWCached(url, version, crc);
+}
+
+nabrix::Ref<WWW> WWW::LoadFromCacheOrDownload(String* url, int32_t version)
+{
+    return LoadFromCacheOrDownload(url, version, 0u);
+}
+
+nabrix::Ref<WWW> WWW::LoadFromCacheOrDownload(String* url, int32_t version, uint32_t crc)
+{
+    return nabrix::New<WWW>(url, version, crc);
+}
+
+void WWW::InitWWWCached(String* url, int32_t version, uint32_t crc)
+{
+    static nabrix::InternalCall<void(WWW*, String*, int32_t, uint32_t)> icall(
+        kInternalCallLookup_WWW_InitWWWCached);
+    icall(this, url, version, crc);
 }
 
 void WWW::InitWWW(String* url, nabrix::ArrayOf<uint8_t>* postData, nabrix::ArrayOf<String*>* iHeaders)

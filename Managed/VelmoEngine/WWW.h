@@ -42,8 +42,17 @@ struct WWW : System::Object
               System::Collections::Hashtable* headers);
     void Ctor(System::String* url, nabrix::ArrayOf<uint8_t>* postData, StringDictionary* headers);
 
+    // Through the download cache (LoadFromCacheOrDownload).
+    void Ctor(System::String* url, int32_t version, uint32_t crc);
+
     void InitWWW(System::String* url, nabrix::ArrayOf<uint8_t>* postData,
                  nabrix::ArrayOf<System::String*>* iHeaders);
+    void InitWWWCached(System::String* url, int32_t version, uint32_t crc);
+    // The archive at url from the download cache when it holds the version,
+    // else downloaded and kept there; only its assetBundle can be read. A
+    // crc other than 0 must match the archive's files.
+    static nabrix::Ref<WWW> LoadFromCacheOrDownload(System::String* url, int32_t version);
+    static nabrix::Ref<WWW> LoadFromCacheOrDownload(System::String* url, int32_t version, uint32_t crc);
     void DestroyWWW(bool cancel);
     void Dispose();
     void Finalize();

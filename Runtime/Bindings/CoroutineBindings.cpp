@@ -28,7 +28,7 @@ ScriptBehaviour& CheckedBehaviour(ScriptingObjectPtr self, const char* notABehav
 const char* const kStartOnlyFromBehaviour = "Coroutines can only be started from a ScriptBehaviour";
 const char* const kStopOnlyOnBehaviour = "Coroutines can only be stopped on a ScriptBehaviour";
 
-void ScriptBehaviour_CUSTOM_ctor(ScriptingObjectPtr) {}
+void ScriptBehaviour_CUSTOM_ctor(ScriptingObjectPtr /*self*/) {}
 
 ScriptingObjectPtr ScriptBehaviour_CUSTOM_StartCoroutine_Auto(ScriptingObjectPtr self,
                                                               ScriptingObjectPtr routine)

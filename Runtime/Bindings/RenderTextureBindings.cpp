@@ -32,24 +32,24 @@ void RenderTexture_CUSTOM_Internal_CreateRenderTexture(ScriptingObjectPtr self)
     rt->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
 }
 
-int32_t RenderTexture_CUSTOM_Internal_GetWidth(ScriptingObjectPtr rt)
+int32_t RenderTexture_CUSTOM_Internal_GetWidth(ScriptingObjectPtr self)
 {
-    return Self(rt).GetWidth();
+    return Self(self).GetWidth();
 }
 
-int32_t RenderTexture_CUSTOM_Internal_GetHeight(ScriptingObjectPtr rt)
+int32_t RenderTexture_CUSTOM_Internal_GetHeight(ScriptingObjectPtr self)
 {
-    return Self(rt).GetHeight();
+    return Self(self).GetHeight();
 }
 
-void RenderTexture_CUSTOM_Internal_SetWidth(ScriptingObjectPtr rt, int32_t width)
+void RenderTexture_CUSTOM_Internal_SetWidth(ScriptingObjectPtr self, int32_t width)
 {
-    Self(rt).SetWidth(width);
+    Self(self).SetWidth(width);
 }
 
-void RenderTexture_CUSTOM_Internal_SetHeight(ScriptingObjectPtr rt, int32_t height)
+void RenderTexture_CUSTOM_Internal_SetHeight(ScriptingObjectPtr self, int32_t height)
 {
-    Self(rt).SetHeight(height);
+    Self(self).SetHeight(height);
 }
 
 void RenderTexture_CUSTOM_set_depth(ScriptingObjectPtr self, int32_t bits)
@@ -67,9 +67,9 @@ void RenderTexture_CUSTOM_set_format(ScriptingObjectPtr self, int32_t format)
     Self(self).SetColorFormat(format);
 }
 
-void RenderTexture_CUSTOM_Internal_SetSRGBReadWrite(ScriptingObjectPtr rt, int32_t sRGB)
+void RenderTexture_CUSTOM_Internal_SetSRGBReadWrite(ScriptingObjectPtr self, int32_t sRGB)
 {
-    Self(rt).SetSRGBReadWrite(ScriptingBoolToBool(sRGB));
+    Self(self).SetSRGBReadWrite(ScriptingBoolToBool(sRGB));
 }
 
 ScriptingObjectPtr RenderTexture_CUSTOM_GetTemporary(int32_t width, int32_t height, int32_t depthBuffer,

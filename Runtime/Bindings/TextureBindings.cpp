@@ -63,14 +63,14 @@ Texture2D& ReadableTexture2D(ScriptingObjectPtr self)
     return texture;
 }
 
-int32_t Texture_CUSTOM_Internal_GetWidth(ScriptingObjectPtr texture)
+int32_t Texture_CUSTOM_Internal_GetWidth(ScriptingObjectPtr self)
 {
-    return SelfTexture(texture).GetImageWidth();
+    return SelfTexture(self).GetImageWidth();
 }
 
-int32_t Texture_CUSTOM_Internal_GetHeight(ScriptingObjectPtr texture)
+int32_t Texture_CUSTOM_Internal_GetHeight(ScriptingObjectPtr self)
 {
-    return SelfTexture(texture).GetImageHeight();
+    return SelfTexture(self).GetImageHeight();
 }
 
 void Texture_CUSTOM_set_filterMode(ScriptingObjectPtr self, int32_t value)

@@ -4,6 +4,7 @@
 // disposed.
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Loading/Downloads/WWW.h"
+#include "Runtime/Loading/Downloads/WWWCached.h"
 #include "Runtime/Scripting/CoreManagedTypes.h"
 #include "Runtime/Scripting/InternalCallList.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
@@ -73,6 +74,19 @@ void WWW_CUSTOM_InitWWW(ScriptingObjectPtr self, ScriptingStringPtr url, Scripti
     *field = WWW::Create(urlText.c_str(), body, bodyLength, headers, false, 0, 0);
 }
 
+// A download through the download cache: served from the cache's entry for
+// the URL and version when there is one, else fetched and written into it.
+void WWW_CUSTOM_InitWWWCached(ScriptingObjectPtr self, ScriptingStringPtr url, int32_t version, uint32_t crc)
+{
+    WWW** field = NativeDownloadField(self);
+    if (field == nullptr)
+        RaiseNullReferenceException("%s", kDisposed);
+    const std::string urlText = ScriptingStringToUtf8(url);
+    if (*field != nullptr)
+        (*field)->Release();
+    *field = WWWCached::Create(urlText.c_str(), version, crc);
+}
+
 void WWW_CUSTOM_DestroyWWW(ScriptingObjectPtr self, int32_t cancel)
 {
     WWW** field = NativeDownloadField(self);
@@ -138,6 +152,7 @@ void WWW_CUSTOM_set_threadPriority(ScriptingObjectPtr self, int32_t priority)
 } // namespace
 
 VELMO_INTERNAL_CALL_REGISTRATION(WWW_InitWWW, WWW_CUSTOM_InitWWW)
+VELMO_INTERNAL_CALL_REGISTRATION(WWW_InitWWWCached, WWW_CUSTOM_InitWWWCached)
 VELMO_INTERNAL_CALL_REGISTRATION(WWW_DestroyWWW, WWW_CUSTOM_DestroyWWW)
 VELMO_INTERNAL_CALL_REGISTRATION(WWW_get_isDone, WWW_CUSTOM_get_isDone)
 VELMO_INTERNAL_CALL_REGISTRATION(WWW_get_progress, WWW_CUSTOM_get_progress)

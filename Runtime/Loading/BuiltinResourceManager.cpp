@@ -196,6 +196,19 @@ void RegisterBuiltinResources()
     GetBuiltinResourceManager().RegisterResources();
 }
 
+void BuiltinResourceManager::Forget()
+{
+    m_Entries.clear();
+    m_ResourceFilePath.clear();
+    m_AccessOpen = false;
+}
+
+void ForgetBuiltinResources()
+{
+    if (g_BuiltinResourceManager != nullptr)
+        g_BuiltinResourceManager->Forget();
+}
+
 Object* GetBuiltinResourceOfType(int32_t classID, const std::string& name)
 {
     return GetBuiltinResourceManager().GetResource(classID, name);

@@ -27,6 +27,9 @@ public:
     // Sets the file path, opens access and enters the engine's list, sorted
     // by (name, class identifier); a repeated call starts the list over.
     void RegisterResources();
+    // Empties the list and closes access again: its identifiers belong to
+    // the persistent manager of the engine that registered them.
+    void Forget();
     // The entry's object when its name and class identifier match one and it
     // loads as an object of that class; else the error "The resource <name>
     // could not be loaded from the resource file!" and null. Before
@@ -53,6 +56,9 @@ private:
 BuiltinResourceManager& GetBuiltinResourceManager();
 // The step of graphics start-up that fills the list.
 void RegisterBuiltinResources();
+// The engine's clean-up: the next engine's graphics start-up fills the list
+// again under its own persistent manager.
+void ForgetBuiltinResources();
 // A built-in resource of the class and file name (GetResource).
 Object* GetBuiltinResourceOfType(int32_t classID, const std::string& name);
 // The identifier of the listed resource of that class and name once the list

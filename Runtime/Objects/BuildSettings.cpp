@@ -45,7 +45,7 @@ void BuildSettings::AwakeAfterLoad(int awakeMode)
     {
         m_LevelFileNames[0] = "mainData";
         for (size_t i = 1; i < m_LevelFileNames.size(); i++)
-            m_LevelFileNames[i] = FormatString("level%d", (int)(i - 1));
+            m_LevelFileNames[i] = FormatString("level%d.level", (int)(i - 1));
     }
     m_ContentVersionNumber = ParseVersionNumber(m_Version.c_str());
 }

@@ -26,8 +26,11 @@ namespace
 {
 int g_PlayerPauseState = kPlayerRunning;
 bool g_IsEngineInitialized = false;
-// Start-up of the engine core happens once per process, also after shutdown.
+// The engine core's start-up ran and its shutdown has not: a start after a
+// shutdown (the player run again in one process) runs the registered inits
+// again, since the shutdown ran their cleanups.
 bool g_MainThreadInitialized = false;
+bool g_ShutdownAtExitRegistered = false;
 // 0 not yet computed, 1 send, -1 do not send.
 int g_SendFocusMessages = 0;
 int g_TargetFrameRate = -1;
@@ -109,7 +112,9 @@ void PlayerInitMainThread()
     g_IsEngineInitialized = true;
     MemoryManager::ThreadInitialize();
     RunRegisteredInits();
-    std::atexit(ShutdownEngineCore);
+    if (!g_ShutdownAtExitRegistered)
+        std::atexit(ShutdownEngineCore);
+    g_ShutdownAtExitRegistered = true;
 }
 
 bool IsEngineInitialized()
@@ -326,6 +331,7 @@ void ShutdownEngineCore()
     if (!g_IsEngineInitialized)
         return;
     g_IsEngineInitialized = false;
+    g_MainThreadInitialized = false;
     // Managed wrappers release their native records in finalizers; the
     // clean-ups below may take down what those finalizers still reach.
     if (g_ShutdownFinalPass != nullptr)

@@ -14,8 +14,9 @@ enum PlayerPauseState
     kPlayerPaused = 2,
 };
 
-// Runs once: records the main thread, builds the allocators, runs the
-// registered initialisers and arranges ShutdownEngineCore at process exit.
+// Runs once per start: records the main thread, builds the allocators, runs
+// the registered initialisers and arranges ShutdownEngineCore at process
+// exit. A call after ShutdownEngineCore starts the core again.
 void PlayerInitMainThread();
 // dataFolder: the bundle's "Data" folder; applicationFolder: the bundle.
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationFolder);

@@ -370,6 +370,7 @@
 // VelmoEngine.WWW (Runtime/Bindings/WWWBindings.cpp)
 #define VELMO_WWW_INTERNAL_CALLS(X)                                                                          \
     X(WWW_InitWWW, "VelmoEngine.WWW", "InitWWW", "(System.String,System.Byte[],System.String[])")            \
+    X(WWW_InitWWWCached, "VelmoEngine.WWW", "InitWWWCached", "(System.String,System.Int32,System.UInt32)")   \
     X(WWW_DestroyWWW, "VelmoEngine.WWW", "DestroyWWW", "(System.Boolean)")                                   \
     X(WWW_get_isDone, "VelmoEngine.WWW", "get_isDone", "()")                                                 \
     X(WWW_get_progress, "VelmoEngine.WWW", "get_progress", "()")                                             \

@@ -18,6 +18,7 @@
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
+#include "Runtime/Player/PlayerServices.h"
 #include "Tests/Support/EGLTestFixture.h"
 
 #include <stdlib.h>
@@ -45,6 +46,9 @@ protected:
 
     void TearDown() override
     {
+        // Engine start-up services a test installed (a level's data, say)
+        // would start the next test's player with them.
+        GetPlayerServices() = PlayerServices{};
         DisplayManager::DestroyForTesting();
         UIScreen::ResetExternalScreensForTesting();
         delete UIApplication::sharedApplication()->delegate();

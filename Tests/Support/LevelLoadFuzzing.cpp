@@ -55,7 +55,7 @@ LevelLoadFuzzer::LevelLoadFuzzer()
     SetBaseFolder(m_Folder);
     CreatePathNamePersistentManager();
     m_Settings = Object::Produce<BuildSettings>(kMemBaseObjectId);
-    m_Settings->levels = {"Scenes/Start.scene", "Scenes/Fuzzed.scene"};
+    m_Settings->levels = {"Scenes/Start.level", "Scenes/Fuzzed.level"};
     m_Settings->SetHideFlags(kDontSave);
     m_Settings->AwakeAfterLoad(3);
     SetManagerInSlot(kBuildSettingsSlot, m_Settings);
@@ -75,7 +75,7 @@ LevelLoadFuzzer::~LevelLoadFuzzer()
 
 void LevelLoadFuzzer::Run(const uint8_t* data, size_t size)
 {
-    if (!WriteBytesToFile(data, size, m_Folder + "/level0"))
+    if (!WriteBytesToFile(data, size, m_Folder + "/level0.level"))
         std::abort();
     GetLoadedLevelState().Reset(-1);
     // The file's last byte: its first is the same in every file.
@@ -89,8 +89,8 @@ void LevelLoadFuzzer::Run(const uint8_t* data, size_t size)
     GetPersistentManager().ActivateAllQueuedObjects();
     TouchAndDestroyScene();
     PersistentManager& manager = GetPersistentManager();
-    manager.CloseFile("level0");
-    manager.RemoveFileMappings("level0");
+    manager.CloseFile("level0.level");
+    manager.RemoveFileMappings("level0.level");
 }
 
 namespace

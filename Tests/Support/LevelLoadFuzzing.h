@@ -3,7 +3,7 @@
 // (Tests/Fuzz/LevelLoadFuzz.cpp) and the gtest that replays its seeds and the
 // inputs it once found faults with (Tests/Fixtures/Fuzz/LevelLoad).
 //
-// One run takes the bytes as the build's second scene ("level0") and loads
+// One run takes the bytes as the build's second scene ("level0.level") and loads
 // it the way scripts load levels (single or additive, by the input's last
 // byte), through the preload manager's loading thread and its activation on
 // this thread; every loaded game object is touched (name, activity, world

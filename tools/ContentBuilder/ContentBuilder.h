@@ -5,7 +5,7 @@
 // One source file describes one data file:
 //
 //   {
-//     "file": "level0",                 // the data file's name
+//     "file": "level0.level",           // the data file's name
 //     "referencePath": "...",           // how other files refer to it (default: "file")
 //     "globalManagers": true,           // every global manager, at its slot's identifier
 //     "objects": [

@@ -34,7 +34,8 @@ uint64_t AllocationKey(uint32_t name)
 
 DataBufferGLES30::DataBufferGLES30(DataBufferPoolGLES30& owner, int requested, int bindingIndex)
     : pool(&owner), name(0), size(requested), binding(bindingIndex), target(GL_COPY_WRITE_BUFFER),
-      usage(GL_DYNAMIC_DRAW), hasStorage(false), createdFrame(0), updatedFrame(0), renderedFrame(0)
+      usage(GL_DYNAMIC_DRAW), hasStorage(false), createdFrame(0), updatedFrame(0), renderedFrame(0),
+      generation(owner.GetGeneration())
 {
     if (unsigned(bindingIndex) < unsigned(kDataBufferBindingCount))
     {
@@ -150,6 +151,12 @@ DataBufferPoolGLES30::~DataBufferPoolGLES30()
 
 void DataBufferPoolGLES30::Put(DataBufferGLES30* buffer)
 {
+    if (buffer->generation != m_Generation)
+    {
+        buffer->name = 0;
+        delete buffer;
+        return;
+    }
     if (buffer->IsInFlight())
         m_Pending.push_back(buffer);
     else
@@ -221,8 +228,23 @@ void DataBufferPoolGLES30::Trim()
     }
 }
 
+void DataBufferPoolGLES30::ReleaseAll()
+{
+    for (DataBufferGLES30* buffer : m_Pending)
+        delete buffer;
+    m_Pending.clear();
+    for (std::multimap<int, DataBufferGLES30*>& free : m_Free)
+    {
+        for (auto& entry : free)
+            delete entry.second;
+        free.clear();
+    }
+    ++m_Generation;
+}
+
 void DataBufferPoolGLES30::ForgetAll()
 {
+    ++m_Generation;
     for (DataBufferGLES30* buffer : m_Pending)
     {
         buffer->name = 0;

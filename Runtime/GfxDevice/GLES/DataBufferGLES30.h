@@ -54,6 +54,9 @@ struct DataBufferGLES30
     uint32_t createdFrame;
     uint32_t updatedFrame;
     uint32_t renderedFrame;
+    // The pool's context generation when the buffer was made: a buffer of
+    // an earlier one names a GL object of a context that is gone.
+    uint32_t generation;
 };
 
 class DataBufferPoolGLES30
@@ -72,9 +75,14 @@ public:
     void AdvanceFrame();
     // After a context loss: drops every pooled buffer without GL calls.
     void ForgetAll();
+    // The device is going away with its context still current: every pooled
+    // buffer is deleted. Buffers still held elsewhere are dropped without GL
+    // calls when handed back, since the next context reuses their names.
+    void ReleaseAll();
     void Put(DataBufferGLES30* buffer);
 
     uint32_t GetFrame() const { return m_Frame; }
+    uint32_t GetGeneration() const { return m_Generation; }
     size_t GetPendingCount() const { return m_Pending.size(); }
     size_t GetFreeCount(int binding) const;
 
@@ -83,6 +91,7 @@ private:
     void Trim();
 
     uint32_t m_Frame = 0;
+    uint32_t m_Generation = 0;
     std::vector<DataBufferGLES30*> m_Pending;
     std::multimap<int, DataBufferGLES30*> m_Free[kDataBufferBindingCount];
 };

@@ -307,6 +307,9 @@ GfxDeviceGLES30::~GfxDeviceGLES30()
     delete m_DynamicVBO;
     if (m_QuadIndexBuffer)
         m_QuadIndexBuffer->Release();
+    // The pool outlives the device: buffers left in it would reach the next
+    // device's context under names that context hands out anew.
+    DataBufferPoolGLES30::Get().ReleaseAll();
     DestroyFramebufferCacheGLES30();
     if (gGLESState == &m_State)
         gGLESState = nullptr;

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Loading/Downloads/WWW.h"
+#include "Runtime/Loading/Downloads/WWWCached.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/WebStream/WebStreamLoader.h"
 #include "Runtime/Objects/BuildSettings.h"
@@ -362,7 +363,7 @@ AssetBundle* GetAssetBundleFromWWW(WWW& download)
         return nullptr;
     download.WaitForWebStream();
     if (download.GetType() == WWW::kCachedDownload)
-        return nullptr; // no cached downloads are made by this player
+        return static_cast<WWWCached&>(download).GetAssetBundle();
     return OpenAssetBundleFromStream(download.GetWebStream(), download.GetUrl(), true);
 }
 

@@ -111,7 +111,7 @@ TEST(PlayerDataFolderTest, AMissingOrDamagedDataFileIsNamedWithItsReasonOnce)
         {"sharedassets0.assets", kHalf, false, "bad header field: the file size is"},
         {"velmo default resources", kRemove, false, "the file is missing."},
         {"velmo default resources", kTenBytes, false, "it is too short: 10 bytes"},
-        {"level0", kText, true, "its serialized file version"},
+        {"level0.level", kText, true, "its serialized file version"},
         {"sharedassets1.assets", kRemove, true, "the file is missing."},
     };
     for (const Case& c : cases)
@@ -158,7 +158,7 @@ TEST(PlayerDataFolderTest, ALevelInTheBuildSettingsWhoseFileIsMissingIsNotBlamed
     PlayerFolder folder("velmo-nolevel", VELMO_PLAYER_PATH);
     ASSERT_TRUE(folder.Ready());
     ASSERT_TRUE(CopyBuiltDataFolder(folder.DataFolder()));
-    const std::string level = folder.DataFolder() + "/level0";
+    const std::string level = folder.DataFolder() + "/level0.level";
     ASSERT_TRUE(std::filesystem::remove(level));
     const std::string replay = folder.DataFolder() + "/../taps.replay";
     std::ofstream(replay) << "5 down 0 187 602\n5 up 0 187 602\n10 down 0 187 602\n10 up 0 187 602\n";

@@ -95,6 +95,45 @@ TEST_F(DataBufferPoolOnMesa, IdleBuffersAreDeletedBigOnesSooner)
     delete survivor;
 }
 
+// A device going away empties the pool while its context is current; a
+// buffer still held then comes back naming an object of a context that is
+// gone, whose name the next context hands out again: it is dropped.
+TEST_F(DataBufferPoolOnMesa, BuffersOfADeviceThatWentAwayAreNeverHandedToTheNext)
+{
+    AdvanceTo(3); // nothing drawn in the last two frames: handed back, free at once
+    DataBufferGLES30* drawn = m_Pool.Acquire(32, kDataBufferStaticIndices);
+    drawn->RecordRender();
+    drawn->Release();
+    ASSERT_EQ(1u, m_Pool.GetPendingCount());
+    DataBufferGLES30* pooled = m_Pool.Acquire(64, kDataBufferDynamicVertices);
+    DataBufferGLES30* held = m_Pool.Acquire(64, kDataBufferDynamicVertices);
+    pooled->RecreateStorage(64);
+    const GLuint pooledName = pooled->name;
+    pooled->Release();
+    ASSERT_EQ(1u, m_Pool.GetFreeCount(kDataBufferDynamicVertices));
+
+    m_Pool.ReleaseAll();
+    EXPECT_EQ(0u, m_Pool.GetFreeCount(kDataBufferDynamicVertices));
+    EXPECT_EQ(0u, m_Pool.GetPendingCount()) << "waiting buffers go too";
+    EXPECT_FALSE(glIsBuffer(pooledName)) << "deleted in the context that made it";
+    held->Release();
+    EXPECT_EQ(0u, m_Pool.GetFreeCount(kDataBufferDynamicVertices));
+    EXPECT_EQ(0u, m_Pool.GetPendingCount());
+
+    DataBufferGLES30* next = m_Pool.Acquire(64, kDataBufferDynamicVertices);
+    EXPECT_NE(nullptr, next);
+    next->Release();
+    EXPECT_EQ(1u, m_Pool.GetFreeCount(kDataBufferDynamicVertices)) << "the new generation pools again";
+
+    // A context loss forgets the pooled buffers; held ones are dropped too.
+    DataBufferGLES30* heldOverLoss = m_Pool.Acquire(8, kDataBufferStaticIndices);
+    m_Pool.ForgetAll();
+    heldOverLoss->Release();
+    EXPECT_EQ(0u, m_Pool.GetFreeCount(kDataBufferStaticIndices));
+    EXPECT_EQ(0u, m_Pool.GetFreeCount(kDataBufferDynamicVertices));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
 TEST_F(DataBufferPoolOnMesa, UploadsSpecifyStorageOnceAndInvalidBindingsFallBack)
 {
     DataBufferGLES30* buffer = m_Pool.Acquire(16, kDataBufferStaticVertices);

@@ -36,7 +36,7 @@ TEST_F(BuildSettingsTest, AnEmptyLevelListStillHasSceneZeroInMainData)
 
 TEST_F(BuildSettingsTest, LevelsMapToTheirFilesAndNames)
 {
-    m_Settings->levels = {"Assets/Scenes/Menu.scene", "Assets/Stages/Stage1.scene", "Other/Stage2.unity"};
+    m_Settings->levels = {"Assets/Scenes/Menu.level", "Assets/Stages/Stage1.level", "Other/Stage2.level"};
     m_Settings->AwakeAfterLoad(3);
 
     struct Case
@@ -46,7 +46,11 @@ TEST_F(BuildSettingsTest, LevelsMapToTheirFilesAndNames)
         const char* name;
     };
     const Case cases[] = {
-        {0, "mainData", "Menu"}, {1, "level0", "Stage1"}, {2, "level1", "Stage2"}, {-1, "", ""}, {3, "", ""},
+        {0, "mainData", "Menu"},
+        {1, "level0.level", "Stage1"},
+        {2, "level1.level", "Stage2"},
+        {-1, "", ""},
+        {3, "", ""},
     };
     for (const Case& c : cases)
     {
@@ -56,7 +60,7 @@ TEST_F(BuildSettingsTest, LevelsMapToTheirFilesAndNames)
     EXPECT_EQ(m_Settings->GetLevelIndex("stage1"), 1);
     EXPECT_EQ(m_Settings->GetLevelIndex("MENU"), 0);
     EXPECT_EQ(m_Settings->GetLevelIndex("Stage3"), -1);
-    EXPECT_EQ(m_Settings->GetLevelIndex("Stage2.unity"), -1) << "names are compared without extension";
+    EXPECT_EQ(m_Settings->GetLevelIndex("Stage2.level"), -1) << "names are compared without extension";
 }
 
 TEST_F(BuildSettingsTest, RuntimeClassHashesAreFoundByClass)

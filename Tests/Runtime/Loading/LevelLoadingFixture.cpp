@@ -91,7 +91,7 @@ void LevelLoadingTest::SetUp()
     SetBaseFolder(m_Folder);
     CreatePathNamePersistentManager();
     m_Settings = Object::Produce<BuildSettings>(kMemBaseObjectId);
-    m_Settings->levels = {"Scenes/Menu.scene", "Scenes/Stage1.scene", "Scenes/Stage2.scene"};
+    m_Settings->levels = {"Scenes/Menu.level", "Scenes/Stage1.level", "Scenes/Stage2.level"};
     m_Settings->SetHideFlags(kDontSave);
     m_Settings->AwakeAfterLoad(3);
     SetManagerInSlot(kBuildSettingsSlot, m_Settings);

@@ -17,7 +17,7 @@ using Velmo::GameObject;
 
 TEST_F(LevelLoadingTest, SynchronousLoadByIndexOrNameReplacesTheSceneWithinOneFrame)
 {
-    WriteSimpleLevel("level0", "stage1-", 3);
+    WriteSimpleLevel("level0.level", "stage1-", 3);
     struct Case
     {
         const char* name;
@@ -48,7 +48,7 @@ TEST_F(LevelLoadingTest, SynchronousLoadByIndexOrNameReplacesTheSceneWithinOneFr
 
 TEST_F(LevelLoadingTest, LoadedLevelAwakesInIdentifierOrderBeforeOnLevelWasLoaded)
 {
-    WriteSimpleLevel("level0", "s", 3);
+    WriteSimpleLevel("level0.level", "s", 3);
     LevelProbe::Trace().clear();
     PreloadLevelOperation* operation = LoadLevelByNameOrIndex("", 1, false, true);
     ASSERT_NE(operation, nullptr);
@@ -82,7 +82,7 @@ TEST_F(LevelLoadingTest, MissingLevelsGiveNoOperationAndTheError)
 
 TEST_F(LevelLoadingTest, AdditiveAsyncLoadHeldAtNinetyPercentUntilActivationIsAllowed)
 {
-    WriteSimpleLevel("level1", "extra-", 2);
+    WriteSimpleLevel("level1.level", "extra-", 2);
     MakeProbeObject("stays");
     PreloadLevelOperation* operation = LoadLevelByNameOrIndex("Stage2", -1, true, false);
     ASSERT_NE(operation, nullptr);
@@ -115,7 +115,7 @@ TEST_F(LevelLoadingTest, AdditiveAsyncLoadHeldAtNinetyPercentUntilActivationIsAl
 
 TEST_F(LevelLoadingTest, LoadingALevelTwiceAdditivelyMakesTwoSetsOfObjects)
 {
-    WriteSimpleLevel("level1", "twice-", 2);
+    WriteSimpleLevel("level1.level", "twice-", 2);
     PreloadLevelOperation* first = LoadLevelByNameOrIndex("", 2, true, true);
     PreloadLevelOperation* second = LoadLevelByNameOrIndex("", 2, true, true);
     GetPreloadManager().IntegrateOnMainThread();
@@ -135,7 +135,7 @@ TEST_F(LevelLoadingTest, LoadingALevelTwiceAdditivelyMakesTwoSetsOfObjects)
 
 TEST_F(LevelLoadingTest, KeptObjectsAndWhatTheyReferenceSurviveASingleLoad)
 {
-    WriteSimpleLevel("level0", "next-", 1);
+    WriteSimpleLevel("level0.level", "next-", 1);
     ProbeAsset* asset = Object::Produce<ProbeAsset>(kMemBaseObjectId);
     GameObject* kept = MakeProbeObject("kept", asset);
     GameObject* child = MakeProbeObject("child");
@@ -175,7 +175,7 @@ TEST_F(LevelLoadingTest, FirstSceneLoadsFromMainDataAtStartUp)
 
 TEST_F(LevelLoadingTest, StoppingReleasesQueuedOperationsWithTheirCleanups)
 {
-    WriteSimpleLevel("level0", "q-", 1);
+    WriteSimpleLevel("level0.level", "q-", 1);
     PreloadLevelOperation* running = LoadLevelByNameOrIndex("", 1, true, false);
     // Held, so it is still waiting when the manager stops.
     running->SetAllowSceneActivation(false);

@@ -33,7 +33,7 @@ protected:
         SetBaseFolder(m_Folder);
         CreatePathNamePersistentManager();
         m_Settings = Object::Produce<BuildSettings>(kMemBaseObjectId);
-        m_Settings->levels = {"Scenes/Menu.scene", "Scenes/Stage1.scene", "Scenes/Stage2.scene"};
+        m_Settings->levels = {"Scenes/Menu.level", "Scenes/Stage1.level", "Scenes/Stage2.level"};
         m_Settings->AwakeAfterLoad(3);
         SetManagerInSlot(kBuildSettingsSlot, m_Settings);
         GetLoadedLevelState().Reset(-1);
@@ -72,7 +72,7 @@ TEST_F(LoadedLevelTest, DontDestroyOnLoadListsObjectsInOrderAndTwiceWhenAddedTwi
 TEST_F(LoadedLevelTest, FindsLevelFilesByIndexAndByNameIgnoringCase)
 {
     Touch("mainData");
-    Touch("level0");
+    Touch("level0.level");
     struct Case
     {
         const char* name;
@@ -83,8 +83,8 @@ TEST_F(LoadedLevelTest, FindsLevelFilesByIndexAndByNameIgnoringCase)
     };
     const Case cases[] = {
         {"", 0, "mainData", "sharedassets0.assets", 0},
-        {"", 1, "level0", "sharedassets1.assets", 1},
-        {"sTaGe1", -1, "level0", "sharedassets1.assets", 1},
+        {"", 1, "level0.level", "sharedassets1.assets", 1},
+        {"sTaGe1", -1, "level0.level", "sharedassets1.assets", 1},
         {"Menu", -1, "mainData", "sharedassets0.assets", 0},
     };
     for (const Case& c : cases)
@@ -102,7 +102,7 @@ TEST_F(LoadedLevelTest, FindsLevelFilesByIndexAndByNameIgnoringCase)
 TEST_F(LoadedLevelTest, MissingLevelsAreReportedAndNotFound)
 {
     Touch("mainData");
-    ASSERT_TRUE(CreateDirectory(m_Folder + "/level0"));
+    ASSERT_TRUE(CreateDirectory(m_Folder + "/level0.level"));
     const std::string kNotInBuildSettings = "has not been added to the build settings.\nTo add a level to "
                                             "the build settings use the menu File->Build "
                                             "Settings...";
@@ -116,10 +116,10 @@ TEST_F(LoadedLevelTest, MissingLevelsAreReportedAndNotFound)
         // Listed, but the data folder lacks its file or holds something else there.
         {"Stage2", -1,
          "Level 'Stage2' (2) couldn't be loaded: it is in the build settings, but its file '" + m_Folder +
-             "/level1' is missing."},
+             "/level1.level' is missing."},
         {"", 1,
          "Level '' (1) couldn't be loaded: it is in the build settings, but its file '" + m_Folder +
-             "/level0' cannot be read."},
+             "/level0.level' cannot be read."},
         // Not listed at all.
         {"Nowhere", -1, "Level 'Nowhere' (-1) couldn't be loaded because it " + kNotInBuildSettings},
         {"", 7, "Level '' (7) couldn't be loaded because it " + kNotInBuildSettings},

@@ -19,8 +19,8 @@ TEST_F(LevelLoadingTest, LoadsAndCollectionsOnTheLoadingThreadLoseAndDoubleNothi
 {
     const int kObjectsPerLevel = 20;
     const int kLoads = 6;
-    WriteSimpleLevel("level0", "stress-", kObjectsPerLevel);
-    WriteSimpleLevel("level1", "stress-", kObjectsPerLevel);
+    WriteSimpleLevel("level0.level", "stress-", kObjectsPerLevel);
+    WriteSimpleLevel("level1.level", "stress-", kObjectsPerLevel);
 
     LogCapture quiet;
     std::vector<AsyncOperation*> operations;

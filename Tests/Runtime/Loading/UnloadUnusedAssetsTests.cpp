@@ -93,7 +93,7 @@ TEST_F(LevelLoadingTest, ReferencesAreFollowedThroughChainsOfAssets)
 
 TEST_F(LevelLoadingTest, RequestedCollectionRunsAfterTheLoadQueuedBeforeIt)
 {
-    WriteSimpleLevel("level1", "more-", 1);
+    WriteSimpleLevel("level1.level", "more-", 1);
     ProbeAsset* orphan = Object::Produce<ProbeAsset>(kMemBaseObjectId);
     const InstanceID orphanID = orphan->GetInstanceID();
     PreloadLevelOperation* load = LoadLevelByNameOrIndex("", 2, true, false);

@@ -6,6 +6,7 @@
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/BuildSettings.h"
 #include "Runtime/Objects/GameManager.h"
@@ -384,6 +385,10 @@ TEST_F(EngineStartupTest, CleanupLeavesNoObjectAndNoManagerAndTheEngineStartsAga
         EXPECT_EQ(GetManagerFromSlot(slot), nullptr) << slot;
     EXPECT_EQ(GetTimeManager(), nullptr);
     EXPECT_EQ(GetDelayedCallManager(), nullptr);
+    // The built-in resources' identifiers were this persistent manager's:
+    // the next engine lists them again under its own.
+    EXPECT_FALSE(GetBuiltinResourceManager().IsAccessOpen());
+    EXPECT_TRUE(GetBuiltinResourceManager().GetEntries().empty());
 
     ASSERT_TRUE(InitializeEngine());
     EXPECT_EQ(Object::StringToClassID("PlayerSettings"), 129);

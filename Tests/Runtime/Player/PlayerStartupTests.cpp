@@ -347,6 +347,7 @@ TEST(PlayerCoreDeathTest, ShutdownFreesTheMessageListAndRenamesAcrossTwoCycles)
 }
 
 int g_CleanupRuns = 0;
+int g_InitRuns = 0;
 
 TEST(PlayerCoreDeathTest, ShutdownEngineCoreRunsItsCleanupsOnce)
 {
@@ -363,5 +364,28 @@ TEST(PlayerCoreDeathTest, ShutdownEngineCoreRunsItsCleanupsOnce)
             std::_Exit(g_CleanupRuns);
         },
         testing::ExitedWithCode(1), "");
+}
+
+TEST(PlayerCoreDeathTest, AStartAfterAShutdownRunsTheRegisteredStepsAgain)
+{
+    // In a child process: the player started twice in one process, as the
+    // shell's tests do, finds the registries its first shutdown freed made
+    // again (the object map among them).
+    EXPECT_EXIT(
+        {
+            RegisterInitAndCleanup([] { g_InitRuns++; }, [] { g_CleanupRuns++; });
+            PlayerInitMainThread();
+            ShutdownEngineCore();
+            if (IsEngineInitialized() || g_InitRuns != 1 || g_CleanupRuns != 1)
+                std::_Exit(10);
+            PlayerInitMainThread();
+            if (!IsEngineInitialized() || g_InitRuns != 2)
+                std::_Exit(11);
+            std::vector<Object*> objects;
+            Object::FindObjectsOfType(kClassIDObject, &objects);
+            ShutdownEngineCore();
+            std::_Exit(g_CleanupRuns);
+        },
+        testing::ExitedWithCode(2), "");
 }
 } // namespace

@@ -104,14 +104,14 @@ protected:
         SetBaseFolder(m_Folder);
         CreatePathNamePersistentManager();
         BuildSettings* settings = Object::Produce<BuildSettings>(kMemBaseObjectId);
-        settings->levels = {"Scenes/Menu.scene", "Scenes/Stage1.scene", "Scenes/Stage2.scene"};
+        settings->levels = {"Scenes/Menu.level", "Scenes/Stage1.level", "Scenes/Stage2.level"};
         settings->SetHideFlags(kDontSave);
         settings->AwakeAfterLoad(3);
         SetManagerInSlot(kBuildSettingsSlot, settings);
         GetLoadedLevelState().Reset(-1);
         // Stage1 and Stage2.
-        WriteLevel("level0", "stage1-", 2);
-        WriteLevel("level1", "stage2-", 3);
+        WriteLevel("level0.level", "stage1-", 2);
+        WriteLevel("level1.level", "stage2-", 3);
     }
 
     void TearDown() override

@@ -417,11 +417,11 @@ TEST_F(ScriptFieldFileTest, ALevelWithAScriptAwakesOnItsStoredValues)
     writer.AddObject(&go, 2);
     writer.AddObject(go.GetTransform(), 3);
     writer.AddObject(behaviour, 4);
-    Write(writer, "level0");
+    Write(writer, "level0.level");
     DestroyObjectWithChecks(&go);
     g_AwakeSeen.clear();
 
-    LoadAsLevel("level0");
+    LoadAsLevel("level0.level");
     EXPECT_EQ(g_AwakeSeen, (std::vector<std::string>{"77:stored"}));
     std::vector<Object*> behaviours;
     Object::FindObjectsOfType(::ScriptBehaviour::kClassID, &behaviours);

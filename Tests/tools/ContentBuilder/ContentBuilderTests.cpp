@@ -531,7 +531,7 @@ TEST_F(ContentBuilderTest, GeneratedSourcesAreFoundInTheirOwnFolder)
 TEST_F(ContentBuilderTest, GlobalManagersTakeTheirSlotsIdentifiers)
 {
     Source("main.json", R"({"file": "main", "globalManagers": true, "objects": [
-      {"name": "Build", "class": "BuildSettings", "fields": {"levels": ["A.unity", "B.unity"]}},
+      {"name": "Build", "class": "BuildSettings", "fields": {"levels": ["A.level", "B.level"]}},
       {"name": "Thing", "class": "Material"}]})");
     std::string error;
     ASSERT_TRUE(Build(error)) << error;

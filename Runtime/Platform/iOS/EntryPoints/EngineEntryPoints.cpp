@@ -332,6 +332,7 @@ void EngineShutdown()
         screen->ReleaseLowerResBlitTexture();
     ShutdownEngineCore();
     SetScreenManager(nullptr);
+    ResetPresentedFrameCount();
 }
 
 void EngineNotifyLocalNotification(const UILocalNotification* notification)

@@ -93,6 +93,8 @@ void EngineBlitTargetToScreenGLES(unsigned textureName, int targetWidth, int tar
 void EngineCaptureRequestedScreenshot();
 void EngineFinishRendering();
 void PresentFrameThroughShell();
+// Engine shutdown: the next start's first presented frame is number 1 again.
+void ResetPresentedFrameCount();
 
 // The shell's displays, the main screen first: scripts see them as
 // Display.displays. Nothing without the engine's managed classes.

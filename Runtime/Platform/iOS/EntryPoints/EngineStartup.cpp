@@ -202,6 +202,9 @@ void CleanupEngine()
     // the same identifiers to other objects.
     CleanupBlitMaterial();
     CleanupGUITextureMaterial();
+    // Their identifiers name objects of this engine's persistent manager; the
+    // next one would hand the same identifiers to other objects.
+    ForgetBuiltinResources();
     GetCameraRegistry().Clear();
     GraphicsHelper::SetClearPassSetter(nullptr);
     ShutdownShaderSystem();

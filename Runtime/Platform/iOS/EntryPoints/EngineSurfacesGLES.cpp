@@ -267,6 +267,11 @@ void EngineDisplayDisconnected(RenderSurfaceBase* color, RenderSurfaceBase* dept
     }
 }
 
+void ResetPresentedFrameCount()
+{
+    g_FrameNumber = 0;
+}
+
 void PresentFrameThroughShell()
 {
     const auto now = std::chrono::steady_clock::now();
