@@ -3,6 +3,8 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Platform/AppShellInterface.h"
 #include "Runtime/Textures/TextureFormat.h"
 
 #include <unistd.h>
@@ -190,4 +192,15 @@ GLESLostNamesScope::GLESLostNamesScope() : m_Previous(g_NamesAreLost)
 GLESLostNamesScope::~GLESLostNamesScope()
 {
     g_NamesAreLost = m_Previous;
+}
+
+bool RecoverLostGLESContext(GfxDevice& device)
+{
+    bool recreated = false;
+    if (AppShellRecreateGLESContextIfLost && !AppShellRecreateGLESContextIfLost(&recreated))
+        return false;
+    if (recreated)
+        device.ReloadResources();
+    device.InvalidateState();
+    return true;
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+class GfxDevice;
+
 struct GfxCapabilities;
 struct GfxCapabilitiesGLES;
 
@@ -61,6 +63,10 @@ void DetectExtensionTextureFormats(bool* formats);
 // holds belong to the lost context: they are forgotten, never deleted, since
 // a delete could hit an object the new context has given the same name.
 bool GLESNamesAreLost();
+// Both devices' answer to an invalid state: the shell makes the lost
+// contexts anew and the device reloads its resources into them. False when
+// the shell could not.
+bool RecoverLostGLESContext(GfxDevice& device);
 class GLESLostNamesScope
 {
 public:

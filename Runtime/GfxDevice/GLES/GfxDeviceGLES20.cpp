@@ -1387,13 +1387,7 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
 
 bool GfxDeviceGLES20::HandleInvalidState()
 {
-    bool recreated = false;
-    if (AppShellRecreateGLESContextIfLost && !AppShellRecreateGLESContextIfLost(&recreated))
-        return false;
-    if (recreated)
-        ReloadResources();
-    InvalidateState();
-    return true;
+    return RecoverLostGLESContext(*this);
 }
 
 void GfxDeviceGLES20::ReloadResources()

@@ -1142,13 +1142,7 @@ bool GfxDeviceGLES30::IsValidState()
 
 bool GfxDeviceGLES30::HandleInvalidState()
 {
-    bool recreated = false;
-    if (AppShellRecreateGLESContextIfLost && !AppShellRecreateGLESContextIfLost(&recreated))
-        return false;
-    if (recreated)
-        ReloadResources();
-    InvalidateState();
-    return true;
+    return RecoverLostGLESContext(*this);
 }
 
 void GfxDeviceGLES30::ReloadResources()
