@@ -7,6 +7,7 @@
 #include "Runtime/Loading/UnloadUnusedAssets.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/LoadedLevel.h"
+#include "Runtime/Platform/PlatformHooks.h"
 #include "Runtime/Serialization/LoadProgressCounter.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/SerializedFile.h"
@@ -181,8 +182,10 @@ void LoadFirstLevel()
     // scene to load.
     if (GetPersistentManagerPtr() == nullptr)
         return;
-    PreloadLevelOperation* operation =
-        LoadLevelAsync("mainData", "sharedassets0.assets", 0, kLoadFirstScene, kLoadLevelCompleteInOneStep);
+    static const char kFirstLevelPath[] = "mainData";
+    NoOpHook(kFirstLevelPath); // the platform's point to act before the first scene loads
+    PreloadLevelOperation* operation = LoadLevelAsync(kFirstLevelPath, "sharedassets0.assets", 0,
+                                                      kLoadFirstScene, kLoadLevelCompleteInOneStep);
     GetPreloadManager().CompleteAllOperations();
     operation->Release();
 }
