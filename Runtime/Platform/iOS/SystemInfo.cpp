@@ -8,6 +8,7 @@
 #include "Runtime/Platform/AppShellInterface.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -250,6 +251,8 @@ void ResetLaunchStoryboardNameForTesting()
 {
     std::lock_guard<std::mutex> lock(g_LaunchStoryboardMutex);
     g_LaunchStoryboardRead = false;
+    // The next read makes the name anew: the one read before is freed.
+    free(const_cast<char*>(g_LaunchStoryboardName));
     g_LaunchStoryboardName = nullptr;
 }
 
