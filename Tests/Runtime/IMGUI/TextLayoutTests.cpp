@@ -45,9 +45,9 @@ protected:
     {
         DynamicFontTest::SetUp();
         SetSystemFontFolders({kLiberationFolder});
-        mono = MakeFont(LiberationFile("LiberationMono-Regular.ttf"));
+        monospaced = MakeFont(LiberationFile("LiberationMono-Regular.ttf"));
         sans = MakeFont(LiberationFile("LiberationSans-Regular.ttf"));
-        ASSERT_NE(mono, nullptr);
+        ASSERT_NE(monospaced, nullptr);
         ASSERT_NE(sans, nullptr);
     }
     Laid Lay(Font& font, const std::string& text, const LayoutOptions& o = LayoutOptions())
@@ -81,15 +81,15 @@ protected:
             out << (i ? " " : "") << laid.carets[i].x;
         return out.str();
     }
-    Font* mono = nullptr;
+    Font* monospaced = nullptr;
     Font* sans = nullptr;
 };
 
 TEST_F(TextLayoutTest, MonoFontMetrics)
 {
     // The tables below rest on these.
-    EXPECT_EQ(mono->GetFontSize(), 16);
-    const Laid laid = Lay(*mono, "ab");
+    EXPECT_EQ(monospaced->GetFontSize(), 16);
+    const Laid laid = Lay(*monospaced, "ab");
     EXPECT_EQ(laid.widths[0], 10.0f);
     EXPECT_EQ(laid.widths[1], 10.0f);
     EXPECT_EQ(laid.lineHeights, std::vector<float>{18});
@@ -130,7 +130,7 @@ TEST_F(TextLayoutTest, LineBreaksAndCarets)
         LayoutOptions options;
         options.wrap = c.wrap;
         options.alignment = c.alignment;
-        const Laid laid = Lay(*mono, c.text, options);
+        const Laid laid = Lay(*monospaced, c.text, options);
         EXPECT_TRUE(laid.fits) << c.text;
         EXPECT_EQ(Join(laid.lineStarts), c.lineStarts) << c.text << " wrap " << c.wrap;
         EXPECT_EQ(CaretsX(laid, (int)std::string(c.text).size()), c.caretsX) << c.text << " wrap " << c.wrap;
@@ -159,7 +159,7 @@ TEST_F(TextLayoutTest, BoundsFollowTheAlignment)
     {
         LayoutOptions options;
         options.alignment = c.alignment;
-        EXPECT_EQ(Lay(*mono, "abc\nd", options).bounds, c.bounds) << c.alignment;
+        EXPECT_EQ(Lay(*monospaced, "abc\nd", options).bounds, c.bounds) << c.alignment;
     }
 }
 
@@ -210,10 +210,10 @@ TEST_F(TextLayoutTest, LineSpacingAndSizesSetLineHeights)
 {
     LayoutOptions spaced;
     spaced.lineSpacing = 1.5f;
-    EXPECT_EQ(Lay(*mono, "a\nb", spaced).carets[2].y, 27.0f); // 18.125 x 1.5 = 27.19
+    EXPECT_EQ(Lay(*monospaced, "a\nb", spaced).carets[2].y, 27.0f); // 18.125 x 1.5 = 27.19
     LayoutOptions big;
     big.size = 32;
-    const Laid large = Lay(*mono, "a\nb", big);
+    const Laid large = Lay(*monospaced, "a\nb", big);
     EXPECT_EQ(large.lineHeights, (std::vector<float>{36, 36}));
     EXPECT_EQ(large.carets[2].y - large.carets[0].y, 36.0f);
     // Glyph tops are measured from the font's own ascent: lines of a larger
@@ -223,7 +223,7 @@ TEST_F(TextLayoutTest, LineSpacingAndSizesSetLineHeights)
     // A bigger size inside a line makes that line taller.
     LayoutOptions rich;
     rich.rich = true;
-    const Laid mixed = Lay(*mono, "a<size=32>b</size>\nc", rich);
+    const Laid mixed = Lay(*monospaced, "a<size=32>b</size>\nc", rich);
     ASSERT_EQ(mixed.lineHeights.size(), 2u);
     EXPECT_EQ(mixed.lineHeights[0], 36.0f);
     EXPECT_EQ(mixed.lineHeights[1], 18.0f);
@@ -234,7 +234,7 @@ TEST_F(TextLayoutTest, RichTextTagsTakeNoRoom)
     LayoutOptions rich;
     rich.rich = true;
     const std::string text = "a<b>b</b><color=#ff0000>c</color>d";
-    const Laid laid = Lay(*mono, text, rich);
+    const Laid laid = Lay(*monospaced, text, rich);
     ASSERT_TRUE(laid.fits);
     // Tag characters: width 0, caret where their tag began.
     EXPECT_EQ(laid.widths[1], 0.0f);
@@ -249,22 +249,22 @@ TEST_F(TextLayoutTest, RichTextTagsTakeNoRoom)
     EXPECT_EQ(laid.vertices[c * 4].color, ColorRGBA32(255, 0, 0, 255));
     EXPECT_EQ(laid.vertices[d * 4].color, ColorRGBA32(255, 255, 255, 255));
     // The bold "b" was rasterised bold.
-    EXPECT_TRUE(mono->HasCharacterInTexture('b', 0, kStyleBold));
+    EXPECT_TRUE(monospaced->HasCharacterInTexture('b', 0, kStyleBold));
 
     // Nested tags apply together and close in order.
-    const Laid nested = Lay(*mono, "<b><i>x</i></b>y", rich);
-    EXPECT_TRUE(mono->HasCharacterInTexture('x', 0, kStyleBoldAndItalic));
+    const Laid nested = Lay(*monospaced, "<b><i>x</i></b>y", rich);
+    EXPECT_TRUE(monospaced->HasCharacterInTexture('x', 0, kStyleBoldAndItalic));
     EXPECT_EQ(nested.carets[15].x, 10.0f);
 
     // Malformed markup: every tag shows as text.
     for (const char* text : {"<b>x", "<b><i>x</b></i>", "<x>y</x>", "<quad></quad>"})
     {
-        const Laid plain = Lay(*mono, text, rich);
+        const Laid plain = Lay(*monospaced, text, rich);
         EXPECT_EQ(plain.widths[0], 10.0f) << text;
         EXPECT_EQ(plain.carets[3].x, 30.0f) << text;
     }
     // Rich text off: tags are text too.
-    EXPECT_EQ(Lay(*mono, "<b>x</b>").carets[3].x, 30.0f);
+    EXPECT_EQ(Lay(*monospaced, "<b>x</b>").carets[3].x, 30.0f);
 }
 
 TEST_F(TextLayoutTest, QuadTagsDrawAnImageOfTheirMaterial)
@@ -274,15 +274,15 @@ TEST_F(TextLayoutTest, QuadTagsDrawAnImageOfTheirMaterial)
     const std::string text = "a<quad material=1 size=16 x=0.5 y=0 width=0.5 height=0.5>b";
     std::vector<UIVertex> vertices;
     const std::vector<uint16_t> chars = U16(text);
-    TextLayout layout(chars.data(), (int)chars.size(), *mono, ColorRGBA32(255, 255, 255, 255), 0, 0, FLT_MAX,
-                      true, 0, 1, 1, kTextAlignLeft, 4, true, false, vertices);
+    TextLayout layout(chars.data(), (int)chars.size(), *monospaced, ColorRGBA32(255, 255, 255, 255), 0, 0,
+                      FLT_MAX, true, 0, 1, 1, kTextAlignLeft, 4, true, false, vertices);
     ASSERT_TRUE(layout.Prepare());
     ASSERT_TRUE(layout.Run());
     EXPECT_EQ(layout.GetMaterialCount(), 2);
     ASSERT_EQ(layout.GetIndices(1).size(), 6u);
     const int quad = layout.GetIndices(1)[2] / 4; // b, b+1, ... : the third index is b
     EXPECT_EQ(quad, (int)text.find('>'));
-    const float ascent = mono->GetAscent();
+    const float ascent = monospaced->GetAscent();
     EXPECT_EQ(vertices[quad * 4].position.x, 10.0f);
     EXPECT_EQ(vertices[quad * 4 + 2].position.y, ascent);
     EXPECT_FLOAT_EQ(vertices[quad * 4 + 2].position.x - 10.0f, ascent); // square: width = height
@@ -293,8 +293,8 @@ TEST_F(TextLayoutTest, QuadTagsDrawAnImageOfTheirMaterial)
     LogCapture log;
     const std::vector<uint16_t> many = U16("<material=9>x</material>");
     std::vector<UIVertex> more;
-    TextLayout refused(many.data(), (int)many.size(), *mono, ColorRGBA32(255, 255, 255, 255), 0, 0, FLT_MAX,
-                       true, 0, 1, 1, kTextAlignLeft, 4, true, false, more);
+    TextLayout refused(many.data(), (int)many.size(), *monospaced, ColorRGBA32(255, 255, 255, 255), 0, 0,
+                       FLT_MAX, true, 0, 1, 1, kTextAlignLeft, 4, true, false, more);
     ASSERT_TRUE(refused.Prepare());
     EXPECT_TRUE(log.Contains("Only 8 materials are allowed per TextMesh.")) << log.Text();
     EXPECT_EQ(refused.GetMaterialCount(), 1);
@@ -305,8 +305,8 @@ TEST_F(TextLayoutTest, MissingCharactersKeepTheirSlot)
     // U+4E00 is in no Liberation face.
     std::vector<uint16_t> chars = {'a', 0x4E00, 'b'};
     std::vector<UIVertex> vertices;
-    TextLayout layout(chars.data(), 3, *mono, ColorRGBA32(255, 255, 255, 255), 0, 0, FLT_MAX, false, 0, 1, 1,
-                      kTextAlignLeft, 4, true, false, vertices);
+    TextLayout layout(chars.data(), 3, *monospaced, ColorRGBA32(255, 255, 255, 255), 0, 0, FLT_MAX, false, 0,
+                      1, 1, kTextAlignLeft, 4, true, false, vertices);
     ASSERT_TRUE(layout.Prepare());
     ASSERT_TRUE(layout.Run());
     EXPECT_EQ(layout.GetCharacterWidths()[1], 0.0f);
@@ -320,22 +320,22 @@ TEST_F(TextLayoutTest, HeightLimitStopsTheLayout)
 {
     LayoutOptions limited;
     limited.height = 40; // two lines of 18
-    Laid laid = Lay(*mono, "a\nb\nc\nd", limited);
+    Laid laid = Lay(*monospaced, "a\nb\nc\nd", limited);
     EXPECT_TRUE(laid.prepared);
     EXPECT_FALSE(laid.fits);
     EXPECT_EQ(Join(laid.lineStarts), "0 2");
     limited.outOfBounds = true;
-    laid = Lay(*mono, "a\nb\nc\nd", limited);
+    laid = Lay(*monospaced, "a\nb\nc\nd", limited);
     EXPECT_FALSE(laid.fits);
     EXPECT_EQ(Join(laid.lineStarts), "0 2 4 6");
     // Not even one line: Prepare says so.
     limited.height = 10;
-    EXPECT_FALSE(Lay(*mono, "a", limited).prepared);
+    EXPECT_FALSE(Lay(*monospaced, "a", limited).prepared);
     // Wrapping into the limit.
     LayoutOptions wrapped;
     wrapped.wrap = 35;
     wrapped.height = 40;
-    laid = Lay(*mono, "abcdefghij", wrapped);
+    laid = Lay(*monospaced, "abcdefghij", wrapped);
     EXPECT_FALSE(laid.fits);
     EXPECT_EQ(Join(laid.lineStarts), "0 3");
 }
@@ -343,7 +343,7 @@ TEST_F(TextLayoutTest, HeightLimitStopsTheLayout)
 TEST_F(TextLayoutTest, LongTextIsCutForSixteenBitIndices)
 {
     const std::string text(20000, 'x');
-    const Laid laid = Lay(*mono, text);
+    const Laid laid = Lay(*monospaced, text);
     EXPECT_EQ(laid.carets.size(), (size_t)TextLayout::kMaxCharacters + 1);
     EXPECT_EQ(laid.vertices.size(), (size_t)TextLayout::kMaxCharacters * 4 + 4);
 }
@@ -366,7 +366,7 @@ TEST_F(TextLayoutTest, GeneratorAnchorsTheBlockInItsRectangle)
         TextGenerationSettings settings;
         settings.anchor = c.anchor;
         settings.extents = Vector2f(200, 100);
-        generator.Populate("ab", mono, settings);
+        generator.Populate("ab", monospaced, settings);
         ASSERT_TRUE(generator.success);
         ASSERT_EQ(generator.characters.size(), 3u);
         EXPECT_EQ(generator.characters[0].cursorPos, c.firstCaret) << c.anchor;
@@ -403,7 +403,7 @@ TEST_F(TextLayoutTest, BestFitFindsTheLargestSizeThatFits)
         settings.resizeTextMinSize = 10;
         settings.resizeTextMaxSize = 40;
         settings.extents = c.extents;
-        generator.Populate("Hello", mono, settings);
+        generator.Populate("Hello", monospaced, settings);
         ASSERT_TRUE(generator.success);
         EXPECT_EQ(generator.fontSizeUsedForBestFit, c.size) << c.extents.x << " x " << c.extents.y;
     }
@@ -433,14 +433,14 @@ TEST_F(TextLayoutTest, SizesPastTheIntRangeTakeItsEnd)
         settings.resizeTextMinSize = c.minSize;
         settings.resizeTextMaxSize = c.maxSize;
         settings.extents = Vector2f(100, 100);
-        generator.Populate("Hi", mono, settings);
+        generator.Populate("Hi", monospaced, settings);
         EXPECT_EQ(generator.fontSizeUsedForBestFit, c.used);
         for (const UILineInfo& line : generator.lines)
             EXPECT_GE(line.height, 0);
     }
     LayoutOptions rich;
     rich.rich = true;
-    const Laid laid = Lay(*mono, "<size=99999999999>a</size>", rich);
+    const Laid laid = Lay(*monospaced, "<size=99999999999>a</size>", rich);
     EXPECT_TRUE(laid.prepared);
 }
 
