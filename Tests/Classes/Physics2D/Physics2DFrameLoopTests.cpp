@@ -5,6 +5,7 @@
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Physics2D.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Managed/VelmoEngine/SendMouseEvents.h"
 #include "Platform/Host/PlatformHost.h"
 #include "Platform/Nabrix/Corlib/Corlib.h"
 #include "Runtime/Objects/ComponentRequirement.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Rendering/Camera.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
@@ -67,6 +69,20 @@ struct Lander : VelmoEngine::ScriptBehaviour
             g_Events.push_back("Ray " + NameOf(hit.m_Collider));
     }
 };
+
+// Hears the mouse messages that reach a tapped 2D object.
+struct Tapped : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(Tapped);
+    void OnMouseDown() { g_Events.push_back(NameOf(this) + ".Down"); }
+    void OnMouseUpAsButton() { g_Events.push_back(NameOf(this) + ".UpAsButton"); }
+};
+
+NABRIX_DEFINE_CLASS(Tapped, VelmoEngine::ScriptBehaviour, "Physics2DLoopGame", "", "Tapped")
+{
+    b.Method<&Tapped::OnMouseDown>("OnMouseDown");
+    b.Method<&Tapped::OnMouseUpAsButton>("OnMouseUpAsButton");
+}
 
 NABRIX_DEFINE_CLASS(Lander, VelmoEngine::ScriptBehaviour, "Physics2DLoopGame", "", "Lander")
 {
@@ -148,5 +164,44 @@ TEST_F(Physics2DFrameLoopTest, ABoxFallsThroughATriggerOntoTheFloorInThePlayersF
     EXPECT_NEAR(g_RestingY, 0.25f, 0.03f) << "the box rests on the floor";
     for (const CapturedConsoleText& entry : log.Entries())
         EXPECT_GT(entry.level, kConsoleLevelWarning) << entry.text;
+}
+
+// Two tappable 2D tiles under an orthographic camera, as the game's stage
+// shows them: the screen is 375 x 667 points on 750 x 1334 pixels and the
+// camera shows 5 units above and below its centre, so x = 150 points lies
+// over the left tile and 230 over the right one.
+void LoadTappableTiles()
+{
+    Velmo::GameObject* eye = CreateGameObject("Eye", "Transform", nullptr);
+    eye->GetTransform()->SetLocalPosition(Vector3f(0, 0, -10));
+    std::string error;
+    auto* camera = static_cast<::Camera*>(AddComponent(*eye, ::Camera::kClassID, nullptr, &error));
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(5);
+    camera->SetEventMask(1);
+    for (auto [name, x] : {std::pair<const char*, float>{"left", -1.0f}, {"right", 1.0f}})
+    {
+        Velmo::GameObject* tile = MakeObject(name, Vector3f(x, 0, 0), Vector2f(1, 1), false);
+        AddComponent(*tile, kClassIDScriptBehaviour, Physics2DLoop::Tapped::StaticClass(), &error);
+    }
+}
+
+TEST_F(Physics2DFrameLoopTest, TapsReachTheScriptsOfThe2DCollidersUnderThePointer)
+{
+    GetPlayerServices().loadFirstLevel = &LoadTappableTiles;
+    VelmoEngine::SendMouseEvents::ResetState();
+    UseReplay("2 down 0 150 333\n"
+              "3 up 0 150 333\n"
+              "5 down 0 230 333\n"
+              "6 up 0 230 333\n"
+              "8 down 0 20 333\n"
+              "9 up 0 20 333\n");
+    Host().SetFrameLimit(11);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    const std::vector<std::string> expected = {"left.Down", "left.UpAsButton", "right.Down",
+                                               "right.UpAsButton"};
+    EXPECT_EQ(Physics2DLoop::g_Events, expected) << log.Text();
+    VelmoEngine::SendMouseEvents::ResetState();
 }
 } // namespace

@@ -2,7 +2,9 @@
 // its picture is the sample level (camera, sprites cut from the generated
 // atlas with one turned by the sample's script, the textured cube, a canvas
 // with the click counter and a button); replayed taps on the button count
-// on the screen, and the second tap loads the second level.
+// on the screen, and the second tap loads the second level, where a
+// kinematic walker steps over a row of trigger tiles, counting what it
+// enters and leaves, beside a star that counts the taps that reach it.
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
 
@@ -10,7 +12,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -71,6 +75,54 @@ TEST(SamplePlayerTest, TheSampleIsDrawnAndItsButtonCountsTapsThenLoadsTheSecondL
         EXPECT_TRUE(MatchesReferenceImage(c.reference, frame.pixels.data(), frame.width, frame.height, 8));
     }
 }
+// The lines the second level's scripts log for their 2D physics messages and
+// taps, in the order they came.
+std::vector<std::string> PhysicsMessages(const std::string& output)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("walker ", 0) == 0 || line.rfind("tap target ", 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+// Two taps on the button load the second level during frame 10; the walker
+// starts on the first of the four tiles and moves one tile every 10 frames
+// from its first frame, and the taps at frames 40 and 44 land on the star
+// (its centre is 2 units below the screen's, 133 points at 66.7 points a
+// unit), the one at 50 beside it. The messages come in the fixed steps
+// after each move, the tiles' enters and exits of one step by pair key.
+TEST(SamplePlayerTest, TheWalkerCountsTheTilesItCrossesAndTheStarItsTapsInTheSecondLevel)
+{
+    PlayerFolder folder("velmo-sample-walker", VELMO_PLAYER_PATH);
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(CopyBuiltDataFolder(folder.DataFolder()));
+    const std::string replay = folder.DataFolder() + "/../walk.replay";
+    std::ofstream out(replay);
+    out << "5 " << kTap << "5 " << kLift << "10 " << kTap << "10 " << kLift //
+        << "40 down 0 187 467\n41 up 0 187 467\n"
+        << "44 down 0 195 480\n45 up 0 195 480\n"
+        << "50 down 0 40 467\n51 up 0 40 467\n";
+    out.close();
+    const PlayerFrame frame = folder.RunForFrame({"-frames", "60", "-replay", replay});
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    ASSERT_TRUE(frame.read) << frame.output;
+    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    const std::vector<std::string> expected = {
+        "walker entered Tile 1 at frame 12", "walker left Tile 1 at frame 23",
+        "walker entered Tile 2 at frame 23", "walker left Tile 2 at frame 33",
+        "walker entered Tile 3 at frame 33", "tap target tapped at frame 40",
+        "walker left Tile 3 at frame 43",    "walker entered Tile 4 at frame 43",
+        "tap target tapped at frame 44",     "walker entered Tile 3 at frame 53",
+        "walker left Tile 4 at frame 53",
+    };
+    EXPECT_EQ(PhysicsMessages(frame.output), expected) << frame.output;
+    // "Entered: 5  Left: 4" and "Taps: 2" on the screen.
+    EXPECT_TRUE(MatchesReferenceImage("Sample/sample-second-level-walker.png", frame.pixels.data(),
+                                      frame.width, frame.height, 8));
+}
+
 // The sprites' tight meshes and the rest of the level draw the same picture
 // on the ES 2.0 device, on a real ES 2.0 context (the player asks for 3.0
 // first and is refused).

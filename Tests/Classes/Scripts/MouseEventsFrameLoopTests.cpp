@@ -90,6 +90,9 @@ struct StripHitTest : IMouseHitTest
     }
 };
 StripHitTest g_Hits3D, g_Hits2D;
+// The hit tests the modules registered, put back after each test.
+VelmoEngine::IMouseHitTest* g_Registered3D = nullptr;
+VelmoEngine::IMouseHitTest* g_Registered2D = nullptr;
 
 Velmo::GameObject* MakeTarget(const char* name)
 {
@@ -130,13 +133,15 @@ protected:
         g_Hits2D = StripHitTest();
         g_Hits2D.answers = false;
         SendMouseEvents::ResetState();
+        g_Registered3D = SendMouseEvents::GetMouseHitTest(SendMouseEvents::m_HitIndexPhysics3D);
+        g_Registered2D = SendMouseEvents::GetMouseHitTest(SendMouseEvents::m_HitIndexPhysics2D);
         SendMouseEvents::SetMouseHitTest(SendMouseEvents::m_HitIndexPhysics3D, &g_Hits3D);
         SendMouseEvents::SetMouseHitTest(SendMouseEvents::m_HitIndexPhysics2D, &g_Hits2D);
     }
     void TearDown() override
     {
-        SendMouseEvents::SetMouseHitTest(SendMouseEvents::m_HitIndexPhysics3D, nullptr);
-        SendMouseEvents::SetMouseHitTest(SendMouseEvents::m_HitIndexPhysics2D, nullptr);
+        SendMouseEvents::SetMouseHitTest(SendMouseEvents::m_HitIndexPhysics3D, g_Registered3D);
+        SendMouseEvents::SetMouseHitTest(SendMouseEvents::m_HitIndexPhysics2D, g_Registered2D);
         SendMouseEvents::ResetState();
         g_Hits3D.queries.clear();
         g_Hits2D.queries.clear();
