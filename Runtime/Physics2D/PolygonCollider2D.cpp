@@ -3,6 +3,8 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Meshes/GameObjectBounds.h"
+#include "Runtime/Meshes/Sprite.h"
+#include "Runtime/Meshes/SpriteRenderer.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Physics2D/Physics2DMath.h"
@@ -137,6 +139,20 @@ void PolygonCollider2D::Reset()
 
 void PolygonCollider2D::SetupAsNewComponent()
 {
+    // On a sprite, the collider takes the outline of the sprite's opaque
+    // pixels; otherwise a pentagon around the visible bounds.
+    SpriteRenderer* renderer =
+        GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<SpriteRenderer>() : nullptr;
+    if (Sprite* sprite = renderer != nullptr ? (Sprite*)renderer->GetSprite() : nullptr)
+    {
+        std::vector<std::vector<Vector2f>> outline;
+        sprite->GenerateOutline(200, 1, outline, 0, 0.25f);
+        if (!outline.empty())
+        {
+            m_Poly.m_Paths = std::move(outline);
+            return;
+        }
+    }
     AABB bounds;
     if (GetGameObjectPtr() != nullptr && GetGameObjectLocalBounds(GetGameObject(), bounds))
     {
