@@ -179,7 +179,11 @@ void Collider2D::CreateFixtures(b2FixtureDef& def, b2Body* body, const std::vect
     def.friction = friction;
     def.restitution = restitution;
     def.restitutionThreshold = GetPhysics2DTuning().velocityThreshold;
-    def.density = 1.0f;
+    // Fixtures carry no density: Box2D then never works out a body's mass
+    // itself (its own sum asserts when a shape far from the body's origin
+    // leaves no inertia about the centre); Rigidbody2D::ApplyMassData sets
+    // mass, centre and inertia from the shapes instead.
+    def.density = 0.0f;
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     def.isSensor = m_IsTrigger;
     if (shapes == nullptr)

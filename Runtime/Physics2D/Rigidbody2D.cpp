@@ -283,10 +283,12 @@ void Rigidbody2D::ApplyMassData()
     float inertiaAtOrigin = 0;
     for (b2Fixture* f = m_Body->GetFixtureList(); f != nullptr; f = f->GetNext())
     {
-        if (f->GetDensity() == 0 || f->IsSensor())
+        if (f->IsSensor())
             continue;
+        // Every shape at unit density: the body's mass is m_Mass whatever
+        // their areas, and they only share it out.
         b2MassData md;
-        f->GetMassData(&md);
+        f->GetShape()->ComputeMass(&md, 1.0f);
         shapeMass += md.mass;
         weightedCenter += md.mass * md.center;
         inertiaAtOrigin += md.I;

@@ -20,7 +20,12 @@
 #include <box2d/b2_body.h>
 #include <box2d/b2_world.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace
@@ -85,6 +90,30 @@ TEST(Physics2DFileTest, StoredObjectsLoadIntoAWorkingWorldAndDamagedCopiesNeverA
         std::vector<uint8_t> damaged = scene;
         damaged[i] ^= 0xA5;
         fuzzer.Run(damaged.data(), damaged.size());
+    }
+    EXPECT_EQ(GetPhysics2DWorld()->GetBodyCount(), 1);
+}
+
+// Every input with which the fuzz target once found a fault loads, steps
+// and unloads (Tests/Fixtures/Fuzz/Physics2D).
+TEST(Physics2DFileTest, InputsTheFuzzerFoundLoadAndStepWithoutAnAbort)
+{
+    const std::string folder = std::string(VELMO_SOURCE_DIR) + "/Tests/Fixtures/Fuzz/Physics2D";
+    std::vector<std::string> inputs;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file())
+            inputs.push_back(entry.path().string());
+    std::sort(inputs.begin(), inputs.end());
+    ASSERT_FALSE(inputs.empty());
+    Physics2DFuzzer fuzzer;
+    LogCapture quiet;
+    for (const std::string& input : inputs)
+    {
+        SCOPED_TRACE(input);
+        std::ifstream in(input, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+        fuzzer.Run(bytes.data(), bytes.size());
     }
     EXPECT_EQ(GetPhysics2DWorld()->GetBodyCount(), 1);
 }
