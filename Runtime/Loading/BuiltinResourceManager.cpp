@@ -4,13 +4,15 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Serialization/PersistentManager.h"
-#include "Runtime/Shaders/Shader.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace
 {
+int32_t g_TableClassID = -1;
+Object* (*g_TableLookup)(const char*) = nullptr;
+
 BuiltinResourceManager* g_BuiltinResourceManager = nullptr;
 
 const char kBuiltinResourceFile[] = "Library/velmo default resources";
@@ -163,15 +165,21 @@ void BuiltinResourceManager::RegisterResources()
     std::sort(m_Entries.begin(), m_Entries.end(), EntryLess);
 }
 
+void BuiltinResourceManager::SetEngineTableLookup(int32_t classID, Object* (*lookup)(const char* name))
+{
+    g_TableClassID = classID;
+    g_TableLookup = lookup;
+}
+
 Object* BuiltinResourceManager::GetResource(int32_t classID, const std::string& name)
 {
     if (!m_AccessOpen && !IsEarlyName(name))
         return nullptr;
     // Built-in shaders have one source, the engine's own table: the file's
     // entry stands for that object.
-    if (classID == Shader::kClassID)
-        if (Shader* shader = GetBuiltinShaderResource(name.c_str()))
-            return shader;
+    if (classID == g_TableClassID && g_TableLookup != nullptr)
+        if (Object* object = g_TableLookup(name.c_str()))
+            return object;
     Entry probe{name.c_str(), classID, 0, 0};
     auto it = std::lower_bound(m_Entries.begin(), m_Entries.end(), probe, EntryLess);
     if (it != m_Entries.end() && name == it->name && it->classID == classID)

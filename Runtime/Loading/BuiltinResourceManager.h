@@ -15,6 +15,11 @@ class Object;
 class BuiltinResourceManager
 {
 public:
+    // Built-in objects of one class (the shaders) come from the engine's own
+    // table rather than the file: the layer that owns the table installs
+    // its lookup, which answers null for a name it does not know.
+    static void SetEngineTableLookup(int32_t classID, Object* (*lookup)(const char* name));
+
     struct Entry
     {
         const char* name;

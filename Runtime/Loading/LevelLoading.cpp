@@ -14,7 +14,6 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/DelayedCallManager.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/Rendering/LightmapSettings.h"
 #include "Runtime/Serialization/AwakeQueue.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/RemapPPtrTransfer.h"
@@ -23,6 +22,8 @@
 
 namespace
 {
+void (*g_AdditiveLightmapsStep)(Object*) = nullptr;
+
 void DestroyIfAlive(InstanceID instanceID)
 {
     if (Object* object = Object::FindLoadedObject(instanceID))
@@ -144,6 +145,11 @@ void ActivateLevel(const std::string& levelPath, AwakeQueue& awakeQueue)
     CleanupAfterLevelLoad();
 }
 
+void SetAdditiveLightmapsStep(void (*step)(Object* loadedSettings))
+{
+    g_AdditiveLightmapsStep = step;
+}
+
 void ActivateAdditiveLevel(const std::string& levelPath, AwakeQueue& awakeQueue)
 {
     EnterQueuedObjects(awakeQueue);
@@ -155,9 +161,8 @@ void ActivateAdditiveLevel(const std::string& levelPath, AwakeQueue& awakeQueue)
         Object* object = Object::FindLoadedObject(entry.instanceID);
         if (object != nullptr && object->GetClassID() == 157)
         {
-            LightmapSettings* current = GetLightmapSettings();
-            if (current != nullptr && current != object)
-                current->AppendLightmaps(static_cast<LightmapSettings*>(object)->GetLightmaps());
+            if (g_AdditiveLightmapsStep != nullptr)
+                g_AdditiveLightmapsStep(object);
             DestroyObjectWithChecks(object);
             break;
         }

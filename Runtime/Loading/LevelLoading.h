@@ -7,12 +7,17 @@
 #include <vector>
 
 class AwakeQueue;
+class Object;
 
 // Destroys every scene game object that is neither persistent nor DontSave
 // (roots first) and the level managers; prints "UnloadTime".
 void UnloadLevel();
 void ActivateLevel(const std::string& levelPath, AwakeQueue& awakeQueue);
 void ActivateAdditiveLevel(const std::string& levelPath, AwakeQueue& awakeQueue);
+// An additively loaded level's lightmap settings object (class 157) goes
+// through this step before it is destroyed: the rendering layer installs
+// one that appends its lightmaps to the current settings.
+void SetAdditiveLightmapsStep(void (*step)(Object* loadedSettings));
 void ActivateFirstScene(AwakeQueue& awakeQueue);
 void CloseLevelFileAndAwake(const std::string& levelPath, AwakeQueue& awakeQueue);
 void CleanupAfterLevelLoad();

@@ -6,8 +6,6 @@
 #include "Runtime/Math/Intersection.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/Transform.h"
-#include "Runtime/Rendering/Camera.h"
-#include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Shaders/PropertyBlock.h"
@@ -17,6 +15,8 @@
 
 namespace
 {
+LineRenderer::CurrentCameraMatrices g_CurrentCameraMatrices = nullptr;
+
 constexpr uint32_t kLineMetaFlag = 2048;
 // Position, colour, uv0.
 constexpr uint32_t kLineChannels =
@@ -209,14 +209,18 @@ void LineRenderer::BuildStrip(const LineParameters& parameters, const Vector3f* 
     }
 }
 
+void LineRenderer::SetCurrentCameraMatrices(CurrentCameraMatrices function)
+{
+    g_CurrentCameraMatrices = function;
+}
+
 void LineRenderer::Render(int, const VertexChannelBindings& channels)
 {
     const int count = int(m_Positions.size());
     if (count < 2 || !IsGfxDevice())
         return;
-    CameraRegistry* registry = GetCameraRegistryPointer();
-    Camera* camera = registry != nullptr ? registry->GetCurrentCamera() : nullptr;
-    if (camera == nullptr)
+    Matrix4x4f worldToCamera, cameraToWorld;
+    if (g_CurrentCameraMatrices == nullptr || !g_CurrentCameraMatrices(worldToCamera, cameraToWorld))
         return;
     std::vector<Vector3f> points(m_Positions);
     if (!m_UseWorldSpace)
@@ -229,10 +233,10 @@ void LineRenderer::Render(int, const VertexChannelBindings& channels)
     if (!vbo.GetChunk(kLineChannels, 2 * count, 0, kDrawTriangleStrip, &vertices, nullptr) ||
         vertices == nullptr)
         return;
-    m_Parameters.cameraMatrix = camera->GetWorldToCameraMatrix();
+    m_Parameters.cameraMatrix = worldToCamera;
     BuildStrip(m_Parameters, points.data(), count, static_cast<LineStripVertex*>(vertices));
     vbo.ReleaseChunk(2 * count, 0);
-    device.SetWorldMatrix(camera->GetCameraToWorldMatrix().GetPtr());
+    device.SetWorldMatrix(cameraToWorld.GetPtr());
     if (GetPropertyBlock() != nullptr)
         device.SetMaterialProperties(*GetPropertyBlock());
     vbo.DrawChunk(channels);

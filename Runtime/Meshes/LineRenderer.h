@@ -41,6 +41,11 @@ public:
     LineRenderer(MemoryLabel label, ObjectCreationMode mode);
     ~LineRenderer() override;
     static void InitializeClass();
+    // The camera being drawn (the rendering layer above installs the answer):
+    // its world-to-camera and camera-to-world matrices, or false when no
+    // camera is current.
+    using CurrentCameraMatrices = bool (*)(Matrix4x4f& worldToCamera, Matrix4x4f& cameraToWorld);
+    static void SetCurrentCameraMatrices(CurrentCameraMatrices function);
 
     void Reset() override;
     void AwakeAfterLoad(int awakeMode) override;

@@ -9,6 +9,7 @@
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Serialization/TransferFunctions.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertyBlock.h"
 
 #include <algorithm>
@@ -240,6 +241,15 @@ void UnlinkNode(RendererListNode& node)
 
 InstantiateMaterialForRendererFunction gInstantiateMaterial = nullptr;
 
+// A renderer's material property makes its own copy through here.
+int32_t InstantiateMaterialForRenderer(int32_t materialID, Renderer* renderer, bool quiet)
+{
+    Material* source = ObjectCast<Material>(InstanceIDToObject(materialID));
+    Material* copy = Material::InstantiateForRenderer(
+        source, renderer != nullptr ? renderer->GetInstanceID() : 0, quiet ? 1 : 0);
+    return copy != nullptr ? copy->GetInstanceID() : 0;
+}
+
 void OnHandleMoved(BaseRenderer* renderer, int handle)
 {
     static_cast<Renderer*>(renderer)->SetSceneHandle(handle);
@@ -332,6 +342,7 @@ void BaseRenderer::ComputeCustomPropertiesHash(const PropertyBlock* block)
 void Renderer::InitializeClass()
 {
     RendererScene::SetHandleMovedFunction(&OnHandleMoved);
+    SetInstantiateMaterialForRendererFunction(&InstantiateMaterialForRenderer);
     Velmo::GameObject::InstallMessageRegistry(kClassID, kOnTransformChanged, &HandleTransformChanged,
                                               kMessageParameterInt);
     Velmo::GameObject::InstallMessageRegistry(kClassID, kOnLayersChanged, &HandleLayersChanged, 0);

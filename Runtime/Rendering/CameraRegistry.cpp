@@ -1,6 +1,7 @@
 #include "Runtime/Rendering/CameraRegistry.h"
 
 #include "Runtime/Meshes/BaseRenderer.h"
+#include "Runtime/Meshes/LineRenderer.h"
 #include "Runtime/Player/BehaviourManager.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CullingOutput.h"
@@ -236,3 +237,23 @@ std::vector<Camera*> CameraRegistry::GetAllCameras() const
         result.push_back(ResolveCamera(id));
     return result;
 }
+
+namespace
+{
+bool CurrentCameraMatrices(Matrix4x4f& worldToCamera, Matrix4x4f& cameraToWorld)
+{
+    CameraRegistry* registry = GetCameraRegistryPointer();
+    Camera* camera = registry != nullptr ? registry->GetCurrentCamera() : nullptr;
+    if (camera == nullptr)
+        return false;
+    worldToCamera = camera->GetWorldToCameraMatrix();
+    cameraToWorld = camera->GetCameraToWorldMatrix();
+    return true;
+}
+
+// Line renderers face the camera being drawn.
+struct InstallCurrentCameraMatrices
+{
+    InstallCurrentCameraMatrices() { LineRenderer::SetCurrentCameraMatrices(&CurrentCameraMatrices); }
+} g_InstallCurrentCameraMatrices;
+} // namespace

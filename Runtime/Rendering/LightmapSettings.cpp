@@ -4,6 +4,7 @@
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Loading/LevelLoading.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Settings/QualitySettings.h"
@@ -192,3 +193,19 @@ template <class TransferFunction> void LightmapSettings::Transfer(TransferFuncti
 
 VELMO_IMPLEMENT_OBJECT_SERIALIZE(LightmapSettings)
 VELMO_CLASS_PREREGISTRATION(LightmapSettings, LightmapSettings::PreRegister())
+
+namespace
+{
+// An additive level's lightmaps join the current ones.
+void AppendAdditiveLightmaps(Object* loaded)
+{
+    LightmapSettings* current = GetLightmapSettings();
+    if (current != nullptr && current != loaded && loaded->GetClassID() == LightmapSettings::kClassID)
+        current->AppendLightmaps(static_cast<LightmapSettings*>(loaded)->GetLightmaps());
+}
+
+struct InstallAdditiveLightmapsStep
+{
+    InstallAdditiveLightmapsStep() { SetAdditiveLightmapsStep(&AppendAdditiveLightmaps); }
+} g_InstallAdditiveLightmapsStep;
+} // namespace

@@ -1,7 +1,6 @@
 #include "Runtime/Shaders/Material.h"
 
 #include "Runtime/Core/Logging.h"
-#include "Runtime/Meshes/Renderer.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/ObjectDefines.h"
 #include "Runtime/Serialization/TransferFunctions.h"
@@ -739,24 +738,13 @@ VELMO_IMPLEMENT_OBJECT_SERIALIZE(Material)
 
 namespace
 {
-// A renderer's material property makes its own copy through here.
-int32_t InstantiateMaterialForRenderer(int32_t materialID, Renderer* renderer, bool quiet)
-{
-    Material* source = ObjectCast<Material>(InstanceIDToObject(materialID));
-    Material* copy = Material::InstantiateForRenderer(
-        source, renderer != nullptr ? renderer->GetInstanceID() : 0, quiet ? 1 : 0);
-    return copy != nullptr ? copy->GetInstanceID() : 0;
-}
-
 void InitializeMaterialClass()
 {
-    SetInstantiateMaterialForRendererFunction(&InstantiateMaterialForRenderer);
     ClearScriptPassSetup();
 }
 
 void CleanupMaterialClass()
 {
-    SetInstantiateMaterialForRendererFunction(nullptr);
     ClearScriptPassSetup();
     s_Default = s_Hidden = 0;
 }

@@ -636,3 +636,20 @@ struct InstallFailedShaderStep
     InstallFailedShaderStep() { SetPlayerLoopFailedShaderStep(&Shader::ReleaseQueuedRuntimeShaders); }
 } g_InstallFailedShaderStep;
 } // namespace
+
+namespace
+{
+Object* LookUpBuiltinShader(const char* name)
+{
+    return GetBuiltinShaderResource(name);
+}
+
+// The built-in resources answer shader names from the engine's own table.
+struct InstallBuiltinShaderLookup
+{
+    InstallBuiltinShaderLookup()
+    {
+        BuiltinResourceManager::SetEngineTableLookup(Shader::kClassID, &LookUpBuiltinShader);
+    }
+} g_InstallBuiltinShaderLookup;
+} // namespace

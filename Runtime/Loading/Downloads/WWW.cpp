@@ -1,13 +1,18 @@
 #include "Runtime/Loading/Downloads/WWW.h"
 
+#include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MonotonicTime.h"
 #include "Runtime/Loading/WebStream/WebStreamLoader.h"
 #include "Runtime/Objects/BaseObject.h"
-#include "Runtime/Platform/iOS/iPhoneWWW.h"
 #include "Runtime/Player/DelayedCallManager.h"
 #include "Runtime/Serialization/SerializedFile.h"
 
 #include <cstring>
+
+namespace
+{
+WWW::RequestFactory g_RequestFactory = nullptr;
+}
 
 WWW* WWW::Create(const char* url, const void* postData, int32_t postLength, const WWWHeaders& headers,
                  bool cached, int32_t version, uint32_t crc)
@@ -17,8 +22,18 @@ WWW* WWW::Create(const char* url, const void* postData, int32_t postLength, cons
     // version; the test is of the first four bytes.
     if (url != nullptr && std::strlen(url) >= 4 && std::memcmp(url, "http", 4) == 0)
         copy[kVersionHeader] = GetEngineVersionString();
-    return new iPhoneWWW(url != nullptr ? url : "", static_cast<const uint8_t*>(postData), postLength, copy,
-                         cached, version, crc);
+    if (g_RequestFactory == nullptr)
+    {
+        ErrorString("WWW: no platform request class is installed");
+        return nullptr;
+    }
+    return g_RequestFactory(url != nullptr ? url : "", static_cast<const uint8_t*>(postData), postLength,
+                            copy, cached, version, crc);
+}
+
+void WWW::SetRequestFactory(RequestFactory factory)
+{
+    g_RequestFactory = factory;
 }
 
 WWW::WWW(bool cached, int32_t version, uint32_t crc) : m_Cached(cached), m_Version(version), m_CRC(crc) {}

@@ -43,6 +43,12 @@ public:
     static WWW* Create(const char* url, const void* postData, int32_t postLength, const WWWHeaders& headers,
                        bool cached, int32_t version, uint32_t crc);
 
+    // The platform layer makes the request objects: it installs its maker at
+    // start-up (the downloads sit below it). Without one, Create fails.
+    using RequestFactory = WWW* (*)(const char* url, const uint8_t* postData, int32_t postLength,
+                                    const WWWHeaders& headers, bool cached, int32_t version, uint32_t crc);
+    static void SetRequestFactory(RequestFactory factory);
+
     WWW(const WWW&) = delete;
     WWW& operator=(const WWW&) = delete;
 

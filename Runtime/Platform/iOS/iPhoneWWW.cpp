@@ -179,3 +179,18 @@ void VelmoWWWReportFinished(void* udata)
 {
     static_cast<iPhoneWWW*>(udata)->ReportFinished();
 }
+
+namespace
+{
+WWW* MakeRequest(const char* url, const uint8_t* postData, int32_t postLength, const WWWHeaders& headers,
+                 bool cached, int32_t version, uint32_t crc)
+{
+    return new iPhoneWWW(url, postData, postLength, headers, cached, version, crc);
+}
+
+// Downloads are made by this class from the start of the process.
+struct InstallRequestFactory
+{
+    InstallRequestFactory() { WWW::SetRequestFactory(&MakeRequest); }
+} g_InstallRequestFactory;
+} // namespace

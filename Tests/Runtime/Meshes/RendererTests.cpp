@@ -95,7 +95,7 @@ TEST_F(RendererTest, MaterialSlotsSubsetIndicesAndSortKey)
     EXPECT_EQ(renderer->GetSortKey() & 0xFFFF, 0u);
 
     // Without a materials module the shared material is kept. (The material
-    // class installs one when it starts: take it away for this check.)
+    // renderer class installs one when it starts: take it away for this check.)
     SetInstantiateMaterialForRendererFunction(nullptr);
     renderer->SetMaterial(0, 1234);
     EXPECT_EQ(renderer->GetOwnMaterialCopy(0, false), 1234);
