@@ -85,13 +85,16 @@ Physics2DFuzzCounts Physics2DFuzzer::Run(const uint8_t* data, size_t size)
     if (SerializedFile* file = manager.GetSerializedFile(kInputName))
         file->GetLoadableObjectIDs(locals);
     manager.Unlock();
-    std::vector<Object*> loaded;
+    // Kept by identifier: loading one object may destroy another already
+    // loaded (a game object's surplus transform, say).
+    std::vector<InstanceID> loaded;
     for (int32_t local : locals)
     {
-        Object* object = InstanceIDToObject(manager.InstanceIDFromPathAndLocalID(kInputName, local));
+        const InstanceID id = manager.InstanceIDFromPathAndLocalID(kInputName, local);
+        Object* object = InstanceIDToObject(id);
         if (object == nullptr)
             continue;
-        loaded.push_back(object);
+        loaded.push_back(id);
         // A 2D settings object of the file becomes the world's settings.
         if (object->IsDerivedFrom(Physics2DSettings::kClassID) &&
             GetManagerFromSlot(kPhysics2DSettingsSlot) == nullptr)
@@ -99,11 +102,12 @@ Physics2DFuzzCounts Physics2DFuzzer::Run(const uint8_t* data, size_t size)
     }
     // As a level's objects: no longer the file's, and the stored active game
     // objects activated (which awakes their components into the world).
-    for (Object* object : loaded)
-        Object::SetIsPersistent(object, false);
-    for (Object* object : loaded)
+    for (InstanceID id : loaded)
+        if (Object* object = Object::FindLoadedObject(id))
+            Object::SetIsPersistent(object, false);
+    for (InstanceID id : loaded)
     {
-        auto* go = ObjectCast<Velmo::GameObject>(object);
+        auto* go = ObjectCast<Velmo::GameObject>(Object::FindLoadedObject(id));
         if (go != nullptr && go->IsActive())
         {
             go->Deactivate(kNormalDeactivate);
@@ -112,8 +116,8 @@ Physics2DFuzzCounts Physics2DFuzzer::Run(const uint8_t* data, size_t size)
     }
     // A level activates all its objects in one pass; here a joint may have
     // come before its connected body, so joints are built once more.
-    for (Object* object : loaded)
-        if (auto* joint = ObjectCast<Joint2D>(object))
+    for (InstanceID id : loaded)
+        if (auto* joint = ObjectCast<Joint2D>(Object::FindLoadedObject(id)))
             joint->RecreateJoint(false);
     Physics2DFuzzCounts counts;
     if (b2World* box2d = GetPhysics2DWorld())
