@@ -675,7 +675,36 @@
     X(GUIUtility_get_keyboardControl, "VelmoEngine.GUIUtility", "get_keyboardControl", "()")                 \
     X(GUIUtility_set_keyboardControl, "VelmoEngine.GUIUtility", "set_keyboardControl", "(System.Int32)")     \
     X(GUIUtility_get_systemCopyBuffer, "VelmoEngine.GUIUtility", "get_systemCopyBuffer", "()")               \
-    X(GUIUtility_set_systemCopyBuffer, "VelmoEngine.GUIUtility", "set_systemCopyBuffer", "(System.String)")
+    X(GUIUtility_set_systemCopyBuffer, "VelmoEngine.GUIUtility", "set_systemCopyBuffer", "(System.String)")  \
+    X(GUIUtility_GetControlID, "VelmoEngine.GUIUtility", "GetControlID",                                     \
+      "(System.Int32,VelmoEngine.FocusType)")                                                                \
+    X(GUIUtility_INTERNAL_CALL_Internal_GetNextControlID2, "VelmoEngine.GUIUtility",                         \
+      "INTERNAL_CALL_Internal_GetNextControlID2", "(System.Int32,VelmoEngine.FocusType,VelmoEngine.Rect&)")  \
+    X(GUIUtility_Internal_GetHotControl, "VelmoEngine.GUIUtility", "Internal_GetHotControl", "()")           \
+    X(GUIUtility_Internal_SetHotControl, "VelmoEngine.GUIUtility", "Internal_SetHotControl",                 \
+      "(System.Int32)")                                                                                      \
+    X(GUIUtility_Internal_ExitGUI, "VelmoEngine.GUIUtility", "Internal_ExitGUI", "()")                       \
+    X(GUIUtility_Internal_GetGUIDepth, "VelmoEngine.GUIUtility", "Internal_GetGUIDepth", "()")               \
+    X(GUIUtility_get_mouseUsed, "VelmoEngine.GUIUtility", "get_mouseUsed", "()")                             \
+    X(GUIUtility_set_mouseUsed, "VelmoEngine.GUIUtility", "set_mouseUsed", "(System.Boolean)")
+
+// VelmoEngine.GUI, GUIClip and Gizmos (Runtime/Bindings/IMGUIBindings.cpp)
+#define VELMO_IMGUI_INTERNAL_CALLS(X)                                                                        \
+    X(GUI_INTERNAL_get_color, "VelmoEngine.GUI", "INTERNAL_get_color", "(VelmoEngine.Color&)")               \
+    X(GUI_INTERNAL_set_color, "VelmoEngine.GUI", "INTERNAL_set_color", "(VelmoEngine.Color&)")               \
+    X(GUI_INTERNAL_set_backgroundColor, "VelmoEngine.GUI", "INTERNAL_set_backgroundColor",                   \
+      "(VelmoEngine.Color&)")                                                                                \
+    X(GUI_set_changed, "VelmoEngine.GUI", "set_changed", "(System.Boolean)")                                 \
+    X(GUI_get_enabled, "VelmoEngine.GUI", "get_enabled", "()")                                               \
+    X(GUI_set_enabled, "VelmoEngine.GUI", "set_enabled", "(System.Boolean)")                                 \
+    X(GUI_Internal_SetTooltip, "VelmoEngine.GUI", "Internal_SetTooltip", "(System.String)")                  \
+    X(GUI_SetNextControlName, "VelmoEngine.GUI", "SetNextControlName", "(System.String)")                    \
+    X(GUI_FocusControl, "VelmoEngine.GUI", "FocusControl", "(System.String)")                                \
+    X(GUI_get_usePageScrollbars, "VelmoEngine.GUI", "get_usePageScrollbars", "()")                           \
+    X(GUI_InternalRepaintEditorWindow, "VelmoEngine.GUI", "InternalRepaintEditorWindow", "()")               \
+    X(GUIClip_INTERNAL_CALL_Push, "VelmoEngine.GUIClip", "INTERNAL_CALL_Push",                               \
+      "(VelmoEngine.Rect&,VelmoEngine.Vector2&,VelmoEngine.Vector2&,System.Boolean)")                        \
+    X(GUIClip_Pop, "VelmoEngine.GUIClip", "Pop", "()")
 
 // VelmoEngine.RenderTexture (Runtime/Bindings/RenderTextureBindings.cpp)
 #define VELMO_RENDERTEXTURE_INTERNAL_CALLS(X)                                                                \
@@ -852,6 +881,7 @@
     VELMO_SPRITE_INTERNAL_CALLS(X)                                                                           \
     VELMO_EVENT_INTERNAL_CALLS(X)                                                                            \
     VELMO_GUIUTILITY_INTERNAL_CALLS(X)                                                                       \
+    VELMO_IMGUI_INTERNAL_CALLS(X)                                                                            \
     VELMO_CANVAS_INTERNAL_CALLS(X)                                                                           \
     VELMO_RECTTRANSFORM_INTERNAL_CALLS(X)                                                                    \
     VELMO_TEXTURE2D_INTERNAL_CALLS(X)                                                                        \

@@ -1,0 +1,42 @@
+#pragma once
+// VelmoEngine.GUI: the static state the immediate-mode controls share: the
+// colours, the enabled and changed flags (kept natively and reset for every
+// GUI pass), the control-ID hints of the control kinds, control names and
+// keyboard focus by name.
+#include "Managed/VelmoEngine/Mathf.h"
+#include "Platform/Nabrix/Corlib/Corlib.h"
+
+namespace VelmoEngine
+{
+struct GUI : System::Object
+{
+    NABRIX_CLASS_BODY(GUI);
+
+    static float scrollStepSize;
+    static int32_t scrollControlID;
+    static int32_t hotTextField;
+    static int32_t boxHash;
+    static int32_t repeatButtonHash;
+    static int32_t toggleHash;
+    static int32_t buttonGridHash;
+    static int32_t sliderHash;
+    static int32_t beginGroupHash;
+    static int32_t scrollviewHash;
+
+    static Color get_color();
+    static void set_color(Color value);
+    static void INTERNAL_get_color(Color& value);
+    static void INTERNAL_set_color(Color& value);
+    static void set_backgroundColor(Color value);
+    static void INTERNAL_set_backgroundColor(Color& value);
+    static void set_changed(bool value);
+    static bool get_enabled();
+    static void set_enabled(bool value);
+    static void set_tooltip(System::String* value) { Internal_SetTooltip(value); }
+    static void Internal_SetTooltip(System::String* value);
+    static bool get_usePageScrollbars();
+    static void SetNextControlName(System::String* name);
+    static void FocusControl(System::String* name);
+    static void InternalRepaintEditorWindow();
+};
+} // namespace VelmoEngine
