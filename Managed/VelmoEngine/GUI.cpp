@@ -1,10 +1,14 @@
 #include "Managed/VelmoEngine/GUI.h"
 
+#include "Managed/VelmoEngine/GUIContent.h"
+
 #include "Managed/VelmoEngine/WrapperlessIcall.h"
 #include "Runtime/Scripting/InternalCallList.h"
 
 using VelmoEngine::Color;
 using VelmoEngine::GUI;
+using VelmoEngine::GUIContent;
+using VelmoEngine::Rect;
 
 float GUI::scrollStepSize;
 int32_t GUI::scrollControlID;
@@ -67,6 +71,15 @@ NABRIX_DEFINE_CLASS(GUI, System::Object, "VelmoEngine", "VelmoEngine", "GUI")
     b.Method<&G::SetNextControlName>("SetNextControlName").Attribute<WrapperlessIcall>();
     b.Method<&G::FocusControl>("FocusControl").Attribute<WrapperlessIcall>();
     b.Method<&G::InternalRepaintEditorWindow>("InternalRepaintEditorWindow", nabrix::kMethodAttrPrivate)
+        .Attribute<WrapperlessIcall>();
+    b.Method<&G::DoLabel>("DoLabel", nabrix::kMethodAttrPrivate);
+    b.Method<&G::INTERNAL_CALL_DoLabel>("INTERNAL_CALL_DoLabel", nabrix::kMethodAttrPrivate)
+        .Attribute<WrapperlessIcall>();
+    b.Method<&G::DoButton>("DoButton", nabrix::kMethodAttrPrivate);
+    b.Method<&G::INTERNAL_CALL_DoButton>("INTERNAL_CALL_DoButton", nabrix::kMethodAttrPrivate)
+        .Attribute<WrapperlessIcall>();
+    b.Method<&G::DoToggle>("DoToggle", nabrix::kMethodAttrPrivate);
+    b.Method<&G::INTERNAL_CALL_DoToggle>("INTERNAL_CALL_DoToggle", nabrix::kMethodAttrPrivate)
         .Attribute<WrapperlessIcall>();
     b.ClassConstructor(
         []
@@ -167,4 +180,37 @@ void GUI::InternalRepaintEditorWindow()
 {
     VELMO_GUI_ICALL(InternalRepaintEditorWindow, void());
     icall();
+}
+
+void GUI::DoLabel(Rect position, GUIContent* content, void* style)
+{
+    INTERNAL_CALL_DoLabel(position, content, style);
+}
+
+void GUI::INTERNAL_CALL_DoLabel(Rect& position, GUIContent* content, void* style)
+{
+    VELMO_GUI_ICALL(INTERNAL_CALL_DoLabel, void(Rect&, GUIContent*, void*));
+    icall(position, content, style);
+}
+
+bool GUI::DoButton(Rect position, GUIContent* content, void* style)
+{
+    return INTERNAL_CALL_DoButton(position, content, style);
+}
+
+bool GUI::INTERNAL_CALL_DoButton(Rect& position, GUIContent* content, void* style)
+{
+    VELMO_GUI_ICALL(INTERNAL_CALL_DoButton, bool(Rect&, GUIContent*, void*));
+    return icall(position, content, style);
+}
+
+bool GUI::DoToggle(Rect position, int32_t id, bool value, GUIContent* content, void* style)
+{
+    return INTERNAL_CALL_DoToggle(position, id, value, content, style);
+}
+
+bool GUI::INTERNAL_CALL_DoToggle(Rect& position, int32_t id, bool value, GUIContent* content, void* style)
+{
+    VELMO_GUI_ICALL(INTERNAL_CALL_DoToggle, bool(Rect&, int32_t, bool, GUIContent*, void*));
+    return icall(position, id, value, content, style);
 }

@@ -3,11 +3,14 @@
 // colours, the enabled and changed flags (kept natively and reset for every
 // GUI pass), the control-ID hints of the control kinds, control names and
 // keyboard focus by name.
+#include "Managed/VelmoEngine/Geometry.h"
 #include "Managed/VelmoEngine/Mathf.h"
 #include "Platform/Nabrix/Corlib/Corlib.h"
 
 namespace VelmoEngine
 {
+struct GUIContent;
+
 struct GUI : System::Object
 {
     NABRIX_CLASS_BODY(GUI);
@@ -38,5 +41,14 @@ struct GUI : System::Object
     static void SetNextControlName(System::String* name);
     static void FocusControl(System::String* name);
     static void InternalRepaintEditorWindow();
+
+    // The natively drawn controls; the style is a GUIStyle's native record.
+    static void DoLabel(Rect position, GUIContent* content, void* style);
+    static void INTERNAL_CALL_DoLabel(Rect& position, GUIContent* content, void* style);
+    static bool DoButton(Rect position, GUIContent* content, void* style);
+    static bool INTERNAL_CALL_DoButton(Rect& position, GUIContent* content, void* style);
+    static bool DoToggle(Rect position, int32_t id, bool value, GUIContent* content, void* style);
+    static bool INTERNAL_CALL_DoToggle(Rect& position, int32_t id, bool value, GUIContent* content,
+                                       void* style);
 };
 } // namespace VelmoEngine
