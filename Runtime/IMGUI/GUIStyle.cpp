@@ -55,10 +55,10 @@ bool GUIStyleRecord::Qualifies(int index) const
 
 const GUIStyleState& GUIStyleRecord::GetStyleState(bool isHover, bool isActive, bool on, bool focus) const
 {
-    const int base = on ? kStyleOnNormal : kStyleNormal;
-    const int hover = base + kStyleHover;
-    const int active = base + kStyleActive;
-    const int focused = base + kStyleFocused;
+    const int base = on ? kGUIStateOnNormal : kGUIStateNormal;
+    const int hover = base + kGUIStateHover;
+    const int active = base + kGUIStateActive;
+    const int focused = base + kGUIStateFocused;
     int candidate = -1;
     if (isHover && Qualifies(hover))
         candidate = hover;
@@ -75,9 +75,9 @@ const GUIStyleState& GUIStyleRecord::GetStyleState(bool isHover, bool isActive, 
         candidate = -1;
     if (candidate != -1 && Qualifies(candidate))
         return states[candidate];
-    if (on && Qualifies(kStyleOnNormal))
-        return states[kStyleOnNormal];
-    return states[kStyleNormal];
+    if (on && Qualifies(kGUIStateOnNormal))
+        return states[kGUIStateOnNormal];
+    return states[kGUIStateNormal];
 }
 
 float GUIStyleRecord::GetLineHeight() const

@@ -23,15 +23,15 @@ enum GUIImagePosition
 
 enum GUIStyleStateIndex
 {
-    kStyleNormal = 0,
-    kStyleHover,
-    kStyleActive,
-    kStyleFocused,
-    kStyleOnNormal,
-    kStyleOnHover,
-    kStyleOnActive,
-    kStyleOnFocused,
-    kStyleStateCount
+    kGUIStateNormal = 0,
+    kGUIStateHover,
+    kGUIStateActive,
+    kGUIStateFocused,
+    kGUIStateOnNormal,
+    kGUIStateOnHover,
+    kGUIStateOnActive,
+    kGUIStateOnFocused,
+    kGUIStateStateCount
 };
 
 struct GUIStyleState
@@ -78,7 +78,7 @@ void SetGUIStyleRenderer(GUIStyleRenderer* renderer);
 struct GUIStyleRecord
 {
     std::string name;
-    GUIStyleState states[kStyleStateCount];
+    GUIStyleState states[kGUIStateStateCount];
     RectOffset border;
     RectOffset margin;
     RectOffset padding;

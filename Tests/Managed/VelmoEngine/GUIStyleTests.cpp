@@ -120,7 +120,7 @@ TEST_F(GUIStyleManagedTest, ANewStyleHasTheDefaultsAndKeepsItsWrappers)
 
     // Text colour and the height rule read through to the record.
     style->get_hover()->set_textColor(VelmoEngine::Color{0.25f, 0.5f, 0.75f, 1});
-    EXPECT_EQ(static_cast<GUIStyleRecord*>(style->m_Ptr)->states[kStyleHover].textColor.g, 0.5f);
+    EXPECT_EQ(static_cast<GUIStyleRecord*>(style->m_Ptr)->states[kGUIStateHover].textColor.g, 0.5f);
     style->set_wordWrap(true);
     EXPECT_TRUE(style->get_isHeightDependantOnWidth());
     static_cast<GUIStyleRecord*>(style->m_Ptr)->imagePosition = kImageOnly;

@@ -60,7 +60,7 @@ protected:
     {
         ResetGUIState();
         SetGUIStyleRenderer(&m_Renderer);
-        for (int i = 0; i < kStyleStateCount; ++i)
+        for (int i = 0; i < kGUIStateStateCount; ++i)
             m_Style.states[i].background = 100 + i;
     }
     void TearDown() override
@@ -87,18 +87,18 @@ TEST_F(GUIStyleTest, StateChoiceFollowsTheFlagsAndOnlyStatesWithABackground)
         int expected;
     };
     const Case cases[] = {
-        {"plain", {0, 1, 2, 3}, false, false, false, false, true, kStyleNormal},
-        {"hover", {0, 1, 2, 3}, true, false, false, false, true, kStyleHover},
-        {"hover without background", {0, 2, 3}, true, false, false, false, true, kStyleNormal},
-        {"active needs hover", {0, 1, 2, 3}, false, true, false, false, true, kStyleNormal},
-        {"active", {0, 1, 2, 3}, true, true, false, false, true, kStyleActive},
-        {"focused", {0, 1, 2, 3}, false, false, false, true, true, kStyleFocused},
-        {"focus falls back to hover", {0, 1}, false, false, false, true, true, kStyleHover},
-        {"disabled", {0, 1, 2, 3}, true, true, false, true, false, kStyleNormal},
-        {"on", {0, 4, 5}, false, false, true, false, true, kStyleOnNormal},
-        {"on hover", {0, 4, 5}, true, false, true, false, true, kStyleOnHover},
-        {"on disabled", {0, 4, 5}, true, false, true, false, false, kStyleOnNormal},
-        {"on without onNormal", {0, 5}, false, false, true, false, false, kStyleNormal},
+        {"plain", {0, 1, 2, 3}, false, false, false, false, true, kGUIStateNormal},
+        {"hover", {0, 1, 2, 3}, true, false, false, false, true, kGUIStateHover},
+        {"hover without background", {0, 2, 3}, true, false, false, false, true, kGUIStateNormal},
+        {"active needs hover", {0, 1, 2, 3}, false, true, false, false, true, kGUIStateNormal},
+        {"active", {0, 1, 2, 3}, true, true, false, false, true, kGUIStateActive},
+        {"focused", {0, 1, 2, 3}, false, false, false, true, true, kGUIStateFocused},
+        {"focus falls back to hover", {0, 1}, false, false, false, true, true, kGUIStateHover},
+        {"disabled", {0, 1, 2, 3}, true, true, false, true, false, kGUIStateNormal},
+        {"on", {0, 4, 5}, false, false, true, false, true, kGUIStateOnNormal},
+        {"on hover", {0, 4, 5}, true, false, true, false, true, kGUIStateOnHover},
+        {"on disabled", {0, 4, 5}, true, false, true, false, false, kGUIStateOnNormal},
+        {"on without onNormal", {0, 5}, false, false, true, false, false, kGUIStateNormal},
     };
     for (const Case& c : cases)
     {
@@ -114,7 +114,7 @@ TEST_F(GUIStyleTest, StateChoiceFollowsTheFlagsAndOnlyStatesWithABackground)
 TEST_F(GUIStyleTest, DisabledDrawingHalvesAlphaOfBackgroundAndText)
 {
     m_Renderer.textures = {100};
-    m_Style.states[kStyleNormal].textColor = ColorRGBAf(0.5f, 0.5f, 0.5f, 1);
+    m_Style.states[kGUIStateNormal].textColor = ColorRGBAf(0.5f, 0.5f, 0.5f, 1);
     GUIGlobalState& gui = GetGUIState();
     gui.color = ColorRGBAf(1, 1, 1, 0.8f);
     for (bool enabled : {true, false})
