@@ -124,5 +124,14 @@ private:
     float TextWrapWidth(const Rectf& contentRect, Vector2f imageSize) const;
 };
 
+class Material;
+// The GUI materials (created on first use, with the clip texture): images
+// and backgrounds, opaque copies, text. Null when the shader is missing.
+Material* GetGUIClipMaterial();
+Material* GetGUIBlitMaterial();
+Material* GetGUIClipTextMaterial();
+// Drawing with the GUI materials is cut to this rect (local coordinates).
+void SetGUIClipTextureMatrix(const Rectf& rect);
+
 // Pixel snapping of a drawn rectangle: each edge to the nearest integer.
 Rectf SnapGUIRect(const Rectf& rect);

@@ -5,6 +5,7 @@
 // the clip's local coordinates on the right pixels.
 #include <cmath>
 
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VertexBuffers.h"
@@ -17,10 +18,12 @@
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture2D.h"
 
 namespace
 {
@@ -35,6 +38,51 @@ struct TextVertex
 };
 
 PPtr<Material> g_TextMaterial;
+PPtr<Material> g_ClipMaterial;
+PPtr<Material> g_BlitMaterial;
+PPtr<Texture2D> g_ClipTexture;
+
+// 16 × 16 alpha: opaque inside, a transparent one-texel border. With point
+// filtering every point inside the clip rect samples 255, outside 0.
+Texture2D* ClipTexture()
+{
+    Texture2D* texture = g_ClipTexture;
+    if (texture != nullptr)
+        return texture;
+    texture = Object::Produce<Texture2D>(kMemTexture);
+    texture->Reset();
+    texture->SetHideFlags(13);
+    if (!texture->InitTexture(16, 16, kTexFormatAlpha8, 0, 1))
+        return nullptr;
+    texture->SetFilterMode(0);
+    texture->SetWrapMode(1 /* clamp */);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+        {
+            const bool inside = x > 0 && x < 15 && y > 0 && y < 15;
+            texture->SetPixel(0, x, y, ColorRGBAf(1, 1, 1, inside ? 1.0f : 0.0f));
+        }
+    texture->Apply(false, false);
+    texture->AwakeAfterLoad(4);
+    g_ClipTexture = texture;
+    if (Vexil::PropertySheet* globals = GetGlobalPropertySheet())
+        globals->SetTexture(FastPropertyName::FromString("_GUIClipTexture"), texture);
+    return texture;
+}
+
+Material* GUIMaterial(PPtr<Material>& slot, const char* shaderName)
+{
+    Material* material = slot;
+    if (material != nullptr)
+        return material;
+    ClipTexture();
+    Shader* shader = GetBuiltinShaderResource(shaderName);
+    if (shader == nullptr)
+        return nullptr;
+    material = Material::CreateWithShader(shader, 13);
+    slot = material;
+    return material;
+}
 
 Texture* Resolve(int32_t instanceID)
 {
@@ -64,15 +112,7 @@ CachedTextMesh* Layout(const GUIStyleRecord& style, const std::u16string& text, 
 
 Material* TextMaterial()
 {
-    Material* material = g_TextMaterial;
-    if (material != nullptr)
-        return material;
-    Shader* shader = GetBuiltinShaderResource("Internal-GUITextureClipText.shader");
-    if (shader == nullptr)
-        return nullptr;
-    material = Material::CreateWithShader(shader, 13);
-    g_TextMaterial = material;
-    return material;
+    return GUIMaterial(g_TextMaterial, "Internal-GUITextureClipText.shader");
 }
 
 class DeviceGUIStyleRenderer : public GUIStyleRenderer
@@ -96,7 +136,7 @@ public:
         const Font* font = FontOf(style);
         return font != nullptr ? font->GetLineSpacing(style.fontSize) : 0.0f;
     }
-    void SetClipRect(const Rectf&) override {}
+    void SetClipRect(const Rectf& rect) override { SetGUIClipTextureMatrix(rect); }
     void DrawTexture(const Rectf& rect, int32_t texture, const RectOffset& border,
                      const ColorRGBAf& color) override
     {
@@ -104,7 +144,8 @@ public:
         if (t == nullptr)
             return;
         DrawGUITexture(rect, t, border.left, border.right, border.top, border.bottom,
-                       ColorRGBA32(Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)), nullptr);
+                       ColorRGBA32(Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)),
+                       GetGUIClipMaterial());
     }
     void DrawText(const GUIStyleRecord& style, const Rectf& rect, const std::u16string& text, float wrapWidth,
                   const ColorRGBAf& color) override
@@ -197,6 +238,7 @@ void ApplyRepaintClip(const GUIClipStack& stack)
     identity.SetIdentity();
     device.SetViewMatrix(identity.GetPtr());
     device.SetWorldMatrix(identity.GetPtr());
+    SetGUIClipTextureMatrix(stack.GetVisibleRect());
 }
 
 struct InstallRepaintClip
@@ -204,6 +246,43 @@ struct InstallRepaintClip
     InstallRepaintClip() { GUIClipStack::SetRepaintHook(&ApplyRepaintClip); }
 } g_InstallRepaintClip;
 } // namespace
+
+void SetGUIClipTextureMatrix(const Rectf& rect)
+{
+    if (!IsGfxDevice())
+        return;
+    ClipTexture();
+    // (x, y) to (1/16 + (x - rect.x) * 14/16 / width, ..., 1, 1): the rect's
+    // edges fall on the inner edges of the border texels.
+    const float sx = rect.width > 0 ? 0.875f / rect.width : INFINITY;
+    const float sy = rect.height > 0 ? 0.875f / rect.height : INFINITY;
+    float m[16] = {};
+    m[0] = sx;
+    m[5] = sy;
+    m[12] = 0.0625f - rect.x * sx;
+    m[13] = 0.0625f - rect.y * sy;
+    m[14] = 1.0f;
+    m[15] = 1.0f;
+    static int index = -1;
+    if (index < 0 && !FindBuiltinMatrixParam("_GUIClipTextureMatrix", &index))
+        return;
+    GetGfxDevice().GetBuiltinParamValues().SetMatrix(index, m);
+}
+
+Material* GetGUIClipMaterial()
+{
+    return GUIMaterial(g_ClipMaterial, "Internal-GUITextureClip.shader");
+}
+
+Material* GetGUIBlitMaterial()
+{
+    return GUIMaterial(g_BlitMaterial, "Internal-GUITextureBlit.shader");
+}
+
+Material* GetGUIClipTextMaterial()
+{
+    return TextMaterial();
+}
 
 GUIStyleRenderer* GetDefaultGUIStyleRenderer()
 {
