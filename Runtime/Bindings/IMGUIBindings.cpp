@@ -147,7 +147,7 @@ void GUIStyle_CUSTOM_set_name(ScriptingObjectPtr self, ScriptingStringPtr value)
 void* GUIStyle_CUSTOM_GetStyleStatePtr(ScriptingObjectPtr self, int32_t index)
 {
     GUIStyleRecord& style = Record<GUIStyleRecord>(self);
-    return index >= 0 && index < kGUIStateStateCount ? &style.states[index] : nullptr;
+    return index >= 0 && index < kGUIStateCount ? &style.states[index] : nullptr;
 }
 
 RectOffset* OffsetAt(GUIStyleRecord& style, int32_t index)

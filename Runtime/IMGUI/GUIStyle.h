@@ -31,7 +31,7 @@ enum GUIStyleStateIndex
     kGUIStateOnHover,
     kGUIStateOnActive,
     kGUIStateOnFocused,
-    kGUIStateStateCount
+    kGUIStateCount
 };
 
 struct GUIStyleState
@@ -78,7 +78,7 @@ void SetGUIStyleRenderer(GUIStyleRenderer* renderer);
 struct GUIStyleRecord
 {
     std::string name;
-    GUIStyleState states[kGUIStateStateCount];
+    GUIStyleState states[kGUIStateCount];
     RectOffset border;
     RectOffset margin;
     RectOffset padding;

@@ -60,7 +60,7 @@ protected:
     {
         ResetGUIState();
         SetGUIStyleRenderer(&m_Renderer);
-        for (int i = 0; i < kGUIStateStateCount; ++i)
+        for (int i = 0; i < kGUIStateCount; ++i)
             m_Style.states[i].background = 100 + i;
     }
     void TearDown() override
