@@ -1,6 +1,8 @@
 #include "Managed/VelmoEngine/GUI.h"
 
 #include "Managed/VelmoEngine/GUIContent.h"
+#include "Managed/VelmoEngine/GUISkin.h"
+#include "Managed/VelmoEngine/GUIUtility.h"
 
 #include "Managed/VelmoEngine/WrapperlessIcall.h"
 #include "Runtime/Scripting/InternalCallList.h"
@@ -20,6 +22,7 @@ int32_t GUI::buttonGridHash;
 int32_t GUI::sliderHash;
 int32_t GUI::beginGroupHash;
 int32_t GUI::scrollviewHash;
+VelmoEngine::GUISkin* GUI::s_Skin;
 
 namespace
 {
@@ -52,6 +55,9 @@ NABRIX_DEFINE_CLASS(GUI, System::Object, "VelmoEngine", "VelmoEngine", "GUI")
     b.StaticField("sliderHash", &G::sliderHash, kPrivate);
     b.StaticField("beginGroupHash", &G::beginGroupHash, kPrivate);
     b.StaticField("scrollviewHash", &G::scrollviewHash, kPrivate);
+    b.StaticField("s_Skin", &G::s_Skin, kPrivate);
+    b.Method<&G::get_skin>("get_skin");
+    b.Method<&G::set_skin>("set_skin");
     b.Method<&G::get_color>("get_color");
     b.Method<&G::set_color>("set_color");
     b.Method<&G::INTERNAL_get_color>("INTERNAL_get_color", nabrix::kMethodAttrPrivate)
@@ -213,4 +219,20 @@ bool GUI::INTERNAL_CALL_DoToggle(Rect& position, int32_t id, bool value, GUICont
 {
     VELMO_GUI_ICALL(INTERNAL_CALL_DoToggle, bool(Rect&, int32_t, bool, GUIContent*, void*));
     return icall(position, id, value, content, style);
+}
+
+nabrix::Ref<VelmoEngine::GUISkin> GUI::get_skin()
+{
+    GUIUtility::CheckOnGUI();
+    return s_Skin;
+}
+
+void GUI::set_skin(GUISkin* value)
+{
+    GUIUtility::CheckOnGUI();
+    if (!VelmoEngine::Object::op_Implicit(value))
+        value = GUIUtility::GetDefaultSkin();
+    s_Skin = value;
+    if (value != nullptr)
+        value->MakeCurrent();
 }

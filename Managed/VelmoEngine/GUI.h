@@ -10,6 +10,7 @@
 namespace VelmoEngine
 {
 struct GUIContent;
+struct GUISkin;
 
 struct GUI : System::Object
 {
@@ -25,6 +26,12 @@ struct GUI : System::Object
     static int32_t sliderHash;
     static int32_t beginGroupHash;
     static int32_t scrollviewHash;
+    static GUISkin* s_Skin;
+
+    // The current skin; only inside OnGUI. A null or destroyed skin installs
+    // the default skin.
+    static nabrix::Ref<GUISkin> get_skin();
+    static void set_skin(GUISkin* value);
 
     static Color get_color();
     static void set_color(Color value);

@@ -2,6 +2,7 @@
 
 #include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/GUIContent.h"
+#include "Managed/VelmoEngine/GUISkin.h"
 #include "Managed/VelmoEngine/LayerMask.h"
 #include "Managed/VelmoEngine/RectOffset.h"
 #include "Managed/VelmoEngine/Texture.h"
@@ -11,7 +12,9 @@
 #include <cmath>
 
 using VelmoEngine::Color;
+using VelmoEngine::Font;
 using VelmoEngine::GUIContent;
+using VelmoEngine::GUISkin;
 using VelmoEngine::GUIStyle;
 using VelmoEngine::GUIStyleState;
 using VelmoEngine::ImagePosition;
@@ -200,6 +203,9 @@ NABRIX_DEFINE_CLASS(GUIStyle, System::Object, "VelmoEngine", "VelmoEngine", "GUI
     b.Method<static_cast<void (G::*)(Rect, GUIContent*, int32_t, bool)>(&G::Draw)>("Draw");
     b.Method<&G::CalcSize>("CalcSize");
     b.Method<&G::get_none>("get_none");
+    b.Method<&G::CreateObjectReferences>("CreateObjectReferences", kAssembly);
+    b.Method<&G::SetDefaultFont>("SetDefaultFont", kAssembly).Attribute<WrapperlessIcall>();
+    b.Method<&G::op_Implicit>("op_Implicit", nabrix::kMethodAttrPublic | nabrix::kMethodAttrSpecialName);
     b.Override<&G::ToString>("ToString");
     b.Method<&G::GetStyleStatePtr>("GetStyleStatePtr", nabrix::kMethodAttrPrivate)
         .Attribute<WrapperlessIcall>();
@@ -416,4 +422,34 @@ void GUIStyle::Internal_CalcSize(void* target, GUIContent* content, Vector2& siz
 {
     VELMO_STYLE_ICALL(GUIStyle_Internal_CalcSize, void(void*, GUIContent*, Vector2&));
     icall(target, content, size);
+}
+
+void GUIStyle::CreateObjectReferences()
+{
+    get_normal()->RefreshAssetReference();
+    get_hover()->RefreshAssetReference();
+    get_active()->RefreshAssetReference();
+    get_focused()->RefreshAssetReference();
+    get_onNormal()->RefreshAssetReference();
+    get_onHover()->RefreshAssetReference();
+    get_onActive()->RefreshAssetReference();
+    get_onFocused()->RefreshAssetReference();
+}
+
+void GUIStyle::SetDefaultFont(Font* font)
+{
+    VELMO_STYLE_ICALL(GUIStyle_SetDefaultFont, void(Font*));
+    icall(font);
+}
+
+nabrix::Ref<GUIStyle> GUIStyle::op_Implicit(System::String* name)
+{
+    if (GUISkin::current == nullptr)
+    {
+        Debug::LogError(
+            nabrix::StringNewUtf8("Unable to use a named GUIStyle without a current skin. Most likely "
+                                  "you need to move your GUIStyle initialization code to OnGUI"));
+        return GUISkin::get_error();
+    }
+    return GUISkin::current->GetStyle(name);
 }

@@ -122,6 +122,12 @@ struct GUIStyle : System::Object
     void Draw(Rect position, GUIContent* content, int32_t controlID, bool on);
     Vector2 CalcSize(GUIContent* content);
     static nabrix::Ref<GUIStyle> get_none();
+    // The background references of the states, refreshed from the record.
+    void CreateObjectReferences();
+    // The font of every style without one; null: the built-in "Arial.ttf".
+    static void SetDefaultFont(Font* font);
+    // A style of the current skin by name (the implicit conversion).
+    static nabrix::Ref<GUIStyle> op_Implicit(System::String* name);
     System::String* ToString();
 
     void* GetStyleStatePtr(int32_t index);

@@ -3,6 +3,7 @@
 #include "Managed/VelmoEngine/Event.h"
 #include "Managed/VelmoEngine/GUI.h"
 #include "Managed/VelmoEngine/GUIContent.h"
+#include "Managed/VelmoEngine/GUISkin.h"
 #include "Managed/VelmoEngine/WrapperlessIcall.h"
 #include "Runtime/Scripting/InternalCallList.h"
 
@@ -37,6 +38,7 @@ void ExitGUIException::Ctor()
     System::Exception::Ctor();
 }
 
+VelmoEngine::GUISkin* GUIUtility::s_FallbackSkin;
 int32_t GUIUtility::s_SkinMode;
 int32_t GUIUtility::s_OriginalID;
 Vector2 GUIUtility::s_EditorScreenPointOffset;
@@ -71,6 +73,10 @@ NABRIX_DEFINE_CLASS(GUIUtility, System::Object, "VelmoEngine", "VelmoEngine", "G
     b.Method<&G::set_mouseUsed>("set_mouseUsed").Attribute<WrapperlessIcall>();
     b.Method<&G::get_systemCopyBuffer>("get_systemCopyBuffer").Attribute<WrapperlessIcall>();
     b.Method<&G::set_systemCopyBuffer>("set_systemCopyBuffer").Attribute<WrapperlessIcall>();
+    b.StaticField("s_FallbackSkin", &G::s_FallbackSkin, nabrix::kFieldAttrPrivate);
+    b.Method<&G::GetDefaultSkin>("GetDefaultSkin", kAssembly);
+    b.Method<&G::Internal_GetDefaultSkin>("Internal_GetDefaultSkin", nabrix::kMethodAttrPrivate)
+        .Attribute<WrapperlessIcall>();
     b.Method<&G::CheckOnGUI>("CheckOnGUI", kAssembly);
     b.Method<&G::BeginGUI>("BeginGUI", kAssembly);
     b.Method<&G::EndGUI>("EndGUI", kAssembly);
@@ -192,6 +198,7 @@ void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t /*useGUI
 {
     s_SkinMode = skinMode;
     s_OriginalID = instanceID;
+    VelmoEngine::GUI::set_skin(nullptr);
     // Automatic layout joins here once it exists.
     VelmoEngine::GUI::set_changed(false);
 }
@@ -251,4 +258,20 @@ void GUIClip::Pop()
 {
     static nabrix::InternalCall<void()> icall(kInternalCallLookup_GUIClip_Pop);
     icall();
+}
+
+VelmoEngine::GUISkin* GUIUtility::Internal_GetDefaultSkin(int32_t skinMode)
+{
+    VELMO_GUIUTILITY_ICALL(Internal_GetDefaultSkin, GUISkin * (int32_t));
+    return icall(skinMode);
+}
+
+nabrix::Ref<VelmoEngine::GUISkin> GUIUtility::GetDefaultSkin()
+{
+    GUISkin* skin = Internal_GetDefaultSkin(s_SkinMode);
+    if (VelmoEngine::Object::op_Implicit(skin))
+        return skin;
+    if (!VelmoEngine::Object::op_Implicit(s_FallbackSkin))
+        s_FallbackSkin = ScriptableObject::CreateInstance<GUISkin>().Get();
+    return s_FallbackSkin;
 }

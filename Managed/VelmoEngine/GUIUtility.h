@@ -56,6 +56,11 @@ struct GUIUtility : System::Object
     static nabrix::Ref<System::String> get_systemCopyBuffer();
     static void set_systemCopyBuffer(System::String* value);
 
+    // The engine's built-in skin; a build without one gets an empty skin
+    // made once, so GUI passes still have styles.
+    static nabrix::Ref<struct GUISkin> GetDefaultSkin();
+    static struct GUISkin* Internal_GetDefaultSkin(int32_t skinMode);
+    static struct GUISkin* s_FallbackSkin;
     // Throws ArgumentException outside a GUI pass.
     static void CheckOnGUI();
     static void BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout);

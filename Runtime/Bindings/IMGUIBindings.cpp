@@ -4,13 +4,17 @@
 // style's native pointer check it like the guarded calls do: a zero pointer
 // raises NullReferenceException "GetRef" instead of being read.
 #include "Runtime/Core/UnicodeConversion.h"
+#include "Runtime/IMGUI/Font.h"
 #include "Runtime/IMGUI/GUIControls.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/TextMeshCache.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Scripting/InternalCallList.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -286,6 +290,20 @@ void GUIStyle_CUSTOM_Internal_CalcSize(void* target, ScriptingObjectPtr content,
     *size = style.CalcSize(ConvertGUIContent(content));
 }
 
+void GUIStyle_CUSTOM_SetDefaultFont(ScriptingObjectPtr font)
+{
+    // Anything that is not a live font counts as none.
+    ::Font* native = dynamic_cast<::Font*>(font != nullptr ? ScriptingObjectToObject(font) : nullptr);
+    SetDefaultGUIFont(native);
+}
+
+// The built-in skin, whatever the mode; null when the build has none.
+ScriptingObjectPtr GUIUtility_CUSTOM_Internal_GetDefaultSkin(int32_t)
+{
+    ::Object* skin = GetBuiltinResourceOfType(kClassIDScriptBehaviour, "GameSkin/GameSkin.guiskin");
+    return skin != nullptr ? GetOrCreateScriptingWrapper(skin) : nullptr;
+}
+
 // ---- GUI ----
 
 void GUI_CUSTOM_INTERNAL_CALL_DoLabel(const Rectf* position, ScriptingObjectPtr content, void* style)
@@ -426,3 +444,6 @@ VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_Internal_Draw, GUIStyle_CUSTOM_Interna
 VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_INTERNAL_CALL_Internal_Draw2,
                                  GUIStyle_CUSTOM_INTERNAL_CALL_Internal_Draw2)
 VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_Internal_CalcSize, GUIStyle_CUSTOM_Internal_CalcSize)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_SetDefaultFont, GUIStyle_CUSTOM_SetDefaultFont)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIUtility_Internal_GetDefaultSkin,
+                                 GUIUtility_CUSTOM_Internal_GetDefaultSkin)

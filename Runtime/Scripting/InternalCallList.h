@@ -746,7 +746,10 @@
     X(GUIStyle_INTERNAL_CALL_Internal_Draw2, "VelmoEngine.GUIStyle", "INTERNAL_CALL_Internal_Draw2",         \
       "(System.IntPtr,VelmoEngine.Rect&,VelmoEngine.GUIContent,System.Int32,System.Boolean)")                \
     X(GUIStyle_Internal_CalcSize, "VelmoEngine.GUIStyle", "Internal_CalcSize",                               \
-      "(System.IntPtr,VelmoEngine.GUIContent,VelmoEngine.Vector2&)")
+      "(System.IntPtr,VelmoEngine.GUIContent,VelmoEngine.Vector2&)")                                         \
+    X(GUIStyle_SetDefaultFont, "VelmoEngine.GUIStyle", "SetDefaultFont", "(VelmoEngine.Font)")               \
+    X(GUIUtility_Internal_GetDefaultSkin, "VelmoEngine.GUIUtility", "Internal_GetDefaultSkin",               \
+      "(System.Int32)")
 
 // VelmoEngine.RenderTexture (Runtime/Bindings/RenderTextureBindings.cpp)
 #define VELMO_RENDERTEXTURE_INTERNAL_CALLS(X)                                                                \
