@@ -304,6 +304,14 @@ ScriptingObjectPtr GUIUtility_CUSTOM_Internal_GetDefaultSkin(int32_t)
     return skin != nullptr ? GetOrCreateScriptingWrapper(skin) : nullptr;
 }
 
+// ---- Gizmos: the player draws none ----
+
+void Gizmos_CUSTOM_INTERNAL_CALL_DrawWireCube(const float*, const float*) {}
+void Gizmos_CUSTOM_INTERNAL_CALL_DrawCube(const float*, const float*) {}
+void Gizmos_CUSTOM_INTERNAL_CALL_DrawIcon(const float*, ScriptingStringPtr, bool) {}
+void Gizmos_CUSTOM_INTERNAL_set_color(const float*) {}
+void Gizmos_CUSTOM_INTERNAL_set_matrix(const float*) {}
+
 // ---- GUI ----
 
 void GUI_CUSTOM_INTERNAL_CALL_DoLabel(const Rectf* position, ScriptingObjectPtr content, void* style)
@@ -447,3 +455,8 @@ VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_Internal_CalcSize, GUIStyle_CUSTOM_Int
 VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_SetDefaultFont, GUIStyle_CUSTOM_SetDefaultFont)
 VELMO_INTERNAL_CALL_REGISTRATION(GUIUtility_Internal_GetDefaultSkin,
                                  GUIUtility_CUSTOM_Internal_GetDefaultSkin)
+VELMO_INTERNAL_CALL_REGISTRATION(Gizmos_INTERNAL_CALL_DrawWireCube, Gizmos_CUSTOM_INTERNAL_CALL_DrawWireCube)
+VELMO_INTERNAL_CALL_REGISTRATION(Gizmos_INTERNAL_CALL_DrawCube, Gizmos_CUSTOM_INTERNAL_CALL_DrawCube)
+VELMO_INTERNAL_CALL_REGISTRATION(Gizmos_INTERNAL_CALL_DrawIcon, Gizmos_CUSTOM_INTERNAL_CALL_DrawIcon)
+VELMO_INTERNAL_CALL_REGISTRATION(Gizmos_INTERNAL_set_color, Gizmos_CUSTOM_INTERNAL_set_color)
+VELMO_INTERNAL_CALL_REGISTRATION(Gizmos_INTERNAL_set_matrix, Gizmos_CUSTOM_INTERNAL_set_matrix)

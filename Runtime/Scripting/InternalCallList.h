@@ -749,7 +749,15 @@
       "(System.IntPtr,VelmoEngine.GUIContent,VelmoEngine.Vector2&)")                                         \
     X(GUIStyle_SetDefaultFont, "VelmoEngine.GUIStyle", "SetDefaultFont", "(VelmoEngine.Font)")               \
     X(GUIUtility_Internal_GetDefaultSkin, "VelmoEngine.GUIUtility", "Internal_GetDefaultSkin",               \
-      "(System.Int32)")
+      "(System.Int32)")                                                                                      \
+    X(Gizmos_INTERNAL_CALL_DrawWireCube, "VelmoEngine.Gizmos", "INTERNAL_CALL_DrawWireCube",                 \
+      "(VelmoEngine.Vector3&,VelmoEngine.Vector3&)")                                                         \
+    X(Gizmos_INTERNAL_CALL_DrawCube, "VelmoEngine.Gizmos", "INTERNAL_CALL_DrawCube",                         \
+      "(VelmoEngine.Vector3&,VelmoEngine.Vector3&)")                                                         \
+    X(Gizmos_INTERNAL_CALL_DrawIcon, "VelmoEngine.Gizmos", "INTERNAL_CALL_DrawIcon",                         \
+      "(VelmoEngine.Vector3&,System.String,System.Boolean)")                                                 \
+    X(Gizmos_INTERNAL_set_color, "VelmoEngine.Gizmos", "INTERNAL_set_color", "(VelmoEngine.Color&)")         \
+    X(Gizmos_INTERNAL_set_matrix, "VelmoEngine.Gizmos", "INTERNAL_set_matrix", "(VelmoEngine.Matrix4x4&)")
 
 // VelmoEngine.RenderTexture (Runtime/Bindings/RenderTextureBindings.cpp)
 #define VELMO_RENDERTEXTURE_INTERNAL_CALLS(X)                                                                \

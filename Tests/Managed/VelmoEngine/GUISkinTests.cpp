@@ -202,3 +202,20 @@ TEST_F(GUISkinTest, EveryPassStartsWithTheDefaultSkinAndNullInstallsItAgain)
     EXPECT_TRUE(threw) << "GUI.skin outside OnGUI";
 }
 } // namespace
+
+#include "Managed/VelmoEngine/Gizmos.h"
+
+namespace
+{
+TEST_F(GUISkinTest, GizmosCallsAreRegisteredAndDoNothing)
+{
+    LogCapture log;
+    using VelmoEngine::Gizmos;
+    Gizmos::set_color(VelmoEngine::Color{1, 0, 0, 1});
+    Gizmos::set_matrix(VelmoEngine::Matrix4x4{});
+    Gizmos::DrawWireCube(VelmoEngine::Vector3{0, 0, 0}, VelmoEngine::Vector3{1, 1, 1});
+    Gizmos::DrawCube(VelmoEngine::Vector3{0, 0, 0}, VelmoEngine::Vector3{1, 1, 1});
+    Gizmos::DrawIcon(VelmoEngine::Vector3{0, 0, 0}, S("icon"));
+    EXPECT_EQ(log.Text(), "");
+}
+} // namespace
