@@ -17,6 +17,7 @@ NABRIX_DEFINE_CLASS(RectOffset, System::Object, "VelmoEngine", "VelmoEngine", "R
                                                     nabrix::kFieldAttrInitOnly);
     b.Constructor<static_cast<void (R::*)()>(&R::Ctor)>();
     b.Constructor<static_cast<void (R::*)(int32_t, int32_t, int32_t, int32_t)>(&R::Ctor)>();
+    b.Constructor<static_cast<void (R::*)(System::Object*, void*)>(&R::Ctor)>();
     b.Finalizer<&R::Finalize>();
     b.Method<&R::Init>("Init", nabrix::kMethodAttrPrivate).Attribute<WrapperlessIcall>();
     b.Method<&R::Cleanup>("Cleanup", nabrix::kMethodAttrPrivate).Attribute<WrapperlessIcall>();
@@ -51,6 +52,12 @@ void RectOffset::Ctor(int32_t left, int32_t right, int32_t top, int32_t bottom)
     set_right(right);
     set_top(top);
     set_bottom(bottom);
+}
+
+void RectOffset::Ctor(System::Object* sourceStyle, void* source)
+{
+    m_Ptr = source;
+    m_SourceStyle = sourceStyle;
 }
 
 void RectOffset::Finalize()

@@ -16,6 +16,8 @@ struct RectOffset : System::Object
 
     void Ctor();
     void Ctor(int32_t left, int32_t right, int32_t top, int32_t bottom);
+    // Borrows the record of the style that owns it.
+    void Ctor(System::Object* sourceStyle, void* source);
     void Finalize();
 
     void Init();

@@ -1,6 +1,7 @@
 // The internal calls of VelmoEngine.Event: each works on the event's owned
 // native record (its "m_Ptr"); a missing record raises NullReferenceException
 // "GetRef".
+#include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Scripting/InternalCallList.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
@@ -38,16 +39,17 @@ void Event_CUSTOM_Cleanup(ScriptingObjectPtr self)
     InputEvent** field = RecordField(self);
     if (field == nullptr || *field == nullptr)
         return;
-    GUIEventState& state = GetGUIEventState();
+    // The GUI falls back to its own record when its event goes away.
+    GUIGlobalState& state = GetGUIState();
     if (state.currentEvent == *field)
-        state.currentEvent = nullptr;
+        state.currentEvent = &state.GetOwnEvent();
     delete *field;
     *field = nullptr;
 }
 
 int32_t Event_CUSTOM_get_type(ScriptingObjectPtr self)
 {
-    return int32_t(GetEventTypeForGUI(GetGUIEventState(), Record(self)));
+    return int32_t(GetEventTypeForGUI(GetGUIState(), Record(self)));
 }
 
 int32_t Event_CUSTOM_get_rawType(ScriptingObjectPtr self)
@@ -57,7 +59,7 @@ int32_t Event_CUSTOM_get_rawType(ScriptingObjectPtr self)
 
 int32_t Event_CUSTOM_GetTypeForControl(ScriptingObjectPtr self, int32_t controlID)
 {
-    return int32_t(GetEventTypeForControl(GetGUIEventState(), Record(self), controlID));
+    return int32_t(GetEventTypeForControl(GetGUIState(), Record(self), controlID));
 }
 
 void Event_CUSTOM_Internal_GetMousePosition(ScriptingObjectPtr self, float* value)
@@ -111,7 +113,8 @@ bool Event_CUSTOM_PopEvent(ScriptingObjectPtr outEvent)
 
 void Event_CUSTOM_Internal_SetNativeEvent(void* ptr)
 {
-    GetGUIEventState().currentEvent = static_cast<InputEvent*>(ptr);
+    GUIGlobalState& state = GetGUIState();
+    state.currentEvent = ptr != nullptr ? static_cast<InputEvent*>(ptr) : &state.GetOwnEvent();
 }
 } // namespace
 

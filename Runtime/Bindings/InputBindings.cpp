@@ -1,5 +1,6 @@
 // The internal calls of VelmoEngine.Input: the input manager's keys, axes
 // and mouse, and the touch queue's touches of the current frame.
+#include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
@@ -143,9 +144,10 @@ void SendMouseEventsToScripts()
     if (types == nullptr || types->sendMouseEvents_DoSendMouseEvents == nullptr)
         return;
     ScriptingInvocation invocation(types->sendMouseEvents_DoSendMouseEvents);
-    // No immediate-mode GUI takes the mouse yet; cameras rendering into a
-    // texture never receive the pointer.
-    invocation.AddInt(0);
+    // A click the immediate-mode GUI took does not reach OnMouseDown;
+    // cameras rendering into a texture never receive the pointer.
+    const GUIManager* gui = GetGUIManagerPtr();
+    invocation.AddInt(gui != nullptr && gui->GetMouseUsed() ? 1 : 0);
     invocation.AddInt(1);
     invocation.Invoke();
 }

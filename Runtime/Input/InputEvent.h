@@ -73,26 +73,3 @@ private:
 };
 
 InputEventQueue& GetInputEventQueue();
-
-// What the running immediate-mode GUI says about events: whether it is
-// enabled, whether the mouse lies inside the current clip, the hot and the
-// keyboard control, and the event it dispatches. Outside a GUI pass: enabled,
-// inside, no controls.
-struct GUIEventState
-{
-    bool enabled = true;
-    bool mouseInsideClip = true;
-    int32_t hotControl = 0;
-    int32_t keyboardControl = 0;
-    InputEvent* currentEvent = nullptr;
-};
-GUIEventState& GetGUIEventState();
-
-// The type the running GUI sees (Event.type): a disabled GUI sees only
-// Repaint, Layout and Used; an enabled one ignores presses, releases and
-// drops outside the clip.
-InputEventType GetEventTypeForGUI(const GUIEventState& state, const InputEvent& event);
-// The type one control sees: while a control is hot, mouse events outside
-// the clip reach only the hot control, and key and scroll events only the
-// hot or the keyboard control.
-InputEventType GetEventTypeForControl(const GUIEventState& state, const InputEvent& event, int32_t controlID);

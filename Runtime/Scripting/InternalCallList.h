@@ -675,7 +675,89 @@
     X(GUIUtility_get_keyboardControl, "VelmoEngine.GUIUtility", "get_keyboardControl", "()")                 \
     X(GUIUtility_set_keyboardControl, "VelmoEngine.GUIUtility", "set_keyboardControl", "(System.Int32)")     \
     X(GUIUtility_get_systemCopyBuffer, "VelmoEngine.GUIUtility", "get_systemCopyBuffer", "()")               \
-    X(GUIUtility_set_systemCopyBuffer, "VelmoEngine.GUIUtility", "set_systemCopyBuffer", "(System.String)")
+    X(GUIUtility_set_systemCopyBuffer, "VelmoEngine.GUIUtility", "set_systemCopyBuffer", "(System.String)")  \
+    X(GUIUtility_GetControlID, "VelmoEngine.GUIUtility", "GetControlID",                                     \
+      "(System.Int32,VelmoEngine.FocusType)")                                                                \
+    X(GUIUtility_INTERNAL_CALL_Internal_GetNextControlID2, "VelmoEngine.GUIUtility",                         \
+      "INTERNAL_CALL_Internal_GetNextControlID2", "(System.Int32,VelmoEngine.FocusType,VelmoEngine.Rect&)")  \
+    X(GUIUtility_Internal_GetHotControl, "VelmoEngine.GUIUtility", "Internal_GetHotControl", "()")           \
+    X(GUIUtility_Internal_SetHotControl, "VelmoEngine.GUIUtility", "Internal_SetHotControl",                 \
+      "(System.Int32)")                                                                                      \
+    X(GUIUtility_Internal_ExitGUI, "VelmoEngine.GUIUtility", "Internal_ExitGUI", "()")                       \
+    X(GUIUtility_Internal_GetGUIDepth, "VelmoEngine.GUIUtility", "Internal_GetGUIDepth", "()")               \
+    X(GUIUtility_get_mouseUsed, "VelmoEngine.GUIUtility", "get_mouseUsed", "()")                             \
+    X(GUIUtility_set_mouseUsed, "VelmoEngine.GUIUtility", "set_mouseUsed", "(System.Boolean)")
+
+// VelmoEngine.GUI, GUIClip and Gizmos (Runtime/Bindings/IMGUIBindings.cpp)
+#define VELMO_IMGUI_INTERNAL_CALLS(X)                                                                        \
+    X(GUI_INTERNAL_get_color, "VelmoEngine.GUI", "INTERNAL_get_color", "(VelmoEngine.Color&)")               \
+    X(GUI_INTERNAL_set_color, "VelmoEngine.GUI", "INTERNAL_set_color", "(VelmoEngine.Color&)")               \
+    X(GUI_INTERNAL_set_backgroundColor, "VelmoEngine.GUI", "INTERNAL_set_backgroundColor",                   \
+      "(VelmoEngine.Color&)")                                                                                \
+    X(GUI_set_changed, "VelmoEngine.GUI", "set_changed", "(System.Boolean)")                                 \
+    X(GUI_get_enabled, "VelmoEngine.GUI", "get_enabled", "()")                                               \
+    X(GUI_set_enabled, "VelmoEngine.GUI", "set_enabled", "(System.Boolean)")                                 \
+    X(GUI_Internal_SetTooltip, "VelmoEngine.GUI", "Internal_SetTooltip", "(System.String)")                  \
+    X(GUI_SetNextControlName, "VelmoEngine.GUI", "SetNextControlName", "(System.String)")                    \
+    X(GUI_FocusControl, "VelmoEngine.GUI", "FocusControl", "(System.String)")                                \
+    X(GUI_get_usePageScrollbars, "VelmoEngine.GUI", "get_usePageScrollbars", "()")                           \
+    X(GUI_InternalRepaintEditorWindow, "VelmoEngine.GUI", "InternalRepaintEditorWindow", "()")               \
+    X(GUIClip_INTERNAL_CALL_Push, "VelmoEngine.GUIClip", "INTERNAL_CALL_Push",                               \
+      "(VelmoEngine.Rect&,VelmoEngine.Vector2&,VelmoEngine.Vector2&,System.Boolean)")                        \
+    X(GUIClip_Pop, "VelmoEngine.GUIClip", "Pop", "()")                                                       \
+    X(GUI_INTERNAL_CALL_DoLabel, "VelmoEngine.GUI", "INTERNAL_CALL_DoLabel",                                 \
+      "(VelmoEngine.Rect&,VelmoEngine.GUIContent,System.IntPtr)")                                            \
+    X(GUI_INTERNAL_CALL_DoButton, "VelmoEngine.GUI", "INTERNAL_CALL_DoButton",                               \
+      "(VelmoEngine.Rect&,VelmoEngine.GUIContent,System.IntPtr)")                                            \
+    X(GUI_INTERNAL_CALL_DoToggle, "VelmoEngine.GUI", "INTERNAL_CALL_DoToggle",                               \
+      "(VelmoEngine.Rect&,System.Int32,System.Boolean,VelmoEngine.GUIContent,System.IntPtr)")                \
+    X(GUIStyleState_Init, "VelmoEngine.GUIStyleState", "Init", "()")                                         \
+    X(GUIStyleState_Cleanup, "VelmoEngine.GUIStyleState", "Cleanup", "()")                                   \
+    X(GUIStyleState_GetBackgroundInternal, "VelmoEngine.GUIStyleState", "GetBackgroundInternal", "()")       \
+    X(GUIStyleState_SetBackgroundInternal, "VelmoEngine.GUIStyleState", "SetBackgroundInternal",             \
+      "(VelmoEngine.Texture2D)")                                                                             \
+    X(GUIStyleState_INTERNAL_set_textColor, "VelmoEngine.GUIStyleState", "INTERNAL_set_textColor",           \
+      "(VelmoEngine.Color&)")                                                                                \
+    X(GUIStyle_Init, "VelmoEngine.GUIStyle", "Init", "()")                                                   \
+    X(GUIStyle_Cleanup, "VelmoEngine.GUIStyle", "Cleanup", "()")                                             \
+    X(GUIStyle_get_name, "VelmoEngine.GUIStyle", "get_name", "()")                                           \
+    X(GUIStyle_set_name, "VelmoEngine.GUIStyle", "set_name", "(System.String)")                              \
+    X(GUIStyle_GetStyleStatePtr, "VelmoEngine.GUIStyle", "GetStyleStatePtr", "(System.Int32)")               \
+    X(GUIStyle_GetRectOffsetPtr, "VelmoEngine.GUIStyle", "GetRectOffsetPtr", "(System.Int32)")               \
+    X(GUIStyle_AssignRectOffset, "VelmoEngine.GUIStyle", "AssignRectOffset", "(System.Int32,System.IntPtr)") \
+    X(GUIStyle_get_imagePosition, "VelmoEngine.GUIStyle", "get_imagePosition", "()")                         \
+    X(GUIStyle_set_alignment, "VelmoEngine.GUIStyle", "set_alignment", "(VelmoEngine.TextAnchor)")           \
+    X(GUIStyle_get_wordWrap, "VelmoEngine.GUIStyle", "get_wordWrap", "()")                                   \
+    X(GUIStyle_set_wordWrap, "VelmoEngine.GUIStyle", "set_wordWrap", "(System.Boolean)")                     \
+    X(GUIStyle_INTERNAL_set_contentOffset, "VelmoEngine.GUIStyle", "INTERNAL_set_contentOffset",             \
+      "(VelmoEngine.Vector2&)")                                                                              \
+    X(GUIStyle_get_fixedWidth, "VelmoEngine.GUIStyle", "get_fixedWidth", "()")                               \
+    X(GUIStyle_set_fixedWidth, "VelmoEngine.GUIStyle", "set_fixedWidth", "(System.Single)")                  \
+    X(GUIStyle_get_fixedHeight, "VelmoEngine.GUIStyle", "get_fixedHeight", "()")                             \
+    X(GUIStyle_set_fixedHeight, "VelmoEngine.GUIStyle", "set_fixedHeight", "(System.Single)")                \
+    X(GUIStyle_get_stretchWidth, "VelmoEngine.GUIStyle", "get_stretchWidth", "()")                           \
+    X(GUIStyle_set_stretchWidth, "VelmoEngine.GUIStyle", "set_stretchWidth", "(System.Boolean)")             \
+    X(GUIStyle_get_stretchHeight, "VelmoEngine.GUIStyle", "get_stretchHeight", "()")                         \
+    X(GUIStyle_set_stretchHeight, "VelmoEngine.GUIStyle", "set_stretchHeight", "(System.Boolean)")           \
+    X(GUIStyle_set_fontSize, "VelmoEngine.GUIStyle", "set_fontSize", "(System.Int32)")                       \
+    X(GUIStyle_Internal_GetLineHeight, "VelmoEngine.GUIStyle", "Internal_GetLineHeight", "(System.IntPtr)")  \
+    X(GUIStyle_Internal_Draw, "VelmoEngine.GUIStyle", "Internal_Draw",                                       \
+      "(VelmoEngine.GUIContent,VelmoEngine.Internal_DrawArguments&)")                                        \
+    X(GUIStyle_INTERNAL_CALL_Internal_Draw2, "VelmoEngine.GUIStyle", "INTERNAL_CALL_Internal_Draw2",         \
+      "(System.IntPtr,VelmoEngine.Rect&,VelmoEngine.GUIContent,System.Int32,System.Boolean)")                \
+    X(GUIStyle_Internal_CalcSize, "VelmoEngine.GUIStyle", "Internal_CalcSize",                               \
+      "(System.IntPtr,VelmoEngine.GUIContent,VelmoEngine.Vector2&)")                                         \
+    X(GUIStyle_SetDefaultFont, "VelmoEngine.GUIStyle", "SetDefaultFont", "(VelmoEngine.Font)")               \
+    X(GUIUtility_Internal_GetDefaultSkin, "VelmoEngine.GUIUtility", "Internal_GetDefaultSkin",               \
+      "(System.Int32)")                                                                                      \
+    X(Gizmos_INTERNAL_CALL_DrawWireCube, "VelmoEngine.Gizmos", "INTERNAL_CALL_DrawWireCube",                 \
+      "(VelmoEngine.Vector3&,VelmoEngine.Vector3&)")                                                         \
+    X(Gizmos_INTERNAL_CALL_DrawCube, "VelmoEngine.Gizmos", "INTERNAL_CALL_DrawCube",                         \
+      "(VelmoEngine.Vector3&,VelmoEngine.Vector3&)")                                                         \
+    X(Gizmos_INTERNAL_CALL_DrawIcon, "VelmoEngine.Gizmos", "INTERNAL_CALL_DrawIcon",                         \
+      "(VelmoEngine.Vector3&,System.String,System.Boolean)")                                                 \
+    X(Gizmos_INTERNAL_set_color, "VelmoEngine.Gizmos", "INTERNAL_set_color", "(VelmoEngine.Color&)")         \
+    X(Gizmos_INTERNAL_set_matrix, "VelmoEngine.Gizmos", "INTERNAL_set_matrix", "(VelmoEngine.Matrix4x4&)")
 
 // VelmoEngine.RenderTexture (Runtime/Bindings/RenderTextureBindings.cpp)
 #define VELMO_RENDERTEXTURE_INTERNAL_CALLS(X)                                                                \
@@ -852,6 +934,7 @@
     VELMO_SPRITE_INTERNAL_CALLS(X)                                                                           \
     VELMO_EVENT_INTERNAL_CALLS(X)                                                                            \
     VELMO_GUIUTILITY_INTERNAL_CALLS(X)                                                                       \
+    VELMO_IMGUI_INTERNAL_CALLS(X)                                                                            \
     VELMO_CANVAS_INTERNAL_CALLS(X)                                                                           \
     VELMO_RECTTRANSFORM_INTERNAL_CALLS(X)                                                                    \
     VELMO_TEXTURE2D_INTERNAL_CALLS(X)                                                                        \

@@ -731,6 +731,16 @@ void ScriptBehaviour::AwakeAfterLoad(int awakeMode)
     Super::AwakeAfterLoad(awakeMode);
 }
 
+namespace
+{
+void (*g_AddScriptGUIBehaviour)(BehaviourListNode& node) = nullptr;
+} // namespace
+
+void SetScriptGUIHook(void (*add)(BehaviourListNode& node))
+{
+    g_AddScriptGUIBehaviour = add;
+}
+
 void ScriptBehaviour::AddToManagerLists()
 {
     ScriptAsset* asset = GetScriptAsset();
@@ -743,7 +753,8 @@ void ScriptBehaviour::AddToManagerLists()
         GetLateBehaviourManager()->AddBehaviour(m_LateUpdateNode, queueIndex);
     if (GetMethod(kScriptMethodRenderObject) != nullptr)
         AddRenderObjectBehaviour(m_RenderObjectNode);
-    // The GUI manager's OnGUI list joins here once that manager exists.
+    if (GetMethod(kScriptMethodGUI) != nullptr && g_AddScriptGUIBehaviour != nullptr)
+        g_AddScriptGUIBehaviour(m_GUINode);
 }
 
 namespace

@@ -114,6 +114,7 @@ public:
     bool IsDestroying() const { return m_IsDestroying; }
     // Read by the immediate-mode GUI.
     bool GetUseGUILayout() const { return m_UseGUILayout; }
+    bool IsInGUIList() const { return m_GUINode.IsInList(); }
     void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
     // Before a scriptable object is unloaded: OnDisable and OnDisableINTERNAL;
     // whether the instance is still alive.
@@ -193,6 +194,11 @@ void InstallScriptBehaviourComponentHooks();
 // leaves the camera's filters.
 void SetScriptImageFilterHooks(void (*add)(ScriptBehaviour& behaviour),
                                void (*remove)(ScriptBehaviour& behaviour));
+
+// A behaviour whose script has OnGUI joins the immediate-mode GUI's list
+// when it joins its managers (its node unlinks itself when it leaves): the
+// GUI layer installs how.
+void SetScriptGUIHook(void (*add)(BehaviourListNode& node));
 
 // What the script-field reader stores in an object-reference field: the
 // wrapper of the object of that identifier. With the transfer flag

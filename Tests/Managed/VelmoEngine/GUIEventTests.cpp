@@ -9,6 +9,7 @@
 
 #include "Managed/VelmoEngine/Event.h"
 #include "Managed/VelmoEngine/GUIContent.h"
+#include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
@@ -35,7 +36,7 @@ protected:
     {
         ScriptTestFixture::SetUp();
         GetInputEventQueue().Clear();
-        GetGUIEventState() = GUIEventState();
+        ResetGUIState();
     }
     void TearDown() override
     {
@@ -48,7 +49,7 @@ protected:
             Event::s_MasterEvent->Cleanup();
         Event::s_MasterEvent = Event::s_Current = nullptr;
         GetInputEventQueue().Clear();
-        GetGUIEventState() = GUIEventState();
+        ResetGUIState();
         ScriptTestFixture::TearDown();
     }
     static InputEvent Key(InputEventType type, uint16_t keyCode, uint16_t character, int32_t modifiers = 0)
@@ -166,11 +167,18 @@ TEST_F(GUIEventTest, TypeAsTheGUIAndOneControlSeeIt)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " control " << c.control);
-        GUIEventState& state = GetGUIEventState();
+        ResetGUIState();
+        GUIGlobalState& state = GetGUIState();
         state.enabled = c.enabled;
-        state.mouseInsideClip = c.inside;
-        state.hotControl = c.hot;
+        state.shared->hotControl = c.hot;
         state.keyboardControl = c.keyboard;
+        // The mouse at the origin lies outside a clip pushed further in.
+        InputEvent pointer;
+        if (!c.inside)
+        {
+            state.clipStack.Begin(pointer);
+            state.clipStack.Push(pointer, Rectf(5, 5, 10, 10), Vector2f(0, 0), Vector2f(0, 0), false);
+        }
         InputEvent record;
         record.type = c.type;
         Event* e = NewEvent();
@@ -181,7 +189,8 @@ TEST_F(GUIEventTest, TypeAsTheGUIAndOneControlSeeIt)
         EXPECT_EQ(e->GetTypeForControl(c.control), EventType(c.forControl));
     }
     // isKey reads the filtered type.
-    GetGUIEventState().enabled = false;
+    ResetGUIState();
+    GetGUIState().enabled = false;
     EXPECT_FALSE(Make(Key(kEventKeyDown, 97, 'a'))->get_isKey());
 }
 
@@ -241,7 +250,7 @@ TEST_F(GUIEventTest, MasterEventBecomesCurrentAndTheGUIsEvent)
     Event::Internal_MakeMasterEventCurrent();
     Event* master = Event::get_current();
     ASSERT_NE(master, nullptr);
-    EXPECT_EQ(GetGUIEventState().currentEvent, master->m_Ptr);
+    EXPECT_EQ(GetGUIState().currentEvent, master->m_Ptr);
     Event::Internal_MakeMasterEventCurrent();
     EXPECT_EQ(Event::get_current(), master) << "created once";
 }

@@ -12,6 +12,7 @@
 #include "Managed/VelmoEngine/GUIUtility.h"
 #include "Managed/VelmoEngine/TextEditor.h"
 #include "Runtime/Core/StringHelpers.h"
+#include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
@@ -36,12 +37,12 @@ protected:
     void SetUp() override
     {
         ScriptTestFixture::SetUp();
-        GetGUIEventState() = GUIEventState();
+        ResetGUIState();
         SetClipboardText("");
     }
     void TearDown() override
     {
-        GetGUIEventState() = GUIEventState();
+        ResetGUIState();
         SetClipboardText("");
         ScriptTestFixture::TearDown();
     }

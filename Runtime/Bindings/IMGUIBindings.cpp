@@ -1,0 +1,462 @@
+// The internal calls of VelmoEngine.GUI, GUIClip, GUIStyle and
+// GUIStyleState: thin adapters over the GUI state, its clip stack, the
+// native style records and the natively drawn controls. Calls that take a
+// style's native pointer check it like the guarded calls do: a zero pointer
+// raises NullReferenceException "GetRef" instead of being read.
+#include "Runtime/Core/UnicodeConversion.h"
+#include "Runtime/IMGUI/Font.h"
+#include "Runtime/IMGUI/GUIControls.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/TextMeshCache.h"
+#include "Runtime/Loading/BuiltinResourceManager.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Scripting/InternalCallList.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingObjectUnwrap.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Textures/Texture2D.h"
+
+namespace
+{
+// The address of an object's "m_Ptr" field; raises "GetRef" for a null object.
+void** PtrField(ScriptingObjectPtr self)
+{
+    if (self == nullptr)
+        RaiseNullReferenceException("GetRef");
+    ScriptingFieldPtr field = ScriptingClassGetFieldByName(ScriptingObjectGetClass(self), "m_Ptr");
+    if (field == nullptr)
+        RaiseNullReferenceException("GetRef");
+    return reinterpret_cast<void**>(reinterpret_cast<char*>(self) + ScriptingFieldGetOffset(field));
+}
+
+template <class T> T& Record(ScriptingObjectPtr self)
+{
+    void* record = *PtrField(self);
+    if (record == nullptr)
+        RaiseNullReferenceException("GetRef");
+    return *static_cast<T*>(record);
+}
+
+GUIStyleRecord& StyleAt(void* pointer)
+{
+    if (pointer == nullptr)
+        RaiseNullReferenceException("GetRef");
+    return *static_cast<GUIStyleRecord*>(pointer);
+}
+
+std::u16string ToUtf16(ScriptingStringPtr string)
+{
+    if (string == nullptr)
+        return std::u16string();
+    const std::string utf8 = ScriptingStringToUtf8(string);
+    std::u16string out(utf8.size(), u'\0');
+    size_t count = 0;
+    ConvertUtf8ToUtf16(utf8.data(), utf8.size(), reinterpret_cast<uint16_t*>(out.data()), count);
+    out.resize(count);
+    return out;
+}
+
+ScriptingObjectPtr ObjectField(ScriptingObjectPtr self, const char* name)
+{
+    ScriptingFieldPtr field = ScriptingClassGetFieldByName(ScriptingObjectGetClass(self), name);
+    if (field == nullptr)
+        return nullptr;
+    return *reinterpret_cast<ScriptingObjectPtr*>(reinterpret_cast<char*>(self) +
+                                                  ScriptingFieldGetOffset(field));
+}
+
+// The managed content as the native drawing sees it; a null content draws as
+// empty, with a warning.
+NativeGUIContent ConvertGUIContent(ScriptingObjectPtr content)
+{
+    NativeGUIContent out;
+    if (content == nullptr)
+    {
+        WarningString("GUIContent is null. Use GUIContent.none.");
+        return out;
+    }
+    out.text = ToUtf16(reinterpret_cast<ScriptingStringPtr>(ObjectField(content, "m_Text")));
+    out.tooltip = ToUtf16(reinterpret_cast<ScriptingStringPtr>(ObjectField(content, "m_Tooltip")));
+    ScriptingObjectPtr image = ObjectField(content, "m_Image");
+    out.image = image != nullptr ? ScriptingObjectToInstanceID(image) : 0;
+    return out;
+}
+
+// ---- GUIStyleState ----
+
+void GUIStyleState_CUSTOM_Init(ScriptingObjectPtr self)
+{
+    void** field = PtrField(self);
+    if (*field == nullptr)
+        *field = new GUIStyleState();
+}
+
+void GUIStyleState_CUSTOM_Cleanup(ScriptingObjectPtr self)
+{
+    void** field = PtrField(self);
+    delete static_cast<GUIStyleState*>(*field);
+    *field = nullptr;
+}
+
+ScriptingObjectPtr GUIStyleState_CUSTOM_GetBackgroundInternal(ScriptingObjectPtr self)
+{
+    const int32_t id = Record<GUIStyleState>(self).background;
+    Texture2D* texture = id != 0 ? dynamic_cast<Texture2D*>(Object::FindLoadedObject(id)) : nullptr;
+    return texture != nullptr ? GetOrCreateScriptingWrapper(texture) : nullptr;
+}
+
+void GUIStyleState_CUSTOM_SetBackgroundInternal(ScriptingObjectPtr self, ScriptingObjectPtr value)
+{
+    Record<GUIStyleState>(self).background = value != nullptr ? ScriptingObjectToInstanceID(value) : 0;
+}
+
+void GUIStyleState_CUSTOM_INTERNAL_set_textColor(ScriptingObjectPtr self, const ColorRGBAf* value)
+{
+    Record<GUIStyleState>(self).textColor = *value;
+}
+
+// ---- GUIStyle ----
+
+void GUIStyle_CUSTOM_Init(ScriptingObjectPtr self)
+{
+    void** field = PtrField(self);
+    if (*field == nullptr)
+        *field = new GUIStyleRecord();
+}
+
+void GUIStyle_CUSTOM_Cleanup(ScriptingObjectPtr self)
+{
+    void** field = PtrField(self);
+    delete static_cast<GUIStyleRecord*>(*field);
+    *field = nullptr;
+}
+
+ScriptingStringPtr GUIStyle_CUSTOM_get_name(ScriptingObjectPtr self)
+{
+    return ScriptingStringNew(Record<GUIStyleRecord>(self).name.c_str());
+}
+
+void GUIStyle_CUSTOM_set_name(ScriptingObjectPtr self, ScriptingStringPtr value)
+{
+    Record<GUIStyleRecord>(self).name = value != nullptr ? ScriptingStringToUtf8(value) : std::string();
+}
+
+void* GUIStyle_CUSTOM_GetStyleStatePtr(ScriptingObjectPtr self, int32_t index)
+{
+    GUIStyleRecord& style = Record<GUIStyleRecord>(self);
+    return index >= 0 && index < kGUIStateCount ? &style.states[index] : nullptr;
+}
+
+RectOffset* OffsetAt(GUIStyleRecord& style, int32_t index)
+{
+    switch (index)
+    {
+    case 0:
+        return &style.border;
+    case 1:
+        return &style.margin;
+    case 2:
+        return &style.padding;
+    case 3:
+        return &style.overflow;
+    default:
+        return nullptr;
+    }
+}
+
+void* GUIStyle_CUSTOM_GetRectOffsetPtr(ScriptingObjectPtr self, int32_t index)
+{
+    return OffsetAt(Record<GUIStyleRecord>(self), index);
+}
+
+void GUIStyle_CUSTOM_AssignRectOffset(ScriptingObjectPtr self, int32_t index, void* source)
+{
+    RectOffset* target = OffsetAt(Record<GUIStyleRecord>(self), index);
+    if (source == nullptr)
+        RaiseNullReferenceException("GetRef");
+    if (target != nullptr)
+        *target = *static_cast<const RectOffset*>(source);
+}
+
+int32_t GUIStyle_CUSTOM_get_imagePosition(ScriptingObjectPtr self)
+{
+    return Record<GUIStyleRecord>(self).imagePosition;
+}
+
+void GUIStyle_CUSTOM_set_alignment(ScriptingObjectPtr self, int32_t value)
+{
+    Record<GUIStyleRecord>(self).alignment = value;
+}
+
+bool GUIStyle_CUSTOM_get_wordWrap(ScriptingObjectPtr self)
+{
+    return Record<GUIStyleRecord>(self).wordWrap;
+}
+
+void GUIStyle_CUSTOM_set_wordWrap(ScriptingObjectPtr self, bool value)
+{
+    Record<GUIStyleRecord>(self).wordWrap = value;
+}
+
+void GUIStyle_CUSTOM_INTERNAL_set_contentOffset(ScriptingObjectPtr self, const Vector2f* value)
+{
+    Record<GUIStyleRecord>(self).contentOffset = *value;
+}
+
+float GUIStyle_CUSTOM_get_fixedWidth(ScriptingObjectPtr self)
+{
+    return Record<GUIStyleRecord>(self).fixedWidth;
+}
+
+void GUIStyle_CUSTOM_set_fixedWidth(ScriptingObjectPtr self, float value)
+{
+    Record<GUIStyleRecord>(self).fixedWidth = value;
+}
+
+float GUIStyle_CUSTOM_get_fixedHeight(ScriptingObjectPtr self)
+{
+    return Record<GUIStyleRecord>(self).fixedHeight;
+}
+
+void GUIStyle_CUSTOM_set_fixedHeight(ScriptingObjectPtr self, float value)
+{
+    Record<GUIStyleRecord>(self).fixedHeight = value;
+}
+
+bool GUIStyle_CUSTOM_get_stretchWidth(ScriptingObjectPtr self)
+{
+    return Record<GUIStyleRecord>(self).stretchWidth;
+}
+
+void GUIStyle_CUSTOM_set_stretchWidth(ScriptingObjectPtr self, bool value)
+{
+    Record<GUIStyleRecord>(self).stretchWidth = value;
+}
+
+bool GUIStyle_CUSTOM_get_stretchHeight(ScriptingObjectPtr self)
+{
+    return Record<GUIStyleRecord>(self).stretchHeight;
+}
+
+void GUIStyle_CUSTOM_set_stretchHeight(ScriptingObjectPtr self, bool value)
+{
+    Record<GUIStyleRecord>(self).stretchHeight = value;
+}
+
+void GUIStyle_CUSTOM_set_fontSize(ScriptingObjectPtr self, int32_t value)
+{
+    Record<GUIStyleRecord>(self).fontSize = value;
+}
+
+float GUIStyle_CUSTOM_Internal_GetLineHeight(void* target)
+{
+    return StyleAt(target).GetLineHeight();
+}
+
+struct DrawArguments
+{
+    void* target;
+    Rectf position;
+    int32_t isHover;
+    int32_t isActive;
+    int32_t on;
+    int32_t hasKeyboardFocus;
+};
+
+void GUIStyle_CUSTOM_Internal_Draw(ScriptingObjectPtr content, const DrawArguments* arguments)
+{
+    const GUIStyleRecord& style = StyleAt(arguments->target);
+    style.Draw(arguments->position, ConvertGUIContent(content), arguments->isHover != 0,
+               arguments->isActive != 0, arguments->on != 0, arguments->hasKeyboardFocus != 0);
+}
+
+void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_Draw2(void* target, const Rectf* position,
+                                                  ScriptingObjectPtr content, int32_t controlID, bool on)
+{
+    const GUIStyleRecord& style = StyleAt(target);
+    style.DrawWithControlID(*position, ConvertGUIContent(content), controlID, on);
+}
+
+void GUIStyle_CUSTOM_Internal_CalcSize(void* target, ScriptingObjectPtr content, Vector2f* size)
+{
+    const GUIStyleRecord& style = StyleAt(target);
+    *size = style.CalcSize(ConvertGUIContent(content));
+}
+
+void GUIStyle_CUSTOM_SetDefaultFont(ScriptingObjectPtr font)
+{
+    // Anything that is not a live font counts as none.
+    ::Font* native = dynamic_cast<::Font*>(font != nullptr ? ScriptingObjectToObject(font) : nullptr);
+    SetDefaultGUIFont(native);
+}
+
+// The built-in skin, whatever the mode; null when the build has none.
+ScriptingObjectPtr GUIUtility_CUSTOM_Internal_GetDefaultSkin(int32_t)
+{
+    ::Object* skin = GetBuiltinResourceOfType(kClassIDScriptBehaviour, "GameSkin/GameSkin.guiskin");
+    return skin != nullptr ? GetOrCreateScriptingWrapper(skin) : nullptr;
+}
+
+// ---- Gizmos: the player draws none ----
+
+void Gizmos_CUSTOM_INTERNAL_CALL_DrawWireCube(const float*, const float*) {}
+void Gizmos_CUSTOM_INTERNAL_CALL_DrawCube(const float*, const float*) {}
+void Gizmos_CUSTOM_INTERNAL_CALL_DrawIcon(const float*, ScriptingStringPtr, bool) {}
+void Gizmos_CUSTOM_INTERNAL_set_color(const float*) {}
+void Gizmos_CUSTOM_INTERNAL_set_matrix(const float*) {}
+
+// ---- GUI ----
+
+void GUI_CUSTOM_INTERNAL_CALL_DoLabel(const Rectf* position, ScriptingObjectPtr content, void* style)
+{
+    const GUIStyleRecord& record = StyleAt(style);
+    DoGUILabel(*position, ConvertGUIContent(content), record);
+}
+
+bool GUI_CUSTOM_INTERNAL_CALL_DoButton(const Rectf* position, ScriptingObjectPtr content, void* style)
+{
+    const GUIStyleRecord& record = StyleAt(style);
+    return DoGUIButton(*position, ConvertGUIContent(content), record);
+}
+
+bool GUI_CUSTOM_INTERNAL_CALL_DoToggle(const Rectf* position, int32_t id, bool value,
+                                       ScriptingObjectPtr content, void* style)
+{
+    const GUIStyleRecord& record = StyleAt(style);
+    return DoGUIToggle(*position, id, value, ConvertGUIContent(content), record);
+}
+
+void GUI_CUSTOM_INTERNAL_get_color(ColorRGBAf* value)
+{
+    *value = GetGUIState().color;
+}
+
+void GUI_CUSTOM_INTERNAL_set_color(const ColorRGBAf* value)
+{
+    GetGUIState().color = *value;
+}
+
+void GUI_CUSTOM_INTERNAL_set_backgroundColor(const ColorRGBAf* value)
+{
+    GetGUIState().backgroundColor = *value;
+}
+
+void GUI_CUSTOM_set_changed(bool value)
+{
+    GetGUIState().changed = value;
+}
+
+bool GUI_CUSTOM_get_enabled()
+{
+    return GetGUIState().enabled;
+}
+
+void GUI_CUSTOM_set_enabled(bool value)
+{
+    GetGUIState().enabled = value;
+}
+
+// No tooltip is shown on this platform.
+void GUI_CUSTOM_Internal_SetTooltip(ScriptingStringPtr) {}
+
+void GUI_CUSTOM_SetNextControlName(ScriptingStringPtr name)
+{
+    GUIGlobalState& state = GetGUIState();
+    if (name == nullptr)
+        state.pendingControlName.reset();
+    else
+        state.pendingControlName.reset(new std::string(ScriptingStringToUtf8(name)));
+}
+
+void GUI_CUSTOM_FocusControl(ScriptingStringPtr name)
+{
+    GetGUIState().FocusControl(name != nullptr ? ScriptingStringToUtf8(name) : std::string());
+}
+
+bool GUI_CUSTOM_get_usePageScrollbars()
+{
+    return true;
+}
+
+void GUI_CUSTOM_InternalRepaintEditorWindow() {}
+
+void GUIClip_CUSTOM_INTERNAL_CALL_Push(const Rectf* screenRect, const Vector2f* scrollOffset,
+                                       const Vector2f* renderOffset, bool resetOffset)
+{
+    GUIGlobalState& state = GetGUIState();
+    state.clipStack.Push(*state.currentEvent, *screenRect, *scrollOffset, *renderOffset, resetOffset);
+}
+
+void GUIClip_CUSTOM_Pop()
+{
+    GUIGlobalState& state = GetGUIState();
+    state.clipStack.Pop(*state.currentEvent);
+}
+} // namespace
+
+VELMO_INTERNAL_CALL_REGISTRATION(GUI_INTERNAL_get_color, GUI_CUSTOM_INTERNAL_get_color)
+VELMO_INTERNAL_CALL_REGISTRATION(GUI_INTERNAL_set_color, GUI_CUSTOM_INTERNAL_set_color)
+VELMO_INTERNAL_CALL_REGISTRATION(GUI_INTERNAL_set_backgroundColor, GUI_CUSTOM_INTERNAL_set_backgroundColor)
+VELMO_INTERNAL_CALL_REGISTRATION(GUI_set_changed, GUI_CUSTOM_set_changed)
+VELMO_INTERNAL_CALL_REGISTRATION(GUI_get_enabled, GUI_CUSTOM_get_enabled)
+VELMO_INTERNAL_CALL_REGISTRATION(GUI_set_enabled, GUI_CUSTOM_set_enabled)
+VELMO_INTERNAL_CALL_REGISTRATION(GUI_Internal_SetTooltip, GUI_CUSTOM_Internal_SetTooltip)
+VELMO_INTERNAL_CALL_REGISTRATION(GUI_SetNextControlName, GUI_CUSTOM_SetNextControlName)
+VELMO_INTERNAL_CALL_REGISTRATION(GUI_FocusControl, GUI_CUSTOM_FocusControl)
+VELMO_INTERNAL_CALL_REGISTRATION(GUI_get_usePageScrollbars, GUI_CUSTOM_get_usePageScrollbars)
+VELMO_INTERNAL_CALL_REGISTRATION(GUI_InternalRepaintEditorWindow, GUI_CUSTOM_InternalRepaintEditorWindow)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIClip_INTERNAL_CALL_Push, GUIClip_CUSTOM_INTERNAL_CALL_Push)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIClip_Pop, GUIClip_CUSTOM_Pop)
+VELMO_INTERNAL_CALL_REGISTRATION(GUI_INTERNAL_CALL_DoLabel, GUI_CUSTOM_INTERNAL_CALL_DoLabel)
+VELMO_INTERNAL_CALL_REGISTRATION(GUI_INTERNAL_CALL_DoButton, GUI_CUSTOM_INTERNAL_CALL_DoButton)
+VELMO_INTERNAL_CALL_REGISTRATION(GUI_INTERNAL_CALL_DoToggle, GUI_CUSTOM_INTERNAL_CALL_DoToggle)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyleState_Init, GUIStyleState_CUSTOM_Init)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyleState_Cleanup, GUIStyleState_CUSTOM_Cleanup)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyleState_GetBackgroundInternal,
+                                 GUIStyleState_CUSTOM_GetBackgroundInternal)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyleState_SetBackgroundInternal,
+                                 GUIStyleState_CUSTOM_SetBackgroundInternal)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyleState_INTERNAL_set_textColor,
+                                 GUIStyleState_CUSTOM_INTERNAL_set_textColor)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_Init, GUIStyle_CUSTOM_Init)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_Cleanup, GUIStyle_CUSTOM_Cleanup)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_get_name, GUIStyle_CUSTOM_get_name)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_set_name, GUIStyle_CUSTOM_set_name)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_GetStyleStatePtr, GUIStyle_CUSTOM_GetStyleStatePtr)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_GetRectOffsetPtr, GUIStyle_CUSTOM_GetRectOffsetPtr)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_AssignRectOffset, GUIStyle_CUSTOM_AssignRectOffset)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_get_imagePosition, GUIStyle_CUSTOM_get_imagePosition)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_set_alignment, GUIStyle_CUSTOM_set_alignment)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_get_wordWrap, GUIStyle_CUSTOM_get_wordWrap)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_set_wordWrap, GUIStyle_CUSTOM_set_wordWrap)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_INTERNAL_set_contentOffset,
+                                 GUIStyle_CUSTOM_INTERNAL_set_contentOffset)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_get_fixedWidth, GUIStyle_CUSTOM_get_fixedWidth)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_set_fixedWidth, GUIStyle_CUSTOM_set_fixedWidth)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_get_fixedHeight, GUIStyle_CUSTOM_get_fixedHeight)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_set_fixedHeight, GUIStyle_CUSTOM_set_fixedHeight)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_get_stretchWidth, GUIStyle_CUSTOM_get_stretchWidth)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_set_stretchWidth, GUIStyle_CUSTOM_set_stretchWidth)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_get_stretchHeight, GUIStyle_CUSTOM_get_stretchHeight)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_set_stretchHeight, GUIStyle_CUSTOM_set_stretchHeight)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_set_fontSize, GUIStyle_CUSTOM_set_fontSize)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_Internal_GetLineHeight, GUIStyle_CUSTOM_Internal_GetLineHeight)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_Internal_Draw, GUIStyle_CUSTOM_Internal_Draw)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_INTERNAL_CALL_Internal_Draw2,
+                                 GUIStyle_CUSTOM_INTERNAL_CALL_Internal_Draw2)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_Internal_CalcSize, GUIStyle_CUSTOM_Internal_CalcSize)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_SetDefaultFont, GUIStyle_CUSTOM_SetDefaultFont)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIUtility_Internal_GetDefaultSkin,
+                                 GUIUtility_CUSTOM_Internal_GetDefaultSkin)
+VELMO_INTERNAL_CALL_REGISTRATION(Gizmos_INTERNAL_CALL_DrawWireCube, Gizmos_CUSTOM_INTERNAL_CALL_DrawWireCube)
+VELMO_INTERNAL_CALL_REGISTRATION(Gizmos_INTERNAL_CALL_DrawCube, Gizmos_CUSTOM_INTERNAL_CALL_DrawCube)
+VELMO_INTERNAL_CALL_REGISTRATION(Gizmos_INTERNAL_CALL_DrawIcon, Gizmos_CUSTOM_INTERNAL_CALL_DrawIcon)
+VELMO_INTERNAL_CALL_REGISTRATION(Gizmos_INTERNAL_set_color, Gizmos_CUSTOM_INTERNAL_set_color)
+VELMO_INTERNAL_CALL_REGISTRATION(Gizmos_INTERNAL_set_matrix, Gizmos_CUSTOM_INTERNAL_set_matrix)
