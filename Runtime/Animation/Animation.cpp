@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Animation.h"
 
+#include "Runtime/Animation/AnimationBindingRegistry.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Core/IAnimationStateNetworkProvider.h"
 #include "Runtime/Core/Logging.h"
@@ -198,6 +199,8 @@ void Animation::InitializeClass()
 {
     AnimationClip::SetUserNotificationCallback(&AnimationState::OnClipUsersChanged);
     CreateLegacyAnimationManager();
+    // Rendering sits below animation: its handlers are registered from here.
+    RegisterRendererAnimationBindings();
     RegisterRenamedField("Animation", "m_PlayFixedFrameRate", "m_AnimatePhysics");
     RegisterRenamedField("Animation", "m_AnimateIfVisible", "m_AnimateOnlyIfVisible");
 }
@@ -206,6 +209,7 @@ void Animation::CleanupClass()
 {
     AnimationClip::SetUserNotificationCallback(nullptr);
     DestroyLegacyAnimationManager();
+    UnregisterRendererAnimationBindings();
     ClearLegacyTypeTreeCache();
 }
 
