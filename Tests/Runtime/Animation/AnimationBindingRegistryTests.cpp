@@ -121,10 +121,10 @@ TEST_F(RendererBindingTest, SlotsAreCheckedBothWaysAndValuesGoToThePropertyBlock
         EXPECT_EQ(bound.kind, 21);
         EXPECT_EQ(bound.target, renderer);
         EXPECT_EQ(AnimationBindingRegistry::GetBoundPPtrValue(bound), slot == 1 ? 4242 : 0) << slot;
-        AnimationBindingRegistry::SetBoundPPtrValue(bound, 77);
+        AnimationBindingRegistry::SetBoundPPtrValue(bound, 78);
     }
     EXPECT_EQ(renderer->GetMaterialCount(), 2) << "never grown";
-    EXPECT_EQ(renderer->GetMaterial(1), 77);
+    EXPECT_EQ(renderer->GetMaterial(1), 78);
     EXPECT_EQ(renderer->GetMaterial(0), first);
 
     FastPropertyName::FromString("_Glow");
