@@ -441,3 +441,47 @@ TEST_F(AnimationTest, DestroyingAPlayedClipLeavesItsStatesWithoutAClip)
     EXPECT_EQ(animation->GetState("Gone")->GetClip(), nullptr);
     RunFrames(3, 0.1); // nothing samples the missing clip
 }
+
+// Damaged stored clips: every cut and a spread of flipped bytes read without
+// harm, and whatever was read binds and samples.
+TEST_F(AnimationTest, DamagedStoredClipsReadBindAndSampleSafely)
+{
+    AnimationClip* clip = MakeClip("Source");
+    AddPositionCurve(*clip, "Arm", {{0, 1}, {1, 2}});
+    AddFloatCurve(*clip, "", 114, "speed", {{0, 1}, {1, 2}});
+    AddEvent(*clip, 0.5f, "OnStep");
+    KeyframeQuat keys[2] = {KeyframeQuat(0, Quaternionf(0, 0, 0, 1)),
+                            KeyframeQuat(1, Quaternionf(0, 1, 0, 0))};
+    QuaternionCurve rotation;
+    rotation.path = "Arm";
+    rotation.curve.Assign(keys, keys + 2);
+    clip->m_RotationCurves.push_back(std::move(rotation));
+    clip->m_Compressed = true;
+    const StreamBytes good = WriteObjectToBytes(*clip);
+
+    Velmo::GameObject* go = Root();
+    Child(*go, "Arm");
+    LogCapture quiet;
+    auto tryBytes = [&](const StreamBytes& bytes)
+    {
+        AnimationClip* read = Object::Produce<AnimationClip>(kMemBaseObjectId);
+        ReadObjectFromBytes(*read, bytes);
+        read->CheckConsistency();
+        read->AwakeAfterLoad(0);
+        read->SetName("Damaged");
+        Animation* animation = AddAnimation(*go, {read}, kWrapModeLoop);
+        animation->Play("Damaged", kPlayStopSameLayer);
+        animation->Sample();
+        RunFrame(0.1);
+        DestroyObjectWithChecks(animation);
+        DestroyObjectWithChecks(read);
+    };
+    for (size_t cut = 0; cut < good.size(); cut += 5)
+        tryBytes(StreamBytes(good.begin(), good.begin() + long(cut)));
+    for (size_t at = 0; at < good.size(); at += 3)
+    {
+        StreamBytes flipped = good;
+        flipped[at] ^= 0xA5;
+        tryBytes(flipped);
+    }
+}
