@@ -3,6 +3,7 @@
 #include "Managed/VelmoEngine.UI/Button.h"
 #include "Managed/VelmoEngine.UI/Text.h"
 #include "Managed/VelmoEngine/Application.h"
+#include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/Object.h"
 #include "Managed/VelmoEngine/Quaternion.h"
 #include "Managed/VelmoEngine/Time.h"
@@ -20,13 +21,19 @@ NABRIX_DEFINE_CLASS(SampleController, VelmoEngine::ScriptBehaviour, "Game", "Sam
     b.Field<&SampleController::counter>("counter");
     b.Field<&SampleController::clicksToLeave>("clicksToLeave");
     b.Field<&SampleController::clicks>("clicks");
+    b.Field<&SampleController::bobs>("bobs");
+    b.Field<&SampleController::lastBobFrame>("lastBobFrame");
     b.Method<&SampleController::Start>("Start");
     b.Method<&SampleController::Update>("Update");
     b.Method<&SampleController::OnClick>("OnClick");
+    b.Method<&SampleController::OnBob>("OnBob");
 }
 
 void SampleController::Start()
 {
+    // Game time moves one thirtieth of a second a frame, so the bobbing
+    // ring, like the turning star, shows the same pose at a given frame.
+    VelmoEngine::Time::set_captureFramerate(30);
     if (!VelmoEngine::Object::op_Implicit(button))
         return;
     using VelmoEngine::Events::VelmoAction;
@@ -49,4 +56,12 @@ void SampleController::OnClick()
         counter->set_text(nabrix::StringNewUtf8(("Clicks: " + std::to_string(clicks)).c_str()));
     if (clicksToLeave > 0 && clicks >= clicksToLeave)
         VelmoEngine::Application::LoadLevel(1);
+}
+
+void SampleController::OnBob()
+{
+    bobs++;
+    lastBobFrame = VelmoEngine::Time::get_frameCount();
+    VelmoEngine::Debug::Log(
+        nabrix::StringNewUtf8(("The ring bobbed at frame " + std::to_string(lastBobFrame)).c_str()));
 }

@@ -3,7 +3,8 @@
 // writes. It turns one sprite a fixed step every frame (by frame count, so a
 // given frame always shows the same picture), counts the taps on a button
 // in a text, and loads the second level on the tap that reaches
-// clicksToLeave.
+// clicksToLeave. Its Animation bobs one sprite, whose clip calls OnBob at
+// the top of every bob.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 
 namespace VelmoEngine
@@ -30,9 +31,13 @@ struct SampleController : VelmoEngine::ScriptBehaviour
     nabrix::Ref<VelmoEngine::UI::Text> counter;
     int32_t clicksToLeave;
     int32_t clicks;
+    // How often the bob's event came, and the frame of the last one.
+    int32_t bobs;
+    int32_t lastBobFrame;
 
     void Start();
     void Update();
     void OnClick();
+    void OnBob();
 };
 } // namespace Sample

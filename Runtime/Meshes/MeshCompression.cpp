@@ -554,3 +554,13 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
     }
     return true;
 }
+
+// The packed vectors are also stored by compressed animation curves.
+template void FloatBitVector::Transfer<StreamWriteTransfer>(StreamWriteTransfer&);
+template void FloatBitVector::Transfer<StreamReadTransfer>(StreamReadTransfer&);
+template void FloatBitVector::Transfer<TypeTreeBuilder>(TypeTreeBuilder&);
+template void FloatBitVector::Transfer<PointerRemapTransfer>(PointerRemapTransfer&);
+template void IntBitVector::Transfer<StreamWriteTransfer>(StreamWriteTransfer&);
+template void IntBitVector::Transfer<StreamReadTransfer>(StreamReadTransfer&);
+template void IntBitVector::Transfer<TypeTreeBuilder>(TypeTreeBuilder&);
+template void IntBitVector::Transfer<PointerRemapTransfer>(PointerRemapTransfer&);

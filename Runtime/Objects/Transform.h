@@ -115,6 +115,15 @@ public:
     void SetLocalScaleIfChanged(const Vector3f& scale);
     void SendPendingTransformChanged();
     int GetPendingChangeMask() const { return m_PendingChangeMask; }
+    // Exact stores that send and record nothing: an animation writes many
+    // transforms and then sends one SendTransformChanged per animated subtree.
+    void SetLocalPositionSilently(const Vector3f& position) { m_LocalPosition = position; }
+    void SetLocalRotationSilently(const Quaternionf& rotation) { m_LocalRotation = rotation; }
+    void SetLocalScaleSilently(const Vector3f& scale)
+    {
+        m_LocalScale = scale;
+        RecalculateScaleClass();
+    }
 
     // ---- world values ----
     Vector3f GetPosition();

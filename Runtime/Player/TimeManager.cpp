@@ -179,6 +179,12 @@ void TimeManager::Update()
         return;
     }
 
+    if (m_CaptureFramerate > 0)
+    {
+        SetTime(m_DynamicTime.curFrameTime + (double)(m_TimeScale / (float)m_CaptureFramerate));
+        return;
+    }
+
     const double now = Now();
     const double gameTime = now - m_ZeroTime;
     const double realTime = now - m_StartupTime;

@@ -68,6 +68,11 @@ public:
     int32_t GetFrameCount() const { return m_FrameCount; }
     int32_t GetRenderFrameCount() const { return m_RenderFrameCount; }
     float GetTimeScale() const { return m_TimeScale; }
+    // With a capture frame rate above 0 every frame advances game time by
+    // exactly 1 / rate, whatever the real time (frames for a recording, or
+    // a run that must show the same picture at a given frame).
+    int32_t GetCaptureFramerate() const { return m_CaptureFramerate; }
+    void SetCaptureFramerate(int32_t rate) { m_CaptureFramerate = rate > 0 ? rate : 0; }
     float GetFixedDeltaTime() const { return m_FixedTimestep; }
     float GetMaximumTimestep() const { return m_MaximumTimestep; }
     double GetTimeSinceLevelLoad() const { return GetCurTime() + m_LevelLoadOffset; }
@@ -95,6 +100,7 @@ private:
     float m_FixedTimestep;
     float m_MaximumTimestep;
     float m_TimeScale;
+    int32_t m_CaptureFramerate = 0;
 
     TimeHolder m_FixedTime;
     TimeHolder m_DynamicTime;

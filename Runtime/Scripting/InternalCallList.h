@@ -206,6 +206,8 @@
     X(Time_get_timeScale, "VelmoEngine.Time", "get_timeScale", "()")                                         \
     X(Time_set_timeScale, "VelmoEngine.Time", "set_timeScale", "(System.Single)")                            \
     X(Time_get_frameCount, "VelmoEngine.Time", "get_frameCount", "()")                                       \
+    X(Time_get_captureFramerate, "VelmoEngine.Time", "get_captureFramerate", "()")                           \
+    X(Time_set_captureFramerate, "VelmoEngine.Time", "set_captureFramerate", "(System.Int32)")               \
     X(Time_get_realtimeSinceStartup, "VelmoEngine.Time", "get_realtimeSinceStartup", "()")
 
 // VelmoEngine.PlayerPrefs (Runtime/Bindings/PlayerPrefsBindings.cpp)
@@ -929,7 +931,58 @@
     X(EdgeCollider2D_set_points, "VelmoEngine.EdgeCollider2D", "set_points", "(VelmoEngine.Vector2[])")      \
     X(PolygonCollider2D_set_points, "VelmoEngine.PolygonCollider2D", "set_points", "(VelmoEngine.Vector2[])")
 
+// VelmoEngine.Animation, AnimationState, AnimationEvent, AnimationCurve
+// (Runtime/Bindings/AnimationBindings.cpp)
+#define VELMO_ANIMATION_INTERNAL_CALLS(X)                                                                    \
+    X(AnimationEvent_Create, "VelmoEngine.AnimationEvent", "Create", "()")                                   \
+    X(AnimationEvent_Destroy, "VelmoEngine.AnimationEvent", "Destroy", "()")                                 \
+    X(AnimationEvent_get_data, "VelmoEngine.AnimationEvent", "get_data", "()")                               \
+    X(AnimationEvent_set_data, "VelmoEngine.AnimationEvent", "set_data", "(System.String)")                  \
+    X(AnimationEvent_get_stringParameter, "VelmoEngine.AnimationEvent", "get_stringParameter", "()")         \
+    X(AnimationEvent_set_stringParameter, "VelmoEngine.AnimationEvent", "set_stringParameter",               \
+      "(System.String)")                                                                                     \
+    X(AnimationEvent_get_floatParameter, "VelmoEngine.AnimationEvent", "get_floatParameter", "()")           \
+    X(AnimationEvent_set_floatParameter, "VelmoEngine.AnimationEvent", "set_floatParameter",                 \
+      "(System.Single)")                                                                                     \
+    X(AnimationEvent_get_intParameter, "VelmoEngine.AnimationEvent", "get_intParameter", "()")               \
+    X(AnimationEvent_set_intParameter, "VelmoEngine.AnimationEvent", "set_intParameter", "(System.Int32)")   \
+    X(AnimationEvent_get_objectReferenceParameter, "VelmoEngine.AnimationEvent",                             \
+      "get_objectReferenceParameter", "()")                                                                  \
+    X(AnimationEvent_set_objectReferenceParameter, "VelmoEngine.AnimationEvent",                             \
+      "set_objectReferenceParameter", "(VelmoEngine.Object)")                                                \
+    X(AnimationEvent_get_functionName, "VelmoEngine.AnimationEvent", "get_functionName", "()")               \
+    X(AnimationEvent_set_functionName, "VelmoEngine.AnimationEvent", "set_functionName", "(System.String)")  \
+    X(AnimationEvent_get_time, "VelmoEngine.AnimationEvent", "get_time", "()")                               \
+    X(AnimationEvent_set_time, "VelmoEngine.AnimationEvent", "set_time", "(System.Single)")                  \
+    X(AnimationEvent_get_messageOptions, "VelmoEngine.AnimationEvent", "get_messageOptions", "()")           \
+    X(AnimationEvent_set_messageOptions, "VelmoEngine.AnimationEvent", "set_messageOptions",                 \
+      "(VelmoEngine.SendMessageOptions)")                                                                    \
+    X(AnimationEvent_get_animationState, "VelmoEngine.AnimationEvent", "get_animationState", "()")           \
+    X(AnimationCurve_Cleanup, "VelmoEngine.AnimationCurve", "Cleanup", "()")                                 \
+    X(AnimationCurve_Evaluate, "VelmoEngine.AnimationCurve", "Evaluate", "(System.Single)")                  \
+    X(AnimationCurve_get_length, "VelmoEngine.AnimationCurve", "get_length", "()")                           \
+    X(AnimationCurve_GetKey_Internal, "VelmoEngine.AnimationCurve", "GetKey_Internal", "(System.Int32)")     \
+    X(AnimationCurve_GetKeys, "VelmoEngine.AnimationCurve", "GetKeys", "()")                                 \
+    X(AnimationCurve_Init, "VelmoEngine.AnimationCurve", "Init", "(VelmoEngine.Keyframe[])")                 \
+    X(Animation_INTERNAL_CALL_Stop, "VelmoEngine.Animation", "INTERNAL_CALL_Stop",                           \
+      "(VelmoEngine.Animation)")                                                                             \
+    X(Animation_INTERNAL_CALL_Sample, "VelmoEngine.Animation", "INTERNAL_CALL_Sample",                       \
+      "(VelmoEngine.Animation)")                                                                             \
+    X(Animation_get_isPlaying, "VelmoEngine.Animation", "get_isPlaying", "()")                               \
+    X(Animation_IsPlaying, "VelmoEngine.Animation", "IsPlaying", "(System.String)")                          \
+    X(Animation_Play, "VelmoEngine.Animation", "Play", "(System.String,VelmoEngine.PlayMode)")               \
+    X(Animation_PlayDefaultAnimation, "VelmoEngine.Animation", "PlayDefaultAnimation",                       \
+      "(VelmoEngine.PlayMode)")                                                                              \
+    X(Animation_GetState, "VelmoEngine.Animation", "GetState", "(System.String)")                            \
+    X(Animation_GetStateAtIndex, "VelmoEngine.Animation", "GetStateAtIndex", "(System.Int32)")               \
+    X(Animation_GetStateCount, "VelmoEngine.Animation", "GetStateCount", "()")                               \
+    X(AnimationState_get_wrapMode, "VelmoEngine.AnimationState", "get_wrapMode", "()")                       \
+    X(AnimationState_set_normalizedTime, "VelmoEngine.AnimationState", "set_normalizedTime",                 \
+      "(System.Single)")                                                                                     \
+    X(AnimationState_get_length, "VelmoEngine.AnimationState", "get_length", "()")
+
 #define VELMO_ENGINE_INTERNAL_CALLS(X) /* API areas add their lists here */                                  \
+    VELMO_ANIMATION_INTERNAL_CALLS(X)                                                                        \
     VELMO_TEXT_INTERNAL_CALLS(X)                                                                             \
     VELMO_SPRITE_INTERNAL_CALLS(X)                                                                           \
     VELMO_EVENT_INTERNAL_CALLS(X)                                                                            \

@@ -138,4 +138,22 @@ TEST(SamplePlayerTest, TheSampleLevelDrawsTheSameOnTheGles2Device)
     EXPECT_TRUE(
         MatchesReferenceImage("Sample/sample-level.png", frame.pixels.data(), frame.width, frame.height, 8));
 }
+
+// The sample's Animation bobs the ring on a looping legacy clip; the clip's
+// event at the top of each bob calls the sample's script, which logs the
+// frame. The stepped clock makes both the pose and the frame the same in
+// every run.
+TEST(SamplePlayerTest, TheRingBobsOnItsClipAndTheClipsEventReachesTheScript)
+{
+    PlayerFolder folder("velmo-sample-bob", VELMO_PLAYER_PATH);
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(CopyBuiltDataFolder(folder.DataFolder()));
+    const PlayerFrame frame = folder.RunForFrame({"-frames", "20"});
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    ASSERT_TRUE(frame.read) << frame.output;
+    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    EXPECT_NE(frame.output.find("The ring bobbed at frame 17"), std::string::npos) << frame.output;
+    EXPECT_TRUE(
+        MatchesReferenceImage("Sample/sample-bob.png", frame.pixels.data(), frame.width, frame.height, 8));
+}
 } // namespace
