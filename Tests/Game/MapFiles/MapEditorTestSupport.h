@@ -8,6 +8,7 @@
 #include "Game/MapFiles/MapEditor.h"
 #include "Game/MapFiles/StageSpots.h"
 #include "Managed/VelmoEngine/GameObject.h"
+#include "Runtime/Objects/EngineClassList.h"
 #include "Tests/Game/GameTestSupport.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
@@ -23,9 +24,21 @@ inline void ResetGameData()
     GameData::LocalTextData::instance = nullptr;
 }
 
+// The engine classes a sprite draws with.
+inline void PreRegisterSpriteClasses()
+{
+    PreRegisterEngineClass_Mesh();
+    PreRegisterEngineClass_MeshFilter();
+    PreRegisterEngineClass_MeshRenderer();
+    PreRegisterEngineClass_Material();
+    PreRegisterEngineClass_Shader();
+}
+
 class MapEditorTest : public ScriptTestFixture
 {
 protected:
+    MapEditorTest() { m_PreRegisterMoreClasses = &PreRegisterSpriteClasses; }
+
     void SetUp() override
     {
         ScriptTestFixture::SetUp();
