@@ -10,6 +10,7 @@
 #include "Managed/VelmoEngine/Material.h"
 #include "Managed/VelmoEngine/Mesh.h"
 #include "Managed/VelmoEngine/Renderer.h"
+#include "Managed/VelmoEngine/Time.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
@@ -246,8 +247,10 @@ TEST_F(Sk2DAnimatorTest, FramesFollowGameTime)
 {
     sk2dSpriteAnimator* animator = Animator();
     animator->Play(S("zombie_idle_left"));
-    RunFrames(2, 0.15); // the first frame only starts the clock
-    EXPECT_EQ(Shown(animator), 1);
+    RunFrames(2, 0.02); // 0.04 s: still the first frame
+    EXPECT_EQ(Shown(animator), 0);
+    RunFrames(2, 0.15);
+    EXPECT_EQ(Shown(animator), 3); // 0.34 s at 10 frames a second
 }
 
 TEST_F(Sk2DAnimatorTest, AMissingLibraryOrClipWarnsAndChangesNothing)
