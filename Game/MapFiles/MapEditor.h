@@ -292,8 +292,8 @@ struct LevelAndScaleMaker : VelmoEngine::ScriptBehaviour
 struct MapEditorManager : VelmoEngine::ScriptBehaviour
 {
     NABRIX_CLASS_BODY(MapEditorManager);
-    static constexpr int32_t kMaxStageSpots = 256;
-    static constexpr int32_t kMaxSpotFileBytes = 1 << 20;
+    static constexpr int32_t kMaxStageSpots = 256;        // a stage-spot file holds no more
+    static constexpr int32_t kMaxSpotFileBytes = 1 << 20; // nor more bytes
 
     static nabrix::Ref<TileFactory> tileFactory;
     static bool canSelectTile;

@@ -9,6 +9,7 @@
 #include "Game/Data/ShippedData.h"
 #include "Game/MapFiles/MapEditor.h"
 #include "Game/MapFiles/StageFile.h"
+#include "Game/MapFiles/StageSpotFile.h"
 #include "Game/MapFiles/StageSpots.h"
 #include "Game/ZN/ZNStorage.h"
 #include "Game/ZN/ZNText.h"
@@ -72,97 +73,6 @@ std::string ArtKeyOf(MapObject* object)
     return U(MapEditorManager::FindArtKey(nabrix::Checked(object)->filename));
 }
 
-std::string InnerText(pugi::xml_node node)
-{
-    std::string out;
-    for (pugi::xml_node n : node.children())
-    {
-        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
-            out += n.value();
-        else if (n.type() == pugi::node_element)
-            out += InnerText(n);
-    }
-    return out;
-}
-
-[[noreturn]] void Refuse(const std::string& what)
-{
-    nabrix::Throw<System::FormatException>(ZN::Str(what));
-}
-
-// The parsed editor document, or a FormatException.
-void ParseDocument(String* text, pugi::xml_document& doc)
-{
-    if (text == nullptr)
-        nabrix::RaiseNullReference();
-    std::string utf8 = U(text);
-    if (utf8.size() > (size_t)MapEditorManager::kMaxSpotFileBytes)
-        Refuse("stage-spot document: the text is over 1 MiB");
-    pugi::xml_parse_result parsed =
-        doc.load_buffer(utf8.data(), utf8.size(), pugi::parse_default, pugi::encoding_utf8);
-    if (!parsed)
-        Refuse(std::string("stage-spot document: the text is not XML (") + parsed.description() + ")");
-}
-
-pugi::xml_node Select(pugi::xml_node root, const char* rootName, const char* name)
-{
-    if (std::string_view(root.name()) != rootName)
-        Refuse(std::string("stage-spot document: the root element is not ") + rootName);
-    pugi::xml_node node = root.child(name);
-    if (!node)
-        Refuse(std::string("stage-spot document: ") + rootName + "/" + name + ": the element is missing");
-    return node;
-}
-
-// Int32.Parse: white space around an optional sign and decimal digits.
-std::optional<int32_t> ParseInt(std::string text)
-{
-    auto space = [](char c)
-    { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-    while (!text.empty() && space(text.front()))
-        text.erase(text.begin());
-    while (!text.empty() && space(text.back()))
-        text.pop_back();
-    size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
-    if (i == text.size())
-        return std::nullopt;
-    int64_t value = 0;
-    for (; i < text.size(); ++i)
-    {
-        if (text[i] < '0' || text[i] > '9')
-            return std::nullopt;
-        value = value * 10 + (text[i] - '0');
-        if (value > (int64_t)INT32_MAX + 1)
-            return std::nullopt;
-    }
-    value = negative ? -value : value;
-    if (value > INT32_MAX)
-        return std::nullopt;
-    return (int32_t)value;
-}
-
-int32_t IntOf(const std::string& text, const std::string& where)
-{
-    auto value = ParseInt(text);
-    if (!value)
-        Refuse("stage-spot document: " + where + ": \"" + text + "\" is not a decimal integer");
-    return *value;
-}
-
-// "a,b" split at "," with both parts read as integers (more parts ignored).
-std::pair<int32_t, int32_t> PairOf(const std::string& text, const std::string& where)
-{
-    const size_t comma = text.find(',');
-    if (comma == std::string::npos)
-        Refuse("stage-spot document: " + where + ": \"" + text + "\" is not two numbers joined by \",\"");
-    const size_t next = text.find(',', comma + 1);
-    return {IntOf(text.substr(0, comma), where),
-            IntOf(text.substr(comma + 1, next == std::string::npos ? std::string::npos : next - comma - 1),
-                  where)};
-}
 } // namespace
 
 // ---------------------------------------------------------------- the editor component
@@ -647,20 +557,13 @@ void MapEditorManager::LoadStageMode()
 void MapEditorManager::LoadEpisode()
 {
     LevelAndScaleMaker* entry = Entry();
-    pugi::xml_document doc;
-    ParseDocument(entry->xmlDocToLoad, doc);
-    entry->episodeText = ZN::Str(InnerText(Select(doc.document_element(), "stageSpotData", "episodeID")));
+    entry->episodeText = ZN::Str(ReadStageSpotEpisode(entry->xmlDocToLoad));
 }
 
 void MapEditorManager::LoadStageScale()
 {
     LevelAndScaleMaker* entry = Entry();
-    pugi::xml_document doc;
-    ParseDocument(entry->xmlDocToLoad, doc);
-    auto [x, y] = PairOf(InnerText(Select(doc.document_element(), "stageSpotData", "stageSize")),
-                         "stageSpotData/stageSize");
-    if (x < 1 || x > StageFile::kMaxSide || y < 1 || y > StageFile::kMaxSide)
-        Refuse("stage-spot document: stageSpotData/stageSize: the grid must be 1 to 128 tiles a side");
+    auto [x, y] = ReadStageSpotSize(entry->xmlDocToLoad);
     nabrix::Checked(tileFactory.Get())->CreateTiles(x, y, S("none"));
     entry->scaleX = x;
     entry->scaleY = y;
@@ -669,57 +572,36 @@ void MapEditorManager::LoadStageScale()
 void MapEditorManager::LoadStageSpot()
 {
     LevelAndScaleMaker* entry = Entry();
-    pugi::xml_document doc;
-    ParseDocument(entry->xmlDocToLoad, doc);
-    pugi::xml_node root = doc.document_element();
-    if (std::string_view(root.name()) != "stageSpotData")
-        Refuse("stage-spot document: the root element is not stageSpotData");
-    size_t count = 0;
-    for (pugi::xml_node e : root.children("stageSpot"))
-        (void)e, ++count;
-    if (count > (size_t)kMaxStageSpots)
-        Refuse("stage-spot document: more than 256 stage spots");
-    int index = 0;
-    for (pugi::xml_node e : root.children("stageSpot"))
-    {
-        ++index;
-        const std::string where = "stageSpotData/stageSpot[" + std::to_string(index) + "]/";
-        auto child = [&](const char* name)
-        {
-            pugi::xml_node node = e.child(name);
-            if (!node)
-                Refuse("stage-spot document: " + where + name + ": the element is missing");
-            return InnerText(node);
-        };
-        auto go = nabrix::New<VelmoEngine::GameObject>();
-        StageSpotData* spot = go->AddComponent<StageSpotData>().Get();
-        spot->spotID = ZN::Str(child("stageSpotID"));
-        auto [x, y] = PairOf(child("stagePosition"), where + "stagePosition");
-        spot->X = x;
-        spot->Y = y;
-        spot->type = ZN::Str(child("stageType"));
-        spot->stageID = ZN::Str(child("stageID"));
-        spot->prerequisiteType = ZN::Str(child("stagePrerequisiteType"));
-        spot->prerequisiteValue = IntOf(child("stagePrerequisiteValue"), where + "stagePrerequisiteValue");
+    ReadStageSpots(entry->xmlDocToLoad,
+                   [&](const StageSpotFields& fields)
+                   {
+                       auto go = nabrix::New<VelmoEngine::GameObject>();
+                       StageSpotData* spot = go->AddComponent<StageSpotData>().Get();
+                       spot->spotID = ZN::Str(fields.spotID);
+                       spot->X = fields.x;
+                       spot->Y = fields.y;
+                       spot->type = ZN::Str(fields.type);
+                       spot->stageID = ZN::Str(fields.stageID);
+                       spot->prerequisiteType = ZN::Str(fields.prerequisiteType);
+                       spot->prerequisiteValue = fields.prerequisiteValue;
 
-        auto* label =
-            nabrix::Cast<Sk2D::sk2dTextMesh>(VelmoEngine::Object::Instantiate(textMesh.Get()).Get());
-        nabrix::Checked(label);
-        const std::string type = U(spot->type);
-        if (type == "normal" || type == "hidden")
-            label->set_text(spot->spotID);
-        ListOf<Tile*>* tiles = nabrix::Checked(tileFactory.Get())->tiles;
-        for (int32_t i = 0; i < tiles->get_Count(); ++i)
-        {
-            Tile* tile = tiles->get_Item(i);
-            if (tile->_x != spot->X || tile->_y != spot->Y)
-                continue;
-            Vector3 p = tile->get_transform()->get_position();
-            label->get_transform()->set_position(Vector3{p.x, p.y, -2.0f});
-        }
-        spot->text = label;
-        stageSpotDataList->Add(spot);
-    }
+                       auto* label = nabrix::Cast<Sk2D::sk2dTextMesh>(
+                           VelmoEngine::Object::Instantiate(textMesh.Get()).Get());
+                       nabrix::Checked(label);
+                       if (fields.type == "normal" || fields.type == "hidden")
+                           label->set_text(spot->spotID);
+                       ListOf<Tile*>* tiles = nabrix::Checked(tileFactory.Get())->tiles;
+                       for (int32_t i = 0; i < tiles->get_Count(); ++i)
+                       {
+                           Tile* tile = tiles->get_Item(i);
+                           if (tile->_x != spot->X || tile->_y != spot->Y)
+                               continue;
+                           Vector3 p = tile->get_transform()->get_position();
+                           label->get_transform()->set_position(Vector3{p.x, p.y, -2.0f});
+                       }
+                       spot->text = label;
+                       stageSpotDataList->Add(spot);
+                   });
 }
 
 // ---- art table and grid
