@@ -4,10 +4,12 @@
 
 #include "Managed/VelmoEngine/Attributes.h"
 #include "Managed/VelmoEngine/Debug.h"
+#include "Managed/VelmoEngine/Font.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Material.h"
 #include "Managed/VelmoEngine/Mesh.h"
 #include "Managed/VelmoEngine/Renderer.h"
+#include "Managed/VelmoEngine/TextGenerator.h"
 
 using namespace Sk2D;
 using VelmoEngine::Color32;
@@ -483,15 +485,112 @@ void sk2dSlicedSprite::UpdateGeometry()
 
 NABRIX_DEFINE_CLASS(sk2dTextMesh, VelmoEngine::ScriptBehaviour, "Sk2D", "", "sk2dTextMesh")
 {
-    b.Field<&sk2dTextMesh::_text>("_text", nabrix::kFieldAttrPrivate)
-        .Attribute<VelmoEngine::SerializeField>();
-    b.Constructor<&sk2dTextMesh::Ctor>();
-    b.Method<&sk2dTextMesh::get_text>("get_text");
-    b.Method<&sk2dTextMesh::set_text>("set_text");
+    using T = sk2dTextMesh;
+    b.Field<&T::_text>("_text", nabrix::kFieldAttrPrivate).Attribute<VelmoEngine::SerializeField>();
+    b.Field<&T::font>("font");
+    b.Field<&T::material>("material");
+    b.Field<&T::_color>("_color", nabrix::kFieldAttrPrivate).Attribute<VelmoEngine::SerializeField>();
+    b.Field<&T::fontSize>("fontSize");
+    b.Field<&T::pixelsPerMeter>("pixelsPerMeter");
+    b.Field<&T::anchor>("anchor");
+    b.Field<&T::sortingOrder>("sortingOrder");
+    b.Field<&T::mesh>("mesh", nabrix::kFieldAttrPrivate);
+    b.Field<&T::generator>("generator", nabrix::kFieldAttrPrivate);
+    b.Constructor<&T::Ctor>();
+    b.Method<&T::Awake>("Awake");
+    b.Method<&T::get_text>("get_text");
+    b.Method<&T::set_text>("set_text");
+    b.Method<&T::get_color>("get_color");
+    b.Method<&T::set_color>("set_color");
+    b.Method<&T::Commit>("Commit");
 }
 
 void sk2dTextMesh::Ctor()
 {
     ScriptBehaviour::Ctor();
     _text = S("");
+    _color = Color::get_white();
+    fontSize = 16;
+    pixelsPerMeter = 100.0f;
+    anchor = (int32_t)VelmoEngine::TextAnchor::MiddleCenter;
+}
+
+void sk2dTextMesh::Awake()
+{
+    Commit();
+}
+
+void sk2dTextMesh::set_text(String* value)
+{
+    _text = value == nullptr ? S("") : value;
+    Commit();
+}
+
+void sk2dTextMesh::set_color(Color value)
+{
+    _color = value;
+    Commit();
+}
+
+void sk2dTextMesh::Commit()
+{
+    if (font.Get() == nullptr)
+        return;
+    auto go = get_gameObject();
+    auto filter = go->GetComponent<VelmoEngine::MeshFilter>();
+    if (filter.Get() == nullptr)
+        filter = go->AddComponent<VelmoEngine::MeshFilter>();
+    auto renderer = go->GetComponent<VelmoEngine::MeshRenderer>();
+    if (renderer.Get() == nullptr)
+        renderer = go->AddComponent<VelmoEngine::MeshRenderer>();
+    if (filter.Get() == nullptr || renderer.Get() == nullptr)
+        return;
+    if (mesh.Get() == nullptr)
+    {
+        mesh = nabrix::New<VelmoEngine::Mesh>();
+        filter->set_sharedMesh(mesh);
+    }
+    if (generator.Get() == nullptr)
+        generator = nabrix::New<VelmoEngine::TextGenerator>();
+    VelmoEngine::TextGenerationSettings settings{};
+    settings.font = font;
+    settings.color = _color;
+    settings.fontSize = fontSize;
+    settings.lineSpacing = 1.0f;
+    settings.textAnchor = (VelmoEngine::TextAnchor)anchor;
+    settings.verticalOverflow = VelmoEngine::VerticalWrapMode::Overflow;
+    settings.horizontalOverflow = VelmoEngine::HorizontalWrapMode::Overflow;
+    settings.pivot = Vector2{0.5f, 0.5f};
+    settings.generateOutOfBounds = true;
+    generator->PopulateAlways(_text, settings);
+    auto* verts = generator->GetVerticesArray().Get();
+    const int32_t quads = verts == nullptr ? 0 : verts->Length() / 4;
+    auto* vertices = nabrix::ArrayOf<Vector3>::New(quads * 4);
+    auto* uvs = nabrix::ArrayOf<Vector2>::New(quads * 4);
+    auto* colors = nabrix::ArrayOf<Color32>::New(quads * 4);
+    auto* triangles = nabrix::ArrayOf<int32_t>::New(quads * 6);
+    const float unit = pixelsPerMeter > 0.0f ? 1.0f / pixelsPerMeter : 0.01f;
+    for (int32_t i = 0; i < quads * 4; ++i)
+    {
+        const VelmoEngine::UIVertex& v = (*verts)[i];
+        (*vertices)[i] = Vector3{v.position.x * unit, v.position.y * unit, 0.0f};
+        (*uvs)[i] = v.uv0;
+        (*colors)[i] = v.color;
+    }
+    for (int32_t q = 0; q < quads; ++q)
+    {
+        const int32_t order[6] = {0, 1, 2, 2, 3, 0};
+        for (int32_t k = 0; k < 6; ++k)
+            (*triangles)[q * 6 + k] = q * 4 + order[k];
+    }
+    mesh->Clear();
+    mesh->set_vertices(vertices);
+    mesh->set_uv(uvs);
+    mesh->set_colors32(colors);
+    mesh->set_triangles(triangles);
+    mesh->RecalculateBounds();
+    auto* materials = nabrix::ArrayOf<VelmoEngine::Material*>::New(1);
+    (*materials)[0] = material.Get() != nullptr ? material.Get() : font->get_material().Get();
+    renderer->set_sharedMaterials(materials);
+    renderer->set_sortingOrder(sortingOrder);
 }

@@ -15,6 +15,8 @@ namespace VelmoEngine
 struct Material;
 struct Mesh;
 struct Texture;
+struct Font;
+struct TextGenerator;
 } // namespace VelmoEngine
 
 namespace Sk2D
@@ -146,13 +148,31 @@ struct sk2dSlicedSprite : sk2dBaseSprite
     void UpdateGeometry();
 };
 
+// A text drawn as a mesh with a font: one quad per character, laid out by
+// the engine's text generator, in the font's material, tinted by its
+// colour; pixelsPerMeter font pixels make a world unit.
 struct sk2dTextMesh : VelmoEngine::ScriptBehaviour
 {
     NABRIX_CLASS_BODY(sk2dTextMesh);
     nabrix::Ref<String> _text;
+    nabrix::Ref<VelmoEngine::Font> font;
+    // Drawn with this material when set (its main texture the font's), else the font's own.
+    nabrix::Ref<VelmoEngine::Material> material;
+    Color _color;
+    int32_t fontSize;
+    float pixelsPerMeter;
+    int32_t anchor; // the engine's TextAnchor
+    int32_t sortingOrder;
+    nabrix::Ref<VelmoEngine::Mesh> mesh;
+    nabrix::Ref<VelmoEngine::TextGenerator> generator;
 
     void Ctor();
+    void Awake();
     String* get_text() { return _text; }
-    void set_text(String* value) { _text = value; }
+    void set_text(String* value);
+    Color get_color() { return _color; }
+    void set_color(Color value);
+    // Lays the text out again and rebuilds the mesh (nothing without a font).
+    void Commit();
 };
 } // namespace Sk2D

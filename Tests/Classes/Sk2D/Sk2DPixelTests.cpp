@@ -1,16 +1,18 @@
 // Sk2D drawn by the whole player on each OpenGL ES device: a script builds
 // an atlas and a collection in code, dresses sprites by name (tinted,
 // mirrored, ordered), a sliced panel at three sizes and animated sprites at
-// chosen game times, renders them through an Sk2D camera into a texture and
+// chosen game times and a text mesh, renders them through an Sk2D camera into a texture and
 // reads it back; the pixels must match the reference image. The camera's
 // screen-to-world conversion is checked at several pixels per meter.
 #include "Managed/Sk2D/Sk2D.h"
 #include "Managed/Sk2D/Sk2DAnimation.h"
 #include "Managed/Sk2D/Sk2DCamera.h"
 #include "Managed/VelmoEngine/Camera.h"
+#include "Managed/VelmoEngine/Font.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Material.h"
 #include "Managed/VelmoEngine/RenderTexture.h"
+#include "Managed/VelmoEngine/Resources.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Texture.h"
 #include "Managed/VelmoEngine/Transform.h"
@@ -178,6 +180,20 @@ void Sk2DSceneDriver::Start()
     for (auto* animator : {loop, once, single, a, b, late})
         animator->Stop();
 
+    // A text mesh in the free corner, in the built-in font, tinted black.
+    auto* label = nabrix::New<VelmoEngine::GameObject>(S("label"));
+    label->get_transform()->set_position(Vector3{1.5f, -1.0f, 0.0f});
+    sk2dTextMesh* text = label->AddComponent<sk2dTextMesh>();
+    text->font = nabrix::Cast<VelmoEngine::Font>(
+        VelmoEngine::Resources::GetBuiltinResource(VelmoEngine::TypeOf<VelmoEngine::Font>(), S("Arial.ttf"))
+            .Get());
+    text->material = nabrix::New<VelmoEngine::Material>(VelmoEngine::Shader::Find(S("UI/Default Font")));
+    text->material->set_mainTexture(text->font->get_material()->get_mainTexture());
+    text->fontSize = 14;
+    text->pixelsPerMeter = 16.0f;
+    text->set_color(Color{0, 0, 0, 1});
+    text->set_text(S("Ok"));
+
     target = nabrix::New<VelmoEngine::RenderTexture>(kSize, kSize, 16);
     VelmoEngine::Camera* eye = GetComponent<VelmoEngine::Camera>();
     eye->set_clearFlags(VelmoEngine::CameraClearFlags::SolidColor);
@@ -232,6 +248,7 @@ void LoadSceneWithScript()
     g_Mapper = ::Object::Produce<ScriptMapper>(kMemBaseObjectId);
     SetManagerInSlot(kScriptMapperSlot, g_Mapper);
     g_Mapper->AddShader(GetBuiltinShaderResource("sk2d-BlendVertexColor.shader"), "sk2d/BlendVertexColor");
+    g_Mapper->AddShader(GetBuiltinShaderResource("UI-DefaultFont.shader"), "UI/Default Font");
     Velmo::GameObject* go = CreateGameObject("Sk2DCamera", "Transform", nullptr);
     go->GetTransform()->SetLocalPosition(Vector3f(0, 0, -5));
     std::string error;
