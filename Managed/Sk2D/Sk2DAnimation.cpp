@@ -154,7 +154,8 @@ NABRIX_DEFINE_CLASS(sk2dSpriteAnimator, VelmoEngine::ScriptBehaviour, "Sk2D", ""
     b.Field<&A::_sprite>("_sprite", nabrix::kFieldAttrPrivate);
     b.Constructor<&A::Ctor>();
     b.Method<&A::Start>("Start");
-    b.Method<&A::Update>("Update");
+    b.Method<&A::OnEnable>("OnEnable");
+    b.Method<&A::OnDisable>("OnDisable");
     b.Method<&A::get_Library>("get_Library");
     b.Method<&A::set_Library>("set_Library");
     b.Method<&A::get_CurrentClip>("get_CurrentClip");
@@ -179,10 +180,81 @@ void sk2dSpriteAnimator::Start()
         Play((*library->clips)[defaultClipId]);
 }
 
-void sk2dSpriteAnimator::Update()
+void sk2dSpriteAnimator::OnEnable()
 {
-    if (playing)
-        UpdateAnimation(VelmoEngine::Time::get_deltaTime());
+    sk2dUpdateManager::Register(this);
+}
+
+void sk2dSpriteAnimator::OnDisable()
+{
+    sk2dUpdateManager::Unregister(this);
+}
+
+nabrix::Ref<sk2dUpdateManager> sk2dUpdateManager::instance;
+
+NABRIX_DEFINE_CLASS(sk2dUpdateManager, VelmoEngine::ScriptBehaviour, "Sk2D", "", "sk2dUpdateManager")
+{
+    using M = sk2dUpdateManager;
+    b.StaticField("instance", &M::instance, nabrix::kFieldAttrPrivate);
+    b.Field<&M::animators>("animators", nabrix::kFieldAttrPrivate);
+    b.Constructor<&M::Ctor>();
+    b.Method<&M::OnDestroy>("OnDestroy");
+    b.Method<&M::Update>("Update");
+}
+
+void sk2dUpdateManager::Ctor()
+{
+    ScriptBehaviour::Ctor();
+    animators = nabrix::New<System::Collections::Generic::List<sk2dSpriteAnimator*>>();
+}
+
+void sk2dUpdateManager::OnDestroy()
+{
+    if (instance.Get() == this)
+        instance = nullptr;
+}
+
+void sk2dUpdateManager::Register(sk2dSpriteAnimator* animator)
+{
+    // A manager destroyed with its scene compares equal to null.
+    if (!VelmoEngine::Object::op_Implicit(instance.Get()))
+    {
+        auto* go = nabrix::New<VelmoEngine::GameObject>(nabrix::StringNewUtf8("sk2dUpdateManager"));
+        instance = go->AddComponent<sk2dUpdateManager>();
+        if (instance.Get() == nullptr)
+            return;
+        VelmoEngine::Object::DontDestroyOnLoad(go);
+    }
+    if (!instance->animators->Contains(animator))
+        instance->animators->Add(animator);
+}
+
+void sk2dUpdateManager::Unregister(sk2dSpriteAnimator* animator)
+{
+    if (VelmoEngine::Object::op_Implicit(instance.Get()))
+        instance->animators->Remove(animator);
+}
+
+void sk2dUpdateManager::Update()
+{
+    const float deltaTime = VelmoEngine::Time::get_deltaTime();
+    // A copy: an animator's frame may enable or disable others.
+    auto* current = animators->ToArray();
+    for (int32_t i = 0; i < current->Length(); ++i)
+    {
+        sk2dSpriteAnimator* animator = (*current)[i];
+        if (!VelmoEngine::Object::op_Implicit(animator) || !animator->playing)
+            continue;
+        try
+        {
+            animator->UpdateAnimation(deltaTime);
+        }
+        catch (const nabrix::ManagedException& e)
+        {
+            // One animator's fault must not stop the others.
+            VelmoEngine::Debug::LogException(static_cast<System::Exception*>(e.Get()));
+        }
+    }
 }
 
 void sk2dSpriteAnimator::Play(String* name)

@@ -5,6 +5,7 @@
 // game time. A clip is shared: every animator playing it reads its frames
 // and wrap mode as they are now.
 #include "Managed/Sk2D/Sk2D.h"
+#include "Platform/Nabrix/Corlib/List.h"
 
 namespace Sk2D
 {
@@ -68,7 +69,8 @@ struct sk2dSpriteAnimator : VelmoEngine::ScriptBehaviour
 
     void Ctor();
     void Start();
-    void Update();
+    void OnEnable();
+    void OnDisable();
 
     sk2dSpriteAnimation* get_Library() { return library; }
     void set_Library(sk2dSpriteAnimation* value) { library = value; }
@@ -86,6 +88,22 @@ struct sk2dSpriteAnimator : VelmoEngine::ScriptBehaviour
 
 private:
     void ShowFrame(int32_t index);
+};
+
+// Advances every enabled animator once a frame, in the order they were
+// enabled (one engine call a frame instead of one per animator). It lives on
+// an object of its own, made when the first animator is enabled.
+struct sk2dUpdateManager : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(sk2dUpdateManager);
+    static nabrix::Ref<sk2dUpdateManager> instance;
+    nabrix::Ref<System::Collections::Generic::List<sk2dSpriteAnimator*>> animators;
+
+    void Ctor();
+    void OnDestroy();
+    void Update();
+    static void Register(sk2dSpriteAnimator* animator);
+    static void Unregister(sk2dSpriteAnimator* animator);
 };
 
 // A sprite with its own animator (added on its object when it wakes).

@@ -253,6 +253,21 @@ TEST_F(Sk2DAnimatorTest, FramesFollowGameTime)
     EXPECT_EQ(Shown(animator), 3); // 0.34 s at 10 frames a second
 }
 
+TEST_F(Sk2DAnimatorTest, OneUpdateManagerAdvancesTheEnabledAnimatorsOnly)
+{
+    sk2dSpriteAnimator* running = Animator();
+    sk2dSpriteAnimator* paused = Animator();
+    running->Play(S("zombie_idle_left"));
+    paused->Play(S("zombie_idle_left"));
+    ASSERT_NE(sk2dUpdateManager::instance.Get(), nullptr);
+    EXPECT_EQ(sk2dUpdateManager::instance->animators->get_Count(), 2);
+    paused->set_enabled(false);
+    RunFrames(4, 0.15); // the first two frames of a test step 0.02 s: 0.34 s in all
+    EXPECT_EQ(Shown(running), 3);
+    EXPECT_EQ(Shown(paused), 0);
+    EXPECT_EQ(sk2dUpdateManager::instance->animators->get_Count(), 1);
+}
+
 TEST_F(Sk2DAnimatorTest, AMissingLibraryOrClipWarnsAndChangesNothing)
 {
     sk2dSpriteAnimator* animator = Animator();
