@@ -200,6 +200,10 @@ NABRIX_DEFINE_CLASS(sk2dBaseSprite, VelmoEngine::ScriptBehaviour, "Sk2D", "", "s
     b.Field<&B::renderLayer>("renderLayer", nabrix::kFieldAttrPrivate)
         .Attribute<VelmoEngine::SerializeField>();
     b.Field<&B::mesh>("mesh", nabrix::kFieldAttrPrivate);
+    b.Field<&B::meshVertexCount>("meshVertexCount", nabrix::kFieldAttrPrivate);
+    b.Field<&B::meshIndexCount>("meshIndexCount", nabrix::kFieldAttrPrivate);
+    b.Field<&B::meshColor>("meshColor", nabrix::kFieldAttrPrivate);
+    b.Field<&B::meshVertices>("meshVertices", nabrix::kFieldAttrPrivate);
     b.Constructor<&B::Ctor>();
     b.Method<&B::Awake>("Awake");
     b.Method<static_cast<bool (B::*)(sk2dSpriteCollectionData*, String*)>(&B::SetSprite)>("SetSprite");
@@ -250,6 +254,7 @@ bool sk2dBaseSprite::EnsureRenderer()
     {
         mesh = nabrix::New<VelmoEngine::Mesh>();
         filter->set_sharedMesh(mesh);
+        meshVertexCount = meshIndexCount = -1;
     }
     return true;
 }
@@ -355,8 +360,34 @@ void sk2dBaseSprite::UpdateGeometry() {}
 void sk2dBaseSprite::CommitMesh(nabrix::ArrayOf<Vector3>* vertices, nabrix::ArrayOf<Vector2>* uvs,
                                 nabrix::ArrayOf<int32_t>* triangles)
 {
-    auto* colors = nabrix::ArrayOf<Color32>::New(vertices->Length());
     const Color32 c{Byte(_color.r), Byte(_color.g), Byte(_color.b), Byte(_color.a)};
+    const int32_t packed =
+        int32_t(uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24);
+    // A new frame of the same shape and colour (an animation step) moves
+    // only the corners and texture coordinates.
+    if (meshVertexCount == vertices->Length() && meshIndexCount == triangles->Length() &&
+        meshColor == packed && meshVertices.Get() != nullptr)
+    {
+        bool samePlace = true;
+        for (int32_t i = 0; i < vertices->Length() && samePlace; ++i)
+        {
+            const Vector3 a = (*vertices)[i], b = (*meshVertices)[i];
+            samePlace = a.x == b.x && a.y == b.y && a.z == b.z;
+        }
+        if (!samePlace)
+        {
+            mesh->set_vertices(vertices);
+            mesh->RecalculateBounds();
+            meshVertices = vertices;
+        }
+        mesh->set_uv(uvs);
+        return;
+    }
+    meshVertices = vertices;
+    meshVertexCount = vertices->Length();
+    meshIndexCount = triangles->Length();
+    meshColor = packed;
+    auto* colors = nabrix::ArrayOf<Color32>::New(vertices->Length());
     for (int32_t i = 0; i < colors->Length(); ++i)
         (*colors)[i] = c;
     mesh->Clear();

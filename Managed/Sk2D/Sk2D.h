@@ -90,6 +90,11 @@ struct sk2dBaseSprite : VelmoEngine::ScriptBehaviour
     Vector3 _scale;
     int32_t renderLayer;
     nabrix::Ref<VelmoEngine::Mesh> mesh;
+    // What the mesh holds now: vertex and index counts, packed colour.
+    int32_t meshVertexCount;
+    int32_t meshIndexCount;
+    int32_t meshColor;
+    nabrix::Ref<nabrix::ArrayOf<Vector3>> meshVertices;
 
     void Ctor();
     void Awake();

@@ -243,7 +243,8 @@ void sk2dUpdateManager::Update()
     for (int32_t i = 0; i < current->Length(); ++i)
     {
         sk2dSpriteAnimator* animator = (*current)[i];
-        if (!VelmoEngine::Object::op_Implicit(animator) || !animator->playing)
+        // Destroyed animators left the list when they were disabled.
+        if (animator == nullptr || !animator->playing)
             continue;
         try
         {
