@@ -44,9 +44,12 @@ void Log(const std::string& text)
     VelmoEngine::Debug::Log(ZN::Str(text));
 }
 
+// The entry screen; one destroyed with its scene counts as missing.
 LevelAndScaleMaker* Entry()
 {
-    return nabrix::Checked(LevelAndScaleMaker::instance.Get());
+    if (!VelmoEngine::Object::op_Implicit(LevelAndScaleMaker::instance.Get()))
+        nabrix::RaiseNullReference();
+    return LevelAndScaleMaker::instance.Get();
 }
 
 // An element appended to `parent`, with its text when given.

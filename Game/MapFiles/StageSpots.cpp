@@ -202,8 +202,11 @@ void StageSpotData::OnPointDownAni()
     {
         try
         {
-            nabrix::Checked(GameActors::BGMManager::instance.Get())
-                ->PlayUIClip(GameActors::BGMManager::UIType::LOCK);
+            // A service destroyed with its scene counts as missing.
+            GameActors::BGMManager* service = GameActors::BGMManager::instance.Get();
+            if (!VelmoEngine::Object::op_Implicit(service))
+                nabrix::RaiseNullReference();
+            service->PlayUIClip(GameActors::BGMManager::UIType::LOCK);
         }
         catch (const nabrix::ManagedException&)
         {
