@@ -1,0 +1,113 @@
+#include "Game/Actors/BGMManager.h"
+
+#include "Game/Actors/MemberCalls.h"
+#include "Game/Data/UserData.h"
+#include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine/Debug.h"
+
+using GameActors::BGMManager;
+
+NABRIX_DEFINE_ENUM(BGMManager::UIType, "Game", "", "BGMManager/UIType")
+{
+    b.Value("CLEAR", 0);
+    b.Value("CLICK", 1);
+    b.Value("CLOSE", 2);
+    b.Value("FAILED", 3);
+    b.Value("MISSION", 4);
+    b.Value("OPEN", 5);
+    b.Value("STAR", 6);
+    b.Value("START", 7);
+    b.Value("LOCK", 8);
+    b.Value("UNLOCK", 9);
+    b.Value("PERFECT", 10);
+}
+
+nabrix::Ref<BGMManager> BGMManager::instance;
+
+NABRIX_DEFINE_CLASS(BGMManager, VelmoEngine::ScriptBehaviour, "Game", "", "BGMManager")
+{
+    b.StaticField("instance", &BGMManager::instance);
+    b.Field<&BGMManager::clearUIClip>("clearUIClip");
+    b.Field<&BGMManager::clickUIClip>("clickUIClip");
+    b.Field<&BGMManager::closeUIClip>("closeUIClip");
+    b.Field<&BGMManager::failedUIClip>("failedUIClip");
+    b.Field<&BGMManager::missionUIClip>("missionUIClip");
+    b.Field<&BGMManager::openUIClip>("openUIClip");
+    b.Field<&BGMManager::starUIClip>("starUIClip");
+    b.Field<&BGMManager::startUIClip>("startUIClip");
+    b.Field<&BGMManager::perfectUIClip>("perfectUIClip");
+    b.Field<&BGMManager::lockSpotUIClip>("lockSpotUIClip");
+    b.Field<&BGMManager::unlockSPotUIClip>("unlockSPotUIClip");
+    b.Field<&BGMManager::UISource>("UISource");
+    b.Method<&BGMManager::Awake>("Awake");
+    b.Method<&BGMManager::OnDestroy>("OnDestroy");
+    b.Method<&BGMManager::PlayUIClip>("PlayUIClip");
+    b.Method<&BGMManager::CoPlayOneShot>("CoPlayOneShot");
+}
+
+void BGMManager::Awake()
+{
+    instance = this;
+}
+
+void BGMManager::OnDestroy()
+{
+    if (instance.Get() == this)
+        instance = nullptr;
+}
+
+void BGMManager::PlayUIClip(UIType type)
+{
+    if (!GameData::UserData::enableSFX)
+        return;
+    VelmoEngine::Object* clip = nullptr;
+    switch (type)
+    {
+    case UIType::CLEAR:
+        clip = clearUIClip;
+        break;
+    case UIType::CLICK:
+        clip = clickUIClip;
+        break;
+    case UIType::CLOSE:
+        clip = closeUIClip;
+        break;
+    case UIType::FAILED:
+        clip = failedUIClip;
+        break;
+    case UIType::MISSION:
+        clip = missionUIClip;
+        break;
+    case UIType::OPEN:
+        clip = openUIClip;
+        break;
+    case UIType::STAR:
+        clip = starUIClip;
+        break;
+    case UIType::START:
+        clip = startUIClip;
+        break;
+    case UIType::LOCK:
+        clip = lockSpotUIClip;
+        break;
+    case UIType::UNLOCK:
+        clip = unlockSPotUIClip;
+        break;
+    case UIType::PERFECT:
+        clip = perfectUIClip;
+        break;
+    default:
+        return;
+    }
+    StartCoroutine(CoPlayOneShot(clip));
+}
+
+nabrix::Enumerator BGMManager::CoPlayOneShot(VelmoEngine::Object* clip)
+{
+    co_yield nullptr;
+    bool found = false;
+    GameActors::CallMemberByName(nabrix::Checked(UISource.Get()), "PlayOneShot", 1, clip, found);
+    if (!found)
+        VelmoEngine::Debug::LogWarning(
+            ZN::Str("BGMManager : the interface source cannot play one-shot clips."));
+}

@@ -1,0 +1,362 @@
+#pragma once
+// The level editor's state as its file operations read it: the entry
+// screen's numbers, the map objects placed on the grid, the grid tiles and
+// the editor component with its static lists. The editor's dragging,
+// panels and grid building come later; what is here are the fields those
+// operations share, the stage file writer, the stage-spot and tile-data
+// files, and the editor's loading of a stage-spot document.
+#include "Game/MapFiles/StageRecords.h"
+#include "Game/ZN/ZNCallback.h"
+#include "Managed/Sk2D/Sk2D.h"
+#include "Platform/Nabrix/Coroutine.h"
+
+enum class MAP_OBJECT_DIRECTION : int32_t
+{
+    Up = 0,
+    Right = 1,
+    Down = 2,
+    Left = 3,
+};
+NABRIX_DECLARE_ENUM(MAP_OBJECT_DIRECTION);
+
+enum class ZOMBIE_ROTATE_TYPE : int32_t
+{
+    None = 0,
+    Left = 1,
+    Right = 2,
+    Opposite = 3,
+};
+NABRIX_DECLARE_ENUM(ZOMBIE_ROTATE_TYPE);
+
+enum class DOOR_DIRECTION : int32_t
+{
+    none = 0,
+    Left = 1,
+    Right = 2,
+    Up = 3,
+    Down = 4,
+};
+NABRIX_DECLARE_ENUM(DOOR_DIRECTION);
+
+enum class FENCE_TYPE : int32_t
+{
+    front = 0,
+    side = 1,
+};
+NABRIX_DECLARE_ENUM(FENCE_TYPE);
+
+enum class FENCE_DIRECTION : int32_t
+{
+    none = 0,
+    Left = 1,
+    Right = 2,
+    Up = 3,
+    Down = 4,
+};
+NABRIX_DECLARE_ENUM(FENCE_DIRECTION);
+
+enum class EDIT_MODE : int32_t
+{
+    map = 0,
+    stage = 1,
+};
+NABRIX_DECLARE_ENUM(EDIT_MODE);
+
+namespace GameMapFiles
+{
+using System::String;
+struct Tile;
+struct StageSpotData;
+
+// One grid cell an object covers.
+struct ObjectPosition
+{
+    NABRIX_CLASS_BODY(ObjectPosition);
+    int32_t X;
+    int32_t Y;
+};
+
+struct MapObject : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(MapObject);
+    static nabrix::Ref<nabrix::ArrayOf<String*>> directionTypes;
+    nabrix::Ref<nabrix::ArrayOf<ObjectPosition>> positions; // the first is the anchor cell
+    nabrix::Ref<String> assetName;
+    nabrix::Ref<String> filename;
+    nabrix::Ref<String> artKey;
+    nabrix::Ref<String> collectionName;
+    nabrix::Ref<System::Object> sprites;
+    nabrix::Ref<VelmoEngine::Component> spriteRenderer;
+    nabrix::Ref<Sk2D::sk2dSprite> sprite;
+    nabrix::Ref<VelmoEngine::Component> boxCollider;
+    int32_t sizeX;
+    int32_t sizeY;
+    bool isSelected;
+    bool isRightButtonSelected;
+    bool isCopied;
+    bool isHiddenObject;
+    bool isReselected;
+    nabrix::Ref<MapObject> copiedMapObject;
+    MAP_OBJECT_DIRECTION mapObjectDirection;
+    int32_t objectID;
+    nabrix::Ref<VelmoEngine::Component> sk2dCamera;
+
+    void Ctor();
+    static void StaticCtor();
+    // The anchor cell as the files write it, "x,y".
+    String* AnchorCell();
+};
+
+struct Player : MapObject
+{
+    NABRIX_CLASS_BODY(Player);
+};
+
+struct Target : MapObject
+{
+    NABRIX_CLASS_BODY(Target);
+};
+
+struct CheckPoint : MapObject
+{
+    NABRIX_CLASS_BODY(CheckPoint);
+};
+
+struct Collection : MapObject
+{
+    NABRIX_CLASS_BODY(Collection);
+};
+
+struct Obstacle : MapObject
+{
+    NABRIX_CLASS_BODY(Obstacle);
+    nabrix::Ref<String> direction;
+    void Ctor();
+};
+
+struct Weapon : MapObject
+{
+    NABRIX_CLASS_BODY(Weapon);
+    nabrix::Ref<String> type;
+    nabrix::Ref<String> realItemArtKey;
+};
+
+struct DoorKey : MapObject
+{
+    NABRIX_CLASS_BODY(DoorKey);
+    nabrix::Ref<String> type;
+    int32_t setCount;
+};
+
+struct SpecialTile : MapObject
+{
+    NABRIX_CLASS_BODY(SpecialTile);
+    nabrix::Ref<String> type;
+    int32_t setCount;
+    nabrix::Ref<SpecialTile> pairTile;
+    nabrix::Ref<Sk2D::sk2dTextMesh> setTextPrefab;
+    nabrix::Ref<Sk2D::sk2dTextMesh> setTextMesh;
+    void Ctor();
+    void SetSpecialTile(String* _type, int32_t _setCount);
+};
+
+struct Trap : MapObject
+{
+    NABRIX_CLASS_BODY(Trap);
+    nabrix::Ref<String> type;
+    int32_t setCount;
+    int32_t openCount;
+    int32_t closeCount;
+    bool hasButton;
+    nabrix::Ref<Trap> buttonPrefab;
+    nabrix::Ref<Trap> button;
+    nabrix::Ref<String> direction;
+    void Ctor();
+};
+
+struct Door : MapObject
+{
+    NABRIX_CLASS_BODY(Door);
+    static nabrix::Ref<nabrix::ArrayOf<String*>> doorTypes;
+    nabrix::Ref<String> type;
+    DOOR_DIRECTION doorDirection;
+    int32_t setCount;
+    int32_t openCount;
+    int32_t closeCount;
+    nabrix::Ref<DoorKey> keyPrefab;
+    nabrix::Ref<DoorKey> key;
+    float initPosX;
+    float initPosY;
+    float initPosZ;
+    nabrix::Ref<VelmoEngine::Component> sk2dCam;
+    void Ctor();
+    static void StaticCtor();
+    String* GetDoorDirectionToString();
+};
+
+struct Fence : MapObject
+{
+    NABRIX_CLASS_BODY(Fence);
+    FENCE_TYPE fenceType;
+    FENCE_DIRECTION fenceDirection;
+    String* GetFenceDirectionToString();
+};
+
+struct Zombie : MapObject
+{
+    NABRIX_CLASS_BODY(Zombie);
+    static nabrix::Ref<nabrix::ArrayOf<String*>> zombieTypes;
+    nabrix::Ref<String> type;
+    nabrix::Ref<String> direction;
+    ZOMBIE_ROTATE_TYPE rotateType;
+    int32_t setCount;
+    nabrix::Ref<Zombie> trigger;
+    nabrix::Ref<ListOf<Tile*>> bossZombieTileList;
+    int32_t bossPlaced;
+    void Ctor();
+    static void StaticCtor();
+    void SetZombie(String* _type, String* _direction, ZOMBIE_ROTATE_TYPE _rotateType, int32_t _setCount);
+};
+
+struct Tile : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(Tile);
+    int32_t _x;
+    int32_t _y;
+    nabrix::Ref<String> type;
+    nabrix::Ref<String> assetName;
+    nabrix::Ref<String> direction;
+    nabrix::Ref<String> artKey;
+    int32_t setCount;
+    nabrix::Ref<Sk2D::sk2dSprite> sprite;
+    bool isHighLighted;
+    bool isHiddenObjHiLighted;
+    bool isMapObjectEntered;
+    bool isMapObjectPlaced;
+    bool isHiddenMapObjectPlaced;
+    bool canSelect;
+    bool isSelected;
+    nabrix::Ref<VelmoEngine::Component> mapObjectCollider;
+    nabrix::Ref<MapObject> mapObject;
+    nabrix::Ref<VelmoEngine::GameObject> fenceFrontPrefab;
+    nabrix::Ref<VelmoEngine::GameObject> fenceSidePrefab;
+    nabrix::Ref<ListOf<Fence*>> fences;
+    nabrix::Ref<VelmoEngine::GameObject> doorFrontPrefab;
+    nabrix::Ref<VelmoEngine::GameObject> doorSidePrefab;
+    nabrix::Ref<ListOf<Door*>> doors;
+    nabrix::Ref<VelmoEngine::GameObject> border;
+    nabrix::Ref<VelmoEngine::GameObject> fence;
+    nabrix::Ref<VelmoEngine::GameObject> door;
+
+    void Ctor();
+    void Awake();
+    int32_t get_X() { return _x; }
+    int32_t get_Y() { return _y; }
+    void set_X(int32_t value);
+    void set_Y(int32_t value);
+    void SetColor(VelmoEngine::Color color);
+};
+
+struct TileFactory : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(TileFactory);
+    nabrix::Ref<Tile> tilePrefab;
+    nabrix::Ref<ListOf<Tile*>> tiles;
+    nabrix::Ref<System::Object> tileCollectionList;
+
+    void Ctor();
+    int32_t IndexOfTilesFromPosition(int32_t x, int32_t y);
+    // A W x H grid of plain floor tiles, column by column, bottom to top.
+    void CreateTiles(int32_t scaleX, int32_t scaleY, String* type);
+};
+
+// The editor's entry screen: the numbers typed there and the document
+// chosen to open.
+struct LevelAndScaleMaker : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(LevelAndScaleMaker);
+    static nabrix::Ref<LevelAndScaleMaker> instance;
+    static bool isEditMode;
+    int32_t stageLevel;
+    int32_t episodeNumber;
+    int32_t scaleX;
+    int32_t scaleY;
+    nabrix::Ref<String> episodeText;
+    nabrix::Ref<String> xmlDocToLoad; // the document's text; null for a new map
+    EDIT_MODE editMode;
+
+    void Awake();
+    void OnDestroy();
+};
+
+struct MapEditorManager : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(MapEditorManager);
+    static constexpr int32_t kMaxStageSpots = 256;        // a stage-spot file holds no more
+    static constexpr int32_t kMaxSpotFileBytes = 1 << 20; // nor more bytes
+
+    static nabrix::Ref<TileFactory> tileFactory;
+    static bool canSelectTile;
+    static bool isSaved;
+    static nabrix::Ref<MapObject> SelectedMapObject;
+    static nabrix::Ref<MapObject> rightButtonSelectedMapObject;
+    static nabrix::Ref<ListOf<MapObject*>> placedMapObjects;
+    static bool isStartPosition;
+    static bool isEndPosition;
+    static bool canMakeBossZombie;
+    static nabrix::Ref<MapObject> createdPlayer;
+    static nabrix::Ref<MapObject> createdTarget;
+    static nabrix::Ref<ListOf<Zombie*>> zombieList;
+    static nabrix::Ref<ListOf<Obstacle*>> obstacleList;
+    static nabrix::Ref<ListOf<Trap*>> trapList;
+    static nabrix::Ref<ListOf<DoorKey*>> doorKeyList;
+    static nabrix::Ref<ListOf<SpecialTile*>> specialTileList;
+    static nabrix::Ref<ListOf<Weapon*>> weaponList;
+    static nabrix::Ref<ListOf<Collection*>> collectionList;
+    static nabrix::Ref<ListOf<CheckPoint*>> checkPointList;
+    static nabrix::Ref<Tile> selectedTile;
+
+    nabrix::Ref<Sk2D::sk2dTextMesh> textMesh;
+    nabrix::Ref<ListOf<StageSpotData*>> stageSpotDataList;
+    nabrix::Ref<String> filePath;
+    bool isLoad;
+    nabrix::Ref<String> noticeText;
+    bool isNotice;
+
+    void Ctor();
+    // Clears the editor's static state (every list new and empty).
+    static void Init();
+
+    // ---- files
+    String* MakeFilePath(String* type);
+    void Save();
+    void SaveStageMode();
+    void SaveTileData();
+    // An editor document by resource name ("StageData/StageSpotData_1"): the
+    // copy the editor wrote under the documents folder, else the shipped one.
+    static String* LoadEditorDocument(String* resourceName);
+
+    // ---- loading
+    void OnDataLoaded(bool isSuccess);
+    nabrix::Enumerator LoadAll(ZN::ZNCallbackOnFinish* successCallback);
+    void LoadStageMode();
+    void LoadEpisode();
+    void LoadStageScale();
+    void LoadStageSpot();
+
+    // ---- art table and grid
+    static String* FindArtKey(String* fileName);
+    static String* FindArtTypeName(String* artKey);
+    static void DoHilightPlacedMapObjects();
+    static void DeselectAllTiles();
+
+    void Reset();
+    void OnLevelWasLoaded(int32_t level);
+    nabrix::Enumerator Co_Start();
+
+private:
+    // Writes the document to filePath; isSaved on success.
+    bool SaveDocument(const std::string& xml);
+    void Notice(const char* text);
+};
+} // namespace GameMapFiles

@@ -1,0 +1,730 @@
+#include <pugixml.hpp>
+
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "Game/Data/BaseTables.h"
+#include "Game/Data/ShippedData.h"
+#include "Game/MapFiles/MapEditor.h"
+#include "Game/MapFiles/StageFile.h"
+#include "Game/MapFiles/StageSpotFile.h"
+#include "Game/MapFiles/StageSpots.h"
+#include "Game/ZN/ZNStorage.h"
+#include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine/Application.h"
+#include "Managed/VelmoEngine/Debug.h"
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Transform.h"
+#include "Managed/VelmoEngine/Vectors.h"
+#include "Platform/Foundation/DurableFile.h"
+#include "Platform/Nabrix/Corlib/IO.h"
+#include "Platform/Nabrix/Corlib/Text.h"
+
+using namespace GameMapFiles;
+using System::String;
+using VelmoEngine::Color;
+using VelmoEngine::Vector3;
+
+namespace
+{
+String* S(const char* text)
+{
+    return ZN::Str(text);
+}
+
+std::string U(String* s)
+{
+    return s == nullptr ? std::string() : ZN::Utf8(s);
+}
+
+void Log(const std::string& text)
+{
+    VelmoEngine::Debug::Log(ZN::Str(text));
+}
+
+// The entry screen; one destroyed with its scene counts as missing.
+LevelAndScaleMaker* Entry()
+{
+    if (!VelmoEngine::Object::op_Implicit(LevelAndScaleMaker::instance.Get()))
+        nabrix::RaiseNullReference();
+    return LevelAndScaleMaker::instance.Get();
+}
+
+// An element appended to `parent`, with its text when given.
+pugi::xml_node Append(pugi::xml_node parent, const char* name, const std::string& text = std::string())
+{
+    pugi::xml_node node = parent.append_child(name);
+    if (!text.empty())
+        node.text().set(text.c_str());
+    return node;
+}
+
+std::string CellOf(Tile* tile)
+{
+    return std::to_string(tile->_x) + "," + std::to_string(tile->_y);
+}
+
+std::string Anchor(MapObject* object)
+{
+    return U(nabrix::Checked(object)->AnchorCell());
+}
+
+std::string ArtKeyOf(MapObject* object)
+{
+    return U(MapEditorManager::FindArtKey(nabrix::Checked(object)->filename));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the editor component
+
+nabrix::Ref<TileFactory> MapEditorManager::tileFactory;
+bool MapEditorManager::canSelectTile = false;
+bool MapEditorManager::isSaved = false;
+nabrix::Ref<MapObject> MapEditorManager::SelectedMapObject;
+nabrix::Ref<MapObject> MapEditorManager::rightButtonSelectedMapObject;
+nabrix::Ref<ListOf<MapObject*>> MapEditorManager::placedMapObjects;
+bool MapEditorManager::isStartPosition = false;
+bool MapEditorManager::isEndPosition = false;
+bool MapEditorManager::canMakeBossZombie = false;
+nabrix::Ref<MapObject> MapEditorManager::createdPlayer;
+nabrix::Ref<MapObject> MapEditorManager::createdTarget;
+nabrix::Ref<ListOf<Zombie*>> MapEditorManager::zombieList;
+nabrix::Ref<ListOf<Obstacle*>> MapEditorManager::obstacleList;
+nabrix::Ref<ListOf<Trap*>> MapEditorManager::trapList;
+nabrix::Ref<ListOf<DoorKey*>> MapEditorManager::doorKeyList;
+nabrix::Ref<ListOf<SpecialTile*>> MapEditorManager::specialTileList;
+nabrix::Ref<ListOf<Weapon*>> MapEditorManager::weaponList;
+nabrix::Ref<ListOf<Collection*>> MapEditorManager::collectionList;
+nabrix::Ref<ListOf<CheckPoint*>> MapEditorManager::checkPointList;
+nabrix::Ref<Tile> MapEditorManager::selectedTile;
+
+NABRIX_DEFINE_CLASS(MapEditorManager, VelmoEngine::ScriptBehaviour, "Game", "", "MapEditorManager")
+{
+    using M = MapEditorManager;
+    b.StaticField("tileFactory", &M::tileFactory);
+    b.StaticField("canSelectTile", &M::canSelectTile);
+    b.StaticField("isSaved", &M::isSaved);
+    b.StaticField("SelectedMapObject", &M::SelectedMapObject);
+    b.StaticField("rightButtonSelectedMapObject", &M::rightButtonSelectedMapObject);
+    b.StaticField("placedMapObjects", &M::placedMapObjects);
+    b.StaticField("isStartPosition", &M::isStartPosition);
+    b.StaticField("isEndPosition", &M::isEndPosition);
+    b.StaticField("canMakeBossZombie", &M::canMakeBossZombie);
+    b.StaticField("createdPlayer", &M::createdPlayer);
+    b.StaticField("createdTarget", &M::createdTarget);
+    b.StaticField("zombieList", &M::zombieList);
+    b.StaticField("obstacleList", &M::obstacleList);
+    b.StaticField("trapList", &M::trapList);
+    b.StaticField("doorKeyList", &M::doorKeyList);
+    b.StaticField("specialTileList", &M::specialTileList);
+    b.StaticField("weaponList", &M::weaponList);
+    b.StaticField("collectionList", &M::collectionList);
+    b.StaticField("checkPointList", &M::checkPointList);
+    b.StaticField("selectedTile", &M::selectedTile);
+    b.Field<&M::textMesh>("textMesh");
+    b.Field<&M::stageSpotDataList>("stageSpotDataList");
+    b.Field<&M::filePath>("filePath");
+    b.Field<&M::isLoad>("isLoad");
+    b.Field<&M::noticeText>("noticeText");
+    b.Field<&M::isNotice>("isNotice");
+    b.Constructor<&M::Ctor>();
+    b.ClassConstructor(&M::Init);
+    b.Method<&M::Init>("Init");
+    b.Method<&M::MakeFilePath>("MakeFilePath");
+    b.Method<&M::Save>("Save");
+    b.Method<&M::SaveStageMode>("SaveStageMode");
+    b.Method<&M::SaveTileData>("SaveTileData");
+    b.Method<&M::LoadEditorDocument>("LoadEditorDocument");
+    b.Method<&M::OnDataLoaded>("OnDataLoaded", nabrix::kMethodAttrPrivate);
+    b.Method<&M::LoadAll>("LoadAll");
+    b.Method<&M::LoadStageMode>("LoadStageMode");
+    b.Method<&M::LoadEpisode>("LoadEpisode");
+    b.Method<&M::LoadStageScale>("LoadStageScale");
+    b.Method<&M::LoadStageSpot>("LoadStageSpot");
+    b.Method<&M::FindArtKey>("FindArtKey");
+    b.Method<&M::FindArtTypeName>("FindArtTypeName");
+    b.Method<&M::DoHilightPlacedMapObjects>("DoHilightPlacedMapObjects");
+    b.Method<&M::DeselectAllTiles>("DeselectAllTiles");
+    b.Method<&M::Reset>("Reset");
+    b.Method<&M::OnLevelWasLoaded>("OnLevelWasLoaded");
+    b.Method<&M::Co_Start>("Co_Start");
+}
+
+void MapEditorManager::Ctor()
+{
+    ScriptBehaviour::Ctor();
+    stageSpotDataList = nabrix::New<ListOf<StageSpotData*>>();
+}
+
+void MapEditorManager::Init()
+{
+    SelectedMapObject = nullptr;
+    rightButtonSelectedMapObject = nullptr;
+    placedMapObjects = nabrix::New<ListOf<MapObject*>>();
+    isStartPosition = false;
+    isEndPosition = false;
+    canMakeBossZombie = false;
+    canSelectTile = false;
+    createdPlayer = nullptr;
+    createdTarget = nullptr;
+    zombieList = nabrix::New<ListOf<Zombie*>>();
+    obstacleList = nabrix::New<ListOf<Obstacle*>>();
+    trapList = nabrix::New<ListOf<Trap*>>();
+    doorKeyList = nabrix::New<ListOf<DoorKey*>>();
+    specialTileList = nabrix::New<ListOf<SpecialTile*>>();
+    weaponList = nabrix::New<ListOf<Weapon*>>();
+    collectionList = nabrix::New<ListOf<Collection*>>();
+    checkPointList = nabrix::New<ListOf<CheckPoint*>>();
+    selectedTile = nullptr;
+}
+
+// ---- files
+
+// The editor writes into "StageData/" under the player's documents folder,
+// never into the installed game: the shipped resources stay as installed
+// and reading "StageData/..." finds the editor's copy first.
+String* MapEditorManager::MakeFilePath(String* type)
+{
+    LevelAndScaleMaker* entry = Entry();
+    const std::string kind = U(type);
+    std::string name;
+    if (kind == "stage_data")
+        name = "StageData_" + std::to_string(entry->stageLevel);
+    else if (kind == "stage_spot_data")
+        name = "StageSpotData_" + std::to_string(entry->episodeNumber);
+    else if (kind == "tile_data")
+        name = "TileData_" + std::to_string(entry->stageLevel);
+    return ZN::Str(U(ZN::ZNStorage::GetFolder()) + "/StageData/" + name + ".xml");
+}
+
+String* MapEditorManager::LoadEditorDocument(String* resourceName)
+{
+    const std::string name = U(resourceName);
+    const std::string prefix = "StageData/";
+    if (name.compare(0, prefix.size(), prefix) == 0)
+    {
+        const std::string bare = name.substr(prefix.size());
+        const std::string folder = U(ZN::ZNStorage::GetFolder());
+        if (!folder.empty() && !bare.empty() && bare.find('/') == std::string::npos && bare != "." &&
+            bare != "..")
+        {
+            String* path = ZN::Str(folder + "/StageData/" + bare + ".xml");
+            if (System::IO::File::Exists(path))
+            {
+                try
+                {
+                    auto* bytes = System::IO::File::ReadAllBytes(path);
+                    if (bytes->Length() > kMaxSpotFileBytes)
+                    {
+                        VelmoEngine::Debug::LogError(ZN::Str(U(path) + ": the file is over 1 MiB"));
+                        return nullptr;
+                    }
+                    return System::Text::Encoding::get_UTF8()->GetString(bytes);
+                }
+                catch (const nabrix::ManagedException&)
+                {
+                    VelmoEngine::Debug::LogError(ZN::Str(U(path) + ": the file cannot be read"));
+                    return nullptr;
+                }
+            }
+        }
+    }
+    auto* bytes = GameData::LoadShippedTextAsset(resourceName);
+    if (bytes == nullptr || bytes->Length() > kMaxSpotFileBytes)
+        return nullptr;
+    return System::Text::Encoding::get_UTF8()->GetString(bytes);
+}
+
+bool MapEditorManager::SaveDocument(const std::string& xml)
+{
+    const std::string path = U(filePath);
+    if (U(ZN::ZNStorage::GetFolder()).empty())
+    {
+        VelmoEngine::Debug::LogError(S("MapEditorManager : there is no documents folder to save into."));
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    std::string error;
+    if (!ReplaceFileDurably(path, xml.data(), xml.size(), nullptr, error))
+    {
+        nabrix::Throw<System::IO::IOException>(ZN::Str(path + ": " + error));
+    }
+    isSaved = true;
+    return true;
+}
+
+void MapEditorManager::Notice(const char* text)
+{
+    noticeText = S(text);
+    isNotice = true;
+    Log(text);
+}
+
+namespace
+{
+std::string DocumentText(pugi::xml_document& doc)
+{
+    pugi::xml_node declaration = doc.prepend_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "utf-8";
+    std::ostringstream out;
+    doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+    return out.str();
+}
+} // namespace
+
+void MapEditorManager::Save()
+{
+    isSaved = false;
+    LevelAndScaleMaker* entry = Entry();
+    const int32_t n = entry->stageLevel;
+    filePath = MakeFilePath(S("stage_data"));
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("stageData");
+    if (n < 1)
+    {
+        Log("You input incorrect stage level");
+        return;
+    }
+    Append(root, "episodeID", std::to_string(entry->episodeNumber));
+    Append(root, "stageID", std::to_string(n));
+    if (entry->scaleX < 1 || entry->scaleY < 1)
+    {
+        Notice("You input incorrect Map Size");
+        return;
+    }
+    Append(root, "stageSize", std::to_string(entry->scaleX) + "," + std::to_string(entry->scaleY));
+
+    pugi::xml_node checkpoint = Append(root, "checkpoint");
+    std::string cells;
+    std::string checkpointArt;
+    for (int32_t i = 0; i < checkPointList->get_Count(); ++i)
+    {
+        CheckPoint* cp = checkPointList->get_Item(i);
+        cells += (i > 0 ? "|" : "") + Anchor(cp);
+        checkpointArt = ArtKeyOf(cp);
+    }
+    Append(checkpoint, "position", cells);
+    Append(checkpoint, "artKey", checkpointArt);
+
+    if (!isStartPosition)
+    {
+        Notice("You did NOT make start position");
+        return;
+    }
+    Append(root, "startPosition", Anchor(createdPlayer.Get()));
+    Append(root, "playerArtKey", ArtKeyOf(createdPlayer.Get()));
+    if (!isEndPosition)
+    {
+        Notice("You did NOT make end position");
+        return;
+    }
+    Append(root, "endPosition", Anchor(createdTarget.Get()));
+    Append(root, "endPositionArtKey", ArtKeyOf(createdTarget.Get()));
+
+    pugi::xml_node zombies = Append(root, "zombieData");
+    for (int32_t i = 0; i < zombieList->get_Count(); ++i)
+    {
+        Zombie* z = zombieList->get_Item(i);
+        pugi::xml_node e = Append(zombies, "zombie");
+        Append(e, "position", Anchor(z));
+        Append(e, "type", U(z->type));
+        Append(e, "direction", U(z->direction));
+        Append(e, "rotate", std::to_string((int32_t)z->rotateType));
+        Append(e, "set", std::to_string(z->setCount));
+        Append(e, "artKey", ArtKeyOf(z));
+        std::string spots;
+        if (U(z->type) == "boss")
+            for (int32_t t = 0; t < z->bossZombieTileList->get_Count(); ++t)
+                spots += (t > 0 ? "|" : "") + CellOf(z->bossZombieTileList->get_Item(t));
+        Append(e, "bossSpot", spots);
+    }
+
+    pugi::xml_node obstacles = Append(root, "obstacleData");
+    for (int32_t i = 0; i < obstacleList->get_Count(); ++i)
+    {
+        Obstacle* o = obstacleList->get_Item(i);
+        pugi::xml_node e = Append(obstacles, "obstacle");
+        Append(e, "assetName");
+        Append(e, "size", std::to_string(o->sizeX) + "," + std::to_string(o->sizeY));
+        for (int32_t p = 0; p < nabrix::Checked(o->positions.Get())->Length(); ++p)
+        {
+            ObjectPosition cell = (*o->positions)[p];
+            Append(e, "position", std::to_string(cell.X) + "," + std::to_string(cell.Y));
+        }
+        Append(e, "direction", U(o->direction));
+        Append(e, "artKey", ArtKeyOf(o));
+    }
+
+    ListOf<Tile*>* tiles = nabrix::Checked(tileFactory.Get())->tiles;
+    pugi::xml_node fences = Append(root, "fenceData");
+    for (int32_t i = 0; i < tiles->get_Count(); ++i)
+    {
+        Tile* tile = tiles->get_Item(i);
+        if (tile->fences.Get() == nullptr || tile->fences->get_Count() == 0)
+            continue;
+        pugi::xml_node e = Append(fences, "fence");
+        Append(e, "position", CellOf(tile));
+        Append(e, "artKey", ArtKeyOf(tile->fences->get_Item(0)));
+        for (int32_t f = 0; f < tile->fences->get_Count(); ++f)
+            Append(e, "direction", U(tile->fences->get_Item(f)->GetFenceDirectionToString()));
+    }
+
+    pugi::xml_node traps = Append(root, "trapData");
+    for (int32_t i = 0; i < trapList->get_Count(); ++i)
+    {
+        Trap* t = trapList->get_Item(i);
+        pugi::xml_node e = Append(traps, "trap");
+        Append(e, "assetName");
+        Append(e, "artKey", ArtKeyOf(t));
+        Append(e, "position", Anchor(t));
+        Append(e, "type", U(t->type));
+        Append(e, "turn", std::to_string(t->openCount) + "," + std::to_string(t->closeCount));
+        Append(e, "set", std::to_string(t->setCount));
+        Append(e, "direction", U(t->direction));
+    }
+
+    pugi::xml_node doors = Append(root, "doorData");
+    for (int32_t i = 0; i < tiles->get_Count(); ++i)
+    {
+        Tile* tile = tiles->get_Item(i);
+        if (tile->doors.Get() == nullptr)
+            continue;
+        for (int32_t d = 0; d < tile->doors->get_Count(); ++d)
+        {
+            Door* door = tile->doors->get_Item(d);
+            pugi::xml_node e = Append(doors, "door");
+            Append(e, "assetName");
+            Append(e, "position", CellOf(tile));
+            Append(e, "type", U(door->type));
+            Append(e, "direction", U(door->GetDoorDirectionToString()));
+            Append(e, "turn", std::to_string(door->openCount) + "," + std::to_string(door->closeCount));
+            Append(e, "set", std::to_string(door->setCount));
+            Append(e, "artKey", ArtKeyOf(door));
+        }
+    }
+    for (int32_t i = 0; i < doorKeyList->get_Count(); ++i)
+    {
+        DoorKey* key = doorKeyList->get_Item(i);
+        pugi::xml_node e = Append(doors, "door");
+        Append(e, "assetName");
+        Append(e, "position", Anchor(key));
+        Append(e, "type", U(key->type));
+        Append(e, "direction", "none");
+        Append(e, "turn", "none");
+        Append(e, "set", std::to_string(key->setCount));
+        Append(e, "artKey", ArtKeyOf(key));
+    }
+
+    pugi::xml_node specials = Append(root, "specialData");
+    for (int32_t i = 0; i < specialTileList->get_Count(); ++i)
+    {
+        SpecialTile* s = specialTileList->get_Item(i);
+        pugi::xml_node e = Append(specials, "special");
+        Append(e, "assetName");
+        Append(e, "position", Anchor(s));
+        Append(e, "type", U(s->type));
+        Append(e, "set", std::to_string(s->setCount));
+        Append(e, "artKey", ArtKeyOf(s));
+    }
+
+    pugi::xml_node items = Append(root, "itemData");
+    for (int32_t i = 0; i < weaponList->get_Count(); ++i)
+    {
+        Weapon* w = weaponList->get_Item(i);
+        pugi::xml_node e = Append(items, "item");
+        Append(e, "type", U(w->type));
+        Append(e, "realItemArtKey", U(w->realItemArtKey));
+        Append(e, "assetName");
+        Append(e, "position", Anchor(w));
+        Append(e, "artKey", ArtKeyOf(w));
+    }
+
+    pugi::xml_node tileData = Append(root, "tileData");
+    Append(tileData, "baseArtKey", U(entry->episodeText) + "_bg_base");
+    for (int32_t i = 0; i < tiles->get_Count(); ++i)
+    {
+        Tile* tile = tiles->get_Item(i);
+        if (U(tile->type) == "base")
+            continue;
+        pugi::xml_node e = Append(tileData, "tile");
+        Append(e, "artKey", U(tile->artKey));
+        Append(e, "type", U(tile->type));
+        Append(e, "position", CellOf(tile));
+        Append(e, "direction", U(tile->direction));
+    }
+
+    pugi::xml_node collections = Append(root, "collectionData");
+    for (int32_t i = 0; i < collectionList->get_Count(); ++i)
+    {
+        Collection* c = collectionList->get_Item(i);
+        pugi::xml_node e = Append(collections, "collection");
+        Append(e, "artKey", U(c->artKey));
+        Append(e, "position", Anchor(c));
+    }
+
+    SaveDocument(DocumentText(doc));
+}
+
+void MapEditorManager::SaveStageMode()
+{
+    LevelAndScaleMaker* entry = Entry();
+    filePath = MakeFilePath(S("stage_spot_data"));
+    if (stageSpotDataList->get_Count() > kMaxStageSpots)
+    {
+        Notice("There are more than 256 stage spots");
+        return;
+    }
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("stageSpotData");
+    Append(root, "episodeID", U(entry->episodeText));
+    Append(root, "stageSize", std::to_string(entry->scaleX) + "," + std::to_string(entry->scaleY));
+    for (int32_t i = 0; i < stageSpotDataList->get_Count(); ++i)
+    {
+        StageSpotData* spot = nabrix::Checked(stageSpotDataList->get_Item(i));
+        pugi::xml_node e = Append(root, "stageSpot");
+        Append(e, "stageSpotID", U(spot->spotID));
+        Append(e, "stagePosition", std::to_string(spot->X) + "," + std::to_string(spot->Y));
+        Append(e, "stageType", U(spot->type));
+        Append(e, "stageID", U(spot->stageID));
+        Append(e, "stagePrerequisiteType", U(spot->prerequisiteType));
+        Append(e, "stagePrerequisiteValue", std::to_string(spot->prerequisiteValue));
+    }
+    SaveDocument(DocumentText(doc));
+}
+
+void MapEditorManager::SaveTileData()
+{
+    filePath = MakeFilePath(S("tile_data"));
+    pugi::xml_document doc;
+    doc.append_child("TileData");
+    SaveDocument(DocumentText(doc));
+}
+
+// ---- loading
+
+void MapEditorManager::OnDataLoaded(bool isSuccess)
+{
+    (void)isSuccess;
+    Log("DataIOManager Load Success");
+    LevelAndScaleMaker* entry = Entry();
+    if (entry->xmlDocToLoad.Get() == nullptr)
+    {
+        nabrix::Checked(tileFactory.Get())->CreateTiles(entry->scaleX, entry->scaleY, S("none"));
+        return;
+    }
+    if (entry->editMode == EDIT_MODE::map)
+        StartCoroutine(LoadAll(nullptr));
+    else if (entry->editMode == EDIT_MODE::stage)
+    {
+        LoadStageMode();
+        canSelectTile = true;
+    }
+}
+
+nabrix::Enumerator MapEditorManager::LoadAll(ZN::ZNCallbackOnFinish* successCallback)
+{
+    // Loading a stage document into the editor comes with the editor's
+    // stage loader; until then the grid is built from the entry screen.
+    (void)successCallback;
+    LevelAndScaleMaker* entry = Entry();
+    nabrix::Checked(tileFactory.Get())->CreateTiles(entry->scaleX, entry->scaleY, S("none"));
+    co_return;
+}
+
+void MapEditorManager::LoadStageMode()
+{
+    Init();
+    isLoad = true;
+    stageSpotDataList->Clear();
+    try
+    {
+        LoadEpisode();
+        LoadStageScale();
+        LoadStageSpot();
+        DeselectAllTiles();
+    }
+    catch (const nabrix::ManagedException&)
+    {
+        // A document that fails to load must not leave the editor deaf to input.
+        isLoad = false;
+        throw;
+    }
+    isLoad = false;
+}
+
+void MapEditorManager::LoadEpisode()
+{
+    LevelAndScaleMaker* entry = Entry();
+    entry->episodeText = ZN::Str(ReadStageSpotEpisode(entry->xmlDocToLoad));
+}
+
+void MapEditorManager::LoadStageScale()
+{
+    LevelAndScaleMaker* entry = Entry();
+    auto [x, y] = ReadStageSpotSize(entry->xmlDocToLoad);
+    nabrix::Checked(tileFactory.Get())->CreateTiles(x, y, S("none"));
+    entry->scaleX = x;
+    entry->scaleY = y;
+}
+
+void MapEditorManager::LoadStageSpot()
+{
+    LevelAndScaleMaker* entry = Entry();
+    ReadStageSpots(entry->xmlDocToLoad,
+                   [&](const StageSpotFields& fields)
+                   {
+                       auto go = nabrix::New<VelmoEngine::GameObject>();
+                       StageSpotData* spot = go->AddComponent<StageSpotData>().Get();
+                       spot->spotID = ZN::Str(fields.spotID);
+                       spot->X = fields.x;
+                       spot->Y = fields.y;
+                       spot->type = ZN::Str(fields.type);
+                       spot->stageID = ZN::Str(fields.stageID);
+                       spot->prerequisiteType = ZN::Str(fields.prerequisiteType);
+                       spot->prerequisiteValue = fields.prerequisiteValue;
+
+                       auto* label = nabrix::Cast<Sk2D::sk2dTextMesh>(
+                           VelmoEngine::Object::Instantiate(textMesh.Get()).Get());
+                       nabrix::Checked(label);
+                       if (fields.type == "normal" || fields.type == "hidden")
+                           label->set_text(spot->spotID);
+                       ListOf<Tile*>* tiles = nabrix::Checked(tileFactory.Get())->tiles;
+                       for (int32_t i = 0; i < tiles->get_Count(); ++i)
+                       {
+                           Tile* tile = tiles->get_Item(i);
+                           if (tile->_x != spot->X || tile->_y != spot->Y)
+                               continue;
+                           Vector3 p = tile->get_transform()->get_position();
+                           label->get_transform()->set_position(Vector3{p.x, p.y, -2.0f});
+                       }
+                       spot->text = label;
+                       stageSpotDataList->Add(spot);
+                   });
+}
+
+// ---- art table and grid
+
+namespace
+{
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+std::string Cell(System::Collections::Hashtable* row, const char* column)
+{
+    return U(ZN::TextOf(row->get_Item(ZN::Str(column))));
+}
+} // namespace
+
+String* MapEditorManager::FindArtKey(String* fileName)
+{
+    if (fileName == nullptr)
+        nabrix::Throw<System::ArgumentNullException>(S("value"));
+    const std::string name = U(fileName);
+    GameData::RowList* rows = nabrix::Checked(GameData::DataContainer::artDataInfoTableList.Get());
+    const std::string episode = LevelAndScaleMaker::instance.Get() != nullptr
+                                    ? U(LevelAndScaleMaker::instance->episodeText)
+                                    : std::string();
+    for (int pass = 0; pass < 2; ++pass)
+        for (int32_t i = 0; i < rows->get_Count(); ++i)
+        {
+            auto* row = rows->get_Item(i);
+            if (pass == 0 && !Contains(Cell(row, "art_episode"), episode))
+                continue;
+            const std::string file = Cell(row, "art_filename");
+            if (Contains(file, name) || Contains(name, file))
+            {
+                const std::string key = Cell(row, "art_key");
+                Log("Found Art Key : " + key);
+                return ZN::Str(key);
+            }
+        }
+    return S("");
+}
+
+String* MapEditorManager::FindArtTypeName(String* artKey)
+{
+    GameData::RowList* rows = nabrix::Checked(GameData::DataContainer::artDataInfoTableList.Get());
+    const std::string key = U(artKey);
+    for (int32_t i = 0; i < rows->get_Count(); ++i)
+    {
+        auto* row = rows->get_Item(i);
+        if (Cell(row, "art_key") == key)
+        {
+            const std::string type = Cell(row, "art_data_type");
+            Log("Found Art Type Name : " + type);
+            return ZN::Str(type);
+        }
+    }
+    return S("");
+}
+
+void MapEditorManager::DoHilightPlacedMapObjects()
+{
+    ListOf<Tile*>* tiles = nabrix::Checked(tileFactory.Get())->tiles;
+    for (int32_t i = 0; i < tiles->get_Count(); ++i)
+    {
+        Tile* tile = tiles->get_Item(i);
+        if (tile->isMapObjectPlaced)
+        {
+            tile->SetColor(Color{1.0f, 0.0f, 0.0f, 1.0f});
+            tile->isHighLighted = false;
+        }
+        else
+        {
+            tile->SetColor(Color{1.0f, 1.0f, 1.0f, 1.0f});
+            tile->isHighLighted = false;
+            tile->isHiddenObjHiLighted = false;
+        }
+    }
+}
+
+void MapEditorManager::DeselectAllTiles()
+{
+    if (tileFactory.Get() == nullptr)
+        return;
+    ListOf<Tile*>* tiles = tileFactory->tiles;
+    for (int32_t i = 0; i < tiles->get_Count(); ++i)
+    {
+        Tile* tile = tiles->get_Item(i);
+        if (!tile->isSelected)
+            continue;
+        tile->isSelected = false;
+        tile->SetColor(Color{255.0f, 255.0f, 255.0f, 255.0f});
+    }
+    selectedTile = nullptr;
+}
+
+void MapEditorManager::Reset()
+{
+    Init();
+    VelmoEngine::Object::Destroy(this);
+    VelmoEngine::Application::LoadLevel(S("LevelAndScaleMaker"));
+}
+
+void MapEditorManager::OnLevelWasLoaded(int32_t level)
+{
+    (void)level;
+    Log("Map Editor Loaded");
+}
+
+nabrix::Enumerator MapEditorManager::Co_Start()
+{
+    // The save runs before this starts: a refused or failed save is over by
+    // now, and there is nothing to play.
+    if (!isSaved)
+    {
+        Log("The stage was not saved: nothing to play");
+        co_return;
+    }
+    isSaved = false;
+    Init();
+    LevelAndScaleMaker::isEditMode = true;
+    VelmoEngine::Application::LoadLevel(S("Stage"));
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The stage file reader: one XML document into the stage records. Stage
+// files come from the content server and the player's storage, so the
+// reader takes nothing on trust: a text over 1 MiB, more than 4,096
+// elements of one kind, a side outside 1 to 128, a cell that is not two
+// integers inside the stage, a set number or turn pair that is not a
+// number stops the load. A failure raises a managed FormatException whose
+// message names the file, the element and the field; records read before
+// it stay in their lists and nothing after it is read.
+#include "Game/MapFiles/StageRecords.h"
+
+namespace GameMapFiles
+{
+// What the stage controller adds to a read: the art-derived fields of each
+// record before it is listed, and the trigger objects of "hidden_trigger"
+// records, which are not listed.
+struct StageFileSink
+{
+    virtual ~StageFileSink() = default;
+    virtual void OnRecord(System::Object* record) { (void)record; }
+    virtual void OnHiddenTrigger(float x, float y, int32_t set) { (void)x, (void)y, (void)set; }
+};
+
+struct StageFile : System::Object
+{
+    NABRIX_CLASS_BODY(StageFile);
+    static constexpr int32_t kMaxBytes = 1 << 20;
+    static constexpr int32_t kMaxElementsPerKind = 4096;
+    static constexpr int32_t kMaxSide = 128;
+
+    // Reads `xmlText` into `stageData` (whose lists must exist). `fileName`
+    // only names the file in error messages; it may be null.
+    static void Read(System::String* xmlText, StageData* stageData, System::String* fileName,
+                     StageFileSink* sink);
+    static void Read(System::String* xmlText, StageData* stageData, System::String* fileName);
+};
+} // namespace GameMapFiles

@@ -1,0 +1,258 @@
+// The editor's stage file writer, read back by the stage file reader: every
+// kind of object the editor places survives the trip, and an incomplete
+// stage is refused before anything is written.
+#include "Game/MapFiles/StageFile.h"
+#include "Tests/Game/MapFiles/MapEditorTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+using namespace MapEditorTests;
+
+class StageFileWriterTest : public MapEditorTest
+{
+protected:
+    std::string SavedPath() const { return Documents() + "/StageData/StageData_7.xml"; }
+
+    StageData* ReadBack()
+    {
+        auto* stage = nabrix::New<StageData>();
+        StageFile::Read(S(ReadFile(SavedPath())), stage, S("StageData_7"));
+        return stage;
+    }
+
+    static std::string At(ListOf<String*>* list, int i) { return Utf8(list->get_Item(i)); }
+};
+
+TEST_F(StageFileWriterTest, EveryKindTheEditorPlacesReadsBackAsWritten)
+{
+    Grid();
+    PlaceStartAndGoal();
+    MapEditorManager::checkPointList->Add(Place<CheckPoint>("checkpoint_sign", {{1, 0}}));
+    MapEditorManager::checkPointList->Add(Place<CheckPoint>("checkpoint_sign", {{2, 3}}));
+
+    Zombie* guard = Place<Zombie>("zombie_guard_idle", {{3, 1}});
+    guard->SetZombie(S("guard"), S("left"), ZOMBIE_ROTATE_TYPE::Opposite, -1);
+    Zombie* boss = Place<Zombie>("zombie_boss_idle", {{4, 4}});
+    boss->SetZombie(S("boss"), S("down"), ZOMBIE_ROTATE_TYPE::None, -1);
+    boss->bossZombieTileList->Add(TileAt(4, 4));
+    boss->bossZombieTileList->Add(TileAt(4, 2));
+    boss->bossZombieTileList->Add(TileAt(1, 2));
+    Zombie* lonelyBoss = Place<Zombie>("zombie_boss_idle", {{5, 0}});
+    lonelyBoss->SetZombie(S("boss"), S("up"), ZOMBIE_ROTATE_TYPE::None, -1);
+    Zombie* hidden = Place<Zombie>("zombie_guard_idle", {{2, 2}});
+    hidden->SetZombie(S("hidden_guard"), S("right"), ZOMBIE_ROTATE_TYPE::Left, 2);
+    Zombie* trigger = Place<Zombie>("hidden_trigger", {{0, 3}});
+    trigger->SetZombie(S("trigger"), S("right"), ZOMBIE_ROTATE_TYPE::None, 2);
+    for (Zombie* z : {guard, boss, lonelyBoss, hidden, trigger})
+        MapEditorManager::zombieList->Add(z);
+
+    Obstacle* rock = Place<Obstacle>("rock_big", {{2, 0}, {3, 0}});
+    rock->sizeX = 2;
+    rock->direction = S("left");
+    MapEditorManager::obstacleList->Add(rock);
+
+    Fence* left = Place<Fence>("fence_wood", {{1, 1}});
+    left->fenceDirection = FENCE_DIRECTION::Left;
+    Fence* up = Place<Fence>("fence_wood", {{1, 1}});
+    up->fenceDirection = FENCE_DIRECTION::Up;
+    TileAt(1, 1)->fences->Add(left);
+    TileAt(1, 1)->fences->Add(up);
+
+    Trap* trap = Place<Trap>("trap_bear", {{3, 3}});
+    trap->type = S("trap");
+    trap->openCount = 2;
+    trap->closeCount = 1;
+    trap->setCount = 3;
+    MapEditorManager::trapList->Add(trap);
+
+    Door* door = Place<Door>("door_iron", {{4, 1}});
+    door->type = S("door");
+    door->doorDirection = DOOR_DIRECTION::Right;
+    door->openCount = 0;
+    door->closeCount = 4;
+    door->setCount = 1;
+    TileAt(4, 1)->doors->Add(door);
+    DoorKey* key = Place<DoorKey>("key1", {{0, 4}});
+    key->type = S("door_key");
+    key->setCount = 1;
+    MapEditorManager::doorKeyList->Add(key);
+
+    SpecialTile* hole = Place<SpecialTile>("manhole_in", {{5, 2}});
+    hole->SetSpecialTile(S("oneway_enter"), 4);
+    MapEditorManager::specialTileList->Add(hole);
+
+    Weapon* box = Place<Weapon>("item_box", {{1, 4}});
+    box->type = S("weapon");
+    box->realItemArtKey = S("bat_ep1");
+    MapEditorManager::weaponList->Add(box);
+
+    Collection* coin = Place<Collection>("unknown_file", {{3, 4}});
+    coin->artKey = S("coin_ep1");
+    MapEditorManager::collectionList->Add(coin);
+
+    TileAt(2, 4)->type = S("swamp");
+    TileAt(2, 4)->artKey = S("swamp_ep1");
+    TileAt(2, 4)->direction = S("up");
+
+    editor->Save();
+    ASSERT_TRUE(MapEditorManager::isSaved);
+    EXPECT_EQ(Utf8(editor->filePath), SavedPath());
+    StageData* stage = ReadBack();
+
+    EXPECT_EQ(stage->_stageID, 7);
+    EXPECT_EQ(stage->_episodeID, 1);
+    EXPECT_EQ(Utf8(stage->_stageSize), "6,5");
+    EXPECT_EQ(Utf8(stage->_startPos), "0,0");
+    EXPECT_EQ(Utf8(stage->_endPos), "5,4");
+    EXPECT_EQ(Utf8(stage->_playerArtKey), "player_ep1");
+    ASSERT_EQ(stage->_checkpoints->get_Count(), 2);
+    EXPECT_EQ(Utf8(stage->_checkpoints->get_Item(1)->_position), "2,3");
+    EXPECT_EQ(Utf8(stage->_checkpoints->get_Item(1)->_artKey), "cp_ep1");
+
+    ASSERT_EQ(stage->_zombies->get_Count(), 3);
+    EXPECT_EQ(Utf8(stage->_zombies->get_Item(0)->_rotate), "3");
+    EXPECT_EQ(Utf8(stage->_zombies->get_Item(0)->_artKey), "guard_ep1");
+    EXPECT_EQ(Utf8(stage->_zombies->get_Item(0)->_bossSpot), "");
+    EXPECT_EQ(Utf8(stage->_zombies->get_Item(1)->_bossSpot), "4,4|4,2|1,2");
+    EXPECT_EQ(Utf8(stage->_zombies->get_Item(2)->_bossSpot), ""); // a boss without waypoints
+    ASSERT_EQ(stage->_hiddens->get_Count(), 2);
+    EXPECT_EQ(Utf8(stage->_hiddens->get_Item(0)->_type), "hidden_guard");
+    EXPECT_EQ(Utf8(stage->_hiddens->get_Item(1)->_type), "trigger");
+    EXPECT_EQ(stage->_hiddens->get_Item(1)->_set, 2);
+
+    ASSERT_EQ(stage->_obstacles->get_Count(), 1);
+    EXPECT_EQ(Utf8(stage->_obstacles->get_Item(0)->_size), "2,1");
+    EXPECT_EQ(Utf8(stage->_obstacles->get_Item(0)->_position), "2,0");
+    EXPECT_EQ(Utf8(stage->_obstacles->get_Item(0)->_direction), "left");
+
+    ASSERT_EQ(stage->_fences->get_Count(), 1);
+    FenceData* fence = stage->_fences->get_Item(0);
+    EXPECT_EQ(Utf8(fence->_position), "1,1");
+    EXPECT_EQ(Utf8(fence->_artKey), "fence_ep1");
+    ASSERT_EQ(fence->_directions->get_Count(), 2);
+    EXPECT_EQ(At(fence->_directions, 0), "left");
+    EXPECT_EQ(At(fence->_directions, 1), "up");
+
+    ASSERT_EQ(stage->_traps->get_Count(), 1);
+    EXPECT_EQ(Utf8(stage->_traps->get_Item(0)->_turn), "2,1"); // open, then closed
+    EXPECT_EQ(stage->_traps->get_Item(0)->_set, 3);
+    EXPECT_EQ(Utf8(stage->_traps->get_Item(0)->_direction), "none");
+
+    ASSERT_EQ(stage->_doors->get_Count(), 2);
+    DoorData* doorRecord = stage->_doors->get_Item(0);
+    EXPECT_EQ(Utf8(doorRecord->_position), "4,1");
+    EXPECT_EQ(Utf8(doorRecord->_direction), "right");
+    EXPECT_EQ(Utf8(doorRecord->_turn), "0,4");
+    DoorData* keyRecord = stage->_doors->get_Item(1);
+    EXPECT_EQ(Utf8(keyRecord->_type), "door_key");
+    EXPECT_EQ(Utf8(keyRecord->_direction), "none");
+    EXPECT_EQ(Utf8(keyRecord->_turn), "none");
+    EXPECT_EQ(keyRecord->_set, 1);
+    EXPECT_EQ(Utf8(keyRecord->_artKey), "key_ep1");
+
+    ASSERT_EQ(stage->_specials->get_Count(), 1);
+    EXPECT_EQ(Utf8(stage->_specials->get_Item(0)->_type), "oneway_enter");
+    EXPECT_EQ(stage->_specials->get_Item(0)->_set, 4);
+    ASSERT_EQ(stage->_items->get_Count(), 1);
+    EXPECT_EQ(Utf8(stage->_items->get_Item(0)->_realItem), "bat_ep1");
+    EXPECT_EQ(Utf8(stage->_items->get_Item(0)->_artKey), "box_ep1");
+
+    // Base tiles are left out: only the swamp tile is written.
+    ASSERT_EQ(stage->_tiles->get_Count(), 1);
+    EXPECT_EQ(Utf8(stage->_tiles->get_Item(0)->_position), "2,4");
+    EXPECT_EQ(Utf8(stage->_tiles->get_Item(0)->_type), "swamp");
+    EXPECT_EQ(Utf8(stage->_tiles->get_Item(0)->_direction), "up");
+    ASSERT_EQ(stage->_collections->get_Count(), 1);
+    EXPECT_EQ(Utf8(stage->_collections->get_Item(0)->_artKey), "coin_ep1"); // its own key, not looked up
+
+    const std::string text = ReadFile(SavedPath());
+    EXPECT_NE(text.find("<baseArtKey>ep1_bg_base</baseArtKey>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<endPositionArtKey>goal_ep1</endPositionArtKey>"), std::string::npos);
+}
+
+TEST_F(StageFileWriterTest, AStageWithOnlyStartAndGoalWritesEmptyListsAndNoCheckpoint)
+{
+    Grid();
+    PlaceStartAndGoal();
+    editor->Save();
+    ASSERT_TRUE(MapEditorManager::isSaved);
+    StageData* stage = ReadBack();
+    EXPECT_EQ(stage->_checkpoints->get_Count(), 0);
+    EXPECT_EQ(stage->_zombies->get_Count() + stage->_tiles->get_Count() + stage->_doors->get_Count(), 0);
+    const std::string text = ReadFile(SavedPath());
+    // Element order as the format lays it down.
+    const char* order[] = {"<episodeID>",     "<stageID>",      "<stageSize>",   "<checkpoint>",
+                           "<startPosition>", "<playerArtKey>", "<endPosition>", "<endPositionArtKey>",
+                           "<zombieData",     "<obstacleData",  "<fenceData",    "<trapData",
+                           "<doorData",       "<specialData",   "<itemData",     "<tileData>",
+                           "<collectionData"};
+    size_t at = 0;
+    for (const char* element : order)
+    {
+        const size_t found = text.find(element, at);
+        ASSERT_NE(found, std::string::npos) << element << "\n" << text;
+        at = found;
+    }
+}
+
+TEST_F(StageFileWriterTest, AnIncompleteStageIsRefusedAndTheFileOnDiskKept)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(StageFileWriterTest&)> change;
+        const char* logged;
+        const char* notice; // "" when the editor shows none
+    } cases[] = {
+        {"stage level 0", [](StageFileWriterTest& t) { t.entry->stageLevel = 0; },
+         "You input incorrect stage level", ""},
+        {"width 0", [](StageFileWriterTest& t) { t.entry->scaleX = 0; }, "You input incorrect Map Size",
+         "You input incorrect Map Size"},
+        {"height -1", [](StageFileWriterTest& t) { t.entry->scaleY = -1; }, "You input incorrect Map Size",
+         "You input incorrect Map Size"},
+        {"no start", [](StageFileWriterTest&) { MapEditorManager::isStartPosition = false; },
+         "You did NOT make start position", "You did NOT make start position"},
+        {"neither start nor goal",
+         [](StageFileWriterTest&)
+         { MapEditorManager::isStartPosition = MapEditorManager::isEndPosition = false; },
+         "You did NOT make start position", "You did NOT make start position"},
+        {"no goal", [](StageFileWriterTest&) { MapEditorManager::isEndPosition = false; },
+         "You did NOT make end position", "You did NOT make end position"},
+    };
+    Grid();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteFile(SavedPath(), "previous");
+        PlaceStartAndGoal();
+        entry->stageLevel = 7;
+        entry->scaleX = 6;
+        entry->scaleY = 5;
+        editor->noticeText = nullptr;
+        editor->isNotice = false;
+        MapEditorManager::isSaved = true;
+        c.change(*this);
+        LogCapture log;
+        editor->Save();
+        EXPECT_FALSE(MapEditorManager::isSaved);
+        EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        EXPECT_EQ(ReadFile(SavedPath()), "previous");
+        EXPECT_EQ(editor->isNotice, c.notice[0] != '\0');
+        if (c.notice[0] != '\0')
+        {
+            EXPECT_EQ(Utf8(editor->noticeText), c.notice);
+        }
+    }
+}
+
+TEST_F(StageFileWriterTest, AFileThatCannotBeCreatedLeavesTheStageUnsaved)
+{
+    Grid();
+    PlaceStartAndGoal();
+    // A folder where the file should be.
+    std::filesystem::create_directories(SavedPath());
+    EXPECT_EQ(Raised([&] { editor->Save(); }), "IOException");
+    EXPECT_FALSE(MapEditorManager::isSaved);
+}
+} // namespace
