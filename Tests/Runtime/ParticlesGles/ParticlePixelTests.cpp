@@ -11,7 +11,9 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Meshes/BaseRenderer.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/Renderer.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
@@ -270,6 +272,52 @@ TEST_P(ParticlePixels, AChildSystemIsDrawnByItsParentsRenderer)
     ASSERT_EQ(child->GetRenderer(), nullptr);
     EXPECT_TRUE(Matches("child_system.png", Render({parent, child})));
     EXPECT_EQ(m_Stats.drawCalls, 1) << "one draw for both systems";
+}
+
+TEST_P(ParticlePixels, HorizontalQuadsSeenFromAbove)
+{
+    Camera* camera = MakeCamera(true);
+    // Looking straight down: the world's XZ plane faces the camera.
+    Transform* t = camera->GetGameObject().GetTransform();
+    t->SetLocalPosition(Vector3f(0, 10, 0));
+    t->SetLocalRotation(Quaternionf(0.70710677f, 0, 0, 0.70710677f));
+    ParticleSystem* flat = MakeSystem(
+        {{Vector3f(-0.4f, 0, 0.4f), 0.8f, kBlue, 0.0f}, {Vector3f(0.4f, 0, -0.4f), 0.8f, kRed, 0.6f}},
+        ParticleSystemRenderer::kRenderHorizontal);
+    EXPECT_TRUE(Matches("horizontal_from_above.png", Render({flat})));
+}
+
+TEST_P(ParticlePixels, TwoMeshesInMeshMode)
+{
+    MakeCamera(true);
+    auto makeMesh = [](const std::vector<Vector3f>& positions, const std::vector<uint32_t>& triangles)
+    {
+        Mesh* mesh = Object::Produce<Mesh>(kMemBaseObject);
+        mesh->Reset();
+        mesh->SetVertices(positions.data(), int(positions.size()));
+        mesh->SetSubMeshCount(1, true);
+        mesh->SetTriangles(triangles.data(), int(triangles.size()), 0, kMeshTopologyTriangles);
+        mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
+        return mesh;
+    };
+    Mesh* square = makeMesh({{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}},
+                            {0, 1, 2, 0, 2, 3});
+    Mesh* triangle = makeMesh({{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.0f, 0.5f, 0}}, {0, 1, 2});
+    std::vector<Dot> dots;
+    for (int i = 0; i < 9; ++i)
+        dots.push_back({Vector3f(-0.6f + 0.6f * float(i % 3), -0.6f + 0.6f * float(i / 3), 0), 0.4f,
+                        i % 2 ? kGreen : kYellow, 0.3f * float(i)});
+    ParticleSystem* system = MakeSystem(dots, ParticleSystemRenderer::kRenderMesh);
+    ParticleSystemRenderer* renderer = system->GetRenderer();
+    renderer->m_Meshes[0] = square->GetInstanceID();
+    renderer->m_Meshes[1] = triangle->GetInstanceID();
+    renderer->CacheMeshes();
+    ASSERT_EQ(renderer->GetCachedMeshCount(), 2);
+    // Mesh particles turn about their axis: (0, 0, 1) faces the camera.
+    system->GetParticles().EnableAxesOfRotation();
+    for (Vector3f& axis : system->GetParticles().axisOfRotation)
+        axis = Vector3f(0, 0, 1);
+    EXPECT_TRUE(Matches("two_meshes.png", Render({system})));
 }
 
 std::vector<Dot> Grid(int count, float x0, float x1, ColorRGBA32 color, float z = 0.0f)
