@@ -1,6 +1,8 @@
 // Quad and mesh geometry and the renderer's pure parts: corners of each
 // quad mode, the size limit, sheet frames, sort keys, mesh choice and the
 // mesh batches' limits, and the stored form of the renderer.
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VertexBuffers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -8,8 +10,13 @@
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Particles/ParticleGeometry.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/CameraRegistry.h"
 #include "Tests/Runtime/Particles/ParticleTestFixture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ObjectStreamHelpers.h"
+#include "Tests/Support/RecordingGfxDevice.h"
+#include "Tests/Support/TestGameObjects.h"
 
 #include <cmath>
 #include <limits>
@@ -282,5 +289,67 @@ TEST_F(ParticleRendererTest, ChildWithoutRendererJoinsTheParentsBoundsInItsSpace
     EXPECT_NEAR(box.GetMin().x, -1.0f, 1e-5f);
     EXPECT_NEAR(box.GetMax().x, 11.0f, 1e-5f);
     EXPECT_NEAR(box.GetMax().y, 2.0f, 1e-5f);
+}
+} // namespace
+
+// A device whose dynamic vertex buffer refuses every chunk.
+namespace
+{
+class RefusingVBO : public DynamicVBO
+{
+public:
+    bool GetChunk(uint32_t, int, int, int, void**, void**) override
+    {
+        ++requests;
+        return false;
+    }
+    void ReleaseChunk(int, int) override {}
+    void DrawChunk(const VertexChannelBindings&) override { ++draws; }
+    int requests = 0, draws = 0;
+};
+
+class RefusingDevice : public RecordingGfxDevice
+{
+public:
+    DynamicVBO& GetDynamicVBO() override { return refusing; }
+    RefusingVBO refusing;
+};
+
+TEST_F(ParticleRendererTest, ARefusedQuadChunkEndsTheDrawWithOneError)
+{
+    RefusingDevice device;
+    GfxDevice* previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+    SetGfxDevice(&device);
+    Velmo::GameObject* cameraObject = MakeTestGameObject("camera", true);
+    auto* camera = static_cast<Camera*>(AddComponent(*cameraObject, Camera::kClassID, nullptr, nullptr));
+    GetCameraRegistry().SetCurrentCamera(camera);
+
+    ParticleSystem* system = NewSystem();
+    ParticleArrays& p = system->GetParticles();
+    p.Resize(6000);
+    for (size_t i = 0; i < p.Count(); ++i)
+    {
+        p.position[i] = Vector3f(0, 0, 5);
+        p.velocity[i] = p.animatedVelocity[i] = Vector3f(0, 0, 0);
+        p.size[i] = 1.0f;
+        p.rotation[i] = 0.0f;
+        p.color[i] = ColorRGBA32(255, 255, 255, 255);
+        p.randomSeed[i] = uint32_t(i);
+        p.lifetime[i] = p.startLifetime[i] = 1.0f;
+    }
+    VertexChannelBindings bindings;
+    LogCapture log;
+    system->GetRenderer()->Render(0, bindings);
+    EXPECT_EQ(device.refusing.requests, 1) << "not asked again, the second run not tried";
+    EXPECT_EQ(device.refusing.draws, 0);
+    system->GetRenderer()->Render(0, bindings);
+    EXPECT_EQ(device.refusing.requests, 2);
+    size_t errors = 0;
+    for (const CapturedConsoleText& entry : log.Entries())
+        errors += entry.text.find("refused the particle quads") != std::string::npos;
+    EXPECT_EQ(errors, 1u) << "logged once";
+
+    GetCameraRegistry().SetCurrentCamera(nullptr);
+    SetGfxDevice(previous);
 }
 } // namespace
