@@ -29,6 +29,10 @@ JobGroupID g_GroupA = kNoJobGroup;
 JobGroupID g_GroupB = kNoJobGroup;
 JobScheduler* g_SchedulerOverride = nullptr;
 uint32_t g_ParticleSeedCounter = 0;
+// The most fixed steps one simulation (prewarm, catch-up) may take.
+constexpr float kMaxSimulationSteps = 200000.0f;
+// ... and the most particle updates (steps times the particle limit).
+constexpr double kMaxSimulationParticleSteps = 2e8;
 
 JobScheduler* ParticleJobScheduler()
 {
@@ -243,6 +247,7 @@ void ParticleSystem::SetTransformMatrices()
 void ParticleSystem::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
+    CacheRendererSettings();
     m_Initial.ResetSeed(m_Settings);
     m_Shape.AwakeFromLoad(this, m_Settings);
     Velmo::GameObject* go = GetGameObjectPtr();
@@ -304,6 +309,7 @@ void ParticleSystem::Play(bool autoPrewarm)
 {
     if (!IsGameObjectActive())
         return;
+    CacheRendererSettings();
     if (m_State.isSubEmitter)
     {
         if (!m_State.playing)
@@ -472,6 +478,7 @@ void ParticleSystem::PreUpdate(bool, float deltaTime)
 {
     const Vector3f oldPosition = m_State.localToWorld.GetPosition();
     SetTransformMatrices();
+    CacheRendererSettings();
     if (m_State.playing && deltaTime > 1e-4f)
         m_State.emitterVelocity = m_Settings.moveWithTransform
                                       ? Vector3f(0, 0, 0)
@@ -710,9 +717,9 @@ void ParticleSystem::Emit(ParticleArrays& particles, const EmissionCounts& count
 
 void ParticleSystem::RecordEmission(const EmissionCounts& counts, float timeInCycle, float s)
 {
-    int64_t sum = 0;
-    for (const RecordedEmission& emission : m_State.recordedEmissions)
-        sum += emission.count;
+    if (m_State.recordedEmissions.empty())
+        m_RecordedParticleSum = 0;
+    const int64_t sum = m_RecordedParticleSum;
     const int64_t limit = std::min<int64_t>(m_Initial.maxNumParticles, int64_t(counts.total) + sum);
     if (limit <= sum)
         return;
@@ -725,6 +732,7 @@ void ParticleSystem::RecordEmission(const EmissionCounts& counts, float timeInCy
     emission.rateCount = counts.rate;
     emission.scratch = 0;
     m_State.recordedEmissions.push_back(emission);
+    m_RecordedParticleSum += emission.count;
 }
 
 void ParticleSystem::MaterializeClosedForm(ParticleArrays& particles)
@@ -742,6 +750,7 @@ void ParticleSystem::MaterializeClosedForm(ParticleArrays& particles)
         const size_t end = particles.Count();
         if (end == i0)
         {
+            m_RecordedParticleSum -= emissions[e].count;
             emissions[e] = emissions.back();
             emissions.pop_back();
             continue;
@@ -797,11 +806,18 @@ bool ParticleSystem::SupportsClosedForm() const
     return true;
 }
 
+void ParticleSystem::CacheRendererSettings()
+{
+    ParticleSystemRenderer* renderer = GetRenderer();
+    m_RendererMode = renderer != nullptr ? renderer->GetRenderMode() : -1;
+    m_StretchLengthScale = renderer != nullptr ? renderer->m_LengthScale : 0.0f;
+    m_StretchVelocityScale = renderer != nullptr ? renderer->m_VelocityScale : 0.0f;
+}
+
 bool ParticleSystem::ClosedFormAllowed() const
 {
-    if (ParticleSystemRenderer* renderer = GetRenderer())
-        if (renderer->GetRenderMode() == ParticleSystemRenderer::kRenderStretched)
-            return false;
+    if (m_RendererMode == ParticleSystemRenderer::kRenderStretched)
+        return false;
     return m_State.supportsClosedForm && !m_State.closedFormInvalidated;
 }
 
@@ -909,8 +925,14 @@ bool ParticleSystem::ComputePrewarmStart(float t, float& simulatedTime)
             T = std::min(T, t);
         sign = S < 0.0f ? -1.0f : 1.0f;
         span = std::fabs(S);
-        while (S < 0.0f)
-            S += D;
+        if (S < 0.0f)
+        {
+            // The cycle time the start falls on, without stepping there
+            // one cycle at a time.
+            S = std::fmod(S, D);
+            if (S < 0.0f)
+                S += D;
+        }
     }
     m_State.timeInCycle = std::fmod(S, D);
     if (!(S + f > S) || !((S + span) + f > S + span))
@@ -919,6 +941,18 @@ bool ParticleSystem::ComputePrewarmStart(float t, float& simulatedTime)
             "Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' is "
             "likely a too large value.",
             GetInstanceID());
+        return false;
+    }
+    // Stored lifetimes and cycles may ask for more fixed steps than a frame
+    // can run; such a simulation is refused like an imprecise one.
+    const double steps = f > 0.0f ? double(T) / double(f) : 0.0;
+    const double particleSteps = steps * double(std::max(m_Initial.maxNumParticles, 1));
+    if (f <= 0.0f || steps > kMaxSimulationSteps || span / f > kMaxSimulationSteps ||
+        particleSteps > kMaxSimulationParticleSteps)
+    {
+        ErrorStringObject("A particle system's simulation would take too many steps - 'Duration' or 'Start "
+                          "Lifetime' is likely a too large value.",
+                          GetInstanceID());
         return false;
     }
     float interval = 0.0f;
@@ -941,6 +975,7 @@ bool ParticleSystem::ComputePrewarmStart(float t, float& simulatedTime)
 void ParticleSystem::Simulate(float t)
 {
     SyncJobs();
+    CacheRendererSettings();
     m_Initial.ResetSeed(m_Settings);
     m_Shape.ResetSeed(m_Settings);
     m_State.needsRestart = true;
@@ -989,6 +1024,7 @@ void ParticleSystem::Cull()
 
 void ParticleSystem::RendererBecameInvisible()
 {
+    CacheRendererSettings();
     ParticleSystemRenderer* renderer = GetRenderer();
     if (renderer != nullptr && renderer->GetSceneHandle() != -1 && !m_State.culled && ClosedFormAllowed())
         Cull();
@@ -996,6 +1032,7 @@ void ParticleSystem::RendererBecameInvisible()
 
 void ParticleSystem::RendererBecameVisible()
 {
+    CacheRendererSettings();
     if (!m_State.culled)
         return;
     m_State.culled = false;

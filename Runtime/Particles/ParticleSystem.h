@@ -133,6 +133,8 @@ private:
     float GetFixedTimestep() const;
     // Kills particle i by copying the last particle over it.
     void KillParticle(ParticleArrays& particles, size_t i, size_t& count);
+    // What the update job needs of the renderer, read on the main thread.
+    void CacheRendererSettings();
 
     ParticleArrays m_Particles;
     ParticleArrays m_StagedParticles;
@@ -163,4 +165,9 @@ private:
     // An allocation failed while emitting: emission stays off until the
     // next restart, logged once.
     bool m_EmissionFailed = false;
+    int m_RendererMode = -1;
+    // The particle count of the recorded emissions.
+    int64_t m_RecordedParticleSum = 0;
+    float m_StretchLengthScale = 0.0f;
+    float m_StretchVelocityScale = 0.0f;
 };

@@ -401,6 +401,20 @@ TEST_F(ParticleSystemTest, HugeSimulationTimeReportsPrecision)
     EXPECT_EQ(system->GetParticles().Count(), 0u);
 }
 
+TEST_F(ParticleSystemTest, PrewarmThatWouldRunForMinutesIsRefused)
+{
+    // A stored lifetime of 100000 s asks for five million fixed steps.
+    ParticleSystem* system = NewSystem();
+    system->GetMainSettings().prewarm = true;
+    system->GetInitialModule().startLifetime.SetScalar(100000.0f);
+    system->GetEmissionModule().rate.SetScalar(100.0f);
+    LogCapture log;
+    Restart(*system);
+    EXPECT_TRUE(log.Contains("would take too many steps")) << log.Text();
+    EXPECT_EQ(system->GetParticles().Count(), 0u);
+    EXPECT_TRUE(system->IsPlaying()) << "it still plays from the start of its cycle";
+}
+
 TEST_F(ParticleSystemTest, CulledSystemShownAgainCatchesUpInOneSimulation)
 {
     ParticleSystem* system = NewSystem();
