@@ -519,7 +519,10 @@ void ParticleSystemRenderer::DrawQuadRuns(const ParticleArrays& particles,
         BuildParticleQuads(particles, outputs, first, first + run, context, m_RenderMode,
                            static_cast<ParticleQuadVertex*>(vertices));
         vbo.ReleaseChunk(run * 4, 0);
+        // Quads are in view space: identity view and world, whatever
+        // transform the render loop set for this renderer.
         device.SetViewMatrix(identity.GetPtr());
+        device.SetWorldMatrix(identity.GetPtr());
         vbo.DrawChunk(channels);
         device.SetViewMatrix(context.view.GetPtr());
     }
@@ -613,6 +616,7 @@ void ParticleSystemRenderer::DrawBatch(const BatchItem* items, int count,
         Matrix4x4f identity;
         identity.SetIdentity();
         device.SetViewMatrix(identity.GetPtr());
+        device.SetWorldMatrix(identity.GetPtr());
         vbo.DrawChunk(channels);
         if (n >= 2)
             device.AddBatchingStats(2 * total, 4 * total, n);

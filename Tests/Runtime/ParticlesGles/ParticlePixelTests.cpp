@@ -223,6 +223,16 @@ TEST_P(ParticlePixels, EachQuadModeWithRotation)
     EXPECT_TRUE(Matches("quad_modes.png", Render(systems)));
 }
 
+TEST_P(ParticlePixels, ASystemAwayFromTheOriginDrawsWhereItsParticlesAre)
+{
+    MakeCamera(true);
+    // World-space particles at the lower left; the system's object sits at
+    // the upper right, and its transform must not move the quads.
+    ParticleSystem* system = MakeSystem({{Vector3f(-0.5f, -0.5f, 0), 0.6f, kRed}}, 0);
+    system->GetGameObject().GetTransform()->SetLocalPosition(Vector3f(0.5f, 0.5f, 0));
+    EXPECT_TRUE(Matches("away_from_origin.png", Render({system})));
+}
+
 TEST_P(ParticlePixels, SizeLimitUnderPerspectiveAndOrthographicCameras)
 {
     for (bool orthographic : {true, false})
