@@ -50,6 +50,8 @@
     X(Sprite)                                                                                                \
     X(SpriteRenderer)                                                                                        \
     X(LineRenderer)                                                                                          \
+    X(ParticleSystem)                                                                                        \
+    X(ParticleSystemRenderer)                                                                                \
     X(Light)                                                                                                 \
     X(Font)                                                                                                  \
     X(CanvasRenderer)                                                                                        \

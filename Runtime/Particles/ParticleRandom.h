@@ -1,0 +1,59 @@
+#pragma once
+// The particle systems' random numbers: Marsaglia's xorshift128 on four
+// 32-bit words, seeded from one word. Each system's initial and shape
+// modules own one; per-particle values are the first draw of a generator
+// seeded with the particle's seed plus a per-property offset, so a particle
+// gets the same value for the same property in every frame without storing
+// more than its seed.
+#include <cstdint>
+
+struct ParticleRandom
+{
+    uint32_t x, y, z, w;
+
+    explicit ParticleRandom(uint32_t seed = 0) { SetSeed(seed); }
+
+    void SetSeed(uint32_t seed)
+    {
+        x = seed;
+        y = x * 1812433253u + 1u;
+        z = y * 1812433253u + 1u;
+        w = z * 1812433253u + 1u;
+    }
+
+    uint32_t Get()
+    {
+        const uint32_t t = x ^ (x << 11);
+        x = y;
+        y = z;
+        z = w;
+        w = w ^ (w >> 19) ^ t ^ (t >> 8);
+        return w;
+    }
+
+    // A draw as a float in [0, 1]; the largest masked value gives exactly 1.
+    float GetFloat() { return ToUnit(Get()); }
+
+    static float ToUnit(uint32_t r) { return float(r & 0x7FFFFFu) * 1.1920930376e-07f; }
+};
+
+// The unit value of the first draw of a generator seeded with seed + offset.
+inline float ParticlePropertyRandom(uint32_t particleSeed, uint32_t offset)
+{
+    const uint32_t x0 = particleSeed + offset;
+    const uint32_t x3 = x0 * 1790253981u + 1900727103u;
+    const uint32_t t = x0 ^ (x0 << 11);
+    const uint32_t w = x3 ^ (x3 >> 19) ^ t ^ (t >> 8);
+    return ParticleRandom::ToUnit(w);
+}
+
+// Offset of the start speed's per-particle value.
+constexpr uint32_t kParticleStartSpeedOffset = uint32_t(-1767223837);
+// Offset of the value that picks a particle's mesh in mesh mode.
+constexpr uint32_t kParticleMeshPickOffset = uint32_t(-1135456673);
+
+// The global seed counter used by systems whose seed is 0: incremented
+// before use, so the first seed drawn is 1. Main thread only.
+uint32_t NextParticleSeed();
+// Puts the counter back to 0 (tests and engine shutdown).
+void ResetParticleSeedCounter();

@@ -1,0 +1,377 @@
+// Particle renderers drawn by a camera on Mesa through either GLES device
+// (a real ES 2.0 context for the 2.0 device), with the alpha-blended
+// particle shader, compared with reference images under
+// Tests/Fixtures/Particles (per-channel tolerance 8; regenerate with
+// VELMO_UPDATE_REFERENCES=1 and look at them). Both devices match the same
+// references. Particles are placed by hand, so the pictures test drawing
+// only.
+#include "Runtime/Core/MainThread.h"
+#include "Runtime/GfxDevice/GLES/GLESCommon.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES30.h"
+#include "Runtime/GfxDevice/GfxCapabilities.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Meshes/BaseRenderer.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/Renderer.h"
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Rendering/IntermediateRenderer.h"
+#include "Runtime/Shaders/BuiltinShaderSources.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tests/Runtime/GfxDeviceGles/GlesContextFixture.h"
+#include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Support/ImageCompare.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestGameObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Dot
+{
+    Vector3f position;
+    float size;
+    ColorRGBA32 color;
+    float rotation = 0.0f;
+    Vector3f velocity = Vector3f(0, 0, 0);
+    float age = 0.0f;
+};
+
+class ParticlePixels : public GlesContextFixture, public ::testing::WithParamInterface<int>
+{
+protected:
+    enum
+    {
+        kSize = 64,
+    };
+    ParticlePixels() : GlesContextFixture(GetParam()) {}
+    void SetUp() override
+    {
+        GlesContextFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_SavedCaps = gGraphicsCaps;
+        m_PreviousDevice = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+        m_Device.reset(GetParam() == 2 ? CreateGfxDeviceGLES20() : CreateGfxDeviceGLES30ForCurrentContext());
+        ASSERT_NE(m_Device, nullptr);
+        SetGfxDevice(m_Device.get());
+        m_Color =
+            m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), kSize, kSize, 1, 0, 2, 0, 0);
+        m_Depth = m_Device->CreateRenderDepthSurface(0, kSize, kSize, 1, 2, 2, 0);
+        ASSERT_NE(m_Color, nullptr);
+        ASSERT_NE(m_Depth, nullptr);
+        m_Device->SetRenderTargets(1, &m_Color, m_Depth, 0, -1);
+        SetCurrentThreadAsMainThread();
+        StartAllEngineClasses();
+        InitializeShaderSystem();
+        GetCameraRegistry().SetWindowRect(Rectf(0, 0, kSize, kSize));
+        m_Material = MakeMaterial();
+    }
+    void TearDown() override
+    {
+        if (m_Device)
+        {
+            GetSceneIntermediateRenderers().Clear(0);
+            CleanupEngine();
+            ShutdownShaderSystem();
+            GetRendererScene().Clear();
+            m_Device->DestroyRenderSurface(m_Color);
+            m_Device->DestroyRenderSurface(m_Depth);
+            SetGfxDevice(m_PreviousDevice);
+            m_Device.reset();
+        }
+        gGraphicsCaps = m_SavedCaps;
+        gGLESCaps = nullptr;
+        gGLES = &m_Entries;
+        GlesContextFixture::TearDown();
+    }
+
+    static Material* MakeMaterial()
+    {
+        size_t count = 0;
+        const BuiltinShaderSource* sources = GetBuiltinShaderSources(count);
+        std::string text;
+        for (size_t i = 0; i < count; ++i)
+            if (std::strcmp(sources[i].resourceName, "Particles-AlphaBlended.shader") == 0)
+                text.assign(sources[i].text, sources[i].length);
+        Shader* shader = Object::Produce<Shader>(kMemBaseObjectId);
+        LogCapture log;
+        EXPECT_TRUE(shader->SetScript(text)) << log.Text();
+        return Material::CreateWithShader(shader, 0);
+    }
+
+    // A camera at z = -10 looking along +z over x and y in [-1, 1]
+    // (orthographic) or with a 90 degree view (perspective), clearing grey.
+    Camera* MakeCamera(bool orthographic)
+    {
+        Velmo::GameObject* go = MakeTestGameObject("camera", true);
+        go->GetTransform()->SetLocalPosition(Vector3f(0, 0, -10));
+        auto* camera = static_cast<Camera*>(AddComponent(*go, Camera::kClassID, nullptr, nullptr));
+        camera->SetOrthographic(orthographic);
+        camera->SetOrthographicSize(1);
+        camera->SetFov(90);
+        camera->SetNear(1);
+        camera->SetClearFlags(kCameraClearSolidColor);
+        camera->SetBackgroundColor(ColorRGBAf(0.25f, 0.25f, 0.25f, 1));
+        camera->SetTargetBuffers(nullptr, 1, &m_Color, m_Depth);
+        return camera;
+    }
+
+    // A system holding the given particles (world space), drawn by its
+    // renderer in a mode.
+    ParticleSystem* MakeSystem(const std::vector<Dot>& dots, int mode, Transform* parent = nullptr,
+                               bool withRenderer = true)
+    {
+        Velmo::GameObject* go = MakeTestGameObject("particles", true);
+        if (parent != nullptr)
+            go->GetTransform()->SetParent(parent);
+        auto* system =
+            static_cast<ParticleSystem*>(AddComponent(*go, ParticleSystem::kClassID, nullptr, nullptr));
+        system->Stop();
+        system->Clear(false);
+        system->GetMainSettings().moveWithTransform = false;
+        system->GetState().closedFormInvalidated = true;
+        ParticleArrays& p = system->GetParticles();
+        p.Resize(dots.size());
+        for (size_t i = 0; i < dots.size(); ++i)
+        {
+            p.position[i] = dots[i].position;
+            p.velocity[i] = dots[i].velocity;
+            p.animatedVelocity[i] = Vector3f(0, 0, 0);
+            p.rotation[i] = dots[i].rotation;
+            p.size[i] = dots[i].size;
+            p.color[i] = dots[i].color;
+            p.randomSeed[i] = uint32_t(i);
+            p.startLifetime[i] = 10.0f;
+            p.lifetime[i] = 10.0f - dots[i].age;
+        }
+        ParticleSystemRenderer* renderer = system->GetRenderer();
+        if (!withRenderer)
+            DestroyObjectWithChecks(renderer);
+        else
+        {
+            renderer->m_RenderMode = mode;
+            renderer->m_MaxParticleSize = 10.0f;
+            renderer->SetMaterialCount(1);
+            renderer->SetMaterial(0, m_Material->GetInstanceID());
+        }
+        return system;
+    }
+
+    // Bounds for culling, then every camera renders.
+    std::vector<uint8_t> Render(const std::vector<ParticleSystem*>& systems)
+    {
+        for (ParticleSystem* system : systems)
+        {
+            system->UpdateBounds();
+            system->PostUpdate();
+        }
+        Renderer::UpdateQueuedRenderers();
+        m_Device->GetFrameStats().ResetCounters();
+        RenderAllCameras();
+        m_Stats = m_Device->GetFrameStats();
+        m_Device->SetRenderTargets(1, &m_Color, m_Depth, 0, -1);
+        std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4, 0);
+        EXPECT_TRUE(m_Device->CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
+        return pixels;
+    }
+
+    bool Matches(const char* name, const std::vector<uint8_t>& pixels)
+    {
+        return MatchesReferenceImage(std::string("Particles/") + name, pixels.data(), kSize, kSize, 8);
+    }
+
+    std::unique_ptr<GfxDevice> m_Device;
+    GfxDevice* m_PreviousDevice = nullptr;
+    GfxCapabilities m_SavedCaps;
+    RenderSurfaceBase* m_Color = nullptr;
+    RenderSurfaceBase* m_Depth = nullptr;
+    Material* m_Material = nullptr;
+    GfxDeviceStats m_Stats;
+};
+
+const ColorRGBA32 kRed(255, 40, 40, 255);
+const ColorRGBA32 kGreen(40, 220, 60, 255);
+const ColorRGBA32 kBlue(50, 80, 255, 255);
+const ColorRGBA32 kYellow(250, 220, 40, 255);
+
+TEST_P(ParticlePixels, EachQuadModeWithRotation)
+{
+    MakeCamera(true);
+    std::vector<ParticleSystem*> systems;
+    systems.push_back(MakeSystem({{Vector3f(-0.5f, 0.5f, 0), 0.6f, kRed, 0.4f}}, 0));
+    systems.push_back(
+        MakeSystem({{Vector3f(0.5f, 0.5f, 0), 0.25f, kGreen, 0.0f, Vector3f(1.5f, 1.5f, 0)}}, 1));
+    systems.push_back(MakeSystem({{Vector3f(-0.5f, -0.5f, 0), 0.8f, kBlue, 0.4f}}, 2));
+    systems.push_back(MakeSystem({{Vector3f(0.5f, -0.5f, 0), 0.8f, kYellow, 0.4f}}, 3));
+    EXPECT_TRUE(Matches("quad_modes.png", Render(systems)));
+}
+
+TEST_P(ParticlePixels, ASystemAwayFromTheOriginDrawsWhereItsParticlesAre)
+{
+    MakeCamera(true);
+    // World-space particles at the lower left; the system's object sits at
+    // the upper right, and its transform must not move the quads.
+    ParticleSystem* system = MakeSystem({{Vector3f(-0.5f, -0.5f, 0), 0.6f, kRed}}, 0);
+    system->GetGameObject().GetTransform()->SetLocalPosition(Vector3f(0.5f, 0.5f, 0));
+    EXPECT_TRUE(Matches("away_from_origin.png", Render({system})));
+}
+
+TEST_P(ParticlePixels, SizeLimitUnderPerspectiveAndOrthographicCameras)
+{
+    for (bool orthographic : {true, false})
+    {
+        SCOPED_TRACE(orthographic ? "orthographic" : "perspective");
+        Camera* camera = MakeCamera(orthographic);
+        // Huge particles, at most a quarter of the view's width.
+        ParticleSystem* near = MakeSystem({{Vector3f(-0.5f, 0, -5), 20.0f, kRed}}, 0);
+        ParticleSystem* far = MakeSystem({{Vector3f(2.0f, 0, 10), 20.0f, kGreen}}, 0);
+        near->GetRenderer()->m_MaxParticleSize = 0.25f;
+        far->GetRenderer()->m_MaxParticleSize = 0.25f;
+        EXPECT_TRUE(
+            Matches(orthographic ? "size_limit_ortho.png" : "size_limit_persp.png", Render({near, far})));
+        DestroyObjectWithChecks(&near->GetGameObject());
+        DestroyObjectWithChecks(&far->GetGameObject());
+        DestroyObjectWithChecks(&camera->GetGameObject());
+    }
+}
+
+TEST_P(ParticlePixels, SortModesDecideWhichParticleIsOnTop)
+{
+    MakeCamera(false);
+    // Red is nearer the camera but stored first; green farther, older.
+    const std::vector<Dot> dots = {{Vector3f(-0.1f, 0, -2), 3.0f, kRed, 0, Vector3f(0, 0, 0), 1.0f},
+                                   {Vector3f(0.1f, 0, 2), 5.0f, kGreen, 0, Vector3f(0, 0, 0), 5.0f}};
+    ParticleSystem* system = MakeSystem(dots, 0);
+    const char* names[] = {"sort_none.png", "sort_depth.png", "sort_oldest_last.png",
+                           "sort_youngest_last.png"};
+    for (int mode = 0; mode < 4; ++mode)
+    {
+        SCOPED_TRACE(mode);
+        system->GetRenderer()->m_SortMode = mode;
+        EXPECT_TRUE(Matches(names[mode], Render({system})));
+    }
+    // The depth sort left the system's own particles farthest first.
+    system->GetRenderer()->m_SortMode = ParticleSystemRenderer::kSortByDistance;
+    Render({system});
+    EXPECT_EQ(system->GetParticles().color[0], kGreen);
+}
+
+TEST_P(ParticlePixels, AChildSystemIsDrawnByItsParentsRenderer)
+{
+    MakeCamera(true);
+    ParticleSystem* parent = MakeSystem({{Vector3f(-0.4f, 0, 0), 0.5f, kBlue}}, 0);
+    Transform* parentTransform = parent->GetGameObject().GetTransform();
+    ParticleSystem* child = MakeSystem({{Vector3f(0.4f, 0, 0), 0.5f, kYellow}}, 0, parentTransform, false);
+    ASSERT_EQ(child->GetRenderer(), nullptr);
+    EXPECT_TRUE(Matches("child_system.png", Render({parent, child})));
+    EXPECT_EQ(m_Stats.drawCalls, 1) << "one draw for both systems";
+}
+
+TEST_P(ParticlePixels, HorizontalQuadsSeenFromAbove)
+{
+    Camera* camera = MakeCamera(true);
+    // Looking straight down: the world's XZ plane faces the camera.
+    Transform* t = camera->GetGameObject().GetTransform();
+    t->SetLocalPosition(Vector3f(0, 10, 0));
+    t->SetLocalRotation(Quaternionf(0.70710677f, 0, 0, 0.70710677f));
+    ParticleSystem* flat = MakeSystem(
+        {{Vector3f(-0.4f, 0, 0.4f), 0.8f, kBlue, 0.0f}, {Vector3f(0.4f, 0, -0.4f), 0.8f, kRed, 0.6f}},
+        ParticleSystemRenderer::kRenderHorizontal);
+    EXPECT_TRUE(Matches("horizontal_from_above.png", Render({flat})));
+}
+
+TEST_P(ParticlePixels, TwoMeshesInMeshMode)
+{
+    MakeCamera(true);
+    auto makeMesh = [](const std::vector<Vector3f>& positions, const std::vector<uint32_t>& triangles)
+    {
+        Mesh* mesh = Object::Produce<Mesh>(kMemBaseObject);
+        mesh->Reset();
+        mesh->SetVertices(positions.data(), int(positions.size()));
+        mesh->SetSubMeshCount(1, true);
+        mesh->SetTriangles(triangles.data(), int(triangles.size()), 0, kMeshTopologyTriangles);
+        mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
+        return mesh;
+    };
+    Mesh* square = makeMesh({{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}},
+                            {0, 1, 2, 0, 2, 3});
+    Mesh* triangle = makeMesh({{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.0f, 0.5f, 0}}, {0, 1, 2});
+    std::vector<Dot> dots;
+    for (int i = 0; i < 9; ++i)
+        dots.push_back({Vector3f(-0.6f + 0.6f * float(i % 3), -0.6f + 0.6f * float(i / 3), 0), 0.4f,
+                        i % 2 ? kGreen : kYellow, 0.3f * float(i)});
+    ParticleSystem* system = MakeSystem(dots, ParticleSystemRenderer::kRenderMesh);
+    ParticleSystemRenderer* renderer = system->GetRenderer();
+    renderer->m_Meshes[0] = square->GetInstanceID();
+    renderer->m_Meshes[1] = triangle->GetInstanceID();
+    renderer->CacheMeshes();
+    ASSERT_EQ(renderer->GetCachedMeshCount(), 2);
+    // Mesh particles turn about their axis: (0, 0, 1) faces the camera.
+    system->GetParticles().EnableAxesOfRotation();
+    for (Vector3f& axis : system->GetParticles().axisOfRotation)
+        axis = Vector3f(0, 0, 1);
+    EXPECT_TRUE(Matches("two_meshes.png", Render({system})));
+}
+
+std::vector<Dot> Grid(int count, float x0, float x1, ColorRGBA32 color, float z = 0.0f)
+{
+    std::vector<Dot> dots;
+    for (int i = 0; i < count; ++i)
+    {
+        const float t = float(i % 50) / 49.0f;
+        const float u = float(i / 50 % 50) / 49.0f;
+        dots.push_back({Vector3f(x0 + (x1 - x0) * t, -0.9f + 1.8f * u, z), 0.02f, color});
+    }
+    return dots;
+}
+
+TEST_P(ParticlePixels, ThreeRenderersBatchUpToTheDrawLimit)
+{
+    MakeCamera(true);
+    // Transparent renderers draw farthest first: 3000, 2000, then 1000.
+    std::vector<ParticleSystem*> systems = {MakeSystem(Grid(3000, -0.9f, -0.35f, kRed, 3.0f), 0),
+                                            MakeSystem(Grid(2000, -0.25f, 0.25f, kGreen, 2.0f), 0),
+                                            MakeSystem(Grid(1000, 0.35f, 0.9f, kBlue, 1.0f), 0)};
+    const std::vector<uint8_t> pixels = Render(systems);
+    EXPECT_TRUE(Matches("three_batched.png", pixels));
+    EXPECT_EQ(m_Stats.drawCalls, 2) << "5000 together, then 1000";
+    EXPECT_EQ(m_Stats.batches, 1);
+    EXPECT_EQ(m_Stats.batchedDrawCalls, 2) << "two renderers in the batch";
+    EXPECT_EQ(m_Stats.batchedVertices, 4 * 5000);
+}
+
+TEST_P(ParticlePixels, OneDrawHoldsAtMost5333Particles)
+{
+    MakeCamera(true);
+    for (int count : {5333, 5334})
+    {
+        SCOPED_TRACE(count);
+        ParticleSystem* system = MakeSystem(Grid(count, -0.9f, 0.9f, kYellow), 0);
+        Render({system});
+        EXPECT_EQ(m_Stats.drawCalls, count == 5333 ? 1 : 2);
+        EXPECT_EQ(m_Stats.vertices, 4 * count);
+        DestroyObjectWithChecks(&system->GetGameObject());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ParticlePixels, ::testing::Values(2, 3),
+                         [](const ::testing::TestParamInfo<int>& info)
+                         { return info.param == 2 ? std::string("Gles2") : std::string("Gles3"); });
+} // namespace
