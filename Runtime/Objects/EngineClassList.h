@@ -71,7 +71,12 @@
     X(HingeJoint2D)                                                                                          \
     X(SliderJoint2D)                                                                                         \
     X(WheelJoint2D)                                                                                          \
-    X(PhysicsMaterial2D)
+    X(PhysicsMaterial2D)                                                                                     \
+    X(AudioManager)                                                                                          \
+    X(AudioBehaviour)                                                                                        \
+    X(AudioListener)                                                                                         \
+    X(AudioSource)                                                                                           \
+    X(AudioClip)
 
 #define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();
 VELMO_ENGINE_CLASSES(VELMO_DECLARE_CLASS_PREREGISTRATION)
