@@ -847,6 +847,21 @@
     X(EdgeCollider2D_set_points, "VelmoEngine.EdgeCollider2D", "set_points", "(VelmoEngine.Vector2[])")      \
     X(PolygonCollider2D_set_points, "VelmoEngine.PolygonCollider2D", "set_points", "(VelmoEngine.Vector2[])")
 
+// VelmoEngine.AudioSource and AudioListener (Runtime/Bindings/AudioBindings.cpp)
+#define VELMO_AUDIO_INTERNAL_CALLS(X)                                                                        \
+    X(AudioListener_get_volume, "VelmoEngine.AudioListener", "get_volume", "()")                             \
+    X(AudioSource_get_volume, "VelmoEngine.AudioSource", "get_volume", "()")                                 \
+    X(AudioSource_set_volume, "VelmoEngine.AudioSource", "set_volume", "(System.Single)")                    \
+    X(AudioSource_get_clip, "VelmoEngine.AudioSource", "get_clip", "()")                                     \
+    X(AudioSource_set_clip, "VelmoEngine.AudioSource", "set_clip", "(VelmoEngine.AudioClip)")                \
+    X(AudioSource_Play, "VelmoEngine.AudioSource", "Play", "(System.UInt64)")                                \
+    X(AudioSource_Stop, "VelmoEngine.AudioSource", "Stop", "()")                                             \
+    X(AudioSource_get_isPlaying, "VelmoEngine.AudioSource", "get_isPlaying", "()")                           \
+    X(AudioSource_PlayOneShot, "VelmoEngine.AudioSource", "PlayOneShot",                                     \
+      "(VelmoEngine.AudioClip,System.Single)")                                                               \
+    X(AudioSource_set_loop, "VelmoEngine.AudioSource", "set_loop", "(System.Boolean)")                       \
+    X(AudioSource_set_playOnAwake, "VelmoEngine.AudioSource", "set_playOnAwake", "(System.Boolean)")
+
 #define VELMO_ENGINE_INTERNAL_CALLS(X) /* API areas add their lists here */                                  \
     VELMO_TEXT_INTERNAL_CALLS(X)                                                                             \
     VELMO_SPRITE_INTERNAL_CALLS(X)                                                                           \
@@ -889,7 +904,8 @@
     VELMO_RESOURCES_INTERNAL_CALLS(X)                                                                        \
     VELMO_ASSETBUNDLE_INTERNAL_CALLS(X)                                                                      \
     VELMO_RECTOFFSET_INTERNAL_CALLS(X)                                                                       \
-    VELMO_PHYSICS2D_INTERNAL_CALLS(X)
+    VELMO_PHYSICS2D_INTERNAL_CALLS(X)                                                                        \
+    VELMO_AUDIO_INTERNAL_CALLS(X)
 
 // ---- pieces generated from a list ----
 
