@@ -3,6 +3,7 @@
 #include "Managed/VelmoEngine.UI/Button.h"
 #include "Managed/VelmoEngine.UI/Text.h"
 #include "Managed/VelmoEngine/Application.h"
+#include "Managed/VelmoEngine/Audio.h"
 #include "Managed/VelmoEngine/Object.h"
 #include "Managed/VelmoEngine/Quaternion.h"
 #include "Managed/VelmoEngine/Time.h"
@@ -20,6 +21,8 @@ NABRIX_DEFINE_CLASS(SampleController, VelmoEngine::ScriptBehaviour, "Game", "Sam
     b.Field<&SampleController::counter>("counter");
     b.Field<&SampleController::clicksToLeave>("clicksToLeave");
     b.Field<&SampleController::clicks>("clicks");
+    b.Field<&SampleController::sounds>("sounds");
+    b.Field<&SampleController::clickSound>("clickSound");
     b.Method<&SampleController::Start>("Start");
     b.Method<&SampleController::Update>("Update");
     b.Method<&SampleController::OnClick>("OnClick");
@@ -45,6 +48,8 @@ void SampleController::Update()
 void SampleController::OnClick()
 {
     clicks++;
+    if (VelmoEngine::Object::op_Implicit(sounds))
+        sounds->PlayOneShot(clickSound);
     if (VelmoEngine::Object::op_Implicit(counter))
         counter->set_text(nabrix::StringNewUtf8(("Clicks: " + std::to_string(clicks)).c_str()));
     if (clicksToLeave > 0 && clicks >= clicksToLeave)

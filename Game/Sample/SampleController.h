@@ -2,13 +2,15 @@
 // Sample.SampleController: the script of the sample level the content build
 // writes. It turns one sprite a fixed step every frame (by frame count, so a
 // given frame always shows the same picture), counts the taps on a button
-// in a text, and loads the second level on the tap that reaches
+// in a text (with a click sound), and loads the second level on the tap that reaches
 // clicksToLeave.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 
 namespace VelmoEngine
 {
 struct Transform;
+struct AudioSource;
+struct AudioClip;
 namespace UI
 {
 struct Button;
@@ -30,6 +32,9 @@ struct SampleController : VelmoEngine::ScriptBehaviour
     nabrix::Ref<VelmoEngine::UI::Text> counter;
     int32_t clicksToLeave;
     int32_t clicks;
+    // The source that plays clickSound once on every tap.
+    nabrix::Ref<VelmoEngine::AudioSource> sounds;
+    nabrix::Ref<VelmoEngine::AudioClip> clickSound;
 
     void Start();
     void Update();
