@@ -256,15 +256,66 @@ void MixSlot(SystemState& s, Slot& slot, uint32_t frames)
     bool loop = (slot.mode & FMOD_LOOP_NORMAL) != 0;
     double step = std::max(0.0, double(slot.frequency) * (is3D ? slot.doppler : 1.0f)) / s.rate;
     float a[16], b[16];
+    // The decoded frames at hand: the whole sample, or the stream's window.
+    const float* data = nullptr;
+    uint64_t dataStart = 0, dataEnd = 0;
+    auto refresh = [&]()
+    {
+        if (sound.stream)
+        {
+            data = sound.window.data();
+            dataStart = sound.windowStart;
+            dataEnd = sound.windowStart + sound.windowFrames;
+        }
+        else
+        {
+            data = sound.pcm.data();
+            dataStart = 0;
+            dataEnd = sound.lengthFrames;
+        }
+    };
+    refresh();
     for (uint32_t i = first; i < frames; ++i)
     {
         uint64_t f = uint64_t(slot.position);
         double frac = slot.position - double(f);
+        if (f >= dataStart && f + 1 < dataEnd)
+        {
+            // Both frames of the pair are at hand.
+            const float* p = data + size_t(f - dataStart) * size_t(ch);
+            float l, r;
+            if (frac == 0.0)
+            {
+                l = p[0];
+                r = ch > 1 ? p[1] : p[0];
+            }
+            else
+            {
+                const float* q = p + ch;
+                l = float(p[0] + (q[0] - p[0]) * frac);
+                r = ch > 1 ? float(p[1] + (q[1] - p[1]) * frac) : l;
+            }
+            target[i * 2] += l * left;
+            target[i * 2 + 1] += r * right;
+            slot.position += step;
+            if (sound.lengthKnown && slot.position >= double(sound.lengthFrames))
+            {
+                if (loop && sound.lengthFrames > 0)
+                    slot.position = std::fmod(slot.position, double(sound.lengthFrames));
+                else
+                {
+                    EndSlot(s, slot);
+                    return;
+                }
+            }
+            continue;
+        }
         if (!FetchFrame(sound, f, a))
         {
             if (loop && sound.lengthKnown && sound.lengthFrames > 0 && f >= sound.lengthFrames)
             {
                 slot.position = std::fmod(slot.position, double(sound.lengthFrames));
+                refresh();
                 --i;
                 continue;
             }
@@ -285,6 +336,7 @@ void MixSlot(SystemState& s, Slot& slot, uint32_t frames)
             for (int c = 0; c < ch; ++c)
                 a[c] = float(a[c] + (b[c] - a[c]) * frac);
         }
+        refresh();
         float l = a[0];
         float r = ch > 1 ? a[1] : a[0];
         target[i * 2] += l * left;
