@@ -18,6 +18,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
+#include "Runtime/Serialization/ResourceImage.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Platform/FMOD/FMODTestSupport.h"
 #include "Tests/Support/EngineClassesForTesting.h"
@@ -28,6 +29,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <thread>
+#include <unistd.h>
 
 using namespace fmodtest;
 using Velmo::GameObject;
@@ -576,4 +579,127 @@ TEST_F(AudioScene, DownloadClipsRefuseWhatCannotPlay)
     m_Manager->Update();
     EXPECT_NEAR(Render(10)[0], kHalf, 1e-5);
     done->Release();
+}
+
+namespace
+{
+// A stored streamed clip whose bytes are size bytes at offset of the
+// resource file at path.
+StreamBytes StreamedClipRecord(uint32_t size, uint32_t offset)
+{
+    StreamBytes bytes;
+    AppendString(bytes, "Theme");
+    AppendInt32(bytes, 0);  // m_Format
+    AppendInt32(bytes, 14); // m_Type
+    bytes.push_back(0);     // m_3D
+    bytes.push_back(0);     // m_UseHardware
+    bytes.push_back(0);
+    bytes.push_back(0);
+    AppendInt32(bytes, 2); // m_Stream
+    AppendInt32(bytes, int32_t(size));
+    AppendInt32(bytes, int32_t(offset));
+    return bytes;
+}
+
+void ReadWithStreamedImage(AudioClip& clip, StreamBytes bytes, const std::string& imagePath)
+{
+    ResourceImage image(imagePath, kResourceImageStreamed);
+    ResourceImage* images[kResourceImageKindCount] = {nullptr, nullptr, &image};
+    uint8_t* block = bytes.data();
+    MemoryCacherReadBlocks reader(&block, (int32_t)bytes.size(), bytes.size());
+    StreamReadTransfer transfer;
+    transfer.SetupRead(reader, 0, bytes.size());
+    transfer.GetCachedReader().SetResourceImages(images);
+    clip.VirtualRead(transfer);
+    transfer.EndRead();
+}
+} // namespace
+
+TEST_F(AudioScene, AStreamedClipPlaysItsBytesFromTheResourceFileWhenTheyAreInsideIt)
+{
+    std::vector<uint8_t> ogg;
+    {
+        FILE* file = fopen("/usr/share/sounds/freedesktop/stereo/bell.oga", "rb");
+        ASSERT_NE(file, nullptr);
+        uint8_t buffer[4096];
+        size_t got;
+        while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0)
+            ogg.insert(ogg.end(), buffer, buffer + got);
+        fclose(file);
+    }
+    char path[] = "/tmp/velmo-audio-resS-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    std::vector<uint8_t> padding(500, 0x55);
+    ASSERT_EQ(write(fd, padding.data(), padding.size()), ssize_t(padding.size()));
+    ASSERT_EQ(write(fd, ogg.data(), ogg.size()), ssize_t(ogg.size()));
+    close(fd);
+
+    struct Case
+    {
+        const char* name;
+        uint32_t size, offset;
+        bool inside;
+    } cases[] = {
+        {"inside", uint32_t(ogg.size()), 500, true},
+        {"past the end", uint32_t(ogg.size()), 600, false},
+        {"offset beyond the file", 10, 0xFFFFFFF0u, false},
+        {"empty", 0, 500, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AudioClip* clip = Object::Produce<AudioClip>(kMemAudio);
+        LogCapture log;
+        ReadWithStreamedImage(*clip, StreamedClipRecord(c.size, c.offset), path);
+        EXPECT_TRUE(clip->GetAudioData().empty());
+        if (c.inside)
+        {
+            EXPECT_EQ(clip->GetResourcePath(), path);
+            EXPECT_EQ(clip->GetResourceOffset(), 500u);
+            clip->AwakeAfterLoad(0);
+            EXPECT_EQ(clip->GetLoadState(), 0);
+            EXPECT_EQ(clip->GetStreamInstanceCount(), 1u);
+            AudioSource* source = MakeSource("theme", clip);
+            source->Play();
+            m_Manager->Update();
+            EXPECT_GT(Peak(Render(20000), 0), 0.01f);
+        }
+        else
+        {
+            EXPECT_TRUE(log.Contains("AudioClip 'Theme': its streamed data")) << log.Text();
+            EXPECT_TRUE(clip->GetResourcePath().empty());
+            clip->AwakeAfterLoad(0);
+            EXPECT_EQ(clip->GetLoadState(), 3);
+        }
+    }
+    unlink(path);
+}
+
+TEST_F(AudioScene, SoundsAreMadeOnAnotherThreadWhileTheMixerRuns)
+{
+    std::vector<uint8_t> wav = MakeWav(std::vector<float>(4000, 0.25f), 1, 44100, 16);
+    AudioClip* playing = ConstantClip(0.5f, 44100 * 4);
+    AudioSource* source = MakeSource("music", playing);
+    source->SetLoop(true);
+    source->Play();
+    m_Manager->Update();
+    std::vector<FMOD::Sound*> made(50, nullptr);
+    std::thread loader([&] {
+        for (FMOD::Sound*& sound : made)
+        {
+            FMOD_CREATESOUNDEXINFO info{};
+            info.length = unsigned(wav.size());
+            sound = m_Manager->CreateSound(reinterpret_cast<const char*>(wav.data()), info, FMOD_OPENMEMORY, false);
+        }
+    });
+    for (int i = 0; i < 50; ++i)
+        Render(512);
+    loader.join();
+    for (FMOD::Sound* sound : made)
+    {
+        ASSERT_NE(sound, nullptr);
+        sound->release();
+    }
+    EXPECT_TRUE(source->IsPlaying());
 }
