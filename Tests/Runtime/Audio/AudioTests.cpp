@@ -29,6 +29,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <unistd.h>
 
@@ -685,14 +688,17 @@ TEST_F(AudioScene, SoundsAreMadeOnAnotherThreadWhileTheMixerRuns)
     source->Play();
     m_Manager->Update();
     std::vector<FMOD::Sound*> made(50, nullptr);
-    std::thread loader([&] {
-        for (FMOD::Sound*& sound : made)
+    std::thread loader(
+        [&]
         {
-            FMOD_CREATESOUNDEXINFO info{};
-            info.length = unsigned(wav.size());
-            sound = m_Manager->CreateSound(reinterpret_cast<const char*>(wav.data()), info, FMOD_OPENMEMORY, false);
-        }
-    });
+            for (FMOD::Sound*& sound : made)
+            {
+                FMOD_CREATESOUNDEXINFO info{};
+                info.length = unsigned(wav.size());
+                sound = m_Manager->CreateSound(reinterpret_cast<const char*>(wav.data()), info,
+                                               FMOD_OPENMEMORY, false);
+            }
+        });
     for (int i = 0; i < 50; ++i)
         Render(512);
     loader.join();
@@ -702,4 +708,36 @@ TEST_F(AudioScene, SoundsAreMadeOnAnotherThreadWhileTheMixerRuns)
         sound->release();
     }
     EXPECT_TRUE(source->IsPlaying());
+}
+
+// Stored clips a fuzzer found faults with: they read, awake and play (or
+// stay silent) without fault.
+TEST_F(AudioScene, StoredClipsFoundByFuzzingLoadCleanly)
+{
+    const std::string folder = std::string(VELMO_SOURCE_DIR) + "/Tests/Fixtures/Fuzz/AudioClip";
+    DIR* dir = opendir(folder.c_str());
+    ASSERT_NE(dir, nullptr);
+    int count = 0;
+    LogCapture log;
+    while (dirent* entry = readdir(dir))
+    {
+        if (entry->d_name[0] == '.')
+            continue;
+        SCOPED_TRACE(entry->d_name);
+        std::ifstream in(folder + "/" + entry->d_name, std::ios::binary);
+        StreamBytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        AudioClip* clip = Object::Produce<AudioClip>(kMemAudio);
+        ReadObjectFromBytes(*clip, bytes);
+        clip->AwakeAfterLoad(0);
+        if (FMOD::Channel* channel = clip->CreateChannel())
+        {
+            channel->setPaused(false);
+            m_Manager->Update();
+            Render(2048);
+        }
+        Object::Delete(clip);
+        ++count;
+    }
+    closedir(dir);
+    EXPECT_GT(count, 0);
 }

@@ -34,8 +34,10 @@ TEST(SoundGeneratorTest, BrokenDescriptionsNameTheFileAndTheField)
         {R"({"volume": 1, "parts": []})", "beep.sound.json: volume: unknown key"},
         {R"({"seconds": 1})", "beep.sound.json: parts: expected a list of parts"},
         {R"({"parts": [{"kind": "saw"}]})", "beep.sound.json: parts[0].kind: expected \"tone\" or \"noise\""},
-        {R"({"parts": [{"kind": "tone"}, {"kind": "tone", "frequency": -3}]})", "beep.sound.json: parts[1].frequency: expected 1 to 20000 Hz"},
-        {R"({"seconds": 1, "parts": [{"kind": "noise", "start": 2}]})", "beep.sound.json: parts[0].start: expected a time inside the sound"},
+        {R"({"parts": [{"kind": "tone"}, {"kind": "tone", "frequency": -3}]})",
+         "beep.sound.json: parts[1].frequency: expected 1 to 20000 Hz"},
+        {R"({"seconds": 1, "parts": [{"kind": "noise", "start": 2}]})",
+         "beep.sound.json: parts[0].start: expected a time inside the sound"},
         {R"({"parts": [{"kind": "tone", "pitch": 2}]})", "beep.sound.json: parts[0].pitch: unknown key"},
     };
     for (const Case& c : cases)
@@ -52,8 +54,9 @@ TEST(SoundGeneratorTest, WrittenSoundsDecodeToTheDescribedToneTheSameEveryTime)
 {
     SoundDescription description;
     std::string error;
-    ASSERT_TRUE(ParseSoundDescription(R"({"seconds": 1, "parts": [{"kind": "tone", "frequency": 441, "amplitude": 0.5}]})",
-                                      "tone.sound.json", description, error))
+    ASSERT_TRUE(ParseSoundDescription(
+        R"({"seconds": 1, "parts": [{"kind": "tone", "frequency": 441, "amplitude": 0.5}]})",
+        "tone.sound.json", description, error))
         << error;
     std::vector<float> samples = RenderSound(description);
     ASSERT_EQ(samples.size(), 44100u);
