@@ -100,7 +100,8 @@ FMOD_RESULT Open(const std::vector<uint8_t>& bytes, std::unique_ptr<fmodkit::Dec
 {
     FMOD_CREATESOUNDEXINFO info{};
     info.suggestedsoundtype = suggested;
-    return fmodkit::OpenDecoder(fmodkit::MakeMemorySource(bytes.data(), bytes.size(), false), FMOD_DEFAULT,
+    // A copy: the decoder outlives the caller's (often temporary) bytes.
+    return fmodkit::OpenDecoder(fmodkit::MakeMemorySource(bytes.data(), bytes.size(), true), FMOD_DEFAULT,
                                 &info, decoder);
 }
 } // namespace
