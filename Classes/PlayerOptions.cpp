@@ -19,7 +19,9 @@ const char kPlayerUsage[] =
     "  -window      show the player in a window (needs a display); default headless\n"
     "  -frames N    quit after N presented frames (N >= 1)\n"
     "  -png PATH    when quitting, write the last presented frame to PATH (a PNG)\n"
-    "  -replay PATH drive the session with the input events of a replay file (see docs/architecture.md)\n"
+    "  -replay PATH drive the session with the input events of a replay file (see docs/architecture.md);\n"
+    "               the player's clock then steps one refresh per frame\n"
+    "  -wav PATH    write the audio mix to PATH (a WAV file)\n"
     "  -verbose     also log the engine's managed types that are not built yet\n"
     "  -h, -help, --help  print this help and exit\n"
     "Other arguments starting with a single '-' are kept for scripts.\n"
@@ -134,6 +136,34 @@ bool ReadPlayerOptions(PlayerOptions& options, std::string& error)
         if (!CanWriteFile(options.pngPath, reason))
         {
             error = "-png: cannot write " + options.pngPath + ": " + reason;
+            return false;
+        }
+    }
+    if (HasCommandLineArgument("wav"))
+    {
+        options.wavPath = GetCommandLineValue("wav");
+        if (options.wavPath.empty())
+        {
+            error = "-wav needs the path of the file to write";
+            return false;
+        }
+        const size_t slash = options.wavPath.rfind('/');
+        const std::string folder =
+            slash == std::string::npos ? std::string(".") : options.wavPath.substr(0, slash == 0 ? 1 : slash);
+        if (!IsExistingFolder(folder))
+        {
+            error = "-wav: the folder " + folder + " does not exist";
+            return false;
+        }
+        if (IsExistingFolder(options.wavPath))
+        {
+            error = "-wav: " + options.wavPath + " is a folder, not a file";
+            return false;
+        }
+        std::string reason;
+        if (!CanWriteFile(options.wavPath, reason))
+        {
+            error = "-wav: cannot write " + options.wavPath + ": " + reason;
             return false;
         }
     }

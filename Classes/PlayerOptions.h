@@ -4,6 +4,9 @@
 //   -frames N   quit after N presented frames (N >= 1)
 //   -png PATH   when quitting, write the last presented frame to PATH
 //   -replay PATH  drive the session with the input events of a replay file
+//               (the player's clock then steps one refresh per frame)
+//   -wav PATH   write the audio mix to a WAV file, mixed one refresh of
+//               sound per frame under -replay, else at the player's pace
 //   -verbose    also log what the engine lacks yet (read where it is logged)
 //   -h, -help, --help  print the switches and exit
 // Other single-dash arguments stay on the command line for scripts.
@@ -17,6 +20,7 @@ struct PlayerOptions
     long frames = 0; // 0: run until closed or interrupted
     std::string pngPath;
     std::string replayPath;
+    std::string wavPath;
 };
 
 // The text --help prints.
@@ -36,7 +40,7 @@ enum class PlayerArgumentsCheck
 PlayerArgumentsCheck CheckPlayerArguments(int argc, char** argv, std::string& error);
 
 // Reads the switches from the command line the engine keeps; false with a
-// reason for a bad value, a -png file that cannot be written, or a replay
+// reason for a bad value, a -png or -wav file that cannot be written, or a replay
 // file that cannot be read (found out before the first frame rather than
 // after the whole run).
 bool ReadPlayerOptions(PlayerOptions& options, std::string& error);

@@ -61,6 +61,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "VelmoPlayer: %s\n", error.c_str());
         return 1;
     }
+    // A replayed run is the same run every time: its clock steps one refresh
+    // per frame, and so does the audio it writes.
+    const bool stepped = !options.replayPath.empty() && !options.window;
+    if (stepped)
+        host->UseSteppedClock();
+    EngineSetAudioOutput(options.window, options.wavPath, stepped);
     host->QuitOnInterrupt();
     host->SetFrameLimit(options.frames);
     host->SetCaptureFrames(!options.pngPath.empty());

@@ -17,6 +17,13 @@ pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 pkg_check_modules(GLU REQUIRED IMPORTED_TARGET glu)
 # FreeType opens font faces and rasterises glyphs for dynamic fonts.
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+# The audio kit's decoders: Ogg Vorbis and MPEG audio (the encoder makes the
+# sample content's Ogg sounds).
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc)
+pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbis)
+pkg_check_modules(OGG REQUIRED IMPORTED_TARGET ogg)
+pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 find_package(OpenSSL REQUIRED)
 # Box2D keeps the 2D physics world (adapted in Runtime/Physics2D).
 find_package(box2d REQUIRED)
@@ -41,6 +48,7 @@ target_link_libraries(velmo_thirdparty INTERFACE
   PkgConfig::EGL PkgConfig::GLESV2 PkgConfig::SDL2
   PkgConfig::CURL PkgConfig::PUGIXML PkgConfig::ZLIB PkgConfig::PNG PkgConfig::JPEG PkgConfig::GLU
   PkgConfig::FREETYPE
+  PkgConfig::VORBISFILE PkgConfig::VORBISENC PkgConfig::VORBIS PkgConfig::OGG PkgConfig::MPG123
   box2d::box2d
   OpenSSL::SSL OpenSSL::Crypto
   velmo_lzma

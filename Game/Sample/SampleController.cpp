@@ -4,6 +4,7 @@
 #include "Managed/VelmoEngine.UI/Text.h"
 #include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/Debug.h"
+#include "Managed/VelmoEngine/Audio.h"
 #include "Managed/VelmoEngine/Object.h"
 #include "Managed/VelmoEngine/Quaternion.h"
 #include "Managed/VelmoEngine/Time.h"
@@ -23,6 +24,8 @@ NABRIX_DEFINE_CLASS(SampleController, VelmoEngine::ScriptBehaviour, "Game", "Sam
     b.Field<&SampleController::clicks>("clicks");
     b.Field<&SampleController::bobs>("bobs");
     b.Field<&SampleController::lastBobFrame>("lastBobFrame");
+    b.Field<&SampleController::sounds>("sounds");
+    b.Field<&SampleController::clickSound>("clickSound");
     b.Method<&SampleController::Start>("Start");
     b.Method<&SampleController::Update>("Update");
     b.Method<&SampleController::OnClick>("OnClick");
@@ -52,6 +55,8 @@ void SampleController::Update()
 void SampleController::OnClick()
 {
     clicks++;
+    if (VelmoEngine::Object::op_Implicit(sounds))
+        sounds->PlayOneShot(clickSound);
     if (VelmoEngine::Object::op_Implicit(counter))
         counter->set_text(nabrix::StringNewUtf8(("Clicks: " + std::to_string(clicks)).c_str()));
     if (clicksToLeave > 0 && clicks >= clicksToLeave)

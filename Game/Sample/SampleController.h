@@ -2,14 +2,16 @@
 // Sample.SampleController: the script of the sample level the content build
 // writes. It turns one sprite a fixed step every frame (by frame count, so a
 // given frame always shows the same picture), counts the taps on a button
-// in a text, and loads the second level on the tap that reaches
-// clicksToLeave. Its Animation bobs one sprite, whose clip calls OnBob at
-// the top of every bob.
+// in a text (with a click sound), and loads the second level on the tap that
+// reaches clicksToLeave. Its Animation bobs one sprite, whose clip calls OnBob
+// at the top of every bob.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 
 namespace VelmoEngine
 {
 struct Transform;
+struct AudioSource;
+struct AudioClip;
 namespace UI
 {
 struct Button;
@@ -34,6 +36,9 @@ struct SampleController : VelmoEngine::ScriptBehaviour
     // How often the bob's event came, and the frame of the last one.
     int32_t bobs;
     int32_t lastBobFrame;
+    // The source that plays clickSound once on every tap.
+    nabrix::Ref<VelmoEngine::AudioSource> sounds;
+    nabrix::Ref<VelmoEngine::AudioClip> clickSound;
 
     void Start();
     void Update();

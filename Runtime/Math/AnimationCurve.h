@@ -19,6 +19,7 @@ template <class T> struct KeyframeTpl
     // Slopes 0.
     KeyframeTpl(float inTime, const T& inValue) : time(inTime), value(inValue), inSlope(), outSlope() {}
 
+    static const char* GetTypeString() { return "Keyframe"; }
     // Serialized with fields "time", "value", "inSlope", "outSlope".
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
@@ -137,6 +138,7 @@ extern template class AnimationCurveTpl<Quaternionf>;
 class AnimationCurve : public AnimationCurveTpl<float>
 {
 public:
+    static const char* GetTypeString() { return "AnimationCurve"; }
     float Evaluate(float x) { return EvaluateWrapped(x); }
 };
 

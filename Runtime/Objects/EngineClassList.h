@@ -76,7 +76,12 @@
     X(PhysicsMaterial2D)                                                                                     \
     X(Motion)                                                                                                \
     X(AnimationClip)                                                                                         \
-    X(Animation)
+    X(Animation) \
+    X(AudioManager)                                                                                          \
+    X(AudioBehaviour)                                                                                        \
+    X(AudioListener)                                                                                         \
+    X(AudioSource)                                                                                           \
+    X(AudioClip)
 
 #define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();
 VELMO_ENGINE_CLASSES(VELMO_DECLARE_CLASS_PREREGISTRATION)

@@ -981,6 +981,21 @@
       "(System.Single)")                                                                                     \
     X(AnimationState_get_length, "VelmoEngine.AnimationState", "get_length", "()")
 
+// VelmoEngine.AudioSource and AudioListener (Runtime/Bindings/AudioBindings.cpp)
+#define VELMO_AUDIO_INTERNAL_CALLS(X)                                                                        \
+    X(AudioListener_get_volume, "VelmoEngine.AudioListener", "get_volume", "()")                             \
+    X(AudioSource_get_volume, "VelmoEngine.AudioSource", "get_volume", "()")                                 \
+    X(AudioSource_set_volume, "VelmoEngine.AudioSource", "set_volume", "(System.Single)")                    \
+    X(AudioSource_get_clip, "VelmoEngine.AudioSource", "get_clip", "()")                                     \
+    X(AudioSource_set_clip, "VelmoEngine.AudioSource", "set_clip", "(VelmoEngine.AudioClip)")                \
+    X(AudioSource_Play, "VelmoEngine.AudioSource", "Play", "(System.UInt64)")                                \
+    X(AudioSource_Stop, "VelmoEngine.AudioSource", "Stop", "()")                                             \
+    X(AudioSource_get_isPlaying, "VelmoEngine.AudioSource", "get_isPlaying", "()")                           \
+    X(AudioSource_PlayOneShot, "VelmoEngine.AudioSource", "PlayOneShot",                                     \
+      "(VelmoEngine.AudioClip,System.Single)")                                                               \
+    X(AudioSource_set_loop, "VelmoEngine.AudioSource", "set_loop", "(System.Boolean)")                       \
+    X(AudioSource_set_playOnAwake, "VelmoEngine.AudioSource", "set_playOnAwake", "(System.Boolean)")
+
 #define VELMO_ENGINE_INTERNAL_CALLS(X) /* API areas add their lists here */                                  \
     VELMO_ANIMATION_INTERNAL_CALLS(X)                                                                        \
     VELMO_TEXT_INTERNAL_CALLS(X)                                                                             \
@@ -1025,7 +1040,8 @@
     VELMO_RESOURCES_INTERNAL_CALLS(X)                                                                        \
     VELMO_ASSETBUNDLE_INTERNAL_CALLS(X)                                                                      \
     VELMO_RECTOFFSET_INTERNAL_CALLS(X)                                                                       \
-    VELMO_PHYSICS2D_INTERNAL_CALLS(X)
+    VELMO_PHYSICS2D_INTERNAL_CALLS(X)                                                                        \
+    VELMO_AUDIO_INTERNAL_CALLS(X)
 
 // ---- pieces generated from a list ----
 

@@ -1,5 +1,6 @@
 #include "tools/ContentBuilder/ContentBuilder.h"
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/PathUtilities.h"
@@ -171,8 +172,8 @@ bool FloatOf(const json& value, float& out)
 // The keys each level of a source may hold: any other is a slip (a
 // misspelt key would otherwise be ignored).
 const char* const kFileKeys[] = {"file", "referencePath", "globalManagers", "objects"};
-const char* const kObjectKeys[] = {"name",  "class", "id",       "fields",      "components", "png",
-                                   "vexil", "ttf",   "fontSize", "fontTexture", "mesh",       "sprite"};
+const char* const kObjectKeys[] = {"name", "class",    "id",          "fields", "components", "png",  "vexil",
+                                   "ttf",  "fontSize", "fontTexture", "mesh",   "sprite",     "audio"};
 const char* const kMeshKeys[] = {"vertices", "normals", "uv", "colors", "triangles", "submeshes"};
 const char* const kSpriteKeys[] = {"texture", "rect", "pixelsToUnits", "meshType"};
 
@@ -569,6 +570,28 @@ bool Build::MakeObject(SourceFile& file, SourceObject& source)
             Fail(file, source.name, "png", path + " is not a readable PNG image");
             return false;
         }
+    }
+    if (entry.contains("audio"))
+    {
+        // The encoded file as it is: WAV, Ogg Vorbis or MPEG, by extension.
+        std::string path;
+        if (!sourcePathOf("audio", path) || !requireClass("audio", AudioClip::kClassID, "AudioClip"))
+            return false;
+        const std::string extension = ToLower(GetFileExtension(path));
+        const int type = extension == "wav" ? 20 : extension == "ogg" ? 14 : extension == "mp3" ? 13 : 0;
+        if (type == 0)
+        {
+            Fail(file, source.name, "audio", path + " is not a .wav, .ogg or .mp3 file");
+            return false;
+        }
+        std::string bytes;
+        if (!ReadFileToString(bytes, path) || bytes.empty())
+        {
+            Fail(file, source.name, "audio", "cannot read " + path);
+            return false;
+        }
+        auto* clip = static_cast<AudioClip*>(source.object);
+        clip->SetFields(type, 0, false, false, 0, std::vector<uint8_t>(bytes.begin(), bytes.end()));
     }
     if (entry.contains("vexil"))
     {

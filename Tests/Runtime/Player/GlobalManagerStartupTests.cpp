@@ -271,6 +271,7 @@ TEST_F(EngineStartupTest, ManagersMissingFromTheFileAreMadeFromCodeAndNamed)
     LogCapture log;
     EXPECT_EQ(PlayerLoadGlobalManagers("mainData"), "");
     EXPECT_EQ(WithoutScriptingNotice(log.Text()), "Loading manager failed, creating from code 13\n"
+                                                  "Loading manager failed, creating from code 11\n"
                                                   "Loading manager failed, creating from code 5\n"
                                                   "Loading manager failed, creating from code 98\n");
     Object* time = GetManagerFromSlot(kTimeManagerSlot);
@@ -352,8 +353,9 @@ TEST_F(EngineStartupTest, ValidationReportsMissingAndDoubledGlobalManagers)
                              "Physics2DSettings", "TimeManager", "TimeManager"})
         made.push_back(
             Object::Produce(Object::StringToClassID(name), 0, kMemBaseObjectId, kCreateObjectDefault));
-    EXPECT_EQ(ValidateGlobalManagers(),
-              " Missing InputManager Missing TagManager Too many instances of TimeManager");
+    EXPECT_EQ(
+        ValidateGlobalManagers(),
+        " Missing InputManager Missing TagManager Missing AudioManager Too many instances of TimeManager");
     EXPECT_EQ(GetManagerFromSlot(kTimeManagerSlot), nullptr);
     EXPECT_EQ(GetManagerFromSlot(kPlayerSettingsSlot), made[0]);
 

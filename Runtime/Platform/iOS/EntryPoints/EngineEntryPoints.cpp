@@ -3,6 +3,7 @@
 #include "Platform/Nabrix/Runtime.h"
 #include "Runtime/Platform/iOS/SystemInfo.h"
 
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/Logging.h"
@@ -504,4 +505,19 @@ void EngineUpdateDisplayList(void* const* displays, int count)
     ScriptingInvocation invocation(recreate);
     invocation.AddObject(reinterpret_cast<ScriptingObjectPtr>(list));
     invocation.Invoke();
+}
+
+void EngineSetAudioOutput(bool window, const std::string& wavPath, bool steppedClock)
+{
+    AudioOutputRequest request;
+    if (!wavPath.empty())
+    {
+        request.output = FMOD_OUTPUTTYPE_WAVWRITER_NRT;
+        request.wavPath = wavPath;
+        // One refresh (1/60 s) of sound at 44100 Hz per frame.
+        request.framesPerUpdate = steppedClock ? 735 : 0;
+    }
+    else if (window)
+        request.output = FMOD_OUTPUTTYPE_SDL;
+    SetAudioOutputRequest(request);
 }

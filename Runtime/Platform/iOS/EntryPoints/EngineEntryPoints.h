@@ -2,7 +2,7 @@
 // The engine side of the seam between the app shell and the engine: plain
 // functions the shell calls to start, run, pause and stop the engine, hand it
 // rendering surfaces and read the settings it needs. Main thread only.
-
+#include <string>
 #include <vector>
 
 struct RenderSurfaceBase; // an engine surface record: one colour or depth buffer
@@ -28,6 +28,11 @@ struct VelmoFrameStats
     unsigned long frameNumber;
     double frameTime;
 };
+
+// Where the audio mix goes, before the engine starts: an SDL2 device for a
+// window, else nothing; with a WAV path, that file, mixed one refresh of
+// sound per frame when the clock is stepped, else at the player's real time.
+void EngineSetAudioOutput(bool window, const std::string& wavPath, bool steppedClock);
 
 // Life cycle.
 int EngineSetCommandLine(int argc, char** argv);

@@ -1,0 +1,155 @@
+#pragma once
+// The audio kit's inner state: what the handles of FMOD.h point at. Only
+// the kit's own sources include this.
+#include "Platform/FMOD/FMOD.h"
+#include "Platform/FMOD/FMODDecoders.h"
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace FMOD
+{
+struct DSPState
+{
+    SystemState* system = nullptr;
+    DSP handle;
+    FMOD_DSP_TYPE type = FMOD_DSP_TYPE_UNKNOWN;
+    FMOD_DSP_DESCRIPTION description{};
+    void* userData = nullptr;
+    bool active = false;
+    bool bypass = false;
+    float parameters[16] = {};
+    GroupState* owner = nullptr;
+    FMOD_DSP_STATE state{};
+    std::vector<float> scratch;
+};
+
+struct GroupState
+{
+    SystemState* system = nullptr;
+    ChannelGroup handle;
+    std::string name;
+    float volume = 1.0f;
+    bool mute = false;
+    bool paused = false;
+    GroupState* parent = nullptr;
+    std::vector<GroupState*> children;
+    std::vector<DSPState*> dsps;
+    std::vector<float> buffer;
+};
+
+struct SoundState
+{
+    SystemState* system = nullptr;
+    Sound handle;
+    FMOD_MODE mode = 0;
+    FMOD_SOUND_TYPE type = FMOD_SOUND_TYPE_UNKNOWN;
+    FMOD_SOUND_FORMAT format = FMOD_SOUND_FORMAT_NONE;
+    int channels = 0;
+    int bits = 0;
+    float defaultFrequency = 44100.0f;
+    float defaultVolume = 1.0f;
+    float defaultPan = 0.0f;
+    int defaultPriority = 128;
+    void* userData = nullptr;
+    bool stream = false;
+    // A sample: every frame decoded.
+    std::vector<float> pcm;
+    uint64_t lengthFrames = 0;
+    bool lengthKnown = false;
+    // A stream: its decoder and a window of decoded frames; one channel at
+    // a time plays it.
+    std::unique_ptr<fmodkit::Decoder> decoder;
+    std::vector<float> window;
+    uint64_t windowStart = 0;
+    uint64_t windowFrames = 0;
+    bool decoderEnded = false;
+    int playingSlot = -1;
+};
+
+struct Slot
+{
+    bool inUse = false;
+    uint32_t generation = 1;
+    SoundState* sound = nullptr;
+    DSPState* dsp = nullptr;
+    double position = 0.0;
+    float frequency = 44100.0f;
+    float volume = 1.0f;
+    float pan = 0.0f;
+    bool mute = false;
+    bool paused = false;
+    int priority = 128;
+    FMOD_MODE mode = 0;
+    bool hasDelay = false;
+    uint64_t startClock = 0;
+    GroupState* group = nullptr;
+    FMOD_VECTOR position3D{};
+    FMOD_VECTOR velocity3D{};
+    float minDistance = 1.0f;
+    float maxDistance = 10000.0f;
+    float coneInside = 360.0f, coneOutside = 360.0f, coneOutsideVolume = 1.0f;
+    FMOD_VECTOR coneOrientation{0, 0, 1};
+    float spread = 0.0f;
+    float panLevel = 1.0f;
+    float dopplerLevel = 1.0f;
+    FMOD_REVERB_CHANNELPROPERTIES reverb{};
+    void* userData = nullptr;
+    uint64_t playOrder = 0;
+    Channel* handle = nullptr;
+    // Computed by the 3D update, used by the mixer.
+    float gain3D = 1.0f;
+    float pan3D = 0.0f;
+    float doppler = 1.0f;
+    std::vector<float> dspBuffer;
+};
+
+struct SystemState
+{
+    std::recursive_mutex lock;
+    System handle;
+    bool initialized = false;
+    FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_AUTODETECT;
+    FMOD_OUTPUTTYPE activeOutput = FMOD_OUTPUTTYPE_AUTODETECT;
+    int rate = 44100;
+    unsigned int bufferLength = 1024;
+    int numBuffers = 4;
+    FMOD_SPEAKERMODE speakerMode = FMOD_SPEAKERMODE_STEREO;
+    int driver = 0;
+    FMOD_SYSTEM_CALLBACK callback = nullptr;
+    FMOD_3D_ROLLOFFCALLBACK rolloff = nullptr;
+    float dopplerScale = 1.0f, distanceFactor = 1.0f, rolloffScale = 1.0f;
+    FMOD_VECTOR listenerPosition{}, listenerVelocity{}, listenerForward{0, 0, 1}, listenerUp{0, 1, 0};
+    uint64_t clock = 0;
+    uint64_t playCounter = 0;
+    std::vector<Slot> slots;
+    std::vector<std::unique_ptr<Channel>> handles;
+    std::set<Sound*> sounds;
+    std::set<ChannelGroup*> groups;
+    std::set<DSP*> dsps;
+    std::set<Reverb*> reverbs;
+    GroupState* master = nullptr;
+    std::vector<float> mix;
+
+    // Output.
+    std::thread thread;
+    std::atomic<bool> running{false};
+    FILE* wavFile = nullptr;
+    uint64_t wavFrames = 0;
+    std::vector<int16_t> wavBuffer;
+    uint32_t sdlDevice = 0;
+};
+
+// Mixes frames stereo frames into out (interleaved), advancing the clock.
+void MixFrames(SystemState& state, float* out, uint32_t frames);
+// The output's start and stop (FMODOutput.cpp).
+FMOD_RESULT StartOutput(SystemState& state, void* extraDriverData);
+void StopOutput(SystemState& state);
+void WriteWavFrames(SystemState& state, const float* frames, uint32_t count);
+} // namespace FMOD

@@ -1,0 +1,1738 @@
+#include "Platform/FMOD/FMODState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace FMOD
+{
+namespace
+{
+// Decoded samples are capped: a sound that would need more is refused.
+const uint64_t kMaxDecodedBytes = 256ull * 1024 * 1024;
+
+FMOD_MEMORY_ALLOCCALLBACK g_Alloc = nullptr;
+FMOD_MEMORY_REALLOCCALLBACK g_Realloc = nullptr;
+FMOD_MEMORY_FREECALLBACK g_Free = nullptr;
+
+typedef std::lock_guard<std::recursive_mutex> Guard;
+
+float Length(const FMOD_VECTOR& v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+FMOD_VECTOR Sub(const FMOD_VECTOR& a, const FMOD_VECTOR& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+float Dot(const FMOD_VECTOR& a, const FMOD_VECTOR& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+FMOD_VECTOR Cross(const FMOD_VECTOR& a, const FMOD_VECTOR& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+std::string Utf16ToUtf8(const char* data)
+{
+    const uint16_t* p = reinterpret_cast<const uint16_t*>(data);
+    std::string out;
+    for (; *p != 0; ++p)
+    {
+        uint32_t c = *p;
+        if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000)
+        {
+            c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
+            ++p;
+        }
+        if (c < 0x80)
+            out += char(c);
+        else if (c < 0x800)
+        {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+        else if (c < 0x10000)
+        {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+        else
+        {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+Slot* Resolve(const Channel* channel)
+{
+    if (channel == nullptr || channel->m_System == nullptr)
+        return nullptr;
+    SystemState& s = *channel->m_System;
+    if (channel->m_Index < 0 || size_t(channel->m_Index) >= s.slots.size())
+        return nullptr;
+    Slot& slot = s.slots[channel->m_Index];
+    if (!slot.inUse || slot.generation != channel->m_Generation)
+        return nullptr;
+    return &slot;
+}
+
+void EndSlot(SystemState& s, Slot& slot)
+{
+    if (!slot.inUse)
+        return;
+    if (slot.sound != nullptr && slot.sound->playingSlot == int(&slot - s.slots.data()))
+        slot.sound->playingSlot = -1;
+    slot.inUse = false;
+    slot.sound = nullptr;
+    slot.dsp = nullptr;
+    slot.handle = nullptr;
+    ++slot.generation;
+}
+
+bool GroupChainPaused(const GroupState* group)
+{
+    for (; group != nullptr; group = group->parent)
+        if (group->paused)
+            return true;
+    return false;
+}
+
+// The 3D gain, pan and doppler of a slot from the listener and its pose.
+void Update3D(SystemState& s, Slot& slot)
+{
+    if (!(slot.mode & FMOD_3D))
+    {
+        slot.gain3D = 1.0f;
+        slot.pan3D = 0.0f;
+        slot.doppler = 1.0f;
+        return;
+    }
+    FMOD_VECTOR toSource = Sub(slot.position3D, s.listenerPosition);
+    float distance = Length(toSource);
+    float gain;
+    if ((slot.mode & FMOD_3D_CUSTOMROLLOFF) && s.rolloff != nullptr)
+        gain = s.rolloff(slot.handle, distance);
+    else
+    {
+        float d = std::min(std::max(distance, slot.minDistance), slot.maxDistance);
+        float stretched = slot.minDistance + s.rolloffScale * (d - slot.minDistance);
+        gain = stretched > 0.0f ? slot.minDistance / stretched : 1.0f;
+    }
+    if (!(gain >= 0.0f))
+        gain = 0.0f;
+    slot.gain3D = std::min(gain, 1.0f);
+
+    float pan = 0.0f;
+    if (distance > 0.000001f)
+    {
+        FMOD_VECTOR right = Cross(s.listenerUp, s.listenerForward);
+        float rightLength = Length(right);
+        if (rightLength > 0.000001f)
+            pan = Dot(toSource, right) / (rightLength * distance);
+    }
+    float spread = std::min(std::max(slot.spread, 0.0f), 360.0f);
+    pan *= 1.0f - std::min(spread, 180.0f) / 180.0f;
+    slot.pan3D = std::min(std::max(pan, -1.0f), 1.0f);
+
+    // Doppler: the speed of each party along the line between them.
+    float doppler = 1.0f;
+    float level = slot.dopplerLevel * s.dopplerScale;
+    if (level > 0.0f && distance > 0.000001f)
+    {
+        const float speedOfSound = 340.0f * s.distanceFactor;
+        FMOD_VECTOR toListener = {-toSource.x / distance, -toSource.y / distance, -toSource.z / distance};
+        float sourceTowards = Dot(slot.velocity3D, toListener) * level;
+        float listenerTowards = -Dot(s.listenerVelocity, toListener) * level;
+        float denominator = std::max(speedOfSound - sourceTowards, speedOfSound * 0.1f);
+        doppler = std::min(std::max((speedOfSound + listenerTowards) / denominator, 0.1f), 10.0f);
+    }
+    slot.doppler = doppler;
+}
+
+// Makes sure frame f of a stream is in its window; false past the end.
+bool FetchStreamFrame(SoundState& sound, uint64_t f, float* out)
+{
+    int ch = sound.channels;
+    if (sound.lengthKnown && f >= sound.lengthFrames)
+        return false;
+    if (f < sound.windowStart || f > sound.windowStart + sound.windowFrames + 65536)
+    {
+        if (!sound.decoder->Seek(f))
+            return false;
+        sound.windowStart = f;
+        sound.windowFrames = 0;
+        sound.decoderEnded = false;
+    }
+    while (f >= sound.windowStart + sound.windowFrames)
+    {
+        if (sound.decoderEnded)
+            return false;
+        // Keep the last frame so the frame pair of the interpolation stays
+        // in the window.
+        std::vector<float> last;
+        if (sound.windowFrames > 0)
+            last.assign(sound.window.end() - ch, sound.window.end());
+        const uint32_t chunk = 4096;
+        sound.window.resize(size_t(chunk + 1) * ch);
+        size_t keep = last.empty() ? 0 : 1;
+        if (keep)
+            std::copy(last.begin(), last.end(), sound.window.begin());
+        uint32_t got = sound.decoder->Read(sound.window.data() + keep * ch, chunk);
+        uint64_t decodedEnd = sound.windowStart + sound.windowFrames;
+        sound.windowStart = decodedEnd - keep;
+        sound.windowFrames = keep + got;
+        sound.window.resize(size_t(sound.windowFrames) * ch);
+        if (got == 0)
+        {
+            sound.decoderEnded = true;
+            sound.lengthFrames = decodedEnd;
+            sound.lengthKnown = true;
+            return false;
+        }
+    }
+    std::memcpy(out, sound.window.data() + size_t(f - sound.windowStart) * ch, sizeof(float) * ch);
+    return true;
+}
+
+bool FetchFrame(SoundState& sound, uint64_t f, float* out)
+{
+    if (sound.stream)
+        return FetchStreamFrame(sound, f, out);
+    if (f >= sound.lengthFrames)
+        return false;
+    std::memcpy(out, sound.pcm.data() + size_t(f) * sound.channels, sizeof(float) * sound.channels);
+    return true;
+}
+
+void MixSlot(SystemState& s, Slot& slot, uint32_t frames)
+{
+    if (slot.paused || GroupChainPaused(slot.group))
+        return;
+    uint32_t first = 0;
+    if (slot.hasDelay && slot.startClock > s.clock)
+    {
+        if (slot.startClock - s.clock >= frames)
+            return;
+        first = uint32_t(slot.startClock - s.clock);
+    }
+    float* target = slot.group->buffer.data();
+    float gain = slot.mute ? 0.0f : slot.volume * slot.gain3D;
+    bool is3D = (slot.mode & FMOD_3D) != 0;
+    float pan =
+        is3D ? slot.pan + (slot.pan3D - slot.pan) * std::min(std::max(slot.panLevel, 0.0f), 1.0f) : slot.pan;
+    pan = std::min(std::max(pan, -1.0f), 1.0f);
+    float left = gain * (pan <= 0.0f ? 1.0f : 1.0f - pan);
+    float right = gain * (pan >= 0.0f ? 1.0f : 1.0f + pan);
+
+    if (slot.dsp != nullptr)
+    {
+        DSPState& dsp = *slot.dsp;
+        int ch = dsp.description.channels > 0 ? std::min(dsp.description.channels, 8) : 2;
+        uint32_t n = frames - first;
+        slot.dspBuffer.assign(size_t(n) * ch * 2, 0.0f);
+        if (dsp.description.read != nullptr && !dsp.bypass)
+            dsp.description.read(&dsp.state, slot.dspBuffer.data(), slot.dspBuffer.data() + size_t(n) * ch, n,
+                                 ch, ch);
+        const float* src = slot.dspBuffer.data() + size_t(n) * ch;
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            float l = src[size_t(i) * ch];
+            float r = ch > 1 ? src[size_t(i) * ch + 1] : l;
+            target[(first + i) * 2] += l * left;
+            target[(first + i) * 2 + 1] += r * right;
+        }
+        return;
+    }
+
+    SoundState& sound = *slot.sound;
+    int ch = sound.channels;
+    bool loop = (slot.mode & FMOD_LOOP_NORMAL) != 0;
+    double step = std::max(0.0, double(slot.frequency) * (is3D ? slot.doppler : 1.0f)) / s.rate;
+    float a[16], b[16];
+    // The decoded frames at hand: the whole sample, or the stream's window.
+    const float* data = nullptr;
+    uint64_t dataStart = 0, dataEnd = 0;
+    auto refresh = [&]()
+    {
+        if (sound.stream)
+        {
+            data = sound.window.data();
+            dataStart = sound.windowStart;
+            dataEnd = sound.windowStart + sound.windowFrames;
+        }
+        else
+        {
+            data = sound.pcm.data();
+            dataStart = 0;
+            dataEnd = sound.lengthFrames;
+        }
+    };
+    refresh();
+    for (uint32_t i = first; i < frames; ++i)
+    {
+        uint64_t f = uint64_t(slot.position);
+        double frac = slot.position - double(f);
+        if (f >= dataStart && f + 1 < dataEnd)
+        {
+            // Both frames of the pair are at hand.
+            const float* p = data + size_t(f - dataStart) * size_t(ch);
+            float l, r;
+            if (frac == 0.0)
+            {
+                l = p[0];
+                r = ch > 1 ? p[1] : p[0];
+            }
+            else
+            {
+                const float* q = p + ch;
+                l = float(p[0] + (q[0] - p[0]) * frac);
+                r = ch > 1 ? float(p[1] + (q[1] - p[1]) * frac) : l;
+            }
+            target[i * 2] += l * left;
+            target[i * 2 + 1] += r * right;
+            slot.position += step;
+            if (sound.lengthKnown && slot.position >= double(sound.lengthFrames))
+            {
+                if (loop && sound.lengthFrames > 0)
+                    slot.position = std::fmod(slot.position, double(sound.lengthFrames));
+                else
+                {
+                    EndSlot(s, slot);
+                    return;
+                }
+            }
+            continue;
+        }
+        if (!FetchFrame(sound, f, a))
+        {
+            if (loop && sound.lengthKnown && sound.lengthFrames > 0 && f >= sound.lengthFrames)
+            {
+                slot.position = std::fmod(slot.position, double(sound.lengthFrames));
+                refresh();
+                --i;
+                continue;
+            }
+            EndSlot(s, slot);
+            return;
+        }
+        if (frac != 0.0)
+        {
+            if (!FetchFrame(sound, f + 1, b))
+            {
+                if (loop && !sound.stream)
+                    FetchFrame(sound, 0, b);
+                else if (loop)
+                    std::memcpy(b, a, sizeof(float) * ch);
+                else
+                    std::fill(b, b + ch, 0.0f);
+            }
+            for (int c = 0; c < ch; ++c)
+                a[c] = float(a[c] + (b[c] - a[c]) * frac);
+        }
+        refresh();
+        float l = a[0];
+        float r = ch > 1 ? a[1] : a[0];
+        target[i * 2] += l * left;
+        target[i * 2 + 1] += r * right;
+        slot.position += step;
+        if (sound.lengthKnown && slot.position >= double(sound.lengthFrames))
+        {
+            if (loop && sound.lengthFrames > 0)
+                slot.position = std::fmod(slot.position, double(sound.lengthFrames));
+            else
+            {
+                EndSlot(s, slot);
+                return;
+            }
+        }
+    }
+}
+
+void ProcessDSPs(GroupState& group, uint32_t frames)
+{
+    for (DSPState* dsp : group.dsps)
+    {
+        if (!dsp->active || dsp->bypass || dsp->description.read == nullptr)
+            continue; // built-in effect units pass their input through
+        dsp->scratch.assign(group.buffer.begin(), group.buffer.begin() + size_t(frames) * 2);
+        dsp->description.read(&dsp->state, dsp->scratch.data(), group.buffer.data(), frames, 2, 2);
+    }
+}
+
+void MixGroup(GroupState& group, uint32_t frames)
+{
+    for (GroupState* child : group.children)
+    {
+        MixGroup(*child, frames);
+        float gain = child->mute ? 0.0f : child->volume;
+        for (size_t i = 0; i < size_t(frames) * 2; ++i)
+            group.buffer[i] += child->buffer[i] * gain;
+    }
+    ProcessDSPs(group, frames);
+}
+
+GroupState* NewGroup(SystemState& s, const char* name)
+{
+    GroupState* group = new GroupState();
+    group->system = &s;
+    group->handle.m_State = group;
+    group->name = name != nullptr ? name : "";
+    s.groups.insert(&group->handle);
+    return group;
+}
+
+void Unparent(GroupState* group)
+{
+    if (group->parent != nullptr)
+    {
+        auto& siblings = group->parent->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), group), siblings.end());
+        group->parent = nullptr;
+    }
+}
+
+void RemoveDSPFromOwner(DSPState& dsp)
+{
+    if (dsp.owner != nullptr)
+    {
+        auto& chain = dsp.owner->dsps;
+        chain.erase(std::remove(chain.begin(), chain.end(), &dsp), chain.end());
+        dsp.owner = nullptr;
+    }
+}
+
+FMOD_RESULT ReleaseSoundLocked(SystemState& s, Sound* sound)
+{
+    if (s.sounds.erase(sound) == 0)
+        return FMOD_ERR_INVALID_HANDLE;
+    SoundState* state = sound->m_State;
+    for (Slot& slot : s.slots)
+        if (slot.inUse && slot.sound == state)
+            EndSlot(s, slot);
+    delete state;
+    return FMOD_OK;
+}
+
+void FreeEverything(SystemState& s)
+{
+    for (Slot& slot : s.slots)
+        EndSlot(s, slot);
+    while (!s.sounds.empty())
+        ReleaseSoundLocked(s, *s.sounds.begin());
+    for (DSP* dsp : s.dsps)
+        delete dsp->m_State;
+    s.dsps.clear();
+    for (ChannelGroup* group : s.groups)
+        delete group->m_State;
+    s.groups.clear();
+    s.master = nullptr;
+    for (Reverb* reverb : s.reverbs)
+        delete reverb;
+    s.reverbs.clear();
+}
+
+#define LOCK_SYSTEM()                                                                                        \
+    if (m_State == nullptr)                                                                                  \
+        return FMOD_ERR_INVALID_HANDLE;                                                                      \
+    SystemState& s = *m_State;                                                                               \
+    Guard guard(s.lock)
+
+#define LOCK_CHANNEL()                                                                                       \
+    if (m_System == nullptr)                                                                                 \
+        return FMOD_ERR_INVALID_HANDLE;                                                                      \
+    SystemState& s = *m_System;                                                                              \
+    Guard guard(s.lock);                                                                                     \
+    Slot* slot = Resolve(this);                                                                              \
+    if (slot == nullptr)                                                                                     \
+        return FMOD_ERR_INVALID_HANDLE;                                                                      \
+    (void)s
+
+#define LOCK_OBJECT()                                                                                        \
+    if (m_State == nullptr)                                                                                  \
+        return FMOD_ERR_INVALID_HANDLE;                                                                      \
+    SystemState& s = *m_State->system;                                                                       \
+    Guard guard(s.lock)
+} // namespace
+
+void MixFrames(SystemState& s, float* out, uint32_t frames)
+{
+    Guard guard(s.lock);
+    while (frames > 0)
+    {
+        uint32_t block = std::min<uint32_t>(frames, s.bufferLength);
+        for (ChannelGroup* group : s.groups)
+            group->m_State->buffer.assign(size_t(block) * 2, 0.0f);
+        for (Slot& slot : s.slots)
+            if (slot.inUse)
+                MixSlot(s, slot, block);
+        if (s.master != nullptr)
+        {
+            MixGroup(*s.master, block);
+            float gain = s.master->mute ? 0.0f : s.master->volume;
+            for (size_t i = 0; i < size_t(block) * 2; ++i)
+                out[i] = s.master->buffer[i] * gain;
+        }
+        else
+            std::fill(out, out + size_t(block) * 2, 0.0f);
+        s.clock += block;
+        out += size_t(block) * 2;
+        frames -= block;
+    }
+}
+
+FMOD_RESULT Memory_Initialize(void*, int, FMOD_MEMORY_ALLOCCALLBACK useralloc,
+                              FMOD_MEMORY_REALLOCCALLBACK userrealloc, FMOD_MEMORY_FREECALLBACK userfree,
+                              unsigned int)
+{
+    g_Alloc = useralloc;
+    g_Realloc = userrealloc;
+    g_Free = userfree;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System_Create(System** system)
+{
+    if (system == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    SystemState* state = new SystemState();
+    state->handle.m_State = state;
+    *system = &state->handle;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Debug_SetLevel(unsigned int)
+{
+    return FMOD_OK;
+}
+
+// ---------------------------------------------------------------- System
+FMOD_RESULT System::release()
+{
+    if (m_State == nullptr)
+        return FMOD_ERR_INVALID_HANDLE;
+    close();
+    SystemState* state = m_State;
+    {
+        Guard guard(state->lock);
+        FreeEverything(*state);
+    }
+    delete state; // the handle lives inside the state
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::setOutput(FMOD_OUTPUTTYPE output)
+{
+    LOCK_SYSTEM();
+    if (s.initialized)
+        return FMOD_ERR_INITIALIZED;
+    s.output = output;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::getOutput(FMOD_OUTPUTTYPE* output)
+{
+    LOCK_SYSTEM();
+    if (output != nullptr)
+        *output = s.output;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::getNumDrivers(int* numdrivers)
+{
+    LOCK_SYSTEM();
+    if (numdrivers == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *numdrivers = 1;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::getDriver(int* driver)
+{
+    LOCK_SYSTEM();
+    if (driver != nullptr)
+        *driver = s.driver;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::setDriver(int driver)
+{
+    LOCK_SYSTEM();
+    if (driver != 0 && driver != -1)
+        return FMOD_ERR_INVALID_PARAM;
+    s.driver = 0;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::getDriverCaps(int id, FMOD_CAPS* caps, int* controlpaneloutputrate,
+                                  FMOD_SPEAKERMODE* controlpanelspeakermode)
+{
+    LOCK_SYSTEM();
+    if (id != 0)
+        return FMOD_ERR_INVALID_PARAM;
+    if (caps != nullptr)
+        *caps = 0;
+    if (controlpaneloutputrate != nullptr)
+        *controlpaneloutputrate = s.rate;
+    if (controlpanelspeakermode != nullptr)
+        *controlpanelspeakermode = FMOD_SPEAKERMODE_STEREO;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::setSpeakerMode(FMOD_SPEAKERMODE mode)
+{
+    LOCK_SYSTEM();
+    if (s.initialized)
+        return FMOD_ERR_INITIALIZED;
+    // The mixer is stereo; other layouts are kept as the request.
+    if (int(mode) < 0 || int(mode) > 9)
+        return FMOD_ERR_INVALID_PARAM;
+    s.speakerMode = mode;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::getSpeakerMode(FMOD_SPEAKERMODE* mode)
+{
+    LOCK_SYSTEM();
+    if (mode != nullptr)
+        *mode = s.speakerMode;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::setDSPBufferSize(unsigned int bufferlength, int numbuffers)
+{
+    LOCK_SYSTEM();
+    if (s.initialized)
+        return FMOD_ERR_INITIALIZED;
+    if (bufferlength < 64 || bufferlength > 16384 || numbuffers < 2)
+        return FMOD_ERR_INVALID_PARAM;
+    s.bufferLength = bufferlength;
+    s.numBuffers = numbuffers;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::getDSPBufferSize(unsigned int* bufferlength, int* numbuffers)
+{
+    LOCK_SYSTEM();
+    if (bufferlength != nullptr)
+        *bufferlength = s.bufferLength;
+    if (numbuffers != nullptr)
+        *numbuffers = s.numBuffers;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::setSoftwareFormat(int samplerate)
+{
+    LOCK_SYSTEM();
+    if (s.initialized)
+        return FMOD_ERR_INITIALIZED;
+    if (samplerate < 8000 || samplerate > 192000)
+        return FMOD_ERR_INVALID_PARAM;
+    s.rate = samplerate;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::getSoftwareFormat(int* samplerate, int* numoutputchannels, int* maxinputchannels)
+{
+    LOCK_SYSTEM();
+    if (samplerate != nullptr)
+        *samplerate = s.rate;
+    if (numoutputchannels != nullptr)
+        *numoutputchannels = 2;
+    if (maxinputchannels != nullptr)
+        *maxinputchannels = 8;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::setStreamBufferSize(unsigned int, FMOD_TIMEUNIT)
+{
+    LOCK_SYSTEM();
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::setCallback(FMOD_SYSTEM_CALLBACK callback)
+{
+    LOCK_SYSTEM();
+    s.callback = callback;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::set3DRolloffCallback(FMOD_3D_ROLLOFFCALLBACK callback)
+{
+    LOCK_SYSTEM();
+    s.rolloff = callback;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::init(int maxchannels, unsigned int, void* extradriverdata)
+{
+    if (m_State == nullptr)
+        return FMOD_ERR_INVALID_HANDLE;
+    SystemState& s = *m_State;
+    {
+        Guard guard(s.lock);
+        if (s.initialized)
+            return FMOD_ERR_INITIALIZED;
+        if (maxchannels < 1 || maxchannels > 4093)
+            return FMOD_ERR_INVALID_PARAM;
+        s.slots.assign(size_t(maxchannels), Slot());
+        if (s.master == nullptr)
+            s.master = NewGroup(s, "master");
+        s.clock = 0;
+        s.initialized = true;
+    }
+    FMOD_RESULT result = StartOutput(s, extradriverdata);
+    if (result != FMOD_OK)
+    {
+        Guard guard(s.lock);
+        s.initialized = false;
+    }
+    return result;
+}
+
+FMOD_RESULT System::close()
+{
+    if (m_State == nullptr)
+        return FMOD_ERR_INVALID_HANDLE;
+    SystemState& s = *m_State;
+    StopOutput(s);
+    Guard guard(s.lock);
+    for (Slot& slot : s.slots)
+        EndSlot(s, slot);
+    s.initialized = false;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::update()
+{
+    LOCK_SYSTEM();
+    if (!s.initialized)
+        return FMOD_ERR_INITIALIZATION;
+    for (Slot& slot : s.slots)
+        if (slot.inUse && slot.sound != nullptr)
+            Update3D(s, slot);
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::set3DSettings(float dopplerscale, float distancefactor, float rolloffscale)
+{
+    LOCK_SYSTEM();
+    if (dopplerscale < 0 || distancefactor <= 0 || rolloffscale < 0)
+        return FMOD_ERR_INVALID_PARAM;
+    s.dopplerScale = dopplerscale;
+    s.distanceFactor = distancefactor;
+    s.rolloffScale = rolloffscale;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::set3DListenerAttributes(int listener, const FMOD_VECTOR* pos, const FMOD_VECTOR* vel,
+                                            const FMOD_VECTOR* forward, const FMOD_VECTOR* up)
+{
+    LOCK_SYSTEM();
+    if (listener != 0)
+        return FMOD_ERR_INVALID_PARAM;
+    if (pos != nullptr)
+        s.listenerPosition = *pos;
+    if (vel != nullptr)
+        s.listenerVelocity = *vel;
+    if (forward != nullptr)
+        s.listenerForward = *forward;
+    if (up != nullptr)
+        s.listenerUp = *up;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::getDSPClock(unsigned int* hi, unsigned int* lo)
+{
+    LOCK_SYSTEM();
+    if (hi != nullptr)
+        *hi = unsigned(s.clock >> 32);
+    if (lo != nullptr)
+        *lo = unsigned(s.clock & 0xFFFFFFFFu);
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::createStream(const char* name_or_data, FMOD_MODE mode, FMOD_CREATESOUNDEXINFO* exinfo,
+                                 Sound** sound)
+{
+    return createSound(name_or_data, mode | FMOD_CREATESTREAM, exinfo, sound);
+}
+
+FMOD_RESULT System::createSound(const char* name_or_data, FMOD_MODE mode, FMOD_CREATESOUNDEXINFO* exinfo,
+                                Sound** sound)
+{
+    if (m_State == nullptr)
+        return FMOD_ERR_INVALID_HANDLE;
+    if (sound == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *sound = nullptr;
+    if (name_or_data == nullptr && !(mode & FMOD_OPENUSER))
+        return FMOD_ERR_INVALID_PARAM;
+    // Sounds are opened and decoded outside the lock: the mixer goes on
+    // while a loading thread decodes.
+    std::unique_ptr<fmodkit::ByteSource> source;
+    FMOD_RESULT result = FMOD_OK;
+    if (mode & FMOD_OPENUSER)
+    {
+    }
+    else if (mode & (FMOD_OPENMEMORY | FMOD_OPENMEMORY_POINT))
+    {
+        if (exinfo == nullptr || exinfo->length == 0)
+            return FMOD_ERR_INVALID_PARAM;
+        bool keep = (mode & FMOD_CREATESTREAM) != 0 && !(mode & FMOD_OPENMEMORY_POINT);
+        source = fmodkit::MakeMemorySource(name_or_data, exinfo->length, keep);
+    }
+    else if (exinfo != nullptr && exinfo->useropen != nullptr)
+        result = fmodkit::MakeCallbackSource(name_or_data, *exinfo, source);
+    else
+    {
+        std::string path = (mode & FMOD_UNICODE) ? Utf16ToUtf8(name_or_data) : std::string(name_or_data);
+        result = fmodkit::MakeFileSource(path, exinfo != nullptr ? exinfo->fileoffset : 0,
+                                         exinfo != nullptr ? exinfo->length : 0, source);
+    }
+    if (result != FMOD_OK)
+        return result;
+
+    std::unique_ptr<fmodkit::Decoder> decoder;
+    result = fmodkit::OpenDecoder(std::move(source), mode, exinfo, decoder);
+    if (result != FMOD_OK)
+        return result;
+
+    auto state = std::make_unique<SoundState>();
+    state->system = m_State;
+    state->handle.m_State = state.get();
+    state->type = decoder->type;
+    state->format = decoder->format;
+    state->channels = decoder->channels;
+    state->bits = decoder->bits;
+    state->defaultFrequency = float(decoder->rate);
+    state->mode = mode;
+    if (!(mode & (FMOD_2D | FMOD_3D)))
+        state->mode |= FMOD_2D;
+    if (!(mode & (FMOD_LOOP_OFF | FMOD_LOOP_NORMAL)))
+        state->mode |= FMOD_LOOP_OFF;
+    if (exinfo != nullptr && exinfo->userdata != nullptr)
+        state->userData = exinfo->userdata;
+    fmodkit::SetUserDecoderSound(*decoder, &state->handle);
+    state->stream = (mode & FMOD_CREATESTREAM) != 0;
+    if (state->stream)
+    {
+        state->lengthFrames = decoder->lengthFrames;
+        state->lengthKnown = decoder->lengthFrames != 0;
+        state->decoder = std::move(decoder);
+    }
+    else
+    {
+        uint64_t frameBytes = uint64_t(state->channels) * sizeof(float);
+        if (decoder->lengthFrames != 0 && decoder->lengthFrames * frameBytes > kMaxDecodedBytes)
+            return FMOD_ERR_MEMORY;
+        if (decoder->lengthFrames != 0)
+            state->pcm.reserve(size_t(decoder->lengthFrames) * state->channels);
+        std::vector<float> chunk(size_t(8192) * state->channels);
+        for (;;)
+        {
+            uint32_t got = decoder->Read(chunk.data(), 8192);
+            if (got == 0)
+                break;
+            if ((state->pcm.size() / state->channels + got) * frameBytes > kMaxDecodedBytes)
+                return FMOD_ERR_MEMORY;
+            state->pcm.insert(state->pcm.end(), chunk.begin(), chunk.begin() + size_t(got) * state->channels);
+            if (decoder->type == FMOD_SOUND_TYPE_USER && decoder->lengthFrames == 0)
+                return FMOD_ERR_INVALID_PARAM; // a user sample needs a length
+        }
+        state->lengthFrames = state->pcm.size() / state->channels;
+        state->lengthKnown = true;
+        if (state->lengthFrames == 0)
+            return FMOD_ERR_FILE_EOF;
+    }
+
+    Guard guard(m_State->lock);
+    Sound* handle = &state.release()->handle;
+    m_State->sounds.insert(handle);
+    *sound = handle;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::playSound(int channelid, Sound* sound, bool paused, Channel** channel)
+{
+    LOCK_SYSTEM();
+    if (channel != nullptr && channelid != FMOD_CHANNEL_REUSE)
+        *channel = nullptr;
+    if (!s.initialized)
+        return FMOD_ERR_INITIALIZATION;
+    if (sound == nullptr || s.sounds.count(sound) == 0)
+        return FMOD_ERR_INVALID_HANDLE;
+    SoundState& state = *sound->m_State;
+    int priority = state.defaultPriority;
+
+    int index = -1;
+    if (channelid >= 0)
+    {
+        if (size_t(channelid) >= s.slots.size())
+            return FMOD_ERR_INVALID_PARAM;
+        index = channelid;
+    }
+    else
+    {
+        for (size_t i = 0; i < s.slots.size() && index < 0; ++i)
+            if (!s.slots[i].inUse)
+                index = int(i);
+        if (index < 0)
+        {
+            // Every channel plays: take the least important one (the
+            // highest priority number, the oldest among equals) when it is
+            // no more important than the new sound.
+            for (size_t i = 0; i < s.slots.size(); ++i)
+            {
+                const Slot& candidate = s.slots[i];
+                if (candidate.priority < priority)
+                    continue;
+                if (index < 0 || candidate.priority > s.slots[index].priority ||
+                    (candidate.priority == s.slots[index].priority &&
+                     candidate.playOrder < s.slots[index].playOrder))
+                    index = int(i);
+            }
+            if (index < 0)
+                return FMOD_ERR_CHANNEL_ALLOC;
+        }
+    }
+    // A stream plays on one channel at a time.
+    if (state.stream && state.playingSlot >= 0)
+        EndSlot(s, s.slots[state.playingSlot]);
+    Slot& slot = s.slots[index];
+    EndSlot(s, slot);
+    uint32_t generation = slot.generation;
+    slot = Slot();
+    slot.generation = generation;
+    slot.inUse = true;
+    slot.sound = &state;
+    slot.frequency = state.defaultFrequency;
+    slot.volume = state.defaultVolume;
+    slot.pan = state.defaultPan;
+    slot.priority = priority;
+    slot.mode = state.mode & (FMOD_LOOP_OFF | FMOD_LOOP_NORMAL | FMOD_2D | FMOD_3D | FMOD_3D_CUSTOMROLLOFF);
+    slot.paused = paused;
+    slot.group = s.master;
+    slot.playOrder = ++s.playCounter;
+    if (state.stream)
+    {
+        state.playingSlot = index;
+        if (state.windowStart != 0 || state.decoderEnded)
+        {
+            state.window.clear();
+            state.windowFrames = 0;
+            state.windowStart = 0;
+            state.decoderEnded = false;
+            state.decoder->Seek(0);
+        }
+    }
+    auto handle = std::make_unique<Channel>();
+    handle->m_System = &s;
+    handle->m_Index = index;
+    handle->m_Generation = generation;
+    slot.handle = handle.get();
+    s.handles.push_back(std::move(handle));
+    Update3D(s, slot);
+    if (channel != nullptr)
+        *channel = slot.handle;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::playDSP(int channelid, DSP* dsp, bool paused, Channel** channel)
+{
+    LOCK_SYSTEM();
+    if (channel != nullptr)
+        *channel = nullptr;
+    if (!s.initialized)
+        return FMOD_ERR_INITIALIZATION;
+    if (dsp == nullptr || s.dsps.count(dsp) == 0)
+        return FMOD_ERR_INVALID_HANDLE;
+    if (channelid != FMOD_CHANNEL_FREE)
+        return FMOD_ERR_INVALID_PARAM;
+    int index = -1;
+    for (size_t i = 0; i < s.slots.size() && index < 0; ++i)
+        if (!s.slots[i].inUse)
+            index = int(i);
+    if (index < 0)
+        return FMOD_ERR_CHANNEL_ALLOC;
+    Slot& slot = s.slots[index];
+    uint32_t generation = slot.generation;
+    slot = Slot();
+    slot.generation = generation;
+    slot.inUse = true;
+    slot.dsp = dsp->m_State;
+    slot.frequency = float(s.rate);
+    slot.mode = FMOD_2D | FMOD_LOOP_OFF;
+    slot.paused = paused;
+    slot.group = s.master;
+    slot.playOrder = ++s.playCounter;
+    auto handle = std::make_unique<Channel>();
+    handle->m_System = &s;
+    handle->m_Index = index;
+    handle->m_Generation = generation;
+    slot.handle = handle.get();
+    s.handles.push_back(std::move(handle));
+    if (channel != nullptr)
+        *channel = slot.handle;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::createChannelGroup(const char* name, ChannelGroup** channelgroup)
+{
+    LOCK_SYSTEM();
+    if (channelgroup == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    if (s.master == nullptr)
+        s.master = NewGroup(s, "master");
+    GroupState* group = NewGroup(s, name);
+    group->parent = s.master;
+    s.master->children.push_back(group);
+    *channelgroup = &group->handle;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::getMasterChannelGroup(ChannelGroup** channelgroup)
+{
+    LOCK_SYSTEM();
+    if (channelgroup == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    if (s.master == nullptr)
+        s.master = NewGroup(s, "master");
+    *channelgroup = &s.master->handle;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::createDSP(const FMOD_DSP_DESCRIPTION* description, DSP** dsp)
+{
+    LOCK_SYSTEM();
+    if (description == nullptr || dsp == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    DSPState* state = new DSPState();
+    state->system = &s;
+    state->handle.m_State = state;
+    state->description = *description;
+    state->userData = description->userdata;
+    state->state.instance = &state->handle;
+    state->state.plugindata = description->userdata;
+    s.dsps.insert(&state->handle);
+    *dsp = &state->handle;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::createDSPByType(FMOD_DSP_TYPE type, DSP** dsp)
+{
+    LOCK_SYSTEM();
+    if (dsp == nullptr || type == FMOD_DSP_TYPE_UNKNOWN)
+        return FMOD_ERR_INVALID_PARAM;
+    DSPState* state = new DSPState();
+    state->system = &s;
+    state->handle.m_State = state;
+    state->type = type;
+    state->state.instance = &state->handle;
+    s.dsps.insert(&state->handle);
+    *dsp = &state->handle;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::createReverb(Reverb** reverb)
+{
+    LOCK_SYSTEM();
+    if (reverb == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    Reverb* object = new Reverb();
+    object->m_System = &s;
+    s.reverbs.insert(object);
+    *reverb = object;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::getChannelsPlaying(int* channels)
+{
+    LOCK_SYSTEM();
+    if (channels == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    int count = 0;
+    for (const Slot& slot : s.slots)
+        count += slot.inUse ? 1 : 0;
+    *channels = count;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::advanceOutput(unsigned int frames, float* out)
+{
+    LOCK_SYSTEM();
+    if (!s.initialized)
+        return FMOD_ERR_INITIALIZATION;
+    if (s.activeOutput != FMOD_OUTPUTTYPE_NOSOUND_NRT && s.activeOutput != FMOD_OUTPUTTYPE_WAVWRITER_NRT)
+        return FMOD_ERR_UNSUPPORTED;
+    std::vector<float> local;
+    float* target = out;
+    while (frames > 0)
+    {
+        uint32_t block = std::min<uint32_t>(frames, 4096);
+        if (out == nullptr)
+        {
+            local.resize(size_t(block) * 2);
+            target = local.data();
+        }
+        MixFrames(s, target, block);
+        if (s.activeOutput == FMOD_OUTPUTTYPE_WAVWRITER_NRT)
+            WriteWavFrames(s, target, block);
+        if (out != nullptr)
+            target += size_t(block) * 2;
+        frames -= block;
+    }
+    return FMOD_OK;
+}
+
+// ---------------------------------------------------------------- Sound
+FMOD_RESULT Sound::release()
+{
+    if (m_State == nullptr)
+        return FMOD_ERR_INVALID_HANDLE;
+    SystemState& s = *m_State->system;
+    Guard guard(s.lock);
+    return ReleaseSoundLocked(s, this);
+}
+
+FMOD_RESULT Sound::getDefaults(float* frequency, float* volume, float* pan, int* priority)
+{
+    LOCK_OBJECT();
+    if (frequency != nullptr)
+        *frequency = m_State->defaultFrequency;
+    if (volume != nullptr)
+        *volume = m_State->defaultVolume;
+    if (pan != nullptr)
+        *pan = m_State->defaultPan;
+    if (priority != nullptr)
+        *priority = m_State->defaultPriority;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::setDefaults(float frequency, float volume, float pan, int priority)
+{
+    LOCK_OBJECT();
+    if (frequency <= 0 || priority < 0 || priority > 256)
+        return FMOD_ERR_INVALID_PARAM;
+    m_State->defaultFrequency = frequency;
+    m_State->defaultVolume = std::min(std::max(volume, 0.0f), 1.0f);
+    m_State->defaultPan = std::min(std::max(pan, -1.0f), 1.0f);
+    m_State->defaultPriority = priority;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::setMode(FMOD_MODE mode)
+{
+    LOCK_OBJECT();
+    FMOD_MODE& current = m_State->mode;
+    if (mode & (FMOD_LOOP_OFF | FMOD_LOOP_NORMAL))
+        current =
+            (current & ~(FMOD_LOOP_OFF | FMOD_LOOP_NORMAL)) | (mode & (FMOD_LOOP_OFF | FMOD_LOOP_NORMAL));
+    if (mode & (FMOD_2D | FMOD_3D))
+        current = (current & ~(FMOD_2D | FMOD_3D)) | (mode & (FMOD_2D | FMOD_3D));
+    if (mode & FMOD_3D_CUSTOMROLLOFF)
+        current |= FMOD_3D_CUSTOMROLLOFF;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::getMode(FMOD_MODE* mode)
+{
+    LOCK_OBJECT();
+    if (mode != nullptr)
+        *mode = m_State->mode;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::getFormat(FMOD_SOUND_TYPE* type, FMOD_SOUND_FORMAT* format, int* channels, int* bits)
+{
+    LOCK_OBJECT();
+    if (type != nullptr)
+        *type = m_State->type;
+    if (format != nullptr)
+        *format = m_State->format;
+    if (channels != nullptr)
+        *channels = m_State->channels;
+    if (bits != nullptr)
+        *bits = m_State->bits;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::getLength(unsigned int* length, FMOD_TIMEUNIT lengthtype)
+{
+    LOCK_OBJECT();
+    if (length == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    uint64_t frames = m_State->lengthKnown ? m_State->lengthFrames : 0xFFFFFFFFu;
+    if (lengthtype == FMOD_TIMEUNIT_PCM)
+        *length = unsigned(std::min<uint64_t>(frames, 0xFFFFFFFFu));
+    else if (lengthtype == FMOD_TIMEUNIT_MS)
+        *length =
+            unsigned(std::min<uint64_t>(frames * 1000 / uint64_t(m_State->defaultFrequency), 0xFFFFFFFFu));
+    else if (lengthtype == FMOD_TIMEUNIT_PCMBYTES)
+        *length = unsigned(std::min<uint64_t>(frames * m_State->channels * (m_State->bits / 8), 0xFFFFFFFFu));
+    else
+        return FMOD_ERR_INVALID_PARAM;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::getUserData(void** userdata)
+{
+    LOCK_OBJECT();
+    if (userdata != nullptr)
+        *userdata = m_State->userData;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::setUserData(void* userdata)
+{
+    LOCK_OBJECT();
+    m_State->userData = userdata;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::getSystemObject(System** system)
+{
+    LOCK_OBJECT();
+    if (system != nullptr)
+        *system = &s.handle;
+    return FMOD_OK;
+}
+
+// ---------------------------------------------------------------- Channel
+FMOD_RESULT Channel::stop()
+{
+    LOCK_CHANNEL();
+    EndSlot(s, *slot);
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::setPaused(bool paused)
+{
+    LOCK_CHANNEL();
+    slot->paused = paused;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::getPaused(bool* paused)
+{
+    LOCK_CHANNEL();
+    if (paused != nullptr)
+        *paused = slot->paused;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::isPlaying(bool* isplaying)
+{
+    if (isplaying != nullptr)
+        *isplaying = false;
+    LOCK_CHANNEL();
+    if (isplaying != nullptr)
+        *isplaying = true;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::setVolume(float volume)
+{
+    LOCK_CHANNEL();
+    slot->volume = std::min(std::max(volume, 0.0f), 1.0f);
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::getVolume(float* volume)
+{
+    LOCK_CHANNEL();
+    if (volume != nullptr)
+        *volume = slot->volume;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::setFrequency(float frequency)
+{
+    LOCK_CHANNEL();
+    if (!std::isfinite(frequency))
+        return FMOD_ERR_INVALID_PARAM;
+    slot->frequency = std::max(frequency, 0.0f);
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::getFrequency(float* frequency)
+{
+    LOCK_CHANNEL();
+    if (frequency != nullptr)
+        *frequency = slot->frequency;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::setPan(float pan)
+{
+    LOCK_CHANNEL();
+    slot->pan = std::min(std::max(pan, -1.0f), 1.0f);
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::setMute(bool mute)
+{
+    LOCK_CHANNEL();
+    slot->mute = mute;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::setPriority(int priority)
+{
+    LOCK_CHANNEL();
+    if (priority < 0 || priority > 256)
+        return FMOD_ERR_INVALID_PARAM;
+    slot->priority = priority;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::getPriority(int* priority)
+{
+    LOCK_CHANNEL();
+    if (priority != nullptr)
+        *priority = slot->priority;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::setDelay(FMOD_DELAYTYPE delaytype, unsigned int delayhi, unsigned int delaylo)
+{
+    LOCK_CHANNEL();
+    if (delaytype != FMOD_DELAYTYPE_DSPCLOCK_START)
+        return FMOD_ERR_INVALID_PARAM;
+    slot->startClock = uint64_t(delayhi) << 32 | delaylo;
+    slot->hasDelay = true;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::getDelay(FMOD_DELAYTYPE delaytype, unsigned int* delayhi, unsigned int* delaylo)
+{
+    LOCK_CHANNEL();
+    if (delaytype != FMOD_DELAYTYPE_DSPCLOCK_START)
+        return FMOD_ERR_INVALID_PARAM;
+    uint64_t start = slot->hasDelay ? slot->startClock : 0;
+    if (delayhi != nullptr)
+        *delayhi = unsigned(start >> 32);
+    if (delaylo != nullptr)
+        *delaylo = unsigned(start & 0xFFFFFFFFu);
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::setPosition(unsigned int position, FMOD_TIMEUNIT postype)
+{
+    LOCK_CHANNEL();
+    if (slot->sound == nullptr)
+        return FMOD_ERR_UNSUPPORTED;
+    double frame;
+    if (postype == FMOD_TIMEUNIT_PCM)
+        frame = position;
+    else if (postype == FMOD_TIMEUNIT_MS)
+        frame = double(position) * slot->sound->defaultFrequency / 1000.0;
+    else
+        return FMOD_ERR_INVALID_PARAM;
+    if (slot->sound->lengthKnown && frame >= double(slot->sound->lengthFrames))
+        return FMOD_ERR_INVALID_PARAM;
+    slot->position = frame;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::getPosition(unsigned int* position, FMOD_TIMEUNIT postype)
+{
+    LOCK_CHANNEL();
+    if (position == nullptr || slot->sound == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    if (postype == FMOD_TIMEUNIT_PCM)
+        *position = unsigned(slot->position);
+    else if (postype == FMOD_TIMEUNIT_MS)
+        *position = unsigned(slot->position * 1000.0 / slot->sound->defaultFrequency);
+    else
+        return FMOD_ERR_INVALID_PARAM;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::setReverbProperties(const FMOD_REVERB_CHANNELPROPERTIES* prop)
+{
+    LOCK_CHANNEL();
+    if (prop == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    slot->reverb = *prop;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::setChannelGroup(ChannelGroup* channelgroup)
+{
+    LOCK_CHANNEL();
+    if (channelgroup == nullptr || s.groups.count(channelgroup) == 0)
+        return FMOD_ERR_INVALID_HANDLE;
+    slot->group = channelgroup->m_State;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::getChannelGroup(ChannelGroup** channelgroup)
+{
+    LOCK_CHANNEL();
+    if (channelgroup != nullptr)
+        *channelgroup = &slot->group->handle;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::set3DAttributes(const FMOD_VECTOR* pos, const FMOD_VECTOR* vel)
+{
+    LOCK_CHANNEL();
+    if (!(slot->mode & FMOD_3D))
+        return FMOD_ERR_NEEDS3D;
+    if (pos != nullptr)
+        slot->position3D = *pos;
+    if (vel != nullptr)
+        slot->velocity3D = *vel;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::set3DMinMaxDistance(float mindistance, float maxdistance)
+{
+    LOCK_CHANNEL();
+    if (mindistance < 0 || maxdistance < mindistance)
+        return FMOD_ERR_INVALID_PARAM;
+    slot->minDistance = mindistance;
+    slot->maxDistance = maxdistance;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::set3DConeSettings(float insideconeangle, float outsideconeangle, float outsidevolume)
+{
+    LOCK_CHANNEL();
+    slot->coneInside = insideconeangle;
+    slot->coneOutside = outsideconeangle;
+    slot->coneOutsideVolume = std::min(std::max(outsidevolume, 0.0f), 1.0f);
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::set3DConeOrientation(FMOD_VECTOR* orientation)
+{
+    LOCK_CHANNEL();
+    if (orientation == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    slot->coneOrientation = *orientation;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::set3DSpread(float angle)
+{
+    LOCK_CHANNEL();
+    slot->spread = std::min(std::max(angle, 0.0f), 360.0f);
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::set3DPanLevel(float level)
+{
+    LOCK_CHANNEL();
+    slot->panLevel = std::min(std::max(level, 0.0f), 1.0f);
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::set3DDopplerLevel(float level)
+{
+    LOCK_CHANNEL();
+    slot->dopplerLevel = std::min(std::max(level, 0.0f), 5.0f);
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::getCurrentSound(Sound** sound)
+{
+    LOCK_CHANNEL();
+    if (sound != nullptr)
+        *sound = slot->sound != nullptr ? &slot->sound->handle : nullptr;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::setMode(FMOD_MODE mode)
+{
+    LOCK_CHANNEL();
+    FMOD_MODE& current = slot->mode;
+    if (mode & (FMOD_LOOP_OFF | FMOD_LOOP_NORMAL))
+        current =
+            (current & ~(FMOD_LOOP_OFF | FMOD_LOOP_NORMAL)) | (mode & (FMOD_LOOP_OFF | FMOD_LOOP_NORMAL));
+    if (mode & (FMOD_2D | FMOD_3D))
+        current = (current & ~(FMOD_2D | FMOD_3D)) | (mode & (FMOD_2D | FMOD_3D));
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::getMode(FMOD_MODE* mode)
+{
+    LOCK_CHANNEL();
+    if (mode != nullptr)
+        *mode = slot->mode;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::setUserData(void* userdata)
+{
+    LOCK_CHANNEL();
+    slot->userData = userdata;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::getUserData(void** userdata)
+{
+    LOCK_CHANNEL();
+    if (userdata != nullptr)
+        *userdata = slot->userData;
+    return FMOD_OK;
+}
+
+// ---------------------------------------------------------------- ChannelGroup
+FMOD_RESULT ChannelGroup::release()
+{
+    LOCK_OBJECT();
+    if (s.groups.count(this) == 0)
+        return FMOD_ERR_INVALID_HANDLE;
+    GroupState* group = m_State;
+    if (group == s.master)
+        return FMOD_ERR_INVALID_PARAM;
+    // Channels and child groups fall back to the master group.
+    for (Slot& slot : s.slots)
+        if (slot.group == group)
+            slot.group = s.master;
+    for (GroupState* child : std::vector<GroupState*>(group->children))
+    {
+        Unparent(child);
+        child->parent = s.master;
+        s.master->children.push_back(child);
+    }
+    for (DSPState* dsp : std::vector<DSPState*>(group->dsps))
+        RemoveDSPFromOwner(*dsp);
+    Unparent(group);
+    s.groups.erase(this);
+    m_State = nullptr;
+    delete group;
+    return FMOD_OK;
+}
+
+FMOD_RESULT ChannelGroup::setVolume(float volume)
+{
+    LOCK_OBJECT();
+    m_State->volume = std::max(volume, 0.0f);
+    return FMOD_OK;
+}
+
+FMOD_RESULT ChannelGroup::getVolume(float* volume)
+{
+    LOCK_OBJECT();
+    if (volume != nullptr)
+        *volume = m_State->volume;
+    return FMOD_OK;
+}
+
+FMOD_RESULT ChannelGroup::setMute(bool mute)
+{
+    LOCK_OBJECT();
+    m_State->mute = mute;
+    return FMOD_OK;
+}
+
+FMOD_RESULT ChannelGroup::setPaused(bool paused)
+{
+    LOCK_OBJECT();
+    m_State->paused = paused;
+    return FMOD_OK;
+}
+
+FMOD_RESULT ChannelGroup::addGroup(ChannelGroup* group)
+{
+    LOCK_OBJECT();
+    if (group == nullptr || s.groups.count(group) == 0)
+        return FMOD_ERR_INVALID_HANDLE;
+    GroupState* child = group->m_State;
+    // A group cannot hang under itself or its own descendants.
+    for (GroupState* g = m_State; g != nullptr; g = g->parent)
+        if (g == child)
+            return FMOD_ERR_INVALID_PARAM;
+    Unparent(child);
+    child->parent = m_State;
+    m_State->children.push_back(child);
+    return FMOD_OK;
+}
+
+FMOD_RESULT ChannelGroup::getParentGroup(ChannelGroup** group)
+{
+    LOCK_OBJECT();
+    if (group != nullptr)
+        *group = m_State->parent != nullptr ? &m_State->parent->handle : nullptr;
+    return FMOD_OK;
+}
+
+FMOD_RESULT ChannelGroup::addDSP(DSP* dsp, void** connection)
+{
+    LOCK_OBJECT();
+    if (connection != nullptr)
+        *connection = nullptr;
+    if (dsp == nullptr || s.dsps.count(dsp) == 0)
+        return FMOD_ERR_INVALID_HANDLE;
+    RemoveDSPFromOwner(*dsp->m_State);
+    dsp->m_State->owner = m_State;
+    dsp->m_State->active = true;
+    m_State->dsps.push_back(dsp->m_State);
+    return FMOD_OK;
+}
+
+FMOD_RESULT ChannelGroup::getNumDSPs(int* count)
+{
+    LOCK_OBJECT();
+    if (count != nullptr)
+        *count = int(m_State->dsps.size());
+    return FMOD_OK;
+}
+
+FMOD_RESULT ChannelGroup::getName(char* name, int namelen)
+{
+    LOCK_OBJECT();
+    if (name == nullptr || namelen <= 0)
+        return FMOD_ERR_INVALID_PARAM;
+    std::snprintf(name, size_t(namelen), "%s", m_State->name.c_str());
+    return FMOD_OK;
+}
+
+// ---------------------------------------------------------------- DSP
+FMOD_RESULT DSP::release()
+{
+    LOCK_OBJECT();
+    if (s.dsps.count(this) == 0)
+        return FMOD_ERR_INVALID_HANDLE;
+    DSPState* state = m_State;
+    RemoveDSPFromOwner(*state);
+    for (Slot& slot : s.slots)
+        if (slot.inUse && slot.dsp == state)
+            EndSlot(s, slot);
+    s.dsps.erase(this);
+    m_State = nullptr;
+    delete state;
+    return FMOD_OK;
+}
+
+FMOD_RESULT DSP::remove()
+{
+    LOCK_OBJECT();
+    RemoveDSPFromOwner(*m_State);
+    return FMOD_OK;
+}
+
+FMOD_RESULT DSP::setActive(bool active)
+{
+    LOCK_OBJECT();
+    m_State->active = active;
+    return FMOD_OK;
+}
+
+FMOD_RESULT DSP::getActive(bool* active)
+{
+    LOCK_OBJECT();
+    if (active != nullptr)
+        *active = m_State->active;
+    return FMOD_OK;
+}
+
+FMOD_RESULT DSP::setBypass(bool bypass)
+{
+    LOCK_OBJECT();
+    m_State->bypass = bypass;
+    return FMOD_OK;
+}
+
+FMOD_RESULT DSP::getBypass(bool* bypass)
+{
+    LOCK_OBJECT();
+    if (bypass != nullptr)
+        *bypass = m_State->bypass;
+    return FMOD_OK;
+}
+
+FMOD_RESULT DSP::setParameter(int index, float value)
+{
+    LOCK_OBJECT();
+    if (index < 0 || index >= 16)
+        return FMOD_ERR_INVALID_PARAM;
+    m_State->parameters[index] = value;
+    return FMOD_OK;
+}
+
+FMOD_RESULT DSP::getParameter(int index, float* value)
+{
+    LOCK_OBJECT();
+    if (index < 0 || index >= 16 || value == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *value = m_State->parameters[index];
+    return FMOD_OK;
+}
+
+FMOD_RESULT DSP::getUserData(void** userdata)
+{
+    LOCK_OBJECT();
+    if (userdata != nullptr)
+        *userdata = m_State->userData;
+    return FMOD_OK;
+}
+
+FMOD_RESULT DSP::setUserData(void* userdata)
+{
+    LOCK_OBJECT();
+    m_State->userData = userdata;
+    return FMOD_OK;
+}
+
+FMOD_RESULT DSP::getType(FMOD_DSP_TYPE* type)
+{
+    LOCK_OBJECT();
+    if (type != nullptr)
+        *type = m_State->type;
+    return FMOD_OK;
+}
+
+// ---------------------------------------------------------------- Reverb
+FMOD_RESULT Reverb::release()
+{
+    if (m_System == nullptr)
+        return FMOD_ERR_INVALID_HANDLE;
+    SystemState& s = *m_System;
+    Guard guard(s.lock);
+    if (s.reverbs.erase(this) == 0)
+        return FMOD_ERR_INVALID_HANDLE;
+    delete this;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Reverb::setProperties(const FMOD_REVERB_PROPERTIES* properties)
+{
+    if (properties == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    m_Properties = *properties;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Reverb::getProperties(FMOD_REVERB_PROPERTIES* properties)
+{
+    if (properties == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *properties = m_Properties;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Reverb::set3DAttributes(const FMOD_VECTOR* position, float mindistance, float maxdistance)
+{
+    if (position != nullptr)
+        m_Position = *position;
+    m_MinDistance = mindistance;
+    m_MaxDistance = maxdistance;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Reverb::setActive(bool active)
+{
+    m_Active = active;
+    return FMOD_OK;
+}
+} // namespace FMOD

@@ -1,0 +1,89 @@
+#include "Runtime/Audio/AudioModule.h"
+
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Core/PathUtilities.h"
+#include "Runtime/Core/RuntimeModules.h"
+#include "Runtime/Player/PlayerServices.h"
+
+namespace
+{
+class AudioModule : public IAudio
+{
+public:
+    void SetPause(bool pause) override
+    {
+        if (AudioManager* manager = GetAudioManager())
+            manager->SetPause(pause);
+    }
+    void FixedUpdate() override
+    {
+        if (AudioManager* manager = GetAudioManager())
+            manager->FixedUpdate();
+    }
+    void Update() override
+    {
+        if (AudioManager* manager = GetAudioManager())
+            manager->Update();
+    }
+    void StopVideoTextures() override {}
+    void UpdateVideoTextures() override {}
+    void PauseVideoTextures() override {}
+    AudioClip* CreateAudioClipFromDownload(WWW* download, bool is3D, bool streaming, bool compressed,
+                                           int soundType) override
+    {
+        AudioClip* clip = Object::Produce<AudioClip>(kMemAudio);
+        if (clip == nullptr)
+            return nullptr;
+        clip->Reset();
+        clip->Set3D(is3D);
+        if (!clip->InitFromDownload(download, streaming, compressed, soundType))
+        {
+            Object::Delete(clip);
+            return nullptr;
+        }
+        return clip;
+    }
+    AudioClip* CreateAudioClipFromMovie(const std::string& moviePath, const void* audioBytes,
+                                        size_t byteCount) override
+    {
+        AudioClip* clip = Object::Produce<AudioClip>(kMemAudio);
+        if (clip == nullptr)
+            return nullptr;
+        clip->Reset();
+        clip->SetName(GetLastPathComponent(moviePath).c_str());
+        if (!clip->InitFromData(static_cast<const uint8_t*>(audioBytes), byteCount, false, false, 1, false,
+                                14, 2))
+        {
+            Object::Delete(clip);
+            return nullptr;
+        }
+        return clip;
+    }
+    bool IsFormatSupportedByPlatform(const std::string& extension) override
+    {
+        return IsSupportedAudioType(extension);
+    }
+    void AudioManagerAwakeFromLoad(int mode) override
+    {
+        if (AudioManager* manager = GetAudioManager())
+            manager->AwakeAfterLoad(mode);
+    }
+};
+
+AudioModule g_AudioModule;
+} // namespace
+
+void RegisterAudioRuntimeModule()
+{
+    // The classes come with the engine's class list.
+    RegisterRuntimeModule({nullptr, nullptr});
+    SetIAudio(&g_AudioModule);
+    PlayerServices& services = GetPlayerServices();
+    services.updateAudio = [] { GetIAudio()->Update(); };
+    services.updateAudioFixed = [] { GetIAudio()->FixedUpdate(); };
+    services.setAudioPaused = [](bool paused) { GetIAudio()->SetPause(paused); };
+    services.updateVideoTextures = [] { GetIAudio()->UpdateVideoTextures(); };
+    services.stopVideoTextures = [] { GetIAudio()->StopVideoTextures(); };
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The audio module: how the rest of the engine reaches audio without
+// knowing its classes. RegisterAudioRuntimeModule (RuntimeModules.h)
+// publishes one AudioModule as the engine's IAudio and fills the player's
+// audio steps (PlayerServices.h).
+#include <string>
+
+class AudioClip;
+class WWW;
+
+class IAudio
+{
+public:
+    virtual ~IAudio() = default;
+    virtual void SetPause(bool pause) = 0;
+    virtual void FixedUpdate() = 0;
+    virtual void Update() = 0;
+    // Video textures do not exist in this build: these three do nothing.
+    virtual void StopVideoTextures() = 0;
+    virtual void UpdateVideoTextures() = 0;
+    virtual void PauseVideoTextures() = 0;
+    virtual AudioClip* CreateAudioClipFromDownload(WWW* download, bool is3D, bool streaming, bool compressed,
+                                                   int soundType) = 0;
+    virtual AudioClip* CreateAudioClipFromMovie(const std::string& moviePath, const void* audioBytes,
+                                                size_t byteCount) = 0;
+    virtual bool IsFormatSupportedByPlatform(const std::string& extension) = 0;
+    virtual void AudioManagerAwakeFromLoad(int mode) = 0;
+};

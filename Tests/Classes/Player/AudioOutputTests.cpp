@@ -1,0 +1,125 @@
+// The player's mix written with -wav: the sample level's looping music from
+// the first frame and the button's click after the tap, the same file on
+// every replayed run, and a -wav path that cannot be written refused.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+// Exit status of the player run with the arguments; its output is dropped.
+int RunPlayer(const std::vector<std::string>& arguments, std::string* err = nullptr)
+{
+    char errPath[] = "/tmp/velmo-audio-err-XXXXXX";
+    const int errFd = mkstemp(errPath);
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        FILE* null = std::fopen("/dev/null", "w");
+        dup2(fileno(null), 1);
+        dup2(errFd, 2);
+        std::vector<char*> argv{const_cast<char*>(VELMO_PLAYER_PATH)};
+        for (const std::string& a : arguments)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(VELMO_PLAYER_PATH, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(errFd);
+    if (err != nullptr)
+    {
+        std::ifstream in(errPath);
+        err->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    unlink(errPath);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The left channel of a 16-bit stereo WAV file as the player writes it.
+std::vector<int> LeftChannel(const std::vector<uint8_t>& wav)
+{
+    std::vector<int> left;
+    if (wav.size() < 44)
+        return left;
+    for (size_t i = 44; i + 4 <= wav.size(); i += 4)
+        left.push_back(int16_t(wav[i] | wav[i + 1] << 8));
+    return left;
+}
+
+int Peak(const std::vector<int>& samples, size_t from, size_t to)
+{
+    int peak = 0;
+    for (size_t i = from; i < std::min(to, samples.size()); ++i)
+        peak = std::max(peak, std::abs(samples[i]));
+    return peak;
+}
+
+struct TempFolder
+{
+    std::string path;
+    TempFolder()
+    {
+        char folder[] = "/tmp/velmo-audio-run-XXXXXX";
+        path = mkdtemp(folder) != nullptr ? folder : "";
+    }
+    ~TempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
+};
+} // namespace
+
+TEST(PlayerAudioTest, AReplayedRunWritesTheMusicAndTheClickOfTheTapTheSameEveryTime)
+{
+    TempFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    const int tapFrame = 20;
+    const std::string replay = folder.path + "/tap.replay";
+    {
+        std::ofstream out(replay);
+        // The centre of the sample's button, in points of the 375 x 667 screen.
+        out << tapFrame << " down 0 187 602\n" << tapFrame << " up 0 187 602\n";
+    }
+    const std::string first = folder.path + "/first.wav", second = folder.path + "/second.wav";
+    std::string err;
+    ASSERT_EQ(RunPlayer({"-frames", "40", "-replay", replay, "-wav", first}, &err), 0) << err;
+    ASSERT_EQ(RunPlayer({"-frames", "40", "-replay", replay, "-wav", second}, &err), 0) << err;
+    const std::vector<uint8_t> bytes = ReadBytes(first);
+    EXPECT_EQ(bytes, ReadBytes(second));
+
+    // One refresh of sound (735 samples at 44100 Hz) per frame.
+    const size_t refresh = 735;
+    std::vector<int> left = LeftChannel(bytes);
+    ASSERT_GE(left.size(), 40 * refresh);
+    // The music plays from the first frame at half volume: about 0.16 of
+    // full scale, well below the click.
+    EXPECT_GT(Peak(left, 0, refresh), 3000);
+    EXPECT_LT(Peak(left, 0, (tapFrame - 1) * refresh), 8000);
+    // The click starts within a frame of the tap.
+    size_t onset = 0;
+    while (onset < left.size() && std::abs(left[onset]) < 12000)
+        ++onset;
+    EXPECT_GE(onset, (tapFrame - 1) * refresh);
+    EXPECT_LT(onset, (tapFrame + 1) * refresh);
+}
+
+TEST(PlayerAudioTest, AWavPathThatCannotBeWrittenIsRefused)
+{
+    std::string err;
+    EXPECT_EQ(RunPlayer({"-frames", "1", "-wav", "/nonexistent-velmo-folder/out.wav"}, &err), 1);
+    EXPECT_NE(err.find("-wav: the folder /nonexistent-velmo-folder does not exist"), std::string::npos)
+        << err;
+}

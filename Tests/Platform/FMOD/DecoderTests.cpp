@@ -1,0 +1,402 @@
+// The audio kit's decoders: WAV in every PCM width, Ogg Vorbis and MPEG
+// against the libraries read directly (on our fixtures and on the sound
+// theme's Ogg files), and damaged or unsupported data failing cleanly.
+#include "Platform/FMOD/FMODDecoders.h"
+#include "Tests/Platform/FMOD/FMODTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <dirent.h>
+#include <mpg123.h>
+#include <vorbis/vorbisfile.h>
+
+using namespace fmodtest;
+
+namespace
+{
+const char* const kSoundTheme = "/usr/share/sounds/freedesktop/stereo";
+
+std::vector<uint8_t> ReadFile(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    FILE* file = fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return bytes;
+    uint8_t buffer[65536];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    fclose(file);
+    return bytes;
+}
+
+std::vector<std::string> SoundThemeOggs()
+{
+    std::vector<std::string> paths;
+    if (DIR* dir = opendir(kSoundTheme))
+    {
+        while (dirent* entry = readdir(dir))
+        {
+            std::string name = entry->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".oga") == 0)
+                paths.push_back(std::string(kSoundTheme) + "/" + name);
+        }
+        closedir(dir);
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// Every frame our decoder gives.
+std::vector<float> DecodeAll(fmodkit::Decoder& decoder)
+{
+    std::vector<float> out, chunk(size_t(4096) * decoder.channels);
+    while (uint32_t got = decoder.Read(chunk.data(), 4096))
+        out.insert(out.end(), chunk.begin(), chunk.begin() + size_t(got) * decoder.channels);
+    return out;
+}
+
+std::vector<float> VorbisfileDecode(const std::string& path, int& channels)
+{
+    OggVorbis_File file;
+    std::vector<float> out;
+    if (ov_fopen(path.c_str(), &file) != 0)
+        return out;
+    channels = ov_info(&file, -1)->channels;
+    for (;;)
+    {
+        float** pcm;
+        int section;
+        long got = ov_read_float(&file, &pcm, 4096, &section);
+        if (got <= 0)
+            break;
+        for (long f = 0; f < got; ++f)
+            for (int c = 0; c < channels; ++c)
+                out.push_back(pcm[c][f]);
+    }
+    ov_clear(&file);
+    return out;
+}
+
+// MPEG-1 Layer III frames of silence (128 kbit/s, 44100 Hz, stereo).
+std::vector<uint8_t> SilentMp3(int frames)
+{
+    std::vector<uint8_t> out;
+    for (int i = 0; i < frames; ++i)
+    {
+        std::vector<uint8_t> frame(417, 0);
+        frame[0] = 0xFF;
+        frame[1] = 0xFB;
+        frame[2] = 0x90;
+        frame[3] = 0x00;
+        out.insert(out.end(), frame.begin(), frame.end());
+    }
+    return out;
+}
+
+FMOD_RESULT Open(const std::vector<uint8_t>& bytes, std::unique_ptr<fmodkit::Decoder>& decoder,
+                 FMOD_SOUND_TYPE suggested = FMOD_SOUND_TYPE_UNKNOWN)
+{
+    FMOD_CREATESOUNDEXINFO info{};
+    info.suggestedsoundtype = suggested;
+    // A copy: the decoder outlives the caller's (often temporary) bytes.
+    return fmodkit::OpenDecoder(fmodkit::MakeMemorySource(bytes.data(), bytes.size(), true), FMOD_DEFAULT,
+                                &info, decoder);
+}
+} // namespace
+
+TEST(FMODDecoderTest, WavReadsEveryPCMWidthAndFloat)
+{
+    const std::vector<float> samples = {0.0f, 0.5f, -0.5f, 0.25f, -0.75f, 0.125f};
+    struct Case
+    {
+        int bits;
+        bool isFloat;
+        FMOD_SOUND_FORMAT format;
+        float tolerance;
+    } cases[] = {
+        {8, false, FMOD_SOUND_FORMAT_PCM8, 1.0f / 64},
+        {16, false, FMOD_SOUND_FORMAT_PCM16, 1.0f / 16384},
+        {24, false, FMOD_SOUND_FORMAT_PCM24, 1.0f / 4000000},
+        {32, false, FMOD_SOUND_FORMAT_PCM32, 1e-7f},
+        {32, true, FMOD_SOUND_FORMAT_PCMFLOAT, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.bits);
+        std::unique_ptr<fmodkit::Decoder> decoder;
+        ASSERT_EQ(Open(MakeWav(samples, 2, 22050, c.bits, c.isFloat), decoder), FMOD_OK);
+        EXPECT_EQ(decoder->type, FMOD_SOUND_TYPE_WAV);
+        EXPECT_EQ(decoder->format, c.format);
+        EXPECT_EQ(decoder->channels, 2);
+        EXPECT_EQ(decoder->rate, 22050);
+        EXPECT_EQ(decoder->lengthFrames, 3u);
+        std::vector<float> decoded = DecodeAll(*decoder);
+        ASSERT_EQ(decoded.size(), samples.size());
+        for (size_t i = 0; i < samples.size(); ++i)
+            EXPECT_NEAR(decoded[i], samples[i], c.tolerance) << i;
+    }
+}
+
+TEST(FMODDecoderTest, WavChunksBeforeTheDataAreSkippedAndShortDataIsCut)
+{
+    std::vector<uint8_t> wav = MakeWav({0.5f, 0.5f, 0.5f, 0.5f}, 1, 44100, 16);
+    // An odd-sized list chunk before "data" (padded to even).
+    std::vector<uint8_t> list = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
+    wav.insert(wav.begin() + 36, list.begin(), list.end());
+    std::unique_ptr<fmodkit::Decoder> decoder;
+    ASSERT_EQ(Open(wav, decoder), FMOD_OK);
+    EXPECT_EQ(DecodeAll(*decoder).size(), 4u);
+
+    // A data size past the end of the file: what is there plays.
+    std::vector<uint8_t> cut = MakeWav(std::vector<float>(100, 0.5f), 1, 44100, 16);
+    cut.resize(cut.size() - 50);
+    ASSERT_EQ(Open(cut, decoder), FMOD_OK);
+    EXPECT_EQ(DecodeAll(*decoder).size(), 75u);
+}
+
+TEST(FMODDecoderTest, DamagedAndUnsupportedDataFailsCleanly)
+{
+    std::vector<uint8_t> wav = MakeWav({0.5f, 0.5f}, 1, 44100, 16);
+    auto patched = [&](size_t at, std::vector<uint8_t> bytes)
+    {
+        std::vector<uint8_t> copy = wav;
+        std::copy(bytes.begin(), bytes.end(), copy.begin() + long(at));
+        return copy;
+    };
+    std::vector<uint8_t> xm(400, 0);
+    memcpy(xm.data(), "Extended Module: ", 17);
+    std::vector<uint8_t> mod(2000, 0);
+    memcpy(mod.data() + 1080, "M.K.", 4);
+    std::vector<uint8_t> ogg = ReadFile(std::string(kSoundTheme) + "/bell.oga");
+    ASSERT_FALSE(ogg.empty());
+    std::vector<uint8_t> truncatedOgg(ogg.begin(), ogg.begin() + 60);
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        FMOD_SOUND_TYPE suggested;
+        FMOD_RESULT expected;
+    } cases[] = {
+        {"ADPCM wav", patched(20, {2, 0}), FMOD_SOUND_TYPE_UNKNOWN, FMOD_ERR_FORMAT},
+        {"12-bit wav", patched(34, {12, 0}), FMOD_SOUND_TYPE_UNKNOWN, FMOD_ERR_FORMAT},
+        {"zero channels", patched(22, {0, 0}), FMOD_SOUND_TYPE_UNKNOWN, FMOD_ERR_FORMAT},
+        {"huge chunk", patched(16, {0xFF, 0xFF, 0xFF, 0x7F}), FMOD_SOUND_TYPE_UNKNOWN, FMOD_ERR_FILE_BAD},
+        {"header only", std::vector<uint8_t>(wav.begin(), wav.begin() + 12), FMOD_SOUND_TYPE_UNKNOWN,
+         FMOD_ERR_FILE_BAD},
+        {"XM module", xm, FMOD_SOUND_TYPE_UNKNOWN, FMOD_ERR_FORMAT},
+        {"MOD module", mod, FMOD_SOUND_TYPE_UNKNOWN, FMOD_ERR_FORMAT},
+        {"suggested IT", wav, FMOD_SOUND_TYPE_IT, FMOD_ERR_FORMAT},
+        {"garbage", std::vector<uint8_t>(1000, 0x42), FMOD_SOUND_TYPE_UNKNOWN, FMOD_ERR_FORMAT},
+        {"truncated ogg", truncatedOgg, FMOD_SOUND_TYPE_UNKNOWN, FMOD_ERR_FORMAT},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<fmodkit::Decoder> decoder;
+        EXPECT_EQ(Open(c.bytes, decoder, c.suggested), c.expected);
+    }
+
+    // Through the system: no sound, no crash, and an Ogg whose pages were
+    // overwritten in the middle decodes what it can.
+    ManualSystem kit;
+    FMOD_RESULT result = FMOD_OK;
+    EXPECT_EQ(kit.FromMemory(xm, FMOD_DEFAULT, &result), nullptr);
+    EXPECT_EQ(result, FMOD_ERR_FORMAT);
+    std::vector<uint8_t> scribbled = ogg;
+    for (size_t i = scribbled.size() / 2; i < scribbled.size() / 2 + 500 && i < scribbled.size(); ++i)
+        scribbled[i] = uint8_t(i * 7);
+    FMOD::Sound* damaged = kit.FromMemory(scribbled, FMOD_DEFAULT, &result);
+    if (damaged != nullptr)
+    {
+        kit.Play(damaged);
+        kit.Render(44100);
+    }
+}
+
+TEST(FMODDecoderTest, OggAgreesWithVorbisfileOnTheSoundTheme)
+{
+    std::vector<std::string> paths = SoundThemeOggs();
+    ASSERT_GE(paths.size(), 10u) << "scripts/setup installs sound-theme-freedesktop";
+    for (const std::string& path : paths)
+    {
+        SCOPED_TRACE(path);
+        int channels = 0;
+        std::vector<float> expected = VorbisfileDecode(path, channels);
+        ASSERT_FALSE(expected.empty());
+        std::unique_ptr<fmodkit::ByteSource> source;
+        ASSERT_EQ(fmodkit::MakeFileSource(path, 0, 0, source), FMOD_OK);
+        std::unique_ptr<fmodkit::Decoder> decoder;
+        ASSERT_EQ(fmodkit::OpenDecoder(std::move(source), FMOD_DEFAULT, nullptr, decoder), FMOD_OK);
+        EXPECT_EQ(decoder->type, FMOD_SOUND_TYPE_OGGVORBIS);
+        EXPECT_EQ(decoder->channels, channels);
+        EXPECT_EQ(decoder->lengthFrames, expected.size() / size_t(channels));
+        std::vector<float> decoded = DecodeAll(*decoder);
+        ASSERT_EQ(decoded.size(), expected.size());
+        EXPECT_TRUE(decoded == expected);
+    }
+}
+
+TEST(FMODDecoderTest, OggFromAFileRegionAndAsAStreamMatchesTheSample)
+{
+    std::string path = std::string(kSoundTheme) + "/complete.oga";
+    std::vector<uint8_t> bytes = ReadFile(path);
+    ASSERT_FALSE(bytes.empty());
+    // The same bytes inside a bigger file, as a resource file holds them.
+    char container[] = "/tmp/velmo-fmod-region-XXXXXX";
+    int fd = mkstemp(container);
+    ASSERT_GE(fd, 0);
+    std::vector<uint8_t> padding(1234, 0xAB);
+    ASSERT_EQ(write(fd, padding.data(), padding.size()), ssize_t(padding.size()));
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    ASSERT_EQ(write(fd, padding.data(), 100), 100);
+    close(fd);
+
+    ManualSystem kit;
+    FMOD::Sound* sample = kit.FromMemory(bytes);
+    ASSERT_NE(sample, nullptr);
+    FMOD_CREATESOUNDEXINFO info{};
+    info.fileoffset = 1234;
+    info.length = unsigned(bytes.size());
+    FMOD::Sound* stream = nullptr;
+    ASSERT_EQ(kit.system->createSound(container, FMOD_CREATESTREAM, &info, &stream), FMOD_OK);
+    unsigned sampleLength = 0, streamLength = 0;
+    sample->getLength(&sampleLength, FMOD_TIMEUNIT_PCM);
+    stream->getLength(&streamLength, FMOD_TIMEUNIT_PCM);
+    EXPECT_EQ(sampleLength, streamLength);
+    FMOD_SOUND_TYPE type;
+    stream->getFormat(&type, nullptr, nullptr, nullptr);
+    EXPECT_EQ(type, FMOD_SOUND_TYPE_OGGVORBIS);
+
+    // Played one after the other at the file's own rate, they sound alike.
+    float rate = 0;
+    sample->getDefaults(&rate, nullptr, nullptr, nullptr);
+    std::vector<float> a, b;
+    {
+        FMOD::Channel* channel = kit.Play(sample, true);
+        channel->setFrequency(44100);
+        channel->setPaused(false);
+        a = kit.Render(20000);
+        channel->stop();
+    }
+    {
+        FMOD::Channel* channel = kit.Play(stream, true);
+        channel->setFrequency(44100);
+        channel->setPaused(false);
+        b = kit.Render(20000);
+    }
+    EXPECT_TRUE(a == b);
+    EXPECT_GT(Peak(a, 0), 0.01f);
+
+    // A region outside the file is refused.
+    info.fileoffset = unsigned(bytes.size());
+    info.length = 5000;
+    FMOD::Sound* outside = nullptr;
+    EXPECT_EQ(kit.system->createSound(container, FMOD_CREATESTREAM, &info, &outside), FMOD_ERR_FILE_BAD);
+    unlink(container);
+}
+
+TEST(FMODDecoderTest, MpegAgreesWithMpg123)
+{
+    std::vector<uint8_t> mp3 = SilentMp3(20);
+    std::unique_ptr<fmodkit::Decoder> decoder;
+    ASSERT_EQ(Open(mp3, decoder), FMOD_OK);
+    EXPECT_EQ(decoder->type, FMOD_SOUND_TYPE_MPEG);
+    EXPECT_EQ(decoder->channels, 2);
+    EXPECT_EQ(decoder->rate, 44100);
+    std::vector<float> ours = DecodeAll(*decoder);
+
+    mpg123_handle* handle = mpg123_new(nullptr, nullptr);
+    mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_FORCE_FLOAT, 0);
+    mpg123_open_feed(handle);
+    std::vector<float> theirs(1 << 20);
+    size_t done = 0;
+    mpg123_decode(handle, mp3.data(), mp3.size(), reinterpret_cast<unsigned char*>(theirs.data()),
+                  theirs.size() * 4, &done);
+    size_t total = done;
+    for (;;)
+    {
+        int r = mpg123_decode(handle, nullptr, 0, reinterpret_cast<unsigned char*>(theirs.data()) + total,
+                              theirs.size() * 4 - total, &done);
+        total += done;
+        if (r != MPG123_OK && r != MPG123_NEW_FORMAT)
+            break;
+    }
+    mpg123_delete(handle);
+    theirs.resize(total / 4);
+    EXPECT_EQ(ours.size(), theirs.size());
+    EXPECT_GE(ours.size(), size_t(18 * 1152 * 2));
+    EXPECT_TRUE(ours == theirs);
+    EXPECT_EQ(Peak(ours, 0), 0.0f);
+
+    // Streams suggested as the platform decoder's type are decoded here.
+    ManualSystem kit;
+    FMOD_CREATESOUNDEXINFO info{};
+    info.length = unsigned(mp3.size());
+    info.suggestedsoundtype = FMOD_SOUND_TYPE_AUDIOQUEUE;
+    FMOD::Sound* sound = nullptr;
+    EXPECT_EQ(kit.system->createSound(reinterpret_cast<const char*>(mp3.data()),
+                                      FMOD_OPENMEMORY | FMOD_CREATESTREAM, &info, &sound),
+              FMOD_OK);
+}
+
+TEST(FMODDecoderTest, DecodedSamplesAreCappedAt256MiB)
+{
+    ManualSystem kit;
+    FMOD_CREATESOUNDEXINFO info{};
+    info.numchannels = 2;
+    info.defaultfrequency = 44100;
+    info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
+    info.length = 40u * 1024 * 1024; // frames: 320 MiB of floats
+    info.pcmreadcallback = [](FMOD::Sound*, void*, unsigned) -> FMOD_RESULT { return FMOD_OK; };
+    FMOD::Sound* sound = nullptr;
+    EXPECT_EQ(kit.system->createSound(nullptr, FMOD_OPENUSER, &info, &sound), FMOD_ERR_MEMORY);
+    EXPECT_EQ(sound, nullptr);
+    // The same as a stream reads on demand.
+    EXPECT_EQ(kit.system->createSound(nullptr, FMOD_OPENUSER | FMOD_CREATESTREAM, &info, &sound), FMOD_OK);
+}
+
+TEST(FMODDecoderTest, UserStreamsReadThroughTheirCallback)
+{
+    ManualSystem kit;
+    FMOD_CREATESOUNDEXINFO info{};
+    info.numchannels = 1;
+    info.defaultfrequency = 44100;
+    info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
+    info.length = 44100;
+    info.pcmreadcallback = [](FMOD::Sound*, void* data, unsigned bytes) -> FMOD_RESULT
+    {
+        float* samples = static_cast<float*>(data);
+        for (unsigned i = 0; i < bytes / 4; ++i)
+            samples[i] = 0.375f;
+        return FMOD_OK;
+    };
+    FMOD::Sound* sound = nullptr;
+    ASSERT_EQ(kit.system->createSound(nullptr, FMOD_OPENUSER | FMOD_CREATESTREAM, &info, &sound), FMOD_OK);
+    kit.Play(sound);
+    std::vector<float> out = kit.Render(100);
+    EXPECT_EQ(out[0], 0.375f);
+    EXPECT_EQ(out[199], 0.375f);
+}
+
+TEST(FMODDecoderTest, FilesByUTF16NameAndMissingFiles)
+{
+    std::vector<uint8_t> wav = MakeWav({0.5f, 0.5f}, 1, 44100, 16);
+    char path[] = "/tmp/velmo-fmod-utf16-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_EQ(write(fd, wav.data(), wav.size()), ssize_t(wav.size()));
+    close(fd);
+    std::vector<uint16_t> wide;
+    for (const char* p = path; *p; ++p)
+        wide.push_back(uint16_t(*p));
+    wide.push_back(0);
+    wide.push_back(0);
+    ManualSystem kit;
+    FMOD::Sound* sound = nullptr;
+    EXPECT_EQ(
+        kit.system->createSound(reinterpret_cast<const char*>(wide.data()), FMOD_UNICODE, nullptr, &sound),
+        FMOD_OK);
+    unlink(path);
+    EXPECT_EQ(kit.system->createSound(path, FMOD_DEFAULT, nullptr, &sound), FMOD_ERR_FILE_NOTFOUND);
+}

@@ -1,0 +1,396 @@
+// The audio kit's mixer, rendered through the manual clock and measured:
+// levels and routing, pitch, loop seams, delayed starts, priority stealing,
+// channel ends, 3D roll-off, pan and doppler.
+#include "Tests/Platform/FMOD/FMODTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace fmodtest;
+
+namespace
+{
+// One second of a constant level, mono 16-bit.
+std::vector<uint8_t> ConstantWav(float level, int frames = 44100)
+{
+    return MakeWav(std::vector<float>(size_t(frames), level), 1, 44100, 16);
+}
+
+const float kHalf = 16384.0f / 32768.0f; // 0.5 as 16-bit PCM reads it back
+} // namespace
+
+TEST(FMODMixerTest, LevelsFollowVolumeMuteGroupsAndPan)
+{
+    struct Case
+    {
+        const char* name;
+        float channelVolume;
+        bool mute;
+        float groupVolume;
+        float masterVolume;
+        float pan;
+        float left, right;
+    } cases[] = {
+        {"plain", 1, false, 1, 1, 0, kHalf, kHalf},
+        {"channel volume", 0.5f, false, 1, 1, 0, kHalf * 0.5f, kHalf * 0.5f},
+        {"muted", 1, true, 1, 1, 0, 0, 0},
+        {"group volume", 1, false, 0.25f, 1, 0, kHalf * 0.25f, kHalf * 0.25f},
+        {"master volume", 0.5f, false, 0.5f, 0.5f, 0, kHalf * 0.125f, kHalf * 0.125f},
+        {"hard left", 1, false, 1, 1, -1, kHalf, 0},
+        {"half right", 1, false, 1, 1, 0.5f, kHalf * 0.5f, kHalf},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ManualSystem kit;
+        FMOD::Sound* sound = kit.FromMemory(ConstantWav(0.5f));
+        ASSERT_NE(sound, nullptr);
+        FMOD::ChannelGroup *master = nullptr, *outer = nullptr, *inner = nullptr;
+        kit.system->getMasterChannelGroup(&master);
+        kit.system->createChannelGroup("outer", &outer);
+        kit.system->createChannelGroup("inner", &inner);
+        ASSERT_EQ(outer->addGroup(inner), FMOD_OK);
+        inner->setVolume(c.groupVolume);
+        master->setVolume(c.masterVolume);
+        FMOD::Channel* channel = kit.Play(sound, true);
+        ASSERT_NE(channel, nullptr);
+        channel->setChannelGroup(inner);
+        channel->setVolume(c.channelVolume);
+        channel->setMute(c.mute);
+        channel->setPan(c.pan);
+        channel->setPaused(false);
+        std::vector<float> out = kit.Render(1000);
+        EXPECT_NEAR(out[1000], c.left, 1e-6);
+        EXPECT_NEAR(out[1001], c.right, 1e-6);
+    }
+}
+
+TEST(FMODMixerTest, AGroupCannotHangUnderItsOwnChild)
+{
+    ManualSystem kit;
+    FMOD::ChannelGroup *a = nullptr, *b = nullptr;
+    kit.system->createChannelGroup("a", &a);
+    kit.system->createChannelGroup("b", &b);
+    ASSERT_EQ(a->addGroup(b), FMOD_OK);
+    EXPECT_EQ(b->addGroup(a), FMOD_ERR_INVALID_PARAM);
+    EXPECT_EQ(a->addGroup(a), FMOD_ERR_INVALID_PARAM);
+}
+
+TEST(FMODMixerTest, PitchScalesTheMeasuredFrequency)
+{
+    for (float pitch : {0.5f, 1.0f, 2.0f})
+    {
+        SCOPED_TRACE(pitch);
+        ManualSystem kit;
+        FMOD::Sound* sound = kit.FromMemory(MakeWav(Sine(441.0f, 44100, 44100 * 3), 1, 44100, 16));
+        ASSERT_NE(sound, nullptr);
+        FMOD::Channel* channel = kit.Play(sound, true);
+        float base = 0;
+        sound->getDefaults(&base, nullptr, nullptr, nullptr);
+        EXPECT_EQ(base, 44100.0f);
+        channel->setFrequency(base * pitch);
+        channel->setPaused(false);
+        std::vector<float> out = kit.Render(44100);
+        EXPECT_NEAR(MeasureFrequency(out, 0, 44100), 441.0 * pitch, 1.0);
+    }
+}
+
+TEST(FMODMixerTest, ALoopingSoundRepeatsSampleExactly)
+{
+    // A ramp whose every frame differs, so a shifted or doubled frame at the
+    // seam shows.
+    const int length = 1000;
+    std::vector<float> ramp(length);
+    for (int i = 0; i < length; ++i)
+        ramp[size_t(i)] = (i - 500) / 1024.0f;
+    for (bool stream : {false, true})
+    {
+        SCOPED_TRACE(stream ? "stream" : "sample");
+        ManualSystem kit;
+        FMOD::Sound* sound = kit.FromMemory(MakeWav(ramp, 1, 44100, 32, true),
+                                            FMOD_LOOP_NORMAL | (stream ? unsigned(FMOD_CREATESTREAM) : 0u));
+        ASSERT_NE(sound, nullptr);
+        FMOD::Channel* channel = kit.Play(sound);
+        std::vector<float> out = kit.Render(length * 3 + 17);
+        for (int i = 0; i < length * 3 + 17; ++i)
+            ASSERT_EQ(out[size_t(i) * 2], ramp[size_t(i % length)]) << "frame " << i;
+        bool playing = false;
+        EXPECT_EQ(channel->isPlaying(&playing), FMOD_OK);
+        EXPECT_TRUE(playing);
+    }
+}
+
+TEST(FMODMixerTest, ADelayedStartBeginsAtItsDSPClockSample)
+{
+    ManualSystem kit;
+    FMOD::Sound* sound = kit.FromMemory(ConstantWav(0.5f, 88200));
+    kit.Render(333); // the clock does not start at a block edge
+    unsigned hi = 0, lo = 0;
+    kit.system->getDSPClock(&hi, &lo);
+    uint64_t now = uint64_t(hi) << 32 | lo;
+    EXPECT_EQ(now, 333u);
+    FMOD::Channel* channel = kit.Play(sound, true);
+    uint64_t start = now + 44100;
+    channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, unsigned(start >> 32), unsigned(start));
+    channel->setPaused(false);
+    std::vector<float> out = kit.Render(44100 + 10);
+    EXPECT_EQ(Peak(out, 0, 0, 44100), 0.0f);
+    EXPECT_NEAR(out[44100 * 2], kHalf, 1e-6);
+    unsigned dhi = 0, dlo = 0;
+    channel->getDelay(FMOD_DELAYTYPE_DSPCLOCK_START, &dhi, &dlo);
+    EXPECT_EQ(uint64_t(dhi) << 32 | dlo, start);
+}
+
+TEST(FMODMixerTest, APausedChannelHoldsItsPlace)
+{
+    ManualSystem kit;
+    std::vector<float> ramp(4000);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = float(i) / 8192.0f;
+    FMOD::Sound* sound = kit.FromMemory(MakeWav(ramp, 1, 44100, 32, true));
+    FMOD::Channel* channel = kit.Play(sound);
+    kit.Render(100);
+    channel->setPaused(true);
+    std::vector<float> held = kit.Render(500);
+    EXPECT_EQ(Peak(held, 0), 0.0f);
+    channel->setPaused(false);
+    std::vector<float> out = kit.Render(1);
+    EXPECT_EQ(out[0], ramp[100]);
+}
+
+TEST(FMODMixerTest, ChannelsThatEndedOrWereStolenAnswerInvalidHandle)
+{
+    ManualSystem kit(4);
+    FMOD::Sound* shortSound = kit.FromMemory(ConstantWav(0.5f, 100));
+    FMOD::Channel* channel = kit.Play(shortSound);
+    bool playing = false;
+    EXPECT_EQ(channel->isPlaying(&playing), FMOD_OK);
+    EXPECT_TRUE(playing);
+    kit.Render(99);
+    EXPECT_EQ(channel->isPlaying(&playing), FMOD_OK);
+    kit.Render(1);
+    EXPECT_EQ(channel->isPlaying(&playing), FMOD_ERR_INVALID_HANDLE);
+    EXPECT_FALSE(playing);
+    bool paused = false;
+    EXPECT_EQ(channel->getPaused(&paused), FMOD_ERR_INVALID_HANDLE);
+    EXPECT_EQ(channel->setVolume(1.0f), FMOD_ERR_INVALID_HANDLE);
+    EXPECT_EQ(channel->stop(), FMOD_ERR_INVALID_HANDLE);
+
+    // A new play on the same slot does not revive the old handle.
+    FMOD::Channel* next = kit.Play(shortSound);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(channel->isPlaying(&playing), FMOD_ERR_INVALID_HANDLE);
+    EXPECT_EQ(next->stop(), FMOD_OK);
+    EXPECT_EQ(next->isPlaying(&playing), FMOD_ERR_INVALID_HANDLE);
+
+    // Releasing a sound ends its channels.
+    FMOD::Channel* third = kit.Play(shortSound);
+    shortSound->release();
+    EXPECT_EQ(third->isPlaying(&playing), FMOD_ERR_INVALID_HANDLE);
+}
+
+TEST(FMODMixerTest, AFullSystemStealsTheLeastImportantChannel)
+{
+    ManualSystem kit; // 100 channels
+    FMOD::Sound* normal = kit.FromMemory(ConstantWav(0.1f), FMOD_LOOP_NORMAL);
+    FMOD::Sound* important = kit.FromMemory(ConstantWav(0.1f));
+    FMOD::Sound* unimportant = kit.FromMemory(ConstantWav(0.1f));
+    important->setDefaults(44100, 1, 0, 10);
+    unimportant->setDefaults(44100, 1, 0, 250);
+    std::vector<FMOD::Channel*> channels;
+    for (int i = 0; i < 100; ++i)
+        channels.push_back(kit.Play(normal));
+    channels[37]->setPriority(200); // the least important of the full set
+    int count = 0;
+    kit.system->getChannelsPlaying(&count);
+    EXPECT_EQ(count, 100);
+
+    FMOD::Channel* stolen = kit.Play(important);
+    ASSERT_NE(stolen, nullptr);
+    bool playing = false;
+    EXPECT_EQ(channels[37]->isPlaying(&playing), FMOD_ERR_INVALID_HANDLE);
+    EXPECT_EQ(channels[36]->isPlaying(&playing), FMOD_OK);
+
+    // Among equals the oldest goes.
+    FMOD::Channel* second = kit.Play(important);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(channels[0]->isPlaying(&playing), FMOD_ERR_INVALID_HANDLE);
+    EXPECT_EQ(channels[1]->isPlaying(&playing), FMOD_OK);
+
+    // Nothing is less important than a priority-250 sound.
+    FMOD::Channel* none = reinterpret_cast<FMOD::Channel*>(1);
+    EXPECT_EQ(kit.system->playSound(FMOD_CHANNEL_FREE, unimportant, false, &none), FMOD_ERR_CHANNEL_ALLOC);
+    EXPECT_EQ(none, nullptr);
+}
+
+TEST(FMODMixerTest, AStreamPlaysOnOneChannelAtATime)
+{
+    ManualSystem kit;
+    FMOD::Sound* stream = kit.FromMemory(ConstantWav(0.5f), FMOD_CREATESTREAM);
+    FMOD::Channel* first = kit.Play(stream);
+    FMOD::Channel* second = kit.Play(stream);
+    bool playing = false;
+    EXPECT_EQ(first->isPlaying(&playing), FMOD_ERR_INVALID_HANDLE);
+    EXPECT_EQ(second->isPlaying(&playing), FMOD_OK);
+}
+
+namespace
+{
+float g_LastDistance = -1.0f;
+FMOD::Channel* g_LastChannel = nullptr;
+float HalfBeyondTwo(FMOD::Channel* channel, float distance)
+{
+    g_LastChannel = channel;
+    g_LastDistance = distance;
+    return distance > 2.0f ? 0.5f : 1.0f;
+}
+} // namespace
+
+TEST(FMODMixerTest, ThreeDGainPanAndDopplerFollowThePoses)
+{
+    ManualSystem kit;
+    kit.system->set3DRolloffCallback(HalfBeyondTwo);
+    FMOD::Sound* level = kit.FromMemory(ConstantWav(0.5f), FMOD_3D | FMOD_3D_CUSTOMROLLOFF);
+    FMOD_VECTOR origin{0, 0, 0}, forward{0, 0, 1}, up{0, 1, 0}, still{0, 0, 0};
+    kit.system->set3DListenerAttributes(0, &origin, &still, &forward, &up);
+
+    FMOD::Channel* channel = kit.Play(level, true);
+    FMOD_VECTOR right{3, 0, 0};
+    ASSERT_EQ(channel->set3DAttributes(&right, &still), FMOD_OK);
+    kit.system->update();
+    EXPECT_EQ(g_LastChannel, channel);
+    EXPECT_FLOAT_EQ(g_LastDistance, 3.0f);
+    channel->setPaused(false);
+    std::vector<float> out = kit.Render(64);
+    // Fully to the right at half gain.
+    EXPECT_NEAR(out[2], 0.0f, 1e-6);
+    EXPECT_NEAR(out[3], kHalf * 0.5f, 1e-6);
+
+    // Pan level 0: the source's position no longer pans it.
+    channel->set3DPanLevel(0.0f);
+    out = kit.Render(64);
+    EXPECT_NEAR(out[2], kHalf * 0.5f, 1e-6);
+    EXPECT_NEAR(out[3], kHalf * 0.5f, 1e-6);
+
+    // Without the custom roll-off: the inverse distance law from the
+    // minimum distance.
+    FMOD::Sound* plain = kit.FromMemory(ConstantWav(0.5f), FMOD_3D);
+    FMOD::Channel* inverse = kit.Play(plain, true);
+    FMOD_VECTOR ahead{0, 0, 4};
+    inverse->set3DAttributes(&ahead, &still);
+    inverse->set3DMinMaxDistance(1.0f, 100.0f);
+    channel->stop();
+    kit.system->update();
+    inverse->setPaused(false);
+    out = kit.Render(64);
+    EXPECT_NEAR(out[2], kHalf * 0.25f, 1e-6);
+    EXPECT_NEAR(out[3], kHalf * 0.25f, 1e-6);
+    inverse->stop();
+
+    // A tone approaching the listener sounds higher, and its doppler level
+    // scales the shift.
+    FMOD::Sound* tone = kit.FromMemory(MakeWav(Sine(441.0f, 44100, 44100 * 2), 1, 44100, 16), FMOD_3D);
+    double measured[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        FMOD::Channel* moving = kit.Play(tone, true);
+        FMOD_VECTOR far{0, 0, 10}, approaching{0, 0, -34};
+        moving->set3DAttributes(&far, &approaching);
+        moving->set3DDopplerLevel(i == 0 ? 1.0f : 0.0f);
+        kit.system->update();
+        moving->setPaused(false);
+        measured[i] = MeasureFrequency(kit.Render(44100), 0, 44100);
+        moving->stop();
+    }
+    EXPECT_NEAR(measured[0], 441.0 * 340.0 / (340.0 - 34.0), 1.5);
+    EXPECT_NEAR(measured[1], 441.0, 1.0);
+}
+
+TEST(FMODMixerTest, CustomDSPUnitsProcessTheirGroupUnlessBypassed)
+{
+    ManualSystem kit;
+    FMOD_DSP_DESCRIPTION description{};
+    description.read = [](FMOD_DSP_STATE*, float* in, float* out, unsigned length, int channels,
+                          int) -> FMOD_RESULT
+    {
+        for (unsigned i = 0; i < length * unsigned(channels); ++i)
+            out[i] = in[i] * -2.0f;
+        return FMOD_OK;
+    };
+    FMOD::DSP* dsp = nullptr;
+    ASSERT_EQ(kit.system->createDSP(&description, &dsp), FMOD_OK);
+    FMOD::ChannelGroup* group = nullptr;
+    kit.system->createChannelGroup("fx", &group);
+    ASSERT_EQ(group->addDSP(dsp, nullptr), FMOD_OK);
+    FMOD::Channel* channel = kit.Play(kit.FromMemory(ConstantWav(0.25f)), true);
+    channel->setChannelGroup(group);
+    channel->setPaused(false);
+    std::vector<float> out = kit.Render(8);
+    EXPECT_NEAR(out[0], -0.5f, 1e-4);
+    dsp->setBypass(true);
+    out = kit.Render(8);
+    EXPECT_NEAR(out[0], 0.25f, 1e-4);
+    dsp->setBypass(false);
+    dsp->remove();
+    out = kit.Render(8);
+    EXPECT_NEAR(out[0], 0.25f, 1e-4);
+}
+
+TEST(FMODMixerTest, ErrorTextsCoverTheTableAndNothingElse)
+{
+    EXPECT_STREQ(FMOD_ErrorString(FMOD_OK), "No errors.");
+    EXPECT_STREQ(FMOD_ErrorString(FMOD_ERR_FORMAT), "Unsupported file or audio format.");
+    EXPECT_STREQ(FMOD_ErrorString(FMOD_ERR_INVALID_HANDLE), "An invalid object handle was used.");
+    EXPECT_STRNE(FMOD_ErrorString(95), "Unknown error.");
+    EXPECT_STREQ(FMOD_ErrorString(96), "Unknown error.");
+    EXPECT_STREQ(FMOD_ErrorString(-1), "Unknown error.");
+}
+
+TEST(FMODMixerTest, TheWavWriterWritesWhatWasMixed)
+{
+    char path[] = "/tmp/velmo-fmod-wav-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    {
+        FMOD::System* system = nullptr;
+        FMOD::System_Create(&system);
+        system->setOutput(FMOD_OUTPUTTYPE_WAVWRITER_NRT);
+        ASSERT_EQ(system->init(100, 0, path), FMOD_OK);
+        std::vector<uint8_t> bytes = ConstantWav(0.5f, 1000);
+        FMOD_CREATESOUNDEXINFO info{};
+        info.length = unsigned(bytes.size());
+        FMOD::Sound* sound = nullptr;
+        system->createSound(reinterpret_cast<const char*>(bytes.data()), FMOD_OPENMEMORY, &info, &sound);
+        system->playSound(FMOD_CHANNEL_FREE, sound, false, nullptr);
+        system->advanceOutput(1500, nullptr);
+        system->release();
+    }
+    FMOD::System* reader = nullptr;
+    FMOD::System_Create(&reader);
+    reader->setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
+    reader->init(4, 0, nullptr);
+    FMOD::Sound* written = nullptr;
+    ASSERT_EQ(reader->createSound(path, FMOD_DEFAULT, nullptr, &written), FMOD_OK);
+    unsigned length = 0;
+    written->getLength(&length, FMOD_TIMEUNIT_PCM);
+    EXPECT_EQ(length, 1500u);
+    int channels = 0;
+    written->getFormat(nullptr, nullptr, &channels, nullptr);
+    EXPECT_EQ(channels, 2);
+    reader->release();
+    unlink(path);
+}
+
+TEST(FMODMixerTest, TheRealTimeOutputMixesOnItsOwnThread)
+{
+    FMOD::System* system = nullptr;
+    FMOD::System_Create(&system);
+    ASSERT_EQ(system->init(100, 0, nullptr), FMOD_OK);
+    FMOD_OUTPUTTYPE output;
+    system->getOutput(&output);
+    EXPECT_EQ(output, FMOD_OUTPUTTYPE_AUTODETECT);
+    // Only the manual outputs take the caller's clock.
+    EXPECT_EQ(system->advanceOutput(64, nullptr), FMOD_ERR_UNSUPPORTED);
+    EXPECT_EQ(system->setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT), FMOD_ERR_INITIALIZED);
+    EXPECT_EQ(system->release(), FMOD_OK);
+}
