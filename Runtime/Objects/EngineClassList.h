@@ -36,6 +36,7 @@
     X(Renderer)                                                                                              \
     X(MeshFilter)                                                                                            \
     X(MeshRenderer)                                                                                          \
+    X(SkinnedMeshRenderer)                                                                                   \
     X(Material)                                                                                              \
     X(Shader)                                                                                                \
     X(ScriptMapper)                                                                                          \
