@@ -52,6 +52,7 @@
     X(SpriteRenderer)                                                                                        \
     X(LineRenderer)                                                                                          \
     X(Light)                                                                                                 \
+    X(HaloManager)                                                                                           \
     X(Font)                                                                                                  \
     X(CanvasRenderer)                                                                                        \
     X(CanvasGroup)                                                                                           \
