@@ -11,8 +11,12 @@
 #include "Runtime/Rendering/CullingOutput.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/RenderSettings.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Texture2D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -173,6 +177,11 @@ void HaloManager::RenderRenderable(const CameraCullingOutput& cullingOutput)
     Camera* camera = GetCameraRegistry().GetCurrentCamera();
     if (material == nullptr || camera == nullptr)
         return;
+    // A level without render settings still has halos with the built-in
+    // falloff (the settings push their own texture when they load).
+    if (GetRenderSettings() == nullptr)
+        if (Vexil::PropertySheet* global = GetGlobalPropertySheet())
+            global->SetTexture(FastPropertyName::FromString("_HaloFalloff"), GetHaloFalloffTexture());
     const int n = std::min<int>(int(m_Halos.size()), kMaxHalos);
     GfxDevice& device = GetGfxDevice();
     DynamicVBO& vbo = device.GetDynamicVBO();
@@ -189,6 +198,8 @@ void HaloManager::RenderRenderable(const CameraCullingOutput& cullingOutput)
     device.GetWorldMatrix(world);
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     device.SetViewMatrix(identity);
+    // The fans are in view space: no object's transform applies.
+    device.SetWorldMatrix(identity);
     const VertexChannelBindings* bindings = material->SetPassOfShader(material->GetShader(), 0);
     if (bindings != nullptr && written > 0)
         vbo.DrawChunk(*bindings);
