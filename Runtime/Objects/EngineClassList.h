@@ -53,6 +53,8 @@
     X(LineRenderer)                                                                                          \
     X(Light)                                                                                                 \
     X(HaloManager)                                                                                           \
+    X(FlareLayer)                                                                                            \
+    X(FlareDefinition)                                                                                       \
     X(Font)                                                                                                  \
     X(CanvasRenderer)                                                                                        \
     X(CanvasGroup)                                                                                           \

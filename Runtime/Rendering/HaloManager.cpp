@@ -9,6 +9,7 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CullingOutput.h"
+#include "Runtime/Rendering/FlareManager.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -82,6 +83,7 @@ namespace
 void SetupLightHaloAndFlare(Object& light)
 {
     SetupLightHalo(static_cast<Light&>(light));
+    SetupLightFlare(static_cast<Light&>(light));
 }
 } // namespace
 

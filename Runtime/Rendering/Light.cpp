@@ -214,6 +214,12 @@ void Light::RemoveFromManager()
     RenderSettings::SetupLightHaloAndFlare(*this);
 }
 
+void Light::SetFlare(InstanceID flare)
+{
+    m_Flare = flare;
+    RenderSettings::SetupLightHaloAndFlare(*this);
+}
+
 void Light::SetDrawHalo(bool draw)
 {
     m_DrawHalo = draw;

@@ -91,6 +91,9 @@ public:
     int GetHaloHandle() const { return m_HaloHandle; }
     void SetHaloHandle(int handle) { m_HaloHandle = handle; }
     int GetFlareHandle() const { return m_FlareHandle; }
+    // The lens flare definition the light shows (0: none).
+    InstanceID GetFlare() const { return m_Flare; }
+    void SetFlare(InstanceID flare);
     void SetFlareHandle(int handle) { m_FlareHandle = handle; }
 
     // ---- derived ----
@@ -141,6 +144,7 @@ private:
     bool m_DrawHalo;
     int32_t m_HaloHandle = 0;
     int32_t m_FlareHandle = -1;
+    InstanceID m_Flare = 0;
     bool m_ActuallyLightmapped;
     int32_t m_RenderMode;
     uint32_t m_CullingMask;
