@@ -55,6 +55,7 @@
     X(HaloManager)                                                                                           \
     X(FlareLayer)                                                                                            \
     X(FlareDefinition)                                                                                       \
+    X(SceneSettings)                                                                                         \
     X(Font)                                                                                                  \
     X(CanvasRenderer)                                                                                        \
     X(CanvasGroup)                                                                                           \
