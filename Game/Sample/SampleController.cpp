@@ -18,6 +18,8 @@ NABRIX_DEFINE_CLASS(SampleController, VelmoEngine::ScriptBehaviour, "Game", "Sam
 {
     b.Field<&SampleController::spinner>("spinner");
     b.Field<&SampleController::degreesPerFrame>("degreesPerFrame");
+    b.Field<&SampleController::elbow>("elbow");
+    b.Field<&SampleController::elbowDegreesPerFrame>("elbowDegreesPerFrame");
     b.Field<&SampleController::button>("button");
     b.Field<&SampleController::counter>("counter");
     b.Field<&SampleController::clicksToLeave>("clicksToLeave");
@@ -45,10 +47,17 @@ void SampleController::Start()
 
 void SampleController::Update()
 {
+    const int32_t frame = VelmoEngine::Time::get_frameCount();
     // A destroyed transform counts as none.
+    if (VelmoEngine::Object::op_Implicit(elbow))
+    {
+        const int32_t step = frame % 80;
+        const float bend = float(step < 40 ? step : 80 - step) * elbowDegreesPerFrame;
+        elbow->set_localRotation(VelmoEngine::Quaternion::Euler(0.0f, 0.0f, bend));
+    }
     if (!VelmoEngine::Object::op_Implicit(spinner))
         return;
-    const float angle = float(VelmoEngine::Time::get_frameCount()) * degreesPerFrame;
+    const float angle = float(frame) * degreesPerFrame;
     spinner->set_localRotation(VelmoEngine::Quaternion::Euler(0.0f, 0.0f, angle));
 }
 

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/Mutex.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GPUSkinningInfo.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
@@ -618,8 +619,40 @@ void GfxDevice::EndSkinning()
     s.pending.clear();
 }
 
+void GfxDevice::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
+{
+    delete info;
+}
+
+void GfxDevice::SkinOnGPU(GPUSkinningInfo* info, VBO* destination, bool lastThisFrame)
+{
+    if (info == nullptr)
+        return;
+    if (destination != nullptr)
+        info->SetDestVBO(destination);
+    info->SkinMesh(lastThisFrame);
+}
+
+void GfxDevice::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices, const void* influences,
+                                     bool dirty)
+{
+    if (info != nullptr)
+        info->UpdateSourceData(vertices, influences, dirty);
+}
+
+void GfxDevice::UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses)
+{
+    if (info != nullptr)
+        info->UpdateSourceBones(boneCount, poses);
+}
+
 void DeformSkinnedMesh(const SkinMeshInfo& info)
 {
+    if (info.deform != nullptr)
+    {
+        info.deform(info.deformRecord, info.outVertices);
+        return;
+    }
     if (info.outVertices == nullptr || info.inVertices == nullptr || info.vertexCount <= 0)
         return;
     int channels; // 0 pos+normal, 1 pos, 2 pos+normal+tangent

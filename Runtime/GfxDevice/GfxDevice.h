@@ -22,6 +22,8 @@ typedef int32_t TextureFormat;
 class GpuProgramParamTable;
 struct GpuProgramCreateContext;
 struct SkinMeshInfo;
+class GPUSkinningInfo;
+class Matrix4x4f;
 namespace Vexil
 {
 class PropertySheet;
@@ -174,6 +176,15 @@ public:
     virtual void BeginSkinning(int jobCount);
     virtual bool SkinMesh(const SkinMeshInfo& info, VBO* destination);
     virtual void EndSkinning();
+    // GPU skinning: a record per skinned renderer on devices that skin on the
+    // GPU (null elsewhere, and the renderer skins on the CPU). The others
+    // forward to the record and accept null.
+    virtual GPUSkinningInfo* CreateGPUSkinningInfo() { return nullptr; }
+    virtual void DeleteGPUSkinningInfo(GPUSkinningInfo* info);
+    virtual void SkinOnGPU(GPUSkinningInfo* info, VBO* destination, bool lastThisFrame);
+    virtual void UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices, const void* influences,
+                                      bool dirty);
+    virtual void UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses);
     virtual void BeginStaticBatching(const VertexChannelBindings& bindings, int topology);
     virtual void StaticBatchMesh(int firstVertex, int vertexCount, const uint16_t* indices,
                                  size_t firstIndexByte, int indexCount);

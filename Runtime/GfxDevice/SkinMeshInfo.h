@@ -19,6 +19,11 @@ struct SkinMeshInfo
     // Owned by the record: freed when the job is done or dropped.
     Matrix4x4f* bonePoseMemory;
     VBO* destinationVBO;
+    // A job of the mesh module (blend shapes, then bones): when set, the job
+    // runs it with the record and the mapped destination instead of the
+    // kernels above. The record stays the caller's until EndSkinning.
+    void (*deform)(const void* record, void* destination);
+    const void* deformRecord;
 };
 
 // Runs the CPU skinning kernel the record asks for.

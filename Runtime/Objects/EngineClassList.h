@@ -36,6 +36,7 @@
     X(Renderer)                                                                                              \
     X(MeshFilter)                                                                                            \
     X(MeshRenderer)                                                                                          \
+    X(SkinnedMeshRenderer)                                                                                   \
     X(Material)                                                                                              \
     X(Shader)                                                                                                \
     X(ScriptMapper)                                                                                          \
@@ -53,6 +54,10 @@
     X(ParticleSystem)                                                                                        \
     X(ParticleSystemRenderer)                                                                                \
     X(Light)                                                                                                 \
+    X(HaloManager)                                                                                           \
+    X(FlareLayer)                                                                                            \
+    X(FlareDefinition)                                                                                       \
+    X(SceneSettings)                                                                                         \
     X(Font)                                                                                                  \
     X(CanvasRenderer)                                                                                        \
     X(CanvasGroup)                                                                                           \

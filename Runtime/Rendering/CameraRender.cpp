@@ -21,6 +21,7 @@
 #include "Runtime/Rendering/CameraRenderHooks.h"
 #include "Runtime/Rendering/Culling.h"
 #include "Runtime/Rendering/CullingOutput.h"
+#include "Runtime/Rendering/FlareManager.h"
 #include "Runtime/Rendering/ImageFilters.h"
 #include "Runtime/Rendering/IntermediateRenderer.h"
 #include "Runtime/Rendering/Light.h"
@@ -468,6 +469,7 @@ void Camera::RenderReal(CameraCullingOutput& output, int flags)
     if (!(flags & kRenderReplacement))
     {
         SendToGameObject(*this, kOnPostRender);
+        RenderFlaresForCamera(*this);
         InvokeOnRenderObject();
     }
     if (IsGfxDevice())

@@ -10,6 +10,7 @@
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/IntermediateRenderer.h"
 #include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/SceneSettings.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -318,6 +319,7 @@ void Camera::CullScene(int requestFlags, Shader* replacementShader, const std::s
     }
 
     CullSceneNodes(parameters, output);
+    ApplyOcclusionCulling(parameters, output);
     std::vector<BaseRenderer*> willRender;
     output.visibleNodes.clear();
     for (int g = 0; g < kCullingNodeGroupCount; ++g)

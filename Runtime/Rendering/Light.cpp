@@ -1,4 +1,5 @@
 #include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/RenderSettings.h"
 
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/ModuleInterfaces.h"
@@ -203,12 +204,26 @@ void Light::AddToManager()
 {
     Precalc();
     GetLightRegistry().Add(this);
+    RenderSettings::SetupLightHaloAndFlare(*this);
 }
 
 void Light::RemoveFromManager()
 {
     if (g_LightRegistry != nullptr)
         g_LightRegistry->Remove(this);
+    RenderSettings::SetupLightHaloAndFlare(*this);
+}
+
+void Light::SetFlare(InstanceID flare)
+{
+    m_Flare = flare;
+    RenderSettings::SetupLightHaloAndFlare(*this);
+}
+
+void Light::SetDrawHalo(bool draw)
+{
+    m_DrawHalo = draw;
+    RenderSettings::SetupLightHaloAndFlare(*this);
 }
 
 void Light::SetType(int type)
@@ -266,6 +281,9 @@ Texture* Light::GetLightTexture() const
 void Light::OnTransformChanged()
 {
     Precalc();
+    // Halos and flares follow the light.
+    if (IsAddedToManager())
+        RenderSettings::SetupLightHaloAndFlare(*this);
 }
 
 void Light::Precalc()

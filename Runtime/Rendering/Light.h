@@ -86,6 +86,15 @@ public:
     bool GetActuallyLightmapped() const { return m_ActuallyLightmapped; }
     void SetActuallyLightmapped(bool value) { m_ActuallyLightmapped = value; }
     bool GetDrawHalo() const { return m_DrawHalo; }
+    void SetDrawHalo(bool draw);
+    // The light's halo and flare records (0 and -1: none registered).
+    int GetHaloHandle() const { return m_HaloHandle; }
+    void SetHaloHandle(int handle) { m_HaloHandle = handle; }
+    int GetFlareHandle() const { return m_FlareHandle; }
+    // The lens flare definition the light shows (0: none).
+    InstanceID GetFlare() const { return m_Flare; }
+    void SetFlare(InstanceID flare);
+    void SetFlareHandle(int handle) { m_FlareHandle = handle; }
 
     // ---- derived ----
     const Vector3f& GetWorldPosition() const { return m_WorldPosition; }
@@ -133,6 +142,9 @@ private:
     float m_ShadowSoftnessFade;
     PPtr<Texture> m_Cookie;
     bool m_DrawHalo;
+    int32_t m_HaloHandle = 0;
+    int32_t m_FlareHandle = -1;
+    InstanceID m_Flare = 0;
     bool m_ActuallyLightmapped;
     int32_t m_RenderMode;
     uint32_t m_CullingMask;

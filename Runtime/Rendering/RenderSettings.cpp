@@ -99,6 +99,12 @@ void RenderSettings::SetLightHaloFlareSetup(LightHaloFlareSetup setup)
     g_LightHaloFlareSetup = setup;
 }
 
+void RenderSettings::SetupLightHaloAndFlare(Object& light)
+{
+    if (g_LightHaloFlareSetup != nullptr)
+        g_LightHaloFlareSetup(light);
+}
+
 void RenderSettings::Reset()
 {
     Super::Reset();

@@ -78,6 +78,9 @@ public:
     // for every live light, class 108, by UpdateLightHalosAndFlares).
     typedef void (*LightHaloFlareSetup)(Object& light);
     static void SetLightHaloFlareSetup(LightHaloFlareSetup setup);
+    // Runs the set-up for one light (lights call it when they are enabled,
+    // disabled or moved, so halos and flares of loaded levels follow them).
+    static void SetupLightHaloAndFlare(Object& light);
 
 private:
     ColorRGBAf m_AmbientLight;

@@ -84,6 +84,8 @@ private:
     // or null.
     SourceObject* FindReferenced(SourceFile& file, const json& reference);
     void MakeTightSpriteMesh(SourceFile& file, SourceObject& source);
+    bool ReadBlendShapes(SourceFile& file, SourceObject& source, const json& list, int vertexCount,
+                         Mesh& target);
     bool ApplyFields(SourceFile& file, SourceObject& source, json fields);
     bool WriteFile(SourceFile& file);
     void CheckTransformHierarchy();
@@ -172,9 +174,12 @@ bool FloatOf(const json& value, float& out)
 // The keys each level of a source may hold: any other is a slip (a
 // misspelt key would otherwise be ignored).
 const char* const kFileKeys[] = {"file", "referencePath", "globalManagers", "objects"};
-const char* const kObjectKeys[] = {"name", "class",    "id",          "fields", "components", "png",  "vexil",
-                                   "ttf",  "fontSize", "fontTexture", "mesh",   "sprite",     "audio"};
-const char* const kMeshKeys[] = {"vertices", "normals", "uv", "colors", "triangles", "submeshes"};
+const char* const kObjectKeys[] = {"name", "class", "id", "fields", "components", "png", "vexil",
+                                   "ttf", "fontSize", "fontTexture", "mesh", "sprite", "audio"};
+const char* const kMeshKeys[] = {"vertices",  "normals", "uv",        "colors",     "triangles",
+                                 "submeshes", "skin",    "bindposes", "blendshapes"};
+const char* const kBlendShapeKeys[] = {"name", "frames"};
+const char* const kBlendFrameKeys[] = {"weight", "deltas"};
 const char* const kSpriteKeys[] = {"texture", "rect", "pixelsToUnits", "meshType"};
 
 template <size_t N> const char* UnknownKey(const json& value, const char* const (&keys)[N])
@@ -674,6 +679,48 @@ bool Build::MakeObject(SourceFile& file, SourceObject& source)
             Fail(file, source.name, std::string("mesh.") + bad, "one entry per vertex");
             return false;
         }
+        // Skin first: a skinned mesh lays its vertices out for the skinning.
+        std::vector<float> skin, bindposes;
+        if (!readVectors("skin", 8, skin))
+            bad = "skin";
+        else if (!readVectors("bindposes", 16, bindposes))
+            bad = "bindposes";
+        else if (!skin.empty() && skin.size() / 8 != size_t(count))
+            bad = "skin";
+        if (bad != nullptr)
+        {
+            Fail(file, source.name, std::string("mesh.") + bad,
+                 "expected one entry per vertex of 4 weights and 4 bone indices (skin), or 16 numbers per "
+                 "bind pose, column by column (bindposes)");
+            return false;
+        }
+        for (size_t v = 0; v < skin.size() / 8; v++)
+        {
+            BoneInfluence influence = {};
+            for (int k = 0; k < 4; k++)
+            {
+                influence.weight[k] = skin[v * 8 + size_t(k)];
+                const float index = skin[v * 8 + 4 + size_t(k)];
+                if (index < 0 || index >= float(bindposes.size() / 16) || index != std::floor(index))
+                {
+                    Fail(file, source.name, "mesh.skin",
+                         "bone index " + std::to_string(index) + " names no bind pose");
+                    return false;
+                }
+                influence.boneIndex[k] = int32_t(index);
+            }
+            target->GetSkin().push_back(influence);
+        }
+        for (size_t b = 0; b < bindposes.size() / 16; b++)
+        {
+            Matrix4x4f pose;
+            for (int e = 0; e < 16; e++)
+                pose[e] = bindposes[b * 16 + size_t(e)];
+            target->GetBindPoses().push_back(pose);
+        }
+        if (mesh.contains("blendshapes") &&
+            !ReadBlendShapes(file, source, mesh["blendshapes"], count, *target))
+            return false;
         target->SetVertices(reinterpret_cast<const Vector3f*>(positions.data()), count);
         if (!normals.empty())
             target->SetNormals(reinterpret_cast<const Vector3f*>(normals.data()), count);
@@ -726,6 +773,70 @@ bool Build::MakeObject(SourceFile& file, SourceObject& source)
     }
     if (entry.contains("sprite") && !MakeSprite(file, source))
         return false;
+    return true;
+}
+
+// Blend shapes: [{"name": ..., "frames": [{"weight": w, "deltas": [[index, dx, dy, dz], ...]}]}],
+// frames in increasing weight.
+bool Build::ReadBlendShapes(SourceFile& file, SourceObject& source, const json& list, int vertexCount,
+                            Mesh& target)
+{
+    const auto fail = [&](const std::string& field, const std::string& message)
+    {
+        Fail(file, source.name, "mesh.blendshapes" + field, message);
+        return false;
+    };
+    if (!list.is_array())
+        return fail("", "expected an array of channels");
+    BlendShapeData& data = target.GetBlendShapes();
+    for (size_t c = 0; c < list.size(); c++)
+    {
+        const json& channel = list[c];
+        const std::string at = "[" + std::to_string(c) + "]";
+        if (!channel.is_object() || !channel.contains("name") || !channel["name"].is_string() ||
+            !channel.contains("frames") || !channel["frames"].is_array() || channel["frames"].empty())
+            return fail(at, "expected a channel with a name and frames");
+        if (const char* key = UnknownKey(channel, kBlendShapeKeys))
+            return fail(at + "." + key, "unknown key of a blend-shape channel");
+        MeshBlendShapeChannel record;
+        record.name = channel["name"].get<std::string>();
+        record.nameHash = ComputeNameCRC32(record.name.c_str());
+        record.frameIndex = int32_t(data.shapes.size());
+        record.frameCount = int32_t(channel["frames"].size());
+        float lastWeight = -std::numeric_limits<float>::infinity();
+        for (size_t f = 0; f < channel["frames"].size(); f++)
+        {
+            const json& frame = channel["frames"][f];
+            const std::string frameAt = at + ".frames[" + std::to_string(f) + "]";
+            float weight = 0.0f;
+            if (!frame.is_object() || !frame.contains("weight") || !FloatOf(frame["weight"], weight) ||
+                !(weight > lastWeight) || !frame.contains("deltas") || !frame["deltas"].is_array())
+                return fail(frameAt, "expected a weight above the previous frame's and deltas");
+            if (const char* key = UnknownKey(frame, kBlendFrameKeys))
+                return fail(frameAt + "." + key, "unknown key of a blend-shape frame");
+            lastWeight = weight;
+            MeshBlendShape shape;
+            shape.firstVertex = uint32_t(data.vertices.size());
+            for (const json& delta : frame["deltas"])
+            {
+                float v[4] = {};
+                bool good = delta.is_array() && delta.size() == 4;
+                for (size_t k = 0; good && k < 4; k++)
+                    good = FloatOf(delta[k], v[k]);
+                if (!good || v[0] < 0 || v[0] >= float(vertexCount) || v[0] != std::floor(v[0]))
+                    return fail(frameAt + ".deltas",
+                                "expected [vertex index, dx, dy, dz] of existing vertices");
+                BlendShapeVertex vertex;
+                vertex.index = uint32_t(v[0]);
+                vertex.vertex = Vector3f(v[1], v[2], v[3]);
+                data.vertices.push_back(vertex);
+            }
+            shape.vertexCount = uint32_t(data.vertices.size()) - shape.firstVertex;
+            data.shapes.push_back(shape);
+            data.fullWeights.push_back(weight);
+        }
+        data.channels.push_back(record);
+    }
     return true;
 }
 

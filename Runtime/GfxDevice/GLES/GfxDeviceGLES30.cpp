@@ -1055,6 +1055,13 @@ VBO* GfxDeviceGLES30::CreateVBO()
     return vbo;
 }
 
+GPUSkinningInfo* GfxDeviceGLES30::CreateGPUSkinningInfo()
+{
+    if (!gGraphicsCaps.gles.hasTransformFeedbackSkinning)
+        return nullptr;
+    return new TransformFeedbackSkinningInfo();
+}
+
 void GfxDeviceGLES30::DeleteVBO(VBO* vbo)
 {
     if (!vbo)

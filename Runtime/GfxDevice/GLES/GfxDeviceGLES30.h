@@ -121,6 +121,7 @@ public:
 
     VBO* CreateVBO() override;
     void DeleteVBO(VBO* vbo) override;
+    GPUSkinningInfo* CreateGPUSkinningInfo() override;
     DynamicVBO& GetDynamicVBO() override;
 
     RenderSurfaceBase* CreateRenderColorSurface(int textureID, int width, int height, int samples, int depth,

@@ -9,6 +9,7 @@
 
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/MainThread.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/Sprite.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
@@ -250,6 +251,28 @@ TEST_F(ContentBuilderTest, StructuralKeysOfTheWrongTypeOrNameAreRefused)
          R"({"file": "assets", "objects": [{"name": "M", "class": "Mesh",
              "mesh": {"vertices": [[0, 0, 0], [1e39, 0, 0], [0, 1, 0]], "triangles": [0, 1, 2]}}]})",
          "object \"M\": field \"mesh.vertices\": expected arrays of 3 numbers"},
+        {"a skin entry naming a bone without a bind pose",
+         R"({"file": "assets", "objects": [{"name": "M", "class": "Mesh",
+             "mesh": {"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "triangles": [0, 1, 2],
+                      "skin": [[1, 0, 0, 0, 0, 0, 0, 0], [1, 0, 0, 0, 0, 0, 0, 0], [1, 0, 0, 0, 1, 0, 0, 0]],
+                      "bindposes": [[1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1]]}}]})",
+         "object \"M\": field \"mesh.skin\": bone index 1"},
+        {"a skin of fewer entries than vertices",
+         R"({"file": "assets", "objects": [{"name": "M", "class": "Mesh",
+             "mesh": {"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "triangles": [0, 1, 2],
+                      "skin": [[1, 0, 0, 0, 0, 0, 0, 0]]}}]})",
+         "object \"M\": field \"mesh.skin\": expected one entry per vertex"},
+        {"a blend-shape delta of a vertex the mesh lacks",
+         R"({"file": "assets", "objects": [{"name": "M", "class": "Mesh",
+             "mesh": {"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "triangles": [0, 1, 2],
+                      "blendshapes": [{"name": "s", "frames": [{"weight": 100, "deltas": [[3, 0, 1, 0]]}]}]}}]})",
+         "object \"M\": field \"mesh.blendshapes[0].frames[0].deltas\": expected [vertex index"},
+        {"blend-shape frames out of weight order",
+         R"({"file": "assets", "objects": [{"name": "M", "class": "Mesh",
+             "mesh": {"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "triangles": [0, 1, 2],
+                      "blendshapes": [{"name": "s", "frames": [{"weight": 100, "deltas": []},
+                                                               {"weight": 50, "deltas": []}]}]}}]})",
+         "object \"M\": field \"mesh.blendshapes[0].frames[1]\": expected a weight above the previous"},
         {"a sprite's size out of float's range",
          R"({"file": "assets", "objects": [{"name": "S", "class": "Sprite",
              "sprite": {"texture": null, "rect": [0, 0, 1e300, 1]}}]})",
@@ -414,6 +437,41 @@ TEST_F(ContentBuilderTest, BuiltFilesReadBackWithFieldsAndReferences)
     EXPECT_EQ(cut->GetRenderData().texture, PPtr<Texture2D>(pixels));
     ASSERT_EQ(cut->GetRenderData().vertices.size(), 4u);
     EXPECT_EQ(cut->GetRenderData().vertices[2].pos, Vector3f(0.25f, 0.25f, 0));
+}
+
+// A skinned mesh with a blend shape: influences, bind poses and frames read
+// back as written, and the vertices laid out for skinning.
+TEST_F(ContentBuilderTest, MeshesCarrySkinBindPosesAndBlendShapes)
+{
+    Source("assets.json", R"({"file": "assets", "objects": [{"name": "Arm", "class": "Mesh",
+      "mesh": {"vertices": [[0, 0, 0], [1, 0, 0], [2, 0, 0], [0, 1, 0]], "triangles": [0, 1, 3, 1, 2, 3],
+               "skin": [[1, 0, 0, 0, 0, 0, 0, 0], [0.5, 0.5, 0, 0, 0, 1, 0, 0],
+                        [1, 0, 0, 0, 1, 0, 0, 0], [1, 0, 0, 0, 0, 0, 0, 0]],
+               "bindposes": [[1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1],
+                             [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 1]],
+               "blendshapes": [{"name": "Fist", "frames": [{"weight": 50, "deltas": [[2, 0, 1, 0]]},
+                                                           {"weight": 100, "deltas": [[2, 0, 2, 0], [1, 0, 1, 0]]}]}]}}]})");
+    std::string error;
+    ASSERT_TRUE(Build(error)) << error;
+    Mesh* arm = Load<Mesh>("assets", 1);
+    ASSERT_NE(arm, nullptr);
+    ASSERT_EQ(arm->GetSkin().size(), 4u);
+    EXPECT_EQ(arm->GetSkin()[1].weight[1], 0.5f);
+    EXPECT_EQ(arm->GetSkin()[2].boneIndex[0], 1);
+    ASSERT_EQ(arm->GetBindPoses().size(), 2u);
+    EXPECT_EQ(arm->GetBindPoses()[1].GetPosition(), Vector3f(-1, 0, 0));
+    const BlendShapeData& shapes = arm->GetBlendShapes();
+    ASSERT_EQ(shapes.channels.size(), 1u);
+    EXPECT_EQ(shapes.channels[0].nameHash, ComputeNameCRC32("Fist"));
+    EXPECT_EQ(shapes.channels[0].frameCount, 2);
+    ASSERT_EQ(shapes.fullWeights.size(), 2u);
+    EXPECT_EQ(shapes.fullWeights[1], 100.0f);
+    ASSERT_EQ(shapes.shapes.size(), 2u);
+    EXPECT_EQ(shapes.shapes[1].firstVertex, 1u);
+    EXPECT_EQ(shapes.shapes[1].vertexCount, 2u);
+    EXPECT_EQ(shapes.vertices[2].index, 1u);
+    // Only positions (with normals and tangents, when present) in stream 0.
+    EXPECT_EQ(arm->GetVertexData().GetStream(0).channelMask, 1u << kVertexChannelVertex);
 }
 
 // Whether the point lies in one of the mesh's triangles (edges included).

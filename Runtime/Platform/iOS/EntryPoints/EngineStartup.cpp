@@ -9,6 +9,7 @@
 #include "Runtime/IMGUI/GUITexture.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Meshes/Renderer.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/BuildSettings.h"
 #include "Runtime/Objects/ComponentRequirement.h"
@@ -238,6 +239,8 @@ void InstallEngineStartupServices()
     // Renderers that were loaded, enabled or activated enter the renderer
     // scene once per frame, before anything renders.
     services.applyRendererSceneChanges = &Renderer::UpdateQueuedRenderers;
+    // Visible skinned meshes are deformed once per frame, before the cameras.
+    services.runSkinning = &RunSkinningForRenderPass;
     // Every enabled camera renders in the frame's rendering step.
     // The level's fog and ambient light reach the device first.
     services.renderCameras = []

@@ -1,0 +1,96 @@
+// The sample's skinned arm through the player's own start-up and frame on
+// the built data folder: the script bends its elbow, the frame's skinning
+// pass deforms it on the CPU by default and by transform feedback on the
+// ES 3.0 device when the player settings ask for GPU skinning, with the same
+// picture (its blend shape is at 0, so the GPU may skin it).
+#include "Runtime/GfxDevice/GPUSkinningInfo.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Objects/Settings/PlayerSettings.h"
+#include "Tests/Classes/WholePlayerTestFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+int g_SkinnedOnGpu = 0;
+
+// The player's skinning step with the player setting switched on first, as
+// a data folder that ships "gpuSkinning" would have it.
+void SkinWithGpuSetting()
+{
+    if (PlayerSettings* settings = GetPlayerSettings())
+        settings->gpuSkinning = true;
+    RunSkinningForRenderPass();
+    SkinnedListNode& head = GetActiveSkinnedRenderers();
+    for (SkinnedListNode* node = head.next; node != &head; node = node->next)
+        if (node->owner->GetGpuSkinState() != nullptr &&
+            node->owner->GetDeformedVBO() == node->owner->GetGpuSkinState()->GetDestVBO())
+            ++g_SkinnedOnGpu;
+}
+
+class SampleSkinningTest : public WholePlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        WholePlayerTest::SetUp();
+        const std::filesystem::path built = std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data";
+        const std::string data = JoinPath(m_BundleFolder, "Data");
+        std::error_code error;
+        std::filesystem::remove_all(data, error);
+        std::filesystem::copy(built, data, std::filesystem::copy_options::recursive, error);
+        ASSERT_FALSE(error) << error.message();
+        Host().SetScreenScale(1);
+    }
+
+    std::vector<uint8_t> Run(long frames)
+    {
+        Host().SetFrameLimit(frames);
+        LogCapture log;
+        EXPECT_EQ(RunPlayer(), 0) << log.Text();
+        EXPECT_EQ(log.Text().find("Exception"), std::string::npos) << log.Text();
+        EXPECT_EQ(log.Text().find("Bone influences"), std::string::npos) << log.Text();
+        m_Width = Host().LastFrameWidth();
+        return Host().LastFrame();
+    }
+
+    const uint8_t* At(const std::vector<uint8_t>& rgba, int x, int y) const
+    {
+        return &rgba[(size_t(y) * size_t(m_Width) + size_t(x)) * 4];
+    }
+
+    int m_Width = 0;
+};
+
+TEST_F(SampleSkinningTest, TransformFeedbackDrawsTheArmAsTheCpuDoes)
+{
+    const std::vector<uint8_t> cpu = Run(120);
+    ASSERT_FALSE(cpu.empty());
+    ASSERT_EQ(m_Width, 375);
+    // The forearm, bent towards the cube, crosses the point at (63, 330)
+    // (the straight arm would leave it background).
+    const uint8_t* forearm = At(cpu, 63, 330);
+    EXPECT_GT(forearm[0], 200);
+    EXPECT_GT(forearm[1], 140);
+    EXPECT_LT(forearm[2], 150);
+
+    // A second player session, from a fresh start-up.
+    TearDown();
+    SetUp();
+    g_SkinnedOnGpu = 0;
+    GetPlayerServices().runSkinning = &SkinWithGpuSetting;
+    const std::vector<uint8_t> gpu = Run(120);
+    ASSERT_EQ(gpu.size(), cpu.size());
+    EXPECT_GT(g_SkinnedOnGpu, 0);
+    int most = 0;
+    for (size_t i = 0; i < cpu.size(); ++i)
+        most = std::max(most, std::abs(int(cpu[i]) - int(gpu[i])));
+    EXPECT_LE(most, 1);
+}
+} // namespace

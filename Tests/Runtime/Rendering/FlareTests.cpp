@@ -1,0 +1,187 @@
+// Lens flares without drawing: the fades per camera (rise, fall at half
+// speed, the viewport's edges, the far plane, ignored layers), the cameras'
+// entries as flare layers and cameras come and go, slot reuse, lights
+// registering their flares, and the element images of each texture layout.
+#include "Runtime/Core/MainThread.h"
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Rendering/FlareManager.h"
+#include "Runtime/Rendering/Light.h"
+#include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Support/TestGameObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+class FlareTests : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetCurrentThreadAsMainThread();
+        StartAllEngineClasses();
+        GetCameraRegistry().SetWindowRect(Rectf(0, 0, 100, 100));
+    }
+    void TearDown() override { CleanupEngine(); }
+
+    // An orthographic camera at the origin looking down +z that sees
+    // x and y in -5..5 and depths 0.3..100.
+    Camera* MakeCamera(bool withLayer)
+    {
+        Velmo::GameObject* go = MakeTestGameObject("eye", true);
+        auto* camera = static_cast<Camera*>(AddComponent(*go, Camera::kClassID, nullptr, nullptr));
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(5);
+        camera->SetNear(0.3f);
+        camera->SetFar(100);
+        if (withLayer)
+            AddComponent(*go, FlareLayer::kClassID, nullptr, nullptr);
+        return camera;
+    }
+
+    int AddSource(const Vector3f& position, uint32_t layers = 1, float fadeSpeed = 0.3f)
+    {
+        FlareManager& flares = FlareManager::Get();
+        const int handle = flares.AddFlare();
+        flares.UpdateFlare(handle, 0, position, false, ColorRGBAf(1, 1, 1, 1), layers, 6, 1, fadeSpeed);
+        return handle;
+    }
+};
+
+TEST_F(FlareTests, FadesRiseAtFullSpeedAndFallAtHalf)
+{
+    // Outside the running world's time a step is the whole fade speed.
+    Camera* camera = MakeCamera(true);
+    FlareManager& flares = FlareManager::Get();
+    const int seen = AddSource(Vector3f(1, 1, 10));
+    const float rising[] = {0.3f, 0.6f, 0.9f, 1.0f, 1.0f};
+    for (float expected : rising)
+    {
+        flares.UpdateFades(*camera);
+        EXPECT_NEAR((*flares.GetFades(*camera))[size_t(seen)], expected, 1e-6f);
+    }
+    // Moved behind the far plane: it fades out by 0.15 a frame.
+    flares.UpdateFlare(seen, 0, Vector3f(1, 1, 150), false, ColorRGBAf(1, 1, 1, 1), 1, 6, 1, 0.3f);
+    for (int frame = 1; frame <= 7; ++frame)
+    {
+        flares.UpdateFades(*camera);
+        EXPECT_NEAR((*flares.GetFades(*camera))[size_t(seen)], std::max(0.0f, 1.0f - 0.15f * float(frame)),
+                    1e-5f);
+    }
+}
+
+TEST_F(FlareTests, ViewportEdgesAndIgnoredLayersNeverShow)
+{
+    Camera* camera = MakeCamera(true);
+    FlareManager& flares = FlareManager::Get();
+    struct Case
+    {
+        const char* what;
+        Vector3f position;
+        uint32_t layers;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"inside", {4.9f, -4.9f, 5}, 1, true},
+        {"left edge x = 0", {-5, 0, 5}, 1, false},
+        {"right edge x = 1", {5, 0, 5}, 1, false},
+        {"top edge y = 1", {0, 5, 5}, 1, false},
+        {"layer 1 ignored", {0, 0, 5}, 2, false},
+        {"layer 2 ignored", {0, 0, 5}, 4, false},
+        {"in front of the near plane's side", {0, 0, 99}, 1, true},
+    };
+    std::vector<int> handles;
+    for (const Case& c : cases)
+        handles.push_back(AddSource(c.position, c.layers));
+    flares.UpdateFades(*camera);
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ((*flares.GetFades(*camera))[size_t(handles[i])] > 0.0f, cases[i].shows);
+    }
+}
+
+TEST_F(FlareTests, CamerasKeepFadesByIdentityWhileTheyLive)
+{
+    Camera* a = MakeCamera(true);
+    Camera* b = MakeCamera(true);
+    FlareManager& flares = FlareManager::Get();
+    const size_t before = flares.GetCameraCount();
+    EXPECT_NE(flares.GetFades(*a), nullptr);
+    // A flare layer that found no camera adds no entry.
+    flares.AddCamera(nullptr);
+    EXPECT_EQ(flares.GetCameraCount(), before);
+    // New flares reach every camera's fades.
+    const int handle = AddSource(Vector3f(0, 0, 5));
+    EXPECT_EQ(flares.GetFades(*b)->size(), size_t(handle) + 1);
+    // A destroyed camera's entry goes at the next update.
+    DestroyGameObject(&a->GetGameObject());
+    flares.UpdateFades(*b);
+    EXPECT_EQ(flares.GetCameraCount(), before - 1);
+    // A camera without a flare layer has no fades and nothing updates.
+    Camera* bare = MakeCamera(false);
+    flares.UpdateFades(*bare);
+    EXPECT_EQ(flares.GetFades(*bare), nullptr);
+    // Slots are reused after deletion.
+    flares.DeleteFlare(handle);
+    EXPECT_EQ(flares.AddFlare(), handle);
+}
+
+TEST_F(FlareTests, LightsRegisterTheirFlares)
+{
+    auto* definition = Object::Produce<FlareDefinition>(kMemBaseObjectId);
+    Velmo::GameObject* go = MakeTestGameObject("lamp", true);
+    go->GetTransform()->SetLocalPosition(Vector3f(1, 2, 3));
+    auto* light = static_cast<Light*>(AddComponent(*go, Light::kClassID, nullptr, nullptr));
+    EXPECT_EQ(light->GetFlareHandle(), -1);
+    light->SetFlare(definition->GetInstanceID());
+    ASSERT_GE(light->GetFlareHandle(), 0);
+    const FlareRecord& record = FlareManager::Get().GetFlares()[size_t(light->GetFlareHandle())];
+    EXPECT_EQ(record.position, Vector3f(1, 2, 3));
+    EXPECT_EQ(record.ignoreLayers, 6u);
+    EXPECT_EQ(record.layers, 1u);
+    EXPECT_EQ(record.flare, definition->GetInstanceID());
+    const int handle = light->GetFlareHandle();
+    light->SetEnabled(false);
+    EXPECT_EQ(light->GetFlareHandle(), -1);
+    EXPECT_FALSE(FlareManager::Get().GetFlares()[size_t(handle)].used);
+    Object::Delete(definition);
+}
+
+TEST_F(FlareTests, ElementImagesOfEachTextureLayout)
+{
+    const float hx = 0.01f, hy = 0.02f;
+    struct Case
+    {
+        int layout, image;
+        FlareImageRect rect;
+    };
+    const Case cases[] = {
+        {0, 0, {hx, 1 - hx, hy, 0.5f - hy}},
+        {0, 1, {0 + hx, 0.5f - hx, 0.5f + hy, 0.75f - hy}},
+        {0, 4, {0.5f + hx, 1 - hx, 0.75f + hy, 1 - hy}},
+        {1, 0, {0, 1 - hx, 0, 0.5f - hy}},
+        {1, 1, {0, 0.5f - hx, 0.5f, 0.75f - hy}},
+        {1, 2, {0, 0.5f - hx, 0.75f, 1 - hy}},
+        {1, 4, {0.75f + hx, 1 - hx, 0.5f + hy, 0.625f - hy}},
+        {3, 3, {0.5f + hx, 1 - hx, 0.5f + hy, 1 - hy}},
+        {3, 0, {hx, 0.5f - hx, hy, 0.5f - hy}},
+        {5, 5, {0.25f + hx, 0.5f - hx, 0.25f + hy, 0.5f - hy}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "layout " << c.layout << " image " << c.image);
+        const FlareImageRect r = ComputeFlareImageRect(c.layout, c.image, hx, hy);
+        EXPECT_FLOAT_EQ(r.uMin, c.rect.uMin);
+        EXPECT_FLOAT_EQ(r.uMax, c.rect.uMax);
+        EXPECT_FLOAT_EQ(r.vMin, c.rect.vMin);
+        EXPECT_FLOAT_EQ(r.vMax, c.rect.vMax);
+    }
+}
+} // namespace
