@@ -71,7 +71,8 @@
     X(HingeJoint2D)                                                                                          \
     X(SliderJoint2D)                                                                                         \
     X(WheelJoint2D)                                                                                          \
-    X(PhysicsMaterial2D)
+    X(PhysicsMaterial2D)                                                                                     \
+    X(PhysicsManager)
 
 #define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();
 VELMO_ENGINE_CLASSES(VELMO_DECLARE_CLASS_PREREGISTRATION)
