@@ -822,6 +822,17 @@ void NxMaterial::loadFromDesc(const NxMaterialDesc& desc)
     m_Desc = desc;
 }
 
+void NxMaterial::setDirOfAnisotropy(const NxVec3& direction)
+{
+    if (!Finite(direction))
+    {
+        NX_REPORT(m_Scene->getPhysicsSDK(), NXE_INVALID_PARAMETER,
+                  "NxMaterial::setDirOfAnisotropy: direction is not finite");
+        return;
+    }
+    m_Desc.dirOfAnisotropy = direction;
+}
+
 void NxScene::setGravity(const NxVec3& gravity)
 {
     if (!Finite(gravity))

@@ -223,6 +223,11 @@ public:
     // Loading a description that is not valid reports and changes nothing.
     void loadFromDesc(const NxMaterialDesc& desc);
     void saveToDesc(NxMaterialDesc& desc) const { desc = m_Desc; }
+    NxVec3 getDirOfAnisotropy() const { return m_Desc.dirOfAnisotropy; }
+    // A direction that is not finite is refused.
+    void setDirOfAnisotropy(const NxVec3& direction);
+    NxU32 getFlags() const { return m_Desc.flags; }
+    void setFlags(NxU32 flags) { m_Desc.flags = flags; }
     void* userData = nullptr;
 
 private:

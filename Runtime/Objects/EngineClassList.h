@@ -72,7 +72,8 @@
     X(SliderJoint2D)                                                                                         \
     X(WheelJoint2D)                                                                                          \
     X(PhysicsMaterial2D)                                                                                     \
-    X(PhysicsManager)
+    X(PhysicsManager)                                                                                        \
+    X(PhysicMaterial)
 
 #define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();
 VELMO_ENGINE_CLASSES(VELMO_DECLARE_CLASS_PREREGISTRATION)

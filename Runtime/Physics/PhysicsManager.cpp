@@ -1,5 +1,7 @@
 #include "Runtime/Physics/PhysicsManager.h"
 
+#include "Runtime/Physics/PhysicMaterial.h"
+
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MemoryManager.h"
@@ -198,7 +200,7 @@ void PhysicsManager::CleanupClass()
 
 PhysicsManager::PhysicsManager(MemoryLabel label, ObjectCreationMode mode)
     : Super(label, mode), m_Gravity(0, -9.81f, 0), m_SolverIterationCount(kDefaultSolverIterations),
-      m_RaycastsHitTriggers(true), m_TransformMessagesEnabled(true),
+      m_CachedDefaultMaterial(nullptr), m_RaycastsHitTriggers(true), m_TransformMessagesEnabled(true),
       m_LayerCollisionMatrix(kLayerCount, 0xFFFFFFFFu), m_Sinks(nullptr)
 {
     if (NxPhysicsSDK* sdk = GetPhysicsSDK())
@@ -276,6 +278,12 @@ void PhysicsManager::ApplyDefaultMaterial()
     NxScene* scene = GetMainPhysicsScene();
     if (scene == nullptr)
         return;
+    m_CachedDefaultMaterial = m_DefaultMaterial;
+    if (m_CachedDefaultMaterial != nullptr)
+    {
+        m_CachedDefaultMaterial->CopyToDefaultMaterial();
+        return;
+    }
     NxMaterialDesc desc;
     desc.dynamicFriction = 0.6f;
     desc.staticFriction = 0.6f;

@@ -13,6 +13,7 @@
 #include <vector>
 
 class NxPhysicsSDK;
+class PhysicMaterial;
 class NxScene;
 class NxShape;
 struct NxContactPair;
@@ -63,6 +64,10 @@ public:
     void SetTransformMessageEnabled(bool enabled);
     bool GetTransformMessageEnabled() const { return m_TransformMessagesEnabled; }
 
+    // The material m_DefaultMaterial resolved to at the last ApplyDefaultMaterial.
+    PhysicMaterial* GetCachedDefaultMaterial() const { return m_CachedDefaultMaterial; }
+    void SetDefaultMaterial(PPtr<PhysicMaterial> material) { m_DefaultMaterial = material; }
+
     const Vector3f& GetGravity() const { return m_Gravity; }
     void SetGravity(const Vector3f& gravity);
     int GetSolverIterationCount() const { return m_SolverIterationCount; }
@@ -80,7 +85,8 @@ private:
     friend struct ReportSinks;
 
     Vector3f m_Gravity;
-    PPtr<Object> m_DefaultMaterial;
+    PPtr<PhysicMaterial> m_DefaultMaterial;
+    PhysicMaterial* m_CachedDefaultMaterial;
     int m_SolverIterationCount;
     bool m_RaycastsHitTriggers;
     bool m_TransformMessagesEnabled;

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -26,6 +27,7 @@ namespace
 void PreRegisterPhysics()
 {
     PreRegisterEngineClass_PhysicsManager();
+    PreRegisterEngineClass_PhysicMaterial();
 }
 
 class PhysicsManagerTest : public testing::Test
@@ -234,6 +236,93 @@ TEST_F(PhysicsManagerTest, GravityThatIsNotFiniteIsRefused)
     NxVec3 kit;
     GetMainPhysicsScene()->getGravity(kit);
     EXPECT_EQ(kit.y, -2);
+}
+
+TEST_F(PhysicsManagerTest, MaterialsReachTheKitLimitedAndWithTheirAnisotropy)
+{
+    struct Case
+    {
+        float bounciness;
+        Vector3f direction;
+        float kitRestitution;
+        bool anisotropic;
+        NxVec3 kitDirection;
+    };
+    const Case cases[] = {
+        {0.5f, Vector3f(0, 0, 0), 0.5f, false, NxVec3(0, 0, 0)},
+        {1.5f, Vector3f(0, 0, 0), 1.0f, false, NxVec3(0, 0, 0)},
+        {-0.2f, Vector3f(0, 0, 0), 0.0f, false, NxVec3(0, 0, 0)},
+        {0, Vector3f(0, 0.05f, 0), 0, false, NxVec3(0, 0, 0)},
+        {0, Vector3f(0, 0, 2), 0, true, NxVec3(0, 0, 1)},
+    };
+    NxScene* scene = GetMainPhysicsScene();
+    for (const Case& c : cases)
+    {
+        PhysicMaterial* material = Object::Produce<PhysicMaterial>(kMemBaseObject);
+        material->Reset();
+        EXPECT_EQ(material->GetMaterialIndex(), -1);
+        material->SetBounciness(c.bounciness);
+        material->SetFrictionDirection2(c.direction);
+        material->SetFrictionCombine(NX_CM_MAX);
+        material->AwakeAfterLoad(kDidLoadThreaded);
+        ASSERT_NE(material->GetKitMaterial(), nullptr);
+        EXPECT_GE(material->GetMaterialIndex(), 3) << "after the manager's three";
+        NxMaterialDesc desc;
+        material->GetKitMaterial()->saveToDesc(desc);
+        EXPECT_FLOAT_EQ(desc.restitution, c.kitRestitution) << c.bounciness;
+        EXPECT_EQ((desc.flags & NX_MF_ANISOTROPIC) != 0, c.anisotropic);
+        EXPECT_EQ(desc.dirOfAnisotropy, c.kitDirection);
+        EXPECT_EQ(desc.frictionCombineMode, NX_CM_MAX);
+        EXPECT_FLOAT_EQ(material->GetBounciness(), c.bounciness) << "the stored value stays";
+        // A second awakening updates the same kit material.
+        NxMaterial* kit = material->GetKitMaterial();
+        material->SetDynamicFriction(0.9f);
+        material->AwakeAfterLoad(kDidLoadThreaded);
+        EXPECT_EQ(material->GetKitMaterial(), kit);
+        kit->saveToDesc(desc);
+        EXPECT_FLOAT_EQ(desc.dynamicFriction, 0.9f);
+        NxU32 count = scene->getNbMaterials();
+        DestroyObjectWithChecks(material);
+        EXPECT_EQ(scene->getNbMaterials(), count - 1) << "destruction releases the kit material";
+    }
+    const FormerFieldNames* former = FindFormerFieldNames("PhysicMaterial", "bounciness");
+    ASSERT_NE(former, nullptr);
+    EXPECT_STREQ(*former->begin(), "bouncyness");
+}
+
+TEST_F(PhysicsManagerTest, AMaterialTheKitRefusesActsAsTheDefault)
+{
+    PhysicMaterial* material = Object::Produce<PhysicMaterial>(kMemBaseObject);
+    material->Reset();
+    material->SetName("slippery");
+    material->SetDynamicFriction(std::numeric_limits<float>::quiet_NaN());
+    LogCapture log;
+    material->AwakeAfterLoad(kDidLoadThreaded);
+    EXPECT_EQ(material->GetMaterialIndex(), 0);
+    EXPECT_EQ(material->GetKitMaterial(), nullptr);
+    EXPECT_TRUE(log.Contains("Invalid physics material slippery")) << log.Text();
+    material->SetDynamicFriction(0.2f);
+    material->AwakeAfterLoad(kDidLoadThreaded);
+    EXPECT_GT(material->GetMaterialIndex(), 0) << "a later awakening with good values creates it";
+}
+
+TEST_F(PhysicsManagerTest, TheNamedDefaultMaterialFillsMaterialZero)
+{
+    PhysicMaterial* material = Object::Produce<PhysicMaterial>(kMemBaseObject);
+    material->Reset();
+    material->SetDynamicFriction(0.1f);
+    material->AwakeAfterLoad(kDidLoadThreaded);
+    m_Manager->SetDefaultMaterial(PPtr<PhysicMaterial>(material));
+    m_Manager->AwakeAfterLoad(kDidLoadThreaded);
+    EXPECT_EQ(m_Manager->GetCachedDefaultMaterial(), material);
+    NxMaterialDesc zero;
+    GetMainPhysicsScene()->getMaterialFromIndex(0)->saveToDesc(zero);
+    EXPECT_FLOAT_EQ(zero.dynamicFriction, 0.1f);
+    // Changing and re-awakening it changes material 0 again.
+    material->SetDynamicFriction(0.3f);
+    material->AwakeAfterLoad(kDidLoadThreaded);
+    GetMainPhysicsScene()->getMaterialFromIndex(0)->saveToDesc(zero);
+    EXPECT_FLOAT_EQ(zero.dynamicFriction, 0.3f);
 }
 
 TEST(PhysicsManagerClass, CleanupReleasesTheKitAndTheCallbacks)
