@@ -1,6 +1,7 @@
 #include "Runtime/Physics/PhysicsManager.h"
 
 #include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Physics/PhysicsModule.h"
 
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Core/Logging.h"
@@ -154,6 +155,7 @@ void PhysicsManager::InitializeClass()
     // One kit per run: a second initialisation without clean-up keeps it.
     if (g_Physics.sdk != nullptr)
         return;
+    CreatePhysicsModule();
     g_Physics.allocator = new NovodexAllocator();
     g_Physics.errors = new ErrorStream();
     NxPhysicsSDKDesc desc;
@@ -179,6 +181,7 @@ void PhysicsManager::InitializeClass()
 
 void PhysicsManager::CleanupClass()
 {
+    DestroyPhysicsModule();
     PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
     if (callbacks.PhysicsFixedUpdate == &FixedUpdateCallback)
         callbacks.PhysicsFixedUpdate = nullptr;

@@ -3,6 +3,8 @@
 // converted and clamped; the layer matrix's upper triangle becomes the kit's
 // group table; fixed steps and zero steps drive the main scene only.
 #include "Platform/PhysX/NxPhysics.h"
+#include "Runtime/Core/IPhysics.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -325,14 +327,26 @@ TEST_F(PhysicsManagerTest, TheNamedDefaultMaterialFillsMaterialZero)
     EXPECT_FLOAT_EQ(zero.dynamicFriction, 0.3f);
 }
 
+TEST_F(PhysicsManagerTest, TheModuleInterfaceAnswersGravityAndNullWhereClassesAreMissing)
+{
+    IPhysics* physics = GetIPhysics();
+    ASSERT_NE(physics, nullptr);
+    m_Manager->SetGravity(Vector3f(0, -3, 1));
+    EXPECT_EQ(physics->GetGravity(), Vector3f(0, -3, 1));
+    physics->DeleteMemoryStream(nullptr);
+}
+
 TEST(PhysicsManagerClass, CleanupReleasesTheKitAndTheCallbacks)
 {
+    EXPECT_EQ(GetIPhysics(), nullptr) << "no interface before the class initialisation";
     StartEngineClasses(&PreRegisterPhysics, true);
     EXPECT_NE(GetPhysicsSDK(), nullptr);
+    EXPECT_NE(GetIPhysics(), nullptr);
     DestroyMessageRegistry();
     Object::CleanupAllClasses();
     CleanupRenamedFields();
     EXPECT_EQ(GetPhysicsSDK(), nullptr);
+    EXPECT_EQ(GetIPhysics(), nullptr);
     EXPECT_EQ(GetMainPhysicsScene(), nullptr);
     EXPECT_EQ(GetPlayerLoopCallbacks().PhysicsFixedUpdate, nullptr);
     EXPECT_EQ(GetPlayerLoopCallbacks().PhysicsZeroTimeScaleUpdate, nullptr);
