@@ -27,6 +27,8 @@ pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 find_package(OpenSSL REQUIRED)
 # Box2D keeps the 2D physics world (adapted in Runtime/Physics2D).
 find_package(box2d REQUIRED)
+# Bullet simulates the 3D physics kit's stand-in (Platform/PhysX).
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 
 # The LZMA SDK comes as sources (lzma-dev): compiled here, single-threaded.
 set(VELMO_LZMA_DIR /usr/include/lzma)
@@ -50,6 +52,7 @@ target_link_libraries(velmo_thirdparty INTERFACE
   PkgConfig::FREETYPE
   PkgConfig::VORBISFILE PkgConfig::VORBISENC PkgConfig::VORBIS PkgConfig::OGG PkgConfig::MPG123
   box2d::box2d
+  PkgConfig::BULLET
   OpenSSL::SSL OpenSSL::Crypto
   velmo_lzma
   ${CMAKE_DL_LIBS})

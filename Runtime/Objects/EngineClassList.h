@@ -86,7 +86,9 @@
     X(AudioBehaviour)                                                                                        \
     X(AudioListener)                                                                                         \
     X(AudioSource)                                                                                           \
-    X(AudioClip)
+    X(AudioClip) \
+    X(PhysicsManager)                                                                                        \
+    X(PhysicMaterial)
 
 #define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();
 VELMO_ENGINE_CLASSES(VELMO_DECLARE_CLASS_PREREGISTRATION)

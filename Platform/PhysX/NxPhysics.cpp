@@ -1,0 +1,2158 @@
+#include "Platform/PhysX/NxPhysics.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+namespace
+{
+NxPhysicsSDK* gSdk = nullptr;
+NxUserAllocator* gAllocator = nullptr;
+
+void* AllocThroughSdk(size_t size)
+{
+    return gAllocator->malloc(size);
+}
+
+void FreeThroughSdk(void* memory)
+{
+    gAllocator->free(memory);
+}
+
+bool Finite(NxReal v)
+{
+    return std::isfinite(v);
+}
+
+bool Finite(const NxVec3& v)
+{
+    return Finite(v.x) && Finite(v.y) && Finite(v.z);
+}
+
+bool Finite(const NxQuat& q)
+{
+    return Finite(q.x) && Finite(q.y) && Finite(q.z) && Finite(q.w) &&
+           q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w > 1e-12f;
+}
+
+bool Finite(const NxMat34& m)
+{
+    for (float v : m.M.m)
+    {
+        if (!Finite(v))
+        {
+            return false;
+        }
+    }
+    return Finite(m.t);
+}
+
+btVector3 ToBt(const NxVec3& v)
+{
+    return btVector3(v.x, v.y, v.z);
+}
+
+NxVec3 FromBt(const btVector3& v)
+{
+    return NxVec3(v.x(), v.y(), v.z());
+}
+
+btQuaternion ToBt(const NxQuat& q)
+{
+    btQuaternion r(q.x, q.y, q.z, q.w);
+    return r.normalized();
+}
+
+NxQuat FromBt(const btQuaternion& q)
+{
+    return NxQuat(q.x(), q.y(), q.z(), q.w());
+}
+
+btTransform ToBt(const NxMat34& m)
+{
+    btMatrix3x3 basis(m.M.m[0], m.M.m[1], m.M.m[2], m.M.m[3], m.M.m[4], m.M.m[5], m.M.m[6], m.M.m[7],
+                      m.M.m[8]);
+    btQuaternion q;
+    basis.getRotation(q);
+    return btTransform(q.normalized(), ToBt(m.t));
+}
+
+NxMat34 FromBt(const btTransform& t)
+{
+    NxMat34 m;
+    const btMatrix3x3& b = t.getBasis();
+    for (int r = 0; r < 3; ++r)
+    {
+        for (int c = 0; c < 3; ++c)
+        {
+            m.M.m[r * 3 + c] = b[r][c];
+        }
+    }
+    m.t = FromBt(t.getOrigin());
+    return m;
+}
+
+// Damping per second as the kit means it (velocity shrinks by e^(-d t)) in
+// the form Bullet applies ((1 - b)^t).
+btScalar DampingToBullet(NxReal damping)
+{
+    return btScalar(1.0 - std::exp(-(double)std::max(0.0f, damping)));
+}
+
+NxReal DampingFromBullet(btScalar b)
+{
+    return b >= 1 ? INFINITY : NxReal(-std::log(1.0 - b));
+}
+
+float Combine(NxCombineMode mode, float a, float b)
+{
+    switch (mode)
+    {
+    case NX_CM_MIN:
+        return std::min(a, b);
+    case NX_CM_MULTIPLY:
+        return a * b;
+    case NX_CM_MAX:
+        return std::max(a, b);
+    default:
+        return (a + b) * 0.5f;
+    }
+}
+
+#define NX_REPORT(sdk, code, msg) (sdk).reportError(code, msg, __FILE__, __LINE__)
+
+// What a Bullet object stands for: an actor's bodily shapes, or one trigger
+// shape of an actor (triggers are objects of their own, without response).
+struct ObjectTag
+{
+    NxActor* actor = nullptr;
+    NxShape* trigger = nullptr;
+};
+
+ObjectTag* TagOf(const btCollisionObject* object)
+{
+    return static_cast<ObjectTag*>(object->getUserPointer());
+}
+
+NxShape* ShapeOf(const btCollisionShape* shape)
+{
+    return static_cast<NxShape*>(shape->getUserPointer());
+}
+} // namespace
+
+void NxMat33::fromQuat(const NxQuat& q)
+{
+    btMatrix3x3 b(ToBt(q));
+    for (int r = 0; r < 3; ++r)
+    {
+        for (int c = 0; c < 3; ++c)
+        {
+            m[r * 3 + c] = b[r][c];
+        }
+    }
+}
+
+NxQuat NxMat33::toQuat() const
+{
+    NxMat34 p;
+    p.M = *this;
+    return FromBt(ToBt(p).getRotation());
+}
+
+bool NxMaterialDesc::isValid() const
+{
+    auto friction = [](float v) { return Finite(v) && v >= 0; };
+    if (!friction(dynamicFriction) || !friction(staticFriction) || !friction(dynamicFrictionV) ||
+        !friction(staticFrictionV) || !Finite(restitution) || restitution < 0 || restitution > 1)
+    {
+        return false;
+    }
+    if (frictionCombineMode < NX_CM_AVERAGE || frictionCombineMode > NX_CM_MAX ||
+        restitutionCombineMode < NX_CM_AVERAGE || restitutionCombineMode > NX_CM_MAX)
+    {
+        return false;
+    }
+    if (!Finite(dirOfAnisotropy))
+    {
+        return false;
+    }
+    if (flags & NX_MF_ANISOTROPIC)
+    {
+        float len = std::sqrt(dirOfAnisotropy.x * dirOfAnisotropy.x + dirOfAnisotropy.y * dirOfAnisotropy.y +
+                              dirOfAnisotropy.z * dirOfAnisotropy.z);
+        if (std::fabs(len - 1) > 1e-3f)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Internal records
+
+struct NxShape::Impl
+{
+    ObjectTag tag;
+    std::unique_ptr<btCollisionShape> shape;
+    // Triggers only: their own object, holding the shape in a one-child compound.
+    std::unique_ptr<btCompoundShape> triggerCompound;
+    std::unique_ptr<btCollisionObject> triggerObject;
+};
+
+struct NxActor::Impl
+{
+    ObjectTag tag;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    bool inWorld = false;
+    bool hasTarget = false;
+    btTransform target;
+};
+
+namespace
+{
+struct PointRecord
+{
+    btVector3 position, normal;
+    btScalar separation;
+    btVector3 normalImpulse, frictionImpulse;
+};
+
+struct ShapePairRecord
+{
+    NxShape* shapes[2];
+    std::vector<PointRecord> points;
+};
+
+struct ActorPairRecord
+{
+    NxActor* actors[2];
+    std::map<std::pair<uint64_t, uint64_t>, ShapePairRecord> shapePairs;
+};
+
+struct TriggerEvent
+{
+    NxShape* trigger;
+    NxShape* other;
+    NxTriggerFlag status;
+};
+
+struct ContactEvent
+{
+    NxContactPair pair;
+    NxU32 events;
+    std::vector<NxU32> stream;
+};
+
+typedef std::pair<uint64_t, uint64_t> PairKey;
+
+class PairFilter : public btOverlapFilterCallback
+{
+public:
+    explicit PairFilter(NxScene& scene) : m_Scene(scene) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override
+    {
+        auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
+        ObjectTag* t0 = TagOf(o0);
+        ObjectTag* t1 = TagOf(o1);
+        if (!t0 || !t1 || t0->actor == t1->actor || (t0->trigger && t1->trigger))
+        {
+            return false;
+        }
+        auto simulated = [](NxActor* a) { return a->isDynamic() && !a->readBodyFlag(NX_BF_KINEMATIC); };
+        if (t0->trigger || t1->trigger)
+        {
+            // A trigger needs something that moves on one side.
+            if (!t0->actor->isDynamic() && !t1->actor->isDynamic())
+            {
+                return false;
+            }
+        }
+        else if (!simulated(t0->actor) && !simulated(t1->actor))
+        {
+            return false;
+        }
+        return (m_Scene.getActorGroupPairFlags(t0->actor->getGroup(), t1->actor->getGroup()) &
+                NX_IGNORE_PAIR) == 0;
+    }
+
+private:
+    NxScene& m_Scene;
+};
+
+// Every shape pair Bullet considers passes here: the collision-group table.
+bool ChildPairFilter(const btCollisionShape* a, const btCollisionShape* b)
+{
+    NxShape* s0 = ShapeOf(a);
+    NxShape* s1 = ShapeOf(b);
+    if (!s0 || !s1)
+    {
+        return true;
+    }
+    if (s0->getFlag(NX_SF_DISABLE_COLLISION) || s1->getFlag(NX_SF_DISABLE_COLLISION))
+    {
+        return false;
+    }
+    return s0->getActor().getScene().getGroupCollisionFlag(s0->getGroup(), s1->getGroup());
+}
+
+// Friction and restitution of each new contact from the two shapes' materials.
+bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                      const btCollisionObjectWrapper* w1, int, int)
+{
+    NxShape* s0 = ShapeOf(w0->getCollisionShape());
+    NxShape* s1 = ShapeOf(w1->getCollisionShape());
+    if (!s0 || !s1)
+    {
+        return false;
+    }
+    NxScene& scene = s0->getActor().getScene();
+    NxMaterial* m0 = scene.getMaterialFromIndex(s0->getMaterial());
+    NxMaterial* m1 = scene.getMaterialFromIndex(s1->getMaterial());
+    NxMaterialDesc d0, d1;
+    if (m0)
+    {
+        m0->saveToDesc(d0);
+    }
+    if (m1)
+    {
+        m1->saveToDesc(d1);
+    }
+    // Of two combine modes the later in the list (average, min, multiply, max) wins.
+    NxCombineMode frictionMode = std::max(d0.frictionCombineMode, d1.frictionCombineMode);
+    NxCombineMode bounceMode = std::max(d0.restitutionCombineMode, d1.restitutionCombineMode);
+    bool noFriction = ((d0.flags | d1.flags) & NX_MF_DISABLE_FRICTION) != 0;
+    btVector3 n = cp.m_normalWorldOnB;
+    // Anisotropic friction: the friction along a material's direction (its V
+    // values) and across it; the contact takes the mean weighted by how much
+    // the direction lies in the contact plane.
+    auto friction = [&n](const NxMaterialDesc& d, btScalar& along, btVector3& dir) -> bool
+    {
+        if (!(d.flags & NX_MF_ANISOTROPIC))
+        {
+            return false;
+        }
+        btVector3 a = ToBt(d.dirOfAnisotropy);
+        a -= n * n.dot(a);
+        if (a.length2() < 1e-8f)
+        {
+            return false;
+        }
+        dir = a.normalized();
+        along = d.dynamicFrictionV;
+        return true;
+    };
+    float f0 = d0.dynamicFriction, f1 = d1.dynamicFriction;
+    btScalar along0 = 0, along1 = 0;
+    btVector3 dir0(0, 0, 0), dir1(0, 0, 0);
+    bool aniso0 = friction(d0, along0, dir0);
+    bool aniso1 = friction(d1, along1, dir1);
+    cp.m_combinedFriction = noFriction ? 0 : Combine(frictionMode, f0, f1);
+    if (!noFriction && (aniso0 || aniso1))
+    {
+        // The first anisotropic material sets the directions; Bullet solves
+        // one friction coefficient, so the second direction gets the across
+        // value and the first the along value, blended by their mean.
+        btVector3 dir = aniso0 ? dir0 : dir1;
+        float alongValue = Combine(frictionMode, aniso0 ? along0 : f0, aniso1 ? along1 : f1);
+        cp.m_lateralFrictionDir1 = dir;
+        cp.m_lateralFrictionDir2 = n.cross(dir).normalized();
+        cp.m_contactPointFlags |= BT_CONTACT_FLAG_LATERAL_FRICTION_INITIALIZED;
+        cp.m_combinedFriction = 0.5f * (alongValue + cp.m_combinedFriction);
+    }
+    cp.m_combinedRestitution = Combine(bounceMode, d0.restitution, d1.restitution);
+    return true;
+}
+
+btScalar ShapeVolume(const NxShape& s)
+{
+    switch (s.getType())
+    {
+    case NX_SHAPE_BOX:
+    {
+        NxVec3 d = s.getDimensions();
+        return 8 * d.x * d.y * d.z;
+    }
+    case NX_SHAPE_SPHERE:
+        return btScalar(4.0 / 3.0 * SIMD_PI) * s.getRadius() * s.getRadius() * s.getRadius();
+    case NX_SHAPE_CAPSULE:
+    {
+        btScalar r = s.getRadius();
+        return SIMD_PI * r * r * s.getHeight() + btScalar(4.0 / 3.0 * SIMD_PI) * r * r * r;
+    }
+    }
+    return 0;
+}
+
+// Bullet keeps a margin inside box sizes; a margin larger than the box would
+// grow it, so thin boxes get a thinner one.
+std::unique_ptr<btCollisionShape> MakeBulletShape(const NxShape& s)
+{
+    std::unique_ptr<btCollisionShape> shape;
+    switch (s.getType())
+    {
+    case NX_SHAPE_BOX:
+    {
+        NxVec3 d = s.getDimensions();
+        btScalar smallest = std::min(d.x, std::min(d.y, d.z));
+        auto box = std::make_unique<btBoxShape>(ToBt(d));
+        box->setMargin(std::min(btScalar(0.04), smallest * btScalar(0.5)));
+        box->setImplicitShapeDimensions(ToBt(d) - btVector3(1, 1, 1) * box->getMargin());
+        shape = std::move(box);
+        break;
+    }
+    case NX_SHAPE_SPHERE:
+        shape = std::make_unique<btSphereShape>(s.getRadius());
+        break;
+    case NX_SHAPE_CAPSULE:
+        shape = std::make_unique<btCapsuleShape>(s.getRadius(), s.getHeight());
+        break;
+    }
+    shape->setUserPointer(const_cast<NxShape*>(&s));
+    return shape;
+}
+} // namespace
+
+struct NxScene::Impl
+{
+    explicit Impl(NxScene& scene)
+        : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration), filter(scene)
+    {
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+        for (auto& row : groupTable)
+        {
+            std::fill(std::begin(row), std::end(row), true);
+        }
+        for (auto& row : actorPairFlags)
+        {
+            std::fill(std::begin(row), std::end(row), 0u);
+        }
+    }
+
+    btSoftBodyRigidBodyCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btSoftRigidDynamicsWorld world;
+    PairFilter filter;
+    btVector3 gravity{0, 0, 0};
+    NxReal maxTimestep = 1.0f / 60.0f;
+    NxU32 maxIter = 8;
+    NxTimeStepMethod method = NX_TIMESTEP_FIXED;
+    bool groupTable[32][32];
+    NxU32 actorPairFlags[32][32];
+    std::vector<std::unique_ptr<NxMaterial>> materials; // by index; released ones are null
+    std::vector<NxActor*> actors;
+
+    std::map<PairKey, std::pair<NxShape*, NxShape*>> triggerPairs;
+    std::map<PairKey, ActorPairRecord> contactPairs;
+    std::vector<TriggerEvent> triggerEvents;
+    std::vector<ContactEvent> contactEvents;
+    bool pending = false;
+    btScalar lastStep = 0;
+
+    void collectPairs(NxScene& scene);
+    void forget(NxShape* shape, NxActor* actor);
+};
+
+// ---------------------------------------------------------------------------
+// SDK
+
+NxPhysicsSDK* NxCreatePhysicsSDK(NxU32 sdkVersion, NxUserAllocator* allocator,
+                                 NxUserOutputStream* outputStream, const NxPhysicsSDKDesc&,
+                                 NxErrorCode* errorCode)
+{
+    auto fail = [&](NxErrorCode code, const char* message) -> NxPhysicsSDK*
+    {
+        if (outputStream)
+        {
+            outputStream->reportError(code, message, __FILE__, __LINE__);
+        }
+        if (errorCode)
+        {
+            *errorCode = code;
+        }
+        return nullptr;
+    };
+    if (sdkVersion != NX_PHYSICS_SDK_VERSION)
+    {
+        return fail(NXE_INVALID_PARAMETER, "NxCreatePhysicsSDK: unknown SDK version");
+    }
+    if (gSdk)
+    {
+        return fail(NXE_INVALID_OPERATION, "NxCreatePhysicsSDK: an SDK exists already");
+    }
+    if (allocator)
+    {
+        gAllocator = allocator;
+        btAlignedAllocSetCustom(AllocThroughSdk, FreeThroughSdk);
+    }
+    gCompoundCompoundChildShapePairCallback = ChildPairFilter;
+    gCompoundChildShapePairCallback = ChildPairFilter;
+    gContactAddedCallback = CombineMaterials;
+    gSdk = new NxPhysicsSDK(allocator, outputStream);
+    if (errorCode)
+    {
+        *errorCode = NXE_NO_ERROR;
+    }
+    return gSdk;
+}
+
+NxPhysicsSDK::NxPhysicsSDK(NxUserAllocator* allocator, NxUserOutputStream* stream)
+    : m_Allocator(allocator), m_Stream(stream)
+{
+    std::fill(std::begin(m_Parameters), std::end(m_Parameters), 0.0f);
+    m_Parameters[NX_PENALTY_FORCE] = 0.6f;
+    m_Parameters[NX_SKIN_WIDTH] = 0.025f;
+    m_Parameters[NX_DEFAULT_SLEEP_LIN_VEL_SQUARED] = 0.15f * 0.15f;
+    m_Parameters[NX_DEFAULT_SLEEP_ANG_VEL_SQUARED] = 0.14f * 0.14f;
+    m_Parameters[NX_BOUNCE_THRESHOLD] = -2.0f;
+    m_Parameters[NX_DYN_FRICT_SCALING] = 1.0f;
+    m_Parameters[NX_STA_FRICT_SCALING] = 1.0f;
+    m_Parameters[NX_MAX_ANGULAR_VELOCITY] = 7.0f;
+    m_Parameters[NX_CONTINUOUS_CD] = 0.0f;
+    m_Parameters[NX_CCD_EPSILON] = 0.01f;
+    m_Parameters[NX_ADAPTIVE_FORCE] = 1.0f;
+}
+
+NxPhysicsSDK::~NxPhysicsSDK() = default;
+
+void NxPhysicsSDK::release()
+{
+    while (!m_Scenes.empty())
+    {
+        releaseScene(*m_Scenes.back());
+    }
+    gCompoundCompoundChildShapePairCallback = nullptr;
+    gCompoundChildShapePairCallback = nullptr;
+    gContactAddedCallback = nullptr;
+    bool ownAllocator = m_Allocator != nullptr;
+    gSdk = nullptr;
+    delete this;
+    if (ownAllocator)
+    {
+        btAlignedAllocSetCustom(nullptr, nullptr);
+        gAllocator = nullptr;
+    }
+}
+
+void NxPhysicsSDK::reportError(NxErrorCode code, const char* message, const char* file, int line) const
+{
+    if (m_Stream)
+    {
+        m_Stream->reportError(code, message, file, line);
+    }
+}
+
+bool NxPhysicsSDK::setParameter(NxParameter parameter, NxReal value)
+{
+    if (parameter < 0 || parameter >= NX_PARAMS_NUM_VALUES)
+    {
+        NX_REPORT(*this, NXE_INVALID_PARAMETER, "NxPhysicsSDK::setParameter: unknown parameter");
+        return false;
+    }
+    if (!Finite(value))
+    {
+        NX_REPORT(*this, NXE_INVALID_PARAMETER, "NxPhysicsSDK::setParameter: value is not finite");
+        return false;
+    }
+    m_Parameters[parameter] = value;
+    return true;
+}
+
+NxReal NxPhysicsSDK::getParameter(NxParameter parameter) const
+{
+    if (parameter < 0 || parameter >= NX_PARAMS_NUM_VALUES)
+    {
+        return 0;
+    }
+    return m_Parameters[parameter];
+}
+
+NxScene* NxPhysicsSDK::createScene(const NxSceneDesc& desc)
+{
+    if (!Finite(desc.gravity) || !Finite(desc.maxTimestep) || desc.maxTimestep <= 0)
+    {
+        NX_REPORT(*this, NXE_INVALID_PARAMETER, "NxPhysicsSDK::createScene: invalid scene description");
+        return nullptr;
+    }
+    auto* scene = new NxScene(*this, desc);
+    m_Scenes.push_back(scene);
+    return scene;
+}
+
+void NxPhysicsSDK::releaseScene(NxScene& scene)
+{
+    auto it = std::find(m_Scenes.begin(), m_Scenes.end(), &scene);
+    if (it == m_Scenes.end())
+    {
+        NX_REPORT(*this, NXE_INVALID_PARAMETER, "NxPhysicsSDK::releaseScene: not a scene of this SDK");
+        return;
+    }
+    m_Scenes.erase(it);
+    delete &scene;
+}
+
+// ---------------------------------------------------------------------------
+// Scene
+
+NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
+    : m_Sdk(&sdk), m_TriggerReport(desc.userTriggerReport), m_ContactReport(desc.userContactReport),
+      m_Notify(desc.userNotify), m_Impl(std::make_unique<Impl>(*this))
+{
+    m_Impl->maxTimestep = desc.maxTimestep;
+    m_Impl->maxIter = desc.maxIter;
+    m_Impl->method = desc.timeStepMethod;
+    setGravity(desc.gravity);
+    // Material 0, the default: friction 0.5, no bounce.
+    NxMaterialDesc def;
+    def.dynamicFriction = 0.5f;
+    def.staticFriction = 0.5f;
+    m_Impl->materials.emplace_back(new NxMaterial(*this, 0));
+    m_Impl->materials[0]->m_Desc = def;
+}
+
+NxScene::~NxScene()
+{
+    while (!m_Impl->actors.empty())
+    {
+        releaseActor(*m_Impl->actors.back());
+    }
+}
+
+NxActor* NxScene::createActor(const NxActorDesc& desc)
+{
+    NxPhysicsSDK& sdk = *m_Sdk;
+    if (!Finite(desc.globalPose) || !Finite(desc.density) || desc.density < 0 || desc.group > 31)
+    {
+        NX_REPORT(sdk, NXE_INVALID_PARAMETER, "NxScene::createActor: invalid actor description");
+        return nullptr;
+    }
+    const NxBodyDesc* body = desc.body;
+    if (body &&
+        (!Finite(body->mass) || body->mass < 0 || !Finite(body->massSpaceInertia) ||
+         !Finite(body->massLocalPose) || !Finite(body->linearVelocity) || !Finite(body->angularVelocity) ||
+         !Finite(body->linearDamping) || !Finite(body->angularDamping) || !Finite(body->maxAngularVelocity) ||
+         !Finite(body->sleepLinearVelocity) || !Finite(body->sleepAngularVelocity)))
+    {
+        NX_REPORT(sdk, NXE_INVALID_PARAMETER, "NxScene::createActor: invalid body description");
+        return nullptr;
+    }
+    auto* actor = new NxActor();
+    actor->m_Scene = this;
+    actor->m_Dynamic = body != nullptr;
+    actor->m_Sequence = sdk.nextSequence();
+    actor->m_Group = desc.group;
+    actor->userData = desc.userData;
+    NxActor::Impl& ai = *actor->m_Impl;
+    ai.tag.actor = actor;
+    ai.compound = std::make_unique<btCompoundShape>(true, 0);
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, ai.compound.get());
+    ai.body = std::make_unique<btRigidBody>(info);
+    ai.body->setUserPointer(&ai.tag);
+    ai.body->setWorldTransform(ToBt(desc.globalPose));
+    ai.body->setInterpolationWorldTransform(ai.body->getWorldTransform());
+    ai.body->setCollisionFlags(ai.body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    if (body)
+    {
+        // Until the shapes give the real mass, a unit one keeps Bullet from
+        // taking the body for static.
+        actor->m_Mass = 1;
+        actor->m_Inertia = NxVec3(1, 1, 1);
+    }
+    m_Impl->actors.push_back(actor);
+
+    for (NxShapeDesc* shapeDesc : desc.shapes)
+    {
+        if (!shapeDesc || !actor->createShape(*shapeDesc))
+        {
+            NX_REPORT(sdk, NXE_INVALID_PARAMETER, "NxScene::createActor: a shape could not be created");
+            releaseActor(*actor);
+            return nullptr;
+        }
+    }
+    if (body)
+    {
+        actor->m_BodyFlags = body->flags;
+        actor->m_MaxAngularVelocity = body->maxAngularVelocity >= 0
+                                          ? body->maxAngularVelocity
+                                          : sdk.getParameter(NX_MAX_ANGULAR_VELOCITY);
+        actor->m_SolverIterations = std::max(1u, body->solverIterationCount);
+        bool explicitInertia = body->massSpaceInertia != NxVec3();
+        if (explicitInertia)
+        {
+            actor->m_Mass = body->mass > 0 ? body->mass : 1;
+            actor->m_Inertia = body->massSpaceInertia;
+            actor->m_MassLocalPose = body->massLocalPose;
+            actor->rebuildChildren();
+            actor->applyMass();
+        }
+        else
+        {
+            actor->updateMassFromShapes(desc.density, body->mass);
+        }
+        ai.body->setLinearVelocity(ToBt(body->linearVelocity));
+        ai.body->setAngularVelocity(ToBt(body->angularVelocity));
+        ai.body->setDamping(DampingToBullet(body->linearDamping), DampingToBullet(body->angularDamping));
+        float sleepLin = body->sleepLinearVelocity >= 0
+                             ? body->sleepLinearVelocity
+                             : std::sqrt(sdk.getParameter(NX_DEFAULT_SLEEP_LIN_VEL_SQUARED));
+        float sleepAng = body->sleepAngularVelocity >= 0
+                             ? body->sleepAngularVelocity
+                             : std::sqrt(sdk.getParameter(NX_DEFAULT_SLEEP_ANG_VEL_SQUARED));
+        ai.body->setSleepingThresholds(sleepLin, sleepAng);
+        ai.body->setActivationState(ACTIVE_TAG);
+        actor->applyBodyFlags();
+    }
+    return actor;
+}
+
+void NxScene::releaseActor(NxActor& actor)
+{
+    auto it = std::find(m_Impl->actors.begin(), m_Impl->actors.end(), &actor);
+    if (it == m_Impl->actors.end())
+    {
+        NX_REPORT(*m_Sdk, NXE_INVALID_PARAMETER, "NxScene::releaseActor: not an actor of this scene");
+        return;
+    }
+    m_Impl->forget(nullptr, &actor);
+    if (actor.m_Impl->inWorld)
+    {
+        m_Impl->world.removeRigidBody(actor.m_Impl->body.get());
+        actor.m_Impl->inWorld = false;
+    }
+    while (!actor.m_Shapes.empty())
+    {
+        NxShape* shape = actor.m_Shapes.back();
+        actor.m_Shapes.pop_back();
+        if (shape->m_Impl->triggerObject)
+        {
+            m_Impl->world.removeCollisionObject(shape->m_Impl->triggerObject.get());
+        }
+        delete shape;
+    }
+    m_Impl->actors.erase(std::find(m_Impl->actors.begin(), m_Impl->actors.end(), &actor));
+    delete &actor;
+}
+
+NxU32 NxScene::getNbActors() const
+{
+    return (NxU32)std::count_if(m_Impl->actors.begin(), m_Impl->actors.end(),
+                                [](NxActor* a) { return a->isDynamic(); });
+}
+
+NxU32 NxScene::getNbStaticShapes() const
+{
+    NxU32 n = 0;
+    for (NxActor* a : m_Impl->actors)
+    {
+        if (!a->isDynamic())
+        {
+            n += a->getNbShapes();
+        }
+    }
+    return n;
+}
+
+NxMaterial* NxScene::createMaterial(const NxMaterialDesc& desc)
+{
+    if (!desc.isValid())
+    {
+        NX_REPORT(*m_Sdk, NXE_INVALID_PARAMETER, "NxScene::createMaterial: invalid material description");
+        return nullptr;
+    }
+    auto& list = m_Impl->materials;
+    size_t index = 1;
+    while (index < list.size() && list[index])
+    {
+        ++index;
+    }
+    if (index > 0xFFFE)
+    {
+        NX_REPORT(*m_Sdk, NXE_OUT_OF_MEMORY, "NxScene::createMaterial: too many materials");
+        return nullptr;
+    }
+    if (index == list.size())
+    {
+        list.emplace_back();
+    }
+    list[index].reset(new NxMaterial(*this, (NxMaterialIndex)index));
+    list[index]->m_Desc = desc;
+    return list[index].get();
+}
+
+void NxScene::releaseMaterial(NxMaterial& material)
+{
+    NxMaterialIndex index = material.getMaterialIndex();
+    if (index == 0 || index >= m_Impl->materials.size() || m_Impl->materials[index].get() != &material)
+    {
+        NX_REPORT(*m_Sdk, NXE_INVALID_PARAMETER, "NxScene::releaseMaterial: not a releasable material");
+        return;
+    }
+    m_Impl->materials[index].reset();
+}
+
+NxMaterial* NxScene::getMaterialFromIndex(NxMaterialIndex index) const
+{
+    return index < m_Impl->materials.size() ? m_Impl->materials[index].get() : nullptr;
+}
+
+NxU32 NxScene::getNbMaterials() const
+{
+    return (NxU32)std::count_if(m_Impl->materials.begin(), m_Impl->materials.end(),
+                                [](const std::unique_ptr<NxMaterial>& m) { return m != nullptr; });
+}
+
+void NxMaterial::loadFromDesc(const NxMaterialDesc& desc)
+{
+    if (!desc.isValid())
+    {
+        NX_REPORT(m_Scene->getPhysicsSDK(), NXE_INVALID_PARAMETER,
+                  "NxMaterial::loadFromDesc: invalid material description");
+        return;
+    }
+    m_Desc = desc;
+}
+
+void NxMaterial::setDirOfAnisotropy(const NxVec3& direction)
+{
+    if (!Finite(direction))
+    {
+        NX_REPORT(m_Scene->getPhysicsSDK(), NXE_INVALID_PARAMETER,
+                  "NxMaterial::setDirOfAnisotropy: direction is not finite");
+        return;
+    }
+    m_Desc.dirOfAnisotropy = direction;
+}
+
+void NxScene::setGravity(const NxVec3& gravity)
+{
+    if (!Finite(gravity))
+    {
+        NX_REPORT(*m_Sdk, NXE_INVALID_PARAMETER, "NxScene::setGravity: gravity is not finite");
+        return;
+    }
+    m_Impl->gravity = ToBt(gravity);
+    m_Impl->world.setGravity(m_Impl->gravity);
+    // Bullet hands new gravity only to awake bodies; every body gets it here.
+    for (NxActor* a : m_Impl->actors)
+    {
+        if (a->isDynamic())
+        {
+            a->applyBodyFlags();
+        }
+    }
+}
+
+void NxScene::getGravity(NxVec3& gravity) const
+{
+    gravity = FromBt(m_Impl->gravity);
+}
+
+void NxScene::setTiming(NxReal maxTimestep, NxU32 maxIter, NxTimeStepMethod method)
+{
+    if (!Finite(maxTimestep) || maxTimestep <= 0)
+    {
+        NX_REPORT(*m_Sdk, NXE_INVALID_PARAMETER, "NxScene::setTiming: invalid time step");
+        return;
+    }
+    m_Impl->maxTimestep = maxTimestep;
+    m_Impl->maxIter = std::max(1u, maxIter);
+    m_Impl->method = method;
+}
+
+void NxScene::setGroupCollisionFlag(NxCollisionGroup group1, NxCollisionGroup group2, bool enable)
+{
+    if (group1 > 31 || group2 > 31)
+    {
+        NX_REPORT(*m_Sdk, NXE_INVALID_PARAMETER, "NxScene::setGroupCollisionFlag: group out of range");
+        return;
+    }
+    m_Impl->groupTable[group1][group2] = enable;
+    m_Impl->groupTable[group2][group1] = enable;
+}
+
+bool NxScene::getGroupCollisionFlag(NxCollisionGroup group1, NxCollisionGroup group2) const
+{
+    return group1 < 32 && group2 < 32 && m_Impl->groupTable[group1][group2];
+}
+
+void NxScene::setActorGroupPairFlags(NxActorGroup group1, NxActorGroup group2, NxU32 flags)
+{
+    if (group1 > 31 || group2 > 31)
+    {
+        NX_REPORT(*m_Sdk, NXE_INVALID_PARAMETER, "NxScene::setActorGroupPairFlags: group out of range");
+        return;
+    }
+    m_Impl->actorPairFlags[group1][group2] = flags;
+    m_Impl->actorPairFlags[group2][group1] = flags;
+}
+
+NxU32 NxScene::getActorGroupPairFlags(NxActorGroup group1, NxActorGroup group2) const
+{
+    return group1 < 32 && group2 < 32 ? m_Impl->actorPairFlags[group1][group2] : 0;
+}
+
+void NxScene::simulate(NxReal elapsedTime)
+{
+    if (!Finite(elapsedTime) || elapsedTime < 0)
+    {
+        NX_REPORT(*m_Sdk, NXE_INVALID_PARAMETER, "NxScene::simulate: invalid elapsed time");
+        return;
+    }
+    Impl& im = *m_Impl;
+    btContactSolverInfo& solverInfo = im.world.getSolverInfo();
+    solverInfo.m_restitutionVelocityThreshold = -m_Sdk->getParameter(NX_BOUNCE_THRESHOLD);
+    NxU32 iterations = 4;
+    for (NxActor* a : im.actors)
+    {
+        // Bullet solves all islands together: the most any body asks for.
+        if (a->isDynamic())
+        {
+            iterations = std::max(iterations, a->getSolverIterationCount());
+        }
+        // Triggers follow their actor.
+        for (NxShape* s : a->m_Shapes)
+        {
+            if (s->m_Impl->triggerObject)
+            {
+                s->m_Impl->triggerObject->setWorldTransform(ToBt(s->getGlobalPose()));
+            }
+        }
+        NxActor::Impl& ai = *a->m_Impl;
+        if (ai.hasTarget)
+        {
+            ai.hasTarget = false;
+            ai.body->setWorldTransform(ai.target);
+        }
+    }
+    solverInfo.m_numIterations = (int)iterations;
+    if (elapsedTime == 0)
+    {
+        // Bullet's step of 0 does nothing; detection alone finds what touches now.
+        im.world.performDiscreteCollisionDetection();
+    }
+    else if (im.method == NX_TIMESTEP_VARIABLE)
+    {
+        int subSteps = (int)std::ceil(elapsedTime / im.maxTimestep - 1e-6f);
+        subSteps = std::max(1, subSteps);
+        btScalar step = elapsedTime / subSteps;
+        for (int i = 0; i < subSteps; ++i)
+        {
+            im.world.stepSimulation(step, 0, step);
+        }
+    }
+    else
+    {
+        im.world.stepSimulation(elapsedTime, (int)im.maxIter, im.maxTimestep);
+    }
+    if (elapsedTime > 0)
+    {
+        for (NxActor* a : im.actors)
+        {
+            if (a->isDynamic())
+            {
+                btRigidBody& b = *a->m_Impl->body;
+                btVector3 w = b.getAngularVelocity();
+                btScalar limit = a->getMaxAngularVelocity();
+                if (limit >= 0 && w.length2() > limit * limit)
+                {
+                    b.setAngularVelocity(w * (limit / w.length()));
+                }
+            }
+        }
+    }
+    im.lastStep = elapsedTime;
+    im.collectPairs(*this);
+    im.pending = true;
+}
+
+void NxScene::Impl::collectPairs(NxScene& scene)
+{
+    std::map<PairKey, std::pair<NxShape*, NxShape*>> triggers;
+    std::map<PairKey, ActorPairRecord> contacts;
+    btScalar skin = scene.getPhysicsSDK().getParameter(NX_SKIN_WIDTH);
+    int count = dispatcher.getNumManifolds();
+    for (int i = 0; i < count; ++i)
+    {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        ObjectTag* t0 = TagOf(m->getBody0());
+        ObjectTag* t1 = TagOf(m->getBody1());
+        if (!t0 || !t1)
+        {
+            continue;
+        }
+        auto shapeOf = [](const btCollisionObject* object, ObjectTag* tag, int index) -> NxShape*
+        {
+            if (tag->trigger)
+            {
+                return tag->trigger;
+            }
+            auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
+            if (index < 0 || index >= compound->getNumChildShapes())
+            {
+                return nullptr;
+            }
+            return ShapeOf(compound->getChildShape(index));
+        };
+        for (int p = 0; p < m->getNumContacts(); ++p)
+        {
+            const btManifoldPoint& pt = m->getContactPoint(p);
+            NxShape* s0 = shapeOf(m->getBody0(), t0, pt.m_index0);
+            NxShape* s1 = shapeOf(m->getBody1(), t1, pt.m_index1);
+            if (!s0 || !s1)
+            {
+                continue;
+            }
+            if (t0->trigger || t1->trigger)
+            {
+                if (pt.getDistance() > 0)
+                {
+                    continue;
+                }
+                NxShape* trig = t0->trigger ? s0 : s1;
+                NxShape* other = t0->trigger ? s1 : s0;
+                triggers[{trig->getCreationSequence(), other->getCreationSequence()}] = {trig, other};
+                continue;
+            }
+            if (pt.getDistance() > std::max(skin, std::max(s0->getSkinWidth(), s1->getSkinWidth())))
+            {
+                continue;
+            }
+            bool swap = t0->actor->getCreationSequence() > t1->actor->getCreationSequence();
+            NxActor* a0 = swap ? t1->actor : t0->actor;
+            NxActor* a1 = swap ? t0->actor : t1->actor;
+            NxShape* first = swap ? s1 : s0;
+            NxShape* second = swap ? s0 : s1;
+            ActorPairRecord& rec = contacts[{a0->getCreationSequence(), a1->getCreationSequence()}];
+            rec.actors[0] = a0;
+            rec.actors[1] = a1;
+            ShapePairRecord& sp =
+                rec.shapePairs[{first->getCreationSequence(), second->getCreationSequence()}];
+            sp.shapes[0] = first;
+            sp.shapes[1] = second;
+            // Bullet's normal points from body 1 towards body 0; reports give it
+            // from the second actor towards the first.
+            btScalar sign = swap ? -1 : 1;
+            PointRecord point;
+            point.position = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
+            point.normal = pt.m_normalWorldOnB * sign;
+            point.separation = pt.getDistance();
+            point.normalImpulse = point.normal * pt.getAppliedImpulse();
+            point.frictionImpulse = (pt.m_lateralFrictionDir1 * pt.m_appliedImpulseLateral1 +
+                                     pt.m_lateralFrictionDir2 * pt.m_appliedImpulseLateral2) *
+                                    sign;
+            sp.points.push_back(point);
+        }
+    }
+
+    triggerEvents.clear();
+    contactEvents.clear();
+    // Trigger pairs of this step against those of the last, in key order.
+    auto addTrigger = [this](NxShape* trig, NxShape* other, NxTriggerFlag status)
+    {
+        if (trig->getFlags() & status)
+        {
+            triggerEvents.push_back({trig, other, status});
+        }
+    };
+    {
+        auto a = triggerPairs.begin();
+        auto b = triggers.begin();
+        while (a != triggerPairs.end() || b != triggers.end())
+        {
+            if (b == triggers.end() || (a != triggerPairs.end() && a->first < b->first))
+            {
+                addTrigger(a->second.first, a->second.second, NX_TRIGGER_ON_LEAVE);
+                ++a;
+            }
+            else if (a == triggerPairs.end() || b->first < a->first)
+            {
+                addTrigger(b->second.first, b->second.second, NX_TRIGGER_ON_ENTER);
+                ++b;
+            }
+            else
+            {
+                addTrigger(b->second.first, b->second.second, NX_TRIGGER_ON_STAY);
+                ++a;
+                ++b;
+            }
+        }
+    }
+    btScalar dt = lastStep;
+    auto addContact = [this, dt, &scene](ActorPairRecord* rec, NxActor* a0, NxActor* a1, NxU32 events)
+    {
+        events &= scene.getActorGroupPairFlags(a0->getGroup(), a1->getGroup()) &
+                  (NX_NOTIFY_ON_START_TOUCH | NX_NOTIFY_ON_END_TOUCH | NX_NOTIFY_ON_TOUCH);
+        if (!events)
+        {
+            return;
+        }
+        ContactEvent ev;
+        ev.events = events;
+        ev.pair.actors[0] = a0;
+        ev.pair.actors[1] = a1;
+        btVector3 normalSum(0, 0, 0), frictionSum(0, 0, 0);
+        std::vector<NxU32>& s = ev.stream;
+        auto putFloat = [&s](float f)
+        {
+            NxU32 u;
+            std::memcpy(&u, &f, 4);
+            s.push_back(u);
+        };
+        auto putPointer = [&s](const void* p)
+        {
+            uint64_t v = (uint64_t)(uintptr_t)p;
+            s.push_back((NxU32)v);
+            s.push_back((NxU32)(v >> 32));
+        };
+        s.push_back(rec && !(events == NX_NOTIFY_ON_END_TOUCH) ? (NxU32)rec->shapePairs.size() : 0);
+        if (s[0])
+        {
+            for (auto& [key, sp] : rec->shapePairs)
+            {
+                // Each point is a patch of its own.
+                s.push_back((NxU32)sp.points.size());
+                putPointer(sp.shapes[0]);
+                putPointer(sp.shapes[1]);
+                s.push_back(NX_SF_HAS_POINTS_ELEMENTS);
+                for (const PointRecord& p : sp.points)
+                {
+                    putFloat(p.normal.x());
+                    putFloat(p.normal.y());
+                    putFloat(p.normal.z());
+                    s.push_back(1);
+                    putFloat(p.position.x());
+                    putFloat(p.position.y());
+                    putFloat(p.position.z());
+                    putFloat(p.separation);
+                    normalSum += p.normalImpulse;
+                    frictionSum += p.frictionImpulse;
+                }
+            }
+        }
+        if (dt > 0)
+        {
+            ev.pair.sumNormalForce = FromBt(normalSum / dt);
+            ev.pair.sumFrictionForce = FromBt(frictionSum / dt);
+        }
+        contactEvents.push_back(std::move(ev));
+    };
+    {
+        auto a = contactPairs.begin();
+        auto b = contacts.begin();
+        while (a != contactPairs.end() || b != contacts.end())
+        {
+            if (b == contacts.end() || (a != contactPairs.end() && a->first < b->first))
+            {
+                addContact(nullptr, a->second.actors[0], a->second.actors[1], NX_NOTIFY_ON_END_TOUCH);
+                ++a;
+            }
+            else if (a == contactPairs.end() || b->first < a->first)
+            {
+                addContact(&b->second, b->second.actors[0], b->second.actors[1], NX_NOTIFY_ON_START_TOUCH);
+                ++b;
+            }
+            else
+            {
+                addContact(&b->second, b->second.actors[0], b->second.actors[1], NX_NOTIFY_ON_TOUCH);
+                ++a;
+                ++b;
+            }
+        }
+    }
+    triggerPairs = std::move(triggers);
+    contactPairs = std::move(contacts);
+}
+
+void NxScene::Impl::forget(NxShape* shape, NxActor* actor)
+{
+    for (auto it = triggerPairs.begin(); it != triggerPairs.end();)
+    {
+        bool hit = shape
+                       ? (it->second.first == shape || it->second.second == shape)
+                       : (&it->second.first->getActor() == actor || &it->second.second->getActor() == actor);
+        it = hit ? triggerPairs.erase(it) : std::next(it);
+    }
+    for (auto it = contactPairs.begin(); it != contactPairs.end();)
+    {
+        ActorPairRecord& rec = it->second;
+        if (actor && (rec.actors[0] == actor || rec.actors[1] == actor))
+        {
+            it = contactPairs.erase(it);
+            continue;
+        }
+        if (shape)
+        {
+            for (auto sp = rec.shapePairs.begin(); sp != rec.shapePairs.end();)
+            {
+                bool hit = sp->second.shapes[0] == shape || sp->second.shapes[1] == shape;
+                sp = hit ? rec.shapePairs.erase(sp) : std::next(sp);
+            }
+        }
+        ++it;
+    }
+    // Reports not yet delivered (perhaps being delivered now) lose the object:
+    // they are blanked, not erased, so delivery can go on by index.
+    for (TriggerEvent& e : triggerEvents)
+    {
+        if (e.trigger && (shape ? (e.trigger == shape || e.other == shape)
+                                : (&e.trigger->getActor() == actor || &e.other->getActor() == actor)))
+        {
+            e.trigger = nullptr;
+            e.other = nullptr;
+        }
+    }
+    if (actor)
+    {
+        for (ContactEvent& e : contactEvents)
+        {
+            if (e.pair.actors[0] == actor || e.pair.actors[1] == actor)
+            {
+                e.pair.actors[0] = nullptr;
+                e.pair.actors[1] = nullptr;
+            }
+        }
+    }
+    else if (shape)
+    {
+        // A pending contact stream names the shape: mark it deleted there.
+        for (ContactEvent& e : contactEvents)
+        {
+            if (e.stream.empty())
+            {
+                continue;
+            }
+            size_t i = 1;
+            for (NxU32 pair = 0; pair < e.stream[0]; ++pair)
+            {
+                NxU32 points = e.stream[i];
+                for (int side = 0; side < 2; ++side)
+                {
+                    uint64_t v =
+                        (uint64_t)e.stream[i + 1 + side * 2] | ((uint64_t)e.stream[i + 2 + side * 2] << 32);
+                    if ((NxShape*)(uintptr_t)v == shape)
+                    {
+                        e.stream[i + 1 + side * 2] = 0;
+                        e.stream[i + 2 + side * 2] = 0;
+                        e.stream[i + 5] |= side == 0 ? NX_SF_DELETED_SHAPE_0 : NX_SF_DELETED_SHAPE_1;
+                    }
+                }
+                i += 6 + points * 8;
+            }
+        }
+    }
+}
+
+bool NxScene::fetchResults(NxSimulationStatus, bool)
+{
+    Impl& im = *m_Impl;
+    if (!im.pending)
+    {
+        return false;
+    }
+    im.pending = false;
+    // A callback may release shapes and actors: their reports still to come
+    // are blanked meanwhile (Impl::forget), so these loops go by index.
+    if (m_TriggerReport)
+    {
+        for (size_t i = 0; i < im.triggerEvents.size(); ++i)
+        {
+            TriggerEvent e = im.triggerEvents[i];
+            if (e.trigger)
+            {
+                m_TriggerReport->onTrigger(*e.trigger, *e.other, e.status);
+            }
+        }
+    }
+    if (m_ContactReport)
+    {
+        for (size_t i = 0; i < im.contactEvents.size(); ++i)
+        {
+            ContactEvent& e = im.contactEvents[i];
+            if (e.pair.actors[0])
+            {
+                e.pair.stream = e.stream.data();
+                m_ContactReport->onContactNotify(e.pair, e.events);
+            }
+        }
+    }
+    im.triggerEvents.clear();
+    im.contactEvents.clear();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Contact stream
+
+NxContactStreamIterator::NxContactStreamIterator(const NxU32* stream)
+    : m_Cursor(stream ? stream + 1 : nullptr), m_NumPairs(stream ? stream[0] : 0), m_PairsLeft(m_NumPairs)
+{
+}
+
+bool NxContactStreamIterator::goNextPair()
+{
+    // Skip what is left of the current pair.
+    while (goNextPatch())
+    {
+        while (goNextPoint())
+        {
+        }
+    }
+    if (m_PairsLeft == 0)
+    {
+        return false;
+    }
+    --m_PairsLeft;
+    m_NumPatches = m_Cursor[0];
+    for (int side = 0; side < 2; ++side)
+    {
+        uint64_t v = (uint64_t)m_Cursor[1 + side * 2] | ((uint64_t)m_Cursor[2 + side * 2] << 32);
+        m_Shapes[side] = (NxShape*)(uintptr_t)v;
+    }
+    m_Flags = m_Cursor[5];
+    m_Cursor += 6;
+    m_PatchesLeft = m_NumPatches;
+    m_PointsLeft = 0;
+    return true;
+}
+
+bool NxContactStreamIterator::goNextPatch()
+{
+    while (goNextPoint())
+    {
+    }
+    if (m_PatchesLeft == 0)
+    {
+        return false;
+    }
+    --m_PatchesLeft;
+    std::memcpy(&m_Normal.x, m_Cursor + 0, 4);
+    std::memcpy(&m_Normal.y, m_Cursor + 1, 4);
+    std::memcpy(&m_Normal.z, m_Cursor + 2, 4);
+    m_NumPoints = m_Cursor[3];
+    m_Cursor += 4;
+    m_PointsLeft = m_NumPoints;
+    return true;
+}
+
+bool NxContactStreamIterator::goNextPoint()
+{
+    if (m_PointsLeft == 0)
+    {
+        return false;
+    }
+    --m_PointsLeft;
+    std::memcpy(&m_Point.x, m_Cursor + 0, 4);
+    std::memcpy(&m_Point.y, m_Cursor + 1, 4);
+    std::memcpy(&m_Point.z, m_Cursor + 2, 4);
+    std::memcpy(&m_Separation, m_Cursor + 3, 4);
+    m_Cursor += 4;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Actor
+
+NxActor::NxActor() : m_Impl(std::make_unique<Impl>()) {}
+
+NxActor::~NxActor() = default;
+
+bool NxActor::requireDynamic(const char* call) const
+{
+    if (!m_Dynamic)
+    {
+        m_Scene->getPhysicsSDK().reportError(NXE_INVALID_OPERATION, call, __FILE__, __LINE__);
+        return false;
+    }
+    return true;
+}
+
+void NxActor::setGroup(NxActorGroup group)
+{
+    if (group > 31)
+    {
+        NX_REPORT(m_Scene->getPhysicsSDK(), NXE_INVALID_PARAMETER, "NxActor::setGroup: group out of range");
+        return;
+    }
+    m_Group = group;
+}
+
+NxMat34 NxActor::getGlobalPose() const
+{
+    // Bullet's body frame is the centre of mass; the actor's lies apart from it.
+    btTransform com = m_Impl->body->getWorldTransform();
+    return FromBt(com * ToBt(m_MassLocalPose).inverse());
+}
+
+NxVec3 NxActor::getGlobalPosition() const
+{
+    return getGlobalPose().t;
+}
+
+NxQuat NxActor::getGlobalOrientationQuat() const
+{
+    btTransform com = m_Impl->body->getWorldTransform();
+    return FromBt((com * ToBt(m_MassLocalPose).inverse()).getRotation());
+}
+
+void NxActor::setGlobalPose(const NxMat34& pose)
+{
+    if (!Finite(pose))
+    {
+        NX_REPORT(m_Scene->getPhysicsSDK(), NXE_INVALID_PARAMETER,
+                  "NxActor::setGlobalPose: pose is not finite");
+        return;
+    }
+    btRigidBody& b = *m_Impl->body;
+    btTransform com = ToBt(pose) * ToBt(m_MassLocalPose);
+    b.setWorldTransform(com);
+    b.setInterpolationWorldTransform(com);
+    m_Impl->hasTarget = false;
+    if (m_Impl->inWorld)
+    {
+        m_Scene->m_Impl->world.updateSingleAabb(&b);
+    }
+    if (m_Dynamic)
+    {
+        b.activate(true);
+    }
+}
+
+void NxActor::setGlobalPosition(const NxVec3& position)
+{
+    if (!Finite(position))
+    {
+        NX_REPORT(m_Scene->getPhysicsSDK(), NXE_INVALID_PARAMETER,
+                  "NxActor::setGlobalPosition: position is not finite");
+        return;
+    }
+    NxMat34 pose = getGlobalPose();
+    pose.t = position;
+    setGlobalPose(pose);
+}
+
+void NxActor::setGlobalOrientationQuat(const NxQuat& rotation)
+{
+    if (!Finite(rotation))
+    {
+        NX_REPORT(m_Scene->getPhysicsSDK(), NXE_INVALID_PARAMETER,
+                  "NxActor::setGlobalOrientationQuat: rotation is not finite");
+        return;
+    }
+    NxMat34 pose = getGlobalPose();
+    pose.M.fromQuat(rotation);
+    setGlobalPose(pose);
+}
+
+void NxActor::moveGlobalPose(const NxMat34& pose)
+{
+    if (!Finite(pose))
+    {
+        NX_REPORT(m_Scene->getPhysicsSDK(), NXE_INVALID_PARAMETER,
+                  "NxActor::moveGlobalPose: pose is not finite");
+        return;
+    }
+    if (!requireDynamic("NxActor::moveGlobalPose: the actor is static") || !readBodyFlag(NX_BF_KINEMATIC))
+    {
+        if (m_Dynamic)
+        {
+            NX_REPORT(m_Scene->getPhysicsSDK(), NXE_INVALID_OPERATION,
+                      "NxActor::moveGlobalPose: the actor is not kinematic");
+        }
+        return;
+    }
+    m_Impl->hasTarget = true;
+    m_Impl->target = ToBt(pose) * ToBt(m_MassLocalPose);
+}
+
+void NxActor::moveGlobalPosition(const NxVec3& position)
+{
+    if (!Finite(position))
+    {
+        NX_REPORT(m_Scene->getPhysicsSDK(), NXE_INVALID_PARAMETER,
+                  "NxActor::moveGlobalPosition: position is not finite");
+        return;
+    }
+    NxMat34 pose =
+        m_Impl->hasTarget ? FromBt(m_Impl->target * ToBt(m_MassLocalPose).inverse()) : getGlobalPose();
+    pose.t = position;
+    moveGlobalPose(pose);
+}
+
+void NxActor::moveGlobalOrientationQuat(const NxQuat& rotation)
+{
+    if (!Finite(rotation))
+    {
+        NX_REPORT(m_Scene->getPhysicsSDK(), NXE_INVALID_PARAMETER,
+                  "NxActor::moveGlobalOrientationQuat: rotation is not finite");
+        return;
+    }
+    NxMat34 pose =
+        m_Impl->hasTarget ? FromBt(m_Impl->target * ToBt(m_MassLocalPose).inverse()) : getGlobalPose();
+    pose.M.fromQuat(rotation);
+    moveGlobalPose(pose);
+}
+
+NxShape* NxActor::createShape(const NxShapeDesc& desc)
+{
+    NxPhysicsSDK& sdk = m_Scene->getPhysicsSDK();
+    bool valid = Finite(desc.localPose) && desc.group < 32 && Finite(desc.skinWidth);
+    auto* shape = new NxShape();
+    shape->m_Type = desc.type;
+    switch (desc.type)
+    {
+    case NX_SHAPE_BOX:
+    {
+        const NxVec3& d = static_cast<const NxBoxShapeDesc&>(desc).dimensions;
+        valid = valid && Finite(d) && d.x >= 0 && d.y >= 0 && d.z >= 0;
+        shape->m_Dimensions = d;
+        break;
+    }
+    case NX_SHAPE_SPHERE:
+    {
+        NxReal r = static_cast<const NxSphereShapeDesc&>(desc).radius;
+        valid = valid && Finite(r) && r >= 0;
+        shape->m_Radius = r;
+        break;
+    }
+    case NX_SHAPE_CAPSULE:
+    {
+        const auto& c = static_cast<const NxCapsuleShapeDesc&>(desc);
+        valid = valid && Finite(c.radius) && c.radius >= 0 && Finite(c.height) && c.height >= 0;
+        shape->m_Radius = c.radius;
+        shape->m_Height = c.height;
+        break;
+    }
+    default:
+        valid = false;
+    }
+    if (!valid)
+    {
+        delete shape;
+        NX_REPORT(sdk, NXE_INVALID_PARAMETER, "NxActor::createShape: invalid shape description");
+        return nullptr;
+    }
+    shape->m_Actor = this;
+    shape->m_Group = desc.group;
+    shape->m_LocalPose = desc.localPose;
+    shape->m_Flags = desc.shapeFlags;
+    shape->m_Material = desc.materialIndex;
+    shape->m_SkinWidth = desc.skinWidth >= 0 ? desc.skinWidth : sdk.getParameter(NX_SKIN_WIDTH);
+    shape->m_Sequence = sdk.nextSequence();
+    shape->userData = desc.userData;
+    shape->m_Impl->tag.actor = this;
+    shape->m_Impl->shape = MakeBulletShape(*shape);
+    m_Shapes.push_back(shape);
+    rebuildChildren();
+    return shape;
+}
+
+void NxActor::releaseShape(NxShape& shape)
+{
+    auto it = std::find(m_Shapes.begin(), m_Shapes.end(), &shape);
+    if (it == m_Shapes.end())
+    {
+        NX_REPORT(m_Scene->getPhysicsSDK(), NXE_INVALID_PARAMETER,
+                  "NxActor::releaseShape: not a shape of this actor");
+        return;
+    }
+    m_Scene->m_Impl->forget(&shape, nullptr);
+    m_Shapes.erase(it);
+    if (shape.m_Impl->triggerObject)
+    {
+        m_Scene->m_Impl->world.removeCollisionObject(shape.m_Impl->triggerObject.get());
+        shape.m_Impl->triggerObject.reset();
+    }
+    // The old compound still names the shape until the rebuild replaces it.
+    rebuildChildren();
+    delete &shape;
+}
+
+// Puts the non-trigger shapes into the body's compound (relative to the
+// centre of mass) and gives each trigger its own object; the body re-enters
+// the world so Bullet forgets cached pairs of the old compound.
+void NxActor::rebuildChildren()
+{
+    Impl& ai = *m_Impl;
+    btDiscreteDynamicsWorld& world = m_Scene->m_Impl->world;
+    if (ai.inWorld)
+    {
+        world.removeRigidBody(ai.body.get());
+        ai.inWorld = false;
+    }
+    auto compound = std::make_unique<btCompoundShape>(true, (int)m_Shapes.size());
+    btTransform toCom = ToBt(m_MassLocalPose).inverse();
+    for (NxShape* s : m_Shapes)
+    {
+        NxShape::Impl& si = *s->m_Impl;
+        bool trigger = (s->m_Flags & NX_TRIGGER_ENABLE) != 0;
+        if (!trigger)
+        {
+            if (si.triggerObject)
+            {
+                world.removeCollisionObject(si.triggerObject.get());
+                si.triggerObject.reset();
+                si.triggerCompound.reset();
+            }
+            si.tag.trigger = nullptr;
+            compound->addChildShape(toCom * ToBt(s->m_LocalPose), si.shape.get());
+            continue;
+        }
+        if (si.triggerObject)
+        {
+            world.removeCollisionObject(si.triggerObject.get());
+        }
+        si.tag.trigger = s;
+        si.triggerCompound = std::make_unique<btCompoundShape>(true, 1);
+        btTransform identity;
+        identity.setIdentity();
+        si.triggerCompound->addChildShape(identity, si.shape.get());
+        si.triggerObject = std::make_unique<btCollisionObject>();
+        si.triggerObject->setCollisionShape(si.triggerCompound.get());
+        si.triggerObject->setUserPointer(&si.tag);
+        si.triggerObject->setCollisionFlags(
+            btCollisionObject::CF_NO_CONTACT_RESPONSE |
+            (m_Dynamic ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
+        si.triggerObject->setActivationState(DISABLE_DEACTIVATION);
+        si.triggerObject->setWorldTransform(ToBt(s->getGlobalPose()));
+        world.addCollisionObject(si.triggerObject.get());
+    }
+    ai.body->setCollisionShape(compound.get());
+    ai.compound = std::move(compound);
+    // Bullet decides when a body is added whether it ever moves.
+    if (m_Dynamic)
+    {
+        applyBodyFlags();
+    }
+    world.addRigidBody(ai.body.get());
+    ai.inWorld = true;
+}
+
+void NxActor::applyMass()
+{
+    if (!m_Dynamic)
+    {
+        return;
+    }
+    btRigidBody& b = *m_Impl->body;
+    bool kinematic = readBodyFlag(NX_BF_KINEMATIC);
+    b.setMassProps(kinematic ? 0 : m_Mass, kinematic ? btVector3(0, 0, 0) : ToBt(m_Inertia));
+    // A mass of 0 makes Bullet mark the body static; kinematic ones are not.
+    b.setCollisionFlags(b.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
+    b.updateInertiaTensor();
+}
+
+void NxActor::updateMassFromShapes(NxReal density, NxReal totalMass)
+{
+    if (!requireDynamic("NxActor::updateMassFromShapes: the actor is static"))
+    {
+        return;
+    }
+    if (!Finite(density) || !Finite(totalMass) || density < 0 || totalMass < 0)
+    {
+        NX_REPORT(m_Scene->getPhysicsSDK(), NXE_INVALID_PARAMETER,
+                  "NxActor::updateMassFromShapes: density or mass is not valid");
+        return;
+    }
+    btScalar volume = 0;
+    btVector3 centre(0, 0, 0);
+    for (NxShape* s : m_Shapes)
+    {
+        if (s->getFlags() & NX_TRIGGER_ENABLE)
+        {
+            continue;
+        }
+        btScalar v = ShapeVolume(*s);
+        volume += v;
+        centre += ToBt(s->m_LocalPose.t) * v;
+    }
+    centre = volume > 0 ? centre / volume : btVector3(0, 0, 0);
+    NxReal mass = totalMass > 0 ? totalMass : density * volume;
+    if (!(mass > 0))
+    {
+        mass = 1;
+    }
+    // Each shape's inertia about its own centre, turned into actor axes, plus
+    // the parallel-axis part; only the diagonal is kept.
+    btVector3 inertia(0, 0, 0);
+    for (NxShape* s : m_Shapes)
+    {
+        if (s->getFlags() & NX_TRIGGER_ENABLE)
+        {
+            continue;
+        }
+        btScalar v = ShapeVolume(*s);
+        btScalar m = volume > 0 ? mass * v / volume : 0;
+        btVector3 local(0, 0, 0);
+        s->m_Impl->shape->calculateLocalInertia(m, local);
+        if (s->getType() == NX_SHAPE_BOX)
+        {
+            NxVec3 d = s->getDimensions();
+            local = btVector3(d.y * d.y + d.z * d.z, d.x * d.x + d.z * d.z, d.x * d.x + d.y * d.y) * (m / 3);
+        }
+        btMatrix3x3 r = ToBt(s->m_LocalPose).getBasis();
+        btMatrix3x3 tensor = r.scaled(local) * r.transpose();
+        btVector3 d = ToBt(s->m_LocalPose.t) - centre;
+        inertia += btVector3(tensor[0][0], tensor[1][1], tensor[2][2]) +
+                   m * btVector3(d.y() * d.y() + d.z() * d.z(), d.x() * d.x() + d.z() * d.z(),
+                                 d.x() * d.x() + d.y() * d.y());
+    }
+    if (inertia.isZero())
+    {
+        inertia = btVector3(1, 1, 1) * mass * btScalar(0.4);
+    }
+    NxMat34 actorPose = getGlobalPose();
+    m_Mass = mass;
+    m_Inertia = FromBt(inertia);
+    m_MassLocalPose = NxMat34();
+    m_MassLocalPose.t = FromBt(centre);
+    m_Impl->body->setWorldTransform(ToBt(actorPose) * ToBt(m_MassLocalPose));
+    m_Impl->body->setInterpolationWorldTransform(m_Impl->body->getWorldTransform());
+    rebuildChildren();
+    applyMass();
+}
+
+void NxActor::setMass(NxReal mass)
+{
+    if (!requireDynamic("NxActor::setMass: the actor is static"))
+    {
+        return;
+    }
+    if (!Finite(mass) || mass <= 0)
+    {
+        NX_REPORT(m_Scene->getPhysicsSDK(), NXE_INVALID_PARAMETER, "NxActor::setMass: mass is not valid");
+        return;
+    }
+    m_Mass = mass;
+    applyMass();
+}
+
+void NxActor::setMassSpaceInertiaTensor(const NxVec3& inertia)
+{
+    if (!requireDynamic("NxActor::setMassSpaceInertiaTensor: the actor is static"))
+    {
+        return;
+    }
+    if (!Finite(inertia) || inertia.x < 0 || inertia.y < 0 || inertia.z < 0)
+    {
+        NX_REPORT(m_Scene->getPhysicsSDK(), NXE_INVALID_PARAMETER,
+                  "NxActor::setMassSpaceInertiaTensor: inertia is not valid");
+        return;
+    }
+    m_Inertia = inertia;
+    applyMass();
+}
+
+void NxActor::setCMassOffsetLocalPose(const NxMat34& pose)
+{
+    if (!requireDynamic("NxActor::setCMassOffsetLocalPose: the actor is static"))
+    {
+        return;
+    }
+    if (!Finite(pose))
+    {
+        NX_REPORT(m_Scene->getPhysicsSDK(), NXE_INVALID_PARAMETER,
+                  "NxActor::setCMassOffsetLocalPose: pose is not finite");
+        return;
+    }
+    NxMat34 actorPose = getGlobalPose();
+    m_MassLocalPose = pose;
+    m_Impl->body->setWorldTransform(ToBt(actorPose) * ToBt(pose));
+    m_Impl->body->setInterpolationWorldTransform(m_Impl->body->getWorldTransform());
+    rebuildChildren();
+    applyMass();
+}
+
+NxVec3 NxActor::getLinearVelocity() const
+{
+    return m_Dynamic ? FromBt(m_Impl->body->getLinearVelocity()) : NxVec3();
+}
+
+NxVec3 NxActor::getAngularVelocity() const
+{
+    return m_Dynamic ? FromBt(m_Impl->body->getAngularVelocity()) : NxVec3();
+}
+
+void NxActor::setLinearVelocity(const NxVec3& velocity)
+{
+    if (!Finite(velocity))
+    {
+        NX_REPORT(m_Scene->getPhysicsSDK(), NXE_INVALID_PARAMETER,
+                  "NxActor::setLinearVelocity: velocity is not finite");
+        return;
+    }
+    if (requireDynamic("NxActor::setLinearVelocity: the actor is static"))
+    {
+        m_Impl->body->setLinearVelocity(ToBt(velocity));
+        m_Impl->body->activate(true);
+    }
+}
+
+void NxActor::setAngularVelocity(const NxVec3& velocity)
+{
+    if (!Finite(velocity))
+    {
+        NX_REPORT(m_Scene->getPhysicsSDK(), NXE_INVALID_PARAMETER,
+                  "NxActor::setAngularVelocity: velocity is not finite");
+        return;
+    }
+    if (requireDynamic("NxActor::setAngularVelocity: the actor is static"))
+    {
+        m_Impl->body->setAngularVelocity(ToBt(velocity));
+        m_Impl->body->activate(true);
+    }
+}
+
+void NxActor::addForce(const NxVec3& force, NxForceMode mode, bool wakeUp)
+{
+    if (!Finite(force))
+    {
+        NX_REPORT(m_Scene->getPhysicsSDK(), NXE_INVALID_PARAMETER, "NxActor::addForce: force is not finite");
+        return;
+    }
+    if (!requireDynamic("NxActor::addForce: the actor is static") || readBodyFlag(NX_BF_KINEMATIC))
+    {
+        return;
+    }
+    btRigidBody& b = *m_Impl->body;
+    btVector3 f = ToBt(force);
+    switch (mode)
+    {
+    case NX_FORCE:
+        b.applyCentralForce(f);
+        break;
+    case NX_ACCELERATION:
+        b.applyCentralForce(f * m_Mass);
+        break;
+    case NX_IMPULSE:
+    case NX_SMOOTH_IMPULSE:
+        b.applyCentralImpulse(f);
+        break;
+    case NX_VELOCITY_CHANGE:
+    case NX_SMOOTH_VELOCITY_CHANGE:
+        b.applyCentralImpulse(f * m_Mass);
+        break;
+    }
+    if (wakeUp)
+    {
+        b.activate(true);
+    }
+}
+
+void NxActor::addTorque(const NxVec3& torque, NxForceMode mode, bool wakeUp)
+{
+    if (!Finite(torque))
+    {
+        NX_REPORT(m_Scene->getPhysicsSDK(), NXE_INVALID_PARAMETER,
+                  "NxActor::addTorque: torque is not finite");
+        return;
+    }
+    if (!requireDynamic("NxActor::addTorque: the actor is static") || readBodyFlag(NX_BF_KINEMATIC))
+    {
+        return;
+    }
+    btRigidBody& b = *m_Impl->body;
+    btVector3 t = ToBt(torque);
+    // Accelerations and velocity changes scale by the inertia about each axis.
+    btVector3 inertiaWorld = b.getInvInertiaTensorWorld().inverse() * t;
+    switch (mode)
+    {
+    case NX_FORCE:
+        b.applyTorque(t);
+        break;
+    case NX_ACCELERATION:
+        b.applyTorque(inertiaWorld);
+        break;
+    case NX_IMPULSE:
+    case NX_SMOOTH_IMPULSE:
+        b.applyTorqueImpulse(t);
+        break;
+    case NX_VELOCITY_CHANGE:
+    case NX_SMOOTH_VELOCITY_CHANGE:
+        b.applyTorqueImpulse(inertiaWorld);
+        break;
+    }
+    if (wakeUp)
+    {
+        b.activate(true);
+    }
+}
+
+NxReal NxActor::getLinearDamping() const
+{
+    return m_Dynamic ? DampingFromBullet(m_Impl->body->getLinearDamping()) : 0;
+}
+
+NxReal NxActor::getAngularDamping() const
+{
+    return m_Dynamic ? DampingFromBullet(m_Impl->body->getAngularDamping()) : 0;
+}
+
+void NxActor::setLinearDamping(NxReal damping)
+{
+    if (!Finite(damping) || damping < 0)
+    {
+        NX_REPORT(m_Scene->getPhysicsSDK(), NXE_INVALID_PARAMETER,
+                  "NxActor::setLinearDamping: invalid damping");
+        return;
+    }
+    if (requireDynamic("NxActor::setLinearDamping: the actor is static"))
+    {
+        m_Impl->body->setDamping(DampingToBullet(damping), m_Impl->body->getAngularDamping());
+    }
+}
+
+void NxActor::setAngularDamping(NxReal damping)
+{
+    if (!Finite(damping) || damping < 0)
+    {
+        NX_REPORT(m_Scene->getPhysicsSDK(), NXE_INVALID_PARAMETER,
+                  "NxActor::setAngularDamping: invalid damping");
+        return;
+    }
+    if (requireDynamic("NxActor::setAngularDamping: the actor is static"))
+    {
+        m_Impl->body->setDamping(m_Impl->body->getLinearDamping(), DampingToBullet(damping));
+    }
+}
+
+void NxActor::setMaxAngularVelocity(NxReal velocity)
+{
+    if (!Finite(velocity))
+    {
+        NX_REPORT(m_Scene->getPhysicsSDK(), NXE_INVALID_PARAMETER,
+                  "NxActor::setMaxAngularVelocity: velocity is not finite");
+        return;
+    }
+    if (requireDynamic("NxActor::setMaxAngularVelocity: the actor is static"))
+    {
+        m_MaxAngularVelocity = velocity;
+    }
+}
+
+void NxActor::setSleepLinearVelocity(NxReal velocity)
+{
+    if (!Finite(velocity))
+    {
+        NX_REPORT(m_Scene->getPhysicsSDK(), NXE_INVALID_PARAMETER,
+                  "NxActor::setSleepLinearVelocity: velocity is not finite");
+        return;
+    }
+    if (requireDynamic("NxActor::setSleepLinearVelocity: the actor is static"))
+    {
+        btRigidBody& b = *m_Impl->body;
+        float v = velocity >= 0
+                      ? velocity
+                      : std::sqrt(m_Scene->getPhysicsSDK().getParameter(NX_DEFAULT_SLEEP_LIN_VEL_SQUARED));
+        b.setSleepingThresholds(v, b.getAngularSleepingThreshold());
+    }
+}
+
+void NxActor::setSleepAngularVelocity(NxReal velocity)
+{
+    if (!Finite(velocity))
+    {
+        NX_REPORT(m_Scene->getPhysicsSDK(), NXE_INVALID_PARAMETER,
+                  "NxActor::setSleepAngularVelocity: velocity is not finite");
+        return;
+    }
+    if (requireDynamic("NxActor::setSleepAngularVelocity: the actor is static"))
+    {
+        btRigidBody& b = *m_Impl->body;
+        float v = velocity >= 0
+                      ? velocity
+                      : std::sqrt(m_Scene->getPhysicsSDK().getParameter(NX_DEFAULT_SLEEP_ANG_VEL_SQUARED));
+        b.setSleepingThresholds(b.getLinearSleepingThreshold(), v);
+    }
+}
+
+void NxActor::setSolverIterationCount(NxU32 count)
+{
+    if (requireDynamic("NxActor::setSolverIterationCount: the actor is static"))
+    {
+        m_SolverIterations = std::max(1u, std::min(255u, count));
+    }
+}
+
+void NxActor::raiseBodyFlag(NxBodyFlag flag)
+{
+    if (requireDynamic("NxActor::raiseBodyFlag: the actor is static"))
+    {
+        m_BodyFlags |= flag;
+        applyBodyFlags();
+    }
+}
+
+void NxActor::clearBodyFlag(NxBodyFlag flag)
+{
+    if (requireDynamic("NxActor::clearBodyFlag: the actor is static"))
+    {
+        m_BodyFlags &= ~(NxU32)flag;
+        applyBodyFlags();
+    }
+}
+
+void NxActor::applyBodyFlags()
+{
+    btRigidBody& b = *m_Impl->body;
+    bool kinematic = readBodyFlag(NX_BF_KINEMATIC);
+    int flags = b.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (kinematic)
+    {
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    }
+    b.setCollisionFlags(flags);
+    if (kinematic)
+    {
+        b.setActivationState(DISABLE_DEACTIVATION);
+        b.setLinearVelocity(btVector3(0, 0, 0));
+        b.setAngularVelocity(btVector3(0, 0, 0));
+    }
+    else if (b.getActivationState() == DISABLE_DEACTIVATION)
+    {
+        b.forceActivationState(ACTIVE_TAG);
+        b.setDeactivationTime(0);
+    }
+    applyMass();
+    b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    b.setGravity(readBodyFlag(NX_BF_DISABLE_GRAVITY) || kinematic ? btVector3(0, 0, 0)
+                                                                  : m_Scene->m_Impl->gravity);
+    auto axis = [this](NxBodyFlag f) { return readBodyFlag(f) ? btScalar(0) : btScalar(1); };
+    b.setLinearFactor(
+        btVector3(axis(NX_BF_FROZEN_POS_X), axis(NX_BF_FROZEN_POS_Y), axis(NX_BF_FROZEN_POS_Z)));
+    b.setAngularFactor(
+        btVector3(axis(NX_BF_FROZEN_ROT_X), axis(NX_BF_FROZEN_ROT_Y), axis(NX_BF_FROZEN_ROT_Z)));
+}
+
+bool NxActor::isSleeping() const
+{
+    if (!m_Dynamic)
+    {
+        return true;
+    }
+    int state = m_Impl->body->getActivationState();
+    return state == ISLAND_SLEEPING || state == WANTS_DEACTIVATION;
+}
+
+void NxActor::wakeUp()
+{
+    if (requireDynamic("NxActor::wakeUp: the actor is static"))
+    {
+        m_Impl->body->activate(true);
+    }
+}
+
+void NxActor::putToSleep()
+{
+    if (requireDynamic("NxActor::putToSleep: the actor is static") && !readBodyFlag(NX_BF_KINEMATIC))
+    {
+        btRigidBody& b = *m_Impl->body;
+        b.setLinearVelocity(btVector3(0, 0, 0));
+        b.setAngularVelocity(btVector3(0, 0, 0));
+        b.forceActivationState(ISLAND_SLEEPING);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Shape
+
+NxShape::NxShape() : m_Impl(std::make_unique<Impl>()) {}
+
+NxShape::~NxShape() = default;
+
+NxMat34 NxShape::getGlobalPose() const
+{
+    return FromBt(ToBt(m_Actor->getGlobalPose()) * ToBt(m_LocalPose));
+}
+
+void NxShape::setGroup(NxCollisionGroup group)
+{
+    if (group > 31)
+    {
+        NX_REPORT(m_Actor->getScene().getPhysicsSDK(), NXE_INVALID_PARAMETER,
+                  "NxShape::setGroup: group out of range");
+        return;
+    }
+    m_Group = group;
+}
+
+void NxShape::setLocalPose(const NxMat34& pose)
+{
+    if (!Finite(pose))
+    {
+        NX_REPORT(m_Actor->getScene().getPhysicsSDK(), NXE_INVALID_PARAMETER,
+                  "NxShape::setLocalPose: pose is not finite");
+        return;
+    }
+    m_LocalPose = pose;
+    m_Actor->rebuildChildren();
+}
+
+void NxShape::setFlag(NxShapeFlag flag, bool value)
+{
+    bool wasTrigger = (m_Flags & NX_TRIGGER_ENABLE) != 0;
+    m_Flags = value ? (m_Flags | flag) : (m_Flags & ~(NxU32)flag);
+    if (wasTrigger != ((m_Flags & NX_TRIGGER_ENABLE) != 0))
+    {
+        m_Actor->getScene().m_Impl->forget(this, nullptr);
+        m_Actor->rebuildChildren();
+    }
+}
+
+void NxShape::setMaterial(NxMaterialIndex index)
+{
+    m_Material = index;
+}
+
+void NxShape::setDimensions(const NxVec3& halfExtents)
+{
+    if (m_Type != NX_SHAPE_BOX || !Finite(halfExtents) || halfExtents.x < 0 || halfExtents.y < 0 ||
+        halfExtents.z < 0)
+    {
+        NX_REPORT(m_Actor->getScene().getPhysicsSDK(), NXE_INVALID_PARAMETER,
+                  "NxShape::setDimensions: invalid dimensions");
+        return;
+    }
+    m_Dimensions = halfExtents;
+    std::unique_ptr<btCollisionShape> old = std::move(m_Impl->shape);
+    m_Impl->shape = MakeBulletShape(*this);
+    m_Actor->rebuildChildren();
+}
+
+void NxShape::setRadius(NxReal radius)
+{
+    if (m_Type == NX_SHAPE_BOX || !Finite(radius) || radius < 0)
+    {
+        NX_REPORT(m_Actor->getScene().getPhysicsSDK(), NXE_INVALID_PARAMETER,
+                  "NxShape::setRadius: invalid radius");
+        return;
+    }
+    m_Radius = radius;
+    std::unique_ptr<btCollisionShape> old = std::move(m_Impl->shape);
+    m_Impl->shape = MakeBulletShape(*this);
+    m_Actor->rebuildChildren();
+}
+
+void NxShape::setHeight(NxReal height)
+{
+    if (m_Type != NX_SHAPE_CAPSULE || !Finite(height) || height < 0)
+    {
+        NX_REPORT(m_Actor->getScene().getPhysicsSDK(), NXE_INVALID_PARAMETER,
+                  "NxShape::setHeight: invalid height");
+        return;
+    }
+    m_Height = height;
+    std::unique_ptr<btCollisionShape> old = std::move(m_Impl->shape);
+    m_Impl->shape = MakeBulletShape(*this);
+    m_Actor->rebuildChildren();
+}

@@ -1,0 +1,631 @@
+#pragma once
+// The 3D physics kit: an SDK, scenes of actors carrying box, sphere and
+// capsule shapes, materials, and trigger and contact reports. It is simulated
+// by Bullet; docs/physics.md lists where Bullet works otherwise and what this
+// layer does about it.
+//
+// Conventions: metres, seconds, kilograms; poses are world space unless a
+// name says local. Creation calls return null on failure and say why through
+// the SDK's output stream. A value that is not finite never reaches the
+// simulation: the call reports NXE_INVALID_PARAMETER and changes nothing.
+// Reports arrive synchronously inside NxScene::fetchResults, on the calling
+// thread, in a fixed order (see NxScene).
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+typedef uint32_t NxU32;
+typedef float NxReal;
+
+enum
+{
+    NX_PHYSICS_SDK_VERSION = 0x02080300
+};
+
+struct NxVec3
+{
+    NxReal x = 0, y = 0, z = 0;
+    NxVec3() = default;
+    NxVec3(NxReal ax, NxReal ay, NxReal az) : x(ax), y(ay), z(az) {}
+    bool operator==(const NxVec3& o) const { return x == o.x && y == o.y && z == o.z; }
+    bool operator!=(const NxVec3& o) const { return !(*this == o); }
+};
+
+struct NxQuat
+{
+    NxReal x = 0, y = 0, z = 0, w = 1;
+    NxQuat() = default;
+    NxQuat(NxReal ax, NxReal ay, NxReal az, NxReal aw) : x(ax), y(ay), z(az), w(aw) {}
+};
+
+// A rotation as a 3 x 3 matrix, row major.
+struct NxMat33
+{
+    NxReal m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    void fromQuat(const NxQuat& q);
+    NxQuat toQuat() const;
+};
+
+// A pose: rotation M, then translation t.
+struct NxMat34
+{
+    NxMat33 M;
+    NxVec3 t;
+};
+
+enum NxErrorCode
+{
+    NXE_NO_ERROR = 0,
+    NXE_INVALID_PARAMETER = 1,
+    NXE_INVALID_OPERATION = 2,
+    NXE_OUT_OF_MEMORY = 3,
+    NXE_INTERNAL_ERROR = 4,
+    NXE_ASSERTION = 5,
+    NXE_DB_INFO = 205,
+    NXE_DB_WARNING = 206,
+    NXE_DB_PRINT = 208
+};
+
+enum NxAssertResponse
+{
+    NX_AR_CONTINUE,
+    NX_AR_IGNORE,
+    NX_AR_BREAKPOINT
+};
+
+class NxUserOutputStream
+{
+public:
+    virtual ~NxUserOutputStream() = default;
+    virtual void reportError(NxErrorCode code, const char* message, const char* file, int line) = 0;
+    virtual NxAssertResponse reportAssertViolation(const char* message, const char* file, int line) = 0;
+    virtual void print(const char* message) = 0;
+};
+
+// Every allocation the simulation makes goes through the SDK's allocator.
+class NxUserAllocator
+{
+public:
+    virtual ~NxUserAllocator() = default;
+    virtual void* malloc(size_t size) = 0;
+    virtual void* realloc(void* memory, size_t size) = 0;
+    virtual void free(void* memory) = 0;
+};
+
+enum NxParameter
+{
+    NX_PENALTY_FORCE = 0,
+    NX_SKIN_WIDTH = 1,
+    NX_DEFAULT_SLEEP_LIN_VEL_SQUARED = 2,
+    NX_DEFAULT_SLEEP_ANG_VEL_SQUARED = 3,
+    NX_BOUNCE_THRESHOLD = 4,
+    NX_DYN_FRICT_SCALING = 5,
+    NX_STA_FRICT_SCALING = 6,
+    NX_MAX_ANGULAR_VELOCITY = 7,
+    NX_CONTINUOUS_CD = 8,
+    NX_CCD_EPSILON = 73,
+    NX_ADAPTIVE_FORCE = 98,
+    NX_PARAMS_NUM_VALUES = 128
+};
+
+struct NxPhysicsSDKDesc
+{
+    NxU32 hwPageSize = 65536;
+    NxU32 hwPageMax = 256;
+    NxU32 hwConvexMax = 2048;
+    NxU32 cookerThreadMask = 0;
+    NxU32 flags = 0;
+    NxU32 gpuHeapSize = 0;
+    NxU32 meshCacheSize = 0;
+};
+
+enum NxTimeStepMethod
+{
+    NX_TIMESTEP_FIXED = 0,
+    NX_TIMESTEP_VARIABLE = 1
+};
+
+enum NxSimulationStatus
+{
+    NX_RIGID_BODY_FINISHED = 1 << 0,
+    NX_ALL_FINISHED = 1 << 0
+};
+
+// Actor-group pair flags and the events of NxUserContactReport.
+enum NxContactPairFlag
+{
+    NX_IGNORE_PAIR = 1 << 0,
+    NX_NOTIFY_ON_START_TOUCH = 1 << 1,
+    NX_NOTIFY_ON_END_TOUCH = 1 << 2,
+    NX_NOTIFY_ON_TOUCH = 1 << 3
+};
+
+// Shape flags; the three trigger flags also name a trigger report's status.
+enum NxShapeFlag
+{
+    NX_TRIGGER_ON_ENTER = 1 << 0,
+    NX_TRIGGER_ON_LEAVE = 1 << 1,
+    NX_TRIGGER_ON_STAY = 1 << 2,
+    NX_TRIGGER_ENABLE = NX_TRIGGER_ON_ENTER | NX_TRIGGER_ON_LEAVE | NX_TRIGGER_ON_STAY,
+    NX_SF_DISABLE_RAYCASTING = 1 << 4,
+    NX_SF_DISABLE_COLLISION = 1 << 9
+};
+typedef NxShapeFlag NxTriggerFlag;
+
+enum NxBodyFlag
+{
+    NX_BF_DISABLE_GRAVITY = 1 << 0,
+    NX_BF_FROZEN_POS_X = 1 << 1,
+    NX_BF_FROZEN_POS_Y = 1 << 2,
+    NX_BF_FROZEN_POS_Z = 1 << 3,
+    NX_BF_FROZEN_ROT_X = 1 << 4,
+    NX_BF_FROZEN_ROT_Y = 1 << 5,
+    NX_BF_FROZEN_ROT_Z = 1 << 6,
+    NX_BF_KINEMATIC = 1 << 7
+};
+
+enum NxForceMode
+{
+    NX_FORCE,
+    NX_IMPULSE,
+    NX_VELOCITY_CHANGE,
+    NX_SMOOTH_IMPULSE,
+    NX_SMOOTH_VELOCITY_CHANGE,
+    NX_ACCELERATION
+};
+
+enum NxCombineMode
+{
+    NX_CM_AVERAGE = 0,
+    NX_CM_MIN = 1,
+    NX_CM_MULTIPLY = 2,
+    NX_CM_MAX = 3
+};
+
+enum NxMaterialFlag
+{
+    NX_MF_ANISOTROPIC = 1 << 0,
+    NX_MF_DISABLE_FRICTION = 1 << 4,
+    NX_MF_DISABLE_STRONG_FRICTION = 1 << 5
+};
+
+typedef uint16_t NxMaterialIndex;
+typedef uint16_t NxCollisionGroup; // 0..31
+typedef uint16_t NxActorGroup;
+
+struct NxMaterialDesc
+{
+    NxReal dynamicFriction = 0;
+    NxReal staticFriction = 0;
+    NxReal restitution = 0;
+    NxReal dynamicFrictionV = 0;
+    NxReal staticFrictionV = 0;
+    NxVec3 dirOfAnisotropy{1, 0, 0};
+    NxU32 flags = 0;
+    NxCombineMode frictionCombineMode = NX_CM_AVERAGE;
+    NxCombineMode restitutionCombineMode = NX_CM_AVERAGE;
+    // Friction and restitution non-negative and finite, restitution at most 1,
+    // a unit anisotropy direction when anisotropic, known combine modes.
+    bool isValid() const;
+};
+
+class NxScene;
+class NxActor;
+class NxShape;
+class NxJoint;
+
+class NxMaterial
+{
+public:
+    NxMaterialIndex getMaterialIndex() const { return m_Index; }
+    NxScene& getScene() const { return *m_Scene; }
+    // Loading a description that is not valid reports and changes nothing.
+    void loadFromDesc(const NxMaterialDesc& desc);
+    void saveToDesc(NxMaterialDesc& desc) const { desc = m_Desc; }
+    NxVec3 getDirOfAnisotropy() const { return m_Desc.dirOfAnisotropy; }
+    // A direction that is not finite is refused.
+    void setDirOfAnisotropy(const NxVec3& direction);
+    NxU32 getFlags() const { return m_Desc.flags; }
+    void setFlags(NxU32 flags) { m_Desc.flags = flags; }
+    void* userData = nullptr;
+
+private:
+    friend class NxScene;
+    NxMaterial(NxScene& scene, NxMaterialIndex index) : m_Scene(&scene), m_Index(index) {}
+    NxScene* m_Scene;
+    NxMaterialIndex m_Index;
+    NxMaterialDesc m_Desc;
+};
+
+enum NxShapeType
+{
+    NX_SHAPE_SPHERE,
+    NX_SHAPE_BOX,
+    NX_SHAPE_CAPSULE
+};
+
+struct NxShapeDesc
+{
+    explicit NxShapeDesc(NxShapeType t) : type(t) {}
+    virtual ~NxShapeDesc() = default;
+    NxShapeType type;
+    NxMat34 localPose;
+    NxU32 shapeFlags = 0;
+    NxCollisionGroup group = 0;
+    NxMaterialIndex materialIndex = 0;
+    NxReal skinWidth = -1; // negative: the SDK's skin width
+    void* userData = nullptr;
+};
+
+struct NxBoxShapeDesc : NxShapeDesc
+{
+    NxBoxShapeDesc() : NxShapeDesc(NX_SHAPE_BOX) {}
+    NxVec3 dimensions; // half extents, each >= 0
+};
+
+struct NxSphereShapeDesc : NxShapeDesc
+{
+    NxSphereShapeDesc() : NxShapeDesc(NX_SHAPE_SPHERE) {}
+    NxReal radius = 1;
+};
+
+// A capsule along its local y axis; height is the distance between the
+// centres of its two end spheres.
+struct NxCapsuleShapeDesc : NxShapeDesc
+{
+    NxCapsuleShapeDesc() : NxShapeDesc(NX_SHAPE_CAPSULE) {}
+    NxReal radius = 1;
+    NxReal height = 1;
+};
+
+struct NxBodyDesc
+{
+    NxMat34 massLocalPose;   // centre of mass and inertia axes, in actor space
+    NxVec3 massSpaceInertia; // all zero: from the shapes
+    NxReal mass = 0;         // 0: from the actor's density and shapes
+    NxVec3 linearVelocity;
+    NxVec3 angularVelocity;
+    NxReal linearDamping = 0;
+    NxReal angularDamping = 0.05f;
+    NxReal maxAngularVelocity = -1;  // negative: the SDK's
+    NxReal sleepLinearVelocity = -1; // negative: the SDK's default
+    NxReal sleepAngularVelocity = -1;
+    NxU32 solverIterationCount = 4;
+    NxU32 flags = 0;
+};
+
+struct NxActorDesc
+{
+    std::vector<NxShapeDesc*> shapes;
+    const NxBodyDesc* body = nullptr; // null: a static actor
+    NxReal density = 1;
+    NxMat34 globalPose;
+    NxActorGroup group = 0; // 0..31
+    void* userData = nullptr;
+};
+
+class NxShape
+{
+public:
+    NxShapeType getType() const { return m_Type; }
+    NxActor& getActor() const { return *m_Actor; }
+    NxCollisionGroup getGroup() const { return m_Group; }
+    void setGroup(NxCollisionGroup group);
+    NxMat34 getLocalPose() const { return m_LocalPose; }
+    void setLocalPose(const NxMat34& pose);
+    NxMat34 getGlobalPose() const;
+    NxU32 getFlags() const { return m_Flags; }
+    bool getFlag(NxShapeFlag flag) const { return (m_Flags & flag) != 0; }
+    void setFlag(NxShapeFlag flag, bool value);
+    NxMaterialIndex getMaterial() const { return m_Material; }
+    void setMaterial(NxMaterialIndex index);
+    NxReal getSkinWidth() const { return m_SkinWidth; }
+    // The order of creation in the SDK: reports are sorted by it.
+    uint64_t getCreationSequence() const { return m_Sequence; }
+
+    // Box
+    NxVec3 getDimensions() const { return m_Dimensions; }
+    void setDimensions(const NxVec3& halfExtents);
+    // Sphere and capsule
+    NxReal getRadius() const { return m_Radius; }
+    void setRadius(NxReal radius);
+    // Capsule
+    NxReal getHeight() const { return m_Height; }
+    void setHeight(NxReal height);
+
+    void* userData = nullptr;
+
+    struct Impl;
+    Impl* impl() const { return m_Impl.get(); }
+
+private:
+    friend class NxActor;
+    friend class NxScene;
+    NxShape();
+    ~NxShape();
+    NxShapeType m_Type = NX_SHAPE_SPHERE;
+    NxActor* m_Actor = nullptr;
+    NxCollisionGroup m_Group = 0;
+    NxMat34 m_LocalPose;
+    NxU32 m_Flags = 0;
+    NxMaterialIndex m_Material = 0;
+    NxReal m_SkinWidth = 0;
+    uint64_t m_Sequence = 0;
+    NxVec3 m_Dimensions;
+    NxReal m_Radius = 0;
+    NxReal m_Height = 0;
+    std::unique_ptr<Impl> m_Impl;
+};
+
+class NxActor
+{
+public:
+    NxScene& getScene() const { return *m_Scene; }
+    bool isDynamic() const { return m_Dynamic; }
+    uint64_t getCreationSequence() const { return m_Sequence; }
+    NxActorGroup getGroup() const { return m_Group; }
+    void setGroup(NxActorGroup group);
+
+    NxMat34 getGlobalPose() const;
+    NxVec3 getGlobalPosition() const;
+    NxQuat getGlobalOrientationQuat() const;
+    void setGlobalPose(const NxMat34& pose);
+    void setGlobalPosition(const NxVec3& position);
+    void setGlobalOrientationQuat(const NxQuat& rotation);
+    // Kinematic actors: the pose to reach by the end of the next step.
+    void moveGlobalPose(const NxMat34& pose);
+    void moveGlobalPosition(const NxVec3& position);
+    void moveGlobalOrientationQuat(const NxQuat& rotation);
+
+    NxU32 getNbShapes() const { return (NxU32)m_Shapes.size(); }
+    NxShape* const* getShapes() const { return m_Shapes.data(); }
+    NxShape* createShape(const NxShapeDesc& desc);
+    void releaseShape(NxShape& shape);
+
+    // Dynamic actors only; on a static actor they report and do nothing.
+    NxVec3 getLinearVelocity() const;
+    NxVec3 getAngularVelocity() const;
+    void setLinearVelocity(const NxVec3& velocity);
+    void setAngularVelocity(const NxVec3& velocity);
+    void addForce(const NxVec3& force, NxForceMode mode = NX_FORCE, bool wakeUp = true);
+    void addTorque(const NxVec3& torque, NxForceMode mode = NX_FORCE, bool wakeUp = true);
+    NxReal getMass() const { return m_Mass; }
+    void setMass(NxReal mass);
+    NxVec3 getMassSpaceInertiaTensor() const { return m_Inertia; }
+    void setMassSpaceInertiaTensor(const NxVec3& inertia);
+    NxMat34 getCMassLocalPose() const { return m_MassLocalPose; }
+    void setCMassOffsetLocalPose(const NxMat34& pose);
+    // Mass, centre and inertia from the non-trigger shapes: with totalMass > 0
+    // that mass spread by volume, else volume x density.
+    void updateMassFromShapes(NxReal density, NxReal totalMass);
+    NxReal getLinearDamping() const;
+    void setLinearDamping(NxReal damping);
+    NxReal getAngularDamping() const;
+    void setAngularDamping(NxReal damping);
+    NxReal getMaxAngularVelocity() const { return m_MaxAngularVelocity; }
+    void setMaxAngularVelocity(NxReal velocity);
+    void setSleepLinearVelocity(NxReal velocity);
+    void setSleepAngularVelocity(NxReal velocity);
+    NxU32 getSolverIterationCount() const { return m_SolverIterations; }
+    void setSolverIterationCount(NxU32 count);
+    bool readBodyFlag(NxBodyFlag flag) const { return (m_BodyFlags & flag) != 0; }
+    void raiseBodyFlag(NxBodyFlag flag);
+    void clearBodyFlag(NxBodyFlag flag);
+    bool isSleeping() const;
+    void wakeUp();
+    void putToSleep();
+
+    void* userData = nullptr;
+
+    struct Impl;
+    Impl* impl() const { return m_Impl.get(); }
+
+private:
+    friend class NxScene;
+    friend class NxShape;
+    NxActor();
+    ~NxActor();
+    bool requireDynamic(const char* call) const;
+    void applyBodyFlags();
+    void applyMass();
+    void rebuildChildren();
+    NxScene* m_Scene = nullptr;
+    bool m_Dynamic = false;
+    uint64_t m_Sequence = 0;
+    NxActorGroup m_Group = 0;
+    NxU32 m_BodyFlags = 0;
+    NxReal m_Mass = 0;
+    NxVec3 m_Inertia;
+    NxMat34 m_MassLocalPose;
+    NxReal m_MaxAngularVelocity = 0;
+    NxU32 m_SolverIterations = 4;
+    std::vector<NxShape*> m_Shapes;
+    std::unique_ptr<Impl> m_Impl;
+};
+
+class NxJoint
+{
+public:
+    void* userData = nullptr;
+};
+
+// One contact pair of a step, as onContactNotify gets it. The stream holds,
+// per touching shape pair (in shape creation order), the contact points
+// grouped in patches; read it with NxContactStreamIterator.
+struct NxContactPair
+{
+    NxActor* actors[2] = {nullptr, nullptr};
+    const NxU32* stream = nullptr;
+    NxVec3 sumNormalForce;
+    NxVec3 sumFrictionForce;
+    bool isDeletedActor[2] = {false, false};
+};
+
+enum NxShapePairStreamFlags
+{
+    NX_SF_HAS_POINTS_ELEMENTS = 1 << 0,
+    NX_SF_HAS_FEATURES_INDICES = 1 << 1,
+    NX_SF_IS_INVALID = 1 << 2,
+    NX_SF_DELETED_SHAPE_0 = 1 << 3,
+    NX_SF_DELETED_SHAPE_1 = 1 << 4
+};
+
+class NxContactStreamIterator
+{
+public:
+    explicit NxContactStreamIterator(const NxU32* stream);
+    bool goNextPair();
+    bool goNextPatch();
+    bool goNextPoint();
+    NxU32 getNumPairs() const { return m_NumPairs; }
+    NxShape* getShape(NxU32 index) const { return m_Shapes[index]; }
+    NxU32 getShapeFlags() const { return m_Flags; }
+    NxU32 getNumPatches() const { return m_NumPatches; }
+    NxVec3 getPatchNormal() const { return m_Normal; }
+    NxU32 getNumPoints() const { return m_NumPoints; }
+    NxVec3 getPoint() const { return m_Point; }
+    NxReal getSeparation() const { return m_Separation; }
+
+private:
+    const NxU32* m_Cursor;
+    NxU32 m_NumPairs;
+    NxU32 m_PairsLeft, m_PatchesLeft = 0, m_PointsLeft = 0;
+    NxShape* m_Shapes[2] = {nullptr, nullptr};
+    NxU32 m_Flags = 0;
+    NxU32 m_NumPatches = 0, m_NumPoints = 0;
+    NxVec3 m_Normal, m_Point;
+    NxReal m_Separation = 0;
+};
+
+class NxUserTriggerReport
+{
+public:
+    virtual ~NxUserTriggerReport() = default;
+    virtual void onTrigger(NxShape& triggerShape, NxShape& otherShape, NxTriggerFlag status) = 0;
+};
+
+class NxUserContactReport
+{
+public:
+    virtual ~NxUserContactReport() = default;
+    virtual void onContactNotify(NxContactPair& pair, NxU32 events) = 0;
+};
+
+class NxUserNotify
+{
+public:
+    virtual ~NxUserNotify() = default;
+    virtual bool onJointBreak(NxReal breakingImpulse, NxJoint& brokenJoint) = 0;
+    virtual void onWake(NxActor** actors, NxU32 count) = 0;
+    virtual void onSleep(NxActor** actors, NxU32 count) = 0;
+};
+
+struct NxSceneDesc
+{
+    NxVec3 gravity;
+    NxReal maxTimestep = 1.0f / 60.0f;
+    NxU32 maxIter = 8;
+    NxTimeStepMethod timeStepMethod = NX_TIMESTEP_FIXED;
+    NxU32 flags = 0;
+    NxUserTriggerReport* userTriggerReport = nullptr;
+    NxUserContactReport* userContactReport = nullptr;
+    NxUserNotify* userNotify = nullptr;
+};
+
+class NxPhysicsSDK;
+
+// A scene. simulate(dt) advances it: with variable time stepping one sub-step
+// of dt while dt <= maxTimestep (longer steps are cut into equal sub-steps),
+// with fixed time stepping as many steps of maxTimestep as fit, at most
+// maxIter. A step of 0 moves nothing but still finds the pairs that touch now
+// and reports against the previous step. fetchResults delivers the step's
+// reports: trigger reports sorted by (trigger shape, other shape) and contact
+// reports by (first actor, second actor), each by creation sequence; the
+// first actor of a contact pair is the one created first.
+class NxScene
+{
+public:
+    NxPhysicsSDK& getPhysicsSDK() const { return *m_Sdk; }
+
+    NxActor* createActor(const NxActorDesc& desc);
+    void releaseActor(NxActor& actor);
+    NxU32 getNbActors() const; // actors with a body
+    NxU32 getNbStaticShapes() const;
+    NxU32 getNbJoints() const { return 0; }
+
+    NxMaterial* createMaterial(const NxMaterialDesc& desc);
+    void releaseMaterial(NxMaterial& material);
+    NxMaterial* getMaterialFromIndex(NxMaterialIndex index) const;
+    NxU32 getNbMaterials() const;
+
+    void setGravity(const NxVec3& gravity);
+    void getGravity(NxVec3& gravity) const;
+    void setTiming(NxReal maxTimestep, NxU32 maxIter, NxTimeStepMethod method);
+
+    void setGroupCollisionFlag(NxCollisionGroup group1, NxCollisionGroup group2, bool enable);
+    bool getGroupCollisionFlag(NxCollisionGroup group1, NxCollisionGroup group2) const;
+    void setActorGroupPairFlags(NxActorGroup group1, NxActorGroup group2, NxU32 flags);
+    NxU32 getActorGroupPairFlags(NxActorGroup group1, NxActorGroup group2) const;
+
+    void setUserTriggerReport(NxUserTriggerReport* report) { m_TriggerReport = report; }
+    NxUserTriggerReport* getUserTriggerReport() const { return m_TriggerReport; }
+    void setUserContactReport(NxUserContactReport* report) { m_ContactReport = report; }
+    NxUserContactReport* getUserContactReport() const { return m_ContactReport; }
+    void setUserNotify(NxUserNotify* notify) { m_Notify = notify; }
+    NxUserNotify* getUserNotify() const { return m_Notify; }
+
+    void simulate(NxReal elapsedTime);
+    void flushStream() {}
+    // Delivers the reports of the last simulate; false when none is pending.
+    bool fetchResults(NxSimulationStatus status, bool block = false);
+    void flushCaches() {}
+
+    struct Impl;
+    Impl* impl() const { return m_Impl.get(); }
+
+private:
+    friend class NxPhysicsSDK;
+    friend class NxActor;
+    friend class NxShape;
+    friend class NxMaterial;
+    NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc);
+    ~NxScene();
+    NxPhysicsSDK* m_Sdk;
+    NxUserTriggerReport* m_TriggerReport = nullptr;
+    NxUserContactReport* m_ContactReport = nullptr;
+    NxUserNotify* m_Notify = nullptr;
+    std::unique_ptr<Impl> m_Impl;
+};
+
+class NxPhysicsSDK
+{
+public:
+    bool setParameter(NxParameter parameter, NxReal value);
+    NxReal getParameter(NxParameter parameter) const;
+    NxScene* createScene(const NxSceneDesc& desc);
+    void releaseScene(NxScene& scene);
+    NxU32 getNbScenes() const { return (NxU32)m_Scenes.size(); }
+    void release();
+
+    // Reports through the output stream; used by every part of the kit.
+    void reportError(NxErrorCode code, const char* message, const char* file, int line) const;
+    uint64_t nextSequence() { return ++m_Sequence; }
+
+private:
+    friend NxPhysicsSDK* NxCreatePhysicsSDK(NxU32, NxUserAllocator*, NxUserOutputStream*,
+                                            const NxPhysicsSDKDesc&, NxErrorCode*);
+    NxPhysicsSDK(NxUserAllocator* allocator, NxUserOutputStream* stream);
+    ~NxPhysicsSDK();
+    NxUserAllocator* m_Allocator;
+    NxUserOutputStream* m_Stream;
+    NxReal m_Parameters[NX_PARAMS_NUM_VALUES];
+    std::vector<NxScene*> m_Scenes;
+    uint64_t m_Sequence = 0;
+};
+
+// One SDK at a time: a second call before release returns null.
+NxPhysicsSDK* NxCreatePhysicsSDK(NxU32 sdkVersion, NxUserAllocator* allocator,
+                                 NxUserOutputStream* outputStream,
+                                 const NxPhysicsSDKDesc& desc = NxPhysicsSDKDesc(),
+                                 NxErrorCode* errorCode = nullptr);

@@ -1,0 +1,720 @@
+// The 3D physics kit over Bullet: SDK life and parameters, stepping, the
+// collision-group table, trigger and contact reports from consecutive steps,
+// the zero step, materials, body flags, and values that are not finite.
+#include "Platform/PhysX/NxPhysics.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct RecordingStream : NxUserOutputStream
+{
+    std::vector<std::string> errors;
+    void reportError(NxErrorCode, const char* message, const char*, int) override
+    {
+        errors.push_back(message);
+    }
+    NxAssertResponse reportAssertViolation(const char* message, const char*, int) override
+    {
+        errors.push_back(message);
+        return NX_AR_CONTINUE;
+    }
+    void print(const char*) override {}
+};
+
+struct CountingAllocator : NxUserAllocator
+{
+    int live = 0;
+    int total = 0;
+    void* malloc(size_t size) override
+    {
+        ++live;
+        ++total;
+        return std::malloc(size);
+    }
+    void* realloc(void* memory, size_t size) override { return std::realloc(memory, size); }
+    void free(void* memory) override
+    {
+        if (memory)
+        {
+            --live;
+        }
+        std::free(memory);
+    }
+};
+
+struct Event
+{
+    std::string kind; // "enter", "stay", "leave", or contact events as bits
+    uint64_t first, second;
+    int step = 0;
+    bool operator==(const Event& o) const { return kind == o.kind && first == o.first && second == o.second; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Event& e)
+{
+    return os << e.kind << "(" << e.first << "," << e.second << ")";
+}
+
+struct Recorder : NxUserTriggerReport, NxUserContactReport
+{
+    std::vector<Event> events;
+    std::vector<NxContactPair> pairs;
+    std::vector<std::vector<std::pair<NxVec3, NxVec3>>> points; // per contact report: (point, normal)
+    std::vector<std::pair<NxShape*, NxShape*>> streamShapes;
+    std::function<void(NxShape&, NxShape&, NxTriggerFlag)> onTriggerHook;
+    int currentStep = 0;
+    void onTrigger(NxShape& trigger, NxShape& other, NxTriggerFlag status) override
+    {
+        const char* kind = status == NX_TRIGGER_ON_ENTER   ? "enter"
+                           : status == NX_TRIGGER_ON_LEAVE ? "leave"
+                                                           : "stay";
+        events.push_back({kind, trigger.getCreationSequence(), other.getCreationSequence(), currentStep});
+        if (onTriggerHook)
+        {
+            onTriggerHook(trigger, other, status);
+        }
+    }
+    void onContactNotify(NxContactPair& pair, NxU32 bits) override
+    {
+        std::string kind;
+        kind += (bits & NX_NOTIFY_ON_START_TOUCH) ? "S" : "";
+        kind += (bits & NX_NOTIFY_ON_TOUCH) ? "T" : "";
+        kind += (bits & NX_NOTIFY_ON_END_TOUCH) ? "E" : "";
+        events.push_back({kind, pair.actors[0]->getCreationSequence(), pair.actors[1]->getCreationSequence(),
+                          currentStep});
+        pairs.push_back(pair);
+        std::vector<std::pair<NxVec3, NxVec3>> list;
+        NxContactStreamIterator it(pair.stream);
+        while (it.goNextPair())
+        {
+            streamShapes.push_back({it.getShape(0), it.getShape(1)});
+            while (it.goNextPatch())
+            {
+                while (it.goNextPoint())
+                {
+                    list.push_back({it.getPoint(), it.getPatchNormal()});
+                }
+            }
+        }
+        points.push_back(list);
+    }
+};
+
+class PhysicsKit : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        sdk = NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION, &allocator, &stream);
+        ASSERT_NE(sdk, nullptr);
+        scene = makeScene();
+    }
+
+    void TearDown() override
+    {
+        if (sdk)
+        {
+            sdk->release();
+        }
+        EXPECT_EQ(allocator.live, 0) << "every allocation made through the SDK is freed by release";
+    }
+
+    NxScene* makeScene()
+    {
+        NxSceneDesc desc;
+        desc.gravity = NxVec3(0, -9.81f, 0);
+        NxScene* s = sdk->createScene(desc);
+        s->setTiming(1.0f, 8, NX_TIMESTEP_VARIABLE);
+        s->setUserTriggerReport(&recorder);
+        s->setUserContactReport(&recorder);
+        for (NxActorGroup i = 0; i < 3; ++i)
+        {
+            for (NxActorGroup j = 0; j < 3; ++j)
+            {
+                s->setActorGroupPairFlags(
+                    i, j, NX_NOTIFY_ON_START_TOUCH | NX_NOTIFY_ON_END_TOUCH | NX_NOTIFY_ON_TOUCH);
+            }
+        }
+        return s;
+    }
+
+    static NxMat34 At(float x, float y, float z)
+    {
+        NxMat34 m;
+        m.t = NxVec3(x, y, z);
+        return m;
+    }
+
+    NxActor* floor(NxScene* s, NxCollisionGroup group = 0, NxMaterialIndex material = 0)
+    {
+        NxBoxShapeDesc box;
+        box.dimensions = NxVec3(10, 0.5f, 10);
+        box.group = group;
+        box.materialIndex = material;
+        NxActorDesc desc;
+        desc.shapes.push_back(&box);
+        desc.globalPose = At(0, -0.5f, 0);
+        return s->createActor(desc);
+    }
+
+    NxActor* ball(NxScene* s, float y, NxCollisionGroup group = 0, NxMaterialIndex material = 0, float x = 0)
+    {
+        NxSphereShapeDesc sphere;
+        sphere.radius = 0.5f;
+        sphere.group = group;
+        sphere.materialIndex = material;
+        NxBodyDesc body;
+        body.mass = 1;
+        NxActorDesc desc;
+        desc.shapes.push_back(&sphere);
+        desc.body = &body;
+        desc.globalPose = At(x, y, 0);
+        return s->createActor(desc);
+    }
+
+    NxActor* triggerBox(NxScene* s, float y, float half = 1)
+    {
+        NxBoxShapeDesc box;
+        box.dimensions = NxVec3(half, half, half);
+        box.shapeFlags = NX_TRIGGER_ENABLE;
+        NxActorDesc desc;
+        desc.shapes.push_back(&box);
+        desc.globalPose = At(0, y, 0);
+        return s->createActor(desc);
+    }
+
+    void step(NxScene* s, float dt = 0.02f, int count = 1)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            ++recorder.currentStep;
+            s->simulate(dt);
+            s->flushStream();
+            ASSERT_TRUE(s->fetchResults(NX_RIGID_BODY_FINISHED, true));
+        }
+    }
+
+    CountingAllocator allocator;
+    RecordingStream stream;
+    Recorder recorder;
+    NxPhysicsSDK* sdk = nullptr;
+    NxScene* scene = nullptr;
+};
+
+} // namespace
+
+TEST(PhysicsKitSdk, OneSdkOfTheKnownVersionAtATime)
+{
+    RecordingStream stream;
+    NxErrorCode code = NXE_NO_ERROR;
+    EXPECT_EQ(NxCreatePhysicsSDK(0x02070000, nullptr, &stream, NxPhysicsSDKDesc(), &code), nullptr);
+    EXPECT_EQ(code, NXE_INVALID_PARAMETER);
+    NxPhysicsSDK* sdk = NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION, nullptr, &stream);
+    ASSERT_NE(sdk, nullptr);
+    EXPECT_EQ(NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION, nullptr, &stream, NxPhysicsSDKDesc(), &code),
+              nullptr);
+    EXPECT_EQ(code, NXE_INVALID_OPERATION);
+    EXPECT_EQ(stream.errors.size(), 2u);
+    sdk->release();
+    sdk = NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION, nullptr, &stream);
+    ASSERT_NE(sdk, nullptr) << "after release a new SDK can be made";
+    sdk->release();
+}
+
+TEST_F(PhysicsKit, ParametersKeepWhatIsSetAndRefuseWhatIsNotFinite)
+{
+    EXPECT_FLOAT_EQ(sdk->getParameter(NX_BOUNCE_THRESHOLD), -2.0f);
+    EXPECT_FLOAT_EQ(sdk->getParameter(NX_MAX_ANGULAR_VELOCITY), 7.0f);
+    EXPECT_TRUE(sdk->setParameter(NX_SKIN_WIDTH, 0.01f));
+    EXPECT_FLOAT_EQ(sdk->getParameter(NX_SKIN_WIDTH), 0.01f);
+    EXPECT_FALSE(sdk->setParameter(NX_SKIN_WIDTH, std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_FALSE(sdk->setParameter((NxParameter)500, 1));
+    EXPECT_FLOAT_EQ(sdk->getParameter(NX_SKIN_WIDTH), 0.01f);
+    EXPECT_EQ(stream.errors.size(), 2u);
+}
+
+TEST_F(PhysicsKit, VariableTimingAdvancesOneSubStepOfTheWholeTime)
+{
+    NxActor* body = ball(scene, 10);
+    ASSERT_NE(body, nullptr);
+    step(scene, 0.5f);
+    // One semi-implicit Euler step: velocity first, then position.
+    EXPECT_NEAR(body->getLinearVelocity().y, -9.81f * 0.5f, 1e-4f);
+    EXPECT_NEAR(body->getGlobalPosition().y, 10 - 9.81f * 0.25f, 1e-4f);
+}
+
+TEST_F(PhysicsKit, BallComesToRestOnTheFloorAndFallsAsleep)
+{
+    NxActor* ground = floor(scene);
+    NxActor* body = ball(scene, 2);
+    ASSERT_NE(ground, nullptr);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(scene->getNbActors(), 1u);
+    EXPECT_EQ(scene->getNbStaticShapes(), 1u);
+    step(scene, 0.02f, 400);
+    EXPECT_NEAR(body->getGlobalPosition().y, 0.5f, 0.03f);
+    EXPECT_TRUE(body->isSleeping());
+    body->wakeUp();
+    EXPECT_FALSE(body->isSleeping());
+    body->putToSleep();
+    EXPECT_TRUE(body->isSleeping());
+}
+
+TEST_F(PhysicsKit, CollisionGroupTableDecidesWhichShapesMeet)
+{
+    struct Case
+    {
+        NxCollisionGroup floorGroup, ballGroup;
+        bool disable1, disable2; // which entry of the table is switched off
+        bool lands;
+    };
+    const Case cases[] = {
+        {3, 5, false, false, true},
+        {3, 5, true, false, false}, // setting (3, 5) also sets (5, 3)
+        {3, 5, false, true, false},
+        {3, 3, true, false, true}, // another pair switched off does not matter
+    };
+    for (const Case& c : cases)
+    {
+        NxScene* s = makeScene();
+        if (c.disable1)
+        {
+            s->setGroupCollisionFlag(c.floorGroup == c.ballGroup ? 7 : 3, 5, false);
+        }
+        if (c.disable2)
+        {
+            s->setGroupCollisionFlag(5, 3, false);
+        }
+        EXPECT_EQ(s->getGroupCollisionFlag(3, 5), s->getGroupCollisionFlag(5, 3));
+        floor(s, c.floorGroup);
+        NxActor* body = ball(s, 1, c.ballGroup);
+        step(s, 0.02f, 100);
+        EXPECT_EQ(body->getGlobalPosition().y > 0.3f, c.lands)
+            << "groups " << c.floorGroup << "/" << c.ballGroup << " y " << body->getGlobalPosition().y;
+        sdk->releaseScene(*s);
+    }
+}
+
+TEST_F(PhysicsKit, ContactReportsStartTouchAndEndFromConsecutiveSteps)
+{
+    NxActor* ground = floor(scene);
+    NxActor* body = ball(scene, 0.6f);
+    step(scene, 0.02f, 30);
+    ASSERT_FALSE(recorder.events.empty());
+    uint64_t g = ground->getCreationSequence(), b = body->getCreationSequence();
+    EXPECT_EQ(recorder.events.front(), (Event{"S", g, b}));
+    EXPECT_EQ(recorder.events.back(), (Event{"T", g, b}));
+    // Floor made first: it is the first actor; the normal points from the
+    // ball towards it, and the points lie on the floor's top.
+    ASSERT_FALSE(recorder.points.back().empty());
+    for (auto& [point, normal] : recorder.points.back())
+    {
+        EXPECT_NEAR(normal.y, -1, 1e-3f);
+        EXPECT_NEAR(point.y, 0, 0.03f);
+    }
+    EXPECT_GT(-recorder.pairs.back().sumNormalForce.y, 9.81f * 0.5f) << "the floor carries the ball's weight";
+    EXPECT_EQ(recorder.streamShapes.back().first, ground->getShapes()[0]);
+    EXPECT_EQ(recorder.streamShapes.back().second, body->getShapes()[0]);
+
+    recorder.events.clear();
+    body->setGlobalPosition(NxVec3(0, 5, 0));
+    step(scene);
+    ASSERT_EQ(recorder.events.size(), 1u);
+    EXPECT_EQ(recorder.events[0], (Event{"E", g, b}));
+}
+
+TEST_F(PhysicsKit, ActorGroupPairFlagsChooseTheReports)
+{
+    struct Case
+    {
+        NxU32 flags;
+        std::vector<std::string> kinds; // over a landing and a lift-off
+    };
+    const Case cases[] = {
+        {0, {}},
+        {NX_NOTIFY_ON_START_TOUCH | NX_NOTIFY_ON_END_TOUCH, {"S", "E"}},
+        {NX_NOTIFY_ON_START_TOUCH | NX_NOTIFY_ON_END_TOUCH | NX_NOTIFY_ON_TOUCH, {"S", "T", "E"}},
+    };
+    for (const Case& c : cases)
+    {
+        NxScene* s = makeScene();
+        s->setActorGroupPairFlags(0, 1, c.flags);
+        s->setActorGroupPairFlags(1, 1, 0);
+        NxActor* ground = floor(s);
+        NxActor* body = ball(s, 0.5f);
+        body->setGroup(1);
+        recorder.events.clear();
+        step(s, 0.02f, 2);
+        body->setGlobalPosition(NxVec3(0, 5, 0));
+        step(s);
+        std::vector<std::string> kinds;
+        for (const Event& e : recorder.events)
+        {
+            kinds.push_back(e.kind);
+        }
+        EXPECT_EQ(kinds, c.kinds) << "flags " << c.flags;
+        EXPECT_EQ(s->getActorGroupPairFlags(1, 0), c.flags);
+        (void)ground;
+        sdk->releaseScene(*s);
+    }
+}
+
+TEST_F(PhysicsKit, TriggerReportsEnterStayAndLeave)
+{
+    NxActor* zone = triggerBox(scene, 0);
+    NxActor* body = ball(scene, 3);
+    body->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
+    body->setLinearVelocity(NxVec3(0, -10, 0));
+    uint64_t t = zone->getShapes()[0]->getCreationSequence(), o = body->getShapes()[0]->getCreationSequence();
+    step(scene, 0.1f, 6);
+    std::vector<Event> expected = {{"enter", t, o}, {"stay", t, o}, {"stay", t, o}, {"leave", t, o}};
+    EXPECT_EQ(recorder.events, expected);
+    EXPECT_NEAR(body->getLinearVelocity().y, -10, 1e-4f) << "a trigger does not push";
+}
+
+TEST_F(PhysicsKit, TriggerFlagsFilterStatusesAndStaticPairsNeverReport)
+{
+    NxActor* zone = triggerBox(scene, 0);
+    zone->getShapes()[0]->setFlag(NX_TRIGGER_ON_STAY, false);
+    NxBoxShapeDesc box;
+    box.dimensions = NxVec3(0.2f, 0.2f, 0.2f);
+    NxActorDesc still;
+    still.shapes.push_back(&box);
+    still.globalPose = At(0.7f, 0.7f, 0);
+    ASSERT_NE(scene->createActor(still), nullptr); // a static box inside the trigger
+    NxActor* body = ball(scene, 0);
+    body->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
+    step(scene, 0.02f, 3);
+    ASSERT_EQ(recorder.events.size(), 1u) << "enter only: stays are switched off, static pairs never meet";
+    EXPECT_EQ(recorder.events[0].kind, "enter");
+    EXPECT_EQ(recorder.events[0].second, body->getShapes()[0]->getCreationSequence());
+}
+
+TEST_F(PhysicsKit, ZeroStepDetectsAndReportsButMovesNothing)
+{
+    triggerBox(scene, 0);
+    NxActor* body = ball(scene, 0);
+    body->setLinearVelocity(NxVec3(1, 0, 0));
+    step(scene, 0);
+    step(scene, 0);
+    ASSERT_EQ(recorder.events.size(), 2u);
+    EXPECT_EQ(recorder.events[0].kind, "enter");
+    EXPECT_EQ(recorder.events[1].kind, "stay");
+    EXPECT_EQ(body->getGlobalPosition(), NxVec3(0, 0, 0));
+    EXPECT_FALSE(scene->fetchResults(NX_RIGID_BODY_FINISHED, true)) << "nothing pending after delivery";
+}
+
+TEST_F(PhysicsKit, ReportsComeInCreationOrderAndRepeatExactly)
+{
+    auto run = [this]()
+    {
+        recorder.events.clear();
+        NxScene* s = makeScene();
+        floor(s);
+        triggerBox(s, 1.5f, 3);
+        std::vector<NxActor*> balls;
+        for (int i = 0; i < 6; ++i)
+        {
+            balls.push_back(ball(s, 1 + i * 0.7f, 0, 0, -2.5f + i));
+        }
+        step(s, 0.02f, 120);
+        std::vector<float> poses;
+        for (NxActor* a : balls)
+        {
+            NxVec3 p = a->getGlobalPosition();
+            poses.insert(poses.end(), {p.x, p.y, p.z});
+        }
+        sdk->releaseScene(*s);
+        return std::make_pair(recorder.events, poses);
+    };
+    auto first = run();
+    auto second = run();
+    ASSERT_FALSE(first.first.empty());
+    EXPECT_EQ(first.second, second.second) << "same scene, same poses";
+    ASSERT_EQ(first.first.size(), second.first.size());
+    for (size_t i = 0; i < first.first.size(); ++i)
+    {
+        // Sequences differ between runs by a fixed offset; kinds and order match.
+        EXPECT_EQ(first.first[i].kind, second.first[i].kind) << i;
+    }
+    // Within one step, trigger reports precede contact reports and each kind
+    // is sorted by its pair of creation sequences.
+    const std::vector<Event>& events = first.first;
+    for (size_t i = 1; i < events.size(); ++i)
+    {
+        const Event& a = events[i - 1];
+        const Event& b = events[i];
+        if (a.step != b.step)
+        {
+            continue;
+        }
+        bool aTrigger = std::islower(a.kind[0]), bTrigger = std::islower(b.kind[0]);
+        EXPECT_TRUE(aTrigger >= bTrigger) << "triggers first, at " << i;
+        if (aTrigger == bTrigger)
+        {
+            EXPECT_LT(std::make_pair(a.first, a.second), std::make_pair(b.first, b.second))
+                << "sorted, at " << i;
+        }
+    }
+}
+
+TEST_F(PhysicsKit, ReleasingInsideACallbackDropsThatObjectsLaterReports)
+{
+    NxActor* zone = triggerBox(scene, 0, 3);
+    NxActor* first = ball(scene, 0, 0, 0, -1);
+    NxActor* second = ball(scene, 0, 0, 0, 1);
+    (void)zone;
+    int calls = 0;
+    recorder.onTriggerHook = [&](NxShape&, NxShape& other, NxTriggerFlag)
+    {
+        ++calls;
+        if (&other.getActor() == first)
+        {
+            scene->releaseActor(*second);
+        }
+    };
+    step(scene, 0);
+    EXPECT_EQ(calls, 1) << "the second ball's enter is not delivered once it is gone";
+}
+
+TEST_F(PhysicsKit, MaterialsCombineRestitutionByTheStrongerMode)
+{
+    struct Case
+    {
+        float r0, r1;
+        NxCombineMode m0, m1;
+        float expected;
+    };
+    const Case cases[] = {
+        {0.8f, 0.2f, NX_CM_AVERAGE, NX_CM_AVERAGE, 0.5f}, {0.8f, 0.2f, NX_CM_MIN, NX_CM_AVERAGE, 0.2f},
+        {0.8f, 0.5f, NX_CM_MULTIPLY, NX_CM_MIN, 0.4f},    {0.8f, 0.2f, NX_CM_AVERAGE, NX_CM_MAX, 0.8f},
+        {0.0f, 0.0f, NX_CM_AVERAGE, NX_CM_AVERAGE, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        NxScene* s = makeScene();
+        NxMaterialDesc d0, d1;
+        d0.restitution = c.r0;
+        d0.restitutionCombineMode = c.m0;
+        d1.restitution = c.r1;
+        d1.restitutionCombineMode = c.m1;
+        NxMaterial* a = s->createMaterial(d0);
+        NxMaterial* b = s->createMaterial(d1);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(a->getMaterialIndex(), 1);
+        EXPECT_EQ(b->getMaterialIndex(), 2);
+        floor(s, 0, a->getMaterialIndex());
+        NxActor* body = ball(s, 0.6f, 0, b->getMaterialIndex());
+        body->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
+        body->setLinearVelocity(NxVec3(0, -5, 0));
+        float up = 0;
+        for (int i = 0; i < 20; ++i)
+        {
+            step(s, 0.01f);
+            up = std::max(up, body->getLinearVelocity().y);
+        }
+        EXPECT_NEAR(up / 5, c.expected, 0.05f) << c.r0 << " " << c.r1 << " modes " << c.m0 << " " << c.m1;
+        sdk->releaseScene(*s);
+    }
+}
+
+TEST_F(PhysicsKit, MaterialIndicesAreReusedAndBadDescriptionsRefused)
+{
+    NxMaterialDesc good;
+    NxMaterial* a = scene->createMaterial(good);
+    NxMaterial* b = scene->createMaterial(good);
+    ASSERT_NE(a, nullptr);
+    scene->releaseMaterial(*a);
+    NxMaterial* c = scene->createMaterial(good);
+    EXPECT_EQ(c->getMaterialIndex(), 1);
+    EXPECT_EQ(scene->getMaterialFromIndex(2), b);
+    NxMaterialDesc bad[4];
+    bad[0].restitution = 1.5f;
+    bad[1].dynamicFriction = -1;
+    bad[2].staticFriction = std::numeric_limits<float>::infinity();
+    bad[3].flags = NX_MF_ANISOTROPIC;
+    bad[3].dirOfAnisotropy = NxVec3(0, 0, 0);
+    size_t errors = stream.errors.size();
+    for (const NxMaterialDesc& d : bad)
+    {
+        EXPECT_EQ(scene->createMaterial(d), nullptr);
+    }
+    EXPECT_EQ(stream.errors.size(), errors + 4);
+    NxMaterialDesc saved;
+    scene->getMaterialFromIndex(0)->saveToDesc(saved);
+    scene->getMaterialFromIndex(0)->loadFromDesc(bad[0]);
+    NxMaterialDesc after;
+    scene->getMaterialFromIndex(0)->saveToDesc(after);
+    EXPECT_EQ(after.restitution, saved.restitution) << "a refused description changes nothing";
+}
+
+TEST_F(PhysicsKit, NonFiniteValuesNeverReachTheSimulation)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    NxActor* body = ball(scene, 5);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+    };
+    NxMat34 badPose = At(0, nan, 0);
+    const Case cases[] = {
+        {"position", [&] { body->setGlobalPosition(NxVec3(nan, 0, 0)); }},
+        {"pose", [&] { body->setGlobalPose(badPose); }},
+        {"rotation", [&] { body->setGlobalOrientationQuat(NxQuat(0, 0, 0, 0)); }},
+        {"velocity", [&] { body->setLinearVelocity(NxVec3(0, inf, 0)); }},
+        {"angular velocity", [&] { body->setAngularVelocity(NxVec3(0, 0, -inf)); }},
+        {"force", [&] { body->addForce(NxVec3(nan, 0, 0), NX_IMPULSE); }},
+        {"torque", [&] { body->addTorque(NxVec3(nan, 0, 0)); }},
+        {"mass", [&] { body->setMass(nan); }},
+        {"damping", [&] { body->setLinearDamping(inf); }},
+        {"gravity", [&] { scene->setGravity(NxVec3(0, nan, 0)); }},
+        {"step", [&] { scene->simulate(nan); }},
+        {"negative step", [&] { scene->simulate(-1); }},
+        {"shape pose", [&] { body->getShapes()[0]->setLocalPose(badPose); }},
+        {"radius", [&] { body->getShapes()[0]->setRadius(inf); }},
+    };
+    for (const Case& c : cases)
+    {
+        size_t errors = stream.errors.size();
+        c.call();
+        EXPECT_EQ(stream.errors.size(), errors + 1) << c.what;
+    }
+    EXPECT_EQ(body->getGlobalPosition(), NxVec3(0, 5, 0));
+    EXPECT_EQ(body->getLinearVelocity(), NxVec3(0, 0, 0));
+    EXPECT_FLOAT_EQ(body->getMass(), 1);
+    EXPECT_FLOAT_EQ(body->getShapes()[0]->getRadius(), 0.5f);
+    step(scene, 0.02f);
+    EXPECT_TRUE(std::isfinite(body->getGlobalPosition().y));
+    EXPECT_LT(body->getGlobalPosition().y, 5);
+
+    NxActorDesc desc;
+    desc.globalPose = badPose;
+    EXPECT_EQ(scene->createActor(desc), nullptr);
+    NxSphereShapeDesc negative;
+    negative.radius = -1;
+    desc.globalPose = NxMat34();
+    desc.shapes.push_back(&negative);
+    EXPECT_EQ(scene->createActor(desc), nullptr);
+    EXPECT_EQ(scene->getNbStaticShapes(), 0u) << "a refused actor leaves nothing behind";
+}
+
+TEST_F(PhysicsKit, ActorPoseStaysApartFromTheCentreOfMass)
+{
+    NxBoxShapeDesc box;
+    box.dimensions = NxVec3(0.5f, 0.5f, 0.5f);
+    box.localPose = At(2, 0, 0);
+    NxBodyDesc body;
+    body.mass = 3;
+    NxActorDesc desc;
+    desc.shapes.push_back(&box);
+    desc.body = &body;
+    desc.globalPose = At(1, 1, 1);
+    NxActor* actor = scene->createActor(desc);
+    ASSERT_NE(actor, nullptr);
+    EXPECT_FLOAT_EQ(actor->getMass(), 3);
+    EXPECT_NEAR(actor->getCMassLocalPose().t.x, 2, 1e-5f);
+    EXPECT_NEAR(actor->getGlobalPosition().x, 1, 1e-5f);
+    EXPECT_NEAR(actor->getShapes()[0]->getGlobalPose().t.x, 3, 1e-5f);
+    // Spinning about the centre of mass swings the actor's origin round it.
+    actor->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
+    actor->setAngularDamping(0);
+    actor->setAngularVelocity(NxVec3(0, 1, 0));
+    step(scene, 0.01f, 314);
+    EXPECT_NEAR(actor->getShapes()[0]->getGlobalPose().t.x, 3, 1e-2f);
+    EXPECT_NEAR(actor->getGlobalPosition().x, 5, 0.05f);
+}
+
+TEST_F(PhysicsKit, BodyFlagsFreezeKinematicAndGravity)
+{
+    NxActor* frozen = ball(scene, 5, 0, 0, -3);
+    frozen->raiseBodyFlag(NX_BF_FROZEN_POS_Y);
+    NxActor* weightless = ball(scene, 5, 0, 0, 0);
+    weightless->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
+    NxActor* moved = ball(scene, 5, 0, 0, 3);
+    moved->raiseBodyFlag(NX_BF_KINEMATIC);
+    moved->moveGlobalPosition(NxVec3(3, 6, 0));
+    step(scene, 0.02f);
+    EXPECT_FLOAT_EQ(frozen->getGlobalPosition().y, 5);
+    EXPECT_FLOAT_EQ(weightless->getGlobalPosition().y, 5);
+    EXPECT_NEAR(moved->getGlobalPosition().y, 6, 1e-5f);
+    step(scene, 0.02f, 5);
+    EXPECT_NEAR(moved->getGlobalPosition().y, 6, 1e-5f) << "a kinematic body stays where it was moved";
+    moved->clearBodyFlag(NX_BF_KINEMATIC);
+    step(scene, 0.02f, 5);
+    EXPECT_LT(moved->getGlobalPosition().y, 6);
+
+    // Statics refuse body calls.
+    NxActor* ground = floor(scene);
+    size_t errors = stream.errors.size();
+    ground->setLinearVelocity(NxVec3(1, 0, 0));
+    ground->raiseBodyFlag(NX_BF_KINEMATIC);
+    EXPECT_EQ(stream.errors.size(), errors + 2);
+}
+
+TEST_F(PhysicsKit, ForceModesScaleByMassOrNot)
+{
+    struct Case
+    {
+        NxForceMode mode;
+        float expectedVelocity; // after one step of 0.5 s with 2 units on a 4 kg body
+    };
+    const Case cases[] = {
+        {NX_FORCE, 2.0f / 4 * 0.5f},
+        {NX_ACCELERATION, 2.0f * 0.5f},
+        {NX_IMPULSE, 2.0f / 4},
+        {NX_VELOCITY_CHANGE, 2.0f},
+    };
+    for (const Case& c : cases)
+    {
+        NxActor* body = ball(scene, 50);
+        body->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
+        body->setMass(4);
+        body->addForce(NxVec3(2, 0, 0), c.mode);
+        step(scene, 0.5f);
+        EXPECT_NEAR(body->getLinearVelocity().x, c.expectedVelocity, 1e-4f) << "mode " << c.mode;
+        scene->releaseActor(*body);
+    }
+}
+
+TEST_F(PhysicsKit, ShapesResizeAndTriggersFollowTheirBody)
+{
+    NxActor* ground = floor(scene);
+    NxActor* body = ball(scene, 3);
+    body->getShapes()[0]->setRadius(1);
+    NxSphereShapeDesc sensor;
+    sensor.radius = 0.2f;
+    sensor.localPose = At(0, 2, 0);
+    sensor.shapeFlags = NX_TRIGGER_ENABLE;
+    NxShape* trigger = body->createShape(sensor);
+    ASSERT_NE(trigger, nullptr);
+    step(scene, 0.02f, 300);
+    EXPECT_NEAR(body->getGlobalPosition().y, 1, 0.03f) << "the larger radius holds it higher";
+    EXPECT_NEAR(trigger->getGlobalPose().t.y, 3, 0.05f);
+    ground->getShapes()[0]->setDimensions(NxVec3(10, 1.5f, 10));
+    body->wakeUp();
+    step(scene, 0.02f, 300);
+    EXPECT_NEAR(body->getGlobalPosition().y, 2, 0.05f);
+    body->releaseShape(*trigger);
+    EXPECT_EQ(body->getNbShapes(), 1u);
+}
+
+TEST_F(PhysicsKit, AllocationsGoThroughTheSdksAllocator)
+{
+    ball(scene, 1);
+    floor(scene);
+    step(scene, 0.02f, 10);
+    EXPECT_GT(allocator.total, 0);
+}
