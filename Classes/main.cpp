@@ -9,6 +9,7 @@
 #include "Platform/UIKit/UIApplication.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
 #include <csignal>
@@ -16,6 +17,12 @@
 
 namespace
 {
+// Game time of a replayed run: the host's stepped clock.
+double SteppedHostClock()
+{
+    return PlatformHost::Current()->Now();
+}
+
 // Marks the start-up in the platform log.
 const char kRegisteredScriptModules[] = "script modules";
 } // namespace
@@ -65,7 +72,10 @@ int main(int argc, char** argv)
     // per frame, and so does the audio it writes.
     const bool stepped = !options.replayPath.empty() && !options.window;
     if (stepped)
+    {
         host->UseSteppedClock();
+        TimeManager::SetClockOverride(&SteppedHostClock);
+    }
     EngineSetAudioOutput(options.window, options.wavPath, stepped);
     host->QuitOnInterrupt();
     host->SetFrameLimit(options.frames);

@@ -3,8 +3,8 @@
 #include "Managed/VelmoEngine.UI/Button.h"
 #include "Managed/VelmoEngine.UI/Text.h"
 #include "Managed/VelmoEngine/Application.h"
-#include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/Audio.h"
+#include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/Object.h"
 #include "Managed/VelmoEngine/Quaternion.h"
 #include "Managed/VelmoEngine/Time.h"
@@ -36,9 +36,6 @@ NABRIX_DEFINE_CLASS(SampleController, VelmoEngine::ScriptBehaviour, "Game", "Sam
 
 void SampleController::Start()
 {
-    // Game time moves one thirtieth of a second a frame, so the bobbing
-    // ring, like the turning star, shows the same pose at a given frame.
-    VelmoEngine::Time::set_captureFramerate(30);
     if (!VelmoEngine::Object::op_Implicit(button))
         return;
     using VelmoEngine::Events::VelmoAction;

@@ -18,8 +18,6 @@ NABRIX_DEFINE_CLASS(Time, System::Object, "VelmoEngine", "VelmoEngine", "Time")
     b.Method<&Time::get_timeScale>("get_timeScale").Attribute<WrapperlessIcall>();
     b.Method<&Time::set_timeScale>("set_timeScale").Attribute<WrapperlessIcall>();
     b.Method<&Time::get_frameCount>("get_frameCount").Attribute<WrapperlessIcall>();
-    b.Method<&Time::get_captureFramerate>("get_captureFramerate").Attribute<WrapperlessIcall>();
-    b.Method<&Time::set_captureFramerate>("set_captureFramerate").Attribute<WrapperlessIcall>();
     b.Method<&Time::get_realtimeSinceStartup>("get_realtimeSinceStartup").Attribute<WrapperlessIcall>();
 }
 
@@ -37,15 +35,8 @@ VELMO_TIME_GETTER_(float, get_maximumDeltaTime)
 VELMO_TIME_GETTER_(float, get_smoothDeltaTime)
 VELMO_TIME_GETTER_(float, get_timeScale)
 VELMO_TIME_GETTER_(int32_t, get_frameCount)
-VELMO_TIME_GETTER_(int32_t, get_captureFramerate)
 VELMO_TIME_GETTER_(float, get_realtimeSinceStartup)
 #undef VELMO_TIME_GETTER_
-
-void Time::set_captureFramerate(int32_t value)
-{
-    static nabrix::InternalCall<void(int32_t)> icall(kInternalCallLookup_Time_set_captureFramerate);
-    icall(value);
-}
 
 void Time::set_timeScale(float value)
 {

@@ -18,8 +18,6 @@ struct Time : System::Object
     // Values outside 0 to 100 are refused with an error; the scale stays.
     static void set_timeScale(float value);
     static int32_t get_frameCount();
-    static int32_t get_captureFramerate();
-    static void set_captureFramerate(int32_t value);
     // Real seconds since the clock was last reset, read at the call.
     static float get_realtimeSinceStartup();
 };

@@ -54,10 +54,6 @@ int32_t Time_get_frameCount(const TimeManager& t)
 {
     return t.GetFrameCount();
 }
-int32_t Time_get_captureFramerate(const TimeManager& t)
-{
-    return t.GetCaptureFramerate();
-}
 float Time_get_realtimeSinceStartup(const TimeManager& t)
 {
     return (float)t.GetRealtimeSinceStartup();
@@ -67,12 +63,6 @@ void Time_CUSTOM_set_timeScale(float value)
 {
     if (TimeManager* time = TimeManagerForScripts())
         time->SetTimeScale(value);
-}
-
-void Time_CUSTOM_set_captureFramerate(int32_t value)
-{
-    if (TimeManager* time = TimeManagerForScripts())
-        time->SetCaptureFramerate(value);
 }
 } // namespace
 
@@ -86,8 +76,6 @@ VELMO_TIME_GETTER_REGISTRATION_(float, get_maximumDeltaTime)
 VELMO_TIME_GETTER_REGISTRATION_(float, get_smoothDeltaTime)
 VELMO_TIME_GETTER_REGISTRATION_(float, get_timeScale)
 VELMO_TIME_GETTER_REGISTRATION_(int32_t, get_frameCount)
-VELMO_TIME_GETTER_REGISTRATION_(int32_t, get_captureFramerate)
 VELMO_TIME_GETTER_REGISTRATION_(float, get_realtimeSinceStartup)
 #undef VELMO_TIME_GETTER_REGISTRATION_
 VELMO_INTERNAL_CALL_REGISTRATION(Time_set_timeScale, Time_CUSTOM_set_timeScale)
-VELMO_INTERNAL_CALL_REGISTRATION(Time_set_captureFramerate, Time_CUSTOM_set_captureFramerate)

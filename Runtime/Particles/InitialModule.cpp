@@ -1,10 +1,10 @@
 #include "Runtime/Particles/InitialModule.h"
 
+#include "Runtime/Core/IPhysics.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Particles/ParticleSystemTypes.h"
-#include "Runtime/Physics/IPhysics.h"
 
 #include <algorithm>
 

@@ -54,7 +54,7 @@ namespace
 TimeManagerClock g_ClockOverride = nullptr;
 }
 
-void TimeManager::SetClockOverrideForTesting(TimeManagerClock clock)
+void TimeManager::SetClockOverride(TimeManagerClock clock)
 {
     g_ClockOverride = clock;
 }
@@ -176,12 +176,6 @@ void TimeManager::Update()
         SetTime(m_DynamicTime.curFrameTime + (double)(m_TimeScale * kStartupDeltaTime));
         m_DynamicTime.smoothingWeight = 0.0f;
         m_ActiveTime.smoothingWeight = 0.0f;
-        return;
-    }
-
-    if (m_CaptureFramerate > 0)
-    {
-        SetTime(m_DynamicTime.curFrameTime + (double)(m_TimeScale / (float)m_CaptureFramerate));
         return;
     }
 

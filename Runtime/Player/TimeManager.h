@@ -48,10 +48,12 @@ public:
     void DidLoadLevel();
     // 0 to 100; anything else (NaN too) is logged and ignored.
     void SetTimeScale(float scale);
-    // Tests of the whole player: every time manager reads this clock instead
-    // of its own (null gives them theirs back), so frames advance by known
-    // steps.
-    static void SetClockOverrideForTesting(TimeManagerClock clock);
+    // Every time manager reads this clock instead of its own (null gives them
+    // theirs back): a replayed run reads the host's stepped clock, so game
+    // time moves by one refresh a frame however fast the frames come.
+    static void SetClockOverride(TimeManagerClock clock);
+    // Tests of the whole player: the same, so frames advance by known steps.
+    static void SetClockOverrideForTesting(TimeManagerClock clock) { SetClockOverride(clock); }
 
     // Active values (the fixed step's inside a fixed step).
     double GetCurTime() const { return m_ActiveTime.curFrameTime; }
@@ -68,11 +70,6 @@ public:
     int32_t GetFrameCount() const { return m_FrameCount; }
     int32_t GetRenderFrameCount() const { return m_RenderFrameCount; }
     float GetTimeScale() const { return m_TimeScale; }
-    // With a capture frame rate above 0 every frame advances game time by
-    // exactly 1 / rate, whatever the real time (frames for a recording, or
-    // a run that must show the same picture at a given frame).
-    int32_t GetCaptureFramerate() const { return m_CaptureFramerate; }
-    void SetCaptureFramerate(int32_t rate) { m_CaptureFramerate = rate > 0 ? rate : 0; }
     float GetFixedDeltaTime() const { return m_FixedTimestep; }
     float GetMaximumTimestep() const { return m_MaximumTimestep; }
     double GetTimeSinceLevelLoad() const { return GetCurTime() + m_LevelLoadOffset; }
@@ -100,7 +97,6 @@ private:
     float m_FixedTimestep;
     float m_MaximumTimestep;
     float m_TimeScale;
-    int32_t m_CaptureFramerate = 0;
 
     TimeHolder m_FixedTime;
     TimeHolder m_DynamicTime;

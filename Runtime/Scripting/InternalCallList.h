@@ -206,8 +206,6 @@
     X(Time_get_timeScale, "VelmoEngine.Time", "get_timeScale", "()")                                         \
     X(Time_set_timeScale, "VelmoEngine.Time", "set_timeScale", "(System.Single)")                            \
     X(Time_get_frameCount, "VelmoEngine.Time", "get_frameCount", "()")                                       \
-    X(Time_get_captureFramerate, "VelmoEngine.Time", "get_captureFramerate", "()")                           \
-    X(Time_set_captureFramerate, "VelmoEngine.Time", "set_captureFramerate", "(System.Int32)")               \
     X(Time_get_realtimeSinceStartup, "VelmoEngine.Time", "get_realtimeSinceStartup", "()")
 
 // VelmoEngine.PlayerPrefs (Runtime/Bindings/PlayerPrefsBindings.cpp)

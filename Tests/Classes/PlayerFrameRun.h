@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -99,6 +100,18 @@ public:
         frame.exitCode = RunPlayerProcess(m_Player, arguments, frame.output);
         frame.read = ReadPNGForTest(png, frame.pixels, frame.width, frame.height);
         return frame;
+    }
+
+    // The same on the stepped clock: an empty replay makes the headless
+    // player's clock step one refresh per frame, so time-driven motion shows
+    // the same picture at a given frame on every run.
+    PlayerFrame RunForFrameOnTheSteppedClock(std::vector<std::string> arguments) const
+    {
+        const std::string replay = m_Folder + "/no-input.replay";
+        std::ofstream(replay).close();
+        arguments.push_back("-replay");
+        arguments.push_back(replay);
+        return RunForFrame(arguments);
     }
 
 private:

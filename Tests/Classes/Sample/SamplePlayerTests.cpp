@@ -64,7 +64,8 @@ TEST(SamplePlayerTest, TheSampleIsDrawnAndItsButtonCountsTapsThenLoadsTheSecondL
             arguments.push_back("-replay");
             arguments.push_back(replay);
         }
-        const PlayerFrame frame = folder.RunForFrame(arguments);
+        const PlayerFrame frame = c.tapFrames.empty() ? folder.RunForFrameOnTheSteppedClock(arguments)
+                                                      : folder.RunForFrame(arguments);
         EXPECT_EQ(frame.exitCode, 0) << frame.output;
         ASSERT_TRUE(frame.read) << frame.output;
         // Every object the levels name loads, every script with it.
@@ -131,7 +132,7 @@ TEST(SamplePlayerTest, TheSampleLevelDrawsTheSameOnTheGles2Device)
     PlayerFolder folder("velmo-sample-es2", VELMO_PLAYER_PATH);
     ASSERT_TRUE(folder.Ready());
     ASSERT_TRUE(CopyBuiltDataFolder(folder.DataFolder()));
-    const PlayerFrame frame = folder.RunForFrame({"-frames", "120"});
+    const PlayerFrame frame = folder.RunForFrameOnTheSteppedClock({"-frames", "120"});
     EXPECT_EQ(frame.exitCode, 0) << frame.output;
     ASSERT_TRUE(frame.read) << frame.output;
     EXPECT_NE(frame.output.find("OpenGL ES 2"), std::string::npos) << frame.output;
@@ -148,7 +149,7 @@ TEST(SamplePlayerTest, TheRingBobsOnItsClipAndTheClipsEventReachesTheScript)
     PlayerFolder folder("velmo-sample-bob", VELMO_PLAYER_PATH);
     ASSERT_TRUE(folder.Ready());
     ASSERT_TRUE(CopyBuiltDataFolder(folder.DataFolder()));
-    const PlayerFrame frame = folder.RunForFrame({"-frames", "20"});
+    const PlayerFrame frame = folder.RunForFrameOnTheSteppedClock({"-frames", "20"});
     EXPECT_EQ(frame.exitCode, 0) << frame.output;
     ASSERT_TRUE(frame.read) << frame.output;
     EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;

@@ -3,9 +3,11 @@
 // pass deforms it on the CPU by default and by transform feedback on the
 // ES 3.0 device when the player settings ask for GPU skinning, with the same
 // picture (its blend shape is at 0, so the GPU may skin it).
+#include "Platform/Host/PlatformHost.h"
 #include "Runtime/GfxDevice/GPUSkinningInfo.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Objects/Settings/PlayerSettings.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -47,7 +49,18 @@ protected:
         std::filesystem::copy(built, data, std::filesystem::copy_options::recursive, error);
         ASSERT_FALSE(error) << error.message();
         Host().SetScreenScale(1);
+        // Game time steps with the host's refreshes, so the sample's
+        // time-driven motion (the bobbing ring) shows the same picture.
+        TimeManager::SetClockOverrideForTesting(&HostClock);
     }
+
+    void TearDown() override
+    {
+        TimeManager::SetClockOverrideForTesting(nullptr);
+        WholePlayerTest::TearDown();
+    }
+
+    static double HostClock() { return PlatformHost::Current()->Now(); }
 
     std::vector<uint8_t> Run(long frames)
     {

@@ -3,6 +3,8 @@
 // at one pixel a point (the headless one at two), and the sample's canvas
 // scales with the screen, so the frame shows the headless frame's layout at
 // half its size, and a tap on the button at the same point counts.
+#include "Platform/Host/PlatformHost.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
@@ -87,7 +89,18 @@ protected:
         std::filesystem::copy(built, data, std::filesystem::copy_options::recursive, error);
         ASSERT_FALSE(error) << error.message();
         Host().SetScreenScale(1);
+        // Game time steps with the host's refreshes, so the sample's
+        // time-driven motion (the bobbing ring) shows the same picture.
+        TimeManager::SetClockOverrideForTesting(&HostClock);
     }
+
+    void TearDown() override
+    {
+        TimeManager::SetClockOverrideForTesting(nullptr);
+        WholePlayerTest::TearDown();
+    }
+
+    static double HostClock() { return PlatformHost::Current()->Now(); }
 
     // Runs the sample for the frames; false when it did not end cleanly.
     bool RunSample(long frames, Picture& picture)

@@ -1,8 +1,8 @@
 #pragma once
 // Every engine class registered, a time manager on a clock the test sets,
 // and particle systems made on fresh game objects.
+#include "Runtime/Core/IPhysics.h"
 #include "Runtime/Particles/ParticleSystem.h"
-#include "Runtime/Physics/IPhysics.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +35,29 @@ class FixedGravity : public IPhysics
 {
 public:
     explicit FixedGravity(const Vector3f& gravity) : m_Gravity(gravity) {}
+    virtual ~FixedGravity() = default;
     Vector3f GetGravity() override { return m_Gravity; }
     Vector3f m_Gravity;
+
+    // Only gravity is asked of physics here.
+    void SetRigidbodyState(Rigidbody&, const RigidbodyState&) override {}
+    void GetRigidbodyState(Rigidbody&, RigidbodyState&) override {}
+    Vector3f GetRigidbodyVelocity(Rigidbody&) override { return Vector3f(0, 0, 0); }
+    void* CreateNxMeshFromStream(bool, MemoryStream&) override { return nullptr; }
+    void ReleaseNxTriangleMesh(NxTriangleMesh&) override {}
+    void ReleaseNxConvexMesh(NxConvexMesh&) override {}
+    void SetCapsuleColliderHeight(Collider&, float) override {}
+    ScriptingObjectPtr ConvertCollisionForScript(CollisionReport*) override { return nullptr; }
+    int GetColliderMaterial(Collider&) override { return 0; }
+    int GetMeshColliderMesh(Collider&) override { return 0; }
+    bool CookMesh(Mesh&, bool, const Matrix4x4f&, int, MemoryStream&) override { return false; }
+    void* CreateNxMeshFromMesh(Mesh&, bool, const Matrix4x4f&, int) override { return nullptr; }
+    MemoryStream* CookMeshToStream(Mesh&, bool) override { return nullptr; }
+    void DeleteMemoryStream(MemoryStream*) override {}
+    void ReleaseNxHeightField(NxHeightField&) override {}
+    NxHeightField* CreateNxHeightField(const NxHeightFieldDesc&) override { return nullptr; }
+    void SetSkinnedClothVertices(SkinnedCloth&, const Vector3f*, const Vector3f*, const Vector4f*,
+                                 int) override
+    {
+    }
 };

@@ -312,17 +312,3 @@ TEST(CalcInvDeltaTimeTest, GuardsTinyValues)
     EXPECT_EQ(CalcInvDeltaTime(-3.0f), 1.0f);
 }
 } // namespace
-
-TEST_F(TimeManagerTest, ACaptureFramerateAdvancesEachFrameByItsStepWhateverTheClock)
-{
-    RunStartupFrames();
-    m_Time->SetCaptureFramerate(30);
-    const double clocks[] = {100.0, 100.5, 100.51, 103.0};
-    for (int i = 0; i < 4; i++)
-    {
-        FrameAt(clocks[i]);
-        EXPECT_NEAR(m_Time->GetCurTime(), 0.02 + (i + 1) / 30.0, 1e-6) << i;
-    }
-    m_Time->SetCaptureFramerate(-5);
-    EXPECT_EQ(m_Time->GetCaptureFramerate(), 0) << "a rate below 1 turns it off";
-}
