@@ -298,7 +298,10 @@ TEST_F(InputFieldPlayerTest, ATapOpensTheKeyboardItsTextFlowsInAndDoneEndsTheEdi
                        "8:keyboard:John Smi\n"
                        "9:First.end=John Smi\n"
                        "14:Second=ab\n"
-                       "16:first:John Smi second:ab\n");
+                       "16:first:John Smi second:ab\n"
+                       // The scene unloads at the end: the event system deselects the
+                       // focused field, which ends its editing.
+                       "20:Second.end=ab\n");
 }
 
 // A focused field shows its caret after the last typed character; a
@@ -318,7 +321,8 @@ TEST_F(InputFieldPlayerTest, TheCaretStandsAfterTheTypedTextAndFollowsTheMask)
         "3 up 0 100 150\n",
         10, "UIInputField/caret.png");
     EXPECT_EQ(Lines(), "6:First=1234\n"
-                       "8:keyboard:1234 secure\n");
+                       "8:keyboard:1234 secure\n"
+                       "12:First.end=1234\n");
 }
 // On a platform without an on-screen keyboard (the player reports it
 // through the test hook) the field is edited in place: a tap focuses it and
@@ -358,7 +362,8 @@ TEST_F(InputFieldPlayerTest, ADragAcrossAFocusedFieldsTextSelectsARange)
                        "4:focused 11-0:hello world\n"
                        "8:pressed 1-1:\n"
                        "11:dragging 1-7:ello w\n"
-                       "14:released 1-7:ello w\n");
+                       "14:released 1-7:ello w\n"
+                       "18:First.end=hello world\n");
 }
 
 // Dragging past the right edge of a single-line field and holding the finger
@@ -386,6 +391,7 @@ TEST_F(InputFieldPlayerTest, HoldingADragPastTheRightEdgeExtendsTheSelectionStep
     // adds one at once, then one every 0.05 s; the lift ends it.
     EXPECT_EQ(Lines(), "0:First=the quick brown fox jumps over the lazy dog\n"
                        "9:2-22\n10:2-22\n11:2-23\n12:2-23\n13:2-24\n14:2-24\n15:2-25\n16:2-25\n"
-                       "17:2-26\n18:2-26\n19:2-27\n20:2-27\n21:2-27\n22:2-27\n23:2-27\n24:2-27\n");
+                       "17:2-26\n18:2-26\n19:2-27\n20:2-27\n21:2-27\n22:2-27\n23:2-27\n24:2-27\n"
+                       "28:First.end=the quick brown fox jumps over the lazy dog\n");
 }
 } // namespace

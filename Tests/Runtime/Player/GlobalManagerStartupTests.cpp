@@ -273,7 +273,8 @@ TEST_F(EngineStartupTest, ManagersMissingFromTheFileAreMadeFromCodeAndNamed)
     EXPECT_EQ(WithoutScriptingNotice(log.Text()), "Loading manager failed, creating from code 13\n"
                                                   "Loading manager failed, creating from code 11\n"
                                                   "Loading manager failed, creating from code 5\n"
-                                                  "Loading manager failed, creating from code 98\n");
+                                                  "Loading manager failed, creating from code 98\n"
+                                                  "Loading manager failed, creating from code 55\n");
     Object* time = GetManagerFromSlot(kTimeManagerSlot);
     ASSERT_NE(time, nullptr);
     EXPECT_LT(time->GetInstanceID(), 0);
@@ -355,7 +356,8 @@ TEST_F(EngineStartupTest, ValidationReportsMissingAndDoubledGlobalManagers)
             Object::Produce(Object::StringToClassID(name), 0, kMemBaseObjectId, kCreateObjectDefault));
     EXPECT_EQ(
         ValidateGlobalManagers(),
-        " Missing InputManager Missing TagManager Missing AudioManager Too many instances of TimeManager");
+        " Missing InputManager Missing TagManager Missing AudioManager Too many instances of TimeManager"
+        " Missing PhysicsManager");
     EXPECT_EQ(GetManagerFromSlot(kTimeManagerSlot), nullptr);
     EXPECT_EQ(GetManagerFromSlot(kPlayerSettingsSlot), made[0]);
 
