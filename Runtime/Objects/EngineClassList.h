@@ -81,12 +81,12 @@
     X(PhysicsMaterial2D)                                                                                     \
     X(Motion)                                                                                                \
     X(AnimationClip)                                                                                         \
-    X(Animation) \
+    X(Animation)                                                                                             \
     X(AudioManager)                                                                                          \
     X(AudioBehaviour)                                                                                        \
     X(AudioListener)                                                                                         \
     X(AudioSource)                                                                                           \
-    X(AudioClip) \
+    X(AudioClip)                                                                                             \
     X(PhysicsManager)                                                                                        \
     X(PhysicMaterial)
 

@@ -174,8 +174,8 @@ bool FloatOf(const json& value, float& out)
 // The keys each level of a source may hold: any other is a slip (a
 // misspelt key would otherwise be ignored).
 const char* const kFileKeys[] = {"file", "referencePath", "globalManagers", "objects"};
-const char* const kObjectKeys[] = {"name", "class", "id", "fields", "components", "png", "vexil",
-                                   "ttf", "fontSize", "fontTexture", "mesh", "sprite", "audio"};
+const char* const kObjectKeys[] = {"name", "class",    "id",          "fields", "components", "png",  "vexil",
+                                   "ttf",  "fontSize", "fontTexture", "mesh",   "sprite",     "audio"};
 const char* const kMeshKeys[] = {"vertices",  "normals", "uv",        "colors",     "triangles",
                                  "submeshes", "skin",    "bindposes", "blendshapes"};
 const char* const kBlendShapeKeys[] = {"name", "frames"};
