@@ -4,16 +4,19 @@ namespace
 {
 const Rectf kNoRect(-1.0f, -1.0f, -1.0f, -1.0f);
 
+// Both outlive the process's static destructors on purpose: the engine's
+// shutdown resets the GUI state from an exit handler that can run after a
+// function-local static made later has already been destroyed.
 GUISharedControlState& Shared()
 {
-    static GUISharedControlState shared;
-    return shared;
+    static GUISharedControlState* shared = new GUISharedControlState();
+    return *shared;
 }
 
 std::unique_ptr<GUIGlobalState>& StateSlot()
 {
-    static std::unique_ptr<GUIGlobalState> state;
-    return state;
+    static std::unique_ptr<GUIGlobalState>* state = new std::unique_ptr<GUIGlobalState>();
+    return *state;
 }
 
 bool MouseInsideClip(const GUIGlobalState& state)
