@@ -9,7 +9,7 @@ using namespace fmodtest;
 
 namespace
 {
-// One second of a constant level, mono 16-bit.
+// One second of a constant level: one channel, 16-bit samples.
 std::vector<uint8_t> ConstantWav(float level, int frames = 44100)
 {
     return MakeWav(std::vector<float>(size_t(frames), level), 1, 44100, 16);
