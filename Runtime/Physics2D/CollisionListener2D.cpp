@@ -222,11 +222,12 @@ void CollisionListener2D::ReportContacts()
     // The map's walk follows the hash: deliver in pair-key order instead.
     m_Order.resize(m_Queue.size());
     for (size_t i = 0; i < m_Queue.size(); i++)
-        m_Order[i] = (uint32_t)i;
+        m_Order[i] = {m_Queue[i].key, (uint32_t)i};
     std::sort(m_Order.begin(), m_Order.end(),
-              [this](uint32_t x, uint32_t y) { return m_Queue[x].key < m_Queue[y].key; });
-    for (uint32_t index : m_Order)
-        Deliver(m_Queue[index]);
+              [](const std::pair<Key, uint32_t>& x, const std::pair<Key, uint32_t>& y)
+              { return x.first < y.first; });
+    for (const auto& entry : m_Order)
+        Deliver(m_Queue[entry.second]);
     // The storage is kept for the next step.
     m_Queue.clear();
 }

@@ -106,8 +106,9 @@ private:
 
     std::unordered_map<Key, ContactRecord2D, KeyHash> m_Contacts;
     std::vector<QueuedReport> m_Queue;
-    // The queue's delivery order, by pair key.
-    std::vector<uint32_t> m_Order;
+    // The queue's delivery order: each report's key beside its place in the
+    // queue, sorted by key.
+    std::vector<std::pair<Key, uint32_t>> m_Order;
 };
 
 CollisionListener2D& GetCollisionListener2D();

@@ -198,8 +198,8 @@ private:
     bool m_HitTriggers;
 };
 
-// Collects the static and kinematic fixtures that a kinematic fixture's box
-// meets where one of the two is a trigger, for the trigger pass.
+// Collects the fixtures that a moving body's fixture box meets where one of
+// the two is a trigger, for the trigger pass.
 class TriggerCandidateQuery : public b2QueryCallback
 {
 public:
@@ -213,8 +213,7 @@ public:
         if (!fixture->IsSensor() && !m_Source->IsSensor())
             return true;
         b2Body* other = fixture->GetBody();
-        // Pairs with a dynamic body come from Box2D's contacts.
-        if (other == m_Source->GetBody() || other->GetType() == b2_dynamicBody)
+        if (other == m_Source->GetBody())
             return true;
         // Two moving bodies find each other: keep the pair once.
         if (other->GetType() != b2_staticBody && fixture < m_Source)
@@ -236,15 +235,9 @@ private:
     std::vector<std::pair<b2Fixture*, b2Fixture*>>& m_Out;
 };
 
-bool FixturesOverlap(b2Fixture* a, b2Fixture* b)
+// The exact test of two fixtures whose tight boxes overlap.
+bool ShapesOverlap(b2Fixture* a, b2Fixture* b)
 {
-    // The broad phase's boxes are fattened: compare tight boxes first.
-    b2AABB boxA;
-    b2AABB boxB;
-    a->GetShape()->ComputeAABB(&boxA, a->GetBody()->GetTransform(), 0);
-    b->GetShape()->ComputeAABB(&boxB, b->GetBody()->GetTransform(), 0);
-    if (!b2TestOverlap(boxA, boxB))
-        return false;
     return b2TestOverlap(a->GetShape(), 0, b->GetShape(), 0, a->GetBody()->GetTransform(),
                          b->GetBody()->GetTransform());
 }
@@ -292,6 +285,10 @@ bool RulesAdmit(b2Fixture* a, b2Fixture* b, Physics2DSettings* settings)
 
 bool ContactFilter2D::ShouldCollide(b2Fixture* a, b2Fixture* b)
 {
+    // Triggers never become Box2D contacts: the trigger pass finds them at
+    // the step's final poses, so Box2D would only test them a second time.
+    if (a->IsSensor() || b->IsSensor())
+        return false;
     return FilterAllows(a, b, GetPhysics2DSettings());
 }
 
@@ -440,26 +437,15 @@ void Physics2DManager::RunTriggerPass()
     b2World* world = g_World.world;
     std::vector<std::pair<b2Fixture*, b2Fixture*>>& current = m_Current;
     current.clear();
-    // Pairs with a dynamic body: Box2D keeps a contact for them while their
-    // boxes overlap, made only once the world's rules admitted the pair (a
-    // layer change or a new joint sends it through them again). Box2D's own
-    // touching state follows the poses before the solve: test again.
-    for (b2Contact* contact = world->GetContactList(); contact != nullptr; contact = contact->GetNext())
-    {
-        b2Fixture* a = contact->GetFixtureA();
-        b2Fixture* b = contact->GetFixtureB();
-        if ((!a->IsSensor() && !b->IsSensor()) || !contact->IsEnabled())
-            continue;
-        if (FixturesOverlap(a, b))
-            current.push_back(a < b ? std::make_pair(a, b) : std::make_pair(b, a));
-    }
-    // Kinematic bodies against static and kinematic triggers, which Box2D
-    // never pairs: found by area, then put through the world's rules.
+    // Every moving body's fixtures against the triggers their boxes meet
+    // (and every moving trigger against what its box meets), at the poses
+    // this step ended with; the world's rules and the exact shapes decide.
+    // Sleeping bodies are asked too, so their pairs stay.
     std::vector<std::pair<b2Fixture*, b2Fixture*>>& candidates = m_Candidates;
     candidates.clear();
     for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext())
     {
-        if (body->GetType() != b2_kinematicBody || !body->IsEnabled())
+        if (body->GetType() == b2_staticBody || !body->IsEnabled())
             continue;
         for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
         {
@@ -470,7 +456,7 @@ void Physics2DManager::RunTriggerPass()
     }
     Physics2DSettings* settings = GetPhysics2DSettings();
     for (const auto& pair : candidates)
-        if (RulesAdmit(pair.first, pair.second, settings) && FixturesOverlap(pair.first, pair.second))
+        if (RulesAdmit(pair.first, pair.second, settings) && ShapesOverlap(pair.first, pair.second))
             current.push_back(pair);
     std::sort(current.begin(), current.end());
 
