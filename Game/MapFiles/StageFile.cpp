@@ -1,5 +1,7 @@
 #include "Game/MapFiles/StageFile.h"
 
+#include "Game/MapFiles/DecimalText.h"
+
 #include <pugixml.hpp>
 
 #include <cstdint>
@@ -21,43 +23,15 @@ NABRIX_DEFINE_CLASS(StageFile, System::Object, "Game", "", "StageFile")
 
 namespace
 {
-bool IsXmlSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// A decimal integer: optional sign, digits, nothing else; in range.
 std::optional<int32_t> ParseDecimal(std::string_view text)
 {
-    bool negative = false;
-    size_t i = 0;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
-    if (i == text.size())
-        return std::nullopt;
-    int64_t value = 0;
-    for (; i < text.size(); ++i)
-    {
-        if (text[i] < '0' || text[i] > '9')
-            return std::nullopt;
-        value = value * 10 + (text[i] - '0');
-        if (value > (int64_t)INT32_MAX + 1)
-            return std::nullopt;
-    }
-    value = negative ? -value : value;
-    if (value > INT32_MAX)
-        return std::nullopt;
-    return (int32_t)value;
+    return ParseDecimalInt32(text, NumberSpaces::kNone);
 }
 
 // The XML integer conversion: a decimal integer with white space around it.
 std::optional<int32_t> ParseXmlInt(std::string_view text)
 {
-    while (!text.empty() && IsXmlSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsXmlSpace(text.back()))
-        text.remove_suffix(1);
-    return ParseDecimal(text);
+    return ParseDecimalInt32(text, NumberSpaces::kXml);
 }
 
 // Two decimal integers joined by "," (no spaces).

@@ -1,5 +1,7 @@
 #include "Game/MapFiles/StageSpots.h"
 
+#include "Game/MapFiles/DecimalText.h"
+
 #include <optional>
 #include <string>
 
@@ -29,33 +31,9 @@ String* S(const char* text)
 }
 
 // Int32.Parse: white space around an optional sign and decimal digits.
-std::optional<int32_t> ParseInt(std::string text)
+std::optional<int32_t> ParseInt(const std::string& text)
 {
-    auto space = [](char c)
-    { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-    while (!text.empty() && space(text.front()))
-        text.erase(text.begin());
-    while (!text.empty() && space(text.back()))
-        text.pop_back();
-    size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
-    if (i == text.size())
-        return std::nullopt;
-    int64_t value = 0;
-    for (; i < text.size(); ++i)
-    {
-        if (text[i] < '0' || text[i] > '9')
-            return std::nullopt;
-        value = value * 10 + (text[i] - '0');
-        if (value > (int64_t)INT32_MAX + 1)
-            return std::nullopt;
-    }
-    value = negative ? -value : value;
-    if (value > INT32_MAX)
-        return std::nullopt;
-    return (int32_t)value;
+    return GameMapFiles::ParseDecimalInt32(text, GameMapFiles::NumberSpaces::kParse);
 }
 } // namespace
 
