@@ -133,8 +133,11 @@ TEST_F(TextureTest, ActiveRenderTextureSwitchesTargetsAndViewport)
 
 TEST_F(TextureTest, ADeviceReloadReleasesEveryRenderTextureOnlyWhenAsked)
 {
+    // Render textures join the engine's list as they awake.
     RenderTexture* target = MakeRenderTexture(32, 16);
+    target->AwakeAfterLoad(0);
     RenderTexture* other = MakeRenderTexture(8, 8);
+    other->AwakeAfterLoad(0);
     ASSERT_TRUE(other->Create());
     ASSERT_TRUE(SetActiveRenderTexture(target, 0, -1, 0));
 
