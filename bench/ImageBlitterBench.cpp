@@ -1,9 +1,9 @@
 // Span converters in MB/s of destination per format pair, and PNG decoding
 // through the texture loader against libpng's simplified reader.
 #include "Runtime/Core/LabeledArray.h"
-#include "Runtime/Textures/ImageBlitter.h"
+#include "Runtime/GfxDevice/ImageBlitter.h"
+#include "Runtime/GfxDevice/PixelImage.h"
 #include "Runtime/Textures/ImageCodecs.h"
-#include "Runtime/Textures/PixelImage.h"
 #include "Tests/Runtime/Textures/RecordingImageTarget.h"
 
 #include <benchmark/benchmark.h>

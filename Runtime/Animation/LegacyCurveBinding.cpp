@@ -1,5 +1,6 @@
 #include "Runtime/Animation/LegacyCurveBinding.h"
 
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Meshes/Renderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
@@ -8,7 +9,6 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Serialization/TypeTreeBuilder.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 
 #include <sparsehash/dense_hash_set>

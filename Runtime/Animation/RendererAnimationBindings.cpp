@@ -3,10 +3,10 @@
 // "material.<property>[.<component>]" write shader values into the
 // renderer's own property block, so shared materials stay untouched.
 #include "Runtime/Animation/AnimationBindingRegistry.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/PropertyBlock.h"
 #include "Runtime/Meshes/Renderer.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/PropertyBlock.h"
 
 #include <cstdlib>
 #include <cstring>

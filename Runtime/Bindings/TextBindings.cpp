@@ -1,5 +1,6 @@
 // The internal calls of VelmoEngine.Font and VelmoEngine.TextGenerator (whose
 // m_Ptr holds a native TextGenerator record).
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/IMGUI/Font.h"
 #include "Runtime/IMGUI/TextGenerator.h"
 #include "Runtime/Scripting/InternalCallList.h"
@@ -7,7 +8,6 @@
 #include "Runtime/Scripting/ScriptingObjectUnwrap.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Texture.h"
 

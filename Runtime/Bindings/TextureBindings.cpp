@@ -4,6 +4,7 @@
 // only missing objects, unreadable textures and failed creation raise.
 #include "Runtime/Core/LabeledArray.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
@@ -17,7 +18,6 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture3D.h"
-#include "Runtime/Textures/TextureFormat.h"
 
 #include <cstring>
 #include <type_traits>

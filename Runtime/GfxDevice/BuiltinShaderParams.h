@@ -2,7 +2,7 @@
 // The engine-supplied shader values: the closed table of their names in five
 // index spaces, the name lookups that property-name interning and GPU program
 // parameter tables use, and the block of current values every device carries.
-#include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/GfxDevice/TexEnv.h"
 
 enum
 {

@@ -1,7 +1,7 @@
 #pragma once
 // What the GPU and driver can do. Built with safe defaults before start-up,
 // filled by the device that is created, finalized by InitializeGfxDevice.
-#include "Runtime/Textures/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 #include <string>
 

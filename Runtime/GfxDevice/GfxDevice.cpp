@@ -6,14 +6,12 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GPUSkinningInfo.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
+#include "Runtime/GfxDevice/GfxDeviceEngineHooks.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
+#include "Runtime/GfxDevice/TexEnv.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/VectorKernels.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/TexEnv.h"
-#include "Runtime/Textures/RenderTexture.h"
-#include "Runtime/Textures/Texture.h"
 
 #include <algorithm>
 #include <atomic>
@@ -334,15 +332,15 @@ void GfxDevice::RecreateAllVBOs()
 
 void GfxDevice::ReloadGraphicsResources(int flags)
 {
-    if (flags & kReloadTextures)
-        ReloadAllTextures(true, true, false);
-    if (flags & kReloadShaders)
-    {
-        ReloadAllShaders();
-        Shader::ReloadErrorShader();
-    }
-    if (flags & kReloadRenderTextures)
-        ReleaseAllRenderTextures();
+    // Textures, shaders and render textures live above the devices: their
+    // layers answer through the hooks.
+    const GfxDeviceEngineHooks& hooks = GetGfxDeviceEngineHooks();
+    if ((flags & kReloadTextures) && hooks.reloadTextures != nullptr)
+        hooks.reloadTextures(true, true, false);
+    if ((flags & kReloadShaders) && hooks.reloadShaders != nullptr)
+        hooks.reloadShaders();
+    if ((flags & kReloadRenderTextures) && hooks.releaseRenderTextures != nullptr)
+        hooks.releaseRenderTextures();
 }
 
 size_t GfxDevice::GetVBOCount() const

@@ -7,8 +7,8 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/PropertyBlock.h"
 #include "Runtime/GfxDevice/VertexBuffers.h"
-#include "Runtime/Shaders/PropertyBlock.h"
 
 #include <cstdint>
 #include <vector>
@@ -17,7 +17,7 @@ class DynamicVBO;
 class GpuProgram;
 class PixelImageRef;
 class RenderTexture;
-// The texture format numbering of Runtime/Textures/TextureFormat.h.
+// The texture format numbering of Runtime/GfxDevice/TextureFormat.h.
 typedef int32_t TextureFormat;
 class GpuProgramParamTable;
 struct GpuProgramCreateContext;

@@ -3,7 +3,7 @@
 // of uniforms each program reads, keyed by property name, which writes the
 // current values of a draw into one flat value stream.
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 
 #include <cstdint>
 #include <set>

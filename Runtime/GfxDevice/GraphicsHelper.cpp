@@ -3,8 +3,8 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/PropertySheet.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Shaders/PropertySheet.h"
 
 #include <cstring>
 

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/IMGUI/FontEngine.h"
 #include "Runtime/IMGUI/RichText.h"
 #include "Runtime/Objects/EngineClassList.h"
@@ -13,7 +14,6 @@
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Runtime/Textures/TextureFormat.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,19 +1,19 @@
 #include "Runtime/IMGUI/GUITexture.h"
 
 #include "Runtime/Core/Logging.h"
+#include "Runtime/GfxDevice/CachedPropertyName.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/PropertySheet.h"
+#include "Runtime/GfxDevice/TexEnv.h"
 #include "Runtime/GfxDevice/VertexBuffers.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Objects/ObjectDefines.h"
 #include "Runtime/Objects/PPtr.h"
-#include "Runtime/Shaders/CachedPropertyName.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Textures/Texture.h"
 
 #include <cmath>

@@ -3,12 +3,12 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/PropertyBlock.h"
 #include "Runtime/Math/Intersection.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Serialization/TypeTree.h"
-#include "Runtime/Shaders/PropertyBlock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,7 @@
 #include "Runtime/Meshes/Renderer.h"
 
 #include "Runtime/Core/Logging.h"
+#include "Runtime/GfxDevice/PropertyBlock.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObject.h"
@@ -10,7 +11,6 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/PropertyBlock.h"
 
 #include <algorithm>
 #include <cstring>

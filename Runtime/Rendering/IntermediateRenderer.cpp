@@ -1,11 +1,11 @@
 #include "Runtime/Rendering/IntermediateRenderer.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/PropertyBlock.h"
 #include "Runtime/GfxDevice/VertexBuffers.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Rendering/Camera.h"
-#include "Runtime/Shaders/PropertyBlock.h"
 
 #include <algorithm>
 #include <cmath>

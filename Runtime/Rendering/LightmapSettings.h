@@ -4,9 +4,9 @@
 // of texture identifiers, one row per lightmap, is rebuilt after loading so
 // that SetupLightmaps can switch the lightmap keywords and bind the textures
 // before every lightmapped draw without resolving references.
+#include "Runtime/GfxDevice/TexEnv.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/PPtr.h"
-#include "Runtime/Shaders/TexEnv.h"
 
 #include <cstdint>
 #include <vector>

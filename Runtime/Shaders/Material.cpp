@@ -1,11 +1,11 @@
 #include "Runtime/Shaders/Material.h"
 
 #include "Runtime/Core/Logging.h"
+#include "Runtime/GfxDevice/PropertyBlock.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/ObjectDefines.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Shaders/ParsedShader.h"
-#include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/Shaders/ScriptPassSetup.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"

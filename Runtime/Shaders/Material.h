@@ -4,13 +4,13 @@
 // from the shader's defaults with the saved values applied (colours linear
 // in linear colour space). Drawing calls SetPass, which applies one pass of
 // the shader with the material's sheet and keywords.
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/PropertySheet.h"
+#include "Runtime/GfxDevice/ShaderKeywords.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/PPtr.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/PropertySheet.h"
-#include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <map>
 #include <string>

@@ -3,6 +3,10 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceEngineHooks.h"
+#include "Runtime/GfxDevice/PropertySheet.h"
+#include "Runtime/GfxDevice/ShaderErrors.h"
+#include "Runtime/GfxDevice/ShaderKeywords.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/ObjectDefines.h"
@@ -11,10 +15,7 @@
 #include "Runtime/Shaders/BuiltinShaderSources.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ParsedShader.h"
-#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ScriptMapper.h"
-#include "Runtime/Shaders/ShaderErrors.h"
-#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/Vexil/VexilConvert.h"
 #include "Runtime/Shaders/Vexil/VexilParseTree.h"
@@ -635,6 +636,28 @@ struct InstallFailedShaderStep
 {
     InstallFailedShaderStep() { SetPlayerLoopFailedShaderStep(&Shader::ReleaseQueuedRuntimeShaders); }
 } g_InstallFailedShaderStep;
+
+void ReloadShadersAndErrorShader()
+{
+    ReloadAllShaders();
+    Shader::ReloadErrorShader();
+}
+
+const char* NameOfShaderBeingParsed()
+{
+    return VexilCurrentShaderName.c_str();
+}
+
+// The devices reload shaders after a context loss, and name the shader whose
+// programs they compile in their error messages.
+struct InstallDeviceShaderHooks
+{
+    InstallDeviceShaderHooks()
+    {
+        GetGfxDeviceEngineHooks().reloadShaders = &ReloadShadersAndErrorShader;
+        GetGfxDeviceEngineHooks().compilingShaderName = &NameOfShaderBeingParsed;
+    }
+} g_InstallDeviceShaderHooks;
 } // namespace
 
 namespace

@@ -6,10 +6,10 @@
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
+#include "Runtime/GfxDevice/PropertySheet.h"
+#include "Runtime/GfxDevice/ShaderProgram.h"
 #include "Runtime/Shaders/ParsedShader.h"
-#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/Vexil/VexilParseTree.h"
 #include "Runtime/Shaders/Vexil/VexilParser.h"
@@ -53,17 +53,6 @@ bool gHasUnnamedGrab = false;
 const char* GetLightModeName(int lightMode)
 {
     return lightMode >= 0 && lightMode < kLightModeCount ? kLightModeNames[lightMode] : "";
-}
-
-ShaderColorValue LiteralColor(float r, float g, float b, float a)
-{
-    ShaderColorValue c;
-    c.components[0] = LiteralValue(r);
-    c.components[1] = LiteralValue(g);
-    c.components[2] = LiteralValue(b);
-    c.components[3] = LiteralValue(a);
-    c.vectorPropertyID = -1;
-    return c;
 }
 
 int ResolveInt(const ShaderValue& value, const PropertySheet* sheet)

@@ -5,8 +5,9 @@
 // Every state value is a literal or a material property, resolved per draw.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/ShaderKeywords.h"
+#include "Runtime/GfxDevice/TextureStage.h"
 #include "Runtime/GfxDevice/VertexBuffers.h"
-#include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <cstdint>
 #include <map>
@@ -21,15 +22,6 @@ namespace Vexil
 class PropertySheet;
 class Program;
 class SubProgram;
-
-typedef ShaderFloatValue ShaderValue;
-typedef ::ShaderColorValue ShaderColorValue;
-
-inline ShaderValue LiteralValue(float v)
-{
-    return ShaderValue{v, -1};
-}
-ShaderColorValue LiteralColor(float r, float g, float b, float a);
 
 // Integer settings are stored as floats and truncated toward zero.
 int ResolveInt(const ShaderValue& value, const PropertySheet* sheet);
@@ -133,17 +125,6 @@ struct ShaderState
     DepthValues depth;
     RasterValues raster;
     StencilValues stencil;
-};
-
-// One fixed-function texture stage.
-struct TextureStage
-{
-    int textureName = -1;
-    int matrixName = -1;
-    uint32_t colorCombiner = 0;
-    uint32_t alphaCombiner = 0;
-    ShaderColorValue constantColor = LiteralColor(0, 0, 0, 0);
-    bool hasConstantColor = false;
 };
 
 class Pass

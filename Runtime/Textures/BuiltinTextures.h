@@ -2,8 +2,8 @@
 // The small textures the engine makes at graphics start-up for shaders and
 // subsystems to rely on (white, black, red, grey, ramps, lookups, sampler
 // defaults). None is saved; the module keeps only their identifiers.
-#include "Runtime/Shaders/TexEnv.h"
-#include "Runtime/Textures/TextureFormat.h"
+#include "Runtime/GfxDevice/TexEnv.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 class Texture2D;
 

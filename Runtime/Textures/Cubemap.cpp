@@ -2,9 +2,9 @@
 
 #include "Runtime/Core/Logging.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/PixelImage.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Serialization/TransferFunctions.h"
-#include "Runtime/Textures/PixelImage.h"
 
 namespace
 {

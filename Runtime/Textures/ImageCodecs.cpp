@@ -8,9 +8,9 @@
 #include "Runtime/Core/LabeledArray.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MemoryManager.h"
-#include "Runtime/Textures/ImageBlitter.h"
+#include "Runtime/GfxDevice/ImageBlitter.h"
+#include "Runtime/GfxDevice/PixelImage.h"
 #include "Runtime/Textures/ImageDecodeTarget.h"
-#include "Runtime/Textures/PixelImage.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 // PNG and JPEG: compressed image files held in memory become texture pixels,
 // and image records become PNG or JPEG bytes.
-#include "Runtime/Textures/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // What the PNG and JPEG decoders need of the texture they decode into: its
 // level-0 size and format, re-initialising it, its writable level-0 image and
 // the final upload. Texture2D implements it; nothing else here knows textures.
-#include "Runtime/Textures/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 class PixelImageRef;
 

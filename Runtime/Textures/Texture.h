@@ -3,8 +3,8 @@
 // texture identifier, the sampler settings and how they reach the device, the
 // texel size and UV scale shaders read, the material slots that use the
 // texture, and the process-wide limits the quality level sets.
+#include "Runtime/GfxDevice/TexEnv.h"
 #include "Runtime/Objects/NamedObject.h"
-#include "Runtime/Shaders/TexEnv.h"
 
 class PixelImageRef;
 

@@ -6,16 +6,16 @@
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ImageBlitter.h"
+#include "Runtime/GfxDevice/PixelImage.h"
+#include "Runtime/GfxDevice/TextureDecompression.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/ResourceImage.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Textures/BuiltinTextures.h"
-#include "Runtime/Textures/ImageBlitter.h"
 #include "Runtime/Textures/ImageCodecs.h"
-#include "Runtime/Textures/PixelImage.h"
-#include "Runtime/Textures/TextureDecompression.h"
 
 #include <algorithm>
 #include <chrono>

@@ -4,13 +4,13 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ImageBlitter.h"
+#include "Runtime/GfxDevice/PixelImage.h"
+#include "Runtime/GfxDevice/TextureDecompression.h"
 #include "Runtime/Math/Color.h"
-#include "Runtime/Textures/ImageBlitter.h"
 #include "Runtime/Textures/ImageCodecs.h"
-#include "Runtime/Textures/PixelImage.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Runtime/Textures/TextureDecompression.h"
 
 #include <algorithm>
 #include <cstring>

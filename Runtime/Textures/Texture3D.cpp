@@ -5,10 +5,10 @@
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ImageBlitter.h"
+#include "Runtime/GfxDevice/PixelImage.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Serialization/TransferFunctions.h"
-#include "Runtime/Textures/ImageBlitter.h"
-#include "Runtime/Textures/PixelImage.h"
 
 #include <algorithm>
 #include <cstring>

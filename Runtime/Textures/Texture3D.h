@@ -2,8 +2,8 @@
 // Texture3D: a volume of width x height x depth texels of one uncompressed
 // format, optionally with a mip chain, kept in memory and uploaded as a 3D
 // texture where the device has them.
+#include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/Textures/Texture.h"
-#include "Runtime/Textures/TextureFormat.h"
 
 struct ColorRGBAf;
 

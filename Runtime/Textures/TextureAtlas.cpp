@@ -3,8 +3,8 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
-#include "Runtime/Textures/ImageBlitter.h"
-#include "Runtime/Textures/PixelImage.h"
+#include "Runtime/GfxDevice/ImageBlitter.h"
+#include "Runtime/GfxDevice/PixelImage.h"
 #include "Runtime/Textures/Texture2D.h"
 
 #include <algorithm>

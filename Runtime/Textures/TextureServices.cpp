@@ -1,11 +1,13 @@
-// Puts the textures into the player's frame: the temporary render-texture
+// Puts the textures into the player's frame and the devices' reloads: the temporary render-texture
 // pool's collection each frame and after a level load, the uploads of
 // textures the loading thread finished, and the quality level's texture
 // settings.
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/InitCleanup.h"
+#include "Runtime/GfxDevice/GfxDeviceEngineHooks.h"
 #include "Runtime/Objects/Settings/SettingsServices.h"
 #include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TemporaryRenderTexturePool.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -74,4 +76,15 @@ struct RegisterTextureServices
 {
     RegisterTextureServices() { RegisterInitAndCleanup(&FillTextureServices, &ClearTextureServices, 1); }
 } g_RegisterTextureServices;
+
+// After a context loss the devices upload every texture again and release
+// every render texture (made anew when next used).
+struct InstallDeviceTextureHooks
+{
+    InstallDeviceTextureHooks()
+    {
+        GetGfxDeviceEngineHooks().reloadTextures = &ReloadAllTextures;
+        GetGfxDeviceEngineHooks().releaseRenderTextures = &ReleaseAllRenderTextures;
+    }
+} g_InstallDeviceTextureHooks;
 } // namespace

@@ -3,7 +3,7 @@
 // format variant and the image size, the rest is block data. Images are kept
 // to the sizes callers pass (multiples of the decode granularity) and the
 // source is checked against the bytes the decoder reads.
-#include "Runtime/Textures/TextureDecompression.h"
+#include "Runtime/GfxDevice/TextureDecompression.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "Tests/Support/RecordingGfxDevice.h"
 
-#include "Runtime/Textures/PixelImage.h"
+#include "Runtime/GfxDevice/PixelImage.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/PathUtilities.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/IMGUI/Font.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/ComponentRequirement.h"
@@ -10,7 +11,6 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tools/SerializedFileWriter/FontFileWriter.h"

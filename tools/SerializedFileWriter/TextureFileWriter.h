@@ -3,7 +3,7 @@
 // ready for SerializedFileWriter::AddObject or WriteObjectsToFile, which
 // write them through their own transfer functions (the image bytes go to the
 // file's "resG" resource image).
-#include "Runtime/Textures/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 #include <string>
 #include <vector>

@@ -4,8 +4,8 @@
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/Platform/AppShellInterface.h"
-#include "Runtime/Textures/TextureFormat.h"
 
 #include <unistd.h>
 

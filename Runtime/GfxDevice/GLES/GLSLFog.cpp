@@ -6,7 +6,7 @@
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/Shaders/ShaderProgram.h"
+#include "Runtime/GfxDevice/ShaderProgram.h"
 
 #include <cstdlib>
 

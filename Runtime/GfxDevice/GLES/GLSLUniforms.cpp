@@ -7,7 +7,7 @@
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/Shaders/PropertyBlock.h"
+#include "Runtime/GfxDevice/PropertyBlock.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -18,11 +18,11 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/ImmediateMode.h"
+#include "Runtime/GfxDevice/PixelImage.h"
 #include "Runtime/GfxDevice/RenderStateCache.h"
+#include "Runtime/GfxDevice/TexEnv.h"
+#include "Runtime/GfxDevice/TextureStage.h"
 #include "Runtime/Platform/AppShellInterface.h"
-#include "Runtime/Shaders/ShaderPass.h"
-#include "Runtime/Shaders/TexEnv.h"
-#include "Runtime/Textures/PixelImage.h"
 
 #include <GLES2/gl2ext.h>
 

@@ -17,11 +17,11 @@
 #include "Runtime/GfxDevice/GLES/VertexBufferGLES30.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/PixelImage.h"
+#include "Runtime/GfxDevice/TexEnv.h"
+#include "Runtime/GfxDevice/TextureStage.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Platform/AppShellInterface.h"
-#include "Runtime/Shaders/ShaderPass.h"
-#include "Runtime/Shaders/TexEnv.h"
-#include "Runtime/Textures/PixelImage.h"
 
 #include <GLES2/gl2ext.h>
 #include <algorithm>

@@ -7,10 +7,10 @@
 #include "Runtime/GfxDevice/GLES/ProgramBinaryCache.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceEngineHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/TexEnv.h"
 #include "Runtime/GfxDevice/VertexBuffers.h"
-#include "Runtime/Shaders/TexEnv.h"
-#include "Runtime/Shaders/Vexil/VexilParser.h"
 
 #include <cmath>
 #include <cstring>
@@ -143,7 +143,7 @@ bool LogGLSLInfo(uint32_t object, int kind, const char* source)
         return false;
     if (source)
     {
-        PrintConsoleError("-------- %s\n", VexilCurrentShaderName.c_str());
+        PrintConsoleError("-------- %s\n", CompilingShaderName());
         PrintConsoleError("-------- failed compiling %s:\n",
                           kind == 0 ? "vertex program" : "fragment shader");
         PrintSourceLines(source);
@@ -258,7 +258,7 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const char* text, GpuProgramCreateContext
     if (!CompileAndLinkVariant(0, vertexSource, fragmentSource, context.CreateChannelBindings()))
     {
         LogGLSLInfo(m_Program[0], 2, nullptr);
-        PrintConsole("Warning: Creation of shader '%s' failed.", VexilCurrentShaderName.c_str());
+        PrintConsole("Warning: Creation of shader '%s' failed.", CompilingShaderName());
         return;
     }
     m_VertexSource = vertexSource;
@@ -271,7 +271,7 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const char* text, GpuProgramCreateContext
     {
         PrintConsole(
             "Warning: Shader '%s' exceeds the number of texture image units, marking as unsupported.",
-            VexilCurrentShaderName.c_str());
+            CompilingShaderName());
         return;
     }
     m_NotSupported = false;
@@ -328,7 +328,7 @@ bool GlslGpuProgramGLES::CompileAndLinkVariant(int variant, const std::string& v
     if (vertexTextureUnits == 0 && (vertexSource.find("texture2D") != std::string::npos ||
                                     vertexSource.find("tex2D") != std::string::npos))
     {
-        PrintConsoleError("GLES20: %s:\n", VexilCurrentShaderName.c_str());
+        PrintConsoleError("GLES20: %s:\n", CompilingShaderName());
         PrintConsoleError("GLES20: vprog textures are used, but not supported.\n");
         return false;
     }

@@ -5,13 +5,13 @@
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/PropertySheet.h"
+#include "Runtime/GfxDevice/ShaderErrors.h"
+#include "Runtime/GfxDevice/ShaderKeywords.h"
+#include "Runtime/GfxDevice/ShaderProgram.h"
 #include "Runtime/Shaders/ParsedShader.h"
-#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderErrors.h"
-#include "Runtime/Shaders/ShaderKeywords.h"
-#include "Runtime/Shaders/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/Vexil/VexilParseTree.h"
 #include "Runtime/Shaders/Vexil/VexilParser.h"
@@ -396,7 +396,7 @@ ParsedShader* VexilConvertShader(const ParserShader& tree, ShaderDependencies& d
         {
             TexEnvEntry& entry = sheet->GetOrCreateTexEnv(id);
             const TexEnv* old = entry.texEnv;
-            entry.texEnv = new TexEnv(property.textureDefault);
+            entry.texEnv = VexilConvertTextureOptions(property.textureDefault);
             entry.texEnv->SetOwner(sheet);
             entry.texEnv->SetScaleOffsetVector(entry.scaleOffsetVector);
             delete old;
@@ -578,9 +578,15 @@ Program* VexilConvertProgram(const ParserProgram& tree, int programType, int gpu
     return program;
 }
 
+TexEnv* VexilConvertTextureOptions(const ParserTextureOptions& options)
+{
+    return new TexEnv(options.dimension, options.defaultTexture.c_str(), options.matrixName.c_str(),
+                      options.texGenMode);
+}
+
 SubProgram* VexilConvertSubProgram(const ParserSubProgram& tree, ShaderErrors& errors, UsedPropertySet& used)
 {
-    SubProgram* sub = new SubProgram(tree, errors);
+    SubProgram* sub = new SubProgram(tree.text.c_str(), errors);
     if (sub->channels.targetMask == 0)
         CopyBindings(tree.channels, sub->channels);
     if (sub->channels.targetMask == 0)

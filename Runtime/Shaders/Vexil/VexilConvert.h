@@ -18,11 +18,13 @@ class ParsedShader;
 class Pass;
 class Program;
 class SubProgram;
+class TexEnv;
 struct ParserShader;
 struct ParserPass;
 struct ParserGrabPass;
 struct ParserProgram;
 struct ParserSubProgram;
+struct ParserTextureOptions;
 } // namespace Vexil
 
 typedef std::vector<PPtr<Shader>> ShaderDependencies;
@@ -58,6 +60,8 @@ Vexil::Pass* VexilConvertPass(const Vexil::ParserPass& pass, ShaderErrors& error
 Vexil::Pass* VexilConvertGrabPass(const Vexil::ParserGrabPass& pass);
 Vexil::Program* VexilConvertProgram(const Vexil::ParserProgram& program, int programType, int gpuProgramId,
                                     ShaderErrors& errors, UsedPropertySet& used);
+// The slot of a texture property declared with these options.
+Vexil::TexEnv* VexilConvertTextureOptions(const Vexil::ParserTextureOptions& options);
 Vexil::SubProgram* VexilConvertSubProgram(const Vexil::ParserSubProgram& subProgram, ShaderErrors& errors,
                                           UsedPropertySet& used);
 

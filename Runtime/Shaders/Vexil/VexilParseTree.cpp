@@ -1,7 +1,7 @@
 #include "Runtime/Shaders/Vexil/VexilParseTree.h"
 
 #include "Runtime/Core/StringHelpers.h"
-#include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/GfxDevice/ShaderErrors.h"
 
 int ShaderChannelFromName(const char* name)
 {

@@ -1,7 +1,7 @@
 #include "Runtime/Shaders/Vexil/VexilParser.h"
 
 #include "Runtime/Core/StringHelpers.h"
-#include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/GfxDevice/ShaderErrors.h"
 #include "Runtime/Shaders/Vexil/VexilParseTree.h"
 #include "Runtime/Shaders/Vexil/VexilScanner.h"
 

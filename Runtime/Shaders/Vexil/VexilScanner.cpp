@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/StringHelpers.h"
-#include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/GfxDevice/ShaderErrors.h"
 
 #include <climits>
 #include <cstring>

@@ -4,6 +4,7 @@
 // by their sorting order rather than by distance, and the line, drawn
 // through the player's own rendering step.
 #include "Runtime/Core/MainThread.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Meshes/LineRenderer.h"
 #include "Runtime/Meshes/Sprite.h"
 #include "Runtime/Meshes/SpriteRenderer.h"
@@ -13,7 +14,6 @@
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Shaders/BuiltinShaderSources.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Texture2D.h"

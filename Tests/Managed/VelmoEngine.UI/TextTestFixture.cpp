@@ -1,11 +1,11 @@
 #include "Tests/Managed/VelmoEngine.UI/TextTestFixture.h"
 
 #include "Runtime/Core/FileUtilities.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/IMGUI/Font.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/EngineClassList.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Support/RecordingGfxDevice.h"

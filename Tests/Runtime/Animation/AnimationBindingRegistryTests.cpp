@@ -2,11 +2,11 @@
 // handlers: attribute names they accept, slots they write, shader values in
 // the renderer's own property block.
 #include "Runtime/Animation/AnimationBindingRegistry.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Tests/Runtime/Animation/AnimationTestSupport.h"
 #include "Tests/Support/ScriptTestFixture.h"
 

@@ -2,11 +2,11 @@
 // parameter table's constant buffers (name, size, binding), their members
 // parameters at byte offsets, built-in matrices in a block state-matrix slots
 // naming it, and the uniform buffer cache holds one buffer per block.
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GLES/GLESCommon.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Tests/Runtime/GfxDeviceGles/GlesContextFixture.h"
 
 #include <gtest/gtest.h>

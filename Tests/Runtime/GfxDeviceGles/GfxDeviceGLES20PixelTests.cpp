@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/Textures/PixelImage.h"
+#include "Runtime/GfxDevice/PixelImage.h"
 #include "Tests/Runtime/GfxDeviceGles/GlesContextFixture.h"
 #include "Tests/Runtime/GfxDeviceGles/PropertyOverrideChecks.h"
 #include "Tests/Support/ImageCompare.h"

@@ -8,7 +8,7 @@
 #include "Runtime/GfxDevice/GLES/RenderSurfaceGLES30.h"
 #include "Runtime/GfxDevice/GLES/VertexBufferGLES30.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
-#include "Runtime/Textures/PixelImage.h"
+#include "Runtime/GfxDevice/PixelImage.h"
 #include "Tests/Runtime/GfxDeviceGles/Gles3DeviceFixture.h"
 #include "Tests/Runtime/GfxDeviceGles/PropertyOverrideChecks.h"
 #include "Tests/Support/ImageCompare.h"

@@ -2,12 +2,12 @@
 // compiled and linked, its uniforms reflected into the parameter table with
 // their types, array sizes and locations, and values uploaded through the
 // value cache and read back from the driver.
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GLES/GLESCommon.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/VertexBuffers.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Tests/Runtime/GfxDeviceGles/GlesContextFixture.h"
 #include "Tests/Support/LogCapture.h"
 

@@ -1,11 +1,11 @@
 #include "Tests/Runtime/GfxDeviceGles/PropertyOverrideChecks.h"
 
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/PropertyBlock.h"
-#include "Runtime/Textures/TextureFormat.h"
+#include "Runtime/GfxDevice/PropertyBlock.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 #include <gtest/gtest.h>
 

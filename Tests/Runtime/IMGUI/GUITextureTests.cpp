@@ -2,17 +2,17 @@
 // dynamic-buffer draw: pixel snapping, the quad and the nine-slice grid, the
 // texture coordinates of the border columns, the main texture's scale for
 // padded non-power-of-two textures, and a null texture.
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
+#include "Runtime/GfxDevice/PropertySheet.h"
+#include "Runtime/GfxDevice/TexEnv.h"
 #include "Runtime/IMGUI/GUITexture.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/LogCapture.h"

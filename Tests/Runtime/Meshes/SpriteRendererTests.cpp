@@ -2,15 +2,15 @@
 // form, bounds, the texture properties they hand the shader, the vertices of
 // a single draw and how batches are cut into groups of 2048 indices.
 #include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/PropertyBlock.h"
 #include "Runtime/Meshes/DynamicBatching.h"
 #include "Runtime/Meshes/GameObjectBounds.h"
 #include "Runtime/Meshes/Sprite.h"
 #include "Runtime/Meshes/SpriteRenderer.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Meshes/MeshTestFixture.h"

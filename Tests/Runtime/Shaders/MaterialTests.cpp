@@ -4,12 +4,12 @@
 // writer tool; property blocks and their way to the device.
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/GfxDevice/PropertyBlock.h"
 #include "Runtime/Objects/ObjectDefines.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ParsedShader.h"
-#include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Shaders/ShaderTestSupport.h"
 #include "Tests/Support/LogCapture.h"

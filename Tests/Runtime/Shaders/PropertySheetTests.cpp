@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
-#include "Runtime/Shaders/PropertySheet.h"
-#include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/GfxDevice/PropertySheet.h"
+#include "Runtime/GfxDevice/TexEnv.h"
+#include "Runtime/Shaders/Vexil/VexilConvert.h"
 #include "Runtime/Shaders/Vexil/VexilParseTree.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -205,7 +206,7 @@ TEST_F(PropertySheetTest, EmptySlotWithBuiltinDefaultUsesTheDeviceSlot)
     const FastPropertyName tex = Name("_PsDefaulted");
     Vexil::TexEnvEntry& entry = sheet.GetOrCreateTexEnv(tex);
     delete entry.texEnv;
-    entry.texEnv = new TexEnv(options);
+    entry.texEnv = VexilConvertTextureOptions(options);
     entry.texEnv->SetOwner(&sheet);
     int location = -1;
     TexEnv* found = PropertySheet::FindTexture(&sheet, tex, kTexDim2D, &location);
@@ -216,6 +217,46 @@ TEST_F(PropertySheetTest, EmptySlotWithBuiltinDefaultUsesTheDeviceSlot)
     EXPECT_EQ(location, Vexil::kPropNotFound);
     EXPECT_EQ(found, &GetGlobalDefaultTexEnv(kTexDimCUBE));
     GetBuiltinParamValuesForLookup().GetTexEnv(0).AssignTexture(nullptr, texel, -1);
+}
+
+TEST_F(PropertySheetTest, DeclaredTextureOptionsBecomeTheSlotsSettings)
+{
+    struct Case
+    {
+        int dimension;
+        const char* defaultTexture;
+        const char* matrixName;
+        int texGen;
+    };
+    const Case cases[] = {
+        {kTexDim2D, "", "", 0},
+        {kTexDim2D, "white", "", 0},
+        {kTexDimCUBE, "", "_PsRotation", 4},
+        {kTexDim3D, "gray", "_PsMatrix", 2},
+    };
+    for (const Case& c : cases)
+    {
+        Vexil::ParserTextureOptions options;
+        options.dimension = c.dimension;
+        options.defaultTexture = c.defaultTexture;
+        options.matrixName = c.matrixName;
+        options.texGenMode = c.texGen;
+        TexEnv* env = VexilConvertTextureOptions(options);
+        SCOPED_TRACE(std::string(c.defaultTexture) + "/" + c.matrixName);
+        EXPECT_EQ(env->GetDeclaredDimension(), c.dimension);
+        EXPECT_EQ(env->GetBoundDimension(), c.dimension);
+        EXPECT_EQ(env->GetTexGen(), c.texGen);
+        // An empty name is no name at all, not the name "".
+        EXPECT_EQ(env->GetDefaultTextureName().IsValid(), c.defaultTexture[0] != '\0');
+        if (c.defaultTexture[0] != '\0')
+            EXPECT_EQ(env->GetDefaultTextureName(), Name(c.defaultTexture));
+        EXPECT_EQ(env->GetMatrixName().IsValid(), c.matrixName[0] != '\0');
+        if (c.matrixName[0] != '\0')
+            EXPECT_EQ(env->GetMatrixName(), Name(c.matrixName));
+        EXPECT_EQ(env->IsIdentity(), c.matrixName[0] == '\0');
+        EXPECT_EQ(env->GetTextureID(), 0);
+        delete env;
+    }
 }
 
 TEST_F(PropertySheetTest, CopyGetsItsOwnSlotsAndCompanions)

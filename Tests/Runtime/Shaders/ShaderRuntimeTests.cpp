@@ -1,11 +1,11 @@
 // Keywords, tags, keyword variants, render queues, the platform filter and
 // state keys: the pieces of the shader runtime that need no shader asset.
+#include "Runtime/GfxDevice/PropertySheet.h"
+#include "Runtime/GfxDevice/ShaderErrors.h"
+#include "Runtime/GfxDevice/ShaderKeywords.h"
+#include "Runtime/GfxDevice/ShaderProgram.h"
 #include "Runtime/Shaders/ParsedShader.h"
-#include "Runtime/Shaders/PropertySheet.h"
-#include "Runtime/Shaders/ShaderErrors.h"
-#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPass.h"
-#include "Runtime/Shaders/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/Vexil/VexilParseTree.h"
 #include "Tests/Runtime/Shaders/ShaderTestSupport.h"
@@ -100,7 +100,7 @@ TEST(ShaderKeywordVariants, BestVariantForMaskAsATable)
             ParserSubProgram source;
             source.text = "!!GLES3";
             ShaderErrors errors;
-            subs.push_back(new SubProgram(source, errors));
+            subs.push_back(new SubProgram(source.text.c_str(), errors));
             program->AddSubProgram(subs.back(), k);
         }
         EXPECT_EQ(program->GetMatchingSubProgram(c.mask), subs[c.expected]) << "case mask " << c.mask;
@@ -120,8 +120,8 @@ TEST(ShaderKeywordVariants, CacheGrowsAndServesTheAllOnesMaskWithoutStoringIt)
     ParserSubProgram source;
     source.text = "!!GLES3";
     ShaderErrors errors;
-    SubProgram* plain = new SubProgram(source, errors);
-    SubProgram* withA = new SubProgram(source, errors);
+    SubProgram* plain = new SubProgram(source.text.c_str(), errors);
+    SubProgram* withA = new SubProgram(source.text.c_str(), errors);
     program->AddSubProgram(plain, 0);
     program->AddSubProgram(withA, 1);
     for (KeywordMask m = 0; m < 200; ++m)
@@ -153,8 +153,8 @@ TEST(ShaderKeywordVariants, AFailedVariantMakesTheProgramUnusable)
     good.text = "!!GLES3 good";
     bad.text = "!!GLES3 unsupported";
     ShaderErrors errors;
-    program->AddSubProgram(new SubProgram(good, errors), 0);
-    program->AddSubProgram(new SubProgram(bad, errors), 1);
+    program->AddSubProgram(new SubProgram(good.text.c_str(), errors), 0);
+    program->AddSubProgram(new SubProgram(bad.text.c_str(), errors), 1);
     EXPECT_EQ(program->GetSubProgramCount(), 1);
     EXPECT_TRUE(program->hasSubPrograms);
     EXPECT_FALSE(program->IsUsable());

@@ -2,10 +2,10 @@
 
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
+#include "Runtime/GfxDevice/ShaderKeywords.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 
 StandInGpuProgram::StandInGpuProgram(const std::string& t) : text(t)

@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/GfxDevice/ShaderErrors.h"
 #include "Runtime/Shaders/Vexil/VexilScanner.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Name tables standing in for the shader system's, and a readable dump of a
 // parse tree that writes ids back as names.
-#include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/GfxDevice/ShaderErrors.h"
 #include "Runtime/Shaders/Vexil/VexilParseTree.h"
 #include "Runtime/Shaders/Vexil/VexilParser.h"
 

@@ -9,11 +9,11 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderProgram.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderProgram.h"
 #include "Tests/Runtime/GfxDeviceGles/Gles3DeviceFixture.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/ImageCompare.h"
@@ -97,6 +97,30 @@ protected:
 TEST_F(ShadersOnGles3, EveryBuiltinShaderCompiles)
 {
     ExpectBuiltinsCompile();
+}
+
+TEST_F(ShadersOnGles3, AProgramThatFailsToCompileNamesItsShader)
+{
+    Shader* shader = Object::Produce<Shader>(kMemBaseObjectId);
+    LogCapture log;
+    shader->SetScript(R"(Shader "Test/BrokenProgram" {
+  SubShader { Pass {
+    Program "vp" { SubProgram "gles3" { "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+void main() { gl_Position = _glesVertex; }
+#endif
+#ifdef FRAGMENT
+out vec4 _glesFragColor;
+void main() { _glesFragColor = undefinedThing; }
+#endif
+" } }
+    Program "fp" { SubProgram "gles3" { "!!GLES3" } }
+  } }
+})");
+    EXPECT_TRUE(log.Contains("-------- Test/BrokenProgram")) << log.Text();
+    EXPECT_TRUE(log.Contains("Warning: Creation of shader 'Test/BrokenProgram' failed.")) << log.Text();
 }
 
 TEST_F(ShadersOnGles3, MaterialsDrawThroughTheirPasses)

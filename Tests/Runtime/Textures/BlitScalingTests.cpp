@@ -1,6 +1,6 @@
 // Stretching, copying, flipping and placing images, on small images whose
 // results are computed by hand.
-#include "Runtime/Textures/ImageBlitter.h"
+#include "Runtime/GfxDevice/ImageBlitter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Every pair of pixel formats the blitter converts, checked against a channel
 // model of the formats written from their layouts (not from the masks).
-#include "Runtime/Textures/ImageBlitter.h"
+#include "Runtime/GfxDevice/ImageBlitter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The blitter's float and half path: half conversion, conversions against
 // integer formats and the bilinear float stretch with its refusals.
-#include "Runtime/Textures/ImageBlitter.h"
+#include "Runtime/GfxDevice/ImageBlitter.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include "Runtime/Core/BaseAllocator.h"
 #include "Runtime/Core/LabeledArray.h"
 #include "Runtime/Core/MemoryManager.h"
+#include "Runtime/GfxDevice/PixelImage.h"
 #include "Runtime/Textures/ImageCodecs.h"
-#include "Runtime/Textures/PixelImage.h"
 #include "Tests/Runtime/Textures/RecordingImageTarget.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Image records and the pixel operations on them.
+#include "Runtime/GfxDevice/ImageBlitter.h"
+#include "Runtime/GfxDevice/PixelImage.h"
 #include "Runtime/Math/Color.h"
-#include "Runtime/Textures/ImageBlitter.h"
-#include "Runtime/Textures/PixelImage.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>

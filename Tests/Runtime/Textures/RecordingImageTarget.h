@@ -1,8 +1,8 @@
 #pragma once
 // A decode target standing in for Texture2D (not built yet): it keeps level 0
 // in an image record and records what the decoders ask of it.
+#include "Runtime/GfxDevice/PixelImage.h"
 #include "Runtime/Textures/ImageDecodeTarget.h"
-#include "Runtime/Textures/PixelImage.h"
 
 #include <memory>
 

@@ -1,8 +1,9 @@
 // Render textures and the temporary pool against the recording device.
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/MemoryLabels.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/PropertySheet.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TemporaryRenderTexturePool.h"
 #include "Tests/Runtime/Textures/TextureTestFixture.h"
@@ -128,6 +129,33 @@ TEST_F(TextureTest, ActiveRenderTextureSwitchesTargetsAndViewport)
     EXPECT_EQ((*m_Device)->grabs[0].x, 0);
     EXPECT_EQ((*m_Device)->grabs[0].width, 32); // limited to the texture
     EXPECT_EQ((*m_Device)->grabs[0].height, 16);
+}
+
+TEST_F(TextureTest, ADeviceReloadReleasesEveryRenderTextureOnlyWhenAsked)
+{
+    // Render textures join the engine's list as they awake.
+    RenderTexture* target = MakeRenderTexture(32, 16);
+    target->AwakeAfterLoad(0);
+    RenderTexture* other = MakeRenderTexture(8, 8);
+    other->AwakeAfterLoad(0);
+    ASSERT_TRUE(other->Create());
+    ASSERT_TRUE(SetActiveRenderTexture(target, 0, -1, 0));
+
+    // Reloading only shaders leaves the render textures alone.
+    GfxDevice::ReloadGraphicsResources(GfxDevice::kReloadShaders);
+    EXPECT_TRUE(target->IsCreated());
+    EXPECT_TRUE(other->IsCreated());
+    EXPECT_EQ(GetActiveRenderTexture(), target);
+
+    GfxDevice::ReloadGraphicsResources(GfxDevice::kReloadRenderTextures);
+    EXPECT_FALSE(target->IsCreated());
+    EXPECT_FALSE(other->IsCreated());
+    EXPECT_EQ(GetActiveRenderTexture(), nullptr);
+    EXPECT_EQ(RenderTexture::GetTotalMemory(), 0);
+    // Made anew when next used.
+    EXPECT_TRUE(SetActiveRenderTexture(target, 0, -1, 0));
+    EXPECT_TRUE(target->IsCreated());
+    SetActiveRenderTexture(nullptr, 0, -1, 0);
 }
 
 TEST_F(TextureTest, GrabScreenPixelsClipsANegativeOrigin)

@@ -1,10 +1,10 @@
 // Texture base settings, Texture2D sizes, uploads, serialization and the
 // upload queue, against the recording device.
 #include "Runtime/Core/MemoryLabels.h"
+#include "Runtime/GfxDevice/TexEnv.h"
 #include "Runtime/Serialization/CacheReader.h"
 #include "Runtime/Serialization/ResourceImage.h"
 #include "Runtime/Serialization/TransferFunctions.h"
-#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Textures/TextureTestFixture.h"
 #include "Tests/Support/ObjectStreamHelpers.h"

@@ -1,6 +1,6 @@
 // PVRTC and ETC2 decoding against reference blocks whose texels were worked
 // out by hand from the block definitions.
-#include "Runtime/Textures/TextureDecompression.h"
+#include "Runtime/GfxDevice/TextureDecompression.h"
 #include "Tests/Fuzz/TextureDecompressionFuzz.h"
 
 #include <gtest/gtest.h>

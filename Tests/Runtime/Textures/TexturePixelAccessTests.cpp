@@ -2,11 +2,11 @@
 // device, compressed reads, encoding, resizing and applying.
 #include "Runtime/Core/LabeledArray.h"
 #include "Runtime/Core/MemoryLabels.h"
+#include "Runtime/GfxDevice/TextureDecompression.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Textures/ImageCodecs.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Runtime/Textures/TextureDecompression.h"
-#include "Runtime/Textures/TextureFormat.h"
 #include "Tests/Runtime/Textures/TextureTestFixture.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // by texel through a shader, and compared byte for byte with our decode.
 #include "Platform/Host/PlatformHost.h"
 #include "Platform/OpenGLES/EAGLContext.h"
-#include "Runtime/Textures/TextureDecompression.h"
+#include "Runtime/GfxDevice/TextureDecompression.h"
 #include "Tests/Support/EGLTestFixture.h"
 
 #include <GLES3/gl3.h>

@@ -3,7 +3,7 @@
 // converting between pixel layouts and scaling on the way. Layouts are
 // described by masks, so any two integer layouts of 8 to 32 bits convert by
 // one rule; float and half layouts take a separate path.
-#include "Runtime/Textures/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Image records: how textures, fonts, sprites, the image codecs and the device
 // back ends hand pixels to each other, and the pixel operations on them.
-#include "Runtime/Textures/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,9 +3,9 @@
 // keyword combination the shader text was compiled for. Drawing picks the
 // variant that fits the current keyword mask best and caches the choice per
 // mask.
+#include "Runtime/GfxDevice/ShaderKeywords.h"
+#include "Runtime/GfxDevice/ThreadSharedObject.h"
 #include "Runtime/GfxDevice/VertexBuffers.h"
-#include "Runtime/Shaders/ShaderKeywords.h"
-#include "Runtime/Shaders/ThreadSharedObject.h"
 
 #include <cstdint>
 #include <vector>
@@ -17,8 +17,6 @@ struct UsedPropertySet;
 
 namespace Vexil
 {
-struct ParserSubProgram;
-
 // One compiled variant with its GPU program and one parameter table per fog
 // mode (all four the same table unless the device asked for fog variants).
 class SubProgram
@@ -28,9 +26,9 @@ public:
     {
         kFogModeCount = 4
     };
-    // Compiles the text through the device; errors it reports replace the
-    // list's content.
-    SubProgram(const ParserSubProgram& source, ShaderErrors& errors);
+    // Compiles the program text through the device; errors it reports
+    // replace the list's content.
+    SubProgram(const char* text, ShaderErrors& errors);
     SubProgram(const SubProgram&) = delete;
     SubProgram& operator=(const SubProgram&) = delete;
     ~SubProgram();

@@ -1,5 +1,5 @@
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/CachedPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/CachedPropertyName.h"
 
 #include "Runtime/Core/Mutex.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"

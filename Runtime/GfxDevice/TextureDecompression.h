@@ -1,7 +1,7 @@
 #pragma once
 // Software decoding of PVRTC and ETC2 data into 32-bit RGBA pixels, for CPU
 // reads of compressed pixels and for devices that cannot sample a format.
-#include "Runtime/Textures/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 
 #include <cstddef>
 #include <cstdint>

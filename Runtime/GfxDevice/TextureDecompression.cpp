@@ -1,4 +1,4 @@
-#include "Runtime/Textures/TextureDecompression.h"
+#include "Runtime/GfxDevice/TextureDecompression.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,6 +1,6 @@
 // The driver of the image blitter: picks a row copy, a span converter or the
 // float path, computes the 16.16 sampling steps and runs the rows.
-#include "Runtime/Textures/ImageBlitter.h"
+#include "Runtime/GfxDevice/ImageBlitter.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -4,9 +4,9 @@
 // texture slots and buffer handles. Drawing resolves each parameter through
 // the Find operations: this sheet, then the global sheet, then the device's
 // built-in values, else a default.
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/TexEnv.h"
-#include "Runtime/Shaders/ThreadSharedObject.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/TexEnv.h"
+#include "Runtime/GfxDevice/ThreadSharedObject.h"
 
 #include <cstdint>
 #include <map>

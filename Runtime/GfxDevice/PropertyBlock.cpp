@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/PropertyBlock.h"
+#include "Runtime/GfxDevice/PropertyBlock.h"
 
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/ModuleInterfaces.h"

@@ -1,9 +1,8 @@
-#include "Runtime/Shaders/ShaderProgram.h"
+#include "Runtime/GfxDevice/ShaderProgram.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/Shaders/ShaderErrors.h"
-#include "Runtime/Shaders/Vexil/VexilParseTree.h"
+#include "Runtime/GfxDevice/ShaderErrors.h"
 
 #include <climits>
 
@@ -35,12 +34,12 @@ int ScoreKeywordVariant(KeywordMask mask, KeywordMask variant)
     return PopCount(mask & variant) - 16 * PopCount(variant & ~mask);
 }
 
-SubProgram::SubProgram(const ParserSubProgram& source, ShaderErrors& errors)
+SubProgram::SubProgram(const char* text, ShaderErrors& errors)
 {
     GpuProgramCreateContext context;
     ShaderErrors programErrors;
     context.errors = &programErrors;
-    gpuProgram = IsGfxDevice() ? GetGfxDevice().CreateGpuProgram(source.text.c_str(), context) : nullptr;
+    gpuProgram = IsGfxDevice() ? GetGfxDevice().CreateGpuProgram(text, context) : nullptr;
     DestroyTables();
     if (context.status != 0)
         for (int i = 0; i < kFogModeCount; ++i)

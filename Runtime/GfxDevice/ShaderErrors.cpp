@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/GfxDevice/ShaderErrors.h"
 
 bool ShaderError::operator<(const ShaderError& other) const
 {

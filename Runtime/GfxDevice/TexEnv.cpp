@@ -1,11 +1,9 @@
-#include "Runtime/Shaders/TexEnv.h"
-
-#include "Runtime/Shaders/Vexil/VexilParseTree.h"
+#include "Runtime/GfxDevice/TexEnv.h"
 
 #include "Runtime/Core/Logging.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
-#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/GfxDevice/PropertySheet.h"
 
 #include <cmath>
 #include <cstdio>
@@ -121,16 +119,16 @@ TexEnv::TexEnv()
     std::memcpy(m_Matrix, kIdentity, sizeof(m_Matrix));
 }
 
-TexEnv::TexEnv(const ParserTextureOptions& options) : TexEnv()
+TexEnv::TexEnv(int dimension, const char* defaultTexture, const char* matrixName, int texGenMode) : TexEnv()
 {
-    m_BoundDimension = options.dimension;
-    m_DeclaredDimension = options.dimension;
-    if (!options.defaultTexture.empty())
-        m_DefaultTexture = FastPropertyName::FromString(options.defaultTexture.c_str());
-    if (!options.matrixName.empty())
-        m_MatrixName = FastPropertyName::FromString(options.matrixName.c_str());
+    m_BoundDimension = dimension;
+    m_DeclaredDimension = dimension;
+    if (defaultTexture != nullptr && defaultTexture[0] != '\0')
+        m_DefaultTexture = FastPropertyName::FromString(defaultTexture);
+    if (matrixName != nullptr && matrixName[0] != '\0')
+        m_MatrixName = FastPropertyName::FromString(matrixName);
     m_Identity = !m_MatrixName.IsValid();
-    m_TexGen = options.texGenMode;
+    m_TexGen = texGenMode;
 }
 
 TexEnv::TexEnv(const TexEnv& other)

@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/GfxDevice/PropertySheet.h"
 
 #include "Runtime/Core/Logging.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"

@@ -4,7 +4,7 @@
 // table. It records what is bound, the dimension the shader declared, the
 // material's tiling and offset or the matrix property that replaces them,
 // texgen and the default texture used when nothing is bound.
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 
 #include <cstddef>
 #include <vector>
@@ -30,7 +30,6 @@ namespace Vexil
 {
 class TexEnv;
 class PropertySheet;
-struct ParserTextureOptions;
 } // namespace Vexil
 
 // What a texture object shows the slots bound to it. The texture keeps the
@@ -97,8 +96,10 @@ class TexEnv
 {
 public:
     TexEnv();
-    // A declared texture property's slot (options of the parse tree).
-    explicit TexEnv(const ParserTextureOptions& options);
+    // A declared texture property's slot: its dimension, the names of its
+    // default texture and of the matrix property that replaces tiling and
+    // offset (empty or null: none), and its texgen mode.
+    TexEnv(int dimension, const char* defaultTexture, const char* matrixName, int texGenMode);
     TexEnv(const TexEnv& other);
     TexEnv& operator=(const TexEnv&) = delete;
     ~TexEnv();

@@ -1,6 +1,6 @@
 // The span converters: small functions that convert or scale one row of
 // pixels, and the rule that picks one for a pair of formats and a mode.
-#include "Runtime/Textures/ImageBlitter.h"
+#include "Runtime/GfxDevice/ImageBlitter.h"
 
 #include <cstring>
 #include <mutex>

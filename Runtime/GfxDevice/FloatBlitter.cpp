@@ -3,7 +3,7 @@
 // four-float images.
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MemoryManager.h"
-#include "Runtime/Textures/ImageBlitter.h"
+#include "Runtime/GfxDevice/ImageBlitter.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,10 +1,10 @@
-#include "Runtime/Textures/PixelImage.h"
+#include "Runtime/GfxDevice/PixelImage.h"
 
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MemoryManager.h"
+#include "Runtime/GfxDevice/ImageBlitter.h"
+#include "Runtime/GfxDevice/TextureDecompression.h"
 #include "Runtime/Math/Color.h"
-#include "Runtime/Textures/ImageBlitter.h"
-#include "Runtime/Textures/TextureDecompression.h"
 
 #include <algorithm>
 #include <cmath>

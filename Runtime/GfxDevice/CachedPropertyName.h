@@ -2,7 +2,7 @@
 // A property name kept across frames (a function-local or file-scope cache):
 // resolved on first use and again after every release of the name map, since
 // an engine restart hands out new identifiers. Main thread.
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 
 // Changes with every FastPropertyName::ReleaseNameMap.
 int GetPropertyNameMapGeneration();
