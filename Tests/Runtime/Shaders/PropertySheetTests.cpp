@@ -249,10 +249,14 @@ TEST_F(PropertySheetTest, DeclaredTextureOptionsBecomeTheSlotsSettings)
         // An empty name is no name at all, not the name "".
         EXPECT_EQ(env->GetDefaultTextureName().IsValid(), c.defaultTexture[0] != '\0');
         if (c.defaultTexture[0] != '\0')
+        {
             EXPECT_EQ(env->GetDefaultTextureName(), Name(c.defaultTexture));
+        }
         EXPECT_EQ(env->GetMatrixName().IsValid(), c.matrixName[0] != '\0');
         if (c.matrixName[0] != '\0')
+        {
             EXPECT_EQ(env->GetMatrixName(), Name(c.matrixName));
+        }
         EXPECT_EQ(env->IsIdentity(), c.matrixName[0] == '\0');
         EXPECT_EQ(env->GetTextureID(), 0);
         delete env;

@@ -662,7 +662,9 @@ TEST_F(ShaderAssetTest, TheResourceFilesBuiltinShadersAreTheEnginesOwn)
     // references from the file reach the same object.
     const InstanceID fileID = BuiltinResourceFileInstanceID(Shader::kClassID, "Internal-BlitCopy.shader");
     if (fileID != 0)
+    {
         EXPECT_EQ(own->GetInstanceID(), fileID);
+    }
     EXPECT_EQ(log.Text(), "");
 }
 
