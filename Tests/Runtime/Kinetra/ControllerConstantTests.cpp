@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 using namespace kinetra;
@@ -294,4 +295,64 @@ TEST(ControllerConstant, DamagedStreamsAreRefused)
         EXPECT_EQ(ReadControllerConstant(c.damage(good), allocator, reason), nullptr) << c.name;
         EXPECT_FALSE(reason.empty()) << c.name;
     }
+}
+
+TEST(ClipConstantBytes, WrittenClipsReadBackEqualAndDamagedOnesAreRefused)
+{
+    Blob b;
+    ClipMuscleConstant* constant = b.New<ClipMuscleConstant>();
+    Clip* clip = b.New<Clip>();
+    const float zero = 0, two = 2, one = 1, closing = 10;
+    uint32_t words[9] = {0, 1, 0, 0, 0, 0, 0, 0, 0};
+    std::memcpy(&words[0], &zero, 4);
+    std::memcpy(&words[5], &two, 4);
+    std::memcpy(&words[6], &one, 4);
+    std::memcpy(&words[7], &closing, 4);
+    b.Fill(clip->m_StreamedClip.data, std::vector<uint32_t>(words, words + 9));
+    clip->m_StreamedClip.curveCount = 1;
+    clip->m_DenseClip.m_FrameCount = 2;
+    clip->m_DenseClip.m_CurveCount = 1;
+    clip->m_DenseClip.m_SampleRate = 10;
+    b.Fill(clip->m_DenseClip.m_SampleArray, std::vector<float>{3, 4});
+    b.Fill(clip->m_ConstantClip.data, std::vector<float>{5});
+    constant->m_Clip.Set(clip);
+    constant->m_IndexArray[7] = 2;
+    constant->m_StopTime = 2.5f;
+    const std::vector<uint8_t> bytes = WriteClipConstant(*constant, b.allocator);
+
+    memory::ChainedAllocator allocator;
+    std::string reason;
+    ClipMuscleConstant* read = ReadClipConstant(bytes, allocator, reason);
+    ASSERT_NE(read, nullptr) << reason;
+    EXPECT_EQ(WriteClipConstant(*read, allocator), bytes);
+    EXPECT_EQ(read->m_StopTime, 2.5f);
+    EXPECT_EQ(read->m_IndexArray[7], 2);
+    EXPECT_EQ(GetClipCurveCount(*read->m_Clip), 3u);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void(ClipMuscleConstant&)> damage;
+    };
+    const Case cases[] = {
+        {"a key names a curve beyond the streamed count",
+         [](ClipMuscleConstant& c) { c.m_Clip->m_StreamedClip.data[2] = 1; }},
+        {"a frame announces more keys than its data",
+         [](ClipMuscleConstant& c) { c.m_Clip->m_StreamedClip.data[1] = 2; }},
+        {"dense samples fewer than frames x curves",
+         [](ClipMuscleConstant& c) { c.m_Clip->m_DenseClip.m_FrameCount = 3; }},
+        {"the built-in table names a missing curve", [](ClipMuscleConstant& c) { c.m_IndexArray[0] = 3; }},
+    };
+    for (const Case& c : cases)
+    {
+        memory::ChainedAllocator scratch;
+        ClipMuscleConstant* copy = ReadClipConstant(bytes, scratch, reason);
+        ASSERT_NE(copy, nullptr);
+        c.damage(*copy);
+        const std::vector<uint8_t> damaged = WriteClipConstant(*copy, scratch);
+        memory::ChainedAllocator target;
+        EXPECT_EQ(ReadClipConstant(damaged, target, reason), nullptr) << c.name;
+    }
+    std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + (long)bytes.size() - 3);
+    EXPECT_EQ(ReadClipConstant(cut, allocator, reason), nullptr);
 }
