@@ -68,24 +68,36 @@ inline float StreamedValue(const float* entry, float x)
     return entry[4] + t * (entry[3] + t * (t * entry[1] + entry[2]));
 }
 
-float DenseValue(const DenseClip& dense, float x, uint32_t j)
+// The two frames around x and the fraction between them.
+struct DenseFrames
 {
-    if (dense.m_FrameCount <= 0 || j >= dense.m_CurveCount)
-        return 0.0f;
+    const float* s0;
+    const float* s1;
+    float u;
+};
+
+DenseFrames LocateDense(const DenseClip& dense, float x)
+{
     const float q = (x - dense.m_BeginTime) * dense.m_SampleRate;
     // Far outside the frames (or not a number), the clamp below decides.
     const float limited =
         std::isnan(q) ? 0.0f : std::fmax(-2.0f, std::fmin(q, (float)dense.m_FrameCount + 1.0f));
     const float whole = std::trunc(limited);
     const int32_t n = (int32_t)whole;
-    const float u = limited - whole;
     const int32_t last = dense.m_FrameCount - 1;
     const int32_t f0 = std::min(last, std::max(n, 0));
     const int32_t f1 = std::min(last, std::max(n + 1, 0));
     const float* samples = dense.m_SampleArray.data();
-    const float s0 = samples[(size_t)f0 * dense.m_CurveCount + j];
-    const float s1 = samples[(size_t)f1 * dense.m_CurveCount + j];
-    return s0 + u * (s1 - s0);
+    return {samples + (size_t)f0 * dense.m_CurveCount, samples + (size_t)f1 * dense.m_CurveCount,
+            limited - whole};
+}
+
+float DenseValue(const DenseClip& dense, float x, uint32_t j)
+{
+    if (dense.m_FrameCount <= 0 || j >= dense.m_CurveCount)
+        return 0.0f;
+    const DenseFrames frames = LocateDense(dense, x);
+    return frames.s0[j] + frames.u * (frames.s1[j] - frames.s0[j]);
 }
 
 // Sampling reads only what the arrays hold, even when a constant was not
@@ -190,9 +202,15 @@ void EvaluateClip(const Clip& clip, float time, ClipMemory& memory, ClipOutput& 
     const uint32_t denseCount = dense.m_CurveCount < room ? dense.m_CurveCount : room;
     if (denseCount != 0)
     {
-        const bool fits = DenseFits(dense);
-        for (uint32_t j = 0; j < denseCount; ++j)
-            out[j] = fits ? DenseValue(dense, time, j) : 0.0f;
+        if (DenseFits(dense))
+        {
+            const DenseFrames frames = LocateDense(dense, time);
+            for (uint32_t j = 0; j < denseCount; ++j)
+                out[j] = frames.s0[j] + frames.u * (frames.s1[j] - frames.s0[j]);
+        }
+        else
+            for (uint32_t j = 0; j < denseCount; ++j)
+                out[j] = 0.0f;
         out += denseCount;
         room -= denseCount;
     }
