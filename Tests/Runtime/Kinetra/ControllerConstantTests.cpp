@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 using namespace kinetra;
 using kinetra_test::Blob;
@@ -355,4 +357,38 @@ TEST(ClipConstantBytes, WrittenClipsReadBackEqualAndDamagedOnesAreRefused)
     }
     std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + (long)bytes.size() - 3);
     EXPECT_EQ(ReadClipConstant(cut, allocator, reason), nullptr);
+}
+
+// The fuzz target's seeds hold well-formed constants: both parts are
+// accepted, so the fuzzer starts from inputs that reach the evaluation.
+TEST(ControllerConstant, FuzzSeedsHoldAcceptedConstants)
+{
+    struct Case
+    {
+        const char* file;
+        bool controller;
+        bool clip;
+    };
+    const Case cases[] = {
+        {"controller-and-clip", true, true},
+        {"controller-only", true, false},
+        {"empty-controller-dense-clip", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        std::ifstream in(std::string(VELMO_SOURCE_DIR) + "/Tests/Fuzz/corpus/Kinetra/" + c.file,
+                         std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GE(bytes.size(), 4u) << c.file;
+        uint32_t length = 0;
+        std::memcpy(&length, bytes.data(), 4);
+        ASSERT_LE(length, bytes.size() - 4) << c.file;
+        const std::vector<uint8_t> controller(bytes.begin() + 4, bytes.begin() + 4 + length);
+        const std::vector<uint8_t> clip(bytes.begin() + 4 + length, bytes.end());
+        memory::ChainedAllocator allocator;
+        std::string reason;
+        EXPECT_EQ(ReadControllerConstant(controller, allocator, reason) != nullptr, c.controller)
+            << c.file << reason;
+        EXPECT_EQ(ReadClipConstant(clip, allocator, reason) != nullptr, c.clip) << c.file << reason;
+    }
 }
