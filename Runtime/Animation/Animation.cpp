@@ -201,6 +201,8 @@ void Animation::InitializeClass()
     CreateLegacyAnimationManager();
     // Rendering sits below animation: its handlers are registered from here.
     RegisterRendererAnimationBindings();
+    // Likewise the sprite renderer's and the scripts' (m_Enabled) handlers.
+    RegisterSpriteAndScriptAnimationBindings();
     RegisterRenamedField("Animation", "m_PlayFixedFrameRate", "m_AnimatePhysics");
     RegisterRenamedField("Animation", "m_AnimateIfVisible", "m_AnimateOnlyIfVisible");
 }
@@ -210,6 +212,8 @@ void Animation::CleanupClass()
     AnimationClip::SetUserNotificationCallback(nullptr);
     DestroyLegacyAnimationManager();
     UnregisterRendererAnimationBindings();
+    UnregisterSpriteAndScriptAnimationBindings();
+    GetAnimationBindingRegistry().ClearTables();
     ClearLegacyTypeTreeCache();
 }
 

@@ -16,12 +16,26 @@ class Transform;
 // A resolved binding: what a sampled value is written to.
 struct BoundProperty
 {
-    // Address of the value, or the handler's value word for custom kinds.
+    // Address of the value (kinds 5, 6, 9), the handler's value word
+    // (custom kinds), 0 (kind 7).
     uint64_t value = 0;
-    // 0 unbound; 20-24 the custom binding type whose handler serves it.
+    // See BoundPropertyKind.
     int32_t kind = 0;
     IAnimationBinding* handler = nullptr;
     Object* target = nullptr;
+};
+
+enum BoundPropertyKind : int32_t
+{
+    kBoundPropertyUnbound = 0,
+    kBoundPropertyLocalPosition = 1,
+    kBoundPropertyLocalRotation = 2,
+    kBoundPropertyLocalScale = 3,
+    kBoundPropertyFloat = 5,
+    kBoundPropertyBool = 6,
+    kBoundPropertyGameObjectActive = 7,
+    kBoundPropertyScriptReference = 9,
+    // 20-24: the custom binding type whose handler serves it.
 };
 
 // Value classes a binding reports: boolean-like, float, or for object
@@ -73,19 +87,43 @@ public:
     IAnimationBinding* GetCustomBinding(int32_t customType) const;
     const std::vector<Registration>& GetRegistrations() const { return m_Registrations; }
 
+    // A float curve's binding on the game object of target (the transform
+    // its path names): custom handlers, script fields, the game object's
+    // active state (never the root's, path 0), or a float/bool field of a
+    // component. Returns the value class or -1; out stays unbound (kind 0)
+    // when nothing could be bound.
+    int32_t BindFloatCurve(const GenericBinding& binding, Transform& target, BoundProperty& out);
+    // Object-reference curves: custom handlers and script reference fields.
+    int32_t BindPPtrCurve(const GenericBinding& binding, Transform& target, BoundProperty& out);
     // A binding whose custom type is not 0, on the first component of its
-    // class below target's game object: its handler binds it. -1 (out left
-    // untouched) without a component, a handler or a bindable value.
+    // class (for scripts: the one running the binding's script) below
+    // target's game object: its handler binds it. -1 (out left untouched)
+    // without a component, a handler or a bindable value.
     int32_t BindCustom(const GenericBinding& binding, Transform& target, BoundProperty& out) const;
-    // The handler's value: float or object reference.
+
     static float GetBoundFloatValue(const BoundProperty& bound);
-    static void SetBoundFloatValue(const BoundProperty& bound, float value);
+    // True when a field's stored value changed (kinds 5, 6 and 9); writes
+    // through handlers and to game objects report false.
+    static bool SetBoundFloatValue(const BoundProperty& bound, float value);
     static int32_t GetBoundPPtrValue(const BoundProperty& bound);
-    static void SetBoundPPtrValue(const BoundProperty& bound, int32_t instanceID);
+    static bool SetBoundPPtrValue(const BoundProperty& bound, int32_t instanceID);
+
+    // Animatable fields found so far: per native class and per script class.
+    size_t GetClassTableCount() const;
+    size_t GetScriptTableCount() const;
+    // Frees the tables (class clean-up); they are built again on demand.
+    void ClearTables();
+
+    struct PropertyTable;
+    ~AnimationBindingRegistry();
 
 private:
     std::vector<Registration> m_Registrations;
     IAnimationBinding* m_Handlers[kCustomTypeCount] = {};
+    // Keyed by the bound component's own class, so a table built from a
+    // derived class never serves its base class with the wrong offsets.
+    std::vector<PropertyTable*> m_ClassTables;
+    std::vector<PropertyTable*> m_ScriptTables;
 };
 
 // Never null.
@@ -98,3 +136,11 @@ void RegisterRendererAnimationBindings();
 void UnregisterRendererAnimationBindings();
 IAnimationBinding& GetRendererAnimationBinding();
 IAnimationBinding& GetRendererMaterialAnimationBinding();
+
+// The sprite renderer's handler (custom type 23: object-reference curve
+// "m_Sprite") and the scripts' (custom type 24: float curve "m_Enabled"),
+// registered by the animation module for classes 212 and 114.
+void RegisterSpriteAndScriptAnimationBindings();
+void UnregisterSpriteAndScriptAnimationBindings();
+IAnimationBinding& GetSpriteRendererAnimationBinding();
+IAnimationBinding& GetScriptBehaviourPropertyBinding();

@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/CompressedAnimationCurve.h"
 #include "Runtime/Core/Logging.h"
+#include "Runtime/Kinetra/ControllerConstant.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Scripting/ScriptAsset.h"
@@ -310,6 +311,8 @@ void AnimationClip::InitializeClass()
 {
     RegisterRenamedField("AnimationClip", "m_UseCompression", "m_Compressed");
     RegisterRenamedField("AnimationClip", "m_MuscleClipInfo", "m_AnimationClipSettings");
+    // Kinetra constants stored under older field names still load.
+    kinetra::RegisterKinetraRenamedFields();
 }
 
 void AnimationClip::SetUserNotificationCallback(UserNotification callback)

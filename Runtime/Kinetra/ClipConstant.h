@@ -13,39 +13,12 @@
 // counts that fit the data, sample arrays sized frames x curves, index
 // entries that name existing curves.
 #include "Runtime/Kinetra/KinetraBlob.h"
+#include "Runtime/Kinetra/ValueArray.h"
 
 #include <string>
 
 namespace kinetra
 {
-struct ValueConstant
-{
-    uint32_t m_ID = 0;
-    uint32_t m_TypeID = 0;
-    uint32_t m_Type = 10;
-    uint32_t m_Index = 0;
-
-    static const char* GetTypeString() { return "ValueConstant"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_ID, "m_ID");
-        transfer.Transfer(m_TypeID, "m_TypeID");
-        transfer.Transfer(m_Type, "m_Type");
-        transfer.Transfer(m_Index, "m_Index");
-    }
-};
-
-struct ValueArrayConstant
-{
-    OffsetArray<ValueConstant> m_ValueArray;
-
-    static const char* GetTypeString() { return "ValueArrayConstant"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_ValueArray, "m_ValueArray");
-    }
-};
-
 // Frames of (time, key count, keys of five words: curve index, a, b, c, d).
 struct StreamedClip
 {

@@ -90,7 +90,9 @@ public:
     {
         if (m_Offset == 0)
             return nullptr;
-        return reinterpret_cast<T*>(const_cast<char*>(reinterpret_cast<const char*>(&m_Offset)) + m_Offset);
+        // Through an integer: the target lies outside this field, and the
+        // compiler must not take the field's bounds for the target's.
+        return reinterpret_cast<T*>(reinterpret_cast<uintptr_t>(&m_Offset) + (uintptr_t)m_Offset);
     }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
@@ -165,6 +167,7 @@ public:
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
 private:
+    template <class TransferFunction> void TransferElements(TransferFunction& transfer);
     uint32_t m_Count = 0;
     OffsetPtr<T> m_Data;
 };
@@ -188,12 +191,35 @@ template <class T, uint32_t N> struct StaticVector
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
+// What a type tree needs of an array: its element type (std::vector has no
+// storage for bools and cannot hold records that refuse copies).
+template <class T> struct ArrayShape
+{
+    using value_type = T;
+};
+
+// Arrays of 1- or 2-byte values are followed by an alignment point, as the
+// engine's vectors are.
+template <class T, class TransferFunction> void AlignAfterArray(TransferFunction& transfer)
+{
+    if constexpr (SerializeTraits<T>::kIsBasicType && sizeof(T) < 4)
+        transfer.Align();
+}
+
 template <class T> template <class TransferFunction> void OffsetArray<T>::Transfer(TransferFunction& transfer)
+{
+    TransferElements(transfer);
+    AlignAfterArray<T>(transfer);
+}
+
+template <class T>
+template <class TransferFunction>
+void OffsetArray<T>::TransferElements(TransferFunction& transfer)
 {
     if constexpr (TransferFunction::IsBuildingTypeTree())
     {
-        std::vector<T> temporary;
-        transfer.TransferSTLStyleArray(temporary);
+        ArrayShape<T> shape;
+        transfer.TransferSTLStyleArray(shape);
     }
     else if constexpr (TransferFunction::IsWriting())
     {
@@ -241,8 +267,8 @@ void StaticVector<T, N>::Transfer(TransferFunction& transfer)
 {
     if constexpr (TransferFunction::IsBuildingTypeTree())
     {
-        std::vector<T> temporary;
-        transfer.TransferSTLStyleArray(temporary);
+        ArrayShape<T> shape;
+        transfer.TransferSTLStyleArray(shape);
     }
     else if constexpr (TransferFunction::IsWriting())
     {

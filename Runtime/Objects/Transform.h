@@ -124,6 +124,8 @@ public:
         m_LocalScale = scale;
         RecalculateScaleClass();
     }
+    // Records changes stored silently, for SendPendingTransformChanged.
+    void AddPendingChanges(int mask) { m_PendingChangeMask = uint8_t(m_PendingChangeMask | mask); }
 
     // ---- world values ----
     Vector3f GetPosition();

@@ -1,0 +1,459 @@
+// Binding a controller's animated values to a hierarchy and writing them
+// back: the registry's generic properties (component and script fields,
+// the active state, script references), the sprite and script handlers, the
+// union of a controller's clip bindings, and the per-Animator bindings.
+#include "Managed/VelmoEngine/Material.h"
+#include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Runtime/Animation/AnimationBindingRegistry.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/Kinetra/NameID.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Meshes/Sprite.h"
+#include "Runtime/Meshes/SpriteRenderer.h"
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/EngineClassList.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Shaders/Material.h"
+#include "Tests/Runtime/Animation/AnimationTestSupport.h"
+#include "Tests/Support/ScriptTestFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace AnimatorBindingTests
+{
+struct BindingProbe : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(BindingProbe);
+
+    float speed;
+    bool flag;
+    VelmoEngine::Material* material;
+};
+} // namespace AnimatorBindingTests
+
+using AnimatorBindingTests::BindingProbe;
+
+NABRIX_DEFINE_CLASS(BindingProbe, VelmoEngine::ScriptBehaviour, "Game", "AnimatorBindingTests",
+                    "BindingProbe")
+{
+    b.Field<&BindingProbe::speed>("speed");
+    b.Field<&BindingProbe::flag>("flag");
+    b.Field<&BindingProbe::material>("material");
+}
+
+namespace
+{
+using kinetra::ComputeNameID;
+
+void PreRegisterBindingClasses()
+{
+    PreRegisterAnimationClassesForTests();
+    PreRegisterEngineClass_Renderer();
+    PreRegisterEngineClass_MeshRenderer();
+    PreRegisterEngineClass_Sprite();
+    PreRegisterEngineClass_SpriteRenderer();
+    PreRegisterEngineClass_Material();
+}
+
+GenericBinding Binding(uint16_t classID, const char* path, const char* attribute, uint8_t customType = 0,
+                       bool pptr = false)
+{
+    GenericBinding b;
+    b.classID = classID;
+    b.path = ComputeNameID(path);
+    b.attribute = ComputeNameID(attribute);
+    b.customType = customType;
+    b.isPPtrCurve = pptr ? 1 : 0;
+    return b;
+}
+
+GenericBinding TransformBindingOf(const char* path, uint32_t component)
+{
+    GenericBinding b;
+    b.classID = 4;
+    b.path = ComputeNameID(path);
+    b.attribute = component;
+    return b;
+}
+} // namespace
+
+class AnimatorBindingTest : public ScriptTestFixture
+{
+protected:
+    void SetUp() override
+    {
+        m_PreRegisterMoreClasses = &PreRegisterBindingClasses;
+        ScriptTestFixture::SetUp();
+        GetAnimationBindingRegistry().ClearTables();
+        // Root -> Body -> Arm (a mesh renderer and a probe script), Root ->
+        // Badge (a sprite renderer).
+        root = MakeGameObject("Root");
+        body = Child(*root, "Body");
+        arm = Child(*body, "Arm");
+        badge = Child(*root, "Badge");
+        mesh = static_cast<Renderer*>(AddComponent(*arm, MeshRenderer::kClassID, nullptr, nullptr));
+        sprite =
+            static_cast<SpriteRenderer*>(AddComponent(*badge, SpriteRenderer::kClassID, nullptr, nullptr));
+        probe = AddScript<BindingProbe>(*arm);
+        probeComponent = ScriptOf(*arm);
+    }
+    void TearDown() override
+    {
+        GetAnimationBindingRegistry().ClearTables();
+        ScriptTestFixture::TearDown();
+    }
+    static ::ScriptBehaviour* ScriptOf(Velmo::GameObject& go)
+    {
+        return static_cast<::ScriptBehaviour*>(go.QueryComponentByClassID(kClassIDScriptBehaviour));
+    }
+    Velmo::GameObject* Child(Velmo::GameObject& parent, const char* name)
+    {
+        Velmo::GameObject* child = MakeGameObject(name);
+        child->GetTransform()->SetParent(parent.GetTransform());
+        return child;
+    }
+    int32_t BindFloat(const GenericBinding& b, Velmo::GameObject& go, BoundProperty& out)
+    {
+        out = BoundProperty();
+        return GetAnimationBindingRegistry().BindFloatCurve(b, *go.GetTransform(), out);
+    }
+    int32_t BindPPtr(const GenericBinding& b, Velmo::GameObject& go, BoundProperty& out)
+    {
+        out = BoundProperty();
+        return GetAnimationBindingRegistry().BindPPtrCurve(b, *go.GetTransform(), out);
+    }
+
+    Velmo::GameObject* root = nullptr;
+    Velmo::GameObject* body = nullptr;
+    Velmo::GameObject* arm = nullptr;
+    Velmo::GameObject* badge = nullptr;
+    Renderer* mesh = nullptr;
+    SpriteRenderer* sprite = nullptr;
+    ::ScriptBehaviour* probeComponent = nullptr;
+    BindingProbe* probe = nullptr;
+};
+
+TEST_F(AnimatorBindingTest, FloatCurvesBindByClassAndAttribute)
+{
+    struct Case
+    {
+        const char* name;
+        GenericBinding binding;
+        Velmo::GameObject* go;
+        int32_t result;
+        int32_t kind;
+    };
+    const Case cases[] = {
+        {"the root's active state is never animated", Binding(1, "", "m_IsActive"), root, -1, 0},
+        {"a child's active state", Binding(1, "Body/Arm", "m_IsActive"), arm, kBoundValueBool, 7},
+        {"another game object attribute", Binding(1, "Body/Arm", "m_Layer"), arm, -1, 0},
+        {"a renderer's bool field", Binding(25, "Body/Arm", "m_Enabled"), arm, kBoundValueBool, 6},
+        {"a sprite renderer's colour channel", Binding(25, "Badge", "m_Color.a"), badge, kBoundValueFloat, 5},
+        {"a field the class lacks", Binding(25, "Body/Arm", "m_Color.a"), arm, -1, 0},
+        {"no such component", Binding(212, "Body/Arm", "m_Color.a"), arm, -1, 0},
+        {"a script float", Binding(114, "Body/Arm", "speed"), arm, kBoundValueFloat, 5},
+        {"a script bool", Binding(114, "Body/Arm", "flag"), arm, kBoundValueBool, 6},
+        {"a float curve on a script reference", Binding(114, "Body/Arm", "material"), arm, -1, 0},
+        {"m_Enabled is not a script field", Binding(114, "Body/Arm", "m_Enabled"), arm, -1, 0},
+        {"m_Enabled through its handler", Binding(114, "Body/Arm", "m_Enabled", 24), arm, kBoundValueBool,
+         24},
+        {"a custom type without a handler", Binding(25, "Body/Arm", "m_Enabled", 8), arm, -1, 0},
+        {"Animator curves drive parameters", Binding(95, "", "Speed"), root, kBoundValueFloat, 0},
+    };
+    for (const Case& c : cases)
+    {
+        BoundProperty bound;
+        EXPECT_EQ(BindFloat(c.binding, *c.go, bound), c.result) << c.name;
+        EXPECT_EQ(bound.kind, c.kind) << c.name;
+    }
+}
+
+TEST_F(AnimatorBindingTest, TablesAreKeyedByTheBoundComponentsOwnClass)
+{
+    // Both bindings name the Renderer class; the first finds a mesh
+    // renderer, the second a sprite renderer with a field the first lacks.
+    BoundProperty bound;
+    EXPECT_EQ(BindFloat(Binding(25, "Body/Arm", "m_Enabled"), *arm, bound), kBoundValueBool);
+    EXPECT_EQ(BindFloat(Binding(25, "Badge", "m_Color.r"), *badge, bound), kBoundValueFloat);
+    EXPECT_EQ(bound.target, sprite);
+    EXPECT_EQ(GetAnimationBindingRegistry().GetClassTableCount(), 2u);
+    AnimationBindingRegistry::SetBoundFloatValue(bound, 0.25f);
+    EXPECT_EQ(sprite->GetColor().r, 0.25f);
+
+    // Two behaviours of one script class share one table.
+    BindingProbe* second = AddScript<BindingProbe>(*body);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(BindFloat(Binding(114, "Body/Arm", "speed"), *arm, bound), kBoundValueFloat);
+    EXPECT_EQ(BindFloat(Binding(114, "Body", "speed"), *body, bound), kBoundValueFloat);
+    EXPECT_EQ(GetAnimationBindingRegistry().GetScriptTableCount(), 1u);
+    AnimationBindingRegistry::SetBoundFloatValue(bound, 3.5f);
+    EXPECT_EQ(second->speed, 3.5f);
+    EXPECT_NE(probe->speed, 3.5f);
+}
+
+TEST_F(AnimatorBindingTest, WritesFollowTheKindsRules)
+{
+    BoundProperty active, flag, enabled;
+    BindFloat(Binding(1, "Body/Arm", "m_IsActive"), *arm, active);
+    BindFloat(Binding(114, "Body/Arm", "flag"), *arm, flag);
+    BindFloat(Binding(114, "Body/Arm", "m_Enabled", 24), *arm, enabled);
+    struct Case
+    {
+        float value;
+        bool on;
+    };
+    const Case cases[] = {{0.0005f, false},
+                          {-0.0005f, false},
+                          {0.0011f, true},
+                          {-0.5f, true},
+                          {std::numeric_limits<float>::quiet_NaN(), false},
+                          {0.002f, true}};
+    for (const Case& c : cases)
+    {
+        AnimationBindingRegistry::SetBoundFloatValue(active, c.value);
+        EXPECT_EQ(arm->IsActive(), c.on) << c.value;
+        EXPECT_EQ(AnimationBindingRegistry::GetBoundFloatValue(active), c.on ? 1.0f : 0.0f);
+        const bool changed = AnimationBindingRegistry::SetBoundFloatValue(flag, c.value);
+        EXPECT_EQ(probe->flag, c.on) << c.value;
+        (void)changed;
+        arm->SetActive(true);
+        AnimationBindingRegistry::SetBoundFloatValue(enabled, c.value);
+        EXPECT_EQ(probeComponent->GetEnabled(), c.on) << c.value;
+    }
+    EXPECT_FALSE(AnimationBindingRegistry::SetBoundFloatValue(flag, 1.0f)) << "unchanged";
+    EXPECT_TRUE(AnimationBindingRegistry::SetBoundFloatValue(flag, 0.0f));
+    EXPECT_FALSE(AnimationBindingRegistry::SetBoundFloatValue(active, 0.0f)) << "game objects never report";
+}
+
+TEST_F(AnimatorBindingTest, ObjectReferencesBindScriptFieldsAndSprites)
+{
+    Material* material = Object::Produce<Material>(kMemBaseObjectId);
+    ASSERT_NE(material, nullptr);
+    BoundProperty reference;
+    EXPECT_EQ(BindPPtr(Binding(114, "Body/Arm", "material", 0, true), *arm, reference), Material::kClassID);
+    EXPECT_EQ(reference.kind, 9);
+    EXPECT_EQ(AnimationBindingRegistry::GetBoundPPtrValue(reference), 0);
+    EXPECT_TRUE(AnimationBindingRegistry::SetBoundPPtrValue(reference, material->GetInstanceID()));
+    ASSERT_NE(probe->material, nullptr);
+    EXPECT_EQ(AnimationBindingRegistry::GetBoundPPtrValue(reference), material->GetInstanceID());
+    EXPECT_FALSE(AnimationBindingRegistry::SetBoundPPtrValue(reference, material->GetInstanceID()));
+    EXPECT_TRUE(AnimationBindingRegistry::SetBoundPPtrValue(reference, 0));
+    EXPECT_EQ(probe->material, nullptr);
+    EXPECT_EQ(BindPPtr(Binding(114, "Body/Arm", "speed", 0, true), *arm, reference), -1)
+        << "an object-reference curve on a float field";
+
+    Sprite* picture = Object::Produce<Sprite>(kMemBaseObjectId);
+    GenericBinding swap;
+    swap.classID = 212;
+    swap.customType = 23;
+    swap.isPPtrCurve = 1;
+    ASSERT_TRUE(GetSpriteRendererAnimationBinding().GenerateBinding("m_Sprite", true, swap));
+    EXPECT_FALSE(GetSpriteRendererAnimationBinding().GenerateBinding("m_Sprite", false, swap));
+    EXPECT_FALSE(GetScriptBehaviourPropertyBinding().GenerateBinding("m_enabled", false, swap));
+    EXPECT_FALSE(GetScriptBehaviourPropertyBinding().GenerateBinding("m_Enabled2", false, swap));
+    BoundProperty bound;
+    EXPECT_EQ(BindPPtr(swap, *badge, bound), 213);
+    AnimationBindingRegistry::SetBoundPPtrValue(bound, picture->GetInstanceID());
+    EXPECT_EQ(sprite->GetSprite().GetInstanceID(), picture->GetInstanceID());
+    EXPECT_EQ(AnimationBindingRegistry::GetBoundPPtrValue(bound), picture->GetInstanceID());
+    DestroyObjectWithChecks(material);
+    DestroyObjectWithChecks(picture);
+}
+
+namespace
+{
+// A clip whose curves are all constants, in binding order.
+AnimationClip* ConstantClip(const char* name, const std::vector<GenericBinding>& bindings,
+                            const std::vector<float>& constants)
+{
+    AnimationClip* clip = MakeClip(name);
+    clip->m_GenericBindings = bindings;
+    clip->m_MuscleClipSize = 1;
+    kinetra::ClipMuscleConstant* constant = clip->EnsureMuscleClip();
+    kinetra::memory::ChainedAllocator& allocator = clip->GetClipAllocator();
+    kinetra::Clip* data = allocator.Construct<kinetra::Clip>();
+    float* values = allocator.ConstructArray<float>(constants.size());
+    for (size_t i = 0; i < constants.size(); ++i)
+        values[i] = constants[i];
+    data->m_ConstantClip.data.Assign(values, (uint32_t)constants.size());
+    constant->m_Clip.Set(data);
+    return clip;
+}
+
+// Makes a curve of a constant clip count as sampled (moves it to dense).
+void MakeLeadingCurvesDense(AnimationClip& clip, uint32_t count)
+{
+    kinetra::Clip& data = *clip.GetMuscleClip()->m_Clip;
+    kinetra::memory::ChainedAllocator& allocator = clip.GetClipAllocator();
+    const uint32_t total = data.m_ConstantClip.data.size();
+    float* dense = allocator.ConstructArray<float>(count);
+    float* rest = total > count ? allocator.ConstructArray<float>(total - count) : nullptr;
+    for (uint32_t i = 0; i < total; ++i)
+        (i < count ? dense[i] : rest[i - count]) = data.m_ConstantClip.data[i];
+    data.m_DenseClip.m_FrameCount = 1;
+    data.m_DenseClip.m_CurveCount = count;
+    data.m_DenseClip.m_SampleRate = 30;
+    data.m_DenseClip.m_SampleArray.Assign(dense, count);
+    data.m_ConstantClip.data.Assign(rest, total - count);
+}
+} // namespace
+
+TEST_F(AnimatorBindingTest, SetBindingsUniteTheClipsAndMoveConstantTransformsLast)
+{
+    kinetra::memory::ChainedAllocator allocator;
+    // Clip A: Body position (sampled), Arm scale (2, 2, 2), Body rotation
+    // identity, the probe's speed. Clip B: Arm scale (2, 2, 2), Body rotation
+    // turned, the gravity weight of the Animator.
+    AnimationClip* a = ConstantClip("A",
+                                    {TransformBindingOf("Body", 1), TransformBindingOf("Body/Arm", 3),
+                                     TransformBindingOf("Body", 2), Binding(114, "Body/Arm", "speed")},
+                                    {1, 2, 3, 2, 2, 2, 0, 0, 0, 1, 7.5f});
+    MakeLeadingCurvesDense(*a, 3);
+    GenericBinding gravity = Binding(95, "", "GravityWeight");
+    AnimationClip* b = ConstantClip("B",
+                                    {TransformBindingOf("Body/Arm", 3), TransformBindingOf("Body", 2),
+                                     gravity, Binding(95, "", "Unused", 8)},
+                                    {2, 2, 2, 0, 0, 1, 0, 0.5f, 9});
+    kinetra::ControllerConstant* controller = allocator.Construct<kinetra::ControllerConstant>();
+
+    AnimationSetBindings* set = CreateAnimationSetBindings(controller, {a, b, nullptr}, allocator);
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->transformBindings.size(), 3u);
+    EXPECT_EQ(set->animatedTransformCount, 2);
+    EXPECT_EQ(set->transformBindings[0].component, 1u) << "positions before rotations";
+    EXPECT_EQ(set->transformBindings[1].component, 2u) << "rotations differ between clips: animated";
+    EXPECT_EQ(set->transformBindings[2].component, 3u) << "equal constant scales come last";
+    EXPECT_EQ(set->constantValues, (std::vector<float>{2, 2, 2}));
+    ASSERT_EQ(set->genericBindings.size(), 2u) << "the custom-type-8 binding holds no value";
+    EXPECT_EQ(set->genericBindings[0].classID, 95);
+    EXPECT_EQ(set->gravityWeightIndex, 0);
+    // Clip B does not animate the position: -1; its rotation is its curve 3.
+    EXPECT_EQ(set->clips[1].curves[kSetValuePosition][0], -1);
+    EXPECT_EQ(set->clips[1].curves[kSetValueRotation][0], 3);
+    EXPECT_EQ(set->clips[0].curves[kSetValueFloat][1], 10);
+    EXPECT_EQ(set->clips[2].constant, nullptr) << "a missing clip takes no part";
+    EXPECT_EQ(set->clips[1].evaluatedCurveCount, 9u) << "up to the last animated binding";
+    EXPECT_EQ(set->clips[0].evaluatedCurveCount, 11u);
+    ASSERT_NE(set->values, nullptr);
+    EXPECT_EQ(set->values->m_ValueArray.size(), 5u);
+    DestroyAnimationSetBindings(set, allocator);
+}
+
+TEST_F(AnimatorBindingTest, AnimatorBindingsWriteTheHierarchyAndForgetDestroyedTargets)
+{
+    kinetra::memory::ChainedAllocator allocator;
+    AnimationClip* clip =
+        ConstantClip("Walk",
+                     {TransformBindingOf("", 1), TransformBindingOf("Body", 2),
+                      TransformBindingOf("Body/Arm", 3), TransformBindingOf("Missing", 1),
+                      Binding(114, "Body/Arm", "speed"), Binding(25, "Body/Arm", "m_Enabled")},
+                     {0, 0, 0, 0, 0, 0, 1, 2, 2, 2, 5, 5, 5, 0, 1});
+    MakeLeadingCurvesDense(*clip, 7);
+    kinetra::ControllerConstant* controller = allocator.Construct<kinetra::ControllerConstant>();
+    AnimationSetBindings* set = CreateAnimationSetBindings(controller, {clip}, allocator);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->animatedTransformCount, 2);
+
+    // Arm's scale is 1: the constant scale (2, 2, 2) differs and is kept, and
+    // with it the missing transform's constant position listed before it.
+    AnimatorGenericBindings* bindings =
+        CreateAnimatorGenericBindings(*set, *root->GetTransform(), controller, true, allocator);
+    ASSERT_NE(bindings, nullptr);
+    EXPECT_FALSE(bindings->allConstantsDropped);
+    ASSERT_EQ(bindings->transforms.size(), 4u);
+    EXPECT_EQ(bindings->transforms[2].target, nullptr) << "no such transform";
+    EXPECT_EQ(bindings->rootPositionIndex, 0);
+    EXPECT_TRUE(HasRootTransformBinding(*bindings));
+    EXPECT_EQ(bindings->changeMask, 11);
+    // Floats in union order: the renderer (class 25) before the script.
+    EXPECT_EQ(bindings->floats[0].kind, 6);
+    EXPECT_EQ(bindings->floats[1].kind, 5);
+    EXPECT_EQ(GetAnimatorTransformBindingCount(arm->GetTransform()), 1);
+
+    kinetra::ValueArray* values = kinetra::CreateValueArray(*bindings->valueConstant, allocator);
+    kinetra::CopyValueArray(*bindings->defaultValues, *values);
+    EXPECT_EQ(values->m_ScaleValues[0].x, 1.0f) << "defaults are the current pose";
+    values->m_PositionValues[0] = {4, 5, 6, 0};
+    values->m_QuaternionValues[0] = {0, 0, 0, 2};
+    values->m_ScaleValues[0] = {2, 2, 2, 0};
+    EXPECT_EQ(values->m_FloatValues[0], 1.0f) << "defaults are the current values";
+    values->m_FloatValues[0] = 0.0f;
+    values->m_FloatValues[1] = 7.5f;
+
+    WriteTransformValues(*bindings, *values, root->GetTransform());
+    EXPECT_EQ(root->GetTransform()->GetLocalPosition().x, 0.0f) << "the root is left to root motion";
+    const Quaternionf q = body->GetTransform()->GetLocalRotation();
+    EXPECT_NEAR(q.w, 1.0f, 1e-6f) << "rotations are normalised";
+    EXPECT_EQ(arm->GetTransform()->GetLocalScale().y, 2.0f);
+    EXPECT_NE(arm->GetTransform()->GetPendingChangeMask() & kScaleChanged, 0);
+    WriteRootTransformValues(*bindings, *values, *root->GetTransform());
+    EXPECT_EQ(root->GetTransform()->GetLocalPosition().y, 5.0f);
+    SendAnimatorTransformChanges(*root->GetTransform(), *bindings);
+    EXPECT_EQ(arm->GetTransform()->GetPendingChangeMask(), 0);
+
+    WriteGenericFloatValues(*bindings, *values);
+    EXPECT_EQ(probe->speed, 7.5f);
+    EXPECT_FALSE(mesh->GetEnabled());
+
+    // A second Animator over the same hierarchy shares its transforms: jobs
+    // leave them to the main thread.
+    AnimatorGenericBindings* other =
+        CreateAnimatorGenericBindings(*set, *root->GetTransform(), controller, false, allocator);
+    EXPECT_EQ(GetAnimatorTransformBindingCount(arm->GetTransform()), 2);
+    values->m_ScaleValues[0] = {3, 3, 3, 0};
+    WriteTransformValues(*bindings, *values, root->GetTransform(), true);
+    EXPECT_EQ(arm->GetTransform()->GetLocalScale().x, 2.0f);
+    WriteSharedTransformValues(*bindings, *values, root->GetTransform());
+    EXPECT_EQ(arm->GetTransform()->GetLocalScale().x, 3.0f);
+    DestroyAnimatorGenericBindings(other, allocator);
+    EXPECT_EQ(GetAnimatorTransformBindingCount(arm->GetTransform()), 1);
+
+    // Destroyed targets are cleared and skipped.
+    DestroyObjectWithChecks(probeComponent);
+    DestroyObjectWithChecks(mesh);
+    EXPECT_EQ(bindings->floats[1].kind, 0);
+    EXPECT_EQ(bindings->floats[1].target, nullptr);
+    EXPECT_EQ(bindings->floats[0].target, nullptr);
+    WriteGenericFloatValues(*bindings, *values);
+    DestroyObjectWithChecks(body);
+    EXPECT_EQ(bindings->transforms[1].target, nullptr);
+    EXPECT_EQ(bindings->transforms[3].target, nullptr);
+    EXPECT_EQ(bindings->transforms[3].kind, 3) << "a cleared transform keeps its place in its kind";
+    EXPECT_EQ(GetAnimatorTransformBindingCount(nullptr), 0);
+    WriteTransformValues(*bindings, *values, nullptr);
+    DestroyAnimatorGenericBindings(bindings, allocator);
+    DestroyAnimationSetBindings(set, allocator);
+}
+
+TEST_F(AnimatorBindingTest, ConstantTransformsEqualToThePoseAreDropped)
+{
+    kinetra::memory::ChainedAllocator allocator;
+    AnimationClip* clip = ConstantClip(
+        "Still", {TransformBindingOf("Body", 1), TransformBindingOf("Body/Arm", 3)}, {1, 0, 0, 1, 1, 1});
+    MakeLeadingCurvesDense(*clip, 3);
+    kinetra::ControllerConstant* controller = allocator.Construct<kinetra::ControllerConstant>();
+    AnimationSetBindings* set = CreateAnimationSetBindings(controller, {clip}, allocator);
+    struct Case
+    {
+        bool allowed;
+        bool dropped;
+        size_t transforms;
+        uint32_t values;
+    };
+    for (const Case& c : {Case{true, true, 1, 1}, Case{false, false, 2, 2}})
+    {
+        AnimatorGenericBindings* bindings =
+            CreateAnimatorGenericBindings(*set, *root->GetTransform(), controller, c.allowed, allocator);
+        EXPECT_EQ(bindings->allConstantsDropped, c.dropped);
+        EXPECT_EQ(bindings->transforms.size(), c.transforms);
+        EXPECT_EQ(bindings->valueConstant->m_ValueArray.size(), c.values);
+        DestroyAnimatorGenericBindings(bindings, allocator);
+    }
+    DestroyAnimationSetBindings(set, allocator);
+}
