@@ -1,4 +1,5 @@
 #include "Managed/Sk2D/Sk2D.h"
+#include "Managed/Sk2D/Sk2DText.h"
 
 #include <string>
 
@@ -23,24 +24,7 @@ String* S(const char* text)
 
 std::string U(String* s)
 {
-    if (s == nullptr)
-        return "null";
-    std::vector<char> out;
-    nabrix::StringToUtf8(s, out);
-    return std::string(out.data());
-}
-
-void Warn(const std::string& text)
-{
-    VelmoEngine::Debug::LogWarning(nabrix::StringNewUtf8(text.c_str()));
-}
-
-bool SameText(String* a, String* b)
-{
-    if (a == nullptr || b == nullptr)
-        return a == b;
-    return a->get_Length() == b->get_Length() &&
-           std::char_traits<char16_t>::compare(a->Chars(), b->Chars(), (size_t)a->get_Length()) == 0;
+    return Utf8OrNull(s);
 }
 
 uint8_t Byte(float v)
@@ -625,3 +609,28 @@ void sk2dTextMesh::Commit()
     renderer->set_sharedMaterials(materials);
     renderer->set_sortingOrder(sortingOrder);
 }
+
+namespace Sk2D
+{
+std::string Utf8OrNull(String* s)
+{
+    if (s == nullptr)
+        return "null";
+    std::vector<char> out;
+    nabrix::StringToUtf8(s, out);
+    return std::string(out.data());
+}
+
+void Warn(const std::string& text)
+{
+    VelmoEngine::Debug::LogWarning(nabrix::StringNewUtf8(text.c_str()));
+}
+
+bool SameText(String* a, String* b)
+{
+    if (a == nullptr || b == nullptr)
+        return a == b;
+    return a->get_Length() == b->get_Length() &&
+           std::char_traits<char16_t>::compare(a->Chars(), b->Chars(), (size_t)a->get_Length()) == 0;
+}
+} // namespace Sk2D

@@ -12,6 +12,7 @@
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/LightEffectVertex.h"
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -28,13 +29,7 @@ namespace
 {
 FlareManager* g_FlareManager = nullptr;
 
-struct FlareVertex
-{
-    Vector3f position;
-    ColorRGBA32 color;
-    float u, v;
-};
-static_assert(sizeof(FlareVertex) == 24, "position, colour and uv in the chunk's layout");
+using FlareVertex = LightEffectVertex;
 } // namespace
 
 // ---- FlareElement and FlareDefinition ----

@@ -292,7 +292,9 @@ protected:
             EXPECT_TRUE(MatchesReferenceImage(std::string("Meshes/skinned-") + c.name + ".png", pixels.data(),
                                               kSize, kSize, 2));
             if (c.weight > 0 && rig.renderer->GetGpuSkinState() != nullptr)
+            {
                 EXPECT_EQ(rig.renderer->GetGpuSkinState()->GetDestVBO(), nullptr);
+            }
         }
     }
 
