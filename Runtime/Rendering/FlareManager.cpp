@@ -1,7 +1,10 @@
 #include "Runtime/Rendering/FlareManager.h"
 
+#include "Runtime/Core/IRaycast.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Math/Intersection.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/EngineClassList.h"
@@ -30,6 +33,34 @@ namespace
 FlareManager* g_FlareManager = nullptr;
 
 using FlareVertex = LightEffectVertex;
+
+// Whether a collider of layers the flare does not ignore lies between the
+// camera and the source: a source at infinity is looked for 10,000 units
+// against the direction it shines, any other up to the source itself.
+// Without a raycast interface (no 3D physics) nothing hides a flare.
+bool IsFlareSourceHidden(const Vector3f& eye, const FlareRecord& record)
+{
+    IRaycast* raycast = GetIRaycast();
+    if (raycast == nullptr)
+        return false;
+    Vector3f direction;
+    float length;
+    if (record.infinite)
+    {
+        direction = -record.position;
+        length = 10000.0f;
+    }
+    else
+    {
+        direction = record.position - eye;
+        length = Magnitude(direction);
+    }
+    const float directionLength = Magnitude(direction);
+    if (!(directionLength > 0.0f) || !std::isfinite(directionLength))
+        return false;
+    RaycastHitRecord hit;
+    return raycast->Raycast(Ray(eye, direction / directionLength), ~record.ignoreLayers, hit, length);
+}
 } // namespace
 
 // ---- FlareElement and FlareDefinition ----
@@ -229,11 +260,7 @@ void FlareManager::UpdateFades(Camera& camera)
         const Vector3f vp = camera.WorldToViewportPoint(r.infinite ? eye + r.position : r.position);
         const bool beyond = !r.infinite && vp.z >= camera.GetFar();
         if (!beyond && vp.x > 0.0f && vp.x < 1.0f && vp.y > 0.0f && vp.y < 1.0f)
-        {
-            // Occluders answer through the raycast interface once the physics
-            // module offers one; without it the source counts as in view.
-            visible = 1.0f;
-        }
+            visible = IsFlareSourceHidden(eye, r) ? 0.0f : 1.0f;
         float& h = fades[i];
         if (visible > h)
             h = std::min(h + step, 1.0f);
