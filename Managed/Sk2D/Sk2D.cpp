@@ -184,6 +184,7 @@ NABRIX_DEFINE_CLASS(sk2dBaseSprite, VelmoEngine::ScriptBehaviour, "Sk2D", "", "s
     b.Field<&B::renderLayer>("renderLayer", nabrix::kFieldAttrPrivate)
         .Attribute<VelmoEngine::SerializeField>();
     b.Field<&B::mesh>("mesh", nabrix::kFieldAttrPrivate);
+    b.Field<&B::meshRenderer>("meshRenderer", nabrix::kFieldAttrPrivate);
     b.Field<&B::meshVertexCount>("meshVertexCount", nabrix::kFieldAttrPrivate);
     b.Field<&B::meshIndexCount>("meshIndexCount", nabrix::kFieldAttrPrivate);
     b.Field<&B::meshColor>("meshColor", nabrix::kFieldAttrPrivate);
@@ -225,6 +226,10 @@ void sk2dBaseSprite::Awake()
 
 bool sk2dBaseSprite::EnsureRenderer()
 {
+    // A renderer destroyed since compares equal to null: look again.
+    if (mesh.Get() != nullptr && VelmoEngine::Object::op_Implicit(meshRenderer.Get()))
+        return true;
+    meshRenderer = nullptr;
     auto go = get_gameObject();
     auto filter = go->GetComponent<VelmoEngine::MeshFilter>();
     if (filter.Get() == nullptr)
@@ -240,6 +245,7 @@ bool sk2dBaseSprite::EnsureRenderer()
         filter->set_sharedMesh(mesh);
         meshVertexCount = meshIndexCount = -1;
     }
+    meshRenderer = renderer;
     return true;
 }
 
@@ -320,7 +326,7 @@ void sk2dBaseSprite::set_SortingOrder(int32_t value)
     renderLayer = value;
     if (!EnsureRenderer())
         return;
-    get_gameObject()->GetComponent<VelmoEngine::MeshRenderer>()->set_sortingOrder(value);
+    meshRenderer->set_sortingOrder(value);
 }
 
 void sk2dBaseSprite::Build()
@@ -328,7 +334,7 @@ void sk2dBaseSprite::Build()
     sk2dSpriteDefinition* def = get_CurrentSprite();
     if (def == nullptr || !EnsureRenderer())
         return;
-    auto renderer = get_gameObject()->GetComponent<VelmoEngine::MeshRenderer>();
+    VelmoEngine::MeshRenderer* renderer = meshRenderer;
     if (renderer->get_sharedMaterial().Get() != def->material.Get())
     {
         auto* materials = nabrix::ArrayOf<VelmoEngine::Material*>::New(1);

@@ -130,8 +130,8 @@ FlareImageRect ComputeFlareImageRect(int layout, int m, float hx, float hy)
         if (m <= 0)
             return FlareImageRect{hx, 1 - hx, hy, 0.5f - hy};
         const int c = (m - 1) % 2, r = (m - 1) / 2;
-        return inset(0.5f * float(c), 0.5f * float(c + 1), 0.5f + 0.25f * float(r),
-                     0.5f + 0.25f * float(r + 1));
+        return inset(0.5f * float(c), 0.5f * (float(c) + 1.0f), 0.5f + 0.25f * float(r),
+                     0.5f + 0.25f * (float(r) + 1.0f));
     }
     if (layout == 1)
     {
@@ -142,14 +142,15 @@ FlareImageRect ComputeFlareImageRect(int layout, int m, float hx, float hy)
         if (m == 2)
             return FlareImageRect{0, 0.5f - hx, 0.75f, 1 - hy};
         const int c = (m - 3) % 2, r = (m - 3) / 2;
-        return inset(0.5f + 0.25f * float(c), 0.5f + 0.25f * float(c + 1), 0.5f + 0.125f * float(r),
-                     0.5f + 0.125f * float(r + 1));
+        return inset(0.5f + 0.25f * float(c), 0.5f + 0.25f * (float(c) + 1.0f), 0.5f + 0.125f * float(r),
+                     0.5f + 0.125f * (float(r) + 1.0f));
     }
-    // A grid of L - 1 equal columns and rows.
-    const int n = std::max(layout - 1, 1);
+    // A grid of L - 1 equal columns and rows. Stored layouts and images may
+    // be any integer: the neighbouring cell's edge is counted in float.
+    const int n = layout >= 2 ? layout - 1 : 1;
     const float cell = 1.0f / float(n);
     const int c = std::max(m, 0) % n, r = std::max(m, 0) / n;
-    return inset(cell * float(c), cell * float(c + 1), cell * float(r), cell * float(r + 1));
+    return inset(cell * float(c), cell * (float(c) + 1.0f), cell * float(r), cell * (float(r) + 1.0f));
 }
 
 // ---- FlareManager ----

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -260,6 +261,9 @@ TEST_F(FlareTests, ElementImagesOfEachTextureLayout)
         {3, 3, {0.5f + hx, 1 - hx, 0.5f + hy, 1 - hy}},
         {3, 0, {hx, 0.5f - hx, hy, 0.5f - hy}},
         {5, 5, {0.25f + hx, 0.5f - hx, 0.25f + hy, 0.5f - hy}},
+        // Stored values of any size: the cells stay finite.
+        {2, INT32_MAX, {hx, 1 - hx, float(INT32_MAX) + hy, float(INT32_MAX) + 1 - hy}},
+        {INT32_MIN, 3, {hx, 1 - hx, 3 + hy, 4 - hy}},
     };
     for (const Case& c : cases)
     {
