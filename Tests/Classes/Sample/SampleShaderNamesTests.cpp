@@ -3,7 +3,6 @@
 // shader) to a shader of the shared assets that parsed.
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/MainThread.h"
-#include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
@@ -11,12 +10,12 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Support/SceneFolderTeardown.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -44,12 +43,7 @@ TEST(SampleShaderNamesTest, TheScriptMapperFindsTheSpriteKitsShader)
         EXPECT_TRUE(shader->IsSupported());
     }
     GetPersistentManager().ActivateAllQueuedObjects();
-    std::vector<Object*> all;
-    Object::FindObjectsOfType(kClassIDObject, &all);
-    for (Object* object : all)
-        Object::Delete(object);
-    DestroyPersistentManager();
-    ClearBaseFolder();
+    DeleteAllObjectsAndPersistentManager();
     CleanupEngine();
 }
 } // namespace
