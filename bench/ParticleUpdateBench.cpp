@@ -1,6 +1,8 @@
 // Particle systems: one frame's update of 20 systems of 5000 particles with
-// no job-scheduler worker and with every worker, the render-time pass and
-// the quad building; counters give the cost per particle.
+// no job-scheduler worker, with the workers of two and of four processors
+// and with every worker, the render-time pass and the quad building;
+// counters give the cost per particle. On four processors the update should
+// run at least 2.4 times as fast as with no worker.
 #include "Runtime/Core/JobScheduler.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Objects/ComponentRequirement.h"
@@ -58,10 +60,11 @@ struct Scene
 
 void BM_ParticleFrame(benchmark::State& state)
 {
-    const int workers =
-        state.range(0) == 0
-            ? 0
-            : JobScheduler::WorkerCountForProcessors(int(std::thread::hardware_concurrency()));
+    // Argument: the processors the jobs may use (1: no worker; 0: every
+    // processor of this machine).
+    const int processors =
+        state.range(0) == 0 ? int(std::thread::hardware_concurrency()) : int(state.range(0));
+    const int workers = processors <= 1 ? 0 : JobScheduler::WorkerCountForProcessors(processors);
     JobScheduler scheduler(workers, 8, 0);
     ParticleSystem::SetJobSchedulerOverride(&scheduler);
     {
@@ -78,7 +81,7 @@ void BM_ParticleFrame(benchmark::State& state)
     }
     ParticleSystem::SetJobSchedulerOverride(nullptr);
 }
-BENCHMARK(BM_ParticleFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ParticleFrame)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RenderPassAndQuads(benchmark::State& state)
 {

@@ -11,6 +11,7 @@
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineInterim.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
@@ -96,22 +97,31 @@ Mesh* MakeMesh()
 
 void BM_SkinningPass(benchmark::State& state)
 {
-    SetCurrentThreadAsMainThread();
-    Object::StaticInitialize();
-    InitializeEngine();
-    GfxDevice* device = CreateInterimGfxDevice();
-    SetGfxDevice(device);
+    // The engine starts once for all runs of the benchmark.
+    static const bool started = []
+    {
+        SetCurrentThreadAsMainThread();
+        Object::StaticInitialize();
+        InitializeEngine();
+        SetGfxDevice(CreateInterimGfxDevice());
+        return true;
+    }();
+    (void)started;
     const bool workers = state.range(0) != 0;
     if (workers)
         CreateJobScheduler();
     Mesh* mesh = MakeMesh();
+    std::vector<Velmo::GameObject*> objects;
     for (int r = 0; r < kRenderers; ++r)
     {
         Velmo::GameObject* go = NewObject("skinned");
+        objects.push_back(go);
         std::vector<PPtr<Transform>> bones;
         for (int b = 0; b < kBones; ++b)
         {
-            Transform* bone = NewObject("bone")->GetTransform();
+            Velmo::GameObject* boneObject = NewObject("bone");
+            objects.push_back(boneObject);
+            Transform* bone = boneObject->GetTransform();
             bone->SetLocalPosition(Vector3f(float(b), 0, 0));
             bone->SetLocalRotation(Quaternionf(0, 0, std::sin(0.05f * float(b)), std::cos(0.05f * float(b))));
             bones.push_back(PPtr<Transform>(bone));
@@ -133,6 +143,10 @@ void BM_SkinningPass(benchmark::State& state)
     state.counters["workers"] = workers && GetJobScheduler() ? GetJobScheduler()->GetWorkerCount() : 0;
     if (workers)
         DestroyJobScheduler();
+    // The next run skins only its own renderers.
+    for (Velmo::GameObject* go : objects)
+        DestroyGameObject(go);
+    Object::Delete(mesh);
 }
 BENCHMARK(BM_SkinningPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

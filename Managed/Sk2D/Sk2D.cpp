@@ -1,4 +1,5 @@
 #include "Managed/Sk2D/Sk2D.h"
+#include "Managed/Sk2D/Sk2DText.h"
 
 #include <string>
 
@@ -23,24 +24,7 @@ String* S(const char* text)
 
 std::string U(String* s)
 {
-    if (s == nullptr)
-        return "null";
-    std::vector<char> out;
-    nabrix::StringToUtf8(s, out);
-    return std::string(out.data());
-}
-
-void Warn(const std::string& text)
-{
-    VelmoEngine::Debug::LogWarning(nabrix::StringNewUtf8(text.c_str()));
-}
-
-bool SameText(String* a, String* b)
-{
-    if (a == nullptr || b == nullptr)
-        return a == b;
-    return a->get_Length() == b->get_Length() &&
-           std::char_traits<char16_t>::compare(a->Chars(), b->Chars(), (size_t)a->get_Length()) == 0;
+    return Utf8OrNull(s);
 }
 
 uint8_t Byte(float v)
@@ -200,6 +184,7 @@ NABRIX_DEFINE_CLASS(sk2dBaseSprite, VelmoEngine::ScriptBehaviour, "Sk2D", "", "s
     b.Field<&B::renderLayer>("renderLayer", nabrix::kFieldAttrPrivate)
         .Attribute<VelmoEngine::SerializeField>();
     b.Field<&B::mesh>("mesh", nabrix::kFieldAttrPrivate);
+    b.Field<&B::meshRenderer>("meshRenderer", nabrix::kFieldAttrPrivate);
     b.Field<&B::meshVertexCount>("meshVertexCount", nabrix::kFieldAttrPrivate);
     b.Field<&B::meshIndexCount>("meshIndexCount", nabrix::kFieldAttrPrivate);
     b.Field<&B::meshColor>("meshColor", nabrix::kFieldAttrPrivate);
@@ -241,6 +226,10 @@ void sk2dBaseSprite::Awake()
 
 bool sk2dBaseSprite::EnsureRenderer()
 {
+    // A renderer destroyed since compares equal to null: look again.
+    if (mesh.Get() != nullptr && VelmoEngine::Object::op_Implicit(meshRenderer.Get()))
+        return true;
+    meshRenderer = nullptr;
     auto go = get_gameObject();
     auto filter = go->GetComponent<VelmoEngine::MeshFilter>();
     if (filter.Get() == nullptr)
@@ -256,6 +245,7 @@ bool sk2dBaseSprite::EnsureRenderer()
         filter->set_sharedMesh(mesh);
         meshVertexCount = meshIndexCount = -1;
     }
+    meshRenderer = renderer;
     return true;
 }
 
@@ -336,7 +326,7 @@ void sk2dBaseSprite::set_SortingOrder(int32_t value)
     renderLayer = value;
     if (!EnsureRenderer())
         return;
-    get_gameObject()->GetComponent<VelmoEngine::MeshRenderer>()->set_sortingOrder(value);
+    meshRenderer->set_sortingOrder(value);
 }
 
 void sk2dBaseSprite::Build()
@@ -344,7 +334,7 @@ void sk2dBaseSprite::Build()
     sk2dSpriteDefinition* def = get_CurrentSprite();
     if (def == nullptr || !EnsureRenderer())
         return;
-    auto renderer = get_gameObject()->GetComponent<VelmoEngine::MeshRenderer>();
+    VelmoEngine::MeshRenderer* renderer = meshRenderer;
     if (renderer->get_sharedMaterial().Get() != def->material.Get())
     {
         auto* materials = nabrix::ArrayOf<VelmoEngine::Material*>::New(1);
@@ -625,3 +615,28 @@ void sk2dTextMesh::Commit()
     renderer->set_sharedMaterials(materials);
     renderer->set_sortingOrder(sortingOrder);
 }
+
+namespace Sk2D
+{
+std::string Utf8OrNull(String* s)
+{
+    if (s == nullptr)
+        return "null";
+    std::vector<char> out;
+    nabrix::StringToUtf8(s, out);
+    return std::string(out.data());
+}
+
+void Warn(const std::string& text)
+{
+    VelmoEngine::Debug::LogWarning(nabrix::StringNewUtf8(text.c_str()));
+}
+
+bool SameText(String* a, String* b)
+{
+    if (a == nullptr || b == nullptr)
+        return a == b;
+    return a->get_Length() == b->get_Length() &&
+           std::char_traits<char16_t>::compare(a->Chars(), b->Chars(), (size_t)a->get_Length()) == 0;
+}
+} // namespace Sk2D

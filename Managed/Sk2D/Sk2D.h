@@ -14,6 +14,7 @@ namespace VelmoEngine
 {
 struct Material;
 struct Mesh;
+struct MeshRenderer;
 struct Texture;
 struct Font;
 struct TextGenerator;
@@ -90,6 +91,9 @@ struct sk2dBaseSprite : VelmoEngine::ScriptBehaviour
     Vector3 _scale;
     int32_t renderLayer;
     nabrix::Ref<VelmoEngine::Mesh> mesh;
+    // The object's renderer once found: an animation step rebuilds the mesh
+    // without looking the components up again.
+    nabrix::Ref<VelmoEngine::MeshRenderer> meshRenderer;
     // What the mesh holds now: vertex and index counts, packed colour.
     int32_t meshVertexCount;
     int32_t meshIndexCount;

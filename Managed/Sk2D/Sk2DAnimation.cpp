@@ -1,4 +1,5 @@
 #include "Managed/Sk2D/Sk2DAnimation.h"
+#include "Managed/Sk2D/Sk2DText.h"
 
 #include <cmath>
 #include <string>
@@ -15,24 +16,7 @@ namespace
 {
 std::string U(String* s)
 {
-    if (s == nullptr)
-        return "null";
-    std::vector<char> out;
-    nabrix::StringToUtf8(s, out);
-    return std::string(out.data());
-}
-
-void Warn(const std::string& text)
-{
-    VelmoEngine::Debug::LogWarning(nabrix::StringNewUtf8(text.c_str()));
-}
-
-bool SameText(String* a, String* b)
-{
-    if (a == nullptr || b == nullptr)
-        return a == b;
-    return a->get_Length() == b->get_Length() &&
-           std::char_traits<char16_t>::compare(a->Chars(), b->Chars(), (size_t)a->get_Length()) == 0;
+    return Utf8OrNull(s);
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 
+#include "Runtime/Core/IntrusiveListLinks.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/GPUSkinningInfo.h"
@@ -41,21 +42,7 @@ SkinnedListNode& ListHead()
 
 void LinkFront(SkinnedListNode& node)
 {
-    SkinnedListNode& head = ListHead();
-    node.next = head.next;
-    node.prev = &head;
-    head.next->prev = &node;
-    head.next = &node;
-}
-
-void Unlink(SkinnedListNode& node)
-{
-    if (!node.IsLinked())
-        return;
-    node.prev->next = node.next;
-    node.next->prev = node.prev;
-    node.prev = nullptr;
-    node.next = nullptr;
+    LinkListNodeBefore(node, *ListHead().next);
 }
 
 // Bone-matrix scratch: on the stack up to 31 bones.
@@ -125,7 +112,7 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(MemoryLabel label, ObjectCreationMode m
 
 SkinnedMeshRenderer::~SkinnedMeshRenderer()
 {
-    Unlink(m_ActiveListNode);
+    UnlinkListNode(m_ActiveListNode);
     m_MeshUserNode.Clear();
     ReleaseBoneBinding();
     if (IsGfxDevice())
@@ -154,7 +141,7 @@ void SkinnedMeshRenderer::CleanupClass()
     SetBlendShapesIntoVerticesFunction(nullptr);
     SkinnedListNode& head = ListHead();
     while (head.next != &head)
-        Unlink(*head.next);
+        UnlinkListNode(*head.next);
 }
 
 void SkinnedMeshRenderer::Reset()
@@ -180,7 +167,7 @@ void SkinnedMeshRenderer::AwakeAfterLoad(int awakeMode)
 void SkinnedMeshRenderer::Deactivate(int operation)
 {
     Super::Deactivate(operation);
-    Unlink(m_ActiveListNode);
+    UnlinkListNode(m_ActiveListNode);
     ReleaseBoneBinding();
 }
 
@@ -468,7 +455,7 @@ void SkinnedMeshRenderer::SyncActiveListMembership(bool active)
     if (belongs)
         LinkFront(m_ActiveListNode);
     else
-        Unlink(m_ActiveListNode);
+        UnlinkListNode(m_ActiveListNode);
 }
 
 void SkinnedMeshRenderer::RefreshSceneNode()

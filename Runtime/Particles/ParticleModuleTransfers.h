@@ -16,28 +16,21 @@ template <class TransferFunction> constexpr bool IsValueTransfer()
         TransferFunction::IsRemapPPtrTransfer();
     };
 }
-template <class TransferFunction> void Range(TransferFunction& transfer, Vector2f& range)
-{
-    transfer.TransferWithTypeString(range, "range", "Vector2f", 0x200000);
-}
 } // namespace ParticleTransfer
 
 template <class TransferFunction> void SizeModule::Transfer(TransferFunction& transfer)
 {
-    TransferBase(transfer);
-    transfer.Transfer(curve, "curve");
+    TransferCurve(transfer);
 }
 
 template <class TransferFunction> void RotationModule::Transfer(TransferFunction& transfer)
 {
-    TransferBase(transfer);
-    transfer.Transfer(curve, "curve");
+    TransferCurve(transfer);
 }
 
 template <class TransferFunction> void ColorModule::Transfer(TransferFunction& transfer)
 {
-    TransferBase(transfer);
-    transfer.Transfer(gradient, "gradient");
+    TransferGradient(transfer);
 }
 
 template <class TransferFunction> void UVModule::Transfer(TransferFunction& transfer)
@@ -55,21 +48,13 @@ template <class TransferFunction> void UVModule::Transfer(TransferFunction& tran
 
 template <class TransferFunction> void VelocityModule::Transfer(TransferFunction& transfer)
 {
-    TransferBase(transfer);
-    transfer.Transfer(x, "x");
-    transfer.Transfer(y, "y");
-    transfer.Transfer(z, "z");
-    transfer.Transfer(inWorldSpace, "inWorldSpace");
+    TransferAxes(transfer);
     transfer.Align();
 }
 
 template <class TransferFunction> void ForceModule::Transfer(TransferFunction& transfer)
 {
-    TransferBase(transfer);
-    transfer.Transfer(x, "x");
-    transfer.Transfer(y, "y");
-    transfer.Transfer(z, "z");
-    transfer.Transfer(inWorldSpace, "inWorldSpace");
+    TransferAxes(transfer);
     transfer.Transfer(randomizePerFrame, "randomizePerFrame");
     transfer.Align();
 }
@@ -95,23 +80,20 @@ template <class TransferFunction> void ClampVelocityModule::Transfer(TransferFun
 
 template <class TransferFunction> void SizeBySpeedModule::Transfer(TransferFunction& transfer)
 {
-    TransferBase(transfer);
-    transfer.Transfer(curve, "curve");
-    ParticleTransfer::Range(transfer, range);
+    TransferCurve(transfer);
+    TransferRange(transfer);
 }
 
 template <class TransferFunction> void RotationBySpeedModule::Transfer(TransferFunction& transfer)
 {
-    TransferBase(transfer);
-    transfer.Transfer(curve, "curve");
-    ParticleTransfer::Range(transfer, range);
+    TransferCurve(transfer);
+    TransferRange(transfer);
 }
 
 template <class TransferFunction> void ColorBySpeedModule::Transfer(TransferFunction& transfer)
 {
-    TransferBase(transfer);
-    transfer.Transfer(gradient, "gradient");
-    ParticleTransfer::Range(transfer, range);
+    TransferGradient(transfer);
+    TransferRange(transfer);
 }
 
 template <class TransferFunction> void CollisionModule::Transfer(TransferFunction& transfer)

@@ -48,25 +48,81 @@ public:                                                                         
     template <class TransferFunction> void Transfer(TransferFunction& transfer);                             \
     void CheckConsistency();
 
-class SizeModule : public ParticleSystemModule
+// Sections stored as one value over the particle's life: a curve (size,
+// rotation) or a gradient (colour).
+class CurveSectionModule : public ParticleSystemModule
+{
+public:
+    CurveSectionModule() : ParticleSystemModule(false) {}
+    MinMaxCurve curve;
+
+protected:
+    template <class TransferFunction> void TransferCurve(TransferFunction& transfer)
+    {
+        TransferBase(transfer);
+        transfer.Transfer(curve, "curve");
+    }
+};
+
+class GradientSectionModule : public ParticleSystemModule
+{
+public:
+    GradientSectionModule() : ParticleSystemModule(false) {}
+    MinMaxGradient gradient;
+
+protected:
+    template <class TransferFunction> void TransferGradient(TransferFunction& transfer)
+    {
+        TransferBase(transfer);
+        transfer.Transfer(gradient, "gradient");
+    }
+};
+
+// The by-speed sections: their value over the speed range.
+template <class Section> class BySpeedSectionModule : public Section
+{
+public:
+    Vector2f range = Vector2f(0.0f, 1.0f);
+
+protected:
+    template <class TransferFunction> void TransferRange(TransferFunction& transfer)
+    {
+        transfer.TransferWithTypeString(range, "range", "Vector2f", 0x200000);
+    }
+};
+
+// Sections with a curve per axis, in local or world space.
+class AxesSectionModule : public ParticleSystemModule
+{
+public:
+    AxesSectionModule() : ParticleSystemModule(false) {}
+    MinMaxCurve x, y, z;
+    bool inWorldSpace = false;
+
+protected:
+    template <class TransferFunction> void TransferAxes(TransferFunction& transfer)
+    {
+        TransferBase(transfer);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(inWorldSpace, "inWorldSpace");
+    }
+};
+
+class SizeModule : public CurveSectionModule
 {
     VELMO_PARTICLE_MODULE(SizeModule)
-    SizeModule() : ParticleSystemModule(false) {}
-    MinMaxCurve curve;
 };
 
-class RotationModule : public ParticleSystemModule
+class RotationModule : public CurveSectionModule
 {
     VELMO_PARTICLE_MODULE(RotationModule)
-    RotationModule() : ParticleSystemModule(false) {}
-    MinMaxCurve curve;
 };
 
-class ColorModule : public ParticleSystemModule
+class ColorModule : public GradientSectionModule
 {
     VELMO_PARTICLE_MODULE(ColorModule)
-    ColorModule() : ParticleSystemModule(false) {}
-    MinMaxGradient gradient;
 };
 
 class UVModule : public ParticleSystemModule
@@ -82,20 +138,14 @@ class UVModule : public ParticleSystemModule
     bool randomRow = true;
 };
 
-class VelocityModule : public ParticleSystemModule
+class VelocityModule : public AxesSectionModule
 {
     VELMO_PARTICLE_MODULE(VelocityModule)
-    VelocityModule() : ParticleSystemModule(false) {}
-    MinMaxCurve x, y, z;
-    bool inWorldSpace = false;
 };
 
-class ForceModule : public ParticleSystemModule
+class ForceModule : public AxesSectionModule
 {
     VELMO_PARTICLE_MODULE(ForceModule)
-    ForceModule() : ParticleSystemModule(false) {}
-    MinMaxCurve x, y, z;
-    bool inWorldSpace = false;
     bool randomizePerFrame = false;
     ParticleRandom random;
 };
@@ -117,28 +167,19 @@ class ClampVelocityModule : public ParticleSystemModule
     float dampen = 1.0f;
 };
 
-class SizeBySpeedModule : public ParticleSystemModule
+class SizeBySpeedModule : public BySpeedSectionModule<CurveSectionModule>
 {
     VELMO_PARTICLE_MODULE(SizeBySpeedModule)
-    SizeBySpeedModule() : ParticleSystemModule(false) {}
-    MinMaxCurve curve;
-    Vector2f range = Vector2f(0.0f, 1.0f);
 };
 
-class RotationBySpeedModule : public ParticleSystemModule
+class RotationBySpeedModule : public BySpeedSectionModule<CurveSectionModule>
 {
     VELMO_PARTICLE_MODULE(RotationBySpeedModule)
-    RotationBySpeedModule() : ParticleSystemModule(false) {}
-    MinMaxCurve curve;
-    Vector2f range = Vector2f(0.0f, 1.0f);
 };
 
-class ColorBySpeedModule : public ParticleSystemModule
+class ColorBySpeedModule : public BySpeedSectionModule<GradientSectionModule>
 {
     VELMO_PARTICLE_MODULE(ColorBySpeedModule)
-    ColorBySpeedModule() : ParticleSystemModule(false) {}
-    MinMaxGradient gradient;
-    Vector2f range = Vector2f(0.0f, 1.0f);
 };
 
 class CollisionModule : public ParticleSystemModule

@@ -31,6 +31,26 @@ void SphereDirection(float u1, float u2, Vector3f& out)
     out = Vector3f(sinTheta * std::cos(phi), sinTheta * std::sin(phi), cosTheta);
 }
 
+// A point of the unit disc from two uniform draws: the angle from the first,
+// the distance from the centre from the second.
+struct DiscPoint
+{
+    float phi;
+    float rho;
+};
+
+DiscPoint DiscSample(float u1, float u2)
+{
+    return DiscPoint{kTwoPi * (1.0f - u1), std::sqrt(1.0f - u2)};
+}
+
+// The direction through a point of the disc of a cone opening by the angle
+// whose sine and cosine are given.
+Vector3f ConeDirection(const DiscPoint& q, float sinA, float cosA)
+{
+    return Vector3f(sinA * q.rho * std::cos(q.phi), sinA * q.rho * std::sin(q.phi), cosA);
+}
+
 uint8_t ToByte(float v)
 {
     return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -146,6 +166,12 @@ void ShapeModule::BuildCaches(Mesh* mesh)
               [](const TriangleRecord& a, const TriangleRecord& b) { return a.area > b.area; });
 }
 
+Vector3f ShapeModule::RandomConeDirection(float sinA, float cosA)
+{
+    const float u1 = m_Random.GetFloat(), u2 = m_Random.GetFloat();
+    return ConeDirection(DiscSample(u1, u2), sinA, cosA);
+}
+
 bool ShapeModule::Sample(Vector3f& p, Vector3f& d, ColorRGBA32& meshColor, bool& hasMeshColor,
                          bool& randomDir)
 {
@@ -182,17 +208,11 @@ bool ShapeModule::Sample(Vector3f& p, Vector3f& d, ColorRGBA32& meshColor, bool&
     case kCone:
     {
         const float u1 = m_Random.GetFloat(), u2 = m_Random.GetFloat();
-        const float phi = kTwoPi * (1.0f - u1);
-        const float rho = std::sqrt(1.0f - u2);
-        p = Vector3f(std::cos(phi), std::sin(phi), 0.0f) * (R * rho);
-        d = Vector3f(sinA * rho * std::cos(phi), sinA * rho * std::sin(phi), cosA);
+        const DiscPoint q = DiscSample(u1, u2);
+        p = Vector3f(std::cos(q.phi), std::sin(q.phi), 0.0f) * (R * q.rho);
+        d = ConeDirection(q, sinA, cosA);
         if (randomDirection)
-        {
-            const float u3 = m_Random.GetFloat(), u4 = m_Random.GetFloat();
-            const float psi = kTwoPi * (1.0f - u3);
-            const float rho2 = std::sqrt(1.0f - u4);
-            d = Vector3f(sinA * rho2 * std::cos(psi), sinA * rho2 * std::sin(psi), cosA);
-        }
+            d = RandomConeDirection(sinA, cosA);
         randomDir = false;
         return true;
     }
@@ -217,12 +237,7 @@ bool ShapeModule::Sample(Vector3f& p, Vector3f& d, ColorRGBA32& meshColor, bool&
         {
             p = base;
             if (randomDirection)
-            {
-                const float u2 = m_Random.GetFloat(), u3 = m_Random.GetFloat();
-                const float psi = kTwoPi * (1.0f - u2);
-                const float rho2 = std::sqrt(1.0f - u3);
-                d = Vector3f(sinA * rho2 * std::cos(psi), sinA * rho2 * std::sin(psi), cosA);
-            }
+                d = RandomConeDirection(sinA, cosA);
             randomDir = false;
         }
         else
@@ -235,10 +250,9 @@ bool ShapeModule::Sample(Vector3f& p, Vector3f& d, ColorRGBA32& meshColor, bool&
     case kConeVolume:
     {
         const float u1 = m_Random.GetFloat(), u2 = m_Random.GetFloat(), u3 = m_Random.GetFloat();
-        const float phi = kTwoPi * (1.0f - u1);
-        const float rho = std::sqrt(1.0f - u2);
-        const Vector3f base = Vector3f(std::cos(phi), std::sin(phi), 0.0f) * (R * rho);
-        d = Vector3f(sinA * rho * std::cos(phi), sinA * rho * std::sin(phi), cosA);
+        const DiscPoint q = DiscSample(u1, u2);
+        const Vector3f base = Vector3f(std::cos(q.phi), std::sin(q.phi), 0.0f) * (R * q.rho);
+        d = ConeDirection(q, sinA, cosA);
         p = base + NormalizeOrZero(d) * (L * u3);
         return true;
     }

@@ -91,6 +91,8 @@ public:
     bool randomDirection = false;
 
 private:
+    // A direction through a random point of the cone's disc (two draws).
+    Vector3f RandomConeDirection(float sinA, float cosA);
     // Samples one point and direction; false when nothing is placed.
     bool Sample(Vector3f& p, Vector3f& d, ColorRGBA32& meshColor, bool& hasMeshColor, bool& randomDir);
 

@@ -1,9 +1,12 @@
 #include "Runtime/Rendering/FlareManager.h"
 
+#include "Runtime/Core/IRaycast.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/PropertySheet.h"
+#include "Runtime/Math/Intersection.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/EngineClassList.h"
@@ -14,6 +17,7 @@
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/LightEffectVertex.h"
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Shaders/Material.h"
@@ -28,13 +32,35 @@ namespace
 {
 FlareManager* g_FlareManager = nullptr;
 
-struct FlareVertex
+using FlareVertex = LightEffectVertex;
+
+// Whether a collider of layers the flare does not ignore lies between the
+// camera and the source: a source at infinity is looked for 10,000 units
+// against the direction it shines, any other up to the source itself.
+// Without a raycast interface (no 3D physics) nothing hides a flare.
+bool IsFlareSourceHidden(const Vector3f& eye, const FlareRecord& record)
 {
-    Vector3f position;
-    ColorRGBA32 color;
-    float u, v;
-};
-static_assert(sizeof(FlareVertex) == 24, "position, colour and uv in the chunk's layout");
+    IRaycast* raycast = GetIRaycast();
+    if (raycast == nullptr)
+        return false;
+    Vector3f direction;
+    float length;
+    if (record.infinite)
+    {
+        direction = -record.position;
+        length = 10000.0f;
+    }
+    else
+    {
+        direction = record.position - eye;
+        length = Magnitude(direction);
+    }
+    const float directionLength = Magnitude(direction);
+    if (!(directionLength > 0.0f) || !std::isfinite(directionLength))
+        return false;
+    RaycastHitRecord hit;
+    return raycast->Raycast(Ray(eye, direction / directionLength), ~record.ignoreLayers, hit, length);
+}
 } // namespace
 
 // ---- FlareElement and FlareDefinition ----
@@ -104,8 +130,8 @@ FlareImageRect ComputeFlareImageRect(int layout, int m, float hx, float hy)
         if (m <= 0)
             return FlareImageRect{hx, 1 - hx, hy, 0.5f - hy};
         const int c = (m - 1) % 2, r = (m - 1) / 2;
-        return inset(0.5f * float(c), 0.5f * float(c + 1), 0.5f + 0.25f * float(r),
-                     0.5f + 0.25f * float(r + 1));
+        return inset(0.5f * float(c), 0.5f * (float(c) + 1.0f), 0.5f + 0.25f * float(r),
+                     0.5f + 0.25f * (float(r) + 1.0f));
     }
     if (layout == 1)
     {
@@ -116,14 +142,15 @@ FlareImageRect ComputeFlareImageRect(int layout, int m, float hx, float hy)
         if (m == 2)
             return FlareImageRect{0, 0.5f - hx, 0.75f, 1 - hy};
         const int c = (m - 3) % 2, r = (m - 3) / 2;
-        return inset(0.5f + 0.25f * float(c), 0.5f + 0.25f * float(c + 1), 0.5f + 0.125f * float(r),
-                     0.5f + 0.125f * float(r + 1));
+        return inset(0.5f + 0.25f * float(c), 0.5f + 0.25f * (float(c) + 1.0f), 0.5f + 0.125f * float(r),
+                     0.5f + 0.125f * (float(r) + 1.0f));
     }
-    // A grid of L - 1 equal columns and rows.
-    const int n = std::max(layout - 1, 1);
+    // A grid of L - 1 equal columns and rows. Stored layouts and images may
+    // be any integer: the neighbouring cell's edge is counted in float.
+    const int n = layout >= 2 ? layout - 1 : 1;
     const float cell = 1.0f / float(n);
     const int c = std::max(m, 0) % n, r = std::max(m, 0) / n;
-    return inset(cell * float(c), cell * float(c + 1), cell * float(r), cell * float(r + 1));
+    return inset(cell * float(c), cell * (float(c) + 1.0f), cell * float(r), cell * (float(r) + 1.0f));
 }
 
 // ---- FlareManager ----
@@ -234,11 +261,7 @@ void FlareManager::UpdateFades(Camera& camera)
         const Vector3f vp = camera.WorldToViewportPoint(r.infinite ? eye + r.position : r.position);
         const bool beyond = !r.infinite && vp.z >= camera.GetFar();
         if (!beyond && vp.x > 0.0f && vp.x < 1.0f && vp.y > 0.0f && vp.y < 1.0f)
-        {
-            // Occluders answer through the raycast interface once the physics
-            // module offers one; without it the source counts as in view.
-            visible = 1.0f;
-        }
+            visible = IsFlareSourceHidden(eye, r) ? 0.0f : 1.0f;
         float& h = fades[i];
         if (visible > h)
             h = std::min(h + step, 1.0f);

@@ -13,6 +13,7 @@
 #include "Runtime/Rendering/CullingOutput.h"
 #include "Runtime/Rendering/FlareManager.h"
 #include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/LightEffectVertex.h"
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -27,13 +28,7 @@ namespace
 {
 Material* g_HaloMaterial = nullptr;
 
-struct HaloVertex
-{
-    Vector3f position;
-    ColorRGBA32 color;
-    float u, v;
-};
-static_assert(sizeof(HaloVertex) == 24, "position, colour and uv in the chunk's layout");
+using HaloVertex = LightEffectVertex;
 
 Material* HaloMaterial()
 {

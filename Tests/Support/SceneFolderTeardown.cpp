@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-void DeleteAllObjectsAndSceneFolder(const std::string& folder)
+void DeleteAllObjectsAndPersistentManager()
 {
     std::vector<Object*> all;
     Object::FindObjectsOfType(kClassIDObject, &all);
@@ -16,6 +16,11 @@ void DeleteAllObjectsAndSceneFolder(const std::string& folder)
         Object::Delete(object);
     DestroyPersistentManager();
     ClearBaseFolder();
+}
+
+void DeleteAllObjectsAndSceneFolder(const std::string& folder)
+{
+    DeleteAllObjectsAndPersistentManager();
     std::error_code error;
     std::filesystem::remove_all(folder, error);
 }

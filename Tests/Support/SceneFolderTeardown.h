@@ -6,3 +6,5 @@
 #include <string>
 
 void DeleteAllObjectsAndSceneFolder(const std::string& folder);
+// The same, leaving the folder in place (data a test only read).
+void DeleteAllObjectsAndPersistentManager();

@@ -189,6 +189,9 @@ protected:
         m_Device->SetRenderTargets(1, &m_Color, m_Depth, 0, -1);
         std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4, 0);
         EXPECT_TRUE(m_Device->CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
+        // The device reads the bottom row first; references are stored top
+        // row first, as they are looked at.
+        FlipRowsRGBA(pixels, kSize, kSize);
         return pixels;
     }
 

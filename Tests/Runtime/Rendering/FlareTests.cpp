@@ -2,7 +2,10 @@
 // speed, the viewport's edges, the far plane, ignored layers), the cameras'
 // entries as flare layers and cameras come and go, slot reuse, lights
 // registering their flares, and the element images of each texture layout.
+#include "Runtime/Core/IRaycast.h"
 #include "Runtime/Core/MainThread.h"
+#include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Math/Intersection.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
@@ -15,10 +18,41 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace
 {
+// The physics module's ray casts as a flare sees them: one occluder plane
+// z = wallDepth across the layers in wallLayers, every ray recorded.
+class WallRaycast final : public IRaycast
+{
+public:
+    struct Cast
+    {
+        Ray ray;
+        uint32_t mask;
+        float length;
+    };
+    float wallDepth = 0.0f;
+    uint32_t wallLayers = 0;
+    std::vector<Cast> casts;
+
+    bool Raycast(const Ray& ray, uint32_t layerMask, RaycastHitRecord& hit, float maxDistance) override
+    {
+        casts.push_back({ray, layerMask, maxDistance});
+        if ((layerMask & wallLayers) == 0 || ray.direction.z == 0.0f)
+            return false;
+        const float t = (wallDepth - ray.origin.z) / ray.direction.z;
+        if (t < 0.0f || t > maxDistance)
+            return false;
+        hit.point = ray.GetPoint(t);
+        hit.normal = Vector3f(0, 0, -1);
+        hit.colliderID = hit.bodyID = 1;
+        return true;
+    }
+};
+
 class FlareTests : public testing::Test
 {
 protected:
@@ -107,6 +141,60 @@ TEST_F(FlareTests, ViewportEdgesAndIgnoredLayersNeverShow)
     }
 }
 
+TEST_F(FlareTests, AHitBetweenCameraAndSourceHidesTheFlare)
+{
+    Camera* camera = MakeCamera(true);
+    FlareManager& flares = FlareManager::Get();
+    WallRaycast wall;
+    SetIRaycast(&wall);
+    struct Case
+    {
+        const char* what;
+        Vector3f position;
+        bool infinite;
+        float wallDepth;
+        uint32_t wallLayers;
+        bool shows;
+        Vector3f direction;
+        float length;
+    };
+    const Case cases[] = {
+        {"a wall in front of the source", {0, 0, 20}, false, 10, 1, false, {0, 0, 1}, 20},
+        {"a wall behind the source", {0, 0, 20}, false, 30, 1, true, {0, 0, 1}, 20},
+        {"a wall of an ignored layer", {0, 0, 20}, false, 10, 2 | 4, true, {0, 0, 1}, 20},
+        {"an oblique source", {3, 4, 0.0001f}, false, 30, 1, true, {0.6f, 0.8f, 0.00002f}, 5},
+        {"a source at infinity behind a wall", {0, 0, -1}, true, 5000, 1, false, {0, 0, 1}, 10000},
+        {"a source at infinity, the wall beyond reach", {0, 0, -1}, true, 20000, 1, true, {0, 0, 1}, 10000},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        wall.wallDepth = c.wallDepth;
+        wall.wallLayers = c.wallLayers;
+        wall.casts.clear();
+        const int handle = flares.AddFlare();
+        flares.UpdateFlare(handle, 0, c.position, c.infinite, ColorRGBAf(1, 1, 1, 1), 1, 6, 1, 0.3f);
+        flares.UpdateFades(*camera);
+        EXPECT_EQ((*flares.GetFades(*camera))[size_t(handle)] > 0.0f, c.shows);
+        ASSERT_EQ(wall.casts.size(), 1u) << "one ray per visible flare";
+        const WallRaycast::Cast& cast = wall.casts[0];
+        EXPECT_EQ(cast.ray.origin, Vector3f(0, 0, 0));
+        EXPECT_NEAR(cast.ray.direction.x, c.direction.x, 1e-5f);
+        EXPECT_NEAR(cast.ray.direction.y, c.direction.y, 1e-5f);
+        EXPECT_NEAR(cast.ray.direction.z, c.direction.z, 1e-5f);
+        EXPECT_NEAR(cast.length, c.length, 1e-3f);
+        EXPECT_EQ(cast.mask, ~6u);
+        flares.DeleteFlare(handle);
+    }
+    // Off-screen sources cast no ray.
+    wall.casts.clear();
+    const int outside = AddSource(Vector3f(50, 0, 20));
+    flares.UpdateFades(*camera);
+    EXPECT_TRUE(wall.casts.empty());
+    EXPECT_EQ((*flares.GetFades(*camera))[size_t(outside)], 0.0f);
+    SetIRaycast(nullptr);
+}
+
 TEST_F(FlareTests, CamerasKeepFadesByIdentityWhileTheyLive)
 {
     Camera* a = MakeCamera(true);
@@ -173,6 +261,9 @@ TEST_F(FlareTests, ElementImagesOfEachTextureLayout)
         {3, 3, {0.5f + hx, 1 - hx, 0.5f + hy, 1 - hy}},
         {3, 0, {hx, 0.5f - hx, hy, 0.5f - hy}},
         {5, 5, {0.25f + hx, 0.5f - hx, 0.25f + hy, 0.5f - hy}},
+        // Stored values of any size: the cells stay finite.
+        {2, INT32_MAX, {hx, 1 - hx, float(INT32_MAX) + hy, float(INT32_MAX) + 1 - hy}},
+        {INT32_MIN, 3, {hx, 1 - hx, 3 + hy, 4 - hy}},
     };
     for (const Case& c : cases)
     {
