@@ -5,6 +5,7 @@
 // raises NullReferenceException "GetRef" instead of being read.
 #include "Runtime/Core/UnicodeConversion.h"
 #include "Runtime/IMGUI/Font.h"
+#include "Runtime/IMGUI/GUIClock.h"
 #include "Runtime/IMGUI/GUIControls.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
@@ -21,6 +22,7 @@
 #include "Runtime/Scripting/ScriptingObjectUnwrap.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Texture2D.h"
 
 namespace
@@ -387,6 +389,23 @@ bool GUI_CUSTOM_get_usePageScrollbars()
 
 void GUI_CUSTOM_InternalRepaintEditorWindow() {}
 
+ScriptingObjectPtr GUI_CUSTOM_get_blendMaterial()
+{
+    Material* material = GetGUIClipMaterial();
+    return material != nullptr ? GetOrCreateScriptingWrapper(material) : nullptr;
+}
+
+ScriptingObjectPtr GUI_CUSTOM_get_blitMaterial()
+{
+    Material* material = GetGUIBlitMaterial();
+    return material != nullptr ? GetOrCreateScriptingWrapper(material) : nullptr;
+}
+
+double GUI_CUSTOM_Internal_GetScrollClock()
+{
+    return GetGUIClockSeconds();
+}
+
 void GUIClip_CUSTOM_INTERNAL_CALL_Push(const Rectf* screenRect, const Vector2f* scrollOffset,
                                        const Vector2f* renderOffset, bool resetOffset)
 {
@@ -412,6 +431,9 @@ VELMO_INTERNAL_CALL_REGISTRATION(GUI_SetNextControlName, GUI_CUSTOM_SetNextContr
 VELMO_INTERNAL_CALL_REGISTRATION(GUI_FocusControl, GUI_CUSTOM_FocusControl)
 VELMO_INTERNAL_CALL_REGISTRATION(GUI_get_usePageScrollbars, GUI_CUSTOM_get_usePageScrollbars)
 VELMO_INTERNAL_CALL_REGISTRATION(GUI_InternalRepaintEditorWindow, GUI_CUSTOM_InternalRepaintEditorWindow)
+VELMO_INTERNAL_CALL_REGISTRATION(GUI_get_blendMaterial, GUI_CUSTOM_get_blendMaterial)
+VELMO_INTERNAL_CALL_REGISTRATION(GUI_get_blitMaterial, GUI_CUSTOM_get_blitMaterial)
+VELMO_INTERNAL_CALL_REGISTRATION(GUI_Internal_GetScrollClock, GUI_CUSTOM_Internal_GetScrollClock)
 VELMO_INTERNAL_CALL_REGISTRATION(GUIClip_INTERNAL_CALL_Push, GUIClip_CUSTOM_INTERNAL_CALL_Push)
 VELMO_INTERNAL_CALL_REGISTRATION(GUIClip_Pop, GUIClip_CUSTOM_Pop)
 VELMO_INTERNAL_CALL_REGISTRATION(GUI_INTERNAL_CALL_DoLabel, GUI_CUSTOM_INTERNAL_CALL_DoLabel)
