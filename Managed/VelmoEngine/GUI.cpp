@@ -15,6 +15,7 @@ using VelmoEngine::Color;
 using VelmoEngine::GUI;
 using VelmoEngine::GUIContent;
 using VelmoEngine::Rect;
+using VelmoEngine::ScrollViewState;
 
 float GUI::scrollStepSize;
 int32_t GUI::scrollControlID;
@@ -29,6 +30,7 @@ int32_t GUI::scrollviewHash;
 VelmoEngine::GUISkin* GUI::s_Skin;
 double GUI::nextScrollStepTime;
 int32_t GUI::scrollTroughSide;
+System::Object* GUI::s_ScrollViewStates;
 
 namespace
 {
@@ -53,6 +55,17 @@ NABRIX_DEFINE_ENUM(VelmoEngine::ScaleMode, "VelmoEngine", "VelmoEngine", "ScaleM
     b.Value("ScaleToFit", 2);
 }
 
+NABRIX_DEFINE_CLASS(ScrollViewState, System::Object, "VelmoEngine", "VelmoEngine", "ScrollViewState")
+{
+    using S = VelmoEngine::ScrollViewState;
+    b.Field<&S::position>("position");
+    b.Field<&S::visibleRect>("visibleRect");
+    b.Field<&S::viewRect>("viewRect");
+    b.Field<&S::scrollPosition>("scrollPosition");
+    b.Field<&S::apply>("apply");
+    b.Field<&S::hasScrollTo>("hasScrollTo");
+}
+
 NABRIX_DEFINE_CLASS(GUI, System::Object, "VelmoEngine", "VelmoEngine", "GUI")
 {
     using G = GUI;
@@ -71,6 +84,17 @@ NABRIX_DEFINE_CLASS(GUI, System::Object, "VelmoEngine", "VelmoEngine", "GUI")
     b.StaticField("s_Skin", &G::s_Skin, kPrivate);
     b.StaticField("nextScrollStepTime", &G::nextScrollStepTime, kPrivate);
     b.StaticField("scrollTroughSide", &G::scrollTroughSide, kPrivate);
+    b.StaticField("s_ScrollViewStates", &G::s_ScrollViewStates, kPrivate);
+    b.Method<static_cast<void (*)(Rect)>(&G::BeginGroup)>("BeginGroup");
+    b.Method<static_cast<void (*)(Rect, GUIContent*, VelmoEngine::GUIStyle*)>(&G::BeginGroup)>("BeginGroup");
+    b.Method<&G::EndGroup>("EndGroup");
+    b.Method<static_cast<VelmoEngine::Vector2 (*)(Rect, VelmoEngine::Vector2, Rect)>(&G::BeginScrollView)>(
+        "BeginScrollView");
+    b.Method<static_cast<VelmoEngine::Vector2 (*)(
+        Rect, VelmoEngine::Vector2, Rect, bool, bool, VelmoEngine::GUIStyle*, VelmoEngine::GUIStyle*,
+        VelmoEngine::GUIStyle*)>(&G::BeginScrollView)>("BeginScrollView");
+    b.Method<static_cast<void (*)()>(&G::EndScrollView)>("EndScrollView");
+    b.Method<static_cast<void (*)(bool)>(&G::EndScrollView)>("EndScrollView");
     using VelmoEngine::FocusType;
     using VelmoEngine::GUIStyle;
     using VelmoEngine::ScaleMode;

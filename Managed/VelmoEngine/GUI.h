@@ -16,6 +16,19 @@ struct Material;
 struct Texture;
 enum class FocusType : int32_t;
 
+// One scroll view's state between events: where it was, what it showed, and
+// a wheel scroll the next BeginScrollView of the same control applies.
+struct ScrollViewState : System::Object
+{
+    NABRIX_CLASS_BODY(ScrollViewState);
+    Rect position;
+    Rect visibleRect;
+    Rect viewRect;
+    Vector2 scrollPosition;
+    bool apply;
+    bool hasScrollTo;
+};
+
 // How DrawTexture fits an image into its rectangle.
 enum class ScaleMode : int32_t
 {
@@ -44,6 +57,8 @@ struct GUI : System::Object
     static double nextScrollStepTime;
     // -1 or 1: the side of the thumb a trough press landed on; 0 when none.
     static int32_t scrollTroughSide;
+    // The open scroll views, innermost on top.
+    static System::Object* s_ScrollViewStates;
 
     // The current skin; only inside OnGUI. A null or destroyed skin installs
     // the default skin.
@@ -135,6 +150,18 @@ struct GUI : System::Object
     static bool ScrollerRepeatButton(int32_t scrollerID, Rect rect, GUIStyle* style);
     // The GUI's monotonic clock in seconds; tests can step it.
     static double Internal_GetScrollClock();
+
+    // ---- groups and scroll views ----
+    static void BeginGroup(Rect position);
+    static void BeginGroup(Rect position, GUIContent* content, GUIStyle* style);
+    static void EndGroup();
+    static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect);
+    static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect,
+                                   bool alwaysShowHorizontal, bool alwaysShowVertical,
+                                   GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar,
+                                   GUIStyle* background);
+    static void EndScrollView();
+    static void EndScrollView(bool handleScrollWheel);
 
     // ---- text fields ----
     static nabrix::Ref<System::String> TextField(Rect position, System::String* text);

@@ -16,6 +16,7 @@
 #include "Managed/VelmoEngine/TextEditor.h"
 #include "Managed/VelmoEngine/Texture.h"
 #include "Managed/VelmoEngine/TouchScreenKeyboard.h"
+#include "Platform/Nabrix/Corlib/Stack.h"
 
 #include <cmath>
 #include <string>
@@ -707,4 +708,176 @@ nabrix::Ref<System::String> GUI::PasswordFieldGetStrToShow(System::String* passw
     const int32_t length = NotNull(password)->get_Length();
     std::u16string masked(size_t(length), maskChar);
     return nabrix::StringNewUtf16(masked.data(), length);
+}
+
+// ---------------------------------------------------------------- groups and scroll views
+
+namespace
+{
+using ScrollViewStack = System::Collections::Generic::Stack<VelmoEngine::ScrollViewState*>;
+
+ScrollViewStack* ScrollViews()
+{
+    if (GUI::s_ScrollViewStates == nullptr)
+        GUI::s_ScrollViewStates = nabrix::New<ScrollViewStack>();
+    return static_cast<ScrollViewStack*>(GUI::s_ScrollViewStates);
+}
+
+float ClampLowFirst(float value, float low, float high)
+{
+    if (value < low)
+        return low;
+    if (value > high)
+        return high;
+    return value;
+}
+} // namespace
+
+void GUI::BeginGroup(Rect position)
+{
+    BeginGroup(position, GUIContent::none, GUIStyle::get_none());
+}
+
+void GUI::BeginGroup(Rect position, GUIContent* content, GUIStyle* style)
+{
+    GUIUtility::CheckOnGUI();
+    const int32_t id = GUIUtility::GetControlID(beginGroupHash, FocusType::Passive);
+    if (content != GUIContent::none || style != GUIStyle::get_none().Get())
+    {
+        VelmoEngine::Event* e = Current();
+        if (e->get_type() == EventType::Repaint)
+            NotNull(style)->Draw(position, content, id);
+        else if (position.Contains(e->get_mousePosition()))
+            GUIUtility::set_mouseUsed(true);
+    }
+    GUIClip::Push(position, Vector2{0, 0}, Vector2{0, 0}, false);
+}
+
+void GUI::EndGroup()
+{
+    GUIClip::Pop();
+}
+
+Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect)
+{
+    nabrix::Ref<GUIStyle> hs = get_skin()->m_horizontalScrollbar;
+    nabrix::Ref<GUIStyle> vs = get_skin()->m_verticalScrollbar;
+    nabrix::Ref<GUIStyle> background = get_skin()->m_ScrollView;
+    return BeginScrollView(position, scrollPosition, viewRect, false, false, hs, vs, background);
+}
+
+Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal,
+                             bool alwaysShowVertical, GUIStyle* hs, GUIStyle* vs, GUIStyle* background)
+{
+    GUIUtility::CheckOnGUI();
+    const int32_t id = GUIUtility::GetControlID(scrollviewHash, FocusType::Passive);
+    ScrollViewState* state = GUIStateObjects::GetStateObject<ScrollViewState>(id);
+    if (state->apply)
+    {
+        scrollPosition = state->scrollPosition;
+        state->apply = false;
+    }
+    state->position = position;
+    state->scrollPosition = scrollPosition;
+    state->viewRect = viewRect;
+    state->visibleRect = MakeRect(viewRect.m_XMin, viewRect.m_YMin, position.m_Width, position.m_Height);
+    ScrollViews()->Push(state);
+    Rect clip = position;
+    VelmoEngine::Event* e = Current();
+    GUIStyle* none = GUIStyle::get_none();
+    auto placeholderIDs = []
+    {
+        GUIUtility::GetControlID(sliderHash, FocusType::Passive);
+        GUIUtility::GetControlID(repeatButtonHash, FocusType::Passive);
+        GUIUtility::GetControlID(repeatButtonHash, FocusType::Passive);
+    };
+    const EventType type = e->get_type();
+    if (type == EventType::Layout)
+    {
+        placeholderIDs();
+        placeholderIDs();
+    }
+    else if (type != EventType::Used)
+    {
+        NotNull(hs);
+        NotNull(vs);
+        bool needsH = false, needsV = false;
+        auto showHorizontal = [&]
+        {
+            state->visibleRect.m_Height =
+                position.m_Height - hs->get_fixedHeight() + float(hs->get_margin()->get_top());
+            clip.m_Height -= hs->get_fixedHeight() + float(hs->get_margin()->get_top());
+            needsH = true;
+        };
+        if (alwaysShowHorizontal || viewRect.m_Width > position.m_Width)
+            showHorizontal();
+        if (alwaysShowVertical || viewRect.m_Height > clip.m_Height)
+        {
+            state->visibleRect.m_Width =
+                position.m_Width - vs->get_fixedWidth() + float(vs->get_margin()->get_left());
+            clip.m_Width -= vs->get_fixedWidth() + float(vs->get_margin()->get_left());
+            needsV = true;
+            if (!needsH && viewRect.m_Width > clip.m_Width)
+                showHorizontal();
+        }
+        if (type == EventType::Repaint && background != none)
+            NotNull(background)
+                ->Draw(position, position.Contains(e->get_mousePosition()), false, needsH && needsV, false);
+        if (needsH && hs != none)
+            scrollPosition.x = HorizontalScrollbar(
+                MakeRect(position.m_XMin, position.m_YMin + position.m_Height - hs->get_fixedHeight(),
+                         clip.m_Width, hs->get_fixedHeight()),
+                scrollPosition.x, clip.m_Width, 0, viewRect.m_Width, hs);
+        else
+        {
+            placeholderIDs();
+            scrollPosition.x = hs != none
+                                   ? 0.0f
+                                   : ClampLowFirst(scrollPosition.x, 0,
+                                                   Mathf::Max(viewRect.m_Width - position.m_Width, 0.0f));
+        }
+        if (needsV && vs != none)
+            scrollPosition.y = VerticalScrollbar(
+                MakeRect(position.m_XMin + clip.m_Width + float(vs->get_margin()->get_left()),
+                         position.m_YMin, vs->get_fixedWidth(), clip.m_Height),
+                scrollPosition.y, clip.m_Height, 0, viewRect.m_Height, vs);
+        else
+        {
+            placeholderIDs();
+            scrollPosition.y = vs != none
+                                   ? 0.0f
+                                   : ClampLowFirst(scrollPosition.y, 0,
+                                                   Mathf::Max(viewRect.m_Height - position.m_Height, 0.0f));
+        }
+    }
+    GUIClip::Push(clip,
+                  Vector2{RoundHalfAway(-scrollPosition.x - viewRect.m_XMin),
+                          RoundHalfAway(-scrollPosition.y - viewRect.m_YMin)},
+                  Vector2{0, 0}, false);
+    return scrollPosition;
+}
+
+void GUI::EndScrollView()
+{
+    EndScrollView(true);
+}
+
+void GUI::EndScrollView(bool handleScrollWheel)
+{
+    ScrollViewState* state = ScrollViews()->Peek();
+    GUIUtility::CheckOnGUI();
+    GUIClip::Pop();
+    ScrollViews()->Pop();
+    VelmoEngine::Event* e = Current();
+    if (handleScrollWheel && e->get_type() == EventType::ScrollWheel &&
+        state->position.Contains(e->get_mousePosition()))
+    {
+        const Vector2 delta = e->get_delta();
+        state->scrollPosition.x = Mathf::Clamp(state->scrollPosition.x + delta.x * 20.0f, 0.0f,
+                                               state->viewRect.m_Width - state->visibleRect.m_Width);
+        state->scrollPosition.y = Mathf::Clamp(state->scrollPosition.y + delta.y * 20.0f, 0.0f,
+                                               state->viewRect.m_Height - state->visibleRect.m_Height);
+        state->apply = true;
+        e->Use();
+    }
 }

@@ -263,6 +263,12 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool input)
     state.keyboardControl = m_KeyboardControl;
     state.keyboardFocusAllowed = m_KeyboardFocusAllowed;
     state.namedControls = std::move(m_NamedControls);
+    // Input events carry the flag from the last ones; every repaint starts
+    // afresh. Set before any behaviour runs, so what the ones without
+    // automatic layout mark counts too.
+    if (!input)
+        m_MouseUsed = false;
+    state.mouseUsed = m_MouseUsed;
 
     struct GiveBack
     {
@@ -333,7 +339,6 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool input)
 
     if (input)
     {
-        GetGUIState().mouseUsed = m_MouseUsed;
         if (GetGUIState().currentEvent->type != kEventUsed)
         {
             for (const Entry& entry : m_Entries)
@@ -351,8 +356,6 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool input)
     }
     else
     {
-        GetGUIState().mouseUsed = false;
-        m_MouseUsed = false;
         for (size_t i = m_Entries.size(); i-- > 0;)
             RunBehaviour(m_Entries[i].instanceID, 1);
     }

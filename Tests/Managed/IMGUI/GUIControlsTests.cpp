@@ -17,6 +17,7 @@
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/SliderHandler.h"
 #include "Managed/VelmoEngine/TextEditor.h"
+#include "Platform/Nabrix/Corlib/Stack.h"
 #include "Runtime/IMGUI/GUIClock.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
@@ -737,5 +738,184 @@ TEST_F(GUIControlsTest, SecureTextDrawsOneMaskPerCharacterAndKeepsTheValue)
     ASSERT_EQ(m_Recorder.texts.size(), 1u);
     EXPECT_EQ(m_Recorder.texts[0].text, "****");
     EXPECT_EQ(value, "pass");
+}
+} // namespace
+
+// ---------------------------------------------------------------- groups and scroll views
+
+namespace
+{
+class GUIScrollViewTest : public GUIControlsTest
+{
+protected:
+    // Skin scrollbars 15 pixels thick.
+    static void ThickBars()
+    {
+        GUI::get_skin()->m_horizontalScrollbar->set_fixedHeight(15);
+        GUI::get_skin()->m_verticalScrollbar->set_fixedWidth(15);
+    }
+    static VelmoEngine::ScrollViewState* Top()
+    {
+        using Stack = System::Collections::Generic::Stack<VelmoEngine::ScrollViewState*>;
+        return static_cast<Stack*>(GUI::s_ScrollViewStates)->Peek();
+    }
+};
+
+TEST_F(GUIScrollViewTest, BarsAppearAsTheViewNeedsThemAndAVerticalBarCanForceTheHorizontal)
+{
+    struct Case
+    {
+        const char* name;
+        Rect view;
+        Vector2 scroll;
+        Vector2 expected;
+        Rect visible;
+    };
+    const Case cases[] = {
+        {"a view that fits shows no bars and scrolls nowhere",
+         R(0, 0, 100, 100),
+         {30, 40},
+         {0, 0},
+         R(0, 0, 100, 100)},
+        {"a tall view gets a vertical bar", R(0, 0, 80, 300), {0, 40}, {0, 40}, R(0, 0, 85, 100)},
+        {"a tall view exactly as wide gets both bars", R(0, 0, 100, 300), {5, 40}, {5, 40}, R(0, 0, 85, 85)},
+        {"a wide view gets a horizontal bar", R(0, 0, 300, 50), {500, 0}, {200, 0}, R(0, 0, 100, 85)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Vector2 result{};
+        Rect visible{};
+        Run(
+            [&]
+            {
+                ThickBars();
+                result = GUI::BeginScrollView(R(10, 10, 100, 100), c.scroll, c.view);
+                visible = Top()->visibleRect;
+                GUI::EndScrollView();
+            });
+        Send(kEventKeyDown);
+        EXPECT_EQ(result.x, c.expected.x);
+        EXPECT_EQ(result.y, c.expected.y);
+        EXPECT_EQ(visible, c.visible);
+    }
+}
+
+TEST_F(GUIScrollViewTest, WithoutScrollbarStylesThePositionIsOnlyClamped)
+{
+    Vector2 result{};
+    Run(
+        [&]
+        {
+            GUIStyle* none = GUIStyle::get_none();
+            result = GUI::BeginScrollView(R(0, 0, 100, 100), Vector2{500, -5}, R(0, 0, 150, 100), false,
+                                          false, none, none, none);
+            GUI::EndScrollView();
+        });
+    Send(kEventKeyDown);
+    EXPECT_EQ(result.x, 50);
+    EXPECT_EQ(result.y, 0);
+}
+
+TEST_F(GUIScrollViewTest, AWheelOverTheViewScrolls20PerStepFromTheNextBegin)
+{
+    Vector2 result{};
+    Vector2 caller{0, 0};
+    Run(
+        [&]
+        {
+            ThickBars();
+            result = GUI::BeginScrollView(R(0, 0, 100, 100), caller, R(0, 0, 80, 300));
+            GUI::EndScrollView();
+        });
+    InputEvent wheel;
+    wheel.type = kEventScrollWheel;
+    wheel.mousePosition[0] = 50;
+    wheel.mousePosition[1] = 50;
+    wheel.delta[0] = 0;
+    wheel.delta[1] = 3;
+    GetGUIManager().DoGUIEvent(wheel, true);
+    EXPECT_EQ(wheel.type, kEventUsed);
+    EXPECT_EQ(result.y, 0) << "the wheel's position arrives with the next begin";
+    Send(kEventRepaint, 50, 50);
+    EXPECT_EQ(result.y, 60);
+
+    wheel.type = kEventScrollWheel;
+    wheel.delta[1] = 50;
+    GetGUIManager().DoGUIEvent(wheel, true);
+    Send(kEventRepaint, 50, 50);
+    EXPECT_EQ(result.y, 200) << "clamped to view height less visible height";
+
+    wheel.type = kEventScrollWheel;
+    wheel.mousePosition[0] = 150;
+    GetGUIManager().DoGUIEvent(wheel, true);
+    EXPECT_EQ(wheel.type, kEventScrollWheel) << "a wheel outside the view is not used";
+}
+
+TEST_F(GUIScrollViewTest, AScrollViewTakesSevenControlIDsInEveryEventButUsed)
+{
+    int32_t taken = 0;
+    Run(
+        [&]
+        {
+            ThickBars();
+            const int32_t before = GUIUtility::GetControlID(0, FocusType::Passive);
+            GUI::BeginScrollView(R(0, 0, 100, 100), Vector2{0, 0}, R(0, 0, 80, 300));
+            taken = GUIUtility::GetControlID(0, FocusType::Passive) - before - 1;
+            GUI::EndScrollView();
+        });
+    for (InputEventType type : {kEventLayout, kEventRepaint, kEventMouseDown, kEventKeyDown})
+    {
+        Send(type, 500, 500);
+        EXPECT_EQ(taken, 7) << type;
+    }
+    // A used event takes no bars' IDs and hands the caller's position back
+    // unclamped.
+    Vector2 result{};
+    Run(
+        [&]
+        {
+            result = GUI::BeginScrollView(R(0, 0, 100, 100), Vector2{-40, 900}, R(0, 0, 80, 300));
+            GUI::EndScrollView();
+        });
+    Send(kEventUsed);
+    EXPECT_EQ(result.x, -40);
+    EXPECT_EQ(result.y, 900);
+}
+
+TEST_F(GUIScrollViewTest, GroupsTranslateAndClipAndAPlainGroupNeverMarksTheMouse)
+{
+    Vector2 local{};
+    Run(
+        [&]
+        {
+            GUI::BeginGroup(R(100, 50, 40, 40));
+            local = Event::get_current()->get_mousePosition();
+            GUI::EndGroup();
+        });
+    Send(kEventMouseDown, 110, 60);
+    EXPECT_EQ(local.x, 10);
+    EXPECT_EQ(local.y, 10);
+    EXPECT_FALSE(GetGUIManager().GetMouseUsed());
+
+    Run(
+        [&]
+        {
+            GUI::BeginGroup(R(100, 50, 40, 40), GUIContent::Temp(S("panel")), GUI::get_skin()->m_box);
+            GUI::EndGroup();
+        });
+    Send(kEventMouseDown, 110, 60);
+    EXPECT_TRUE(GetGUIManager().GetMouseUsed()) << "a group with a box takes the mouse";
+    Send(kEventRepaint, 110, 60);
+    ASSERT_EQ(m_Recorder.texts.size(), 1u);
+    EXPECT_EQ(m_Recorder.texts[0].text, "panel");
+}
+
+TEST_F(GUIScrollViewTest, EndingAScrollViewThatIsNotOpenIsAManagedErrorNotACrash)
+{
+    Run([] { GUI::EndScrollView(); });
+    LogCapture log;
+    Send(kEventRepaint);
+    EXPECT_TRUE(log.Contains("Stack empty")) << log.Text();
 }
 } // namespace
