@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Core/InitCleanup.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
@@ -70,6 +71,7 @@ void StopGUIManager()
     if (services.repaintGUI == &RepaintGUI)
         services.repaintGUI = nullptr;
     DestroyGUIManager();
+    ForgetGUIMaterials();
 }
 
 struct RegisterGUIManager
