@@ -25,14 +25,34 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Texture2D.h"
 
+#include <cstring>
+
 namespace
 {
 // The address of an object's "m_Ptr" field; raises "GetRef" for a null object.
+// The offset of a field by class, remembered for the last class asked: the
+// style calls come many times a frame for the same few classes.
+struct FieldOffsetCache
+{
+    ScriptingClassPtr klass = nullptr;
+    ScriptingFieldPtr field = nullptr;
+    ScriptingFieldPtr Find(ScriptingClassPtr of, const char* name)
+    {
+        if (of != klass)
+        {
+            field = ScriptingClassGetFieldByName(of, name);
+            klass = of;
+        }
+        return field;
+    }
+};
+
 void** PtrField(ScriptingObjectPtr self)
 {
     if (self == nullptr)
         RaiseNullReferenceException("GetRef");
-    ScriptingFieldPtr field = ScriptingClassGetFieldByName(ScriptingObjectGetClass(self), "m_Ptr");
+    static FieldOffsetCache cache;
+    ScriptingFieldPtr field = cache.Find(ScriptingObjectGetClass(self), "m_Ptr");
     if (field == nullptr)
         RaiseNullReferenceException("GetRef");
     return reinterpret_cast<void**>(reinterpret_cast<char*>(self) + ScriptingFieldGetOffset(field));
@@ -67,7 +87,18 @@ std::u16string ToUtf16(ScriptingStringPtr string)
 
 ScriptingObjectPtr ObjectField(ScriptingObjectPtr self, const char* name)
 {
-    ScriptingFieldPtr field = ScriptingClassGetFieldByName(ScriptingObjectGetClass(self), name);
+    // One cache per field name the content conversion reads.
+    static FieldOffsetCache text, tooltip, image;
+    FieldOffsetCache* cache = nullptr;
+    if (std::strcmp(name, "m_Text") == 0)
+        cache = &text;
+    else if (std::strcmp(name, "m_Tooltip") == 0)
+        cache = &tooltip;
+    else if (std::strcmp(name, "m_Image") == 0)
+        cache = &image;
+    ScriptingFieldPtr field = cache != nullptr
+                                  ? cache->Find(ScriptingObjectGetClass(self), name)
+                                  : ScriptingClassGetFieldByName(ScriptingObjectGetClass(self), name);
     if (field == nullptr)
         return nullptr;
     return *reinterpret_cast<ScriptingObjectPtr*>(reinterpret_cast<char*>(self) +
