@@ -226,6 +226,48 @@ void GUILayout::EndArea()
     GUI::EndGroup();
 }
 
+VelmoEngine::Vector2 GUILayout::BeginScrollView(Vector2 scrollPosition, GUILayoutOptions* options)
+{
+    nabrix::Ref<VelmoEngine::GUISkin> skin = Skin();
+    return BeginScrollView(scrollPosition, false, false, skin->m_horizontalScrollbar,
+                           skin->m_verticalScrollbar, skin->m_ScrollView, options);
+}
+
+VelmoEngine::Vector2 GUILayout::BeginScrollView(Vector2 scrollPosition, bool alwaysShowHorizontal,
+                                                bool alwaysShowVertical, GUIStyle* horizontalScrollbar,
+                                                GUIStyle* verticalScrollbar, GUIStyle* background,
+                                                GUILayoutOptions* options)
+{
+    GUIUtility::CheckOnGUI();
+    VelmoEngine::GUIScrollGroup* g = GUILayoutUtility::BeginScrollGroup(background);
+    if (VelmoEngine::Event::get_current()->get_type() == EventType::Layout)
+    {
+        g->resetCoords = true;
+        g->isVertical = true;
+        g->stretchWidth = g->stretchHeight = 1;
+        g->horizontalScrollbar = horizontalScrollbar;
+        g->verticalScrollbar = verticalScrollbar;
+        g->needsVerticalScrollbar = alwaysShowVertical;
+        g->needsHorizontalScrollbar = alwaysShowHorizontal;
+        g->ApplyOptions(options);
+    }
+    Rect view{};
+    view.Set(0, 0, g->clientWidth, g->clientHeight);
+    return GUI::BeginScrollView(g->rect, scrollPosition, view, alwaysShowHorizontal, alwaysShowVertical,
+                                horizontalScrollbar, verticalScrollbar, background);
+}
+
+void GUILayout::EndScrollView()
+{
+    EndScrollView(true);
+}
+
+void GUILayout::EndScrollView(bool handleScrollWheel)
+{
+    GUILayoutUtility::EndLayoutGroup();
+    GUI::EndScrollView(handleScrollWheel);
+}
+
 nabrix::Ref<GUILayoutOption> GUILayout::Width(float width)
 {
     return Option(GUILayoutOption::Type::fixedWidth, width);

@@ -5,6 +5,7 @@
 // of the same name; groups stack controls vertically or horizontally, areas
 // place a layout at a fixed rectangle, spaces push controls apart.
 #include "Managed/VelmoEngine/GUILayoutUtility.h"
+#include "Managed/VelmoEngine/Vectors.h"
 
 namespace VelmoEngine
 {
@@ -40,6 +41,12 @@ struct GUILayout : System::Object
     static void BeginArea(Rect screenRect);
     static void BeginArea(Rect screenRect, GUIContent* content, GUIStyle* style);
     static void EndArea();
+    static Vector2 BeginScrollView(Vector2 scrollPosition, GUILayoutOptions* options);
+    static Vector2 BeginScrollView(Vector2 scrollPosition, bool alwaysShowHorizontal, bool alwaysShowVertical,
+                                   GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar,
+                                   GUIStyle* background, GUILayoutOptions* options);
+    static void EndScrollView();
+    static void EndScrollView(bool handleScrollWheel);
 
     static nabrix::Ref<GUILayoutOption> Width(float width);
     static nabrix::Ref<GUILayoutOption> Height(float height);

@@ -18,6 +18,7 @@ using VelmoEngine::GUILayoutGroup;
 using VelmoEngine::GUILayoutOption;
 using VelmoEngine::GUILayoutOptions;
 using VelmoEngine::GUILayoutUtility;
+using VelmoEngine::GUIScrollGroup;
 using VelmoEngine::GUIStyle;
 using VelmoEngine::LayoutCache;
 using VelmoEngine::Rect;
@@ -203,18 +204,24 @@ nabrix::Ref<RectOffset> GUILayoutEntry::get_margin()
 
 void GUILayoutEntry::CalcWidth()
 {
+    if (GUIScrollGroup* sg = nabrix::As<GUIScrollGroup>(this))
+        return sg->ScrollCalcWidth();
     if (GUILayoutGroup* g = nabrix::As<GUILayoutGroup>(this))
         g->GroupCalcWidth();
 }
 
 void GUILayoutEntry::CalcHeight()
 {
+    if (GUIScrollGroup* sg = nabrix::As<GUIScrollGroup>(this))
+        return sg->ScrollCalcHeight();
     if (GUILayoutGroup* g = nabrix::As<GUILayoutGroup>(this))
         g->GroupCalcHeight();
 }
 
 void GUILayoutEntry::SetHorizontal(float x, float width)
 {
+    if (GUIScrollGroup* sg = nabrix::As<GUIScrollGroup>(this))
+        return sg->ScrollSetHorizontal(x, width);
     if (GUILayoutGroup* g = nabrix::As<GUILayoutGroup>(this))
         return g->GroupSetHorizontal(x, width);
     rect.m_XMin = x;
@@ -223,6 +230,8 @@ void GUILayoutEntry::SetHorizontal(float x, float width)
 
 void GUILayoutEntry::SetVertical(float y, float height)
 {
+    if (GUIScrollGroup* sg = nabrix::As<GUIScrollGroup>(this))
+        return sg->ScrollSetVertical(y, height);
     if (GUILayoutGroup* g = nabrix::As<GUILayoutGroup>(this))
         return g->GroupSetVertical(y, height);
     rect.m_YMin = y;
@@ -679,6 +688,149 @@ std::string GUILayoutGroup::GroupText()
     return text;
 }
 
+// ---------------------------------------------------------------- scroll groups
+
+NABRIX_DEFINE_CLASS(GUIScrollGroup, VelmoEngine::GUILayoutGroup, "VelmoEngine", "VelmoEngine",
+                    "GUIScrollGroup")
+{
+    using S = GUIScrollGroup;
+    b.Field<&S::calcMinWidth>("calcMinWidth");
+    b.Field<&S::calcMaxWidth>("calcMaxWidth");
+    b.Field<&S::calcMinHeight>("calcMinHeight");
+    b.Field<&S::calcMaxHeight>("calcMaxHeight");
+    b.Field<&S::clientWidth>("clientWidth");
+    b.Field<&S::clientHeight>("clientHeight");
+    b.Field<&S::allowHorizontalScroll>("allowHorizontalScroll");
+    b.Field<&S::allowVerticalScroll>("allowVerticalScroll");
+    b.Field<&S::needsHorizontalScrollbar>("needsHorizontalScrollbar");
+    b.Field<&S::needsVerticalScrollbar>("needsVerticalScrollbar");
+    b.Field<&S::horizontalScrollbar>("horizontalScrollbar");
+    b.Field<&S::verticalScrollbar>("verticalScrollbar");
+    b.Constructor<&S::Ctor>();
+}
+
+void GUIScrollGroup::Ctor()
+{
+    allowHorizontalScroll = allowVerticalScroll = true;
+    GUILayoutGroup::Ctor();
+}
+
+void GUIScrollGroup::ScrollCalcWidth()
+{
+    const float minBefore = minWidth, maxBefore = maxWidth;
+    if (allowHorizontalScroll)
+        minWidth = maxWidth = 0;
+    GroupCalcWidth();
+    calcMinWidth = minWidth;
+    calcMaxWidth = maxWidth;
+    if (allowHorizontalScroll)
+    {
+        if (minWidth > 32)
+            minWidth = 32;
+        if (minBefore != 0)
+            minWidth = minBefore;
+        if (maxBefore != 0)
+        {
+            maxWidth = maxBefore;
+            stretchWidth = 0;
+        }
+    }
+}
+
+void GUIScrollGroup::ScrollSetHorizontal(float x, float width)
+{
+    float w = width;
+    if (needsVerticalScrollbar)
+        w -= NotNull(verticalScrollbar.Get())->get_fixedWidth() +
+             float(verticalScrollbar->get_margin()->get_left());
+    if (allowHorizontalScroll && w < calcMinWidth)
+    {
+        needsHorizontalScrollbar = true;
+        minWidth = calcMinWidth;
+        maxWidth = calcMaxWidth;
+        GroupSetHorizontal(x, calcMinWidth);
+        rect.m_Width = width;
+        clientWidth = calcMinWidth;
+        return;
+    }
+    needsHorizontalScrollbar = false;
+    if (allowHorizontalScroll)
+    {
+        minWidth = calcMinWidth;
+        maxWidth = calcMaxWidth;
+    }
+    GroupSetHorizontal(x, w);
+    rect.m_Width = width;
+    clientWidth = w;
+}
+
+void GUIScrollGroup::ScrollCalcHeight()
+{
+    const float minBefore = minHeight, maxBefore = maxHeight;
+    if (allowVerticalScroll)
+        minHeight = maxHeight = 0;
+    GroupCalcHeight();
+    calcMinHeight = minHeight;
+    calcMaxHeight = maxHeight;
+    if (needsHorizontalScrollbar)
+    {
+        const float room = NotNull(horizontalScrollbar.Get())->get_fixedHeight() +
+                           float(horizontalScrollbar->get_margin()->get_top());
+        minHeight += room;
+        maxHeight += room;
+    }
+    if (allowVerticalScroll)
+    {
+        if (minHeight > 32)
+            minHeight = 32;
+        if (minBefore != 0)
+            minHeight = minBefore;
+        if (maxBefore != 0)
+        {
+            maxHeight = maxBefore;
+            stretchHeight = 0;
+        }
+    }
+}
+
+void GUIScrollGroup::ScrollSetVertical(float y, float height)
+{
+    float h = height;
+    if (needsHorizontalScrollbar)
+        h -= NotNull(horizontalScrollbar.Get())->get_fixedHeight() +
+             float(horizontalScrollbar->get_margin()->get_top());
+    if (allowVerticalScroll && h < calcMinHeight)
+    {
+        if (!needsHorizontalScrollbar && !needsVerticalScrollbar)
+        {
+            GUIStyle* bar = NotNull(verticalScrollbar.Get());
+            clientWidth = std::max(
+                rect.m_Width - bar->get_fixedWidth() - float(bar->get_margin()->get_left()), calcMinWidth);
+            const float widthBefore = rect.m_Width;
+            SetHorizontal(rect.m_XMin, clientWidth);
+            CalcHeight();
+            rect.m_Width = widthBefore;
+        }
+        const float minSaved = minHeight, maxSaved = maxHeight;
+        minHeight = calcMinHeight;
+        maxHeight = calcMaxHeight;
+        GroupSetVertical(y, calcMinHeight);
+        minHeight = minSaved;
+        maxHeight = maxSaved;
+        rect.m_Height = height;
+        clientHeight = calcMinHeight;
+        return;
+    }
+    if (allowVerticalScroll)
+    {
+        minHeight = calcMinHeight;
+        maxHeight = calcMaxHeight;
+    }
+    GroupSetVertical(y, h);
+    rect.m_Height = height;
+    clientHeight = h;
+}
+
 // ---------------------------------------------------------------- caches and passes
 
 NABRIX_DEFINE_CLASS(LayoutCache, System::Object, "VelmoEngine", "VelmoEngine", "LayoutCache")
@@ -827,6 +979,28 @@ void GUILayoutUtility::EndLayoutGroup()
     if (count - 1 == 0)
         nabrix::RaiseEmptyStack();
     current->topLevel = stack->get_Item(count - 2);
+}
+
+GUIScrollGroup* GUILayoutUtility::BeginScrollGroup(GUIStyle* style)
+{
+    const EventType type = Current()->get_type();
+    GUIScrollGroup* g = nullptr;
+    if (type == EventType::Layout || type == EventType::Used)
+    {
+        g = nabrix::New<GUIScrollGroup>();
+        g->set_style(style);
+        current->topLevel->Add(g);
+    }
+    else
+    {
+        g = nabrix::As<GUIScrollGroup>(current->topLevel->GetNext());
+        if (g == nullptr)
+            ThrowArgument("GUILayout: Mismatched LayoutGroup." + EventTypeName(type));
+        g->ResetCursor();
+    }
+    current->layoutGroups->Add(g);
+    current->topLevel = g;
+    return g;
 }
 
 GUILayoutGroup* GUILayoutUtility::BeginLayoutArea(GUIStyle* style)

@@ -111,6 +111,26 @@ struct GUILayoutGroup : GUILayoutEntry
     std::string GroupText();
 };
 
+// The group behind an automatic-layout scroll view: its content may be
+// larger than the room its parent gives it; it decides whether a horizontal
+// bar is needed, takes the bars' room out of the content, and reports the
+// content size the scroll view shows.
+struct GUIScrollGroup : GUILayoutGroup
+{
+    NABRIX_CLASS_BODY(GUIScrollGroup);
+    float calcMinWidth, calcMaxWidth, calcMinHeight, calcMaxHeight;
+    float clientWidth, clientHeight;
+    bool allowHorizontalScroll, allowVerticalScroll;
+    bool needsHorizontalScrollbar, needsVerticalScrollbar;
+    nabrix::Ref<GUIStyle> horizontalScrollbar, verticalScrollbar;
+
+    void Ctor();
+    void ScrollCalcWidth();
+    void ScrollCalcHeight();
+    void ScrollSetHorizontal(float x, float width);
+    void ScrollSetVertical(float y, float height);
+};
+
 struct LayoutCache : System::Object
 {
     NABRIX_CLASS_BODY(LayoutCache);
@@ -136,6 +156,8 @@ struct GUILayoutUtility : System::Object
     static void LayoutFreeGroup(GUILayoutGroup* toplevel);
     static void LayoutSingleGroup(GUILayoutGroup* group);
     static GUILayoutGroup* BeginLayoutGroup(GUIStyle* style, GUILayoutOptions* options, bool vertical);
+    // The same for a scroll group.
+    static GUIScrollGroup* BeginScrollGroup(GUIStyle* style);
     static void EndLayoutGroup();
     static GUILayoutGroup* BeginLayoutArea(GUIStyle* style);
     static Rect GetRect(GUIContent* content, GUIStyle* style, GUILayoutOptions* options);

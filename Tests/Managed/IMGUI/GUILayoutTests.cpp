@@ -398,3 +398,93 @@ TEST_F(GUILayoutPassTest, CallsThatDifferFromTheLayoutEventAreManagedErrors)
     }
 }
 } // namespace
+
+namespace
+{
+using VelmoEngine::GUIScrollGroup;
+
+GUIScrollGroup* ScrollGroupWith(float contentMinWidth, float contentHeight)
+{
+    GUIScrollGroup* g = nabrix::New<GUIScrollGroup>();
+    g->isVertical = true;
+    g->resetCoords = true;
+    GUIStyle* bars = nabrix::New<GUIStyle>();
+    bars->set_fixedWidth(15);
+    bars->set_fixedHeight(15);
+    g->horizontalScrollbar = bars;
+    g->verticalScrollbar = bars;
+    GUILayoutEntry* content = nabrix::New<GUILayoutEntry>(contentMinWidth, contentMinWidth + 100,
+                                                          contentHeight, contentHeight, GUIStyle::get_none());
+    g->Add(content);
+    return g;
+}
+
+TEST_F(GUILayoutSizingTest, AScrollGroupAsksLittleOfItsParentAndReportsItsContentSize)
+{
+    struct Case
+    {
+        const char* name;
+        float contentWidth, contentHeight, width, height;
+        bool needsH;
+        float clientWidth, clientHeight;
+    };
+    const Case cases[] = {
+        {"300 wide content in 200: a horizontal bar, laid out 300 wide", 300, 50, 200, 300, true, 300, 285},
+        {"the same in 400: no bar, the view's width", 300, 50, 400, 300, false, 400, 300},
+        {"500 high content in 300: the vertical bar narrows the content first", 100, 500, 400, 300, false,
+         385, 500},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GUIScrollGroup* g = ScrollGroupWith(c.contentWidth, c.contentHeight);
+        g->CalcWidth();
+        EXPECT_EQ(g->minWidth, 32);
+        EXPECT_EQ(g->calcMinWidth, c.contentWidth);
+        g->SetHorizontal(0, c.width);
+        g->CalcHeight();
+        g->SetVertical(0, c.height);
+        EXPECT_EQ(g->needsHorizontalScrollbar, c.needsH);
+        EXPECT_EQ(g->rect.m_Width, c.width) << "the view keeps the width it was given";
+        EXPECT_EQ(g->clientWidth, c.clientWidth);
+        EXPECT_EQ(g->clientHeight, c.clientHeight);
+    }
+
+    GUIScrollGroup* limited = ScrollGroupWith(300, 50);
+    limited->ApplyOptions(Options({GUILayout::MinWidth(150), GUILayout::MaxWidth(250)}));
+    limited->CalcWidth();
+    EXPECT_EQ(limited->minWidth, 150);
+    EXPECT_EQ(limited->maxWidth, 250);
+    EXPECT_EQ(limited->stretchWidth, 0);
+}
+
+TEST_F(GUILayoutPassTest, ALayoutScrollViewShowsItsContentAndScrollsItWithTheWheel)
+{
+    VelmoEngine::Vector2 scroll{0, 0};
+    Rect area{}, row{};
+    Run(
+        [&]
+        {
+            GUILayout::BeginArea(R(0, 0, 200, 100));
+            scroll = GUILayout::BeginScrollView(scroll, false, false, GUIStyle::get_none(),
+                                                GUIStyle::get_none(), GUIStyle::get_none(), nullptr);
+            for (int i = 0; i < 10; ++i)
+                row = GUILayoutUtility::GetRect(150, 30);
+            area = GUILayoutUtility::current->topLevel->rect;
+            GUILayout::EndScrollView();
+            GUILayout::EndArea();
+        });
+    Send(kEventRepaint);
+    EXPECT_EQ(area.m_Height, 100) << "the view fills the area";
+    EXPECT_EQ(row.m_YMin, 270) << "the last of ten rows in content coordinates";
+
+    InputEvent wheel;
+    wheel.type = kEventScrollWheel;
+    wheel.mousePosition[0] = 50;
+    wheel.mousePosition[1] = 50;
+    wheel.delta[1] = 3;
+    GetGUIManager().DoGUIEvent(wheel, true);
+    Send(kEventRepaint);
+    EXPECT_EQ(scroll.y, 60);
+}
+} // namespace
