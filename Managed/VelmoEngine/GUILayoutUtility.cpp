@@ -1079,7 +1079,7 @@ Rect GUILayoutUtility::DoGetRect(float minWidth, float maxWidth, float minHeight
 
 GUIStyle* GUILayoutUtility::get_spaceStyle()
 {
-    if (s_SpaceStyle == nullptr)
+    if (s_SpaceStyle == nullptr || s_SpaceStyle->m_Ptr == nullptr)
         s_SpaceStyle = nabrix::New<GUIStyle>();
     s_SpaceStyle->set_stretchWidth(false);
     return s_SpaceStyle;
