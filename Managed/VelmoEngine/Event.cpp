@@ -208,7 +208,9 @@ void Event::Internal_SetNativeEvent(void* ptr)
 
 void Event::Internal_MakeMasterEventCurrent()
 {
-    if (s_MasterEvent == nullptr)
+    // A master event whose record went with an earlier engine run (the
+    // player started again in one process) is made anew.
+    if (s_MasterEvent == nullptr || s_MasterEvent->m_Ptr == nullptr)
         s_MasterEvent = nabrix::New<Event>();
     s_Current = s_MasterEvent;
     Internal_SetNativeEvent(s_MasterEvent->m_Ptr);

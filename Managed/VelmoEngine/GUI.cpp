@@ -2,7 +2,11 @@
 
 #include "Managed/VelmoEngine/GUIContent.h"
 #include "Managed/VelmoEngine/GUISkin.h"
+#include "Managed/VelmoEngine/GUIStyle.h"
 #include "Managed/VelmoEngine/GUIUtility.h"
+#include "Managed/VelmoEngine/Material.h"
+#include "Managed/VelmoEngine/TextEditor.h"
+#include "Managed/VelmoEngine/Texture.h"
 
 #include "Managed/VelmoEngine/WrapperlessIcall.h"
 #include "Runtime/Scripting/InternalCallList.h"
@@ -11,6 +15,7 @@ using VelmoEngine::Color;
 using VelmoEngine::GUI;
 using VelmoEngine::GUIContent;
 using VelmoEngine::Rect;
+using VelmoEngine::ScrollViewState;
 
 float GUI::scrollStepSize;
 int32_t GUI::scrollControlID;
@@ -23,6 +28,9 @@ int32_t GUI::sliderHash;
 int32_t GUI::beginGroupHash;
 int32_t GUI::scrollviewHash;
 VelmoEngine::GUISkin* GUI::s_Skin;
+double GUI::nextScrollStepTime;
+int32_t GUI::scrollTroughSide;
+System::Object* GUI::s_ScrollViewStates;
 
 namespace
 {
@@ -40,6 +48,24 @@ int32_t HintOf(const char* text)
 }
 } // namespace
 
+NABRIX_DEFINE_ENUM(VelmoEngine::ScaleMode, "VelmoEngine", "VelmoEngine", "ScaleMode")
+{
+    b.Value("StretchToFill", 0);
+    b.Value("ScaleAndCrop", 1);
+    b.Value("ScaleToFit", 2);
+}
+
+NABRIX_DEFINE_CLASS(ScrollViewState, System::Object, "VelmoEngine", "VelmoEngine", "ScrollViewState")
+{
+    using S = VelmoEngine::ScrollViewState;
+    b.Field<&S::position>("position");
+    b.Field<&S::visibleRect>("visibleRect");
+    b.Field<&S::viewRect>("viewRect");
+    b.Field<&S::scrollPosition>("scrollPosition");
+    b.Field<&S::apply>("apply");
+    b.Field<&S::hasScrollTo>("hasScrollTo");
+}
+
 NABRIX_DEFINE_CLASS(GUI, System::Object, "VelmoEngine", "VelmoEngine", "GUI")
 {
     using G = GUI;
@@ -56,6 +82,76 @@ NABRIX_DEFINE_CLASS(GUI, System::Object, "VelmoEngine", "VelmoEngine", "GUI")
     b.StaticField("beginGroupHash", &G::beginGroupHash, kPrivate);
     b.StaticField("scrollviewHash", &G::scrollviewHash, kPrivate);
     b.StaticField("s_Skin", &G::s_Skin, kPrivate);
+    b.StaticField("nextScrollStepTime", &G::nextScrollStepTime, kPrivate);
+    b.StaticField("scrollTroughSide", &G::scrollTroughSide, kPrivate);
+    b.StaticField("s_ScrollViewStates", &G::s_ScrollViewStates, kPrivate);
+    b.Method<static_cast<void (*)(Rect)>(&G::BeginGroup)>("BeginGroup");
+    b.Method<static_cast<void (*)(Rect, GUIContent*, VelmoEngine::GUIStyle*)>(&G::BeginGroup)>("BeginGroup");
+    b.Method<&G::EndGroup>("EndGroup");
+    b.Method<static_cast<VelmoEngine::Vector2 (*)(Rect, VelmoEngine::Vector2, Rect)>(&G::BeginScrollView)>(
+        "BeginScrollView");
+    b.Method<static_cast<VelmoEngine::Vector2 (*)(
+        Rect, VelmoEngine::Vector2, Rect, bool, bool, VelmoEngine::GUIStyle*, VelmoEngine::GUIStyle*,
+        VelmoEngine::GUIStyle*)>(&G::BeginScrollView)>("BeginScrollView");
+    b.Method<static_cast<void (*)()>(&G::EndScrollView)>("EndScrollView");
+    b.Method<static_cast<void (*)(bool)>(&G::EndScrollView)>("EndScrollView");
+    using VelmoEngine::FocusType;
+    using VelmoEngine::GUIStyle;
+    using VelmoEngine::ScaleMode;
+    using VelmoEngine::Texture;
+    using Strings = nabrix::ArrayOf<System::String*>;
+    using Contents = nabrix::ArrayOf<GUIContent*>;
+    const uint16_t kInternal = 0x3;
+    b.Method<static_cast<void (*)(Rect, System::String*)>(&G::Label)>("Label");
+    b.Method<static_cast<void (*)(Rect, Texture*)>(&G::Label)>("Label");
+    b.Method<static_cast<void (*)(Rect, System::String*, GUIStyle*)>(&G::Label)>("Label");
+    b.Method<static_cast<void (*)(Rect, GUIContent*, GUIStyle*)>(&G::Label)>("Label");
+    b.Method<static_cast<void (*)(Rect, System::String*)>(&G::Box)>("Box");
+    b.Method<static_cast<void (*)(Rect, System::String*, GUIStyle*)>(&G::Box)>("Box");
+    b.Method<static_cast<void (*)(Rect, GUIContent*, GUIStyle*)>(&G::Box)>("Box");
+    b.Method<static_cast<bool (*)(Rect, System::String*)>(&G::Button)>("Button");
+    b.Method<static_cast<bool (*)(Rect, Texture*)>(&G::Button)>("Button");
+    b.Method<static_cast<bool (*)(Rect, GUIContent*)>(&G::Button)>("Button");
+    b.Method<static_cast<bool (*)(Rect, GUIContent*, GUIStyle*)>(&G::Button)>("Button");
+    b.Method<static_cast<bool (*)(Rect, bool, System::String*)>(&G::Toggle)>("Toggle");
+    b.Method<static_cast<bool (*)(Rect, bool, GUIContent*, GUIStyle*)>(&G::Toggle)>("Toggle");
+    b.Method<&G::DoRepeatButton>("DoRepeatButton", kInternal);
+    b.Method<static_cast<void (*)(Rect, Texture*)>(&G::DrawTexture)>("DrawTexture");
+    b.Method<static_cast<void (*)(Rect, Texture*, ScaleMode, bool, float)>(&G::DrawTexture)>("DrawTexture");
+    b.Method<static_cast<void (*)(Rect, Texture*, Rect)>(&G::DrawTextureWithTexCoords)>(
+        "DrawTextureWithTexCoords");
+    b.Method<static_cast<void (*)(Rect, Texture*, Rect, bool)>(&G::DrawTextureWithTexCoords)>(
+        "DrawTextureWithTexCoords");
+    b.Method<&G::get_blendMaterial>("get_blendMaterial", kInternal).Attribute<WrapperlessIcall>();
+    b.Method<&G::get_blitMaterial>("get_blitMaterial", kInternal).Attribute<WrapperlessIcall>();
+    b.Method<static_cast<int32_t (*)(Rect, int32_t, Strings*, int32_t)>(&G::SelectionGrid)>("SelectionGrid");
+    b.Method<static_cast<int32_t (*)(Rect, int32_t, Contents*, int32_t, GUIStyle*)>(&G::SelectionGrid)>(
+        "SelectionGrid");
+    b.Method<&G::DoButtonGrid>("DoButtonGrid", nabrix::kMethodAttrPrivate);
+    b.Method<&G::CalcTotalHorizSpacing>("CalcTotalHorizSpacing", nabrix::kMethodAttrPrivate);
+    b.Method<&G::CalcMouseRects>("CalcMouseRects", nabrix::kMethodAttrPrivate);
+    b.Method<&G::GetButtonGridMouseSelection>("GetButtonGridMouseSelection", nabrix::kMethodAttrPrivate);
+    b.Method<&G::HorizontalSlider>("HorizontalSlider");
+    b.Method<&G::VerticalSlider>("VerticalSlider");
+    b.Method<&G::Slider>("Slider");
+    b.Method<&G::HorizontalScrollbar>("HorizontalScrollbar");
+    b.Method<&G::VerticalScrollbar>("VerticalScrollbar");
+    b.Method<&G::Scroller>("Scroller", nabrix::kMethodAttrPrivate);
+    b.Method<&G::ScrollerRepeatButton>("ScrollerRepeatButton", nabrix::kMethodAttrPrivate);
+    b.Method<&G::Internal_GetScrollClock>("Internal_GetScrollClock", nabrix::kMethodAttrPrivate)
+        .Attribute<WrapperlessIcall>();
+    b.Method<static_cast<nabrix::Ref<System::String> (*)(Rect, System::String*)>(&G::TextField)>("TextField");
+    b.Method<static_cast<nabrix::Ref<System::String> (*)(Rect, System::String*, int32_t)>(&G::TextField)>(
+        "TextField");
+    b.Method<static_cast<nabrix::Ref<System::String> (*)(Rect, System::String*)>(&G::TextArea)>("TextArea");
+    b.Method<static_cast<nabrix::Ref<System::String> (*)(Rect, System::String*, int32_t)>(&G::TextArea)>(
+        "TextArea");
+    b.Method<static_cast<nabrix::Ref<System::String> (*)(Rect, System::String*, GUIStyle*)>(&G::TextArea)>(
+        "TextArea");
+    b.Method<&G::DoTextField>("DoTextField", kInternal);
+    b.Method<&G::HandleTextFieldEventForTouchscreen>("HandleTextFieldEventForTouchscreen",
+                                                     nabrix::kMethodAttrPrivate);
+    b.Method<&G::PasswordFieldGetStrToShow>("PasswordFieldGetStrToShow", kInternal);
     b.Method<&G::get_skin>("get_skin");
     b.Method<&G::set_skin>("set_skin");
     b.Method<&G::get_color>("get_color");
@@ -219,6 +315,24 @@ bool GUI::INTERNAL_CALL_DoToggle(Rect& position, int32_t id, bool value, GUICont
 {
     VELMO_GUI_ICALL(INTERNAL_CALL_DoToggle, bool(Rect&, int32_t, bool, GUIContent*, void*));
     return icall(position, id, value, content, style);
+}
+
+VelmoEngine::Material* GUI::get_blendMaterial()
+{
+    VELMO_GUI_ICALL(get_blendMaterial, Material * ());
+    return icall();
+}
+
+VelmoEngine::Material* GUI::get_blitMaterial()
+{
+    VELMO_GUI_ICALL(get_blitMaterial, Material * ());
+    return icall();
+}
+
+double GUI::Internal_GetScrollClock()
+{
+    VELMO_GUI_ICALL(Internal_GetScrollClock, double());
+    return icall();
 }
 
 nabrix::Ref<VelmoEngine::GUISkin> GUI::get_skin()

@@ -193,7 +193,7 @@ void GUISkin::set_font(Font* value)
 
 nabrix::Ref<GUIStyle> GUISkin::get_error()
 {
-    if (ms_Error == nullptr)
+    if (ms_Error == nullptr || ms_Error->m_Ptr == nullptr)
         ms_Error = nabrix::New<GUIStyle>();
     return ms_Error;
 }

@@ -369,7 +369,9 @@ Vector2 GUIStyle::CalcSize(GUIContent* content)
 
 nabrix::Ref<GUIStyle> GUIStyle::get_none()
 {
-    if (s_None == nullptr)
+    // A style whose record went with an earlier engine run (the player
+    // started again in one process) is made anew.
+    if (s_None == nullptr || s_None->m_Ptr == nullptr)
         s_None = nabrix::New<GUIStyle>();
     return s_None;
 }

@@ -3,6 +3,7 @@
 #include "Managed/VelmoEngine/Event.h"
 #include "Managed/VelmoEngine/GUI.h"
 #include "Managed/VelmoEngine/GUIContent.h"
+#include "Managed/VelmoEngine/GUILayoutUtility.h"
 #include "Managed/VelmoEngine/GUISkin.h"
 #include "Managed/VelmoEngine/WrapperlessIcall.h"
 #include "Runtime/Scripting/InternalCallList.h"
@@ -194,16 +195,17 @@ void GUIUtility::CheckOnGUI()
             nabrix::StringNewUtf8("You can only call GUI functions from inside OnGUI."));
 }
 
-void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t /*useGUILayout*/)
+void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout)
 {
     s_SkinMode = skinMode;
     s_OriginalID = instanceID;
     VelmoEngine::GUI::set_skin(nullptr);
-    // Automatic layout joins here once it exists.
+    if (useGUILayout != 0)
+        GUILayoutUtility::Begin(instanceID);
     VelmoEngine::GUI::set_changed(false);
 }
 
-void GUIUtility::EndGUI(int32_t /*layoutType*/)
+void GUIUtility::EndGUI(int32_t layoutType)
 {
     struct ExitAlways
     {
@@ -212,7 +214,8 @@ void GUIUtility::EndGUI(int32_t /*layoutType*/)
     nabrix::Ref<Event> current = Event::get_current();
     if (current.Get() == nullptr)
         nabrix::Throw<System::NullReferenceException>(nullptr);
-    (void)current->get_type();
+    if (current->get_type() == EventType::Layout && layoutType == 1)
+        GUILayoutUtility::Layout();
     GUIContent::ClearStaticCache();
 }
 

@@ -19,7 +19,8 @@ NABRIX_DEFINE_CLASS(Gizmos, System::Object, "VelmoEngine", "VelmoEngine", "Gizmo
     b.Method<&G::DrawCube>("DrawCube");
     b.Method<&G::INTERNAL_CALL_DrawCube>("INTERNAL_CALL_DrawCube", nabrix::kMethodAttrPrivate)
         .Attribute<WrapperlessIcall>();
-    b.Method<&G::DrawIcon>("DrawIcon");
+    b.Method<static_cast<void (*)(Vector3, System::String*)>(&G::DrawIcon)>("DrawIcon");
+    b.Method<static_cast<void (*)(Vector3, System::String*, bool)>(&G::DrawIcon)>("DrawIcon");
     b.Method<&G::INTERNAL_CALL_DrawIcon>("INTERNAL_CALL_DrawIcon", nabrix::kMethodAttrPrivate)
         .Attribute<WrapperlessIcall>();
     b.Method<&G::set_color>("set_color");

@@ -15,6 +15,10 @@ struct Gizmos : System::Object
     static void DrawCube(Vector3 center, Vector3 size) { INTERNAL_CALL_DrawCube(center, size); }
     static void INTERNAL_CALL_DrawCube(Vector3& center, Vector3& size);
     static void DrawIcon(Vector3 center, System::String* name) { INTERNAL_CALL_DrawIcon(center, name, true); }
+    static void DrawIcon(Vector3 center, System::String* name, bool allowScaling)
+    {
+        INTERNAL_CALL_DrawIcon(center, name, allowScaling);
+    }
     static void INTERNAL_CALL_DrawIcon(Vector3& center, System::String* name, bool allowScaling);
     static void set_color(Color value) { INTERNAL_set_color(value); }
     static void INTERNAL_set_color(Color& value);

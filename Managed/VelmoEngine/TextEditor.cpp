@@ -1,6 +1,7 @@
 #include "Managed/VelmoEngine/TextEditor.h"
 
 #include "Managed/VelmoEngine/GUIContent.h"
+#include "Managed/VelmoEngine/GUIStyle.h"
 #include "Managed/VelmoEngine/GUIUtility.h"
 #include "Managed/VelmoEngine/TouchScreenKeyboard.h"
 
@@ -95,6 +96,7 @@ NABRIX_DEFINE_CLASS(TextEditor, System::Object, "VelmoEngine", "VelmoEngine", "T
     b.Field<&T::selectPos>("selectPos", kPublic);
     b.Field<&T::controlID>("controlID", kPublic);
     b.Field<&T::content>("content", kPublic);
+    b.Field<&T::style>("style", kPublic);
     b.Field<&T::position>("position", kPublic);
     b.Field<&T::multiline>("multiline", kPublic);
     b.Field<&T::hasHorizontalCursorPos>("hasHorizontalCursorPos", kPublic);
@@ -123,6 +125,7 @@ NABRIX_DEFINE_CLASS(TextEditor, System::Object, "VelmoEngine", "VelmoEngine", "T
     b.Method<&T::Copy>("Copy");
     b.Method<&T::Paste>("Paste");
     b.Method<&T::ClampPos>("ClampPos");
+    b.Method<&T::UpdateScrollOffsetIfNeeded>("UpdateScrollOffsetIfNeeded");
 }
 
 void TextEditor::Ctor()
@@ -132,6 +135,7 @@ void TextEditor::Ctor()
     selectPos = 0;
     controlID = 0;
     content = nabrix::New<GUIContent>();
+    style = GUIStyle::get_none();
     position = Rect{};
     multiline = false;
     hasHorizontalCursorPos = false;
@@ -265,4 +269,11 @@ void TextEditor::ClampPos()
     selectPos = std::clamp(selectPos, 0, length);
     if (m_iAltCursorPos > length)
         m_iAltCursorPos = length;
+}
+
+void TextEditor::UpdateScrollOffsetIfNeeded()
+{
+    // Fields here are edited only through the on-screen keyboard, which
+    // shows the text itself; the field's own scroll stays where it is.
+    m_TextHeightPotentiallyChanged = false;
 }

@@ -11,6 +11,7 @@
 namespace VelmoEngine
 {
 struct GUIContent;
+struct GUIStyle;
 struct TouchScreenKeyboard;
 
 struct TextEditor : System::Object
@@ -81,6 +82,7 @@ struct TextEditor : System::Object
     int32_t selectPos;
     int32_t controlID;
     nabrix::Ref<VelmoEngine::GUIContent> content;
+    nabrix::Ref<VelmoEngine::GUIStyle> style;
     Rect position;
     bool multiline;
     bool hasHorizontalCursorPos;
@@ -111,6 +113,9 @@ struct TextEditor : System::Object
     void Copy();
     bool Paste();
     void ClampPos();
+    // Keeps the cursor in view after an edit that may have changed the
+    // text's size.
+    void UpdateScrollOffsetIfNeeded();
 
 private:
     // The edited text; a missing content or text raises

@@ -14,6 +14,91 @@ constexpr size_t kMaxReplayBytes = 16u << 20;
 constexpr long kMaxFrame = 1000000000L;
 // Positions beyond this many points lie on no screen.
 constexpr double kMaxCoordinate = 1.0e6;
+// A typing line is short: what a person types between two frames.
+constexpr size_t kMaxTextLineBytes = 1024;
+
+// The end of a UTF-8 sequence starting at i, or npos when it is not one
+// (overlong forms, surrogates and values past U+10FFFF included).
+size_t Utf8SequenceEnd(const std::string& s, size_t i)
+{
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t length = 0;
+    unsigned long value = 0, minimum = 0;
+    if (c < 0x80)
+        return i + 1;
+    if ((c & 0xE0) == 0xC0)
+        length = 2, value = c & 0x1F, minimum = 0x80;
+    else if ((c & 0xF0) == 0xE0)
+        length = 3, value = c & 0x0F, minimum = 0x800;
+    else if ((c & 0xF8) == 0xF0)
+        length = 4, value = c & 0x07, minimum = 0x10000;
+    else
+        return std::string::npos;
+    if (i + length > s.size())
+        return std::string::npos;
+    for (size_t k = 1; k < length; k++)
+    {
+        const unsigned char t = static_cast<unsigned char>(s[i + k]);
+        if ((t & 0xC0) != 0x80)
+            return std::string::npos;
+        value = (value << 6) | (t & 0x3F);
+    }
+    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return std::string::npos;
+    return i + length;
+}
+
+// The quoted text of a typing line, from its opening quote: backslash escapes
+// a quote or a backslash; nothing but blanks may follow the closing quote.
+// Empty on success.
+std::string ReadQuotedText(const std::string& line, size_t quote, std::string& out)
+{
+    out.clear();
+    size_t i = quote + 1;
+    for (;;)
+    {
+        if (i >= line.size())
+            return "the text has no closing quote";
+        const char c = line[i];
+        if (c == '"')
+            break;
+        if (c == '\\')
+        {
+            if (i + 1 >= line.size() || (line[i + 1] != '"' && line[i + 1] != '\\'))
+                return "only \\\" and \\\\ may follow a backslash in a text";
+            out += line[i + 1];
+            i += 2;
+            continue;
+        }
+        const size_t end = Utf8SequenceEnd(line, i);
+        if (end == std::string::npos)
+            return "the text is not UTF-8";
+        out.append(line, i, end - i);
+        i = end;
+    }
+    for (size_t k = i + 1; k < line.size(); k++)
+        if (line[k] != ' ' && line[k] != '\t')
+            return "nothing may follow the text's closing quote";
+    if (out.empty())
+        return "a text line types at least one character";
+    return std::string();
+}
+
+// The line without its comment: a '#' inside a typing line's quotes is text.
+std::string WithoutComment(const std::string& line)
+{
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); i++)
+    {
+        if (quoted && line[i] == '\\')
+            i++;
+        else if (line[i] == '"')
+            quoted = !quoted;
+        else if (!quoted && line[i] == '#')
+            return line.substr(0, i);
+    }
+    return line;
+}
 
 std::vector<std::string> SplitFields(const std::string& line)
 {
@@ -69,8 +154,9 @@ struct LineReader
     std::set<int> fingersDown;
     long lastFrame = 0;
 
-    // Empty on success.
-    std::string Read(const std::vector<std::string>& f, ReplayEvent& out)
+    // Empty on success. The raw line serves typing lines, whose text may
+    // hold blanks.
+    std::string Read(const std::vector<std::string>& f, const std::string& line, ReplayEvent& out)
     {
         long frame = 0;
         if (!ParseLong(f[0], 1, kMaxFrame, frame))
@@ -143,6 +229,27 @@ struct LineReader
             e.value = (float)value;
             return std::string();
         }
+        if (action == "text")
+        {
+            if (line.size() > kMaxTextLineBytes)
+                return "a text line is at most " + std::to_string(kMaxTextLineBytes) + " bytes";
+            const size_t at = line.find("text") + 4;
+            size_t quote = at;
+            while (quote < line.size() && (line[quote] == ' ' || line[quote] == '\t'))
+                quote++;
+            if (quote == at || quote >= line.size() || line[quote] != '"')
+                return "'text' needs a quoted text";
+            e.kind = HostInputKind::Text;
+            return ReadQuotedText(line, quote, e.text);
+        }
+        if (action == "key")
+        {
+            if (f.size() != 3 || (f[2] != "backspace" && f[2] != "return"))
+                return "'key' needs 'backspace' or 'return'";
+            e.kind = HostInputKind::Key;
+            e.index = f[2] == "backspace" ? kHostKeyBackspace : kHostKeyReturn;
+            return std::string();
+        }
         return "unknown action '" + action + "'";
     }
 };
@@ -169,9 +276,7 @@ bool ParseInputReplay(const char* text, size_t size, std::vector<ReplayEvent>& e
         lineNumber++;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos)
-            line.resize(hash);
+        line = WithoutComment(line);
         for (char c : line)
         {
             if (c == '\0' || (static_cast<unsigned char>(c) < 0x20 && c != '\t'))
@@ -185,7 +290,7 @@ bool ParseInputReplay(const char* text, size_t size, std::vector<ReplayEvent>& e
         if (fields.empty())
             continue;
         ReplayEvent event;
-        const std::string problem = reader.Read(fields, event);
+        const std::string problem = reader.Read(fields, line, event);
         if (!problem.empty())
         {
             events.clear();

@@ -22,6 +22,10 @@
 //   FRAME down|move|up|cancel FINGER X Y      a finger (0..127) at X, Y points
 //   FRAME button JOYSTICK BUTTON down|up      a gamepad button (1..11; 0, 4..15)
 //   FRAME axis JOYSTICK AXIS VALUE            a gamepad axis (1..11, 0..3, -1..1)
+//   FRAME text "TEXT"                         typing on the on-screen keyboard:
+//                                             UTF-8, \" and \\ escape a quote and a
+//                                             backslash; at most 1,024 bytes a line
+//   FRAME key backspace|return                a key of the on-screen keyboard
 // Frames never decrease from one line to the next. A finger goes down before
 // it moves or lifts, and not twice.
 #include <cstddef>

@@ -5,6 +5,7 @@
 // raises NullReferenceException "GetRef" instead of being read.
 #include "Runtime/Core/UnicodeConversion.h"
 #include "Runtime/IMGUI/Font.h"
+#include "Runtime/IMGUI/GUIClock.h"
 #include "Runtime/IMGUI/GUIControls.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
@@ -21,16 +22,37 @@
 #include "Runtime/Scripting/ScriptingObjectUnwrap.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Texture2D.h"
+
+#include <cstring>
 
 namespace
 {
 // The address of an object's "m_Ptr" field; raises "GetRef" for a null object.
+// The offset of a field by class, remembered for the last class asked: the
+// style calls come many times a frame for the same few classes.
+struct FieldOffsetCache
+{
+    ScriptingClassPtr klass = nullptr;
+    ScriptingFieldPtr field = nullptr;
+    ScriptingFieldPtr Find(ScriptingClassPtr of, const char* name)
+    {
+        if (of != klass)
+        {
+            field = ScriptingClassGetFieldByName(of, name);
+            klass = of;
+        }
+        return field;
+    }
+};
+
 void** PtrField(ScriptingObjectPtr self)
 {
     if (self == nullptr)
         RaiseNullReferenceException("GetRef");
-    ScriptingFieldPtr field = ScriptingClassGetFieldByName(ScriptingObjectGetClass(self), "m_Ptr");
+    static FieldOffsetCache cache;
+    ScriptingFieldPtr field = cache.Find(ScriptingObjectGetClass(self), "m_Ptr");
     if (field == nullptr)
         RaiseNullReferenceException("GetRef");
     return reinterpret_cast<void**>(reinterpret_cast<char*>(self) + ScriptingFieldGetOffset(field));
@@ -65,7 +87,18 @@ std::u16string ToUtf16(ScriptingStringPtr string)
 
 ScriptingObjectPtr ObjectField(ScriptingObjectPtr self, const char* name)
 {
-    ScriptingFieldPtr field = ScriptingClassGetFieldByName(ScriptingObjectGetClass(self), name);
+    // One cache per field name the content conversion reads.
+    static FieldOffsetCache text, tooltip, image;
+    FieldOffsetCache* cache = nullptr;
+    if (std::strcmp(name, "m_Text") == 0)
+        cache = &text;
+    else if (std::strcmp(name, "m_Tooltip") == 0)
+        cache = &tooltip;
+    else if (std::strcmp(name, "m_Image") == 0)
+        cache = &image;
+    ScriptingFieldPtr field = cache != nullptr
+                                  ? cache->Find(ScriptingObjectGetClass(self), name)
+                                  : ScriptingClassGetFieldByName(ScriptingObjectGetClass(self), name);
     if (field == nullptr)
         return nullptr;
     return *reinterpret_cast<ScriptingObjectPtr*>(reinterpret_cast<char*>(self) +
@@ -387,6 +420,23 @@ bool GUI_CUSTOM_get_usePageScrollbars()
 
 void GUI_CUSTOM_InternalRepaintEditorWindow() {}
 
+ScriptingObjectPtr GUI_CUSTOM_get_blendMaterial()
+{
+    Material* material = GetGUIClipMaterial();
+    return material != nullptr ? GetOrCreateScriptingWrapper(material) : nullptr;
+}
+
+ScriptingObjectPtr GUI_CUSTOM_get_blitMaterial()
+{
+    Material* material = GetGUIBlitMaterial();
+    return material != nullptr ? GetOrCreateScriptingWrapper(material) : nullptr;
+}
+
+double GUI_CUSTOM_Internal_GetScrollClock()
+{
+    return GetGUIClockSeconds();
+}
+
 void GUIClip_CUSTOM_INTERNAL_CALL_Push(const Rectf* screenRect, const Vector2f* scrollOffset,
                                        const Vector2f* renderOffset, bool resetOffset)
 {
@@ -412,6 +462,9 @@ VELMO_INTERNAL_CALL_REGISTRATION(GUI_SetNextControlName, GUI_CUSTOM_SetNextContr
 VELMO_INTERNAL_CALL_REGISTRATION(GUI_FocusControl, GUI_CUSTOM_FocusControl)
 VELMO_INTERNAL_CALL_REGISTRATION(GUI_get_usePageScrollbars, GUI_CUSTOM_get_usePageScrollbars)
 VELMO_INTERNAL_CALL_REGISTRATION(GUI_InternalRepaintEditorWindow, GUI_CUSTOM_InternalRepaintEditorWindow)
+VELMO_INTERNAL_CALL_REGISTRATION(GUI_get_blendMaterial, GUI_CUSTOM_get_blendMaterial)
+VELMO_INTERNAL_CALL_REGISTRATION(GUI_get_blitMaterial, GUI_CUSTOM_get_blitMaterial)
+VELMO_INTERNAL_CALL_REGISTRATION(GUI_Internal_GetScrollClock, GUI_CUSTOM_Internal_GetScrollClock)
 VELMO_INTERNAL_CALL_REGISTRATION(GUIClip_INTERNAL_CALL_Push, GUIClip_CUSTOM_INTERNAL_CALL_Push)
 VELMO_INTERNAL_CALL_REGISTRATION(GUIClip_Pop, GUIClip_CUSTOM_Pop)
 VELMO_INTERNAL_CALL_REGISTRATION(GUI_INTERNAL_CALL_DoLabel, GUI_CUSTOM_INTERNAL_CALL_DoLabel)

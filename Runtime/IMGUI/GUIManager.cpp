@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Core/InitCleanup.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
@@ -70,6 +71,7 @@ void StopGUIManager()
     if (services.repaintGUI == &RepaintGUI)
         services.repaintGUI = nullptr;
     DestroyGUIManager();
+    ForgetGUIMaterials();
 }
 
 struct RegisterGUIManager
@@ -263,6 +265,12 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool input)
     state.keyboardControl = m_KeyboardControl;
     state.keyboardFocusAllowed = m_KeyboardFocusAllowed;
     state.namedControls = std::move(m_NamedControls);
+    // Input events carry the flag from the last ones; every repaint starts
+    // afresh. Set before any behaviour runs, so what the ones without
+    // automatic layout mark counts too.
+    if (!input)
+        m_MouseUsed = false;
+    state.mouseUsed = m_MouseUsed;
 
     struct GiveBack
     {
@@ -333,7 +341,6 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool input)
 
     if (input)
     {
-        GetGUIState().mouseUsed = m_MouseUsed;
         if (GetGUIState().currentEvent->type != kEventUsed)
         {
             for (const Entry& entry : m_Entries)
@@ -351,8 +358,6 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool input)
     }
     else
     {
-        GetGUIState().mouseUsed = false;
-        m_MouseUsed = false;
         for (size_t i = m_Entries.size(); i-- > 0;)
             RunBehaviour(m_Entries[i].instanceID, 1);
     }

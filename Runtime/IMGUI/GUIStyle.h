@@ -130,6 +130,10 @@ class Material;
 Material* GetGUIClipMaterial();
 Material* GetGUIBlitMaterial();
 Material* GetGUIClipTextMaterial();
+// Lets go of the GUI materials, the clip texture and the looked-up matrix
+// slot when the engine stops: a later start in the same process makes them
+// again instead of trusting identifiers of the earlier run.
+void ForgetGUIMaterials();
 // Drawing with the GUI materials is cut to this rect (local coordinates).
 void SetGUIClipTextureMatrix(const Rectf& rect);
 

@@ -41,6 +41,7 @@ PPtr<Material> g_TextMaterial;
 PPtr<Material> g_ClipMaterial;
 PPtr<Material> g_BlitMaterial;
 PPtr<Texture2D> g_ClipTexture;
+int g_ClipMatrixIndex = -1;
 
 // 16 × 16 alpha: opaque inside, a transparent one-texel border. With point
 // filtering every point inside the clip rect samples 255, outside 0.
@@ -263,10 +264,9 @@ void SetGUIClipTextureMatrix(const Rectf& rect)
     m[13] = 0.0625f - rect.y * sy;
     m[14] = 1.0f;
     m[15] = 1.0f;
-    static int index = -1;
-    if (index < 0 && !FindBuiltinMatrixParam("_GUIClipTextureMatrix", &index))
+    if (g_ClipMatrixIndex < 0 && !FindBuiltinMatrixParam("_GUIClipTextureMatrix", &g_ClipMatrixIndex))
         return;
-    GetGfxDevice().GetBuiltinParamValues().SetMatrix(index, m);
+    GetGfxDevice().GetBuiltinParamValues().SetMatrix(g_ClipMatrixIndex, m);
 }
 
 Material* GetGUIClipMaterial()
@@ -277,6 +277,15 @@ Material* GetGUIClipMaterial()
 Material* GetGUIBlitMaterial()
 {
     return GUIMaterial(g_BlitMaterial, "Internal-GUITextureBlit.shader");
+}
+
+void ForgetGUIMaterials()
+{
+    g_TextMaterial = PPtr<Material>();
+    g_ClipMaterial = PPtr<Material>();
+    g_BlitMaterial = PPtr<Material>();
+    g_ClipTexture = PPtr<Texture2D>();
+    g_ClipMatrixIndex = -1;
 }
 
 Material* GetGUIClipTextMaterial()

@@ -702,6 +702,9 @@
     X(GUI_FocusControl, "VelmoEngine.GUI", "FocusControl", "(System.String)")                                \
     X(GUI_get_usePageScrollbars, "VelmoEngine.GUI", "get_usePageScrollbars", "()")                           \
     X(GUI_InternalRepaintEditorWindow, "VelmoEngine.GUI", "InternalRepaintEditorWindow", "()")               \
+    X(GUI_get_blendMaterial, "VelmoEngine.GUI", "get_blendMaterial", "()")                                   \
+    X(GUI_get_blitMaterial, "VelmoEngine.GUI", "get_blitMaterial", "()")                                     \
+    X(GUI_Internal_GetScrollClock, "VelmoEngine.GUI", "Internal_GetScrollClock", "()")                       \
     X(GUIClip_INTERNAL_CALL_Push, "VelmoEngine.GUIClip", "INTERNAL_CALL_Push",                               \
       "(VelmoEngine.Rect&,VelmoEngine.Vector2&,VelmoEngine.Vector2&,System.Boolean)")                        \
     X(GUIClip_Pop, "VelmoEngine.GUIClip", "Pop", "()")                                                       \

@@ -57,6 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 !(e.value >= -1.0f && e.value <= 1.0f))
                 std::abort();
             break;
+        case HostInputKind::Text:
+            if (e.text.empty() || e.text.size() > 1024 || e.text.find('\0') != std::string::npos)
+                std::abort();
+            break;
+        case HostInputKind::Key:
+            if (e.index != kHostKeyBackspace && e.index != kHostKeyReturn)
+                std::abort();
+            break;
         default: // the replay has no other events
             std::abort();
         }

@@ -216,6 +216,7 @@ TEST_F(GUISkinTest, GizmosCallsAreRegisteredAndDoNothing)
     Gizmos::DrawWireCube(VelmoEngine::Vector3{0, 0, 0}, VelmoEngine::Vector3{1, 1, 1});
     Gizmos::DrawCube(VelmoEngine::Vector3{0, 0, 0}, VelmoEngine::Vector3{1, 1, 1});
     Gizmos::DrawIcon(VelmoEngine::Vector3{0, 0, 0}, S("icon"));
+    Gizmos::DrawIcon(VelmoEngine::Vector3{0, 0, 0}, S("icon"), false);
     EXPECT_EQ(log.Text(), "");
 }
 } // namespace

@@ -109,6 +109,65 @@ TEST(InputReplayTest, BadLinesAreRefusedWithTheirNumber)
     EXPECT_EQ(error, "line 1: control characters are not allowed");
 }
 
+TEST(InputReplayTest, TypingLinesYieldTextAndKeys)
+{
+    const std::string text = "1 down 0 5 5\n"
+                             "2 text \"12\"\n"
+                             "2 text   \"a \\\"b\\\" # c \\\\ caf\xC3\xA9\"  # typed\n"
+                             "3 key backspace\n"
+                             "3\tkey\treturn\n";
+    std::string error;
+    const std::vector<ReplayEvent> events = Parse(text, error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[1].event.kind, HostInputKind::Text);
+    EXPECT_EQ(events[1].event.text, "12");
+    EXPECT_EQ(events[2].event.text, "a \"b\" # c \\ caf\xC3\xA9") << "a '#' inside the quotes is text";
+    EXPECT_EQ(events[3].event.kind, HostInputKind::Key);
+    EXPECT_EQ(events[3].event.index, kHostKeyBackspace);
+    EXPECT_EQ(events[4].frame, 3);
+    EXPECT_EQ(events[4].event.index, kHostKeyReturn);
+
+    // The longest line typing allows, and one byte more.
+    const std::string body(1024 - std::string("1 text \"\"").size(), 'x');
+    EXPECT_EQ(Parse("1 text \"" + body + "\"", error).size(), 1u);
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(Parse("1 text \"" + body + "x\"", error).empty());
+    EXPECT_EQ(error, "line 1: a text line is at most 1024 bytes");
+}
+
+TEST(InputReplayTest, BadTypingLinesAreRefusedWithTheirNumber)
+{
+    const struct
+    {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"1 text", "line 1: 'text' needs a quoted text"},
+        {"1 text 12", "line 1: 'text' needs a quoted text"},
+        {"1 text \"12", "line 1: the text has no closing quote"},
+        {"1 text \"12\\\"", "line 1: the text has no closing quote"},
+        {"1 text \"1\\n2\"", "line 1: only \\\" and \\\\ may follow a backslash in a text"},
+        {"1 text \"12\" 3", "line 1: nothing may follow the text's closing quote"},
+        {"1 text \"\"", "line 1: a text line types at least one character"},
+        {"1 text \"\xC3\"", "line 1: the text is not UTF-8"},
+        {"1 text \"\xC0\xAF\"", "line 1: the text is not UTF-8"},
+        {"1 text \"\xED\xA0\x80\"", "line 1: the text is not UTF-8"},
+        {"1 text \"\xF4\x90\x80\x80\"", "line 1: the text is not UTF-8"},
+        {"1 down 0 1 1\n2 key", "line 2: 'key' needs 'backspace' or 'return'"},
+        {"1 key enter", "line 1: 'key' needs 'backspace' or 'return'"},
+        {"1 key return now", "line 1: 'key' needs 'backspace' or 'return'"},
+        {"2 key return\n1 text \"a\"", "line 2: frame 1 comes after frame 2"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string error;
+        const std::vector<ReplayEvent> events = Parse(c.text, error);
+        EXPECT_EQ(error, c.error) << c.text;
+        EXPECT_TRUE(events.empty()) << c.text;
+    }
+}
+
 TEST(InputReplayTest, FilesThatCannotBeReadAreRefused)
 {
     std::vector<ReplayEvent> events;

@@ -1,0 +1,166 @@
+#include "Game/Sample/SamplePanel.h"
+
+#include "Managed/VelmoEngine/GUI.h"
+#include "Managed/VelmoEngine/GUIContent.h"
+#include "Managed/VelmoEngine/GUISkin.h"
+#include "Managed/VelmoEngine/GUIStyle.h"
+#include "Managed/VelmoEngine/RectOffset.h"
+#include "Managed/VelmoEngine/Texture.h"
+
+#include <cstdio>
+#include <string>
+
+using Sample::SamplePanel;
+using VelmoEngine::Color;
+using VelmoEngine::GUI;
+using VelmoEngine::GUIStyle;
+using VelmoEngine::Rect;
+
+namespace
+{
+const char* const kTools[] = {"Door", "Tile", "Zombie", "Trap", "Weapon", "Spot"};
+constexpr int32_t kToolCount = 6;
+constexpr int32_t kStageCount = 10;
+
+Rect R(float x, float y, float w, float h)
+{
+    Rect r{};
+    r.Set(x, y, w, h);
+    return r;
+}
+
+System::String* S(const std::string& text)
+{
+    return nabrix::StringNewUtf8(text.c_str());
+}
+
+// A flat 4 x 4 texture of one colour with a darker rim one texel wide.
+VelmoEngine::Texture2D* Flat(float r, float g, float b)
+{
+    nabrix::Ref<VelmoEngine::Texture2D> texture = nabrix::New<VelmoEngine::Texture2D>(4, 4);
+    texture->set_filterMode(VelmoEngine::FilterMode::Point);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 4; ++x)
+        {
+            const bool rim = x == 0 || y == 0 || x == 3 || y == 3;
+            const float k = rim ? 0.6f : 1.0f;
+            texture->SetPixel(x, y, Color{r * k, g * k, b * k, 1});
+        }
+    texture->Apply();
+    return texture;
+}
+
+void Background(GUIStyle* style, VelmoEngine::Texture2D* normal, VelmoEngine::Texture2D* on = nullptr)
+{
+    style->get_normal()->set_background(normal);
+    style->get_normal()->set_textColor(Color{1, 1, 1, 1});
+    style->get_hover()->set_background(normal);
+    style->get_hover()->set_textColor(Color{1, 1, 1, 1});
+    style->get_active()->set_background(on != nullptr ? on : normal);
+    style->get_active()->set_textColor(Color{1, 1, 1, 1});
+    if (on != nullptr)
+    {
+        style->get_onNormal()->set_background(on);
+        style->get_onNormal()->set_textColor(Color{1, 1, 1, 1});
+        style->get_onHover()->set_background(on);
+        style->get_onHover()->set_textColor(Color{1, 1, 1, 1});
+    }
+    nabrix::Ref<VelmoEngine::RectOffset> border = style->get_border();
+    border->set_left(1);
+    border->set_right(1);
+    border->set_top(1);
+    border->set_bottom(1);
+}
+
+void Text(GUIStyle* style, VelmoEngine::TextAnchor anchor)
+{
+    style->set_fontSize(26);
+    style->set_alignment(anchor);
+}
+} // namespace
+
+NABRIX_DEFINE_CLASS(SamplePanel, VelmoEngine::ScriptBehaviour, "Game", "Sample", "SamplePanel")
+{
+    b.Field<&SamplePanel::mapSize>("mapSize");
+    b.Field<&SamplePanel::sound>("sound");
+    b.Field<&SamplePanel::tool>("tool");
+    b.Field<&SamplePanel::zoom>("zoom");
+    b.Field<&SamplePanel::stagesScroll>("stagesScroll");
+    b.Field<&SamplePanel::skin>("skin", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
+    b.Method<&SamplePanel::OnGUI>("OnGUI", nabrix::kMethodAttrPrivate);
+    b.Method<&SamplePanel::Summary>("Summary");
+}
+
+void SamplePanel::MakeSkin()
+{
+    skin = VelmoEngine::ScriptableObject::CreateInstance<VelmoEngine::GUISkin>();
+    VelmoEngine::GUISkin* s = skin;
+    s->BuildStyleCache();
+    VelmoEngine::Texture2D* panel = Flat(0.15f, 0.18f, 0.25f);
+    VelmoEngine::Texture2D* field = Flat(0.3f, 0.3f, 0.35f);
+    VelmoEngine::Texture2D* button = Flat(0.25f, 0.35f, 0.7f);
+    VelmoEngine::Texture2D* on = Flat(0.95f, 0.55f, 0.15f);
+    VelmoEngine::Texture2D* track = Flat(0.4f, 0.4f, 0.45f);
+    VelmoEngine::Texture2D* thumb = Flat(0.9f, 0.9f, 0.9f);
+    Background(s->m_box, panel);
+    Text(s->m_box, VelmoEngine::TextAnchor::UpperCenter);
+    Text(s->m_label, VelmoEngine::TextAnchor::MiddleLeft);
+    s->m_label->get_normal()->set_textColor(Color{1, 1, 0.6f, 1});
+    Background(s->m_textField, field);
+    Text(s->m_textField, VelmoEngine::TextAnchor::MiddleCenter);
+    Background(s->m_button, button, on);
+    Text(s->m_button, VelmoEngine::TextAnchor::MiddleCenter);
+    Background(s->m_toggle, button, on);
+    Text(s->m_toggle, VelmoEngine::TextAnchor::MiddleCenter);
+    Background(s->m_horizontalSlider, track);
+    Background(s->m_horizontalSliderThumb, thumb);
+    s->m_horizontalSliderThumb->set_fixedWidth(24);
+    Background(s->m_verticalScrollbar, track);
+    s->m_verticalScrollbar->set_fixedWidth(24);
+    Background(s->m_verticalScrollbarThumb, thumb);
+    s->m_verticalScrollbarUpButton->set_fixedHeight(0);
+    s->m_verticalScrollbarDownButton->set_fixedHeight(0);
+    s->m_horizontalScrollbar->set_fixedHeight(24);
+}
+
+nabrix::Ref<System::String> SamplePanel::Summary()
+{
+    char zoomText[32];
+    std::snprintf(zoomText, sizeof zoomText, "%.1f", double(zoom));
+    std::vector<char> size;
+    nabrix::StringToUtf8(mapSize.Get() != nullptr ? mapSize.Get() : nabrix::StringNewUtf8(""), size);
+    const std::string toolName = tool >= 0 && tool < kToolCount ? kTools[tool] : "none";
+    return S("size " + std::string(size.data()) + ", sound " + (sound ? "on" : "off") + ", " + toolName +
+             ", zoom " + zoomText);
+}
+
+void SamplePanel::OnGUI()
+{
+    if (skin.Get() == nullptr)
+        MakeSkin();
+    if (mapSize.Get() == nullptr)
+        mapSize = S("7");
+    if (zoom < 1)
+        zoom = 1;
+    GUI::set_skin(skin);
+
+    GUI::Box(R(20, 260, 710, 820), S("Editor"));
+    GUI::Label(R(50, 320, 220, 60), S("Map size"));
+    mapSize = GUI::TextField(R(280, 320, 160, 60), mapSize, 3);
+    sound = GUI::Toggle(R(470, 320, 220, 60), sound, S(sound ? "Sound on" : "Sound off"));
+
+    nabrix::Ref<nabrix::ArrayOf<System::String*>> tools = nabrix::ArrayOf<System::String*>::New(kToolCount);
+    for (int32_t i = 0; i < kToolCount; ++i)
+        tools->Items()[i] = S(kTools[i]);
+    tool = GUI::SelectionGrid(R(50, 410, 650, 140), tool, tools, 3);
+
+    GUI::Label(R(50, 580, 160, 50), S("Zoom"));
+    zoom = GUI::HorizontalSlider(R(210, 590, 490, 30), zoom, 1, 4);
+
+    stagesScroll = GUI::BeginScrollView(R(50, 660, 650, 260), stagesScroll, R(0, 0, 600, kStageCount * 60));
+    for (int32_t i = 0; i < kStageCount; ++i)
+        GUI::Label(R(10, float(i) * 60, 400, 60), S("Stage " + std::to_string(i + 1)));
+    GUI::EndScrollView();
+
+    GUI::Label(R(50, 960, 650, 60), Summary());
+}
