@@ -359,6 +359,31 @@ void EngineNotifyRemoteRegistrationFailed(const NSError* error)
     KeepRemoteRegistrationError(error);
 }
 
+void EngineNotifyBannerLoaded()
+{
+    RaiseBannerWasLoaded();
+}
+
+void EngineNotifyBannerActionFinished()
+{
+    RaiseBannerWasClicked();
+}
+
+void EngineNotifyInterstitialLoaded()
+{
+    RaiseInterstitialWasLoaded();
+}
+
+void EngineSetViewTouchProcessing(UIView* view, int mode)
+{
+    SetViewTouchProcessing(view, mode);
+}
+
+void EngineDropViewTouchProcessing(UIView* view)
+{
+    DropViewTouchProcessing(view);
+}
+
 bool EngineSupportsRenderingAPI(int api)
 {
     // The player setting targetIOSGraphics: the highest API allowed; -1 (also
