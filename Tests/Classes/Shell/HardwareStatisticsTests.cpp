@@ -1,7 +1,9 @@
 // The device report's pieces: form encoding, the version cut, the flags,
 // the check value and the body for a fixed device; which endpoints may
 // carry it; the services configuration file.
+#include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/FileUtilities.h"
+#include "Runtime/Loading/Downloads/WWW.h"
 #include "Runtime/Platform/iOS/HardwareStatistics.h"
 #include "Runtime/Platform/iOS/ServicesConfig.h"
 
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <stdlib.h>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -216,5 +219,101 @@ TEST_F(ServicesConfigTest, ErrorsNameTheFileAndKeyButNeverAValue)
     std::string error;
     EXPECT_FALSE(ReadServicesConfig(m_Folder + "/missing.json", config, error));
     EXPECT_NE(error.find("missing.json"), std::string::npos);
+}
+} // namespace
+
+namespace
+{
+// Requests the report would make, kept by a request factory of the test.
+struct MadeRequest
+{
+    std::string url, body;
+    WWWHeaders headers;
+};
+std::vector<MadeRequest> g_Made;
+
+WWW* RecordRequest(const char* url, const uint8_t* postData, int32_t postLength, const WWWHeaders& headers,
+                   bool, int32_t, uint32_t)
+{
+    g_Made.push_back({url, std::string(reinterpret_cast<const char*>(postData), postLength), headers});
+    return nullptr;
+}
+
+class SendHardwareStatisticsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_Made.clear();
+        WWW::SetRequestFactory(&RecordRequest);
+        SetPreferenceString("StatsDone", "");
+        static char name[] = "VelmoPlayer";
+        static char* argv[] = {name, nullptr};
+        ParseCommandLine(1, argv);
+    }
+    void TearDown() override
+    {
+        WWW::SetRequestFactory(nullptr);
+        SetServicesConfig(ServicesConfig{});
+        SetPreferenceString("StatsDone", "");
+        static char name[] = "VelmoPlayer";
+        static char* argv[] = {name, nullptr};
+        ParseCommandLine(1, argv);
+    }
+    static void Configure(bool enabled, const char* endpoint, const char* salt)
+    {
+        ServicesConfig config;
+        config.hardwareStatisticsEnabled = enabled;
+        config.hardwareStatisticsEndpoint = endpoint;
+        config.hardwareStatisticsSalt = salt;
+        SetServicesConfig(config);
+    }
+};
+
+TEST_F(SendHardwareStatisticsTest, OncePerInstallation)
+{
+    Configure(true, "http://127.0.0.1:9/HWStats.cgi", "salt");
+    WWW* slot = nullptr;
+    SendHardwareStatistics(&slot);
+    ASSERT_EQ(g_Made.size(), 1u);
+    EXPECT_EQ(g_Made[0].url, "http://127.0.0.1:9/HWStats.cgi");
+    EXPECT_EQ(g_Made[0].headers.at("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(g_Made[0].body.compare(0, 3, "os="), 0);
+    EXPECT_EQ(GetPreferenceString("StatsDone"), "yes");
+    SendHardwareStatistics(&slot); // the second start of the installation
+    EXPECT_EQ(g_Made.size(), 1u);
+}
+
+TEST_F(SendHardwareStatisticsTest, NothingSentAndStatsDoneLeftUnwritten)
+{
+    const struct
+    {
+        const char* what;
+        bool enabled;
+        const char* endpoint;
+        const char* salt;
+        const char* switchName;
+    } cases[] = {
+        {"batch mode", true, "https://s.example.org/HWStats.cgi", "salt", "-batchmode"},
+        {"automated", true, "https://s.example.org/HWStats.cgi", "salt", "-automated"},
+        {"off", false, "https://s.example.org/HWStats.cgi", "salt", nullptr},
+        {"no endpoint", true, "", "salt", nullptr},
+        {"no salt", true, "https://s.example.org/HWStats.cgi", "", nullptr},
+        {"plain http off the machine", true, "http://s.example.org/HWStats.cgi", "salt", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        static char name[] = "VelmoPlayer";
+        static std::string switchText;
+        switchText = c.switchName != nullptr ? c.switchName : "";
+        char* argv[] = {name, switchText.data(), nullptr};
+        ParseCommandLine(c.switchName != nullptr ? 2 : 1, argv);
+        Configure(c.enabled, c.endpoint, c.salt);
+        WWW* slot = nullptr;
+        SendHardwareStatistics(&slot);
+        EXPECT_TRUE(g_Made.empty()) << c.what;
+        EXPECT_EQ(GetPreferenceString("StatsDone"), "") << c.what;
+        ParseCommandLine(1, argv);
+    }
 }
 } // namespace
