@@ -5,6 +5,7 @@
 #include "Platform/Host/PngFile.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/StringHelpers.h"
+#include "Runtime/Platform/iOS/ServicesConfig.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -22,6 +23,7 @@ const char kPlayerUsage[] =
     "  -replay PATH drive the session with the input events of a replay file (see docs/architecture.md);\n"
     "               the player's clock then steps one refresh per frame\n"
     "  -wav PATH    write the audio mix to PATH (a WAV file)\n"
+    "  -services-config PATH  the outside services' settings (a JSON file; see docs/shell-services.md)\n"
     "  -verbose     also log the engine's managed types that are not built yet\n"
     "  -h, -help, --help  print this help and exit\n"
     "Other arguments starting with a single '-' are kept for scripts.\n"
@@ -97,6 +99,22 @@ bool CanWriteFile(const std::string& path, std::string& reason)
 bool ReadPlayerOptions(PlayerOptions& options, std::string& error)
 {
     options = PlayerOptions{};
+    if (HasCommandLineArgument("services-config"))
+    {
+        const std::string path = GetCommandLineValue("services-config");
+        if (path.empty())
+        {
+            error = "-services-config needs the path of a JSON file";
+            return false;
+        }
+        ServicesConfig config;
+        if (!ReadServicesConfig(path, config, error))
+        {
+            error = "-services-config: " + error;
+            return false;
+        }
+        SetServicesConfig(config);
+    }
     options.window = HasCommandLineArgument("window");
     if (HasCommandLineArgument("frames"))
     {

@@ -2,8 +2,10 @@
 // line, then the platform's application loop with the application controller
 // as delegate, on the host the player's switches choose.
 #include "Classes/AppShellInit.h"
+#include "Classes/BundleInfo.h"
 #include "Classes/PlayerOptions.h"
 #include "Classes/VelmoAppController.h"
+#include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/Host/PlatformHost.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -43,6 +45,13 @@ int main(int argc, char** argv)
     }
 
     AppShellInit();
+    // The bundle's information dictionary: orientations and the loading
+    // indicator of the splash screen.
+    if (!LoadBundleInfoDictionary(NSBundle::mainBundle(), error))
+    {
+        std::fprintf(stderr, "VelmoPlayer: %s\n", error.c_str());
+        return 1;
+    }
     // The engine's own start-up and shutdown steps: classes, the global
     // managers from "mainData", and everything unloaded at the end.
     InstallEngineStartupServices();

@@ -4,6 +4,7 @@
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/ShellFlags.h"
 #include "Classes/UI/OrientationSupport.h"
+#include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/VelmoView.h"
 #include "Classes/UI/VelmoViewController.h"
 #include "Classes/VelmoAppController.h"
@@ -60,11 +61,14 @@ void VelmoAppController::createViewHierarchy()
 
     _window->makeKeyAndVisible();
     UIView::setAnimationsEnabled(false);
+    ShowSplashScreen(_window);
+    ShowActivityIndicator(SplashScreen::Instance(), ActivityIndicatorStyleFromInfoDictionary());
 }
 
 void VelmoAppController::releaseViewHierarchy()
 {
-    // The splash screen and the activity indicator are hidden here once they exist.
+    HideActivityIndicator();
+    HideSplashScreen();
 }
 
 UIViewController* VelmoAppController::createRootViewController()

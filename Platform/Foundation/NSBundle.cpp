@@ -84,6 +84,31 @@ void NSBundle::setInfoDictionaryValue(const std::string& key, const char* value)
         m_InfoDictionary[key] = value;
 }
 
+const std::vector<std::string>* NSBundle::arrayForInfoDictionaryKey(const std::string& key) const
+{
+    const auto found = m_InfoArrays.find(key);
+    return found != m_InfoArrays.end() ? &found->second : nullptr;
+}
+
+void NSBundle::setInfoDictionaryArray(const std::string& key, const std::vector<std::string>* values)
+{
+    if (values == nullptr)
+        m_InfoArrays.erase(key);
+    else
+        m_InfoArrays[key] = *values;
+}
+
+std::string NSBundle::pathForResource(const std::string& name, const std::string& type) const
+{
+    if (name.empty() || name.find('/') != std::string::npos)
+        return std::string();
+    std::string path = m_Path + "/" + name;
+    if (!type.empty())
+        path += "." + type;
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? path : std::string();
+}
+
 const void* NSBundle::classNamed(const std::string& name) const
 {
     if (!m_Loaded)

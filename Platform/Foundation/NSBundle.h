@@ -7,6 +7,7 @@
 // device without it.
 #include <map>
 #include <string>
+#include <vector>
 
 class NSBundle
 {
@@ -29,6 +30,13 @@ public:
     // packaging or a test sets them (a null value removes the entry).
     const std::string* objectForInfoDictionaryKey(const std::string& key) const;
     void setInfoDictionaryValue(const std::string& key, const char* value);
+    // The array entries of the dictionary (lists of texts), kept apart from
+    // the text entries; null for a key without one.
+    const std::vector<std::string>* arrayForInfoDictionaryKey(const std::string& key) const;
+    void setInfoDictionaryArray(const std::string& key, const std::vector<std::string>* values);
+    // The path of the bundle's resource file "name.type"; empty when the
+    // bundle has no such file.
+    std::string pathForResource(const std::string& name, const std::string& type) const;
 
     // Tests point the main bundle at a folder of their own.
     static void setMainBundlePath(const std::string& path);
@@ -44,6 +52,7 @@ private:
     std::string m_Path;
     bool m_Loaded = false;
     std::map<std::string, std::string> m_InfoDictionary;
+    std::map<std::string, std::vector<std::string>> m_InfoArrays;
 };
 
 // The user's home folder ($HOME, else the password database's entry).

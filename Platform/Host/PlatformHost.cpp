@@ -68,6 +68,18 @@ void PlatformHost::QuitOnInterrupt()
     sigaction(SIGTERM, &action, nullptr);
 }
 
+void PlatformHost::ShowLaunchImage(const uint8_t* rgba, int width, int height)
+{
+    if (rgba == nullptr || width <= 0 || height <= 0)
+    {
+        m_LaunchWidth = m_LaunchHeight = 0;
+        return;
+    }
+    m_LaunchWidth = width;
+    m_LaunchHeight = height;
+    DrawLaunchImage(rgba, width, height);
+}
+
 void PlatformHost::PresentDrawable(unsigned readFramebuffer, int width, int height)
 {
     if (m_FrameLimit > 0 && m_Presented >= m_FrameLimit)

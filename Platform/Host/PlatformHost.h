@@ -44,6 +44,12 @@ public:
     // phone's screen): a test sets 1 on the headless host, before the shell
     // starts, to see the window's frame without a display.
     void SetScreenScale(double scale) { m_ScreenScale = scale; }
+    // A test plays another device's screen (points) on the headless host.
+    void SetScreenSize(double width, double height)
+    {
+        m_ScreenWidth = width;
+        m_ScreenHeight = height;
+    }
 
     // EGL handles (EGLDisplay, EGLConfig, EGLSurface); the surface is
     // EGL_NO_SURFACE on the headless host.
@@ -59,6 +65,14 @@ public:
     // Shows the drawable: readFramebuffer holds it as colour attachment 0 and
     // is bound for reading by the caller's context. Counts presented frames.
     void PresentDrawable(unsigned readFramebuffer, int width, int height);
+
+    // The launch image, shown until the first frame is presented (RGBA, rows
+    // top to bottom); null takes it away. The window host draws it at once;
+    // the headless one has nothing to show it on and only keeps its size.
+    void ShowLaunchImage(const uint8_t* rgba, int width, int height);
+    bool ShowingLaunchImage() const { return m_LaunchWidth > 0; }
+    int LaunchImageWidth() const { return m_LaunchWidth; }
+    int LaunchImageHeight() const { return m_LaunchHeight; }
 
     // Quit: the window was closed, an interrupt arrived, or the frame limit
     // (presented frames; 0 = none) was reached.
@@ -111,6 +125,7 @@ protected:
     PlatformHost();
     friend void OnHostInterrupt(int signal);
     virtual void ShowDrawable(unsigned readFramebuffer, int width, int height) = 0;
+    virtual void DrawLaunchImage(const uint8_t*, int, int) {}
 
     double m_ScreenWidth = 375;
     double m_ScreenHeight = 667;
@@ -121,6 +136,8 @@ protected:
 
 private:
     int m_MaxAPI = 3;
+    int m_LaunchWidth = 0;
+    int m_LaunchHeight = 0;
     std::atomic<bool> m_QuitRequested{false};
     std::atomic<int> m_InterruptSignal{0};
     long m_FrameLimit = 0;

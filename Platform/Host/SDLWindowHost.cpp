@@ -9,6 +9,7 @@
 #include <EGL/egl.h>
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -223,6 +224,44 @@ protected:
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
         glActiveTexture(static_cast<GLenum>(activeTexture));
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    }
+
+    // The launch image over the whole window, drawn in the window's own
+    // context (the engine's contexts keep their state), then the context
+    // that was current is current again.
+    void DrawLaunchImage(const uint8_t* rgba, int width, int height) override
+    {
+        EGLDisplay display = eglGetCurrentDisplay();
+        EGLContext previous = eglGetCurrentContext();
+        EGLSurface draw = eglGetCurrentSurface(EGL_DRAW);
+        EGLSurface read = eglGetCurrentSurface(EGL_READ);
+        SDL_GL_MakeCurrent(m_Window, m_Context);
+        int windowWidth = width, windowHeight = height;
+        SDL_GL_GetDrawableSize(m_Window, &windowWidth, &windowHeight);
+        PreparePresentProgramES2();
+        // GL's first row is the bottom one.
+        std::vector<uint8_t> flipped(static_cast<size_t>(width) * height * 4);
+        const size_t row = static_cast<size_t>(width) * 4;
+        for (int y = 0; y < height; ++y)
+            std::copy(rgba + y * row, rgba + (y + 1) * row, flipped.begin() + (height - 1 - y) * row);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, m_PresentTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+        glViewport(0, 0, windowWidth, windowHeight);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_SCISSOR_TEST);
+        glUseProgram(m_PresentProgram);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        static const float kCorners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, kCorners);
+        glEnableVertexAttribArray(0);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        eglSwapBuffers(static_cast<EGLDisplay>(m_Display), static_cast<EGLSurface>(m_Surface));
+        if (previous != EGL_NO_CONTEXT && previous != static_cast<EGLContext>(m_Context))
+            eglMakeCurrent(display, draw, read, previous);
     }
 
     // The copy's texture and program, made in the context presenting (again

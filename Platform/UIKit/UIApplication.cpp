@@ -137,3 +137,11 @@ int UIApplicationMain(int, char*[], const char*, const char* delegateClassName)
     center.postNotificationName(UIApplicationWillTerminateNotification, app);
     return 0;
 }
+
+bool UIApplication::openURL(const std::string& url)
+{
+    if (url.empty())
+        return false;
+    m_OpenedURLs.push_back(url);
+    return true;
+}

@@ -97,10 +97,17 @@ public:
     // Remote registrations asked for so far (either kind).
     int remoteRegistrationCount() const { return m_RemoteRegistrations; }
 
+    // Hands a URL to the system. This machine opens nothing: it keeps the
+    // URLs in the order they came (tests read them); false for an empty one.
+    bool openURL(const std::string& url);
+    const std::vector<std::string>& openedURLs() const { return m_OpenedURLs; }
+    void clearOpenedURLs() { m_OpenedURLs.clear(); }
+
 private:
     void failRemoteRegistration();
 
     std::vector<UILocalNotification> m_Scheduled;
+    std::vector<std::string> m_OpenedURLs;
     bool m_UserNotificationSettings = true;
     unsigned m_UserNotificationTypes = 0;
     int m_RemoteRegistrations = 0;

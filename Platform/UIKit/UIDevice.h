@@ -15,7 +15,9 @@ public:
     // The system version this machine reports; a test may set another.
     const std::string& systemVersion() const { return m_SystemVersion; }
     void setSystemVersion(const std::string& version) { m_SystemVersion = version; }
-    UIUserInterfaceIdiom userInterfaceIdiom() const { return UIUserInterfaceIdiomPhone; }
+    // A phone unless a test plays a tablet.
+    UIUserInterfaceIdiom userInterfaceIdiom() const { return m_Idiom; }
+    void setUserInterfaceIdiom(UIUserInterfaceIdiom idiom) { m_Idiom = idiom; }
     const std::string& systemName() const { return m_SystemName; }
     // The identifier for this application's vendor as a UUID text (upper-case
     // hex, "8-4-4-4-12"): derived from the machine's identifier, so it stays
@@ -30,6 +32,7 @@ private:
     std::string m_SystemVersion = "9.0";
     std::string m_SystemName = "iOS";
     bool m_GeneratingOrientation = false;
+    UIUserInterfaceIdiom m_Idiom = UIUserInterfaceIdiomPhone;
 };
 
 // compare:options: with NSNumericSearch: -1, 0 or 1 comparing the texts'

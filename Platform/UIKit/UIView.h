@@ -32,6 +32,9 @@ public:
     CGRect bounds() const { return m_Bounds; }
     void setBounds(CGRect bounds);
     CGPoint center() const { return m_Center; }
+    void setCenter(CGPoint center) { m_Center = center; }
+    // The size the view would take inside the given one; its own by default.
+    virtual CGSize sizeThatFits(CGSize) const { return m_Bounds.size; }
     CGAffineTransform transform() const { return m_Transform; }
     void setTransform(CGAffineTransform transform) { m_Transform = transform; }
 

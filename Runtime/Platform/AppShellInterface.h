@@ -76,3 +76,15 @@ VELMO_SHELL_FUNCTION bool PlayMovieFromPathOrURL(const char* pathOrURL, const un
 // paused, before the frame's touches are closed.
 VELMO_SHELL_FUNCTION void SensorsStart();
 VELMO_SHELL_FUNCTION void ReadMotionSensors();
+
+// Ad banners over the main view (handles the shell made; the engine owns
+// each from create to destroy): whether a banner type is available, create
+// with a type and layout code (null without a main view), destroy, show or
+// hide, place by the top edge's fraction of the view's height, and whether
+// an ad is loaded.
+VELMO_SHELL_FUNCTION bool VelmoAdBannerTypeAvailable(int type);
+VELMO_SHELL_FUNCTION void* VelmoCreateAdBanner(int type, int layout);
+VELMO_SHELL_FUNCTION void VelmoDestroyAdBanner(void* banner);
+VELMO_SHELL_FUNCTION void VelmoShowAdBanner(void* banner, bool show);
+VELMO_SHELL_FUNCTION void VelmoMoveAdBanner(void* banner, float x, float y);
+VELMO_SHELL_FUNCTION bool VelmoAdBannerLoaded(void* banner);

@@ -290,6 +290,21 @@
       "VelmoEngine.FullScreenMovieScalingMode)")                                                             \
     X(iPhone_get_generation, "VelmoEngine.iPhone", "get_generation", "()")
 
+// VelmoEngine.ADBannerView (Runtime/Bindings/ADBannerViewBindings.cpp)
+#define VELMO_ADBANNERVIEW_INTERNAL_CALLS(X)                                                                 \
+    X(ADBannerView_Native_CreateBanner, "VelmoEngine.ADBannerView", "Native_CreateBanner",                   \
+      "(System.Int32,System.Int32)")                                                                         \
+    X(ADBannerView_Native_ShowBanner, "VelmoEngine.ADBannerView", "Native_ShowBanner",                       \
+      "(System.IntPtr,System.Boolean)")                                                                      \
+    X(ADBannerView_INTERNAL_CALL_Native_MoveBanner, "VelmoEngine.ADBannerView",                              \
+      "INTERNAL_CALL_Native_MoveBanner", "(System.IntPtr,VelmoEngine.Vector2&)")                             \
+    X(ADBannerView_Native_BannerTypeAvailable, "VelmoEngine.ADBannerView", "Native_BannerTypeAvailable",     \
+      "(System.Int32)")                                                                                      \
+    X(ADBannerView_Native_BannerAdLoaded, "VelmoEngine.ADBannerView", "Native_BannerAdLoaded",               \
+      "(System.IntPtr)")                                                                                     \
+    X(ADBannerView_Native_DestroyBanner, "VelmoEngine.ADBannerView", "Native_DestroyBanner",                 \
+      "(System.IntPtr)")
+
 // VelmoEngine.SystemInfo (Runtime/Bindings/SystemInfoBindings.cpp)
 #define VELMO_SYSTEMINFO_INTERNAL_CALLS(X)                                                                   \
     X(SystemInfo_get_operatingSystem, "VelmoEngine.SystemInfo", "get_operatingSystem", "()")                 \
@@ -1032,6 +1047,7 @@
     VELMO_NOTIFICATION_INTERNAL_CALLS(X)                                                                     \
     VELMO_SYSTEMINFO_INTERNAL_CALLS(X)                                                                       \
     VELMO_HANDHELD_INTERNAL_CALLS(X)                                                                         \
+    VELMO_ADBANNERVIEW_INTERNAL_CALLS(X)                                                                     \
     VELMO_DEBUG_INTERNAL_CALLS(X)                                                                            \
     VELMO_RANDOM_INTERNAL_CALLS(X)                                                                           \
     VELMO_APPLICATION_INTERNAL_CALLS(X)                                                                      \

@@ -17,6 +17,7 @@
 #include "Runtime/Objects/Settings/QualitySettings.h"
 #include "Runtime/Platform/AppShellInterface.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineInterim.h"
+#include "Runtime/Platform/iOS/HardwareStatistics.h"
 #include "Runtime/Platform/iOS/Notifications.h"
 #include "Runtime/Platform/iOS/PlayerPrefs.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
@@ -127,6 +128,8 @@ void EngineStartWithoutGraphics(const char* bundlePath)
     PlayerServices& services = GetPlayerServices();
     services.syncPlayerPrefs = &PlayerPrefs::SyncAndRelease;
     services.deliverPluginMessages = &DeliverPluginMessages;
+    services.startHardwareStatisticsReport = &StartHardwareStatisticsReport;
+    services.cancelHardwareStatisticsReport = &CancelHardwareStatisticsReport;
     services.applyScreenRequests = &ApplyScreenRequests;
     services.getScreenSize = &GetScreenSize;
     InstallInputServices();
@@ -357,6 +360,31 @@ void EngineNotifyRemoteDeviceToken(const void* token)
 void EngineNotifyRemoteRegistrationFailed(const NSError* error)
 {
     KeepRemoteRegistrationError(error);
+}
+
+void EngineNotifyBannerLoaded()
+{
+    RaiseBannerWasLoaded();
+}
+
+void EngineNotifyBannerActionFinished()
+{
+    RaiseBannerWasClicked();
+}
+
+void EngineNotifyInterstitialLoaded()
+{
+    RaiseInterstitialWasLoaded();
+}
+
+void EngineSetViewTouchProcessing(UIView* view, int mode)
+{
+    SetViewTouchProcessing(view, mode);
+}
+
+void EngineDropViewTouchProcessing(UIView* view)
+{
+    DropViewTouchProcessing(view);
 }
 
 bool EngineSupportsRenderingAPI(int api)

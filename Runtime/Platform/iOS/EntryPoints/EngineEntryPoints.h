@@ -7,6 +7,7 @@
 
 struct RenderSurfaceBase; // an engine surface record: one colour or depth buffer
 class UITouch;
+class UIView;
 struct UILocalNotification;
 struct NSError;
 
@@ -54,6 +55,16 @@ void EngineNotifyLocalNotification(const UILocalNotification* notification);
 void EngineNotifyRemoteNotification(const void* userInfo); // an NSDictionary
 void EngineNotifyRemoteDeviceToken(const void* token);     // NSData
 void EngineNotifyRemoteRegistrationFailed(const NSError* error);
+// Ads: the next frame tells scripts (ADBannerView.FireBannerWasLoaded,
+// FireBannerWasClicked, ADInterstitialAd.FireInterstitialWasLoaded); two
+// notices within one frame give one call.
+void EngineNotifyBannerLoaded();
+void EngineNotifyBannerActionFinished();
+void EngineNotifyInterstitialLoaded();
+// How touches on a view of the shell reach the engine: mode 0 ignored, 1 in
+// main-view coordinates; dropping forgets the view.
+void EngineSetViewTouchProcessing(UIView* view, int mode);
+void EngineDropViewTouchProcessing(UIView* view);
 
 // Settings and state read by the shell.
 bool EngineSupportsRenderingAPI(int api);
