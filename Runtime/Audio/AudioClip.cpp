@@ -448,18 +448,30 @@ bool AudioClip::InitFromDownload(WWW* download, bool streaming, bool compressed,
     return true;
 }
 
+// Holds a download's partial data still while a callback reads it; the
+// bytes received so far, never negative.
+class PartialDataLock
+{
+public:
+    explicit PartialDataLock(WWW& download) : m_Download(download) { m_Download.LockPartialData(); }
+    ~PartialDataLock() { m_Download.UnlockPartialData(); }
+    PartialDataLock(const PartialDataLock&) = delete;
+    PartialDataLock& operator=(const PartialDataLock&) = delete;
+    uint32_t Received() const { return uint32_t(std::max(m_Download.GetPartialSize(), 0)); }
+
+private:
+    WWW& m_Download;
+};
+
 FMOD_RESULT DownloadFileOpen(const char* name, int, unsigned int* filesize, void** handle, void** userdata)
 {
     WWW* download = reinterpret_cast<WWW*>(const_cast<char*>(name));
     if (download == nullptr)
         return FMOD_ERR_INVALID_PARAM;
-    download->LockPartialData();
-    int32_t received = download->GetPartialSize();
-    if (received <= 0)
-    {
-        download->UnlockPartialData();
+    PartialDataLock lock(*download);
+    uint32_t received = lock.Received();
+    if (received == 0)
         return FMOD_ERR_NOTREADY;
-    }
     // The final size, estimated from the progress. A download of unknown
     // length reports progress 0: then the bytes received so far are all
     // that is known.
@@ -473,7 +485,6 @@ FMOD_RESULT DownloadFileOpen(const char* name, int, unsigned int* filesize, void
         *handle = download;
     if (userdata != nullptr)
         *userdata = new DownloadReader{download, 0, size};
-    download->UnlockPartialData();
     return FMOD_OK;
 }
 
@@ -492,20 +503,16 @@ FMOD_RESULT DownloadFileRead(void* handle, void* buffer, unsigned int sizebytes,
         return FMOD_ERR_INVALID_PARAM;
     DownloadReader& reader = *static_cast<DownloadReader*>(userdata);
     WWW* download = static_cast<WWW*>(handle);
-    download->LockPartialData();
-    uint32_t received = uint32_t(std::max(download->GetPartialSize(), 0));
+    PartialDataLock lock(*download);
+    uint32_t received = lock.Received();
     if (received < reader.position)
-    {
-        download->UnlockPartialData();
         return FMOD_ERR_NOTREADY;
-    }
     uint32_t n = std::min(received - reader.position, sizebytes);
     if (n != 0)
         memcpy(buffer, download->GetPartialData() + reader.position, n);
     reader.position += n;
     if (bytesread != nullptr)
         *bytesread = n;
-    download->UnlockPartialData();
     return n < sizebytes ? FMOD_ERR_FILE_EOF : FMOD_OK;
 }
 
@@ -514,15 +521,9 @@ FMOD_RESULT DownloadFileSeek(void* handle, unsigned int pos, void* userdata)
     if (handle == nullptr || userdata == nullptr)
         return FMOD_ERR_INVALID_PARAM;
     DownloadReader& reader = *static_cast<DownloadReader*>(userdata);
-    WWW* download = static_cast<WWW*>(handle);
-    download->LockPartialData();
-    uint32_t received = uint32_t(std::max(download->GetPartialSize(), 0));
-    if (pos > received || pos > reader.estimatedSize)
-    {
-        download->UnlockPartialData();
+    PartialDataLock lock(*static_cast<WWW*>(handle));
+    if (pos > lock.Received() || pos > reader.estimatedSize)
         return FMOD_ERR_FILE_COULDNOTSEEK;
-    }
     reader.position = pos;
-    download->UnlockPartialData();
     return FMOD_OK;
 }
