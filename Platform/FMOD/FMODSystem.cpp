@@ -10,6 +10,8 @@ namespace
 {
 // Decoded samples are capped: a sound that would need more is refused.
 const uint64_t kMaxDecodedBytes = 256ull * 1024 * 1024;
+// A stream keeps up to this many decoded floats (1 MiB) from its start.
+const uint64_t kKeptStreamFloats = 256 * 1024;
 
 FMOD_MEMORY_ALLOCCALLBACK g_Alloc = nullptr;
 FMOD_MEMORY_REALLOCCALLBACK g_Realloc = nullptr;
@@ -186,18 +188,21 @@ bool FetchStreamFrame(SoundState& sound, uint64_t f, float* out)
     {
         if (sound.decoderEnded)
             return false;
-        // Keep the last frame so the frame pair of the interpolation stays
-        // in the window.
-        std::vector<float> last;
-        if (sound.windowFrames > 0)
-            last.assign(sound.window.end() - ch, sound.window.end());
         const uint32_t chunk = 4096;
-        sound.window.resize(size_t(chunk + 1) * ch);
-        size_t keep = last.empty() ? 0 : 1;
-        if (keep)
-            std::copy(last.begin(), last.end(), sound.window.begin());
-        uint32_t got = sound.decoder->Read(sound.window.data() + keep * ch, chunk);
         uint64_t decodedEnd = sound.windowStart + sound.windowFrames;
+        // Decoded from its start, a stream keeps every frame while they fit
+        // the budget, so a short looping stream is decoded once. Past it
+        // the window slides, keeping its last frame so the frame pair of the
+        // interpolation stays in the window.
+        size_t keep = sound.windowFrames;
+        if (sound.windowStart != 0 || (sound.windowFrames + chunk) * uint64_t(ch) > kKeptStreamFloats)
+        {
+            keep = sound.windowFrames > 0 ? 1 : 0;
+            if (keep)
+                std::copy(sound.window.end() - ch, sound.window.end(), sound.window.begin());
+        }
+        sound.window.resize((keep + chunk) * ch);
+        uint32_t got = sound.decoder->Read(sound.window.data() + keep * ch, chunk);
         sound.windowStart = decodedEnd - keep;
         sound.windowFrames = keep + got;
         sound.window.resize(size_t(sound.windowFrames) * ch);
@@ -267,9 +272,11 @@ void MixSlot(SystemState& s, Slot& slot, uint32_t frames)
     bool loop = (slot.mode & FMOD_LOOP_NORMAL) != 0;
     double step = std::max(0.0, double(slot.frequency) * (is3D ? slot.doppler : 1.0f)) / s.rate;
     float a[16], b[16];
-    // The decoded frames at hand: the whole sample, or the stream's window.
+    // The decoded frames at hand: the whole sample, or the stream's window;
+    // the end of the sound once it is known.
     const float* data = nullptr;
     uint64_t dataStart = 0, dataEnd = 0;
+    double end = HUGE_VAL;
     auto refresh = [&]()
     {
         if (sound.stream)
@@ -284,12 +291,17 @@ void MixSlot(SystemState& s, Slot& slot, uint32_t frames)
             dataStart = 0;
             dataEnd = sound.lengthFrames;
         }
+        end = sound.lengthKnown ? double(sound.lengthFrames) : HUGE_VAL;
     };
     refresh();
+    // The play position stays in a register through the block; the slot
+    // gets it back whenever the slow path or the end needs it.
+    double position = slot.position;
     for (uint32_t i = first; i < frames; ++i)
     {
-        uint64_t f = uint64_t(slot.position);
-        double frac = slot.position - double(f);
+        // The position is never negative: the signed conversion is exact.
+        uint64_t f = uint64_t(int64_t(position));
+        double frac = position - double(f);
         float l, r;
         if (f >= dataStart && f + 1 < dataEnd)
         {
@@ -313,7 +325,7 @@ void MixSlot(SystemState& s, Slot& slot, uint32_t frames)
             {
                 if (loop && sound.lengthKnown && sound.lengthFrames > 0 && f >= sound.lengthFrames)
                 {
-                    slot.position = std::fmod(slot.position, double(sound.lengthFrames));
+                    position = std::fmod(position, double(sound.lengthFrames));
                     refresh();
                     --i;
                     continue;
@@ -341,11 +353,11 @@ void MixSlot(SystemState& s, Slot& slot, uint32_t frames)
         }
         target[i * 2] += l * left;
         target[i * 2 + 1] += r * right;
-        slot.position += step;
-        if (sound.lengthKnown && slot.position >= double(sound.lengthFrames))
+        position += step;
+        if (position >= end)
         {
             if (loop && sound.lengthFrames > 0)
-                slot.position = std::fmod(slot.position, double(sound.lengthFrames));
+                position = std::fmod(position, double(sound.lengthFrames));
             else
             {
                 EndSlot(s, slot);
@@ -353,6 +365,7 @@ void MixSlot(SystemState& s, Slot& slot, uint32_t frames)
             }
         }
     }
+    slot.position = position;
 }
 
 void ProcessDSPs(GroupState& group, uint32_t frames)
@@ -910,7 +923,9 @@ FMOD_RESULT System::playSound(int channelid, Sound* sound, bool paused, Channel*
     if (state.stream)
     {
         state.playingSlot = index;
-        if (state.windowStart != 0 || state.decoderEnded)
+        // A window holding the stream from its start stays; playing from
+        // the start needs no decoding then.
+        if (state.windowStart != 0)
         {
             state.window.clear();
             state.windowFrames = 0;

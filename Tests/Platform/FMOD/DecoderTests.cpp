@@ -297,6 +297,36 @@ TEST(FMODDecoderTest, OggFromAFileRegionAndAsAStreamMatchesTheSample)
     unlink(container);
 }
 
+TEST(FMODDecoderTest, ALoopingOggStreamRepeatsTheDecodedSoundAndRestarts)
+{
+    // The stream decodes its first pass only; later passes and a replay
+    // from the start must still be the sound, frame for frame.
+    std::vector<uint8_t> bytes = ReadFile(std::string(kSoundTheme) + "/complete.oga");
+    ASSERT_FALSE(bytes.empty());
+    ManualSystem kit;
+    FMOD::Sound* sample = kit.FromMemory(bytes, FMOD_LOOP_NORMAL);
+    FMOD::Sound* stream = kit.FromMemory(bytes, FMOD_LOOP_NORMAL | FMOD_CREATESTREAM);
+    ASSERT_NE(sample, nullptr);
+    ASSERT_NE(stream, nullptr);
+    unsigned length = 0;
+    sample->getLength(&length, FMOD_TIMEUNIT_PCM);
+    ASSERT_GT(length, 1000u);
+    const unsigned frames = length * 2 + length / 2;
+    auto render = [&](FMOD::Sound* sound)
+    {
+        FMOD::Channel* channel = kit.Play(sound, true);
+        channel->setFrequency(44100);
+        channel->setPaused(false);
+        std::vector<float> out = kit.Render(frames);
+        channel->stop();
+        return out;
+    };
+    std::vector<float> expected = render(sample);
+    EXPECT_GT(Peak(expected, 0), 0.01f);
+    EXPECT_TRUE(render(stream) == expected);
+    EXPECT_TRUE(render(stream) == expected) << "played again";
+}
+
 TEST(FMODDecoderTest, MpegAgreesWithMpg123)
 {
     std::vector<uint8_t> mp3 = SilentMp3(20);
