@@ -170,6 +170,13 @@ void Update3D(SystemState& s, Slot& slot)
     slot.doppler = doppler;
 }
 
+// A stream whose frames come from bytes decodes the same every time, so it
+// may keep them; a user stream's callback may answer differently each pass.
+bool KeepsDecodedFrames(const SoundState& sound)
+{
+    return sound.type != FMOD_SOUND_TYPE_USER;
+}
+
 // Makes sure frame f of a stream is in its window; false past the end.
 bool FetchStreamFrame(SoundState& sound, uint64_t f, float* out)
 {
@@ -190,12 +197,13 @@ bool FetchStreamFrame(SoundState& sound, uint64_t f, float* out)
             return false;
         const uint32_t chunk = 4096;
         uint64_t decodedEnd = sound.windowStart + sound.windowFrames;
-        // Decoded from its start, a stream keeps every frame while they fit
-        // the budget, so a short looping stream is decoded once. Past it
+        // Decoded from its start, a stream of bytes keeps every frame while
+        // they fit the budget, so a short looping stream is decoded once. Past it
         // the window slides, keeping its last frame so the frame pair of the
         // interpolation stays in the window.
         size_t keep = sound.windowFrames;
-        if (sound.windowStart != 0 || (sound.windowFrames + chunk) * uint64_t(ch) > kKeptStreamFloats)
+        if (!KeepsDecodedFrames(sound) || sound.windowStart != 0 ||
+            (sound.windowFrames + chunk) * uint64_t(ch) > kKeptStreamFloats)
         {
             keep = sound.windowFrames > 0 ? 1 : 0;
             if (keep)
@@ -925,7 +933,7 @@ FMOD_RESULT System::playSound(int channelid, Sound* sound, bool paused, Channel*
         state.playingSlot = index;
         // A window holding the stream from its start stays; playing from
         // the start needs no decoding then.
-        if (state.windowStart != 0)
+        if (state.windowStart != 0 || (state.decoderEnded && !KeepsDecodedFrames(state)))
         {
             state.window.clear();
             state.windowFrames = 0;

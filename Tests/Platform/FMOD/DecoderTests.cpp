@@ -410,6 +410,35 @@ TEST(FMODDecoderTest, UserStreamsReadThroughTheirCallback)
     EXPECT_EQ(out[199], 0.375f);
 }
 
+TEST(FMODDecoderTest, ALoopingUserStreamAsksItsCallbackOnEveryPass)
+{
+    // The callback counts every sample it was ever asked for: a stream that
+    // kept the frames of its first pass would repeat them on the next.
+    static int produced;
+    produced = 0;
+    ManualSystem kit;
+    FMOD_CREATESOUNDEXINFO info{};
+    info.numchannels = 1;
+    info.defaultfrequency = 44100;
+    info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
+    info.length = 10000;
+    info.pcmreadcallback = [](FMOD::Sound*, void* data, unsigned bytes) -> FMOD_RESULT
+    {
+        float* samples = static_cast<float*>(data);
+        for (unsigned i = 0; i < bytes / 4; ++i)
+            samples[i] = float(produced++) / 65536.0f;
+        return FMOD_OK;
+    };
+    FMOD::Sound* sound = nullptr;
+    ASSERT_EQ(
+        kit.system->createSound(nullptr, FMOD_OPENUSER | FMOD_CREATESTREAM | FMOD_LOOP_NORMAL, &info, &sound),
+        FMOD_OK);
+    kit.Play(sound);
+    std::vector<float> out = kit.Render(25000);
+    for (int frame : {0, 9999, 10000, 15000, 24999})
+        EXPECT_EQ(out[size_t(frame) * 2], float(frame) / 65536.0f) << "frame " << frame;
+}
+
 TEST(FMODDecoderTest, FilesByUTF16NameAndMissingFiles)
 {
     std::vector<uint8_t> wav = MakeWav({0.5f, 0.5f}, 1, 44100, 16);
