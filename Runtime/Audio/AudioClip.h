@@ -34,6 +34,17 @@ public:
     bool InitFromData(const uint8_t* bytes, size_t count, bool is3D, bool useHardware, int loadType,
                       bool fedByDownload, int type, int format);
     bool InitFromDownload(WWW* download, bool streaming, bool compressed, int type);
+    // A clip whose samples the script's PCM reader of its managed wrapper
+    // supplies: lengthFrames frames of channels floats at frequency, read
+    // whole now or, streamed, as it plays; a seek tells the script's
+    // position delegate.
+    bool InitFromScript(uint32_t lengthFrames, int channels, int frequency, bool is3D, bool stream);
+    bool IsFedByScript() const { return m_FedByScript; }
+    // The reader's side of such a clip, on whatever thread the kit reads:
+    // count floats from the script into out (left as they were when the
+    // script throws), and a new read position in frames.
+    void ReadFromScript(float* out, uint32_t count);
+    void SetScriptPosition(uint32_t frame);
     bool EnsureLoaded();
     // A paused channel with the clip's sound ready to start, or null.
     FMOD::Channel* CreateChannel(AudioSource* source = nullptr);
@@ -97,6 +108,9 @@ private:
     uint32_t m_ResourceOffset;
     uint32_t m_ResourceSize;
     std::string m_ResourcePath;
+
+    bool m_FedByScript;
+    uint32_t m_ScriptLengthFrames;
 
     WWW* m_Download;
     bool m_FedByDownload;
