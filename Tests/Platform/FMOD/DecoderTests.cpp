@@ -387,21 +387,33 @@ TEST(FMODDecoderTest, DecodedSamplesAreCappedAt256MiB)
     EXPECT_EQ(kit.system->createSound(nullptr, FMOD_OPENUSER | FMOD_CREATESTREAM, &info, &sound), FMOD_OK);
 }
 
-TEST(FMODDecoderTest, UserStreamsReadThroughTheirCallback)
+namespace
 {
-    ManualSystem kit;
+// A user sound of frames mono float frames at 44100 Hz read by the callback.
+FMOD_CREATESOUNDEXINFO MonoFloatUserSound(unsigned frames, FMOD_SOUND_PCMREADCALLBACK read)
+{
     FMOD_CREATESOUNDEXINFO info{};
     info.numchannels = 1;
     info.defaultfrequency = 44100;
     info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
-    info.length = 44100;
-    info.pcmreadcallback = [](FMOD::Sound*, void* data, unsigned bytes) -> FMOD_RESULT
-    {
-        float* samples = static_cast<float*>(data);
-        for (unsigned i = 0; i < bytes / 4; ++i)
-            samples[i] = 0.375f;
-        return FMOD_OK;
-    };
+    info.length = frames;
+    info.pcmreadcallback = read;
+    return info;
+}
+} // namespace
+
+TEST(FMODDecoderTest, UserStreamsReadThroughTheirCallback)
+{
+    ManualSystem kit;
+    FMOD_CREATESOUNDEXINFO info =
+        MonoFloatUserSound(44100,
+                           [](FMOD::Sound*, void* data, unsigned bytes) -> FMOD_RESULT
+                           {
+                               float* samples = static_cast<float*>(data);
+                               for (unsigned i = 0; i < bytes / 4; ++i)
+                                   samples[i] = 0.375f;
+                               return FMOD_OK;
+                           });
     FMOD::Sound* sound = nullptr;
     ASSERT_EQ(kit.system->createSound(nullptr, FMOD_OPENUSER | FMOD_CREATESTREAM, &info, &sound), FMOD_OK);
     kit.Play(sound);
@@ -417,18 +429,15 @@ TEST(FMODDecoderTest, ALoopingUserStreamAsksItsCallbackOnEveryPass)
     static int produced;
     produced = 0;
     ManualSystem kit;
-    FMOD_CREATESOUNDEXINFO info{};
-    info.numchannels = 1;
-    info.defaultfrequency = 44100;
-    info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
-    info.length = 10000;
-    info.pcmreadcallback = [](FMOD::Sound*, void* data, unsigned bytes) -> FMOD_RESULT
-    {
-        float* samples = static_cast<float*>(data);
-        for (unsigned i = 0; i < bytes / 4; ++i)
-            samples[i] = float(produced++) / 65536.0f;
-        return FMOD_OK;
-    };
+    FMOD_CREATESOUNDEXINFO info =
+        MonoFloatUserSound(10000,
+                           [](FMOD::Sound*, void* data, unsigned bytes) -> FMOD_RESULT
+                           {
+                               float* samples = static_cast<float*>(data);
+                               for (unsigned i = 0; i < bytes / 4; ++i)
+                                   samples[i] = float(produced++) / 65536.0f;
+                               return FMOD_OK;
+                           });
     FMOD::Sound* sound = nullptr;
     ASSERT_EQ(
         kit.system->createSound(nullptr, FMOD_OPENUSER | FMOD_CREATESTREAM | FMOD_LOOP_NORMAL, &info, &sound),

@@ -57,14 +57,7 @@ protected:
     AudioScriptTest() { m_PreRegisterMoreClasses = &PreRegisterAudio; }
     void SetUp() override
     {
-        AudioOutputRequest request;
-        request.output = FMOD_OUTPUTTYPE_NOSOUND_NRT;
-        SetAudioOutputRequest(request);
-        ScriptTestFixture::SetUp();
-        m_Audio = Object::Produce<AudioManager>(kMemBaseObject);
-        m_Audio->Reset();
-        SetManagerInSlot(kAudioManagerSlot, m_Audio);
-        m_Audio->AwakeAfterLoad(0);
+        StartWithOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
         m_Clip = Object::Produce<::AudioClip>(kMemAudio);
         m_Clip->SetFields(20, 0, false, false, 0,
                           fmodtest::MakeWav(std::vector<float>(44100, 0.5f), 1, 44100, 16));
@@ -74,6 +67,18 @@ protected:
     {
         ScriptTestFixture::TearDown();
         SetAudioOutputRequest(AudioOutputRequest());
+    }
+    // The fixture's world with an audio manager mixing into the output.
+    void StartWithOutput(FMOD_OUTPUTTYPE output)
+    {
+        AudioOutputRequest request;
+        request.output = output;
+        SetAudioOutputRequest(request);
+        ScriptTestFixture::SetUp();
+        m_Audio = Object::Produce<AudioManager>(kMemBaseObject);
+        m_Audio->Reset();
+        SetManagerInSlot(kAudioManagerSlot, m_Audio);
+        m_Audio->AwakeAfterLoad(0);
     }
     ::AudioSource* NativeSource(const char* name)
     {
@@ -397,14 +402,7 @@ TEST_F(ScriptFedClipTest, TheMixerThreadReadsTheScriptOnARealTimeOutput)
     // The default output mixes on the kit's own thread, which joins the
     // scripting runtime for the read.
     TearDown();
-    AudioOutputRequest request;
-    request.output = FMOD_OUTPUTTYPE_NOSOUND;
-    SetAudioOutputRequest(request);
-    ScriptTestFixture::SetUp();
-    m_Audio = Object::Produce<AudioManager>(kMemBaseObject);
-    m_Audio->Reset();
-    SetManagerInSlot(kAudioManagerSlot, m_Audio);
-    m_Audio->AwakeAfterLoad(0);
+    StartWithOutput(FMOD_OUTPUTTYPE_NOSOUND);
     ScriptSynth* synth = nullptr;
     ::AudioClip* clip = MakeClip(44100 * 60, true, synth);
     PlayOn("Live", clip, true);
