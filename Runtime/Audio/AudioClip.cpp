@@ -41,13 +41,15 @@ AudioClip::AudioClip(MemoryLabel label, ObjectCreationMode mode)
     : Super(label, mode), m_Format(0), m_Type(0), m_3D(true), m_UseHardware(false), m_Stream(0),
       m_Frequency(0), m_Channels(0), m_BitsPerSample(0), m_Sound(nullptr), m_LoadState(3),
       m_ResourceOffset(0), m_ResourceSize(0), m_FedByScript(false), m_ScriptLengthFrames(0),
-      m_Download(nullptr), m_FedByDownload(false), m_Streaming(false), m_Compressed(false)
+      m_ScriptWrapper(0), m_Download(nullptr), m_FedByDownload(false), m_Streaming(false), m_Compressed(false)
 {
 }
 
 AudioClip::~AudioClip()
 {
     ReleaseSounds();
+    if (m_ScriptWrapper != 0)
+        ScriptingGCHandleFree(m_ScriptWrapper);
     if (m_Download != nullptr)
         m_Download->Release();
     m_Download = nullptr;
@@ -174,9 +176,10 @@ private:
 // Calls a PCM entry method of the clip's wrapper with one argument; true
 // when it ran without throwing (a throw is logged with the clip's id).
 template <class AddArgument>
-bool InvokeClipEntry(AudioClip& clip, const char* method, const AddArgument& addArgument)
+bool InvokeClipEntry(AudioClip& clip, ScriptingGCHandle wrapperHandle, const char* method,
+                     const AddArgument& addArgument)
 {
-    ScriptingObjectPtr wrapper = GetOrCreateScriptingWrapper(&clip);
+    ScriptingObjectPtr wrapper = wrapperHandle != 0 ? ScriptingGCHandleGetTarget(wrapperHandle) : nullptr;
     if (wrapper == nullptr)
         return false;
     ScriptingInvocation invocation;
@@ -197,6 +200,13 @@ bool AudioClip::InitFromScript(uint32_t lengthFrames, int channels, int frequenc
     if (lengthFrames == 0 || channels < 1 || channels > 8 || frequency <= 0)
         return false;
     ReleaseSounds();
+    if (m_ScriptWrapper == 0)
+    {
+        ScriptingObjectPtr wrapper = GetOrCreateScriptingWrapper(this);
+        if (wrapper == nullptr)
+            return false;
+        m_ScriptWrapper = ScriptingGCHandleNew(wrapper);
+    }
     m_FedByScript = true;
     m_ScriptLengthFrames = lengthFrames;
     m_Channels = channels;
@@ -217,7 +227,7 @@ void AudioClip::ReadFromScript(float* out, uint32_t count)
     ScriptingArrayPtr array = manager->TakePCMArray(int(count));
     if (array == nullptr)
         return;
-    bool ran = InvokeClipEntry(*this, "InvokePCMReaderCallback_Internal",
+    bool ran = InvokeClipEntry(*this, m_ScriptWrapper, "InvokePCMReaderCallback_Internal",
                                [&](ScriptingInvocation& invocation)
                                { invocation.AddObject(reinterpret_cast<ScriptingObjectPtr>(array)); });
     if (ran)
@@ -229,7 +239,7 @@ void AudioClip::ReadFromScript(float* out, uint32_t count)
 void AudioClip::SetScriptPosition(uint32_t frame)
 {
     ScriptThreadScope scope;
-    InvokeClipEntry(*this, "InvokePCMSetPositionCallback_Internal",
+    InvokeClipEntry(*this, m_ScriptWrapper, "InvokePCMSetPositionCallback_Internal",
                     [&](ScriptingInvocation& invocation) { invocation.AddInt(int32_t(frame)); });
 }
 

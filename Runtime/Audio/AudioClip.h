@@ -6,6 +6,7 @@
 // streamed clip keeps a pool of stream instances, since one stream plays on
 // one channel at a time. Clips may also take their bytes from a download.
 #include "Platform/FMOD/FMOD.h"
+#include "Runtime/Core/ScriptingTypes.h"
 #include "Runtime/Objects/NamedObject.h"
 
 #include <cstdint>
@@ -111,6 +112,11 @@ private:
 
     bool m_FedByScript;
     uint32_t m_ScriptLengthFrames;
+    // The managed wrapper the script feeds through, taken on the main
+    // thread: the mixer's reads must not take the object map's lock, which
+    // a clip's destruction holds while it releases its sounds (under the
+    // kit's lock).
+    ScriptingGCHandle m_ScriptWrapper;
 
     WWW* m_Download;
     bool m_FedByDownload;
