@@ -1,9 +1,6 @@
 #include "Game/Actors/BGMManager.h"
 
-#include "Game/Actors/MemberCalls.h"
 #include "Game/Data/UserData.h"
-#include "Game/ZN/ZNText.h"
-#include "Managed/VelmoEngine/Debug.h"
 
 using GameActors::BGMManager;
 
@@ -60,7 +57,7 @@ void BGMManager::PlayUIClip(UIType type)
 {
     if (!GameData::UserData::enableSFX)
         return;
-    VelmoEngine::Object* clip = nullptr;
+    VelmoEngine::AudioClip* clip = nullptr;
     switch (type)
     {
     case UIType::CLEAR:
@@ -102,12 +99,10 @@ void BGMManager::PlayUIClip(UIType type)
     StartCoroutine(CoPlayOneShot(clip));
 }
 
-nabrix::Enumerator BGMManager::CoPlayOneShot(VelmoEngine::Object* clip)
+nabrix::Enumerator BGMManager::CoPlayOneShot(VelmoEngine::AudioClip* clip)
 {
     co_yield nullptr;
-    bool found = false;
-    GameActors::CallMemberByName(nabrix::Checked(UISource.Get()), "PlayOneShot", 1, clip, found);
-    if (!found)
-        VelmoEngine::Debug::LogWarning(
-            ZN::Str("BGMManager : the interface source cannot play one-shot clips."));
+    // A missing source raises, as any use of a missing component does; a
+    // missing clip plays nothing.
+    nabrix::Checked(UISource.Get())->PlayOneShot(clip);
 }

@@ -2,6 +2,7 @@
 // The scene's music and sound service. Here is its interface half: the
 // short interface sounds every screen plays through PlayUIClip, one frame
 // later, once, on the interface source.
+#include "Managed/VelmoEngine/Audio.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Platform/Nabrix/Coroutine.h"
 
@@ -26,24 +27,24 @@ struct BGMManager : VelmoEngine::ScriptBehaviour
     };
 
     static nabrix::Ref<BGMManager> instance;
-    // Audio clips; the source plays them with PlayOneShot(clip).
-    nabrix::Ref<VelmoEngine::Object> clearUIClip;
-    nabrix::Ref<VelmoEngine::Object> clickUIClip;
-    nabrix::Ref<VelmoEngine::Object> closeUIClip;
-    nabrix::Ref<VelmoEngine::Object> failedUIClip;
-    nabrix::Ref<VelmoEngine::Object> missionUIClip;
-    nabrix::Ref<VelmoEngine::Object> openUIClip;
-    nabrix::Ref<VelmoEngine::Object> starUIClip;
-    nabrix::Ref<VelmoEngine::Object> startUIClip;
-    nabrix::Ref<VelmoEngine::Object> perfectUIClip;
-    nabrix::Ref<VelmoEngine::Object> lockSpotUIClip;
-    nabrix::Ref<VelmoEngine::Object> unlockSPotUIClip;
-    nabrix::Ref<VelmoEngine::Component> UISource;
+    // The interface sounds; UISource plays each with PlayOneShot(clip).
+    nabrix::Ref<VelmoEngine::AudioClip> clearUIClip;
+    nabrix::Ref<VelmoEngine::AudioClip> clickUIClip;
+    nabrix::Ref<VelmoEngine::AudioClip> closeUIClip;
+    nabrix::Ref<VelmoEngine::AudioClip> failedUIClip;
+    nabrix::Ref<VelmoEngine::AudioClip> missionUIClip;
+    nabrix::Ref<VelmoEngine::AudioClip> openUIClip;
+    nabrix::Ref<VelmoEngine::AudioClip> starUIClip;
+    nabrix::Ref<VelmoEngine::AudioClip> startUIClip;
+    nabrix::Ref<VelmoEngine::AudioClip> perfectUIClip;
+    nabrix::Ref<VelmoEngine::AudioClip> lockSpotUIClip;
+    nabrix::Ref<VelmoEngine::AudioClip> unlockSPotUIClip;
+    nabrix::Ref<VelmoEngine::AudioSource> UISource;
 
     void Awake();
     void OnDestroy();
     void PlayUIClip(UIType type);
-    nabrix::Enumerator CoPlayOneShot(VelmoEngine::Object* clip);
+    nabrix::Enumerator CoPlayOneShot(VelmoEngine::AudioClip* clip);
 };
 } // namespace GameActors
 NABRIX_DECLARE_ENUM(GameActors::BGMManager::UIType);

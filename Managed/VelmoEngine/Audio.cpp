@@ -25,6 +25,8 @@ NABRIX_DEFINE_CLASS(PCMReaderCallback, System::MulticastDelegate, "VelmoEngine",
 {
     b.Flags(nabrix::kTypeAttrSealed);
     b.Virtual<&PCMReaderCallback::Invoke>("Invoke");
+    b.Virtual<&PCMReaderCallback::BeginInvoke>("BeginInvoke");
+    b.Virtual<&PCMReaderCallback::EndInvoke>("EndInvoke");
 }
 
 void PCMReaderCallback::Invoke(nabrix::ArrayOf<float>* data)
@@ -32,16 +34,41 @@ void PCMReaderCallback::Invoke(nabrix::ArrayOf<float>* data)
     nabrix::DelegateInvoke<void>(this, data);
 }
 
+nabrix::Ref<System::IAsyncResult> PCMReaderCallback::BeginInvoke(nabrix::ArrayOf<float>* data,
+                                                                 System::AsyncCallback* callback,
+                                                                 System::Object* object)
+{
+    return nabrix::DelegateBeginInvoke(this, callback, object, data);
+}
+
+void PCMReaderCallback::EndInvoke(System::IAsyncResult* result)
+{
+    nabrix::DelegateEndInvoke(this, result);
+}
+
 NABRIX_DEFINE_CLASS(PCMSetPositionCallback, System::MulticastDelegate, "VelmoEngine", "VelmoEngine",
                     "AudioClip/PCMSetPositionCallback")
 {
     b.Flags(nabrix::kTypeAttrSealed);
     b.Virtual<&PCMSetPositionCallback::Invoke>("Invoke");
+    b.Virtual<&PCMSetPositionCallback::BeginInvoke>("BeginInvoke");
+    b.Virtual<&PCMSetPositionCallback::EndInvoke>("EndInvoke");
 }
 
 void PCMSetPositionCallback::Invoke(int32_t position)
 {
     nabrix::DelegateInvoke<void>(this, position);
+}
+
+nabrix::Ref<System::IAsyncResult>
+PCMSetPositionCallback::BeginInvoke(int32_t position, System::AsyncCallback* callback, System::Object* object)
+{
+    return nabrix::DelegateBeginInvoke(this, callback, object, position);
+}
+
+void PCMSetPositionCallback::EndInvoke(System::IAsyncResult* result)
+{
+    nabrix::DelegateEndInvoke(this, result);
 }
 
 NABRIX_DEFINE_CLASS(AudioClip, VelmoEngine::Object, "VelmoEngine", "VelmoEngine", "AudioClip")

@@ -4,6 +4,7 @@
 // clip whose samples a script supplies, which the audio side calls through
 // the two entry methods (on the mixer's thread, not the main thread).
 #include "Managed/VelmoEngine/Component.h"
+#include "Platform/Nabrix/Corlib/AsyncResult.h"
 
 namespace VelmoEngine
 {
@@ -11,15 +12,24 @@ struct AudioClip : Object
 {
     NABRIX_CLASS_BODY(AudioClip);
 
+    // Both run their invocation list in order; BeginInvoke runs it on a
+    // worker thread and EndInvoke waits for it, raising what it raised.
     struct PCMReaderCallback : System::MulticastDelegate
     {
         NABRIX_CLASS_BODY(PCMReaderCallback);
         void Invoke(nabrix::ArrayOf<float>* data);
+        nabrix::Ref<System::IAsyncResult>
+        BeginInvoke(nabrix::ArrayOf<float>* data, System::AsyncCallback* callback, System::Object* object);
+        void EndInvoke(System::IAsyncResult* result);
     };
     struct PCMSetPositionCallback : System::MulticastDelegate
     {
         NABRIX_CLASS_BODY(PCMSetPositionCallback);
         void Invoke(int32_t position);
+        // The position travels boxed.
+        nabrix::Ref<System::IAsyncResult> BeginInvoke(int32_t position, System::AsyncCallback* callback,
+                                                      System::Object* object);
+        void EndInvoke(System::IAsyncResult* result);
     };
 
     nabrix::Ref<PCMReaderCallback> m_PCMReaderCallback;

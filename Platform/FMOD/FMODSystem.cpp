@@ -10,12 +10,26 @@ namespace
 {
 // Decoded samples are capped: a sound that would need more is refused.
 const uint64_t kMaxDecodedBytes = 256ull * 1024 * 1024;
+// A stream keeps up to this many decoded floats (1 MiB) from its start.
+const uint64_t kKeptStreamFloats = 256 * 1024;
 
 FMOD_MEMORY_ALLOCCALLBACK g_Alloc = nullptr;
 FMOD_MEMORY_REALLOCCALLBACK g_Realloc = nullptr;
 FMOD_MEMORY_FREECALLBACK g_Free = nullptr;
 
 typedef std::lock_guard<std::recursive_mutex> Guard;
+
+float Clamp(float value, float low, float high)
+{
+    return std::min(std::max(value, low), high);
+}
+
+// Writes an optional out parameter.
+template <class T, class U> void Put(T* out, const U& value)
+{
+    if (out != nullptr)
+        *out = value;
+}
 
 float Length(const FMOD_VECTOR& v)
 {
@@ -121,7 +135,7 @@ void Update3D(SystemState& s, Slot& slot)
         gain = s.rolloff(slot.handle, distance);
     else
     {
-        float d = std::min(std::max(distance, slot.minDistance), slot.maxDistance);
+        float d = Clamp(distance, slot.minDistance, slot.maxDistance);
         float stretched = slot.minDistance + s.rolloffScale * (d - slot.minDistance);
         gain = stretched > 0.0f ? slot.minDistance / stretched : 1.0f;
     }
@@ -137,9 +151,9 @@ void Update3D(SystemState& s, Slot& slot)
         if (rightLength > 0.000001f)
             pan = Dot(toSource, right) / (rightLength * distance);
     }
-    float spread = std::min(std::max(slot.spread, 0.0f), 360.0f);
+    float spread = Clamp(slot.spread, 0.0f, 360.0f);
     pan *= 1.0f - std::min(spread, 180.0f) / 180.0f;
-    slot.pan3D = std::min(std::max(pan, -1.0f), 1.0f);
+    slot.pan3D = Clamp(pan, -1.0f, 1.0f);
 
     // Doppler: the speed of each party along the line between them.
     float doppler = 1.0f;
@@ -151,9 +165,16 @@ void Update3D(SystemState& s, Slot& slot)
         float sourceTowards = Dot(slot.velocity3D, toListener) * level;
         float listenerTowards = -Dot(s.listenerVelocity, toListener) * level;
         float denominator = std::max(speedOfSound - sourceTowards, speedOfSound * 0.1f);
-        doppler = std::min(std::max((speedOfSound + listenerTowards) / denominator, 0.1f), 10.0f);
+        doppler = Clamp((speedOfSound + listenerTowards) / denominator, 0.1f, 10.0f);
     }
     slot.doppler = doppler;
+}
+
+// A stream whose frames come from bytes decodes the same every time, so it
+// may keep them; a user stream's callback may answer differently each pass.
+bool KeepsDecodedFrames(const SoundState& sound)
+{
+    return sound.type != FMOD_SOUND_TYPE_USER;
 }
 
 // Makes sure frame f of a stream is in its window; false past the end.
@@ -174,18 +195,22 @@ bool FetchStreamFrame(SoundState& sound, uint64_t f, float* out)
     {
         if (sound.decoderEnded)
             return false;
-        // Keep the last frame so the frame pair of the interpolation stays
-        // in the window.
-        std::vector<float> last;
-        if (sound.windowFrames > 0)
-            last.assign(sound.window.end() - ch, sound.window.end());
         const uint32_t chunk = 4096;
-        sound.window.resize(size_t(chunk + 1) * ch);
-        size_t keep = last.empty() ? 0 : 1;
-        if (keep)
-            std::copy(last.begin(), last.end(), sound.window.begin());
-        uint32_t got = sound.decoder->Read(sound.window.data() + keep * ch, chunk);
         uint64_t decodedEnd = sound.windowStart + sound.windowFrames;
+        // Decoded from its start, a stream of bytes keeps every frame while
+        // they fit the budget, so a short looping stream is decoded once. Past it
+        // the window slides, keeping its last frame so the frame pair of the
+        // interpolation stays in the window.
+        size_t keep = sound.windowFrames;
+        if (!KeepsDecodedFrames(sound) || sound.windowStart != 0 ||
+            (sound.windowFrames + chunk) * uint64_t(ch) > kKeptStreamFloats)
+        {
+            keep = sound.windowFrames > 0 ? 1 : 0;
+            if (keep)
+                std::copy(sound.window.end() - ch, sound.window.end(), sound.window.begin());
+        }
+        sound.window.resize((keep + chunk) * ch);
+        uint32_t got = sound.decoder->Read(sound.window.data() + keep * ch, chunk);
         sound.windowStart = decodedEnd - keep;
         sound.windowFrames = keep + got;
         sound.window.resize(size_t(sound.windowFrames) * ch);
@@ -225,9 +250,8 @@ void MixSlot(SystemState& s, Slot& slot, uint32_t frames)
     float* target = slot.group->buffer.data();
     float gain = slot.mute ? 0.0f : slot.volume * slot.gain3D;
     bool is3D = (slot.mode & FMOD_3D) != 0;
-    float pan =
-        is3D ? slot.pan + (slot.pan3D - slot.pan) * std::min(std::max(slot.panLevel, 0.0f), 1.0f) : slot.pan;
-    pan = std::min(std::max(pan, -1.0f), 1.0f);
+    float pan = is3D ? slot.pan + (slot.pan3D - slot.pan) * Clamp(slot.panLevel, 0.0f, 1.0f) : slot.pan;
+    pan = Clamp(pan, -1.0f, 1.0f);
     float left = gain * (pan <= 0.0f ? 1.0f : 1.0f - pan);
     float right = gain * (pan >= 0.0f ? 1.0f : 1.0f + pan);
 
@@ -256,9 +280,11 @@ void MixSlot(SystemState& s, Slot& slot, uint32_t frames)
     bool loop = (slot.mode & FMOD_LOOP_NORMAL) != 0;
     double step = std::max(0.0, double(slot.frequency) * (is3D ? slot.doppler : 1.0f)) / s.rate;
     float a[16], b[16];
-    // The decoded frames at hand: the whole sample, or the stream's window.
+    // The decoded frames at hand: the whole sample, or the stream's window;
+    // the end of the sound once it is known.
     const float* data = nullptr;
     uint64_t dataStart = 0, dataEnd = 0;
+    double end = HUGE_VAL;
     auto refresh = [&]()
     {
         if (sound.stream)
@@ -273,17 +299,22 @@ void MixSlot(SystemState& s, Slot& slot, uint32_t frames)
             dataStart = 0;
             dataEnd = sound.lengthFrames;
         }
+        end = sound.lengthKnown ? double(sound.lengthFrames) : HUGE_VAL;
     };
     refresh();
+    // The play position stays in a register through the block; the slot
+    // gets it back whenever the slow path or the end needs it.
+    double position = slot.position;
     for (uint32_t i = first; i < frames; ++i)
     {
-        uint64_t f = uint64_t(slot.position);
-        double frac = slot.position - double(f);
+        // The position is never negative: the signed conversion is exact.
+        uint64_t f = uint64_t(int64_t(position));
+        double frac = position - double(f);
+        float l, r;
         if (f >= dataStart && f + 1 < dataEnd)
         {
             // Both frames of the pair are at hand.
             const float* p = data + size_t(f - dataStart) * size_t(ch);
-            float l, r;
             if (frac == 0.0)
             {
                 l = p[0];
@@ -295,57 +326,46 @@ void MixSlot(SystemState& s, Slot& slot, uint32_t frames)
                 l = float(p[0] + (q[0] - p[0]) * frac);
                 r = ch > 1 ? float(p[1] + (q[1] - p[1]) * frac) : l;
             }
-            target[i * 2] += l * left;
-            target[i * 2 + 1] += r * right;
-            slot.position += step;
-            if (sound.lengthKnown && slot.position >= double(sound.lengthFrames))
+        }
+        else
+        {
+            if (!FetchFrame(sound, f, a))
             {
-                if (loop && sound.lengthFrames > 0)
-                    slot.position = std::fmod(slot.position, double(sound.lengthFrames));
-                else
+                if (loop && sound.lengthKnown && sound.lengthFrames > 0 && f >= sound.lengthFrames)
                 {
-                    EndSlot(s, slot);
-                    return;
+                    position = std::fmod(position, double(sound.lengthFrames));
+                    refresh();
+                    --i;
+                    continue;
                 }
+                EndSlot(s, slot);
+                return;
             }
-            continue;
-        }
-        if (!FetchFrame(sound, f, a))
-        {
-            if (loop && sound.lengthKnown && sound.lengthFrames > 0 && f >= sound.lengthFrames)
+            if (frac != 0.0)
             {
-                slot.position = std::fmod(slot.position, double(sound.lengthFrames));
-                refresh();
-                --i;
-                continue;
+                if (!FetchFrame(sound, f + 1, b))
+                {
+                    if (loop && !sound.stream)
+                        FetchFrame(sound, 0, b);
+                    else if (loop)
+                        std::memcpy(b, a, sizeof(float) * ch);
+                    else
+                        std::fill(b, b + ch, 0.0f);
+                }
+                for (int c = 0; c < ch; ++c)
+                    a[c] = float(a[c] + (b[c] - a[c]) * frac);
             }
-            EndSlot(s, slot);
-            return;
+            refresh();
+            l = a[0];
+            r = ch > 1 ? a[1] : a[0];
         }
-        if (frac != 0.0)
-        {
-            if (!FetchFrame(sound, f + 1, b))
-            {
-                if (loop && !sound.stream)
-                    FetchFrame(sound, 0, b);
-                else if (loop)
-                    std::memcpy(b, a, sizeof(float) * ch);
-                else
-                    std::fill(b, b + ch, 0.0f);
-            }
-            for (int c = 0; c < ch; ++c)
-                a[c] = float(a[c] + (b[c] - a[c]) * frac);
-        }
-        refresh();
-        float l = a[0];
-        float r = ch > 1 ? a[1] : a[0];
         target[i * 2] += l * left;
         target[i * 2 + 1] += r * right;
-        slot.position += step;
-        if (sound.lengthKnown && slot.position >= double(sound.lengthFrames))
+        position += step;
+        if (position >= end)
         {
             if (loop && sound.lengthFrames > 0)
-                slot.position = std::fmod(slot.position, double(sound.lengthFrames));
+                position = std::fmod(position, double(sound.lengthFrames));
             else
             {
                 EndSlot(s, slot);
@@ -353,6 +373,7 @@ void MixSlot(SystemState& s, Slot& slot, uint32_t frames)
             }
         }
     }
+    slot.position = position;
 }
 
 void ProcessDSPs(GroupState& group, uint32_t frames)
@@ -444,6 +465,12 @@ void FreeEverything(SystemState& s)
     SystemState& s = *m_State;                                                                               \
     Guard guard(s.lock)
 
+// The output's settings are taken by init and fixed from then on.
+#define LOCK_SYSTEM_BEFORE_INIT()                                                                            \
+    LOCK_SYSTEM();                                                                                           \
+    if (s.initialized)                                                                                       \
+    return FMOD_ERR_INITIALIZED
+
 #define LOCK_CHANNEL()                                                                                       \
     if (m_System == nullptr)                                                                                 \
         return FMOD_ERR_INVALID_HANDLE;                                                                      \
@@ -459,6 +486,37 @@ void FreeEverything(SystemState& s)
         return FMOD_ERR_INVALID_HANDLE;                                                                      \
     SystemState& s = *m_State->system;                                                                       \
     Guard guard(s.lock)
+
+// The kit's plain accessors: a value read into an optional out parameter, or
+// one field written, under the system's lock and the handle's check.
+#define ACCESSOR_GET(Class, LOCK, name, Type, value)                                                         \
+    FMOD_RESULT Class::name(Type* out)                                                                       \
+    {                                                                                                        \
+        LOCK();                                                                                              \
+        (void)s;                                                                                             \
+        Put(out, value);                                                                                     \
+        return FMOD_OK;                                                                                      \
+    }
+#define ACCESSOR_SET(Class, LOCK, name, Type, assignment)                                                    \
+    FMOD_RESULT Class::name(Type in)                                                                         \
+    {                                                                                                        \
+        LOCK();                                                                                              \
+        (void)s;                                                                                             \
+        assignment;                                                                                          \
+        return FMOD_OK;                                                                                      \
+    }
+
+// A mode change keeps what it does not name: the loop and 2D/3D bits are
+// each replaced only when the new mode sets one of them.
+void MergeMode(FMOD_MODE& current, FMOD_MODE mode)
+{
+    const FMOD_MODE loop = FMOD_LOOP_OFF | FMOD_LOOP_NORMAL;
+    const FMOD_MODE dimension = FMOD_2D | FMOD_3D;
+    if (mode & loop)
+        current = (current & ~loop) | (mode & loop);
+    if (mode & dimension)
+        current = (current & ~dimension) | (mode & dimension);
+}
 } // namespace
 
 void MixFrames(SystemState& s, float* out, uint32_t frames)
@@ -513,6 +571,12 @@ FMOD_RESULT Debug_SetLevel(unsigned int)
 }
 
 // ---------------------------------------------------------------- System
+ACCESSOR_GET(System, LOCK_SYSTEM, getOutput, FMOD_OUTPUTTYPE, s.output)
+ACCESSOR_GET(System, LOCK_SYSTEM, getDriver, int, s.driver)
+ACCESSOR_GET(System, LOCK_SYSTEM, getSpeakerMode, FMOD_SPEAKERMODE, s.speakerMode)
+ACCESSOR_SET(System, LOCK_SYSTEM, setCallback, FMOD_SYSTEM_CALLBACK, s.callback = in)
+ACCESSOR_SET(System, LOCK_SYSTEM, set3DRolloffCallback, FMOD_3D_ROLLOFFCALLBACK, s.rolloff = in)
+
 FMOD_RESULT System::release()
 {
     if (m_State == nullptr)
@@ -529,18 +593,8 @@ FMOD_RESULT System::release()
 
 FMOD_RESULT System::setOutput(FMOD_OUTPUTTYPE output)
 {
-    LOCK_SYSTEM();
-    if (s.initialized)
-        return FMOD_ERR_INITIALIZED;
+    LOCK_SYSTEM_BEFORE_INIT();
     s.output = output;
-    return FMOD_OK;
-}
-
-FMOD_RESULT System::getOutput(FMOD_OUTPUTTYPE* output)
-{
-    LOCK_SYSTEM();
-    if (output != nullptr)
-        *output = s.output;
     return FMOD_OK;
 }
 
@@ -550,14 +604,6 @@ FMOD_RESULT System::getNumDrivers(int* numdrivers)
     if (numdrivers == nullptr)
         return FMOD_ERR_INVALID_PARAM;
     *numdrivers = 1;
-    return FMOD_OK;
-}
-
-FMOD_RESULT System::getDriver(int* driver)
-{
-    LOCK_SYSTEM();
-    if (driver != nullptr)
-        *driver = s.driver;
     return FMOD_OK;
 }
 
@@ -576,20 +622,15 @@ FMOD_RESULT System::getDriverCaps(int id, FMOD_CAPS* caps, int* controlpaneloutp
     LOCK_SYSTEM();
     if (id != 0)
         return FMOD_ERR_INVALID_PARAM;
-    if (caps != nullptr)
-        *caps = 0;
-    if (controlpaneloutputrate != nullptr)
-        *controlpaneloutputrate = s.rate;
-    if (controlpanelspeakermode != nullptr)
-        *controlpanelspeakermode = FMOD_SPEAKERMODE_STEREO;
+    Put(caps, 0);
+    Put(controlpaneloutputrate, s.rate);
+    Put(controlpanelspeakermode, FMOD_SPEAKERMODE_STEREO);
     return FMOD_OK;
 }
 
 FMOD_RESULT System::setSpeakerMode(FMOD_SPEAKERMODE mode)
 {
-    LOCK_SYSTEM();
-    if (s.initialized)
-        return FMOD_ERR_INITIALIZED;
+    LOCK_SYSTEM_BEFORE_INIT();
     // The mixer is stereo; other layouts are kept as the request.
     if (int(mode) < 0 || int(mode) > 9)
         return FMOD_ERR_INVALID_PARAM;
@@ -597,19 +638,9 @@ FMOD_RESULT System::setSpeakerMode(FMOD_SPEAKERMODE mode)
     return FMOD_OK;
 }
 
-FMOD_RESULT System::getSpeakerMode(FMOD_SPEAKERMODE* mode)
-{
-    LOCK_SYSTEM();
-    if (mode != nullptr)
-        *mode = s.speakerMode;
-    return FMOD_OK;
-}
-
 FMOD_RESULT System::setDSPBufferSize(unsigned int bufferlength, int numbuffers)
 {
-    LOCK_SYSTEM();
-    if (s.initialized)
-        return FMOD_ERR_INITIALIZED;
+    LOCK_SYSTEM_BEFORE_INIT();
     if (bufferlength < 64 || bufferlength > 16384 || numbuffers < 2)
         return FMOD_ERR_INVALID_PARAM;
     s.bufferLength = bufferlength;
@@ -620,18 +651,14 @@ FMOD_RESULT System::setDSPBufferSize(unsigned int bufferlength, int numbuffers)
 FMOD_RESULT System::getDSPBufferSize(unsigned int* bufferlength, int* numbuffers)
 {
     LOCK_SYSTEM();
-    if (bufferlength != nullptr)
-        *bufferlength = s.bufferLength;
-    if (numbuffers != nullptr)
-        *numbuffers = s.numBuffers;
+    Put(bufferlength, s.bufferLength);
+    Put(numbuffers, s.numBuffers);
     return FMOD_OK;
 }
 
 FMOD_RESULT System::setSoftwareFormat(int samplerate)
 {
-    LOCK_SYSTEM();
-    if (s.initialized)
-        return FMOD_ERR_INITIALIZED;
+    LOCK_SYSTEM_BEFORE_INIT();
     if (samplerate < 8000 || samplerate > 192000)
         return FMOD_ERR_INVALID_PARAM;
     s.rate = samplerate;
@@ -641,32 +668,15 @@ FMOD_RESULT System::setSoftwareFormat(int samplerate)
 FMOD_RESULT System::getSoftwareFormat(int* samplerate, int* numoutputchannels, int* maxinputchannels)
 {
     LOCK_SYSTEM();
-    if (samplerate != nullptr)
-        *samplerate = s.rate;
-    if (numoutputchannels != nullptr)
-        *numoutputchannels = 2;
-    if (maxinputchannels != nullptr)
-        *maxinputchannels = 8;
+    Put(samplerate, s.rate);
+    Put(numoutputchannels, 2);
+    Put(maxinputchannels, 8);
     return FMOD_OK;
 }
 
 FMOD_RESULT System::setStreamBufferSize(unsigned int, FMOD_TIMEUNIT)
 {
     LOCK_SYSTEM();
-    return FMOD_OK;
-}
-
-FMOD_RESULT System::setCallback(FMOD_SYSTEM_CALLBACK callback)
-{
-    LOCK_SYSTEM();
-    s.callback = callback;
-    return FMOD_OK;
-}
-
-FMOD_RESULT System::set3DRolloffCallback(FMOD_3D_ROLLOFFCALLBACK callback)
-{
-    LOCK_SYSTEM();
-    s.rolloff = callback;
     return FMOD_OK;
 }
 
@@ -751,10 +761,8 @@ FMOD_RESULT System::set3DListenerAttributes(int listener, const FMOD_VECTOR* pos
 FMOD_RESULT System::getDSPClock(unsigned int* hi, unsigned int* lo)
 {
     LOCK_SYSTEM();
-    if (hi != nullptr)
-        *hi = unsigned(s.clock >> 32);
-    if (lo != nullptr)
-        *lo = unsigned(s.clock & 0xFFFFFFFFu);
+    Put(hi, unsigned(s.clock >> 32));
+    Put(lo, unsigned(s.clock & 0xFFFFFFFFu));
     return FMOD_OK;
 }
 
@@ -923,7 +931,9 @@ FMOD_RESULT System::playSound(int channelid, Sound* sound, bool paused, Channel*
     if (state.stream)
     {
         state.playingSlot = index;
-        if (state.windowStart != 0 || state.decoderEnded)
+        // A window holding the stream from its start stays; playing from
+        // the start needs no decoding then.
+        if (state.windowStart != 0 || (state.decoderEnded && !KeepsDecodedFrames(state)))
         {
             state.window.clear();
             state.windowFrames = 0;
@@ -939,16 +949,14 @@ FMOD_RESULT System::playSound(int channelid, Sound* sound, bool paused, Channel*
     slot.handle = handle.get();
     s.handles.push_back(std::move(handle));
     Update3D(s, slot);
-    if (channel != nullptr)
-        *channel = slot.handle;
+    Put(channel, slot.handle);
     return FMOD_OK;
 }
 
 FMOD_RESULT System::playDSP(int channelid, DSP* dsp, bool paused, Channel** channel)
 {
     LOCK_SYSTEM();
-    if (channel != nullptr)
-        *channel = nullptr;
+    Put(channel, nullptr);
     if (!s.initialized)
         return FMOD_ERR_INITIALIZATION;
     if (dsp == nullptr || s.dsps.count(dsp) == 0)
@@ -978,8 +986,7 @@ FMOD_RESULT System::playDSP(int channelid, DSP* dsp, bool paused, Channel** chan
     handle->m_Generation = generation;
     slot.handle = handle.get();
     s.handles.push_back(std::move(handle));
-    if (channel != nullptr)
-        *channel = slot.handle;
+    Put(channel, slot.handle);
     return FMOD_OK;
 }
 
@@ -1092,6 +1099,11 @@ FMOD_RESULT System::advanceOutput(unsigned int frames, float* out)
 }
 
 // ---------------------------------------------------------------- Sound
+ACCESSOR_GET(Sound, LOCK_OBJECT, getMode, FMOD_MODE, m_State->mode)
+ACCESSOR_GET(Sound, LOCK_OBJECT, getUserData, void*, m_State->userData)
+ACCESSOR_SET(Sound, LOCK_OBJECT, setUserData, void*, m_State->userData = in)
+ACCESSOR_GET(Sound, LOCK_OBJECT, getSystemObject, System*, &s.handle)
+
 FMOD_RESULT Sound::release()
 {
     if (m_State == nullptr)
@@ -1104,14 +1116,10 @@ FMOD_RESULT Sound::release()
 FMOD_RESULT Sound::getDefaults(float* frequency, float* volume, float* pan, int* priority)
 {
     LOCK_OBJECT();
-    if (frequency != nullptr)
-        *frequency = m_State->defaultFrequency;
-    if (volume != nullptr)
-        *volume = m_State->defaultVolume;
-    if (pan != nullptr)
-        *pan = m_State->defaultPan;
-    if (priority != nullptr)
-        *priority = m_State->defaultPriority;
+    Put(frequency, m_State->defaultFrequency);
+    Put(volume, m_State->defaultVolume);
+    Put(pan, m_State->defaultPan);
+    Put(priority, m_State->defaultPriority);
     return FMOD_OK;
 }
 
@@ -1121,8 +1129,8 @@ FMOD_RESULT Sound::setDefaults(float frequency, float volume, float pan, int pri
     if (frequency <= 0 || priority < 0 || priority > 256)
         return FMOD_ERR_INVALID_PARAM;
     m_State->defaultFrequency = frequency;
-    m_State->defaultVolume = std::min(std::max(volume, 0.0f), 1.0f);
-    m_State->defaultPan = std::min(std::max(pan, -1.0f), 1.0f);
+    m_State->defaultVolume = Clamp(volume, 0.0f, 1.0f);
+    m_State->defaultPan = Clamp(pan, -1.0f, 1.0f);
     m_State->defaultPriority = priority;
     return FMOD_OK;
 }
@@ -1130,36 +1138,19 @@ FMOD_RESULT Sound::setDefaults(float frequency, float volume, float pan, int pri
 FMOD_RESULT Sound::setMode(FMOD_MODE mode)
 {
     LOCK_OBJECT();
-    FMOD_MODE& current = m_State->mode;
-    if (mode & (FMOD_LOOP_OFF | FMOD_LOOP_NORMAL))
-        current =
-            (current & ~(FMOD_LOOP_OFF | FMOD_LOOP_NORMAL)) | (mode & (FMOD_LOOP_OFF | FMOD_LOOP_NORMAL));
-    if (mode & (FMOD_2D | FMOD_3D))
-        current = (current & ~(FMOD_2D | FMOD_3D)) | (mode & (FMOD_2D | FMOD_3D));
+    MergeMode(m_State->mode, mode);
     if (mode & FMOD_3D_CUSTOMROLLOFF)
-        current |= FMOD_3D_CUSTOMROLLOFF;
-    return FMOD_OK;
-}
-
-FMOD_RESULT Sound::getMode(FMOD_MODE* mode)
-{
-    LOCK_OBJECT();
-    if (mode != nullptr)
-        *mode = m_State->mode;
+        m_State->mode |= FMOD_3D_CUSTOMROLLOFF;
     return FMOD_OK;
 }
 
 FMOD_RESULT Sound::getFormat(FMOD_SOUND_TYPE* type, FMOD_SOUND_FORMAT* format, int* channels, int* bits)
 {
     LOCK_OBJECT();
-    if (type != nullptr)
-        *type = m_State->type;
-    if (format != nullptr)
-        *format = m_State->format;
-    if (channels != nullptr)
-        *channels = m_State->channels;
-    if (bits != nullptr)
-        *bits = m_State->bits;
+    Put(type, m_State->type);
+    Put(format, m_State->format);
+    Put(channels, m_State->channels);
+    Put(bits, m_State->bits);
     return FMOD_OK;
 }
 
@@ -1181,30 +1172,25 @@ FMOD_RESULT Sound::getLength(unsigned int* length, FMOD_TIMEUNIT lengthtype)
     return FMOD_OK;
 }
 
-FMOD_RESULT Sound::getUserData(void** userdata)
-{
-    LOCK_OBJECT();
-    if (userdata != nullptr)
-        *userdata = m_State->userData;
-    return FMOD_OK;
-}
-
-FMOD_RESULT Sound::setUserData(void* userdata)
-{
-    LOCK_OBJECT();
-    m_State->userData = userdata;
-    return FMOD_OK;
-}
-
-FMOD_RESULT Sound::getSystemObject(System** system)
-{
-    LOCK_OBJECT();
-    if (system != nullptr)
-        *system = &s.handle;
-    return FMOD_OK;
-}
-
 // ---------------------------------------------------------------- Channel
+ACCESSOR_SET(Channel, LOCK_CHANNEL, setPaused, bool, slot->paused = in)
+ACCESSOR_GET(Channel, LOCK_CHANNEL, getPaused, bool, slot->paused)
+ACCESSOR_SET(Channel, LOCK_CHANNEL, setVolume, float, slot->volume = Clamp(in, 0.0f, 1.0f))
+ACCESSOR_GET(Channel, LOCK_CHANNEL, getVolume, float, slot->volume)
+ACCESSOR_GET(Channel, LOCK_CHANNEL, getFrequency, float, slot->frequency)
+ACCESSOR_SET(Channel, LOCK_CHANNEL, setPan, float, slot->pan = Clamp(in, -1.0f, 1.0f))
+ACCESSOR_SET(Channel, LOCK_CHANNEL, setMute, bool, slot->mute = in)
+ACCESSOR_GET(Channel, LOCK_CHANNEL, getPriority, int, slot->priority)
+ACCESSOR_GET(Channel, LOCK_CHANNEL, getChannelGroup, ChannelGroup*, &slot->group->handle)
+ACCESSOR_SET(Channel, LOCK_CHANNEL, set3DSpread, float, slot->spread = Clamp(in, 0.0f, 360.0f))
+ACCESSOR_SET(Channel, LOCK_CHANNEL, set3DPanLevel, float, slot->panLevel = Clamp(in, 0.0f, 1.0f))
+ACCESSOR_SET(Channel, LOCK_CHANNEL, set3DDopplerLevel, float, slot->dopplerLevel = Clamp(in, 0.0f, 5.0f))
+ACCESSOR_GET(Channel, LOCK_CHANNEL, getCurrentSound, Sound*,
+             slot->sound != nullptr ? &slot->sound->handle : nullptr)
+ACCESSOR_GET(Channel, LOCK_CHANNEL, getMode, FMOD_MODE, slot->mode)
+ACCESSOR_SET(Channel, LOCK_CHANNEL, setUserData, void*, slot->userData = in)
+ACCESSOR_GET(Channel, LOCK_CHANNEL, getUserData, void*, slot->userData)
+
 FMOD_RESULT Channel::stop()
 {
     LOCK_CHANNEL();
@@ -1212,43 +1198,11 @@ FMOD_RESULT Channel::stop()
     return FMOD_OK;
 }
 
-FMOD_RESULT Channel::setPaused(bool paused)
-{
-    LOCK_CHANNEL();
-    slot->paused = paused;
-    return FMOD_OK;
-}
-
-FMOD_RESULT Channel::getPaused(bool* paused)
-{
-    LOCK_CHANNEL();
-    if (paused != nullptr)
-        *paused = slot->paused;
-    return FMOD_OK;
-}
-
 FMOD_RESULT Channel::isPlaying(bool* isplaying)
 {
-    if (isplaying != nullptr)
-        *isplaying = false;
+    Put(isplaying, false);
     LOCK_CHANNEL();
-    if (isplaying != nullptr)
-        *isplaying = true;
-    return FMOD_OK;
-}
-
-FMOD_RESULT Channel::setVolume(float volume)
-{
-    LOCK_CHANNEL();
-    slot->volume = std::min(std::max(volume, 0.0f), 1.0f);
-    return FMOD_OK;
-}
-
-FMOD_RESULT Channel::getVolume(float* volume)
-{
-    LOCK_CHANNEL();
-    if (volume != nullptr)
-        *volume = slot->volume;
+    Put(isplaying, true);
     return FMOD_OK;
 }
 
@@ -1261,42 +1215,12 @@ FMOD_RESULT Channel::setFrequency(float frequency)
     return FMOD_OK;
 }
 
-FMOD_RESULT Channel::getFrequency(float* frequency)
-{
-    LOCK_CHANNEL();
-    if (frequency != nullptr)
-        *frequency = slot->frequency;
-    return FMOD_OK;
-}
-
-FMOD_RESULT Channel::setPan(float pan)
-{
-    LOCK_CHANNEL();
-    slot->pan = std::min(std::max(pan, -1.0f), 1.0f);
-    return FMOD_OK;
-}
-
-FMOD_RESULT Channel::setMute(bool mute)
-{
-    LOCK_CHANNEL();
-    slot->mute = mute;
-    return FMOD_OK;
-}
-
 FMOD_RESULT Channel::setPriority(int priority)
 {
     LOCK_CHANNEL();
     if (priority < 0 || priority > 256)
         return FMOD_ERR_INVALID_PARAM;
     slot->priority = priority;
-    return FMOD_OK;
-}
-
-FMOD_RESULT Channel::getPriority(int* priority)
-{
-    LOCK_CHANNEL();
-    if (priority != nullptr)
-        *priority = slot->priority;
     return FMOD_OK;
 }
 
@@ -1316,10 +1240,8 @@ FMOD_RESULT Channel::getDelay(FMOD_DELAYTYPE delaytype, unsigned int* delayhi, u
     if (delaytype != FMOD_DELAYTYPE_DSPCLOCK_START)
         return FMOD_ERR_INVALID_PARAM;
     uint64_t start = slot->hasDelay ? slot->startClock : 0;
-    if (delayhi != nullptr)
-        *delayhi = unsigned(start >> 32);
-    if (delaylo != nullptr)
-        *delaylo = unsigned(start & 0xFFFFFFFFu);
+    Put(delayhi, unsigned(start >> 32));
+    Put(delaylo, unsigned(start & 0xFFFFFFFFu));
     return FMOD_OK;
 }
 
@@ -1373,14 +1295,6 @@ FMOD_RESULT Channel::setChannelGroup(ChannelGroup* channelgroup)
     return FMOD_OK;
 }
 
-FMOD_RESULT Channel::getChannelGroup(ChannelGroup** channelgroup)
-{
-    LOCK_CHANNEL();
-    if (channelgroup != nullptr)
-        *channelgroup = &slot->group->handle;
-    return FMOD_OK;
-}
-
 FMOD_RESULT Channel::set3DAttributes(const FMOD_VECTOR* pos, const FMOD_VECTOR* vel)
 {
     LOCK_CHANNEL();
@@ -1408,7 +1322,7 @@ FMOD_RESULT Channel::set3DConeSettings(float insideconeangle, float outsideconea
     LOCK_CHANNEL();
     slot->coneInside = insideconeangle;
     slot->coneOutside = outsideconeangle;
-    slot->coneOutsideVolume = std::min(std::max(outsidevolume, 0.0f), 1.0f);
+    slot->coneOutsideVolume = Clamp(outsidevolume, 0.0f, 1.0f);
     return FMOD_OK;
 }
 
@@ -1421,71 +1335,22 @@ FMOD_RESULT Channel::set3DConeOrientation(FMOD_VECTOR* orientation)
     return FMOD_OK;
 }
 
-FMOD_RESULT Channel::set3DSpread(float angle)
-{
-    LOCK_CHANNEL();
-    slot->spread = std::min(std::max(angle, 0.0f), 360.0f);
-    return FMOD_OK;
-}
-
-FMOD_RESULT Channel::set3DPanLevel(float level)
-{
-    LOCK_CHANNEL();
-    slot->panLevel = std::min(std::max(level, 0.0f), 1.0f);
-    return FMOD_OK;
-}
-
-FMOD_RESULT Channel::set3DDopplerLevel(float level)
-{
-    LOCK_CHANNEL();
-    slot->dopplerLevel = std::min(std::max(level, 0.0f), 5.0f);
-    return FMOD_OK;
-}
-
-FMOD_RESULT Channel::getCurrentSound(Sound** sound)
-{
-    LOCK_CHANNEL();
-    if (sound != nullptr)
-        *sound = slot->sound != nullptr ? &slot->sound->handle : nullptr;
-    return FMOD_OK;
-}
-
 FMOD_RESULT Channel::setMode(FMOD_MODE mode)
 {
     LOCK_CHANNEL();
-    FMOD_MODE& current = slot->mode;
-    if (mode & (FMOD_LOOP_OFF | FMOD_LOOP_NORMAL))
-        current =
-            (current & ~(FMOD_LOOP_OFF | FMOD_LOOP_NORMAL)) | (mode & (FMOD_LOOP_OFF | FMOD_LOOP_NORMAL));
-    if (mode & (FMOD_2D | FMOD_3D))
-        current = (current & ~(FMOD_2D | FMOD_3D)) | (mode & (FMOD_2D | FMOD_3D));
-    return FMOD_OK;
-}
-
-FMOD_RESULT Channel::getMode(FMOD_MODE* mode)
-{
-    LOCK_CHANNEL();
-    if (mode != nullptr)
-        *mode = slot->mode;
-    return FMOD_OK;
-}
-
-FMOD_RESULT Channel::setUserData(void* userdata)
-{
-    LOCK_CHANNEL();
-    slot->userData = userdata;
-    return FMOD_OK;
-}
-
-FMOD_RESULT Channel::getUserData(void** userdata)
-{
-    LOCK_CHANNEL();
-    if (userdata != nullptr)
-        *userdata = slot->userData;
+    MergeMode(slot->mode, mode);
     return FMOD_OK;
 }
 
 // ---------------------------------------------------------------- ChannelGroup
+ACCESSOR_SET(ChannelGroup, LOCK_OBJECT, setVolume, float, m_State->volume = std::max(in, 0.0f))
+ACCESSOR_GET(ChannelGroup, LOCK_OBJECT, getVolume, float, m_State->volume)
+ACCESSOR_SET(ChannelGroup, LOCK_OBJECT, setMute, bool, m_State->mute = in)
+ACCESSOR_SET(ChannelGroup, LOCK_OBJECT, setPaused, bool, m_State->paused = in)
+ACCESSOR_GET(ChannelGroup, LOCK_OBJECT, getParentGroup, ChannelGroup*,
+             m_State->parent != nullptr ? &m_State->parent->handle : nullptr)
+ACCESSOR_GET(ChannelGroup, LOCK_OBJECT, getNumDSPs, int, int(m_State->dsps.size()))
+
 FMOD_RESULT ChannelGroup::release()
 {
     LOCK_OBJECT();
@@ -1513,35 +1378,6 @@ FMOD_RESULT ChannelGroup::release()
     return FMOD_OK;
 }
 
-FMOD_RESULT ChannelGroup::setVolume(float volume)
-{
-    LOCK_OBJECT();
-    m_State->volume = std::max(volume, 0.0f);
-    return FMOD_OK;
-}
-
-FMOD_RESULT ChannelGroup::getVolume(float* volume)
-{
-    LOCK_OBJECT();
-    if (volume != nullptr)
-        *volume = m_State->volume;
-    return FMOD_OK;
-}
-
-FMOD_RESULT ChannelGroup::setMute(bool mute)
-{
-    LOCK_OBJECT();
-    m_State->mute = mute;
-    return FMOD_OK;
-}
-
-FMOD_RESULT ChannelGroup::setPaused(bool paused)
-{
-    LOCK_OBJECT();
-    m_State->paused = paused;
-    return FMOD_OK;
-}
-
 FMOD_RESULT ChannelGroup::addGroup(ChannelGroup* group)
 {
     LOCK_OBJECT();
@@ -1558,33 +1394,16 @@ FMOD_RESULT ChannelGroup::addGroup(ChannelGroup* group)
     return FMOD_OK;
 }
 
-FMOD_RESULT ChannelGroup::getParentGroup(ChannelGroup** group)
-{
-    LOCK_OBJECT();
-    if (group != nullptr)
-        *group = m_State->parent != nullptr ? &m_State->parent->handle : nullptr;
-    return FMOD_OK;
-}
-
 FMOD_RESULT ChannelGroup::addDSP(DSP* dsp, void** connection)
 {
     LOCK_OBJECT();
-    if (connection != nullptr)
-        *connection = nullptr;
+    Put(connection, nullptr);
     if (dsp == nullptr || s.dsps.count(dsp) == 0)
         return FMOD_ERR_INVALID_HANDLE;
     RemoveDSPFromOwner(*dsp->m_State);
     dsp->m_State->owner = m_State;
     dsp->m_State->active = true;
     m_State->dsps.push_back(dsp->m_State);
-    return FMOD_OK;
-}
-
-FMOD_RESULT ChannelGroup::getNumDSPs(int* count)
-{
-    LOCK_OBJECT();
-    if (count != nullptr)
-        *count = int(m_State->dsps.size());
     return FMOD_OK;
 }
 
@@ -1598,6 +1417,14 @@ FMOD_RESULT ChannelGroup::getName(char* name, int namelen)
 }
 
 // ---------------------------------------------------------------- DSP
+ACCESSOR_SET(DSP, LOCK_OBJECT, setActive, bool, m_State->active = in)
+ACCESSOR_GET(DSP, LOCK_OBJECT, getActive, bool, m_State->active)
+ACCESSOR_SET(DSP, LOCK_OBJECT, setBypass, bool, m_State->bypass = in)
+ACCESSOR_GET(DSP, LOCK_OBJECT, getBypass, bool, m_State->bypass)
+ACCESSOR_GET(DSP, LOCK_OBJECT, getUserData, void*, m_State->userData)
+ACCESSOR_SET(DSP, LOCK_OBJECT, setUserData, void*, m_State->userData = in)
+ACCESSOR_GET(DSP, LOCK_OBJECT, getType, FMOD_DSP_TYPE, m_State->type)
+
 FMOD_RESULT DSP::release()
 {
     LOCK_OBJECT();
@@ -1621,36 +1448,6 @@ FMOD_RESULT DSP::remove()
     return FMOD_OK;
 }
 
-FMOD_RESULT DSP::setActive(bool active)
-{
-    LOCK_OBJECT();
-    m_State->active = active;
-    return FMOD_OK;
-}
-
-FMOD_RESULT DSP::getActive(bool* active)
-{
-    LOCK_OBJECT();
-    if (active != nullptr)
-        *active = m_State->active;
-    return FMOD_OK;
-}
-
-FMOD_RESULT DSP::setBypass(bool bypass)
-{
-    LOCK_OBJECT();
-    m_State->bypass = bypass;
-    return FMOD_OK;
-}
-
-FMOD_RESULT DSP::getBypass(bool* bypass)
-{
-    LOCK_OBJECT();
-    if (bypass != nullptr)
-        *bypass = m_State->bypass;
-    return FMOD_OK;
-}
-
 FMOD_RESULT DSP::setParameter(int index, float value)
 {
     LOCK_OBJECT();
@@ -1666,29 +1463,6 @@ FMOD_RESULT DSP::getParameter(int index, float* value)
     if (index < 0 || index >= 16 || value == nullptr)
         return FMOD_ERR_INVALID_PARAM;
     *value = m_State->parameters[index];
-    return FMOD_OK;
-}
-
-FMOD_RESULT DSP::getUserData(void** userdata)
-{
-    LOCK_OBJECT();
-    if (userdata != nullptr)
-        *userdata = m_State->userData;
-    return FMOD_OK;
-}
-
-FMOD_RESULT DSP::setUserData(void* userdata)
-{
-    LOCK_OBJECT();
-    m_State->userData = userdata;
-    return FMOD_OK;
-}
-
-FMOD_RESULT DSP::getType(FMOD_DSP_TYPE* type)
-{
-    LOCK_OBJECT();
-    if (type != nullptr)
-        *type = m_State->type;
     return FMOD_OK;
 }
 

@@ -485,10 +485,16 @@ template <class TransferFunction> void AnimationClip::Transfer(TransferFunction&
         std::vector<CompressedAnimationCurve> compressed;
         if (m_Compressed)
         {
-            std::vector<QuaternionCurve> ignored;
-            TransferRecords(transfer, ignored, "m_RotationCurves");
+            // A compressed clip's own writes leave the plain array empty; plain
+            // curves there come from a writer that authored the clip (the
+            // content build) and are kept beside the decompressed ones, to be
+            // compressed when the clip is written.
+            std::vector<QuaternionCurve> plain;
+            TransferRecords(transfer, plain, "m_RotationCurves");
             transfer.Transfer(compressed, "m_CompressedRotationCurves", kMetaHideInEditor);
             DecompressRotationCurves(compressed);
+            for (QuaternionCurve& curve : plain)
+                m_RotationCurves.push_back(std::move(curve));
         }
         else
         {

@@ -3,16 +3,22 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/Logging.h"
+#include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Loading/Downloads/WWW.h"
 #include "Runtime/Objects/EngineClassList.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/ResourceImage.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace
@@ -34,14 +40,16 @@ struct DownloadReader
 AudioClip::AudioClip(MemoryLabel label, ObjectCreationMode mode)
     : Super(label, mode), m_Format(0), m_Type(0), m_3D(true), m_UseHardware(false), m_Stream(0),
       m_Frequency(0), m_Channels(0), m_BitsPerSample(0), m_Sound(nullptr), m_LoadState(3),
-      m_ResourceOffset(0), m_ResourceSize(0), m_Download(nullptr), m_FedByDownload(false), m_Streaming(false),
-      m_Compressed(false)
+      m_ResourceOffset(0), m_ResourceSize(0), m_FedByScript(false), m_ScriptLengthFrames(0),
+      m_ScriptWrapper(0), m_Download(nullptr), m_FedByDownload(false), m_Streaming(false), m_Compressed(false)
 {
 }
 
 AudioClip::~AudioClip()
 {
     ReleaseSounds();
+    if (m_ScriptWrapper != 0)
+        ScriptingGCHandleFree(m_ScriptWrapper);
     if (m_Download != nullptr)
         m_Download->Release();
     m_Download = nullptr;
@@ -120,11 +128,128 @@ void AudioClip::ThreadAwake()
     LoadSound();
 }
 
+namespace
+{
+AudioClip* ClipOfSound(FMOD::Sound* sound)
+{
+    void* clip = nullptr;
+    if (sound == nullptr || sound->getUserData(&clip) != FMOD_OK)
+        return nullptr;
+    return static_cast<AudioClip*>(clip);
+}
+
+FMOD_RESULT ScriptPCMRead(FMOD::Sound* sound, void* data, unsigned int datalen)
+{
+    if (AudioClip* clip = ClipOfSound(sound))
+        clip->ReadFromScript(static_cast<float*>(data), datalen / sizeof(float));
+    return FMOD_OK;
+}
+
+FMOD_RESULT ScriptPCMSetPosition(FMOD::Sound* sound, int, unsigned int position, FMOD_TIMEUNIT postype)
+{
+    AudioClip* clip = ClipOfSound(sound);
+    if (clip != nullptr && postype == FMOD_TIMEUNIT_PCM)
+        clip->SetScriptPosition(position);
+    return FMOD_OK;
+}
+
+// The kit reads on its mixer thread: that thread joins the scripting
+// runtime for the call and leaves it again; the main thread is always in.
+class ScriptThreadScope
+{
+public:
+    ScriptThreadScope() : m_Thread(CurrentThreadIsMainThread() ? nullptr : AttachCurrentThreadToScripting())
+    {
+    }
+    ~ScriptThreadScope()
+    {
+        if (m_Thread != nullptr)
+            DetachCurrentThreadFromScripting(m_Thread);
+    }
+    ScriptThreadScope(const ScriptThreadScope&) = delete;
+    ScriptThreadScope& operator=(const ScriptThreadScope&) = delete;
+
+private:
+    ScriptingThreadPtr m_Thread;
+};
+
+// Calls a PCM entry method of the clip's wrapper with one argument; true
+// when it ran without throwing (a throw is logged with the clip's id).
+template <class AddArgument>
+bool InvokeClipEntry(AudioClip& clip, ScriptingGCHandle wrapperHandle, const char* method,
+                     const AddArgument& addArgument)
+{
+    ScriptingObjectPtr wrapper = wrapperHandle != 0 ? ScriptingGCHandleGetTarget(wrapperHandle) : nullptr;
+    if (wrapper == nullptr)
+        return false;
+    ScriptingInvocation invocation;
+    invocation.ConstructByClassAndName(ScriptingObjectGetClass(wrapper), method);
+    if (invocation.method == nullptr)
+        return false;
+    invocation.object = wrapper;
+    invocation.objectInstanceID = clip.GetInstanceID();
+    addArgument(invocation);
+    ScriptingObjectPtr exception = nullptr;
+    invocation.Invoke(&exception);
+    return exception == nullptr;
+}
+} // namespace
+
+bool AudioClip::InitFromScript(uint32_t lengthFrames, int channels, int frequency, bool is3D, bool stream)
+{
+    if (lengthFrames == 0 || channels < 1 || channels > 8 || frequency <= 0)
+        return false;
+    ReleaseSounds();
+    if (m_ScriptWrapper == 0)
+    {
+        ScriptingObjectPtr wrapper = GetOrCreateScriptingWrapper(this);
+        if (wrapper == nullptr)
+            return false;
+        m_ScriptWrapper = ScriptingGCHandleNew(wrapper);
+    }
+    m_FedByScript = true;
+    m_ScriptLengthFrames = lengthFrames;
+    m_Channels = channels;
+    m_Frequency = frequency;
+    m_3D = is3D;
+    m_Streaming = stream;
+    m_Type = FMOD_SOUND_TYPE_USER;
+    m_Format = FMOD_SOUND_FORMAT_PCMFLOAT;
+    return LoadSound();
+}
+
+void AudioClip::ReadFromScript(float* out, uint32_t count)
+{
+    AudioManager* manager = GetAudioManager();
+    if (manager == nullptr || out == nullptr || count == 0 || count > uint32_t(INT32_MAX))
+        return;
+    ScriptThreadScope scope;
+    ScriptingArrayPtr array = manager->TakePCMArray(int(count));
+    if (array == nullptr)
+        return;
+    bool ran = InvokeClipEntry(*this, m_ScriptWrapper, "InvokePCMReaderCallback_Internal",
+                               [&](ScriptingInvocation& invocation)
+                               { invocation.AddObject(reinterpret_cast<ScriptingObjectPtr>(array)); });
+    if (ran)
+        std::memcpy(out, ScriptingArrayElementAddress(array, 0, sizeof(float)),
+                    size_t(count) * sizeof(float));
+    manager->ReturnPCMArray(array);
+}
+
+void AudioClip::SetScriptPosition(uint32_t frame)
+{
+    ScriptThreadScope scope;
+    InvokeClipEntry(*this, m_ScriptWrapper, "InvokePCMSetPositionCallback_Internal",
+                    [&](ScriptingInvocation& invocation) { invocation.AddInt(int32_t(frame)); });
+}
+
 FMOD_MODE AudioClip::GetSoundMode() const
 {
     FMOD_MODE mode = FMOD_LOOP_NORMAL | FMOD_SOFTWARE | FMOD_MPEGSEARCH | FMOD_3D_CUSTOMROLLOFF |
                      (m_3D ? FMOD_3D : FMOD_2D);
-    if (m_FedByDownload || !m_ResourcePath.empty())
+    if (m_FedByScript)
+        mode |= FMOD_OPENUSER | (m_Streaming ? FMOD_CREATESTREAM : 0);
+    else if (m_FedByDownload || !m_ResourcePath.empty())
         mode |= FMOD_CREATESTREAM;
     else if (m_Stream == 1 || m_Stream == 2)
     {
@@ -155,6 +280,14 @@ void AudioClip::BuildCreateInfo(FMOD_CREATESOUNDEXINFO& info) const
         info.length = m_ResourceSize;
         info.fileoffset = m_ResourceOffset;
     }
+    if (m_FedByScript)
+    {
+        info.suggestedsoundtype = FMOD_SOUND_TYPE_USER;
+        info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
+        info.length = m_ScriptLengthFrames;
+        info.pcmreadcallback = ScriptPCMRead;
+        info.pcmsetposcallback = ScriptPCMSetPosition;
+    }
 }
 
 FMOD::Sound* AudioClip::CreateSound()
@@ -173,7 +306,9 @@ FMOD::Sound* AudioClip::CreateSound()
     BuildCreateInfo(info);
     FMOD_MODE mode = GetSoundMode();
     FMOD::Sound* sound = nullptr;
-    if (!m_ResourcePath.empty())
+    if (m_FedByScript)
+        sound = manager->CreateSound(nullptr, info, mode, false);
+    else if (!m_ResourcePath.empty())
         sound = manager->CreateSound(m_ResourcePath.c_str(), info, mode, m_UseHardware);
     else
     {
@@ -448,18 +583,30 @@ bool AudioClip::InitFromDownload(WWW* download, bool streaming, bool compressed,
     return true;
 }
 
+// Holds a download's partial data still while a callback reads it; the
+// bytes received so far, never negative.
+class PartialDataLock
+{
+public:
+    explicit PartialDataLock(WWW& download) : m_Download(download) { m_Download.LockPartialData(); }
+    ~PartialDataLock() { m_Download.UnlockPartialData(); }
+    PartialDataLock(const PartialDataLock&) = delete;
+    PartialDataLock& operator=(const PartialDataLock&) = delete;
+    uint32_t Received() const { return uint32_t(std::max(m_Download.GetPartialSize(), 0)); }
+
+private:
+    WWW& m_Download;
+};
+
 FMOD_RESULT DownloadFileOpen(const char* name, int, unsigned int* filesize, void** handle, void** userdata)
 {
     WWW* download = reinterpret_cast<WWW*>(const_cast<char*>(name));
     if (download == nullptr)
         return FMOD_ERR_INVALID_PARAM;
-    download->LockPartialData();
-    int32_t received = download->GetPartialSize();
-    if (received <= 0)
-    {
-        download->UnlockPartialData();
+    PartialDataLock lock(*download);
+    uint32_t received = lock.Received();
+    if (received == 0)
         return FMOD_ERR_NOTREADY;
-    }
     // The final size, estimated from the progress. A download of unknown
     // length reports progress 0: then the bytes received so far are all
     // that is known.
@@ -473,7 +620,6 @@ FMOD_RESULT DownloadFileOpen(const char* name, int, unsigned int* filesize, void
         *handle = download;
     if (userdata != nullptr)
         *userdata = new DownloadReader{download, 0, size};
-    download->UnlockPartialData();
     return FMOD_OK;
 }
 
@@ -492,20 +638,16 @@ FMOD_RESULT DownloadFileRead(void* handle, void* buffer, unsigned int sizebytes,
         return FMOD_ERR_INVALID_PARAM;
     DownloadReader& reader = *static_cast<DownloadReader*>(userdata);
     WWW* download = static_cast<WWW*>(handle);
-    download->LockPartialData();
-    uint32_t received = uint32_t(std::max(download->GetPartialSize(), 0));
+    PartialDataLock lock(*download);
+    uint32_t received = lock.Received();
     if (received < reader.position)
-    {
-        download->UnlockPartialData();
         return FMOD_ERR_NOTREADY;
-    }
     uint32_t n = std::min(received - reader.position, sizebytes);
     if (n != 0)
         memcpy(buffer, download->GetPartialData() + reader.position, n);
     reader.position += n;
     if (bytesread != nullptr)
         *bytesread = n;
-    download->UnlockPartialData();
     return n < sizebytes ? FMOD_ERR_FILE_EOF : FMOD_OK;
 }
 
@@ -514,15 +656,9 @@ FMOD_RESULT DownloadFileSeek(void* handle, unsigned int pos, void* userdata)
     if (handle == nullptr || userdata == nullptr)
         return FMOD_ERR_INVALID_PARAM;
     DownloadReader& reader = *static_cast<DownloadReader*>(userdata);
-    WWW* download = static_cast<WWW*>(handle);
-    download->LockPartialData();
-    uint32_t received = uint32_t(std::max(download->GetPartialSize(), 0));
-    if (pos > received || pos > reader.estimatedSize)
-    {
-        download->UnlockPartialData();
+    PartialDataLock lock(*static_cast<WWW*>(handle));
+    if (pos > lock.Received() || pos > reader.estimatedSize)
         return FMOD_ERR_FILE_COULDNOTSEEK;
-    }
     reader.position = pos;
-    download->UnlockPartialData();
     return FMOD_OK;
 }

@@ -6,6 +6,7 @@
 // streamed clip keeps a pool of stream instances, since one stream plays on
 // one channel at a time. Clips may also take their bytes from a download.
 #include "Platform/FMOD/FMOD.h"
+#include "Runtime/Core/ScriptingTypes.h"
 #include "Runtime/Objects/NamedObject.h"
 
 #include <cstdint>
@@ -34,6 +35,17 @@ public:
     bool InitFromData(const uint8_t* bytes, size_t count, bool is3D, bool useHardware, int loadType,
                       bool fedByDownload, int type, int format);
     bool InitFromDownload(WWW* download, bool streaming, bool compressed, int type);
+    // A clip whose samples the script's PCM reader of its managed wrapper
+    // supplies: lengthFrames frames of channels floats at frequency, read
+    // whole now or, streamed, as it plays; a seek tells the script's
+    // position delegate.
+    bool InitFromScript(uint32_t lengthFrames, int channels, int frequency, bool is3D, bool stream);
+    bool IsFedByScript() const { return m_FedByScript; }
+    // The reader's side of such a clip, on whatever thread the kit reads:
+    // count floats from the script into out (left as they were when the
+    // script throws), and a new read position in frames.
+    void ReadFromScript(float* out, uint32_t count);
+    void SetScriptPosition(uint32_t frame);
     bool EnsureLoaded();
     // A paused channel with the clip's sound ready to start, or null.
     FMOD::Channel* CreateChannel(AudioSource* source = nullptr);
@@ -97,6 +109,14 @@ private:
     uint32_t m_ResourceOffset;
     uint32_t m_ResourceSize;
     std::string m_ResourcePath;
+
+    bool m_FedByScript;
+    uint32_t m_ScriptLengthFrames;
+    // The managed wrapper the script feeds through, taken on the main
+    // thread: the mixer's reads must not take the object map's lock, which
+    // a clip's destruction holds while it releases its sounds (under the
+    // kit's lock).
+    ScriptingGCHandle m_ScriptWrapper;
 
     WWW* m_Download;
     bool m_FedByDownload;

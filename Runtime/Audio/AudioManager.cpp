@@ -1,4 +1,5 @@
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
@@ -110,6 +111,43 @@ AudioManager::~AudioManager()
     if (m_FMODSystem != nullptr)
         m_FMODSystem->release();
     m_FMODSystem = nullptr;
+    if (m_PCMArrayHandle != 0)
+        ScriptingGCHandleFree(m_PCMArrayHandle);
+}
+
+ScriptingArrayPtr AudioManager::TakePCMArray(int length)
+{
+    std::lock_guard<std::mutex> lock(m_PCMArrayLock);
+    if (!m_PCMArrayTaken && m_PCMArrayHandle != 0)
+    {
+        auto kept = reinterpret_cast<ScriptingArrayPtr>(ScriptingGCHandleGetTarget(m_PCMArrayHandle));
+        if (ScriptingArrayLength(kept) == length)
+        {
+            m_PCMArrayTaken = true;
+            return kept;
+        }
+    }
+    static ScriptingClassPtr single = ScriptingClassFromName("mscorlib.dll", "System", "Single");
+    return ScriptingArrayNew(single, length);
+}
+
+void AudioManager::ReturnPCMArray(ScriptingArrayPtr array)
+{
+    if (array == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(m_PCMArrayLock);
+    if (m_PCMArrayHandle != 0 &&
+        ScriptingGCHandleGetTarget(m_PCMArrayHandle) == reinterpret_cast<ScriptingObjectPtr>(array))
+    {
+        m_PCMArrayTaken = false;
+        return;
+    }
+    // A new array: it becomes the kept one unless the kept one is out.
+    if (m_PCMArrayTaken)
+        return;
+    if (m_PCMArrayHandle != 0)
+        ScriptingGCHandleFree(m_PCMArrayHandle);
+    m_PCMArrayHandle = ScriptingGCHandleNew(reinterpret_cast<ScriptingObjectPtr>(array));
 }
 
 void AudioManager::Reset()

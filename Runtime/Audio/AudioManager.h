@@ -10,6 +10,7 @@
 // Main thread, except CreateSound, which clips loaded on the loading thread
 // call there; the last-error text and code it may write are guarded.
 #include "Platform/FMOD/FMOD.h"
+#include "Runtime/Core/ScriptingTypes.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Objects/GameManager.h"
 
@@ -156,6 +157,13 @@ public:
     int GetOutputRate();
     uint64_t GetPausedDSPTicks() const { return m_PausedDSPTicks; }
 
+    // The float array a script's PCM reader fills. One caller holds it at a
+    // time: taking it while another caller holds it, or with another length,
+    // gives a new array; giving one back makes it the kept one. Any thread
+    // attached to the scripting runtime.
+    ScriptingArrayPtr TakePCMArray(int length);
+    void ReturnPCMArray(ScriptingArrayPtr array);
+
     // The last failed kit call, consistent across threads.
     std::string GetLastErrorString() const;
     int GetLastErrorCode() const;
@@ -195,6 +203,9 @@ private:
     bool m_DisableAudio;
     // Manual-clock outputs: frames mixed so far.
     uint64_t m_ManualFramesMixed;
+    std::mutex m_PCMArrayLock;
+    ScriptingGCHandle m_PCMArrayHandle = 0;
+    bool m_PCMArrayTaken = false;
 };
 
 // The manager in slot 3, or null.

@@ -422,18 +422,26 @@ void AudioSource::Deactivate(int operation)
 
 // ---------------------------------------------------------------- playback
 
-void AudioSource::Play(double delay)
+AudioManager* AudioSource::PrepareToPlay()
 {
     AudioManager* manager = GetAudioManager();
     if (manager == nullptr || manager->IsAudioDisabled())
-        return;
+        return nullptr;
     GameObject* go = GetGameObjectPtr();
     if (!GetEnabled() || go == nullptr || !go->IsActiveInHierarchy())
     {
         WarningStringObject("Can not play a disabled audio source", GetInstanceID());
-        return;
+        return nullptr;
     }
     SetupGroups();
+    return manager;
+}
+
+void AudioSource::Play(double delay)
+{
+    AudioManager* manager = PrepareToPlay();
+    if (manager == nullptr)
+        return;
     AudioClip* clip = m_AudioClip;
     if (clip != nullptr && !clip->EnsureLoaded())
         return;
@@ -476,16 +484,9 @@ void AudioSource::Play(double delay)
 
 void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
 {
-    AudioManager* manager = GetAudioManager();
-    if (manager == nullptr || manager->IsAudioDisabled())
+    AudioManager* manager = PrepareToPlay();
+    if (manager == nullptr)
         return;
-    GameObject* go = GetGameObjectPtr();
-    if (!GetEnabled() || go == nullptr || !go->IsActiveInHierarchy())
-    {
-        WarningStringObject("Can not play a disabled audio source", GetInstanceID());
-        return;
-    }
-    SetupGroups();
     OneShot* record = new OneShot{clip.CreateChannel(this), &clip, volumeScale, this};
     ApplyFilters();
     if (record->channel == nullptr)
@@ -496,7 +497,7 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     record->channel->setUserData(OneShotTag(record));
     if (m_DryGroup != nullptr)
         record->channel->setChannelGroup(m_DryGroup);
-    Transform* transform = go->GetTransform();
+    Transform* transform = GetGameObject().GetTransform();
     FMOD_VECTOR position = ToFMOD(transform != nullptr ? transform->GetPosition() : Vector3f(0, 0, 0));
     record->channel->set3DAttributes(&position, nullptr);
     m_OneShots.push_back(record);

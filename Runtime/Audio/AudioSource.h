@@ -119,6 +119,9 @@ public:
     };
 
 private:
+    // The manager when this source may start a channel now (its groups set
+    // up), else null after warning about a disabled source.
+    AudioManager* PrepareToPlay();
     void DoUpdate();
     bool UpdateChannel3D(FMOD::Channel* channel);
     void ApplyToChannels(void (*apply)(AudioSource& source, FMOD::Channel* channel, const OneShot* oneShot));

@@ -1,5 +1,6 @@
-// Stage spots and the interface sounds they play: a recording audio source
-// and animation stand in for the scene's components.
+// Stage spots and the interface sounds they play: a recording animation
+// stands in for the scene's; the sounds play on a real audio source, each
+// clip a constant level of its own, so the mix names the clips played.
 #include "Game/Actors/BGMManager.h"
 #include "Game/Data/UserData.h"
 #include "Game/Screens/StageSelectManager.h"
@@ -7,25 +8,21 @@
 #include "Managed/VelmoEngine.UI/Text.h"
 #include "Managed/VelmoEngine/Time.h"
 #include "Managed/VelmoEngine/Transform.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/EngineClassList.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Tests/Game/MapFiles/MapEditorTestSupport.h"
+#include "Tests/Platform/FMOD/FMODTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+
+#include <cmath>
 
 namespace StageSpotTestScripts
 {
-// Records what it was asked to play, with the frame.
-struct RecordingSource : VelmoEngine::ScriptBehaviour
-{
-    NABRIX_CLASS_BODY(RecordingSource);
-    nabrix::Ref<System::String> played;
-    void PlayOneShot(VelmoEngine::Object* clip)
-    {
-        std::string entry =
-            GameTests::Utf8(clip->get_name()) + "@" + std::to_string(VelmoEngine::Time::get_frameCount());
-        played =
-            GameTests::S((played.Get() == nullptr ? std::string() : GameTests::Utf8(played) + " ") + entry);
-    }
-};
-
 struct RecordingAnimation : VelmoEngine::ScriptBehaviour
 {
     NABRIX_CLASS_BODY(RecordingAnimation);
@@ -42,14 +39,6 @@ struct RecordingAnimation : VelmoEngine::ScriptBehaviour
 } // namespace StageSpotTestScripts
 
 using StageSpotTestScripts::RecordingAnimation;
-using StageSpotTestScripts::RecordingSource;
-
-NABRIX_DEFINE_CLASS(RecordingSource, VelmoEngine::ScriptBehaviour, "Game", "StageSpotTests",
-                    "RecordingSource")
-{
-    b.Field<&RecordingSource::played>("played");
-    b.Method<&RecordingSource::PlayOneShot>("PlayOneShot");
-}
 
 NABRIX_DEFINE_CLASS(RecordingAnimation, VelmoEngine::ScriptBehaviour, "Game", "StageSpotTests",
                     "RecordingAnimation")
@@ -71,25 +60,57 @@ std::string Played(System::String* s)
     return s == nullptr ? "" : Utf8(s);
 }
 
+void PreRegisterSpotClasses()
+{
+    PreRegisterSpriteClasses();
+    PreRegisterEngineClass_AudioManager();
+    PreRegisterEngineClass_AudioBehaviour();
+    PreRegisterEngineClass_AudioListener();
+    PreRegisterEngineClass_AudioSource();
+    PreRegisterEngineClass_AudioClip();
+}
+
+// The interface clips in the order of their fields below; clip i sounds at
+// level (i + 1) / 64, exact in 16 bits.
+const char* const kClipNames[] = {"clear", "click", "close",   "failed", "mission", "open",
+                                  "star",  "start", "perfect", "lock",   "unlock"};
+
 class StageSpotTest : public ScriptTestFixture
 {
 protected:
+    StageSpotTest() { m_PreRegisterMoreClasses = &PreRegisterSpotClasses; }
     void SetUp() override
     {
+        AudioOutputRequest request;
+        request.output = FMOD_OUTPUTTYPE_NOSOUND_NRT;
+        request.framesPerUpdate = 1;
+        SetAudioOutputRequest(request);
         ScriptTestFixture::SetUp();
+        m_Audio = Object::Produce<AudioManager>(kMemBaseObject);
+        m_Audio->Reset();
+        SetManagerInSlot(kAudioManagerSlot, m_Audio);
+        m_Audio->AwakeAfterLoad(0);
         GameData::UserData::enableSFX = true;
         Velmo::GameObject* service = MakeGameObject("BGM");
         bgm = AddScript<BGMManager>(*service);
-        source = AddScript<RecordingSource>(*MakeGameObject("UISource"));
-        bgm->UISource = source;
-        const char* names[] = {"clear", "click", "close",   "failed", "mission", "open",
-                               "star",  "start", "perfect", "lock",   "unlock"};
-        nabrix::Ref<VelmoEngine::Object>* fields[] = {
+        std::string error;
+        source = static_cast<::AudioSource*>(
+            AddComponent(*MakeGameObject("UISource"), ::AudioSource::kClassID, nullptr, &error));
+        source->SetPlayOnAwake(false);
+        bgm->UISource = static_cast<VelmoEngine::AudioSource*>(GetOrCreateScriptingWrapper(source));
+        nabrix::Ref<VelmoEngine::AudioClip>* fields[] = {
             &bgm->clearUIClip,   &bgm->clickUIClip,    &bgm->closeUIClip,     &bgm->failedUIClip,
             &bgm->missionUIClip, &bgm->openUIClip,     &bgm->starUIClip,      &bgm->startUIClip,
             &bgm->perfectUIClip, &bgm->lockSpotUIClip, &bgm->unlockSPotUIClip};
         for (int i = 0; i < 11; ++i)
-            *fields[i] = nabrix::New<VelmoEngine::GameObject>(S(names[i]));
+        {
+            auto* clip = Object::Produce<::AudioClip>(kMemAudio);
+            clip->SetName(kClipNames[i]);
+            clip->SetFields(20, 0, false, false, 0,
+                            fmodtest::MakeWav(std::vector<float>(44100, float(i + 1) / 64.0f), 1, 44100, 16));
+            clip->AwakeAfterLoad(0);
+            *fields[i] = static_cast<VelmoEngine::AudioClip*>(GetOrCreateScriptingWrapper(clip));
+        }
     }
 
     void TearDown() override
@@ -97,7 +118,23 @@ protected:
         BGMManager::instance = nullptr;
         GameData::UserData::enableSFX = true;
         ScriptTestFixture::TearDown();
+        SetAudioOutputRequest(AudioOutputRequest());
     }
+
+    // The clips the interface source plays now, by name, from the mix: the
+    // levels of the clips add up in 64ths.
+    std::string Playing()
+    {
+        float frame[2] = {};
+        m_Audio->GetFMODSystem()->advanceOutput(1, frame);
+        int sum = int(std::lround(frame[0] * 64.0f));
+        if (source->GetOneShotCount() == 1 && sum >= 1 && sum <= 11)
+            return kClipNames[sum - 1];
+        if (source->GetOneShotCount() == 0 && sum == 0)
+            return "";
+        return std::to_string(source->GetOneShotCount()) + " sounds at " + std::to_string(sum) + "/64";
+    }
+    void StopSounds() { source->Stop(true); }
 
     // A spot dressed like the stage-select prefab, locked or unlocked.
     StageSpotData* DressedSpot(const char* id, bool unlocked)
@@ -118,7 +155,8 @@ protected:
     static RecordingAnimation* Anim(VelmoEngine::Component* c) { return static_cast<RecordingAnimation*>(c); }
 
     BGMManager* bgm = nullptr;
-    RecordingSource* source = nullptr;
+    ::AudioSource* source = nullptr;
+    AudioManager* m_Audio = nullptr;
 };
 
 TEST_F(StageSpotTest, EachInterfaceSoundPlaysItsClipOnceOneFrameLater)
@@ -129,12 +167,11 @@ TEST_F(StageSpotTest, EachInterfaceSoundPlaysItsClipOnceOneFrameLater)
     for (const auto& [type, clip] : cases)
     {
         SCOPED_TRACE(type);
-        source->played = nullptr;
-        const int frame = VelmoEngine::Time::get_frameCount();
+        StopSounds();
         BGMManager::instance->PlayUIClip((UIType)type);
-        EXPECT_EQ(Played(source->played), "");
+        EXPECT_EQ(Playing(), "");
         RunFrame();
-        EXPECT_EQ(Played(source->played), std::string(clip) + "@" + std::to_string(frame + 1));
+        EXPECT_EQ(Playing(), clip);
     }
 }
 
@@ -143,8 +180,7 @@ TEST_F(StageSpotTest, TwoCallsInOneFramePlayTwoOverlappingSounds)
     bgm->PlayUIClip(UIType::STAR);
     bgm->PlayUIClip(UIType::STAR);
     RunFrame();
-    const int frame = VelmoEngine::Time::get_frameCount();
-    EXPECT_EQ(Played(source->played), "star@" + std::to_string(frame) + " star@" + std::to_string(frame));
+    EXPECT_EQ(Playing(), "2 sounds at 14/64");
 }
 
 TEST_F(StageSpotTest, NoSoundWithEffectsOffOrAnUnknownType)
@@ -156,7 +192,21 @@ TEST_F(StageSpotTest, NoSoundWithEffectsOffOrAnUnknownType)
     bgm->PlayUIClip((UIType)11);
     bgm->PlayUIClip((UIType)-1);
     RunFrames(2);
-    EXPECT_EQ(Played(source->played), "");
+    EXPECT_EQ(Playing(), "");
+}
+
+TEST_F(StageSpotTest, AMissingClipPlaysNothingAndAMissingSourceRaisesInTheCoroutine)
+{
+    bgm->clickUIClip = nullptr;
+    bgm->PlayUIClip(UIType::CLICK);
+    RunFrame();
+    EXPECT_EQ(Playing(), "");
+    bgm->UISource = nullptr;
+    LogCapture log;
+    bgm->PlayUIClip(UIType::STAR);
+    RunFrame();
+    EXPECT_TRUE(log.Contains("NullReferenceException")) << log.Text();
+    EXPECT_EQ(Playing(), "");
 }
 
 TEST_F(StageSpotTest, ANewSpotHasEmptyTextsAndNoPrerequisite)
@@ -206,17 +256,17 @@ TEST_F(StageSpotTest, PressingALockedSpotPlaysTheLockSoundAndBothPressAnimations
     StageSpotData* locked = DressedSpot("3", false);
     locked->OnPointDownAni();
     RunFrame();
-    EXPECT_EQ(Played(source->played).substr(0, 5), "lock@");
+    EXPECT_EQ(Playing(), "lock");
     EXPECT_EQ(Played(Anim(locked->pointNormalAni)->played), "ButtonPointDown");
     EXPECT_EQ(Played(Anim(locked->pointClearAni)->played), "ButtonPointDown");
     locked->OnPointUpAni();
     EXPECT_EQ(Played(Anim(locked->pointClearAni)->played), "ButtonPointDown ButtonPointUp");
 
-    source->played = nullptr;
+    StopSounds();
     StageSpotData* open = DressedSpot("4", true);
     open->OnPointDownAni();
     RunFrame();
-    EXPECT_EQ(Played(source->played), "");
+    EXPECT_EQ(Playing(), "");
     EXPECT_EQ(Played(Anim(open->pointNormalAni)->played), "ButtonPointDown");
 }
 

@@ -297,6 +297,36 @@ TEST(FMODDecoderTest, OggFromAFileRegionAndAsAStreamMatchesTheSample)
     unlink(container);
 }
 
+TEST(FMODDecoderTest, ALoopingOggStreamRepeatsTheDecodedSoundAndRestarts)
+{
+    // The stream decodes its first pass only; later passes and a replay
+    // from the start must still be the sound, frame for frame.
+    std::vector<uint8_t> bytes = ReadFile(std::string(kSoundTheme) + "/complete.oga");
+    ASSERT_FALSE(bytes.empty());
+    ManualSystem kit;
+    FMOD::Sound* sample = kit.FromMemory(bytes, FMOD_LOOP_NORMAL);
+    FMOD::Sound* stream = kit.FromMemory(bytes, FMOD_LOOP_NORMAL | FMOD_CREATESTREAM);
+    ASSERT_NE(sample, nullptr);
+    ASSERT_NE(stream, nullptr);
+    unsigned length = 0;
+    sample->getLength(&length, FMOD_TIMEUNIT_PCM);
+    ASSERT_GT(length, 1000u);
+    const unsigned frames = length * 2 + length / 2;
+    auto render = [&](FMOD::Sound* sound)
+    {
+        FMOD::Channel* channel = kit.Play(sound, true);
+        channel->setFrequency(44100);
+        channel->setPaused(false);
+        std::vector<float> out = kit.Render(frames);
+        channel->stop();
+        return out;
+    };
+    std::vector<float> expected = render(sample);
+    EXPECT_GT(Peak(expected, 0), 0.01f);
+    EXPECT_TRUE(render(stream) == expected);
+    EXPECT_TRUE(render(stream) == expected) << "played again";
+}
+
 TEST(FMODDecoderTest, MpegAgreesWithMpg123)
 {
     std::vector<uint8_t> mp3 = SilentMp3(20);
@@ -357,27 +387,65 @@ TEST(FMODDecoderTest, DecodedSamplesAreCappedAt256MiB)
     EXPECT_EQ(kit.system->createSound(nullptr, FMOD_OPENUSER | FMOD_CREATESTREAM, &info, &sound), FMOD_OK);
 }
 
-TEST(FMODDecoderTest, UserStreamsReadThroughTheirCallback)
+namespace
 {
-    ManualSystem kit;
+// A user sound of frames mono float frames at 44100 Hz read by the callback.
+FMOD_CREATESOUNDEXINFO MonoFloatUserSound(unsigned frames, FMOD_SOUND_PCMREADCALLBACK read)
+{
     FMOD_CREATESOUNDEXINFO info{};
     info.numchannels = 1;
     info.defaultfrequency = 44100;
     info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
-    info.length = 44100;
-    info.pcmreadcallback = [](FMOD::Sound*, void* data, unsigned bytes) -> FMOD_RESULT
-    {
-        float* samples = static_cast<float*>(data);
-        for (unsigned i = 0; i < bytes / 4; ++i)
-            samples[i] = 0.375f;
-        return FMOD_OK;
-    };
+    info.length = frames;
+    info.pcmreadcallback = read;
+    return info;
+}
+} // namespace
+
+TEST(FMODDecoderTest, UserStreamsReadThroughTheirCallback)
+{
+    ManualSystem kit;
+    FMOD_CREATESOUNDEXINFO info =
+        MonoFloatUserSound(44100,
+                           [](FMOD::Sound*, void* data, unsigned bytes) -> FMOD_RESULT
+                           {
+                               float* samples = static_cast<float*>(data);
+                               for (unsigned i = 0; i < bytes / 4; ++i)
+                                   samples[i] = 0.375f;
+                               return FMOD_OK;
+                           });
     FMOD::Sound* sound = nullptr;
     ASSERT_EQ(kit.system->createSound(nullptr, FMOD_OPENUSER | FMOD_CREATESTREAM, &info, &sound), FMOD_OK);
     kit.Play(sound);
     std::vector<float> out = kit.Render(100);
     EXPECT_EQ(out[0], 0.375f);
     EXPECT_EQ(out[199], 0.375f);
+}
+
+TEST(FMODDecoderTest, ALoopingUserStreamAsksItsCallbackOnEveryPass)
+{
+    // The callback counts every sample it was ever asked for: a stream that
+    // kept the frames of its first pass would repeat them on the next.
+    static int produced;
+    produced = 0;
+    ManualSystem kit;
+    FMOD_CREATESOUNDEXINFO info =
+        MonoFloatUserSound(10000,
+                           [](FMOD::Sound*, void* data, unsigned bytes) -> FMOD_RESULT
+                           {
+                               float* samples = static_cast<float*>(data);
+                               for (unsigned i = 0; i < bytes / 4; ++i)
+                                   samples[i] = float(produced++) / 65536.0f;
+                               return FMOD_OK;
+                           });
+    FMOD::Sound* sound = nullptr;
+    ASSERT_EQ(
+        kit.system->createSound(nullptr, FMOD_OPENUSER | FMOD_CREATESTREAM | FMOD_LOOP_NORMAL, &info, &sound),
+        FMOD_OK);
+    kit.Play(sound);
+    std::vector<float> out = kit.Render(25000);
+    for (int frame : {0, 9999, 10000, 15000, 24999})
+        EXPECT_EQ(out[size_t(frame) * 2], float(frame) / 65536.0f) << "frame " << frame;
 }
 
 TEST(FMODDecoderTest, FilesByUTF16NameAndMissingFiles)

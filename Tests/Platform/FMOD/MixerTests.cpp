@@ -97,25 +97,29 @@ TEST(FMODMixerTest, PitchScalesTheMeasuredFrequency)
 TEST(FMODMixerTest, ALoopingSoundRepeatsSampleExactly)
 {
     // A ramp whose every frame differs, so a shifted or doubled frame at the
-    // seam shows.
-    const int length = 1000;
-    std::vector<float> ramp(length);
-    for (int i = 0; i < length; ++i)
-        ramp[size_t(i)] = (i - 500) / 1024.0f;
-    for (bool stream : {false, true})
+    // seam shows. A stream keeps a short sound's frames from its first pass
+    // and slides a window over a long one: both lengths loop alike.
+    for (int length : {1000, 300000})
     {
-        SCOPED_TRACE(stream ? "stream" : "sample");
-        ManualSystem kit;
-        FMOD::Sound* sound = kit.FromMemory(MakeWav(ramp, 1, 44100, 32, true),
-                                            FMOD_LOOP_NORMAL | (stream ? unsigned(FMOD_CREATESTREAM) : 0u));
-        ASSERT_NE(sound, nullptr);
-        FMOD::Channel* channel = kit.Play(sound);
-        std::vector<float> out = kit.Render(length * 3 + 17);
-        for (int i = 0; i < length * 3 + 17; ++i)
-            ASSERT_EQ(out[size_t(i) * 2], ramp[size_t(i % length)]) << "frame " << i;
-        bool playing = false;
-        EXPECT_EQ(channel->isPlaying(&playing), FMOD_OK);
-        EXPECT_TRUE(playing);
+        std::vector<float> ramp(static_cast<size_t>(length));
+        for (int i = 0; i < length; ++i)
+            ramp[size_t(i)] = float(i - length / 2) / float(length);
+        for (bool stream : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << (stream ? "stream" : "sample") << " of " << length);
+            ManualSystem kit;
+            FMOD::Sound* sound =
+                kit.FromMemory(MakeWav(ramp, 1, 44100, 32, true),
+                               FMOD_LOOP_NORMAL | (stream ? unsigned(FMOD_CREATESTREAM) : 0u));
+            ASSERT_NE(sound, nullptr);
+            FMOD::Channel* channel = kit.Play(sound);
+            std::vector<float> out = kit.Render(unsigned(length) * 3 + 17);
+            for (int i = 0; i < length * 3 + 17; ++i)
+                ASSERT_EQ(out[size_t(i) * 2], ramp[size_t(i % length)]) << "frame " << i;
+            bool playing = false;
+            EXPECT_EQ(channel->isPlaying(&playing), FMOD_OK);
+            EXPECT_TRUE(playing);
+        }
     }
 }
 
