@@ -1,0 +1,5 @@
+#include "Game/Actors/TrapManager.h"
+
+using GameActors::TrapManager;
+
+NABRIX_DEFINE_CLASS(TrapManager, VelmoEngine::ScriptBehaviour, "Game", "", "TrapManager") {}
