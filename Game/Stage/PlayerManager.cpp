@@ -9,6 +9,7 @@
 #include "Game/Stage/CheckPointArea.h"
 #include "Game/Stage/OrderManager.h"
 #include "Game/Stage/StageManager.h"
+#include "Managed/VelmoEngine/Animation.h"
 #include "Managed/VelmoEngine/Audio.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Transform.h"
@@ -22,6 +23,7 @@ NABRIX_DEFINE_CLASS(PlayerManager, VelmoEngine::ScriptBehaviour, "Game", "", "Pl
 {
     b.StaticField("instance", &PlayerManager::instance);
     b.Field<&PlayerManager::playerRoot>("playerRoot");
+    b.Field<&PlayerManager::anim>("anim");
     b.Field<&PlayerManager::stageManager>("stageManager");
     b.Field<&PlayerManager::cameraTr>("cameraTr");
     b.Field<&PlayerManager::audioClips>("audioClips");

@@ -8,6 +8,7 @@
 
 namespace VelmoEngine
 {
+struct Animation;
 struct AudioClip;
 struct AudioSource;
 struct GameObject;
@@ -36,6 +37,8 @@ struct PlayerManager : VelmoEngine::ScriptBehaviour
     static nabrix::Ref<PlayerManager> instance;
 
     nabrix::Ref<VelmoEngine::GameObject> playerRoot;
+    // The character's animations: "Idle1", "Move", "Attack", "Idle_Guard", "Hit".
+    nabrix::Ref<VelmoEngine::Animation> anim;
     nabrix::Ref<VelmoEngine::GameObject> stageManager;
     nabrix::Ref<VelmoEngine::Transform> cameraTr;
     // The player's sounds by index: 0 step, 1 zombie near, 2 tracking

@@ -30,6 +30,7 @@
 #include "Managed/VelmoEngine/Physics2D.h"
 #include "Managed/VelmoEngine/Quaternion.h"
 #include "Managed/VelmoEngine/Resources.h"
+#include "Managed/VelmoEngine/Sprite.h"
 #include "Managed/VelmoEngine/TextAsset.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Platform/Nabrix/Corlib/Dictionary.h"
@@ -136,6 +137,7 @@ NABRIX_DEFINE_CLASS(StageManager, VelmoEngine::ScriptBehaviour, "Game", "", "Sta
     b.Field<&S::tempSk2dSprite>("tempSk2dSprite", nabrix::kFieldAttrPrivate);
     b.Field<&S::tempSkAnimator>("tempSkAnimator", nabrix::kFieldAttrPrivate);
     b.Field<&S::tempSkAnimators>("tempSkAnimators", nabrix::kFieldAttrPrivate);
+    b.Field<&S::tempSpriteRenderers>("tempSpriteRenderers", nabrix::kFieldAttrPrivate);
     b.Field<&S::tempHashTable>("tempHashTable", nabrix::kFieldAttrPrivate);
     b.Field<&S::tempVector>("tempVector", nabrix::kFieldAttrPrivate);
     b.Field<&S::playerManager>("playerManager", nabrix::kFieldAttrPrivate);
@@ -166,6 +168,21 @@ NABRIX_DEFINE_CLASS(StageManager, VelmoEngine::ScriptBehaviour, "Game", "", "Sta
     b.Method<&S::Awake>("Awake");
     b.Method<&S::OnDestroy>("OnDestroy");
     b.Method<&S::SetStage>("SetStage");
+    b.Method<&S::Start>("Start");
+    b.Method<&S::SetLimitTargetPos>("SetLimitTargetPos");
+    b.Method<&S::SetSort>("SetSort");
+    b.Method<&S::SetObstacle>("SetObstacle");
+    b.Method<&S::SetTile>("SetTile");
+    b.Method<&S::SetFence>("SetFence");
+    b.Method<&S::SetTrap>("SetTrap");
+    b.Method<&S::SetDoor>("SetDoor");
+    b.Method<&S::SetSpecial>("SetSpecial");
+    b.Method<&S::SetItem>("SetItem");
+    b.Method<&S::SetCollection>("SetCollection");
+    b.Method<&S::SetCheckPoint>("SetCheckPoint");
+    b.Method<&S::SetTipBoard>("SetTipBoard");
+    b.Method<&S::CoSFXThunder1>("CoSFXThunder1");
+    b.Method<&S::CoSFXThunder2>("CoSFXThunder2");
     b.Method<&S::GetLimitPos>("GetLimitPos");
     b.Method<&S::GetZombies>("GetZombies");
     b.Method<&S::AddZombies>("AddZombies");
@@ -512,5 +529,3 @@ void StageManager::Awake()
     StageFile::Read(text, stageData, ZN::Str(name), &sink);
     SetStage();
 }
-
-void StageManager::SetStage() {}

@@ -8,6 +8,7 @@
 #include "Game/MapFiles/StageRecords.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Vectors.h"
+#include "Platform/Nabrix/Coroutine.h"
 
 namespace System::Collections
 {
@@ -22,6 +23,7 @@ struct BoxCollider2D;
 struct Camera;
 struct GameObject;
 struct Material;
+struct SpriteRenderer;
 namespace UI
 {
 struct Image;
@@ -155,6 +157,7 @@ struct StageManager : VelmoEngine::ScriptBehaviour
     nabrix::Ref<Sk2D::sk2dSprite> tempSk2dSprite;
     nabrix::Ref<Sk2D::sk2dSpriteAnimator> tempSkAnimator;
     nabrix::Ref<nabrix::ArrayOf<Sk2D::sk2dSpriteAnimator*>> tempSkAnimators;
+    nabrix::Ref<nabrix::ArrayOf<VelmoEngine::SpriteRenderer*>> tempSpriteRenderers;
     nabrix::Ref<System::Collections::Hashtable> tempHashTable;
     VelmoEngine::Vector3 tempVector;
 
@@ -192,6 +195,29 @@ struct StageManager : VelmoEngine::ScriptBehaviour
     void OnDestroy();
     // Builds the scene from the records read by Awake.
     void SetStage();
+    void Start();
+    // Places the camera's four move-limit targets around a stage of x by y.
+    void SetLimitTargetPos(float x, float y);
+    // The sorting layer of obj's sprites by its row: "Level10" for row 0 up
+    // to "Level1" for row 9; other rows leave them as they are.
+    void SetSort(VelmoEngine::GameObject* obj);
+
+    // The builders: one call per record. A record of a footprint, kind,
+    // edge list or citizen key that no prefab is made for is skipped with
+    // a warning naming it.
+    void SetObstacle(GameMapFiles::ObstacleData* obsData);
+    void SetTile(GameMapFiles::TileData* tileData);
+    void SetFence(GameMapFiles::FenceData* fenceData);
+    void SetTrap(GameMapFiles::TrapData* tdata);
+    void SetDoor(GameMapFiles::DoorData* dData);
+    void SetSpecial(GameMapFiles::SpecialData* speData);
+    void SetItem(GameMapFiles::ItemData* idata);
+    void SetCollection(GameMapFiles::CollectionData* cdata);
+    void SetCheckPoint(GameMapFiles::CheckPointData* cdata);
+    void SetTipBoard();
+    // Thunder every 30 to 60 (first) and 15 to 30 (second) seconds.
+    nabrix::Enumerator CoSFXThunder1();
+    nabrix::Enumerator CoSFXThunder2();
 
     nabrix::ArrayOf<float>* GetLimitPos() { return limitPos; }
     GameObjectList* GetZombies() { return zombieList; }

@@ -150,6 +150,14 @@ inline void PreRegisterSpriteClasses()
     PreRegisterEngineClass_MeshRenderer();
     PreRegisterEngineClass_Material();
     PreRegisterEngineClass_Shader();
+    PreRegisterEngineClass_SpriteRenderer();
+    PreRegisterEngineClass_Physics2DSettings();
+    PreRegisterEngineClass_Rigidbody2D();
+    PreRegisterEngineClass_Collider2D();
+    PreRegisterEngineClass_PolygonColliderBase2D();
+    PreRegisterEngineClass_BoxCollider2D();
+    PreRegisterEngineClass_GameManager();
+    PreRegisterEngineClass_TagManager();
 }
 
 class StageTest : public ScriptTestFixture
@@ -198,10 +206,10 @@ public:
         ZN::ZNDebug::isDebug = false;
         GameMapFiles::LevelAndScaleMaker::isEditMode = false;
         GameMapFiles::LevelAndScaleMaker::instance = nullptr;
-        GameManager::isInit = false;
-        GameManager::selectedStageNumber = 0;
-        GameManager::selectedEpisodeNumber = 0;
-        GameManager::gamePlayNumber = 0;
+        GameStage::GameManager::isInit = false;
+        GameStage::GameManager::selectedStageNumber = 0;
+        GameStage::GameManager::selectedEpisodeNumber = 0;
+        GameStage::GameManager::gamePlayNumber = 0;
         StageManager::instance = nullptr;
         SkAnimationManager::instance = nullptr;
         PlayerManager::instance = nullptr;
