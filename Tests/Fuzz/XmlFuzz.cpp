@@ -71,7 +71,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
+static int TestOne(const uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const int result = TestOne(data, size);
+    // The trees of this input's documents are freed by their finalizers.
+    nabrix::Collect();
+    nabrix::RunPendingFinalizers();
+    return result;
+}
+
+static int TestOne(const uint8_t* data, size_t size)
 {
     const std::string input(reinterpret_cast<const char*>(data), size);
     const size_t newline = input.find('\n');

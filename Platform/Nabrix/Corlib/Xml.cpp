@@ -1,9 +1,11 @@
 #include "Platform/Nabrix/Corlib/Xml.h"
 
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <pugixml.hpp>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "Platform/Nabrix/Corlib/IO.h"
@@ -328,15 +330,37 @@ NABRIX_DEFINE_CLASS(XmlStore, System::Object, "System.Xml", "System.Xml", "XmlSt
     b.Finalizer<&XmlStore::Finalize>();
 }
 
+namespace
+{
+// Every live tree, so that native memory owned from the collector's heap is
+// still reachable for leak checkers until its store's finalizer frees it.
+std::mutex g_LiveDocumentsMutex;
+std::unordered_set<pugi::xml_document*>& LiveDocuments()
+{
+    static auto* live = new std::unordered_set<pugi::xml_document*>();
+    return *live;
+}
+} // namespace
+
 void XmlStore::Ctor()
 {
-    document = new pugi::xml_document();
+    auto* tree = new pugi::xml_document();
+    {
+        std::lock_guard<std::mutex> lock(g_LiveDocumentsMutex);
+        LiveDocuments().insert(tree);
+    }
+    document = tree;
     holder = nullptr;
 }
 
 void XmlStore::Finalize()
 {
-    delete static_cast<pugi::xml_document*>(document);
+    auto* tree = static_cast<pugi::xml_document*>(document);
+    {
+        std::lock_guard<std::mutex> lock(g_LiveDocumentsMutex);
+        LiveDocuments().erase(tree);
+    }
+    delete tree;
     document = nullptr;
     holder = nullptr;
 }
