@@ -81,6 +81,23 @@ void CollectionManager::OnTriggerExit2D(VelmoEngine::Collider2D* coll)
         isFlash = false;
 }
 
+float CollectionManager::NextFlashAlpha(float alpha, bool& rising)
+{
+    if (rising)
+    {
+        alpha += 0.1f;
+        if (alpha > 0.9f)
+            rising = false;
+    }
+    else
+    {
+        alpha -= 0.1f;
+        if (alpha < 0.1f)
+            rising = true;
+    }
+    return alpha;
+}
+
 nabrix::Enumerator CollectionManager::FlashEffect()
 {
     if (!isFlash)
@@ -88,18 +105,7 @@ nabrix::Enumerator CollectionManager::FlashEffect()
         meshRenderer->get_material()->SetColor(ZN::Str("_TintColor"), Color{1.0f, 1.0f, 1.0f, 1.0f});
         co_return;
     }
-    if (upAndDown)
-    {
-        color.a += 0.1f;
-        if (color.a > 0.9f)
-            upAndDown = false;
-    }
-    else
-    {
-        color.a -= 0.1f;
-        if (color.a < 0.1f)
-            upAndDown = true;
-    }
+    color.a = NextFlashAlpha(color.a, upAndDown);
     meshRenderer->get_material()->SetColor(ZN::Str("_TintColor"), color);
     co_yield nabrix::New<VelmoEngine::WaitForSeconds>(0.05f);
     StartCoroutine(FlashEffect());

@@ -46,6 +46,9 @@ struct CollectionManager : VelmoEngine::ScriptBehaviour
     void OnTriggerExit2D(VelmoEngine::Collider2D* coll);
     nabrix::Enumerator FlashEffect();
     nabrix::Enumerator CoDestroy();
+    // One flash step of the alpha: 0.1 up or down, turning above 0.9 and
+    // below 0.1.
+    static float NextFlashAlpha(float alpha, bool& rising);
 };
 
 using TextureArray = nabrix::ArrayOf<VelmoEngine::Texture*>;
