@@ -22,7 +22,8 @@ protected:
         GameScriptTest::SetUp();
         ZN::ZNGameCenter::reports = nullptr;
         // The stage controller's record of the loaded stage.
-        stage = static_cast<GameStage::StageManager*>(nabrix::ObjectNew(GameStage::StageManager::StaticClass()));
+        stage =
+            static_cast<GameStage::StageManager*>(nabrix::ObjectNew(GameStage::StageManager::StaticClass()));
         stage->stageData = nabrix::New<GameMapFiles::StageData>();
         GameStage::StageManager::instance = stage;
         std::string text = "Name\tID\tCount\tGoal\tClear\n";
@@ -182,8 +183,8 @@ TEST_F(AchieveTest, ArticlesAndDeaths)
     manager->GoalAchieve(AchieveType::Article);
     EXPECT_EQ(Reports(), "Vesk_item1 100|Vesk_item2 2.857143|Vesk_item3 1.428571");
     const std::pair<AchieveType, const char*> deaths[] = {
-        {AchieveType::DieByElec, "Vesk_Die1 100"},     {AchieveType::DieByArrow, "Vesk_Die2 100"},
-        {AchieveType::DieByGuard, "Vesk_Zombie1 100"}, {AchieveType::DieByWatcher, "Vesk_Zombie2 100"},
+        {AchieveType::DieByElec, "Vesk_Die1 100"},      {AchieveType::DieByArrow, "Vesk_Die2 100"},
+        {AchieveType::DieByGuard, "Vesk_Zombie1 100"},  {AchieveType::DieByWatcher, "Vesk_Zombie2 100"},
         {AchieveType::DieByRunner, "Vesk_Zombie3 100"}, {AchieveType::DieByTanker, "Vesk_Zombie4 100"},
     };
     for (const auto& [type, report] : deaths)

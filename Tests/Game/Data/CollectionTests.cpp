@@ -35,11 +35,16 @@ TEST(CostumeWeapon, TheSpriteFollowsCostumeAndEpisode)
         int32_t episode;
         const char* sprite;
     } cases[] = {
-        {0, 4, "ingame_common_weapon_axe"},    {0, 1, "ingame_common_weapon_knife"},
-        {0, 3, "ingame_common_weapon_knife"},  {1, 4, "ingame_common_weapon_knife1"},
-        {2, 1, "ingame_common_weapon_knife2"}, {3, 1, "ingame_common_weapon_knife3"},
-        {3, 4, "ingame_common_weapon_knife3"}, {4, 2, "ingame_common_weapon_knife4"},
-        {5, 1, nullptr},                       {-1, 4, nullptr},
+        {0, 4, "ingame_common_weapon_axe"},
+        {0, 1, "ingame_common_weapon_knife"},
+        {0, 3, "ingame_common_weapon_knife"},
+        {1, 4, "ingame_common_weapon_knife1"},
+        {2, 1, "ingame_common_weapon_knife2"},
+        {3, 1, "ingame_common_weapon_knife3"},
+        {3, 4, "ingame_common_weapon_knife3"},
+        {4, 2, "ingame_common_weapon_knife4"},
+        {5, 1, nullptr},
+        {-1, 4, nullptr},
     };
     for (const auto& c : cases)
     {
