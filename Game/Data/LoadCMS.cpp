@@ -165,6 +165,20 @@ String* LoadCMS::GetTextFromWWW(VelmoEngine::WWW* www)
 
 void LoadCMS::Start()
 {
+    // The scene's references are display only: without them the download
+    // still runs, and the scene's author hears which one is missing.
+    const std::pair<const char*, bool> references[] = {
+        {"loadingBar", loadingBar.Get() == nullptr},
+        {"textPercent", textPercent.Get() == nullptr},
+        {"loading", loading.Get() == nullptr},
+        {"popupNoNetwork", popupNoNetwork.Get() == nullptr},
+        {"popupUnstableNetwork", popupUnstableNetwork.Get() == nullptr},
+    };
+    for (const auto& [field, missing] : references)
+        if (missing)
+            Debug::LogWarning(
+                ZN::Concat({ZN::Str("LoadCMS on \""), get_gameObject()->get_name(),
+                            ZN::Str("\": the field \""), ZN::Str(field), ZN::Str("\" is not set")}));
     if (loadingBar.Get() != nullptr)
     {
         auto bar = loadingBar->get_transform();

@@ -419,9 +419,13 @@ TEST_F(ContentDownloadTest, ABadStageSpotCountOrAnOversizedAnswerIsAFailedAttemp
 TEST_F(ContentDownloadTest, WithoutAServerAddressTheShippedContentIsUsedAtOnce)
 {
     GameData::UserData::isFirstGameLaunched = true;
+    LogCapture log;
     StartDownload(false);
     RunFrame();
     EXPECT_TRUE(cms->bTolvane);
+    // The scene's author hears of the display references left unset.
+    EXPECT_TRUE(log.Contains("LoadCMS on \"Loader\": the field \"textPercent\" is not set")) << log.Text();
+    EXPECT_FALSE(log.Contains("the field \"popupNoNetwork\"")) << log.Text();
     EXPECT_TRUE(RequestedPaths().empty());
     EXPECT_FALSE(Shown(noNetwork));
 }
