@@ -151,7 +151,8 @@ public:
         ReadSpecials(root);
         ReadItems(root);
         ReadTiles(root);
-        ReadCollections(root);
+        if (m_Sink == nullptr || m_Sink->ReadCollections(m_Stage))
+            ReadCollections(root);
     }
 
 private:
@@ -336,7 +337,9 @@ private:
                     r->_bossSpot =
                         Text(CellList(field("bossSpot"), Where("zombieData", "zombie", i, "bossSpot")));
                     r->_artKey = Text(field("artKey"));
-                    if (ZN::Utf8(r->_type) == "hidden_trigger")
+                    // The editor writes "trigger" for what the game calls "hidden_trigger".
+                    const std::string type = ZN::Utf8(r->_type);
+                    if (type == "hidden_trigger" || type == "trigger")
                     {
                         auto cell = ParsePair(ZN::Utf8(r->_position));
                         if (m_Sink != nullptr)

@@ -12,13 +12,21 @@
 namespace GameMapFiles
 {
 // What the stage controller adds to a read: the art-derived fields of each
-// record before it is listed, and the trigger objects of "hidden_trigger"
-// records, which are not listed.
+// record before it is listed, the trigger objects of trigger records
+// ("hidden_trigger", or "trigger" as the editor writes it), which are not
+// listed, and whether the collection pieces are read at all.
 struct StageFileSink
 {
     virtual ~StageFileSink() = default;
     virtual void OnRecord(System::Object* record) { (void)record; }
     virtual void OnHiddenTrigger(float x, float y, int32_t set) { (void)x, (void)y, (void)set; }
+    // Asked once the single values are read: false leaves the collection
+    // pieces unread (the player already has this stage's piece).
+    virtual bool ReadCollections(StageData* stage)
+    {
+        (void)stage;
+        return true;
+    }
 };
 
 struct StageFile : System::Object

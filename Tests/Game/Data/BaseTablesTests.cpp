@@ -34,10 +34,10 @@ TEST_F(BaseTablesTest, TheGamesContentFillsEveryTable)
          "player_idle"},
         {"episodes", DataContainer::episodeDataInfoTableList, -1, "stage_map_artKey", "map_episode_1"},
         {"missions", DataContainer::missionDataInfoTableList, DataContainer::missionDataInfoList->get_Count(),
-         "mission1Type", "clear"},
+         "mission1Type", "goal"},
         {"texts", DataContainer::localTextDataInfoTableList, -1, "system", "Play"},
         {"stage clears", DataContainer::stageClearDataInfoTableList,
-         DataContainer::stageClearDataInfoList->get_Count(), "stage_enable", "True"},
+         DataContainer::stageClearDataInfoList->get_Count(), "stage_enable", "true"},
         {"collections", DataContainer::collectionDataInfoTableList, -1, "artKey1", "photo_piece_1"},
         {"user collections", DataContainer::userCollectionDataInfoTableList,
          DataContainer::userCollectionDataInfoList->get_Count(), "collectionArtKey", "photo_piece_1"},
@@ -46,7 +46,7 @@ TEST_F(BaseTablesTest, TheGamesContentFillsEveryTable)
         {"tips", DataContainer::ingameTipDataInfoTableList, DataContainer::ingameTipDataInfoList->get_Count(),
          "tipGrid1", "2,3"},
         {"achievements", DataContainer::achieveDataInfoTableList,
-         DataContainer::achieveDataInfoList->get_Count(), "Name", "First Steps"},
+         DataContainer::achieveDataInfoList->get_Count(), "Name", "Stage 1"},
         {"cut scenes", DataContainer::cutSceneDataInfoTableList,
          DataContainer::cutSceneDataInfoList->get_Count(), "textID", "71"},
     };
@@ -66,7 +66,8 @@ TEST_F(BaseTablesTest, TheGamesContentFillsEveryTable)
     EXPECT_EQ(DataContainer::cutSceneDataInfoList->get_Item(1)->epsidoeID, 1);
     EXPECT_EQ(DataContainer::cutSceneDataInfoList->get_Item(1)->textID, 72);
     EXPECT_EQ(Utf8(DataContainer::artDataInfoList->get_Item(6)->collection), "town_photo");
-    EXPECT_EQ(DataContainer::achieveDataInfoList->get_Item(1)->goal, 3);
+    EXPECT_EQ(DataContainer::achieveDataInfoList->get_Item(8)->goal, 10);
+    EXPECT_EQ(DataContainer::achieveDataInfoList->get_Count(), 26);
     // Every text the tables point to is in the text table.
     std::set<std::string> ids;
     for (int32_t i = 0; i < DataContainer::localTextDataInfoTableList->get_Count(); ++i)

@@ -163,7 +163,7 @@ TEST_F(UserDataTest, ProgressChangesAreSavedAndTheJoinedSaveReportsTheFirstFailu
                                                                       nabrix::BoxResult(true));
     UserData::SaveMissionClearTable(Probe());
     EXPECT_EQ(g_Saved, std::vector<bool>{true});
-    EXPECT_NE(StoredTable("StageClearData").find("1\t2\tTrue\tFalse\tFalse\tFalse"), std::string::npos);
+    EXPECT_NE(StoredTable("StageClearData").find("1\t2\tTrue\tfalse\tfalse\tfalse"), std::string::npos);
 
     // The second save cannot be written: one false, and the third still runs.
     std::filesystem::remove(Stored("RVStageClearData.rvd"));

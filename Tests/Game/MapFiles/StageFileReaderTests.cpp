@@ -160,7 +160,7 @@ TEST_F(StageFileReaderTest, ZombiesGoToTheirListsByTheirSetAndTriggersToTheSink)
     Recorder sink;
     ASSERT_TRUE(Read(doc.Text(), &sink)) << error;
     ASSERT_EQ(stage->_zombies->get_Count(), 2);
-    ASSERT_EQ(stage->_hiddens->get_Count(), 2);
+    ASSERT_EQ(stage->_hiddens->get_Count(), 1);
     auto* guard = stage->_zombies->get_Item(0);
     EXPECT_EQ(Utf8(guard->_position), "1,2");
     EXPECT_EQ(Utf8(guard->_type), "guard");
@@ -169,11 +169,10 @@ TEST_F(StageFileReaderTest, ZombiesGoToTheirListsByTheirSetAndTriggersToTheSink)
     EXPECT_EQ(Utf8(guard->_artKey), "z_art");
     EXPECT_EQ(Utf8(guard->_bossSpot), "");
     EXPECT_EQ(Utf8(stage->_zombies->get_Item(1)->_bossSpot), "4,4|4,5|5,5");
-    // A trigger written by the editor ("trigger") is a hidden zombie to the stage.
-    EXPECT_EQ(Utf8(stage->_hiddens->get_Item(1)->_type), "trigger");
-    EXPECT_EQ(stage->_hiddens->get_Item(1)->_set, 3);
-    EXPECT_EQ(sink.triggers, std::vector<std::string>{"5,6 set 2"});
-    EXPECT_EQ(sink.records.size(), 4u); // the trigger is no record, nor is an empty checkpoint list
+    EXPECT_EQ(Utf8(stage->_hiddens->get_Item(0)->_type), "hidden_guard");
+    // The editor's word "trigger" makes a trigger too, never a hidden zombie.
+    EXPECT_EQ(sink.triggers, (std::vector<std::string>{"5,6 set 2", "2,2 set 3"}));
+    EXPECT_EQ(sink.records.size(), 3u); // a trigger is no record, nor is an empty checkpoint list
 }
 
 TEST_F(StageFileReaderTest, EveryKindIsReadFromItsNamedChildren)

@@ -116,10 +116,9 @@ TEST_F(StageFileWriterTest, EveryKindTheEditorPlacesReadsBackAsWritten)
     EXPECT_EQ(Utf8(stage->_zombies->get_Item(0)->_bossSpot), "");
     EXPECT_EQ(Utf8(stage->_zombies->get_Item(1)->_bossSpot), "4,4|4,2|1,2");
     EXPECT_EQ(Utf8(stage->_zombies->get_Item(2)->_bossSpot), ""); // a boss without waypoints
-    ASSERT_EQ(stage->_hiddens->get_Count(), 2);
+    // The trigger is read back as a trigger, not listed among the hidden zombies.
+    ASSERT_EQ(stage->_hiddens->get_Count(), 1);
     EXPECT_EQ(Utf8(stage->_hiddens->get_Item(0)->_type), "hidden_guard");
-    EXPECT_EQ(Utf8(stage->_hiddens->get_Item(1)->_type), "trigger");
-    EXPECT_EQ(stage->_hiddens->get_Item(1)->_set, 2);
 
     ASSERT_EQ(stage->_obstacles->get_Count(), 1);
     EXPECT_EQ(Utf8(stage->_obstacles->get_Item(0)->_size), "2,1");

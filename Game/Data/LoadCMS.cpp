@@ -1,0 +1,475 @@
+#include "Game/Data/LoadCMS.h"
+
+#include "Game/Data/BaseTables.h"
+#include "Game/Data/DataIOManager.h"
+#include "Game/Data/UserData.h"
+#include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine.UI/Text.h"
+#include "Managed/VelmoEngine/Application.h"
+#include "Managed/VelmoEngine/Debug.h"
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Transform.h"
+#include "Managed/VelmoEngine/WWW.h"
+#include "Managed/VelmoEngine/YieldInstructions.h"
+#include "Platform/Nabrix/Corlib/Formatting.h"
+
+#include <cstring>
+
+using System::String;
+using VelmoEngine::Debug;
+using VelmoEngine::Vector3;
+using namespace GameData;
+
+namespace
+{
+// Three texts joined (outside the coroutines: a braced list must not live
+// across a suspension).
+String* Join(String* a, String* b, String* c)
+{
+    return ZN::Concat({a, b, c});
+}
+
+String* Replace0(const char* pattern, String* value)
+{
+    const std::string text = pattern;
+    const size_t at = text.find("{0}");
+    return ZN::Concat({ZN::Str(text.substr(0, at)), value, ZN::Str(text.substr(at + 3))});
+}
+} // namespace
+
+NABRIX_DEFINE_CLASS(LoadCMS, VelmoEngine::ScriptBehaviour, "Game", "", "LoadCMS")
+{
+    b.Field<&LoadCMS::loadingBar>("loadingBar");
+    b.Field<&LoadCMS::textPercent>("textPercent");
+    b.Field<&LoadCMS::loading>("loading");
+    b.Field<&LoadCMS::popupNoNetwork>("popupNoNetwork");
+    b.Field<&LoadCMS::popupUnstableNetwork>("popupUnstableNetwork");
+    b.Field<&LoadCMS::bTolvane>("bTolvane");
+    b.Field<&LoadCMS::FTP_URL>("FTP_URL", nabrix::kFieldAttrPrivate);
+    b.Field<&LoadCMS::FTP_RVD_URL>("FTP_RVD_URL", nabrix::kFieldAttrPrivate);
+    b.Field<&LoadCMS::FTP_XML_URL>("FTP_XML_URL", nabrix::kFieldAttrPrivate);
+    b.Field<&LoadCMS::SUFFIX>("SUFFIX", nabrix::kFieldAttrPrivate);
+    b.Field<&LoadCMS::nFileCount>("nFileCount", nabrix::kFieldAttrPrivate);
+    b.Field<&LoadCMS::nLoadCount>("nLoadCount", nabrix::kFieldAttrPrivate);
+    b.Field<&LoadCMS::nStageNum>("nStageNum", nabrix::kFieldAttrPrivate);
+    b.Field<&LoadCMS::stageList>("stageList", nabrix::kFieldAttrPrivate);
+    b.Field<&LoadCMS::nStageSpotNum>("nStageSpotNum", nabrix::kFieldAttrPrivate);
+    b.Field<&LoadCMS::bReload>("bReload", nabrix::kFieldAttrPrivate);
+    b.Field<&LoadCMS::bLoadStart>("bLoadStart", nabrix::kFieldAttrPrivate);
+    b.Field<&LoadCMS::versionText>("versionText", nabrix::kFieldAttrPrivate);
+    b.Field<&LoadCMS::fakePercent>("fakePercent", nabrix::kFieldAttrPrivate);
+    b.Field<&LoadCMS::orginPosition>("orginPosition", nabrix::kFieldAttrPrivate);
+    b.Field<&LoadCMS::fFade>("fFade", nabrix::kFieldAttrPrivate);
+    b.Field<&LoadCMS::bFade>("bFade", nabrix::kFieldAttrPrivate);
+    b.Field<&LoadCMS::m_FetchedText>("m_FetchedText", nabrix::kFieldAttrPrivate);
+    b.Field<&LoadCMS::m_FetchError>("m_FetchError", nabrix::kFieldAttrPrivate);
+    b.Constructor<&LoadCMS::Ctor>();
+    b.Method<&LoadCMS::Start>("Start");
+    b.Method<&LoadCMS::Update>("Update");
+    b.Method<&LoadCMS::DownloadAll>("DownloadAll");
+    b.Method<&LoadCMS::VersionCheck>("VersionCheck");
+    b.Method<&LoadCMS::StageAndSpotXmlDownload>("StageAndSpotXmlDownload");
+    b.Method<&LoadCMS::FileDownload>("FileDownload");
+    b.Method<&LoadCMS::XMLDownload>("XMLDownload");
+    b.Method<&LoadCMS::Fetch>("Fetch", nabrix::kMethodAttrPrivate);
+    b.Method<&LoadCMS::WaitForever>("WaitForever", nabrix::kMethodAttrPrivate);
+    b.Method<&LoadCMS::UpdateFacePercent>("UpdateFacePercent");
+    b.Method<&LoadCMS::NoNetwork>("NoNetwork");
+    b.Method<&LoadCMS::UnstableNetwork>("UnstableNetwork");
+    b.Method<&LoadCMS::GetTextFromWWW>("GetTextFromWWW");
+}
+
+String* LoadCMS::ConfiguredBaseAddress()
+{
+    const int count = nabrix::GetCommandLineCount();
+    const char* const* argv = nabrix::GetCommandLine();
+    for (int i = 0; argv != nullptr && i + 1 < count; ++i)
+        if (argv[i] != nullptr && strcmp(argv[i], "-content-server") == 0 && argv[i + 1] != nullptr &&
+            argv[i + 1][0] != '\0' && argv[i + 1][0] != '-')
+        {
+            std::string address = argv[i + 1];
+            if (address.back() != '/')
+                address += '/';
+            return ZN::Str(address);
+        }
+    return nabrix::StringEmpty();
+}
+
+void LoadCMS::Ctor()
+{
+    FTP_URL = ConfiguredBaseAddress();
+    FTP_RVD_URL = ZN::Concat({FTP_URL, ZN::Str("rvd/")});
+    FTP_XML_URL = ZN::Concat({FTP_URL, ZN::Str("rvx/")});
+    SUFFIX = nabrix::StringEmpty();
+    nFileCount = 12;
+}
+
+bool LoadCMS::IsPlainStageId(String* id)
+{
+    const std::u16string_view view = ZN::View(id);
+    if (view.empty() || view.size() > (size_t)kMaxStageIdLength)
+        return false;
+    for (char16_t c : view)
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' ||
+              c == u'_'))
+            return false;
+    return true;
+}
+
+nabrix::ArrayOf<String*>* LoadCMS::ParseStageList(String* text)
+{
+    const std::u16string_view all = ZN::View(text);
+    std::vector<String*> kept;
+    for (size_t start = 0; start <= all.size();)
+    {
+        size_t end = all.find(u'\n', start);
+        if (end == std::u16string_view::npos)
+            end = all.size();
+        String* id = ZN::Str(all.substr(start, end - start));
+        if (IsPlainStageId(id))
+            kept.push_back(id);
+        else
+            Debug::LogWarning(
+                ZN::Concat({ZN::Str("Stage list entry dropped (not a plain stage identifier): \""),
+                            id->length > 40 ? ZN::Str(all.substr(start, 40)) : id, ZN::Str("\"")}));
+        start = end + 1;
+    }
+    auto* list = nabrix::ArrayOf<String*>::New((int32_t)kept.size());
+    for (size_t i = 0; i < kept.size(); ++i)
+        (*list)[(int32_t)i] = kept[i];
+    return list;
+}
+
+bool LoadCMS::ParseStageSpotCount(String* text, int32_t& count)
+{
+    const std::u16string_view view = ZN::View(text);
+    if (view.empty() || view.size() > 3)
+        return false;
+    int32_t value = 0;
+    for (char16_t c : view)
+    {
+        if (c < u'0' || c > u'9')
+            return false;
+        value = value * 10 + (c - u'0');
+    }
+    if (value > kMaxStageSpotFiles)
+        return false;
+    count = value;
+    return true;
+}
+
+String* LoadCMS::GetTextFromWWW(VelmoEngine::WWW* www)
+{
+    return www == nullptr ? nullptr : www->get_text().Get();
+}
+
+void LoadCMS::Start()
+{
+    // The scene's references are display only: without them the download
+    // still runs, and the scene's author hears which one is missing.
+    const std::pair<const char*, bool> references[] = {
+        {"loadingBar", loadingBar.Get() == nullptr},
+        {"textPercent", textPercent.Get() == nullptr},
+        {"loading", loading.Get() == nullptr},
+        {"popupNoNetwork", popupNoNetwork.Get() == nullptr},
+        {"popupUnstableNetwork", popupUnstableNetwork.Get() == nullptr},
+    };
+    for (const auto& [field, missing] : references)
+        if (missing)
+            Debug::LogWarning(
+                ZN::Concat({ZN::Str("LoadCMS on \""), get_gameObject()->get_name(),
+                            ZN::Str("\": the field \""), ZN::Str(field), ZN::Str("\" is not set")}));
+    if (loadingBar.Get() != nullptr)
+    {
+        auto bar = loadingBar->get_transform();
+        Vector3 scale = bar->get_localScale();
+        scale.x = 0.0f;
+        bar->set_localScale(scale);
+    }
+    if (textPercent.Get() != nullptr)
+    {
+        textPercent->set_text(ZN::Str("0.00%"));
+        orginPosition = textPercent->get_transform()->get_localPosition();
+    }
+    StartCoroutine(DownloadAll());
+}
+
+nabrix::Enumerator LoadCMS::WaitForever()
+{
+    for (;;)
+        co_yield nullptr;
+}
+
+nabrix::Enumerator LoadCMS::Fetch(String* url)
+{
+    m_FetchedText = nullptr;
+    m_FetchError = nullptr;
+    VelmoEngine::WWW* www = nabrix::New<VelmoEngine::WWW>(url);
+    while (!www->get_isDone() && www->get_error().Get() == nullptr)
+    {
+        UpdateFacePercent();
+        co_yield nullptr;
+    }
+    if (www->get_error().Get() != nullptr)
+        m_FetchError = www->get_error().Get();
+    else
+    {
+        auto bytes = www->get_bytes();
+        if (bytes.Get() != nullptr && bytes->Length() > kMaxAnswerBytes)
+            m_FetchError = ZN::Str("the answer is larger than 4 MiB");
+        else
+            m_FetchedText = GetTextFromWWW(www);
+    }
+    www->Dispose();
+}
+
+nabrix::Enumerator LoadCMS::DownloadAll()
+{
+    co_yield StartCoroutine(VersionCheck(ZN::Str(VERSION_FILE_NAME))).Get();
+    if (!bReload)
+        co_return;
+    bFade = true;
+    ZN::RowList* texts = DataContainer::localTextDataInfoTableList;
+    const int32_t row = UserData::get_IsFirstGameLaunched() ? 35 : 36;
+    if (loading.Get() != nullptr)
+    {
+        if (texts != nullptr && row < texts->get_Count())
+            loading->set_text(ZN::TextOf(ZN::Cell(texts->get_Item(row), "system")));
+        else
+            Debug::LogWarning(ZN::Str("The download caption's text row is missing from the language table"));
+    }
+    co_yield StartCoroutine(StageAndSpotXmlDownload()).Get();
+    for (int32_t i = 0; i < 12; ++i)
+        co_yield StartCoroutine(FileDownload(ZN::Str(kTableFiles[i]))).Get();
+}
+
+nabrix::Enumerator LoadCMS::VersionCheck(String* filename)
+{
+    if (FTP_URL->length == 0)
+    {
+        // No content server: the stored and shipped content is what there is.
+        bTolvane = true;
+        co_return;
+    }
+    if (VelmoEngine::Application::get_internetReachability() ==
+        VelmoEngine::NetworkReachability::NotReachable)
+    {
+        if (UserData::get_IsFirstGameLaunched())
+        {
+            NoNetwork();
+            for (;;)
+                co_yield nullptr;
+        }
+        bTolvane = true;
+        co_return;
+    }
+    String* stored = DataIOManager::LoadCSVFromStorage(ZN::Str(VERSION_FILE_LOCAL_NAME));
+    for (int32_t attempt = 0; attempt < kAttempts; ++attempt)
+    {
+        co_yield StartCoroutine(Fetch(Join(FTP_URL, filename, SUFFIX))).Get();
+        if (m_FetchedText.Get() == nullptr)
+        {
+            Debug::Log(Join(ZN::Str("LOAD VERSION ERROR : "), filename, nullptr));
+            continue;
+        }
+        if (stored != nullptr && System::String::op_Equality(stored, m_FetchedText))
+            bTolvane = true;
+        else
+        {
+            bReload = true;
+            versionText = m_FetchedText;
+        }
+        co_return;
+    }
+    if (UserData::get_IsFirstGameLaunched())
+    {
+        NoNetwork();
+        for (;;)
+            co_yield nullptr;
+    }
+    bTolvane = true;
+}
+
+nabrix::Enumerator LoadCMS::StageAndSpotXmlDownload()
+{
+    bool read = false;
+    for (int32_t attempt = 0; attempt < kAttempts && !read; ++attempt)
+    {
+        co_yield StartCoroutine(Fetch(Join(FTP_XML_URL, ZN::Str(STAGE_NUM_NAME), SUFFIX))).Get();
+        if (m_FetchedText.Get() == nullptr)
+        {
+            Debug::LogError(Join(ZN::Str("LOAD XML ERROR : "), ZN::Str(STAGE_NUM_NAME), nullptr));
+            continue;
+        }
+        stageList = ParseStageList(m_FetchedText);
+        nStageNum = stageList->Length();
+        nFileCount += nStageNum;
+        read = true;
+    }
+    if (!read)
+    {
+        UnstableNetwork();
+        for (;;)
+            co_yield nullptr;
+    }
+    read = false;
+    for (int32_t attempt = 0; attempt < kAttempts && !read; ++attempt)
+    {
+        co_yield StartCoroutine(Fetch(Join(FTP_XML_URL, ZN::Str(STAGE_SPOT_NUM_NAME), SUFFIX))).Get();
+        int32_t count = 0;
+        if (m_FetchedText.Get() == nullptr || !ParseStageSpotCount(m_FetchedText, count))
+        {
+            Debug::LogError(Join(ZN::Str("LOAD XML ERROR : "), ZN::Str(STAGE_SPOT_NUM_NAME), nullptr));
+            continue;
+        }
+        nStageSpotNum = count;
+        nFileCount += nStageSpotNum;
+        read = true;
+    }
+    if (!read)
+    {
+        UnstableNetwork();
+        for (;;)
+            co_yield nullptr;
+    }
+    bLoadStart = true;
+    int32_t started = 0;
+    for (int32_t i = 0; i < nStageNum; ++i)
+    {
+        StartCoroutine(XMLDownload(Replace0(STAGE_XML_NAME, (*stageList)[i])));
+        ++started;
+        while (nLoadCount < started)
+        {
+            UpdateFacePercent();
+            co_yield nullptr;
+        }
+    }
+    for (int32_t k = 1;; ++k)
+    {
+        if (nLoadCount >= nStageNum + nStageSpotNum)
+            co_return;
+        StartCoroutine(XMLDownload(Replace0(STAGE_SPOT_XML_NAME, ZN::Str(std::to_string(k)))));
+        ++started;
+        while (nLoadCount < started)
+        {
+            UpdateFacePercent();
+            co_yield nullptr;
+        }
+    }
+}
+
+nabrix::Enumerator LoadCMS::FileDownload(String* filename)
+{
+    for (int32_t attempt = 0; attempt < kAttempts; ++attempt)
+    {
+        co_yield StartCoroutine(Fetch(Join(FTP_RVD_URL, filename, SUFFIX))).Get();
+        if (m_FetchedText.Get() == nullptr)
+        {
+            Debug::Log(Join(ZN::Str("LOAD FILE ERROR : "), filename, nullptr));
+            continue;
+        }
+        DataIOManager::SaveCSVToStorageForFullName(filename, m_FetchedText);
+        ++nLoadCount;
+        co_return;
+    }
+    UnstableNetwork();
+    for (;;)
+        co_yield nullptr;
+}
+
+nabrix::Enumerator LoadCMS::XMLDownload(String* filename)
+{
+    for (int32_t attempt = 0; attempt < kAttempts; ++attempt)
+    {
+        co_yield StartCoroutine(Fetch(Join(FTP_XML_URL, filename, SUFFIX))).Get();
+        if (m_FetchedText.Get() == nullptr)
+        {
+            Debug::Log(
+                Join(Join(ZN::Str("LOAD XML ERROR : "), filename, ZN::Str(" ")), m_FetchError, nullptr));
+            continue;
+        }
+        DataIOManager::SaveXmlToStorageForFullName(filename, m_FetchedText);
+        ++nLoadCount;
+        co_return;
+    }
+    UnstableNetwork();
+    for (;;)
+        co_yield nullptr;
+}
+
+void LoadCMS::Update()
+{
+    if (bTolvane || !bLoadStart)
+        return;
+    if (loadingBar.Get() != nullptr)
+        loadingBar->SetActive(true);
+    if (textPercent.Get() != nullptr)
+        textPercent->get_gameObject()->SetActive(true);
+    if (bFade && loading.Get() != nullptr)
+    {
+        VelmoEngine::Color color = loading->get_color();
+        color.a = fFade;
+        loading->set_color(color);
+        fFade += 0.02f;
+        if (fFade >= 1.0f)
+        {
+            color.a = 1.0f;
+            loading->set_color(color);
+            fFade = 1.0f;
+            bFade = false;
+        }
+    }
+    float target = 0.0f;
+    if (nLoadCount != 0)
+    {
+        target = (float)nLoadCount / (float)nFileCount;
+        target = target < 0.0f ? 0.0f : (target > 1.0f ? 1.0f : target);
+    }
+    if (target > fakePercent)
+        fakePercent += target - fakePercent > 0.1f ? 0.01f : 0.001f;
+    UpdateFacePercent();
+    if (fakePercent >= 1.0f && nLoadCount >= nFileCount)
+    {
+        DataIOManager::SaveCSVToStorageForFullName(ZN::Str(VERSION_FILE_NAME), versionText);
+        bTolvane = true;
+        if (loadingBar.Get() != nullptr)
+            loadingBar->SetActive(false);
+        if (loading.Get() != nullptr)
+            loading->get_gameObject()->SetActive(false);
+        if (textPercent.Get() != nullptr)
+            textPercent->get_gameObject()->SetActive(false);
+    }
+}
+
+void LoadCMS::UpdateFacePercent()
+{
+    if (loadingBar.Get() != nullptr)
+    {
+        auto bar = loadingBar->get_transform();
+        Vector3 scale = bar->get_localScale();
+        scale.x = fakePercent;
+        bar->set_localScale(scale);
+    }
+    if (textPercent.Get() != nullptr)
+    {
+        Vector3 at = orginPosition;
+        at.x = orginPosition.x - 199.0f * (1.0f - fakePercent);
+        textPercent->get_transform()->set_localPosition(at);
+        String* number = nabrix::SingleToString(fakePercent * 100.0f, ZN::Str("F2"));
+        textPercent->set_text(ZN::Concat({number, ZN::Str("%")}));
+    }
+}
+
+void LoadCMS::NoNetwork()
+{
+    Debug::LogError(ZN::Str("No NETWORK"));
+    if (popupNoNetwork.Get() != nullptr)
+        popupNoNetwork->SetActive(true);
+}
+
+void LoadCMS::UnstableNetwork()
+{
+    Debug::LogError(ZN::Str("Unstable NETWORK"));
+    if (popupUnstableNetwork.Get() != nullptr)
+        popupUnstableNetwork->SetActive(true);
+}

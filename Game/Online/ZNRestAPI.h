@@ -1,0 +1,132 @@
+#pragma once
+// The in-house REST client, as far as the sheet-sync and developer-log
+// requests use it: numbered GET and POST requests, each run as a coroutine
+// of one persistent component, with a network test, the query string and
+// form fields, a 20-second wait per attempt, one retry a second after a
+// failure, and the answer decoded into a table when it is a JSON object.
+// Signing is not built: requests go out unsigned (the signing switch is off
+// by default, and nothing here turns it on).
+#include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Managed/VelmoEngine/WWW.h"
+#include "Platform/Nabrix/Corlib/Dictionary.h"
+#include "Platform/Nabrix/Coroutine.h"
+
+#include "Game/ZN/ZNCallback.h"
+
+namespace ZN
+{
+enum class ZNRestAPIResultType : int32_t
+{
+    None = 0,
+    Success = 1,
+    TryAgain = 2,
+    Disconnect = 3,
+    TimeOver = 4,
+    StatusError = 5,
+    MayBeServerError = 6,
+};
+
+enum class ZNRestAPIHTTPType : int32_t
+{
+    None = 0,
+    Get = 1,
+    Post = 2,
+};
+
+enum class ZNRestAPIConnectionType : int32_t
+{
+    None = 0,
+    Disconnect = 1,
+    Carrier = 2,
+    Wifi = 3,
+};
+} // namespace ZN
+
+NABRIX_DECLARE_ENUM(ZN::ZNRestAPIResultType);
+NABRIX_DECLARE_ENUM(ZN::ZNRestAPIHTTPType);
+NABRIX_DECLARE_ENUM(ZN::ZNRestAPIConnectionType);
+
+namespace ZN
+{
+struct ZNRestAPIResultCallback : System::MulticastDelegate
+{
+    NABRIX_CLASS_BODY(ZNRestAPIResultCallback);
+    void Invoke(ZNRestAPIResultType returnType, VelmoEngine::WWW* www, System::String* returnString,
+                System::Collections::Hashtable* returnTable);
+};
+
+struct ZNRestAPIErrorCallback : System::MulticastDelegate
+{
+    NABRIX_CLASS_BODY(ZNRestAPIErrorCallback);
+    void Invoke(ZNRestAPIResultType errorType);
+};
+
+struct ZNRestAPIConnectedCallback : System::MulticastDelegate
+{
+    NABRIX_CLASS_BODY(ZNRestAPIConnectedCallback);
+    void Invoke(ZNRestAPIConnectionType connectionType);
+};
+
+// A JSON text as tables (objects), lists of objects (arrays), texts,
+// doubles, booleans and null. Null for a text that is not JSON; nesting
+// deeper than 64 is refused.
+System::Object* DecodeJson(System::String* text);
+
+struct ZNRestAPI : System::Object
+{
+    NABRIX_CLASS_BODY(ZNRestAPI);
+    static int32_t sendID;
+    static nabrix::Ref<System::Object> sendIDLock;
+    static nabrix::Ref<ZNRestAPIErrorCallback> sendFailedByDisconnectCallback;
+    static nabrix::Ref<ZNRestAPIErrorCallback> sendFailedByDisconnectCallbackInThisScene;
+    static nabrix::Ref<ZNRestAPIConnectedCallback> connectionChangeCallback;
+    static nabrix::Ref<ZNRestAPIConnectedCallback> connectionChangeCallbackInThisScene;
+    static int32_t retryCountWhenSend;
+    static bool isReturnCallbackWhenTryAgain;
+
+    static int32_t SendByHTTPGet(System::String* uri, ZNRestAPIResultCallback* callback,
+                                 System::Collections::Hashtable* getParameters, bool isSkipZNSecutiryKey,
+                                 ZNCallbackVoidFromSingle* progressCallback);
+    static int32_t SendByHTTPPost(System::String* uri, ZNRestAPIResultCallback* callback,
+                                  System::Collections::Hashtable* getParameters,
+                                  System::Collections::Hashtable* postParameters, bool isSkipZNSecutiryKey,
+                                  ZNCallbackVoidFromSingle* progressCallback);
+    // Calls `callback` (when set), then every set element of `callbacks`.
+    static ZNRestAPIResultCallback* JoinCallback(ZNRestAPIResultCallback* callback,
+                                                 nabrix::ArrayOf<ZNRestAPIResultCallback*>* callbacks);
+
+    // The state of one joined callback.
+    struct Joined : System::Object
+    {
+        NABRIX_CLASS_BODY(Joined);
+        nabrix::Ref<ZNRestAPIResultCallback> first;
+        nabrix::Ref<nabrix::ArrayOf<ZNRestAPIResultCallback*>> rest;
+        void Call(ZNRestAPIResultType returnType, VelmoEngine::WWW* www, System::String* returnString,
+                  System::Collections::Hashtable* returnTable);
+    };
+};
+
+struct ZNRestAPIObject : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(ZNRestAPIObject);
+    static constexpr float kWaitSeconds = 20.0f;
+    static nabrix::Ref<ZNRestAPIObject> znRestAPIObjectInstance;
+
+    static ZNRestAPIObject* get_instance();
+    static void CheckInstance(ZNRestAPIObject* obj);
+    void Awake();
+    void OnDestroy();
+    void SendByHTTP(System::String* uri, ZNRestAPIResultCallback* callback, ZNRestAPIHTTPType methodType,
+                    System::Collections::Hashtable* getParameters,
+                    System::Collections::Hashtable* postParameters, bool isSkipZNSecutiryKey,
+                    ZNCallbackVoidFromSingle* progressCallback);
+    nabrix::Enumerator Co_SendByHTTP(System::String* uri, ZNRestAPIResultCallback* callback,
+                                     ZNRestAPIHTTPType methodType,
+                                     System::Collections::Hashtable* getParameters,
+                                     System::Collections::Hashtable* postParameters, bool isSkipZNSecutiryKey,
+                                     ZNCallbackVoidFromSingle* progressCallback);
+    // Uri.EscapeUriString: characters a URI cannot hold percent-encoded,
+    // reserved ones kept.
+    static System::String* EscapeUriString(System::String* text);
+};
+} // namespace ZN

@@ -1,0 +1,478 @@
+// The game's content download against a content server on 127.0.0.1: the
+// version check, the stage list and stage-spot count, the files in order,
+// retries and failures on first and later launches, the checks on what the
+// server sends, the stored files read back through the data IO manager, and
+// the progress bar's pace.
+#include "Game/Data/BaseTables.h"
+#include "Game/Data/DataIOManager.h"
+#include "Game/Data/LoadCMS.h"
+#include "Game/Data/UserData.h"
+#include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Platform/SystemConfiguration/SCNetworkReachability.h"
+#include "Runtime/Core/FileUtilities.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Tests/Classes/Web/LoopbackHttpServer.h"
+#include "Tests/Classes/Web/WebTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ScriptTestFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace ContentDownloadScripts
+{
+// Stands for a popup of the scene: a game object the download activates.
+struct PopupProbe : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(PopupProbe);
+};
+NABRIX_DEFINE_CLASS(PopupProbe, VelmoEngine::ScriptBehaviour, "Game", "", "PopupProbe") {}
+} // namespace ContentDownloadScripts
+
+namespace
+{
+using ContentDownloadScripts::PopupProbe;
+using GameData::DataIOManager;
+using GameData::LoadCMS;
+
+System::String* S(const std::string& text)
+{
+    return nabrix::StringNewUtf8(text.data(), text.size());
+}
+
+std::string Utf8(System::String* s)
+{
+    return s == nullptr ? "<null>" : ZN::Utf8(s);
+}
+
+struct Answer
+{
+    int status;
+    std::string body;
+};
+
+const char* const kTables[] = {"RVArtData.rvd",       "RVEpisodeData.rvd",   "RVMissionData.rvd",
+                               "RVBubbleData.rvd",    "RVCutSceneData.rvd",  "RVIngameTipData.rvd",
+                               "RVLocalText_Eng.rvd", "RVLocalText_Kor.rvd", "RVLocalText_Jap.rvd",
+                               "RVLocalText_Chi.rvd", "RVLocalText_Fre.rvd", "RVLocalText_Ger.rvd"};
+
+class ContentDownloadTest : public ScriptTestFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptTestFixture::SetUp();
+        char pattern[] = "/tmp/velmo-cms-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Folder = pattern;
+        const char* previous = std::getenv("VELMO_USER_DATA");
+        m_HadUserData = previous != nullptr;
+        if (previous)
+            m_PreviousUserData = previous;
+        setenv("VELMO_USER_DATA", (m_Folder + "/user").c_str(), 1);
+        m_PreviousBundle = GetApplicationBundlePath();
+        SetApplicationBundlePath(m_Folder + "/bundle");
+        std::filesystem::create_directories(m_Folder + "/user/Documents");
+        GameData::DataContainer::ResetAll();
+        GameData::UserData::ResetAll();
+        SCNetworkReachabilitySetFlagsForTesting(true, kSCNetworkReachabilityFlagsReachable);
+        // The caption texts: rows 35 and 36 of the language table.
+        std::string texts = "ID\tsystem\n";
+        for (int i = 0; i < 37; ++i)
+            texts += std::to_string(i) + "\tsystem " + std::to_string(i) + "\n";
+        ZN::RowList* rows = nullptr;
+        ASSERT_TRUE(ZN::ZNStringParser::ParseCSVToTableList(S(texts), rows));
+        GameData::DataContainer::localTextDataInfoTableList = rows;
+        server.reset(new LoopbackHttpServer());
+    }
+
+    void TearDown() override
+    {
+        delete server.get();
+        (void)server.release();
+        SetServerArgument(false);
+        SCNetworkReachabilityUseMachineForTesting();
+        ScriptTestFixture::TearDown();
+        if (m_HadUserData)
+            setenv("VELMO_USER_DATA", m_PreviousUserData.c_str(), 1);
+        else
+            unsetenv("VELMO_USER_DATA");
+        SetApplicationBundlePath(m_PreviousBundle);
+        std::filesystem::remove_all(m_Folder);
+        GameData::DataContainer::ResetAll();
+        GameData::UserData::ResetAll();
+    }
+
+    // The player's arguments with (or without) "-content-server <server>".
+    void SetServerArgument(bool on)
+    {
+        static std::string address;
+        static const char* with[] = {"VelmoPlayer", "-content-server", nullptr, nullptr};
+        static const char* without[] = {"VelmoPlayer", nullptr};
+        if (on)
+        {
+            address = server->Url("/");
+            with[2] = address.c_str();
+            nabrix::SetCommandLine(3, with);
+        }
+        else
+            nabrix::SetCommandLine(1, without);
+    }
+
+    // Serves each path's answers in turn; the last one repeats.
+    void Serve(const std::map<std::string, std::vector<Answer>>& answers)
+    {
+        for (const auto& [path, list] : answers)
+        {
+            auto queue = std::make_shared<std::deque<Answer>>(list.begin(), list.end());
+            auto mutex = std::make_shared<std::mutex>();
+            server->Route(path,
+                          [queue, mutex](const HttpRequest&, HttpConnection& c)
+                          {
+                              Answer answer;
+                              {
+                                  std::lock_guard<std::mutex> lock(*mutex);
+                                  answer = queue->front();
+                                  if (queue->size() > 1)
+                                      queue->pop_front();
+                              }
+                              c.Respond(answer.status, answer.status == 200 ? "OK" : "Failed", answer.body);
+                          });
+        }
+    }
+
+    // A full content set: version, lists, stage and spot files, tables.
+    std::map<std::string, std::vector<Answer>> Content(const std::string& stageList, const std::string& spots)
+    {
+        std::map<std::string, std::vector<Answer>> answers = {
+            {"/RVVersion.rvd", {{200, "v2"}}},
+            {"/rvx/RVStageData.rvx", {{200, stageList}}},
+            {"/rvx/RVStageSpotData.rvx", {{200, spots}}},
+        };
+        for (const char* id : {"3", "7", "12", ""})
+            answers["/rvx/RVStageData_" + std::string(id) + ".rvx"] = {
+                {200, "<stageData><episodeID>" + std::string(id) + "</episodeID></stageData>"}};
+        for (int k = 1; k <= 3; ++k)
+            answers["/rvx/RVStageSpotData_" + std::to_string(k) + ".rvx"] = {
+                {200, "<stageSpotData n=\"" + std::to_string(k) + "\"/>"}};
+        for (const char* table : kTables)
+            answers["/rvd/" + std::string(table)] = {{200, std::string("ID\tname\n1\t") + table}};
+        return answers;
+    }
+
+    LoadCMS* StartDownload(bool withServer = true)
+    {
+        SetServerArgument(withServer);
+        Velmo::GameObject* go = MakeGameObject("Loader", false);
+        cms = AddScript<LoadCMS>(*go);
+        noNetwork = AddScript<PopupProbe>(*MakeGameObject("NoNetwork", false));
+        unstable = AddScript<PopupProbe>(*MakeGameObject("Unstable", false));
+        cms->popupNoNetwork = noNetwork->get_gameObject();
+        cms->popupUnstableNetwork = unstable->get_gameObject();
+        go->SetActive(true);
+        return cms;
+    }
+
+    bool Shown(PopupProbe* popup) { return popup->get_gameObject()->get_activeSelf(); }
+
+    // Frames until the content is ready or a popup shows.
+    void RunUntilSettled()
+    {
+        int frames = 0;
+        ASSERT_TRUE(PumpFramesUntil(
+            [&] { return cms->bTolvane || Shown(noNetwork) || Shown(unstable) || frames > 5000; },
+            [&]
+            {
+                RunFrame();
+                ++frames;
+            }));
+        ASSERT_LE(frames, 5000);
+        RunFrames(3); // nothing further happens once settled
+    }
+
+    std::vector<std::string> RequestedPaths()
+    {
+        std::vector<std::string> paths;
+        for (const HttpRequest& r : server->Requests())
+            paths.push_back(r.target);
+        return paths;
+    }
+
+    std::string Stored(const std::string& file) { return m_Folder + "/user/Documents/" + file; }
+
+    std::unique_ptr<LoopbackHttpServer> server;
+    LoadCMS* cms = nullptr;
+    PopupProbe* noNetwork = nullptr;
+    PopupProbe* unstable = nullptr;
+    std::string m_Folder;
+
+private:
+    bool m_HadUserData = false;
+    std::string m_PreviousUserData;
+    std::string m_PreviousBundle;
+};
+
+TEST_F(ContentDownloadTest, AFirstInstallDownloadsEveryFileInOrderAndStoresTheVersionLast)
+{
+    Serve(Content("3\n7\n12", "2"));
+    GameData::UserData::isFirstGameLaunched = true;
+    StartDownload();
+    RunUntilSettled();
+    ASSERT_TRUE(cms->bTolvane);
+    EXPECT_EQ(cms->nFileCount, 17);
+    EXPECT_EQ(cms->nLoadCount, 17);
+    std::vector<std::string> expected = {"/RVVersion.rvd",
+                                         "/rvx/RVStageData.rvx",
+                                         "/rvx/RVStageSpotData.rvx",
+                                         "/rvx/RVStageData_3.rvx",
+                                         "/rvx/RVStageData_7.rvx",
+                                         "/rvx/RVStageData_12.rvx",
+                                         "/rvx/RVStageSpotData_1.rvx",
+                                         "/rvx/RVStageSpotData_2.rvx"};
+    for (const char* table : kTables)
+        expected.push_back("/rvd/" + std::string(table));
+    EXPECT_EQ(RequestedPaths(), expected);
+
+    // Everything reads back through the data IO manager, decrypted.
+    EXPECT_EQ(Utf8(DataIOManager::LoadXMLFromStorage(S("StageData_12"))),
+              "<stageData><episodeID>12</episodeID></stageData>");
+    EXPECT_EQ(Utf8(DataIOManager::LoadXMLFromStorage(S("StageSpotData_2"))), "<stageSpotData n=\"2\"/>");
+    EXPECT_EQ(Utf8(DataIOManager::LoadCSVFromStorage(S("LocalText_Ger"))),
+              "ID\tname\n1\tRVLocalText_Ger.rvd");
+    EXPECT_EQ(Utf8(DataIOManager::LoadCSVFromStorage(S("Version"))), "v2");
+    EXPECT_FALSE(Shown(noNetwork));
+    EXPECT_FALSE(Shown(unstable));
+}
+
+TEST_F(ContentDownloadTest, StageListsAndCountsAsTheServerSendsThem)
+{
+    const struct
+    {
+        const char* name;
+        std::string stageList;
+        std::string spots;
+        int files;
+        std::vector<std::string> xmlFiles; // stage and spot requests after the two count files
+        const char* warning;
+    } cases[] = {
+        {"trailing LF: the empty identifier is dropped",
+         "3\n7\n12\n",
+         "2",
+         17,
+         {"RVStageData_3", "RVStageData_7", "RVStageData_12", "RVStageSpotData_1", "RVStageSpotData_2"},
+         "Stage list entry dropped"},
+        {"count 0 goes straight to the tables", "3", "0", 13, {"RVStageData_3"}, nullptr},
+        {"identifiers that are not plain are dropped",
+         "3\n../../x\n7\nlong_name_of_more_than_32_characters_",
+         "1",
+         15,
+         {"RVStageData_3", "RVStageData_7", "RVStageSpotData_1"},
+         "Stage list entry dropped"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Serve(Content(c.stageList, c.spots));
+        LogCapture log;
+        StartDownload();
+        RunUntilSettled();
+        ASSERT_TRUE(cms->bTolvane);
+        EXPECT_EQ(cms->nFileCount, c.files);
+        std::vector<std::string> xml;
+        for (const std::string& path : RequestedPaths())
+            if (path.rfind("/rvx/RVStage", 0) == 0 && path != "/rvx/RVStageData.rvx" &&
+                path != "/rvx/RVStageSpotData.rvx")
+                xml.push_back(path.substr(5, path.size() - 9));
+        EXPECT_EQ(xml, c.xmlFiles);
+        if (c.warning)
+            EXPECT_TRUE(log.Contains(c.warning)) << log.Text();
+    }
+}
+
+TEST_F(ContentDownloadTest, TheStoredVersionEqualToTheServersDownloadsNothing)
+{
+    Serve(Content("3", "1"));
+    DataIOManager::SaveCSVToStorageForFullName(S("RVVersion.rvd"), S("v2"));
+    StartDownload();
+    RunUntilSettled();
+    EXPECT_TRUE(cms->bTolvane);
+    EXPECT_FALSE(cms->bLoadStart);
+    EXPECT_EQ(RequestedPaths(), std::vector<std::string>{"/RVVersion.rvd"});
+    EXPECT_FALSE(std::filesystem::exists(Stored("RVArtData.rvd")));
+}
+
+TEST_F(ContentDownloadTest, ASecondAttemptThatSucceedsCountsTheFileOnce)
+{
+    auto answers = Content("3", "0");
+    answers["/rvd/RVMissionData.rvd"] = {{500, "busy"}, {200, "ID\tname\n1\tmissions"}};
+    Serve(answers);
+    LogCapture log;
+    StartDownload();
+    RunUntilSettled();
+    ASSERT_TRUE(cms->bTolvane);
+    EXPECT_EQ(cms->nLoadCount, 13);
+    size_t errors = 0;
+    for (const auto& entry : log.Entries())
+        errors += entry.text.find("LOAD FILE ERROR : RVMissionData.rvd") != std::string::npos;
+    EXPECT_EQ(errors, 1u);
+    EXPECT_EQ(Utf8(DataIOManager::LoadCSVFromStorage(S("MissionData"))), "ID\tname\n1\tmissions");
+}
+
+TEST_F(ContentDownloadTest, FailuresStopWithAPopupOnlyWhereTheContentIsNeeded)
+{
+    const struct
+    {
+        const char* name;
+        const char* failingPath; // answers 500 every time
+        bool firstLaunch;
+        bool reachable;
+        bool ready;          // bTolvane
+        const char* popup;   // "none", "noNetwork" or "unstable"
+        const char* logLine; // logged for the failure
+    } cases[] = {
+        {"version fails three times, first launch", "/RVVersion.rvd", true, true, false, "noNetwork",
+         "LOAD VERSION ERROR : RVVersion.rvd"},
+        {"version fails three times, later launch", "/RVVersion.rvd", false, true, true, "none",
+         "LOAD VERSION ERROR : RVVersion.rvd"},
+        {"no network, first launch", nullptr, true, false, false, "noNetwork", "No NETWORK"},
+        {"no network, later launch", nullptr, false, false, true, "none", nullptr},
+        {"the stage list fails", "/rvx/RVStageData.rvx", false, true, false, "unstable",
+         "LOAD XML ERROR : RVStageData.rvx"},
+        {"a stage file fails", "/rvx/RVStageData_3.rvx", false, true, false, "unstable",
+         "LOAD XML ERROR : RVStageData_3.rvx "},
+        {"a table fails", "/rvd/RVBubbleData.rvd", true, true, false, "unstable",
+         "LOAD FILE ERROR : RVBubbleData.rvd"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        auto answers = Content("3", "1");
+        if (c.failingPath)
+            answers[c.failingPath] = {{500, "down"}};
+        Serve(answers);
+        // The player's own table, stored before: a failure never removes it.
+        DataIOManager::SaveCSVToStorageForFullName(S("RVUserData.rvd"), S("ID\tisFirst\nme\tFalse"));
+        GameData::UserData::isFirstGameLaunched = c.firstLaunch;
+        SCNetworkReachabilitySetFlagsForTesting(true, c.reachable ? kSCNetworkReachabilityFlagsReachable : 0);
+        LogCapture log;
+        StartDownload();
+        RunUntilSettled();
+        EXPECT_EQ(cms->bTolvane, c.ready);
+        EXPECT_EQ(Shown(noNetwork), std::string(c.popup) == "noNetwork");
+        EXPECT_EQ(Shown(unstable), std::string(c.popup) == "unstable");
+        if (c.logLine)
+            EXPECT_TRUE(log.Contains(c.logLine)) << log.Text();
+        if (c.failingPath)
+        {
+            size_t tries = 0;
+            for (const std::string& path : RequestedPaths())
+                tries += path == c.failingPath;
+            EXPECT_EQ(tries, 3u);
+        }
+        EXPECT_EQ(Utf8(DataIOManager::LoadCSVFromStorage(S("UserData"))), "ID\tisFirst\nme\tFalse");
+        if (!c.ready)
+            EXPECT_EQ(DataIOManager::LoadCSVFromStorage(S("Version")), nullptr); // the next start tries again
+    }
+}
+
+TEST_F(ContentDownloadTest, ABadStageSpotCountOrAnOversizedAnswerIsAFailedAttempt)
+{
+    const std::pair<const char*, std::string> cases[] = {
+        {"not a number", "two"},
+        {"negative", "-1"},
+        {"above 256", "257"},
+        {"white space", " 2"},
+    };
+    for (const auto& [name, count] : cases)
+    {
+        SCOPED_TRACE(name);
+        TearDown();
+        SetUp();
+        Serve(Content("3", count));
+        StartDownload();
+        RunUntilSettled();
+        EXPECT_FALSE(cms->bTolvane);
+        EXPECT_TRUE(Shown(unstable));
+        EXPECT_EQ(cms->nFileCount, 13); // the stages counted, no spots
+    }
+    TearDown();
+    SetUp();
+    auto answers = Content("3", "0");
+    answers["/rvd/RVArtData.rvd"] = {{200, std::string(LoadCMS::kMaxAnswerBytes + 1, 'x')}};
+    Serve(answers);
+    StartDownload();
+    RunUntilSettled();
+    EXPECT_TRUE(Shown(unstable));
+    EXPECT_FALSE(std::filesystem::exists(Stored("RVArtData.rvd")));
+}
+
+TEST_F(ContentDownloadTest, WithoutAServerAddressTheShippedContentIsUsedAtOnce)
+{
+    GameData::UserData::isFirstGameLaunched = true;
+    LogCapture log;
+    StartDownload(false);
+    RunFrame();
+    EXPECT_TRUE(cms->bTolvane);
+    // The scene's author hears of the display references left unset.
+    EXPECT_TRUE(log.Contains("LoadCMS on \"Loader\": the field \"textPercent\" is not set")) << log.Text();
+    EXPECT_FALSE(log.Contains("the field \"popupNoNetwork\"")) << log.Text();
+    EXPECT_TRUE(RequestedPaths().empty());
+    EXPECT_FALSE(Shown(noNetwork));
+}
+
+// "About 190 frames": 90 steps of 0.01 and 100 of 0.001 in exact arithmetic.
+// In 32-bit floats the ninetieth large step ends just short of 0.9, so one
+// more large step is taken and 91 small ones finish the bar: 182 frames.
+TEST_F(ContentDownloadTest, TheBarTakesAbout190FramesWhenEverythingArrivesAtOnce)
+{
+    StartDownload(false);
+    RunFrame(); // the start: without a server the content is ready at once
+    // As if all 17 files had arrived in the first frame of the display.
+    cms->bTolvane = false;
+    cms->bLoadStart = true;
+    cms->nFileCount = 17;
+    cms->nLoadCount = 17;
+    cms->versionText = S("v9");
+    int frames = 0;
+    float before = 0.0f;
+    int bigSteps = 0;
+    while (!cms->bTolvane && frames < 400)
+    {
+        RunFrame();
+        ++frames;
+        bigSteps += cms->fakePercent - before > 0.005f;
+        before = cms->fakePercent;
+    }
+    EXPECT_EQ(frames, 182);
+    EXPECT_EQ(bigSteps, 91);
+    EXPECT_GE(cms->fakePercent, 1.0f);
+    EXPECT_LT(cms->fakePercent, 1.0011f); // past 100.00 by less than one step
+    EXPECT_EQ(Utf8(DataIOManager::LoadCSVFromStorage(S("Version"))), "v9");
+}
+
+TEST_F(ContentDownloadTest, TheShownFractionClimbsTowardTheFilesArrived)
+{
+    StartDownload(false);
+    RunFrame();
+    cms->bTolvane = false;
+    cms->bLoadStart = true;
+    cms->nFileCount = 17;
+    cms->nLoadCount = 1; // target about 0.059: small steps
+    RunFrame();
+    EXPECT_FLOAT_EQ(cms->fakePercent, 0.001f);
+    cms->nLoadCount = 4; // target about 0.235: big steps first
+    RunFrame();
+    EXPECT_FLOAT_EQ(cms->fakePercent, 0.011f);
+    EXPECT_FALSE(cms->bTolvane);
+}
+} // namespace

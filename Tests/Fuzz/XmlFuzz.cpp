@@ -1,0 +1,137 @@
+// libFuzzer target: arbitrary documents through the class library's XML:
+// load, XPath selection (fixed expressions and one taken from the input),
+// inner texts and save. The input's first line (at most 64 bytes) is the
+// expression, the rest the document. A document that loads must save, and
+// its unindented text must load again into the same text.
+// Built only with -DVELMO_FUZZ=ON; run it with scripts/fuzz Xml.
+#include "Platform/Nabrix/Corlib/Xml.h"
+#include "Runtime/Core/Logging.h"
+#include "Runtime/Core/MainThread.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+using namespace System::Xml;
+
+int ConsumeConsoleText(int, const char*, va_list)
+{
+    return 0;
+}
+
+std::string Utf8(System::String* s)
+{
+    std::vector<char> out;
+    nabrix::StringToUtf8(s, out);
+    return std::string(out.data(), out.size() - 1);
+}
+
+void Select(XmlDocument* doc, const std::string& expression)
+{
+    try
+    {
+        XmlNodeList* nodes = doc->SelectNodes(nabrix::StringNewUtf8(expression.data(), expression.size()));
+        for (int32_t i = 0; i < nodes->get_Count() && i < 64; ++i)
+        {
+            XmlNode* node = nodes->Item(i);
+            node->get_InnerText();
+            node->get_Name();
+            node->get_ChildNodes();
+            if (node->get_NodeType() == XmlNodeType::Element)
+            {
+                try
+                {
+                    XmlConvert::ToInt32(node->get_InnerText());
+                }
+                catch (const nabrix::ManagedException&)
+                {
+                    // Not a number: FormatException or OverflowException.
+                }
+            }
+        }
+    }
+    catch (const nabrix::ManagedException& e)
+    {
+        if (std::string(e.Get()->klass->name) != "XPathException")
+            std::abort();
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SetLogRedirectCallback(&ConsumeConsoleText);
+    SetCurrentThreadAsMainThread();
+    InitializeScriptingRuntime();
+    return 0;
+}
+
+static int TestOne(const uint8_t* data, size_t size);
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const int result = TestOne(data, size);
+    // The trees of this input's documents are freed by their finalizers.
+    nabrix::Collect();
+    nabrix::RunPendingFinalizers();
+    return result;
+}
+
+static int TestOne(const uint8_t* data, size_t size)
+{
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const size_t newline = input.find('\n');
+    std::string expression = newline == std::string::npos ? std::string() : input.substr(0, newline);
+    const std::string text = newline == std::string::npos ? input : input.substr(newline + 1);
+    if (expression.size() > 64)
+        expression.resize(64);
+
+    auto* doc = nabrix::New<XmlDocument>();
+    try
+    {
+        doc->LoadXml(nabrix::StringNewUtf8(text.data(), text.size()));
+    }
+    catch (const nabrix::ManagedException& e)
+    {
+        if (std::string(e.Get()->klass->name) != "XmlException")
+            std::abort();
+        return 0;
+    }
+    for (const char* fixed : {"//*", "/*/*", "//text()", "//@*", "/stageData/zombieData/zombie/position"})
+        Select(doc, fixed);
+    if (!expression.empty())
+        Select(doc, expression);
+    doc->get_InnerText();
+    doc->SaveToUtf8();
+
+    // Built-in changes keep the tree sound.
+    XmlElement* root = doc->get_DocumentElement();
+    XmlElement* added = doc->CreateElement(nabrix::StringNewUtf8("added"));
+    added->set_InnerText(nabrix::StringNewUtf8("1 < 2"));
+    root->AppendChild(added);
+    XmlNode* first = root->get_FirstChild();
+    root->set_InnerText(nabrix::StringNewUtf8("replaced"));
+    if (first != nullptr)
+        first->get_InnerText();
+
+    const std::string raw = Utf8(doc->get_OuterXml());
+    if (raw.size() > XmlDocument::kMaxDocumentBytes)
+        return 0;
+    auto* again = nabrix::New<XmlDocument>();
+    try
+    {
+        again->LoadXml(nabrix::StringNewUtf8(raw.data(), raw.size()));
+    }
+    catch (const nabrix::ManagedException&)
+    {
+        std::abort(); // what was saved must load
+    }
+    if (Utf8(again->get_OuterXml()) != raw)
+        std::abort();
+    return 0;
+}

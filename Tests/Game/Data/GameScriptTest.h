@@ -1,0 +1,67 @@
+#pragma once
+// The script-test fixture (a fresh engine, the player loop on a fake clock)
+// with the game's storage and data folders of the test's own, and the
+// game's static state back at its start before and after each test.
+#include "Tests/Game/GameTestSupport.h"
+#include "Tests/Support/ScriptTestFixture.h"
+
+namespace GameTests
+{
+class GameScriptTest : public ScriptTestFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptTestFixture::SetUp();
+        char pattern[] = "/tmp/velmo-gamescript-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Folder = pattern;
+        const char* previous = std::getenv("VELMO_USER_DATA");
+        m_HadUserData = previous != nullptr;
+        if (previous)
+            m_PreviousUserData = previous;
+        setenv("VELMO_USER_DATA", (m_Folder + "/user").c_str(), 1);
+        m_PreviousBundle = GetApplicationBundlePath();
+        SetApplicationBundlePath(m_Folder + "/bundle");
+        std::filesystem::create_directories(m_Folder + "/bundle/Data/DataStorage");
+        std::filesystem::create_directories(Documents());
+        ResetState();
+    }
+
+    void TearDown() override
+    {
+        ScriptTestFixture::TearDown();
+        if (m_HadUserData)
+            setenv("VELMO_USER_DATA", m_PreviousUserData.c_str(), 1);
+        else
+            unsetenv("VELMO_USER_DATA");
+        SetApplicationBundlePath(m_PreviousBundle);
+        std::filesystem::remove_all(m_Folder);
+        ResetState();
+    }
+
+    static void ResetState()
+    {
+        GameData::DataContainer::ResetAll();
+        GameData::UserData::ResetAll();
+        GameData::LocalTextData::instance = nullptr;
+    }
+
+    std::string Documents() const { return m_Folder + "/user/Documents"; }
+    std::string Stored(const std::string& name) const { return Documents() + "/" + name; }
+    std::string DataFolder() const { return m_Folder + "/bundle/Data"; }
+    void ShipContent() const
+    {
+        std::filesystem::copy(
+            std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage", DataFolder() + "/DataStorage",
+            std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
+    }
+
+    std::string m_Folder;
+
+private:
+    bool m_HadUserData = false;
+    std::string m_PreviousUserData;
+    std::string m_PreviousBundle;
+};
+} // namespace GameTests
