@@ -601,6 +601,13 @@ void StageManager::SetDoor(DoorData* dData)
 void StageManager::SetSpecial(SpecialData* speData)
 {
     const std::string type = ZN::Utf8(speData->_type);
+    if (type != "bush" && type != "oneway_enter" && type != "oneway_exit" && type != "twoway_enter" &&
+        type != "twoway_exit")
+    {
+        Warn("special " + ZN::Utf8(speData->_artKey) + " at " + ZN::Utf8(speData->_position) +
+             " is of no kind (\"" + type + "\"); it is left out");
+        return;
+    }
     auto [x, y] = XY(speData->_position, "special position");
     if (type == "bush")
     {

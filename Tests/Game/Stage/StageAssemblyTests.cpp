@@ -619,7 +619,8 @@ TEST_F(StageSceneTest, SpecialsItemsCitizensAndTheCollectionPiece)
 {
     Doc doc;
     doc.specials = Special("2,6", "bush", -1, "hole") + Special("1,6", "twoway_exit", 3, "hole") +
-                   Special("0,6", "oneway_exit", 4, "hole");
+                   Special("0,6", "oneway_exit", 4, "hole") + Special("5,6", "ladder", 1, "hole");
+    LogCapture log;
     doc.items = Item("1,3", "citizen", "citizen3_b") + Item("2,3", "citizen", "citizen1_citizen3") +
                 Item("3,3", "weapon", "knife") + Item("4,3", "article", "knife") +
                 Item("5,3", "key", "knife") + Item("6,3", "citizen", "stranger");
@@ -631,6 +632,7 @@ TEST_F(StageSceneTest, SpecialsItemsCitizensAndTheCollectionPiece)
     EXPECT_EQ(m->GetObstacleBoxs()->get_Count(), 2);
     EXPECT_EQ(Names(m->GetSpecialManagers()),
               (std::vector<std::string>{"teleport(Clone)", "teleportExit(Clone)"}));
+    EXPECT_TRUE(log.Contains("\"ladder\"")) << log.Text(); // no prefab is made for it: left out whole
     EXPECT_EQ(m->GetSpecialManagers()->get_Item(0)->specialState->_type,
               GameActors::SpecialState::EnumType::RoundTrip2);
     EXPECT_POS(m->GetSpecialManagers()->get_Item(0)->get_gameObject(), 1.0f, 6.0f, 68.0f);
