@@ -10,8 +10,10 @@
 #include "Game/Stage/StageManager.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/Application.h"
+#include "Managed/VelmoEngine/Font.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Object.h"
+#include "Managed/VelmoEngine/Resources.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Runtime/Core/ScriptingRandom.h"
 #include "Runtime/Objects/ComponentRequirement.h"
@@ -41,6 +43,14 @@ struct Seen
 };
 Seen g_Seen;
 int g_Stage = 0;
+// The names of the fonts the game's resources gave, empty for none.
+std::string g_FontEng, g_FontEtc;
+
+std::string FontName(const char* path)
+{
+    auto* font = nabrix::As<VelmoEngine::Font>(VelmoEngine::Resources::Load(ZN::Str(path)));
+    return VelmoEngine::Object::op_Implicit(font) ? ZN::Utf8(font->get_name()) : std::string();
+}
 
 // The boot level's script: picks the stage and loads the stage scene; it
 // outlives the load to read the stage's registries a frame later.
@@ -51,6 +61,8 @@ struct StageBoot : VelmoEngine::ScriptBehaviour
     void Start()
     {
         VelmoEngine::Object::DontDestroyOnLoad(get_gameObject());
+        g_FontEng = FontName("Font/font_eng");
+        g_FontEtc = FontName("Font/font_etc");
         SeedScriptingRandom(20261218u);
         GameStage::GameManager::selectedStageNumber = g_Stage;
         VelmoEngine::Application::LoadLevel(ZN::Str("Stage"));
@@ -176,6 +188,9 @@ TEST_P(ShippedStagePlayerTest, TheStageStandsAsItsReferenceWithItsObjectsRegiste
     EXPECT_FALSE(log.Contains("left out")) << log.Text();
     EXPECT_FALSE(log.Contains("no row in the art table")) << log.Text();
     ASSERT_TRUE(g_Seen.built) << log.Text();
+    // The game's two fonts are resources of the build.
+    EXPECT_EQ(StagePlayer::g_FontEng, "font_eng");
+    EXPECT_EQ(StagePlayer::g_FontEtc, "font_etc");
     const StagePlayer::Seen& e = c.expected;
     EXPECT_EQ(g_Seen.stageID, e.stageID);
     EXPECT_EQ(g_Seen.zombies, e.zombies);
