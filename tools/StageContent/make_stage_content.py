@@ -122,8 +122,10 @@ def main():
     for e in range(1, 5):
         objects.append({"name": "Ground %d" % e, "class": "Texture2D", "png": "Art/stage_ground%d.png" % e,
                         "fields": {"m_TextureSettings": {"m_FilterMode": 0, "m_WrapMode": 0}}})
+        # The sprite shader honours the texture's scale, so the ground
+        # repeats once a tile.
         objects.append({"name": "Background %d" % e, "class": "Material",
-                        "fields": {"m_Shader": "Stage Sprites Shader",
+                        "fields": {"m_Shader": {"file": "velmo default resources", "object": "Sprites-Default.shader"},
                                    "m_SavedProperties": {"m_TexEnvs": [{"first": "_MainTex", "second": {"m_Texture": "Ground %d" % e, "m_Scale": [1, 1]}}]}}})
         with open(os.path.join(ROOT, "Content/Art/stage_ground%d.sheet.json" % e), "w") as f:
             json.dump({"size": [32, 32], "sprites": [{"name": "ground", "rect": [0, 0, 32, 32], "shapes": [
