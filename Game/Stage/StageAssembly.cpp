@@ -464,9 +464,8 @@ void StageManager::SetFence(FenceData* fenceData)
             animator->Play(ZN::Str(clip + "_right"));
         else if (segment->CompareTag(ZN::Str("FenceU")) || segment->CompareTag(ZN::Str("FenceD")))
             animator->Play(ZN::Str(clip + "_up"));
-        if (!fenceData->_isAnim)
-            nabrix::Checked(animator->get_CurrentClip())->wrapMode =
-                Sk2D::sk2dSpriteAnimationClip::WrapMode::Single;
+        if (!fenceData->_isAnim && animator->get_CurrentClip() != nullptr)
+            animator->get_CurrentClip()->wrapMode = Sk2D::sk2dSpriteAnimationClip::WrapMode::Single;
     }
     RegisterBoxes(fence, fenceList, fenceBoxList);
 }

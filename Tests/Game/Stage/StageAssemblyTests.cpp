@@ -489,6 +489,31 @@ TEST_F(StageSceneTest, ObstaclesAndTilesTakeTheirPrefabArtAndDepth)
     EXPECT_TRUE(log.Contains("\"lava\"")) << log.Text();
 }
 
+// Art with no row has no clip in any library: the object is still built,
+// placed and registered with its animator idle, and the stage goes on.
+TEST_F(StageSceneTest, ArtWithoutAClipLeavesTheAnimatorIdleAndTheStageWhole)
+{
+    Doc doc;
+    doc.obstacles = Obstacle("4,4", "1,1", "nowhere");
+    doc.fences = Fence("2,2", "nofence", {"left"});
+    doc.items = Item("3,3", "weapon", "noknife");
+    LogCapture log;
+    Scene s = Build(doc);
+    StageManager* m = s.stage;
+    ASSERT_NE(m->pManager.Get(), nullptr) << log.Text();
+    ASSERT_EQ(m->GetObstacleBoxs()->get_Count(), 3); // the 1,1 prefab holds three
+    ASSERT_EQ(m->GetFenceBoxs()->get_Count(), 1);
+    ASSERT_EQ(m->itemList->get_Count(), 1);
+    auto idle = [](ManagedGameObject* go)
+    { return go->GetComponentInChildren<Sk2D::sk2dSpriteAnimator>()->get_CurrentClip() == nullptr; };
+    EXPECT_TRUE(idle(m->GetObstacleBoxs()->get_Item(0)->get_gameObject()));
+    EXPECT_TRUE(idle(m->GetFenceBoxs()->get_Item(0)->get_gameObject()));
+    EXPECT_TRUE(idle(m->itemList->get_Item(0)));
+    EXPECT_POS(m->GetObstacles()->get_Item(0), 4.0f, 4.0f, 45.0f);
+    EXPECT_TRUE(log.Contains("\"nowhere\"")) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+}
+
 TEST_F(StageSceneTest, ADecoTileLiesJustInFrontOfTheBackground)
 {
     Doc doc;
