@@ -24,8 +24,11 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/ScriptingRandom.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/TagManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tests/Game/Stage/StageTestSupport.h"
+#include "Tests/Support/ObjectStreamHelpers.h"
 
 #include <cstdarg>
 #include <cstddef>
@@ -84,8 +87,47 @@ class StageScene : public StageTests::StageTest
 {
 public:
     void TestBody() override {}
-    void Start() { SetUp(); }
-    void Finish() { TearDown(); }
+    void Start()
+    {
+        SetUp();
+        InstallSortingLayers();
+        // Sound off: the scene has no audio sources for the weather.
+        Ship("UserData", "userID\tcurrentEpisode\tcurrentStage\tlastEpisode\tlastStage\t"
+                         "lastStageWithoutHidden\tisFirst\tenableBGM\tenableSFX\tenableRecode\t"
+                         "enableReviewPopup\tplayedCutSceneNum\tmoveSpeed\tcostumeNum\n\t1\t1\t1\t1\t1\t"
+                         "True\tFalse\tFalse\tFalse\tTrue\t0\t10\t0\n");
+    }
+    void Finish()
+    {
+        SetManagerInSlot(kTagManagerSlot, nullptr);
+        TearDown();
+    }
+
+    // The sorting layers "Level1" to "Level10" and the fence tags.
+    void InstallSortingLayers()
+    {
+        TagManager* tags = ::Object::Produce<TagManager>(kMemBaseObjectId);
+        SetManagerInSlot(kTagManagerSlot, tags);
+        StreamBytes bytes;
+        AppendInt32(bytes, 0);
+        for (int i = 0; i < 32; ++i)
+            AppendString(bytes, "");
+        AppendInt32(bytes, 11);
+        AppendString(bytes, "Default");
+        AppendInt32(bytes, 0);
+        AppendInt32(bytes, 0);
+        for (int i = 1; i <= 10; ++i)
+        {
+            AppendString(bytes, "Level" + std::to_string(i));
+            AppendInt32(bytes, 100 + i);
+            AppendInt32(bytes, 100 + i);
+        }
+        ReadObjectFromBytes(*tags, bytes);
+        static const char* kFenceTags[4] = {"FenceL", "FenceR", "FenceU", "FenceD"};
+        for (int i = 0; i < 4; ++i)
+            if (TagManager::StringToTag(kFenceTags[i]) == -1)
+                TagManager::RegisterTag(20003 + i, kFenceTags[i]);
+    }
 
     using ManagedGameObject = VelmoEngine::GameObject;
 
