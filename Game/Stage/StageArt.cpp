@@ -22,8 +22,9 @@ void DressAnimator(Sk2D::sk2dSpriteAnimator* animator, const std::string& librar
     SkAnimationManager* table = nabrix::Checked(SkAnimationManager::instance.Get());
     animator->set_Library(table->GetSk2dSpriteAnimation(ZN::Str(library)));
     animator->Play(clip);
-    if (!isAnim)
-        nabrix::Checked(animator->get_CurrentClip())->wrapMode =
-            Sk2D::sk2dSpriteAnimationClip::WrapMode::Single;
+    // A clip the library lacks (art with no row, say) leaves the animator as
+    // it was, already warned about; the object is still built whole.
+    if (!isAnim && animator->get_CurrentClip() != nullptr)
+        animator->get_CurrentClip()->wrapMode = Sk2D::sk2dSpriteAnimationClip::WrapMode::Single;
 }
 } // namespace GameStage

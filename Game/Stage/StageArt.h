@@ -15,7 +15,8 @@ namespace GameStage
 {
 // format with "{0}" replaced by `ep` (null counts as empty).
 std::string LibraryName(const char* format, System::String* ep);
-// A null animator raises NullReferenceException.
+// A null animator raises NullReferenceException; a clip the library lacks
+// leaves the animator without one.
 void DressAnimator(Sk2D::sk2dSpriteAnimator* animator, const std::string& library, System::String* clip,
                    bool isAnim);
 } // namespace GameStage

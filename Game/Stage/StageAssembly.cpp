@@ -464,9 +464,8 @@ void StageManager::SetFence(FenceData* fenceData)
             animator->Play(ZN::Str(clip + "_right"));
         else if (segment->CompareTag(ZN::Str("FenceU")) || segment->CompareTag(ZN::Str("FenceD")))
             animator->Play(ZN::Str(clip + "_up"));
-        if (!fenceData->_isAnim)
-            nabrix::Checked(animator->get_CurrentClip())->wrapMode =
-                Sk2D::sk2dSpriteAnimationClip::WrapMode::Single;
+        if (!fenceData->_isAnim && animator->get_CurrentClip() != nullptr)
+            animator->get_CurrentClip()->wrapMode = Sk2D::sk2dSpriteAnimationClip::WrapMode::Single;
     }
     RegisterBoxes(fence, fenceList, fenceBoxList);
 }
@@ -601,6 +600,13 @@ void StageManager::SetDoor(DoorData* dData)
 void StageManager::SetSpecial(SpecialData* speData)
 {
     const std::string type = ZN::Utf8(speData->_type);
+    if (type != "bush" && type != "oneway_enter" && type != "oneway_exit" && type != "twoway_enter" &&
+        type != "twoway_exit")
+    {
+        Warn("special " + ZN::Utf8(speData->_artKey) + " at " + ZN::Utf8(speData->_position) +
+             " is of no kind (\"" + type + "\"); it is left out");
+        return;
+    }
     auto [x, y] = XY(speData->_position, "special position");
     if (type == "bush")
     {

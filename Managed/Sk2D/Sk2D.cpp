@@ -39,6 +39,8 @@ uint8_t Byte(float v)
 NABRIX_DEFINE_CLASS(sk2dSpriteDefinition, System::Object, "Sk2D", "", "sk2dSpriteDefinition")
 {
     using D = sk2dSpriteDefinition;
+    // Collections are authored as content, their definitions saved with them.
+    b.Flags(nabrix::kTypeAttrSerializable);
     b.Field<&D::name>("name");
     b.Field<&D::material>("material");
     b.Field<&D::materialId>("materialId");

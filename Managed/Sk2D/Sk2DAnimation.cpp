@@ -33,6 +33,9 @@ NABRIX_DEFINE_ENUM(WrapMode, "Sk2D", "", "sk2dSpriteAnimationClip/WrapMode")
 
 NABRIX_DEFINE_CLASS(sk2dSpriteAnimationFrame, System::Object, "Sk2D", "", "sk2dSpriteAnimationFrame")
 {
+    // Libraries are authored as content: their clips and frames are saved
+    // with them.
+    b.Flags(nabrix::kTypeAttrSerializable);
     b.Field<&sk2dSpriteAnimationFrame::spriteCollection>("spriteCollection");
     b.Field<&sk2dSpriteAnimationFrame::spriteId>("spriteId");
 }
@@ -40,6 +43,7 @@ NABRIX_DEFINE_CLASS(sk2dSpriteAnimationFrame, System::Object, "Sk2D", "", "sk2dS
 NABRIX_DEFINE_CLASS(sk2dSpriteAnimationClip, System::Object, "Sk2D", "", "sk2dSpriteAnimationClip")
 {
     using C = sk2dSpriteAnimationClip;
+    b.Flags(nabrix::kTypeAttrSerializable);
     b.Field<&C::name>("name");
     b.Field<&C::frames>("frames");
     b.Field<&C::fps>("fps");

@@ -134,7 +134,7 @@ bool BuildData(const std::string& mainDataSource, const std::string& into, std::
     InitializeScriptingRuntime();
     StartAllEngineClasses();
     ScriptRuntimeManager* scripting = Object::Produce<ScriptRuntimeManager>(kMemBaseObjectId);
-    scripting->GetAssemblyNames() = {"VelmoEngine.dll", "VelmoEngine.UI.dll", "Game.dll"};
+    scripting->GetAssemblyNames() = {"VelmoEngine.dll", "VelmoEngine.UI.dll", "Game.dll", "Sk2D.dll"};
     scripting->AwakeAfterLoad(0);
     ContentBuildOptions options;
     options.contentFolder = std::string(VELMO_SOURCE_DIR) + "/Content";

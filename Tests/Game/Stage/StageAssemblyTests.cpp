@@ -1,6 +1,9 @@
 // The stage built from its records: the layout, the depth of every kind,
 // each builder's prefab choice and registries, the weather and the crows
 // with a seeded generator, and records no prefab is made for.
+#include <filesystem>
+#include <iterator>
+#include <sstream>
 #include <vector>
 
 #include "Game/Actors/DoorManager.h"
@@ -204,10 +207,15 @@ protected:
         return array;
     }
 
+    // Extra clip names every library of the scene also holds.
+    std::vector<std::string> moreClips;
+
     Sk2D::sk2dSpriteAnimation* Library(const char* name)
     {
         auto* library = AddScript<Sk2D::sk2dSpriteAnimation>(*MakeGameObject(name));
-        for (const char* clipName : kClips)
+        std::vector<std::string> names(std::begin(kClips), std::end(kClips));
+        names.insert(names.end(), moreClips.begin(), moreClips.end());
+        for (const std::string& clipName : names)
         {
             auto* clip = nabrix::New<Sk2D::sk2dSpriteAnimationClip>();
             clip->Ctor();
@@ -227,10 +235,15 @@ protected:
     {
         Scene s = MakeStage();
         StageManager* m = s.stage;
-        auto* libraries = nabrix::ArrayOf<Sk2D::sk2dSpriteAnimation*>::New(3);
+        // The fixture's own art rows name episode "1"; the shipped table's
+        // name "ep1".
+        auto* libraries = nabrix::ArrayOf<Sk2D::sk2dSpriteAnimation*>::New(6);
         (*libraries)[0] = Library("animation_1_object");
         (*libraries)[1] = Library("animation_1_bg");
         (*libraries)[2] = Library("animation_1_deco");
+        (*libraries)[3] = Library("animation_ep1_object");
+        (*libraries)[4] = Library("animation_ep1_bg");
+        (*libraries)[5] = Library("animation_ep1_deco");
         s.animations->skAnimations = libraries;
         m->orderManager = AddScript<OrderManager>(*MakeGameObject("OrderManager"));
         AddScript<GameActors::KeyManager>(*MakeGameObject("KeyManager"));
@@ -481,6 +494,31 @@ TEST_F(StageSceneTest, ObstaclesAndTilesTakeTheirPrefabArtAndDepth)
     EXPECT_TRUE(log.Contains("\"lava\"")) << log.Text();
 }
 
+// Art with no row has no clip in any library: the object is still built,
+// placed and registered with its animator idle, and the stage goes on.
+TEST_F(StageSceneTest, ArtWithoutAClipLeavesTheAnimatorIdleAndTheStageWhole)
+{
+    Doc doc;
+    doc.obstacles = Obstacle("4,4", "1,1", "nowhere");
+    doc.fences = Fence("2,2", "nofence", {"left"});
+    doc.items = Item("3,3", "weapon", "noknife");
+    LogCapture log;
+    Scene s = Build(doc);
+    StageManager* m = s.stage;
+    ASSERT_NE(m->pManager.Get(), nullptr) << log.Text();
+    ASSERT_EQ(m->GetObstacleBoxs()->get_Count(), 3); // the 1,1 prefab holds three
+    ASSERT_EQ(m->GetFenceBoxs()->get_Count(), 1);
+    ASSERT_EQ(m->itemList->get_Count(), 1);
+    auto idle = [](ManagedGameObject* go)
+    { return go->GetComponentInChildren<Sk2D::sk2dSpriteAnimator>()->get_CurrentClip() == nullptr; };
+    EXPECT_TRUE(idle(m->GetObstacleBoxs()->get_Item(0)->get_gameObject()));
+    EXPECT_TRUE(idle(m->GetFenceBoxs()->get_Item(0)->get_gameObject()));
+    EXPECT_TRUE(idle(m->itemList->get_Item(0)));
+    EXPECT_POS(m->GetObstacles()->get_Item(0), 4.0f, 4.0f, 45.0f);
+    EXPECT_TRUE(log.Contains("\"nowhere\"")) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+}
+
 TEST_F(StageSceneTest, ADecoTileLiesJustInFrontOfTheBackground)
 {
     Doc doc;
@@ -611,7 +649,8 @@ TEST_F(StageSceneTest, SpecialsItemsCitizensAndTheCollectionPiece)
 {
     Doc doc;
     doc.specials = Special("2,6", "bush", -1, "hole") + Special("1,6", "twoway_exit", 3, "hole") +
-                   Special("0,6", "oneway_exit", 4, "hole");
+                   Special("0,6", "oneway_exit", 4, "hole") + Special("5,6", "ladder", 1, "hole");
+    LogCapture log;
     doc.items = Item("1,3", "citizen", "citizen3_b") + Item("2,3", "citizen", "citizen1_citizen3") +
                 Item("3,3", "weapon", "knife") + Item("4,3", "article", "knife") +
                 Item("5,3", "key", "knife") + Item("6,3", "citizen", "stranger");
@@ -623,6 +662,7 @@ TEST_F(StageSceneTest, SpecialsItemsCitizensAndTheCollectionPiece)
     EXPECT_EQ(m->GetObstacleBoxs()->get_Count(), 2);
     EXPECT_EQ(Names(m->GetSpecialManagers()),
               (std::vector<std::string>{"teleport(Clone)", "teleportExit(Clone)"}));
+    EXPECT_TRUE(log.Contains("\"ladder\"")) << log.Text(); // no prefab is made for it: left out whole
     EXPECT_EQ(m->GetSpecialManagers()->get_Item(0)->specialState->_type,
               GameActors::SpecialState::EnumType::RoundTrip2);
     EXPECT_POS(m->GetSpecialManagers()->get_Item(0)->get_gameObject(), 1.0f, 6.0f, 68.0f);
@@ -769,6 +809,85 @@ TEST_F(StageSceneTest, CrowsSitOnRoadsByTheSeededRolls)
         ManagedGameObject* go = CrowProbe::made[i]->get_gameObject();
         EXPECT_POS(go, expected[i].x, expected[i].y, 0.0f);
         EXPECT_EQ(Scale(go).x, expected[i].scaleX) << i;
+    }
+}
+
+// The shipped stages of the first episode on the shipped tables: each is
+// built whole, with no record left out and nothing raised.
+class ShippedStageTest : public StageSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        StageSceneTest::SetUp();
+        for (const char* table : {"ArtData", "UserCollectionData", "IngameTipData"})
+            std::filesystem::copy_file(
+                std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage/" + table + ".txt",
+                ShippedTables() + "/" + table + ".txt", std::filesystem::copy_options::overwrite_existing);
+        // Every clip an art row can give, in every library.
+        std::istringstream rows(ReadFile(std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage/ArtData.txt"));
+        std::string line;
+        std::getline(rows, line);
+        while (std::getline(rows, line))
+        {
+            std::vector<std::string> cells;
+            std::stringstream split(line);
+            std::string cell;
+            while (std::getline(split, cell, '\t'))
+                cells.push_back(cell);
+            if (cells.size() < 8)
+                continue;
+            const std::string& sprite = cells[5];
+            const std::string& state = cells[6];
+            moreClips.push_back(sprite + "_" + state);
+            for (const char* d : {"left", "right", "up", "down", "none", ""})
+            {
+                moreClips.push_back(sprite + "_" + state + "_" + d);
+                moreClips.push_back(sprite + "_after_" + state + "_" + d);
+            }
+        }
+    }
+};
+
+TEST_F(ShippedStageTest, EachStageOfTheFirstEpisodeIsBuiltWhole)
+{
+    struct Case
+    {
+        int stage;
+        int zombies, obstacleBoxes, fences, traps, rangeTraps, doors, keyChecks, specials, bushes, items,
+            citizens, checkpoints;
+    } cases[] = {
+        // obstacle boxes: one per collider of the prefabs (slot 0 holds three).
+        {1, 2, 3 + 1 + 1 + 3, 7, 0, 0, 0, 0, 0, 0, 2, 1, 1},
+        {2, 1, 3, 2, 4, 0, 2, 0, 0, 0, 2, 1, 2},
+        {3, 1, 2 + 1, 5 + 2, 0, 3, 2, 1, 0, 0, 1, 0, 0},
+        {4, 2, 3 + 1 + 4, 0, 0, 0, 0, 0, 4, 2, 2, 1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        GameStage::GameManager::selectedStageNumber = c.stage;
+        ForgetStored();
+        Scene s = MakeScene();
+        Wake(s);
+        StageManager* m = s.stage;
+        ASSERT_NE(m->pManager.Get(), nullptr) << "stage " << c.stage << "\n" << log.Text();
+        EXPECT_EQ(m->stageData->_stageID, c.stage);
+        EXPECT_EQ(m->GetZombies()->get_Count(), c.zombies) << c.stage;
+        EXPECT_EQ(m->GetObstacleBoxs()->get_Count(), c.obstacleBoxes) << c.stage;
+        EXPECT_EQ(m->GetFenceBoxs()->get_Count(), c.fences) << c.stage;
+        EXPECT_EQ(m->GetTraps()->get_Count(), c.traps) << c.stage;
+        EXPECT_EQ(m->GetRangeTrapManagers()->get_Count(), c.rangeTraps) << c.stage;
+        EXPECT_EQ(m->GetDoors()->get_Count(), c.doors) << c.stage;
+        EXPECT_EQ(m->GetKeyChecks()->get_Count(), c.keyChecks) << c.stage;
+        EXPECT_EQ(m->GetSpecialManagers()->get_Count(), c.specials) << c.stage;
+        EXPECT_EQ(m->GetBushes()->get_Count(), c.bushes) << c.stage;
+        EXPECT_EQ(m->itemList->get_Count(), c.items) << c.stage;
+        EXPECT_EQ(m->GetCitizenItemManagers()->get_Count(), c.citizens) << c.stage;
+        EXPECT_EQ(m->GetCheckPointAreas()->get_Count(), c.checkpoints) << c.stage;
+        EXPECT_FALSE(log.Contains("left out")) << c.stage << "\n" << log.Text();
+        EXPECT_FALSE(log.Contains("Exception")) << c.stage << "\n" << log.Text();
+        EXPECT_FALSE(log.Contains("no row in the art table")) << c.stage << "\n" << log.Text();
     }
 }
 } // namespace

@@ -1,0 +1,217 @@
+// The stage in the whole player on the data folder the content build wrote
+// from Content/: the test's own first level holds a script that picks a
+// shipped stage, seeds the scripts' generator and loads the scene "Stage";
+// the stage's first frames are drawn from its prefabs and placeholder art
+// and its registries hold the objects the stage file lists.
+#include "Game/Data/BaseTables.h"
+#include "Game/Data/LocalText.h"
+#include "Game/Data/UserData.h"
+#include "Game/Stage/GameManager.h"
+#include "Game/Stage/StageManager.h"
+#include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine/Application.h"
+#include "Managed/VelmoEngine/Font.h"
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Object.h"
+#include "Managed/VelmoEngine/Resources.h"
+#include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Runtime/Core/ScriptingRandom.h"
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Tests/Classes/WholePlayerTestFixture.h"
+#include "Tests/Support/ImageCompare.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace StagePlayer
+{
+// What the stage's registries held once it stood.
+struct Seen
+{
+    bool built = false;
+    int stageID = 0;
+    int zombies = 0, obstacleBoxes = 0, fences = 0, traps = 0, rangeTraps = 0, doors = 0, keyChecks = 0,
+        specials = 0, bushes = 0, items = 0, citizens = 0, checkpoints = 0;
+};
+Seen g_Seen;
+int g_Stage = 0;
+// The names of the fonts the game's resources gave, empty for none.
+std::string g_FontEng, g_FontEtc;
+
+std::string FontName(const char* path)
+{
+    auto* font = nabrix::As<VelmoEngine::Font>(VelmoEngine::Resources::Load(ZN::Str(path)));
+    return VelmoEngine::Object::op_Implicit(font) ? ZN::Utf8(font->get_name()) : std::string();
+}
+
+// The boot level's script: picks the stage and loads the stage scene; it
+// outlives the load to read the stage's registries a frame later.
+struct StageBoot : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(StageBoot);
+
+    void Start()
+    {
+        VelmoEngine::Object::DontDestroyOnLoad(get_gameObject());
+        g_FontEng = FontName("Font/font_eng");
+        g_FontEtc = FontName("Font/font_etc");
+        SeedScriptingRandom(20261218u);
+        GameStage::GameManager::selectedStageNumber = g_Stage;
+        VelmoEngine::Application::LoadLevel(ZN::Str("Stage"));
+    }
+
+    void Update()
+    {
+        GameStage::StageManager* m = GameStage::StageManager::instance.Get();
+        if (m == nullptr || m->pManager.Get() == nullptr || g_Seen.built)
+            return;
+        g_Seen.built = true;
+        g_Seen.stageID = m->stageData->_stageID;
+        g_Seen.zombies = m->GetZombies()->get_Count();
+        g_Seen.obstacleBoxes = m->GetObstacleBoxs()->get_Count();
+        g_Seen.fences = m->GetFenceBoxs()->get_Count();
+        g_Seen.traps = m->GetTraps()->get_Count();
+        g_Seen.rangeTraps = m->GetRangeTrapManagers()->get_Count();
+        g_Seen.doors = m->GetDoors()->get_Count();
+        g_Seen.keyChecks = m->GetKeyChecks()->get_Count();
+        g_Seen.specials = m->GetSpecialManagers()->get_Count();
+        g_Seen.bushes = m->GetBushes()->get_Count();
+        g_Seen.items = m->itemList->get_Count();
+        g_Seen.citizens = m->GetCitizenItemManagers()->get_Count();
+        g_Seen.checkpoints = m->GetCheckPointAreas()->get_Count();
+    }
+};
+} // namespace StagePlayer
+
+NABRIX_DEFINE_CLASS(StagePlayer::StageBoot, VelmoEngine::ScriptBehaviour, "Game", "StagePlayerTests",
+                    "StageBoot")
+{
+    b.Method<&StagePlayer::StageBoot::Start>("Start");
+    b.Method<&StagePlayer::StageBoot::Update>("Update");
+}
+
+namespace
+{
+using StagePlayer::g_Seen;
+
+// The first level: one object with the boot script.
+void LoadBootLevel()
+{
+    Velmo::GameObject* go = CreateGameObject("Boot", "Transform", nullptr);
+    std::string error;
+    AddComponent(*go, kClassIDScriptBehaviour,
+                 ScriptingClassFromName("Game.dll", "StagePlayerTests", "StageBoot"), &error);
+    if (!error.empty())
+        ADD_FAILURE() << error;
+}
+
+class StagePlayerTest : public WholePlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        WholePlayerTest::SetUp();
+        // The built data folder in place of the fixture's.
+        const std::string data = JoinPath(m_BundleFolder, "Data");
+        std::filesystem::remove_all(data);
+        std::error_code error;
+        std::filesystem::copy(std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data", data,
+                              std::filesystem::copy_options::recursive, error);
+        ASSERT_FALSE(error) << error.message();
+        const char* previous = std::getenv("VELMO_USER_DATA");
+        m_HadUserData = previous != nullptr;
+        if (previous)
+            m_PreviousUserData = previous;
+        setenv("VELMO_USER_DATA", (m_BundleFolder + "/user").c_str(), 1);
+        GetPlayerServices().loadFirstLevel = &LoadBootLevel;
+        g_Seen = StagePlayer::Seen{};
+    }
+
+    void TearDown() override
+    {
+        if (m_HadUserData)
+            setenv("VELMO_USER_DATA", m_PreviousUserData.c_str(), 1);
+        else
+            unsetenv("VELMO_USER_DATA");
+        GameData::DataContainer::ResetAll();
+        GameData::UserData::ResetAll();
+        GameData::LocalTextData::instance = nullptr;
+        GameStage::GameManager::selectedStageNumber = 0;
+        GameStage::StageManager::instance = nullptr;
+        WholePlayerTest::TearDown();
+    }
+
+private:
+    bool m_HadUserData = false;
+    std::string m_PreviousUserData;
+};
+
+struct StageCase
+{
+    int stage;
+    StagePlayer::Seen expected;
+    const char* reference;
+};
+
+// The registries of each shipped stage. Obstacle boxes: one per cell of
+// each footprint and per black tile and bush, one per range trap and lock.
+const StageCase kStages[] = {
+    {1, {true, 1, 2, 8, 7, 0, 0, 0, 0, 0, 0, 2, 1, 1}, "Stage/stage-1.png"},
+    {2, {true, 2, 1, 1, 2, 4, 0, 2, 0, 0, 0, 2, 1, 2}, "Stage/stage-2.png"},
+    {3, {true, 3, 1, 3, 7, 0, 3, 2, 1, 0, 0, 1, 0, 0}, "Stage/stage-3.png"},
+    {4, {true, 4, 2, 5, 0, 0, 0, 0, 0, 4, 2, 2, 1, 1}, "Stage/stage-4.png"},
+};
+
+// One player run a case: the player starts once a process fixture.
+class ShippedStagePlayerTest : public StagePlayerTest, public testing::WithParamInterface<StageCase>
+{
+};
+
+TEST_P(ShippedStagePlayerTest, TheStageStandsAsItsReferenceWithItsObjectsRegistered)
+{
+    const StageCase& c = GetParam();
+    StagePlayer::g_Stage = c.stage;
+    Host().SetFrameLimit(4);
+    Host().SetCaptureFrames(true);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    EXPECT_FALSE(log.Contains("could not be loaded")) << log.Text();
+    EXPECT_FALSE(log.Contains("left out")) << log.Text();
+    EXPECT_FALSE(log.Contains("no row in the art table")) << log.Text();
+    ASSERT_TRUE(g_Seen.built) << log.Text();
+    // The game's two fonts are resources of the build.
+    EXPECT_EQ(StagePlayer::g_FontEng, "font_eng");
+    EXPECT_EQ(StagePlayer::g_FontEtc, "font_etc");
+    const StagePlayer::Seen& e = c.expected;
+    EXPECT_EQ(g_Seen.stageID, e.stageID);
+    EXPECT_EQ(g_Seen.zombies, e.zombies);
+    EXPECT_EQ(g_Seen.obstacleBoxes, e.obstacleBoxes);
+    EXPECT_EQ(g_Seen.fences, e.fences);
+    EXPECT_EQ(g_Seen.traps, e.traps);
+    EXPECT_EQ(g_Seen.rangeTraps, e.rangeTraps);
+    EXPECT_EQ(g_Seen.doors, e.doors);
+    EXPECT_EQ(g_Seen.keyChecks, e.keyChecks);
+    EXPECT_EQ(g_Seen.specials, e.specials);
+    EXPECT_EQ(g_Seen.bushes, e.bushes);
+    EXPECT_EQ(g_Seen.items, e.items);
+    EXPECT_EQ(g_Seen.citizens, e.citizens);
+    EXPECT_EQ(g_Seen.checkpoints, e.checkpoints);
+    const std::vector<uint8_t>& frame = Host().LastFrame();
+    const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
+    ASSERT_GE(frame.size(), size_t(width) * size_t(height) * 4);
+    EXPECT_TRUE(MatchesReferenceImage(c.reference, frame.data(), width, height, 8));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedStagePlayerTest, testing::ValuesIn(kStages),
+                         [](const testing::TestParamInfo<StageCase>& info)
+                         { return "Stage" + std::to_string(info.param.stage); });
+} // namespace
