@@ -248,7 +248,7 @@ FMOD_MODE AudioClip::GetSoundMode() const
     FMOD_MODE mode = FMOD_LOOP_NORMAL | FMOD_SOFTWARE | FMOD_MPEGSEARCH | FMOD_3D_CUSTOMROLLOFF |
                      (m_3D ? FMOD_3D : FMOD_2D);
     if (m_FedByScript)
-        mode |= FMOD_OPENUSER | (m_Streaming ? FMOD_CREATESTREAM : 0);
+        mode |= FMOD_OPENUSER | (m_Streaming ? (FMOD_MODE)FMOD_CREATESTREAM : (FMOD_MODE)0);
     else if (m_FedByDownload || !m_ResourcePath.empty())
         mode |= FMOD_CREATESTREAM;
     else if (m_Stream == 1 || m_Stream == 2)

@@ -293,7 +293,9 @@ TEST_F(ContentDownloadTest, StageListsAndCountsAsTheServerSendsThem)
                 xml.push_back(path.substr(5, path.size() - 9));
         EXPECT_EQ(xml, c.xmlFiles);
         if (c.warning)
+        {
             EXPECT_TRUE(log.Contains(c.warning)) << log.Text();
+        }
     }
 }
 
@@ -363,7 +365,9 @@ TEST_F(ContentDownloadTest, FailuresStopWithAPopupOnlyWhereTheContentIsNeeded)
         // The player's own table, stored before: a failure never removes it.
         DataIOManager::SaveCSVToStorageForFullName(S("RVUserData.rvd"), S("ID\tisFirst\nme\tFalse"));
         GameData::UserData::isFirstGameLaunched = c.firstLaunch;
-        SCNetworkReachabilitySetFlagsForTesting(true, c.reachable ? kSCNetworkReachabilityFlagsReachable : 0);
+        SCNetworkReachabilitySetFlagsForTesting(
+            true, c.reachable ? (SCNetworkReachabilityFlags)kSCNetworkReachabilityFlagsReachable
+                              : (SCNetworkReachabilityFlags)0);
         LogCapture log;
         StartDownload();
         RunUntilSettled();
@@ -371,7 +375,9 @@ TEST_F(ContentDownloadTest, FailuresStopWithAPopupOnlyWhereTheContentIsNeeded)
         EXPECT_EQ(Shown(noNetwork), std::string(c.popup) == "noNetwork");
         EXPECT_EQ(Shown(unstable), std::string(c.popup) == "unstable");
         if (c.logLine)
+        {
             EXPECT_TRUE(log.Contains(c.logLine)) << log.Text();
+        }
         if (c.failingPath)
         {
             size_t tries = 0;
@@ -381,7 +387,9 @@ TEST_F(ContentDownloadTest, FailuresStopWithAPopupOnlyWhereTheContentIsNeeded)
         }
         EXPECT_EQ(Utf8(DataIOManager::LoadCSVFromStorage(S("UserData"))), "ID\tisFirst\nme\tFalse");
         if (!c.ready)
+        {
             EXPECT_EQ(DataIOManager::LoadCSVFromStorage(S("Version")), nullptr); // the next start tries again
+        }
     }
 }
 

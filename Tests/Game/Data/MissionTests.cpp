@@ -150,7 +150,9 @@ TEST_F(MissionTest, ABrokenRowAbandonsTheSetUpAtItsStep)
         EXPECT_EQ(m->missionInfo1->_missionValue, c.value1);
         EXPECT_EQ(m->mission1curValue, 0); // counters are set last
         if (c.logged)
+        {
             EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        }
     }
 }
 

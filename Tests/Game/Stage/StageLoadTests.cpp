@@ -170,7 +170,9 @@ TEST_F(StageLoadTest, TheCollectionPieceIsReadOnlyWhileTheUserLacksIt)
         // The last piece read names the art key.
         EXPECT_EQ(Utf8(s.stage->collectionArtKey), c.read ? "hz" : "") << c.what;
         if (c.read)
+        {
             EXPECT_EQ(Clip(s.stage->stageData->_collections->get_Item(0)->_clip), "coin_idle_none");
+        }
     }
 }
 

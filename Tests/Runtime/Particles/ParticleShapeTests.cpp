@@ -120,7 +120,9 @@ TEST_F(ParticleShapeTest, SampledPointsLieInEachShapesVolume)
                     const float allowed = radius + x.z * std::tan(alpha);
                     ASSERT_LE(rxy, allowed + 1e-3f);
                     if (type == ShapeModule::kConeVolumeShell)
+                    {
                         ASSERT_NEAR(rxy, allowed, 1e-3f) << "on the side wall";
+                    }
                     break;
                 }
                 default:

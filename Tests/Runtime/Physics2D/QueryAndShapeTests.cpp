@@ -231,7 +231,9 @@ TEST_F(QueryTest, PolygonPathsBecomeConvexPiecesUnderTheOddRule)
             EXPECT_FALSE(polygon->OverlapPoint(Vector2f(2, 2))) << "the inner path is a hole";
         }
         if (std::string(c.name) == "bow tie")
+        {
             EXPECT_FALSE(polygon->OverlapPoint(Vector2f(1, 0.2f))) << "outside both triangles";
+        }
         DestroyGameObject(go);
     }
 }

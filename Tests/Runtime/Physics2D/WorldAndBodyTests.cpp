@@ -334,7 +334,9 @@ TEST_F(WorldAndBodyTest, InterpolationDrawsHalfWayAndExtrapolationRunsAhead)
         const b2Vec2 before = rb->GetBody()->GetPosition();
         go->GetTransform()->SetPosition(p);
         if (c.mode == kInterpolation2DInterpolate)
+        {
             EXPECT_EQ(rb->GetBody()->GetPosition(), before);
+        }
         DestroyGameObject(go);
         delete time;
     }

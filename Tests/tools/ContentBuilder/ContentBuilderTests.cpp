@@ -541,7 +541,9 @@ TEST_F(ContentBuilderTest, TightSpritesCoverTheirOpaquePixelsWithMoreThanAQuad)
         if (c.id == 1)
             EXPECT_GT(mesh.vertices.size(), 4u);
         else if (!c.tight)
+        {
             EXPECT_EQ(mesh.vertices.size(), 4u);
+        }
         ASSERT_GE(mesh.indices.size(), 6u);
         ASSERT_EQ(mesh.indices.size() % 3, 0u);
         // Local units: pixels from the rectangle's centre, 4 to a unit.
