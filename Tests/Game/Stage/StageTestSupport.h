@@ -24,6 +24,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Tests/Game/GameTestSupport.h"
+#include "Tests/Game/StageDocument.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
 namespace StageTests
@@ -31,37 +32,13 @@ namespace StageTests
 using namespace GameTests;
 using namespace GameStage;
 
-// A whole stage file whose parts a test may replace.
-struct Doc
+// A whole stage file on the stage tests' 7 × 12 grid.
+struct Doc : StageDocument
 {
-    std::string episodeID = "1";
-    std::string stageID = "7";
-    std::string stageSize = "7,12";
-    std::string checkpoint = "<position></position><artKey></artKey>";
-    std::string start = "0,0";
-    std::string end = "5,9";
-    std::string zombies;
-    std::string obstacles;
-    std::string fences;
-    std::string traps;
-    std::string doors;
-    std::string specials;
-    std::string items;
-    std::string tiles;
-    std::string collections;
-
-    std::string Text() const
+    Doc()
     {
-        return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<stageData><episodeID>" + episodeID +
-               "</episodeID><stageID>" + stageID + "</stageID><stageSize>" + stageSize +
-               "</stageSize><checkpoint>" + checkpoint + "</checkpoint><startPosition>" + start +
-               "</startPosition><playerArtKey>player_ep1</playerArtKey><endPosition>" + end +
-               "</endPosition><endPositionArtKey>goal</endPositionArtKey><zombieData>" + zombies +
-               "</zombieData><obstacleData>" + obstacles + "</obstacleData><fenceData>" + fences +
-               "</fenceData><trapData>" + traps + "</trapData><doorData>" + doors +
-               "</doorData><specialData>" + specials + "</specialData><itemData>" + items +
-               "</itemData><tileData><baseArtKey>ep1_bg_base</baseArtKey>" + tiles +
-               "</tileData><collectionData>" + collections + "</collectionData></stageData>";
+        stageSize = "7,12";
+        end = "5,9";
     }
 };
 
