@@ -17,6 +17,7 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/PathUtilities.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Tests/Support/EGLTestFixture.h"
@@ -55,6 +56,9 @@ protected:
         UIApplication::sharedApplication()->setDelegate(nullptr);
         NSRunLoop::mainRunLoop()->reset();
         ResetShellRenderingStateForTesting();
+        // A device the test's player left behind goes with the test's
+        // context: the next test would otherwise make its programs on it.
+        ShutdownGfxDevice();
         NSLogSetSink(nullptr);
         ClearBaseFolder();
         NSBundle::setMainBundlePath(m_PreviousBundlePath);
