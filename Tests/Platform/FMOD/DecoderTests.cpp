@@ -389,7 +389,8 @@ TEST(FMODDecoderTest, DecodedSamplesAreCappedAt256MiB)
 
 namespace
 {
-// A user sound of frames mono float frames at 44100 Hz read by the callback.
+// A single-channel user sound of `frames` float frames at 44100 Hz, read by
+// the callback.
 FMOD_CREATESOUNDEXINFO MonoFloatUserSound(unsigned frames, FMOD_SOUND_PCMREADCALLBACK read)
 {
     FMOD_CREATESOUNDEXINFO info{};

@@ -303,7 +303,7 @@ void NoteException(const char* message, const char* scriptStackTrace, const char
 class ScriptFedClipTest : public AudioScriptTest
 {
 protected:
-    // A 2D clip of frames mono frames at 44100 Hz fed by a new synth.
+    // A single-channel 2D clip of `frames` frames at 44100 Hz, fed by a new synth.
     ::AudioClip* MakeClip(uint32_t frames, bool stream, ScriptSynth*& synth)
     {
         synth = NewSynth();
