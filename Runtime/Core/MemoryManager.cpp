@@ -490,6 +490,17 @@ void UnregisterGfxAllocation(uint64_t key)
     GfxAllocations().erase(key);
 }
 
+void UnregisterGfxAllocation(uint64_t key, const void* owner)
+{
+    if (key == 0)
+        return;
+    Mutex::AutoLock lock(g_GfxAllocationMutex);
+    GfxAllocationMap& map = GfxAllocations();
+    auto found = map.find(key);
+    if (found != map.end() && found->second.owner == owner)
+        map.erase(found);
+}
+
 uint64_t GetRegisteredGfxBytes()
 {
     Mutex::AutoLock lock(g_GfxAllocationMutex);

@@ -147,6 +147,8 @@ bool IsGlobalNewReplaced();
 // External memory (GPU textures and buffers) under keys of the back ends'.
 void RegisterGfxAllocation(uint64_t key, uint64_t size, const void* owner, const char* file, int line);
 void UnregisterGfxAllocation(uint64_t key);
+// Removes the record only while `owner` holds it.
+void UnregisterGfxAllocation(uint64_t key, const void* owner);
 // Bytes registered, and the number of records (for statistics).
 uint64_t GetRegisteredGfxBytes();
 size_t GetRegisteredGfxAllocationCount();

@@ -52,6 +52,10 @@ DataBufferGLES30::DataBufferGLES30(DataBufferPoolGLES30& owner, int requested, i
 
 DataBufferGLES30::~DataBufferGLES30()
 {
+    // The record goes with the buffer, whether or not its GL name still
+    // names anything; a record a later buffer of the same name made stays.
+    if (allocationKey != 0)
+        UnregisterGfxAllocation(allocationKey, this);
     if (name != 0 && !GLESNamesAreLost())
         glDeleteBuffers(1, &name);
 }
@@ -64,8 +68,11 @@ void DataBufferGLES30::RecreateStorageWithData(int newSize, const void* data)
     size = newSize;
     createdFrame = pool->GetFrame();
     hasStorage = true;
-    UnregisterGfxAllocation(AllocationKey(name));
-    RegisterGfxAllocation(AllocationKey(name), uint64_t(std::max(newSize, 0)), this, __FILE__, __LINE__);
+    // A record under this name may be left by a buffer of a context that is
+    // gone; the name is this buffer's now.
+    allocationKey = AllocationKey(name);
+    UnregisterGfxAllocation(allocationKey);
+    RegisterGfxAllocation(allocationKey, uint64_t(std::max(newSize, 0)), this, __FILE__, __LINE__);
 }
 
 void DataBufferGLES30::EnsureStorage(int wanted)

@@ -57,6 +57,9 @@ struct DataBufferGLES30
     // The pool's context generation when the buffer was made: a buffer of
     // an earlier one names a GL object of a context that is gone.
     uint32_t generation;
+    // The key its graphics-memory record is under (0: none); kept apart from
+    // `name`, which is cleared for a buffer of a context that is gone.
+    uint64_t allocationKey = 0;
 };
 
 class DataBufferPoolGLES30

@@ -1,6 +1,7 @@
 // The pool of GL buffers of the OpenGL ES 3.0 back end, on a real context:
 // which free buffer a request gets, when handed-back buffers become
 // reusable, when idle ones are deleted, and invalid bindings.
+#include "Runtime/Core/MemoryManager.h"
 #include "Runtime/GfxDevice/GLES/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/GLES/RenderSurfaceGLES30.h"
 #include "Tests/Runtime/GfxDeviceGles/GlesContextFixture.h"
@@ -155,6 +156,30 @@ TEST_F(DataBufferPoolOnMesa, UploadsSpecifyStorageOnceAndInvalidBindingsFallBack
     invalid->Upload(0, 16, bytes);
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
     delete invalid;
+}
+
+// Every buffer with storage is one record of graphics memory, and deleting it
+// takes the record away, also after a context loss, so devices made one after
+// another in one process leave nothing registered.
+TEST_F(DataBufferPoolOnMesa, StorageIsRegisteredUntilTheBufferIsDeleted)
+{
+    const size_t before = GetRegisteredGfxAllocationCount();
+    const uint64_t bytesBefore = GetRegisteredGfxBytes();
+    DataBufferGLES30* buffer = m_Pool.Acquire(48, kDataBufferStaticVertices);
+    EXPECT_EQ(before, GetRegisteredGfxAllocationCount()) << "no storage yet";
+    buffer->RecreateStorage(48);
+    buffer->RecreateStorage(96);
+    EXPECT_EQ(before + 1, GetRegisteredGfxAllocationCount());
+    EXPECT_EQ(bytesBefore + 96, GetRegisteredGfxBytes());
+    delete buffer;
+    EXPECT_EQ(before, GetRegisteredGfxAllocationCount());
+
+    DataBufferGLES30* lost = m_Pool.Acquire(32, kDataBufferStaticIndices);
+    lost->RecreateStorage(32);
+    m_Pool.ForgetAll();
+    lost->Release();
+    EXPECT_EQ(before, GetRegisteredGfxAllocationCount());
+    EXPECT_EQ(bytesBefore, GetRegisteredGfxBytes());
 }
 
 TEST(RenderTargetFormatsGLES3, TablesAndFallbacks)

@@ -28,7 +28,7 @@
 #include "Runtime/Shaders/BuiltinShaderSources.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Tests/Runtime/GfxDeviceGles/GlesContextFixture.h"
+#include "Tests/Runtime/GfxDeviceGles/EngineOnGlesTarget.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
@@ -53,55 +53,21 @@ struct Dot
     float age = 0.0f;
 };
 
-class ParticlePixels : public GlesContextFixture, public ::testing::WithParamInterface<int>
+class ParticlePixels : public EngineOnGlesTarget
 {
 protected:
     enum
     {
         kSize = 64,
     };
-    ParticlePixels() : GlesContextFixture(GetParam()) {}
+    ParticlePixels() : EngineOnGlesTarget(kSize) {}
     void SetUp() override
     {
-        GlesContextFixture::SetUp();
-        if (HasFatalFailure())
+        EngineOnGlesTarget::SetUp();
+        if (HasFatalFailure() || !m_Device)
             return;
-        m_SavedCaps = gGraphicsCaps;
-        m_PreviousDevice = IsGfxDevice() ? &GetGfxDevice() : nullptr;
-        m_Device.reset(GetParam() == 2 ? CreateGfxDeviceGLES20() : CreateGfxDeviceGLES30ForCurrentContext());
-        ASSERT_NE(m_Device, nullptr);
-        SetGfxDevice(m_Device.get());
-        m_Color =
-            m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), kSize, kSize, 1, 0, 2, 0, 0);
-        m_Depth = m_Device->CreateRenderDepthSurface(0, kSize, kSize, 1, 2, 2, 0);
-        ASSERT_NE(m_Color, nullptr);
-        ASSERT_NE(m_Depth, nullptr);
-        m_Device->SetRenderTargets(1, &m_Color, m_Depth, 0, -1);
-        SetCurrentThreadAsMainThread();
-        StartAllEngineClasses();
-        InitializeShaderSystem();
-        GetCameraRegistry().SetWindowRect(Rectf(0, 0, kSize, kSize));
         m_Material = MakeMaterial();
     }
-    void TearDown() override
-    {
-        if (m_Device)
-        {
-            GetSceneIntermediateRenderers().Clear(0);
-            CleanupEngine();
-            ShutdownShaderSystem();
-            GetRendererScene().Clear();
-            m_Device->DestroyRenderSurface(m_Color);
-            m_Device->DestroyRenderSurface(m_Depth);
-            SetGfxDevice(m_PreviousDevice);
-            m_Device.reset();
-        }
-        gGraphicsCaps = m_SavedCaps;
-        gGLESCaps = nullptr;
-        gGLES = &m_Entries;
-        GlesContextFixture::TearDown();
-    }
-
     static Material* MakeMaterial()
     {
         size_t count = 0;
@@ -186,13 +152,7 @@ protected:
         m_Device->GetFrameStats().ResetCounters();
         RenderAllCameras();
         m_Stats = m_Device->GetFrameStats();
-        m_Device->SetRenderTargets(1, &m_Color, m_Depth, 0, -1);
-        std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4, 0);
-        EXPECT_TRUE(m_Device->CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
-        // The device reads the bottom row first; references are stored top
-        // row first, as they are looked at.
-        FlipRowsRGBA(pixels, kSize, kSize);
-        return pixels;
+        return ReadTarget(true);
     }
 
     bool Matches(const char* name, const std::vector<uint8_t>& pixels)
@@ -200,11 +160,6 @@ protected:
         return MatchesReferenceImage(std::string("Particles/") + name, pixels.data(), kSize, kSize, 8);
     }
 
-    std::unique_ptr<GfxDevice> m_Device;
-    GfxDevice* m_PreviousDevice = nullptr;
-    GfxCapabilities m_SavedCaps;
-    RenderSurfaceBase* m_Color = nullptr;
-    RenderSurfaceBase* m_Depth = nullptr;
     Material* m_Material = nullptr;
     GfxDeviceStats m_Stats;
 };

@@ -26,7 +26,7 @@
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Tests/Runtime/GfxDeviceGles/GlesContextFixture.h"
+#include "Tests/Runtime/GfxDeviceGles/EngineOnGlesTarget.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/TestGameObjects.h"
@@ -39,34 +39,19 @@
 
 namespace
 {
-class FlarePixels : public GlesContextFixture, public ::testing::WithParamInterface<int>
+class FlarePixels : public EngineOnGlesTarget
 {
 protected:
     enum
     {
         kSize = 64,
     };
-    FlarePixels() : GlesContextFixture(GetParam()) {}
+    FlarePixels() : EngineOnGlesTarget(kSize) {}
     void SetUp() override
     {
-        GlesContextFixture::SetUp();
-        if (HasFatalFailure())
+        EngineOnGlesTarget::SetUp();
+        if (HasFatalFailure() || !m_Device)
             return;
-        m_SavedCaps = gGraphicsCaps;
-        m_PreviousDevice = IsGfxDevice() ? &GetGfxDevice() : nullptr;
-        m_Device.reset(GetParam() == 2 ? CreateGfxDeviceGLES20() : CreateGfxDeviceGLES30ForCurrentContext());
-        ASSERT_NE(m_Device, nullptr);
-        SetGfxDevice(m_Device.get());
-        m_Color =
-            m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), kSize, kSize, 1, 0, 2, 0, 0);
-        m_Depth = m_Device->CreateRenderDepthSurface(0, kSize, kSize, 1, 2, 2, 0);
-        ASSERT_NE(m_Color, nullptr);
-        ASSERT_NE(m_Depth, nullptr);
-        m_Device->SetRenderTargets(1, &m_Color, m_Depth, 0, -1);
-        SetCurrentThreadAsMainThread();
-        StartAllEngineClasses();
-        InitializeShaderSystem();
-        GetCameraRegistry().SetWindowRect(Rectf(0, 0, kSize, kSize));
         m_Settings = Object::Produce<RenderSettings>(kMemBaseObjectId);
         m_Settings->Reset();
         m_Settings->SetFlareStrength(0.5f);
@@ -77,20 +62,8 @@ protected:
     void TearDown() override
     {
         if (m_Device)
-        {
             SetManagerInSlot(kRenderSettingsSlot, nullptr);
-            CleanupEngine();
-            ShutdownShaderSystem();
-            GetRendererScene().Clear();
-            m_Device->DestroyRenderSurface(m_Color);
-            m_Device->DestroyRenderSurface(m_Depth);
-            SetGfxDevice(m_PreviousDevice);
-            m_Device.reset();
-        }
-        gGraphicsCaps = m_SavedCaps;
-        gGLESCaps = nullptr;
-        gGLES = &m_Entries;
-        GlesContextFixture::TearDown();
+        EngineOnGlesTarget::TearDown();
     }
 
     // 16 x 16 texels: a 4 x 4 grid of cells, each its own colour (red rises
@@ -169,18 +142,9 @@ protected:
     {
         Renderer::UpdateQueuedRenderers();
         RenderAllCameras();
-        m_Device->SetRenderTargets(1, &m_Color, m_Depth, 0, -1);
-        std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4, 0);
-        EXPECT_TRUE(m_Device->CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
-        FlipRowsRGBA(pixels, kSize, kSize);
-        return pixels;
+        return ReadTarget(true);
     }
 
-    std::unique_ptr<GfxDevice> m_Device;
-    GfxDevice* m_PreviousDevice = nullptr;
-    GfxCapabilities m_SavedCaps;
-    RenderSurfaceBase* m_Color = nullptr;
-    RenderSurfaceBase* m_Depth = nullptr;
     RenderSettings* m_Settings = nullptr;
     Texture2D* m_Texture = nullptr;
 };

@@ -19,7 +19,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/TemporaryRenderTexturePool.h"
-#include "Tests/Runtime/GfxDeviceGles/GlesContextFixture.h"
+#include "Tests/Runtime/GfxDeviceGles/EngineOnGlesTarget.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TestGameObjects.h"
@@ -73,54 +73,20 @@ void main() { _glesFragColor = )" +
 )";
 }
 
-class GrabPassOnEachDevice : public GlesContextFixture, public ::testing::WithParamInterface<int>
+class GrabPassOnEachDevice : public EngineOnGlesTarget
 {
 protected:
     enum
     {
         kSize = 32,
     };
-    GrabPassOnEachDevice() : GlesContextFixture(GetParam()) {}
+    GrabPassOnEachDevice() : EngineOnGlesTarget(kSize) {}
     void SetUp() override
     {
-        GlesContextFixture::SetUp();
-        if (HasFatalFailure())
+        EngineOnGlesTarget::SetUp();
+        if (HasFatalFailure() || !m_Device)
             return;
-        m_SavedCaps = gGraphicsCaps;
-        m_PreviousDevice = IsGfxDevice() ? &GetGfxDevice() : nullptr;
-        m_Device.reset(GetParam() == 2 ? CreateGfxDeviceGLES20() : CreateGfxDeviceGLES30ForCurrentContext());
-        ASSERT_NE(m_Device, nullptr);
-        SetGfxDevice(m_Device.get());
-        m_Color =
-            m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), kSize, kSize, 1, 0, 2, 0, 0);
-        m_Depth = m_Device->CreateRenderDepthSurface(0, kSize, kSize, 1, 2, 2, 0);
-        ASSERT_NE(m_Color, nullptr);
-        ASSERT_NE(m_Depth, nullptr);
-        m_Device->SetRenderTargets(1, &m_Color, m_Depth, 0, -1);
-        SetCurrentThreadAsMainThread();
-        StartAllEngineClasses();
-        InitializeShaderSystem();
-        GetCameraRegistry().SetWindowRect(Rectf(0, 0, kSize, kSize));
     }
-    void TearDown() override
-    {
-        if (m_Device)
-        {
-            GetSceneIntermediateRenderers().Clear(0);
-            CleanupEngine();
-            ShutdownShaderSystem();
-            GetRendererScene().Clear();
-            m_Device->DestroyRenderSurface(m_Color);
-            m_Device->DestroyRenderSurface(m_Depth);
-            SetGfxDevice(m_PreviousDevice);
-            m_Device.reset();
-        }
-        gGraphicsCaps = m_SavedCaps;
-        gGLESCaps = nullptr;
-        gGLES = &m_Entries;
-        GlesContextFixture::TearDown();
-    }
-
     static Material* MakeMaterial(const std::string& text)
     {
         Shader* shader = Object::Produce<Shader>(kMemBaseObjectId);
@@ -154,19 +120,6 @@ protected:
         renderer->SetMaterial(0, material->GetInstanceID());
     }
 
-    std::vector<uint8_t> ReadTarget()
-    {
-        m_Device->SetRenderTargets(1, &m_Color, m_Depth, 0, -1);
-        std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4, 0);
-        EXPECT_TRUE(m_Device->CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
-        return pixels;
-    }
-
-    std::unique_ptr<GfxDevice> m_Device;
-    GfxDevice* m_PreviousDevice = nullptr;
-    GfxCapabilities m_SavedCaps;
-    RenderSurfaceBase* m_Color = nullptr;
-    RenderSurfaceBase* m_Depth = nullptr;
     Mesh* m_Quad = nullptr;
 };
 
@@ -202,7 +155,7 @@ TEST_P(GrabPassOnEachDevice, ThePassAfterAGrabPassReadsWhatTheCameraDrewBeforeIt
     Renderer::UpdateQueuedRenderers();
     LogCapture log;
     RenderAllCameras();
-    const std::vector<uint8_t> pixels = ReadTarget();
+    const std::vector<uint8_t> pixels = ReadTarget(false);
     // Rows are bottom first; the middle row, a quarter and three quarters in.
     const uint8_t* left = &pixels[(size_t(kSize / 2) * kSize + kSize / 4) * 4];
     const uint8_t* right = &pixels[(size_t(kSize / 2) * kSize + kSize * 3 / 4) * 4];
