@@ -131,6 +131,21 @@ private:
     std::vector<Renderer*> m_Renderers;
     bool m_Visible;
     AnimationManagerNode m_ManagerNode;
+
+public:
+    // What blending needs per property, kept between samples so that a
+    // frame allocates nothing once the sizes have been reached.
+    struct BlendScratch
+    {
+        std::vector<char> contributes, previous;
+        std::vector<float> weights, sums, factors;
+        std::vector<int> groups;
+    };
+
+private:
+    BlendScratch m_BlendScratch;
+    // The removal count at the last check of the bound targets.
+    uint32_t m_CheckedRemovalStamp = ~0u;
 };
 
 // The manager's one update: advances the physics list in a fixed step and

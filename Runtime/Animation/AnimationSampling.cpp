@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRemovalStamp.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 
@@ -60,12 +61,14 @@ bool Contributes(const AnimationState& state, int property)
 // Weights of the candidate states for one property: higher layers (first in
 // the sorted list) take their share first, lower ones what remains; the
 // result is normalised.
-void ComputeStateWeights(const std::vector<AnimationState*>& states, const std::vector<char>& contributes,
-                         std::vector<float>& weights)
+void ComputeStateWeights(const std::vector<AnimationState*>& states, Animation::BlendScratch& scratch)
 {
+    const std::vector<char>& contributes = scratch.contributes;
+    std::vector<float>& weights = scratch.weights;
+    std::vector<int>& groups = scratch.groups;
     const size_t n = states.size();
     weights.assign(n, 0.0f);
-    std::vector<int> groups(n, 0);
+    groups.assign(n, 0);
     int group = 0;
     for (size_t k = 0; k < n; ++k)
     {
@@ -73,11 +76,13 @@ void ComputeStateWeights(const std::vector<AnimationState*>& states, const std::
             ++group;
         groups[k] = group;
     }
-    std::vector<float> sums(size_t(group) + 1, 0.0f);
+    std::vector<float>& sums = scratch.sums;
+    sums.assign(size_t(group) + 1, 0.0f);
     for (size_t k = 0; k < n; ++k)
         if (contributes[k])
             sums[size_t(groups[k])] += states[k]->GetWeight();
-    std::vector<float> factors(sums.size(), 0.0f);
+    std::vector<float>& factors = scratch.factors;
+    factors.assign(sums.size(), 0.0f);
     float remaining = 1.0f;
     for (size_t g = 0; g < sums.size(); ++g)
     {
@@ -131,6 +136,11 @@ void Animation::SampleInternal()
 
 void Animation::ValidateBoundProperties()
 {
+    // Nothing was unloaded since the last check: every target still is.
+    const uint32_t stamp = GetLoadedObjectRemovalStamp();
+    if (stamp == m_CheckedRemovalStamp)
+        return;
+    m_CheckedRemovalStamp = stamp;
     for (const LegacyBoundProperty& property : m_Bindings.bound)
     {
         if (property.targetInstanceID == 0)
@@ -243,9 +253,11 @@ void Animation::SortStates()
 void Animation::BlendStates()
 {
     const size_t n = m_States.size();
-    std::vector<char> contributes(n, 0);
-    std::vector<char> previous;
-    std::vector<float> weights;
+    std::vector<char>& contributes = m_BlendScratch.contributes;
+    std::vector<char>& previous = m_BlendScratch.previous;
+    const std::vector<float>& weights = m_BlendScratch.weights;
+    contributes.assign(n, 0);
+    previous.clear();
     PendingNotification pending;
     for (size_t p = 0; p < m_Bindings.bound.size(); ++p)
     {
@@ -253,20 +265,23 @@ void Animation::BlendStates()
         const uint32_t kind = property.kind & 0xF;
         if (kind == kBoundUnbound)
             continue;
+        // States that contribute to consecutive properties are usually the
+        // same: the weights are computed again only when the set changes.
         bool any = false;
+        bool same = previous.size() == n;
         for (size_t k = 0; k < n; ++k)
         {
-            contributes[k] = Contributes(*m_States[k], int(p)) ? 1 : 0;
-            any = any || contributes[k];
+            const char c = Contributes(*m_States[k], int(p)) ? 1 : 0;
+            same = same && previous[k] == c;
+            contributes[k] = c;
+            any = any || c;
         }
         if (!any)
             continue;
-        // States that contribute to consecutive properties are usually the
-        // same: the weights are computed again only when the set changes.
-        if (contributes != previous)
+        if (!same)
         {
-            ComputeStateWeights(m_States, contributes, weights);
-            previous = contributes;
+            ComputeStateWeights(m_States, m_BlendScratch);
+            previous.assign(contributes.begin(), contributes.end());
         }
         const SlotType type = SlotTypeForKind(kind);
         if (kind == kBoundLocalPosition || kind == kBoundLocalScale)

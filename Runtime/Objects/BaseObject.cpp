@@ -1,4 +1,5 @@
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/ObjectRemovalStamp.h"
 
 #include "Runtime/Core/BaseAllocator.h"
 #include "Runtime/Core/InitCleanup.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Serialization/TypeTreeBuilder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <sparsehash/dense_hash_map>
@@ -62,6 +64,7 @@ struct ClassRegistry
 ClassRegistry* g_Registry = nullptr;
 std::vector<ClassCallbacks>* g_PreRegistration = nullptr;
 InstanceIDMap* g_InstanceIDMap = nullptr;
+std::atomic<uint32_t> g_RemovalStamp{0};
 // Guards the counter and the map; allocates nothing, so it is ready from
 // static initialisation on.
 Mutex g_ObjectMapMutex;
@@ -144,6 +147,7 @@ void Object::StaticDestroy()
     g_Registry = nullptr;
     delete g_InstanceIDMap;
     g_InstanceIDMap = nullptr;
+    g_RemovalStamp.fetch_add(1, std::memory_order_relaxed);
 }
 
 // ---------------------------------------------------------------- registry
@@ -432,6 +436,7 @@ void Object::RemoveFromMapAndDestroy(Object* object)
     auto it = g_InstanceIDMap->find(object->m_InstanceID);
     if (it != g_InstanceIDMap->end() && it->second == object)
         g_InstanceIDMap->erase(it);
+    g_RemovalStamp.fetch_add(1, std::memory_order_relaxed);
     object->m_InstanceID = 0;
     MemoryLabel label = GetMemoryLabel(object);
     object->~Object();
@@ -473,6 +478,11 @@ Object* Object::FindLoadedObject(InstanceID instanceID)
         return nullptr;
     auto it = g_InstanceIDMap->find(instanceID);
     return it == g_InstanceIDMap->end() ? nullptr : it->second;
+}
+
+uint32_t GetLoadedObjectRemovalStamp()
+{
+    return g_RemovalStamp.load(std::memory_order_relaxed);
 }
 
 Object* Object::FindLoadedObjectLocked(InstanceID instanceID)

@@ -372,6 +372,9 @@ struct HierarchyWalkFrame
 
 template <class Enter> void Transform::WalkOwnChildren(int rootMask, Enter enter)
 {
+    // Most transforms walked are leaves: they need no walk state at all.
+    if (GetChildrenCount() == 0)
+        return;
     // Links not yet repaired (a loop, a child listed twice) must not lead the
     // walk to a transform it has visited.
     std::unordered_set<Transform*> visited;
