@@ -151,6 +151,8 @@ void Collider2D::DestroyFixtures(bool keepContacts)
             manager->ForgetTriggerFixture(fixture);
         b2Body* body = fixture->GetBody();
         bodies.insert(body);
+        if (manager != nullptr && body->GetType() == b2_staticBody)
+            manager->MarkStaticFixturesChanged();
         body->DestroyFixture(fixture);
     }
     m_Fixtures.clear();
@@ -186,6 +188,9 @@ void Collider2D::CreateFixtures(b2FixtureDef& def, b2Body* body, const std::vect
     def.density = 0.0f;
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     def.isSensor = m_IsTrigger;
+    if (body->GetType() == b2_staticBody)
+        if (Physics2DManager* manager = GetPhysics2DManager())
+            manager->MarkStaticFixturesChanged();
     if (shapes == nullptr)
         m_Fixtures.push_back(body->CreateFixture(&def));
     else

@@ -213,6 +213,9 @@ public:
         if (!fixture->IsSensor() && !m_Source->IsSensor())
             return true;
         b2Body* other = fixture->GetBody();
+        // Static triggers come from the grid.
+        if (fixture->IsSensor() && other->GetType() == b2_staticBody)
+            return true;
         if (other == m_Source->GetBody())
             return true;
         // Two moving bodies find each other: keep the pair once.
@@ -443,6 +446,20 @@ void Physics2DManager::RunTriggerPass()
     // Sleeping bodies are asked too, so their pairs stay.
     std::vector<std::pair<b2Fixture*, b2Fixture*>>& candidates = m_Candidates;
     candidates.clear();
+    if (m_StaticTriggers.IsDirty())
+        m_StaticTriggers.Rebuild(*world);
+    // Static triggers are found in the grid; Box2D's tree is asked only for
+    // what may pair with a moving trigger or with a moving body's trigger.
+    bool movingTriggers = false;
+    for (b2Body* body = world->GetBodyList(); body != nullptr && !movingTriggers; body = body->GetNext())
+        if (body->GetType() != b2_staticBody && body->IsEnabled())
+            for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr;
+                 fixture = fixture->GetNext())
+                if (fixture->IsSensor())
+                {
+                    movingTriggers = true;
+                    break;
+                }
     for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext())
     {
         if (body->GetType() == b2_staticBody || !body->IsEnabled())
@@ -451,7 +468,14 @@ void Physics2DManager::RunTriggerPass()
         {
             TriggerCandidateQuery query(fixture, candidates);
             fixture->GetShape()->ComputeAABB(&query.m_Box, body->GetTransform(), 0);
-            world->QueryAABB(&query, query.m_Box);
+            if (movingTriggers)
+                world->QueryAABB(&query, query.m_Box);
+            const b2AABB& box = query.m_Box;
+            m_StaticTriggers.Query({box.lowerBound.x, box.lowerBound.y, box.upperBound.x, box.upperBound.y},
+                                   [&](b2Fixture* other) {
+                                       candidates.push_back(other < fixture ? std::make_pair(other, fixture)
+                                                                            : std::make_pair(fixture, other));
+                                   });
         }
     }
     Physics2DSettings* settings = GetPhysics2DSettings();

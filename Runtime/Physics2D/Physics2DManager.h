@@ -13,6 +13,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics2D/StaticTriggerGrid2D.h"
 
 #include <cstdint>
 #include <set>
@@ -67,6 +68,10 @@ public:
     // Ends every trigger pair that names the fixture (it is about to go).
     void ForgetTriggerFixture(b2Fixture* fixture);
     size_t GetTriggerPairCount() const { return m_TriggerPairs.size(); }
+    // A static body gained or lost a fixture: the trigger grid is rebuilt
+    // before the next trigger pass.
+    void MarkStaticFixturesChanged() { m_StaticTriggers.MarkDirty(); }
+    const StaticTriggerGrid2D& GetStaticTriggerGrid() const { return m_StaticTriggers; }
 
     // Queries. Depth ranges are the colliders' transform z, ends included,
     // taken in either order.
@@ -103,6 +108,7 @@ private:
     std::vector<std::pair<b2Fixture*, b2Fixture*>> m_Candidates;
     std::vector<std::pair<b2Fixture*, b2Fixture*>> m_Current;
     std::vector<std::pair<b2Fixture*, b2Fixture*>> m_Changed;
+    StaticTriggerGrid2D m_StaticTriggers;
 };
 
 void CreatePhysics2DWorld();

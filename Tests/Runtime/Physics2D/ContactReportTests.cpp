@@ -12,11 +12,13 @@
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics2D/StaticTriggerGrid2D.h"
 #include "Tests/Runtime/Physics2D/Physics2DTestScene.h"
 
-#include <box2d/b2_body.h>
+#include <box2d/box2d.h>
 
 #include <algorithm>
+#include <random>
 
 namespace
 {
@@ -25,6 +27,12 @@ using Messages = std::vector<std::string>;
 bool Has(const Messages& messages, const std::string& text)
 {
     return std::find(messages.begin(), messages.end(), text) != messages.end();
+}
+
+Messages Sorted(Messages messages)
+{
+    std::sort(messages.begin(), messages.end());
+    return messages;
 }
 
 class ContactReportTest : public Physics2DScene
@@ -300,5 +308,113 @@ TEST_F(ContactReportTest, ALayerChangeRefiltersEveryPieceOfAPolygonCollider)
     EXPECT_TRUE(Has(TakeMessages(), "wall:OnCollisionExit2D:box"));
     Step();
     EXPECT_TRUE(TakeMessages().empty());
+}
+
+// Static trigger tiles are looked up in a grid built from the world's static
+// fixtures: a tile added, moved or removed between steps must be found
+// where it is now, and one that spans many cells must pair once.
+TEST_F(ContactReportTest, StaticTriggerTilesAddedMovedAndRemovedBetweenStepsPairWhereTheyAreNow)
+{
+    m_Settings->SetGravity(Vector2f(0, 0));
+    for (int x = 0; x < 6; x++)
+        MakeBoxObject("floor", Vector3f((float)x * 2 + 10, 0, 0), kStaticBody, Vector2f(1, 1), true);
+    MakeBoxObject("mover", Vector3f(0, 0, 0), kKinematicBody, Vector2f(0.5f, 0.5f));
+    Step();
+    EXPECT_TRUE(TakeMessages().empty());
+
+    Velmo::GameObject* tile = MakeBoxObject("tile", Vector3f(0.5f, 0, 0), kStaticBody, Vector2f(1, 1), true);
+    Step();
+    EXPECT_EQ(Sorted(TakeMessages()),
+              (Messages{"mover:OnTriggerEnter2D:tile", "tile:OnTriggerEnter2D:mover"}));
+    tile->GetTransform()->SetLocalPosition(Vector3f(-5, 0, 0));
+    Step();
+    EXPECT_EQ(Sorted(TakeMessages()), (Messages{"mover:OnTriggerExit2D:tile", "tile:OnTriggerExit2D:mover"}));
+    tile->GetTransform()->SetLocalPosition(Vector3f(0, -0.5f, 0));
+    Step();
+    EXPECT_EQ(Sorted(TakeMessages()),
+              (Messages{"mover:OnTriggerEnter2D:tile", "tile:OnTriggerEnter2D:mover"}));
+    DestroyGameObject(tile);
+    Step(2);
+    EXPECT_TRUE(TakeMessages().empty()) << "the removed tile left no pair behind";
+
+    // Forty times the width of the other tiles: it lies in many cells.
+    MakeBoxObject("wide", Vector3f(0, 0, 0), kStaticBody, Vector2f(40, 1), true);
+    Step();
+    EXPECT_EQ(Sorted(TakeMessages()),
+              (Messages{"mover:OnTriggerEnter2D:wide", "wide:OnTriggerEnter2D:mover"}));
+    EXPECT_EQ(GetPhysics2DManager()->GetTriggerPairCount(), 1u);
+}
+
+// The grid against a plain search over the same fixtures: every query box
+// gets exactly the fixtures whose boxes it overlaps, each once, also for
+// fixtures far from the rest, boxes spanning many cells and queries
+// outside the grid.
+TEST(StaticTriggerGridTest, QueriesFindExactlyTheOverlappingFixturesOnce)
+{
+    b2World world(b2Vec2(0, 0));
+    b2BodyDef groundDef;
+    b2Body* ground = world.CreateBody(&groundDef);
+    struct Tile
+    {
+        float x, y, halfW, halfH;
+    };
+    std::vector<Tile> tiles;
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 10; x++)
+            tiles.push_back({(float)x + 0.5f, (float)y + 0.5f, 0.45f, 0.45f});
+    tiles.push_back({5, 4, 6, 0.25f});     // across the whole row
+    tiles.push_back({3, 3, 0.05f, 0.05f}); // much smaller than a cell
+    tiles.push_back({5000, -3000, 1, 1});  // far from the rest
+    std::vector<b2Fixture*> fixtures;
+    for (const Tile& t : tiles)
+    {
+        b2PolygonShape shape;
+        shape.SetAsBox(t.halfW, t.halfH, b2Vec2(t.x, t.y), 0);
+        b2FixtureDef def;
+        def.shape = &shape;
+        def.isSensor = true;
+        fixtures.push_back(ground->CreateFixture(&def));
+    }
+    // A solid fixture is not a trigger: never indexed.
+    b2PolygonShape solid;
+    solid.SetAsBox(1, 1, b2Vec2(2, 2), 0);
+    ground->CreateFixture(&solid, 0);
+
+    StaticTriggerGrid2D grid;
+    grid.Rebuild(world);
+    ASSERT_EQ(grid.GetFixtureCount(), tiles.size());
+
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> position(-3.0f, 14.0f), size(0.0f, 3.0f);
+    std::vector<StaticTriggerGrid2D::Box> queries = {{4999.5f, -3000.5f, 5000.5f, -2999.5f},
+                                                     {-100, -100, -50, -50},
+                                                     {-1e6f, -1e6f, 1e6f, 1e6f},
+                                                     {3, 3, 3, 3},
+                                                     {1, 0, 1, 0}};
+    for (int i = 0; i < 300; i++)
+    {
+        const float x = position(random), y = position(random);
+        queries.push_back({x, y, x + size(random), y + size(random)});
+    }
+    for (const StaticTriggerGrid2D::Box& q : queries)
+    {
+        std::vector<b2Fixture*> found;
+        grid.Query(q, [&](b2Fixture* f) { found.push_back(f); });
+        std::vector<b2Fixture*> expected;
+        for (b2Fixture* f : fixtures)
+        {
+            b2AABB box;
+            f->GetShape()->ComputeAABB(&box, ground->GetTransform(), 0);
+            b2AABB query;
+            query.lowerBound.Set(q.minX, q.minY);
+            query.upperBound.Set(q.maxX, q.maxY);
+            if (b2TestOverlap(box, query))
+                expected.push_back(f);
+        }
+        std::sort(found.begin(), found.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(found, expected) << "query " << q.minX << "," << q.minY << " to " << q.maxX << ","
+                                   << q.maxY;
+    }
 }
 } // namespace
