@@ -67,6 +67,15 @@ void ComputeStateWeights(const std::vector<AnimationState*>& states, Animation::
     std::vector<float>& weights = scratch.weights;
     std::vector<int>& groups = scratch.groups;
     const size_t n = states.size();
+    if (n == 1)
+    {
+        // The usual case, one playing state: the steps below reduce to this.
+        const float w = contributes[0] ? states[0]->GetWeight() : 0.0f;
+        const float v = w * (1.0f / std::max(w, 1.0f));
+        weights.resize(1);
+        weights[0] = v > 0.0001f ? v / v : 0.0f;
+        return;
+    }
     weights.assign(n, 0.0f);
     groups.assign(n, 0);
     int group = 0;
