@@ -31,9 +31,8 @@ struct ConflictZombieInfo : System::Object
 struct ConflictGroup : System::Object
 {
     NABRIX_CLASS_BODY(ConflictGroup);
-    float x;
-    float y;
-    nabrix::Ref<System::Collections::Generic::List<ZombieManager*>> zombies;
+    nabrix::Ref<System::Collections::Generic::List<ZombieManager*>> _zombieManagerList;
+    VelmoEngine::Vector3 _position;
 };
 
 struct ConflictManager : VelmoEngine::ScriptBehaviour

@@ -249,6 +249,18 @@ struct ZombieManager : VelmoEngine::ScriptBehaviour
     bool OnTile(float x, float y);
     void PlayFx(VelmoEngine::Component* fx);
     void ReportTurn();
+    void SightsOff();
+    // Faces `look`, turning the sight tiles when the facing changed.
+    void Face(EnumLookDirection look);
+    // The coordinate along the facing and where a step of `distance` ends;
+    // a step down is drawn at the depth of the row it walks into.
+    void BeginStep(float distance, float& startPos, float& endPos);
+    // Puts the zombie at the tween's point along its facing.
+    void TweenStep(float startPos, float endPos, float time);
+    // The sight test after a renewal: the first seeing tile on the player
+    // starts or renews tracking. Returns whether the player was seen.
+    bool LookForPlayer(bool withSound);
+    bool OnPlayer();
 };
 } // namespace GameActors
 NABRIX_DECLARE_ENUM(GameActors::ZombieState::EnumType);

@@ -252,16 +252,9 @@ void Hold(ZombieManager* z, int32_t turns, const char* clip)
     z->SetAnim(ZN::Str(clip));
 }
 
-void SightsOff(ZombieManager* z)
-{
-    if (z->sightManagers.Get() != nullptr)
-        for (int32_t i = 0; i < z->sightManagers->Length(); ++i)
-            (*z->sightManagers)[i]->SetSightState(false, false);
-}
-
 void Held(ZombieManager* z)
 {
-    SightsOff(z);
+    z->SightsOff();
     z->zombieState->isSturn = true;
     z->zombieState->isConflict = false;
 }
@@ -323,7 +316,7 @@ void ZombieManager::SetConflict(ConflictZombieInfo* info)
                 (*renderers)[i]->set_sortingLayerName(ZN::Str("Particle"));
         }
     }
-    SightsOff(this);
+    SightsOff();
     zombieState->isConflict = true;
     if (VelmoEngine::Object::op_Implicit(zombieRoot.Get()))
         zombieRoot->get_transform()->set_localPosition(info->_conflictPos);
