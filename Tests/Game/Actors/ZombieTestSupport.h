@@ -264,6 +264,14 @@ protected:
         return zombie;
     }
 
+    // Leaves `z` the only zombie whose turns run.
+    void Only(ZombieManager* z)
+    {
+        stage->zombieManagerList->Clear();
+        stage->zombieManagerList->Add(z);
+        player->zombieCount = 1;
+    }
+
     void PlayerAt(float x, float y) { PutAt(player->get_gameObject(), x, y); }
 
     // One zombies' phase: every zombie's Interchange in list order, then
