@@ -187,6 +187,9 @@ nabrix::Enumerator ZombieManager::CoZombieBossPatrol()
     ZombieState* state = zombieState;
     SightsOff();
     moveTargetMarkControl(false, false);
+    // A restored or released boss may hold a queue index past its route.
+    if (state->curSpot < 0 || state->curSpot >= state->SpotCount)
+        state->curSpot = 0;
     if (state->SpotCount > 0)
     {
         const BossSpot spot = state->bossSpot->get_Item(state->curSpot);
@@ -342,6 +345,8 @@ void ZombieManager::moveTargetMarkControl(bool isShow, bool isConflict)
         }
         else if (state->SpotCount > 0)
         {
+            if (state->curSpot < 0 || state->curSpot >= state->SpotCount)
+                state->curSpot = 0;
             BossSpot spot = state->bossSpot->get_Item(state->curSpot);
             if (OnTile(spot.x, spot.y))
             {

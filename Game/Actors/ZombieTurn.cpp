@@ -158,6 +158,8 @@ void ZombieManager::Interchange()
                     wakeUpMark();
                 else if (!state->isTracking && state->SpotCount > 0)
                 {
+                    if (state->curSpot < 0 || state->curSpot >= state->SpotCount)
+                        state->curSpot = 0;
                     BossSpot spot = state->bossSpot->get_Item(state->curSpot);
                     if (spot.x == here.x && spot.y == here.y)
                     {

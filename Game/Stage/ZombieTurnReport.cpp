@@ -1,6 +1,7 @@
 // The stage's side of the zombies' turn: each zombie's report at the end of
 // its turn, and the stage's loss to a zombie that reached the player.
 #include "Game/Actors/ConflictManager.h"
+#include "Game/Actors/SightServices.h"
 #include "Game/Actors/TrapManager.h"
 #include "Game/Actors/ZombieManager.h"
 #include "Game/Stage/PlayerManager.h"
@@ -28,6 +29,9 @@ void PlayerManager::ExitZombieTurn(VelmoEngine::GameObject* zombie)
                         (std::fabs(here.y - player.y) == 1.0f && here.x == player.x);
     manager->SetAttackMark(beside);
     GameActors::ZombieState* state = manager->zombieState;
+    if (state->isTracking && !manager->isEarlyTracking &&
+        GameActors::GlobalSightManager::instance.Get() != nullptr)
+        GameActors::GlobalSightManager::instance->SetGlobalSight(manager);
     if (!state->isConflict && !state->isSturn && GameActors::ConflictManager::instance.Get() != nullptr)
         GameActors::ConflictManager::instance->ConflictCheck(manager);
     if (manager->traps.Get() != nullptr)

@@ -178,3 +178,68 @@ TEST_F(ZombieTest, ATrackerOffItsLineSearchesInsteadOfWalking)
     EXPECT_EQ(z->zombieState->returnX, -5.0f);
 }
 } // namespace ZombieTests
+
+namespace ZombieTests
+{
+// Stands in for a particle system: counts its plays.
+struct FakeEffect : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(FakeEffect);
+    int32_t plays;
+    void Play(bool) { plays++; }
+};
+} // namespace ZombieTests
+
+NABRIX_DEFINE_CLASS(ZombieTests::FakeEffect, VelmoEngine::ScriptBehaviour, "Game", "ZombieTests",
+                    "FakeEffect")
+{
+    b.Field<&ZombieTests::FakeEffect::plays>("plays");
+    b.Method<&ZombieTests::FakeEffect::Play>("Play");
+}
+
+namespace ZombieTests
+{
+TEST_F(ZombieTest, AnArrowBleedsFrontOrBackByTheBodysSideAndItsFlight)
+{
+    struct Case
+    {
+        float scaleX;
+        const char* dir;
+        bool front;
+    } cases[] = {
+        {1, "right", true}, {1, "up", true},  {1, "left", false},   {1, "down", false},
+        {-1, "left", true}, {-1, "up", true}, {-1, "right", false}, {-1, "down", false},
+    };
+    ZombieManager* z = Zombie("guard", 4, 4, "left");
+    VelmoEngine::GameObject* fx = Managed(MakeGameObject("Blood"));
+    auto* front = fx->AddComponent<FakeEffect>().Get();
+    auto* back = fx->AddComponent<FakeEffect>().Get();
+    z->fxBloodArrowFront = front;
+    z->fxBloodArrowBack = back;
+    for (const Case& c : cases)
+    {
+        front->plays = back->plays = 0;
+        z->zombieRoot->get_transform()->set_localScale(Vector3{c.scaleX, 1, 1});
+        z->SetSturnByArrow(ZN::Str(c.dir));
+        EXPECT_EQ(front->plays, c.front ? 1 : 0) << c.scaleX << " " << c.dir;
+        EXPECT_EQ(back->plays, c.front ? 0 : 1) << c.scaleX << " " << c.dir;
+        EXPECT_EQ(z->maxSturn, 3);
+        EXPECT_EQ(z->sturnCount, 4);
+    }
+}
+
+TEST_F(ZombieTest, ATrackingZombieEndingItsTurnShowsOnTheGlobalSightUnlessEarly)
+{
+    ZombieManager* early = Zombie("watcher", 2, 2, "up");
+    ZombieManager* late = Zombie("watcher", 6, 2, "up");
+    early->isEarlyTracking = true;
+    PlayerAt(2, 4);
+    Turn();
+    EXPECT_TRUE(early->zombieState->isTracking);
+    EXPECT_FALSE(early->isShowGlobalSight);
+    EXPECT_FALSE(early->isEarlyTracking) << "cleared after the phase";
+    PlayerAt(6, 4);
+    Turn();
+    EXPECT_TRUE(late->isShowGlobalSight);
+}
+} // namespace ZombieTests
