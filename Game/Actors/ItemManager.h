@@ -1,6 +1,7 @@
 #pragma once
 // An item on a tile: a weapon, an article, a key or a citizen to rescue.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Platform/Nabrix/Coroutine.h"
 
 namespace VelmoEngine
 {
@@ -21,5 +22,11 @@ struct ItemManager : VelmoEngine::ScriptBehaviour
     // Turns the citizen left or right at random, even odds, by the local
     // scale of its body: (-1, 1, 1) or (1, 1, 1).
     void SetCitizenDir();
+
+    // --- zombie turn ---
+    // shared with items: a guard kills the citizen; it turns away from the
+    // guard's side, and its object goes after 3 seconds.
+    nabrix::Enumerator CoCitizenDie(float scaleX);
+    // --- end zombie turn ---
 };
 } // namespace GameActors

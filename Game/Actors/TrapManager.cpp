@@ -38,6 +38,9 @@ NABRIX_DEFINE_CLASS(TrapManager, VelmoEngine::ScriptBehaviour, "Game", "", "Trap
     b.Field<&TrapManager::trapState>("trapState");
     b.Field<&TrapManager::trapCount>("trapCount");
     b.Method<&TrapManager::SetTrapState>("SetTrapState");
+    b.Field<&TrapManager::fxTrapHit>("fxTrapHit");
+    b.Field<&TrapManager::fxTrapOn>("fxTrapOn");
+    b.Field<&TrapManager::fxTrapReady>("fxTrapReady");
 }
 
 void TrapManager::SetTrapState(GameMapFiles::TrapData* data)

@@ -46,6 +46,15 @@ struct TrapManager : VelmoEngine::ScriptBehaviour
     // RangeSet). Turn counts from "open,closed". Unknown kinds raise
     // ArgumentException naming them.
     void SetTrapState(GameMapFiles::TrapData* data);
+
+    // --- zombie turn ---
+    // shared with traps: the effects a zombie stunned on the trap shows.
+    nabrix::Ref<VelmoEngine::Component> fxTrapHit;
+    nabrix::Ref<VelmoEngine::Component> fxTrapOn;
+    nabrix::Ref<VelmoEngine::Component> fxTrapReady;
+    // The hit look: the hit effect plays, the on and ready effects stop.
+    void ShowTrapHit();
+    // --- end zombie turn ---
 };
 } // namespace GameActors
 NABRIX_DECLARE_ENUM(GameActors::TrapState::EnumType);

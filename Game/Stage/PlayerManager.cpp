@@ -55,6 +55,11 @@ NABRIX_DEFINE_CLASS(PlayerManager, VelmoEngine::ScriptBehaviour, "Game", "", "Pl
     b.Method<&PlayerManager::Awake>("Awake");
     b.Method<&PlayerManager::OnDestroy>("OnDestroy");
     b.Method<&PlayerManager::CoPlayOneShot>("CoPlayOneShot");
+    b.Field<&PlayerManager::flagCount>("flagCount");
+    b.Field<&PlayerManager::isSafe>("isSafe");
+    b.Field<&PlayerManager::isSwamp>("isSwamp");
+    b.Field<&PlayerManager::inSwampPlayerDir>("inSwampPlayerDir");
+    b.Field<&PlayerManager::fxDetect>("fxDetect");
 }
 
 void PlayerManager::Ctor()

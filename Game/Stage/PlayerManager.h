@@ -75,5 +75,19 @@ struct PlayerManager : VelmoEngine::ScriptBehaviour
     // Waits `delay` seconds of game time, then plays `clip` once on the
     // player's audio source while sound effects are on.
     nabrix::Enumerator CoPlayOneShot(VelmoEngine::AudioClip* clip, float delay);
+
+    // --- zombie turn ---
+    // shared with player turn: the zombies' end-of-turn reports.
+    int32_t flagCount;
+    bool isSafe;
+    bool isSwamp;
+    int32_t inSwampPlayerDir;
+    nabrix::Ref<VelmoEngine::Component> fxDetect;
+    bool get_IsPlayerTurn() { return isPlayerTurn; }
+    // A zombie ends its turn: counted; its can-attack mark; a free zombie
+    // joins the conflict check; on an active trap it stuns itself. The last
+    // report places the conflicts and gives the turn back.
+    void ExitZombieTurn(VelmoEngine::GameObject* zombie);
+    // --- end zombie turn ---
 };
 } // namespace GameStage

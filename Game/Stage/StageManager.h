@@ -243,6 +243,12 @@ struct StageManager : VelmoEngine::ScriptBehaviour
     PlayerManager* GetPlayerManager() { return playerManager; }
     ListOf<GameActors::TrapManager*>* GetTrapManagers() { return trapManagerList; }
     ListOf<GameActors::ZombieManager*>* GetZombieManagers() { return zombieManagerList; }
+
+    // --- zombie turn ---
+    // shared with loss: a zombie reached the player.
+    int32_t zombieLossCount;
+    void GameOver(VelmoEngine::GameObject* zombie);
+    // --- end zombie turn ---
 };
 } // namespace GameStage
 NABRIX_DECLARE_ENUM(GameStage::StageManager::DieType);

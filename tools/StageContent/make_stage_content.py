@@ -159,7 +159,10 @@ def main():
                          ("DoorManager", "", "Game.dll"), ("SpecialManager", "", "Game.dll"),
                          ("ItemManager", "", "Game.dll"), ("KeyCheck", "", "Game.dll"),
                          ("CheckPointArea", "", "Game.dll"), ("TipInput", "", "Game.dll"),
-                         ("EndPositionManager", "", "Game.dll"),
+                         ("EndPositionManager", "", "Game.dll"), ("ConflictManager", "", "Game.dll"),
+                         ("SightManager", "", "Game.dll"), ("SightMgr", "", "Game.dll"),
+                         ("TrackingManager", "", "Game.dll"), ("GlobalSightManager", "", "Game.dll"),
+                         ("UIDebug", "", "Game.dll"),
                          ("sk2dSpriteCollectionData", "", "Sk2D.dll"), ("sk2dSpriteAnimation", "", "Sk2D.dll"),
                          ("sk2dSpriteAnimator", "", "Sk2D.dll"), ("sk2dSprite", "", "Sk2D.dll")]:
         objects.append({"name": cls + " Script", "class": "ScriptAsset",
@@ -184,7 +187,7 @@ def main():
 
     # The episode's libraries: every clip an art row can name, one frame of
     # the row's sprite. Objects, backgrounds and decorations share the clips.
-    clips = {"null": "null"}
+    clips = {"null": "null", "ExclaMark": "mark", "CanAttack": "bat"}
     for row in art:
         sprite, state = row["art_sprite_id"], row["art_state"]
         if not sprite or sprite.isdigit() or not state:
@@ -288,18 +291,98 @@ def main():
     hidden_trigger = prefab("Hidden Trigger", "trigger", scripts=[("TriggerManager", {})], colliders=None)
     crow = prefab("Crow", "crow", colliders=None)
     deco_tile = prefab("Deco Tile", "grass", colliders=None)
+    # Zombies: the body plays the legacy clips named by view ("s_" side,
+    # "b_" back, "f_" front) and action; the hits and dazed idles exist in
+    # the side view only. The clips bob an empty "Pose" child, so that they
+    # have a length and leave the body's own place and mirror alone.
+    def bob(name, length, wrap):
+        return {"name": name, "class": "AnimationClip",
+                "fields": {"m_AnimationType": 1, "m_WrapMode": wrap, "m_SampleRate": 30,
+                           "m_PositionCurves": [{"path": "Pose", "curve": {"m_Curve": [
+                               {"time": 0, "value": [0, 0, 0], "inSlope": [0, 0, 0], "outSlope": [0, 0, 0]},
+                               {"time": length / 2, "value": [0, 0.05, 0], "inSlope": [0, 0, 0], "outSlope": [0, 0, 0]},
+                               {"time": length, "value": [0, 0, 0], "inSlope": [0, 0, 0], "outSlope": [0, 0, 0]}]}}]}}
+    zombie_clips = []
+    for view in ["s_", "b_", "f_"]:
+        for action, length, wrap in [("idle1", 1.0, 2), ("move", 0.5, 2), ("idle_groogy", 1.0, 2)]:
+            zombie_clips.append(view + action)
+            objects.append(bob("Zombie " + view + action, length, wrap))
+    for action, length in [("attack", 0.5), ("hit", 0.4), ("hit_elec", 0.4), ("hit_arrow", 0.4), ("idle_elec", 1.0)]:
+        zombie_clips.append("s_" + action)
+        # Hits play once and then hold their last pose until the dazed
+        # idle follows.
+        objects.append(bob("Zombie s_" + action, length, 2 if action.startswith("idle") else 8))
+    objects.append(bob("Move Target warning", 0.6, 2))
+    # Zombie sounds: located, alarm, looking around, idle, hit by an arrow;
+    # the bump of two zombies meeting.
+    zombie_sounds = {
+        "Zombie Locate": [{"kind": "tone", "frequency": 440, "amplitude": 0.4, "start": 0, "length": 0.3}],
+        "Zombie Alarm": [{"kind": "tone", "frequency": 660, "amplitude": 0.4, "start": 0, "length": 0.5}],
+        "Zombie Look Around": [{"kind": "tone", "frequency": 220, "amplitude": 0.3, "start": 0, "length": 0.4}],
+        "Zombie Idle": [{"kind": "tone", "frequency": 110, "amplitude": 0.3, "start": 0, "length": 0.5}],
+        "Zombie Arrow Hit": [{"kind": "noise", "amplitude": 0.4, "start": 0, "length": 0.2, "seed": 21}],
+        "Zombie Bump": [{"kind": "noise", "amplitude": 0.3, "start": 0, "length": 0.15, "seed": 22}]}
+    for sound, parts in zombie_sounds.items():
+        file_name = sound.replace(" ", "")
+        objects.append({"name": sound, "class": "AudioClip", "audio": "Audio/%s.wav" % file_name})
+        with open(os.path.join(ROOT, "Content/Audio/%s.sound.json" % file_name), "w") as f:
+            json.dump({"format": "wav", "rate": 22050, "channels": 1, "seconds": 0.5, "parts": parts}, f)
+            f.write("\n")
+    # Sight shapes laid out facing down: a column ahead of the zombie.
+    sight_length = {"Guard": 3, "Watcher": 4, "Runner": 5, "Boss": 3}
     zombies = []
     for kind, sprite in [("Guard", "guard"), ("Watcher", "watcher"), ("Runner", "runner"), ("Boss", "boss")]:
         name = "Zombie " + kind
-        body, mark = name + " Body", name + " Mark"
-        objects.append(go(name, [transform(children=[body + "/Transform", mark + "/Transform"]),
-                                 script(name, "ZombieManager", {"zombieRoot": ref(name)})]))
-        objects.append(art_child(name, body, sprite, [((0, 0), (0.9, 0.9))]))
-        # The mark over its head shows when it sees the player.
-        objects.append(go(mark, [transform((0, 0.6, -0.2), father=name + "/Transform", scale=(0.4, 0.4, 1)),
-                                 script(mark, "sk2dSprite", {"collection": collection, "_spriteId": sprite_id["mark"],
-                                                             "_color": [1, 1, 1, 1], "_scale": [1, 1, 1]},
-                                        name=mark + "/Sprite")], active=False))
+        body, mark, ui = name + " Body", name + " Mark", name + " UI"
+        attack, target, turner = name + " CanAttack", name + " Move Target", name + " Sight Turn"
+        tiles = ["%s Sight %d" % (name, i) for i in range(1, sight_length[kind] + 1)]
+        children = [body, ui, target, turner] + tiles
+        objects.append(go(name, [transform(children=[c + "/Transform" for c in children]),
+                                 {"class": "AudioSource", "name": name + "/AudioSource",
+                                  "fields": {"m_PlayOnAwake": False}},
+                                 script(name, "ZombieManager", {
+                                     "zombieRoot": ref(body), "anim": ref(body + "/Animation"),
+                                     "moveSpeed": 1.6, "zombieUI": ref(ui), "moveTargetObject": ref(target),
+                                     "sightManager": ref(turner),
+                                     "sightManagers": [ref(t + "/SightManager") for t in tiles],
+                                     "locateSound": ref("Zombie Locate"), "SFXZombieAlarm2": ref("Zombie Alarm"),
+                                     "lookAroundSound": ref("Zombie Look Around"), "SFXZombieIdle2": ref("Zombie Idle"),
+                                     "SFXHitByArrow": ref("Zombie Arrow Hit")})]))
+        art = art_child(name, body, sprite, [((0, 0), (0.9, 0.9))], position=(0, 0, -1))
+        art["components"][0]["fields"]["m_Children"] = [body + " Pose/Transform"]
+        art["components"].append({"class": "Animation", "name": body + "/Animation", "fields": {
+            "m_Animation": ref("Zombie s_idle1"), "m_Animations": [ref("Zombie " + c) for c in zombie_clips],
+            "m_WrapMode": 0, "m_PlayAutomatically": False}})
+        objects.append(art)
+        objects.append(go(body + " Pose", [transform(father=body + "/Transform")]))
+        # The marks: the exclamation mark first, the can-attack mark second.
+        objects.append(go(ui, [transform((0, 0.6, -0.2), father=name + "/Transform",
+                                         children=[mark + "/Transform", attack + "/Transform"])]))
+        for m, sp, pos in [(mark, "mark", (0, 0, 0)), (attack, "bat", (0.3, 0, 0))]:
+            comps = [transform(pos, father=ui + "/Transform", scale=(0.4, 0.4, 1))]
+            if m == attack:
+                # Hidden until a zombie ends its turn beside the player.
+                comps += [{"class": "MeshFilter"}, {"class": "MeshRenderer", "fields": {"m_Enabled": False}}]
+            comps += [script(m, "sk2dSprite", {"collection": collection, "_spriteId": sprite_id[sp],
+                                               "_color": [1, 1, 1, 1], "_scale": [1, 1, 1]}, name=m + "/Sprite"),
+                      script(m, "sk2dSpriteAnimator", {"library": default_library, "defaultClipId": 0},
+                             name=m + "/Animator")]
+            objects.append(go(m, comps))
+        # The boss's move-target marker blinks where it heads next.
+        objects.append(go(target, [transform(father=name + "/Transform"),
+                                   {"class": "SpriteRenderer", "name": target + "/SpriteRenderer",
+                                    "fields": {"m_Enabled": False}},
+                                   {"class": "Animation", "name": target + "/Animation", "fields": {
+                                       "m_Animation": ref("Move Target warning"),
+                                       "m_Animations": [ref("Move Target warning")], "m_PlayAutomatically": False}}]))
+        objects.append(go(turner, [transform(father=name + "/Transform"), script(turner, "SightMgr")]))
+        for i, t in enumerate(tiles):
+            objects.append(go(t, [transform((0, -(i + 1), 2), father=name + "/Transform"),
+                                  {"class": "BoxCollider2D", "name": t + "/Box",
+                                   "fields": {"m_IsTrigger": True, "m_Size": [0.9, 0.9]}},
+                                  {"class": "MeshRenderer", "name": t + "/Mesh", "fields": {"m_Enabled": False}},
+                                  script(t, "SightManager", {"box": ref(t + "/Box"), "mesh": ref(t + "/Mesh"),
+                                                             "flashColor": [1, 0.3, 0.3, 0.5]})]))
         zombies.append(ref(name))
 
     with open(os.path.join(ROOT, "Content/Data", ASSETS + ".json"), "w") as f:
@@ -319,6 +402,13 @@ def main():
                                                    {"skAnimations": libraries})])
     sgo("OrderManager", [transform(), script("OrderManager", "OrderManager")])
     sgo("KeyManager", [transform(), script("KeyManager", "KeyManager")])
+    # The zombies' services: conflicts on shared tiles (with the bump), the
+    # tracking marks, the global sight and the exclamation mark's option.
+    sgo("ConflictManager", [transform(), {"class": "AudioSource", "fields": {"m_PlayOnAwake": False}},
+                            script("ConflictManager", "ConflictManager", {"bumped": ref("Zombie Bump")})])
+    sgo("TrackingManager", [transform(), script("TrackingManager", "TrackingManager")])
+    sgo("GlobalSightManager", [transform(), script("GlobalSightManager", "GlobalSightManager")])
+    sgo("UIDebug", [transform(), script("UIDebug", "UIDebug", {"zombieEye": True})])
     sgo("Background", [transform((0, 0, 250)),
                        {"class": "MeshFilter", "fields": {"m_Mesh": ref("Background Quad")}},
                        {"class": "MeshRenderer", "fields": {"m_Materials": [ref("Background 1")]}}])

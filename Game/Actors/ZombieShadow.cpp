@@ -1,0 +1,210 @@
+// Sight shadows: a blocked sight tile hides the tiles behind it on the
+// zombie's row or column, and a closed fence in the facing hides the tiles
+// beyond it; the renewal of a zombie's sight, and the turn of a zombie
+// that only looks.
+#include "Game/Actors/ZombieShadow.h"
+
+#include "Game/Actors/SightServices.h"
+#include "Game/Actors/ZombieManager.h"
+#include "Game/Stage/PlayerManager.h"
+#include "Game/Stage/StageManager.h"
+#include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Physics2D.h"
+#include "Managed/VelmoEngine/Transform.h"
+
+#include <cmath>
+#include <string>
+
+using GameActors::Shadow;
+using GameActors::ShadowMgr;
+using GameActors::ZombieManager;
+using VelmoEngine::Vector3;
+using Look = GameActors::ZombieState::EnumLookDirection;
+
+NABRIX_DEFINE_CLASS(Shadow, System::Object, "Game", "", "Shadow")
+{
+    b.Field<&Shadow::shadowPos>("shadowPos");
+    b.Field<&Shadow::shadowLevel>("shadowLevel");
+    b.Constructor<&Shadow::Ctor>();
+    b.Method<&Shadow::SetShadow>("SetShadow");
+}
+
+NABRIX_DEFINE_CLASS(ShadowMgr, System::Object, "Game", "ShadowMgr", "ShadowMgr")
+{
+    b.Field<&ShadowMgr::sList>("sList");
+    b.Field<&ShadowMgr::fences>("fences");
+    b.Field<&ShadowMgr::playerTr>("playerTr");
+    b.Field<&ShadowMgr::tempBoxCollider>("tempBoxCollider");
+    b.Method<&ShadowMgr::GetShadowList>("GetShadowList");
+}
+
+void Shadow::Ctor()
+{
+    shadowPos = nabrix::StringNewUtf8("", 0);
+}
+
+void Shadow::SetShadow(System::Collections::Generic::List<Shadow*>* list, System::String* pos, int32_t level)
+{
+    nabrix::Checked(list);
+    const std::string key = ZN::Utf8(pos);
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+    {
+        Shadow* entry = list->get_Item(i);
+        if (ZN::Utf8(entry->shadowPos) != key)
+            continue;
+        if (entry->shadowLevel == 1)
+            entry->shadowLevel = 2;
+        return;
+    }
+    shadowPos = pos;
+    shadowLevel = level;
+    list->Add(this);
+}
+
+namespace
+{
+using ShadowList = System::Collections::Generic::List<Shadow*>;
+
+void Add(ShadowList* list, int32_t x, int32_t y)
+{
+    auto shadow = nabrix::New<Shadow>();
+    shadow->SetShadow(list, ZN::Str(std::to_string(x) + "," + std::to_string(y)), 2);
+}
+
+// (k, 0) for k from `from` outward to 10 (step 1) or -10 (step -1).
+void Row(ShadowList* list, int32_t from, int32_t step)
+{
+    for (int32_t k = from; step > 0 ? k <= 10 : k >= -10; k += step)
+        Add(list, k, 0);
+}
+
+void Column(ShadowList* list, int32_t from, int32_t step)
+{
+    for (int32_t k = from; step > 0 ? k <= 10 : k >= -10; k += step)
+        Add(list, 0, k);
+}
+
+bool Enabled(VelmoEngine::BoxCollider2D* box)
+{
+    return VelmoEngine::Object::op_Implicit(box) && box->get_enabled();
+}
+} // namespace
+
+System::Collections::Generic::List<Shadow*>*
+ShadowMgr::GetShadowList(nabrix::ArrayOf<GameActors::SightManager*>* sightManagers,
+                         VelmoEngine::Transform* zombieTr, GameActors::ZombieState* zombieState)
+{
+    nabrix::Checked(zombieTr);
+    nabrix::Checked(zombieState);
+    if (fences.Get() == nullptr && GameStage::StageManager::instance.Get() != nullptr)
+        fences = GameStage::StageManager::instance->GetFences();
+    sList = nabrix::New<ShadowList>();
+    if (sightManagers != nullptr)
+        for (int32_t i = 0; i < sightManagers->Length(); ++i)
+        {
+            SightManager* tile = (*sightManagers)[i];
+            if (Enabled(tile->box))
+                continue;
+            const Vector3 local = tile->get_transform()->get_localPosition();
+            const int32_t x = (int32_t)std::trunc(local.x);
+            const int32_t y = (int32_t)std::trunc(local.y);
+            if (x >= 1)
+                Row(sList, x, 1);
+            else if (x <= -1)
+                Row(sList, x, -1);
+            else if (y >= 1)
+                Column(sList, y, 1);
+            else if (y <= -1)
+                Column(sList, y, -1);
+        }
+    if (fences.Get() != nullptr)
+    {
+        const Vector3 z = zombieTr->get_position();
+        for (int32_t i = 0; i < fences->get_Count(); ++i)
+        {
+            VelmoEngine::GameObject* fence = fences->get_Item(i);
+            if (!VelmoEngine::Object::op_Implicit(fence))
+                continue;
+            tempBoxCollider = fence->GetComponent<VelmoEngine::BoxCollider2D>();
+            if (!Enabled(tempBoxCollider))
+                continue;
+            const Vector3 f = fence->get_transform()->get_position();
+            switch (zombieState->_lookDir)
+            {
+            case Look::Left:
+                if (f.x < z.x && f.y == z.y)
+                    Row(sList, (int32_t)std::trunc(f.x - z.x) - 1, -1);
+                break;
+            case Look::Right:
+                if (f.x > z.x && f.y == z.y)
+                    Row(sList, (int32_t)std::trunc(f.x - z.x) + 1, 1);
+                break;
+            case Look::Up:
+                if (f.y > z.y && f.x == z.x)
+                    Column(sList, (int32_t)std::trunc(f.y - z.y) + 1, 1);
+                break;
+            case Look::Down:
+                if (f.y < z.y && f.x == z.x)
+                    Column(sList, (int32_t)std::trunc(f.y - z.y) - 1, -1);
+                break;
+            }
+        }
+    }
+    return sList;
+}
+
+namespace
+{
+void SwitchOffShadowed(ZombieManager* z)
+{
+    for (int32_t t = 0; t < z->sightManagers->Length(); ++t)
+    {
+        const Vector3 local = (*z->sightManagers)[t]->get_transform()->get_localPosition();
+        const std::string key =
+            std::to_string((int32_t)std::trunc(local.x)) + "," + std::to_string((int32_t)std::trunc(local.y));
+        z->tempString = ZN::Str(key);
+        for (int32_t k = 0; k < z->sList->get_Count(); ++k)
+            if (z->sList->get_Item(k)->shadowLevel == 2 && ZN::Utf8(z->sList->get_Item(k)->shadowPos) == key)
+            {
+                (*z->sightManagers)[t]->SetSightState(false, false);
+                break;
+            }
+    }
+}
+
+void SightsOnUnlessCovered(ZombieManager* z)
+{
+    for (int32_t t = 0; t < z->sightManagers->Length(); ++t)
+    {
+        (*z->sightManagers)[t]->SetSightState(false, true);
+        (*z->sightManagers)[t]->CheckObstacle(z->obstacleBoxs);
+    }
+}
+} // namespace
+
+void ZombieManager::ShowTrackingShadows()
+{
+    if (sightManagers.Get() == nullptr)
+        return;
+    SightsOnUnlessCovered(this);
+    sList = shadowMgr->GetShadowList(sightManagers, get_transform(), zombieState);
+    SwitchOffShadowed(this);
+}
+
+nabrix::Enumerator ZombieManager::CoRenewSight()
+{
+    zombieState->returnX = -5.0f;
+    zombieState->returnY = -5.0f;
+    co_yield nullptr;
+    if (sightManagers.Get() != nullptr)
+        SightsOnUnlessCovered(this);
+    moveTargetMarkControl(false, false);
+    if (sightManagers.Get() != nullptr)
+    {
+        sList = shadowMgr->GetShadowList(sightManagers, get_transform(), zombieState);
+        SwitchOffShadowed(this);
+    }
+    LookForPlayer(true);
+    playerMgr->ExitZombieTurn(get_gameObject());
+}

@@ -1,0 +1,44 @@
+#pragma once
+// A zombie's sight shadows: the tile offsets that obstacles and closed
+// fences hide from it, computed from its switched-off sight tiles.
+#include "Platform/Nabrix/Corlib/Corlib.h"
+#include "Platform/Nabrix/Corlib/List.h"
+
+namespace VelmoEngine
+{
+struct GameObject;
+struct Transform;
+struct BoxCollider2D;
+} // namespace VelmoEngine
+
+namespace GameActors
+{
+struct SightManager;
+struct ZombieState;
+
+struct Shadow : System::Object
+{
+    NABRIX_CLASS_BODY(Shadow);
+    // "x,y" of the hidden tile offset; "" on construction.
+    nabrix::Ref<System::String> shadowPos;
+    // 2 hides the tile; 1 is a weaker shadow.
+    int32_t shadowLevel;
+
+    void Ctor();
+    // Adds this shadow at pos unless the list already holds that position.
+    void SetShadow(System::Collections::Generic::List<Shadow*>* list, System::String* pos, int32_t level);
+};
+
+struct ShadowMgr : System::Object
+{
+    NABRIX_CLASS_BODY(ShadowMgr);
+    nabrix::Ref<System::Collections::Generic::List<Shadow*>> sList;
+    nabrix::Ref<System::Collections::Generic::List<VelmoEngine::GameObject*>> fences;
+    nabrix::Ref<VelmoEngine::Transform> playerTr;
+    nabrix::Ref<VelmoEngine::BoxCollider2D> tempBoxCollider;
+
+    System::Collections::Generic::List<Shadow*>* GetShadowList(nabrix::ArrayOf<SightManager*>* sightManagers,
+                                                               VelmoEngine::Transform* zombieTr,
+                                                               ZombieState* zombieState);
+};
+} // namespace GameActors
