@@ -864,7 +864,7 @@ TEST_F(ShippedStageTest, EachStageOfTheFirstEpisodeIsBuiltWhole)
         {4, 2, 3 + 1 + 4, 0, 0, 0, 0, 0, 4, 2, 2, 1, 1},
         // every zombie kind, two guards meeting, a citizen in a guard's way
         // and a door fence on the runner's line.
-        {5, 6, 3, 1, 0, 0, 1, 0, 0, 0, 1, 1, 1},
+        {9, 6, 3, 1, 0, 0, 1, 0, 0, 0, 1, 1, 1},
     };
     for (const Case& c : cases)
     {
