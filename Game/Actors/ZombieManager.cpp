@@ -1,9 +1,11 @@
 #include "Game/Actors/ZombieManager.h"
 
 #include "Game/Stage/OrderManager.h"
+#include "Game/Stage/SightManager.h"
 #include "Game/Stage/StageArt.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/Sk2D/Sk2DAnimation.h"
+#include "Managed/VelmoEngine/Audio.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Transform.h"
 
@@ -62,6 +64,16 @@ NABRIX_DEFINE_CLASS(ZombieManager, VelmoEngine::ScriptBehaviour, "Game", "", "Zo
     b.Field<&ZombieManager::zombieState>("zombieState");
     b.Field<&ZombieManager::zombieData>("zombieData");
     b.Method<&ZombieManager::SetZombieState>("SetZombieState");
+    // --- sight ---
+    b.Field<&ZombieManager::sightManagers>("sightManagers");
+    b.Field<&ZombieManager::locateSound>("locateSound");
+    b.Field<&ZombieManager::isEarlyTracking>("isEarlyTracking");
+    b.Field<&ZombieManager::isShowGlobalSight>("isShowGlobalSight");
+    b.Field<&ZombieManager::audioSource>("audioSource");
+    b.Field<&ZombieManager::eyeGameObject>("eyeGameObject");
+    b.Method<&ZombieManager::SetExMark>("SetExMark");
+    b.Method<&ZombieManager::CoPlayOneShot>("CoPlayOneShot");
+    // --- end sight ---
 }
 
 namespace

@@ -4,10 +4,18 @@
 // the turn logic builds on these fields.
 #include "Game/MapFiles/StageRecords.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Platform/Nabrix/Coroutine.h"
 
 namespace VelmoEngine
 {
+struct AudioClip;
+struct AudioSource;
 struct GameObject;
+} // namespace VelmoEngine
+
+namespace GameStage
+{
+struct SightManager;
 }
 
 namespace GameActors
@@ -66,6 +74,30 @@ struct ZombieManager : VelmoEngine::ScriptBehaviour
     // waypoints, art and depth. A record of no known kind raises
     // ArgumentException naming it.
     void SetZombieState(GameMapFiles::ZombieData* data);
+
+    // --- sight ---
+    // shared with zombies: the least of these the sight code reads and sets.
+    // The sight tiles in shape order, laid out for facing down.
+    nabrix::Ref<nabrix::ArrayOf<GameStage::SightManager*>> sightManagers;
+    // Played when the zombie first notices the player.
+    nabrix::Ref<VelmoEngine::AudioClip> locateSound;
+    // The tracking mark was placed during the player's swamp slide this
+    // zombie phase; it keeps its place until the phase ends.
+    bool isEarlyTracking;
+    // The zombie has shown its global sight; the zombie clears it when it
+    // gives up.
+    bool isShowGlobalSight;
+    nabrix::Ref<VelmoEngine::AudioSource> audioSource;
+    // The exclamation mark.
+    nabrix::Ref<VelmoEngine::GameObject> eyeGameObject;
+    // Shows or hides the exclamation mark; hidden whenever the debug
+    // panel's zombieEye switch is off.
+    void SetExMark(bool b);
+    // Waits delay seconds, then plays clip once on the zombie's audio
+    // source while sound effects are on; the locate sound plays softer for
+    // every zombie that located the player before it this turn.
+    nabrix::Enumerator CoPlayOneShot(VelmoEngine::AudioClip* clip, float delay);
+    // --- end sight ---
 };
 } // namespace GameActors
 NABRIX_DECLARE_ENUM(GameActors::ZombieState::EnumType);

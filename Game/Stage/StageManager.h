@@ -243,6 +243,12 @@ struct StageManager : VelmoEngine::ScriptBehaviour
     PlayerManager* GetPlayerManager() { return playerManager; }
     ListOf<GameActors::TrapManager*>* GetTrapManagers() { return trapManagerList; }
     ListOf<GameActors::ZombieManager*>* GetZombieManagers() { return zombieManagerList; }
+
+    // --- sight ---
+    // shared with loss and win: a zombie caught the player; only the first
+    // loss of a stage counts.
+    void GameOver(VelmoEngine::GameObject* zb);
+    // --- end sight ---
 };
 } // namespace GameStage
 NABRIX_DECLARE_ENUM(GameStage::StageManager::DieType);
