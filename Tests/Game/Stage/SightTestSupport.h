@@ -27,9 +27,24 @@ inline const char* kTintShader = R"(Shader "Test/Tint" {
   SubShader { Pass { Color [_TintColor] } }
 })";
 
+inline void PreRegisterSightClasses()
+{
+    PreRegisterSpriteClasses();
+    PreRegisterEngineClass_Motion();
+    PreRegisterEngineClass_AnimationClip();
+    PreRegisterEngineClass_Animation();
+    PreRegisterEngineClass_AudioManager();
+    PreRegisterEngineClass_AudioBehaviour();
+    PreRegisterEngineClass_AudioListener();
+    PreRegisterEngineClass_AudioSource();
+    PreRegisterEngineClass_AudioClip();
+}
+
 class SightTest : public StageTest
 {
 protected:
+    SightTest() { m_PreRegisterMoreClasses = &PreRegisterSightClasses; }
+
     void SetUp() override
     {
         StageTest::SetUp();
