@@ -73,6 +73,7 @@ NABRIX_DEFINE_CLASS(ZombieManager, VelmoEngine::ScriptBehaviour, "Game", "", "Zo
     b.Field<&ZombieManager::eyeGameObject>("eyeGameObject");
     b.Method<&ZombieManager::SetExMark>("SetExMark");
     b.Method<&ZombieManager::CoPlayOneShot>("CoPlayOneShot");
+    b.Method<&ZombieManager::SetSight>("SetSight");
     // --- end sight ---
 }
 
@@ -145,4 +146,7 @@ void ZombieManager::SetZombieState(GameMapFiles::ZombieData* data)
     if (GameStage::OrderManager::instance.Get() != nullptr)
         GameStage::OrderManager::instance->SetOrder(self, self->get_transform()->get_position(),
                                                     GameStage::OrderType::Zombie);
+    // --- sight ---
+    SetSight();
+    // --- end sight ---
 }

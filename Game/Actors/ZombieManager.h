@@ -97,6 +97,10 @@ struct ZombieManager : VelmoEngine::ScriptBehaviour
     // source while sound effects are on; the locate sound plays softer for
     // every zombie that located the player before it this turn.
     nabrix::Enumerator CoPlayOneShot(VelmoEngine::AudioClip* clip, float delay);
+    // Turns the sight tiles, authored for facing down, to the zombie's
+    // facing, gives them their depth and switches off those standing on
+    // an obstacle of the stage.
+    void SetSight();
     // --- end sight ---
 };
 } // namespace GameActors

@@ -14,7 +14,6 @@ NABRIX_DEFINE_CLASS(UIDebug, VelmoEngine::ScriptBehaviour, "Game", "", "UIDebug"
     b.Constructor<&UIDebug::Ctor>();
     b.Method<&UIDebug::Awake>("Awake");
     b.Method<&UIDebug::OnDestroy>("OnDestroy");
-    b.Method<&UIDebug::OnGUI>("OnGUI");
 }
 
 void UIDebug::Ctor()

@@ -19,7 +19,8 @@ struct UIDebug : VelmoEngine::ScriptBehaviour
     void Ctor();
     void Awake();
     void OnDestroy();
-    // Draws nothing: the switches are set from the scene.
-    void OnGUI() {}
+    // The panel draws nothing (the switches are set from the scene), so it
+    // has no OnGUI: one would make every frame set up the immediate-mode
+    // GUI for nothing.
 };
 } // namespace GameScreens
