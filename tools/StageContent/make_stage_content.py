@@ -199,7 +199,10 @@ def main():
         "Rain": [{"kind": "noise", "amplitude": 0.15, "start": 0, "length": 1.0, "seed": 11}],
         "Heavy Rain": [{"kind": "noise", "amplitude": 0.3, "start": 0, "length": 1.0, "seed": 12}],
         "Thunder": [{"kind": "tone", "frequency": 55, "amplitude": 0.5, "start": 0, "length": 0.8},
-                    {"kind": "noise", "amplitude": 0.3, "start": 0, "length": 0.4, "seed": 13}]}
+                    {"kind": "noise", "amplitude": 0.3, "start": 0, "length": 0.4, "seed": 13}],
+        # A zombie noticing the player: a short rising pair of tones.
+        "Zombie Locate": [{"kind": "tone", "frequency": 330, "amplitude": 0.4, "start": 0, "length": 0.15},
+                          {"kind": "tone", "frequency": 440, "amplitude": 0.4, "start": 0.15, "length": 0.2}]}
     for sound, parts in sound_parts.items():
         file_name = "Stage" + sound.replace(" ", "")
         objects.append({"name": sound, "class": "AudioClip", "audio": "Audio/%s.wav" % file_name})
@@ -365,8 +368,12 @@ def main():
         tiles = ["%s Sight %d" % (name, k) for k in range(len(SIGHT_SHAPES[kind]))]
         objects.append(go(name, [transform(children=[body + "/Transform", mark + "/Transform"] +
                                            [t + "/Transform" for t in tiles]),
+                                 {"class": "AudioSource", "name": name + "/AudioSource",
+                                  "fields": {"m_PlayOnAwake": False}},
                                  script(name, "ZombieManager", {"zombieRoot": ref(name), "eyeGameObject": ref(mark),
-                                                                "sightManagers": [ref(t + "/SightManager") for t in tiles]}),
+                                                                "sightManagers": [ref(t + "/SightManager") for t in tiles],
+                                                                "audioSource": ref(name + "/AudioSource"),
+                                                                "locateSound": ref("Zombie Locate")}),
                                  script(name, "SightMgr")]))
         for tile, (x, y) in zip(tiles, SIGHT_SHAPES[kind]):
             objects.append(sight_tile(tile, (x, y, 2), name + "/Transform"))
