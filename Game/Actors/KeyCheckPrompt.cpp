@@ -10,9 +10,9 @@ using GameActors::KeyCheck;
 
 namespace
 {
+// A lock whose art has no prompt (no animator to drive) shows none.
 void SetAnimState(VelmoEngine::Component* animator, int32_t value)
 {
-    nabrix::Checked(animator);
     System::String* name = ZN::Str("AnimState");
     void* args[2] = {name, &value};
     GameStage::InvokeByName(animator, "SetInteger", 2, args);
@@ -30,6 +30,7 @@ void KeyCheck::CheckUI(bool isShow)
     }
     if (!KeyManager::instance->GetKeyInfo(SetNum))
         return;
-    keySprite->set_color(VelmoEngine::Color{1.0f, 1.0f, 1.0f, 1.0f});
+    if (VelmoEngine::Object::op_Implicit(keySprite.Get()))
+        keySprite->set_color(VelmoEngine::Color{1.0f, 1.0f, 1.0f, 1.0f});
     SetAnimState(keyAnimator, 1);
 }

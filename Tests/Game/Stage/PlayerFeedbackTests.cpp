@@ -238,6 +238,14 @@ TEST_F(PlayerFeedbackTest, KeyHintsGoToTheFourNeighboursOnly)
     EXPECT_EQ(AnimState(diagonal), 0);
     EXPECT_EQ(AnimState(open), -1);
 
+    // A lock drawn without a key prompt is passed over, not a script error
+    // that would stop the player's step.
+    KeyCheck* bare = Lock(2, 3, 1);
+    bare->keyAnimator = nullptr;
+    bare->keySprite = nullptr;
+    EXPECT_EQ(Raised([&] { player->CheckForUI(); }), "");
+    EXPECT_EQ(Raised([&] { player->TurnOffUI(); }), "");
+
     KeyManager::instance = nullptr;
     EXPECT_EQ(Raised([&] { player->CheckForUI(); }), "NullReferenceException");
 }
