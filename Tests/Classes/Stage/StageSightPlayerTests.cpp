@@ -287,13 +287,13 @@ TEST_F(StageSightPlayerTest, TheBuildTurnsEachSightShapeToItsZombiesFacing)
 TEST_F(StageSightPlayerTest, TheShippedSwampStageStandsWithItsSightServices)
 {
     LogCapture log;
-    ASSERT_TRUE(Run(5, 4, log)) << log.Text();
+    ASSERT_TRUE(Run(8, 4, log)) << log.Text();
     // Three zombies whose lines reach at most 11 tiles each.
     EXPECT_EQ(g_Seen.globalPool, 33);
     EXPECT_EQ(g_Seen.marks, 3);
     ASSERT_EQ(g_Seen.zombies.size(), 3u);
     EXPECT_EQ(g_Seen.zombies[2][2].box, false) << "the runner's third tile stands on the rock";
-    EXPECT_TRUE(Looks("Stage/stage-5.png"));
+    EXPECT_TRUE(Looks("Stage/stage-8.png"));
 }
 
 // The guard at (6, 5) notices the player at (3, 0): its line runs left
@@ -314,7 +314,7 @@ TEST_P(GlobalSightPlayerTest, TheLineAndTheMarkAtAChosenFrame)
     const LineCase& c = GetParam();
     StageSight::g_ShowSight = true;
     LogCapture log;
-    ASSERT_TRUE(Run(5, c.frames, log)) << log.Text();
+    ASSERT_TRUE(Run(8, c.frames, log)) << log.Text();
     ASSERT_GE(g_Seen.lineShown.size(), 4u);
     EXPECT_EQ(std::vector<bool>(g_Seen.lineShown.begin(), g_Seen.lineShown.begin() + 3), c.shown)
         << "shown at frame " << g_Seen.shownAtFrame << " (" << g_Seen.shownAtTime << " s), read at frame "

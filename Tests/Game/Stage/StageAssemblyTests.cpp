@@ -860,7 +860,7 @@ TEST_F(ShippedStageTest, EachStageOfTheFirstEpisodeIsBuiltWhole)
         // obstacle boxes: one per collider of the prefabs (slot 0 holds three).
         {1, 2, 3 + 1 + 1 + 3, 7, 0, 0, 0, 0, 0, 0, 2, 1, 1}, {2, 1, 3, 2, 4, 0, 2, 0, 0, 0, 2, 1, 2},
         {3, 1, 2 + 1, 5 + 2, 0, 3, 2, 1, 0, 0, 1, 0, 0},     {4, 2, 3 + 1 + 4, 0, 0, 0, 0, 0, 4, 2, 2, 1, 1},
-        {5, 3, 3 + 3 + 2, 0, 3, 0, 0, 0, 0, 1, 0, 0, 0},
+        {8, 3, 3 + 3 + 2, 0, 3, 0, 0, 0, 0, 1, 0, 0, 0},
     };
     for (const Case& c : cases)
     {
