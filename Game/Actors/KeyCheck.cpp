@@ -1,6 +1,7 @@
 #include "Game/Actors/KeyCheck.h"
 
 #include "Managed/VelmoEngine/Physics2D.h"
+#include "Managed/VelmoEngine/Sprite.h"
 
 using GameActors::KeyCheck;
 
@@ -9,4 +10,9 @@ NABRIX_DEFINE_CLASS(KeyCheck, VelmoEngine::ScriptBehaviour, "Game", "", "KeyChec
     b.Field<&KeyCheck::box>("box");
     b.Field<&KeyCheck::SetNum>("SetNum");
     b.Field<&KeyCheck::afterClip>("afterClip");
+    // --- sight ---
+    b.Field<&KeyCheck::keyAnimator>("keyAnimator");
+    b.Field<&KeyCheck::keySprite>("keySprite");
+    b.Method<&KeyCheck::CheckUI>("CheckUI");
+    // --- end sight ---
 }

@@ -5,7 +5,9 @@
 namespace VelmoEngine
 {
 struct BoxCollider2D;
-}
+struct Component;
+struct SpriteRenderer;
+} // namespace VelmoEngine
 
 namespace GameActors
 {
@@ -18,5 +20,16 @@ struct KeyCheck : VelmoEngine::ScriptBehaviour
     int32_t SetNum;
     // The clip shown once it is open.
     nabrix::Ref<System::String> afterClip;
+
+    // --- sight ---
+    // shared with doors and keys: the key prompt beside the player.
+    // Driven through its integer "AnimState" (0 hidden, 1 shown); held as a
+    // plain component.
+    nabrix::Ref<VelmoEngine::Component> keyAnimator;
+    nabrix::Ref<VelmoEngine::SpriteRenderer> keySprite;
+    // On a spot still shut: isShow true shows the prompt while the player
+    // holds the key; false hides it. An open spot is left as it is.
+    void CheckUI(bool isShow);
+    // --- end sight ---
 };
 } // namespace GameActors

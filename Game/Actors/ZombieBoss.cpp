@@ -1,10 +1,12 @@
 // The boss: its waypoint patrol, its chase along the queue of the player's
 // footsteps (two steps a turn, stopped by closed doors), its look-around
 // when the queue is used up, and its move-target mark.
-#include "Game/Actors/SightServices.h"
 #include "Game/Actors/ZombieManager.h"
+#include "Game/Screens/UIDebug.h"
+#include "Game/Stage/GlobalSightManager.h"
 #include "Game/Stage/OrderManager.h"
 #include "Game/Stage/PlayerManager.h"
+#include "Game/Stage/SightManager.h"
 #include "Game/Stage/StageManager.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/Sk2D/Sk2DAnimation.h"
@@ -57,12 +59,12 @@ Look Clockwise(Look look)
     }
 }
 
-GameActors::TrackingManager* Marks()
+GameStage::TrackingManager* Marks()
 {
-    return GameActors::TrackingManager::instance.Get();
+    return GameStage::TrackingManager::instance.Get();
 }
 
-bool Seeing(GameActors::SightManager* tile, Vector3 player)
+bool Seeing(GameStage::SightManager* tile, Vector3 player)
 {
     const Vector3 at = tile->get_transform()->get_position();
     return at.x == player.x && at.y == player.y && VelmoEngine::Object::op_Implicit(tile->box.Get()) &&

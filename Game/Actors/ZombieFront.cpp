@@ -1,11 +1,13 @@
 // What a zombie checks ahead of it, how its sight tiles lie for its facing,
 // which clip it plays, the marks over it, and its sounds.
-#include "Game/Actors/SightServices.h"
 #include "Game/Actors/ZombieManager.h"
 #include "Game/Actors/ZombieShadow.h"
 #include "Game/Data/UserData.h"
+#include "Game/Screens/UIDebug.h"
+#include "Game/Stage/GlobalSightManager.h"
 #include "Game/Stage/OrderManager.h"
 #include "Game/Stage/PlayerManager.h"
+#include "Game/Stage/SightManager.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/Sk2D/Sk2DAnimation.h"
 #include "Managed/VelmoEngine/Animation.h"
@@ -35,17 +37,9 @@ bool Present(VelmoEngine::Object* o)
 }
 
 // The SightMgr turn from one facing to another.
-nabrix::ArrayOf<float>* TurnOffset(GameActors::SightMgr* mgr, Look from, Look to, float x, float y)
+nabrix::ArrayOf<float>* TurnOffset(GameStage::SightMgr* mgr, Look from, Look to, float x, float y)
 {
-    using GameActors::SightMgr;
-    static nabrix::ArrayOf<float>* (SightMgr::*const table[4][4])(float, float) = {
-        {nullptr, &SightMgr::LeftToRight, &SightMgr::LeftToUp, &SightMgr::LeftToDown},
-        {&SightMgr::RightToLeft, nullptr, &SightMgr::RightToUp, &SightMgr::RightToDown},
-        {&SightMgr::UpToLeft, &SightMgr::UpToRight, nullptr, &SightMgr::UpToDown},
-        {&SightMgr::DownToLeft, &SightMgr::DownToRight, &SightMgr::DownToUp, nullptr},
-    };
-    auto op = table[(int)from][(int)to];
-    return op == nullptr ? mgr->Turn(x, y) : (mgr->*op)(x, y);
+    return mgr->Turn(from, to, x, y);
 }
 
 // Places tile i at the turned offset with the rotation and depth of the
@@ -288,7 +282,7 @@ void ZombieManager::SetExMark(bool b)
     if (!Present(eyeGameObject.Get()))
         return;
     const bool option =
-        GameActors::UIDebug::instance.Get() != nullptr && GameActors::UIDebug::instance->zombieEye;
+        GameScreens::UIDebug::instance.Get() != nullptr && GameScreens::UIDebug::instance->zombieEye;
     eyeGameObject->SetActive(b && option);
 }
 
@@ -343,8 +337,8 @@ nabrix::Enumerator ZombieManager::CoPlayOneShot(VelmoEngine::AudioClip* clip, fl
         if (playerMgr.Get() != nullptr)
             PlayFx(playerMgr->fxDetect);
         StartCoroutine(Vibrate());
-        const int32_t count = GameActors::GlobalSightManager::instance.Get() != nullptr
-                                  ? GameActors::GlobalSightManager::instance->zombieLocateSoundCount
+        const int32_t count = GameStage::GlobalSightManager::instance.Get() != nullptr
+                                  ? GameStage::GlobalSightManager::instance->zombieLocateSoundCount
                                   : 0;
         volume = count == 0 ? 1.0f : count == 1 ? 0.5f : 0.25f;
     }

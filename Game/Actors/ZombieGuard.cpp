@@ -2,10 +2,12 @@
 // way; the same step is the chase of a tracking guard or watcher. Also the
 // step helpers the other walking turns share.
 #include "Game/Actors/ItemManager.h"
-#include "Game/Actors/SightServices.h"
 #include "Game/Actors/ZombieManager.h"
+#include "Game/Screens/UIDebug.h"
+#include "Game/Stage/GlobalSightManager.h"
 #include "Game/Stage/OrderManager.h"
 #include "Game/Stage/PlayerManager.h"
+#include "Game/Stage/SightManager.h"
 #include "Game/Stage/StageManager.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/Sk2D/Sk2DAnimation.h"
@@ -20,6 +22,7 @@
 #include <cmath>
 
 using GameActors::ZombieManager;
+using GameStage::TrackingManager;
 using VelmoEngine::Vector3;
 using Look = GameActors::ZombieState::EnumLookDirection;
 

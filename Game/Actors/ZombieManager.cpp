@@ -2,11 +2,13 @@
 
 #include "Game/Actors/ConflictManager.h"
 #include "Game/Actors/ItemManager.h"
-#include "Game/Actors/SightServices.h"
 #include "Game/Actors/ZombieShadow.h"
+#include "Game/Screens/UIDebug.h"
 #include "Game/Stage/CheckPointManager.h"
+#include "Game/Stage/GlobalSightManager.h"
 #include "Game/Stage/OrderManager.h"
 #include "Game/Stage/PlayerManager.h"
+#include "Game/Stage/SightManager.h"
 #include "Game/Stage/StageArt.h"
 #include "Game/Stage/StageManager.h"
 #include "Game/ZN/ZNText.h"
@@ -28,6 +30,7 @@
 using GameActors::BossSpot;
 using GameActors::ZombieManager;
 using GameActors::ZombieState;
+using GameStage::TrackingManager;
 using VelmoEngine::Vector3;
 
 NABRIX_DEFINE_VALUETYPE(BossSpot, "Game", "", "BossSpot")

@@ -35,13 +35,15 @@ struct PlayerManager;
 struct StageManager;
 struct OrderManager;
 struct CheckPointZombieData;
+struct SightManager;
+struct SightMgr;
 } // namespace GameStage
 
 namespace GameActors
 {
 struct ItemManager;
-struct SightManager;
-struct SightMgr;
+using GameStage::SightManager;
+using GameStage::SightMgr;
 struct Shadow;
 struct ShadowMgr;
 struct ConflictZombieInfo;

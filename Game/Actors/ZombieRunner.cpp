@@ -1,9 +1,11 @@
 // The runner: once it tracks the player it runs two tiles a turn at four
 // tiles a second, each step a coroutine of its own.
-#include "Game/Actors/SightServices.h"
 #include "Game/Actors/ZombieManager.h"
+#include "Game/Screens/UIDebug.h"
+#include "Game/Stage/GlobalSightManager.h"
 #include "Game/Stage/OrderManager.h"
 #include "Game/Stage/PlayerManager.h"
+#include "Game/Stage/SightManager.h"
 #include "Game/Stage/StageManager.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/GameObject.h"

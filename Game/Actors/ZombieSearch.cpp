@@ -1,11 +1,13 @@
 // The search where the player was lost: four quarter turns clockwise with
 // the sight shown; and the sight test for a player sliding through a swamp,
 // who stands half a tile off the grid.
-#include "Game/Actors/SightServices.h"
 #include "Game/Actors/TrapManager.h"
 #include "Game/Actors/ZombieManager.h"
 #include "Game/Actors/ZombieShadow.h"
+#include "Game/Screens/UIDebug.h"
+#include "Game/Stage/GlobalSightManager.h"
 #include "Game/Stage/PlayerManager.h"
+#include "Game/Stage/SightManager.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/Sk2D/Sk2DAnimation.h"
 #include "Managed/VelmoEngine/GameObject.h"
@@ -37,9 +39,9 @@ Look Clockwise(Look look)
     }
 }
 
-GameActors::TrackingManager* Marks()
+GameStage::TrackingManager* Marks()
 {
-    return GameActors::TrackingManager::instance.Get();
+    return GameStage::TrackingManager::instance.Get();
 }
 } // namespace
 
@@ -146,7 +148,7 @@ nabrix::Enumerator ZombieManager::CoZombieSearch()
     StartCoroutine(CoZombieSearch(false));
 }
 
-bool ZombieManager::InSwampSightCheck(GameActors::SightManager* sManager)
+bool ZombieManager::InSwampSightCheck(GameStage::SightManager* sManager)
 {
     nabrix::Checked(sManager);
     ZombieState* state = zombieState;

@@ -4,9 +4,11 @@
 // that only looks.
 #include "Game/Actors/ZombieShadow.h"
 
-#include "Game/Actors/SightServices.h"
 #include "Game/Actors/ZombieManager.h"
+#include "Game/Screens/UIDebug.h"
+#include "Game/Stage/GlobalSightManager.h"
 #include "Game/Stage/PlayerManager.h"
+#include "Game/Stage/SightManager.h"
 #include "Game/Stage/StageManager.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/GameObject.h"
@@ -92,7 +94,7 @@ bool Enabled(VelmoEngine::BoxCollider2D* box)
 } // namespace
 
 System::Collections::Generic::List<Shadow*>*
-ShadowMgr::GetShadowList(nabrix::ArrayOf<GameActors::SightManager*>* sightManagers,
+ShadowMgr::GetShadowList(nabrix::ArrayOf<GameStage::SightManager*>* sightManagers,
                          VelmoEngine::Transform* zombieTr, GameActors::ZombieState* zombieState)
 {
     nabrix::Checked(zombieTr);

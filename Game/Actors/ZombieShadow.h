@@ -11,9 +11,14 @@ struct Transform;
 struct BoxCollider2D;
 } // namespace VelmoEngine
 
-namespace GameActors
+namespace GameStage
 {
 struct SightManager;
+}
+
+namespace GameActors
+{
+using GameStage::SightManager;
 struct ZombieState;
 
 struct Shadow : System::Object

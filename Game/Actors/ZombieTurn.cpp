@@ -1,10 +1,12 @@
 // The zombie's turn: what holds it (an active trap, a stun, a conflict),
 // what it does when free, and the stuns that come from outside.
 #include "Game/Actors/ConflictManager.h"
-#include "Game/Actors/SightServices.h"
 #include "Game/Actors/TrapManager.h"
 #include "Game/Actors/ZombieManager.h"
+#include "Game/Screens/UIDebug.h"
+#include "Game/Stage/GlobalSightManager.h"
 #include "Game/Stage/PlayerManager.h"
+#include "Game/Stage/SightManager.h"
 #include "Game/Stage/StageManager.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/Sk2D/Sk2DAnimation.h"
@@ -20,9 +22,9 @@ using VelmoEngine::Vector3;
 
 namespace
 {
-GameActors::TrackingManager* Marks()
+GameStage::TrackingManager* Marks()
 {
-    return GameActors::TrackingManager::instance.Get();
+    return GameStage::TrackingManager::instance.Get();
 }
 
 void PlayFxNamed(VelmoEngine::Component* fx, const char* name)

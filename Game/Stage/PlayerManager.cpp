@@ -8,6 +8,7 @@
 #include "Game/Data/UserData.h"
 #include "Game/Stage/CheckPointArea.h"
 #include "Game/Stage/OrderManager.h"
+#include "Game/Stage/SightManager.h"
 #include "Game/Stage/StageManager.h"
 #include "Managed/VelmoEngine/Animation.h"
 #include "Managed/VelmoEngine/Audio.h"
@@ -60,6 +61,23 @@ NABRIX_DEFINE_CLASS(PlayerManager, VelmoEngine::ScriptBehaviour, "Game", "", "Pl
     b.Field<&PlayerManager::isSwamp>("isSwamp");
     b.Field<&PlayerManager::inSwampPlayerDir>("inSwampPlayerDir");
     b.Field<&PlayerManager::fxDetect>("fxDetect");
+    // --- sight ---
+    b.Field<&PlayerManager::direction>("direction");
+    b.Field<&PlayerManager::isBlockLeft>("isBlockLeft");
+    b.Field<&PlayerManager::isBlockRight>("isBlockRight");
+    b.Field<&PlayerManager::isBlockUp>("isBlockUp");
+    b.Field<&PlayerManager::isBlockDown>("isBlockDown");
+    b.Field<&PlayerManager::tempPos>("tempPos");
+    b.Field<&PlayerManager::tempZombieManager>("tempZombieManager");
+    b.Method<&PlayerManager::InSwampBushCheck>("InSwampBushCheck");
+    b.Method<&PlayerManager::InSwampSightCheck>("InSwampSightCheck");
+    b.Method<&PlayerManager::InSwampBossSightCheck>("InSwampBossSightCheck");
+    b.Method<&PlayerManager::InSwampAttackCheck>("InSwampAttackCheck");
+    b.Method<&PlayerManager::CheckForUI>("CheckForUI");
+    b.Method<&PlayerManager::TurnOffUI>("TurnOffUI");
+    b.Method<&PlayerManager::Vibrate>("Vibrate");
+    b.Method<&PlayerManager::PlaySFXClips>("PlaySFXClips");
+    // --- end sight ---
 }
 
 void PlayerManager::Ctor()

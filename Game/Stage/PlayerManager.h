@@ -3,6 +3,7 @@
 // fields the stage's assembly fills and the shared one-shot sound
 // coroutine; the turn itself is built on top of these.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Managed/VelmoEngine/Vectors.h"
 #include "Platform/Nabrix/Corlib/List.h"
 #include "Platform/Nabrix/Coroutine.h"
 
@@ -29,6 +30,7 @@ namespace GameStage
 struct StageManager;
 struct OrderManager;
 struct CheckPointArea;
+struct SightManager;
 template <class T> using ListOf = System::Collections::Generic::List<T>;
 
 struct PlayerManager : VelmoEngine::ScriptBehaviour
@@ -89,5 +91,54 @@ struct PlayerManager : VelmoEngine::ScriptBehaviour
     // report places the conflicts and gives the turn back.
     void ExitZombieTurn(VelmoEngine::GameObject* zombie);
     // --- end zombie turn ---
+
+    // --- sight ---
+    // shared with player turn: the move's direction (left 0, right 1, up 2,
+    // down 3), the swamp slide's direction, the block flags the key checks
+    // set and the scratch position.
+    enum class EnumDirection : int32_t
+    {
+        Left = 0,
+        Right = 1,
+        Up = 2,
+        Down = 3,
+    };
+    enum class SFXType : int32_t
+    {
+        CITIZEN = 0,
+        ARTICLE = 1,
+        COLLECTION = 2,
+        KEY = 3,
+    };
+    EnumDirection direction;
+    bool isBlockLeft;
+    bool isBlockRight;
+    bool isBlockUp;
+    bool isBlockDown;
+    VelmoEngine::Vector3 tempPos;
+    // The zombie the last swamp sight check looked at.
+    nabrix::Ref<GameActors::ZombieManager> tempZombieManager;
+
+    // Checks for a player sliding through a swamp, half a tile off the
+    // tile centres: is a bush at (x, y); does a sight tile of an ordinary
+    // zombie or of a boss see the player (starting its tracking); has the
+    // player run into a zombie (the stage is then lost).
+    bool InSwampBushCheck(float x, float y);
+    bool InSwampSightCheck(SightManager* sightManager, VelmoEngine::GameObject* zombie);
+    bool InSwampBossSightCheck(SightManager* sightManager, GameActors::ZombieManager* zManager);
+    bool InSwampAttackCheck(GameActors::ZombieManager* z);
+
+    // Lights the entrance markers and key hints on the tiles beside the
+    // player; TurnOffUI switches them all off.
+    void CheckForUI();
+    void TurnOffUI();
+    // Shakes the stage camera for 0.3 s around where it stood.
+    nabrix::Enumerator Vibrate();
+    // The pick-up sound of a citizen (by its art key), article, collection
+    // piece or key.
+    void PlaySFXClips(SFXType type, System::String* artKey);
+    // --- end sight ---
 };
 } // namespace GameStage
+NABRIX_DECLARE_ENUM(GameStage::PlayerManager::EnumDirection);
+NABRIX_DECLARE_ENUM(GameStage::PlayerManager::SFXType);

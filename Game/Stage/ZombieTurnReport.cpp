@@ -1,10 +1,12 @@
 // The stage's side of the zombies' turn: each zombie's report at the end of
 // its turn, and the stage's loss to a zombie that reached the player.
 #include "Game/Actors/ConflictManager.h"
-#include "Game/Actors/SightServices.h"
 #include "Game/Actors/TrapManager.h"
 #include "Game/Actors/ZombieManager.h"
+#include "Game/Screens/UIDebug.h"
+#include "Game/Stage/GlobalSightManager.h"
 #include "Game/Stage/PlayerManager.h"
+#include "Game/Stage/SightManager.h"
 #include "Game/Stage/StageManager.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/GameObject.h"
@@ -30,8 +32,8 @@ void PlayerManager::ExitZombieTurn(VelmoEngine::GameObject* zombie)
     manager->SetAttackMark(beside);
     GameActors::ZombieState* state = manager->zombieState;
     if (state->isTracking && !manager->isEarlyTracking &&
-        GameActors::GlobalSightManager::instance.Get() != nullptr)
-        GameActors::GlobalSightManager::instance->SetGlobalSight(manager);
+        GameStage::GlobalSightManager::instance.Get() != nullptr)
+        GameStage::GlobalSightManager::instance->SetGlobalSight(manager);
     if (!state->isConflict && !state->isSturn && GameActors::ConflictManager::instance.Get() != nullptr)
         GameActors::ConflictManager::instance->ConflictCheck(manager);
     if (manager->traps.Get() != nullptr)

@@ -11,11 +11,24 @@ Run it again after the art table gains rows: python3 tools/StageContent/make_sta
 """
 import json
 import os
+import re
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CELL = 32
 SHEET_WIDTH = 2048
 ASSETS = "sharedassets2.assets"
+SIGHT_COLOUR = [1, 0.35, 0.2, 1]
+GLOBAL_SIGHT_COLOUR = [1, 0.9, 0.2, 1]
+WEAPON_REACH_COLOUR = [0.3, 0.6, 1, 1]
+WARNING_CELL = 0
+# Each zombie kind's sight, as tile offsets for a zombie facing down, in
+# the order that decides their depth.
+SIGHT_SHAPES = {
+    "Guard": [(0, -1), (0, -2), (0, -3)],
+    "Watcher": [(-1, -1), (0, -1), (1, -1), (0, -2)],
+    "Runner": [(0, -1), (0, -2), (0, -3), (0, -4)],
+    "Boss": [(-1, -1), (0, -1), (1, -1), (-1, -2), (0, -2), (1, -2)],
+}
 
 # Placeholder looks by the art row's kind: a base shape and colour.
 KIND_LOOK = {
@@ -59,6 +72,25 @@ def read_art():
     return rows
 
 
+def sight_pool_sizes():
+    """The global sight pool holds every line one turn can show on the
+    widest shipped stage (each zombie's line reaches at most across the
+    stage); the tracking marks, one a zombie of the busiest stage."""
+    lines, marks = 0, 0
+    folder = os.path.join(ROOT, "Content/DataStorage")
+    for file_name in sorted(os.listdir(folder)):
+        if not re.match(r"StageData_\d+\.txt$", file_name):
+            continue
+        with open(os.path.join(folder, file_name), encoding="utf-8") as f:
+            text = f.read()
+        w, h = map(int, re.search(r"<stageSize>(\d+),(\d+)</stageSize>", text).groups())
+        kinds = re.findall(r"<zombie>.*?<type>([^<]*)</type>", text)
+        count = len([k for k in kinds if k != "hidden_trigger"])
+        lines = max(lines, count * (max(w, h) - 1))
+        marks = max(marks, count)
+    return lines, marks
+
+
 def ref(name):
     return {"file": ASSETS, "object": name}
 
@@ -98,7 +130,8 @@ def main():
         if sprite and not sprite.isdigit() and sprite not in sprite_kind:
             sprite_kind[sprite] = row["art_data_type"]
     extra = {"player": ("disc", "#3c78dc"), "goal": ("star", "#fadc3c"), "tipboard": ("rect", "#c8a064"), "crow": ("disc", "#282832"),
-             "mark": ("ring", "#e63232"), "null": ("rect", "#00000000"), "button": ("rect", "#c83c3c")}
+             "mark": ("ring", "#e63232"), "null": ("rect", "#00000000"), "button": ("rect", "#c83c3c"),
+             "warning": ("star", "#ff3c1e")}
     names = list(sprite_kind) + [n for n in extra if n not in sprite_kind]
     sheet = {"size": [SHEET_WIDTH, CELL], "sprites": []}
     for i, name in enumerate(names):
@@ -109,6 +142,8 @@ def main():
         json.dump(sheet, f, indent=1)
         f.write("\n")
     sprite_id = {n: i for i, n in enumerate(names)}
+    global WARNING_CELL
+    WARNING_CELL = sprite_id["warning"]
 
     objects = []
     objects.append({"name": "Stage Atlas", "class": "Texture2D", "png": "Art/stage.png",
@@ -138,6 +173,27 @@ def main():
         "vertices": [[-0.5, -0.5, 0], [0.5, -0.5, 0], [0.5, 0.5, 0], [-0.5, 0.5, 0]],
         "normals": [[0, 0, -1]] * 4, "uv": [[0, 0], [1, 0], [1, 1], [0, 1]],
         "colors": [[1, 1, 1, 1]] * 4, "triangles": [0, 2, 1, 0, 3, 2]}})
+    # Sight tiles: a flat quad in the sight colour, faded through the
+    # material's "_TintColor".
+    objects.append({"name": "Stage Tint Shader", "class": "Shader", "vexil": "Shaders/Stage/Stage-Tint.shader"})
+    for name, colour in [("Sight", SIGHT_COLOUR), ("Global Sight", GLOBAL_SIGHT_COLOUR),
+                         ("Weapon Reach", WEAPON_REACH_COLOUR)]:
+        objects.append({"name": name + " Quad", "class": "Mesh", "mesh": {
+            "vertices": [[-0.5, -0.5, 0], [0.5, -0.5, 0], [0.5, 0.5, 0], [-0.5, 0.5, 0]],
+            "normals": [[0, 0, -1]] * 4, "uv": [[0, 0], [1, 0], [1, 1], [0, 1]],
+            "colors": [colour] * 4, "triangles": [0, 2, 1, 0, 3, 2]}})
+    objects.append({"name": "Sight Tint", "class": "Material",
+                    "fields": {"m_Shader": "Stage Tint Shader",
+                               "m_SavedProperties": {"m_Colors": [{"first": "_TintColor", "second": [1, 1, 1, 0.5]}]}}})
+    # The tracking mark's sprite and its "warning" clip: a short pulse of
+    # the mark's scale.
+    objects.append({"name": "Warning Sprite", "class": "Sprite",
+                    "sprite": {"texture": "Stage Atlas", "rect": [WARNING_CELL * CELL, 0, CELL, CELL], "pixelsToUnits": CELL}})
+    objects.append({"name": "warning", "class": "AnimationClip",
+                    "fields": {"m_AnimationType": 1, "m_WrapMode": 1, "m_SampleRate": 30,
+                               "m_ScaleCurves": [{"path": "", "curve": {"m_Curve": [
+                                   {"time": 0, "value": [1.3, 1.3, 1], "inSlope": [0, 0, 0], "outSlope": [0, 0, 0]},
+                                   {"time": 0.2, "value": [1, 1, 1], "inSlope": [0, 0, 0], "outSlope": [0, 0, 0]}]}}]}})
     # Placeholder weather sounds: noise for rain, a low rumble for thunder.
     sound_parts = {
         "Rain": [{"kind": "noise", "amplitude": 0.15, "start": 0, "length": 1.0, "seed": 11}],
@@ -161,8 +217,9 @@ def main():
                          ("CheckPointArea", "", "Game.dll"), ("TipInput", "", "Game.dll"),
                          ("EndPositionManager", "", "Game.dll"), ("ConflictManager", "", "Game.dll"),
                          ("SightManager", "", "Game.dll"), ("SightMgr", "", "Game.dll"),
-                         ("TrackingManager", "", "Game.dll"), ("GlobalSightManager", "", "Game.dll"),
-                         ("UIDebug", "", "Game.dll"),
+                         ("GlobalSightManager", "", "Game.dll"), ("GlobalSight", "", "Game.dll"),
+                         ("TrackingManager", "", "Game.dll"), ("TrackingSight", "", "Game.dll"),
+                         ("WeaponSightState", "", "Game.dll"), ("UIDebug", "", "Game.dll"),
                          ("sk2dSpriteCollectionData", "", "Sk2D.dll"), ("sk2dSpriteAnimation", "", "Sk2D.dll"),
                          ("sk2dSpriteAnimator", "", "Sk2D.dll"), ("sk2dSprite", "", "Sk2D.dll")]:
         objects.append({"name": cls + " Script", "class": "ScriptAsset",
@@ -328,14 +385,22 @@ def main():
         with open(os.path.join(ROOT, "Content/Audio/%s.sound.json" % file_name), "w") as f:
             json.dump({"format": "wav", "rate": 22050, "channels": 1, "seconds": 0.5, "parts": parts}, f)
             f.write("\n")
-    # Sight shapes laid out facing down: a column ahead of the zombie.
-    sight_length = {"Guard": 3, "Watcher": 4, "Runner": 5, "Boss": 3}
+    def sight_tile(name, position, father):
+        return go(name, [transform(position, father=father),
+                         {"class": "MeshFilter", "name": name + "/MeshFilter", "fields": {"m_Mesh": ref("Sight Quad")}},
+                         {"class": "MeshRenderer", "name": name + "/MeshRenderer",
+                          "fields": {"m_Materials": [ref("Sight Tint")]}},
+                         {"class": "BoxCollider2D", "name": name + "/Box",
+                          "fields": {"m_IsTrigger": True, "m_Size": [0.9, 0.9], "m_Center": [0, 0]}},
+                         script(name, "SightManager", {"box": ref(name + "/Box"), "mesh": ref(name + "/MeshRenderer")},
+                                name=name + "/SightManager")])
+
     zombies = []
     for kind, sprite in [("Guard", "guard"), ("Watcher", "watcher"), ("Runner", "runner"), ("Boss", "boss")]:
         name = "Zombie " + kind
         body, mark, ui = name + " Body", name + " Mark", name + " UI"
         attack, target, turner = name + " CanAttack", name + " Move Target", name + " Sight Turn"
-        tiles = ["%s Sight %d" % (name, i) for i in range(1, sight_length[kind] + 1)]
+        tiles = ["%s Sight %d" % (name, k) for k in range(len(SIGHT_SHAPES[kind]))]
         children = [body, ui, target, turner] + tiles
         objects.append(go(name, [transform(children=[c + "/Transform" for c in children]),
                                  {"class": "AudioSource", "name": name + "/AudioSource",
@@ -345,6 +410,7 @@ def main():
                                      "moveSpeed": 1.6, "zombieUI": ref(ui), "moveTargetObject": ref(target),
                                      "sightManager": ref(turner),
                                      "sightManagers": [ref(t + "/SightManager") for t in tiles],
+                                     "audioSource": ref(name + "/AudioSource"),
                                      "locateSound": ref("Zombie Locate"), "SFXZombieAlarm2": ref("Zombie Alarm"),
                                      "lookAroundSound": ref("Zombie Look Around"), "SFXZombieIdle2": ref("Zombie Idle"),
                                      "SFXHitByArrow": ref("Zombie Arrow Hit")})]))
@@ -376,13 +442,8 @@ def main():
                                        "m_Animation": ref("Move Target warning"),
                                        "m_Animations": [ref("Move Target warning")], "m_PlayAutomatically": False}}]))
         objects.append(go(turner, [transform(father=name + "/Transform"), script(turner, "SightMgr")]))
-        for i, t in enumerate(tiles):
-            objects.append(go(t, [transform((0, -(i + 1), 2), father=name + "/Transform"),
-                                  {"class": "BoxCollider2D", "name": t + "/Box",
-                                   "fields": {"m_IsTrigger": True, "m_Size": [0.9, 0.9]}},
-                                  {"class": "MeshRenderer", "name": t + "/Mesh", "fields": {"m_Enabled": False}},
-                                  script(t, "SightManager", {"box": ref(t + "/Box"), "mesh": ref(t + "/Mesh"),
-                                                             "flashColor": [1, 0.3, 0.3, 0.5]})]))
+        for tile, (x, y) in zip(tiles, SIGHT_SHAPES[kind]):
+            objects.append(sight_tile(tile, (x, y, 2), name + "/Transform"))
         zombies.append(ref(name))
 
     with open(os.path.join(ROOT, "Content/Data", ASSETS + ".json"), "w") as f:
@@ -402,20 +463,27 @@ def main():
                                                    {"skAnimations": libraries})])
     sgo("OrderManager", [transform(), script("OrderManager", "OrderManager")])
     sgo("KeyManager", [transform(), script("KeyManager", "KeyManager")])
-    # The zombies' services: conflicts on shared tiles (with the bump), the
-    # tracking marks, the global sight and the exclamation mark's option.
+    # Zombies meeting on a tile step back with a bump.
     sgo("ConflictManager", [transform(), {"class": "AudioSource", "fields": {"m_PlayOnAwake": False}},
                             script("ConflictManager", "ConflictManager", {"bumped": ref("Zombie Bump")})])
-    sgo("TrackingManager", [transform(), script("TrackingManager", "TrackingManager")])
-    sgo("GlobalSightManager", [transform(), script("GlobalSightManager", "GlobalSightManager")])
-    sgo("UIDebug", [transform(), script("UIDebug", "UIDebug", {"zombieEye": True})])
     sgo("Background", [transform((0, 0, 250)),
                        {"class": "MeshFilter", "fields": {"m_Mesh": ref("Background Quad")}},
                        {"class": "MeshRenderer", "fields": {"m_Materials": [ref("Background 1")]}}])
     for g in ["Left", "Right", "Up", "Down"]:
         sgo("Gradation " + g, [transform((0, 0, -301))])
         sgo("Move Limit " + g, [transform()])
-    sgo("Player", [transform(children=["Player Art/Transform"]), script("Player", "PlayerManager")])
+    reach = [("Weapon Reach Left", (-1, 0)), ("Weapon Reach Right", (1, 0)), ("Weapon Reach Up", (0, 1)),
+             ("Weapon Reach Down", (0, -1))]
+    sgo("Player", [transform(children=["Player Art/Transform"] + [r + "/Transform" for r, _ in reach]),
+                   script("Player", "PlayerManager")])
+    # The weapon's reach: drawn only while a weapon can strike there.
+    for r, (x, y) in reach:
+        scene.append(go(r, [transform((x, y, 1), father="Player/Transform"),
+                            {"class": "MeshFilter", "fields": {"m_Mesh": ref("Weapon Reach Quad")}},
+                            {"class": "MeshRenderer", "fields": {"m_Enabled": False, "m_Materials": [ref("Sight Tint")]}},
+                            {"class": "BoxCollider2D", "fields": {"m_Enabled": False, "m_IsTrigger": True,
+                                                                 "m_Size": [0.9, 0.9], "m_Center": [0, 0]}},
+                            script(r, "WeaponSightState", name=r + "/WeaponSightState")]))
     scene.append(go("Player Art", [transform((0, 0, 0), father="Player/Transform"),
                                    script("Player Art", "sk2dSprite", {"collection": collection, "_spriteId": sprite_id["player"],
                                                                        "_color": [1, 1, 1, 1], "_scale": [1, 1, 1]},
@@ -440,6 +508,39 @@ def main():
         sgo(n, [transform(), {"class": "AudioSource", "fields": {"m_audioClip": ref(clip), "m_PlayOnAwake": False,
                                                                   "Loop": "Rain" in clip}}])
     sgo("Tutorial", [transform()], active=False)
+    # The debug panel: every switch on, as the panel starts.
+    sgo("UIDebug", [transform(), script("UIDebug", "UIDebug", {"zombieEye": True, "zombieSight": True,
+                                                              "zombieConflict": True, "trapReady": True})])
+    # The global sight pool and the tracking marks; both wait off-stage.
+    line_tiles, mark_count = sight_pool_sizes()
+    global_tiles = ["Global Sight %d" % k for k in range(line_tiles)]
+    sgo("GlobalSightManager", [transform(children=[t + "/Transform" for t in global_tiles]),
+                               script("GlobalSightManager", "GlobalSightManager",
+                                      {"playerTr": "Player/Transform",
+                                       "globalSights": [t + "/GlobalSight" for t in global_tiles]},
+                                      name="GlobalSightManager/GlobalSightManager")])
+    for t in global_tiles:
+        scene.append(go(t, [transform((0, -100, 0), father="GlobalSightManager/Transform"),
+                            {"class": "MeshFilter", "fields": {"m_Mesh": ref("Global Sight Quad")}},
+                            {"class": "MeshRenderer", "fields": {"m_Enabled": False, "m_Materials": [ref("Sight Tint")]}},
+                            script(t, "GlobalSight", {"mesh": t + "/MeshRenderer"}, name=t + "/GlobalSight")]))
+    marks = ["Tracking Mark %d" % k for k in range(mark_count)]
+    sgo("TrackingManager", [transform((0, -100, 0), children=[m + "/Transform" for m in marks]),
+                            script("TrackingManager", "TrackingManager",
+                                   {"trackingSights": [m + "/TrackingSight" for m in marks]},
+                                   name="TrackingManager/TrackingManager")])
+    for m in marks:
+        scene.append(go(m, [transform((0, 0, 0), father="TrackingManager/Transform"),
+                            {"class": "SpriteRenderer",
+                             "fields": {"m_Sprite": ref("Warning Sprite"),
+                                        "m_Materials": [{"file": "velmo default resources", "object": "Sprites-Default.mat"}],
+                                        "m_Color": [1, 1, 1, 1]}},
+                            {"class": "Animation", "fields": {"m_Animation": ref("warning"), "m_Animations": [ref("warning")],
+                                                             "m_PlayAutomatically": False}},
+                            script(m, "TrackingSight", {"trackingAnim": m + "/Animation",
+                                                        "spriteRenderer": m + "/SpriteRenderer",
+                                                        "playerTr": "Player/Transform"},
+                                   name=m + "/TrackingSight")]))
     stage_fields = {
         "skAnimationManager": "SkAnimationManager/SkAnimationManager",
         "orderManager": "OrderManager/OrderManager",

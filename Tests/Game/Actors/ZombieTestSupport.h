@@ -5,13 +5,16 @@
 // marks, the move-target marker and sight tiles laid out facing down).
 #include "Game/Actors/ConflictManager.h"
 #include "Game/Actors/ItemManager.h"
-#include "Game/Actors/SightServices.h"
 #include "Game/Actors/TrapManager.h"
 #include "Game/Actors/ZombieManager.h"
 #include "Game/Actors/ZombieShadow.h"
+#include "Game/Screens/UIDebug.h"
 #include "Game/Stage/CheckPointManager.h"
+#include "Game/Stage/GlobalSightManager.h"
 #include "Game/Stage/OrderManager.h"
+#include "Game/Stage/SightManager.h"
 #include "Managed/VelmoEngine/Animation.h"
+#include "Managed/VelmoEngine/Material.h"
 #include "Managed/VelmoEngine/Physics2D.h"
 #include "Managed/VelmoEngine/Renderer.h"
 #include "Managed/VelmoEngine/Sprite.h"
@@ -89,12 +92,33 @@ protected:
 
         AddScript<OrderManager>(*MakeGameObject("OrderManager"));
         Velmo::GameObject* services = MakeGameObject("Services");
-        tracking = AddScript<GameActors::TrackingManager>(*services);
-        AddScript<GameActors::GlobalSightManager>(*services);
-        uiDebug = AddScript<GameActors::UIDebug>(*services);
+        tracking = AddScript<GameStage::TrackingManager>(*services);
+        tracking->trackingSights = nabrix::ArrayOf<GameStage::TrackingSight*>::New(kMarks);
+        for (int i = 0; i < kMarks; ++i)
+        {
+            VelmoEngine::GameObject* markObject =
+                Managed(MakeGameObject(("Tracking" + std::to_string(i)).c_str()));
+            auto* mark = markObject->AddComponent<GameStage::TrackingSight>().Get();
+            mark->trackingAnim = markObject->AddComponent<VelmoEngine::Animation>();
+            mark->spriteRenderer = markObject->AddComponent<VelmoEngine::SpriteRenderer>();
+            (*tracking->trackingSights)[i] = mark;
+        }
+        auto globalSight = AddScript<GameStage::GlobalSightManager>(*services);
+        globalSight->globalSights = nabrix::ArrayOf<GameStage::GlobalSight*>::New(kGlobalSights);
+        for (int i = 0; i < kGlobalSights; ++i)
+        {
+            VelmoEngine::GameObject* tile =
+                Managed(MakeGameObject(("GlobalSight" + std::to_string(i)).c_str()));
+            auto* sight = tile->AddComponent<GameStage::GlobalSight>().Get();
+            sight->mesh = TintedMesh(tile);
+            sight->mesh->set_enabled(false);
+            (*globalSight->globalSights)[i] = sight;
+        }
+        uiDebug = AddScript<GameScreens::UIDebug>(*services);
         conflicts = AddScript<GameActors::ConflictManager>(*services);
 
         player = AddScript<PlayerManager>(*MakeGameObject("Player"));
+        globalSight->playerTr = player->get_transform();
         player->zombieManagers = stage->zombieManagerList;
         stage->player = player->get_gameObject();
         stage->playerManager = player;
@@ -111,9 +135,9 @@ protected:
 
     static void ResetServices()
     {
-        GameActors::TrackingManager::instance = nullptr;
-        GameActors::GlobalSightManager::instance = nullptr;
-        GameActors::UIDebug::instance = nullptr;
+        GameStage::TrackingManager::instance = nullptr;
+        GameStage::GlobalSightManager::instance = nullptr;
+        GameScreens::UIDebug::instance = nullptr;
         GameActors::ConflictManager::instance = nullptr;
         OrderManager::instance = nullptr;
     }
@@ -126,6 +150,17 @@ protected:
     static void PutAt(VelmoEngine::GameObject* go, float x, float y)
     {
         go->get_transform()->set_position(Vector3{x, y, 0.0f});
+    }
+
+    // A drawing whose material has the "_TintColor" the sight flashes step.
+    static VelmoEngine::MeshRenderer* TintedMesh(VelmoEngine::GameObject* go)
+    {
+        auto* mesh = go->AddComponent<VelmoEngine::MeshRenderer>().Get();
+        mesh->set_material(nabrix::New<VelmoEngine::Material>(ZN::Str(R"(Shader "Test/Tint" {
+  Properties { _TintColor ("Tint", Color) = (0.5, 0.5, 0.5, 0.5) }
+  SubShader { Pass { Color [_TintColor] } }
+})")));
+        return mesh;
     }
 
     VelmoEngine::GameObject* Child(VelmoEngine::GameObject* parent, const char* name, float x = 0,
@@ -238,15 +273,15 @@ protected:
         target->AddComponent<VelmoEngine::SpriteRenderer>();
         zombie->moveTargetObject = target;
         VelmoEngine::GameObject* turner = Child(self, "SightMgr");
-        turner->AddComponent<GameActors::SightMgr>();
+        turner->AddComponent<GameStage::SightMgr>();
         zombie->sightManager = turner;
-        zombie->sightManagers = nabrix::ArrayOf<GameActors::SightManager*>::New((int32_t)sight.size());
+        zombie->sightManagers = nabrix::ArrayOf<GameStage::SightManager*>::New((int32_t)sight.size());
         for (size_t i = 0; i < sight.size(); ++i)
         {
             VelmoEngine::GameObject* tile = Child(self, "Sight", sight[i].first, sight[i].second, 2);
-            auto* manager = tile->AddComponent<GameActors::SightManager>().Get();
+            auto* manager = tile->AddComponent<GameStage::SightManager>().Get();
             manager->box = tile->AddComponent<VelmoEngine::BoxCollider2D>();
-            manager->mesh = tile->AddComponent<VelmoEngine::MeshRenderer>();
+            manager->mesh = TintedMesh(tile);
             (*zombie->sightManagers)[(int32_t)i] = manager;
         }
 
@@ -313,7 +348,7 @@ protected:
         std::string out;
         for (int32_t i = 0; i < z->sightManagers->Length(); ++i)
         {
-            GameActors::SightManager* tile = (*z->sightManagers)[i];
+            GameStage::SightManager* tile = (*z->sightManagers)[i];
             const Vector3 local = tile->get_transform()->get_localPosition();
             out += (i ? " " : "") + Fmt(local.x) + "," + Fmt(local.y) + (tile->box->get_enabled() ? "" : "-");
         }
@@ -323,16 +358,25 @@ protected:
     // The zombie's tracking mark: "x,y steady", "x,y blinking" or "none".
     std::string Mark(ZombieManager* z)
     {
-        const Vector3 m = tracking->MarkOf(z);
-        if (m.z == 0.0f)
-            return "none";
-        return Fmt(m.x) + "," + Fmt(m.y) + (m.z == 2.0f ? " blinking" : " steady");
+        for (int32_t i = 0; i < tracking->groups->get_Count(); ++i)
+        {
+            GameStage::TrackingGroup* group = tracking->groups->get_Item(i);
+            if (group->zombieManager.Get() != z)
+                continue;
+            GameStage::TrackingSight* mark = (*tracking->trackingSights)[group->sightNum];
+            const Vector3 m = mark->get_transform()->get_position();
+            return Fmt(m.x) + "," + Fmt(m.y) + (mark->isFlashing ? " blinking" : " steady");
+        }
+        return "none";
     }
 
     StageManager* stage = nullptr;
     PlayerManager* player = nullptr;
-    GameActors::TrackingManager* tracking = nullptr;
-    GameActors::UIDebug* uiDebug = nullptr;
+    // Marks and global sight tiles enough for every zombie these stages hold.
+    static constexpr int kMarks = 8;
+    static constexpr int kGlobalSights = 64;
+    GameStage::TrackingManager* tracking = nullptr;
+    GameScreens::UIDebug* uiDebug = nullptr;
     GameActors::ConflictManager* conflicts = nullptr;
 };
 } // namespace ZombieTests

@@ -252,7 +252,9 @@ TEST_F(ZombieTest, TheSearchFindsThePlayerInTheLookThatCoversThem)
     EXPECT_EQ(z->zombieState->_lookDir, Look::Right);
     EXPECT_EQ(frames, 5) << "one pause of 0.1 s";
     EXPECT_TRUE(z->zombieState->isTracking);
-    EXPECT_EQ(Mark(z), "6,5 blinking") << "a runner next to the player";
+    // The turn's start shows the mark flashing (a runner next to its track
+    // point); the search's second flashing call stops the pulse.
+    EXPECT_EQ(Mark(z), "6,5 steady") << "a runner next to the player";
 }
 
 TEST_F(ZombieTest, ThePlayerInASwampIsSeenHalfATileOff)

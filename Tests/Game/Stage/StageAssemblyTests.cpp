@@ -862,6 +862,7 @@ TEST_F(ShippedStageTest, EachStageOfTheFirstEpisodeIsBuiltWhole)
         {2, 1, 3, 2, 4, 0, 2, 0, 0, 0, 2, 1, 2},
         {3, 1, 2 + 1, 5 + 2, 0, 3, 2, 1, 0, 0, 1, 0, 0},
         {4, 2, 3 + 1 + 4, 0, 0, 0, 0, 0, 4, 2, 2, 1, 1},
+        {8, 3, 3 + 3 + 2, 0, 3, 0, 0, 0, 0, 1, 0, 0, 0},
         // every zombie kind, two guards meeting, a citizen in a guard's way
         // and a door fence on the runner's line.
         {9, 6, 3, 1, 0, 0, 1, 0, 0, 0, 1, 1, 1},

@@ -1,0 +1,337 @@
+// Sight in the whole player, on the data folder the content build wrote:
+// the zombies' sight tiles as the stage build places them, and the global
+// sight line with a tracking mark, drawn at chosen frames.
+#include "Game/Actors/ZombieManager.h"
+#include "Game/Data/BaseTables.h"
+#include "Game/Data/LocalText.h"
+#include "Game/Data/UserData.h"
+#include "Game/Screens/UIDebug.h"
+#include "Game/Stage/GameManager.h"
+#include "Game/Stage/GlobalSightManager.h"
+#include "Game/Stage/SightManager.h"
+#include "Game/Stage/StageManager.h"
+#include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine/Application.h"
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Physics2D.h"
+#include "Managed/VelmoEngine/Renderer.h"
+#include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Managed/VelmoEngine/Time.h"
+#include "Managed/VelmoEngine/Transform.h"
+#include "Platform/Host/PlatformHost.h"
+#include "Runtime/Core/ScriptingRandom.h"
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Tests/Classes/WholePlayerTestFixture.h"
+#include "Tests/Support/ImageCompare.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace StageSight
+{
+struct Tile
+{
+    float x, y;
+    bool box;
+    bool shown;
+};
+// What the stage held once it stood, and when the sight was shown.
+struct Seen
+{
+    bool built = false;
+    bool debugPanel = false;
+    int globalPool = 0;
+    int marks = 0;
+    std::vector<std::vector<Tile>> zombies; // each zombie's tiles in order
+    int shownAtFrame = -1;
+    float shownAtTime = 0;
+    int lastFrame = -1;
+    float lastTime = 0;
+    std::vector<bool> lineShown;
+};
+Seen g_Seen;
+int g_Stage = 0;
+bool g_ShowSight = false;
+
+// The boot level's script: loads the stage, reads its sight tiles once it
+// stands and, when asked, shows the first zombie's global sight and
+// tracking mark at once.
+struct SightBoot : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(SightBoot);
+
+    void Start()
+    {
+        VelmoEngine::Object::DontDestroyOnLoad(get_gameObject());
+        SeedScriptingRandom(20261218u);
+        GameStage::GameManager::selectedStageNumber = g_Stage;
+        VelmoEngine::Application::LoadLevel(ZN::Str("Stage"));
+    }
+
+    void Update()
+    {
+        GameStage::StageManager* m = GameStage::StageManager::instance.Get();
+        if (m == nullptr || m->pManager.Get() == nullptr)
+            return;
+        if (g_Seen.built)
+        {
+            g_Seen.lastFrame = VelmoEngine::Time::get_frameCount();
+            g_Seen.lastTime = VelmoEngine::Time::get_time();
+            if (GameStage::GlobalSightManager::instance.Get() != nullptr)
+            {
+                g_Seen.lineShown.clear();
+                auto pool = GameStage::GlobalSightManager::instance->globalSights;
+                for (int i = 0; i < pool->get_Length(); ++i)
+                    g_Seen.lineShown.push_back((*pool)[i]->mesh->get_enabled());
+            }
+            return;
+        }
+        g_Seen.built = true;
+        g_Seen.debugPanel =
+            GameScreens::UIDebug::instance.Get() != nullptr && GameScreens::UIDebug::instance->zombieSight;
+        if (GameStage::GlobalSightManager::instance.Get() != nullptr)
+            g_Seen.globalPool = GameStage::GlobalSightManager::instance->globalSights->get_Length();
+        if (GameStage::TrackingManager::instance.Get() != nullptr)
+            g_Seen.marks = GameStage::TrackingManager::instance->trackingSights->get_Length();
+        auto zombies = m->GetZombieManagers();
+        for (int z = 0; z < zombies->get_Count(); ++z)
+        {
+            std::vector<Tile> tiles;
+            auto sights = zombies->get_Item(z)->sightManagers;
+            for (int i = 0; sights.Get() != nullptr && i < sights->get_Length(); ++i)
+            {
+                GameStage::SightManager* s = (*sights)[i];
+                const VelmoEngine::Vector3 at = s->get_transform()->get_position();
+                tiles.push_back({at.x, at.y, s->box->get_enabled(), s->mesh->get_enabled()});
+            }
+            g_Seen.zombies.push_back(tiles);
+        }
+        if (g_ShowSight)
+        {
+            GameActors::ZombieManager* first = zombies->get_Item(0);
+            g_Seen.shownAtFrame = VelmoEngine::Time::get_frameCount();
+            g_Seen.shownAtTime = VelmoEngine::Time::get_time();
+            GameStage::GlobalSightManager::instance->SetGlobalSight(first);
+            GameStage::TrackingManager::instance->SetTrackingSight(first, true, false, 3, 5);
+        }
+    }
+};
+} // namespace StageSight
+
+NABRIX_DEFINE_CLASS(StageSight::SightBoot, VelmoEngine::ScriptBehaviour, "Game", "StageSightPlayerTests",
+                    "SightBoot")
+{
+    b.Method<&StageSight::SightBoot::Start>("Start");
+    b.Method<&StageSight::SightBoot::Update>("Update");
+}
+
+namespace
+{
+using StageSight::g_Seen;
+
+void LoadBootLevel()
+{
+    Velmo::GameObject* go = CreateGameObject("Boot", "Transform", nullptr);
+    std::string error;
+    AddComponent(*go, kClassIDScriptBehaviour,
+                 ScriptingClassFromName("Game.dll", "StageSightPlayerTests", "SightBoot"), &error);
+    if (!error.empty())
+        ADD_FAILURE() << error;
+}
+
+// Four watchers, one a facing, each with a rock on one tile of its sight.
+const char* const kFacingsStage =
+    R"(<?xml version="1.0" encoding="utf-8"?>
+<stageData>
+  <episodeID>1</episodeID>
+  <stageID>901</stageID>
+  <stageSize>7,12</stageSize>
+  <checkpoint><position></position><artKey></artKey></checkpoint>
+  <startPosition>3,0</startPosition>
+  <playerArtKey>player_idle</playerArtKey>
+  <endPosition>3,11</endPosition>
+  <endPositionArtKey>exit_door</endPositionArtKey>
+  <zombieData>)"
+    R"(<zombie><position>1,2</position><type>watcher</type><direction>right</direction><rotate>0</rotate><set>-1</set><artKey>zombie_watcher</artKey><bossSpot></bossSpot></zombie>)"
+    R"(<zombie><position>5,5</position><type>watcher</type><direction>left</direction><rotate>0</rotate><set>-1</set><artKey>zombie_watcher</artKey><bossSpot></bossSpot></zombie>)"
+    R"(<zombie><position>1,9</position><type>watcher</type><direction>down</direction><rotate>0</rotate><set>-1</set><artKey>zombie_watcher</artKey><bossSpot></bossSpot></zombie>)"
+    R"(<zombie><position>5,8</position><type>watcher</type><direction>up</direction><rotate>0</rotate><set>-1</set><artKey>zombie_watcher</artKey><bossSpot></bossSpot></zombie>)"
+    R"(</zombieData>
+  <obstacleData>)"
+    R"(<obstacle><assetName></assetName><size>1,1</size><position>3,2</position><direction>none</direction><artKey>rock_1x1</artKey></obstacle>)"
+    R"(<obstacle><assetName></assetName><size>1,1</size><position>3,5</position><direction>none</direction><artKey>rock_1x1</artKey></obstacle>)"
+    R"(<obstacle><assetName></assetName><size>1,1</size><position>1,7</position><direction>none</direction><artKey>rock_1x1</artKey></obstacle>)"
+    R"(<obstacle><assetName></assetName><size>1,1</size><position>5,10</position><direction>none</direction><artKey>rock_1x1</artKey></obstacle>)"
+    R"(</obstacleData>
+  <fenceData></fenceData>
+  <trapData></trapData>
+  <doorData></doorData>
+  <specialData></specialData>
+  <itemData></itemData>
+  <tileData><baseArtKey>ground_ep1</baseArtKey></tileData>
+  <collectionData></collectionData>
+</stageData>
+)";
+
+class StageSightPlayerTest : public WholePlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        WholePlayerTest::SetUp();
+        const std::string data = JoinPath(m_BundleFolder, "Data");
+        std::filesystem::remove_all(data);
+        std::error_code error;
+        std::filesystem::copy(std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data", data,
+                              std::filesystem::copy_options::recursive, error);
+        ASSERT_FALSE(error) << error.message();
+        std::ofstream(data + "/DataStorage/StageData_901.txt") << kFacingsStage;
+        const char* previous = std::getenv("VELMO_USER_DATA");
+        m_HadUserData = previous != nullptr;
+        if (previous)
+            m_PreviousUserData = previous;
+        setenv("VELMO_USER_DATA", (m_BundleFolder + "/user").c_str(), 1);
+        GetPlayerServices().loadFirstLevel = &LoadBootLevel;
+        // Game time steps with the host's refreshes: frame n shows the same
+        // moment of every fade on every run.
+        TimeManager::SetClockOverrideForTesting(&HostClock);
+        g_Seen = StageSight::Seen{};
+        StageSight::g_ShowSight = false;
+    }
+
+    void TearDown() override
+    {
+        TimeManager::SetClockOverrideForTesting(nullptr);
+        if (m_HadUserData)
+            setenv("VELMO_USER_DATA", m_PreviousUserData.c_str(), 1);
+        else
+            unsetenv("VELMO_USER_DATA");
+        GameData::DataContainer::ResetAll();
+        GameData::UserData::ResetAll();
+        GameData::LocalTextData::instance = nullptr;
+        GameStage::GameManager::selectedStageNumber = 0;
+        GameStage::StageManager::instance = nullptr;
+        GameScreens::UIDebug::instance = nullptr;
+        GameStage::GlobalSightManager::instance = nullptr;
+        GameStage::TrackingManager::instance = nullptr;
+        WholePlayerTest::TearDown();
+    }
+
+    // Runs the player for `frames` frames on the stage; false on a failed run.
+    bool Run(int stage, long frames, LogCapture& log)
+    {
+        StageSight::g_Stage = stage;
+        Host().SetFrameLimit(frames);
+        Host().SetCaptureFrames(true);
+        if (RunPlayer() != 0)
+            return false;
+        EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+        return g_Seen.built;
+    }
+
+    static double HostClock() { return PlatformHost::Current()->Now(); }
+
+    ::testing::AssertionResult Looks(const char* reference)
+    {
+        const std::vector<uint8_t>& frame = Host().LastFrame();
+        return MatchesReferenceImage(reference, frame.data(), Host().LastFrameWidth(),
+                                     Host().LastFrameHeight(), 8);
+    }
+
+private:
+    bool m_HadUserData = false;
+    std::string m_PreviousUserData;
+};
+
+TEST_F(StageSightPlayerTest, TheBuildTurnsEachSightShapeToItsZombiesFacing)
+{
+    LogCapture log;
+    ASSERT_TRUE(Run(901, 4, log)) << log.Text();
+    EXPECT_TRUE(g_Seen.debugPanel) << "the scene holds the debug panel, its switches on";
+    // The watcher's shape, authored facing down: (-1,-1), (0,-1), (1,-1), (0,-2).
+    // A tile on a rock stops seeing and, shadowed by the rock, is not drawn.
+    using T = StageSight::Tile;
+    const std::vector<std::vector<T>> expected = {
+        {{2, 1, true, true}, {2, 2, true, true}, {2, 3, true, true}, {3, 2, false, false}},  // right
+        {{4, 6, true, true}, {4, 5, true, true}, {4, 4, true, true}, {3, 5, false, false}},  // left
+        {{0, 8, true, true}, {1, 8, true, true}, {2, 8, true, true}, {1, 7, false, false}},  // down
+        {{6, 9, true, true}, {5, 9, true, true}, {4, 9, true, true}, {5, 10, false, false}}, // up
+    };
+    ASSERT_EQ(g_Seen.zombies.size(), expected.size());
+    for (size_t z = 0; z < expected.size(); ++z)
+    {
+        ASSERT_EQ(g_Seen.zombies[z].size(), expected[z].size()) << z;
+        for (size_t i = 0; i < expected[z].size(); ++i)
+        {
+            const T& e = expected[z][i];
+            const T& s = g_Seen.zombies[z][i];
+            EXPECT_EQ(s.x, e.x) << "zombie " << z << " tile " << i;
+            EXPECT_EQ(s.y, e.y) << "zombie " << z << " tile " << i;
+            EXPECT_EQ(s.box, e.box) << "zombie " << z << " tile " << i;
+            EXPECT_EQ(s.shown, e.shown) << "zombie " << z << " tile " << i;
+        }
+    }
+    EXPECT_TRUE(Looks("Stage/sight-facings.png"));
+}
+
+TEST_F(StageSightPlayerTest, TheShippedSwampStageStandsWithItsSightServices)
+{
+    LogCapture log;
+    ASSERT_TRUE(Run(8, 4, log)) << log.Text();
+    // The pools are sized for the busiest shipped stage: six zombies whose
+    // lines reach at most 11 tiles each.
+    EXPECT_EQ(g_Seen.globalPool, 66);
+    EXPECT_EQ(g_Seen.marks, 6);
+    ASSERT_EQ(g_Seen.zombies.size(), 3u);
+    EXPECT_EQ(g_Seen.zombies[2][2].box, false) << "the runner's third tile stands on the rock";
+    EXPECT_TRUE(Looks("Stage/stage-8.png"));
+}
+
+// The guard at (6, 5) notices the player at (3, 0): its line runs left
+// through x = 5, 4, 3 at the guard's row, and its mark stands at (3, 5).
+struct LineCase
+{
+    long frames;
+    std::vector<bool> shown; // the first three pool tiles at the last frame
+    const char* reference;
+};
+
+class GlobalSightPlayerTest : public StageSightPlayerTest, public testing::WithParamInterface<LineCase>
+{
+};
+
+TEST_P(GlobalSightPlayerTest, TheLineAndTheMarkAtAChosenFrame)
+{
+    const LineCase& c = GetParam();
+    StageSight::g_ShowSight = true;
+    LogCapture log;
+    ASSERT_TRUE(Run(8, c.frames, log)) << log.Text();
+    ASSERT_GE(g_Seen.lineShown.size(), 4u);
+    EXPECT_EQ(std::vector<bool>(g_Seen.lineShown.begin(), g_Seen.lineShown.begin() + 3), c.shown)
+        << "shown at frame " << g_Seen.shownAtFrame << " (" << g_Seen.shownAtTime << " s), read at frame "
+        << g_Seen.lastFrame << " (" << g_Seen.lastTime << " s)";
+    EXPECT_FALSE(g_Seen.lineShown[3]) << "the rest of the pool stays hidden";
+    EXPECT_TRUE(Looks(c.reference));
+}
+
+// Game time moves a thirtieth of a second a frame here, and the waits end
+// on frame boundaries: the line shows at half alpha, then its tiles fade
+// in turn (the first, nearest the zombie, first), and the first is gone
+// while the others are still drawn at their faintest.
+INSTANTIATE_TEST_SUITE_P(
+    Frames, GlobalSightPlayerTest,
+    testing::Values(LineCase{10, {true, true, true}, "Stage/global-sight-shown.png"},
+                    LineCase{17, {true, true, true}, "Stage/global-sight-fading.png"},
+                    LineCase{27, {false, true, true}, "Stage/global-sight-first-gone.png"}),
+    [](const testing::TestParamInfo<LineCase>& info) { return "Frame" + std::to_string(info.param.frames); });
+} // namespace
