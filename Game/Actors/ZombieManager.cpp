@@ -4,6 +4,7 @@
 #include "Game/Stage/StageArt.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/Sk2D/Sk2DAnimation.h"
+#include "Managed/VelmoEngine/Audio.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Transform.h"
 
@@ -62,6 +63,11 @@ NABRIX_DEFINE_CLASS(ZombieManager, VelmoEngine::ScriptBehaviour, "Game", "", "Zo
     b.Field<&ZombieManager::zombieState>("zombieState");
     b.Field<&ZombieManager::zombieData>("zombieData");
     b.Method<&ZombieManager::SetZombieState>("SetZombieState");
+    b.Field<&ZombieManager::sightManagers>("sightManagers");
+    b.Field<&ZombieManager::SFXZombieAlarm2>("SFXZombieAlarm2");
+    b.Field<&ZombieManager::isEarlyTracking>("isEarlyTracking");
+    b.Method<&ZombieManager::Interchange>("Interchange");
+    b.Method<&ZombieManager::CoPlayOneShot>("CoPlayOneShot");
 }
 
 namespace

@@ -243,6 +243,11 @@ struct StageManager : VelmoEngine::ScriptBehaviour
     PlayerManager* GetPlayerManager() { return playerManager; }
     ListOf<GameActors::TrapManager*>* GetTrapManagers() { return trapManagerList; }
     ListOf<GameActors::ZombieManager*>* GetZombieManagers() { return zombieManagerList; }
+    // --- player turn ---
+    // shared with loss and win: the stage ends; swipes stop.
+    void GameOver(VelmoEngine::GameObject* zb);
+    void GameWin();
+    // --- end player turn ---
 };
 } // namespace GameStage
 NABRIX_DECLARE_ENUM(GameStage::StageManager::DieType);

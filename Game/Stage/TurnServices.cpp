@@ -1,0 +1,92 @@
+#include "Game/Stage/TurnServices.h"
+
+#include "Game/Actors/BGMManager.h"
+#include "Game/Actors/ZombieManager.h"
+#include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine/Debug.h"
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Physics2D.h"
+#include "Managed/VelmoEngine/Transform.h"
+
+namespace GameStage::TurnServices
+{
+namespace
+{
+void CallIfPresent(VelmoEngine::Component* target, const char* name, void* argument)
+{
+    if (!VelmoEngine::Object::op_Implicit(target))
+        return;
+    nabrix::Method* method = nabrix::FindMethodInHierarchy(target->klass, name, 1);
+    if (method == nullptr || method->IsStatic())
+        return;
+    void* args[1] = {argument};
+    System::Object* exception = nullptr;
+    nabrix::RuntimeInvoke(method, target, args, &exception);
+    if (exception != nullptr)
+        nabrix::Raise(exception);
+}
+} // namespace
+
+float GameSpeed()
+{
+    return 1.0f;
+}
+
+void ShowStuckUI(int32_t) {}
+
+void PlayBGM(int32_t)
+{
+    if (!VelmoEngine::Object::op_Implicit(GameActors::BGMManager::instance.Get()))
+        VelmoEngine::Debug::Log(ZN::Str("BGMManager null exception"));
+}
+
+void HeartBeat(VelmoEngine::GameObject*) {}
+
+void HeartRelieve() {}
+
+void ConflictCheck(GameActors::ZombieManager*) {}
+
+void SetConflictPos() {}
+
+void SetGlobalSight(GameActors::ZombieManager*) {}
+
+void EndGlobalSightPhase() {}
+
+void SetTrackingSight(GameActors::ZombieManager*, bool, bool, float, float) {}
+
+void PlayLoadingScreen(VelmoEngine::Component* loadingManager)
+{
+    if (VelmoEngine::Object::op_Implicit(loadingManager))
+    {
+        bool show = true;
+        loadingManager->get_gameObject()->SendMessage(
+            ZN::Str("PlayLoadingScreen"), nabrix::Box(nabrix::PrimitiveClass(nabrix::kTypeBoolean), &show),
+            VelmoEngine::SendMessageOptions::DontRequireReceiver);
+    }
+}
+
+void SetCheckPoint() {}
+
+bool SightTileSees(VelmoEngine::Component* tile, float x, float y)
+{
+    if (!VelmoEngine::Object::op_Implicit(tile))
+        return false;
+    VelmoEngine::Vector3 p = tile->get_transform()->get_position();
+    if (p.x != x || p.y != y)
+        return false;
+    auto box = tile->GetComponent<VelmoEngine::BoxCollider2D>();
+    return VelmoEngine::Object::op_Implicit(box.Get()) && box->get_enabled();
+}
+
+void ParticlePlay(VelmoEngine::Component* system)
+{
+    bool withChildren = true;
+    CallIfPresent(system, "Play", &withChildren);
+}
+
+void ParticleStop(VelmoEngine::Component* system)
+{
+    bool withChildren = true;
+    CallIfPresent(system, "Stop", &withChildren);
+}
+} // namespace GameStage::TurnServices
