@@ -10,6 +10,7 @@
 #include "Game/Stage/CheckPointArea.h"
 #include "Game/Stage/OrderManager.h"
 #include "Game/Stage/StageManager.h"
+#include "Game/ZN/ZNText.h"
 #include "Managed/Sk2D/Sk2D.h"
 #include "Managed/Sk2D/Sk2DAnimation.h"
 #include "Managed/VelmoEngine/Animation.h"
@@ -146,6 +147,11 @@ void PlayerManager::Ctor()
 void PlayerManager::Awake()
 {
     instance = this;
+    orderManager = nabrix::Checked(VelmoEngine::GameObject::Find(ZN::Str("OrderManager")).Get())
+                       ->GetComponent<OrderManager>();
+    girlFriendTr =
+        nabrix::Checked(VelmoEngine::GameObject::Find(ZN::Str("EndPosition")).Get())->get_transform();
+    stageMgr = nabrix::Checked(stageManager.Get())->GetComponent<StageManager>();
     audioSource = GetComponent<VelmoEngine::AudioSource>();
 }
 
