@@ -3,8 +3,8 @@
 #include "Game/Actors/TrapManager.h"
 #include "Game/Actors/ZombieManager.h"
 #include "Game/Stage/StageManager.h"
+#include "Managed/Sk2D/Sk2D.h"
 #include "Managed/VelmoEngine/GameObject.h"
-#include "Managed/VelmoEngine/Sprite.h"
 #include "Managed/VelmoEngine/Transform.h"
 
 using GameActors::MovableManager;
@@ -20,7 +20,7 @@ NABRIX_DEFINE_CLASS(MovableManager, VelmoEngine::ScriptBehaviour, "Game", "", "M
 void MovableManager::MovableCheck(bool isBlock)
 {
     auto sprite = nabrix::Checked(markSprite.Get());
-    sprite->set_enabled(!isBlock);
+    sprite->get_gameObject()->SetActive(!isBlock);
     if (isBlock)
         return;
     Vector3 here = get_transform()->get_position();

@@ -2,9 +2,9 @@
 // One of the four move markers around the player.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 
-namespace VelmoEngine
+namespace Sk2D
 {
-struct SpriteRenderer;
+struct sk2dSprite;
 }
 
 namespace GameActors
@@ -12,7 +12,8 @@ namespace GameActors
 struct MovableManager : VelmoEngine::ScriptBehaviour
 {
     NABRIX_CLASS_BODY(MovableManager);
-    nabrix::Ref<VelmoEngine::SpriteRenderer> markSprite;
+    // The marker's sprite, on an object of its own that shows or hides it.
+    nabrix::Ref<Sk2D::sk2dSprite> markSprite;
 
     // Shows the marker unless isBlock: red when an active trap or a zombie
     // stands on its tile, else in its normal colour.

@@ -293,7 +293,7 @@ void CameraMoveLimitCheck::Set(VelmoEngine::Collider2D* col, bool value)
 {
     static const char* kTags[4] = {"LimitRight", "LimitLeft", "LimitUp", "LimitDown"};
     const int32_t area = static_cast<int32_t>(limitArea);
-    if (area < 0 || area > 3 || !nabrix::Checked(col)->CompareTag(ZN::Str(kTags[area])))
+    if (area < 0 || area > 3 || ZN::Utf8(nabrix::Checked(col)->get_gameObject()->get_tag()) != kTags[area])
         return;
     CameraMoveLimitManager* m = nabrix::Checked(cameraMoveLimitManager.Get());
     bool* flags[4] = {&m->isLimitRight, &m->isLimitLeft, &m->isLimitUp, &m->isLimitDown};

@@ -42,8 +42,9 @@ void PlayerCtrl::OnTriggerExit2D(VelmoEngine::Collider2D* col)
 void PlayerCtrl::Block(VelmoEngine::Collider2D* col, bool value)
 {
     // Obstacles and fences block; zombies and the player's own body do not.
-    auto other = nabrix::Checked(col)->get_gameObject();
-    if (!other->CompareTag(ZN::Str("Object")) && !other->CompareTag(ZN::Str("Fence")))
+    // Compared as text: the project need not define every tag named here.
+    const std::string tag = ZN::Utf8(nabrix::Checked(col)->get_gameObject()->get_tag());
+    if (tag != "Object" && tag != "Fence")
         return;
     const std::string side = ZN::Utf8(get_gameObject()->get_name());
     PlayerManager* player = nabrix::Checked(playerMgr.Get());

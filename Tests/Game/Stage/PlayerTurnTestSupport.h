@@ -18,6 +18,7 @@
 #include "Game/Stage/EndPositionManager.h"
 #include "Game/Stage/OrderManager.h"
 #include "Game/Stage/TouchManager.h"
+#include "Managed/Sk2D/Sk2D.h"
 #include "Managed/VelmoEngine/Animation.h"
 #include "Managed/VelmoEngine/Audio.h"
 #include "Managed/VelmoEngine/Camera.h"
@@ -112,9 +113,10 @@ protected:
         for (int i = 0; i < 4; ++i)
         {
             VelmoEngine::GameObject* marker = At("Marker", 0, 0);
-            marker->AddComponent(VelmoEngine::TypeOf<VelmoEngine::SpriteRenderer>());
+            VelmoEngine::GameObject* mark = At("Mark", 0, 0);
+            mark->get_transform()->SetParent(marker->get_transform());
             auto* m = AddScript<GameActors::MovableManager>(*Native(marker));
-            m->markSprite = marker->GetComponent<VelmoEngine::SpriteRenderer>();
+            m->markSprite = AddScript<Sk2D::sk2dSprite>(*Native(mark));
             (*player->movableManagers)[i] = m;
         }
         stage->player = Managed(playerObject);
