@@ -151,6 +151,36 @@ def main():
             json.dump({"format": "wav", "rate": 22050, "channels": 1, "seconds": 1.0, "parts": parts}, f)
             f.write("\n")
 
+    # The player's sounds by index: step, zombie near, tracking ended,
+    # detected, key, weapon, weapon hit.
+    player_sounds = [("Player Step", 440, 0.08), ("Player Near", 220, 0.3), ("Player Relief", 660, 0.3),
+                     ("Player Detected", 880, 0.25), ("Player Key", 990, 0.15), ("Player Weapon", 550, 0.15),
+                     ("Player Hit", 110, 0.2)]
+    for sound, frequency, seconds in player_sounds:
+        file_name = sound.replace(" ", "")
+        objects.append({"name": sound, "class": "AudioClip", "audio": "Audio/%s.wav" % file_name})
+        with open(os.path.join(ROOT, "Content/Audio/%s.sound.json" % file_name), "w") as f:
+            json.dump({"format": "wav", "rate": 22050, "channels": 1, "seconds": seconds,
+                       "parts": [{"kind": "tone", "frequency": frequency, "amplitude": 0.3, "start": 0,
+                                  "length": seconds}]}, f)
+            f.write("\n")
+    # The character's legacy clips, moving its art: a bob while walking, a
+    # lunge to strike, a crouch on guard, a shake when hit and a jump of joy.
+    def clip_keys(points):
+        return [{"time": t, "value": list(v), "inSlope": [0, 0, 0], "outSlope": [0, 0, 0]} for t, v in points]
+    player_clips = {
+        "Idle1": (2, [(0, (0, 0, 0)), (1, (0, 0, 0))]),
+        "Move": (2, [(0, (0, 0, 0)), (0.125, (0, 0.1, 0)), (0.25, (0, 0, 0))]),
+        "Attack": (1, [(0, (0, 0, 0)), (0.3, (-0.2, 0, 0)), (0.6, (0, 0, 0))]),
+        "Idle_Guard": (1, [(0, (0, 0, 0)), (0.2, (0, -0.1, 0)), (2.2, (0, -0.1, 0))]),
+        "Hit": (1, [(0, (0, 0, 0)), (0.1, (0.1, 0, 0)), (0.2, (-0.1, 0, 0)), (0.3, (0, 0, 0))]),
+        "Hurray": (2, [(0, (0, 0, 0)), (0.25, (0, 0.3, 0)), (0.5, (0, 0, 0))]),
+    }
+    for clip, (wrap, points) in player_clips.items():
+        objects.append({"name": clip, "class": "AnimationClip",
+                        "fields": {"m_AnimationType": 1, "m_WrapMode": wrap, "m_SampleRate": 60,
+                                   "m_PositionCurves": [{"path": "Player Art", "curve": {"m_Curve": clip_keys(points)}}]}})
+
     # Script assets of the classes the scene and its prefabs carry.
     for cls, ns, asm in [("StageManager", "", "Game.dll"), ("SkAnimationManager", "", "Game.dll"),
                          ("OrderManager", "", "Game.dll"), ("PlayerManager", "", "Game.dll"),
@@ -161,7 +191,11 @@ def main():
                          ("CheckPointArea", "", "Game.dll"), ("TipInput", "", "Game.dll"),
                          ("EndPositionManager", "", "Game.dll"),
                          ("sk2dSpriteCollectionData", "", "Sk2D.dll"), ("sk2dSpriteAnimation", "", "Sk2D.dll"),
-                         ("sk2dSpriteAnimator", "", "Sk2D.dll"), ("sk2dSprite", "", "Sk2D.dll")]:
+                         ("sk2dSpriteAnimator", "", "Sk2D.dll"), ("sk2dSprite", "", "Sk2D.dll"),
+                         ("MovableManager", "", "Game.dll"), ("PlayerCtrl", "", "Game.dll"),
+                         ("TouchManager", "", "Game.dll"), ("CameraManager", "", "Game.dll"),
+                         ("CameraMoveLimitManager", "", "Game.dll"), ("CameraMoveLimitCheck", "", "Game.dll"),
+                         ("MissionManager", "", "Game.dll"), ("BubbleManager", "", "Game.dll")]:
         objects.append({"name": cls + " Script", "class": "ScriptAsset",
                         "fields": {"m_ClassName": cls, "m_Namespace": ns, "m_AssemblyName": asm}})
 
@@ -310,11 +344,24 @@ def main():
     scene = []
     def sgo(name, comps, active=True):
         scene.append(go(name, comps, active))
-    sgo("Main Camera", [transform((3, 5.5, -400)),
-                        {"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": [0.08, 0.08, 0.1, 1],
-                                                       "orthographic": True, "orthographic size": 7.5,
-                                                       "near clip plane": 0.3, "far clip plane": 1000}},
-                        {"class": "AudioListener"}])
+    # The camera carries four limit areas; each overlaps the move-limit
+    # target of its side once the camera frames the stage's edge there.
+    limit_areas = [("Left", 1, (-57, 0), (100, 200)), ("Right", 0, (57, 0), (100, 200)),
+                   ("Up", 2, (0, 53.5), (200, 100)), ("Down", 3, (0, -54.5), (200, 100))]
+    scene.append(go("Main Camera", [transform((3, 5.5, -400), children=["Camera Limit %s/Transform" % a for a, *_ in limit_areas]),
+                                    {"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": [0.08, 0.08, 0.1, 1],
+                                                                   "orthographic": True, "orthographic size": 7,
+                                                                   "near clip plane": 0.3, "far clip plane": 1000}},
+                                    {"class": "AudioListener"},
+                                    {"class": "Rigidbody2D", "fields": {"m_IsKinematic": True}}], tag=5))
+    for area, kind, offset, size in limit_areas:
+        name = "Camera Limit " + area
+        scene.append(go(name, [transform((0, 0, 0), father="Main Camera/Transform"),
+                               {"class": "BoxCollider2D", "fields": {"m_IsTrigger": True, "m_Size": list(size),
+                                                                     "m_Center": list(offset)}},
+                               script(name, "CameraMoveLimitCheck",
+                                      {"cameraMoveLimitManager": "CameraManager/CameraMoveLimitManager",
+                                       "limitArea": kind})]))
     sgo("SkAnimationManager", [transform(), script("SkAnimationManager", "SkAnimationManager",
                                                    {"skAnimations": libraries})])
     sgo("OrderManager", [transform(), script("OrderManager", "OrderManager")])
@@ -322,15 +369,55 @@ def main():
     sgo("Background", [transform((0, 0, 250)),
                        {"class": "MeshFilter", "fields": {"m_Mesh": ref("Background Quad")}},
                        {"class": "MeshRenderer", "fields": {"m_Materials": [ref("Background 1")]}}])
+    limit_tag = {"Left": 20007, "Right": 20008, "Up": 20009, "Down": 20010}
     for g in ["Left", "Right", "Up", "Down"]:
         sgo("Gradation " + g, [transform((0, 0, -301))])
-        sgo("Move Limit " + g, [transform()])
-    sgo("Player", [transform(children=["Player Art/Transform"]), script("Player", "PlayerManager")])
+        scene.append(go("Move Limit " + g, [transform(), {"class": "BoxCollider2D",
+                                                           "fields": {"m_IsTrigger": True, "m_Size": [0.1, 0.1]}}],
+                        tag=limit_tag[g]))
+    # The player: its art is the root the facing flips and the clips move;
+    # four side areas tell it which steps are blocked; four markers show
+    # the steps it may take.
+    sides = [("LeftArea", 0, (-1, 0)), ("RightArea", 1, (1, 0)), ("UpArea", 2, (0, 1)), ("DownArea", 3, (0, -1))]
+    markers = [("Marker Left", (-1, 0, -0.5)), ("Marker Right", (1, 0, -0.5)), ("Marker Up", (0, 1, -0.5)),
+               ("Marker Down", (0, -1, -0.5))]
+    player_fields = {
+        "playerRoot": "Player Art", "anim": "Player/Animation", "stageManager": "StageManager",
+        "cameraTr": "Main Camera/Transform", "moveSpeed": 4.0,
+        "audioClips": [ref(n) for n, *_ in player_sounds], "getItemClip": ref("Player Key"),
+        "MovableObject": "Move Markers",
+        "movableManagers": ["%s/MovableManager" % n for n, _ in markers],
+    }
+    sgo("Player", [transform(children=["Player Art/Transform", "Move Markers/Transform"] +
+                             ["%s/Transform" % n for n, *_ in sides]),
+                   script("Player", "PlayerManager", player_fields),
+                   {"class": "AudioSource", "fields": {"m_PlayOnAwake": False}},
+                   {"class": "Animation", "fields": {"m_Animation": ref("Idle1"),
+                                                     "m_Animations": [ref(c) for c in player_clips],
+                                                     "m_WrapMode": 0, "m_PlayAutomatically": True}},
+                   {"class": "Rigidbody2D", "fields": {"m_IsKinematic": True}}])
+    for name, direction, (dx, dy) in sides:
+        scene.append(go(name, [transform((dx, dy, 0), father="Player/Transform"),
+                               {"class": "BoxCollider2D", "fields": {"m_IsTrigger": True, "m_Size": [0.5, 0.5]}},
+                               script(name, "PlayerCtrl", {"direction": direction})], tag=20000))
+    sgo("Move Markers", [transform((0, 0, 0), father="Player/Transform",
+                                   children=["%s/Transform" % n for n, _ in markers])])
+    for name, position in markers:
+        mark = name + " Sprite"
+        scene.append(go(name, [transform(position, father="Move Markers/Transform", children=[mark + "/Transform"]),
+                               script(name, "MovableManager", {"markSprite": mark + "/Sprite"})]))
+        scene.append(go(mark, [transform((0, 0, 0), father=name + "/Transform", scale=(0.5, 0.5, 1)),
+                               script(mark, "sk2dSprite", {"collection": collection, "_spriteId": sprite_id["mark"],
+                                                           "_color": [1, 1, 1, 1], "_scale": [1, 1, 1]},
+                                      name=mark + "/Sprite")]))
     scene.append(go("Player Art", [transform((0, 0, 0), father="Player/Transform"),
                                    script("Player Art", "sk2dSprite", {"collection": collection, "_spriteId": sprite_id["player"],
                                                                        "_color": [1, 1, 1, 1], "_scale": [1, 1, 1]},
                                           name="Player Art/Sprite")]))
-    sgo("EndPosition", [transform(children=["EndPosition Art/Transform"])])
+    sgo("EndPosition", [transform(children=["EndPosition Art/Transform"]),
+                        {"class": "SpriteRenderer", "fields": {"m_Materials": [{"file": "velmo default resources", "object": "Sprites-Default.mat"}],
+                                                               "m_Color": [1, 1, 1, 1]}},
+                        script("EndPosition", "EndPositionManager", {"spriteRenderer": "EndPosition/SpriteRenderer"})])
     scene.append(go("EndPosition Art", [transform((0, 0, 0), father="EndPosition/Transform"),
                                         script("EndPosition Art", "sk2dSprite", {"collection": collection, "_spriteId": sprite_id["goal"],
                                                                                  "_color": [1, 1, 1, 1], "_scale": [1, 1, 1]},
@@ -350,6 +437,16 @@ def main():
         sgo(n, [transform(), {"class": "AudioSource", "fields": {"m_audioClip": ref(clip), "m_PlayOnAwake": False,
                                                                   "Loop": "Rain" in clip}}])
     sgo("Tutorial", [transform()], active=False)
+    # Touch input and the stage camera's framing and limits.
+    sgo("TouchManager", [transform(), script("TouchManager", "TouchManager",
+                                             {"playerTr": "Player/Transform",
+                                              "limitManager": "CameraManager/CameraMoveLimitManager"})])
+    sgo("CameraManager", [transform(), script("CameraManager", "CameraManager", {"playerTr": "Player/Transform"}),
+                          script("CameraManager", "CameraMoveLimitManager")])
+    # The services a step reports to: the missions' counters and the
+    # citizens' thank-you bubbles.
+    sgo("MissionManager", [transform(), script("MissionManager", "MissionManager")])
+    sgo("BubbleManager", [transform(), script("BubbleManager", "BubbleManager")])
     stage_fields = {
         "skAnimationManager": "SkAnimationManager/SkAnimationManager",
         "orderManager": "OrderManager/OrderManager",
