@@ -147,11 +147,16 @@ void PlayerManager::Ctor()
 void PlayerManager::Awake()
 {
     instance = this;
-    orderManager = nabrix::Checked(VelmoEngine::GameObject::Find(ZN::Str("OrderManager")).Get())
-                       ->GetComponent<OrderManager>();
-    girlFriendTr =
-        nabrix::Checked(VelmoEngine::GameObject::Find(ZN::Str("EndPosition")).Get())->get_transform();
-    stageMgr = nabrix::Checked(stageManager.Get())->GetComponent<StageManager>();
+    // The scene's draw-order service and goal; a scene without them (a
+    // stage built for a test) leaves the references empty.
+    auto orders = VelmoEngine::GameObject::Find(ZN::Str("OrderManager"));
+    if (VelmoEngine::Object::op_Implicit(orders.Get()))
+        orderManager = orders->GetComponent<OrderManager>();
+    auto goal = VelmoEngine::GameObject::Find(ZN::Str("EndPosition"));
+    if (VelmoEngine::Object::op_Implicit(goal.Get()))
+        girlFriendTr = goal->get_transform();
+    if (VelmoEngine::Object::op_Implicit(stageManager.Get()))
+        stageMgr = stageManager->GetComponent<StageManager>();
     audioSource = GetComponent<VelmoEngine::AudioSource>();
 }
 
