@@ -346,8 +346,9 @@ def main():
         scene.append(go(name, comps, active))
     # The camera carries four limit areas; each overlaps the move-limit
     # target of its side once the camera frames the stage's edge there.
-    limit_areas = [("Left", 1, (-57, 0), (100, 200)), ("Right", 0, (57, 0), (100, 200)),
-                   ("Up", 2, (0, 53.5), (200, 100)), ("Down", 3, (0, -54.5), (200, 100))]
+    # (A tenth of a tile of overlap keeps the edge framing inside.)
+    limit_areas = [("Left", 1, (-56.9, 0), (100, 200)), ("Right", 0, (56.9, 0), (100, 200)),
+                   ("Up", 2, (0, 53.4), (200, 100)), ("Down", 3, (0, -54.4), (200, 100))]
     scene.append(go("Main Camera", [transform((3, 5.5, -400), children=["Camera Limit %s/Transform" % a for a, *_ in limit_areas]),
                                     {"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": [0.08, 0.08, 0.1, 1],
                                                                    "orthographic": True, "orthographic size": 7,
@@ -372,8 +373,7 @@ def main():
     limit_tag = {"Left": 20007, "Right": 20008, "Up": 20009, "Down": 20010}
     for g in ["Left", "Right", "Up", "Down"]:
         sgo("Gradation " + g, [transform((0, 0, -301))])
-        scene.append(go("Move Limit " + g, [transform(), {"class": "BoxCollider2D",
-                                                           "fields": {"m_IsTrigger": True, "m_Size": [0.1, 0.1]}}],
+        scene.append(go("Move Limit " + g, [transform(), {"class": "BoxCollider2D", "fields": {"m_Size": [0.1, 0.1]}}],
                         tag=limit_tag[g]))
     # The player: its art is the root the facing flips and the clips move;
     # four side areas tell it which steps are blocked; four markers show

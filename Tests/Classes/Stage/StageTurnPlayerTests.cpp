@@ -46,8 +46,11 @@ struct Frame
     float x = 0, y = 0;
     bool turn = false, inputOn = false;
     int turns = 0;
-    float cameraX = 0, cameraY = 0, cameraZ = 0;
+    float cameraX = 0, cameraY = 0, cameraZ = 0, size = 0;
 };
+// The boot script holds a popup open for the frames after g_PopupFrom up
+// to g_PopupTo.
+int g_PopupFrom = 0, g_PopupTo = 0;
 std::map<int, Frame> g_Frames;
 
 // The boot level's script: starts the first stage afresh and then, from
@@ -65,7 +68,8 @@ struct TurnBoot : VelmoEngine::ScriptBehaviour
         VelmoEngine::Application::LoadLevel(ZN::Str("Stage"));
     }
 
-    void Update()
+    // After every Update and coroutine step of the frame.
+    void LateUpdate()
     {
         GameStage::PlayerManager* p = GameStage::PlayerManager::instance.Get();
         if (p == nullptr)
@@ -77,12 +81,17 @@ struct TurnBoot : VelmoEngine::ScriptBehaviour
         f.turn = p->isPlayerTurn;
         f.inputOn = GameStage::TouchManager::isStartGame;
         f.turns = p->turnCount;
-        VelmoEngine::Vector3 c = VelmoEngine::Camera::get_main()->get_transform()->get_position();
+        const int frame = VelmoEngine::Time::get_frameCount();
+        if (frame >= g_PopupFrom && frame <= g_PopupTo)
+            GameStage::StageManager::instance->isShowPopup = frame < g_PopupTo;
+        auto camera = VelmoEngine::Camera::get_main();
+        f.size = camera->get_orthographicSize();
+        VelmoEngine::Vector3 c = camera->get_transform()->get_position();
         f.cameraX = c.x;
         f.cameraY = c.y;
         f.cameraZ = c.z;
 
-        g_Frames[VelmoEngine::Time::get_frameCount()] = f;
+        g_Frames[frame] = f;
     }
 };
 } // namespace StageTurnPlayer
@@ -91,7 +100,7 @@ NABRIX_DEFINE_CLASS(StageTurnPlayer::TurnBoot, VelmoEngine::ScriptBehaviour, "Ga
                     "TurnBoot")
 {
     b.Method<&StageTurnPlayer::TurnBoot::Start>("Start");
-    b.Method<&StageTurnPlayer::TurnBoot::Update>("Update");
+    b.Method<&StageTurnPlayer::TurnBoot::LateUpdate>("LateUpdate");
 }
 
 namespace
@@ -130,6 +139,7 @@ protected:
         // replayed run of the player.
         TimeManager::SetClockOverrideForTesting(&HostClock);
         g_Frames.clear();
+        StageTurnPlayer::g_PopupFrom = StageTurnPlayer::g_PopupTo = 0;
     }
 
     static double HostClock() { return PlatformHost::Current()->Now(); }
@@ -176,7 +186,10 @@ TEST_F(StageTurnPlayerTest, ASwipeStepsThePlayerOneTileOnceTheOpeningHasEnded)
               "282 up 0 180 385\n"
               "# 30 pixels up in time: one step\n"
               "290 down 0 180 400\n"
-              "292 up 0 180 385\n");
+              "292 up 0 180 385\n"
+              "# during the step and the zombie's turn: dropped, not queued\n"
+              "295 down 0 180 400\n"
+              "297 up 0 180 370\n");
     Host().SetFrameLimit(340);
     LogCapture log;
     ASSERT_EQ(RunPlayer(), 0) << log.Text();
@@ -213,5 +226,62 @@ TEST_F(StageTurnPlayerTest, ASwipeStepsThePlayerOneTileOnceTheOpeningHasEnded)
     EXPECT_EQ(g_Frames[339].y, 1.0f);
     EXPECT_TRUE(g_Frames[339].turn);
     EXPECT_EQ(g_Frames[339].turns, 1);
+}
+TEST_F(StageTurnPlayerTest, PinchesAreClampedPansStopAtTheLimitsAndADoubleTapFramesThePlayerAgain)
+{
+    StageTurnPlayer::g_PopupFrom = 200;
+    StageTurnPlayer::g_PopupTo = 215;
+    UseReplay("# fingers closing: zoom out, clamped at 7.2, back to 7 on release\n"
+              "120 down 0 100 300\n120 down 1 250 300\n"
+              "121 move 0 110 300\n121 move 1 240 300\n"
+              "122 move 0 130 300\n122 move 1 220 300\n"
+              "123 move 0 140 300\n123 move 1 210 300\n"
+              "124 up 0 140 300\n124 up 1 210 300\n"
+              "# fingers opening: zoom in, clamped at 3.3, back to 3.5\n"
+              "140 down 0 170 300\n140 down 1 180 300\n"
+              "141 move 0 165 300\n141 move 1 185 300\n"
+              "142 move 0 150 300\n142 move 1 200 300\n"
+              "143 move 0 100 300\n143 move 1 250 300\n"
+              "144 up 0 100 300\n144 up 1 250 300\n"
+              "# both fingers dragged right and down: the stage's right limit\n"
+              "# holds the camera across, it rises by 0.6\n"
+              "160 down 0 150 300\n160 down 1 200 300\n"
+              "161 move 0 160 310\n161 move 1 210 310\n"
+              "162 move 0 170 320\n162 move 1 220 320\n"
+              "163 up 0 170 320\n163 up 1 220 320\n"
+              "# a double tap glides back to the player's framing at size 4.1\n"
+              "180 down 0 100 500\n180 up 0 100 500\n"
+              "182 down 0 100 500\n182 up 0 100 500\n"
+              "# a swipe while a popup is open: dropped, not remembered\n"
+              "205 down 0 180 400\n"
+              "207 up 0 180 370\n");
+    Host().SetFrameLimit(240);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    ASSERT_TRUE(g_Frames.count(239)) << log.Text();
+    EXPECT_TRUE(g_Frames[119].inputOn);
+    EXPECT_EQ(g_Frames[119].size, 7.0f);
+
+    EXPECT_EQ(g_Frames[123].size, 7.2f);
+    EXPECT_EQ(g_Frames[135].size, 7.0f);
+    EXPECT_EQ(g_Frames[143].size, 3.3f);
+    EXPECT_EQ(g_Frames[155].size, 3.5f);
+
+    EXPECT_EQ(g_Frames[161].cameraY, 4.5f);
+    EXPECT_EQ(g_Frames[162].cameraX, 7.0f);
+    EXPECT_FLOAT_EQ(g_Frames[162].cameraY, 5.1f);
+    EXPECT_EQ(g_Frames[162].cameraZ, -350.0f);
+    EXPECT_EQ(g_Frames[175].size, 3.5f);
+
+    EXPECT_EQ(g_Frames[195].cameraX, 7.0f);
+    EXPECT_EQ(g_Frames[195].cameraY, 4.5f);
+    EXPECT_EQ(g_Frames[195].size, 4.1f);
+
+    for (const auto& [frame, f] : g_Frames)
+    {
+        ASSERT_EQ(f.turns, 0) << "frame " << frame;
+        ASSERT_EQ(f.y, 0.0f) << "frame " << frame;
+    }
 }
 } // namespace
