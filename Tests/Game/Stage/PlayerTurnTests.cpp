@@ -480,3 +480,39 @@ TEST_F(PlayerTurnTest, SideAreasBlockTheirSideWhileAnObstacleOrFenceOverlapsThem
     }
 }
 } // namespace
+
+namespace
+{
+using namespace TurnTests;
+
+class PlayerMarkersTest : public TurnTest
+{
+};
+
+TEST_F(PlayerMarkersTest, TheFirstMarkerCheckHidesOnlyTheBlockedSides)
+{
+    player->isBlockLeft = true;
+    player->isBlockDown = true;
+    Begin();
+    RunFrames(4, 0.05); // the check waits 0.1 s
+    std::vector<bool> shown;
+    for (int i = 0; i < 4; ++i)
+        shown.push_back((*player->movableManagers)[i]->markSprite->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(shown, (std::vector<bool>{false, true, true, false}));
+}
+
+TEST_F(PlayerMarkersTest, AnActiveTrapUnderAReportingZombieStunsIt)
+{
+    ZombieManager* onTrap = AddZombie(2, 9, Look::Left);
+    ZombieManager* onIdleTrap = AddZombie(4, 9, Look::Left);
+    AddTrap(2, 9, TrapState::EnumType::Trap)->trapState->_isTrapOn = true;
+    AddTrap(4, 9, TrapState::EnumType::Trap);
+    Begin();
+    player->isPlayerTurn = false;
+    player->ExitZombieTurn(onTrap->get_gameObject());
+    player->ExitZombieTurn(onIdleTrap->get_gameObject());
+    EXPECT_TRUE(onTrap->zombieState->isSturn);
+    EXPECT_FALSE(onIdleTrap->zombieState->isSturn);
+    EXPECT_TRUE(player->isPlayerTurn);
+}
+} // namespace
