@@ -280,7 +280,7 @@ def main():
         cells = [((x, y), (0.9, 0.9)) for y in range(h) for x in range(w)]
         name = "Obstacle %dx%d" % (w, h)
         objects.append(go(name, [transform(children=[name + " Art/Transform"])]))
-        art = art_child(name, name + " Art", "rock", cells)
+        art = art_child(name, name + " Art", "rock", cells, tag=20002)  # "Object": blocks the player's side areas
         art["components"][0]["fields"]["m_LocalScale"] = [1, 1, 1]
         objects.append(art)
         obstacles.append(ref(name))
