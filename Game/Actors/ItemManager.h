@@ -28,5 +28,10 @@ struct ItemManager : VelmoEngine::ScriptBehaviour
     // guard's side, and its object goes after 3 seconds.
     nabrix::Enumerator CoCitizenDie(float scaleX);
     // --- end zombie turn ---
+    // --- player turn ---
+    // shared with stage objects: the citizen's thank-you bubble and rescue.
+    System::String* GetBubbleArtKey(System::String* artKey);
+    void CitizenRescueEffect(float scaleX);
+    // --- end player turn ---
 };
 } // namespace GameActors

@@ -31,5 +31,10 @@ struct KeyCheck : VelmoEngine::ScriptBehaviour
     // holds the key; false hides it. An open spot is left as it is.
     void CheckUI(bool isShow);
     // --- end sight ---
+
+    // --- player turn ---
+    // shared with stage objects: the fire's sound by the player's distance.
+    void SFXFireCheck();
+    // --- end player turn ---
 };
 } // namespace GameActors

@@ -38,9 +38,11 @@ NABRIX_DEFINE_CLASS(TrapManager, VelmoEngine::ScriptBehaviour, "Game", "", "Trap
     b.Field<&TrapManager::trapState>("trapState");
     b.Field<&TrapManager::trapCount>("trapCount");
     b.Method<&TrapManager::SetTrapState>("SetTrapState");
-    b.Field<&TrapManager::fxTrapHit>("fxTrapHit");
-    b.Field<&TrapManager::fxTrapOn>("fxTrapOn");
     b.Field<&TrapManager::fxTrapReady>("fxTrapReady");
+    b.Field<&TrapManager::fxTrapOn>("fxTrapOn");
+    b.Field<&TrapManager::fxTrapHit>("fxTrapHit");
+    b.Method<&TrapManager::Interchange>("Interchange");
+    b.Method<&TrapManager::CoTrapWork>("CoTrapWork");
 }
 
 void TrapManager::SetTrapState(GameMapFiles::TrapData* data)

@@ -4,6 +4,7 @@
 // the trap's turn builds on these fields.
 #include "Game/MapFiles/StageRecords.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Platform/Nabrix/Coroutine.h"
 
 namespace GameActors
 {
@@ -46,15 +47,27 @@ struct TrapManager : VelmoEngine::ScriptBehaviour
     // RangeSet). Turn counts from "open,closed". Unknown kinds raise
     // ArgumentException naming them.
     void SetTrapState(GameMapFiles::TrapData* data);
-
-    // --- zombie turn ---
-    // shared with traps: the effects a zombie stunned on the trap shows.
-    nabrix::Ref<VelmoEngine::Component> fxTrapHit;
-    nabrix::Ref<VelmoEngine::Component> fxTrapOn;
+    // --- trap turn ---
+    // Particle systems of the trap, driven through their described methods.
     nabrix::Ref<VelmoEngine::Component> fxTrapReady;
-    // The hit look: the hit effect plays, the on and ready effects stop.
+    nabrix::Ref<VelmoEngine::Component> fxTrapOn;
+    nabrix::Ref<VelmoEngine::Component> fxTrapHit;
+    // The trap's turn, by its kind: a trap works its cycle, a trap set
+    // follows its button, a range fires; the others take no turn.
+    void Interchange();
+    nabrix::Enumerator CoTrapWork();
+    void CoTrapButtonCheck();
+    // The player-phase turn of a Range and a RangeSet launcher: each ends
+    // with one report to PlayerMoveInRangeTrapStage.
+    void FireRange();
+    void RangeTrapButtonCheck();
+    // The zombie-phase check of a RangeSet launcher; one that fires nothing
+    // counts itself like an ended arrow.
+    void RangeTrapButtonCheckInZombie();
+    // The hit look of a zombie stunned on the trap: the hit effect plays,
+    // the on and ready effects stop.
     void ShowTrapHit();
-    // --- end zombie turn ---
+    // --- end trap turn ---
 };
 } // namespace GameActors
 NABRIX_DECLARE_ENUM(GameActors::TrapState::EnumType);

@@ -16,5 +16,9 @@ struct CheckPointArea : VelmoEngine::ScriptBehaviour
     nabrix::Ref<Sk2D::sk2dSpriteAnimator> skAnimator;
     // The save-disc input of the marker.
     nabrix::Ref<VelmoEngine::Component> saveDiscInput;
+    // --- player turn ---
+    // shared with checkpoints: marks the marker as reached.
+    void SetCheckIn();
+    // --- end player turn ---
 };
 } // namespace GameStage

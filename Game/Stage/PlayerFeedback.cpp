@@ -21,14 +21,6 @@ using GameActors::SpecialState;
 using GameStage::PlayerManager;
 using VelmoEngine::Vector3;
 
-NABRIX_DEFINE_ENUM(PlayerManager::EnumDirection, "Game", "", "PlayerManager/EnumDirection")
-{
-    b.Value("Left", 0);
-    b.Value("Right", 1);
-    b.Value("Up", 2);
-    b.Value("Down", 3);
-}
-
 NABRIX_DEFINE_ENUM(PlayerManager::SFXType, "Game", "", "PlayerManager/SFXType")
 {
     b.Value("CITIZEN", 0);

@@ -248,6 +248,7 @@ struct StageManager : VelmoEngine::ScriptBehaviour
     // shared with loss: a zombie reached the player.
     int32_t zombieLossCount;
     void GameOver(VelmoEngine::GameObject* zombie);
+    void GameWin();
     // --- end zombie turn ---
 };
 } // namespace GameStage

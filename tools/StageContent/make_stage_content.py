@@ -207,6 +207,36 @@ def main():
             json.dump({"format": "wav", "rate": 22050, "channels": 1, "seconds": 1.0, "parts": parts}, f)
             f.write("\n")
 
+    # The player's sounds by index: step, zombie near, tracking ended,
+    # detected, key, weapon, weapon hit.
+    player_sounds = [("Player Step", 440, 0.08), ("Player Near", 220, 0.3), ("Player Relief", 660, 0.3),
+                     ("Player Detected", 880, 0.25), ("Player Key", 990, 0.15), ("Player Weapon", 550, 0.15),
+                     ("Player Hit", 110, 0.2)]
+    for sound, frequency, seconds in player_sounds:
+        file_name = sound.replace(" ", "")
+        objects.append({"name": sound, "class": "AudioClip", "audio": "Audio/%s.wav" % file_name})
+        with open(os.path.join(ROOT, "Content/Audio/%s.sound.json" % file_name), "w") as f:
+            json.dump({"format": "wav", "rate": 22050, "channels": 1, "seconds": seconds,
+                       "parts": [{"kind": "tone", "frequency": frequency, "amplitude": 0.3, "start": 0,
+                                  "length": seconds}]}, f)
+            f.write("\n")
+    # The character's legacy clips, moving its art: a bob while walking, a
+    # lunge to strike, a crouch on guard, a shake when hit and a jump of joy.
+    def clip_keys(points):
+        return [{"time": t, "value": list(v), "inSlope": [0, 0, 0], "outSlope": [0, 0, 0]} for t, v in points]
+    player_clips = {
+        "Idle1": (2, [(0, (0, 0, 0)), (1, (0, 0, 0))]),
+        "Move": (2, [(0, (0, 0, 0)), (0.125, (0, 0.1, 0)), (0.25, (0, 0, 0))]),
+        "Attack": (1, [(0, (0, 0, 0)), (0.3, (-0.2, 0, 0)), (0.6, (0, 0, 0))]),
+        "Idle_Guard": (1, [(0, (0, 0, 0)), (0.2, (0, -0.1, 0)), (2.2, (0, -0.1, 0))]),
+        "Hit": (1, [(0, (0, 0, 0)), (0.1, (0.1, 0, 0)), (0.2, (-0.1, 0, 0)), (0.3, (0, 0, 0))]),
+        "Hurray": (2, [(0, (0, 0, 0)), (0.25, (0, 0.3, 0)), (0.5, (0, 0, 0))]),
+    }
+    for clip, (wrap, points) in player_clips.items():
+        objects.append({"name": clip, "class": "AnimationClip",
+                        "fields": {"m_AnimationType": 1, "m_WrapMode": wrap, "m_SampleRate": 60,
+                                   "m_PositionCurves": [{"path": "Player Art", "curve": {"m_Curve": clip_keys(points)}}]}})
+
     # Script assets of the classes the scene and its prefabs carry.
     for cls, ns, asm in [("StageManager", "", "Game.dll"), ("SkAnimationManager", "", "Game.dll"),
                          ("OrderManager", "", "Game.dll"), ("PlayerManager", "", "Game.dll"),
@@ -221,7 +251,11 @@ def main():
                          ("TrackingManager", "", "Game.dll"), ("TrackingSight", "", "Game.dll"),
                          ("WeaponSightState", "", "Game.dll"), ("UIDebug", "", "Game.dll"),
                          ("sk2dSpriteCollectionData", "", "Sk2D.dll"), ("sk2dSpriteAnimation", "", "Sk2D.dll"),
-                         ("sk2dSpriteAnimator", "", "Sk2D.dll"), ("sk2dSprite", "", "Sk2D.dll")]:
+                         ("sk2dSpriteAnimator", "", "Sk2D.dll"), ("sk2dSprite", "", "Sk2D.dll"),
+                         ("MovableManager", "", "Game.dll"), ("PlayerCtrl", "", "Game.dll"),
+                         ("TouchManager", "", "Game.dll"), ("CameraManager", "", "Game.dll"),
+                         ("CameraMoveLimitManager", "", "Game.dll"), ("CameraMoveLimitCheck", "", "Game.dll"),
+                         ("MissionManager", "", "Game.dll"), ("BubbleManager", "", "Game.dll")]:
         objects.append({"name": cls + " Script", "class": "ScriptAsset",
                         "fields": {"m_ClassName": cls, "m_Namespace": ns, "m_AssemblyName": asm}})
 
@@ -306,7 +340,7 @@ def main():
         cells = [((x, y), (0.9, 0.9)) for y in range(h) for x in range(w)]
         name = "Obstacle %dx%d" % (w, h)
         objects.append(go(name, [transform(children=[name + " Art/Transform"])]))
-        art = art_child(name, name + " Art", "rock", cells)
+        art = art_child(name, name + " Art", "rock", cells, tag=20002)  # "Object": blocks the player's side areas
         art["components"][0]["fields"]["m_LocalScale"] = [1, 1, 1]
         objects.append(art)
         obstacles.append(ref(name))
@@ -337,9 +371,21 @@ def main():
                                   ("Lock 2", "lock", [("KeyCheck", {})]),
                                   ("Lock 3", "lock", [("KeyCheck", {})])]:
         doors.append(prefab(kind, sprite, scripts=scripts))
-    specials = [prefab("Bush", "bush", colliders=((0, 0), (0.9, 0.9))),
-                prefab("Teleport", "hole", scripts=[("SpecialManager", {})], colliders=None),
-                prefab("Teleport Exit", "hole", scripts=[("SpecialManager", {})], colliders=None)]
+    # A teleport's entrance marker: hidden until the player stands beside it.
+    def teleport(name):
+        marker = name + " Enter Mark"
+        made = prefab(name, "hole", scripts=[("SpecialManager", {"enterMesh": ref(marker + "/MeshRenderer")})],
+                      colliders=None)
+        root = next(o for o in objects if o.get("name") == name)
+        root["components"][0]["fields"]["m_Children"].append(marker + "/Transform")
+        objects.append(go(marker, [transform((0, 0.5, -0.5), father=name + "/Transform", scale=(0.4, 0.4, 1)),
+                                   {"class": "MeshFilter"},
+                                   {"class": "MeshRenderer", "name": marker + "/MeshRenderer", "fields": {"m_Enabled": False}},
+                                   script(marker, "sk2dSprite", {"collection": collection, "_spriteId": sprite_id["mark"],
+                                                                 "_color": [1, 1, 1, 1], "_scale": [1, 1, 1]},
+                                          name=marker + "/Sprite")]))
+        return made
+    specials = [prefab("Bush", "bush", colliders=((0, 0), (0.9, 0.9))), teleport("Teleport"), teleport("Teleport Exit")]
     items = [prefab(n, s, scripts=[("ItemManager", {})], colliders=None) for n, s in
              [("Weapon", "bat"), ("Item Spare", "bag"), ("Article", "bag"), ("Collection Piece", "key"),
               ("Citizen 1", "boy"), ("Citizen 2", "girl"), ("Citizen 3", "man")]]
@@ -454,11 +500,25 @@ def main():
     scene = []
     def sgo(name, comps, active=True):
         scene.append(go(name, comps, active))
-    sgo("Main Camera", [transform((3, 5.5, -400)),
-                        {"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": [0.08, 0.08, 0.1, 1],
-                                                       "orthographic": True, "orthographic size": 7.5,
-                                                       "near clip plane": 0.3, "far clip plane": 1000}},
-                        {"class": "AudioListener"}])
+    # The camera carries four limit areas; each overlaps the move-limit
+    # target of its side once the camera frames the stage's edge there.
+    # (A tenth of a tile of overlap keeps the edge framing inside.)
+    limit_areas = [("Left", 1, (-56.9, 0), (100, 200)), ("Right", 0, (56.9, 0), (100, 200)),
+                   ("Up", 2, (0, 53.4), (200, 100)), ("Down", 3, (0, -54.4), (200, 100))]
+    scene.append(go("Main Camera", [transform((3, 5.5, -400), children=["Camera Limit %s/Transform" % a for a, *_ in limit_areas]),
+                                    {"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": [0.08, 0.08, 0.1, 1],
+                                                                   "orthographic": True, "orthographic size": 7,
+                                                                   "near clip plane": 0.3, "far clip plane": 1000}},
+                                    {"class": "AudioListener"},
+                                    {"class": "Rigidbody2D", "fields": {"m_IsKinematic": True}}], tag=5))
+    for area, kind, offset, size in limit_areas:
+        name = "Camera Limit " + area
+        scene.append(go(name, [transform((0, 0, 0), father="Main Camera/Transform"),
+                               {"class": "BoxCollider2D", "fields": {"m_IsTrigger": True, "m_Size": list(size),
+                                                                     "m_Center": list(offset)}},
+                               script(name, "CameraMoveLimitCheck",
+                                      {"cameraMoveLimitManager": "CameraManager/CameraMoveLimitManager",
+                                       "limitArea": kind})]))
     sgo("SkAnimationManager", [transform(), script("SkAnimationManager", "SkAnimationManager",
                                                    {"skAnimations": libraries})])
     sgo("OrderManager", [transform(), script("OrderManager", "OrderManager")])
@@ -469,13 +529,48 @@ def main():
     sgo("Background", [transform((0, 0, 250)),
                        {"class": "MeshFilter", "fields": {"m_Mesh": ref("Background Quad")}},
                        {"class": "MeshRenderer", "fields": {"m_Materials": [ref("Background 1")]}}])
+    limit_tag = {"Left": 20007, "Right": 20008, "Up": 20009, "Down": 20010}
     for g in ["Left", "Right", "Up", "Down"]:
         sgo("Gradation " + g, [transform((0, 0, -301))])
-        sgo("Move Limit " + g, [transform()])
+        scene.append(go("Move Limit " + g, [transform(), {"class": "BoxCollider2D", "fields": {"m_Size": [0.1, 0.1]}}],
+                        tag=limit_tag[g]))
     reach = [("Weapon Reach Left", (-1, 0)), ("Weapon Reach Right", (1, 0)), ("Weapon Reach Up", (0, 1)),
              ("Weapon Reach Down", (0, -1))]
-    sgo("Player", [transform(children=["Player Art/Transform"] + [r + "/Transform" for r, _ in reach]),
-                   script("Player", "PlayerManager")])
+    # The player: its art is the root the facing flips and the clips move;
+    # four side areas tell it which steps are blocked; four markers show
+    # the steps it may take.
+    sides = [("LeftArea", 0, (-1, 0)), ("RightArea", 1, (1, 0)), ("UpArea", 2, (0, 1)), ("DownArea", 3, (0, -1))]
+    markers = [("Marker Left", (-1, 0, -0.5)), ("Marker Right", (1, 0, -0.5)), ("Marker Up", (0, 1, -0.5)),
+               ("Marker Down", (0, -1, -0.5))]
+    player_fields = {
+        "playerRoot": "Player Art", "anim": "Player/Animation", "stageManager": "StageManager",
+        "cameraTr": "Main Camera/Transform", "moveSpeed": 4.0,
+        "audioClips": [ref(n) for n, *_ in player_sounds], "getItemClip": ref("Player Key"),
+        "MovableObject": "Move Markers",
+        "movableManagers": ["%s/MovableManager" % n for n, _ in markers],
+    }
+    sgo("Player", [transform(children=["Player Art/Transform", "Move Markers/Transform"] +
+                             ["%s/Transform" % n for n, *_ in sides] + [r + "/Transform" for r, _ in reach]),
+                   script("Player", "PlayerManager", player_fields),
+                   {"class": "AudioSource", "fields": {"m_PlayOnAwake": False}},
+                   {"class": "Animation", "fields": {"m_Animation": ref("Idle1"),
+                                                     "m_Animations": [ref(c) for c in player_clips],
+                                                     "m_WrapMode": 0, "m_PlayAutomatically": True}},
+                   {"class": "Rigidbody2D", "fields": {"m_IsKinematic": True}}])
+    for name, direction, (dx, dy) in sides:
+        scene.append(go(name, [transform((dx, dy, 0), father="Player/Transform"),
+                               {"class": "BoxCollider2D", "fields": {"m_IsTrigger": True, "m_Size": [0.5, 0.5]}},
+                               script(name, "PlayerCtrl", {"direction": direction})], tag=20000))
+    sgo("Move Markers", [transform((0, 0, 0), father="Player/Transform",
+                                   children=["%s/Transform" % n for n, _ in markers])])
+    for name, position in markers:
+        mark = name + " Sprite"
+        scene.append(go(name, [transform(position, father="Move Markers/Transform", children=[mark + "/Transform"]),
+                               script(name, "MovableManager", {"markSprite": mark + "/Sprite"})]))
+        scene.append(go(mark, [transform((0, 0, 0), father=name + "/Transform", scale=(0.5, 0.5, 1)),
+                               script(mark, "sk2dSprite", {"collection": collection, "_spriteId": sprite_id["mark"],
+                                                           "_color": [1, 1, 1, 1], "_scale": [1, 1, 1]},
+                                      name=mark + "/Sprite")]))
     # The weapon's reach: drawn only while a weapon can strike there.
     for r, (x, y) in reach:
         scene.append(go(r, [transform((x, y, 1), father="Player/Transform"),
@@ -488,7 +583,10 @@ def main():
                                    script("Player Art", "sk2dSprite", {"collection": collection, "_spriteId": sprite_id["player"],
                                                                        "_color": [1, 1, 1, 1], "_scale": [1, 1, 1]},
                                           name="Player Art/Sprite")]))
-    sgo("EndPosition", [transform(children=["EndPosition Art/Transform"])])
+    sgo("EndPosition", [transform(children=["EndPosition Art/Transform"]),
+                        {"class": "SpriteRenderer", "fields": {"m_Materials": [{"file": "velmo default resources", "object": "Sprites-Default.mat"}],
+                                                               "m_Color": [1, 1, 1, 1]}},
+                        script("EndPosition", "EndPositionManager", {"spriteRenderer": "EndPosition/SpriteRenderer"})])
     scene.append(go("EndPosition Art", [transform((0, 0, 0), father="EndPosition/Transform"),
                                         script("EndPosition Art", "sk2dSprite", {"collection": collection, "_spriteId": sprite_id["goal"],
                                                                                  "_color": [1, 1, 1, 1], "_scale": [1, 1, 1]},
@@ -541,6 +639,16 @@ def main():
                                                         "spriteRenderer": m + "/SpriteRenderer",
                                                         "playerTr": "Player/Transform"},
                                    name=m + "/TrackingSight")]))
+    # Touch input and the stage camera's framing and limits.
+    sgo("TouchManager", [transform(), script("TouchManager", "TouchManager",
+                                             {"playerTr": "Player/Transform",
+                                              "limitManager": "CameraManager/CameraMoveLimitManager"})])
+    sgo("CameraManager", [transform(), script("CameraManager", "CameraManager", {"playerTr": "Player/Transform"}),
+                          script("CameraManager", "CameraMoveLimitManager")])
+    # The services a step reports to: the missions' counters and the
+    # citizens' thank-you bubbles.
+    sgo("MissionManager", [transform(), script("MissionManager", "MissionManager")])
+    sgo("BubbleManager", [transform(), script("BubbleManager", "BubbleManager")])
     stage_fields = {
         "skAnimationManager": "SkAnimationManager/SkAnimationManager",
         "orderManager": "OrderManager/OrderManager",

@@ -5,10 +5,12 @@
 // marks, the move-target marker and sight tiles laid out facing down).
 #include "Game/Actors/ConflictManager.h"
 #include "Game/Actors/ItemManager.h"
+#include "Game/Actors/KeyCheck.h"
 #include "Game/Actors/TrapManager.h"
 #include "Game/Actors/ZombieManager.h"
 #include "Game/Actors/ZombieShadow.h"
 #include "Game/Screens/UIDebug.h"
+#include "Game/Stage/CheckPointArea.h"
 #include "Game/Stage/CheckPointManager.h"
 #include "Game/Stage/GlobalSightManager.h"
 #include "Game/Stage/OrderManager.h"
@@ -120,6 +122,13 @@ protected:
         player = AddScript<PlayerManager>(*MakeGameObject("Player"));
         globalSight->playerTr = player->get_transform();
         player->zombieManagers = stage->zombieManagerList;
+        // What the end of the zombie phase walks: the stage's traps,
+        // launchers, checkpoints and key checks.
+        player->traps = stage->trapList;
+        player->rangeTrapManagers = nabrix::New<ListOf<GameActors::TrapManager*>>();
+        player->trapManagers = nabrix::New<ListOf<GameActors::TrapManager*>>();
+        player->checkPoints = nabrix::New<ListOf<GameStage::CheckPointArea*>>();
+        player->keyChecks = nabrix::New<ListOf<GameActors::KeyCheck*>>();
         stage->player = player->get_gameObject();
         stage->playerManager = player;
         PutAt(player->get_gameObject(), 9, 9);

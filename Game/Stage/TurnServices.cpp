@@ -1,0 +1,119 @@
+#include "Game/Stage/TurnServices.h"
+
+#include "Game/Actors/BGMManager.h"
+#include "Game/Actors/ConflictManager.h"
+#include "Game/Actors/ZombieManager.h"
+#include "Game/Stage/GlobalSightManager.h"
+#include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine/Debug.h"
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Physics2D.h"
+#include "Managed/VelmoEngine/Transform.h"
+
+namespace GameStage::TurnServices
+{
+namespace
+{
+void CallIfPresent(VelmoEngine::Component* target, const char* name, void* argument)
+{
+    if (!VelmoEngine::Object::op_Implicit(target))
+        return;
+    nabrix::Method* method = nabrix::FindMethodInHierarchy(target->klass, name, 1);
+    if (method == nullptr || method->IsStatic())
+        return;
+    void* args[1] = {argument};
+    System::Object* exception = nullptr;
+    nabrix::RuntimeInvoke(method, target, args, &exception);
+    if (exception != nullptr)
+        nabrix::Raise(exception);
+}
+} // namespace
+
+float GameSpeed()
+{
+    return 1.0f;
+}
+
+void ShowStuckUI(int32_t) {}
+
+void PlayBGM(int32_t)
+{
+    if (!VelmoEngine::Object::op_Implicit(GameActors::BGMManager::instance.Get()))
+        VelmoEngine::Debug::Log(ZN::Str("BGMManager null exception"));
+}
+
+void HeartBeat(VelmoEngine::GameObject*) {}
+
+void HeartRelieve() {}
+
+void ConflictCheck(GameActors::ZombieManager* zombie)
+{
+    if (VelmoEngine::Object::op_Implicit(GameActors::ConflictManager::instance.Get()))
+        GameActors::ConflictManager::instance->ConflictCheck(zombie);
+}
+
+void SetConflictPos()
+{
+    if (VelmoEngine::Object::op_Implicit(GameActors::ConflictManager::instance.Get()))
+        GameActors::ConflictManager::instance->SetConflictPos();
+}
+
+void SetGlobalSight(GameActors::ZombieManager* zombie)
+{
+    if (VelmoEngine::Object::op_Implicit(GlobalSightManager::instance.Get()))
+        GlobalSightManager::instance->SetGlobalSight(zombie);
+}
+
+void EndGlobalSightPhase()
+{
+    // Each turn hands the pool out from its first entry again, and its
+    // first locate sound plays at full volume.
+    if (!VelmoEngine::Object::op_Implicit(GlobalSightManager::instance.Get()))
+        return;
+    GlobalSightManager::instance->useIndex = -1;
+    GlobalSightManager::instance->zombieLocateSoundCount = 0;
+}
+
+void SetTrackingSight(GameActors::ZombieManager* zombie, bool isShow, bool isFlash, float trackX,
+                      float trackY)
+{
+    if (VelmoEngine::Object::op_Implicit(TrackingManager::instance.Get()))
+        TrackingManager::instance->SetTrackingSight(zombie, isShow, isFlash, trackX, trackY);
+}
+
+void PlayLoadingScreen(VelmoEngine::Component* loadingManager)
+{
+    if (VelmoEngine::Object::op_Implicit(loadingManager))
+    {
+        bool show = true;
+        loadingManager->get_gameObject()->SendMessage(
+            ZN::Str("PlayLoadingScreen"), nabrix::Box(nabrix::PrimitiveClass(nabrix::kTypeBoolean), &show),
+            VelmoEngine::SendMessageOptions::DontRequireReceiver);
+    }
+}
+
+void SetCheckPoint() {}
+
+bool SightTileSees(VelmoEngine::Component* tile, float x, float y)
+{
+    if (!VelmoEngine::Object::op_Implicit(tile))
+        return false;
+    VelmoEngine::Vector3 p = tile->get_transform()->get_position();
+    if (p.x != x || p.y != y)
+        return false;
+    auto box = tile->GetComponent<VelmoEngine::BoxCollider2D>();
+    return VelmoEngine::Object::op_Implicit(box.Get()) && box->get_enabled();
+}
+
+void ParticlePlay(VelmoEngine::Component* system)
+{
+    bool withChildren = true;
+    CallIfPresent(system, "Play", &withChildren);
+}
+
+void ParticleStop(VelmoEngine::Component* system)
+{
+    bool withChildren = true;
+    CallIfPresent(system, "Stop", &withChildren);
+}
+} // namespace GameStage::TurnServices
