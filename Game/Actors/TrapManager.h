@@ -4,6 +4,12 @@
 // the trap's turn builds on these fields.
 #include "Game/MapFiles/StageRecords.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Platform/Nabrix/Coroutine.h"
+
+namespace VelmoEngine
+{
+struct AudioSource;
+}
 
 namespace GameActors
 {
@@ -46,6 +52,13 @@ struct TrapManager : VelmoEngine::ScriptBehaviour
     // RangeSet). Turn counts from "open,closed". Unknown kinds raise
     // ArgumentException naming them.
     void SetTrapState(GameMapFiles::TrapData* data);
+
+    // --- loss and win ---
+    // The electric hum of a trap that has one, and its fade when the stage
+    // ends (shared with traps).
+    nabrix::Ref<VelmoEngine::AudioSource> elecAudioSource;
+    nabrix::Enumerator CoTrapVolumeDown();
+    // --- end loss and win ---
 };
 } // namespace GameActors
 NABRIX_DECLARE_ENUM(GameActors::TrapState::EnumType);

@@ -62,6 +62,13 @@ NABRIX_DEFINE_CLASS(ZombieManager, VelmoEngine::ScriptBehaviour, "Game", "", "Zo
     b.Field<&ZombieManager::zombieState>("zombieState");
     b.Field<&ZombieManager::zombieData>("zombieData");
     b.Method<&ZombieManager::SetZombieState>("SetZombieState");
+    // --- checkpoints ---
+    b.Field<&ZombieManager::curConflict>("curConflict");
+    b.Field<&ZombieManager::maxConflict>("maxConflict");
+    b.Field<&ZombieManager::sturnCount>("sturnCount");
+    b.Field<&ZombieManager::curSturn>("curSturn");
+    b.Field<&ZombieManager::maxSturn>("maxSturn");
+    // --- end checkpoints ---
 }
 
 namespace

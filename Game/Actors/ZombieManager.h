@@ -66,6 +66,16 @@ struct ZombieManager : VelmoEngine::ScriptBehaviour
     // waypoints, art and depth. A record of no known kind raises
     // ArgumentException naming it.
     void SetZombieState(GameMapFiles::ZombieData* data);
+
+    // --- checkpoints ---
+    // The conflict and stun counters a checkpoint keeps (shared with
+    // zombies).
+    int32_t curConflict;
+    int32_t maxConflict;
+    int32_t sturnCount;
+    int32_t curSturn;
+    int32_t maxSturn;
+    // --- end checkpoints ---
 };
 } // namespace GameActors
 NABRIX_DECLARE_ENUM(GameActors::ZombieState::EnumType);

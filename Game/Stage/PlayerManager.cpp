@@ -12,6 +12,8 @@
 #include "Managed/VelmoEngine/Animation.h"
 #include "Managed/VelmoEngine/Audio.h"
 #include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Renderer.h"
+#include "Managed/VelmoEngine/Sprite.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Managed/VelmoEngine/YieldInstructions.h"
 
@@ -55,7 +57,33 @@ NABRIX_DEFINE_CLASS(PlayerManager, VelmoEngine::ScriptBehaviour, "Game", "", "Pl
     b.Method<&PlayerManager::Awake>("Awake");
     b.Method<&PlayerManager::OnDestroy>("OnDestroy");
     b.Method<&PlayerManager::CoPlayOneShot>("CoPlayOneShot");
+    // --- loss and win ---
+    b.Field<&PlayerManager::ArrowBack>("ArrowBack");
+    b.Field<&PlayerManager::ArrowFront>("ArrowFront");
+    b.Field<&PlayerManager::fxBloodZombie1>("fxBloodZombie1");
+    b.Field<&PlayerManager::fxBloodZombie2>("fxBloodZombie2");
+    b.Field<&PlayerManager::fxBloodZombie3>("fxBloodZombie3");
+    b.Field<&PlayerManager::fxElecDie>("fxElecDie");
+    b.Method<&PlayerManager::SetDieAnim>("SetDieAnim");
+    // --- end loss and win ---
+    // --- checkpoints ---
+    b.Field<&PlayerManager::playerState>("playerState");
+    b.Field<&PlayerManager::weaponMesh>("weaponMesh");
+    b.Field<&PlayerManager::cameraReturnPos>("cameraReturnPos");
+    b.Method<&PlayerManager::CheckPointAtTurnStart>("CheckPointAtTurnStart");
+    // --- end checkpoints ---
 }
+
+// --- checkpoints ---
+NABRIX_DEFINE_CLASS(GameStage::PlayerState, System::Object, "Game", "", "PlayerState")
+{
+    using P = GameStage::PlayerState;
+    b.Field<&P::isGetWeapon>("isGetWeapon");
+    b.Field<&P::isNearZombie>("isNearZombie");
+    b.Field<&P::inTracked>("inTracked");
+    b.Field<&P::outTracked>("outTracked");
+}
+// --- end checkpoints ---
 
 void PlayerManager::Ctor()
 {
@@ -64,6 +92,7 @@ void PlayerManager::Ctor()
     moveDistance = 1.0f;
     isPlayerTurn = true;
     forCrowdir = 4;
+    playerState = nabrix::New<GameStage::PlayerState>(); // shared with player turn
 }
 
 void PlayerManager::Awake()

@@ -3,6 +3,7 @@
 // fields the stage's assembly fills and the shared one-shot sound
 // coroutine; the turn itself is built on top of these.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Managed/VelmoEngine/Vectors.h"
 #include "Platform/Nabrix/Corlib/List.h"
 #include "Platform/Nabrix/Coroutine.h"
 
@@ -12,6 +13,8 @@ struct Animation;
 struct AudioClip;
 struct AudioSource;
 struct GameObject;
+struct Renderer;
+struct SpriteRenderer;
 struct Transform;
 } // namespace VelmoEngine
 
@@ -30,6 +33,18 @@ struct StageManager;
 struct OrderManager;
 struct CheckPointArea;
 template <class T> using ListOf = System::Collections::Generic::List<T>;
+
+// --- checkpoints ---
+// The player's flags a checkpoint keeps (shared with player turn).
+struct PlayerState : System::Object
+{
+    NABRIX_CLASS_BODY(PlayerState);
+    bool isGetWeapon;
+    bool isNearZombie;
+    bool inTracked;
+    bool outTracked;
+};
+// --- end checkpoints ---
 
 struct PlayerManager : VelmoEngine::ScriptBehaviour
 {
@@ -75,5 +90,28 @@ struct PlayerManager : VelmoEngine::ScriptBehaviour
     // Waits `delay` seconds of game time, then plays `clip` once on the
     // player's audio source while sound effects are on.
     nabrix::Enumerator CoPlayOneShot(VelmoEngine::AudioClip* clip, float delay);
+
+    // --- loss and win ---
+    // Arrow sprites shown on a death by arrow, and the death effects
+    // (particle systems, held as plain components) (shared with player turn).
+    nabrix::Ref<VelmoEngine::SpriteRenderer> ArrowBack;
+    nabrix::Ref<VelmoEngine::SpriteRenderer> ArrowFront;
+    nabrix::Ref<VelmoEngine::Component> fxBloodZombie1;
+    nabrix::Ref<VelmoEngine::Component> fxBloodZombie2;
+    nabrix::Ref<VelmoEngine::Component> fxBloodZombie3;
+    nabrix::Ref<VelmoEngine::Component> fxElecDie;
+    // Faces left and plays "Hit" (shared with player attack).
+    void SetDieAnim();
+    // --- end loss and win ---
+
+    // --- checkpoints ---
+    // (shared with player turn and stage camera)
+    nabrix::Ref<PlayerState> playerState;
+    nabrix::Ref<VelmoEngine::Renderer> weaponMesh;
+    VelmoEngine::Vector3 cameraReturnPos;
+    // At the start of the player's turn: the first marker under the player
+    // not yet checked in opens and the snapshot is taken; true when one did.
+    bool CheckPointAtTurnStart();
+    // --- end checkpoints ---
 };
 } // namespace GameStage

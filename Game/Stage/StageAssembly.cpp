@@ -322,6 +322,7 @@ void StageManager::Start()
             }
         }
     }
+    StartCheckPoints(); // checkpoints
 }
 
 void StageManager::SetSort(GameObject* obj)

@@ -207,6 +207,7 @@ NABRIX_DEFINE_CLASS(StageManager, VelmoEngine::ScriptBehaviour, "Game", "", "Sta
     b.Method<&S::GetPlayerManager>("GetPlayerManager");
     b.Method<&S::GetTrapManagers>("GetTrapManagers");
     b.Method<&S::GetZombieManagers>("GetZombieManagers");
+    S::DescribeStageEnd(b); // loss and win, clear record, checkpoints
 }
 
 void StageManager::Ctor()

@@ -243,6 +243,39 @@ struct StageManager : VelmoEngine::ScriptBehaviour
     PlayerManager* GetPlayerManager() { return playerManager; }
     ListOf<GameActors::TrapManager*>* GetTrapManagers() { return trapManagerList; }
     ListOf<GameActors::ZombieManager*>* GetZombieManagers() { return zombieManagerList; }
+
+    // --- loss and win ---
+    // Describes the members below; called at the end of the class's
+    // description.
+    static void DescribeStageEnd(nabrix::ClassBuilder<StageManager>& b);
+    // The three ways the player dies; only the first call of a stage counts.
+    void GameOver(VelmoEngine::GameObject* zb);
+    void GameOver(DieType type);
+    // An arrow flying "left", "right", "up" or "down"; any other direction
+    // is taken as a hit from the front.
+    void GameOver(System::String* dir);
+    void GameWin();
+    nabrix::Enumerator CoGameOver(DieType dType, VelmoEngine::GameObject* zb);
+    nabrix::Enumerator CoHitEffect();
+    nabrix::Enumerator Vibrate();
+    nabrix::Enumerator CoGameWin();
+    // --- end loss and win ---
+
+    // --- clear record ---
+    void SetStageClearData(bool m1, bool m2, bool m3);
+    // --- end clear record ---
+
+    // --- checkpoints ---
+    // Called by Start: a restart from a checkpoint shows the loading cover,
+    // and the restore runs a second later.
+    void StartCheckPoints();
+    nabrix::Enumerator ttt();
+    void LoadSaveData();
+    void CheckPoint();
+    nabrix::Enumerator CoCheckPoint();
+    void SetShowPopupFalse();
+    nabrix::Enumerator CoSetShowPopupFalse();
+    // --- end checkpoints ---
 };
 } // namespace GameStage
 NABRIX_DECLARE_ENUM(GameStage::StageManager::DieType);
