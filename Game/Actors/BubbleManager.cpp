@@ -1,7 +1,7 @@
 #include "Game/Actors/BubbleManager.h"
 
-#include "Game/ZN/ZNDebug.h"
 #include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/YieldInstructions.h"
 
 using GameActors::BubbleManager;
@@ -55,7 +55,7 @@ void BubbleManager::BubblePop(System::String* artKey)
         ShowBubble3(artKey);
     }
     else
-        ZN::ZNDebug::Log(ZN::Concat({ZN::Str("BubblePop dropped : "), artKey}));
+        VelmoEngine::Debug::Log(ZN::Concat({ZN::Str("BubblePop dropped : "), artKey}));
 }
 
 void BubbleManager::ShowBubble1(System::String* artKey)
