@@ -59,6 +59,12 @@ inline void PreRegisterStageEndClasses()
     PreRegisterSpriteClasses();
     PreRegisterEngineClass_Camera();
     PreRegisterEngineClass_Animation();
+    PreRegisterEngineClass_Texture2D();
+    PreRegisterEngineClass_Sprite();
+    PreRegisterEngineClass_CanvasRenderer();
+    PreRegisterEngineClass_CanvasGroup();
+    PreRegisterEngineClass_RectTransform();
+    PreRegisterEngineClass_Canvas();
 }
 
 class StageEndTest : public StageTest
