@@ -32,6 +32,10 @@ struct DoorManager : VelmoEngine::ScriptBehaviour
     // Kind from "door_fence", "key" or "key_key" (a locked door, written
     // "door" by the editor, is a key door); turn counts from "open,closed".
     void SetDoorState(GameMapFiles::DoorData* data);
+    // --- player turn ---
+    // shared with stage objects: the door fence's turn.
+    void DoorFenceWork();
+    // --- end player turn ---
 };
 } // namespace GameActors
 NABRIX_DECLARE_ENUM(GameActors::DoorState::EnumType);

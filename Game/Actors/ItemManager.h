@@ -21,5 +21,10 @@ struct ItemManager : VelmoEngine::ScriptBehaviour
     // Turns the citizen left or right at random, even odds, by the local
     // scale of its body: (-1, 1, 1) or (1, 1, 1).
     void SetCitizenDir();
+    // --- player turn ---
+    // shared with stage objects: the citizen's thank-you bubble and rescue.
+    System::String* GetBubbleArtKey(System::String* artKey);
+    void CitizenRescueEffect(float scaleX);
+    // --- end player turn ---
 };
 } // namespace GameActors

@@ -18,5 +18,9 @@ struct KeyCheck : VelmoEngine::ScriptBehaviour
     int32_t SetNum;
     // The clip shown once it is open.
     nabrix::Ref<System::String> afterClip;
+    // --- player turn ---
+    // shared with stage objects: the fire's sound by the player's distance.
+    void SFXFireCheck();
+    // --- end player turn ---
 };
 } // namespace GameActors

@@ -35,6 +35,11 @@ struct SpecialManager : VelmoEngine::ScriptBehaviour
     // Kind from "oneway_enter", "oneway_exit", "twoway_enter",
     // "twoway_exit"; unknown kinds raise ArgumentException naming them.
     void SetSpecialState(GameMapFiles::SpecialData* data);
+    // --- player turn ---
+    // shared with stage objects: on an entrance, moves the player to the
+    // paired exit and glides the camera there; an exit does nothing.
+    void Teleport();
+    // --- end player turn ---
 };
 } // namespace GameActors
 NABRIX_DECLARE_ENUM(GameActors::SpecialState::EnumType);

@@ -45,6 +45,11 @@ NABRIX_DEFINE_CLASS(TrapManager, VelmoEngine::ScriptBehaviour, "Game", "", "Trap
     b.Field<&TrapManager::elecAudioSource>("elecAudioSource");
     b.Method<&TrapManager::CoTrapVolumeDown>("CoTrapVolumeDown");
     // --- end loss and win ---
+    b.Field<&TrapManager::fxTrapReady>("fxTrapReady");
+    b.Field<&TrapManager::fxTrapOn>("fxTrapOn");
+    b.Field<&TrapManager::fxTrapHit>("fxTrapHit");
+    b.Method<&TrapManager::Interchange>("Interchange");
+    b.Method<&TrapManager::CoTrapWork>("CoTrapWork");
 }
 
 void TrapManager::SetTrapState(GameMapFiles::TrapData* data)

@@ -59,6 +59,24 @@ struct TrapManager : VelmoEngine::ScriptBehaviour
     nabrix::Ref<VelmoEngine::AudioSource> elecAudioSource;
     nabrix::Enumerator CoTrapVolumeDown();
     // --- end loss and win ---
+    // --- trap turn ---
+    // Particle systems of the trap, driven through their described methods.
+    nabrix::Ref<VelmoEngine::Component> fxTrapReady;
+    nabrix::Ref<VelmoEngine::Component> fxTrapOn;
+    nabrix::Ref<VelmoEngine::Component> fxTrapHit;
+    // The trap's turn, by its kind: a trap works its cycle, a trap set
+    // follows its button, a range fires; the others take no turn.
+    void Interchange();
+    nabrix::Enumerator CoTrapWork();
+    void CoTrapButtonCheck();
+    // The player-phase turn of a Range and a RangeSet launcher: each ends
+    // with one report to PlayerMoveInRangeTrapStage.
+    void FireRange();
+    void RangeTrapButtonCheck();
+    // The zombie-phase check of a RangeSet launcher; one that fires nothing
+    // counts itself like an ended arrow.
+    void RangeTrapButtonCheckInZombie();
+    // --- end trap turn ---
 };
 } // namespace GameActors
 NABRIX_DECLARE_ENUM(GameActors::TrapState::EnumType);

@@ -4,6 +4,7 @@
 #include "Game/Stage/StageArt.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/Sk2D/Sk2DAnimation.h"
+#include "Managed/VelmoEngine/Audio.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Transform.h"
 
@@ -69,6 +70,11 @@ NABRIX_DEFINE_CLASS(ZombieManager, VelmoEngine::ScriptBehaviour, "Game", "", "Zo
     b.Field<&ZombieManager::curSturn>("curSturn");
     b.Field<&ZombieManager::maxSturn>("maxSturn");
     // --- end checkpoints ---
+    b.Field<&ZombieManager::sightManagers>("sightManagers");
+    b.Field<&ZombieManager::SFXZombieAlarm2>("SFXZombieAlarm2");
+    b.Field<&ZombieManager::isEarlyTracking>("isEarlyTracking");
+    b.Method<&ZombieManager::Interchange>("Interchange");
+    b.Method<&ZombieManager::CoPlayOneShot>("CoPlayOneShot");
 }
 
 namespace

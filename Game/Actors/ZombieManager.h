@@ -4,11 +4,13 @@
 // the turn logic builds on these fields.
 #include "Game/MapFiles/StageRecords.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Platform/Nabrix/Coroutine.h"
 
 namespace VelmoEngine
 {
 struct GameObject;
-}
+struct AudioClip;
+} // namespace VelmoEngine
 
 namespace GameActors
 {
@@ -76,6 +78,24 @@ struct ZombieManager : VelmoEngine::ScriptBehaviour
     int32_t curSturn;
     int32_t maxSturn;
     // --- end checkpoints ---
+    // --- player turn ---
+    // shared with zombies: the members the player's turn calls.
+    // The zombie's sight tiles in order; a tile sees while its box is on.
+    nabrix::Ref<nabrix::ArrayOf<VelmoEngine::Component*>> sightManagers;
+    nabrix::Ref<VelmoEngine::AudioClip> SFXZombieAlarm2;
+    // The tracking mark was placed in this zombie phase already.
+    bool isEarlyTracking;
+    // The zombie's turn; ends with exactly one report to the player's
+    // ExitZombieTurn.
+    void Interchange();
+    void SetAttackMark(bool flag);
+    void SetHitEffect(float scaleX);
+    void SetSturnByWeapon();
+    void SetSelfSturn();
+    void SetDirectionMark();
+    void SetExMark(bool b);
+    nabrix::Enumerator CoPlayOneShot(VelmoEngine::AudioClip* clip, float delay);
+    // --- end player turn ---
 };
 } // namespace GameActors
 NABRIX_DECLARE_ENUM(GameActors::ZombieState::EnumType);

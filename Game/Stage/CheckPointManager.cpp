@@ -204,7 +204,7 @@ void CheckPointManager::SetCheckPoint()
 
     PlayerManager* player = nabrix::Checked(PlayerManager::instance.Get());
     CPData::playerPos = player->get_transform()->get_position();
-    PlayerState* state = nabrix::Checked(player->playerState.Get());
+    const PlayerState* state = &player->playerState;
     CPData::playerGetWeapon = state->isGetWeapon;
     CPData::playerNearZombie = state->isNearZombie;
     CPData::playerInTracked = state->inTracked;

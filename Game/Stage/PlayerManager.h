@@ -2,6 +2,7 @@
 // The player character's component in the stage scene. Here are the
 // fields the stage's assembly fills and the shared one-shot sound
 // coroutine; the turn itself is built on top of these.
+#include "Game/Stage/PlayerState.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Vectors.h"
 #include "Platform/Nabrix/Corlib/List.h"
@@ -16,7 +17,16 @@ struct GameObject;
 struct Renderer;
 struct SpriteRenderer;
 struct Transform;
+struct Component;
+struct MeshRenderer;
+struct Renderer;
+struct SpriteRenderer;
 } // namespace VelmoEngine
+namespace Sk2D
+{
+struct sk2dSprite;
+struct sk2dSpriteAnimator;
+} // namespace Sk2D
 
 namespace GameActors
 {
@@ -25,6 +35,7 @@ struct ItemManager;
 struct TrapManager;
 struct SpecialManager;
 struct KeyCheck;
+struct MovableManager;
 } // namespace GameActors
 
 namespace GameStage
@@ -33,18 +44,6 @@ struct StageManager;
 struct OrderManager;
 struct CheckPointArea;
 template <class T> using ListOf = System::Collections::Generic::List<T>;
-
-// --- checkpoints ---
-// The player's flags a checkpoint keeps (shared with player turn).
-struct PlayerState : System::Object
-{
-    NABRIX_CLASS_BODY(PlayerState);
-    bool isGetWeapon;
-    bool isNearZombie;
-    bool inTracked;
-    bool outTracked;
-};
-// --- end checkpoints ---
 
 struct PlayerManager : VelmoEngine::ScriptBehaviour
 {
@@ -90,28 +89,130 @@ struct PlayerManager : VelmoEngine::ScriptBehaviour
     // Waits `delay` seconds of game time, then plays `clip` once on the
     // player's audio source while sound effects are on.
     nabrix::Enumerator CoPlayOneShot(VelmoEngine::AudioClip* clip, float delay);
-
-    // --- loss and win ---
-    // Arrow sprites shown on a death by arrow, and the death effects
-    // (particle systems, held as plain components) (shared with player turn).
-    nabrix::Ref<VelmoEngine::SpriteRenderer> ArrowBack;
-    nabrix::Ref<VelmoEngine::SpriteRenderer> ArrowFront;
+    // --- player turn ---
+    enum class EnumDirection : int32_t
+    {
+        Left = 0,
+        Right = 1,
+        Up = 2,
+        Down = 3,
+    };
+    // The loading cover; reached by message, as the cover's class belongs
+    // to the screens. // shared with loading screen
+    nabrix::Ref<VelmoEngine::Component> loadingManager;
+    // Parent of the four move markers; hidden while a move is under way.
+    nabrix::Ref<VelmoEngine::GameObject> MovableObject;
+    // The markers around the player: 0 left, 1 right, 2 up, 3 down.
+    nabrix::Ref<nabrix::ArrayOf<GameActors::MovableManager*>> movableManagers;
+    // The character's mesh; tinted back to opaque white after a step that
+    // does not end on a bush.
+    nabrix::Ref<VelmoEngine::Renderer> playerSkinMesh;
+    nabrix::Ref<Sk2D::sk2dSprite> skShadowSprite;
+    // Death and detection effects of the loss, and the costume effects of
+    // a step: particle systems, driven through their described methods.
+    nabrix::Ref<VelmoEngine::Component> fxBloodArrowLeft;
+    nabrix::Ref<VelmoEngine::Component> fxBloodArrowRight;
+    nabrix::Ref<VelmoEngine::Component> fxBloodArrowCenter;
     nabrix::Ref<VelmoEngine::Component> fxBloodZombie1;
     nabrix::Ref<VelmoEngine::Component> fxBloodZombie2;
     nabrix::Ref<VelmoEngine::Component> fxBloodZombie3;
     nabrix::Ref<VelmoEngine::Component> fxElecDie;
-    // Faces left and plays "Hit" (shared with player attack).
-    void SetDieAnim();
-    // --- end loss and win ---
-
-    // --- checkpoints ---
-    // (shared with player turn and stage camera)
-    nabrix::Ref<PlayerState> playerState;
-    nabrix::Ref<VelmoEngine::Renderer> weaponMesh;
+    nabrix::Ref<VelmoEngine::Component> fxDetect;
+    nabrix::Ref<VelmoEngine::Component> fxMuse;
+    nabrix::Ref<VelmoEngine::Component> fxNinjaLeft;
+    nabrix::Ref<VelmoEngine::Component> fxNinjaRight;
+    nabrix::Ref<VelmoEngine::Component> fxAlienOut;
+    nabrix::Ref<VelmoEngine::Component> fxAlienIn;
+    nabrix::Ref<VelmoEngine::MeshRenderer> weaponMesh;
+    nabrix::Ref<VelmoEngine::SpriteRenderer> ArrowBack;
+    nabrix::Ref<VelmoEngine::SpriteRenderer> ArrowFront;
+    nabrix::Ref<Sk2D::sk2dSpriteAnimator> costumeAttackAnimator;
+    PlayerState playerState;
+    EnumDirection direction;
+    EnumDirection leftOrRight;
+    bool isSwamp;
+    int32_t tempSwampTurn;
+    nabrix::Ref<VelmoEngine::GameObject> conflictMgr;
+    bool isBlockLeft;
+    bool isBlockRight;
+    bool isBlockUp;
+    bool isBlockDown;
+    // Set while the player stands on a bush; the zombies read it.
+    bool isSafe;
+    // Zombies that have reported the end of their turn in this phase.
+    int32_t flagCount;
+    int32_t rangeButtonTrapCount;
+    int32_t rangeTurnTrapCount;
+    // Range-trap reports in the current player phase.
+    int32_t flagRangeCount;
+    VelmoEngine::Vector3 tempPos;
+    nabrix::Ref<GameActors::ZombieManager> tempZombieManager;
+    // Zombie-phase range reports since the turn last came back.
+    float rangeTrapDestroyCount;
+    int32_t inSwampPlayerDir;
+    // Where the camera returns to after the player pans.
     VelmoEngine::Vector3 cameraReturnPos;
-    // At the start of the player's turn: the first marker under the player
-    // not yet checked in opens and the snapshot is taken; true when one did.
-    bool CheckPointAtTurnStart();
-    // --- end checkpoints ---
+    int32_t turnCount;
+    // Whole seconds since the latest step or idle pose.
+    float playTime;
+
+    bool get_IsPlayerTurn() { return isPlayerTurn; }
+    void set_IsPlayerTurn(bool value) { isPlayerTurn = value; }
+    bool get_IsBlockLeft() { return isBlockLeft; }
+    void set_IsBlockLeft(bool value) { isBlockLeft = value; }
+    bool get_IsBlockRight() { return isBlockRight; }
+    void set_IsBlockRight(bool value) { isBlockRight = value; }
+    bool get_IsBlockUp() { return isBlockUp; }
+    void set_IsBlockUp(bool value) { isBlockUp = value; }
+    bool get_IsBlockDown() { return isBlockDown; }
+    void set_IsBlockDown(bool value) { isBlockDown = value; }
+    // The block flag of a direction number (0 left .. 3 down); false for
+    // any other number.
+    bool IsBlocked(int32_t dir);
+
+    void Start();
+    // Asks for a one-tile step; refuses one off the stage (the turn comes
+    // straight back).
+    void PlayerMove(int32_t dir);
+    nabrix::Enumerator CoPlayerMove(int32_t dir);
+    // One zombie's report that its turn is over; the last one of the
+    // phase ends the zombie phase.
+    void ExitZombieTurn(VelmoEngine::GameObject* obj);
+    // Gives the turn back, playing a queued direction if there is one.
+    void SetPlayerTurn();
+    // A range trap's report in the player phase; the last one starts the
+    // zombie phase.
+    void PlayerMoveInRangeTrapStage();
+    // An arrow of the zombie phase has ended (or a button check fired none).
+    void DestroyArrow();
+    void UseWeapon();
+    nabrix::Enumerator CoPlayAnimIdle();
+    nabrix::Enumerator CoPlayTimeCheck();
+    nabrix::Enumerator CoStartMovableCheck();
+    void SetDieAnim();
+    void PlayerAttack();
+    nabrix::Enumerator CoPlayerAttack();
+    nabrix::Enumerator Re();
+    // The steps that close a zombie phase, once its last zombie reported
+    // (at once on a stage without zombies).
+    void EndZombiePhase();
+    // The zombie phase of a step: every zombie in stage order is tested
+    // for seeing the player and told to take its turn.
+    void RunZombiePhase(bool inRangeTrapStage);
+    // The end of a swamp crossing's second half: steps are whole again.
+    void EndSwampCrossing();
+    // Whether the player stands exactly on go's tile.
+    bool OnPlayerTile(VelmoEngine::GameObject* go);
+    // shared with player feedback
+    void CheckForUI();
+    void TurnOffUI();
+    nabrix::Enumerator Vibrate();
+    // shared with swamp sight checks: whether the zombie sees (or reaches)
+    // the player crossing a swamp.
+    bool InSwampSightCheck(VelmoEngine::Component* sight, VelmoEngine::GameObject* zombie);
+    bool InSwampBossSightCheck(VelmoEngine::Component* sight, GameActors::ZombieManager* zombie);
+    bool InSwampAttackCheck(GameActors::ZombieManager* zombie);
+    // --- end player turn ---
 };
 } // namespace GameStage
+NABRIX_DECLARE_ENUM(GameStage::PlayerManager::EnumDirection);

@@ -40,11 +40,6 @@ using CPData = CheckPointManager::CheckPointData;
 
 namespace
 {
-bool SameTile(Vector3 a, Vector3 b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
 // Whether the snapshot's per-object lists fit the stage just built: the
 // same stage file builds the same registries, but a stage file changed
 // between two runs (a stored copy replaced, the editor's test play) does
@@ -122,12 +117,6 @@ void RestoreTrap(GameActors::TrapManager* trap, const CheckPointManager::TrapDat
 
 void StageManager::StartCheckPoints()
 {
-    // A restart from a checkpoint hides the stage until the restore.
-    if (!CheckPointManager::resetCheckPoint)
-    {
-        if (LoadingManager* cover = Cover(this); cover != nullptr && !cover->isLoading)
-            cover->PlayLoadingScreen(true);
-    }
     StartCoroutine(ttt());
 }
 
@@ -149,7 +138,7 @@ void StageManager::LoadSaveData()
 {
     nabrix::Checked(player.Get())->get_transform()->set_position(CPData::playerPos);
     PlayerManager* pm = nabrix::Checked(playerManager.Get());
-    PlayerState* state = nabrix::Checked(pm->playerState.Get());
+    PlayerState* state = &pm->playerState;
     state->isGetWeapon = CPData::playerGetWeapon;
     if (CPData::playerGetWeapon)
         nabrix::Checked(pm->weaponMesh.Get())->set_enabled(true);
@@ -255,20 +244,4 @@ nabrix::Enumerator StageManager::CoSetShowPopupFalse()
     co_yield nabrix::New<VelmoEngine::WaitForSeconds>(0.3f);
     isShowPopup = false;
     isShowTip = false;
-}
-
-bool PlayerManager::CheckPointAtTurnStart()
-{
-    const Vector3 at = get_transform()->get_position();
-    for (int32_t i = 0; checkPoints.Get() != nullptr && i < checkPoints->get_Count(); ++i)
-    {
-        CheckPointArea* area = checkPoints->get_Item(i);
-        if (!nabrix::Checked(area)->isCheckIn && SameTile(area->get_transform()->get_position(), at))
-        {
-            area->SetCheckIn();
-            nabrix::Checked(CheckPointManager::instance.Get())->SetCheckPoint();
-            return true;
-        }
-    }
-    return false;
 }

@@ -369,10 +369,3 @@ nabrix::Enumerator StageManager::CoGameWin()
     if (BGMManager* music = Music())
         music->PlayUIClip(BGMManager::UIType::CLEAR);
 }
-
-// Shared with player attack: the player faces left and takes the hit.
-void GameStage::PlayerManager::SetDieAnim()
-{
-    nabrix::Checked(playerRoot.Get())->get_transform()->set_localScale(Vector3{1.0f, 1.0f, 1.0f});
-    nabrix::Checked(anim.Get())->Play(ZN::Str("Hit"));
-}

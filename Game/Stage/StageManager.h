@@ -266,8 +266,8 @@ struct StageManager : VelmoEngine::ScriptBehaviour
     // --- end clear record ---
 
     // --- checkpoints ---
-    // Called by Start: a restart from a checkpoint shows the loading cover,
-    // and the restore runs a second later.
+    // Called by Start: the restore of a restart from a checkpoint runs a
+    // second later, behind the loading cover the player component shows.
     void StartCheckPoints();
     nabrix::Enumerator ttt();
     void LoadSaveData();

@@ -126,7 +126,8 @@ protected:
     void Dress()
     {
         stage->pauseButton = Object("Pause");
-        stage->orderManager = Service<GameStage::OrderManager>("OrderManager");
+        stage->orderManager =
+            VelmoEngine::GameObject::Find(ZN::Str("OrderManager"))->GetComponent<GameStage::OrderManager>();
         Velmo::GameObject* modal = MakeGameObject("ClearModal", false);
         clearModal = AddScript<GameScreens::ClearModal>(*modal);
         stage->clearModal = clearModal;
@@ -156,7 +157,7 @@ protected:
             (*info)->_missionValue = 99;
         }
         Service<GameData::AchieveManager>("Achieve");
-        auto* goal = Service<GameStage::EndPositionManager>("EndPosition");
+        auto* goal = Service<GameStage::EndPositionManager>("Goal");
         goal->spriteRenderer = Sprite("GoalSprite");
         goal->groundParticle = Recorder("Ground");
         goal->itemGetParticle = Recorder("Burst");

@@ -273,11 +273,18 @@ protected:
         StageEndTest::TearDown();
     }
 
-    // The player's turn begins on tile (x, 2).
+    // The player's turn comes back on tile (x, 2); true when a marker was
+    // checked in by it.
     bool TurnStartsAt(float x)
     {
         player->get_transform()->set_position(Vector3{x, 2.0f, 0.0f});
-        return player->CheckPointAtTurnStart();
+        int before = 0, after = 0;
+        for (int32_t i = 0; i < stage->checkPointAreaList->get_Count(); ++i)
+            before += stage->checkPointAreaList->get_Item(i)->isCheckIn ? 1 : 0;
+        player->SetPlayerTurn();
+        for (int32_t i = 0; i < stage->checkPointAreaList->get_Count(); ++i)
+            after += stage->checkPointAreaList->get_Item(i)->isCheckIn ? 1 : 0;
+        return after > before;
     }
 
     int ItemsLeft()
@@ -364,6 +371,7 @@ TEST_F(CheckPointTest, ARetryEmptiesTheSnapshotAndARestartFromAnotherStageRestor
     ASSERT_TRUE(TurnStartsAt(2.0f));
     CPData::stage = 8;
     CheckPointManager::resetCheckPoint = false;
+    cover->PlayLoadingScreen(true); // the player component's start
     stage->StartCheckPoints();
     EXPECT_TRUE(cover->isLoading);
     EXPECT_TRUE(cover->blackSprite->get_enabled());
