@@ -59,9 +59,11 @@ NABRIX_DEFINE_CLASS(StuckManager, VelmoEngine::ScriptBehaviour, "Game", "", "Stu
 
 namespace
 {
+// The hint's state machine; a hint without one shows its picture only.
 void SetShowStuck(VelmoEngine::Component* animator, bool on)
 {
-    nabrix::Checked(animator);
+    if (!VelmoEngine::Object::op_Implicit(animator))
+        return;
     System::Object* name = ZN::Str("IsShowStuck");
     void* args[2] = {name, &on};
     GameStage::InvokeByName(animator, "SetBool", 2, args);

@@ -103,9 +103,11 @@ NABRIX_DEFINE_CLASS(TimeScaleManager, VelmoEngine::ScriptBehaviour, "Game", "", 
 
 namespace
 {
+// A board, disc or panel without a state machine shows no animation.
 void SetBool(VelmoEngine::Component* animator, const char* name, bool on)
 {
-    nabrix::Checked(animator);
+    if (!VelmoEngine::Object::op_Implicit(animator))
+        return;
     System::Object* parameter = ZN::Str(name);
     void* args[2] = {parameter, &on};
     GameStage::InvokeByName(animator, "SetBool", 2, args);
