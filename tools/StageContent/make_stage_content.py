@@ -178,7 +178,7 @@ def main():
                          ("BubbleManager", "", "Game.dll"), ("ClearModal", "", "Game.dll"),
                          ("PopupUI", "", "Game.dll"), ("MissionManager", "", "Game.dll"),
                          ("AchieveManager", "", "Game.dll"), ("TouchManager", "", "Game.dll"),
-                         ("CameraManager", "", "Game.dll"),
+                         ("CameraManager", "", "Game.dll"), ("MovableManager", "", "Game.dll"),
                          ("sk2dSpriteCollectionData", "", "Sk2D.dll"), ("sk2dSpriteAnimation", "", "Sk2D.dll"),
                          ("sk2dSpriteAnimator", "", "Sk2D.dll"), ("sk2dSprite", "", "Sk2D.dll")]:
         objects.append({"name": cls + " Script", "class": "ScriptAsset",
@@ -463,11 +463,35 @@ def main():
                          "clearModal": "ClearModal/ClearModal", "pauseButton": "PauseButton",
                          "tipPopup": "TipPopup/PopupUI", "saveDiscPopup": "SaveDiscPopup/PopupUI",
                          "loadingManager": "LoadingManager/LoadingManager"})
+    # The player's animation (its clips come with the player's body), its
+    # sounds (placeholders) and the four move markers around it.
+    markers = []
+    for k, (mx, my) in enumerate([(-1, 0), (1, 0), (0, 1), (0, -1)]):
+        marker, mark = "Move Marker %d" % k, "Move Marker %d Mark" % k
+        scene.append(go(marker, [transform((mx, my, 0), father="Player/Transform", children=[mark + "/Transform"]),
+                                 script(marker, "MovableManager", {"markSprite": mark + "/Sprite"})]))
+        scene.append(go(mark, [transform((0, 0, -0.1), father=marker + "/Transform", scale=(0.5, 0.5, 1)),
+                               script(mark, "sk2dSprite", {"collection": collection, "_spriteId": sprite_id["mark"],
+                                                           "_color": [1, 1, 1, 1], "_scale": [1, 1, 1]},
+                                      name=mark + "/Sprite")], active=False))
+        markers.append(marker + "/MovableManager")
+    # The death effects: one placeholder particle system stands for each.
+    scene.append(go("Player Fx", [transform((0, 0, -0.5), father="Player/Transform"),
+                                  {"class": "ParticleSystem", "name": "Player Fx/ParticleSystem",
+                                   "fields": {"lengthInSec": 1, "looping": False, "playOnAwake": False,
+                                              "EmissionModule": {"rate": {"scalar": 0}}}}]))
     for o in scene:
         if o["name"] == "Player":
-            o["components"][1]["fields"].update({"stageManager": "StageManager", "playerRoot": "Player Art",
-                                                 "cameraTr": "Main Camera/Transform",
-                                                 "loadingManager": "LoadingManager/LoadingManager"})
+            o["components"][0]["fields"]["m_Children"] += [m.replace("/MovableManager", "/Transform") for m in markers]
+            o["components"][0]["fields"]["m_Children"].append("Player Fx/Transform")
+            o["components"][-1]["fields"].update({k: "Player Fx/ParticleSystem" for k in [
+                "fxElecDie", "fxBloodZombie1", "fxBloodZombie2", "fxBloodZombie3"]})
+            o["components"].insert(1, {"class": "Animation", "fields": {"m_PlayAutomatically": False}})
+            o["components"].insert(1, {"class": "AudioSource", "fields": {"m_PlayOnAwake": False}})
+            o["components"][-1]["fields"].update({"stageManager": "StageManager", "playerRoot": "Player Art",
+                                                  "cameraTr": "Main Camera/Transform", "anim": "Player/Animation",
+                                                  "audioClips": [ref("Thunder")] * 9, "movableManagers": markers,
+                                                  "loadingManager": "LoadingManager/LoadingManager"})
     sgo("StageManager", [transform(), script("StageManager", "StageManager", stage_fields)])
     with open(os.path.join(ROOT, "Content/Data/level1.level.json"), "w") as f:
         json.dump({"file": "level1.level", "objects": scene}, f, indent=1)
