@@ -67,6 +67,24 @@ struct Seen
 };
 Seen g_Seen;
 
+// Frames kept on the way: the stage standing after its opening, and the
+// first frame of the first step past half way.
+constexpr long kStartFrame = 400;
+struct Frame
+{
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+};
+Frame g_Start, g_MidStep;
+
+void Keep(Frame& frame)
+{
+    const PlatformHost& host = *PlatformHost::Current();
+    frame.pixels = host.LastFrame();
+    frame.width = host.LastFrameWidth();
+    frame.height = host.LastFrameHeight();
+}
+
 using GameStage::CheckPointManager;
 using GameStage::StageManager;
 
@@ -74,6 +92,7 @@ struct StageEndBoot : VelmoEngine::ScriptBehaviour
 {
     NABRIX_CLASS_BODY(StageEndBoot);
     int32_t phase;
+    int32_t updates;
     nabrix::Ref<StageManager> firstStage;
 
     void Start()
@@ -100,6 +119,10 @@ struct StageEndBoot : VelmoEngine::ScriptBehaviour
         const VelmoEngine::Vector3 at = m->playerManager->get_transform()->get_position();
         if (g_Mode == Mode::Win)
         {
+            if (++updates == kStartFrame)
+                Keep(g_Start);
+            if (g_MidStep.pixels.empty() && at.y >= 0.5f && at.y < 1.0f)
+                Keep(g_MidStep);
             if (!g_Seen.won && m->isGameClear)
             {
                 g_Seen.won = true;
@@ -159,6 +182,7 @@ NABRIX_DEFINE_CLASS(StageEndPlayer::StageEndBoot, VelmoEngine::ScriptBehaviour, 
                     "StageEndBoot")
 {
     b.Field<&StageEndPlayer::StageEndBoot::phase>("phase");
+    b.Field<&StageEndPlayer::StageEndBoot::updates>("updates");
     b.Field<&StageEndPlayer::StageEndBoot::firstStage>("firstStage");
     b.Method<&StageEndPlayer::StageEndBoot::Start>("Start");
     b.Method<&StageEndPlayer::StageEndBoot::Update>("Update");
@@ -217,6 +241,8 @@ protected:
         GetPlayerServices().loadFirstLevel = &LoadBootLevel;
         TimeManager::SetClockOverrideForTesting(&SteppedClock);
         g_Seen = StageEndPlayer::Seen{};
+        StageEndPlayer::g_Start = {};
+        StageEndPlayer::g_MidStep = {};
     }
 
     void TearDown() override
@@ -264,6 +290,13 @@ TEST_F(StageEndPlayerTest, NineSwipesUpWinTheStageAndStoreItsClearRecord)
     ASSERT_GE(frame.size(), size_t(Host().LastFrameWidth()) * size_t(Host().LastFrameHeight()) * 4);
     EXPECT_TRUE(MatchesReferenceImage("Stage/stage-5-win.png", frame.data(), Host().LastFrameWidth(),
                                       Host().LastFrameHeight(), 8));
+    for (const auto& [kept, reference] :
+         {std::pair{&StageEndPlayer::g_Start, "Stage/stage-5-start.png"},
+          std::pair{&StageEndPlayer::g_MidStep, "Stage/stage-5-mid-step.png"}})
+    {
+        ASSERT_GE(kept->pixels.size(), size_t(kept->width) * size_t(kept->height) * 4) << reference;
+        EXPECT_TRUE(MatchesReferenceImage(reference, kept->pixels.data(), kept->width, kept->height, 8));
+    }
 }
 
 TEST_F(StageEndPlayerTest, ARestartFromTheCheckPointFindsTheSnapshotRestored)
