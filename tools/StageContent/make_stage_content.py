@@ -148,7 +148,16 @@ def main():
         "Rain": [{"kind": "noise", "amplitude": 0.15, "start": 0, "length": 1.0, "seed": 11}],
         "Heavy Rain": [{"kind": "noise", "amplitude": 0.3, "start": 0, "length": 1.0, "seed": 12}],
         "Thunder": [{"kind": "tone", "frequency": 55, "amplitude": 0.5, "start": 0, "length": 0.8},
-                    {"kind": "noise", "amplitude": 0.3, "start": 0, "length": 0.4, "seed": 13}]}
+                    {"kind": "noise", "amplitude": 0.3, "start": 0, "length": 0.4, "seed": 13}],
+        # The end of a stage: a rising call for a win, a falling one for a
+        # loss, a thud for a zombie's strike.
+        "Win": [{"kind": "tone", "frequency": 660, "amplitude": 0.3, "start": 0, "length": 0.2},
+                {"kind": "tone", "frequency": 880, "amplitude": 0.3, "start": 0.2, "length": 0.4}],
+        "Perfect Win": [{"kind": "tone", "frequency": 660, "amplitude": 0.3, "start": 0, "length": 0.2},
+                        {"kind": "tone", "frequency": 990, "amplitude": 0.3, "start": 0.2, "length": 0.5}],
+        "Player Die": [{"kind": "tone", "frequency": 330, "amplitude": 0.3, "start": 0, "length": 0.3},
+                       {"kind": "tone", "frequency": 220, "amplitude": 0.3, "start": 0.3, "length": 0.4}],
+        "Zombie Attack": [{"kind": "noise", "amplitude": 0.4, "start": 0, "length": 0.2, "seed": 14}]}
     for sound, parts in sound_parts.items():
         file_name = "Stage" + sound.replace(" ", "")
         objects.append({"name": sound, "class": "AudioClip", "audio": "Audio/%s.wav" % file_name})
@@ -333,6 +342,10 @@ def main():
                                         name=mark + "/Sprite")], active=False))
         zombies.append(ref(name))
 
+    # The loss's effects: placeholders copied where the player dies.
+    for fx in ["Blood Arrow Front", "Blood Arrow Back", "Die By Watcher Fx", "Die By Runner Fx", "Die By Tanker Fx"]:
+        objects.append(go(fx, [transform()]))
+
     with open(os.path.join(ROOT, "Content/Data", ASSETS + ".json"), "w") as f:
         json.dump({"file": ASSETS, "objects": objects}, f, indent=1)
         f.write("\n")
@@ -459,6 +472,16 @@ def main():
                                  {"class": "ScriptBehaviour", "name": "Fade/Image",
                                   "fields": {"m_Script": {"file": "mainData", "object": "Image Script"},
                                              "m_Color": [1, 1, 1, 0]}}]})
+    # The deaths by zombie kind: animations moved onto the player.
+    for kind in ["Watcher", "Runner", "Tanker"]:
+        sgo("Die By " + kind, [transform((-50, 0, 0)), {"class": "Animation", "fields": {"m_PlayAutomatically": False}}])
+    stage_fields.update({
+        "fxBloodArrowFront": ref("Blood Arrow Front"), "fxBloodArrowBack": ref("Blood Arrow Back"),
+        "dieByWatcher": "Die By Watcher/Animation", "dieByRunner": "Die By Runner/Animation",
+        "dieByTanker": "Die By Tanker/Animation", "fxDieByWatcher": ref("Die By Watcher Fx"),
+        "fxDieByRunner": ref("Die By Runner Fx"), "fxDieByTanker": ref("Die By Tanker Fx"),
+        "WinMaleSound": ref("Win"), "WinMaleSound2": ref("Perfect Win"), "PlayerDieSound": ref("Player Die"),
+        "zombieAttackSound": ref("Zombie Attack")})
     stage_fields.update({"fadeObject": "Fade", "fadeImage": "Fade/Image",
                          "clearModal": "ClearModal/ClearModal", "pauseButton": "PauseButton",
                          "tipPopup": "TipPopup/PopupUI", "saveDiscPopup": "SaveDiscPopup/PopupUI",
@@ -475,6 +498,13 @@ def main():
                                                            "_color": [1, 1, 1, 1], "_scale": [1, 1, 1]},
                                       name=mark + "/Sprite")], active=False))
         markers.append(marker + "/MovableManager")
+    # The arrows shown on a death by arrow.
+    for side in ["Front", "Back"]:
+        scene.append(go("Player Arrow " + side, [
+            transform((0.2 if side == "Front" else -0.2, 0.2, -0.6), father="Player/Transform", scale=(0.4, 0.4, 1)),
+            {"class": "SpriteRenderer", "name": "Player Arrow %s/SpriteRenderer" % side,
+             "fields": {"m_Sprite": ref("Stuck Hint"), "m_Enabled": False, "m_Color": [1, 1, 1, 1],
+                        "m_Materials": [{"file": "velmo default resources", "object": "Sprites-Default.mat"}]}}]))
     # The death effects: one placeholder particle system stands for each.
     scene.append(go("Player Fx", [transform((0, 0, -0.5), father="Player/Transform"),
                                   {"class": "ParticleSystem", "name": "Player Fx/ParticleSystem",
@@ -483,7 +513,10 @@ def main():
     for o in scene:
         if o["name"] == "Player":
             o["components"][0]["fields"]["m_Children"] += [m.replace("/MovableManager", "/Transform") for m in markers]
-            o["components"][0]["fields"]["m_Children"].append("Player Fx/Transform")
+            o["components"][0]["fields"]["m_Children"] += ["Player Fx/Transform", "Player Arrow Front/Transform",
+                                                           "Player Arrow Back/Transform"]
+            o["components"][-1]["fields"].update({"ArrowFront": "Player Arrow Front/SpriteRenderer",
+                                                  "ArrowBack": "Player Arrow Back/SpriteRenderer"})
             o["components"][-1]["fields"].update({k: "Player Fx/ParticleSystem" for k in [
                 "fxElecDie", "fxBloodZombie1", "fxBloodZombie2", "fxBloodZombie3"]})
             o["components"].insert(1, {"class": "Animation", "fields": {"m_PlayAutomatically": False}})
