@@ -1,6 +1,7 @@
 // The end of a stage: the sides an arrow hits, the loss's and the win's
 // timings and what they switch off, the clear record's count rule, and the
 // checkpoint snapshot with its restore.
+#include "Game/Actors/ZombieManager.h"
 #include "Game/Data/DataIOManager.h"
 #include "Game/Stage/CheckPointArea.h"
 #include "Managed/Sk2D/Sk2DAnimation.h"
@@ -121,6 +122,54 @@ TEST_F(StageEndTest, AWinOpensTheClearScreenThreeSecondsLaterAndAPerfectOneRepor
     // Two wins, one clear event.
     const std::vector<std::string> events = Events();
     EXPECT_EQ(std::count(events.begin(), events.end(), "Stage:GameClear:7 1"), 1);
+}
+
+TEST_F(StageEndTest, AZombiesCatchEndsByItsKindAndABossOpensTheFailScreenASecondLater)
+{
+    struct Case
+    {
+        const char* kind;
+        float failAfter; // seconds
+        bool playerHidden;
+    };
+    const Case cases[] = {{"guard", 0.5f, false}, {"watcher", 0.5f, true}, {"boss", 1.0f, true}};
+    for (const Case& c : cases)
+    {
+        stage->isDiePlayer = false;
+        stage->isGameOver = false;
+        clearModal->isFilled = false;
+        player->playerRoot->SetActive(true);
+        player->playerRoot->get_transform()->set_localPosition(Vector3{0.0f, 0.0f, 0.0f});
+        player->fxBloodZombie1 = Recorder("Blood1");
+        player->fxBloodZombie2 = Recorder("Blood2");
+        player->fxBloodZombie3 = Recorder("Blood3");
+        for (auto* die : {&stage->dieByWatcher, &stage->dieByTanker})
+        {
+            auto anim = Object("Die")->AddComponent(VelmoEngine::TypeOf<VelmoEngine::Animation>());
+            *die = nabrix::As<VelmoEngine::Animation>(anim.Get());
+        }
+        stage->fxDieByWatcher = Object("DieFx");
+        stage->fxDieByTanker = Object("DieFx");
+        Velmo::GameObject* zombieObject = MakeGameObject("Zombie");
+        auto* zombie = AddScript<GameActors::ZombieManager>(*zombieObject);
+        zombie->zombieType = ZN::Str(c.kind);
+        zombie->zombieRoot = Object("ZombieRoot");
+        StageEndScripts::g_Calls.clear();
+        stage->GameOver(zombie->get_gameObject());
+        EXPECT_EQ(!player->playerRoot->get_activeSelf(), c.playerHidden) << c.kind;
+        if (std::string(c.kind) == "guard")
+        {
+            EXPECT_EQ(player->playerRoot->get_transform()->get_localPosition().x, -0.3f);
+            EXPECT_EQ(zombie->zombieRoot->get_transform()->get_localPosition().z, -1.0f);
+            EXPECT_EQ(StageEndScripts::g_Calls,
+                      (std::vector<std::string>{"Blood1.Play", "Blood2.Play", "Blood3.Play"}));
+        }
+        const int before = (int)std::lround(c.failAfter / 0.1f) - 1;
+        RunFrames(before, 0.1);
+        EXPECT_FALSE(clearModal->isFilled) << c.kind << " " << before << " frames";
+        RunFrames(2, 0.1);
+        EXPECT_TRUE(clearModal->isFilled) << c.kind;
+    }
 }
 
 // ---- the clear record
