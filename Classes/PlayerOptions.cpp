@@ -23,6 +23,8 @@ const char kPlayerUsage[] =
     "  -replay PATH drive the session with the input events of a replay file (see docs/architecture.md);\n"
     "               the player's clock then steps one refresh per frame\n"
     "  -wav PATH    write the audio mix to PATH (a WAV file)\n"
+    "  -seed N      start the scripts' random generator from N (0 to 4294967295), so a replay repeats "
+    "exactly\n"
     "  -services-config PATH  the outside services' settings (a JSON file; see docs/shell-services.md)\n"
     "  -verbose     also log the engine's managed types that are not built yet\n"
     "  -h, -help, --help  print this help and exit\n"
@@ -184,6 +186,22 @@ bool ReadPlayerOptions(PlayerOptions& options, std::string& error)
             error = "-wav: cannot write " + options.wavPath + ": " + reason;
             return false;
         }
+    }
+    if (HasCommandLineArgument("seed"))
+    {
+        // Decimal digits only: strtoul would take a sign and wrap "-1" round.
+        const std::string text = ArgumentAfterSwitch("seed");
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long long seed = std::strtoull(text.c_str(), &end, 10);
+        if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || *end != '\0' ||
+            errno != 0 || seed > 0xFFFFFFFFull)
+        {
+            error = "-seed needs a whole number from 0 to 4294967295, got '" + text + "'";
+            return false;
+        }
+        options.seeded = true;
+        options.seed = static_cast<uint32_t>(seed);
     }
     if (HasCommandLineArgument("replay"))
     {

@@ -7,9 +7,12 @@
 //               (the player's clock then steps one refresh per frame)
 //   -wav PATH   write the audio mix to a WAV file, mixed one refresh of
 //               sound per frame under -replay, else at the player's pace
+//   -seed N     start the scripts' random generator from N, so a replayed
+//               run draws the same numbers every time
 //   -verbose    also log what the engine lacks yet (read where it is logged)
 //   -h, -help, --help  print the switches and exit
 // Other single-dash arguments stay on the command line for scripts.
+#include <cstdint>
 #include <string>
 
 class PlatformHost;
@@ -21,6 +24,8 @@ struct PlayerOptions
     std::string pngPath;
     std::string replayPath;
     std::string wavPath;
+    bool seeded = false; // -seed given: the scripts' generator starts from `seed`
+    uint32_t seed = 0;
 };
 
 // The text --help prints.

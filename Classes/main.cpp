@@ -9,6 +9,7 @@
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/Host/PlatformHost.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Runtime/Core/ScriptingRandom.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Player/TimeManager.h"
@@ -85,6 +86,8 @@ int main(int argc, char** argv)
         host->UseSteppedClock();
         TimeManager::SetClockOverride(&SteppedHostClock);
     }
+    if (options.seeded)
+        SeedScriptingRandom(options.seed);
     EngineSetAudioOutput(options.window, options.wavPath, stepped);
     host->QuitOnInterrupt();
     host->SetFrameLimit(options.frames);

@@ -19,6 +19,17 @@ NABRIX_DEFINE_ENUM(BGMManager::UIType, "Game", "", "BGMManager/UIType")
     b.Value("PERFECT", 10);
 }
 
+// --- stage music ---
+NABRIX_DEFINE_ENUM(BGMManager::BGMType, "Game", "", "BGMManager/BGMType")
+{
+    b.Value("THEME", 0);
+    b.Value("MENU", 1);
+    b.Value("EPISODE", 2);
+    b.Value("DETECT", 3);
+    b.Value("CUTSCENE", 4);
+}
+// --- end stage music ---
+
 nabrix::Ref<BGMManager> BGMManager::instance;
 
 NABRIX_DEFINE_CLASS(BGMManager, VelmoEngine::ScriptBehaviour, "Game", "", "BGMManager")
@@ -40,6 +51,12 @@ NABRIX_DEFINE_CLASS(BGMManager, VelmoEngine::ScriptBehaviour, "Game", "", "BGMMa
     b.Method<&BGMManager::OnDestroy>("OnDestroy");
     b.Method<&BGMManager::PlayUIClip>("PlayUIClip");
     b.Method<&BGMManager::CoPlayOneShot>("CoPlayOneShot");
+    // --- stage music ---
+    b.Field<&BGMManager::currentBGM>("currentBGM");
+    b.Field<&BGMManager::isGameEnd>("isGameEnd");
+    b.Method<&BGMManager::PlayBGM>("PlayBGM");
+    b.Method<&BGMManager::GameEnd>("GameEnd");
+    // --- end stage music ---
 }
 
 void BGMManager::Awake()
@@ -106,3 +123,16 @@ nabrix::Enumerator BGMManager::CoPlayOneShot(VelmoEngine::AudioClip* clip)
     // missing clip plays nothing.
     nabrix::Checked(UISource.Get())->PlayOneShot(clip);
 }
+
+// --- stage music ---
+void BGMManager::PlayBGM(BGMType type)
+{
+    currentBGM = type;
+    isGameEnd = false;
+}
+
+void BGMManager::GameEnd()
+{
+    isGameEnd = true;
+}
+// --- end stage music ---

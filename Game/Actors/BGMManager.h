@@ -45,6 +45,25 @@ struct BGMManager : VelmoEngine::ScriptBehaviour
     void OnDestroy();
     void PlayUIClip(UIType type);
     nabrix::Enumerator CoPlayOneShot(VelmoEngine::AudioClip* clip);
+
+    // --- stage music ---
+    // The music channel's half as far as a stage's end and its restart use
+    // it (shared with the music service): the channel asked for and whether
+    // the stage music was ended.
+    enum class BGMType : int32_t
+    {
+        THEME = 0,
+        MENU = 1,
+        EPISODE = 2,
+        DETECT = 3,
+        CUTSCENE = 4,
+    };
+    BGMType currentBGM;
+    bool isGameEnd;
+    void PlayBGM(BGMType type);
+    void GameEnd();
+    // --- end stage music ---
 };
 } // namespace GameActors
 NABRIX_DECLARE_ENUM(GameActors::BGMManager::UIType);
+NABRIX_DECLARE_ENUM(GameActors::BGMManager::BGMType);

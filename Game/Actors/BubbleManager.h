@@ -1,23 +1,32 @@
 #pragma once
-// The stage's speech bubbles, as far as the collection piece uses them:
-// BubblePop shows the bubble of an art key in a free slot. Here the bubble
-// is the art key's bubble row looked up and remembered as shown; the bubble
-// display itself comes with the stage screens.
+// The stage's speech bubbles: three slots, each showing the bubble of one
+// art key until its fade-out frees it. BubblePop takes the first free slot
+// and drops a bubble when all three are busy. The bubble's drawing comes
+// with the stage screens; a slot here holds the art key shown.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
-#include "Platform/Nabrix/Corlib/List.h"
+#include "Platform/Nabrix/Coroutine.h"
 
 namespace GameActors
 {
 struct BubbleManager : VelmoEngine::ScriptBehaviour
 {
     NABRIX_CLASS_BODY(BubbleManager);
-    static constexpr int32_t kSlots = 3;
+    static constexpr float kShowSeconds = 2.0f; // a bubble's stay and fade, game time
     static nabrix::Ref<BubbleManager> instance;
-    // The art keys of the bubbles shown, oldest first, at most kSlots.
-    nabrix::Ref<System::Collections::Generic::List<System::String*>> shown;
+    bool isUse1;
+    bool isUse2;
+    bool isUse3;
+    nabrix::Ref<System::String> bubble1;
+    nabrix::Ref<System::String> bubble2;
+    nabrix::Ref<System::String> bubble3;
 
     void Awake();
     void OnDestroy();
     void BubblePop(System::String* artKey);
+    void ShowBubble1(System::String* artKey);
+    void ShowBubble2(System::String* artKey);
+    void ShowBubble3(System::String* artKey);
+    // Frees slot 1, 2 or 3 once its bubble has faded.
+    nabrix::Enumerator CoFadeOut(int32_t slot);
 };
 } // namespace GameActors

@@ -1,5 +1,8 @@
 #include "Game/Actors/TrapManager.h"
 
+#include "Managed/VelmoEngine/Audio.h"
+#include "Managed/VelmoEngine/Time.h"
+
 #include "Game/Actors/ActorSetup.h"
 #include "Game/Stage/StageArt.h"
 #include "Game/ZN/ZNText.h"
@@ -38,6 +41,10 @@ NABRIX_DEFINE_CLASS(TrapManager, VelmoEngine::ScriptBehaviour, "Game", "", "Trap
     b.Field<&TrapManager::trapState>("trapState");
     b.Field<&TrapManager::trapCount>("trapCount");
     b.Method<&TrapManager::SetTrapState>("SetTrapState");
+    // --- loss and win ---
+    b.Field<&TrapManager::elecAudioSource>("elecAudioSource");
+    b.Method<&TrapManager::CoTrapVolumeDown>("CoTrapVolumeDown");
+    // --- end loss and win ---
     b.Field<&TrapManager::fxTrapReady>("fxTrapReady");
     b.Field<&TrapManager::fxTrapOn>("fxTrapOn");
     b.Field<&TrapManager::fxTrapHit>("fxTrapHit");
@@ -78,3 +85,16 @@ void TrapManager::SetTrapState(GameMapFiles::TrapData* data)
         GameStage::DressAnimator(animator, GameStage::LibraryName("animation_{0}_object", data->_ep),
                                  data->_clip, data->_isAnim);
 }
+
+// --- loss and win ---
+nabrix::Enumerator TrapManager::CoTrapVolumeDown()
+{
+    // The hum fades over half a second of game time.
+    for (float t = 0.0f; t < 1.0f;)
+    {
+        t += VelmoEngine::Time::get_deltaTime() * 2.0f;
+        nabrix::Checked(elecAudioSource.Get())->set_volume(t < 1.0f ? 1.0f - t : 0.0f);
+        co_yield nullptr;
+    }
+}
+// --- end loss and win ---

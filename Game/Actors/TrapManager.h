@@ -6,6 +6,11 @@
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Platform/Nabrix/Coroutine.h"
 
+namespace VelmoEngine
+{
+struct AudioSource;
+}
+
 namespace GameActors
 {
 struct TrapState : System::Object
@@ -47,6 +52,13 @@ struct TrapManager : VelmoEngine::ScriptBehaviour
     // RangeSet). Turn counts from "open,closed". Unknown kinds raise
     // ArgumentException naming them.
     void SetTrapState(GameMapFiles::TrapData* data);
+
+    // --- loss and win ---
+    // The electric hum of a trap that has one, and its fade when the stage
+    // ends (shared with traps).
+    nabrix::Ref<VelmoEngine::AudioSource> elecAudioSource;
+    nabrix::Enumerator CoTrapVolumeDown();
+    // --- end loss and win ---
     // --- trap turn ---
     // Particle systems of the trap, driven through their described methods.
     nabrix::Ref<VelmoEngine::Component> fxTrapReady;

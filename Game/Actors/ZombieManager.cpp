@@ -417,7 +417,7 @@ void ZombieManager::SetState(GameMapFiles::ZombieData* data)
     }
 }
 
-void ZombieManager::LoadSaveData(GameStage::CheckPointZombieData* data)
+void ZombieManager::LoadSaveData(GameStage::CheckPointManager::ZombieData* data)
 {
     nabrix::Checked(data);
     get_transform()->set_position(data->pos);

@@ -5,6 +5,7 @@
 // their own (ZombieGuard, ZombieRunner, ZombieWatcher, ZombieSearch,
 // ZombieBoss, ZombieShadow, ZombieFront).
 #include "Game/MapFiles/StageRecords.h"
+#include "Game/Stage/CheckPointManager.h"
 #include "Managed/VelmoEngine/Mathf.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Vectors.h"
@@ -34,7 +35,6 @@ namespace GameStage
 struct PlayerManager;
 struct StageManager;
 struct OrderManager;
-struct CheckPointZombieData;
 struct SightManager;
 struct SightMgr;
 } // namespace GameStage
@@ -199,7 +199,7 @@ struct ZombieManager : VelmoEngine::ScriptBehaviour
     // Set-up and restore.
     void SetZombieState(GameMapFiles::ZombieData* data);
     void SetState(GameMapFiles::ZombieData* data);
-    void LoadSaveData(GameStage::CheckPointZombieData* data);
+    void LoadSaveData(GameStage::CheckPointManager::ZombieData* data);
 
     // The turn and what holds a zombie.
     void Interchange();

@@ -63,6 +63,7 @@ NABRIX_DEFINE_CLASS(MissionManager, VelmoEngine::ScriptBehaviour, "Game", "", "M
     b.Field<&MissionManager::gameEnd>("gameEnd");
     b.Field<&MissionManager::timeMission>("timeMission");
     b.Field<&MissionManager::time>("time");
+    b.Field<&MissionManager::clearTimeCheck>("clearTimeCheck"); // loss and win
     b.Constructor<&MissionManager::Ctor>();
     b.Method<&MissionManager::Awake>("Awake");
     b.Method<&MissionManager::OnDestroy>("OnDestroy");

@@ -78,5 +78,12 @@ struct MissionManager : VelmoEngine::ScriptBehaviour
 private:
     void MissionSound();
     bool SetUp(int32_t stage);
+
+public:
+    // --- loss and win ---
+    // The score a perfect win reports to the leaderboard (shared with
+    // missions).
+    int32_t clearTimeCheck;
+    // --- end loss and win ---
 };
 } // namespace GameData

@@ -8,12 +8,15 @@ using System::String;
 using ZN::ZNGameCenter;
 
 nabrix::Ref<System::Collections::Generic::List<String*>> ZNGameCenter::reports;
+nabrix::Ref<System::Collections::Generic::List<int64_t>> ZNGameCenter::scores;
 
 NABRIX_DEFINE_CLASS(ZNGameCenter, System::Object, "Game", "ZN", "ZNGameCenter")
 {
     b.StaticField("reports", &ZNGameCenter::reports, nabrix::kFieldAttrPrivate);
     b.Method<&ZNGameCenter::GetAchievementIDArray>("GetAchievementIDArray");
     b.Method<&ZNGameCenter::ReportProgressAchievement>("ReportProgressAchievement");
+    b.StaticField("scores", &ZNGameCenter::scores, nabrix::kFieldAttrPrivate);
+    b.Method<&ZNGameCenter::ReportScore>("ReportScore");
 }
 
 nabrix::ArrayOf<String*>* ZNGameCenter::GetAchievementIDArray()
@@ -41,4 +44,14 @@ void ZNGameCenter::ReportProgressAchievement(String* identifier, float percent)
     if (reports->get_Count() >= kMaxKeptReports)
         reports->RemoveAt(0);
     reports->Add(line);
+}
+
+void ZNGameCenter::ReportScore(int64_t score)
+{
+    ZNDebug::Log(ZN::Str("ZNGameCenter.ReportScore : " + std::to_string(score)));
+    if (scores.Get() == nullptr)
+        scores = nabrix::New<System::Collections::Generic::List<int64_t>>();
+    if (scores->get_Count() >= kMaxKeptReports)
+        scores->RemoveAt(0);
+    scores->Add(score);
 }

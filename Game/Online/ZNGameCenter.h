@@ -16,5 +16,12 @@ struct ZNGameCenter : System::Object
     static nabrix::ArrayOf<System::String*>* GetAchievementIDArray();
     // Returns at once; the result would arrive later through a callback.
     static void ReportProgressAchievement(System::String* identifier, float percent);
+
+    // --- stage score ---
+    // The leaderboard score of a perfect win; kept in `scores` (oldest
+    // first, at most kMaxKeptReports) and logged.
+    static nabrix::Ref<System::Collections::Generic::List<int64_t>> scores;
+    static void ReportScore(int64_t score);
+    // --- end stage score ---
 };
 } // namespace ZN

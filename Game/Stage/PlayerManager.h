@@ -14,6 +14,8 @@ struct Animation;
 struct AudioClip;
 struct AudioSource;
 struct GameObject;
+struct Renderer;
+struct SpriteRenderer;
 struct Transform;
 struct Component;
 struct MeshRenderer;

@@ -10,6 +10,7 @@
 #include "Game/Actors/TrapManager.h"
 #include "Game/Actors/ZombieManager.h"
 #include "Game/Data/BaseTables.h"
+#include "Game/Data/MissionManager.h"
 #include "Game/Data/UserData.h"
 #include "Game/Stage/CheckPointArea.h"
 #include "Game/Stage/GameManager.h"
@@ -292,6 +293,11 @@ void StageManager::SetLimitTargetPos(float x, float y)
 
 void StageManager::Start()
 {
+    // The stage's three missions (a scene without the mission service has
+    // none to count).
+    if (GameData::MissionManager* missions = GameData::MissionManager::instance.Get();
+        VelmoEngine::Object::op_Implicit(missions))
+        missions->SetMission(stageData->_stageID);
     GameActors::KeyManager* keys = GameActors::KeyManager::instance.Get();
     if (keys != nullptr)
     {
@@ -322,6 +328,7 @@ void StageManager::Start()
             }
         }
     }
+    StartCheckPoints(); // checkpoints
 }
 
 void StageManager::SetSort(GameObject* obj)

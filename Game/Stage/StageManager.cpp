@@ -207,7 +207,7 @@ NABRIX_DEFINE_CLASS(StageManager, VelmoEngine::ScriptBehaviour, "Game", "", "Sta
     b.Method<&S::GetPlayerManager>("GetPlayerManager");
     b.Method<&S::GetTrapManagers>("GetTrapManagers");
     b.Method<&S::GetZombieManagers>("GetZombieManagers");
-    b.Field<&S::zombieLossCount>("zombieLossCount");
+    S::DescribeStageEnd(b); // loss and win, clear record, checkpoints
 }
 
 void StageManager::Ctor()

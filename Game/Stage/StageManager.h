@@ -244,12 +244,38 @@ struct StageManager : VelmoEngine::ScriptBehaviour
     ListOf<GameActors::TrapManager*>* GetTrapManagers() { return trapManagerList; }
     ListOf<GameActors::ZombieManager*>* GetZombieManagers() { return zombieManagerList; }
 
-    // --- zombie turn ---
-    // shared with loss: a zombie reached the player.
-    int32_t zombieLossCount;
-    void GameOver(VelmoEngine::GameObject* zombie);
+    // --- loss and win ---
+    // Describes the members below; called at the end of the class's
+    // description.
+    static void DescribeStageEnd(nabrix::ClassBuilder<StageManager>& b);
+    // The three ways the player dies; only the first call of a stage counts.
+    void GameOver(VelmoEngine::GameObject* zb);
+    void GameOver(DieType type);
+    // An arrow flying "left", "right", "up" or "down"; any other direction
+    // is taken as a hit from the front.
+    void GameOver(System::String* dir);
     void GameWin();
-    // --- end zombie turn ---
+    nabrix::Enumerator CoGameOver(DieType dType, VelmoEngine::GameObject* zb);
+    nabrix::Enumerator CoHitEffect();
+    nabrix::Enumerator Vibrate();
+    nabrix::Enumerator CoGameWin();
+    // --- end loss and win ---
+
+    // --- clear record ---
+    void SetStageClearData(bool m1, bool m2, bool m3);
+    // --- end clear record ---
+
+    // --- checkpoints ---
+    // Called by Start: the restore of a restart from a checkpoint runs a
+    // second later, behind the loading cover the player component shows.
+    void StartCheckPoints();
+    nabrix::Enumerator ttt();
+    void LoadSaveData();
+    void CheckPoint();
+    nabrix::Enumerator CoCheckPoint();
+    void SetShowPopupFalse();
+    nabrix::Enumerator CoSetShowPopupFalse();
+    // --- end checkpoints ---
 };
 } // namespace GameStage
 NABRIX_DECLARE_ENUM(GameStage::StageManager::DieType);

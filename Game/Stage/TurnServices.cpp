@@ -2,8 +2,12 @@
 
 #include "Game/Actors/BGMManager.h"
 #include "Game/Actors/ConflictManager.h"
+#include "Game/Actors/SoundManager.h"
 #include "Game/Actors/ZombieManager.h"
+#include "Game/Stage/CheckPointManager.h"
 #include "Game/Stage/GlobalSightManager.h"
+#include "Game/Stage/StuckManager.h"
+#include "Game/Stage/TipInput.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/GameObject.h"
@@ -31,20 +35,36 @@ void CallIfPresent(VelmoEngine::Component* target, const char* name, void* argum
 
 float GameSpeed()
 {
-    return 1.0f;
+    TimeScaleManager* speed = TimeScaleManager::instance.Get();
+    return VelmoEngine::Object::op_Implicit(speed) ? speed->scaleValue : 1.0f;
 }
 
-void ShowStuckUI(int32_t) {}
-
-void PlayBGM(int32_t)
+void ShowStuckUI(int32_t dir)
 {
-    if (!VelmoEngine::Object::op_Implicit(GameActors::BGMManager::instance.Get()))
+    // The stage scene has the service; a scene without it shows no hint.
+    if (StuckManager* stuck = StuckManager::instance.Get(); VelmoEngine::Object::op_Implicit(stuck))
+        stuck->ShowStuckUI(dir);
+}
+
+void PlayBGM(int32_t type)
+{
+    GameActors::BGMManager* music = GameActors::BGMManager::instance.Get();
+    if (!VelmoEngine::Object::op_Implicit(music))
+    {
         VelmoEngine::Debug::Log(ZN::Str("BGMManager null exception"));
+        return;
+    }
+    music->PlayBGM(static_cast<GameActors::BGMManager::BGMType>(type));
 }
 
 void HeartBeat(VelmoEngine::GameObject*) {}
 
-void HeartRelieve() {}
+void HeartRelieve()
+{
+    GameActors::SoundManager* sound = GameActors::SoundManager::instance.Get();
+    if (VelmoEngine::Object::op_Implicit(sound))
+        sound->StartCoroutine(sound->HeartRelieve());
+}
 
 void ConflictCheck(GameActors::ZombieManager* zombie)
 {
@@ -92,7 +112,12 @@ void PlayLoadingScreen(VelmoEngine::Component* loadingManager)
     }
 }
 
-void SetCheckPoint() {}
+void SetCheckPoint()
+{
+    if (CheckPointManager* checkPoints = CheckPointManager::instance.Get();
+        VelmoEngine::Object::op_Implicit(checkPoints))
+        checkPoints->SetCheckPoint();
+}
 
 bool SightTileSees(VelmoEngine::Component* tile, float x, float y)
 {

@@ -121,6 +121,10 @@ def script(owner, script_name, fields=None, name=None):
     return {"class": "ScriptBehaviour", "name": name or owner + "/" + script_name, "fields": f}
 
 
+def sprite_id_of(names, name):
+    return names.index(name)
+
+
 def main():
     art = read_art()
     # Sprites: one cell per sprite of the art table, then the scene's own.
@@ -131,7 +135,8 @@ def main():
             sprite_kind[sprite] = row["art_data_type"]
     extra = {"player": ("disc", "#3c78dc"), "goal": ("star", "#fadc3c"), "tipboard": ("rect", "#c8a064"), "crow": ("disc", "#282832"),
              "mark": ("ring", "#e63232"), "null": ("rect", "#00000000"), "button": ("rect", "#c83c3c"),
-             "warning": ("star", "#ff3c1e")}
+             "warning": ("star", "#ff3c1e"),
+             "cover": ("rect", "#000000"), "spinner": ("ring", "#f0f0f0"), "stuck": ("ring", "#e6a032")}
     names = list(sprite_kind) + [n for n in extra if n not in sprite_kind]
     sheet = {"size": [SHEET_WIDTH, CELL], "sprites": []}
     for i, name in enumerate(names):
@@ -199,7 +204,16 @@ def main():
         "Rain": [{"kind": "noise", "amplitude": 0.15, "start": 0, "length": 1.0, "seed": 11}],
         "Heavy Rain": [{"kind": "noise", "amplitude": 0.3, "start": 0, "length": 1.0, "seed": 12}],
         "Thunder": [{"kind": "tone", "frequency": 55, "amplitude": 0.5, "start": 0, "length": 0.8},
-                    {"kind": "noise", "amplitude": 0.3, "start": 0, "length": 0.4, "seed": 13}]}
+                    {"kind": "noise", "amplitude": 0.3, "start": 0, "length": 0.4, "seed": 13}],
+        # The end of a stage: a rising call for a win, a falling one for a
+        # loss, a thud for a zombie's strike.
+        "Win": [{"kind": "tone", "frequency": 660, "amplitude": 0.3, "start": 0, "length": 0.2},
+                {"kind": "tone", "frequency": 880, "amplitude": 0.3, "start": 0.2, "length": 0.4}],
+        "Perfect Win": [{"kind": "tone", "frequency": 660, "amplitude": 0.3, "start": 0, "length": 0.2},
+                        {"kind": "tone", "frequency": 990, "amplitude": 0.3, "start": 0.2, "length": 0.5}],
+        "Player Die": [{"kind": "tone", "frequency": 330, "amplitude": 0.3, "start": 0, "length": 0.3},
+                       {"kind": "tone", "frequency": 220, "amplitude": 0.3, "start": 0.3, "length": 0.4}],
+        "Zombie Attack": [{"kind": "noise", "amplitude": 0.4, "start": 0, "length": 0.2, "seed": 14}]}
     for sound, parts in sound_parts.items():
         file_name = "Stage" + sound.replace(" ", "")
         objects.append({"name": sound, "class": "AudioClip", "audio": "Audio/%s.wav" % file_name})
@@ -236,6 +250,11 @@ def main():
         objects.append({"name": clip, "class": "AnimationClip",
                         "fields": {"m_AnimationType": 1, "m_WrapMode": wrap, "m_SampleRate": 60,
                                    "m_PositionCurves": [{"path": "Player Art", "curve": {"m_Curve": clip_keys(points)}}]}})
+    # Plain sprites of the atlas, for the loading cover and the stuck hints.
+    for sprite_name, cell in [("Loading Cover", "cover"), ("Loading Mark", "spinner"), ("Stuck Hint", "stuck")]:
+        objects.append({"name": sprite_name, "class": "Sprite",
+                        "sprite": {"texture": "Stage Atlas", "rect": [sprite_id_of(names, cell) * CELL, 0, CELL, CELL],
+                                   "pixelsToUnits": CELL}})
 
     # Script assets of the classes the scene and its prefabs carry.
     for cls, ns, asm in [("StageManager", "", "Game.dll"), ("SkAnimationManager", "", "Game.dll"),
@@ -250,12 +269,18 @@ def main():
                          ("GlobalSightManager", "", "Game.dll"), ("GlobalSight", "", "Game.dll"),
                          ("TrackingManager", "", "Game.dll"), ("TrackingSight", "", "Game.dll"),
                          ("WeaponSightState", "", "Game.dll"), ("UIDebug", "", "Game.dll"),
+                         ("CheckPointManager", "", "Game.dll"), ("LoadingManager", "", "Game.dll"),
+                         ("StuckManager", "", "Game.dll"), ("StuckCheck", "", "Game.dll"),
+                         ("TimeScaleManager", "", "Game.dll"), ("TipManager", "", "Game.dll"),
+                         ("SaveDiscInput", "", "Game.dll"), ("SoundManager", "", "Game.dll"),
+                         ("BubbleManager", "", "Game.dll"), ("ClearModal", "", "Game.dll"),
+                         ("PopupUI", "", "Game.dll"), ("MissionManager", "", "Game.dll"),
+                         ("AchieveManager", "", "Game.dll"), ("TouchManager", "", "Game.dll"),
+                         ("CameraManager", "", "Game.dll"), ("MovableManager", "", "Game.dll"),
                          ("sk2dSpriteCollectionData", "", "Sk2D.dll"), ("sk2dSpriteAnimation", "", "Sk2D.dll"),
                          ("sk2dSpriteAnimator", "", "Sk2D.dll"), ("sk2dSprite", "", "Sk2D.dll"),
-                         ("MovableManager", "", "Game.dll"), ("PlayerCtrl", "", "Game.dll"),
-                         ("TouchManager", "", "Game.dll"), ("CameraManager", "", "Game.dll"),
-                         ("CameraMoveLimitManager", "", "Game.dll"), ("CameraMoveLimitCheck", "", "Game.dll"),
-                         ("MissionManager", "", "Game.dll"), ("BubbleManager", "", "Game.dll")]:
+                         ("PlayerCtrl", "", "Game.dll"), ("CameraMoveLimitManager", "", "Game.dll"),
+                         ("CameraMoveLimitCheck", "", "Game.dll")]:
         objects.append({"name": cls + " Script", "class": "ScriptAsset",
                         "fields": {"m_ClassName": cls, "m_Namespace": ns, "m_AssemblyName": asm}})
 
@@ -389,7 +414,19 @@ def main():
     items = [prefab(n, s, scripts=[("ItemManager", {})], colliders=None) for n, s in
              [("Weapon", "bat"), ("Item Spare", "bag"), ("Article", "bag"), ("Collection Piece", "key"),
               ("Citizen 1", "boy"), ("Citizen 2", "girl"), ("Citizen 3", "man")]]
-    checkpoint = prefab("Checkpoint", "flag", scripts=[("CheckPointArea", {})], colliders=None)
+    checkpoint = prefab("Checkpoint", "flag", scripts=[("CheckPointArea", {
+        "skAnimator": ref("Checkpoint Art/Animator"), "saveDiscInput": ref("Checkpoint Disc/SaveDiscInput")})],
+        colliders=((0, 0), (0.9, 0.9)))
+    # The save disc over the marker: its tap area (layer 10) opens with the disc.
+    disc = go("Checkpoint Disc", [transform((0.3, 0.6, -0.5), father="Checkpoint/Transform", scale=(0.5, 0.5, 1)),
+                                  {"class": "BoxCollider2D", "name": "Checkpoint Disc/Box",
+                                   "fields": {"m_IsTrigger": True, "m_Size": [0.9, 0.9], "m_Enabled": False}},
+                                  script("Checkpoint Disc", "SaveDiscInput", {"box": ref("Checkpoint Disc/Box")})],
+              layer=10)
+    objects.append(disc)
+    for o in objects:
+        if o.get("name") == "Checkpoint":
+            o["components"][0]["fields"]["m_Children"] = ["Checkpoint Art/Transform", "Checkpoint Disc/Transform"]
     tip_board = prefab("Tip Board", "tipboard", scripts=[("TipInput", {})], colliders=None)
     hidden_trigger = prefab("Hidden Trigger", "trigger", scripts=[("TriggerManager", {})], colliders=None)
     crow = prefab("Crow", "crow", colliders=None)
@@ -491,6 +528,10 @@ def main():
         for tile, (x, y) in zip(tiles, SIGHT_SHAPES[kind]):
             objects.append(sight_tile(tile, (x, y, 2), name + "/Transform"))
         zombies.append(ref(name))
+
+    # The loss's effects: placeholders copied where the player dies.
+    for fx in ["Blood Arrow Front", "Blood Arrow Back", "Die By Watcher Fx", "Die By Runner Fx", "Die By Tanker Fx"]:
+        objects.append(go(fx, [transform()]))
 
     with open(os.path.join(ROOT, "Content/Data", ASSETS + ".json"), "w") as f:
         json.dump({"file": ASSETS, "objects": objects}, f, indent=1)
@@ -664,6 +705,100 @@ def main():
         "obstacles": obstacles, "fences": fences, "traps": traps, "doors": doors, "specials": specials,
         "items": items, "zombies": zombies,
     }
+    # The stage's end, its checkpoints and its presentation services.
+    for o in scene:
+        if o["name"] == "Main Camera":
+            o["fields"]["m_Tag"] = 5  # Camera.main: the loss's shake moves it
+            o["components"][0]["fields"]["m_Children"] = ["Loading Black/Transform", "Loading Mark/Transform"]
+    for name in ["CheckPointManager", "TimeScaleManager", "SoundManager", "AchieveManager"]:
+        sgo(name, [transform(), script(name, name)])
+    # The goal marker's switch to its goal state (its state machine comes
+    # with the animator; the transform stands in and takes no parameters).
+    for o in scene:
+        if o["name"] == "EndPosition":
+            o["components"].insert(-1, {"class": "ParticleSystem", "name": "EndPosition/ParticleSystem",
+                                        "fields": {"lengthInSec": 1, "looping": False, "playOnAwake": False,
+                                                   "EmissionModule": {"rate": {"scalar": 0}}}})
+            o["components"][-1]["fields"].update({
+                "groundParticle": "EndPosition/ParticleSystem", "itemGetParticle": "EndPosition/ParticleSystem",
+                "animator": "EndPosition/Transform"})
+    # The loading cover, in front of the camera.
+    sgo("LoadingManager", [transform(), script("LoadingManager", "LoadingManager", {
+        "blackSprite": "Loading Black/SpriteRenderer", "loadingSprite": "Loading Mark/SpriteRenderer"})])
+    for name, sprite, position, scale in [("Loading Black", "Loading Cover", (0, 0, 20), (40, 40, 1)),
+                                          ("Loading Mark", "Loading Mark", (0, 0, 19), (2, 2, 1))]:
+        scene.append(go(name, [transform(position, father="Main Camera/Transform", scale=scale),
+                               {"class": "SpriteRenderer", "name": name + "/SpriteRenderer",
+                                "fields": {"m_Sprite": ref(sprite), "m_Enabled": False, "m_Color": [1, 1, 1, 1],
+                                           "m_Materials": [{"file": "velmo default resources",
+                                                            "object": "Sprites-Default.mat"}]}}]))
+    # The stuck hints: four, one for each side at most.
+    stuck_fields = {"playerTr": "Player/Transform", "stucks": []}
+    for k in range(4):
+        rest, hint = "Stuck Rest %d" % k, "Stuck Hint %d" % k
+        scene.append(go(rest, [transform((-50, 0, -1), children=[hint + "/Transform"])]))
+        scene.append(go(hint, [transform((0, 0, 0), father=rest + "/Transform"),
+                               {"class": "SpriteRenderer", "name": hint + "/SpriteRenderer",
+                                "fields": {"m_Sprite": ref("Stuck Hint"), "m_Color": [1, 1, 1, 0],
+                                           "m_Materials": [{"file": "velmo default resources",
+                                                            "object": "Sprites-Default.mat"}]}},
+                               script(hint, "StuckCheck", {"sprite": hint + "/SpriteRenderer",
+                                                           "parentTr": hint + "/Transform"})]))
+        stuck_fields["stucks"].append(hint + "/StuckCheck")
+    sgo("StuckManager", [transform(), script("StuckManager", "StuckManager", stuck_fields)])
+    # The result screen, the pause button, the popups and the restart's fade.
+    sgo("ClearModal", [transform(), script("ClearModal", "ClearModal")], active=False)
+    sgo("PauseButton", [transform()])
+    sgo("TipPopup", [transform(), script("TipPopup", "PopupUI")], active=False)
+    sgo("SaveDiscPopup", [transform(), script("SaveDiscPopup", "PopupUI")], active=False)
+    # The restart's fade to white: a full-screen image over everything.
+    scene.append({"name": "Fade Canvas", "class": "GameObject", "fields": {"m_IsActive": True, "m_Layer": 5},
+                  "components": [{"class": "RectTransform", "fields": {"m_Children": ["Fade/RectTransform"]}},
+                                 {"class": "Canvas", "fields": {"m_RenderMode": 0}}]})
+    scene.append({"name": "Fade", "class": "GameObject", "fields": {"m_IsActive": False, "m_Layer": 5},
+                  "components": [{"class": "RectTransform",
+                                  "fields": {"m_Father": "Fade Canvas/RectTransform", "m_AnchorMin": [0, 0],
+                                             "m_AnchorMax": [1, 1], "m_SizeDelta": [0, 0], "m_Pivot": [0.5, 0.5]}},
+                                 {"class": "CanvasRenderer"},
+                                 {"class": "ScriptBehaviour", "name": "Fade/Image",
+                                  "fields": {"m_Script": {"file": "mainData", "object": "Image Script"},
+                                             "m_Color": [1, 1, 1, 0]}}]})
+    # The deaths by zombie kind: animations moved onto the player.
+    for kind in ["Watcher", "Runner", "Tanker"]:
+        sgo("Die By " + kind, [transform((-50, 0, 0)), {"class": "Animation", "fields": {"m_PlayAutomatically": False}}])
+    stage_fields.update({
+        "fxBloodArrowFront": ref("Blood Arrow Front"), "fxBloodArrowBack": ref("Blood Arrow Back"),
+        "dieByWatcher": "Die By Watcher/Animation", "dieByRunner": "Die By Runner/Animation",
+        "dieByTanker": "Die By Tanker/Animation", "fxDieByWatcher": ref("Die By Watcher Fx"),
+        "fxDieByRunner": ref("Die By Runner Fx"), "fxDieByTanker": ref("Die By Tanker Fx"),
+        "WinMaleSound": ref("Win"), "WinMaleSound2": ref("Perfect Win"), "PlayerDieSound": ref("Player Die"),
+        "zombieAttackSound": ref("Zombie Attack")})
+    stage_fields.update({"fadeObject": "Fade", "fadeImage": "Fade/Image",
+                         "clearModal": "ClearModal/ClearModal", "pauseButton": "PauseButton",
+                         "tipPopup": "TipPopup/PopupUI", "saveDiscPopup": "SaveDiscPopup/PopupUI",
+                         "loadingManager": "LoadingManager/LoadingManager"})
+    # The arrows shown on a death by arrow.
+    for side in ["Front", "Back"]:
+        scene.append(go("Player Arrow " + side, [
+            transform((0.2 if side == "Front" else -0.2, 0.2, -0.6), father="Player/Transform", scale=(0.4, 0.4, 1)),
+            {"class": "SpriteRenderer", "name": "Player Arrow %s/SpriteRenderer" % side,
+             "fields": {"m_Sprite": ref("Stuck Hint"), "m_Enabled": False, "m_Color": [1, 1, 1, 1],
+                        "m_Materials": [{"file": "velmo default resources", "object": "Sprites-Default.mat"}]}}]))
+    # The death effects: one placeholder particle system stands for each.
+    scene.append(go("Player Fx", [transform((0, 0, -0.5), father="Player/Transform"),
+                                  {"class": "ParticleSystem", "name": "Player Fx/ParticleSystem",
+                                   "fields": {"lengthInSec": 1, "looping": False, "playOnAwake": False,
+                                              "EmissionModule": {"rate": {"scalar": 0}}}}]))
+    for o in scene:
+        if o["name"] == "Player":
+            o["components"][0]["fields"]["m_Children"] += ["Player Fx/Transform", "Player Arrow Front/Transform",
+                                                           "Player Arrow Back/Transform"]
+            player_script = next(c for c in o["components"] if c.get("class") == "ScriptBehaviour")
+            player_script["fields"].update({"ArrowFront": "Player Arrow Front/SpriteRenderer",
+                                            "ArrowBack": "Player Arrow Back/SpriteRenderer"})
+            player_script["fields"].update({k: "Player Fx/ParticleSystem" for k in [
+                "fxElecDie", "fxBloodZombie1", "fxBloodZombie2", "fxBloodZombie3"]})
+            player_script["fields"]["loadingManager"] = "LoadingManager/LoadingManager"
     sgo("StageManager", [transform(), script("StageManager", "StageManager", stage_fields)])
     with open(os.path.join(ROOT, "Content/Data/level1.level.json"), "w") as f:
         json.dump({"file": "level1.level", "objects": scene}, f, indent=1)

@@ -148,6 +148,13 @@ TEST(PlayerProcessTest, SwitchesMessagesAndExitCodes)
     const Case cases[] = {
         {{"--help"}, 0, "-frames N", "", false},
         {{"-h"}, 0, "-png PATH", "", false},
+        {{"-help"}, 0, "-seed N", "", false},
+        {{"-frames", "1", "-seed", "-1"},
+         1,
+         "",
+         "-seed needs a whole number from 0 to 4294967295, got '-1'",
+         false},
+        {{"-frames", "2", "-seed", "7"}, 0, kTerminated, "", true},
         {{"-help"}, 0, "-frames N", "", false},
         {{"-frames", "1", "-HELP"}, 0, "usage: VelmoPlayer", "", false},
         {{"-frames", "-5"}, 1, "", "-frames needs a whole number of frames of at least 1, got '-5'", false},

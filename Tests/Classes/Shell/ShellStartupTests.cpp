@@ -167,4 +167,45 @@ TEST(PlayerOptions, SwitchesFromTheEngineCommandLine)
         }
     }
 }
+
+// -seed takes the generator's whole 32-bit range and nothing else: a sign
+// or a value past it would silently start another sequence.
+TEST(PlayerOptions, SeedForTheScriptsGenerator)
+{
+    struct SeedCase
+    {
+        std::vector<const char*> args;
+        bool ok;
+        bool seeded;
+        uint32_t seed;
+    };
+    const SeedCase cases[] = {
+        {{"VelmoPlayer"}, true, false, 0},
+        {{"VelmoPlayer", "-seed", "0"}, true, true, 0},
+        {{"VelmoPlayer", "-SEED", "20261218"}, true, true, 20261218u},
+        {{"VelmoPlayer", "-seed", "4294967295"}, true, true, 4294967295u},
+        {{"VelmoPlayer", "-seed", "4294967296"}, false, false, 0},
+        {{"VelmoPlayer", "-seed", "-1"}, false, false, 0},
+        {{"VelmoPlayer", "-seed", "+7"}, false, false, 0},
+        {{"VelmoPlayer", "-seed", "7x"}, false, false, 0},
+        {{"VelmoPlayer", "-seed"}, false, false, 0},
+    };
+    static std::vector<std::vector<char*>> keep; // the command line is kept by reference
+    for (const SeedCase& c : cases)
+    {
+        std::vector<char*>& argv = keep.emplace_back();
+        for (const char* a : c.args)
+            argv.push_back(const_cast<char*>(a));
+        argv.push_back(nullptr);
+        ParseCommandLine(static_cast<int>(c.args.size()), argv.data());
+        PlayerOptions options;
+        std::string error;
+        EXPECT_EQ(ReadPlayerOptions(options, error), c.ok) << c.args.back() << ": " << error;
+        EXPECT_EQ(options.seeded, c.seeded) << c.args.back();
+        if (c.ok)
+            EXPECT_EQ(options.seed, c.seed);
+        else
+            EXPECT_NE(error.find("-seed needs a whole number"), std::string::npos) << error;
+    }
+}
 } // namespace

@@ -6,6 +6,7 @@
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/LocalText.h"
 #include "Game/Data/UserData.h"
+#include "Game/Stage/CheckPointManager.h"
 #include "Game/Stage/GameManager.h"
 #include "Game/Stage/StageManager.h"
 #include "Game/ZN/ZNText.h"
@@ -65,6 +66,7 @@ struct StageBoot : VelmoEngine::ScriptBehaviour
         g_FontEtc = FontName("Font/font_etc");
         SeedScriptingRandom(20261218u);
         GameStage::GameManager::selectedStageNumber = g_Stage;
+        GameStage::CheckPointManager::resetCheckPoint = true; // a start from the ready popup
         VelmoEngine::Application::LoadLevel(ZN::Str("Stage"));
     }
 

@@ -6,6 +6,7 @@
 #include "Game/Data/LocalText.h"
 #include "Game/Data/UserData.h"
 #include "Game/Screens/UIDebug.h"
+#include "Game/Stage/CheckPointManager.h"
 #include "Game/Stage/GameManager.h"
 #include "Game/Stage/GlobalSightManager.h"
 #include "Game/Stage/SightManager.h"
@@ -75,6 +76,8 @@ struct SightBoot : VelmoEngine::ScriptBehaviour
         VelmoEngine::Object::DontDestroyOnLoad(get_gameObject());
         SeedScriptingRandom(20261218u);
         GameStage::GameManager::selectedStageNumber = g_Stage;
+        // A fresh start, not a checkpoint restart behind the loading cover.
+        GameStage::CheckPointManager::resetCheckPoint = true;
         VelmoEngine::Application::LoadLevel(ZN::Str("Stage"));
     }
 
@@ -224,6 +227,7 @@ protected:
         GameScreens::UIDebug::instance = nullptr;
         GameStage::GlobalSightManager::instance = nullptr;
         GameStage::TrackingManager::instance = nullptr;
+        GameStage::CheckPointManager::resetCheckPoint = false;
         WholePlayerTest::TearDown();
     }
 

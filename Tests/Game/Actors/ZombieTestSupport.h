@@ -38,6 +38,7 @@ using GameActors::ZombieState;
 using Look = ZombieState::EnumLookDirection;
 using Kind = ZombieState::EnumType;
 using Rot = ZombieState::EnumRotDirection;
+using CheckPointZombieData = GameStage::CheckPointManager::ZombieData;
 using VelmoEngine::Vector3;
 
 // Every clip a zombie plays; each loops for a second so that it plays

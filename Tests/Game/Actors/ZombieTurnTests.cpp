@@ -72,7 +72,6 @@ TEST_F(ZombieTest, AReleaseOnThePlayersTileLosesTheStageWithoutAReport)
     z->Interchange();
     RunFrames(3);
     EXPECT_TRUE(stage->isDiePlayer);
-    EXPECT_EQ(stage->zombieLossCount, 1);
     EXPECT_EQ(player->flagCount, 0);
     EXPECT_FALSE(player->isPlayerTurn);
 }

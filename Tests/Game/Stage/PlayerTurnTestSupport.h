@@ -8,6 +8,7 @@
 #include "Game/Actors/ItemManager.h"
 #include "Game/Actors/KeyCheck.h"
 #include "Game/Actors/MovableManager.h"
+#include "Game/Actors/SoundManager.h"
 #include "Game/Actors/SpecialManager.h"
 #include "Game/Actors/TrapManager.h"
 #include "Game/Actors/ZombieManager.h"
@@ -73,6 +74,7 @@ protected:
         stage = AddScript<StageManager>(*stageObject);
         StageManager::instance = stage;
         stage->stageData = nabrix::New<GameMapFiles::StageData>();
+        stage->pauseButton = Managed(MakeGameObject("PauseButton"));
         stage->zombieList = NewList<VelmoEngine::GameObject*>();
         stage->zombieManagerList = NewList<ZombieManager*>();
         stage->citizenItemManagerList = NewList<GameActors::ItemManager*>();
@@ -100,6 +102,7 @@ protected:
         missions = AddScript<GameData::MissionManager>(*MakeGameObject("MissionManager"));
         AddScript<GameData::AchieveManager>(*MakeGameObject("AchieveManager"));
         bubbles = AddScript<GameActors::BubbleManager>(*MakeGameObject("BubbleManager"));
+        AddScript<GameActors::SoundManager>(*MakeGameObject("SoundManager"));
         limits = AddScript<CameraMoveLimitManager>(*MakeGameObject("CameraMoveLimitManager"));
 
         order = AddScript<GameStage::OrderManager>(*MakeGameObject("OrderManager"));
@@ -144,6 +147,7 @@ protected:
         CameraMoveLimitManager::instance = nullptr;
         GameData::MissionManager::instance = nullptr;
         GameActors::BubbleManager::instance = nullptr;
+        GameActors::SoundManager::instance = nullptr;
         StageTest::TearDown();
     }
 
@@ -276,6 +280,7 @@ protected:
     CheckPointArea* AddCheckPoint(float x, float y)
     {
         auto* c = AddScript<CheckPointArea>(*Native(At("CheckPoint", x, y)));
+        c->skAnimator = AddScript<Sk2D::sk2dSpriteAnimator>(*MakeGameObject("CheckPointArt"));
         stage->checkPointAreaList->Add(c);
         return c;
     }

@@ -190,11 +190,11 @@ TEST_F(PlayerTurnTest, AHeldWeaponStrikesAZombieOnTheTargetTileUnlessItFacesTheP
             EXPECT_EQ(PlayerAt().x, 3.0f);
             EXPECT_EQ(PlayerAt().y, 4.0f);
         }
-        for (int i = 0; i < 30 && !stage->isGameOver; ++i)
+        for (int i = 0; i < 30 && !stage->isDiePlayer; ++i)
             RunFrame(kFrame);
         EXPECT_EQ(PlayerAt().x, 3.0f + c.zx);
         EXPECT_EQ(PlayerAt().y, 4.0f + c.zy);
-        EXPECT_EQ(stage->isGameOver, !c.struck);
+        EXPECT_EQ(stage->isDiePlayer, !c.struck);
         EXPECT_EQ(z->zombieState->isSturn, c.struck || c.stunned);
         EXPECT_EQ(player->playerState.isGetWeapon, !c.struck);
     }
@@ -209,8 +209,9 @@ TEST_F(PlayerTurnTest, ACitizenIsRescuedBeforeTheTeleportOnItsTileMovesThePlayer
     PlacePlayer(3.0f, 4.0f);
     Step(1);
     UntilTurn(10, kFrame);
-    EXPECT_EQ(bubbles->shown->get_Count(), 1);
-    EXPECT_EQ(Utf8(bubbles->shown->get_Item(0)), "citizen_1");
+    EXPECT_TRUE(bubbles->isUse1);
+    EXPECT_FALSE(bubbles->isUse2);
+    EXPECT_EQ(Utf8(bubbles->bubble1), "citizen_1");
     EXPECT_EQ(stage->citizenItemManagerList->get_Count(), 0);
     EXPECT_EQ(PlayerAt().x, 6.0f);
     EXPECT_EQ(PlayerAt().y, 7.0f);
@@ -229,7 +230,8 @@ TEST_F(PlayerTurnTest, TheGoalCountsTheTurnThenWinsWithNoTrapOrZombieTurn)
     Step(1);
     RunFrames(10, kFrame);
     EXPECT_EQ(missions->mission1curValue, 4);
-    EXPECT_TRUE(stage->isGameClear);
+    EXPECT_TRUE(stage->isShowPopup) << "the win has begun";
+    EXPECT_FALSE(touch->isPlaying);
     EXPECT_EQ(player->flagRangeCount, 0);
     EXPECT_FALSE(z->zombieState->isTracking);
     EXPECT_FALSE(player->isPlayerTurn);

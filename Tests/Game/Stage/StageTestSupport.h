@@ -14,6 +14,7 @@
 #include "Game/MapFiles/MapEditor.h"
 #include "Game/Stage/CheckPointManager.h"
 #include "Game/Stage/GameManager.h"
+#include "Game/Stage/OrderManager.h"
 #include "Game/Stage/PlayerManager.h"
 #include "Game/Stage/SkAnimationManager.h"
 #include "Game/Stage/StageManager.h"
@@ -241,8 +242,14 @@ public:
         s.stage = AddScript<StageManager>(*s.stageObject);
         s.animations = AddScript<SkAnimationManager>(*MakeGameObject("SkAnimationManager"));
         s.animations->skAnimations = nabrix::ArrayOf<Sk2D::sk2dSpriteAnimation*>::New(0);
-        Velmo::GameObject* player = MakeGameObject("Player");
+        // The player component wakes on the scene's order service, goal and
+        // stage controller.
+        AddScript<OrderManager>(*MakeGameObject("OrderManager"));
+        MakeGameObject("EndPosition");
+        Velmo::GameObject* player = MakeGameObject("Player", false);
         s.player = AddScript<PlayerManager>(*player);
+        s.player->stageManager = Managed(s.stageObject);
+        player->SetActive(true);
         s.stage->skAnimationManager = s.animations;
         s.stage->player = Managed(player);
         Velmo::GameObject* trigger = MakeGameObject("HiddenTrigger");

@@ -152,15 +152,14 @@ TEST(SecurityTest, EncryptionAddsTheHeaderAndWholeBlocksAndRoundTrips)
 TEST(SecurityTest, AFileEncryptedByAnotherAesToolUnderTheDefaultKeyReadsBack)
 {
 #if VELMO_DEFAULT_STORAGE_KEY
-    // Made with: openssl enc -aes-256-ecb -K <the key's bytes in hex>, after the header.
+    // Made with: openssl enc -aes-256-ecb -K <the key's bytes in hex>, after the header, from a
+    // stage clear table kept beside the test's fixtures.
     const std::string source = VELMO_SOURCE_DIR;
     const std::string file = ReadFile(source + "/Tests/Fuzz/corpus/EncryptedStorage/encrypted.rvd");
+    const std::string plain = ReadFile(source + "/Tests/Fixtures/Storage/encrypted-plain.txt");
     ASSERT_TRUE(ZNSecurity::IsEncryptedByZNAES(Bytes(file)));
-    EXPECT_EQ(Text(ZNSecurity::DecryptBytesByZNAES(Bytes(file))),
-              ReadFile(source + "/Content/DataStorage/StageClearData.txt"));
-    EXPECT_EQ(Text(ZNSecurity::EncryptBytesByZNAES(
-                  Bytes(ReadFile(source + "/Content/DataStorage/StageClearData.txt")))),
-              file);
+    EXPECT_EQ(Text(ZNSecurity::DecryptBytesByZNAES(Bytes(file))), plain);
+    EXPECT_EQ(Text(ZNSecurity::EncryptBytesByZNAES(Bytes(plain))), file);
 #else
     GTEST_SKIP() << "the storage key is not the default one";
 #endif

@@ -1,0 +1,18 @@
+#pragma once
+// The analytics kit's design events, as the stage sends them. There is no
+// analytics service here: an event is logged and kept in `events` ("name
+// value", oldest first, at most kMaxKeptEvents), which is what a run
+// without network delivery would leave behind.
+#include "Platform/Nabrix/Corlib/List.h"
+
+namespace GA
+{
+struct Design : System::Object
+{
+    NABRIX_CLASS_BODY(Design);
+    static constexpr int32_t kMaxKeptEvents = 256;
+    static nabrix::Ref<System::Collections::Generic::List<System::String*>> events;
+
+    static void NewEvent(System::String* eventName, float eventValue);
+};
+} // namespace GA

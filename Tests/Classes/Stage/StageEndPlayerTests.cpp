@@ -1,0 +1,316 @@
+// The end of a stage in the whole player, on the shipped stage without
+// zombies: replayed swipes walk the player to the goal and win it (the
+// clear record stored, the next stage enabled, the result screen in clear
+// mode); another run walks to the checkpoint, dies by the test's call of
+// GameOver(DieType.Elec), restarts through StageManager.CheckPoint and
+// finds the snapshot restored. The clock steps one refresh a frame and the
+// scripts' generator is seeded, so each run repeats exactly.
+#include "Game/Data/BaseTables.h"
+#include "Game/Data/DataIOManager.h"
+#include "Game/Data/LocalText.h"
+#include "Game/Data/UserData.h"
+#include "Game/Screens/ClearModal.h"
+#include "Game/Stage/CheckPointArea.h"
+#include "Game/Stage/CheckPointManager.h"
+#include "Game/Stage/GameManager.h"
+#include "Game/Stage/LoadingManager.h"
+#include "Game/Stage/PlayerManager.h"
+#include "Game/Stage/StageManager.h"
+#include "Game/Stage/TouchManager.h"
+#include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine/Application.h"
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Object.h"
+#include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Managed/VelmoEngine/Transform.h"
+#include "Platform/Host/PlatformHost.h"
+#include "Runtime/Core/ScriptingRandom.h"
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Tests/Classes/WholePlayerTestFixture.h"
+#include "Tests/Support/ImageCompare.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace StageEndPlayer
+{
+enum class Mode
+{
+    Win,
+    CheckPoint,
+};
+Mode g_Mode = Mode::Win;
+
+// What the runs saw.
+struct Seen
+{
+    bool won = false;
+    bool clearMode = false;
+    std::string clearRecord;
+    bool snapshot = false;
+    float snapshotX = 0, snapshotY = 0;
+    bool failMode = false;
+    bool restarted = false;
+    bool restored = false;
+    float restoredX = 0, restoredY = 0;
+    bool markerCheckedIn = false;
+    long frame = 0;
+};
+Seen g_Seen;
+
+// Frames kept on the way: the stage standing after its opening, and the
+// first frame of the first step past half way.
+constexpr long kStartFrame = 400;
+struct Frame
+{
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+};
+Frame g_Start, g_MidStep;
+
+void Keep(Frame& frame)
+{
+    const PlatformHost& host = *PlatformHost::Current();
+    frame.pixels = host.LastFrame();
+    frame.width = host.LastFrameWidth();
+    frame.height = host.LastFrameHeight();
+}
+
+using GameStage::CheckPointManager;
+using GameStage::StageManager;
+
+struct StageEndBoot : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(StageEndBoot);
+    int32_t phase;
+    int32_t updates;
+    nabrix::Ref<StageManager> firstStage;
+
+    void Start()
+    {
+        VelmoEngine::Object::DontDestroyOnLoad(get_gameObject());
+        SeedScriptingRandom(20261218u);
+        GameStage::GameManager::selectedStageNumber = 5;
+        // A start from the ready popup.
+        CheckPointManager::resetCheckPoint = true;
+        CheckPointManager::existCheckPoint = false;
+        VelmoEngine::Application::LoadLevel(ZN::Str("Stage"));
+    }
+
+    static GameScreens::ClearModal* Result(StageManager* m)
+    {
+        return nabrix::As<GameScreens::ClearModal>(m->clearModal.Get());
+    }
+
+    void Update()
+    {
+        StageManager* m = StageManager::instance.Get();
+        if (m == nullptr || m->playerManager.Get() == nullptr)
+            return;
+        const VelmoEngine::Vector3 at = m->playerManager->get_transform()->get_position();
+        if (g_Mode == Mode::Win)
+        {
+            if (++updates == kStartFrame)
+                Keep(g_Start);
+            if (g_MidStep.pixels.empty() && at.y >= 0.5f && at.y < 1.0f)
+                Keep(g_MidStep);
+            if (!g_Seen.won && m->isGameClear)
+            {
+                g_Seen.won = true;
+                g_Seen.clearMode = Result(m)->isFilled && Result(m)->isClear;
+                g_Seen.clearRecord =
+                    ZN::Utf8(GameData::DataIOManager::LoadCSVFromStorage(ZN::Str("StageClearData")));
+            }
+            return;
+        }
+        switch (phase)
+        {
+        case 0:
+            if (CheckPointManager::existCheckPoint)
+            {
+                g_Seen.snapshot = true;
+                g_Seen.snapshotX = at.x;
+                g_Seen.snapshotY = at.y;
+                m->GameOver(StageManager::DieType::Elec);
+                phase = 1;
+            }
+            break;
+        case 1:
+            if (m->isGameOver)
+            {
+                g_Seen.failMode = Result(m)->isFilled && !Result(m)->isClear;
+                firstStage = m;
+                m->CheckPoint(); // the fail screen's restart button
+                phase = 2;
+            }
+            break;
+        case 2:
+        {
+            if (m == firstStage.Get())
+                break;
+            g_Seen.restarted = true;
+            auto* cover = nabrix::As<GameStage::LoadingManager>(m->loadingManager.Get());
+            if (at.y > 0.0f && cover != nullptr && !cover->isLoading)
+            {
+                g_Seen.restored = true;
+                g_Seen.restoredX = at.x;
+                g_Seen.restoredY = at.y;
+                g_Seen.markerCheckedIn = m->GetCheckPointAreas()->get_Count() == 1 &&
+                                         m->GetCheckPointAreas()->get_Item(0)->isCheckIn;
+                g_Seen.frame = (long)(PlatformHost::Current()->Now() * 60.0 + 0.5);
+                phase = 3;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+};
+} // namespace StageEndPlayer
+
+NABRIX_DEFINE_CLASS(StageEndPlayer::StageEndBoot, VelmoEngine::ScriptBehaviour, "Game", "StageEndPlayerTests",
+                    "StageEndBoot")
+{
+    b.Field<&StageEndPlayer::StageEndBoot::phase>("phase");
+    b.Field<&StageEndPlayer::StageEndBoot::updates>("updates");
+    b.Field<&StageEndPlayer::StageEndBoot::firstStage>("firstStage");
+    b.Method<&StageEndPlayer::StageEndBoot::Start>("Start");
+    b.Method<&StageEndPlayer::StageEndBoot::Update>("Update");
+}
+
+namespace
+{
+using StageEndPlayer::g_Seen;
+
+void LoadBootLevel()
+{
+    Velmo::GameObject* go = CreateGameObject("Boot", "Transform", nullptr);
+    std::string error;
+    AddComponent(*go, kClassIDScriptBehaviour,
+                 ScriptingClassFromName("Game.dll", "StageEndPlayerTests", "StageEndBoot"), &error);
+    if (!error.empty())
+        ADD_FAILURE() << error;
+}
+
+double SteppedClock()
+{
+    return PlatformHost::Current()->Now();
+}
+
+// Swipes up, one every `every` frames from `first`: a finger down, a move
+// and a lift 70 points higher, within the half second a swipe has.
+std::string SwipesUp(long first, int count, long every)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+    {
+        const long f = first + i * every;
+        text += std::to_string(f) + " down 0 187 420\n" + std::to_string(f + 2) + " move 0 187 380\n" +
+                std::to_string(f + 4) + " up 0 187 350\n";
+    }
+    return text;
+}
+
+class StageEndPlayerTest : public WholePlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        WholePlayerTest::SetUp();
+        const std::string data = JoinPath(m_BundleFolder, "Data");
+        std::filesystem::remove_all(data);
+        std::error_code error;
+        std::filesystem::copy(std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data", data,
+                              std::filesystem::copy_options::recursive, error);
+        ASSERT_FALSE(error) << error.message();
+        const char* previous = std::getenv("VELMO_USER_DATA");
+        m_HadUserData = previous != nullptr;
+        if (previous)
+            m_PreviousUserData = previous;
+        setenv("VELMO_USER_DATA", (m_BundleFolder + "/user").c_str(), 1);
+        GetPlayerServices().loadFirstLevel = &LoadBootLevel;
+        TimeManager::SetClockOverrideForTesting(&SteppedClock);
+        g_Seen = StageEndPlayer::Seen{};
+        StageEndPlayer::g_Start = {};
+        StageEndPlayer::g_MidStep = {};
+    }
+
+    void TearDown() override
+    {
+        TimeManager::SetClockOverrideForTesting(nullptr);
+        if (m_HadUserData)
+            setenv("VELMO_USER_DATA", m_PreviousUserData.c_str(), 1);
+        else
+            unsetenv("VELMO_USER_DATA");
+        GameData::DataContainer::ResetAll();
+        GameData::UserData::ResetAll();
+        GameData::LocalTextData::instance = nullptr;
+        GameStage::GameManager::selectedStageNumber = 0;
+        GameStage::StageManager::instance = nullptr;
+        GameStage::CheckPointManager::resetCheckPoint = false;
+        GameStage::CheckPointManager::existCheckPoint = false;
+        WholePlayerTest::TearDown();
+    }
+
+    void Run(StageEndPlayer::Mode mode, const std::string& replay, long frames, LogCapture& log)
+    {
+        StageEndPlayer::g_Mode = mode;
+        UseReplay(replay);
+        Host().SetFrameLimit(frames);
+        Host().SetCaptureFrames(true);
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+        EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    }
+
+private:
+    bool m_HadUserData = false;
+    std::string m_PreviousUserData;
+};
+
+TEST_F(StageEndPlayerTest, NineSwipesUpWinTheStageAndStoreItsClearRecord)
+{
+    LogCapture log;
+    Run(StageEndPlayer::Mode::Win, SwipesUp(420, 9, 50), 1100, log);
+    ASSERT_TRUE(g_Seen.won) << log.Text();
+    EXPECT_TRUE(g_Seen.clearMode);
+    // Stage 5 holds its first mission, stage 6 is enabled.
+    EXPECT_NE(g_Seen.clearRecord.find("1\t5\ttrue\ttrue"), std::string::npos) << g_Seen.clearRecord;
+    EXPECT_NE(g_Seen.clearRecord.find("1\t6\ttrue"), std::string::npos) << g_Seen.clearRecord;
+    const std::vector<uint8_t>& frame = Host().LastFrame();
+    ASSERT_GE(frame.size(), size_t(Host().LastFrameWidth()) * size_t(Host().LastFrameHeight()) * 4);
+    EXPECT_TRUE(MatchesReferenceImage("Stage/stage-5-win.png", frame.data(), Host().LastFrameWidth(),
+                                      Host().LastFrameHeight(), 8));
+    for (const auto& [kept, reference] :
+         {std::pair{&StageEndPlayer::g_Start, "Stage/stage-5-start.png"},
+          std::pair{&StageEndPlayer::g_MidStep, "Stage/stage-5-mid-step.png"}})
+    {
+        ASSERT_GE(kept->pixels.size(), size_t(kept->width) * size_t(kept->height) * 4) << reference;
+        EXPECT_TRUE(MatchesReferenceImage(reference, kept->pixels.data(), kept->width, kept->height, 8));
+    }
+}
+
+TEST_F(StageEndPlayerTest, ARestartFromTheCheckPointFindsTheSnapshotRestored)
+{
+    LogCapture log;
+    Run(StageEndPlayer::Mode::CheckPoint, SwipesUp(420, 4, 50), 1000, log);
+    ASSERT_TRUE(g_Seen.snapshot) << log.Text();
+    EXPECT_EQ(g_Seen.snapshotX, 3.0f);
+    EXPECT_EQ(g_Seen.snapshotY, 4.0f);
+    EXPECT_TRUE(g_Seen.failMode);
+    EXPECT_TRUE(g_Seen.restarted);
+    ASSERT_TRUE(g_Seen.restored) << log.Text();
+    EXPECT_EQ(g_Seen.restoredX, 3.0f);
+    EXPECT_EQ(g_Seen.restoredY, 4.0f);
+    EXPECT_TRUE(g_Seen.markerCheckedIn);
+}
+} // namespace
