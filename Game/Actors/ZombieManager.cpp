@@ -518,10 +518,3 @@ void ZombieManager::PlayFx(VelmoEngine::Component* fx)
     if (exception != nullptr)
         nabrix::Raise(exception);
 }
-
-void ZombieManager::ReportTurn()
-{
-    zombieState->isRun = false;
-    if (playerMgr.Get() != nullptr)
-        playerMgr->ExitZombieTurn(get_gameObject());
-}

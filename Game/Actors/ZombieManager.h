@@ -250,7 +250,6 @@ struct ZombieManager : VelmoEngine::ScriptBehaviour
     VelmoEngine::Vector3 Position();
     bool OnTile(float x, float y);
     void PlayFx(VelmoEngine::Component* fx);
-    void ReportTurn();
     void SightsOff();
     // Faces `look`, turning the sight tiles when the facing changed.
     void Face(EnumLookDirection look);
