@@ -55,6 +55,7 @@ NABRIX_DEFINE_CLASS(EpisodeRockUI, VelmoEngine::ScriptBehaviour, "Game", "", "Ep
     b.Field<&EpisodeRockUI::rockAnimationIndex>("rockAnimationIndex");
     b.Field<&EpisodeRockUI::spot>("spot");
     b.Field<&EpisodeRockUI::episodeID>("episodeID");
+    b.Field<&EpisodeRockUI::bCutSceneListener>("bCutSceneListener", nabrix::kFieldAttrPrivate);
     b.Method<&EpisodeRockUI::Start>("Start");
     b.Method<&EpisodeRockUI::Init>("Init");
     b.Method<&EpisodeRockUI::Update>("Update");

@@ -113,7 +113,7 @@ void MainMenu::Start()
     SetText(titleNoResponseNetwork, 19, "popup");
     SetText(textNoResponseNetwork, 20, "popup");
     SetText(systemNoResponseNetwork, 25, "system");
-    if (GameData::UserData::get_IsFirstGameLaunched())
+    if (IsFirstLaunch())
         GameAnalyticsSDK::GA_User::NewUser(0, 2015, 0);
     ZN::ZNGameCenter::SignIn();
     // The reminder fires five days after the last visit of the title.

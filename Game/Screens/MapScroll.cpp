@@ -22,6 +22,8 @@ NABRIX_DEFINE_CLASS(MapScroll, VelmoEngine::ScriptBehaviour, "Game", "", "MapScr
     b.Field<&MapScroll::episodeInfoUI>("episodeInfoUI");
     b.Field<&MapScroll::bMove>("bMove");
     b.Field<&MapScroll::delta>("delta");
+    b.Field<&MapScroll::preMousePos>("preMousePos");
+    b.Field<&MapScroll::mousePos>("mousePos");
     b.Field<&MapScroll::bMouseInit>("bMouseInit");
     b.Field<&MapScroll::bSwipe>("bSwipe");
     b.Field<&MapScroll::timeToSwipe>("timeToSwipe");
@@ -43,6 +45,10 @@ NABRIX_DEFINE_CLASS(ScrollBar, VelmoEngine::ScriptBehaviour, "Game", "", "Scroll
     b.Field<&ScrollBar::target>("target");
     b.Field<&ScrollBar::targetY>("targetY");
     b.Field<&ScrollBar::scrollY>("scrollY");
+    b.Field<&ScrollBar::AUTO_SCORLL>("AUTO_SCORLL");
+    b.Field<&ScrollBar::ACC_SCROLL>("ACC_SCROLL");
+    b.Field<&ScrollBar::SCOLL_SPEED>("SCOLL_SPEED");
+    b.Field<&ScrollBar::ACC_SPEED>("ACC_SPEED");
     b.Field<&ScrollBar::bAccScroll>("bAccScroll");
     b.Field<&ScrollBar::bScroll>("bScroll");
     b.Method<&ScrollBar::Start>("Start");

@@ -1,6 +1,7 @@
 #include "Game/Screens/ScreenHelpers.h"
 
 #include "Game/Data/BaseTables.h"
+#include "Game/Data/UserData.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine.UI/Graphic.h"
 #include "Managed/VelmoEngine/Debug.h"
@@ -47,6 +48,11 @@ void PlayUIClip(GameActors::BGMManager::UIType type)
     {
         VelmoEngine::Debug::Log(ZN::Str("BGMManager null exception"));
     }
+}
+
+bool IsFirstLaunch()
+{
+    return GameData::UserData::get_IsFirstGameLaunched() || GameData::UserData::firstLaunchRun;
 }
 
 void SetActive(VelmoEngine::GameObject* object, bool active)

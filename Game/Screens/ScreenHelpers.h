@@ -29,6 +29,8 @@ void SetAlpha(VelmoEngine::UI::Graphic* graphic, float alpha);
 // the scene has no music and sound service.
 void PlayUIClip(GameActors::BGMManager::UIType type);
 void SetActive(VelmoEngine::GameObject* object, bool active);
+// The player had no user table when this run started.
+bool IsFirstLaunch();
 bool IsShown(VelmoEngine::GameObject* object);
 // The reference, or the null-reference error when the scene left it empty
 // (or its object was destroyed).

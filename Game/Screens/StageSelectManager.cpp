@@ -52,6 +52,7 @@ NABRIX_DEFINE_CLASS(StageSelectManager, VelmoEngine::ScriptBehaviour, "Game", ""
     b.Field<&StageSelectManager::episodeInfoUI>("episodeInfoUI");
     b.Field<&StageSelectManager::episodeRockUI>("episodeRockUI");
     b.Field<&StageSelectManager::stageSpotData>("stageSpotData");
+    b.Field<&StageSelectManager::stageSpotDataList>("stageSpotDataList");
     b.Field<&StageSelectManager::fadeImage>("fadeImage");
     b.Field<&StageSelectManager::profile>("profile");
     b.Field<&StageSelectManager::cutScene>("cutScene");
@@ -60,6 +61,7 @@ NABRIX_DEFINE_CLASS(StageSelectManager, VelmoEngine::ScriptBehaviour, "Game", ""
     b.Field<&StageSelectManager::maskHeight>("maskHeight");
     b.Field<&StageSelectManager::fFade>("fFade");
     b.Field<&StageSelectManager::bFade>("bFade");
+    b.Field<&StageSelectManager::xmlFile>("xmlFile", nabrix::kFieldAttrNotSerialized);
     b.Field<&StageSelectManager::endStart>("endStart");
     b.Method<&StageSelectManager::Awake>("Awake");
     b.Method<&StageSelectManager::Start>("Start");
@@ -82,6 +84,8 @@ bool ShownOrFalse(VelmoEngine::GameObject* object)
     return VelmoEngine::Object::op_Implicit(object) && object->get_activeSelf();
 }
 } // namespace
+
+bool StageSelectManager::s_PrologueTold = false;
 
 void StageSelectManager::Ctor()
 {
@@ -129,8 +133,12 @@ void StageSelectManager::Awake()
     bDontPopup = false;
     bFade = true;
     Required(fadeImage.Get())->get_gameObject()->SetActive(true);
-    if (GameData::UserData::get_IsFirstGameLaunched())
+    // The prologue: once, on the first visit of the map in the first launch.
+    if (IsFirstLaunch() && !s_PrologueTold)
+    {
+        s_PrologueTold = true;
         Required(cutScene.Get())->OnPlayCutScene(ZN::Str("0"));
+    }
 }
 
 void StageSelectManager::Start()

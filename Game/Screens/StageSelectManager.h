@@ -68,6 +68,8 @@ struct StageSelectManager : VelmoEngine::ScriptBehaviour
     bool bFade;
     nabrix::Ref<nabrix::ArrayOf<System::String*>> xmlFile;
     bool endStart;
+    // The prologue was told in this run.
+    static bool s_PrologueTold;
 
     void Ctor();
     void Awake();
