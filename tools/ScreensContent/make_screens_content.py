@@ -53,7 +53,7 @@ SPRITES = [
 SCRIPTS = [("PlayMovie", ""), ("MainMenu", ""), ("ZombieUIButtonSceneChange", ""), ("LoadCMS", ""),
            ("BGMManager", ""), ("StageSelectManager", ""), ("StageSpotData", ""), ("Profile", ""),
            ("MapScroll", ""), ("ScrollBar", ""), ("EpisodeInfoUI", ""), ("Ready", ""), ("CutScene", ""),
-           ("EpisodeRockUI", "")]
+           ("EpisodeRockUI", ""), ("StageUI", "")]
 
 
 def sprite_ref(name):
@@ -289,6 +289,36 @@ def write_main_menu():
 def simple_popup(s, name, parent="Canvas", label=""):
     s.ui(name, parent, (0, 0), (800, 500), [image(name, None, (0.12, 0.12, 0.16, 0.95))], active=False)
     s.ui(name + " Text", name, (0, 0), (760, 120), [text(name + " Text", label, 44)])
+
+
+def stage_intro_objects():
+    """The "Stage" scene's interface as its intro fades it in: an overlay
+    canvas with the white cover and the in-stage pictures and texts (hidden
+    until the cover has gone). tools/StageContent adds these to the scene."""
+    s = Scene("level1.level")
+    s.canvas("Stage Canvas")
+    pictures, texts = [], []
+    for i, (pos, size, colour) in enumerate([((-300, 600), (110, 110), (0.9, 0.9, 0.9, 1)),
+                                             ((300, 600), (110, 110), (0.9, 0.9, 0.9, 1)),
+                                             ((0, 600), (300, 90), (0.2, 0.2, 0.2, 0.8)),
+                                             ((-120, -600), (90, 90), (0.9, 0.8, 0.3, 1)),
+                                             ((0, -600), (90, 90), (0.9, 0.8, 0.3, 1)),
+                                             ((120, -600), (90, 90), (0.9, 0.8, 0.3, 1)),
+                                             ((300, -600), (110, 110), (0.9, 0.9, 0.9, 1))]):
+        name = "Stage UI Picture %d" % (i + 1)
+        s.ui(name, "Stage Canvas", pos, size, [image(name, None, colour)], active=False)
+        pictures.append(name + "/Image")
+    for i, pos in enumerate([(0, 600), (-300, 520), (300, 520)]):
+        name = "Stage UI Text %d" % (i + 1)
+        s.ui(name, "Stage Canvas", pos, (280, 60), [text(name, "", 36)], active=False)
+        texts.append(name + "/Text")
+    s.ui("Stage Cover", "Stage Canvas", (0, 0), (750, 1334), [image("Stage Cover", None, (1, 1, 1, 1))])
+    s.plain("Stage UI", [behaviour("Stage UI", "StageUI", {"fadeBG": "Stage Cover/Image", "ingameImage": pictures,
+                                                           "ingameText": texts})])
+    for obj in s.objects:
+        if obj["name"] in s.children:
+            obj["components"][0]["fields"]["m_Children"] = s.children[obj["name"]]
+    return s.objects
 
 
 def write_stage_select():
