@@ -86,6 +86,8 @@ using namespace ScreensPlayer;
 // The game's own first scene, and the observer beside it.
 void LoadGameAndObserver()
 {
+    // The title zombies draw from the scripts' generator.
+    SeedScriptingRandom(20261218u);
     LoadFirstLevel();
     Velmo::GameObject* go = CreateGameObject("Observer", "Transform", nullptr);
     std::string error;
