@@ -53,7 +53,7 @@ SPRITES = [
 SCRIPTS = [("PlayMovie", ""), ("MainMenu", ""), ("ZombieUIButtonSceneChange", ""), ("LoadCMS", ""),
            ("BGMManager", ""), ("StageSelectManager", ""), ("StageSpotData", ""), ("Profile", ""),
            ("MapScroll", ""), ("ScrollBar", ""), ("EpisodeInfoUI", ""), ("Ready", ""), ("CutScene", ""),
-           ("EpisodeRockUI", ""), ("StageUI", "")]
+           ("EpisodeRockUI", ""), ("StageUI", ""), ("StageSelector", "")]
 
 
 def sprite_ref(name):
@@ -468,7 +468,15 @@ def write_stage_select():
     s.write()
 
 
+def write_stage_launcher():
+    s = Scene("level5.level")
+    s.camera([0.1, 0.1, 0.1, 1])
+    s.plain("Stage Launcher", [behaviour("Stage Launcher", "StageSelector", {})])
+    s.write()
+
+
 if __name__ == "__main__":
+    write_stage_launcher()
     write_assets()
     write_main_menu()
     write_stage_select()
