@@ -24,6 +24,7 @@ const char kPlayerUsage[] =
     "               the player's clock then steps one refresh per frame\n"
     "  -wav PATH    write the audio mix to PATH (a WAV file)\n"
     "  -services-config PATH  the outside services' settings (a JSON file; see docs/shell-services.md)\n"
+    "  -scene NAME  start on that scene of the build settings (the sample: Sample) instead of the game\n"
     "  -verbose     also log the engine's managed types that are not built yet\n"
     "  -h, -help, --help  print this help and exit\n"
     "Other arguments starting with a single '-' are kept for scripts.\n"
@@ -114,6 +115,11 @@ bool ReadPlayerOptions(PlayerOptions& options, std::string& error)
             return false;
         }
         SetServicesConfig(config);
+    }
+    if (HasCommandLineArgument("scene") && GetCommandLineValue("scene").empty())
+    {
+        error = "-scene needs the name of a scene of the build settings";
+        return false;
     }
     options.window = HasCommandLineArgument("window");
     if (HasCommandLineArgument("frames"))

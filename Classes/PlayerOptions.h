@@ -7,6 +7,7 @@
 //               (the player's clock then steps one refresh per frame)
 //   -wav PATH   write the audio mix to a WAV file, mixed one refresh of
 //               sound per frame under -replay, else at the player's pace
+//   -scene NAME start on that scene of the build settings instead of scene 0
 //   -verbose    also log what the engine lacks yet (read where it is logged)
 //   -h, -help, --help  print the switches and exit
 // Other single-dash arguments stay on the command line for scripts.

@@ -16,5 +16,11 @@ struct ZNGameCenter : System::Object
     static nabrix::ArrayOf<System::String*>* GetAchievementIDArray();
     // Returns at once; the result would arrive later through a callback.
     static void ReportProgressAchievement(System::String* identifier, float percent);
+    // --- screens sign-in ---
+    // shared with online services: the sign-in the main menu starts. There
+    // is no Game Center: the call is recorded and the player stays signed out.
+    static bool isLoggedIn;
+    static void SignIn();
+    // --- end screens sign-in ---
 };
 } // namespace ZN

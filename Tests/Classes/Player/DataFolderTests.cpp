@@ -135,12 +135,12 @@ TEST(PlayerDataFolderTest, AMissingOrDamagedDataFileIsNamedWithItsReasonOnce)
             const uintmax_t size = std::filesystem::file_size(path);
             std::filesystem::resize_file(path, c.damage == kHalf ? size / 2 : 10);
         }
-        std::vector<std::string> arguments = {"-frames", "3"};
+        std::vector<std::string> arguments = {"-scene", "Sample", "-frames", "3"};
         if (c.loadSecondLevel)
         {
             const std::string replay = folder.DataFolder() + "/../taps.replay";
             std::ofstream(replay) << "5 down 0 187 602\n5 up 0 187 602\n10 down 0 187 602\n10 up 0 187 602\n";
-            arguments = {"-frames", "30", "-replay", replay};
+            arguments = {"-scene", "Sample", "-frames", "30", "-replay", replay};
         }
         std::string output;
         const int exitCode = RunPlayerIntoFile(folder.DataFolder() + "/../VelmoPlayer", arguments,
@@ -163,7 +163,8 @@ TEST(PlayerDataFolderTest, ALevelInTheBuildSettingsWhoseFileIsMissingIsNotBlamed
     const std::string replay = folder.DataFolder() + "/../taps.replay";
     std::ofstream(replay) << "5 down 0 187 602\n5 up 0 187 602\n10 down 0 187 602\n10 up 0 187 602\n";
     std::string output;
-    EXPECT_EQ(RunPlayerIntoFile(folder.DataFolder() + "/../VelmoPlayer", {"-frames", "30", "-replay", replay},
+    EXPECT_EQ(RunPlayerIntoFile(folder.DataFolder() + "/../VelmoPlayer",
+                                {"-scene", "Sample", "-frames", "30", "-replay", replay},
                                 folder.DataFolder() + "/../out.txt", output),
               0)
         << output;
