@@ -11,6 +11,7 @@
 #include "Runtime/Kinetra/ClipConstant.h"
 #include "Runtime/Kinetra/KinetraMemory.h"
 #include "Runtime/Kinetra/RootMotion.h"
+#include "Runtime/Kinetra/StateMachine.h"
 
 namespace kinetra
 {
@@ -40,20 +41,12 @@ struct AvatarConstant
     int32_t* m_RootMotionSkeletonIndexArray = nullptr;
 };
 
-// One per controller layer; read and written by the state-machine step.
-struct LayerRequest
-{
-    uint32_t m_StateID;
-    float m_NormalizedTime;
-    float m_TransitionDuration;
-    float m_TransitionTime;
-    float m_StartOffset;
-};
-static_assert(sizeof(LayerRequest) == 20, "a layer request is 20 bytes");
+static_assert(sizeof(StateJumpRequest) == 20, "a layer request is 20 bytes");
 
 struct AvatarInput
 {
-    LayerRequest* m_LayerRequests = nullptr;
+    // One per controller layer; read and written by the state-machine step.
+    StateJumpRequest* m_LayerRequests = nullptr;
     float m_DeltaTime = 0;
     int32_t m_TargetIndex = -1;
     float m_TargetTime = 1;
