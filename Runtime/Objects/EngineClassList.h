@@ -91,7 +91,8 @@
     X(PhysicMaterial)                                                                                        \
     X(RuntimeAnimatorController)                                                                             \
     X(AnimatorController)                                                                                    \
-    X(AnimatorOverrideController)
+    X(AnimatorOverrideController)                                                                            \
+    X(Animator)
 
 #define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();
 VELMO_ENGINE_CLASSES(VELMO_DECLARE_CLASS_PREREGISTRATION)

@@ -1,6 +1,8 @@
 #include "Tests/Runtime/Animation/AnimatorTestSupport.h"
 
 #include "Runtime/Kinetra/ConstantIO.h"
+#include "Runtime/Kinetra/NameID.h"
+#include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Tests/Runtime/Animation/AnimationTestSupport.h"
 #include "Tests/Support/ObjectStreamHelpers.h"
@@ -11,6 +13,7 @@ void PreRegisterAnimatorClassesForTests()
     PreRegisterEngineClass_RuntimeAnimatorController();
     PreRegisterEngineClass_AnimatorController();
     PreRegisterEngineClass_AnimatorOverrideController();
+    PreRegisterEngineClass_Animator();
 }
 
 AnimatorController* MakeController(const char* name, kinetra::ControllerConstant& constant,
@@ -46,4 +49,48 @@ AnimatorOverrideController* MakeOverride(const char* name, RuntimeAnimatorContro
         o->m_Clips.push_back({PPtr<AnimationClip>(original), PPtr<AnimationClip>(replacement)});
     o->AwakeAfterLoad(4);
     return o;
+}
+
+AnimationClip* DenseClip(const char* name, const std::vector<GenericBinding>& bindings,
+                         const std::vector<std::vector<float>>& frames, float rate, bool loop)
+{
+    AnimationClip* clip = MakeClip(name);
+    clip->m_GenericBindings = bindings;
+    clip->m_MuscleClipSize = 1;
+    kinetra::ClipMuscleConstant* constant = clip->EnsureMuscleClip();
+    kinetra::memory::ChainedAllocator& allocator = clip->GetClipAllocator();
+    kinetra::Clip* data = allocator.Construct<kinetra::Clip>();
+    const uint32_t curves = frames.empty() ? 0 : (uint32_t)frames[0].size();
+    float* samples = allocator.ConstructArray<float>(frames.size() * curves);
+    for (size_t f = 0; f < frames.size(); ++f)
+        for (uint32_t c = 0; c < curves; ++c)
+            samples[f * curves + c] = frames[f][c];
+    data->m_DenseClip.m_FrameCount = (int32_t)frames.size();
+    data->m_DenseClip.m_CurveCount = curves;
+    data->m_DenseClip.m_SampleRate = rate;
+    data->m_DenseClip.m_SampleArray.Assign(samples, (uint32_t)(frames.size() * curves));
+    constant->m_Clip.Set(data);
+    constant->m_StopTime = frames.size() > 1 ? (float)(frames.size() - 1) / rate : 1.0f;
+    constant->m_LoopTime = loop;
+    return clip;
+}
+
+GenericBinding PositionBinding(const char* path)
+{
+    GenericBinding b;
+    b.classID = 4;
+    b.path = kinetra::ComputeNameID(path);
+    b.attribute = 1;
+    return b;
+}
+
+Animator* AddAnimator(Velmo::GameObject& go, RuntimeAnimatorController* controller, int updateMode,
+                      int cullingMode)
+{
+    auto* animator = static_cast<Animator*>(AddComponent(go, Animator::kClassID, nullptr, nullptr));
+    animator->m_Controller = PPtr<RuntimeAnimatorController>(controller);
+    animator->m_UpdateMode = updateMode;
+    animator->m_CullingMode = cullingMode;
+    animator->AwakeAfterLoad(kActivateAwake);
+    return animator;
 }
