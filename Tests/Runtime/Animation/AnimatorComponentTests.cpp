@@ -2,15 +2,19 @@
 // its state machine, events before root motion, OnAnimatorMove, culling,
 // time scale 0, Animators and controllers destroyed while in use, Transforms
 // bound by two Animators, and the same result with or without workers.
+#include "Managed/VelmoEngine/Animator.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Platform/Nabrix/Runtime.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Core/JobScheduler.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Tests/Runtime/Animation/AnimationTestSupport.h"
 #include "Tests/Runtime/Animation/AnimatorTestSupport.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -384,5 +388,44 @@ TEST_F(AnimatorTest, SameTransformsWithNoOneOrAllWorkers)
     EXPECT_EQ(std::memcmp(none.data(), run(&all).data(), none.size() * sizeof(float)), 0);
     EXPECT_EQ(none[0], 5.0f);
     EXPECT_EQ(none[1], 1.0f);
+}
+
+TEST_F(AnimatorTest, ScriptsWriteParametersByNameQuietly)
+{
+    Rig rig = MakeRig(Switch());
+    auto* managed = static_cast<VelmoEngine::Animator*>(GetOrCreateScriptingWrapper(rig.animator));
+    EXPECT_EQ(VelmoEngine::Animator::StringToHash(nullptr), 0);
+    EXPECT_EQ(VelmoEngine::Animator::StringToHash(nabrix::StringNewUtf8("")), 0);
+    EXPECT_EQ(VelmoEngine::Animator::StringToHash(nabrix::StringNewUtf8("IsOn")),
+              Animator::StringToHash("IsOn"));
+    EXPECT_NE(managed->get_runtimeAnimatorController(), nullptr);
+    {
+        LogCapture log;
+        managed->SetTrigger(nabrix::StringNewUtf8("x"));
+        managed->SetInteger(nabrix::StringNewUtf8("IsOn"), 2);
+        managed->SetBool(nabrix::StringNewUtf8("Speed"), true);
+        managed->SetBool(nullptr, true);
+        EXPECT_TRUE(log.Entries().empty()) << log.Text();
+    }
+    managed->SetBool(nabrix::StringNewUtf8("IsOn"), true);
+    RunFrame(0.2);
+    EXPECT_EQ(X(*rig.child), 5.0f);
+    VelmoEngine::AnimationInfo noClip{0, 1};
+    EXPECT_EQ(noClip.get_clip(), nullptr);
+
+    Rig bare = MakeRig(nullptr);
+    auto* bareManaged = static_cast<VelmoEngine::Animator*>(GetOrCreateScriptingWrapper(bare.animator));
+    EXPECT_EQ(bareManaged->get_runtimeAnimatorController(), nullptr);
+    DestroyObjectWithChecks(bare.animator);
+    bool raised = false;
+    try
+    {
+        bareManaged->SetBool(nabrix::StringNewUtf8("IsOn"), true);
+    }
+    catch (const nabrix::ManagedException& e)
+    {
+        raised = std::string(e.Get()->klass->name) == "NullReferenceException";
+    }
+    EXPECT_TRUE(raised);
 }
 } // namespace
