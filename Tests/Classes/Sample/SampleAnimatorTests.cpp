@@ -9,13 +9,16 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
+#include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,6 +28,7 @@ namespace
 struct Seen
 {
     std::map<int, Vector3f> token; // by frame
+    std::map<int, Vector3f> buttonScale;
     bool switchHasObjects = false;
     bool buttonHasObjects = false;
 };
@@ -53,8 +57,11 @@ void RecordTheToken()
     if (Animator* a = switcher->QueryComponent<Animator>())
         g_Seen.switchHasObjects = a->HasObjects();
     if (button != nullptr)
+    {
+        g_Seen.buttonScale[GetTimeManager()->GetFrameCount()] = button->GetTransform()->GetLocalScale();
         if (Animator* a = button->QueryComponent<Animator>())
             g_Seen.buttonHasObjects = a->HasObjects();
+    }
 }
 
 class SampleAnimatorTest : public WholePlayerTest
@@ -93,5 +100,44 @@ TEST_F(SampleAnimatorTest, TheScriptsBoolSwitchesTheTokenBetweenItsClips)
         EXPECT_FLOAT_EQ(g_Seen.token[c.frame].x, c.x) << c.frame;
         EXPECT_FLOAT_EQ(g_Seen.token[c.frame].y, 1.6f) << c.frame;
     }
+}
+
+// The button's centre in the replay's points (see SamplePlayerTests).
+TEST_F(SampleAnimatorTest, AHeldTapPressesTheButtonThroughItsAnimationTransition)
+{
+    UseReplay("5 down 0 187 602\n40 up 0 187 602\n");
+    Host().SetFrameLimit(50);
+    LogCapture log;
+    EXPECT_EQ(RunPlayer(), 0) << log.Text();
+    struct Case
+    {
+        int frame;
+        float scale;
+    } cases[] = {{4, 1}, {20, 0.85f}, {39, 0.85f}, {45, 1}};
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(g_Seen.buttonScale.count(c.frame)) << c.frame;
+        EXPECT_FLOAT_EQ(g_Seen.buttonScale[c.frame].x, c.scale) << c.frame;
+        EXPECT_FLOAT_EQ(g_Seen.buttonScale[c.frame].y, c.scale) << c.frame;
+    }
+    EXPECT_FLOAT_EQ(g_Seen.token[35].x, 2.2f);
+}
+
+TEST(SampleAnimatorPicture, TheHeldButtonAndTheTokenOnTheRight)
+{
+    PlayerFolder folder("velmo-sample-animator", VELMO_PLAYER_PATH);
+    ASSERT_TRUE(folder.Ready());
+    std::error_code error;
+    const std::filesystem::path built = std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data";
+    std::filesystem::copy(built, folder.DataFolder(), std::filesystem::copy_options::recursive, error);
+    ASSERT_FALSE(error) << error.message();
+    const std::string replay = folder.DataFolder() + "/../held.replay";
+    std::ofstream(replay) << "5 down 0 187 602\n";
+    const PlayerFrame frame = folder.RunForFrame({"-frames", "35", "-replay", replay});
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    ASSERT_TRUE(frame.read) << frame.output;
+    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    EXPECT_TRUE(MatchesReferenceImage("Sample/sample-animator-held.png", frame.pixels.data(), frame.width,
+                                      frame.height, 8));
 }
 } // namespace
