@@ -65,7 +65,7 @@ namespace
 {
 void ForwardModifiedMotion(Object* receiver, int, MessageData&)
 {
-    static_cast<RuntimeAnimatorController*>(receiver)->NotifyUsers(kOnDidModifyAnimatorController);
+    static_cast<AnimatorController*>(receiver)->OnClipChanged();
 }
 
 void OverrideBaseOrClipChanged(Object* receiver, int, MessageData&)
@@ -160,6 +160,26 @@ void AnimatorController::AwakeAfterLoad(int)
         return;
     UpdateClipDependencies();
     m_Bindings = CreateAnimationSetBindings(m_Controller, m_AnimationClips, m_Allocator);
+}
+
+void AnimatorController::OnClipChanged()
+{
+    NotifyUsers(kOnDidModifyAnimatorController);
+    // The bindings point at the clips' constants; a clip that changed or
+    // is going away may have freed its own. They are built again, from the
+    // clips then alive, when next asked for.
+    DestroyAnimationSetBindings(m_Bindings, m_Allocator);
+    m_Bindings = nullptr;
+}
+
+const AnimationSetBindings* AnimatorController::GetAnimationSetBindings()
+{
+    if (m_Bindings == nullptr && m_Controller != nullptr)
+    {
+        UpdateClipDependencies();
+        m_Bindings = CreateAnimationSetBindings(m_Controller, m_AnimationClips, m_Allocator);
+    }
+    return m_Bindings;
 }
 
 std::vector<InstanceID> AnimatorController::GetAnimationClipIDs()

@@ -67,7 +67,11 @@ public:
     void AwakeAfterLoad(int awakeMode) override;
 
     const kinetra::ControllerConstant* GetControllerConstant() override { return m_Controller; }
-    const AnimationSetBindings* GetAnimationSetBindings() override { return m_Bindings; }
+    // Built again after a clip changed (see OnClipChanged).
+    const AnimationSetBindings* GetAnimationSetBindings() override;
+    // A clip of the controller changed or is going away: users drop what
+    // they built, then the bindings go.
+    void OnClipChanged();
     std::vector<InstanceID> GetAnimationClipIDs() override;
     std::string StringFromID(uint32_t id) override;
     std::vector<InstanceID> GetDependencyClipIDs() override { return GetAnimationClipIDs(); }

@@ -473,11 +473,12 @@ uint32_t EvaluateLayer(AnimatorEvaluationContext& c, uint32_t layerIndex, ValueA
     else
         EvaluateStateClips(c, layerIndex, additive, true, n,
                            LeafCount(machine->m_Next, motionSet) > 0 ? 1 - w : 1.0f, directValues);
-    const bool firstInDirect = directValues != nullptr && !interrupted && n > 0;
     EvaluateStateClips(c, layerIndex, additive, false, n,
                        LeafCount(machine->m_Current, motionSet) > 0 || interrupted ? w : 1.0f, directValues);
 
-    // Values.
+    // Values. Without an interrupted slot the first clip, of either state,
+    // went straight into the output values.
+    const bool firstInDirect = directValues != nullptr && !interrupted && n > 0;
     const bool inTransition = machineMemory->m_InTransition;
     ValueArray& layerValues = *workspace.m_LayerValues;
     if (n == 1 && IsOne(slots.m_Weights[0]))

@@ -280,10 +280,9 @@ void Animator::Evaluate()
 
 void Animator::FireAnimationEvents()
 {
-    RuntimeAnimatorController* controller = m_Controller.Dereference();
-    if (controller == nullptr)
-        return;
-    const std::vector<InstanceID> clips = controller->GetAnimationClipIDs();
+    // The set's clips are the controller's clip list in effect; a clip that
+    // changes or dies makes this Animator drop its objects first, so they
+    // are alive while it has them.
     const InstanceID self = GetInstanceID();
     for (uint32_t i = 0;; ++i)
     {
@@ -295,10 +294,9 @@ void Animator::FireAnimationEvents()
         if (i >= workspace->m_ClipInfoCount)
             return;
         const kinetra::ClipInfo info = workspace->m_ClipInfos[i];
-        if (info.m_ClipIndex < 0 || (size_t)info.m_ClipIndex >= clips.size())
+        if (info.m_ClipIndex < 0 || (size_t)info.m_ClipIndex >= m_SetBindings->clips.size())
             continue;
-        AnimationClip* clip =
-            PPtr<AnimationClip>::FromInstanceID(clips[(size_t)info.m_ClipIndex]).Dereference();
+        AnimationClip* clip = const_cast<AnimationClip*>(m_SetBindings->clips[(size_t)info.m_ClipIndex].clip);
         if (clip == nullptr || !clip->HasEvents())
             continue;
         if (info.m_Reverse)

@@ -119,6 +119,7 @@ protected:
         AnimationClip* on = ::DenseClip("On", bindings, frames(5), 1, true);
         AddEvent(*off, 0.1f, "OnTick");
         AddEvent(*on, 0.1f, "OnTick");
+        lastClips = {off, on};
         StateConstant* a = blob.State("Off", blob.Tree({blob.Leaf(0)}), {0}, 0,
                                       {blob.Transition(1, {blob.Condition(1, "IsOn")})});
         StateConstant* b = blob.State("On", blob.Tree({blob.Leaf(1)}), {1}, 1,
@@ -151,6 +152,7 @@ protected:
     }
 
     Blob blob;
+    std::vector<AnimationClip*> lastClips;
 };
 
 TEST_F(AnimatorTest, BoolParameterSwitchesTheClipInTheFrameLoop)
@@ -337,6 +339,23 @@ TEST_F(AnimatorTest, ControllerDestroyedWhileInUse)
     EXPECT_EQ(rig.animator->SetBool(Animator::StringToHash("IsOn"), true), kParameterNoObjects);
     RunFrames(2, 0.2);
     EXPECT_FALSE(rig.animator->HasObjects());
+}
+
+TEST_F(AnimatorTest, ClipDestroyedWhileInUse)
+{
+    Rig rig = MakeRig(Switch());
+    AddScript<EventProbe>(*rig.root)->tag = 4;
+    RunFrame(0.2);
+    ASSERT_TRUE(rig.animator->HasObjects());
+    DestroyObjectWithChecks(lastClips[0]);
+    EXPECT_FALSE(rig.animator->HasObjects()) << "released before the clip's constant goes";
+    g_Calls.clear();
+    RunFrames(2, 0.2);
+    EXPECT_TRUE(rig.animator->HasObjects()) << "rebuilt without the lost clip";
+    EXPECT_TRUE(g_Calls.empty()) << "the lost clip fires nothing";
+    EXPECT_EQ(rig.animator->SetBool(Animator::StringToHash("IsOn"), true), kParameterSet);
+    RunFrame(0.2);
+    EXPECT_EQ(X(*rig.child), 5.0f);
 }
 
 TEST_F(AnimatorTest, TransformBoundByTwoAnimatorsIsWrittenInListOrder)
