@@ -438,6 +438,35 @@ void BlendMotionIntoOutput(const RootMotionOutput& layer, uint32_t layerIndex, b
         out.m_GravityWeight += layer.m_GravityWeight * weight;
 }
 
+bool BlendLayerValues(const ValueArray& defaults, const ValueArrayMask& animatedMask,
+                      ValueArray* const* slotValues, const float* weights, uint32_t count,
+                      ValueArray& layerValues, ValueArray* blendingValues, ValueArrayMask* blendingMask,
+                      const ValueArray* directValues, bool additive)
+{
+    bool valuesInOutput = false;
+    if (count == 1 && IsOne(weights[0]))
+    {
+        if (directValues != nullptr)
+            valuesInOutput = true;
+        else
+            CopyValueArrayMasked(*slotValues[0], layerValues, animatedMask);
+    }
+    else if (count > 0)
+    {
+        const ValueArray* arrays[64];
+        const uint32_t n = std::min<uint32_t>(count, 64);
+        for (uint32_t j = 0; j < n; ++j)
+            arrays[j] = j == 0 && directValues != nullptr ? directValues : slotValues[j];
+        BlendValueArrays(additive ? nullptr : &defaults, layerValues, arrays, weights, n, animatedMask);
+    }
+    if (blendingValues != nullptr && blendingMask != nullptr)
+    {
+        CopyValueArrayMasked(valuesInOutput ? *directValues : layerValues, *blendingValues, animatedMask);
+        CopyValueArrayMask(animatedMask, *blendingMask);
+    }
+    return valuesInOutput;
+}
+
 uint32_t EvaluateLayer(AnimatorEvaluationContext& c, uint32_t layerIndex, ValueArray* directValues,
                        bool& valuesInOutput)
 {
@@ -480,29 +509,11 @@ uint32_t EvaluateLayer(AnimatorEvaluationContext& c, uint32_t layerIndex, ValueA
     // went straight into the output values.
     const bool firstInDirect = directValues != nullptr && !interrupted && n > 0;
     const bool inTransition = machineMemory->m_InTransition;
-    ValueArray& layerValues = *workspace.m_LayerValues;
-    if (n == 1 && IsOne(slots.m_Weights[0]))
-    {
-        if (firstInDirect)
-            valuesInOutput = true;
-        else
-            CopyValueArrayMasked(*slots.m_Values[0], layerValues, *workspace.m_LayerMask);
-    }
-    else if (n > 0)
-    {
-        const ValueArray* arrays[64];
-        const uint32_t count = std::min<uint32_t>(n, 64);
-        for (uint32_t j = 0; j < count; ++j)
-            arrays[j] = j == 0 && firstInDirect ? directValues : slots.m_Values[j];
-        BlendValueArrays(additive ? nullptr : c.defaultValues, layerValues, arrays, slots.m_Weights, count,
-                         *workspace.m_LayerMask);
-    }
-    if (inTransition)
-    {
-        CopyValueArrayMasked(valuesInOutput ? *directValues : layerValues, *blending.m_DynamicValuesBlending,
-                             *workspace.m_LayerMask);
-        CopyValueArrayMask(*workspace.m_LayerMask, *blending.m_DynamicValuesBlendingMask);
-    }
+    valuesInOutput =
+        BlendLayerValues(*c.defaultValues, *workspace.m_LayerMask, slots.m_Values, slots.m_Weights, n,
+                         *workspace.m_LayerValues, inTransition ? blending.m_DynamicValuesBlending : nullptr,
+                         inTransition ? blending.m_DynamicValuesBlendingMask : nullptr,
+                         firstInDirect ? directValues : nullptr, additive);
 
     // Motion.
     if ((humanoid || rootBone) && workspace.m_LayerMotion != nullptr && slots.m_Motions != nullptr && n > 0)

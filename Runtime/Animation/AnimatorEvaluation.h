@@ -44,6 +44,16 @@ void EvaluateStateClips(AnimatorEvaluationContext& context, uint32_t layerIndex,
                         bool isCurrentState, uint32_t& clipCount, float stateWeight,
                         ValueArray* directValues);
 
+// The slots of a layer into its values where the animated mask is set: one
+// slot of weight within 0.000001 of 1 is copied (or, when it was bound
+// straight into the output, left there: true), more are blended (an
+// override layer fills the weight missing below 1 with the defaults). With
+// blending records given (a running transition) the result is kept there.
+bool BlendLayerValues(const ValueArray& defaults, const ValueArrayMask& animatedMask,
+                      ValueArray* const* slotValues, const float* weights, uint32_t count,
+                      ValueArray& layerValues, ValueArray* blendingValues, ValueArrayMask* blendingMask,
+                      const ValueArray* directValues, bool additive);
+
 // Returns the slots used; valuesInOutput is set when layer 0's single clip
 // of weight 1 was bound straight into the output values.
 uint32_t EvaluateLayer(AnimatorEvaluationContext& context, uint32_t layerIndex, ValueArray* directValues,

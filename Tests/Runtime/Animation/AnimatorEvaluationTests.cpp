@@ -376,3 +376,43 @@ TEST_F(ObjectReferenceSamples, OnlyEntriesOfTheMappingNameObjects)
     EXPECT_FALSE(mask->m_IntValues[0]);
 }
 } // namespace
+
+namespace
+{
+TEST(AnimatorEvaluation, SingleSlotCopyThresholdAndDefaultsFillingTheRest)
+{
+    using namespace kinetra;
+    memory::ChainedAllocator allocator;
+    ValueArrayConstant* constant = CreateValueArrayConstant(kValueFloat, 1, allocator);
+    ValueArray* defaults = CreateValueArray(*constant, allocator);
+    ValueArray* slot = CreateValueArray(*constant, allocator);
+    ValueArray* layer = CreateValueArray(*constant, allocator);
+    ValueArrayMask* mask = CreateValueArrayMask(*constant, allocator);
+    FillValueArrayMask(*mask, true);
+    defaults->m_FloatValues[0] = 1000;
+    slot->m_FloatValues[0] = 2;
+    ValueArray* slots[] = {slot};
+    struct Case
+    {
+        float weight;
+        bool additive;
+        bool direct;
+        bool inOutput;
+        float layer;
+    } cases[] = {
+        {0.9999995f, false, true, true, -1},                                // counts as 1: left in the output
+        {0.9999995f, false, false, false, 2},                               // counts as 1: copied
+        {0.999998f, false, false, false, 0.999998f * 2 + 0.000002f * 1000}, // blended with the defaults
+        {0.5f, false, false, false, 0.5f * 2 + 0.5f * 1000},
+        {0.5f, true, false, false, 1}, // additive: no defaults
+    };
+    for (const Case& c : cases)
+    {
+        layer->m_FloatValues[0] = -1;
+        const bool inOutput = BlendLayerValues(*defaults, *mask, slots, &c.weight, 1, *layer, nullptr,
+                                               nullptr, c.direct ? slot : nullptr, c.additive);
+        EXPECT_EQ(inOutput, c.inOutput) << c.weight;
+        EXPECT_NEAR(layer->m_FloatValues[0], c.layer, 5e-5f) << c.weight;
+    }
+}
+} // namespace
