@@ -15,6 +15,7 @@
 #include "Tests/Runtime/Animation/AnimationTestSupport.h"
 #include "Tests/Runtime/Animation/AnimatorTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ObjectStreamHelpers.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -277,6 +278,37 @@ TEST_F(AnimatorTest, TimeScaleZeroUpdatesOnlyUnscaledAnimators)
     EXPECT_EQ(g_Calls, (std::vector<std::string>{"event 2"})) << "only real time moves the unscaled one";
     EXPECT_EQ(X(*scaled.child), 1.0f) << "both passes still run with delta time 0";
     GetTimeManager()->SetTimeScale(1);
+}
+
+TEST_F(AnimatorTest, FixedStepPassesSkipAFixedTimestepOfZero)
+{
+    Rig rig = MakeRig(Switch(), kAnimatorUpdatePhysics);
+    ASSERT_EQ(GetAnimatorPhysicsList().size(), 1u);
+    auto stateTime = [&]
+    {
+        return rig.animator->GetAvatarMemory()
+            ->m_ControllerMemory->m_StateMachineMemory[0]
+            ->m_CurrentStatePreviousTime;
+    };
+    auto setFixedTimestep = [](float value)
+    {
+        // The time manager's first stored field is its Fixed Timestep.
+        StreamBytes bytes = WriteObjectToBytes(*GetTimeManager());
+        std::memcpy(bytes.data(), &value, sizeof(value));
+        ReadObjectFromBytes(*GetTimeManager(), bytes);
+    };
+    rig.animator->EnsureObjects();
+    const float before = stateTime();
+    setFixedTimestep(0);
+    ASSERT_EQ(GetTimeManager()->GetFixedDeltaTime(), 0.0f);
+    GetPlayerLoopCallbacks().AnimatorFixedUpdate1();
+    GetPlayerLoopCallbacks().AnimatorFixedUpdate2();
+    EXPECT_EQ(stateTime(), before);
+    setFixedTimestep(0.02f);
+    GetPlayerLoopCallbacks().AnimatorFixedUpdate1();
+    EXPECT_FLOAT_EQ(stateTime(), before + 0.02f);
+    GetPlayerLoopCallbacks().AnimatorFixedUpdate2();
+    EXPECT_EQ(X(*rig.child), 1.0f);
 }
 
 TEST_F(AnimatorTest, ManagerListsSwapTheLastIntoARemovedSlot)
