@@ -103,7 +103,7 @@ std::string Utf8(String* s)
 {
     std::vector<char> bytes;
     nabrix::StringToUtf8(s, bytes);
-    return std::string(bytes.begin(), bytes.end());
+    return std::string(bytes.data(), bytes.empty() ? 0 : bytes.size() - 1); // without the closing 0
 }
 
 String* Str(const std::string& s)
