@@ -1,5 +1,6 @@
 #include "Platform/Facebook/FB.h"
 
+#include "Platform/Services/ServiceCompletions.h"
 #include "Platform/Services/ServicesRecorder.h"
 
 #include <ctime>
@@ -89,8 +90,9 @@ struct PluginState
     std::vector<Answer> apiAnswers;
     std::deque<Answer> appRequestAnswers, feedAnswers;
     // Completions hold managed delegates: kept alive by handles until run.
-    std::deque<std::function<void()>> pending;
     std::vector<uint32_t> handles;
+    // A reset plug-in ignores the completions posted before it.
+    uint64_t generation = 0;
 };
 
 PluginState& State()
@@ -109,6 +111,20 @@ std::string Utf8(String* s)
 String* Str(const std::string& s)
 {
     return nabrix::StringNewUtf8(s.data(), s.size());
+}
+
+uint64_t g_Generation = 0;
+
+// Runs `call` on the next delivery unless the plug-in was reset meanwhile.
+void Later(std::function<void()> call)
+{
+    const uint64_t generation = g_Generation;
+    PostServiceCompletion(
+        [generation, call = std::move(call)]
+        {
+            if (generation == g_Generation)
+                call();
+        });
 }
 
 uint32_t Keep(System::Object* object)
@@ -148,7 +164,7 @@ Facebook::FBResult* Result(const std::string& text, const std::string& error)
 void Answering(Facebook::FacebookDelegate* callback, Answer answer)
 {
     const uint32_t handle = Keep(callback);
-    State().pending.push_back(
+    Later(
         [handle, answer]
         {
             if (auto* target = Take<Facebook::FacebookDelegate>(handle))
@@ -166,6 +182,7 @@ Answer Next(std::deque<Answer>& answers, const char* what)
 }
 
 uint32_t g_HideHandle = 0;
+
 } // namespace
 
 bool FB::get_IsInitialized()
@@ -204,7 +221,7 @@ void FB::Init(Facebook::InitDelegate* onInitComplete, Facebook::HideVelmoDelegat
         g_HideHandle = nabrix::GCHandleNew(onHideVelmo);
     }
     const uint32_t handle = Keep(onInitComplete);
-    State().pending.push_back(
+    Later(
         [handle]
         {
             State().initialised = true;
@@ -217,7 +234,7 @@ void FB::Login(String* scope, Facebook::FacebookDelegate* callback)
 {
     ServicesRecorder::Record(kService, "Login", {Utf8(scope)});
     const uint32_t handle = Keep(callback);
-    State().pending.push_back(
+    Later(
         [handle]
         {
             PluginState& state = State();
@@ -291,15 +308,6 @@ void FB::Feed(String* toId, String* link, String* linkName, String* linkCaption,
                                          : Answer{"", "", "The user is not logged in."});
 }
 
-void FB::DeliverPending()
-{
-    // A completion may queue more: those wait for the next delivery.
-    std::deque<std::function<void()>> now;
-    now.swap(State().pending);
-    for (auto& call : now)
-        call();
-}
-
 void FB::AcceptLoginForTesting(const std::string& userId, const std::string& accessToken)
 {
     State().acceptedUser = userId;
@@ -339,5 +347,6 @@ void FB::ResetForTesting()
     if (g_HideHandle != 0)
         nabrix::GCHandleFree(g_HideHandle);
     g_HideHandle = 0;
+    ++g_Generation;
     state = PluginState{};
 }

@@ -4,9 +4,8 @@
 // until a test scripts it (a login that is accepted, the answer of a Graph
 // query, of an app request or of a feed post). Every call is recorded in the
 // services recorder (service "Facebook") without the access token, and
-// every completion is queued and delivered on the main thread by
-// DeliverPending, which the wrapper's host object calls each frame, as the
-// plug-in's own host object would.
+// every answer comes on a later frame through the service completions
+// (Platform/Services/ServiceCompletions.h).
 #include "Platform/Nabrix/Corlib/DateTime.h"
 #include "Platform/Nabrix/Corlib/Dictionary.h"
 
@@ -81,9 +80,6 @@ struct FB : System::Object
                      System::String* linkCaption, System::String* linkDescription, System::String* picture,
                      System::String* mediaSource, System::String* actionName, System::String* actionLink,
                      System::String* reference, StringMap* properties, Facebook::FacebookDelegate* callback);
-
-    // Runs the completions queued since the last delivery, oldest first.
-    static void DeliverPending();
 
     // ---- test side (UTF-8 texts) ----
     // A later login is accepted as this user with this token (valid for an
