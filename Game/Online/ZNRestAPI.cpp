@@ -5,6 +5,7 @@
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Resources.h"
 #include "Managed/VelmoEngine/Time.h"
 #include "Managed/VelmoEngine/WWW.h"
 #include "Managed/VelmoEngine/WWWForm.h"
@@ -179,6 +180,7 @@ nabrix::Ref<ZNRestAPIErrorCallback> ZNRestAPI::sendFailedByDisconnectCallback;
 nabrix::Ref<ZNRestAPIErrorCallback> ZNRestAPI::sendFailedByDisconnectCallbackInThisScene;
 nabrix::Ref<ZNRestAPIConnectedCallback> ZNRestAPI::connectionChangeCallback;
 nabrix::Ref<ZNRestAPIConnectedCallback> ZNRestAPI::connectionChangeCallbackInThisScene;
+float ZNRestAPI::connectionCheckDelay = 0.5f;
 int32_t ZNRestAPI::retryCountWhenSend = 1;
 bool ZNRestAPI::isReturnCallbackWhenTryAgain = true;
 bool ZNRestAPI::isUserZNSecurityKey = false;
@@ -193,6 +195,7 @@ NABRIX_DEFINE_CLASS(ZNRestAPI, System::Object, "Game", "ZN", "ZNRestAPI")
                   &ZNRestAPI::sendFailedByDisconnectCallbackInThisScene);
     b.StaticField("connectionChangeCallback", &ZNRestAPI::connectionChangeCallback);
     b.StaticField("connectionChangeCallbackInThisScene", &ZNRestAPI::connectionChangeCallbackInThisScene);
+    b.StaticField("connectionCheckDelay", &ZNRestAPI::connectionCheckDelay);
     b.StaticField("retryCountWhenSend", &ZNRestAPI::retryCountWhenSend);
     b.StaticField("isReturnCallbackWhenTryAgain", &ZNRestAPI::isReturnCallbackWhenTryAgain);
     b.StaticField("isUserZNSecurityKey", &ZNRestAPI::isUserZNSecurityKey);
@@ -200,6 +203,7 @@ NABRIX_DEFINE_CLASS(ZNRestAPI, System::Object, "Game", "ZN", "ZNRestAPI")
     b.Method<&ZNRestAPI::SendByHTTPGet>("SendByHTTPGet");
     b.Method<&ZNRestAPI::SendByHTTPPost>("SendByHTTPPost");
     b.Method<&ZNRestAPI::JoinCallback>("JoinCallback");
+    b.Method<&ZNRestAPI::get_connectionType>("get_connectionType");
 }
 
 NABRIX_DEFINE_CLASS(ZNRestAPI::Joined, System::Object, "Game", "ZN", "ZNRestAPI/Joined")
@@ -265,6 +269,10 @@ nabrix::Ref<ZNRestAPIObject> ZNRestAPIObject::znRestAPIObjectInstance;
 NABRIX_DEFINE_CLASS(ZNRestAPIObject, VelmoEngine::ScriptBehaviour, "Game", "ZN", "ZNRestAPIObject")
 {
     b.StaticField("znRestAPIObjectInstance", &ZNRestAPIObject::znRestAPIObjectInstance);
+    b.Field<&ZNRestAPIObject::lastConnectionStatus>("lastConnectionStatus");
+    b.Constructor<&ZNRestAPIObject::Ctor>();
+    b.Method<&ZNRestAPIObject::OnLevelWasLoaded>("OnLevelWasLoaded");
+    b.Method<&ZNRestAPIObject::Co_CheckConnectionStatus>("Co_CheckConnectionStatus");
     b.Method<&ZNRestAPIObject::get_instance>("get_instance");
     b.Method<&ZNRestAPIObject::CheckInstance>("CheckInstance");
     b.Method<&ZNRestAPIObject::Awake>("Awake");
@@ -300,9 +308,57 @@ void ZNRestAPIObject::CheckInstance(ZNRestAPIObject* obj)
     go->AddComponent(VelmoEngine::TypeOf<ZNRestAPIObject>()); // its Awake registers it
 }
 
+ZNRestAPIConnectionType ZNRestAPI::get_connectionType()
+{
+    switch (VelmoEngine::Application::get_internetReachability())
+    {
+    case VelmoEngine::NetworkReachability::ReachableViaCarrierDataNetwork:
+        return ZNRestAPIConnectionType::Carrier;
+    case VelmoEngine::NetworkReachability::ReachableViaLocalAreaNetwork:
+        return ZNRestAPIConnectionType::Wifi;
+    default:
+        return ZNRestAPIConnectionType::Disconnect;
+    }
+}
+
+void ZNRestAPIObject::Ctor()
+{
+    lastConnectionStatus = ZNRestAPIConnectionType::Disconnect;
+}
+
 void ZNRestAPIObject::Awake()
 {
     CheckInstance(this);
+    lastConnectionStatus = ZNRestAPI::get_connectionType();
+    StartCoroutine(Co_CheckConnectionStatus());
+}
+
+nabrix::Enumerator ZNRestAPIObject::Co_CheckConnectionStatus()
+{
+    for (;;)
+    {
+        const ZNRestAPIConnectionType now = ZNRestAPI::get_connectionType();
+        if (now != lastConnectionStatus)
+        {
+            lastConnectionStatus = now;
+            ZNDebug::CoreLog(ZN::Str(std::string("ZNRestAPIObject.Co_CheckConnectionStatus : ") +
+                                     (now == ZNRestAPIConnectionType::Carrier ? "Carrier"
+                                      : now == ZNRestAPIConnectionType::Wifi  ? "Wifi"
+                                                                              : "Disconnect")));
+            if (ZNRestAPI::connectionChangeCallbackInThisScene.Get() != nullptr)
+                ZNRestAPI::connectionChangeCallbackInThisScene->Invoke(now);
+            else if (ZNRestAPI::connectionChangeCallback.Get() != nullptr)
+                ZNRestAPI::connectionChangeCallback->Invoke(now);
+        }
+        co_yield nabrix::New<VelmoEngine::WaitForSeconds>(ZNRestAPI::connectionCheckDelay);
+    }
+}
+
+void ZNRestAPIObject::OnLevelWasLoaded(int32_t)
+{
+    VelmoEngine::Resources::UnloadUnusedAssets();
+    nabrix::Collect();
+    ZNRestAPI::connectionChangeCallbackInThisScene = nullptr;
 }
 
 void ZNRestAPIObject::OnDestroy()

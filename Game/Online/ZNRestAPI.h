@@ -88,6 +88,7 @@ struct ZNRestAPI : System::Object
     static nabrix::Ref<ZNRestAPIErrorCallback> sendFailedByDisconnectCallbackInThisScene;
     static nabrix::Ref<ZNRestAPIConnectedCallback> connectionChangeCallback;
     static nabrix::Ref<ZNRestAPIConnectedCallback> connectionChangeCallbackInThisScene;
+    static float connectionCheckDelay;
     static int32_t retryCountWhenSend;
     static bool isReturnCallbackWhenTryAgain;
     // Sign every request (pid, utime, "sk" in the body, sent as a POST).
@@ -102,6 +103,8 @@ struct ZNRestAPI : System::Object
                                   System::Collections::Hashtable* getParameters,
                                   System::Collections::Hashtable* postParameters, bool isSkipZNSecutiryKey,
                                   ZNCallbackVoidFromSingle* progressCallback);
+    // The device's reachability: Carrier, Wifi or Disconnect.
+    static ZNRestAPIConnectionType get_connectionType();
     // Calls `callback` (when set), then every set element of `callbacks`.
     static ZNRestAPIResultCallback* JoinCallback(ZNRestAPIResultCallback* callback,
                                                  nabrix::ArrayOf<ZNRestAPIResultCallback*>* callbacks);
@@ -122,11 +125,19 @@ struct ZNRestAPIObject : VelmoEngine::ScriptBehaviour
     NABRIX_CLASS_BODY(ZNRestAPIObject);
     static constexpr float kWaitSeconds = 20.0f;
     static nabrix::Ref<ZNRestAPIObject> znRestAPIObjectInstance;
+    ZNRestAPIConnectionType lastConnectionStatus;
 
+    void Ctor();
     static ZNRestAPIObject* get_instance();
     static void CheckInstance(ZNRestAPIObject* obj);
+    // Registers the instance and starts the reachability watch, which tells
+    // the connection-change listeners (the scene's first) of every change.
     void Awake();
     void OnDestroy();
+    // Unused assets unloaded, a collection, and the scene's
+    // connection-change listener dropped.
+    void OnLevelWasLoaded(int32_t level);
+    nabrix::Enumerator Co_CheckConnectionStatus();
     void SendByHTTP(System::String* uri, ZNRestAPIResultCallback* callback, ZNRestAPIHTTPType methodType,
                     System::Collections::Hashtable* getParameters,
                     System::Collections::Hashtable* postParameters, bool isSkipZNSecutiryKey,

@@ -375,3 +375,51 @@ TEST(JsonDecodingTest, ObjectsListsAndLimits)
     EXPECT_EQ(ZN::DecodeJsonUtf8(big.data(), big.size()), nullptr);
 }
 } // namespace
+
+namespace RestClientScripts
+{
+std::vector<int> g_Changes;
+struct ChangeProbe : System::Object
+{
+    NABRIX_CLASS_BODY(ChangeProbe);
+    static void OnScene(ZN::ZNRestAPIConnectionType type) { g_Changes.push_back(100 + (int)type); }
+    static void OnApp(ZN::ZNRestAPIConnectionType type) { g_Changes.push_back(200 + (int)type); }
+};
+NABRIX_DEFINE_CLASS(ChangeProbe, System::Object, "Game", "", "RestClientChangeProbe")
+{
+    b.Method<&ChangeProbe::OnScene>("OnScene");
+    b.Method<&ChangeProbe::OnApp>("OnApp");
+}
+} // namespace RestClientScripts
+
+namespace
+{
+TEST_F(RestClientTest, ReachabilityChangesReachTheSceneListenerFirstUntilTheNextScene)
+{
+    using RestClientScripts::ChangeProbe;
+    using RestClientScripts::g_Changes;
+    g_Changes.clear();
+    ZNRestAPI::connectionChangeCallback =
+        ZN::MakeDelegate<ZN::ZNRestAPIConnectedCallback, ChangeProbe, &ChangeProbe::OnApp>(nullptr);
+    ZNRestAPI::connectionChangeCallbackInThisScene =
+        ZN::MakeDelegate<ZN::ZNRestAPIConnectedCallback, ChangeProbe, &ChangeProbe::OnScene>(nullptr);
+    EXPECT_EQ(ZNRestAPI::get_connectionType(), ZN::ZNRestAPIConnectionType::Wifi);
+    ZNRestAPIObject* watch = ZNRestAPIObject::get_instance();
+    RunFrames(15, 0.05);
+    EXPECT_TRUE(g_Changes.empty()); // the state at the start is not a change
+
+    SCNetworkReachabilitySetFlagsForTesting(true, 0);
+    RunFrames(15, 0.05);
+    SCNetworkReachabilitySetFlagsForTesting(true, kSCNetworkReachabilityFlagsReachable |
+                                                      kSCNetworkReachabilityFlagsIsWWAN);
+    RunFrames(15, 0.05);
+    EXPECT_EQ(g_Changes, (std::vector<int>{101, 102}));
+
+    watch->OnLevelWasLoaded(1);
+    EXPECT_EQ(ZNRestAPI::connectionChangeCallbackInThisScene.Get(), nullptr);
+    SCNetworkReachabilitySetFlagsForTesting(true, kSCNetworkReachabilityFlagsReachable);
+    RunFrames(15, 0.05);
+    EXPECT_EQ(g_Changes, (std::vector<int>{101, 102, 203}));
+    ZNRestAPI::connectionChangeCallback = nullptr;
+}
+} // namespace
