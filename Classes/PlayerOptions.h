@@ -8,6 +8,8 @@
 //   -wav PATH   write the audio mix to a WAV file, mixed one refresh of
 //               sound per frame under -replay, else at the player's pace
 //   -scene NAME start on that scene of the build settings instead of scene 0
+//   -services-config PATH  the outside services' settings (docs/shell-services.md)
+//   -services-log PATH  write every call to an outside service to PATH
 //   -verbose    also log what the engine lacks yet (read where it is logged)
 //   -h, -help, --help  print the switches and exit
 // Other single-dash arguments stay on the command line for scripts.

@@ -3,7 +3,6 @@
 #include "Game/Data/LoadCMS.h"
 #include "Game/Data/UserData.h"
 #include "Game/Online/ZNGameCenter.h"
-#include "Game/Screens/AnalyticsCalls.h"
 #include "Game/Screens/ScreenHelpers.h"
 #include "Game/ZN/ZNPlatform.h"
 #include "Game/ZN/ZNText.h"
@@ -18,6 +17,7 @@
 #include "Managed/VelmoEngine/Random.h"
 #include "Managed/VelmoEngine/Time.h"
 #include "Managed/VelmoEngine/Transform.h"
+#include "Platform/GameAnalytics/GA.h"
 #include "Platform/Nabrix/Corlib/DateTime.h"
 
 #include <cmath>
@@ -114,7 +114,7 @@ void MainMenu::Start()
     SetText(textNoResponseNetwork, 20, "popup");
     SetText(systemNoResponseNetwork, 25, "system");
     if (IsFirstLaunch())
-        GameAnalyticsSDK::GA_User::NewUser(0, 2015, 0);
+        GA_User::NewUser(GA_Gender::Undefined, 2015, 0);
     ZN::ZNGameCenter::SignIn();
     // The reminder fires five days after the last visit of the title.
     VelmoEngine::NotificationServices::CancelAllLocalNotifications();

@@ -1,7 +1,6 @@
 #include "Game/Screens/PlayMovie.h"
 
 #include "Game/Data/DataIOManager.h"
-#include "Game/Screens/AnalyticsCalls.h"
 #include "Game/Screens/ScreenHelpers.h"
 #include "Game/Stage/GameManager.h"
 #include "Game/ZN/ZNText.h"
@@ -14,6 +13,7 @@
 #include "Managed/VelmoEngine/SystemInfo.h"
 #include "Managed/VelmoEngine/Time.h"
 #include "Managed/VelmoEngine/YieldInstructions.h"
+#include "Platform/GameAnalytics/GA.h"
 
 using GameScreens::PlayMovie;
 
@@ -48,7 +48,7 @@ void PlayMovie::Start()
     VelmoEngine::NotificationServices::RegisterForLocalNotificationTypes(
         (VelmoEngine::LocalNotificationType)3);
     GameStage::GameManager::FontInit();
-    GameAnalyticsSDK::GA_Settings::SetCustomUserID(VelmoEngine::SystemInfo::get_deviceUniqueIdentifier());
+    GA_Settings::SetCustomUserID(ZN::Utf8(VelmoEngine::SystemInfo::get_deviceUniqueIdentifier()));
     StartCoroutine(PlayLogo());
 }
 

@@ -2,7 +2,6 @@
 
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/UserData.h"
-#include "Game/Screens/AnalyticsCalls.h"
 #include "Game/Screens/ScreenHelpers.h"
 #include "Game/Stage/CheckPointManager.h"
 #include "Game/Stage/GameManager.h"
@@ -12,6 +11,7 @@
 #include "Managed/VelmoEngine.UI/Text.h"
 #include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/GameObject.h"
+#include "Platform/GameAnalytics/GA.h"
 
 #include <algorithm>
 
@@ -172,7 +172,7 @@ void Ready::StartGame()
     Required(frontBG.Get())->get_gameObject()->SetActive(true);
     bFrontFade = true;
     fFrontFade = 0;
-    GameAnalyticsSDK::GA_Design::NewEvent(ZN::Str("Stage:Start"), (float)stage);
+    GA_Design::NewEvent("Stage:Start", (float)stage);
 }
 
 void Ready::OnClickCancle()

@@ -1,6 +1,6 @@
 #include "Platform/VideoRecording/VideoRecorder.h"
 
-#include "Platform/Services/ServiceRecorder.h"
+#include "Platform/Services/ServicesRecorder.h"
 
 namespace VideoRecorder
 {
@@ -12,35 +12,35 @@ bool g_Recording = false;
 
 bool IsRecording()
 {
-    ServiceRecorder::Record(kService, "IsRecording", {g_Recording ? "true" : "false"});
+    ServicesRecorder::Record(kService, "IsRecording", {g_Recording ? "true" : "false"});
     return g_Recording;
 }
 
 void StartRecording()
 {
-    ServiceRecorder::Record(kService, "StartRecording");
+    ServicesRecorder::Record(kService, "StartRecording");
     g_Recording = true;
 }
 
 void StopRecording()
 {
-    ServiceRecorder::Record(kService, "StopRecording");
+    ServicesRecorder::Record(kService, "StopRecording");
     g_Recording = false;
 }
 
 void SetMetadata(const std::string& key, const std::string& value)
 {
-    ServiceRecorder::Record(kService, "SetMetadata", {key, value});
+    ServicesRecorder::Record(kService, "SetMetadata", {key, value});
 }
 
 void PlayLastRecording()
 {
-    ServiceRecorder::Record(kService, "PlayLastRecording");
+    ServicesRecorder::Record(kService, "PlayLastRecording");
 }
 
 void Show()
 {
-    ServiceRecorder::Record(kService, "Show");
+    ServicesRecorder::Record(kService, "Show");
 }
 
 void Reset()

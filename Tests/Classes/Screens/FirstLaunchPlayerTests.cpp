@@ -19,7 +19,7 @@
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Time.h"
 #include "Platform/Host/PlatformHost.h"
-#include "Platform/Services/ServiceRecorder.h"
+#include "Platform/Services/ServicesRecorder.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UILocalNotification.h"
 #include "Platform/VideoRecording/VideoRecorder.h"
@@ -145,7 +145,7 @@ protected:
         GameStage::GameManager::selectedStageNumber = 0;
         GameStage::StageManager::instance = nullptr;
         GameScreens::StageSelectManager::s_PrologueTold = false;
-        ServiceRecorder::Clear();
+        ServicesRecorder::Clear();
         VideoRecorder::Reset();
         g_Frames.clear();
         g_Wanted.clear();
@@ -209,7 +209,7 @@ TEST_F(FirstLaunchPlayerTest, AFirstLaunchGoesFromTheLogoThroughThePrologueToThe
 
     // What the screens asked of the outside services, in order.
     std::vector<std::string> calls;
-    for (const ServiceRecorder::Call& c : ServiceRecorder::Calls())
+    for (const ServiceCall& c : ServicesRecorder::Calls())
     {
         std::string line = c.service + "." + c.call;
         for (const std::string& a : c.arguments)
@@ -217,10 +217,10 @@ TEST_F(FirstLaunchPlayerTest, AFirstLaunchGoesFromTheLogoThroughThePrologueToThe
         calls.push_back(line);
     }
     ASSERT_EQ(calls.size(), 4u) << testing::PrintToString(calls);
-    EXPECT_EQ(calls[0].rfind("GameAnalytics.SetCustomUserID ", 0), 0u) << calls[0];
-    EXPECT_EQ(calls[1], "GameAnalytics.NewUser 0 2015 0");
+    EXPECT_EQ(calls[0].rfind("GameAnalytics.Settings.SetCustomUserID ", 0), 0u) << calls[0];
+    EXPECT_EQ(calls[1], "GameAnalytics.User.NewUser 0 2015 0");
     EXPECT_EQ(calls[2], "GameCenter.SignIn");
-    EXPECT_EQ(calls[3], "GameAnalytics.NewEvent Stage:Start 1");
+    EXPECT_EQ(calls[3], "GameAnalytics.Design.NewEvent Stage:Start 1");
     // The reminder: one, five days after the title was shown.
     const auto& reminders = UIApplication::sharedApplication()->scheduledLocalNotifications();
     ASSERT_EQ(reminders.size(), 1u);

@@ -75,8 +75,8 @@ TEST_F(ReadyTest, StartingAStageMovesTheProgressRecordAsItsKindSays)
         EXPECT_EQ(GameStage::GameManager::selectedEpisodeNumber, c.episode);
         EXPECT_FALSE(GameStage::CheckPointManager::existCheckPoint);
         EXPECT_TRUE(GameStage::CheckPointManager::resetCheckPoint);
-        ASSERT_EQ(ServiceRecorder::CallsOf("GameAnalytics").size(), 1u);
-        EXPECT_EQ(ServiceRecorder::CallsOf("GameAnalytics")[0].arguments,
+        ASSERT_EQ(ServicesRecorder::CallsOf("GameAnalytics").size(), 1u);
+        EXPECT_EQ(ServicesRecorder::CallsOf("GameAnalytics")[0].arguments,
                   (std::vector<std::string>{"Stage:Start", std::to_string(c.stage)}));
     }
 }
@@ -94,7 +94,7 @@ TEST_F(ReadyTest, ASecondTapDuringTheStartFadeCountsNoSecondPlay)
     ready->OnClickCancle();
     EXPECT_EQ(GameStage::GameManager::gamePlayNumber, 1);
     EXPECT_EQ(GameStage::GameManager::loadedSceneList->get_Count(), 1);
-    EXPECT_EQ(ServiceRecorder::CallsOf("GameAnalytics").size(), 1u);
+    EXPECT_EQ(ServicesRecorder::CallsOf("GameAnalytics").size(), 1u);
     EXPECT_FALSE(ready->bFadeOut);
     // The white cover rises 0.03 a frame from the tap.
     EXPECT_TRUE(ready->frontBG->get_gameObject()->get_activeSelf());
@@ -108,7 +108,7 @@ TEST_F(ReadyTest, AStageIdThatIsNoNumberStopsTheStartWithNothingWritten)
     EXPECT_EQ(GameTests::Raised([&] { ready->StartGame(); }), "FormatException");
     EXPECT_EQ(UserData::currentStage, 0);
     EXPECT_EQ(GameStage::GameManager::gamePlayNumber, 0);
-    EXPECT_TRUE(ServiceRecorder::Calls().empty());
+    EXPECT_TRUE(ServicesRecorder::Calls().empty());
 }
 
 TEST_F(ReadyTest, ThePopupFadesInOverTwentyFramesWithItsBackgroundAtMostAQuarterOpaque)

@@ -6,7 +6,7 @@
 #include "Game/Data/UserData.h"
 #include "Game/Screens/StageSelectManager.h"
 #include "Game/Stage/GameManager.h"
-#include "Platform/Services/ServiceRecorder.h"
+#include "Platform/Services/ServicesRecorder.h"
 #include "Platform/VideoRecording/VideoRecorder.h"
 #include "Tests/Game/GameTestSupport.h"
 #include "Tests/Support/ScriptTestFixture.h"
@@ -102,7 +102,7 @@ protected:
         GameStage::GameManager::bNextStage = false;
         GameStage::GameManager::bRockStage = false;
         GameScreens::StageSelectManager::s_PrologueTold = false;
-        ServiceRecorder::Clear();
+        ServicesRecorder::Clear();
         VideoRecorder::Reset();
     }
 
