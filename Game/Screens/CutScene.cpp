@@ -1,6 +1,7 @@
 #include "Game/Screens/CutScene.h"
 
 #include "Game/Data/BaseTables.h"
+#include "Game/Data/LocalText.h"
 #include "Game/Screens/ScreenHelpers.h"
 #include "Game/ZN/ZNPlatform.h"
 #include "Game/ZN/ZNText.h"
@@ -109,7 +110,11 @@ CutScene::Sprites* CutScene::PicturesOf(const std::string& episode)
 
 void CutScene::ShowPageText(ZN::Row* row)
 {
-    Required(mainText.Get())->set_text(LocalRow(Number(CellText(row, "textID")), "sceneText"));
+    // The table names the text by its identifier in the local texts, as the
+    // shipped tables are written.
+    Required(mainText.Get())
+        ->set_text(
+            GameData::LocalTextData::GetLocalText(Number(CellText(row, "textID")), ZN::Str("sceneText")));
     SetWhite(mainText, 0);
     bTextFadeIn = true;
 }
