@@ -70,6 +70,7 @@ protected:
     void SetUp() override
     {
         WholePlayerTest::SetUp();
+        StartOnScene("Sample");
         const std::filesystem::path built = std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data";
         const std::string data = JoinPath(m_BundleFolder, "Data");
         std::error_code error;
@@ -133,7 +134,7 @@ TEST(SampleAnimatorPicture, TheHeldButtonAndTheTokenOnTheRight)
     ASSERT_FALSE(error) << error.message();
     const std::string replay = folder.DataFolder() + "/../held.replay";
     std::ofstream(replay) << "5 down 0 187 602\n";
-    const PlayerFrame frame = folder.RunForFrame({"-frames", "35", "-replay", replay});
+    const PlayerFrame frame = folder.RunForFrame({"-scene", "Sample", "-frames", "35", "-replay", replay});
     EXPECT_EQ(frame.exitCode, 0) << frame.output;
     ASSERT_TRUE(frame.read) << frame.output;
     EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;

@@ -219,7 +219,7 @@ TEST_F(FirstLaunchPlayerTest, AFirstLaunchGoesFromTheLogoThroughThePrologueToThe
     ASSERT_EQ(calls.size(), 4u) << testing::PrintToString(calls);
     EXPECT_EQ(calls[0].rfind("GameAnalytics.Settings.SetCustomUserID ", 0), 0u) << calls[0];
     EXPECT_EQ(calls[1], "GameAnalytics.User.NewUser 0 2015 0");
-    EXPECT_EQ(calls[2], "GameCenter.SignIn");
+    EXPECT_EQ(calls[2], "GameCenter.Authenticate");
     EXPECT_EQ(calls[3], "GameAnalytics.Design.NewEvent Stage:Start 1");
     // The reminder: one, five days after the title was shown.
     const auto& reminders = UIApplication::sharedApplication()->scheduledLocalNotifications();
