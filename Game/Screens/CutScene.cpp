@@ -71,22 +71,6 @@ ZN::Row* PageRow(const std::string& episode, int32_t page)
     return nullptr;
 }
 
-int32_t Number(const std::string& text)
-{
-    try
-    {
-        size_t used = 0;
-        const int value = std::stoi(text, &used);
-        if (used == text.size())
-            return value;
-    }
-    catch (const std::exception&)
-    {
-    }
-    nabrix::Throw<System::FormatException>(
-        ZN::Str("Input string was not in a correct format: \"" + text + "\""));
-}
-
 bool IsEpisodeText(const std::string& e)
 {
     return e.size() == 1 && e[0] >= '0' && e[0] <= '4';
@@ -113,8 +97,8 @@ void CutScene::ShowPageText(ZN::Row* row)
     // The table names the text by its identifier in the local texts, as the
     // shipped tables are written.
     Required(mainText.Get())
-        ->set_text(
-            GameData::LocalTextData::GetLocalText(Number(CellText(row, "textID")), ZN::Str("sceneText")));
+        ->set_text(GameData::LocalTextData::GetLocalText(WholeNumber(CellText(row, "textID")),
+                                                         ZN::Str("sceneText")));
     SetWhite(mainText, 0);
     bTextFadeIn = true;
 }
@@ -133,7 +117,7 @@ void CutScene::OnPlayCutScene(System::String* _episodeID)
         if (IsEpisodeText(episode))
         {
             Sprites* pictures = PicturesOf(episode);
-            const int32_t index = Number(CellText(row, "cutSceneImageID"));
+            const int32_t index = WholeNumber(CellText(row, "cutSceneImageID"));
             if (index < 0 || index >= pictures->Length())
                 nabrix::RaiseIndexOutOfRange();
             Required(mainImage.Get())->set_sprite((*pictures)[index]);
@@ -161,7 +145,7 @@ void CutScene::OnNextScene()
         if (picture != ZN::Utf8(cutSceneImageID) && IsEpisodeText(episode))
         {
             Sprites* pictures = PicturesOf(episode);
-            const int32_t index = Number(picture);
+            const int32_t index = WholeNumber(picture);
             if (index < 0 || index >= pictures->Length())
                 nabrix::RaiseIndexOutOfRange();
             subSprite = (*pictures)[index];

@@ -73,22 +73,6 @@ std::string CellText(ZN::Row* row, const char* column)
     return cell != nullptr ? ZN::Utf8(ZN::TextOf(cell)) : std::string();
 }
 
-int32_t Number(const std::string& text)
-{
-    try
-    {
-        size_t used = 0;
-        const int value = std::stoi(text, &used);
-        if (used == text.size())
-            return value;
-    }
-    catch (const std::exception&)
-    {
-    }
-    nabrix::Throw<System::FormatException>(
-        ZN::Str("Input string was not in a correct format: \"" + text + "\""));
-}
-
 template <class T> T* Entry(nabrix::ArrayOf<T*>* array, int32_t i)
 {
     if (GameScreens::Required(array) == nullptr || i < 0 || i >= array->Length())
@@ -118,7 +102,7 @@ void EpisodeRockUI::Init()
     for (int32_t i = 0; episodes != nullptr && i < episodes->get_Count(); ++i)
     {
         ZN::Row* row = episodes->get_Item(i);
-        const int32_t id = Number(CellText(row, "episode_id"));
+        const int32_t id = WholeNumber(CellText(row, "episode_id"));
         Entry(episodeMax.Get(), id - 1)->set_text(ZN::Str(CellText(row, "necessity_star")));
     }
     EpisodeInfoUI* info = Required(episodeInfoUI.Get());
@@ -127,7 +111,7 @@ void EpisodeRockUI::Init()
         if (info->episodeValue.Get() == nullptr || j >= info->episodeValue->Length())
             nabrix::RaiseIndexOutOfRange();
         int32_t stars = (*info->episodeValue)[j];
-        const int32_t needed = Number(ZN::Utf8(Entry(episodeMax.Get(), j)->get_text()));
+        const int32_t needed = WholeNumber(ZN::Utf8(Entry(episodeMax.Get(), j)->get_text()));
         if (stars >= needed)
         {
             stars = needed;
@@ -136,7 +120,7 @@ void EpisodeRockUI::Init()
             ZN::RowList* rows = GameData::DataContainer::stageClearDataInfoTableList;
             for (int32_t r = 0; rows != nullptr && r < rows->get_Count(); ++r)
             {
-                const int32_t id = Number(CellText(rows->get_Item(r), "stage_id"));
+                const int32_t id = WholeNumber(CellText(rows->get_Item(r), "stage_id"));
                 if (id < (j + 1) * 100 && id > last)
                     last = id;
             }

@@ -73,4 +73,20 @@ void RaiseIfMissing(System::Object* reference)
         if (!VelmoEngine::Object::op_Implicit(engineObject))
             nabrix::RaiseNullReference();
 }
+int32_t WholeNumber(const std::string& text)
+{
+    try
+    {
+        size_t used = 0;
+        const int value = std::stoi(text, &used);
+        if (used == text.size())
+            return value;
+    }
+    catch (const std::exception&)
+    {
+    }
+    nabrix::Throw<System::FormatException>(
+        ZN::Str("Input string was not in a correct format: \"" + text + "\""));
+}
+
 } // namespace GameScreens

@@ -7,6 +7,8 @@
 #include "Managed/VelmoEngine/Mathf.h"
 #include "Platform/Nabrix/Corlib/Corlib.h"
 
+#include <string>
+
 namespace VelmoEngine
 {
 struct GameObject;
@@ -29,6 +31,9 @@ void SetAlpha(VelmoEngine::UI::Graphic* graphic, float alpha);
 // the scene has no music and sound service.
 void PlayUIClip(GameActors::BGMManager::UIType type);
 void SetActive(VelmoEngine::GameObject* object, bool active);
+// The whole number the text holds; anything else (blank, trailing
+// characters, out of range) raises FormatException.
+int32_t WholeNumber(const std::string& text);
 // The player had no user table when this run started.
 bool IsFirstLaunch();
 bool IsShown(VelmoEngine::GameObject* object);
