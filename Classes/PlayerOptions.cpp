@@ -3,6 +3,7 @@
 #include "Platform/Host/HostInput.h"
 #include "Platform/Host/PlatformHost.h"
 #include "Platform/Host/PngFile.h"
+#include "Platform/Services/ServicesRecorder.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Platform/iOS/ServicesConfig.h"
@@ -26,6 +27,8 @@ const char kPlayerUsage[] =
     "  -seed N      start the scripts' random generator from N (0 to 4294967295), so a replay repeats "
     "exactly\n"
     "  -services-config PATH  the outside services' settings (a JSON file; see docs/shell-services.md)\n"
+    "  -scene NAME  start on that scene of the build settings (the sample: Sample) instead of the game\n"
+    "  -services-log PATH  write every call to an outside service to PATH (one JSON line per call)\n"
     "  -verbose     also log the engine's managed types that are not built yet\n"
     "  -h, -help, --help  print this help and exit\n"
     "Other arguments starting with a single '-' are kept for scripts.\n"
@@ -116,6 +119,26 @@ bool ReadPlayerOptions(PlayerOptions& options, std::string& error)
             return false;
         }
         SetServicesConfig(config);
+    }
+    if (HasCommandLineArgument("scene") && GetCommandLineValue("scene").empty())
+    {
+        error = "-scene needs the name of a scene of the build settings";
+        return false;
+    }
+    if (HasCommandLineArgument("services-log"))
+    {
+        const std::string path = GetCommandLineValue("services-log");
+        if (path.empty())
+        {
+            error = "-services-log needs the path of the file to write";
+            return false;
+        }
+        std::string reason;
+        if (!ServicesRecorder::SetLogPath(path, reason))
+        {
+            error = "-services-log: cannot write " + path + ": " + reason;
+            return false;
+        }
     }
     options.window = HasCommandLineArgument("window");
     if (HasCommandLineArgument("frames"))

@@ -9,6 +9,9 @@
 //               sound per frame under -replay, else at the player's pace
 //   -seed N     start the scripts' random generator from N, so a replayed
 //               run draws the same numbers every time
+//   -scene NAME start on that scene of the build settings instead of scene 0
+//   -services-config PATH  the outside services' settings (docs/shell-services.md)
+//   -services-log PATH  write every call to an outside service to PATH
 //   -verbose    also log what the engine lacks yet (read where it is logged)
 //   -h, -help, --help  print the switches and exit
 // Other single-dash arguments stay on the command line for scripts.

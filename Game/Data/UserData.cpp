@@ -19,6 +19,7 @@ int32_t UserData::lastEpisode;
 int32_t UserData::lastStage;
 int32_t UserData::lastStageWithoutHidden;
 bool UserData::isFirstGameLaunched;
+bool UserData::firstLaunchRun;
 bool UserData::enableBGM;
 bool UserData::enableSFX;
 bool UserData::enableRecode;
@@ -81,6 +82,7 @@ void UserData::ResetAll()
     lastStage = 0;
     lastStageWithoutHidden = 0;
     isFirstGameLaunched = true;
+    firstLaunchRun = false;
     enableBGM = true;
     enableSFX = true;
     enableRecode = false;
@@ -136,6 +138,7 @@ void UserData::GenerateUserID()
         return;
     VelmoEngine::Debug::Log(ZN::Str("User First Launched The GAME"));
     isFirstGameLaunched = false;
+    firstLaunchRun = true;
     userID = VelmoEngine::SystemInfo::get_deviceUniqueIdentifier();
     SaveUserTable(nullptr);
 }

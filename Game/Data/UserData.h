@@ -53,6 +53,12 @@ struct UserData : System::Object
         void Reload(bool isSuccess);
     };
     static nabrix::Ref<ZN::ZNCallbackOnFinish> s_SaveAllCompletion;
+    // --- screens first launch ---
+    // The run that found no user table stored: the flag above is cleared by
+    // the first table load, the screens still treat the whole run as the
+    // first launch (new user report, prologue).
+    static bool firstLaunchRun;
+    // --- end screens first launch ---
 };
 
 struct UserDataIOManager : System::Object

@@ -1,9 +1,16 @@
 #pragma once
-// The in-house Game Center wrapper, as far as the achievements use it: the
-// 26 achievement identifiers and progress reports. There is no Game Center
-// here: a report is logged and kept in `reports` (identifier and percent,
-// oldest first, at most 256), which is all a signed-out player would leave.
+// ZN.ZNGameCenter: the game's door to Game Center (the platform's Game
+// Center through Platform/GameKit): signing the local player in, reporting
+// the leaderboard score and the 26 achievements' progress, and the system
+// screens. Results arrive on a later frame; each is logged and handed to an
+// optional ZNGameCenterCallback. Reports made before sign-in fail (the
+// callback hears false). Every progress report is also kept in `reports`
+// (identifier and percent, oldest first, at most 256).
+#include "Game/Online/ZNServiceCallbacks.h"
 #include "Platform/Nabrix/Corlib/List.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace ZN
 {
@@ -12,16 +19,28 @@ struct ZNGameCenter : System::Object
     NABRIX_CLASS_BODY(ZNGameCenter);
     static constexpr int32_t kMaxKeptReports = 256;
     static nabrix::Ref<System::Collections::Generic::List<System::String*>> reports;
+    static nabrix::Ref<System::String> gamecenterLeaderboardID;
+    static nabrix::Ref<nabrix::ArrayOf<System::String*>> gamecenterAchievementIDs;
+    static nabrix::Ref<nabrix::ArrayOf<int32_t>> gamecenterAchievementScores;
 
+    static bool isLoggedIn();
+    static void SignIn();
+    static void SignIn(ZNGameCenterCallback* callback);
+    // The same arrays on every call (not copies).
     static nabrix::ArrayOf<System::String*>* GetAchievementIDArray();
-    // Returns at once; the result would arrive later through a callback.
-    static void ReportProgressAchievement(System::String* identifier, float percent);
-
-    // --- stage score ---
-    // The leaderboard score of a perfect win; kept in `scores` (oldest
-    // first, at most kMaxKeptReports) and logged.
-    static nabrix::Ref<System::Collections::Generic::List<int64_t>> scores;
+    static nabrix::ArrayOf<int32_t>* GetAchievementScoreArray();
+    static System::String* GetLeaderboardID();
+    static void ShowAchievementUI();
+    static void ShowLeaderboardUI();
     static void ReportScore(int64_t score);
-    // --- end stage score ---
+    static void ReportScore(int64_t score, System::String* leaderboardID);
+    static void ReportScore(int64_t score, System::String* leaderboardID, ZNGameCenterCallback* callback);
+    // Returns at once; the result arrives later through the callback.
+    static void ReportProgressAchievement(System::String* identifier, float percent);
+    static void ReportProgressAchievement(System::String* identifier, float percent,
+                                          ZNGameCenterCallback* callback);
+    // Result handlers of the score and achievement lists: logged only.
+    static void LoadScores(const std::vector<int64_t>& scores);
+    static void LoadAchievements(size_t achievementCount);
 };
 } // namespace ZN

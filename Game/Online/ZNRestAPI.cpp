@@ -1,17 +1,23 @@
 #include "Game/Online/ZNRestAPI.h"
 
+#include "Game/Online/ZNRestAPISecurity.h"
 #include "Game/ZN/ZNDebug.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Resources.h"
 #include "Managed/VelmoEngine/Time.h"
 #include "Managed/VelmoEngine/WWW.h"
 #include "Managed/VelmoEngine/WWWForm.h"
 #include "Managed/VelmoEngine/YieldInstructions.h"
 #include "Platform/Nabrix/Corlib/List.h"
+#include "Platform/Services/ServicesRecorder.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 using System::String;
@@ -83,185 +89,87 @@ namespace
 {
 using ObjectList = System::Collections::Generic::List<System::Object*>;
 
-struct JsonReader
+// Builds the managed values straight from nlohmann-json's event stream: no
+// intermediate document. The open containers and the keys waiting for their
+// values live in managed lists, so the collector sees them.
+struct JsonBuilder
 {
-    std::u16string_view text;
-    size_t at = 0;
-    bool failed = false;
+    ObjectList* open; // the containers being filled, innermost last
+    ObjectList* keys; // per open container: its pending key (null for a list)
+    System::Object* root = nullptr;
+    bool tooDeep = false;
 
-    void Space()
+    bool Put(System::Object* value)
     {
-        while (at < text.size() &&
-               (text[at] == u' ' || text[at] == u'\t' || text[at] == u'\n' || text[at] == u'\r'))
-            ++at;
-    }
-    bool Take(char16_t c)
-    {
-        Space();
-        if (at < text.size() && text[at] == c)
+        const int32_t depth = open->get_Count();
+        if (depth == 0)
         {
-            ++at;
+            root = value;
             return true;
         }
-        return false;
+        System::Object* container = open->get_Item(depth - 1);
+        if (auto* table = nabrix::As<Hashtable>(container))
+            table->set_Item(keys->get_Item(depth - 1), value);
+        else
+            static_cast<ObjectList*>(container)->Add(value);
+        return true;
     }
-    String* Text()
+    bool Open(System::Object* container)
     {
-        std::u16string out;
-        if (!Take(u'"'))
+        if (open->get_Count() >= ZN::kMaxJsonDepth)
         {
-            failed = true;
-            return nullptr;
+            tooDeep = true;
+            return false;
         }
-        while (at < text.size() && text[at] != u'"')
-        {
-            char16_t c = text[at++];
-            if (c == u'\\' && at < text.size())
-            {
-                const char16_t e = text[at++];
-                switch (e)
-                {
-                case u'n':
-                    c = u'\n';
-                    break;
-                case u't':
-                    c = u'\t';
-                    break;
-                case u'r':
-                    c = u'\r';
-                    break;
-                case u'b':
-                    c = u'\b';
-                    break;
-                case u'f':
-                    c = u'\f';
-                    break;
-                case u'u':
-                {
-                    if (at + 4 > text.size())
-                    {
-                        failed = true;
-                        return nullptr;
-                    }
-                    unsigned value = 0;
-                    for (int i = 0; i < 4; ++i)
-                    {
-                        const char16_t h = text[at++];
-                        value = value * 16 + (h >= u'0' && h <= u'9'   ? h - u'0'
-                                              : h >= u'a' && h <= u'f' ? h - u'a' + 10
-                                              : h >= u'A' && h <= u'F' ? h - u'A' + 10
-                                                                       : (failed = true, 0));
-                    }
-                    c = (char16_t)value;
-                    break;
-                }
-                default:
-                    c = e;
-                    break;
-                }
-            }
-            out.push_back(c);
-        }
-        if (at >= text.size())
-        {
-            failed = true;
-            return nullptr;
-        }
-        ++at;
-        return ZN::Str(std::u16string_view(out));
+        Put(container);
+        open->Add(container);
+        keys->Add(nullptr);
+        return true;
     }
-    System::Object* Value(int depth)
+    bool Close()
     {
-        if (depth > 64)
-        {
-            failed = true;
-            return nullptr;
-        }
-        Space();
-        if (at >= text.size())
-        {
-            failed = true;
-            return nullptr;
-        }
-        const char16_t c = text[at];
-        if (c == u'{')
-        {
-            ++at;
-            auto* table = nabrix::New<Hashtable>();
-            if (Take(u'}'))
-                return table;
-            do
-            {
-                String* key = Text();
-                if (failed || !Take(u':'))
-                {
-                    failed = true;
-                    return nullptr;
-                }
-                System::Object* value = Value(depth + 1);
-                if (failed)
-                    return nullptr;
-                table->set_Item(key, value);
-            } while (Take(u','));
-            if (!Take(u'}'))
-                failed = true;
-            return table;
-        }
-        if (c == u'[')
-        {
-            ++at;
-            auto* list = nabrix::New<ObjectList>();
-            if (Take(u']'))
-                return list;
-            do
-            {
-                System::Object* value = Value(depth + 1);
-                if (failed)
-                    return nullptr;
-                list->Add(value);
-            } while (Take(u','));
-            if (!Take(u']'))
-                failed = true;
-            return list;
-        }
-        if (c == u'"')
-            return Text();
-        for (const auto& [word, value] :
-             {std::pair<std::u16string_view, int>{u"true", 1}, {u"false", 0}, {u"null", -1}})
-            if (text.substr(at, word.size()) == word)
-            {
-                at += word.size();
-                return value < 0 ? nullptr : nabrix::BoxResult(value == 1);
-            }
-        std::string number;
-        while (at < text.size() &&
-               (std::u16string_view(u"+-.eE0123456789").find(text[at]) != std::u16string_view::npos))
-            number.push_back((char)text[at++]);
-        char* end = nullptr;
-        const double value = std::strtod(number.c_str(), &end);
-        if (number.empty() || end != number.c_str() + number.size())
-        {
-            failed = true;
-            return nullptr;
-        }
-        return nabrix::BoxResult(value);
+        open->RemoveAt(open->get_Count() - 1);
+        keys->RemoveAt(keys->get_Count() - 1);
+        return true;
     }
+
+    bool null() { return Put(nullptr); }
+    bool boolean(bool value) { return Put(nabrix::BoxResult(value)); }
+    bool number_integer(int64_t value) { return Put(nabrix::BoxResult((double)value)); }
+    bool number_unsigned(uint64_t value) { return Put(nabrix::BoxResult((double)value)); }
+    bool number_float(double value, const std::string&) { return Put(nabrix::BoxResult(value)); }
+    bool string(std::string& value) { return Put(ZN::Str(value)); }
+    bool binary(std::vector<uint8_t>&) { return false; }
+    bool start_object(size_t) { return Open(nabrix::New<Hashtable>()); }
+    bool key(std::string& name)
+    {
+        keys->set_Item(keys->get_Count() - 1, ZN::Str(name));
+        return true;
+    }
+    bool end_object() { return Close(); }
+    bool start_array(size_t) { return Open(nabrix::New<ObjectList>()); }
+    bool end_array() { return Close(); }
+    bool parse_error(size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 };
 
-String* Join3(String* a, String* b, String* c)
-{
-    return ZN::Concat({a, b, c});
-}
 } // namespace
+
+System::Object* ZN::DecodeJsonUtf8(const char* text, size_t size)
+{
+    if (size > kMaxJsonBytes)
+        return nullptr;
+    JsonBuilder builder{nabrix::New<ObjectList>(), nabrix::New<ObjectList>()};
+    const bool parsed =
+        nlohmann::json::sax_parse(text, text + size, &builder, nlohmann::json::input_format_t::json, true);
+    return parsed && !builder.tooDeep ? builder.root : nullptr;
+}
 
 System::Object* ZN::DecodeJson(String* text)
 {
-    JsonReader reader{ZN::View(text)};
-    System::Object* value = reader.Value(0);
-    reader.Space();
-    if (reader.failed || reader.at != reader.text.size())
+    if (text == nullptr || (size_t)text->get_Length() > kMaxJsonBytes)
         return nullptr;
-    return value;
+    const std::string utf8 = ZN::Utf8(text);
+    return DecodeJsonUtf8(utf8.data(), utf8.size());
 }
 
 // ---------------------------------------------------------------- ZNRestAPI
@@ -272,8 +180,11 @@ nabrix::Ref<ZNRestAPIErrorCallback> ZNRestAPI::sendFailedByDisconnectCallback;
 nabrix::Ref<ZNRestAPIErrorCallback> ZNRestAPI::sendFailedByDisconnectCallbackInThisScene;
 nabrix::Ref<ZNRestAPIConnectedCallback> ZNRestAPI::connectionChangeCallback;
 nabrix::Ref<ZNRestAPIConnectedCallback> ZNRestAPI::connectionChangeCallbackInThisScene;
+float ZNRestAPI::connectionCheckDelay = 0.5f;
 int32_t ZNRestAPI::retryCountWhenSend = 1;
 bool ZNRestAPI::isReturnCallbackWhenTryAgain = true;
+bool ZNRestAPI::isUserZNSecurityKey = false;
+bool ZNRestAPI::isUserZNSecurityKeyDevLog = false;
 
 NABRIX_DEFINE_CLASS(ZNRestAPI, System::Object, "Game", "ZN", "ZNRestAPI")
 {
@@ -284,11 +195,15 @@ NABRIX_DEFINE_CLASS(ZNRestAPI, System::Object, "Game", "ZN", "ZNRestAPI")
                   &ZNRestAPI::sendFailedByDisconnectCallbackInThisScene);
     b.StaticField("connectionChangeCallback", &ZNRestAPI::connectionChangeCallback);
     b.StaticField("connectionChangeCallbackInThisScene", &ZNRestAPI::connectionChangeCallbackInThisScene);
+    b.StaticField("connectionCheckDelay", &ZNRestAPI::connectionCheckDelay);
     b.StaticField("retryCountWhenSend", &ZNRestAPI::retryCountWhenSend);
     b.StaticField("isReturnCallbackWhenTryAgain", &ZNRestAPI::isReturnCallbackWhenTryAgain);
+    b.StaticField("isUserZNSecurityKey", &ZNRestAPI::isUserZNSecurityKey);
+    b.StaticField("isUserZNSecurityKeyDevLog", &ZNRestAPI::isUserZNSecurityKeyDevLog);
     b.Method<&ZNRestAPI::SendByHTTPGet>("SendByHTTPGet");
     b.Method<&ZNRestAPI::SendByHTTPPost>("SendByHTTPPost");
     b.Method<&ZNRestAPI::JoinCallback>("JoinCallback");
+    b.Method<&ZNRestAPI::get_connectionType>("get_connectionType");
 }
 
 NABRIX_DEFINE_CLASS(ZNRestAPI::Joined, System::Object, "Game", "ZN", "ZNRestAPI/Joined")
@@ -354,6 +269,10 @@ nabrix::Ref<ZNRestAPIObject> ZNRestAPIObject::znRestAPIObjectInstance;
 NABRIX_DEFINE_CLASS(ZNRestAPIObject, VelmoEngine::ScriptBehaviour, "Game", "ZN", "ZNRestAPIObject")
 {
     b.StaticField("znRestAPIObjectInstance", &ZNRestAPIObject::znRestAPIObjectInstance);
+    b.Field<&ZNRestAPIObject::lastConnectionStatus>("lastConnectionStatus");
+    b.Constructor<&ZNRestAPIObject::Ctor>();
+    b.Method<&ZNRestAPIObject::OnLevelWasLoaded>("OnLevelWasLoaded");
+    b.Method<&ZNRestAPIObject::Co_CheckConnectionStatus>("Co_CheckConnectionStatus");
     b.Method<&ZNRestAPIObject::get_instance>("get_instance");
     b.Method<&ZNRestAPIObject::CheckInstance>("CheckInstance");
     b.Method<&ZNRestAPIObject::Awake>("Awake");
@@ -361,6 +280,7 @@ NABRIX_DEFINE_CLASS(ZNRestAPIObject, VelmoEngine::ScriptBehaviour, "Game", "ZN",
     b.Method<&ZNRestAPIObject::SendByHTTP>("SendByHTTP");
     b.Method<&ZNRestAPIObject::Co_SendByHTTP>("Co_SendByHTTP");
     b.Method<&ZNRestAPIObject::EscapeUriString>("EscapeUriString");
+    b.Method<&ZNRestAPIObject::CheckAndGenerateZNSecurityKey>("CheckAndGenerateZNSecurityKey");
 }
 
 ZNRestAPIObject* ZNRestAPIObject::get_instance()
@@ -388,9 +308,57 @@ void ZNRestAPIObject::CheckInstance(ZNRestAPIObject* obj)
     go->AddComponent(VelmoEngine::TypeOf<ZNRestAPIObject>()); // its Awake registers it
 }
 
+ZNRestAPIConnectionType ZNRestAPI::get_connectionType()
+{
+    switch (VelmoEngine::Application::get_internetReachability())
+    {
+    case VelmoEngine::NetworkReachability::ReachableViaCarrierDataNetwork:
+        return ZNRestAPIConnectionType::Carrier;
+    case VelmoEngine::NetworkReachability::ReachableViaLocalAreaNetwork:
+        return ZNRestAPIConnectionType::Wifi;
+    default:
+        return ZNRestAPIConnectionType::Disconnect;
+    }
+}
+
+void ZNRestAPIObject::Ctor()
+{
+    lastConnectionStatus = ZNRestAPIConnectionType::Disconnect;
+}
+
 void ZNRestAPIObject::Awake()
 {
     CheckInstance(this);
+    lastConnectionStatus = ZNRestAPI::get_connectionType();
+    StartCoroutine(Co_CheckConnectionStatus());
+}
+
+nabrix::Enumerator ZNRestAPIObject::Co_CheckConnectionStatus()
+{
+    for (;;)
+    {
+        const ZNRestAPIConnectionType now = ZNRestAPI::get_connectionType();
+        if (now != lastConnectionStatus)
+        {
+            lastConnectionStatus = now;
+            ZNDebug::CoreLog(ZN::Str(std::string("ZNRestAPIObject.Co_CheckConnectionStatus : ") +
+                                     (now == ZNRestAPIConnectionType::Carrier ? "Carrier"
+                                      : now == ZNRestAPIConnectionType::Wifi  ? "Wifi"
+                                                                              : "Disconnect")));
+            if (ZNRestAPI::connectionChangeCallbackInThisScene.Get() != nullptr)
+                ZNRestAPI::connectionChangeCallbackInThisScene->Invoke(now);
+            else if (ZNRestAPI::connectionChangeCallback.Get() != nullptr)
+                ZNRestAPI::connectionChangeCallback->Invoke(now);
+        }
+        co_yield nabrix::New<VelmoEngine::WaitForSeconds>(ZNRestAPI::connectionCheckDelay);
+    }
+}
+
+void ZNRestAPIObject::OnLevelWasLoaded(int32_t)
+{
+    VelmoEngine::Resources::UnloadUnusedAssets();
+    nabrix::Collect();
+    ZNRestAPI::connectionChangeCallbackInThisScene = nullptr;
 }
 
 void ZNRestAPIObject::OnDestroy()
@@ -427,24 +395,153 @@ String* ZNRestAPIObject::EscapeUriString(String* text)
     return ZN::Str(out);
 }
 
+std::string ZNRestAPIObject::EscapeQueryComponent(const std::string& text)
+{
+    std::string out;
+    for (unsigned char c : text)
+    {
+        if (isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~')
+            out.push_back((char)c);
+        else
+        {
+            char buffer[4];
+            snprintf(buffer, sizeof buffer, "%%%02X", c);
+            out += buffer;
+        }
+    }
+    return out;
+}
+
 namespace
 {
+// The caller's address (escaped as a whole) followed by the parameters,
+// each name and value escaped on its own so that "&", "=" or "?" in a value
+// stays inside it.
 String* QueryFor(String* uri, Hashtable* parameters)
 {
-    std::string url = ZN::Utf8(uri);
+    std::string url = ZN::Utf8(ZNRestAPIObject::EscapeUriString(uri));
     if (parameters != nullptr)
     {
         auto* entries = parameters->_entries.Get();
         for (int32_t i = 0; i < entries->get_Count(); ++i)
         {
             url += url.find('?') == std::string::npos ? "?" : "&";
-            url +=
-                ZN::Utf8(ZN::TextOf(entries->Keys()[i])) + "=" + ZN::Utf8(ZN::TextOf(entries->Values()[i]));
+            url += ZNRestAPIObject::EscapeQueryComponent(ZN::Utf8(ZN::TextOf(entries->Keys()[i]))) + "=" +
+                   ZNRestAPIObject::EscapeQueryComponent(ZN::Utf8(ZN::TextOf(entries->Values()[i])));
         }
     }
-    return ZNRestAPIObject::EscapeUriString(ZN::Str(url));
+    return ZN::Str(url);
 }
 
+// The value spans of every parameter called exactly `name` ("task=" is not
+// "sk="): a name starts the text (when `atStart`) or follows "?" or "&";
+// its value runs to the next "=", "?" or "&".
+std::vector<std::pair<size_t, size_t>> FindParameter(const std::string& text, const std::string& name,
+                                                     bool atStart)
+{
+    std::vector<std::pair<size_t, size_t>> spans;
+    const std::string key = name + "=";
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1))
+    {
+        const bool whole = at == 0 ? atStart : (text[at - 1] == '?' || text[at - 1] == '&');
+        if (!whole)
+            continue;
+        const size_t start = at + key.size();
+        size_t end = text.find_first_of("=?&", start);
+        if (end == std::string::npos)
+            end = text.size();
+        spans.emplace_back(start, end);
+    }
+    return spans;
+}
+
+// Puts `value` into every non-empty `name` parameter; false when there is none.
+bool ReplaceParameter(std::string& text, const std::string& name, const std::string& value, bool atStart)
+{
+    bool replaced = false;
+    auto spans = FindParameter(text, name, atStart);
+    for (auto it = spans.rbegin(); it != spans.rend(); ++it)
+        if (it->second > it->first)
+        {
+            text.replace(it->first, it->second - it->first, value);
+            replaced = true;
+        }
+    return replaced;
+}
+
+void AppendParameter(std::string& url, const std::string& name, const std::string& value)
+{
+    url += url.find('?') == std::string::npos ? "?" : "&";
+    url += name + "=" + value;
+}
+
+const char* MethodName(ZNRestAPIHTTPType type)
+{
+    return type == ZNRestAPIHTTPType::Get ? "GET" : type == ZNRestAPIHTTPType::Post ? "POST" : "NONE";
+}
+
+// An address as the log and the recorder may show it: configured parts
+// blanked, and no signing value.
+std::string Shown(const std::string& url)
+{
+    return ServicesRecorder::Redact(url);
+}
+} // namespace
+
+bool ZNRestAPIObject::CheckAndGenerateZNSecurityKey(ZNRestAPIHTTPType methodType, String* url,
+                                                    nabrix::ArrayOf<uint8_t>* postWWWFormData,
+                                                    ZNRestAPIHTTPType& resultMethodType, String*& resultURL,
+                                                    nabrix::ArrayOf<uint8_t>*& resultPostWWWFormData)
+{
+    resultMethodType = methodType;
+    resultURL = ZN::Str(ZN::Utf8(url));
+    resultPostWWWFormData = postWWWFormData;
+    if (!ZNRestAPI::isUserZNSecurityKey && !ZNRestAPI::isUserZNSecurityKeyDevLog)
+        return true;
+    std::string address = ZN::Utf8(url);
+    std::string pid;
+    const auto pids = FindParameter(address, "pid", false);
+    if (pids.empty())
+        AppendParameter(address, "pid", "");
+    else
+        pid = address.substr(pids[0].first, pids[0].second - pids[0].first);
+    nabrix::ArrayOf<String*>* values = ZNRestAPISecurity::GenerateZNSecurityKey(ZN::Str(pid));
+    if (values == nullptr)
+    {
+        ZNDebug::CoreLogWarning(
+            ZN::Str("ZNRestAPIObject.CheckAndGenerateZNSecurityKey >> signing is not configured"));
+        return false;
+    }
+    // The signing values never reach the log.
+    ZNDebug::CoreLog(ZN::Str("ZNRestAPIObject.CheckAndGenerateZNSecurityKey >> ZNSecurityKey made"));
+    if (ZNRestAPI::isUserZNSecurityKey)
+    {
+        resultMethodType = ZNRestAPIHTTPType::Post;
+        const std::string random = ZN::Utf8((*values)[1]);
+        if (!ReplaceParameter(address, "utime", random, false))
+            AppendParameter(address, "utime", random);
+        std::string body;
+        if (postWWWFormData != nullptr)
+            body.assign(static_cast<const char*>(postWWWFormData->Data()), postWWWFormData->Length());
+        const std::string signature = ZN::Utf8((*values)[0]);
+        if (!ReplaceParameter(body, "sk", signature, true))
+            body += (body.empty() ? "sk=" : "&sk=") + signature;
+        resultPostWWWFormData = nabrix::ArrayOf<uint8_t>::New((int32_t)body.size());
+        if (!body.empty())
+            std::memcpy(resultPostWWWFormData->Data(), body.data(), body.size());
+    }
+    if (ZNRestAPI::isUserZNSecurityKeyDevLog)
+    {
+        const std::string time = ZN::Utf8((*values)[2]);
+        if (!ReplaceParameter(address, "testlog", time, false))
+            AppendParameter(address, "testlog", time);
+    }
+    resultURL = ZN::Str(address);
+    return true;
+}
+
+namespace
+{
 bool Reachable()
 {
     return VelmoEngine::Application::get_internetReachability() !=
@@ -461,13 +558,14 @@ void Tell(ZNRestAPIResultCallback* callback, ZNRestAPIResultType type, VelmoEngi
 
 nabrix::Enumerator ZNRestAPIObject::Co_SendByHTTP(String* uri, ZNRestAPIResultCallback* callback,
                                                   ZNRestAPIHTTPType methodType, Hashtable* getParameters,
-                                                  Hashtable* postParameters, bool /*isSkipZNSecutiryKey*/,
+                                                  Hashtable* postParameters, bool isSkipZNSecutiryKey,
                                                   ZNCallbackVoidFromSingle* progressCallback)
 {
     co_yield nullptr;
     if (!Reachable())
     {
-        ZNDebug::LogWarning(Join3(ZN::Str("ZNRestAPIObject.Co_SendByHTTP : NotConnect >> "), uri, nullptr));
+        ZNDebug::CoreLogWarning(
+            ZN::Str("ZNRestAPIObject.Co_SendByHTTP : NotConnect >> " + Shown(ZN::Utf8(uri))));
         Tell(callback, ZNRestAPIResultType::Disconnect, nullptr, nullptr, nullptr);
         if (ZNRestAPI::sendFailedByDisconnectCallbackInThisScene.Get() != nullptr)
             ZNRestAPI::sendFailedByDisconnectCallbackInThisScene->Invoke(ZNRestAPIResultType::Disconnect);
@@ -488,15 +586,42 @@ nabrix::Enumerator ZNRestAPIObject::Co_SendByHTTP(String* uri, ZNRestAPIResultCa
         }
     }
     String* url = QueryFor(uri, getParameters);
+    const std::string shownURL = Shown(ZN::Utf8(url));
     int32_t retryCount = 0;
     float progressRate = 0.0f;
     VelmoEngine::WWW* www = nullptr;
     for (;;)
     {
-        ZNDebug::Log(Join3(ZN::Str("ZNRestAPIObject.Co_SendByHTTP : Request >> "), url, nullptr));
-        www = methodType == ZNRestAPIHTTPType::Post
-                  ? nabrix::New<VelmoEngine::WWW>(url, form->get_data().Get())
-                  : nabrix::New<VelmoEngine::WWW>(url);
+        ZNRestAPIHTTPType sendMethodType = methodType;
+        String* sendURL = url;
+        nabrix::ArrayOf<uint8_t>* sendPostWWWFormData = form->get_data().Get();
+        if (!isSkipZNSecutiryKey &&
+            !CheckAndGenerateZNSecurityKey(methodType, url, form->get_data().Get(), sendMethodType, sendURL,
+                                           sendPostWWWFormData))
+        {
+            ZNDebug::CoreLogWarning(ZN::Str("ZNRestAPIObject.Co_SendByHTTP : Not Signed >> " +
+                                            std::string(MethodName(methodType)) + " " + shownURL));
+            Tell(callback, ZNRestAPIResultType::StatusError, nullptr, nullptr, nullptr);
+            co_return;
+        }
+        const bool signedAttempt =
+            !isSkipZNSecutiryKey && (ZNRestAPI::isUserZNSecurityKey || ZNRestAPI::isUserZNSecurityKeyDevLog);
+        const int32_t bodyBytes = sendPostWWWFormData != nullptr ? sendPostWWWFormData->Length() : 0;
+        ZNDebug::CoreLog(ZN::Str(
+            "ZNRestAPIObject.Co_SendByHTTP : Request >> " + std::string(MethodName(sendMethodType)) + " " +
+            shownURL + (signedAttempt ? " (signed)" : "") + " : " + std::to_string(bodyBytes) + " bytes"));
+        ServicesRecorder::Record("Rest", MethodName(sendMethodType),
+                                 {shownURL, signedAttempt ? "signed" : "unsigned"});
+        if (sendMethodType == ZNRestAPIHTTPType::Get)
+            www = nabrix::New<VelmoEngine::WWW>(sendURL);
+        else if (sendMethodType == ZNRestAPIHTTPType::Post)
+            www = nabrix::New<VelmoEngine::WWW>(sendURL, sendPostWWWFormData);
+        else
+        {
+            ZNDebug::LogWarning(ZN::Str("ZNRestAPIObject.Co_SendByHTTP : Method is Wrong !!!"));
+            Tell(callback, ZNRestAPIResultType::StatusError, nullptr, nullptr, nullptr);
+            co_return;
+        }
         const float startTime = VelmoEngine::Time::get_realtimeSinceStartup();
         bool failed = false;
         while (!www->get_isDone())
@@ -510,8 +635,8 @@ nabrix::Enumerator ZNRestAPIObject::Co_SendByHTTP(String* uri, ZNRestAPIResultCa
             if (VelmoEngine::Time::get_realtimeSinceStartup() - startTime > kWaitSeconds)
             {
                 ++retryCount;
-                ZNDebug::LogWarning(
-                    Join3(ZN::Str("ZNRestAPIObject.Co_SendByHTTP : TryAgain(Time) >> "), url, nullptr));
+                ZNDebug::CoreLogWarning(
+                    ZN::Str("ZNRestAPIObject.Co_SendByHTTP : TryAgain(Time) >> " + shownURL));
                 if (ZNRestAPI::isReturnCallbackWhenTryAgain)
                     Tell(callback, ZNRestAPIResultType::TryAgain, nullptr, nullptr, nullptr);
                 failed = true;
@@ -530,13 +655,17 @@ nabrix::Enumerator ZNRestAPIObject::Co_SendByHTTP(String* uri, ZNRestAPIResultCa
             if (!failed)
             {
                 ++retryCount;
-                ZNDebug::LogWarning(
-                    Join3(Join3(ZN::Str("ZNRestAPIObject.Co_SendByHTTP : TryAgain(Error) >> "), url,
-                                ZN::Str(" >> ")),
-                          www->get_error(), nullptr));
+                ZNDebug::CoreLogWarning(ZN::Str("ZNRestAPIObject.Co_SendByHTTP : TryAgain(Error) >> " +
+                                                shownURL + " >> " + ZN::Utf8(www->get_error())));
                 if (ZNRestAPI::isReturnCallbackWhenTryAgain)
                     Tell(callback, ZNRestAPIResultType::TryAgain, nullptr, nullptr, nullptr);
             }
+        }
+        else if (retryCount <= ZNRestAPI::retryCountWhenSend)
+        {
+            // An attempt that ran over is aborted before the next one starts,
+            // so no two attempts of one request are on the wire together.
+            www->Dispose();
         }
         co_yield nabrix::New<VelmoEngine::WaitForSeconds>(1.0f);
         if (retryCount > ZNRestAPI::retryCountWhenSend)
@@ -544,23 +673,30 @@ nabrix::Enumerator ZNRestAPIObject::Co_SendByHTTP(String* uri, ZNRestAPIResultCa
     }
     if (!www->get_isDone())
     {
-        ZNDebug::LogWarning(Join3(ZN::Str("ZNRestAPIObject.Co_SendByHTTP : TimeOut >> "), url, nullptr));
+        ZNDebug::CoreLogWarning(ZN::Str("ZNRestAPIObject.Co_SendByHTTP : TimeOut >> " + shownURL));
+        www->Dispose();
         Tell(callback, ZNRestAPIResultType::TimeOver, www, nullptr, nullptr);
         co_return;
     }
     if (www->get_error().Get() != nullptr)
     {
-        ZNDebug::LogWarning(
-            Join3(Join3(ZN::Str("ZNRestAPIObject.Co_SendByHTTP : Error >> "), url, ZN::Str(" >> ")),
-                  www->get_error(), nullptr));
+        ZNDebug::CoreLogWarning(ZN::Str("ZNRestAPIObject.Co_SendByHTTP : Error >> " + shownURL + " >> " +
+                                        ZN::Utf8(www->get_error())));
         Tell(callback, ZNRestAPIResultType::StatusError, www, nullptr, nullptr);
         co_return;
     }
     String* answer = www->get_text();
-    ZNDebug::Log(Join3(ZN::Str("ZNRestAPIObject.Co_SendByHTTP : Response >> "), answer, nullptr));
+    ZNDebug::CoreLog(ZN::Str("ZNRestAPIObject.Co_SendByHTTP : Response >> " + shownURL + " : " +
+                             std::to_string(answer != nullptr ? answer->get_Length() : 0) + " characters"));
     Hashtable* table = nullptr;
     const std::u16string_view view = ZN::View(answer);
     if (view.find(u'{') != std::u16string_view::npos && view.find(u'}') != std::u16string_view::npos)
-        table = nabrix::As<Hashtable>(DecodeJson(answer));
+    {
+        System::Object* decoded = DecodeJson(answer);
+        table = nabrix::As<Hashtable>(decoded);
+        if (decoded == nullptr)
+            ZNDebug::CoreLogWarning(
+                ZN::Str("ZNRestAPIObject.Co_SendByHTTP : Json Parse Failed >> " + shownURL));
+    }
     Tell(callback, ZNRestAPIResultType::Success, www, answer, table);
 }

@@ -1,17 +1,21 @@
 #pragma once
 // The in-house REST client, as far as the sheet-sync and developer-log
 // requests use it: numbered GET and POST requests, each run as a coroutine
-// of one persistent component, with a network test, the query string and
-// form fields, a 20-second wait per attempt, one retry a second after a
-// failure, and the answer decoded into a table when it is a JSON object.
-// Signing is not built: requests go out unsigned (the signing switch is off
-// by default, and nothing here turns it on).
+// of one persistent component, with a network test, the query string (each
+// name and value percent-encoded, a blank as %20) and form fields, optional
+// signing (ZNRestAPISecurity), a 20-second wait per attempt (an attempt that
+// runs over is aborted), one retry a second after a failure, and the answer
+// decoded into a table when it is a JSON object. The log shows the method,
+// the address (configured parts blanked), outcome and sizes, never a body,
+// an answer or a signing value. Every attempt is recorded (service "Rest").
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/WWW.h"
 #include "Platform/Nabrix/Corlib/Dictionary.h"
 #include "Platform/Nabrix/Coroutine.h"
 
 #include "Game/ZN/ZNCallback.h"
+
+#include <string>
 
 namespace ZN
 {
@@ -69,8 +73,11 @@ struct ZNRestAPIConnectedCallback : System::MulticastDelegate
 
 // A JSON text as tables (objects), lists of objects (arrays), texts,
 // doubles, booleans and null. Null for a text that is not JSON; nesting
-// deeper than 64 is refused.
+// deeper than 64 and texts over 4 MiB (UTF-8) are refused.
 System::Object* DecodeJson(System::String* text);
+System::Object* DecodeJsonUtf8(const char* text, size_t size);
+constexpr int kMaxJsonDepth = 64;
+constexpr size_t kMaxJsonBytes = 4u << 20;
 
 struct ZNRestAPI : System::Object
 {
@@ -81,8 +88,13 @@ struct ZNRestAPI : System::Object
     static nabrix::Ref<ZNRestAPIErrorCallback> sendFailedByDisconnectCallbackInThisScene;
     static nabrix::Ref<ZNRestAPIConnectedCallback> connectionChangeCallback;
     static nabrix::Ref<ZNRestAPIConnectedCallback> connectionChangeCallbackInThisScene;
+    static float connectionCheckDelay;
     static int32_t retryCountWhenSend;
     static bool isReturnCallbackWhenTryAgain;
+    // Sign every request (pid, utime, "sk" in the body, sent as a POST).
+    static bool isUserZNSecurityKey;
+    // Add the developer-log time ("testlog") and pid.
+    static bool isUserZNSecurityKeyDevLog;
 
     static int32_t SendByHTTPGet(System::String* uri, ZNRestAPIResultCallback* callback,
                                  System::Collections::Hashtable* getParameters, bool isSkipZNSecutiryKey,
@@ -91,6 +103,8 @@ struct ZNRestAPI : System::Object
                                   System::Collections::Hashtable* getParameters,
                                   System::Collections::Hashtable* postParameters, bool isSkipZNSecutiryKey,
                                   ZNCallbackVoidFromSingle* progressCallback);
+    // The device's reachability: Carrier, Wifi or Disconnect.
+    static ZNRestAPIConnectionType get_connectionType();
     // Calls `callback` (when set), then every set element of `callbacks`.
     static ZNRestAPIResultCallback* JoinCallback(ZNRestAPIResultCallback* callback,
                                                  nabrix::ArrayOf<ZNRestAPIResultCallback*>* callbacks);
@@ -111,11 +125,19 @@ struct ZNRestAPIObject : VelmoEngine::ScriptBehaviour
     NABRIX_CLASS_BODY(ZNRestAPIObject);
     static constexpr float kWaitSeconds = 20.0f;
     static nabrix::Ref<ZNRestAPIObject> znRestAPIObjectInstance;
+    ZNRestAPIConnectionType lastConnectionStatus;
 
+    void Ctor();
     static ZNRestAPIObject* get_instance();
     static void CheckInstance(ZNRestAPIObject* obj);
+    // Registers the instance and starts the reachability watch, which tells
+    // the connection-change listeners (the scene's first) of every change.
     void Awake();
     void OnDestroy();
+    // Unused assets unloaded, a collection, and the scene's
+    // connection-change listener dropped.
+    void OnLevelWasLoaded(int32_t level);
+    nabrix::Enumerator Co_CheckConnectionStatus();
     void SendByHTTP(System::String* uri, ZNRestAPIResultCallback* callback, ZNRestAPIHTTPType methodType,
                     System::Collections::Hashtable* getParameters,
                     System::Collections::Hashtable* postParameters, bool isSkipZNSecutiryKey,
@@ -126,7 +148,18 @@ struct ZNRestAPIObject : VelmoEngine::ScriptBehaviour
                                      System::Collections::Hashtable* postParameters, bool isSkipZNSecutiryKey,
                                      ZNCallbackVoidFromSingle* progressCallback);
     // Uri.EscapeUriString: characters a URI cannot hold percent-encoded,
-    // reserved ones kept.
+    // reserved ones kept. Used for the address the caller gives.
     static System::String* EscapeUriString(System::String* text);
+    // One query name or value: everything but letters, digits and "-_.~"
+    // percent-encoded (UTF-8), a blank as %20.
+    static std::string EscapeQueryComponent(const std::string& text);
+
+    // The signing step of every attempt: the method, address and body to
+    // send. False when signing is on but not configured (the request then
+    // fails with StatusError). The caller's values are not changed.
+    static bool CheckAndGenerateZNSecurityKey(ZNRestAPIHTTPType methodType, System::String* url,
+                                              nabrix::ArrayOf<uint8_t>* postWWWFormData,
+                                              ZNRestAPIHTTPType& resultMethodType, System::String*& resultURL,
+                                              nabrix::ArrayOf<uint8_t>*& resultPostWWWFormData);
 };
 } // namespace ZN

@@ -2,6 +2,7 @@
 
 #include "Managed/VelmoEngine.UI/Button.h"
 #include "Managed/VelmoEngine.UI/Text.h"
+#include "Managed/VelmoEngine/Animator.h"
 #include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/Audio.h"
 #include "Managed/VelmoEngine/Debug.h"
@@ -28,6 +29,7 @@ NABRIX_DEFINE_CLASS(SampleController, VelmoEngine::ScriptBehaviour, "Game", "Sam
     b.Field<&SampleController::lastBobFrame>("lastBobFrame");
     b.Field<&SampleController::sounds>("sounds");
     b.Field<&SampleController::clickSound>("clickSound");
+    b.Field<&SampleController::switcher>("switcher");
     b.Method<&SampleController::Start>("Start");
     b.Method<&SampleController::Update>("Update");
     b.Method<&SampleController::OnClick>("OnClick");
@@ -45,6 +47,8 @@ void SampleController::Start()
 void SampleController::Update()
 {
     const int32_t frame = VelmoEngine::Time::get_frameCount();
+    if (VelmoEngine::Object::op_Implicit(switcher))
+        switcher->SetBool(nabrix::StringNewUtf8("IsRight"), (frame / 30) % 2 == 1);
     // A destroyed transform counts as none.
     if (VelmoEngine::Object::op_Implicit(elbow))
     {

@@ -5,7 +5,7 @@
 // elbow back and forth the same way, counts the taps on a button in a text
 // (with a click sound), and loads the second level on the tap that reaches
 // clicksToLeave. Its Animation bobs one sprite, whose clip calls OnBob at the
-// top of every bob.
+// top of every bob. Its switcher's Animator swaps clips every 30 frames.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 
 namespace VelmoEngine
@@ -13,6 +13,7 @@ namespace VelmoEngine
 struct Transform;
 struct AudioSource;
 struct AudioClip;
+struct Animator;
 namespace UI
 {
 struct Button;
@@ -44,6 +45,9 @@ struct SampleController : VelmoEngine::ScriptBehaviour
     // The source that plays clickSound once on every tap.
     nabrix::Ref<VelmoEngine::AudioSource> sounds;
     nabrix::Ref<VelmoEngine::AudioClip> clickSound;
+    // The Animator that moves a token between its two clips: its bool
+    // "IsRight" is set for thirty frames, then cleared for thirty.
+    nabrix::Ref<VelmoEngine::Animator> switcher;
 
     void Start();
     void Update();

@@ -429,14 +429,22 @@ void Selectable::DoSpriteSwap(VelmoEngine::Sprite* newSprite)
     image->set_overrideSprite(newSprite);
 }
 
+nabrix::Ref<VelmoEngine::Animator> Selectable::get_animator()
+{
+    return GetComponent<VelmoEngine::Animator>();
+}
+
 void Selectable::TriggerAnimation(System::String* triggername)
 {
-    // The animation transition needs an animator with a controller; the
-    // engine has no animation system yet, so `animator` is always null and
-    // this does nothing, as the transition does for a missing animator.
-    (void)triggername;
-    if (get_animator() == nullptr)
+    nabrix::Ref<VelmoEngine::Animator> animator = get_animator();
+    if (!Alive(animator.Get()) || !animator->get_enabled() || !animator->get_isActiveAndEnabled() ||
+        animator->get_runtimeAnimatorController() == nullptr || System::String::IsNullOrEmpty(triggername))
         return;
+    animator->ResetTrigger(m_AnimationTriggers->get_normalTrigger());
+    animator->ResetTrigger(m_AnimationTriggers->get_pressedTrigger());
+    animator->ResetTrigger(m_AnimationTriggers->get_highlightedTrigger());
+    animator->ResetTrigger(m_AnimationTriggers->get_disabledTrigger());
+    animator->SetTrigger(triggername);
 }
 
 void Selectable::InstantClearState()

@@ -8,6 +8,7 @@
 #include "Managed/VelmoEngine.UI/EventSystem/EventData.h"
 #include "Managed/VelmoEngine.UI/EventSystem/UIBehaviour.h"
 #include "Managed/VelmoEngine.UI/SelectableTypes.h"
+#include "Managed/VelmoEngine/Animator.h"
 #include "Platform/Nabrix/Corlib/List.h"
 
 namespace VelmoEngine
@@ -82,8 +83,8 @@ struct Selectable : VelmoEngine::EventSystems::UIBehaviour
     void set_interactable(bool value);
     nabrix::Ref<Image> get_image();
     void set_image(Image* value);
-    // No animation system yet: always null (see TriggerAnimation).
-    nabrix::Ref<VelmoEngine::Component> get_animator() { return nullptr; }
+    // The Animator of the game object, or null.
+    nabrix::Ref<VelmoEngine::Animator> get_animator();
     SelectionState get_currentSelectionState() { return m_CurrentSelectionState; }
     bool get_isPointerInside() { return m_IsPointerInside; }
     void set_isPointerInside(bool value) { m_IsPointerInside = value; }

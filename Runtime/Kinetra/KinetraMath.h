@@ -46,10 +46,15 @@ inline float Dot(const float4& a, const float4& b)
     return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
 }
 
-// No zero guard: a zero quaternion stays degenerate.
+// A rotation without length (all-zero keys, blend weights summing to 0) or
+// with a non-finite component has no direction to keep: it becomes the
+// identity, so no degenerate rotation reaches a transform.
 inline float4 QuatNormalize(const float4& q)
 {
-    return q * ReciprocalSqrtEstimate(Dot(q, q));
+    const float lengthSquared = Dot(q, q);
+    if (!(lengthSquared > 0.0f) || lengthSquared > 3.0e38f)
+        return {0, 0, 0, 1};
+    return q * ReciprocalSqrtEstimate(lengthSquared);
 }
 // Hamilton product a then b.
 inline float4 QuatMul(const float4& a, const float4& b)

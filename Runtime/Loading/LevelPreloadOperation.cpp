@@ -1,6 +1,9 @@
 #include "Runtime/Loading/LevelPreloadOperation.h"
 
+#include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/FileUtilities.h"
+#include "Runtime/Core/Logging.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Loading/LevelLoading.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/PreloadManager.h"
@@ -184,8 +187,23 @@ void LoadFirstLevel()
         return;
     static const char kFirstLevelPath[] = "mainData";
     NoOpHook(kFirstLevelPath); // the platform's point to act before the first scene loads
-    PreloadLevelOperation* operation = LoadLevelAsync(kFirstLevelPath, "sharedassets0.assets", 0,
-                                                      kLoadFirstScene, kLoadLevelCompleteInOneStep);
+    PreloadLevelOperation* operation = nullptr;
+    // "-scene NAME" starts on another scene of the build settings (test
+    // content, development screens); scene 0 is then never woken.
+    const std::string scene = HasCommandLineArgument("scene") ? GetCommandLineValue("scene") : std::string();
+    if (!scene.empty())
+    {
+        std::string levelPath, sharedAssetsPath;
+        int levelIndex = -1;
+        if (FindLevelFiles(scene, -1, levelPath, sharedAssetsPath, levelIndex) && levelIndex > 0)
+            operation = LoadLevelAsync(levelPath, sharedAssetsPath, levelIndex, kLoadLevelSingle,
+                                       kLoadLevelCompleteInOneStep);
+        else if (levelIndex != 0)
+            ErrorString(FormatString("-scene %s: starting on scene 0 instead", scene.c_str()).c_str());
+    }
+    if (operation == nullptr)
+        operation = LoadLevelAsync(kFirstLevelPath, "sharedassets0.assets", 0, kLoadFirstScene,
+                                   kLoadLevelCompleteInOneStep);
     GetPreloadManager().CompleteAllOperations();
     operation->Release();
 }

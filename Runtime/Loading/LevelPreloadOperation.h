@@ -80,5 +80,6 @@ UnloadUnusedAssetsOperation* MakeUnloadUnusedAssetsOperation();
 // found. The result carries one reference for the caller.
 PreloadLevelOperation* LoadLevelByNameOrIndex(const std::string& name, int index, bool additive,
                                               bool mustCompleteNextFrame);
-// Player start-up: scene 0 from "mainData", completed before returning.
+// Player start-up: scene 0 from "mainData", or the scene the command line
+// names with "-scene NAME", completed before returning.
 void LoadFirstLevel();

@@ -88,7 +88,11 @@
     X(AudioSource)                                                                                           \
     X(AudioClip)                                                                                             \
     X(PhysicsManager)                                                                                        \
-    X(PhysicMaterial)
+    X(PhysicMaterial)                                                                                        \
+    X(RuntimeAnimatorController)                                                                             \
+    X(AnimatorController)                                                                                    \
+    X(AnimatorOverrideController)                                                                            \
+    X(Animator)
 
 #define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();
 VELMO_ENGINE_CLASSES(VELMO_DECLARE_CLASS_PREREGISTRATION)

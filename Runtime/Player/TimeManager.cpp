@@ -1,5 +1,6 @@
 #include "Runtime/Player/TimeManager.h"
 
+#include "Platform/Services/ServicesRecorder.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MonotonicTime.h"
 #include "Runtime/Objects/EngineClassList.h"
@@ -165,6 +166,7 @@ void TimeManager::Update()
 {
     m_FrameCount++;
     m_RenderFrameCount++;
+    ServicesRecorder::SetFrame(m_FrameCount);
     if (m_FirstFrame)
     {
         m_FirstFrame = false;

@@ -1012,6 +1012,17 @@
     X(AudioSource_set_loop, "VelmoEngine.AudioSource", "set_loop", "(System.Boolean)")                       \
     X(AudioSource_set_playOnAwake, "VelmoEngine.AudioSource", "set_playOnAwake", "(System.Boolean)")
 
+// VelmoEngine.Animator and VelmoEngine.AnimationInfo (Runtime/Bindings/AnimatorBindings.cpp)
+#define VELMO_ANIMATOR_INTERNAL_CALLS(X)                                                                     \
+    X(AnimationInfo_ClipInstanceToScriptingObject, "VelmoEngine.AnimationInfo",                              \
+      "ClipInstanceToScriptingObject", "(System.Int32)")                                                     \
+    X(Animator_get_runtimeAnimatorController, "VelmoEngine.Animator", "get_runtimeAnimatorController", "()") \
+    X(Animator_StringToHash, "VelmoEngine.Animator", "StringToHash", "(System.String)")                      \
+    X(Animator_SetBoolString, "VelmoEngine.Animator", "SetBoolString", "(System.String,System.Boolean)")     \
+    X(Animator_SetIntegerString, "VelmoEngine.Animator", "SetIntegerString", "(System.String,System.Int32)") \
+    X(Animator_SetTriggerString, "VelmoEngine.Animator", "SetTriggerString", "(System.String)")              \
+    X(Animator_ResetTriggerString, "VelmoEngine.Animator", "ResetTriggerString", "(System.String)")
+
 #define VELMO_ENGINE_INTERNAL_CALLS(X) /* API areas add their lists here */                                  \
     VELMO_ANIMATION_INTERNAL_CALLS(X)                                                                        \
     VELMO_TEXT_INTERNAL_CALLS(X)                                                                             \
@@ -1058,7 +1069,8 @@
     VELMO_ASSETBUNDLE_INTERNAL_CALLS(X)                                                                      \
     VELMO_RECTOFFSET_INTERNAL_CALLS(X)                                                                       \
     VELMO_PHYSICS2D_INTERNAL_CALLS(X)                                                                        \
-    VELMO_AUDIO_INTERNAL_CALLS(X)
+    VELMO_AUDIO_INTERNAL_CALLS(X)                                                                            \
+    VELMO_ANIMATOR_INTERNAL_CALLS(X)
 
 // ---- pieces generated from a list ----
 

@@ -15,6 +15,7 @@
 #include "tools/PlayerData/PlayerDataWriter.h"
 
 #include <string>
+#include <vector>
 
 class WholePlayerTest : public HeadlessShellTest
 {
@@ -51,12 +52,34 @@ protected:
     {
         const std::string file = JoinPath(m_BundleFolder, "session.replay");
         ASSERT_TRUE(WriteBytesToFile(text.data(), text.size(), file));
-        static std::string path;
-        path = file;
-        static char name[] = "VelmoPlayer";
-        static char replay[] = "-replay";
-        static char* argv[] = {name, replay, nullptr, nullptr};
-        argv[2] = path.data();
-        EngineSetCommandLine(3, argv);
+        m_ReplayPath = file;
+        SetCommandLine();
+    }
+
+    // The player's command line with "-scene NAME": the run starts on that
+    // scene of the built data (the sample: "Sample") instead of scene 0.
+    void StartOnScene(const std::string& name)
+    {
+        m_Scene = name;
+        SetCommandLine();
+    }
+
+private:
+    std::string m_ReplayPath, m_Scene;
+
+    void SetCommandLine()
+    {
+        static std::vector<std::string> arguments;
+        static std::vector<char*> argv;
+        arguments = {"VelmoPlayer"};
+        if (!m_ReplayPath.empty())
+            arguments.insert(arguments.end(), {"-replay", m_ReplayPath});
+        if (!m_Scene.empty())
+            arguments.insert(arguments.end(), {"-scene", m_Scene});
+        argv.clear();
+        for (std::string& a : arguments)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        EngineSetCommandLine((int)arguments.size(), argv.data());
     }
 };

@@ -12,6 +12,7 @@ Run it again after the art table gains rows: python3 tools/StageContent/make_sta
 import json
 import os
 import re
+import sys
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CELL = 32
@@ -800,6 +801,12 @@ def main():
                 "fxElecDie", "fxBloodZombie1", "fxBloodZombie2", "fxBloodZombie3"]})
             player_script["fields"]["loadingManager"] = "LoadingManager/LoadingManager"
     sgo("StageManager", [transform(), script("StageManager", "StageManager", stage_fields)])
+    # --- stage intro ---
+    # The interface the stage's intro fades in (tools/ScreensContent).
+    sys.path.insert(0, os.path.join(ROOT, "tools", "ScreensContent"))
+    from make_screens_content import stage_intro_objects
+    scene.extend(stage_intro_objects())
+    # --- end stage intro ---
     with open(os.path.join(ROOT, "Content/Data/level1.level.json"), "w") as f:
         json.dump({"file": "level1.level", "objects": scene}, f, indent=1)
         f.write("\n")

@@ -1,5 +1,6 @@
 #include "Runtime/Platform/iOS/ScriptMessageQueue.h"
 
+#include "Platform/Services/ServiceCompletions.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
@@ -156,4 +157,5 @@ void DeliverPluginMessages()
 {
     DeliverScriptMessages(GetScriptMessageQueue());
     DeliverDeferredScriptEvents();
+    DeliverServiceCompletions();
 }

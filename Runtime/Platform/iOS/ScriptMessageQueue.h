@@ -81,5 +81,6 @@ void RaiseInterstitialWasLoaded();
 // method (skipped while that method does not exist) and is lowered.
 void DeliverDeferredScriptEvents();
 
-// Both deliveries, as the player loop runs them.
+// Both deliveries and the service stand-ins' answers
+// (DeliverServiceCompletions), as the player loop runs them.
 void DeliverPluginMessages();

@@ -6,9 +6,21 @@
 //
 //   {
 //     "hardwareStatistics": {"enabled": true, "endpoint": "https://stats.example.org/HWStats.cgi",
-//                            "salt": "..."}
+//                            "salt": "..."},
+//     "contentServer": {"serverURL": "...", "dlcURL": "...", "logURL": "..."},
+//     "requestSigning": {"table": ["<40 Base64 characters>", ...], "companion": "<30 of a-z and _>",
+//                        "bucketSeconds": 300, "randomMin": 0, "randomMax": 100000},
+//     "facebook": {"appId": "...", "graphAddress": "https://graph.facebook.com"},
+//     "twitter": {"consumerKey": "...", "consumerSecret": "...", "address": "https://api.twitter.com"},
+//     "analytics": {"appId": "..."},
+//     "gameAnalytics": {"gameKey": "...", "secretKey": "..."}
 //   }
+//
+// Setting a configuration registers every text value in it with the
+// services recorder as a secret, so none can show in a record.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 struct ServicesConfig
 {
@@ -17,6 +29,39 @@ struct ServicesConfig
     bool hardwareStatisticsEnabled = false;
     std::string hardwareStatisticsEndpoint;
     std::string hardwareStatisticsSalt;
+
+    // The in-house content server: data tables, downloadable data, the
+    // developer log. Empty: that request is not sent.
+    std::string contentServerURL;
+    std::string contentDlcURL;
+    std::string contentLogURL;
+
+    // Signing of the in-house REST requests, shared with the server. Without
+    // a table (or with a bad range) a signed request is refused.
+    std::vector<std::string> signingTable;
+    std::string signingCompanion;
+    double signingBucketSeconds = 0.0;
+    int32_t signingRandomMin = 0;
+    int32_t signingRandomMax = 0;
+    bool HasSigning() const
+    {
+        return !signingTable.empty() && !signingCompanion.empty() && signingBucketSeconds > 0.0 &&
+               signingRandomMax > signingRandomMin;
+    }
+
+    // Facebook: the application id and the Graph API's address.
+    std::string facebookAppId;
+    std::string facebookGraphAddress;
+
+    // Twitter: the application's consumer key and secret and the API's address.
+    std::string twitterConsumerKey;
+    std::string twitterConsumerSecret;
+    std::string twitterAddress;
+
+    // The engine maker's analytics package and GameAnalytics.
+    std::string analyticsAppId;
+    std::string gameAnalyticsGameKey;
+    std::string gameAnalyticsSecretKey;
 };
 
 // False with an error naming the file (and the key) when the file cannot be

@@ -95,8 +95,10 @@ TEST(PlayerAudioTest, AReplayedRunWritesTheMusicAndTheClickOfTheTapTheSameEveryT
     }
     const std::string first = folder.path + "/first.wav", second = folder.path + "/second.wav";
     std::string err;
-    ASSERT_EQ(RunPlayer({"-frames", "40", "-replay", replay, "-wav", first}, &err), 0) << err;
-    ASSERT_EQ(RunPlayer({"-frames", "40", "-replay", replay, "-wav", second}, &err), 0) << err;
+    ASSERT_EQ(RunPlayer({"-scene", "Sample", "-frames", "40", "-replay", replay, "-wav", first}, &err), 0)
+        << err;
+    ASSERT_EQ(RunPlayer({"-scene", "Sample", "-frames", "40", "-replay", replay, "-wav", second}, &err), 0)
+        << err;
     const std::vector<uint8_t> bytes = ReadBytes(first);
     EXPECT_EQ(bytes, ReadBytes(second));
 

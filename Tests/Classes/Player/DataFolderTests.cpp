@@ -73,7 +73,9 @@ TEST(PlayerDataFolderTest, ADefaultRunPrintsAShortConsoleBeforeItsFirstFrame)
     ASSERT_TRUE(CopyBuiltDataFolder(folder.DataFolder()));
     // Standard output and error on one pipe, as a terminal shows both.
     std::string output;
-    ASSERT_EQ(RunPlayerProcess(folder.DataFolder() + "/../VelmoPlayer", {"-frames", "1"}, output), 0)
+    ASSERT_EQ(RunPlayerProcess(folder.DataFolder() + "/../VelmoPlayer", {"-scene", "Sample", "-frames", "1"},
+                               output),
+              0)
         << output;
     // With one frame, resigning is the first thing after it.
     const size_t end = output.find("-> applicationWillResignActive()");
@@ -82,7 +84,9 @@ TEST(PlayerDataFolderTest, ADefaultRunPrintsAShortConsoleBeforeItsFirstFrame)
     std::istringstream before(output.substr(0, end));
     for (std::string line; std::getline(before, line);)
         lines.push_back(line);
-    EXPECT_LE(lines.size(), 25u) << output;
+    // Started with -scene, the sample loads as a scene load does and reports
+    // its unused-asset pass (a few lines more than scene 0's start).
+    EXPECT_LE(lines.size(), 35u) << output;
     // The driver's extension list is one line (and its platform-log copy),
     // and the sample logs no errors.
     EXPECT_EQ(CountOccurrences(output, "GL_KHR_debug"), 2u) << output;
@@ -135,12 +139,12 @@ TEST(PlayerDataFolderTest, AMissingOrDamagedDataFileIsNamedWithItsReasonOnce)
             const uintmax_t size = std::filesystem::file_size(path);
             std::filesystem::resize_file(path, c.damage == kHalf ? size / 2 : 10);
         }
-        std::vector<std::string> arguments = {"-frames", "3"};
+        std::vector<std::string> arguments = {"-scene", "Sample", "-frames", "3"};
         if (c.loadSecondLevel)
         {
             const std::string replay = folder.DataFolder() + "/../taps.replay";
             std::ofstream(replay) << "5 down 0 187 602\n5 up 0 187 602\n10 down 0 187 602\n10 up 0 187 602\n";
-            arguments = {"-frames", "30", "-replay", replay};
+            arguments = {"-scene", "Sample", "-frames", "30", "-replay", replay};
         }
         std::string output;
         const int exitCode = RunPlayerIntoFile(folder.DataFolder() + "/../VelmoPlayer", arguments,
@@ -163,7 +167,8 @@ TEST(PlayerDataFolderTest, ALevelInTheBuildSettingsWhoseFileIsMissingIsNotBlamed
     const std::string replay = folder.DataFolder() + "/../taps.replay";
     std::ofstream(replay) << "5 down 0 187 602\n5 up 0 187 602\n10 down 0 187 602\n10 up 0 187 602\n";
     std::string output;
-    EXPECT_EQ(RunPlayerIntoFile(folder.DataFolder() + "/../VelmoPlayer", {"-frames", "30", "-replay", replay},
+    EXPECT_EQ(RunPlayerIntoFile(folder.DataFolder() + "/../VelmoPlayer",
+                                {"-scene", "Sample", "-frames", "30", "-replay", replay},
                                 folder.DataFolder() + "/../out.txt", output),
               0)
         << output;

@@ -186,6 +186,10 @@ TEST(PlayerProcessTest, SwitchesMessagesAndExitCodes)
          false},
         // A replay drives the whole session headless.
         {{"-frames", "4", "-replay", GoodReplayFile()}, 0, kTerminated, "", true},
+        {{"-h"}, 0, "-scene NAME", "", false},
+        {{"-frames", "1", "-scene"}, 1, "", "VelmoPlayer: -scene needs the name of a scene", false},
+        // A name the build settings do not list: said, and the run starts on scene 0.
+        {{"-frames", "2", "-scene", "Nowhere"}, 0, "-scene Nowhere: starting on scene 0 instead", "", true},
     };
     for (const Case& c : cases)
     {
@@ -214,7 +218,7 @@ TEST(PlayerProcessTest, FramesWithPngWritesTheLastFrame)
     const std::string folder = TemporaryFolder();
     ASSERT_FALSE(folder.empty());
     const std::string png = folder + "/frame.png";
-    const PlayerRun run = RunPlayer({"-frames", "2", "-png", png});
+    const PlayerRun run = RunPlayer({"-scene", "Sample", "-frames", "2", "-png", png});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_TRUE(IsPng(png));
     // The OpenGL ES 3.0 device rendered it, and its read-back is the frame:

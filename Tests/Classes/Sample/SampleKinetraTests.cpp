@@ -9,6 +9,8 @@
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Serialization/SerializedFile.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -40,6 +42,27 @@ template <class T> T* FindNamed(int32_t classID, const char* name)
     return nullptr;
 }
 
+// The clip is an asset of the sample's assets file that its level does not
+// refer to, so loading the level leaves it unread: read it by name.
+AnimationClip* LoadSway()
+{
+    PersistentManager& manager = GetPersistentManager();
+    std::vector<int32_t> ids;
+    manager.Lock();
+    if (SerializedFile* file = manager.GetSerializedFile("sharedassets0.assets"))
+        file->GetLoadableObjectIDs(ids);
+    manager.Unlock();
+    for (int32_t id : ids)
+    {
+        PPtr<Object> object;
+        object.SetInstanceID(manager.InstanceIDFromPathAndLocalID("sharedassets0.assets", id));
+        Object* o = object;
+        if (o != nullptr && o->IsDerivedFrom<AnimationClip>() && std::strcmp(o->GetName(), "Sway") == 0)
+            return static_cast<AnimationClip*>(o);
+    }
+    return nullptr;
+}
+
 // Runs in the frame's skinning step, after the scripts and the legacy
 // animation: binds once, then writes the clip's values at 0, 0.25, 0.5, 0.75.
 void BindAndWriteTheSway()
@@ -47,7 +70,7 @@ void BindAndWriteTheSway()
     RunSkinningForRenderPass();
     if (++g_Frame < 3 || g_Sampled.ring.size() >= 4)
         return;
-    AnimationClip* clip = FindNamed<AnimationClip>(AnimationClip::kClassID, "Sway");
+    AnimationClip* clip = LoadSway();
     Velmo::GameObject* sample = FindNamed<Velmo::GameObject>(Velmo::GameObject::kClassID, "Sample");
     g_Sampled.found = clip != nullptr && sample != nullptr && clip->GetRuntimeAsset() != nullptr;
     if (!g_Sampled.found)
@@ -85,6 +108,7 @@ protected:
     void SetUp() override
     {
         WholePlayerTest::SetUp();
+        StartOnScene("Sample");
         const std::filesystem::path built = std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data";
         const std::string data = JoinPath(m_BundleFolder, "Data");
         std::error_code error;

@@ -24,7 +24,7 @@ TEST(SampleParticlesTest, TheSparksShowAboveTheCubeAfterSixtyFrames)
     PlayerFolder folder("velmo-sample-particles", VELMO_PLAYER_PATH);
     ASSERT_TRUE(folder.Ready());
     ASSERT_TRUE(CopyBuiltData(folder.DataFolder()));
-    const PlayerFrame frame = folder.RunForFrameOnTheSteppedClock({"-frames", "60"});
+    const PlayerFrame frame = folder.RunForFrameOnTheSteppedClock({"-scene", "Sample", "-frames", "60"});
     EXPECT_EQ(frame.exitCode, 0) << frame.output;
     ASSERT_TRUE(frame.read) << frame.output;
     EXPECT_EQ(frame.output.find("could not be loaded"), std::string::npos) << frame.output;

@@ -53,7 +53,7 @@ TEST(SamplePlayerTest, TheSampleIsDrawnAndItsButtonCountsTapsThenLoadsTheSecondL
         PlayerFolder folder("velmo-sample", VELMO_PLAYER_PATH);
         ASSERT_TRUE(folder.Ready());
         ASSERT_TRUE(CopyBuiltDataFolder(folder.DataFolder()));
-        std::vector<std::string> arguments = {"-frames", c.frames};
+        std::vector<std::string> arguments = {"-scene", "Sample", "-frames", c.frames};
         if (!c.tapFrames.empty())
         {
             const std::string replay = folder.DataFolder() + "/../taps.replay";
@@ -106,7 +106,7 @@ TEST(SamplePlayerTest, TheWalkerCountsTheTilesItCrossesAndTheStarItsTapsInTheSec
         << "44 down 0 195 480\n45 up 0 195 480\n"
         << "50 down 0 40 467\n51 up 0 40 467\n";
     out.close();
-    const PlayerFrame frame = folder.RunForFrame({"-frames", "60", "-replay", replay});
+    const PlayerFrame frame = folder.RunForFrame({"-scene", "Sample", "-frames", "60", "-replay", replay});
     EXPECT_EQ(frame.exitCode, 0) << frame.output;
     ASSERT_TRUE(frame.read) << frame.output;
     EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
@@ -132,7 +132,7 @@ TEST(SamplePlayerTest, TheSampleLevelDrawsTheSameOnTheGles2Device)
     PlayerFolder folder("velmo-sample-es2", VELMO_PLAYER_PATH);
     ASSERT_TRUE(folder.Ready());
     ASSERT_TRUE(CopyBuiltDataFolder(folder.DataFolder()));
-    const PlayerFrame frame = folder.RunForFrameOnTheSteppedClock({"-frames", "120"});
+    const PlayerFrame frame = folder.RunForFrameOnTheSteppedClock({"-scene", "Sample", "-frames", "120"});
     EXPECT_EQ(frame.exitCode, 0) << frame.output;
     ASSERT_TRUE(frame.read) << frame.output;
     EXPECT_NE(frame.output.find("OpenGL ES 2"), std::string::npos) << frame.output;
@@ -149,7 +149,7 @@ TEST(SamplePlayerTest, TheRingBobsOnItsClipAndTheClipsEventReachesTheScript)
     PlayerFolder folder("velmo-sample-bob", VELMO_PLAYER_PATH);
     ASSERT_TRUE(folder.Ready());
     ASSERT_TRUE(CopyBuiltDataFolder(folder.DataFolder()));
-    const PlayerFrame frame = folder.RunForFrameOnTheSteppedClock({"-frames", "20"});
+    const PlayerFrame frame = folder.RunForFrameOnTheSteppedClock({"-scene", "Sample", "-frames", "20"});
     EXPECT_EQ(frame.exitCode, 0) << frame.output;
     ASSERT_TRUE(frame.read) << frame.output;
     EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;

@@ -42,6 +42,7 @@ protected:
     void SetUp() override
     {
         WholePlayerTest::SetUp();
+        StartOnScene("Sample");
         const std::filesystem::path built = std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data";
         const std::string data = JoinPath(m_BundleFolder, "Data");
         std::error_code error;

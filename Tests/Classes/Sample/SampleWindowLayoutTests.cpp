@@ -81,6 +81,7 @@ protected:
     void SetUp() override
     {
         WholePlayerTest::SetUp();
+        StartOnScene("Sample");
         // The data folder the content build wrote beside the player.
         const std::filesystem::path built = std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data";
         const std::string data = JoinPath(m_BundleFolder, "Data");

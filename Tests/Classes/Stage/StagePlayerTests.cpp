@@ -76,6 +76,10 @@ struct StageBoot : VelmoEngine::ScriptBehaviour
         if (m == nullptr || m->pManager.Get() == nullptr || g_Seen.built)
             return;
         g_Seen.built = true;
+        // The frame shows the stage alone: its intro's cover and interface
+        // (tested with the screens) go before the first frame is drawn.
+        if (auto canvas = VelmoEngine::GameObject::Find(ZN::Str("Stage Canvas")))
+            canvas->SetActive(false);
         g_Seen.stageID = m->stageData->_stageID;
         g_Seen.zombies = m->GetZombies()->get_Count();
         g_Seen.obstacleBoxes = m->GetObstacleBoxs()->get_Count();

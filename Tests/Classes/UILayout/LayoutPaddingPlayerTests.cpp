@@ -61,8 +61,8 @@ json Rect(const std::string& father, json fields)
     return {{"class", "RectTransform"}, {"fields", fields}};
 }
 
-// The sample's first level with the rows on its canvas.
-json SourceWithRows(json source)
+// The global managers' source with the layout scripts' assets.
+json MainDataWithLayoutScripts(json source)
 {
     json& objects = source["objects"];
     size_t lastScript = 0;
@@ -71,6 +71,18 @@ json SourceWithRows(json source)
             lastScript = i;
     objects.insert(objects.begin() + long(lastScript) + 1,
                    {Script("HorizontalLayoutGroup"), Script("LayoutElement")});
+    return source;
+}
+
+json MainDataScript(const std::string& name)
+{
+    return {{"file", "mainData"}, {"object", name}};
+}
+
+// The sample's level with the rows on its canvas.
+json SourceWithRows(json source)
+{
+    json& objects = source["objects"];
     json* canvasRect = nullptr;
     for (json& object : objects)
         if (object["name"] == "Canvas")
@@ -84,31 +96,32 @@ json SourceWithRows(json source)
         const std::string name = std::string("Row ") + std::to_string(&row - kRows);
         const std::string child = name + " Child";
         (*canvasRect)["fields"]["m_Children"].push_back(name + "/RectTransform");
-        objects.push_back({{"name", name},
-                           {"class", "GameObject"},
-                           {"fields", {{"m_IsActive", true}, {"m_Layer", 5}}},
-                           {"components",
-                            {Rect("Canvas", {{"m_Children", json::array({child + "/RectTransform"})},
-                                             {"m_AnchorMin", {0, 1}},
-                                             {"m_AnchorMax", {0, 1}},
-                                             {"m_Pivot", {0, 1}},
-                                             {"m_AnchoredPosition", {kRowLeft, -row.topEdge}},
-                                             {"m_SizeDelta", {kRowWidth, kRowHeight}}}),
-                             {{"class", "CanvasRenderer"}},
-                             {{"class", "ScriptBehaviour"},
-                              {"name", name + "/Image"},
-                              {"fields", {{"m_Script", "Image Script"}, {"m_Color", {0.1, 0.1, 0.1, 1}}}}},
-                             {{"class", "ScriptBehaviour"},
-                              {"name", name + "/HorizontalLayoutGroup"},
-                              {"fields",
-                               {{"m_Script", "HorizontalLayoutGroup Script"},
-                                {"m_Padding",
-                                 {{"m_Left", row.left},
-                                  {"m_Right", row.right},
-                                  {"m_Top", row.top},
-                                  {"m_Bottom", row.bottom}}},
-                                {"m_ChildAlignment", row.alignment},
-                                {"m_ChildForceExpandWidth", false}}}}}}});
+        objects.push_back(
+            {{"name", name},
+             {"class", "GameObject"},
+             {"fields", {{"m_IsActive", true}, {"m_Layer", 5}}},
+             {"components",
+              {Rect("Canvas", {{"m_Children", json::array({child + "/RectTransform"})},
+                               {"m_AnchorMin", {0, 1}},
+                               {"m_AnchorMax", {0, 1}},
+                               {"m_Pivot", {0, 1}},
+                               {"m_AnchoredPosition", {kRowLeft, -row.topEdge}},
+                               {"m_SizeDelta", {kRowWidth, kRowHeight}}}),
+               {{"class", "CanvasRenderer"}},
+               {{"class", "ScriptBehaviour"},
+                {"name", name + "/Image"},
+                {"fields", {{"m_Script", MainDataScript("Image Script")}, {"m_Color", {0.1, 0.1, 0.1, 1}}}}},
+               {{"class", "ScriptBehaviour"},
+                {"name", name + "/HorizontalLayoutGroup"},
+                {"fields",
+                 {{"m_Script", MainDataScript("HorizontalLayoutGroup Script")},
+                  {"m_Padding",
+                   {{"m_Left", row.left},
+                    {"m_Right", row.right},
+                    {"m_Top", row.top},
+                    {"m_Bottom", row.bottom}}},
+                  {"m_ChildAlignment", row.alignment},
+                  {"m_ChildForceExpandWidth", false}}}}}}});
         objects.push_back(
             {{"name", child},
              {"class", "GameObject"},
@@ -118,17 +131,20 @@ json SourceWithRows(json source)
                {{"class", "CanvasRenderer"}},
                {{"class", "ScriptBehaviour"},
                 {"name", child + "/Image"},
-                {"fields", {{"m_Script", "Image Script"}, {"m_Color", {1, 0, 1, 1}}}}},
+                {"fields", {{"m_Script", MainDataScript("Image Script")}, {"m_Color", {1, 0, 1, 1}}}}},
                {{"class", "ScriptBehaviour"},
                 {"name", child + "/LayoutElement"},
-                {"fields", {{"m_Script", "LayoutElement Script"}, {"m_PreferredWidth", 100}}}}}}});
+                {"fields",
+                 {{"m_Script", MainDataScript("LayoutElement Script")}, {"m_PreferredWidth", 100}}}}}}});
     }
     return source;
 }
 
-// The content build of the sample's sources, mainData's replaced by the one
-// given, into the folder; as the build tool runs it.
-bool BuildData(const std::string& mainDataSource, const std::string& into, std::string& error)
+// The content build of the sample's sources, mainData's and the sample
+// level's replaced by the ones given, into the folder; as the build tool
+// runs it.
+bool BuildData(const std::string& mainDataSource, const std::string& sampleSource, const std::string& into,
+               std::string& error)
 {
     SetCurrentThreadAsMainThread();
     InitializeScriptingRuntime();
@@ -142,8 +158,12 @@ bool BuildData(const std::string& mainDataSource, const std::string& into, std::
     options.generatedFolder = std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "GeneratedContent";
     options.outputFolder = into;
     for (const std::string& source : FindContentSources(options.contentFolder))
-        options.sources.push_back(std::filesystem::path(source).filename() == "mainData.json" ? mainDataSource
-                                                                                              : source);
+    {
+        const std::string name = std::filesystem::path(source).filename();
+        options.sources.push_back(name == "mainData.json"       ? mainDataSource
+                                  : name == "level4.level.json" ? sampleSource
+                                                                : source);
+    }
     const bool built = BuildContent(options, error);
     Object::Delete(scripting);
     CleanupEngine();
@@ -166,15 +186,18 @@ TEST(LayoutPaddingPlayerTest, RowsArePaddedAsTheSceneDataSays)
     std::filesystem::copy(std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data",
                           folder.DataFolder(), std::filesystem::copy_options::recursive);
 
-    std::ifstream in(std::string(VELMO_SOURCE_DIR) + "/Content/Data/mainData.json");
-    const json source = SourceWithRows(json::parse(in));
-    ASSERT_FALSE(source.is_null());
+    std::ifstream mainIn(std::string(VELMO_SOURCE_DIR) + "/Content/Data/mainData.json");
     const std::string mainData = folder.DataFolder() + "/../mainData.json";
-    std::ofstream(mainData) << source.dump(1);
+    std::ofstream(mainData) << MainDataWithLayoutScripts(json::parse(mainIn)).dump(1);
+    std::ifstream sampleIn(std::string(VELMO_SOURCE_DIR) + "/Content/Data/level4.level.json");
+    const json source = SourceWithRows(json::parse(sampleIn));
+    ASSERT_FALSE(source.is_null());
+    const std::string sample = folder.DataFolder() + "/../level4.level.json";
+    std::ofstream(sample) << source.dump(1);
     std::string error;
-    ASSERT_TRUE(BuildData(mainData, folder.DataFolder(), error)) << error;
+    ASSERT_TRUE(BuildData(mainData, sample, folder.DataFolder(), error)) << error;
 
-    const PlayerFrame frame = folder.RunForFrame({"-frames", "3"});
+    const PlayerFrame frame = folder.RunForFrame({"-scene", "Sample", "-frames", "3"});
     EXPECT_EQ(frame.exitCode, 0) << frame.output;
     ASSERT_TRUE(frame.read) << frame.output;
     EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;

@@ -154,7 +154,7 @@ TEST_F(SheetSyncTest, TheDeveloperLogIsAFormPost)
     ServerRequestData::SendDevLog(Probe(), S("crash"), S("u1"), S("a b&c"));
     RunUntilAnswered(1);
     ASSERT_EQ(server->Requests().size(), 1u);
-    const HttpRequest& r = server->Requests()[0];
+    const HttpRequest r = server->Requests()[0];
     EXPECT_EQ(r.method, "POST");
     EXPECT_EQ(r.target, "/log?command=log");
     EXPECT_NE(r.body.find("title=crash"), std::string::npos) << r.body;

@@ -27,6 +27,7 @@
 #include "Managed/VelmoEngine/Sprite.h"
 #include "Managed/VelmoEngine/Time.h"
 #include "Managed/VelmoEngine/Transform.h"
+#include "Platform/Services/ServicesRecorder.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Tests/Game/Stage/StageTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -81,7 +82,7 @@ protected:
         GameStage::GameManager::selectedStageNumber = 7;
         GameData::UserData::currentStage = 7;
         GA::Design::events = nullptr;
-        ZN::ZNGameCenter::scores = nullptr;
+        ServicesRecorder::Clear();
         Doc doc;
         doc.checkpoint = "<position>2,3|4,5</position><artKey>flag</artKey>";
         ShipStage(7, doc.Text());

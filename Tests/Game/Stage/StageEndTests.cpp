@@ -8,6 +8,7 @@
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Physics2D.h"
 #include "Platform/Nabrix/Corlib/Dictionary.h"
+#include "Platform/Services/ServicesRecorder.h"
 #include "Tests/Game/Stage/StageEndTestSupport.h"
 
 using StageEndScripts::Recorder;
@@ -96,7 +97,7 @@ TEST_F(StageEndTest, AWinOpensTheClearScreenThreeSecondsLaterAndAPerfectOneRepor
     };
     for (const Case& c : {Case{true, true, true, 1}, Case{true, false, true, 0}})
     {
-        ZN::ZNGameCenter::scores = nullptr;
+        ServicesRecorder::Clear();
         clearModal->get_gameObject()->SetActive(false);
         clearModal->isFilled = false;
         missions->mission1Clear = c.m1;
@@ -107,11 +108,14 @@ TEST_F(StageEndTest, AWinOpensTheClearScreenThreeSecondsLaterAndAPerfectOneRepor
         stage->GameWin();
         EXPECT_FALSE(touch->isPlaying);
         EXPECT_TRUE(missions->gameEnd);
-        auto* scores = ZN::ZNGameCenter::scores.Get();
-        EXPECT_EQ(scores == nullptr ? 0u : size_t(scores->get_Count()), c.scores);
+        std::vector<ServiceCall> scores;
+        for (const ServiceCall& call : ServicesRecorder::CallsOf("GameCenter"))
+            if (call.call == "ReportScore")
+                scores.push_back(call);
+        ASSERT_EQ(scores.size(), c.scores);
         if (c.scores == 1)
         {
-            EXPECT_EQ(scores->get_Item(0), 42);
+            EXPECT_EQ(scores[0].arguments.back(), "42");
         }
         RunFrames(29, 0.1);
         EXPECT_FALSE(clearModal->isFilled) << "2.9 s after the goal";

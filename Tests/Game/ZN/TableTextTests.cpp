@@ -261,9 +261,10 @@ TEST(TableTextTest, FlagsTextsAndComparisons)
         const char* text;
         bool parsed;
         bool flag;
-    } flags[] = {{"True", true, true}, {"true", true, true},   {"t", true, true},      {"tiger", true, true},
-                 {"T", true, true},    {"False", true, false}, {"FALSE", true, false}, {"1", true, false},
-                 {"yes", true, false}, {"", false, true}};
+    } flags[] = {
+        {"True", true, true}, {"true", true, true},   {"t", true, true},      {"tiger", true, true},
+        {"T", true, true},    {"False", true, false}, {"FALSE", true, false}, {"1", true, false},
+        {"yes", true, false}, {"", false, true},      {" true", true, false}}; // a blank first is not "t"
     for (const auto& c : flags)
     {
         bool value = true;

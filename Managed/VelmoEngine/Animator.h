@@ -1,0 +1,74 @@
+#pragma once
+// The state-machine animation API: Animator (parameters by name, its
+// controller, the name hash), RuntimeAnimatorController, and the records
+// that describe a state, a transition and a playing clip. Failed parameter
+// writes change nothing and report nothing.
+#include "Managed/VelmoEngine/Component.h"
+
+namespace VelmoEngine
+{
+struct RuntimeAnimatorController : Object
+{
+    NABRIX_CLASS_BODY(RuntimeAnimatorController);
+};
+
+struct Animator : Behaviour
+{
+    NABRIX_CLASS_BODY(Animator);
+    void SetBool(System::String* name, bool value);
+    void SetInteger(System::String* name, int32_t value);
+    void SetTrigger(System::String* name);
+    void ResetTrigger(System::String* name);
+    nabrix::Ref<RuntimeAnimatorController> get_runtimeAnimatorController();
+    static int32_t StringToHash(System::String* name);
+
+    void SetBoolString(System::String* name, bool value);
+    void SetIntegerString(System::String* name, int32_t value);
+    void SetTriggerString(System::String* name);
+    void ResetTriggerString(System::String* name);
+};
+
+struct AnimatorStateInfo
+{
+    NABRIX_CLASS_BODY(AnimatorStateInfo);
+    int32_t m_Name;
+    int32_t m_Path;
+    float m_NormalizedTime;
+    float m_Length;
+    int32_t m_Tag;
+    int32_t m_Loop;
+
+    bool IsName(System::String* name);
+    int32_t get_nameHash() { return m_Path; }
+    float get_normalizedTime() { return m_NormalizedTime; }
+    float get_length() { return m_Length; }
+    int32_t get_tagHash() { return m_Tag; }
+    bool IsTag(System::String* tag);
+    bool get_loop() { return m_Loop != 0; }
+};
+
+struct AnimatorTransitionInfo
+{
+    NABRIX_CLASS_BODY(AnimatorTransitionInfo);
+    int32_t m_Name;
+    int32_t m_UserName;
+    float m_NormalizedTime;
+
+    bool IsName(System::String* name);
+    bool IsUserName(System::String* name);
+    int32_t get_nameHash() { return m_Name; }
+    int32_t get_userNameHash() { return m_UserName; }
+    float get_normalizedTime() { return m_NormalizedTime; }
+};
+
+struct AnimationInfo
+{
+    NABRIX_CLASS_BODY(AnimationInfo);
+    int32_t m_ClipInstanceID;
+    float m_Weight;
+
+    nabrix::Ref<Object> get_clip();
+    float get_weight() { return m_Weight; }
+    static nabrix::Ref<Object> ClipInstanceToScriptingObject(int32_t instanceID);
+};
+} // namespace VelmoEngine

@@ -1,0 +1,178 @@
+#pragma once
+// Animator: animates a game object hierarchy from a controller (layered
+// state machines over clips). It owns one set of evaluation records built
+// from the controller and its avatar, joins one of the Animator manager's
+// two lists by its update mode, follows the visibility of its renderers,
+// and is updated by UpdateAnimatorPasses: pass 1 evaluates every Animator
+// on job-scheduler workers, then fires clip events and applies root motion
+// on the main thread; pass 2 writes poses and property values back.
+#include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorEvaluation.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Player/Behaviour.h"
+
+#include <string>
+#include <vector>
+
+class Renderer;
+class JobScheduler;
+
+// Results of a parameter write.
+enum AnimatorParameterStatus
+{
+    kParameterSet = 0,
+    kParameterWrongType = 1,
+    kParameterMissing = 2,
+    kParameterNoObjects = 3,
+    kParameterDrivenByCurve = 4,
+};
+
+enum AnimatorUpdateMode
+{
+    kAnimatorUpdateNormal = 0,
+    kAnimatorUpdatePhysics = 1,
+    kAnimatorUpdateUnscaledTime = 2,
+};
+
+// The parameter of "OnAnimatorMoveBuiltin".
+struct OnAnimatorMoveData
+{
+    Vector3f deltaPosition;
+    Quaternionf rotation;
+    float gravityWeight;
+    bool handled;
+};
+
+class Animator : public Behaviour
+{
+    VELMO_DECLARE_OBJECT(Animator, 95, Behaviour)
+    VELMO_DECLARE_OBJECT_SERIALIZE()
+public:
+    Animator(MemoryLabel label, ObjectCreationMode mode);
+    ~Animator() override;
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void AwakeAfterLoad(int awakeMode) override;
+    void Deactivate(int operation) override;
+    void Reset() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // ---- evaluation objects ----
+    void CreateObjects();
+    void ClearObjects();
+    // Builds the objects when they are missing; whether they exist.
+    bool EnsureObjects();
+    bool HasObjects() const;
+    bool HasController() const { return m_Controller.GetInstanceID() != 0; }
+    RuntimeAnimatorController* GetRuntimeAnimatorController() const { return m_Controller.Dereference(); }
+    Transform* GetAvatarRoot();
+
+    // ---- parameters ----
+    static int32_t StringToHash(const char* name);
+    int SetBool(int32_t id, bool value) { return SetBoolOrTriggerValue(id, value); }
+    int SetTrigger(int32_t id) { return SetBoolOrTriggerValue(id, true); }
+    int ResetTrigger(int32_t id) { return SetBoolOrTriggerValue(id, false); }
+    int SetInteger(int32_t id, int32_t value) { return SetIntegerValue(id, value); }
+    int SetBoolOrTriggerValue(int32_t id, bool value);
+    int SetIntegerValue(int32_t id, int32_t value);
+    // The message of a failed write made by name (status 1, 2 and 4; empty
+    // for the others). Failed writes from scripts are quiet: the script
+    // layer does not show it.
+    static std::string ReportParameterError(Animator* animator, int status, const char* name);
+
+    // ---- culling ----
+    void InitializeVisibilityCulling();
+    void SetVisible(bool visible);
+    bool IsVisible() const { return m_Visible; }
+    static void OnRendererEvent(void* userData, Object* sender, int kind);
+    void OnTransformChanged(int mask);
+    void OnComponentAdded(Object* component);
+
+    // ---- update passes (AnimatorUpdate.cpp) ----
+    void PrepareFrame(float deltaTime);
+    // Pass 1 on a worker: state machines, layers, root-motion deltas.
+    void Evaluate();
+    void FireAnimationEvents();
+    void ApplyRootMotion();
+    void ApplyBuiltinRootMotion();
+    // Pass 2 on a worker: bound transforms other than shared ones.
+    void WritePose();
+    // Pass 2 on the main thread: shared transforms, notifications, values.
+    void WriteSharedTransforms();
+    void FinishWrite(float deltaTime);
+
+    const Vector3f& GetDeltaPosition() const { return m_DeltaPosition; }
+    const Quaternionf& GetDeltaRotation() const { return m_DeltaRotation; }
+    kinetra::AvatarMemory* GetAvatarMemory() const { return m_AvatarMemory; }
+    kinetra::ControllerWorkspace* GetControllerWorkspace() const
+    {
+        return m_AvatarWorkspace != nullptr ? m_AvatarWorkspace->m_ControllerWorkspace : nullptr;
+    }
+    const kinetra::ValueArray* GetOutputValues() const
+    {
+        return m_AvatarOutput != nullptr ? m_AvatarOutput->m_DynamicValues : nullptr;
+    }
+    const kinetra::ControllerConstant* GetControllerConstant() const { return m_ControllerConstant; }
+
+    // ---- serialized fields ----
+    // The avatar asset (its class comes with humanoid animation; without it
+    // every Animator plays the generic default avatar).
+    PPtr<Object> m_Avatar;
+    PPtr<RuntimeAnimatorController> m_Controller;
+    int32_t m_CullingMode = 0;
+    int32_t m_UpdateMode = 0;
+    bool m_ApplyRootMotion = true;
+    bool m_HasTransformHierarchy = true;
+    bool m_AllowConstantClipSamplingOptimization = true;
+
+    // Positions in the manager's lists (-1: not in it).
+    int32_t m_NormalListIndex = -1;
+    int32_t m_PhysicsListIndex = -1;
+
+private:
+    void UpdateManagerMembership();
+    void ClearRendererList();
+    void GatherRenderers(Transform& transform);
+    bool AnyRendererVisible() const;
+    void CopyTransformToAvatarX(int mask);
+
+    bool m_Visible = false;
+    kinetra::memory::KinetraAllocator m_Allocator;
+    // Evaluation objects.
+    kinetra::AvatarConstant* m_AvatarConstant = nullptr;
+    bool m_OwnsAvatarConstant = false;
+    kinetra::AvatarInput* m_AvatarInput = nullptr;
+    kinetra::AvatarOutput* m_AvatarOutput = nullptr;
+    kinetra::AvatarMemory* m_AvatarMemory = nullptr;
+    kinetra::AvatarWorkspace* m_AvatarWorkspace = nullptr;
+    const kinetra::ControllerConstant* m_ControllerConstant = nullptr;
+    const AnimationSetBindings* m_SetBindings = nullptr;
+    kinetra::AnimationSetMemory* m_SetMemory = nullptr;
+    AnimatorGenericBindings* m_GenericBindings = nullptr;
+    std::vector<const kinetra::ClipMuscleConstant*> m_ClipConstants;
+    kinetra::AnimatorEvaluationContext m_Context;
+
+    Vector3f m_DeltaPosition = Vector3f(0, 0, 0);
+    Quaternionf m_DeltaRotation = Quaternionf(0, 0, 0, 1);
+    std::vector<Renderer*> m_Renderers;
+    UserListNode m_ControllerLink;
+};
+
+// ---- passes and manager (AnimatorUpdate.cpp) ----
+
+// Updates the Animators in one or two passes. Jobs run on the scheduler
+// (inline without one). An Animator a script destroys during the pass is
+// dropped from the rest of it.
+void UpdateAnimatorPasses(Animator* const* animators, size_t count, bool pass1, bool pass2, float deltaTime,
+                          float unscaledDeltaTime, JobScheduler* scheduler);
+
+void CreateAnimatorManager();
+void DestroyAnimatorManager();
+void AddAnimatorToManager(Animator& animator);
+void RemoveAnimatorFromManager(Animator& animator);
+const std::vector<Animator*>& GetAnimatorNormalList();
+const std::vector<Animator*>& GetAnimatorPhysicsList();

@@ -1,0 +1,410 @@
+// The Animator's update passes and the manager that drives them from the
+// player loop. Heavy work runs as one job per Animator; everything that
+// calls scripts, sends messages or writes transforms with notifications runs
+// on the main thread between job groups.
+#include "Runtime/Animation/Animator.h"
+
+#include "Runtime/Core/JobScheduler.h"
+#include "Runtime/Kinetra/KinetraMath.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/MessageIdentifier.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/TimeManager.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int kSupportsOnAnimatorMove = 0x40;
+
+struct AnimatorManager
+{
+    std::vector<Animator*> normal;
+    std::vector<Animator*> physics;
+};
+AnimatorManager* g_Manager = nullptr;
+const std::vector<Animator*> kNoAnimators;
+
+void* EvaluateJob(void* userData)
+{
+    static_cast<Animator*>(userData)->Evaluate();
+    return nullptr;
+}
+
+void* WritePoseJob(void* userData)
+{
+    static_cast<Animator*>(userData)->WritePose();
+    return nullptr;
+}
+
+// One job per listed Animator that has a controller memory.
+void RunJobGroup(JobScheduler* scheduler, const std::vector<Animator*>& animators, JobFunction job)
+{
+    if (scheduler == nullptr)
+    {
+        for (Animator* animator : animators)
+            if (animator->HasObjects())
+                job(animator);
+        return;
+    }
+    const JobGroupID group = scheduler->BeginGroup((int)animators.size());
+    for (Animator* animator : animators)
+        if (animator->HasObjects())
+            scheduler->SubmitJob(group, job, animator, nullptr);
+    scheduler->WaitForGroup(group);
+}
+
+// The Animators of a pass with their instance IDs: a script may destroy one
+// during the pass, and the rest of the pass must not touch it.
+struct PassList
+{
+    std::vector<Animator*> animators;
+    std::vector<InstanceID> ids;
+
+    void Add(Animator* animator, InstanceID id)
+    {
+        animators.push_back(animator);
+        ids.push_back(id);
+    }
+    bool Alive(size_t i) const
+    {
+        return PPtr<Animator>::FromInstanceID(ids[i]).Dereference() == animators[i];
+    }
+};
+
+float AnimatorDeltaTime(const Animator& animator, float deltaTime, float unscaledDeltaTime)
+{
+    return animator.m_UpdateMode == kAnimatorUpdateUnscaledTime && IsWorldRunning() ? unscaledDeltaTime
+                                                                                    : deltaTime;
+}
+
+Transform* RootOf(Animator& animator)
+{
+    Velmo::GameObject* go = animator.GetGameObjectPtr();
+    return go != nullptr ? go->GetTransform() : nullptr;
+}
+
+bool ShouldUpdateFrame()
+{
+    TimeManager* time = GetTimeManager();
+    if (time == nullptr)
+        return false;
+    if (time->GetDeltaTime() > 0)
+        return true;
+    return std::fabs(time->GetTimeScale()) < 0.000001f && time->GetUnscaledDeltaTime() > 0;
+}
+
+void RunList(const std::vector<Animator*>& list, bool pass1, bool pass2, float deltaTime, float unscaled)
+{
+    UpdateAnimatorPasses(list.data(), list.size(), pass1, pass2, deltaTime, unscaled, GetJobScheduler());
+}
+
+void FixedPass(bool pass1)
+{
+    if (g_Manager == nullptr || g_Manager->physics.empty() || !IsWorldRunning())
+        return;
+    TimeManager* time = GetTimeManager();
+    if (time == nullptr || time->GetFixedDeltaTime() == 0)
+        return;
+    RunList(g_Manager->physics, pass1, !pass1, time->GetFixedDeltaTime(), 0);
+}
+
+void FramePass(bool pass1)
+{
+    if (g_Manager == nullptr || g_Manager->normal.empty() || !IsWorldRunning() || !ShouldUpdateFrame())
+        return;
+    TimeManager* time = GetTimeManager();
+    RunList(g_Manager->normal, pass1, !pass1, time->GetDeltaTime(), (float)time->GetUnscaledDeltaTime());
+}
+
+void AnimatorFixedUpdate1()
+{
+    FixedPass(true);
+}
+void AnimatorFixedUpdate2()
+{
+    FixedPass(false);
+}
+void AnimatorUpdate1()
+{
+    FramePass(true);
+}
+void AnimatorUpdate2()
+{
+    FramePass(false);
+}
+
+void RemoveFrom(std::vector<Animator*>& list, int32_t Animator::*index, Animator& animator)
+{
+    const int32_t slot = animator.*index;
+    if (slot < 0 || (size_t)slot >= list.size())
+        return;
+    Animator* last = list.back();
+    list[(size_t)slot] = last;
+    last->*index = slot;
+    animator.*index = -1;
+    list.pop_back();
+}
+} // namespace
+
+void CreateAnimatorManager()
+{
+    if (g_Manager == nullptr)
+        g_Manager = new AnimatorManager();
+    PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
+    callbacks.AnimatorFixedUpdate1 = &AnimatorFixedUpdate1;
+    callbacks.AnimatorFixedUpdate2 = &AnimatorFixedUpdate2;
+    callbacks.AnimatorUpdate1 = &AnimatorUpdate1;
+    callbacks.AnimatorUpdate2 = &AnimatorUpdate2;
+}
+
+void DestroyAnimatorManager()
+{
+    delete g_Manager;
+    g_Manager = nullptr;
+}
+
+const std::vector<Animator*>& GetAnimatorNormalList()
+{
+    return g_Manager != nullptr ? g_Manager->normal : kNoAnimators;
+}
+
+const std::vector<Animator*>& GetAnimatorPhysicsList()
+{
+    return g_Manager != nullptr ? g_Manager->physics : kNoAnimators;
+}
+
+void AddAnimatorToManager(Animator& animator)
+{
+    if (g_Manager == nullptr || !animator.GetEnabled() || !animator.HasController())
+        return;
+    Velmo::GameObject* go = animator.GetGameObjectPtr();
+    if (go == nullptr || !go->IsActiveInHierarchy())
+        return;
+    if (animator.m_NormalListIndex != -1 || animator.m_PhysicsListIndex != -1)
+        return;
+    if (animator.m_UpdateMode == kAnimatorUpdatePhysics)
+    {
+        animator.m_PhysicsListIndex = (int32_t)g_Manager->physics.size();
+        g_Manager->physics.push_back(&animator);
+    }
+    else
+    {
+        animator.m_NormalListIndex = (int32_t)g_Manager->normal.size();
+        g_Manager->normal.push_back(&animator);
+    }
+}
+
+void RemoveAnimatorFromManager(Animator& animator)
+{
+    if (g_Manager == nullptr)
+        return;
+    RemoveFrom(g_Manager->normal, &Animator::m_NormalListIndex, animator);
+    RemoveFrom(g_Manager->physics, &Animator::m_PhysicsListIndex, animator);
+}
+
+// ---------------------------------------------------------------- passes
+
+void UpdateAnimatorPasses(Animator* const* animators, size_t count, bool pass1, bool pass2, float deltaTime,
+                          float unscaledDeltaTime, JobScheduler* scheduler)
+{
+    // Copied before any script runs: Animators that join or leave the
+    // manager during the pass do not disturb it.
+    PassList input;
+    for (size_t i = 0; i < count; ++i)
+        input.Add(animators[i], animators[i]->GetInstanceID());
+    if (pass1)
+    {
+        PassList list;
+        for (size_t i = 0; i < input.animators.size(); ++i)
+            if (input.Alive(i) && input.animators[i]->EnsureObjects())
+                list.Add(input.animators[i], input.ids[i]);
+        for (Animator* animator : list.animators)
+            animator->PrepareFrame(AnimatorDeltaTime(*animator, deltaTime, unscaledDeltaTime));
+        RunJobGroup(scheduler, list.animators, &EvaluateJob);
+        // Every event of every Animator before any root motion.
+        for (size_t i = 0; i < list.animators.size(); ++i)
+            if (list.Alive(i))
+                list.animators[i]->FireAnimationEvents();
+        for (size_t i = 0; i < list.animators.size(); ++i)
+            if (list.Alive(i) && list.animators[i]->HasObjects())
+                list.animators[i]->ApplyRootMotion();
+    }
+    if (pass2)
+    {
+        PassList visible;
+        for (size_t i = 0; i < input.animators.size(); ++i)
+            if (input.Alive(i) && input.animators[i]->EnsureObjects() && input.animators[i]->IsVisible())
+                visible.Add(input.animators[i], input.ids[i]);
+        for (Animator* animator : visible.animators)
+            animator->GetControllerWorkspace()->m_WritePending = true;
+        RunJobGroup(scheduler, visible.animators, &WritePoseJob);
+        // Transforms bound by several Animators: in list order, here.
+        for (Animator* animator : visible.animators)
+            animator->WriteSharedTransforms();
+        for (size_t i = 0; i < visible.animators.size(); ++i)
+            if (visible.Alive(i))
+                visible.animators[i]->FinishWrite(deltaTime);
+    }
+}
+
+// ---------------------------------------------------------------- steps
+
+void Animator::PrepareFrame(float deltaTime)
+{
+    m_AvatarInput->m_DeltaTime = deltaTime;
+}
+
+void Animator::Evaluate()
+{
+    m_DeltaPosition = Vector3f(0, 0, 0);
+    m_DeltaRotation = Quaternionf(0, 0, 0, 1);
+    kinetra::EvaluateStateMachines(m_Context);
+    kinetra::EvaluateAvatarLayers(m_Context);
+    const kinetra::RootMotionOutput* motion = m_AvatarOutput->m_MotionOutput;
+    if (motion == nullptr ||
+        !(kinetra::IsHumanAvatar(*m_AvatarConstant) || kinetra::HasRootMotionBone(*m_AvatarConstant)))
+        return;
+    const kinetra::xform& x = m_AvatarMemory->m_AvatarX;
+    const kinetra::float4 q = kinetra::QuatNormalize(x.q);
+    const kinetra::float4 scaled = {motion->m_DX.t.x * x.s.x, motion->m_DX.t.y * x.s.y,
+                                    motion->m_DX.t.z * x.s.z, 0};
+    const kinetra::float4 p = kinetra::QuatRotate(q, scaled);
+    const kinetra::float4 r = kinetra::QuatNormalize(motion->m_DX.q);
+    m_DeltaPosition = Vector3f(p.x, p.y, p.z);
+    m_DeltaRotation = Quaternionf(r.x, r.y, r.z, r.w);
+    kinetra::IntegrateAvatarX(*m_AvatarConstant, *m_AvatarOutput, *m_AvatarMemory);
+}
+
+void Animator::FireAnimationEvents()
+{
+    // The set's clips are the controller's clip list in effect; a clip that
+    // changes or dies makes this Animator drop its objects first, so they
+    // are alive while it has them.
+    const InstanceID self = GetInstanceID();
+    for (uint32_t i = 0;; ++i)
+    {
+        // Events run scripts: this Animator may lose its objects, or be
+        // destroyed, by any of them.
+        if (PPtr<Animator>::FromInstanceID(self).Dereference() != this || !HasObjects())
+            return;
+        const kinetra::ControllerWorkspace* workspace = GetControllerWorkspace();
+        if (i >= workspace->m_ClipInfoCount)
+            return;
+        const kinetra::ClipInfo info = workspace->m_ClipInfos[i];
+        if (info.m_ClipIndex < 0 || (size_t)info.m_ClipIndex >= m_SetBindings->clips.size())
+            continue;
+        AnimationClip* clip = const_cast<AnimationClip*>(m_SetBindings->clips[(size_t)info.m_ClipIndex].clip);
+        if (clip == nullptr || !clip->HasEvents())
+            continue;
+        if (info.m_Reverse)
+            clip->FireAnimationEvents(info.m_Time, info.m_PreviousTime, *this);
+        else
+            clip->FireAnimationEvents(info.m_PreviousTime, info.m_Time, *this);
+    }
+}
+
+void Animator::ApplyRootMotion()
+{
+    Velmo::GameObject* go = GetGameObjectPtr();
+    Transform* root = RootOf(*this);
+    if (go == nullptr || root == nullptr)
+        return;
+    const bool hasRootMotion =
+        kinetra::IsHumanAvatar(*m_AvatarConstant) || kinetra::HasRootMotionBone(*m_AvatarConstant);
+    const InstanceID self = GetInstanceID();
+    if ((go->GetSupportedMessages() & kSupportsOnAnimatorMove) != 0)
+    {
+        MessageData data;
+        go->SendMessage(kOnAnimatorMove, data);
+        // The script may have destroyed this Animator or its objects.
+        if (PPtr<Animator>::FromInstanceID(self).Dereference() != this)
+            return;
+    }
+    else if (m_ApplyRootMotion && hasRootMotion)
+        ApplyBuiltinRootMotion();
+    else if (m_GenericBindings != nullptr && HasRootTransformBinding(*m_GenericBindings))
+        WriteRootTransformValues(*m_GenericBindings, *m_AvatarOutput->m_DynamicValues, *root);
+    if (m_AvatarMemory != nullptr)
+        CopyTransformToAvatarX(1 | 2);
+}
+
+void Animator::ApplyBuiltinRootMotion()
+{
+    Velmo::GameObject* go = GetGameObjectPtr();
+    Transform* root = RootOf(*this);
+    if (go == nullptr || root == nullptr)
+        return;
+    OnAnimatorMoveData move;
+    move.deltaPosition = m_DeltaPosition;
+    const kinetra::float4 q = m_AvatarMemory != nullptr ? kinetra::QuatNormalize(m_AvatarMemory->m_AvatarX.q)
+                                                        : kinetra::float4{0, 0, 0, 1};
+    move.rotation = Quaternionf(q.x, q.y, q.z, q.w);
+    move.gravityWeight = m_AvatarOutput != nullptr && m_AvatarOutput->m_MotionOutput != nullptr
+                             ? m_AvatarOutput->m_MotionOutput->m_GravityWeight
+                             : 0.0f;
+    move.handled = false;
+    MessageData data;
+    data.SetData<OnAnimatorMoveData*>(&move, kMessageParameterAnimatorMove);
+    go->SendMessage(kOnAnimatorMoveBuiltin, data);
+    if (!move.handled && m_AvatarMemory != nullptr)
+    {
+        const kinetra::float4& t = m_AvatarMemory->m_AvatarX.t;
+        root->SetWorldPositionAndRotation(Vector3f(t.x, t.y, t.z), move.rotation);
+    }
+}
+
+void Animator::WritePose()
+{
+    kinetra::ControllerWorkspace* workspace = GetControllerWorkspace();
+    if (workspace == nullptr || !workspace->m_WritePending)
+        return;
+    workspace->m_WritePending = false;
+    if (m_HasTransformHierarchy && m_GenericBindings != nullptr)
+        WriteTransformValues(*m_GenericBindings, *m_AvatarOutput->m_DynamicValues, RootOf(*this), true);
+}
+
+void Animator::WriteSharedTransforms()
+{
+    if (HasObjects() && m_HasTransformHierarchy && m_GenericBindings != nullptr)
+        WriteSharedTransformValues(*m_GenericBindings, *m_AvatarOutput->m_DynamicValues, RootOf(*this));
+}
+
+void Animator::FinishWrite(float deltaTime)
+{
+    Velmo::GameObject* go = GetGameObjectPtr();
+    if (go == nullptr || !go->IsActiveInHierarchy() || !HasObjects())
+        return;
+    const InstanceID self = GetInstanceID();
+    if (m_HasTransformHierarchy)
+        SendAnimatorTransformChanges(*RootOf(*this), *m_GenericBindings);
+    // Property writes may wake scripts (AwakeAfterLoad of the targets).
+    if (PPtr<Animator>::FromInstanceID(self).Dereference() != this || !HasObjects())
+        return;
+    WriteGenericFloatValues(*m_GenericBindings, *m_AvatarOutput->m_DynamicValues);
+    if (PPtr<Animator>::FromInstanceID(self).Dereference() != this || !HasObjects())
+        return;
+    WriteGenericPPtrValues(*m_GenericBindings, *m_AvatarOutput->m_DynamicValues);
+    if (PPtr<Animator>::FromInstanceID(self).Dereference() == this && m_AvatarMemory != nullptr)
+        m_AvatarMemory->m_FirstEval = m_AvatarMemory->m_FirstEval && deltaTime == 0;
+}
+
+void Animator::SetVisible(bool visible)
+{
+    const bool was = m_Visible;
+    m_Visible = visible;
+    if (was || !visible || !IsWorldRunning())
+        return;
+    TimeManager* time = GetTimeManager();
+    const float deltaTime = time != nullptr ? time->GetDeltaTime() : 0;
+    if (deltaTime == 0 || (m_NormalListIndex == -1 && m_PhysicsListIndex == -1) || !EnsureObjects())
+        return;
+    // Catch up at once, so the first visible frame shows the current pose.
+    const bool firstEval = m_AvatarMemory->m_FirstEval;
+    m_AvatarMemory->m_FirstEval = true;
+    m_AvatarMemory->m_SkeletonPoseOutputReady = false;
+    Animator* self = this;
+    UpdateAnimatorPasses(&self, 1, firstEval, true, deltaTime, 0, GetJobScheduler());
+}

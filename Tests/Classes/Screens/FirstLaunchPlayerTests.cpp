@@ -1,0 +1,247 @@
+// The game from its logo to a stage in the whole player, on the data folder
+// the content build wrote from Content/: a replayed first launch taps the
+// title, pages through the prologue, waits for the marker's walk to stage 1,
+// taps its spot and the ready popup's start, and the stage comes up under
+// its intro. The frames at chosen numbers match reviewed references, and
+// the outside services' stand-ins hold what the screens asked of them.
+#include "Game/Data/BaseTables.h"
+#include "Game/Data/LocalText.h"
+#include "Game/Data/UserData.h"
+#include "Game/Online/ZNGameCenter.h"
+#include "Game/Screens/StageSelectManager.h"
+#include "Game/Stage/CheckPointManager.h"
+#include "Game/Stage/GameManager.h"
+#include "Game/Stage/StageManager.h"
+#include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine/Application.h"
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Object.h"
+#include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Managed/VelmoEngine/Time.h"
+#include "Platform/Host/PlatformHost.h"
+#include "Platform/Services/ServicesRecorder.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UILocalNotification.h"
+#include "Platform/VideoRecording/VideoRecorder.h"
+#include "Runtime/Core/ScriptingRandom.h"
+#include "Runtime/Loading/LevelPreloadOperation.h"
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Tests/Classes/WholePlayerTestFixture.h"
+#include "Tests/Support/ImageCompare.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace ScreensPlayer
+{
+// The frames the observer keeps, by number, and the scenes by the frame
+// they were first seen in.
+std::map<int, std::vector<uint8_t>> g_Frames;
+std::vector<int> g_Wanted;
+std::vector<std::pair<int, std::string>> g_Scenes;
+
+// Lives through every scene load: notes the scene each frame and keeps the
+// frames the test asked for (the one presented before the frame it runs in).
+struct Observer : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(Observer);
+
+    void Start() { VelmoEngine::Object::DontDestroyOnLoad(get_gameObject()); }
+
+    void Update()
+    {
+        const int frame = VelmoEngine::Time::get_frameCount();
+        const std::string scene = ZN::Utf8(VelmoEngine::Application::get_loadedLevelName());
+        if (g_Scenes.empty() || g_Scenes.back().second != scene)
+            g_Scenes.push_back({frame, scene});
+        for (int wanted : g_Wanted)
+            if (wanted == frame)
+                g_Frames[frame] = PlatformHost::Current()->LastFrame();
+    }
+};
+} // namespace ScreensPlayer
+
+NABRIX_DEFINE_CLASS(ScreensPlayer::Observer, VelmoEngine::ScriptBehaviour, "Game", "ScreensPlayerTests",
+                    "Observer")
+{
+    b.Method<&ScreensPlayer::Observer::Start>("Start");
+    b.Method<&ScreensPlayer::Observer::Update>("Update");
+}
+
+namespace
+{
+using namespace ScreensPlayer;
+
+// The game's own first scene, and the observer beside it.
+void LoadGameAndObserver()
+{
+    // The title zombies draw from the scripts' generator.
+    SeedScriptingRandom(20261218u);
+    LoadFirstLevel();
+    Velmo::GameObject* go = CreateGameObject("Observer", "Transform", nullptr);
+    std::string error;
+    AddComponent(*go, kClassIDScriptBehaviour,
+                 ScriptingClassFromName("Game.dll", "ScreensPlayerTests", "Observer"), &error);
+    if (!error.empty())
+        ADD_FAILURE() << error;
+}
+
+double HostClock()
+{
+    return PlatformHost::Current()->Now();
+}
+
+class FirstLaunchPlayerTest : public WholePlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        WholePlayerTest::SetUp();
+        const std::string data = JoinPath(m_BundleFolder, "Data");
+        std::filesystem::remove_all(data);
+        std::error_code error;
+        std::filesystem::copy(std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data", data,
+                              std::filesystem::copy_options::recursive, error);
+        ASSERT_FALSE(error) << error.message();
+        const char* previous = std::getenv("VELMO_USER_DATA");
+        m_HadUserData = previous != nullptr;
+        if (previous)
+            m_PreviousUserData = previous;
+        setenv("VELMO_USER_DATA", (m_BundleFolder + "/user").c_str(), 1);
+        GetPlayerServices().loadFirstLevel = &LoadGameAndObserver;
+        Host().UseSteppedClock();
+        TimeManager::SetClockOverrideForTesting(&HostClock);
+        ResetGame();
+    }
+
+    void TearDown() override
+    {
+        TimeManager::SetClockOverrideForTesting(nullptr);
+        if (m_HadUserData)
+            setenv("VELMO_USER_DATA", m_PreviousUserData.c_str(), 1);
+        else
+            unsetenv("VELMO_USER_DATA");
+        ResetGame();
+        WholePlayerTest::TearDown();
+    }
+
+    static void ResetGame()
+    {
+        GameData::DataContainer::ResetAll();
+        GameData::UserData::ResetAll();
+        GameData::LocalTextData::instance = nullptr;
+        GameStage::GameManager::isInit = false;
+        GameStage::GameManager::selectedStageNumber = 0;
+        GameStage::StageManager::instance = nullptr;
+        GameScreens::StageSelectManager::s_PrologueTold = false;
+        ServicesRecorder::Clear();
+        VideoRecorder::Reset();
+        g_Frames.clear();
+        g_Wanted.clear();
+        g_Scenes.clear();
+    }
+
+private:
+    bool m_HadUserData = false;
+    std::string m_PreviousUserData;
+};
+
+// Touches in points of the 375 x 667 screen; the frames the screens reach
+// at the stepped clock: the title is tapped once its start prompt shows,
+// the prologue's next button is tapped while it shows, then the spot of
+// stage 1 once the marker stands beside it, then the ready popup's start.
+std::string FirstLaunchReplay()
+{
+    std::string replay;
+    auto tap = [&](int frame, int x, int y)
+    {
+        replay += std::to_string(frame) + " down 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
+        replay += std::to_string(frame + 1) + " up 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    };
+    tap(230, 187, 543);
+    for (int frame = 300; frame <= 760; frame += 10)
+        tap(frame, 319, 604);
+    tap(900, 99, 402);
+    tap(940, 246, 451);
+    return replay;
+}
+
+struct Reference
+{
+    int frame;
+    const char* file;
+};
+
+// The logo at full alpha, the title after the download, a prologue page,
+// the map with the marker beside stage 1, the ready popup, and the stage
+// once its intro has faded the interface in.
+const Reference kReferences[] = {
+    {60, "Screens/logo.png"},        {228, "Screens/title.png"},       {440, "Screens/prologue.png"},
+    {899, "Screens/map-marker.png"}, {935, "Screens/ready-popup.png"}, {1060, "Screens/stage-intro.png"},
+};
+
+TEST_F(FirstLaunchPlayerTest, AFirstLaunchGoesFromTheLogoThroughThePrologueToTheFirstStage)
+{
+    for (const Reference& r : kReferences)
+        g_Wanted.push_back(r.frame + 1);
+    UseReplay(FirstLaunchReplay());
+    Host().SetFrameLimit(1062);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception\n")) << log.Text();
+    EXPECT_FALSE(log.Contains("could not be loaded")) << log.Text();
+
+    std::vector<std::string> scenes;
+    for (const auto& [frame, name] : g_Scenes)
+        scenes.push_back(name);
+    EXPECT_EQ(scenes, (std::vector<std::string>{"Logo", "MainMenu", "StageSelect", "Stage"}));
+
+    // What the screens asked of the outside services, in order.
+    std::vector<std::string> calls;
+    for (const ServiceCall& c : ServicesRecorder::Calls())
+    {
+        std::string line = c.service + "." + c.call;
+        for (const std::string& a : c.arguments)
+            line += " " + a;
+        calls.push_back(line);
+    }
+    ASSERT_EQ(calls.size(), 4u) << testing::PrintToString(calls);
+    EXPECT_EQ(calls[0].rfind("GameAnalytics.Settings.SetCustomUserID ", 0), 0u) << calls[0];
+    EXPECT_EQ(calls[1], "GameAnalytics.User.NewUser 0 2015 0");
+    EXPECT_EQ(calls[2], "GameCenter.Authenticate");
+    EXPECT_EQ(calls[3], "GameAnalytics.Design.NewEvent Stage:Start 1");
+    // The reminder: one, five days after the title was shown.
+    const auto& reminders = UIApplication::sharedApplication()->scheduledLocalNotifications();
+    ASSERT_EQ(reminders.size(), 1u);
+    EXPECT_EQ(reminders[0].alertBody.value_or(""), "Loading");
+
+    // The progress record and the stage started.
+    EXPECT_EQ(GameData::UserData::currentStage, 1);
+    EXPECT_EQ(GameData::UserData::lastStage, 1);
+    EXPECT_EQ(GameData::UserData::currentEpisode, 1);
+    EXPECT_EQ(GameStage::GameManager::selectedStageNumber, 1);
+    EXPECT_EQ(GameStage::GameManager::gamePlayNumber, 1);
+    EXPECT_FALSE(VideoRecorder::IsRecording()) << "recording is off for a new player";
+
+    const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
+    for (const Reference& r : kReferences)
+    {
+        SCOPED_TRACE(r.file);
+        const auto it = g_Frames.find(r.frame + 1);
+        ASSERT_NE(it, g_Frames.end());
+        ASSERT_GE(it->second.size(), size_t(width) * size_t(height) * 4);
+        EXPECT_TRUE(MatchesReferenceImage(r.file, it->second.data(), width, height, 8));
+    }
+}
+} // namespace

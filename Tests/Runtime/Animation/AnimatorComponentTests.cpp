@@ -1,0 +1,482 @@
+// The Animator in the real player loop (fake clock): parameters steering
+// its state machine, events before root motion, OnAnimatorMove, culling,
+// time scale 0, Animators and controllers destroyed while in use, Transforms
+// bound by two Animators, and the same result with or without workers.
+#include "Managed/VelmoEngine/Animator.h"
+#include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Platform/Nabrix/Runtime.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Core/JobScheduler.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Tests/Runtime/Animation/AnimationTestSupport.h"
+#include "Tests/Runtime/Animation/AnimatorTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ObjectStreamHelpers.h"
+#include "Tests/Support/ScriptTestFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> g_Calls;
+std::vector<::Object*> g_DestroyOnEvent;
+} // namespace
+
+namespace AnimatorTests
+{
+struct MoveProbe : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(MoveProbe);
+    int32_t tag;
+    void OnAnimatorMove()
+    {
+        g_Calls.push_back("move " + std::to_string(tag));
+        std::vector<::Object*> victims;
+        victims.swap(g_DestroyOnEvent);
+        for (::Object* victim : victims)
+            DestroyObjectWithChecks(victim);
+    }
+};
+
+struct EventProbe : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(EventProbe);
+    int32_t tag;
+    void OnTick() { g_Calls.push_back("event " + std::to_string(tag)); }
+};
+} // namespace AnimatorTests
+
+using AnimatorTests::EventProbe;
+using AnimatorTests::MoveProbe;
+
+NABRIX_DEFINE_CLASS(MoveProbe, VelmoEngine::ScriptBehaviour, "Game", "AnimatorTests", "MoveProbe")
+{
+    b.Field<&MoveProbe::tag>("tag");
+    b.Method<&MoveProbe::OnAnimatorMove>("OnAnimatorMove");
+}
+
+NABRIX_DEFINE_CLASS(EventProbe, VelmoEngine::ScriptBehaviour, "Game", "AnimatorTests", "EventProbe")
+{
+    b.Field<&EventProbe::tag>("tag");
+    b.Method<&EventProbe::OnTick>("OnTick");
+}
+
+namespace
+{
+using namespace kinetra;
+using kinetra_test::Blob;
+
+GenericBinding SpeedCurve()
+{
+    GenericBinding b;
+    b.classID = Animator::kClassID;
+    b.attribute = ComputeNameID("Speed");
+    return b;
+}
+
+class AnimatorTest : public ScriptTestFixture
+{
+protected:
+    void SetUp() override
+    {
+        m_PreRegisterMoreClasses = &PreRegisterAnimatorClassesForTests;
+        ScriptTestFixture::SetUp();
+        // The fixture starts with empty player-loop callbacks.
+        CreateAnimatorManager();
+        RunFrames(3, 0.02);
+        g_Calls.clear();
+        g_DestroyOnEvent.clear();
+    }
+    void TearDown() override
+    {
+        g_DestroyOnEvent.clear();
+        ScriptTestFixture::TearDown();
+    }
+
+    // "Off" plays a clip holding Child at x = 1 (and driving Speed), "On"
+    // one holding it at x = 5; IsOn switches between them at once. The
+    // clips fire OnTick at 0.1 s.
+    AnimatorController* Switch(const char* childPath = "Child", bool rootCurve = false)
+    {
+        std::vector<GenericBinding> bindings = {PositionBinding(childPath), SpeedCurve()};
+        if (rootCurve)
+            bindings.push_back(PositionBinding(""));
+        auto frames = [&](float x)
+        {
+            std::vector<float> f = {x, 0, 0, 0.25f};
+            if (rootCurve)
+                f.insert(f.end(), {x * 10, 0, 0});
+            return std::vector<std::vector<float>>{f, f};
+        };
+        AnimationClip* off = ::DenseClip("Off", bindings, frames(1), 1, true);
+        AnimationClip* on = ::DenseClip("On", bindings, frames(5), 1, true);
+        AddEvent(*off, 0.1f, "OnTick");
+        AddEvent(*on, 0.1f, "OnTick");
+        lastClips = {off, on};
+        StateConstant* a = blob.State("Off", blob.Tree({blob.Leaf(0)}), {0}, 0,
+                                      {blob.Transition(1, {blob.Condition(1, "IsOn")})});
+        StateConstant* b = blob.State("On", blob.Tree({blob.Leaf(1)}), {1}, 1,
+                                      {blob.Transition(0, {blob.Condition(2, "IsOn")})});
+        ControllerConstant* constant = blob.Controller({blob.Machine({a, b})}, {{"IsOn", kValueBool, 0},
+                                                                                {"Count", kValueInt, 0},
+                                                                                {"Jump", kValueTrigger, 0},
+                                                                                {"Speed", kValueFloat, 0}});
+        return MakeController("Switch", *constant, {off, on});
+    }
+    struct Rig
+    {
+        Velmo::GameObject* root;
+        Velmo::GameObject* child;
+        Animator* animator;
+    };
+    Rig MakeRig(RuntimeAnimatorController* controller, int updateMode = 0, int cullingMode = 0)
+    {
+        Rig rig;
+        rig.root = MakeGameObject("Root");
+        rig.child = MakeGameObject("Child");
+        rig.child->GetTransform()->SetParent(rig.root->GetTransform());
+        rig.animator = AddAnimator(*rig.root, controller, updateMode, cullingMode);
+        return rig;
+    }
+    static float X(Velmo::GameObject& go) { return go.GetTransform()->GetLocalPosition().x; }
+    static bool Bool(Animator& animator, uint32_t slot)
+    {
+        return animator.GetAvatarMemory()->m_ControllerMemory->m_Values->m_BoolValues[slot];
+    }
+
+    Blob blob;
+    std::vector<AnimationClip*> lastClips;
+};
+
+TEST_F(AnimatorTest, BoolParameterSwitchesTheClipInTheFrameLoop)
+{
+    Rig rig = MakeRig(Switch());
+    ASSERT_EQ(GetAnimatorNormalList().size(), 1u);
+    RunFrame(0.2);
+    EXPECT_EQ(X(*rig.child), 1.0f);
+    EXPECT_EQ(rig.animator->SetBool(Animator::StringToHash("IsOn"), true), kParameterSet);
+    RunFrame(0.2);
+    EXPECT_EQ(X(*rig.child), 5.0f);
+    rig.animator->SetBool(Animator::StringToHash("IsOn"), false);
+    RunFrame(0.2);
+    EXPECT_EQ(X(*rig.child), 1.0f);
+}
+
+TEST_F(AnimatorTest, ParameterWriteStatuses)
+{
+    Rig rig = MakeRig(Switch());
+    Animator& a = *rig.animator;
+    const int32_t isOn = Animator::StringToHash("IsOn"), count = Animator::StringToHash("Count"),
+                  jump = Animator::StringToHash("Jump"), speed = Animator::StringToHash("Speed"),
+                  missing = Animator::StringToHash("Missing");
+    struct Case
+    {
+        const char* what;
+        int status;
+    } cases[] = {
+        {"bool on a bool", a.SetBool(isOn, true)},
+        {"int on an int", a.SetInteger(count, 3)},
+        {"int on a bool", a.SetInteger(isOn, 1)},
+        {"bool on an int", a.SetBool(count, true)},
+        {"trigger on a trigger", a.SetTrigger(jump)},
+        {"no such parameter", a.SetBool(missing, true)},
+        {"curve-driven float by bool", a.SetBool(speed, true)},
+        {"curve-driven float by int", a.SetInteger(speed, 1)},
+    };
+    const int expected[] = {0, 0, 1, 1, 0, 2, 4, 4};
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(cases[i].status, expected[i]) << cases[i].what;
+    EXPECT_EQ(a.GetAvatarMemory()->m_ControllerMemory->m_Values->m_IntValues[0], 3);
+
+    // Bools and triggers share their values both ways.
+    EXPECT_EQ(a.SetBool(jump, false), kParameterSet);
+    EXPECT_FALSE(Bool(a, 1));
+    EXPECT_EQ(a.ResetTrigger(isOn), kParameterSet);
+    EXPECT_FALSE(Bool(a, 0));
+    EXPECT_EQ(a.SetTrigger(isOn), kParameterSet);
+    EXPECT_TRUE(Bool(a, 0));
+
+    EXPECT_EQ(Animator::StringToHash(nullptr), 0);
+    EXPECT_EQ(Animator::StringToHash(""), 0);
+    EXPECT_EQ(Animator::ReportParameterError(&a, 1, "IsOn"), "Parameter type 'IsOn' does not match.");
+    EXPECT_EQ(Animator::ReportParameterError(&a, 2, "X"), "Parameter 'X' does not exist.");
+    EXPECT_EQ(Animator::ReportParameterError(&a, 4, "Speed"), "Parameter 'Speed' is controlled by a curve.");
+    EXPECT_EQ(Animator::ReportParameterError(&a, 3, "X"), "");
+
+    // Without objects (deactivated): nothing is written.
+    rig.root->Deactivate(kNormalDeactivate);
+    EXPECT_EQ(a.SetBool(isOn, true), kParameterNoObjects);
+    EXPECT_EQ(a.SetInteger(count, 1), kParameterNoObjects);
+}
+
+TEST_F(AnimatorTest, CurveDrivenParameterFollowsTheClip)
+{
+    Rig rig = MakeRig(Switch());
+    RunFrame(0.2);
+    EXPECT_EQ(rig.animator->GetAvatarMemory()->m_ControllerMemory->m_Values->m_FloatValues[0], 0.25f);
+}
+
+TEST_F(AnimatorTest, AllEventsBeforeAnyRootMotion)
+{
+    Rig first = MakeRig(Switch());
+    Rig second = MakeRig(Switch());
+    for (Rig* rig : {&first, &second})
+    {
+        AddScript<EventProbe>(*rig->root)->tag = rig == &first ? 1 : 2;
+        AddScript<MoveProbe>(*rig->root)->tag = rig == &first ? 1 : 2;
+    }
+    RunFrame(0.2);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"event 1", "event 2", "move 1", "move 2"}));
+}
+
+TEST_F(AnimatorTest, OnAnimatorMoveTakesOverTheRootTransform)
+{
+    Rig plain = MakeRig(Switch("Child", true));
+    Rig scripted = MakeRig(Switch("Child", true));
+    AddScript<MoveProbe>(*scripted.root)->tag = 7;
+    scripted.root->GetTransform()->SetLocalPosition(Vector3f(-3, 0, 0));
+    RunFrame(0.2);
+    EXPECT_EQ(X(*plain.root), 10.0f) << "a curve on the Animator's own transform moves it";
+    EXPECT_EQ(X(*scripted.root), -3.0f) << "the script takes over";
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"move 7"}));
+    // The next evaluation starts where the transform is.
+    EXPECT_EQ(scripted.animator->GetAvatarMemory()->m_AvatarX.t.x, -3.0f);
+}
+
+TEST_F(AnimatorTest, CulledAnimatorAdvancesButWritesNothing)
+{
+    Rig rig = MakeRig(Switch(), 0, 1);
+    AddScript<EventProbe>(*rig.root)->tag = 3;
+    rig.child->GetTransform()->SetLocalPosition(Vector3f(9, 0, 0));
+    RunFrame(0.2);
+    EXPECT_FALSE(rig.animator->IsVisible());
+    EXPECT_EQ(X(*rig.child), 9.0f);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"event 3"})) << "pass 1 still runs";
+    // Culling mode 2 acts as 0.
+    Rig always = MakeRig(Switch(), 0, 2);
+    RunFrame(0.2);
+    EXPECT_TRUE(always.animator->IsVisible());
+    EXPECT_EQ(X(*always.child), 1.0f);
+}
+
+TEST_F(AnimatorTest, TimeScaleZeroUpdatesOnlyUnscaledAnimators)
+{
+    Rig scaled = MakeRig(Switch());
+    Rig unscaled = MakeRig(Switch(), kAnimatorUpdateUnscaledTime);
+    AddScript<EventProbe>(*scaled.root)->tag = 1;
+    AddScript<EventProbe>(*unscaled.root)->tag = 2;
+    GetTimeManager()->SetTimeScale(0);
+    RunFrame(0.2);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"event 2"})) << "only real time moves the unscaled one";
+    EXPECT_EQ(X(*scaled.child), 1.0f) << "both passes still run with delta time 0";
+    GetTimeManager()->SetTimeScale(1);
+}
+
+TEST_F(AnimatorTest, FixedStepPassesSkipAFixedTimestepOfZero)
+{
+    Rig rig = MakeRig(Switch(), kAnimatorUpdatePhysics);
+    ASSERT_EQ(GetAnimatorPhysicsList().size(), 1u);
+    auto stateTime = [&]
+    {
+        return rig.animator->GetAvatarMemory()
+            ->m_ControllerMemory->m_StateMachineMemory[0]
+            ->m_CurrentStatePreviousTime;
+    };
+    auto setFixedTimestep = [](float value)
+    {
+        // The time manager's first stored field is its Fixed Timestep.
+        StreamBytes bytes = WriteObjectToBytes(*GetTimeManager());
+        std::memcpy(bytes.data(), &value, sizeof(value));
+        ReadObjectFromBytes(*GetTimeManager(), bytes);
+    };
+    rig.animator->EnsureObjects();
+    const float before = stateTime();
+    setFixedTimestep(0);
+    ASSERT_EQ(GetTimeManager()->GetFixedDeltaTime(), 0.0f);
+    GetPlayerLoopCallbacks().AnimatorFixedUpdate1();
+    GetPlayerLoopCallbacks().AnimatorFixedUpdate2();
+    EXPECT_EQ(stateTime(), before);
+    setFixedTimestep(0.02f);
+    GetPlayerLoopCallbacks().AnimatorFixedUpdate1();
+    EXPECT_FLOAT_EQ(stateTime(), before + 0.02f);
+    GetPlayerLoopCallbacks().AnimatorFixedUpdate2();
+    EXPECT_EQ(X(*rig.child), 1.0f);
+}
+
+TEST_F(AnimatorTest, ManagerListsSwapTheLastIntoARemovedSlot)
+{
+    AnimatorController* controller = Switch();
+    Rig a = MakeRig(controller), b = MakeRig(controller), c = MakeRig(controller);
+    a.animator->RemoveFromManager();
+    ASSERT_EQ(GetAnimatorNormalList().size(), 2u);
+    EXPECT_EQ(GetAnimatorNormalList()[0], c.animator);
+    EXPECT_EQ(c.animator->m_NormalListIndex, 0);
+    EXPECT_EQ(a.animator->m_NormalListIndex, -1);
+    Rig physics = MakeRig(controller, kAnimatorUpdatePhysics);
+    EXPECT_EQ(GetAnimatorPhysicsList().size(), 1u);
+    EXPECT_EQ(physics.animator->m_PhysicsListIndex, 0);
+    // Changing the mode and awaking again moves it to the matching list.
+    physics.animator->m_UpdateMode = kAnimatorUpdateNormal;
+    physics.animator->AwakeAfterLoad(kActivateAwake);
+    EXPECT_TRUE(GetAnimatorPhysicsList().empty());
+    EXPECT_EQ(GetAnimatorNormalList().size(), 3u);
+    // Without controller: never listed.
+    Rig none = MakeRig(nullptr);
+    EXPECT_EQ(none.animator->m_NormalListIndex, -1);
+    (void)b;
+}
+
+TEST_F(AnimatorTest, AnimatorsDestroyedByScriptsAreDroppedFromThePass)
+{
+    Rig first = MakeRig(Switch());
+    Rig second = MakeRig(Switch());
+    Rig third = MakeRig(Switch());
+    AddScript<MoveProbe>(*first.root)->tag = 1;
+    AddScript<MoveProbe>(*second.root)->tag = 2;
+    AddScript<MoveProbe>(*third.root)->tag = 3;
+    third.child->GetTransform()->SetLocalPosition(Vector3f(9, 0, 0));
+    // The first Animator's OnAnimatorMove destroys the second's game object
+    // and the third Animator component: neither moves nor writes.
+    g_DestroyOnEvent = {second.root, third.animator};
+    RunFrame(0.2);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"move 1"}));
+    EXPECT_EQ(GetAnimatorNormalList().size(), 1u);
+    EXPECT_EQ(X(*third.child), 9.0f);
+    EXPECT_EQ(X(*first.child), 1.0f);
+    // An Animator destroying itself from its own callback.
+    g_Calls.clear();
+    g_DestroyOnEvent = {first.animator};
+    RunFrame(0.2);
+    EXPECT_TRUE(GetAnimatorNormalList().empty());
+    RunFrame(0.2);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"move 1"}));
+}
+
+TEST_F(AnimatorTest, ControllerDestroyedWhileInUse)
+{
+    AnimatorController* controller = Switch();
+    Rig rig = MakeRig(controller);
+    RunFrame(0.2);
+    ASSERT_TRUE(rig.animator->HasObjects());
+    DestroyObjectWithChecks(controller);
+    EXPECT_FALSE(rig.animator->HasObjects()) << "released before the controller's memory";
+    EXPECT_EQ(rig.animator->SetBool(Animator::StringToHash("IsOn"), true), kParameterNoObjects);
+    RunFrames(2, 0.2);
+    EXPECT_FALSE(rig.animator->HasObjects());
+}
+
+TEST_F(AnimatorTest, ClipDestroyedWhileInUse)
+{
+    Rig rig = MakeRig(Switch());
+    AddScript<EventProbe>(*rig.root)->tag = 4;
+    RunFrame(0.2);
+    ASSERT_TRUE(rig.animator->HasObjects());
+    DestroyObjectWithChecks(lastClips[0]);
+    EXPECT_FALSE(rig.animator->HasObjects()) << "released before the clip's constant goes";
+    g_Calls.clear();
+    RunFrames(2, 0.2);
+    EXPECT_TRUE(rig.animator->HasObjects()) << "rebuilt without the lost clip";
+    EXPECT_TRUE(g_Calls.empty()) << "the lost clip fires nothing";
+    EXPECT_EQ(rig.animator->SetBool(Animator::StringToHash("IsOn"), true), kParameterSet);
+    RunFrame(0.2);
+    EXPECT_EQ(X(*rig.child), 5.0f);
+}
+
+TEST_F(AnimatorTest, TransformBoundByTwoAnimatorsIsWrittenInListOrder)
+{
+    // Both Animators bind Root/Child: the later one in the list wins.
+    Rig rig = MakeRig(Switch());
+    Velmo::GameObject* shared = rig.child;
+    Velmo::GameObject* outer = MakeGameObject("Outer");
+    rig.root->GetTransform()->SetParent(outer->GetTransform());
+    Animator* second = AddAnimator(*outer, Switch("Root/Child"));
+    second->SetBool(Animator::StringToHash("IsOn"), true);
+    RunFrame(0.2);
+    EXPECT_EQ(X(*shared), 5.0f);
+}
+
+TEST_F(AnimatorTest, SameTransformsWithNoOneOrAllWorkers)
+{
+    AnimatorController* controller = Switch();
+    std::vector<Rig> rigs;
+    std::vector<Animator*> animators;
+    for (int i = 0; i < 200; ++i)
+    {
+        rigs.push_back(MakeRig(controller));
+        rigs.back().animator->RemoveFromManager();
+        animators.push_back(rigs.back().animator);
+    }
+    auto run = [&](JobScheduler* scheduler)
+    {
+        for (size_t i = 0; i < rigs.size(); ++i)
+        {
+            rigs[i].animator->ClearObjects();
+            rigs[i].animator->EnsureObjects();
+            rigs[i].animator->SetBool(Animator::StringToHash("IsOn"), i % 3 == 0);
+        }
+        std::vector<float> xs;
+        for (int frame = 0; frame < 5; ++frame)
+        {
+            UpdateAnimatorPasses(animators.data(), animators.size(), true, true, 0.07f * (float)(frame + 1),
+                                 0, scheduler);
+            for (const Rig& rig : rigs)
+                xs.push_back(X(*rig.child));
+        }
+        return xs;
+    };
+    const std::vector<float> none = run(nullptr);
+    JobScheduler one(1, 4, 0);
+    JobScheduler all(JobScheduler::WorkerCountForProcessors(4), 4, 0);
+    EXPECT_EQ(std::memcmp(none.data(), run(&one).data(), none.size() * sizeof(float)), 0);
+    EXPECT_EQ(std::memcmp(none.data(), run(&all).data(), none.size() * sizeof(float)), 0);
+    EXPECT_EQ(none[0], 5.0f);
+    EXPECT_EQ(none[1], 1.0f);
+}
+
+TEST_F(AnimatorTest, ScriptsWriteParametersByNameQuietly)
+{
+    Rig rig = MakeRig(Switch());
+    auto* managed = static_cast<VelmoEngine::Animator*>(GetOrCreateScriptingWrapper(rig.animator));
+    EXPECT_EQ(VelmoEngine::Animator::StringToHash(nullptr), 0);
+    EXPECT_EQ(VelmoEngine::Animator::StringToHash(nabrix::StringNewUtf8("")), 0);
+    EXPECT_EQ(VelmoEngine::Animator::StringToHash(nabrix::StringNewUtf8("IsOn")),
+              Animator::StringToHash("IsOn"));
+    EXPECT_NE(managed->get_runtimeAnimatorController(), nullptr);
+    {
+        LogCapture log;
+        managed->SetTrigger(nabrix::StringNewUtf8("x"));
+        managed->SetInteger(nabrix::StringNewUtf8("IsOn"), 2);
+        managed->SetBool(nabrix::StringNewUtf8("Speed"), true);
+        managed->SetBool(nullptr, true);
+        EXPECT_TRUE(log.Entries().empty()) << log.Text();
+    }
+    managed->SetBool(nabrix::StringNewUtf8("IsOn"), true);
+    RunFrame(0.2);
+    EXPECT_EQ(X(*rig.child), 5.0f);
+    VelmoEngine::AnimationInfo noClip{0, 1};
+    EXPECT_EQ(noClip.get_clip(), nullptr);
+
+    Rig bare = MakeRig(nullptr);
+    auto* bareManaged = static_cast<VelmoEngine::Animator*>(GetOrCreateScriptingWrapper(bare.animator));
+    EXPECT_EQ(bareManaged->get_runtimeAnimatorController(), nullptr);
+    DestroyObjectWithChecks(bare.animator);
+    bool raised = false;
+    try
+    {
+        bareManaged->SetBool(nabrix::StringNewUtf8("IsOn"), true);
+    }
+    catch (const nabrix::ManagedException& e)
+    {
+        raised = std::string(e.Get()->klass->name) == "NullReferenceException";
+    }
+    EXPECT_TRUE(raised);
+}
+} // namespace

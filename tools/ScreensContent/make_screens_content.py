@@ -1,0 +1,482 @@
+#!/usr/bin/env python3
+"""Writes the content sources of the game's screens before the stage:
+
+  Content/Art/screens.sheet.json          placeholder art, one 32 x 32 cell a sprite
+  Content/Data/sharedassets3.assets.json  the screens' assets: atlas, sprites, clips,
+                                          the screens' script assets and the spot prefab
+  Content/Data/level2.level.json          the scene "MainMenu"
+  Content/Data/level3.level.json          the scene "StageSelect"
+
+The logo scene is scene 0 and lives in mainData (Content/Data/mainData.json).
+Run it again after changing it: python3 tools/ScreensContent/make_screens_content.py
+"""
+import json
+import os
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+ASSETS = "sharedassets3.assets"
+FONT = {"file": "velmo default resources", "object": "Arial.ttf"}
+MAIN = "mainData"
+
+# Placeholder sprites: name -> shapes in a 32 x 32 cell.
+SPRITES = [
+    ("Logo", [{"shape": "disc", "centre": [16, 16], "radius": 15, "color": "#d23c3c"},
+              {"shape": "star", "centre": [16, 17], "points": 5, "radius": 11, "inner": 5, "color": "#f0f0f0"}]),
+    ("TitleLogo", [{"shape": "rect", "rect": [1, 8, 30, 16], "color": "#64b43c"},
+                   {"shape": "rect", "rect": [4, 11, 24, 10], "color": "#1e3214"}]),
+    ("TitleEffect", [{"shape": "ring", "centre": [16, 16], "radius": 15, "inner": 11, "color": "#b4dcff"}]),
+    ("Zombie", [{"shape": "disc", "centre": [16, 16], "radius": 14, "color": "#6ebe5a"},
+                {"shape": "rect", "rect": [8, 10, 6, 6], "color": "#1e281e"},
+                {"shape": "rect", "rect": [18, 10, 6, 6], "color": "#1e281e"}]),
+    ("Spot", [{"shape": "disc", "centre": [16, 16], "radius": 14, "color": "#8c8c8c"},
+              {"shape": "disc", "centre": [16, 16], "radius": 10, "color": "#5a5a5a"}]),
+    ("SpotClear", [{"shape": "disc", "centre": [16, 16], "radius": 14, "color": "#f0c832"},
+                   {"shape": "disc", "centre": [16, 16], "radius": 10, "color": "#fae68c"}]),
+    ("SpotStar", [{"shape": "star", "centre": [16, 17], "points": 5, "radius": 15, "inner": 7, "color": "#fad23c"}]),
+    ("Marker", [{"shape": "disc", "centre": [16, 16], "radius": 15, "color": "#f0f0f0"},
+                {"shape": "disc", "centre": [16, 16], "radius": 12, "color": "#3c78dc"},
+                {"shape": "rect", "rect": [10, 11, 4, 4], "color": "#f0f0f0"},
+                {"shape": "rect", "rect": [18, 11, 4, 4], "color": "#f0f0f0"}]),
+    ("Cut0_0", [{"shape": "rect", "rect": [0, 0, 32, 32], "color": "#141e32"},
+                {"shape": "disc", "centre": [22, 9], "radius": 5, "color": "#f0f0c8"},
+                {"shape": "rect", "rect": [3, 18, 8, 14], "color": "#283246"},
+                {"shape": "rect", "rect": [14, 14, 7, 18], "color": "#283246"}]),
+    ("Cut0_1", [{"shape": "rect", "rect": [0, 0, 32, 32], "color": "#0a0a14"},
+                {"shape": "disc", "centre": [16, 18], "radius": 9, "color": "#3c78dc"},
+                {"shape": "rect", "rect": [12, 15, 3, 3], "color": "#f0f0f0"},
+                {"shape": "rect", "rect": [18, 15, 3, 3], "color": "#f0f0f0"}]),
+    ("MapTile", [{"shape": "rect", "rect": [0, 0, 32, 32], "color": "#3c5a32"},
+                 {"shape": "disc", "centre": [8, 8], "radius": 3, "color": "#466e3c"},
+                 {"shape": "disc", "centre": [24, 22], "radius": 4, "color": "#466e3c"}]),
+]
+# The screens' script components (class, namespace).
+SCRIPTS = [("PlayMovie", ""), ("MainMenu", ""), ("ZombieUIButtonSceneChange", ""), ("LoadCMS", ""),
+           ("BGMManager", ""), ("StageSelectManager", ""), ("StageSpotData", ""), ("Profile", ""),
+           ("MapScroll", ""), ("ScrollBar", ""), ("EpisodeInfoUI", ""), ("Ready", ""), ("CutScene", ""),
+           ("EpisodeRockUI", ""), ("StageUI", ""), ("StageSelector", "")]
+
+
+def sprite_ref(name):
+    return {"file": ASSETS, "object": name}
+
+
+def script(name):
+    return {"file": ASSETS, "object": name + " Script"}
+
+
+def ui_script(name):
+    return {"file": MAIN, "object": name + " Script"}
+
+
+class Scene:
+    """Objects of one level file, with a canvas the UI objects hang under."""
+
+    def __init__(self, file):
+        self.file = file
+        self.objects = []
+        self.children = {}
+
+    def add(self, obj):
+        self.objects.append(obj)
+        return obj
+
+    def plain(self, name, components, active=True, position=(0, 0, 0)):
+        return self.add({"name": name, "class": "GameObject", "fields": {"m_IsActive": active},
+                         "components": [{"class": "Transform", "fields": {"m_LocalPosition": list(position)}}]
+                         + components})
+
+    def ui(self, name, parent, pos=(0, 0), size=(100, 100), components=(), active=True,
+           anchor=(0.5, 0.5), pivot=(0.5, 0.5)):
+        rect = {"m_AnchorMin": list(anchor), "m_AnchorMax": list(anchor), "m_AnchoredPosition": list(pos),
+                "m_SizeDelta": list(size), "m_Pivot": list(pivot)}
+        if parent is not None:
+            rect["m_Father"] = parent + "/RectTransform"
+            self.children.setdefault(parent, []).append(name + "/RectTransform")
+        obj = {"name": name, "class": "GameObject", "fields": {"m_IsActive": active, "m_Layer": 5},
+               "components": [{"class": "RectTransform", "fields": rect}, {"class": "CanvasRenderer"}]
+               + list(components)}
+        return self.add(obj)
+
+    def canvas(self, name="Canvas", reference=(750, 1334)):
+        self.add({"name": name, "class": "GameObject", "fields": {"m_IsActive": True, "m_Layer": 5},
+                  "components": [
+                      {"class": "RectTransform", "fields": {}},
+                      {"class": "Canvas", "fields": {"m_RenderMode": 0}},
+                      {"class": "ScriptBehaviour", "name": name + "/CanvasScaler",
+                       "fields": {"m_Script": ui_script("CanvasScaler"), "m_UiScaleMode": 1,
+                                  "m_ReferenceResolution": list(reference), "m_ScreenMatchMode": 0,
+                                  "m_MatchWidthOrHeight": 0}},
+                      {"class": "ScriptBehaviour", "name": name + "/GraphicRaycaster",
+                       "fields": {"m_Script": ui_script("GraphicRaycaster")}}]})
+
+    def camera(self, color):
+        self.plain("Main Camera", [
+            {"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": color, "orthographic": True,
+                                           "orthographic size": 5, "near clip plane": 0.3,
+                                           "far clip plane": 100}},
+            {"class": "AudioListener"}], position=(0, 0, -10))
+        self.plain("EventSystem", [
+            {"class": "ScriptBehaviour", "name": "EventSystem/EventSystem",
+             "fields": {"m_Script": ui_script("EventSystem")}},
+            {"class": "ScriptBehaviour", "name": "EventSystem/TouchInputModule",
+             "fields": {"m_Script": ui_script("TouchInputModule")}}])
+
+    def write(self):
+        for obj in self.objects:
+            rect = obj["components"][0]
+            if obj["name"] in self.children:
+                rect["fields"]["m_Children"] = self.children[obj["name"]]
+        path = os.path.join(ROOT, "Content", "Data", self.file + ".json")
+        with open(path, "w") as out:
+            json.dump({"file": self.file, "objects": self.objects}, out, indent=1)
+            out.write("\n")
+
+
+def image(name, sprite=None, color=(1, 1, 1, 1), raycast=True):
+    fields = {"m_Script": ui_script("Image"), "m_Color": list(color)}
+    if sprite is not None:
+        fields["m_Sprite"] = sprite_ref(sprite)
+    return {"class": "ScriptBehaviour", "name": name + "/Image", "fields": fields}
+
+
+def text(name, value, size=40, color=(1, 1, 1, 1), alignment=4):
+    return {"class": "ScriptBehaviour", "name": name + "/Text",
+            "fields": {"m_Script": ui_script("Text"), "m_Color": list(color), "m_Text": value,
+                       "m_FontData": {"m_Font": FONT, "m_FontSize": size, "m_Alignment": alignment}}}
+
+
+def behaviour(owner, cls, fields):
+    f = {"m_Script": script(cls)}
+    f.update(fields)
+    return {"class": "ScriptBehaviour", "name": owner + "/" + cls, "fields": f}
+
+
+def button(name, target, method):
+    return {"class": "ScriptBehaviour", "name": name + "/Button",
+            "fields": {"m_Script": ui_script("Button"), "m_TargetGraphic": name + "/Image",
+                       "m_OnClick": {"m_PersistentCalls": {"m_Calls": [
+                           {"m_Target": target, "m_MethodName": method, "m_Mode": 1, "m_CallState": 2}]}}}}
+
+
+def legacy_clip(name, curves, length):
+    return {"name": name, "class": "AnimationClip",
+            "fields": {"m_AnimationType": 1, "m_WrapMode": 0, "m_SampleRate": 60, "m_ScaleCurves": [
+                {"path": "", "curve": {"m_Curve": [
+                    {"time": t, "value": v, "inSlope": [0, 0, 0], "outSlope": [0, 0, 0]} for t, v in curves]}}]}}
+
+
+def animation(clip, play=False):
+    return {"class": "Animation", "fields": {"m_Animation": sprite_ref(clip), "m_Animations": [sprite_ref(clip)],
+                                             "m_WrapMode": 0, "m_PlayAutomatically": play}}
+
+
+def spot_prefab():
+    """The stage spot: its picture and button, the clear picture, the label,
+    four star pictures (entry 2 unused) and the spot's animation."""
+    p = Scene(ASSETS)
+    p.ui("Stage Spot", None, (0, 0), (96, 96),
+         [image("Stage Spot", "Spot"), button("Stage Spot", "Stage Spot/StageSpotData", "OnReady"),
+          {"class": "Animation", "name": "Stage Spot/Animation",
+           "fields": {"m_Animation": "StageSpot", "m_Animations": ["StageSpot", "ClickMe"], "m_WrapMode": 0,
+                      "m_PlayAutomatically": False}},
+          {"class": "ScriptBehaviour", "name": "Stage Spot/StageSpotData",
+           "fields": {"m_Script": "StageSpotData Script", "normalImage": "Stage Spot/Image",
+                      "clearImage": "Spot Clear/Image", "textStageID": "Spot Label/Text",
+                      "button": "Stage Spot/Button", "ani": "Stage Spot/Animation",
+                      "starsImage": ["Spot Star 1", "Spot Star 2", "Spot Star 3", "Spot Star 4"],
+                      "hiddenImage": ["Spot", "SpotClear"]}}])
+    p.ui("Spot Clear", "Stage Spot", (0, 0), (96, 96), [image("Spot Clear", "SpotClear")], active=False)
+    p.ui("Spot Label", "Stage Spot", (0, 0), (96, 60), [text("Spot Label", "", 40, (1, 1, 1, 1))])
+    for i in range(4):
+        p.ui("Spot Star %d" % (i + 1), "Stage Spot", (-30 + 30 * min(i, 2), -58), (28 + 10 * (i == 3), 28),
+             [image("Spot Star %d" % (i + 1), "SpotStar")], active=False)
+    for obj in p.objects:
+        if obj["name"] in p.children:
+            obj["components"][0]["fields"]["m_Children"] = p.children[obj["name"]]
+        # Inside the assets file the scripts and sprites are local.
+        for c in obj["components"]:
+            f = c.get("fields", {})
+            for key, value in list(f.items()):
+                if isinstance(value, dict) and value.get("file") == ASSETS:
+                    f[key] = value["object"]
+    return p.objects
+
+
+def write_assets():
+    cells = []
+    objects = [{"name": "Screens Atlas", "class": "Texture2D", "png": "Art/screens.png",
+                "fields": {"m_TextureSettings": {"m_FilterMode": 0}}}]
+    for i, (name, shapes) in enumerate(SPRITES):
+        cells.append({"name": name, "rect": [i * 32, 0, 32, 32], "shapes": shapes})
+        objects.append({"name": name, "class": "Sprite",
+                        "sprite": {"texture": "Screens Atlas", "rect": [i * 32, 0, 32, 32], "pixelsToUnits": 32,
+                                   "meshType": "fullRect"}})
+    with open(os.path.join(ROOT, "Content", "Art", "screens.sheet.json"), "w") as out:
+        json.dump({"size": [len(SPRITES) * 32, 32], "sprites": cells}, out, indent=1)
+        out.write("\n")
+    for cls, ns in SCRIPTS:
+        objects.append({"name": cls + " Script", "class": "ScriptAsset",
+                        "fields": {"m_ClassName": cls, "m_Namespace": ns, "m_AssemblyName": "Game.dll"}})
+    objects.append({"name": "RawImage Script", "class": "ScriptAsset",
+                    "fields": {"m_ClassName": "RawImage", "m_Namespace": "VelmoEngine.UI",
+                               "m_AssemblyName": "VelmoEngine.UI.dll"}})
+    objects.append(legacy_clip("ZombieStep", [(0, [1, 1, 1]), (0.4, [1.1, 0.9, 1]), (0.8, [1, 1, 1])], 0.8))
+    objects.append(legacy_clip("TapPress", [(0, [1, 1, 1]), (0.15, [0.85, 0.85, 1]), (0.3, [1, 1, 1])], 0.3))
+    objects.append(legacy_clip("StageSpot", [(0, [1, 1, 1]), (0.25, [1.3, 1.3, 1]), (0.5, [1, 1, 1])], 0.5))
+    objects.append(legacy_clip("ClickMe", [(0, [1, 1, 1]), (0.2, [1.15, 1.15, 1]), (0.4, [1, 1, 1])], 0.4))
+    objects.extend(spot_prefab())
+    objects.append(legacy_clip("ef_logo_shake", [(0, [1, 1, 1]), (0.1, [1.03, 1.03, 1]), (0.2, [1, 1, 1])], 0.2))
+    with open(os.path.join(ROOT, "Content", "Data", ASSETS + ".json"), "w") as out:
+        json.dump({"file": ASSETS, "objects": objects}, out, indent=1)
+        out.write("\n")
+
+
+def write_main_menu():
+    s = Scene("level2.level")
+    s.camera([0.08, 0.1, 0.12, 1])
+    s.canvas()
+    # The download: offline on the shipped data when no server is configured.
+    s.plain("LoadCMS", [behaviour("LoadCMS", "LoadCMS", {})])
+    s.ui("Logo", "Canvas", (0, 300), (560, 300), [image("Logo", "TitleLogo", (1, 1, 1, 0), False)])
+    s.ui("Logo2", "Canvas", (0, 300), (600, 320), [image("Logo2", "TitleLogo", (1, 1, 1, 0), False)])
+    s.ui("LogoOn", "Canvas", (0, 300), (560, 300), [image("LogoOn", "TitleLogo", (1, 1, 1, 0), False)])
+    s.ui("Logo2On", "Canvas", (0, 300), (600, 320), [image("Logo2On", "TitleLogo", (1, 1, 1, 0), False)])
+    effects = {}
+    for name, pos, size in [("Effect1", (-200, 480), 120), ("Effect3", (220, 460), 90), ("Effect4", (0, 150), 160),
+                            ("Effect2_1", (-200, 480), 130), ("Effect2_3", (220, 460), 100),
+                            ("Effect2_4", (0, 150), 170)]:
+        s.ui(name, "Canvas", pos, (size, size), [image(name, "TitleEffect", (1, 1, 1, 0), False)], active=False)
+        effects[name] = name + "/Image"
+    zombies = []
+    for i in range(3):
+        name = "Zombie%d" % (i + 1)
+        s.ui(name, "Canvas", (0, -200), (160, 160),
+             [image(name, "Zombie", (1, 1, 1, 1), False), animation("ZombieStep")], active=False)
+        zombies.append(name + "/Animation")
+    s.plain("Rain", [], active=False)
+    s.ui("Copy", "Canvas", (0, -600), (700, 60), [text("Copy", "Velmo", 32, (1, 1, 1, 0))], active=False)
+    s.ui("Tap", "Canvas", (0, -420), (700, 80), [text("Tap", "", 48, (1, 1, 1, 0))], active=False)
+    s.ui("TapEffect", "Canvas", (0, -420), (200, 200),
+         [image("TapEffect", "TitleEffect", (1, 1, 1, 0.6), False), animation("TapPress")])
+    popups = {}
+    for popup in ["NoNetwork", "UnstableNetwork", "NoResponseNetwork"]:
+        s.ui("Popup" + popup, "Canvas", (0, 0), (600, 400), [image("Popup" + popup, None, (0.1, 0.1, 0.1, 0.9))],
+             active=False)
+        for part, y in [("title", 140), ("text", 0), ("system", -140)]:
+            name = part + popup
+            s.ui(name, "Popup" + popup, (0, y), (560, 100), [text(name, "", 36)])
+            popups[name] = name + "/Text"
+    s.ui("Fade", "Canvas", (0, 0), (750, 1334), [image("Fade", None, (1, 1, 1, 0), False)])
+    s.ui("StartButton", "Canvas", (0, -420), (750, 500),
+         [image("StartButton", None, (1, 1, 1, 0)), button("StartButton", "StartButton/ZombieUIButtonSceneChange",
+                                                           "OnMouseDown"),
+          behaviour("StartButton", "ZombieUIButtonSceneChange",
+                    {"sceneName": "StageSelect", "fadeImage": "Fade/Image", "tap": "TapEffect/Animation",
+                     "mainMenu": "Title/MainMenu"})], active=False)
+    s.plain("ShakeCam", [animation("ef_logo_shake")])
+    s.plain("ShakeCam2", [animation("ef_logo_shake")])
+    fields = {"logo": "Logo/Image", "logo2": "Logo2/Image", "logo_on": "LogoOn/Image", "logo2_on": "Logo2On/Image",
+              "effect1": effects["Effect1"], "effect3": effects["Effect3"], "effect4": effects["Effect4"],
+              "effect2_1": effects["Effect2_1"], "effect2_3": effects["Effect2_3"],
+              "effect2_4": effects["Effect2_4"], "tap": "Tap/Text", "copy": "Copy/Text",
+              "loadCMS": "LoadCMS/LoadCMS", "stageselect": "StartButton", "shakeCam": "ShakeCam/Animation",
+              "shakeCam2": "ShakeCam2/Animation", "zombie": zombies, "rainEffect": "Rain"}
+    fields.update(popups)
+    s.plain("Title", [behaviour("Title", "MainMenu", fields)])
+    s.write()
+
+
+def simple_popup(s, name, parent="Canvas", label=""):
+    s.ui(name, parent, (0, 0), (800, 500), [image(name, None, (0.12, 0.12, 0.16, 0.95))], active=False)
+    s.ui(name + " Text", name, (0, 0), (760, 120), [text(name + " Text", label, 44)])
+
+
+def stage_intro_objects():
+    """The "Stage" scene's interface as its intro fades it in: an overlay
+    canvas with the white cover and the in-stage pictures and texts (hidden
+    until the cover has gone). tools/StageContent adds these to the scene."""
+    s = Scene("level1.level")
+    s.canvas("Stage Canvas")
+    pictures, texts = [], []
+    for i, (pos, size, colour) in enumerate([((-300, 600), (110, 110), (0.9, 0.9, 0.9, 1)),
+                                             ((300, 600), (110, 110), (0.9, 0.9, 0.9, 1)),
+                                             ((0, 600), (300, 90), (0.2, 0.2, 0.2, 0.8)),
+                                             ((-120, -600), (90, 90), (0.9, 0.8, 0.3, 1)),
+                                             ((0, -600), (90, 90), (0.9, 0.8, 0.3, 1)),
+                                             ((120, -600), (90, 90), (0.9, 0.8, 0.3, 1)),
+                                             ((300, -600), (110, 110), (0.9, 0.9, 0.9, 1))]):
+        name = "Stage UI Picture %d" % (i + 1)
+        s.ui(name, "Stage Canvas", pos, size, [image(name, None, colour)], active=False)
+        pictures.append(name + "/Image")
+    for i, pos in enumerate([(0, 600), (-300, 520), (300, 520)]):
+        name = "Stage UI Text %d" % (i + 1)
+        s.ui(name, "Stage Canvas", pos, (280, 60), [text(name, "", 36)], active=False)
+        texts.append(name + "/Text")
+    s.ui("Stage Cover", "Stage Canvas", (0, 0), (750, 1334), [image("Stage Cover", None, (1, 1, 1, 1))])
+    s.plain("Stage UI", [behaviour("Stage UI", "StageUI", {"fadeBG": "Stage Cover/Image", "ingameImage": pictures,
+                                                           "ingameText": texts})])
+    for obj in s.objects:
+        if obj["name"] in s.children:
+            obj["components"][0]["fields"]["m_Children"] = s.children[obj["name"]]
+    return s.objects
+
+
+def write_stage_select():
+    s = Scene("level3.level")
+    s.camera([0.05, 0.08, 0.06, 1])
+    # The map is laid out for a 1080-wide screen (17 cells of 64 units).
+    s.canvas(reference=(1080, 1920))
+    # The map: its origin at the left edge, episode 1 in view at y -360.
+    s.ui("Map", "Canvas", (-540, -360), (1088, 16897), [image("Map", None, (0.16, 0.3, 0.14, 1))],
+         pivot=(0, 0))
+    colours = [(0.2, 0.34, 0.16, 1), (0.18, 0.28, 0.3, 1), (0.3, 0.24, 0.18, 1), (0.24, 0.2, 0.3, 1)]
+    for e in range(4):
+        s.ui("Episode %d" % (e + 1), "Map", (0, e * 4224 - (800 if e == 0 else 0)), (1088, 4224 + (800 if e == 0 else 0)),
+             [image("Episode %d" % (e + 1), None, colours[e])], anchor=(0, 0), pivot=(0, 0))
+    # The reached area and the line kept under it.
+    s.ui("Mask", "Map", (0, 0), (1088, 0), [image("Mask", None, (1, 1, 1, 0.08))], anchor=(0, 0), pivot=(0, 0))
+    s.ui("Line", "Map", (0, 0), (8, 8), [image("Line", None, (1, 1, 1, 0.3))], anchor=(0, 0), pivot=(0, 0))
+    # Where a new player's marker starts.
+    s.ui("episodeRock0", "Map", (300, -40), (10, 10), [], anchor=(0, 0))
+    locks = {"episodeRock": [], "episodeUnRock": [], "episodeUnRockAni": [], "episodeCutSceneAni": [],
+             "rockImage": [], "episodeMax": [], "episodeValue": []}
+    for j in range(4):
+        lock = "Lock %d" % (j + 1)
+        s.ui(lock, "Map", (544, (j + 1) * 4224 - 160), (400, 200),
+             [animation("TapPress"), {"class": "Animation", "name": lock + "/AfterAnimation",
+                                      "fields": {"m_Animation": sprite_ref("TapPress"),
+                                                 "m_Animations": [sprite_ref("TapPress")], "m_WrapMode": 0,
+                                                 "m_PlayAutomatically": False}}], anchor=(0, 0))
+        s.ui(lock + " Closed", lock, (0, 0), (400, 200), [image(lock + " Closed", None, (0.45, 0.42, 0.4, 1))])
+        s.ui(lock + " Open", lock, (0, 0), (400, 200), [image(lock + " Open", None, (0.75, 0.7, 0.4, 1))],
+             active=False)
+        s.ui(lock + " Needed", lock, (90, 0), (160, 80), [text(lock + " Needed", "0", 56)])
+        s.ui(lock + " Earned", lock, (-90, 0), (160, 80), [text(lock + " Earned", "0", 56)])
+        locks["episodeRock"].append(lock + " Closed")
+        locks["episodeUnRock"].append(lock + " Open")
+        locks["episodeUnRockAni"].append(lock + "/Animation")
+        locks["episodeCutSceneAni"].append(lock + "/AfterAnimation")
+        locks["rockImage"].append(lock + " Closed/Image")
+        locks["episodeMax"].append(lock + " Needed/Text")
+        locks["episodeValue"].append(lock + " Earned/Text")
+    s.ui("Marker", "Map", (0, 0), (110, 110), [image("Marker", "Marker")], anchor=(0, 0))
+    # The episode banner and the scroll bar.
+    s.ui("Banner", "Canvas", (0, 860), (1080, 200), [image("Banner", None, (0, 0, 0, 0.5))])
+    banner = {}
+    for name, pos, size in [("Episode Number", (-330, 30), 48), ("Episode Name", (-330, -40), 40),
+                            ("Stars Earned", (300, 0), 56), ("Stars Needed", (420, 0), 56)]:
+        s.ui(name, "Banner", pos, (360, 70), [text(name, "", size)])
+        banner[name] = name + "/Text"
+    s.ui("Scroll Bar", "Canvas", (500, -300), (24, 400), [image("Scroll Bar", None, (0, 0, 0, 0.4))],
+         pivot=(0.5, 0))
+    s.ui("Scroll Handle", "Scroll Bar", (0, 0), (36, 60), [image("Scroll Handle", None, (0.9, 0.9, 0.9, 1))],
+         anchor=(0.5, 0), pivot=(0.5, 0))
+    s.ui("Click Blocker", "Canvas", (0, 0), (1080, 1920), [image("Click Blocker", None, (0, 0, 0, 0))],
+         active=False)
+    names = ["reviewPopup", "episodeRockPopup", "rockPopup", "hiddenRockPopup", "unRockPopup", "collectionPopup",
+             "hiddenNonClearPopup", "thanksPopup", "credit", "costume", "popup", "collection", "option"]
+    for name in names:
+        simple_popup(s, name.capitalize(), label=name)
+    s.ui("New Collection", "Canvas", (470, -860), (40, 40), [image("New Collection", None, (0.9, 0.2, 0.2, 1))],
+         active=False)
+    # The ready popup: a dimming background, its panel and texts, the start
+    # and cancel buttons, and the white cover of the start.
+    s.ui("Ready", "Canvas", (0, 0), (1080, 1920), [behaviour("Ready", "Ready", {})], active=False)
+    s.ui("Ready Dim", "Ready", (0, 0), (1080, 1920), [image("Ready Dim", None, (0, 0, 0, 0))])
+    s.ui("Ready Panel", "Ready", (0, 0), (860, 900), [image("Ready Panel", None, (0.95, 0.92, 0.84, 0))])
+    ready_texts = []
+    for i in range(8):
+        name = "Ready Text %d" % (i + 1)
+        s.ui(name, "Ready Panel", (0, 330 - i * 80), (800, 70),
+             [text(name, "" if i > 0 else "", 52 if i == 0 else 36, (0.15, 0.12, 0.1, 0))])
+        ready_texts.append(name + "/Text")
+    s.ui("Ready Start", "Ready Panel", (170, -340), (300, 120),
+         [image("Ready Start", None, (0.35, 0.65, 0.3, 0)), button("Ready Start", "Ready/Ready", "StartGame")])
+    s.ui("Ready Start Label", "Ready Start", (0, 0), (300, 120), [text("Ready Start Label", "", 48, (1, 1, 1, 0))])
+    s.ui("Ready Cancel", "Ready Panel", (-170, -340), (300, 120),
+         [image("Ready Cancel", None, (0.6, 0.3, 0.25, 0)), button("Ready Cancel", "Ready/Ready", "OnClickCancle")])
+    s.ui("Ready Raw", "Ready", (0, 0), (10, 10), [{"class": "ScriptBehaviour", "name": "Ready Raw/RawImage",
+                                                  "fields": {"m_Script": script("RawImage"),
+                                                             "m_Color": [1, 1, 1, 0]}}])
+    s.ui("Ready Cover", "Ready", (0, 0), (1080, 1920), [image("Ready Cover", None, (1, 1, 1, 0))], active=False)
+    ready = s.objects[[o["name"] for o in s.objects].index("Ready")]
+    ready["components"][2]["fields"].update(
+        {"frontBG": "Ready Cover/Image", "bg": "Ready Dim/Image",
+         "ImageObjects": ["Ready Panel/Image", "Ready Start/Image", "Ready Cancel/Image"],
+         "TextObjects": ready_texts[1:] + ["Ready Start Label/Text"], "rawImage": "Ready Raw/RawImage",
+         "startText": "Ready Start Label/Text", "title": ready_texts[0]})
+    ready["components"][2]["fields"]["TextObjects"] = [ready_texts[0]] + ready_texts[1:7] + ["Ready Start Label/Text"]
+    # The entry cover, and the cut scenes over it.
+    s.ui("Fade", "Canvas", (0, 0), (1080, 1920), [image("Fade", None, (1, 1, 1, 1))])
+    s.ui("Cut Scene", "Canvas", (0, 0), (1080, 1920), [image("Cut Scene", None, (0, 0, 0, 1))], active=False)
+    s.ui("Cut Picture", "Cut Scene", (0, 200), (900, 900), [image("Cut Picture", None, (1, 1, 1, 0))])
+    s.ui("Cut Text", "Cut Scene", (0, -400), (1080, 100), [text("Cut Text", "", 48, (1, 1, 1, 0))])
+    s.ui("Cut Next", "Cut Scene", (380, -780), (240, 120),
+         [image("Cut Next", None, (0.9, 0.9, 0.9, 1)), button("Cut Next", "Cut Scene Player/CutScene", "OnNextScene")],
+         active=False)
+    s.ui("Cut Exit", "Cut Scene", (-380, -780), (240, 120),
+         [image("Cut Exit", None, (0.6, 0.6, 0.6, 1)), button("Cut Exit", "Cut Scene Player/CutScene", "OnExit")],
+         active=False)
+    s.ui("Cut Cover", "Cut Scene", (0, 0), (1080, 1920), [image("Cut Cover", None, (0, 0, 0, 0))], active=False)
+    pictures = {("episode%dSceneList" % e): ["Cut0_0", "Cut0_1"] for e in range(5)}
+    s.plain("Cut Scene Player", [behaviour("Cut Scene Player", "CutScene", dict(
+        {k: [sprite_ref(n) for n in v] for k, v in pictures.items()},
+        mainImage="Cut Picture/Image", mainText="Cut Text/Text", bextButton="Cut Next",
+        blackBG="Cut Cover/Image", exit="Cut Exit"))])
+    # The cut-scene component lives on the story's own object, shown and hidden with it.
+    player = s.objects.pop()
+    cut = s.objects[[o["name"] for o in s.objects].index("Cut Scene")]
+    cut["components"].append(player["components"][1])
+    cut["components"][-1]["name"] = "Cut Scene/CutScene"
+    for o in s.objects:
+        for c in o["components"]:
+            f = c.get("fields", {})
+            for key, value in list(f.items()):
+                if value == "Cut Scene Player/CutScene":
+                    f[key] = "Cut Scene/CutScene"
+                if key == "m_OnClick":
+                    for call in value["m_PersistentCalls"]["m_Calls"]:
+                        if call["m_Target"] == "Cut Scene Player/CutScene":
+                            call["m_Target"] = "Cut Scene/CutScene"
+    map_obj = s.objects[[o["name"] for o in s.objects].index("Map")]
+    map_obj["components"].append(behaviour("Map", "MapScroll", {"scroll": "Scroll Handle",
+                                                                "episodeInfoUI": "Stage Select/EpisodeInfoUI"}))
+    marker = s.objects[[o["name"] for o in s.objects].index("Marker")]
+    marker["components"].append(behaviour("Marker", "Profile", {
+        "mapScroll": "Map/MapScroll", "clickBlocker": "Click Blocker", "reviewPopup": "Reviewpopup",
+        "collectionPopup": "Collectionpopup", "cutScene": "Cut Scene", "profile": "Marker/Image",
+        "profileImage": [sprite_ref("Marker")] * 4}))
+    bar = s.objects[[o["name"] for o in s.objects].index("Scroll Bar")]
+    bar["components"].append(behaviour("Scroll Bar", "ScrollBar", {"scroll": "Scroll Handle", "target": "Map"}))
+    popups = {n: n.capitalize() for n in names}
+    fields = {"Map": "Map", "NewCollection": "New Collection", "iconImageList": [], "ReadyObject": "Ready/Ready",
+              "mapScroll": "Map/MapScroll", "mask": "Mask", "line": "Line",
+              "episodeInfoUI": "Stage Select/EpisodeInfoUI", "episodeRockUI": "Stage Select/EpisodeRockUI",
+              "stageSpotData": sprite_ref("Stage Spot/StageSpotData"), "fadeImage": "Fade/Image",
+              "profile": "Marker/Profile", "cutScene": "Cut Scene/CutScene"}
+    fields.update(popups)
+    rock = dict(locks)
+    rock.update({"BG": "Episoderockpopup", "episodeInfoUI": "Stage Select/EpisodeInfoUI",
+                 "profile": "Marker/Profile", "scroll": "Scroll Bar/ScrollBar", "mapScroll": "Map/MapScroll",
+                 "cutScene": "Cut Scene/CutScene", "popupUnRockButton": None})
+    s.plain("StageSelectManager", [behaviour("StageSelectManager", "StageSelectManager", fields)])
+    s.plain("Stage Select", [
+        behaviour("Stage Select", "EpisodeInfoUI", {"max": banner["Stars Needed"], "value": banner["Stars Earned"],
+                                                    "episodeNum": banner["Episode Number"],
+                                                    "episodeName": banner["Episode Name"]}),
+        behaviour("Stage Select", "EpisodeRockUI", rock)])
+    s.write()
+
+
+def write_stage_launcher():
+    s = Scene("level5.level")
+    s.camera([0.1, 0.1, 0.1, 1])
+    s.plain("Stage Launcher", [behaviour("Stage Launcher", "StageSelector", {})])
+    s.write()
+
+
+if __name__ == "__main__":
+    write_stage_launcher()
+    write_assets()
+    write_main_menu()
+    write_stage_select()
