@@ -25,6 +25,7 @@ struct Counter : System::Object
 
 NABRIX_DEFINE_CLASS(Counter, System::Object, "Bench", "Bench", "Counter")
 {
+    b.Field<&Counter::total>("total");
     b.Virtual<&Counter::Add>("Add");
     b.Method<&Counter::AddAndGet>("AddAndGet");
 }
