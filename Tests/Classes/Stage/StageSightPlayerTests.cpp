@@ -100,6 +100,10 @@ struct SightBoot : VelmoEngine::ScriptBehaviour
             return;
         }
         g_Seen.built = true;
+        // The frame shows the stage alone: its intro's cover and interface
+        // (tested with the screens) go before the first frame is drawn.
+        if (auto canvas = VelmoEngine::GameObject::Find(ZN::Str("Stage Canvas")))
+            canvas->SetActive(false);
         g_Seen.debugPanel =
             GameScreens::UIDebug::instance.Get() != nullptr && GameScreens::UIDebug::instance->zombieSight;
         if (GameStage::GlobalSightManager::instance.Get() != nullptr)
