@@ -22,7 +22,7 @@ using kinetra_test::Blob;
 // One position value (P), one rotation value (R) and one float value (F);
 // each clip animates them with dense curves over two frames at one frame a
 // second: P.xyz, R.xyzw, F.
-struct ClipSpec
+struct ClipKeys
 {
     float4 p0, p1;
     float4 r0, r1;
@@ -46,7 +46,7 @@ struct Rig
     std::vector<const ClipMuscleConstant*> constants;
     AnimatorEvaluationContext context;
 
-    const ClipMuscleConstant* MakeClip(const ClipSpec& c)
+    const ClipMuscleConstant* MakeClip(const ClipKeys& c)
     {
         ClipMuscleConstant* clip = blob.New<ClipMuscleConstant>();
         Clip* data = blob.New<Clip>();
@@ -62,7 +62,7 @@ struct Rig
         return clip;
     }
 
-    void Build(ControllerConstant* c, const std::vector<ClipSpec>& clips)
+    void Build(ControllerConstant* c, const std::vector<ClipKeys>& clips)
     {
         controller = c;
         values = CreateValueArrayConstant(kValueUnset, 3, blob.allocator);
@@ -135,7 +135,7 @@ struct Rig
     }
 };
 
-ClipSpec Still(float x, float f)
+ClipKeys Still(float x, float f)
 {
     return {{x, 0, 0, 0}, {x, 0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0, 1}, f, f};
 }
@@ -246,13 +246,13 @@ TEST(AnimatorEvaluation, SingleLayerWritesExactlyTheClipSamples)
     for (int round = 0; round < 20; ++round)
     {
         Rig rig;
-        const ClipSpec spec = {{value(random), value(random), value(random), 0},
+        const ClipKeys keys = {{value(random), value(random), value(random), 0},
                                {value(random), value(random), value(random), 0},
                                QuatNormalize({value(random), value(random), value(random), value(random)}),
                                QuatNormalize({value(random), value(random), value(random), value(random)}),
                                value(random),
                                value(random)};
-        rig.Build(ThreeStates(rig.blob, 0.5f), {spec, Still(0, 0), Still(0, 0)});
+        rig.Build(ThreeStates(rig.blob, 0.5f), {keys, Still(0, 0), Still(0, 0)});
         memory::ChainedAllocator scratch;
         const Clip& data = *rig.constants[0]->m_Clip;
         ClipMemory* memory = CreateClipMemory(data, 8, scratch);
@@ -288,14 +288,14 @@ TEST(AnimatorEvaluation, NoBlendWritesANonFiniteValue)
         ControllerConstant* c = b.Controller({b.Machine({a})}, {{"Speed", kValueFloat, unit(random)}});
         auto randomClip = [&]
         {
-            return ClipSpec{{value(random), value(random), value(random), 0},
+            return ClipKeys{{value(random), value(random), value(random), 0},
                             {value(random), value(random), value(random), 0},
                             {value(random), value(random), value(random), value(random)},
                             {value(random), value(random), value(random), value(random)},
                             value(random),
                             value(random)};
         };
-        ClipSpec zero = randomClip();
+        ClipKeys zero = randomClip();
         zero.r0 = zero.r1 = {0, 0, 0, 0};
         rig.Build(c, {randomClip(), zero, randomClip()});
         for (int frame = 0; frame < 8; ++frame)
