@@ -122,13 +122,8 @@ nabrix::Enumerator ZombieManager::CoZombieBossTrack()
             SetAnim(ZN::Str("idle1"));
         }
         SetDirectionMark();
-        if (orderManager.Get() != nullptr)
-            orderManager->SetOrder(get_gameObject(), Position(), GameStage::OrderType::Zombie);
-        if (OnPlayer())
-        {
-            stageMgr->GameOver(get_gameObject());
+        if (LandStep())
             co_return;
-        }
         ShowTrackingShadows();
         const Vector3 player = playerTr->get_position();
         bool seen = false;
@@ -224,13 +219,8 @@ nabrix::Enumerator ZombieManager::CoZombieBossPatrol()
         } while (time < 1.0f);
         SetAnim(ZN::Str("idle1"));
         SetDirectionMark();
-        if (orderManager.Get() != nullptr)
-            orderManager->SetOrder(get_gameObject(), Position(), GameStage::OrderType::Zombie);
-        if (OnPlayer())
-        {
-            stageMgr->GameOver(get_gameObject());
+        if (LandStep())
             co_return;
-        }
     }
     ShowTrackingShadows();
     const Vector3 player = playerTr->get_position();

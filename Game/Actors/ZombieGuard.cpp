@@ -106,6 +106,16 @@ bool ZombieManager::OnPlayer()
     return OnTile(player.x, player.y);
 }
 
+bool ZombieManager::LandStep()
+{
+    if (orderManager.Get() != nullptr)
+        orderManager->SetOrder(get_gameObject(), Position(), GameStage::OrderType::Zombie);
+    if (!OnPlayer())
+        return false;
+    stageMgr->GameOver(get_gameObject());
+    return true;
+}
+
 bool ZombieManager::LookForPlayer(bool withSound)
 {
     if (sightManagers.Get() == nullptr)
@@ -176,13 +186,8 @@ nabrix::Enumerator ZombieManager::CoZombieMove()
 
     SetAnim(ZN::Str("idle1"));
     SetDirectionMark();
-    if (orderManager.Get() != nullptr)
-        orderManager->SetOrder(get_gameObject(), Position(), GameStage::OrderType::Zombie);
-    if (OnPlayer())
-    {
-        stageMgr->GameOver(get_gameObject());
+    if (LandStep())
         co_return;
-    }
     if (citizenItemManagers.Get() != nullptr)
         for (int32_t i = 0; i < citizenItemManagers->get_Count(); ++i)
         {

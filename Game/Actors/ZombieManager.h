@@ -262,6 +262,10 @@ struct ZombieManager : VelmoEngine::ScriptBehaviour
     // starts or renews tracking. Returns whether the player was seen.
     bool LookForPlayer(bool withSound);
     bool OnPlayer();
+    // After a step: the zombie takes the depth of its new tile; on the
+    // player's tile the stage is lost and this returns true (the turn ends
+    // there, with no report).
+    bool LandStep();
 };
 } // namespace GameActors
 NABRIX_DECLARE_ENUM(GameActors::ZombieState::EnumType);

@@ -78,13 +78,8 @@ nabrix::Enumerator ZombieManager::CoZombieRun()
         } while (time < 1.0f);
 
         SetAnim(ZN::Str("idle1"));
-        if (orderManager.Get() != nullptr)
-            orderManager->SetOrder(get_gameObject(), Position(), GameStage::OrderType::Zombie);
-        if (OnPlayer())
-        {
-            stageMgr->GameOver(get_gameObject());
+        if (LandStep())
             co_return;
-        }
         ShowTrackingShadows();
         LookForPlayer(false);
     }
