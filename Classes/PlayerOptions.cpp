@@ -1,4 +1,5 @@
 #include "Classes/PlayerOptions.h"
+#include "Classes/Velmo/HostInputBridge.h"
 
 #include "Platform/Host/HostInput.h"
 #include "Platform/Host/PlatformHost.h"
@@ -235,7 +236,7 @@ bool ReadPlayerOptions(PlayerOptions& options, std::string& error)
             return false;
         }
         std::vector<ReplayEvent> events;
-        if (!LoadInputReplay(options.replayPath, events, error))
+        if (!LoadInputReplay(options.replayPath, events, error, &ResolveReplayKey))
         {
             error = "-replay: " + error;
             return false;

@@ -7,6 +7,8 @@
 #include "Platform/UIKit/UITouch.h"
 #include "Platform/UIKit/UIView.h"
 #include "Runtime/Core/CommandLine.h"
+#include "Runtime/Input/KeyNames.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 
 #include <cmath>
 #include <map>
@@ -227,7 +229,33 @@ void DeliverTyping(const HostInputEvent& e)
             keyboard->textFieldShouldReturn();
     }
 }
+// A key of the keyboard sets the engine's key state; a press and release in
+// one frame still reads as pressed down in that frame.
+void DeliverHardwareKey(const HostInputEvent& e)
+{
+    const std::string& name = e.index > 0 ? KeyToString(e.index) : e.text;
+    if (name.empty() || StringToKey(name) == 0)
+        return;
+    if (e.value != 0.0f)
+        InputSetKeyState(name.c_str(), true);
+    if (e.value != 1.0f)
+        InputSetKeyState(name.c_str(), false);
+}
 } // namespace
+
+int ResolveReplayKey(const std::string& nameOrCode)
+{
+    if (nameOrCode.empty())
+        return 0;
+    if (nameOrCode.find_first_not_of("0123456789") == std::string::npos)
+    {
+        if (nameOrCode.size() > 4)
+            return 0;
+        const int code = std::stoi(nameOrCode);
+        return KeyToString(code).empty() ? 0 : code;
+    }
+    return StringToKey(nameOrCode);
+}
 
 void AppShellDeliverHostInput(UIView* view)
 {
@@ -252,6 +280,9 @@ void AppShellDeliverHostInput(UIView* view)
         case HostInputKind::Key:
             DeliverTyping(e);
             break;
+        case HostInputKind::HardwareKey:
+            DeliverHardwareKey(e);
+            break;
         default:
             if (view != nullptr)
                 DeliverPointer(view, e, now);
@@ -275,7 +306,7 @@ bool LoadHostInputReplayFromCommandLine(std::string& error)
     if (!HasCommandLineArgument("replay"))
         return true;
     std::vector<ReplayEvent> events;
-    if (!LoadInputReplay(GetCommandLineValue("replay"), events, error))
+    if (!LoadInputReplay(GetCommandLineValue("replay"), events, error, &ResolveReplayKey))
     {
         NSLog("-replay: %s\n", error.c_str());
         return false;

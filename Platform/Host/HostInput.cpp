@@ -153,6 +153,11 @@ struct LineReader
 {
     std::set<int> fingersDown;
     long lastFrame = 0;
+    ReplayKeyResolver resolveKey = nullptr;
+    // A line that makes a second event (the on-screen keyboard's keys are
+    // keys of the keyboard too).
+    bool hasSecond = false;
+    ReplayEvent second;
 
     // Empty on success. The raw line serves typing lines, whose text may
     // hold blanks.
@@ -244,10 +249,28 @@ struct LineReader
         }
         if (action == "key")
         {
-            if (f.size() != 3 || (f[2] != "backspace" && f[2] != "return"))
-                return "'key' needs 'backspace' or 'return'";
+            if (f.size() != 3 && f.size() != 4)
+                return "'key' needs a key name or code, then 'down', 'up' or nothing";
+            if (f.size() == 4 && f[3] != "down" && f[3] != "up")
+                return "a key is 'down' or 'up'";
+            const bool typing = f.size() == 3 && (f[2] == "backspace" || f[2] == "return");
+            const int code = resolveKey != nullptr ? resolveKey(f[2]) : 0;
+            if (code <= 0 && !typing)
+                return "no key is named '" + f[2] + "'";
+            ReplayEvent key;
+            key.frame = frame;
+            key.event.kind = HostInputKind::HardwareKey;
+            key.event.index = code;
+            key.event.value = f.size() == 3 ? 2.0f : f[3] == "down" ? 1.0f : 0.0f;
+            if (!typing)
+            {
+                out = key;
+                return std::string();
+            }
             e.kind = HostInputKind::Key;
             e.index = f[2] == "backspace" ? kHostKeyBackspace : kHostKeyReturn;
+            hasSecond = code > 0;
+            second = key;
             return std::string();
         }
         return "unknown action '" + action + "'";
@@ -255,7 +278,8 @@ struct LineReader
 };
 } // namespace
 
-bool ParseInputReplay(const char* text, size_t size, std::vector<ReplayEvent>& events, std::string& error)
+bool ParseInputReplay(const char* text, size_t size, std::vector<ReplayEvent>& events, std::string& error,
+                      ReplayKeyResolver resolveKey)
 {
     events.clear();
     if (size > kMaxReplayBytes)
@@ -264,6 +288,7 @@ bool ParseInputReplay(const char* text, size_t size, std::vector<ReplayEvent>& e
         return false;
     }
     LineReader reader;
+    reader.resolveKey = resolveKey;
     size_t pos = 0;
     long lineNumber = 0;
     while (pos < size)
@@ -290,6 +315,7 @@ bool ParseInputReplay(const char* text, size_t size, std::vector<ReplayEvent>& e
         if (fields.empty())
             continue;
         ReplayEvent event;
+        reader.hasSecond = false;
         const std::string problem = reader.Read(fields, line, event);
         if (!problem.empty())
         {
@@ -298,11 +324,14 @@ bool ParseInputReplay(const char* text, size_t size, std::vector<ReplayEvent>& e
             return false;
         }
         events.push_back(event);
+        if (reader.hasSecond)
+            events.push_back(reader.second);
     }
     return true;
 }
 
-bool LoadInputReplay(const std::string& path, std::vector<ReplayEvent>& events, std::string& error)
+bool LoadInputReplay(const std::string& path, std::vector<ReplayEvent>& events, std::string& error,
+                     ReplayKeyResolver resolveKey)
 {
     events.clear();
     std::ifstream file(path, std::ios::binary);
@@ -327,7 +356,7 @@ bool LoadInputReplay(const std::string& path, std::vector<ReplayEvent>& events, 
         error = "cannot read the replay file " + path;
         return false;
     }
-    if (!ParseInputReplay(text.data(), text.size(), events, error))
+    if (!ParseInputReplay(text.data(), text.size(), events, error, resolveKey))
     {
         error = path + ", " + error;
         return false;

@@ -25,7 +25,12 @@
 //   FRAME text "TEXT"                         typing on the on-screen keyboard:
 //                                             UTF-8, \" and \\ escape a quote and a
 //                                             backslash; at most 1,024 bytes a line
-//   FRAME key backspace|return                a key of the on-screen keyboard
+//   FRAME key NAME|CODE [down|up]             a key of the keyboard, by the engine's
+//                                             key name ("escape", "y") or decimal key
+//                                             code; without down|up it is pressed and
+//                                             released in that frame
+//   FRAME key backspace|return                (without down|up) also types the key on
+//                                             the on-screen keyboard while it is up
 // Frames never decrease from one line to the next. A finger goes down before
 // it moves or lifts, and not twice.
 #include <cstddef>
@@ -43,9 +48,13 @@ enum class HostInputKind
     // A controller plugged in (appended) or unplugged (id = its joystick).
     GamepadConnected,
     GamepadDisconnected,
-    // Typed text (UTF-8), and a key of the keyboard (index: a HostKey).
+    // Typed text (UTF-8), and a key of the on-screen keyboard (index: a HostKey).
     Text,
     Key,
+    // A key of the hardware keyboard: index is the engine's key code, or 0
+    // with the key's name in text; value 1 pressed, 0 released, 2 pressed
+    // and released in the same frame.
+    HardwareKey,
 };
 
 enum HostKey
@@ -84,8 +93,15 @@ enum
     kGamepadAxes = 4,
 };
 
+// Turns the NAME|CODE of a key line into the engine's key code; 0 when no
+// key has that name or code. The host knows no key table of its own.
+using ReplayKeyResolver = int (*)(const std::string& nameOrCode);
+
 // Reads a replay text; false with "line N: reason" on the first bad line (and
-// nothing in events).
-bool ParseInputReplay(const char* text, size_t size, std::vector<ReplayEvent>& events, std::string& error);
+// nothing in events). Without a resolver, key lines other than the
+// on-screen keyboard's are refused.
+bool ParseInputReplay(const char* text, size_t size, std::vector<ReplayEvent>& events, std::string& error,
+                      ReplayKeyResolver resolveKey = nullptr);
 // Reads a replay file (at most 16 MiB); false with a reason.
-bool LoadInputReplay(const std::string& path, std::vector<ReplayEvent>& events, std::string& error);
+bool LoadInputReplay(const std::string& path, std::vector<ReplayEvent>& events, std::string& error,
+                     ReplayKeyResolver resolveKey = nullptr);

@@ -1,5 +1,7 @@
 #include "Platform/Host/SDLInputTranslator.h"
 
+#include <cctype>
+
 #include <SDL2/SDL.h>
 
 namespace
@@ -142,7 +144,23 @@ void SDLInputTranslator::Translate(const SDL_Event& event, int width, int height
         return;
     }
     case SDL_KEYDOWN:
+    case SDL_KEYUP:
     {
+        // Every key reaches the engine's key state by its name (SDL's names,
+        // lower case, are the engine's for the keys a game asks about);
+        // Backspace and Return also type on the on-screen keyboard.
+        if (event.key.repeat == 0)
+        {
+            HostInputEvent key;
+            key.kind = HostInputKind::HardwareKey;
+            key.value = event.type == SDL_KEYDOWN ? 1.0f : 0.0f;
+            for (const char* c = SDL_GetKeyName(event.key.keysym.sym); *c != '\0'; ++c)
+                key.text += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+            if (!key.text.empty())
+                out.push_back(key);
+        }
+        if (event.type == SDL_KEYUP)
+            return;
         HostInputEvent e;
         e.kind = HostInputKind::Key;
         switch (event.key.keysym.sym)

@@ -12,11 +12,22 @@
 #include <set>
 #include <string>
 
+namespace
+{
+// A small key table standing in for the engine's: two names and their codes.
+int FuzzKeys(const std::string& nameOrCode)
+{
+    if (nameOrCode == "escape" || nameOrCode == "27")
+        return 27;
+    return nameOrCode == "y" || nameOrCode == "121" ? 121 : 0;
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<ReplayEvent> events;
     std::string error;
-    if (!ParseInputReplay(reinterpret_cast<const char*>(data), size, events, error))
+    if (!ParseInputReplay(reinterpret_cast<const char*>(data), size, events, error, &FuzzKeys))
     {
         if (error.rfind("line ", 0) != 0 || !events.empty())
             std::abort();
@@ -63,6 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case HostInputKind::Key:
             if (e.index != kHostKeyBackspace && e.index != kHostKeyReturn)
+                std::abort();
+            break;
+        case HostInputKind::HardwareKey:
+            if (e.index <= 0 || !(e.value == 0.0f || e.value == 1.0f || e.value == 2.0f))
                 std::abort();
             break;
         default: // the replay has no other events

@@ -104,6 +104,35 @@ TEST_F(HostInputBridgeTest, ReplayedGamepadLinesReachTheEngineThroughTheControll
     EXPECT_TRUE(GCController::controllers().empty());
 }
 
+TEST_F(HostInputBridgeTest, ReplayedKeyLinesSetTheEngineKeysForTheirFrames)
+{
+    const std::string replay = "1 key escape\n"
+                               "2 key y down\n"
+                               "4 key 121 up\n";
+    std::vector<ReplayEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseInputReplay(replay.data(), replay.size(), events, error, &ResolveReplayKey)) << error;
+    m_Host->SetReplay(events);
+    const int escape = StringToKey("escape"), y = StringToKey("y");
+
+    Frame();
+    EXPECT_TRUE(m_Input.GetKeyDown(escape)) << "a tap is pressed down in its frame";
+    EXPECT_TRUE(m_Input.GetKeyUp(escape));
+    Frame();
+    EXPECT_FALSE(m_Input.GetKey(escape));
+    EXPECT_TRUE(m_Input.GetKeyDown(y));
+    Frame();
+    EXPECT_TRUE(m_Input.GetKey(y) && !m_Input.GetKeyDown(y)) << "held";
+    Frame();
+    EXPECT_TRUE(m_Input.GetKeyUp(y));
+    EXPECT_FALSE(m_Input.GetKey(y));
+
+    EXPECT_EQ(ResolveReplayKey("27"), escape);
+    EXPECT_EQ(ResolveReplayKey("left shift"), StringToKey("left shift"));
+    for (const char* bad : {"", "9999", "00000027", "nosuch", "-1"})
+        EXPECT_EQ(ResolveReplayKey(bad), 0) << bad;
+}
+
 TEST_F(HostInputBridgeTest, PluggedAndUnpluggedControllersMoveUp)
 {
     HostInputEvent plug;

@@ -136,6 +136,67 @@ TEST(InputReplayTest, TypingLinesYieldTextAndKeys)
     EXPECT_EQ(error, "line 1: a text line is at most 1024 bytes");
 }
 
+// The host has no key table: the player resolves names and codes.
+int TestKeys(const std::string& nameOrCode)
+{
+    if (nameOrCode == "escape" || nameOrCode == "27")
+        return 27;
+    if (nameOrCode == "y")
+        return 121;
+    if (nameOrCode == "backspace")
+        return 8;
+    return 0;
+}
+
+TEST(InputReplayTest, KeyLinesPressReleaseOrTapAKeyByNameOrCode)
+{
+    const std::string text = "1 key escape\n"
+                             "2 key 27 down\n"
+                             "3 key y up\n"
+                             "4 key backspace\n"
+                             "5 key backspace down\n";
+    std::vector<ReplayEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseInputReplay(text.data(), text.size(), events, error, &TestKeys)) << error;
+    const struct
+    {
+        long frame;
+        HostInputKind kind;
+        int index;
+        float value;
+    } expected[] = {
+        {1, HostInputKind::HardwareKey, 27, 2.0f},
+        {2, HostInputKind::HardwareKey, 27, 1.0f},
+        {3, HostInputKind::HardwareKey, 121, 0.0f},
+        // Typed on the on-screen keyboard, and a tap of the keyboard's key.
+        {4, HostInputKind::Key, kHostKeyBackspace, 0.0f},
+        {4, HostInputKind::HardwareKey, 8, 2.0f},
+        {5, HostInputKind::HardwareKey, 8, 1.0f},
+    };
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (size_t i = 0; i < events.size(); ++i)
+    {
+        EXPECT_EQ(events[i].frame, expected[i].frame) << i;
+        EXPECT_EQ(events[i].event.kind, expected[i].kind) << i;
+        EXPECT_EQ(events[i].event.index, expected[i].index) << i;
+        if (expected[i].kind == HostInputKind::HardwareKey)
+        {
+            EXPECT_EQ(events[i].event.value, expected[i].value) << i;
+        }
+    }
+
+    // Unknown names and codes are refused; without a key table only the
+    // on-screen keyboard's two keys are known.
+    EXPECT_FALSE(ParseInputReplay("1 key 28", 8, events, error, &TestKeys));
+    EXPECT_EQ(error, "line 1: no key is named '28'");
+    EXPECT_FALSE(ParseInputReplay("1 key escape", 12, events, error));
+    EXPECT_EQ(error, "line 1: no key is named 'escape'");
+    EXPECT_TRUE(events.empty());
+    ASSERT_TRUE(ParseInputReplay("1 key return", 12, events, error));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].event.kind, HostInputKind::Key);
+}
+
 TEST(InputReplayTest, BadTypingLinesAreRefusedWithTheirNumber)
 {
     const struct
@@ -154,9 +215,10 @@ TEST(InputReplayTest, BadTypingLinesAreRefusedWithTheirNumber)
         {"1 text \"\xC0\xAF\"", "line 1: the text is not UTF-8"},
         {"1 text \"\xED\xA0\x80\"", "line 1: the text is not UTF-8"},
         {"1 text \"\xF4\x90\x80\x80\"", "line 1: the text is not UTF-8"},
-        {"1 down 0 1 1\n2 key", "line 2: 'key' needs 'backspace' or 'return'"},
-        {"1 key enter", "line 1: 'key' needs 'backspace' or 'return'"},
-        {"1 key return now", "line 1: 'key' needs 'backspace' or 'return'"},
+        {"1 down 0 1 1\n2 key", "line 2: 'key' needs a key name or code, then 'down', 'up' or nothing"},
+        {"1 key enter", "line 1: no key is named 'enter'"},
+        {"1 key return now", "line 1: a key is 'down' or 'up'"},
+        {"1 key return down up", "line 1: 'key' needs a key name or code, then 'down', 'up' or nothing"},
         {"2 key return\n1 text \"a\"", "line 2: frame 1 comes after frame 2"},
     };
     for (const auto& c : cases)
