@@ -13,6 +13,7 @@ import json
 import os
 import re
 import sys
+import zlib
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CELL = 32
@@ -126,6 +127,58 @@ def sprite_id_of(names, name):
     return names.index(name)
 
 
+def crc(text):
+    return zlib.crc32(text.encode())
+
+
+def stuck_hint_animation():
+    """The stuck hint's Animator controller: "Idle" and "Stuck" on the bool
+    "IsShowStuck"; the "Stuck" clip swells the hint for a second and ends with
+    the event "ShowStuckEnd"."""
+    def clip(name, scales, event=None):
+        samples = [v for scale in scales for v in (scale, scale, 1)]
+        fields = {"m_AnimationType": 2, "m_SampleRate": 2, "m_MuscleClipSize": 2048,
+                  "m_MuscleClip": {"m_Clip": {"data": {"m_DenseClip": {
+                      "m_FrameCount": len(scales), "m_CurveCount": 3, "m_SampleRate": 2,
+                      "m_SampleArray": samples}}}, "m_StopTime": (len(scales) - 1) / 2, "m_LoopTime": event is None},
+                  "m_ClipBindingConstant": {"genericBindings": [{"path": 0, "attribute": 3, "classID": 4}]}}
+        if event:
+            fields["m_Events"] = [{"time": (len(scales) - 1) / 2, "functionName": event}]
+        return {"name": name, "class": "AnimationClip", "fields": fields}
+
+    def state(name, clip_index, destination, mode):
+        return {"data": {
+            "m_TransitionConstantArray": [{"data": {
+                "m_ConditionConstantArray": [{"data": {"m_ConditionMode": mode, "m_EventID": crc("IsShowStuck"),
+                                                       "m_EventThreshold": 0, "m_ExitTime": 0}}],
+                "m_DestinationState": destination, "m_ID": 0, "m_UserID": 0, "m_TransitionDuration": 0,
+                "m_TransitionOffset": 0, "m_Atomic": True, "m_CanTransitionToSelf": False}}],
+            "m_BlendTreeConstantIndexArray": [0],
+            "m_LeafInfoArray": [{"m_IDArray": [clip_index], "m_IndexOffset": clip_index}],
+            "m_BlendTreeConstantArray": [{"data": {"m_NodeArray": [{"data": {
+                "m_BlendType": 0, "m_BlendEventID": 4294967295, "m_BlendEventYID": 4294967295,
+                "m_ClipID": clip_index, "m_ClipIndex": clip_index, "m_Duration": 1}}]}}],
+            "m_NameID": crc(name), "m_PathID": crc("Base Layer." + name), "m_TagID": 0, "m_Speed": 1,
+            "m_CycleOffset": 0, "m_IKOnFeet": False, "m_Loop": clip_index == 0, "m_Mirror": False}}
+
+    controller = {"name": "Stuck Controller", "class": "AnimatorController", "fields": {
+        "m_ControllerSize": 4096,
+        "m_Controller": {
+            "m_LayerArray": [{"data": {"m_StateMachineIndex": 0, "m_StateMachineMotionSetIndex": 0,
+                                       "m_BodyMask": {"word0": 0, "word1": 0}, "m_Binding": 0, "m_DefaultWeight": 1,
+                                       "m_IKPass": False, "m_SyncedLayerAffectsTiming": False}}],
+            # Condition mode 1: the bool is on; 2: it is off.
+            "m_StateMachineArray": [{"data": {"m_StateConstantArray": [state("Idle", 0, 1, 1),
+                                                                       state("Stuck", 1, 0, 2)],
+                                              "m_AnyStateTransitionConstantArray": [], "m_DefaultState": 0,
+                                              "m_MotionSetCount": 1}}],
+            "m_Values": {"data": {"m_ValueArray": [{"m_ID": crc("IsShowStuck"), "m_TypeID": 0, "m_Type": 4,
+                                                    "m_Index": 0}]}},
+            "m_DefaultValues": {"data": {"m_BoolValues": [False]}}},
+        "m_AnimationClips": [ref("Stuck Idle"), ref("Stuck Show")]}}
+    return [clip("Stuck Idle", [1, 1]), clip("Stuck Show", [1, 1.2, 1], "ShowStuckEnd"), controller]
+
+
 def main():
     art = read_art()
     # Sprites: one cell per sprite of the art table, then the scene's own.
@@ -223,10 +276,11 @@ def main():
             f.write("\n")
 
     # The player's sounds by index: step, zombie near, tracking ended,
-    # detected, key, weapon, weapon hit.
+    # detected, key, weapon, weapon hit, and two bumps (7 and 8) the stuck
+    # hint picks from.
     player_sounds = [("Player Step", 440, 0.08), ("Player Near", 220, 0.3), ("Player Relief", 660, 0.3),
                      ("Player Detected", 880, 0.25), ("Player Key", 990, 0.15), ("Player Weapon", 550, 0.15),
-                     ("Player Hit", 110, 0.2)]
+                     ("Player Hit", 110, 0.2), ("Player Bump", 150, 0.1), ("Player Bump 2", 130, 0.1)]
     for sound, frequency, seconds in player_sounds:
         file_name = sound.replace(" ", "")
         objects.append({"name": sound, "class": "AudioClip", "audio": "Audio/%s.wav" % file_name})
@@ -534,6 +588,7 @@ def main():
     for fx in ["Blood Arrow Front", "Blood Arrow Back", "Die By Watcher Fx", "Die By Runner Fx", "Die By Tanker Fx"]:
         objects.append(go(fx, [transform()]))
 
+    objects.extend(stuck_hint_animation())
     with open(os.path.join(ROOT, "Content/Data", ASSETS + ".json"), "w") as f:
         json.dump({"file": ASSETS, "objects": objects}, f, indent=1)
         f.write("\n")
@@ -733,7 +788,9 @@ def main():
                                 "fields": {"m_Sprite": ref(sprite), "m_Enabled": False, "m_Color": [1, 1, 1, 1],
                                            "m_Materials": [{"file": "velmo default resources",
                                                             "object": "Sprites-Default.mat"}]}}]))
-    # The stuck hints: four, one for each side at most.
+    # The stuck hints: four, one for each side at most. Each plays its
+    # animation while "IsShowStuck" is on; the animation's end calls
+    # "ShowStuckEnd", which fades the hint out and frees its side.
     stuck_fields = {"playerTr": "Player/Transform", "stucks": []}
     for k in range(4):
         rest, hint = "Stuck Rest %d" % k, "Stuck Hint %d" % k
@@ -743,7 +800,10 @@ def main():
                                 "fields": {"m_Sprite": ref("Stuck Hint"), "m_Color": [1, 1, 1, 0],
                                            "m_Materials": [{"file": "velmo default resources",
                                                             "object": "Sprites-Default.mat"}]}},
+                               {"class": "Animator", "name": hint + "/Animator",
+                                "fields": {"m_Controller": {"file": ASSETS, "object": "Stuck Controller"}}},
                                script(hint, "StuckCheck", {"sprite": hint + "/SpriteRenderer",
+                                                           "animator": hint + "/Animator",
                                                            "parentTr": hint + "/Transform"})]))
         stuck_fields["stucks"].append(hint + "/StuckCheck")
     sgo("StuckManager", [transform(), script("StuckManager", "StuckManager", stuck_fields)])

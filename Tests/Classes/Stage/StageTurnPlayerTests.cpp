@@ -11,6 +11,7 @@
 #include "Game/Stage/GameManager.h"
 #include "Game/Stage/PlayerManager.h"
 #include "Game/Stage/StageManager.h"
+#include "Game/Stage/StuckManager.h"
 #include "Game/Stage/TouchManager.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/Application.h"
@@ -47,6 +48,8 @@ struct Frame
     bool turn = false, inputOn = false;
     int turns = 0;
     float cameraX = 0, cameraY = 0, cameraZ = 0, size = 0;
+    // The stuck hint's lock on the right side.
+    bool stuckRight = false;
 };
 // The boot script holds a popup open for the frames after g_PopupFrom up
 // to g_PopupTo.
@@ -90,6 +93,10 @@ struct TurnBoot : VelmoEngine::ScriptBehaviour
         f.cameraX = c.x;
         f.cameraY = c.y;
         f.cameraZ = c.z;
+        if (GameStage::StuckManager* stuck = GameStage::StuckManager::instance.Get())
+        {
+            f.stuckRight = stuck->isShowRight;
+        }
 
         g_Frames[frame] = f;
     }
@@ -227,6 +234,45 @@ TEST_F(StageTurnPlayerTest, ASwipeStepsThePlayerOneTileOnceTheOpeningHasEnded)
     EXPECT_TRUE(g_Frames[339].turn);
     EXPECT_EQ(g_Frames[339].turns, 1);
 }
+TEST_F(StageTurnPlayerTest, AStuckHintLocksItsSideUntilItsAnimationHasEndedAndFadedOut)
+{
+    // Five steps right along the bottom row bring the player beside the
+    // rock at (6, 0). A swipe into it shows a hint; a second during the hint
+    // does nothing; once the hint's animation (one second) and fade-out (two)
+    // are over, the side takes a hint again.
+    std::string replay;
+    auto swipeRight = [&](int frame) {
+        replay += std::to_string(frame) + " down 0 150 400\n" + std::to_string(frame + 2) + " up 0 180 400\n";
+    };
+    for (int frame = 250; frame <= 450; frame += 50)
+        swipeRight(frame);
+    for (int frame : {510, 540, 660})
+        swipeRight(frame);
+    UseReplay(replay);
+    Host().SetFrameLimit(680);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+
+    ASSERT_TRUE(g_Frames.count(511) && g_Frames.count(679)) << log.Text();
+    ASSERT_EQ(g_Frames[511].x, 5.0f);
+    EXPECT_FALSE(g_Frames[511].stuckRight);
+    EXPECT_TRUE(g_Frames[512].stuckRight) << "the swipe into the rock showed a hint";
+    int freed = 0;
+    for (int frame = 513; frame < 662; ++frame)
+        if (!g_Frames[frame].stuckRight)
+        {
+            freed = frame;
+            break;
+        }
+    // About 0.3 s in, 1 s of animation and 2 s out: near frame 512 + 99.
+    EXPECT_GT(freed, 512 + 85) << "the side stays locked while the hint shows";
+    EXPECT_LT(freed, 512 + 110) << "the hint's end frees its side";
+    EXPECT_TRUE(g_Frames[662].stuckRight) << "a new hint for the freed side";
+    EXPECT_EQ(g_Frames[679].x, 5.0f);
+    EXPECT_EQ(g_Frames[679].turns, 5);
+}
+
 TEST_F(StageTurnPlayerTest, PinchesAreClampedPansStopAtTheLimitsAndADoubleTapFramesThePlayerAgain)
 {
     StageTurnPlayer::g_PopupFrom = 200;
