@@ -27,6 +27,9 @@
 
 namespace AnimatorBindingTests
 {
+// How often a probe was told of animated writes.
+int g_Applied = 0;
+
 struct BindingProbe : VelmoEngine::ScriptBehaviour
 {
     NABRIX_CLASS_BODY(BindingProbe);
@@ -34,6 +37,9 @@ struct BindingProbe : VelmoEngine::ScriptBehaviour
     float speed;
     bool flag;
     VelmoEngine::Material* material;
+
+    // Told once per run of animated writes that changed its fields.
+    void OnDidApplyAnimationProperties() { ++g_Applied; }
 };
 } // namespace AnimatorBindingTests
 
@@ -45,6 +51,7 @@ NABRIX_DEFINE_CLASS(BindingProbe, VelmoEngine::ScriptBehaviour, "Game", "Animato
     b.Field<&BindingProbe::speed>("speed");
     b.Field<&BindingProbe::flag>("flag");
     b.Field<&BindingProbe::material>("material");
+    b.Method<&BindingProbe::OnDidApplyAnimationProperties>("OnDidApplyAnimationProperties");
 }
 
 namespace
@@ -456,4 +463,106 @@ TEST_F(AnimatorBindingTest, ConstantTransformsEqualToThePoseAreDropped)
         DestroyAnimatorGenericBindings(bindings, allocator);
     }
     DestroyAnimationSetBindings(set, allocator);
+}
+
+namespace
+{
+// The position of the binding of class and attribute in a set's list (the
+// index of its value within its kind).
+uint32_t IndexOf(const std::vector<GenericBinding>& list, uint16_t classID, uint32_t attribute)
+{
+    for (uint32_t i = 0; i < list.size(); ++i)
+        if (list[i].classID == classID && list[i].attribute == attribute)
+            return i;
+    ADD_FAILURE() << "no binding of class " << classID;
+    return 0;
+}
+} // namespace
+
+TEST_F(AnimatorBindingTest, EveryPropertyKindIsWrittenOnTheHierarchyAndEachTargetHearsOnce)
+{
+    kinetra::memory::ChainedAllocator allocator;
+    Material* material = Object::Produce<Material>(kMemBaseObjectId);
+    Sprite* picture = Object::Produce<Sprite>(kMemBaseObjectId);
+    mesh->SetMaterialCount(1);
+    probe->speed = 0.5f;
+    probe->flag = false;
+    AnimatorBindingTests::g_Applied = 0;
+    GenericBinding slot = Binding(25, "Body/Arm", "", 21, true);
+    slot.attribute = 0;
+    const GenericBinding active = Binding(1, "Badge", "m_IsActive");
+    const GenericBinding speed = Binding(114, "Body/Arm", "speed");
+    const GenericBinding flag = Binding(114, "Body/Arm", "flag");
+    const GenericBinding enabled = Binding(114, "Body/Arm", "m_Enabled", 24);
+    const GenericBinding reference = Binding(114, "Body/Arm", "material", 0, true);
+    const GenericBinding swap = Binding(212, "Badge", "m_Sprite", 23, true);
+    AnimationClip* clip =
+        ConstantClip("Props", {active, speed, flag, enabled, reference, slot, swap}, {0, 0, 0, 0, 0, 0, 0});
+    kinetra::ControllerConstant* controller = allocator.Construct<kinetra::ControllerConstant>();
+    AnimationSetBindings* set = CreateAnimationSetBindings(controller, {clip}, allocator);
+    ASSERT_NE(set, nullptr);
+    AnimatorGenericBindings* bindings =
+        CreateAnimatorGenericBindings(*set, *root->GetTransform(), controller, true, allocator);
+    ASSERT_NE(bindings, nullptr);
+    ASSERT_EQ(bindings->floats.size(), 4u);
+    ASSERT_EQ(bindings->pptrs.size(), 3u);
+    for (const BoundProperty& bound : bindings->floats)
+        EXPECT_NE(bound.kind, 0);
+    for (const BoundProperty& bound : bindings->pptrs)
+        EXPECT_NE(bound.kind, 0);
+
+    auto floatAt = [&](const GenericBinding& b)
+    { return IndexOf(set->genericBindings, b.classID, b.attribute); };
+    auto pptrAt = [&](const GenericBinding& b) { return IndexOf(set->pptrBindings, b.classID, b.attribute); };
+    // Defaults are what the targets hold now.
+    const kinetra::ValueArray& defaults = *bindings->defaultValues;
+    EXPECT_EQ(defaults.m_FloatValues[floatAt(active)], 1.0f);
+    EXPECT_EQ(defaults.m_FloatValues[floatAt(speed)], 0.5f);
+    EXPECT_EQ(defaults.m_FloatValues[floatAt(flag)], 0.0f);
+    EXPECT_EQ(defaults.m_FloatValues[floatAt(enabled)], 1.0f);
+    EXPECT_EQ(defaults.m_IntValues[pptrAt(reference)], 0);
+    EXPECT_EQ(defaults.m_IntValues[pptrAt(slot)], mesh->GetMaterial(0));
+    EXPECT_EQ(defaults.m_IntValues[pptrAt(swap)], 0);
+
+    kinetra::ValueArray* values = kinetra::CreateValueArray(*bindings->valueConstant, allocator);
+    kinetra::CopyValueArray(defaults, *values);
+    values->m_FloatValues[floatAt(active)] = 0.0f;
+    values->m_FloatValues[floatAt(speed)] = 2.5f;
+    values->m_FloatValues[floatAt(flag)] = 1.0f;
+    values->m_FloatValues[floatAt(enabled)] = 0.0f;
+    values->m_IntValues[pptrAt(reference)] = material->GetInstanceID();
+    values->m_IntValues[pptrAt(slot)] = material->GetInstanceID();
+    values->m_IntValues[pptrAt(swap)] = picture->GetInstanceID();
+
+    // Two changed fields of one script are one run: it hears once. The
+    // handler and the game object never report a change.
+    WriteGenericFloatValues(*bindings, *values);
+    EXPECT_FALSE(badge->IsActive());
+    EXPECT_EQ(probe->speed, 2.5f);
+    EXPECT_TRUE(probe->flag);
+    EXPECT_FALSE(probeComponent->GetEnabled());
+    EXPECT_EQ(AnimatorBindingTests::g_Applied, 1);
+    WriteGenericFloatValues(*bindings, *values);
+    EXPECT_EQ(AnimatorBindingTests::g_Applied, 1) << "nothing changed";
+
+    WriteGenericPPtrValues(*bindings, *values);
+    ASSERT_NE(probe->material, nullptr);
+    EXPECT_EQ(AnimationBindingRegistry::GetBoundPPtrValue(bindings->pptrs[pptrAt(reference)]),
+              material->GetInstanceID());
+    EXPECT_EQ(mesh->GetMaterial(0), material->GetInstanceID());
+    EXPECT_EQ(sprite->GetSprite().GetInstanceID(), picture->GetInstanceID());
+    EXPECT_EQ(AnimatorBindingTests::g_Applied, 2);
+
+    // A destroyed sprite renderer's entry is cleared; the rest still write.
+    DestroyObjectWithChecks(sprite);
+    EXPECT_EQ(bindings->pptrs[pptrAt(swap)].kind, 0);
+    EXPECT_EQ(bindings->pptrs[pptrAt(swap)].target, nullptr);
+    values->m_IntValues[pptrAt(slot)] = 0;
+    WriteGenericPPtrValues(*bindings, *values);
+    EXPECT_EQ(mesh->GetMaterial(0), 0);
+
+    DestroyAnimatorGenericBindings(bindings, allocator);
+    DestroyAnimationSetBindings(set, allocator);
+    DestroyObjectWithChecks(material);
+    DestroyObjectWithChecks(picture);
 }
