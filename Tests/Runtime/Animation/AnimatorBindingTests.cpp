@@ -18,6 +18,7 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/Animation/AnimationTestSupport.h"
+#include "Tests/Runtime/Kinetra/KinetraTestSupport.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -565,4 +566,64 @@ TEST_F(AnimatorBindingTest, EveryPropertyKindIsWrittenOnTheHierarchyAndEachTarge
     DestroyAnimationSetBindings(set, allocator);
     DestroyObjectWithChecks(material);
     DestroyObjectWithChecks(picture);
+}
+
+TEST_F(AnimatorBindingTest, LayerMasksFollowTheSkeletonMaskAndAnimatorCurvesDriveTheirParameters)
+{
+    // Two layers: the first without a skeleton mask, the second letting
+    // through "Body" (weight 1) but not "Body/Arm" (weight 0).
+    kinetra_test::Blob b;
+    kinetra::ControllerConstant* controller =
+        b.Controller({b.Machine({}), b.Machine({})},
+                     {{"Unbound", kinetra::kValueFloat, 0}, {"Speed", kinetra::kValueFloat, 0}});
+    kinetra::SkeletonMask* skeleton = b.New<kinetra::SkeletonMask>();
+    b.Fill(skeleton->m_Data, std::vector<kinetra::SkeletonMaskElement>{{ComputeNameID("Body"), 1.0f},
+                                                                       {ComputeNameID("Body/Arm"), 0.0f}});
+    controller->m_LayerArray[1]->m_SkeletonMask.Set(skeleton);
+
+    AnimationClip* clip = ConstantClip(
+        "Masked",
+        {TransformBindingOf("Body", 1), TransformBindingOf("Body/Arm", 3), Binding(114, "Body/Arm", "speed"),
+         Binding(95, "", "Speed"), Binding(95, "", "Nothing"), Binding(114, "Body/Arm", "material", 0, true)},
+        {1, 2, 3, 2, 2, 2, 0, 0, 0, 0});
+    MakeLeadingCurvesDense(*clip, 6);
+    AnimationSetBindings* set = CreateAnimationSetBindings(controller, {clip}, b.allocator);
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->layerMasks.size(), 2u);
+
+    struct Case
+    {
+        const char* name;
+        uint32_t layer;
+        const kinetra::OffsetArray<bool> kinetra::ValueArrayMask::*kind;
+        uint32_t index;
+        bool on;
+    };
+    const Case cases[] = {
+        {"no mask: a position", 0, &kinetra::ValueArrayMask::m_PositionValues, 0, true},
+        {"no mask: a scale", 0, &kinetra::ValueArrayMask::m_ScaleValues, 0, true},
+        {"no mask: an object reference", 0, &kinetra::ValueArrayMask::m_IntValues, 0, true},
+        {"a path the mask weighs", 1, &kinetra::ValueArrayMask::m_PositionValues, 0, true},
+        {"a path the mask holds at weight 0", 1, &kinetra::ValueArrayMask::m_ScaleValues, 0, false},
+        {"floats always", 1, &kinetra::ValueArrayMask::m_FloatValues, 0, true},
+        {"floats always (the last)", 1, &kinetra::ValueArrayMask::m_FloatValues, 2, true},
+        {"an object reference under a mask", 1, &kinetra::ValueArrayMask::m_IntValues, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        const kinetra::OffsetArray<bool>& flags = set->layerMasks[c.layer]->*c.kind;
+        ASSERT_LT(c.index, flags.size()) << c.name;
+        EXPECT_EQ(flags[c.index], c.on) << c.name;
+    }
+
+    // Parameter "Speed" (the controller's second) follows the Animator curve
+    // of that name; the curve "Nothing" and the parameter "Unbound" meet no
+    // partner.
+    ASSERT_EQ(set->parameterCurves.size(), 2u);
+    EXPECT_EQ(set->parameterCurves[0], -1);
+    ASSERT_GE(set->parameterCurves[1], 0);
+    const GenericBinding& driver = set->genericBindings[(size_t)set->parameterCurves[1]];
+    EXPECT_EQ(driver.classID, 95);
+    EXPECT_EQ(driver.attribute, ComputeNameID("Speed"));
+    DestroyAnimationSetBindings(set, b.allocator);
 }
