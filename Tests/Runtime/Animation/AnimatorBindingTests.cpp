@@ -17,6 +17,7 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/UI/RectTransform.h"
 #include "Tests/Runtime/Animation/AnimationTestSupport.h"
 #include "Tests/Runtime/Kinetra/KinetraTestSupport.h"
 #include "Tests/Support/ScriptTestFixture.h"
@@ -67,6 +68,7 @@ void PreRegisterBindingClasses()
     PreRegisterEngineClass_Sprite();
     PreRegisterEngineClass_SpriteRenderer();
     PreRegisterEngineClass_Material();
+    PreRegisterEngineClass_RectTransform();
 }
 
 GenericBinding Binding(uint16_t classID, const char* path, const char* attribute, uint8_t customType = 0,
@@ -626,4 +628,46 @@ TEST_F(AnimatorBindingTest, LayerMasksFollowTheSkeletonMaskAndAnimatorCurvesDriv
     EXPECT_EQ(driver.classID, 95);
     EXPECT_EQ(driver.attribute, ComputeNameID("Speed"));
     DestroyAnimationSetBindings(set, b.allocator);
+}
+
+TEST_F(AnimatorBindingTest, WithARectTransformBoundUnchangedTransformsAreNotMarked)
+{
+    for (bool rect : {false, true})
+    {
+        SCOPED_TRACE(rect ? "a rect transform is bound" : "plain transforms");
+        if (rect)
+        {
+            ASSERT_NE(AddComponent(*badge, UI::RectTransform::kClassID, nullptr, nullptr), nullptr);
+        }
+        kinetra::memory::ChainedAllocator allocator;
+        AnimationClip* clip = ConstantClip(rect ? "Rect" : "Plain",
+                                           {TransformBindingOf("Body", 1), TransformBindingOf("Badge", 2)},
+                                           {0, 0, 0, 0, 0, 0, 1});
+        MakeLeadingCurvesDense(*clip, 7);
+        kinetra::ControllerConstant* controller = allocator.Construct<kinetra::ControllerConstant>();
+        AnimationSetBindings* set = CreateAnimationSetBindings(controller, {clip}, allocator);
+        AnimatorGenericBindings* bindings =
+            CreateAnimatorGenericBindings(*set, *root->GetTransform(), controller, false, allocator);
+        EXPECT_EQ(bindings->hasRectTransform, rect);
+        SendAnimatorTransformChanges(*root->GetTransform(), *bindings);
+
+        // The current pose again: marked only without a rect transform. A
+        // rotation written as its negative is the same rotation.
+        kinetra::ValueArray* values = kinetra::CreateValueArray(*bindings->valueConstant, allocator);
+        kinetra::CopyValueArray(*bindings->defaultValues, *values);
+        kinetra::float4& q = values->m_QuaternionValues[0];
+        q = {-q.x, -q.y, -q.z, -q.w};
+        WriteTransformValues(*bindings, *values, nullptr);
+        EXPECT_EQ(body->GetTransform()->GetPendingChangeMask() != 0, !rect);
+        EXPECT_EQ(badge->GetTransform()->GetPendingChangeMask() != 0, !rect);
+        SendAnimatorTransformChanges(*root->GetTransform(), *bindings);
+
+        values->m_PositionValues[0].y += 1.0f;
+        WriteTransformValues(*bindings, *values, nullptr);
+        EXPECT_NE(body->GetTransform()->GetPendingChangeMask() & kPositionChanged, 0);
+        EXPECT_EQ(badge->GetTransform()->GetPendingChangeMask() != 0, !rect);
+        SendAnimatorTransformChanges(*root->GetTransform(), *bindings);
+        DestroyAnimatorGenericBindings(bindings, allocator);
+        DestroyAnimationSetBindings(set, allocator);
+    }
 }
