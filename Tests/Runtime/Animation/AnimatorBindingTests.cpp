@@ -8,7 +8,9 @@
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Kinetra/NameID.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Meshes/Sprite.h"
 #include "Runtime/Meshes/SpriteRenderer.h"
 #include "Runtime/Objects/ComponentRequirement.h"
@@ -69,6 +71,8 @@ void PreRegisterBindingClasses()
     PreRegisterEngineClass_SpriteRenderer();
     PreRegisterEngineClass_Material();
     PreRegisterEngineClass_RectTransform();
+    PreRegisterEngineClass_Mesh();
+    PreRegisterEngineClass_SkinnedMeshRenderer();
 }
 
 GenericBinding Binding(uint16_t classID, const char* path, const char* attribute, uint8_t customType = 0,
@@ -670,4 +674,77 @@ TEST_F(AnimatorBindingTest, WithARectTransformBoundUnchangedTransformsAreNotMark
         DestroyAnimatorGenericBindings(bindings, allocator);
         DestroyAnimationSetBindings(set, allocator);
     }
+}
+
+TEST_F(AnimatorBindingTest, BlendShapeCurvesDriveTheSkinnedMeshRenderersWeights)
+{
+    // Root -> Face: a skinned mesh renderer over a mesh with the channels
+    // "Smile" and "Frown".
+    Velmo::GameObject* face = Child(*root, "Face");
+    Mesh* mesh = Object::Produce<Mesh>(kMemBaseObjectId);
+    for (const char* name : {"Smile", "Frown"})
+    {
+        MeshBlendShapeChannel channel;
+        channel.name = name;
+        channel.nameHash = ComputeNameID(name);
+        mesh->GetBlendShapes().channels.push_back(channel);
+    }
+    auto* skinned = static_cast<SkinnedMeshRenderer*>(
+        AddComponent(*face, SkinnedMeshRenderer::kClassID, nullptr, nullptr));
+    ASSERT_NE(skinned, nullptr);
+    skinned->SetMesh(mesh);
+
+    const IAnimationBinding& handler = GetBlendShapeAnimationBinding();
+    EXPECT_EQ(GetAnimationBindingRegistry().GetCustomBinding(20), &handler);
+    struct Case
+    {
+        const char* attribute;
+        bool objectReference;
+        bool generated;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"blendShape.Frown", false, true, kBoundValueFloat},
+        {"blendShape.Smile", false, true, kBoundValueFloat},
+        {"blendShape.Wink", false, true, -1},
+        {"blendShape.Frown", true, false, -1},
+        {"Frown", false, false, -1},
+    };
+    for (const Case& c : cases)
+    {
+        GenericBinding binding = Binding(137, "Face", "", 20, c.objectReference);
+        EXPECT_EQ(handler.GenerateBinding(c.attribute, c.objectReference, binding), c.generated)
+            << c.attribute;
+        if (!c.generated)
+            continue;
+        BoundProperty bound;
+        EXPECT_EQ(BindFloat(binding, *face, bound), c.result) << c.attribute;
+        EXPECT_EQ(bound.kind, c.result == -1 ? 0 : 20) << c.attribute;
+    }
+
+    // Through an Animator's bindings: the default is the current weight, the
+    // written value lands in the channel's weight.
+    GenericBinding frown = Binding(137, "Face", "", 20);
+    ASSERT_TRUE(handler.GenerateBinding("blendShape.Frown", false, frown));
+    skinned->WriteBlendShapeWeight(1, 20.0f);
+    kinetra::memory::ChainedAllocator allocator;
+    AnimationClip* clip = ConstantClip("Frowning", {frown}, {0});
+    kinetra::ControllerConstant* controller = allocator.Construct<kinetra::ControllerConstant>();
+    AnimationSetBindings* set = CreateAnimationSetBindings(controller, {clip}, allocator);
+    AnimatorGenericBindings* bindings =
+        CreateAnimatorGenericBindings(*set, *root->GetTransform(), controller, true, allocator);
+    ASSERT_EQ(bindings->floats.size(), 1u);
+    EXPECT_EQ(bindings->defaultValues->m_FloatValues[0], 20.0f);
+    kinetra::ValueArray* values = kinetra::CreateValueArray(*bindings->valueConstant, allocator);
+    values->m_FloatValues[0] = 65.0f;
+    WriteGenericFloatValues(*bindings, *values);
+    EXPECT_EQ(skinned->ReadBlendShapeWeight(1), 65.0f);
+    EXPECT_EQ(skinned->ReadBlendShapeWeight(0), 0.0f);
+    EXPECT_EQ(handler.ValueToSerializedPath(1), "m_BlendShapeWeights.Array.data[1]");
+    EXPECT_EQ(handler.SerializedPathToAttribute(*skinned, "m_BlendShapeWeights.Array.data[0]"),
+              "blendShape.Smile");
+    DestroyAnimatorGenericBindings(bindings, allocator);
+    DestroyAnimationSetBindings(set, allocator);
+    DestroyObjectWithChecks(face);
+    DestroyObjectWithChecks(mesh);
 }
