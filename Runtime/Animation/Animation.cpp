@@ -203,6 +203,8 @@ void Animation::InitializeClass()
     RegisterRendererAnimationBindings();
     // Likewise the sprite renderer's and the scripts' (m_Enabled) handlers.
     RegisterSpriteAndScriptAnimationBindings();
+    // And the skinned mesh renderer's (blend shape weights).
+    RegisterBlendShapeAnimationBinding();
     RegisterRenamedField("Animation", "m_PlayFixedFrameRate", "m_AnimatePhysics");
     RegisterRenamedField("Animation", "m_AnimateIfVisible", "m_AnimateOnlyIfVisible");
 }
@@ -213,6 +215,7 @@ void Animation::CleanupClass()
     DestroyLegacyAnimationManager();
     UnregisterRendererAnimationBindings();
     UnregisterSpriteAndScriptAnimationBindings();
+    UnregisterBlendShapeAnimationBinding();
     GetAnimationBindingRegistry().ClearTables();
     ClearLegacyTypeTreeCache();
 }

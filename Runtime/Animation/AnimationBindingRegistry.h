@@ -144,3 +144,10 @@ void RegisterSpriteAndScriptAnimationBindings();
 void UnregisterSpriteAndScriptAnimationBindings();
 IAnimationBinding& GetSpriteRendererAnimationBinding();
 IAnimationBinding& GetScriptBehaviourPropertyBinding();
+
+// The skinned mesh renderer's handler (custom type 20: float curves
+// "blendShape.<channel>", the channel's weight), registered by the animation
+// module for class SkinnedMeshRenderer (137).
+void RegisterBlendShapeAnimationBinding();
+void UnregisterBlendShapeAnimationBinding();
+IAnimationBinding& GetBlendShapeAnimationBinding();

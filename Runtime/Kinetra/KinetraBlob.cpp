@@ -1,5 +1,7 @@
 #include "Runtime/Kinetra/KinetraBlob.h"
 
+#include "Runtime/Serialization/SerializedStream.h"
+
 namespace kinetra
 {
 namespace
@@ -34,5 +36,20 @@ bool TakeTransferFailure()
     const bool failed = t_TransferFailed;
     t_TransferFailed = false;
     return failed;
+}
+
+bool HasPendingResourceImage(SerializedStreamReader& reader)
+{
+    return reader.GetActiveResourceImage() != nullptr;
+}
+
+void SkipResourceImageArray(SerializedStreamReader& reader, size_t elementSize)
+{
+    int32_t count = 0;
+    uint32_t offset = 0;
+    reader.ReadValue(count);
+    reader.ReadValue(offset);
+    reader.ReadResourceImageData(offset, count >= 0 ? (uint64_t)count * elementSize : UINT64_MAX);
+    reader.ClearActiveResourceImage();
 }
 } // namespace kinetra

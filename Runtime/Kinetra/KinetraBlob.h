@@ -21,6 +21,8 @@
 #include <cstring>
 #include <vector>
 
+class SerializedStreamReader;
+
 namespace kinetra
 {
 struct alignas(16) float4
@@ -75,6 +77,14 @@ private:
 // (a bad count, an allocation failure); the owner checks it afterwards.
 void NoteTransferFailure();
 bool TakeTransferFailure();
+
+// True when the owner selected a resource image for the next array.
+bool HasPendingResourceImage(SerializedStreamReader& reader);
+// An array whose data the owner placed in the selected resource image is
+// stored as a count and an offset there: the region is requested (a
+// reference outside the image is reported), the image is no longer pending,
+// and the array keeps what it held.
+void SkipResourceImageArray(SerializedStreamReader& reader, size_t elementSize);
 
 // A reference to a T by its offset from this field. Offset 0 is null.
 template <class T> class OffsetPtr
@@ -231,6 +241,11 @@ void OffsetArray<T>::TransferElements(TransferFunction& transfer)
     else if constexpr (TransferFunction::IsReading())
     {
         auto& reader = transfer.GetCachedReader();
+        if (HasPendingResourceImage(reader))
+        {
+            SkipResourceImageArray(reader, sizeof(T));
+            return;
+        }
         int32_t count = 0;
         reader.ReadValue(count);
         if (!reader.CheckCount(count, SerializeTraits<T>::kMinStreamSize))
@@ -280,6 +295,11 @@ void StaticVector<T, N>::Transfer(TransferFunction& transfer)
     else if constexpr (TransferFunction::IsReading())
     {
         auto& reader = transfer.GetCachedReader();
+        if (HasPendingResourceImage(reader))
+        {
+            SkipResourceImageArray(reader, sizeof(T));
+            return;
+        }
         int32_t count = 0;
         reader.ReadValue(count);
         if (!reader.CheckCount(count, SerializeTraits<T>::kMinStreamSize))

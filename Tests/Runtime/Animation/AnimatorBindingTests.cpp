@@ -8,7 +8,9 @@
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Kinetra/NameID.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Meshes/Sprite.h"
 #include "Runtime/Meshes/SpriteRenderer.h"
 #include "Runtime/Objects/ComponentRequirement.h"
@@ -17,7 +19,9 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/UI/RectTransform.h"
 #include "Tests/Runtime/Animation/AnimationTestSupport.h"
+#include "Tests/Runtime/Kinetra/KinetraTestSupport.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +31,9 @@
 
 namespace AnimatorBindingTests
 {
+// How often a probe was told of animated writes.
+int g_Applied = 0;
+
 struct BindingProbe : VelmoEngine::ScriptBehaviour
 {
     NABRIX_CLASS_BODY(BindingProbe);
@@ -34,6 +41,9 @@ struct BindingProbe : VelmoEngine::ScriptBehaviour
     float speed;
     bool flag;
     VelmoEngine::Material* material;
+
+    // Told once per run of animated writes that changed its fields.
+    void OnDidApplyAnimationProperties() { ++g_Applied; }
 };
 } // namespace AnimatorBindingTests
 
@@ -45,6 +55,7 @@ NABRIX_DEFINE_CLASS(BindingProbe, VelmoEngine::ScriptBehaviour, "Game", "Animato
     b.Field<&BindingProbe::speed>("speed");
     b.Field<&BindingProbe::flag>("flag");
     b.Field<&BindingProbe::material>("material");
+    b.Method<&BindingProbe::OnDidApplyAnimationProperties>("OnDidApplyAnimationProperties");
 }
 
 namespace
@@ -59,6 +70,9 @@ void PreRegisterBindingClasses()
     PreRegisterEngineClass_Sprite();
     PreRegisterEngineClass_SpriteRenderer();
     PreRegisterEngineClass_Material();
+    PreRegisterEngineClass_RectTransform();
+    PreRegisterEngineClass_Mesh();
+    PreRegisterEngineClass_SkinnedMeshRenderer();
 }
 
 GenericBinding Binding(uint16_t classID, const char* path, const char* attribute, uint8_t customType = 0,
@@ -456,4 +470,281 @@ TEST_F(AnimatorBindingTest, ConstantTransformsEqualToThePoseAreDropped)
         DestroyAnimatorGenericBindings(bindings, allocator);
     }
     DestroyAnimationSetBindings(set, allocator);
+}
+
+namespace
+{
+// The position of the binding of class and attribute in a set's list (the
+// index of its value within its kind).
+uint32_t IndexOf(const std::vector<GenericBinding>& list, uint16_t classID, uint32_t attribute)
+{
+    for (uint32_t i = 0; i < list.size(); ++i)
+        if (list[i].classID == classID && list[i].attribute == attribute)
+            return i;
+    ADD_FAILURE() << "no binding of class " << classID;
+    return 0;
+}
+} // namespace
+
+TEST_F(AnimatorBindingTest, EveryPropertyKindIsWrittenOnTheHierarchyAndEachTargetHearsOnce)
+{
+    kinetra::memory::ChainedAllocator allocator;
+    Material* material = Object::Produce<Material>(kMemBaseObjectId);
+    Sprite* picture = Object::Produce<Sprite>(kMemBaseObjectId);
+    mesh->SetMaterialCount(1);
+    probe->speed = 0.5f;
+    probe->flag = false;
+    AnimatorBindingTests::g_Applied = 0;
+    GenericBinding slot = Binding(25, "Body/Arm", "", 21, true);
+    slot.attribute = 0;
+    const GenericBinding active = Binding(1, "Badge", "m_IsActive");
+    const GenericBinding speed = Binding(114, "Body/Arm", "speed");
+    const GenericBinding flag = Binding(114, "Body/Arm", "flag");
+    const GenericBinding enabled = Binding(114, "Body/Arm", "m_Enabled", 24);
+    const GenericBinding reference = Binding(114, "Body/Arm", "material", 0, true);
+    const GenericBinding swap = Binding(212, "Badge", "m_Sprite", 23, true);
+    AnimationClip* clip =
+        ConstantClip("Props", {active, speed, flag, enabled, reference, slot, swap}, {0, 0, 0, 0, 0, 0, 0});
+    kinetra::ControllerConstant* controller = allocator.Construct<kinetra::ControllerConstant>();
+    AnimationSetBindings* set = CreateAnimationSetBindings(controller, {clip}, allocator);
+    ASSERT_NE(set, nullptr);
+    AnimatorGenericBindings* bindings =
+        CreateAnimatorGenericBindings(*set, *root->GetTransform(), controller, true, allocator);
+    ASSERT_NE(bindings, nullptr);
+    ASSERT_EQ(bindings->floats.size(), 4u);
+    ASSERT_EQ(bindings->pptrs.size(), 3u);
+    for (const BoundProperty& bound : bindings->floats)
+        EXPECT_NE(bound.kind, 0);
+    for (const BoundProperty& bound : bindings->pptrs)
+        EXPECT_NE(bound.kind, 0);
+
+    auto floatAt = [&](const GenericBinding& b)
+    { return IndexOf(set->genericBindings, b.classID, b.attribute); };
+    auto pptrAt = [&](const GenericBinding& b) { return IndexOf(set->pptrBindings, b.classID, b.attribute); };
+    // Defaults are what the targets hold now.
+    const kinetra::ValueArray& defaults = *bindings->defaultValues;
+    EXPECT_EQ(defaults.m_FloatValues[floatAt(active)], 1.0f);
+    EXPECT_EQ(defaults.m_FloatValues[floatAt(speed)], 0.5f);
+    EXPECT_EQ(defaults.m_FloatValues[floatAt(flag)], 0.0f);
+    EXPECT_EQ(defaults.m_FloatValues[floatAt(enabled)], 1.0f);
+    EXPECT_EQ(defaults.m_IntValues[pptrAt(reference)], 0);
+    EXPECT_EQ(defaults.m_IntValues[pptrAt(slot)], mesh->GetMaterial(0));
+    EXPECT_EQ(defaults.m_IntValues[pptrAt(swap)], 0);
+
+    kinetra::ValueArray* values = kinetra::CreateValueArray(*bindings->valueConstant, allocator);
+    kinetra::CopyValueArray(defaults, *values);
+    values->m_FloatValues[floatAt(active)] = 0.0f;
+    values->m_FloatValues[floatAt(speed)] = 2.5f;
+    values->m_FloatValues[floatAt(flag)] = 1.0f;
+    values->m_FloatValues[floatAt(enabled)] = 0.0f;
+    values->m_IntValues[pptrAt(reference)] = material->GetInstanceID();
+    values->m_IntValues[pptrAt(slot)] = material->GetInstanceID();
+    values->m_IntValues[pptrAt(swap)] = picture->GetInstanceID();
+
+    // Two changed fields of one script are one run: it hears once. The
+    // handler and the game object never report a change.
+    WriteGenericFloatValues(*bindings, *values);
+    EXPECT_FALSE(badge->IsActive());
+    EXPECT_EQ(probe->speed, 2.5f);
+    EXPECT_TRUE(probe->flag);
+    EXPECT_FALSE(probeComponent->GetEnabled());
+    EXPECT_EQ(AnimatorBindingTests::g_Applied, 1);
+    WriteGenericFloatValues(*bindings, *values);
+    EXPECT_EQ(AnimatorBindingTests::g_Applied, 1) << "nothing changed";
+
+    WriteGenericPPtrValues(*bindings, *values);
+    ASSERT_NE(probe->material, nullptr);
+    EXPECT_EQ(AnimationBindingRegistry::GetBoundPPtrValue(bindings->pptrs[pptrAt(reference)]),
+              material->GetInstanceID());
+    EXPECT_EQ(mesh->GetMaterial(0), material->GetInstanceID());
+    EXPECT_EQ(sprite->GetSprite().GetInstanceID(), picture->GetInstanceID());
+    EXPECT_EQ(AnimatorBindingTests::g_Applied, 2);
+
+    // A destroyed sprite renderer's entry is cleared; the rest still write.
+    DestroyObjectWithChecks(sprite);
+    EXPECT_EQ(bindings->pptrs[pptrAt(swap)].kind, 0);
+    EXPECT_EQ(bindings->pptrs[pptrAt(swap)].target, nullptr);
+    values->m_IntValues[pptrAt(slot)] = 0;
+    WriteGenericPPtrValues(*bindings, *values);
+    EXPECT_EQ(mesh->GetMaterial(0), 0);
+
+    DestroyAnimatorGenericBindings(bindings, allocator);
+    DestroyAnimationSetBindings(set, allocator);
+    DestroyObjectWithChecks(material);
+    DestroyObjectWithChecks(picture);
+}
+
+TEST_F(AnimatorBindingTest, LayerMasksFollowTheSkeletonMaskAndAnimatorCurvesDriveTheirParameters)
+{
+    // Two layers: the first without a skeleton mask, the second letting
+    // through "Body" (weight 1) but not "Body/Arm" (weight 0).
+    kinetra_test::Blob b;
+    kinetra::ControllerConstant* controller =
+        b.Controller({b.Machine({}), b.Machine({})},
+                     {{"Unbound", kinetra::kValueFloat, 0}, {"Speed", kinetra::kValueFloat, 0}});
+    kinetra::SkeletonMask* skeleton = b.New<kinetra::SkeletonMask>();
+    b.Fill(skeleton->m_Data, std::vector<kinetra::SkeletonMaskElement>{{ComputeNameID("Body"), 1.0f},
+                                                                       {ComputeNameID("Body/Arm"), 0.0f}});
+    controller->m_LayerArray[1]->m_SkeletonMask.Set(skeleton);
+
+    AnimationClip* clip = ConstantClip(
+        "Masked",
+        {TransformBindingOf("Body", 1), TransformBindingOf("Body/Arm", 3), Binding(114, "Body/Arm", "speed"),
+         Binding(95, "", "Speed"), Binding(95, "", "Nothing"), Binding(114, "Body/Arm", "material", 0, true)},
+        {1, 2, 3, 2, 2, 2, 0, 0, 0, 0});
+    MakeLeadingCurvesDense(*clip, 6);
+    AnimationSetBindings* set = CreateAnimationSetBindings(controller, {clip}, b.allocator);
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->layerMasks.size(), 2u);
+
+    struct Case
+    {
+        const char* name;
+        uint32_t layer;
+        const kinetra::OffsetArray<bool> kinetra::ValueArrayMask::*kind;
+        uint32_t index;
+        bool on;
+    };
+    const Case cases[] = {
+        {"no mask: a position", 0, &kinetra::ValueArrayMask::m_PositionValues, 0, true},
+        {"no mask: a scale", 0, &kinetra::ValueArrayMask::m_ScaleValues, 0, true},
+        {"no mask: an object reference", 0, &kinetra::ValueArrayMask::m_IntValues, 0, true},
+        {"a path the mask weighs", 1, &kinetra::ValueArrayMask::m_PositionValues, 0, true},
+        {"a path the mask holds at weight 0", 1, &kinetra::ValueArrayMask::m_ScaleValues, 0, false},
+        {"floats always", 1, &kinetra::ValueArrayMask::m_FloatValues, 0, true},
+        {"floats always (the last)", 1, &kinetra::ValueArrayMask::m_FloatValues, 2, true},
+        {"an object reference under a mask", 1, &kinetra::ValueArrayMask::m_IntValues, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        const kinetra::OffsetArray<bool>& flags = set->layerMasks[c.layer]->*c.kind;
+        ASSERT_LT(c.index, flags.size()) << c.name;
+        EXPECT_EQ(flags[c.index], c.on) << c.name;
+    }
+
+    // Parameter "Speed" (the controller's second) follows the Animator curve
+    // of that name; the curve "Nothing" and the parameter "Unbound" meet no
+    // partner.
+    ASSERT_EQ(set->parameterCurves.size(), 2u);
+    EXPECT_EQ(set->parameterCurves[0], -1);
+    ASSERT_GE(set->parameterCurves[1], 0);
+    const GenericBinding& driver = set->genericBindings[(size_t)set->parameterCurves[1]];
+    EXPECT_EQ(driver.classID, 95);
+    EXPECT_EQ(driver.attribute, ComputeNameID("Speed"));
+    DestroyAnimationSetBindings(set, b.allocator);
+}
+
+TEST_F(AnimatorBindingTest, WithARectTransformBoundUnchangedTransformsAreNotMarked)
+{
+    for (bool rect : {false, true})
+    {
+        SCOPED_TRACE(rect ? "a rect transform is bound" : "plain transforms");
+        if (rect)
+        {
+            ASSERT_NE(AddComponent(*badge, UI::RectTransform::kClassID, nullptr, nullptr), nullptr);
+        }
+        kinetra::memory::ChainedAllocator allocator;
+        AnimationClip* clip = ConstantClip(rect ? "Rect" : "Plain",
+                                           {TransformBindingOf("Body", 1), TransformBindingOf("Badge", 2)},
+                                           {0, 0, 0, 0, 0, 0, 1});
+        MakeLeadingCurvesDense(*clip, 7);
+        kinetra::ControllerConstant* controller = allocator.Construct<kinetra::ControllerConstant>();
+        AnimationSetBindings* set = CreateAnimationSetBindings(controller, {clip}, allocator);
+        AnimatorGenericBindings* bindings =
+            CreateAnimatorGenericBindings(*set, *root->GetTransform(), controller, false, allocator);
+        EXPECT_EQ(bindings->hasRectTransform, rect);
+        SendAnimatorTransformChanges(*root->GetTransform(), *bindings);
+
+        // The current pose again: marked only without a rect transform. A
+        // rotation written as its negative is the same rotation.
+        kinetra::ValueArray* values = kinetra::CreateValueArray(*bindings->valueConstant, allocator);
+        kinetra::CopyValueArray(*bindings->defaultValues, *values);
+        kinetra::float4& q = values->m_QuaternionValues[0];
+        q = {-q.x, -q.y, -q.z, -q.w};
+        WriteTransformValues(*bindings, *values, nullptr);
+        EXPECT_EQ(body->GetTransform()->GetPendingChangeMask() != 0, !rect);
+        EXPECT_EQ(badge->GetTransform()->GetPendingChangeMask() != 0, !rect);
+        SendAnimatorTransformChanges(*root->GetTransform(), *bindings);
+
+        values->m_PositionValues[0].y += 1.0f;
+        WriteTransformValues(*bindings, *values, nullptr);
+        EXPECT_NE(body->GetTransform()->GetPendingChangeMask() & kPositionChanged, 0);
+        EXPECT_EQ(badge->GetTransform()->GetPendingChangeMask() != 0, !rect);
+        SendAnimatorTransformChanges(*root->GetTransform(), *bindings);
+        DestroyAnimatorGenericBindings(bindings, allocator);
+        DestroyAnimationSetBindings(set, allocator);
+    }
+}
+
+TEST_F(AnimatorBindingTest, BlendShapeCurvesDriveTheSkinnedMeshRenderersWeights)
+{
+    // Root -> Face: a skinned mesh renderer over a mesh with the channels
+    // "Smile" and "Frown".
+    Velmo::GameObject* face = Child(*root, "Face");
+    Mesh* mesh = Object::Produce<Mesh>(kMemBaseObjectId);
+    for (const char* name : {"Smile", "Frown"})
+    {
+        MeshBlendShapeChannel channel;
+        channel.name = name;
+        channel.nameHash = ComputeNameID(name);
+        mesh->GetBlendShapes().channels.push_back(channel);
+    }
+    auto* skinned = static_cast<SkinnedMeshRenderer*>(
+        AddComponent(*face, SkinnedMeshRenderer::kClassID, nullptr, nullptr));
+    ASSERT_NE(skinned, nullptr);
+    skinned->SetMesh(mesh);
+
+    const IAnimationBinding& handler = GetBlendShapeAnimationBinding();
+    EXPECT_EQ(GetAnimationBindingRegistry().GetCustomBinding(20), &handler);
+    struct Case
+    {
+        const char* attribute;
+        bool objectReference;
+        bool generated;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"blendShape.Frown", false, true, kBoundValueFloat},
+        {"blendShape.Smile", false, true, kBoundValueFloat},
+        {"blendShape.Wink", false, true, -1},
+        {"blendShape.Frown", true, false, -1},
+        {"Frown", false, false, -1},
+    };
+    for (const Case& c : cases)
+    {
+        GenericBinding binding = Binding(137, "Face", "", 20, c.objectReference);
+        EXPECT_EQ(handler.GenerateBinding(c.attribute, c.objectReference, binding), c.generated)
+            << c.attribute;
+        if (!c.generated)
+            continue;
+        BoundProperty bound;
+        EXPECT_EQ(BindFloat(binding, *face, bound), c.result) << c.attribute;
+        EXPECT_EQ(bound.kind, c.result == -1 ? 0 : 20) << c.attribute;
+    }
+
+    // Through an Animator's bindings: the default is the current weight, the
+    // written value lands in the channel's weight.
+    GenericBinding frown = Binding(137, "Face", "", 20);
+    ASSERT_TRUE(handler.GenerateBinding("blendShape.Frown", false, frown));
+    skinned->WriteBlendShapeWeight(1, 20.0f);
+    kinetra::memory::ChainedAllocator allocator;
+    AnimationClip* clip = ConstantClip("Frowning", {frown}, {0});
+    kinetra::ControllerConstant* controller = allocator.Construct<kinetra::ControllerConstant>();
+    AnimationSetBindings* set = CreateAnimationSetBindings(controller, {clip}, allocator);
+    AnimatorGenericBindings* bindings =
+        CreateAnimatorGenericBindings(*set, *root->GetTransform(), controller, true, allocator);
+    ASSERT_EQ(bindings->floats.size(), 1u);
+    EXPECT_EQ(bindings->defaultValues->m_FloatValues[0], 20.0f);
+    kinetra::ValueArray* values = kinetra::CreateValueArray(*bindings->valueConstant, allocator);
+    values->m_FloatValues[0] = 65.0f;
+    WriteGenericFloatValues(*bindings, *values);
+    EXPECT_EQ(skinned->ReadBlendShapeWeight(1), 65.0f);
+    EXPECT_EQ(skinned->ReadBlendShapeWeight(0), 0.0f);
+    EXPECT_EQ(handler.ValueToSerializedPath(1), "m_BlendShapeWeights.Array.data[1]");
+    EXPECT_EQ(handler.SerializedPathToAttribute(*skinned, "m_BlendShapeWeights.Array.data[0]"),
+              "blendShape.Smile");
+    DestroyAnimatorGenericBindings(bindings, allocator);
+    DestroyAnimationSetBindings(set, allocator);
+    DestroyObjectWithChecks(face);
+    DestroyObjectWithChecks(mesh);
 }

@@ -2,12 +2,16 @@
 #include "Runtime/Kinetra/KinetraBlob.h"
 #include "Runtime/Kinetra/KinetraMemory.h"
 #include "Runtime/Serialization/CacheReader.h"
+#include "Runtime/Serialization/ResourceImage.h"
 #include "Runtime/Serialization/TransferFunctions.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ObjectStreamHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 using namespace kinetra;
@@ -277,4 +281,82 @@ TEST(ClipConstant, AnAnnouncedArrayLongerThanTheStreamIsRefusedBeforeAllocating)
     EXPECT_TRUE(failed);
     EXPECT_EQ(streamed.data.size(), 0u);
     EXPECT_EQ(allocator.GetBlockCount(), 0);
+}
+
+namespace
+{
+// An owner that placed two of its arrays in the default resource image and
+// kept one in its stream.
+struct ImageHolder
+{
+    OffsetArray<float> placed;
+    OffsetArray<float> inStream;
+    StaticVector<int32_t, 2> fixedPlaced{{5, 6}};
+    int32_t next = 0;
+    static const char* GetTypeString() { return "ImageHolder"; }
+    template <class T> void Transfer(T& transfer)
+    {
+        if constexpr (T::IsReading())
+            transfer.SetActiveResourceImage(kResourceImageDefault);
+        transfer.Transfer(placed, "placed");
+        transfer.Transfer(inStream, "inStream");
+        if constexpr (T::IsReading())
+            transfer.SetActiveResourceImage(kResourceImageDefault);
+        transfer.Transfer(fixedPlaced, "fixedPlaced");
+        transfer.Transfer(next, "next");
+    }
+};
+} // namespace
+
+TEST(KinetraTransfer, ArraysPlacedInAResourceImageConsumeItsReferenceAndStayAsTheyWere)
+{
+    char path[] = "/tmp/velmo-kinetra-image-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const uint8_t payload[16] = {};
+    ASSERT_EQ(write(fd, payload, sizeof(payload)), (ssize_t)sizeof(payload));
+    close(fd);
+    ResourceImage image(path, kResourceImageDefault);
+    std::remove(path);
+    ResourceImage* images[kResourceImageKindCount] = {nullptr, &image, nullptr};
+
+    struct Case
+    {
+        uint32_t offset;
+        bool outside;
+    };
+    for (const Case c : {Case{4, false}, Case{12, true}})
+    {
+        StreamBytes bytes;
+        AppendInt32(bytes, 2); // placed: two floats at the offset
+        AppendInt32(bytes, (int32_t)c.offset);
+        AppendInt32(bytes, 1); // inStream: 7
+        float seven = 7;
+        int32_t raw;
+        std::memcpy(&raw, &seven, 4);
+        AppendInt32(bytes, raw);
+        AppendInt32(bytes, 2); // fixedPlaced: two ints at 0
+        AppendInt32(bytes, 0);
+        AppendInt32(bytes, 77);
+
+        ChainedAllocator allocator;
+        ScopedTransferAllocator scope(allocator);
+        TakeTransferFailure();
+        ImageHolder holder;
+        uint8_t* block = bytes.data();
+        MemoryCacherReadBlocks reader(&block, (int32_t)bytes.size(), bytes.size());
+        StreamReadTransfer transfer;
+        transfer.SetupRead(reader, 0, bytes.size());
+        transfer.GetCachedReader().SetResourceImages(images);
+        LogCapture log;
+        transfer.Transfer(holder, "Base");
+        EXPECT_EQ(transfer.EndRead(), bytes.size()) << c.offset;
+        EXPECT_FALSE(transfer.GetCachedReader().HasFailed() | TakeTransferFailure()) << c.offset;
+        EXPECT_EQ(holder.placed.size(), 0u) << c.offset;
+        ASSERT_EQ(holder.inStream.size(), 1u) << "the image is no longer pending";
+        EXPECT_EQ(holder.inStream[0], 7.0f);
+        EXPECT_EQ(holder.fixedPlaced[1], 6);
+        EXPECT_EQ(holder.next, 77);
+        EXPECT_EQ(log.Contains("out of range"), c.outside) << log.Text();
+    }
 }
