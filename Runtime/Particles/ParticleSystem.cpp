@@ -862,8 +862,9 @@ void ParticleSystem::UpdateBounds()
         box.m_Min = box.m_Max = particles.position[0];
         for (size_t i = 1; i < count; ++i)
             box.Encapsulate(particles.position[i]);
-        ParticleSystemRenderer* renderer = GetRenderer();
-        if (renderer != nullptr && renderer->GetRenderMode() == ParticleSystemRenderer::kRenderStretched)
+        // This runs in the update job: the renderer's settings are the ones
+        // read on the main thread before the job, not the live component.
+        if (m_RendererMode == ParticleSystemRenderer::kRenderStretched)
         {
             for (size_t i = 0; i < count; ++i)
             {
@@ -871,8 +872,10 @@ void ParticleSystem::UpdateBounds()
                 const float sq = SqrMagnitude(v);
                 if (sq > 1e-5f)
                 {
-                    const float length = renderer->m_LengthScale +
-                                         renderer->m_VelocityScale * particles.size[i] / std::sqrt(sq);
+                    // The tail the stretched quad reaches: velocity scale per
+                    // unit of speed plus length scale per unit of size.
+                    const float length =
+                        m_StretchVelocityScale + m_StretchLengthScale * particles.size[i] / std::sqrt(sq);
                     box.Encapsulate(particles.position[i] - v * length);
                 }
             }
