@@ -33,6 +33,9 @@ public:
     void SetupAsNewComponent() override;
     void Deactivate(int operation) override;
 
+    // The operations below touch the particles and the run-time state that
+    // the update jobs write: a caller outside the frame driver (scripts, game
+    // code running in LateUpdate) calls SyncJobs first.
     void Play(bool autoPrewarm = true);
     void Stop();
     void Clear(bool updateBounds = true);
