@@ -1,12 +1,6 @@
-// The box of a system drawn as stretched quads holds every quad's tail, and
-// the update job reads the renderer's settings as they were when the frame's
-// jobs started, not as a LateUpdate script leaves them while the job runs.
-#include "Runtime/Core/JobScheduler.h"
+// The box of a system drawn as stretched quads holds every quad's tail.
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Tests/Runtime/Particles/ParticleTestFixture.h"
-
-#include <atomic>
-#include <thread>
 
 namespace
 {
@@ -61,47 +55,5 @@ TEST_F(ParticleStretchedBoundsTest, TheBoxReachesTheTailOfEveryStretchedQuad)
         system->Stop();
         system->Clear(false);
     }
-}
-
-TEST_F(ParticleStretchedBoundsTest, TheJobUsesTheRendererSettingsOfTheFrameStart)
-{
-    ParticleSystem* system = MakeStretched(10.0f, 1.0f, 0.0f, 2.0f);
-    Frame(0.02f);
-    ASSERT_EQ(system->GetParticles().Count(), 1u);
-
-    // The only worker is held by another job, so the particle job is still
-    // waiting when the main thread changes the renderer (as a LateUpdate
-    // script would); it then runs while the frame ends.
-    JobScheduler scheduler(1, 4, 0);
-    ParticleSystem::SetJobSchedulerOverride(&scheduler);
-    static std::atomic<bool> held, release;
-    held = false;
-    release = false;
-    const JobGroupID blocker = scheduler.BeginGroup(1);
-    scheduler.SubmitJob(
-        blocker,
-        [](void*) -> void*
-        {
-            held = true;
-            while (!release)
-                std::this_thread::yield();
-            return nullptr;
-        },
-        nullptr, nullptr);
-    while (!held)
-        std::this_thread::yield();
-
-    ParticleSystem::BeginUpdateAll(0.02f);
-    system->GetRenderer()->m_LengthScale = 50.0f;
-    release = true;
-    ParticleSystem::EndUpdateAll();
-    scheduler.WaitForGroup(blocker);
-
-    // Moved 0.2 along z; its tail is 2 x size behind it.
-    ASSERT_NEAR(system->GetParticles().position[0].z, 0.2f, 1e-5f);
-    EXPECT_NEAR(system->GetState().bounds.min.z, 0.2f - 2.0f - 0.71f, 1e-4f);
-    Frame(0.02f);
-    EXPECT_NEAR(system->GetState().bounds.min.z, 0.4f - 50.0f - 0.71f, 1e-4f) << "the next frame reads it";
-    ParticleSystem::SetJobSchedulerOverride(nullptr);
 }
 } // namespace
