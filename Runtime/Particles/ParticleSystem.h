@@ -168,6 +168,8 @@ private:
     // An allocation failed while emitting: emission stays off until the
     // next restart, logged once.
     bool m_EmissionFailed = false;
+    // A frame asked for more steps than a simulation may take (logged once).
+    bool m_ReportedTooManySteps = false;
     int m_RendererMode = -1;
     // The particle count of the recorded emissions.
     int64_t m_RecordedParticleSum = 0;
