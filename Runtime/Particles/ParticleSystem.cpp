@@ -521,17 +521,40 @@ void ParticleSystem::AddStagedParticles()
 
 float ParticleSystem::StepLength(float scaledDelta)
 {
-    return scaledDelta > 0.03f ? scaledDelta / std::ceil(scaledDelta / 0.03f) : scaledDelta;
+    if (!(scaledDelta > 0.03f))
+        return scaledDelta;
+    const float steps = std::ceil(scaledDelta / 0.03f);
+    // Beyond the float range the equal steps are 0.03 s all the same.
+    return steps <= std::numeric_limits<float>::max() ? scaledDelta / steps : 0.03f;
 }
 
 void ParticleSystem::Update(ParticleArrays& particles, bool fixedStep, bool closedForm, int64_t rayBudget,
                             float deltaTime)
 {
     m_State.rayBudget = rayBudget;
-    const float d = std::max(m_Settings.speed, 0.0f) * deltaTime;
+    float d = std::max(m_Settings.speed, 0.0f) * deltaTime;
     const float s = fixedStep ? GetFixedTimestep() : StepLength(d);
     if (!(s >= 1e-5f))
         return;
+    // A stored "speed" can ask one frame for more steps than it can run, and
+    // past about 2^18 s of frame time the accumulated time no longer drops
+    // by a step at all, so the steps would never end. Such a frame simulates
+    // the most time the bounds of a simulation allow.
+    const double maxSteps =
+        std::min(double(kMaxSimulationSteps),
+                 kMaxSimulationParticleSteps / double(std::max(m_Initial.maxNumParticles, 1)));
+    if (!(double(d) / double(s) <= maxSteps))
+    {
+        d = float(std::floor(maxSteps)) * s;
+        if (!m_ReportedTooManySteps)
+        {
+            m_ReportedTooManySteps = true;
+            ErrorStringObject(
+                "A particle system's frame would take too many steps - its 'speed' is likely a too "
+                "large value; it simulates less time.",
+                GetInstanceID());
+        }
+    }
     if (m_State.playing)
     {
         const float oldAccumulated = m_State.accumulatedTime;
@@ -862,8 +885,9 @@ void ParticleSystem::UpdateBounds()
         box.m_Min = box.m_Max = particles.position[0];
         for (size_t i = 1; i < count; ++i)
             box.Encapsulate(particles.position[i]);
-        ParticleSystemRenderer* renderer = GetRenderer();
-        if (renderer != nullptr && renderer->GetRenderMode() == ParticleSystemRenderer::kRenderStretched)
+        // This runs in the update job: the renderer's settings are the ones
+        // read on the main thread before the job, not the live component.
+        if (m_RendererMode == ParticleSystemRenderer::kRenderStretched)
         {
             for (size_t i = 0; i < count; ++i)
             {
@@ -871,8 +895,10 @@ void ParticleSystem::UpdateBounds()
                 const float sq = SqrMagnitude(v);
                 if (sq > 1e-5f)
                 {
-                    const float length = renderer->m_LengthScale +
-                                         renderer->m_VelocityScale * particles.size[i] / std::sqrt(sq);
+                    // The tail the stretched quad reaches: velocity scale per
+                    // unit of speed plus length scale per unit of size.
+                    const float length =
+                        m_StretchVelocityScale + m_StretchLengthScale * particles.size[i] / std::sqrt(sq);
                     box.Encapsulate(particles.position[i] - v * length);
                 }
             }

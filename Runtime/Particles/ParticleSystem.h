@@ -33,6 +33,9 @@ public:
     void SetupAsNewComponent() override;
     void Deactivate(int operation) override;
 
+    // The operations below touch the particles and the run-time state that
+    // the update jobs write: a caller outside the frame driver (scripts, game
+    // code running in LateUpdate) calls SyncJobs first.
     void Play(bool autoPrewarm = true);
     void Stop();
     void Clear(bool updateBounds = true);
@@ -165,6 +168,8 @@ private:
     // An allocation failed while emitting: emission stays off until the
     // next restart, logged once.
     bool m_EmissionFailed = false;
+    // A frame asked for more steps than a simulation may take (logged once).
+    bool m_ReportedTooManySteps = false;
     int m_RendererMode = -1;
     // The particle count of the recorded emissions.
     int64_t m_RecordedParticleSum = 0;

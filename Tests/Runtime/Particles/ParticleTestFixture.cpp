@@ -10,6 +10,8 @@
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/TestGameObjects.h"
 
+#include <thread>
+
 double ParticleTestFixture::s_Now = 0.0;
 
 namespace
@@ -62,4 +64,36 @@ void ParticleTestFixture::Frame(float deltaTime)
 {
     ParticleSystem::BeginUpdateAll(deltaTime);
     ParticleSystem::EndUpdateAll();
+}
+
+HeldWorkerScheduler::HeldWorkerScheduler() : m_Scheduler(1, 4, 0)
+{
+    m_Blocker = m_Scheduler.BeginGroup(1);
+    m_Scheduler.SubmitJob(m_Blocker, &HeldWorkerScheduler::Hold, this, nullptr);
+    // The worker has taken the holding job before any particle job comes.
+    while (!m_Held.load())
+        std::this_thread::yield();
+    ParticleSystem::SetJobSchedulerOverride(&m_Scheduler);
+}
+
+HeldWorkerScheduler::~HeldWorkerScheduler()
+{
+    ParticleSystem::SyncJobs();
+    ParticleSystem::SetJobSchedulerOverride(nullptr);
+    Release();
+    m_Scheduler.WaitForGroup(m_Blocker);
+}
+
+void HeldWorkerScheduler::Release()
+{
+    m_Released = true;
+}
+
+void* HeldWorkerScheduler::Hold(void* data)
+{
+    auto* self = static_cast<HeldWorkerScheduler*>(data);
+    self->m_Held = true;
+    while (!self->m_Released.load())
+        std::this_thread::yield();
+    return nullptr;
 }

@@ -2,10 +2,12 @@
 // Every engine class registered, a time manager on a clock the test sets,
 // and particle systems made on fresh game objects.
 #include "Runtime/Core/IPhysics.h"
+#include "Runtime/Core/JobScheduler.h"
 #include "Runtime/Particles/ParticleSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 class TimeManager;
@@ -60,4 +62,26 @@ public:
                                  int) override
     {
     }
+};
+
+// The particle driver's scheduler for one test: a single worker, held busy by
+// a job of its own until Release. Particle jobs submitted meanwhile stay
+// pending until a thread waits for them (the waiting thread then runs
+// them), so a test can act on the main thread while a job is known not to
+// have run yet.
+class HeldWorkerScheduler
+{
+public:
+    HeldWorkerScheduler();
+    ~HeldWorkerScheduler();
+    HeldWorkerScheduler(const HeldWorkerScheduler&) = delete;
+    HeldWorkerScheduler& operator=(const HeldWorkerScheduler&) = delete;
+    void Release();
+
+private:
+    static void* Hold(void* data);
+    JobScheduler m_Scheduler;
+    JobGroupID m_Blocker = kNoJobGroup;
+    std::atomic<bool> m_Held{false};
+    std::atomic<bool> m_Released{false};
 };
