@@ -165,6 +165,11 @@ int32_t ClearModal::StarCount()
 
 void ClearModal::Awake()
 {
+    Sized(bShakeClear, 3);
+    Sized(bStar, 3);
+    Sized(bStarAnimation, 3);
+    Sized(bButtonAnimation, 4);
+    Sized(independentAnimationPlay, 3);
     InGameMission* panel = Required(missionInClear.Get());
     panel->bClear = true;
     panel->Init();

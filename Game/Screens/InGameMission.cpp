@@ -130,6 +130,7 @@ void InGameMission::Init()
     At(infos, 1) = Copy(missions->missionInfo2);
     At(infos, 2) = Copy(missions->missionInfo3);
     missionInfo = infos;
+    Sized(bSuccessAni, 3);
     if (missionText.Get() != nullptr && missionText->Length() > 2)
         for (int32_t i = 0; i < 3; ++i)
             Required(At(missionText, i))->set_text(GetMissionText(i));

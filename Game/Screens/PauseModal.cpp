@@ -135,6 +135,7 @@ void PauseModal::OnEnable()
     Required(title.Get())
         ->set_text(titleRow != nullptr ? LocalRow(WholeNumber(ZN::Utf8(ZN::TextOf(titleRow))), "stageTitle")
                                        : nabrix::StringEmpty());
+    Sized(independentAnimationPlay, 3);
     for (int32_t i = 0; i < 3; ++i)
     {
         if (At(independentAnimationPlay, i) == nullptr)

@@ -52,6 +52,13 @@ template <class T> T& At(const nabrix::Ref<nabrix::ArrayOf<T>>& array, int32_t i
 {
     return At(array.Get(), i);
 }
+// The array of a screen's own state at its length: a scene's data brings
+// such fields empty, over what the constructor made.
+template <class T> void Sized(nabrix::Ref<nabrix::ArrayOf<T>>& array, int32_t length)
+{
+    if (array.Get() == nullptr || array->Length() != length)
+        array = nabrix::ArrayOf<T>::New(length);
+}
 // The music change, or the log line "BGMManager null exception" when the
 // scene has no music and sound service.
 void PlayBGM(GameActors::BGMManager::BGMType type);

@@ -114,6 +114,8 @@ void ButtonPoint::Ctor()
 
 void ButtonPoint::Start()
 {
+    if (ip1.Get() == nullptr)
+        Ctor(); // a scene's data brings the players empty
     if (changeImage.Get() != nullptr)
         preColor = changeImage->get_color();
 }
