@@ -65,7 +65,8 @@ protected:
         return static_cast<VelmoEngine::GameObject*>(GetOrCreateScriptingWrapper(go));
     }
 
-    // A legacy animation holding clips of a flat scale curve.
+    // A legacy animation holding clips of a flat scale curve, the first
+    // one its default.
     VelmoEngine::Animation* Clips(const char* name, const std::vector<ClipSpec>& clips, bool active = true)
     {
         Velmo::GameObject* go = MakeGameObject(name, active);
@@ -86,6 +87,8 @@ protected:
                 clip->m_WrapMode = 2;
             clip->AwakeAfterLoad(4);
             animation->m_Animations.push_back(PPtr<::AnimationClip>(clip));
+            if (animation->m_Animations.size() == 1)
+                animation->m_Animation = PPtr<::AnimationClip>(clip); // the default clip
         }
         animation->AddToManager();
         return Managed(go)->GetComponent<VelmoEngine::Animation>();
