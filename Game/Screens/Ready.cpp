@@ -2,6 +2,7 @@
 
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/UserData.h"
+#include "Game/Screens/InStageMission.h"
 #include "Game/Screens/ScreenHelpers.h"
 #include "Game/Stage/CheckPointManager.h"
 #include "Game/Stage/GameManager.h"
@@ -34,6 +35,7 @@ NABRIX_DEFINE_CLASS(Ready, VelmoEngine::ScriptBehaviour, "Game", "", "Ready")
     b.Field<&Ready::fFadeOut>("fFadeOut");
     b.Field<&Ready::bFrontFade>("bFrontFade");
     b.Field<&Ready::fFrontFade>("fFrontFade");
+    b.Field<&Ready::missionInReady>("missionInReady");
     b.Method<&Ready::Start>("Start");
     b.Method<&Ready::OnEnable>("OnEnable");
     b.Method<&Ready::Update>("Update");
@@ -97,6 +99,8 @@ void Ready::OnEnable()
     if (titleRow == nullptr)
         nabrix::RaiseNullReference();
     Required(title.Get())->set_text(LocalRow(StageNumber(ZN::TextOf(titleRow)), "stageTitle"));
+    if (missionInReady.Get() != nullptr)
+        missionInReady->Init(stageID);
 }
 
 void Ready::Update()

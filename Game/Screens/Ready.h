@@ -18,6 +18,8 @@ struct RawImage;
 
 namespace GameScreens
 {
+struct InStageMission;
+
 struct Ready : VelmoEngine::ScriptBehaviour
 {
     NABRIX_CLASS_BODY(Ready);
@@ -47,5 +49,11 @@ struct Ready : VelmoEngine::ScriptBehaviour
 
 private:
     void SetPopupAlpha(float alpha);
+
+public:
+    // --- ready-popup missions ---
+    // The stage's missions, filled each time the popup opens.
+    nabrix::Ref<InStageMission> missionInReady;
+    // --- end ready-popup missions ---
 };
 } // namespace GameScreens

@@ -50,6 +50,21 @@ void PlayUIClip(GameActors::BGMManager::UIType type)
     }
 }
 
+void PlayBGM(GameActors::BGMManager::BGMType type)
+{
+    try
+    {
+        GameActors::BGMManager* service = GameActors::BGMManager::instance.Get();
+        if (!VelmoEngine::Object::op_Implicit(service))
+            nabrix::RaiseNullReference();
+        service->PlayBGM(type);
+    }
+    catch (const nabrix::ManagedException&)
+    {
+        VelmoEngine::Debug::Log(ZN::Str("BGMManager null exception"));
+    }
+}
+
 bool IsFirstLaunch()
 {
     return GameData::UserData::get_IsFirstGameLaunched() || GameData::UserData::firstLaunchRun;

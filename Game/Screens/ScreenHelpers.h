@@ -41,6 +41,27 @@ bool IsShown(VelmoEngine::GameObject* object);
 // (or its object was destroyed).
 template <class T> T* Required(T* reference);
 void RaiseIfMissing(System::Object* reference);
+// Element i of a scene array; a missing array or index raises.
+template <class T> T& At(nabrix::ArrayOf<T>* array, int32_t i)
+{
+    if (array == nullptr)
+        nabrix::RaiseNullReference();
+    return (*array)[i];
+}
+template <class T> T& At(const nabrix::Ref<nabrix::ArrayOf<T>>& array, int32_t i)
+{
+    return At(array.Get(), i);
+}
+// The array of a screen's own state at its length: a scene's data brings
+// such fields empty, over what the constructor made.
+template <class T> void Sized(nabrix::Ref<nabrix::ArrayOf<T>>& array, int32_t length)
+{
+    if (array.Get() == nullptr || array->Length() != length)
+        array = nabrix::ArrayOf<T>::New(length);
+}
+// The music change, or the log line "BGMManager null exception" when the
+// scene has no music and sound service.
+void PlayBGM(GameActors::BGMManager::BGMType type);
 
 template <class T> T* Required(T* reference)
 {

@@ -48,12 +48,37 @@ SPRITES = [
     ("MapTile", [{"shape": "rect", "rect": [0, 0, 32, 32], "color": "#3c5a32"},
                  {"shape": "disc", "centre": [8, 8], "radius": 3, "color": "#466e3c"},
                  {"shape": "disc", "centre": [24, 22], "radius": 4, "color": "#466e3c"}]),
+    # --- stage screens ---
+    ("Black", [{"shape": "rect", "rect": [0, 0, 32, 32], "color": "#000000"}]),
+    ("Star", [{"shape": "star", "centre": [16, 17], "points": 5, "radius": 15, "inner": 7, "color": "#fad23c"}]),
+    ("MissionGoal", [{"shape": "disc", "centre": [16, 16], "radius": 14, "color": "#3cb43c"}]),
+    ("MissionTurn", [{"shape": "ring", "centre": [16, 16], "radius": 14, "inner": 9, "color": "#3c8cdc"}]),
+    ("MissionTime", [{"shape": "ring", "centre": [16, 16], "radius": 14, "inner": 11, "color": "#dcdc3c"},
+                     {"shape": "rect", "rect": [15, 6, 3, 11], "color": "#dcdc3c"}]),
+    ("MissionCitizen", [{"shape": "disc", "centre": [16, 11], "radius": 6, "color": "#e6aadc"},
+                        {"shape": "rect", "rect": [9, 18, 14, 12], "color": "#e6aadc"}]),
+    ("MissionItem", [{"shape": "star", "centre": [16, 16], "points": 4, "radius": 14, "inner": 6, "color": "#dc8c28"}]),
+    ("MissionAttack", [{"shape": "rect", "rect": [14, 2, 4, 28], "color": "#c83c3c"},
+                       {"shape": "rect", "rect": [8, 20, 16, 4], "color": "#c83c3c"}]),
+    ("Key", [{"shape": "disc", "centre": [10, 16], "radius": 7, "color": "#f0c832"},
+             {"shape": "rect", "rect": [14, 14, 16, 4], "color": "#f0c832"}]),
+    ("Speaker", [{"shape": "disc", "centre": [16, 16], "radius": 14, "color": "#e6aadc"},
+                 {"shape": "rect", "rect": [10, 11, 3, 3], "color": "#1e1e1e"},
+                 {"shape": "rect", "rect": [19, 11, 3, 3], "color": "#1e1e1e"}]),
+    # --- end stage screens ---
 ]
 # The screens' script components (class, namespace).
 SCRIPTS = [("PlayMovie", ""), ("MainMenu", ""), ("ZombieUIButtonSceneChange", ""), ("LoadCMS", ""),
            ("BGMManager", ""), ("StageSelectManager", ""), ("StageSpotData", ""), ("Profile", ""),
            ("MapScroll", ""), ("ScrollBar", ""), ("EpisodeInfoUI", ""), ("Ready", ""), ("CutScene", ""),
-           ("EpisodeRockUI", ""), ("StageUI", ""), ("StageSelector", "")]
+           ("EpisodeRockUI", ""), ("StageUI", ""), ("StageSelector", ""),
+           # --- stage screens ---
+           ("InStageMission", ""), ("InGameMission", ""), ("ClearModal", ""), ("PauseModal", ""),
+           ("ZombieUIButtonPause", ""), ("TutorialButtonUI", ""), ("PopupUI", ""), ("BubbleManager", ""),
+           ("IsBubbleInSwitch", ""), ("InGameKey", ""), ("MissionClearAnimation", ""), ("ButtonPoint", ""),
+           ("FontSelecter", ""),
+           # --- end stage screens ---
+           ]
 
 
 def sprite_ref(name):
@@ -226,6 +251,7 @@ def write_assets():
     objects.append(legacy_clip("ClickMe", [(0, [1, 1, 1]), (0.2, [1.15, 1.15, 1]), (0.4, [1, 1, 1])], 0.4))
     objects.extend(spot_prefab())
     objects.append(legacy_clip("ef_logo_shake", [(0, [1, 1, 1]), (0.1, [1.03, 1.03, 1]), (0.2, [1, 1, 1])], 0.2))
+    objects.extend(stage_screen_assets())  # stage screens
     with open(os.path.join(ROOT, "Content", "Data", ASSETS + ".json"), "w") as out:
         json.dump({"file": ASSETS, "objects": objects}, out, indent=1)
         out.write("\n")
@@ -321,6 +347,356 @@ def stage_intro_objects():
     return s.objects
 
 
+# --- stage screens ---
+def clip(name, length, scale=None, active=(), events=(), wrap=0):
+    """A legacy clip: a scale curve on its own object (time, [x, y, z]),
+    children switched on at a time (path, time) and events (time, method)."""
+    fields = {"m_AnimationType": 1, "m_WrapMode": wrap, "m_SampleRate": 60}
+    keys = scale or [(0, [1, 1, 1]), (length, [1, 1, 1])]
+    fields["m_ScaleCurves"] = [{"path": "", "curve": {"m_Curve": [
+        {"time": t, "value": v, "inSlope": [0, 0, 0], "outSlope": [0, 0, 0]} for t, v in keys]}}]
+    if active:
+        fields["m_FloatCurves"] = [{"path": path, "attribute": "m_IsActive", "classID": 1, "curve": {"m_Curve": [
+            {"time": 0, "value": 0, "inSlope": 0, "outSlope": 0},
+            {"time": t, "value": 1, "inSlope": 0, "outSlope": 0},
+            {"time": length, "value": 1, "inSlope": 0, "outSlope": 0}]}} for path, t in active]
+    if events:
+        fields["m_Events"] = [{"time": t, "functionName": f} for t, f in events]
+    return {"name": name, "class": "AnimationClip", "fields": fields}
+
+
+def bubble_clip(name, frames, events=()):
+    """A generic clip of the bubble's own scale, five samples a second."""
+    samples = [v for f in frames for v in (f, f, 1)]
+    fields = {"m_AnimationType": 2, "m_SampleRate": 5, "m_MuscleClipSize": 2048,
+              "m_MuscleClip": {"m_Clip": {"data": {"m_DenseClip": {
+                  "m_FrameCount": len(frames), "m_CurveCount": 3, "m_SampleRate": 5, "m_SampleArray": samples}}},
+                  "m_StopTime": (len(frames) - 1) / 5.0, "m_LoopTime": False},
+              "m_ClipBindingConstant": {"genericBindings": [{"path": 0, "attribute": 3, "classID": 4}]}}
+    if events:
+        fields["m_Events"] = [{"time": t, "functionName": f} for t, f in events]
+    return {"name": name, "class": "AnimationClip", "fields": fields}
+
+
+def bubble_controller(slot):
+    """Hidden until "IsBubbleIn"; then the bubble grows, holds, shrinks and
+    its last frame's event frees the slot, which turns the bool off."""
+    import zlib
+    crc = lambda text: zlib.crc32(text.encode()) & 0xffffffff
+    bool_id = crc("IsBubbleIn")
+
+    def state(name, clip_index, to, mode):
+        return {"data": {
+            "m_TransitionConstantArray": [{"data": {
+                "m_ConditionConstantArray": [{"data": {"m_ConditionMode": mode, "m_EventID": bool_id,
+                                                       "m_EventThreshold": 0, "m_ExitTime": 0}}],
+                "m_DestinationState": to, "m_ID": 0, "m_UserID": 0, "m_TransitionDuration": 0,
+                "m_TransitionOffset": 0, "m_Atomic": True, "m_CanTransitionToSelf": False}}],
+            "m_BlendTreeConstantIndexArray": [0],
+            "m_LeafInfoArray": [{"m_IDArray": [clip_index], "m_IndexOffset": clip_index}],
+            "m_BlendTreeConstantArray": [{"data": {"m_NodeArray": [{"data": {
+                "m_BlendType": 0, "m_BlendEventID": 4294967295, "m_BlendEventYID": 4294967295,
+                "m_ClipID": clip_index, "m_ClipIndex": clip_index, "m_Duration": 1}}]}}],
+            "m_NameID": crc(name), "m_PathID": crc("Base Layer." + name), "m_TagID": 0, "m_Speed": 1,
+            "m_CycleOffset": 0, "m_IKOnFeet": False, "m_Loop": clip_index == 0, "m_Mirror": False}}
+
+    return {"name": "Bubble %d Controller" % slot, "class": "AnimatorController", "fields": {
+        "m_ControllerSize": 4096, "m_Controller": {
+            "m_LayerArray": [{"data": {"m_StateMachineIndex": 0, "m_StateMachineMotionSetIndex": 0,
+                                       "m_BodyMask": {"word0": 0, "word1": 0}, "m_Binding": 0, "m_DefaultWeight": 1,
+                                       "m_IKPass": False, "m_SyncedLayerAffectsTiming": False}}],
+            "m_StateMachineArray": [{"data": {
+                "m_StateConstantArray": [state("Hidden", 0, 1, 1), state("Shown", 1, 0, 2)],
+                "m_AnyStateTransitionConstantArray": [], "m_DefaultState": 0, "m_MotionSetCount": 1}}],
+            "m_Values": {"data": {"m_ValueArray": [{"m_ID": bool_id, "m_TypeID": 0, "m_Type": 4, "m_Index": 0}]}},
+            "m_DefaultValues": {"data": {"m_BoolValues": [False]}}},
+        "m_AnimationClips": [sprite_ref("Bubble Hidden"), sprite_ref("Bubble %d Shown" % slot)]}}
+
+
+def stage_screen_assets():
+    """The clips and controllers of the stage's screens."""
+    objects = [
+        clip("GetStar", 0.4, scale=[(0, [2.2, 2.2, 1]), (0.3, [1, 1, 1]), (0.4, [1, 1, 1])],
+             active=[("Result Star %s", 0.05), ("Star Effect %s", 0.3)]),
+        clip("ShakeClear", 0.2, scale=[(0, [1, 1, 1]), (0.1, [1.04, 1.04, 1]), (0.2, [1, 1, 1])]),
+        clip("ShakeClear2", 0.5, scale=[(0, [1, 1, 1]), (0.15, [1.08, 1.08, 1]), (0.3, [0.97, 0.97, 1]),
+                                        (0.5, [1, 1, 1])], active=[("Perfect Star", 0.3)]),
+        clip("ButtonScaleUpSlow", 0.5, scale=[(0, [0, 0, 1]), (0.4, [1.1, 1.1, 1]), (0.5, [1, 1, 1])]),
+        clip("ButtonScaleUp", 0.3, scale=[(0, [0, 0, 1]), (0.25, [1.1, 1.1, 1]), (0.3, [1, 1, 1])]),
+        clip("PopupOpen", 0.2, scale=[(0, [0.8, 0.8, 1]), (0.2, [1, 1, 1])]),
+        clip("MissionClear", 0.5, scale=[(0, [1, 1, 0]), (0.25, [1.3, 1.3, 1]), (0.5, [1.6, 1.6, 0])]),
+        bubble_clip("Bubble Hidden", [0, 0]),
+    ]
+    # The star clip is one per star: its paths name the star's own parts.
+    get_star = objects.pop(0)
+    for i in range(3):
+        c = json.loads(json.dumps(get_star).replace("%s", str(i + 1)))
+        c["name"] = "GetStar %d" % (i + 1)
+        c["fields"]["m_Name"] = "GetStar"  # the name the result screen plays
+        objects.append(c)
+    shown = [0.2, 0.6, 1, 1, 1, 1, 1, 1, 1, 1, 0.6, 0.2, 0]  # in, a two-second stay, out
+    for slot in (1, 2, 3):
+        objects.append(bubble_clip("Bubble %d Shown" % slot, shown, events=[(2.4, "IsBubbleIn%dFalse" % slot)]))
+        objects.append(bubble_controller(slot))
+    return objects
+
+
+def stage_screens_objects():
+    """The stage's heads-up display (missions, keys, pause button, speech
+    bubbles), its pause and result screens, its popups and the tutorial, on
+    a canvas of their own. Object names the stage's runtime reaches:
+    "ClearModal", "PauseButton", "TipPopup", "SaveDiscPopup", "Tutorial",
+    "BubbleManager"; "HUD Missions" is the stage's mission panel."""
+    s = Scene("level1.level")
+    s.canvas("Stage Screens Canvas")
+    icons = [sprite_ref(n) for n in ["MissionGoal", "MissionTurn", "MissionTime", "MissionCitizen", "MissionItem",
+                                     "MissionAttack"]]
+
+    def mission_rows(panel, prefix, y0, step, with_texts):
+        parts = {"stars": [], "icons": [], "values": [], "texts": []}
+        for i in range(3):
+            y = y0 - i * step
+            n = "%s Icon %d" % (prefix, i + 1)
+            s.ui(n, panel, (-250, y), (70, 70), [image(n, "MissionGoal")])
+            parts["icons"].append(n + "/Image")
+            n = "%s Value %d" % (prefix, i + 1)
+            s.ui(n, panel, (200, y), (160, 60), [text(n, "", 36)])
+            parts["values"].append(n + "/Text")
+            n = "%s Star %d" % (prefix, i + 1)
+            s.ui(n, panel, (300, y), (60, 60), [image(n, "Star")], active=False)
+            parts["stars"].append(n + "/Image")
+            if with_texts:
+                n = "%s Text %d" % (prefix, i + 1)
+                s.ui(n, panel, (-20, y), (380, 60), [text(n, "", 28, alignment=3)])
+                parts["texts"].append(n + "/Text")
+        return parts
+
+    # The heads-up mission panel and keys.
+    s.ui("HUD Missions", "Stage Screens Canvas", (-190, 560), (360, 200), [image("HUD Missions", None, (0, 0, 0, 0.35))])
+    hud = mission_rows("HUD Missions", "HUD Mission", 60, 60, False)
+    for key in ("Icon", "Value"):
+        for o in s.objects:
+            if o["name"].startswith("HUD Mission " + key):
+                rect = o["components"][0]["fields"]
+                rect["m_AnchoredPosition"][0] = -130 if key == "Icon" else 40
+                rect["m_SizeDelta"] = [50, 50] if key == "Icon" else [200, 50]
+    for o in s.objects:
+        if o["name"].startswith("HUD Mission Star"):
+            o["components"][0]["fields"]["m_AnchoredPosition"][0] = 150
+    hud_panel = s.objects[[o["name"] for o in s.objects].index("HUD Missions")]
+    hud_panel["components"].append(behaviour("HUD Missions", "InGameMission", {
+        "missionImageList": icons, "missionStar": hud["stars"], "missionImage": hud["icons"],
+        "missionValue": hud["values"], "missionText": [], "stringColor": "FF5A5A", "fColor": 0.4,
+        "bMissionEffect": True}))
+    s.ui("HUD Keys", "Stage Screens Canvas", (250, 600), (200, 60), [])
+    keys = {"keyObject": [], "keyIconObject": []}
+    for i in range(3):
+        slot = "HUD Key %d" % (i + 1)
+        s.ui(slot, "HUD Keys", (-60 + 60 * i, 0), (50, 50), [image(slot, "Key", (0.3, 0.3, 0.3, 1))], active=False)
+        icon = "HUD Key Held %d" % (i + 1)
+        s.ui(icon, slot, (0, 0), (50, 50), [image(icon, "Key")], active=False)
+        keys["keyObject"].append(slot)
+        keys["keyIconObject"].append(icon)
+    s.objects[[o["name"] for o in s.objects].index("HUD Keys")]["components"].append(
+        behaviour("HUD Keys", "InGameKey", keys))
+
+    # The speech bubbles: three slots down the left edge.
+    bubble_fields = {"profileSprites": [sprite_ref("Speaker")] * 64}
+    for slot in (1, 2, 3):
+        root = "Bubble %d" % slot
+        s.ui(root, "Stage Screens Canvas", (-150, 380 - 150 * slot), (420, 120),
+             [{"class": "Animator", "fields": {"m_Controller": sprite_ref("Bubble %d Controller" % slot)}},
+              behaviour(root, "IsBubbleInSwitch", {})])
+        for o in s.objects:
+            if o["name"] == root:
+                o["components"][0]["fields"]["m_LocalScale"] = [0, 0, 1]
+        s.ui(root + " Background", root, (40, 0), (340, 110), [image(root + " Background", None, (1, 1, 1, 1))])
+        s.ui(root + " Profile", root, (-160, 0), (100, 100), [image(root + " Profile", "Speaker")])
+        s.ui(root + " Line", root, (40, 0), (320, 100), [text(root + " Line", "", 28, (1, 1, 1, 1))])
+        for o in s.objects:
+            if o["name"] == root + " Line":
+                o["components"][2]["fields"]["m_Color"] = [0.1, 0.1, 0.1, 1]
+        bubble_fields.update({"profileImage%d" % slot: root + " Profile/Image",
+                              "backgroundImage%d" % slot: root + " Background/Image",
+                              "bubbleText%d" % slot: root + " Line/Text", "animator%d" % slot: root + "/Animator"})
+    s.plain("BubbleManager", [behaviour("BubbleManager", "BubbleManager", bubble_fields)])
+
+    # The pause button and the pause screen.
+    s.ui("PauseButton", "Stage Screens Canvas", (300, 580), (100, 100),
+         [image("PauseButton", None, (0.9, 0.9, 0.9, 1)), button("PauseButton", "PauseButton/ZombieUIButtonPause", "Pause"),
+          behaviour("PauseButton", "ZombieUIButtonPause", {"modalPrefab": "PauseModal/PauseModal"})])
+    s.ui("PauseModal", "Stage Screens Canvas", (0, 0), (750, 1334), [], active=False)
+    s.ui("Pause Dim", "PauseModal", (0, 0), (750, 1334), [image("Pause Dim", "Black", (1, 1, 1, 0))])
+    s.ui("Pause Title", "PauseModal", (0, 420), (700, 80), [text("Pause Title", "", 52)])
+    pause = mission_rows("PauseModal", "Pause Mission", 250, 110, True)
+    s.ui("Pause Resume", "PauseModal", (0, -170), (300, 110),
+         [image("Pause Resume", None, (0.35, 0.65, 0.3, 1)), button("Pause Resume", "PauseModal/PauseModal", "Resume")])
+    pause_buttons = []
+    for i, (name, method, colour) in enumerate([("Retry", "Retry", (0.8, 0.55, 0.2, 1)),
+                                                ("Menu", "MainMenu", (0.5, 0.5, 0.6, 1)),
+                                                ("CheckPoint", "CheckPoint", (0.3, 0.5, 0.8, 1))]):
+        n = "Pause " + name
+        s.ui(n, "PauseModal", (-200 + 200 * i, -330), (170, 110),
+             [image(n, None, colour), button(n, "PauseModal/PauseModal", method),
+              {"class": "Animation", "name": n + "/Animation",
+               "fields": {"m_Animation": sprite_ref("ButtonScaleUp"), "m_Animations": [sprite_ref("ButtonScaleUp")],
+                          "m_WrapMode": 0, "m_PlayAutomatically": False}}], active=False)
+        pause_buttons.append(n + "/Animation")
+    s.ui("Pause Raw", "PauseModal", (0, 0), (10, 10), [{"class": "ScriptBehaviour", "name": "Pause Raw/RawImage",
+                                                        "fields": {"m_Script": script("RawImage"),
+                                                                   "m_Color": [1, 1, 1, 0]}}])
+    s.ui("Pause Cover", "Stage Screens Canvas", (0, 0), (750, 1334), [image("Pause Cover", "Black", (1, 1, 1, 0))],
+         active=False)
+    modal = s.objects[[o["name"] for o in s.objects].index("PauseModal")]
+    modal["components"].append(behaviour("PauseModal", "InGameMission", {
+        "missionImageList": icons, "missionStar": pause["stars"], "missionImage": pause["icons"],
+        "missionValue": pause["values"], "missionText": pause["texts"], "stringColor": "FF5A5A", "fColor": 0.4}))
+    modal["components"].append(behaviour("PauseModal", "PauseModal", {
+        "pauseMission": "PauseModal/InGameMission", "bg": "Pause Dim/Image", "fadeImage": "Pause Cover/Image",
+        "missionImage": pause["icons"], "missionText": pause["texts"] + pause["values"],
+        "missionStarImage": pause["stars"], "buttons": pause_buttons, "resumeButton": "Pause Resume",
+        "rawImage": "Pause Raw/RawImage", "title": "Pause Title/Text", "tutorial": "Tutorial"}))
+
+    # The result screen.
+    s.ui("ClearModal", "Stage Screens Canvas", (0, 0), (750, 1334), [], active=False)
+    s.ui("Result Shake", "ClearModal", (0, 0), (750, 1334),
+         [{"class": "Animation", "name": "Result Shake/Animation",
+           "fields": {"m_Animation": sprite_ref("ShakeClear"),
+                      "m_Animations": [sprite_ref("ShakeClear"), sprite_ref("ShakeClear2")],
+                      "m_WrapMode": 0, "m_PlayAutomatically": False}}])
+    s.ui("Result Gradation", "ClearModal", (0, 500), (750, 300), [image("Result Gradation", None, (1, 1, 1, 0.2))])
+    s.ui("Result Clear", "Result Shake", (0, 380), (600, 200), [image("Result Clear", None, (0.95, 0.8, 0.25, 1))],
+         active=False)
+    s.ui("Result Clear Ani", "Result Shake", (0, 380), (640, 240), [image("Result Clear Ani", "TitleEffect")],
+         active=False)
+    s.ui("Result Fail", "Result Shake", (0, 380), (600, 200), [image("Result Fail", None, (0.45, 0.12, 0.12, 1))],
+         active=False)
+    s.ui("Result Fail Caption", "Result Shake", (0, 240), (500, 70),
+         [image("Result Fail Caption", None, (1, 1, 1, 0))])
+    s.ui("Result Tip", "Result Shake", (0, 160), (600, 60), [text("Result Tip", "", 30)])
+    s.ui("Result Mission", "Result Shake", (0, -20), (700, 360), [image("Result Mission", None, (0, 0, 0, 0.5))],
+         active=False)
+    result = mission_rows("Result Mission", "Result Mission", 110, 110, True)
+    star_slots, star_effects = [], []
+    for i in range(3):
+        slot = "Result Star Slot %d" % (i + 1)
+        s.ui(slot, "Result Mission", (300, 110 - 110 * i), (60, 60),
+             [{"class": "Animation", "name": slot + "/Animation",
+               "fields": {"m_Animation": sprite_ref("GetStar %d" % (i + 1)),
+                          "m_Animations": [sprite_ref("GetStar %d" % (i + 1))], "m_WrapMode": 0,
+                          "m_PlayAutomatically": False}}])
+        star_slots.append(slot + "/Animation")
+        fx = "Star Effect %d" % (i + 1)
+        s.ui(fx, slot, (0, 0), (120, 120), [image(fx, "TitleEffect", (1, 1, 0.6, 0.7))], active=False)
+        star_effects.append(fx + "/RectTransform")
+    # The GetStar clips switch on the slot's children: the panel's star
+    # (moved under its slot) and the effect.
+    for i in range(3):
+        star = "Result Mission Star %d" % (i + 1)
+        slot = "Result Star Slot %d" % (i + 1)
+        for o in s.objects:
+            if o["name"] == star:
+                o["name"] = "Result Star %d" % (i + 1)
+                o["components"][0]["fields"]["m_Father"] = slot + "/RectTransform"
+                o["components"][0]["fields"]["m_AnchoredPosition"] = [0, 0]
+                o["components"][2]["name"] = "Result Star %d/Image" % (i + 1)
+        s.children["Result Mission"].remove(star + "/RectTransform")
+        s.children.setdefault(slot, []).insert(0, "Result Star %d/RectTransform" % (i + 1))
+        result["stars"][i] = "Result Star %d/Image" % (i + 1)
+    s.ui("Perfect Star", "Result Shake", (0, 520), (200, 200), [image("Perfect Star", "Star")], active=False)
+    result_buttons = []
+    for i, (name, method, colour) in enumerate([("Retry", "Retry", (0.8, 0.55, 0.2, 1)),
+                                                ("Menu", "Menu", (0.5, 0.5, 0.6, 1)),
+                                                ("Next", "NextStage", (0.35, 0.65, 0.3, 1)),
+                                                ("CheckPoint", "CheckPoint", (0.3, 0.5, 0.8, 1))]):
+        n = "Result " + name
+        x = [-200, 0, 200, 200][i]
+        s.ui(n, "ClearModal", (x, -380), (170, 110),
+             [image(n, None, colour), button(n, "ClearModal/ClearModal", method),
+              {"class": "Animation", "name": n + "/Animation",
+               "fields": {"m_Animation": sprite_ref("ButtonScaleUpSlow"),
+                          "m_Animations": [sprite_ref("ButtonScaleUpSlow")], "m_WrapMode": 0,
+                          "m_PlayAutomatically": False}}], active=False)
+        result_buttons.append(n + "/Animation")
+    s.ui("Result Clipcast", "ClearModal", (0, -520), (200, 90),
+         [image("Result Clipcast", None, (0.8, 0.3, 0.3, 1)), button("Result Clipcast", "ClearModal/ClearModal",
+                                                                      "OnClipcast")], active=False)
+    s.ui("Hidden Stage Popup", "ClearModal", (0, 0), (600, 300), [image("Hidden Stage Popup", None, (0.2, 0.2, 0.3, 1))],
+         active=False)
+    s.ui("Collection Popup", "ClearModal", (0, 0), (600, 300), [image("Collection Popup", None, (0.3, 0.2, 0.2, 1))],
+         active=False)
+    s.ui("Clear Effect", "ClearModal", (0, 0), (400, 400), [image("Clear Effect", "TitleEffect")], active=False)
+    s.ui("Effect Camera", "ClearModal", (0, 0), (10, 10), [], active=False)
+    s.ui("Result Raw", "ClearModal", (0, 0), (10, 10), [{"class": "ScriptBehaviour", "name": "Result Raw/RawImage",
+                                                         "fields": {"m_Script": script("RawImage"),
+                                                                    "m_Color": [1, 1, 1, 0]}}])
+    s.ui("Result White", "ClearModal", (0, 0), (40, 40), [image("Result White", None, (1, 1, 1, 1))], active=False)
+    s.ui("Result Black", "ClearModal", (0, 0), (750, 1334), [image("Result Black", "Black", (1, 1, 1, 0))],
+         active=False)
+    mission_panel = s.objects[[o["name"] for o in s.objects].index("Result Mission")]
+    mission_panel["components"].append(behaviour("Result Mission", "InGameMission", {
+        "missionImageList": icons, "missionStar": result["stars"], "missionImage": result["icons"],
+        "missionValue": result["values"], "missionText": result["texts"], "stringColor": "FF5A5A", "fColor": 0.4}))
+    clear = s.objects[[o["name"] for o in s.objects].index("ClearModal")]
+    clear["components"].append(behaviour("ClearModal", "ClearModal", {
+        "clearImage": "Result Clear", "clearAni": "Result Clear Ani", "failImage": "Result Fail",
+        "failTextImage": "Result Fail Caption/Image", "missionInClear": "Result Mission/InGameMission",
+        "inGameMissionUI": "HUD Missions", "pauseButton": "PauseButton", "effectCameraRender": "Effect Camera/RectTransform",
+        "rawImage": "Result Raw/RawImage", "mission": "Result Mission", "blackFront": "Result Black/Image",
+        "whiteFront": "Result White/Image", "starAnimation": star_slots, "buttonAnimation": result_buttons,
+        "effectStar": star_effects, "shakeClear": "Result Shake/Animation", "hiddenStagePopup": "Hidden Stage Popup",
+        "collectionPopup": "Collection Popup", "clearEffect": "Clear Effect", "perfectEffect": [],
+        "clipcast": "Result Clipcast", "gradationUp": "Result Gradation", "perfectStar": "Perfect Star",
+        "fStarAlpha": [0, 0, 0], "tip": "Result Tip/Text"}))
+
+    # The tip and save-disc popups: type -1 keeps the texts their callers set.
+    for name in ("TipPopup", "SaveDiscPopup"):
+        s.ui(name, "Stage Screens Canvas", (0, 0), (640, 420),
+             [{"class": "Animation", "name": name + "/Animation",
+               "fields": {"m_Animation": sprite_ref("PopupOpen"), "m_Animations": [sprite_ref("PopupOpen")],
+                          "m_WrapMode": 0, "m_PlayAutomatically": False}}], active=False)
+        parts = [name + " " + p for p in ("Shade", "Panel", "Top", "Bottom", "Marker")]
+        s.ui(parts[0], name, (0, 0), (750, 1334), [image(parts[0], "Black", (1, 1, 1, 0.5))])
+        s.ui(parts[1], name, (0, 0), (600, 300), [image(parts[1], None, (0.95, 0.92, 0.84, 1))])
+        s.ui(parts[2], name, (0, 120), (600, 10), [image(parts[2], None, (0.6, 0.5, 0.3, 1))])
+        s.ui(parts[3], name, (0, -120), (600, 10), [image(parts[3], None, (0.6, 0.5, 0.3, 1))])
+        s.ui(parts[4], name, (0, 95), (30, 30), [image(parts[4], "Star")])
+        texts = []
+        for i, (y, size) in enumerate([(95, 40), (0, 32), (-150, 30), (-150, 30)]):
+            n = "%s Text %d" % (name, i + 1)
+            s.ui(n, name, (0, y), (560, 60 if i != 1 else 150), [text(n, "", size, (0.15, 0.12, 0.1, 1))])
+            texts.append(n + "/Text")
+        popup = s.objects[[o["name"] for o in s.objects].index(name)]
+        popup["components"].append(behaviour(name, "PopupUI", {
+            "type": -1, "image": [p + "/Image" for p in parts], "text": texts, "ani": name + "/Animation"}))
+
+    # The tutorial of stages 1 and 101.
+    s.ui("Tutorial", "Stage Screens Canvas", (0, 0), (750, 1334), [image("Tutorial", "Black", (1, 1, 1, 0.7))],
+         active=False)
+    for page, lines in (("Tutorial Page 1", 2), ("Tutorial Page 2", 3)):
+        s.ui(page, "Tutorial", (0, 100), (680, 600), [image(page, None, (0.95, 0.92, 0.84, 1))], active=False)
+        for i in range(lines):
+            n = "%s Text %d" % (page, i + 1)
+            s.ui(n, page, (0, 220 - 150 * i), (640, 140 if i else 80),
+                 [text(n, "", 44 if i == 0 else 30, (0.15, 0.12, 0.1, 1))])
+    s.ui("Tutorial Next", "Tutorial", (0, -400), (300, 110),
+         [image("Tutorial Next", None, (0.35, 0.65, 0.3, 1)), button("Tutorial Next", "Tutorial/TutorialButtonUI",
+                                                                      "OnNextPage")])
+    tutorial = s.objects[[o["name"] for o in s.objects].index("Tutorial")]
+    tutorial["components"].append(behaviour("Tutorial", "TutorialButtonUI", {
+        "tutorial": "Tutorial", "tutorial1": "Tutorial Page 1", "tutorial2": "Tutorial Page 2",
+        "button2": "Tutorial Next/Image", "color": "Tutorial Next/RectTransform",
+        "title1": "Tutorial Page 1 Text 1/Text", "text1": "Tutorial Page 1 Text 2/Text",
+        "title2": "Tutorial Page 2 Text 1/Text", "text2_1": "Tutorial Page 2 Text 2/Text",
+        "text2_2": "Tutorial Page 2 Text 3/Text"}))
+
+    for obj in s.objects:
+        if obj["name"] in s.children:
+            obj["components"][0]["fields"]["m_Children"] = s.children[obj["name"]]
+    return s.objects
+# --- end stage screens ---
+
+
 def write_stage_select():
     s = Scene("level3.level")
     s.camera([0.05, 0.08, 0.06, 1])
@@ -406,6 +782,20 @@ def write_stage_select():
          "TextObjects": ready_texts[1:] + ["Ready Start Label/Text"], "rawImage": "Ready Raw/RawImage",
          "startText": "Ready Start Label/Text", "title": ready_texts[0]})
     ready["components"][2]["fields"]["TextObjects"] = [ready_texts[0]] + ready_texts[1:7] + ["Ready Start Label/Text"]
+    # --- ready-popup missions ---
+    # The stage's missions: an icon, the description and the target a row.
+    icons = []
+    for i in range(3):
+        n = "Ready Mission Icon %d" % (i + 1)
+        s.ui(n, "Ready Panel", (-360, 250 - i * 160), (64, 64), [image(n, "MissionGoal")])
+        icons.append(n + "/Image")
+    s.ui("Ready Missions", "Ready", (0, 0), (10, 10), [behaviour("Ready Missions", "InStageMission", {
+        "missionImageList": [sprite_ref(n) for n in ["MissionGoal", "MissionTurn", "MissionTime", "MissionCitizen",
+                                                     "MissionItem", "MissionAttack"]],
+        "missionImage": icons, "missionValue": [ready_texts[2], ready_texts[4], ready_texts[6]],
+        "mission1Text": ready_texts[1], "mission2Text": ready_texts[3], "mission3Text": ready_texts[5]})])
+    ready["components"][2]["fields"]["missionInReady"] = "Ready Missions/InStageMission"
+    # --- end ready-popup missions ---
     # The entry cover, and the cut scenes over it.
     s.ui("Fade", "Canvas", (0, 0), (1080, 1920), [image("Fade", None, (1, 1, 1, 1))])
     s.ui("Cut Scene", "Canvas", (0, 0), (1080, 1920), [image("Cut Scene", None, (0, 0, 0, 1))], active=False)

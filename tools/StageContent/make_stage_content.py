@@ -702,7 +702,6 @@ def main():
                     ("Thunder Sound 2", "Thunder")]:
         sgo(n, [transform(), {"class": "AudioSource", "fields": {"m_audioClip": ref(clip), "m_PlayOnAwake": False,
                                                                   "Loop": "Rain" in clip}}])
-    sgo("Tutorial", [transform()], active=False)
     # The debug panel: every switch on, as the panel starts.
     sgo("UIDebug", [transform(), script("UIDebug", "UIDebug", {"zombieEye": True, "zombieSight": True,
                                                               "zombieConflict": True, "trapReady": True})])
@@ -745,7 +744,6 @@ def main():
     # The services a step reports to: the missions' counters and the
     # citizens' thank-you bubbles.
     sgo("MissionManager", [transform(), script("MissionManager", "MissionManager")])
-    sgo("BubbleManager", [transform(), script("BubbleManager", "BubbleManager")])
     stage_fields = {
         "skAnimationManager": "SkAnimationManager/SkAnimationManager",
         "orderManager": "OrderManager/OrderManager",
@@ -808,10 +806,8 @@ def main():
         stuck_fields["stucks"].append(hint + "/StuckCheck")
     sgo("StuckManager", [transform(), script("StuckManager", "StuckManager", stuck_fields)])
     # The result screen, the pause button, the popups and the restart's fade.
-    sgo("ClearModal", [transform(), script("ClearModal", "ClearModal")], active=False)
-    sgo("PauseButton", [transform()])
-    sgo("TipPopup", [transform(), script("TipPopup", "PopupUI")], active=False)
-    sgo("SaveDiscPopup", [transform(), script("SaveDiscPopup", "PopupUI")], active=False)
+    # (They and the tutorial, the bubbles and the mission panel are the
+    # stage screens' objects, added below.)
     # The restart's fade to white: a full-screen image over everything.
     scene.append({"name": "Fade Canvas", "class": "GameObject", "fields": {"m_IsActive": True, "m_Layer": 5},
                   "components": [{"class": "RectTransform", "fields": {"m_Children": ["Fade/RectTransform"]}},
@@ -867,6 +863,13 @@ def main():
     from make_screens_content import stage_intro_objects
     scene.extend(stage_intro_objects())
     # --- end stage intro ---
+    # --- stage screens ---
+    from make_screens_content import stage_screens_objects
+    scene.extend(stage_screens_objects())
+    for o in scene:
+        if o["name"] == "StageManager":
+            o["components"][-1]["fields"]["missionInGame"] = "HUD Missions/InGameMission"
+    # --- end stage screens ---
     with open(os.path.join(ROOT, "Content/Data/level1.level.json"), "w") as f:
         json.dump({"file": "level1.level", "objects": scene}, f, indent=1)
         f.write("\n")

@@ -106,6 +106,12 @@ struct StageEndBoot : VelmoEngine::ScriptBehaviour
         VelmoEngine::Application::LoadLevel(ZN::Str("Stage"));
     }
 
+    // The result screen was opened: its cover phase runs or the result shows.
+    static bool ResultOpened(GameScreens::ClearModal* modal)
+    {
+        return modal->bWhiteEffecting || modal->bBlackEffecting || modal->bSetClearImage;
+    }
+
     static GameScreens::ClearModal* Result(StageManager* m)
     {
         return nabrix::As<GameScreens::ClearModal>(m->clearModal.Get());
@@ -126,7 +132,7 @@ struct StageEndBoot : VelmoEngine::ScriptBehaviour
             if (!g_Seen.won && m->isGameClear)
             {
                 g_Seen.won = true;
-                g_Seen.clearMode = Result(m)->isFilled && Result(m)->isClear;
+                g_Seen.clearMode = ResultOpened(Result(m)) && Result(m)->bClear;
                 g_Seen.clearRecord =
                     ZN::Utf8(GameData::DataIOManager::LoadCSVFromStorage(ZN::Str("StageClearData")));
             }
@@ -147,7 +153,7 @@ struct StageEndBoot : VelmoEngine::ScriptBehaviour
         case 1:
             if (m->isGameOver)
             {
-                g_Seen.failMode = Result(m)->isFilled && !Result(m)->isClear;
+                g_Seen.failMode = ResultOpened(Result(m)) && !Result(m)->bClear;
                 firstStage = m;
                 m->CheckPoint(); // the fail screen's restart button
                 phase = 2;

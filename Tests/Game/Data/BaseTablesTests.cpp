@@ -42,7 +42,7 @@ TEST_F(BaseTablesTest, TheGamesContentFillsEveryTable)
         {"user collections", DataContainer::userCollectionDataInfoTableList,
          DataContainer::userCollectionDataInfoList->get_Count(), "collectionArtKey", "photo_piece_1"},
         {"bubbles", DataContainer::bubbleDataInfoTableList, DataContainer::bubbleDataInfoList->get_Count(),
-         "text1", "61"},
+         "text1", "17"},
         {"tips", DataContainer::ingameTipDataInfoTableList, DataContainer::ingameTipDataInfoList->get_Count(),
          "tipGrid1", "2,3"},
         {"achievements", DataContainer::achieveDataInfoTableList,
@@ -68,7 +68,9 @@ TEST_F(BaseTablesTest, TheGamesContentFillsEveryTable)
     EXPECT_EQ(Utf8(DataContainer::artDataInfoList->get_Item(6)->collection), "town_photo");
     EXPECT_EQ(DataContainer::achieveDataInfoList->get_Item(8)->goal, 10);
     EXPECT_EQ(DataContainer::achieveDataInfoList->get_Count(), 26);
-    // Every text the tables point to is in the text table.
+    // Every text the tables point to is in the text table: cut scenes and
+    // episodes by the text's identifier, the screens' tables by its row
+    // position, where the column read holds a text.
     std::set<std::string> ids;
     for (int32_t i = 0; i < DataContainer::localTextDataInfoTableList->get_Count(); ++i)
         ids.insert(Cell(DataContainer::localTextDataInfoTableList, i, "ID"));
@@ -76,16 +78,11 @@ TEST_F(BaseTablesTest, TheGamesContentFillsEveryTable)
     {
         RowList* rows;
         std::vector<const char*> columns;
-    } references[] = {
-        {DataContainer::missionDataInfoTableList,
-         {"stageTitle", "mission1DetailName", "mission2DetailName", "mission3DetailName",
-          "mission1Description", "mission2Description", "mission3Description"}},
-        {DataContainer::bubbleDataInfoTableList, {"text1", "text2"}},
-        {DataContainer::ingameTipDataInfoTableList, {"tipTitle1", "tipText1"}},
+    } byId[] = {
         {DataContainer::cutSceneDataInfoTableList, {"textID"}},
         {DataContainer::episodeDataInfoTableList, {"episode_name"}},
     };
-    for (const auto& r : references)
+    for (const auto& r : byId)
         for (int32_t i = 0; i < r.rows->get_Count(); ++i)
             for (const char* column : r.columns)
             {
@@ -95,6 +92,40 @@ TEST_F(BaseTablesTest, TheGamesContentFillsEveryTable)
                     EXPECT_TRUE(ids.count(id)) << column << " " << id;
                 }
             }
+    const struct
+    {
+        RowList* rows;
+        const char* column;
+        const char* textColumn;
+    } byPosition[] = {
+        {DataContainer::missionDataInfoTableList, "stageTitle", "stageTitle"},
+        {DataContainer::missionDataInfoTableList, "mission1DetailName", "missionDetailName"},
+        {DataContainer::missionDataInfoTableList, "mission2DetailName", "missionDetailName"},
+        {DataContainer::missionDataInfoTableList, "mission3DetailName", "missionDetailName"},
+        {DataContainer::missionDataInfoTableList, "mission1Description", "missionDescription"},
+        {DataContainer::missionDataInfoTableList, "mission2Description", "missionDescription"},
+        {DataContainer::missionDataInfoTableList, "mission3Description", "missionDescription"},
+        {DataContainer::missionDataInfoTableList, "beforecpTip1", "tip"},
+        {DataContainer::missionDataInfoTableList, "beforecpTip2", "tip"},
+        {DataContainer::missionDataInfoTableList, "aftercpTip1", "tip"},
+        {DataContainer::missionDataInfoTableList, "aftercpTip2", "tip"},
+        {DataContainer::bubbleDataInfoTableList, "text1", "bubble"},
+        {DataContainer::bubbleDataInfoTableList, "text2", "bubble"},
+        {DataContainer::ingameTipDataInfoTableList, "tipTitle1", "tipTitle"},
+        {DataContainer::ingameTipDataInfoTableList, "tipText1", "tip"},
+    };
+    const int32_t texts = DataContainer::localTextDataInfoTableList->get_Count();
+    for (const auto& r : byPosition)
+        for (int32_t i = 0; i < r.rows->get_Count(); ++i)
+        {
+            const std::string cell = Cell(r.rows, i, r.column);
+            if (cell.empty() || cell == "-1")
+                continue;
+            const int32_t row = std::stoi(cell);
+            ASSERT_TRUE(row >= 0 && row < texts) << r.column << " " << cell;
+            EXPECT_FALSE(Cell(DataContainer::localTextDataInfoTableList, row, r.textColumn).empty())
+                << r.column << " " << cell;
+        }
 }
 
 TEST_F(BaseTablesTest, LoadersCarryEmptyCellsOverAndKeepStartValuesForMissingColumns)

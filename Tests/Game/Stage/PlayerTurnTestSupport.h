@@ -32,6 +32,7 @@
 #include "Managed/VelmoEngine/Sprite.h"
 #include "Managed/VelmoEngine/Time.h"
 #include "Managed/VelmoEngine/Transform.h"
+#include "Tests/Game/BubbleSlotsSupport.h"
 #include "Tests/Game/Stage/StageTestSupport.h"
 
 namespace TurnTests
@@ -102,6 +103,7 @@ protected:
         missions = AddScript<GameData::MissionManager>(*MakeGameObject("MissionManager"));
         AddScript<GameData::AchieveManager>(*MakeGameObject("AchieveManager"));
         bubbles = AddScript<GameActors::BubbleManager>(*MakeGameObject("BubbleManager"));
+        GameTests::GiveBubbleSlots(bubbles, {"citizen_1", "ep1_object_checkpoint"});
         AddScript<GameActors::SoundManager>(*MakeGameObject("SoundManager"));
         limits = AddScript<CameraMoveLimitManager>(*MakeGameObject("CameraMoveLimitManager"));
 

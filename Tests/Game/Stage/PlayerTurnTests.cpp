@@ -211,7 +211,7 @@ TEST_F(PlayerTurnTest, ACitizenIsRescuedBeforeTheTeleportOnItsTileMovesThePlayer
     UntilTurn(10, kFrame);
     EXPECT_TRUE(bubbles->isUse1);
     EXPECT_FALSE(bubbles->isUse2);
-    EXPECT_EQ(Utf8(bubbles->bubble1), "citizen_1");
+    EXPECT_EQ(Utf8(bubbles->bubbleText1->get_text()), "bubble 0") << "the line of citizen_1";
     EXPECT_EQ(stage->citizenItemManagerList->get_Count(), 0);
     EXPECT_EQ(PlayerAt().x, 6.0f);
     EXPECT_EQ(PlayerAt().y, 7.0f);

@@ -29,6 +29,7 @@
 #include "Managed/VelmoEngine/Transform.h"
 #include "Platform/Services/ServicesRecorder.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Tests/Game/BubbleSlotsSupport.h"
 #include "Tests/Game/Stage/StageTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -148,6 +149,7 @@ protected:
         touch = Service<GameStage::TouchManager>("Touch");
         Service<GameActors::SoundManager>("Sound");
         bubbles = Service<GameActors::BubbleManager>("Bubbles");
+        GameTests::GiveBubbleSlots(bubbles, {"citizen_1", "ep1_object_checkpoint"});
         keys = Service<GameActors::KeyManager>("Keys");
         cameraManager = Service<GameStage::CameraManager>("CameraManager");
         missions = Service<GameData::MissionManager>("Missions");

@@ -27,6 +27,12 @@ using GameStage::CheckPointArea;
 using VelmoEngine::Vector3;
 using CPData = CheckPointManager::CheckPointData;
 
+// The result screen was opened: its cover phase runs or the result shows.
+bool ResultOpened(GameScreens::ClearModal* modal)
+{
+    return modal->bWhiteEffecting || modal->bBlackEffecting || modal->bSetClearImage;
+}
+
 TEST_F(StageEndTest, AnArrowHitsFromTheFrontOrTheBackByItsFlightAndTheFacing)
 {
     struct Case
@@ -44,7 +50,7 @@ TEST_F(StageEndTest, AnArrowHitsFromTheFrontOrTheBackByItsFlightAndTheFacing)
     {
         stage->isDiePlayer = false;
         stage->isGameOver = false;
-        clearModal->isFilled = false;
+        clearModal->bWhiteEffecting = clearModal->bBlackEffecting = clearModal->bSetClearImage = false;
         player->ArrowFront->set_enabled(false);
         player->ArrowBack->set_enabled(false);
         player->playerRoot->get_transform()->set_localScale(Vector3{c.scaleX, 1.0f, 1.0f});
@@ -52,8 +58,8 @@ TEST_F(StageEndTest, AnArrowHitsFromTheFrontOrTheBackByItsFlightAndTheFacing)
         EXPECT_EQ(player->ArrowBack->get_enabled(), c.back) << c.dir << " " << c.scaleX;
         EXPECT_EQ(player->ArrowFront->get_enabled(), !c.back) << c.dir << " " << c.scaleX;
         RunFrames(6, 0.1);
-        EXPECT_TRUE(clearModal->isFilled) << c.dir;
-        EXPECT_FALSE(clearModal->isClear);
+        EXPECT_TRUE(ResultOpened(clearModal)) << c.dir;
+        EXPECT_FALSE(clearModal->bClear);
     }
 }
 
@@ -78,8 +84,8 @@ TEST_F(StageEndTest, TheFirstDeathWinsAndTheFailScreenOpensHalfASecondLater)
     EXPECT_FALSE(clearModal->get_gameObject()->get_activeSelf()) << "0.4 s after the death";
     RunFrames(2, 0.1);
     EXPECT_TRUE(clearModal->get_gameObject()->get_activeSelf());
-    EXPECT_TRUE(clearModal->isFilled);
-    EXPECT_FALSE(clearModal->isClear);
+    EXPECT_TRUE(ResultOpened(clearModal));
+    EXPECT_FALSE(clearModal->bClear);
     EXPECT_TRUE(stage->isGameOver);
     EXPECT_EQ(Events(), std::vector<std::string>{"Stage:GameFail:7 1"});
     // The shake is over and the camera stands exactly where it stood.
@@ -99,7 +105,7 @@ TEST_F(StageEndTest, AWinOpensTheClearScreenThreeSecondsLaterAndAPerfectOneRepor
     {
         ServicesRecorder::Clear();
         clearModal->get_gameObject()->SetActive(false);
-        clearModal->isFilled = false;
+        clearModal->bWhiteEffecting = clearModal->bBlackEffecting = clearModal->bSetClearImage = false;
         missions->mission1Clear = c.m1;
         missions->mission2Clear = c.m2;
         missions->mission3Clear = c.m3;
@@ -118,10 +124,10 @@ TEST_F(StageEndTest, AWinOpensTheClearScreenThreeSecondsLaterAndAPerfectOneRepor
             EXPECT_EQ(scores[0].arguments.back(), "42");
         }
         RunFrames(29, 0.1);
-        EXPECT_FALSE(clearModal->isFilled) << "2.9 s after the goal";
+        EXPECT_FALSE(ResultOpened(clearModal)) << "2.9 s after the goal";
         RunFrames(2, 0.1);
-        EXPECT_TRUE(clearModal->isFilled);
-        EXPECT_TRUE(clearModal->isClear);
+        EXPECT_TRUE(ResultOpened(clearModal));
+        EXPECT_TRUE(clearModal->bClear);
     }
     // Two wins, one clear event.
     const std::vector<std::string> events = Events();
@@ -141,7 +147,7 @@ TEST_F(StageEndTest, AZombiesCatchEndsByItsKindAndABossOpensTheFailScreenASecond
     {
         stage->isDiePlayer = false;
         stage->isGameOver = false;
-        clearModal->isFilled = false;
+        clearModal->bWhiteEffecting = clearModal->bBlackEffecting = clearModal->bSetClearImage = false;
         player->playerRoot->SetActive(true);
         player->playerRoot->get_transform()->set_localPosition(Vector3{0.0f, 0.0f, 0.0f});
         player->fxBloodZombie1 = Recorder("Blood1");
@@ -170,9 +176,9 @@ TEST_F(StageEndTest, AZombiesCatchEndsByItsKindAndABossOpensTheFailScreenASecond
         }
         const int before = (int)std::lround(c.failAfter / 0.1f) - 1;
         RunFrames(before, 0.1);
-        EXPECT_FALSE(clearModal->isFilled) << c.kind << " " << before << " frames";
+        EXPECT_FALSE(ResultOpened(clearModal)) << c.kind << " " << before << " frames";
         RunFrames(2, 0.1);
-        EXPECT_TRUE(clearModal->isFilled) << c.kind;
+        EXPECT_TRUE(ResultOpened(clearModal)) << c.kind;
     }
 }
 
@@ -365,7 +371,7 @@ TEST_F(CheckPointTest, AMarkerTakesOneSnapshotAndTheRestoreBringsTheStateBack)
     EXPECT_EQ(CPData::episode, 1);
     EXPECT_EQ(CPData::stage, 7);
     EXPECT_FALSE(TurnStartsAt(1.0f)) << "a marker reached once takes no second snapshot";
-    EXPECT_EQ(GameTests::Utf8(bubbles->bubble1), "ep1_object_checkpoint");
+    EXPECT_EQ(GameTests::Utf8(bubbles->bubbleText1->get_text()), "bubble 1") << "the checkpoint's line";
 
     // The stage moves on; the restore puts it back.
     player->get_transform()->set_position(Vector3{6.0f, 6.0f, 0.0f});
@@ -405,7 +411,11 @@ TEST_F(CheckPointTest, EveryCheckedInMarkerBubblesAgainAndAFourthBubbleIsDropped
 {
     for (float x : {1.0f, 2.0f, 3.0f, 4.0f})
         ASSERT_TRUE(TurnStartsAt(x));
-    RunFrames(30, 0.1); // the bubbles fade
+    RunFrames(30, 0.1);
+    // The bubbles' out clips end with the events that free their slots.
+    bubbles->IsBubbleIn1False();
+    bubbles->IsBubbleIn2False();
+    bubbles->IsBubbleIn3False();
     EXPECT_FALSE(bubbles->isUse1);
     LogCapture log;
     stage->LoadSaveData();
