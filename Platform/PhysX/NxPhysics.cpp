@@ -2182,14 +2182,6 @@ void NxShape::getWorldBounds(NxBounds3& bounds) const
 {
     btVector3 lo, hi;
     m_Impl->shape->getAabb(ToBt(getGlobalPose()), lo, hi);
-    // Bullet widens the box by the collision margin; the kit's bounds are the
-    // shape's own.
-    btScalar margin = m_Impl->shape->getMargin();
-    if (m_Type == NX_SHAPE_BOX)
-    {
-        lo += btVector3(margin, margin, margin);
-        hi -= btVector3(margin, margin, margin);
-    }
     bounds.min = FromBt(lo);
     bounds.max = FromBt(hi);
 }

@@ -28,6 +28,9 @@ public:
     void SetHeight(float height);
     float GetHeight() const { return m_Height; }
     int GetDirection() const { return m_Direction; }
+    // Stored only: a live shape takes a new direction at its next
+    // AwakeAfterLoad.
+    void SetDirection(int direction) { m_Direction = direction; }
     void SetCenter(const Vector3f& center);
     const Vector3f& GetCenter() const { return m_Center; }
 
