@@ -339,7 +339,10 @@ void Rigidbody::AwakeAfterLoad(int awakeMode)
         FetchPoseFromTransform();
     if (!IsKinematicInKit())
         m_TransformDriven = false;
-    if ((awakeMode & kActivateAwake) != 0 && go != nullptr)
+    // A body added from code takes over the colliders already below it, as
+    // one that becomes active again does; without this they would stay on
+    // static actors while the body falls through everything.
+    if ((awakeMode & (kActivateAwake | kInstantiateOrCreateFromCodeAwake)) != 0 && go != nullptr && active)
     {
         MessageData data;
         go->GetTransform()->SendMessageToHierarchy(kForceRecreateCollider, data);
