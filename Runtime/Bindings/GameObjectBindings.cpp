@@ -1,10 +1,10 @@
 // The internal calls of VelmoEngine.GameObject.
 #include "Runtime/Core/Logging.h"
-#include "Runtime/Meshes/PrimitiveGameObjects.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Physics/PrimitiveGameObjects.h"
 #include "Runtime/Scripting/ComponentLookup.h"
 #include "Runtime/Scripting/GameObjectScripting.h"
 #include "Runtime/Scripting/InternalCallList.h"

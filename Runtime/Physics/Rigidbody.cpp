@@ -1,7 +1,7 @@
 #include "Runtime/Physics/Rigidbody.h"
 
 #include "Platform/PhysX/NxPhysics.h"
-#include "Runtime/Animation/Animator.h"
+#include "Runtime/Objects/AnimatorMoveData.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifier.h"

@@ -3,7 +3,7 @@
 // rules, scene changes that keep the velocity, root motion, constant force
 // and the scene rebuilt after an unload.
 #include "Platform/PhysX/NxPhysics.h"
-#include "Runtime/Animation/Animator.h"
+#include "Runtime/Objects/AnimatorMoveData.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"

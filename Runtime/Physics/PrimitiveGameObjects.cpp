@@ -1,4 +1,4 @@
-#include "Runtime/Meshes/PrimitiveGameObjects.h"
+#include "Runtime/Physics/PrimitiveGameObjects.h"
 
 #include "Runtime/Core/IPhysics.h"
 #include "Runtime/Core/ModuleInterfaces.h"
