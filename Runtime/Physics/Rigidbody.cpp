@@ -158,6 +158,8 @@ void Rigidbody::ReleaseActor(bool recreateColliders)
                 collider->CreateIfActive(this);
         m_AppliedCollisionDetection = m_CollisionDetection;
     }
+    if (m_InterpolationNode != nullptr)
+        m_InterpolationNode->Unlink();
     delete m_InterpolationNode;
     m_InterpolationNode = nullptr;
     m_WriteBackNode.Unlink();

@@ -292,4 +292,18 @@ TEST_F(RigidbodyTest, AnEmptiedSceneIsRebuiltAndMaterialsGetNewIndices)
     Step(2);
     EXPECT_LT(body->GetPosition().y, 0);
 }
+TEST_F(RigidbodyTest, ADestroyedInterpolatedBodyLeavesTheManagersLists)
+{
+    for (int deactivate = 0; deactivate < 2; deactivate++)
+    {
+        Rigidbody* body = Ball("Smooth", Vector3f(0, 0, 0));
+        body->SetInterpolation(1);
+        if (deactivate)
+            body->GetGameObject().SetActive(false);
+        DestroyObjectWithChecks(&body->GetGameObject());
+        Step(2);
+        m_Manager->InterpolateBodies();
+        m_Manager->ResetInterpolatedPoses();
+    }
+}
 } // namespace
