@@ -91,6 +91,7 @@ NABRIX_DEFINE_CLASS(GameObject, VelmoEngine::Object, "VelmoEngine", "VelmoEngine
         .ParameterAttribute<DefaultValueAttribute>(2, &DefaultValue<kRequireReceiverText>);
     b.Method<static_cast<void (G::*)(String*)>(&G::SendMessage)>("SendMessage").Attribute<ExcludeFromDocs>();
     b.Method<&G::Find>("Find").Attribute<WrapperlessIcall>();
+    b.Method<&G::CreatePrimitive>("CreatePrimitive").Attribute<WrapperlessIcall>();
     b.Method<&G::get_gameObject>("get_gameObject");
 }
 
@@ -267,4 +268,10 @@ nabrix::Ref<GameObject> GameObject::Find(System::String* name)
 {
     static nabrix::InternalCall<GameObject*(System::String*)> icall(kInternalCallLookup_GameObject_Find);
     return icall(name);
+}
+
+nabrix::Ref<GameObject> GameObject::CreatePrimitive(PrimitiveType type)
+{
+    static nabrix::InternalCall<GameObject*(int32_t)> icall(kInternalCallLookup_GameObject_CreatePrimitive);
+    return icall((int32_t)type);
 }

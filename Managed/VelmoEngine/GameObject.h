@@ -87,6 +87,9 @@ struct GameObject : Object
     // An active game object by name or "/"-separated path; a leading "/"
     // matches root objects only.
     static nabrix::Ref<GameObject> Find(System::String* name);
+    // A new primitive with its mesh, collider and renderer; null for a type
+    // outside the enumeration.
+    static nabrix::Ref<GameObject> CreatePrimitive(PrimitiveType type);
     nabrix::Ref<GameObject> get_gameObject() { return this; }
 
     // ---- generic access ----

@@ -1502,6 +1502,33 @@ void NxActor::moveGlobalOrientationQuat(const NxQuat& rotation)
     moveGlobalPose(pose);
 }
 
+bool NxShapeDesc::isValid() const
+{
+    if (!Finite(localPose) || group >= 32 || !Finite(skinWidth))
+    {
+        return false;
+    }
+    switch (type)
+    {
+    case NX_SHAPE_BOX:
+    {
+        const NxVec3& d = static_cast<const NxBoxShapeDesc&>(*this).dimensions;
+        return Finite(d) && d.x >= 0 && d.y >= 0 && d.z >= 0;
+    }
+    case NX_SHAPE_SPHERE:
+    {
+        NxReal r = static_cast<const NxSphereShapeDesc&>(*this).radius;
+        return Finite(r) && r >= 0;
+    }
+    case NX_SHAPE_CAPSULE:
+    {
+        const auto& c = static_cast<const NxCapsuleShapeDesc&>(*this);
+        return Finite(c.radius) && c.radius >= 0 && Finite(c.height) && c.height >= 0;
+    }
+    }
+    return false;
+}
+
 NxShape* NxActor::createShape(const NxShapeDesc& desc)
 {
     NxPhysicsSDK& sdk = m_Scene->getPhysicsSDK();
@@ -1887,6 +1914,66 @@ void NxActor::addTorque(const NxVec3& torque, NxForceMode mode, bool wakeUp)
     }
 }
 
+void NxActor::addLocalForce(const NxVec3& force, NxForceMode mode, bool wakeUp)
+{
+    if (!Finite(force))
+    {
+        NX_REPORT(m_Scene->getPhysicsSDK(), NXE_INVALID_PARAMETER,
+                  "NxActor::addLocalForce: force is not finite");
+        return;
+    }
+    addForce(FromBt(quatRotate(ToBt(getGlobalOrientationQuat()), ToBt(force))), mode, wakeUp);
+}
+
+void NxActor::addLocalTorque(const NxVec3& torque, NxForceMode mode, bool wakeUp)
+{
+    if (!Finite(torque))
+    {
+        NX_REPORT(m_Scene->getPhysicsSDK(), NXE_INVALID_PARAMETER,
+                  "NxActor::addLocalTorque: torque is not finite");
+        return;
+    }
+    addTorque(FromBt(quatRotate(ToBt(getGlobalOrientationQuat()), ToBt(torque))), mode, wakeUp);
+}
+
+bool NxActor::saveBodyToDesc(NxBodyDesc& desc) const
+{
+    if (!m_Dynamic)
+    {
+        return false;
+    }
+    desc.massLocalPose = m_MassLocalPose;
+    desc.massSpaceInertia = m_Inertia;
+    desc.mass = m_Mass;
+    desc.linearVelocity = getLinearVelocity();
+    desc.angularVelocity = getAngularVelocity();
+    desc.linearDamping = getLinearDamping();
+    desc.angularDamping = getAngularDamping();
+    desc.maxAngularVelocity = m_MaxAngularVelocity;
+    desc.sleepLinearVelocity = m_Impl->body->getLinearSleepingThreshold();
+    desc.sleepAngularVelocity = m_Impl->body->getAngularSleepingThreshold();
+    desc.solverIterationCount = m_SolverIterations;
+    desc.flags = m_BodyFlags;
+    return true;
+}
+
+void NxActor::setCMassOffsetLocalPosition(const NxVec3& position)
+{
+    NxMat34 pose = m_MassLocalPose;
+    pose.t = position;
+    setCMassOffsetLocalPose(pose);
+}
+
+void NxActor::setGlobalOrientation(const NxMat33& rotation)
+{
+    setGlobalOrientationQuat(rotation.toQuat());
+}
+
+void NxActor::moveGlobalOrientation(const NxMat33& rotation)
+{
+    moveGlobalOrientationQuat(rotation.toQuat());
+}
+
 NxReal NxActor::getLinearDamping() const
 {
     return m_Dynamic ? DampingFromBullet(m_Impl->body->getLinearDamping()) : 0;
@@ -2073,6 +2160,30 @@ NxShape::~NxShape() = default;
 NxMat34 NxShape::getGlobalPose() const
 {
     return FromBt(ToBt(m_Actor->getGlobalPose()) * ToBt(m_LocalPose));
+}
+
+void NxShape::setGlobalPose(const NxMat34& pose)
+{
+    if (!Finite(pose))
+    {
+        NX_REPORT(m_Actor->getScene().getPhysicsSDK(), NXE_INVALID_PARAMETER,
+                  "NxShape::setGlobalPose: pose is not finite");
+        return;
+    }
+    m_Actor->setGlobalPose(FromBt(ToBt(pose) * ToBt(m_LocalPose).inverse()));
+    if (m_Impl->triggerObject)
+    {
+        m_Impl->triggerObject->setWorldTransform(ToBt(getGlobalPose()));
+        m_Actor->getScene().m_Impl->world.updateSingleAabb(m_Impl->triggerObject.get());
+    }
+}
+
+void NxShape::getWorldBounds(NxBounds3& bounds) const
+{
+    btVector3 lo, hi;
+    m_Impl->shape->getAabb(ToBt(getGlobalPose()), lo, hi);
+    bounds.min = FromBt(lo);
+    bounds.max = FromBt(hi);
 }
 
 void NxShape::setGroup(NxCollisionGroup group)

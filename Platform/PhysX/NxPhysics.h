@@ -256,6 +256,9 @@ struct NxShapeDesc
     NxMaterialIndex materialIndex = 0;
     NxReal skinWidth = -1; // negative: the SDK's skin width
     void* userData = nullptr;
+    // Finite pose and sizes, sizes not negative, a group of 0..31: what
+    // createShape accepts.
+    bool isValid() const;
 };
 
 struct NxBoxShapeDesc : NxShapeDesc
@@ -295,6 +298,12 @@ struct NxBodyDesc
     NxU32 flags = 0;
 };
 
+// An axis-aligned box in world space.
+struct NxBounds3
+{
+    NxVec3 min, max;
+};
+
 struct NxActorDesc
 {
     std::vector<NxShapeDesc*> shapes;
@@ -315,6 +324,10 @@ public:
     NxMat34 getLocalPose() const { return m_LocalPose; }
     void setLocalPose(const NxMat34& pose);
     NxMat34 getGlobalPose() const;
+    // Moves the actor so that this shape gets the pose (meant for a static
+    // actor's only shape).
+    void setGlobalPose(const NxMat34& pose);
+    void getWorldBounds(NxBounds3& bounds) const;
     NxU32 getFlags() const { return m_Flags; }
     bool getFlag(NxShapeFlag flag) const { return (m_Flags & flag) != 0; }
     void setFlag(NxShapeFlag flag, bool value);
@@ -377,6 +390,8 @@ public:
     void moveGlobalPose(const NxMat34& pose);
     void moveGlobalPosition(const NxVec3& position);
     void moveGlobalOrientationQuat(const NxQuat& rotation);
+    void setGlobalOrientation(const NxMat33& rotation);
+    void moveGlobalOrientation(const NxMat33& rotation);
 
     NxU32 getNbShapes() const { return (NxU32)m_Shapes.size(); }
     NxShape* const* getShapes() const { return m_Shapes.data(); }
@@ -390,12 +405,19 @@ public:
     void setAngularVelocity(const NxVec3& velocity);
     void addForce(const NxVec3& force, NxForceMode mode = NX_FORCE, bool wakeUp = true);
     void addTorque(const NxVec3& torque, NxForceMode mode = NX_FORCE, bool wakeUp = true);
+    // The same in the actor's own frame.
+    void addLocalForce(const NxVec3& force, NxForceMode mode = NX_FORCE, bool wakeUp = true);
+    void addLocalTorque(const NxVec3& torque, NxForceMode mode = NX_FORCE, bool wakeUp = true);
+    // The dynamic state and settings, as a description a new actor can be
+    // made from; false for a static actor.
+    bool saveBodyToDesc(NxBodyDesc& desc) const;
     NxReal getMass() const { return m_Mass; }
     void setMass(NxReal mass);
     NxVec3 getMassSpaceInertiaTensor() const { return m_Inertia; }
     void setMassSpaceInertiaTensor(const NxVec3& inertia);
     NxMat34 getCMassLocalPose() const { return m_MassLocalPose; }
     void setCMassOffsetLocalPose(const NxMat34& pose);
+    void setCMassOffsetLocalPosition(const NxVec3& position);
     // Mass, centre and inertia from the non-trigger shapes: with totalMass > 0
     // that mass spread by volume, else volume x density.
     void updateMassFromShapes(NxReal density, NxReal totalMass);

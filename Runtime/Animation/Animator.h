@@ -11,6 +11,7 @@
 #include "Runtime/Animation/AnimatorEvaluation.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Objects/AnimatorMoveData.h"
 #include "Runtime/Player/Behaviour.h"
 
 #include <string>
@@ -34,15 +35,6 @@ enum AnimatorUpdateMode
     kAnimatorUpdateNormal = 0,
     kAnimatorUpdatePhysics = 1,
     kAnimatorUpdateUnscaledTime = 2,
-};
-
-// The parameter of "OnAnimatorMoveBuiltin".
-struct OnAnimatorMoveData
-{
-    Vector3f deltaPosition;
-    Quaternionf rotation;
-    float gravityWeight;
-    bool handled;
 };
 
 class Animator : public Behaviour

@@ -4,6 +4,7 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Physics/PrimitiveGameObjects.h"
 #include "Runtime/Scripting/ComponentLookup.h"
 #include "Runtime/Scripting/GameObjectScripting.h"
 #include "Runtime/Scripting/InternalCallList.h"
@@ -167,6 +168,12 @@ ScriptingObjectPtr GameObject_CUSTOM_Find(ScriptingStringPtr name)
     Transform* found = FindActiveGameObjectByPath(ScriptingStringToUtf8(name).c_str());
     return found != nullptr ? GetOrCreateScriptingWrapper(found->GetGameObjectPtr()) : nullptr;
 }
+
+ScriptingObjectPtr GameObject_CUSTOM_CreatePrimitive(int32_t type)
+{
+    GameObject* created = CreatePrimitive(type);
+    return created != nullptr ? GetOrCreateScriptingWrapper(created) : nullptr;
+}
 } // namespace
 
 VELMO_INTERNAL_CALL_REGISTRATION(GameObject_Internal_CreateGameObject,
@@ -191,3 +198,4 @@ VELMO_INTERNAL_CALL_REGISTRATION(GameObject_CompareTag, GameObject_CUSTOM_Compar
 VELMO_INTERNAL_CALL_REGISTRATION(GameObject_FindGameObjectsWithTag, GameObject_CUSTOM_FindGameObjectsWithTag)
 VELMO_INTERNAL_CALL_REGISTRATION(GameObject_SendMessage, GameObject_CUSTOM_SendMessage)
 VELMO_INTERNAL_CALL_REGISTRATION(GameObject_Find, GameObject_CUSTOM_Find)
+VELMO_INTERNAL_CALL_REGISTRATION(GameObject_CreatePrimitive, GameObject_CUSTOM_CreatePrimitive)

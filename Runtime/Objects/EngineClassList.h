@@ -92,7 +92,13 @@
     X(RuntimeAnimatorController)                                                                             \
     X(AnimatorController)                                                                                    \
     X(AnimatorOverrideController)                                                                            \
-    X(Animator)
+    X(Animator)                                                                                              \
+    X(Rigidbody)                                                                                             \
+    X(Collider)                                                                                              \
+    X(BoxCollider)                                                                                           \
+    X(SphereCollider)                                                                                        \
+    X(CapsuleCollider)                                                                                       \
+    X(ConstantForce)
 
 #define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();
 VELMO_ENGINE_CLASSES(VELMO_DECLARE_CLASS_PREREGISTRATION)

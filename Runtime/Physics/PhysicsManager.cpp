@@ -1,16 +1,22 @@
 #include "Runtime/Physics/PhysicsManager.h"
 
+#include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Physics/PhysicsMath.h"
 #include "Runtime/Physics/PhysicsModule.h"
 
 #include "Platform/PhysX/NxPhysics.h"
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/RuntimeModules.h"
+#include "Runtime/Math/Rotation.h"
 #include "Runtime/Objects/EngineClassList.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifier.h"
+#include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/TransferFunctions.h"
@@ -18,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -77,6 +84,33 @@ void ZeroStepCallback()
         manager->SimulateZeroStep();
 }
 
+void ResetInterpolatedPosesCallback()
+{
+    if (PhysicsManager* manager = GetPhysicsManager())
+        manager->ResetInterpolatedPoses();
+}
+
+void InterpolateCallback()
+{
+    if (PhysicsManager* manager = GetPhysicsManager())
+        manager->InterpolateBodies();
+}
+
+Vector3f FromKit(const NxVec3& v)
+{
+    return Vector3f(v.x, v.y, v.z);
+}
+
+Quaternionf FromKit(const NxQuat& q)
+{
+    return Quaternionf(q.x, q.y, q.z, q.w);
+}
+
+Collider* ColliderOf(NxShape* shape)
+{
+    return shape != nullptr ? static_cast<Collider*>(shape->userData) : nullptr;
+}
+
 // Contact-report groups: an actor in group 0 reports nothing by itself,
 // group 1 start and end of touch, group 2 also every step of touch.
 const NxU32 kGroupReportFlags[3] = {0, NX_NOTIFY_ON_START_TOUCH | NX_NOTIFY_ON_END_TOUCH,
@@ -84,19 +118,61 @@ const NxU32 kGroupReportFlags[3] = {0, NX_NOTIFY_ON_START_TOUCH | NX_NOTIFY_ON_E
 } // namespace
 
 // The kit's report callbacks append to the manager's lists.
-struct PhysicsManager::ReportSinks : NxUserTriggerReport, NxUserContactReport
+struct PhysicsManager::ReportSinks : NxUserTriggerReport, NxUserContactReport, NxUserNotify
 {
     explicit ReportSinks(PhysicsManager& owner) : manager(owner) {}
     void onTrigger(NxShape& triggerShape, NxShape& otherShape, NxTriggerFlag status) override
     {
-        manager.m_TriggerReports.push_back({(int)status, &triggerShape, &otherShape});
+        manager.m_TriggerReports.push_back({(int)status, ColliderOf(&triggerShape), ColliderOf(&otherShape)});
     }
     void onContactNotify(NxContactPair& pair, NxU32 events) override
     {
-        manager.m_CollisionReports.push_back({(int)events,
-                                              pair.actors[0] ? pair.actors[0]->userData : nullptr,
-                                              pair.actors[1] ? pair.actors[1]->userData : nullptr});
+        CollisionReport report;
+        report.events = (int)events;
+        report.isSecondSide = false;
+        Collider* firstShapes[2] = {nullptr, nullptr};
+        Vector3f velocity[2];
+        Rigidbody* bodies[2] = {nullptr, nullptr};
+        for (int i = 0; i < 2; i++)
+        {
+            NxActor* actor = pair.actors[i];
+            if (actor == nullptr)
+                continue;
+            bodies[i] = static_cast<Rigidbody*>(actor->userData);
+            firstShapes[i] = actor->getNbShapes() > 0 ? ColliderOf(actor->getShapes()[0]) : nullptr;
+            velocity[i] = actor->isDynamic() ? FromKit(actor->getLinearVelocity()) : Vector3f(0, 0, 0);
+        }
+        report.firstBody = bodies[0];
+        report.secondBody = bodies[1];
+        report.firstCollider = firstShapes[0];
+        report.secondCollider = firstShapes[1];
+        report.normalForceSum = FromKit(pair.sumNormalForce);
+        report.frictionForceSum = FromKit(pair.sumFrictionForce);
+        report.relativeVelocity = velocity[0] - velocity[1];
+        NxContactStreamIterator it(pair.stream);
+        while (it.goNextPair())
+        {
+            const NxU32 flags = it.getShapeFlags();
+            Collider* first = (flags & NX_SF_DELETED_SHAPE_0) ? nullptr : ColliderOf(it.getShape(0));
+            Collider* second = (flags & NX_SF_DELETED_SHAPE_1) ? nullptr : ColliderOf(it.getShape(1));
+            while (it.goNextPatch())
+            {
+                const Vector3f normal = FromKit(it.getPatchNormal());
+                while (it.goNextPoint())
+                    report.contacts.push_back({first, second, FromKit(it.getPoint()), normal});
+            }
+        }
+        manager.m_CollisionReports.push_back(std::move(report));
     }
+    bool onJointBreak(NxReal breakingImpulse, NxJoint& brokenJoint) override
+    {
+        // Joints join the kit later; a broken one would name its component here.
+        (void)breakingImpulse;
+        (void)brokenJoint;
+        return true;
+    }
+    void onWake(NxActor**, NxU32) override {}
+    void onSleep(NxActor**, NxU32) override {}
     PhysicsManager& manager;
 };
 
@@ -177,6 +253,9 @@ void PhysicsManager::InitializeClass()
     PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
     callbacks.PhysicsFixedUpdate = &FixedUpdateCallback;
     callbacks.PhysicsZeroTimeScaleUpdate = &ZeroStepCallback;
+    callbacks.PhysicsResetInterpolatedPoses = &ResetInterpolatedPosesCallback;
+    callbacks.PhysicsInterpolate = &InterpolateCallback;
+    GetGlobalCallbacks().afterSceneObjectsDestroyed.Register(&RecreatePhysicsSceneIfEmpty);
 }
 
 void PhysicsManager::CleanupClass()
@@ -187,6 +266,11 @@ void PhysicsManager::CleanupClass()
         callbacks.PhysicsFixedUpdate = nullptr;
     if (callbacks.PhysicsZeroTimeScaleUpdate == &ZeroStepCallback)
         callbacks.PhysicsZeroTimeScaleUpdate = nullptr;
+    if (callbacks.PhysicsResetInterpolatedPoses == &ResetInterpolatedPosesCallback)
+        callbacks.PhysicsResetInterpolatedPoses = nullptr;
+    if (callbacks.PhysicsInterpolate == &InterpolateCallback)
+        callbacks.PhysicsInterpolate = nullptr;
+    GetGlobalCallbacks().afterSceneObjectsDestroyed.Unregister(&RecreatePhysicsSceneIfEmpty);
     if (g_Physics.sdk != nullptr)
     {
         if (PhysicsManager* manager = GetPhysicsManager())
@@ -202,10 +286,11 @@ void PhysicsManager::CleanupClass()
 }
 
 PhysicsManager::PhysicsManager(MemoryLabel label, ObjectCreationMode mode)
-    : Super(label, mode), m_Gravity(0, -9.81f, 0), m_SolverIterationCount(kDefaultSolverIterations),
-      m_CachedDefaultMaterial(nullptr), m_RaycastsHitTriggers(true), m_TransformMessagesEnabled(true),
-      m_LayerCollisionMatrix(kLayerCount, 0xFFFFFFFFu), m_Sinks(nullptr)
+    : Super(label, mode), m_Gravity(0, -9.81f, 0), m_CachedDefaultMaterial(nullptr),
+      m_SolverIterationCount(kDefaultSolverIterations), m_RaycastsHitTriggers(true),
+      m_TransformMessagesEnabled(true), m_LayerCollisionMatrix(kLayerCount, 0xFFFFFFFFu), m_Sinks(nullptr)
 {
+    Object::FindAllDerivedClasses(Collider::kClassID, m_ColliderClasses, false);
     if (NxPhysicsSDK* sdk = GetPhysicsSDK())
     {
         sdk->setParameter(NX_SKIN_WIDTH, 0.01f);
@@ -219,6 +304,12 @@ PhysicsManager::PhysicsManager(MemoryLabel label, ObjectCreationMode mode)
 PhysicsManager::~PhysicsManager()
 {
     RemoveReportCallbacks();
+    // Bodies outlive a manager only in tests; they keep working without it.
+    for (RigidbodyListNode& list : m_WriteBackLists)
+        while (list.IsLinked())
+            list.next->Unlink();
+    while (m_InterpolatedBodies.IsLinked())
+        m_InterpolatedBodies.next->Unlink();
 }
 
 void PhysicsManager::Reset()
@@ -307,6 +398,7 @@ void PhysicsManager::InstallReportCallbacks()
     m_Sinks = new ReportSinks(*this);
     scene->setUserTriggerReport(m_Sinks);
     scene->setUserContactReport(m_Sinks);
+    scene->setUserNotify(m_Sinks);
 }
 
 void PhysicsManager::RemoveReportCallbacks()
@@ -319,6 +411,8 @@ void PhysicsManager::RemoveReportCallbacks()
             scene->setUserTriggerReport(nullptr);
         if (scene->getUserContactReport() == m_Sinks)
             scene->setUserContactReport(nullptr);
+        if (scene->getUserNotify() == m_Sinks)
+            scene->setUserNotify(nullptr);
     }
     delete m_Sinks;
     m_Sinks = nullptr;
@@ -337,6 +431,17 @@ void PhysicsManager::FixedUpdate()
     NxScene* scene = GetMainPhysicsScene();
     if (scene == nullptr)
         return;
+    for (RigidbodyListNode* n = m_InterpolatedBodies.next; n != &m_InterpolatedBodies; n = n->next)
+    {
+        auto& node = static_cast<RigidbodyInterpolationNode&>(*n);
+        node.skip = 0;
+        NxActor* actor = node.owner->GetActor();
+        if (node.owner->GetInterpolation() == 1 && actor != nullptr)
+        {
+            node.previousPosition = FromKit(actor->getGlobalPosition());
+            node.previousRotation = FromKit(actor->getGlobalOrientationQuat());
+        }
+    }
     TimeManager* time = GetTimeManager();
     float dt = time != nullptr ? time->GetFixedDeltaTime() : 0.02f;
     GetInactivePhysicsScene()->flushCaches();
@@ -344,8 +449,119 @@ void PhysicsManager::FixedUpdate()
     scene->flushStream();
     scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
     SetTransformMessageEnabled(false);
+    WriteBackPoses();
     SetTransformMessageEnabled(true);
     ProcessContactReports();
+}
+
+void PhysicsManager::WriteBackPoses()
+{
+    for (RigidbodyListNode& list : m_WriteBackLists)
+    {
+        // Writing a pose may not change the lists; still, take the next link
+        // first so an unlinked node cannot end the walk early.
+        for (RigidbodyListNode* n = list.next; n != &list;)
+        {
+            Rigidbody* body = n->owner;
+            n = n->next;
+            NxActor* actor = body->GetActor();
+            if (actor == nullptr || actor->isSleeping() || body->IsTransformDriven())
+                continue;
+            Velmo::GameObject& go = body->GetGameObject();
+            go.GetTransform()->SetWorldPositionAndRotation(FromKit(actor->getGlobalPosition()),
+                                                           FromKit(actor->getGlobalOrientationQuat()));
+            if (go.GetSupportedMessages() & 0x20)
+            {
+                Vector3f velocity = FromKit(actor->getLinearVelocity());
+                MessageData data;
+                data.SetData<Vector3f*>(&velocity, kMessageParameterVelocityChange);
+                go.SendMessage(kOnDidVelocityChange, data);
+            }
+        }
+    }
+}
+
+void PhysicsManager::AddToWriteBackList(int depth, RigidbodyListNode& node)
+{
+    if (depth >= 63)
+    {
+        if (depth > 63 || node.next == &node)
+            ErrorString(
+                "Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange");
+        depth = 63;
+    }
+    node.InsertBefore(m_WriteBackLists[depth < 0 ? 0 : depth]);
+}
+
+void PhysicsManager::AddToInterpolationList(RigidbodyInterpolationNode& node)
+{
+    node.InsertBefore(m_InterpolatedBodies);
+}
+
+void PhysicsManager::ResetInterpolatedPoses()
+{
+    for (RigidbodyListNode* n = m_InterpolatedBodies.next; n != &m_InterpolatedBodies; n = n->next)
+    {
+        NxActor* actor = n->owner->GetActor();
+        if (actor == nullptr || actor->isSleeping())
+            continue;
+        n->owner->GetGameObject().GetTransform()->SetWorldPositionAndRotationWithoutNotification(
+            FromKit(actor->getGlobalPosition()), FromKit(actor->getGlobalOrientationQuat()));
+    }
+}
+
+void PhysicsManager::InterpolateBodies()
+{
+    MessageRegistry* registry = GetMessageRegistry();
+    SetTransformMessageEnabled(false);
+    if (registry != nullptr)
+        registry->SetEntry(Rigidbody::kClassID, kOnTransformChanged.GetMessageID(), false);
+    TimeManager* time = GetTimeManager();
+    float dt = 0, t = 0;
+    if (time != nullptr)
+    {
+        dt = (float)(time->GetFrameTime() - time->GetFixedTime());
+        t = time->GetFixedDeltaTime() > 0 ? std::clamp(dt / time->GetFixedDeltaTime(), 0.0f, 1.0f) : 1.0f;
+    }
+    for (RigidbodyListNode* n = m_InterpolatedBodies.next; n != &m_InterpolatedBodies; n = n->next)
+    {
+        auto& node = static_cast<RigidbodyInterpolationNode&>(*n);
+        NxActor* actor = node.owner->GetActor();
+        if (node.skip != 0 || actor == nullptr || actor->isSleeping())
+            continue;
+        const Vector3f p = FromKit(actor->getGlobalPosition());
+        const Quaternionf r = FromKit(actor->getGlobalOrientationQuat());
+        Vector3f position;
+        Quaternionf rotation;
+        if (node.owner->GetInterpolation() == 2)
+        {
+            const Vector3f v = FromKit(actor->getLinearVelocity());
+            const Vector3f w = FromKit(actor->getAngularVelocity());
+            position = p + v * dt;
+            const float speed = Magnitude(w);
+            Quaternionf q = Quaternionf::Identity();
+            if (speed > 0.00001f)
+            {
+                const float half = dt * speed * 0.5f;
+                const float s = std::sin(half) / speed;
+                q = Quaternionf(w.x * s, w.y * s, w.z * s, std::cos(half));
+                const float length = Magnitude(q);
+                q = length < 0.00001f ? Quaternionf::Identity() : q * (1.0f / length);
+            }
+            rotation = q * r;
+        }
+        else if (node.owner->GetInterpolation() == 1)
+        {
+            position = p * t + node.previousPosition * (1.0f - t);
+            rotation = Slerp(node.previousRotation, r, t);
+        }
+        else
+            continue;
+        node.owner->GetGameObject().GetTransform()->SetWorldPositionAndRotation(position, rotation);
+    }
+    SetTransformMessageEnabled(true);
+    if (registry != nullptr)
+        registry->SetEntry(Rigidbody::kClassID, kOnTransformChanged.GetMessageID(), true);
 }
 
 void PhysicsManager::SimulateZeroStep()
@@ -358,14 +574,6 @@ void PhysicsManager::SimulateZeroStep()
     scene->flushStream();
     scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
     ProcessContactReports();
-}
-
-void PhysicsManager::ProcessContactReports()
-{
-    // Colliders turn these into script messages once they exist; until then
-    // the lists are only emptied, reused from step to step.
-    m_TriggerReports.clear();
-    m_CollisionReports.clear();
 }
 
 template <class TransferFunction> void PhysicsManager::Transfer(TransferFunction& transfer)
@@ -416,4 +624,65 @@ void RegisterPhysicsRuntimeModule()
     // The classes come with the engine's class list; the kit and its scenes
     // are created by the manager's class initialisation.
     RegisterRuntimeModule({nullptr, nullptr});
+}
+
+struct SavedPhysicMaterial
+{
+    PhysicMaterial* material;
+    NxMaterialDesc desc;
+};
+
+void PhysicsManager::ReleasePhysicMaterials(std::vector<SavedPhysicMaterial>& saved)
+{
+    NxScene* scene = GetMainPhysicsScene();
+    std::vector<Object*> materials;
+    Object::FindObjectsOfType(PhysicMaterial::kClassID, &materials, true);
+    for (Object* object : materials)
+    {
+        auto* material = static_cast<PhysicMaterial*>(object);
+        NxMaterial* kit = material->GetKitMaterial();
+        if (kit == nullptr)
+            continue;
+        SavedPhysicMaterial entry{material, NxMaterialDesc()};
+        kit->saveToDesc(entry.desc);
+        saved.push_back(entry);
+        if (scene != nullptr)
+            scene->releaseMaterial(*kit);
+        material->SetKitMaterial(nullptr, 0);
+    }
+}
+
+void PhysicsManager::RecreateSceneIfEmpty()
+{
+    NxScene* scene = GetMainPhysicsScene();
+    if (GetPhysicsSDK() == nullptr || scene == nullptr)
+        return;
+    if (scene->getNbActors() != 0 || scene->getNbStaticShapes() != 0 || scene->getNbJoints() != 0)
+        return;
+    std::vector<SavedPhysicMaterial> saved;
+    ReleasePhysicMaterials(saved);
+    RemoveReportCallbacks();
+    g_Physics.sdk->releaseScene(*scene);
+    g_Physics.mainScene = nullptr;
+    CreatePhysicsScene();
+    InstallReportCallbacks();
+    for (SavedPhysicMaterial& entry : saved)
+    {
+        NxMaterial* kit = g_Physics.mainScene->createMaterial(entry.desc);
+        if (kit == nullptr)
+        {
+            ErrorString((std::string("Invalid physics material ") + entry.material->GetName()).c_str());
+            entry.material->SetKitMaterial(nullptr, 0);
+        }
+        else
+            entry.material->SetKitMaterial(kit, kit->getMaterialIndex());
+        entry.material->AwakeAfterLoad(0);
+    }
+    AwakeAfterLoad(0);
+}
+
+void RecreatePhysicsSceneIfEmpty()
+{
+    if (PhysicsManager* manager = GetPhysicsManager())
+        manager->RecreateSceneIfEmpty();
 }

@@ -8,6 +8,8 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Physics/PhysicsReports.h"
+#include "Runtime/Physics/Rigidbody.h"
 
 #include <cstdint>
 #include <vector>
@@ -17,21 +19,6 @@ class PhysicMaterial;
 class NxScene;
 class NxShape;
 struct NxContactPair;
-
-// The kit's reports of one step, kept until ProcessContactReports.
-struct PhysicsTriggerReport
-{
-    int status; // 1 enter, 2 leave, otherwise stay
-    NxShape* triggerShape;
-    NxShape* otherShape;
-};
-
-struct PhysicsCollisionReport
-{
-    int events; // 2 start touch, 4 end touch, 8 touch
-    void* firstBody;
-    void* secondBody;
-};
 
 class PhysicsManager : public GlobalGameManager
 {
@@ -56,6 +43,18 @@ public:
     void FixedUpdate();
     void SimulateZeroStep();
     void ProcessContactReports();
+    // Before the first fixed step of a frame: interpolated bodies' Transforms
+    // get their simulated poses back.
+    void ResetInterpolatedPoses();
+    // After the fixed steps: interpolated or extrapolated poses for the frame.
+    void InterpolateBodies();
+    // After an unload that leaves the main scene empty: a fresh main scene,
+    // materials carried over with new kit indices.
+    void RecreateSceneIfEmpty();
+    // Bodies are written back list by list, depth 0 first; depths from 63 on
+    // share the last list.
+    void AddToWriteBackList(int depth, RigidbodyListNode& node);
+    void AddToInterpolationList(RigidbodyInterpolationNode& node);
 
     void ApplyLayerCollisionMatrix();
     void ApplyDefaultMaterial();
@@ -77,8 +76,8 @@ public:
     bool GetLayerCollision(int layerA, int layerB) const;
 
     // Reports the kit delivered in the last step or zero step, not yet processed.
-    const std::vector<PhysicsTriggerReport>& GetTriggerReports() const { return m_TriggerReports; }
-    const std::vector<PhysicsCollisionReport>& GetCollisionReports() const { return m_CollisionReports; }
+    const std::vector<TriggerReport>& GetTriggerReports() const { return m_TriggerReports; }
+    const std::vector<CollisionReport>& GetCollisionReports() const { return m_CollisionReports; }
 
 private:
     struct ReportSinks;
@@ -92,9 +91,15 @@ private:
     bool m_TransformMessagesEnabled;
     std::vector<uint32_t> m_LayerCollisionMatrix;
     std::vector<int32_t> m_ColliderClasses;
-    std::vector<PhysicsTriggerReport> m_TriggerReports;
-    std::vector<PhysicsCollisionReport> m_CollisionReports;
+    std::vector<TriggerReport> m_TriggerReports;
+    std::vector<CollisionReport> m_CollisionReports;
+    std::vector<JointBreakReport> m_JointBreakReports;
     ReportSinks* m_Sinks;
+    RigidbodyListNode m_WriteBackLists[64];
+    RigidbodyListNode m_InterpolatedBodies;
+
+    void ReleasePhysicMaterials(std::vector<struct SavedPhysicMaterial>& saved);
+    void WriteBackPoses();
 };
 
 // The manager in slot 9, or null.
@@ -104,3 +109,5 @@ NxScene* GetMainPhysicsScene();
 NxScene* GetInactivePhysicsScene();
 // Builds the main scene (and, the first time, the inactive one).
 void CreatePhysicsScene();
+// The unload hook: rebuilds the main scene when nothing is left in it.
+void RecreatePhysicsSceneIfEmpty();

@@ -1,23 +1,27 @@
 #pragma once
 // PhysicsModule: this build's IPhysics. It keeps no state; what it can answer
-// it takes from the physics manager and the kit. Bodies, colliders, cooked
-// meshes, height fields and cloth are not in this build yet: their
-// operations answer null, zero or false and do nothing.
+// it takes from the physics manager, the bodies, the colliders and the kit.
+// Cooked meshes, mesh colliders, height fields and cloth are not in this
+// build yet: their operations answer null, zero or false and do nothing.
 #include "Runtime/Core/IPhysics.h"
 
 class PhysicsModule final : public IPhysics
 {
 public:
-    void SetRigidbodyState(Rigidbody&, const RigidbodyState&) override {}
-    void GetRigidbodyState(Rigidbody&, RigidbodyState& state) override { state = RigidbodyState(); }
-    Vector3f GetRigidbodyVelocity(Rigidbody&) override { return Vector3f(0, 0, 0); }
+    void SetRigidbodyState(Rigidbody& body, const RigidbodyState& state) override;
+    void GetRigidbodyState(Rigidbody& body, RigidbodyState& state) override;
+    Vector3f GetRigidbodyVelocity(Rigidbody& body) override;
     Vector3f GetGravity() override;
     void* CreateNxMeshFromStream(bool, MemoryStream&) override { return nullptr; }
     void ReleaseNxTriangleMesh(NxTriangleMesh&) override {}
     void ReleaseNxConvexMesh(NxConvexMesh&) override {}
-    void SetCapsuleColliderHeight(Collider&, float) override {}
-    ScriptingObjectPtr ConvertCollisionForScript(CollisionReport*) override { return nullptr; }
-    int GetColliderMaterial(Collider&) override { return 0; }
+    // A collider that is not a capsule is left alone.
+    void SetCapsuleColliderHeight(Collider& collider, float height) override;
+    // The managed Collision seen from the side the report is being sent to;
+    // null until the managed layer installs its factory.
+    ScriptingObjectPtr ConvertCollisionForScript(CollisionReport* collision) override;
+    // The instance ID of the collider's material, 0 without one.
+    int GetColliderMaterial(Collider& collider) override;
     int GetMeshColliderMesh(Collider&) override { return 0; }
     bool CookMesh(Mesh&, bool, const Matrix4x4f&, int, MemoryStream&) override { return false; }
     void* CreateNxMeshFromMesh(Mesh&, bool, const Matrix4x4f&, int) override { return nullptr; }
@@ -35,3 +39,7 @@ public:
 // registered with SetIPhysics; freed and unregistered in its clean-up.
 void CreatePhysicsModule();
 void DestroyPhysicsModule();
+
+// The managed layer's maker of a script Collision from a collision report.
+typedef ScriptingObjectPtr (*ManagedCollisionFactory)(const CollisionReport& report);
+void SetManagedCollisionFactory(ManagedCollisionFactory factory);

@@ -128,7 +128,8 @@
       "(System.String)")                                                                                     \
     X(GameObject_SendMessage, "VelmoEngine.GameObject", "SendMessage",                                       \
       "(System.String,System.Object,VelmoEngine.SendMessageOptions)")                                        \
-    X(GameObject_Find, "VelmoEngine.GameObject", "Find", "(System.String)")
+    X(GameObject_Find, "VelmoEngine.GameObject", "Find", "(System.String)")                                  \
+    X(GameObject_CreatePrimitive, "VelmoEngine.GameObject", "CreatePrimitive", "(VelmoEngine.PrimitiveType)")
 
 // VelmoEngine.Component (Runtime/Bindings/ComponentBindings.cpp)
 #define VELMO_COMPONENT_INTERNAL_CALLS(X)                                                                    \

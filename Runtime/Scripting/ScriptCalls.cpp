@@ -5,7 +5,9 @@
 #include "Runtime/Scripting/ScriptCalls.h"
 
 #include "Platform/Nabrix/Runtime.h"
+#include "Runtime/Core/IPhysics.h"
 #include "Runtime/Core/Logging.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
@@ -141,10 +143,15 @@ void ScriptBehaviour::HandleMessage(int messageID, MessageData& data)
                                      : nullptr);
             break;
         case kMessageParameterCollision:
-            // Made by the physics module from its contact records; without it
+        {
+            // Made by the physics module from its contact record; without it
             // the script gets null.
-            invocation.AddObject(nullptr);
+            IPhysics* physics = GetIPhysics();
+            invocation.AddObject(physics != nullptr
+                                     ? physics->ConvertCollisionForScript(data.GetData<CollisionReport*>())
+                                     : nullptr);
             break;
+        }
         default:
             invocation.AddObject(GetOrCreateScriptingWrapper(data.GetData<Object*>()));
             break;

@@ -1,0 +1,119 @@
+#include "Game/Sample/SampleDropper.h"
+
+#include "Managed/VelmoEngine.UI/Text.h"
+#include "Managed/VelmoEngine/Debug.h"
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Physics.h"
+#include "Managed/VelmoEngine/Time.h"
+#include "Managed/VelmoEngine/Transform.h"
+
+#include <string>
+#include <vector>
+
+using Sample::SampleDropper;
+using Sample::SampleFloor;
+using Sample::SampleZone;
+
+NABRIX_DEFINE_CLASS(SampleDropper, VelmoEngine::ScriptBehaviour, "Game", "Sample", "SampleDropper")
+{
+    b.Field<&SampleDropper::dropFrames>("dropFrames");
+    b.Field<&SampleDropper::dropCount>("dropCount");
+    b.Field<&SampleDropper::leftX>("leftX");
+    b.Field<&SampleDropper::rightX>("rightX");
+    b.Field<&SampleDropper::height>("height");
+    b.Field<&SampleDropper::dropped>("dropped");
+    b.Field<&SampleDropper::startFrame>("startFrame");
+    b.Method<&SampleDropper::Start>("Start");
+    b.Method<&SampleDropper::FixedUpdate>("FixedUpdate");
+}
+
+NABRIX_DEFINE_CLASS(SampleZone, VelmoEngine::ScriptBehaviour, "Game", "Sample", "SampleZone")
+{
+    b.Field<&SampleZone::counts>("counts");
+    b.Field<&SampleZone::enters>("enters");
+    b.Method<&SampleZone::Start>("Start");
+    b.Method<&SampleZone::OnTriggerEnter>("OnTriggerEnter");
+}
+
+NABRIX_DEFINE_CLASS(SampleFloor, VelmoEngine::ScriptBehaviour, "Game", "Sample", "SampleFloor")
+{
+    b.Field<&SampleFloor::hits>("hits");
+    b.Method<&SampleFloor::OnCollisionEnter>("OnCollisionEnter");
+}
+
+namespace
+{
+std::string NameOf(VelmoEngine::Object* object)
+{
+    if (!VelmoEngine::Object::op_Implicit(object))
+        return "";
+    std::vector<char> name;
+    nabrix::StringToUtf8(object->get_name().Get(), name);
+    return std::string(name.data());
+}
+
+void Log(const std::string& text)
+{
+    VelmoEngine::Debug::Log(nabrix::StringNewUtf8(
+        (text + " at frame " + std::to_string(VelmoEngine::Time::get_frameCount())).c_str()));
+}
+
+const VelmoEngine::PrimitiveType kShapes[] = {
+    VelmoEngine::PrimitiveType::Sphere, VelmoEngine::PrimitiveType::Capsule,
+    VelmoEngine::PrimitiveType::Cylinder, VelmoEngine::PrimitiveType::Cube};
+} // namespace
+
+void SampleDropper::Start()
+{
+    startFrame = VelmoEngine::Time::get_frameCount();
+}
+
+void SampleDropper::FixedUpdate()
+{
+    if (dropFrames < 1 || dropped >= dropCount)
+        return;
+    // One drop per frame at most: counted by frames, so a replayed run drops
+    // on the same frames.
+    if ((VelmoEngine::Time::get_frameCount() - startFrame) / dropFrames < dropped)
+        return;
+    const VelmoEngine::PrimitiveType shape = kShapes[dropped % 4];
+    nabrix::Ref<VelmoEngine::GameObject> go = VelmoEngine::GameObject::CreatePrimitive(shape);
+    if (!VelmoEngine::Object::op_Implicit(go))
+        return;
+    const std::string name = NameOf(go) + " " + std::to_string(dropped + 1);
+    go->set_name(nabrix::StringNewUtf8(name.c_str()));
+    go->get_transform()->set_position(VelmoEngine::Vector3{dropped % 2 == 0 ? leftX : rightX, height, 0});
+    go->AddComponent<VelmoEngine::Rigidbody>();
+    dropped++;
+    Log("dropped " + name);
+}
+
+void SampleZone::Start()
+{
+    ShowCounts();
+}
+
+void SampleZone::OnTriggerEnter(VelmoEngine::Collider* other)
+{
+    enters++;
+    Log("zone entered by " + NameOf(other));
+    ShowCounts();
+}
+
+void SampleZone::ShowCounts()
+{
+    if (VelmoEngine::Object::op_Implicit(counts))
+        counts->set_text(nabrix::StringNewUtf8(("Entered: " + std::to_string(enters)).c_str()));
+}
+
+void SampleFloor::OnCollisionEnter(VelmoEngine::Collision* collision)
+{
+    hits++;
+    if (collision == nullptr)
+        return;
+    const auto contacts = collision->get_contacts();
+    std::string normal;
+    if (contacts != nullptr && contacts->get_Length() > 0)
+        normal = contacts->Items()[0].m_Normal.y < 0 ? ", normal down" : ", normal up";
+    Log("floor hit by " + NameOf(collision->get_gameObject()) + normal);
+}

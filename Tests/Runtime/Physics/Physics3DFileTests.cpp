@@ -1,0 +1,79 @@
+// 3D physics objects stored in a serialized file load into a working scene:
+// the fuzz routine's path (load every object, step, unload), run on a file
+// the writer made from a small scene, and on damaged copies of it.
+#include "Platform/PhysX/NxPhysics.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Physics3DFuzzing.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// A floor, a falling box with a constant force, a ball, a capsule trigger;
+// written, then destroyed again.
+std::vector<uint8_t> WriteScene()
+{
+    std::vector<Object*> objects;
+    auto add = [&objects](Velmo::GameObject* go)
+    {
+        objects.push_back(go);
+        for (int i = 0; i < go->GetComponentCount(); i++)
+            objects.push_back(go->GetComponentAtIndex(i));
+    };
+    Velmo::GameObject* floor = CreateGameObject("floor", "Transform", "BoxCollider", nullptr);
+    floor->GetTransform()->SetLocalPosition(Vector3f(0, -0.5f, 0));
+    floor->QueryComponent<BoxCollider>()->SetSize(Vector3f(10, 1, 10));
+    Velmo::GameObject* box =
+        CreateGameObject("box", "Transform", "Rigidbody", "BoxCollider", "ConstantForce", nullptr);
+    box->GetTransform()->SetLocalPosition(Vector3f(0, 2, 0));
+    Velmo::GameObject* ball = CreateGameObject("ball", "Transform", "Rigidbody", "SphereCollider", nullptr);
+    ball->GetTransform()->SetLocalPosition(Vector3f(2, 2, 0));
+    Velmo::GameObject* zone = CreateGameObject("zone", "Transform", "CapsuleCollider", nullptr);
+    for (Velmo::GameObject* go : {floor, box, ball, zone})
+        add(go);
+    SerializedFileWriter writer;
+    int32_t local = 1;
+    for (Object* object : objects)
+        writer.AddObject(object, local++);
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(writer.WriteToMemory(bytes));
+    for (Velmo::GameObject* go : {floor, box, ball, zone})
+        DestroyGameObject(go);
+    return bytes;
+}
+
+TEST(Physics3DFileTest, StoredObjectsLoadIntoAWorkingSceneAndDamagedCopiesNeverAbort)
+{
+    Physics3DFuzzer fuzzer;
+    const std::vector<uint8_t> scene = WriteScene();
+    ASSERT_FALSE(scene.empty());
+    LogCapture log;
+    const Physics3DFuzzCounts counts = fuzzer.Run(scene.data(), scene.size());
+    EXPECT_EQ(counts.bodies, 2) << log.Text();
+    EXPECT_EQ(counts.staticShapes, 2) << "the floor and the zone";
+    EXPECT_FALSE(log.Contains("corrupted")) << log.Text();
+    // The scene is empty again afterwards.
+    EXPECT_EQ(GetMainPhysicsScene()->getNbActors(), 0u);
+    EXPECT_EQ(GetMainPhysicsScene()->getNbStaticShapes(), 0u);
+
+    // Damaged copies: every 7th byte of the objects' data flipped in turn.
+    for (size_t i = scene.size() / 2; i < scene.size(); i += 7)
+    {
+        std::vector<uint8_t> damaged = scene;
+        damaged[i] ^= 0xA5;
+        fuzzer.Run(damaged.data(), damaged.size());
+    }
+    EXPECT_EQ(GetMainPhysicsScene()->getNbActors(), 0u);
+    EXPECT_EQ(GetMainPhysicsScene()->getNbStaticShapes(), 0u);
+}
+} // namespace
