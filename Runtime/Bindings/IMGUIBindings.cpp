@@ -17,6 +17,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Scripting/InternalCallList.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -142,7 +143,7 @@ void GUIStyleState_CUSTOM_Cleanup(ScriptingObjectPtr self)
 ScriptingObjectPtr GUIStyleState_CUSTOM_GetBackgroundInternal(ScriptingObjectPtr self)
 {
     const int32_t id = Record<GUIStyleState>(self).background;
-    Texture2D* texture = id != 0 ? dynamic_cast<Texture2D*>(Object::FindLoadedObject(id)) : nullptr;
+    Texture2D* texture = id != 0 ? PPtr<Texture2D>::FromInstanceID(id).Dereference() : nullptr;
     return texture != nullptr ? GetOrCreateScriptingWrapper(texture) : nullptr;
 }
 
