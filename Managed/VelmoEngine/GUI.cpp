@@ -183,6 +183,16 @@ NABRIX_DEFINE_CLASS(GUI, System::Object, "VelmoEngine", "VelmoEngine", "GUI")
     b.Method<&G::DoToggle>("DoToggle", nabrix::kMethodAttrPrivate);
     b.Method<&G::INTERNAL_CALL_DoToggle>("INTERNAL_CALL_DoToggle", nabrix::kMethodAttrPrivate)
         .Attribute<WrapperlessIcall>();
+    b.Method<&G::Window>("Window");
+    b.Method<&G::ModalWindow>("ModalWindow");
+    b.Method<&G::DoWindow>("DoWindow", nabrix::kMethodAttrPrivate);
+    b.Method<&G::INTERNAL_CALL_DoWindow>("INTERNAL_CALL_DoWindow", nabrix::kMethodAttrPrivate)
+        .Attribute<WrapperlessIcall>();
+    b.Method<&G::DoModalWindow>("DoModalWindow", nabrix::kMethodAttrPrivate);
+    b.Method<&G::INTERNAL_CALL_DoModalWindow>("INTERNAL_CALL_DoModalWindow", nabrix::kMethodAttrPrivate)
+        .Attribute<WrapperlessIcall>();
+    b.Method<&G::FocusWindow>("FocusWindow").Attribute<WrapperlessIcall>();
+    b.Method<&G::CallWindowDelegate>("CallWindowDelegate", nabrix::kMethodAttrPrivate);
     b.ClassConstructor(
         []
         {

@@ -176,6 +176,28 @@ struct GUI : System::Object
                                                    System::String* secureText, char16_t maskChar,
                                                    struct TextEditor* editor);
     static nabrix::Ref<System::String> PasswordFieldGetStrToShow(System::String* password, char16_t maskChar);
+
+    // ---- windows ----
+    // A window's contents: called with the window's ID, later in the pass.
+    struct WindowFunction : System::MulticastDelegate
+    {
+        NABRIX_CLASS_BODY(WindowFunction);
+        void Invoke(int32_t id);
+    };
+    static Rect Window(int32_t id, Rect clientRect, WindowFunction* func, System::String* text);
+    static Rect ModalWindow(int32_t id, Rect clientRect, WindowFunction* func, System::String* text);
+    static Rect DoWindow(int32_t id, Rect clientRect, WindowFunction* func, GUIContent* title,
+                         GUIStyle* style, GUISkin* skin, bool forceRectOnLayout);
+    static Rect INTERNAL_CALL_DoWindow(int32_t id, Rect& clientRect, WindowFunction* func, GUIContent* title,
+                                       GUIStyle* style, GUISkin* skin, bool forceRectOnLayout);
+    static Rect DoModalWindow(int32_t id, Rect clientRect, WindowFunction* func, GUIContent* content,
+                              GUIStyle* style, GUISkin* skin);
+    static Rect INTERNAL_CALL_DoModalWindow(int32_t id, Rect& clientRect, WindowFunction* func,
+                                            GUIContent* content, GUIStyle* style, GUISkin* skin);
+    static void FocusWindow(int32_t windowID);
+    // The native window pass runs a window's function through this.
+    static void CallWindowDelegate(WindowFunction* func, int32_t id, GUISkin* skin, int32_t forceRect,
+                                   float width, float height, GUIStyle* style);
 };
 } // namespace VelmoEngine
 

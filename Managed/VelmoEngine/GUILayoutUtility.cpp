@@ -6,8 +6,10 @@
 #include "Managed/VelmoEngine/GUIUtility.h"
 #include "Managed/VelmoEngine/RectOffset.h"
 #include "Managed/VelmoEngine/Screen.h"
+#include "Managed/VelmoEngine/WrapperlessIcall.h"
 #include "Platform/Nabrix/Corlib/Formatting.h"
 #include "Platform/Nabrix/Corlib/Stack.h"
+#include "Runtime/Scripting/InternalCallList.h"
 
 #include <cmath>
 #include <cstdio>
@@ -862,6 +864,13 @@ NABRIX_DEFINE_CLASS(GUILayoutUtility, System::Object, "VelmoEngine", "VelmoEngin
     b.StaticField("current", &U::current, 0x3);
     b.StaticField("s_SpaceStyle", &U::s_SpaceStyle, nabrix::kFieldAttrPrivate);
     b.Method<&U::Begin>("Begin", 0x3);
+    b.Method<&U::BeginWindow>("BeginWindow", 0x3);
+    b.Method<&U::Internal_GetWindowRect>("Internal_GetWindowRect", nabrix::kMethodAttrPrivate)
+        .Attribute<VelmoEngine::WrapperlessIcall>();
+    b.Method<&U::Internal_MoveWindow>("Internal_MoveWindow", nabrix::kMethodAttrPrivate);
+    b.Method<&U::INTERNAL_CALL_Internal_MoveWindow>("INTERNAL_CALL_Internal_MoveWindow",
+                                                    nabrix::kMethodAttrPrivate)
+        .Attribute<VelmoEngine::WrapperlessIcall>();
     b.Method<&U::Layout>("Layout", 0x3);
     b.Method<&U::EndLayoutGroup>("EndLayoutGroup", 0x3);
     b.Method<&U::get_spaceStyle>("get_spaceStyle", 0x3);
@@ -904,6 +913,42 @@ void GUILayoutUtility::Begin(int32_t instanceID)
     cache->layoutGroups->Clear();
     cache->layoutGroups->Add(root);
     cache->windows = current->windows = nabrix::New<GUILayoutGroup>();
+}
+
+void GUILayoutUtility::BeginWindow(int32_t windowID, GUIStyle* style, GUILayoutOptions* options)
+{
+    LayoutCache* cache = SelectIDList(windowID, true);
+    if (Current()->get_type() != EventType::Layout)
+        return;
+    GUILayoutGroup* root = nabrix::New<GUILayoutGroup>();
+    root->set_style(style);
+    root->windowID = windowID;
+    if (options != nullptr)
+        root->ApplyOptions(options);
+    cache->topLevel = current->topLevel = root;
+    cache->layoutGroups->Clear();
+    cache->layoutGroups->Add(root);
+    cache->windows = current->windows = nabrix::New<GUILayoutGroup>();
+}
+
+#define VELMO_GUILAYOUTUTILITY_ICALL(name, signature)                                                        \
+    static nabrix::InternalCall<signature> icall(kInternalCallLookup_GUILayoutUtility_##name)
+
+Rect GUILayoutUtility::Internal_GetWindowRect(int32_t windowID)
+{
+    VELMO_GUILAYOUTUTILITY_ICALL(Internal_GetWindowRect, Rect(int32_t));
+    return icall(windowID);
+}
+
+void GUILayoutUtility::Internal_MoveWindow(int32_t windowID, Rect r)
+{
+    INTERNAL_CALL_Internal_MoveWindow(windowID, r);
+}
+
+void GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow(int32_t windowID, Rect& r)
+{
+    VELMO_GUILAYOUTUTILITY_ICALL(INTERNAL_CALL_Internal_MoveWindow, void(int32_t, Rect&));
+    icall(windowID, r);
 }
 
 void GUILayoutUtility::Layout()

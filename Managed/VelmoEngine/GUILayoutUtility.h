@@ -152,6 +152,10 @@ struct GUILayoutUtility : System::Object
 
     static LayoutCache* SelectIDList(int32_t instanceID, bool isWindow);
     static void Begin(int32_t instanceID);
+    static void BeginWindow(int32_t windowID, GUIStyle* style, GUILayoutOptions* options);
+    static Rect Internal_GetWindowRect(int32_t windowID);
+    static void Internal_MoveWindow(int32_t windowID, Rect r);
+    static void INTERNAL_CALL_Internal_MoveWindow(int32_t windowID, Rect& r);
     static void Layout();
     static void LayoutFreeGroup(GUILayoutGroup* toplevel);
     static void LayoutSingleGroup(GUILayoutGroup* group);

@@ -9,6 +9,7 @@
 #include "Runtime/IMGUI/GUIControls.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/IMGUI/TextMeshCache.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Math/Color.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Scripting/InternalCallList.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -141,7 +143,7 @@ void GUIStyleState_CUSTOM_Cleanup(ScriptingObjectPtr self)
 ScriptingObjectPtr GUIStyleState_CUSTOM_GetBackgroundInternal(ScriptingObjectPtr self)
 {
     const int32_t id = Record<GUIStyleState>(self).background;
-    Texture2D* texture = id != 0 ? dynamic_cast<Texture2D*>(Object::FindLoadedObject(id)) : nullptr;
+    Texture2D* texture = id != 0 ? PPtr<Texture2D>::FromInstanceID(id).Dereference() : nullptr;
     return texture != nullptr ? GetOrCreateScriptingWrapper(texture) : nullptr;
 }
 
@@ -449,6 +451,52 @@ void GUIClip_CUSTOM_Pop()
     GUIGlobalState& state = GetGUIState();
     state.clipStack.Pop(*state.currentEvent);
 }
+
+// ---- windows ----
+
+GUIWindowList& WindowList()
+{
+    GUIGlobalState& state = GetGUIState();
+    if (!state.windows)
+        state.windows.reset(new GUIWindowList());
+    return *state.windows;
+}
+
+Rectf GUI_CUSTOM_INTERNAL_CALL_DoWindow(int32_t id, const Rectf* clientRect, ScriptingObjectPtr function,
+                                        ScriptingObjectPtr title, ScriptingObjectPtr style,
+                                        ScriptingObjectPtr skin, bool forceRectOnLayout)
+{
+    return WindowList().DoWindow(GetGUIState(), id, *clientRect, function, ConvertGUIContent(title), style,
+                                 skin, forceRectOnLayout, false);
+}
+
+Rectf GUI_CUSTOM_INTERNAL_CALL_DoModalWindow(int32_t id, const Rectf* clientRect, ScriptingObjectPtr function,
+                                             ScriptingObjectPtr content, ScriptingObjectPtr style,
+                                             ScriptingObjectPtr skin)
+{
+    return WindowList().DoWindow(GetGUIState(), id, *clientRect, function, ConvertGUIContent(content), style,
+                                 skin, true, true);
+}
+
+// Without a window list (outside a dispatch, before the first window)
+// there is nothing to focus, move or measure.
+void GUI_CUSTOM_FocusWindow(int32_t windowID)
+{
+    if (GUIWindowList* windows = GetGUIState().windows.get())
+        windows->FocusWindow(windowID);
+}
+
+Rectf GUILayoutUtility_CUSTOM_Internal_GetWindowRect(int32_t windowID)
+{
+    const GUIWindowList* windows = GetGUIState().windows.get();
+    return windows != nullptr ? windows->GetWindowRect(windowID) : Rectf(0, 0, 0, 0);
+}
+
+void GUILayoutUtility_CUSTOM_INTERNAL_CALL_Internal_MoveWindow(int32_t windowID, const Rectf* rect)
+{
+    if (GUIWindowList* windows = GetGUIState().windows.get())
+        windows->MoveWindow(windowID, *rect);
+}
 } // namespace
 
 VELMO_INTERNAL_CALL_REGISTRATION(GUI_INTERNAL_get_color, GUI_CUSTOM_INTERNAL_get_color)
@@ -513,3 +561,10 @@ VELMO_INTERNAL_CALL_REGISTRATION(Gizmos_INTERNAL_CALL_DrawCube, Gizmos_CUSTOM_IN
 VELMO_INTERNAL_CALL_REGISTRATION(Gizmos_INTERNAL_CALL_DrawIcon, Gizmos_CUSTOM_INTERNAL_CALL_DrawIcon)
 VELMO_INTERNAL_CALL_REGISTRATION(Gizmos_INTERNAL_set_color, Gizmos_CUSTOM_INTERNAL_set_color)
 VELMO_INTERNAL_CALL_REGISTRATION(Gizmos_INTERNAL_set_matrix, Gizmos_CUSTOM_INTERNAL_set_matrix)
+VELMO_INTERNAL_CALL_REGISTRATION(GUI_INTERNAL_CALL_DoWindow, GUI_CUSTOM_INTERNAL_CALL_DoWindow)
+VELMO_INTERNAL_CALL_REGISTRATION(GUI_INTERNAL_CALL_DoModalWindow, GUI_CUSTOM_INTERNAL_CALL_DoModalWindow)
+VELMO_INTERNAL_CALL_REGISTRATION(GUI_FocusWindow, GUI_CUSTOM_FocusWindow)
+VELMO_INTERNAL_CALL_REGISTRATION(GUILayoutUtility_Internal_GetWindowRect,
+                                 GUILayoutUtility_CUSTOM_Internal_GetWindowRect)
+VELMO_INTERNAL_CALL_REGISTRATION(GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow,
+                                 GUILayoutUtility_CUSTOM_INTERNAL_CALL_Internal_MoveWindow)

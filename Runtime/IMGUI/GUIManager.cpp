@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
@@ -265,6 +266,7 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool input)
     state.keyboardControl = m_KeyboardControl;
     state.keyboardFocusAllowed = m_KeyboardFocusAllowed;
     state.namedControls = std::move(m_NamedControls);
+    state.windows = std::move(m_Windows);
     // Input events carry the flag from the last ones; every repaint starts
     // afresh. Set before any behaviour runs, so what the ones without
     // automatic layout mark counts too.
@@ -282,6 +284,10 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool input)
             manager.m_KeyboardControl = s.keyboardControl;
             manager.m_KeyboardFocusAllowed = s.keyboardFocusAllowed;
             manager.m_NamedControls = std::move(s.namedControls);
+            manager.m_Windows = std::move(s.windows);
+            // The managed function, skin and style live for one dispatch.
+            if (manager.m_Windows)
+                manager.m_Windows->ReleaseHandles();
             manager.m_MouseUsed = s.mouseUsed;
             event.type = s.currentEvent->type;
         }
@@ -321,18 +327,31 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool input)
             used = RunBehaviour(behaviour->GetInstanceID(), 0);
     }
 
+    // Windows are declared by layout users; the list appears with the first.
+    auto windows = []() { return GetGUIState().windows.get(); };
+    auto noModal = [&]() { return windows() == nullptr || windows()->GetModalWindow() == nullptr; };
+
     m_Entries.clear();
     if (!layoutUsers.empty())
     {
         InputEvent& current = *GetGUIState().currentEvent;
         const InputEventType typeBefore = current.type;
         current.type = kEventLayout;
+        if (windows() != nullptr)
+            windows()->BeginWindows(GetGUIState(), true, noModal());
         for (int32_t id : layoutUsers)
         {
             if (Resolve(id) == nullptr)
                 continue;
             RunBehaviour(id, 1);
             m_Entries.push_back(Entry{GetGUIState().depth, id});
+        }
+        if (windows() != nullptr)
+        {
+            GUIGlobalState& s = GetGUIState();
+            s.clipStack.Begin(*s.currentEvent);
+            windows()->EndWindows(s, noModal());
+            s.clipStack.End(*s.currentEvent);
         }
         std::stable_sort(m_Entries.begin(), m_Entries.end(),
                          [](const Entry& a, const Entry& b) { return a.depth < b.depth; });
@@ -343,9 +362,24 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool input)
     {
         if (GetGUIState().currentEvent->type != kEventUsed)
         {
-            for (const Entry& entry : m_Entries)
+            // The windows lie in front of the behaviours' own controls: they
+            // get the event just before the first behaviour at depth 1 or
+            // more (or the last one, or the first one under a modal window).
+            bool windowsBegun = false;
+            const bool modal = !noModal();
+            for (size_t i = 0; i < m_Entries.size(); ++i)
             {
-                if (RunBehaviour(entry.instanceID, 1))
+                bool beginHere = false;
+                if (!windowsBegun && windows() != nullptr &&
+                    (m_Entries[i].depth >= 1 || i + 1 == m_Entries.size() || modal))
+                {
+                    windows()->BeginWindows(GetGUIState(), true, noModal());
+                    windowsBegun = beginHere = true;
+                }
+                const bool behaviourUsed = RunBehaviour(m_Entries[i].instanceID, 1);
+                if (beginHere && windows() != nullptr)
+                    windows()->EndWindows(GetGUIState(), noModal());
+                if (behaviourUsed || GetGUIState().currentEvent->type == kEventUsed)
                     break;
             }
         }
@@ -358,15 +392,46 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool input)
     }
     else
     {
+        if (windows() != nullptr)
+            windows()->BeginWindows(GetGUIState(), true, noModal());
+        bool windowsDrawn = false;
+        auto drawWindows = [&]()
+        {
+            if (windowsDrawn || windows() == nullptr)
+                return;
+            windowsDrawn = true;
+            GUIGlobalState& s = GetGUIState();
+            s.clipStack.Begin(*s.currentEvent);
+            windows()->EndWindows(s, noModal());
+            s.clipStack.End(*s.currentEvent);
+        };
         for (size_t i = m_Entries.size(); i-- > 0;)
+        {
             RunBehaviour(m_Entries[i].instanceID, 1);
+            if (i == 0 || m_Entries[i - 1].depth < 1)
+                drawWindows();
+        }
+        if (windows() != nullptr && !noModal())
+        {
+            GUIGlobalState& s = GetGUIState();
+            s.clipStack.Begin(*s.currentEvent);
+            windows()->DrawModalWindow(s);
+            s.clipStack.End(*s.currentEvent);
+        }
     }
 
     if (direction != 0 && GetGUIState().currentEvent->type != kEventUsed && !m_Entries.empty())
     {
         std::vector<GUIControlIDCache*> caches;
-        for (const Entry& entry : m_Entries)
-            caches.push_back(&GetControlIDCache(entry.instanceID));
+        GUIWindow* focused =
+            windows() != nullptr ? windows()->FindWindow(windows()->GetFocusedWindow()) : nullptr;
+        if (focused != nullptr)
+            caches.push_back(&focused->controlIDs);
+        else
+        {
+            for (const Entry& entry : m_Entries)
+                caches.push_back(&GetControlIDCache(entry.instanceID));
+        }
         GetGUIState().CycleKeyboardControl(caches, direction > 0);
     }
     if (m_Caches.size() > GetBehaviourCount())

@@ -12,6 +12,7 @@
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Player/BehaviourManager.h"
 
+class GUIWindowList;
 class ScriptBehaviour;
 
 class GUIManager
@@ -65,6 +66,7 @@ private:
     int32_t m_KeyboardControl = 0;
     bool m_KeyboardFocusAllowed = true;
     std::unique_ptr<GUINamedControlMap> m_NamedControls;
+    std::unique_ptr<GUIWindowList> m_Windows;
     std::vector<Entry> m_Entries;
     std::unordered_map<int32_t, std::unique_ptr<GUIControlIDCache>> m_Caches;
 };

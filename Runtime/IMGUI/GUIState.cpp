@@ -1,5 +1,7 @@
 #include "Runtime/IMGUI/GUIState.h"
 
+#include "Runtime/IMGUI/GUIWindows.h"
+
 namespace
 {
 const Rectf kNoRect(-1.0f, -1.0f, -1.0f, -1.0f);
@@ -64,6 +66,8 @@ void GUIControlIDCache::SetLastRect(const Rectf& rect)
 
 GUIGlobalState::GUIGlobalState() : shared(&Shared()), currentEvent(&m_OwnEvent) {}
 
+GUIGlobalState::~GUIGlobalState() = default;
+
 GUIGlobalState& GetGUIState()
 {
     std::unique_ptr<GUIGlobalState>& slot = StateSlot();
@@ -116,7 +120,8 @@ int32_t GUIGlobalState::GetControlID(int32_t hint, GUIFocusType focus, const Rec
     {
         if (!namedControls)
             namedControls.reset(new GUINamedControlMap());
-        (*namedControls)[*pendingControlName] = GUINamedControl{id, -1};
+        const GUIWindow* window = windows ? windows->GetCurrentWindow() : nullptr;
+        (*namedControls)[*pendingControlName] = GUINamedControl{id, window != nullptr ? window->id : -1};
         pendingControlName.reset();
     }
     return id;
@@ -130,10 +135,14 @@ void GUIGlobalState::FocusControl(const std::string& name)
         if (it != namedControls->end())
         {
             keyboardControl = it->second.controlID;
+            if (windows)
+                windows->FocusWindow(it->second.windowID);
             return;
         }
     }
     keyboardControl = 0;
+    if (windows)
+        windows->FocusWindow(-1);
 }
 
 void GUIGlobalState::BeginOnGUI(GUIControlIDCache& cache)

@@ -79,13 +79,18 @@ struct GUINamedControl
 };
 typedef std::map<std::string, GUINamedControl> GUINamedControlMap;
 
+class GUIWindowList;
+
 class GUIGlobalState
 {
 public:
     GUIGlobalState();
+    ~GUIGlobalState();
 
     int32_t keyboardControl = 0;
     std::unique_ptr<GUINamedControlMap> namedControls;
+    // Lent by the GUI manager during a dispatch; made by the first window.
+    std::unique_ptr<GUIWindowList> windows;
     ColorRGBAf color{1, 1, 1, 1};
     ColorRGBAf backgroundColor{1, 1, 1, 1};
     ColorRGBAf contentColor{1, 1, 1, 1};

@@ -38,6 +38,13 @@ struct GUIStyleState
 {
     int32_t background = 0; // instance identifier of a Texture2D, 0 for none
     ColorRGBAf textColor{0, 0, 0, 1};
+
+    static const char* GetTypeString() { return "GUIStyleState"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferPPtr(background, "m_Background", "PPtr<Texture2D>");
+        transfer.TransferWithTypeString(textColor, "m_TextColor", ColorRGBAf::kTypeName);
+    }
 };
 
 // What a control shows: text, tooltip and the instance identifier of an
@@ -97,6 +104,40 @@ struct GUIStyleRecord
     int32_t fontStyle = 0;
     bool stretchWidth = true;
     bool stretchHeight = false;
+
+    // How a style is stored in a script's fields (a skin's styles): the
+    // same order for every transfer kind; remapping visits the eight
+    // backgrounds and the font.
+    static const char* GetTypeString() { return "GUIStyle"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        static const char* const kStateNames[kGUIStateCount] = {"m_Normal",   "m_Hover",    "m_Active",
+                                                                "m_Focused",  "m_OnNormal", "m_OnHover",
+                                                                "m_OnActive", "m_OnFocused"};
+        transfer.Transfer(name, "m_Name");
+        transfer.Align();
+        for (int i = 0; i < kGUIStateCount; ++i)
+            transfer.Transfer(states[i], kStateNames[i]);
+        transfer.Transfer(border, "m_Border");
+        transfer.Transfer(margin, "m_Margin");
+        transfer.Transfer(padding, "m_Padding");
+        transfer.Transfer(overflow, "m_Overflow");
+        transfer.TransferPPtr(font, "m_Font", "PPtr<Font>");
+        transfer.Transfer(fontSize, "m_FontSize");
+        transfer.Transfer(fontStyle, "m_FontStyle");
+        transfer.Transfer(alignment, "m_Alignment");
+        transfer.Transfer(wordWrap, "m_WordWrap");
+        transfer.Transfer(richText, "m_RichText");
+        transfer.Align();
+        transfer.Transfer(clipping, "m_TextClipping");
+        transfer.Transfer(imagePosition, "m_ImagePosition");
+        transfer.TransferWithTypeString(contentOffset, "m_ContentOffset", Vector2f::kTypeName);
+        transfer.Transfer(fixedWidth, "m_FixedWidth");
+        transfer.Transfer(fixedHeight, "m_FixedHeight");
+        transfer.Transfer(stretchWidth, "m_StretchWidth");
+        transfer.Transfer(stretchHeight, "m_StretchHeight");
+        transfer.Align();
+    }
 
     // The state drawn for these flags: one without a background is never
     // chosen except normal (and onNormal, then normal, when on).

@@ -87,7 +87,8 @@ Material* GUIMaterial(PPtr<Material>& slot, const char* shaderName)
 
 Texture* Resolve(int32_t instanceID)
 {
-    return instanceID != 0 ? dynamic_cast<Texture*>(Object::FindLoadedObject(instanceID)) : nullptr;
+    // A skin's backgrounds may still wait in their file: the reference loads them.
+    return instanceID != 0 ? PPtr<Texture>::FromInstanceID(instanceID).Dereference() : nullptr;
 }
 
 uint8_t Byte(float v)
@@ -99,7 +100,7 @@ uint8_t Byte(float v)
 Font* FontOf(const GUIStyleRecord& style)
 {
     if (style.font != 0)
-        if (Font* font = dynamic_cast<Font*>(Object::FindLoadedObject(style.font)))
+        if (Font* font = PPtr<Font>::FromInstanceID(style.font).Dereference())
             return font;
     return GetDefaultGUIFont();
 }

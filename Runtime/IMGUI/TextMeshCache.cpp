@@ -1,5 +1,7 @@
 #include "Runtime/IMGUI/TextMeshCache.h"
 
+#include <unordered_map>
+
 #include <cfloat>
 #include <cmath>
 #include <memory>
@@ -18,6 +20,14 @@ std::vector<std::unique_ptr<CachedTextMesh>>& Cache()
 {
     static std::vector<std::unique_ptr<CachedTextMesh>> cache;
     return cache;
+}
+
+// The entries by their text: a GUI of many labels finds each one without
+// comparing it with all the others.
+std::unordered_multimap<std::u16string, CachedTextMesh*>& Index()
+{
+    static std::unordered_multimap<std::u16string, CachedTextMesh*> index;
+    return index;
 }
 
 int32_t g_DefaultFontID = 0;
@@ -154,8 +164,10 @@ CachedTextMesh* GetTextMesh(const std::u16string& text, Font* font, int anchor, 
     if (alignment == 3)
         alignment = anchor >= 0 && anchor <= 8 ? anchor % 3 : 0;
     const int32_t fontID = font->GetInstanceID();
-    for (const std::unique_ptr<CachedTextMesh>& e : Cache())
+    const auto candidates = Index().equal_range(text);
+    for (auto it = candidates.first; it != candidates.second; ++it)
     {
+        CachedTextMesh* e = it->second;
         if (e->fontInstanceID != fontID)
             continue;
         if (anchor != 9 && (e->anchor != anchor || e->alignment != alignment))
@@ -165,7 +177,7 @@ CachedTextMesh* GetTextMesh(const std::u16string& text, Font* font, int anchor, 
             e->richText != richText || e->pixelCorrect != pixelCorrect || !SameColour(e->colour, colour))
             continue;
         e->lastUsedFrame = GetTextMeshFrame();
-        return e.get();
+        return e;
     }
     if (!dynamic && (askedSize != 0 || askedStyle != 0))
         WarningString("Font size and style overrides are only supported for dynamic fonts.");
@@ -184,6 +196,7 @@ CachedTextMesh* GetTextMesh(const std::u16string& text, Font* font, int anchor, 
     entry->text = text;
     entry->lastUsedFrame = 0;
     Build(*entry, *font);
+    Index().emplace(entry->text, entry.get());
     Cache().push_back(std::move(entry));
     return Cache().back().get();
 }
@@ -198,13 +211,24 @@ void PurgeStaleTextMeshes(int32_t currentFrame, int framesUnused)
     std::vector<std::unique_ptr<CachedTextMesh>>& cache = Cache();
     for (size_t i = cache.size(); i-- > 0;)
     {
-        if (currentFrame - cache[i]->lastUsedFrame > framesUnused)
-            cache.erase(cache.begin() + std::ptrdiff_t(i));
+        if (currentFrame - cache[i]->lastUsedFrame <= framesUnused)
+            continue;
+        const auto range = Index().equal_range(cache[i]->text);
+        for (auto it = range.first; it != range.second; ++it)
+        {
+            if (it->second == cache[i].get())
+            {
+                Index().erase(it);
+                break;
+            }
+        }
+        cache.erase(cache.begin() + std::ptrdiff_t(i));
     }
 }
 
 void FlushTextMeshCache()
 {
+    Index().clear();
     Cache().clear();
 }
 

@@ -1024,6 +1024,20 @@
     X(Animator_SetTriggerString, "VelmoEngine.Animator", "SetTriggerString", "(System.String)")              \
     X(Animator_ResetTriggerString, "VelmoEngine.Animator", "ResetTriggerString", "(System.String)")
 
+// The immediate-mode GUI's windows (Runtime/Bindings/IMGUIBindings.cpp)
+#define VELMO_GUIWINDOW_INTERNAL_CALLS(X)                                                                    \
+    X(GUI_INTERNAL_CALL_DoWindow, "VelmoEngine.GUI", "INTERNAL_CALL_DoWindow",                               \
+      "(System.Int32,VelmoEngine.Rect&,VelmoEngine.GUI/WindowFunction,VelmoEngine.GUIContent,"               \
+      "VelmoEngine.GUIStyle,VelmoEngine.GUISkin,System.Boolean)")                                            \
+    X(GUI_INTERNAL_CALL_DoModalWindow, "VelmoEngine.GUI", "INTERNAL_CALL_DoModalWindow",                     \
+      "(System.Int32,VelmoEngine.Rect&,VelmoEngine.GUI/WindowFunction,VelmoEngine.GUIContent,"               \
+      "VelmoEngine.GUIStyle,VelmoEngine.GUISkin)")                                                           \
+    X(GUI_FocusWindow, "VelmoEngine.GUI", "FocusWindow", "(System.Int32)")                                   \
+    X(GUILayoutUtility_Internal_GetWindowRect, "VelmoEngine.GUILayoutUtility", "Internal_GetWindowRect",     \
+      "(System.Int32)")                                                                                      \
+    X(GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow, "VelmoEngine.GUILayoutUtility",                    \
+      "INTERNAL_CALL_Internal_MoveWindow", "(System.Int32,VelmoEngine.Rect&)")
+
 #define VELMO_ENGINE_INTERNAL_CALLS(X) /* API areas add their lists here */                                  \
     VELMO_ANIMATION_INTERNAL_CALLS(X)                                                                        \
     VELMO_TEXT_INTERNAL_CALLS(X)                                                                             \
@@ -1071,7 +1085,8 @@
     VELMO_RECTOFFSET_INTERNAL_CALLS(X)                                                                       \
     VELMO_PHYSICS2D_INTERNAL_CALLS(X)                                                                        \
     VELMO_AUDIO_INTERNAL_CALLS(X)                                                                            \
-    VELMO_ANIMATOR_INTERNAL_CALLS(X)
+    VELMO_ANIMATOR_INTERNAL_CALLS(X)                                                                         \
+    VELMO_GUIWINDOW_INTERNAL_CALLS(X)
 
 // ---- pieces generated from a list ----
 

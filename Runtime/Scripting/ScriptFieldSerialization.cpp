@@ -82,6 +82,7 @@ enum ValueKind : uint8_t
     kValueObjectRef,
     kValueRectOffset,
     kValueGradient,
+    kValueGUIStyle,
     kValueNested,
     kValueNone,
 };
@@ -121,6 +122,9 @@ const ValueInfo kValueInfo[] = {
     {"PPtr", 8, false},
     {"RectOffset", 16, false},
     {"GradientNEW", 68, false},
+    // The least a stored style takes: an empty name, eight states, four
+    // offsets, the font and the numbers and switches.
+    {"GUIStyle", 312, false},
     {"Generic Script", 0, false},
     {"", 0, false},
 };
@@ -432,6 +436,8 @@ ScriptingObjectPtr CopyToScriptingGradient(ScriptingObjectPtr object, ScriptingC
     return object;
 }
 
+const ScriptGUIStyleTransfers* g_GUIStyleTransfers = nullptr;
+
 // ------------------------------------------------------------ reading
 
 void ReadElement(StreamReadTransfer& transfer, ValueKind kind, uint8_t* address, ScriptingClassPtr klass)
@@ -484,6 +490,9 @@ void ReadElement(StreamReadTransfer& transfer, ValueKind kind, uint8_t* address,
         *slot = CopyToScriptingGradient(*slot, klass, value);
         break;
     }
+    case kValueGUIStyle:
+        g_GUIStyleTransfers->read(transfer, reinterpret_cast<ScriptingObjectPtr*>(address), klass);
+        break;
     default:
         break;
     }
@@ -644,6 +653,9 @@ void WriteElement(StreamWriteTransfer& transfer, ValueKind kind, const uint8_t* 
         value.Transfer(transfer);
         break;
     }
+    case kValueGUIStyle:
+        g_GUIStyleTransfers->write(transfer, *reinterpret_cast<const ScriptingObjectPtr*>(address));
+        break;
     default:
         break;
     }
@@ -691,6 +703,13 @@ void WriteArrayFieldCommand(const ScriptFieldCommandData& data, void* raw)
 void RemapValueCommand(const ScriptFieldCommandData& data, void* raw)
 {
     RunContext<PointerRemapTransfer>& context = *static_cast<RunContext<PointerRemapTransfer>*>(raw);
+    if (data.kind == kValueGUIStyle && context.ref.instance != nullptr)
+    {
+        g_GUIStyleTransfers->remap(
+            *context.transfer, reinterpret_cast<ScriptingObjectPtr*>(FieldAddress(context.ref, data.offset)),
+            data.klass, data.metaFlags);
+        return;
+    }
     if (data.kind != kValueObjectRef || context.ref.instance == nullptr)
         return;
     ScriptingObjectPtr* slot = reinterpret_cast<ScriptingObjectPtr*>(FieldAddress(context.ref, data.offset));
@@ -733,6 +752,15 @@ void RemapArrayFieldCommand(const ScriptFieldCommandData& data, void* raw)
             InstanceID instanceID = element != nullptr ? ScriptingObjectGetInstanceID(element) : 0;
             transfer.TransferPPtr(instanceID, "data", "");
             ScriptingArraySetRef(array, i, WrapperForField(instanceID, data.klass, transfer.GetFlags()));
+        }
+    }
+    else if (data.kind == kValueGUIStyle)
+    {
+        for (int32_t i = 0; i < count; i++)
+        {
+            ScriptingObjectPtr element = ScriptingArrayGetRef(array, i);
+            g_GUIStyleTransfers->remap(transfer, &element, data.klass, 0);
+            ScriptingArraySetRef(array, i, element);
         }
     }
     if (data.metaFlags != 0)
@@ -848,6 +876,9 @@ void DescribeValue(TypeTreeBuilder& builder, ValueKind kind, const char* name, c
         for (const char* edge : {"m_Left", "m_Right", "m_Top", "m_Bottom"})
             DescribeScalar(builder, edge, "int", 4, 0);
         builder.EndField();
+        return;
+    case kValueGUIStyle:
+        g_GUIStyleTransfers->typeTree(builder, name, meta);
         return;
     case kValueGradient:
     {
@@ -1052,6 +1083,13 @@ ValueKind SelectValueKind(int code, ScriptingClassPtr klass, ScriptingFieldPtr f
         // A gradient likewise, stored as the gradient's own form.
         if (core->gradient != nullptr && klass == core->gradient)
             return kValueGradient;
+        // A style holds references (its backgrounds and font); its stored
+        // form is the GUI's, stored only while the GUI is there to give it.
+        if (core->guiStyle != nullptr && klass == core->guiStyle && g_GUIStyleTransfers != nullptr)
+        {
+            referenceBearing = true;
+            return kValueGUIStyle;
+        }
     }
     if (ScriptingClassIsEnum(klass))
     {
@@ -1440,4 +1478,9 @@ void BuildScriptFieldTypeTree(TypeTreeBuilder& transfer, ScriptingObjectPtr inst
     if (queue != nullptr && !queue->commands.empty())
         RunCommandRange(queue->commands.data(), queue->commands.data() + queue->commands.size(), transfer,
                         ref);
+}
+
+void SetScriptGUIStyleTransfers(const ScriptGUIStyleTransfers* transfers)
+{
+    g_GUIStyleTransfers = transfers;
 }

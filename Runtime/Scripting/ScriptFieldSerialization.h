@@ -39,6 +39,21 @@ RectOffset CopyFromScriptingRectOffset(ScriptingObjectPtr object);
 ScriptingObjectPtr CopyToScriptingRectOffset(ScriptingObjectPtr object, ScriptingClassPtr klass,
                                              const RectOffset& value);
 
+// The stored form of GUIStyle fields (a skin's styles), which the GUI
+// gives: reading fills the style the slot holds (or a new one of klass,
+// stored into the slot); writing stores a null style as a new one's values;
+// remapping visits the style's references. Without them GUIStyle fields are
+// not serialized.
+struct ScriptGUIStyleTransfers
+{
+    void (*read)(StreamReadTransfer& transfer, ScriptingObjectPtr* slot, ScriptingClassPtr klass);
+    void (*write)(StreamWriteTransfer& transfer, ScriptingObjectPtr style);
+    void (*remap)(PointerRemapTransfer& transfer, ScriptingObjectPtr* slot, ScriptingClassPtr klass,
+                  uint32_t metaFlags);
+    void (*typeTree)(TypeTreeBuilder& transfer, const char* name, uint32_t metaFlags);
+};
+void SetScriptGUIStyleTransfers(const ScriptGUIStyleTransfers* transfers);
+
 // Frees a class's cached queues (when its script record goes).
 void FreeScriptFieldCommandCache(ScriptFieldCommandCache* cache);
 

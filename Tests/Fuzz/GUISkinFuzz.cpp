@@ -1,0 +1,30 @@
+// libFuzzer target: the input is read as a GUISkin's stored fields and every
+// style of the skin drawn and measured in a script's OnGUI
+// (Tests/Support/GUISkinFuzzing.h). Built only with -DVELMO_FUZZ=ON; run it
+// with scripts/fuzz GUISkin.
+#include "Runtime/Core/Logging.h"
+#include "Tests/Support/GUISkinFuzzing.h"
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+
+namespace
+{
+int ConsumeConsoleText(int, const char*, va_list)
+{
+    return 0;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static GUISkinFuzzer* fuzzer = []
+    {
+        // Damaged skins are logged at length; the fuzzer only wants crashes.
+        SetLogRedirectCallback(&ConsumeConsoleText);
+        return new GUISkinFuzzer();
+    }();
+    fuzzer->Run(data, size);
+    return 0;
+}
