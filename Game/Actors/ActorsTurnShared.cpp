@@ -15,20 +15,6 @@ using VelmoEngine::Object;
 using VelmoEngine::Vector3;
 
 // shared with stage objects
-void GameActors::DoorManager::DoorFenceWork() {}
-
-void GameActors::KeyCheck::SFXFireCheck() {}
-
-System::String* GameActors::ItemManager::GetBubbleArtKey(System::String* artKey)
-{
-    return artKey;
-}
-
-void GameActors::ItemManager::CitizenRescueEffect(float)
-{
-    get_gameObject()->SetActive(false);
-}
-
 void GameActors::SpecialManager::Teleport()
 {
     using Kind = SpecialState::EnumType;
