@@ -2,12 +2,9 @@
 // traps, buttons, launchers, and arrows flying under the real 2D physics.
 #include "Game/Actors/BulletState.h"
 #include "Game/Actors/MovableManager.h"
-#include "Managed/Sk2D/Sk2D.h"
-#include "Runtime/Objects/TagManager.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
-#include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
-#include "Tests/Game/Actors/ZombieTestSupport.h"
+#include "Tests/Game/Actors/StageObjectTestSupport.h"
 
 namespace ZombieTests
 {
@@ -17,22 +14,12 @@ using GameActors::BulletState;
 using GameActors::TrapManager;
 using TrapKind = GameActors::TrapState::EnumType;
 
-class TrapTest : public ZombieTest
+class TrapTest : public StageObjectTest
 {
 protected:
     void SetUp() override
     {
-        ZombieTest::SetUp();
-        // The fixture has no project settings: the built-in tags the
-        // objects carry, and the game's.
-        if (TagManager::StringToTag("Untagged") == -1)
-            TagManager::RegisterTag(0, "Untagged");
-        if (TagManager::StringToTag("Player") == -1)
-            TagManager::RegisterTag(6, "Player");
-        int next = 20300;
-        for (const char* tag : {"Zombie", "Object", "Fence"})
-            if (TagManager::StringToTag(tag) == -1)
-                TagManager::RegisterTag(next++, tag);
+        StageObjectTest::SetUp();
         stage->trapManagerList = nabrix::New<ListOf<TrapManager*>>();
         stage->rangeTrapManagerList = nabrix::New<ListOf<TrapManager*>>();
         player->traps = stage->trapList;
@@ -89,23 +76,6 @@ protected:
         managedChild->AddComponent<BulletState>();
         PutAt(managedRoot, 1000, 1000);
         return managedRoot;
-    }
-
-    // A still collider of one tile with a tag.
-    VelmoEngine::BoxCollider2D* Tagged(const char* tag, float x, float y)
-    {
-        Velmo::GameObject* native = MakeGameObject(tag);
-        native->SetTag((uint16_t)TagManager::StringToTag(tag));
-        VelmoEngine::GameObject* go = Managed(native);
-        PutAt(go, x, y);
-        return go->AddComponent<VelmoEngine::BoxCollider2D>().Get();
-    }
-
-    // A frame with its physics step, as the player runs them.
-    void PhysicsFrame()
-    {
-        GetPhysics2DManager()->FixedUpdate();
-        RunFrame(0.02);
     }
 
     // One player move as the traps see it: every trap's turn, then the
