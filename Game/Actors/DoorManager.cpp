@@ -4,8 +4,8 @@
 #include "Game/ZN/ZNText.h"
 #include "Managed/Sk2D/Sk2DAnimation.h"
 #include "Managed/VelmoEngine/Audio.h"
-#include "Managed/VelmoEngine/Physics2D.h"
 #include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Physics2D.h"
 
 using GameActors::DoorManager;
 using GameActors::DoorState;

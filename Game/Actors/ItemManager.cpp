@@ -62,5 +62,3 @@ void ItemManager::SetCitizenDir()
     const float x = VelmoEngine::Random::Range(0, 2) == 0 ? -1.0f : 1.0f;
     root->get_transform()->set_localScale(VelmoEngine::Vector3{x, 1.0f, 1.0f});
 }
-
-

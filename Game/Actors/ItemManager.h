@@ -88,9 +88,9 @@ struct ItemManager : VelmoEngine::ScriptBehaviour
     nabrix::Enumerator FlashEffect();
     // The taken item jumps above the player's head and fades out.
     nabrix::Enumerator CoDestroy();
+    // After half a second the citizen's meshes fade in ten steps of 0.1 s;
+    // then it goes.
     nabrix::Enumerator CoCitizenRescueEffect();
-    // Fades the citizen's meshes in ten steps of 0.1 s, then removes it.
-    nabrix::Enumerator CoFadeCitizen();
     System::String* GetBubbleArtKey();
     void SetArtKey(System::String* artKey) { itemArtKey = artKey; }
     System::String* GetArtKey() { return itemArtKey; }

@@ -77,6 +77,13 @@ void Sparkle(Vector3 at)
         particles->FxItemGet(at);
 }
 
+void FadeSkins(ItemManager* item, Color fade)
+{
+    for (int32_t i = 0; item->citizenSkins.Get() != nullptr && i < item->citizenSkins->Length(); ++i)
+        if (VelmoEngine::Renderer* skin = (*item->citizenSkins)[i]; Object::op_Implicit(skin))
+            skin->get_material()->set_color(fade);
+}
+
 // The facing by the whole part of a body's x scale: 1 and -1, else none.
 int32_t Side(float scaleX)
 {
@@ -242,7 +249,15 @@ nabrix::Enumerator ItemManager::CoCitizenDie(float scaleX)
     for (int32_t i = 0; citizenBloods.Get() != nullptr && i < citizenBloods->Length(); ++i)
         Particles((*citizenBloods)[i], "Play");
     co_yield nabrix::New<VelmoEngine::WaitForSeconds>(3.0f);
-    StartCoroutine(CoFadeCitizen());
+    // Faded here, not in a coroutine of its own: the death runs on the
+    // killing zombie.
+    for (Color fade = kWhite; fade.a > 0.0f;)
+    {
+        fade.a -= 0.1f;
+        FadeSkins(this, fade);
+        co_yield nabrix::New<VelmoEngine::WaitForSeconds>(0.1f);
+    }
+    Object::Destroy(get_gameObject());
 }
 
 void ItemManager::CitizenRescueEffect(float scaleX)
@@ -257,18 +272,10 @@ void ItemManager::CitizenRescueEffect(float scaleX)
 nabrix::Enumerator ItemManager::CoCitizenRescueEffect()
 {
     co_yield nabrix::New<VelmoEngine::WaitForSeconds>(0.5f);
-    StartCoroutine(CoFadeCitizen());
-}
-
-nabrix::Enumerator ItemManager::CoFadeCitizen()
-{
-    Color fade = kWhite;
-    while (fade.a > 0.0f)
+    for (Color fade = kWhite; fade.a > 0.0f;)
     {
         fade.a -= 0.1f;
-        for (int32_t i = 0; citizenSkins.Get() != nullptr && i < citizenSkins->Length(); ++i)
-            if (VelmoEngine::Renderer* skin = (*citizenSkins)[i]; Object::op_Implicit(skin))
-                skin->get_material()->set_color(fade);
+        FadeSkins(this, fade);
         co_yield nabrix::New<VelmoEngine::WaitForSeconds>(0.1f);
     }
     Object::Destroy(get_gameObject());

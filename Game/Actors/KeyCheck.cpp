@@ -1,9 +1,9 @@
 #include "Game/Actors/KeyCheck.h"
 
-#include "Managed/VelmoEngine/Animation.h"
-#include "Managed/VelmoEngine/Audio.h"
 #include "Managed/Sk2D/Sk2D.h"
 #include "Managed/Sk2D/Sk2DAnimation.h"
+#include "Managed/VelmoEngine/Animation.h"
+#include "Managed/VelmoEngine/Audio.h"
 #include "Managed/VelmoEngine/Physics2D.h"
 #include "Managed/VelmoEngine/Renderer.h"
 #include "Managed/VelmoEngine/Sprite.h"
