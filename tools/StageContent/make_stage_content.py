@@ -264,7 +264,7 @@ def main():
                          ("ZombieManager", "", "Game.dll"), ("TrapManager", "", "Game.dll"),
                          ("DoorManager", "", "Game.dll"), ("SpecialManager", "", "Game.dll"),
                          ("ItemManager", "", "Game.dll"), ("KeyCheck", "", "Game.dll"),
-                         ("BulletState", "", "Game.dll"),
+                         ("BulletState", "", "Game.dll"), ("BushCheck", "", "Game.dll"),
                          ("CheckPointArea", "", "Game.dll"), ("TipInput", "", "Game.dll"),
                          ("EndPositionManager", "", "Game.dll"), ("ConflictManager", "", "Game.dll"),
                          ("SightManager", "", "Game.dll"), ("SightMgr", "", "Game.dll"),
@@ -484,7 +484,9 @@ def main():
                                                                  "_color": [1, 1, 1, 1], "_scale": [1, 1, 1]},
                                           name=marker + "/Sprite")]))
         return made
-    specials = [prefab("Bush", "bush", colliders=((0, 0), (0.9, 0.9))), teleport("Teleport"), teleport("Teleport Exit")]
+    specials = [prefab("Bush", "bush", scripts=[("BushCheck", {})], colliders=((0, 0), (0.9, 0.9))),
+                teleport("Teleport"), teleport("Teleport Exit")]
+    root_trigger("Bush")
     root_trigger("Teleport")
     root_trigger("Teleport Exit")
     item_kinds = {"Weapon": 0, "Article": 3, "Citizen 1": 2, "Citizen 2": 2, "Citizen 3": 2}
