@@ -19,15 +19,15 @@ nabrix::Ref<VelmoEngine::WaitForSeconds> Wait(float seconds)
     return nabrix::New<VelmoEngine::WaitForSeconds>(seconds);
 }
 
-// An entry of a clip array; an index outside it leaves the channel as it
-// is, logged.
-AudioClip* Entry(nabrix::ArrayOf<AudioClip*>* clips, int32_t index, const char* what)
+// Whether a clip array has the entry; an index outside it leaves the
+// channel as it is, logged.
+bool Has(nabrix::ArrayOf<AudioClip*>* clips, int32_t index, const char* what)
 {
     if (clips != nullptr && index >= 0 && index < clips->Length())
-        return (*clips)[index];
+        return true;
     VelmoEngine::Debug::LogWarning(ZN::Str(std::string("BGMManager: no ") + what + " clip " +
                                            std::to_string(index) + "; the music stays"));
-    return nullptr;
+    return false;
 }
 } // namespace
 
@@ -88,8 +88,8 @@ void BGMManager::ManageBGM(BGMType type, int32_t stage)
         StartCoroutine(CoVolumeDownTheme());
         StartCoroutine(CoVolumeDownEpi());
         StartCoroutine(CoVolumeDownDetect());
-        if (AudioClip* clip = Entry(menuClips, drawn, "menu"))
-            StartCoroutine(CoVolumeUpMenu(clip));
+        if (Has(menuClips, drawn, "menu"))
+            StartCoroutine(CoVolumeUpMenu((*menuClips)[drawn]));
         break;
     }
     case BGMType::EPISODE:
@@ -103,8 +103,8 @@ void BGMManager::ManageBGM(BGMType type, int32_t stage)
         StartCoroutine(CoVolumeDownTheme());
         StartCoroutine(CoVolumeDownMenu());
         StartCoroutine(CoVolumeDownDetect());
-        if (AudioClip* clip = Entry(epClips, episodeIndex, "episode"))
-            StartCoroutine(CoVolumeUpEpi(clip));
+        if (Has(epClips, episodeIndex, "episode"))
+            StartCoroutine(CoVolumeUpEpi((*epClips)[episodeIndex]));
         break;
     case BGMType::DETECT:
         isPlayDetect = true;
@@ -113,8 +113,8 @@ void BGMManager::ManageBGM(BGMType type, int32_t stage)
         StartCoroutine(CoVolumeDownMenu());
         StartCoroutine(CoVolumeDownEpiByDetect());
         StartCoroutine(CoVolumeDownTheme());
-        if (AudioClip* clip = Entry(detectClips, episodeIndex, "detect"))
-            StartCoroutine(CoVolumeUpDetect(clip));
+        if (Has(detectClips, episodeIndex, "detect"))
+            StartCoroutine(CoVolumeUpDetect((*detectClips)[episodeIndex]));
         break;
     default:
         break;
@@ -217,24 +217,22 @@ nabrix::Enumerator BGMManager::CoGameEnd()
 nabrix::Enumerator BGMManager::CoVolumeUpTheme()
 {
     AudioSource* s = nabrix::Checked(themeSource.Get());
-    auto chosen = [this]() -> AudioClip*
+    // By the theme index: -1 the theme, 0 to 4 a cut scene's, else as it is.
+    auto choose = [this, s]()
     {
         if (themeIndex == -1)
-            return themeClip;
-        if (themeIndex >= 0 && themeIndex <= 4)
-            return Entry(cutSceneClips, themeIndex, "cut-scene");
-        return nullptr;
+            s->set_clip(themeClip);
+        else if (themeIndex >= 0 && themeIndex <= 4 && Has(cutSceneClips, themeIndex, "cut-scene"))
+            s->set_clip((*cutSceneClips)[themeIndex]);
     };
     if (!s->get_isPlaying())
     {
-        if (AudioClip* clip = chosen())
-            s->set_clip(clip);
+        choose();
         s->Play();
     }
     if (s->get_volume() == 1.0f)
     {
-        if (AudioClip* clip = chosen())
-            s->set_clip(clip);
+        choose();
         StartCoroutine(CoResetBGM(s));
         co_return;
     }
