@@ -265,6 +265,7 @@ def main():
                          ("DoorManager", "", "Game.dll"), ("SpecialManager", "", "Game.dll"),
                          ("ItemManager", "", "Game.dll"), ("KeyCheck", "", "Game.dll"),
                          ("BulletState", "", "Game.dll"), ("BushCheck", "", "Game.dll"),
+                         ("CrowManager", "", "Game.dll"),
                          ("CheckPointArea", "", "Game.dll"), ("TipInput", "", "Game.dll"),
                          ("EndPositionManager", "", "Game.dll"), ("ConflictManager", "", "Game.dll"),
                          ("SightManager", "", "Game.dll"), ("SightMgr", "", "Game.dll"),
@@ -511,7 +512,9 @@ def main():
     tip_board = prefab("Tip Board", "tipboard", scripts=[("TipInput", {})], colliders=None)
     hidden_trigger = prefab("Hidden Trigger", "trigger", scripts=[("TriggerManager", {})], colliders=None)
     root_trigger("Hidden Trigger")
-    crow = prefab("Crow", "crow", colliders=None)
+    crow = prefab("Crow", "crow", scripts=[("CrowManager", {"skSprite": ref("Crow Art/Sprite"),
+                                                            "skAnimator": ref("Crow Art/Animator")})], colliders=None)
+    root_trigger("Crow")
     deco_tile = prefab("Deco Tile", "grass", colliders=None)
     # Zombies: the body plays the legacy clips named by view ("s_" side,
     # "b_" back, "f_" front) and action; the hits and dazed idles exist in

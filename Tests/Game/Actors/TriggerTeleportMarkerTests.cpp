@@ -1,5 +1,6 @@
 // Hidden triggers, teleport tiles and the move markers on the zombies'
 // test stage.
+#include "Game/Actors/CrowManager.h"
 #include "Game/Actors/MovableManager.h"
 #include "Game/Actors/SpecialManager.h"
 #include "Game/Actors/TriggerManager.h"
@@ -227,6 +228,45 @@ TEST_F(TriggerTeleportMarkerTest, MarkersTurnRedForActingZombiesAndLiveTraps)
         }
         marker->MovableCheck(c.blocked);
         EXPECT_EQ(Shown(marker), c.shown);
+    }
+}
+TEST_F(TriggerTeleportMarkerTest, ACrowFliesUpAwayFromThePlayersLastSidewaysMoveAndFades)
+{
+    struct Case
+    {
+        int lastMove; // 4: none yet
+        float minX, maxX;
+    };
+    const Case cases[] = {{4, 0, 0}, {0, -3, -0.5f}, {1, 0.5f, 3}, {2, -3, 3}};
+    auto* area = Tagged("PlayerArea", 5, 5);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.lastMove);
+        player->forCrowdir = c.lastMove;
+        auto* crow = AddScript<GameActors::CrowManager>(*MakeGameObject("Crow"));
+        PutAt(crow->get_gameObject(), 5, 5);
+        crow->skSprite = Child(crow->get_gameObject(), "Art")->AddComponent<Sk2D::sk2dSprite>();
+        VelmoEngine::GameObject* go = crow->get_gameObject();
+        crow->OnTriggerEnter2D(area);
+        float highest = 5.0f, x = 5.0f;
+        int frames = 0;
+        for (; frames < 200 && VelmoEngine::Object::op_Implicit(go); ++frames)
+        {
+            highest = go->get_transform()->get_position().y;
+            x = go->get_transform()->get_position().x;
+            RunFrame(0.02);
+        }
+        EXPECT_FALSE(VelmoEngine::Object::op_Implicit(go));
+        if (c.lastMove == 4)
+        {
+            EXPECT_LE(frames, 1) << "before the first move it just goes";
+            continue;
+        }
+        EXPECT_GT(frames, 70) << "half a second, then a second's fade";
+        EXPECT_GT(highest, 5.5f);
+        const float drift = (x - 5.0f) / ((highest - 5.0f) / 8.0f);
+        EXPECT_GE(drift, c.minX - 0.01f);
+        EXPECT_LE(drift, c.maxX + 0.01f);
     }
 }
 } // namespace
