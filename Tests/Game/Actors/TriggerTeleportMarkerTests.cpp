@@ -1,6 +1,7 @@
 // Hidden triggers, teleport tiles and the move markers on the zombies'
 // test stage.
 #include "Game/Actors/CrowManager.h"
+#include "Game/Actors/MistManager.h"
 #include "Game/Actors/MovableManager.h"
 #include "Game/Actors/SpecialManager.h"
 #include "Game/Actors/TriggerManager.h"
@@ -267,6 +268,51 @@ TEST_F(TriggerTeleportMarkerTest, ACrowFliesUpAwayFromThePlayersLastSidewaysMove
         const float drift = (x - 5.0f) / ((highest - 5.0f) / 8.0f);
         EXPECT_GE(drift, c.minX - 0.01f);
         EXPECT_LE(drift, c.maxX + 0.01f);
+    }
+}
+TEST_F(TriggerTeleportMarkerTest, MistBanksDriftAcrossTheStageAtTheirHeights)
+{
+    VelmoEngine::GameObject* templates[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        templates[i] = Managed(MakeGameObject(("Mist" + std::to_string(i)).c_str()));
+        PutAt(templates[i], 500, 500);
+    }
+    for (const char* size : {"10,12", "10,13"})
+    {
+        SCOPED_TRACE(size);
+        stage->stageData->_stageSize = ZN::Str(size);
+        auto* mist = AddScript<GameActors::MistManager>(*MakeGameObject("MistManager"));
+        mist->mists = nabrix::ArrayOf<VelmoEngine::GameObject*>::New(3);
+        for (int i = 0; i < 3; ++i)
+            (*mist->mists)[i] = templates[i];
+        RunFrame();
+        const int banks = std::string(size) == "10,13" ? 4 : 3;
+        ASSERT_EQ(mist->mistList->get_Count(), banks);
+        for (int i = 0; i < banks; ++i)
+        {
+            const bool first = ZN::Utf8(mist->mistList->get_Item(i)->get_name()).rfind("Mist0", 0) == 0;
+            EXPECT_EQ(first, i == 1 || i == 3) << "bank " << i;
+        }
+        bool moved[4] = {};
+        for (int frame = 0; frame < 600; ++frame)
+        {
+            RunFrame(0.05);
+            for (int i = 0; i < banks; ++i)
+            {
+                const Vector3 p = mist->mistList->get_Item(i)->get_transform()->get_position();
+                if (p.x == 100.0f && p.y == 100.0f)
+                    continue; // still waiting for its first crossing
+                moved[i] = true;
+                EXPECT_EQ(p.y, 4.0f * i);
+                EXPECT_GE(p.x, -15.0f);
+                EXPECT_LE(p.x, 25.0f);
+            }
+        }
+        for (int i = 0; i < banks; ++i)
+            EXPECT_TRUE(moved[i]) << "bank " << i << " crossed within its pause";
+        VelmoEngine::Object::Destroy(mist->get_gameObject());
+        RunFrame();
     }
 }
 } // namespace
