@@ -54,9 +54,29 @@ NABRIX_DEFINE_CLASS(BGMManager, VelmoEngine::ScriptBehaviour, "Game", "", "BGMMa
     // --- stage music ---
     b.Field<&BGMManager::currentBGM>("currentBGM");
     b.Field<&BGMManager::isGameEnd>("isGameEnd");
-    b.Method<&BGMManager::PlayBGM>("PlayBGM");
+    b.Method<static_cast<void (BGMManager::*)(BGMManager::BGMType)>(&BGMManager::PlayBGM)>("PlayBGM");
     b.Method<&BGMManager::GameEnd>("GameEnd");
     // --- end stage music ---
+    // --- music ---
+    b.Field<&BGMManager::themeClip>("themeClip");
+    b.Field<&BGMManager::menuClips>("menuClips");
+    b.Field<&BGMManager::epClips>("epClips");
+    b.Field<&BGMManager::detectClips>("detectClips");
+    b.Field<&BGMManager::cutSceneClips>("cutSceneClips");
+    b.Field<&BGMManager::themeSource>("themeSource");
+    b.Field<&BGMManager::menuSource>("menuSource");
+    b.Field<&BGMManager::episodeSource>("episodeSource");
+    b.Field<&BGMManager::detectSource>("detectSource");
+    b.Field<&BGMManager::isPlayTheme>("isPlayTheme");
+    b.Field<&BGMManager::isPlayMenu>("isPlayMenu");
+    b.Field<&BGMManager::isPlayEpi>("isPlayEpi");
+    b.Field<&BGMManager::isPlayDetect>("isPlayDetect");
+    b.Field<&BGMManager::episodeIndex>("episodeIndex");
+    b.Field<&BGMManager::themeIndex>("themeIndex");
+    b.Constructor<&BGMManager::Ctor>();
+    b.Method<&BGMManager::ManageBGM>("ManageBGM");
+    b.Method<&BGMManager::SwitchBGM>("SwitchBGM");
+    // --- end music ---
 }
 
 void BGMManager::Awake()
@@ -123,16 +143,3 @@ nabrix::Enumerator BGMManager::CoPlayOneShot(VelmoEngine::AudioClip* clip)
     // missing clip plays nothing.
     nabrix::Checked(UISource.Get())->PlayOneShot(clip);
 }
-
-// --- stage music ---
-void BGMManager::PlayBGM(BGMType type)
-{
-    currentBGM = type;
-    isGameEnd = false;
-}
-
-void BGMManager::GameEnd()
-{
-    isGameEnd = true;
-}
-// --- end stage music ---

@@ -63,6 +63,47 @@ struct BGMManager : VelmoEngine::ScriptBehaviour
     void PlayBGM(BGMType type);
     void GameEnd();
     // --- end stage music ---
+    // --- music ---
+    // Four channels, each on its own source so that one fades out while
+    // another fades in. A request marks its channel; every fade reads the
+    // marks at each step, so a later request overtakes a fade under way.
+    nabrix::Ref<VelmoEngine::AudioClip> themeClip;
+    nabrix::Ref<nabrix::ArrayOf<VelmoEngine::AudioClip*>> menuClips;
+    nabrix::Ref<nabrix::ArrayOf<VelmoEngine::AudioClip*>> epClips;
+    nabrix::Ref<nabrix::ArrayOf<VelmoEngine::AudioClip*>> detectClips;
+    nabrix::Ref<nabrix::ArrayOf<VelmoEngine::AudioClip*>> cutSceneClips;
+    nabrix::Ref<VelmoEngine::AudioSource> themeSource;
+    nabrix::Ref<VelmoEngine::AudioSource> menuSource;
+    nabrix::Ref<VelmoEngine::AudioSource> episodeSource;
+    nabrix::Ref<VelmoEngine::AudioSource> detectSource;
+    bool isPlayTheme;
+    bool isPlayMenu;
+    bool isPlayEpi;
+    bool isPlayDetect;
+    int32_t episodeIndex;
+    // -1 the theme clip; 0 to 4 a cut scene's.
+    int32_t themeIndex;
+
+    void Ctor();
+    // With a stage number (EPISODE) or a cut-scene index (THEME).
+    void PlayBGM(BGMType type, int32_t stage);
+    void ManageBGM(BGMType type, int32_t stage);
+    // A stage number's episode: below 10000 stage / 100 + 1, else
+    // stage / 10000.
+    static int32_t GetEpisode(int32_t stage);
+    void SwitchBGM(bool isTurnOn);
+    nabrix::Enumerator CoResetBGM(VelmoEngine::AudioSource* audio);
+    nabrix::Enumerator CoGameEnd();
+    nabrix::Enumerator CoVolumeDownTheme();
+    nabrix::Enumerator CoVolumeDownMenu();
+    nabrix::Enumerator CoVolumeDownEpi();
+    nabrix::Enumerator CoVolumeDownEpiByDetect();
+    nabrix::Enumerator CoVolumeDownDetect();
+    nabrix::Enumerator CoVolumeUpTheme();
+    nabrix::Enumerator CoVolumeUpMenu(VelmoEngine::AudioClip* clip);
+    nabrix::Enumerator CoVolumeUpEpi(VelmoEngine::AudioClip* clip);
+    nabrix::Enumerator CoVolumeUpDetect(VelmoEngine::AudioClip* clip);
+    // --- end music ---
 };
 } // namespace GameActors
 NABRIX_DECLARE_ENUM(GameActors::BGMManager::UIType);

@@ -8,7 +8,13 @@
 namespace Sk2D
 {
 struct sk2dSprite;
-}
+struct sk2dSpriteAnimator;
+} // namespace Sk2D
+namespace VelmoEngine
+{
+struct AudioSource;
+struct Collider2D;
+} // namespace VelmoEngine
 
 namespace GameActors
 {
@@ -19,5 +25,15 @@ struct CrowManager : VelmoEngine::ScriptBehaviour
     VelmoEngine::Color color;
 
     nabrix::Enumerator CoDestroy();
+    // --- stage objects ---
+    nabrix::Ref<Sk2D::sk2dSpriteAnimator> skAnimator;
+    nabrix::Ref<VelmoEngine::AudioSource> sfxCrying;
+    nabrix::Ref<VelmoEngine::AudioSource> sfxWing;
+    // A side area of the player scares the crow off: it flies eight tiles
+    // up, away from the player's last sideways move, and fades out. Before
+    // the player's first move it just goes.
+    void OnTriggerEnter2D(VelmoEngine::Collider2D* coll);
+    nabrix::Enumerator CoCrowFly();
+    // --- end stage objects ---
 };
 } // namespace GameActors

@@ -2,6 +2,10 @@
 
 #include "Game/Actors/ActorSetup.h"
 #include "Game/ZN/ZNText.h"
+#include "Managed/Sk2D/Sk2DAnimation.h"
+#include "Managed/VelmoEngine/Audio.h"
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Physics2D.h"
 
 using GameActors::DoorManager;
 using GameActors::DoorState;
@@ -28,6 +32,20 @@ NABRIX_DEFINE_CLASS(DoorManager, VelmoEngine::ScriptBehaviour, "Game", "", "Door
 {
     b.Field<&DoorManager::doorState>("doorState");
     b.Method<&DoorManager::SetDoorState>("SetDoorState");
+    // --- stage objects ---
+    b.Field<&DoorManager::open>("open");
+    b.Field<&DoorManager::close>("close");
+    b.Field<&DoorManager::skAnimator>("skAnimator");
+    b.Field<&DoorManager::boxcollider>("boxcollider");
+    b.Field<&DoorManager::player>("player");
+    b.Field<&DoorManager::audioSource>("audioSource");
+    b.Method<&DoorManager::Awake>("Awake");
+    b.Method<&DoorManager::Start>("Start");
+    b.Method<&DoorManager::Interchange>("Interchange");
+    b.Method<&DoorManager::DoorFenceWork>("DoorFenceWork");
+    b.Method<&DoorManager::CoPlayOneShot>("CoPlayOneShot");
+    b.Method<&DoorManager::LoadSaveData>("LoadSaveData");
+    // --- end stage objects ---
 }
 
 void DoorManager::SetDoorState(GameMapFiles::DoorData* data)
@@ -46,4 +64,5 @@ void DoorManager::SetDoorState(GameMapFiles::DoorData* data)
     doorState->_closeTurn = closed;
     doorState->_set = data->_set;
     doorState->_direction = data->_direction;
+    skAnimator = get_gameObject()->GetComponentInChildren<Sk2D::sk2dSpriteAnimator>();
 }

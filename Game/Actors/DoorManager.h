@@ -3,6 +3,19 @@
 // turn cycle. Here is its set-up from the stage record.
 #include "Game/MapFiles/StageRecords.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Platform/Nabrix/Coroutine.h"
+
+namespace VelmoEngine
+{
+struct AudioClip;
+struct AudioSource;
+struct BoxCollider2D;
+struct GameObject;
+} // namespace VelmoEngine
+namespace Sk2D
+{
+struct sk2dSpriteAnimator;
+}
 
 namespace GameActors
 {
@@ -36,6 +49,25 @@ struct DoorManager : VelmoEngine::ScriptBehaviour
     // shared with stage objects: the door fence's turn.
     void DoorFenceWork();
     // --- end player turn ---
+    // --- stage objects ---
+    nabrix::Ref<VelmoEngine::AudioClip> open;
+    nabrix::Ref<VelmoEngine::AudioClip> close;
+    nabrix::Ref<Sk2D::sk2dSpriteAnimator> skAnimator;
+    // Enabled while the door is shut: the player's side areas, arrows,
+    // zombies and sight all read it as a fence.
+    nabrix::Ref<VelmoEngine::BoxCollider2D> boxcollider;
+    nabrix::Ref<VelmoEngine::GameObject> player;
+    nabrix::Ref<VelmoEngine::AudioSource> audioSource;
+
+    void Awake();
+    void Start();
+    // One player move: a door fence's step of its cycle; other kinds none.
+    void Interchange();
+    nabrix::Enumerator CoPlayOneShot(VelmoEngine::AudioClip* clip, float delay);
+    // A checkpoint restore: the turn and the open flag are already in
+    // place; the clip and the collider follow them, silently.
+    void LoadSaveData();
+    // --- end stage objects ---
 };
 } // namespace GameActors
 NABRIX_DECLARE_ENUM(GameActors::DoorState::EnumType);

@@ -1,5 +1,12 @@
 #include "Game/Actors/ItemManager.h"
 
+#include "Game/Stage/PlayerManager.h"
+#include "Managed/Sk2D/Sk2D.h"
+#include "Managed/VelmoEngine/Animation.h"
+#include "Managed/VelmoEngine/Material.h"
+#include "Managed/VelmoEngine/Physics2D.h"
+#include "Managed/VelmoEngine/Renderer.h"
+
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Random.h"
 #include "Managed/VelmoEngine/Transform.h"
@@ -13,6 +20,39 @@ NABRIX_DEFINE_CLASS(ItemManager, VelmoEngine::ScriptBehaviour, "Game", "", "Item
     b.Field<&ItemManager::KeyNum>("KeyNum");
     b.Field<&ItemManager::citizenRoot>("citizenRoot");
     b.Method<&ItemManager::SetCitizenDir>("SetCitizenDir");
+    // --- stage objects ---
+    b.Field<&ItemManager::itemType>("itemType");
+    b.Field<&ItemManager::fxItemIdle>("fxItemIdle");
+    b.Field<&ItemManager::citizenAnim>("citizenAnim");
+    b.Field<&ItemManager::citizenSkins>("citizenSkins");
+    b.Field<&ItemManager::citizenBloods>("citizenBloods");
+    b.Field<&ItemManager::playerManager>("playerManager");
+    b.Field<&ItemManager::box>("box");
+    b.Field<&ItemManager::color>("color");
+    b.Field<&ItemManager::meshRenderer>("meshRenderer");
+    b.Field<&ItemManager::skSprite>("skSprite");
+    b.Field<&ItemManager::isFlash>("isFlash");
+    b.Field<&ItemManager::isResque>("isResque");
+    b.Field<&ItemManager::upAndDown>("upAndDown");
+    b.Field<&ItemManager::bubbleArtKey>("bubbleArtKey");
+    b.Field<&ItemManager::alphaShader>("alphaShader");
+    b.Method<&ItemManager::Start>("Start");
+    b.Method<&ItemManager::OnTriggerEnter2D>("OnTriggerEnter2D");
+    b.Method<&ItemManager::OnTriggerExit2D>("OnTriggerExit2D");
+    b.Method<&ItemManager::FlashEffect>("FlashEffect");
+    b.Method<&ItemManager::CoDestroy>("CoDestroy");
+    b.Method<&ItemManager::CoCitizenDie>("CoCitizenDie");
+    b.Method<&ItemManager::CitizenRescueEffect>("CitizenRescueEffect");
+    b.Method<&ItemManager::CoCitizenRescueEffect>("CoCitizenRescueEffect");
+    // --- end stage objects ---
+}
+
+NABRIX_DEFINE_ENUM(ItemManager::ItemType, "Game", "", "ItemType")
+{
+    b.Value("Weapon", 0);
+    b.Value("Key", 1);
+    b.Value("Citizen", 2);
+    b.Value("Article", 3);
 }
 
 void ItemManager::SetCitizenDir()
@@ -22,23 +62,3 @@ void ItemManager::SetCitizenDir()
     const float x = VelmoEngine::Random::Range(0, 2) == 0 ? -1.0f : 1.0f;
     root->get_transform()->set_localScale(VelmoEngine::Vector3{x, 1.0f, 1.0f});
 }
-
-// --- zombie turn ---
-// shared with items
-nabrix::Enumerator GameActors::ItemManager::CoCitizenDie(float scaleX)
-{
-    VelmoEngine::Transform* self = get_transform();
-    VelmoEngine::Vector3 at = self->get_position();
-    const int32_t side = (int32_t)scaleX;
-    if (side == 1 || side == -1)
-    {
-        at.x += side == 1 ? -0.3f : 0.3f;
-        self->set_position(at);
-        if (VelmoEngine::Object::op_Implicit(citizenRoot.Get()))
-            citizenRoot->get_transform()->set_localScale(
-                VelmoEngine::Vector3{side == 1 ? -1.0f : 1.0f, 1.0f, 1.0f});
-    }
-    co_yield nabrix::New<VelmoEngine::WaitForSeconds>(3.0f);
-    VelmoEngine::Object::Destroy(get_gameObject());
-}
-// --- end zombie turn ---

@@ -2,12 +2,26 @@
 // A lock, fire, ladder or wire on a tile that the key of its number opens.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 
+#include "Managed/VelmoEngine/Mathf.h"
+
 namespace VelmoEngine
 {
+struct Animation;
+struct AudioClip;
+struct AudioSource;
 struct BoxCollider2D;
+struct Collider2D;
 struct Component;
+struct GameObject;
+struct MeshRenderer;
+struct Renderer;
 struct SpriteRenderer;
 } // namespace VelmoEngine
+namespace Sk2D
+{
+struct sk2dSprite;
+struct sk2dSpriteAnimator;
+} // namespace Sk2D
 
 namespace GameActors
 {
@@ -36,5 +50,41 @@ struct KeyCheck : VelmoEngine::ScriptBehaviour
     // shared with stage objects: the fire's sound by the player's distance.
     void SFXFireCheck();
     // --- end player turn ---
+    // --- stage objects ---
+    nabrix::Ref<Sk2D::sk2dSpriteAnimator> doorAnimator;
+    nabrix::Ref<VelmoEngine::AudioClip> useKey;
+    // Particle systems, driven through their described methods.
+    nabrix::Ref<VelmoEngine::Component> fxFireOn;
+    nabrix::Ref<VelmoEngine::Component> fxFireOff;
+    nabrix::Ref<VelmoEngine::AudioSource> sfxFire;
+    nabrix::Ref<Sk2D::sk2dSprite> holeSprite;
+    nabrix::Ref<VelmoEngine::MeshRenderer> holeMesh;
+    nabrix::Ref<VelmoEngine::Animation> holeAnim;
+    nabrix::Ref<VelmoEngine::Component> fxLadderWidth;
+    nabrix::Ref<VelmoEngine::Component> fxLadderHeight;
+    nabrix::Ref<Sk2D::sk2dSprite> wireSprite;
+    nabrix::Ref<VelmoEngine::Animation> wireAnim;
+    nabrix::Ref<VelmoEngine::Renderer> wireSkinnedMesh;
+    nabrix::Ref<VelmoEngine::Component> fxWireCut1;
+    nabrix::Ref<VelmoEngine::Component> fxWireCut2;
+    nabrix::Ref<VelmoEngine::Component> fxWireSmoke;
+    nabrix::Ref<VelmoEngine::GameObject> player;
+    bool isFlash;
+    VelmoEngine::Color color;
+    bool isExtinguishFire;
+
+    void Start();
+    // A side area of a player without the key is blocked on that side;
+    // the player's body on the spot opens it for good.
+    void OnTriggerStay2D(VelmoEngine::Collider2D* coll);
+    // A side area leaving clears all four of the player's block flags;
+    // what still touches sets its own again on the next physics step.
+    void OnTriggerExit2D(VelmoEngine::Collider2D* coll);
+    // Puts an opened spot back in its open look after a checkpoint
+    // restart: no key used, no sound.
+    void LoadSaveData();
+    // The open look of the spot's kind: fire out, ladder laid, wire cut.
+    void OpenLook();
+    // --- end stage objects ---
 };
 } // namespace GameActors

@@ -16,6 +16,9 @@ NABRIX_DEFINE_CLASS(KeyManager, VelmoEngine::ScriptBehaviour, "Game", "", "KeyMa
     b.Method<&KeyManager::Awake>("Awake");
     b.Method<&KeyManager::OnDestroy>("OnDestroy");
     b.Method<&KeyManager::GetKeyInfo>("GetKeyInfo");
+    b.Method<&KeyManager::SetKeyStage>("SetKeyStage");
+    b.Method<&KeyManager::GetKey>("GetKey");
+    b.Method<&KeyManager::UseKey>("UseKey");
 }
 
 void KeyManager::Awake()
@@ -42,4 +45,33 @@ bool KeyManager::GetKeyInfo(int32_t num)
     default:
         return false;
     }
+}
+
+void KeyManager::SetKeyStage(int32_t count)
+{
+    if (count < 1 || count > 3)
+        return;
+    isKeyStage1 = true;
+    isKeyStage2 = isKeyStage2 || count >= 2;
+    isKeyStage3 = isKeyStage3 || count == 3;
+}
+
+void KeyManager::GetKey(int32_t num)
+{
+    if (num == 1)
+        isGetKey1 = true;
+    else if (num == 2)
+        isGetKey2 = true;
+    else if (num == 3)
+        isGetKey3 = true;
+}
+
+void KeyManager::UseKey(int32_t num)
+{
+    if (num == 1)
+        isGetKey1 = false;
+    else if (num == 2)
+        isGetKey2 = false;
+    else if (num == 3)
+        isGetKey3 = false;
 }

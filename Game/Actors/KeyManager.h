@@ -20,5 +20,13 @@ struct KeyManager : VelmoEngine::ScriptBehaviour
     void OnDestroy();
     // Whether the player holds key num (1 to 3); false for any other.
     bool GetKeyInfo(int32_t num);
+    // --- stage objects ---
+    // The first `count` key slots are the stage's (1 to 3; any other count
+    // marks none). Slots already marked stay marked.
+    void SetKeyStage(int32_t count);
+    // The player picks key num up (1 to 3) or uses it at its spot.
+    void GetKey(int32_t num);
+    void UseKey(int32_t num);
+    // --- end stage objects ---
 };
 } // namespace GameActors

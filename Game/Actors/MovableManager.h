@@ -15,8 +15,9 @@ struct MovableManager : VelmoEngine::ScriptBehaviour
     // The marker's sprite, on an object of its own that shows or hides it.
     nabrix::Ref<Sk2D::sk2dSprite> markSprite;
 
-    // Shows the marker unless isBlock: red when an active trap or a zombie
-    // stands on its tile, else in its normal colour.
+    // Shows the marker unless isBlock: red when a zombie that will act, or
+    // an electric trap that is on or about to switch on, stands on its
+    // tile, else in its normal colour.
     void MovableCheck(bool isBlock);
 };
 } // namespace GameActors

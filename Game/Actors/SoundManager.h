@@ -1,9 +1,17 @@
 #pragma once
-// The stage's heartbeat, as far as the stage's end uses it: the level the
-// zombies raised it to and the coroutine that calms it. Raising it and its
-// clips come with the zombies.
+// The stage's heartbeat and the loudness of the stage objects' sounds.
+// The heartbeat rises with the nearest tracking zombie and fades in steps
+// once the tracking ends; every other stage sound takes its volume from
+// its distance to the player.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Platform/Nabrix/Coroutine.h"
+
+namespace VelmoEngine
+{
+struct AudioClip;
+struct AudioSource;
+struct GameObject;
+} // namespace VelmoEngine
 
 namespace GameActors
 {
@@ -15,7 +23,28 @@ struct SoundManager : VelmoEngine::ScriptBehaviour
 
     void Awake();
     void OnDestroy();
-    // Calms the heartbeat: the level drops to 0 in the next frame.
+    // One step of the heartbeat's fade: 0.1 lower after half a second, and
+    // the next step unless a zombie tracked the player meanwhile.
     nabrix::Enumerator HeartRelieve();
+
+    // --- sound effects ---
+    // Clips by level 0 (far) to 3 (next to the player).
+    nabrix::Ref<nabrix::ArrayOf<VelmoEngine::AudioClip*>> heartBeats;
+    nabrix::Ref<VelmoEngine::GameObject> player;
+    nabrix::Ref<VelmoEngine::AudioSource> audioSource;
+    // The level playing; -1 for none.
+    int32_t curIndex;
+    bool isTracked;
+
+    void Start();
+    // Raises the heartbeat to the tracking zombie's level; it never drops
+    // while the tracking lasts.
+    void HeartBeat(VelmoEngine::GameObject* zombie);
+    // 1 within a tile of the player, 0.2 less a tile further, 0 beyond 5.
+    float getVolumeByDistance(VelmoEngine::GameObject* obj);
+    // The stage's volume for obj's sound; full where the scene has no
+    // sound manager (a test stage).
+    static float VolumeFor(VelmoEngine::GameObject* obj);
+    // --- end sound effects ---
 };
 } // namespace GameActors

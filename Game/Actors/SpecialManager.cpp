@@ -3,8 +3,11 @@
 #include "Game/Stage/StageArt.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/Sk2D/Sk2DAnimation.h"
+#include "Managed/VelmoEngine/Audio.h"
 #include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Physics2D.h"
 #include "Managed/VelmoEngine/Renderer.h"
+#include "Managed/VelmoEngine/Transform.h"
 
 using GameActors::SpecialManager;
 using GameActors::SpecialState;
@@ -28,6 +31,18 @@ NABRIX_DEFINE_CLASS(SpecialManager, VelmoEngine::ScriptBehaviour, "Game", "", "S
     b.Field<&SpecialManager::specialState>("specialState");
     b.Field<&SpecialManager::enterMesh>("enterMesh");
     b.Method<&SpecialManager::SetSpecialState>("SetSpecialState");
+    // --- stage objects ---
+    b.Field<&SpecialManager::SFXManhole>("SFXManhole");
+    b.Field<&SpecialManager::targetPos>("targetPos");
+    b.Field<&SpecialManager::player>("player");
+    b.Field<&SpecialManager::cameraTr>("cameraTr");
+    b.Field<&SpecialManager::hasPartner>("hasPartner");
+    b.Method<&SpecialManager::Awake>("Awake");
+    b.Method<&SpecialManager::Start>("Start");
+    b.Method<&SpecialManager::OnTriggerEnter2D>("OnTriggerEnter2D");
+    b.Method<&SpecialManager::Teleport>("Teleport");
+    b.Method<&SpecialManager::CoCameraMove>("CoCameraMove");
+    // --- end stage objects ---
 }
 
 void SpecialManager::SetSpecialState(GameMapFiles::SpecialData* data)

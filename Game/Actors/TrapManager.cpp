@@ -2,12 +2,16 @@
 
 #include "Managed/VelmoEngine/Audio.h"
 #include "Managed/VelmoEngine/Time.h"
+#include "Managed/VelmoEngine/Transform.h"
+#include "Managed/VelmoEngine/YieldInstructions.h"
 
 #include "Game/Actors/ActorSetup.h"
+#include "Game/Actors/MovableManager.h"
 #include "Game/Stage/StageArt.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/Sk2D/Sk2DAnimation.h"
 #include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Physics2D.h"
 
 using GameActors::TrapManager;
 using GameActors::TrapState;
@@ -50,6 +54,44 @@ NABRIX_DEFINE_CLASS(TrapManager, VelmoEngine::ScriptBehaviour, "Game", "", "Trap
     b.Field<&TrapManager::fxTrapHit>("fxTrapHit");
     b.Method<&TrapManager::Interchange>("Interchange");
     b.Method<&TrapManager::CoTrapWork>("CoTrapWork");
+    // --- stage objects ---
+    b.StaticField("instance", &TrapManager::instance);
+    b.Field<&TrapManager::bullet>("bullet");
+    b.Field<&TrapManager::fireSound>("fireSound");
+    b.Field<&TrapManager::readySound>("readySound");
+    b.Field<&TrapManager::elecReadyClip>("elecReadyClip");
+    b.Field<&TrapManager::elecOnClip>("elecOnClip");
+    b.Field<&TrapManager::bulletClone>("bulletClone");
+    b.Field<&TrapManager::bulletChild>("bulletChild");
+    b.Field<&TrapManager::skAnimator>("skAnimator");
+    b.Field<&TrapManager::player>("player");
+    b.Field<&TrapManager::buttonTrapManager>("buttonTrapManager");
+    b.Field<&TrapManager::movableManagers>("movableManagers");
+    b.Field<&TrapManager::tempGameObject>("tempGameObject");
+    b.Field<&TrapManager::bulletRotate>("bulletRotate");
+    b.Field<&TrapManager::bulletScale>("bulletScale");
+    b.Field<&TrapManager::audioSource>("audioSource");
+    b.Field<&TrapManager::look>("look", nabrix::kFieldAttrPrivate);
+    b.Method<&TrapManager::Start>("Start");
+    b.Method<&TrapManager::OnTriggerEnter2D>("OnTriggerEnter2D");
+    b.Method<&TrapManager::OnTriggerExit2D>("OnTriggerExit2D");
+    b.Method<&TrapManager::TrapClipControl>("TrapClipControl");
+    b.Method<&TrapManager::CoPlayOneShot>("CoPlayOneShot");
+    b.Method<&TrapManager::LoadSaveData>("LoadSaveData");
+    b.Method<&TrapManager::GetTrapState>("GetTrapState");
+    b.Method<&TrapManager::FireRange>("FireRange");
+    b.Method<&TrapManager::RangeTrapButtonCheck>("RangeTrapButtonCheck");
+    b.Method<&TrapManager::RangeTrapButtonCheckInZombie>("RangeTrapButtonCheckInZombie");
+    b.Method<&TrapManager::CoTrapButtonCheck>("CoTrapButtonCheck");
+    // --- end stage objects ---
+}
+
+NABRIX_DEFINE_ENUM(TrapManager::TrapClipType, "Game", "", "TrapManager/TrapClipType")
+{
+    b.Value("Ready", 0);
+    b.Value("On", 1);
+    b.Value("Stop", 2);
+    b.Value("VolumeDown", 3);
 }
 
 void TrapManager::SetTrapState(GameMapFiles::TrapData* data)
@@ -80,7 +122,29 @@ void TrapManager::SetTrapState(GameMapFiles::TrapData* data)
     trapState->_closeTurn = closed;
     trapState->_set = data->_set;
     trapState->_direction = data->_direction;
+    // The inactive phase counts down from the closed count.
+    trapCount = closed;
+    bulletRotate = VelmoEngine::Vector3{0.0f, 0.0f, 0.0f};
+    bulletScale = VelmoEngine::Vector3{1.0f, 1.0f, 1.0f};
     auto animator = get_gameObject()->GetComponentInChildren<Sk2D::sk2dSpriteAnimator>();
+    skAnimator = animator;
+    if (type == TrapState::EnumType::Range || type == TrapState::EnumType::RangeSet)
+    {
+        const std::string d = ZN::Utf8(data->_direction);
+        if (animator.Get() != nullptr)
+            tempGameObject = animator->get_gameObject();
+        if (d == "right")
+        {
+            // The side clips face left: a right launcher is their mirror.
+            if (animator.Get() != nullptr)
+                animator->get_transform()->set_localScale(VelmoEngine::Vector3{-1.0f, 1.0f, 1.0f});
+            bulletScale = VelmoEngine::Vector3{-1.0f, 1.0f, 1.0f};
+        }
+        else if (d == "up")
+            bulletRotate = VelmoEngine::Vector3{0.0f, 0.0f, -90.0f};
+        else if (d == "down")
+            bulletRotate = VelmoEngine::Vector3{0.0f, 0.0f, 90.0f};
+    }
     if (animator.Get() != nullptr)
         GameStage::DressAnimator(animator, GameStage::LibraryName("animation_{0}_object", data->_ep),
                                  data->_clip, data->_isAnim);
@@ -89,12 +153,12 @@ void TrapManager::SetTrapState(GameMapFiles::TrapData* data)
 // --- loss and win ---
 nabrix::Enumerator TrapManager::CoTrapVolumeDown()
 {
-    // The hum fades over half a second of game time.
-    for (float t = 0.0f; t < 1.0f;)
+    // The hum fades by a tenth every 0.2 s.
+    VelmoEngine::AudioSource* source = nabrix::Checked(elecAudioSource.Get());
+    while (source->get_volume() > 0.0f)
     {
-        t += VelmoEngine::Time::get_deltaTime() * 2.0f;
-        nabrix::Checked(elecAudioSource.Get())->set_volume(t < 1.0f ? 1.0f - t : 0.0f);
-        co_yield nullptr;
+        source->set_volume(source->get_volume() - 0.1f);
+        co_yield nabrix::New<VelmoEngine::WaitForSeconds>(0.2f);
     }
 }
 // --- end loss and win ---

@@ -4,15 +4,25 @@
 // the trap's turn builds on these fields.
 #include "Game/MapFiles/StageRecords.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Managed/VelmoEngine/Vectors.h"
 #include "Platform/Nabrix/Coroutine.h"
 
 namespace VelmoEngine
 {
+struct AudioClip;
 struct AudioSource;
+struct Collider2D;
+struct GameObject;
+} // namespace VelmoEngine
+namespace Sk2D
+{
+struct sk2dSpriteAnimator;
 }
 
 namespace GameActors
 {
+struct MovableManager;
+
 struct TrapState : System::Object
 {
     NABRIX_CLASS_BODY(TrapState);
@@ -80,6 +90,58 @@ struct TrapManager : VelmoEngine::ScriptBehaviour
     // the on and ready effects stop.
     void ShowTrapHit();
     // --- end trap turn ---
+    // --- stage objects ---
+    enum class TrapClipType : int32_t
+    {
+        Ready = 0,
+        On = 1,
+        Stop = 2,
+        VolumeDown = 3,
+    };
+    // Set to each trap as it starts; nothing reads it.
+    static nabrix::Ref<TrapManager> instance;
+    nabrix::Ref<VelmoEngine::GameObject> bullet;
+    nabrix::Ref<VelmoEngine::AudioClip> fireSound;
+    nabrix::Ref<VelmoEngine::AudioClip> readySound;
+    nabrix::Ref<VelmoEngine::AudioClip> elecReadyClip;
+    nabrix::Ref<VelmoEngine::AudioClip> elecOnClip;
+    nabrix::Ref<VelmoEngine::GameObject> bulletClone;
+    nabrix::Ref<VelmoEngine::GameObject> bulletChild;
+    nabrix::Ref<Sk2D::sk2dSpriteAnimator> skAnimator;
+    nabrix::Ref<VelmoEngine::GameObject> player;
+    // The button of a driven trap or launcher; none when the stage pairs
+    // it with no button (it then never switches on or fires).
+    nabrix::Ref<TrapManager> buttonTrapManager;
+    nabrix::Ref<nabrix::ArrayOf<MovableManager*>> movableManagers;
+    nabrix::Ref<VelmoEngine::GameObject> tempGameObject;
+    VelmoEngine::Vector3 bulletRotate;
+    VelmoEngine::Vector3 bulletScale;
+    nabrix::Ref<VelmoEngine::AudioSource> audioSource;
+    // What the effects show now: the particle systems are driven through
+    // their described methods and cannot be asked, so the trap remembers
+    // its look for the move markers. 0 off, 1 on, 2 ready, 3 hit.
+    int32_t look;
+
+    void Start();
+    void OnTriggerEnter2D(VelmoEngine::Collider2D* coll);
+    void OnTriggerExit2D(VelmoEngine::Collider2D* coll);
+    void TrapClipControl(TrapClipType type);
+    nabrix::Enumerator CoPlayOneShot(VelmoEngine::AudioClip* clip, float delay);
+    // A checkpoint restore: the record's fields are already in place; this
+    // brings the looks and sounds back to them.
+    void LoadSaveData();
+    nabrix::Ref<TrapState> GetTrapState();
+    // The launcher's shot: an arrow copy at the launcher, turned and scaled
+    // for the direction, pushed off by its BulletState.
+    void LaunchArrow(bool isButtonInZombie);
+    void OnLook();
+    void ReadyLook();
+    void HitLook();
+    void OffLook();
+    // Whether the effects show the trap on or about to switch on.
+    bool ShowsDanger() { return look == 1 || look == 2; }
+    // --- end stage objects ---
 };
 } // namespace GameActors
 NABRIX_DECLARE_ENUM(GameActors::TrapState::EnumType);
+NABRIX_DECLARE_ENUM(GameActors::TrapManager::TrapClipType);

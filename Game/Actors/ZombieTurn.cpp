@@ -49,6 +49,7 @@ void GameActors::TrapManager::ShowTrapHit()
     PlayFxNamed(fxTrapHit, "Play");
     PlayFxNamed(fxTrapOn, "Stop");
     PlayFxNamed(fxTrapReady, "Stop");
+    look = 3; // the move markers read the hit look as no danger
 }
 // --- end zombie turn ---
 

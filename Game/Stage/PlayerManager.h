@@ -232,6 +232,12 @@ struct PlayerManager : VelmoEngine::ScriptBehaviour
     // piece or key.
     void PlaySFXClips(SFXType type, System::String* artKey);
     // --- end sight ---
+    // --- stage objects ---
+    // The picked-up weapon shows in the player's hand; the key's flag is
+    // the item's to set. Both play their pick-up sound.
+    void GetWeapon();
+    void GetKey();
+    // --- end stage objects ---
 };
 } // namespace GameStage
 NABRIX_DECLARE_ENUM(GameStage::PlayerManager::EnumDirection);

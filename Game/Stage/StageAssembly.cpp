@@ -300,11 +300,7 @@ void StageManager::Start()
         missions->SetMission(stageData->_stageID);
     GameActors::KeyManager* keys = GameActors::KeyManager::instance.Get();
     if (keys != nullptr)
-    {
-        keys->isKeyStage1 = keyCount >= 1 && keyCount <= 3;
-        keys->isKeyStage2 = keyCount >= 2 && keyCount <= 3;
-        keys->isKeyStage3 = keyCount == 3;
-    }
+        keys->SetKeyStage(keyCount);
     if (VelmoEngine::Object::op_Implicit(missionInGame.Get()))
     {
         bool found = false;

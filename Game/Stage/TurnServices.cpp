@@ -57,7 +57,13 @@ void PlayBGM(int32_t type)
     music->PlayBGM(static_cast<GameActors::BGMManager::BGMType>(type));
 }
 
-void HeartBeat(VelmoEngine::GameObject*) {}
+void HeartBeat(VelmoEngine::GameObject* zombie)
+{
+    GameActors::SoundManager* sound = GameActors::SoundManager::instance.Get();
+    if (VelmoEngine::Object::op_Implicit(sound) && VelmoEngine::Object::op_Implicit(sound->player.Get()) &&
+        VelmoEngine::Object::op_Implicit(sound->audioSource.Get()))
+        sound->HeartBeat(zombie);
+}
 
 void HeartRelieve()
 {

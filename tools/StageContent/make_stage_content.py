@@ -318,6 +318,8 @@ def main():
                          ("ZombieManager", "", "Game.dll"), ("TrapManager", "", "Game.dll"),
                          ("DoorManager", "", "Game.dll"), ("SpecialManager", "", "Game.dll"),
                          ("ItemManager", "", "Game.dll"), ("KeyCheck", "", "Game.dll"),
+                         ("BulletState", "", "Game.dll"), ("BushCheck", "", "Game.dll"),
+                         ("CrowManager", "", "Game.dll"),
                          ("CheckPointArea", "", "Game.dll"), ("TipInput", "", "Game.dll"),
                          ("EndPositionManager", "", "Game.dll"), ("ConflictManager", "", "Game.dll"),
                          ("SightManager", "", "Game.dll"), ("SightMgr", "", "Game.dll"),
@@ -436,10 +438,59 @@ def main():
         fences.append(prefab(name, "wood", children=kids))
         for e, obj in zip(es, objects[-len(es):]):
             obj["components"][0]["fields"]["m_LocalScale"] = [edge_at[e][1][0], edge_at[e][1][1], 1]
+    def root_of(name):
+        return next(o for o in objects if o.get("name") == name and o.get("class") == "GameObject")
+
+    def root_trigger(name, size=(0.9, 0.9)):
+        # A trigger on the object that carries the script, so that the
+        # script hears who enters it; the art child then keeps none.
+        root = root_of(name)
+        root["components"].append({"class": "BoxCollider2D", "name": name + "/Box",
+                                   "fields": {"m_IsTrigger": True, "m_Size": list(size), "m_Center": [0, 0]}})
+        art = next((o for o in objects if o.get("name") == name + " Art"), None)
+        if art is not None:
+            art["components"] = [c for c in art["components"] if c.get("class") != "BoxCollider2D"]
+
+    # The arrow a launcher fires: a child with its sprite, a body without
+    # gravity and a small trigger, pushed off by its BulletState.
+    objects.append(go("Arrow", [transform((1000, 1000, 0), children=["Arrow Sprite/Transform"])]))
+    objects.append(go("Arrow Sprite", [
+        transform(father="Arrow/Transform"),
+        script("Arrow Sprite", "sk2dSprite", {"collection": collection, "_spriteId": sprite_id["arrow"],
+                                              "_color": [1, 1, 1, 1], "_scale": [1, 1, 1]}, name="Arrow Sprite/Sprite"),
+        {"class": "Rigidbody2D", "fields": {"m_GravityScale": 0, "m_FixedAngle": True}},
+        {"class": "BoxCollider2D", "fields": {"m_IsTrigger": True, "m_Size": [0.3, 0.3], "m_Center": [0, 0]}},
+        script("Arrow Sprite", "BulletState")]))
+    trap_sounds = {
+        "Trap Elec Ready": [{"kind": "tone", "frequency": 880, "amplitude": 0.2, "start": 0, "length": 0.4}],
+        "Trap Elec On": [{"kind": "noise", "amplitude": 0.3, "start": 0, "length": 0.5, "seed": 31}],
+        "Range Ready": [{"kind": "tone", "frequency": 330, "amplitude": 0.3, "start": 0, "length": 0.2}],
+        "Range Fire": [{"kind": "noise", "amplitude": 0.4, "start": 0, "length": 0.15, "seed": 32}],
+        "Door Open": [{"kind": "tone", "frequency": 196, "amplitude": 0.3, "start": 0, "length": 0.3}],
+        "Door Close": [{"kind": "tone", "frequency": 147, "amplitude": 0.3, "start": 0, "length": 0.3}]}
+    for sound, parts in trap_sounds.items():
+        file_name = sound.replace(" ", "")
+        objects.append({"name": sound, "class": "AudioClip", "audio": "Audio/%s.wav" % file_name})
+        with open(os.path.join(ROOT, "Content/Audio/%s.sound.json" % file_name), "w") as f:
+            json.dump({"format": "wav", "rate": 22050, "channels": 1, "seconds": 0.5, "parts": parts}, f)
+            f.write("\n")
     traps = []
     for kind, sprite in [("Trap", "spike"), ("Trap Button", "button"), ("Swamp", "swamp"), ("Range Trap", "arrow"),
                          ("Range Button", "arrow_button")]:
-        traps.append(prefab(kind, sprite, scripts=[("TrapManager", {})]))
+        fields = {}
+        if kind == "Trap":
+            fields = {"elecReadyClip": ref("Trap Elec Ready"), "elecOnClip": ref("Trap Elec On"),
+                      "elecAudioSource": ref(kind + "/ElecSource")}
+        elif kind == "Range Trap":
+            fields = {"bullet": ref("Arrow"), "readySound": ref("Range Ready"), "fireSound": ref("Range Fire")}
+        traps.append(prefab(kind, sprite, scripts=[("TrapManager", fields)]))
+        root = root_of(kind)
+        root["components"].append({"class": "AudioSource", "fields": {"m_PlayOnAwake": False}})
+        if kind == "Trap":
+            root["components"].append({"class": "AudioSource", "name": kind + "/ElecSource",
+                                       "fields": {"m_PlayOnAwake": False, "Loop": True}})
+        if kind in ("Trap Button", "Range Button"):
+            root_trigger(kind)
     doors = []
     for kind, sprite, scripts in [("Door Fence Front", "gate", [("DoorManager", {})]),
                                   ("Door Key", "key", [("ItemManager", {})]),
@@ -450,7 +501,30 @@ def main():
                                   ("Lock 1", "lock", [("KeyCheck", {})]),
                                   ("Lock 2", "lock", [("KeyCheck", {})]),
                                   ("Lock 3", "lock", [("KeyCheck", {})])]:
+        if kind.startswith("Door Fence"):
+            # The gate shuts one edge of its tile, as a fence does.
+            edge = {"Front": "D", "Back": "U", "Left": "L", "Right": "R"}[kind.split()[-1]]
+            offset, size = edge_at[edge]
+            doors.append(prefab(kind, sprite, scripts=[("DoorManager", {"open": ref("Door Open"),
+                                                                         "close": ref("Door Close")})],
+                                children=[(kind + " Art", sprite, [((offset[0], offset[1]), size)], (0, 0, 0), 20011)]))
+            root_of(kind)["components"].append({"class": "AudioSource", "fields": {"m_PlayOnAwake": False}})
+            continue
         doors.append(prefab(kind, sprite, scripts=scripts))
+        if kind.startswith("Lock"):
+            # The spot's trigger, untagged: a player with the key walks in.
+            root_trigger(kind)
+            root = root_of(kind)
+            root["components"][-1]["name"] = kind + "/Box"
+            for c in root["components"]:
+                if c.get("class") == "ScriptBehaviour":
+                    c["fields"]["box"] = ref(kind + "/Box")
+                    c["fields"]["doorAnimator"] = ref(kind + " Art/Animator")
+        if kind == "Door Key":
+            root_trigger(kind)
+            for c in root_of(kind)["components"]:
+                if c.get("class") == "ScriptBehaviour":
+                    c["fields"]["itemType"] = 1
     # A teleport's entrance marker: hidden until the player stands beside it.
     def teleport(name):
         marker = name + " Enter Mark"
@@ -465,10 +539,17 @@ def main():
                                                                  "_color": [1, 1, 1, 1], "_scale": [1, 1, 1]},
                                           name=marker + "/Sprite")]))
         return made
-    specials = [prefab("Bush", "bush", colliders=((0, 0), (0.9, 0.9))), teleport("Teleport"), teleport("Teleport Exit")]
-    items = [prefab(n, s, scripts=[("ItemManager", {})], colliders=None) for n, s in
+    specials = [prefab("Bush", "bush", scripts=[("BushCheck", {})], colliders=((0, 0), (0.9, 0.9))),
+                teleport("Teleport"), teleport("Teleport Exit")]
+    root_trigger("Bush")
+    root_trigger("Teleport")
+    root_trigger("Teleport Exit")
+    item_kinds = {"Weapon": 0, "Article": 3, "Citizen 1": 2, "Citizen 2": 2, "Citizen 3": 2}
+    items = [prefab(n, s, scripts=[("ItemManager", {"itemType": item_kinds.get(n, 0)})], colliders=None) for n, s in
              [("Weapon", "bat"), ("Item Spare", "bag"), ("Article", "bag"), ("Collection Piece", "key"),
               ("Citizen 1", "boy"), ("Citizen 2", "girl"), ("Citizen 3", "man")]]
+    for n in item_kinds:
+        root_trigger(n)
     checkpoint = prefab("Checkpoint", "flag", scripts=[("CheckPointArea", {
         "skAnimator": ref("Checkpoint Art/Animator"), "saveDiscInput": ref("Checkpoint Disc/SaveDiscInput")})],
         colliders=((0, 0), (0.9, 0.9)))
@@ -484,7 +565,10 @@ def main():
             o["components"][0]["fields"]["m_Children"] = ["Checkpoint Art/Transform", "Checkpoint Disc/Transform"]
     tip_board = prefab("Tip Board", "tipboard", scripts=[("TipInput", {})], colliders=None)
     hidden_trigger = prefab("Hidden Trigger", "trigger", scripts=[("TriggerManager", {})], colliders=None)
-    crow = prefab("Crow", "crow", colliders=None)
+    root_trigger("Hidden Trigger")
+    crow = prefab("Crow", "crow", scripts=[("CrowManager", {"skSprite": ref("Crow Art/Sprite"),
+                                                            "skAnimator": ref("Crow Art/Animator")})], colliders=None)
+    root_trigger("Crow")
     deco_tile = prefab("Deco Tile", "grass", colliders=None)
     # Zombies: the body plays the legacy clips named by view ("s_" side,
     # "b_" back, "f_" front) and action; the hits and dazed idles exist in
@@ -552,7 +636,10 @@ def main():
                                      "locateSound": ref("Zombie Locate"), "SFXZombieAlarm2": ref("Zombie Alarm"),
                                      "lookAroundSound": ref("Zombie Look Around"), "SFXZombieIdle2": ref("Zombie Idle"),
                                      "SFXHitByArrow": ref("Zombie Arrow Hit")})]))
-        art = art_child(name, body, sprite, [((0, 0), (0.9, 0.9))], position=(0, 0, -1))
+        # Tagged "Zombie" so that buttons and arrows know it; the root's
+        # kinematic body lets its moves reach the still triggers.
+        objects[-1]["components"].append({"class": "Rigidbody2D", "fields": {"m_IsKinematic": True}})
+        art = art_child(name, body, sprite, [((0, 0), (0.9, 0.9))], position=(0, 0, -1), tag=20001)
         art["components"][0]["fields"]["m_Children"] = [body + " Pose/Transform"]
         art["components"].append({"class": "Animation", "name": body + "/Animation", "fields": {
             "m_Animation": ref("Zombie s_idle1"), "m_Animations": [ref("Zombie " + c) for c in zombie_clips],
@@ -653,7 +740,10 @@ def main():
                    {"class": "Animation", "fields": {"m_Animation": ref("Idle1"),
                                                      "m_Animations": [ref(c) for c in player_clips],
                                                      "m_WrapMode": 0, "m_PlayAutomatically": True}},
-                   {"class": "Rigidbody2D", "fields": {"m_IsKinematic": True}}])
+                   {"class": "Rigidbody2D", "fields": {"m_IsKinematic": True}},
+                   # The body: what traps, buttons, items, keys and arrows meet.
+                   {"class": "BoxCollider2D", "fields": {"m_IsTrigger": True, "m_Size": [0.4, 0.4]}}])
+    scene[-1]["fields"]["m_Tag"] = 6
     for name, direction, (dx, dy) in sides:
         scene.append(go(name, [transform((dx, dy, 0), father="Player/Transform"),
                                {"class": "BoxCollider2D", "fields": {"m_IsTrigger": True, "m_Size": [0.5, 0.5]}},

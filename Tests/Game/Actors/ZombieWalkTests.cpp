@@ -85,6 +85,8 @@ TEST_F(ZombieTest, AGuardKillsTheFirstCitizenOnItsTileAndLooksThreeSecondsLater)
     EXPECT_EQ(z->zombieRoot->get_transform()->get_localPosition().z, -1.0f);
     ASSERT_EQ(stage->citizenItemManagerList->get_Count(), 1);
     EXPECT_EQ(stage->citizenItemManagerList->get_Item(0), second);
+    EXPECT_TRUE(VelmoEngine::Object::op_Implicit(first)) << "the killed citizen fades for a second";
+    RunFrames(80);
     EXPECT_FALSE(VelmoEngine::Object::op_Implicit(first)) << "the killed citizen is gone";
 }
 

@@ -1,0 +1,207 @@
+// Losses to the stage's traps in the whole player: replayed swipes walk
+// the player up a shipped stage onto a timed electric trap that switches on
+// under it, and up another into the arrow of a timed launcher. The fail
+// screen opens and the death's achievement is counted. The clock steps one
+// refresh a frame and the scripts' generator is seeded, so each run repeats
+// exactly.
+#include "Game/Data/AchieveManager.h"
+#include "Game/Data/BaseTables.h"
+#include "Game/Data/DataIOManager.h"
+#include "Game/Data/LocalText.h"
+#include "Game/Data/UserData.h"
+#include "Game/Screens/ClearModal.h"
+#include "Game/Stage/CheckPointManager.h"
+#include "Game/Stage/GameManager.h"
+#include "Game/Stage/PlayerManager.h"
+#include "Game/Stage/StageManager.h"
+#include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine/Application.h"
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Object.h"
+#include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Managed/VelmoEngine/Transform.h"
+#include "Platform/Host/PlatformHost.h"
+#include "Runtime/Core/ScriptingRandom.h"
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Tests/Classes/WholePlayerTestFixture.h"
+#include "Tests/Support/ImageCompare.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace StageTrapPlayer
+{
+int32_t g_Stage = 61;
+
+struct Seen
+{
+    bool lost = false;
+    bool failMode = false;
+    float x = 0, y = 0;
+    std::string achievements;
+};
+Seen g_Seen;
+
+using GameStage::CheckPointManager;
+using GameStage::StageManager;
+
+struct StageTrapBoot : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(StageTrapBoot);
+
+    void Start()
+    {
+        VelmoEngine::Object::DontDestroyOnLoad(get_gameObject());
+        SeedScriptingRandom(20261218u);
+        GameStage::GameManager::selectedStageNumber = g_Stage;
+        CheckPointManager::resetCheckPoint = true;
+        CheckPointManager::existCheckPoint = false;
+        VelmoEngine::Application::LoadLevel(ZN::Str("Stage"));
+    }
+
+    void Update()
+    {
+        StageManager* m = StageManager::instance.Get();
+        if (m == nullptr || m->playerManager.Get() == nullptr || g_Seen.lost || !m->isGameOver)
+            return;
+        g_Seen.lost = true;
+        auto* result = nabrix::As<GameScreens::ClearModal>(m->clearModal.Get());
+        g_Seen.failMode = result != nullptr && result->isFilled && !result->isClear;
+        const VelmoEngine::Vector3 at = m->playerManager->get_transform()->get_position();
+        g_Seen.x = at.x;
+        g_Seen.y = at.y;
+        g_Seen.achievements = ZN::Utf8(GameData::DataIOManager::LoadCSVFromStorage(ZN::Str("AchieveData")));
+    }
+};
+} // namespace StageTrapPlayer
+
+NABRIX_DEFINE_CLASS(StageTrapPlayer::StageTrapBoot, VelmoEngine::ScriptBehaviour, "Game",
+                    "StageTrapPlayerTests", "StageTrapBoot")
+{
+    b.Method<&StageTrapPlayer::StageTrapBoot::Start>("Start");
+    b.Method<&StageTrapPlayer::StageTrapBoot::Update>("Update");
+}
+
+namespace
+{
+using StageTrapPlayer::g_Seen;
+
+void LoadBootLevel()
+{
+    Velmo::GameObject* go = CreateGameObject("Boot", "Transform", nullptr);
+    std::string error;
+    AddComponent(*go, kClassIDScriptBehaviour,
+                 ScriptingClassFromName("Game.dll", "StageTrapPlayerTests", "StageTrapBoot"), &error);
+    if (!error.empty())
+        ADD_FAILURE() << error;
+}
+
+double SteppedClock()
+{
+    return PlatformHost::Current()->Now();
+}
+
+// Swipes up, one every `every` frames from `first`.
+std::string SwipesUp(long first, int count, long every)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+    {
+        const long f = first + i * every;
+        text += std::to_string(f) + " down 0 187 420\n" + std::to_string(f + 2) + " move 0 187 380\n" +
+                std::to_string(f + 4) + " up 0 187 350\n";
+    }
+    return text;
+}
+
+class StageTrapPlayerTest : public WholePlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        WholePlayerTest::SetUp();
+        const std::string data = JoinPath(m_BundleFolder, "Data");
+        std::filesystem::remove_all(data);
+        std::error_code error;
+        std::filesystem::copy(std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data", data,
+                              std::filesystem::copy_options::recursive, error);
+        ASSERT_FALSE(error) << error.message();
+        const char* previous = std::getenv("VELMO_USER_DATA");
+        m_HadUserData = previous != nullptr;
+        if (previous)
+            m_PreviousUserData = previous;
+        setenv("VELMO_USER_DATA", (m_BundleFolder + "/user").c_str(), 1);
+        GetPlayerServices().loadFirstLevel = &LoadBootLevel;
+        TimeManager::SetClockOverrideForTesting(&SteppedClock);
+        g_Seen = StageTrapPlayer::Seen{};
+    }
+
+    void TearDown() override
+    {
+        TimeManager::SetClockOverrideForTesting(nullptr);
+        if (m_HadUserData)
+            setenv("VELMO_USER_DATA", m_PreviousUserData.c_str(), 1);
+        else
+            unsetenv("VELMO_USER_DATA");
+        GameData::DataContainer::ResetAll();
+        GameData::UserData::ResetAll();
+        GameData::LocalTextData::instance = nullptr;
+        GameStage::GameManager::selectedStageNumber = 0;
+        GameStage::StageManager::instance = nullptr;
+        GameStage::CheckPointManager::resetCheckPoint = false;
+        GameStage::CheckPointManager::existCheckPoint = false;
+        WholePlayerTest::TearDown();
+    }
+
+    void Run(int32_t stage, const std::string& replay, long frames, LogCapture& log)
+    {
+        StageTrapPlayer::g_Stage = stage;
+        UseReplay(replay);
+        Host().SetFrameLimit(frames);
+        Host().SetCaptureFrames(true);
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+        EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    }
+
+    bool m_HadUserData = false;
+    std::string m_PreviousUserData;
+
+    // Two swipes up: the player stands on (3, 2) after the second.
+    void ExpectLoss(int32_t stage, const char* reference, const char* achievement)
+    {
+        LogCapture log;
+        Run(stage, SwipesUp(420, 2, 50), 700, log);
+        ASSERT_TRUE(g_Seen.lost) << log.Text();
+        EXPECT_TRUE(g_Seen.failMode);
+        EXPECT_EQ(g_Seen.x, 3.0f);
+        EXPECT_EQ(g_Seen.y, 2.0f);
+        // The death's achievement is reached.
+        EXPECT_NE(g_Seen.achievements.find(achievement), std::string::npos) << g_Seen.achievements;
+        const std::vector<uint8_t>& frame = Host().LastFrame();
+        ASSERT_GE(frame.size(), size_t(Host().LastFrameWidth()) * size_t(Host().LastFrameHeight()) * 4);
+        EXPECT_TRUE(MatchesReferenceImage(reference, frame.data(), Host().LastFrameWidth(),
+                                          Host().LastFrameHeight(), 8));
+    }
+};
+
+// A timed trap, closed 2 and open 1, switches on in the second move.
+TEST_F(StageTrapPlayerTest, TheSecondStepLandsOnAnElectricTrapAsItSwitchesOn)
+{
+    ExpectLoss(61, "Stage/stage-61-elec.png", "Vesk_Die1\t0\t1\tTRUE");
+}
+
+// A launcher on the row, closed 1 and open 1, fires in the second move.
+TEST_F(StageTrapPlayerTest, TheSecondStepMeetsALaunchersArrow)
+{
+    ExpectLoss(62, "Stage/stage-62-arrow.png", "Vesk_Die2\t0\t1\tTRUE");
+}
+} // namespace

@@ -1,0 +1,201 @@
+// The music channels' marks and fades, and the heartbeat and sound volumes
+// by distance, on the zombies' test stage with real audio sources.
+#include "Game/Actors/BGMManager.h"
+#include "Game/Actors/SoundManager.h"
+#include "Game/Data/UserData.h"
+#include "Tests/Game/Actors/StageObjectTestSupport.h"
+
+#include <cmath>
+
+namespace ZombieTests
+{
+namespace
+{
+using GameActors::BGMManager;
+using GameActors::SoundManager;
+using BGM = BGMManager::BGMType;
+
+class MusicSoundTest : public StageObjectTest
+{
+protected:
+    void TearDown() override
+    {
+        SoundManager::instance = nullptr;
+        BGMManager::instance = nullptr;
+        GameData::UserData::enableBGM = false;
+        StageObjectTest::TearDown();
+    }
+
+    SoundManager* Sound()
+    {
+        auto* sound = AddScript<SoundManager>(*MakeGameObject("SoundManager"));
+        sound->get_gameObject()->AddComponent<VelmoEngine::AudioSource>();
+        RunFrame();
+        return sound;
+    }
+
+    VelmoEngine::GameObject* At(float x, float y)
+    {
+        VelmoEngine::GameObject* go = Managed(MakeGameObject("Thing"));
+        PutAt(go, x, y);
+        return go;
+    }
+
+    BGMManager* Music()
+    {
+        auto* music = AddScript<BGMManager>(*MakeGameObject("Music"));
+        VelmoEngine::GameObject* go = music->get_gameObject();
+        for (auto* source :
+             {&music->themeSource, &music->menuSource, &music->episodeSource, &music->detectSource})
+        {
+            *source = go->AddComponent<VelmoEngine::AudioSource>();
+            (*source)->set_volume(0.0f);
+        }
+        music->themeSource->set_volume(1.0f);
+        // One silent entry a channel and episode.
+        music->menuClips = nabrix::ArrayOf<VelmoEngine::AudioClip*>::New(1);
+        music->epClips = nabrix::ArrayOf<VelmoEngine::AudioClip*>::New(3);
+        music->detectClips = nabrix::ArrayOf<VelmoEngine::AudioClip*>::New(3);
+        GameData::UserData::enableBGM = true;
+        RunFrame();
+        return music;
+    }
+
+    // Runs `seconds` of game time in 0.05 s frames.
+    void Seconds(double seconds)
+    {
+        for (int i = 0; i < (int)std::lround(seconds / 0.05); ++i)
+            RunFrame(0.05);
+    }
+
+    static std::string Marks(BGMManager* m)
+    {
+        return std::string(m->isPlayTheme ? "T" : "") + (m->isPlayMenu ? "M" : "") +
+               (m->isPlayEpi ? "E" : "") + (m->isPlayDetect ? "D" : "");
+    }
+};
+
+TEST_F(MusicSoundTest, SoundsGetQuieterByTheTile)
+{
+    SoundManager* sound = Sound();
+    PlayerAt(0, 0);
+    struct Case
+    {
+        float x, y, volume;
+    };
+    const Case cases[] = {{0, 0, 1.0f}, {1, 0, 1.0f}, {2, 0, 0.8f}, {0, 3, 0.6f},
+                          {4, 0, 0.4f}, {0, 5, 0.2f}, {4, 3, 0.2f}, {5, 1, 0.0f}};
+    for (const Case& c : cases)
+        EXPECT_EQ(sound->getVolumeByDistance(At(c.x, c.y)), c.volume) << c.x << "," << c.y;
+}
+
+TEST_F(MusicSoundTest, TheHeartbeatRisesWithTheNearestTrackerAndNeverDropsWhileTracked)
+{
+    SoundManager* sound = Sound();
+    PlayerAt(0, 0);
+    struct Case
+    {
+        float x, y;
+        int level;
+    };
+    const Case cases[] = {{1, 0, 3}, {1, 1, 2}, {2, 1, 1}, {3, 0, 1}, {3, 1, 0}};
+    for (const Case& c : cases)
+    {
+        sound->curIndex = -1;
+        sound->HeartBeat(At(c.x, c.y));
+        EXPECT_EQ(sound->curIndex, c.level) << c.x << "," << c.y;
+    }
+    sound->HeartBeat(At(1, 0));
+    sound->audioSource->set_volume(0.5f);
+    sound->HeartBeat(At(3, 1));
+    EXPECT_EQ(sound->curIndex, 3) << "a farther tracker leaves the level";
+    EXPECT_EQ(sound->audioSource->get_volume(), 0.5f);
+}
+
+TEST_F(MusicSoundTest, TheHeartbeatFadesATenthEveryHalfSecondUntilATrackerReturns)
+{
+    SoundManager* sound = Sound();
+    PlayerAt(0, 0);
+    sound->HeartBeat(At(1, 0));
+    ASSERT_EQ(sound->audioSource->get_volume(), 1.0f);
+    sound->StartCoroutine(sound->HeartRelieve());
+    Seconds(1.55);
+    EXPECT_NEAR(sound->audioSource->get_volume(), 0.7f, 1e-4f);
+    sound->HeartBeat(At(3, 0)); // during a wait: the fade ends after this step
+    Seconds(1.0);
+    EXPECT_NEAR(sound->audioSource->get_volume(), 0.6f, 1e-4f);
+    EXPECT_EQ(sound->curIndex, -1);
+    sound->HeartBeat(At(3, 0));
+    EXPECT_EQ(sound->audioSource->get_volume(), 1.0f) << "the next raise starts at full volume";
+}
+
+TEST_F(MusicSoundTest, RequestsMarkTheirChannel)
+{
+    BGMManager* music = Music();
+    EXPECT_EQ(Marks(music), "T");
+    struct Case
+    {
+        BGM type;
+        int stage;
+        const char* marks;
+        int episodeIndex;
+    };
+    const Case cases[] = {
+        {BGM::EPISODE, 250, "E", 2}, {BGM::DETECT, 0, "D", 2},   {BGM::EPISODE, 0, "E", 2},
+        {BGM::MENU, 0, "M", 2},      {BGM::CUTSCENE, 0, "M", 2}, {BGM::EPISODE, 20001, "E", 1},
+        {BGM::THEME, 3, "T", 1},
+    };
+    for (const Case& c : cases)
+    {
+        music->PlayBGM(c.type, c.stage);
+        EXPECT_EQ(Marks(music), c.marks) << (int)c.type;
+        EXPECT_EQ(music->episodeIndex, c.episodeIndex) << (int)c.type;
+    }
+    EXPECT_EQ(music->themeIndex, 3);
+    music->episodeSource->set_volume(1.0f);
+    music->PlayBGM(BGM::EPISODE, 500);
+    EXPECT_EQ(Marks(music), "T") << "an episode channel at full volume ignores the request";
+    GameData::UserData::enableBGM = false;
+    music->PlayBGM(BGM::MENU);
+    EXPECT_EQ(Marks(music), "T") << "music off";
+}
+
+TEST_F(MusicSoundTest, FadesStepByTheirTablesAndStopAtAMarkChange)
+{
+    BGMManager* music = Music();
+    // Theme down by 0.05 every 0.25 s: half way after 2.5 s.
+    music->PlayBGM(BGM::MENU);
+    Seconds(2.45);
+    EXPECT_NEAR(music->themeSource->get_volume(), 0.5f, 1e-4f);
+    EXPECT_NEAR(music->menuSource->get_volume(), 0.5f, 1e-4f);
+    // The theme asked again: its fade-out aborts, the menu's fade-in too.
+    music->PlayBGM(BGM::THEME);
+    Seconds(1.0);
+    EXPECT_GT(music->themeSource->get_volume(), 0.5f);
+    EXPECT_LT(music->menuSource->get_volume(), 0.5f);
+
+    // The end of a stage: the episode down to 0.1 in nine steps of 0.1 s.
+    music->episodeSource->set_volume(1.0f);
+    music->GameEnd();
+    EXPECT_EQ(Marks(music), "TE");
+    Seconds(0.5);
+    EXPECT_GT(music->episodeSource->get_volume(), 0.2f);
+    Seconds(1.0);
+    EXPECT_NEAR(music->episodeSource->get_volume(), 0.1f, 1e-4f);
+}
+
+TEST_F(MusicSoundTest, TheDetectMusicComesInAfterTwoSecondsOverAQuietEpisode)
+{
+    BGMManager* music = Music();
+    music->episodeSource->set_volume(1.0f);
+    music->PlayBGM(BGM::DETECT);
+    Seconds(0.6);
+    EXPECT_NEAR(music->episodeSource->get_volume(), 0.0f, 1e-4f) << "ten steps of 0.1 every 0.05 s";
+    Seconds(1.3);
+    EXPECT_EQ(music->detectSource->get_volume(), 0.0f) << "two seconds of silence first";
+    Seconds(2.3);
+    EXPECT_NEAR(music->detectSource->get_volume(), 1.0f, 1e-4f);
+    EXPECT_NEAR(music->episodeSource->get_volume(), 0.1f, 1e-3f) << "the episode goes on quietly under it";
+}
+} // namespace
+} // namespace ZombieTests
