@@ -1,0 +1,45 @@
+# What keeps a clean build cheap (README, "Build time"). Each switch can be
+# turned off on its own; none changes what is built or tested.
+#
+#   VELMO_PCH          the test programs share one precompiled header (the
+#                      test framework and the standard library): every test
+#                      unit would otherwise parse them again. OFF checks that
+#                      each test file still includes what it uses.
+#   VELMO_SPLIT_DWARF  debug information in .dwo files beside the objects: the
+#                      linker no longer copies it into every program (gdb
+#                      reads it from the build folder).
+#   VELMO_LINKER       the linker (-fuse-ld=...); lld when it is installed.
+
+option(VELMO_PCH "One precompiled header for the test programs" ON)
+option(VELMO_SPLIT_DWARF "Keep debug information in .dwo files beside the objects" ON)
+find_program(VELMO_LLD_PROGRAM ld.lld)
+if(VELMO_LLD_PROGRAM)
+  set(velmo_default_linker lld)
+else()
+  set(velmo_default_linker "")
+endif()
+set(VELMO_LINKER "${velmo_default_linker}" CACHE STRING "Linker for -fuse-ld= (lld, gold, bfd; empty: the compiler's default)")
+
+# A static library's objects compile without waiting for the libraries it
+# links: with few cores both jobs stay busy.
+set(CMAKE_OPTIMIZE_DEPENDENCIES ON)
+
+if(VELMO_SPLIT_DWARF)
+  add_compile_options(-gsplit-dwarf)
+endif()
+if(NOT VELMO_LINKER STREQUAL "")
+  add_link_options(-fuse-ld=${VELMO_LINKER})
+endif()
+
+# Thin archives: the libraries only name their objects instead of copying
+# them; programs link them whole anyway.
+foreach(lang C CXX)
+  set(CMAKE_${lang}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+  set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+endforeach()
+
+# The test programs' precompiled header: the test framework and the standard
+# headers the tests and the engine's headers use most.
+set(VELMO_TEST_PCH
+  <gtest/gtest.h> <algorithm> <atomic> <cmath> <cstdint> <cstring> <filesystem> <functional> <map>
+  <memory> <mutex> <optional> <set> <sstream> <string> <thread> <unordered_map> <vector>)
