@@ -1,16 +1,11 @@
 # What keeps a clean build cheap (README, "Build time"). Each switch can be
 # turned off on its own; none changes what is built or tested.
 #
-#   VELMO_PCH          the test programs share one precompiled header (the
-#                      test framework and the standard library): every test
-#                      unit would otherwise parse them again. OFF checks that
-#                      each test file still includes what it uses.
 #   VELMO_SPLIT_DWARF  debug information in .dwo files beside the objects: the
 #                      linker no longer copies it into every program (gdb
 #                      reads it from the build folder).
 #   VELMO_LINKER       the linker (-fuse-ld=...); lld when it is installed.
 
-option(VELMO_PCH "One precompiled header for the test programs" ON)
 option(VELMO_SPLIT_DWARF "Keep debug information in .dwo files beside the objects" ON)
 find_program(VELMO_LLD_PROGRAM ld.lld)
 if(VELMO_LLD_PROGRAM)
@@ -38,8 +33,3 @@ foreach(lang C CXX)
   set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
 endforeach()
 
-# The test programs' precompiled header: the test framework and the standard
-# headers the tests and the engine's headers use most.
-set(VELMO_TEST_PCH
-  <gtest/gtest.h> <algorithm> <atomic> <cmath> <cstdint> <cstring> <filesystem> <functional> <map>
-  <memory> <mutex> <optional> <set> <sstream> <string> <thread> <unordered_map> <vector>)
