@@ -9,8 +9,8 @@ namespace
 UIWindow* g_KeyWindow = nullptr;
 
 // A new root controller that does not support the current interface
-// orientation turns the interface to the first one it supports, and a main
-// window follows its screen's bounds into the new orientation.
+// orientation turns the interface to the first one it supports; a window
+// covering the main screen follows its bounds into the new orientation.
 bool RotateToSupportedOrientation(UIViewController& controller)
 {
     UIApplication* application = UIApplication::sharedApplication();
@@ -42,8 +42,11 @@ void UIWindow::setRootViewController(UIViewController* controller)
     if (visible && controller)
         controller->viewWillAppear(false);
     m_RootViewController = controller;
+    const CGRect mainBefore = UIScreen::mainScreen()->bounds();
+    const CGRect frameBefore = frame();
     if (controller && RotateToSupportedOrientation(*controller) &&
-        (screen() == nullptr || screen() == UIScreen::mainScreen()))
+        (screen() == nullptr || screen() == UIScreen::mainScreen()) &&
+        CGRectEqualToRect(frameBefore, mainBefore))
         setFrame(UIScreen::mainScreen()->bounds());
     if (controller && controller->view())
     {

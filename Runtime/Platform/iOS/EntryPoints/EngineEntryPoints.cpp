@@ -118,18 +118,8 @@ void ApplyPlayerSettingsOrientations()
 {
     const PlayerSettings* settings = GetPlayerSettingsPointer();
     ScreenManager* screen = GetScreenManager();
-    if (settings == nullptr || screen == nullptr)
-        return;
-    ScreenManager::AutorotationSettings allowed;
-    allowed.portrait = settings->allowedAutorotateToPortrait;
-    allowed.portraitUpsideDown = settings->allowedAutorotateToPortraitUpsideDown;
-    allowed.landscapeRight = settings->allowedAutorotateToLandscapeRight;
-    allowed.landscapeLeft = settings->allowedAutorotateToLandscapeLeft;
-    screen->ApplyAutorotationSettings(allowed);
-    if (settings->defaultScreenOrientation == 4)
-        screen->RequestOrientation(kAutoRotation);
-    else
-        screen->RequestDefaultOrientation(settings->defaultScreenOrientation);
+    if (settings != nullptr && screen != nullptr)
+        screen->ApplyPlayerSettingsOrientations(*settings);
 }
 } // namespace
 
