@@ -75,8 +75,8 @@ CGRect UIScreen::bounds() const
     // The main screen's bounds follow the interface orientation: the host's
     // size is the device held upright, a landscape interface sees it turned.
     const UIInterfaceOrientation orientation = UIApplication::sharedApplication()->statusBarOrientation();
-    const bool landscape =
-        orientation == UIInterfaceOrientationLandscapeLeft || orientation == UIInterfaceOrientationLandscapeRight;
+    const bool landscape = orientation == UIInterfaceOrientationLandscapeLeft ||
+                           orientation == UIInterfaceOrientationLandscapeRight;
     return landscape ? CGRectMake(0, 0, height, width) : CGRectMake(0, 0, width, height);
 }
 
