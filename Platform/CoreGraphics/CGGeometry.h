@@ -41,6 +41,11 @@ inline bool CGSizeEqualToSize(CGSize a, CGSize b)
     return a.width == b.width && a.height == b.height;
 }
 
+inline bool CGRectEqualToRect(CGRect a, CGRect b)
+{
+    return a.origin.x == b.origin.x && a.origin.y == b.origin.y && CGSizeEqualToSize(a.size, b.size);
+}
+
 CGAffineTransform CGAffineTransformMakeRotation(double angle);
 // t1 applied first, then t2.
 CGAffineTransform CGAffineTransformConcat(CGAffineTransform t1, CGAffineTransform t2);

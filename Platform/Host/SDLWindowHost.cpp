@@ -142,6 +142,14 @@ protected:
     {
         int windowWidth = width, windowHeight = height;
         SDL_GL_GetDrawableSize(m_Window, &windowWidth, &windowHeight);
+        // The window turns with the interface: a landscape drawable gets a
+        // landscape window (and the mouse its turned points) from then on.
+        if ((width > height) != (windowWidth > windowHeight))
+        {
+            int pointsWide = 0, pointsHigh = 0;
+            SDL_GetWindowSize(m_Window, &pointsWide, &pointsHigh);
+            SDL_SetWindowSize(m_Window, pointsHigh, pointsWide);
+        }
         EGLint version = 0;
         eglQueryContext(static_cast<EGLDisplay>(m_Display), eglGetCurrentContext(),
                         EGL_CONTEXT_CLIENT_VERSION, &version);

@@ -2,6 +2,8 @@
 
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Host/PlatformHost.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIViewController.h"
 
 #include <algorithm>
 #include <memory>
@@ -69,7 +71,13 @@ CGRect UIScreen::bounds() const
     if (m_External)
         return CGRectMake(0, 0, m_Points.width, m_Points.height);
     const PlatformHost* host = PlatformHost::Current();
-    return host ? CGRectMake(0, 0, host->ScreenWidth(), host->ScreenHeight()) : CGRectMake(0, 0, 375, 667);
+    const double width = host ? host->ScreenWidth() : 375, height = host ? host->ScreenHeight() : 667;
+    // The main screen's bounds follow the interface orientation: the host's
+    // size is the device held upright, a landscape interface sees it turned.
+    const UIInterfaceOrientation orientation = UIApplication::sharedApplication()->statusBarOrientation();
+    const bool landscape = orientation == UIInterfaceOrientationLandscapeLeft ||
+                           orientation == UIInterfaceOrientationLandscapeRight;
+    return landscape ? CGRectMake(0, 0, height, width) : CGRectMake(0, 0, width, height);
 }
 
 double UIScreen::scale() const

@@ -1,5 +1,7 @@
 #include "Runtime/Textures/ScreenManager.h"
 
+#include "Runtime/Objects/Settings/PlayerSettings.h"
+
 namespace
 {
 ScreenManager* g_ScreenManager = nullptr;
@@ -112,4 +114,18 @@ void ScreenManager::RequestDefaultOrientation(int setting)
     static const int kOrientations[] = {kPortrait, kPortraitUpsideDown, kLandscapeRight, kLandscapeLeft};
     if (setting >= 0 && setting <= 3)
         RequestOrientation(kOrientations[setting]);
+}
+
+void ScreenManager::ApplyPlayerSettingsOrientations(const PlayerSettings& settings)
+{
+    AutorotationSettings allowed;
+    allowed.portrait = settings.allowedAutorotateToPortrait;
+    allowed.portraitUpsideDown = settings.allowedAutorotateToPortraitUpsideDown;
+    allowed.landscapeRight = settings.allowedAutorotateToLandscapeRight;
+    allowed.landscapeLeft = settings.allowedAutorotateToLandscapeLeft;
+    ApplyAutorotationSettings(allowed);
+    if (settings.defaultScreenOrientation == 4)
+        RequestOrientation(kAutoRotation);
+    else
+        RequestDefaultOrientation(settings.defaultScreenOrientation);
 }

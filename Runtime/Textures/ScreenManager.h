@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+class PlayerSettings;
+
 // ScreenOrientation values.
 enum
 {
@@ -91,6 +93,10 @@ public:
     // The default-orientation setting 0..3: Portrait, PortraitUpsideDown,
     // LandscapeRight, LandscapeLeft; others request nothing.
     void RequestDefaultOrientation(int setting);
+    // The player settings' orientations at start-up: the allowed
+    // auto-rotation set, then the default orientation (setting 4 asks for
+    // auto-rotation; other unknown settings keep the current request).
+    void ApplyPlayerSettingsOrientations(const PlayerSettings& settings);
 
     // Asked to re-evaluate the interface orientation (the shell's
     // AttemptRotationToDeviceOrientation); null: nothing to ask.

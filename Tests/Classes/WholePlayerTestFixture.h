@@ -29,7 +29,9 @@ protected:
         Object::StaticInitialize();
         ASSERT_TRUE(InitializeEngine());
         std::string error;
-        ASSERT_TRUE(WritePlayerDataFolder(JoinPath(m_BundleFolder, "Data"), error)) << error;
+        ASSERT_TRUE(WritePlayerDataFolder(JoinPath(m_BundleFolder, "Data"), error,
+                                          [this](Object& manager) { AdjustManager(manager); }))
+            << error;
         CleanupEngine();
         // What the player's main installs before the application loop.
         RunRegisteredInits();
@@ -45,6 +47,9 @@ protected:
         GetPlayerServices() = PlayerServices{};
         HeadlessShellTest::TearDown();
     }
+
+    // Sees each global manager before the data folder is written.
+    virtual void AdjustManager(Object&) {}
 
     // The player's command line with the replay switch, as main hands it on,
     // naming a file in the bundle folder that holds `text`.

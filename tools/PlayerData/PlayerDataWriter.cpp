@@ -105,13 +105,14 @@ void MakeMainCameraLevel(std::vector<Object*>& objects)
     objects.push_back(camera);
 }
 
-bool WritePlayerDataFolder(const std::string& folder, std::string& error)
+bool WritePlayerDataFolder(const std::string& folder, std::string& error,
+                           const std::function<void(Object&)>& adjust)
 {
-    return WritePlayerDataFolderWithLevel(folder, {}, error);
+    return WritePlayerDataFolderWithLevel(folder, {}, error, adjust);
 }
 
 bool WritePlayerDataFolderWithLevel(const std::string& folder, const std::vector<Object*>& levelObjects,
-                                    std::string& error)
+                                    std::string& error, const std::function<void(Object&)>& adjust)
 {
     if (!IsDirectory(folder) && !CreateDirectoryRecursive(folder))
     {
@@ -121,6 +122,9 @@ bool WritePlayerDataFolderWithLevel(const std::string& folder, const std::vector
     std::vector<Object*> managers;
     std::vector<int32_t> localIdentifiers;
     MakeGlobalManagers(managers, localIdentifiers);
+    if (adjust)
+        for (Object* manager : managers)
+            adjust(*manager);
     bool written;
     {
         SerializedFileWriter writer;

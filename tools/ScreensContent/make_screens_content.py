@@ -122,7 +122,7 @@ class Scene:
                + list(components)}
         return self.add(obj)
 
-    def canvas(self, name="Canvas", reference=(750, 1334)):
+    def canvas(self, name="Canvas", reference=(1334, 750)):
         self.add({"name": name, "class": "GameObject", "fields": {"m_IsActive": True, "m_Layer": 5},
                   "components": [
                       {"class": "RectTransform", "fields": {}},
@@ -263,26 +263,26 @@ def write_main_menu():
     s.canvas()
     # The download: offline on the shipped data when no server is configured.
     s.plain("LoadCMS", [behaviour("LoadCMS", "LoadCMS", {})])
-    s.ui("Logo", "Canvas", (0, 300), (560, 300), [image("Logo", "TitleLogo", (1, 1, 1, 0), False)])
-    s.ui("Logo2", "Canvas", (0, 300), (600, 320), [image("Logo2", "TitleLogo", (1, 1, 1, 0), False)])
-    s.ui("LogoOn", "Canvas", (0, 300), (560, 300), [image("LogoOn", "TitleLogo", (1, 1, 1, 0), False)])
-    s.ui("Logo2On", "Canvas", (0, 300), (600, 320), [image("Logo2On", "TitleLogo", (1, 1, 1, 0), False)])
+    s.ui("Logo", "Canvas", (0, 150), (560, 300), [image("Logo", "TitleLogo", (1, 1, 1, 0), False)])
+    s.ui("Logo2", "Canvas", (0, 150), (600, 320), [image("Logo2", "TitleLogo", (1, 1, 1, 0), False)])
+    s.ui("LogoOn", "Canvas", (0, 150), (560, 300), [image("LogoOn", "TitleLogo", (1, 1, 1, 0), False)])
+    s.ui("Logo2On", "Canvas", (0, 150), (600, 320), [image("Logo2On", "TitleLogo", (1, 1, 1, 0), False)])
     effects = {}
-    for name, pos, size in [("Effect1", (-200, 480), 120), ("Effect3", (220, 460), 90), ("Effect4", (0, 150), 160),
-                            ("Effect2_1", (-200, 480), 130), ("Effect2_3", (220, 460), 100),
-                            ("Effect2_4", (0, 150), 170)]:
+    for name, pos, size in [("Effect1", (-420, 250), 120), ("Effect3", (440, 230), 90), ("Effect4", (0, 10), 160),
+                            ("Effect2_1", (-420, 250), 130), ("Effect2_3", (440, 230), 100),
+                            ("Effect2_4", (0, 10), 170)]:
         s.ui(name, "Canvas", pos, (size, size), [image(name, "TitleEffect", (1, 1, 1, 0), False)], active=False)
         effects[name] = name + "/Image"
     zombies = []
     for i in range(3):
         name = "Zombie%d" % (i + 1)
-        s.ui(name, "Canvas", (0, -200), (160, 160),
+        s.ui(name, "Canvas", (0, -130), (160, 160),
              [image(name, "Zombie", (1, 1, 1, 1), False), animation("ZombieStep")], active=False)
         zombies.append(name + "/Animation")
     s.plain("Rain", [], active=False)
-    s.ui("Copy", "Canvas", (0, -600), (700, 60), [text("Copy", "Velmo", 32, (1, 1, 1, 0))], active=False)
-    s.ui("Tap", "Canvas", (0, -420), (700, 80), [text("Tap", "", 48, (1, 1, 1, 0))], active=False)
-    s.ui("TapEffect", "Canvas", (0, -420), (200, 200),
+    s.ui("Copy", "Canvas", (0, -340), (700, 60), [text("Copy", "Velmo", 32, (1, 1, 1, 0))], active=False)
+    s.ui("Tap", "Canvas", (0, -250), (700, 80), [text("Tap", "", 48, (1, 1, 1, 0))], active=False)
+    s.ui("TapEffect", "Canvas", (0, -250), (200, 200),
          [image("TapEffect", "TitleEffect", (1, 1, 1, 0.6), False), animation("TapPress")])
     popups = {}
     for popup in ["NoNetwork", "UnstableNetwork", "NoResponseNetwork"]:
@@ -292,8 +292,8 @@ def write_main_menu():
             name = part + popup
             s.ui(name, "Popup" + popup, (0, y), (560, 100), [text(name, "", 36)])
             popups[name] = name + "/Text"
-    s.ui("Fade", "Canvas", (0, 0), (750, 1334), [image("Fade", None, (1, 1, 1, 0), False)])
-    s.ui("StartButton", "Canvas", (0, -420), (750, 500),
+    s.ui("Fade", "Canvas", (0, 0), (1334, 750), [image("Fade", None, (1, 1, 1, 0), False)])
+    s.ui("StartButton", "Canvas", (0, -230), (1334, 290),
          [image("StartButton", None, (1, 1, 1, 0)), button("StartButton", "StartButton/ZombieUIButtonSceneChange",
                                                            "OnMouseDown"),
           behaviour("StartButton", "ZombieUIButtonSceneChange",
@@ -324,21 +324,21 @@ def stage_intro_objects():
     s = Scene("level1.level")
     s.canvas("Stage Canvas")
     pictures, texts = [], []
-    for i, (pos, size, colour) in enumerate([((-300, 600), (110, 110), (0.9, 0.9, 0.9, 1)),
-                                             ((300, 600), (110, 110), (0.9, 0.9, 0.9, 1)),
-                                             ((0, 600), (300, 90), (0.2, 0.2, 0.2, 0.8)),
-                                             ((-120, -600), (90, 90), (0.9, 0.8, 0.3, 1)),
-                                             ((0, -600), (90, 90), (0.9, 0.8, 0.3, 1)),
-                                             ((120, -600), (90, 90), (0.9, 0.8, 0.3, 1)),
-                                             ((300, -600), (110, 110), (0.9, 0.9, 0.9, 1))]):
+    for i, (pos, size, colour) in enumerate([((-560, 300), (110, 110), (0.9, 0.9, 0.9, 1)),
+                                             ((560, 300), (110, 110), (0.9, 0.9, 0.9, 1)),
+                                             ((0, 300), (300, 90), (0.2, 0.2, 0.2, 0.8)),
+                                             ((-120, -300), (90, 90), (0.9, 0.8, 0.3, 1)),
+                                             ((0, -300), (90, 90), (0.9, 0.8, 0.3, 1)),
+                                             ((120, -300), (90, 90), (0.9, 0.8, 0.3, 1)),
+                                             ((560, -300), (110, 110), (0.9, 0.9, 0.9, 1))]):
         name = "Stage UI Picture %d" % (i + 1)
         s.ui(name, "Stage Canvas", pos, size, [image(name, None, colour)], active=False)
         pictures.append(name + "/Image")
-    for i, pos in enumerate([(0, 600), (-300, 520), (300, 520)]):
+    for i, pos in enumerate([(0, 300), (-560, 220), (560, 220)]):
         name = "Stage UI Text %d" % (i + 1)
         s.ui(name, "Stage Canvas", pos, (280, 60), [text(name, "", 36)], active=False)
         texts.append(name + "/Text")
-    s.ui("Stage Cover", "Stage Canvas", (0, 0), (750, 1334), [image("Stage Cover", None, (1, 1, 1, 1))])
+    s.ui("Stage Cover", "Stage Canvas", (0, 0), (1334, 750), [image("Stage Cover", None, (1, 1, 1, 1))])
     s.plain("Stage UI", [behaviour("Stage UI", "StageUI", {"fadeBG": "Stage Cover/Image", "ingameImage": pictures,
                                                            "ingameText": texts})])
     for obj in s.objects:
@@ -700,10 +700,10 @@ def stage_screens_objects():
 def write_stage_select():
     s = Scene("level3.level")
     s.camera([0.05, 0.08, 0.06, 1])
-    # The map is laid out for a 1080-wide screen (17 cells of 64 units).
-    s.canvas(reference=(1080, 1920))
-    # The map: its origin at the left edge, episode 1 in view at y -360.
-    s.ui("Map", "Canvas", (-540, -360), (1088, 16897), [image("Map", None, (0.16, 0.3, 0.14, 1))],
+    # The map is laid out in 17 cells of 64 units, for a screen 1080 high.
+    s.canvas(reference=(1920, 1080))
+    # The map: centred across the screen, episode 1 in view at y -360.
+    s.ui("Map", "Canvas", (-544, -360), (1088, 16897), [image("Map", None, (0.16, 0.3, 0.14, 1))],
          pivot=(0, 0))
     colours = [(0.2, 0.34, 0.16, 1), (0.18, 0.28, 0.3, 1), (0.3, 0.24, 0.18, 1), (0.24, 0.2, 0.3, 1)]
     for e in range(4):
@@ -737,28 +737,28 @@ def write_stage_select():
         locks["episodeValue"].append(lock + " Earned/Text")
     s.ui("Marker", "Map", (0, 0), (110, 110), [image("Marker", "Marker")], anchor=(0, 0))
     # The episode banner and the scroll bar.
-    s.ui("Banner", "Canvas", (0, 860), (1080, 200), [image("Banner", None, (0, 0, 0, 0.5))])
+    s.ui("Banner", "Canvas", (0, 440), (1920, 200), [image("Banner", None, (0, 0, 0, 0.5))])
     banner = {}
     for name, pos, size in [("Episode Number", (-330, 30), 48), ("Episode Name", (-330, -40), 40),
                             ("Stars Earned", (300, 0), 56), ("Stars Needed", (420, 0), 56)]:
         s.ui(name, "Banner", pos, (360, 70), [text(name, "", size)])
         banner[name] = name + "/Text"
-    s.ui("Scroll Bar", "Canvas", (500, -300), (24, 400), [image("Scroll Bar", None, (0, 0, 0, 0.4))],
+    s.ui("Scroll Bar", "Canvas", (620, -300), (24, 400), [image("Scroll Bar", None, (0, 0, 0, 0.4))],
          pivot=(0.5, 0))
     s.ui("Scroll Handle", "Scroll Bar", (0, 0), (36, 60), [image("Scroll Handle", None, (0.9, 0.9, 0.9, 1))],
          anchor=(0.5, 0), pivot=(0.5, 0))
-    s.ui("Click Blocker", "Canvas", (0, 0), (1080, 1920), [image("Click Blocker", None, (0, 0, 0, 0))],
+    s.ui("Click Blocker", "Canvas", (0, 0), (1920, 1080), [image("Click Blocker", None, (0, 0, 0, 0))],
          active=False)
     names = ["reviewPopup", "episodeRockPopup", "rockPopup", "hiddenRockPopup", "unRockPopup", "collectionPopup",
              "hiddenNonClearPopup", "thanksPopup", "credit", "costume", "popup", "collection", "option"]
     for name in names:
         simple_popup(s, name.capitalize(), label=name)
-    s.ui("New Collection", "Canvas", (470, -860), (40, 40), [image("New Collection", None, (0.9, 0.2, 0.2, 1))],
+    s.ui("New Collection", "Canvas", (880, -480), (40, 40), [image("New Collection", None, (0.9, 0.2, 0.2, 1))],
          active=False)
     # The ready popup: a dimming background, its panel and texts, the start
     # and cancel buttons, and the white cover of the start.
-    s.ui("Ready", "Canvas", (0, 0), (1080, 1920), [behaviour("Ready", "Ready", {})], active=False)
-    s.ui("Ready Dim", "Ready", (0, 0), (1080, 1920), [image("Ready Dim", None, (0, 0, 0, 0))])
+    s.ui("Ready", "Canvas", (0, 0), (1920, 1080), [behaviour("Ready", "Ready", {})], active=False)
+    s.ui("Ready Dim", "Ready", (0, 0), (1920, 1080), [image("Ready Dim", None, (0, 0, 0, 0))])
     s.ui("Ready Panel", "Ready", (0, 0), (860, 900), [image("Ready Panel", None, (0.95, 0.92, 0.84, 0))])
     ready_texts = []
     for i in range(8):
@@ -774,7 +774,7 @@ def write_stage_select():
     s.ui("Ready Raw", "Ready", (0, 0), (10, 10), [{"class": "ScriptBehaviour", "name": "Ready Raw/RawImage",
                                                   "fields": {"m_Script": script("RawImage"),
                                                              "m_Color": [1, 1, 1, 0]}}])
-    s.ui("Ready Cover", "Ready", (0, 0), (1080, 1920), [image("Ready Cover", None, (1, 1, 1, 0))], active=False)
+    s.ui("Ready Cover", "Ready", (0, 0), (1920, 1080), [image("Ready Cover", None, (1, 1, 1, 0))], active=False)
     ready = s.objects[[o["name"] for o in s.objects].index("Ready")]
     ready["components"][2]["fields"].update(
         {"frontBG": "Ready Cover/Image", "bg": "Ready Dim/Image",
@@ -797,17 +797,17 @@ def write_stage_select():
     ready["components"][2]["fields"]["missionInReady"] = "Ready Missions/InStageMission"
     # --- end ready-popup missions ---
     # The entry cover, and the cut scenes over it.
-    s.ui("Fade", "Canvas", (0, 0), (1080, 1920), [image("Fade", None, (1, 1, 1, 1))])
-    s.ui("Cut Scene", "Canvas", (0, 0), (1080, 1920), [image("Cut Scene", None, (0, 0, 0, 1))], active=False)
-    s.ui("Cut Picture", "Cut Scene", (0, 200), (900, 900), [image("Cut Picture", None, (1, 1, 1, 0))])
-    s.ui("Cut Text", "Cut Scene", (0, -400), (1080, 100), [text("Cut Text", "", 48, (1, 1, 1, 0))])
-    s.ui("Cut Next", "Cut Scene", (380, -780), (240, 120),
+    s.ui("Fade", "Canvas", (0, 0), (1920, 1080), [image("Fade", None, (1, 1, 1, 1))])
+    s.ui("Cut Scene", "Canvas", (0, 0), (1920, 1080), [image("Cut Scene", None, (0, 0, 0, 1))], active=False)
+    s.ui("Cut Picture", "Cut Scene", (0, 80), (700, 700), [image("Cut Picture", None, (1, 1, 1, 0))])
+    s.ui("Cut Text", "Cut Scene", (0, -360), (1080, 100), [text("Cut Text", "", 48, (1, 1, 1, 0))])
+    s.ui("Cut Next", "Cut Scene", (760, -440), (240, 120),
          [image("Cut Next", None, (0.9, 0.9, 0.9, 1)), button("Cut Next", "Cut Scene Player/CutScene", "OnNextScene")],
          active=False)
-    s.ui("Cut Exit", "Cut Scene", (-380, -780), (240, 120),
+    s.ui("Cut Exit", "Cut Scene", (-760, -440), (240, 120),
          [image("Cut Exit", None, (0.6, 0.6, 0.6, 1)), button("Cut Exit", "Cut Scene Player/CutScene", "OnExit")],
          active=False)
-    s.ui("Cut Cover", "Cut Scene", (0, 0), (1080, 1920), [image("Cut Cover", None, (0, 0, 0, 0))], active=False)
+    s.ui("Cut Cover", "Cut Scene", (0, 0), (1920, 1080), [image("Cut Cover", None, (0, 0, 0, 0))], active=False)
     pictures = {("episode%dSceneList" % e): ["Cut0_0", "Cut0_1"] for e in range(5)}
     s.plain("Cut Scene Player", [behaviour("Cut Scene Player", "CutScene", dict(
         {k: [sprite_ref(n) for n in v] for k, v in pictures.items()},

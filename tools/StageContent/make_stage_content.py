@@ -689,9 +689,9 @@ def main():
     # (A tenth of a tile of overlap keeps the edge framing inside.)
     limit_areas = [("Left", 1, (-56.9, 0), (100, 200)), ("Right", 0, (56.9, 0), (100, 200)),
                    ("Up", 2, (0, 53.4), (200, 100)), ("Down", 3, (0, -54.4), (200, 100))]
-    scene.append(go("Main Camera", [transform((3, 5.5, -400), children=["Camera Limit %s/Transform" % a for a, *_ in limit_areas]),
+    scene.append(go("Main Camera", [transform((7, 4.5, -400), children=["Camera Limit %s/Transform" % a for a, *_ in limit_areas]),
                                     {"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": [0.08, 0.08, 0.1, 1],
-                                                                   "orthographic": True, "orthographic size": 7,
+                                                                   "orthographic": True, "orthographic size": 4.1,
                                                                    "near clip plane": 0.3, "far clip plane": 1000}},
                                     {"class": "AudioListener"},
                                     {"class": "Rigidbody2D", "fields": {"m_IsKinematic": True}}], tag=5))
@@ -778,12 +778,12 @@ def main():
                                         script("EndPosition Art", "sk2dSprite", {"collection": collection, "_spriteId": sprite_id["goal"],
                                                                                  "_color": [1, 1, 1, 1], "_scale": [1, 1, 1]},
                                                name="EndPosition Art/Sprite")]))
-    sgo("Rain", [transform((3, 14, -350)),
+    sgo("Rain", [transform((7, 14, -350)),
                  {"class": "ParticleSystem",
                   "fields": {"lengthInSec": 5, "randomSeed": 7, "looping": True, "playOnAwake": False,
                              "InitialModule": {"startLifetime": {"scalar": 2}, "startSpeed": {"scalar": 8},
                                                "startSize": {"scalar": 0.08}, "maxNumParticles": 2000},
-                             "ShapeModule": {"type": 5, "boxX": 16, "boxY": 0.5, "boxZ": 0},
+                             "ShapeModule": {"type": 5, "boxX": 20, "boxY": 0.5, "boxZ": 0},
                              "EmissionModule": {"rate": {"scalar": 0}}}},
                  {"class": "ParticleSystemRenderer",
                   "fields": {"m_Materials": [{"file": "velmo default resources", "object": "Default-Particle.mat"}]}}])

@@ -91,7 +91,7 @@ TEST(PlayerAudioTest, AReplayedRunWritesTheMusicAndTheClickOfTheTapTheSameEveryT
     {
         std::ofstream out(replay);
         // The centre of the sample's button, in points of the 375 x 667 screen.
-        out << tapFrame << " down 0 187 602\n" << tapFrame << " up 0 187 602\n";
+        out << tapFrame << " down 0 333 310\n" << tapFrame << " up 0 333 310\n";
     }
     const std::string first = folder.path + "/first.wav", second = folder.path + "/second.wav";
     std::string err;

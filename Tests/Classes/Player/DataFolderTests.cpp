@@ -143,7 +143,7 @@ TEST(PlayerDataFolderTest, AMissingOrDamagedDataFileIsNamedWithItsReasonOnce)
         if (c.loadSecondLevel)
         {
             const std::string replay = folder.DataFolder() + "/../taps.replay";
-            std::ofstream(replay) << "5 down 0 187 602\n5 up 0 187 602\n10 down 0 187 602\n10 up 0 187 602\n";
+            std::ofstream(replay) << "5 down 0 333 310\n5 up 0 333 310\n10 down 0 333 310\n10 up 0 333 310\n";
             arguments = {"-scene", "Sample", "-frames", "30", "-replay", replay};
         }
         std::string output;
@@ -165,7 +165,7 @@ TEST(PlayerDataFolderTest, ALevelInTheBuildSettingsWhoseFileIsMissingIsNotBlamed
     const std::string level = folder.DataFolder() + "/level0.level";
     ASSERT_TRUE(std::filesystem::remove(level));
     const std::string replay = folder.DataFolder() + "/../taps.replay";
-    std::ofstream(replay) << "5 down 0 187 602\n5 up 0 187 602\n10 down 0 187 602\n10 up 0 187 602\n";
+    std::ofstream(replay) << "5 down 0 333 310\n5 up 0 333 310\n10 down 0 333 310\n10 up 0 333 310\n";
     std::string output;
     EXPECT_EQ(RunPlayerIntoFile(folder.DataFolder() + "/../VelmoPlayer",
                                 {"-scene", "Sample", "-frames", "30", "-replay", replay},

@@ -106,7 +106,7 @@ TEST_F(SampleAnimatorTest, TheScriptsBoolSwitchesTheTokenBetweenItsClips)
 // The button's centre in the replay's points (see SamplePlayerTests).
 TEST_F(SampleAnimatorTest, AHeldTapPressesTheButtonThroughItsAnimationTransition)
 {
-    UseReplay("5 down 0 187 602\n40 up 0 187 602\n");
+    UseReplay("5 down 0 333 310\n40 up 0 333 310\n");
     Host().SetFrameLimit(50);
     LogCapture log;
     EXPECT_EQ(RunPlayer(), 0) << log.Text();
@@ -133,7 +133,7 @@ TEST(SampleAnimatorPicture, TheHeldButtonAndTheTokenOnTheRight)
     std::filesystem::copy(built, folder.DataFolder(), std::filesystem::copy_options::recursive, error);
     ASSERT_FALSE(error) << error.message();
     const std::string replay = folder.DataFolder() + "/../held.replay";
-    std::ofstream(replay) << "5 down 0 187 602\n";
+    std::ofstream(replay) << "5 down 0 333 310\n";
     const PlayerFrame frame = folder.RunForFrame({"-scene", "Sample", "-frames", "35", "-replay", replay});
     EXPECT_EQ(frame.exitCode, 0) << frame.output;
     ASSERT_TRUE(frame.read) << frame.output;

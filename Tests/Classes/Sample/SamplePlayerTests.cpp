@@ -28,10 +28,10 @@ bool CopyBuiltDataFolder(const std::string& to)
 }
 
 // The button's centre in the replay's points (origin top left of the
-// 375 x 667 screen): the button is 420 x 130 pixels, its centre 130 pixels
-// above the bottom edge.
-const char* kTap = "down 0 187 602\n";
-const char* kLift = "up 0 187 602\n";
+// landscape 667 x 375 screen): the button is 420 x 130 pixels, its centre
+// 130 pixels above the bottom edge.
+const char* kTap = "down 0 333 310\n";
+const char* kLift = "up 0 333 310\n";
 
 TEST(SamplePlayerTest, TheSampleIsDrawnAndItsButtonCountsTapsThenLoadsTheSecondLevel)
 {
@@ -91,7 +91,7 @@ std::vector<std::string> PhysicsMessages(const std::string& output)
 // Two taps on the button load the second level during frame 10; the walker
 // starts on the first of the four tiles and moves one tile every 10 frames
 // from its first frame, and the taps at frames 40 and 44 land on the star
-// (its centre is 2 units below the screen's, 133 points at 66.7 points a
+// (its centre is 2 units below the screen's, 75 points at 37.5 points a
 // unit), the one at 50 beside it. The messages come in the fixed steps
 // after each move, the tiles' enters and exits of one step by pair key.
 TEST(SamplePlayerTest, TheWalkerCountsTheTilesItCrossesAndTheStarItsTapsInTheSecondLevel)
@@ -102,9 +102,9 @@ TEST(SamplePlayerTest, TheWalkerCountsTheTilesItCrossesAndTheStarItsTapsInTheSec
     const std::string replay = folder.DataFolder() + "/../walk.replay";
     std::ofstream out(replay);
     out << "5 " << kTap << "5 " << kLift << "10 " << kTap << "10 " << kLift //
-        << "40 down 0 187 467\n41 up 0 187 467\n"
-        << "44 down 0 195 480\n45 up 0 195 480\n"
-        << "50 down 0 40 467\n51 up 0 40 467\n";
+        << "40 down 0 333 262\n41 up 0 333 262\n"
+        << "44 down 0 338 270\n45 up 0 338 270\n"
+        << "50 down 0 250 262\n51 up 0 250 262\n";
     out.close();
     const PlayerFrame frame = folder.RunForFrame({"-scene", "Sample", "-frames", "60", "-replay", replay});
     EXPECT_EQ(frame.exitCode, 0) << frame.output;

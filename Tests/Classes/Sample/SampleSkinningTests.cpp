@@ -86,10 +86,10 @@ TEST_F(SampleSkinningTest, TransformFeedbackDrawsTheArmAsTheCpuDoes)
 {
     const std::vector<uint8_t> cpu = Run(120);
     ASSERT_FALSE(cpu.empty());
-    ASSERT_EQ(m_Width, 375);
-    // The forearm, bent towards the cube, crosses the point at (63, 330)
+    ASSERT_EQ(m_Width, 667);
+    // The forearm, bent towards the cube, crosses the point at (263, 186)
     // (the straight arm would leave it background).
-    const uint8_t* forearm = At(cpu, 63, 330);
+    const uint8_t* forearm = At(cpu, 263, 186);
     EXPECT_GT(forearm[0], 200);
     EXPECT_GT(forearm[1], 140);
     EXPECT_LT(forearm[2], 150);

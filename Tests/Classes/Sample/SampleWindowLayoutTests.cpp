@@ -1,5 +1,5 @@
 // The sample in a window's frame, through the player's own start-up on the
-// built data folder: the window host shows the same 375 x 667 point screen
+// built data folder: the window host shows the same 667 x 375 point screen
 // at one pixel a point (the headless one at two), and the sample's canvas
 // scales with the screen, so the frame shows the headless frame's layout at
 // half its size, and a tap on the button at the same point counts.
@@ -47,8 +47,8 @@ Layout Measure(const Picture& picture)
 {
     Layout layout;
     const int cx = picture.width / 2;
-    // The button's centre lies 130 of 1334 reference pixels above the bottom.
-    const int cy = picture.height - picture.height * 130 / 1334;
+    // The button's centre lies 130 of 750 reference pixels above the bottom.
+    const int cy = picture.height - picture.height * 130 / 750;
     const uint8_t* button = picture.At(cx, cy);
     for (int x = 0; x < picture.width; x++)
         if (Near(picture.At(x, cy), button, 12))
@@ -123,8 +123,8 @@ TEST_F(SampleWindowTest, TheWindowsFrameShowsTheHeadlessLayoutAtItsSize)
 {
     Picture window;
     ASSERT_TRUE(RunSample(120, window));
-    ASSERT_EQ(window.width, 375);
-    ASSERT_EQ(window.height, 667);
+    ASSERT_EQ(window.width, 667);
+    ASSERT_EQ(window.height, 375);
     EXPECT_TRUE(MatchesReferenceImage("Sample/sample-level-window.png", window.rgba.data(), window.width,
                                       window.height, 8));
 
@@ -151,10 +151,10 @@ TEST_F(SampleWindowTest, TheWindowsFrameShowsTheHeadlessLayoutAtItsSize)
 // the headless replay is on its centre in the window too.
 TEST_F(SampleWindowTest, ATapOnTheButtonInTheWindowCounts)
 {
-    UseReplay("5 down 0 187 602\n5 up 0 187 602\n");
+    UseReplay("5 down 0 333 310\n5 up 0 333 310\n");
     Picture window;
     ASSERT_TRUE(RunSample(30, window));
-    ASSERT_EQ(window.width, 375);
+    ASSERT_EQ(window.width, 667);
     EXPECT_TRUE(MatchesReferenceImage("Sample/sample-one-tap-window.png", window.rgba.data(), window.width,
                                       window.height, 8));
 }

@@ -157,7 +157,7 @@ private:
     std::string m_PreviousUserData;
 };
 
-// Touches in points of the 375 x 667 screen; the frames the screens reach
+// Touches in points of the landscape 667 x 375 screen; the frames the screens reach
 // at the stepped clock: the title is tapped once its start prompt shows,
 // the prologue's next button is tapped while it shows, then the spot of
 // stage 1 once the marker stands beside it, then the ready popup's start.
@@ -169,11 +169,11 @@ std::string FirstLaunchReplay()
         replay += std::to_string(frame) + " down 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
         replay += std::to_string(frame + 1) + " up 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
     };
-    tap(230, 187, 543);
+    tap(230, 333, 302);
     for (int frame = 300; frame <= 760; frame += 10)
-        tap(frame, 319, 604);
-    tap(900, 99, 402);
-    tap(940, 246, 451);
+        tap(frame, 597, 340);
+    tap(900, 243, 256);
+    tap(940, 392, 305);
     return replay;
 }
 

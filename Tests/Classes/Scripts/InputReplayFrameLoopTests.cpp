@@ -3,6 +3,7 @@
 // records what VelmoEngine.Input reports in every frame of the real frame
 // loop.
 #include "Managed/VelmoEngine/Input.h"
+#include "Managed/VelmoEngine/Screen.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Time.h"
 #include "Managed/VelmoEngine/VelmoException.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/Settings/PlayerSettings.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -26,6 +28,8 @@ namespace InputReplayGame
 {
 std::vector<std::string> g_Frames;
 std::string g_KeyChecks;
+// The screen as the script first sees it: pixel size and orientation.
+std::string g_Screen;
 
 std::string Format(const char* format, double a, double b)
 {
@@ -43,6 +47,9 @@ struct InputRecorder : VelmoEngine::ScriptBehaviour
     {
         using VelmoEngine::Input;
         using VelmoEngine::KeyCode;
+        using VelmoEngine::Screen;
+        g_Screen = Format("%gx%g", Screen::get_width(), Screen::get_height()) + " orientation " +
+                   std::to_string(static_cast<int>(Screen::get_orientation()));
         g_KeyChecks = Input::GetKey(KeyCode::None) ? "None held" : "None free";
         for (int32_t code : {570, -1})
         {
@@ -131,6 +138,30 @@ protected:
         WholePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadSceneWithRecorder;
         InputReplayGame::g_Frames.clear();
+        InputReplayGame::g_Screen.clear();
+    }
+
+    std::string AllFrames() const
+    {
+        std::string all;
+        for (const std::string& frame : InputReplayGame::g_Frames)
+            all += frame + "\n";
+        return all;
+    }
+};
+
+// The game's own settings: landscape left, never portrait.
+class LandscapeInputReplayTest : public InputReplayFrameLoopTest
+{
+protected:
+    void AdjustManager(Object& manager) override
+    {
+        if (auto* settings = dynamic_cast<PlayerSettings*>(&manager))
+        {
+            settings->defaultScreenOrientation = 3;
+            settings->allowedAutorotateToPortrait = false;
+            settings->allowedAutorotateToPortraitUpsideDown = false;
+        }
     }
 };
 
@@ -199,6 +230,35 @@ TEST_F(InputReplayFrameLoopTest, AReplayedGamepadReachesTheScriptThroughTheContr
         "5: mouse(0,0) Fire1 pause1 pause", // the pause press
         "6: mouse(0,0)",                    // still down on the controller
         "7: mouse(0,0)",                    //
+    };
+    ASSERT_GE(InputReplayGame::g_Frames.size(), expected.size()) << all << log.Text();
+    for (size_t i = 0; i < expected.size(); i++)
+        EXPECT_EQ(InputReplayGame::g_Frames[i], expected[i]) << all;
+}
+// Started in landscape, the player draws 1334 x 750 pixels and the replay's
+// points are those of the turned screen (667 x 375, origin top left): the
+// script sees them in landscape pixels, origin bottom left.
+TEST_F(LandscapeInputReplayTest, TouchesOfATurnedScreenReachTheScriptInLandscapePixels)
+{
+    UseReplay("2 down 0 100 375\n"
+              "2 up 0 100 375\n"
+              "4 down 1 667 0\n"
+              "5 move 1 600 100\n"
+              "6 up 1 600 100\n");
+    Host().SetFrameLimit(8);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_EQ(InputReplayGame::g_Screen, "1334x750 orientation 3");
+    EXPECT_EQ(Host().LastFrameWidth(), 1334);
+    EXPECT_EQ(Host().LastFrameHeight(), 750);
+    const std::string all = AllFrames();
+    const std::vector<std::string> expected = {
+        "1: mouse(0,0)",
+        "2: t0B(200,0) down held mouse(200,0) Fire1",
+        "3: t0E(200,0) up mouse(200,0)",
+        "4: t0B(1334,750) down held mouse(1334,750) Fire1",
+        "5: t0M(1200,550) held mouse(1200,550)",
+        "6: t0E(1200,550) up mouse(1200,550)",
     };
     ASSERT_GE(InputReplayGame::g_Frames.size(), expected.size()) << all << log.Text();
     for (size_t i = 0; i < expected.size(); i++)

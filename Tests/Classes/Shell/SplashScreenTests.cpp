@@ -225,9 +225,12 @@ TEST_F(SplashScreenTest, LaunchScreenFileInLandscapeTurnsToLandscapeLeft)
     SplashScreen* splash = SplashScreen::Instance();
     ASSERT_NE(splash->launchScreenView(), nullptr);
     EXPECT_EQ(splash->imageView(), nullptr);
-    // Landscape right wins over left; the view turned to landscape left (3).
+    // Landscape right wins over left: the platform turns the interface to
+    // landscape left (3) as the controller is installed, so the view lies in
+    // the turned window's landscape bounds without a turn of its own.
     EXPECT_EQ(SplashScreenController::Instance()->supportedInterfaceOrientations(), 8u);
-    EXPECT_NEAR(splash->transform().b, 1.0, 1e-12);
+    EXPECT_EQ(UIApplication::sharedApplication()->statusBarOrientation(), 3);
+    EXPECT_TRUE(CGAffineTransformIsIdentity(splash->transform()));
     EXPECT_NEAR(splash->bounds().size.width, 667, 1e-9);
     EXPECT_NEAR(splash->bounds().size.height, 375, 1e-9);
     EXPECT_NEAR(splash->launchScreenView()->frame().size.width, 667, 1e-9);

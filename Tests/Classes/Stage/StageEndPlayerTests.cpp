@@ -221,8 +221,8 @@ std::string SwipesUp(long first, int count, long every)
     for (int i = 0; i < count; ++i)
     {
         const long f = first + i * every;
-        text += std::to_string(f) + " down 0 187 420\n" + std::to_string(f + 2) + " move 0 187 380\n" +
-                std::to_string(f + 4) + " up 0 187 350\n";
+        text += std::to_string(f) + " down 0 333 220\n" + std::to_string(f + 2) + " move 0 333 180\n" +
+                std::to_string(f + 4) + " up 0 333 150\n";
     }
     return text;
 }

@@ -297,8 +297,8 @@ TEST_F(StageSightPlayerTest, TheShippedSwampStageStandsWithItsSightServices)
     LogCapture log;
     ASSERT_TRUE(Run(8, 4, log)) << log.Text();
     // The pools are sized for the busiest shipped stage: six zombies whose
-    // lines reach at most 11 tiles each.
-    EXPECT_EQ(g_Seen.globalPool, 66);
+    // lines reach at most 14 tiles each (across a stage 15 wide).
+    EXPECT_EQ(g_Seen.globalPool, 84);
     EXPECT_EQ(g_Seen.marks, 6);
     ASSERT_EQ(g_Seen.zombies.size(), 3u);
     EXPECT_EQ(g_Seen.zombies[2][2].box, false) << "the runner's third tile stands on the rock";

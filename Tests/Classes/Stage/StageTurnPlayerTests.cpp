@@ -182,21 +182,21 @@ TEST_F(StageTurnPlayerTest, ASwipeStepsThePlayerOneTileOnceTheOpeningHasEnded)
     // the replay and upwards on the screen. Frames come 1/30 s of game
     // time apart; the opening ends about 2.9 s in.
     UseReplay("# during the opening: ignored\n"
-              "60 down 0 180 400\n"
-              "62 move 0 180 360\n"
-              "63 up 0 180 360\n"
+              "60 down 0 180 200\n"
+              "62 move 0 180 160\n"
+              "63 up 0 180 160\n"
               "# 29.9 pixels up: too short\n"
-              "240 down 0 180 400\n"
-              "242 up 0 180 385.05\n"
+              "240 down 0 180 200\n"
+              "242 up 0 180 185.05\n"
               "# 30 pixels up, but released a second after the touch began\n"
-              "250 down 0 180 400\n"
-              "282 up 0 180 385\n"
+              "250 down 0 180 200\n"
+              "282 up 0 180 185\n"
               "# 30 pixels up in time: one step\n"
-              "290 down 0 180 400\n"
-              "292 up 0 180 385\n"
+              "290 down 0 180 200\n"
+              "292 up 0 180 185\n"
               "# during the step and the zombie's turn: dropped, not queued\n"
-              "295 down 0 180 400\n"
-              "297 up 0 180 370\n");
+              "295 down 0 180 200\n"
+              "297 up 0 180 170\n");
     Host().SetFrameLimit(340);
     LogCapture log;
     ASSERT_EQ(RunPlayer(), 0) << log.Text();
@@ -296,18 +296,18 @@ TEST_F(StageTurnPlayerTest, PinchesAreClampedPansStopAtTheLimitsAndADoubleTapFra
               "162 move 0 170 320\n162 move 1 220 320\n"
               "163 up 0 170 320\n163 up 1 220 320\n"
               "# a double tap glides back to the player's framing at size 4.1\n"
-              "180 down 0 100 500\n180 up 0 100 500\n"
-              "182 down 0 100 500\n182 up 0 100 500\n"
+              "180 down 0 100 300\n180 up 0 100 300\n"
+              "182 down 0 100 300\n182 up 0 100 300\n"
               "# a swipe while a popup is open: dropped, not remembered\n"
-              "205 down 0 180 400\n"
-              "207 up 0 180 370\n");
+              "205 down 0 180 200\n"
+              "207 up 0 180 170\n");
     Host().SetFrameLimit(240);
     LogCapture log;
     ASSERT_EQ(RunPlayer(), 0) << log.Text();
     EXPECT_FALSE(log.Contains("Exception")) << log.Text();
     ASSERT_TRUE(g_Frames.count(239)) << log.Text();
     EXPECT_TRUE(g_Frames[119].inputOn);
-    EXPECT_EQ(g_Frames[119].size, 7.0f);
+    EXPECT_EQ(g_Frames[119].size, 4.1f);
 
     EXPECT_EQ(g_Frames[123].size, 7.2f);
     EXPECT_EQ(g_Frames[135].size, 7.0f);

@@ -4,8 +4,11 @@
 
 #include "Managed/VelmoEngine/Screen.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Runtime/Objects/Settings/PlayerSettings.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Rendering/CameraRegistry.h"
+#include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
@@ -177,6 +180,52 @@ TEST(ScreenManagerTest, DefaultOrientationSettingsAndAllowedOrientations)
               kAutorotateToPortrait | kAutorotateToLandscapeLeft | kAutorotateToLandscapeRight);
     EXPECT_EQ(s_Asked, 4);
     ScreenManager::SetPlatformOrientationCallback(nullptr);
+}
+
+// At start-up the game's player settings decide the orientation the shell
+// is asked for and the ones auto-rotation may turn to; an unknown default
+// keeps the request made before (the shell's portrait).
+TEST(ScreenManagerTest, PlayerSettingsChooseTheStartOrientationAndTheAllowedOnes)
+{
+    struct Case
+    {
+        int setting;
+        bool portrait, upsideDown, landscapeRight, landscapeLeft;
+        int requested, allowed;
+    };
+    const int all = kAutorotateToPortrait | kAutorotateToPortraitUpsideDown | kAutorotateToLandscapeLeft |
+                    kAutorotateToLandscapeRight;
+    const int landscape = kAutorotateToLandscapeLeft | kAutorotateToLandscapeRight;
+    const Case cases[] = {
+        {0, true, true, true, true, kPortrait, all},
+        {1, true, true, true, true, kPortraitUpsideDown, all},
+        {2, false, false, true, true, kLandscapeRight, landscape},
+        {3, false, false, true, true, kLandscapeLeft, landscape}, // the game's own settings
+        {4, false, false, true, true, kAutoRotation, landscape},
+        {4, true, false, false, false, kAutoRotation, kAutorotateToPortrait},
+        {5, true, true, true, true, kPortrait, all},
+        {-1, false, true, false, true, kPortrait,
+         kAutorotateToPortraitUpsideDown | kAutorotateToLandscapeLeft},
+    };
+    StartAllEngineClasses();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "setting " << c.setting);
+        PlayerSettings* settings = Object::Produce<PlayerSettings>(kMemBaseObjectId);
+        settings->Reset();
+        settings->defaultScreenOrientation = c.setting;
+        settings->allowedAutorotateToPortrait = c.portrait;
+        settings->allowedAutorotateToPortraitUpsideDown = c.upsideDown;
+        settings->allowedAutorotateToLandscapeRight = c.landscapeRight;
+        settings->allowedAutorotateToLandscapeLeft = c.landscapeLeft;
+        ScreenManagerIPhone screen;
+        screen.RequestDefaultOrientation(0);
+        screen.ApplyPlayerSettingsOrientations(*settings);
+        EXPECT_EQ(screen.GetRequestedOrientation(), c.requested);
+        EXPECT_EQ(screen.GetAllowedOrientations(), c.allowed);
+        Object::Delete(settings);
+    }
+    CleanupEngine();
 }
 
 // What a script reads through Screen while the shell reports its surface.

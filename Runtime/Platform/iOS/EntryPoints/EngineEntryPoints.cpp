@@ -111,6 +111,16 @@ void StartScreenManager()
     GetScreenManager()->ApplyAutorotationSettings(ScreenManager::AutorotationSettings());
     GetScreenManager()->RequestDefaultOrientation(0);
 }
+
+// Once the global managers are loaded, the game's own player settings decide
+// which orientations the shell may rotate to and which one it starts in.
+void ApplyPlayerSettingsOrientations()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPointer();
+    ScreenManager* screen = GetScreenManager();
+    if (settings != nullptr && screen != nullptr)
+        screen->ApplyPlayerSettingsOrientations(*settings);
+}
 } // namespace
 
 int EngineSetCommandLine(int argc, char** argv)
@@ -139,6 +149,7 @@ void EngineStartWithoutGraphics(const char* bundlePath)
     SetApplicationBundlePath(applicationFolder);
     if (!PlayerInitEngineNoGraphics(JoinPath(applicationFolder, "Data"), applicationFolder))
         FailStart("engine intialization failed");
+    ApplyPlayerSettingsOrientations();
 }
 
 void EngineStartGraphics()
