@@ -117,6 +117,16 @@ void SetLogRedirectCallback(LogRedirectCallback callback)
     g_Redirect = callback;
 }
 
+LogPreprocessCallback GetLogPreprocessCallback()
+{
+    return g_Preprocess;
+}
+
+LogRedirectCallback GetLogRedirectCallback()
+{
+    return g_Redirect;
+}
+
 void PrintConsoleLevel(int level, const char* format, va_list args)
 {
     if (g_Redirect != nullptr)

@@ -54,6 +54,10 @@ void DispatchLogMessage(const char* message, const char* scriptStackTrace, const
 void SetLogPreprocessCallback(LogPreprocessCallback callback);
 void SetScriptLogCallback(ScriptLogCallback callback, bool anyThread);
 void SetLogRedirectCallback(LogRedirectCallback callback);
+// The callbacks in place, for a caller that installs its own for a while and
+// then puts them back.
+LogPreprocessCallback GetLogPreprocessCallback();
+LogRedirectCallback GetLogRedirectCallback();
 
 // Mapping of mode bits, exposed for the scripting bridge and for tests.
 LogType LogTypeForMode(int mode);

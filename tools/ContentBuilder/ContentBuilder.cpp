@@ -38,6 +38,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <thread>
 
 using nlohmann::json;
 
@@ -87,6 +88,9 @@ private:
     bool ReadBlendShapes(SourceFile& file, SourceObject& source, const json& list, int vertexCount,
                          Mesh& target);
     bool ApplyFields(SourceFile& file, SourceObject& source, json fields);
+    // Fails the build with each error the engine logged about the object.
+    bool FailLogged(const SourceFile& file, const SourceObject& source,
+                    const std::vector<std::string>& logged);
     bool WriteFile(SourceFile& file);
     void CheckTransformHierarchy();
     std::string ContentPath(const std::string& path) const;
@@ -156,6 +160,72 @@ bool HasScriptClass(Object& object, const std::string& className)
 std::string Quote(const std::string& text)
 {
     return "\"" + text + "\"";
+}
+
+// The engine's classes meet what they cannot take (a damaged constant, say)
+// as the player must: they log an error, drop it and carry on. Read by the
+// build, the object would be written without it and the build would pass.
+// While one of these lives, the errors this thread logs are kept for the
+// build to fail with; every message still reaches the log as before.
+class LoggedErrors
+{
+public:
+    LoggedErrors() : m_Previous(GetLogPreprocessCallback()), m_Outer(s_Active)
+    {
+        s_Active = this;
+        SetLogPreprocessCallback(&Note);
+    }
+    ~LoggedErrors()
+    {
+        s_Active = m_Outer;
+        SetLogPreprocessCallback(m_Previous);
+    }
+    LoggedErrors(const LoggedErrors&) = delete;
+    LoggedErrors& operator=(const LoggedErrors&) = delete;
+
+    std::vector<std::string> Take() { return std::move(m_Messages); }
+
+private:
+    static void Note(std::string& message, std::string& scriptStackTrace, std::string& consoleStackTrace,
+                     int errorNumber, std::string& file, int& line, int mode, int instanceID)
+    {
+        LoggedErrors* active = s_Active;
+        if (active == nullptr)
+            return;
+        const LogType type = LogTypeForMode(mode);
+        if (std::this_thread::get_id() == active->m_Thread &&
+            (type == kLogTypeError || type == kLogTypeAssert || type == kLogTypeException))
+            active->m_Messages.push_back(message);
+        // An inner collector's previous callback is this one: the outer
+        // collector does not take the inner one's errors too.
+        if (active->m_Previous != nullptr && active->m_Previous != &Note)
+            active->m_Previous(message, scriptStackTrace, consoleStackTrace, errorNumber, file, line, mode,
+                               instanceID);
+    }
+
+    static inline LoggedErrors* s_Active = nullptr;
+    LogPreprocessCallback m_Previous;
+    LoggedErrors* m_Outer;
+    std::thread::id m_Thread = std::this_thread::get_id();
+    std::vector<std::string> m_Messages;
+};
+
+// The field a logged error names the way the engine's messages do, in
+// parentheses ("the controller constant (m_Controller) is damaged"), when
+// the object's class has that field; empty otherwise.
+std::string FieldNamedIn(const std::string& message, const TypeTree& tree)
+{
+    for (size_t open = message.find('('); open != std::string::npos; open = message.find('(', open + 1))
+    {
+        const size_t close = message.find(')', open);
+        if (close == std::string::npos)
+            break;
+        const std::string name = message.substr(open + 1, close - open - 1);
+        if (!name.empty() && name.find(' ') == std::string::npos &&
+            FindTypeTreeNodeByPath(tree, name.c_str()) != nullptr)
+            return name;
+    }
+    return "";
 }
 
 // A JSON number as a float: false when it is no number or lies outside
@@ -1330,7 +1400,9 @@ bool Build::ApplyFields(SourceFile& file, SourceObject& source, json fields)
         Cursor cursor{defaults.data(), defaults.size(), 0};
         EmitContext context{&file, &source, {}, {}};
         Emit(context, tree, &fields, &cursor, "");
+        LoggedErrors logged;
         const bool read = ReadFromBytes(*source.object, context.out);
+        const std::vector<std::string> loggedErrors = logged.Take();
         TypeTree after;
         BuildObjectTypeTree(*source.object, after);
         if (CountNodes(after) == CountNodes(tree))
@@ -1345,7 +1417,9 @@ bool Build::ApplyFields(SourceFile& file, SourceObject& source, json fields)
                 const size_t tab = problem.find('\t');
                 Fail(file, source.name, problem.substr(0, tab), problem.substr(tab + 1));
             }
-            return context.problems.empty();
+            // What the class refused while reading is what would be missing
+            // from the written file.
+            return FailLogged(file, source, loggedErrors) && context.problems.empty();
         }
         tree = after;
         // The read that set the script filled the script's fields from the
@@ -1354,14 +1428,28 @@ bool Build::ApplyFields(SourceFile& file, SourceObject& source, json fields)
         if (auto* behaviour = ObjectCast<ScriptBehaviour>(source.object))
         {
             // Without its script for a moment: its warning says nothing here.
+            // The redirect in place (a test's capture, say) is put back after.
+            const LogRedirectCallback redirect = GetLogRedirectCallback();
             SetLogRedirectCallback([](int, const char*, va_list) { return 0; });
             const PPtr<ScriptAsset> script = behaviour->GetScript();
             behaviour->SetScript(PPtr<ScriptAsset>());
-            SetLogRedirectCallback(nullptr);
+            SetLogRedirectCallback(redirect);
             behaviour->SetScript(script);
         }
     }
     Fail(file, source.name, "", "the class's fields keep changing while they are set");
+    return false;
+}
+
+bool Build::FailLogged(const SourceFile& file, const SourceObject& source,
+                       const std::vector<std::string>& logged)
+{
+    if (logged.empty())
+        return true;
+    TypeTree tree;
+    BuildObjectTypeTree(*source.object, tree);
+    for (const std::string& message : logged)
+        Fail(file, source.name, FieldNamedIn(message, tree), message);
     return false;
 }
 
@@ -1453,20 +1541,32 @@ bool Build::Run(std::string& error)
     if (m_Errors.empty())
         for (auto& file : m_Files)
             for (SourceObject& object : file->objects)
-                MakeObject(*file, object);
+            {
+                LoggedErrors logged;
+                if (MakeObject(*file, object))
+                    FailLogged(*file, object, logged.Take());
+            }
     // Sprites trace their textures once every texture is decoded.
     if (m_Errors.empty())
         for (auto& file : m_Files)
             for (SourceObject& object : file->objects)
                 if (object.description.contains("sprite"))
+                {
+                    LoggedErrors logged;
                     MakeTightSpriteMesh(*file, object);
+                    FailLogged(*file, object, logged.Take());
+                }
     // Script assets first, woken as loading wakes them, so the behaviours
     // that name them get their scripts' fields.
     if (m_Errors.empty())
         for (auto& file : m_Files)
             for (SourceObject& object : file->objects)
                 if (object.object->IsDerivedFrom<ScriptAsset>() && ApplyFields(*file, object, object.fields))
+                {
+                    LoggedErrors logged;
                     object.object->AwakeAfterLoad(kDidLoadFromDisk);
+                    FailLogged(*file, object, logged.Take());
+                }
     // Then every script behaviour's script alone: a script's reference to
     // another scripted object reads as that object's managed instance, which
     // exists once it has its script.

@@ -7,7 +7,10 @@
 
 #include "Managed/VelmoEngine.UI/HorizontalOrVerticalLayoutGroup.h"
 
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Core/FileUtilities.h"
+#include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/PixelImage.h"
@@ -647,9 +650,14 @@ TEST_F(ContentBuilderTest, ScriptBehavioursTakeTheirScriptsFields)
         text.replace(text.find("FIELDS"), 6, c.fields);
         Source("level.json", text);
         std::string error;
+        LogCapture log;
         const bool built = Build(error);
         EXPECT_EQ(built, *c.message == 0) << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        // The build quiets a warning of its own for a moment: the capture in
+        // place still sees what is logged after.
+        ErrorString("logged after the build");
+        EXPECT_TRUE(log.Contains("logged after the build"));
     }
     UnloadScriptedScene(manager, previousImages);
 }
@@ -747,5 +755,79 @@ TEST_F(ContentBuilderTest, AScriptsOffsetFieldIsWrittenFromTheSource)
                   c.padding);
     }
     UnloadScriptedScene(manager, previousImages);
+}
+} // namespace
+
+namespace
+{
+// A clip with a Kinetra constant and a controller that plays it. The engine
+// drops a damaged constant with an error in the log; the build must fail on
+// it rather than write the object emptied.
+const char* kAnimation = R"({"file": "anim", "objects": [
+  {"name": "Sway", "class": "AnimationClip", "id": 1, "fields": {"m_AnimationType": 2, "m_SampleRate": 2,
+   "m_MuscleClipSize": 2048, "m_MuscleClip": {"m_Clip": {"data": {"m_DenseClip": {"m_FrameCount": 3,
+     "m_CurveCount": 1, "m_SampleRate": 2, "m_SampleArray": [0, 1, 0]}}}, "m_StopTime": 1, "m_LoopTime": true}}},
+  {"name": "Swayer", "class": "AnimatorController", "id": 2, "fields": {"m_ControllerSize": 4096,
+   "m_Controller": {"m_LayerArray": [{"data": {"m_StateMachineIndex": 0, "m_StateMachineMotionSetIndex": 0,
+                                               "m_DefaultWeight": 1}}],
+    "m_StateMachineArray": [{"data": {"m_StateConstantArray": [{"data": {
+      "m_TransitionConstantArray": [{"data": {"m_DestinationState": 0, "m_Atomic": true}}],
+      "m_BlendTreeConstantIndexArray": [0], "m_LeafInfoArray": [{"m_IDArray": [0], "m_IndexOffset": 0}],
+      "m_BlendTreeConstantArray": [{"data": {"m_NodeArray": [{"data": {"m_BlendEventID": 4294967295,
+        "m_BlendEventYID": 4294967295, "m_ClipID": 0, "m_ClipIndex": 0, "m_Duration": 1}}]}}],
+      "m_Speed": 1, "m_Loop": true}}],
+     "m_DefaultState": 0, "m_MotionSetCount": 1}}]},
+   "m_AnimationClips": ["Sway"]}}
+]})";
+
+TEST_F(ContentBuilderTest, DamagedAnimationConstantsFailTheBuild)
+{
+    struct Case
+    {
+        const char* what;
+        const char* from; // replaced in kAnimation
+        const char* to;
+        const char* message; // after "<folder>/Data/anim.json: "
+    };
+    const Case cases[] = {
+        {"a transition to a state that does not exist", "\"m_DestinationState\": 0",
+         "\"m_DestinationState\": 3",
+         "object \"Swayer\": field \"m_Controller\": AnimatorController 'Swayer': the controller constant "
+         "(m_Controller) is damaged: "},
+        {"a layer on a state machine that does not exist", "\"m_StateMachineIndex\": 0",
+         "\"m_StateMachineIndex\": 1",
+         "object \"Swayer\": field \"m_Controller\": AnimatorController 'Swayer': the controller constant "
+         "(m_Controller) is damaged: layer 0 runs state machine 1 of 1"},
+        {"fewer samples than frames", "\"m_FrameCount\": 3", "\"m_FrameCount\": 4",
+         "object \"Sway\": field \"m_MuscleClip\": AnimationClip 'Sway': the Kinetra clip constant "
+         "(m_MuscleClip) is damaged: dense data holds 3 samples instead of 4"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string text = kAnimation;
+        const size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::strlen(c.from), c.to);
+        Source("anim.json", text);
+        std::string error;
+        LogCapture log;
+        EXPECT_FALSE(Build(error));
+        EXPECT_NE(error.find(m_Folder + "/Data/anim.json: " + c.message), std::string::npos) << error;
+        EXPECT_FALSE(IsRegularFile(m_Folder + "/out/anim"));
+        // The engine's own error still reaches the log.
+        EXPECT_TRUE(log.Contains("is damaged")) << log.Text();
+    }
+
+    // Undamaged, both build and read back with their constants.
+    Source("anim.json", kAnimation);
+    std::string error;
+    ASSERT_TRUE(Build(error)) << error;
+    auto* clip = Load<AnimationClip>("anim", 1);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_NE(clip->GetMuscleClip(), nullptr);
+    auto* controller = Load<AnimatorController>("anim", 2);
+    ASSERT_NE(controller, nullptr);
+    EXPECT_NE(controller->GetControllerConstant(), nullptr);
 }
 } // namespace
