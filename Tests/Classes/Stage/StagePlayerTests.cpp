@@ -169,11 +169,13 @@ struct StageCase
 
 // The registries of each shipped stage. Obstacle boxes: one per cell of
 // each footprint and per black tile and bush, one per range trap and lock.
+// The stages are fifteen tiles wide: the columns right of each design are
+// a wall of 1 x 1 rocks (8, 8, 7 and 8 columns of 12, 12, 12 and 14).
 const StageCase kStages[] = {
-    {1, {true, 1, 2, 8, 7, 0, 0, 0, 0, 0, 0, 2, 1, 1}, "Stage/stage-1.png"},
-    {2, {true, 2, 1, 1, 2, 4, 0, 2, 0, 0, 0, 2, 1, 2}, "Stage/stage-2.png"},
-    {3, {true, 3, 1, 3, 7, 0, 3, 2, 1, 0, 0, 1, 0, 0}, "Stage/stage-3.png"},
-    {4, {true, 4, 2, 5, 0, 0, 0, 0, 0, 4, 2, 2, 1, 1}, "Stage/stage-4.png"},
+    {1, {true, 1, 2, 8 + 96, 7, 0, 0, 0, 0, 0, 0, 2, 1, 1}, "Stage/stage-1.png"},
+    {2, {true, 2, 1, 1 + 96, 2, 4, 0, 2, 0, 0, 0, 2, 1, 2}, "Stage/stage-2.png"},
+    {3, {true, 3, 1, 3 + 84, 7, 0, 3, 2, 1, 0, 0, 1, 0, 0}, "Stage/stage-3.png"},
+    {4, {true, 4, 2, 5 + 112, 0, 0, 0, 0, 0, 4, 2, 2, 1, 1}, "Stage/stage-4.png"},
 };
 
 // One player run a case: the player starts once a process fixture.

@@ -75,7 +75,9 @@ struct StageTrapBoot : VelmoEngine::ScriptBehaviour
             return;
         g_Seen.lost = true;
         auto* result = nabrix::As<GameScreens::ClearModal>(m->clearModal.Get());
-        g_Seen.failMode = result != nullptr && result->isFilled && !result->isClear;
+        g_Seen.failMode = result != nullptr &&
+                           (result->bWhiteEffecting || result->bBlackEffecting || result->bSetClearImage) &&
+                           !result->bClear;
         const VelmoEngine::Vector3 at = m->playerManager->get_transform()->get_position();
         g_Seen.x = at.x;
         g_Seen.y = at.y;
