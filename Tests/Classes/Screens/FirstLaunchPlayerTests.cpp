@@ -31,7 +31,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Tests/Classes/WholePlayerTestFixture.h"
+#include "Tests/Classes/BuiltGamePlayerTestFixture.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -102,23 +102,12 @@ double HostClock()
     return PlatformHost::Current()->Now();
 }
 
-class FirstLaunchPlayerTest : public WholePlayerTest
+class FirstLaunchPlayerTest : public BuiltGamePlayerTest
 {
 protected:
     void SetUp() override
     {
-        WholePlayerTest::SetUp();
-        const std::string data = JoinPath(m_BundleFolder, "Data");
-        std::filesystem::remove_all(data);
-        std::error_code error;
-        std::filesystem::copy(std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data", data,
-                              std::filesystem::copy_options::recursive, error);
-        ASSERT_FALSE(error) << error.message();
-        const char* previous = std::getenv("VELMO_USER_DATA");
-        m_HadUserData = previous != nullptr;
-        if (previous)
-            m_PreviousUserData = previous;
-        setenv("VELMO_USER_DATA", (m_BundleFolder + "/user").c_str(), 1);
+        BuiltGamePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadGameAndObserver;
         Host().UseSteppedClock();
         TimeManager::SetClockOverrideForTesting(&HostClock);
@@ -128,12 +117,8 @@ protected:
     void TearDown() override
     {
         TimeManager::SetClockOverrideForTesting(nullptr);
-        if (m_HadUserData)
-            setenv("VELMO_USER_DATA", m_PreviousUserData.c_str(), 1);
-        else
-            unsetenv("VELMO_USER_DATA");
         ResetGame();
-        WholePlayerTest::TearDown();
+        BuiltGamePlayerTest::TearDown();
     }
 
     static void ResetGame()
@@ -151,10 +136,6 @@ protected:
         g_Wanted.clear();
         g_Scenes.clear();
     }
-
-private:
-    bool m_HadUserData = false;
-    std::string m_PreviousUserData;
 };
 
 // Touches in points of the landscape 667 x 375 screen; the frames the screens reach

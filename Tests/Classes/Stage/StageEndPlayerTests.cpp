@@ -31,7 +31,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Tests/Classes/WholePlayerTestFixture.h"
+#include "Tests/Classes/BuiltGamePlayerTestFixture.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -227,23 +227,12 @@ std::string SwipesUp(long first, int count, long every)
     return text;
 }
 
-class StageEndPlayerTest : public WholePlayerTest
+class StageEndPlayerTest : public BuiltGamePlayerTest
 {
 protected:
     void SetUp() override
     {
-        WholePlayerTest::SetUp();
-        const std::string data = JoinPath(m_BundleFolder, "Data");
-        std::filesystem::remove_all(data);
-        std::error_code error;
-        std::filesystem::copy(std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data", data,
-                              std::filesystem::copy_options::recursive, error);
-        ASSERT_FALSE(error) << error.message();
-        const char* previous = std::getenv("VELMO_USER_DATA");
-        m_HadUserData = previous != nullptr;
-        if (previous)
-            m_PreviousUserData = previous;
-        setenv("VELMO_USER_DATA", (m_BundleFolder + "/user").c_str(), 1);
+        BuiltGamePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadBootLevel;
         TimeManager::SetClockOverrideForTesting(&SteppedClock);
         g_Seen = StageEndPlayer::Seen{};
@@ -254,10 +243,6 @@ protected:
     void TearDown() override
     {
         TimeManager::SetClockOverrideForTesting(nullptr);
-        if (m_HadUserData)
-            setenv("VELMO_USER_DATA", m_PreviousUserData.c_str(), 1);
-        else
-            unsetenv("VELMO_USER_DATA");
         GameData::DataContainer::ResetAll();
         GameData::UserData::ResetAll();
         GameData::LocalTextData::instance = nullptr;
@@ -265,7 +250,7 @@ protected:
         GameStage::StageManager::instance = nullptr;
         GameStage::CheckPointManager::resetCheckPoint = false;
         GameStage::CheckPointManager::existCheckPoint = false;
-        WholePlayerTest::TearDown();
+        BuiltGamePlayerTest::TearDown();
     }
 
     void Run(StageEndPlayer::Mode mode, const std::string& replay, long frames, LogCapture& log)
@@ -277,10 +262,6 @@ protected:
         ASSERT_EQ(RunPlayer(), 0) << log.Text();
         EXPECT_FALSE(log.Contains("Exception")) << log.Text();
     }
-
-private:
-    bool m_HadUserData = false;
-    std::string m_PreviousUserData;
 };
 
 TEST_F(StageEndPlayerTest, NineSwipesUpWinTheStageAndStoreItsClearRecord)

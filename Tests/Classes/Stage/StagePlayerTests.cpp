@@ -22,7 +22,7 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Tests/Classes/WholePlayerTestFixture.h"
+#include "Tests/Classes/BuiltGamePlayerTestFixture.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -119,45 +119,25 @@ void LoadBootLevel()
         ADD_FAILURE() << error;
 }
 
-class StagePlayerTest : public WholePlayerTest
+class StagePlayerTest : public BuiltGamePlayerTest
 {
 protected:
     void SetUp() override
     {
-        WholePlayerTest::SetUp();
-        // The built data folder in place of the fixture's.
-        const std::string data = JoinPath(m_BundleFolder, "Data");
-        std::filesystem::remove_all(data);
-        std::error_code error;
-        std::filesystem::copy(std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data", data,
-                              std::filesystem::copy_options::recursive, error);
-        ASSERT_FALSE(error) << error.message();
-        const char* previous = std::getenv("VELMO_USER_DATA");
-        m_HadUserData = previous != nullptr;
-        if (previous)
-            m_PreviousUserData = previous;
-        setenv("VELMO_USER_DATA", (m_BundleFolder + "/user").c_str(), 1);
+        BuiltGamePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadBootLevel;
         g_Seen = StagePlayer::Seen{};
     }
 
     void TearDown() override
     {
-        if (m_HadUserData)
-            setenv("VELMO_USER_DATA", m_PreviousUserData.c_str(), 1);
-        else
-            unsetenv("VELMO_USER_DATA");
         GameData::DataContainer::ResetAll();
         GameData::UserData::ResetAll();
         GameData::LocalTextData::instance = nullptr;
         GameStage::GameManager::selectedStageNumber = 0;
         GameStage::StageManager::instance = nullptr;
-        WholePlayerTest::TearDown();
+        BuiltGamePlayerTest::TearDown();
     }
-
-private:
-    bool m_HadUserData = false;
-    std::string m_PreviousUserData;
 };
 
 struct StageCase

@@ -26,7 +26,7 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Tests/Classes/WholePlayerTestFixture.h"
+#include "Tests/Classes/BuiltGamePlayerTestFixture.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -190,24 +190,13 @@ const char* const kFacingsStage =
 </stageData>
 )";
 
-class StageSightPlayerTest : public WholePlayerTest
+class StageSightPlayerTest : public BuiltGamePlayerTest
 {
 protected:
     void SetUp() override
     {
-        WholePlayerTest::SetUp();
-        const std::string data = JoinPath(m_BundleFolder, "Data");
-        std::filesystem::remove_all(data);
-        std::error_code error;
-        std::filesystem::copy(std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data", data,
-                              std::filesystem::copy_options::recursive, error);
-        ASSERT_FALSE(error) << error.message();
-        std::ofstream(data + "/DataStorage/StageData_901.txt") << kFacingsStage;
-        const char* previous = std::getenv("VELMO_USER_DATA");
-        m_HadUserData = previous != nullptr;
-        if (previous)
-            m_PreviousUserData = previous;
-        setenv("VELMO_USER_DATA", (m_BundleFolder + "/user").c_str(), 1);
+        BuiltGamePlayerTest::SetUp();
+        std::ofstream(JoinPath(m_BundleFolder, "Data") + "/DataStorage/StageData_901.txt") << kFacingsStage;
         GetPlayerServices().loadFirstLevel = &LoadBootLevel;
         // Game time steps with the host's refreshes: frame n shows the same
         // moment of every fade on every run.
@@ -219,10 +208,6 @@ protected:
     void TearDown() override
     {
         TimeManager::SetClockOverrideForTesting(nullptr);
-        if (m_HadUserData)
-            setenv("VELMO_USER_DATA", m_PreviousUserData.c_str(), 1);
-        else
-            unsetenv("VELMO_USER_DATA");
         GameData::DataContainer::ResetAll();
         GameData::UserData::ResetAll();
         GameData::LocalTextData::instance = nullptr;
@@ -232,7 +217,7 @@ protected:
         GameStage::GlobalSightManager::instance = nullptr;
         GameStage::TrackingManager::instance = nullptr;
         GameStage::CheckPointManager::resetCheckPoint = false;
-        WholePlayerTest::TearDown();
+        BuiltGamePlayerTest::TearDown();
     }
 
     // Runs the player for `frames` frames on the stage; false on a failed run.
@@ -255,10 +240,6 @@ protected:
         return MatchesReferenceImage(reference, frame.data(), Host().LastFrameWidth(),
                                      Host().LastFrameHeight(), 8);
     }
-
-private:
-    bool m_HadUserData = false;
-    std::string m_PreviousUserData;
 };
 
 TEST_F(StageSightPlayerTest, TheBuildTurnsEachSightShapeToItsZombiesFacing)

@@ -28,7 +28,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Tests/Classes/WholePlayerTestFixture.h"
+#include "Tests/Classes/BuiltGamePlayerTestFixture.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -76,8 +76,8 @@ struct StageTrapBoot : VelmoEngine::ScriptBehaviour
         g_Seen.lost = true;
         auto* result = nabrix::As<GameScreens::ClearModal>(m->clearModal.Get());
         g_Seen.failMode = result != nullptr &&
-                           (result->bWhiteEffecting || result->bBlackEffecting || result->bSetClearImage) &&
-                           !result->bClear;
+                          (result->bWhiteEffecting || result->bBlackEffecting || result->bSetClearImage) &&
+                          !result->bClear;
         const VelmoEngine::Vector3 at = m->playerManager->get_transform()->get_position();
         g_Seen.x = at.x;
         g_Seen.y = at.y;
@@ -125,23 +125,12 @@ std::string SwipesUp(long first, int count, long every)
     return text;
 }
 
-class StageTrapPlayerTest : public WholePlayerTest
+class StageTrapPlayerTest : public BuiltGamePlayerTest
 {
 protected:
     void SetUp() override
     {
-        WholePlayerTest::SetUp();
-        const std::string data = JoinPath(m_BundleFolder, "Data");
-        std::filesystem::remove_all(data);
-        std::error_code error;
-        std::filesystem::copy(std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data", data,
-                              std::filesystem::copy_options::recursive, error);
-        ASSERT_FALSE(error) << error.message();
-        const char* previous = std::getenv("VELMO_USER_DATA");
-        m_HadUserData = previous != nullptr;
-        if (previous)
-            m_PreviousUserData = previous;
-        setenv("VELMO_USER_DATA", (m_BundleFolder + "/user").c_str(), 1);
+        BuiltGamePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadBootLevel;
         TimeManager::SetClockOverrideForTesting(&SteppedClock);
         g_Seen = StageTrapPlayer::Seen{};
@@ -150,10 +139,6 @@ protected:
     void TearDown() override
     {
         TimeManager::SetClockOverrideForTesting(nullptr);
-        if (m_HadUserData)
-            setenv("VELMO_USER_DATA", m_PreviousUserData.c_str(), 1);
-        else
-            unsetenv("VELMO_USER_DATA");
         GameData::DataContainer::ResetAll();
         GameData::UserData::ResetAll();
         GameData::LocalTextData::instance = nullptr;
@@ -161,7 +146,7 @@ protected:
         GameStage::StageManager::instance = nullptr;
         GameStage::CheckPointManager::resetCheckPoint = false;
         GameStage::CheckPointManager::existCheckPoint = false;
-        WholePlayerTest::TearDown();
+        BuiltGamePlayerTest::TearDown();
     }
 
     void Run(int32_t stage, const std::string& replay, long frames, LogCapture& log)
@@ -173,9 +158,6 @@ protected:
         ASSERT_EQ(RunPlayer(), 0) << log.Text();
         EXPECT_FALSE(log.Contains("Exception")) << log.Text();
     }
-
-    bool m_HadUserData = false;
-    std::string m_PreviousUserData;
 
     // Two swipes up: the player stands on (3, 2) after the second.
     void ExpectLoss(int32_t stage, const char* reference, const char* achievement)

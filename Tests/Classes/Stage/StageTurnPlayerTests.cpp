@@ -29,7 +29,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Tests/Classes/WholePlayerTestFixture.h"
+#include "Tests/Classes/BuiltGamePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -124,23 +124,12 @@ void LoadTurnBootLevel()
         ADD_FAILURE() << error;
 }
 
-class StageTurnPlayerTest : public WholePlayerTest
+class StageTurnPlayerTest : public BuiltGamePlayerTest
 {
 protected:
     void SetUp() override
     {
-        WholePlayerTest::SetUp();
-        const std::string data = JoinPath(m_BundleFolder, "Data");
-        std::filesystem::remove_all(data);
-        std::error_code error;
-        std::filesystem::copy(std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data", data,
-                              std::filesystem::copy_options::recursive, error);
-        ASSERT_FALSE(error) << error.message();
-        const char* previous = std::getenv("VELMO_USER_DATA");
-        m_HadUserData = previous != nullptr;
-        if (previous)
-            m_PreviousUserData = previous;
-        setenv("VELMO_USER_DATA", (m_BundleFolder + "/user").c_str(), 1);
+        BuiltGamePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadTurnBootLevel;
         // Game time steps with the host's refreshes, as in a
         // replayed run of the player.
@@ -154,10 +143,6 @@ protected:
     void TearDown() override
     {
         TimeManager::SetClockOverrideForTesting(nullptr);
-        if (m_HadUserData)
-            setenv("VELMO_USER_DATA", m_PreviousUserData.c_str(), 1);
-        else
-            unsetenv("VELMO_USER_DATA");
         GameData::DataContainer::ResetAll();
         GameData::UserData::ResetAll();
         GameData::LocalTextData::instance = nullptr;
@@ -168,12 +153,8 @@ protected:
         GameStage::TouchManager::isStartGame = true;
         GameStage::CameraManager::instance = nullptr;
         GameStage::CheckPointManager::resetCheckPoint = false;
-        WholePlayerTest::TearDown();
+        BuiltGamePlayerTest::TearDown();
     }
-
-private:
-    bool m_HadUserData = false;
-    std::string m_PreviousUserData;
 };
 
 TEST_F(StageTurnPlayerTest, ASwipeStepsThePlayerOneTileOnceTheOpeningHasEnded)

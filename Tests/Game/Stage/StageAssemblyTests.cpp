@@ -857,15 +857,16 @@ TEST_F(ShippedStageTest, EachStageOfTheFirstEpisodeIsBuiltWhole)
         int zombies, obstacleBoxes, fences, traps, rangeTraps, doors, keyChecks, specials, bushes, items,
             citizens, checkpoints;
     } cases[] = {
-        // obstacle boxes: one per collider of the prefabs (slot 0 holds three).
-        {1, 2, 3 + 1 + 1 + 3, 7, 0, 0, 0, 0, 0, 0, 2, 1, 1},
-        {2, 1, 3, 2, 4, 0, 2, 0, 0, 0, 2, 1, 2},
-        {3, 1, 2 + 1, 5 + 2, 0, 3, 2, 1, 0, 0, 1, 0, 0},
-        {4, 2, 3 + 1 + 4, 0, 0, 0, 0, 0, 4, 2, 2, 1, 1},
-        {8, 3, 3 + 3 + 2, 0, 3, 0, 0, 0, 0, 1, 0, 0, 0},
+        // obstacle boxes: one per collider of the prefabs (slot 0 holds
+        // three); the rocks walling each design's right side are slot 0 too.
+        {1, 2, 3 + 1 + 1 + 3 + 96 * 3, 7, 0, 0, 0, 0, 0, 0, 2, 1, 1},
+        {2, 1, 3 + 96 * 3, 2, 4, 0, 2, 0, 0, 0, 2, 1, 2},
+        {3, 1, 2 + 1 + 84 * 3, 5 + 2, 0, 3, 2, 1, 0, 0, 1, 0, 0},
+        {4, 2, 3 + 1 + 4 + 112 * 3, 0, 0, 0, 0, 0, 4, 2, 2, 1, 1},
+        {8, 3, 3 + 3 + 2 + 96 * 3, 0, 3, 0, 0, 0, 0, 1, 0, 0, 0},
         // every zombie kind, two guards meeting, a citizen in a guard's way
         // and a door fence on the runner's line.
-        {9, 6, 3, 1, 0, 0, 1, 0, 0, 0, 1, 1, 1},
+        {9, 6, 3 + 96 * 3, 1, 0, 0, 1, 0, 0, 0, 1, 1, 1},
     };
     for (const Case& c : cases)
     {

@@ -10,7 +10,6 @@
 using namespace ObjectTests;
 
 #define STAND_IN_ "ObjectTestsGame"
-NABRIX_DEFINE_CLASS(Collision, System::Object, STAND_IN_, "VelmoEngine", "Collision") {}
 NABRIX_DEFINE_CLASS(Collision2D, System::Object, STAND_IN_, "VelmoEngine", "Collision2D") {}
 NABRIX_DEFINE_CLASS(BitStream, System::Object, STAND_IN_, "VelmoEngine", "BitStream") {}
 NABRIX_DEFINE_CLASS(NetworkMessageInfo, System::Object, STAND_IN_, "VelmoEngine", "NetworkMessageInfo") {}

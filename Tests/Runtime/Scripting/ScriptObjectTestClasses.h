@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Managed/VelmoEngine/LayerMask.h"
+#include "Managed/VelmoEngine/Physics.h"
 #include "Managed/VelmoEngine/RenderTexture.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/TextAsset.h"
@@ -29,13 +30,12 @@ using VelmoEngine::ScriptableObject;
 using VelmoEngine::ScriptBehaviour;
 using VelmoEngine::TextAsset;
 
+// The engine's own Collision: messages check their parameter against it.
+using VelmoEngine::Collision;
+
 // Stand-ins, in the game assembly, for engine classes whose managed side is
 // not built yet; the class searches by name find them in namespace
 // "VelmoEngine" there.
-struct Collision : System::Object
-{
-    NABRIX_CLASS_BODY(Collision);
-};
 struct Collision2D : System::Object
 {
     NABRIX_CLASS_BODY(Collision2D);
