@@ -52,6 +52,9 @@ protected:
         GetPlayerServices() = PlayerServices{};
         DisplayManager::DestroyForTesting();
         UIScreen::ResetExternalScreensForTesting();
+        // A player that turned the interface to landscape leaves it turned:
+        // the next test starts, as a fresh process does, upright.
+        UIApplication::sharedApplication()->setStatusBarOrientation(UIInterfaceOrientationPortrait);
         delete UIApplication::sharedApplication()->delegate();
         UIApplication::sharedApplication()->setDelegate(nullptr);
         NSRunLoop::mainRunLoop()->reset();
