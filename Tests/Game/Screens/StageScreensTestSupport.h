@@ -33,7 +33,7 @@ inline void PreRegisterStageScreenClasses()
     PreRegisterEngineClass_Canvas();
 }
 
-struct ClipSpec
+struct ClipShape
 {
     const char* name;
     float length;
@@ -67,23 +67,23 @@ protected:
 
     // A legacy animation holding clips of a flat scale curve, the first
     // one its default.
-    VelmoEngine::Animation* Clips(const char* name, const std::vector<ClipSpec>& clips, bool active = true)
+    VelmoEngine::Animation* Clips(const char* name, const std::vector<ClipShape>& clips, bool active = true)
     {
         Velmo::GameObject* go = MakeGameObject(name, active);
         auto* animation =
             static_cast<::Animation*>(AddComponent(*go, ::Animation::kClassID, nullptr, nullptr));
         animation->m_PlayAutomatically = false;
-        for (const ClipSpec& spec : clips)
+        for (const ClipShape& shape : clips)
         {
             ::AnimationClip* clip = Object::Produce<::AnimationClip>(kMemBaseObjectId);
-            clip->SetName(spec.name);
+            clip->SetName(shape.name);
             std::vector<KeyframeVec3> keys{KeyframeVec3(0, Vector3f(1, 1, 1)),
-                                           KeyframeVec3(spec.length, Vector3f(1, 1, 1))};
+                                           KeyframeVec3(shape.length, Vector3f(1, 1, 1))};
             Vector3Curve curve;
             curve.path = "";
             curve.curve.Assign(keys.data(), keys.data() + keys.size());
             clip->m_ScaleCurves.push_back(std::move(curve));
-            if (spec.loop)
+            if (shape.loop)
                 clip->m_WrapMode = 2;
             clip->AwakeAfterLoad(4);
             animation->m_Animations.push_back(PPtr<::AnimationClip>(clip));

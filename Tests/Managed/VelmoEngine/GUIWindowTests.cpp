@@ -70,7 +70,7 @@ using VelmoEngine::EventType;
 using VelmoEngine::GUI;
 using VelmoEngine::Rect;
 
-struct WindowSpec
+struct WindowShape
 {
     int32_t id;
     Rect rect;
@@ -90,13 +90,13 @@ protected:
         m_Desk = AddScript<Desk>(*MakeGameObject("Desk"));
         GUIWindowGame::g_OnGUI = [this]()
         {
-            for (const WindowSpec& spec : m_Windows)
+            for (const WindowShape& shape : m_Windows)
             {
                 auto* function = nabrix::MakeDelegate<GUI::WindowFunction, &Desk::WindowBody>(m_Desk);
-                const std::string title = "Window " + std::to_string(spec.id);
+                const std::string title = "Window " + std::to_string(shape.id);
                 System::String* text = nabrix::StringNewUtf8(title.c_str());
-                m_Returned[spec.id] = spec.modal ? GUI::ModalWindow(spec.id, spec.rect, function, text)
-                                                 : GUI::Window(spec.id, spec.rect, function, text);
+                m_Returned[shape.id] = shape.modal ? GUI::ModalWindow(shape.id, shape.rect, function, text)
+                                                   : GUI::Window(shape.id, shape.rect, function, text);
             }
         };
     }
@@ -145,7 +145,7 @@ protected:
     }
 
     Desk* m_Desk = nullptr;
-    std::vector<WindowSpec> m_Windows;
+    std::vector<WindowShape> m_Windows;
     std::map<int32_t, Rect> m_Returned;
     std::vector<int32_t> m_Order;
     int32_t m_Focused = -2;
