@@ -180,8 +180,10 @@ void Graphic::set_color(Color value)
 
 nabrix::Ref<VelmoEngine::Material> Graphic::get_defaultGraphicMaterial()
 {
-    if (!Alive(s_DefaultUI))
-        s_DefaultUI = VelmoEngine::Canvas::GetDefaultCanvasMaterial();
+    // Asked of the engine every time rather than kept while it seems alive:
+    // a wrapper kept from an earlier start of the engine in this process
+    // can carry an identifier that now names another object.
+    s_DefaultUI = VelmoEngine::Canvas::GetDefaultCanvasMaterial();
     return s_DefaultUI;
 }
 

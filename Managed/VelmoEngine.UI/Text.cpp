@@ -121,8 +121,8 @@ nabrix::Ref<VelmoEngine::TextGenerator> Text::get_cachedTextGeneratorForLayout()
 
 nabrix::Ref<VelmoEngine::Material> Text::get_defaultMaterial()
 {
-    if (!Alive(s_DefaultText))
-        s_DefaultText = VelmoEngine::Canvas::GetDefaultCanvasTextMaterial();
+    // Asked of the engine every time, as the graphic's default material is.
+    s_DefaultText = VelmoEngine::Canvas::GetDefaultCanvasTextMaterial();
     return s_DefaultText;
 }
 

@@ -144,6 +144,19 @@ const char* GetRuntimeVersion()
 
 // ---------------------------------------------------------------- objects
 
+namespace
+{
+// Whether instances must be scanned. A class still being described (an
+// object made while a batch of classes is registered, by a static
+// constructor or a describer) has no layout yet, so nothing says it is
+// free of references: it is scanned, or the collector would free what
+// its fields hold.
+bool MayReference(const Class* k)
+{
+    return k->hasReferences || !k->initialized;
+}
+} // namespace
+
 void* GCAlloc(size_t size, bool hasReferences)
 {
     EnsureCollector();
@@ -168,7 +181,7 @@ Object* ObjectNew(Class* klass)
 {
     if (!klass)
         return nullptr;
-    auto* obj = static_cast<Object*>(GCAlloc((size_t)klass->instanceSize, klass->hasReferences));
+    auto* obj = static_cast<Object*>(GCAlloc((size_t)klass->instanceSize, MayReference(klass)));
     obj->klass = klass;
     if (klass->finalizer)
         GC_REGISTER_FINALIZER_NO_ORDER(obj, &FinalizeObject, nullptr, nullptr, nullptr);
@@ -199,7 +212,7 @@ Object* CloneObject(Object* obj)
     size_t size = GC_size(obj);
     Class* k = obj->klass;
     bool refs =
-        k->rank > 0 ? (!k->elementClass->valueType || k->elementClass->hasReferences) : k->hasReferences;
+        k->rank > 0 ? (!k->elementClass->valueType || MayReference(k->elementClass)) : MayReference(k);
     auto* copy = static_cast<Object*>(GCAlloc(size, refs));
     memcpy(copy, obj, size);
     copy->monitor = nullptr;
@@ -373,7 +386,7 @@ Array* ArrayNew(Class* elementClass, int32_t length)
     size_t bytes = (size_t)length * (size_t)k->elementSize;
     if (bytes / (k->elementSize ? (size_t)k->elementSize : 1) != (size_t)length || bytes > ((size_t)1 << 40))
         RaiseOutOfMemory();
-    bool refs = !elementClass->valueType || elementClass->hasReferences;
+    bool refs = !elementClass->valueType || MayReference(elementClass);
     auto* a = static_cast<Array*>(GCAlloc((size_t)Array::kDataOffset + bytes, refs));
     a->klass = k;
     a->maxLength = (uintptr_t)length;

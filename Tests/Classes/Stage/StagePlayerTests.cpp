@@ -16,10 +16,12 @@
 #include "Managed/VelmoEngine/Object.h"
 #include "Managed/VelmoEngine/Resources.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Platform/Host/PlatformHost.h"
 #include "Runtime/Core/ScriptingRandom.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
@@ -119,6 +121,14 @@ void LoadBootLevel()
         ADD_FAILURE() << error;
 }
 
+// The host's frame clock: each frame a fixed step, so what the stage's
+// timed openings show by a given frame does not hang on how fast the
+// machine drew the frames before.
+double SteppedClock()
+{
+    return PlatformHost::Current()->Now();
+}
+
 class StagePlayerTest : public BuiltGamePlayerTest
 {
 protected:
@@ -126,11 +136,13 @@ protected:
     {
         BuiltGamePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadBootLevel;
+        TimeManager::SetClockOverrideForTesting(&SteppedClock);
         g_Seen = StagePlayer::Seen{};
     }
 
     void TearDown() override
     {
+        TimeManager::SetClockOverrideForTesting(nullptr);
         GameData::DataContainer::ResetAll();
         GameData::UserData::ResetAll();
         GameData::LocalTextData::instance = nullptr;

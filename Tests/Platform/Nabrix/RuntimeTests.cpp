@@ -231,6 +231,43 @@ TEST(NabrixArrays, ReferencesInArraysSurviveCollection)
         EXPECT_EQ(Utf8(tags->Items()[i].label), std::to_string(i));
 }
 
+namespace
+{
+// A class whose description makes a list of a type nothing else uses: the
+// list's class is first met, and the list made, while the classes are still
+// being registered, before the list's layout is known.
+struct EarlyLists : Object
+{
+    NABRIX_CLASS_BODY(EarlyLists);
+    static nabrix::Ref<System::Collections::Generic::List<EarlyLists*>> s_Made;
+};
+nabrix::Ref<System::Collections::Generic::List<EarlyLists*>> EarlyLists::s_Made;
+} // namespace
+
+NABRIX_DEFINE_CLASS(EarlyLists, Object, "NabrixTests", "Tests", "EarlyLists")
+{
+    b.StaticField("s_Made", &EarlyLists::s_Made);
+    EarlyLists::s_Made = nabrix::New<System::Collections::Generic::List<EarlyLists*>>();
+}
+
+TEST(NabrixHeap, AnObjectMadeWhileItsClassIsDescribedKeepsWhatItHoldsThroughCollections)
+{
+    EarlyLists::StaticClass();
+    auto* list = EarlyLists::s_Made.Get();
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < 100; ++i)
+        list->Add(nabrix::New<EarlyLists>());
+    for (int round = 0; round < 3; ++round)
+    {
+        nabrix::Collect();
+        for (int i = 0; i < 2000; ++i)
+            nabrix::ArrayOf<int32_t>::New(8); // reuse freed memory if anything was wrongly freed
+    }
+    ASSERT_EQ(list->get_Count(), 100);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(list->get_Item(i)->klass, EarlyLists::StaticClass()) << "item " << i;
+}
+
 TEST(NabrixHandles, StrongKeepsAliveWeakClears)
 {
     uint32_t strong = NewStrongOrphan();
