@@ -41,6 +41,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace ScreensPlayer
@@ -50,6 +51,8 @@ namespace ScreensPlayer
 std::map<int, std::vector<uint8_t>> g_Frames;
 std::vector<int> g_Wanted;
 std::vector<std::pair<int, std::string>> g_Scenes;
+// The frames the ready popup came and went.
+std::vector<std::pair<int, bool>> g_ReadyShown;
 
 // Lives through every scene load: notes the scene each frame and keeps the
 // frames the test asked for (the one presented before the frame it runs in).
@@ -68,6 +71,10 @@ struct Observer : VelmoEngine::ScriptBehaviour
         for (int wanted : g_Wanted)
             if (wanted == frame)
                 g_Frames[frame] = PlatformHost::Current()->LastFrame();
+        // The ready popup is found by name only while it is active.
+        const bool ready = VelmoEngine::Object::op_Implicit(VelmoEngine::GameObject::Find(ZN::Str("Ready")));
+        if (g_ReadyShown.empty() || g_ReadyShown.back().second != ready)
+            g_ReadyShown.push_back({frame, ready});
     }
 };
 } // namespace ScreensPlayer
@@ -135,6 +142,7 @@ protected:
         g_Frames.clear();
         g_Wanted.clear();
         g_Scenes.clear();
+        g_ReadyShown.clear();
     }
 };
 
@@ -142,6 +150,9 @@ protected:
 // at the stepped clock: the title is tapped once its start prompt shows,
 // the prologue's next button is tapped while it shows, then the spot of
 // stage 1 once the marker stands beside it, then the ready popup's start.
+constexpr int SecondLaunchSpotFrame = 340;
+constexpr int SecondLaunchBackFrame = 400;
+
 std::string FirstLaunchReplay()
 {
     std::string replay;
@@ -224,5 +235,56 @@ TEST_F(FirstLaunchPlayerTest, AFirstLaunchGoesFromTheLogoThroughThePrologueToThe
         ASSERT_GE(it->second.size(), size_t(width) * size_t(height) * 4);
         EXPECT_TRUE(MatchesReferenceImage(r.file, it->second.data(), width, height, 8));
     }
+}
+// The second launch finds the user table the first stored: the map opens
+// without the prologue, and the back key, pressed while the ready popup
+// shows, closes it again.
+TEST_F(FirstLaunchPlayerTest, ASecondLaunchSkipsThePrologueAndTheBackKeyClosesTheReadyPopup)
+{
+    UseReplay(FirstLaunchReplay());
+    Host().SetFrameLimit(300); // the map has stored the new user's table
+    {
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    }
+    // A new start of the player, as the device would: the test's player
+    // goes, and the user folder the first launch wrote comes back for the
+    // second.
+    const std::filesystem::path kept =
+        std::filesystem::temp_directory_path() / ("velmo-second-launch-" + std::to_string(getpid()));
+    std::filesystem::remove_all(kept);
+    std::filesystem::copy(m_BundleFolder + "/user", kept, std::filesystem::copy_options::recursive);
+    TearDown();
+    SetUp();
+    std::filesystem::copy(kept, m_BundleFolder + "/user", std::filesystem::copy_options::recursive);
+    std::filesystem::remove_all(kept);
+    std::string replay;
+    auto tap = [&](int frame, int x, int y)
+    {
+        replay += std::to_string(frame) + " down 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
+        replay += std::to_string(frame + 1) + " up 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    };
+    tap(230, 333, 302);
+    tap(SecondLaunchSpotFrame, 243, 256);
+    replay += std::to_string(SecondLaunchBackFrame) + " key escape\n";
+    UseReplay(replay);
+    Host().SetFrameLimit(SecondLaunchBackFrame + 60);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception\n")) << log.Text();
+    EXPECT_FALSE(GameScreens::StageSelectManager::s_PrologueTold) << "the prologue was not told again";
+    std::vector<std::string> scenes;
+    for (const auto& [frame, name] : g_Scenes)
+        scenes.push_back(name);
+    EXPECT_EQ(scenes, (std::vector<std::string>{"Logo", "MainMenu", "StageSelect"}));
+    // Shown two frames after the spot's tap; gone once its fade ends, after
+    // the back key (without the key it stays).
+    ASSERT_EQ(g_ReadyShown.size(), 3u) << testing::PrintToString(g_ReadyShown);
+    EXPECT_FALSE(g_ReadyShown[0].second);
+    EXPECT_TRUE(g_ReadyShown[1].second);
+    EXPECT_EQ(g_ReadyShown[1].first, SecondLaunchSpotFrame + 2);
+    EXPECT_FALSE(g_ReadyShown[2].second);
+    EXPECT_GT(g_ReadyShown[2].first, SecondLaunchBackFrame);
+    EXPECT_LT(g_ReadyShown[2].first, SecondLaunchBackFrame + 60);
 }
 } // namespace
