@@ -281,7 +281,9 @@ def main():
     player_sounds = [("Player Step", 440, 0.08), ("Player Near", 220, 0.3), ("Player Relief", 660, 0.3),
                      ("Player Detected", 880, 0.25), ("Player Key", 990, 0.15), ("Player Weapon", 550, 0.15),
                      ("Player Hit", 110, 0.2), ("Player Bump", 150, 0.1), ("Player Bump 2", 130, 0.1)]
-    for sound, frequency, seconds in player_sounds:
+    # The citizens' thanks on a rescue, by citizen and costume (four).
+    citizen_sounds = [("Citizen Thanks %d" % k, 520 + 60 * k, 0.3) for k in range(1, 5)]
+    for sound, frequency, seconds in player_sounds + citizen_sounds:
         file_name = sound.replace(" ", "")
         objects.append({"name": sound, "class": "AudioClip", "audio": "Audio/%s.wav" % file_name})
         with open(os.path.join(ROOT, "Content/Audio/%s.sound.json" % file_name), "w") as f:
@@ -372,6 +374,10 @@ def main():
             if row["art_data_type"] in ("item",):
                 for c in range(1, 4):
                     clips.setdefault("%s_%s_%s_0%d" % (sprite, state, d, c), sprite)
+    # A door fence plays its cycle's clips by these names, whatever its art.
+    for moment in ["to_open", "open", "to_close", "close"]:
+        for edge in ["right", "up"]:
+            clips.setdefault("door_fence_%s_%s" % (moment, edge), "gate")
     clip_list = [{"name": n, "fps": 10, "loopStart": 0, "wrapMode": 0,
                   "frames": [{"spriteCollection": collection, "spriteId": sprite_id[s]}]}
                  for n, s in sorted(clips.items())]
@@ -429,18 +435,36 @@ def main():
     edges = [["L"], ["R"], ["U"], ["D"], ["L", "R"], ["L", "U"], ["L", "D"], ["R", "U"], ["R", "D"], ["U", "D"],
              ["L", "R", "U"], ["L", "R", "D"], ["L", "U", "D"], ["R", "U", "D"], ["L", "R", "U", "D"]]
     edge_tag = {"L": 20003, "R": 20004, "U": 20005, "D": 20006}
-    edge_at = {"L": ((-0.45, 0, -0.1), (0.1, 1)), "R": ((0.45, 0, -0.1), (0.1, 1)),
-               "U": ((0, 0.45, -0.1), (1, 0.1)), "D": ((0, -0.45, -0.1), (1, 0.1))}
-    fences = []
-    for es in edges:
-        name = "Fence " + "".join(es)
-        kids = [("%s %s" % (name, e), "wood", [((0, 0), edge_at[e][1])], edge_at[e][0], edge_tag[e]) for e in es]
-        fences.append(prefab(name, "wood", children=kids))
-        for e, obj in zip(es, objects[-len(es):]):
-            obj["components"][0]["fields"]["m_LocalScale"] = [edge_at[e][1][0], edge_at[e][1][1], 1]
+    # A segment stands exactly on its tile edge, half a tile from the tile's
+    # centre, where the zombies' front checks and the sight shadows look for
+    # it; its art is a bar a tenth of a tile thick across the edge.
+    edge_at = {"L": ((-0.5, 0, -0.1), (0.1, 1)), "R": ((0.5, 0, -0.1), (0.1, 1)),
+               "U": ((0, 0.5, -0.1), (1, 0.1)), "D": ((0, -0.5, -0.1), (1, 0.1))}
+
+    def edge_segment(segment, edge):
+        # The bar's scale, and its collider on a child tagged "Fence"
+        # (20011), the tag the player's side areas and arrows stop at; the
+        # segment itself keeps its edge tag, which picks its clip.
+        obj = root_of(segment)
+        size = edge_at[edge][1]
+        obj["components"][0]["fields"]["m_LocalScale"] = [size[0], size[1], 1]
+        box = segment + " Box"
+        obj["components"][0]["fields"]["m_Children"] = [box + "/Transform"]
+        objects.append(go(box, [transform((0, 0, 0), father=segment + "/Transform"),
+                                {"class": "BoxCollider2D", "name": box + "/Box",
+                                 "fields": {"m_IsTrigger": True, "m_Size": [1, 1], "m_Center": [0, 0]}}],
+                          tag=20011))
+
     def root_of(name):
         return next(o for o in objects if o.get("name") == name and o.get("class") == "GameObject")
 
+    fences = []
+    for es in edges:
+        name = "Fence " + "".join(es)
+        kids = [("%s %s" % (name, e), "wood", [], edge_at[e][0], edge_tag[e]) for e in es]
+        fences.append(prefab(name, "wood", children=kids))
+        for e in es:
+            edge_segment("%s %s" % (name, e), e)
     def root_trigger(name, size=(0.9, 0.9)):
         # A trigger on the object that carries the script, so that the
         # script hears who enters it; the art child then keeps none.
@@ -503,11 +527,14 @@ def main():
                                   ("Lock 3", "lock", [("KeyCheck", {})])]:
         if kind.startswith("Door Fence"):
             # The gate shuts one edge of its tile, as a fence does.
+            # The root stays on the tile (the opening door compares the
+            # player's tile with it); the art and the collider stand on the
+            # edge like a fence segment's.
             edge = {"Front": "D", "Back": "U", "Left": "L", "Right": "R"}[kind.split()[-1]]
-            offset, size = edge_at[edge]
             doors.append(prefab(kind, sprite, scripts=[("DoorManager", {"open": ref("Door Open"),
                                                                          "close": ref("Door Close")})],
-                                children=[(kind + " Art", sprite, [((offset[0], offset[1]), size)], (0, 0, 0), 20011)]))
+                                children=[(kind + " Art", sprite, [], edge_at[edge][0], None)]))
+            edge_segment(kind + " Art", edge)
             root_of(kind)["components"].append({"class": "AudioSource", "fields": {"m_PlayOnAwake": False}})
             continue
         doors.append(prefab(kind, sprite, scripts=scripts))
@@ -730,6 +757,7 @@ def main():
         "playerRoot": "Player Art", "anim": "Player/Animation", "stageManager": "StageManager",
         "cameraTr": "Main Camera/Transform", "moveSpeed": 4.0,
         "audioClips": [ref(n) for n, *_ in player_sounds], "getItemClip": ref("Player Key"),
+        "citizenClips": [ref(n) for n, *_ in citizen_sounds],
         "MovableObject": "Move Markers",
         "movableManagers": ["%s/MovableManager" % n for n, _ in markers],
     }
@@ -744,9 +772,16 @@ def main():
                    # The body: what traps, buttons, items, keys and arrows meet.
                    {"class": "BoxCollider2D", "fields": {"m_IsTrigger": True, "m_Size": [0.4, 0.4]}}])
     scene[-1]["fields"]["m_Tag"] = 6
+    # Each area stands on the neighbouring tile and reaches back to the
+    # shared edge, where fences stand, but not into the player's own tile,
+    # whose items and bushes answer a side area: 0.8 long along its step,
+    # its centre a tenth of a tile toward the player (Box2D's polygon skin
+    # of 0.01 still leaves the own tile's 0.9 triggers 0.03 away).
     for name, direction, (dx, dy) in sides:
+        size = [0.8, 0.5] if dx else [0.5, 0.8]
         scene.append(go(name, [transform((dx, dy, 0), father="Player/Transform"),
-                               {"class": "BoxCollider2D", "fields": {"m_IsTrigger": True, "m_Size": [0.5, 0.5]}},
+                               {"class": "BoxCollider2D", "fields": {"m_IsTrigger": True, "m_Size": size,
+                                                                     "m_Center": [-0.1 * dx or 0, -0.1 * dy or 0]}},
                                script(name, "PlayerCtrl", {"direction": direction})], tag=20000))
     sgo("Move Markers", [transform((0, 0, 0), father="Player/Transform",
                                    children=["%s/Transform" % n for n, _ in markers])])

@@ -1,0 +1,211 @@
+#include "Tests/Classes/Stage/StageReplaySupport.h"
+
+#include "Game/Data/BaseTables.h"
+#include "Game/Data/DataIOManager.h"
+#include "Game/Data/LocalText.h"
+#include "Game/Data/UserData.h"
+#include "Game/Screens/ClearModal.h"
+#include "Game/Stage/CheckPointManager.h"
+#include "Game/Stage/GameManager.h"
+#include "Game/Stage/PlayerManager.h"
+#include "Game/Stage/StageManager.h"
+#include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine.UI/Button.h"
+#include "Managed/VelmoEngine/Application.h"
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Object.h"
+#include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Managed/VelmoEngine/Transform.h"
+#include "Platform/Host/PlatformHost.h"
+#include "Runtime/Core/ScriptingRandom.h"
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace StageReplay
+{
+Seen g_Seen;
+int g_Stage = 0;
+
+using GameStage::CheckPointManager;
+using GameStage::StageManager;
+
+std::string Place(const VelmoEngine::Vector3& at)
+{
+    std::ostringstream out;
+    out << at.x + 0.0f << "," << at.y + 0.0f; // no "-0"
+    return out.str();
+}
+
+struct StageReplayBoot : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(StageReplayBoot);
+    bool wasPlayerTurn;
+    int32_t pending; // frames until the returned turn's step is written down
+
+    void Start()
+    {
+        VelmoEngine::Object::DontDestroyOnLoad(get_gameObject());
+        SeedScriptingRandom(20261219u);
+        GameStage::GameManager::selectedStageNumber = g_Stage;
+        GameData::UserData::currentStage = g_Stage;
+        // A start from the ready popup.
+        CheckPointManager::resetCheckPoint = true;
+        CheckPointManager::existCheckPoint = false;
+        VelmoEngine::Application::LoadLevel(ZN::Str("Stage"));
+    }
+
+    void Update()
+    {
+        StageManager* m = StageManager::instance.Get();
+        if (m == nullptr || m->playerManager.Get() == nullptr)
+            return;
+        GameStage::PlayerManager* player = m->playerManager.Get();
+        // Stage 1's tutorial: its button, as a tap on it ends.
+        if (m->isShowPopup && VelmoEngine::Object::op_Implicit(m->tutorial.Get()) &&
+            m->tutorial->get_activeSelf())
+        {
+            VelmoEngine::GameObject* next = VelmoEngine::GameObject::Find(ZN::Str("Tutorial Next")).Get();
+            if (next != nullptr)
+            {
+                nabrix::Checked(next->GetComponent<VelmoEngine::UI::Button>().Get())->get_onClick()->Invoke();
+                g_Seen.tutorialClosed = !m->tutorial->get_activeSelf();
+            }
+        }
+        const bool turn = player->isPlayerTurn;
+        if (turn && !wasPlayerTurn)
+            pending = 10; // the side areas' next physics steps
+        wasPlayerTurn = turn;
+        if (pending > 0 && --pending == 0)
+        {
+            std::string blocked = std::string(player->isBlockLeft ? "L" : "") +
+                                  (player->isBlockRight ? "R" : "") + (player->isBlockUp ? "U" : "") +
+                                  (player->isBlockDown ? "D" : "");
+            g_Seen.steps += (g_Seen.steps.empty() ? "" : " ") +
+                            Place(player->get_transform()->get_position()) +
+                            (blocked.empty() ? "" : ":" + blocked);
+        }
+        if (!g_Seen.won && m->isGameClear)
+        {
+            g_Seen.won = true;
+            auto* result = nabrix::As<GameScreens::ClearModal>(m->clearModal.Get());
+            g_Seen.clearMode =
+                result != nullptr &&
+                (result->bWhiteEffecting || result->bBlackEffecting || result->bSetClearImage) &&
+                result->bClear;
+            g_Seen.clearRecord =
+                ZN::Utf8(GameData::DataIOManager::LoadCSVFromStorage(ZN::Str("StageClearData")));
+        }
+        if (!g_Seen.lost && (m->isGameOver || m->isDiePlayer))
+        {
+            g_Seen.lost = true;
+            g_Seen.lostAt = Place(player->get_transform()->get_position()) + " frame " +
+                            std::to_string((long)(PlatformHost::Current()->Now() * 60.0 + 0.5));
+        }
+    }
+};
+} // namespace StageReplay
+
+NABRIX_DEFINE_CLASS(StageReplay::StageReplayBoot, VelmoEngine::ScriptBehaviour, "Game", "StageReplayTests",
+                    "StageReplayBoot")
+{
+    b.Field<&StageReplay::StageReplayBoot::wasPlayerTurn>("wasPlayerTurn");
+    b.Field<&StageReplay::StageReplayBoot::pending>("pending");
+    b.Method<&StageReplay::StageReplayBoot::Start>("Start");
+    b.Method<&StageReplay::StageReplayBoot::Update>("Update");
+}
+
+namespace StageReplay
+{
+namespace
+{
+void LoadBootLevel()
+{
+    Velmo::GameObject* go = CreateGameObject("Boot", "Transform", nullptr);
+    std::string error;
+    AddComponent(*go, kClassIDScriptBehaviour,
+                 ScriptingClassFromName("Game.dll", "StageReplayTests", "StageReplayBoot"), &error);
+    if (!error.empty())
+        ADD_FAILURE() << error;
+}
+
+double SteppedClock()
+{
+    return PlatformHost::Current()->Now();
+}
+} // namespace
+
+std::string Swipes(const std::string& moves, long first, long every)
+{
+    // Points from the top-left of the 667 x 375 screen.
+    std::string text;
+    for (size_t i = 0; i < moves.size(); ++i)
+    {
+        int x0 = 333, y0 = 190, x1 = 333, y1 = 190;
+        switch (moves[i])
+        {
+        case 'U':
+            y0 = 220, y1 = 150;
+            break;
+        case 'D':
+            y0 = 150, y1 = 220;
+            break;
+        case 'L':
+            x0 = 368, x1 = 298;
+            break;
+        case 'R':
+            x0 = 298, x1 = 368;
+            break;
+        default:
+            continue;
+        }
+        const long f = first + (long)i * every;
+        const int xm = (x0 + x1) / 2, ym = (y0 + y1) / 2;
+        text += std::to_string(f) + " down 0 " + std::to_string(x0) + " " + std::to_string(y0) + "\n" +
+                std::to_string(f + 2) + " move 0 " + std::to_string(xm) + " " + std::to_string(ym) + "\n" +
+                std::to_string(f + 4) + " up 0 " + std::to_string(x1) + " " + std::to_string(y1) + "\n";
+    }
+    return text;
+}
+
+void StageReplayPlayerTest::SetUp()
+{
+    BuiltGamePlayerTest::SetUp();
+    GetPlayerServices().loadFirstLevel = &LoadBootLevel;
+    TimeManager::SetClockOverrideForTesting(&SteppedClock);
+    g_Seen = Seen{};
+}
+
+void StageReplayPlayerTest::TearDown()
+{
+    TimeManager::SetClockOverrideForTesting(nullptr);
+    GameData::DataContainer::ResetAll();
+    GameData::UserData::ResetAll();
+    GameData::LocalTextData::instance = nullptr;
+    GameStage::GameManager::selectedStageNumber = 0;
+    GameStage::StageManager::instance = nullptr;
+    GameStage::CheckPointManager::resetCheckPoint = false;
+    GameStage::CheckPointManager::existCheckPoint = false;
+    g_Stage = 0;
+    BuiltGamePlayerTest::TearDown();
+}
+
+void StageReplayPlayerTest::Run(int stage, const std::string& replay, long frames, LogCapture& log)
+{
+    g_Stage = stage;
+    UseReplay(replay);
+    // One pixel a point: the replays compare no pictures, and a quarter of
+    // the pixels draws faster. The swipes are given in points.
+    Host().SetScreenScale(1);
+    Host().SetFrameLimit(frames);
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+}
+} // namespace StageReplay

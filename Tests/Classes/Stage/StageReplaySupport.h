@@ -1,0 +1,43 @@
+#pragma once
+// Replays of shipped stages in the whole player: a boot script opens the
+// chosen stage (closing stage 1's tutorial through its "Tutorial Next"
+// button), the clock steps one refresh a frame, the scripts' generator is
+// seeded, and replayed swipes move the player. The boot script writes down
+// where the player stands each time the turn comes back, and how the stage
+// ended.
+#include "Tests/Classes/BuiltGamePlayerTestFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <string>
+
+namespace StageReplay
+{
+struct Seen
+{
+    // Where the player stood each time the turn came back to it, with the
+    // sides its side areas blocked a few frames later: "3,4" or "3,4:LU",
+    // space-separated.
+    std::string steps;
+    bool tutorialClosed = false;
+    bool won = false;
+    bool clearMode = false;
+    std::string clearRecord;
+    bool lost = false;
+    std::string lostAt;
+};
+extern Seen g_Seen;
+
+// Swipes in the directions of `moves` ('U', 'D', 'L', 'R'; a space skips a
+// slot), one every `every` frames from `first`: a finger down, a move and a
+// lift 70 points on, within the half second a swipe has.
+std::string Swipes(const std::string& moves, long first, long every);
+
+class StageReplayPlayerTest : public BuiltGamePlayerTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Plays the stage with the replay for `frames` frames.
+    void Run(int stage, const std::string& replay, long frames, LogCapture& log);
+};
+} // namespace StageReplay
