@@ -766,6 +766,10 @@
       "(System.IntPtr,VelmoEngine.Rect&,VelmoEngine.GUIContent,System.Int32,System.Boolean)")                \
     X(GUIStyle_Internal_CalcSize, "VelmoEngine.GUIStyle", "Internal_CalcSize",                               \
       "(System.IntPtr,VelmoEngine.GUIContent,VelmoEngine.Vector2&)")                                         \
+    X(GUIStyle_Internal_CalcHeight, "VelmoEngine.GUIStyle", "Internal_CalcHeight",                           \
+      "(System.IntPtr,VelmoEngine.GUIContent,System.Single)")                                                \
+    X(GUIStyle_Internal_CalcMinMaxWidth, "VelmoEngine.GUIStyle", "Internal_CalcMinMaxWidth",                 \
+      "(System.IntPtr,VelmoEngine.GUIContent,System.Single&,System.Single&)")                                \
     X(GUIStyle_SetDefaultFont, "VelmoEngine.GUIStyle", "SetDefaultFont", "(VelmoEngine.Font)")               \
     X(GUIUtility_Internal_GetDefaultSkin, "VelmoEngine.GUIUtility", "Internal_GetDefaultSkin",               \
       "(System.Int32)")                                                                                      \
