@@ -22,6 +22,7 @@ using VelmoEngine::GUILayoutOptions;
 using VelmoEngine::GUILayoutUtility;
 using VelmoEngine::GUIScrollGroup;
 using VelmoEngine::GUIStyle;
+using VelmoEngine::GUIWordWrapSizer;
 using VelmoEngine::LayoutCache;
 using VelmoEngine::Rect;
 using VelmoEngine::RectOffset;
@@ -206,6 +207,8 @@ nabrix::Ref<RectOffset> GUILayoutEntry::get_margin()
 
 void GUILayoutEntry::CalcWidth()
 {
+    if (GUIWordWrapSizer* w = nabrix::As<GUIWordWrapSizer>(this))
+        return w->SizerCalcWidth();
     if (GUIScrollGroup* sg = nabrix::As<GUIScrollGroup>(this))
         return sg->ScrollCalcWidth();
     if (GUILayoutGroup* g = nabrix::As<GUILayoutGroup>(this))
@@ -214,6 +217,8 @@ void GUILayoutEntry::CalcWidth()
 
 void GUILayoutEntry::CalcHeight()
 {
+    if (GUIWordWrapSizer* w = nabrix::As<GUIWordWrapSizer>(this))
+        return w->SizerCalcHeight();
     if (GUIScrollGroup* sg = nabrix::As<GUIScrollGroup>(this))
         return sg->ScrollCalcHeight();
     if (GUILayoutGroup* g = nabrix::As<GUILayoutGroup>(this))
@@ -711,6 +716,47 @@ NABRIX_DEFINE_CLASS(GUIScrollGroup, VelmoEngine::GUILayoutGroup, "VelmoEngine", 
     b.Constructor<&S::Ctor>();
 }
 
+NABRIX_DEFINE_CLASS(GUIWordWrapSizer, VelmoEngine::GUILayoutEntry, "VelmoEngine", "VelmoEngine",
+                    "GUIWordWrapSizer")
+{
+    using W = GUIWordWrapSizer;
+    b.Field<&W::content>("content", nabrix::kFieldAttrPrivate);
+    b.Field<&W::forcedMinHeight>("forcedMinHeight", nabrix::kFieldAttrPrivate);
+    b.Field<&W::forcedMaxHeight>("forcedMaxHeight", nabrix::kFieldAttrPrivate);
+    b.Constructor<&W::Ctor>();
+}
+
+void GUIWordWrapSizer::Ctor(GUIStyle* style, GUIContent* source, GUILayoutOptions* options)
+{
+    GUILayoutEntry::Ctor(0, 0, 0, 0, style);
+    // The caller's content may be a shared temporary: keep a copy.
+    content = nabrix::New<GUIContent>(NotNull(source));
+    EntryApplyOptions(options);
+    forcedMinHeight = minHeight;
+    forcedMaxHeight = maxHeight;
+}
+
+void GUIWordWrapSizer::SizerCalcWidth()
+{
+    if (minWidth != 0 && maxWidth != 0)
+        return;
+    float min = 0, max = 0;
+    NotNull(get_style().Get())->CalcMinMaxWidth(content, min, max);
+    if (minWidth == 0)
+        minWidth = min;
+    if (maxWidth == 0)
+        maxWidth = max;
+}
+
+void GUIWordWrapSizer::SizerCalcHeight()
+{
+    if (forcedMinHeight != 0 && forcedMaxHeight != 0)
+        return;
+    const float h = NotNull(get_style().Get())->CalcHeight(content, rect.m_Width);
+    minHeight = forcedMinHeight != 0 ? forcedMinHeight : h;
+    maxHeight = forcedMaxHeight != 0 ? forcedMaxHeight : h;
+}
+
 void GUIScrollGroup::Ctor()
 {
     allowHorizontalScroll = allowVerticalScroll = true;
@@ -1092,9 +1138,13 @@ Rect GUILayoutUtility::DoGetRect(GUIContent* content, GUIStyle* style, GUILayout
     {
     case EventType::Layout:
     {
-        // Word-wrapped content is measured at its width: until that sizer
-        // exists, it asks for its unwrapped size.
-        const Vector2 size = NotNull(style)->CalcSize(content);
+        // Wrapping text is measured at the width the pass gives it.
+        if (NotNull(style)->get_isHeightDependantOnWidth())
+        {
+            current->topLevel->Add(nabrix::New<GUIWordWrapSizer>(style, content, options));
+            return GUILayoutEntry::kDummyRect;
+        }
+        const Vector2 size = style->CalcSize(content);
         GUILayoutEntry* e = nabrix::New<GUILayoutEntry>(size.x, size.x, size.y, size.y, style, options);
         current->topLevel->Add(e);
         return GUILayoutEntry::kDummyRect;

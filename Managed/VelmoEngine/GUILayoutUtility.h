@@ -131,6 +131,20 @@ struct GUIScrollGroup : GUILayoutGroup
     void ScrollSetVertical(float y, float height);
 };
 
+// The entry of a control whose style wraps its text: its width range is
+// the text's narrowest and widest, and its height is measured once the
+// layout pass has given it a width (options may fix either).
+struct GUIWordWrapSizer : GUILayoutEntry
+{
+    NABRIX_CLASS_BODY(GUIWordWrapSizer);
+    nabrix::Ref<GUIContent> content;
+    float forcedMinHeight, forcedMaxHeight;
+
+    void Ctor(GUIStyle* style, GUIContent* content, GUILayoutOptions* options);
+    void SizerCalcWidth();
+    void SizerCalcHeight();
+};
+
 struct LayoutCache : System::Object
 {
     NABRIX_CLASS_BODY(LayoutCache);

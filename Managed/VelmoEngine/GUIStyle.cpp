@@ -220,6 +220,12 @@ NABRIX_DEFINE_CLASS(GUIStyle, System::Object, "VelmoEngine", "VelmoEngine", "GUI
         .Attribute<WrapperlessIcall>();
     b.Method<&G::Internal_CalcSize>("Internal_CalcSize", nabrix::kMethodAttrPrivate)
         .Attribute<WrapperlessIcall>();
+    b.Method<&G::CalcHeight>("CalcHeight");
+    b.Method<&G::CalcMinMaxWidth>("CalcMinMaxWidth");
+    b.Method<&G::Internal_CalcHeight>("Internal_CalcHeight", nabrix::kMethodAttrPrivate)
+        .Attribute<WrapperlessIcall>();
+    b.Method<&G::Internal_CalcMinMaxWidth>("Internal_CalcMinMaxWidth", nabrix::kMethodAttrPrivate)
+        .Attribute<WrapperlessIcall>();
     b.ClassConstructor([] { GUIStyle::showKeyboardFocus = true; });
 }
 
@@ -367,6 +373,16 @@ Vector2 GUIStyle::CalcSize(GUIContent* content)
     return size;
 }
 
+float GUIStyle::CalcHeight(GUIContent* content, float width)
+{
+    return Internal_CalcHeight(m_Ptr, content, width);
+}
+
+void GUIStyle::CalcMinMaxWidth(GUIContent* content, float& minWidth, float& maxWidth)
+{
+    Internal_CalcMinMaxWidth(m_Ptr, content, minWidth, maxWidth);
+}
+
 nabrix::Ref<GUIStyle> GUIStyle::get_none()
 {
     // A style whose record went with an earlier engine run (the player
@@ -424,6 +440,18 @@ void GUIStyle::Internal_CalcSize(void* target, GUIContent* content, Vector2& siz
 {
     VELMO_STYLE_ICALL(GUIStyle_Internal_CalcSize, void(void*, GUIContent*, Vector2&));
     icall(target, content, size);
+}
+
+float GUIStyle::Internal_CalcHeight(void* target, GUIContent* content, float width)
+{
+    VELMO_STYLE_ICALL(GUIStyle_Internal_CalcHeight, float(void*, GUIContent*, float));
+    return icall(target, content, width);
+}
+
+void GUIStyle::Internal_CalcMinMaxWidth(void* target, GUIContent* content, float& minWidth, float& maxWidth)
+{
+    VELMO_STYLE_ICALL(GUIStyle_Internal_CalcMinMaxWidth, void(void*, GUIContent*, float&, float&));
+    icall(target, content, minWidth, maxWidth);
 }
 
 void GUIStyle::CreateObjectReferences()

@@ -121,6 +121,8 @@ struct GUIStyle : System::Object
     void Draw(Rect position, GUIContent* content, int32_t controlID);
     void Draw(Rect position, GUIContent* content, int32_t controlID, bool on);
     Vector2 CalcSize(GUIContent* content);
+    float CalcHeight(GUIContent* content, float width);
+    void CalcMinMaxWidth(GUIContent* content, float& minWidth, float& maxWidth);
     static nabrix::Ref<GUIStyle> get_none();
     // The background references of the states, refreshed from the record.
     void CreateObjectReferences();
@@ -138,6 +140,8 @@ struct GUIStyle : System::Object
     static void INTERNAL_CALL_Internal_Draw2(void* style, Rect& position, GUIContent* content,
                                              int32_t controlID, bool on);
     static void Internal_CalcSize(void* target, GUIContent* content, Vector2& size);
+    static float Internal_CalcHeight(void* target, GUIContent* content, float width);
+    static void Internal_CalcMinMaxWidth(void* target, GUIContent* content, float& minWidth, float& maxWidth);
 
 private:
     nabrix::Ref<GUIStyleState> State(nabrix::Ref<GUIStyleState>& slot, int32_t index);

@@ -325,6 +325,17 @@ void GUIStyle_CUSTOM_Internal_CalcSize(void* target, ScriptingObjectPtr content,
     *size = style.CalcSize(ConvertGUIContent(content));
 }
 
+float GUIStyle_CUSTOM_Internal_CalcHeight(void* target, ScriptingObjectPtr content, float width)
+{
+    return StyleAt(target).CalcHeight(ConvertGUIContent(content), width);
+}
+
+void GUIStyle_CUSTOM_Internal_CalcMinMaxWidth(void* target, ScriptingObjectPtr content, float* minWidth,
+                                              float* maxWidth)
+{
+    StyleAt(target).CalcMinMaxWidth(ConvertGUIContent(content), *minWidth, *maxWidth);
+}
+
 void GUIStyle_CUSTOM_SetDefaultFont(ScriptingObjectPtr font)
 {
     // Anything that is not a live font counts as none.
@@ -553,6 +564,8 @@ VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_Internal_Draw, GUIStyle_CUSTOM_Interna
 VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_INTERNAL_CALL_Internal_Draw2,
                                  GUIStyle_CUSTOM_INTERNAL_CALL_Internal_Draw2)
 VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_Internal_CalcSize, GUIStyle_CUSTOM_Internal_CalcSize)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_Internal_CalcHeight, GUIStyle_CUSTOM_Internal_CalcHeight)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_Internal_CalcMinMaxWidth, GUIStyle_CUSTOM_Internal_CalcMinMaxWidth)
 VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_SetDefaultFont, GUIStyle_CUSTOM_SetDefaultFont)
 VELMO_INTERNAL_CALL_REGISTRATION(GUIUtility_Internal_GetDefaultSkin,
                                  GUIUtility_CUSTOM_Internal_GetDefaultSkin)

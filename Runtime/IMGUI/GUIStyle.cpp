@@ -259,6 +259,65 @@ void GUIStyleRecord::DrawWithControlID(const Rectf& rect, const NativeGUIContent
     }
 }
 
+float GUIStyleRecord::CalcHeight(const NativeGUIContent& content, float width) const
+{
+    if (fixedHeight != 0)
+        return fixedHeight;
+    GUIStyleRenderer& renderer = GetGUIStyleRenderer();
+    Vector2f image(0, 0);
+    if (imagePosition != kTextOnly && content.image != 0 && renderer.TextureExists(content.image))
+        image = renderer.GetTextureSize(content.image);
+    float textHeight = 0;
+    if (imagePosition != kImageOnly && !content.text.empty())
+    {
+        float wrap = 0;
+        if (wordWrap)
+        {
+            wrap = width - float(padding.GetHorizontal());
+            if (imagePosition == kImageLeft)
+                wrap -= image.x;
+            // A width the text cannot fit in still wraps at every word.
+            wrap = std::max(wrap, 1.0f);
+        }
+        textHeight = renderer.MeasureText(*this, content.text, wrap).y;
+    }
+    else if (imagePosition != kImageOnly && image.x == 0)
+        textHeight = GetLineHeight();
+    const float height = imagePosition == kImageLeft    ? std::max(textHeight, image.y)
+                         : imagePosition == kImageAbove ? image.y + textHeight
+                         : imagePosition == kImageOnly  ? image.y
+                                                        : textHeight;
+    return height + float(padding.GetVertical());
+}
+
+void GUIStyleRecord::CalcMinMaxWidth(const NativeGUIContent& content, float& minWidth, float& maxWidth) const
+{
+    if (fixedWidth != 0)
+    {
+        minWidth = maxWidth = fixedWidth;
+        return;
+    }
+    maxWidth = CalcSize(content).x;
+    minWidth = maxWidth;
+    if (!wordWrap || imagePosition == kImageOnly || content.text.empty())
+        return;
+    GUIStyleRenderer& renderer = GetGUIStyleRenderer();
+    float widestWord = 0;
+    size_t start = 0;
+    const std::u16string& text = content.text;
+    for (size_t i = 0; i <= text.size(); ++i)
+    {
+        if (i < text.size() && text[i] != u' ' && text[i] != u'\n' && text[i] != u'\t')
+            continue;
+        if (i > start)
+            widestWord =
+                std::max(widestWord, renderer.MeasureText(*this, text.substr(start, i - start), 0).x);
+        start = i + 1;
+    }
+    const float unwrapped = renderer.MeasureText(*this, text, 0).x;
+    minWidth = std::min(maxWidth, maxWidth - unwrapped + widestWord);
+}
+
 Vector2f GUIStyleRecord::CalcSize(const NativeGUIContent& content) const
 {
     if (fixedWidth != 0 && fixedHeight != 0)

@@ -149,6 +149,12 @@ struct GUIStyleRecord
     void DrawWithControlID(const Rectf& rect, const NativeGUIContent& content, int32_t controlID,
                            bool on) const;
     Vector2f CalcSize(const NativeGUIContent& content) const;
+    // The height the content needs laid out in a rectangle of that width
+    // (text wrapped to it when the style wraps).
+    float CalcHeight(const NativeGUIContent& content, float width) const;
+    // The narrowest and widest the content can be: a wrapping text narrows
+    // down to its widest word, any other content is its own width.
+    void CalcMinMaxWidth(const NativeGUIContent& content, float& minWidth, float& maxWidth) const;
     float GetLineHeight() const;
 
     struct ContentLayout

@@ -59,6 +59,9 @@
     X(FlareDefinition)                                                                                       \
     X(SceneSettings)                                                                                         \
     X(Font)                                                                                                  \
+    X(GUIElement)                                                                                            \
+    X(GUIText)                                                                                               \
+    X(GUILayer)                                                                                              \
     X(CanvasRenderer)                                                                                        \
     X(CanvasGroup)                                                                                           \
     X(RectTransform)                                                                                         \

@@ -428,6 +428,16 @@ void Camera::RenderSkybox()
         RenderCameraSkybox(*this);
 }
 
+namespace
+{
+void (*g_GUILayerHook)(Camera& camera) = nullptr;
+} // namespace
+
+void SetCameraGUILayerHook(void (*hook)(Camera& camera))
+{
+    g_GUILayerHook = hook;
+}
+
 void Camera::RenderReal(CameraCullingOutput& output, int flags)
 {
     if (!CanRender() || !output.valid)
@@ -476,7 +486,11 @@ void Camera::RenderReal(CameraCullingOutput& output, int flags)
         GetGfxDevice().SetNormalizationAndWinding(false, false);
 
     if ((flags & kRenderOnDemand) || GetEnabled())
+    {
         RenderImageFilters(GetTargetTexture(), false);
+        if (!(flags & kRenderReplacement) && g_GUILayerHook != nullptr)
+            g_GUILayerHook(*this);
+    }
     g_InstalledGrabSource = previousGrabSource;
     Vexil::SetGrabPassCamera(previousGrabSource);
     m_CurrentTarget = GetTargetTexture();

@@ -766,6 +766,10 @@
       "(System.IntPtr,VelmoEngine.Rect&,VelmoEngine.GUIContent,System.Int32,System.Boolean)")                \
     X(GUIStyle_Internal_CalcSize, "VelmoEngine.GUIStyle", "Internal_CalcSize",                               \
       "(System.IntPtr,VelmoEngine.GUIContent,VelmoEngine.Vector2&)")                                         \
+    X(GUIStyle_Internal_CalcHeight, "VelmoEngine.GUIStyle", "Internal_CalcHeight",                           \
+      "(System.IntPtr,VelmoEngine.GUIContent,System.Single)")                                                \
+    X(GUIStyle_Internal_CalcMinMaxWidth, "VelmoEngine.GUIStyle", "Internal_CalcMinMaxWidth",                 \
+      "(System.IntPtr,VelmoEngine.GUIContent,System.Single&,System.Single&)")                                \
     X(GUIStyle_SetDefaultFont, "VelmoEngine.GUIStyle", "SetDefaultFont", "(VelmoEngine.Font)")               \
     X(GUIUtility_Internal_GetDefaultSkin, "VelmoEngine.GUIUtility", "Internal_GetDefaultSkin",               \
       "(System.Int32)")                                                                                      \
@@ -1024,6 +1028,14 @@
     X(Animator_SetTriggerString, "VelmoEngine.Animator", "SetTriggerString", "(System.String)")              \
     X(Animator_ResetTriggerString, "VelmoEngine.Animator", "ResetTriggerString", "(System.String)")
 
+// The legacy GUI elements (Runtime/Bindings/GUIElementBindings.cpp)
+#define VELMO_GUIELEMENT_INTERNAL_CALLS(X)                                                                   \
+    X(GUIText_set_text, "VelmoEngine.GUIText", "set_text", "(System.String)")                                \
+    X(GUIText_set_alignment, "VelmoEngine.GUIText", "set_alignment", "(VelmoEngine.TextAlignment)")          \
+    X(GUIText_set_anchor, "VelmoEngine.GUIText", "set_anchor", "(VelmoEngine.TextAnchor)")                   \
+    X(GUILayer_INTERNAL_CALL_HitTest, "VelmoEngine.GUILayer", "INTERNAL_CALL_HitTest",                       \
+      "(VelmoEngine.GUILayer,VelmoEngine.Vector3&)")
+
 // The immediate-mode GUI's windows (Runtime/Bindings/IMGUIBindings.cpp)
 #define VELMO_GUIWINDOW_INTERNAL_CALLS(X)                                                                    \
     X(GUI_INTERNAL_CALL_DoWindow, "VelmoEngine.GUI", "INTERNAL_CALL_DoWindow",                               \
@@ -1086,7 +1098,8 @@
     VELMO_PHYSICS2D_INTERNAL_CALLS(X)                                                                        \
     VELMO_AUDIO_INTERNAL_CALLS(X)                                                                            \
     VELMO_ANIMATOR_INTERNAL_CALLS(X)                                                                         \
-    VELMO_GUIWINDOW_INTERNAL_CALLS(X)
+    VELMO_GUIWINDOW_INTERNAL_CALLS(X)                                                                        \
+    VELMO_GUIELEMENT_INTERNAL_CALLS(X)
 
 // ---- pieces generated from a list ----
 

@@ -18,6 +18,7 @@
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Textures/ScreenManager.h"
@@ -486,5 +487,148 @@ TEST_F(GUILayoutPassTest, ALayoutScrollViewShowsItsContentAndScrollsItWithTheWhe
     GetGUIManager().DoGUIEvent(wheel, true);
     Send(kEventRepaint);
     EXPECT_EQ(scroll.y, 60);
+}
+} // namespace
+
+namespace
+{
+// Text 8 pixels a character and 10 a line, wrapped greedily at spaces.
+class WrappingMeasure : public GUIStyleRenderer
+{
+public:
+    int measured = 0;
+    bool TextureExists(int32_t) override { return false; }
+    Vector2f GetTextureSize(int32_t) override { return Vector2f(0, 0); }
+    Vector2f MeasureText(const GUIStyleRecord&, const std::u16string& text, float wrapWidth) override
+    {
+        ++measured;
+        float widest = 0, line = 0;
+        int lines = 1;
+        size_t start = 0;
+        for (size_t i = 0; i <= text.size(); ++i)
+        {
+            if (i < text.size() && text[i] != u' ')
+                continue;
+            const float word = float(i - start) * 8.0f;
+            const float joined = line == 0 ? word : line + 8.0f + word;
+            if (wrapWidth > 0 && line > 0 && joined > wrapWidth)
+            {
+                ++lines;
+                line = word;
+            }
+            else
+                line = joined;
+            widest = std::max(widest, line);
+            start = i + 1;
+        }
+        return Vector2f(widest, 10.0f * float(lines));
+    }
+    float GetLineHeight(const GUIStyleRecord&) override { return 10.0f; }
+    void SetClipRect(const Rectf&) override {}
+    void DrawTexture(const Rectf&, int32_t, const RectOffset&, const ColorRGBAf&) override {}
+    void DrawText(const GUIStyleRecord&, const Rectf&, const std::u16string&, float,
+                  const ColorRGBAf&) override
+    {
+    }
+};
+
+class GUIWordWrapSizerTest : public GUILayoutSizingTest
+{
+protected:
+    void SetUp() override
+    {
+        GUILayoutSizingTest::SetUp();
+        SetGUIStyleRenderer(&m_Measure);
+        m_Style = nabrix::New<GUIStyle>();
+        m_Style->set_wordWrap(true);
+    }
+    void TearDown() override
+    {
+        SetGUIStyleRenderer(nullptr);
+        GUILayoutSizingTest::TearDown();
+    }
+    VelmoEngine::GUIWordWrapSizer* Sizer(GUILayoutOptions* options)
+    {
+        // "aaaa bb cccccc": 14 characters, its widest word 6.
+        return nabrix::New<VelmoEngine::GUIWordWrapSizer>(
+            m_Style, nabrix::New<VelmoEngine::GUIContent>(nabrix::StringNewUtf8("aaaa bb cccccc")), options);
+    }
+    WrappingMeasure m_Measure;
+    GUIStyle* m_Style = nullptr;
+};
+
+TEST_F(GUIWordWrapSizerTest, AWrappingLabelTakesItsWidthRangeFromTheTextAndItsHeightFromItsWidth)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<GUILayoutOption*> options;
+        float width;
+        float minWidth, maxWidth, height;
+    };
+    const std::vector<Case> cases = {
+        {"no options: widest word to the whole line", {}, 112, 48, 112, 10},
+        {"no options, given 60: two lines", {}, 60, 48, 112, 20},
+        {"no options, given 48: a line a word", {}, 48, 48, 112, 30},
+        {"a fixed width of 100 keeps it and wraps at it", {GUILayout::Width(100)}, 100, 100, 100, 20},
+        {"a fixed height of 40 as well: 40, whatever the text",
+         {GUILayout::Width(100), GUILayout::Height(40)},
+         100,
+         100,
+         100,
+         40},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GUILayoutOptions* options = GUILayoutOptions::New(int32_t(c.options.size()));
+        for (size_t i = 0; i < c.options.size(); ++i)
+            options->Items()[i] = c.options[i];
+        VelmoEngine::GUIWordWrapSizer* sizer = Sizer(options);
+        sizer->CalcWidth();
+        EXPECT_EQ(sizer->minWidth, c.minWidth);
+        EXPECT_EQ(sizer->maxWidth, c.maxWidth);
+        sizer->SetHorizontal(0, c.width);
+        m_Measure.measured = 0;
+        sizer->CalcHeight();
+        EXPECT_EQ(sizer->minHeight, c.height);
+        EXPECT_EQ(sizer->maxHeight, c.height);
+        if (c.options.size() == 2)
+            EXPECT_EQ(m_Measure.measured, 0) << "both heights fixed: the style is not asked";
+    }
+}
+
+TEST_F(GUILayoutPassTest, AWrappingStyleIsLaidOutAtItsWidthAndOthersAtTheirSize)
+{
+    WrappingMeasure measure;
+    SetGUIStyleRenderer(&measure);
+    GUIStyle* wrapping = nabrix::New<GUIStyle>();
+    wrapping->set_wordWrap(true);
+    GUIStyle* plain = nabrix::New<GUIStyle>();
+    std::vector<Rect> seen;
+    bool sizerRecorded = false;
+    Run(
+        [&]
+        {
+            VelmoEngine::GUIContent* text =
+                nabrix::New<VelmoEngine::GUIContent>(nabrix::StringNewUtf8("aaaa bb cccccc"));
+            seen.clear();
+            seen.push_back(GUILayoutUtility::GetRect(text, wrapping, Options({GUILayout::Width(60)})));
+            seen.push_back(GUILayoutUtility::GetRect(text, plain, Options({GUILayout::Width(60)})));
+            if (Event::get_current()->get_type() == VelmoEngine::EventType::Layout)
+            {
+                auto* entries = GUILayoutUtility::current->topLevel->entries.Get();
+                sizerRecorded =
+                    entries->_size == 2 &&
+                    nabrix::As<VelmoEngine::GUIWordWrapSizer>(entries->_items->Items()[0]) != nullptr &&
+                    nabrix::As<VelmoEngine::GUIWordWrapSizer>(entries->_items->Items()[1]) == nullptr;
+            }
+        });
+    Send(kEventRepaint);
+    SetGUIStyleRenderer(nullptr);
+    EXPECT_TRUE(sizerRecorded) << "a sizer for the wrapping style, a plain entry for the other";
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].m_Height, 20) << "wrapped at 60: two lines";
+    EXPECT_EQ(seen[1].m_Height, 10) << "its unwrapped size";
 }
 } // namespace

@@ -1,0 +1,79 @@
+// Text of fonts and legacy screen texts: the glyph texture's alpha times the
+// vertex colour and _Color, drawn over everything.
+Shader "GUI/Text Shader" {
+  Properties {
+    _MainTex ("Font Texture", 2D) = "white" {}
+    _Color ("Text Color", Color) = (1, 1, 1, 1)
+  }
+  SubShader {
+    Tags { "Queue" = "Transparent" "IgnoreProjector" = "True" "RenderType" = "Transparent" }
+    Pass {
+      Cull Off Lighting Off ZWrite Off ZTest Always Blend SrcAlpha OneMinusSrcAlpha
+    Program "vp" {
+      SubProgram "gles " { "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 _MainTex_ST;
+varying vec4 xlv_COLOR;
+varying vec2 xlv_TEXCOORD0;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  xlv_COLOR = _glesColor;
+  xlv_TEXCOORD0 = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+varying vec4 xlv_COLOR;
+varying vec2 xlv_TEXCOORD0;
+void main() {
+  gl_FragColor = vec4(xlv_COLOR.rgb * _Color.rgb, xlv_COLOR.a * _Color.a * texture2D(_MainTex, xlv_TEXCOORD0).a);
+}
+#endif
+" }
+      SubProgram "gles3" { "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesColor;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 _MainTex_ST;
+out vec4 xlv_COLOR;
+out vec2 xlv_TEXCOORD0;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  xlv_COLOR = _glesColor;
+  xlv_TEXCOORD0 = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+in vec4 xlv_COLOR;
+in vec2 xlv_TEXCOORD0;
+out vec4 _glesFragColor;
+void main() {
+  _glesFragColor = vec4(xlv_COLOR.rgb * _Color.rgb, xlv_COLOR.a * _Color.a * texture(_MainTex, xlv_TEXCOORD0).a);
+}
+#endif
+" }
+    }
+    Program "fp" {
+      SubProgram "gles " { "!!GLES" }
+      SubProgram "gles3" { "!!GLES3" }
+    }
+    }
+  }
+  SubShader {
+    Tags { "Queue" = "Transparent" "IgnoreProjector" = "True" "RenderType" = "Transparent" }
+    Pass {
+      Cull Off Lighting Off ZWrite Off ZTest Always Blend SrcAlpha OneMinusSrcAlpha
+      SetTexture [_MainTex] { constantColor [_Color] combine texture * constant }
+    }
+  }
+}
