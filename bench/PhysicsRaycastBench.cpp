@@ -4,7 +4,9 @@
 // of the same scene, target at most 1.5 times; and the IRaycast batch cast
 // of 1,000 segments against 1,000 bare per-segment ray tests, target at most
 // 1.2 times. Both pairs run in the same program, so their ratio is read off
-// one run.
+// one run. Both worlds step a few times first, as a running game's have:
+// Bullet tidies its broadphase tree as it steps, and a tree fresh from
+// thousands of insertions casts far slower in either world.
 #include "Managed/VelmoEngine/Physics.h"
 #include "Runtime/Core/IRaycast.h"
 #include "Runtime/Core/ModuleInterfaces.h"
@@ -35,6 +37,7 @@ constexpr int kTilesZ = 40;
 constexpr int kBalls = 500;
 constexpr int kRays = 10000;
 constexpr int kSegments = 1000;
+constexpr int kSettleSteps = 10;
 
 Vector3f TilePosition(int i)
 {
@@ -84,7 +87,9 @@ struct BareWorld
             Add(new btBoxShape(btVector3(0.5f, 0.1f, 0.5f)), TilePosition(i));
         for (int i = 0; i < kBalls; i++)
             Add(new btSphereShape(0.5f), BallPosition(i));
-        world.updateAabbs();
+        // Both worlds have stepped a while, as a running game's has.
+        for (int i = 0; i < kSettleSteps; i++)
+            world.stepSimulation(0.02f, 0, 0.02f);
     }
     ~BareWorld()
     {
@@ -169,6 +174,8 @@ public:
             static_cast<SphereCollider*>(
                 AddComponent(*MakeObject(BallPosition(i)), SphereCollider::kClassID, nullptr, &error))
                 ->SetRadius(0.5f);
+        for (int i = 0; i < kSettleSteps; i++)
+            m_Manager->FixedUpdate();
     }
     ~PhysicsScene() override
     {

@@ -206,6 +206,8 @@ struct NxShape::Impl
     // Triggers only: their own object, holding the shape in a one-child compound.
     std::unique_ptr<btCompoundShape> triggerCompound;
     std::unique_ptr<btCollisionObject> triggerObject;
+    // Bodily shapes: the child's index in the actor's compound.
+    int childIndex = -1;
 };
 
 struct NxActor::Impl
@@ -1703,6 +1705,7 @@ void NxActor::rebuildChildren()
                 si.triggerCompound.reset();
             }
             si.tag.trigger = nullptr;
+            si.childIndex = compound->getNumChildShapes();
             compound->addChildShape(toCom * ToBt(s->m_LocalPose), si.shape.get());
             continue;
         }
@@ -1711,6 +1714,7 @@ void NxActor::rebuildChildren()
             world.removeCollisionObject(si.triggerObject.get());
         }
         si.tag.trigger = s;
+        si.childIndex = -1;
         si.triggerCompound = std::make_unique<btCompoundShape>(true, 1);
         btTransform identity;
         identity.setIdentity();
@@ -2508,27 +2512,26 @@ bool RayCapsule(const LocalRay& r, double rad, double half, double maxT, LocalHi
     return found;
 }
 
-void ToLocalRay(const NxMat34& pose, const NxRay& ray, LocalRay& out)
+void ToLocalRay(const btTransform& pose, const NxRay& ray, LocalRay& out)
 {
-    // Row-major rotation: local = M^T (world - t).
-    const float* m = pose.M.m;
-    double p[3] = {(double)ray.orig.x - pose.t.x, (double)ray.orig.y - pose.t.y,
-                   (double)ray.orig.z - pose.t.z};
-    double d[3] = {ray.dir.x, ray.dir.y, ray.dir.z};
+    // local = B^T (world - t).
+    const btMatrix3x3& b = pose.getBasis();
+    const btVector3& t = pose.getOrigin();
+    const double p[3] = {(double)ray.orig.x - t.x(), (double)ray.orig.y - t.y(), (double)ray.orig.z - t.z()};
+    const double d[3] = {ray.dir.x, ray.dir.y, ray.dir.z};
     for (int c = 0; c < 3; ++c)
     {
-        out.o[c] = m[0 * 3 + c] * p[0] + m[1 * 3 + c] * p[1] + m[2 * 3 + c] * p[2];
-        out.d[c] = m[0 * 3 + c] * d[0] + m[1 * 3 + c] * d[1] + m[2 * 3 + c] * d[2];
+        out.o[c] = b[0][c] * p[0] + b[1][c] * p[1] + b[2][c] * p[2];
+        out.d[c] = b[0][c] * d[0] + b[1][c] * d[1] + b[2][c] * d[2];
     }
 }
 
-NxVec3 RotateToWorld(const NxMat34& pose, const double n[3])
+NxVec3 RotateToWorld(const btMatrix3x3& b, const double n[3])
 {
-    const float* m = pose.M.m;
     double w[3];
     for (int r = 0; r < 3; ++r)
     {
-        w[r] = m[r * 3 + 0] * n[0] + m[r * 3 + 1] * n[1] + m[r * 3 + 2] * n[2];
+        w[r] = b[r][0] * n[0] + b[r][1] * n[1] + b[r][2] * n[2];
     }
     double len = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
     if (len > 0)
@@ -2553,9 +2556,25 @@ bool NxShape::raycast(const NxRay& worldRay, NxReal maxDistance, NxU32, NxRaycas
     {
         return false;
     }
-    const NxMat34 pose = getGlobalPose();
+    // The pose straight from Bullet's frames: the body's (its centre of mass)
+    // times the child's, or the trigger object's.
+    btTransform world;
+    if (m_Impl->childIndex >= 0 && m_Actor->m_Impl->compound &&
+        m_Impl->childIndex < m_Actor->m_Impl->compound->getNumChildShapes())
+    {
+        world = m_Actor->m_Impl->body->getWorldTransform() *
+                m_Actor->m_Impl->compound->getChildTransform(m_Impl->childIndex);
+    }
+    else if (m_Impl->triggerObject)
+    {
+        world = ToBt(m_Actor->getGlobalPose()) * ToBt(m_LocalPose);
+    }
+    else
+    {
+        world = ToBt(getGlobalPose());
+    }
     LocalRay r;
-    ToLocalRay(pose, worldRay, r);
+    ToLocalRay(world, worldRay, r);
     LocalHit local;
     bool found = false;
     switch (m_Type)
@@ -2602,7 +2621,7 @@ bool NxShape::raycast(const NxRay& worldRay, NxReal maxDistance, NxU32, NxRaycas
     hit.worldImpact = NxVec3((float)(worldRay.orig.x + local.t * worldRay.dir.x),
                              (float)(worldRay.orig.y + local.t * worldRay.dir.y),
                              (float)(worldRay.orig.z + local.t * worldRay.dir.z));
-    hit.worldNormal = RotateToWorld(pose, local.n);
+    hit.worldNormal = RotateToWorld(world.getBasis(), local.n);
     hit.faceID = local.face;
     hit.u = (NxReal)local.u;
     hit.v = (NxReal)local.v;
