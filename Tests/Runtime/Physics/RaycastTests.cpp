@@ -2,16 +2,20 @@
 // native side of Physics.Raycast and RaycastAll), layer masks, the +infinity
 // distance, the shared hit list, Collider.Raycast, and the IRaycast the
 // physics manager registers with its single and batch casts. A seeded
-// property test checks the closest hit against the shapes' own geometry.
+// property test checks the closest hit against the shapes' own geometry
+// (boxes, spheres, capsules and convex mesh colliders).
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Core/IRaycast.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Math/Intersection.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsRaycast.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -237,13 +241,15 @@ Vector3f Direction(std::mt19937& random)
 }
 
 // The signed distance of a point to a box, sphere or capsule in the shape's
-// own frame (negative inside): the oracle the property test checks hits
-// against, independent of how the kit casts.
+// own frame (negative inside), for a tetrahedron the largest distance beyond
+// its four face planes (zero on the surface too): the oracle the property
+// test checks hits against, independent of how the kit casts.
 struct ShapeOracle
 {
-    int kind; // 0 box, 1 sphere, 2 capsule (along y)
+    int kind; // 0 box, 1 sphere, 2 capsule (along y), 3 convex tetrahedron
     Vector3f half;
     float radius, coreHalf;
+    Vector3f corners[4];
     Vector3f position;
     Quaternionf rotation;
 
@@ -262,6 +268,22 @@ struct ShapeOracle
         }
         case 1:
             return Magnitude(p) - radius;
+        case 3:
+        {
+            double most = -1e30;
+            for (int face = 0; face < 4; face++)
+            {
+                const Vector3f& a = corners[face];
+                const Vector3f& b = corners[(face + 1) % 4];
+                const Vector3f& c = corners[(face + 2) % 4];
+                const Vector3f& away = corners[(face + 3) % 4];
+                Vector3f n = Normalize(Cross(b - a, c - a));
+                if (Dot(n, away - a) > 0)
+                    n = -n;
+                most = std::max(most, (double)Dot(n, p - a));
+            }
+            return most;
+        }
         default:
         {
             const float y = std::max(-coreHalf, std::min(coreHalf, p.y));
@@ -287,7 +309,7 @@ double LeastDistance(const ShapeOracle& shape, const Ray& ray, double from, doub
     return shape.Distance(ray.GetPoint((float)((a + b) * 0.5)));
 }
 
-TEST_F(RaycastTest, TheClosestHitLiesOnTheSurfaceOfRandomBoxesSpheresAndCapsules)
+TEST_F(RaycastTest, TheClosestHitLiesOnTheSurfaceOfRandomBoxesSpheresCapsulesAndHulls)
 {
     std::mt19937 random(20261219);
     std::uniform_real_distribution<float> unit(-1, 1), size(0.2f, 2.0f);
@@ -296,13 +318,39 @@ TEST_F(RaycastTest, TheClosestHitLiesOnTheSurfaceOfRandomBoxesSpheresAndCapsules
     {
         SCOPED_TRACE("round " + std::to_string(round));
         ShapeOracle shape{};
-        shape.kind = round % 3;
+        shape.kind = round % 4;
         shape.position = Vector3f(unit(random) * 3, unit(random) * 3, unit(random) * 3);
         shape.rotation = RandomRotation(random);
         Velmo::GameObject* go = MakeObject("shape", shape.position, false);
         go->GetTransform()->SetRotation(shape.rotation);
         Collider* collider = nullptr;
-        if (shape.kind == 0)
+        Mesh* mesh = nullptr;
+        if (shape.kind == 3)
+        {
+            // Four corners that span a fair volume, as a mesh collider's hull.
+            do
+                for (Vector3f& corner : shape.corners)
+                    corner = Vector3f(unit(random), unit(random), unit(random)) * 0.9f;
+            while (
+                std::fabs(Dot(Cross(shape.corners[1] - shape.corners[0], shape.corners[2] - shape.corners[0]),
+                              shape.corners[3] - shape.corners[0])) < 0.3f);
+            mesh = Object::Produce<Mesh>(kMemBaseObject);
+            mesh->Reset();
+            mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
+            mesh->SetVertices(shape.corners, 4);
+            mesh->SetSubMeshCount(1, true);
+            const uint32_t faces[12] = {0, 1, 2, 0, 2, 3, 0, 3, 1, 1, 3, 2};
+            mesh->SetTriangles(faces, 12, 0, kMeshTopologyTriangles);
+            std::string error;
+            auto* hull =
+                static_cast<MeshCollider*>(AddComponent(*go, MeshCollider::kClassID, nullptr, &error));
+            ASSERT_NE(hull, nullptr) << error;
+            hull->SetConvex(true);
+            hull->SetSharedMesh(PPtr<Mesh>(mesh));
+            ASSERT_NE(hull->GetShape(), nullptr);
+            collider = hull;
+        }
+        else if (shape.kind == 0)
         {
             const Vector3f full(size(random), size(random), size(random));
             shape.half = full * 0.5f;
@@ -342,6 +390,8 @@ TEST_F(RaycastTest, TheClosestHitLiesOnTheSurfaceOfRandomBoxesSpheresAndCapsules
         else
             EXPECT_GT(LeastDistance(shape, ray, 0, reach), -1e-4) << "a miss passes the shape by";
         DestroyGameObject(go);
+        if (mesh != nullptr)
+            DestroyObjectWithChecks(mesh);
     }
     EXPECT_GT(hits, 100) << "the rays hit often enough to mean something";
 }
