@@ -115,7 +115,12 @@ void Prober::Update()
     VelmoEngine::Rigidbody::INTERNAL_CALL_AddForce(mover, push, (VelmoEngine::ForceMode)7);
 
     auto* doomed = Wrapper<VelmoEngine::BoxCollider>(g_Doomed, BoxCollider::kClassID);
+    RaycastHit doomedHit{};
+    Physics::Raycast(Vector3{0, -5, 0}, Vector3{0, 0, 1}, doomedHit, inf, -1);
+    g_Events.push_back("the doomed collider's body: " + NameOf(doomedHit.get_rigidbody()));
     VelmoEngine::Object::DestroyImmediate(doomed);
+    g_Events.push_back(std::string("the rigidbody of a destroyed collider's hit: ") +
+                       (doomedHit.get_rigidbody() == nullptr ? "null" : "kept"));
     g_Events.push_back("reading a destroyed collider");
     doomed->get_size();
     g_Events.push_back("not reached");
@@ -151,6 +156,9 @@ void LoadLevel()
     auto* body = static_cast<Rigidbody*>(AddComponent(*g_Kinematic, Rigidbody::kClassID, nullptr, &error));
     body->SetIsKinematic(true);
     g_Doomed = MakeBox("doomed", Vector3f(0, -5, 5), 0);
+    // On a body, so only its own destruction can make its hit's body null.
+    static_cast<Rigidbody*>(AddComponent(*g_Doomed, Rigidbody::kClassID, nullptr, &error))
+        ->SetIsKinematic(true);
     g_Mover = MakeBox("mover", Vector3f(20, 0, 0), 0);
     AddComponent(*g_Mover, Rigidbody::kClassID, nullptr, &error);
     Velmo::GameObject* prober = CreateGameObject("prober", "Transform", nullptr);
@@ -197,6 +205,8 @@ TEST_F(PhysicsScriptFrameLoopTest, AScriptCastsRaysAndDrivesBodiesAndCollidersIn
         "a body's hit: collider kinematic, body kinematic",
         "kinematic after AddForce: 0.00 0.00",
         "velocity 1.00 2.00 3.00",
+        "the doomed collider's body: doomed",
+        "the rigidbody of a destroyed collider's hit: null",
         "reading a destroyed collider",
     };
     EXPECT_EQ(g_Events, expected) << log.Text();
