@@ -2,6 +2,7 @@
 
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Mesh.h"
+#include "Managed/VelmoEngine/ScriptAttributes.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Managed/VelmoEngine/WrapperlessIcall.h"
 #include "Runtime/Scripting/InternalCallList.h"
@@ -30,7 +31,14 @@ namespace
 {
 constexpr uint16_t kInternal = nabrix::kMethodAttrPrivate | nabrix::kMethodAttrHideBySig;
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr char kInfinityText[] = "Mathf.Infinity";
+constexpr char kDefaultLayersText[] = "DefaultRaycastLayers";
+constexpr char kForceText[] = "ForceMode.Force";
 } // namespace
+
+using VelmoEngine::Internal::DefaultValue;
+using VelmoEngine::Internal::DefaultValueAttribute;
+using VelmoEngine::Internal::ExcludeFromDocsAttribute;
 
 NABRIX_DEFINE_ENUM(VelmoEngine::ForceMode, "VelmoEngine", "VelmoEngine", "ForceMode")
 {
@@ -69,9 +77,11 @@ NABRIX_DEFINE_CLASS(Physics, System::Object, "VelmoEngine", "VelmoEngine", "Phys
     b.Flags(nabrix::kTypeAttrSealed);
     b.Method<static_cast<bool (*)(Vector3, Vector3, float, int32_t)>(&P::Raycast)>("Raycast");
     b.Method<static_cast<bool (*)(Vector3, Vector3, RaycastHit&, float, int32_t)>(&P::Raycast)>("Raycast");
-    b.Method<static_cast<bool (*)(Ray)>(&P::Raycast)>("Raycast");
-    b.Method<static_cast<bool (*)(Ray, float)>(&P::Raycast)>("Raycast");
-    b.Method<static_cast<bool (*)(Ray, float, int32_t)>(&P::Raycast)>("Raycast");
+    b.Method<static_cast<bool (*)(Ray)>(&P::Raycast)>("Raycast").Attribute<ExcludeFromDocsAttribute>();
+    b.Method<static_cast<bool (*)(Ray, float)>(&P::Raycast)>("Raycast").Attribute<ExcludeFromDocsAttribute>();
+    b.Method<static_cast<bool (*)(Ray, float, int32_t)>(&P::Raycast)>("Raycast")
+        .ParameterAttribute<DefaultValueAttribute>(1, &DefaultValue<kInfinityText>)
+        .ParameterAttribute<DefaultValueAttribute>(2, &DefaultValue<kDefaultLayersText>);
     b.Method<static_cast<bool (*)(Ray, RaycastHit&, float, int32_t)>(&P::Raycast)>("Raycast");
     b.Method<static_cast<nabrix::ArrayOf<RaycastHit>* (*)(Ray, float, int32_t)>(&P::RaycastAll)>(
         "RaycastAll");
@@ -181,11 +191,15 @@ NABRIX_DEFINE_CLASS(Rigidbody, VelmoEngine::Component, "VelmoEngine", "VelmoEngi
     b.Method<&R::set_centerOfMass>("set_centerOfMass");
     b.Method<&R::INTERNAL_set_centerOfMass>("INTERNAL_set_centerOfMass", kInternal)
         .Attribute<WrapperlessIcall>();
-    b.Method<static_cast<void (R::*)(Vector3, ForceMode)>(&R::AddForce)>("AddForce");
-    b.Method<static_cast<void (R::*)(Vector3)>(&R::AddForce)>("AddForce");
+    b.Method<static_cast<void (R::*)(Vector3, ForceMode)>(&R::AddForce)>("AddForce")
+        .ParameterAttribute<DefaultValueAttribute>(1, &DefaultValue<kForceText>);
+    b.Method<static_cast<void (R::*)(Vector3)>(&R::AddForce)>("AddForce")
+        .Attribute<ExcludeFromDocsAttribute>();
     b.Method<&R::INTERNAL_CALL_AddForce>("INTERNAL_CALL_AddForce", kInternal).Attribute<WrapperlessIcall>();
-    b.Method<static_cast<void (R::*)(Vector3, ForceMode)>(&R::AddTorque)>("AddTorque");
-    b.Method<static_cast<void (R::*)(Vector3)>(&R::AddTorque)>("AddTorque");
+    b.Method<static_cast<void (R::*)(Vector3, ForceMode)>(&R::AddTorque)>("AddTorque")
+        .ParameterAttribute<DefaultValueAttribute>(1, &DefaultValue<kForceText>);
+    b.Method<static_cast<void (R::*)(Vector3)>(&R::AddTorque)>("AddTorque")
+        .Attribute<ExcludeFromDocsAttribute>();
     b.Method<&R::INTERNAL_CALL_AddTorque>("INTERNAL_CALL_AddTorque", kInternal).Attribute<WrapperlessIcall>();
 }
 
