@@ -308,7 +308,19 @@ NxTriangleMesh* NxPhysicsSDK::createTriangleMesh(const NxStream& stream)
     im.array = std::make_unique<btTriangleIndexVertexArray>((int)triangleCount, im.triangles.data(),
                                                             (int)(3 * sizeof(int32_t)), (int)vertexCount,
                                                             im.points.data(), (int)(3 * sizeof(float)));
-    im.shape = std::make_unique<btBvhTriangleMeshShape>(im.array.get(), true, true);
+    // The tree's quantisation wants room on every axis: a flat mesh (a
+    // plane, a quad) has none across it, so its bounds are widened a little.
+    btVector3 lo(im.points[0], im.points[1], im.points[2]), hi = lo;
+    for (size_t i = 0; i < im.points.size(); i += 3)
+    {
+        const btVector3 p(im.points[i], im.points[i + 1], im.points[i + 2]);
+        lo.setMin(p);
+        hi.setMax(p);
+    }
+    const btScalar slack = std::max(btScalar(1e-3), (hi - lo).length() * btScalar(1e-5));
+    lo -= btVector3(slack, slack, slack);
+    hi += btVector3(slack, slack, slack);
+    im.shape = std::make_unique<btBvhTriangleMeshShape>(im.array.get(), true, lo, hi, true);
     m_TriangleMeshes.push_back(mesh);
     return mesh;
 }

@@ -2740,6 +2740,10 @@ bool CastThroughScene(btDiscreteDynamicsWorld& world, const NxPhysicsSDK& sdk, c
     {
         return false;
     }
+    // A little beyond: Bullet's box test wants the segment to pass into a
+    // box, and a flat one (a plane) at the very end would be missed. Only
+    // the shapes' own casts decide what is hit within the distance.
+    tEnd += std::max(1e-3, tEnd * 1e-6);
     const btVector3 from = ToBt(ray.orig);
     const btVector3 to = from + ToBt(ray.dir) * btScalar(tEnd);
     thread_local std::vector<const btCollisionObject*> objects;
