@@ -1,17 +1,21 @@
 #include "Game/Sample/SampleDropper.h"
 
 #include "Managed/VelmoEngine.UI/Text.h"
+#include "Managed/VelmoEngine/Camera.h"
 #include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Input.h"
 #include "Managed/VelmoEngine/Physics.h"
 #include "Managed/VelmoEngine/Time.h"
 #include "Managed/VelmoEngine/Transform.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
 using Sample::SampleDropper;
 using Sample::SampleFloor;
+using Sample::SampleTapProbe;
 using Sample::SampleZone;
 
 NABRIX_DEFINE_CLASS(SampleDropper, VelmoEngine::ScriptBehaviour, "Game", "Sample", "SampleDropper")
@@ -39,6 +43,12 @@ NABRIX_DEFINE_CLASS(SampleFloor, VelmoEngine::ScriptBehaviour, "Game", "Sample",
 {
     b.Field<&SampleFloor::hits>("hits");
     b.Method<&SampleFloor::OnCollisionEnter>("OnCollisionEnter");
+}
+
+NABRIX_DEFINE_CLASS(SampleTapProbe, VelmoEngine::ScriptBehaviour, "Game", "Sample", "SampleTapProbe")
+{
+    b.Method<&SampleTapProbe::Update>("Update");
+    b.Method<&SampleTapProbe::OnMouseDown>("OnMouseDown");
 }
 
 namespace
@@ -116,4 +126,25 @@ void SampleFloor::OnCollisionEnter(VelmoEngine::Collision* collision)
     if (contacts != nullptr && contacts->get_Length() > 0)
         normal = contacts->Items()[0].m_Normal.y < 0 ? ", normal down" : ", normal up";
     Log("floor hit by " + NameOf(collision->get_gameObject()) + normal);
+}
+
+void SampleTapProbe::Update()
+{
+    if (!VelmoEngine::Input::GetMouseButtonDown(0))
+        return;
+    nabrix::Ref<VelmoEngine::Camera> camera = VelmoEngine::Camera::get_main();
+    if (!VelmoEngine::Object::op_Implicit(camera))
+        return;
+    const VelmoEngine::Ray ray = camera->ScreenPointToRay(VelmoEngine::Input::get_mousePosition());
+    VelmoEngine::RaycastHit hit{};
+    const float forever = std::numeric_limits<float>::infinity();
+    if (VelmoEngine::Physics::Raycast(ray, hit, forever, VelmoEngine::Physics::kDefaultRaycastLayers))
+        Log("the camera's ray names " + NameOf(hit.get_collider()));
+    else
+        Log("the camera's ray names nothing");
+}
+
+void SampleTapProbe::OnMouseDown()
+{
+    Log(NameOf(get_gameObject()) + " pressed");
 }

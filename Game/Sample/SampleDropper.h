@@ -5,8 +5,10 @@
 // frame, alternately over the left and the right of a flat cube, and gives
 // each a rigid body; the zone, a trigger on the right of the cube, counts the
 // primitives that enter it on a canvas text; the floor notes what lands on
-// it. All three log each event with its frame, so a run can be checked
-// message by message.
+// it; the tap probe on the cube notes when a tap presses it (OnMouseDown)
+// and, on every press, names what the camera's ray through the pointer hits
+// (Physics.Raycast). All of them log each event with its frame, so a run
+// can be checked message by message.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 
 namespace VelmoEngine
@@ -56,5 +58,13 @@ struct SampleFloor : VelmoEngine::ScriptBehaviour
     int32_t hits;
 
     void OnCollisionEnter(VelmoEngine::Collision* collision);
+};
+
+struct SampleTapProbe : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(SampleTapProbe);
+
+    void Update();
+    void OnMouseDown();
 };
 } // namespace Sample

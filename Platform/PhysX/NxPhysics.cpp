@@ -1,6 +1,8 @@
 #include "Platform/PhysX/NxPhysics.h"
+#include "Platform/PhysX/NxMeshImpl.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
@@ -204,6 +206,8 @@ struct NxShape::Impl
     // Triggers only: their own object, holding the shape in a one-child compound.
     std::unique_ptr<btCompoundShape> triggerCompound;
     std::unique_ptr<btCollisionObject> triggerObject;
+    // Bodily shapes: the child's index in the actor's compound.
+    int childIndex = -1;
 };
 
 struct NxActor::Impl
@@ -385,9 +389,17 @@ btScalar ShapeVolume(const NxShape& s)
         return btScalar(4.0 / 3.0 * SIMD_PI) * s.getRadius() * s.getRadius() * s.getRadius();
     case NX_SHAPE_CAPSULE:
     {
+        if (s.getCapsuleFlags() & NX_SWEPT_SHAPE)
+        {
+            return 0; // a ray carries no mass
+        }
         btScalar r = s.getRadius();
         return SIMD_PI * r * r * s.getHeight() + btScalar(4.0 / 3.0 * SIMD_PI) * r * r * r;
     }
+    case NX_SHAPE_CONVEX:
+        return NxConvexVolume(*s.getConvexMesh());
+    case NX_SHAPE_MESH:
+        return 0; // a surface holds no volume
     }
     return 0;
 }
@@ -415,6 +427,22 @@ std::unique_ptr<btCollisionShape> MakeBulletShape(const NxShape& s)
     case NX_SHAPE_CAPSULE:
         shape = std::make_unique<btCapsuleShape>(s.getRadius(), s.getHeight());
         break;
+    case NX_SHAPE_MESH:
+        // Each shape its own wrapper (the user pointer names the shape); the
+        // tree is the mesh's, shared.
+        shape = std::make_unique<btScaledBvhTriangleMeshShape>(s.getTriangleMesh()->impl()->shape.get(),
+                                                               btVector3(1, 1, 1));
+        break;
+    case NX_SHAPE_CONVEX:
+    {
+        const std::vector<btVector3>& points = s.getConvexMesh()->impl()->points;
+        auto hull =
+            std::make_unique<btConvexHullShape>(&points[0].x(), (int)points.size(), sizeof(btVector3));
+        // A thin margin: the hull's surface stays where it was cooked.
+        hull->setMargin(btScalar(0.005));
+        shape = std::move(hull);
+        break;
+    }
     }
     shape->setUserPointer(const_cast<NxShape*>(&s));
     return shape;
@@ -530,6 +558,14 @@ void NxPhysicsSDK::release()
     while (!m_Scenes.empty())
     {
         releaseScene(*m_Scenes.back());
+    }
+    for (NxTriangleMesh* mesh : m_TriangleMeshes)
+    {
+        delete mesh;
+    }
+    for (NxConvexMesh* mesh : m_ConvexMeshes)
+    {
+        delete mesh;
     }
     gCompoundCompoundChildShapePairCallback = nullptr;
     gCompoundChildShapePairCallback = nullptr;
@@ -1421,6 +1457,15 @@ void NxActor::setGlobalPose(const NxMat34& pose)
     {
         m_Scene->m_Impl->world.updateSingleAabb(&b);
     }
+    // Triggers follow at once, so queries before the next step find them.
+    for (NxShape* s : m_Shapes)
+    {
+        if (s->m_Impl->triggerObject)
+        {
+            s->m_Impl->triggerObject->setWorldTransform(ToBt(s->getGlobalPose()));
+            m_Scene->m_Impl->world.updateSingleAabb(s->m_Impl->triggerObject.get());
+        }
+    }
     if (m_Dynamic)
     {
         b.activate(true);
@@ -1525,6 +1570,10 @@ bool NxShapeDesc::isValid() const
         const auto& c = static_cast<const NxCapsuleShapeDesc&>(*this);
         return Finite(c.radius) && c.radius >= 0 && Finite(c.height) && c.height >= 0;
     }
+    case NX_SHAPE_MESH:
+        return static_cast<const NxTriangleMeshShapeDesc&>(*this).meshData != nullptr;
+    case NX_SHAPE_CONVEX:
+        return static_cast<const NxConvexShapeDesc&>(*this).meshData != nullptr;
     }
     return false;
 }
@@ -1557,6 +1606,23 @@ NxShape* NxActor::createShape(const NxShapeDesc& desc)
         valid = valid && Finite(c.radius) && c.radius >= 0 && Finite(c.height) && c.height >= 0;
         shape->m_Radius = c.radius;
         shape->m_Height = c.height;
+        shape->m_CapsuleFlags = c.flags;
+        break;
+    }
+    case NX_SHAPE_MESH:
+    {
+        const auto& m = static_cast<const NxTriangleMeshShapeDesc&>(desc);
+        valid = valid && m.meshData != nullptr;
+        shape->m_TriangleMesh = m.meshData;
+        shape->m_MeshFlags = m.meshFlags;
+        break;
+    }
+    case NX_SHAPE_CONVEX:
+    {
+        const auto& c = static_cast<const NxConvexShapeDesc&>(desc);
+        valid = valid && c.meshData != nullptr;
+        shape->m_ConvexMesh = c.meshData;
+        shape->m_MeshFlags = c.meshFlags;
         break;
     }
     default:
@@ -1578,6 +1644,14 @@ NxShape* NxActor::createShape(const NxShapeDesc& desc)
     shape->userData = desc.userData;
     shape->m_Impl->tag.actor = this;
     shape->m_Impl->shape = MakeBulletShape(*shape);
+    if (shape->m_TriangleMesh)
+    {
+        shape->m_TriangleMesh->m_References++;
+    }
+    if (shape->m_ConvexMesh)
+    {
+        shape->m_ConvexMesh->m_References++;
+    }
     m_Shapes.push_back(shape);
     rebuildChildren();
     return shape;
@@ -1631,6 +1705,7 @@ void NxActor::rebuildChildren()
                 si.triggerCompound.reset();
             }
             si.tag.trigger = nullptr;
+            si.childIndex = compound->getNumChildShapes();
             compound->addChildShape(toCom * ToBt(s->m_LocalPose), si.shape.get());
             continue;
         }
@@ -1639,6 +1714,7 @@ void NxActor::rebuildChildren()
             world.removeCollisionObject(si.triggerObject.get());
         }
         si.tag.trigger = s;
+        si.childIndex = -1;
         si.triggerCompound = std::make_unique<btCompoundShape>(true, 1);
         btTransform identity;
         identity.setIdentity();
@@ -1720,7 +1796,10 @@ void NxActor::updateMassFromShapes(NxReal density, NxReal totalMass)
         btScalar v = ShapeVolume(*s);
         btScalar m = volume > 0 ? mass * v / volume : 0;
         btVector3 local(0, 0, 0);
-        s->m_Impl->shape->calculateLocalInertia(m, local);
+        if (v > 0)
+        {
+            s->m_Impl->shape->calculateLocalInertia(m, local);
+        }
         if (s->getType() == NX_SHAPE_BOX)
         {
             NxVec3 d = s->getDimensions();
@@ -1868,6 +1947,9 @@ void NxActor::addForce(const NxVec3& force, NxForceMode mode, bool wakeUp)
     case NX_SMOOTH_VELOCITY_CHANGE:
         b.applyCentralImpulse(f * m_Mass);
         break;
+    default:
+        NX_REPORT(m_Scene->getPhysicsSDK(), NXE_INVALID_PARAMETER, "NxActor::addForce: unknown force mode");
+        return;
     }
     if (wakeUp)
     {
@@ -1907,6 +1989,9 @@ void NxActor::addTorque(const NxVec3& torque, NxForceMode mode, bool wakeUp)
     case NX_SMOOTH_VELOCITY_CHANGE:
         b.applyTorqueImpulse(inertiaWorld);
         break;
+    default:
+        NX_REPORT(m_Scene->getPhysicsSDK(), NXE_INVALID_PARAMETER, "NxActor::addTorque: unknown force mode");
+        return;
     }
     if (wakeUp)
     {
@@ -2155,7 +2240,17 @@ void NxActor::putToSleep()
 
 NxShape::NxShape() : m_Impl(std::make_unique<Impl>()) {}
 
-NxShape::~NxShape() = default;
+NxShape::~NxShape()
+{
+    if (m_TriangleMesh)
+    {
+        m_TriangleMesh->m_References--;
+    }
+    if (m_ConvexMesh)
+    {
+        m_ConvexMesh->m_References--;
+    }
+}
 
 NxMat34 NxShape::getGlobalPose() const
 {
@@ -2242,7 +2337,7 @@ void NxShape::setDimensions(const NxVec3& halfExtents)
 
 void NxShape::setRadius(NxReal radius)
 {
-    if (m_Type == NX_SHAPE_BOX || !Finite(radius) || radius < 0)
+    if ((m_Type != NX_SHAPE_SPHERE && m_Type != NX_SHAPE_CAPSULE) || !Finite(radius) || radius < 0)
     {
         NX_REPORT(m_Actor->getScene().getPhysicsSDK(), NXE_INVALID_PARAMETER,
                   "NxShape::setRadius: invalid radius");
@@ -2266,4 +2361,532 @@ void NxShape::setHeight(NxReal height)
     std::unique_ptr<btCollisionShape> old = std::move(m_Impl->shape);
     m_Impl->shape = MakeBulletShape(*this);
     m_Actor->rebuildChildren();
+}
+
+// ---------------------------------------------------------------------------
+// Ray casts
+//
+// Bullet's broadphase finds the objects whose bounds the ray crosses; each of
+// their shapes is then cast exactly, in the shape's own frame, so a hit lies
+// on the shape's surface (Bullet's convex casts would see its margin).
+
+namespace
+{
+struct LocalRay
+{
+    double o[3];
+    double d[3];
+};
+
+struct LocalHit
+{
+    double t = 0;
+    double n[3] = {0, 0, 0};
+    NxU32 face = 0;
+    double u = 0, v = 0;
+};
+
+// The entry of a ray into the box |x| <= h per axis: only from outside.
+bool RayBox(const LocalRay& r, const double h[3], double maxT, LocalHit& hit)
+{
+    double tEnter = -INFINITY, tExit = INFINITY;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (r.d[i] == 0)
+        {
+            if (r.o[i] < -h[i] || r.o[i] > h[i])
+            {
+                return false;
+            }
+            continue;
+        }
+        double t0 = (-h[i] - r.o[i]) / r.d[i];
+        double t1 = (h[i] - r.o[i]) / r.d[i];
+        if (t0 > t1)
+        {
+            std::swap(t0, t1);
+        }
+        if (t0 > tEnter)
+        {
+            tEnter = t0;
+            axis = i;
+        }
+        tExit = std::min(tExit, t1);
+    }
+    if (axis < 0 || tEnter > tExit || tEnter < 0 || tEnter > maxT)
+    {
+        return false;
+    }
+    hit.t = tEnter;
+    hit.n[0] = hit.n[1] = hit.n[2] = 0;
+    hit.n[axis] = r.d[axis] > 0 ? -1 : 1;
+    return true;
+}
+
+// The entry into the sphere of radius rad around c (from outside only).
+bool RaySphere(const LocalRay& r, const double c[3], double rad, double maxT, LocalHit& hit)
+{
+    double m[3] = {r.o[0] - c[0], r.o[1] - c[1], r.o[2] - c[2]};
+    double a = r.d[0] * r.d[0] + r.d[1] * r.d[1] + r.d[2] * r.d[2];
+    double b = m[0] * r.d[0] + m[1] * r.d[1] + m[2] * r.d[2];
+    double cc = m[0] * m[0] + m[1] * m[1] + m[2] * m[2] - rad * rad;
+    if (a == 0 || cc < 0)
+    {
+        return false;
+    }
+    double disc = b * b - a * cc;
+    if (disc < 0)
+    {
+        return false;
+    }
+    double t = (-b - std::sqrt(disc)) / a;
+    if (t < 0 || t > maxT)
+    {
+        return false;
+    }
+    hit.t = t;
+    for (int i = 0; i < 3; ++i)
+    {
+        hit.n[i] = rad > 0 ? (m[i] + t * r.d[i]) / rad : 0;
+    }
+    return true;
+}
+
+// A capsule along y: the segment y in [-half, half] widened by rad.
+bool RayCapsule(const LocalRay& r, double rad, double half, double maxT, LocalHit& hit)
+{
+    auto inside = [&](const double p[3])
+    {
+        double y = std::max(-half, std::min(half, p[1]));
+        double dx = p[0], dy = p[1] - y, dz = p[2];
+        return dx * dx + dy * dy + dz * dz < rad * rad;
+    };
+    if (inside(r.o))
+    {
+        return false;
+    }
+    bool found = false;
+    LocalHit best;
+    best.t = INFINITY;
+    // The side: x^2 + z^2 = rad^2 with |y| <= half.
+    double a = r.d[0] * r.d[0] + r.d[2] * r.d[2];
+    if (a > 0)
+    {
+        double b = r.o[0] * r.d[0] + r.o[2] * r.d[2];
+        double c = r.o[0] * r.o[0] + r.o[2] * r.o[2] - rad * rad;
+        double disc = b * b - a * c;
+        if (disc >= 0)
+        {
+            double t = (-b - std::sqrt(disc)) / a;
+            double y = r.o[1] + t * r.d[1];
+            if (t >= 0 && t <= maxT && y >= -half && y <= half)
+            {
+                best.t = t;
+                best.n[0] = rad > 0 ? (r.o[0] + t * r.d[0]) / rad : 0;
+                best.n[1] = 0;
+                best.n[2] = rad > 0 ? (r.o[2] + t * r.d[2]) / rad : 0;
+                found = true;
+            }
+        }
+    }
+    for (double endY : {-half, half})
+    {
+        const double c[3] = {0, endY, 0};
+        LocalHit cap;
+        if (RaySphere(r, c, rad, maxT, cap) && cap.t < best.t)
+        {
+            // Only the cap's outer half belongs to the surface.
+            double y = r.o[1] + cap.t * r.d[1];
+            if ((endY < 0 && y <= endY) || (endY > 0 && y >= endY) || half == 0)
+            {
+                best = cap;
+                found = true;
+            }
+        }
+    }
+    if (found)
+    {
+        hit = best;
+    }
+    return found;
+}
+
+void ToLocalRay(const btTransform& pose, const NxRay& ray, LocalRay& out)
+{
+    // local = B^T (world - t).
+    const btMatrix3x3& b = pose.getBasis();
+    const btVector3& t = pose.getOrigin();
+    const double p[3] = {(double)ray.orig.x - t.x(), (double)ray.orig.y - t.y(), (double)ray.orig.z - t.z()};
+    const double d[3] = {ray.dir.x, ray.dir.y, ray.dir.z};
+    for (int c = 0; c < 3; ++c)
+    {
+        out.o[c] = b[0][c] * p[0] + b[1][c] * p[1] + b[2][c] * p[2];
+        out.d[c] = b[0][c] * d[0] + b[1][c] * d[1] + b[2][c] * d[2];
+    }
+}
+
+NxVec3 RotateToWorld(const btMatrix3x3& b, const double n[3])
+{
+    double w[3];
+    for (int r = 0; r < 3; ++r)
+    {
+        w[r] = b[r][0] * n[0] + b[r][1] * n[1] + b[r][2] * n[2];
+    }
+    double len = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+    if (len > 0)
+    {
+        for (double& v : w)
+        {
+            v /= len;
+        }
+    }
+    return NxVec3((float)w[0], (float)w[1], (float)w[2]);
+}
+
+bool RayFinite(const NxRay& ray)
+{
+    return Finite(ray.orig) && Finite(ray.dir);
+}
+} // namespace
+
+bool NxShape::raycast(const NxRay& worldRay, NxReal maxDistance, NxU32, NxRaycastHit& hit, bool) const
+{
+    if (!RayFinite(worldRay) || !(maxDistance >= 0))
+    {
+        return false;
+    }
+    // The pose straight from Bullet's frames: the body's (its centre of mass)
+    // times the child's, or the trigger object's.
+    btTransform world;
+    if (m_Impl->childIndex >= 0 && m_Actor->m_Impl->compound &&
+        m_Impl->childIndex < m_Actor->m_Impl->compound->getNumChildShapes())
+    {
+        world = m_Actor->m_Impl->body->getWorldTransform() *
+                m_Actor->m_Impl->compound->getChildTransform(m_Impl->childIndex);
+    }
+    else if (m_Impl->triggerObject)
+    {
+        world = ToBt(m_Actor->getGlobalPose()) * ToBt(m_LocalPose);
+    }
+    else
+    {
+        world = ToBt(getGlobalPose());
+    }
+    LocalRay r;
+    ToLocalRay(world, worldRay, r);
+    LocalHit local;
+    bool found = false;
+    switch (m_Type)
+    {
+    case NX_SHAPE_BOX:
+    {
+        const double h[3] = {m_Dimensions.x, m_Dimensions.y, m_Dimensions.z};
+        found = RayBox(r, h, maxDistance, local);
+        break;
+    }
+    case NX_SHAPE_SPHERE:
+    {
+        const double c[3] = {0, 0, 0};
+        found = RaySphere(r, c, m_Radius, maxDistance, local);
+        break;
+    }
+    case NX_SHAPE_CAPSULE:
+        found = RayCapsule(r, m_Radius, 0.5 * m_Height, maxDistance, local);
+        break;
+    case NX_SHAPE_MESH:
+    case NX_SHAPE_CONVEX:
+    {
+        NxLocalRay mr;
+        std::copy(std::begin(r.o), std::end(r.o), mr.o);
+        std::copy(std::begin(r.d), std::end(r.d), mr.d);
+        NxLocalHit mh;
+        found = m_Type == NX_SHAPE_MESH ? NxRayTriangleMesh(*m_TriangleMesh, mr, maxDistance,
+                                                            (m_MeshFlags & NX_MESH_DOUBLE_SIDED) != 0, mh)
+                                        : NxRayConvexMesh(*m_ConvexMesh, mr, maxDistance, mh);
+        local.t = mh.t;
+        std::copy(std::begin(mh.n), std::end(mh.n), local.n);
+        local.face = mh.face;
+        local.u = mh.u;
+        local.v = mh.v;
+        break;
+    }
+    }
+    if (!found)
+    {
+        return false;
+    }
+    hit.shape = const_cast<NxShape*>(this);
+    hit.distance = (NxReal)local.t;
+    hit.worldImpact = NxVec3((float)(worldRay.orig.x + local.t * worldRay.dir.x),
+                             (float)(worldRay.orig.y + local.t * worldRay.dir.y),
+                             (float)(worldRay.orig.z + local.t * worldRay.dir.z));
+    hit.worldNormal = RotateToWorld(world.getBasis(), local.n);
+    hit.faceID = local.face;
+    hit.u = (NxReal)local.u;
+    hit.v = (NxReal)local.v;
+    hit.materialIndex = m_Material;
+    hit.flags = NX_RAYCAST_SHAPE | NX_RAYCAST_IMPACT | NX_RAYCAST_NORMAL | NX_RAYCAST_FACE_INDEX |
+                NX_RAYCAST_DISTANCE | NX_RAYCAST_UV | NX_RAYCAST_MATERIAL;
+    return true;
+}
+
+namespace
+{
+// The part [0, maxDistance] of the ray inside the box (lo, hi); false when
+// the ray passes it by.
+bool ClipRayToBox(const NxRay& ray, const btVector3& lo, const btVector3& hi, double maxDistance,
+                  double& tEnd)
+{
+    double t0 = 0, t1 = maxDistance;
+    const double o[3] = {ray.orig.x, ray.orig.y, ray.orig.z};
+    const double d[3] = {ray.dir.x, ray.dir.y, ray.dir.z};
+    for (int i = 0; i < 3; ++i)
+    {
+        if (d[i] == 0)
+        {
+            if (o[i] < lo[i] || o[i] > hi[i])
+            {
+                return false;
+            }
+            continue;
+        }
+        double a = (lo[i] - o[i]) / d[i], b = (hi[i] - o[i]) / d[i];
+        if (a > b)
+        {
+            std::swap(a, b);
+        }
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+    }
+    if (t0 > t1)
+    {
+        return false;
+    }
+    tEnd = t1;
+    return true;
+}
+
+struct ObjectCollector : btBroadphaseRayCallback
+{
+    std::vector<const btCollisionObject*>* objects;
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        objects->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
+bool ShapeWanted(const NxShape& shape, NxShapesType type, NxU32 groups)
+{
+    const bool dynamic = shape.getActor().isDynamic();
+    if (!(type & (dynamic ? NX_DYNAMIC_SHAPES : NX_STATIC_SHAPES)))
+    {
+        return false;
+    }
+    if (shape.getFlag(NX_SF_DISABLE_RAYCASTING) || ((groups >> shape.getGroup()) & 1u) == 0)
+    {
+        return false;
+    }
+    return true;
+}
+
+// The shapes a Bullet object stands for: a trigger, or an actor's bodily ones.
+template <class F> bool ForShapesOf(const btCollisionObject* object, F&& f)
+{
+    ObjectTag* tag = TagOf(object);
+    if (tag == nullptr || tag->actor == nullptr)
+    {
+        return true;
+    }
+    if (tag->trigger != nullptr)
+    {
+        return f(*tag->trigger);
+    }
+    NxActor& actor = *tag->actor;
+    for (NxU32 i = 0; i < actor.getNbShapes(); ++i)
+    {
+        NxShape* s = actor.getShapes()[i];
+        if ((s->getFlags() & NX_TRIGGER_ENABLE) == 0 && !f(*s))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+namespace
+{
+// Runs f(shape) on every wanted shape whose object's bounds the ray crosses
+// within maxDistance; f returns false to stop.
+template <class F>
+bool CastThroughScene(btDiscreteDynamicsWorld& world, const NxPhysicsSDK& sdk, const NxRay& ray,
+                      NxShapesType type, NxU32 groups, NxReal maxDistance, F&& f)
+{
+    if (!RayFinite(ray) || std::isnan(maxDistance))
+    {
+        NX_REPORT(sdk, NXE_INVALID_PARAMETER, "NxScene::raycast: the ray or its distance is not finite");
+        return false;
+    }
+    if (maxDistance < 0)
+    {
+        return false;
+    }
+    btVector3 lo, hi;
+    world.getBroadphase()->getBroadphaseAabb(lo, hi);
+    double tEnd = 0;
+    if (lo.x() > hi.x() || !ClipRayToBox(ray, lo, hi, maxDistance, tEnd))
+    {
+        return false;
+    }
+    // A little beyond: Bullet's box test wants the segment to pass into a
+    // box, and a flat one (a plane) at the very end would be missed. Only
+    // the shapes' own casts decide what is hit within the distance.
+    tEnd += std::max(1e-3, tEnd * 1e-6);
+    const btVector3 from = ToBt(ray.orig);
+    const btVector3 to = from + ToBt(ray.dir) * btScalar(tEnd);
+    thread_local std::vector<const btCollisionObject*> objects;
+    objects.clear();
+    ObjectCollector collector;
+    collector.objects = &objects;
+    btVector3 direction = to - from;
+    btScalar length = direction.length();
+    if (length > 0)
+    {
+        direction /= length;
+    }
+    else
+    {
+        direction = ToBt(ray.dir);
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        collector.m_rayDirectionInverse[i] = direction[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / direction[i];
+        collector.m_signs[i] = collector.m_rayDirectionInverse[i] < 0;
+    }
+    collector.m_lambda_max = length;
+    world.getBroadphase()->rayTest(from, to, collector);
+    for (const btCollisionObject* object : objects)
+    {
+        bool keepGoing = ForShapesOf(object, [&](NxShape& shape)
+                                     { return !ShapeWanted(shape, type, groups) || f(shape); });
+        if (!keepGoing)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+bool NxScene::raycastAnyShape(const NxRay& ray, NxShapesType shapeType, NxU32 groups,
+                              NxReal maxDistance) const
+{
+    bool found = false;
+    CastThroughScene(m_Impl->world, *m_Sdk, ray, shapeType, groups, maxDistance,
+                     [&](NxShape& shape)
+                     {
+                         NxRaycastHit hit;
+                         found = shape.raycast(ray, maxDistance, 0, hit, true);
+                         return !found;
+                     });
+    return found;
+}
+
+NxShape* NxScene::raycastClosestShape(const NxRay& ray, NxShapesType shapeType, NxRaycastHit& hit,
+                                      NxU32 groups, NxReal maxDistance, NxU32 hintFlags) const
+{
+    NxRaycastHit best;
+    best.distance = INFINITY;
+    CastThroughScene(m_Impl->world, *m_Sdk, ray, shapeType, groups, maxDistance,
+                     [&](NxShape& shape)
+                     {
+                         NxRaycastHit h;
+                         if (shape.raycast(ray, maxDistance, hintFlags, h, false) &&
+                             h.distance < best.distance)
+                         {
+                             best = h;
+                         }
+                         return true;
+                     });
+    if (best.shape == nullptr)
+    {
+        return nullptr;
+    }
+    hit = best;
+    return best.shape;
+}
+
+NxU32 NxScene::raycastAllShapes(const NxRay& ray, NxUserRaycastReport& report, NxShapesType shapeType,
+                                NxU32 groups, NxReal maxDistance, NxU32 hintFlags) const
+{
+    NxU32 count = 0;
+    CastThroughScene(m_Impl->world, *m_Sdk, ray, shapeType, groups, maxDistance,
+                     [&](NxShape& shape)
+                     {
+                         NxRaycastHit h;
+                         if (!shape.raycast(ray, maxDistance, hintFlags, h, false))
+                         {
+                             return true;
+                         }
+                         ++count;
+                         return report.onHit(h);
+                     });
+    return count;
+}
+
+namespace
+{
+struct AabbCollector : btBroadphaseAabbCallback
+{
+    std::vector<const btCollisionObject*>* objects;
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        objects->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+} // namespace
+
+NxU32 NxScene::overlapAABBShapes(const NxBounds3& worldBounds, NxShapesType shapeType, NxU32 maxShapes,
+                                 NxShape** shapes, NxU32 groups) const
+{
+    if (!Finite(worldBounds.min) || !Finite(worldBounds.max))
+    {
+        NX_REPORT(*m_Sdk, NXE_INVALID_PARAMETER, "NxScene::overlapAABBShapes: the bounds are not finite");
+        return 0;
+    }
+    std::vector<const btCollisionObject*> objects;
+    AabbCollector collector;
+    collector.objects = &objects;
+    m_Impl->world.getBroadphase()->aabbTest(ToBt(worldBounds.min), ToBt(worldBounds.max), collector);
+    NxU32 count = 0;
+    for (const btCollisionObject* object : objects)
+    {
+        if (count >= maxShapes)
+        {
+            break;
+        }
+        ForShapesOf(object,
+                    [&](NxShape& shape)
+                    {
+                        const bool dynamic = shape.getActor().isDynamic();
+                        if (!(shapeType & (dynamic ? NX_DYNAMIC_SHAPES : NX_STATIC_SHAPES)) ||
+                            ((groups >> shape.getGroup()) & 1u) == 0)
+                        {
+                            return true;
+                        }
+                        NxBounds3 b;
+                        shape.getWorldBounds(b);
+                        if (b.min.x <= worldBounds.max.x && b.max.x >= worldBounds.min.x &&
+                            b.min.y <= worldBounds.max.y && b.max.y >= worldBounds.min.y &&
+                            b.min.z <= worldBounds.max.z && b.max.z >= worldBounds.min.z)
+                        {
+                            shapes[count++] = &shape;
+                        }
+                        return count < maxShapes;
+                    });
+    }
+    return count;
 }

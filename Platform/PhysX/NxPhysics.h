@@ -15,8 +15,11 @@
 #include <memory>
 #include <vector>
 
+typedef uint8_t NxU8;
+typedef uint16_t NxU16;
 typedef uint32_t NxU32;
 typedef float NxReal;
+typedef double NxF64;
 
 enum
 {
@@ -242,7 +245,134 @@ enum NxShapeType
 {
     NX_SHAPE_SPHERE,
     NX_SHAPE_BOX,
-    NX_SHAPE_CAPSULE
+    NX_SHAPE_CAPSULE,
+    NX_SHAPE_CONVEX,
+    NX_SHAPE_MESH
+};
+
+// A byte stream that cooked meshes are written to and read from. Values are
+// in the processor's byte order. A read past the end of the data gives 0.
+class NxStream
+{
+public:
+    virtual ~NxStream() = default;
+    virtual NxU8 readByte() const = 0;
+    virtual NxU16 readWord() const = 0;
+    virtual NxU32 readDword() const = 0;
+    virtual NxReal readFloat() const = 0;
+    virtual NxF64 readDouble() const = 0;
+    virtual void readBuffer(void* buffer, NxU32 size) const = 0;
+    virtual NxStream& storeByte(NxU8 value) = 0;
+    virtual NxStream& storeWord(NxU16 value) = 0;
+    virtual NxStream& storeDword(NxU32 value) = 0;
+    virtual NxStream& storeFloat(NxReal value) = 0;
+    virtual NxStream& storeDouble(NxF64 value) = 0;
+    virtual NxStream& storeBuffer(const void* buffer, NxU32 size) = 0;
+};
+
+enum NxMeshFlags
+{
+    NX_MF_FLIPNORMALS = 1 << 0,
+    NX_MF_16_BIT_INDICES = 1 << 1,
+    NX_MF_HARDWARE_MESH = 1 << 2
+};
+
+enum NxConvexFlags
+{
+    NX_CF_FLIPNORMALS = 1 << 0,
+    NX_CF_16_BIT_INDICES = 1 << 1,
+    NX_CF_COMPUTE_CONVEX = 1 << 2
+};
+
+// Per-shape flags of mesh shapes.
+enum NxMeshShapeFlag
+{
+    NX_MESH_SMOOTH_SPHERE_COLLISIONS = 1 << 0,
+    NX_MESH_DOUBLE_SIDED = 1 << 1
+};
+
+enum
+{
+    NX_NOT_HEIGHTFIELD = 255
+};
+
+// Triangles: three indices each, 16-bit with NX_MF_16_BIT_INDICES, else
+// 32-bit. A triangle's front is the side its normal (v1 - v0) x (v2 - v0)
+// points to (the other with NX_MF_FLIPNORMALS); rays hit fronts only.
+struct NxTriangleMeshDesc
+{
+    NxU32 numVertices = 0;
+    NxU32 numTriangles = 0;
+    NxU32 pointStrideBytes = 0;
+    NxU32 triangleStrideBytes = 0;
+    const void* points = nullptr;
+    const void* triangles = nullptr;
+    NxU32 flags = 0;
+    NxU32 materialIndexStride = 0;
+    const void* materialIndices = nullptr;
+    NxU32 heightFieldVerticalAxis = NX_NOT_HEIGHTFIELD;
+    NxReal heightFieldVerticalExtent = 0;
+    NxReal convexEdgeThreshold = 0.001f;
+};
+
+// With NX_CF_COMPUTE_CONVEX the hull is computed from the points alone.
+struct NxConvexMeshDesc
+{
+    NxU32 numVertices = 0;
+    NxU32 numTriangles = 0;
+    NxU32 pointStrideBytes = 0;
+    NxU32 triangleStrideBytes = 0;
+    const void* points = nullptr;
+    const void* triangles = nullptr;
+    NxU32 flags = 0;
+};
+
+// Cooking writes the kit's own versioned format; the SDK reads it back with
+// createTriangleMesh and createConvexMesh and refuses anything else. False
+// (with a report) for a description the kit cannot use: no vertices or
+// triangles, points that are not finite, indices out of range, a hull of
+// fewer than four points that are not all in one plane.
+bool NxCookTriangleMesh(const NxTriangleMeshDesc& desc, NxStream& stream);
+bool NxCookConvexMesh(const NxConvexMeshDesc& desc, NxStream& stream);
+
+class NxTriangleMesh
+{
+public:
+    NxU32 getNbVertices() const;
+    NxU32 getNbTriangles() const;
+    NxU32 getFlags() const;
+    // Shapes using the mesh; it cannot be released while any do.
+    NxU32 getReferenceCount() const { return m_References; }
+    struct Impl;
+    Impl* impl() const { return m_Impl.get(); }
+
+private:
+    friend class NxPhysicsSDK;
+    friend class NxActor;
+    friend class NxShape;
+    NxTriangleMesh();
+    ~NxTriangleMesh();
+    NxU32 m_References = 0;
+    std::unique_ptr<Impl> m_Impl;
+};
+
+class NxConvexMesh
+{
+public:
+    NxU32 getNbVertices() const;
+    NxU32 getNbPlanes() const;
+    NxU32 getReferenceCount() const { return m_References; }
+    struct Impl;
+    Impl* impl() const { return m_Impl.get(); }
+
+private:
+    friend class NxPhysicsSDK;
+    friend class NxActor;
+    friend class NxShape;
+    NxConvexMesh();
+    ~NxConvexMesh();
+    NxU32 m_References = 0;
+    std::unique_ptr<Impl> m_Impl;
 };
 
 struct NxShapeDesc
@@ -280,6 +410,27 @@ struct NxCapsuleShapeDesc : NxShapeDesc
     NxCapsuleShapeDesc() : NxShapeDesc(NX_SHAPE_CAPSULE) {}
     NxReal radius = 1;
     NxReal height = 1;
+    NxU32 flags = 0; // NX_SWEPT_SHAPE: a ray-like capsule (collides as a capsule)
+};
+
+enum NxCapsuleShapeFlag
+{
+    NX_SWEPT_SHAPE = 1 << 0
+};
+
+// A shape of a cooked triangle mesh (static and kinematic actors only).
+struct NxTriangleMeshShapeDesc : NxShapeDesc
+{
+    NxTriangleMeshShapeDesc() : NxShapeDesc(NX_SHAPE_MESH) {}
+    NxTriangleMesh* meshData = nullptr;
+    NxU32 meshFlags = 0;
+};
+
+struct NxConvexShapeDesc : NxShapeDesc
+{
+    NxConvexShapeDesc() : NxShapeDesc(NX_SHAPE_CONVEX) {}
+    NxConvexMesh* meshData = nullptr;
+    NxU32 meshFlags = 0;
 };
 
 struct NxBodyDesc
@@ -302,6 +453,60 @@ struct NxBodyDesc
 struct NxBounds3
 {
     NxVec3 min, max;
+};
+
+// A ray: origin and unit direction, in world space.
+struct NxRay
+{
+    NxVec3 orig;
+    NxVec3 dir;
+    NxRay() = default;
+    NxRay(const NxVec3& origin, const NxVec3& direction) : orig(origin), dir(direction) {}
+};
+
+// Which actors' shapes a scene query looks at.
+enum NxShapesType
+{
+    NX_STATIC_SHAPES = 1 << 0,
+    NX_DYNAMIC_SHAPES = 1 << 1,
+    NX_ALL_SHAPES = NX_STATIC_SHAPES | NX_DYNAMIC_SHAPES
+};
+
+// What a ray cast should fill; the kit fills every field whatever is asked.
+enum NxRaycastBit
+{
+    NX_RAYCAST_SHAPE = 1 << 0,
+    NX_RAYCAST_IMPACT = 1 << 1,
+    NX_RAYCAST_NORMAL = 1 << 2,
+    NX_RAYCAST_FACE_INDEX = 1 << 3,
+    NX_RAYCAST_DISTANCE = 1 << 4,
+    NX_RAYCAST_UV = 1 << 5,
+    NX_RAYCAST_FACE_NORMAL = 1 << 6,
+    NX_RAYCAST_MATERIAL = 1 << 7
+};
+
+// One ray hit. Rays meet only the outside of a shape: a ray starting inside
+// a shape (or behind a mesh triangle's front) does not hit it. u and v are
+// the barycentric coordinates of the hit in its mesh triangle (0 on the
+// primitive shapes), faceID the triangle's index (0 on primitives).
+struct NxRaycastHit
+{
+    NxShape* shape = nullptr;
+    NxVec3 worldImpact;
+    NxVec3 worldNormal;
+    NxU32 faceID = 0;
+    NxReal distance = 0;
+    NxReal u = 0, v = 0;
+    NxMaterialIndex materialIndex = 0;
+    NxU32 flags = 0;
+};
+
+// Gets every hit of NxScene::raycastAllShapes; returning false stops the cast.
+class NxUserRaycastReport
+{
+public:
+    virtual ~NxUserRaycastReport() = default;
+    virtual bool onHit(const NxRaycastHit& hit) = 0;
 };
 
 struct NxActorDesc
@@ -334,6 +539,10 @@ public:
     NxMaterialIndex getMaterial() const { return m_Material; }
     void setMaterial(NxMaterialIndex index);
     NxReal getSkinWidth() const { return m_SkinWidth; }
+    // This shape alone against a world ray within maxDistance; false when it
+    // misses (or the ray is not finite).
+    bool raycast(const NxRay& worldRay, NxReal maxDistance, NxU32 hintFlags, NxRaycastHit& hit,
+                 bool firstHit) const;
     // The order of creation in the SDK: reports are sorted by it.
     uint64_t getCreationSequence() const { return m_Sequence; }
 
@@ -346,6 +555,11 @@ public:
     // Capsule
     NxReal getHeight() const { return m_Height; }
     void setHeight(NxReal height);
+    NxU32 getCapsuleFlags() const { return m_CapsuleFlags; }
+    // Mesh and convex shapes
+    NxTriangleMesh* getTriangleMesh() const { return m_TriangleMesh; }
+    NxConvexMesh* getConvexMesh() const { return m_ConvexMesh; }
+    NxU32 getMeshFlags() const { return m_MeshFlags; }
 
     void* userData = nullptr;
 
@@ -368,6 +582,10 @@ private:
     NxVec3 m_Dimensions;
     NxReal m_Radius = 0;
     NxReal m_Height = 0;
+    NxU32 m_CapsuleFlags = 0;
+    NxTriangleMesh* m_TriangleMesh = nullptr;
+    NxConvexMesh* m_ConvexMesh = nullptr;
+    NxU32 m_MeshFlags = 0;
     std::unique_ptr<Impl> m_Impl;
 };
 
@@ -585,6 +803,26 @@ public:
     void getGravity(NxVec3& gravity) const;
     void setTiming(NxReal maxTimestep, NxU32 maxIter, NxTimeStepMethod method);
 
+    // Ray casts against the scene's shapes of the given kind whose collision
+    // group's bit is set in groups, within maxDistance (not negative; the ray
+    // ends where it leaves the bounds of everything in the scene, so the
+    // largest float casts through all of it). Shapes that disable ray casting
+    // are never hit. A ray or distance that is not finite is refused.
+    bool raycastAnyShape(const NxRay& ray, NxShapesType shapeType, NxU32 groups = 0xffffffff,
+                         NxReal maxDistance = 3.402823466e+38f) const;
+    NxShape* raycastClosestShape(const NxRay& ray, NxShapesType shapeType, NxRaycastHit& hit,
+                                 NxU32 groups = 0xffffffff, NxReal maxDistance = 3.402823466e+38f,
+                                 NxU32 hintFlags = 0xffffffff) const;
+    // Every hit, nearest first per actor but otherwise in the scene's own
+    // order; returns the number of hits reported.
+    NxU32 raycastAllShapes(const NxRay& ray, NxUserRaycastReport& report, NxShapesType shapeType,
+                           NxU32 groups = 0xffffffff, NxReal maxDistance = 3.402823466e+38f,
+                           NxU32 hintFlags = 0xffffffff) const;
+    // The shapes whose world bounds overlap the box, at most maxShapes of
+    // them written to shapes; returns how many were written.
+    NxU32 overlapAABBShapes(const NxBounds3& worldBounds, NxShapesType shapeType, NxU32 maxShapes,
+                            NxShape** shapes, NxU32 groups = 0xffffffff) const;
+
     void setGroupCollisionFlag(NxCollisionGroup group1, NxCollisionGroup group2, bool enable);
     bool getGroupCollisionFlag(NxCollisionGroup group1, NxCollisionGroup group2) const;
     void setActorGroupPairFlags(NxActorGroup group1, NxActorGroup group2, NxU32 flags);
@@ -630,6 +868,16 @@ public:
     NxU32 getNbScenes() const { return (NxU32)m_Scenes.size(); }
     void release();
 
+    // Meshes from cooked data (read from the stream's current position);
+    // null, with a report, for data that is not a cooked mesh of the kind.
+    NxTriangleMesh* createTriangleMesh(const NxStream& stream);
+    NxConvexMesh* createConvexMesh(const NxStream& stream);
+    // A mesh that shapes still use is kept (reported).
+    void releaseTriangleMesh(NxTriangleMesh& mesh);
+    void releaseConvexMesh(NxConvexMesh& mesh);
+    NxU32 getNbTriangleMeshes() const { return (NxU32)m_TriangleMeshes.size(); }
+    NxU32 getNbConvexMeshes() const { return (NxU32)m_ConvexMeshes.size(); }
+
     // Reports through the output stream; used by every part of the kit.
     void reportError(NxErrorCode code, const char* message, const char* file, int line) const;
     uint64_t nextSequence() { return ++m_Sequence; }
@@ -643,6 +891,8 @@ private:
     NxUserOutputStream* m_Stream;
     NxReal m_Parameters[NX_PARAMS_NUM_VALUES];
     std::vector<NxScene*> m_Scenes;
+    std::vector<NxTriangleMesh*> m_TriangleMeshes;
+    std::vector<NxConvexMesh*> m_ConvexMeshes;
     uint64_t m_Sequence = 0;
 };
 

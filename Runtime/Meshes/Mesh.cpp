@@ -177,6 +177,9 @@ int Mesh::ReleaseBeforeDestroy()
 {
     WaitOnSkinningFence();
     SendMessageToUsers(kOnDidModifyMeshDelete);
+    // The colliders let go of their shapes above; the shared physics meshes
+    // go with the mesh.
+    m_CollisionCache.Release();
     if (m_VBO != nullptr)
     {
         if (IsGfxDevice())
@@ -276,7 +279,10 @@ void Mesh::MarkDataChanged(uint32_t channelMask, bool indicesChanged)
     if (indicesChanged)
         m_IndicesDirty = true;
     if ((channelMask & (1u << kVertexChannelVertex)) || indicesChanged)
+    {
         m_CachedBonesAABB.clear();
+        m_CollisionCache.MarkChanged();
+    }
     SendMessageToUsers(kOnDidModifyMesh);
 }
 

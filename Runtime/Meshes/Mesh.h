@@ -4,6 +4,7 @@
 // bone name hashes), blend shapes, its local bounds and the state of the one
 // VBO all its renderers draw through. Components that draw a mesh register
 // as its users and are told when it changes or goes away.
+#include "Runtime/Core/MeshCollisionCache.h"
 #include "Runtime/Math/Intersection.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"
@@ -212,6 +213,8 @@ public:
     // ---- users and fences ----
     void SendMessageToUsers(const ScriptMessageId& message);
     UserList& GetObjectUsers() { return m_ObjectUsers; }
+    // The physics meshes unscaled mesh colliders share.
+    MeshCollisionCache& GetCollisionCache() { return m_CollisionCache; }
     void WaitOnSkinningFence();
     void SetCPUFence(uint32_t fence)
     {
@@ -261,6 +264,7 @@ private:
     int32_t m_MaxBoneIndex;
     AABB m_LocalAABB;
     UserList m_ObjectUsers;
+    MeshCollisionCache m_CollisionCache;
     uint32_t m_CPUFence;
     bool m_CPUFencePending;
     VBO* m_VBO;

@@ -101,6 +101,8 @@
     X(BoxCollider)                                                                                           \
     X(SphereCollider)                                                                                        \
     X(CapsuleCollider)                                                                                       \
+    X(MeshCollider)                                                                                          \
+    X(RaycastCollider)                                                                                       \
     X(ConstantForce)
 
 #define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();

@@ -2,6 +2,7 @@
 
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Core/Logging.h"
+#include "Runtime/Math/Intersection.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifier.h"
@@ -9,10 +10,12 @@
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsMath.h"
+#include "Runtime/Physics/PhysicsRaycast.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace
@@ -373,6 +376,22 @@ ColliderBounds Collider::GetBounds()
     bounds.center = (hi + lo) * 0.5f;
     bounds.extents = (hi - lo) * 0.5f;
     return bounds;
+}
+
+bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance)
+{
+    if (m_Shape == nullptr)
+        return false;
+    const NxRay kitRay(NxVec3(ray.origin.x, ray.origin.y, ray.origin.z),
+                       NxVec3(ray.direction.x, ray.direction.y, ray.direction.z));
+    const float distance = maxDistance == std::numeric_limits<float>::infinity()
+                               ? std::numeric_limits<float>::max()
+                               : maxDistance;
+    NxRaycastHit found;
+    if (!m_Shape->raycast(kitRay, distance, 0xFFFFFFFFu, found, false))
+        return false;
+    hit = ConvertRaycastHit(found);
+    return true;
 }
 
 VELMO_CLASS_PREREGISTRATION(Collider, Collider::PreRegister(&Collider::InitializeClass))

@@ -18,6 +18,8 @@ struct NxMat34;
 class PhysicMaterial;
 class Rigidbody;
 class Transform;
+struct Ray;
+struct RaycastHit;
 
 // Change-mask bit of a change the collider makes itself (a new centre or size).
 constexpr int kColliderOwnChange = (int)0x80000000;
@@ -45,6 +47,10 @@ public:
     virtual bool SupportsMaterial() const { return true; }
     virtual void SetIsTrigger(bool trigger);
     virtual ColliderBounds GetBounds();
+    // This collider's shape alone against the ray (unit direction) within
+    // maxDistance (+infinity: as far as the largest float); false without a
+    // shape.
+    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance);
     // Builds the shape, releasing an old one first; the shape never goes on
     // ignoreRigidbody (a body that is going away).
     virtual void Create(Rigidbody* ignoreRigidbody) = 0;

@@ -4,6 +4,7 @@
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsMath.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics/PhysicsRaycast.h"
 
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Core/GlobalCallbacks.h"
@@ -232,6 +233,7 @@ void PhysicsManager::InitializeClass()
     if (g_Physics.sdk != nullptr)
         return;
     CreatePhysicsModule();
+    CreateRaycastInterface();
     g_Physics.allocator = new NovodexAllocator();
     g_Physics.errors = new ErrorStream();
     NxPhysicsSDKDesc desc;
@@ -261,6 +263,7 @@ void PhysicsManager::InitializeClass()
 void PhysicsManager::CleanupClass()
 {
     DestroyPhysicsModule();
+    DestroyRaycastInterface();
     PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
     if (callbacks.PhysicsFixedUpdate == &FixedUpdateCallback)
         callbacks.PhysicsFixedUpdate = nullptr;

@@ -1,8 +1,12 @@
 #include "Runtime/Physics/PhysicsModule.h"
 
+#include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/CollisionMeshCooking.h"
+#include "Runtime/Physics/MemoryStream.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -65,8 +69,48 @@ Vector3f PhysicsModule::GetGravity()
 
 void PhysicsModule::DeleteMemoryStream(MemoryStream* stream)
 {
-    // No stream is ever made before cooking exists; null is ignored.
-    (void)stream;
+    delete stream;
+}
+
+void* PhysicsModule::CreateNxMeshFromStream(bool convex, MemoryStream& stream)
+{
+    return ::CreateNxMeshFromStream(convex, stream);
+}
+
+void PhysicsModule::ReleaseNxTriangleMesh(NxTriangleMesh& mesh)
+{
+    if (NxPhysicsSDK* sdk = GetPhysicsSDK())
+        sdk->releaseTriangleMesh(mesh);
+}
+
+void PhysicsModule::ReleaseNxConvexMesh(NxConvexMesh& mesh)
+{
+    if (NxPhysicsSDK* sdk = GetPhysicsSDK())
+        sdk->releaseConvexMesh(mesh);
+}
+
+int PhysicsModule::GetMeshColliderMesh(Collider& collider)
+{
+    return collider.IsDerivedFrom(MeshCollider::kClassID)
+               ? static_cast<MeshCollider&>(collider).GetSharedMesh().GetInstanceID()
+               : 0;
+}
+
+bool PhysicsModule::CookMesh(Mesh& mesh, bool convex, const Matrix4x4f& matrix, int transformFlags,
+                             MemoryStream& stream)
+{
+    return CookCollisionMesh(mesh, convex, matrix, transformFlags, stream);
+}
+
+void* PhysicsModule::CreateNxMeshFromMesh(Mesh& mesh, bool convex, const Matrix4x4f& matrix,
+                                          int transformFlags)
+{
+    return ::CreateNxMeshFromMesh(mesh, convex, matrix, transformFlags);
+}
+
+MemoryStream* PhysicsModule::CookMeshToStream(Mesh& mesh, bool convex)
+{
+    return CookCollisionMeshToStream(mesh, convex);
 }
 
 void CreatePhysicsModule()

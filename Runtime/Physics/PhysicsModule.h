@@ -1,8 +1,8 @@
 #pragma once
 // PhysicsModule: this build's IPhysics. It keeps no state; what it can answer
-// it takes from the physics manager, the bodies, the colliders and the kit.
-// Cooked meshes, mesh colliders, height fields and cloth are not in this
-// build yet: their operations answer null, zero or false and do nothing.
+// it takes from the physics manager, the bodies, the colliders, the cooking
+// and the kit. Height fields and cloth are not in this build yet: their
+// operations answer null and do nothing.
 #include "Runtime/Core/IPhysics.h"
 
 class PhysicsModule final : public IPhysics
@@ -12,9 +12,10 @@ public:
     void GetRigidbodyState(Rigidbody& body, RigidbodyState& state) override;
     Vector3f GetRigidbodyVelocity(Rigidbody& body) override;
     Vector3f GetGravity() override;
-    void* CreateNxMeshFromStream(bool, MemoryStream&) override { return nullptr; }
-    void ReleaseNxTriangleMesh(NxTriangleMesh&) override {}
-    void ReleaseNxConvexMesh(NxConvexMesh&) override {}
+    // Null for a stream that holds no cooked mesh of the kind.
+    void* CreateNxMeshFromStream(bool convex, MemoryStream& stream) override;
+    void ReleaseNxTriangleMesh(NxTriangleMesh& mesh) override;
+    void ReleaseNxConvexMesh(NxConvexMesh& mesh) override;
     // A collider that is not a capsule is left alone.
     void SetCapsuleColliderHeight(Collider& collider, float height) override;
     // The managed Collision seen from the side the report is being sent to;
@@ -22,10 +23,13 @@ public:
     ScriptingObjectPtr ConvertCollisionForScript(CollisionReport* collision) override;
     // The instance ID of the collider's material, 0 without one.
     int GetColliderMaterial(Collider& collider) override;
-    int GetMeshColliderMesh(Collider&) override { return 0; }
-    bool CookMesh(Mesh&, bool, const Matrix4x4f&, int, MemoryStream&) override { return false; }
-    void* CreateNxMeshFromMesh(Mesh&, bool, const Matrix4x4f&, int) override { return nullptr; }
-    MemoryStream* CookMeshToStream(Mesh&, bool) override { return nullptr; }
+    // The instance ID of a mesh collider's mesh, 0 for other colliders.
+    int GetMeshColliderMesh(Collider& collider) override;
+    bool CookMesh(Mesh& mesh, bool convex, const Matrix4x4f& matrix, int transformFlags,
+                  MemoryStream& stream) override;
+    void* CreateNxMeshFromMesh(Mesh& mesh, bool convex, const Matrix4x4f& matrix,
+                               int transformFlags) override;
+    MemoryStream* CookMeshToStream(Mesh& mesh, bool convex) override;
     void DeleteMemoryStream(MemoryStream* stream) override;
     void ReleaseNxHeightField(NxHeightField&) override {}
     NxHeightField* CreateNxHeightField(const NxHeightFieldDesc&) override { return nullptr; }

@@ -904,6 +904,46 @@
     X(TextGenerator_GetCharactersArray, "VelmoEngine.TextGenerator", "GetCharactersArray", "()")             \
     X(TextGenerator_GetLinesArray, "VelmoEngine.TextGenerator", "GetLinesArray", "()")
 
+// VelmoEngine.Physics, Rigidbody, Collider, BoxCollider and MeshCollider
+// (Runtime/Bindings/PhysicsBindings.cpp)
+#define VELMO_PHYSICS_INTERNAL_CALLS(X)                                                                      \
+    X(Physics_INTERNAL_CALL_Internal_Raycast, "VelmoEngine.Physics", "INTERNAL_CALL_Internal_Raycast",       \
+      "(VelmoEngine.Vector3&,VelmoEngine.Vector3&,VelmoEngine.RaycastHit&,System.Single,System.Int32)")      \
+    X(Physics_INTERNAL_CALL_Internal_RaycastTest, "VelmoEngine.Physics",                                     \
+      "INTERNAL_CALL_Internal_RaycastTest",                                                                  \
+      "(VelmoEngine.Vector3&,VelmoEngine.Vector3&,System.Single,System.Int32)")                              \
+    X(Physics_INTERNAL_CALL_RaycastAll, "VelmoEngine.Physics", "INTERNAL_CALL_RaycastAll",                   \
+      "(VelmoEngine.Vector3&,VelmoEngine.Vector3&,System.Single,System.Int32)")                              \
+    X(Rigidbody_INTERNAL_get_velocity, "VelmoEngine.Rigidbody", "INTERNAL_get_velocity",                     \
+      "(VelmoEngine.Vector3&)")                                                                              \
+    X(Rigidbody_INTERNAL_set_velocity, "VelmoEngine.Rigidbody", "INTERNAL_set_velocity",                     \
+      "(VelmoEngine.Vector3&)")                                                                              \
+    X(Rigidbody_INTERNAL_CALL_AddForce, "VelmoEngine.Rigidbody", "INTERNAL_CALL_AddForce",                   \
+      "(VelmoEngine.Rigidbody,VelmoEngine.Vector3&,VelmoEngine.ForceMode)")                                  \
+    X(Rigidbody_INTERNAL_CALL_AddTorque, "VelmoEngine.Rigidbody", "INTERNAL_CALL_AddTorque",                 \
+      "(VelmoEngine.Rigidbody,VelmoEngine.Vector3&,VelmoEngine.ForceMode)")                                  \
+    X(Rigidbody_INTERNAL_set_centerOfMass, "VelmoEngine.Rigidbody", "INTERNAL_set_centerOfMass",             \
+      "(VelmoEngine.Vector3&)")                                                                              \
+    X(Collider_get_attachedRigidbody, "VelmoEngine.Collider", "get_attachedRigidbody", "()")                 \
+    X(Collider_set_sharedMaterial, "VelmoEngine.Collider", "set_sharedMaterial",                             \
+      "(VelmoEngine.PhysicMaterial)")                                                                        \
+    X(Collider_INTERNAL_get_bounds, "VelmoEngine.Collider", "INTERNAL_get_bounds", "(VelmoEngine.Bounds&)")  \
+    X(Collider_INTERNAL_CALL_Internal_Raycast, "VelmoEngine.Collider", "INTERNAL_CALL_Internal_Raycast",     \
+      "(VelmoEngine.Collider,VelmoEngine.Ray&,VelmoEngine.RaycastHit&,System.Single)")                       \
+    X(BoxCollider_INTERNAL_get_center, "VelmoEngine.BoxCollider", "INTERNAL_get_center",                     \
+      "(VelmoEngine.Vector3&)")                                                                              \
+    X(BoxCollider_INTERNAL_set_center, "VelmoEngine.BoxCollider", "INTERNAL_set_center",                     \
+      "(VelmoEngine.Vector3&)")                                                                              \
+    X(BoxCollider_INTERNAL_get_size, "VelmoEngine.BoxCollider", "INTERNAL_get_size",                         \
+      "(VelmoEngine.Vector3&)")                                                                              \
+    X(BoxCollider_INTERNAL_set_size, "VelmoEngine.BoxCollider", "INTERNAL_set_size",                         \
+      "(VelmoEngine.Vector3&)")                                                                              \
+    X(MeshCollider_get_sharedMesh, "VelmoEngine.MeshCollider", "get_sharedMesh", "()")                       \
+    X(MeshCollider_set_sharedMesh, "VelmoEngine.MeshCollider", "set_sharedMesh", "(VelmoEngine.Mesh)")       \
+    X(MeshCollider_set_convex, "VelmoEngine.MeshCollider", "set_convex", "(System.Boolean)")                 \
+    X(MeshCollider_set_smoothSphereCollisions, "VelmoEngine.MeshCollider", "set_smoothSphereCollisions",     \
+      "(System.Boolean)")
+
 // VelmoEngine.RectOffset (Runtime/Bindings/RectOffsetBindings.cpp)
 #define VELMO_RECTOFFSET_INTERNAL_CALLS(X)                                                                   \
     X(RectOffset_Init, "VelmoEngine.RectOffset", "Init", "()")                                               \
@@ -1095,6 +1135,7 @@
     VELMO_RESOURCES_INTERNAL_CALLS(X)                                                                        \
     VELMO_ASSETBUNDLE_INTERNAL_CALLS(X)                                                                      \
     VELMO_RECTOFFSET_INTERNAL_CALLS(X)                                                                       \
+    VELMO_PHYSICS_INTERNAL_CALLS(X)                                                                          \
     VELMO_PHYSICS2D_INTERNAL_CALLS(X)                                                                        \
     VELMO_AUDIO_INTERNAL_CALLS(X)                                                                            \
     VELMO_ANIMATOR_INTERNAL_CALLS(X)                                                                         \

@@ -1,5 +1,7 @@
-// libFuzzer target: 3D physics objects loaded from a serialized file, the
-// main scene stepped, then unloaded (Physics3DFuzzer).
+// libFuzzer target: the first byte chooses what the rest is (Physics3DFuzzer):
+// 3D physics objects loaded from a serialized file, the main scene stepped,
+// then unloaded; a hostile mesh under a mesh collider, cast at; or cooked
+// mesh data read by the kit.
 // Built only with -DVELMO_FUZZ=ON; run it with scripts/fuzz Physics3D.
 #include "Tests/Support/Physics3DFuzzing.h"
 
@@ -25,6 +27,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         SetLogRedirectCallback(&ConsumeConsoleText);
         return new Physics3DFuzzer();
     }();
-    fuzzer->Run(data, size);
+    if (size == 0)
+        return 0;
+    switch (data[0] % 3)
+    {
+    case 0:
+        fuzzer->Run(data + 1, size - 1);
+        break;
+    case 1:
+        fuzzer->RunMesh(data + 1, size - 1);
+        break;
+    default:
+        fuzzer->RunCookedStream(data + 1, size - 1);
+        break;
+    }
     return 0;
 }

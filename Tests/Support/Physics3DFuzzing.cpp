@@ -3,12 +3,19 @@
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/MainThread.h"
+#include "Runtime/Math/Intersection.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Physics/MemoryStream.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsRaycast.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/SerializedFile.h"
@@ -16,7 +23,9 @@
 #include "Tests/Support/EngineClassesForTesting.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 namespace
@@ -33,6 +42,28 @@ void PreRegisterPhysics3D()
     PreRegisterEngineClass_SphereCollider();
     PreRegisterEngineClass_CapsuleCollider();
     PreRegisterEngineClass_ConstantForce();
+    PreRegisterEngineClass_NamedObject();
+    PreRegisterEngineClass_Mesh();
+    PreRegisterEngineClass_MeshCollider();
+    PreRegisterEngineClass_RaycastCollider();
+}
+
+// Rays from a shell around the origin towards it.
+int CastRays()
+{
+    int hits = 0;
+    for (int i = 0; i < 26; i++)
+    {
+        const Vector3f origin((float)(i % 3) - 1, (float)(i / 3 % 3) - 1, (float)(i / 9) - 1);
+        if (SqrMagnitude(origin) == 0)
+            continue;
+        RaycastHit hit{};
+        hits += RaycastClosestShape(Ray(origin * 50.0f, -origin / Magnitude(origin)), hit, 0xFFFFFFFFu,
+                                    std::numeric_limits<float>::infinity());
+        hits +=
+            (int)RaycastAllShapes(Ray(origin * 50.0f, -origin / Magnitude(origin)), 0xFFFFFFFFu, 200).size();
+    }
+    return hits;
 }
 } // namespace
 
@@ -140,4 +171,83 @@ void Physics3DFuzzer::Unload()
     PersistentManager& persistent = GetPersistentManager();
     persistent.CloseFile(kInputName);
     persistent.RemoveFileMappings(kInputName);
+}
+
+int Physics3DFuzzer::RunMesh(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    const uint8_t flags = data[0];
+    const size_t vertexCount = std::min<size_t>(data[1], (size - 2) / 12);
+    std::vector<Vector3f> positions(vertexCount);
+    if (vertexCount > 0)
+        std::memcpy(positions.data(), data + 2, vertexCount * 12);
+    const size_t at = 2 + vertexCount * 12;
+    std::vector<uint32_t> indices;
+    for (size_t i = at; i + 1 < size; i += 2)
+        indices.push_back((uint32_t)(data[i] | (data[i + 1] << 8)));
+    Mesh* mesh = Object::Produce<Mesh>(kMemBaseObject);
+    mesh->Reset();
+    mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
+    mesh->SetVertices(positions.data(), (int)positions.size());
+    mesh->SetSubMeshCount(1, true);
+    const int topology = (flags & 0x20) != 0   ? kMeshTopologyPoints
+                         : (flags & 0x10) != 0 ? kMeshTopologyTriangleStrip
+                                               : kMeshTopologyTriangles;
+    mesh->SetTriangles(indices.data(), (int)indices.size(), 0, topology);
+    Velmo::GameObject* go = CreateGameObject("mesh", "Transform", nullptr);
+    if ((flags & 0x4) != 0)
+        go->GetTransform()->SetLocalScale(Vector3f((flags & 0x8) != 0 ? -2.0f : 2.0f, 0.5f, 3.0f));
+    std::string error;
+    auto* collider = static_cast<MeshCollider*>(AddComponent(*go, MeshCollider::kClassID, nullptr, &error));
+    int hits = 0;
+    if (collider != nullptr)
+    {
+        collider->SetConvex((flags & 0x1) != 0);
+        collider->SetSmoothSphereCollisions((flags & 0x2) != 0);
+        collider->SetSharedMesh(PPtr<Mesh>(mesh));
+        hits = CastRays();
+        if (PhysicsManager* manager = GetPhysicsManager())
+            manager->FixedUpdate();
+        collider->SetConvex((flags & 0x1) == 0);
+        hits += CastRays();
+    }
+    DestroyObjectWithChecks(go);
+    DestroyObjectWithChecks(mesh);
+    return hits;
+}
+
+bool Physics3DFuzzer::RunCookedStream(const uint8_t* data, size_t size)
+{
+    NxPhysicsSDK* sdk = GetPhysicsSDK();
+    NxScene* scene = GetMainPhysicsScene();
+    if (sdk == nullptr || scene == nullptr)
+        return false;
+    std::vector<uint8_t> bytes(data, data + size);
+    MemoryStream stream(bytes.empty() ? nullptr : bytes.data(), (uint32_t)bytes.size());
+    NxTriangleMesh* triangles = sdk->createTriangleMesh(stream);
+    stream.SetPosition(0);
+    NxConvexMesh* convex = sdk->createConvexMesh(stream);
+    NxTriangleMeshShapeDesc meshShape;
+    meshShape.meshData = triangles;
+    NxConvexShapeDesc convexShape;
+    convexShape.meshData = convex;
+    NxActorDesc actor;
+    if (triangles != nullptr)
+        actor.shapes.push_back(&meshShape);
+    if (convex != nullptr)
+        actor.shapes.push_back(&convexShape);
+    if (!actor.shapes.empty())
+    {
+        if (NxActor* made = scene->createActor(actor))
+        {
+            CastRays();
+            scene->releaseActor(*made);
+        }
+    }
+    if (triangles != nullptr)
+        sdk->releaseTriangleMesh(*triangles);
+    if (convex != nullptr)
+        sdk->releaseConvexMesh(*convex);
+    return triangles != nullptr || convex != nullptr;
 }

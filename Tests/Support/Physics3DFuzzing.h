@@ -4,7 +4,8 @@
 // main thread (game objects with transforms, rigid bodies, box, sphere and
 // capsule colliders, constant forces, materials, the physics manager), the
 // main scene is stepped, zero-stepped and stepped again, and everything is
-// unloaded.
+// unloaded. The mesh routines build mesh colliders from hostile meshes and
+// read bytes as cooked meshes, casting rays through whatever comes of them.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,6 +28,14 @@ public:
     Physics3DFuzzer& operator=(const Physics3DFuzzer&) = delete;
 
     Physics3DFuzzCounts Run(const uint8_t* data, size_t size);
+    // The bytes as a mesh: a flags byte (bit 0 convex, 1 smooth spheres, 2
+    // scaled, 3 mirrored, 4 strips, 5 points), a vertex count, raw float
+    // positions (not-a-number and huge ones included), then 16-bit indices.
+    // Returns the number of ray hits on its collider.
+    int RunMesh(const uint8_t* data, size_t size);
+    // The bytes as cooked data of a triangle and of a convex mesh; true when
+    // either was taken (and then cast at).
+    bool RunCookedStream(const uint8_t* data, size_t size);
 
 private:
     void Unload();

@@ -1,6 +1,7 @@
 // The 3D physics kit over Bullet: SDK life and parameters, stepping, the
 // collision-group table, trigger and contact reports from consecutive steps,
-// the zero step, materials, body flags, and values that are not finite.
+// the zero step, materials, body flags, values that are not finite, ray
+// casts and cooked meshes.
 #include "Platform/PhysX/NxPhysics.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <ostream>
@@ -717,4 +719,166 @@ TEST_F(PhysicsKit, AllocationsGoThroughTheSdksAllocator)
     floor(scene);
     step(scene, 0.02f, 10);
     EXPECT_GT(allocator.total, 0);
+}
+
+namespace
+{
+struct StopAfter : NxUserRaycastReport
+{
+    int wanted, seen = 0;
+    explicit StopAfter(int n) : wanted(n) {}
+    bool onHit(const NxRaycastHit&) override { return ++seen < wanted; }
+};
+
+struct CookedStream : NxStream
+{
+    std::vector<uint8_t> bytes;
+    mutable size_t at = 0;
+    void readBuffer(void* buffer, NxU32 size) const override
+    {
+        if (at + size > bytes.size())
+            return;
+        std::memcpy(buffer, bytes.data() + at, size);
+        at += size;
+    }
+    template <class T> T read() const
+    {
+        T v{};
+        readBuffer(&v, sizeof(v));
+        return v;
+    }
+    NxU8 readByte() const override { return read<NxU8>(); }
+    NxU16 readWord() const override { return read<NxU16>(); }
+    NxU32 readDword() const override { return read<NxU32>(); }
+    NxReal readFloat() const override { return read<NxReal>(); }
+    NxF64 readDouble() const override { return read<NxF64>(); }
+    NxStream& storeBuffer(const void* buffer, NxU32 size) override
+    {
+        bytes.insert(bytes.end(), (const uint8_t*)buffer, (const uint8_t*)buffer + size);
+        return *this;
+    }
+    NxStream& storeByte(NxU8 v) override { return storeBuffer(&v, sizeof(v)); }
+    NxStream& storeWord(NxU16 v) override { return storeBuffer(&v, sizeof(v)); }
+    NxStream& storeDword(NxU32 v) override { return storeBuffer(&v, sizeof(v)); }
+    NxStream& storeFloat(NxReal v) override { return storeBuffer(&v, sizeof(v)); }
+    NxStream& storeDouble(NxF64 v) override { return storeBuffer(&v, sizeof(v)); }
+};
+
+const NxRay kDown(NxVec3(0, 10, 0), NxVec3(0, -1, 0));
+} // namespace
+
+TEST_F(PhysicsKit, RaysMeetTheOutsideOfTheShapesOfTheKindsAndGroupsAsked)
+{
+    floor(scene, 3);
+    NxActor* moving = ball(scene, 2, 4);
+    struct Case
+    {
+        const char* what;
+        NxRay ray;
+        NxShapesType kinds;
+        NxU32 groups;
+        float distance; // of the closest hit, -1 for none
+    } cases[] = {
+        {"from above: the ball first", kDown, NX_ALL_SHAPES, 0xFFFFFFFFu, 7.5f},
+        {"static shapes only: the floor", kDown, NX_STATIC_SHAPES, 0xFFFFFFFFu, 10},
+        {"dynamic shapes only: the ball", kDown, NX_DYNAMIC_SHAPES, 0xFFFFFFFFu, 7.5f},
+        {"the floor's group alone", kDown, NX_ALL_SHAPES, 1u << 3, 10},
+        {"neither group", kDown, NX_ALL_SHAPES, 1u << 5, -1},
+        {"from inside the ball: the floor beneath", NxRay(NxVec3(0, 2, 0), NxVec3(0, -1, 0)), NX_ALL_SHAPES,
+         0xFFFFFFFFu, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NxRaycastHit hit;
+        NxShape* shape = scene->raycastClosestShape(c.ray, c.kinds, hit, c.groups);
+        EXPECT_EQ(shape != nullptr, c.distance >= 0);
+        if (shape != nullptr)
+        {
+            EXPECT_NEAR(hit.distance, c.distance, 1e-5f);
+        }
+        EXPECT_EQ(scene->raycastAnyShape(c.ray, c.kinds, c.groups), c.distance >= 0);
+    }
+    moving->getShapes()[0]->setFlag(NX_SF_DISABLE_RAYCASTING, true);
+    NxRaycastHit hit;
+    ASSERT_NE(scene->raycastClosestShape(kDown, NX_ALL_SHAPES, hit), nullptr);
+    EXPECT_NEAR(hit.distance, 10, 1e-5f) << "a shape that disables ray casting is never hit";
+}
+
+TEST_F(PhysicsKit, AllHitsGoToTheReportUntilItStops)
+{
+    floor(scene);
+    ball(scene, 2);
+    ball(scene, 4);
+    StopAfter all(10), one(1);
+    EXPECT_EQ(scene->raycastAllShapes(kDown, all, NX_ALL_SHAPES), 3u);
+    EXPECT_EQ(all.seen, 3);
+    EXPECT_EQ(scene->raycastAllShapes(kDown, one, NX_ALL_SHAPES), 1u);
+}
+
+TEST_F(PhysicsKit, AMovedActorAndItsTriggerAreFoundBeforeTheNextStep)
+{
+    NxActor* trigger = triggerBox(scene, -20, 1);
+    NxActor* body = ball(scene, -20);
+    body->setGlobalPosition(NxVec3(0, 3, 0));
+    trigger->setGlobalPosition(NxVec3(0, 6, 0));
+    NxRaycastHit hit;
+    ASSERT_NE(scene->raycastClosestShape(kDown, NX_ALL_SHAPES, hit), nullptr);
+    EXPECT_NEAR(hit.distance, 3, 1e-5f) << "the trigger, moved without a step";
+    NxShape* shapes[4];
+    NxBounds3 around;
+    around.min = NxVec3(-1, 2, -1);
+    around.max = NxVec3(1, 4, 1);
+    EXPECT_EQ(scene->overlapAABBShapes(around, NX_DYNAMIC_SHAPES, 4, shapes), 1u);
+}
+
+// One flat triangle: a plane's mesh has no depth at all.
+TEST_F(PhysicsKit, CookedMeshesAreCheckedAndKeptWhileShapesUseThem)
+{
+    const float points[9] = {-1, 0, -1, 1, 0, -1, 0, 0, 1};
+    const uint16_t up[3] = {0, 2, 1}; // (v1 - v0) x (v2 - v0) points up
+    NxTriangleMeshDesc desc;
+    desc.numVertices = 3;
+    desc.numTriangles = 1;
+    desc.pointStrideBytes = 12;
+    desc.triangleStrideBytes = 6;
+    desc.points = points;
+    desc.triangles = up;
+    desc.flags = NX_MF_16_BIT_INDICES;
+    CookedStream cooked;
+    ASSERT_TRUE(NxCookTriangleMesh(desc, cooked));
+    NxTriangleMesh* mesh = sdk->createTriangleMesh(cooked);
+    ASSERT_NE(mesh, nullptr);
+    NxTriangleMeshShapeDesc shape;
+    shape.meshData = mesh;
+    NxActorDesc actor;
+    actor.shapes.push_back(&shape);
+    NxActor* made = scene->createActor(actor);
+    ASSERT_NE(made, nullptr);
+    NxRaycastHit hit;
+    ASSERT_NE(scene->raycastClosestShape(kDown, NX_ALL_SHAPES, hit), nullptr) << "the front, from above";
+    EXPECT_NEAR(hit.worldNormal.y, 1, 1e-6f);
+    EXPECT_EQ(scene->raycastClosestShape(NxRay(NxVec3(0, -10, 0), NxVec3(0, 1, 0)), NX_ALL_SHAPES, hit),
+              nullptr)
+        << "not the back";
+    sdk->releaseTriangleMesh(*mesh);
+    EXPECT_EQ(sdk->getNbTriangleMeshes(), 1u) << "a shape still uses it";
+    EXPECT_FALSE(stream.errors.empty());
+    scene->releaseActor(*made);
+    sdk->releaseTriangleMesh(*mesh);
+    EXPECT_EQ(sdk->getNbTriangleMeshes(), 0u);
+
+    const uint16_t outOfRange[3] = {0, 1, 3};
+    desc.triangles = outOfRange;
+    CookedStream refused;
+    EXPECT_FALSE(NxCookTriangleMesh(desc, refused));
+    const float flat[12] = {0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 1};
+    NxConvexMeshDesc hull;
+    hull.numVertices = 4;
+    hull.pointStrideBytes = 12;
+    hull.points = flat;
+    hull.flags = NX_CF_COMPUTE_CONVEX;
+    EXPECT_FALSE(NxCookConvexMesh(hull, refused)) << "points in one plane hold no volume";
+    cooked.at = 0;
+    EXPECT_EQ(sdk->createConvexMesh(cooked), nullptr) << "triangle data is not a hull";
 }

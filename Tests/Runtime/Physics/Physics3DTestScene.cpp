@@ -61,6 +61,10 @@ void PreRegisterPhysicsClasses()
     PreRegisterEngineClass_SphereCollider();
     PreRegisterEngineClass_CapsuleCollider();
     PreRegisterEngineClass_ConstantForce();
+    PreRegisterEngineClass_NamedObject();
+    PreRegisterEngineClass_Mesh();
+    PreRegisterEngineClass_MeshCollider();
+    PreRegisterEngineClass_RaycastCollider();
     ContactRecorder3D::PreRegister(&ContactRecorder3D::InitializeClass);
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PrimitiveGameObjects.h"
 #include "Runtime/Physics/SphereCollider.h"
@@ -55,12 +56,9 @@ TEST_F(PrimitiveGameObjectTest, EachShapeGetsItsMeshFilterColliderAndRenderer)
         const char* name;
         int32_t colliderClass; // 0: none in this build (mesh colliders come later)
     } cases[] = {
-        {0, "Sphere", SphereCollider::kClassID},
-        {1, "Capsule", CapsuleCollider::kClassID},
-        {2, "Cylinder", CapsuleCollider::kClassID},
-        {3, "Cube", BoxCollider::kClassID},
-        {4, "Plane", 0},
-        {5, "Quad", 0},
+        {0, "Sphere", SphereCollider::kClassID},    {1, "Capsule", CapsuleCollider::kClassID},
+        {2, "Cylinder", CapsuleCollider::kClassID}, {3, "Cube", BoxCollider::kClassID},
+        {4, "Plane", MeshCollider::kClassID},       {5, "Quad", MeshCollider::kClassID},
     };
     for (const Case& c : cases)
     {
@@ -81,9 +79,18 @@ TEST_F(PrimitiveGameObjectTest, EachShapeGetsItsMeshFilterColliderAndRenderer)
         }
         ASSERT_NE(collider, nullptr) << c.name;
         EXPECT_EQ(collider->GetClassID(), c.colliderClass) << c.name;
-        EXPECT_NE(collider->GetShape(), nullptr) << c.name << " on a static actor";
+        if (c.colliderClass == MeshCollider::kClassID)
+        {
+            EXPECT_EQ(collider->GetShape(), nullptr) << c.name << ": without the built-in mesh, no shape";
+        }
+        else
+        {
+            EXPECT_NE(collider->GetShape(), nullptr) << c.name << " on a static actor";
+        }
         if (auto* capsule = dynamic_cast<CapsuleCollider*>(collider))
+        {
             EXPECT_EQ(capsule->GetHeight(), 2) << c.name;
+        }
     }
 }
 
