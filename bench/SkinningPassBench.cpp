@@ -65,7 +65,7 @@ Mesh* MakeMesh()
     for (int c = 0; c < 2; ++c)
     {
         MeshBlendShapeChannel channel;
-        channel.name = c == 0 ? "a" : "b";
+        channel.name.assign(1, char('a' + c));
         channel.nameHash = ComputeNameCRC32(channel.name.c_str());
         channel.frameIndex = c;
         channel.frameCount = 1;

@@ -10,6 +10,7 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Scripting/ScriptFieldSerialization.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/CacheReader.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Textures/ScreenManager.h"
@@ -142,6 +143,10 @@ void GUISkinFuzzer::Run(const uint8_t* data, size_t size)
     }
     FuzzSkinGame::g_Skin = nullptr;
     VelmoEngine::Object::DestroyImmediate(skin);
+    // As the player's frame does: the styles' native records go with their
+    // managed owners, so nothing of one input outlives it.
+    nabrix::Collect();
+    ScriptingRunPendingFinalizers();
 }
 
 std::vector<uint8_t> GUISkinFuzzer::WriteSkinFields(VelmoEngine::GUISkin* skin)

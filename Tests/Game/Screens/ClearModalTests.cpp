@@ -178,7 +178,9 @@ TEST_F(ClearModalTest, TheEarnedStarsLandInMissionOrderAndAPerfectClearShakesBef
         EXPECT_EQ(shake2Frame >= 0, c.perfect);
         ASSERT_GE(stopFrame, 0) << "the recording ends";
         if (c.perfect)
+        {
             EXPECT_GE(stopFrame, shakeEndFrame) << "only after the shake";
+        }
         const std::map<std::string, std::string> meta = Metadata();
         EXPECT_EQ(meta.at("star"), c.perfect ? "3" : "1");
         EXPECT_EQ(meta.at("starNum"), meta.at("star"));

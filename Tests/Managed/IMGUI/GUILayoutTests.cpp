@@ -594,7 +594,9 @@ TEST_F(GUIWordWrapSizerTest, AWrappingLabelTakesItsWidthRangeFromTheTextAndItsHe
         EXPECT_EQ(sizer->minHeight, c.height);
         EXPECT_EQ(sizer->maxHeight, c.height);
         if (c.options.size() == 2)
+        {
             EXPECT_EQ(m_Measure.measured, 0) << "both heights fixed: the style is not asked";
+        }
     }
 }
 
