@@ -4,6 +4,8 @@
 // inwards. Styles own theirs; a free-standing one is made for managed code.
 #include "Runtime/Math/Rect.h"
 
+#include <cstdint>
+
 struct RectOffset
 {
     int left = 0;
@@ -22,8 +24,10 @@ struct RectOffset
         transfer.Transfer(bottom, "m_Bottom");
     }
 
-    int GetHorizontal() const { return left + right; }
-    int GetVertical() const { return top + bottom; }
+    // Wrapping sums, as the scripts' integer arithmetic wraps: margins read
+    // from a damaged skin may be anything.
+    int GetHorizontal() const { return int(uint32_t(left) + uint32_t(right)); }
+    int GetVertical() const { return int(uint32_t(top) + uint32_t(bottom)); }
     // The rectangle grown by the margins (y grows downwards, as GUI
     // rectangles do).
     Rectf Add(const Rectf& r) const

@@ -3,6 +3,7 @@
 // culling and clipping, and how label, button and toggle answer events.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -206,6 +207,26 @@ TEST_F(GUIStyleTest, MeasuringAddsPaddingAndHonoursFixedSizes)
         const Vector2f size = m_Style.CalcSize(c.content);
         EXPECT_EQ(size.x, c.size.x);
         EXPECT_EQ(size.y, c.size.y);
+    }
+}
+
+// Margins come from skin files: any values sum as the scripts' integers do,
+// wrapping, never as undefined overflow.
+TEST(RectOffsetTest, MarginSumsWrapAtTheIntegerLimits)
+{
+    struct Case
+    {
+        RectOffset offset;
+        int horizontal, vertical;
+    } cases[] = {
+        {{2, 3, 4, 5}, 5, 9},
+        {{INT32_MAX, 1, INT32_MIN, -1}, INT32_MIN, INT32_MAX},
+        {{1870293362, 1818326126, -7, 7}, int(uint32_t(1870293362) + uint32_t(1818326126)), 0},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.offset.GetHorizontal(), c.horizontal);
+        EXPECT_EQ(c.offset.GetVertical(), c.vertical);
     }
 }
 
