@@ -2,12 +2,15 @@
 
 #include "Runtime/Core/MainThread.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
 namespace
 {
-LogRedirectCallback g_Redirect = nullptr;
+// Read by any thread that logs (workers log their errors); set by the main
+// thread, so it is atomic.
+std::atomic<LogRedirectCallback> g_Redirect{nullptr};
 FILE* g_ConsoleStream = nullptr;
 ScriptLogCallback g_ScriptLogCallback = nullptr;
 bool g_ScriptLogAnyThread = false;
@@ -114,7 +117,7 @@ void SetScriptLogCallback(ScriptLogCallback callback, bool anyThread)
 
 void SetLogRedirectCallback(LogRedirectCallback callback)
 {
-    g_Redirect = callback;
+    g_Redirect.store(callback, std::memory_order_release);
 }
 
 LogPreprocessCallback GetLogPreprocessCallback()
@@ -124,16 +127,16 @@ LogPreprocessCallback GetLogPreprocessCallback()
 
 LogRedirectCallback GetLogRedirectCallback()
 {
-    return g_Redirect;
+    return g_Redirect.load(std::memory_order_acquire);
 }
 
 void PrintConsoleLevel(int level, const char* format, va_list args)
 {
-    if (g_Redirect != nullptr)
+    if (LogRedirectCallback redirect = g_Redirect.load(std::memory_order_acquire))
     {
         va_list copy;
         va_copy(copy, args);
-        int result = g_Redirect(level, format, copy);
+        int result = redirect(level, format, copy);
         va_end(copy);
         if (result == 0)
             return;

@@ -190,8 +190,10 @@ TEST_F(RawHttpClientTest, APhotoGoesAsMultipartFormData)
 
 TEST_F(RawHttpClientTest, ASilentPeerTimesOutAndASecondSendIsRefusedMeanwhile)
 {
-    server->Route("/silent",
-                  [this](const HttpRequest&, HttpConnection&) { server->gate.Pass(server->stopping); });
+    // The handler holds the server itself, not the fixture's pointer to it,
+    // which the tear-down clears while the handler may still be waiting.
+    LoopbackHttpServer* s = server.get();
+    server->Route("/silent", [s](const HttpRequest&, HttpConnection&) { s->gate.Pass(s->stopping); });
     ZN_WWW www(Address("/silent"));
     www.SetTimeoutForTesting(200);
     ASSERT_TRUE(www.Send());
@@ -203,11 +205,12 @@ TEST_F(RawHttpClientTest, ASilentPeerTimesOutAndASecondSendIsRefusedMeanwhile)
 
 TEST_F(RawHttpClientTest, DestroyingItMidRequestCutsTheConnectionAndReturns)
 {
+    LoopbackHttpServer* s = server.get();
     server->Route("/silent",
-                  [this](const HttpRequest&, HttpConnection&)
+                  [s](const HttpRequest&, HttpConnection&)
                   {
-                      server->Reached("silent");
-                      server->gate.Pass(server->stopping);
+                      s->Reached("silent");
+                      s->gate.Pass(s->stopping);
                   });
     auto www = std::make_unique<ZN_WWW>(Address("/silent"));
     ASSERT_TRUE(www->Send());
