@@ -3,6 +3,12 @@
 // is a copy of the one the build wrote beside VelmoPlayer (so the game's
 // scenes, tables and stages are the shipped ones), and the game's user data
 // lives in the test's bundle folder. Each test names its own first level.
+#include "Platform/Host/PlatformHost.h"
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +16,25 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+// A first level of one object, "Boot", carrying the test's script class
+// (Game.dll, the namespace and name given).
+inline void LoadBootObjectWithScript(const char* nameSpace, const char* className)
+{
+    Velmo::GameObject* go = CreateGameObject("Boot", "Transform", nullptr);
+    std::string error;
+    AddComponent(*go, kClassIDScriptBehaviour, ScriptingClassFromName("Game.dll", nameSpace, className),
+                 &error);
+    if (!error.empty())
+        ADD_FAILURE() << error;
+}
+
+// The host's frame clock for the engine's time: each frame a fixed step,
+// so timed openings show the same by a given frame on any machine.
+inline double SteppedHostClock()
+{
+    return PlatformHost::Current()->Now();
+}
 
 class BuiltGamePlayerTest : public WholePlayerTest
 {

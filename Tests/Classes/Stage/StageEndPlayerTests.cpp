@@ -200,17 +200,7 @@ using StageEndPlayer::g_Seen;
 
 void LoadBootLevel()
 {
-    Velmo::GameObject* go = CreateGameObject("Boot", "Transform", nullptr);
-    std::string error;
-    AddComponent(*go, kClassIDScriptBehaviour,
-                 ScriptingClassFromName("Game.dll", "StageEndPlayerTests", "StageEndBoot"), &error);
-    if (!error.empty())
-        ADD_FAILURE() << error;
-}
-
-double SteppedClock()
-{
-    return PlatformHost::Current()->Now();
+    LoadBootObjectWithScript("StageEndPlayerTests", "StageEndBoot");
 }
 
 // Swipes up, one every `every` frames from `first`: a finger down, a move
@@ -234,7 +224,7 @@ protected:
     {
         BuiltGamePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadBootLevel;
-        TimeManager::SetClockOverrideForTesting(&SteppedClock);
+        TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
         g_Seen = StageEndPlayer::Seen{};
         StageEndPlayer::g_Start = {};
         StageEndPlayer::g_MidStep = {};

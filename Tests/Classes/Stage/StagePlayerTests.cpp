@@ -113,20 +113,7 @@ using StagePlayer::g_Seen;
 // The first level: one object with the boot script.
 void LoadBootLevel()
 {
-    Velmo::GameObject* go = CreateGameObject("Boot", "Transform", nullptr);
-    std::string error;
-    AddComponent(*go, kClassIDScriptBehaviour,
-                 ScriptingClassFromName("Game.dll", "StagePlayerTests", "StageBoot"), &error);
-    if (!error.empty())
-        ADD_FAILURE() << error;
-}
-
-// The host's frame clock: each frame a fixed step, so what the stage's
-// timed openings show by a given frame does not hang on how fast the
-// machine drew the frames before.
-double SteppedClock()
-{
-    return PlatformHost::Current()->Now();
+    LoadBootObjectWithScript("StagePlayerTests", "StageBoot");
 }
 
 class StagePlayerTest : public BuiltGamePlayerTest
@@ -136,7 +123,7 @@ protected:
     {
         BuiltGamePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadBootLevel;
-        TimeManager::SetClockOverrideForTesting(&SteppedClock);
+        TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
         g_Seen = StagePlayer::Seen{};
     }
 

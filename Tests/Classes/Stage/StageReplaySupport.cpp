@@ -128,18 +128,9 @@ namespace
 {
 void LoadBootLevel()
 {
-    Velmo::GameObject* go = CreateGameObject("Boot", "Transform", nullptr);
-    std::string error;
-    AddComponent(*go, kClassIDScriptBehaviour,
-                 ScriptingClassFromName("Game.dll", "StageReplayTests", "StageReplayBoot"), &error);
-    if (!error.empty())
-        ADD_FAILURE() << error;
+    LoadBootObjectWithScript("StageReplayTests", "StageReplayBoot");
 }
 
-double SteppedClock()
-{
-    return PlatformHost::Current()->Now();
-}
 } // namespace
 
 std::string Swipes(const std::string& moves, long first, long every)
@@ -179,7 +170,7 @@ void StageReplayPlayerTest::SetUp()
 {
     BuiltGamePlayerTest::SetUp();
     GetPlayerServices().loadFirstLevel = &LoadBootLevel;
-    TimeManager::SetClockOverrideForTesting(&SteppedClock);
+    TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
     g_Seen = Seen{};
 }
 

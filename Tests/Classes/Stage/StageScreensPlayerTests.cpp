@@ -210,17 +210,7 @@ using StageScreensPlayer::g_Seen;
 
 void LoadBootLevel()
 {
-    Velmo::GameObject* go = CreateGameObject("Boot", "Transform", nullptr);
-    std::string error;
-    AddComponent(*go, kClassIDScriptBehaviour,
-                 ScriptingClassFromName("Game.dll", "StageScreensPlayerTests", "StageScreensBoot"), &error);
-    if (!error.empty())
-        ADD_FAILURE() << error;
-}
-
-double SteppedClock()
-{
-    return PlatformHost::Current()->Now();
+    LoadBootObjectWithScript("StageScreensPlayerTests", "StageScreensBoot");
 }
 
 // Swipes up, one every `every` frames from `first`.
@@ -243,7 +233,7 @@ protected:
     {
         BuiltGamePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadBootLevel;
-        TimeManager::SetClockOverrideForTesting(&SteppedClock);
+        TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
         g_Seen = StageScreensPlayer::Seen{};
     }
 

@@ -99,17 +99,7 @@ using StageTrapPlayer::g_Seen;
 
 void LoadBootLevel()
 {
-    Velmo::GameObject* go = CreateGameObject("Boot", "Transform", nullptr);
-    std::string error;
-    AddComponent(*go, kClassIDScriptBehaviour,
-                 ScriptingClassFromName("Game.dll", "StageTrapPlayerTests", "StageTrapBoot"), &error);
-    if (!error.empty())
-        ADD_FAILURE() << error;
-}
-
-double SteppedClock()
-{
-    return PlatformHost::Current()->Now();
+    LoadBootObjectWithScript("StageTrapPlayerTests", "StageTrapBoot");
 }
 
 // Swipes up, one every `every` frames from `first`.
@@ -132,7 +122,7 @@ protected:
     {
         BuiltGamePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadBootLevel;
-        TimeManager::SetClockOverrideForTesting(&SteppedClock);
+        TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
         g_Seen = StageTrapPlayer::Seen{};
     }
 
