@@ -19,6 +19,7 @@
 #include "Tests/Support/ScriptTestFixture.h"
 
 #include <benchmark/benchmark.h>
+#include <gc.h>
 
 #include <string>
 
@@ -122,8 +123,13 @@ void Run(benchmark::State& state, bool layout)
 {
     GUIScene scene(layout);
     scene.Repaint();
+    unsigned long gc0 = GC_get_gc_no();
+    size_t b0 = GC_get_total_bytes();
     for (auto _ : state)
         scene.Repaint();
+    state.counters["gcs"] = double(GC_get_gc_no() - gc0) / double(state.iterations());
+    state.counters["bytes"] = double(GC_get_total_bytes() - b0) / double(state.iterations());
+    state.counters["heap"] = double(GC_get_heap_size());
     state.SetItemsProcessed(state.iterations() * BenchGUI::kControls);
 }
 

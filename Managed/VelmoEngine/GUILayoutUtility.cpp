@@ -377,7 +377,11 @@ NABRIX_DEFINE_CLASS(GUILayoutGroup, VelmoEngine::GUILayoutEntry, "VelmoEngine", 
 
 void GUILayoutGroup::Ctor()
 {
-    entries = nabrix::New<Entries>();
+    // A reused group keeps its list and margin objects.
+    if (entries != nullptr)
+        entries->Clear();
+    else
+        entries = nabrix::New<Entries>();
     isVertical = true;
     resetCoords = false;
     spacing = 0;
@@ -388,7 +392,15 @@ void GUILayoutGroup::Ctor()
     stretchableCountX = stretchableCountY = 100;
     userSpecifiedWidth = userSpecifiedHeight = false;
     childMinWidth = childMaxWidth = childMinHeight = childMaxHeight = 100;
-    m_Margin = nabrix::New<RectOffset>();
+    if (m_Margin != nullptr)
+    {
+        m_Margin->set_left(0);
+        m_Margin->set_right(0);
+        m_Margin->set_top(0);
+        m_Margin->set_bottom(0);
+    }
+    else
+        m_Margin = nabrix::New<RectOffset>();
     GUILayoutEntry::Ctor(0, 0, 0, 0, GUIStyle::get_none());
 }
 
@@ -886,6 +898,8 @@ NABRIX_DEFINE_CLASS(LayoutCache, System::Object, "VelmoEngine", "VelmoEngine", "
     b.Field<&LayoutCache::topLevel>("topLevel", 0x3);
     b.Field<&LayoutCache::layoutGroups>("layoutGroups", 0x3);
     b.Field<&LayoutCache::windows>("windows", 0x3);
+    b.Field<&LayoutCache::spareEntries>("spareEntries", nabrix::kFieldAttrPrivate);
+    b.Field<&LayoutCache::spareGroups>("spareGroups", nabrix::kFieldAttrPrivate);
     b.Constructor<&LayoutCache::Ctor>();
 }
 
@@ -895,6 +909,86 @@ void LayoutCache::Ctor()
     layoutGroups = nabrix::New<Stack>();
     windows = nabrix::New<GUILayoutGroup>();
     layoutGroups->Add(topLevel);
+    spareEntries = nabrix::New<Entries>();
+    spareGroups = nabrix::New<Stack>();
+}
+
+namespace
+{
+// Clears every field after the object header, as a fresh allocation has it.
+template <class T> void ZeroFields(T* object)
+{
+    std::memset(reinterpret_cast<char*>(object) + sizeof(System::Object), 0,
+                sizeof(T) - sizeof(System::Object));
+}
+} // namespace
+
+void LayoutCache::Recycle(GUILayoutGroup* root, GUILayoutGroup* freeGroups)
+{
+    // Only plain entries and groups are reused; scroll groups and word-wrap
+    // sizers carry more state and are made afresh.
+    nabrix::Class* const entryClass = GUILayoutEntry::StaticClass();
+    nabrix::Class* const groupClass = GUILayoutGroup::StaticClass();
+    nabrix::Ref<Stack> pending = spareGroups; // groups still to walk sit at the end
+    const int32_t firstPending = pending->get_Count();
+    if (root != nullptr)
+        pending->Add(root);
+    if (freeGroups != nullptr && freeGroups != root)
+        pending->Add(freeGroups);
+    // Walks the groups added above; each one's children are moved out before
+    // the group itself stays among the spares (or is dropped, for a scroll
+    // group).
+    for (int32_t i = firstPending; i < pending->get_Count();)
+    {
+        GUILayoutGroup* g = pending->get_Item(i);
+        Entries* children = g->entries;
+        const int32_t count = children != nullptr ? children->get_Count() : 0;
+        for (int32_t c = 0; c < count; ++c)
+        {
+            GUILayoutEntry* e = children->get_Item(c);
+            if (e == nullptr)
+                continue;
+            if (GUILayoutGroup* child = nabrix::As<GUILayoutGroup>(e))
+                pending->Add(child);
+            else if (e->klass == entryClass)
+                spareEntries->Add(e);
+        }
+        if (children != nullptr)
+            children->Clear();
+        if (g->klass != groupClass)
+            pending->RemoveAt(i);
+        else
+            ++i;
+    }
+}
+
+GUILayoutEntry* LayoutCache::NewEntry(float minWidth, float maxWidth, float minHeight, float maxHeight,
+                                      GUIStyle* style, GUILayoutOptions* options)
+{
+    const int32_t count = spareEntries->get_Count();
+    if (count == 0)
+        return nabrix::New<GUILayoutEntry>(minWidth, maxWidth, minHeight, maxHeight, style, options);
+    GUILayoutEntry* e = spareEntries->get_Item(count - 1);
+    spareEntries->RemoveAt(count - 1);
+    ZeroFields(e);
+    e->Ctor(minWidth, maxWidth, minHeight, maxHeight, style, options);
+    return e;
+}
+
+GUILayoutGroup* LayoutCache::NewGroup()
+{
+    const int32_t count = spareGroups->get_Count();
+    if (count == 0)
+        return nabrix::New<GUILayoutGroup>();
+    GUILayoutGroup* g = spareGroups->get_Item(count - 1);
+    spareGroups->RemoveAt(count - 1);
+    nabrix::Ref<GUILayoutGroup::Entries> list = g->entries;
+    nabrix::Ref<RectOffset> margin = g->m_Margin;
+    ZeroFields(g);
+    g->entries = list;
+    g->m_Margin = margin;
+    g->Ctor();
+    return g;
 }
 
 GUILayoutUtility::Caches* GUILayoutUtility::storedLayouts;
@@ -946,19 +1040,34 @@ LayoutCache* GUILayoutUtility::SelectIDList(int32_t instanceID, bool isWindow)
     current->topLevel = cache->topLevel;
     current->layoutGroups = cache->layoutGroups;
     current->windows = cache->windows;
+    current->spareEntries = cache->spareEntries;
+    current->spareGroups = cache->spareGroups;
     return cache;
 }
+
+namespace
+{
+// The tree the owner's last Layout event built: its root is the bottom of the
+// group stack (a script that left a group open leaves an inner group on top).
+void RecycleTree(LayoutCache* cache)
+{
+    GUILayoutGroup* root =
+        cache->layoutGroups->get_Count() > 0 ? cache->layoutGroups->get_Item(0) : cache->topLevel.Get();
+    cache->Recycle(root, cache->windows);
+}
+} // namespace
 
 void GUILayoutUtility::Begin(int32_t instanceID)
 {
     LayoutCache* cache = SelectIDList(instanceID, false);
     if (Current()->get_type() != EventType::Layout)
         return;
-    GUILayoutGroup* root = nabrix::New<GUILayoutGroup>();
+    RecycleTree(cache);
+    GUILayoutGroup* root = cache->NewGroup();
     cache->topLevel = current->topLevel = root;
     cache->layoutGroups->Clear();
     cache->layoutGroups->Add(root);
-    cache->windows = current->windows = nabrix::New<GUILayoutGroup>();
+    cache->windows = current->windows = cache->NewGroup();
 }
 
 void GUILayoutUtility::BeginWindow(int32_t windowID, GUIStyle* style, GUILayoutOptions* options)
@@ -966,7 +1075,8 @@ void GUILayoutUtility::BeginWindow(int32_t windowID, GUIStyle* style, GUILayoutO
     LayoutCache* cache = SelectIDList(windowID, true);
     if (Current()->get_type() != EventType::Layout)
         return;
-    GUILayoutGroup* root = nabrix::New<GUILayoutGroup>();
+    RecycleTree(cache);
+    GUILayoutGroup* root = cache->NewGroup();
     root->set_style(style);
     root->windowID = windowID;
     if (options != nullptr)
@@ -974,7 +1084,7 @@ void GUILayoutUtility::BeginWindow(int32_t windowID, GUIStyle* style, GUILayoutO
     cache->topLevel = current->topLevel = root;
     cache->layoutGroups->Clear();
     cache->layoutGroups->Add(root);
-    cache->windows = current->windows = nabrix::New<GUILayoutGroup>();
+    cache->windows = current->windows = cache->NewGroup();
 }
 
 #define VELMO_GUILAYOUTUTILITY_ICALL(name, signature)                                                        \
@@ -1040,7 +1150,7 @@ GUILayoutGroup* GUILayoutUtility::BeginLayoutGroup(GUIStyle* style, GUILayoutOpt
     GUILayoutGroup* g = nullptr;
     if (type == EventType::Layout || type == EventType::Used)
     {
-        g = nabrix::New<GUILayoutGroup>();
+        g = current->NewGroup();
         g->isVertical = vertical;
         g->set_style(style);
         if (options != nullptr)
@@ -1100,7 +1210,7 @@ GUILayoutGroup* GUILayoutUtility::BeginLayoutArea(GUIStyle* style)
     GUILayoutGroup* g = nullptr;
     if (type == EventType::Layout || type == EventType::Used)
     {
-        g = nabrix::New<GUILayoutGroup>();
+        g = current->NewGroup();
         g->set_style(style);
         current->windows->Add(g);
     }
@@ -1145,7 +1255,7 @@ Rect GUILayoutUtility::DoGetRect(GUIContent* content, GUIStyle* style, GUILayout
             return GUILayoutEntry::kDummyRect;
         }
         const Vector2 size = style->CalcSize(content);
-        GUILayoutEntry* e = nabrix::New<GUILayoutEntry>(size.x, size.x, size.y, size.y, style, options);
+        GUILayoutEntry* e = current->NewEntry(size.x, size.x, size.y, size.y, style, options);
         current->topLevel->Add(e);
         return GUILayoutEntry::kDummyRect;
     }
@@ -1162,8 +1272,7 @@ Rect GUILayoutUtility::DoGetRect(float minWidth, float maxWidth, float minHeight
     switch (Current()->get_type())
     {
     case EventType::Layout:
-        current->topLevel->Add(
-            nabrix::New<GUILayoutEntry>(minWidth, maxWidth, minHeight, maxHeight, style, options));
+        current->topLevel->Add(current->NewEntry(minWidth, maxWidth, minHeight, maxHeight, style, options));
         return GUILayoutEntry::kDummyRect;
     case EventType::Used:
         return GUILayoutEntry::kDummyRect;

@@ -152,7 +152,18 @@ struct LayoutCache : System::Object
     nabrix::Ref<GUILayoutGroup> topLevel;
     nabrix::Ref<Stack> layoutGroups; // the open groups, root first
     nabrix::Ref<GUILayoutGroup> windows;
+    // Entries and groups of the owner's last tree, reused by the next Layout
+    // event: a panel laid out every frame allocates nothing once it has been
+    // laid out once.
+    using Entries = System::Collections::Generic::List<GUILayoutEntry*>;
+    nabrix::Ref<Entries> spareEntries;
+    nabrix::Ref<Stack> spareGroups;
     void Ctor();
+    // Moves the previous tree (its root and free groups) into the spares.
+    void Recycle(GUILayoutGroup* root, GUILayoutGroup* freeGroups);
+    GUILayoutEntry* NewEntry(float minWidth, float maxWidth, float minHeight, float maxHeight,
+                             GUIStyle* style, GUILayoutOptions* options);
+    GUILayoutGroup* NewGroup();
 };
 
 struct GUILayoutUtility : System::Object

@@ -31,24 +31,29 @@
 
 namespace
 {
-// The address of an object's "m_Ptr" field; raises "GetRef" for a null object.
-// The offset of a field by class, remembered for the last class asked: the
-// style calls come many times a frame for the same few classes.
+// The offset of a field by class, remembered for the last few classes asked:
+// the style calls come many times a frame for the same few classes (styles,
+// their states, margins), one after the other.
 struct FieldOffsetCache
 {
-    ScriptingClassPtr klass = nullptr;
-    ScriptingFieldPtr field = nullptr;
+    static constexpr int kSlots = 4;
+    ScriptingClassPtr klass[kSlots] = {};
+    ScriptingFieldPtr field[kSlots] = {};
+    int next = 0;
     ScriptingFieldPtr Find(ScriptingClassPtr of, const char* name)
     {
-        if (of != klass)
-        {
-            field = ScriptingClassGetFieldByName(of, name);
-            klass = of;
-        }
-        return field;
+        for (int i = 0; i < kSlots; ++i)
+            if (klass[i] == of && of != nullptr)
+                return field[i];
+        const int slot = next;
+        next = (next + 1) % kSlots;
+        klass[slot] = of;
+        field[slot] = ScriptingClassGetFieldByName(of, name);
+        return field[slot];
     }
 };
 
+// The address of an object's "m_Ptr" field; raises "GetRef" for a null object.
 void** PtrField(ScriptingObjectPtr self)
 {
     if (self == nullptr)
@@ -77,30 +82,13 @@ GUIStyleRecord& StyleAt(void* pointer)
 
 std::u16string ToUtf16(ScriptingStringPtr string)
 {
-    if (string == nullptr)
-        return std::u16string();
-    const std::string utf8 = ScriptingStringToUtf8(string);
-    std::u16string out(utf8.size(), u'\0');
-    size_t count = 0;
-    ConvertUtf8ToUtf16(utf8.data(), utf8.size(), reinterpret_cast<uint16_t*>(out.data()), count);
-    out.resize(count);
-    return out;
+    return ScriptingStringToUtf16(string);
 }
 
-ScriptingObjectPtr ObjectField(ScriptingObjectPtr self, const char* name)
+// A reference field of the content, its offset found once per class.
+ScriptingObjectPtr ObjectField(ScriptingObjectPtr self, FieldOffsetCache& cache, const char* name)
 {
-    // One cache per field name the content conversion reads.
-    static FieldOffsetCache text, tooltip, image;
-    FieldOffsetCache* cache = nullptr;
-    if (std::strcmp(name, "m_Text") == 0)
-        cache = &text;
-    else if (std::strcmp(name, "m_Tooltip") == 0)
-        cache = &tooltip;
-    else if (std::strcmp(name, "m_Image") == 0)
-        cache = &image;
-    ScriptingFieldPtr field = cache != nullptr
-                                  ? cache->Find(ScriptingObjectGetClass(self), name)
-                                  : ScriptingClassGetFieldByName(ScriptingObjectGetClass(self), name);
+    ScriptingFieldPtr field = cache.Find(ScriptingObjectGetClass(self), name);
     if (field == nullptr)
         return nullptr;
     return *reinterpret_cast<ScriptingObjectPtr*>(reinterpret_cast<char*>(self) +
@@ -117,9 +105,10 @@ NativeGUIContent ConvertGUIContent(ScriptingObjectPtr content)
         WarningString("GUIContent is null. Use GUIContent.none.");
         return out;
     }
-    out.text = ToUtf16(reinterpret_cast<ScriptingStringPtr>(ObjectField(content, "m_Text")));
-    out.tooltip = ToUtf16(reinterpret_cast<ScriptingStringPtr>(ObjectField(content, "m_Tooltip")));
-    ScriptingObjectPtr image = ObjectField(content, "m_Image");
+    static FieldOffsetCache text, tooltip, imageField;
+    out.text = ToUtf16(reinterpret_cast<ScriptingStringPtr>(ObjectField(content, text, "m_Text")));
+    out.tooltip = ToUtf16(reinterpret_cast<ScriptingStringPtr>(ObjectField(content, tooltip, "m_Tooltip")));
+    ScriptingObjectPtr image = ObjectField(content, imageField, "m_Image");
     out.image = image != nullptr ? ScriptingObjectToInstanceID(image) : 0;
     return out;
 }

@@ -535,6 +535,13 @@ std::string ScriptingStringToUtf8(ScriptingStringPtr string)
     return bytes;
 }
 
+std::u16string ScriptingStringToUtf16(ScriptingStringPtr string)
+{
+    if (!string)
+        return std::u16string();
+    return std::u16string(string->Chars(), (size_t)string->get_Length());
+}
+
 // ---------------------------------------------------------------- arrays
 
 ScriptingClassPtr ScriptingArrayClassGet(ScriptingClassPtr elementClass, int rank)

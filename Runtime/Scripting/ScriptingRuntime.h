@@ -99,6 +99,8 @@ ScriptingObjectPtr InstantiateScriptingWrapperForClassID(int classID);
 ScriptingStringPtr ScriptingStringNew(const char* utf8);
 ScriptingStringPtr ScriptingStringNewWithLength(const char* utf8, int byteCount);
 std::string ScriptingStringToUtf8(ScriptingStringPtr string);
+// The string's UTF-16 units as they are (null gives "").
+std::u16string ScriptingStringToUtf16(ScriptingStringPtr string);
 
 // ---- arrays ----
 ScriptingClassPtr ScriptingArrayClassGet(ScriptingClassPtr elementClass, int rank);

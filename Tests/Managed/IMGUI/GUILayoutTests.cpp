@@ -360,6 +360,62 @@ TEST_F(GUILayoutPassTest, FlexibleSpaceTakesAlmostAllTheRoomBeyondTheMaxima)
     EXPECT_EQ(seen[1].m_Width, 51);
 }
 
+// Each Layout event reuses the entries and groups of the owner's last tree;
+// a reused one must come out as a fresh one would, whatever options, styles,
+// margins and sizes it had in the frame before.
+TEST_F(GUILayoutPassTest, ATreeRebuiltFromTheLastFramesEntriesLaysOutAsAFreshOne)
+{
+    std::vector<Rect> seen;
+    int shape = 0;
+    GUIStyle* margins = nabrix::New<GUIStyle>();
+    margins->get_margin()->set_left(7);
+    margins->get_margin()->set_top(5);
+    Run(
+        [&]
+        {
+            seen.clear();
+            if (shape == 0)
+            {
+                GUILayout::BeginHorizontal(nullptr);
+                seen.push_back(GUILayoutUtility::GetRect(40, 20));
+                seen.push_back(GUILayoutUtility::GetRect(60, 10));
+                seen.push_back(GUILayoutUtility::current->topLevel->rect);
+                GUILayout::EndHorizontal();
+                seen.push_back(GUILayoutUtility::GetRect(30, 30));
+                return;
+            }
+            // More groups and entries than the first shape, with fixed sizes,
+            // stretch, margins and an area.
+            GUILayout::BeginVertical(margins,
+                                     Options({GUILayout::Width(300), GUILayout::ExpandHeight(true)}));
+            for (int i = 0; i < 4; ++i)
+                GUILayoutUtility::GetRect(10, 10, margins, Options({GUILayout::ExpandWidth(true)}));
+            GUILayout::BeginHorizontal(margins, Options({GUILayout::MinWidth(500)}));
+            GUILayoutUtility::GetRect(90, 90, margins, Options({GUILayout::Height(45)}));
+            GUILayout::EndHorizontal();
+            GUILayout::EndVertical();
+            GUILayout::BeginArea(R(10, 10, 100, 100));
+            GUILayoutUtility::GetRect(5, 5);
+            GUILayout::EndArea();
+        });
+    Send(kEventRepaint);
+    const std::vector<Rect> fresh = seen;
+    ASSERT_EQ(fresh.size(), 4u);
+    EXPECT_EQ(fresh[0], R(0, 0, 40, 20));
+    EXPECT_EQ(fresh[1], R(40, 0, 60, 10));
+    EXPECT_EQ(fresh[2], R(0, 0, 100, 20)) << "the row is as wide as its two entries";
+    EXPECT_EQ(fresh[3], R(0, 20, 100, 30));
+
+    shape = 1;
+    Send(kEventRepaint);
+    shape = 0;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        Send(kEventRepaint);
+        EXPECT_EQ(seen, fresh) << "frame " << frame << " after a differently shaped one";
+    }
+}
+
 TEST_F(GUILayoutPassTest, CallsThatDifferFromTheLayoutEventAreManagedErrors)
 {
     struct Case
