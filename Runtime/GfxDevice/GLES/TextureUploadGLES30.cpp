@@ -207,12 +207,35 @@ int RoundUp4(int v)
     return (v + 3) & ~3;
 }
 
-void BindForUpload(int textureID, int dimension)
+// The texture bound on unit 0 with unit 0 active for the upload calls that
+// follow, while it lives. The device skips a bind its records say is made
+// already, without making that unit active, so an upload after drawing with
+// another unit active would land in that unit's texture; the unit active
+// before is made active again afterwards, so the device's own record of it
+// stays true.
+class UploadBinding
 {
-    LookupOrCreateGLTextureName(textureID);
-    GetRealGfxDevice().SetTexture(2, 0, 0, textureID, dimension, kLeaveBias);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-}
+public:
+    UploadBinding(int textureID, int dimension)
+    {
+        LookupOrCreateGLTextureName(textureID);
+        GetRealGfxDevice().SetTexture(2, 0, 0, textureID, dimension, kLeaveBias);
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &m_Previous);
+        if (m_Previous != GLint(GL_TEXTURE0))
+            glActiveTexture(GL_TEXTURE0);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    }
+    ~UploadBinding()
+    {
+        if (m_Previous != GLint(GL_TEXTURE0))
+            glActiveTexture(GLenum(m_Previous));
+    }
+    UploadBinding(const UploadBinding&) = delete;
+    UploadBinding& operator=(const UploadBinding&) = delete;
+
+private:
+    GLint m_Previous = GL_TEXTURE0;
+};
 
 int UploadLevelsCompressed(GLenum target, const uint8_t* data, int width, int height, int format, int levels,
                            int colorSpace)
@@ -342,7 +365,7 @@ void UploadTexture2DGLES30(int textureID, int dimension, const uint8_t* data, in
                            int format, int mipCount, int skipMipLevels, int colorSpace)
 {
     const UploadPath path = ChoosePath(format);
-    BindForUpload(textureID, dimension);
+    const UploadBinding binding(textureID, dimension);
     skipMipLevels = std::clamp(skipMipLevels, 0, std::max(mipCount - 1, 0));
     for (int i = 0; i < skipMipLevels && data; ++i)
         data += ComputeImageByteSize(LevelSize(width, i), LevelSize(height, i), format);
@@ -370,7 +393,7 @@ void UploadTextureSubData2DGLES30(int textureID, const uint8_t* data, int mipLev
     }
     else if (row.kind == 3)
         path = kPathCompressed;
-    BindForUpload(textureID, 2);
+    const UploadBinding binding(textureID, 2);
     switch (path)
     {
     case kPathCompressed:
@@ -410,7 +433,7 @@ void UploadTextureCubeGLES30(int textureID, const uint8_t* data, int faceDataSiz
                              int mipCount, int colorSpace)
 {
     const UploadPath path = ChoosePath(format);
-    BindForUpload(textureID, 4);
+    const UploadBinding binding(textureID, 4);
     int bytes = 0;
     for (int face = 0; face < 6; ++face)
         bytes = RunPath(path, GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face),
@@ -427,7 +450,7 @@ void UploadTexture3DGLES30(int textureID, const uint8_t* data, int width, int he
     const bool convert = format == 5 || format == 8;
     if (convert)
         WarnConverting(format, int(row.convertTo));
-    BindForUpload(textureID, 3);
+    const UploadBinding binding(textureID, 3);
     int bytes = 0;
     if (row.kind == 3)
         ErrorString("Compressed 3D textures are not supported!");

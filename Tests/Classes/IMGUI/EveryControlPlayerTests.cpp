@@ -10,6 +10,8 @@
 // it).
 #include "Managed/VelmoEngine/GUI.h"
 #include "Managed/VelmoEngine/GUILayout.h"
+#include "Managed/VelmoEngine/GUILayoutUtility.h"
+#include "Managed/VelmoEngine/GUIStateObjects.h"
 #include "Managed/VelmoEngine/GUIStyle.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Runtime/IMGUI/TextMeshCache.h"
@@ -169,6 +171,10 @@ protected:
     void TearDown() override
     {
         FlushTextMeshCache();
+        // The managed GUI's statics outlive the player in this process (a
+        // player process runs once): the next run starts them afresh.
+        VelmoEngine::GUILayoutUtility::Reset();
+        VelmoEngine::GUIStateObjects::Clear();
         WholePlayerTest::TearDown();
     }
 };
@@ -194,9 +200,7 @@ TEST_P(EveryControlPlayerTest, EveryControlInTheBuiltInSkinAsTheReference)
     EXPECT_TRUE(MatchesReferenceImage("IMGUI/every_control.png", frame.data(), width, height, 8));
 }
 
-// The ES 2.0 device is left out for now: on it the built-in font at its own
-// size draws "b" blank (every other glyph of the panel matches).
-INSTANTIATE_TEST_SUITE_P(Api, EveryControlPlayerTest, testing::Values(3),
+INSTANTIATE_TEST_SUITE_P(Api, EveryControlPlayerTest, testing::Values(2, 3),
                          [](const testing::TestParamInfo<int>& info)
                          { return info.param == 2 ? std::string("Gles2") : std::string("Gles3"); });
 } // namespace

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
 #include "Tests/Runtime/GfxDeviceGles/GlesContextFixture.h"
+#include "Tests/Runtime/GfxDeviceGles/SubImageUploadCheck.h"
 #include "Tests/Support/ImageCompare.h"
 
 #include <gtest/gtest.h>
@@ -315,5 +316,9 @@ TEST_F(GLES20DeviceOnMesa, TexturesRenderTexturesAndReadBack)
     EXPECT_EQ(nullptr, color);
     device.DeleteTexture(texture);
     device.DeleteTexture(target);
+}
+TEST_F(GLES20DeviceOnMesa, ASubImageUploadReachesItsTextureWhileAnotherUnitIsActive)
+{
+    ExpectSubImageUploadReachesItsTextureWhileAnotherUnitIsActive(*m_Device);
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/PixelImage.h"
 #include "Tests/Runtime/GfxDeviceGles/Gles3DeviceFixture.h"
 #include "Tests/Runtime/GfxDeviceGles/PropertyOverrideChecks.h"
+#include "Tests/Runtime/GfxDeviceGles/SubImageUploadCheck.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -711,4 +712,8 @@ TEST_F(Gles3Pixels, PerDrawPropertyBlockOverridesTheProgramsValuesForOneDraw)
     CheckPropertyOverrides(d, kSize, [this] { return ReadTarget(); });
 }
 
+TEST_F(Gles3Pixels, ASubImageUploadReachesItsTextureWhileAnotherUnitIsActive)
+{
+    ExpectSubImageUploadReachesItsTextureWhileAnotherUnitIsActive(Device());
+}
 } // namespace
