@@ -10,6 +10,8 @@
 //   -seed N     start the scripts' random generator from N, so a replayed
 //               run draws the same numbers every time
 //   -scene NAME start on that scene of the build settings instead of scene 0
+//   -screen WxH the main screen's size in points (default 375x667); replay
+//               positions are points of that screen
 //   -services-config PATH  the outside services' settings (docs/shell-services.md)
 //   -services-log PATH  write every call to an outside service to PATH
 //   -verbose    also log what the engine lacks yet (read where it is logged)
@@ -29,6 +31,9 @@ struct PlayerOptions
     std::string wavPath;
     bool seeded = false; // -seed given: the scripts' generator starts from `seed`
     uint32_t seed = 0;
+    // The main screen in points (-screen WxH).
+    double screenWidth = 375;
+    double screenHeight = 667;
 };
 
 // The text --help prints.

@@ -73,6 +73,7 @@ int main(int argc, char** argv)
     }
     std::unique_ptr<PlatformHost> host =
         PlatformHost::Create(options.window ? PlatformHostKind::Window : PlatformHostKind::Headless);
+    host->SetScreenSize(options.screenWidth, options.screenHeight);
     if (!host->Open(error))
     {
         std::fprintf(stderr, "VelmoPlayer: %s\n", error.c_str());
