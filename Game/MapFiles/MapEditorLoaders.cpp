@@ -80,11 +80,6 @@ LevelAndScaleMaker* Entry()
     return LevelAndScaleMaker::instance.Get();
 }
 
-std::string Episode()
-{
-    return U(Entry()->episodeText);
-}
-
 // "kind N" for messages: the element's kind and its place among its kind.
 std::string Named(const char* kind, int32_t index)
 {
@@ -146,18 +141,25 @@ XmlDocument* Document(MapEditorManager* manager)
     return doc;
 }
 
-// The elements at the path, at most kMaxLoaderElements of them.
-std::vector<XmlNode*> Elements(XmlDocument* doc, const char* path, const char* kind)
+// The elements at the path, at most kMaxLoaderElements of them. The list
+// keeps them alive: it stays a local of the loader (the collector sees the
+// stack, not native containers).
+struct ElementList
+{
+    XmlNodeList* list;
+    int32_t count;
+    int32_t size() const { return count; }
+    XmlNode* operator[](int32_t i) const { return list->Item(i); }
+};
+
+ElementList Elements(XmlDocument* doc, const char* path, const char* kind)
 {
     XmlNodeList* list = doc->SelectNodes(S(path));
-    std::vector<XmlNode*> elements;
     const int32_t count = list != nullptr ? list->get_Count() : 0;
     if (count > MapEditorManager::kMaxLoaderElements)
         Fault(std::string("the document has ") + std::to_string(count) + " " + kind +
               " elements, more than " + std::to_string(MapEditorManager::kMaxLoaderElements));
-    for (int32_t i = 0; i < count; ++i)
-        elements.push_back(list->Item(i));
-    return elements;
+    return ElementList{list, count};
 }
 
 ListOf<Tile*>* Tiles()
@@ -509,9 +511,9 @@ nabrix::Enumerator MapEditorManager::LoadZombie()
               [&]
               {
                   zombieList->Clear();
-                  const std::vector<XmlNode*> elements =
+                  const ElementList elements =
                       Elements(Document(this), "/stageData/zombieData/zombie", "zombie");
-                  for (int32_t i = 0; i < (int32_t)elements.size(); ++i)
+                  for (int32_t i = 0; i < elements.size(); ++i)
                   {
                       XmlNode* e = elements[i];
                       const std::string where = Named("zombie", i);
@@ -590,9 +592,9 @@ nabrix::Enumerator MapEditorManager::LoadObstacle()
               [&]
               {
                   obstacleList->Clear();
-                  const std::vector<XmlNode*> elements =
+                  const ElementList elements =
                       Elements(Document(this), "/stageData/obstacleData/obstacle", "obstacle");
-                  for (int32_t i = 0; i < (int32_t)elements.size(); ++i)
+                  for (int32_t i = 0; i < elements.size(); ++i)
                   {
                       XmlNode* e = elements[i];
                       const std::string where = Named("obstacle", i);
@@ -669,9 +671,8 @@ nabrix::Enumerator MapEditorManager::LoadTrap()
               [&]
               {
                   trapList->Clear();
-                  const std::vector<XmlNode*> elements =
-                      Elements(Document(this), "/stageData/trapData/trap", "trap");
-                  for (int32_t i = 0; i < (int32_t)elements.size(); ++i)
+                  const ElementList elements = Elements(Document(this), "/stageData/trapData/trap", "trap");
+                  for (int32_t i = 0; i < elements.size(); ++i)
                   {
                       XmlNode* e = elements[i];
                       const std::string where = Named("trap", i);
@@ -754,39 +755,38 @@ DOOR_DIRECTION DoorWord(const std::string& word)
 
 nabrix::Enumerator MapEditorManager::LoadFence()
 {
-    RunLoader("LoadFence",
-              [&]
-              {
-                  ListOf<Tile*>* tiles = Tiles();
-                  for (int32_t t = 0; tiles != nullptr && t < tiles->get_Count(); ++t)
-                      tiles->get_Item(t)->fences->Clear();
-                  const std::vector<XmlNode*> elements =
-                      Elements(Document(this), "/stageData/fenceData/fence", "fence");
-                  for (int32_t i = 0; i < (int32_t)elements.size(); ++i)
-                  {
-                      XmlNode* e = elements[i];
-                      const std::string where = Named("fence", i);
-                      const ObjectPosition cell = Cell(Needed(e, "position", where), where + " <position>");
-                      std::string stem = U(FindFileName(ZN::Str(Needed(e, "artKey", where))));
-                      stem = Contains(stem, "_up") ? Before(stem, "_up") : Before(stem, "_right");
-                      XmlNodeList* directions = e->SelectNodes(S("direction"));
-                      const int32_t count = directions != nullptr ? directions->get_Count() : 0;
-                      if (count > kMaxLoaderElements)
-                          Fault(where + " has more than " + std::to_string(kMaxLoaderElements) +
-                                " <direction>s");
-                      for (int32_t d = 0; d < count; ++d)
-                      {
-                          const std::string word = U(directions->Item(d)->get_InnerText());
-                          Log("Fence Direction : " + word);
-                          for (int32_t t = 0; tiles != nullptr && t < tiles->get_Count(); ++t)
-                          {
-                              Tile* tile = tiles->get_Item(t);
-                              if (tile->_x == cell.X && tile->_y == cell.Y)
-                                  tile->AddFence(FenceWord(word), ZN::Str(stem));
-                          }
-                      }
-                  }
-              });
+    RunLoader(
+        "LoadFence",
+        [&]
+        {
+            ListOf<Tile*>* tiles = Tiles();
+            for (int32_t t = 0; tiles != nullptr && t < tiles->get_Count(); ++t)
+                tiles->get_Item(t)->fences->Clear();
+            const ElementList elements = Elements(Document(this), "/stageData/fenceData/fence", "fence");
+            for (int32_t i = 0; i < elements.size(); ++i)
+            {
+                XmlNode* e = elements[i];
+                const std::string where = Named("fence", i);
+                const ObjectPosition cell = Cell(Needed(e, "position", where), where + " <position>");
+                std::string stem = U(FindFileName(ZN::Str(Needed(e, "artKey", where))));
+                stem = Contains(stem, "_up") ? Before(stem, "_up") : Before(stem, "_right");
+                XmlNodeList* directions = e->SelectNodes(S("direction"));
+                const int32_t count = directions != nullptr ? directions->get_Count() : 0;
+                if (count > kMaxLoaderElements)
+                    Fault(where + " has more than " + std::to_string(kMaxLoaderElements) + " <direction>s");
+                for (int32_t d = 0; d < count; ++d)
+                {
+                    const std::string word = U(directions->Item(d)->get_InnerText());
+                    Log("Fence Direction : " + word);
+                    for (int32_t t = 0; tiles != nullptr && t < tiles->get_Count(); ++t)
+                    {
+                        Tile* tile = tiles->get_Item(t);
+                        if (tile->_x == cell.X && tile->_y == cell.Y)
+                            tile->AddFence(FenceWord(word), ZN::Str(stem));
+                    }
+                }
+            }
+        });
     co_yield nullptr;
 }
 
@@ -799,12 +799,11 @@ nabrix::Enumerator MapEditorManager::LoadDoor()
         [&]
         {
             doorKeyList->Clear();
-            const std::vector<XmlNode*> elements =
-                Elements(Document(this), "/stageData/doorData/door", "door");
+            const ElementList elements = Elements(Document(this), "/stageData/doorData/door", "door");
             ListOf<Tile*>* tiles = Tiles();
             for (int32_t t = 0; tiles != nullptr && t < tiles->get_Count(); ++t)
                 tiles->get_Item(t)->doors->Clear();
-            for (int32_t i = 0; i < (int32_t)elements.size(); ++i)
+            for (int32_t i = 0; i < elements.size(); ++i)
             {
                 XmlNode* e = elements[i];
                 const std::string where = Named("door", i);
@@ -865,7 +864,7 @@ nabrix::Enumerator MapEditorManager::LoadDoor()
                     door->setCount = set;
                 }
             }
-            for (int32_t i = 0; i < (int32_t)elements.size(); ++i)
+            for (int32_t i = 0; i < elements.size(); ++i)
             {
                 XmlNode* e = elements[i];
                 const std::string where = Named("door", i);
@@ -911,9 +910,9 @@ nabrix::Enumerator MapEditorManager::LoadSpecialTile()
               [&]
               {
                   specialTileList->Clear();
-                  const std::vector<XmlNode*> elements =
+                  const ElementList elements =
                       Elements(Document(this), "/stageData/specialData/special", "special");
-                  for (int32_t i = 0; i < (int32_t)elements.size(); ++i)
+                  for (int32_t i = 0; i < elements.size(); ++i)
                   {
                       XmlNode* e = elements[i];
                       const std::string where = Named("special", i);
@@ -957,9 +956,8 @@ nabrix::Enumerator MapEditorManager::LoadWeapon()
     RunLoader("LoadWeapon",
               [&]
               {
-                  const std::vector<XmlNode*> elements =
-                      Elements(Document(this), "/stageData/itemData/item", "item");
-                  for (int32_t i = 0; i < (int32_t)elements.size(); ++i)
+                  const ElementList elements = Elements(Document(this), "/stageData/itemData/item", "item");
+                  for (int32_t i = 0; i < elements.size(); ++i)
                   {
                       XmlNode* e = elements[i];
                       const std::string where = Named("item", i);
@@ -989,7 +987,7 @@ nabrix::Enumerator MapEditorManager::LoadTileData()
               [&]
               {
                   XmlDocument* doc = Document(this);
-                  const std::vector<XmlNode*> elements = Elements(doc, "/stageData/tileData/tile", "tile");
+                  const ElementList elements = Elements(doc, "/stageData/tileData/tile", "tile");
                   XmlNode* base = doc->SelectSingleNode(S("stageData/tileData/baseArtKey"));
                   String* baseKey = base != nullptr ? base->get_InnerText() : S("");
                   TileFactory* grid = tileFactory.Get();
@@ -1002,7 +1000,7 @@ nabrix::Enumerator MapEditorManager::LoadTileData()
                       tiles->get_Item(t)->type = S("base");
                       grid->SetTileSprite(tiles->get_Item(t), episode, baseKey);
                   }
-                  for (int32_t i = 0; i < (int32_t)elements.size(); ++i)
+                  for (int32_t i = 0; i < elements.size(); ++i)
                   {
                       XmlNode* e = elements[i];
                       const std::string where = Named("tile", i);
@@ -1033,9 +1031,9 @@ nabrix::Enumerator MapEditorManager::LoadCollectionData()
               [&]
               {
                   collectionList->Clear();
-                  const std::vector<XmlNode*> elements =
+                  const ElementList elements =
                       Elements(Document(this), "/stageData/collectionData/collection", "collection");
-                  for (int32_t i = 0; i < (int32_t)elements.size(); ++i)
+                  for (int32_t i = 0; i < elements.size(); ++i)
                   {
                       XmlNode* e = elements[i];
                       const std::string where = Named("collection", i);

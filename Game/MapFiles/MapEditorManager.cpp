@@ -267,6 +267,9 @@ String* MapEditorManager::LoadEditorDocument(String* resourceName)
         }
     }
     auto* bytes = GameData::LoadShippedTextAsset(resourceName);
+    // The game ships its stage documents among its data tables.
+    if (bytes == nullptr && name.compare(0, prefix.size(), prefix) == 0)
+        bytes = GameData::LoadShippedTextAsset(ZN::Str("DataStorage/" + name.substr(prefix.size())));
     if (bytes == nullptr || bytes->Length() > kMaxSpotFileBytes)
         return nullptr;
     return System::Text::Encoding::get_UTF8()->GetString(bytes);

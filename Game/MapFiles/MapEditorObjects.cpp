@@ -706,7 +706,8 @@ Tile* TileFactory::SetTileSprite(Tile* tile, String* episode, String* artKey)
     Sk2D::sk2dSpriteCollectionData* chosen = nullptr;
     if (tileCollectionList.Get() != nullptr)
     {
-        const char* kind = Contains(key, "deco") ? "deco" : Contains(key, "bg") ? "bg" : nullptr;
+        // A key naming neither (the shipped stages' floor keys) is floor art.
+        const char* kind = Contains(key, "deco") ? "deco" : "bg";
         for (int32_t i = 0; kind != nullptr && i < tileCollectionList->Length(); ++i)
         {
             Sk2D::sk2dSpriteCollectionData* c = (*tileCollectionList)[i];
