@@ -556,7 +556,6 @@ NABRIX_DEFINE_CLASS(LevelAndScaleMaker, VelmoEngine::ScriptBehaviour, "Game", ""
     b.Constructor<&L::Ctor>();
     b.Method<&L::Awake>("Awake");
     b.Method<&L::Start>("Start");
-    b.Method<&L::OnDestroy>("OnDestroy");
     b.Method<&L::OnGUI>("OnGUI");
     b.Method<&L::LoadXml>("LoadXml");
     b.Method<&L::LoadXmlForStageMode>("LoadXmlForStageMode");
@@ -585,6 +584,8 @@ void LevelAndScaleMaker::Awake()
     instance = this;
     isEditMode = true;
     showBorder = true;
+    xmlDocToLoad = nullptr; // scene data brings an empty text
+
     VelmoEngine::Object::DontDestroyOnLoad(get_gameObject());
 }
 
@@ -593,12 +594,6 @@ void LevelAndScaleMaker::Start()
     stageLevel = 0;
     scaleX = 0;
     scaleY = 0;
-}
-
-void LevelAndScaleMaker::OnDestroy()
-{
-    if (instance.Get() == this)
-        instance = nullptr;
 }
 
 namespace

@@ -403,7 +403,6 @@ struct LevelAndScaleMaker : VelmoEngine::ScriptBehaviour
     void Ctor();
     void Awake();
     void Start();
-    void OnDestroy();
     void OnGUI();
     // The buttons' actions, as OnGUI takes them.
     void GoToMapEditor();

@@ -251,7 +251,7 @@ void MapEditorManager::OnDataLoaded(bool isSuccess)
             S("MapEditor: there is no entry screen; open the editor from LevelAndScaleMaker"));
         return;
     }
-    if (entry->xmlDocToLoad.Get() == nullptr)
+    if (String::IsNullOrEmpty(entry->xmlDocToLoad))
     {
         nabrix::Checked(tileFactory.Get())->CreateTiles(entry->scaleX, entry->scaleY, S("none"));
         return;
