@@ -401,6 +401,7 @@ NABRIX_DEFINE_CLASS(Tile, VelmoEngine::ScriptBehaviour, "Game", "", "Tile")
     b.Method<&Tile::DoHilightForMapObjectPlaced>("DoHilightForMapObjectPlaced");
     b.Method<&Tile::Deselecte>("Deselecte");
     b.Method<&Tile::OnMouseDown>("OnMouseDown");
+    b.Method<&Tile::Update>("Update");
 }
 
 void Tile::Ctor()

@@ -313,6 +313,9 @@ struct Tile : VelmoEngine::ScriptBehaviour
     void DoHilightForMapObjectPlaced();
     void Deselecte();
     void OnMouseDown();
+    // While an object is dragged: the tile is entered (and highlighted)
+    // while its centre lies under the object's footprint.
+    void Update();
 };
 
 struct TileFactory : VelmoEngine::ScriptBehaviour

@@ -679,6 +679,23 @@ void Tile::DoHilightForMapObjectPlaced()
     isHighLighted = false;
 }
 
+void Tile::Update()
+{
+    MapObject* selected = MapEditorManager::SelectedMapObject.Get();
+    if (!Alive(selected) || MapEditorManager::canSelectTile)
+        return;
+    const Vector3 o = Position(selected), t = Position(this);
+    const float halfX = kEdge * (float)selected->sizeX, halfY = kEdge * (float)selected->sizeY;
+    const bool under = t.x > o.x - halfX && t.x < o.x + halfX && t.y > o.y - halfY && t.y < o.y + halfY;
+    if (under)
+    {
+        isMapObjectEntered = true;
+        DoHighLight();
+    }
+    else if (isMapObjectEntered || isHighLighted || isHiddenObjHiLighted)
+        UndoHighLight();
+}
+
 void Tile::Deselecte()
 {
     if (!isSelected)

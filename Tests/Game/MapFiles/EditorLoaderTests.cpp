@@ -821,15 +821,22 @@ TEST_F(MapObjectMouseTest, AnAltPressCopiesAZombieAsAnObstacleThatFollowsTheMous
     m_Input->SetKeyState(308, false);
     // It follows the mouse each frame, and a press does not pick it up.
     MouseAt(0.9f, 0.7f);
-    RunFrames(1);
+    RunFrames(2); // the tiles see where the copy stood the frame before
     EXPECT_EQ(At(copy).x, 0.9f);
     copy->OnMouseDown();
     EXPECT_TRUE(copy->isCopied);
-    // Its own release drops it onto the highlighted tiles.
-    Highlight({{1, 1}});
+    // The tile under it is highlighted while it moves, the others not.
+    EXPECT_TRUE(TileAt(5, 4)->isHighLighted);
+    EXPECT_TRUE(TileAt(5, 4)->isMapObjectEntered);
+    EXPECT_FALSE(TileAt(4, 4)->isHighLighted);
+    MouseAt(0.2f, 0.1f);
+    RunFrames(2);
+    EXPECT_FALSE(TileAt(5, 4)->isHighLighted) << "left behind";
+    EXPECT_TRUE(TileAt(3, 2)->isHighLighted);
+    // Its own release drops it onto the highlighted tile.
     copy->OnMouseUp();
     EXPECT_FALSE(copy->isCopied);
-    ExpectOnTile(copy, 1, 1);
+    ExpectOnTile(copy, 3, 2);
     EXPECT_EQ(zombie->positions.Get(), nullptr) << "the zombie itself stays where it was";
 }
 
