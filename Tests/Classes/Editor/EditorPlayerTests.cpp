@@ -184,4 +184,50 @@ TEST_F(EditorPlayerTest, AStageLevelBelowOneStaysOnTheEntryScreen)
     EXPECT_TRUE(log.Contains("Data does not exist or You input incorrect stage level")) << log.Text();
     EXPECT_EQ(MapEditorManager::tileFactory.Get(), nullptr) << "the editor never opened";
 }
+
+// On stage 1 (15 x 12 tiles of 32 pixels, centred on the 1024 x 768
+// screen) the centre of tile (x, y) is at (288 + 32x, 560 - 32y) from the
+// top left.
+int TileX(int x)
+{
+    return 288 + 32 * x;
+}
+int TileY(int y)
+{
+    return 560 - 32 * y;
+}
+
+TEST_F(EditorPlayerTest, AFingerDragsThePlayerToAnotherTileAndARightClickMarksAZombie)
+{
+    std::string replay = LoadStage(20, "1");
+    // The player stands on (3, 0); a finger takes it to (4, 1), holds, lifts.
+    replay += "50 down 0 " + std::to_string(TileX(3)) + " " + std::to_string(TileY(0)) + "\n";
+    for (int step = 1; step <= 4; ++step)
+        replay += std::to_string(50 + step) + " move 0 " + std::to_string(TileX(3) + 8 * step) + " " +
+                  std::to_string(TileY(0) - 8 * step) + "\n";
+    replay += "58 up 0 " + std::to_string(TileX(4)) + " " + std::to_string(TileY(1)) + "\n";
+    // The guard on (1, 5) gets a right click.
+    replay += "62 mouse 1 down " + std::to_string(TileX(1)) + " " + std::to_string(TileY(5)) + "\n";
+    replay += "63 mouse 1 up " + std::to_string(TileX(1)) + " " + std::to_string(TileY(5)) + "\n";
+    UseReplay(replay);
+    Host().SetFrameLimit(70);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    MapObject* player = MapEditorManager::createdPlayer;
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(player->positions.Get(), nullptr);
+    EXPECT_EQ((*player->positions)[0].X, 4) << log.Text();
+    EXPECT_EQ((*player->positions)[0].Y, 1);
+    // (The engine is shut down: objects are compared by address, not as engine objects.)
+    bool listed = false;
+    for (int32_t i = 0; i < MapEditorManager::placedMapObjects->get_Count(); ++i)
+        listed = listed || MapEditorManager::placedMapObjects->get_Item(i) == player;
+    EXPECT_TRUE(listed) << "placed again";
+    EXPECT_EQ(MapEditorManager::SelectedMapObject.Get(), nullptr);
+    Zombie* guard = MapEditorManager::zombieList->get_Item(0);
+    EXPECT_TRUE(guard->isRightButtonSelected);
+    EXPECT_EQ(MapEditorManager::rightButtonSelectedMapObject.Get(), guard);
+    EXPECT_TRUE(log.Contains("Right button clicked")) << log.Text();
+}
 } // namespace
