@@ -620,6 +620,29 @@ TEST_F(EntryScreenTest, LoadOpensAStageByItsNumber)
     EXPECT_EQ(Utf8(entry->episodeText), "epep2");
 }
 
+TEST_F(EntryScreenTest, LoadStageModeOpensAnEpisodesSpots)
+{
+    std::filesystem::create_directories(Shipped("DataStorage"));
+    std::ofstream(Shipped("DataStorage/StageSpotData_3.txt"))
+        << "<stageSpotData><episodeID>3</episodeID></stageSpotData>";
+    entry->episodeText = S("1");
+    entry->episodeLevelTextToLoad = S("3");
+    entry->PressLoadStageMode();
+    ASSERT_NE(entry->xmlDocToLoad.Get(), nullptr);
+    EXPECT_EQ(entry->editMode, EDIT_MODE::stage);
+    EXPECT_EQ(Utf8(entry->episodeText), "ep3");
+    EXPECT_EQ(entry->episodeNumber, 3);
+
+    // A field that is no number stops with an error; a missing file is logged.
+    entry->episodeLevelTextToLoad = S("three");
+    EXPECT_THROW(entry->PressLoadStageMode(), nabrix::ManagedException);
+    entry->episodeLevelTextToLoad = S("4");
+    LogCapture log;
+    entry->PressLoadStageMode();
+    EXPECT_EQ(entry->xmlDocToLoad.Get(), nullptr);
+    EXPECT_TRUE(log.Contains("Data does not exist or You input incorrect stage level")) << log.Text();
+}
+
 TEST_F(EntryScreenTest, TheEditorsOwnSaveOpensBeforeTheShippedCopy)
 {
     WriteShipped(5, Doc("<startPosition>1,1</startPosition>"));
