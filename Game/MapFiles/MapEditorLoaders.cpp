@@ -588,71 +588,81 @@ nabrix::Enumerator MapEditorManager::LoadZombie()
 
 nabrix::Enumerator MapEditorManager::LoadObstacle()
 {
-    RunLoader("LoadObstacle",
-              [&]
-              {
-                  obstacleList->Clear();
-                  const ElementList elements =
-                      Elements(Document(this), "/stageData/obstacleData/obstacle", "obstacle");
-                  for (int32_t i = 0; i < elements.size(); ++i)
-                  {
-                      XmlNode* e = elements[i];
-                      const std::string where = Named("obstacle", i);
-                      String* key = ZN::Str(Needed(e, "artKey", where));
-                      String* file = FindFileName(key);
-                      Obstacle* obstacle =
-                          Factory()->Create<Obstacle>(Entry()->episodeText, FindCollectionName(key), file);
-                      obstacle->filename = file;
-                      obstacle->direction = ZN::Str(Needed(e, "direction", where));
-                      if (U(obstacle->direction) == "left")
-                          nabrix::CallVirtual<&MapObject::Flip>(obstacle);
-                      const int32_t count = obstacle->sizeX * obstacle->sizeY;
-                      obstacle->positions = nabrix::ArrayOf<ObjectPosition>::New(count);
-                      XmlNode* position = e->get_Item(S("position"));
-                      bool complete = true;
-                      for (int32_t p = 0; p < count; ++p)
-                      {
-                          const std::string text =
-                              position != nullptr ? U(position->get_InnerText()) : std::string();
-                          if (position == nullptr || text.find(',') == std::string::npos)
-                          {
-                              complete = false;
-                              break;
-                          }
-                          (*obstacle->positions)[p] = Cell(text, where + " <position>");
-                          position = position->get_NextSibling();
-                      }
-                      if (!complete)
-                      {
-                          // Too few cells for its size: it has no place on the grid.
-                          VelmoEngine::Debug::LogError(ZN::Str(
-                              "MapEditor LoadObstacle: " + where + " (" + U(key) + ") lists fewer than " +
-                              std::to_string(count) + " cells; it is left out"));
-                          VelmoEngine::Object::Destroy(obstacle->get_gameObject());
-                          continue;
-                      }
-                      float sumX = 0.0f, y = 0.0f;
-                      ListOf<Tile*>* tiles = Tiles();
-                      for (int32_t p = 0; p < count; ++p)
-                      {
-                          const ObjectPosition cell = (*obstacle->positions)[p];
-                          for (int32_t t = 0; tiles != nullptr && t < tiles->get_Count(); ++t)
-                          {
-                              Tile* tile = tiles->get_Item(t);
-                              if (tile->_x != cell.X || tile->_y != cell.Y)
-                                  continue;
-                              const Vector3 at = tile->get_transform()->get_position();
-                              sumX += at.x;
-                              if (p == 0 || at.y < y)
-                                  y = at.y;
-                          }
-                      }
-                      const float z = obstacle->get_transform()->get_position().z;
-                      obstacle->get_transform()->set_position(Vector3{sumX / (float)count, y, z});
-                      placedMapObjects->Add(obstacle);
-                      obstacleList->Add(obstacle);
-                  }
-              });
+    RunLoader(
+        "LoadObstacle",
+        [&]
+        {
+            obstacleList->Clear();
+            const ElementList elements =
+                Elements(Document(this), "/stageData/obstacleData/obstacle", "obstacle");
+            for (int32_t i = 0; i < elements.size(); ++i)
+            {
+                XmlNode* e = elements[i];
+                const std::string where = Named("obstacle", i);
+                String* key = ZN::Str(Needed(e, "artKey", where));
+                String* file = FindFileName(key);
+                Obstacle* obstacle =
+                    Factory()->Create<Obstacle>(Entry()->episodeText, FindCollectionName(key), file);
+                obstacle->filename = file;
+                obstacle->direction = ZN::Str(Needed(e, "direction", where));
+                if (U(obstacle->direction) == "left")
+                    nabrix::CallVirtual<&MapObject::Flip>(obstacle);
+                const int32_t count = obstacle->sizeX * obstacle->sizeY;
+                if (obstacle->sizeX < 1 || obstacle->sizeY < 1 || obstacle->sizeX > kMaxStageSide ||
+                    obstacle->sizeY > kMaxStageSide)
+                {
+                    // No footprint (no art row, no collider): it has no place on the grid.
+                    VelmoEngine::Debug::LogError(ZN::Str("MapEditor LoadObstacle: " + where + " (" + U(key) +
+                                                         ") has no footprint; it is left out"));
+                    VelmoEngine::Object::Destroy(obstacle->get_gameObject());
+                    continue;
+                }
+                obstacle->positions = nabrix::ArrayOf<ObjectPosition>::New(count);
+                XmlNode* position = e->get_Item(S("position"));
+                bool complete = true;
+                for (int32_t p = 0; p < count; ++p)
+                {
+                    const std::string text =
+                        position != nullptr ? U(position->get_InnerText()) : std::string();
+                    if (position == nullptr || text.find(',') == std::string::npos)
+                    {
+                        complete = false;
+                        break;
+                    }
+                    (*obstacle->positions)[p] = Cell(text, where + " <position>");
+                    position = position->get_NextSibling();
+                }
+                if (!complete)
+                {
+                    // Too few cells for its size: it has no place on the grid.
+                    VelmoEngine::Debug::LogError(ZN::Str("MapEditor LoadObstacle: " + where + " (" + U(key) +
+                                                         ") lists fewer than " + std::to_string(count) +
+                                                         " cells; it is left out"));
+                    VelmoEngine::Object::Destroy(obstacle->get_gameObject());
+                    continue;
+                }
+                float sumX = 0.0f, y = 0.0f;
+                ListOf<Tile*>* tiles = Tiles();
+                for (int32_t p = 0; p < count; ++p)
+                {
+                    const ObjectPosition cell = (*obstacle->positions)[p];
+                    for (int32_t t = 0; tiles != nullptr && t < tiles->get_Count(); ++t)
+                    {
+                        Tile* tile = tiles->get_Item(t);
+                        if (tile->_x != cell.X || tile->_y != cell.Y)
+                            continue;
+                        const Vector3 at = tile->get_transform()->get_position();
+                        sumX += at.x;
+                        if (p == 0 || at.y < y)
+                            y = at.y;
+                    }
+                }
+                const float z = obstacle->get_transform()->get_position().z;
+                obstacle->get_transform()->set_position(Vector3{sumX / (float)count, y, z});
+                placedMapObjects->Add(obstacle);
+                obstacleList->Add(obstacle);
+            }
+        });
     co_yield nullptr;
 }
 

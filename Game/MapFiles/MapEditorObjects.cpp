@@ -78,13 +78,15 @@ System::Collections::Hashtable* ArtRow(const char* column, const std::string& va
     return nullptr;
 }
 
+// A footprint side of the art table (downloaded data): 1 to 128 tiles, as
+// the stage reader takes them; anything else counts as 1.
 int32_t SizeOf(System::Collections::Hashtable* row, const char* column)
 {
     const std::string text = Cell(row, column);
-    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
         return 1;
     const int32_t size = std::stoi(text);
-    return size < 1 ? 1 : size;
+    return size < 1 || size > 128 ? 1 : size;
 }
 
 Sk2D::sk2dCamera* SceneCamera()

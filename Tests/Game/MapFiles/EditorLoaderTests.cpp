@@ -58,7 +58,8 @@ protected:
               "photo\tep1\tcollection\tobject\tphoto_piece\t1\t1\n"
               "road_bg\tep1\ttile\tbg\troad_a\t1\t1\n"
               "dup\tep1\ttile\tfirst\tfirst_file\t1\t1\n"
-              "dup\tep1\ttile\tsecond\tsecond_file\t1\t1\n"),
+              "dup\tep1\ttile\tsecond\tsecond_file\t1\t1\n"
+              "huge\tep1\tobstacle\tobject\trock_huge\t100000\t-1\n"),
             rows));
         GameData::DataContainer::artDataInfoTableList = rows;
 
@@ -323,6 +324,22 @@ TEST_F(EditorLoaderTest, ObstaclesCoverTheirFootprint)
     EXPECT_EQ(At(tall).y, At(TileAt(1, 2)).y) << "on the lower row";
     EXPECT_EQ(tall->get_transform()->get_localScale().x, 1.0f);
     EXPECT_EQ(MapEditorManager::placedMapObjects->get_Count(), 2);
+}
+
+TEST_F(EditorLoaderTest, AnObstacleWithoutFootprintIsLeftOutAndAnOddSizeCountsAsOne)
+{
+    LogCapture log;
+    Open(Doc("<obstacleData>"
+             "<obstacle><artKey>nosuch</artKey><direction>none</direction><position>1,1</position></obstacle>"
+             "<obstacle><artKey>huge</artKey><direction>none</direction><position>2,2</position></obstacle>"
+             "</obstacleData>"));
+    ListOf<Obstacle*>* obstacles = MapEditorManager::obstacleList;
+    ASSERT_EQ(obstacles->get_Count(), 1);
+    EXPECT_TRUE(log.Contains("obstacle 1 (nosuch) has no footprint")) << log.Text();
+    Obstacle* huge = obstacles->get_Item(0);
+    EXPECT_EQ(huge->sizeX, 1);
+    EXPECT_EQ(huge->sizeY, 1);
+    ExpectOnTile(huge, 2, 2);
 }
 
 TEST_F(EditorLoaderTest, TrapSpriteNamesComeFromTheirTypeAndDirection)
