@@ -29,6 +29,9 @@ const char kPlayerUsage[] =
     "exactly\n"
     "  -services-config PATH  the outside services' settings (a JSON file; see docs/shell-services.md)\n"
     "  -scene NAME  start on that scene of the build settings (the sample: Sample) instead of the game\n"
+    "  -screen WxH  the device's screen in points, either way round, each side 1 to 8192 (default 375x667);\n"
+    "               the game turns it to its orientation; replay positions are points of the screen it "
+    "shows\n"
     "  -services-log PATH  write every call to an outside service to PATH (one JSON line per call)\n"
     "  -verbose     also log the engine's managed types that are not built yet\n"
     "  -h, -help, --help  print this help and exit\n"
@@ -98,6 +101,29 @@ bool CanWriteFile(const std::string& path, std::string& reason)
     close(fd);
     if (!existed)
         unlink(path.c_str());
+    return true;
+}
+constexpr long kMaxScreenSide = 8192;
+
+// "WxH", two whole numbers of points from 1 to kMaxScreenSide.
+bool ParseScreenSize(const std::string& text, double& width, double& height)
+{
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos)
+        return false;
+    long sides[2] = {0, 0};
+    const std::string parts[2] = {text.substr(0, x), text.substr(x + 1)};
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string& part = parts[i];
+        if (part.empty() || part.size() > 5 || part.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        sides[i] = std::strtol(part.c_str(), nullptr, 10);
+        if (sides[i] < 1 || sides[i] > kMaxScreenSide)
+            return false;
+    }
+    width = (double)sides[0];
+    height = (double)sides[1];
     return true;
 }
 } // namespace
@@ -226,6 +252,16 @@ bool ReadPlayerOptions(PlayerOptions& options, std::string& error)
         }
         options.seeded = true;
         options.seed = static_cast<uint32_t>(seed);
+    }
+    if (HasCommandLineArgument("screen"))
+    {
+        const std::string text = ArgumentAfterSwitch("screen");
+        if (!ParseScreenSize(text, options.screenWidth, options.screenHeight))
+        {
+            error = "-screen needs the screen's width and height in points, each 1 to " +
+                    std::to_string(kMaxScreenSide) + ", as WxH (such as 1024x768), got '" + text + "'";
+            return false;
+        }
     }
     if (HasCommandLineArgument("replay"))
     {

@@ -10,6 +10,9 @@
 //   -seed N     start the scripts' random generator from N, so a replayed
 //               run draws the same numbers every time
 //   -scene NAME start on that scene of the build settings instead of scene 0
+//   -screen WxH the device's screen in points (default 375x667), either way
+//               round: the interface turns it as the game's orientation asks;
+//               replay positions are points of the screen as it shows
 //   -services-config PATH  the outside services' settings (docs/shell-services.md)
 //   -services-log PATH  write every call to an outside service to PATH
 //   -verbose    also log what the engine lacks yet (read where it is logged)
@@ -29,6 +32,9 @@ struct PlayerOptions
     std::string wavPath;
     bool seeded = false; // -seed given: the scripts' generator starts from `seed`
     uint32_t seed = 0;
+    // The main screen in points (-screen WxH).
+    double screenWidth = 375;
+    double screenHeight = 667;
 };
 
 // The text --help prints.

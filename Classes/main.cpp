@@ -14,7 +14,9 @@
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include <algorithm>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 
@@ -73,6 +75,11 @@ int main(int argc, char** argv)
     }
     std::unique_ptr<PlatformHost> host =
         PlatformHost::Create(options.window ? PlatformHostKind::Window : PlatformHostKind::Headless);
+    // The device's screen, whichever way round it was given: the host keeps
+    // it upright (portrait) and the interface turns it as the game asks, so
+    // "1024x768" shows a landscape game 1024 points wide.
+    host->SetScreenSize(std::min(options.screenWidth, options.screenHeight),
+                        std::max(options.screenWidth, options.screenHeight));
     if (!host->Open(error))
     {
         std::fprintf(stderr, "VelmoPlayer: %s\n", error.c_str());

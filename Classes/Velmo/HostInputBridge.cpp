@@ -9,6 +9,7 @@
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
+#include "Runtime/Platform/iOS/TouchInput.h"
 
 #include <cmath>
 #include <map>
@@ -282,6 +283,12 @@ void AppShellDeliverHostInput(UIView* view)
             break;
         case HostInputKind::HardwareKey:
             DeliverHardwareKey(e);
+            break;
+        case HostInputKind::MouseButton:
+            ProcessHostMouseButton(view, e.index, e.value != 0.0f, (float)e.x, (float)e.y);
+            break;
+        case HostInputKind::MouseWheel:
+            ProcessHostMouseWheel((float)e.x, (float)e.y);
             break;
         default:
             if (view != nullptr)

@@ -1,11 +1,18 @@
 #include "Game/MapFiles/MapEditor.h"
 
+#include <optional>
 #include <string>
 
+#include "Game/MapFiles/DecimalText.h"
 #include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine/Application.h"
+#include "Managed/VelmoEngine/Debug.h"
+#include "Managed/VelmoEngine/GUI.h"
 #include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Screen.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Managed/VelmoEngine/Vectors.h"
+#include "Platform/Nabrix/Corlib/Xml.h"
 
 using namespace GameMapFiles;
 using System::String;
@@ -102,6 +109,15 @@ NABRIX_DEFINE_CLASS(MapObject, VelmoEngine::ScriptBehaviour, "Game", "", "MapObj
     b.Field<&MapObject::sk2dCamera>("sk2dCamera", nabrix::kFieldAttrPrivate);
     b.Constructor<&MapObject::Ctor>();
     b.ClassConstructor(&MapObject::StaticCtor);
+    b.Virtual<&MapObject::Awake>("Awake");
+    b.Virtual<&MapObject::OnMouseDown>("OnMouseDown");
+    b.Virtual<&MapObject::OnMouseDrag>("OnMouseDrag");
+    b.Virtual<&MapObject::OnMouseUp>("OnMouseUp");
+    b.Virtual<&MapObject::OnMouseOver>("OnMouseOver");
+    b.Virtual<&MapObject::Flip>("Flip");
+    b.Method<&MapObject::Update>("Update");
+    b.Method<&MapObject::RotateLeft>("RotateLeft");
+    b.Method<&MapObject::RotateRight>("RotateRight");
 }
 
 void MapObject::Ctor()
@@ -127,13 +143,20 @@ String* MapObject::AnchorCell()
 #define MAP_KIND_(T) NABRIX_DEFINE_CLASS(T, MapObject, "Game", "", #T)
 MAP_KIND_(Player) {}
 MAP_KIND_(Target) {}
-MAP_KIND_(CheckPoint) {}
-MAP_KIND_(Collection) {}
+MAP_KIND_(CheckPoint)
+{
+    b.Override<&CheckPoint::OnMouseUp>("OnMouseUp");
+}
+MAP_KIND_(Collection)
+{
+    b.Override<&Collection::OnMouseUp>("OnMouseUp");
+}
 
 MAP_KIND_(Obstacle)
 {
     b.Field<&Obstacle::direction>("direction");
     b.Constructor<&Obstacle::Ctor>();
+    b.Override<&Obstacle::Flip>("Flip");
 }
 
 void Obstacle::Ctor()
@@ -152,6 +175,8 @@ MAP_KIND_(DoorKey)
 {
     b.Field<&DoorKey::type>("type");
     b.Field<&DoorKey::setCount>("setCount");
+    b.Override<&DoorKey::OnMouseUp>("OnMouseUp");
+    b.Method<&DoorKey::OnDestroy>("OnDestroy");
 }
 
 MAP_KIND_(SpecialTile)
@@ -163,6 +188,7 @@ MAP_KIND_(SpecialTile)
     b.Field<&SpecialTile::setTextMesh>("setTextMesh");
     b.Constructor<&SpecialTile::Ctor>();
     b.Method<&SpecialTile::SetSpecialTile>("SetSpecialTile");
+    b.Method<&SpecialTile::SetSetCount>("SetSetCount");
 }
 
 void SpecialTile::Ctor()
@@ -219,6 +245,13 @@ MAP_KIND_(Door)
     b.Constructor<&Door::Ctor>();
     b.ClassConstructor(&Door::StaticCtor);
     b.Method<&Door::GetDoorDirectionToString>("GetDoorDirectionToString");
+    b.Override<&Door::Awake>("Awake");
+    b.Override<&Door::OnMouseDown>("OnMouseDown");
+    b.Override<&Door::OnMouseDrag>("OnMouseDrag");
+    b.Override<&Door::OnMouseUp>("OnMouseUp");
+    b.Method<&Door::Update>("Update");
+    b.Method<&Door::OnDestroy>("OnDestroy");
+    b.Method<&Door::SetDoor>("SetDoor");
 }
 
 void Door::Ctor()
@@ -269,6 +302,8 @@ MAP_KIND_(Fence)
     b.Field<&Fence::fenceType>("fenceType");
     b.Field<&Fence::fenceDirection>("fenceDirection");
     b.Method<&Fence::GetFenceDirectionToString>("GetFenceDirectionToString");
+    b.Method<&Fence::SetFenceDirection>("SetFenceDirection");
+    b.Override<&Fence::Awake>("Awake");
 }
 
 String* Fence::GetFenceDirectionToString()
@@ -291,6 +326,9 @@ MAP_KIND_(Zombie)
     b.Constructor<&Zombie::Ctor>();
     b.ClassConstructor(&Zombie::StaticCtor);
     b.Method<&Zombie::SetZombie>("SetZombie");
+    b.Override<&Zombie::OnMouseDown>("OnMouseDown");
+    b.Override<&Zombie::OnMouseDrag>("OnMouseDrag");
+    b.Override<&Zombie::OnMouseUp>("OnMouseUp");
 }
 
 void Zombie::Ctor()
@@ -353,6 +391,17 @@ NABRIX_DEFINE_CLASS(Tile, VelmoEngine::ScriptBehaviour, "Game", "", "Tile")
     b.Method<&Tile::set_X>("set_X");
     b.Method<&Tile::get_Y>("get_Y");
     b.Method<&Tile::set_Y>("set_Y");
+    b.Method<&Tile::AdjustMapSize>("AdjustMapSize");
+    b.Method<&Tile::CheckFenceAvailable>("CheckFenceAvailable");
+    b.Method<&Tile::CheckDoorAvailable>("CheckDoorAvailable");
+    b.Method<&Tile::AddFence>("AddFence");
+    b.Method<&Tile::AddDoor>("AddDoor");
+    b.Method<&Tile::DoHighLight>("DoHighLight");
+    b.Method<&Tile::UndoHighLight>("UndoHighLight");
+    b.Method<&Tile::DoHilightForMapObjectPlaced>("DoHilightForMapObjectPlaced");
+    b.Method<&Tile::Deselecte>("Deselecte");
+    b.Method<&Tile::OnMouseDown>("OnMouseDown");
+    b.Method<&Tile::Update>("Update");
 }
 
 void Tile::Ctor()
@@ -405,6 +454,30 @@ NABRIX_DEFINE_CLASS(TileFactory, VelmoEngine::ScriptBehaviour, "Game", "", "Tile
     b.Constructor<&TileFactory::Ctor>();
     b.Method<&TileFactory::IndexOfTilesFromPosition>("IndexOfTilesFromPosition");
     b.Method<&TileFactory::CreateTiles>("CreateTiles");
+    b.Method<&TileFactory::SetTileSprite>("SetTileSprite");
+    b.Method<&TileFactory::GetHilightedTiles>("GetHilightedTiles");
+    b.Method<&TileFactory::GetHilightedTilesForHiddenObj>("GetHilightedTilesForHiddenObj");
+}
+
+NABRIX_DEFINE_CLASS(MapObjectContainer, VelmoEngine::ScriptBehaviour, "Game", "", "MapObjectContainer")
+{
+    using C = MapObjectContainer;
+    b.Field<&C::sprite>("sprite");
+    b.Field<&C::objectImage>("objectImage");
+    b.Field<&C::spriteCollections_ep1>("spriteCollections_ep1");
+    b.Field<&C::spriteCollections_ep2>("spriteCollections_ep2");
+    b.Field<&C::spriteCollections_ep3>("spriteCollections_ep3");
+    b.Field<&C::spriteCollections_ep4>("spriteCollections_ep4");
+    b.Field<&C::hiddenZombie>("hiddenZombie");
+    b.Field<&C::hiddenZombieTrigger>("hiddenZombieTrigger");
+    b.Field<&C::sk2dCam>("sk2dCam");
+    b.Field<&C::initPosX>("initPosX");
+    b.Field<&C::initPosY>("initPosY");
+    b.Field<&C::initPosZ>("initPosZ");
+    b.Method<&C::Awake>("Awake");
+    b.Method<&C::CreateHiddenZombieTrigger>("CreateHiddenZombieTrigger");
+    b.Method<&C::CreateHiddenZombie>("CreateHiddenZombie");
+    b.Method<&C::SetSpecialTile>("SetSpecialTile");
 }
 
 void TileFactory::Ctor()
@@ -427,56 +500,264 @@ int32_t TileFactory::IndexOfTilesFromPosition(int32_t x, int32_t y)
 void TileFactory::CreateTiles(int32_t scaleX, int32_t scaleY, String* type)
 {
     (void)type;
+    LevelAndScaleMaker* entry = LevelAndScaleMaker::instance.Get();
+    const bool border = entry == nullptr || entry->showBorder;
     for (int32_t x = 0; x < scaleX; ++x)
         for (int32_t y = 0; y < scaleY; ++y)
         {
             Tile* tile;
-            if (tilePrefab.Get() != nullptr)
+            if (VelmoEngine::Object::op_Implicit(tilePrefab.Get()))
                 tile = nabrix::Cast<Tile>(VelmoEngine::Object::Instantiate(tilePrefab.Get()).Get());
             else
             {
                 auto go = nabrix::New<VelmoEngine::GameObject>(S("Tile"));
                 tile = go->AddComponent<Tile>().Get();
             }
+            nabrix::Checked(tile);
+            if (!border && VelmoEngine::Object::op_Implicit(tile->border.Get()))
+                tile->border->SetActive(false);
             tile->get_transform()->set_parent(get_transform());
             tile->get_transform()->set_localPosition(Vector3{0.0f, 0.0f, 0.0f});
             tile->set_X(x);
             tile->set_Y(y);
-            Vector3 p = tile->get_transform()->get_localPosition();
-            p.x -= (float)scaleX * 0.32f * 0.5f - 0.16f;
-            p.y -= (float)scaleY * 0.32f * 0.5f - 0.16f;
-            tile->get_transform()->set_localPosition(p);
+            tile->AdjustMapSize(scaleX, scaleY);
             tiles->Add(tile);
         }
+    String* episode =
+        entry != nullptr && entry->episodeText.Get() != nullptr ? entry->episodeText.Get() : S("ep1");
+    String* floor = ZN::Str(ZN::Utf8(episode) + "_bg_base");
+    for (int32_t i = 0; i < tiles->get_Count(); ++i)
+        SetTileSprite(tiles->get_Item(i), episode, floor);
 }
 
 // ---------------------------------------------------------------- entry screen
 
 nabrix::Ref<LevelAndScaleMaker> LevelAndScaleMaker::instance;
 bool LevelAndScaleMaker::isEditMode = false;
+nabrix::Ref<String> LevelAndScaleMaker::stageLevelText;
 
 NABRIX_DEFINE_CLASS(LevelAndScaleMaker, VelmoEngine::ScriptBehaviour, "Game", "", "LevelAndScaleMaker")
 {
-    b.StaticField("instance", &LevelAndScaleMaker::instance);
-    b.StaticField("isEditMode", &LevelAndScaleMaker::isEditMode);
-    b.Field<&LevelAndScaleMaker::stageLevel>("stageLevel");
-    b.Field<&LevelAndScaleMaker::episodeNumber>("episodeNumber");
-    b.Field<&LevelAndScaleMaker::scaleX>("scaleX");
-    b.Field<&LevelAndScaleMaker::scaleY>("scaleY");
-    b.Field<&LevelAndScaleMaker::episodeText>("episodeText");
-    b.Field<&LevelAndScaleMaker::xmlDocToLoad>("xmlDocToLoad");
-    b.Field<&LevelAndScaleMaker::editMode>("editMode");
-    b.Method<&LevelAndScaleMaker::Awake>("Awake");
-    b.Method<&LevelAndScaleMaker::OnDestroy>("OnDestroy");
+    using L = LevelAndScaleMaker;
+    b.StaticField("instance", &L::instance);
+    b.StaticField("isEditMode", &L::isEditMode);
+    b.StaticField("stageLevelText", &L::stageLevelText);
+    b.Field<&L::stageLevel>("stageLevel");
+    b.Field<&L::episodeNumber>("episodeNumber");
+    b.Field<&L::scaleX>("scaleX");
+    b.Field<&L::scaleY>("scaleY");
+    b.Field<&L::scaleXText>("scaleXText");
+    b.Field<&L::scaleYText>("scaleYText");
+    b.Field<&L::episodeText>("episodeText");
+    b.Field<&L::xmlDocToLoad>("xmlDocToLoad");
+    b.Field<&L::editMode>("editMode");
+    b.Field<&L::showBorder>("showBorder");
+    b.Field<&L::stageLevelTextToLoad>("stageLevelTextToLoad");
+    b.Field<&L::episodeLevelTextToLoad>("episodeLevelTextToLoad");
+    b.Constructor<&L::Ctor>();
+    b.Method<&L::Awake>("Awake");
+    b.Method<&L::Start>("Start");
+    b.Method<&L::OnGUI>("OnGUI");
+    b.Method<&L::LoadXml>("LoadXml");
+    b.Method<&L::LoadXmlForStageMode>("LoadXmlForStageMode");
+}
+
+void LevelAndScaleMaker::Ctor()
+{
+    ScriptBehaviour::Ctor();
+    if (stageLevelText.Get() == nullptr)
+        stageLevelText = S("0");
+    scaleXText = S("0");
+    scaleYText = S("0");
+    episodeText = S("0");
+    showBorder = true;
+    stageLevelTextToLoad = S("");
+    episodeLevelTextToLoad = S("");
 }
 
 void LevelAndScaleMaker::Awake()
 {
+    // The editor reads these values after this scene is gone: the record
+    // lives on with the scene change.
+    // A second visit to the entry screen starts afresh.
+    if (VelmoEngine::Object::op_Implicit(instance.Get()) && instance.Get() != this)
+        VelmoEngine::Object::Destroy(instance->get_gameObject());
     instance = this;
+    isEditMode = true;
+    showBorder = true;
+    xmlDocToLoad = nullptr; // scene data brings an empty text
+
+    VelmoEngine::Object::DontDestroyOnLoad(get_gameObject());
 }
 
-void LevelAndScaleMaker::OnDestroy()
+void LevelAndScaleMaker::Start()
 {
-    if (instance.Get() == this)
-        instance = nullptr;
+    stageLevel = 0;
+    scaleX = 0;
+    scaleY = 0;
+}
+
+namespace
+{
+VelmoEngine::Rect R(float x, float y, float w, float h)
+{
+    VelmoEngine::Rect r{};
+    r.Set(x, y, w, h);
+    return r;
+}
+
+// A decimal integer as the fields take it; a grid side must be 1 to 128 as
+// the stage reader refuses others.
+std::optional<int32_t> Number(String* text)
+{
+    return ParseDecimalInt32(text == nullptr ? std::string() : ZN::Utf8(text), NumberSpaces::kParse);
+}
+
+int32_t NumberOrThrow(String* text, const char* field)
+{
+    std::optional<int32_t> value = Number(text);
+    if (!value)
+        nabrix::Throw<System::FormatException>(ZN::Str(std::string(field) + ": '" +
+                                                       (text == nullptr ? std::string() : ZN::Utf8(text)) +
+                                                       "' is not a whole number"));
+    return *value;
+}
+
+int32_t SideOrThrow(String* text, const char* field)
+{
+    const int32_t side = NumberOrThrow(text, field);
+    if (side < 1 || side > 128)
+        nabrix::Throw<System::FormatException>(
+            ZN::Str(std::string(field) + ": " + std::to_string(side) + " is outside 1 to 128 tiles"));
+    return side;
+}
+
+void LoadMapEditor()
+{
+    VelmoEngine::Application::LoadLevel(S("MapEditor"));
+}
+
+const char kNoData[] = "Data does not exist or You input incorrect stage level";
+} // namespace
+
+void LevelAndScaleMaker::OnGUI()
+{
+    using VelmoEngine::GUI;
+    // The record outlives its scene; the screen is drawn only there.
+    if (ZN::Utf8(VelmoEngine::Application::get_loadedLevelName()) != "LevelAndScaleMaker")
+        return;
+    const int32_t w = VelmoEngine::Screen::get_width(), h = VelmoEngine::Screen::get_height();
+    const float cx = (float)(w - w / 2), cy = (float)(h - h / 2);
+    if (GUI::Button(R(cx - 200, cy - 50, 200, 100), S("Go to Map Editor")))
+        GoToMapEditor();
+    showBorder = GUI::Toggle(R(cx - 200, cy + 100, 200, 100), showBorder, S("Show Border"));
+    if (GUI::Button(R(cx, cy - 50, 200, 100), S("Go to Stage Editor")))
+        GoToStageEditor();
+    GUI::Label(R(0, 0, 200, 50), S("Input X Size of Map"));
+    scaleXText = GUI::TextField(R(0, 50, 200, 50), scaleXText);
+    GUI::Label(R(0, 100, 200, 50), S("Input Y Size of Map"));
+    scaleYText = GUI::TextField(R(0, 150, 200, 50), scaleYText);
+    GUI::Label(R(0, 200, 200, 100), S("Input Stage Level"));
+    stageLevelText = GUI::TextField(R(0, 250, 200, 50), stageLevelText);
+    GUI::Label(R(0, 300, 200, 100), S("Input Episode Number"));
+    episodeText = GUI::TextField(R(0, 350, 200, 50), episodeText);
+    stageLevelTextToLoad =
+        GUI::TextField(R((float)(w - 200), (float)(h - 130), 200, 30), stageLevelTextToLoad);
+    if (GUI::Button(R((float)(w - 200), (float)(h - 100), 200, 100), S("LOAD")))
+        PressLoad();
+    episodeLevelTextToLoad =
+        GUI::TextField(R((float)(w - 200), (float)(h - 260), 200, 30), episodeLevelTextToLoad);
+    if (GUI::Button(R((float)(w - 200), (float)(h - 230), 200, 100), S("LOAD STAGE MODE")))
+        PressLoadStageMode();
+}
+
+void LevelAndScaleMaker::GoToMapEditor()
+{
+    // Every field is checked before anything changes: a bad one leaves the
+    // screen as it was.
+    const int32_t level = NumberOrThrow(stageLevelText, "stage level");
+    const int32_t x = SideOrThrow(scaleXText, "X size");
+    const int32_t y = SideOrThrow(scaleYText, "Y size");
+    const int32_t episode = NumberOrThrow(episodeText, "episode number");
+    stageLevel = level;
+    scaleX = x;
+    scaleY = y;
+    episodeNumber = episode;
+    episodeText = ZN::Str("ep" + ZN::Utf8(episodeText));
+    editMode = EDIT_MODE::map;
+    LoadMapEditor();
+}
+
+void LevelAndScaleMaker::GoToStageEditor()
+{
+    const int32_t x = SideOrThrow(scaleXText, "X size");
+    const int32_t y = SideOrThrow(scaleYText, "Y size");
+    const int32_t episode = NumberOrThrow(episodeText, "episode number");
+    scaleX = x;
+    scaleY = y;
+    episodeNumber = episode;
+    editMode = EDIT_MODE::stage;
+    episodeText = ZN::Str("ep" + ZN::Utf8(episodeText));
+    LoadMapEditor();
+}
+
+void LevelAndScaleMaker::PressLoad()
+{
+    editMode = EDIT_MODE::map;
+    xmlDocToLoad = LoadXml();
+    if (xmlDocToLoad.Get() != nullptr)
+        LoadMapEditor();
+    else
+        VelmoEngine::Debug::Log(S(kNoData));
+}
+
+void LevelAndScaleMaker::PressLoadStageMode()
+{
+    editMode = EDIT_MODE::stage;
+    xmlDocToLoad = LoadXmlForStageMode();
+    if (xmlDocToLoad.Get() != nullptr)
+        LoadMapEditor();
+    else
+        VelmoEngine::Debug::Log(S(kNoData));
+}
+
+namespace
+{
+// The document's text once it parses; the parser's error otherwise.
+String* ParsedText(String* text)
+{
+    if (text == nullptr)
+        return nullptr;
+    auto doc = nabrix::New<System::Xml::XmlDocument>();
+    doc->LoadXml(text);
+    return text;
+}
+} // namespace
+
+String* LevelAndScaleMaker::LoadXml()
+{
+    std::optional<int32_t> n = Number(stageLevelTextToLoad);
+    std::optional<int32_t> episode = Number(episodeText);
+    episodeText = ZN::Str("ep" + (episodeText.Get() != nullptr ? ZN::Utf8(episodeText) : std::string()));
+    if (!n || !episode)
+        return nullptr;
+    stageLevel = *n;
+    episodeNumber = *episode;
+    if (*n < 1)
+        return nullptr;
+    // The name comes from the parsed number alone.
+    return ParsedText(
+        MapEditorManager::LoadEditorDocument(ZN::Str("StageData/StageData_" + std::to_string(*n))));
+}
+
+String* LevelAndScaleMaker::LoadXmlForStageMode()
+{
+    editMode = EDIT_MODE::stage;
+    if (episodeText.Get() != nullptr && episodeText->length > 0)
+    {
+        episodeNumber = NumberOrThrow(episodeLevelTextToLoad, "episode to load");
+        episodeText = ZN::Str("ep" + std::to_string(episodeNumber));
+    }
+    return ParsedText(MapEditorManager::LoadEditorDocument(
+        ZN::Str("StageData/StageSpotData_" + std::to_string(episodeNumber))));
 }

@@ -10,6 +10,11 @@
 #include "Managed/Sk2D/Sk2D.h"
 #include "Platform/Nabrix/Coroutine.h"
 
+namespace System::Xml
+{
+struct XmlDocument;
+}
+
 enum class MAP_OBJECT_DIRECTION : int32_t
 {
     Up = 0,
@@ -105,6 +110,24 @@ struct MapObject : VelmoEngine::ScriptBehaviour
     static void StaticCtor();
     // The anchor cell as the files write it, "x,y".
     String* AnchorCell();
+
+    // The mouse: press picks the object up (left Alt: an obstacle-kind copy
+    // follows the mouse instead), drag moves it, release drops it onto the
+    // highlighted tiles, a right click marks it.
+    void Awake();
+    void OnMouseDown();
+    void OnMouseDrag();
+    void OnMouseUp();
+    void OnMouseOver();
+    void Update();
+    void Flip();
+    void RotateLeft();
+    void RotateRight();
+    // The mouse's point in the world, at this object's z.
+    VelmoEngine::Vector3 MouseWorldPosition();
+    // Whether the drop placed the object (tiles were highlighted).
+    bool DropOnHighlightedTiles();
+    bool IsFence();
 };
 
 struct Player : MapObject
@@ -120,11 +143,13 @@ struct Target : MapObject
 struct CheckPoint : MapObject
 {
     NABRIX_CLASS_BODY(CheckPoint);
+    void OnMouseUp();
 };
 
 struct Collection : MapObject
 {
     NABRIX_CLASS_BODY(Collection);
+    void OnMouseUp();
 };
 
 struct Obstacle : MapObject
@@ -132,6 +157,7 @@ struct Obstacle : MapObject
     NABRIX_CLASS_BODY(Obstacle);
     nabrix::Ref<String> direction;
     void Ctor();
+    void Flip();
 };
 
 struct Weapon : MapObject
@@ -146,6 +172,8 @@ struct DoorKey : MapObject
     NABRIX_CLASS_BODY(DoorKey);
     nabrix::Ref<String> type;
     int32_t setCount;
+    void OnMouseUp();
+    void OnDestroy();
 };
 
 struct SpecialTile : MapObject
@@ -158,6 +186,9 @@ struct SpecialTile : MapObject
     nabrix::Ref<Sk2D::sk2dTextMesh> setTextMesh;
     void Ctor();
     void SetSpecialTile(String* _type, int32_t _setCount);
+    // The set number's label: "N_IN" / "N_OUT" green for one-way, "N" red
+    // for two-way; a bush has none.
+    void SetSetCount();
 };
 
 struct Trap : MapObject
@@ -192,6 +223,13 @@ struct Door : MapObject
     void Ctor();
     static void StaticCtor();
     String* GetDoorDirectionToString();
+    void Awake();
+    void OnMouseDown();
+    void OnMouseDrag();
+    void OnMouseUp();
+    void Update();
+    void OnDestroy();
+    void SetDoor(String* _type, int32_t _setCount, int32_t _openCount, int32_t _closeCount);
 };
 
 struct Fence : MapObject
@@ -200,6 +238,8 @@ struct Fence : MapObject
     FENCE_TYPE fenceType;
     FENCE_DIRECTION fenceDirection;
     String* GetFenceDirectionToString();
+    void SetFenceDirection(String* direction);
+    void Awake();
 };
 
 struct Zombie : MapObject
@@ -216,6 +256,11 @@ struct Zombie : MapObject
     void Ctor();
     static void StaticCtor();
     void SetZombie(String* _type, String* _direction, ZOMBIE_ROTATE_TYPE _rotateType, int32_t _setCount);
+    void OnMouseDown();
+    void OnMouseDrag();
+    void OnMouseUp();
+    // The label of a hidden zombie or trigger (its first text mesh).
+    void SetLabel(String* text);
 };
 
 struct Tile : VelmoEngine::ScriptBehaviour
@@ -255,6 +300,22 @@ struct Tile : VelmoEngine::ScriptBehaviour
     void set_X(int32_t value);
     void set_Y(int32_t value);
     void SetColor(VelmoEngine::Color color);
+    // Moves the tile so that a scaleX x scaleY grid is centred on its parent.
+    void AdjustMapSize(int32_t scaleX, int32_t scaleY);
+    bool CheckFenceAvailable(FENCE_DIRECTION direction);
+    bool CheckDoorAvailable(DOOR_DIRECTION direction);
+    // A fence (door) on an edge of the tile; nothing (null) when the edge
+    // is taken or the tile holds four.
+    void AddFence(FENCE_DIRECTION direction, String* filename);
+    Door* AddDoor(DOOR_DIRECTION direction, String* type, int32_t setCount);
+    void DoHighLight();
+    void UndoHighLight();
+    void DoHilightForMapObjectPlaced();
+    void Deselecte();
+    void OnMouseDown();
+    // While an object is dragged: the tile is entered (and highlighted)
+    // while its centre lies under the object's footprint.
+    void Update();
 };
 
 struct TileFactory : VelmoEngine::ScriptBehaviour
@@ -262,12 +323,63 @@ struct TileFactory : VelmoEngine::ScriptBehaviour
     NABRIX_CLASS_BODY(TileFactory);
     nabrix::Ref<Tile> tilePrefab;
     nabrix::Ref<ListOf<Tile*>> tiles;
-    nabrix::Ref<System::Object> tileCollectionList;
+    nabrix::Ref<nabrix::ArrayOf<Sk2D::sk2dSpriteCollectionData*>> tileCollectionList;
 
     void Ctor();
     int32_t IndexOfTilesFromPosition(int32_t x, int32_t y);
     // A W x H grid of plain floor tiles, column by column, bottom to top.
     void CreateTiles(int32_t scaleX, int32_t scaleY, String* type);
+    // The tile shows the art key's sprite from the episode's "bg" or "deco"
+    // collection of tileCollectionList.
+    Tile* SetTileSprite(Tile* tile, String* episode, String* artKey);
+    // The highlighted tiles in grid order; null when there are none.
+    ListOf<Tile*>* GetHilightedTiles();
+    ListOf<Tile*>* GetHilightedTilesForHiddenObj();
+};
+
+// The editor's object factory: map objects made from the sprite prefab
+// with the art of an episode's sprite collections, and the hidden zombie
+// and trigger prefabs.
+struct MapObjectContainer : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(MapObjectContainer);
+    nabrix::Ref<VelmoEngine::GameObject> sprite;
+    nabrix::Ref<VelmoEngine::GameObject> objectImage;
+    nabrix::Ref<nabrix::ArrayOf<Sk2D::sk2dSpriteCollectionData*>> spriteCollections_ep1;
+    nabrix::Ref<nabrix::ArrayOf<Sk2D::sk2dSpriteCollectionData*>> spriteCollections_ep2;
+    nabrix::Ref<nabrix::ArrayOf<Sk2D::sk2dSpriteCollectionData*>> spriteCollections_ep3;
+    nabrix::Ref<nabrix::ArrayOf<Sk2D::sk2dSpriteCollectionData*>> spriteCollections_ep4;
+    nabrix::Ref<Zombie> hiddenZombie;
+    nabrix::Ref<Zombie> hiddenZombieTrigger;
+    nabrix::Ref<VelmoEngine::GameObject> sk2dCam;
+    float initPosX;
+    float initPosY;
+    float initPosZ;
+
+    void Awake();
+    // A new map object of class `kind` showing the first sprite whose name
+    // contains spriteName, from the episode's first collection whose name
+    // contains collectionName; art key, collection, file name and size from
+    // the art table. Always made.
+    MapObject* CreateGameObject(System::Type* kind, String* episode, String* collectionName,
+                                String* spriteName);
+    MapObject* CreateGameObjectFromKey(System::Type* kind, String* episode, String* collectionName,
+                                       String* artKey);
+    template <class T> T* Create(String* episode, String* collectionName, String* spriteName)
+    {
+        return nabrix::Cast<T>(
+            CreateGameObject(VelmoEngine::TypeOf<T>().Get(), episode, collectionName, spriteName));
+    }
+    template <class T> T* CreateFromKey(String* episode, String* collectionName, String* artKey)
+    {
+        return nabrix::Cast<T>(
+            CreateGameObjectFromKey(VelmoEngine::TypeOf<T>().Get(), episode, collectionName, artKey));
+    }
+    Zombie* CreateHiddenZombieTrigger();
+    Zombie* CreateHiddenZombie();
+    Tile* SetSpecialTile(Tile* tile, String* type);
+    // The screen point where new objects appear, in the world.
+    VelmoEngine::Vector3 SpawnPoint();
 };
 
 // The editor's entry screen: the numbers typed there and the document
@@ -284,9 +396,25 @@ struct LevelAndScaleMaker : VelmoEngine::ScriptBehaviour
     nabrix::Ref<String> episodeText;
     nabrix::Ref<String> xmlDocToLoad; // the document's text; null for a new map
     EDIT_MODE editMode;
+    static nabrix::Ref<String> stageLevelText;
+    nabrix::Ref<String> scaleXText;
+    nabrix::Ref<String> scaleYText;
+    bool showBorder;
+    nabrix::Ref<String> stageLevelTextToLoad;
+    nabrix::Ref<String> episodeLevelTextToLoad;
 
+    void Ctor();
     void Awake();
-    void OnDestroy();
+    void Start();
+    void OnGUI();
+    // The buttons' actions, as OnGUI takes them.
+    void GoToMapEditor();
+    void GoToStageEditor();
+    void PressLoad();
+    void PressLoadStageMode();
+    // The stage (stage-spot) document's text, or null.
+    String* LoadXml();
+    String* LoadXmlForStageMode();
 };
 
 struct MapEditorManager : VelmoEngine::ScriptBehaviour
@@ -315,6 +443,11 @@ struct MapEditorManager : VelmoEngine::ScriptBehaviour
     static nabrix::Ref<ListOf<Collection*>> collectionList;
     static nabrix::Ref<ListOf<CheckPoint*>> checkPointList;
     static nabrix::Ref<Tile> selectedTile;
+    static nabrix::Ref<MapObject> justCreatedMapObject;
+    static nabrix::Ref<MapObjectContainer> mapObjectContainer;
+    static bool show;
+    static float cameraSize;
+    static constexpr int32_t kMaxLoaderElements = 4096; // of one kind in a stage document
 
     nabrix::Ref<Sk2D::sk2dTextMesh> textMesh;
     nabrix::Ref<ListOf<StageSpotData*>> stageSpotDataList;
@@ -322,6 +455,8 @@ struct MapEditorManager : VelmoEngine::ScriptBehaviour
     bool isLoad;
     nabrix::Ref<String> noticeText;
     bool isNotice;
+    // The stage document the loaders read, parsed once per load.
+    nabrix::Ref<System::Xml::XmlDocument> stageDocument;
 
     void Ctor();
     // Clears the editor's static state (every list new and empty).
@@ -337,8 +472,29 @@ struct MapEditorManager : VelmoEngine::ScriptBehaviour
     static String* LoadEditorDocument(String* resourceName);
 
     // ---- loading
+    void Start();
     void OnDataLoaded(bool isSuccess);
     nabrix::Enumerator LoadAll(ZN::ZNCallbackOnFinish* successCallback);
+    nabrix::Enumerator Load();
+    nabrix::Enumerator Co_Load();
+    nabrix::Enumerator LoadEpi();
+    nabrix::Enumerator LoadTiles();
+    nabrix::Enumerator LoadPlayer();
+    nabrix::Enumerator LoadTarget();
+    nabrix::Enumerator LoadCheckPoint();
+    nabrix::Enumerator LoadZombie();
+    nabrix::Enumerator LoadObstacle();
+    nabrix::Enumerator LoadTrap();
+    nabrix::Enumerator LoadFence();
+    nabrix::Enumerator LoadDoor();
+    nabrix::Enumerator LoadSpecialTile();
+    nabrix::Enumerator LoadWeapon();
+    nabrix::Enumerator LoadTileData();
+    nabrix::Enumerator LoadCollectionData();
+    String* FindFileName(String* artKey);
+    String* FindCollectionName(String* artKey);
+    // Lifts the selected object off its tiles when it was placed.
+    static void CheckPlacedMapObjectReselected();
     void LoadStageMode();
     void LoadEpisode();
     void LoadStageScale();

@@ -21,6 +21,7 @@
 #include "Platform/Foundation/DurableFile.h"
 #include "Platform/Nabrix/Corlib/IO.h"
 #include "Platform/Nabrix/Corlib/Text.h"
+#include "Platform/Nabrix/Corlib/Xml.h"
 
 using namespace GameMapFiles;
 using System::String;
@@ -100,6 +101,10 @@ nabrix::Ref<ListOf<Weapon*>> MapEditorManager::weaponList;
 nabrix::Ref<ListOf<Collection*>> MapEditorManager::collectionList;
 nabrix::Ref<ListOf<CheckPoint*>> MapEditorManager::checkPointList;
 nabrix::Ref<Tile> MapEditorManager::selectedTile;
+nabrix::Ref<MapObject> MapEditorManager::justCreatedMapObject;
+nabrix::Ref<MapObjectContainer> MapEditorManager::mapObjectContainer;
+bool MapEditorManager::show = false;
+float MapEditorManager::cameraSize = 100.0f;
 
 NABRIX_DEFINE_CLASS(MapEditorManager, VelmoEngine::ScriptBehaviour, "Game", "", "MapEditorManager")
 {
@@ -124,12 +129,17 @@ NABRIX_DEFINE_CLASS(MapEditorManager, VelmoEngine::ScriptBehaviour, "Game", "", 
     b.StaticField("collectionList", &M::collectionList);
     b.StaticField("checkPointList", &M::checkPointList);
     b.StaticField("selectedTile", &M::selectedTile);
+    b.StaticField("justCreatedMapObject", &M::justCreatedMapObject);
+    b.StaticField("mapObjectContainer", &M::mapObjectContainer);
+    b.StaticField("show", &M::show);
+    b.StaticField("cameraSize", &M::cameraSize);
     b.Field<&M::textMesh>("textMesh");
     b.Field<&M::stageSpotDataList>("stageSpotDataList");
     b.Field<&M::filePath>("filePath");
     b.Field<&M::isLoad>("isLoad");
     b.Field<&M::noticeText>("noticeText");
     b.Field<&M::isNotice>("isNotice");
+    b.Field<&M::stageDocument>("stageDocument", nabrix::kFieldAttrPrivate);
     b.Constructor<&M::Ctor>();
     b.ClassConstructor(&M::Init);
     b.Method<&M::Init>("Init");
@@ -138,8 +148,28 @@ NABRIX_DEFINE_CLASS(MapEditorManager, VelmoEngine::ScriptBehaviour, "Game", "", 
     b.Method<&M::SaveStageMode>("SaveStageMode");
     b.Method<&M::SaveTileData>("SaveTileData");
     b.Method<&M::LoadEditorDocument>("LoadEditorDocument");
+    b.Method<&M::Start>("Start");
     b.Method<&M::OnDataLoaded>("OnDataLoaded", nabrix::kMethodAttrPrivate);
     b.Method<&M::LoadAll>("LoadAll");
+    b.Method<&M::Load>("Load");
+    b.Method<&M::Co_Load>("Co_Load");
+    b.Method<&M::LoadEpi>("LoadEpi");
+    b.Method<&M::LoadTiles>("LoadTiles");
+    b.Method<&M::LoadPlayer>("LoadPlayer");
+    b.Method<&M::LoadTarget>("LoadTarget");
+    b.Method<&M::LoadCheckPoint>("LoadCheckPoint");
+    b.Method<&M::LoadZombie>("LoadZombie");
+    b.Method<&M::LoadObstacle>("LoadObstacle");
+    b.Method<&M::LoadTrap>("LoadTrap");
+    b.Method<&M::LoadFence>("LoadFence");
+    b.Method<&M::LoadDoor>("LoadDoor");
+    b.Method<&M::LoadSpecialTile>("LoadSpecialTile");
+    b.Method<&M::LoadWeapon>("LoadWeapon");
+    b.Method<&M::LoadTileData>("LoadTileData");
+    b.Method<&M::LoadCollectionData>("LoadCollectionData");
+    b.Method<&M::FindFileName>("FindFileName");
+    b.Method<&M::FindCollectionName>("FindCollectionName");
+    b.Method<&M::CheckPlacedMapObjectReselected>("CheckPlacedMapObjectReselected");
     b.Method<&M::LoadStageMode>("LoadStageMode");
     b.Method<&M::LoadEpisode>("LoadEpisode");
     b.Method<&M::LoadStageScale>("LoadStageScale");
@@ -163,22 +193,26 @@ void MapEditorManager::Init()
 {
     SelectedMapObject = nullptr;
     rightButtonSelectedMapObject = nullptr;
-    placedMapObjects = nabrix::New<ListOf<MapObject*>>();
-    isStartPosition = false;
-    isEndPosition = false;
-    canMakeBossZombie = false;
-    canSelectTile = false;
+    justCreatedMapObject = nullptr;
+    selectedTile = nullptr;
     createdPlayer = nullptr;
     createdTarget = nullptr;
     zombieList = nabrix::New<ListOf<Zombie*>>();
     obstacleList = nabrix::New<ListOf<Obstacle*>>();
+    placedMapObjects = nabrix::New<ListOf<MapObject*>>();
     trapList = nabrix::New<ListOf<Trap*>>();
     doorKeyList = nabrix::New<ListOf<DoorKey*>>();
     specialTileList = nabrix::New<ListOf<SpecialTile*>>();
     weaponList = nabrix::New<ListOf<Weapon*>>();
     collectionList = nabrix::New<ListOf<Collection*>>();
     checkPointList = nabrix::New<ListOf<CheckPoint*>>();
-    selectedTile = nullptr;
+    canSelectTile = false;
+    isStartPosition = false;
+    isEndPosition = false;
+    isSaved = false;
+    show = false;
+    canMakeBossZombie = false;
+    cameraSize = 100.0f;
 }
 
 // ---- files
@@ -233,6 +267,9 @@ String* MapEditorManager::LoadEditorDocument(String* resourceName)
         }
     }
     auto* bytes = GameData::LoadShippedTextAsset(resourceName);
+    // The game ships its stage documents among its data tables.
+    if (bytes == nullptr && name.compare(0, prefix.size(), prefix) == 0)
+        bytes = GameData::LoadShippedTextAsset(ZN::Str("DataStorage/" + name.substr(prefix.size())));
     if (bytes == nullptr || bytes->Length() > kMaxSpotFileBytes)
         return nullptr;
     return System::Text::Encoding::get_UTF8()->GetString(bytes);
@@ -506,35 +543,6 @@ void MapEditorManager::SaveTileData()
 }
 
 // ---- loading
-
-void MapEditorManager::OnDataLoaded(bool isSuccess)
-{
-    (void)isSuccess;
-    Log("DataIOManager Load Success");
-    LevelAndScaleMaker* entry = Entry();
-    if (entry->xmlDocToLoad.Get() == nullptr)
-    {
-        nabrix::Checked(tileFactory.Get())->CreateTiles(entry->scaleX, entry->scaleY, S("none"));
-        return;
-    }
-    if (entry->editMode == EDIT_MODE::map)
-        StartCoroutine(LoadAll(nullptr));
-    else if (entry->editMode == EDIT_MODE::stage)
-    {
-        LoadStageMode();
-        canSelectTile = true;
-    }
-}
-
-nabrix::Enumerator MapEditorManager::LoadAll(ZN::ZNCallbackOnFinish* successCallback)
-{
-    // Loading a stage document into the editor comes with the editor's
-    // stage loader; until then the grid is built from the entry screen.
-    (void)successCallback;
-    LevelAndScaleMaker* entry = Entry();
-    nabrix::Checked(tileFactory.Get())->CreateTiles(entry->scaleX, entry->scaleY, S("none"));
-    co_return;
-}
 
 void MapEditorManager::LoadStageMode()
 {

@@ -14,6 +14,8 @@ constexpr size_t kMaxReplayBytes = 16u << 20;
 constexpr long kMaxFrame = 1000000000L;
 // Positions beyond this many points lie on no screen.
 constexpr double kMaxCoordinate = 1.0e6;
+// A wheel turns at most this many steps between two frames.
+constexpr double kMaxWheelSteps = 1.0e4;
 // A typing line is short: what a person types between two frames.
 constexpr size_t kMaxTextLineBytes = 1024;
 
@@ -152,6 +154,7 @@ bool ParseNumber(const std::string& text, double low, double high, double& out)
 struct LineReader
 {
     std::set<int> fingersDown;
+    std::set<int> mouseButtonsDown;
     long lastFrame = 0;
     ReplayKeyResolver resolveKey = nullptr;
     // A line that makes a second event (the on-screen keyboard's keys are
@@ -232,6 +235,41 @@ struct LineReader
                 return "an axis value is a number from -1 to 1";
             e.kind = HostInputKind::GamepadAxis;
             e.value = (float)value;
+            return std::string();
+        }
+        if (action == "mouse")
+        {
+            if (f.size() != 6)
+                return "'mouse' needs a button, 'down' or 'up', x and y";
+            long button = 0;
+            if (!ParseLong(f[2], 0, kReplayMouseButtons - 1, button))
+                return "a mouse button is 0, 1 or 2";
+            if (f[3] != "down" && f[3] != "up")
+                return "a mouse button is 'down' or 'up'";
+            if (!ParseNumber(f[4], -kMaxCoordinate, kMaxCoordinate, e.x) ||
+                !ParseNumber(f[5], -kMaxCoordinate, kMaxCoordinate, e.y))
+                return "x and y must be numbers of points";
+            const bool down = f[3] == "down";
+            if (down == (mouseButtonsDown.count((int)button) != 0))
+                return "mouse button " + std::to_string(button) +
+                       (down ? " is already down" : " is not down");
+            if (down)
+                mouseButtonsDown.insert((int)button);
+            else
+                mouseButtonsDown.erase((int)button);
+            e.kind = HostInputKind::MouseButton;
+            e.index = (int)button;
+            e.value = down ? 1.0f : 0.0f;
+            return std::string();
+        }
+        if (action == "wheel")
+        {
+            if (f.size() != 4)
+                return "'wheel' needs dx and dy";
+            if (!ParseNumber(f[2], -kMaxWheelSteps, kMaxWheelSteps, e.x) ||
+                !ParseNumber(f[3], -kMaxWheelSteps, kMaxWheelSteps, e.y))
+                return "dx and dy must be numbers of wheel steps from -10000 to 10000";
+            e.kind = HostInputKind::MouseWheel;
             return std::string();
         }
         if (action == "text")

@@ -31,8 +31,11 @@
 //                                             released in that frame
 //   FRAME key backspace|return                (without down|up) also types the key on
 //                                             the on-screen keyboard while it is up
+//   FRAME mouse BUTTON down|up X Y            a mouse button (0 left, 1 right, 2 middle)
+//                                             at X, Y points; the pointer moves there first
+//   FRAME wheel DX DY                         the scroll wheel turned by DX, DY steps
 // Frames never decrease from one line to the next. A finger goes down before
-// it moves or lifts, and not twice.
+// it moves or lifts, and not twice; so does a mouse button.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -55,6 +58,10 @@ enum class HostInputKind
     // with the key's name in text; value 1 pressed, 0 released, 2 pressed
     // and released in the same frame.
     HardwareKey,
+    // A mouse button (index 0..2) pressed (value 1) or released (value 0)
+    // at x, y points, and the wheel turned by x, y steps.
+    MouseButton,
+    MouseWheel,
 };
 
 enum HostKey
@@ -91,6 +98,7 @@ enum
     kGamepadFirstButton = 4,
     kGamepadLastButton = 15,
     kGamepadAxes = 4,
+    kReplayMouseButtons = 3,
 };
 
 // Turns the NAME|CODE of a key line into the engine's key code; 0 when no

@@ -108,7 +108,18 @@ void SDLInputTranslator::Translate(const SDL_Event& event, int width, int height
     case SDL_MOUSEBUTTONUP:
         // Touch screens also send emulated mouse events; their fingers
         // arrive on their own.
-        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+        if (event.button.which == SDL_TOUCH_MOUSEID)
+            return;
+        if (event.button.button == SDL_BUTTON_RIGHT || event.button.button == SDL_BUTTON_MIDDLE)
+        {
+            // The other buttons are the mouse's own, as the replay's mouse lines.
+            HostInputEvent e = Pointer(HostInputKind::MouseButton, 0, event.button.x, event.button.y, scale);
+            e.index = event.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+            e.value = event.type == SDL_MOUSEBUTTONDOWN ? 1.0f : 0.0f;
+            out.push_back(e);
+            return;
+        }
+        if (event.button.button != SDL_BUTTON_LEFT)
             return;
         m_MouseDown = event.type == SDL_MOUSEBUTTONDOWN;
         out.push_back(Pointer(m_MouseDown ? HostInputKind::PointerDown : HostInputKind::PointerUp,
@@ -119,6 +130,20 @@ void SDLInputTranslator::Translate(const SDL_Event& event, int width, int height
             out.push_back(
                 Pointer(HostInputKind::PointerMove, kMouseFinger, event.motion.x, event.motion.y, scale));
         return;
+    case SDL_MOUSEWHEEL:
+    {
+        if (event.wheel.which == SDL_TOUCH_MOUSEID)
+            return;
+        // Steps with y up, whatever way the desktop turns its wheel.
+        const double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0 : 1.0;
+        HostInputEvent e;
+        e.kind = HostInputKind::MouseWheel;
+        e.x = flip * event.wheel.x;
+        e.y = flip * event.wheel.y;
+        if (e.x != 0.0 || e.y != 0.0)
+            out.push_back(e);
+        return;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP:

@@ -1,6 +1,8 @@
 #pragma once
 // The window host's reading of SDL2 events as host input: the left mouse
-// button is finger 0, touch-screen fingers take the next free numbers, game
+// button is finger 0, the right and middle buttons are mouse buttons 1 and
+// 2 and the wheel turns in steps (as a replay's mouse and wheel lines),
+// touch-screen fingers take the next free numbers, game
 // controllers are opened as they are plugged in and numbered in that order,
 // and typed text, Backspace and Return are passed on for the on-screen
 // keyboard. Main thread only.

@@ -43,6 +43,8 @@ void (*g_FramePollHook)() = nullptr;
 unsigned g_PreviousActiveCount = 0;
 bool g_PreviousDown[2] = {false, false};
 float g_PreviousMean[2] = {0, 0};
+// The machine's mouse buttons, held apart from the touches.
+bool g_HostMouseDown[3] = {false, false, false};
 
 bool IsFinished(int32_t phase)
 {
@@ -229,6 +231,8 @@ void UpdateMouseFromTouches()
     for (unsigned b = 0; b < 3; b++)
     {
         down[b] = b < n;
+        if (g_HostMouseDown[b])
+            continue; // the machine's mouse holds the button
         if (input != nullptr && input->GetMouseFromTouches())
         {
             if (b < n)
@@ -345,6 +349,7 @@ void InitTouches()
     g_PreviousActiveCount = 0;
     g_PreviousDown[0] = g_PreviousDown[1] = false;
     g_PreviousMean[0] = g_PreviousMean[1] = 0.0f;
+    g_HostMouseDown[0] = g_HostMouseDown[1] = g_HostMouseDown[2] = false;
     ClearAccelerationEvents();
 }
 
@@ -415,6 +420,38 @@ void DropViewTouchProcessing(UIView* view)
 {
     g_IgnoredViews.erase(view);
     g_MainCoordinateViews.erase(view);
+}
+
+void ProcessHostMouseButton(UIView* view, int button, bool down, float x, float y)
+{
+    if (button < 0 || button > 2)
+        return;
+    float sx = 0.0f, sy = 0.0f;
+    ViewToScreenPoint(view != nullptr ? view : g_MainView, x, y, sx, sy);
+    if (InputManager* input = GetInputManager())
+    {
+        input->SetMouseDelta(input->GetMouseDeltaX() + sx - input->GetMousePositionX(),
+                             input->GetMouseDeltaY() + sy - input->GetMousePositionY());
+        input->SetMousePosition(sx, sy);
+        input->SetKeyState(kMouseButton0Key + button, down);
+    }
+    g_HostMouseDown[button] = down;
+    InputEvent event = FillMouseEvent();
+    event.type = down ? kEventMouseDown : kEventMouseUp;
+    event.button = button;
+    event.clickCount = 1;
+    GetInputEventQueue().QueueEvent(event);
+}
+
+void ProcessHostMouseWheel(float dx, float dy)
+{
+    if (InputManager* input = GetInputManager())
+        input->SetScrollDelta(input->GetScrollDeltaX() + dx, input->GetScrollDeltaY() + dy);
+    InputEvent event = FillMouseEvent();
+    event.type = kEventScrollWheel;
+    event.delta[0] = dx;
+    event.delta[1] = -dy;
+    GetInputEventQueue().QueueEvent(event);
 }
 
 void ViewToScreenPoint(const UIView* view, float x, float y, float& outX, float& outY)

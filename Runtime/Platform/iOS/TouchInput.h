@@ -41,6 +41,16 @@ bool GetTouch(unsigned index, TouchData& out);
 unsigned GetActiveTouchCount();
 uint32_t GetTouchFrameCounter();
 
+// The machine's mouse beside the touches (a desktop's buttons and wheel,
+// or a replay's mouse lines): a button 0..2 pressed or released at a point
+// of the view moves the mouse there, sets the button's key and queues the
+// GUI's mouse event at once, so a press and release in one frame both
+// count. The touches' mouse emulation leaves these buttons alone.
+void ProcessHostMouseButton(UIView* view, int button, bool down, float x, float y);
+// The wheel turned by dx, dy steps (y up): added to the frame's scroll
+// delta, and a GUI scroll event whose delta grows downwards.
+void ProcessHostMouseWheel(float dx, float dy);
+
 // 0: the view's touches are ignored; 1: they are measured in the main view;
 // anything else: default processing.
 void SetViewTouchProcessing(UIView* view, int mode);

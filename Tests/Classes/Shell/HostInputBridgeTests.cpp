@@ -133,6 +133,35 @@ TEST_F(HostInputBridgeTest, ReplayedKeyLinesSetTheEngineKeysForTheirFrames)
         EXPECT_EQ(ResolveReplayKey(bad), 0) << bad;
 }
 
+TEST_F(HostInputBridgeTest, ReplayedMouseAndWheelLinesSetTheMouseButtonsAndTheScroll)
+{
+    const std::string replay = "1 mouse 1 down 10 10\n"
+                               "1 mouse 1 up 10 10\n" // a click within one frame
+                               "2 mouse 0 down 20 20\n"
+                               "2 wheel 0 -3\n"
+                               "2 wheel 1 1\n"
+                               "4 mouse 0 up 30 30\n";
+    std::vector<ReplayEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseInputReplay(replay.data(), replay.size(), events, error)) << error;
+    m_Host->SetReplay(events);
+    const int left = kMouseButton0Key, right = kMouseButton0Key + 1;
+
+    Frame();
+    EXPECT_TRUE(m_Input.GetKeyDown(right) && m_Input.GetKeyUp(right)) << "pressed and released in frame 1";
+    EXPECT_FALSE(m_Input.GetKey(left));
+    Frame();
+    EXPECT_TRUE(m_Input.GetKeyDown(left));
+    EXPECT_EQ(m_Input.GetScrollDeltaX(), 1.0f);
+    EXPECT_EQ(m_Input.GetScrollDeltaY(), -2.0f) << "the wheel's steps of one frame add up";
+    Frame();
+    EXPECT_TRUE(m_Input.GetKey(left) && !m_Input.GetKeyDown(left)) << "held";
+    EXPECT_EQ(m_Input.GetScrollDeltaY(), 0.0f) << "the scroll lasts its frame";
+    Frame();
+    EXPECT_TRUE(m_Input.GetKeyUp(left));
+    EXPECT_FALSE(m_Input.GetKey(left));
+}
+
 TEST_F(HostInputBridgeTest, PluggedAndUnpluggedControllersMoveUp)
 {
     HostInputEvent plug;
@@ -266,7 +295,7 @@ TEST_F(SDLTypingTest, TheLeftMouseButtonIsFingerZeroInPoints)
     m_Translator.Translate(event, 750, 1334, 2.0, out);
     event = SDL_Event{};
     event.type = SDL_MOUSEBUTTONDOWN;
-    event.button.button = SDL_BUTTON_RIGHT;
+    event.button.button = SDL_BUTTON_X1; // a side button: nothing
     m_Translator.Translate(event, 750, 1334, 2.0, out);
     event.button.button = SDL_BUTTON_LEFT;
     event.button.which = SDL_TOUCH_MOUSEID; // a touch screen's copy
@@ -296,5 +325,41 @@ TEST_F(SDLTypingTest, TheLeftMouseButtonIsFingerZeroInPoints)
     EXPECT_EQ(out[1].kind, HostInputKind::PointerMove);
     EXPECT_EQ(out[2].kind, HostInputKind::PointerUp);
     EXPECT_EQ(out[2].x, 60.0);
+}
+
+TEST_F(SDLTypingTest, TheRightAndMiddleButtonsAndTheWheelAreTheMouseOwn)
+{
+    std::vector<HostInputEvent> out;
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = SDL_BUTTON_RIGHT;
+    event.button.x = 100;
+    event.button.y = 40;
+    m_Translator.Translate(event, 750, 1334, 2.0, out);
+    event.type = SDL_MOUSEBUTTONUP;
+    event.button.button = SDL_BUTTON_MIDDLE;
+    m_Translator.Translate(event, 750, 1334, 2.0, out);
+    event.button.which = SDL_TOUCH_MOUSEID; // a touch screen's copy
+    m_Translator.Translate(event, 750, 1334, 2.0, out);
+    event = SDL_Event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.y = 2;
+    m_Translator.Translate(event, 750, 1334, 2.0, out);
+    event.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    m_Translator.Translate(event, 750, 1334, 2.0, out);
+    event.wheel.y = 0; // no turn: nothing
+    m_Translator.Translate(event, 750, 1334, 2.0, out);
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(out[0].kind, HostInputKind::MouseButton);
+    EXPECT_EQ(out[0].index, 1);
+    EXPECT_EQ(out[0].value, 1.0f);
+    EXPECT_EQ(out[0].x, 50.0);
+    EXPECT_EQ(out[0].y, 20.0);
+    EXPECT_EQ(out[1].kind, HostInputKind::MouseButton);
+    EXPECT_EQ(out[1].index, 2);
+    EXPECT_EQ(out[1].value, 0.0f);
+    EXPECT_EQ(out[2].kind, HostInputKind::MouseWheel);
+    EXPECT_EQ(out[2].y, 2.0);
+    EXPECT_EQ(out[3].y, -2.0);
 }
 } // namespace

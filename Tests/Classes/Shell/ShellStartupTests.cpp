@@ -208,4 +208,52 @@ TEST(PlayerOptions, SeedForTheScriptsGenerator)
             EXPECT_NE(error.find("-seed needs a whole number"), std::string::npos) << error;
     }
 }
+
+// -screen sets the main screen in points; anything but two whole sides of
+// 1 to 8192 is refused and quoted.
+TEST(PlayerOptions, ScreenSizeInPoints)
+{
+    struct ScreenCase
+    {
+        std::vector<const char*> args;
+        bool ok;
+        double width, height;
+    };
+    const ScreenCase cases[] = {
+        {{"VelmoPlayer"}, true, 375, 667},
+        {{"VelmoPlayer", "-screen", "1024x768"}, true, 1024, 768},
+        {{"VelmoPlayer", "-SCREEN", "1X8192"}, true, 1, 8192},
+        {{"VelmoPlayer", "-screen", "0x768"}, false, 0, 0},
+        {{"VelmoPlayer", "-screen", "1024x8193"}, false, 0, 0},
+        {{"VelmoPlayer", "-screen", "-1024x768"}, false, 0, 0},
+        {{"VelmoPlayer", "-screen", "1024"}, false, 0, 0},
+        {{"VelmoPlayer", "-screen", "1024x"}, false, 0, 0},
+        {{"VelmoPlayer", "-screen", "1024 x768"}, false, 0, 0},
+        {{"VelmoPlayer", "-screen", "10.5x768"}, false, 0, 0},
+        {{"VelmoPlayer", "-screen", "1024x768x2"}, false, 0, 0},
+        {{"VelmoPlayer", "-screen", "99999999999x1"}, false, 0, 0},
+        {{"VelmoPlayer", "-screen"}, false, 0, 0},
+    };
+    static std::vector<std::vector<char*>> keep; // the command line is kept by reference
+    for (const ScreenCase& c : cases)
+    {
+        std::vector<char*>& argv = keep.emplace_back();
+        for (const char* a : c.args)
+            argv.push_back(const_cast<char*>(a));
+        argv.push_back(nullptr);
+        ParseCommandLine(static_cast<int>(c.args.size()), argv.data());
+        PlayerOptions options;
+        std::string error;
+        EXPECT_EQ(ReadPlayerOptions(options, error), c.ok) << c.args.back() << ": " << error;
+        if (c.ok)
+        {
+            EXPECT_EQ(options.screenWidth, c.width);
+            EXPECT_EQ(options.screenHeight, c.height);
+        }
+        else
+            EXPECT_NE(error.find(std::string("got '") + (c.args.size() > 2 ? c.args[2] : "") + "'"),
+                      std::string::npos)
+                << error;
+    }
+}
 } // namespace

@@ -278,11 +278,16 @@ TEST_F(EditorFilesTest, TestPlayStartsOnlyAfterASave)
     Grid();
     editor->Save(); // refused: no start position
     ASSERT_FALSE(MapEditorManager::isSaved);
+    LevelAndScaleMaker::isEditMode = false; // the entry screen sets it when it wakes
     LogCapture log;
     editor->StartCoroutine(editor->Co_Start());
     RunFrames(3);
     EXPECT_FALSE(LevelAndScaleMaker::isEditMode);
     EXPECT_TRUE(log.Contains("nothing to play")) << log.Text();
+    // The entry screen's start cleared the numbers the frames ran over.
+    entry->stageLevel = 7;
+    entry->scaleX = 6;
+    entry->scaleY = 5;
 
     PlaceStartAndGoal();
     editor->Save();

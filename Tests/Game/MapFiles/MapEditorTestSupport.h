@@ -32,6 +32,14 @@ inline void PreRegisterSpriteClasses()
     PreRegisterEngineClass_MeshRenderer();
     PreRegisterEngineClass_Material();
     PreRegisterEngineClass_Shader();
+    // Map objects: a collider for the mouse, a body, a door's line.
+    PreRegisterEngineClass_SpriteRenderer();
+    PreRegisterEngineClass_LineRenderer();
+    PreRegisterEngineClass_Physics2DSettings();
+    PreRegisterEngineClass_Rigidbody2D();
+    PreRegisterEngineClass_Collider2D();
+    PreRegisterEngineClass_PolygonColliderBase2D();
+    PreRegisterEngineClass_BoxCollider2D();
 }
 
 class MapEditorTest : public ScriptTestFixture

@@ -248,3 +248,77 @@ TEST(InputReplayTest, FilesThatCannotBeReadAreRefused)
     unlink(path);
 }
 } // namespace
+
+namespace
+{
+TEST(InputReplayTest, MouseAndWheelLinesYieldButtonsAtPointsAndWheelSteps)
+{
+    const std::string text = "1 mouse 0 down 312 334\n"
+                             "1 mouse 1 down 10.5 -2\n"
+                             "2 mouse 0 up 400 300   # dragged\n"
+                             "2 wheel 0 -3\n"
+                             "3 mouse 1 up 10.5 -2\n"
+                             "3 mouse 2 down 0 0\n"
+                             "4 wheel 1.5 2\n";
+    std::string error;
+    const std::vector<ReplayEvent> events = Parse(text, error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(events.size(), 7u);
+    const struct
+    {
+        long frame;
+        HostInputKind kind;
+        int button;
+        float value;
+        double x, y;
+    } expected[] = {
+        {1, HostInputKind::MouseButton, 0, 1.0f, 312, 334},
+        {1, HostInputKind::MouseButton, 1, 1.0f, 10.5, -2},
+        {2, HostInputKind::MouseButton, 0, 0.0f, 400, 300},
+        {2, HostInputKind::MouseWheel, 0, 0.0f, 0, -3},
+        {3, HostInputKind::MouseButton, 1, 0.0f, 10.5, -2},
+        {3, HostInputKind::MouseButton, 2, 1.0f, 0, 0},
+        {4, HostInputKind::MouseWheel, 0, 0.0f, 1.5, 2},
+    };
+    for (size_t i = 0; i < events.size(); ++i)
+    {
+        EXPECT_EQ(events[i].frame, expected[i].frame) << i;
+        EXPECT_EQ(events[i].event.kind, expected[i].kind) << i;
+        EXPECT_EQ(events[i].event.index, expected[i].button) << i;
+        EXPECT_EQ(events[i].event.value, expected[i].value) << i;
+        EXPECT_EQ(events[i].event.x, expected[i].x) << i;
+        EXPECT_EQ(events[i].event.y, expected[i].y) << i;
+    }
+}
+
+TEST(InputReplayTest, BadMouseAndWheelLinesAreRefusedWithTheirNumber)
+{
+    const struct
+    {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"1 mouse 3 down 1 1", "line 1: a mouse button is 0, 1 or 2"},
+        {"1 mouse -1 down 1 1", "line 1: a mouse button is 0, 1 or 2"},
+        {"1 mouse left down 1 1", "line 1: a mouse button is 0, 1 or 2"},
+        {"1 mouse 0 click 1 1", "line 1: a mouse button is 'down' or 'up'"},
+        {"1 mouse 0 down 1", "line 1: 'mouse' needs a button, 'down' or 'up', x and y"},
+        {"1 mouse 0 down 1 1 1", "line 1: 'mouse' needs a button, 'down' or 'up', x and y"},
+        {"1 mouse 0 down nan 1", "line 1: x and y must be numbers of points"},
+        {"1 mouse 0 down 1 1e300", "line 1: x and y must be numbers of points"},
+        {"1 mouse 0 down 1 1\n2 mouse 0 down 1 1", "line 2: mouse button 0 is already down"},
+        {"1 mouse 2 up 1 1", "line 1: mouse button 2 is not down"},
+        {"1 wheel 1", "line 1: 'wheel' needs dx and dy"},
+        {"1 wheel 1 2 3", "line 1: 'wheel' needs dx and dy"},
+        {"1 wheel 1 inf", "line 1: dx and dy must be numbers of wheel steps from -10000 to 10000"},
+        {"1 wheel 10001 0", "line 1: dx and dy must be numbers of wheel steps from -10000 to 10000"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string error;
+        const std::vector<ReplayEvent> events = Parse(c.text, error);
+        EXPECT_EQ(error, c.error) << c.text;
+        EXPECT_TRUE(events.empty()) << c.text;
+    }
+}
+} // namespace

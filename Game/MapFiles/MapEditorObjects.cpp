@@ -1,0 +1,910 @@
+// The editor's map objects under the mouse, the grid tiles' edges and
+// highlights, and the object factory.
+#include <string>
+
+#include "Game/Data/BaseTables.h"
+#include "Game/MapFiles/MapEditor.h"
+#include "Game/ZN/ZNText.h"
+#include "Managed/Sk2D/Sk2DCamera.h"
+#include "Managed/VelmoEngine/Debug.h"
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Input.h"
+#include "Managed/VelmoEngine/Material.h"
+#include "Managed/VelmoEngine/Physics2D.h"
+#include "Managed/VelmoEngine/Renderer.h"
+#include "Managed/VelmoEngine/Screen.h"
+#include "Managed/VelmoEngine/Transform.h"
+#include "Managed/VelmoEngine/Vectors.h"
+
+using namespace GameMapFiles;
+using System::String;
+using VelmoEngine::Color;
+using VelmoEngine::Vector3;
+
+namespace
+{
+constexpr float kPitch = 0.32f;
+constexpr float kEdge = 0.16f;
+constexpr int32_t kLeftAlt = 308;
+
+const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+const Color kYellow{1.0f, 0.92156863f, 0.015686275f, 1.0f};
+const Color kGreen{0.0f, 1.0f, 0.0f, 1.0f};
+const Color kMagenta{1.0f, 0.0f, 1.0f, 1.0f};
+const Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
+
+String* S(const char* text)
+{
+    return ZN::Str(text);
+}
+
+std::string U(String* s)
+{
+    return s == nullptr ? std::string() : ZN::Utf8(s);
+}
+
+void Log(const std::string& text)
+{
+    VelmoEngine::Debug::Log(ZN::Str(text));
+}
+
+bool Alive(VelmoEngine::Object* object)
+{
+    return VelmoEngine::Object::op_Implicit(object);
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+std::string Cell(System::Collections::Hashtable* row, const char* column)
+{
+    return U(ZN::TextOf(row->get_Item(ZN::Str(column))));
+}
+
+// The first art row whose column holds the value, or null.
+System::Collections::Hashtable* ArtRow(const char* column, const std::string& value)
+{
+    GameData::RowList* rows = GameData::DataContainer::artDataInfoTableList.Get();
+    if (rows == nullptr)
+        return nullptr;
+    for (int32_t i = 0; i < rows->get_Count(); ++i)
+    {
+        auto* row = rows->get_Item(i);
+        if (row != nullptr && Cell(row, column) == value)
+            return row;
+    }
+    return nullptr;
+}
+
+// A footprint side of the art table (downloaded data): 1 to 128 tiles, as
+// the stage reader takes them; anything else counts as 1.
+int32_t SizeOf(System::Collections::Hashtable* row, const char* column)
+{
+    const std::string text = Cell(row, column);
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
+        return 1;
+    const int32_t size = std::stoi(text);
+    return size < 1 || size > 128 ? 1 : size;
+}
+
+Sk2D::sk2dCamera* SceneCamera()
+{
+    Sk2D::sk2dCamera* camera = Sk2D::sk2dCamera::get_Instance();
+    return Alive(camera) ? camera : nullptr;
+}
+
+Vector3 Position(VelmoEngine::Component* component)
+{
+    return component->get_transform()->get_position();
+}
+
+void MoveTo(VelmoEngine::Component* component, Vector3 p)
+{
+    component->get_transform()->set_position(p);
+}
+} // namespace
+
+// ---------------------------------------------------------------- map objects
+
+void MapObject::Awake()
+{
+    spriteRenderer = GetComponent<VelmoEngine::Renderer>().Get();
+    sprite = GetComponent<Sk2D::sk2dSprite>();
+    auto collider = GetComponent<VelmoEngine::BoxCollider2D>();
+    boxCollider = collider.Get();
+    sk2dCamera = SceneCamera();
+    if (VelmoEngine::Object::op_Implicit(collider.Get()))
+    {
+        collider->set_center(VelmoEngine::Vector2{0.0f, 0.0f});
+        const VelmoEngine::Vector2 size = collider->get_size();
+        sizeX = (int32_t)(size.x / kPitch) + 1;
+        sizeY = (int32_t)(size.y / kPitch) + 1;
+    }
+    Vector3 p = Position(this);
+    p.z = -1.0f;
+    MoveTo(this, p);
+}
+
+bool MapObject::IsFence()
+{
+    return Alive(GetComponent<Fence>().Get());
+}
+
+Vector3 MapObject::MouseWorldPosition()
+{
+    const float z = Position(this).z;
+    Vector3 mouse = VelmoEngine::Input::get_mousePosition();
+    Sk2D::sk2dCamera* camera =
+        Alive(sk2dCamera.Get()) ? nabrix::Cast<Sk2D::sk2dCamera>(sk2dCamera.Get()) : SceneCamera();
+    if (camera == nullptr)
+        return Vector3{mouse.x, mouse.y, z};
+    Vector3 world = camera->ScreenToWorldPoint(mouse);
+    return Vector3{world.x, world.y, z};
+}
+
+void MapObject::OnMouseDown()
+{
+    if (IsFence() || isCopied || MapEditorManager::canSelectTile)
+        return;
+    MapObject* target = this;
+    if (VelmoEngine::Input::GetKey((VelmoEngine::KeyCode)kLeftAlt))
+    {
+        Log("Object Copied : " + U(filename));
+        MapObjectContainer* container = MapEditorManager::mapObjectContainer.Get();
+        if (!Alive(container))
+            return;
+        Obstacle* copy = nullptr;
+        try
+        {
+            copy = container->Create<Obstacle>(LevelAndScaleMaker::instance.Get() != nullptr
+                                                   ? LevelAndScaleMaker::instance->episodeText.Get()
+                                                   : S("ep1"),
+                                               collectionName, filename);
+        }
+        catch (const nabrix::ManagedException&)
+        {
+            copy = nullptr;
+        }
+        if (!Alive(copy))
+            return;
+        copy->isCopied = true;
+        MoveTo(copy, copy->MouseWorldPosition());
+        copiedMapObject = copy;
+        MapEditorManager::SelectedMapObject = copy;
+        target = copy;
+    }
+    if (target->isRightButtonSelected)
+        return;
+    MoveTo(target, target->MouseWorldPosition());
+    MapEditorManager::SelectedMapObject = target;
+    MapEditorManager::CheckPlacedMapObjectReselected();
+}
+
+void MapObject::OnMouseDrag()
+{
+    if (IsFence() || MapEditorManager::canSelectTile || isRightButtonSelected ||
+        VelmoEngine::Input::GetKey((VelmoEngine::KeyCode)kLeftAlt))
+        return;
+    MoveTo(this, MouseWorldPosition());
+}
+
+bool MapObject::DropOnHighlightedTiles()
+{
+    TileFactory* grid = MapEditorManager::tileFactory.Get();
+    ListOf<Tile*>* tiles = nullptr;
+    if (Alive(grid))
+        tiles = isHiddenObject ? grid->GetHilightedTilesForHiddenObj() : grid->GetHilightedTiles();
+    bool placed = false;
+    if (tiles != nullptr && tiles->get_Count() > 0)
+    {
+        const int32_t n = tiles->get_Count();
+        positions = nabrix::ArrayOf<ObjectPosition>::New(n);
+        float sumX = 0.0f, sumY = 0.0f;
+        for (int32_t i = 0; i < n; ++i)
+        {
+            Tile* tile = tiles->get_Item(i);
+            (*positions)[i] = ObjectPosition{tile->_x, tile->_y};
+            tile->DoHilightForMapObjectPlaced();
+            const Vector3 p = Position(tile);
+            sumX += p.x;
+            sumY += p.y;
+        }
+        Vector3 p = Position(this);
+        MoveTo(this, Vector3{sumX / (float)n, sumY / (float)n, p.z});
+        ListOf<MapObject*>* placedList = MapEditorManager::placedMapObjects;
+        MapObject* selected = MapEditorManager::SelectedMapObject.Get();
+        if (selected != nullptr && !placedList->Contains(selected))
+            placedList->Add(selected);
+        isReselected = false;
+        objectID = placedList->IndexOf(selected);
+        placed = true;
+    }
+    MapEditorManager::SelectedMapObject = nullptr;
+    if (isHiddenObject)
+    {
+        Log("Hidden Object Placed");
+        MapEditorManager::DoHilightPlacedMapObjects();
+    }
+    return placed;
+}
+
+void MapObject::OnMouseUp()
+{
+    if (IsFence() || MapEditorManager::canSelectTile)
+        return;
+    isCopied = false;
+    DropOnHighlightedTiles();
+}
+
+void MapObject::OnMouseOver()
+{
+    if (!VelmoEngine::Input::GetMouseButtonDown(1))
+        return;
+    Log("Right button clicked");
+    if (isRightButtonSelected)
+    {
+        MapEditorManager::rightButtonSelectedMapObject = nullptr;
+        MapEditorManager::SelectedMapObject = nullptr;
+        isRightButtonSelected = false;
+    }
+    else
+    {
+        isRightButtonSelected = true;
+        MapEditorManager::rightButtonSelectedMapObject = this;
+        MapEditorManager::SelectedMapObject = nullptr;
+    }
+}
+
+void MapObject::Update()
+{
+    if (!isCopied)
+        return;
+    MapEditorManager::SelectedMapObject = this;
+    MoveTo(this, MouseWorldPosition());
+}
+
+void MapObject::Flip()
+{
+    const Vector3 s = get_transform()->get_localScale();
+    get_transform()->set_localScale(Vector3{-s.x, 1.0f, 1.0f});
+}
+
+void MapObject::RotateLeft()
+{
+    get_transform()->Rotate(Vector3{0.0f, 0.0f, 1.0f}, 90.0f);
+    std::swap(sizeX, sizeY);
+}
+
+void MapObject::RotateRight()
+{
+    get_transform()->Rotate(Vector3{0.0f, 0.0f, 1.0f}, -90.0f);
+    std::swap(sizeX, sizeY);
+}
+
+namespace
+{
+// After the drop: the object joins its kind's list once placed.
+template <class T> void ListOncePlaced(T* object, ListOf<T*>* list)
+{
+    if (object->positions.Get() != nullptr && list != nullptr && !list->Contains(object))
+        list->Add(object);
+}
+} // namespace
+
+void CheckPoint::OnMouseUp()
+{
+    if (IsFence() || MapEditorManager::canSelectTile)
+        return;
+    MapObject::OnMouseUp();
+    ListOncePlaced<CheckPoint>(this, MapEditorManager::checkPointList);
+}
+
+void Collection::OnMouseUp()
+{
+    if (IsFence() || MapEditorManager::canSelectTile)
+        return;
+    MapObject::OnMouseUp();
+    ListOncePlaced<Collection>(this, MapEditorManager::collectionList);
+}
+
+void DoorKey::OnMouseUp()
+{
+    if (IsFence() || MapEditorManager::canSelectTile)
+        return;
+    MapObject::OnMouseUp();
+    ListOncePlaced<DoorKey>(this, MapEditorManager::doorKeyList);
+}
+
+void DoorKey::OnDestroy()
+{
+    // The editor's deletion of placed objects comes with its tool panels;
+    // until then a destroyed key only leaves the editor's lists.
+    if (MapEditorManager::placedMapObjects.Get() != nullptr)
+        MapEditorManager::placedMapObjects->Remove(this);
+    if (MapEditorManager::doorKeyList.Get() != nullptr)
+        MapEditorManager::doorKeyList->Remove(this);
+}
+
+void Obstacle::Flip()
+{
+    MapObject::Flip();
+    direction = S(get_transform()->get_localScale().x > 0.0f ? "right" : "left");
+}
+
+// ---- doors and fences
+
+void Door::Awake()
+{
+    MapObject::Awake();
+    Vector3 p = Position(this);
+    p.z = -2.0f;
+    MoveTo(this, p);
+    initPosX = (float)(VelmoEngine::Screen::get_width() / 2);
+    initPosY = (float)(VelmoEngine::Screen::get_height() / 2);
+    initPosZ = -1.0f;
+    sk2dCam = SceneCamera();
+    auto line = get_gameObject()->AddComponent<VelmoEngine::LineRenderer>();
+    if (Alive(line.Get()))
+    {
+        auto shader = VelmoEngine::Shader::Find(S("Particles/Alpha Blended"));
+        if (Alive(shader.Get()))
+            line->set_material(nabrix::New<VelmoEngine::Material>(shader.Get()));
+        line->SetColors(kRed, kRed);
+        line->SetWidth(0.01f, 0.01f);
+    }
+}
+
+void Door::OnMouseDown()
+{
+    if (U(type) != "door_fence")
+        MapObject::OnMouseDown();
+}
+
+void Door::OnMouseDrag()
+{
+    if (U(type) != "door_fence")
+        MapObject::OnMouseDrag();
+}
+
+void Door::OnMouseUp()
+{
+    if (U(type) == "door_fence" || IsFence() || MapEditorManager::canSelectTile)
+        return;
+    MapObject::OnMouseUp();
+    if (positions.Get() == nullptr || positions->Length() == 0 || !Alive(MapEditorManager::tileFactory.Get()))
+        return;
+    const ObjectPosition first = (*positions)[0];
+    ListOf<Tile*>* tiles = MapEditorManager::tileFactory->tiles;
+    for (int32_t i = 0; i < tiles->get_Count(); ++i)
+    {
+        Tile* tile = tiles->get_Item(i);
+        if (tile->_x == first.X && tile->_y == first.Y)
+        {
+            if (!tile->doors->Contains(this))
+                tile->doors->Add(this);
+            break;
+        }
+    }
+}
+
+void Door::Update()
+{
+    if (!Alive(key.Get()))
+        return;
+    auto line = GetComponent<VelmoEngine::LineRenderer>();
+    if (!Alive(line.Get()))
+        return;
+    line->SetPosition(0, Position(this));
+    line->SetPosition(1, Position(key.Get()));
+}
+
+void Door::OnDestroy()
+{
+    if (!Alive(key.Get()) || MapEditorManager::doorKeyList.Get() == nullptr)
+        return;
+    if (MapEditorManager::doorKeyList->Contains(key.Get()))
+    {
+        MapEditorManager::doorKeyList->Remove(key.Get());
+        VelmoEngine::Object::Destroy(key->get_gameObject());
+    }
+}
+
+void Door::SetDoor(String* _type, int32_t _setCount, int32_t _openCount, int32_t _closeCount)
+{
+    type = _type;
+    setCount = _setCount;
+    openCount = _openCount;
+    closeCount = _closeCount;
+    if (U(_type) != "door")
+        return;
+    MapObjectContainer* container = MapEditorManager::mapObjectContainer.Get();
+    if (!Alive(container) || LevelAndScaleMaker::instance.Get() == nullptr)
+        return;
+    DoorKey* made = container->Create<DoorKey>(LevelAndScaleMaker::instance->episodeText, S("bg"),
+                                               ZN::Str("key" + std::to_string(_setCount)));
+    if (!Alive(made))
+        return;
+    Sk2D::sk2dCamera* camera = Alive(sk2dCam.Get()) ? nabrix::Cast<Sk2D::sk2dCamera>(sk2dCam.Get()) : nullptr;
+    Vector3 p{initPosX, initPosY, initPosZ};
+    if (camera != nullptr)
+        p = camera->ScreenToWorldPoint(p);
+    MoveTo(made, Vector3{p.x, p.y, initPosZ});
+    made->type = S("door_key");
+    made->setCount = _setCount;
+    key = made;
+}
+
+void Fence::Awake()
+{
+    MapObject::Awake();
+    Vector3 p = Position(this);
+    p.z = -2.0f;
+    MoveTo(this, p);
+}
+
+void Fence::SetFenceDirection(String* direction)
+{
+    const std::string word = U(direction);
+    fenceDirection = word == "left"    ? FENCE_DIRECTION::Left
+                     : word == "right" ? FENCE_DIRECTION::Right
+                     : word == "up"    ? FENCE_DIRECTION::Up
+                     : word == "down"  ? FENCE_DIRECTION::Down
+                                       : FENCE_DIRECTION::none;
+}
+
+// ---- zombies and special tiles
+
+void Zombie::OnMouseDown()
+{
+    if (setCount <= 0)
+        MapObject::OnMouseDown();
+}
+
+void Zombie::OnMouseDrag()
+{
+    if (setCount <= 0)
+        MapObject::OnMouseDrag();
+}
+
+void Zombie::OnMouseUp()
+{
+    if (IsFence() || MapEditorManager::canSelectTile)
+        return;
+    MapObject::OnMouseUp();
+    if (positions.Get() == nullptr)
+        return;
+    if (MapEditorManager::zombieList.Get() != nullptr && !MapEditorManager::zombieList->Contains(this))
+        MapEditorManager::zombieList->Add(this);
+    if (U(type) == "boss")
+        MapEditorManager::canMakeBossZombie = true;
+}
+
+void Zombie::SetLabel(String* text)
+{
+    auto label = get_gameObject()->GetComponentInChildren<Sk2D::sk2dTextMesh>();
+    if (!Alive(label.Get()))
+    {
+        VelmoEngine::Debug::LogError(ZN::Str("Zombie " + U(get_gameObject()->get_name()) +
+                                             ": no text mesh to show its label " + U(text)));
+        return;
+    }
+    label->set_text(text);
+}
+
+void SpecialTile::SetSetCount()
+{
+    const std::string kind = U(type);
+    if (!Alive(setTextPrefab.Get()) || kind == "bush")
+        return;
+    auto made = VelmoEngine::Object::Instantiate(setTextPrefab.Get());
+    Sk2D::sk2dTextMesh* label = nabrix::Cast<Sk2D::sk2dTextMesh>(made.Get());
+    if (!Alive(label))
+        return;
+    const Vector3 p = Position(this);
+    MoveTo(label, Vector3{p.x, p.y, -2.0f});
+    label->get_transform()->set_parent(get_transform());
+    std::string text = std::to_string(setCount);
+    if (kind == "oneway_enter")
+        text += "_IN";
+    else if (kind == "oneway_exit")
+        text += "_OUT";
+    label->set_text(ZN::Str(text));
+    if (Contains(kind, "oneway"))
+        label->set_color(kGreen);
+    else if (Contains(kind, "twoway"))
+        label->set_color(kRed);
+    setTextMesh = label;
+}
+
+// ---------------------------------------------------------------- tiles
+
+void Tile::AdjustMapSize(int32_t scaleX, int32_t scaleY)
+{
+    auto t = get_transform();
+    Vector3 p = t->get_localPosition();
+    p.x -= kEdge * (float)scaleX - kEdge;
+    p.y -= kEdge * (float)scaleY - kEdge;
+    t->set_localPosition(p);
+}
+
+bool Tile::CheckFenceAvailable(FENCE_DIRECTION direction)
+{
+    if (fences->get_Count() >= 4)
+        return false;
+    for (int32_t i = 0; i < fences->get_Count(); ++i)
+        if (Alive(fences->get_Item(i)) && fences->get_Item(i)->fenceDirection == direction)
+            return false;
+    return true;
+}
+
+bool Tile::CheckDoorAvailable(DOOR_DIRECTION direction)
+{
+    if (doors->get_Count() >= 4)
+        return false;
+    for (int32_t i = 0; i < doors->get_Count(); ++i)
+        if (Alive(doors->get_Item(i)) && doors->get_Item(i)->doorDirection == direction)
+            return false;
+    return true;
+}
+
+namespace
+{
+String* Episode()
+{
+    LevelAndScaleMaker* entry = LevelAndScaleMaker::instance.Get();
+    return entry != nullptr && entry->episodeText.Get() != nullptr ? entry->episodeText.Get() : S("ep1");
+}
+
+MapObjectContainer* Factory()
+{
+    MapObjectContainer* container = MapEditorManager::mapObjectContainer.Get();
+    if (!Alive(container))
+        nabrix::Throw<System::NullReferenceException>(S("the editor has no object factory"));
+    return container;
+}
+} // namespace
+
+void Tile::AddFence(FENCE_DIRECTION direction, String* filename)
+{
+    if (!CheckFenceAvailable(direction) || direction == FENCE_DIRECTION::none)
+        return;
+    const bool side = direction == FENCE_DIRECTION::Left || direction == FENCE_DIRECTION::Right;
+    Fence* made =
+        Factory()->Create<Fence>(Episode(), S("bg"), ZN::Str(U(filename) + (side ? "_right" : "_up")));
+    fence = made->get_gameObject();
+    const Vector3 c = Position(this);
+    Vector3 p{c.x, c.y, -2.0f};
+    if (direction == FENCE_DIRECTION::Left)
+        p.x -= kEdge;
+    else if (direction == FENCE_DIRECTION::Right)
+        p.x += kEdge;
+    else if (direction == FENCE_DIRECTION::Up)
+        p.y += kEdge;
+    else
+        p.y -= kEdge;
+    MoveTo(made, p);
+    if (fence.Get() != nullptr)
+    {
+        made->fenceDirection = direction;
+        fences->Add(made);
+        fence = nullptr;
+    }
+}
+
+Door* Tile::AddDoor(DOOR_DIRECTION direction, String* type, int32_t setCount)
+{
+    if (!CheckDoorAvailable(direction))
+        return nullptr;
+    const bool side = direction == DOOR_DIRECTION::Left || direction == DOOR_DIRECTION::Right;
+    std::string name;
+    if (U(type) == "door_fence")
+        name = side ? "fence_close_right" : "fence_close_up";
+    else
+        name = "bg_door" + std::to_string(setCount) + (side ? "_none_right" : "_none_up");
+    Door* made = Factory()->Create<Door>(Episode(), S("bg"), ZN::Str(name));
+    door = made->get_gameObject();
+    const Vector3 c = Position(this);
+    Vector3 p{c.x, c.y, -2.0f};
+    if (direction == DOOR_DIRECTION::Left)
+        p.x -= kEdge;
+    else if (direction == DOOR_DIRECTION::Right)
+        p.x += kEdge;
+    else if (direction == DOOR_DIRECTION::Up)
+        p.y += kEdge;
+    else if (direction == DOOR_DIRECTION::Down)
+        p.y -= kEdge;
+    MoveTo(made, p);
+    made->doorDirection = direction;
+    doors->Add(made);
+    door = nullptr;
+    return made;
+}
+
+void Tile::DoHighLight()
+{
+    MapObject* selected = MapEditorManager::SelectedMapObject.Get();
+    if (!Alive(selected))
+        return;
+    if (selected->isHiddenObject)
+    {
+        if (isHiddenMapObjectPlaced)
+            return;
+        SetColor(kMagenta);
+        isHiddenObjHiLighted = true;
+        isHiddenMapObjectPlaced = false;
+        return;
+    }
+    if (isMapObjectPlaced)
+        return;
+    SetColor(kGreen);
+    isHighLighted = true;
+    isMapObjectPlaced = false;
+}
+
+void Tile::UndoHighLight()
+{
+    MapObject* selected = MapEditorManager::SelectedMapObject.Get();
+    if (!Alive(selected) || canSelect)
+        return;
+    if (selected->isHiddenObject)
+    {
+        if (isHiddenMapObjectPlaced)
+            return;
+        if (!isMapObjectPlaced)
+            SetColor(kWhite);
+        isHiddenObjHiLighted = false;
+        isMapObjectEntered = false;
+        return;
+    }
+    if (isMapObjectPlaced)
+        return;
+    SetColor(kWhite);
+    isHighLighted = false;
+    isMapObjectEntered = false;
+}
+
+void Tile::DoHilightForMapObjectPlaced()
+{
+    MapObject* selected = MapEditorManager::SelectedMapObject.Get();
+    if (!Alive(selected))
+        return;
+    if (selected->isHiddenObject)
+    {
+        isHiddenMapObjectPlaced = true;
+        isHiddenObjHiLighted = false;
+        return;
+    }
+    SetColor(kRed);
+    isMapObjectPlaced = true;
+    isHighLighted = false;
+}
+
+void Tile::Update()
+{
+    MapObject* selected = MapEditorManager::SelectedMapObject.Get();
+    if (!Alive(selected) || MapEditorManager::canSelectTile)
+        return;
+    const Vector3 o = Position(selected), t = Position(this);
+    const float halfX = kEdge * (float)selected->sizeX, halfY = kEdge * (float)selected->sizeY;
+    const bool under = t.x > o.x - halfX && t.x < o.x + halfX && t.y > o.y - halfY && t.y < o.y + halfY;
+    if (under)
+    {
+        isMapObjectEntered = true;
+        DoHighLight();
+    }
+    else if (isMapObjectEntered || isHighLighted || isHiddenObjHiLighted)
+        UndoHighLight();
+}
+
+void Tile::Deselecte()
+{
+    if (!isSelected)
+        return;
+    isSelected = false;
+    SetColor(kWhite);
+    Log("Tile Deselected");
+}
+
+void Tile::OnMouseDown()
+{
+    if (!isSelected && canSelect && !isMapObjectPlaced)
+    {
+        isSelected = true;
+        SetColor(kYellow);
+        Log("Tile Selected : X = " + std::to_string(_x) + ", Y = " + std::to_string(_y));
+    }
+    MapEditorManager::selectedTile = this;
+}
+
+Tile* TileFactory::SetTileSprite(Tile* tile, String* episode, String* artKey)
+{
+    Tile* target = nabrix::Checked(tile);
+    const std::string key = U(artKey), ep = U(episode);
+    Sk2D::sk2dSpriteCollectionData* chosen = nullptr;
+    if (tileCollectionList.Get() != nullptr)
+    {
+        // A key naming neither (the shipped stages' floor keys) is floor art.
+        const char* kind = Contains(key, "deco") ? "deco" : "bg";
+        for (int32_t i = 0; kind != nullptr && i < tileCollectionList->Length(); ++i)
+        {
+            Sk2D::sk2dSpriteCollectionData* c = (*tileCollectionList)[i];
+            if (!Alive(c))
+                continue;
+            const std::string name = U(c->spriteCollectionName);
+            if (Contains(name, ep) && Contains(name, kind))
+            {
+                chosen = c;
+                break;
+            }
+        }
+    }
+    auto* row = ArtRow("art_key", key);
+    const std::string file = row != nullptr ? Cell(row, "art_filename") : std::string();
+    if (chosen != nullptr)
+    {
+        std::string spriteName = file;
+        if (chosen->spriteDefinitions.Get() != nullptr)
+            for (int32_t i = 0; i < chosen->spriteDefinitions->Length(); ++i)
+            {
+                Sk2D::sk2dSpriteDefinition* d = (*chosen->spriteDefinitions)[i];
+                if (d != nullptr && Contains(U(d->name), file))
+                {
+                    spriteName = U(d->name);
+                    break;
+                }
+            }
+        auto shown = target->GetComponent<Sk2D::sk2dSprite>();
+        if (Alive(shown.Get()))
+            shown->SetSprite(chosen, ZN::Str(spriteName));
+    }
+    else if (tileCollectionList.Get() != nullptr && tileCollectionList->Length() > 0)
+        // No floor art of this kind for the episode: the tile keeps its look.
+        Log("Tile (" + std::to_string(target->_x) + "," + std::to_string(target->_y) + "): no " + ep +
+            " tile collection for the art key " + key);
+    target->artKey = artKey;
+    return target;
+}
+
+ListOf<Tile*>* TileFactory::GetHilightedTiles()
+{
+    ListOf<Tile*>* found = nabrix::New<ListOf<Tile*>>();
+    for (int32_t i = 0; i < tiles->get_Count(); ++i)
+        if (tiles->get_Item(i)->isHighLighted)
+            found->Add(tiles->get_Item(i));
+    return found->get_Count() > 0 ? found : nullptr;
+}
+
+ListOf<Tile*>* TileFactory::GetHilightedTilesForHiddenObj()
+{
+    ListOf<Tile*>* found = nabrix::New<ListOf<Tile*>>();
+    for (int32_t i = 0; i < tiles->get_Count(); ++i)
+        if (tiles->get_Item(i)->isHiddenObjHiLighted)
+            found->Add(tiles->get_Item(i));
+    return found->get_Count() > 0 ? found : nullptr;
+}
+
+// ---------------------------------------------------------------- object factory
+
+void MapObjectContainer::Awake()
+{
+    MapEditorManager::mapObjectContainer = this;
+}
+
+Vector3 MapObjectContainer::SpawnPoint()
+{
+    Vector3 p{initPosX, initPosY, initPosZ};
+    Sk2D::sk2dCamera* camera = nullptr;
+    if (Alive(sk2dCam.Get()))
+        camera = sk2dCam->GetComponent<Sk2D::sk2dCamera>().Get();
+    if (!Alive(camera))
+        camera = SceneCamera();
+    if (camera != nullptr)
+        p = camera->ScreenToWorldPoint(p);
+    return p;
+}
+
+MapObject* MapObjectContainer::CreateGameObject(System::Type* kind, String* episode, String* collectionName,
+                                                String* spriteName)
+{
+    const std::string ep = U(episode), collection = U(collectionName), name = U(spriteName);
+    Log("CreateGameObject.episode : " + ep);
+    VelmoEngine::GameObject* body = nullptr;
+    if (Alive(sprite.Get()))
+        body = nabrix::Cast<VelmoEngine::GameObject>(VelmoEngine::Object::Instantiate(sprite.Get()).Get());
+    if (!Alive(body))
+        body = nabrix::New<VelmoEngine::GameObject>(ZN::Str(name));
+    body->set_name(ZN::Str(name));
+    MapObject* object = nabrix::Cast<MapObject>(body->AddComponent(kind).Get());
+    nabrix::Checked(object);
+
+    nabrix::ArrayOf<Sk2D::sk2dSpriteCollectionData*>* collections =
+        ep == "ep1"   ? spriteCollections_ep1.Get()
+        : ep == "ep2" ? spriteCollections_ep2.Get()
+        : ep == "ep3" ? spriteCollections_ep3.Get()
+        : ep == "ep4" ? spriteCollections_ep4.Get()
+                      : nullptr;
+    for (int32_t i = 0; collections != nullptr && i < collections->Length(); ++i)
+    {
+        Sk2D::sk2dSpriteCollectionData* c = (*collections)[i];
+        if (!Alive(c) || !Contains(U(c->spriteCollectionName), collection) ||
+            c->spriteDefinitions.Get() == nullptr)
+            continue;
+        for (int32_t d = 0; d < c->spriteDefinitions->Length(); ++d)
+        {
+            Sk2D::sk2dSpriteDefinition* def = (*c->spriteDefinitions)[d];
+            if (def == nullptr || !Contains(U(def->name), name))
+                continue;
+            auto shown = body->GetComponent<Sk2D::sk2dSprite>();
+            if (!Alive(shown.Get()))
+                shown = body->AddComponent<Sk2D::sk2dSprite>();
+            shown->SetSprite(c, d);
+            object->sprite = shown;
+            break;
+        }
+        break;
+    }
+    object->collectionName = collectionName;
+    object->filename = spriteName;
+    auto* row = ArtRow("art_filename", name);
+    if (row == nullptr)
+        VelmoEngine::Debug::LogError(ZN::Str("NO EXIST FILENAME : " + name));
+    else
+    {
+        object->artKey = ZN::Str(Cell(row, "art_key"));
+        object->sizeX = SizeOf(row, "art_size_x");
+        object->sizeY = SizeOf(row, "art_size_y");
+        // The mouse hits the whole footprint, a little inside its tiles.
+        auto collider = body->GetComponent<VelmoEngine::BoxCollider2D>();
+        if (Alive(collider.Get()))
+            collider->set_size(VelmoEngine::Vector2{(float)object->sizeX * kPitch - 0.02f,
+                                                    (float)object->sizeY * kPitch - 0.02f});
+        if (Alive(object->sprite.Get()))
+            object->sprite->set_scale(Vector3{(float)object->sizeX, (float)object->sizeY, 1.0f});
+    }
+    const Vector3 at = SpawnPoint();
+    const float z = Position(object).z;
+    MoveTo(object, Vector3{at.x, at.y, z});
+    return object;
+}
+
+MapObject* MapObjectContainer::CreateGameObjectFromKey(System::Type* kind, String* episode,
+                                                       String* collectionName, String* artKey)
+{
+    auto* row = ArtRow("art_key", U(artKey));
+    return CreateGameObject(kind, episode, collectionName,
+                            row != nullptr ? ZN::Str(Cell(row, "art_filename")) : S(""));
+}
+
+namespace
+{
+Zombie* FromPrefab(MapObjectContainer* container, Zombie* prefab, const char* what)
+{
+    if (!Alive(prefab))
+        nabrix::Throw<System::NullReferenceException>(
+            ZN::Str(std::string("the editor has no ") + what + " prefab"));
+    Zombie* zombie = nabrix::Cast<Zombie>(VelmoEngine::Object::Instantiate(prefab).Get());
+    nabrix::Checked(zombie);
+    const Vector3 at = container->SpawnPoint();
+    MoveTo(zombie, Vector3{at.x, at.y, -5.0f});
+    zombie->isHiddenObject = true;
+    return zombie;
+}
+} // namespace
+
+Zombie* MapObjectContainer::CreateHiddenZombieTrigger()
+{
+    return FromPrefab(this, hiddenZombieTrigger.Get(), "trigger");
+}
+
+Zombie* MapObjectContainer::CreateHiddenZombie()
+{
+    return FromPrefab(this, hiddenZombie.Get(), "hidden zombie");
+}
+
+Tile* MapObjectContainer::SetSpecialTile(Tile* tile, String* type)
+{
+    nabrix::Checked(tile)->type = type;
+    return tile;
+}

@@ -1,0 +1,903 @@
+// The level editor opening a stage document: the grid, each loader's
+// objects on their tiles, what a malformed document does, the entry
+// screen's LOAD and new-map buttons, and the map objects under the mouse.
+#include <filesystem>
+#include <fstream>
+
+#include "Game/MapFiles/MapEditor.h"
+#include "Managed/Sk2D/Sk2D.h"
+#include "Managed/VelmoEngine/Physics2D.h"
+#include "Managed/VelmoEngine/Transform.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Tests/Game/MapFiles/MapEditorTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+using namespace MapEditorTests;
+using VelmoEngine::Vector3;
+
+const char* const kObjectSprites[] = {
+    "player_idle",   "player_jack_attack", "zombie_guard", "zombie_boss", "rock_2x1",        "rock_1x2",
+    "spike_idle_up", "spike_idle_right",   "spike_idle",   "swamp_a",     "lever_idle_down", "key1_gold",
+    "hole_in",       "hole_out",           "weapon_bat",   "photo_piece", "checkpoint_open"};
+const char* const kBgSprites[] = {"bg_base",           "road_a",           "wood_right",
+                                  "wood_up",           "bg_door2_none_up", "bg_door1_none_right",
+                                  "fence_close_right", "fence_close_up",   "key1"};
+
+class EditorLoaderTest : public MapEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        MapEditorTest::SetUp();
+        // The editor's own start (tables, an empty grid) is over before the
+        // test opens its documents.
+        RunFrames(1);
+        factory->tiles->Clear();
+        ZN::RowList* rows = nullptr;
+        ASSERT_TRUE(ZN::ZNStringParser::ParseCSVToTableList(
+            S("art_key\tart_episode\tart_data_type\tart_collection\tart_filename\tart_size_x\tart_size_y\n"
+              "player\tep1\tplayer\tobject\tplayer_idle\t1\t1\n"
+              "exit\tep1\ttarget\tobject\texit_door\t1\t1\n"
+              "guard\tep1\tzombie\tobject\tzombie_guard\t1\t1\n"
+              "boss\tep1\tzombie\tobject\tzombie_boss\t1\t1\n"
+              "hidden\tep1\tzombie\tobject\tzombie_hidden\t1\t1\n"
+              "trigger\tep1\tzombie\tobject\ttrigger_hidden\t1\t1\n"
+              "rock21\tep1\tobstacle\tobject\trock_2x1\t2\t1\n"
+              "rock12\tep1\tobstacle\tobject\trock_1x2\t1\t2\n"
+              "spike\tep1\ttrap\tobject\tspike_idle_left\t1\t1\n"
+              "swamp\tep1\ttrap\tobject\tswamp_a\t1\t1\n"
+              "lever\tep1\ttrap\tobject\tlever_button_idle\t1\t1\n"
+              "fence\tep1\tfence\tbg\twood_up\t1\t1\n"
+              "key1\tep1\tkey\tobject\tkey1_gold\t1\t1\n"
+              "hole_in\tep1\tspecial\tobject\thole_in\t1\t1\n"
+              "hole_out\tep1\tspecial\tobject\thole_out\t1\t1\n"
+              "bat\tep1\titem\tobject\tweapon_bat\t1\t1\n"
+              "photo\tep1\tcollection\tobject\tphoto_piece\t1\t1\n"
+              "road_bg\tep1\ttile\tbg\troad_a\t1\t1\n"
+              "dup\tep1\ttile\tfirst\tfirst_file\t1\t1\n"
+              "dup\tep1\ttile\tsecond\tsecond_file\t1\t1\n"
+              "huge\tep1\tobstacle\tobject\trock_huge\t100000\t-1\n"),
+            rows));
+        GameData::DataContainer::artDataInfoTableList = rows;
+
+        m_Input = new InputManager();
+        SetManagerInSlot(kInputManagerSlot, m_Input);
+
+        container = AddScript<MapObjectContainer>(*MakeGameObject("Factory"));
+        auto* collections = nabrix::ArrayOf<Sk2D::sk2dSpriteCollectionData*>::New(2);
+        (*collections)[0] = MakeCollection("ep1_object", kObjectSprites);
+        (*collections)[1] = MakeCollection("ep1_bg", kBgSprites);
+        container->spriteCollections_ep1 = collections;
+        factory->tileCollectionList = nabrix::ArrayOf<Sk2D::sk2dSpriteCollectionData*>::New(1);
+        (*factory->tileCollectionList)[0] = (*collections)[1];
+        container->hiddenZombie = LabelledZombie("HiddenPrefab", "hidden");
+        container->hiddenZombieTrigger = LabelledZombie("TriggerPrefab", "trigger");
+        MapEditorManager::mapObjectContainer = container;
+        // Tiles drawn with a sprite, as the scene's tile prefab.
+        auto tile = nabrix::New<VelmoEngine::GameObject>(S("TilePrefab"));
+        tile->AddComponent<Sk2D::sk2dSprite>();
+        factory->tilePrefab = tile->AddComponent<Tile>();
+    }
+
+    void TearDown() override
+    {
+        MapEditorManager::mapObjectContainer = nullptr;
+        MapEditorTest::TearDown();
+        SetManagerInSlot(kInputManagerSlot, nullptr);
+        delete m_Input;
+    }
+
+    template <size_t N>
+    Sk2D::sk2dSpriteCollectionData* MakeCollection(const char* name, const char* const (&sprites)[N])
+    {
+        auto* data = AddScript<Sk2D::sk2dSpriteCollectionData>(*MakeGameObject(name));
+        data->spriteCollectionName = S(name);
+        for (size_t i = 0; i < N; ++i)
+            data->AddDefinition(S(sprites[i]), nullptr, 32, 32, 0, 0, 32, 32, 100.0f);
+        return data;
+    }
+
+    Zombie* LabelledZombie(const char* name, const char* type)
+    {
+        auto root = nabrix::New<VelmoEngine::GameObject>(S(name));
+        Zombie* zombie = root->AddComponent<Zombie>();
+        zombie->type = S(type);
+        auto label = nabrix::New<VelmoEngine::GameObject>(ZN::Str(std::string(name) + " Label"));
+        label->AddComponent<Sk2D::sk2dTextMesh>()->set_text(S("prefab"));
+        label->get_transform()->set_parent(root->get_transform());
+        return zombie;
+    }
+
+    // A stage document of the given size around the body.
+    static std::string Doc(const std::string& body, const char* size = "6,5", const char* episode = "1")
+    {
+        return std::string("<stageData><episodeID>") + episode + "</episodeID><stageSize>" + size +
+               "</stageSize>" + body + "</stageData>";
+    }
+
+    // Opens the document in the editor as its start does, and lets the
+    // loaders and the marking pass run.
+    void Open(const std::string& text)
+    {
+        entry->xmlDocToLoad = S(text);
+        entry->editMode = EDIT_MODE::map;
+        editor->OnDataLoaded(true);
+        RunFrames(3);
+    }
+
+    static std::string SpriteOf(MapObject* object)
+    {
+        if (object->sprite.Get() == nullptr || object->sprite->get_CurrentSprite() == nullptr)
+            return "";
+        return Utf8(object->sprite->get_CurrentSprite()->name);
+    }
+
+    static Vector3 At(VelmoEngine::Component* c) { return c->get_transform()->get_position(); }
+
+    void ExpectOnTile(MapObject* object, int x, int y)
+    {
+        Tile* tile = TileAt(x, y);
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(At(object).x, At(tile).x) << Utf8(object->filename);
+        EXPECT_EQ(At(object).y, At(tile).y) << Utf8(object->filename);
+        ASSERT_NE(object->positions.Get(), nullptr);
+        EXPECT_EQ((*object->positions)[0].X, x);
+        EXPECT_EQ((*object->positions)[0].Y, y);
+    }
+
+    MapObjectContainer* container = nullptr;
+    InputManager* m_Input = nullptr;
+};
+
+// ---------------------------------------------------------------- grid
+
+TEST_F(EditorLoaderTest, TheGridComesFromTheDocumentsSizeColumnByColumn)
+{
+    Open(Doc("", "12,8", "3"));
+    ASSERT_EQ(factory->tiles->get_Count(), 96);
+    auto cell = [&](int i)
+    { return std::make_pair(factory->tiles->get_Item(i)->_x, factory->tiles->get_Item(i)->_y); };
+    EXPECT_EQ(cell(0), std::make_pair(0, 0));
+    EXPECT_EQ(cell(1), std::make_pair(0, 1));
+    EXPECT_EQ(cell(8), std::make_pair(1, 0));
+    EXPECT_EQ(entry->scaleX, 12);
+    EXPECT_EQ(entry->scaleY, 8);
+    EXPECT_EQ(Utf8(entry->episodeText), "ep3");
+    EXPECT_EQ(entry->episodeNumber, 3);
+    // Centred on the grid's parent: the corners are mirror images.
+    EXPECT_FLOAT_EQ(At(factory->tiles->get_Item(0)).x, -At(factory->tiles->get_Item(95)).x);
+    EXPECT_FLOAT_EQ(At(factory->tiles->get_Item(0)).y, -At(factory->tiles->get_Item(95)).y);
+    EXPECT_FLOAT_EQ(At(factory->tiles->get_Item(8)).x - At(factory->tiles->get_Item(0)).x, 0.32f);
+    for (int i = 0; i < 96; ++i)
+        EXPECT_EQ(Utf8(factory->tiles->get_Item(i)->type), "base");
+}
+
+TEST_F(EditorLoaderTest, ANewMapIsAnEmptyGridOfTheEnteredSize)
+{
+    entry->scaleX = 5;
+    entry->scaleY = 4;
+    entry->xmlDocToLoad = nullptr;
+    editor->OnDataLoaded(true);
+    RunFrames(2);
+    EXPECT_EQ(factory->tiles->get_Count(), 20);
+    EXPECT_EQ(MapEditorManager::placedMapObjects->get_Count(), 0);
+    // Every tile shows the episode's floor, the first sprite of its bg collection.
+    EXPECT_EQ(Utf8(factory->tiles->get_Item(0)->artKey), "ep1_bg_base");
+}
+
+// ---------------------------------------------------------------- loaders
+
+TEST_F(EditorLoaderTest, ThePlayerTargetAndCheckpointsStandOnTheirTiles)
+{
+    const struct
+    {
+        const char* start;
+        const char* checkpoint;
+        int checkpoints;
+    } cases[] = {
+        {"3,4", "<checkpoint><position>1,2|5,6</position><artKey>cp</artKey></checkpoint>", 2},
+        {"3,4,9", "<checkpoint><position>1,2|5,6</position><artKey></artKey></checkpoint>", 0},
+        {" 3 , 4 ", "", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.start);
+        MapEditorManager::Init();
+        factory->tiles->Clear();
+        Open(Doc(
+            std::string("<startPosition>") + c.start + "</startPosition><playerArtKey>player</playerArtKey>" +
+                "<endPosition>5,4</endPosition><endPositionArtKey>exit</endPositionArtKey>" + c.checkpoint,
+            "6,7"));
+        MapObject* player = MapEditorManager::createdPlayer;
+        ASSERT_NE(player, nullptr);
+        ExpectOnTile(player, 3, 4);
+        EXPECT_EQ(At(player).z, -1.0f) << "the prefab's own depth";
+        EXPECT_EQ(SpriteOf(player), "player_idle");
+        EXPECT_TRUE(MapEditorManager::isStartPosition);
+        MapObject* target = MapEditorManager::createdTarget;
+        ExpectOnTile(target, 5, 4);
+        EXPECT_EQ(SpriteOf(target), "player_jack_attack");
+        EXPECT_EQ(Utf8(target->filename), "exit_door");
+        EXPECT_TRUE(MapEditorManager::isEndPosition);
+        ASSERT_EQ(MapEditorManager::checkPointList->get_Count(), c.checkpoints);
+        if (c.checkpoints == 2)
+        {
+            ExpectOnTile(MapEditorManager::checkPointList->get_Item(0), 1, 2);
+            ExpectOnTile(MapEditorManager::checkPointList->get_Item(1), 5, 6);
+            EXPECT_EQ(SpriteOf(MapEditorManager::checkPointList->get_Item(0)), "checkpoint_open");
+        }
+        EXPECT_EQ(MapEditorManager::placedMapObjects->get_Count(), 2 + c.checkpoints);
+        // The marking pass: the tiles under ordinary objects turn red.
+        EXPECT_TRUE(TileAt(3, 4)->isMapObjectPlaced);
+        EXPECT_EQ(TileAt(3, 4)->sprite->get_color().g, 0.0f);
+        EXPECT_FALSE(TileAt(0, 0)->isMapObjectPlaced);
+    }
+}
+
+TEST_F(EditorLoaderTest, ArtLookUpsTakeTheFirstRowOfAKey)
+{
+    LogCapture log;
+    EXPECT_EQ(Utf8(editor->FindFileName(S("dup"))), "first_file");
+    EXPECT_EQ(Utf8(editor->FindCollectionName(S("dup"))), "first");
+    EXPECT_TRUE(log.Contains("Found Collection Name : first")) << log.Text();
+    EXPECT_EQ(Utf8(editor->FindFileName(S("nosuch"))), "");
+    EXPECT_EQ(Utf8(editor->FindCollectionName(S("nosuch"))), "");
+    EXPECT_FALSE(log.Contains("Found Collection Name : \n")) << log.Text();
+}
+
+TEST_F(EditorLoaderTest, ZombiesBossSpotsAndHiddenPairs)
+{
+    Open(Doc("<zombieData>"
+             "<zombie><artKey>boss</artKey><type>boss</type><position>0,0</position>"
+             "<bossSpot>2,3|4,3|4,3|9,9</bossSpot><direction>up</direction><rotate>3</rotate><set>-1</set></"
+             "zombie>"
+             "<zombie><artKey>guard</artKey><type>guard</type><position>1,1</position>"
+             "<direction>left</direction><rotate>0</rotate><set>-1</set></zombie>"
+             "<zombie><artKey>trigger</artKey><type>trigger</type><position>2,2</position>"
+             "<direction>none</direction><rotate>0</rotate><set>2</set></zombie>"
+             "<zombie><artKey>hidden</artKey><type>zombie_hidden</type><position>3,3</position>"
+             "<direction>down</direction><rotate>1</rotate><set>2</set></zombie>"
+             "<zombie><artKey>trigger</artKey><type>hidden_trigger</type><position>4,4</position>"
+             "<direction>none</direction><rotate>0</rotate><set>2</set></zombie>"
+             "</zombieData>"));
+    ListOf<Zombie*>* zombies = MapEditorManager::zombieList;
+    ASSERT_EQ(zombies->get_Count(), 5);
+    Zombie* boss = zombies->get_Item(0);
+    ExpectOnTile(boss, 2, 3);
+    ASSERT_EQ(boss->bossZombieTileList->get_Count(), 3)
+        << "the spot twice adds its tile twice; (9,9) is no tile";
+    EXPECT_EQ(boss->bossZombieTileList->get_Item(0), TileAt(2, 3));
+    EXPECT_EQ(boss->bossZombieTileList->get_Item(2), TileAt(4, 3));
+    EXPECT_EQ(boss->rotateType, ZOMBIE_ROTATE_TYPE::Opposite);
+    EXPECT_EQ(Utf8(boss->direction), "up");
+    EXPECT_EQ(zombies->get_Item(1)->rotateType, ZOMBIE_ROTATE_TYPE::None);
+
+    Zombie* trigger = zombies->get_Item(2);
+    Zombie* hidden = zombies->get_Item(3);
+    Zombie* laterTrigger = zombies->get_Item(4);
+    EXPECT_TRUE(hidden->isHiddenObject && trigger->isHiddenObject && laterTrigger->isHiddenObject);
+    EXPECT_EQ(Utf8(laterTrigger->type), "trigger") << "the stage's word is read (and kept) as the editor's";
+    EXPECT_EQ(hidden->trigger.Get(), laterTrigger) << "the later trigger of the set wins";
+    auto label = [](Zombie* z)
+    { return Utf8(z->get_gameObject()->GetComponentInChildren<Sk2D::sk2dTextMesh>()->get_text()); };
+    EXPECT_EQ(label(hidden), "Z2");
+    EXPECT_EQ(label(trigger), "T2");
+    EXPECT_EQ(At(hidden).z, -5.0f);
+    ExpectOnTile(hidden, 3, 3);
+    // Hidden objects mark their tiles without colouring them.
+    EXPECT_TRUE(TileAt(3, 3)->isHiddenMapObjectPlaced);
+    EXPECT_FALSE(TileAt(3, 3)->isMapObjectPlaced);
+    EXPECT_EQ(TileAt(3, 3)->sprite->get_color().g, 1.0f);
+}
+
+TEST_F(EditorLoaderTest, TriggersWithoutAHiddenZombieKeepTheirPrefabLabel)
+{
+    Open(Doc("<zombieData><zombie><artKey>trigger</artKey><type>trigger</type><position>2,2</position>"
+             "<direction>none</direction><rotate>0</rotate><set>1</set></zombie></zombieData>"));
+    Zombie* trigger = MapEditorManager::zombieList->get_Item(0);
+    EXPECT_EQ(Utf8(trigger->get_gameObject()->GetComponentInChildren<Sk2D::sk2dTextMesh>()->get_text()),
+              "prefab");
+}
+
+TEST_F(EditorLoaderTest, ObstaclesCoverTheirFootprint)
+{
+    Open(Doc("<obstacleData>"
+             "<obstacle><artKey>rock21</artKey><direction>left</direction><position>3,4</position>"
+             "<position>4,4</position></obstacle>"
+             "<obstacle><artKey>rock12</artKey><direction>right</direction><position>1,3</position>"
+             "<position>1,2</position></obstacle>"
+             "<obstacle><direction>none</direction><position>0,0</position><artKey>rock21</artKey>"
+             "</obstacle>"
+             "</obstacleData>",
+             "6,6"));
+    ListOf<Obstacle*>* obstacles = MapEditorManager::obstacleList;
+    ASSERT_EQ(obstacles->get_Count(), 2) << "the one whose cells run short is left out";
+    Obstacle* wide = obstacles->get_Item(0);
+    EXPECT_FLOAT_EQ(At(wide).x, (At(TileAt(3, 4)).x + At(TileAt(4, 4)).x) / 2.0f);
+    EXPECT_EQ(At(wide).y, At(TileAt(3, 4)).y);
+    EXPECT_EQ(wide->get_transform()->get_localScale().x, -1.0f) << "left is flipped once";
+    EXPECT_EQ(Utf8(wide->direction), "left");
+    Obstacle* tall = obstacles->get_Item(1);
+    EXPECT_EQ(At(tall).y, At(TileAt(1, 2)).y) << "on the lower row";
+    EXPECT_EQ(tall->get_transform()->get_localScale().x, 1.0f);
+    EXPECT_EQ(MapEditorManager::placedMapObjects->get_Count(), 2);
+}
+
+TEST_F(EditorLoaderTest, AnObstacleWithoutFootprintIsLeftOutAndAnOddSizeCountsAsOne)
+{
+    LogCapture log;
+    Open(Doc("<obstacleData>"
+             "<obstacle><artKey>nosuch</artKey><direction>none</direction><position>1,1</position></obstacle>"
+             "<obstacle><artKey>huge</artKey><direction>none</direction><position>2,2</position></obstacle>"
+             "</obstacleData>"));
+    ListOf<Obstacle*>* obstacles = MapEditorManager::obstacleList;
+    ASSERT_EQ(obstacles->get_Count(), 1);
+    EXPECT_TRUE(log.Contains("obstacle 1 (nosuch) has no footprint")) << log.Text();
+    Obstacle* huge = obstacles->get_Item(0);
+    EXPECT_EQ(huge->sizeX, 1);
+    EXPECT_EQ(huge->sizeY, 1);
+    ExpectOnTile(huge, 2, 2);
+}
+
+TEST_F(EditorLoaderTest, TrapSpriteNamesComeFromTheirTypeAndDirection)
+{
+    const struct
+    {
+        const char* type;
+        const char* art;
+        const char* direction;
+        const char* sprite;
+        float scaleX;
+    } cases[] = {
+        {"trap", "spike", "up", "spike_idle_up", 1.0f},
+        {"trap", "spike", "right", "spike_idle_right", -1.0f},
+        {"trap", "spike", "left", "spike_idle_right", 1.0f},
+        {"trap", "spike", "none", "spike_idle", 1.0f},
+        {"swamp", "swamp", "up", "swamp_a", 1.0f},
+        {"trap", "lever", "down", "lever_idle_down", 1.0f},
+    };
+    std::string body = "<trapData>";
+    for (const auto& c : cases)
+        body += std::string("<trap><type>") + c.type + "</type><set>3</set><turn>1,2</turn><direction>" +
+                c.direction + "</direction><artKey>" + c.art + "</artKey><position>1,1</position></trap>";
+    body += "<trap><type>trap_button</type><set>3</set><turn>0,0</turn><direction>none</direction>"
+            "<artKey>lever</artKey><position>2,2</position></trap></trapData>";
+    Open(Doc(body));
+    ListOf<Trap*>* traps = MapEditorManager::trapList;
+    ASSERT_EQ(traps->get_Count(), 7);
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        SCOPED_TRACE(cases[i].sprite);
+        Trap* trap = traps->get_Item(i);
+        EXPECT_EQ(Utf8(trap->filename), cases[i].sprite);
+        EXPECT_EQ(trap->get_transform()->get_localScale().x, cases[i].scaleX);
+        EXPECT_EQ(trap->openCount, 1);
+        EXPECT_EQ(trap->closeCount, 2);
+        EXPECT_FALSE(trap->hasButton);
+        EXPECT_EQ(trap->button.Get(), traps->get_Item(6)) << "linked to the button of its set";
+    }
+    EXPECT_TRUE(traps->get_Item(6)->hasButton);
+    EXPECT_EQ(Utf8(traps->get_Item(6)->filename), "lever_button_idle_idle") << "a button keeps its _button";
+}
+
+TEST_F(EditorLoaderTest, FencesAndDoorsStandOnTheirEdges)
+{
+    LogCapture log;
+    Open(Doc(
+        "<fenceData><fence><position>2,2</position><direction>left</direction><direction>up</direction>"
+        "<direction>left</direction><direction>sideways</direction><artKey>fence</artKey></fence></fenceData>"
+        "<doorData>"
+        "<door><position>5,1</position><direction>up</direction><type>door</type><turn>1,1</turn>"
+        "<set>2</set></door>"
+        "<door><position>1,1</position><direction>left</direction><type>door_fence</type><turn>2,3</turn>"
+        "<set>1</set></door>"
+        "<door><position>1,1</position><direction>left</direction><type>door_fence</type><turn>2,3</turn>"
+        "<set>1</set></door>"
+        "<door><position>1,3</position><direction>down</direction><type>door_fence</type><turn>0,0</turn>"
+        "<set>1</set></door>"
+        "<door><position>2,1</position><direction>right</direction><type>gate</type><turn>0,0</turn>"
+        "<set>1</set></door>"
+        "<door><position>4,4</position><direction>none</direction><type>door_key</type><turn>none</turn>"
+        "<set>2</set><artKey>key1</artKey></door>"
+        "</doorData>"));
+    Tile* fenced = TileAt(2, 2);
+    ASSERT_EQ(fenced->fences->get_Count(), 2) << "a repeated edge and an unknown word make none";
+    Fence* left = fenced->fences->get_Item(0);
+    Fence* up = fenced->fences->get_Item(1);
+    EXPECT_EQ(SpriteOf(left), "wood_right");
+    EXPECT_FLOAT_EQ(At(left).x, At(fenced).x - 0.16f);
+    EXPECT_EQ(At(left).z, -2.0f);
+    EXPECT_EQ(SpriteOf(up), "wood_up");
+    EXPECT_FLOAT_EQ(At(up).y, At(fenced).y + 0.16f);
+    EXPECT_EQ(up->fenceDirection, FENCE_DIRECTION::Up);
+    EXPECT_TRUE(log.Contains("Fence Direction : left\n")) << log.Text();
+
+    Tile* doorTile = TileAt(5, 1);
+    ASSERT_EQ(doorTile->doors->get_Count(), 1);
+    Door* door = doorTile->doors->get_Item(0);
+    EXPECT_EQ(SpriteOf(door), "bg_door2_none_up");
+    EXPECT_EQ(At(door).x, At(doorTile).x);
+    EXPECT_EQ(At(door).y, At(doorTile).y);
+    EXPECT_EQ(door->doorDirection, DOOR_DIRECTION::Up);
+    EXPECT_FALSE(MapEditorManager::placedMapObjects->Contains(door));
+    ASSERT_EQ(MapEditorManager::doorKeyList->get_Count(), 1);
+    DoorKey* key = MapEditorManager::doorKeyList->get_Item(0);
+    EXPECT_EQ(door->key.Get(), key);
+    EXPECT_TRUE(MapEditorManager::placedMapObjects->Contains(key));
+    ExpectOnTile(key, 4, 4);
+
+    ASSERT_EQ(TileAt(1, 1)->doors->get_Count(), 1) << "the tile refuses a second door fence on its left edge";
+    Door* fenceDoor = TileAt(1, 1)->doors->get_Item(0);
+    EXPECT_EQ(SpriteOf(fenceDoor), "fence_close_right");
+    EXPECT_FLOAT_EQ(At(fenceDoor).x, At(TileAt(1, 1)).x - 0.16f);
+    EXPECT_EQ(At(fenceDoor).z, -2.0f);
+    EXPECT_EQ(fenceDoor->openCount, 2);
+    EXPECT_EQ(fenceDoor->closeCount, 3);
+    Door* down = TileAt(1, 3)->doors->get_Item(0);
+    EXPECT_EQ(SpriteOf(down), "fence_close_up");
+    EXPECT_FLOAT_EQ(At(down).y, At(TileAt(1, 3)).y - 0.16f);
+    EXPECT_EQ(TileAt(2, 1)->doors->get_Count(), 0) << "no door of an unknown type";
+    EXPECT_TRUE(log.Contains("the type 'gate' is no door")) << log.Text();
+    EXPECT_TRUE(log.Contains("refuses a door fence on its left edge")) << log.Text();
+}
+
+TEST_F(EditorLoaderTest, SpecialTilesPairAndShowTheirSets)
+{
+    Velmo::GameObject* labelObject = MakeGameObject("SetLabel");
+    Sk2D::sk2dTextMesh* labelPrefab = AddScript<Sk2D::sk2dTextMesh>(*labelObject);
+    labelPrefab->set_color(VelmoEngine::Color{0.5f, 0.5f, 0.5f, 1.0f});
+    std::string body = "<specialData>";
+    const char* kinds[] = {"oneway_enter", "oneway_exit", "twoway_enter", "twoway_exit", "bush"};
+    const int sets[] = {1, 1, 2, 2, 1};
+    for (int i = 0; i < 5; ++i)
+        body += std::string("<special><position>") + std::to_string(i) + ",0</position><type>" + kinds[i] +
+                "</type><set>" + std::to_string(sets[i]) + "</set><artKey>hole_in</artKey></special>";
+    body +=
+        "</specialData><itemData><item><assetName>x</assetName><position>0,4</position><type>weapon</type>"
+        "<realItemArtKey>weapon_bat_real</realItemArtKey><artKey>bat</artKey></item></itemData>"
+        "<collectionData><collection><artKey>photo</artKey><position>5,4</position></collection>"
+        "</collectionData>";
+    // The label prefab comes with the special tile's own prefab in the scene.
+    MapEditorManager::specialTileList->Clear();
+    Open(Doc(body));
+    ListOf<SpecialTile*>* specials = MapEditorManager::specialTileList;
+    ASSERT_EQ(specials->get_Count(), 5);
+    EXPECT_EQ(specials->get_Item(0)->pairTile.Get(), specials->get_Item(1));
+    EXPECT_EQ(specials->get_Item(2)->pairTile.Get(), specials->get_Item(3));
+    EXPECT_EQ(specials->get_Item(1)->pairTile.Get(), nullptr) << "the exit's own pair is not set";
+    EXPECT_EQ(specials->get_Item(4)->pairTile.Get(), nullptr);
+    // Labels need the prefab: set it and label again as the loader does.
+    const char* texts[] = {"1_IN", "1_OUT", "2", "2"};
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        specials->get_Item(i)->setTextPrefab = labelPrefab;
+        specials->get_Item(i)->SetSetCount();
+    }
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        Sk2D::sk2dTextMesh* label = specials->get_Item(i)->setTextMesh;
+        ASSERT_NE(label, nullptr) << i;
+        EXPECT_EQ(Utf8(label->get_text()), texts[i]);
+        EXPECT_EQ(label->get_color().g, i < 2 ? 1.0f : 0.0f);
+        EXPECT_EQ(label->get_color().r, i < 2 ? 0.0f : 1.0f);
+    }
+    EXPECT_EQ(specials->get_Item(4)->setTextMesh.Get(), nullptr) << "a bush has no label";
+
+    ASSERT_EQ(MapEditorManager::weaponList->get_Count(), 1);
+    Weapon* weapon = MapEditorManager::weaponList->get_Item(0);
+    EXPECT_EQ(Utf8(weapon->type), "weapon");
+    EXPECT_EQ(Utf8(weapon->realItemArtKey), "weapon_bat_real");
+    ExpectOnTile(weapon, 0, 4);
+    ASSERT_EQ(MapEditorManager::collectionList->get_Count(), 1);
+    Collection* photo = MapEditorManager::collectionList->get_Item(0);
+    EXPECT_EQ(SpriteOf(photo), "photo_piece");
+    ExpectOnTile(photo, 5, 4);
+    EXPECT_TRUE(MapEditorManager::placedMapObjects->Contains(photo));
+}
+
+TEST_F(EditorLoaderTest, TileDataMirrorsAndFacesTiles)
+{
+    Open(Doc("<tileData><baseArtKey>road_bg</baseArtKey>"
+             "<tile><artKey>road_bg</artKey><type>deco</type><position>2,3</position><direction>left</"
+             "direction></tile>"
+             "<tile><artKey>road_bg</artKey><type>deco</type><position>1,1</position></tile>"
+             "<tile><artKey>road_bg</artKey><type>deco</type><position>0,1</position><direction>up</"
+             "direction></tile>"
+             "<tile><artKey>road_bg</artKey><type>deco</type><position>60,1</position></tile>"
+             "</tileData>"));
+    EXPECT_EQ(TileAt(2, 3)->get_transform()->get_localScale().x, -1.0f);
+    EXPECT_EQ(Utf8(TileAt(2, 3)->direction), "left");
+    EXPECT_EQ(Utf8(TileAt(1, 1)->direction), "right");
+    EXPECT_EQ(TileAt(1, 1)->get_transform()->get_localScale().x, 1.0f);
+    EXPECT_EQ(Utf8(TileAt(0, 1)->direction), "up");
+    EXPECT_EQ(Utf8(TileAt(0, 0)->type), "base");
+    EXPECT_EQ(Utf8(TileAt(0, 0)->artKey), "road_bg");
+    EXPECT_EQ(Utf8(TileAt(0, 0)->sprite->get_CurrentSprite()->name), "road_a");
+}
+
+// ---------------------------------------------------------------- malformed documents
+
+TEST_F(EditorLoaderTest, MalformedDocumentsEndTheirLoaderWithAnError)
+{
+    const struct
+    {
+        const char* name;
+        std::string text;
+        const char* error;
+        int tiles;
+        int placed;
+    } cases[] = {
+        {"semicolon cell",
+         Doc("<startPosition>3;4</startPosition><playerArtKey>player</playerArtKey>"
+             "<zombieData><zombie><artKey>guard</artKey><type>guard</type><position>1,1</position>"
+             "<direction>up</direction><rotate>0</rotate><set>-1</set></zombie></zombieData>"),
+         "MapEditor LoadPlayer: <startPosition>: '3;4' is not a cell x,y", 30, 1},
+        {"letters",
+         Doc("<zombieData><zombie><artKey>guard</artKey><type>guard</type><position>1,1</position>"
+             "<direction>up</direction><rotate>0</rotate><set>-1</set></zombie>"
+             "<zombie><artKey>guard</artKey><type>guard</type><position>x,y</position>"
+             "<direction>up</direction><rotate>0</rotate><set>-1</set></zombie></zombieData>"),
+         "MapEditor LoadZombie: zombie 2 <position>: 'x' is not a whole number", 30, 1},
+        {"size 0", Doc("", "0,5"), "MapEditor LoadTiles: <stageSize>: 0,5 is outside 1 to 128", 0, 0},
+        {"size -1", Doc("", "4,-1"), "MapEditor LoadTiles: <stageSize>: 4,-1 is outside 1 to 128", 0, 0},
+        {"size 100000", Doc("", "100000,100000"), "is outside 1 to 128", 0, 0},
+        {"no size", "<stageData><episodeID>1</episodeID></stageData>", "the document has no <stageSize>", 0,
+         0},
+        {"bad count",
+         Doc("<trapData><trap><type>trap</type><set>many</set><turn>1,1</turn><direction>up</direction>"
+             "<artKey>spike</artKey><position>1,1</position></trap></trapData>"),
+         "MapEditor LoadTrap: trap 1 <set>: 'many' is not a whole number", 30, 0},
+        {"no field", Doc("<itemData><item><position>1,1</position><type>weapon</type></item></itemData>"),
+         "MapEditor LoadWeapon: item 1 has no <realItemArtKey>", 30, 0},
+        {"2 MiB", Doc("<pad>" + std::string(2 << 20, 'x') + "</pad>"), "MapEditor Load:", 0, 0},
+        {"not XML", "<stageData><episodeID>1</episodeID>", "MapEditor Load:", 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MapEditorManager::Init();
+        factory->tiles->Clear();
+        LogCapture log;
+        Open(c.text);
+        EXPECT_TRUE(log.Contains(c.error)) << log.Text().substr(0, 2000);
+        EXPECT_EQ(factory->tiles->get_Count(), c.tiles);
+        EXPECT_EQ(MapEditorManager::placedMapObjects->get_Count(), c.placed);
+        for (int32_t i = 0; i < MapEditorManager::placedMapObjects->get_Count(); ++i)
+            EXPECT_TRUE(VelmoEngine::Object::op_Implicit(MapEditorManager::placedMapObjects->get_Item(i)));
+        EXPECT_FALSE(editor->isLoad) << "the editor takes input again";
+    }
+}
+
+TEST_F(EditorLoaderTest, MoreThan4096ElementsOfAKindAreRefused)
+{
+    std::string body = "<collectionData>";
+    for (int i = 0; i < 4097; ++i)
+        body += "<collection><artKey>photo</artKey><position>1,1</position></collection>";
+    body += "</collectionData>";
+    LogCapture log;
+    Open(Doc(body));
+    EXPECT_TRUE(log.Contains("4097 collection elements, more than 4096")) << log.Text().substr(0, 500);
+    EXPECT_EQ(MapEditorManager::collectionList->get_Count(), 0);
+}
+
+// ---------------------------------------------------------------- entry screen
+
+class EntryScreenTest : public EditorLoaderTest
+{
+protected:
+    void WriteShipped(int stage, const std::string& text)
+    {
+        std::filesystem::create_directories(Shipped("DataStorage"));
+        std::ofstream(Shipped("DataStorage/StageData_" + std::to_string(stage) + ".txt")) << text;
+    }
+};
+
+TEST_F(EntryScreenTest, LoadOpensAStageByItsNumber)
+{
+    const std::string shipped = Doc("<startPosition>1,1</startPosition>");
+    WriteShipped(5, shipped);
+    const struct
+    {
+        const char* load;
+        const char* episode;
+        bool opens;
+        int stageLevel;
+    } cases[] = {
+        {"0", "2", false, 0}, {"-3", "2", false, -3}, {"x", "2", false, 0},  {"../5", "2", false, 0},
+        {"7", "2", false, 7}, {"5", "2", true, 5},    {" 5 ", "2", true, 5}, {"5", "two", false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.load);
+        entry->stageLevel = 0;
+        entry->stageLevelTextToLoad = S(c.load);
+        entry->episodeText = S(c.episode);
+        LogCapture log;
+        entry->PressLoad();
+        EXPECT_EQ(entry->xmlDocToLoad.Get() != nullptr, c.opens);
+        EXPECT_EQ(Utf8(entry->episodeText), std::string("ep") + c.episode);
+        EXPECT_EQ(entry->editMode, EDIT_MODE::map);
+        if (c.opens)
+            EXPECT_EQ(Utf8(entry->xmlDocToLoad), shipped);
+        else
+            EXPECT_TRUE(log.Contains("Data does not exist or You input incorrect stage level")) << log.Text();
+        EXPECT_EQ(entry->stageLevel, c.stageLevel);
+    }
+    // A second press after a failure fails too: the episode field holds the key now.
+    entry->stageLevelTextToLoad = S("5");
+    entry->episodeText = S("2");
+    entry->stageLevelTextToLoad = S("0");
+    entry->PressLoad();
+    entry->stageLevelTextToLoad = S("5");
+    entry->PressLoad();
+    EXPECT_EQ(entry->xmlDocToLoad.Get(), nullptr);
+    EXPECT_EQ(Utf8(entry->episodeText), "epep2");
+}
+
+TEST_F(EntryScreenTest, LoadStageModeOpensAnEpisodesSpots)
+{
+    std::filesystem::create_directories(Shipped("DataStorage"));
+    std::ofstream(Shipped("DataStorage/StageSpotData_3.txt"))
+        << "<stageSpotData><episodeID>3</episodeID></stageSpotData>";
+    entry->episodeText = S("1");
+    entry->episodeLevelTextToLoad = S("3");
+    entry->PressLoadStageMode();
+    ASSERT_NE(entry->xmlDocToLoad.Get(), nullptr);
+    EXPECT_EQ(entry->editMode, EDIT_MODE::stage);
+    EXPECT_EQ(Utf8(entry->episodeText), "ep3");
+    EXPECT_EQ(entry->episodeNumber, 3);
+
+    // A field that is no number stops with an error; a missing file is logged.
+    entry->episodeLevelTextToLoad = S("three");
+    EXPECT_THROW(entry->PressLoadStageMode(), nabrix::ManagedException);
+    entry->episodeLevelTextToLoad = S("4");
+    LogCapture log;
+    entry->PressLoadStageMode();
+    EXPECT_EQ(entry->xmlDocToLoad.Get(), nullptr);
+    EXPECT_TRUE(log.Contains("Data does not exist or You input incorrect stage level")) << log.Text();
+}
+
+TEST_F(EntryScreenTest, TheEditorsOwnSaveOpensBeforeTheShippedCopy)
+{
+    WriteShipped(5, Doc("<startPosition>1,1</startPosition>"));
+    const std::string saved = Doc("<startPosition>2,2</startPosition>");
+    std::filesystem::create_directories(Documents() + "/StageData");
+    std::ofstream(Documents() + "/StageData/StageData_5.xml") << saved;
+    entry->stageLevelTextToLoad = S("5");
+    entry->episodeText = S("1");
+    entry->PressLoad();
+    ASSERT_NE(entry->xmlDocToLoad.Get(), nullptr);
+    EXPECT_EQ(Utf8(entry->xmlDocToLoad), saved);
+}
+
+TEST_F(EntryScreenTest, ANewMapTakesItsNumbersOnlyWhenAllAreGood)
+{
+    const struct
+    {
+        const char* x;
+        const char* y;
+        const char* level;
+        const char* episode;
+        bool goes;
+    } cases[] = {
+        {"5", "4", "3", "2", true},   {"1", "128", "3", "2", true},  {"0", "4", "3", "2", false},
+        {"5", "-1", "3", "2", false}, {"129", "4", "3", "2", false}, {"100000", "4", "3", "2", false},
+        {"5", "4", "x", "2", false},  {"5", "4", "3", "", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.x) + "x" + c.y);
+        entry->scaleX = entry->scaleY = 9;
+        entry->scaleXText = S(c.x);
+        entry->scaleYText = S(c.y);
+        LevelAndScaleMaker::stageLevelText = S(c.level);
+        entry->episodeText = S(c.episode);
+        bool raised = false;
+        try
+        {
+            entry->GoToMapEditor();
+        }
+        catch (const nabrix::ManagedException&)
+        {
+            raised = true;
+        }
+        EXPECT_EQ(raised, !c.goes);
+        if (c.goes)
+        {
+            EXPECT_EQ(entry->scaleX, std::stoi(c.x));
+            EXPECT_EQ(Utf8(entry->episodeText), std::string("ep") + c.episode);
+            EXPECT_EQ(entry->stageLevel, 3);
+        }
+        else
+        {
+            EXPECT_EQ(entry->scaleX, 9) << "nothing changes";
+            EXPECT_EQ(Utf8(entry->episodeText), c.episode);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the mouse
+
+class MapObjectMouseTest : public EditorLoaderTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorLoaderTest::SetUp();
+        entry->scaleX = 6; // the entry screen's start cleared them
+        entry->scaleY = 5;
+        Grid();
+    }
+
+    void MouseAt(float x, float y) { m_Input->SetMousePosition(x, y); }
+
+    // A new object from the factory.
+    template <class T> T* Make(const char* sprite)
+    {
+        return container->Create<T>(S("ep1"), S("object"), S(sprite));
+    }
+
+    void Highlight(std::initializer_list<std::pair<int, int>> cells)
+    {
+        for (auto [x, y] : cells)
+            TileAt(x, y)->isHighLighted = true;
+    }
+};
+
+TEST_F(MapObjectMouseTest, TheColliderSetsTheFootprint)
+{
+    const struct
+    {
+        float width;
+        int size;
+    } cases[] = {{0.30f, 1}, {0.62f, 2}, {0.64f, 3}};
+    for (const auto& c : cases)
+    {
+        auto go = nabrix::New<VelmoEngine::GameObject>(S("Sized"));
+        auto box = go->AddComponent<VelmoEngine::BoxCollider2D>();
+        box->set_size(VelmoEngine::Vector2{c.width, 0.30f});
+        Obstacle* obstacle = go->AddComponent<Obstacle>();
+        EXPECT_EQ(obstacle->sizeX, c.size) << c.width;
+        EXPECT_EQ(obstacle->sizeY, 1);
+        EXPECT_EQ(At(obstacle).z, -1.0f);
+    }
+}
+
+TEST_F(MapObjectMouseTest, PickDragAndDrop)
+{
+    Zombie* zombie = Make<Zombie>("zombie_guard");
+    MouseAt(0.5f, 0.25f);
+    zombie->OnMouseDown();
+    EXPECT_EQ(MapEditorManager::SelectedMapObject.Get(), zombie);
+    EXPECT_EQ(At(zombie).x, 0.5f);
+    EXPECT_EQ(At(zombie).y, 0.25f);
+    EXPECT_EQ(At(zombie).z, -1.0f) << "keeps its depth";
+    MouseAt(0.1f, 0.2f);
+    zombie->OnMouseDrag();
+    EXPECT_EQ(At(zombie).x, 0.1f);
+
+    // A drop with nothing highlighted leaves it off the grid.
+    zombie->OnMouseUp();
+    EXPECT_EQ(zombie->positions.Get(), nullptr);
+    EXPECT_EQ(MapEditorManager::SelectedMapObject.Get(), nullptr);
+    EXPECT_EQ(MapEditorManager::placedMapObjects->get_Count(), 0);
+
+    // Another object placed first, then the zombie onto (2,3).
+    Zombie* first = Make<Zombie>("zombie_guard");
+    first->OnMouseDown();
+    Highlight({{0, 0}});
+    first->OnMouseUp();
+    zombie->OnMouseDown();
+    Highlight({{2, 3}});
+    zombie->OnMouseUp();
+    ExpectOnTile(zombie, 2, 3);
+    EXPECT_TRUE(TileAt(2, 3)->isMapObjectPlaced);
+    EXPECT_FALSE(TileAt(2, 3)->isHighLighted);
+    EXPECT_EQ(zombie->objectID, 1);
+    EXPECT_TRUE(MapEditorManager::zombieList->Contains(zombie));
+
+    // Picked up again: centred on the mouse, its tile freed, out of the list;
+    // dropped again it is the last placed object.
+    MouseAt(0.0f, 0.0f);
+    first->OnMouseDown();
+    EXPECT_TRUE(first->isReselected);
+    EXPECT_FALSE(TileAt(0, 0)->isMapObjectPlaced);
+    EXPECT_FALSE(MapEditorManager::placedMapObjects->Contains(first));
+    Highlight({{4, 4}});
+    first->OnMouseUp();
+    EXPECT_FALSE(first->isReselected);
+    EXPECT_EQ(first->objectID, 1);
+    EXPECT_EQ(MapEditorManager::placedMapObjects->IndexOf(zombie), 0);
+    ExpectOnTile(first, 4, 4);
+}
+
+TEST_F(MapObjectMouseTest, RightClicksMarkAndUnmark)
+{
+    Zombie* zombie = Make<Zombie>("zombie_guard");
+    const int right = kMouseButton0Key + 1;
+    auto rightClick = [&]
+    {
+        m_Input->SetKeyState(right, true);
+        zombie->OnMouseOver();
+        m_Input->EndFrame();
+        m_Input->SetKeyState(right, false);
+        m_Input->EndFrame();
+    };
+    zombie->OnMouseOver(); // no click: nothing
+    EXPECT_FALSE(zombie->isRightButtonSelected);
+    rightClick();
+    EXPECT_TRUE(zombie->isRightButtonSelected);
+    EXPECT_EQ(MapEditorManager::rightButtonSelectedMapObject.Get(), zombie);
+    // Marked, it cannot be dragged.
+    MouseAt(1.0f, 1.0f);
+    const Vector3 before = At(zombie);
+    zombie->OnMouseDown();
+    zombie->OnMouseDrag();
+    EXPECT_EQ(At(zombie).x, before.x);
+    EXPECT_EQ(MapEditorManager::SelectedMapObject.Get(), nullptr);
+    rightClick();
+    EXPECT_FALSE(zombie->isRightButtonSelected);
+    EXPECT_EQ(MapEditorManager::rightButtonSelectedMapObject.Get(), nullptr);
+}
+
+TEST_F(MapObjectMouseTest, AnAltPressCopiesAZombieAsAnObstacleThatFollowsTheMouse)
+{
+    Zombie* zombie = Make<Zombie>("zombie_guard");
+    zombie->collectionName = S("object");
+    m_Input->SetKeyState(308, true);
+    MouseAt(0.4f, 0.3f);
+    LogCapture log;
+    zombie->OnMouseDown();
+    EXPECT_TRUE(log.Contains("Object Copied : zombie_guard")) << log.Text();
+    MapObject* copy = zombie->copiedMapObject;
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(nabrix::As<Obstacle>(copy), nullptr) << "an obstacle";
+    EXPECT_EQ(SpriteOf(copy), "zombie_guard") << "showing the zombie's sprite";
+    EXPECT_TRUE(copy->isCopied);
+    EXPECT_EQ(MapEditorManager::SelectedMapObject.Get(), copy);
+    m_Input->SetKeyState(308, false);
+    // It follows the mouse each frame, and a press does not pick it up.
+    MouseAt(0.9f, 0.7f);
+    RunFrames(2); // the tiles see where the copy stood the frame before
+    EXPECT_EQ(At(copy).x, 0.9f);
+    copy->OnMouseDown();
+    EXPECT_TRUE(copy->isCopied);
+    // The tile under it is highlighted while it moves, the others not.
+    EXPECT_TRUE(TileAt(5, 4)->isHighLighted);
+    EXPECT_TRUE(TileAt(5, 4)->isMapObjectEntered);
+    EXPECT_FALSE(TileAt(4, 4)->isHighLighted);
+    MouseAt(0.2f, 0.1f);
+    RunFrames(2);
+    EXPECT_FALSE(TileAt(5, 4)->isHighLighted) << "left behind";
+    EXPECT_TRUE(TileAt(3, 2)->isHighLighted);
+    // Its own release drops it onto the highlighted tile.
+    copy->OnMouseUp();
+    EXPECT_FALSE(copy->isCopied);
+    ExpectOnTile(copy, 3, 2);
+    EXPECT_EQ(zombie->positions.Get(), nullptr) << "the zombie itself stays where it was";
+}
+
+TEST_F(MapObjectMouseTest, FencesDoorFencesAndTileSelectionIgnoreThePress)
+{
+    Door* doorFence = Make<Door>("fence_close_right");
+    doorFence->type = S("door_fence");
+    Fence* fence = Make<Fence>("wood_right");
+    Zombie* zombie = Make<Zombie>("zombie_guard");
+    MouseAt(1.0f, 1.0f);
+    for (MapObject* ignored : {static_cast<MapObject*>(doorFence), static_cast<MapObject*>(fence)})
+    {
+        const Vector3 before = At(ignored);
+        nabrix::CallVirtual<&MapObject::OnMouseDown>(ignored);
+        EXPECT_EQ(At(ignored).x, before.x);
+        EXPECT_EQ(MapEditorManager::SelectedMapObject.Get(), nullptr);
+    }
+    EXPECT_EQ(At(doorFence).z, -2.0f);
+    EXPECT_EQ(At(fence).z, -2.0f);
+    MapEditorManager::canSelectTile = true;
+    zombie->OnMouseDown();
+    EXPECT_EQ(MapEditorManager::SelectedMapObject.Get(), nullptr);
+}
+} // namespace
