@@ -518,7 +518,9 @@ def stage_screens_objects():
         for o in s.objects:
             if o["name"] == root:
                 o["components"][0]["fields"]["m_LocalScale"] = [0, 0, 1]
-        s.ui(root + " Background", root, (40, 0), (340, 110), [image(root + " Background", None, (1, 1, 1, 1))])
+        # A bubble shows its art tinted white: the dark background carries the
+        # white line.
+        s.ui(root + " Background", root, (40, 0), (340, 110), [image(root + " Background", "Black", (1, 1, 1, 1))])
         s.ui(root + " Profile", root, (-160, 0), (100, 100), [image(root + " Profile", "Speaker")])
         s.ui(root + " Line", root, (40, 0), (320, 100), [text(root + " Line", "", 28, (1, 1, 1, 1))])
         for o in s.objects:
@@ -666,7 +668,7 @@ def stage_screens_objects():
                           "m_WrapMode": 0, "m_PlayAutomatically": False}}], active=False)
         parts = [name + " " + p for p in ("Shade", "Panel", "Top", "Bottom", "Marker")]
         s.ui(parts[0], name, (0, 0), (1334, 750), [image(parts[0], "Black", (1, 1, 1, 0.5))])
-        s.ui(parts[1], name, (0, 0), (600, 300), [image(parts[1], None, (0.95, 0.92, 0.84, 1))])
+        s.ui(parts[1], name, (0, 0), (600, 300), [image(parts[1], "Black", (1, 1, 1, 1))])
         s.ui(parts[2], name, (0, 120), (600, 10), [image(parts[2], None, (0.6, 0.5, 0.3, 1))])
         s.ui(parts[3], name, (0, -120), (600, 10), [image(parts[3], None, (0.6, 0.5, 0.3, 1))])
         s.ui(parts[4], name, (0, 95), (30, 30), [image(parts[4], "Star")])
@@ -676,8 +678,12 @@ def stage_screens_objects():
             s.ui(n, name, (0, y), (560, 60 if i != 1 else 150), [text(n, "", size, (0.15, 0.12, 0.1, 1))])
             texts.append(n + "/Text")
         popup = s.objects[[o["name"] for o in s.objects].index(name)]
+        # The popup fades its images and texts in to opaque white, so the
+        # shade stays out of them, and the panel's dark art carries the
+        # white texts. Element 1 is the panel, element 4 the marker.
+        images = [parts[2], parts[1], parts[3], parts[2], parts[4]]
         popup["components"].append(behaviour(name, "PopupUI", {
-            "type": -1, "image": [p + "/Image" for p in parts], "text": texts, "ani": name + "/Animation"}))
+            "type": -1, "image": [p + "/Image" for p in images], "text": texts, "ani": name + "/Animation"}))
 
     # The tutorial of stages 1 and 101.
     s.ui("Tutorial", "Stage Screens Canvas", (0, 0), (1334, 750), [image("Tutorial", "Black", (1, 1, 1, 0.7))],
