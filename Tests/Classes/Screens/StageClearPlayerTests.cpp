@@ -319,6 +319,11 @@ TEST_F(StageClearPlayerTest, StageOneToThreeStarsThenNextStageWalksTheMarkerToSt
     ASSERT_NE(g_Seen.nextPressedAt, 0);
     EXPECT_TRUE(g_Seen.markerMoved);
     ASSERT_NE(g_Seen.readyShownAt, 0) << log.Text();
+    // Flash, stars and buttons one after the other, each in its frames.
+    EXPECT_GT(g_Seen.starsLandedAt - g_Seen.clearShownAt, 40) << "20 frames growing, 20 fading";
+    EXPECT_LT(g_Seen.clearShownAt, g_Seen.starsLandedAt);
+    EXPECT_LT(g_Seen.starsLandedAt, g_Seen.buttonsUpAt);
+    EXPECT_LT(g_Seen.nextPressedAt + 20, g_Seen.readyShownAt) << "the exit fade takes 20 frames";
     EXPECT_EQ(g_Seen.readyStage, 2);
     EXPECT_EQ(g_Seen.markerWalkedTo, 2);
     EXPECT_EQ(g_Seen.readyValues, (std::vector<std::string>{"1", "15", "1"})) << "stage 2's missions";
