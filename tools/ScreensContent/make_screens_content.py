@@ -671,12 +671,14 @@ def stage_screens_objects():
         s.ui(parts[1], name, (0, 0), (600, 300), [image(parts[1], "Black", (1, 1, 1, 1))])
         s.ui(parts[2], name, (0, 120), (600, 10), [image(parts[2], None, (0.6, 0.5, 0.3, 1))])
         s.ui(parts[3], name, (0, -120), (600, 10), [image(parts[3], None, (0.6, 0.5, 0.3, 1))])
-        s.ui(parts[4], name, (0, 95), (30, 30), [image(parts[4], "Star")])
         texts = []
-        for i, (y, size) in enumerate([(95, 40), (0, 32), (-150, 30), (-150, 30)]):
+        for i, (y, size) in enumerate([(55, 32), (-15, 32), (-150, 30), (-150, 30)]):
             n = "%s Text %d" % (name, i + 1)
             s.ui(n, name, (0, y), (560, 60 if i != 1 else 150), [text(n, "", size, (0.15, 0.12, 0.1, 1))])
             texts.append(n + "/Text")
+        # The marker hangs from the centred title, which places it by the
+        # title's length at its left end.
+        s.ui(parts[4], name + " Text 1", (0, -15), (30, 30), [image(parts[4], "Star")])
         popup = s.objects[[o["name"] for o in s.objects].index(name)]
         # The popup fades its images and texts in to opaque white, so the
         # shade stays out of them, and the panel's dark art carries the

@@ -131,6 +131,9 @@ protected:
         GetPlayerServices().loadFirstLevel = &LoadBootLevel;
         TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
         g_Seen = StageBubblePopupPlayer::Seen{};
+        // The logo, which this run skips, picks the English font for the
+        // English texts; the tip's marker is placed by it.
+        GameStage::GameManager::FONT_TYPE = GameStage::GameManager::FontType::ENG;
     }
 
     void TearDown() override
@@ -140,6 +143,7 @@ protected:
         GameData::UserData::ResetAll();
         GameData::LocalTextData::instance = nullptr;
         GameStage::GameManager::selectedStageNumber = 0;
+        GameStage::GameManager::FONT_TYPE = GameStage::GameManager::FontType::ETC;
         GameStage::StageManager::instance = nullptr;
         GameStage::CheckPointManager::resetCheckPoint = false;
         GameStage::CheckPointManager::existCheckPoint = false;
