@@ -191,6 +191,23 @@ def button(name, target, method):
                            {"m_Target": target, "m_MethodName": method, "m_Mode": 1, "m_CallState": 2}]}}}}
 
 
+def pressed_look(name, animation):
+    """The press feedback of a button: its animation also holds the press
+    and release clips, which a pointer going down and up on it play on the
+    real-time clock (so they also run while the game is paused)."""
+    def entry(event, method):
+        return {"eventID": event, "callback": {"m_PersistentCalls": {"m_Calls": [
+            {"m_Target": name + "/ButtonPoint", "m_MethodName": method, "m_Mode": 1, "m_CallState": 2}]}}}
+    return [behaviour(name, "ButtonPoint", {"nMode": 0, "aniPoint": animation}),
+            {"class": "ScriptBehaviour", "name": name + "/EventTrigger",
+             "fields": {"m_Script": ui_script_asset("EventTrigger"),
+                        "delegates": [entry(2, "OnPointDownAni"), entry(3, "OnPointUpAni")]}}]
+
+
+def ui_script_asset(name):
+    return {"file": ASSETS, "object": name + " Script"}
+
+
 def legacy_clip(name, curves, length):
     return {"name": name, "class": "AnimationClip",
             "fields": {"m_AnimationType": 1, "m_WrapMode": 0, "m_SampleRate": 60, "m_ScaleCurves": [
@@ -252,6 +269,9 @@ def write_assets():
                         "fields": {"m_ClassName": cls, "m_Namespace": ns, "m_AssemblyName": "Game.dll"}})
     objects.append({"name": "RawImage Script", "class": "ScriptAsset",
                     "fields": {"m_ClassName": "RawImage", "m_Namespace": "VelmoEngine.UI",
+                               "m_AssemblyName": "VelmoEngine.UI.dll"}})
+    objects.append({"name": "EventTrigger Script", "class": "ScriptAsset",
+                    "fields": {"m_ClassName": "EventTrigger", "m_Namespace": "VelmoEngine.EventSystems",
                                "m_AssemblyName": "VelmoEngine.UI.dll"}})
     objects.append(legacy_clip("ZombieStep", [(0, [1, 1, 1]), (0.4, [1.1, 0.9, 1]), (0.8, [1, 1, 1])], 0.8))
     objects.append(legacy_clip("TapPress", [(0, [1, 1, 1]), (0.15, [0.85, 0.85, 1]), (0.3, [1, 1, 1])], 0.3))
@@ -432,6 +452,8 @@ def stage_screen_assets():
         clip("ButtonScaleUpSlow", 0.5, scale=[(0, [0, 0, 1]), (0.4, [1.1, 1.1, 1]), (0.5, [1, 1, 1])]),
         clip("ButtonScaleUp", 0.3, scale=[(0, [0, 0, 1]), (0.25, [1.1, 1.1, 1]), (0.3, [1, 1, 1])]),
         clip("PopupOpen", 0.2, scale=[(0, [0.8, 0.8, 1]), (0.2, [1, 1, 1])]),
+        clip("ButtonPointDown", 0.1, scale=[(0, [1, 1, 1]), (0.1, [0.9, 0.9, 1])]),
+        clip("ButtonPointUp", 0.1, scale=[(0, [0.9, 0.9, 1]), (0.1, [1, 1, 1])]),
         clip("MissionClear", 0.5, scale=[(0, [1, 1, 0]), (0.25, [1.3, 1.3, 1]), (0.5, [1.6, 1.6, 0])]),
         bubble_clip("Bubble Hidden", [0, 0]),
     ]
@@ -457,6 +479,12 @@ def stage_screens_objects():
     "BubbleManager"; "HUD Missions" is the stage's mission panel."""
     s = Scene("level1.level")
     s.canvas("Stage Screens Canvas")
+    # Taps reach the stage's buttons through the scene's own event system.
+    s.plain("Stage EventSystem", [
+        {"class": "ScriptBehaviour", "name": "Stage EventSystem/EventSystem",
+         "fields": {"m_Script": ui_script("EventSystem")}},
+        {"class": "ScriptBehaviour", "name": "Stage EventSystem/TouchInputModule",
+         "fields": {"m_Script": ui_script("TouchInputModule")}}])
     icons = [sprite_ref(n) for n in ["MissionGoal", "MissionTurn", "MissionTime", "MissionCitizen", "MissionItem",
                                      "MissionAttack"]]
 
@@ -549,8 +577,11 @@ def stage_screens_objects():
         s.ui(n, "PauseModal", (-200 + 200 * i, -275), (170, 90),
              [image(n, None, colour), button(n, "PauseModal/PauseModal", method),
               {"class": "Animation", "name": n + "/Animation",
-               "fields": {"m_Animation": sprite_ref("ButtonScaleUp"), "m_Animations": [sprite_ref("ButtonScaleUp")],
-                          "m_WrapMode": 0, "m_PlayAutomatically": False}}], active=False)
+               "fields": {"m_Animation": sprite_ref("ButtonScaleUp"),
+                          "m_Animations": [sprite_ref("ButtonScaleUp"), sprite_ref("ButtonPointDown"),
+                                           sprite_ref("ButtonPointUp")],
+                          "m_WrapMode": 0, "m_PlayAutomatically": False}}] + pressed_look(n, n + "/Animation"),
+             active=False)
         pause_buttons.append(n + "/Animation")
     s.ui("Pause Raw", "PauseModal", (0, 0), (10, 10), [{"class": "ScriptBehaviour", "name": "Pause Raw/RawImage",
                                                         "fields": {"m_Script": script("RawImage"),
@@ -627,8 +658,9 @@ def stage_screens_objects():
              [image(n, None, colour), button(n, "ClearModal/ClearModal", method),
               {"class": "Animation", "name": n + "/Animation",
                "fields": {"m_Animation": sprite_ref("ButtonScaleUpSlow"),
-                          "m_Animations": [sprite_ref("ButtonScaleUpSlow")], "m_WrapMode": 0,
-                          "m_PlayAutomatically": False}}], active=False)
+                          "m_Animations": [sprite_ref("ButtonScaleUpSlow"), sprite_ref("ButtonPointDown"),
+                                           sprite_ref("ButtonPointUp")], "m_WrapMode": 0,
+                          "m_PlayAutomatically": False}}] + pressed_look(n, n + "/Animation"), active=False)
         result_buttons.append(n + "/Animation")
     s.ui("Result Clipcast", "ClearModal", (490, -280), (200, 90),
          [image("Result Clipcast", None, (0.8, 0.3, 0.3, 1)), button("Result Clipcast", "ClearModal/ClearModal",

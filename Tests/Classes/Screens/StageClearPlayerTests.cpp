@@ -3,17 +3,20 @@
 // launch test does, with the gameplay recording switched on, taps stage 1
 // and its start, closes the tutorial, and replayed swipes walk stage 1 to
 // its exit with all three missions. The result screen flashes white, lands
-// the three stars and raises its buttons; its NextStage button leads back
-// to the map, where the marker walks to stage 2 and the ready popup opens
-// for it by itself. Frames at chosen moments match reviewed references, and
-// the outside services' stand-ins hold what the stage and its screens asked.
+// the three stars and raises its buttons; a replayed tap on its NextStage
+// button (its press feedback runs) leads back to the map, where the marker
+// walks to stage 2 and the ready popup opens for it by itself. Frames at
+// chosen moments match reviewed references, and the outside services'
+// stand-ins hold what the stage and its screens asked.
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/LocalText.h"
 #include "Game/Data/UserData.h"
 #include "Game/Screens/ClearModal.h"
 #include "Game/Screens/InStageMission.h"
+#include "Game/Screens/IndependentAnimationPlay.h"
 #include "Game/Screens/Profile.h"
 #include "Game/Screens/Ready.h"
+#include "Game/Screens/StageHUD.h"
 #include "Game/Screens/StageSelectManager.h"
 #include "Game/Stage/CheckPointManager.h"
 #include "Game/Stage/GameManager.h"
@@ -58,8 +61,9 @@ struct Seen
     int starsLandedAt = 0; // the star phase ended
     int buttonsUpAt = 0;   // the button phase ended
     int nextPressedAt = 0;
-    int readyShownAt = 0;   // the map's ready popup opened
-    int markerWalkedTo = 0; // the stage the marker stood beside when it stopped
+    float pressClipLength = 0; // of the press feedback on NextStage
+    int readyShownAt = 0;      // the map's ready popup opened
+    int markerWalkedTo = 0;    // the stage the marker stood beside when it stopped
     bool markerMoved = false;
     int stars = 0;
     int buttonsShown = 0;
@@ -177,13 +181,19 @@ struct Observer : VelmoEngine::ScriptBehaviour
             Keep("three-stars");
         if (g_Seen.starsLandedAt != 0 && g_Seen.buttonsUpAt == 0 && !result->bButtonAnimationPlaying)
             g_Seen.buttonsUpAt = frame;
-        if (g_Seen.buttonsUpAt != 0 && g_Seen.nextPressedAt == 0 && frame == g_Seen.buttonsUpAt + 40)
+        if (g_Seen.buttonsUpAt != 0 && frame == g_Seen.buttonsUpAt + 40)
         {
             Keep("buttons-up");
             for (int32_t i = 0; i < 4; ++i)
                 g_Seen.buttonsShown += (*result->buttonAnimation)[i]->get_gameObject()->get_activeSelf();
-            Click((*result->buttonAnimation)[2]->get_gameObject());
+        }
+        // The replayed tap on NextStage: its press feedback played the press
+        // clip on the real-time clock, and the exit fade began.
+        if (g_Seen.nextPressedAt == 0 && result->bNextFade)
+        {
             g_Seen.nextPressedAt = frame;
+            auto* press = (*result->buttonAnimation)[2]->GetComponent<GameScreens::ButtonPoint>().Get();
+            g_Seen.pressClipLength = press != nullptr ? press->ip1->lastTime : -1.0f;
         }
     }
 };
@@ -219,6 +229,7 @@ void LoadGameAndObserver()
 // column 3, one swipe a second from the first turn on.
 constexpr long kFirstSwipe = 1200, kSwipeEvery = 60;
 constexpr int kSwipes = 11;
+constexpr long kNextStageTap = 2060;
 
 std::string Replay()
 {
@@ -239,6 +250,8 @@ std::string Replay()
         replay += std::to_string(f) + " down 0 333 220\n" + std::to_string(f + 2) + " move 0 333 185\n" +
                   std::to_string(f + 4) + " up 0 333 150\n";
     }
+    // NextStage, once the result's buttons are up.
+    tap(kNextStageTap, 433, 327);
     return replay;
 }
 
@@ -317,6 +330,8 @@ TEST_F(StageClearPlayerTest, StageOneToThreeStarsThenNextStageWalksTheMarkerToSt
     ASSERT_NE(g_Seen.buttonsUpAt, 0);
     EXPECT_EQ(g_Seen.buttonsShown, 3) << "retry, menu and next stage";
     ASSERT_NE(g_Seen.nextPressedAt, 0);
+    EXPECT_LT(g_Seen.buttonsUpAt, kNextStageTap) << "the buttons were up before the tap";
+    EXPECT_FLOAT_EQ(g_Seen.pressClipLength, 0.1f) << "the press clip ran";
     EXPECT_TRUE(g_Seen.markerMoved);
     ASSERT_NE(g_Seen.readyShownAt, 0) << log.Text();
     // Flash, stars and buttons one after the other, each in its frames.
