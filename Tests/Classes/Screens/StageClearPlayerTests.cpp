@@ -1,7 +1,8 @@
 // A stage played to its result screen and on to the next one, in the whole
 // player on the shipped data: a first launch reaches the map as the first
 // launch test does, with the gameplay recording switched on, taps stage 1
-// and its start, closes the tutorial, and replayed swipes walk stage 1 to
+// and its start, closes the tutorial, taps the pause button and the pause
+// screen's resume button, and replayed swipes walk stage 1 to
 // its exit with all three missions. The result screen flashes white, lands
 // the three stars and raises its buttons; a replayed tap on its NextStage
 // button (its press feedback runs) leads back to the map, where the marker
@@ -14,6 +15,7 @@
 #include "Game/Screens/ClearModal.h"
 #include "Game/Screens/InStageMission.h"
 #include "Game/Screens/IndependentAnimationPlay.h"
+#include "Game/Screens/PauseModal.h"
 #include "Game/Screens/Profile.h"
 #include "Game/Screens/Ready.h"
 #include "Game/Screens/StageHUD.h"
@@ -53,6 +55,12 @@
 
 namespace StageClearPlayer
 {
+// Frames of the replay: stage 1's swipes, one a second from the first turn
+// on, and the taps on the pause, resume and NextStage buttons.
+constexpr long kFirstSwipe = 1200, kSwipeEvery = 60;
+constexpr int kSwipes = 11;
+constexpr long kPauseTap = 1100, kResumeTap = 1140, kNextStageTap = 2060;
+
 struct Seen
 {
     std::vector<std::string> scenes;
@@ -61,6 +69,8 @@ struct Seen
     int starsLandedAt = 0; // the star phase ended
     int buttonsUpAt = 0;   // the button phase ended
     int nextPressedAt = 0;
+    float pausedTimeScale = -1, resumedTimeScale = -1;
+    bool paused = false, resumed = false;
     float pressClipLength = 0; // of the press feedback on NextStage
     int readyShownAt = 0;      // the map's ready popup opened
     int markerWalkedTo = 0;    // the stage the marker stood beside when it stopped
@@ -154,6 +164,23 @@ struct Observer : VelmoEngine::ScriptBehaviour
         StageManager* m = StageManager::instance.Get();
         if (m == nullptr || m->playerManager.Get() == nullptr)
             return;
+        if (frame == kPauseTap + 20 || frame == kResumeTap + 40)
+        {
+            auto* pause = nabrix::Checked(m->pauseButton.Get())
+                              ->GetComponent<GameScreens::ZombieUIButtonPause>()
+                              ->modalPrefab.Get();
+            const bool up = pause->isPaused && pause->get_gameObject()->get_activeSelf();
+            if (frame == kPauseTap + 20)
+            {
+                g_Seen.paused = up;
+                g_Seen.pausedTimeScale = VelmoEngine::Time::get_timeScale();
+            }
+            else
+            {
+                g_Seen.resumed = !up;
+                g_Seen.resumedTimeScale = VelmoEngine::Time::get_timeScale();
+            }
+        }
         if (g_Seen.tutorialClosedAt == 0 && VelmoEngine::Object::op_Implicit(m->tutorial.Get()) &&
             m->tutorial->get_activeSelf())
         {
@@ -209,7 +236,7 @@ NABRIX_DEFINE_CLASS(StageClearPlayer::Observer, VelmoEngine::ScriptBehaviour, "G
 
 namespace
 {
-using StageClearPlayer::g_Seen;
+using namespace StageClearPlayer;
 
 void LoadGameAndObserver()
 {
@@ -225,12 +252,8 @@ void LoadGameAndObserver()
 
 // Touches in points of the 667 x 375 screen. The first launch's taps (the
 // title, the prologue's pages, stage 1's spot and the ready popup's start,
-// frames as in the first launch test), then stage 1's way out: straight up
-// column 3, one swipe a second from the first turn on.
-constexpr long kFirstSwipe = 1200, kSwipeEvery = 60;
-constexpr int kSwipes = 11;
-constexpr long kNextStageTap = 2060;
-
+// frames as in the first launch test), a pause and its resume, stage 1's
+// way out (straight up column 3), and NextStage.
 std::string Replay()
 {
     std::string replay;
@@ -244,6 +267,9 @@ std::string Replay()
         tap(frame, 597, 340);
     tap(900, 243, 256);
     tap(940, 392, 305);
+    // The pause button and, once the pause screen is up, its resume button.
+    tap(kPauseTap, 543, 37);
+    tap(kResumeTap, 333, 257);
     for (int i = 0; i < kSwipes; ++i)
     {
         const long f = kFirstSwipe + i * kSwipeEvery;
@@ -325,6 +351,10 @@ TEST_F(StageClearPlayerTest, StageOneToThreeStarsThenNextStageWalksTheMarkerToSt
     EXPECT_EQ(g_Seen.scenes,
               (std::vector<std::string>{"Logo", "MainMenu", "StageSelect", "Stage", "StageSelect"}));
     EXPECT_NE(g_Seen.tutorialClosedAt, 0);
+    EXPECT_TRUE(g_Seen.paused) << "a tap on the pause button";
+    EXPECT_EQ(g_Seen.pausedTimeScale, 0.0f);
+    EXPECT_TRUE(g_Seen.resumed) << "a tap on the resume button";
+    EXPECT_EQ(g_Seen.resumedTimeScale, 1.0f);
     ASSERT_NE(g_Seen.clearShownAt, 0) << log.Text();
     EXPECT_EQ(g_Seen.stars, 3);
     ASSERT_NE(g_Seen.buttonsUpAt, 0);
