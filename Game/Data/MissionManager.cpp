@@ -234,15 +234,24 @@ bool MissionManager::SetUp(int32_t stage)
             return fail(column);
     }
     int32_t* counters[3] = {&mission1curValue, &mission2curValue, &mission3curValue};
+    bool* flags[3] = {&mission1Clear, &mission2Clear, &mission3Clear};
     for (int n = 0; n < 3; ++n)
     {
-        if (infos[n]->_missionType == EnumMissionType::turn)
+        const EnumMissionType type = infos[n]->_missionType;
+        if (type == EnumMissionType::turn)
             *counters[n] = infos[n]->_missionValue;
-        else if (infos[n]->_missionType == EnumMissionType::time)
+        else if (type == EnumMissionType::time)
         {
             curTime = infos[n]->_missionValue;
             timeMission = n + 1;
         }
+        // A count with nothing to do is done from the start: the mission
+        // panels light its star at once, and the clear record and the
+        // perfect-clear score must agree with them.
+        else if ((type == EnumMissionType::citizen || type == EnumMissionType::item ||
+                  type == EnumMissionType::attack) &&
+                 infos[n]->_missionValue <= 0)
+            *flags[n] = true;
     }
     return true;
 }

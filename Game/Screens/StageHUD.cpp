@@ -92,18 +92,31 @@ void InGameKey::Update()
 
 void FontSelecter::Start()
 {
-    if (myText.Get() != nullptr)
+    // Before the logo has loaded the language's fonts (a stage started on
+    // its own) there is none to give: the text keeps the scene's font
+    // rather than losing every glyph.
+    if (myText.Get() != nullptr && GameStage::GameManager::FONT_NOW.Get() != nullptr)
         myText->set_font(GameStage::GameManager::FONT_NOW);
 }
 
 void FontSelecter::Update()
 {
-    std::string text = ZN::Utf8(Required(myText.Get())->get_text());
+    const std::string text = ZN::Utf8(Required(myText.Get())->get_text());
     if (text.find("\\n") == std::string::npos)
         return;
-    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
-        text.replace(at, 2, "\n");
-    myText->set_text(ZN::Str(text));
+    std::string broken;
+    broken.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n')
+        {
+            broken += '\n';
+            ++i;
+        }
+        else
+            broken += text[i];
+    }
+    myText->set_text(ZN::Str(broken));
 }
 
 void ButtonPoint::Ctor()

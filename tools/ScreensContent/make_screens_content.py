@@ -170,6 +170,14 @@ def text(name, value, size=40, color=(1, 1, 1, 1), alignment=4):
                        "m_FontData": {"m_Font": FONT, "m_FontSize": size, "m_Alignment": alignment}}}
 
 
+def broken_text(name, value, size=40, color=(1, 1, 1, 1), alignment=4):
+    """A text whose "\\n" become line breaks (FontSelecter), free to run
+    past its rect's height."""
+    t = text(name, value, size, color, alignment)
+    t["fields"]["m_FontData"]["m_VerticalOverflow"] = 1
+    return [t, behaviour(name, "FontSelecter", {"myText": name + "/Text"})]
+
+
 def behaviour(owner, cls, fields):
     f = {"m_Script": script(cls)}
     f.update(fields)
@@ -181,6 +189,23 @@ def button(name, target, method):
             "fields": {"m_Script": ui_script("Button"), "m_TargetGraphic": name + "/Image",
                        "m_OnClick": {"m_PersistentCalls": {"m_Calls": [
                            {"m_Target": target, "m_MethodName": method, "m_Mode": 1, "m_CallState": 2}]}}}}
+
+
+def pressed_look(name, animation):
+    """The press feedback of a button: its animation also holds the press
+    and release clips, which a pointer going down and up on it play on the
+    real-time clock (so they also run while the game is paused)."""
+    def entry(event, method):
+        return {"eventID": event, "callback": {"m_PersistentCalls": {"m_Calls": [
+            {"m_Target": name + "/ButtonPoint", "m_MethodName": method, "m_Mode": 1, "m_CallState": 2}]}}}
+    return [behaviour(name, "ButtonPoint", {"nMode": 0, "aniPoint": animation}),
+            {"class": "ScriptBehaviour", "name": name + "/EventTrigger",
+             "fields": {"m_Script": ui_script_asset("EventTrigger"),
+                        "delegates": [entry(2, "OnPointDownAni"), entry(3, "OnPointUpAni")]}}]
+
+
+def ui_script_asset(name):
+    return {"file": ASSETS, "object": name + " Script"}
 
 
 def legacy_clip(name, curves, length):
@@ -244,6 +269,9 @@ def write_assets():
                         "fields": {"m_ClassName": cls, "m_Namespace": ns, "m_AssemblyName": "Game.dll"}})
     objects.append({"name": "RawImage Script", "class": "ScriptAsset",
                     "fields": {"m_ClassName": "RawImage", "m_Namespace": "VelmoEngine.UI",
+                               "m_AssemblyName": "VelmoEngine.UI.dll"}})
+    objects.append({"name": "EventTrigger Script", "class": "ScriptAsset",
+                    "fields": {"m_ClassName": "EventTrigger", "m_Namespace": "VelmoEngine.EventSystems",
                                "m_AssemblyName": "VelmoEngine.UI.dll"}})
     objects.append(legacy_clip("ZombieStep", [(0, [1, 1, 1]), (0.4, [1.1, 0.9, 1]), (0.8, [1, 1, 1])], 0.8))
     objects.append(legacy_clip("TapPress", [(0, [1, 1, 1]), (0.15, [0.85, 0.85, 1]), (0.3, [1, 1, 1])], 0.3))
@@ -424,6 +452,8 @@ def stage_screen_assets():
         clip("ButtonScaleUpSlow", 0.5, scale=[(0, [0, 0, 1]), (0.4, [1.1, 1.1, 1]), (0.5, [1, 1, 1])]),
         clip("ButtonScaleUp", 0.3, scale=[(0, [0, 0, 1]), (0.25, [1.1, 1.1, 1]), (0.3, [1, 1, 1])]),
         clip("PopupOpen", 0.2, scale=[(0, [0.8, 0.8, 1]), (0.2, [1, 1, 1])]),
+        clip("ButtonPointDown", 0.1, scale=[(0, [1, 1, 1]), (0.1, [0.9, 0.9, 1])]),
+        clip("ButtonPointUp", 0.1, scale=[(0, [0.9, 0.9, 1]), (0.1, [1, 1, 1])]),
         clip("MissionClear", 0.5, scale=[(0, [1, 1, 0]), (0.25, [1.3, 1.3, 1]), (0.5, [1.6, 1.6, 0])]),
         bubble_clip("Bubble Hidden", [0, 0]),
     ]
@@ -449,6 +479,12 @@ def stage_screens_objects():
     "BubbleManager"; "HUD Missions" is the stage's mission panel."""
     s = Scene("level1.level")
     s.canvas("Stage Screens Canvas")
+    # Taps reach the stage's buttons through the scene's own event system.
+    s.plain("Stage EventSystem", [
+        {"class": "ScriptBehaviour", "name": "Stage EventSystem/EventSystem",
+         "fields": {"m_Script": ui_script("EventSystem")}},
+        {"class": "ScriptBehaviour", "name": "Stage EventSystem/TouchInputModule",
+         "fields": {"m_Script": ui_script("TouchInputModule")}}])
     icons = [sprite_ref(n) for n in ["MissionGoal", "MissionTurn", "MissionTime", "MissionCitizen", "MissionItem",
                                      "MissionAttack"]]
 
@@ -467,12 +503,12 @@ def stage_screens_objects():
             parts["stars"].append(n + "/Image")
             if with_texts:
                 n = "%s Text %d" % (prefix, i + 1)
-                s.ui(n, panel, (-20, y), (380, 60), [text(n, "", 28, alignment=3)])
+                s.ui(n, panel, (-20, y), (380, 70), broken_text(n, "", 28, alignment=3))
                 parts["texts"].append(n + "/Text")
         return parts
 
     # The heads-up mission panel and keys.
-    s.ui("HUD Missions", "Stage Screens Canvas", (-190, 560), (360, 200), [image("HUD Missions", None, (0, 0, 0, 0.35))])
+    s.ui("HUD Missions", "Stage Screens Canvas", (-480, 120), (360, 200), [image("HUD Missions", None, (0, 0, 0, 0.35))])
     hud = mission_rows("HUD Missions", "HUD Mission", 60, 60, False)
     for key in ("Icon", "Value"):
         for o in s.objects:
@@ -488,7 +524,7 @@ def stage_screens_objects():
         "missionImageList": icons, "missionStar": hud["stars"], "missionImage": hud["icons"],
         "missionValue": hud["values"], "missionText": [], "stringColor": "FF5A5A", "fColor": 0.4,
         "bMissionEffect": True}))
-    s.ui("HUD Keys", "Stage Screens Canvas", (250, 600), (200, 60), [])
+    s.ui("HUD Keys", "Stage Screens Canvas", (250, 300), (200, 60), [])
     keys = {"keyObject": [], "keyIconObject": []}
     for i in range(3):
         slot = "HUD Key %d" % (i + 1)
@@ -504,13 +540,15 @@ def stage_screens_objects():
     bubble_fields = {"profileSprites": [sprite_ref("Speaker")] * 64}
     for slot in (1, 2, 3):
         root = "Bubble %d" % slot
-        s.ui(root, "Stage Screens Canvas", (-150, 380 - 150 * slot), (420, 120),
+        s.ui(root, "Stage Screens Canvas", (430, 290 - 140 * slot), (420, 120),
              [{"class": "Animator", "fields": {"m_Controller": sprite_ref("Bubble %d Controller" % slot)}},
               behaviour(root, "IsBubbleInSwitch", {})])
         for o in s.objects:
             if o["name"] == root:
                 o["components"][0]["fields"]["m_LocalScale"] = [0, 0, 1]
-        s.ui(root + " Background", root, (40, 0), (340, 110), [image(root + " Background", None, (1, 1, 1, 1))])
+        # A bubble shows its art tinted white: the dark background carries the
+        # white line.
+        s.ui(root + " Background", root, (40, 0), (340, 110), [image(root + " Background", "Black", (1, 1, 1, 1))])
         s.ui(root + " Profile", root, (-160, 0), (100, 100), [image(root + " Profile", "Speaker")])
         s.ui(root + " Line", root, (40, 0), (320, 100), [text(root + " Line", "", 28, (1, 1, 1, 1))])
         for o in s.objects:
@@ -522,30 +560,33 @@ def stage_screens_objects():
     s.plain("BubbleManager", [behaviour("BubbleManager", "BubbleManager", bubble_fields)])
 
     # The pause button and the pause screen.
-    s.ui("PauseButton", "Stage Screens Canvas", (300, 580), (100, 100),
+    s.ui("PauseButton", "Stage Screens Canvas", (420, 300), (100, 100),
          [image("PauseButton", None, (0.9, 0.9, 0.9, 1)), button("PauseButton", "PauseButton/ZombieUIButtonPause", "Pause"),
           behaviour("PauseButton", "ZombieUIButtonPause", {"modalPrefab": "PauseModal/PauseModal"})])
-    s.ui("PauseModal", "Stage Screens Canvas", (0, 0), (750, 1334), [], active=False)
-    s.ui("Pause Dim", "PauseModal", (0, 0), (750, 1334), [image("Pause Dim", "Black", (1, 1, 1, 0))])
-    s.ui("Pause Title", "PauseModal", (0, 420), (700, 80), [text("Pause Title", "", 52)])
-    pause = mission_rows("PauseModal", "Pause Mission", 250, 110, True)
-    s.ui("Pause Resume", "PauseModal", (0, -170), (300, 110),
+    s.ui("PauseModal", "Stage Screens Canvas", (0, 0), (1334, 750), [], active=False)
+    s.ui("Pause Dim", "PauseModal", (0, 0), (1334, 750), [image("Pause Dim", "Black", (1, 1, 1, 0))])
+    s.ui("Pause Title", "PauseModal", (0, 290), (700, 80), [text("Pause Title", "", 52)])
+    pause = mission_rows("PauseModal", "Pause Mission", 170, 100, True)
+    s.ui("Pause Resume", "PauseModal", (0, -140), (300, 90),
          [image("Pause Resume", None, (0.35, 0.65, 0.3, 1)), button("Pause Resume", "PauseModal/PauseModal", "Resume")])
     pause_buttons = []
     for i, (name, method, colour) in enumerate([("Retry", "Retry", (0.8, 0.55, 0.2, 1)),
                                                 ("Menu", "MainMenu", (0.5, 0.5, 0.6, 1)),
                                                 ("CheckPoint", "CheckPoint", (0.3, 0.5, 0.8, 1))]):
         n = "Pause " + name
-        s.ui(n, "PauseModal", (-200 + 200 * i, -330), (170, 110),
+        s.ui(n, "PauseModal", (-200 + 200 * i, -275), (170, 90),
              [image(n, None, colour), button(n, "PauseModal/PauseModal", method),
               {"class": "Animation", "name": n + "/Animation",
-               "fields": {"m_Animation": sprite_ref("ButtonScaleUp"), "m_Animations": [sprite_ref("ButtonScaleUp")],
-                          "m_WrapMode": 0, "m_PlayAutomatically": False}}], active=False)
+               "fields": {"m_Animation": sprite_ref("ButtonScaleUp"),
+                          "m_Animations": [sprite_ref("ButtonScaleUp"), sprite_ref("ButtonPointDown"),
+                                           sprite_ref("ButtonPointUp")],
+                          "m_WrapMode": 0, "m_PlayAutomatically": False}}] + pressed_look(n, n + "/Animation"),
+             active=False)
         pause_buttons.append(n + "/Animation")
     s.ui("Pause Raw", "PauseModal", (0, 0), (10, 10), [{"class": "ScriptBehaviour", "name": "Pause Raw/RawImage",
                                                         "fields": {"m_Script": script("RawImage"),
                                                                    "m_Color": [1, 1, 1, 0]}}])
-    s.ui("Pause Cover", "Stage Screens Canvas", (0, 0), (750, 1334), [image("Pause Cover", "Black", (1, 1, 1, 0))],
+    s.ui("Pause Cover", "Stage Screens Canvas", (0, 0), (1334, 750), [image("Pause Cover", "Black", (1, 1, 1, 0))],
          active=False)
     modal = s.objects[[o["name"] for o in s.objects].index("PauseModal")]
     modal["components"].append(behaviour("PauseModal", "InGameMission", {
@@ -558,29 +599,31 @@ def stage_screens_objects():
         "rawImage": "Pause Raw/RawImage", "title": "Pause Title/Text", "tutorial": "Tutorial"}))
 
     # The result screen.
-    s.ui("ClearModal", "Stage Screens Canvas", (0, 0), (750, 1334), [], active=False)
-    s.ui("Result Shake", "ClearModal", (0, 0), (750, 1334),
+    s.ui("ClearModal", "Stage Screens Canvas", (0, 0), (1334, 750), [], active=False)
+    # The flash's effect stays up behind the result.
+    s.ui("Clear Effect", "ClearModal", (0, 0), (400, 400), [image("Clear Effect", "TitleEffect")], active=False)
+    s.ui("Result Shake", "ClearModal", (0, 0), (1334, 750),
          [{"class": "Animation", "name": "Result Shake/Animation",
            "fields": {"m_Animation": sprite_ref("ShakeClear"),
                       "m_Animations": [sprite_ref("ShakeClear"), sprite_ref("ShakeClear2")],
                       "m_WrapMode": 0, "m_PlayAutomatically": False}}])
-    s.ui("Result Gradation", "ClearModal", (0, 500), (750, 300), [image("Result Gradation", None, (1, 1, 1, 0.2))])
-    s.ui("Result Clear", "Result Shake", (0, 380), (600, 200), [image("Result Clear", None, (0.95, 0.8, 0.25, 1))],
+    s.ui("Result Gradation", "ClearModal", (0, 300), (1334, 150), [image("Result Gradation", None, (1, 1, 1, 0.2))])
+    s.ui("Result Clear", "Result Shake", (0, 275), (500, 130), [image("Result Clear", None, (0.95, 0.8, 0.25, 1))],
          active=False)
-    s.ui("Result Clear Ani", "Result Shake", (0, 380), (640, 240), [image("Result Clear Ani", "TitleEffect")],
+    s.ui("Result Clear Ani", "Result Shake", (0, 275), (540, 170), [image("Result Clear Ani", "TitleEffect")],
          active=False)
-    s.ui("Result Fail", "Result Shake", (0, 380), (600, 200), [image("Result Fail", None, (0.45, 0.12, 0.12, 1))],
+    s.ui("Result Fail", "Result Shake", (0, 275), (500, 130), [image("Result Fail", None, (0.45, 0.12, 0.12, 1))],
          active=False)
-    s.ui("Result Fail Caption", "Result Shake", (0, 240), (500, 70),
+    s.ui("Result Fail Caption", "Result Shake", (0, 180), (500, 40),
          [image("Result Fail Caption", None, (1, 1, 1, 0))])
-    s.ui("Result Tip", "Result Shake", (0, 160), (600, 60), [text("Result Tip", "", 30)])
-    s.ui("Result Mission", "Result Shake", (0, -20), (700, 360), [image("Result Mission", None, (0, 0, 0, 0.5))],
+    s.ui("Result Tip", "Result Shake", (0, 135), (600, 50), [text("Result Tip", "", 30)])
+    s.ui("Result Mission", "Result Shake", (0, -30), (700, 300), [image("Result Mission", None, (0, 0, 0, 0.5))],
          active=False)
-    result = mission_rows("Result Mission", "Result Mission", 110, 110, True)
+    result = mission_rows("Result Mission", "Result Mission", 95, 95, True)
     star_slots, star_effects = [], []
     for i in range(3):
         slot = "Result Star Slot %d" % (i + 1)
-        s.ui(slot, "Result Mission", (300, 110 - 110 * i), (60, 60),
+        s.ui(slot, "Result Mission", (300, 95 - 95 * i), (60, 60),
              [{"class": "Animation", "name": slot + "/Animation",
                "fields": {"m_Animation": sprite_ref("GetStar %d" % (i + 1)),
                           "m_Animations": [sprite_ref("GetStar %d" % (i + 1))], "m_WrapMode": 0,
@@ -603,7 +646,7 @@ def stage_screens_objects():
         s.children["Result Mission"].remove(star + "/RectTransform")
         s.children.setdefault(slot, []).insert(0, "Result Star %d/RectTransform" % (i + 1))
         result["stars"][i] = "Result Star %d/Image" % (i + 1)
-    s.ui("Perfect Star", "Result Shake", (0, 520), (200, 200), [image("Perfect Star", "Star")], active=False)
+    s.ui("Perfect Star", "Result Shake", (470, 250), (160, 160), [image("Perfect Star", "Star")], active=False)
     result_buttons = []
     for i, (name, method, colour) in enumerate([("Retry", "Retry", (0.8, 0.55, 0.2, 1)),
                                                 ("Menu", "Menu", (0.5, 0.5, 0.6, 1)),
@@ -611,27 +654,27 @@ def stage_screens_objects():
                                                 ("CheckPoint", "CheckPoint", (0.3, 0.5, 0.8, 1))]):
         n = "Result " + name
         x = [-200, 0, 200, 200][i]
-        s.ui(n, "ClearModal", (x, -380), (170, 110),
+        s.ui(n, "ClearModal", (x, -280), (170, 90),
              [image(n, None, colour), button(n, "ClearModal/ClearModal", method),
               {"class": "Animation", "name": n + "/Animation",
                "fields": {"m_Animation": sprite_ref("ButtonScaleUpSlow"),
-                          "m_Animations": [sprite_ref("ButtonScaleUpSlow")], "m_WrapMode": 0,
-                          "m_PlayAutomatically": False}}], active=False)
+                          "m_Animations": [sprite_ref("ButtonScaleUpSlow"), sprite_ref("ButtonPointDown"),
+                                           sprite_ref("ButtonPointUp")], "m_WrapMode": 0,
+                          "m_PlayAutomatically": False}}] + pressed_look(n, n + "/Animation"), active=False)
         result_buttons.append(n + "/Animation")
-    s.ui("Result Clipcast", "ClearModal", (0, -520), (200, 90),
+    s.ui("Result Clipcast", "ClearModal", (490, -280), (200, 90),
          [image("Result Clipcast", None, (0.8, 0.3, 0.3, 1)), button("Result Clipcast", "ClearModal/ClearModal",
                                                                       "OnClipcast")], active=False)
     s.ui("Hidden Stage Popup", "ClearModal", (0, 0), (600, 300), [image("Hidden Stage Popup", None, (0.2, 0.2, 0.3, 1))],
          active=False)
     s.ui("Collection Popup", "ClearModal", (0, 0), (600, 300), [image("Collection Popup", None, (0.3, 0.2, 0.2, 1))],
          active=False)
-    s.ui("Clear Effect", "ClearModal", (0, 0), (400, 400), [image("Clear Effect", "TitleEffect")], active=False)
     s.ui("Effect Camera", "ClearModal", (0, 0), (10, 10), [], active=False)
     s.ui("Result Raw", "ClearModal", (0, 0), (10, 10), [{"class": "ScriptBehaviour", "name": "Result Raw/RawImage",
                                                          "fields": {"m_Script": script("RawImage"),
                                                                     "m_Color": [1, 1, 1, 0]}}])
     s.ui("Result White", "ClearModal", (0, 0), (40, 40), [image("Result White", None, (1, 1, 1, 1))], active=False)
-    s.ui("Result Black", "ClearModal", (0, 0), (750, 1334), [image("Result Black", "Black", (1, 1, 1, 0))],
+    s.ui("Result Black", "ClearModal", (0, 0), (1334, 750), [image("Result Black", "Black", (1, 1, 1, 0))],
          active=False)
     mission_panel = s.objects[[o["name"] for o in s.objects].index("Result Mission")]
     mission_panel["components"].append(behaviour("Result Mission", "InGameMission", {
@@ -656,30 +699,36 @@ def stage_screens_objects():
                "fields": {"m_Animation": sprite_ref("PopupOpen"), "m_Animations": [sprite_ref("PopupOpen")],
                           "m_WrapMode": 0, "m_PlayAutomatically": False}}], active=False)
         parts = [name + " " + p for p in ("Shade", "Panel", "Top", "Bottom", "Marker")]
-        s.ui(parts[0], name, (0, 0), (750, 1334), [image(parts[0], "Black", (1, 1, 1, 0.5))])
-        s.ui(parts[1], name, (0, 0), (600, 300), [image(parts[1], None, (0.95, 0.92, 0.84, 1))])
+        s.ui(parts[0], name, (0, 0), (1334, 750), [image(parts[0], "Black", (1, 1, 1, 0.5))])
+        s.ui(parts[1], name, (0, 0), (600, 300), [image(parts[1], "Black", (1, 1, 1, 1))])
         s.ui(parts[2], name, (0, 120), (600, 10), [image(parts[2], None, (0.6, 0.5, 0.3, 1))])
         s.ui(parts[3], name, (0, -120), (600, 10), [image(parts[3], None, (0.6, 0.5, 0.3, 1))])
-        s.ui(parts[4], name, (0, 95), (30, 30), [image(parts[4], "Star")])
         texts = []
-        for i, (y, size) in enumerate([(95, 40), (0, 32), (-150, 30), (-150, 30)]):
+        for i, (y, size) in enumerate([(55, 32), (-15, 32), (-150, 30), (-150, 30)]):
             n = "%s Text %d" % (name, i + 1)
             s.ui(n, name, (0, y), (560, 60 if i != 1 else 150), [text(n, "", size, (0.15, 0.12, 0.1, 1))])
             texts.append(n + "/Text")
+        # The marker hangs from the centred title, which places it by the
+        # title's length at its left end.
+        s.ui(parts[4], name + " Text 1", (0, -15), (30, 30), [image(parts[4], "Star")])
         popup = s.objects[[o["name"] for o in s.objects].index(name)]
+        # The popup fades its images and texts in to opaque white, so the
+        # shade stays out of them, and the panel's dark art carries the
+        # white texts. Element 1 is the panel, element 4 the marker.
+        images = [parts[2], parts[1], parts[3], parts[2], parts[4]]
         popup["components"].append(behaviour(name, "PopupUI", {
-            "type": -1, "image": [p + "/Image" for p in parts], "text": texts, "ani": name + "/Animation"}))
+            "type": -1, "image": [p + "/Image" for p in images], "text": texts, "ani": name + "/Animation"}))
 
     # The tutorial of stages 1 and 101.
-    s.ui("Tutorial", "Stage Screens Canvas", (0, 0), (750, 1334), [image("Tutorial", "Black", (1, 1, 1, 0.7))],
+    s.ui("Tutorial", "Stage Screens Canvas", (0, 0), (1334, 750), [image("Tutorial", "Black", (1, 1, 1, 0.7))],
          active=False)
     for page, lines in (("Tutorial Page 1", 2), ("Tutorial Page 2", 3)):
-        s.ui(page, "Tutorial", (0, 100), (680, 600), [image(page, None, (0.95, 0.92, 0.84, 1))], active=False)
+        s.ui(page, "Tutorial", (0, 40), (680, 420), [image(page, None, (0.95, 0.92, 0.84, 1))], active=False)
         for i in range(lines):
             n = "%s Text %d" % (page, i + 1)
-            s.ui(n, page, (0, 220 - 150 * i), (640, 140 if i else 80),
+            s.ui(n, page, (0, 150 - 130 * i), (640, 120 if i else 80),
                  [text(n, "", 44 if i == 0 else 30, (0.15, 0.12, 0.1, 1))])
-    s.ui("Tutorial Next", "Tutorial", (0, -400), (300, 110),
+    s.ui("Tutorial Next", "Tutorial", (0, -270), (300, 90),
          [image("Tutorial Next", None, (0.35, 0.65, 0.3, 1)), button("Tutorial Next", "Tutorial/TutorialButtonUI",
                                                                       "OnNextPage")])
     tutorial = s.objects[[o["name"] for o in s.objects].index("Tutorial")]
@@ -763,8 +812,10 @@ def write_stage_select():
     ready_texts = []
     for i in range(8):
         name = "Ready Text %d" % (i + 1)
-        s.ui(name, "Ready Panel", (0, 330 - i * 80), (800, 70),
-             [text(name, "" if i > 0 else "", 52 if i == 0 else 36, (0.15, 0.12, 0.1, 0))])
+        size, colour = 52 if i == 0 else 36, (0.15, 0.12, 0.1, 0)
+        # The descriptions break their lines at "\n".
+        parts = broken_text(name, "", size, colour) if i in (1, 3, 5) else [text(name, "", size, colour)]
+        s.ui(name, "Ready Panel", (0, 330 - i * 80), (800, 70), parts)
         ready_texts.append(name + "/Text")
     s.ui("Ready Start", "Ready Panel", (170, -340), (300, 120),
          [image("Ready Start", None, (0.35, 0.65, 0.3, 0)), button("Ready Start", "Ready/Ready", "StartGame")])

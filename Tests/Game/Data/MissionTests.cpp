@@ -226,6 +226,26 @@ TEST_F(MissionTest, CitizensAttacksAndTheGoal)
     EXPECT_EQ(other->mission1curValue, 5);
 }
 
+// Stage 1 ships "knock down 0 zombies": the panels show it done at once,
+// so its flag is set before any event, and a later attack keeps it set.
+TEST_F(MissionTest, ACountWithATargetOfZeroIsDoneFromTheStart)
+{
+    Table(Row("1", "goal", "turn", "attack", "1", "12", "0") +
+          Row("2", "citizen", "item", "attack", "0", "-1", "1"));
+    MissionManager* m = Missions(1);
+    EXPECT_FALSE(m->mission1Clear);
+    EXPECT_FALSE(m->mission2Clear) << "a turn mission waits for the steps";
+    EXPECT_TRUE(m->mission3Clear);
+    m->UpdateMission(EnumMissionType::attack, nullptr);
+    EXPECT_TRUE(m->mission3Clear);
+    EXPECT_EQ(m->mission3curValue, 0);
+
+    MissionManager* other = Missions(2);
+    EXPECT_TRUE(other->mission1Clear);
+    EXPECT_TRUE(other->mission2Clear);
+    EXPECT_FALSE(other->mission3Clear);
+}
+
 TEST_F(MissionTest, ATimeMissionCountsRealSecondsUntilItsValueIsPassed)
 {
     Table(Row("1", "goal", "time", "goal", "1", "10", "1"));

@@ -1,0 +1,407 @@
+// A stage played to its result screen and on to the next one, in the whole
+// player on the shipped data: a first launch reaches the map as the first
+// launch test does, with the gameplay recording switched on, taps stage 1
+// and its start, closes the tutorial, taps the pause button and the pause
+// screen's resume button, and replayed swipes walk stage 1 to
+// its exit with all three missions. The result screen flashes white, lands
+// the three stars and raises its buttons; a replayed tap on its NextStage
+// button (its press feedback runs) leads back to the map, where the marker
+// walks to stage 2 and the ready popup opens for it by itself. Frames at
+// chosen moments match reviewed references, and the outside services'
+// stand-ins hold what the stage and its screens asked.
+#include "Game/Data/BaseTables.h"
+#include "Game/Data/LocalText.h"
+#include "Game/Data/UserData.h"
+#include "Game/Screens/ClearModal.h"
+#include "Game/Screens/InStageMission.h"
+#include "Game/Screens/IndependentAnimationPlay.h"
+#include "Game/Screens/PauseModal.h"
+#include "Game/Screens/Profile.h"
+#include "Game/Screens/Ready.h"
+#include "Game/Screens/StageHUD.h"
+#include "Game/Screens/StageSelectManager.h"
+#include "Game/Stage/CheckPointManager.h"
+#include "Game/Stage/GameManager.h"
+#include "Game/Stage/StageManager.h"
+#include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine.UI/Button.h"
+#include "Managed/VelmoEngine.UI/Text.h"
+#include "Managed/VelmoEngine/Animation.h"
+#include "Managed/VelmoEngine/Application.h"
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Object.h"
+#include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Managed/VelmoEngine/Time.h"
+#include "Platform/Host/PlatformHost.h"
+#include "Platform/Services/ServicesRecorder.h"
+#include "Platform/VideoRecording/VideoRecorder.h"
+#include "Runtime/Core/ScriptingRandom.h"
+#include "Runtime/Loading/LevelPreloadOperation.h"
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Tests/Classes/BuiltGamePlayerTestFixture.h"
+#include "Tests/Support/ImageCompare.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace StageClearPlayer
+{
+// Frames of the replay: stage 1's swipes, one a second from the first turn
+// on, and the taps on the pause, resume and NextStage buttons.
+constexpr long kFirstSwipe = 1200, kSwipeEvery = 60;
+constexpr int kSwipes = 11;
+constexpr long kPauseTap = 1100, kResumeTap = 1140, kNextStageTap = 2060;
+
+struct Seen
+{
+    std::vector<std::string> scenes;
+    int tutorialClosedAt = 0;
+    int clearShownAt = 0;  // the result screen woke
+    int starsLandedAt = 0; // the star phase ended
+    int buttonsUpAt = 0;   // the button phase ended
+    int nextPressedAt = 0;
+    float pausedTimeScale = -1, resumedTimeScale = -1;
+    bool paused = false, resumed = false;
+    float pressClipLength = 0; // of the press feedback on NextStage
+    int readyShownAt = 0;      // the map's ready popup opened
+    int markerWalkedTo = 0;    // the stage the marker stood beside when it stopped
+    bool markerMoved = false;
+    int stars = 0;
+    int buttonsShown = 0;
+    std::string readyTitle;
+    std::vector<std::string> readyValues;
+    int readyStage = 0;
+    // Kept pictures, by name.
+    std::map<std::string, std::vector<uint8_t>> frames;
+};
+Seen g_Seen;
+
+int Frame()
+{
+    return VelmoEngine::Time::get_frameCount();
+}
+
+void Keep(const char* name)
+{
+    if (g_Seen.frames.count(name) == 0)
+        g_Seen.frames[name] = PlatformHost::Current()->LastFrame();
+}
+
+void Click(VelmoEngine::GameObject* button)
+{
+    nabrix::Checked(nabrix::Checked(button)->GetComponent<VelmoEngine::UI::Button>().Get())
+        ->get_onClick()
+        ->Invoke();
+}
+
+using GameScreens::ClearModal;
+using GameStage::StageManager;
+
+// Lives through every scene load. On the map it switches the player's
+// recording option on (as the options screen would); in the stage it
+// closes the tutorial through its button and presses NextStage once the
+// result screen's buttons are up; it notes when each phase began and keeps
+// the frames of the references.
+struct Observer : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(Observer);
+    int32_t wait;
+
+    void Start() { VelmoEngine::Object::DontDestroyOnLoad(get_gameObject()); }
+
+    void Update()
+    {
+        const int frame = Frame();
+        const std::string scene = ZN::Utf8(VelmoEngine::Application::get_loadedLevelName());
+        if (g_Seen.scenes.empty() || g_Seen.scenes.back() != scene)
+            g_Seen.scenes.push_back(scene);
+        if (scene == "StageSelect")
+            OnMap(frame);
+        else if (scene == "Stage")
+            OnStage(frame);
+    }
+
+    void OnMap(int frame)
+    {
+        GameData::UserData::enableRecode = true;
+        if (g_Seen.nextPressedAt == 0)
+            return;
+        VelmoEngine::GameObject* holder = VelmoEngine::GameObject::Find(ZN::Str("StageSelectManager")).Get();
+        GameScreens::StageSelectManager* map =
+            holder != nullptr ? holder->GetComponent<GameScreens::StageSelectManager>().Get() : nullptr;
+        if (map != nullptr && map->profile.Get() != nullptr && map->profile->bMove)
+            g_Seen.markerMoved = true;
+        GameScreens::Ready* ready = map != nullptr ? map->ReadyObject.Get() : nullptr;
+        if (ready == nullptr || !ready->get_gameObject()->get_activeSelf())
+            return;
+        if (g_Seen.readyShownAt == 0)
+        {
+            g_Seen.readyShownAt = frame;
+            g_Seen.readyStage = GameStage::GameManager::selectedStageNumber;
+            g_Seen.markerWalkedTo = GameData::UserData::currentStage;
+        }
+        if (frame == g_Seen.readyShownAt + 30) // the popup has faded in
+        {
+            Keep("ready-stage-2");
+            g_Seen.readyTitle = ZN::Utf8(nabrix::Checked(ready->title.Get())->get_text());
+            GameScreens::InStageMission* missions = nabrix::Checked(ready->missionInReady.Get());
+            for (int32_t i = 0; i < 3; ++i)
+                g_Seen.readyValues.push_back(ZN::Utf8((*missions->missionValue)[i]->get_text()));
+        }
+    }
+
+    void OnStage(int frame)
+    {
+        StageManager* m = StageManager::instance.Get();
+        if (m == nullptr || m->playerManager.Get() == nullptr)
+            return;
+        if (frame == kPauseTap + 20 || frame == kResumeTap + 40)
+        {
+            auto* pause = nabrix::Checked(m->pauseButton.Get())
+                              ->GetComponent<GameScreens::ZombieUIButtonPause>()
+                              ->modalPrefab.Get();
+            const bool up = pause->isPaused && pause->get_gameObject()->get_activeSelf();
+            if (frame == kPauseTap + 20)
+            {
+                g_Seen.paused = up;
+                g_Seen.pausedTimeScale = VelmoEngine::Time::get_timeScale();
+            }
+            else
+            {
+                g_Seen.resumed = !up;
+                g_Seen.resumedTimeScale = VelmoEngine::Time::get_timeScale();
+            }
+        }
+        if (g_Seen.tutorialClosedAt == 0 && VelmoEngine::Object::op_Implicit(m->tutorial.Get()) &&
+            m->tutorial->get_activeSelf())
+        {
+            VelmoEngine::GameObject* next = VelmoEngine::GameObject::Find(ZN::Str("Tutorial Next")).Get();
+            if (next != nullptr)
+            {
+                Click(next);
+                g_Seen.tutorialClosedAt = frame;
+            }
+        }
+        auto* result = nabrix::As<ClearModal>(m->clearModal.Get());
+        if (result == nullptr || !result->get_gameObject()->get_activeSelf() || !result->bClear)
+            return;
+        if (g_Seen.clearShownAt == 0)
+            g_Seen.clearShownAt = frame;
+        if (result->bWhiteEffecting && result->fWhiteScale >= 16.0f)
+            Keep("white-flash");
+        if (g_Seen.starsLandedAt == 0 && result->bButtonAnimationPlaying)
+        {
+            g_Seen.starsLandedAt = frame;
+            for (int32_t i = 0; i < 3; ++i)
+                g_Seen.stars += (*result->bStar)[i];
+        }
+        if (g_Seen.starsLandedAt != 0 && frame == g_Seen.starsLandedAt + 20)
+            Keep("three-stars");
+        if (g_Seen.starsLandedAt != 0 && g_Seen.buttonsUpAt == 0 && !result->bButtonAnimationPlaying)
+            g_Seen.buttonsUpAt = frame;
+        if (g_Seen.buttonsUpAt != 0 && frame == g_Seen.buttonsUpAt + 40)
+        {
+            Keep("buttons-up");
+            for (int32_t i = 0; i < 4; ++i)
+                g_Seen.buttonsShown += (*result->buttonAnimation)[i]->get_gameObject()->get_activeSelf();
+        }
+        // The replayed tap on NextStage: its press feedback played the press
+        // clip on the real-time clock, and the exit fade began.
+        if (g_Seen.nextPressedAt == 0 && result->bNextFade)
+        {
+            g_Seen.nextPressedAt = frame;
+            auto* press = (*result->buttonAnimation)[2]->GetComponent<GameScreens::ButtonPoint>().Get();
+            g_Seen.pressClipLength = press != nullptr ? press->ip1->lastTime : -1.0f;
+        }
+    }
+};
+} // namespace StageClearPlayer
+
+NABRIX_DEFINE_CLASS(StageClearPlayer::Observer, VelmoEngine::ScriptBehaviour, "Game", "StageClearPlayerTests",
+                    "Observer")
+{
+    b.Field<&StageClearPlayer::Observer::wait>("wait");
+    b.Method<&StageClearPlayer::Observer::Start>("Start");
+    b.Method<&StageClearPlayer::Observer::Update>("Update");
+}
+
+namespace
+{
+using namespace StageClearPlayer;
+
+void LoadGameAndObserver()
+{
+    SeedScriptingRandom(20261218u);
+    LoadFirstLevel();
+    Velmo::GameObject* go = CreateGameObject("Observer", "Transform", nullptr);
+    std::string error;
+    AddComponent(*go, kClassIDScriptBehaviour,
+                 ScriptingClassFromName("Game.dll", "StageClearPlayerTests", "Observer"), &error);
+    if (!error.empty())
+        ADD_FAILURE() << error;
+}
+
+// Touches in points of the 667 x 375 screen. The first launch's taps (the
+// title, the prologue's pages, stage 1's spot and the ready popup's start,
+// frames as in the first launch test), a pause and its resume, stage 1's
+// way out (straight up column 3), and NextStage.
+std::string Replay()
+{
+    std::string replay;
+    auto tap = [&](long frame, int x, int y)
+    {
+        replay += std::to_string(frame) + " down 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
+        replay += std::to_string(frame + 1) + " up 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    };
+    tap(230, 333, 302);
+    for (int frame = 300; frame <= 760; frame += 10)
+        tap(frame, 597, 340);
+    tap(900, 243, 256);
+    tap(940, 392, 305);
+    // The pause button and, once the pause screen is up, its resume button.
+    tap(kPauseTap, 543, 37);
+    tap(kResumeTap, 333, 257);
+    for (int i = 0; i < kSwipes; ++i)
+    {
+        const long f = kFirstSwipe + i * kSwipeEvery;
+        replay += std::to_string(f) + " down 0 333 220\n" + std::to_string(f + 2) + " move 0 333 185\n" +
+                  std::to_string(f + 4) + " up 0 333 150\n";
+    }
+    // NextStage, once the result's buttons are up.
+    tap(kNextStageTap, 433, 327);
+    return replay;
+}
+
+class StageClearPlayerTest : public BuiltGamePlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        BuiltGamePlayerTest::SetUp();
+        GetPlayerServices().loadFirstLevel = &LoadGameAndObserver;
+        Host().UseSteppedClock();
+        TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
+        ResetGame();
+    }
+
+    void TearDown() override
+    {
+        TimeManager::SetClockOverrideForTesting(nullptr);
+        ResetGame();
+        BuiltGamePlayerTest::TearDown();
+    }
+
+    static void ResetGame()
+    {
+        GameData::DataContainer::ResetAll();
+        GameData::UserData::ResetAll();
+        GameData::LocalTextData::instance = nullptr;
+        GameStage::GameManager::isInit = false;
+        GameStage::GameManager::selectedStageNumber = 0;
+        GameStage::GameManager::bNextStage = false;
+        GameStage::StageManager::instance = nullptr;
+        GameStage::CheckPointManager::resetCheckPoint = false;
+        GameStage::CheckPointManager::existCheckPoint = false;
+        GameScreens::StageSelectManager::s_PrologueTold = false;
+        ServicesRecorder::Clear();
+        VideoRecorder::Reset();
+        g_Seen = StageClearPlayer::Seen{};
+    }
+};
+
+std::vector<std::string> CallLines()
+{
+    std::vector<std::string> lines;
+    for (const ServiceCall& c : ServicesRecorder::Calls())
+    {
+        std::string line = c.service + "." + c.call;
+        for (const std::string& a : c.arguments)
+            line += " " + a;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+int CountOf(const std::vector<std::string>& lines, const std::string& line)
+{
+    int n = 0;
+    for (const std::string& l : lines)
+        n += l == line;
+    return n;
+}
+
+TEST_F(StageClearPlayerTest, StageOneToThreeStarsThenNextStageWalksTheMarkerToStageTwoAndOpensItsPopup)
+{
+    UseReplay(Replay());
+    Host().SetFrameLimit(3400);
+    Host().SetCaptureFrames(true);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception\n")) << log.Text();
+
+    EXPECT_EQ(g_Seen.scenes,
+              (std::vector<std::string>{"Logo", "MainMenu", "StageSelect", "Stage", "StageSelect"}));
+    EXPECT_NE(g_Seen.tutorialClosedAt, 0);
+    EXPECT_TRUE(g_Seen.paused) << "a tap on the pause button";
+    EXPECT_EQ(g_Seen.pausedTimeScale, 0.0f);
+    EXPECT_TRUE(g_Seen.resumed) << "a tap on the resume button";
+    EXPECT_EQ(g_Seen.resumedTimeScale, 1.0f);
+    ASSERT_NE(g_Seen.clearShownAt, 0) << log.Text();
+    EXPECT_EQ(g_Seen.stars, 3);
+    ASSERT_NE(g_Seen.buttonsUpAt, 0);
+    EXPECT_EQ(g_Seen.buttonsShown, 3) << "retry, menu and next stage";
+    ASSERT_NE(g_Seen.nextPressedAt, 0);
+    EXPECT_LT(g_Seen.buttonsUpAt, kNextStageTap) << "the buttons were up before the tap";
+    EXPECT_FLOAT_EQ(g_Seen.pressClipLength, 0.1f) << "the press clip ran";
+    EXPECT_TRUE(g_Seen.markerMoved);
+    ASSERT_NE(g_Seen.readyShownAt, 0) << log.Text();
+    // Flash, stars and buttons one after the other, each in its frames.
+    EXPECT_GT(g_Seen.starsLandedAt - g_Seen.clearShownAt, 40) << "20 frames growing, 20 fading";
+    EXPECT_LT(g_Seen.clearShownAt, g_Seen.starsLandedAt);
+    EXPECT_LT(g_Seen.starsLandedAt, g_Seen.buttonsUpAt);
+    EXPECT_LT(g_Seen.nextPressedAt + 20, g_Seen.readyShownAt) << "the exit fade takes 20 frames";
+    EXPECT_EQ(g_Seen.readyStage, 2);
+    EXPECT_EQ(g_Seen.markerWalkedTo, 2);
+    EXPECT_EQ(g_Seen.readyValues, (std::vector<std::string>{"1", "15", "1"})) << "stage 2's missions";
+    EXPECT_EQ(GameData::UserData::lastStage, 2);
+    EXPECT_EQ(GameStage::GameManager::gamePlayNumber, 2) << "the start and the next stage";
+
+    const std::vector<std::string> calls = CallLines();
+    SCOPED_TRACE(testing::PrintToString(calls));
+    EXPECT_EQ(CountOf(calls, "GameAnalytics.Design.NewEvent Stage:Start 1"), 1);
+    EXPECT_EQ(CountOf(calls, "GameAnalytics.Design.NewEvent Stage:Clear:NextStage:1 1"), 1);
+    int scores = 0, firstStage = 0;
+    for (const std::string& line : calls)
+    {
+        scores += line.rfind("GameCenter.ReportScore Vesk_80stage_fast ", 0) == 0;
+        firstStage += line == "GameCenter.ReportProgress Vesk_1stage 100";
+    }
+    EXPECT_EQ(scores, 1);
+    EXPECT_EQ(firstStage, 1);
+    // The recording the stage's intro started ends with the perfect clear.
+    EXPECT_EQ(CountOf(calls, "VideoRecording.StartRecording"), 1);
+    EXPECT_EQ(CountOf(calls, "VideoRecording.StopRecording"), 1);
+    for (const char* metadata : {"episode 1", "stage 1", "clear Clear", "star 3", "starNum 3"})
+        EXPECT_EQ(CountOf(calls, std::string("VideoRecording.SetMetadata ") + metadata), 1) << metadata;
+
+    const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
+    for (const char* name : {"white-flash", "three-stars", "buttons-up", "ready-stage-2"})
+    {
+        SCOPED_TRACE(name);
+        const auto it = g_Seen.frames.find(name);
+        ASSERT_NE(it, g_Seen.frames.end());
+        ASSERT_GE(it->second.size(), size_t(width) * size_t(height) * 4);
+        EXPECT_TRUE(MatchesReferenceImage(std::string("Screens/") + name + ".png", it->second.data(), width,
+                                          height, 8));
+    }
+}
+} // namespace
