@@ -302,6 +302,10 @@ def main():
         "Idle_Guard": (1, [(0, (0, 0, 0)), (0.2, (0, -0.1, 0)), (2.2, (0, -0.1, 0))]),
         "Hit": (1, [(0, (0, 0, 0)), (0.1, (0.1, 0, 0)), (0.2, (-0.1, 0, 0)), (0.3, (0, 0, 0))]),
         "Hurray": (2, [(0, (0, 0, 0)), (0.25, (0, 0.3, 0)), (0.5, (0, 0, 0))]),
+        # The deaths by a trap: a jolt, and a knock away from the arrow.
+        "Hit_Elec": (1, [(0, (0, 0, 0)), (0.05, (0.05, 0, 0)), (0.1, (-0.05, 0, 0)), (0.15, (0, 0, 0))]),
+        "Hit_Arrow_Front": (1, [(0, (0, 0, 0)), (0.1, (0, -0.1, 0)), (0.3, (0, 0, 0))]),
+        "Hit_Arrow_Back": (1, [(0, (0, 0, 0)), (0.1, (0, 0.1, 0)), (0.3, (0, 0, 0))]),
     }
     for clip, (wrap, points) in player_clips.items():
         objects.append({"name": clip, "class": "AnimationClip",
@@ -601,9 +605,11 @@ def main():
     # "b_" back, "f_" front) and action; the hits and dazed idles exist in
     # the side view only. The clips bob an empty "Pose" child, so that they
     # have a length and leave the body's own place and mirror alone.
-    def bob(name, length, wrap):
+    # The object is named for its owner; the clip carries the name the
+    # scripts play it by.
+    def bob(name, length, wrap, clip):
         return {"name": name, "class": "AnimationClip",
-                "fields": {"m_AnimationType": 1, "m_WrapMode": wrap, "m_SampleRate": 30,
+                "fields": {"m_Name": clip, "m_AnimationType": 1, "m_WrapMode": wrap, "m_SampleRate": 30,
                            "m_PositionCurves": [{"path": "Pose", "curve": {"m_Curve": [
                                {"time": 0, "value": [0, 0, 0], "inSlope": [0, 0, 0], "outSlope": [0, 0, 0]},
                                {"time": length / 2, "value": [0, 0.05, 0], "inSlope": [0, 0, 0], "outSlope": [0, 0, 0]},
@@ -612,13 +618,13 @@ def main():
     for view in ["s_", "b_", "f_"]:
         for action, length, wrap in [("idle1", 1.0, 2), ("move", 0.5, 2), ("idle_groogy", 1.0, 2)]:
             zombie_clips.append(view + action)
-            objects.append(bob("Zombie " + view + action, length, wrap))
+            objects.append(bob("Zombie " + view + action, length, wrap, view + action))
     for action, length in [("attack", 0.5), ("hit", 0.4), ("hit_elec", 0.4), ("hit_arrow", 0.4), ("idle_elec", 1.0)]:
         zombie_clips.append("s_" + action)
         # Hits play once and then hold their last pose until the dazed
         # idle follows.
-        objects.append(bob("Zombie s_" + action, length, 2 if action.startswith("idle") else 8))
-    objects.append(bob("Move Target warning", 0.6, 2))
+        objects.append(bob("Zombie s_" + action, length, 2 if action.startswith("idle") else 8, "s_" + action))
+    objects.append(bob("Move Target warning", 0.6, 2, "warning"))
     # Zombie sounds: located, alarm, looking around, idle, hit by an arrow;
     # the bump of two zombies meeting.
     zombie_sounds = {
