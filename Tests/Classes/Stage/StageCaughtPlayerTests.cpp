@@ -29,7 +29,7 @@ TEST_F(StageCaughtPlayerTest, AGuardThatSeesThePlayerCatchesItAndTheFailScreenOp
     EXPECT_EQ(g_Seen.lostAt.substr(0, 4), "5,5 ") << g_Seen.lostAt;
     ASSERT_GE(g_Seen.failOpenedAt, 0.0) << "the fail screen never opened";
     EXPECT_TRUE(g_Seen.failMode);
-    EXPECT_NEAR(g_Seen.failOpenedAt - g_Seen.diedAt, 0.5, 1.0 / 60.0);
+    EXPECT_NEAR(g_Seen.failOpenedAt - g_Seen.diedAt, 0.5, 1.0 / 30.0 + 1e-9); // a step of the host clock
     EXPECT_NE(g_Seen.achievements.find("Vesk_Zombie1\t0\t1\tTRUE"), std::string::npos) << g_Seen.achievements;
     EXPECT_NE(g_Seen.achievements.find("Vesk_Die1\t0\t1\tFALSE"), std::string::npos) << g_Seen.achievements;
     const std::vector<uint8_t>& frame = Host().LastFrame();
