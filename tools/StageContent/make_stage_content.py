@@ -584,6 +584,9 @@ def main():
     checkpoint = prefab("Checkpoint", "flag", scripts=[("CheckPointArea", {
         "skAnimator": ref("Checkpoint Art/Animator"), "saveDiscInput": ref("Checkpoint Disc/SaveDiscInput")})],
         colliders=((0, 0), (0.9, 0.9)))
+    # The marker's trigger on the object with its script, which hears the
+    # player leave it and then shows the disc.
+    root_trigger("Checkpoint")
     # The save disc over the marker: its tap area (layer 10) opens with the disc.
     disc = go("Checkpoint Disc", [transform((0.3, 0.6, -0.5), father="Checkpoint/Transform", scale=(0.5, 0.5, 1)),
                                   {"class": "BoxCollider2D", "name": "Checkpoint Disc/Box",
@@ -594,7 +597,11 @@ def main():
     for o in objects:
         if o.get("name") == "Checkpoint":
             o["components"][0]["fields"]["m_Children"] = ["Checkpoint Art/Transform", "Checkpoint Disc/Transform"]
-    tip_board = prefab("Tip Board", "tipboard", scripts=[("TipInput", {})], colliders=None)
+    # The board's tap area (layer 9, the layer its taps look at) is its own
+    # trigger, which also tells it the player standing by.
+    tip_board = prefab("Tip Board", "tipboard", scripts=[("TipInput", {}), ("TipManager", {})], colliders=None)
+    root_trigger("Tip Board")
+    root_of("Tip Board")["fields"]["m_Layer"] = 9
     hidden_trigger = prefab("Hidden Trigger", "trigger", scripts=[("TriggerManager", {})], colliders=None)
     root_trigger("Hidden Trigger")
     crow = prefab("Crow", "crow", scripts=[("CrowManager", {"skSprite": ref("Crow Art/Sprite"),

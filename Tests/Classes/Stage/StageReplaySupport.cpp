@@ -35,6 +35,7 @@ namespace StageReplay
 Seen g_Seen;
 int g_Stage = 0;
 int g_KeepAtStep = -1;
+void (*g_Watch)() = nullptr;
 std::string g_TurnBackAt; // where the player stood as the turn came back
 
 using GameStage::CheckPointManager;
@@ -71,6 +72,8 @@ struct StageReplayBoot : VelmoEngine::ScriptBehaviour
         if (m == nullptr || m->playerManager.Get() == nullptr)
             return;
         GameStage::PlayerManager* player = m->playerManager.Get();
+        if (g_Watch != nullptr)
+            g_Watch();
         // Stage 1's tutorial: its button, as a tap on it ends.
         if (m->isShowPopup && VelmoEngine::Object::op_Implicit(m->tutorial.Get()) &&
             m->tutorial->get_activeSelf())
@@ -212,6 +215,7 @@ void StageReplayPlayerTest::SetUp()
     TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
     g_Seen = Seen{};
     g_KeepAtStep = -1;
+    g_Watch = nullptr;
 }
 
 void StageReplayPlayerTest::TearDown()

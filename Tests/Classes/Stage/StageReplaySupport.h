@@ -45,6 +45,10 @@ struct Seen
 };
 extern Seen g_Seen;
 
+// Called in every update of the boot script once the stage's player
+// exists, for a test's own observations; reset by SetUp.
+extern void (*g_Watch)();
+
 // Swipes in the directions of `moves` ('U', 'D', 'L', 'R'; a space skips a
 // slot), one every `every` frames from `first`: a finger down, a move and a
 // lift 70 points on, within the half second a swipe has.
