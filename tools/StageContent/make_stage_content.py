@@ -275,6 +275,18 @@ def main():
             json.dump({"format": "wav", "rate": 22050, "channels": 1, "seconds": 1.0, "parts": parts}, f)
             f.write("\n")
 
+    # The heartbeat by level, 0 (the tracking zombie far) to 3 (next to
+    # the player): a looped lub-dub, faster and louder the nearer it is.
+    for level, (period, amplitude) in enumerate([(1.0, 0.25), (0.8, 0.35), (0.6, 0.45), (0.45, 0.55)]):
+        file_name = "HeartBeat%d" % level
+        objects.append({"name": "Heart Beat %d" % level, "class": "AudioClip", "audio": "Audio/%s.wav" % file_name})
+        with open(os.path.join(ROOT, "Content/Audio/%s.sound.json" % file_name), "w") as f:
+            json.dump({"format": "wav", "rate": 22050, "channels": 1, "seconds": period,
+                       "parts": [{"kind": "tone", "frequency": 60, "amplitude": amplitude, "start": 0, "length": 0.08},
+                                 {"kind": "tone", "frequency": 50, "amplitude": amplitude * 0.8, "start": 0.16,
+                                  "length": 0.08}]}, f)
+            f.write("\n")
+
     # The player's sounds by index: step, zombie near, tracking ended,
     # detected, key, weapon, weapon hit, and two bumps (7 and 8) the stuck
     # hint picks from.
@@ -902,8 +914,13 @@ def main():
         if o["name"] == "Main Camera":
             o["fields"]["m_Tag"] = 5  # Camera.main: the loss's shake moves it
             o["components"][0]["fields"]["m_Children"] = ["Loading Black/Transform", "Loading Mark/Transform"]
-    for name in ["CheckPointManager", "TimeScaleManager", "SoundManager", "AchieveManager"]:
+    for name in ["CheckPointManager", "TimeScaleManager", "AchieveManager"]:
         sgo(name, [transform(), script(name, name)])
+    # The heartbeat's own looping source and its four levels.
+    sgo("SoundManager", [transform(), {"class": "AudioSource", "name": "SoundManager/AudioSource",
+                                       "fields": {"m_PlayOnAwake": False, "Loop": True}},
+                         script("SoundManager", "SoundManager",
+                                {"heartBeats": [ref("Heart Beat %d" % k) for k in range(4)]})])
     # The goal marker's switch to its goal state (its state machine comes
     # with the animator; the transform stands in and takes no parameters).
     for o in scene:
