@@ -5,8 +5,8 @@
 // stage's clear record, enables the next stage and opens the result screen
 // in clear mode. Stage 1 first closes its tutorial through the "Tutorial
 // Next" button. Further replays of stages 2 to 4 go through a hidden
-// trigger, a key and its key spot (and a launcher's button), and a
-// teleport. The steps taken are checked too, so a swipe that a changed turn
+// trigger, a key and its key spot, a launcher's button and an open door
+// fence, and a teleport. The steps taken are checked too, so a swipe that a changed turn
 // drops shows where; where the zombies are compared as well, every turn of
 // theirs repeats exactly. Chosen frames are compared against references.
 #include "Tests/Classes/Stage/StageReplaySupport.h"
@@ -111,11 +111,13 @@ const WinCase kWins[] = {
      13, "Stage/stage-2-trigger.png"},
     // The key at 5,1, the launcher's button at 4,3, then the fire spot at
     // 2,5, which the key puts out; steps back and forth time the crossing
-    // of the arrows' row 6 and the boss's walk along row 9.
-    {"Stage3ThroughKeyAndKeySpot", 3, "RRRRRUUULLLUUDUDUDULUUUUUURRRRRR",
-     "0,0 1,0 2,0 3,0 4,0 5,0 5,1 5,2 5,3 4,3 3,3 2,3 2,4 2,5 2,4 2,5 2,4 2,5 2,4 2,5 1,5 1,6 1,7 1,8 1,9 "
-     "1,10 "
-     "1,11 2,11 3,11 4,11 5,11:D 6,11",
+    // of the arrows' row 6 and the boss's walk along row 9. Through the door
+    // fence on the left edge of 3,7 while it stands open (it closes behind
+    // the player) and up column 3 behind the boss.
+    {"Stage3ThroughKeyKeySpotAndDoor", 3, "RRRRRUUULLLUUDUDUDULUURRUUUURRRR",
+     "0,0 1,0 2,0 3,0 4,0 5,0 5,1 5,2 5,3 4,3 3,3 2,3 2,4 2,5 2,4 2,5 2,4 2,5 2,4 2,5 1,5 1,6 1,7 2,7 3,7:L "
+     "3,8 "
+     "3,9 3,10 3,11 4,11 5,11:D 6,11",
      "1\t3\tfalse\ttrue", "1\t4\ttrue",
      "6,6 | 6,7 | 6,8 | 6,9 | 5,9 | 4,9 | 3,9 | 4,9 | 5,9 | 6,9 | 6,8 | 6,7 | 6,6 | 6,7 | 6,8 | 6,9 | 5,9 | "
      "4,9 | "
