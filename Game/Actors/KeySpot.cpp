@@ -70,6 +70,12 @@ void KeyCheck::OnTriggerStay2D(VelmoEngine::Collider2D* coll)
     VelmoEngine::GameObject* other = nabrix::Checked(coll)->get_gameObject();
     const std::string tag = ZN::Utf8(other->get_tag());
     KeyManager* keys = nabrix::Checked(KeyManager::instance.Get());
+    // The physics step in which the spot opened may still deliver stays it
+    // had queued, such as the side area following the player in: once open
+    // (its box off), the spot neither blocks nor opens again. No exit would
+    // ever come to clear a block set now.
+    if (!Object::op_Implicit(box.Get()) || !box->get_enabled())
+        return;
     if (tag == "PlayerArea" && !keys->GetKeyInfo(SetNum))
     {
         const std::string side = ZN::Utf8(other->get_name());

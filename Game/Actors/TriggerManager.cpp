@@ -57,9 +57,12 @@ bool XY(ZombieData* record, float& x, float& y)
 
 // The stage's own template of the zombie's kind, so that it has its kind's
 // sight; the trigger's where the stage has none.
-GameObject* ZombieTemplate(TriggerManager* trigger, const std::string& kind)
+GameObject* ZombieTemplate(TriggerManager* trigger, std::string kind)
 {
     static const char* kKinds[] = {"guard", "watcher", "runner", "boss"};
+    // The stage file names a hidden zombie by its kind after "hidden_".
+    if (kind.rfind("hidden_", 0) == 0)
+        kind.erase(0, 7);
     GameStage::StageManager* stage = GameStage::StageManager::instance.Get();
     for (int32_t i = 0; i < 4; ++i)
         if (kind == kKinds[i] && Object::op_Implicit(stage) && stage->zombies.Get() != nullptr &&
@@ -110,7 +113,15 @@ void TriggerManager::SetZombie(ZombieData* record)
     float y = 0.0f;
     if (!XY(record, x, y))
         return;
-    GameObject* original = nabrix::Checked(ZombieTemplate(this, ZN::Utf8(record->_type)));
+    GameObject* original = ZombieTemplate(this, ZN::Utf8(record->_type));
+    if (!Object::op_Implicit(original))
+    {
+        VelmoEngine::Debug::LogError(
+            ZN::Str("TriggerManager: no zombie template for the hidden " + ZN::Utf8(record->_type) +
+                    " at \"" + ZN::Utf8(record->_position) +
+                    "\" (the stage has none of its kind and the trigger's zombie is empty)"));
+        return;
+    }
     tempGameObject = nabrix::As<GameObject>(
         Object::Instantiate(original, Vector3{x, y, 0.0f}, get_transform()->get_rotation()));
     GameStage::StageManager* stage = nabrix::Checked(GameStage::StageManager::instance.Get());

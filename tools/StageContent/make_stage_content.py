@@ -275,6 +275,18 @@ def main():
             json.dump({"format": "wav", "rate": 22050, "channels": 1, "seconds": 1.0, "parts": parts}, f)
             f.write("\n")
 
+    # The heartbeat by level, 0 (the tracking zombie far) to 3 (next to
+    # the player): a looped lub-dub, faster and louder the nearer it is.
+    for level, (period, amplitude) in enumerate([(1.0, 0.25), (0.8, 0.35), (0.6, 0.45), (0.45, 0.55)]):
+        file_name = "HeartBeat%d" % level
+        objects.append({"name": "Heart Beat %d" % level, "class": "AudioClip", "audio": "Audio/%s.wav" % file_name})
+        with open(os.path.join(ROOT, "Content/Audio/%s.sound.json" % file_name), "w") as f:
+            json.dump({"format": "wav", "rate": 22050, "channels": 1, "seconds": period,
+                       "parts": [{"kind": "tone", "frequency": 60, "amplitude": amplitude, "start": 0, "length": 0.08},
+                                 {"kind": "tone", "frequency": 50, "amplitude": amplitude * 0.8, "start": 0.16,
+                                  "length": 0.08}]}, f)
+            f.write("\n")
+
     # The player's sounds by index: step, zombie near, tracking ended,
     # detected, key, weapon, weapon hit, and two bumps (7 and 8) the stuck
     # hint picks from.
@@ -302,6 +314,10 @@ def main():
         "Idle_Guard": (1, [(0, (0, 0, 0)), (0.2, (0, -0.1, 0)), (2.2, (0, -0.1, 0))]),
         "Hit": (1, [(0, (0, 0, 0)), (0.1, (0.1, 0, 0)), (0.2, (-0.1, 0, 0)), (0.3, (0, 0, 0))]),
         "Hurray": (2, [(0, (0, 0, 0)), (0.25, (0, 0.3, 0)), (0.5, (0, 0, 0))]),
+        # The deaths by a trap: a jolt, and a knock away from the arrow.
+        "Hit_Elec": (1, [(0, (0, 0, 0)), (0.05, (0.05, 0, 0)), (0.1, (-0.05, 0, 0)), (0.15, (0, 0, 0))]),
+        "Hit_Arrow_Front": (1, [(0, (0, 0, 0)), (0.1, (0, -0.1, 0)), (0.3, (0, 0, 0))]),
+        "Hit_Arrow_Back": (1, [(0, (0, 0, 0)), (0.1, (0, 0.1, 0)), (0.3, (0, 0, 0))]),
     }
     for clip, (wrap, points) in player_clips.items():
         objects.append({"name": clip, "class": "AnimationClip",
@@ -580,6 +596,9 @@ def main():
     checkpoint = prefab("Checkpoint", "flag", scripts=[("CheckPointArea", {
         "skAnimator": ref("Checkpoint Art/Animator"), "saveDiscInput": ref("Checkpoint Disc/SaveDiscInput")})],
         colliders=((0, 0), (0.9, 0.9)))
+    # The marker's trigger on the object with its script, which hears the
+    # player leave it and then shows the disc.
+    root_trigger("Checkpoint")
     # The save disc over the marker: its tap area (layer 10) opens with the disc.
     disc = go("Checkpoint Disc", [transform((0.3, 0.6, -0.5), father="Checkpoint/Transform", scale=(0.5, 0.5, 1)),
                                   {"class": "BoxCollider2D", "name": "Checkpoint Disc/Box",
@@ -590,7 +609,11 @@ def main():
     for o in objects:
         if o.get("name") == "Checkpoint":
             o["components"][0]["fields"]["m_Children"] = ["Checkpoint Art/Transform", "Checkpoint Disc/Transform"]
-    tip_board = prefab("Tip Board", "tipboard", scripts=[("TipInput", {})], colliders=None)
+    # The board's tap area (layer 9, the layer its taps look at) is its own
+    # trigger, which also tells it the player standing by.
+    tip_board = prefab("Tip Board", "tipboard", scripts=[("TipInput", {}), ("TipManager", {})], colliders=None)
+    root_trigger("Tip Board")
+    root_of("Tip Board")["fields"]["m_Layer"] = 9
     hidden_trigger = prefab("Hidden Trigger", "trigger", scripts=[("TriggerManager", {})], colliders=None)
     root_trigger("Hidden Trigger")
     crow = prefab("Crow", "crow", scripts=[("CrowManager", {"skSprite": ref("Crow Art/Sprite"),
@@ -601,9 +624,11 @@ def main():
     # "b_" back, "f_" front) and action; the hits and dazed idles exist in
     # the side view only. The clips bob an empty "Pose" child, so that they
     # have a length and leave the body's own place and mirror alone.
-    def bob(name, length, wrap):
+    # The object is named for its owner; the clip carries the name the
+    # scripts play it by.
+    def bob(name, length, wrap, clip):
         return {"name": name, "class": "AnimationClip",
-                "fields": {"m_AnimationType": 1, "m_WrapMode": wrap, "m_SampleRate": 30,
+                "fields": {"m_Name": clip, "m_AnimationType": 1, "m_WrapMode": wrap, "m_SampleRate": 30,
                            "m_PositionCurves": [{"path": "Pose", "curve": {"m_Curve": [
                                {"time": 0, "value": [0, 0, 0], "inSlope": [0, 0, 0], "outSlope": [0, 0, 0]},
                                {"time": length / 2, "value": [0, 0.05, 0], "inSlope": [0, 0, 0], "outSlope": [0, 0, 0]},
@@ -612,13 +637,13 @@ def main():
     for view in ["s_", "b_", "f_"]:
         for action, length, wrap in [("idle1", 1.0, 2), ("move", 0.5, 2), ("idle_groogy", 1.0, 2)]:
             zombie_clips.append(view + action)
-            objects.append(bob("Zombie " + view + action, length, wrap))
+            objects.append(bob("Zombie " + view + action, length, wrap, view + action))
     for action, length in [("attack", 0.5), ("hit", 0.4), ("hit_elec", 0.4), ("hit_arrow", 0.4), ("idle_elec", 1.0)]:
         zombie_clips.append("s_" + action)
         # Hits play once and then hold their last pose until the dazed
         # idle follows.
-        objects.append(bob("Zombie s_" + action, length, 2 if action.startswith("idle") else 8))
-    objects.append(bob("Move Target warning", 0.6, 2))
+        objects.append(bob("Zombie s_" + action, length, 2 if action.startswith("idle") else 8, "s_" + action))
+    objects.append(bob("Move Target warning", 0.6, 2, "warning"))
     # Zombie sounds: located, alarm, looking around, idle, hit by an arrow;
     # the bump of two zombies meeting.
     zombie_sounds = {
@@ -889,8 +914,13 @@ def main():
         if o["name"] == "Main Camera":
             o["fields"]["m_Tag"] = 5  # Camera.main: the loss's shake moves it
             o["components"][0]["fields"]["m_Children"] = ["Loading Black/Transform", "Loading Mark/Transform"]
-    for name in ["CheckPointManager", "TimeScaleManager", "SoundManager", "AchieveManager"]:
+    for name in ["CheckPointManager", "TimeScaleManager", "AchieveManager"]:
         sgo(name, [transform(), script(name, name)])
+    # The heartbeat's own looping source and its four levels.
+    sgo("SoundManager", [transform(), {"class": "AudioSource", "name": "SoundManager/AudioSource",
+                                       "fields": {"m_PlayOnAwake": False, "Loop": True}},
+                         script("SoundManager", "SoundManager",
+                                {"heartBeats": [ref("Heart Beat %d" % k) for k in range(4)]})])
     # The goal marker's switch to its goal state (its state machine comes
     # with the animator; the transform stands in and takes no parameters).
     for o in scene:

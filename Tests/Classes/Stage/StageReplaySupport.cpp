@@ -1,5 +1,6 @@
 #include "Tests/Classes/Stage/StageReplaySupport.h"
 
+#include "Game/Actors/ZombieManager.h"
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/DataIOManager.h"
 #include "Game/Data/LocalText.h"
@@ -33,6 +34,9 @@ namespace StageReplay
 {
 Seen g_Seen;
 int g_Stage = 0;
+int g_KeepAtStep = -1;
+void (*g_Watch)() = nullptr;
+std::string g_TurnBackAt; // where the player stood as the turn came back
 
 using GameStage::CheckPointManager;
 using GameStage::StageManager;
@@ -68,6 +72,8 @@ struct StageReplayBoot : VelmoEngine::ScriptBehaviour
         if (m == nullptr || m->playerManager.Get() == nullptr)
             return;
         GameStage::PlayerManager* player = m->playerManager.Get();
+        if (g_Watch != nullptr)
+            g_Watch();
         // Stage 1's tutorial: its button, as a tap on it ends.
         if (m->isShowPopup && VelmoEngine::Object::op_Implicit(m->tutorial.Get()) &&
             m->tutorial->get_activeSelf())
@@ -81,16 +87,40 @@ struct StageReplayBoot : VelmoEngine::ScriptBehaviour
         }
         const bool turn = player->isPlayerTurn;
         if (turn && !wasPlayerTurn)
+        {
+            g_TurnBackAt = Place(player->get_transform()->get_position());
             pending = 10; // the side areas' next physics steps
+        }
         wasPlayerTurn = turn;
         if (pending > 0 && --pending == 0)
         {
             std::string blocked = std::string(player->isBlockLeft ? "L" : "") +
                                   (player->isBlockRight ? "R" : "") + (player->isBlockUp ? "U" : "") +
                                   (player->isBlockDown ? "D" : "");
-            g_Seen.steps += (g_Seen.steps.empty() ? "" : " ") +
-                            Place(player->get_transform()->get_position()) +
-                            (blocked.empty() ? "" : ":" + blocked);
+            g_Seen.steps +=
+                (g_Seen.steps.empty() ? "" : " ") + g_TurnBackAt + (blocked.empty() ? "" : ":" + blocked);
+            std::string zombies;
+            if (GameStage::GameObjectList* list = m->GetZombies())
+                for (int32_t i = 0; i < list->get_Count(); ++i)
+                {
+                    VelmoEngine::GameObject* zombie = list->get_Item(i);
+                    if (!VelmoEngine::Object::op_Implicit(zombie))
+                        continue;
+                    auto* manager = zombie->GetComponent<GameActors::ZombieManager>().Get();
+                    const bool tracking = manager != nullptr && manager->zombieState.Get() != nullptr &&
+                                          manager->zombieState->isTracking;
+                    zombies += (zombies.empty() ? "" : " ") + Place(zombie->get_transform()->get_position()) +
+                               (tracking ? "!" : "");
+                }
+            g_Seen.zombies += (g_Seen.zombies.empty() ? "" : " | ") + zombies;
+            // The frame drawn last, as the turn came back at the chosen step.
+            if (++g_Seen.stepCount == g_KeepAtStep)
+            {
+                const PlatformHost* host = PlatformHost::Current();
+                g_Seen.kept = host->LastFrame();
+                g_Seen.keptWidth = host->LastFrameWidth();
+                g_Seen.keptHeight = host->LastFrameHeight();
+            }
         }
         if (!g_Seen.won && m->isGameClear)
         {
@@ -108,6 +138,18 @@ struct StageReplayBoot : VelmoEngine::ScriptBehaviour
             g_Seen.lost = true;
             g_Seen.lostAt = Place(player->get_transform()->get_position()) + " frame " +
                             std::to_string((long)(PlatformHost::Current()->Now() * 60.0 + 0.5));
+            g_Seen.diedAt = PlatformHost::Current()->Now();
+        }
+        if (g_Seen.failOpenedAt < 0.0 && m->isGameOver)
+        {
+            g_Seen.failOpenedAt = PlatformHost::Current()->Now();
+            auto* result = nabrix::As<GameScreens::ClearModal>(m->clearModal.Get());
+            g_Seen.failMode =
+                result != nullptr &&
+                (result->bWhiteEffecting || result->bBlackEffecting || result->bSetClearImage) &&
+                !result->bClear;
+            g_Seen.achievements =
+                ZN::Utf8(GameData::DataIOManager::LoadCSVFromStorage(ZN::Str("AchieveData")));
         }
     }
 };
@@ -172,6 +214,8 @@ void StageReplayPlayerTest::SetUp()
     GetPlayerServices().loadFirstLevel = &LoadBootLevel;
     TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
     g_Seen = Seen{};
+    g_KeepAtStep = -1;
+    g_Watch = nullptr;
 }
 
 void StageReplayPlayerTest::TearDown()
@@ -188,13 +232,16 @@ void StageReplayPlayerTest::TearDown()
     BuiltGamePlayerTest::TearDown();
 }
 
-void StageReplayPlayerTest::Run(int stage, const std::string& replay, long frames, LogCapture& log)
+void StageReplayPlayerTest::Run(int stage, const std::string& replay, long frames, LogCapture& log,
+                                int keepAtStep)
 {
     g_Stage = stage;
+    g_KeepAtStep = keepAtStep;
     UseReplay(replay);
-    // One pixel a point: the replays compare no pictures, and a quarter of
-    // the pixels draws faster. The swipes are given in points.
+    // One pixel a point: a quarter of the pixels draws faster. The swipes
+    // are given in points.
     Host().SetScreenScale(1);
+    Host().SetCaptureFrames(keepAtStep >= 0);
     Host().SetFrameLimit(frames);
     ASSERT_EQ(RunPlayer(), 0) << log.Text();
     EXPECT_FALSE(log.Contains("Exception")) << log.Text();

@@ -8,7 +8,9 @@
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace StageReplay
 {
@@ -18,14 +20,34 @@ struct Seen
     // sides its side areas blocked a few frames later: "3,4" or "3,4:LU",
     // space-separated.
     std::string steps;
+    // Where the zombies stood at the same moments, "x,y" each ("x,y!" while
+    // tracking the player), the turns separated by " | ".
+    std::string zombies;
     bool tutorialClosed = false;
     bool won = false;
     bool clearMode = false;
     std::string clearRecord;
     bool lost = false;
     std::string lostAt;
+    // Host clock seconds: the player's death, and the fail screen opening
+    // (negative until then), with the result screen's mode and the stored
+    // achievements at that moment.
+    double diedAt = -1.0;
+    double failOpenedAt = -1.0;
+    bool failMode = false;
+    std::string achievements;
+    // The turns written down so far, and the frame drawn as the chosen one
+    // came back (RGBA rows).
+    int stepCount = 0;
+    std::vector<uint8_t> kept;
+    int keptWidth = 0;
+    int keptHeight = 0;
 };
 extern Seen g_Seen;
+
+// Called in every update of the boot script once the stage's player
+// exists, for a test's own observations; reset by SetUp.
+extern void (*g_Watch)();
 
 // Swipes in the directions of `moves` ('U', 'D', 'L', 'R'; a space skips a
 // slot), one every `every` frames from `first`: a finger down, a move and a
@@ -37,7 +59,9 @@ class StageReplayPlayerTest : public BuiltGamePlayerTest
 protected:
     void SetUp() override;
     void TearDown() override;
-    // Plays the stage with the replay for `frames` frames.
-    void Run(int stage, const std::string& replay, long frames, LogCapture& log);
+    // Plays the stage with the replay for `frames` frames; with `keepAtStep`
+    // (1 the start) the frame of that returned turn is kept in g_Seen; 0
+    // only captures frames, for the host's last one.
+    void Run(int stage, const std::string& replay, long frames, LogCapture& log, int keepAtStep = -1);
 };
 } // namespace StageReplay

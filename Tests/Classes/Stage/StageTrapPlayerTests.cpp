@@ -1,9 +1,11 @@
 // Losses to the stage's traps in the whole player: replayed swipes walk
 // the player up a shipped stage onto a timed electric trap that switches on
-// under it, and up another into the arrow of a timed launcher. The fail
-// screen opens and the death's achievement is counted. The clock steps one
-// refresh a frame and the scripts' generator is seeded, so each run repeats
-// exactly.
+// under it, and up another into the arrow of a timed launcher, which flies
+// under 2D physics from the launcher to the player. The fail screen opens
+// half a second after the death and the death's achievement is counted. The
+// clock steps one refresh a frame and the scripts' generator is seeded, so
+// each run repeats exactly.
+#include "Game/Actors/TrapManager.h"
 #include "Game/Data/AchieveManager.h"
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/DataIOManager.h"
@@ -48,6 +50,12 @@ struct Seen
     bool failMode = false;
     float x = 0, y = 0;
     std::string achievements;
+    // Host clock seconds of the death and of the fail screen opening.
+    double diedAt = -1.0, failOpenedAt = -1.0;
+    // A launcher's arrow in flight: the frames it was seen, where it was
+    // first and last seen before the death.
+    int arrowFrames = 0;
+    float arrowFirstX = 0, arrowLastX = 0, arrowY = 0;
 };
 Seen g_Seen;
 
@@ -71,9 +79,26 @@ struct StageTrapBoot : VelmoEngine::ScriptBehaviour
     void Update()
     {
         StageManager* m = StageManager::instance.Get();
-        if (m == nullptr || m->playerManager.Get() == nullptr || g_Seen.lost || !m->isGameOver)
+        if (m == nullptr || m->playerManager.Get() == nullptr || g_Seen.lost)
+            return;
+        if (g_Seen.diedAt < 0.0 && m->isDiePlayer)
+            g_Seen.diedAt = PlatformHost::Current()->Now();
+        if (g_Seen.diedAt < 0.0 && m->GetTrapManagers() != nullptr)
+            for (int32_t i = 0; i < m->GetTrapManagers()->get_Count(); ++i)
+            {
+                VelmoEngine::GameObject* arrow = m->GetTrapManagers()->get_Item(i)->bulletChild.Get();
+                if (!VelmoEngine::Object::op_Implicit(arrow))
+                    continue;
+                const VelmoEngine::Vector3 at = arrow->get_transform()->get_position();
+                if (g_Seen.arrowFrames++ == 0)
+                    g_Seen.arrowFirstX = at.x;
+                g_Seen.arrowLastX = at.x;
+                g_Seen.arrowY = at.y;
+            }
+        if (!m->isGameOver)
             return;
         g_Seen.lost = true;
+        g_Seen.failOpenedAt = PlatformHost::Current()->Now();
         auto* result = nabrix::As<GameScreens::ClearModal>(m->clearModal.Get());
         g_Seen.failMode = result != nullptr &&
                           (result->bWhiteEffecting || result->bBlackEffecting || result->bSetClearImage) &&
@@ -158,6 +183,10 @@ protected:
         EXPECT_TRUE(g_Seen.failMode);
         EXPECT_EQ(g_Seen.x, 3.0f);
         EXPECT_EQ(g_Seen.y, 2.0f);
+        ASSERT_GE(g_Seen.diedAt, 0.0);
+        // Within a step of the host clock (the wait ends on the first frame
+        // at or past it).
+        EXPECT_NEAR(g_Seen.failOpenedAt - g_Seen.diedAt, 0.5, 1.0 / 30.0 + 1e-9);
         // The death's achievement is reached.
         EXPECT_NE(g_Seen.achievements.find(achievement), std::string::npos) << g_Seen.achievements;
         const std::vector<uint8_t>& frame = Host().LastFrame();
@@ -171,11 +200,21 @@ protected:
 TEST_F(StageTrapPlayerTest, TheSecondStepLandsOnAnElectricTrapAsItSwitchesOn)
 {
     ExpectLoss(61, "Stage/stage-61-elec.png", "Vesk_Die1\t0\t1\tTRUE");
+    EXPECT_EQ(g_Seen.arrowFrames, 0);
+    EXPECT_NE(g_Seen.achievements.find("Vesk_Die2\t0\t1\tFALSE"), std::string::npos) << g_Seen.achievements;
 }
 
 // A launcher on the row, closed 1 and open 1, fires in the second move.
 TEST_F(StageTrapPlayerTest, TheSecondStepMeetsALaunchersArrow)
 {
     ExpectLoss(62, "Stage/stage-62-arrow.png", "Vesk_Die2\t0\t1\tTRUE");
+    EXPECT_NE(g_Seen.achievements.find("Vesk_Die1\t0\t1\tFALSE"), std::string::npos) << g_Seen.achievements;
+    // The arrow left the launcher at 0,2 and flew along row 2 up to the
+    // player at 3,2, frame by frame.
+    EXPECT_GT(g_Seen.arrowFrames, 3);
+    EXPECT_LT(g_Seen.arrowFirstX, 1.0f);
+    EXPECT_GT(g_Seen.arrowLastX, 2.0f);
+    EXPECT_LE(g_Seen.arrowLastX, 3.5f);
+    EXPECT_EQ(g_Seen.arrowY, 2.0f);
 }
 } // namespace

@@ -1,11 +1,17 @@
-// The shipped stages 1 to 4 won in the whole player by replayed swipes, one
-// every 60 frames (a zombies' turn ends well within it): each replay walks
-// the player past the stage's zombies, traps and fences to its goal, which
-// stores the stage's clear record, enables the next stage and opens the
-// result screen in clear mode. Stage 1 first closes its tutorial through
-// the "Tutorial Next" button. The steps taken are checked too, so a swipe
-// that a changed turn drops shows where.
+// The shipped stages won in the whole player by replayed swipes, one every
+// 60 frames (a zombies' turn ends well within it; a space leaves a slot free
+// where two zombies meeting take longer): each replay walks the player past
+// the stage's zombies, traps and fences to its goal, which stores the
+// stage's clear record, enables the next stage and opens the result screen
+// in clear mode. Stage 1 first closes its tutorial through the "Tutorial
+// Next" button. Further replays of stages 2 to 4 go through a hidden
+// trigger, a key and its key spot, a launcher's button and an open door
+// fence, and a teleport. The steps taken are checked too, so a swipe that a changed turn
+// drops shows where; where the zombies are compared as well, every turn of
+// theirs repeats exactly. Chosen frames are compared against references.
 #include "Tests/Classes/Stage/StageReplaySupport.h"
+
+#include "Tests/Support/ImageCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +24,22 @@ using StageReplay::g_Seen;
 
 struct WinCase
 {
+    const char* name;
     int stage;
     const char* moves;
     const char* steps; // where each turn came back, with the blocked sides
     // The stage's clear row (episode, stage, enabled as before: the test
-    // opens it directly, first mission) and the next stage's, now enabled.
+    // opens it directly, first mission) and the next stage's, now enabled;
+    // null for a stage the clear table has no row for, which leaves the
+    // table as it was.
     const char* cleared;
     const char* enabled;
+    // Where the zombies stood each time the turn came back ("!" tracking),
+    // or null when not compared.
+    const char* zombies = nullptr;
+    // A frame compared at the turn that came back `keepAt` (1 the start).
+    int keepAt = -1;
+    const char* reference = nullptr;
 };
 
 void PrintTo(const WinCase& c, std::ostream* out)
@@ -35,22 +50,85 @@ void PrintTo(const WinCase& c, std::ostream* out)
 const WinCase kWins[] = {
     // Straight up column 3, between the guard walking row 5 and the fences
     // of 4,4 and 2,10, past the turning watcher's sight.
-    {1, "UUUUUUUUUUU", "3,0 3,1 3,2 3,3 3,4:R 3,5 3,6 3,7 3,8 3,9 3,10:L", "1\t1\ttrue\ttrue", "1\t2\ttrue"},
+    {"Stage1", 1, "UUUUUUUUUUU", "3,0 3,1 3,2 3,3 3,4:R 3,5 3,6 3,7 3,8 3,9 3,10:L", "1\t1\ttrue\ttrue",
+     "1\t2\ttrue"},
     // Along the bottom row and up the right-hand column, past the citizen,
     // away from the runner's column and the door fences.
-    {2, "RRRRRURUUUUUUUUUU",
+    {"Stage2", 2, "RRRRRURUUUUUUUUUU",
      "0,0 1,0 2,0 3,0 4,0 5,0:R 5,1 6,1:RD 6,2:R 6,3:R 6,4:R 6,5:R 6,6:R 6,7:R 6,8:R 6,9:R 6,10:R",
      "1\t2\tfalse\ttrue", "1\t3\ttrue"},
     // Up column 1 (the fence of 2,2 on its right), crossing row 6 between
     // two arrows of the launcher at 0,6: the step back and forth at the start
     // times it. Then right along the top row, over the fence of 5,10.
-    {3, "RLRUUUUUUUUUUURRRRRR",
+    {"Stage3", 3, "RLRUUUUUUUUUUURRRRRR",
      "0,0 1,0 0,0 1,0 1,1 1,2:R 1,3 1,4 1,5:R 1,6 1,7 1,8 1,9 1,10 1,11 2,11 3,11 4,11 5,11:D 6,11",
      "1\t3\tfalse\ttrue", "1\t4\ttrue"},
     // Up column 3; a step aside and back at the start lets the guard of
     // row 10 walk past column 3 before the player reaches it.
-    {4, "ULRUUUUUUUUUUUU", "3,0 3,1 2,1 3,1 3,2 3,3 3,4 3,5 3,6 3,7 3,8 3,9 3,10 3,11 3,12",
+    {"Stage4", 4, "ULRUUUUUUUUUUUU", "3,0 3,1 2,1 3,1 3,2 3,3 3,4 3,5 3,6 3,7 3,8 3,9 3,10 3,11 3,12",
      "1\t4\tfalse\ttrue", "1\t5\ttrue"},
+    // Up the right-hand column while the guard of row 5 walks to the left
+    // wall and back, then left along the top row behind the runner, who
+    // faces down.
+    {"Stage8", 8, "RRRUUUUUUUUUUULLL",
+     "3,0 4,0 5,0 6,0:R 6,1:R 6,2:LR 6,3:R 6,4:R 6,5:R 6,6:R 6,7:R 6,8:R 6,9:R 6,10:R 6,11:R 5,11 4,11",
+     nullptr, nullptr,
+     "6,5 0,2 3,10 | 5,5 0,2 3,10 | 4,5 0,2 3,10 | 3,5 0,2 3,10 | 2,5 0,2 3,10 | 1,5 0,2 3,10 | 0,5 0,2 3,10 "
+     "| "
+     "1,5 0,2 3,10 | 2,5 0,2 3,10 | 3,5 0,2 3,10 | 4,5 0,2 3,10 | 5,5 0,2 3,10 | 6,5 0,2 3,10 | 5,5 0,2 3,10 "
+     "| "
+     "4,5 0,2 3,10 | 3,5 0,2 3,10 | 2,5 0,2 3,10",
+     17, "Stage/stage-8-win-route.png"},
+    // Up the left-hand column past the checkpoint while the two guards of
+    // row 8 meet and part (their meeting takes the turn longer: the spaces)
+    // and the boss walks its route, then right along the top row, over the
+    // runner's head and out of the watcher's sight.
+    {"Stage9PastWatcherRunnerAndBoss", 9, "U    U  UUUUUUUUURRRRRR",
+     "0,0 0,1 0,2 0,3 0,4 0,5 0,6 0,7 0,8 0,9 0,10 0,11 1,11 2,11 3,11 4,11 5,11", nullptr, nullptr,
+     "0,3 1,8 3,8 6,6 5,10 6,1 | 1,3 2,8 2,8 6,6 5,10 6,2 | 2,3 2,8 2,8 6,6 5,10 6,3 | 3,3 2,8 2,8 6,6 5,10 "
+     "5,3 | "
+     "4,3 1,8 3,8 6,6 5,10 4,3 | 4,3 0,8 4,8 6,6 5,10 4,3 | 4,3 1,8 5,8 6,6 5,10 4,3 | 3,3 2,8 6,8 6,6 5,10 "
+     "5,3 | "
+     "2,3 3,8 5,8 6,6 5,10 6,3 | 1,3 4,8 4,8 6,6 5,10 6,2 | 0,3 4,8 4,8 6,6 5,10 6,1 | 1,3 4,8 4,8 6,6 5,10 "
+     "6,2 | "
+     "2,3 3,8 5,8 6,6 5,10 6,3 | 3,3 2,8 6,8 6,6 5,10 5,3 | 4,3 1,8 5,8 6,6 5,10 4,3 | 4,3 0,8 4,8 6,6 5,10 "
+     "4,3 | "
+     "4,3 1,8 3,8 6,6 5,10 4,3",
+     17, "Stage/stage-9-beside-runner.png"},
+    // Round the timed electric trap.
+    {"Stage61", 61, "ULUUUUUUUUR", "3,0 3,1 2,1 2,2 2,3 2,4 2,5 2,6 2,7 2,8 2,9", nullptr, nullptr},
+    // Across the launcher's row while its arrow is away.
+    {"Stage62", 62, "URUUUUUUUUL", "3,0 3,1 4,1 4,2 4,3 4,4 4,5 4,6 4,7 4,8 4,9", nullptr, nullptr},
+    // Onto the hidden trigger at 4,6, which brings the hidden guard out at
+    // 1,10; up the right-hand column once it has walked row 10 to the wall
+    // and turned back (a step down and up waits for it).
+    {"Stage2ThroughHiddenTrigger", 2, "RRRRRUUUUULURRUDUUUUU",
+     "0,0 1,0 2,0 3,0 4,0 5,0:R 5,1 5,2 5,3 5,4 5,5 4,5 4,6 5,6:U 6,6:R 6,7:R 6,6:R 6,7:R 6,8:R 6,9:R 6,10:R",
+     "1\t2\tfalse\ttrue", "1\t3\ttrue",
+     "3,8 | 3,8 | 3,8 | 3,8 | 3,8 | 3,8 | 3,8 | 3,8 | 3,8 | 3,8 | 3,8 | 3,8 | 3,8 2,10 | 3,8 3,10 | 3,8 4,10 "
+     "| "
+     "3,8 5,10 | 3,8 6,10 | 3,8 5,10 | 3,8 4,10 | 3,8 3,10 | 3,8 2,10",
+     13, "Stage/stage-2-trigger.png"},
+    // The key at 5,1, the launcher's button at 4,3, then the fire spot at
+    // 2,5, which the key puts out; steps back and forth time the crossing
+    // of the arrows' row 6 and the boss's walk along row 9. Through the door
+    // fence on the left edge of 3,7 while it stands open (it closes behind
+    // the player) and up column 3 behind the boss.
+    {"Stage3ThroughKeyKeySpotAndDoor", 3, "RRRRRUUULLLUUDUDUDULUURRUUUURRRR",
+     "0,0 1,0 2,0 3,0 4,0 5,0 5,1 5,2 5,3 4,3 3,3 2,3 2,4 2,5 2,4 2,5 2,4 2,5 2,4 2,5 1,5 1,6 1,7 2,7 3,7:L "
+     "3,8 "
+     "3,9 3,10 3,11 4,11 5,11:D 6,11",
+     "1\t3\tfalse\ttrue", "1\t4\ttrue",
+     "6,6 | 6,7 | 6,8 | 6,9 | 5,9 | 4,9 | 3,9 | 4,9 | 5,9 | 6,9 | 6,8 | 6,7 | 6,6 | 6,7 | 6,8 | 6,9 | 5,9 | "
+     "4,9 | "
+     "3,9 | 4,9 | 5,9 | 6,9 | 6,8 | 6,7 | 6,6 | 6,7 | 6,8 | 6,9 | 5,9 | 4,9 | 3,9 | 4,9",
+     14, "Stage/stage-3-key-spot.png"},
+    // Into the one-way hole at 1,3 and out at 5,9 behind the guard of row
+    // 10; the steps at the start let the guard pass first.
+    {"Stage4ThroughTeleport", 4, "LRLRLLUUUUUULLU",
+     "3,0 2,0 3,0 2,0 3,0 2,0 1,0:L 1,1 1,2 5,9 5,10 5,11 5,12 4,12 3,12", "1\t4\tfalse\ttrue", "1\t5\ttrue",
+     "0,10 6,4 | 1,10 6,4 | 2,10 6,4 | 3,10 6,4 | 4,10 6,4 | 5,10 6,4 | 6,10 6,4 | 5,10 6,4 | 4,10 6,4 | "
+     "3,10 6,4 | 2,10 6,4 | 1,10 6,4 | 0,10 6,4 | 1,10 6,4 | 2,10 6,4"},
 };
 
 class StageWinPlayerTest : public StageReplay::StageReplayPlayerTest,
@@ -64,19 +142,38 @@ TEST_P(StageWinPlayerTest, ReplayedSwipesWinTheStageAndStoreItsClearRecord)
     constexpr long kFirst = 420, kEvery = 60;
     const std::string moves = c.moves;
     LogCapture log;
-    Run(c.stage, StageReplay::Swipes(moves, kFirst, kEvery), kFirst + (long)(moves.size() + 3) * kEvery, log);
+    Run(c.stage, StageReplay::Swipes(moves, kFirst, kEvery), kFirst + (long)(moves.size() + 3) * kEvery, log,
+        c.keepAt);
     EXPECT_EQ(g_Seen.tutorialClosed, c.stage == 1);
     EXPECT_FALSE(g_Seen.lost) << g_Seen.lostAt;
     EXPECT_EQ(g_Seen.steps, c.steps);
+    if (c.zombies != nullptr)
+        EXPECT_EQ(g_Seen.zombies, c.zombies);
     ASSERT_TRUE(g_Seen.won) << log.Text();
     EXPECT_TRUE(g_Seen.clearMode);
-    EXPECT_NE(g_Seen.clearRecord.find(std::string("\n") + c.cleared), std::string::npos)
-        << g_Seen.clearRecord;
-    EXPECT_NE(g_Seen.clearRecord.find(std::string("\n") + c.enabled), std::string::npos)
-        << g_Seen.clearRecord;
+    if (c.cleared != nullptr)
+    {
+        EXPECT_NE(g_Seen.clearRecord.find(std::string("\n") + c.cleared), std::string::npos)
+            << g_Seen.clearRecord;
+        EXPECT_NE(g_Seen.clearRecord.find(std::string("\n") + c.enabled), std::string::npos)
+            << g_Seen.clearRecord;
+    }
+    else
+    {
+        // Written after the win, with no row for this stage.
+        EXPECT_NE(g_Seen.clearRecord.find("\n1\t1\ttrue"), std::string::npos) << g_Seen.clearRecord;
+        EXPECT_EQ(g_Seen.clearRecord.find("\n1\t" + std::to_string(c.stage) + "\t"), std::string::npos)
+            << g_Seen.clearRecord;
+    }
+    if (c.reference != nullptr)
+    {
+        ASSERT_GE(g_Seen.kept.size(), size_t(g_Seen.keptWidth) * size_t(g_Seen.keptHeight) * 4);
+        EXPECT_TRUE(
+            MatchesReferenceImage(c.reference, g_Seen.kept.data(), g_Seen.keptWidth, g_Seen.keptHeight, 8));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedStages, StageWinPlayerTest, testing::ValuesIn(kWins),
                          [](const testing::TestParamInfo<WinCase>& info)
-                         { return "Stage" + std::to_string(info.param.stage); });
+                         { return std::string(info.param.name); });
 } // namespace

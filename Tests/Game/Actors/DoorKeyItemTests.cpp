@@ -227,6 +227,11 @@ TEST_F(DoorKeyItemTest, AKeySpotBlocksUntilThePlayerBringsItsKeyAndOpensOnce)
     EXPECT_EQ(fire->sfxFire->get_volume(), 0.0f);
     ASSERT_EQ(checkPoints->openedDoorSetNumList->get_Count(), 1);
     EXPECT_EQ(checkPoints->openedDoorSetNumList->get_Item(0), 1);
+    // The physics step that opened the spot still delivers its stay with the
+    // side area walking in behind the player: the open spot blocks nothing.
+    auto* up = Tagged("PlayerArea", 4, 3, "UpArea");
+    fire->OnTriggerStay2D(up);
+    EXPECT_FALSE(player->isBlockUp) << "an open spot no longer blocks";
 
     // A restart from a checkpoint puts a cut wire back without a key.
     KeyCheck* wire = Spot(3, 6, 6);

@@ -6,6 +6,7 @@
 #include "Game/Actors/SpecialManager.h"
 #include "Game/Actors/TriggerManager.h"
 #include "Tests/Game/Actors/StageObjectTestSupport.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace ZombieTests
 {
@@ -85,10 +86,13 @@ TEST_F(TriggerTeleportMarkerTest, ATriggerReleasesItsSetOnceForThePlayerOnly)
     (*stage->zombies)[0] = guardTemplate->get_gameObject();
     stage->zombieList->Clear();
     player->zombieCount = 0;
-    Hidden("guard", "4,4", 1);
-    Hidden("guard", "5,4", 2);
+    // The stage file names hidden zombies "hidden_" and their kind.
+    Hidden("hidden_guard", "4,4", 1);
+    Hidden("hidden_guard", "5,4", 2);
     Hidden("guard", "6,4", 1);
-    Hidden("guard", "nowhere", 1);
+    Hidden("hidden_guard", "nowhere", 1);
+    // No runner on the stage and no zombie on the trigger: named, left out.
+    Hidden("hidden_runner", "7,4", 1);
 
     auto* trigger = AddScript<TriggerManager>(*MakeGameObject("Trigger"));
     trigger->SetTrigger(1);
@@ -96,7 +100,9 @@ TEST_F(TriggerTeleportMarkerTest, ATriggerReleasesItsSetOnceForThePlayerOnly)
     EXPECT_EQ(stage->zombieList->get_Count(), 0) << "a zombie releases nothing";
 
     auto* body = Tagged("Player", 2, 2);
+    LogCapture log;
     trigger->OnTriggerEnter2D(body);
+    EXPECT_TRUE(log.Contains("no zombie template for the hidden hidden_runner at \"7,4\"")) << log.Text();
     ASSERT_EQ(stage->zombieList->get_Count(), 2) << "the set's two, in list order; a bad position left out";
     EXPECT_EQ(Where(stage->zombieList->get_Item(0)->GetComponent<ZombieManager>()), "4,4");
     EXPECT_EQ(Where(stage->zombieList->get_Item(1)->GetComponent<ZombieManager>()), "6,4");

@@ -1,0 +1,96 @@
+// The sound of a whole-player replay written as the player's -wav switch
+// writes it: on the shipped stage 1 the guard of row 5 sees the player and
+// tracks, and from that turn the mix carries the heartbeat, up to its
+// highest level as the guard stands next to the player, through the catch
+// and the fail screen. The test has a program of its own: within one
+// process only the first player run's sound reaches the file.
+#include "Game/Actors/SoundManager.h"
+#include "Managed/VelmoEngine/Audio.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
+// The stage programs' replay support, built into this program too.
+#include "Tests/Classes/Stage/StageReplaySupport.cpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+using StageReplay::g_Seen;
+using StageHeartbeatPlayerTest = StageReplay::StageReplayPlayerTest;
+
+constexpr long kFrames = 420 + 10 * 60;
+
+// The heartbeat's highest level and whether its source played.
+int g_HeartLevel = -1;
+bool g_HeartPlayed = false;
+
+void WatchHeart()
+{
+    GameActors::SoundManager* sound = GameActors::SoundManager::instance.Get();
+    if (sound == nullptr || sound->audioSource.Get() == nullptr)
+        return;
+    g_HeartLevel = std::max(g_HeartLevel, sound->curIndex);
+    g_HeartPlayed |= sound->audioSource->get_isPlaying();
+}
+
+// The left channel of the 16-bit stereo WAV file the player writes.
+std::vector<double> LeftChannel(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> wav((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<double> left;
+    for (size_t i = 44; i + 4 <= wav.size(); i += 4)
+        left.push_back(int16_t(wav[i] | wav[i + 1] << 8) / 32768.0);
+    return left;
+}
+
+// The strength of `hz` in frames [from, to) of the mix (735 samples, one
+// refresh at 44100 Hz, a frame): the Goertzel magnitude over the window,
+// divided by its length.
+double Strength(const std::vector<double>& samples, long from, long to, double hz)
+{
+    const size_t first = size_t(from) * 735, last = std::min(samples.size(), size_t(to) * 735);
+    if (last <= first)
+        return 0.0;
+    const double k = 2.0 * std::cos(2.0 * M_PI * hz / 44100.0);
+    double s1 = 0.0, s2 = 0.0;
+    for (size_t i = first; i < last; ++i)
+    {
+        const double s0 = samples[i] + k * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - k * s1 * s2)) / double(last - first);
+}
+
+TEST_F(StageHeartbeatPlayerTest, TheWrittenSoundCarriesTheHeartbeatWhileTheGuardTracks)
+{
+    const std::string wav = JoinPath(m_BundleFolder, "caught.wav");
+    // As the player's -wav switch sets it up for a replayed run.
+    EngineSetAudioOutput(false, wav, true);
+    g_HeartLevel = -1;
+    g_HeartPlayed = false;
+    StageReplay::g_Watch = &WatchHeart;
+    LogCapture log;
+    Run(1, StageReplay::Swipes("UUUUURR", 420, 60), kFrames, log);
+    EngineSetAudioOutput(false, "", false);
+    ASSERT_TRUE(g_Seen.lost);
+    // The guard tracked from a tile away, then stood next to the player.
+    EXPECT_EQ(g_HeartLevel, 3);
+    EXPECT_TRUE(g_HeartPlayed);
+    const std::vector<double> left = LeftChannel(wav);
+    ASSERT_GE(left.size(), size_t(kFrames - 60) * 735) << "no sound written to " << wav;
+    // The heartbeat's lub-dub (60 and 50 Hz) is absent while the player
+    // walks up unseen, and strong from the guard's tracking turn (after the
+    // swipe of frame 720) through the catch and the fail screen's fading
+    // heartbeat.
+    const double before = Strength(left, 300, 700, 60.0), during = Strength(left, 780, 900, 60.0);
+    EXPECT_GT(during, 5.0 * before + 1e-3) << "before " << before << ", during " << during;
+    EXPECT_GT(Strength(left, 780, 900, 50.0), 5.0 * Strength(left, 300, 700, 50.0) + 1e-3);
+}
+} // namespace
