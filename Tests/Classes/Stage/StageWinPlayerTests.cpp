@@ -148,7 +148,9 @@ TEST_P(StageWinPlayerTest, ReplayedSwipesWinTheStageAndStoreItsClearRecord)
     EXPECT_FALSE(g_Seen.lost) << g_Seen.lostAt;
     EXPECT_EQ(g_Seen.steps, c.steps);
     if (c.zombies != nullptr)
+    {
         EXPECT_EQ(g_Seen.zombies, c.zombies);
+    }
     ASSERT_TRUE(g_Seen.won) << log.Text();
     EXPECT_TRUE(g_Seen.clearMode);
     if (c.cleared != nullptr)
