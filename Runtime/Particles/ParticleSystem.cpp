@@ -494,6 +494,13 @@ void ParticleSystem::PreUpdate(bool, float deltaTime)
         m_Particles.EnableRotationalSpeed();
         m_StagedParticles.EnableRotationalSpeed();
     }
+    if (m_ExternalForces->enabled)
+    {
+        TimeManager* time = GetTimeManager();
+        ExternalForcesModule::SnapshotWinds(time != nullptr ? float(time->GetCurTime()) : 0.0f, m_Winds);
+    }
+    else
+        m_Winds.clear();
 }
 
 void ParticleSystem::PostUpdate()
@@ -658,10 +665,27 @@ void ParticleSystem::KillParticle(ParticleArrays& particles, size_t i, size_t& c
         particles.CopyParticle(i, count);
 }
 
+void ParticleSystem::UpdateModules(ParticleArrays& particles, size_t first, size_t end, float dt)
+{
+    m_Initial.Update(m_Settings, m_State, particles, first, end, dt);
+    if (m_Rotation->enabled)
+        m_Rotation->Update(particles, first, end);
+    if (m_Velocity->enabled)
+        m_Velocity->Update(m_Settings, m_State, particles, first, end);
+    if (m_Force->enabled)
+        m_Force->Update(m_Settings, m_State, particles, first, end, dt);
+    if (m_ExternalForces->enabled)
+        m_ExternalForces->Update(m_Settings, m_State, m_Winds, particles, first, end, dt);
+    if (m_ClampVelocity->enabled)
+        m_ClampVelocity->Update(m_Settings, m_State, particles, first, end);
+    if (m_RotationBySpeed->enabled)
+        m_RotationBySpeed->Update(particles, first, end);
+}
+
 void ParticleSystem::UpdateParticles(ParticleArrays& particles, size_t first, float s)
 {
     size_t count = particles.Count();
-    m_Initial.Update(m_Settings, m_State, particles, first, count, s);
+    UpdateModules(particles, first, count, s);
     for (size_t i = first; i < count;)
     {
         particles.lifetime[i] -= s;
@@ -722,7 +746,7 @@ void ParticleSystem::Emit(ParticleArrays& particles, const EmissionCounts& count
                             ? std::clamp((float(k) + fraction) * interval, 0.0f, 1.0f)
                             : 0.0f;
         const float age = o * s;
-        m_Initial.Update(m_Settings, m_State, particles, i, i + 1, age);
+        UpdateModules(particles, i, i + 1, age);
         particles.position[i] -= e * ((o + float(remainingSteps)) * s);
         particles.lifetime[i] -= age;
         if (particles.lifetime[i] < 0.0f)
@@ -794,6 +818,12 @@ void ParticleSystem::MaterializeClosedForm(ParticleArrays& particles)
         }
         ++e;
     }
+    if (m_Rotation->enabled)
+        m_Rotation->UpdateClosedForm(particles);
+    if (m_Velocity->enabled)
+        m_Velocity->UpdateClosedForm(m_Settings, m_State, particles);
+    if (m_Force->enabled)
+        m_Force->UpdateClosedForm(m_Settings, m_State, particles);
 }
 
 // ---- bounds and the closed form ----
@@ -879,6 +909,10 @@ void ParticleSystem::UpdateBounds()
             else
                 box.m_Min[k] += displacement;
         }
+        if (m_Velocity->enabled)
+            m_Velocity->CalculateClosedFormBounds(m_Settings, m_State, L, box);
+        if (m_Force->enabled)
+            m_Force->CalculateClosedFormBounds(m_Settings, m_State, L, box);
     }
     else
     {
@@ -1083,7 +1117,19 @@ void ParticleSystem::RenderTimePass(const ParticleArrays& particles, size_t firs
         outputs.colors[i] = particles.color[i];
         outputs.sizes[i] = particles.size[i];
     }
-    if (!outputs.sheetPositions.empty())
+    if (m_Color->enabled)
+        m_Color->Update(particles, outputs.colors, first, end);
+    if (m_ColorBySpeed->enabled)
+        m_ColorBySpeed->Update(particles, outputs.colors, first, end);
+    if (m_Size->enabled)
+        m_Size->Update(particles, outputs.sizes, first, end);
+    if (m_SizeBySpeed->enabled)
+        m_SizeBySpeed->Update(particles, outputs.sizes, first, end);
+    if (outputs.sheetPositions.empty())
+        return;
+    if (m_UV->enabled)
+        m_UV->ComputeFrames(particles, outputs.sheetPositions, first, end);
+    else
         for (size_t i = first; i < end; ++i)
             outputs.sheetPositions[i] = 0.0f;
 }

@@ -75,6 +75,9 @@ public:
     // timeInCycle; remainingSteps steps of stepLength follow in this frame.
     void Emit(ParticleArrays& particles, const EmissionCounts& counts, const Matrix4x4f& matrix,
               float timeInCycle, float stepLength, int remainingSteps, const Vector3f& emitterVelocity);
+    // The step modules over [first, end) for dt: gravity, then the modules
+    // that change velocities and rotational speeds.
+    void UpdateModules(ParticleArrays& particles, size_t first, size_t end, float dt);
     // One simulation step of the existing particles from index first.
     void UpdateParticles(ParticleArrays& particles, size_t first, float stepLength);
     // Runs the modules' render-time pass over [first, end) of particles.
@@ -159,6 +162,8 @@ private:
     std::unique_ptr<ColorBySpeedModule> m_ColorBySpeed;
     std::unique_ptr<CollisionModule> m_Collision;
     std::unique_ptr<SubModule> m_Sub;
+    // The wind sources of this frame, taken before the job.
+    std::vector<ParticleWindRecord> m_Winds;
     float m_JobDeltaTime = 1.0f;
     int32_t m_CollisionQualitySeen = 0;
     int32_t m_CollisionSkipReload = 0;
