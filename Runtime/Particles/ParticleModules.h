@@ -3,6 +3,7 @@
 // arrives later: each is stored and transferred with the system from the
 // start (its section of the system's record), so content written now keeps
 // its values; the modules act once their behaviour is built.
+#include "Runtime/Core/VoxelCache.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Objects/ObjectDefines.h"
 #include "Runtime/Particles/ParticleCurves.h"
@@ -10,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class ParticleArrays;
@@ -263,6 +265,16 @@ class CollisionModule : public ParticleSystemModule
     int32_t quality = 0;
     float voxelSize = 0.5f;
     bool collisionMessages = false;
+
+    // World surfaces found by earlier rays, kept for the module's life.
+    std::unique_ptr<VoxelCache> voxelCache = std::make_unique<VoxelCache>();
+};
+
+// A collision plane in simulation space: the free side is n.p + d > radius.
+struct ParticleCollisionPlane
+{
+    Vector3f normal;
+    float distance;
 };
 
 class SubModule : public ParticleSystemModule
@@ -271,6 +283,19 @@ class SubModule : public ParticleSystemModule
     SubModule() : ParticleSystemModule(false) {}
     // Birth, birth 1, collision, collision 1, death, death 1.
     InstanceID subEmitters[6] = {};
+
+    enum Kind
+    {
+        kBirth = 0,
+        kCollision = 1,
+        kDeath = 2,
+    };
+    // The instance identifiers of one kind, the second field's after the
+    // first's; 0 for an empty field.
+    InstanceID GetSubEmitterID(int kind, int index) const
+    {
+        return (kind >= 0 && kind < 3 && index >= 0 && index < 2) ? subEmitters[kind * 2 + index] : 0;
+    }
 };
 
 #undef VELMO_PARTICLE_MODULE

@@ -406,19 +406,13 @@ void ParticleSystem::BeginUpdateAll(float deltaTime)
     }
     g_JobsPending = true;
 
-    // Systems colliding with the world get rays; without world collision
-    // every budget is 0.
+    // Systems colliding with the world get rays and run first, so their ray
+    // casts are over before the main thread goes on.
+    DistributeRayBudget();
     int withRays = 0;
     for (ParticleSystem* system : g_Registry)
-    {
-        system->m_RayBudget = 0;
-        const CollisionModule& collision = *system->m_Collision;
-        if (collision.enabled && collision.type == 1 && collision.quality <= 0 &&
-            system->IsGameObjectActive())
-            system->m_RayBudget = int32_t(std::min<size_t>(system->m_Particles.Count(), INT32_MAX));
         if (system->m_RayBudget > 0)
             ++withRays;
-    }
 
     JobScheduler* scheduler = ParticleJobScheduler();
     const int others = int(g_Registry.size()) - withRays;
@@ -459,6 +453,19 @@ void ParticleSystem::SyncJobs()
 void ParticleSystem::EndUpdateAll()
 {
     SyncJobs();
+    if (CurrentDeltaTime() >= 1e-4f)
+        for (size_t i = 0; i < g_Registry.size(); ++i)
+        {
+            ParticleSystem* system = g_Registry[i];
+            if (!system->m_Collision->collisionMessages || !system->IsGameObjectActive())
+                continue;
+            ParticleArrays& particles = system->m_Particles;
+            particles.SwapCollisionEventBuffers();
+            const std::vector<ParticleCollisionEvent> events =
+                particles.collisionEvents[(particles.currentCollisionEvents + 1) % 2];
+            if (!events.empty())
+                system->SendCollisionMessages(events);
+        }
     for (size_t i = 0; i < g_Registry.size();)
     {
         ParticleSystem* system = g_Registry[i];
@@ -501,12 +508,18 @@ void ParticleSystem::PreUpdate(bool, float deltaTime)
     }
     else
         m_Winds.clear();
+    PrepareSubEmitterSnapshots();
+    BuildCollisionPlanes();
 }
 
 void ParticleSystem::PostUpdate()
 {
+    ExecutePendingSubEmissions();
     m_State.pendingSubEmissions.clear();
     m_State.pendingCapacity = 0;
+    for (std::vector<SubEmitterSnapshot>& snapshots : m_SubSnapshots)
+        snapshots.clear();
+    m_CollisionPlanes.clear();
     AddStagedParticles();
     if (ParticleSystemRenderer* renderer = GetRenderer())
         renderer->SetLocalBounds(renderer->ComputeDrawnBounds(*this));
@@ -660,6 +673,8 @@ void ParticleSystem::UpdateSteps(ParticleArrays& particles, float s, bool closed
 
 void ParticleSystem::KillParticle(ParticleArrays& particles, size_t i, size_t& count)
 {
+    if (m_Sub->enabled)
+        EmitAtParticle(SubModule::kDeath, particles, i);
     --count;
     if (i != count)
         particles.CopyParticle(i, count);
@@ -700,6 +715,10 @@ void ParticleSystem::UpdateParticles(ParticleArrays& particles, size_t first, fl
     if (particles.usesRotationalSpeed)
         for (size_t i = first; i < count; ++i)
             particles.rotation[i] += particles.rotationalSpeed[i] * s;
+    if (m_Sub->enabled)
+        UpdateBirthEmissions(particles, first, count, s);
+    if (m_Collision->enabled)
+        UpdateCollisions(particles, first, s);
 }
 
 void ParticleSystem::Emit(ParticleArrays& particles, const EmissionCounts& counts, const Matrix4x4f& matrix,
@@ -757,6 +776,8 @@ void ParticleSystem::Emit(ParticleArrays& particles, const EmissionCounts& count
         particles.position[i] += (particles.velocity[i] + particles.animatedVelocity[i]) * (o * s);
         if (particles.usesRotationalSpeed)
             particles.rotation[i] += o * particles.rotationalSpeed[i] * s;
+        if (m_Sub->enabled)
+            UpdateBirthEmissions(particles, i, i + 1, age);
         ++i;
     }
     particles.Resize(count);
@@ -964,9 +985,11 @@ bool ParticleSystem::ComputePrewarmStart(float t, float& simulatedTime)
 {
     const float f = GetFixedTimestep();
     const float D = m_Settings.lengthInSec;
-    const float L = GetLargestStartLifetime();
+    float L = GetLargestStartLifetime();
     if (!m_Settings.looping && L + D < t)
         return false;
+    if (m_Sub->enabled)
+        L = std::max(L, LongestSubEmitterChain(L));
     const float e = f > 0.0f ? std::fmod(t, f) : 0.0f;
     float T = e + L;
     float S = t - L - e;
