@@ -2,9 +2,12 @@
 // stop, clear and alive with and without child systems, the child walk,
 // destroyed and empty wrappers, inactive objects, and calls made while the
 // frame's particle jobs are still pending.
+#include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/ParticleSystem.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Runtime/Core/IRaycast.h"
 #include "Runtime/Core/JobScheduler.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObject.h"
@@ -13,12 +16,14 @@
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
 #include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 using ManagedSystem = VelmoEngine::ParticleSystem;
 
@@ -39,6 +44,21 @@ struct LateCaller : VelmoEngine::ScriptBehaviour
         alive = target->IsAlive(false);
     }
 };
+
+// Notes every "OnParticleCollision" as "receiver<-argument".
+std::vector<std::string> g_Collisions;
+struct CollisionRecorder : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(CollisionRecorder);
+    void OnParticleCollision(VelmoEngine::GameObject* other)
+    {
+        auto name = [](VelmoEngine::Object* o) {
+            return ScriptingStringToUtf8(
+                reinterpret_cast<ScriptingStringPtr>(nabrix::Checked(o)->get_name().Get()));
+        };
+        g_Collisions.push_back(name(get_gameObject().Get()) + "<-" + name(other));
+    }
+};
 } // namespace ParticleScripts
 
 NABRIX_DEFINE_CLASS(ParticleScripts::LateCaller, VelmoEngine::ScriptBehaviour, "Game", "", "LateCaller")
@@ -50,8 +70,43 @@ NABRIX_DEFINE_CLASS(ParticleScripts::LateCaller, VelmoEngine::ScriptBehaviour, "
     b.Method<&S::LateUpdate>("LateUpdate");
 }
 
+NABRIX_DEFINE_CLASS(ParticleScripts::CollisionRecorder, VelmoEngine::ScriptBehaviour, "Game", "",
+                    "CollisionRecorder")
+{
+    b.Method<&ParticleScripts::CollisionRecorder::OnParticleCollision>("OnParticleCollision");
+}
+
 namespace
 {
+// A floor at y = 0 standing in for the physics module: x < 0 belongs to
+// collider left, the rest to collider right.
+class FloorCaster : public IRaycast
+{
+public:
+    int BatchRaycast(const BatchedRaycast* segments, int count, BatchedRaycastResult* results, uint32_t,
+                     bool) override
+    {
+        int n = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            const Vector3f& a = segments[i].from;
+            const Vector3f& b = segments[i].to;
+            if (!(a.y > 0.0f && b.y <= 0.0f))
+                continue;
+            const float t = a.y / (a.y - b.y);
+            BatchedRaycastResult& r = results[n++];
+            r.index = i;
+            r.hit.point = a + (b - a) * t;
+            r.hit.normal = Vector3f(0, 1, 0);
+            r.hit.colliderID = r.hit.point.x < 0.0f ? left : right;
+            r.hit.bodyID = r.hit.colliderID;
+        }
+        return n;
+    }
+    bool Raycast(const Ray&, uint32_t, RaycastHitRecord&, float) override { return false; }
+    int32_t left = 0, right = 0;
+};
+
 void PreRegisterParticles()
 {
     PreRegisterEngineClass_ParticleSystem();
@@ -274,5 +329,50 @@ TEST_F(ParticleScriptTest, LateUpdateCallsWaitForThePendingJobs)
     EXPECT_EQ(caller->calls, 1);
     EXPECT_EQ(system->GetParticles().Count(), 0u);
     EXPECT_TRUE(caller->alive) << "still playing";
+}
+} // namespace
+
+namespace
+{
+TEST_F(ParticleScriptTest, CollisionMessagesReachBothObjectsOncePerOtherObjectInOrder)
+{
+    ParticleScripts::g_Collisions.clear();
+    FloorCaster caster;
+    SetIRaycast(&caster);
+    ::ParticleSystem* system = MakeSystem("fx", nullptr);
+    system->GetEmissionModule().enabled = false;
+    CollisionModule& collision = system->GetCollisionModule();
+    collision.enabled = true;
+    collision.type = 1;
+    collision.collisionMessages = true;
+    system->GetMainSettings().moveWithTransform = false;
+    Velmo::GameObject* left = MakeGameObject("left");
+    Velmo::GameObject* right = MakeGameObject("right");
+    // The right collider has the lower identifier here, so it comes first.
+    caster.left = std::max(left->GetTransform()->GetInstanceID(), right->GetTransform()->GetInstanceID());
+    caster.right = std::min(left->GetTransform()->GetInstanceID(), right->GetTransform()->GetInstanceID());
+    const bool rightFirst = caster.right == right->GetTransform()->GetInstanceID();
+    for (Velmo::GameObject* go : {ObjectOf(system), left, right})
+        AddScript<ParticleScripts::CollisionRecorder>(*go);
+    system->Play(true);
+    ParticleArrays& p = system->GetParticles();
+    const float xs[] = {-1.0f, -0.5f, 0.5f, 1.0f, 1.5f};
+    p.Resize(5);
+    for (size_t i = 0; i < 5; ++i)
+    {
+        p.position[i] = Vector3f(xs[i], 0.01f, 0);
+        p.velocity[i] = Vector3f(0, -1, 0);
+        p.animatedVelocity[i] = Vector3f(0, 0, 0);
+        p.startLifetime[i] = p.lifetime[i] = 10.0f;
+        p.randomSeed[i] = uint32_t(i);
+        p.size[i] = 1.0f;
+        p.rotation[i] = 0.0f;
+        p.color[i] = ColorRGBA32(255, 255, 255, 255);
+    }
+    RunFrame(0.05);
+    const std::vector<std::string> first = {"fx<-right", "right<-fx", "fx<-left", "left<-fx"};
+    const std::vector<std::string> second = {"fx<-left", "left<-fx", "fx<-right", "right<-fx"};
+    EXPECT_EQ(ParticleScripts::g_Collisions, rightFirst ? first : second);
+    SetIRaycast(nullptr);
 }
 } // namespace
