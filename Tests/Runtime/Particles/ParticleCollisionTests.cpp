@@ -3,6 +3,7 @@
 // the physics module is absent. Expected positions and velocities are
 // worked out from the collision response by hand.
 #include "Runtime/Core/IRaycast.h"
+#include "Runtime/Core/JobScheduler.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Objects/GameObject.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -452,5 +454,95 @@ TEST_F(ParticleSubEmitterTest, CyclesAndSelfReferencesLoadAndRun)
     Restart(*self);
     Run(1.0f);
     EXPECT_TRUE(self->IsAlive());
+}
+} // namespace
+
+namespace
+{
+template <class T> bool SameBytes(const std::vector<T>& a, const std::vector<T>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+bool SameParticles(const ParticleArrays& a, const ParticleArrays& b)
+{
+    return SameBytes(a.position, b.position) && SameBytes(a.velocity, b.velocity) && SameBytes(a.size, b.size) &&
+           SameBytes(a.rotation, b.rotation) && SameBytes(a.lifetime, b.lifetime) &&
+           SameBytes(a.randomSeed, b.randomSeed) && SameBytes(a.color, b.color);
+}
+
+// Every module on: the same seed gives bit-identical particles (the
+// children's included) whatever the number of job-scheduler workers.
+TEST_F(ParticleCollisionTest, EveryModuleOnIsDeterministicWithAnyNumberOfWorkers)
+{
+    auto run = [&](JobScheduler* scheduler) {
+        ParticleSystem::SetJobSchedulerOverride(scheduler);
+        ResetParticleSeedCounter();
+        std::vector<ParticleSystem*> systems;
+        Transform* floor = Plane(0.0f, Vector3f(0, -1, 0));
+        for (int i = 0; i < 4; ++i)
+        {
+            ParticleSystem* child = NewSystem("child");
+            child->GetMainSettings().randomSeed = 5u;
+            child->GetEmissionModule().rate.SetScalar(20.0f);
+            child->GetInitialModule().startLifetime.SetScalar(0.5f);
+            ParticleSystem* system = NewSystem("all");
+            system->GetMainSettings().randomSeed = 77u + uint32_t(i % 2);
+            system->GetEmissionModule().rate.SetScalar(200.0f);
+            system->GetShapeModule().type = ShapeModule::kSphere;
+            system->GetInitialModule().startLifetime.SetScalar(1.0f);
+            system->GetSizeModule().enabled = true;
+            system->GetRotationModule().enabled = true;
+            system->GetRotationModule().curve.SetScalar(2.0f);
+            system->GetColorModule().enabled = true;
+            system->GetUVModule().enabled = true;
+            system->GetVelocityModule().enabled = true;
+            system->GetForceModule().enabled = true;
+            system->GetForceModule().randomizePerFrame = true;
+            system->GetForceModule().y.mode = kMinMaxTwoScalars;
+            system->GetForceModule().y.RebuildOptimized();
+            system->GetExternalForcesModule().enabled = true;
+            system->GetClampVelocityModule().enabled = true;
+            system->GetClampVelocityModule().magnitude.SetScalar(3.0f);
+            system->GetSizeBySpeedModule().enabled = true;
+            system->GetRotationBySpeedModule().enabled = true;
+            system->GetColorBySpeedModule().enabled = true;
+            system->GetCollisionModule().enabled = true;
+            system->GetCollisionModule().planes[0] = floor->GetInstanceID();
+            system->GetCollisionModule().bounce = 0.5f;
+            system->GetSubModule().enabled = true;
+            system->GetSubModule().subEmitters[0] = child->GetInstanceID();
+            system->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
+            Restart(*system);
+            systems.push_back(system);
+            systems.push_back(child);
+        }
+        for (int f = 0; f < 30; ++f)
+            Frame(0.05f);
+        std::vector<ParticleArrays> result;
+        for (ParticleSystem* system : systems)
+            result.push_back(system->GetParticles());
+        for (ParticleSystem* system : systems)
+            DestroyObjectWithChecks(system->GetGameObjectPtr());
+        DestroyObjectWithChecks(floor->GetGameObjectPtr());
+        ParticleSystem::SetJobSchedulerOverride(nullptr);
+        return result;
+    };
+    const std::vector<ParticleArrays> inline0 = run(nullptr);
+    JobScheduler none(0, 4, 0);
+    JobScheduler one(1, 4, 0);
+    JobScheduler all(JobScheduler::WorkerCountForProcessors(8), 4, 0);
+    const std::vector<ParticleArrays> byNone = run(&none);
+    const std::vector<ParticleArrays> byOne = run(&one);
+    const std::vector<ParticleArrays> byAll = run(&all);
+    ASSERT_EQ(inline0.size(), 8u);
+    ASSERT_GT(inline0[0].Count(), 100u);
+    ASSERT_GT(inline0[1].Count(), 100u) << "the birth child emits";
+    for (size_t i = 0; i < inline0.size(); ++i)
+    {
+        EXPECT_TRUE(SameParticles(inline0[i], byNone[i])) << i;
+        EXPECT_TRUE(SameParticles(inline0[i], byOne[i])) << i;
+        EXPECT_TRUE(SameParticles(inline0[i], byAll[i])) << i;
+    }
 }
 } // namespace
