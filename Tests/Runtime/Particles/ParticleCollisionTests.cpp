@@ -466,16 +466,18 @@ template <class T> bool SameBytes(const std::vector<T>& a, const std::vector<T>&
 
 bool SameParticles(const ParticleArrays& a, const ParticleArrays& b)
 {
-    return SameBytes(a.position, b.position) && SameBytes(a.velocity, b.velocity) && SameBytes(a.size, b.size) &&
-           SameBytes(a.rotation, b.rotation) && SameBytes(a.lifetime, b.lifetime) &&
-           SameBytes(a.randomSeed, b.randomSeed) && SameBytes(a.color, b.color);
+    return SameBytes(a.position, b.position) && SameBytes(a.velocity, b.velocity) &&
+           SameBytes(a.size, b.size) && SameBytes(a.rotation, b.rotation) &&
+           SameBytes(a.lifetime, b.lifetime) && SameBytes(a.randomSeed, b.randomSeed) &&
+           SameBytes(a.color, b.color);
 }
 
 // Every module on: the same seed gives bit-identical particles (the
 // children's included) whatever the number of job-scheduler workers.
 TEST_F(ParticleCollisionTest, EveryModuleOnIsDeterministicWithAnyNumberOfWorkers)
 {
-    auto run = [&](JobScheduler* scheduler) {
+    auto run = [&](JobScheduler* scheduler)
+    {
         ParticleSystem::SetJobSchedulerOverride(scheduler);
         ResetParticleSeedCounter();
         std::vector<ParticleSystem*> systems;
