@@ -64,6 +64,22 @@ float EvaluatePath(const MinMaxCurve& c, CurvePath path, float t, float r)
     return max * r + c.scalar * EvaluateKeys(c.minCurve, t) * (1.0f - r);
 }
 
+bool NeedsRandom(CurvePath path)
+{
+    return path == CurvePath::kOptimizedBlend || path == CurvePath::kFull;
+}
+
+bool NeedsRandom(const CurvePath paths[3])
+{
+    return NeedsRandom(paths[0]) || NeedsRandom(paths[1]) || NeedsRandom(paths[2]);
+}
+
+// The particle's random value for a curve, drawn only where the path uses it.
+float RandomFor(CurvePath path, uint32_t seed, uint32_t offset)
+{
+    return NeedsRandom(path) ? ParticlePropertyRandom(seed, offset) : 0.0f;
+}
+
 CurvePath ChoosePath(const MinMaxCurve& c)
 {
     if (c.GetMode() == kMinMaxScalar)
@@ -80,7 +96,9 @@ void ChooseAxisPaths(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCur
     const MinMaxCurve* curves[3] = {&x, &y, &z};
     const bool constant =
         x.GetMode() == kMinMaxScalar && y.GetMode() == kMinMaxScalar && z.GetMode() == kMinMaxScalar;
-    const bool optimized = x.optimized && y.optimized && z.optimized;
+    // A constant axis needs no optimised form of its own.
+    auto ready = [](const MinMaxCurve& c) { return c.optimized || c.GetMode() == kMinMaxScalar; };
+    const bool optimized = ready(x) && ready(y) && ready(z);
     const bool blend = IsBlendMode(x) && IsBlendMode(y) && IsBlendMode(z);
     for (int k = 0; k < 3; ++k)
     {
@@ -222,11 +240,16 @@ void MultiplyByGradient(const MinMaxGradient& gradient, const ParticleArrays& pa
     }
 }
 
-float BySpeedParameter(const ParticleArrays& p, size_t i, const Vector2f& range)
+// The by-speed modules' input: the speed s mapped by s k + o into [0, 1].
+struct SpeedMapping
 {
-    const float k = 1.0f / (range.y - range.x);
-    return std::clamp(Speed(p, i) * k - range.x * k, 0.0f, 1.0f);
-}
+    float k, o;
+    explicit SpeedMapping(const Vector2f& range) : k(1.0f / (range.y - range.x)), o(-range.x * k) {}
+    float operator()(const ParticleArrays& p, size_t i) const
+    {
+        return std::clamp(Speed(p, i) * k + o, 0.0f, 1.0f);
+    }
+};
 } // namespace
 
 // ---- rotation ----
@@ -239,7 +262,7 @@ void RotationModule::Update(ParticleArrays& particles, size_t first, size_t end)
     for (size_t i = first; i < end; ++i)
         particles.rotationalSpeed[i] +=
             EvaluatePath(curve, path, NormalizedAge(particles, i),
-                         ParticlePropertyRandom(particles.randomSeed[i], kRotationOffset));
+                         RandomFor(path, particles.randomSeed[i], kRotationOffset));
 }
 
 void RotationModule::UpdateClosedForm(ParticleArrays& particles) const
@@ -257,10 +280,10 @@ void RotationBySpeedModule::Update(ParticleArrays& particles, size_t first, size
     if (!particles.usesRotationalSpeed)
         return;
     const CurvePath path = ChoosePath(curve);
+    const SpeedMapping map(range);
     for (size_t i = first; i < end; ++i)
-        particles.rotationalSpeed[i] +=
-            EvaluatePath(curve, path, BySpeedParameter(particles, i, range),
-                         ParticlePropertyRandom(particles.randomSeed[i], kRotationBySpeedOffset));
+        particles.rotationalSpeed[i] += EvaluatePath(
+            curve, path, map(particles, i), RandomFor(path, particles.randomSeed[i], kRotationBySpeedOffset));
 }
 
 // ---- velocity over lifetime ----
@@ -288,7 +311,10 @@ void VelocityModule::Update(const ParticleSystemMainSettings& settings,
     for (size_t i = first; i < end; ++i)
     {
         float r[3];
-        ThreeRandoms(particles.randomSeed[i], kVelocityOffset, r);
+        if (NeedsRandom(paths))
+            ThreeRandoms(particles.randomSeed[i], kVelocityOffset, r);
+        else
+            r[0] = r[1] = r[2] = 0.0f;
         const float a = NormalizedAge(particles, i);
         Vector3f v(EvaluatePath(x, paths[0], a, r[0]), EvaluatePath(y, paths[1], a, r[1]),
                    EvaluatePath(z, paths[2], a, r[2]));
@@ -358,8 +384,10 @@ void ForceModule::Update(const ParticleSystemMainSettings& settings, const Parti
         if (randomizePerFrame)
             for (int k = 0; k < 3; ++k)
                 r[k] = ParticleRandom::ToUnit(random.Get());
-        else
+        else if (NeedsRandom(paths))
             ThreeRandoms(particles.randomSeed[i], kForceOffset, r);
+        else
+            r[0] = r[1] = r[2] = 0.0f;
         const float a = NormalizedAge(particles, i);
         Vector3f F;
         if (randomizePerFrame)
@@ -489,9 +517,8 @@ void ClampVelocityModule::Update(const ParticleSystemMainSettings& settings,
             const Vector3f w = particles.velocity[i] + a;
             const float s = Magnitude(w);
             const Vector3f u = s > 1e-5f ? w / s : Vector3f(0, 0, 0);
-            const float L =
-                EvaluatePath(magnitude, path, NormalizedAge(particles, i),
-                             ParticlePropertyRandom(particles.randomSeed[i], kClampVelocityOffset));
+            const float L = EvaluatePath(magnitude, path, NormalizedAge(particles, i),
+                                         RandomFor(path, particles.randomSeed[i], kClampVelocityOffset));
             particles.velocity[i] = u * limited(s, L) - a;
         }
         return;
@@ -535,7 +562,7 @@ void SizeModule::Update(const ParticleArrays& particles, std::vector<float>& siz
     const CurvePath path = ChoosePath(curve);
     for (size_t i = first; i < end; ++i)
         sizes[i] *= std::max(EvaluatePath(curve, path, NormalizedAge(particles, i),
-                                          ParticlePropertyRandom(particles.randomSeed[i], kSizeOffset)),
+                                          RandomFor(path, particles.randomSeed[i], kSizeOffset)),
                              0.0f);
 }
 
@@ -543,11 +570,11 @@ void SizeBySpeedModule::Update(const ParticleArrays& particles, std::vector<floa
                                size_t end) const
 {
     const CurvePath path = ChoosePath(curve);
+    const SpeedMapping map(range);
     for (size_t i = first; i < end; ++i)
-        sizes[i] *=
-            std::max(EvaluatePath(curve, path, BySpeedParameter(particles, i, range),
-                                  ParticlePropertyRandom(particles.randomSeed[i], kSizeBySpeedOffset)),
-                     0.0f);
+        sizes[i] *= std::max(EvaluatePath(curve, path, map(particles, i),
+                                          RandomFor(path, particles.randomSeed[i], kSizeBySpeedOffset)),
+                             0.0f);
 }
 
 void ColorModule::Update(const ParticleArrays& particles, std::vector<ColorRGBA32>& colors, size_t first,
@@ -561,11 +588,12 @@ void ColorModule::Update(const ParticleArrays& particles, std::vector<ColorRGBA3
 void ColorBySpeedModule::Update(const ParticleArrays& particles, std::vector<ColorRGBA32>& colors,
                                 size_t first, size_t end) const
 {
+    const SpeedMapping map(range);
     MultiplyByGradient(
         gradient, particles, colors, first, end, kColorBySpeedOffset,
         [](const ParticleArrays& p, size_t i, const void* context)
-        { return BySpeedParameter(p, i, *static_cast<const Vector2f*>(context)); },
-        &range);
+        { return (*static_cast<const SpeedMapping*>(context))(p, i); },
+        &map);
 }
 
 void UVModule::ComputeFrames(const ParticleArrays& particles, std::vector<float>& sheetPositions,
@@ -578,7 +606,7 @@ void UVModule::ComputeFrames(const ParticleArrays& particles, std::vector<float>
     for (size_t i = first; i < end; ++i)
     {
         const float p = EvaluatePath(frameOverTime, path, NormalizedAge(particles, i),
-                                     ParticlePropertyRandom(particles.randomSeed[i], kSheetFrameOffset));
+                                     RandomFor(path, particles.randomSeed[i], kSheetFrameOffset));
         const float cp = c * p;
         const float t = cp - std::floor(cp);
         if (animationType == 0)
