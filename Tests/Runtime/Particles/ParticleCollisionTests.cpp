@@ -434,6 +434,34 @@ TEST_F(ParticleSubEmitterTest, DeathChildrenBurstWhereParticlesDie)
         EXPECT_NEAR(bursting->GetParticles().position[i].x, 5.0f, 1e-4f);
 }
 
+TEST_F(ParticleSubEmitterTest, CollisionChildrenBurstWhereParticlesBounce)
+{
+    ParticleSystem* child = Child(0.0f, 5);
+    ParticleSystem* parent = Parent(2, 10.0f);
+    parent->GetInitialModule().startSpeed.SetScalar(2.0f);
+    parent->GetShapeModule().enabled = true;
+    parent->GetShapeModule().type = ShapeModule::kCone;
+    parent->GetShapeModule().angle = 0.0f;
+    parent->GetShapeModule().radius = 0.0f;
+    parent->GetMainSettings().moveWithTransform = false;
+    // The cone points along z: a wall at z = 0.5 facing back (-z) is hit
+    // once by each of the two particles.
+    Velmo::GameObject* wall = MakeTestGameObject("wall", true);
+    const float h = 0.25f * 3.14159265f;
+    wall->GetTransform()->SetRotation(Quaternionf(std::sin(-h), 0, 0, std::cos(-h)));
+    wall->GetTransform()->SetPosition(Vector3f(0, 0, 0.5f));
+    parent->GetCollisionModule().enabled = true;
+    parent->GetCollisionModule().planes[0] = wall->GetTransform()->GetInstanceID();
+    Link(*parent, 2, *child);
+    Restart(*parent);
+    Run(0.5f);
+    ASSERT_EQ(parent->GetParticles().Count(), 2u);
+    EXPECT_LT(parent->GetParticles().velocity[0].z, 0.0f) << "bounced back";
+    EXPECT_EQ(child->GetParticles().Count(), 10u) << "five at each collision";
+    for (size_t i = 0; i < child->GetParticles().Count(); ++i)
+        EXPECT_NEAR(child->GetParticles().position[i].z, 0.5f, 0.05f);
+}
+
 TEST_F(ParticleSubEmitterTest, CyclesAndSelfReferencesLoadAndRun)
 {
     // A -> B -> A with prewarm walks the chain of lifetimes once per system.
