@@ -199,8 +199,16 @@ void ParticleSystem::EmitFromParticle(int kind, int index, const SubEmitterSnaps
 void ParticleSystem::EmitForSubEmission(ParticleSystem& target, const PendingSubEmission& record,
                                         bool intoStage)
 {
-    if (record.count <= 0)
+    // A chain of sub-emissions made at once (on the main thread) that leads
+    // back to a system already emitting in it ends there.
+    if (record.count <= 0 || target.m_EmittingForSubEmission)
         return;
+    struct Guard
+    {
+        bool& flag;
+        explicit Guard(bool& f) : flag(f) { flag = true; }
+        ~Guard() { flag = false; }
+    } guard(target.m_EmittingForSubEmission);
     Matrix4x4f matrix = EmissionMatrixFor(record.position, record.velocity);
     Vector3f velocity = record.velocity;
     if (target.m_Settings.moveWithTransform)

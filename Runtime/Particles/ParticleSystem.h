@@ -201,6 +201,8 @@ private:
     // An allocation failed while emitting: emission stays off until the
     // next restart, logged once.
     bool m_EmissionFailed = false;
+    // Set while sub-emitted particles are added to this system.
+    bool m_EmittingForSubEmission = false;
     // A frame asked for more steps than a simulation may take (logged once).
     bool m_ReportedTooManySteps = false;
     int m_RendererMode = -1;

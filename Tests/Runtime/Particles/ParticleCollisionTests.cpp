@@ -482,6 +482,24 @@ TEST_F(ParticleSubEmitterTest, CyclesAndSelfReferencesLoadAndRun)
     Restart(*self);
     Run(1.0f);
     EXPECT_TRUE(self->IsAlive());
+
+    // Its own death sub-emitter, with rate particles that die the moment
+    // they are born (lifetime 0, born part of the way into their step),
+    // emitted on the main thread: each death would emit more at once; the
+    // chain ends at the system already emitting.
+    ParticleSystem* stillborn = Parent(0, 0.0f);
+    stillborn->GetEmissionModule().rate.SetScalar(1e7f);
+    stillborn->GetEmissionModule().burstCount = 0;
+    Link(*stillborn, 4, *stillborn);
+    stillborn->GetState().recordSubEmissions = false;
+    stillborn->PreUpdate(true, 0.02f);
+    PendingSubEmission record = {};
+    record.count = record.rateCount = 50;
+    record.stepLength = 0.02f;
+    record.accumulator.interval = 0.02f;
+    ParticleSystem::EmitForSubEmission(*stillborn, record, true);
+    EXPECT_LE(stillborn->GetStagedParticles().Count(), 1u) << "all but one born at the start died";
+    stillborn->PostUpdate();
 }
 } // namespace
 
