@@ -7,6 +7,7 @@
 #include "Managed/VelmoEngine/Audio.h"
 #include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/Object.h"
+#include "Managed/VelmoEngine/ParticleSystem.h"
 #include "Managed/VelmoEngine/Quaternion.h"
 #include "Managed/VelmoEngine/Time.h"
 #include "Managed/VelmoEngine/Transform.h"
@@ -30,6 +31,7 @@ NABRIX_DEFINE_CLASS(SampleController, VelmoEngine::ScriptBehaviour, "Game", "Sam
     b.Field<&SampleController::sounds>("sounds");
     b.Field<&SampleController::clickSound>("clickSound");
     b.Field<&SampleController::switcher>("switcher");
+    b.Field<&SampleController::burst>("burst");
     b.Method<&SampleController::Start>("Start");
     b.Method<&SampleController::Update>("Update");
     b.Method<&SampleController::OnClick>("OnClick");
@@ -67,6 +69,8 @@ void SampleController::OnClick()
     clicks++;
     if (VelmoEngine::Object::op_Implicit(sounds))
         sounds->PlayOneShot(clickSound);
+    if (VelmoEngine::Object::op_Implicit(burst))
+        burst->Play(true);
     if (VelmoEngine::Object::op_Implicit(counter))
         counter->set_text(nabrix::StringNewUtf8(("Clicks: " + std::to_string(clicks)).c_str()));
     if (clicksToLeave > 0 && clicks >= clicksToLeave)

@@ -6,6 +6,7 @@
 // (with a click sound), and loads the second level on the tap that reaches
 // clicksToLeave. Its Animation bobs one sprite, whose clip calls OnBob at the
 // top of every bob. Its switcher's Animator swaps clips every 30 frames.
+// Every tap also plays a particle burst.
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 
 namespace VelmoEngine
@@ -14,6 +15,7 @@ struct Transform;
 struct AudioSource;
 struct AudioClip;
 struct Animator;
+struct ParticleSystem;
 namespace UI
 {
 struct Button;
@@ -48,6 +50,8 @@ struct SampleController : VelmoEngine::ScriptBehaviour
     // The Animator that moves a token between its two clips: its bool
     // "IsRight" is set for thirty frames, then cleared for thirty.
     nabrix::Ref<VelmoEngine::Animator> switcher;
+    // The burst that every tap plays, with its child systems.
+    nabrix::Ref<VelmoEngine::ParticleSystem> burst;
 
     void Start();
     void Update();

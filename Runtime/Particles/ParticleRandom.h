@@ -37,14 +37,19 @@ struct ParticleRandom
     static float ToUnit(uint32_t r) { return float(r & 0x7FFFFFu) * 1.1920930376e-07f; }
 };
 
-// The unit value of the first draw of a generator seeded with seed + offset.
-inline float ParticlePropertyRandom(uint32_t particleSeed, uint32_t offset)
+// The first draw of a generator seeded with seed + offset.
+inline uint32_t ParticlePropertyRandomBits(uint32_t particleSeed, uint32_t offset)
 {
     const uint32_t x0 = particleSeed + offset;
     const uint32_t x3 = x0 * 1790253981u + 1900727103u;
     const uint32_t t = x0 ^ (x0 << 11);
-    const uint32_t w = x3 ^ (x3 >> 19) ^ t ^ (t >> 8);
-    return ParticleRandom::ToUnit(w);
+    return x3 ^ (x3 >> 19) ^ t ^ (t >> 8);
+}
+
+// The unit value of the first draw of a generator seeded with seed + offset.
+inline float ParticlePropertyRandom(uint32_t particleSeed, uint32_t offset)
+{
+    return ParticleRandom::ToUnit(ParticlePropertyRandomBits(particleSeed, offset));
 }
 
 // Offset of the start speed's per-particle value.

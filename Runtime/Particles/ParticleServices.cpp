@@ -4,6 +4,7 @@
 // at once.
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/InitCleanup.h"
+#include "Runtime/Particles/LegacyParticles.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Player/PlayerServices.h"
 
@@ -32,6 +33,7 @@ void UpdateParticlesAfterLevelLoad()
 {
     ParticleSystem::BeginUpdateAll();
     ParticleSystem::EndUpdateAll();
+    UpdateAllParticleEmitters();
 }
 
 void FillParticleServices()
@@ -39,6 +41,7 @@ void FillParticleServices()
     PlayerServices& services = GetPlayerServices();
     services.beginParticleUpdate = &BeginParticleUpdate;
     services.endParticleUpdate = &EndParticleUpdate;
+    services.updateLegacyParticles = &UpdateAllParticleEmitters;
     if (services.prepareRenderers != &PrepareRenderersAfterParticles)
     {
         g_PrepareRenderers = services.prepareRenderers;

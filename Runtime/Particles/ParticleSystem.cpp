@@ -406,19 +406,13 @@ void ParticleSystem::BeginUpdateAll(float deltaTime)
     }
     g_JobsPending = true;
 
-    // Systems colliding with the world get rays; without world collision
-    // every budget is 0.
+    // Systems colliding with the world get rays and run first, so their ray
+    // casts are over before the main thread goes on.
+    DistributeRayBudget();
     int withRays = 0;
     for (ParticleSystem* system : g_Registry)
-    {
-        system->m_RayBudget = 0;
-        const CollisionModule& collision = *system->m_Collision;
-        if (collision.enabled && collision.type == 1 && collision.quality <= 0 &&
-            system->IsGameObjectActive())
-            system->m_RayBudget = int32_t(std::min<size_t>(system->m_Particles.Count(), INT32_MAX));
         if (system->m_RayBudget > 0)
             ++withRays;
-    }
 
     JobScheduler* scheduler = ParticleJobScheduler();
     const int others = int(g_Registry.size()) - withRays;
@@ -459,6 +453,19 @@ void ParticleSystem::SyncJobs()
 void ParticleSystem::EndUpdateAll()
 {
     SyncJobs();
+    if (CurrentDeltaTime() >= 1e-4f)
+        for (size_t i = 0; i < g_Registry.size(); ++i)
+        {
+            ParticleSystem* system = g_Registry[i];
+            if (!system->m_Collision->collisionMessages || !system->IsGameObjectActive())
+                continue;
+            ParticleArrays& particles = system->m_Particles;
+            particles.SwapCollisionEventBuffers();
+            const std::vector<ParticleCollisionEvent> events =
+                particles.collisionEvents[(particles.currentCollisionEvents + 1) % 2];
+            if (!events.empty())
+                system->SendCollisionMessages(events);
+        }
     for (size_t i = 0; i < g_Registry.size();)
     {
         ParticleSystem* system = g_Registry[i];
@@ -494,12 +501,25 @@ void ParticleSystem::PreUpdate(bool, float deltaTime)
         m_Particles.EnableRotationalSpeed();
         m_StagedParticles.EnableRotationalSpeed();
     }
+    if (m_ExternalForces->enabled)
+    {
+        TimeManager* time = GetTimeManager();
+        ExternalForcesModule::SnapshotWinds(time != nullptr ? float(time->GetCurTime()) : 0.0f, m_Winds);
+    }
+    else
+        m_Winds.clear();
+    PrepareSubEmitterSnapshots();
+    BuildCollisionPlanes();
 }
 
 void ParticleSystem::PostUpdate()
 {
+    ExecutePendingSubEmissions();
     m_State.pendingSubEmissions.clear();
     m_State.pendingCapacity = 0;
+    for (std::vector<SubEmitterSnapshot>& snapshots : m_SubSnapshots)
+        snapshots.clear();
+    m_CollisionPlanes.clear();
     AddStagedParticles();
     if (ParticleSystemRenderer* renderer = GetRenderer())
         renderer->SetLocalBounds(renderer->ComputeDrawnBounds(*this));
@@ -653,15 +673,34 @@ void ParticleSystem::UpdateSteps(ParticleArrays& particles, float s, bool closed
 
 void ParticleSystem::KillParticle(ParticleArrays& particles, size_t i, size_t& count)
 {
+    if (m_Sub->enabled)
+        EmitAtParticle(SubModule::kDeath, particles, i);
     --count;
     if (i != count)
         particles.CopyParticle(i, count);
 }
 
+void ParticleSystem::UpdateModules(ParticleArrays& particles, size_t first, size_t end, float dt)
+{
+    m_Initial.Update(m_Settings, m_State, particles, first, end, dt);
+    if (m_Rotation->enabled)
+        m_Rotation->Update(particles, first, end);
+    if (m_Velocity->enabled)
+        m_Velocity->Update(m_Settings, m_State, particles, first, end);
+    if (m_Force->enabled)
+        m_Force->Update(m_Settings, m_State, particles, first, end, dt);
+    if (m_ExternalForces->enabled)
+        m_ExternalForces->Update(m_Settings, m_State, m_Winds, particles, first, end, dt);
+    if (m_ClampVelocity->enabled)
+        m_ClampVelocity->Update(m_Settings, m_State, particles, first, end);
+    if (m_RotationBySpeed->enabled)
+        m_RotationBySpeed->Update(particles, first, end);
+}
+
 void ParticleSystem::UpdateParticles(ParticleArrays& particles, size_t first, float s)
 {
     size_t count = particles.Count();
-    m_Initial.Update(m_Settings, m_State, particles, first, count, s);
+    UpdateModules(particles, first, count, s);
     for (size_t i = first; i < count;)
     {
         particles.lifetime[i] -= s;
@@ -676,6 +715,10 @@ void ParticleSystem::UpdateParticles(ParticleArrays& particles, size_t first, fl
     if (particles.usesRotationalSpeed)
         for (size_t i = first; i < count; ++i)
             particles.rotation[i] += particles.rotationalSpeed[i] * s;
+    if (m_Sub->enabled)
+        UpdateBirthEmissions(particles, first, count, s);
+    if (m_Collision->enabled)
+        UpdateCollisions(particles, first, s);
 }
 
 void ParticleSystem::Emit(ParticleArrays& particles, const EmissionCounts& counts, const Matrix4x4f& matrix,
@@ -722,7 +765,7 @@ void ParticleSystem::Emit(ParticleArrays& particles, const EmissionCounts& count
                             ? std::clamp((float(k) + fraction) * interval, 0.0f, 1.0f)
                             : 0.0f;
         const float age = o * s;
-        m_Initial.Update(m_Settings, m_State, particles, i, i + 1, age);
+        UpdateModules(particles, i, i + 1, age);
         particles.position[i] -= e * ((o + float(remainingSteps)) * s);
         particles.lifetime[i] -= age;
         if (particles.lifetime[i] < 0.0f)
@@ -733,6 +776,8 @@ void ParticleSystem::Emit(ParticleArrays& particles, const EmissionCounts& count
         particles.position[i] += (particles.velocity[i] + particles.animatedVelocity[i]) * (o * s);
         if (particles.usesRotationalSpeed)
             particles.rotation[i] += o * particles.rotationalSpeed[i] * s;
+        if (m_Sub->enabled)
+            UpdateBirthEmissions(particles, i, i + 1, age);
         ++i;
     }
     particles.Resize(count);
@@ -794,6 +839,12 @@ void ParticleSystem::MaterializeClosedForm(ParticleArrays& particles)
         }
         ++e;
     }
+    if (m_Rotation->enabled)
+        m_Rotation->UpdateClosedForm(particles);
+    if (m_Velocity->enabled)
+        m_Velocity->UpdateClosedForm(m_Settings, m_State, particles);
+    if (m_Force->enabled)
+        m_Force->UpdateClosedForm(m_Settings, m_State, particles);
 }
 
 // ---- bounds and the closed form ----
@@ -879,6 +930,10 @@ void ParticleSystem::UpdateBounds()
             else
                 box.m_Min[k] += displacement;
         }
+        if (m_Velocity->enabled)
+            m_Velocity->CalculateClosedFormBounds(m_Settings, m_State, L, box);
+        if (m_Force->enabled)
+            m_Force->CalculateClosedFormBounds(m_Settings, m_State, L, box);
     }
     else
     {
@@ -930,9 +985,11 @@ bool ParticleSystem::ComputePrewarmStart(float t, float& simulatedTime)
 {
     const float f = GetFixedTimestep();
     const float D = m_Settings.lengthInSec;
-    const float L = GetLargestStartLifetime();
+    float L = GetLargestStartLifetime();
     if (!m_Settings.looping && L + D < t)
         return false;
+    if (m_Sub->enabled)
+        L = std::max(L, LongestSubEmitterChain(L));
     const float e = f > 0.0f ? std::fmod(t, f) : 0.0f;
     float T = e + L;
     float S = t - L - e;
@@ -1083,7 +1140,19 @@ void ParticleSystem::RenderTimePass(const ParticleArrays& particles, size_t firs
         outputs.colors[i] = particles.color[i];
         outputs.sizes[i] = particles.size[i];
     }
-    if (!outputs.sheetPositions.empty())
+    if (m_Color->enabled)
+        m_Color->Update(particles, outputs.colors, first, end);
+    if (m_ColorBySpeed->enabled)
+        m_ColorBySpeed->Update(particles, outputs.colors, first, end);
+    if (m_Size->enabled)
+        m_Size->Update(particles, outputs.sizes, first, end);
+    if (m_SizeBySpeed->enabled)
+        m_SizeBySpeed->Update(particles, outputs.sizes, first, end);
+    if (outputs.sheetPositions.empty())
+        return;
+    if (m_UV->enabled)
+        m_UV->ComputeFrames(particles, outputs.sheetPositions, first, end);
+    else
         for (size_t i = first; i < end; ++i)
             outputs.sheetPositions[i] = 0.0f;
 }

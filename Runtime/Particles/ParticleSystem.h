@@ -75,6 +75,25 @@ public:
     // timeInCycle; remainingSteps steps of stepLength follow in this frame.
     void Emit(ParticleArrays& particles, const EmissionCounts& counts, const Matrix4x4f& matrix,
               float timeInCycle, float stepLength, int remainingSteps, const Vector3f& emitterVelocity);
+    // The step modules over [first, end) for dt: gravity, then the modules
+    // that change velocities and rotational speeds.
+    void UpdateModules(ParticleArrays& particles, size_t first, size_t end, float dt);
+    // The sub-emitter systems of a kind that exist, in field order.
+    std::vector<ParticleSystem*> GetSubEmitters(int kind) const;
+    // The longest chain of lifetimes through this system's sub-emitters,
+    // starting from lifetime; every system of the chain counts once.
+    float LongestSubEmitterChain(float lifetime) const;
+    // Emits into target what one parent particle hands over (position and
+    // velocity in world space), at once or recorded for the main thread.
+    void EmitFromParticle(int kind, int index, const SubEmitterSnapshot& snapshot, const Vector3f& position,
+                          const Vector3f& velocity, EmissionAccumulator& accumulator, float timeBefore,
+                          float timeAfter, float stepLength);
+    // Executes one recorded sub-emission into target.
+    static void EmitForSubEmission(ParticleSystem& target, const PendingSubEmission& record, bool intoStage);
+    // The frame's collision planes, built before the job.
+    const std::vector<ParticleCollisionPlane>& GetCollisionPlanes() const { return m_CollisionPlanes; }
+    // Sends the frame's collision events to the scripts.
+    void SendCollisionMessages(const std::vector<ParticleCollisionEvent>& events);
     // One simulation step of the existing particles from index first.
     void UpdateParticles(ParticleArrays& particles, size_t first, float stepLength);
     // Runs the modules' render-time pass over [first, end) of particles.
@@ -136,6 +155,16 @@ private:
     float GetFixedTimestep() const;
     // Kills particle i by copying the last particle over it.
     void KillParticle(ParticleArrays& particles, size_t i, size_t& count);
+    // The sub-emitter steps of one simulation step.
+    void UpdateBirthEmissions(ParticleArrays& particles, size_t first, size_t end, float dt);
+    void EmitAtParticle(int kind, const ParticleArrays& particles, size_t i);
+    void UpdateCollisions(ParticleArrays& particles, size_t first, float dt);
+    void BuildCollisionPlanes();
+    void PrepareSubEmitterSnapshots();
+    void ExecutePendingSubEmissions();
+    void ParticleToWorld(const ParticleArrays& particles, size_t i, Vector3f& position,
+                         Vector3f& velocity) const;
+    static void DistributeRayBudget();
     // What the update job needs of the renderer, read on the main thread.
     void CacheRendererSettings();
 
@@ -159,6 +188,10 @@ private:
     std::unique_ptr<ColorBySpeedModule> m_ColorBySpeed;
     std::unique_ptr<CollisionModule> m_Collision;
     std::unique_ptr<SubModule> m_Sub;
+    std::vector<ParticleCollisionPlane> m_CollisionPlanes;
+    std::vector<SubEmitterSnapshot> m_SubSnapshots[3];
+    // The wind sources of this frame, taken before the job.
+    std::vector<ParticleWindRecord> m_Winds;
     float m_JobDeltaTime = 1.0f;
     int32_t m_CollisionQualitySeen = 0;
     int32_t m_CollisionSkipReload = 0;
@@ -168,6 +201,8 @@ private:
     // An allocation failed while emitting: emission stays off until the
     // next restart, logged once.
     bool m_EmissionFailed = false;
+    // Set while sub-emitted particles are added to this system.
+    bool m_EmittingForSubEmission = false;
     // A frame asked for more steps than a simulation may take (logged once).
     bool m_ReportedTooManySteps = false;
     int m_RendererMode = -1;

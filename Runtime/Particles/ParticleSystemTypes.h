@@ -51,6 +51,18 @@ struct PendingSubEmission
 };
 static_assert(sizeof(PendingSubEmission) == 60, "pending sub-emissions are packed");
 
+// A sub-emitter as its parent's job sees it: a copy of its emission
+// settings taken on the main thread before the job.
+struct SubEmitterSnapshot
+{
+    EmissionModule emission;
+    float startDelay = 0.0f;
+    // The largest float for a looping child.
+    float duration = 0.0f;
+    float cycleLength = 1.0f;
+    ParticleSystem* system = nullptr;
+};
+
 struct ParticleBounds
 {
     Vector3f min = Vector3f(0, 0, 0);

@@ -172,6 +172,7 @@ void RunFrame()
         RunDelayedCalls(kRunDynamicFrameRate);
     }
     Call(g_Services.updateAudio);
+    Call(g_Services.updateLegacyParticles);
     if (IsGfxDeviceValid())
         Call(g_Callbacks.ClothUpdate);
     Call(g_Services.endParticleUpdate);

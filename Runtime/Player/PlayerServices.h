@@ -43,6 +43,8 @@ struct PlayerServices
     void (*sendMouseEvents)() = nullptr;
     void (*beginParticleUpdate)() = nullptr;
     void (*updateAudio)() = nullptr;
+    // The step of the older particle components, after the audio update.
+    void (*updateLegacyParticles)() = nullptr;
     void (*endParticleUpdate)() = nullptr;
     void (*prepareRenderers)() = nullptr;
     void (*runSkinning)() = nullptr;

@@ -1057,6 +1057,15 @@
     X(AudioSource_set_loop, "VelmoEngine.AudioSource", "set_loop", "(System.Boolean)")                       \
     X(AudioSource_set_playOnAwake, "VelmoEngine.AudioSource", "set_playOnAwake", "(System.Boolean)")
 
+// VelmoEngine.ParticleSystem (Runtime/Bindings/ParticleSystemBindings.cpp)
+#define VELMO_PARTICLESYSTEM_INTERNAL_CALLS(X)                                                               \
+    X(ParticleSystem_get_isPlaying, "VelmoEngine.ParticleSystem", "get_isPlaying", "()")                     \
+    X(ParticleSystem_set_emissionRate, "VelmoEngine.ParticleSystem", "set_emissionRate", "(System.Single)")  \
+    X(ParticleSystem_Internal_Play, "VelmoEngine.ParticleSystem", "Internal_Play", "()")                     \
+    X(ParticleSystem_Internal_Stop, "VelmoEngine.ParticleSystem", "Internal_Stop", "()")                     \
+    X(ParticleSystem_Internal_Clear, "VelmoEngine.ParticleSystem", "Internal_Clear", "()")                   \
+    X(ParticleSystem_Internal_IsAlive, "VelmoEngine.ParticleSystem", "Internal_IsAlive", "()")
+
 // VelmoEngine.Animator and VelmoEngine.AnimationInfo (Runtime/Bindings/AnimatorBindings.cpp)
 #define VELMO_ANIMATOR_INTERNAL_CALLS(X)                                                                     \
     X(AnimationInfo_ClipInstanceToScriptingObject, "VelmoEngine.AnimationInfo",                              \
@@ -1138,6 +1147,7 @@
     VELMO_PHYSICS_INTERNAL_CALLS(X)                                                                          \
     VELMO_PHYSICS2D_INTERNAL_CALLS(X)                                                                        \
     VELMO_AUDIO_INTERNAL_CALLS(X)                                                                            \
+    VELMO_PARTICLESYSTEM_INTERNAL_CALLS(X)                                                                   \
     VELMO_ANIMATOR_INTERNAL_CALLS(X)                                                                         \
     VELMO_GUIWINDOW_INTERNAL_CALLS(X)                                                                        \
     VELMO_GUIELEMENT_INTERNAL_CALLS(X)

@@ -1,12 +1,15 @@
-// The sample level's looping particle system through the built player: its
+// The sample level's particle systems through the built player: the looping
 // burst of soft dots with a fixed seed shows above the cube in the -png
-// frame after a fixed number of frames, the same picture every run.
+// frame after a fixed number of frames, the same picture every run; a tap on
+// the button plays the script's burst (Play with children), whose particles
+// fall, bounce off a plane and burst again where they die.
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace
@@ -38,5 +41,35 @@ TEST(SampleParticlesTest, TheSparksShowAboveTheCubeAfterSixtyFrames)
     EXPECT_GT(warm, 3) << "particles drawn";
     EXPECT_TRUE(MatchesReferenceImage("Sample/sample-particles.png", frame.pixels.data(), frame.width,
                                       frame.height, 8));
+}
+
+// The button's centre in the replay's points (see SamplePlayerTests).
+TEST(SampleParticlesTest, ATapPlaysABurstThatBouncesOffAPlaneAndBurstsWhereItDies)
+{
+    struct Case
+    {
+        const char* what;
+        const char* frames;
+        const char* reference;
+    } cases[] = {
+        {"rising from the emitter", "20", "Sample/sample-burst-rising.png"},
+        {"bounced off the plane", "50", "Sample/sample-burst-bounced.png"},
+        {"the death bursts", "80", "Sample/sample-burst-deaths.png"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PlayerFolder folder("velmo-sample-burst", VELMO_PLAYER_PATH);
+        ASSERT_TRUE(folder.Ready());
+        ASSERT_TRUE(CopyBuiltData(folder.DataFolder()));
+        const std::string replay = folder.DataFolder() + "/../tap.replay";
+        std::ofstream(replay) << "5 down 0 333 310\n5 up 0 333 310\n";
+        const PlayerFrame frame =
+            folder.RunForFrame({"-scene", "Sample", "-frames", c.frames, "-replay", replay});
+        EXPECT_EQ(frame.exitCode, 0) << frame.output;
+        ASSERT_TRUE(frame.read) << frame.output;
+        EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+        EXPECT_TRUE(MatchesReferenceImage(c.reference, frame.pixels.data(), frame.width, frame.height, 8));
+    }
 }
 } // namespace

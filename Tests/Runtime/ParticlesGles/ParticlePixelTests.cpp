@@ -28,6 +28,7 @@
 #include "Runtime/Shaders/BuiltinShaderSources.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/GfxDeviceGles/EngineOnGlesTarget.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/ImageCompare.h"
@@ -327,6 +328,144 @@ TEST_P(ParticlePixels, OneDrawHoldsAtMost5333Particles)
         EXPECT_EQ(m_Stats.vertices, 4 * count);
         DestroyObjectWithChecks(&system->GetGameObject());
     }
+}
+
+Gradient TwoKeys(ColorRGBA32 a, ColorRGBA32 b)
+{
+    Gradient g;
+    g.m_Keys[0] = a;
+    g.m_Keys[1] = b;
+    g.m_ColorTimes[0] = g.m_AlphaTimes[0] = 0;
+    g.m_ColorTimes[1] = g.m_AlphaTimes[1] = 65535;
+    g.m_NumColorKeys = g.m_NumAlphaKeys = 2;
+    return g;
+}
+
+void Linear(MinMaxCurve& c, float a, float b)
+{
+    Keyframe keys[2] = {Keyframe(0.0f, a), Keyframe(1.0f, b)};
+    keys[0].inSlope = keys[0].outSlope = keys[1].inSlope = keys[1].outSlope = b - a;
+    c.maxCurve.Assign(keys, keys + 2);
+    c.mode = kMinMaxCurve;
+    c.SetScalar(1.0f);
+}
+
+TEST_P(ParticlePixels, ColourAndSizeOverLifetime)
+{
+    MakeCamera(true);
+    // Five dots of one start size and colour at ages 0 to 9.9 of 10 s: the
+    // colour runs from red to blue and the size from 1 to 0.3 of the start.
+    std::vector<Dot> dots;
+    for (int i = 0; i < 5; ++i)
+        dots.push_back({Vector3f(-0.8f + 0.4f * float(i), 0.3f * float(i % 2), 0), 0.45f,
+                        ColorRGBA32(255, 255, 255, 255), 0.0f, Vector3f(0, 0, 0), float(i) * 2.475f});
+    ParticleSystem* system = MakeSystem(dots, 0);
+    system->GetColorModule().enabled = true;
+    system->GetColorModule().gradient.mode = 1;
+    system->GetColorModule().gradient.maxGradient = TwoKeys(kRed, kBlue);
+    system->GetSizeModule().enabled = true;
+    Linear(system->GetSizeModule().curve, 1.0f, 0.3f);
+    EXPECT_TRUE(Matches("colour_size_over_lifetime.png", Render({system})));
+    EXPECT_EQ(system->GetParticles().color[0], ColorRGBA32(255, 255, 255, 255)) << "stored colours stay";
+}
+
+TEST_P(ParticlePixels, TextureSheetFramesBlendOverEachOther)
+{
+    MakeCamera(true);
+    // A 4 x 4 sheet, one texel a frame, each frame its own half-transparent
+    // colour; four overlapping particles at a quarter of life apart show
+    // frames 0, 4, 8 and 12 (the first column, top to bottom).
+    Texture2D* sheet = Object::Produce<Texture2D>(kMemTexture);
+    sheet->Reset();
+    ASSERT_TRUE(sheet->InitTexture(4, 4, kTexFormatRGBA32, 0, 1));
+    sheet->SetFilterMode(0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            sheet->SetPixel(
+                0, x, y, ColorRGBAf(float(x) / 3.0f, float(3 - y) / 3.0f, 0.5f + 0.5f * float(x == y), 0.7f));
+    sheet->Apply(false, false);
+    sheet->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
+    m_Material->SetTexture(FastPropertyName::FromString("_MainTex"), sheet);
+    std::vector<Dot> dots;
+    for (int i = 0; i < 4; ++i)
+        dots.push_back({Vector3f(-0.5f + 0.33f * float(i), 0.4f - 0.27f * float(i), -0.1f * float(i)), 0.8f,
+                        ColorRGBA32(255, 255, 255, 255), 0.0f, Vector3f(0, 0, 0), 2.5f * float(i) + 0.01f});
+    ParticleSystem* system = MakeSystem(dots, 0);
+    UVModule& uv = system->GetUVModule();
+    uv.enabled = true;
+    uv.tilesX = uv.tilesY = 4;
+    Linear(uv.frameOverTime, 0.0f, 1.0f);
+    uv.CheckConsistency();
+    EXPECT_TRUE(Matches("sheet_frames.png", Render({system})));
+}
+
+TEST_P(ParticlePixels, DeathSubEmitterBursts)
+{
+    MakeCamera(true);
+    // Three parent particles about to die; each death bursts eight child
+    // particles that drift outward for half a second.
+    std::vector<Dot> dying;
+    for (int i = 0; i < 3; ++i)
+        dying.push_back({Vector3f(-0.55f + 0.55f * float(i), 0.25f * float(i % 2), 0), 0.3f, kRed, 0.0f,
+                         Vector3f(0, 0, 0), 9.97f});
+    ParticleSystem* parent = MakeSystem(dying, 0);
+    ParticleSystem* child = MakeSystem({}, 0);
+    child->GetMainSettings().randomSeed = 3u;
+    child->GetMainSettings().looping = false;
+    child->GetEmissionModule().rate.SetScalar(0.0f);
+    child->GetEmissionModule().burstCount = 1;
+    child->GetEmissionModule().burstCounts[0] = 8;
+    child->GetInitialModule().startLifetime.SetScalar(10.0f);
+    child->GetInitialModule().startSpeed.SetScalar(0.6f);
+    child->GetInitialModule().startSize.SetScalar(0.12f);
+    child->GetInitialModule().startColor.maxColor = kYellow;
+    child->GetShapeModule().type = ShapeModule::kSphere;
+    child->GetShapeModule().radius = 0.01f;
+    child->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
+    parent->GetEmissionModule().enabled = false;
+    parent->GetSubModule().enabled = true;
+    parent->GetSubModule().subEmitters[4] = child->GetInstanceID();
+    parent->Play(true);
+    for (int f = 0; f < 10; ++f)
+    {
+        ParticleSystem::BeginUpdateAll(0.05f);
+        ParticleSystem::EndUpdateAll();
+    }
+    EXPECT_EQ(parent->GetParticles().Count(), 0u);
+    ASSERT_EQ(child->GetParticles().Count(), 24u);
+    EXPECT_TRUE(Matches("death_bursts.png", Render({parent, child})));
+}
+
+TEST_P(ParticlePixels, ParticlesBounceOffAPlane)
+{
+    MakeCamera(true);
+    // Falling at 2 units a second for 0.4 s onto a plane at y = -0.5: the
+    // two lower ones have bounced and fly up (their stretched tails point
+    // down), the upper two have not reached it.
+    std::vector<Dot> falling;
+    const float heights[] = {0.8f, 0.4f, 0.0f, -0.3f};
+    for (int i = 0; i < 4; ++i)
+        falling.push_back({Vector3f(-0.6f + 0.4f * float(i), heights[i], 0), 0.15f, i < 2 ? kGreen : kBlue,
+                           0.0f, Vector3f(0, -2, 0)});
+    ParticleSystem* system = MakeSystem(falling, 1);
+    system->GetRenderer()->m_LengthScale = 1.0f;
+    system->GetRenderer()->m_VelocityScale = 0.1f;
+    Velmo::GameObject* plane = MakeTestGameObject("plane", true);
+    plane->GetTransform()->SetLocalPosition(Vector3f(0, -0.5f, 0));
+    system->GetEmissionModule().enabled = false;
+    system->GetCollisionModule().enabled = true;
+    system->GetCollisionModule().planes[0] = plane->GetTransform()->GetInstanceID();
+    system->Play(true);
+    for (int f = 0; f < 8; ++f)
+    {
+        ParticleSystem::BeginUpdateAll(0.05f);
+        ParticleSystem::EndUpdateAll();
+    }
+    const ParticleArrays& p = system->GetParticles();
+    ASSERT_EQ(p.Count(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_GT(p.position[i].y, -0.5f) << i;
+    EXPECT_TRUE(Matches("plane_bounce.png", Render({system})));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ParticlePixels, ::testing::Values(2, 3),

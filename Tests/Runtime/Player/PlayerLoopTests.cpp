@@ -103,6 +103,7 @@ protected:
         s.sendMouseEvents = RECORD("MouseEvents");
         s.beginParticleUpdate = RECORD("ParticlesBegin");
         s.updateAudio = RECORD("Audio");
+        s.updateLegacyParticles = RECORD("LegacyParticles");
         s.endParticleUpdate = RECORD("ParticlesEnd");
         s.prepareRenderers = RECORD("PrepareRenderers");
         s.runSkinning = RECORD("Skinning");
@@ -177,6 +178,7 @@ protected:
                            "LateUpdate:b",
                            "DelayedCalls2",
                            "Audio",
+                           "LegacyParticles",
                            "ClothUpdate",
                            "ParticlesEnd",
                            "PrepareRenderers",

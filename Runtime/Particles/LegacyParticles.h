@@ -1,0 +1,23 @@
+#pragma once
+// The step of the older particle components (emitters with an animator, a
+// world collider and a renderer). None of those classes is registered in
+// this engine, so the list of legacy emitters is always empty; the step
+// keeps its place in the player loop (after the audio update, before
+// rendering, and once after a level load).
+
+// An emitter the legacy step updates; nothing in this engine derives from it.
+class LegacyParticleEmitter
+{
+public:
+    virtual ~LegacyParticleEmitter() = default;
+    virtual void UpdateEmitter(float deltaTime) = 0;
+
+    LegacyParticleEmitter* m_Previous = nullptr;
+    LegacyParticleEmitter* m_Next = nullptr;
+};
+
+// Updates every registered legacy emitter with the time manager's delta
+// time; nothing when it is below 1e-4 s.
+void UpdateAllParticleEmitters();
+// The number of registered legacy emitters (always 0 here).
+int CountLegacyParticleEmitters();
