@@ -781,6 +781,7 @@ void RenderShadowCasters(int cascade, const std::vector<ShadowCasterItem>& items
         }
     }
     std::sort(keys.begin(), keys.end(), [](const CasterKey& a, const CasterKey& b) { return a.key < b.key; });
+    device.GetFrameStats().shadowCasters += int(keys.size());
 
     DynamicBatchCollector batch;
     const VertexChannelBindings* channels = nullptr;
