@@ -101,3 +101,15 @@ void SetCascadeShaderParams(const Matrix4x4f matrices[4], const float distances[
 // the sample offsets of a receiver of the light's map.
 void SetShadowReceiverConstants(const ShadowCullData& data, const Light& light, RenderTexture* map,
                                 const Matrix4x4f& matrix, bool noFade);
+
+// ---- screen-space shadow blur ----
+// The collected texture filtered into a new temporary (the collected one goes
+// back to the pool); the collected texture itself, unfiltered, when neither
+// blur shader exists. The pass count is not used.
+RenderTexture* BlurScreenSpaceShadows(RenderTexture* collected, int passCount, float farClip, float softness,
+                                      float softnessFade);
+// The same with the materials given (null: missing).
+RenderTexture* BlurScreenSpaceShadowsWith(RenderTexture* collected, Material* rotated, Material* plain,
+                                          float farClip, float softness, float softnessFade);
+// (viewport width / 640) x (viewport height / 480), clamped to [1, 2].
+float ScreenSpaceShadowBlurScale(float viewportWidth, float viewportHeight);
