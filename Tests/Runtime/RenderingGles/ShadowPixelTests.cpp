@@ -13,9 +13,12 @@
 #include "Runtime/Objects/Settings/QualitySettings.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/CullingOutput.h"
 #include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/Shadows.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TemporaryRenderTexturePool.h"
 #include "Tests/Runtime/GfxDeviceGles/EngineOnGlesTarget.h"
 #include "Tests/Support/LogCapture.h"
@@ -24,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -196,4 +200,99 @@ TEST_P(ShadowsOnEachDevice, ALightWithoutShadowsOrAGroundThatReceivesNoneStaysLi
 INSTANTIATE_TEST_SUITE_P(Devices, ShadowsOnEachDevice, ::testing::Values(2, 3),
                          [](const ::testing::TestParamInfo<int>& info)
                          { return info.param == 2 ? std::string("Gles2") : std::string("Gles3"); });
+} // namespace
+
+namespace
+{
+// The directional map's layout by cascade count, on the ES 3.0 device made
+// to offer cascades (it reports no screen-space collection, which alone
+// offers them).
+class DirectionalShadowMapLayout : public ShadowsOnEachDevice
+{
+protected:
+    RenderTexture* Render(Matrix4x4f matrices[4], ShadowMapWork& work)
+    {
+        MakeLight(kLightDirectional, Vector3f(0, 10, 0), Vector3f(1.0471976f, 1.5707964f, 0), 1);
+        Renderer::UpdateQueuedRenderers();
+        m_Output = std::make_unique<CameraCullingOutput>();
+        m_Camera->CullForRegistry(*m_Output);
+        EXPECT_TRUE(m_Output->hasShadowCullData);
+        EXPECT_FALSE(m_Output->visibleLights.lights.empty());
+        work = ShadowMapWork();
+        work.cull = m_Output->shadowCullData;
+        MinMaxBox receivers;
+        receivers.Encapsulate(Vector3f(-5, -0.1f, -5));
+        receivers.Encapsulate(Vector3f(5, 0.1f, 5));
+        return RenderShadowMap(work, m_Output->visibleLights.lights[0], receivers, matrices);
+    }
+    std::unique_ptr<CameraCullingOutput> m_Output;
+};
+
+TEST_P(DirectionalShadowMapLayout, CascadesTileTheMapAndARangeShortOfTheNearPlaneCastsNothing)
+{
+    if (GetParam() != 3)
+        GTEST_SKIP() << "the layout does not depend on the device";
+    TemporaryRenderTexturePool& pool = *GetTemporaryRenderTexturePool();
+    QualitySetting& level = m_Quality->m_QualitySettings[size_t(m_Quality->m_CurrentQuality)];
+    gGraphicsCaps.hasShadowCollectorPass = true;
+    struct Case
+    {
+        int cascades;
+        int heightDivisor;
+        // Where cascade k's matrix puts the world origin's tile (column, row).
+        int columns, rows;
+    };
+    for (const Case c : {Case{1, 1, 1, 1}, Case{2, 2, 2, 1}, Case{4, 1, 2, 2}})
+    {
+        SCOPED_TRACE(c.cascades);
+        level.shadowCascades = c.cascades;
+        Matrix4x4f matrices[4];
+        ShadowMapWork work;
+        RenderTexture* map = Render(matrices, work);
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(work.cascadeCount, c.cascades);
+        EXPECT_EQ(map->GetHeight(), map->GetWidth() / c.heightDivisor);
+        int fitted = 0;
+        for (int k = 0; k < c.cascades; ++k)
+        {
+            // The centre of a cascade's sphere maps into its own tile.
+            if (matrices[k].IsIdentity(1e-6f))
+                continue; // a slice with nothing to fit
+            ++fitted;
+            const Vector3f centre(work.splitSpheres[k][0], work.splitSpheres[k][1], work.splitSpheres[k][2]);
+            const Vector3f p = matrices[k].MultiplyPoint3(centre);
+            const int column = k % c.columns, row = k / c.columns;
+            EXPECT_GE(p.x, float(column) / float(c.columns) - 1e-3f) << k;
+            EXPECT_LE(p.x, float(column + 1) / float(c.columns) + 1e-3f) << k;
+            EXPECT_GE(p.y, float(row) / float(c.rows) - 1e-3f) << k;
+            EXPECT_LE(p.y, float(row + 1) / float(c.rows) + 1e-3f) << k;
+        }
+        EXPECT_EQ(fitted, c.cascades);
+        pool.ReleaseTemporary(map);
+    }
+
+    // A shadow range that ends before the near plane leaves no caster in
+    // reach: no map at all.
+    level.shadowCascades = 1;
+    level.shadowDistance = 0.2f;
+    m_Camera->SetNear(0.3f);
+    Matrix4x4f matrices[4];
+    ShadowMapWork work;
+    RenderTexture* map = Render(matrices, work);
+    EXPECT_EQ(map, nullptr);
+    EXPECT_EQ(pool.GetHandedOutCount(), 0u);
+
+    // An orthographic camera keeps one cascade.
+    level.shadowDistance = 20.0f;
+    level.shadowCascades = 4;
+    m_Camera->SetOrthographic(true);
+    map = Render(matrices, work);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(work.cascadeCount, 1);
+    EXPECT_EQ(map->GetHeight(), map->GetWidth());
+    pool.ReleaseTemporary(map);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, DirectionalShadowMapLayout, ::testing::Values(3),
+                         [](const ::testing::TestParamInfo<int>&) { return std::string("Gles3"); });
 } // namespace
