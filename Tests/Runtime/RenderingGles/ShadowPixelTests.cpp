@@ -159,6 +159,36 @@ TEST_P(ShadowsOnEachDevice, ADirectionalLightShadowsTheGroundUnderTheCaster)
     EXPECT_TRUE(MatchesReferenceImage(Reference("shadow_directional"), pixels.data(), kSize, kSize, 3));
 }
 
+TEST_P(ShadowsOnEachDevice, SoftCloseFitAndFadedDirectionalShadows)
+{
+    if (!gGraphicsCaps.hasNativeDepthTexture)
+        GTEST_SKIP() << "no depth textures";
+    QualitySetting& level = m_Quality->m_QualitySettings[size_t(m_Quality->m_CurrentQuality)];
+    Light* sun = MakeLight(kLightDirectional, Vector3f(0, 10, 0), Vector3f(1.0471976f, 1.5707964f, 0), 2);
+
+    // Soft: the quality level allows soft shadows and the light asks for
+    // them; the receiver averages four taps.
+    level.shadows = 2;
+    const std::vector<uint8_t> soft = RenderFrame();
+    EXPECT_TRUE(MatchesReferenceImage(Reference("shadow_directional_soft"), soft.data(), kSize, kSize, 3));
+
+    // Close fit: the map is fitted to the view slice clipped by the
+    // receivers, without the shadow sphere.
+    sun->SetShadowType(1);
+    level.shadows = 1;
+    level.shadowProjection = 0;
+    const std::vector<uint8_t> close = RenderFrame();
+    EXPECT_TRUE(
+        MatchesReferenceImage(Reference("shadow_directional_close_fit"), close.data(), kSize, kSize, 3));
+
+    // A short range: the caster's shadow lies in the last fifth of it and
+    // fades out.
+    level.shadowProjection = 1;
+    level.shadowDistance = 14.0f;
+    const std::vector<uint8_t> faded = RenderFrame();
+    EXPECT_TRUE(MatchesReferenceImage(Reference("shadow_directional_faded"), faded.data(), kSize, kSize, 3));
+}
+
 TEST_P(ShadowsOnEachDevice, ASpotLightShadowsTheGroundUnderTheCaster)
 {
     if (!gGraphicsCaps.hasNativeDepthTexture)
