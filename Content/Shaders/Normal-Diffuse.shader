@@ -66,8 +66,18 @@ void main() {
       SubProgram "gles3" { "!!GLES3" }
     }
     }
-    // Depth into a light's shadow map (distance from a point light into its
-    // cube).
+  }
+  SubShader {
+    Tags { "RenderType" = "Opaque" }
+    Pass {
+      SetTexture [_MainTex] { constantColor [_Color] combine texture * constant }
+    }
+  }
+  // The shadow caster every subshader shares: depth into a light's shadow
+  // map, or the distance from a point light into its cube. Kept in a
+  // subshader of its own, so what draws the material (all passes of its
+  // active subshader, as UI and immediate drawing do) never draws it.
+  SubShader {
     Pass { Tags { "LightMode" = "ShadowCaster" } 
     Program "vp" {
 SubProgram "gles " { Keywords { "SHADOWS_DEPTH" } "!!GLES
@@ -169,12 +179,6 @@ SubProgram "gles3" { Keywords { "SHADOWS_DEPTH" } "!!GLES3" }
 SubProgram "gles " { Keywords { "SHADOWS_CUBE" } "!!GLES" }
 SubProgram "gles3" { Keywords { "SHADOWS_CUBE" } "!!GLES3" }
     }
-    }
-  }
-  SubShader {
-    Tags { "RenderType" = "Opaque" }
-    Pass {
-      SetTexture [_MainTex] { constantColor [_Color] combine texture * constant }
     }
   }
 }
