@@ -1,4 +1,4 @@
-// The default material's shader: texture times colour.
+// The default material's shader: texture times colour; it casts shadows.
 Shader "Diffuse" {
   Properties {
     _MainTex ("Base (RGB)", 2D) = "white" {}
@@ -71,6 +71,114 @@ void main() {
     Tags { "RenderType" = "Opaque" }
     Pass {
       SetTexture [_MainTex] { constantColor [_Color] combine texture * constant }
+    }
+  }
+  // The shadow caster every subshader shares: depth into a light's shadow
+  // map, or the distance from a point light into its cube. Kept in a
+  // subshader of its own, so what draws the material (all passes of its
+  // active subshader, as UI and immediate drawing do) never draws it.
+  SubShader {
+    Pass { Tags { "LightMode" = "ShadowCaster" } 
+    Program "vp" {
+SubProgram "gles " { Keywords { "SHADOWS_DEPTH" } "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp vec4 velmo_LightShadowBias;
+varying highp vec3 v_world;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  gl_Position.z += velmo_LightShadowBias.x * gl_Position.w;
+  v_world = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+varying highp vec3 v_world;
+void main() { gl_FragColor = vec4(0.0); }
+#endif
+" }
+SubProgram "gles3" { Keywords { "SHADOWS_DEPTH" } "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp vec4 velmo_LightShadowBias;
+out highp vec3 v_world;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  gl_Position.z += velmo_LightShadowBias.x * gl_Position.w;
+  v_world = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out highp vec4 _glesFragColor;
+in highp vec3 v_world;
+void main() { _glesFragColor = vec4(0.0); }
+#endif
+" }
+SubProgram "gles " { Keywords { "SHADOWS_CUBE" } "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp vec4 velmo_LightShadowBias;
+varying highp vec3 v_world;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  gl_Position.z += velmo_LightShadowBias.x * gl_Position.w;
+  v_world = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform highp vec4 _LightPositionRange;
+varying highp vec3 v_world;
+void main() {
+  highp float d = min(length(v_world - _LightPositionRange.xyz) * _LightPositionRange.w, 0.999);
+  highp vec4 e = fract(vec4(1.0, 255.0, 65025.0, 16581375.0) * d);
+  e -= e.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
+  gl_FragColor = e;
+}
+#endif
+" }
+SubProgram "gles3" { Keywords { "SHADOWS_CUBE" } "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp vec4 velmo_LightShadowBias;
+out highp vec3 v_world;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  gl_Position.z += velmo_LightShadowBias.x * gl_Position.w;
+  v_world = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out highp vec4 _glesFragColor;
+uniform highp vec4 _LightPositionRange;
+in highp vec3 v_world;
+void main() {
+  highp float d = min(length(v_world - _LightPositionRange.xyz) * _LightPositionRange.w, 0.999);
+  highp vec4 e = fract(vec4(1.0, 255.0, 65025.0, 16581375.0) * d);
+  e -= e.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
+  _glesFragColor = e;
+}
+#endif
+" }
+    }
+    Program "fp" {
+SubProgram "gles " { Keywords { "SHADOWS_DEPTH" } "!!GLES" }
+SubProgram "gles3" { Keywords { "SHADOWS_DEPTH" } "!!GLES3" }
+SubProgram "gles " { Keywords { "SHADOWS_CUBE" } "!!GLES" }
+SubProgram "gles3" { Keywords { "SHADOWS_CUBE" } "!!GLES3" }
+    }
     }
   }
 }

@@ -75,6 +75,8 @@ public:
     bool IsVisibleInScene() const { return m_IsVisibleInScene; }
     bool GetCastShadows() const { return m_CastShadows; }
     bool GetReceiveShadows() const { return m_ReceiveShadows; }
+    void SetCastShadows(bool cast) { m_CastShadows = cast; }
+    void SetReceiveShadows(bool receive) { m_ReceiveShadows = receive; }
     uint32_t GetSortKey() const { return m_SortKey; }
     Vexil::PropertySheet* GetCustomProperties() const { return m_CustomProperties; }
 

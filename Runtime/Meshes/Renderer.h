@@ -107,6 +107,10 @@ public:
     uint32_t GetCustomPropertiesHash() const { return m_CustomPropertiesHash; }
 
     bool GetUseLightProbes() const { return m_UseLightProbes; }
+    void SetUseLightProbes(bool use) { m_UseLightProbes = use; }
+    // The light probe cell found for the renderer last time (-1: none).
+    int32_t GetLightProbeHint() const { return m_LightProbeHint; }
+    void SetLightProbeHint(int32_t index) { m_LightProbeHint = index; }
     Vector3f GetLightProbePosition(const Vector3f& boundsCentre);
 
     // Runs the pre-render update list once: every listed renderer is

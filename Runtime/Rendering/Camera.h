@@ -91,6 +91,16 @@ public:
     // Clears the camera's rectangle by its clear flags.
     void Clear(bool colorOnly = false);
     void RenderSkybox();
+    // "Hidden/Camera-DepthTexture" / "Hidden/Camera-DepthNormalTexture" when
+    // found and supported, else null (looked up at each call).
+    static Shader* GetDepthTextureShader();
+    static Shader* GetDepthNormalsTextureShader();
+    // The depth and depth-normals textures the depth texture mode asks for,
+    // published as _CameraDepthTexture and _CameraDepthNormalsTexture for
+    // the rest of this render.
+    void RenderDepthTextures(CameraCullingOutput& output);
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
     void SetCameraShaderProps();
     Rectf GetViewportRectInTarget() const;
     // The camera draws into an intermediate texture whatever its filters:
@@ -249,6 +259,8 @@ private:
     // buffer the device has when it renders (the shell may switch them).
     bool m_UsesBackBuffer = true;
     RenderTexture* m_CurrentTarget = nullptr;
+    RenderTexture* m_DepthTexture = nullptr;
+    RenderTexture* m_DepthNormalsTexture = nullptr;
     PPtr<Shader> m_ReplacementShader;
     std::string m_ReplacementTag;
     int32_t m_EventMask = -1;

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
+#include "Runtime/GfxDevice/ShaderKeywords.h"
 #include "Runtime/Meshes/Renderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
@@ -28,6 +29,7 @@
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/RenderPathLoop.h"
 #include "Runtime/Rendering/RenderSettings.h"
+#include "Runtime/Rendering/ReplacementRenderLoop.h"
 #include "Runtime/Rendering/Skybox.h"
 #include "Runtime/Scripting/RenderObjectList.h"
 #include "Runtime/Shaders/Shader.h"
@@ -431,7 +433,106 @@ void Camera::RenderSkybox()
 namespace
 {
 void (*g_GUILayerHook)(Camera& camera) = nullptr;
+
+Shader* SupportedShaderNamed(const char* name)
+{
+    Shader* shader = FindShaderByName(name);
+    return shader != nullptr && shader->IsSupported() ? shader : nullptr;
+}
+
+void ReleaseToPool(RenderTexture*& texture)
+{
+    if (texture == nullptr)
+        return;
+    if (TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool())
+        pool->ReleaseTemporary(texture);
+    texture = nullptr;
+}
 } // namespace
+
+Shader* Camera::GetDepthTextureShader()
+{
+    return SupportedShaderNamed("Hidden/Camera-DepthTexture");
+}
+
+Shader* Camera::GetDepthNormalsTextureShader()
+{
+    return SupportedShaderNamed("Hidden/Camera-DepthNormalTexture");
+}
+
+void Camera::RenderDepthTextures(CameraCullingOutput& output)
+{
+    static const int softParticles = GetShaderKeywordIndex("SOFTPARTICLES_ON");
+    const QualitySettings* quality = GetQualitySettingsPointer();
+    const bool soft = quality != nullptr && quality->GetCurrentLevel().softParticles;
+    const bool deferred = GetRenderingPath() == kRenderPathDeferredLighting;
+    g_GlobalShaderKeywords &= ~ShaderKeywordBit(softParticles);
+    if (soft && deferred)
+        g_GlobalShaderKeywords |= ShaderKeywordBit(softParticles);
+    int mode = m_DepthTextureMode;
+    if (deferred)
+    {
+        // The deferred path makes its own depth where the device renders
+        // depth into textures.
+        if (gGraphicsCaps.hasNativeDepthTexture)
+            mode &= ~1;
+        else
+            mode |= 1;
+        mode &= ~2;
+    }
+    if (mode == 0 || !IsGfxDevice() || gGraphicsCaps.shaderLevel < 20 || !AreRenderTexturesSupported() ||
+        !gGraphicsCaps.renderTextureFormatSupported[kRTFormatDepth])
+        return;
+    if ((mode & 1) && soft)
+        g_GlobalShaderKeywords |= ShaderKeywordBit(softParticles);
+    if (!CanRender())
+        return;
+    struct Slot
+    {
+        int bit;
+        RenderTexture** texture;
+        int format;
+        Shader* shader;
+        float clear[4];
+        const char* property;
+    };
+    const Slot slots[2] = {
+        {1,
+         &m_DepthTexture,
+         kRTFormatDepth,
+         (mode & 1) ? GetDepthTextureShader() : nullptr,
+         {1, 1, 1, 1},
+         "_CameraDepthTexture"},
+        {2,
+         &m_DepthNormalsTexture,
+         0,
+         (mode & 2) ? GetDepthNormalsTextureShader() : nullptr,
+         {0.5f, 0.5f, 1, 1},
+         "_CameraDepthNormalsTexture"},
+    };
+    TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool();
+    for (const Slot& slot : slots)
+    {
+        if (!(mode & slot.bit) || slot.shader == nullptr || pool == nullptr)
+            continue;
+        ReleaseToPool(*slot.texture);
+        RenderTexture* texture = pool->GetTemporary(-1, -1, 1, slot.format, 0, 1, 1);
+        if (texture == nullptr)
+            continue;
+        *slot.texture = texture;
+        texture->SetFilterMode(0);
+        texture->ApplySettings();
+        SetActiveRenderTexture(texture, 0, -1, 0);
+        GraphicsHelper::Clear(kGfxClearAll, slot.clear, 1.0f, 0);
+        SetupRender(0);
+        RenderReplacementNodes(output.visibleNodes, slot.shader, "RenderType");
+        GetGfxDevice().SetNormalizationAndWinding(false, false);
+        SetGlobalShaderTexture(texture, slot.property);
+    }
+    const int renderer = GetGfxDevice().GetRenderer();
+    if ((renderer == 8 || renderer == 10 || renderer == 11) && (mode & 3) != 0)
+        SetActiveRenderTexture(m_CurrentTarget, 0, -1, 0);
+}
 
 void SetCameraGUILayerHook(void (*hook)(Camera& camera))
 {
@@ -458,6 +559,7 @@ void Camera::RenderReal(CameraCullingOutput& output, int flags)
     m_Velocity = (position - m_LastPosition) * inverseDelta;
     m_LastPosition = position;
     GetCameraRegistry().SetCurrentCamera(this);
+    RenderDepthTextures(output);
     SetupRender(flags | kRenderPrepareImageFilters);
     // GrabPasses drawn by this render grab this camera's image (a camera
     // rendered inside another's render hands the grab source back after).
@@ -498,6 +600,8 @@ void Camera::RenderReal(CameraCullingOutput& output, int flags)
     if (!(flags & kRenderKeepIntermediates))
         m_IntermediateRenderers->Clear(0);
     m_RenderLoop->ReleaseTemporaries();
+    ReleaseToPool(m_DepthTexture);
+    ReleaseToPool(m_DepthNormalsTexture);
 }
 
 void Camera::RenderOnDemand(int flags, Shader* replacementShader, const std::string& replacementTag)

@@ -1,4 +1,5 @@
 #include "Runtime/Rendering/Culling.h"
+#include "Runtime/Rendering/Shadows.h"
 
 #include "Runtime/Core/Logging.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -216,7 +217,8 @@ void FillVisibleNodes(CameraCullingOutput& output)
 
 void CullLights(const CullingParameters& parameters, CameraCullingOutput& output)
 {
-    CullLightsForCamera(parameters, output.visibleLights);
+    CullLightsForCamera(parameters, output.visibleLights,
+                        output.hasShadowCullData ? &output.shadowCullData : nullptr);
     FillVisibleNodes(output);
     output.lightIndices.clear();
     output.lightOffsets.clear();
@@ -367,8 +369,15 @@ void Camera::CullScene(int requestFlags, Shader* replacementShader, const std::s
         output.visibleNodes.resize(write);
     }
 
+    output.hasShadowCullData = false;
     if (parameters.collectShadowCasters)
+    {
+        SetupShadowCullData(*this, GetCameraToWorldMatrix().GetPosition(), output.replacementShader,
+                            output.replacementTag, output.replacementTagGiven, &output.parameters,
+                            output.shadowCullData);
+        output.hasShadowCullData = true;
         CullLights(parameters, output);
+    }
     else
         FillVisibleNodes(output);
     output.valid = true;

@@ -61,7 +61,10 @@ void CullLights(const CullingParameters& parameters, CameraCullingOutput& output
 void SetupLODFade(GfxDevice& device, float fade, float w);
 
 // Light culling (per camera).
-void CullLightsForCamera(const CullingParameters& parameters, VisibleLightSet& out);
+// With shadow data, each point and spot light learns whether it may cast
+// shadows in the view; without, none does.
+void CullLightsForCamera(const CullingParameters& parameters, VisibleLightSet& out,
+                         const ShadowCullData* shadowData = nullptr);
 // True when the light volume projects onto the screen; rect is viewport
 // relative (x, y, width, height).
 bool ComputeLightScreenRect(const CullingParameters& parameters, const Light& light,

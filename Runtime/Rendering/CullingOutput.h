@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+class Camera;
 class Light;
 class Shader;
 
@@ -129,6 +130,40 @@ struct CullingParameters
     float projectionNear = 0.3f;
 };
 
+// What every shadow-casting light needs of the culling camera: its matrices
+// and planes, the shadow range and sphere, its layer distances and the
+// replacement shader of the request. Filled by Camera::CullScene when the
+// request asks for shadow casters.
+struct ShadowCullData
+{
+    Camera* camera = nullptr;
+    Matrix4x4f clipToWorld;
+    Matrix4x4f cullingViewProjection;
+    Matrix4x4f cameraWorldToClip;
+    Vector3f cameraPosition{0, 0, 0};
+    Vector3f viewDirection{0, 0, 1};
+    float viewportWidth = 0.0f;
+    float viewportHeight = 0.0f;
+    float layerCullDistances[32] = {};
+    bool layerCullSpherical = false;
+    float eyeDepth = 0.0f;
+    // Left, right, bottom, top, near, far.
+    Plane cameraPlanes[6];
+    Plane shadowPlanes[6];
+    Vector3f shadowSphereCenter{0, 0, 0};
+    float shadowSphereRadius = 0.0f;
+    float shadowSphereRadiusSqr = 0.0f;
+    bool useShadowSphere = false;
+    float shadowRange = 0.0f;
+    float projectionNear = 0.3f;
+    float projectionFar = 1000.0f;
+    float rangeRatio = 1.0f;
+    const CullingParameters* cullingParameters = nullptr;
+    Shader* replacementShader = nullptr;
+    int32_t replacementTag = -1;
+    bool hasReplacementTag = false;
+};
+
 struct CameraCullingOutput
 {
     CameraCullingOutput() = default;
@@ -150,6 +185,8 @@ struct CameraCullingOutput
     Shader* replacementShader = nullptr;
     int32_t replacementTag = -1;
     bool replacementTagGiven = false;
+    ShadowCullData shadowCullData;
+    bool hasShadowCullData = false;
     // Culling ran to completion; nothing renders from an invalid output.
     bool valid = false;
 };

@@ -4,8 +4,10 @@
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderKeywords.h"
+#include "Runtime/Meshes/Renderer.h"
 #include "Runtime/Rendering/CullingOutput.h"
 #include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/LightProbes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,8 +106,12 @@ int BuildForwardObjectLights(ForwardLightBuffer& buffer, const int32_t* indices,
                              const ColorRGBAf& ambient, bool linear)
 {
     const uint32_t layerMask = 1u << (node.renderer->GetLayerForScene() & 31);
-    // No light probes exist here.
-    const bool useLightProbes = false;
+    const LightProbeData* probes = GetLightProbes();
+    Renderer* probeRenderer = node.renderer->GetRendererType() != kRendererIntermediate
+                                  ? static_cast<Renderer*>(node.renderer)
+                                  : nullptr;
+    const bool useLightProbes = probeRenderer != nullptr && probeRenderer->GetUseLightProbes() &&
+                                probes != nullptr && !probes->tetrahedra.empty();
     int n = count;
     if (!vertexLitFallback)
         for (int i = 0; i < count; ++i)
@@ -224,6 +230,17 @@ int BuildForwardObjectLights(ForwardLightBuffer& buffer, const int32_t* indices,
         block.vertexFade = 1.0f;
         if (fadeOf(last, fade))
             block.vertexFade = fade;
+    }
+    if (useLightProbes)
+    {
+        SH9 probeLight;
+        int start = -1;
+        float weights[4];
+        float t = 0.0f;
+        GetInterpolatedLightProbeSH(*probes, probeRenderer->GetLightProbePosition(node.worldAABB.m_Center),
+                                    probeRenderer, probeLight, start, weights, t);
+        for (int k = 0; k < 27; ++k)
+            block.sh.c[k] += probeLight.c[k];
     }
     block.pixelLightCount = int32_t(pixel.size());
     block.vertexLightCount = int32_t(vertex.size());

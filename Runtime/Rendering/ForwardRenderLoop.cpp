@@ -16,10 +16,12 @@
 #include "Runtime/Rendering/LightmapSettings.h"
 #include "Runtime/Rendering/RenderPathLoop.h"
 #include "Runtime/Rendering/RenderSettings.h"
+#include "Runtime/Rendering/Shadows.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPass.h"
+#include "Runtime/Textures/TemporaryRenderTexturePool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +49,7 @@ struct DrawState
     int lightMode = -1;
     int passIndex = -1;
     const ForwardObjectLights* block = nullptr;
+    bool shadowsInRange = false;
     int lightmapIndex = 0;
     float lightmapScaleOffset[4] = {1, 1, 0, 0};
     uint32_t propertiesHash = 0;
@@ -57,7 +60,7 @@ struct DrawState
             std::fabs(invScale - o.invScale) > 1e-6f || std::fabs(lodFade - o.lodFade) > 0.0625f ||
             material != o.material || shader != o.shader || subshader != o.subshader ||
             lightMode != o.lightMode || passIndex != o.passIndex || lightmapIndex != o.lightmapIndex ||
-            propertiesHash != o.propertiesHash)
+            shadowsInRange != o.shadowsInRange || propertiesHash != o.propertiesHash)
             return false;
         if (std::memcmp(lightmapScaleOffset, o.lightmapScaleOffset, sizeof(lightmapScaleOffset)) != 0)
             return false;
@@ -74,6 +77,50 @@ struct DrawState
                block->pixelLightCount + block->vertexLightCount == 0;
     }
 };
+
+// An additive light that casts shadows onto some of the list's receivers.
+struct ShadowLightRecord
+{
+    const VisibleLight* light;
+    RenderTexture* map;
+    Matrix4x4f matrix;
+    MinMaxBox bounds;
+};
+
+bool CastsShadows(const VisibleLight* light)
+{
+    return light != nullptr && light->shadows && light->light != nullptr &&
+           light->light->GetShadowType() != 0;
+}
+
+void GrowBox(MinMaxBox& box, const AABB& aabb)
+{
+    box.Encapsulate(aabb.GetMin());
+    box.Encapsulate(aabb.GetMax());
+}
+
+void Inflate(MinMaxBox& box, float amount)
+{
+    if (box.IsEmpty())
+        return;
+    box.m_Min = box.m_Min - Vector3f(amount, amount, amount);
+    box.m_Max = box.m_Max + Vector3f(amount, amount, amount);
+}
+
+// The light's map (and, for a directional light, its first matrix); null
+// when the light throws no shadow here.
+RenderTexture* RenderLightShadow(ShadowLightRecord& record, ShadowMapWork& work, bool soft)
+{
+    const Light& light = *record.light->light;
+    SetShadowsKeywords(light.GetType(), light.GetShadowType(), false, soft);
+    Matrix4x4f matrices[4];
+    RenderTexture* map = RenderShadowMap(work, *record.light, record.bounds, matrices);
+    record.matrix = matrices[0];
+    // No device here collects shadows in screen space: receivers sample
+    // the map itself.
+    SetNoShadowsKeywords();
+    return map;
+}
 
 int PassLightMode(Vexil::Pass* pass)
 {
@@ -136,7 +183,13 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
     const int pixelLightLimit = quality != nullptr ? quality->GetCurrentLevel().pixelLightCount : 0;
     const int enabledOptions = quality != nullptr && quality->GetCurrentLevel().softVegetation ? 1 : 0;
     const ColorRGBAf ambient = GetRenderSettingsAmbientLight();
-    (void)opaque; // shadows need shadow maps, which are not drawn here.
+    const QualitySetting* level = quality != nullptr ? &quality->GetCurrentLevel() : nullptr;
+    const bool shadowsOn = opaque && output.hasShadowCullData && DeviceSupportsShadows() &&
+                           level != nullptr && level->shadows != 0 && level->shadowDistance > 0.0f;
+    const ShadowCullData& shadowData = output.shadowCullData;
+    const VisibleLight* mainShadowLight = nullptr;
+    MinMaxBox mainReceiverBounds;
+    std::vector<ShadowLightRecord> shadowLights;
 
     // Per call: a renderable may render another camera from inside the loop.
     std::vector<ObjectRecord> objects;
@@ -184,7 +237,49 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
                                      vertexLitMode, pixelLightLimit, noAdditive, ambient, linear);
         objects[i].block = block;
         objects[i].subshader = subshader;
-        const bool hasAdditive = lightBuffer.blocks[size_t(block)].pixelLightCount > 0;
+        const ForwardObjectLights& built = lightBuffer.blocks[size_t(block)];
+        if (shadowsOn && IsReceiverInShadowRange(shadowData, item.node->worldAABB) &&
+            item.node->renderer->GetReceiveShadows())
+        {
+            if (CastsShadows(built.mainLight))
+            {
+                if (mainShadowLight == nullptr)
+                    mainShadowLight = built.mainLight;
+                if (built.mainLight == mainShadowLight)
+                    GrowBox(mainReceiverBounds, item.node->worldAABB);
+            }
+            if (sub.forwardAddHasShadows)
+            {
+                const VisibleLight* const* pixelLights = lightBuffer.GetLights(built);
+                for (int k = 0; k < built.pixelLightCount; ++k)
+                {
+                    const VisibleLight* light = pixelLights[k];
+                    if (!CastsShadows(light))
+                        continue;
+                    auto found = std::find_if(shadowLights.begin(), shadowLights.end(),
+                                              [&](const ShadowLightRecord& r) { return r.light == light; });
+                    if (found != shadowLights.end())
+                    {
+                        GrowBox(found->bounds, item.node->worldAABB);
+                        continue;
+                    }
+                    if (light->light->GetType() != kLightDirectional)
+                    {
+                        // A light entirely beyond the shadow distance throws
+                        // nothing onto what is within it.
+                        const float viewZ =
+                            loop.GetViewMatrix().MultiplyPoint3(light->light->GetWorldPosition()).z;
+                        if (level->shadowDistance < -viewZ - light->light->GetRange())
+                            continue;
+                    }
+                    ShadowLightRecord record{light, nullptr, Matrix4x4f(), MinMaxBox()};
+                    record.matrix.SetIdentity();
+                    GrowBox(record.bounds, item.node->worldAABB);
+                    shadowLights.push_back(record);
+                }
+            }
+        }
+        const bool hasAdditive = built.pixelLightCount > 0;
         const int passCount = sub.GetTotalPassCount();
         int accepted = 0;
         for (int j = 0; j < passCount && accepted < 2; ++j)
@@ -225,6 +320,32 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
     int savedScissor[4];
     device.GetScissorRect(savedScissor);
     const bool scissorWasOn = device.IsScissorEnabled();
+    SetNoShadowsKeywords();
+    const bool soft = AreSoftShadowsEnabled();
+    ShadowMapWork work;
+    work.cull = shadowData;
+    ShadowLightRecord mainShadow{mainShadowLight, nullptr, Matrix4x4f(), mainReceiverBounds};
+    mainShadow.matrix.SetIdentity();
+    const bool renderedShadows = mainShadowLight != nullptr || !shadowLights.empty();
+    if (mainShadowLight != nullptr)
+    {
+        device.SetViewMatrix(loop.GetViewMatrix().GetPtr());
+        Inflate(mainShadow.bounds, 0.01f);
+        mainShadow.map = RenderLightShadow(mainShadow, work, soft);
+        if (mainShadow.map == nullptr)
+            mainShadowLight = nullptr;
+    }
+    for (ShadowLightRecord& record : shadowLights)
+    {
+        device.SetViewMatrix(loop.GetViewMatrix().GetPtr());
+        Inflate(record.bounds, 0.01f);
+        record.map = RenderLightShadow(record, work, soft);
+    }
+    if (renderedShadows)
+    {
+        camera.SetupRender(Camera::kRenderToTarget | Camera::kRenderTakeFilterTarget);
+        SetNoShadowsKeywords();
+    }
     device.SetViewMatrix(loop.GetViewMatrix().GetPtr());
     int lastQueue = loop.GetRenderableQueueFirst();
     device.SetSRGBWrite(linear && (camera.GetCurrentTargetTexture() == nullptr));
@@ -265,6 +386,8 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
         state.lightMode = record.lightMode;
         state.passIndex = record.passIndex;
         state.block = &block;
+        state.shadowsInRange = renderedShadows && renderer->GetReceiveShadows() &&
+                               IsReceiverInShadowRange(shadowData, item.node->worldAABB);
         state.lightmapIndex = uint16_t(item.lightmapIndex);
         if (item.staticBatchIndex == 0)
             std::memcpy(state.lightmapScaleOffset, renderer->GetLightmapTilingOffset(), sizeof(float) * 4);
@@ -272,7 +395,9 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
         if (record.lightMode != Vexil::kLightModeForwardAdd && havePrevious && state.Equals(previous))
         {
             const bool separate = item.staticBatchIndex == 0 && record.multi;
-            if (separate)
+            const bool castsMainShadow =
+                item.staticBatchIndex == 0 && mainShadowLight != nullptr && renderer->GetCastShadows();
+            if (separate || castsMainShadow)
                 batch.Flush();
             setUp = false;
         }
@@ -295,9 +420,23 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
             {
                 const float fade = k == block.pixelLightCount - 1 ? block.pixelFade : 1.0f;
                 SetupForwardAddLight(*blockLights[k]->light, fade);
+                const ShadowLightRecord* shadow = nullptr;
+                if (state.shadowsInRange && CastsShadows(blockLights[k]))
+                    for (const ShadowLightRecord& r : shadowLights)
+                        if (r.light == blockLights[k] && r.map != nullptr)
+                            shadow = &r;
+                if (shadow != nullptr)
+                {
+                    const Light& light = *shadow->light->light;
+                    SetShadowReceiverConstants(shadowData, light, shadow->map, shadow->matrix, false);
+                    SetShadowsKeywords(light.GetType(), light.GetShadowType(),
+                                       light.GetType() == kLightDirectional, soft);
+                }
                 channels = item.material->SetPassOfShader(item.shader, record.passIndex, object.subshader);
                 if (channels != nullptr)
                     DrawOne(renderer, *item.node, item.subsetIndex, *channels);
+                if (shadow != nullptr)
+                    SetNoShadowsKeywords();
             }
             havePrevious = false;
             channels = nullptr;
@@ -318,6 +457,12 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
                 device.SetWorldMatrix(identity.GetPtr());
                 SetupForwardBaseLights(lightBuffer, block, linear);
                 SetupLightmaps(lightmapSettings, state.lightmapIndex, state.lightmapScaleOffset, false);
+                if (state.shadowsInRange && mainShadowLight != nullptr && block.mainLight == mainShadowLight)
+                {
+                    const Light& light = *mainShadowLight->light;
+                    SetShadowReceiverConstants(shadowData, light, mainShadow.map, mainShadow.matrix, false);
+                    SetShadowsKeywords(light.GetType(), light.GetShadowType(), true, soft);
+                }
                 break;
             default:
                 device.DisableLights(0);
@@ -326,6 +471,8 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
                 break;
             }
             channels = item.material->SetPassOfShader(item.shader, record.passIndex, object.subshader);
+            if (record.lightMode == Vexil::kLightModeForwardBase)
+                SetNoShadowsKeywords();
         }
         if (channels == nullptr)
             continue;
@@ -339,6 +486,15 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
                       item.node->transformType);
     }
     batch.Flush();
+    SetNoShadowsKeywords();
+    if (TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool())
+    {
+        if (mainShadow.map != nullptr)
+            pool->ReleaseTemporary(mainShadow.map);
+        for (ShadowLightRecord& record : shadowLights)
+            if (record.map != nullptr)
+                pool->ReleaseTemporary(record.map);
+    }
     if (scissorWasOn)
         device.SetScissorRect(savedScissor[0], savedScissor[1], savedScissor[2], savedScissor[3]);
     else

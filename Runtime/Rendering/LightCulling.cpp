@@ -4,6 +4,7 @@
 #include "Runtime/Math/FrustumGeometry.h"
 #include "Runtime/Rendering/Culling.h"
 #include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/Shadows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,8 +60,8 @@ void SpotPyramid(const Light& light, const Matrix4x4f& matrix, Vector3f points[5
     ComputePyramidPoints(matrix, points, light.GetRange(), light.GetSpotCotangent());
 }
 
-void AddVisibleLight(const CullingParameters& parameters, const SphereLight& sphere, bool onScreen,
-                     const float rect[4], VisibleLightSet& set)
+void AddVisibleLight(const CullingParameters& parameters, const ShadowCullData* shadowData,
+                     const SphereLight& sphere, bool onScreen, const float rect[4], VisibleLightSet& set)
 {
     const Light& light = *sphere.light;
     VisibleLight out;
@@ -74,6 +75,7 @@ void AddVisibleLight(const CullingParameters& parameters, const SphereLight& sph
     const float eyeOffset = -Dot(view, parameters.position);
     const float depth = Dot(view, sphere.centre) + eyeOffset;
     const float r = sphere.radius;
+    float nearest = depth - r;
     if (light.GetType() == kLightPoint)
     {
         out.bounds = AABB(sphere.centre, Vector3f(r, r, r));
@@ -98,7 +100,7 @@ void AddVisibleLight(const CullingParameters& parameters, const SphereLight& sph
         }
         out.crossesNearPlane = minDepth <= parameters.nearClip * 1.001f;
         out.crossesFarPlane = maxDepth >= parameters.farClip * 0.999f;
-        const float nearest = std::max(minDepth, depth - r);
+        nearest = std::max(minDepth, depth - r);
         if (nearest > parameters.farClip)
         {
             out.visible = false;
@@ -107,9 +109,20 @@ void AddVisibleLight(const CullingParameters& parameters, const SphereLight& sph
         }
         out.bounds = AABB(box.GetCenter(), box.GetExtent());
     }
-    // Shadows need shadow maps, which are not rendered here: no light casts
-    // shadows in any view.
+    // Shadows in this view: the light reaches into the shadow range (and
+    // the shadow sphere) of a camera whose range lies past its near plane.
     out.shadows = false;
+    if (shadowData != nullptr && nearest < shadowData->shadowRange)
+    {
+        out.shadows = shadowData->shadowRange > parameters.nearClip;
+        if (out.shadows && shadowData->useShadowSphere)
+        {
+            const float reach = r + shadowData->shadowSphereRadius;
+            if (SqrMagnitude(sphere.centre - shadowData->shadowSphereCenter) > reach * reach ||
+                !IsReceiverInShadowRange(*shadowData, out.bounds))
+                out.shadows = false;
+        }
+    }
     if (out.lightmapping == kLightmappingAuto && !out.shadows)
     {
         out.visible = false;
@@ -186,7 +199,8 @@ bool ComputeLightScreenRect(const CullingParameters& parameters, const Light& li
     return maxX > minX || maxY > minY;
 }
 
-void CullLightsForCamera(const CullingParameters& parameters, VisibleLightSet& set)
+void CullLightsForCamera(const CullingParameters& parameters, VisibleLightSet& set,
+                         const ShadowCullData* shadowData)
 {
     set.Clear();
     std::vector<Light*> directional;
@@ -269,7 +283,7 @@ void CullLightsForCamera(const CullingParameters& parameters, VisibleLightSet& s
             }
             if (rect[2] <= 1e-5f || rect[3] <= 1e-5f)
                 continue;
-            AddVisibleLight(parameters, sphere, true, rect, set);
+            AddVisibleLight(parameters, shadowData, sphere, true, rect, set);
             ++set.counts[type == kLightSpot ? VisibleLightSet::kVisibleSpot : VisibleLightSet::kVisiblePoint];
         }
     for (int type : {int(kLightSpot), int(kLightPoint)})
@@ -277,7 +291,7 @@ void CullLightsForCamera(const CullingParameters& parameters, VisibleLightSet& s
         {
             if (sphere.light->GetType() != type)
                 continue;
-            AddVisibleLight(parameters, sphere, false, zeroRect, set);
+            AddVisibleLight(parameters, shadowData, sphere, false, zeroRect, set);
             ++set.counts[type == kLightSpot ? VisibleLightSet::kOffScreenSpot
                                             : VisibleLightSet::kOffScreenPoint];
         }

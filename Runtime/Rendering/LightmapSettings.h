@@ -12,6 +12,7 @@
 #include <vector>
 
 class Texture2D;
+struct LightProbeData;
 
 struct LightmapData
 {
@@ -66,6 +67,10 @@ public:
     }
     // The light-probe asset, or null.
     Object* GetLightProbes() const;
+    // Probe data made in code (the probe asset is not part of this engine);
+    // not owned, not stored. Null: no light probes.
+    const LightProbeData* GetLightProbeData() const { return m_LightProbeData; }
+    void SetLightProbeData(const LightProbeData* data) { m_LightProbeData = data; }
 
     const std::vector<LightmapData>& GetLightmaps() const { return m_Lightmaps; }
     void SetLightmaps(const std::vector<LightmapData>& lightmaps) { m_Lightmaps = lightmaps; }
@@ -79,6 +84,7 @@ public:
 private:
     std::vector<TextureRow> m_Table;
     PPtr<Object> m_LightProbes;
+    const LightProbeData* m_LightProbeData = nullptr;
     std::vector<LightmapData> m_Lightmaps;
     int32_t m_LightmapsMode = kDualLightmapsMode;
     int32_t m_BakedColorSpace = 0;

@@ -165,11 +165,12 @@ void RenderPathLoop::Dispatch(int path, CameraCullingOutput& output, bool skipRe
     const bool linear = GetActiveColorSpace() == 1;
     m_RenderableFirst = 0;
     m_RenderableEnd = 2501;
-    // The vertex-lit and deferred loops are not part of this engine: their
-    // cameras draw through the forward loop (a deferred camera falls back
-    // to forward on every device here anyway).
-    RunForwardRenderLoop(*this, m_Opaque, true, output.visibleLights, linear, true);
-    (void)path;
+    // The deferred loop is not part of this engine: such cameras draw
+    // through the forward loop.
+    if (path == 0)
+        RunVertexLitRenderLoop(*this, m_Opaque, true, output.visibleLights, linear, true);
+    else
+        RunForwardRenderLoop(*this, m_Opaque, true, output.visibleLights, linear, true);
     if (IsGfxDevice())
         GetGfxDevice().SetSRGBWrite(linear);
     m_Camera.RenderSkybox();
@@ -178,7 +179,10 @@ void RenderPathLoop::Dispatch(int path, CameraCullingOutput& output, bool skipRe
     m_Camera.RenderImageFilters(m_Camera.GetTargetTexture(), true);
     m_RenderableFirst = 2501;
     m_RenderableEnd = 5000;
-    RunForwardRenderLoop(*this, m_Transparent, false, output.visibleLights, linear, false);
+    if (path == 0)
+        RunVertexLitRenderLoop(*this, m_Transparent, false, output.visibleLights, linear, false);
+    else
+        RunForwardRenderLoop(*this, m_Transparent, false, output.visibleLights, linear, false);
     m_Output = nullptr;
 }
 

@@ -96,6 +96,11 @@ private:
 void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& items, bool opaque,
                           const VisibleLightSet& lights, bool linear, bool clearTarget);
 
+// Draws a list with per-vertex fixed-function lights only (the vertex-lit
+// path); clearTarget clears the camera's rectangle first.
+void RunVertexLitRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& items, bool opaque,
+                            const VisibleLightSet& lights, bool linear, bool clearTarget);
+
 // The orders the forward path sorts by (pass records of an item list).
 struct ForwardPassRecord
 {
@@ -109,3 +114,9 @@ bool ForwardOpaqueLess(const std::vector<RenderQueueItem>& items, const ForwardP
                        const ForwardPassRecord& b);
 bool ForwardTransparentLess(const std::vector<RenderQueueItem>& items, const ForwardPassRecord& a,
                             const ForwardPassRecord& b);
+// The vertex-lit path's pass choice and orders.
+bool SelectVertexLitPass(int enabledOptions, int requiredOptions, int lightMode, bool lightmapped, bool rgbm);
+bool VertexLitOpaqueLess(const std::vector<RenderQueueItem>& items, const ForwardPassRecord& a,
+                         const ForwardPassRecord& b);
+bool VertexLitTransparentLess(const std::vector<RenderQueueItem>& items, const ForwardPassRecord& a,
+                              const ForwardPassRecord& b);

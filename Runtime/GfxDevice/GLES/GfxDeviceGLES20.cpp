@@ -1467,6 +1467,9 @@ void DetectCapabilitiesGLES2(GfxCapabilities& caps)
     caps.hasNativeDepthTexture =
         HasExtension("GL_OES_depth_texture") || HasExtension("GL_GOOGLE_depth_texture");
     caps.hasNativeShadowMap = HasExtension("GL_EXT_shadow_samplers");
+    // Shadows are sampled from the map itself: no screen-space collection
+    // (and so no cascades) on OpenGL ES.
+    caps.hasShadowCollectorPass = false;
     caps.hasSeparateAlphaBlend = true;
     caps.hasMapBuffer =
         HasExtension("GL_OES_mapbuffer") && gGLES2Entries.mapBuffer && gGLES2Entries.unmapBuffer;

@@ -247,6 +247,9 @@ void DetectCapabilitiesGLES30(GLESEntryPoints& entries)
     caps.hasRenderTargetStencil = true;
     caps.hasNativeDepthTexture = true;
     caps.hasNativeShadowMap = true;
+    // Shadows are sampled from the map itself: no screen-space collection
+    // (and so no cascades) on OpenGL ES.
+    caps.hasShadowCollectorPass = false;
     caps.hasTwoSidedStencil = true;
     caps.gles.maxSamples = GetInt(GL_MAX_SAMPLES);
     caps.hasMapBufferRange = !caps.gles.isAdreno;

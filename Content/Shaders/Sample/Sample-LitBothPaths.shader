@@ -1,0 +1,323 @@
+// The render-paths level's material: per-pixel light from the main
+// directional light for forward cameras, fixed-function per-vertex light
+// (with a cool glow) for vertex-lit cameras.
+Shader "Sample/Lit Both Paths" {
+  Properties { _Color ("Color", Color) = (1, 1, 1, 1) }
+  SubShader {
+    Tags { "RenderType" = "Opaque" }
+    Pass { Tags { "LightMode" = "ForwardBase" } 
+    Program "vp" {
+SubProgram "gles " { Keywords { "SHADOWS_OFF" } "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying highp vec3 v_world;
+varying highp vec3 v_normal;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  v_world = (_Object2World * _glesVertex).xyz;
+  v_normal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform highp vec4 _LightColor0;
+uniform highp vec4 _Color;
+uniform highp vec4 velmo_SHAr;
+uniform highp vec4 velmo_SHAg;
+uniform highp vec4 velmo_SHAb;
+uniform highp mat4 _World2Shadow;
+uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 _LightPositionRange;
+varying highp vec3 v_world;
+varying highp vec3 v_normal;
+void main() {
+  highp float d = max(0.0, dot(normalize(v_normal), _WorldSpaceLightPos0.xyz));
+  gl_FragColor = vec4(_Color.rgb * (vec3(velmo_SHAr.w, velmo_SHAg.w, velmo_SHAb.w) + _LightColor0.rgb * d), 1.0);
+}
+#endif
+" }
+SubProgram "gles3" { Keywords { "SHADOWS_OFF" } "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+out highp vec3 v_world;
+out highp vec3 v_normal;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  v_world = (_Object2World * _glesVertex).xyz;
+  v_normal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out highp vec4 _glesFragColor;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform highp vec4 _LightColor0;
+uniform highp vec4 _Color;
+uniform highp vec4 velmo_SHAr;
+uniform highp vec4 velmo_SHAg;
+uniform highp vec4 velmo_SHAb;
+uniform highp mat4 _World2Shadow;
+uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 _LightPositionRange;
+in highp vec3 v_world;
+in highp vec3 v_normal;
+void main() {
+  highp float d = max(0.0, dot(normalize(v_normal), _WorldSpaceLightPos0.xyz));
+  _glesFragColor = vec4(_Color.rgb * (vec3(velmo_SHAr.w, velmo_SHAg.w, velmo_SHAb.w) + _LightColor0.rgb * d), 1.0);
+}
+#endif
+" }
+SubProgram "gles " { Keywords { "SHADOWS_SCREEN" } "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+varying highp vec3 v_world;
+varying highp vec3 v_normal;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  v_world = (_Object2World * _glesVertex).xyz;
+  v_normal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform highp vec4 _LightColor0;
+uniform highp vec4 _Color;
+uniform highp vec4 velmo_SHAr;
+uniform highp vec4 velmo_SHAg;
+uniform highp vec4 velmo_SHAb;
+uniform highp mat4 _World2Shadow;
+uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 _LightPositionRange;
+varying highp vec3 v_world;
+varying highp vec3 v_normal;
+uniform highp sampler2D _ShadowMapTexture;
+highp float Shadow(highp vec4 c) {
+  highp vec3 p = c.xyz / c.w;
+  if (c.w <= 0.0 || p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0) return 1.0;
+  highp float stored = texture2D(_ShadowMapTexture, p.xy).r;
+  return p.z - 0.005 > stored ? _LightShadowData.x : 1.0;
+}
+void main() {
+  highp float d = max(0.0, dot(normalize(v_normal), _WorldSpaceLightPos0.xyz));
+  d *= Shadow(_World2Shadow * vec4(v_world, 1.0));
+  gl_FragColor = vec4(_Color.rgb * (vec3(velmo_SHAr.w, velmo_SHAg.w, velmo_SHAb.w) + _LightColor0.rgb * d), 1.0);
+}
+#endif
+" }
+SubProgram "gles3" { Keywords { "SHADOWS_SCREEN" } "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+out highp vec3 v_world;
+out highp vec3 v_normal;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  v_world = (_Object2World * _glesVertex).xyz;
+  v_normal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out highp vec4 _glesFragColor;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform highp vec4 _LightColor0;
+uniform highp vec4 _Color;
+uniform highp vec4 velmo_SHAr;
+uniform highp vec4 velmo_SHAg;
+uniform highp vec4 velmo_SHAb;
+uniform highp mat4 _World2Shadow;
+uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 _LightPositionRange;
+in highp vec3 v_world;
+in highp vec3 v_normal;
+uniform highp sampler2D _ShadowMapTexture;
+highp float Shadow(highp vec4 c) {
+  highp vec3 p = c.xyz / c.w;
+  if (c.w <= 0.0 || p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0) return 1.0;
+  highp float stored = texture(_ShadowMapTexture, p.xy).r;
+  return p.z - 0.005 > stored ? _LightShadowData.x : 1.0;
+}
+void main() {
+  highp float d = max(0.0, dot(normalize(v_normal), _WorldSpaceLightPos0.xyz));
+  d *= Shadow(_World2Shadow * vec4(v_world, 1.0));
+  _glesFragColor = vec4(_Color.rgb * (vec3(velmo_SHAr.w, velmo_SHAg.w, velmo_SHAb.w) + _LightColor0.rgb * d), 1.0);
+}
+#endif
+" }
+SubProgram "gles3" { Keywords { "SHADOWS_SCREEN" "SHADOWS_NATIVE" } "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+out highp vec3 v_world;
+out highp vec3 v_normal;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  v_world = (_Object2World * _glesVertex).xyz;
+  v_normal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out highp vec4 _glesFragColor;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform highp vec4 _LightColor0;
+uniform highp vec4 _Color;
+uniform highp vec4 velmo_SHAr;
+uniform highp vec4 velmo_SHAg;
+uniform highp vec4 velmo_SHAb;
+uniform highp mat4 _World2Shadow;
+uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 _LightPositionRange;
+in highp vec3 v_world;
+in highp vec3 v_normal;
+uniform highp sampler2DShadow _ShadowMapTexture;
+highp float Shadow(highp vec4 c) {
+  highp vec3 p = c.xyz / c.w;
+  if (c.w <= 0.0 || p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0) return 1.0;
+  return mix(_LightShadowData.x, 1.0, texture(_ShadowMapTexture, vec3(p.xy, p.z - 0.005)));
+}
+void main() {
+  highp float d = max(0.0, dot(normalize(v_normal), _WorldSpaceLightPos0.xyz));
+  d *= Shadow(_World2Shadow * vec4(v_world, 1.0));
+  _glesFragColor = vec4(_Color.rgb * (vec3(velmo_SHAr.w, velmo_SHAg.w, velmo_SHAb.w) + _LightColor0.rgb * d), 1.0);
+}
+#endif
+" }
+    }
+    Program "fp" {
+SubProgram "gles " { Keywords { "SHADOWS_OFF" } "!!GLES" }
+SubProgram "gles3" { Keywords { "SHADOWS_OFF" } "!!GLES3" }
+SubProgram "gles " { Keywords { "SHADOWS_SCREEN" } "!!GLES" }
+SubProgram "gles3" { Keywords { "SHADOWS_SCREEN" } "!!GLES3" }
+SubProgram "gles3" { Keywords { "SHADOWS_SCREEN" "SHADOWS_NATIVE" } "!!GLES3" }
+    }
+    }
+    // Per-vertex light with a cool glow, so vertex-lit cameras show which pass drew.
+    Pass { Tags { "LightMode" = "Vertex" } Lighting On Material { Diffuse [_Color] Ambient [_Color] Emission (0, 0.12, 0.3, 1) } }
+    Pass { Tags { "LightMode" = "ShadowCaster" } 
+    Program "vp" {
+SubProgram "gles " { Keywords { "SHADOWS_DEPTH" } "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp vec4 velmo_LightShadowBias;
+varying highp vec3 v_world;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  gl_Position.z += velmo_LightShadowBias.x * gl_Position.w;
+  v_world = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+varying highp vec3 v_world;
+void main() { gl_FragColor = vec4(0.0); }
+#endif
+" }
+SubProgram "gles3" { Keywords { "SHADOWS_DEPTH" } "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp vec4 velmo_LightShadowBias;
+out highp vec3 v_world;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  gl_Position.z += velmo_LightShadowBias.x * gl_Position.w;
+  v_world = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out highp vec4 _glesFragColor;
+in highp vec3 v_world;
+void main() { _glesFragColor = vec4(0.0); }
+#endif
+" }
+SubProgram "gles " { Keywords { "SHADOWS_CUBE" } "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp vec4 velmo_LightShadowBias;
+varying highp vec3 v_world;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  gl_Position.z += velmo_LightShadowBias.x * gl_Position.w;
+  v_world = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform highp vec4 _LightPositionRange;
+varying highp vec3 v_world;
+void main() {
+  highp float d = min(length(v_world - _LightPositionRange.xyz) * _LightPositionRange.w, 0.999);
+  highp vec4 e = fract(vec4(1.0, 255.0, 65025.0, 16581375.0) * d);
+  e -= e.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
+  gl_FragColor = e;
+}
+#endif
+" }
+SubProgram "gles3" { Keywords { "SHADOWS_CUBE" } "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp vec4 velmo_LightShadowBias;
+out highp vec3 v_world;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  gl_Position.z += velmo_LightShadowBias.x * gl_Position.w;
+  v_world = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out highp vec4 _glesFragColor;
+uniform highp vec4 _LightPositionRange;
+in highp vec3 v_world;
+void main() {
+  highp float d = min(length(v_world - _LightPositionRange.xyz) * _LightPositionRange.w, 0.999);
+  highp vec4 e = fract(vec4(1.0, 255.0, 65025.0, 16581375.0) * d);
+  e -= e.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
+  _glesFragColor = e;
+}
+#endif
+" }
+    }
+    Program "fp" {
+SubProgram "gles " { Keywords { "SHADOWS_DEPTH" } "!!GLES" }
+SubProgram "gles3" { Keywords { "SHADOWS_DEPTH" } "!!GLES3" }
+SubProgram "gles " { Keywords { "SHADOWS_CUBE" } "!!GLES" }
+SubProgram "gles3" { Keywords { "SHADOWS_CUBE" } "!!GLES3" }
+    }
+    }
+  }
+}

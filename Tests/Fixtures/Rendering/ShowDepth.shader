@@ -1,0 +1,45 @@
+Shader "Test/Show _CameraDepthTexture" {
+  SubShader {
+    Tags { "Queue" = "Transparent" }
+    Pass { Tags { "LightMode" = "Always" } ZTest Always ZWrite Off Cull Off
+    Program "vp" {
+SubProgram "gles " { "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform highp sampler2D _CameraDepthTexture;
+void main() {
+  highp vec4 t = texture2D(_CameraDepthTexture, gl_FragCoord.xy / 32.0);
+  gl_FragColor = vec4(vec3(t.r), 1.0);
+}
+#endif
+" }
+SubProgram "gles3" { "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out highp vec4 _glesFragColor;
+uniform highp sampler2D _CameraDepthTexture;
+void main() {
+  highp vec4 t = texture(_CameraDepthTexture, gl_FragCoord.xy / 32.0);
+  _glesFragColor = vec4(vec3(t.r), 1.0);
+}
+#endif
+" }
+    }
+    Program "fp" {
+SubProgram "gles " { "!!GLES" }
+SubProgram "gles3" { "!!GLES3" }
+    }
+    }
+  }
+}
