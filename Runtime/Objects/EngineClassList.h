@@ -82,6 +82,9 @@
     X(SliderJoint2D)                                                                                         \
     X(WheelJoint2D)                                                                                          \
     X(PhysicsMaterial2D)                                                                                     \
+    X(NavMesh)                                                                                               \
+    X(NavMeshAgent)                                                                                          \
+    X(NavMeshSettings)                                                                                       \
     X(Motion)                                                                                                \
     X(AnimationClip)                                                                                         \
     X(Animation)                                                                                             \

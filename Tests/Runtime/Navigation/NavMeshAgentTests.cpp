@@ -1,0 +1,213 @@
+// The NavMesh asset, the scene's navigation settings, the manager and agent
+// components on a fresh class registry.
+#include "NavTestMeshes.h"
+#include "Runtime/Navigation/NavMesh.h"
+#include "Runtime/Navigation/NavMeshAgent.h"
+#include "Runtime/Navigation/NavMeshManager.h"
+#include "Runtime/Navigation/NavMeshSettings.h"
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/EngineClassList.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
+#include "Runtime/Serialization/TypeTree.h"
+#include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ObjectStreamHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+void PreRegisterNavigationClasses()
+{
+    PreRegisterEngineClass_NavMesh();
+    PreRegisterEngineClass_NavMeshAgent();
+    PreRegisterEngineClass_NavMeshSettings();
+}
+
+struct NavigationScene : testing::Test
+{
+    void SetUp() override
+    {
+        StartEngineClasses(&PreRegisterNavigationClasses, true);
+        baked = navtest::BakeCourtyard(0, true);
+        ASSERT_TRUE(baked.ok);
+    }
+    void TearDown() override
+    {
+        UnloadAllObjects();
+        DestroyMessageRegistry();
+        Object::CleanupAllClasses();
+        CleanupRenamedFields();
+    }
+    NavMesh* MakeMesh(const std::vector<uint8_t>& blob)
+    {
+        NavMesh* mesh = Object::Produce<NavMesh>(kMemNavigation);
+        mesh->GetMeshData() = blob;
+        mesh->AwakeAfterLoad(0);
+        return mesh;
+    }
+    NavMeshSettings* MakeSettings(NavMesh* mesh)
+    {
+        NavMeshSettings* settings = Object::Produce<NavMeshSettings>(kMemNavigation);
+        SetManagerInSlot(kNavMeshSettingsSlot, settings);
+        settings->SetNavMesh(mesh);
+        return settings;
+    }
+    NavMeshAgent* MakeAgent(const Vector3f& position)
+    {
+        Velmo::GameObject* go = CreateGameObject("Agent", "Transform", nullptr);
+        go->GetTransform()->SetLocalPosition(position);
+        std::string error;
+        auto* agent = static_cast<NavMeshAgent*>(AddComponent(*go, NavMeshAgent::kClassID, nullptr, &error));
+        EXPECT_NE(agent, nullptr) << error;
+        return agent;
+    }
+    navbake::Baked baked;
+};
+
+TEST_F(NavigationScene, ABadBlobLogsCreatingNavMeshFailedAndBuildsNothing)
+{
+    LogCapture log;
+    std::vector<uint8_t> blob = baked.blob;
+    std::memcpy(blob.data() + 48 + 24, "\xff\xff\x0f\x00", 4); // a polygon count past the bytes
+    NavMesh* mesh = MakeMesh(blob);
+    EXPECT_EQ(mesh->GetNavMesh(), nullptr);
+    EXPECT_TRUE(log.Contains("Creating NavMesh failed"));
+
+    // Zero tiles: nothing built, nothing logged.
+    LogCapture quiet;
+    NavMesh* empty = MakeMesh(nav::WriteBlob(baked.params, {}));
+    EXPECT_EQ(empty->GetNavMesh(), nullptr);
+    EXPECT_FALSE(quiet.Contains("NavMesh"));
+}
+
+TEST_F(NavigationScene, HeightQueryFollowsTheTileHeightMeshBit)
+{
+    NavMesh* plain = MakeMesh(baked.blob);
+    ASSERT_NE(plain->GetNavMesh(), nullptr);
+    EXPECT_EQ(plain->GetHeightMeshQuery(), nullptr);
+    EXPECT_EQ(plain->GetQuery()->GetHeightQuery(), nullptr);
+
+    navbake::Geometry g = navtest::CourtyardGeometry();
+    navbake::Settings s;
+    s.heightMesh = true;
+    const navbake::Baked withHeights = navbake::Bake(g, s);
+    NavMesh* exact = MakeMesh(withHeights.blob);
+    ASSERT_NE(exact->GetHeightMeshQuery(), nullptr);
+    EXPECT_FLOAT_EQ(exact->GetHeightMeshQuery()->GetVerticalOffset(), 1.05f * 0.4f);
+    // On the ramp the detail height is found from the raised probe.
+    const float p[3] = {20, 0.5f, 3.5f};
+    nav::PolyRef ref = 0;
+    float nearest[3];
+    const float ext[3] = {1, 2, 1};
+    nav::QueryFilter f;
+    exact->GetQuery()->FindNearestPoly(p, ext, f, &ref, nearest);
+    ASSERT_NE(ref, 0u);
+    float h = -1;
+    EXPECT_TRUE(nav::Succeeded(exact->GetQuery()->GetPolyHeight(ref, nearest, &h)));
+    EXPECT_NEAR(h, 0.5f, 0.15f);
+
+    // Rebuilding from a blob without the bit clears the hook again.
+    exact->GetMeshData() = baked.blob;
+    exact->Create();
+    EXPECT_EQ(exact->GetQuery()->GetHeightQuery(), nullptr);
+}
+
+TEST_F(NavigationScene, TheAgentClampsWhatAnAuthorGotWrong)
+{
+    LogCapture log; // no mesh: the agent's warning
+    NavMeshAgent* agent = MakeAgent(Vector3f(1, 0, 1));
+    struct Case
+    {
+        int avoidanceType, expectedType;
+        int priority, expectedPriority;
+        float speed, expectedSpeed;
+        float radius, expectedRadius;
+    };
+    const Case cases[] = {
+        {7, 4, 120, 99, -1, 0, 0, 0.00001f},
+        {-3, 0, -5, 0, 2e15f, 1e15f, 0.5f, 0.5f},
+        {2, 2, 50, 50, 3.5f, 3.5f, -1, 0.00001f},
+    };
+    for (const Case& c : cases)
+    {
+        agent->m_ObstacleAvoidanceType = c.avoidanceType;
+        agent->m_AvoidancePriority = c.priority;
+        agent->m_Speed = c.speed;
+        agent->m_Radius = c.radius;
+        agent->CheckConsistency();
+        EXPECT_EQ(agent->m_ObstacleAvoidanceType, c.expectedType);
+        EXPECT_EQ(agent->m_AvoidancePriority, c.expectedPriority);
+        EXPECT_EQ(agent->m_Speed, c.expectedSpeed);
+        EXPECT_EQ(agent->m_Radius, c.expectedRadius);
+    }
+    // A scaled agent: the crowd radius takes the larger horizontal scale.
+    agent->m_Radius = 0.5f;
+    agent->GetGameObject().GetTransform()->SetLocalScale(Vector3f(2, 1, 3));
+    EXPECT_FLOAT_EQ(agent->BuildCrowdParams().radius, 1.5f);
+}
+
+TEST_F(NavigationScene, WithoutAMeshAnAgentWarnsAndStaysOut)
+{
+    LogCapture log;
+    NavMeshAgent* agent = MakeAgent(Vector3f(1, 0, 1));
+    EXPECT_FALSE(agent->InCrowd());
+    EXPECT_TRUE(log.Contains("Failed to create agent because there is no valid NavMesh"));
+    EXPECT_FALSE(agent->SetDestination(Vector3f(2, 0, 2)));
+    EXPECT_TRUE(log.Contains("\"SetDestination\" can only be called on an active agent"));
+    EXPECT_TRUE(std::isinf(agent->GetRemainingDistance()));
+}
+
+TEST_F(NavigationScene, AgentsWalkToTheirDestinationsThroughTheManager)
+{
+    NavMesh* mesh = MakeMesh(baked.blob);
+    MakeSettings(mesh);
+    NavMeshAgent* a = MakeAgent(Vector3f(1, 0, 1));
+    NavMeshAgent* b = MakeAgent(Vector3f(3, 0, 1));
+    NavMeshAgent* c = MakeAgent(Vector3f(5, 0, 1));
+    ASSERT_TRUE(a->InCrowd());
+    ASSERT_TRUE(b->InCrowd());
+    EXPECT_EQ(a->GetManagerIndex(), 0);
+    EXPECT_EQ(c->GetManagerIndex(), 2);
+    ASSERT_TRUE(a->SetDestination(Vector3f(20, 0, 22)));
+    ASSERT_TRUE(b->SetDestination(Vector3f(3, 0, 20)));
+    for (int i = 0; i < 30 * 15; ++i)
+        NavMeshManager::Get().Step(1.0f / 30);
+    const Vector3f pa = a->GetGameObject().GetTransform()->GetPosition();
+    const Vector3f pb = b->GetGameObject().GetTransform()->GetPosition();
+    EXPECT_NEAR(pa.x, 20, 0.1f);
+    EXPECT_NEAR(pa.z, 22, 0.1f);
+    EXPECT_NEAR(pb.x, 3, 0.1f);
+    EXPECT_NEAR(pb.z, 20, 0.1f);
+    // Removing the first of three moves the third into its place.
+    a->SetEnabled(false);
+    EXPECT_EQ(a->GetManagerIndex(), -1);
+    EXPECT_EQ(c->GetManagerIndex(), 0);
+    EXPECT_FALSE(a->InCrowd());
+    // The mesh going away takes every agent out of the crowd.
+    mesh->Cleanup();
+    EXPECT_FALSE(b->InCrowd());
+    EXPECT_EQ(NavMeshManager::Get().GetCrowd(), nullptr);
+}
+
+TEST_F(NavigationScene, TheAssetKeepsItsBlobThroughTheStream)
+{
+    NavMesh* mesh = MakeMesh(baked.blob);
+    HeightmapData hm;
+    hm.position.x = 3;
+    mesh->GetHeightmaps().push_back(hm);
+    NavMesh* copy = Object::Produce<NavMesh>(kMemNavigation);
+    ReadObjectFromBytes(*copy, WriteObjectToBytes(*mesh));
+    EXPECT_EQ(copy->GetMeshData(), baked.blob);
+    ASSERT_EQ(copy->GetHeightmaps().size(), 1u);
+    EXPECT_EQ(copy->GetHeightmaps()[0].position.x, 3.0f);
+}
+} // namespace
