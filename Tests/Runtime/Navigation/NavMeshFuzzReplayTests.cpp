@@ -1,0 +1,52 @@
+// The fuzz routine in the everyday build: its seed corpus loads and steps a
+// crowd, and damaged copies of a baked blob (flipped bytes, cut ends) are
+// refused or survived, never read past.
+#include "NavTestMeshes.h"
+#include "Tests/Support/NavMeshFuzzing.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+TEST(NavMeshFuzzRoutine, TheSeedCorpusLoadsAndStepsACrowd)
+{
+    int files = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(VELMO_SOURCE_DIR) + "/Tests/Fuzz/corpus/NavMesh"))
+    {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+        const NavMeshFuzzResult r = RunNavMeshFuzzInput(bytes.data(), bytes.size());
+        EXPECT_TRUE(r.loaded) << entry.path();
+        EXPECT_GT(r.agents, 0) << entry.path();
+        ++files;
+    }
+    EXPECT_GE(files, 2);
+}
+
+TEST(NavMeshFuzzRoutine, DamagedBlobsNeverCrash)
+{
+    const navbake::Baked baked = navtest::BakeCourtyard(32, true);
+    ASSERT_TRUE(baked.ok);
+    uint32_t state = 99;
+    int loaded = 0;
+    for (int i = 0; i < 300; ++i)
+    {
+        std::vector<uint8_t> blob = baked.blob;
+        for (int k = 0; k < 4; ++k)
+        {
+            state = state * 1664525u + 1013904223u;
+            blob[(state >> 8) % blob.size()] ^= uint8_t(1u << (state & 7));
+        }
+        if (i % 10 == 0)
+            blob.resize(blob.size() - (state >> 4) % 64);
+        loaded += RunNavMeshFuzzInput(blob.data(), blob.size()).loaded ? 1 : 0;
+    }
+    EXPECT_GT(loaded, 0);
+}
+} // namespace
