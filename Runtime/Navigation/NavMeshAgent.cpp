@@ -4,6 +4,7 @@
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Rotation.h"
+#include "Runtime/Navigation/NavMeshLayers.h"
 #include "Runtime/Navigation/NavMeshManager.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObject.h"
@@ -200,10 +201,10 @@ void NavMeshAgent::CreateCrowdAgent()
     m_TargetPoly = ag.corridor.FirstPoly();
     m_RequestedDestination = m_StoredDestination = Vector3f(ag.npos[0], ag.npos[1], ag.npos[2]);
     m_Yaw = kInf;
-    // Layer costs: every layer walks at cost 1 until navigation layers
-    // carry their own costs.
     float costs[nav::kMaxAreas];
-    std::fill(costs, costs + nav::kMaxAreas, 1.0f);
+    NavMeshLayers* layers = GetNavMeshLayers();
+    for (int i = 0; i < nav::kMaxAreas; ++i)
+        costs[i] = layers ? layers->GetLayerCost(unsigned(i)) : (i == 2 ? 2.0f : 1.0f);
     crowd->SetAreaCosts(slot, costs, nav::kMaxAreas);
 }
 

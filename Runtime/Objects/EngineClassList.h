@@ -82,6 +82,7 @@
     X(SliderJoint2D)                                                                                         \
     X(WheelJoint2D)                                                                                          \
     X(PhysicsMaterial2D)                                                                                     \
+    X(NavMeshLayers)                                                                                         \
     X(NavMesh)                                                                                               \
     X(NavMeshAgent)                                                                                          \
     X(NavMeshSettings)                                                                                       \
