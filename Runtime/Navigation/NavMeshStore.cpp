@@ -884,4 +884,15 @@ Status NavMeshStore::SetConnectionUserId(PolyRef ref, uint32_t userId)
     con->userId = userId;
     return kSuccess;
 }
+Status NavMeshStore::SetConnectionActivated(PolyRef ref, bool activated)
+{
+    if (!GetOffMeshConnectionByRef(ref))
+        return kFailure | kInvalidParam;
+    const MeshTile* tile;
+    const Poly* poly;
+    GetTileAndPolyByRefUnsafe(ref, &tile, &poly);
+    const_cast<Poly*>(poly)->flags = activated ? 1u << poly->Area() : 0;
+    ++m_Stamp;
+    return kSuccess;
+}
 } // namespace nav

@@ -100,6 +100,8 @@ public:
     Status GetPolyArea(PolyRef ref, uint8_t* area) const;
     Status SetConnectionCostOverride(PolyRef ref, float cost);
     Status SetConnectionUserId(PolyRef ref, uint32_t userId);
+    // The connection polygon's flags: 1 << its area when activated, else 0.
+    Status SetConnectionActivated(PolyRef ref, bool activated);
 
     // Advances whenever polygon flags, areas or off-mesh connections change.
     uint32_t GetStamp() const { return m_Stamp; }

@@ -86,6 +86,7 @@
     X(NavMesh)                                                                                               \
     X(NavMeshAgent)                                                                                          \
     X(NavMeshSettings)                                                                                       \
+    X(OffMeshLink)                                                                                           \
     X(Motion)                                                                                                \
     X(AnimationClip)                                                                                         \
     X(Animation)                                                                                             \

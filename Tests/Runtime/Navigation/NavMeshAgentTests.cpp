@@ -5,6 +5,7 @@
 #include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Navigation/NavMeshManager.h"
 #include "Runtime/Navigation/NavMeshSettings.h"
+#include "Runtime/Navigation/OffMeshLink.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObject.h"
@@ -30,6 +31,7 @@ void PreRegisterNavigationClasses()
     PreRegisterEngineClass_NavMesh();
     PreRegisterEngineClass_NavMeshAgent();
     PreRegisterEngineClass_NavMeshSettings();
+    PreRegisterEngineClass_OffMeshLink();
 }
 
 struct NavigationScene : testing::Test
@@ -209,5 +211,43 @@ TEST_F(NavigationScene, TheAssetKeepsItsBlobThroughTheStream)
     EXPECT_EQ(copy->GetMeshData(), baked.blob);
     ASSERT_EQ(copy->GetHeightmaps().size(), 1u);
     EXPECT_EQ(copy->GetHeightmaps()[0].position.x, 3.0f);
+}
+TEST_F(NavigationScene, ABakedLinkTakesItsComponentsCostActivationAndIdentifier)
+{
+    NavMesh* mesh = MakeMesh(baked.blob);
+    MakeSettings(mesh);
+    nav::NavMeshStore* store = mesh->GetNavMesh();
+    const nav::MeshTile* tile = store->GetTile(0);
+    ASSERT_EQ(tile->header->offMeshConCount, 1);
+    const nav::PolyRef linkRef = store->GetPolyRefBase(tile) | nav::PolyRef(tile->header->offMeshBase);
+
+    Velmo::GameObject* go = CreateGameObject("Link", "Transform", nullptr);
+    std::string error;
+    auto* link = static_cast<OffMeshLink*>(AddComponent(*go, OffMeshLink::kClassID, nullptr, &error));
+    ASSERT_NE(link, nullptr) << error;
+    link->m_DtPolyRef = linkRef;
+    link->m_CostOverride = -5;
+    link->m_Activated = false;
+    const uint32_t stamp = store->GetStamp();
+    link->AwakeAfterLoad(0);
+    const nav::OffMeshConnection* con = store->GetOffMeshConnectionByRef(linkRef);
+    ASSERT_NE(con, nullptr);
+    EXPECT_EQ(con->costOverride, -1.0f) << "a negative override means none";
+    EXPECT_EQ(con->userId, uint32_t(link->GetInstanceID()));
+    uint32_t flags = 1;
+    store->GetPolyFlags(linkRef, &flags);
+    EXPECT_EQ(flags, 0u);
+    EXPECT_NE(store->GetStamp(), stamp) << "agents revalidate their paths";
+
+    link->m_Activated = true;
+    link->m_CostOverride = 7;
+    link->AwakeAfterLoad(0);
+    EXPECT_EQ(store->GetOffMeshConnectionByRef(linkRef)->costOverride, 7.0f);
+    store->GetPolyFlags(linkRef, &flags);
+    EXPECT_EQ(flags, 1u << 2) << "1 << the link's layer (Jump)";
+    // Disabling leaves the activation the field asks for.
+    link->SetEnabled(false);
+    store->GetPolyFlags(linkRef, &flags);
+    EXPECT_EQ(flags, 1u << 2);
 }
 } // namespace
