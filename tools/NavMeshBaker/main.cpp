@@ -1,10 +1,14 @@
 // NavMeshBaker: bakes a Wavefront OBJ file's triangles into a NavMesh blob.
 //   NavMeshBaker input.obj output.bin [tile-size-in-cells]
-// Faces named in a group "area_N" get navigation layer N.
+// Faces named in a group "area_N" get navigation layer N; a line
+// "link sx sy sz ex ey ez radius layer" adds a two-way off-mesh link. The
+// reference of every baked link is printed ("link REF"), for the content
+// that names it in an OffMeshLink's m_DtPolyRef.
 #include "tools/NavMeshBaker/NavMeshBaker.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -36,6 +40,15 @@ int main(int argc, char** argv)
             ls >> x >> y >> z;
             g.verts.insert(g.verts.end(), {x, y, z});
         }
+        else if (tag == "link")
+        {
+            navbake::OffMeshLinkSpec l;
+            int layer = 2;
+            ls >> l.start[0] >> l.start[1] >> l.start[2] >> l.end[0] >> l.end[1] >> l.end[2] >> l.radius >>
+                layer;
+            l.area = uint8_t(layer & 31);
+            g.links.push_back(l);
+        }
         else if (tag == "g")
         {
             std::string name;
@@ -63,6 +76,13 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "NavMeshBaker: baking %s failed\n", argv[1]);
         return 1;
+    }
+    for (const navbake::BakedTile& t : baked.tiles)
+    {
+        nav::TileHeader h;
+        std::memcpy(&h, t.ours.data(), sizeof h);
+        for (int i = 0; i < h.offMeshConCount; ++i)
+            std::printf("link %u\n", unsigned(t.ref | uint32_t(h.offMeshBase + i)));
     }
     std::ofstream out(argv[2], std::ios::binary);
     out.write(reinterpret_cast<const char*>(baked.blob.data()), std::streamsize(baked.blob.size()));
