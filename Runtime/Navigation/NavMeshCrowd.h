@@ -255,6 +255,7 @@ public:
     const CrowdAgent& GetAgent(int slot) const { return m_Agents[size_t(slot)]; }
     const QueryFilter& GetFilter(int slot) const { return m_Filters[size_t(slot)]; }
     const OffMeshTraversal& GetTraversal(int slot) const { return m_Traversals[size_t(slot)]; }
+    const CrowdObstacle& GetObstacle(int slot) const { return m_Obstacles[size_t(slot)]; }
     const NavMeshStore* GetNavMesh() const { return m_Mesh; }
     NavMeshQuery* GetQuery() const { return m_Query.get(); }
     const float* GetQueryExtents() const { return m_Ext; }

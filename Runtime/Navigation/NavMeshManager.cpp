@@ -3,6 +3,7 @@
 #include "Runtime/Core/JobScheduler.h"
 #include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Navigation/NavMeshCrowd.h"
+#include "Runtime/Navigation/NavMeshObstacle.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/TimeManager.h"
 
@@ -73,6 +74,26 @@ void NavMeshManager::RemoveAgent(int& index)
     index = -1;
 }
 
+int NavMeshManager::AddObstacle(NavMeshObstacle* obstacle)
+{
+    m_Obstacles.push_back(obstacle);
+    return int(m_Obstacles.size() - 1);
+}
+
+void NavMeshManager::RemoveObstacle(int& index)
+{
+    if (index < 0 || index >= int(m_Obstacles.size()))
+    {
+        index = -1;
+        return;
+    }
+    NavMeshObstacle* last = m_Obstacles.back();
+    m_Obstacles[size_t(index)] = last;
+    last->SetManagerIndex(index);
+    m_Obstacles.pop_back();
+    index = -1;
+}
+
 void NavMeshManager::SetJobScheduler(JobScheduler* scheduler)
 {
     m_Scheduler = scheduler;
@@ -117,6 +138,8 @@ void NavMeshManager::LoadData(nav::NavMeshStore* mesh, const nav::HeightQuery* h
             }
             for (size_t i = 0; i < m_Agents.size(); ++i)
                 m_Agents[i]->OnNavMeshChanged();
+            for (NavMeshObstacle* obstacle : m_Obstacles)
+                obstacle->OnNavMeshLoaded();
             return;
         }
     }
@@ -127,6 +150,8 @@ void NavMeshManager::UnloadData()
 {
     for (NavMeshAgent* agent : m_Agents)
         agent->RemoveCrowdAgent();
+    for (NavMeshObstacle* obstacle : m_Obstacles)
+        obstacle->LeaveCrowd();
     if (m_Crowd)
         m_Crowd->Purge();
     m_Crowd.reset();

@@ -7,6 +7,7 @@
 #include <vector>
 
 class NavMeshAgent;
+class NavMeshObstacle;
 class JobScheduler;
 namespace nav
 {
@@ -35,6 +36,9 @@ public:
     int AddAgent(NavMeshAgent* agent);
     void RemoveAgent(int& index);
     const std::vector<NavMeshAgent*>& GetAgents() const { return m_Agents; }
+    int AddObstacle(NavMeshObstacle* obstacle);
+    void RemoveObstacle(int& index);
+    const std::vector<NavMeshObstacle*>& GetObstacles() const { return m_Obstacles; }
 
     // Called when a scene's NavMesh was built; an empty mesh unloads.
     void LoadData(nav::NavMeshStore* mesh, const nav::HeightQuery* heightQuery);
@@ -49,6 +53,7 @@ public:
 
 private:
     std::vector<NavMeshAgent*> m_Agents;
+    std::vector<NavMeshObstacle*> m_Obstacles;
     std::unique_ptr<nav::NavMeshCrowd> m_Crowd;
     JobScheduler* m_Scheduler = nullptr;
     bool m_SchedulerSet = false;

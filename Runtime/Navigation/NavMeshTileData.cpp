@@ -72,6 +72,11 @@ Status ValidateTileData(const uint8_t* data, size_t size, std::string* error)
         return Fail(error, "negative or oversized tile counts");
     if (layout.total > size)
         return Fail(error, "tile sections run past the tile's bytes");
+    // Grid places far beyond any query (which clamps to about a billion
+    // tiles) would only overflow the neighbour arithmetic.
+    constexpr int32_t kMaxTileCoord = 1 << 30;
+    if (h.x < -kMaxTileCoord || h.x > kMaxTileCoord || h.y < -kMaxTileCoord || h.y > kMaxTileCoord)
+        return Fail(error, "tile grid place out of range");
     if (h.polyCount > 0xFFFF || h.vertCount > 0xFFFF)
         return Fail(error, "too many polygons or vertices in a tile");
     if (!Finite(h.bmin, 3) || !Finite(h.bmax, 3) || !std::isfinite(h.walkableHeight) ||

@@ -87,6 +87,7 @@
     X(NavMeshAgent)                                                                                          \
     X(NavMeshSettings)                                                                                       \
     X(OffMeshLink)                                                                                           \
+    X(NavMeshObstacle)                                                                                       \
     X(Motion)                                                                                                \
     X(AnimationClip)                                                                                         \
     X(Animation)                                                                                             \

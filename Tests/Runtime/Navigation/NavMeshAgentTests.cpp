@@ -4,6 +4,7 @@
 #include "Runtime/Navigation/NavMesh.h"
 #include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Navigation/NavMeshManager.h"
+#include "Runtime/Navigation/NavMeshObstacle.h"
 #include "Runtime/Navigation/NavMeshSettings.h"
 #include "Runtime/Navigation/OffMeshLink.h"
 #include "Runtime/Objects/ComponentRequirement.h"
@@ -32,6 +33,7 @@ void PreRegisterNavigationClasses()
     PreRegisterEngineClass_NavMeshAgent();
     PreRegisterEngineClass_NavMeshSettings();
     PreRegisterEngineClass_OffMeshLink();
+    PreRegisterEngineClass_NavMeshObstacle();
 }
 
 struct NavigationScene : testing::Test
@@ -249,5 +251,43 @@ TEST_F(NavigationScene, ABakedLinkTakesItsComponentsCostActivationAndIdentifier)
     link->SetEnabled(false);
     store->GetPolyFlags(linkRef, &flags);
     EXPECT_EQ(flags, 1u << 2);
+}
+TEST_F(NavigationScene, AgentsSteerRoundACrowdObstacleThatFollowsItsTransform)
+{
+    NavMesh* mesh = MakeMesh(baked.blob);
+    MakeSettings(mesh);
+    Velmo::GameObject* go = CreateGameObject("Obstacle", "Transform", nullptr);
+    go->GetTransform()->SetLocalPosition(Vector3f(16, 0, 7));
+    std::string error;
+    auto* obstacle =
+        static_cast<NavMeshObstacle*>(AddComponent(*go, NavMeshObstacle::kClassID, nullptr, &error));
+    ASSERT_NE(obstacle, nullptr) << error;
+    ASSERT_TRUE(obstacle->InCrowd());
+    EXPECT_EQ(NavMeshManager::Get().GetObstacles().size(), 1u);
+
+    NavMeshAgent* agent = MakeAgent(Vector3f(11, 0, 7));
+    ASSERT_TRUE(agent->SetDestination(Vector3f(21, 0, 7)));
+    float nearest = 1e9f;
+    for (int i = 0; i < 30 * 8; ++i)
+    {
+        NavMeshManager::Get().Step(1.0f / 30);
+        const Vector3f p = agent->GetGameObject().GetTransform()->GetPosition();
+        nearest = std::min(nearest, std::hypot(p.x - 16, p.z - 7));
+    }
+    EXPECT_GT(nearest, 0.8f) << "the agent kept clear of the obstacle";
+    const Vector3f end = agent->GetGameObject().GetTransform()->GetPosition();
+    EXPECT_NEAR(end.x, 21, 0.2f);
+
+    // Moving the obstacle's transform moves the crowd obstacle.
+    go->GetTransform()->SetLocalPosition(Vector3f(3, 0, 20));
+    NavMeshManager::Get().Step(1.0f / 30);
+    nav::NavMeshCrowd* crowd = NavMeshManager::Get().GetCrowd();
+    ASSERT_NE(crowd, nullptr);
+    EXPECT_EQ(crowd->GetObstacle(obstacle->GetCrowdHandle()).pos[0], 3.0f);
+    EXPECT_EQ(crowd->GetObstacle(obstacle->GetCrowdHandle()).pos[2], 20.0f);
+    EXPECT_FLOAT_EQ(crowd->GetObstacle(obstacle->GetCrowdHandle()).radius, 0.5f);
+    obstacle->SetEnabled(false);
+    EXPECT_FALSE(obstacle->InCrowd());
+    EXPECT_EQ(NavMeshManager::Get().GetObstacles().size(), 0u);
 }
 } // namespace

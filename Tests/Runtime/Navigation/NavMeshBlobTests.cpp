@@ -156,6 +156,7 @@ TEST(NavMeshBlob, DamagedTileIndicesAreRefused)
          [&](auto& t) { Poke<float>(t, l.verts, std::numeric_limits<float>::quiet_NaN()); }},
         {"non-finite bounds", [&](auto& t) { Poke<float>(t, 72, std::numeric_limits<float>::infinity()); }},
         {"quantisation overflow", [&](auto& t) { Poke<float>(t, 96, 1e9f); }},
+        {"tile place at the edge of int", [&](auto& t) { Poke<int32_t>(t, 8, INT32_MIN); }},
     };
     for (const Case& c : cases)
     {

@@ -29,6 +29,22 @@ TEST(NavMeshFuzzRoutine, TheSeedCorpusLoadsAndStepsACrowd)
     EXPECT_GE(files, 2);
 }
 
+// Inputs the fuzzer once failed on, kept after their mend.
+TEST(NavMeshFuzzRoutine, EarlierFindingsStayMended)
+{
+    int files = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(VELMO_SOURCE_DIR) + "/Tests/Fixtures/Fuzz/NavMesh"))
+    {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+        RunNavMeshFuzzInput(bytes.data(), bytes.size());
+        ++files;
+    }
+    EXPECT_GE(files, 1);
+}
+
 TEST(NavMeshFuzzRoutine, DamagedBlobsNeverCrash)
 {
     const navbake::Baked baked = navtest::BakeCourtyard(32, true);
