@@ -4,6 +4,8 @@
 #include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Navigation/NavMeshCrowd.h"
 #include "Runtime/Navigation/NavMeshObstacle.h"
+#include "Runtime/Navigation/OffMeshLink.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/TimeManager.h"
 
@@ -94,6 +96,26 @@ void NavMeshManager::RemoveObstacle(int& index)
     index = -1;
 }
 
+int NavMeshManager::AddLink(OffMeshLink* link)
+{
+    m_Links.push_back(link);
+    return int(m_Links.size() - 1);
+}
+
+void NavMeshManager::RemoveLink(int& index)
+{
+    if (index < 0 || index >= int(m_Links.size()))
+    {
+        index = -1;
+        return;
+    }
+    OffMeshLink* last = m_Links.back();
+    m_Links[size_t(index)] = last;
+    last->SetManagerIndex(index);
+    m_Links.pop_back();
+    index = -1;
+}
+
 void NavMeshManager::SetJobScheduler(JobScheduler* scheduler)
 {
     m_Scheduler = scheduler;
@@ -140,6 +162,8 @@ void NavMeshManager::LoadData(nav::NavMeshStore* mesh, const nav::HeightQuery* h
                 m_Agents[i]->OnNavMeshChanged();
             for (NavMeshObstacle* obstacle : m_Obstacles)
                 obstacle->OnNavMeshLoaded();
+            for (OffMeshLink* link : m_Links)
+                link->ForgetConnection(true);
             return;
         }
     }
@@ -152,6 +176,8 @@ void NavMeshManager::UnloadData()
         agent->RemoveCrowdAgent();
     for (NavMeshObstacle* obstacle : m_Obstacles)
         obstacle->LeaveCrowd();
+    for (OffMeshLink* link : m_Links)
+        link->ForgetConnection(false);
     if (m_Crowd)
         m_Crowd->Purge();
     m_Crowd.reset();
@@ -173,8 +199,20 @@ void NavMeshManager::Update()
 
 void NavMeshManager::Step(float dt)
 {
+    if (!m_Crowd || !m_Crowd->GetQuery())
+        return;
+    // Links are kept up to date even while paused. Copied: a rebuild may
+    // register a link.
+    const std::vector<OffMeshLink*> links = m_Links;
+    for (OffMeshLink* link : links)
+    {
+        if (IsWorldRunning())
+            link->UpdateLink();
+        else
+            link->Rebuild();
+    }
     // Paused: nothing moves.
-    if (!m_Crowd || !m_Crowd->GetQuery() || dt == 0)
+    if (dt == 0)
         return;
     m_Crowd->Update(dt);
     for (size_t i = 0; i < m_Agents.size(); ++i)

@@ -8,6 +8,7 @@
 
 class NavMeshAgent;
 class NavMeshObstacle;
+class OffMeshLink;
 class JobScheduler;
 namespace nav
 {
@@ -39,6 +40,9 @@ public:
     int AddObstacle(NavMeshObstacle* obstacle);
     void RemoveObstacle(int& index);
     const std::vector<NavMeshObstacle*>& GetObstacles() const { return m_Obstacles; }
+    int AddLink(OffMeshLink* link);
+    void RemoveLink(int& index);
+    const std::vector<OffMeshLink*>& GetLinks() const { return m_Links; }
 
     // Called when a scene's NavMesh was built; an empty mesh unloads.
     void LoadData(nav::NavMeshStore* mesh, const nav::HeightQuery* heightQuery);
@@ -54,6 +58,7 @@ public:
 private:
     std::vector<NavMeshAgent*> m_Agents;
     std::vector<NavMeshObstacle*> m_Obstacles;
+    std::vector<OffMeshLink*> m_Links;
     std::unique_ptr<nav::NavMeshCrowd> m_Crowd;
     JobScheduler* m_Scheduler = nullptr;
     bool m_SchedulerSet = false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace nav
@@ -351,6 +352,7 @@ Status NavMeshStore::AddTile(const uint8_t* data, size_t size, PolyRef lastRef, 
     tile.bvTree = h.bvNodeCount ? reinterpret_cast<BVNode*>(base + layout.bvTree) : nullptr;
     tile.offMeshCons = reinterpret_cast<OffMeshConnection*>(base + layout.offMeshCons);
     tile.links.reserve(size_t(std::max(h.maxLinkCount, 0)));
+    tile.bakedOffMeshCount = h.offMeshConCount;
     m_PosLookup[LocKey(h.x, h.y)].push_back(index);
 
     ConnectIntLinks(tile);
@@ -894,5 +896,167 @@ Status NavMeshStore::SetConnectionActivated(PolyRef ref, bool activated)
     const_cast<Poly*>(poly)->flags = activated ? 1u << poly->Area() : 0;
     ++m_Stamp;
     return kSuccess;
+}
+bool NavMeshStore::IsDynamicConnection(PolyRef ref) const
+{
+    const OffMeshConnection* con = GetOffMeshConnectionByRef(ref);
+    if (!con)
+        return false;
+    const MeshTile* tile = GetTileByRef(ref);
+    const int idx = int(DecodePolyIdPoly(ref)) - tile->header->offMeshBase;
+    return idx >= tile->bakedOffMeshCount && !tile->freeDynamic[size_t(idx - tile->bakedOffMeshCount)];
+}
+
+PolyRef NavMeshStore::AddDynamicConnection(const float* start, const float* end, uint32_t userId,
+                                           bool bidirectional, uint8_t area)
+{
+    if (area >= kMaxAreas)
+        return 0;
+    int sx, sy, ex, ey;
+    CalcTileLoc(start, sx, sy);
+    CalcTileLoc(end, ex, ey);
+    const MeshTile* startTile = GetTileAt(sx, sy, 0);
+    const MeshTile* endTile = GetTileAt(ex, ey, 0);
+    if (!startTile || !endTile || std::abs(ex - sx) > 1 || std::abs(ey - sy) > 1)
+        return 0;
+    float snapped[2][3];
+    const MeshTile* tiles[2] = {startTile, endTile};
+    const float* ends[2] = {start, end};
+    for (int k = 0; k < 2; ++k)
+    {
+        const TileHeader& h = *tiles[k]->header;
+        const float ext[3] = {h.walkableRadius, h.walkableClimb, h.walkableRadius};
+        if (!FindNearestPolyInTile(tiles[k], ends[k], ext, snapped[k]))
+            return 0;
+        if (dtSqr(snapped[k][0] - ends[k][0]) + dtSqr(snapped[k][2] - ends[k][2]) > dtSqr(h.walkableRadius))
+            return 0;
+    }
+    uint8_t side = 0xff;
+    if (ex != sx || ey != sy)
+    {
+        static const int kDx[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+        static const int kDy[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+        for (int i = 0; i < 8; ++i)
+            if (kDx[i] == ex - sx && kDy[i] == ey - sy)
+                side = uint8_t(i);
+    }
+    const PolyRef tileRef = GetTileRef(startTile);
+    // A copy: removing the tile below frees its data.
+    const TileHeader h = *startTile->header;
+    OffMeshConnection con{};
+    dtVcopy(con.pos, snapped[0]);
+    dtVcopy(con.pos + 3, snapped[1]);
+    con.rad = h.walkableRadius;
+    con.flags = bidirectional ? kOffMeshBidirectional : 0;
+    con.side = side;
+    con.userId = userId;
+    con.costOverride = -1.0f;
+
+    // A free slot of an earlier dynamic connection: reuse it in place.
+    const int baked = startTile->bakedOffMeshCount;
+    for (size_t i = 0; i < startTile->freeDynamic.size(); ++i)
+        if (startTile->freeDynamic[i])
+        {
+            MeshTile& t = *m_Tiles[size_t(startTile->index)];
+            const int ci = baked + int(i);
+            con.poly = t.offMeshCons[ci].poly;
+            std::vector<uint8_t> data = t.data;
+            std::vector<uint8_t> freeList = t.freeDynamic;
+            const int bakedCount = t.bakedOffMeshCount;
+            TileHeader* nh = reinterpret_cast<TileHeader*>(data.data());
+            TileLayout l;
+            ComputeTileLayout(*nh, l);
+            std::memcpy(data.data() + l.offMeshCons + size_t(ci) * sizeof(OffMeshConnection), &con,
+                        sizeof con);
+            Poly p;
+            std::memcpy(&p, data.data() + l.polys + size_t(con.poly) * sizeof(Poly), sizeof p);
+            p.flags = 1u << area;
+            p.areaAndType = uint8_t((kPolyTypeOffMesh << 6) | area);
+            std::memcpy(data.data() + l.polys + size_t(con.poly) * sizeof(Poly), &p, sizeof p);
+            std::memcpy(data.data() + l.verts + size_t(p.verts[0]) * 12, con.pos, 12);
+            std::memcpy(data.data() + l.verts + size_t(p.verts[1]) * 12, con.pos + 3, 12);
+            RemoveTile(tileRef);
+            if (Failed(AddTile(data.data(), data.size(), tileRef, nullptr)))
+                return 0;
+            MeshTile& nt = *m_Tiles[size_t(DecodePolyIdTile(tileRef))];
+            nt.bakedOffMeshCount = bakedCount;
+            nt.freeDynamic = freeList;
+            nt.freeDynamic[i] = 0;
+            return GetPolyRefBase(&nt) | PolyRef(con.poly);
+        }
+
+    // Otherwise the tile is rebuilt with one more polygon, two more
+    // vertices and one more connection.
+    TileHeader nh = h;
+    nh.vertCount += 2;
+    nh.polyCount += 1;
+    nh.maxLinkCount += 4;
+    nh.offMeshConCount += 1;
+    if (nh.polyCount > int32_t(m_PolyMask) + 1 || nh.vertCount > 0xFFFF)
+        return 0;
+    TileLayout ol, nl;
+    ComputeTileLayout(h, ol);
+    ComputeTileLayout(nh, nl);
+    std::vector<uint8_t> data(nl.total, 0);
+    const uint8_t* src = startTile->data.data();
+    std::memcpy(data.data(), &nh, sizeof nh);
+    std::memcpy(data.data() + nl.verts, src + ol.verts, size_t(h.vertCount) * 12);
+    std::memcpy(data.data() + nl.verts + size_t(h.vertCount) * 12, con.pos, 24);
+    std::memcpy(data.data() + nl.polys, src + ol.polys, size_t(h.polyCount) * sizeof(Poly));
+    Poly p{};
+    p.verts[0] = uint16_t(h.vertCount);
+    p.verts[1] = uint16_t(h.vertCount + 1);
+    p.vertCount = 2;
+    p.flags = 1u << area;
+    p.areaAndType = uint8_t((kPolyTypeOffMesh << 6) | area);
+    std::memcpy(data.data() + nl.polys + size_t(h.polyCount) * sizeof(Poly), &p, sizeof p);
+    std::memcpy(data.data() + nl.detailMeshes, src + ol.detailMeshes,
+                size_t(h.detailMeshCount) * sizeof(PolyDetail));
+    std::memcpy(data.data() + nl.detailVerts, src + ol.detailVerts, size_t(h.detailVertCount) * 12);
+    std::memcpy(data.data() + nl.detailTris, src + ol.detailTris,
+                size_t(h.detailTriCount) * sizeof(DetailTri));
+    std::memcpy(data.data() + nl.bvTree, src + ol.bvTree, size_t(h.bvNodeCount) * sizeof(BVNode));
+    std::memcpy(data.data() + nl.offMeshCons, src + ol.offMeshCons,
+                size_t(h.offMeshConCount) * sizeof(OffMeshConnection));
+    con.poly = uint16_t(h.polyCount);
+    std::memcpy(data.data() + nl.offMeshCons + size_t(h.offMeshConCount) * sizeof(OffMeshConnection), &con,
+                sizeof con);
+    const int bakedCount = baked;
+    std::vector<uint8_t> freeList = startTile->freeDynamic;
+    RemoveTile(tileRef);
+    if (Failed(AddTile(data.data(), data.size(), tileRef, nullptr)))
+        return 0;
+    MeshTile& nt = *m_Tiles[size_t(DecodePolyIdTile(tileRef))];
+    nt.bakedOffMeshCount = bakedCount;
+    nt.freeDynamic = freeList;
+    nt.freeDynamic.push_back(0);
+    return GetPolyRefBase(&nt) | PolyRef(h.polyCount);
+}
+
+Status NavMeshStore::RemoveDynamicConnection(PolyRef ref)
+{
+    if (!IsDynamicConnection(ref))
+        return kFailure | kInvalidParam;
+    MeshTile& t = *m_Tiles[size_t(DecodePolyIdTile(ref))];
+    const int idx = int(DecodePolyIdPoly(ref)) - t.header->offMeshBase;
+    t.freeDynamic[size_t(idx - t.bakedOffMeshCount)] = 1;
+    t.polys[DecodePolyIdPoly(ref)].flags = 0;
+    t.offMeshCons[idx].userId = 0;
+    ++m_Stamp;
+    return kSuccess;
+}
+
+void NavMeshStore::RemoveAllDynamicConnections()
+{
+    for (auto& tp : m_Tiles)
+    {
+        MeshTile& t = *tp;
+        if (!t.used)
+            continue;
+        for (size_t i = 0; i < t.freeDynamic.size(); ++i)
+            if (!t.freeDynamic[i])
+                RemoveDynamicConnection(GetPolyRefBase(&t) |
+                                        PolyRef(t.offMeshCons[t.bakedOffMeshCount + int(i)].poly));
+    }
 }
 } // namespace nav

@@ -27,7 +27,9 @@ struct MeshTile
     std::vector<Link> links;
     uint32_t linksFreeList = kNullLink;
     bool used = false;
-    int index = 0; // slot in the store
+    int index = 0;                    // slot in the store
+    int bakedOffMeshCount = -1;       // connections that came with the tile; later ones are dynamic
+    std::vector<uint8_t> freeDynamic; // per dynamic connection: 1 when removed
 };
 
 class NavMeshStore
@@ -100,6 +102,16 @@ public:
     Status GetPolyArea(PolyRef ref, uint8_t* area) const;
     Status SetConnectionCostOverride(PolyRef ref, float cost);
     Status SetConnectionUserId(PolyRef ref, uint32_t userId);
+    // Dynamic off-mesh connections, added to the tile under `start` at run
+    // time. Each end snaps onto a polygon within the tile's walkable radius
+    // (horizontally) and climb (vertically); 0 when either has none.
+    PolyRef AddDynamicConnection(const float* start, const float* end, uint32_t userId, bool bidirectional,
+                                 uint8_t area);
+    // A removed connection's slot is switched off and reused by the next
+    // one added to its tile, so other connections keep their references.
+    Status RemoveDynamicConnection(PolyRef ref);
+    void RemoveAllDynamicConnections();
+    bool IsDynamicConnection(PolyRef ref) const;
     // The connection polygon's flags: 1 << its area when activated, else 0.
     Status SetConnectionActivated(PolyRef ref, bool activated);
 

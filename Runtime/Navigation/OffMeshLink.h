@@ -23,6 +23,15 @@ public:
 
     // Applies the cost override and activation to the baked connection.
     void ApplyToConnection();
+    // Dynamic links: removes and adds the connection between the two
+    // transforms; the per-frame step rebuilds when marked or moved.
+    void Rebuild();
+    void UpdateLink();
+    bool Moved();
+    void ForgetConnection(bool markForRebuild);
+    uint32_t GetDynamicRef() const { return m_DynamicRef; }
+    void SetManagerIndex(int index) { m_ManagerIndex = index; }
+    int GetManagerIndex() const { return m_ManagerIndex; }
 
     uint32_t m_NavMeshLayer;
     PPtr<Transform> m_Start;
@@ -32,4 +41,13 @@ public:
     bool m_BiDirectional;
     bool m_Activated;
     bool m_AutoUpdatePositions;
+
+private:
+    void Register();
+    void Unregister();
+    void RemoveDynamic();
+
+    bool m_NeedsUpdate = false;
+    uint32_t m_DynamicRef = 0;
+    int m_ManagerIndex = -1;
 };

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -289,5 +290,70 @@ TEST_F(NavigationScene, AgentsSteerRoundACrowdObstacleThatFollowsItsTransform)
     obstacle->SetEnabled(false);
     EXPECT_FALSE(obstacle->InCrowd());
     EXPECT_EQ(NavMeshManager::Get().GetObstacles().size(), 0u);
+}
+TEST_F(NavigationScene, ADynamicLinkJoinsTwoTransformsAndFollowsThemWhenTheyMoveFar)
+{
+    NavMesh* mesh = MakeMesh(baked.blob);
+    MakeSettings(mesh);
+    nav::NavMeshStore* store = mesh->GetNavMesh();
+    Velmo::GameObject* a = CreateGameObject("A", "Transform", nullptr);
+    Velmo::GameObject* b = CreateGameObject("B", "Transform", nullptr);
+    a->GetTransform()->SetLocalPosition(Vector3f(10, 0, 2));
+    b->GetTransform()->SetLocalPosition(Vector3f(10, 0, 22));
+    Velmo::GameObject* go = CreateGameObject("Link", "Transform", nullptr);
+    std::string error;
+    auto* link = static_cast<OffMeshLink*>(AddComponent(*go, OffMeshLink::kClassID, nullptr, &error));
+    ASSERT_NE(link, nullptr) << error;
+    link->m_Start = a->GetTransform();
+    link->m_End = b->GetTransform();
+    link->m_NavMeshLayer = 2;
+    link->m_CostOverride = -5;
+    link->m_AutoUpdatePositions = true;
+    link->Rebuild();
+    const nav::PolyRef ref = link->GetDynamicRef();
+    ASSERT_NE(ref, 0u);
+    EXPECT_TRUE(store->IsDynamicConnection(ref));
+    const nav::OffMeshConnection* con = store->GetOffMeshConnectionByRef(ref);
+    ASSERT_NE(con, nullptr);
+    EXPECT_EQ(con->userId, uint32_t(link->GetInstanceID()));
+    EXPECT_EQ(con->costOverride, -1.0f);
+    EXPECT_NEAR(con->pos[5], 22, 0.01f);
+
+    // A path that must cross uses it.
+    nav::QueryFilter f;
+    f.areaCost[0] = 50;
+    nav::NavMeshQuery& q = *mesh->GetQuery();
+    const float s[3] = {10, 0, 2}, e[3] = {10, 0, 22}, ext[3] = {1, 2, 1};
+    nav::PolyRef sr = 0, er = 0;
+    float sp[3], ep[3];
+    q.FindNearestPoly(s, ext, f, &sr, sp);
+    q.FindNearestPoly(e, ext, f, &er, ep);
+    nav::PolyRef path[64];
+    int n = 0;
+    q.FindPath(sr, er, sp, ep, f, path, &n, 64);
+    EXPECT_NE(std::find(path, path + n, ref), path + n);
+
+    // A small move keeps the connection; a move by its radius or more
+    // rebuilds it where the end now is.
+    b->GetTransform()->SetLocalPosition(Vector3f(10.1f, 0, 22));
+    NavMeshManager::Get().Step(1.0f / 30);
+    EXPECT_NEAR(store->GetOffMeshConnectionByRef(link->GetDynamicRef())->pos[3], 10, 0.01f);
+    b->GetTransform()->SetLocalPosition(Vector3f(12, 0, 22));
+    NavMeshManager::Get().Step(1.0f / 30);
+    ASSERT_NE(link->GetDynamicRef(), 0u);
+    EXPECT_NEAR(store->GetOffMeshConnectionByRef(link->GetDynamicRef())->pos[3], 12, 0.05f);
+
+    // Layer 1 ("Not Walkable") never makes a connection.
+    link->m_NavMeshLayer = 1;
+    link->Rebuild();
+    EXPECT_EQ(link->GetDynamicRef(), 0u);
+    // Disabling removes it; the slot is reused by the next one.
+    link->m_NavMeshLayer = 2;
+    link->Rebuild();
+    const nav::PolyRef again = link->GetDynamicRef();
+    EXPECT_EQ(again, ref);
+    link->SetEnabled(false);
+    EXPECT_FALSE(store->IsDynamicConnection(again));
+    EXPECT_EQ(NavMeshManager::Get().GetLinks().size(), 0u);
 }
 } // namespace
