@@ -16,6 +16,7 @@ constexpr uint8_t kNodeOpen = 1;
 constexpr uint8_t kNodeClosed = 2;
 constexpr uint16_t kNullIdx = 0xFFFF;
 constexpr Status kDetailMask = 0x0ffffff;
+constexpr int kMaxRaySteps = 1 << 16;
 
 uint32_t HashRef(PolyRef a)
 {
@@ -552,8 +553,17 @@ Status NavMeshQuery::Raycast(PolyRef startRef, const float* startPos, const floa
     if (prevRef)
         m_Mesh->GetTileAndPolyByRefUnsafe(prevRef, &prevTile, &prevPoly);
     PolyRef curRef = startRef;
+    // A ray leaves each polygon through its far side, so it never steps back
+    // into the one it came from, and it crosses each polygon once. Damaged
+    // neighbour data can still make a cycle: the walk is bounded.
+    int steps = 0;
     while (curRef)
     {
+        if (++steps > kMaxRaySteps)
+        {
+            hit->pathCount = n;
+            return status;
+        }
         int nv = 0;
         for (int i = 0; i < poly->vertCount; ++i)
         {
@@ -648,6 +658,12 @@ Status NavMeshQuery::Raycast(PolyRef startRef, const float* startPos, const floa
             hit->hitNormal[1] = 0;
             hit->hitNormal[2] = -dx;
             dtVnormalize(hit->hitNormal);
+            hit->pathCount = n;
+            return status;
+        }
+        if (nextRef == prevRef && steps > 1)
+        {
+            // Back into the polygon it just left: the tile data is bad.
             hit->pathCount = n;
             return status;
         }
