@@ -92,3 +92,61 @@ NavMeshFuzzResult RunNavMeshFuzzInput(const uint8_t* data, size_t size)
         crowd.Update(1.0f / 30);
     return result;
 }
+
+#include "Runtime/Navigation/NavMesh.h"
+#include "Runtime/Navigation/NavMeshAgent.h"
+#include "Runtime/Navigation/NavMeshLayers.h"
+#include "Runtime/Navigation/NavMeshObstacle.h"
+#include "Runtime/Navigation/NavMeshSettings.h"
+#include "Runtime/Navigation/OffMeshLink.h"
+#include "Runtime/Objects/EngineClassList.h"
+#include "Tests/Support/EngineClassesForTesting.h"
+#include "Tests/Support/ObjectStreamHelpers.h"
+
+void StartNavMeshFuzzClasses()
+{
+    StartEngineClasses(
+        []
+        {
+            PreRegisterEngineClass_NavMeshLayers();
+            PreRegisterEngineClass_NavMesh();
+            PreRegisterEngineClass_NavMeshAgent();
+            PreRegisterEngineClass_NavMeshSettings();
+            PreRegisterEngineClass_OffMeshLink();
+            PreRegisterEngineClass_NavMeshObstacle();
+        },
+        true);
+}
+
+bool RunNavMeshObjectFuzzInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return false;
+    static const int32_t kClasses[] = {NavMesh::kClassID,         NavMeshAgent::kClassID,
+                                       NavMeshSettings::kClassID, NavMeshLayers::kClassID,
+                                       OffMeshLink::kClassID,     NavMeshObstacle::kClassID};
+    const int32_t classID = kClasses[data[0] % 6];
+    Object* object = Object::Produce(classID, 0, kMemNavigationId, kCreateObjectDefault);
+    if (!object)
+        return false;
+    object->Reset();
+    bool failed = false;
+    ReadObjectFromBytes(*object, StreamBytes(data + 1, data + size), &failed);
+    if (!failed)
+    {
+        object->CheckConsistency();
+        if (auto* mesh = ObjectCast<NavMesh>(object))
+        {
+            mesh->Create();
+            if (!mesh->GetMeshData().empty())
+                RunNavMeshFuzzInput(mesh->GetMeshData().data(), mesh->GetMeshData().size());
+        }
+        else if (auto* layers = ObjectCast<NavMeshLayers>(object))
+        {
+            for (unsigned i = 0; i < 32; ++i)
+                layers->GetLayerCost(i);
+        }
+    }
+    Object::Delete(object);
+    return !failed;
+}

@@ -14,3 +14,12 @@ struct NavMeshFuzzResult
 };
 
 NavMeshFuzzResult RunNavMeshFuzzInput(const uint8_t* data, size_t size);
+
+// The second form of input: byte 0 picks a navigation class (NavMesh,
+// NavMeshAgent, NavMeshSettings, NavMeshLayers, OffMeshLink,
+// NavMeshObstacle), the rest is that object's serialized stream. The object
+// is read, checked and awoken; a NavMesh builds its mesh and the blob
+// routine runs on its data. Needs the navigation classes registered
+// (StartNavMeshFuzzClasses).
+void StartNavMeshFuzzClasses();
+bool RunNavMeshObjectFuzzInput(const uint8_t* data, size_t size);
