@@ -27,6 +27,12 @@ pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 find_package(OpenSSL REQUIRED)
 # Box2D keeps the 2D physics world (adapted in Runtime/Physics2D).
 find_package(box2d REQUIRED)
+# Detour's geometry helpers serve the engine's own navigation tile store
+# (Runtime/Navigation); its crowd and Recast serve only the baker in tools/,
+# the differential tests and the benchmark.
+find_library(VELMO_DETOUR_LIBRARY Detour REQUIRED)
+find_library(VELMO_DETOUR_CROWD_LIBRARY DetourCrowd REQUIRED)
+find_library(VELMO_RECAST_LIBRARY Recast REQUIRED)
 # Bullet simulates the 3D physics kit's stand-in (Platform/PhysX).
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 
@@ -53,6 +59,7 @@ target_link_libraries(velmo_thirdparty INTERFACE
   PkgConfig::VORBISFILE PkgConfig::VORBISENC PkgConfig::VORBIS PkgConfig::OGG PkgConfig::MPG123
   box2d::box2d
   PkgConfig::BULLET
+  ${VELMO_DETOUR_LIBRARY}
   OpenSSL::SSL OpenSSL::Crypto
   velmo_lzma
   ${CMAKE_DL_LIBS})

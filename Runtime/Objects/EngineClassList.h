@@ -82,6 +82,12 @@
     X(SliderJoint2D)                                                                                         \
     X(WheelJoint2D)                                                                                          \
     X(PhysicsMaterial2D)                                                                                     \
+    X(NavMeshLayers)                                                                                         \
+    X(NavMesh)                                                                                               \
+    X(NavMeshAgent)                                                                                          \
+    X(NavMeshSettings)                                                                                       \
+    X(OffMeshLink)                                                                                           \
+    X(NavMeshObstacle)                                                                                       \
     X(Motion)                                                                                                \
     X(AnimationClip)                                                                                         \
     X(Animation)                                                                                             \

@@ -274,7 +274,8 @@ TEST_F(EngineStartupTest, ManagersMissingFromTheFileAreMadeFromCodeAndNamed)
                                                   "Loading manager failed, creating from code 11\n"
                                                   "Loading manager failed, creating from code 5\n"
                                                   "Loading manager failed, creating from code 98\n"
-                                                  "Loading manager failed, creating from code 55\n");
+                                                  "Loading manager failed, creating from code 55\n"
+                                                  "Loading manager failed, creating from code 126\n");
     Object* time = GetManagerFromSlot(kTimeManagerSlot);
     ASSERT_NE(time, nullptr);
     EXPECT_LT(time->GetInstanceID(), 0);
@@ -357,7 +358,7 @@ TEST_F(EngineStartupTest, ValidationReportsMissingAndDoubledGlobalManagers)
     EXPECT_EQ(
         ValidateGlobalManagers(),
         " Missing InputManager Missing TagManager Missing AudioManager Too many instances of TimeManager"
-        " Missing PhysicsManager");
+        " Missing PhysicsManager Missing NavMeshLayers");
     EXPECT_EQ(GetManagerFromSlot(kTimeManagerSlot), nullptr);
     EXPECT_EQ(GetManagerFromSlot(kPlayerSettingsSlot), made[0]);
 
