@@ -734,5 +734,49 @@ TEST_P(EffectsPlayerTest, ASunBehindTheCameraAddsNoShafts)
     EXPECT_TRUE(Contains(frame, "blit 64x64 -> screen pass 4"));
 }
 
+// ---------------------------------------------------------------- devices without what an effect needs
+
+TEST_P(EffectsPlayerTest, FogWithoutDepthTargetsReportsAndPassesTheImage)
+{
+    ASSERT_TRUE(RunFrames(With(
+        [](Velmo::GameObject& camera)
+        {
+            ChangeCaps([](GfxCapabilities& caps)
+                       { caps.renderTextureFormatSupported[kRTFormatDepth] = false; });
+            g_Fog = AddEffect<Effects::GlobalFog>(camera);
+            g_Fog->fogShader = EffectShader("GlobalFog.shader");
+        },
+        []
+        {
+            RestoreCaps();
+            g_Seen = {g_Fog->get_enabled() ? "on" : "off",
+                      "depth " + std::to_string(int(g_Fog->OwnCamera()->get_depthTextureMode()))};
+        })));
+    EXPECT_EQ(g_Seen, (Lines{"off", "depth 0"}));
+    EXPECT_EQ(Count("The image effect Eye (GlobalFog) has been disabled as it's not supported on the current "
+                    "platform."),
+              1);
+    EXPECT_TRUE(MatchesReferenceImage(Reference("scene"), Pixels().data(), 64, 64, kTolerance));
+}
+
+TEST_P(EffectsPlayerTest, TonemappingWithoutHalfFloatTargetsReportsAndPassesTheImage)
+{
+    ASSERT_TRUE(RunFrames(With(
+        [](Velmo::GameObject& camera)
+        {
+            ChangeCaps([](GfxCapabilities& caps)
+                       { caps.renderTextureFormatSupported[kRTFormatARGBHalf] = false; });
+            g_Tonemapping = AddTonemapping(camera, Effects::TonemapperType::AdaptiveReinhard);
+        },
+        []
+        {
+            RestoreCaps();
+            g_Seen = {g_Tonemapping->get_enabled() ? "on" : "off"};
+        })));
+    EXPECT_EQ(g_Seen, (Lines{"off"}));
+    EXPECT_EQ(Count("The image effect Eye (Tonemapping) has been disabled"), 1);
+    EXPECT_TRUE(MatchesReferenceImage(Reference("scene"), Pixels().data(), 64, 64, kTolerance));
+}
+
 INSTANTIATE_TEST_SUITE_P(Api, EffectsPlayerTest, testing::Values(2, 3), ApiName);
 } // namespace
