@@ -4,9 +4,14 @@
 // reviewed references (tolerance 3 per channel).
 #include "Managed/Effects/EffectsText.h"
 #include "Managed/Effects/ImageEffects.h"
+#include "Managed/Effects/PostEffects.h"
 #include "Managed/VelmoEngine/Camera.h"
 #include "Managed/VelmoEngine/Time.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/ImageFilters.h"
+#include "Runtime/Rendering/RenderPathLoop.h"
 #include "Tests/Classes/Effects/EffectsPlayerFixture.h"
 #include "Tests/Support/ImageCompare.h"
 
@@ -490,6 +495,33 @@ TEST_P(ImageEffectsPlayerTest, SSAOWithAShaderOfOtherPassesSwitchesOff)
         },
         [] { g_Seen = {g_SSAO->get_enabled() ? "on" : "off"}; })));
     EXPECT_EQ(g_Seen, (Lines{"off"}));
+}
+
+// SSAO runs after the opaque geometry; tonemapping is where the image
+// leaves high dynamic range. The camera's filters carry both flags.
+TEST_P(ImageEffectsPlayerTest, TheCameraTakesTheEffectsFlagsFromTheirMethods)
+{
+    ASSERT_TRUE(RunFrames(With(
+        [](Velmo::GameObject& camera)
+        {
+            g_SSAO = AddEffect<Effects::SSAOEffect>(camera);
+            g_SSAO->m_SSAOShader = EffectShader("SSAOShader.shader");
+            auto* tonemapping = AddEffect<Effects::Tonemapping>(camera);
+            tonemapping->tonemapper = EffectShader("Tonemapper.shader");
+            const ImageFilters& filters =
+                camera.QueryComponent<::Camera>()->GetRenderLoop().GetImageFilters();
+            g_Seen = {std::to_string(filters.GetFilterCount(true)),
+                      std::to_string(filters.GetFilterCount(false))};
+            if (filters.GetFilterCount(true) == 1 && filters.GetFilterCount(false) == 1)
+            {
+                g_Seen.push_back(filters.GetFilter(true, 0).transformsToLDR ? "ssao to LDR" : "ssao");
+                g_Seen.push_back(filters.GetFilter(false, 0).transformsToLDR ? "tonemapping to LDR"
+                                                                             : "tonemapping");
+                g_Seen.push_back(filters.GetFilter(false, 0).afterOpaque ? "after opaque"
+                                                                         : "after everything");
+            }
+        })));
+    EXPECT_EQ(g_Seen, (Lines{"1", "1", "ssao", "tonemapping to LDR", "after everything"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Api, ImageEffectsPlayerTest, testing::Values(2, 3), ApiName);
