@@ -134,7 +134,9 @@ shader("Tonemapper.shader", "Hidden/Tonemapper", "Tonemapping operators, the lum
  [{"note": n, "frag": frag(tm_decl, b)} for n, b in tm])
 
 # ---------------------------------------------------------------- noise and grain
-ng_decl = MAIN + "uniform sampler2D _NoiseTex;\nuniform vec4 _NoiseTex_TexelSize;\nuniform vec4 _NoisePerChannel;\nuniform vec4 _NoiseTilingPerChannel;\nuniform vec4 _MidGrey;\nuniform vec4 _NoiseAmount;\n" + LUM + """vec3 Overlay(vec3 m, vec3 color) {
+# The noise sampler is declared first: drawn with SetPass and immediate quads,
+# the pass binds the material's textures to the samplers in that order.
+ng_decl = "uniform sampler2D _NoiseTex;\n" + MAIN + "uniform vec4 _MainTex_TexelSize;\nuniform vec4 _NoiseTex_TexelSize;\nuniform vec4 _NoisePerChannel;\nuniform vec4 _NoiseTilingPerChannel;\nuniform vec4 _MidGrey;\nuniform vec4 _NoiseAmount;\n" + LUM + """vec3 Overlay(vec3 m, vec3 color) {
   float l = Luminance(color);
   vec3 amount = vec3(_NoiseAmount.x);
   amount += (1.0 - clamp((l - _MidGrey.x) * _MidGrey.y, 0.0, 1.0)) * _NoiseAmount.y;
@@ -142,8 +144,9 @@ ng_decl = MAIN + "uniform sampler2D _NoiseTex;\nuniform vec4 _NoiseTex_TexelSize
   return color + (m - 0.5) * 2.0 * amount * _NoisePerChannel.rgb;
 }
 """
-# The cell's spot of noise, one noise texel per source pixel at a tiling of 64.
-grain = "vec2 step = uv1 * _NoiseTex_TexelSize.xy;\n  vec3 m = vec3(texture2D(_NoiseTex, uv + step * _NoiseTilingPerChannel.x).r, texture2D(_NoiseTex, uv + step * _NoiseTilingPerChannel.y).g, texture2D(_NoiseTex, uv + step * _NoiseTilingPerChannel.z).b);"
+# The cell's spot of noise, one noise texel per source pixel at a tiling of 64;
+# the place inside the 64-pixel cell comes from the screen position.
+grain = "vec2 cell = fract(screenUV / (64.0 * _MainTex_TexelSize.xy));\n  vec2 step = cell * _NoiseTex_TexelSize.xy;\n  vec3 m = vec3(texture2D(_NoiseTex, uv + step * _NoiseTilingPerChannel.x).r, texture2D(_NoiseTex, uv + step * _NoiseTilingPerChannel.y).g, texture2D(_NoiseTex, uv + step * _NoiseTilingPerChannel.z).b);"
 shader("NoiseAndGrain.shader", "Hidden/NoiseAndGrain", "Film grain: the grain grid straight onto the image, the combine of the\nsoftened grain buffer, and the grid into that buffer.",
  ['_MainTex ("Base (RGB)", 2D) = "white" {}', '_NoiseTex ("Noise (RGB)", 2D) = "white" {}'],
  [{"vs": "grid", "note": "grain grid onto the image", "frag": frag(ng_decl, grain + "\n  vec4 c = texture2D(_MainTex, screenUV);\n  gl_FragColor = vec4(Overlay(m, c.rgb), c.a);")},
@@ -230,13 +233,13 @@ shader("NoiseEffectShaderYUV.shader", "Hidden/Noise Shader YUV", "Film grain and
 taps4 = "(texture2D(_MainTex, uv) + texture2D(_MainTex, uv1) + texture2D(_MainTex, uv2) + texture2D(_MainTex, uv3))"
 shader("GlowDownsample.shader", "Hidden/Glow Downsample", "Quarter-size copy of the image, tinted and weighted by the glow colour.",
  ['_MainTex ("", 2D) = "white" {}', '_Color ("Color", Color) = (1,1,1,1)'],
- [{"frag": frag(MAIN + "uniform vec4 _Color;\n", "vec4 c = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(c.rgb * _Color.rgb * (c.a + _Color.a) * 4.0, c.a);")}])
+ [{"frag": frag(MAIN + "uniform vec4 _Color;\n", "vec4 c = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(c.rgb * _Color.rgb * (c.a + _Color.a), c.a);")}])
 shader("GlowConeTap.shader", "Hidden/GlowConeTap", "Four taps of the glow blur, scaled by the colour's alpha.",
  ['_MainTex ("", 2D) = "white" {}', '_Color ("Color", Color) = (1,1,1,1)'],
  [{"vs": "taps", "frag": frag(MAIN + "uniform vec4 _Color;\n", "gl_FragColor = " + taps4 + " * _Color.a;")}])
 shader("GlowCompose.shader", "Hidden/GlowCompose", "The glow added over the image, weighted by the colour's alpha.",
  ['_MainTex ("", 2D) = "white" {}', '_Color ("Color", Color) = (1,1,1,1)'],
- [{"state": "ZTest Always Cull Off ZWrite Off Blend One One", "frag": frag(MAIN + "uniform vec4 _Color;\n", "gl_FragColor = texture2D(_MainTex, uv) * _Color * _Color.a * 2.0;")}])
+ [{"state": "ZTest Always Cull Off ZWrite Off Blend One One", "frag": frag(MAIN + "uniform vec4 _Color;\n", "gl_FragColor = texture2D(_MainTex, uv) * _Color.a;")}])
 shader("BlurEffectConeTaps.shader", "Hidden/BlurEffectConeTap", "The average of four taps.",
  ['_MainTex ("", 2D) = "white" {}'],
  [{"vs": "taps", "frag": frag(MAIN, "gl_FragColor = " + taps4 + " * 0.25;")}])

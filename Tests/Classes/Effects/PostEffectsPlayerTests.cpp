@@ -472,6 +472,7 @@ TEST_P(EffectsPlayerTest, GrainIsTiledInSixtyFourPixelCells)
                      "vector _NoiseTilingPerChannel (64, 64, 64, 0)", "vector _MidGrey (0.2, 1.25, -5, 0)",
                      "vector _NoiseAmount (0.125, 0.25, 0.25, 0)", "active screen", "texture _MainTex 64x64",
                      "pass 0", "quads 1"}));
+    EXPECT_TRUE(MatchesReferenceImage(Reference("grain"), Pixels().data(), 64, 64, kTolerance));
 }
 
 TEST_P(EffectsPlayerTest, SoftGrainIsDrawnIntoASmallerBufferAndCombined)
