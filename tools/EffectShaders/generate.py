@@ -111,7 +111,7 @@ shader("SimpleClear.shader", "Hidden/SimpleClear", "Paints black: the one-texel 
  [{"frag": frag("", "gl_FragColor = vec4(0.0);")}])
 
 # ---------------------------------------------------------------- tonemapping
-tm_decl = MAIN + "uniform sampler2D _SmallTex;\nuniform sampler2D _Curve;\nuniform vec4 _HdrParams;\nuniform float _AdaptionSpeed;\nuniform float _ExposureAdjustment;\nuniform float _RangeScale;\nuniform vec4 _Time;\n" + LUM + """vec3 Hable(vec3 x) {
+tm_decl = MAIN + "uniform vec4 _MainTex_TexelSize;\nuniform sampler2D _SmallTex;\nuniform sampler2D _Curve;\nuniform vec4 _HdrParams;\nuniform float _AdaptionSpeed;\nuniform float _ExposureAdjustment;\nuniform float _RangeScale;\nuniform vec4 _Time;\n" + LUM + """vec3 Hable(vec3 x) {
   float A = 0.15; float B = 0.5; float C = 0.1; float D = 0.2; float E = 0.02; float F = 0.3;
   return ((x * (A * x + C * B) + D * E) / (x * (A * x + B) + D * F)) - E / F;
 }
@@ -119,19 +119,19 @@ tm_decl = MAIN + "uniform sampler2D _SmallTex;\nuniform sampler2D _Curve;\nunifo
 tm = [
  ("final adaptive Reinhard", "vec4 c = texture2D(_MainTex, uv);\n  float avg = texture2D(_SmallTex, uv).x;\n  float lw = Luminance(c.rgb);\n  float ld = lw * _HdrParams.z / (0.001 + avg);\n  ld = ld * (1.0 + ld / _HdrParams.w) / (1.0 + ld);\n  gl_FragColor = vec4(c.rgb * (ld / (0.001 + lw)), c.a);"),
  ("luminance of the first downsample", "vec4 c = texture2D(_MainTex, uv);\n  float l = Luminance(c.rgb);\n  gl_FragColor = vec4(l, l, l, l);"),
- ("adapt the stored luminance", "vec4 cur = texture2D(_MainTex, uv);\n  vec4 old = texture2D(_SmallTex, uv);\n  float k = clamp(0.0125 * _AdaptionSpeed, 0.0, 1.0);\n  gl_FragColor = vec4(mix(old.xy, cur.xy, k), 0.0, 1.0);"),
+ ("adapt the stored luminance: blended over it by the adaption speed", "vec4 cur = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(cur.xy, 0.0, clamp(0.0125 * _AdaptionSpeed, 0.0, 1.0));"),
  ("store the new luminance", "vec4 cur = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(cur.xy, 0.0, 1.0);"),
  ("user curve", "vec4 c = texture2D(_MainTex, uv);\n  vec3 t = c.rgb * _RangeScale;\n  gl_FragColor = vec4(texture2D(_Curve, vec2(t.r, 0.5)).r, texture2D(_Curve, vec2(t.g, 0.5)).g, texture2D(_Curve, vec2(t.b, 0.5)).b, c.a);"),
  ("Hable", "vec4 c = texture2D(_MainTex, uv);\n  vec3 w = Hable(vec3(11.2));\n  gl_FragColor = vec4(Hable(c.rgb * _ExposureAdjustment) / w, c.a);"),
  ("simple Reinhard", "vec4 c = texture2D(_MainTex, uv);\n  vec3 t = c.rgb * _ExposureAdjustment;\n  gl_FragColor = vec4(t / (1.0 + t), c.a);"),
  ("optimized Hejl-Dawson", "vec4 c = texture2D(_MainTex, uv);\n  vec3 x = max(vec3(0.0), c.rgb * _ExposureAdjustment - 0.004);\n  gl_FragColor = vec4((x * (6.2 * x + 0.5)) / (x * (6.2 * x + 1.7) + 0.06), c.a);"),
  ("photographic", "vec4 c = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(1.0 - exp2(-_ExposureAdjustment * c.rgb), c.a);"),
- ("downsample keeping the maximum", "vec4 c = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(c.x, max(c.y, c.x), 0.0, 1.0);"),
+ ("downsample keeping the maximum", "vec2 h = _MainTex_TexelSize.xy * 0.5;\n  vec4 a = texture2D(_MainTex, uv + vec2(-h.x, -h.y));\n  vec4 b = texture2D(_MainTex, uv + vec2(h.x, -h.y));\n  vec4 c = texture2D(_MainTex, uv + vec2(-h.x, h.y));\n  vec4 d = texture2D(_MainTex, uv + vec2(h.x, h.y));\n  gl_FragColor = vec4((a.x + b.x + c.x + d.x) * 0.25, max(max(a.y, b.y), max(c.y, d.y)), 0.0, 1.0);"),
  ("final adaptive Reinhard, automatic white", "vec4 c = texture2D(_MainTex, uv);\n  vec2 avg = texture2D(_SmallTex, uv).xy;\n  float white = max(avg.y * avg.y, 0.001);\n  float lw = Luminance(c.rgb);\n  float ld = lw * _HdrParams.z / (0.001 + avg.x);\n  ld = ld * (1.0 + ld / white) / (1.0 + ld);\n  gl_FragColor = vec4(c.rgb * (ld / (0.001 + lw)), c.a);"),
 ]
 shader("Tonemapper.shader", "Hidden/Tonemapper", "Tonemapping operators, the luminance reduction and the adaptation passes.",
  ['_MainTex ("", 2D) = "black" {}', '_SmallTex ("", 2D) = "grey" {}', '_Curve ("", 2D) = "black" {}'],
- [{"note": n, "frag": frag(tm_decl, b)} for n, b in tm])
+ [dict({"note": n, "frag": frag(tm_decl, b)}, **({"state": "ZTest Always Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha"} if i == 2 else {})) for i, (n, b) in enumerate(tm)])
 
 # ---------------------------------------------------------------- noise and grain
 # The noise sampler is declared first: drawn with SetPass and immediate quads,

@@ -27,6 +27,7 @@ void main() {
 precision mediump float;
 varying vec2 uv;
 uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _SmallTex;
 uniform sampler2D _Curve;
 uniform vec4 _HdrParams;
@@ -68,6 +69,7 @@ precision mediump float;
 out vec4 _glesFragColor;
 in vec2 uv;
 uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _SmallTex;
 uniform sampler2D _Curve;
 uniform vec4 _HdrParams;
@@ -114,6 +116,7 @@ void main() {
 precision mediump float;
 varying vec2 uv;
 uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _SmallTex;
 uniform sampler2D _Curve;
 uniform vec4 _HdrParams;
@@ -152,6 +155,7 @@ precision mediump float;
 out vec4 _glesFragColor;
 in vec2 uv;
 uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _SmallTex;
 uniform sampler2D _Curve;
 uniform vec4 _HdrParams;
@@ -174,9 +178,9 @@ void main() {
       }
       Program "fp" { SubProgram "gles " { "!!GLES" } SubProgram "gles3" { "!!GLES3" } }
     }
-    // Pass 2: adapt the stored luminance
+    // Pass 2: adapt the stored luminance: blended over it by the adaption speed
     Pass {
-      ZTest Always Cull Off ZWrite Off
+      ZTest Always Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha
       Program "vp" {
         SubProgram "gles " { "!!GLES
 #ifdef VERTEX
@@ -195,6 +199,7 @@ void main() {
 precision mediump float;
 varying vec2 uv;
 uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _SmallTex;
 uniform sampler2D _Curve;
 uniform vec4 _HdrParams;
@@ -209,9 +214,7 @@ vec3 Hable(vec3 x) {
 }
 void main() {
   vec4 cur = texture2D(_MainTex, uv);
-  vec4 old = texture2D(_SmallTex, uv);
-  float k = clamp(0.0125 * _AdaptionSpeed, 0.0, 1.0);
-  gl_FragColor = vec4(mix(old.xy, cur.xy, k), 0.0, 1.0);
+  gl_FragColor = vec4(cur.xy, 0.0, clamp(0.0125 * _AdaptionSpeed, 0.0, 1.0));
 }
 #endif
 " }
@@ -234,6 +237,7 @@ precision mediump float;
 out vec4 _glesFragColor;
 in vec2 uv;
 uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _SmallTex;
 uniform sampler2D _Curve;
 uniform vec4 _HdrParams;
@@ -248,9 +252,7 @@ vec3 Hable(vec3 x) {
 }
 void main() {
   vec4 cur = texture(_MainTex, uv);
-  vec4 old = texture(_SmallTex, uv);
-  float k = clamp(0.0125 * _AdaptionSpeed, 0.0, 1.0);
-  _glesFragColor = vec4(mix(old.xy, cur.xy, k), 0.0, 1.0);
+  _glesFragColor = vec4(cur.xy, 0.0, clamp(0.0125 * _AdaptionSpeed, 0.0, 1.0));
 }
 #endif
 " }
@@ -278,6 +280,7 @@ void main() {
 precision mediump float;
 varying vec2 uv;
 uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _SmallTex;
 uniform sampler2D _Curve;
 uniform vec4 _HdrParams;
@@ -315,6 +318,7 @@ precision mediump float;
 out vec4 _glesFragColor;
 in vec2 uv;
 uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _SmallTex;
 uniform sampler2D _Curve;
 uniform vec4 _HdrParams;
@@ -357,6 +361,7 @@ void main() {
 precision mediump float;
 varying vec2 uv;
 uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _SmallTex;
 uniform sampler2D _Curve;
 uniform vec4 _HdrParams;
@@ -395,6 +400,7 @@ precision mediump float;
 out vec4 _glesFragColor;
 in vec2 uv;
 uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _SmallTex;
 uniform sampler2D _Curve;
 uniform vec4 _HdrParams;
@@ -438,6 +444,7 @@ void main() {
 precision mediump float;
 varying vec2 uv;
 uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _SmallTex;
 uniform sampler2D _Curve;
 uniform vec4 _HdrParams;
@@ -476,6 +483,7 @@ precision mediump float;
 out vec4 _glesFragColor;
 in vec2 uv;
 uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _SmallTex;
 uniform sampler2D _Curve;
 uniform vec4 _HdrParams;
@@ -519,6 +527,7 @@ void main() {
 precision mediump float;
 varying vec2 uv;
 uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _SmallTex;
 uniform sampler2D _Curve;
 uniform vec4 _HdrParams;
@@ -557,6 +566,7 @@ precision mediump float;
 out vec4 _glesFragColor;
 in vec2 uv;
 uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _SmallTex;
 uniform sampler2D _Curve;
 uniform vec4 _HdrParams;
@@ -600,6 +610,7 @@ void main() {
 precision mediump float;
 varying vec2 uv;
 uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _SmallTex;
 uniform sampler2D _Curve;
 uniform vec4 _HdrParams;
@@ -638,6 +649,7 @@ precision mediump float;
 out vec4 _glesFragColor;
 in vec2 uv;
 uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _SmallTex;
 uniform sampler2D _Curve;
 uniform vec4 _HdrParams;
@@ -681,6 +693,7 @@ void main() {
 precision mediump float;
 varying vec2 uv;
 uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _SmallTex;
 uniform sampler2D _Curve;
 uniform vec4 _HdrParams;
@@ -718,6 +731,7 @@ precision mediump float;
 out vec4 _glesFragColor;
 in vec2 uv;
 uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _SmallTex;
 uniform sampler2D _Curve;
 uniform vec4 _HdrParams;
@@ -760,6 +774,7 @@ void main() {
 precision mediump float;
 varying vec2 uv;
 uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _SmallTex;
 uniform sampler2D _Curve;
 uniform vec4 _HdrParams;
@@ -773,8 +788,12 @@ vec3 Hable(vec3 x) {
   return ((x * (A * x + C * B) + D * E) / (x * (A * x + B) + D * F)) - E / F;
 }
 void main() {
-  vec4 c = texture2D(_MainTex, uv);
-  gl_FragColor = vec4(c.x, max(c.y, c.x), 0.0, 1.0);
+  vec2 h = _MainTex_TexelSize.xy * 0.5;
+  vec4 a = texture2D(_MainTex, uv + vec2(-h.x, -h.y));
+  vec4 b = texture2D(_MainTex, uv + vec2(h.x, -h.y));
+  vec4 c = texture2D(_MainTex, uv + vec2(-h.x, h.y));
+  vec4 d = texture2D(_MainTex, uv + vec2(h.x, h.y));
+  gl_FragColor = vec4((a.x + b.x + c.x + d.x) * 0.25, max(max(a.y, b.y), max(c.y, d.y)), 0.0, 1.0);
 }
 #endif
 " }
@@ -797,6 +816,7 @@ precision mediump float;
 out vec4 _glesFragColor;
 in vec2 uv;
 uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _SmallTex;
 uniform sampler2D _Curve;
 uniform vec4 _HdrParams;
@@ -810,8 +830,12 @@ vec3 Hable(vec3 x) {
   return ((x * (A * x + C * B) + D * E) / (x * (A * x + B) + D * F)) - E / F;
 }
 void main() {
-  vec4 c = texture(_MainTex, uv);
-  _glesFragColor = vec4(c.x, max(c.y, c.x), 0.0, 1.0);
+  vec2 h = _MainTex_TexelSize.xy * 0.5;
+  vec4 a = texture(_MainTex, uv + vec2(-h.x, -h.y));
+  vec4 b = texture(_MainTex, uv + vec2(h.x, -h.y));
+  vec4 c = texture(_MainTex, uv + vec2(-h.x, h.y));
+  vec4 d = texture(_MainTex, uv + vec2(h.x, h.y));
+  _glesFragColor = vec4((a.x + b.x + c.x + d.x) * 0.25, max(max(a.y, b.y), max(c.y, d.y)), 0.0, 1.0);
 }
 #endif
 " }
@@ -839,6 +863,7 @@ void main() {
 precision mediump float;
 varying vec2 uv;
 uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _SmallTex;
 uniform sampler2D _Curve;
 uniform vec4 _HdrParams;
@@ -881,6 +906,7 @@ precision mediump float;
 out vec4 _glesFragColor;
 in vec2 uv;
 uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _SmallTex;
 uniform sampler2D _Curve;
 uniform vec4 _HdrParams;

@@ -408,6 +408,7 @@ TEST_P(EffectsPlayerTest, AdaptiveTonemappingStoresTheFirstFrameThenAdapts)
                                "release 16x16"}));
     EXPECT_TRUE(Contains(Frame(1), "blit 1x1 -> 1x1 pass 2"));
     EXPECT_FALSE(Contains(Frame(1), "blit 1x1 -> 1x1 pass 3"));
+    EXPECT_TRUE(MatchesReferenceImage(Reference("tonemap-adaptive"), Pixels().data(), 64, 64, kTolerance));
 }
 
 TEST_P(EffectsPlayerTest, TonemappingAdaptsAfreshWhenReEnabledAndReadsABadSizeAs256)
