@@ -12,6 +12,8 @@
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/ImageFilters.h"
 #include "Runtime/Rendering/RenderPathLoop.h"
+#include "Runtime/Scripting/ScriptingObjectUnwrap.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Classes/Effects/EffectsPlayerFixture.h"
 #include "Tests/Support/ImageCompare.h"
 
@@ -141,6 +143,43 @@ TEST_P(ImageEffectsPlayerTest, TwirlAndVortexDistortAroundTheirCentre)
     EXPECT_EQ(frame[5], "vector _CenterRadius (0.5, 0.5, 0.4, 0.4)");
     EXPECT_EQ(frame[6], "float _Angle 2.0944");
     EXPECT_TRUE(MatchesReferenceImage(Reference("twirl-vortex"), Pixels().data(), 64, 64, kTolerance));
+}
+
+// A source stored upside down (negative texel height) mirrors the centre
+// and turns the other way.
+TEST_P(ImageEffectsPlayerTest, TwirlIntoAFlippedSourceMirrorsItsCentre)
+{
+    ASSERT_TRUE(RunFrames(With(
+        [](Velmo::GameObject& camera)
+        {
+            auto* twirl = AddSingle<Effects::TwirlEffect>(camera, "TwirlEffect.shader");
+            twirl->set_enabled(false);
+            AddProbe(camera,
+                     [](VelmoEngine::RenderTexture*, VelmoEngine::RenderTexture*)
+                     {
+                         if (VelmoEngine::Time::get_frameCount() != 2)
+                             return;
+                         auto flipped = VelmoEngine::RenderTexture::GetTemporary(64, 64);
+                         auto out = VelmoEngine::RenderTexture::GetTemporary(64, 64);
+                         auto* native = static_cast<::RenderTexture*>(
+                             ScriptingWrapperToObjectOfClass(flipped, ::RenderTexture::kClassID));
+                         native->SetTexelSize(1.0f / 64.0f, -1.0f / 64.0f);
+                         Effects::TraceLine("flipped");
+                         Effects::ImageEffects::RenderDistortion(g_Single->get_material(), flipped, out, 50,
+                                                                 VelmoEngine::Vector2{0.5f, 0.2f},
+                                                                 VelmoEngine::Vector2{0.3f, 0.3f});
+                         native->SetTexelSize(1.0f / 64.0f, 1.0f / 64.0f);
+                         VelmoEngine::RenderTexture::ReleaseTemporary(out);
+                         VelmoEngine::RenderTexture::ReleaseTemporary(flipped);
+                     });
+        })));
+    const Lines frame = Frame(1);
+    const auto at = std::find(frame.begin(), frame.end(), "flipped");
+    ASSERT_NE(at, frame.end()) << testing::PrintToString(frame);
+    ASSERT_GE(frame.end() - at, 5);
+    EXPECT_EQ(*(at + 2), "vector _CenterRadius (0.5, 0.8, 0.3, 0.3)");
+    EXPECT_EQ(*(at + 3), "float _Angle -0.872665");
+    EXPECT_EQ(*(at + 4), "blit 64x64 -> 64x64 pass -1");
 }
 
 TEST_P(ImageEffectsPlayerTest, WithoutImageEffectsEveryEffectSwitchesOffAtStart)
