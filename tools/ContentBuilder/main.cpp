@@ -25,7 +25,8 @@ int main(int argc, char** argv)
     // Script behaviours' fields come from their scripts' classes: the build
     // runs with the assemblies the player loads.
     ScriptRuntimeManager* scripting = Object::Produce<ScriptRuntimeManager>(kMemBaseObjectId);
-    scripting->GetAssemblyNames() = {"VelmoEngine.dll", "VelmoEngine.UI.dll", "Game.dll", "Sk2D.dll"};
+    scripting->GetAssemblyNames() = {"VelmoEngine.dll", "VelmoEngine.UI.dll", "Game.dll", "Sk2D.dll",
+                                     "Assembly-VelmoScript-firstpass.dll"};
     scripting->AwakeAfterLoad(0);
     ContentBuildOptions options;
     options.contentFolder = argv[1];

@@ -1,0 +1,211 @@
+// The half-size copy for the corner blur and the two final aberration
+// passes, simple and advanced.
+Shader "Hidden/ChromaticAberration" {
+  Properties {
+    _MainTex ("Base", 2D) = "" {}
+  }
+  SubShader {
+    // Pass 0: half-size copy
+    Pass {
+      ZTest Always Cull Off ZWrite Off
+      Program "vp" {
+        SubProgram "gles " { "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+
+varying vec2 uv;
+void main() {
+  vec4 pos = _glesVertex;
+  uv = _glesMultiTexCoord0.xy;
+  gl_Position = glstate_matrix_mvp * pos;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+varying vec2 uv;
+uniform sampler2D _MainTex;
+void main() {
+  gl_FragColor = texture2D(_MainTex, uv);
+}
+#endif
+" }
+        SubProgram "gles3" { "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+
+out vec2 uv;
+void main() {
+  vec4 pos = _glesVertex;
+  uv = _glesMultiTexCoord0.xy;
+  gl_Position = glstate_matrix_mvp * pos;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+out vec4 _glesFragColor;
+in vec2 uv;
+uniform sampler2D _MainTex;
+void main() {
+  _glesFragColor = texture(_MainTex, uv);
+}
+#endif
+" }
+      }
+      Program "fp" { SubProgram "gles " { "!!GLES" } SubProgram "gles3" { "!!GLES3" } }
+    }
+    // Pass 1: simple aberration
+    Pass {
+      ZTest Always Cull Off ZWrite Off
+      Program "vp" {
+        SubProgram "gles " { "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+
+varying vec2 uv;
+void main() {
+  vec4 pos = _glesVertex;
+  uv = _glesMultiTexCoord0.xy;
+  gl_Position = glstate_matrix_mvp * pos;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+varying vec2 uv;
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
+uniform float _ChromaticAberration;
+uniform float _AxialAberration;
+uniform vec4 _BlurDistance;
+uniform float _Luminance;
+float Luminance(vec3 c) { return dot(c, vec3(0.22, 0.707, 0.071)); }
+void main() {
+  vec2 d = uv - 0.5;
+  vec4 c = texture2D(_MainTex, uv);
+  vec2 o = d * dot(d, d) * _ChromaticAberration * 0.05;
+  gl_FragColor = vec4(texture2D(_MainTex, uv - o).r, c.g, texture2D(_MainTex, uv + o).b, c.a);
+}
+#endif
+" }
+        SubProgram "gles3" { "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+
+out vec2 uv;
+void main() {
+  vec4 pos = _glesVertex;
+  uv = _glesMultiTexCoord0.xy;
+  gl_Position = glstate_matrix_mvp * pos;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+out vec4 _glesFragColor;
+in vec2 uv;
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
+uniform float _ChromaticAberration;
+uniform float _AxialAberration;
+uniform vec4 _BlurDistance;
+uniform float _Luminance;
+float Luminance(vec3 c) { return dot(c, vec3(0.22, 0.707, 0.071)); }
+void main() {
+  vec2 d = uv - 0.5;
+  vec4 c = texture(_MainTex, uv);
+  vec2 o = d * dot(d, d) * _ChromaticAberration * 0.05;
+  _glesFragColor = vec4(texture(_MainTex, uv - o).r, c.g, texture(_MainTex, uv + o).b, c.a);
+}
+#endif
+" }
+      }
+      Program "fp" { SubProgram "gles " { "!!GLES" } SubProgram "gles3" { "!!GLES3" } }
+    }
+    // Pass 2: advanced aberration
+    Pass {
+      ZTest Always Cull Off ZWrite Off
+      Program "vp" {
+        SubProgram "gles " { "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+
+varying vec2 uv;
+void main() {
+  vec4 pos = _glesVertex;
+  uv = _glesMultiTexCoord0.xy;
+  gl_Position = glstate_matrix_mvp * pos;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+varying vec2 uv;
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
+uniform float _ChromaticAberration;
+uniform float _AxialAberration;
+uniform vec4 _BlurDistance;
+uniform float _Luminance;
+float Luminance(vec3 c) { return dot(c, vec3(0.22, 0.707, 0.071)); }
+void main() {
+  vec2 d = uv - 0.5;
+  vec4 c = texture2D(_MainTex, uv);
+  vec2 o = d * dot(d, d) * _ChromaticAberration * 0.05;
+  vec4 a = 0.5 * (texture2D(_MainTex, uv + d * _BlurDistance.x * 0.01) + texture2D(_MainTex, uv + d * _BlurDistance.y * 0.01));
+  float w = clamp(_AxialAberration * dot(d, d) * min(Luminance(abs(a.rgb - c.rgb)) * _Luminance, 1.0), 0.0, 1.0);
+  vec4 m = mix(c, a, w);
+  gl_FragColor = vec4(texture2D(_MainTex, uv - o).r, m.g, texture2D(_MainTex, uv + o).b, m.a);
+}
+#endif
+" }
+        SubProgram "gles3" { "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+
+out vec2 uv;
+void main() {
+  vec4 pos = _glesVertex;
+  uv = _glesMultiTexCoord0.xy;
+  gl_Position = glstate_matrix_mvp * pos;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+out vec4 _glesFragColor;
+in vec2 uv;
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
+uniform float _ChromaticAberration;
+uniform float _AxialAberration;
+uniform vec4 _BlurDistance;
+uniform float _Luminance;
+float Luminance(vec3 c) { return dot(c, vec3(0.22, 0.707, 0.071)); }
+void main() {
+  vec2 d = uv - 0.5;
+  vec4 c = texture(_MainTex, uv);
+  vec2 o = d * dot(d, d) * _ChromaticAberration * 0.05;
+  vec4 a = 0.5 * (texture(_MainTex, uv + d * _BlurDistance.x * 0.01) + texture(_MainTex, uv + d * _BlurDistance.y * 0.01));
+  float w = clamp(_AxialAberration * dot(d, d) * min(Luminance(abs(a.rgb - c.rgb)) * _Luminance, 1.0), 0.0, 1.0);
+  vec4 m = mix(c, a, w);
+  _glesFragColor = vec4(texture(_MainTex, uv - o).r, m.g, texture(_MainTex, uv + o).b, m.a);
+}
+#endif
+" }
+      }
+      Program "fp" { SubProgram "gles " { "!!GLES" } SubProgram "gles3" { "!!GLES3" } }
+    }
+  }
+  Fallback Off
+}

@@ -1,0 +1,64 @@
+// The glow added over the image, weighted by the colour's alpha.
+Shader "Hidden/GlowCompose" {
+  Properties {
+    _MainTex ("", 2D) = "white" {}
+    _Color ("Color", Color) = (1,1,1,1)
+  }
+  SubShader {
+    Pass {
+      ZTest Always Cull Off ZWrite Off Blend One One
+      Program "vp" {
+        SubProgram "gles " { "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+
+varying vec2 uv;
+void main() {
+  vec4 pos = _glesVertex;
+  uv = _glesMultiTexCoord0.xy;
+  gl_Position = glstate_matrix_mvp * pos;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+varying vec2 uv;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+void main() {
+  gl_FragColor = texture2D(_MainTex, uv) * _Color.a;
+}
+#endif
+" }
+        SubProgram "gles3" { "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+
+out vec2 uv;
+void main() {
+  vec4 pos = _glesVertex;
+  uv = _glesMultiTexCoord0.xy;
+  gl_Position = glstate_matrix_mvp * pos;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+out vec4 _glesFragColor;
+in vec2 uv;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+void main() {
+  _glesFragColor = texture(_MainTex, uv) * _Color.a;
+}
+#endif
+" }
+      }
+      Program "fp" { SubProgram "gles " { "!!GLES" } SubProgram "gles3" { "!!GLES3" } }
+    }
+  }
+  Fallback Off
+}

@@ -1,0 +1,170 @@
+#include "Managed/Effects/EffectsDraw.h"
+
+#include <cstdio>
+
+namespace Effects
+{
+namespace
+{
+std::vector<std::string>* g_Trace = nullptr;
+
+std::string Number(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", double(value));
+    return text;
+}
+
+std::string VectorText(VelmoEngine::Vector4 v)
+{
+    return "(" + Number(v.x) + ", " + Number(v.y) + ", " + Number(v.z) + ", " + Number(v.w) + ")";
+}
+
+System::String* Name(const char* name)
+{
+    return nabrix::StringNewUtf8(name);
+}
+} // namespace
+
+void SetEffectsTrace(std::vector<std::string>* trace)
+{
+    g_Trace = trace;
+}
+
+std::vector<std::string>* GetEffectsTrace()
+{
+    return g_Trace;
+}
+
+void TraceLine(const std::string& line)
+{
+    if (g_Trace != nullptr)
+        g_Trace->push_back(line);
+}
+
+namespace Fx
+{
+std::string SizeText(Texture* texture)
+{
+    if (!VelmoEngine::Object::op_Implicit(texture))
+        return "none";
+    return std::to_string(texture->get_width()) + "x" + std::to_string(texture->get_height());
+}
+
+void Copy(Texture* source, RenderTexture* dest)
+{
+    if (g_Trace != nullptr)
+        TraceLine("copy " + SizeText(source) + " -> " + (dest ? SizeText(dest) : std::string("screen")));
+    VelmoEngine::Graphics::Blit(source, dest);
+}
+
+void Blit(Texture* source, RenderTexture* dest, Material* material, int32_t pass)
+{
+    if (g_Trace != nullptr)
+        TraceLine("blit " + SizeText(source) + " -> " + (dest ? SizeText(dest) : std::string("screen")) +
+                  " pass " + std::to_string(pass));
+    VelmoEngine::Graphics::Blit(source, dest, material, pass);
+}
+
+void BlitMultiTap(Texture* source, RenderTexture* dest, Material* material, VelmoEngine::Vector2 a,
+                  VelmoEngine::Vector2 b, VelmoEngine::Vector2 c, VelmoEngine::Vector2 d)
+{
+    if (g_Trace != nullptr)
+        TraceLine("taps " + SizeText(source) + " -> " + SizeText(dest) + " (" + Number(a.x) + ", " +
+                  Number(a.y) + ") (" + Number(b.x) + ", " + Number(b.y) + ") (" + Number(c.x) + ", " +
+                  Number(c.y) + ") (" + Number(d.x) + ", " + Number(d.y) + ")");
+    auto* offsets = nabrix::ArrayOf<VelmoEngine::Vector2>::New(4);
+    (*offsets)[0] = a;
+    (*offsets)[1] = b;
+    (*offsets)[2] = c;
+    (*offsets)[3] = d;
+    VelmoEngine::Graphics::BlitMultiTap(source, dest, material, offsets);
+}
+
+nabrix::Ref<RenderTexture> Temporary(int32_t width, int32_t height, int32_t depth,
+                                     VelmoEngine::RenderTextureFormat format)
+{
+    if (g_Trace != nullptr)
+        TraceLine("temporary " + std::to_string(width) + "x" + std::to_string(height) + " format " +
+                  std::to_string(int(format)));
+    return RenderTexture::GetTemporary(width, height, depth, format);
+}
+
+void Release(RenderTexture* texture)
+{
+    if (!VelmoEngine::Object::op_Implicit(texture))
+        return;
+    if (g_Trace != nullptr)
+        TraceLine("release " + SizeText(texture));
+    RenderTexture::ReleaseTemporary(texture);
+}
+
+void SetFloat(Material* material, const char* name, float value)
+{
+    if (g_Trace != nullptr)
+        TraceLine(std::string("float ") + name + " " + Number(value));
+    nabrix::Checked(material)->SetFloat(Name(name), value);
+}
+
+void SetVector(Material* material, const char* name, Vector4 value)
+{
+    if (g_Trace != nullptr)
+        TraceLine(std::string("vector ") + name + " " + VectorText(value));
+    nabrix::Checked(material)->SetVector(Name(name), value);
+}
+
+void SetColor(Material* material, const char* name, VelmoEngine::Color value)
+{
+    if (g_Trace != nullptr)
+        TraceLine(std::string("color ") + name + " " + VectorText({value.r, value.g, value.b, value.a}));
+    nabrix::Checked(material)->SetColor(Name(name), value);
+}
+
+void SetTexture(Material* material, const char* name, Texture* texture)
+{
+    if (g_Trace != nullptr)
+        TraceLine(std::string("texture ") + name + " " + SizeText(texture));
+    nabrix::Checked(material)->SetTexture(Name(name), texture);
+}
+
+void SetMatrix(Material* material, const char* name, VelmoEngine::Matrix4x4 value)
+{
+    if (g_Trace != nullptr)
+    {
+        std::string rows;
+        for (int32_t r = 0; r < 4; ++r)
+            rows += " " + VectorText(value.GetRow(r));
+        TraceLine(std::string("matrix ") + name + rows);
+    }
+    nabrix::Checked(material)->SetMatrix(Name(name), value);
+}
+
+void SetMainColor(Material* material, VelmoEngine::Color value)
+{
+    if (g_Trace != nullptr)
+        TraceLine("color " + VectorText({value.r, value.g, value.b, value.a}));
+    nabrix::Checked(material)->set_color(value);
+}
+
+void SetPass(Material* material, int32_t pass)
+{
+    if (g_Trace != nullptr)
+        TraceLine("pass " + std::to_string(pass));
+    nabrix::Checked(material)->SetPass(pass);
+}
+
+void EndQuads(int32_t quads)
+{
+    if (g_Trace != nullptr)
+        TraceLine("quads " + std::to_string(quads));
+    VelmoEngine::GL::End();
+}
+
+void SetActive(RenderTexture* texture)
+{
+    if (g_Trace != nullptr)
+        TraceLine("active " + (texture ? SizeText(texture) : std::string("screen")));
+    RenderTexture::set_active(texture);
+}
+} // namespace Fx
+} // namespace Effects

@@ -1,0 +1,54 @@
+#pragma once
+// The drawing calls the camera effects make (blits, temporaries, material
+// properties, passes), in one place. Each forwards to the managed rendering
+// API; while a trace is installed it also writes one line per call, so a
+// test can read an effect's frame as a table: what was drawn with which
+// pass, which temporaries were taken and given back, what was set.
+#include "Managed/VelmoEngine/Graphics.h"
+#include "Managed/VelmoEngine/Material.h"
+#include "Managed/VelmoEngine/RenderTexture.h"
+
+#include <string>
+#include <vector>
+
+namespace Effects
+{
+// Null: no trace (the player's case). The vector is the caller's.
+void SetEffectsTrace(std::vector<std::string>* trace);
+std::vector<std::string>* GetEffectsTrace();
+// Writes a line when a trace is installed.
+void TraceLine(const std::string& line);
+
+namespace Fx
+{
+using VelmoEngine::Material;
+using VelmoEngine::RenderTexture;
+using VelmoEngine::Texture;
+using VelmoEngine::Vector4;
+
+// "WxH", or "none" for a null texture.
+std::string SizeText(Texture* texture);
+
+void Copy(Texture* source, RenderTexture* dest);
+// pass -1 draws every pass.
+void Blit(Texture* source, RenderTexture* dest, Material* material, int32_t pass = -1);
+void BlitMultiTap(Texture* source, RenderTexture* dest, Material* material, VelmoEngine::Vector2 a,
+                  VelmoEngine::Vector2 b, VelmoEngine::Vector2 c, VelmoEngine::Vector2 d);
+nabrix::Ref<RenderTexture>
+Temporary(int32_t width, int32_t height, int32_t depth = 0,
+          VelmoEngine::RenderTextureFormat format = VelmoEngine::RenderTextureFormat::Default);
+// A null texture is ignored (releasing what was never taken does nothing).
+void Release(RenderTexture* texture);
+
+void SetFloat(Material* material, const char* name, float value);
+void SetVector(Material* material, const char* name, Vector4 value);
+void SetColor(Material* material, const char* name, VelmoEngine::Color value);
+void SetTexture(Material* material, const char* name, Texture* texture);
+void SetMatrix(Material* material, const char* name, VelmoEngine::Matrix4x4 value);
+void SetMainColor(Material* material, VelmoEngine::Color value);
+void SetPass(Material* material, int32_t pass);
+// GL.End of immediate quads: writes "quads N".
+void EndQuads(int32_t quads);
+void SetActive(RenderTexture* texture);
+} // namespace Fx
+} // namespace Effects

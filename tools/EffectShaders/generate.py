@@ -1,0 +1,280 @@
+# Writes the camera effects' Vexil shaders under Content/Shaders/Effects: one
+# vertex program per kind of quad, each pass's fragment program given below,
+# both as GLSL ES 1.00 ("gles ") and 3.00 ("gles3"). Run: python3 generate.py
+import os, re
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Content", "Shaders", "Effects")
+
+VS = {
+ "blit": ("varying vec2 uv;", "uv = _glesMultiTexCoord0.xy;", ["_glesMultiTexCoord0"], ""),
+ "grid": ("varying vec2 uv;\nvarying vec2 uv1;\nvarying vec2 screenUV;", "uv = _glesMultiTexCoord0.xy;\n  uv1 = _glesMultiTexCoord1.xy;\n  screenUV = _glesVertex.xy;", ["_glesMultiTexCoord0", "_glesMultiTexCoord1"], ""),
+ "taps": ("varying vec2 uv;\nvarying vec2 uv1;\nvarying vec2 uv2;\nvarying vec2 uv3;",
+          "uv = _glesMultiTexCoord0.xy;\n  uv1 = _glesMultiTexCoord1.xy;\n  uv2 = _glesMultiTexCoord2.xy;\n  uv3 = _glesMultiTexCoord3.xy;",
+          ["_glesMultiTexCoord0", "_glesMultiTexCoord1", "_glesMultiTexCoord2", "_glesMultiTexCoord3"], ""),
+ # The fog quad's vertex z names the frustum-corner row of its screen corner.
+ "fog": ("varying vec2 uv;\nvarying vec4 ray;",
+         "uv = _glesMultiTexCoord0.xy;\n  int index = int(_glesVertex.z + 0.5);\n  ray = vec4(_FrustumCornersWS[0][index], _FrustumCornersWS[1][index], _FrustumCornersWS[2][index], 0.0);\n  pos.z = 0.1;",
+         ["_glesMultiTexCoord0"], "uniform mat4 _FrustumCornersWS;"),
+}
+
+def program(vs, frag, gles3):
+    varyings, body, attrs, vuniforms = VS[vs]
+    if "index]" in body:
+        # GLES 2.0 loops/indices: constant-index access only, so pick the row by comparison.
+        body = body.replace("int index = int(_glesVertex.z + 0.5);\n  ray = vec4(_FrustumCornersWS[0][index], _FrustumCornersWS[1][index], _FrustumCornersWS[2][index], 0.0);",
+          "float index = floor(_glesVertex.z + 0.5);\n  mat4 c = _FrustumCornersWS;\n  vec4 row = index < 0.5 ? vec4(c[0][0], c[1][0], c[2][0], 0.0) : index < 1.5 ? vec4(c[0][1], c[1][1], c[2][1], 0.0) : index < 2.5 ? vec4(c[0][2], c[1][2], c[2][2], 0.0) : vec4(c[0][3], c[1][3], c[2][3], 0.0);\n  ray = row;")
+    attr_lines = "\n".join("attribute vec4 %s;" % a for a in ["_glesVertex"] + attrs)
+    vsrc = "%s\nuniform mat4 glstate_matrix_mvp;\n%s\n%s\nvoid main() {\n  vec4 pos = _glesVertex;\n  %s\n  gl_Position = glstate_matrix_mvp * pos;\n}" % (attr_lines, vuniforms, varyings, body)
+    fsrc = "precision mediump float;\n%s\n%s" % (varyings, frag.strip())
+    if gles3:
+        vsrc = re.sub(r"\battribute\b", "in", vsrc)
+        vsrc = re.sub(r"\bvarying\b", "out", vsrc)
+        fsrc = re.sub(r"\bvarying\b", "in", fsrc)
+        fsrc = re.sub(r"\btexture2D\b", "texture", fsrc)
+        fsrc = re.sub(r"\bgl_FragColor\b", "_glesFragColor", fsrc)
+        fsrc = fsrc.replace("precision mediump float;", "precision mediump float;\nout vec4 _glesFragColor;", 1)
+        return "!!GLES3\n#version 300 es\n#ifdef VERTEX\n%s\n#endif\n#ifdef FRAGMENT\n%s\n#endif\n" % (vsrc, fsrc)
+    return "!!GLES\n#ifdef VERTEX\n%s\n#endif\n#ifdef FRAGMENT\n%s\n#endif\n" % (vsrc, fsrc)
+
+def shader(filename, name, comment, properties, passes):
+    out = []
+    for line in comment.strip().splitlines():
+        out.append("// " + line)
+    out.append('Shader "%s" {' % name)
+    out.append("  Properties {")
+    for p in properties:
+        out.append("    " + p)
+    out.append("  }")
+    out.append("  SubShader {")
+    for p in passes:
+        vs = p.get("vs", "blit")
+        state = p.get("state", "ZTest Always Cull Off ZWrite Off")
+        if "note" in p:
+            out.append("    // Pass %d: %s" % (len([x for x in out if x.startswith("    Pass")]), p["note"]))
+        out.append("    Pass {")
+        out.append("      " + state)
+        out.append('      Program "vp" {')
+        out.append('        SubProgram "gles " { "%s" }' % program(vs, p["frag"], False))
+        out.append('        SubProgram "gles3" { "%s" }' % program(vs, p["frag"], True))
+        out.append("      }")
+        out.append('      Program "fp" { SubProgram "gles " { "!!GLES" } SubProgram "gles3" { "!!GLES3" } }')
+        out.append("    }")
+    out.append("  }")
+    out.append("  Fallback Off")
+    out.append("}")
+    open(os.path.join(OUT, filename), "w").write("\n".join(out) + "\n")
+
+MAIN = "uniform sampler2D _MainTex;\n"
+LUM = "float Luminance(vec3 c) { return dot(c, vec3(0.22, 0.707, 0.071)); }\n"
+DEPTH = "uniform sampler2D _CameraDepthTexture;\nuniform vec4 _ZBufferParams;\nfloat Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }\n"
+
+def frag(decls, body):
+    return decls + "void main() {\n  " + body.strip() + "\n}\n"
+
+# ---------------------------------------------------------------- fog
+fog_decl = MAIN + DEPTH + "uniform vec4 _CameraWS;\nuniform vec4 _StartDistance;\nuniform vec4 _Y;\nuniform float _GlobalDensity;\nuniform vec4 _FogColor;\n"
+fog_modes = [
+ ("absolute height and distance", "float f = ComputeDistance(depth) + ComputeHalfSpace(wsDir, depth);"),
+ ("absolute height", "float f = ComputeHalfSpace(wsDir, depth);"),
+ ("distance", "float f = ComputeDistance(depth);"),
+ ("height relative to the camera, and distance", "float f = ComputeDistance(depth) + ComputeHalfSpaceRelative(wsDir, depth);"),
+]
+fog_helpers = """float ComputeDistance(float depth) {
+  float dist = depth * _StartDistance.y;
+  return max(dist * _StartDistance.x, 0.0);
+}
+float ComputeHalfSpace(vec3 wsDir, float depth) {
+  vec3 wpos = _CameraWS.xyz + wsDir * depth;
+  return clamp((_Y.x - wpos.y) * _Y.y, 0.0, 1.0);
+}
+float ComputeHalfSpaceRelative(vec3 wsDir, float depth) {
+  return clamp(-wsDir.y * depth * _Y.y, 0.0, 1.0);
+}
+"""
+shader("GlobalFog.shader", "Hidden/GlobalFog", "Height and distance fog over the image from the camera's depth texture; one\npass per fog mode. The quad's vertex z picks the view ray's frustum corner.",
+ ['_MainTex ("Base (RGB)", 2D) = "black" {}'],
+ [{"vs": "fog", "note": n, "frag": frag(fog_decl + fog_helpers,
+   "float depth = Linear01Depth(texture2D(_CameraDepthTexture, uv).x);\n  vec3 wsDir = ray.xyz;\n  %s\n  float fog = clamp(exp2(-f * f * _GlobalDensity * 100.0), 0.0, 1.0);\n  if (depth >= 0.9999) fog = 1.0;\n  gl_FragColor = mix(_FogColor, texture2D(_MainTex, uv), fog);" % body)} for n, body in fog_modes])
+
+# ---------------------------------------------------------------- sun shafts
+ss_decl = MAIN + "uniform sampler2D _ColorBuffer;\nuniform sampler2D _Skybox;\n" + DEPTH + "uniform vec4 _BlurRadius4;\nuniform vec4 _SunPosition;\nuniform vec4 _SunColor;\nuniform float _NoSkyBoxMask;\n" + LUM
+shafts = [
+ ("combine, screen blend", "vec4 c = texture2D(_MainTex, uv);\n  vec4 s = clamp(texture2D(_ColorBuffer, uv) * _SunColor, 0.0, 1.0);\n  gl_FragColor = vec4(1.0) - (vec4(1.0) - c) * (vec4(1.0) - s);"),
+ ("one radial blur step towards the sun", "vec2 step = (_SunPosition.xy - uv) * _BlurRadius4.xy;\n  vec4 c = vec4(0.0);\n  vec2 p = uv;\n  for (int i = 0; i < 6; i++) { c += texture2D(_MainTex, p); p += step; }\n  gl_FragColor = c / 6.0;"),
+ ("sky mask from the depth texture", "float depth = Linear01Depth(texture2D(_CameraDepthTexture, uv).x);\n  vec4 c = texture2D(_MainTex, uv);\n  vec2 d = _SunPosition.xy - uv;\n  float dist = clamp(_SunPosition.w - length(d), 0.0, 1.0);\n  float sky = depth > 0.99 ? 1.0 : 0.0;\n  gl_FragColor = vec4(Luminance(c.rgb) * sky * dist);"),
+ ("sky mask from the skybox image", "vec4 sky = texture2D(_Skybox, uv);\n  vec4 c = texture2D(_MainTex, uv);\n  vec2 d = _SunPosition.xy - uv;\n  float dist = clamp(_SunPosition.w - length(d), 0.0, 1.0);\n  float mask = 1.0 - clamp(length(sky.rgb - c.rgb) * 4.0, 0.0, 1.0);\n  gl_FragColor = vec4(Luminance(c.rgb) * max(mask, _NoSkyBoxMask) * dist);"),
+ ("combine, additive", "vec4 c = texture2D(_MainTex, uv);\n  gl_FragColor = c + clamp(texture2D(_ColorBuffer, uv) * _SunColor, 0.0, 1.0);"),
+]
+shader("SunShaftsComposite.shader", "Hidden/SunShaftsComposite", "Sun shafts: the sky mask, radial blur steps and the two final combines.",
+ ['_MainTex ("Base", 2D) = "" {}', '_ColorBuffer ("Color", 2D) = "" {}', '_Skybox ("Skybox", 2D) = "" {}'],
+ [{"note": n, "frag": frag(ss_decl, b)} for n, b in shafts])
+shader("SimpleClear.shader", "Hidden/SimpleClear", "Paints black: the one-texel border of the sun-shaft buffers.", [],
+ [{"frag": frag("", "gl_FragColor = vec4(0.0);")}])
+
+# ---------------------------------------------------------------- tonemapping
+tm_decl = MAIN + "uniform vec4 _MainTex_TexelSize;\nuniform sampler2D _SmallTex;\nuniform sampler2D _Curve;\nuniform vec4 _HdrParams;\nuniform float _AdaptionSpeed;\nuniform float _ExposureAdjustment;\nuniform float _RangeScale;\nuniform vec4 _Time;\n" + LUM + """vec3 Hable(vec3 x) {
+  float A = 0.15; float B = 0.5; float C = 0.1; float D = 0.2; float E = 0.02; float F = 0.3;
+  return ((x * (A * x + C * B) + D * E) / (x * (A * x + B) + D * F)) - E / F;
+}
+"""
+tm = [
+ ("final adaptive Reinhard", "vec4 c = texture2D(_MainTex, uv);\n  float avg = texture2D(_SmallTex, uv).x;\n  float lw = Luminance(c.rgb);\n  float ld = lw * _HdrParams.z / (0.001 + avg);\n  ld = ld * (1.0 + ld / _HdrParams.w) / (1.0 + ld);\n  gl_FragColor = vec4(c.rgb * (ld / (0.001 + lw)), c.a);"),
+ ("luminance of the first downsample", "vec4 c = texture2D(_MainTex, uv);\n  float l = Luminance(c.rgb);\n  gl_FragColor = vec4(l, l, l, l);"),
+ ("adapt the stored luminance: blended over it by the adaption speed", "vec4 cur = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(cur.xy, 0.0, clamp(0.0125 * _AdaptionSpeed, 0.0, 1.0));"),
+ ("store the new luminance", "vec4 cur = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(cur.xy, 0.0, 1.0);"),
+ ("user curve", "vec4 c = texture2D(_MainTex, uv);\n  vec3 t = c.rgb * _RangeScale;\n  gl_FragColor = vec4(texture2D(_Curve, vec2(t.r, 0.5)).r, texture2D(_Curve, vec2(t.g, 0.5)).g, texture2D(_Curve, vec2(t.b, 0.5)).b, c.a);"),
+ ("Hable", "vec4 c = texture2D(_MainTex, uv);\n  vec3 w = Hable(vec3(11.2));\n  gl_FragColor = vec4(Hable(c.rgb * _ExposureAdjustment) / w, c.a);"),
+ ("simple Reinhard", "vec4 c = texture2D(_MainTex, uv);\n  vec3 t = c.rgb * _ExposureAdjustment;\n  gl_FragColor = vec4(t / (1.0 + t), c.a);"),
+ ("optimized Hejl-Dawson", "vec4 c = texture2D(_MainTex, uv);\n  vec3 x = max(vec3(0.0), c.rgb * _ExposureAdjustment - 0.004);\n  gl_FragColor = vec4((x * (6.2 * x + 0.5)) / (x * (6.2 * x + 1.7) + 0.06), c.a);"),
+ ("photographic", "vec4 c = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(1.0 - exp2(-_ExposureAdjustment * c.rgb), c.a);"),
+ ("downsample keeping the maximum", "vec2 h = _MainTex_TexelSize.xy * 0.5;\n  vec4 a = texture2D(_MainTex, uv + vec2(-h.x, -h.y));\n  vec4 b = texture2D(_MainTex, uv + vec2(h.x, -h.y));\n  vec4 c = texture2D(_MainTex, uv + vec2(-h.x, h.y));\n  vec4 d = texture2D(_MainTex, uv + vec2(h.x, h.y));\n  gl_FragColor = vec4((a.x + b.x + c.x + d.x) * 0.25, max(max(a.y, b.y), max(c.y, d.y)), 0.0, 1.0);"),
+ ("final adaptive Reinhard, automatic white", "vec4 c = texture2D(_MainTex, uv);\n  vec2 avg = texture2D(_SmallTex, uv).xy;\n  float white = max(avg.y * avg.y, 0.001);\n  float lw = Luminance(c.rgb);\n  float ld = lw * _HdrParams.z / (0.001 + avg.x);\n  ld = ld * (1.0 + ld / white) / (1.0 + ld);\n  gl_FragColor = vec4(c.rgb * (ld / (0.001 + lw)), c.a);"),
+]
+shader("Tonemapper.shader", "Hidden/Tonemapper", "Tonemapping operators, the luminance reduction and the adaptation passes.",
+ ['_MainTex ("", 2D) = "black" {}', '_SmallTex ("", 2D) = "grey" {}', '_Curve ("", 2D) = "black" {}'],
+ [dict({"note": n, "frag": frag(tm_decl, b)}, **({"state": "ZTest Always Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha"} if i == 2 else {})) for i, (n, b) in enumerate(tm)])
+
+# ---------------------------------------------------------------- noise and grain
+# The noise sampler is declared first: drawn with SetPass and immediate quads,
+# the pass binds the material's textures to the samplers in that order.
+ng_decl = "uniform sampler2D _NoiseTex;\n" + MAIN + "uniform vec4 _MainTex_TexelSize;\nuniform vec4 _NoiseTex_TexelSize;\nuniform vec4 _NoisePerChannel;\nuniform vec4 _NoiseTilingPerChannel;\nuniform vec4 _MidGrey;\nuniform vec4 _NoiseAmount;\n" + LUM + """vec3 Overlay(vec3 m, vec3 color) {
+  float l = Luminance(color);
+  vec3 amount = vec3(_NoiseAmount.x);
+  amount += (1.0 - clamp((l - _MidGrey.x) * _MidGrey.y, 0.0, 1.0)) * _NoiseAmount.y;
+  amount *= 1.0 + clamp((l - _MidGrey.x) * _MidGrey.z, -1.0, 0.0) * _NoiseAmount.z;
+  return color + (m - 0.5) * 2.0 * amount * _NoisePerChannel.rgb;
+}
+"""
+# The cell's spot of noise, one noise texel per source pixel at a tiling of 64;
+# the place inside the 64-pixel cell comes from the screen position.
+grain = "vec2 cell = fract(screenUV / (64.0 * _MainTex_TexelSize.xy));\n  vec2 step = cell * _NoiseTex_TexelSize.xy;\n  vec3 m = vec3(texture2D(_NoiseTex, uv + step * _NoiseTilingPerChannel.x).r, texture2D(_NoiseTex, uv + step * _NoiseTilingPerChannel.y).g, texture2D(_NoiseTex, uv + step * _NoiseTilingPerChannel.z).b);"
+shader("NoiseAndGrain.shader", "Hidden/NoiseAndGrain", "Film grain: the grain grid straight onto the image, the combine of the\nsoftened grain buffer, and the grid into that buffer.",
+ ['_MainTex ("Base (RGB)", 2D) = "white" {}', '_NoiseTex ("Noise (RGB)", 2D) = "white" {}'],
+ [{"vs": "grid", "note": "grain grid onto the image", "frag": frag(ng_decl, grain + "\n  vec4 c = texture2D(_MainTex, screenUV);\n  gl_FragColor = vec4(Overlay(m, c.rgb), c.a);")},
+  {"note": "combine the image with the softened grain", "frag": frag(ng_decl, "vec4 c = texture2D(_MainTex, uv);\n  vec3 m = texture2D(_NoiseTex, uv).rgb;\n  gl_FragColor = vec4(Overlay(m, c.rgb), c.a);")},
+  {"vs": "grid", "note": "grain grid into the softened buffer", "frag": frag(ng_decl, grain + "\n  gl_FragColor = vec4(m, 1.0);")}])
+shader("NoiseAndGrainDX11.shader", "Hidden/NoiseAndGrainDX11", "Film grain of the shader-level-50 path: colour and monochrome grids onto\nthe image and into the softened buffer, and the combine.",
+ ['_MainTex ("Base (RGB)", 2D) = "white" {}', '_NoiseTex ("Noise (RGB)", 2D) = "white" {}'],
+ [{"vs": "grid", "note": "colour grain grid onto the image", "frag": frag(ng_decl, grain + "\n  vec4 c = texture2D(_MainTex, screenUV);\n  gl_FragColor = vec4(Overlay(m, c.rgb), c.a);")},
+  {"vs": "grid", "note": "monochrome grain grid onto the image", "frag": frag(ng_decl, grain + "\n  vec4 c = texture2D(_MainTex, screenUV);\n  gl_FragColor = vec4(Overlay(vec3(m.r), c.rgb), c.a);")},
+  {"vs": "grid", "note": "colour grain into the softened buffer", "frag": frag(ng_decl, grain + "\n  gl_FragColor = vec4(m, 1.0);")},
+  {"vs": "grid", "note": "monochrome grain into the softened buffer", "frag": frag(ng_decl, grain + "\n  gl_FragColor = vec4(vec3(m.r), 1.0);")},
+  {"note": "combine the image with the softened grain", "frag": frag(ng_decl, "vec4 c = texture2D(_MainTex, uv);\n  vec3 m = texture2D(_NoiseTex, uv).rgb;\n  gl_FragColor = vec4(Overlay(m, c.rgb), c.a);")}])
+
+# ---------------------------------------------------------------- vignetting
+shader("Vignetting.shader", "Hidden/Vignetting", "Darkens the corners, mixing in the blurred copy where _Blur asks for it.",
+ ['_MainTex ("Base", 2D) = "white" {}', '_VignetteTex ("Vignette", 2D) = "white" {}'],
+ [{"frag": frag(MAIN + "uniform sampler2D _VignetteTex;\nuniform float _Intensity;\nuniform float _Blur;\n",
+   "vec2 d = (uv - 0.5) * 2.0;\n  float r = dot(d, d);\n  vec4 c = texture2D(_MainTex, uv);\n  vec4 b = texture2D(_VignetteTex, uv);\n  c = mix(c, b, clamp(_Blur * r, 0.0, 1.0));\n  gl_FragColor = vec4(c.rgb * max(1.0 - r * _Intensity, 0.0), c.a);")}])
+shader("SeparableBlur.shader", "Hidden/SeparableBlur", "One separable blur direction, seven taps along \"offsets\".",
+ ['_MainTex ("Base", 2D) = "" {}'],
+ [{"frag": frag(MAIN + "uniform vec4 offsets;\n",
+   "vec4 c = 0.40 * texture2D(_MainTex, uv);\n  c += 0.15 * texture2D(_MainTex, uv + offsets.xy);\n  c += 0.15 * texture2D(_MainTex, uv - offsets.xy);\n  c += 0.10 * texture2D(_MainTex, uv + offsets.xy * 2.0);\n  c += 0.10 * texture2D(_MainTex, uv - offsets.xy * 2.0);\n  c += 0.05 * texture2D(_MainTex, uv + offsets.xy * 3.0);\n  c += 0.05 * texture2D(_MainTex, uv - offsets.xy * 3.0);\n  gl_FragColor = c;")}])
+ca_decl = MAIN + "uniform vec4 _MainTex_TexelSize;\nuniform float _ChromaticAberration;\nuniform float _AxialAberration;\nuniform vec4 _BlurDistance;\nuniform float _Luminance;\n" + LUM
+shader("ChromaticAberration.shader", "Hidden/ChromaticAberration", "The half-size copy for the corner blur and the two final aberration\npasses, simple and advanced.",
+ ['_MainTex ("Base", 2D) = "" {}'],
+ [{"note": "half-size copy", "frag": frag(MAIN, "gl_FragColor = texture2D(_MainTex, uv);")},
+  {"note": "simple aberration", "frag": frag(ca_decl, "vec2 d = uv - 0.5;\n  vec4 c = texture2D(_MainTex, uv);\n  vec2 o = d * dot(d, d) * _ChromaticAberration * 0.05;\n  gl_FragColor = vec4(texture2D(_MainTex, uv - o).r, c.g, texture2D(_MainTex, uv + o).b, c.a);")},
+  {"note": "advanced aberration", "frag": frag(ca_decl, "vec2 d = uv - 0.5;\n  vec4 c = texture2D(_MainTex, uv);\n  vec2 o = d * dot(d, d) * _ChromaticAberration * 0.05;\n  vec4 a = 0.5 * (texture2D(_MainTex, uv + d * _BlurDistance.x * 0.01) + texture2D(_MainTex, uv + d * _BlurDistance.y * 0.01));\n  float w = clamp(_AxialAberration * dot(d, d) * min(Luminance(abs(a.rgb - c.rgb)) * _Luminance, 1.0), 0.0, 1.0);\n  vec4 m = mix(c, a, w);\n  gl_FragColor = vec4(texture2D(_MainTex, uv - o).r, m.g, texture2D(_MainTex, uv + o).b, m.a);")}])
+
+# ---------------------------------------------------------------- tilt shift
+ts_decl = MAIN + "uniform sampler2D _Blurred;\nuniform float _BlurSize;\nuniform float _BlurArea;\n"
+def ts_pass(taps, iris):
+    weight = "float w = clamp(abs(uv.y * 2.0 - 1.0) * _BlurArea, 0.0, 1.0);" if not iris else "vec2 d = (uv - 0.5) * 2.0;\n  float w = clamp(dot(d, d) * _BlurArea, 0.0, 1.0);"
+    return frag(ts_decl, weight + "\n  vec4 sum = texture2D(_MainTex, uv);\n  float step = _BlurSize * w / 64.0;\n  for (int i = 1; i <= %d; i++) {\n    float f = float(i) * step / %d.0;\n    sum += texture2D(_MainTex, uv + vec2(f, f)) + texture2D(_MainTex, uv - vec2(f, f)) + texture2D(_MainTex, uv + vec2(f, -f)) + texture2D(_MainTex, uv + vec2(-f, f));\n  }\n  gl_FragColor = sum / %d.0;" % (taps, taps, 4 * taps + 1))
+ts = []
+for q, taps in (("preview", 1), ("normal", 2), ("high", 4)):
+    ts.append({"note": q + " band blur", "frag": ts_pass(taps, False)})
+    ts.append({"note": q + " iris blur", "frag": ts_pass(taps, True)})
+ts.append({"note": "combine the downsampled blur with the image", "frag": frag(ts_decl, "float w = clamp(abs(uv.y * 2.0 - 1.0) * _BlurArea, 0.0, 1.0);\n  gl_FragColor = mix(texture2D(_MainTex, uv), texture2D(_Blurred, uv), w);")})
+shader("TiltShiftHdrLensBlur.shader", "Hidden/Dof/TiltShiftHdrLensBlur", "Tilt-shift blur: a band or an iris per quality, and the combine of a\ndownsampled blur.",
+ ['_MainTex ("-", 2D) = "" {}', '_Blurred ("-", 2D) = "" {}'], ts)
+
+# ---------------------------------------------------------------- overlay
+ov_decl = MAIN + "uniform sampler2D _Overlay;\nuniform vec4 _UV_Transform;\nuniform float _Intensity;\n"
+ov_pre = "vec2 ouv = vec2(dot(uv, _UV_Transform.xy), dot(uv, _UV_Transform.zw));\n  vec4 c = texture2D(_MainTex, uv);\n  vec4 o = texture2D(_Overlay, ouv);\n"
+ov = [("additive", "gl_FragColor = c + o * _Intensity;"),
+      ("screen", "gl_FragColor = vec4(1.0) - (vec4(1.0) - c) * (vec4(1.0) - o * _Intensity);"),
+      ("multiply", "gl_FragColor = mix(c, c * o, _Intensity);"),
+      ("overlay", "vec4 lo = 2.0 * c * o;\n  vec4 hi = vec4(1.0) - 2.0 * (vec4(1.0) - c) * (vec4(1.0) - o);\n  vec4 r = vec4(c.r < 0.5 ? lo.r : hi.r, c.g < 0.5 ? lo.g : hi.g, c.b < 0.5 ? lo.b : hi.b, c.a);\n  gl_FragColor = mix(c, r, _Intensity);"),
+      ("alpha blend", "gl_FragColor = mix(c, o, o.a * _Intensity);")]
+shader("BlendModesOverlay.shader", "Hidden/BlendModesOverlay", "A texture blended over the image, one pass per blend mode.",
+ ['_MainTex ("Screen Blended", 2D) = "" {}', '_Overlay ("Color", 2D) = "grey" {}'],
+ [{"note": n, "frag": frag(ov_decl, ov_pre + "  " + b)} for n, b in ov])
+
+# ---------------------------------------------------------------- single-pass family
+shader("ColorCorrectionEffect.shader", "Hidden/Color Correction Effect", "Each channel looked up in its row of the ramp texture.",
+ ['_MainTex ("Base (RGB)", 2D) = "white" {}', '_RampTex ("Base (RGB)", 2D) = "grayscaleRamp" {}'],
+ [{"frag": frag(MAIN + "uniform sampler2D _RampTex;\n", "vec4 c = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(texture2D(_RampTex, vec2(c.r, 0.5)).r, texture2D(_RampTex, vec2(c.g, 0.5)).g, texture2D(_RampTex, vec2(c.b, 0.5)).b, c.a);")}])
+shader("GrayscaleEffect.shader", "Hidden/Grayscale Effect", "Luminance looked up in the ramp texture, shifted by the ramp offset.",
+ ['_MainTex ("Base (RGB)", 2D) = "white" {}', '_RampTex ("Base (RGB)", 2D) = "grayscaleRamp" {}'],
+ [{"frag": frag(MAIN + "uniform sampler2D _RampTex;\nuniform float _RampOffset;\n", "vec4 c = texture2D(_MainTex, uv);\n  float g = dot(c.rgb, vec3(0.299, 0.587, 0.114));\n  vec4 r = texture2D(_RampTex, vec2(g + _RampOffset, 0.5));\n  gl_FragColor = vec4(r.rgb, c.a);")}])
+shader("SepiaToneEffect.shader", "Hidden/Sepiatone Effect", "The image in sepia tones.", ['_MainTex ("Base (RGB)", 2D) = "white" {}'],
+ [{"frag": frag(MAIN, "vec4 c = texture2D(_MainTex, uv);\n  float y = dot(vec3(0.299, 0.587, 0.114), c.rgb);\n  gl_FragColor = vec4(y + 0.191, y - 0.054, y - 0.221, c.a);")}])
+dist_decl = MAIN + "uniform mat4 _RotationMatrix;\nuniform vec4 _CenterRadius;\nuniform float _Angle;\n"
+shader("TwirlEffect.shader", "Hidden/Twirt Effect Shader", "Twirl: the image rotated around the centre, less towards the radius.",
+ ['_MainTex ("Base (RGB)", 2D) = "white" {}'],
+ [{"frag": frag(dist_decl, "vec2 offset = uv - _CenterRadius.xy;\n  vec2 scaled = offset / _CenterRadius.zw;\n  vec2 rotated = (_RotationMatrix * vec4(offset, 0.0, 0.0)).xy;\n  float t = min(1.0, length(scaled));\n  vec2 p = mix(rotated, offset, t) + _CenterRadius.xy;\n  gl_FragColor = texture2D(_MainTex, p);")}])
+shader("VortexEffect.shader", "Hidden/Twist Effect", "Vortex: the image twisted around the centre by an angle falling off with\nthe distance.",
+ ['_MainTex ("Base (RGB)", 2D) = "white" {}'],
+ [{"frag": frag(dist_decl, "vec2 offset = uv - _CenterRadius.xy;\n  float d = length(offset / _CenterRadius.zw);\n  float a = max(1.0 - d, 0.0) * _Angle;\n  float s = sin(a);\n  float c = cos(a);\n  vec2 p = vec2(c * offset.x - s * offset.y, s * offset.x + c * offset.y) + _CenterRadius.xy;\n  gl_FragColor = texture2D(_MainTex, p);")}])
+shader("MotionBlur.shader", "Hidden/MotionBlur", "The new frame drawn over the accumulated one with the weight _AccumOrig.",
+ ['_MainTex ("Base (RGB)", 2D) = "white" {}', '_AccumOrig ("AccumOrig", Float) = 0.65'],
+ [{"state": "ZTest Always Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha ColorMask RGB", "frag": frag(MAIN + "uniform float _AccumOrig;\n", "gl_FragColor = vec4(texture2D(_MainTex, uv).rgb, _AccumOrig);")}])
+noise_decl = MAIN + "uniform sampler2D _GrainTex;\nuniform sampler2D _ScratchTex;\nuniform vec4 _GrainOffsetScale;\nuniform vec4 _ScratchOffsetScale;\nuniform vec4 _Intensity;\n"
+noise_pre = "vec4 c = texture2D(_MainTex, uv);\n  vec3 grain = texture2D(_GrainTex, uv * _GrainOffsetScale.zw + _GrainOffsetScale.xy).rgb * 2.0 - 1.0;\n  vec3 scratch = texture2D(_ScratchTex, uv * _ScratchOffsetScale.zw + _ScratchOffsetScale.xy).rgb * 2.0 - 1.0;\n"
+shader("NoiseEffectShaderRGB.shader", "Hidden/Noise Shader RGB", "Film grain and scratches added in RGB.",
+ ['_MainTex ("Base (RGB)", 2D) = "white" {}', '_GrainTex ("Base (RGB)", 2D) = "gray" {}', '_ScratchTex ("Base (RGB)", 2D) = "gray" {}'],
+ [{"frag": frag(noise_decl, noise_pre + "  gl_FragColor = vec4(c.rgb + grain * _Intensity.x + scratch * _Intensity.y, c.a);")}])
+shader("NoiseEffectShaderYUV.shader", "Hidden/Noise Shader YUV", "Film grain and scratches added to the luma and chroma of the image.",
+ ['_MainTex ("Base (RGB)", 2D) = "white" {}', '_GrainTex ("Base (RGB)", 2D) = "gray" {}', '_ScratchTex ("Base (RGB)", 2D) = "gray" {}'],
+ [{"frag": frag(noise_decl, noise_pre + "  float y = dot(c.rgb, vec3(0.299, 0.587, 0.114)) + grain.r * _Intensity.x + scratch.r * _Intensity.y;\n  float u = dot(c.rgb, vec3(-0.147, -0.289, 0.436)) + grain.g * _Intensity.x * 0.3;\n  float v = dot(c.rgb, vec3(0.615, -0.515, -0.100)) + grain.b * _Intensity.x * 0.3;\n  gl_FragColor = vec4(y + 1.140 * v, y - 0.395 * u - 0.581 * v, y + 2.032 * u, c.a);")}])
+
+# ---------------------------------------------------------------- multi-pass family
+taps4 = "(texture2D(_MainTex, uv) + texture2D(_MainTex, uv1) + texture2D(_MainTex, uv2) + texture2D(_MainTex, uv3))"
+shader("GlowDownsample.shader", "Hidden/Glow Downsample", "Quarter-size copy of the image, tinted and weighted by the glow colour.",
+ ['_MainTex ("", 2D) = "white" {}', '_Color ("Color", Color) = (1,1,1,1)'],
+ [{"frag": frag(MAIN + "uniform vec4 _Color;\n", "vec4 c = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(c.rgb * _Color.rgb * (c.a + _Color.a), c.a);")}])
+shader("GlowConeTap.shader", "Hidden/GlowConeTap", "Four taps of the glow blur, scaled by the colour's alpha.",
+ ['_MainTex ("", 2D) = "white" {}', '_Color ("Color", Color) = (1,1,1,1)'],
+ [{"vs": "taps", "frag": frag(MAIN + "uniform vec4 _Color;\n", "gl_FragColor = " + taps4 + " * _Color.a;")}])
+shader("GlowCompose.shader", "Hidden/GlowCompose", "The glow added over the image, weighted by the colour's alpha.",
+ ['_MainTex ("", 2D) = "white" {}', '_Color ("Color", Color) = (1,1,1,1)'],
+ [{"state": "ZTest Always Cull Off ZWrite Off Blend One One", "frag": frag(MAIN + "uniform vec4 _Color;\n", "gl_FragColor = texture2D(_MainTex, uv) * _Color.a;")}])
+shader("BlurEffectConeTaps.shader", "Hidden/BlurEffectConeTap", "The average of four taps.",
+ ['_MainTex ("", 2D) = "white" {}'],
+ [{"vs": "taps", "frag": frag(MAIN, "gl_FragColor = " + taps4 + " * 0.25;")}])
+shader("ContrastStretchLuminance.shader", "Hidden/Contrast Stretch Luminance", "Luminance of the image.", ['_MainTex ("Base (RGB)", 2D) = "white" {}'],
+ [{"frag": frag(MAIN + LUM, "float l = Luminance(texture2D(_MainTex, uv).rgb);\n  gl_FragColor = vec4(l, l, l, 1.0);")}])
+shader("ContrastStretchReduction.shader", "Hidden/Contrast Stretch Reduction", "Halves the luminance image keeping its minimum (red) and maximum (green).",
+ ['_MainTex ("Base (RGB)", 2D) = "white" {}'],
+ [{"frag": frag(MAIN, "vec4 c = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(c.r, c.g, 0.0, 1.0);")}])
+shader("ContrastStretchAdaptation.shader", "Hidden/Contrast Stretch Adaptation", "Moves the adapted range towards the current one.",
+ ['_MainTex ("Base (RGB)", 2D) = "white" {}', '_CurTex ("Base (RGB)", 2D) = "white" {}'],
+ [{"frag": frag(MAIN + "uniform sampler2D _CurTex;\nuniform vec4 _AdaptParams;\n", "vec4 valAdapted = texture2D(_MainTex, vec2(0.5, 0.5));\n  vec4 valCur = texture2D(_CurTex, vec2(0.5, 0.5));\n  vec2 delta = (valCur.rg - valAdapted.rg) * _AdaptParams.x;\n  float lo = min(valAdapted.r + delta.r, _AdaptParams.y);\n  float hi = max(valAdapted.g + delta.g, _AdaptParams.z);\n  gl_FragColor = vec4(lo, hi, 0.0, 1.0);")}])
+shader("ContrastStretchApply.shader", "Hidden/Contrast Stretch Apply", "Stretches the image's colours over the adapted range.",
+ ['_MainTex ("Base (RGB)", 2D) = "white" {}', '_AdaptTex ("Base (RGB)", 2D) = "white" {}'],
+ [{"frag": frag(MAIN + "uniform sampler2D _AdaptTex;\n", "vec4 a = texture2D(_AdaptTex, vec2(0.5, 0.5));\n  vec4 c = texture2D(_MainTex, uv);\n  gl_FragColor = vec4((c.rgb - a.r) / max(a.g - a.r, 0.001), c.a);")}])
+ssao_decl = MAIN + "uniform sampler2D _SSAO;\nuniform sampler2D _RandomTexture;\nuniform sampler2D _CameraDepthNormalsTexture;\nuniform vec4 _FarCorner;\nuniform vec4 _NoiseScale;\nuniform vec4 _Params;\nuniform vec4 _TexelOffsetScale;\n" + """float DecodeDepth(vec4 enc) { return dot(enc.zw, vec2(1.0, 1.0 / 255.0)); }
+float Occlusion(vec2 uv, int samples) {
+  float depth = DecodeDepth(texture2D(_CameraDepthNormalsTexture, uv));
+  vec2 jitter = texture2D(_RandomTexture, uv * _NoiseScale.xy).xy * 2.0 - 1.0;
+  float occ = 0.0;
+  for (int i = 0; i < 14; i++) {
+    if (i >= samples) break;
+    float a = float(i) * 2.3999;
+    vec2 o = vec2(cos(a), sin(a)) * _Params.x * 0.05 * (float(i) + 1.0) / float(samples) + jitter * 0.002;
+    float d = DecodeDepth(texture2D(_CameraDepthNormalsTexture, uv + o));
+    float zd = clamp(depth - d, 0.0, 1.0);
+    occ += zd > _Params.y ? clamp(zd * _FarCorner.z * _Params.z, 0.0, 1.0) : 0.0;
+  }
+  return 1.0 - occ / float(samples);
+}
+"""
+ssao = [("occlusion, 8 samples", "float o = Occlusion(uv, 8);\n  gl_FragColor = vec4(o);"),
+        ("occlusion, 10 samples", "float o = Occlusion(uv, 10);\n  gl_FragColor = vec4(o);"),
+        ("occlusion, 14 samples", "float o = Occlusion(uv, 14);\n  gl_FragColor = vec4(o);"),
+        ("separable blur of the occlusion", "vec2 o = _TexelOffsetScale.xy;\n  float s = texture2D(_SSAO, uv).r * 0.4 + (texture2D(_SSAO, uv + o).r + texture2D(_SSAO, uv - o).r) * 0.2 + (texture2D(_SSAO, uv + o * 2.0).r + texture2D(_SSAO, uv - o * 2.0).r) * 0.1;\n  gl_FragColor = vec4(s);"),
+        ("composite", "vec4 c = texture2D(_MainTex, uv);\n  float a = texture2D(_SSAO, uv).r;\n  gl_FragColor = vec4(c.rgb * pow(a, _Params.w), c.a);")]
+shader("SSAOShader.shader", "Hidden/SSAO", "Screen-space ambient occlusion from the depth-and-normals texture: three\nsample counts, a separable blur and the composite.",
+ ['_MainTex ("", 2D) = "" {}', '_RandomTexture ("", 2D) = "" {}', '_SSAO ("", 2D) = "" {}'],
+ [{"note": n, "frag": frag(ssao_decl, b)} for n, b in ssao])
