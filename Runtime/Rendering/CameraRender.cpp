@@ -204,7 +204,14 @@ void Camera::SetupRender(int flags)
     if (!UsesBackBufferDirectly(forcedIntermediate))
     {
         if (flags & kRenderTakeFilterTarget)
+        {
+            // Where the image is: before any filter pass ran (the opaque
+            // pass going back to its target after drawing shadow maps), that
+            // is the first intermediate.
             m_CurrentTarget = filters.GetCurrentTarget();
+            if (m_CurrentTarget == nullptr)
+                m_CurrentTarget = filters.GetFirstTarget();
+        }
         else
         {
             m_CurrentTarget = filters.GetFirstTarget();
