@@ -222,7 +222,8 @@ TEST(PlayerProcessTest, FramesWithPngWritesTheLastFrame)
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_TRUE(IsPng(png));
     // The OpenGL ES 3.0 device rendered it, and its read-back is the frame:
-    // the sample level's clear colour above its sprites, right side up.
+    // the sample level's clear colour above its sprites, right side up, as
+    // the camera's vignetting and tonemapping leave it.
     EXPECT_NE((run.out + run.err).find("Creating OpenGL ES 3.0 graphics device"), std::string::npos);
     std::vector<uint8_t> pixels;
     int width = 0, height = 0;
@@ -230,9 +231,9 @@ TEST(PlayerProcessTest, FramesWithPngWritesTheLastFrame)
     ASSERT_GT(width, 0);
     ASSERT_GT(height, 0);
     const size_t top = (size_t(height / 20) * size_t(width) + size_t(width / 2)) * 4;
-    EXPECT_NEAR(pixels[top + 0], 33, 2);
-    EXPECT_NEAR(pixels[top + 1], 84, 2);
-    EXPECT_NEAR(pixels[top + 2], 115, 2);
+    EXPECT_NEAR(pixels[top + 0], 17, 2);
+    EXPECT_NEAR(pixels[top + 1], 37, 2);
+    EXPECT_NEAR(pixels[top + 2], 46, 2);
     std::remove(png.c_str());
     rmdir(folder.c_str());
 }

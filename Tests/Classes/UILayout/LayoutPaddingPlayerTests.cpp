@@ -150,7 +150,8 @@ bool BuildData(const std::string& mainDataSource, const std::string& sampleSourc
     InitializeScriptingRuntime();
     StartAllEngineClasses();
     ScriptRuntimeManager* scripting = Object::Produce<ScriptRuntimeManager>(kMemBaseObjectId);
-    scripting->GetAssemblyNames() = {"VelmoEngine.dll", "VelmoEngine.UI.dll", "Game.dll", "Sk2D.dll"};
+    scripting->GetAssemblyNames() = {"VelmoEngine.dll", "VelmoEngine.UI.dll", "Game.dll", "Sk2D.dll",
+                                     "Assembly-VelmoScript-firstpass.dll"};
     scripting->AwakeAfterLoad(0);
     ContentBuildOptions options;
     options.contentFolder = std::string(VELMO_SOURCE_DIR) + "/Content";
