@@ -1,0 +1,50 @@
+#pragma once
+// Inside the kit: the joints of one scene and how they reach Bullet.
+// Included by the kit's sources only.
+#include "Platform/PhysX/NxPhysics.h"
+
+#include <LinearMath/btScalar.h>
+
+#include <vector>
+
+class btDiscreteDynamicsWorld;
+
+struct NxJointBreakEvent
+{
+    NxJoint* joint;
+    NxReal value; // the force or torque that broke it
+};
+
+class NxJointSet
+{
+public:
+    NxJointSet(NxScene& scene, btDiscreteDynamicsWorld& world);
+    ~NxJointSet();
+    NxJoint* create(const NxJointDesc& desc);
+    void release(NxJoint& joint);
+    bool reload(NxJoint& joint, const NxJointDesc& desc);
+    NxU32 count() const { return (NxU32)m_Joints.size(); }
+    // Before a simulate: frames follow the actors' centres of mass.
+    void beforeSimulate();
+    // Around each Bullet sub-step.
+    void preTick(btScalar dt);
+    void postTick(btScalar dt);
+    // An actor is being released: its joints let go of it (unbound).
+    void detachActor(NxActor& actor);
+    // fetchResults: the breaks of the last simulate.
+    void deliverBreaks(NxUserNotify* notify);
+
+    // Rebuilds the joint's Bullet side from its description.
+    void rebuild(NxJoint& joint);
+    void removeConstraint(NxJoint& joint);
+
+private:
+    NxScene& m_Scene;
+    btDiscreteDynamicsWorld& m_World;
+    std::vector<NxJoint*> m_Joints;
+    std::vector<NxJointBreakEvent> m_Breaks;
+};
+
+class btRigidBody;
+// The Bullet body of an actor (defined with the actors).
+btRigidBody& NxActorBody(const NxActor& actor);
