@@ -5,9 +5,11 @@
 
 #include <LinearMath/btScalar.h>
 
+#include <memory>
 #include <vector>
 
 class btDiscreteDynamicsWorld;
+class btRigidBody;
 
 struct NxJointBreakEvent
 {
@@ -41,10 +43,10 @@ public:
 private:
     NxScene& m_Scene;
     btDiscreteDynamicsWorld& m_World;
+    std::unique_ptr<btRigidBody> m_WorldBody;
     std::vector<NxJoint*> m_Joints;
     std::vector<NxJointBreakEvent> m_Breaks;
 };
 
-class btRigidBody;
 // The Bullet body of an actor (defined with the actors).
 btRigidBody& NxActorBody(const NxActor& actor);

@@ -344,7 +344,14 @@ NxReal NxJoint::getVelocity() const
 // ---------------------------------------------------------------------------
 // The set
 
-NxJointSet::NxJointSet(NxScene& scene, btDiscreteDynamicsWorld& world) : m_Scene(scene), m_World(world) {}
+NxJointSet::NxJointSet(NxScene& scene, btDiscreteDynamicsWorld& world)
+    : m_Scene(scene), m_World(world),
+      // The world side of joints: a body of its own rather than Bullet's shared
+      // static one, whose constraint list would outlive the SDK's allocator.
+      m_WorldBody(
+          std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, nullptr)))
+{
+}
 
 NxJointSet::~NxJointSet()
 {
@@ -379,9 +386,9 @@ btTransform SideFrame(const NxJointDesc& d, int side, bool axisLast)
     return frame;
 }
 
-btRigidBody& SideBody(const NxJointDesc& d, int side)
+btRigidBody& SideBody(const NxJointDesc& d, int side, btRigidBody& world)
 {
-    return d.actor[side] ? NxActorBody(*d.actor[side]) : btTypedConstraint::getFixedBody();
+    return d.actor[side] ? NxActorBody(*d.actor[side]) : world;
 }
 
 void SetAngularLimit(btGeneric6DofSpring2Constraint& c, int axis, NxU32 motion, NxReal low, NxReal high)
@@ -514,7 +521,8 @@ void NxJointSet::rebuild(NxJoint& joint)
     const NxJointDesc& d = im.desc();
     const bool axisLast = im.type == NX_JOINT_REVOLUTE;
     im.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(
-        SideBody(d, 0), SideBody(d, 1), SideFrame(d, 0, axisLast), SideFrame(d, 1, axisLast), RO_XYZ);
+        SideBody(d, 0, *m_WorldBody), SideBody(d, 1, *m_WorldBody), SideFrame(d, 0, axisLast),
+        SideFrame(d, 1, axisLast), RO_XYZ);
     btGeneric6DofSpring2Constraint& c = *im.constraint;
     Configure(c, im);
     c.setJointFeedback(&im.feedback);

@@ -103,6 +103,12 @@
     X(CapsuleCollider)                                                                                       \
     X(MeshCollider)                                                                                          \
     X(RaycastCollider)                                                                                       \
+    X(Joint)                                                                                                 \
+    X(FixedJoint)                                                                                            \
+    X(SpringJoint)                                                                                           \
+    X(HingeJoint)                                                                                            \
+    X(CharacterJoint)                                                                                        \
+    X(ConfigurableJoint)                                                                                     \
     X(ConstantForce)
 
 #define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();

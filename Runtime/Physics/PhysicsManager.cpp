@@ -1,4 +1,5 @@
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Joint.h"
 
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
@@ -167,9 +168,13 @@ struct PhysicsManager::ReportSinks : NxUserTriggerReport, NxUserContactReport, N
     }
     bool onJointBreak(NxReal breakingImpulse, NxJoint& brokenJoint) override
     {
-        // Joints join the kit later; a broken one would name its component here.
-        (void)breakingImpulse;
-        (void)brokenJoint;
+        // The kit releases the joint once this returns: the component forgets
+        // it, and hears of the break after the step.
+        if (auto* joint = static_cast<Joint*>(brokenJoint.userData))
+        {
+            joint->ForgetKitJoint();
+            manager.m_JointBreakReports.push_back({breakingImpulse, joint->GetInstanceID()});
+        }
         return true;
     }
     void onWake(NxActor**, NxU32) override {}

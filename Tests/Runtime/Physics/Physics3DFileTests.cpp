@@ -2,10 +2,12 @@
 // the fuzz routine's path (load every object, step, unload), run on a file
 // the writer made from a small scene, and on damaged copies of it.
 #include "Platform/PhysX/NxPhysics.h"
+#include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Tests/Support/LogCapture.h"
@@ -19,7 +21,8 @@
 
 namespace
 {
-// A floor, a falling box with a constant force, a ball, a capsule trigger;
+// A floor, a falling box with a constant force, a ball, a capsule trigger,
+// joints;
 // written, then destroyed again.
 std::vector<uint8_t> WriteScene()
 {
@@ -39,7 +42,23 @@ std::vector<uint8_t> WriteScene()
     Velmo::GameObject* ball = CreateGameObject("ball", "Transform", "Rigidbody", "SphereCollider", nullptr);
     ball->GetTransform()->SetLocalPosition(Vector3f(2, 2, 0));
     Velmo::GameObject* zone = CreateGameObject("zone", "Transform", "CapsuleCollider", nullptr);
-    for (Velmo::GameObject* go : {floor, box, ball, zone})
+    // Joints of every kind: a hinge from the box to the ball, a spring and a
+    // fixed joint to the world, a character and a configurable joint.
+    auto* hinge = static_cast<HingeJoint*>(AddComponent(*box, HingeJoint::kClassID, nullptr, nullptr));
+    hinge->SetConnectedBody(PPtr<Rigidbody>(ball->QueryComponent<Rigidbody>()));
+    hinge->m_UseLimits = true;
+    hinge->m_Limits.min = -30;
+    hinge->m_Limits.max = 45;
+    Velmo::GameObject* links[4];
+    const int kinds[4] = {SpringJoint::kClassID, FixedJoint::kClassID, CharacterJoint::kClassID,
+                          ConfigurableJoint::kClassID};
+    for (int i = 0; i < 4; i++)
+    {
+        links[i] = CreateGameObject("link", "Transform", "Rigidbody", "SphereCollider", nullptr);
+        links[i]->GetTransform()->SetLocalPosition(Vector3f(-3.0f - i, 3, 0));
+        AddComponent(*links[i], kinds[i], nullptr, nullptr);
+    }
+    for (Velmo::GameObject* go : {floor, box, ball, zone, links[0], links[1], links[2], links[3]})
         add(go);
     SerializedFileWriter writer;
     int32_t local = 1;
@@ -47,7 +66,7 @@ std::vector<uint8_t> WriteScene()
         writer.AddObject(object, local++);
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(writer.WriteToMemory(bytes));
-    for (Velmo::GameObject* go : {floor, box, ball, zone})
+    for (Velmo::GameObject* go : {floor, box, ball, zone, links[0], links[1], links[2], links[3]})
         DestroyGameObject(go);
     return bytes;
 }
@@ -59,12 +78,14 @@ TEST(Physics3DFileTest, StoredObjectsLoadIntoAWorkingSceneAndDamagedCopiesNeverA
     ASSERT_FALSE(scene.empty());
     LogCapture log;
     const Physics3DFuzzCounts counts = fuzzer.Run(scene.data(), scene.size());
-    EXPECT_EQ(counts.bodies, 2) << log.Text();
+    EXPECT_EQ(counts.bodies, 6) << log.Text();
     EXPECT_EQ(counts.staticShapes, 2) << "the floor and the zone";
+    EXPECT_EQ(counts.joints, 5) << "one of each kind, loaded and made";
     EXPECT_FALSE(log.Contains("corrupted")) << log.Text();
     // The scene is empty again afterwards.
     EXPECT_EQ(GetMainPhysicsScene()->getNbActors(), 0u);
     EXPECT_EQ(GetMainPhysicsScene()->getNbStaticShapes(), 0u);
+    EXPECT_EQ(GetMainPhysicsScene()->getNbJoints(), 0u);
 
     // Damaged copies: every 7th byte of the objects' data flipped in turn.
     for (size_t i = scene.size() / 2; i < scene.size(); i += 7)
@@ -75,5 +96,6 @@ TEST(Physics3DFileTest, StoredObjectsLoadIntoAWorkingSceneAndDamagedCopiesNeverA
     }
     EXPECT_EQ(GetMainPhysicsScene()->getNbActors(), 0u);
     EXPECT_EQ(GetMainPhysicsScene()->getNbStaticShapes(), 0u);
+    EXPECT_EQ(GetMainPhysicsScene()->getNbJoints(), 0u);
 }
 } // namespace
