@@ -50,3 +50,12 @@ private:
 
 // The Bullet body of an actor (defined with the actors).
 btRigidBody& NxActorBody(const NxActor& actor);
+
+class btCollisionWorld;
+class btCollisionObject;
+// The Bullet world of a scene (defined with the scenes).
+btCollisionWorld& NxSceneWorld(NxScene& scene);
+// The kit shape a Bullet object stands for: a trigger's own, or the bodily
+// shape of an actor at the compound child index (the only one when the actor
+// has one); null for objects that are not the kit's. actor gets its actor.
+NxShape* NxShapeOfObject(const btCollisionObject* object, int childIndex, NxActor** actor);

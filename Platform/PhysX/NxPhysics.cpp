@@ -510,6 +510,35 @@ btRigidBody& NxActorBody(const NxActor& actor)
     return *actor.impl()->body;
 }
 
+btCollisionWorld& NxSceneWorld(NxScene& scene)
+{
+    return scene.impl()->world;
+}
+
+NxShape* NxShapeOfObject(const btCollisionObject* object, int childIndex, NxActor** actorOut)
+{
+    ObjectTag* tag = object != nullptr ? TagOf(object) : nullptr;
+    if (tag == nullptr || tag->actor == nullptr)
+        return nullptr;
+    if (actorOut)
+        *actorOut = tag->actor;
+    if (tag->trigger)
+        return tag->trigger;
+    NxShape* const* shapes = tag->actor->getShapes();
+    NxShape* only = nullptr;
+    int bodily = 0;
+    for (NxU32 i = 0; i < tag->actor->getNbShapes(); ++i)
+    {
+        if (shapes[i]->impl()->childIndex < 0)
+            continue;
+        ++bodily;
+        only = shapes[i];
+        if (shapes[i]->impl()->childIndex == childIndex)
+            return shapes[i];
+    }
+    return bodily == 1 ? only : nullptr;
+}
+
 NxJoint* NxScene::createJoint(const NxJointDesc& desc)
 {
     return m_Impl->joints.create(desc);
