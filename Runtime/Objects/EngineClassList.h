@@ -109,6 +109,7 @@
     X(HingeJoint)                                                                                            \
     X(CharacterJoint)                                                                                        \
     X(ConfigurableJoint)                                                                                     \
+    X(CharacterController)                                                                                   \
     X(ConstantForce)
 
 #define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();

@@ -1,4 +1,5 @@
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Joint.h"
 
 #include "Runtime/Physics/Collider.h"
@@ -257,6 +258,7 @@ void PhysicsManager::InitializeClass()
     }
     g_Physics.sdk->setParameter(NX_ADAPTIVE_FORCE, 0);
     CreatePhysicsScene();
+    CreateControllerManager();
     PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
     callbacks.PhysicsFixedUpdate = &FixedUpdateCallback;
     callbacks.PhysicsZeroTimeScaleUpdate = &ZeroStepCallback;
@@ -283,6 +285,7 @@ void PhysicsManager::CleanupClass()
     {
         if (PhysicsManager* manager = GetPhysicsManager())
             manager->RemoveReportCallbacks();
+        DestroyControllerManager();
         g_Physics.sdk->release();
     }
     g_Physics.sdk = nullptr;

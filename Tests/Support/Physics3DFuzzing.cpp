@@ -52,6 +52,7 @@ void PreRegisterPhysics3D()
     PreRegisterEngineClass_HingeJoint();
     PreRegisterEngineClass_CharacterJoint();
     PreRegisterEngineClass_ConfigurableJoint();
+    PreRegisterEngineClass_CharacterController();
 }
 
 // Rays from a shell around the origin towards it.

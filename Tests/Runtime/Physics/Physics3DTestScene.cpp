@@ -72,6 +72,7 @@ void PreRegisterPhysicsClasses()
     PreRegisterEngineClass_HingeJoint();
     PreRegisterEngineClass_CharacterJoint();
     PreRegisterEngineClass_ConfigurableJoint();
+    PreRegisterEngineClass_CharacterController();
     ContactRecorder3D::PreRegister(&ContactRecorder3D::InitializeClass);
 }
 } // namespace
