@@ -4,6 +4,7 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Meshes/GameObjectBounds.h"
 #include "Runtime/Objects/AnimatorMoveData.h"
+#include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageIdentifier.h"
@@ -19,6 +20,31 @@ namespace
 {
 constexpr int kMetaFlagEditorValue = 0x800;
 NxControllerManager* g_ControllerManager = nullptr;
+ManagedControllerHitFactory g_HitFactory = nullptr;
+
+// Collects the shapes touched during a move, for controllers whose game
+// object handles "OnControllerColliderHit". Nothing is pushed.
+struct ControllerHitReport : NxUserControllerHitReport
+{
+    std::vector<ControllerHitRecord> records;
+    NxControllerAction onShapeHit(const NxControllerShapeHit& hit) override
+    {
+        auto* controller = hit.controller != nullptr
+                               ? static_cast<CharacterController*>(hit.controller->getUserData())
+                               : nullptr;
+        Velmo::GameObject* go = controller != nullptr ? controller->GetGameObjectPtr() : nullptr;
+        if (go == nullptr || !go->WillHandleMessage(kOnControllerColliderHit))
+            return NX_ACTION_NONE;
+        records.push_back({hit.shape != nullptr ? static_cast<Collider*>(hit.shape->userData) : nullptr,
+                           Vector3f((float)hit.worldPos.x, (float)hit.worldPos.y, (float)hit.worldPos.z),
+                           Vector3f(hit.worldNormal.x, hit.worldNormal.y, hit.worldNormal.z),
+                           Vector3f(hit.dir.x, hit.dir.y, hit.dir.z), hit.length});
+        return NX_ACTION_NONE;
+    }
+    NxControllerAction onControllerHit(const NxControllersHit&) override { return NX_ACTION_NONE; }
+};
+
+ControllerHitReport g_HitReport;
 
 void HandleAnimatorMove(Object* receiver, int, MessageData& data)
 {
@@ -43,6 +69,11 @@ void DestroyControllerManager()
     if (g_ControllerManager != nullptr)
         g_ControllerManager->release();
     g_ControllerManager = nullptr;
+}
+
+void SetManagedControllerHitFactory(ManagedControllerHitFactory factory)
+{
+    g_HitFactory = factory;
 }
 
 NxControllerManager* GetControllerManager()
@@ -151,6 +182,7 @@ void CharacterController::Create(Rigidbody*)
     desc.slopeLimit = std::max(std::cos(m_SlopeLimit / 360 * 2 * 3.1415927f), 0.0f);
     desc.skinWidth = m_SkinWidth;
     desc.stepOffset = m_StepOffset;
+    desc.callback = &g_HitReport;
     desc.interactionFlag = NXIF_INTERACTION_USE_FILTER;
     desc.userData = this;
     GetScaledCapsule(desc.radius, desc.height);
@@ -256,8 +288,31 @@ unsigned CharacterController::Move(const Vector3f& displacement)
         groups = 0xffffffff;
     }
     NxU32 flags = 0;
+    g_HitReport.records.clear();
     m_Controller->move(NxVec3(displacement.x, displacement.y, displacement.z), groups, m_MinMoveDistance,
                        flags, 1.0f);
+    // Scripts may only schedule destruction while the hits go out.
+    const bool wasDisabled = GetDisableImmediateDestroy();
+    SetDisableImmediateDestroy(true);
+    std::vector<ControllerHitRecord> hits;
+    hits.swap(g_HitReport.records);
+    for (const ControllerHitRecord& hit : hits)
+    {
+        ScriptingObjectPtr managed = g_HitFactory != nullptr ? g_HitFactory(*this, hit) : nullptr;
+        if (managed == nullptr)
+            break;
+        MessageData data;
+        data.SetScriptingObject(managed);
+        SendMessage(kOnControllerColliderHit, data);
+        if (m_Controller == nullptr)
+        {
+            // A handler released the controller: the rest is dropped and the
+            // last move's state stays as it was.
+            SetDisableImmediateDestroy(wasDisabled);
+            return flags;
+        }
+    }
+    SetDisableImmediateDestroy(wasDisabled);
     m_CollisionFlags = flags;
     if ((flags & kCollisionDown) && m_VerticalSpeed < 0)
         m_VerticalSpeed = 0;

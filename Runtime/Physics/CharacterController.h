@@ -4,15 +4,30 @@
 // instead of by dynamics. It owns one kit controller (a kinematic actor with
 // a capsule shape in the main scene) while enabled on an active game object,
 // keeps the Transform and the controller in step, and keeps the last move's
-// collision flags and velocity. Root motion ("OnAnimatorMoveBuiltin") moves
+// collision flags and velocity. Each shape the kit reports touched during a
+// move reaches the game object's scripts as "OnControllerColliderHit", in
+// the kit's order. Root motion ("OnAnimatorMoveBuiltin") moves
 // it with gravity blended in. A description the kit refuses (a negative skin
 // width or step offset) is logged naming the component, which then stays
 // without a controller. Main thread only.
+#include "Runtime/Core/ScriptingTypes.h"
 #include "Runtime/Physics/Collider.h"
+
+#include <vector>
 
 class NxController;
 class NxControllerManager;
 struct OnAnimatorMoveData;
+
+// One shape the capsule touched during a move.
+struct ControllerHitRecord
+{
+    Collider* collider; // the touched shape's collider (null without one)
+    Vector3f point;
+    Vector3f normal;
+    Vector3f moveDirection;
+    float moveLength;
+};
 
 class CharacterController : public Collider
 {
@@ -76,6 +91,12 @@ private:
     Vector3f m_Velocity{0, 0, 0};
     unsigned m_CollisionFlags = 0;
 };
+
+// The managed "ControllerColliderHit" of a hit, installed by the managed
+// layer; without it no hit messages are sent.
+typedef ScriptingObjectPtr (*ManagedControllerHitFactory)(CharacterController& controller,
+                                                          const ControllerHitRecord& hit);
+void SetManagedControllerHitFactory(ManagedControllerHitFactory factory);
 
 // The kit's controller manager, made at physics start-up and released at
 // shutdown (PhysicsManager).
