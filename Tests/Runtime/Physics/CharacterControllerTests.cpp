@@ -3,6 +3,7 @@
 // that land, teleports, upright bounds and the trigger refusal.
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Math/Rotation.h"
+#include "Runtime/Objects/AnimatorMoveData.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -155,4 +156,32 @@ TEST_F(CharacterControllerTest, DisablingReleasesTheControllerAndEnablingMakesIt
     EXPECT_NE(c->GetController(), nullptr);
     c->GetGameObject().SetActive(false);
     EXPECT_EQ(GetControllerManager()->getNbControllers(), 0u);
+}
+
+// Without a clock (time step 0) the fall adds nothing, so the gravity weight
+// alone decides how much of the animation's own rise is kept.
+TEST_F(CharacterControllerTest, RootMotionBlendsTheAnimationsRiseByTheClampedGravityWeight)
+{
+    struct Case
+    {
+        float weight, expectedRise;
+    } cases[] = {{0, 0.5f}, {-1, 0.5f}, {0.5f, 0.25f}, {1, 0}, {3, 0}};
+    for (const Case& k : cases)
+    {
+        CharacterController* c = Make(Vector3f(0, 5, 0));
+        OnAnimatorMoveData record{Vector3f(1, 0.5f, 0), EulerToQuaternion(Vector3f(0, 1, 0)), k.weight,
+                                  false};
+        c->ApplyAnimatorMove(record);
+        EXPECT_TRUE(record.handled);
+        const Vector3f p = c->GetGameObject().GetTransform()->GetPosition();
+        EXPECT_NEAR(p.x, 1, 1e-5f) << k.weight;
+        EXPECT_NEAR(p.y, 5 + k.expectedRise, 1e-5f) << k.weight;
+        const Quaternionf q = c->GetGameObject().GetTransform()->GetRotation();
+        EXPECT_NEAR(std::fabs(q.y), std::sin(0.5f), 1e-5f) << "the record's rotation";
+        c->SetEnabled(false);
+        OnAnimatorMoveData ignored{Vector3f(1, 0, 0), Quaternionf::Identity(), 0, false};
+        c->ApplyAnimatorMove(ignored);
+        EXPECT_FALSE(ignored.handled) << "disabled: the Animator moves the Transform itself";
+        DestroyGameObject(&c->GetGameObject());
+    }
 }
