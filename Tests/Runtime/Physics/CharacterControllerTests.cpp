@@ -185,3 +185,27 @@ TEST_F(CharacterControllerTest, RootMotionBlendsTheAnimationsRiseByTheClampedGra
         DestroyGameObject(&c->GetGameObject());
     }
 }
+
+// The component with its defaults (step offset 0.3, slope limit 45): a
+// 0.3 box step is climbed, a 0.31 one stops it.
+TEST_F(CharacterControllerTest, WithItsDefaultsItClimbsAStepOfThreeTenthsButNotHigher)
+{
+    Velmo::GameObject* floor = MakeObject("Floor", Vector3f(0, -0.5f, 0));
+    AddBox(floor, Vector3f(40, 1, 40));
+    for (float height : {0.3f, 0.31f})
+    {
+        Velmo::GameObject* step = MakeObject("Step", Vector3f(2, height / 2, 0));
+        AddBox(step, Vector3f(2, height, 4));
+        CharacterController* c = Make(Vector3f(0, 1.08f, 0));
+        for (int i = 0; i < 60; i++)
+            c->Move(Vector3f(0.05f, -0.05f, 0));
+        const Vector3f p = c->GetGameObject().GetTransform()->GetPosition();
+        if (height == 0.3f)
+            EXPECT_NEAR(p.y, 1.08f + height, 3e-3f) << "on the step";
+        else
+            EXPECT_NEAR(p.y, 1.08f, 3e-3f) << "stopped at it";
+        EXPECT_EQ(p.x > 1.5f, height == 0.3f) << height;
+        DestroyGameObject(&c->GetGameObject());
+        DestroyGameObject(step);
+    }
+}
