@@ -178,7 +178,9 @@ enum NxForceMode
     NX_ACCELERATION
 };
 
-enum NxCombineMode
+// Any int is a value of the type, so a mode read from a file can be checked
+// (isValid) rather than be undefined.
+enum NxCombineMode : int
 {
     NX_CM_AVERAGE = 0,
     NX_CM_MIN = 1,

@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -96,6 +100,36 @@ TEST(Physics3DFileTest, StoredObjectsLoadIntoAWorkingSceneAndDamagedCopiesNeverA
     }
     EXPECT_EQ(GetMainPhysicsScene()->getNbActors(), 0u);
     EXPECT_EQ(GetMainPhysicsScene()->getNbStaticShapes(), 0u);
+    EXPECT_EQ(GetMainPhysicsScene()->getNbJoints(), 0u);
+}
+// Every input with which the fuzz target once found a fault runs through the
+// target's routine its first byte selects (Tests/Fixtures/Fuzz/Physics3D).
+TEST(Physics3DFileTest, InputsTheFuzzerFoundRunWithoutAnAbort)
+{
+    const std::string folder = std::string(VELMO_SOURCE_DIR) + "/Tests/Fixtures/Fuzz/Physics3D";
+    std::vector<std::string> inputs;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file())
+            inputs.push_back(entry.path().string());
+    std::sort(inputs.begin(), inputs.end());
+    ASSERT_FALSE(inputs.empty());
+    Physics3DFuzzer fuzzer;
+    LogCapture quiet;
+    for (const std::string& input : inputs)
+    {
+        SCOPED_TRACE(input);
+        std::ifstream in(input, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty());
+        if (bytes[0] % 3 == 0)
+            fuzzer.Run(bytes.data() + 1, bytes.size() - 1);
+        else if (bytes[0] % 3 == 1)
+            fuzzer.RunMesh(bytes.data() + 1, bytes.size() - 1);
+        else
+            fuzzer.RunCookedStream(bytes.data() + 1, bytes.size() - 1);
+    }
+    EXPECT_EQ(GetMainPhysicsScene()->getNbActors(), 0u);
     EXPECT_EQ(GetMainPhysicsScene()->getNbJoints(), 0u);
 }
 } // namespace
