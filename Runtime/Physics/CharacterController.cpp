@@ -174,7 +174,9 @@ Vector3f CharacterController::GetWorldCenter()
 void CharacterController::Create(Rigidbody*)
 {
     NxScene* scene = GetMainPhysicsScene();
-    if (scene == nullptr || g_ControllerManager == nullptr)
+    // A damaged file can leave the game object without a Transform.
+    if (scene == nullptr || g_ControllerManager == nullptr || GetGameObjectPtr() == nullptr ||
+        GetGameObject().GetTransform() == nullptr)
         return;
     NxCapsuleControllerDesc desc;
     desc.position = ToKitPosition(GetWorldCenter());

@@ -165,15 +165,16 @@ bool Joint::IsActive()
 
 bool Joint::CanCreate()
 {
-    return IsActive() && GetGameObject().QueryComponent<Rigidbody>() != nullptr &&
-           GetMainPhysicsScene() != nullptr;
+    // A damaged file can leave the game object without a Transform.
+    return IsActive() && GetGameObject().GetTransform() != nullptr &&
+           GetGameObject().QueryComponent<Rigidbody>() != nullptr && GetMainPhysicsScene() != nullptr;
 }
 
 Rigidbody* Joint::GetActiveConnectedBody()
 {
     Rigidbody* body = m_ConnectedBody.Dereference();
     if (body == nullptr || body->GetGameObjectPtr() == nullptr ||
-        !body->GetGameObject().IsActiveInHierarchy())
+        !body->GetGameObject().IsActiveInHierarchy() || body->GetGameObject().GetTransform() == nullptr)
         return nullptr;
     return body;
 }
