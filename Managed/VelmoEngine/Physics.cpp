@@ -12,11 +12,18 @@
 using VelmoEngine::Bounds;
 using VelmoEngine::BoxCollider;
 using VelmoEngine::CapsuleCollider;
+using VelmoEngine::CharacterController;
+using VelmoEngine::CharacterJoint;
 using VelmoEngine::Collider;
 using VelmoEngine::Collision;
+using VelmoEngine::ConfigurableJoint;
 using VelmoEngine::ConstantForce;
 using VelmoEngine::ContactPoint;
+using VelmoEngine::ControllerColliderHit;
+using VelmoEngine::FixedJoint;
 using VelmoEngine::ForceMode;
+using VelmoEngine::HingeJoint;
+using VelmoEngine::Joint;
 using VelmoEngine::MeshCollider;
 using VelmoEngine::PhysicMaterial;
 using VelmoEngine::Physics;
@@ -24,6 +31,7 @@ using VelmoEngine::Ray;
 using VelmoEngine::RaycastHit;
 using VelmoEngine::Rigidbody;
 using VelmoEngine::SphereCollider;
+using VelmoEngine::SpringJoint;
 using VelmoEngine::Vector3;
 using VelmoEngine::WrapperlessIcall;
 
@@ -497,4 +505,78 @@ nabrix::Ref<VelmoEngine::GameObject> Collision::get_gameObject()
     if (VelmoEngine::Object::op_Inequality(m_Rigidbody, nullptr))
         return m_Rigidbody->get_gameObject();
     return VelmoEngine::Object::op_Inequality(m_Collider, nullptr) ? m_Collider->get_gameObject() : nullptr;
+}
+
+namespace VelmoEngine
+{
+nabrix::Ref<Rigidbody> ControllerColliderHit::get_rigidbody()
+{
+    return VelmoEngine::Object::op_Inequality(m_Collider, nullptr) ? m_Collider->get_attachedRigidbody()
+                                                                   : nullptr;
+}
+
+nabrix::Ref<GameObject> ControllerColliderHit::get_gameObject()
+{
+    return VelmoEngine::Object::op_Inequality(m_Collider, nullptr) ? m_Collider->get_gameObject() : nullptr;
+}
+
+nabrix::Ref<Transform> ControllerColliderHit::get_transform()
+{
+    return VelmoEngine::Object::op_Inequality(m_Collider, nullptr) ? m_Collider->get_transform() : nullptr;
+}
+} // namespace VelmoEngine
+
+NABRIX_DEFINE_CLASS(Joint, VelmoEngine::Component, "VelmoEngine", "VelmoEngine", "Joint") {}
+
+NABRIX_DEFINE_CLASS(HingeJoint, VelmoEngine::Joint, "VelmoEngine", "VelmoEngine", "HingeJoint")
+{
+    b.Flags(nabrix::kTypeAttrSealed);
+}
+
+NABRIX_DEFINE_CLASS(SpringJoint, VelmoEngine::Joint, "VelmoEngine", "VelmoEngine", "SpringJoint")
+{
+    b.Flags(nabrix::kTypeAttrSealed);
+}
+
+NABRIX_DEFINE_CLASS(FixedJoint, VelmoEngine::Joint, "VelmoEngine", "VelmoEngine", "FixedJoint")
+{
+    b.Flags(nabrix::kTypeAttrSealed);
+}
+
+NABRIX_DEFINE_CLASS(CharacterJoint, VelmoEngine::Joint, "VelmoEngine", "VelmoEngine", "CharacterJoint")
+{
+    b.Flags(nabrix::kTypeAttrSealed);
+}
+
+NABRIX_DEFINE_CLASS(ConfigurableJoint, VelmoEngine::Joint, "VelmoEngine", "VelmoEngine", "ConfigurableJoint")
+{
+    b.Flags(nabrix::kTypeAttrSealed);
+}
+
+NABRIX_DEFINE_CLASS(CharacterController, VelmoEngine::Collider, "VelmoEngine", "VelmoEngine",
+                    "CharacterController")
+{
+    b.Flags(nabrix::kTypeAttrSealed);
+}
+
+NABRIX_DEFINE_CLASS(ControllerColliderHit, System::Object, "VelmoEngine", "VelmoEngine",
+                    "ControllerColliderHit")
+{
+    using C = ControllerColliderHit;
+    b.Field<&C::m_Controller>("m_Controller", nabrix::kFieldAttrPrivate);
+    b.Field<&C::m_Collider>("m_Collider", nabrix::kFieldAttrPrivate);
+    b.Field<&C::m_Point>("m_Point", nabrix::kFieldAttrPrivate);
+    b.Field<&C::m_Normal>("m_Normal", nabrix::kFieldAttrPrivate);
+    b.Field<&C::m_MoveDirection>("m_MoveDirection", nabrix::kFieldAttrPrivate);
+    b.Field<&C::m_MoveLength>("m_MoveLength", nabrix::kFieldAttrPrivate);
+    b.Field<&C::m_Push>("m_Push", nabrix::kFieldAttrPrivate);
+    b.Method<&C::get_controller>("get_controller");
+    b.Method<&C::get_collider>("get_collider");
+    b.Method<&C::get_rigidbody>("get_rigidbody");
+    b.Method<&C::get_gameObject>("get_gameObject");
+    b.Method<&C::get_transform>("get_transform");
+    b.Method<&C::get_point>("get_point");
+    b.Method<&C::get_normal>("get_normal");
+    b.Method<&C::get_moveDirection>("get_moveDirection");
+    b.Method<&C::get_moveLength>("get_moveLength");
 }

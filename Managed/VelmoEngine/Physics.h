@@ -173,5 +173,65 @@ struct Collision : System::Object
     nabrix::Ref<Transform> get_transform();
     nabrix::Ref<GameObject> get_gameObject();
 };
+// The joints and the character controller (wrapper classes; their settings
+// are not reachable from scripts).
+struct Joint : Component
+{
+    NABRIX_CLASS_BODY(Joint);
+};
+
+struct HingeJoint : Joint
+{
+    NABRIX_CLASS_BODY(HingeJoint);
+};
+
+struct SpringJoint : Joint
+{
+    NABRIX_CLASS_BODY(SpringJoint);
+};
+
+struct FixedJoint : Joint
+{
+    NABRIX_CLASS_BODY(FixedJoint);
+};
+
+struct CharacterJoint : Joint
+{
+    NABRIX_CLASS_BODY(CharacterJoint);
+};
+
+struct ConfigurableJoint : Joint
+{
+    NABRIX_CLASS_BODY(ConfigurableJoint);
+};
+
+struct CharacterController : Collider
+{
+    NABRIX_CLASS_BODY(CharacterController);
+};
+
+// What a character controller's move touched ("OnControllerColliderHit").
+struct ControllerColliderHit : System::Object
+{
+    NABRIX_CLASS_BODY(ControllerColliderHit);
+    nabrix::Ref<CharacterController> m_Controller;
+    nabrix::Ref<Collider> m_Collider;
+    Vector3 m_Point;
+    Vector3 m_Normal;
+    Vector3 m_MoveDirection;
+    float m_MoveLength = 0;
+    int32_t m_Push = 0;
+
+    nabrix::Ref<CharacterController> get_controller() { return m_Controller; }
+    nabrix::Ref<Collider> get_collider() { return m_Collider; }
+    Vector3 get_point() { return m_Point; }
+    Vector3 get_normal() { return m_Normal; }
+    Vector3 get_moveDirection() { return m_MoveDirection; }
+    float get_moveLength() { return m_MoveLength; }
+    // The touched collider's body, game object and Transform.
+    nabrix::Ref<Rigidbody> get_rigidbody();
+    nabrix::Ref<GameObject> get_gameObject();
+    nabrix::Ref<Transform> get_transform();
+};
 } // namespace VelmoEngine
 NABRIX_DECLARE_ENUM(VelmoEngine::ForceMode);

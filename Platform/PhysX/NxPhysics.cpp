@@ -1,4 +1,5 @@
 #include "Platform/PhysX/NxPhysics.h"
+#include "Platform/PhysX/NxJointImpl.h"
 #include "Platform/PhysX/NxMeshImpl.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
@@ -452,9 +453,12 @@ std::unique_ptr<btCollisionShape> MakeBulletShape(const NxShape& s)
 struct NxScene::Impl
 {
     explicit Impl(NxScene& scene)
-        : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration), filter(scene)
+        : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration), filter(scene),
+          joints(scene, world)
     {
         world.getPairCache()->setOverlapFilterCallback(&filter);
+        world.setInternalTickCallback(&PreTick, this, true);
+        world.setInternalTickCallback(&PostTick, this, false);
         for (auto& row : groupTable)
         {
             std::fill(std::begin(row), std::end(row), true);
@@ -471,6 +475,7 @@ struct NxScene::Impl
     btSequentialImpulseConstraintSolver solver;
     btSoftRigidDynamicsWorld world;
     PairFilter filter;
+    NxJointSet joints;
     btVector3 gravity{0, 0, 0};
     NxReal maxTimestep = 1.0f / 60.0f;
     NxU32 maxIter = 8;
@@ -489,7 +494,70 @@ struct NxScene::Impl
 
     void collectPairs(NxScene& scene);
     void forget(NxShape* shape, NxActor* actor);
+
+    static void PreTick(btDynamicsWorld* world, btScalar dt)
+    {
+        static_cast<Impl*>(world->getWorldUserInfo())->joints.preTick(dt);
+    }
+    static void PostTick(btDynamicsWorld* world, btScalar dt)
+    {
+        static_cast<Impl*>(world->getWorldUserInfo())->joints.postTick(dt);
+    }
 };
+
+btRigidBody& NxActorBody(const NxActor& actor)
+{
+    return *actor.impl()->body;
+}
+
+btCollisionWorld& NxSceneWorld(NxScene& scene)
+{
+    return scene.impl()->world;
+}
+
+NxShape* NxShapeOfObject(const btCollisionObject* object, int childIndex, NxActor** actorOut)
+{
+    ObjectTag* tag = object != nullptr ? TagOf(object) : nullptr;
+    if (tag == nullptr || tag->actor == nullptr)
+        return nullptr;
+    if (actorOut)
+        *actorOut = tag->actor;
+    if (tag->trigger)
+        return tag->trigger;
+    NxShape* const* shapes = tag->actor->getShapes();
+    NxShape* only = nullptr;
+    int bodily = 0;
+    for (NxU32 i = 0; i < tag->actor->getNbShapes(); ++i)
+    {
+        if (shapes[i]->impl()->childIndex < 0)
+            continue;
+        ++bodily;
+        only = shapes[i];
+        if (shapes[i]->impl()->childIndex == childIndex)
+            return shapes[i];
+    }
+    return bodily == 1 ? only : nullptr;
+}
+
+NxJoint* NxScene::createJoint(const NxJointDesc& desc)
+{
+    return m_Impl->joints.create(desc);
+}
+
+void NxScene::releaseJoint(NxJoint& joint)
+{
+    m_Impl->joints.release(joint);
+}
+
+NxU32 NxScene::getNbJoints() const
+{
+    return m_Impl->joints.count();
+}
+
+NxJointSet& NxScene::jointSet() const
+{
+    return m_Impl->joints;
+}
 
 // ---------------------------------------------------------------------------
 // SDK
@@ -760,6 +828,7 @@ void NxScene::releaseActor(NxActor& actor)
         return;
     }
     m_Impl->forget(nullptr, &actor);
+    m_Impl->joints.detachActor(actor);
     if (actor.m_Impl->inWorld)
     {
         m_Impl->world.removeRigidBody(actor.m_Impl->body.get());
@@ -971,6 +1040,7 @@ void NxScene::simulate(NxReal elapsedTime)
         }
     }
     solverInfo.m_numIterations = (int)iterations;
+    im.joints.beforeSimulate();
     if (elapsedTime == 0)
     {
         // Bullet's step of 0 does nothing; detection alone finds what touches now.
@@ -1323,6 +1393,7 @@ bool NxScene::fetchResults(NxSimulationStatus, bool)
     }
     im.triggerEvents.clear();
     im.contactEvents.clear();
+    im.joints.deliverBreaks(m_Notify);
     return true;
 }
 

@@ -178,7 +178,9 @@ enum NxForceMode
     NX_ACCELERATION
 };
 
-enum NxCombineMode
+// Any int is a value of the type, so a mode read from a file can be checked
+// (isValid) rather than be undefined.
+enum NxCombineMode : int
 {
     NX_CM_AVERAGE = 0,
     NX_CM_MIN = 1,
@@ -217,6 +219,7 @@ class NxScene;
 class NxActor;
 class NxShape;
 class NxJoint;
+class NxJointSet;
 
 class NxMaterial
 {
@@ -684,10 +687,226 @@ private:
     std::unique_ptr<Impl> m_Impl;
 };
 
+// Joints. A joint holds two actors (one may be none: the world) by frames
+// given in each actor's own space (relative to the actor pose, not the centre
+// of mass): an anchor, an axis and a normal orthogonal to it. For the world
+// side the frame is in world space. Joints are solved by Bullet's
+// six-degree constraint, the distance joint by impulses of its own; see
+// docs/physics.md for where they differ from the kit's.
+enum NxJointType
+{
+    NX_JOINT_REVOLUTE = 1,
+    NX_JOINT_DISTANCE = 6,
+    NX_JOINT_D6 = 9
+};
+
+enum NxJointState
+{
+    NX_JS_UNBOUND = 0,
+    NX_JS_SIMULATING = 1,
+    NX_JS_BROKEN = 2
+};
+
+enum NxJointFlag
+{
+    NX_JF_COLLISION_ENABLED = 1 << 0,
+    NX_JF_VISUALIZATION = 1 << 1
+};
+
+struct NxJointDesc
+{
+    explicit NxJointDesc(NxJointType t) : type(t) {}
+    virtual ~NxJointDesc() = default;
+    NxJointType type;
+    NxActor* actor[2] = {nullptr, nullptr};
+    NxVec3 localNormal[2] = {NxVec3(1, 0, 0), NxVec3(1, 0, 0)};
+    NxVec3 localAxis[2] = {NxVec3(0, 0, 1), NxVec3(0, 0, 1)};
+    NxVec3 localAnchor[2];
+    NxReal maxForce = 3.402823466e+38f;  // break force; FLT_MAX never breaks
+    NxReal maxTorque = 3.402823466e+38f; // break torque
+    NxReal solverExtrapolationFactor = 1;
+    NxU32 useAccelerationSpring = 0;
+    void* userData = nullptr;
+    const char* name = nullptr;
+    NxU32 jointFlags = NX_JF_VISUALIZATION;
+    // What createJoint and loadFromDesc accept: one actor at least and not the
+    // same one twice, finite frames with axes and normals not of length 0,
+    // break limits above 0, and the type's own checks.
+    virtual bool isValid() const;
+};
+
+struct NxJointLimitDesc
+{
+    NxReal value = 0;
+    NxReal restitution = 0;
+    NxReal hardness = 1;
+};
+
+struct NxJointLimitPairDesc
+{
+    NxJointLimitDesc low, high;
+};
+
+struct NxMotorDesc
+{
+    NxReal velTarget = 3.402823466e+38f;
+    NxReal maxForce = 0;
+    NxU32 freeSpin = 0;
+};
+
+struct NxSpringDesc
+{
+    NxReal spring = 0;
+    NxReal damper = 0;
+    NxReal targetValue = 0;
+};
+
+enum NxRevoluteJointFlag
+{
+    NX_RJF_LIMIT_ENABLED = 1 << 0,
+    NX_RJF_MOTOR_ENABLED = 1 << 1,
+    NX_RJF_SPRING_ENABLED = 1 << 2
+};
+
+// Turns about the axis; the angle is actor 0's turn relative to actor 1.
+struct NxRevoluteJointDesc : NxJointDesc
+{
+    NxRevoluteJointDesc() : NxJointDesc(NX_JOINT_REVOLUTE)
+    {
+        limit.low.hardness = 1;
+        limit.high.hardness = 1;
+    }
+    NxJointLimitPairDesc limit;
+    NxMotorDesc motor;
+    NxSpringDesc spring;
+    NxReal projectionDistance = 1.0f;
+    NxReal projectionAngle = 0.0872f;
+    NxU32 flags = 0;
+    NxU32 projectionMode = 0;
+    bool isValid() const override;
+};
+
+enum NxDistanceJointFlag
+{
+    NX_DJF_MAX_DISTANCE_ENABLED = 1 << 0,
+    NX_DJF_MIN_DISTANCE_ENABLED = 1 << 1,
+    NX_DJF_SPRING_ENABLED = 1 << 2
+};
+
+// Keeps the anchors' distance within [minDistance, maxDistance]: with the
+// spring enabled the range is held by the spring and damper, otherwise hard.
+struct NxDistanceJointDesc : NxJointDesc
+{
+    NxDistanceJointDesc() : NxJointDesc(NX_JOINT_DISTANCE) {}
+    NxReal maxDistance = 0;
+    NxReal minDistance = 0;
+    NxSpringDesc spring;
+    NxU32 flags = 0;
+    bool isValid() const override;
+};
+
+enum NxD6JointMotion
+{
+    NX_D6JOINT_MOTION_LOCKED = 0,
+    NX_D6JOINT_MOTION_LIMITED = 1,
+    NX_D6JOINT_MOTION_FREE = 2
+};
+
+enum NxD6JointDriveType
+{
+    NX_D6JOINT_DRIVE_POSITION = 1 << 0,
+    NX_D6JOINT_DRIVE_VELOCITY = 1 << 1
+};
+
+enum NxD6JointFlag
+{
+    NX_D6JOINT_SLERP_DRIVE = 1 << 0,
+    NX_D6JOINT_GEAR_ENABLED = 1 << 1
+};
+
+struct NxJointLimitSoftDesc
+{
+    NxReal value = 0;
+    NxReal restitution = 0;
+    NxReal spring = 0;
+    NxReal damping = 0;
+};
+
+struct NxJointLimitSoftPairDesc
+{
+    NxJointLimitSoftDesc low, high;
+};
+
+struct NxJointDriveDesc
+{
+    NxU32 driveType = 0;
+    NxReal spring = 0;
+    NxReal damping = 0;
+    NxReal forceLimit = 3.402823466e+38f;
+};
+
+// Six degrees: along the frame's axis (x), normal (y) and their cross
+// product (z), and turning about them (twist about x, swing 1 about y,
+// swing 2 about z), each locked, limited or free, with drives.
+struct NxD6JointDesc : NxJointDesc
+{
+    NxD6JointDesc() : NxJointDesc(NX_JOINT_D6) {}
+    NxU32 xMotion = NX_D6JOINT_MOTION_FREE, yMotion = NX_D6JOINT_MOTION_FREE,
+          zMotion = NX_D6JOINT_MOTION_FREE;
+    NxU32 swing1Motion = NX_D6JOINT_MOTION_FREE, swing2Motion = NX_D6JOINT_MOTION_FREE,
+          twistMotion = NX_D6JOINT_MOTION_FREE;
+    NxJointLimitSoftDesc linearLimit;
+    NxJointLimitSoftDesc swing1Limit;
+    NxJointLimitSoftDesc swing2Limit;
+    NxJointLimitSoftPairDesc twistLimit;
+    NxJointDriveDesc xDrive, yDrive, zDrive;
+    NxJointDriveDesc swingDrive, twistDrive, slerpDrive;
+    NxVec3 drivePosition;
+    NxQuat driveOrientation;
+    NxVec3 driveLinearVelocity;
+    NxVec3 driveAngularVelocity;
+    NxU32 projectionMode = 0;
+    NxReal projectionDistance = 0.1f;
+    NxReal projectionAngle = 0.0872f;
+    NxReal gearRatio = 1;
+    NxU32 flags = 0;
+    bool isValid() const override;
+};
+
 class NxJoint
 {
 public:
+    NxJointType getType() const;
+    // Unbound once an actor it held was released; broken once it broke (a
+    // broken joint stays broken when loaded again).
+    NxJointState getState() const;
+    NxScene& getScene() const { return *m_Scene; }
+    void getActors(NxActor** actor0, NxActor** actor1) const;
+    // Saving into or loading from a description of another type reports and
+    // gives false; loading a description that is not valid likewise, and
+    // changes nothing.
+    bool saveToDesc(NxRevoluteJointDesc& desc) const;
+    bool saveToDesc(NxDistanceJointDesc& desc) const;
+    bool saveToDesc(NxD6JointDesc& desc) const;
+    bool loadFromDesc(const NxRevoluteJointDesc& desc);
+    bool loadFromDesc(const NxDistanceJointDesc& desc);
+    bool loadFromDesc(const NxD6JointDesc& desc);
+    // Six-degree joints: the orientation the angular drives turn towards.
+    void setDriveOrientation(const NxQuat& orientation);
+    // Revolute joints: the angle (radians) and turning speed now.
+    NxReal getAngle() const;
+    NxReal getVelocity() const;
     void* userData = nullptr;
+
+    struct Impl;
+    Impl* impl() const { return m_Impl.get(); }
+
+private:
+    friend class NxJointSet;
+    NxJoint();
+    ~NxJoint();
+    NxScene* m_Scene = nullptr;
+    std::unique_ptr<Impl> m_Impl;
 };
 
 // One contact pair of a step, as onContactNotify gets it. The stream holds,
@@ -782,7 +1001,11 @@ class NxPhysicsSDK;
 // and reports against the previous step. fetchResults delivers the step's
 // reports: trigger reports sorted by (trigger shape, other shape) and contact
 // reports by (first actor, second actor), each by creation sequence; the
-// first actor of a contact pair is the one created first.
+// first actor of a contact pair is the one created first. Then the joints
+// that broke in the step, in the order they broke: a joint breaks when the
+// force or the torque (about its anchor) it applied exceeds its maximum; the
+// notify's onJointBreak gets that force or torque and, returning true, has
+// the joint released.
 class NxScene
 {
 public:
@@ -792,7 +1015,12 @@ public:
     void releaseActor(NxActor& actor);
     NxU32 getNbActors() const; // actors with a body
     NxU32 getNbStaticShapes() const;
-    NxU32 getNbJoints() const { return 0; }
+    // Null, with a report, for a description that is not valid or names an
+    // actor of another scene, or two actors of which none is dynamic.
+    NxJoint* createJoint(const NxJointDesc& desc);
+    void releaseJoint(NxJoint& joint);
+    NxU32 getNbJoints() const;
+    NxJointSet& jointSet() const; // inside the kit
 
     NxMaterial* createMaterial(const NxMaterialDesc& desc);
     void releaseMaterial(NxMaterial& material);
@@ -901,3 +1129,162 @@ NxPhysicsSDK* NxCreatePhysicsSDK(NxU32 sdkVersion, NxUserAllocator* allocator,
                                  NxUserOutputStream* outputStream,
                                  const NxPhysicsSDKDesc& desc = NxPhysicsSDKDesc(),
                                  NxErrorCode* errorCode = nullptr);
+
+// The character-controller library: capsules that walk through a scene by
+// swept collide-and-slide moves instead of by dynamics. Each controller owns
+// a kinematic actor with one capsule shape in its scene. A move goes up by
+// the step offset (when it moves sideways), sideways with sliding, then down
+// by what it rose plus the move's own fall; a landing on a slope steeper
+// than the slope limit after stepping up is taken back, so such slopes and
+// anything higher than the step offset stop it. Shapes whose group is not in
+// the move's active groups, triggers and the controller's own actor are
+// passed through; nothing touched is pushed. The capsule keeps the skin
+// width from what it touches.
+struct NxExtendedVec3
+{
+    double x = 0, y = 0, z = 0;
+    NxExtendedVec3() = default;
+    NxExtendedVec3(double ax, double ay, double az) : x(ax), y(ay), z(az) {}
+};
+
+enum NxHeightFieldAxis
+{
+    NX_X = 0,
+    NX_Y = 1,
+    NX_Z = 2,
+    NX_NOT_HEIGHTFIELD_AXIS = 0xff
+};
+
+enum NxCapsuleClimbingMode
+{
+    CLIMB_EASY = 0,
+    CLIMB_CONSTRAINED = 1
+};
+
+enum NxControllerInteractionFlag
+{
+    NXIF_INTERACTION_INCLUDE = 0,
+    NXIF_INTERACTION_EXCLUDE = 1,
+    NXIF_INTERACTION_USE_FILTER = 2
+};
+
+enum NxControllerFlag
+{
+    NXCC_COLLISION_SIDES = 1 << 0,
+    NXCC_COLLISION_UP = 1 << 1,
+    NXCC_COLLISION_DOWN = 1 << 2
+};
+
+enum NxControllerAction
+{
+    NX_ACTION_NONE = 0,
+    NX_ACTION_PUSH = 1
+};
+
+class NxController;
+class NxControllerManager;
+typedef NxController NxCapsuleController;
+
+struct NxControllerShapeHit
+{
+    NxController* controller = nullptr;
+    NxShape* shape = nullptr;
+    NxExtendedVec3 worldPos;
+    NxVec3 worldNormal;
+    NxU32 id = 0;
+    NxVec3 dir;        // unit direction of the pass that touched it
+    NxReal length = 0; // length of that pass
+};
+
+struct NxControllersHit
+{
+    NxController* controller = nullptr;
+    NxController* other = nullptr;
+};
+
+class NxUserControllerHitReport
+{
+public:
+    virtual ~NxUserControllerHitReport() = default;
+    virtual NxControllerAction onShapeHit(const NxControllerShapeHit& hit) = 0;
+    virtual NxControllerAction onControllerHit(const NxControllersHit& hit) = 0;
+};
+
+// Position: the capsule's centre. Height: between the centres of its caps.
+struct NxCapsuleControllerDesc
+{
+    NxExtendedVec3 position;
+    NxHeightFieldAxis upDirection = NX_Y;
+    NxReal slopeLimit = 0.707f; // cosine of the steepest walkable slope
+    NxReal skinWidth = 0.1f;
+    NxReal stepOffset = 0.5f;
+    NxUserControllerHitReport* callback = nullptr;
+    NxU32 interactionFlag = NXIF_INTERACTION_INCLUDE;
+    void* userData = nullptr;
+    NxReal radius = 0;
+    NxReal height = 0;
+    NxCapsuleClimbingMode climbingMode = CLIMB_EASY;
+    // Slope limit, skin width and step offset not negative, radius and
+    // height above 0, all finite, up along y.
+    bool isValid() const;
+};
+
+class NxController
+{
+public:
+    // activeGroups: a bit per shape group that stops the capsule. With
+    // collisions off the capsule moves freely. Hits are reported to the
+    // callback during the call, in the order met.
+    void move(const NxVec3& displacement, NxU32 activeGroups, NxReal minDistance, NxU32& collisionFlags,
+              NxReal sharpness = 1.0f, const void* groupsMask = nullptr);
+    bool setPosition(const NxExtendedVec3& position);
+    const NxExtendedVec3& getPosition() const { return m_Position; }
+    const NxExtendedVec3& getFilteredPosition() const { return m_Position; }
+    const NxExtendedVec3& getDebugPosition() const { return m_Position; }
+    NxActor* getActor() const { return m_Actor; }
+    void setCollision(bool enabled) { m_Collision = enabled; }
+    void reportSceneChanged() {}
+    void* getUserData() const { return m_UserData; }
+    void setStepOffset(NxReal offset);
+    NxReal getStepOffset() const { return m_Desc.stepOffset; }
+    NxReal getSlopeLimit() const { return m_Desc.slopeLimit; }
+    NxReal getSkinWidth() const { return m_Desc.skinWidth; }
+    // Capsule only: a size that is not above 0 or not finite is refused.
+    bool setRadius(NxReal radius);
+    bool setHeight(NxReal height);
+    NxReal getRadius() const { return m_Desc.radius; }
+    NxReal getHeight() const { return m_Desc.height; }
+
+private:
+    friend class NxControllerManager;
+    NxController() = default;
+    ~NxController() = default;
+    NxControllerManager* m_Manager = nullptr;
+    NxScene* m_Scene = nullptr;
+    NxActor* m_Actor = nullptr;
+    NxCapsuleControllerDesc m_Desc;
+    NxExtendedVec3 m_Position;
+    void* m_UserData = nullptr;
+    bool m_Collision = true;
+};
+
+class NxControllerManager
+{
+public:
+    // Null, with a report, for a description that is not valid.
+    NxController* createController(NxScene* scene, const NxCapsuleControllerDesc& desc);
+    void releaseController(NxController& controller);
+    NxU32 getNbControllers() const { return (NxU32)m_Controllers.size(); }
+    // The controller whose actor this is, or null.
+    NxController* controllerOfActor(const NxActor* actor) const;
+    // Releases the remaining controllers and the manager.
+    void release();
+
+private:
+    friend NxControllerManager* NxCreateControllerManager(NxUserAllocator* allocator);
+    NxControllerManager() = default;
+    ~NxControllerManager() = default;
+    std::vector<NxController*> m_Controllers;
+};
+
+NxControllerManager* NxCreateControllerManager(NxUserAllocator* allocator);

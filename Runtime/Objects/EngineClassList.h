@@ -109,6 +109,13 @@
     X(CapsuleCollider)                                                                                       \
     X(MeshCollider)                                                                                          \
     X(RaycastCollider)                                                                                       \
+    X(Joint)                                                                                                 \
+    X(FixedJoint)                                                                                            \
+    X(SpringJoint)                                                                                           \
+    X(HingeJoint)                                                                                            \
+    X(CharacterJoint)                                                                                        \
+    X(ConfigurableJoint)                                                                                     \
+    X(CharacterController)                                                                                   \
     X(ConstantForce)
 
 #define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();

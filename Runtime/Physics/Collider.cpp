@@ -43,8 +43,9 @@ void HandleTransformChanged(Object* receiver, int, MessageData& data)
 
 bool ActiveGameObject(const Velmo::Component& component)
 {
+    // A game object a damaged file left without a Transform gets no shapes.
     Velmo::GameObject* go = component.GetGameObjectPtr();
-    return go != nullptr && go->IsActiveInHierarchy();
+    return go != nullptr && go->IsActiveInHierarchy() && go->GetTransform() != nullptr;
 }
 } // namespace
 

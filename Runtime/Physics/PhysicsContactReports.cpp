@@ -1,9 +1,12 @@
 // Turning the kit's reports of a step into script messages: triggers first,
-// then collisions, then broken joints, each in the kit's report order.
+// then collisions, then broken joints, each in the kit's report order; a
+// broken joint's component is destroyed after its message.
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 
@@ -78,7 +81,28 @@ void PhysicsManager::ProcessContactReports()
     for (CollisionReport& report : m_CollisionReports)
         DeliverCollision(report);
     m_CollisionReports.clear();
-    // Joints are not in this build: no report names one yet.
+    // A broken joint tells its game object when that is active, and goes.
+    std::vector<Joint*> broken;
+    for (const JointBreakReport& report : m_JointBreakReports)
+    {
+        Joint* joint = ObjectCast<Joint>(InstanceIDToObject(report.jointInstanceID));
+        if (joint == nullptr)
+            continue;
+        Velmo::GameObject* go = joint->GetGameObjectPtr();
+        if (go != nullptr && go->IsActiveInHierarchy())
+        {
+            MessageData data;
+            data.SetData<float>(report.impulse, kMessageParameterFloat);
+            go->SendMessage(kOnJointBreak, data);
+        }
+        broken.push_back(joint);
+    }
     m_JointBreakReports.clear();
     SetDisableImmediateDestroy(wasDisabled);
+    for (Joint* joint : broken)
+    {
+        // A script may have destroyed it meanwhile.
+        if (InstanceIDToObject(joint->GetInstanceID()) == joint)
+            DestroyObjectWithChecks(joint);
+    }
 }

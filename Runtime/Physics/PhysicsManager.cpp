@@ -1,4 +1,6 @@
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/Joint.h"
 
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
@@ -167,9 +169,13 @@ struct PhysicsManager::ReportSinks : NxUserTriggerReport, NxUserContactReport, N
     }
     bool onJointBreak(NxReal breakingImpulse, NxJoint& brokenJoint) override
     {
-        // Joints join the kit later; a broken one would name its component here.
-        (void)breakingImpulse;
-        (void)brokenJoint;
+        // The kit releases the joint once this returns: the component forgets
+        // it, and hears of the break after the step.
+        if (auto* joint = static_cast<Joint*>(brokenJoint.userData))
+        {
+            joint->ForgetKitJoint();
+            manager.m_JointBreakReports.push_back({breakingImpulse, joint->GetInstanceID()});
+        }
         return true;
     }
     void onWake(NxActor**, NxU32) override {}
@@ -252,6 +258,7 @@ void PhysicsManager::InitializeClass()
     }
     g_Physics.sdk->setParameter(NX_ADAPTIVE_FORCE, 0);
     CreatePhysicsScene();
+    CreateControllerManager();
     PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
     callbacks.PhysicsFixedUpdate = &FixedUpdateCallback;
     callbacks.PhysicsZeroTimeScaleUpdate = &ZeroStepCallback;
@@ -278,6 +285,7 @@ void PhysicsManager::CleanupClass()
     {
         if (PhysicsManager* manager = GetPhysicsManager())
             manager->RemoveReportCallbacks();
+        DestroyControllerManager();
         g_Physics.sdk->release();
     }
     g_Physics.sdk = nullptr;

@@ -185,11 +185,13 @@ void Rigidbody::UpdateMassDistribution()
 
 void Rigidbody::FetchPoseFromTransform()
 {
-    if (m_Actor == nullptr)
+    // A damaged file can leave the game object without a Transform.
+    Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().GetTransform() : nullptr;
+    if (m_Actor == nullptr || transform == nullptr)
         return;
     Vector3f position;
     Quaternionf rotation;
-    GetGameObject().GetTransform()->GetPositionAndRotation(position, rotation);
+    transform->GetPositionAndRotation(position, rotation);
     NxMat34 pose = MakeKitPose(rotation, position);
     m_Actor->setGlobalPose(pose);
     if (IsKinematicInKit())
@@ -324,6 +326,12 @@ void Rigidbody::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
     Velmo::GameObject* go = GetGameObjectPtr();
+    if (go != nullptr && go->GetTransform() == nullptr)
+    {
+        // A damaged file: a body needs its game object's Transform.
+        ErrorStringObject("Rigidbody needs a Transform on its game object.", GetInstanceID());
+        return;
+    }
     const bool active = go != nullptr && go->IsActiveInHierarchy();
     CreateActor(active);
     if ((awakeMode & kDidLoadFromDisk) == 0)
@@ -344,7 +352,8 @@ void Rigidbody::AwakeAfterLoad(int awakeMode)
     // A body added from code takes over the colliders already below it, as
     // one that becomes active again does; without this they would stay on
     // static actors while the body falls through everything.
-    if ((awakeMode & (kActivateAwake | kInstantiateOrCreateFromCodeAwake)) != 0 && go != nullptr && active)
+    if ((awakeMode & (kActivateAwake | kInstantiateOrCreateFromCodeAwake)) != 0 && go != nullptr && active &&
+        go->GetTransform() != nullptr)
     {
         MessageData data;
         go->GetTransform()->SendMessageToHierarchy(kForceRecreateCollider, data);

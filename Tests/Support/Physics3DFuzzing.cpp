@@ -46,6 +46,13 @@ void PreRegisterPhysics3D()
     PreRegisterEngineClass_Mesh();
     PreRegisterEngineClass_MeshCollider();
     PreRegisterEngineClass_RaycastCollider();
+    PreRegisterEngineClass_Joint();
+    PreRegisterEngineClass_FixedJoint();
+    PreRegisterEngineClass_SpringJoint();
+    PreRegisterEngineClass_HingeJoint();
+    PreRegisterEngineClass_CharacterJoint();
+    PreRegisterEngineClass_ConfigurableJoint();
+    PreRegisterEngineClass_CharacterController();
 }
 
 // Rays from a shell around the origin towards it.
@@ -139,6 +146,7 @@ Physics3DFuzzCounts Physics3DFuzzer::Run(const uint8_t* data, size_t size)
     {
         counts.bodies = (int)scene->getNbActors();
         counts.staticShapes = (int)scene->getNbStaticShapes();
+        counts.joints = (int)scene->getNbJoints();
     }
     if (PhysicsManager* manager = GetPhysicsManager())
     {

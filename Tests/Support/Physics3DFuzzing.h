@@ -2,7 +2,8 @@
 // The 3D physics fuzz routine (Tests/Fuzz/Physics3DFuzz.cpp): the bytes are a
 // serialized file of the data folder; every object in it is loaded on the
 // main thread (game objects with transforms, rigid bodies, box, sphere and
-// capsule colliders, constant forces, materials, the physics manager), the
+// capsule colliders, constant forces, joints, materials, the physics
+// manager), the
 // main scene is stepped, zero-stepped and stepped again, and everything is
 // unloaded. The mesh routines build mesh colliders from hostile meshes and
 // read bytes as cooked meshes, casting rays through whatever comes of them.
@@ -15,6 +16,7 @@ struct Physics3DFuzzCounts
 {
     int bodies = 0;       // actors with a body
     int staticShapes = 0; // shapes of static actors
+    int joints = 0;
 };
 
 class Physics3DFuzzer

@@ -2,10 +2,12 @@
 // the fuzz routine's path (load every object, step, unload), run on a file
 // the writer made from a small scene, and on damaged copies of it.
 #include "Platform/PhysX/NxPhysics.h"
+#include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Tests/Support/LogCapture.h"
@@ -14,12 +16,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace
 {
-// A floor, a falling box with a constant force, a ball, a capsule trigger;
+// A floor, a falling box with a constant force, a ball, a capsule trigger,
+// joints;
 // written, then destroyed again.
 std::vector<uint8_t> WriteScene()
 {
@@ -39,7 +46,23 @@ std::vector<uint8_t> WriteScene()
     Velmo::GameObject* ball = CreateGameObject("ball", "Transform", "Rigidbody", "SphereCollider", nullptr);
     ball->GetTransform()->SetLocalPosition(Vector3f(2, 2, 0));
     Velmo::GameObject* zone = CreateGameObject("zone", "Transform", "CapsuleCollider", nullptr);
-    for (Velmo::GameObject* go : {floor, box, ball, zone})
+    // Joints of every kind: a hinge from the box to the ball, a spring and a
+    // fixed joint to the world, a character and a configurable joint.
+    auto* hinge = static_cast<HingeJoint*>(AddComponent(*box, HingeJoint::kClassID, nullptr, nullptr));
+    hinge->SetConnectedBody(PPtr<Rigidbody>(ball->QueryComponent<Rigidbody>()));
+    hinge->m_UseLimits = true;
+    hinge->m_Limits.min = -30;
+    hinge->m_Limits.max = 45;
+    Velmo::GameObject* links[4];
+    const int kinds[4] = {SpringJoint::kClassID, FixedJoint::kClassID, CharacterJoint::kClassID,
+                          ConfigurableJoint::kClassID};
+    for (int i = 0; i < 4; i++)
+    {
+        links[i] = CreateGameObject("link", "Transform", "Rigidbody", "SphereCollider", nullptr);
+        links[i]->GetTransform()->SetLocalPosition(Vector3f(-3.0f - i, 3, 0));
+        AddComponent(*links[i], kinds[i], nullptr, nullptr);
+    }
+    for (Velmo::GameObject* go : {floor, box, ball, zone, links[0], links[1], links[2], links[3]})
         add(go);
     SerializedFileWriter writer;
     int32_t local = 1;
@@ -47,7 +70,7 @@ std::vector<uint8_t> WriteScene()
         writer.AddObject(object, local++);
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(writer.WriteToMemory(bytes));
-    for (Velmo::GameObject* go : {floor, box, ball, zone})
+    for (Velmo::GameObject* go : {floor, box, ball, zone, links[0], links[1], links[2], links[3]})
         DestroyGameObject(go);
     return bytes;
 }
@@ -59,12 +82,14 @@ TEST(Physics3DFileTest, StoredObjectsLoadIntoAWorkingSceneAndDamagedCopiesNeverA
     ASSERT_FALSE(scene.empty());
     LogCapture log;
     const Physics3DFuzzCounts counts = fuzzer.Run(scene.data(), scene.size());
-    EXPECT_EQ(counts.bodies, 2) << log.Text();
+    EXPECT_EQ(counts.bodies, 6) << log.Text();
     EXPECT_EQ(counts.staticShapes, 2) << "the floor and the zone";
+    EXPECT_EQ(counts.joints, 5) << "one of each kind, loaded and made";
     EXPECT_FALSE(log.Contains("corrupted")) << log.Text();
     // The scene is empty again afterwards.
     EXPECT_EQ(GetMainPhysicsScene()->getNbActors(), 0u);
     EXPECT_EQ(GetMainPhysicsScene()->getNbStaticShapes(), 0u);
+    EXPECT_EQ(GetMainPhysicsScene()->getNbJoints(), 0u);
 
     // Damaged copies: every 7th byte of the objects' data flipped in turn.
     for (size_t i = scene.size() / 2; i < scene.size(); i += 7)
@@ -75,5 +100,36 @@ TEST(Physics3DFileTest, StoredObjectsLoadIntoAWorkingSceneAndDamagedCopiesNeverA
     }
     EXPECT_EQ(GetMainPhysicsScene()->getNbActors(), 0u);
     EXPECT_EQ(GetMainPhysicsScene()->getNbStaticShapes(), 0u);
+    EXPECT_EQ(GetMainPhysicsScene()->getNbJoints(), 0u);
+}
+// Every input with which the fuzz target once found a fault runs through the
+// target's routine its first byte selects (Tests/Fixtures/Fuzz/Physics3D).
+TEST(Physics3DFileTest, InputsTheFuzzerFoundRunWithoutAnAbort)
+{
+    const std::string folder = std::string(VELMO_SOURCE_DIR) + "/Tests/Fixtures/Fuzz/Physics3D";
+    std::vector<std::string> inputs;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file())
+            inputs.push_back(entry.path().string());
+    std::sort(inputs.begin(), inputs.end());
+    ASSERT_FALSE(inputs.empty());
+    Physics3DFuzzer fuzzer;
+    LogCapture quiet;
+    for (const std::string& input : inputs)
+    {
+        SCOPED_TRACE(input);
+        std::ifstream in(input, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty());
+        if (bytes[0] % 3 == 0)
+            fuzzer.Run(bytes.data() + 1, bytes.size() - 1);
+        else if (bytes[0] % 3 == 1)
+            fuzzer.RunMesh(bytes.data() + 1, bytes.size() - 1);
+        else
+            fuzzer.RunCookedStream(bytes.data() + 1, bytes.size() - 1);
+    }
+    EXPECT_EQ(GetMainPhysicsScene()->getNbActors(), 0u);
+    EXPECT_EQ(GetMainPhysicsScene()->getNbJoints(), 0u);
 }
 } // namespace

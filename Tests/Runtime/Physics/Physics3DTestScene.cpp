@@ -20,6 +20,7 @@
 
 std::vector<std::string> ContactRecorder3D::s_Messages;
 std::vector<CollisionReport> ContactRecorder3D::s_Collisions;
+std::vector<float> ContactRecorder3D::s_BreakForces;
 void (*ContactRecorder3D::s_OnTrigger)(ContactRecorder3D&, Object*) = nullptr;
 
 namespace
@@ -65,12 +66,27 @@ void PreRegisterPhysicsClasses()
     PreRegisterEngineClass_Mesh();
     PreRegisterEngineClass_MeshCollider();
     PreRegisterEngineClass_RaycastCollider();
+    PreRegisterEngineClass_Joint();
+    PreRegisterEngineClass_FixedJoint();
+    PreRegisterEngineClass_SpringJoint();
+    PreRegisterEngineClass_HingeJoint();
+    PreRegisterEngineClass_CharacterJoint();
+    PreRegisterEngineClass_ConfigurableJoint();
+    PreRegisterEngineClass_CharacterController();
     ContactRecorder3D::PreRegister(&ContactRecorder3D::InitializeClass);
 }
 } // namespace
 
+static void RecordJointBreak(Object* receiver, int, MessageData& data)
+{
+    ContactRecorder3D::s_Messages.push_back(NameOf(receiver) + ":OnJointBreak");
+    ContactRecorder3D::s_BreakForces.push_back(data.GetData<float>());
+}
+
 void ContactRecorder3D::InitializeClass()
 {
+    Velmo::GameObject::InstallMessageRegistry(kClassID, kOnJointBreak, &RecordJointBreak,
+                                              kMessageParameterFloat);
     for (const ScriptMessageId* message : {&kOnTriggerEnter, &kOnTriggerStay, &kOnTriggerExit})
         Velmo::GameObject::InstallMessageRegistry(kClassID, *message, &Record, Collider::kClassID);
     for (const ScriptMessageId* message : {&kOnCollisionEnter, &kOnCollisionStay, &kOnCollisionExit})
@@ -86,6 +102,7 @@ void Physics3DScene::SetUp()
     m_Manager->AwakeAfterLoad(kDidLoadThreaded);
     ContactRecorder3D::s_Messages.clear();
     ContactRecorder3D::s_Collisions.clear();
+    ContactRecorder3D::s_BreakForces.clear();
     ContactRecorder3D::s_OnTrigger = nullptr;
 }
 

@@ -34,6 +34,8 @@ public:
     static std::vector<std::string> s_Messages;
     // Each collision message's report as its receiver saw it.
     static std::vector<CollisionReport> s_Collisions;
+    // The force of each "OnJointBreak" (recorded as "receiver:OnJointBreak").
+    static std::vector<float> s_BreakForces;
     // A hook run inside each trigger message (after recording it).
     static void (*s_OnTrigger)(ContactRecorder3D& receiver, Object* other);
 };

@@ -1,0 +1,261 @@
+// The kit's capsule controllers: descriptions it refuses, standing on the
+// ground at the skin width, climbing a step as high as the step offset but
+// not a higher one, sliding along a wall, stopped by a slope steeper than the
+// limit but walking up a gentler one, the groups a move collides with, and
+// the hits reported during a move.
+#include "Platform/PhysX/NxPhysics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Stream : NxUserOutputStream
+{
+    std::vector<std::string> errors;
+    void reportError(NxErrorCode, const char* message, const char*, int) override
+    {
+        errors.push_back(message);
+    }
+    NxAssertResponse reportAssertViolation(const char*, const char*, int) override { return NX_AR_CONTINUE; }
+    void print(const char*) override {}
+};
+
+struct HitRecorder : NxUserControllerHitReport
+{
+    std::vector<NxControllerShapeHit> hits;
+    int controllerHits = 0;
+    NxControllerAction onShapeHit(const NxControllerShapeHit& hit) override
+    {
+        hits.push_back(hit);
+        return NX_ACTION_NONE;
+    }
+    NxControllerAction onControllerHit(const NxControllersHit&) override
+    {
+        ++controllerHits;
+        return NX_ACTION_NONE;
+    }
+};
+
+constexpr float kRadius = 0.3f, kHeight = 1.4f, kSkin = 0.08f;
+// The centre of a capsule standing on y = 0.
+constexpr float kStandY = kHeight / 2 + kRadius + kSkin;
+
+class KitControllers : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        sdk = NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION, nullptr, &stream);
+        ASSERT_NE(sdk, nullptr);
+        NxSceneDesc desc;
+        desc.gravity = NxVec3(0, -9.81f, 0);
+        scene = sdk->createScene(desc);
+        manager = NxCreateControllerManager(nullptr);
+        Box(NxVec3(0, -0.5f, 0), NxVec3(20, 0.5f, 20)); // the ground, top at y = 0
+    }
+    void TearDown() override
+    {
+        manager->release();
+        sdk->release();
+    }
+    NxActor* Box(const NxVec3& centre, const NxVec3& half, NxCollisionGroup group = 0,
+                 const NxMat33* rotation = nullptr)
+    {
+        NxBoxShapeDesc box;
+        box.dimensions = half;
+        box.group = group;
+        NxActorDesc desc;
+        desc.shapes.push_back(&box);
+        desc.globalPose.t = centre;
+        if (rotation)
+            desc.globalPose.M = *rotation;
+        return scene->createActor(desc);
+    }
+    NxController* Controller(float x, float z = 0, float stepOffset = 0.3f)
+    {
+        NxCapsuleControllerDesc desc;
+        desc.position = NxExtendedVec3(x, kStandY, z);
+        desc.radius = kRadius;
+        desc.height = kHeight;
+        desc.skinWidth = kSkin;
+        desc.stepOffset = stepOffset;
+        desc.slopeLimit = std::cos(45 * 3.1415927f / 180);
+        desc.callback = &hits;
+        desc.climbingMode = CLIMB_CONSTRAINED;
+        return manager->createController(scene, desc);
+    }
+    // Walks along x in small moves with a little gravity, as a game would.
+    NxU32 Walk(NxController* c, const NxVec3& step, int moves)
+    {
+        NxU32 flags = 0;
+        for (int i = 0; i < moves; ++i)
+            c->move(NxVec3(step.x, step.y - 0.05f, step.z), 0xffffffff, 0, flags);
+        return flags;
+    }
+
+    Stream stream;
+    HitRecorder hits;
+    NxPhysicsSDK* sdk = nullptr;
+    NxScene* scene = nullptr;
+    NxControllerManager* manager = nullptr;
+};
+} // namespace
+
+TEST_F(KitControllers, DescriptionsTheKitRefuseMakeNoController)
+{
+    struct Case
+    {
+        const char* name;
+        void (*edit)(NxCapsuleControllerDesc&);
+    } cases[] = {
+        {"negative skin width", [](NxCapsuleControllerDesc& d) { d.skinWidth = -0.01f; }},
+        {"negative step offset", [](NxCapsuleControllerDesc& d) { d.stepOffset = -1; }},
+        {"negative slope limit", [](NxCapsuleControllerDesc& d) { d.slopeLimit = -0.1f; }},
+        {"radius 0", [](NxCapsuleControllerDesc& d) { d.radius = 0; }},
+        {"height 0", [](NxCapsuleControllerDesc& d) { d.height = 0; }},
+        {"position not finite", [](NxCapsuleControllerDesc& d) { d.position.y = NAN; }},
+    };
+    for (const Case& c : cases)
+    {
+        NxCapsuleControllerDesc desc;
+        desc.radius = 0.3f;
+        desc.height = 1;
+        c.edit(desc);
+        EXPECT_EQ(manager->createController(scene, desc), nullptr) << c.name;
+    }
+    EXPECT_EQ(manager->getNbControllers(), 0u);
+    EXPECT_EQ(stream.errors.size(), 6u);
+}
+
+TEST_F(KitControllers, ACapsuleFallsToTheGroundAndStandsAtTheSkinWidth)
+{
+    NxController* c = Controller(0);
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(c->setPosition(NxExtendedVec3(0, 3, 0)));
+    NxU32 flags = 0;
+    for (int i = 0; i < 40 && !(flags & NXCC_COLLISION_DOWN); ++i)
+        c->move(NxVec3(0, -0.2f, 0), 0xffffffff, 0, flags);
+    EXPECT_EQ(flags, (NxU32)NXCC_COLLISION_DOWN);
+    EXPECT_NEAR(c->getPosition().y, kStandY, 2e-3);
+    EXPECT_NEAR(c->getActor()->getGlobalPosition().y, kStandY, 2e-3) << "the actor follows";
+    ASSERT_FALSE(hits.hits.empty());
+    EXPECT_FALSE(hits.hits.back().shape->getActor().isDynamic()) << "the ground";
+    EXPECT_NEAR(hits.hits.back().worldNormal.y, 1, 1e-3f);
+    EXPECT_NEAR(hits.hits.back().dir.y, -1, 1e-5f);
+}
+
+// A box step in front of the capsule: one as high as the step offset is
+// climbed, one a centimetre higher stops it at its face.
+TEST_F(KitControllers, StepsAsHighAsTheStepOffsetAreClimbedHigherOnesAreNot)
+{
+    for (float height : {0.3f, 0.31f})
+    {
+        NxActor* step = Box(NxVec3(2, height / 2, 0), NxVec3(1, height / 2, 2));
+        NxController* c = Controller(0);
+        ASSERT_NE(c, nullptr);
+        Walk(c, NxVec3(0.05f, 0, 0), 60);
+        const NxExtendedVec3 p = c->getPosition();
+        if (height == 0.3f)
+        {
+            EXPECT_GT(p.x, 2.0) << "on the step";
+            EXPECT_NEAR(p.y, kStandY + height, 3e-3) << "standing on it";
+        }
+        else
+        {
+            // The lower cap meets the step's top edge (0.07 below the cap's
+            // centre): stopped sqrt(R^2 - 0.07^2) before it, within the box's
+            // margin.
+            const double stop = 1 - std::sqrt((kRadius + kSkin) * (kRadius + kSkin) - 0.07 * 0.07);
+            EXPECT_NEAR(p.x, stop, 0.01) << "stopped at its edge";
+            EXPECT_NEAR(p.y, kStandY, 3e-3);
+        }
+        manager->releaseController(*c);
+        scene->releaseActor(*step);
+    }
+}
+
+TEST_F(KitControllers, ACapsuleSlidesAlongAWallItWalksInto)
+{
+    Box(NxVec3(2, 1, 0), NxVec3(0.5f, 1, 10)); // a wall across x = 1.5
+    NxController* c = Controller(0);
+    ASSERT_NE(c, nullptr);
+    NxU32 flags = Walk(c, NxVec3(0.1f, 0, 0.1f), 40);
+    EXPECT_NE(flags & NXCC_COLLISION_SIDES, 0u);
+    EXPECT_NEAR(c->getPosition().x, 1.5 - kRadius - kSkin, 3e-3) << "kept off the wall";
+    EXPECT_NEAR(c->getPosition().z, 4.0, 0.05) << "the z part goes on along it";
+}
+
+// A ramp rising along +x at the given angle, its foot at x = 1.
+TEST_F(KitControllers, SlopesSteeperThanTheLimitStopTheCapsuleGentlerOnesAreWalkedUp)
+{
+    for (float degrees : {30.0f, 50.0f})
+    {
+        const float a = degrees * 3.1415927f / 180;
+        NxMat33 rotation;
+        rotation.fromQuat(NxQuat(0, 0, std::sin(a / 2), std::cos(a / 2)));
+        // A thin slab of length 8 turned about z, placed so its top surface
+        // passes through (1, 0).
+        const float half = 4, thick = 0.25f;
+        const NxVec3 centre(1 + half * std::cos(a) + thick * std::sin(a),
+                            half * std::sin(a) - thick * std::cos(a), 0);
+        NxActor* ramp = Box(centre, NxVec3(half, thick, 3), 0, &rotation);
+        NxController* c = Controller(0);
+        ASSERT_NE(c, nullptr);
+        Walk(c, NxVec3(0.05f, 0, 0), 80);
+        if (degrees == 30.0f)
+            EXPECT_GT(c->getPosition().y, kStandY + 1) << "walked up";
+        else
+        {
+            EXPECT_NEAR(c->getPosition().y, kStandY, 0.05) << "stopped at the foot";
+            EXPECT_LT(c->getPosition().x, 1.0);
+        }
+        manager->releaseController(*c);
+        scene->releaseActor(*ramp);
+    }
+}
+
+TEST_F(KitControllers, ShapesOutsideTheActiveGroupsArePassedThrough)
+{
+    Box(NxVec3(2, 1, 0), NxVec3(0.5f, 1, 10), 5);
+    NxController* c = Controller(0);
+    ASSERT_NE(c, nullptr);
+    NxU32 flags = 0;
+    c->move(NxVec3(4, 0, 0), ~(1u << 5), 0, flags);
+    EXPECT_NEAR(c->getPosition().x, 4, 1e-4);
+    c->move(NxVec3(-4, 0, 0), 0xffffffff, 0, flags);
+    EXPECT_NE(flags & NXCC_COLLISION_SIDES, 0u);
+    EXPECT_NEAR(c->getPosition().x, 2.5 + kRadius + kSkin, 3e-3);
+    c->setCollision(false);
+    c->move(NxVec3(-4, 0, 0), 0xffffffff, 0, flags);
+    EXPECT_EQ(flags, 0u);
+    EXPECT_NEAR(c->getPosition().x, 2.5 + kRadius + kSkin - 4, 3e-3) << "through everything";
+}
+
+TEST_F(KitControllers, MovesShorterThanTheMinimumDistanceDoNothing)
+{
+    NxController* c = Controller(0);
+    ASSERT_NE(c, nullptr);
+    NxU32 flags = 0;
+    c->move(NxVec3(0.01f, 0, 0), 0xffffffff, 0.02f, flags);
+    EXPECT_EQ(c->getPosition().x, 0);
+    c->move(NxVec3(0.03f, 0, 0), 0xffffffff, 0.02f, flags);
+    EXPECT_NEAR(c->getPosition().x, 0.03, 1e-5);
+}
+
+TEST_F(KitControllers, AnotherControllerIsReportedAsAControllerNotAShape)
+{
+    NxController* a = Controller(0);
+    NxController* b = Controller(2);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    hits.hits.clear();
+    NxU32 flags = 0;
+    a->move(NxVec3(2, 0, 0), 0xffffffff, 0, flags);
+    EXPECT_EQ(hits.controllerHits, 1);
+    EXPECT_TRUE(hits.hits.empty());
+    EXPECT_LT(a->getPosition().x, 2 - 2 * kRadius);
+}

@@ -1,0 +1,193 @@
+// The engine's 3D fixed step with joints against a bare Bullet world of the
+// same bodies and constraints: 20 ragdolls of 11 balls held by character
+// joints (locked position, twist -20..70, swing 40 and 0 degrees) falling
+// onto a floor box. The target is at most 1.5 times the bare step.
+#include "Platform/PhysX/NxPhysics.h"
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/EngineClassList.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/Joint.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/SphereCollider.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
+#include "Runtime/Serialization/TypeTree.h"
+#include "Tests/Support/EngineClassesForTesting.h"
+
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kRagdolls = 20;
+constexpr float kStep = 0.02f;
+constexpr float kDeg = 3.1415927f / 180;
+
+struct Part
+{
+    Vector3f offset;
+    int parent; // -1: the root
+};
+// Pelvis, spine, head, arms (upper, lower) and legs (upper, lower).
+const Part kParts[11] = {
+    {{0, 0, 0}, -1},        {{0, 0.5f, 0}, 0},     {{0, 1.0f, 0}, 1},     {{-0.4f, 0.6f, 0}, 1},
+    {{-0.8f, 0.6f, 0}, 3},  {{0.4f, 0.6f, 0}, 1},  {{0.8f, 0.6f, 0}, 5},  {{-0.2f, -0.5f, 0}, 0},
+    {{-0.2f, -1.0f, 0}, 7}, {{0.2f, -0.5f, 0}, 0}, {{0.2f, -1.0f, 0}, 9},
+};
+
+Vector3f RootOf(int ragdoll)
+{
+    return Vector3f((float)(ragdoll % 5) * 3.0f, 2.5f + (float)(ragdoll / 5) * 0.5f,
+                    (float)(ragdoll / 5) * 3.0f);
+}
+
+// The kit's default of an SDK parameter (a short-lived SDK of its own).
+float GetKitDefault(NxParameter parameter)
+{
+    static float values[NX_PARAMS_NUM_VALUES];
+    static bool read = false;
+    if (!read)
+    {
+        if (NxPhysicsSDK* sdk = NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION, nullptr, nullptr))
+        {
+            for (int i = 0; i < NX_PARAMS_NUM_VALUES; i++)
+                values[i] = sdk->getParameter((NxParameter)i);
+            sdk->release();
+        }
+        read = true;
+    }
+    return values[parameter];
+}
+
+btVector3 Bt(const Vector3f& v)
+{
+    return btVector3(v.x, v.y, v.z);
+}
+
+void BM_BareBulletRagdollStep(benchmark::State& state)
+{
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
+    world.setGravity(btVector3(0, -9.81f, 0));
+    // As the kit makes them: each body a compound of its shapes, the engine's
+    // solver iterations and sleeping speeds.
+    world.getSolverInfo().m_numIterations = 6;
+    btBoxShape floorShape(btVector3(30, 0.5f, 30));
+    btSphereShape sphere(0.15f);
+    btCompoundShape ball(true, 1);
+    ball.addChildShape(btTransform::getIdentity(), &sphere);
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> joints;
+    btRigidBody::btRigidBodyConstructionInfo floorInfo(0, nullptr, &floorShape);
+    floorInfo.m_startWorldTransform.setIdentity();
+    floorInfo.m_startWorldTransform.setOrigin(btVector3(6, -0.5f, 3));
+    bodies.emplace_back(new btRigidBody(floorInfo));
+    world.addRigidBody(bodies.back().get());
+    btVector3 inertia;
+    sphere.calculateLocalInertia(1, inertia);
+    for (int r = 0; r < kRagdolls; r++)
+    {
+        btRigidBody* parts[11];
+        for (int p = 0; p < 11; p++)
+        {
+            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &ball, inertia);
+            info.m_startWorldTransform.setIdentity();
+            info.m_startWorldTransform.setOrigin(Bt(RootOf(r) + kParts[p].offset));
+            bodies.emplace_back(new btRigidBody(info));
+            parts[p] = bodies.back().get();
+            parts[p]->setSleepingThresholds(std::sqrt(GetKitDefault(NX_DEFAULT_SLEEP_LIN_VEL_SQUARED)),
+                                            std::sqrt(GetKitDefault(NX_DEFAULT_SLEEP_ANG_VEL_SQUARED)));
+            world.addRigidBody(parts[p]);
+            if (kParts[p].parent < 0)
+                continue;
+            const Vector3f anchor = (kParts[kParts[p].parent].offset - kParts[p].offset) * 0.5f;
+            const Vector3f inParent = kParts[p].offset + anchor - kParts[kParts[p].parent].offset;
+            btTransform a(btQuaternion::getIdentity(), Bt(anchor)),
+                b(btQuaternion::getIdentity(), Bt(inParent));
+            joints.emplace_back(
+                new btGeneric6DofSpring2Constraint(*parts[p], *parts[kParts[p].parent], a, b, RO_XYZ));
+            btGeneric6DofSpring2Constraint& c = *joints.back();
+            for (int i = 0; i < 3; i++)
+                c.setLimit(i, 0, 0);
+            c.setLimit(3, -20 * kDeg, 70 * kDeg);
+            c.setLimit(4, -40 * kDeg, 40 * kDeg);
+            c.setLimit(5, 0, 0);
+            world.addConstraint(&c, true);
+        }
+    }
+    for (auto _ : state)
+        world.stepSimulation(kStep, 0, kStep);
+    for (auto& joint : joints)
+        world.removeConstraint(joint.get());
+    for (auto& body : bodies)
+        world.removeRigidBody(body.get());
+}
+BENCHMARK(BM_BareBulletRagdollStep)->Unit(benchmark::kMicrosecond);
+
+void PreRegisterPhysics()
+{
+    PreRegisterEngineClass_PhysicsManager();
+    PreRegisterEngineClass_PhysicMaterial();
+    PreRegisterEngineClass_Rigidbody();
+    PreRegisterEngineClass_Collider();
+    PreRegisterEngineClass_BoxCollider();
+    PreRegisterEngineClass_SphereCollider();
+    PreRegisterEngineClass_Joint();
+    PreRegisterEngineClass_CharacterJoint();
+}
+
+void BM_EngineRagdollFixedStep(benchmark::State& state)
+{
+    StartEngineClasses(&PreRegisterPhysics, true);
+    auto* manager = Object::Produce<PhysicsManager>(kMemBaseObject);
+    manager->Reset();
+    SetManagerInSlot(kPhysicsManagerSlot, manager);
+    manager->AwakeAfterLoad(kDidLoadThreaded);
+    std::string error;
+    Velmo::GameObject* floor = CreateGameObject("floor", "Transform", nullptr);
+    floor->GetTransform()->SetLocalPosition(Vector3f(6, -0.5f, 3));
+    static_cast<BoxCollider*>(AddComponent(*floor, BoxCollider::kClassID, nullptr, &error))
+        ->SetSize(Vector3f(60, 1, 60));
+    for (int r = 0; r < kRagdolls; r++)
+    {
+        Rigidbody* parts[11];
+        for (int p = 0; p < 11; p++)
+        {
+            Velmo::GameObject* go = CreateGameObject("part", "Transform", nullptr);
+            go->GetTransform()->SetLocalPosition(RootOf(r) + kParts[p].offset);
+            parts[p] = static_cast<Rigidbody*>(AddComponent(*go, Rigidbody::kClassID, nullptr, &error));
+            static_cast<SphereCollider*>(AddComponent(*go, SphereCollider::kClassID, nullptr, &error))
+                ->SetRadius(0.15f);
+            if (kParts[p].parent < 0)
+                continue;
+            auto* joint =
+                static_cast<CharacterJoint*>(AddComponent(*go, CharacterJoint::kClassID, nullptr, &error));
+            joint->SetAnchor((kParts[kParts[p].parent].offset - kParts[p].offset) * 0.5f);
+            joint->SetConnectedBody(PPtr<Rigidbody>(parts[kParts[p].parent]));
+        }
+    }
+    for (auto _ : state)
+        manager->FixedUpdate();
+    state.counters["joints"] = (double)GetMainPhysicsScene()->getNbJoints();
+    SetManagerInSlot(kPhysicsManagerSlot, nullptr);
+    UnloadAllObjects();
+    DestroyMessageRegistry();
+    Object::CleanupAllClasses();
+    CleanupRenamedFields();
+}
+BENCHMARK(BM_EngineRagdollFixedStep)->Unit(benchmark::kMicrosecond);
+} // namespace
