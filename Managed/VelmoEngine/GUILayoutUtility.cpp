@@ -984,6 +984,11 @@ GUILayoutGroup* LayoutCache::NewGroup()
     spareGroups->RemoveAt(count - 1);
     nabrix::Ref<GUILayoutGroup::Entries> list = g->entries;
     nabrix::Ref<RectOffset> margin = g->m_Margin;
+    // A margin whose native record is gone (everything still reachable is
+    // finalized when the scripting runtime stops, so a later start finds
+    // spares from the earlier one) is made anew.
+    if (margin != nullptr && margin->m_Ptr == nullptr)
+        margin = nullptr;
     ZeroFields(g);
     g->entries = list;
     g->m_Margin = margin;
