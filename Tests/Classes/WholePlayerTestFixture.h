@@ -6,6 +6,8 @@
 // test. A test hands the first level to GetPlayerServices().loadFirstLevel
 // and may drive the session with a replay file (UseReplay); everything
 // installed, the command line included, is dropped again after the test.
+#include "Managed/VelmoEngine/GUILayoutUtility.h"
+#include "Managed/VelmoEngine/GUIStateObjects.h"
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
@@ -45,6 +47,12 @@ protected:
         static char* argv[] = {name, nullptr};
         EngineSetCommandLine(1, argv);
         GetPlayerServices() = PlayerServices{};
+        // The managed GUI's statics outlive the player in this process (a
+        // player process runs once, and everything still reachable was
+        // finalized when its scripting runtime stopped): the next run
+        // starts them afresh.
+        VelmoEngine::GUILayoutUtility::Reset();
+        VelmoEngine::GUIStateObjects::Clear();
         HeadlessShellTest::TearDown();
     }
 

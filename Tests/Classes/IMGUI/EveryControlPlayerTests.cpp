@@ -10,8 +10,6 @@
 // it).
 #include "Managed/VelmoEngine/GUI.h"
 #include "Managed/VelmoEngine/GUILayout.h"
-#include "Managed/VelmoEngine/GUILayoutUtility.h"
-#include "Managed/VelmoEngine/GUIStateObjects.h"
 #include "Managed/VelmoEngine/GUIStyle.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Runtime/IMGUI/TextMeshCache.h"
@@ -171,10 +169,6 @@ protected:
     void TearDown() override
     {
         FlushTextMeshCache();
-        // The managed GUI's statics outlive the player in this process (a
-        // player process runs once): the next run starts them afresh.
-        VelmoEngine::GUILayoutUtility::Reset();
-        VelmoEngine::GUIStateObjects::Clear();
         WholePlayerTest::TearDown();
     }
 };
