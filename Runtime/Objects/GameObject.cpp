@@ -616,6 +616,17 @@ void GameObject::AdoptUnlistedTransform(Transform& transform)
             i++;
             continue;
         }
+        // A damaged file may list another game object's transform here: it
+        // leaves this list, and stays with its own game object.
+        if (listed->GetGameObjectPtr() != this)
+        {
+            ErrorStringObject(("Game object '" + std::string(GetName()) +
+                               "' lists a Transform of another game object. Removing it from the list!")
+                                  .c_str(),
+                              GetInstanceID());
+            EraseEntry(i);
+            continue;
+        }
         ErrorStringObject(("Transform component is not the only one on game object '" +
                            std::string(GetName()) + "'. Removing the other one!")
                               .c_str(),

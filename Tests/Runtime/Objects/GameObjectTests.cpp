@@ -411,4 +411,25 @@ TEST_F(GameObjectTest, HideFlagsReachEveryComponent)
     Component* added = Add(*go, TestSilentProbe::kClassID);
     EXPECT_EQ(added->GetHideFlags(), kDontSave);
 }
+// A damaged file may list another game object's transform where this one's
+// own should be: the own transform takes its place, and the other stays with
+// its game object instead of being deleted from under it.
+TEST_F(GameObjectTest, AnUnlistedTransformLeavesAnotherObjectsTransformWithItsOwner)
+{
+    GameObject* owner = MakeGameObject("owner");
+    GameObject* damaged = MakeGameObject("damaged");
+    Transform* ownersTransform = owner->GetTransform();
+    Transform* own = damaged->GetTransform();
+    damaged->RemoveComponentAtIndex(damaged->GetComponentIndex(own));
+    damaged->AddComponentToList(ownersTransform);
+    ownersTransform->SetGameObjectInternal(owner);
+    own->SetGameObjectInternal(damaged);
+    LogCapture log;
+    own->CheckConsistency();
+    EXPECT_TRUE(log.Contains("lists a Transform of another game object")) << log.Text();
+    EXPECT_EQ(damaged->GetTransform(), own);
+    EXPECT_EQ(damaged->GetComponentIndex(ownersTransform), -1);
+    EXPECT_EQ(owner->GetTransform(), ownersTransform);
+    EXPECT_EQ(ownersTransform->GetGameObjectPtr(), owner);
+}
 } // namespace
