@@ -350,18 +350,8 @@ Status NavMeshQuery::FindNearestPoly(const float* center, const float* halfExten
                                             float closest[3];
                                             bool over = false;
                                             m_Mesh->ClosestPointOnPoly(ref, center, closest, &over);
-                                            float diff[3];
-                                            dtVsub(diff, center, closest);
-                                            float d;
-                                            if (over)
-                                            {
-                                                // Directly over a polygon within climb height beats a nearer
-                                                // edge.
-                                                d = std::fabs(diff[1]) - tile->header->walkableClimb;
-                                                d = d > 0 ? d * d : 0;
-                                            }
-                                            else
-                                                d = dtVlenSqr(diff);
+                                            const float d = NearestPolyDistanceSqr(
+                                                center, closest, over, tile->header->walkableClimb);
                                             if (d < bestDist)
                                             {
                                                 dtVcopy(bestPt, closest);

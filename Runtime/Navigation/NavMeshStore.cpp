@@ -704,16 +704,7 @@ PolyRef NavMeshStore::FindNearestPolyInTile(const MeshTile* tile, const float* c
         float closest[3];
         bool over = false;
         ClosestPointOnPoly(polys[i], center, closest, &over);
-        float diff[3];
-        dtVsub(diff, center, closest);
-        float d;
-        if (over)
-        {
-            d = std::fabs(diff[1]) - tile->header->walkableClimb;
-            d = d > 0 ? d * d : 0;
-        }
-        else
-            d = dtVlenSqr(diff);
+        const float d = NearestPolyDistanceSqr(center, closest, over, tile->header->walkableClimb);
         if (d < nearestDistanceSqr)
         {
             dtVcopy(nearestPt, closest);
@@ -1058,5 +1049,14 @@ void NavMeshStore::RemoveAllDynamicConnections()
                 RemoveDynamicConnection(GetPolyRefBase(&t) |
                                         PolyRef(t.offMeshCons[t.bakedOffMeshCount + int(i)].poly));
     }
+}
+float NearestPolyDistanceSqr(const float* point, const float* closest, bool over, float walkableClimb)
+{
+    float diff[3];
+    dtVsub(diff, point, closest);
+    if (!over)
+        return dtVlenSqr(diff);
+    const float d = std::fabs(diff[1]) - walkableClimb;
+    return d > 0 ? d * d : 0;
 }
 } // namespace nav

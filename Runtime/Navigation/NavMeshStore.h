@@ -147,4 +147,9 @@ private:
     uint32_t m_SaltMask = 0, m_TileMask = 0, m_PolyMask = 0;
     uint32_t m_Stamp = 1;
 };
+// How near a polygon's closest point is to a query point, as the nearest-
+// polygon searches rank them: a point directly over the polygon within climb
+// height counts as on it (so it beats a nearer edge), else the squared
+// distance.
+float NearestPolyDistanceSqr(const float* point, const float* closest, bool over, float walkableClimb);
 } // namespace nav
