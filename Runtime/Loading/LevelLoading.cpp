@@ -11,7 +11,6 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifier.h"
-#include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/DelayedCallManager.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/AwakeQueue.h"
@@ -97,18 +96,7 @@ void UnloadLevel()
     const double start = GetMonotonicTime();
     std::vector<InstanceID> gameObjects;
     CollectLevelGameObjectIDs(gameObjects);
-    // Roots first: destroying a root takes its children with it.
-    for (InstanceID instanceID : gameObjects)
-    {
-        Velmo::GameObject* gameObject = ObjectCast<Velmo::GameObject>(Object::FindLoadedObject(instanceID));
-        if (gameObject == nullptr)
-            continue;
-        Transform* transform = gameObject->GetTransform();
-        if (transform == nullptr || transform->GetParent() == nullptr)
-            DestroyObjectWithChecks(gameObject);
-    }
-    for (InstanceID instanceID : gameObjects)
-        DestroyIfAlive(instanceID);
+    DestroyGameObjectsRootsFirst(gameObjects);
 
     std::vector<InstanceID> levelManagers;
     CollectLevelManagerIDs(levelManagers);

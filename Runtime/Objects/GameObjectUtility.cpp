@@ -518,3 +518,19 @@ std::string GetComponentDisplayName(Component& component)
     }
     return component.GetClassName();
 }
+
+void DestroyGameObjectsRootsFirst(const std::vector<InstanceID>& gameObjects)
+{
+    for (InstanceID instanceID : gameObjects)
+    {
+        Velmo::GameObject* gameObject = ObjectCast<Velmo::GameObject>(Object::FindLoadedObject(instanceID));
+        if (gameObject == nullptr)
+            continue;
+        Transform* transform = gameObject->GetTransform();
+        if (transform == nullptr || transform->GetParent() == nullptr)
+            DestroyObjectWithChecks(gameObject);
+    }
+    for (InstanceID instanceID : gameObjects)
+        if (Object* object = Object::FindLoadedObject(instanceID))
+            DestroyObjectWithChecks(object);
+}

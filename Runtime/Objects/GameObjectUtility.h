@@ -38,6 +38,9 @@ bool CanRemoveComponent(Velmo::Component& component, std::string* error);
 // Destroys the game object with its components and all its descendants,
 // descendants before fathers, components before their game object.
 void DestroyGameObject(Velmo::GameObject* gameObject);
+// Destroys the listed game objects still alive, the roots among them first in
+// list order (each takes its children with it), then whatever is left.
+void DestroyGameObjectsRootsFirst(const std::vector<InstanceID>& gameObjects);
 // Deletes the objects of the identifiers found in the map as one batch.
 void DestroyObjectsByInstanceID(const InstanceID* instanceIDs, int count);
 

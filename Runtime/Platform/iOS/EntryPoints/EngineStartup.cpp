@@ -22,7 +22,6 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/Settings/SettingsServices.h"
-#include "Runtime/Objects/Transform.h"
 #include "Runtime/Platform/iOS/PlayerPrefs.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Rendering/CameraRegistry.h"
@@ -65,23 +64,11 @@ void DestroyGameObjects(bool includeDontSave)
             return !object->IsPersistent() && object->IsDerivedFrom(kClassIDGameObject) &&
                    (includeDontSave || (object->GetHideFlags() & kDontSave) == 0);
         });
-    // Roots first, the last made first, so what scripts see while they are
-    // disabled does not hang on the order of the object table: destroying
-    // a root takes its children with it, and objects made later (an event
-    // system after the canvases it serves) go before what they serve.
+    // The last made first, so what scripts see while they are disabled does
+    // not hang on the order of the object table: objects made later (an
+    // event system after the canvases it serves) go before what they serve.
     std::sort(gameObjects.begin(), gameObjects.end(), [](InstanceID a, InstanceID b) { return a > b; });
-    for (InstanceID instanceID : gameObjects)
-    {
-        Velmo::GameObject* gameObject = ObjectCast<Velmo::GameObject>(Object::FindLoadedObject(instanceID));
-        if (gameObject == nullptr)
-            continue;
-        Transform* transform = gameObject->GetTransform();
-        if (transform == nullptr || transform->GetParent() == nullptr)
-            DestroyObjectWithChecks(gameObject);
-    }
-    for (InstanceID instanceID : gameObjects)
-        if (Object* object = Object::FindLoadedObject(instanceID))
-            DestroyObjectWithChecks(object);
+    DestroyGameObjectsRootsFirst(gameObjects);
 }
 
 void DeleteNonManagers(bool includeDontSave)
