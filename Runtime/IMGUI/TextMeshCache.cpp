@@ -16,18 +16,20 @@
 
 namespace
 {
+// Both tables live for the whole process and are never destroyed: the engine's
+// cleanup at exit flushes them after function statics are already gone.
 std::vector<std::unique_ptr<CachedTextMesh>>& Cache()
 {
-    static std::vector<std::unique_ptr<CachedTextMesh>> cache;
-    return cache;
+    static auto* cache = new std::vector<std::unique_ptr<CachedTextMesh>>();
+    return *cache;
 }
 
 // The entries by their text: a GUI of many labels finds each one without
 // comparing it with all the others.
 std::unordered_multimap<std::u16string, CachedTextMesh*>& Index()
 {
-    static std::unordered_multimap<std::u16string, CachedTextMesh*> index;
-    return index;
+    static auto* index = new std::unordered_multimap<std::u16string, CachedTextMesh*>();
+    return *index;
 }
 
 int32_t g_DefaultFontID = 0;
