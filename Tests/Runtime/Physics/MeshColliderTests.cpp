@@ -94,6 +94,12 @@ TEST_F(MeshColliderTest, UnscaledCollidersShareTheMeshsPhysicsMesh)
 TEST_F(MeshColliderTest, AScaledColliderCooksItsOwnCopyAndKeepsItOnAnotherBody)
 {
     Mesh* mesh = BoxMesh();
+    Velmo::GameObject* first = MakeObject("first", Vector3f(0, 0, 0), false);
+    Rigidbody* firstBody = AddBody(first);
+    firstBody->SetIsKinematic(true);
+    Velmo::GameObject* second = MakeObject("second", Vector3f(0, 0, 0), false);
+    Rigidbody* secondBody = AddBody(second);
+    secondBody->SetIsKinematic(true);
     Velmo::GameObject* go = MakeObject("scaled", Vector3f(0, 0, 0), false);
     go->GetTransform()->SetLocalScale(Vector3f(2, 2, 2));
     MeshCollider* collider = AddMeshCollider(go, mesh);
@@ -101,12 +107,31 @@ TEST_F(MeshColliderTest, AScaledColliderCooksItsOwnCopyAndKeepsItOnAnotherBody)
     EXPECT_FALSE(collider->UsesSharedPhysicsMesh());
     EXPECT_NEAR(DepthAt(0, 0), 8, 1e-5f) << "the scale is baked in";
     NxTriangleMesh* own = collider->GetShape()->getTriangleMesh();
-    AddBody(go)->SetIsKinematic(true);
-    ASSERT_NE(collider->GetShape(), nullptr);
-    EXPECT_EQ(collider->GetShape()->getTriangleMesh(), own) << "moving onto a body keeps the copy";
-    EXPECT_EQ(Sdk().getNbTriangleMeshes(), 1u);
+    // A parent change moves the shape between actors without cooking again.
+    for (Velmo::GameObject* parent : {first, second})
+    {
+        go->GetTransform()->SetParent(parent->GetTransform());
+        ASSERT_NE(collider->GetShape(), nullptr);
+        EXPECT_EQ(collider->GetRigidbody(), parent == first ? firstBody : secondBody);
+        EXPECT_EQ(collider->GetShape()->getTriangleMesh(), own) << "moving onto a body keeps the copy";
+        EXPECT_EQ(Sdk().getNbTriangleMeshes(), 1u);
+    }
     collider->Cleanup();
     EXPECT_EQ(Sdk().getNbTriangleMeshes(), 0u) << "the copy goes with the shape";
+}
+
+TEST_F(MeshColliderTest, ABodyAddedFromCodeRebuildsAScaledColliderWithoutLeakingItsCopy)
+{
+    Mesh* mesh = BoxMesh();
+    Velmo::GameObject* go = MakeObject("scaled", Vector3f(0, 0, 0), false);
+    go->GetTransform()->SetLocalScale(Vector3f(2, 2, 2));
+    MeshCollider* collider = AddMeshCollider(go, mesh);
+    Rigidbody* body = AddBody(go);
+    body->SetIsKinematic(true);
+    ASSERT_NE(collider->GetShape(), nullptr);
+    EXPECT_EQ(collider->GetRigidbody(), body) << "the new body takes the collider over";
+    EXPECT_EQ(Sdk().getNbTriangleMeshes(), 1u) << "the rebuild released the static shape's copy";
+    EXPECT_NEAR(DepthAt(0, 0), 8, 1e-5f);
 }
 
 TEST_F(MeshColliderTest, AMirroredColliderStillFacesOutwards)
