@@ -134,9 +134,7 @@ shader("Tonemapper.shader", "Hidden/Tonemapper", "Tonemapping operators, the lum
  [dict({"note": n, "frag": frag(tm_decl, b)}, **({"state": "ZTest Always Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha"} if i == 2 else {})) for i, (n, b) in enumerate(tm)])
 
 # ---------------------------------------------------------------- noise and grain
-# The noise sampler is declared first: drawn with SetPass and immediate quads,
-# the pass binds the material's textures to the samplers in that order.
-ng_decl = "uniform sampler2D _NoiseTex;\n" + MAIN + "uniform vec4 _MainTex_TexelSize;\nuniform vec4 _NoiseTex_TexelSize;\nuniform vec4 _NoisePerChannel;\nuniform vec4 _NoiseTilingPerChannel;\nuniform vec4 _MidGrey;\nuniform vec4 _NoiseAmount;\n" + LUM + """vec3 Overlay(vec3 m, vec3 color) {
+ng_decl = MAIN + "uniform sampler2D _NoiseTex;\nuniform vec4 _MainTex_TexelSize;\nuniform vec4 _NoiseTex_TexelSize;\nuniform vec4 _NoisePerChannel;\nuniform vec4 _NoiseTilingPerChannel;\nuniform vec4 _MidGrey;\nuniform vec4 _NoiseAmount;\n" + LUM + """vec3 Overlay(vec3 m, vec3 color) {
   float l = Luminance(color);
   vec3 amount = vec3(_NoiseAmount.x);
   amount += (1.0 - clamp((l - _MidGrey.x) * _MidGrey.y, 0.0, 1.0)) * _NoiseAmount.y;

@@ -871,6 +871,10 @@ void GfxDeviceGLES30::SetTextureParams(int textureID, int dimension, int filter,
 {
     LookupOrCreateGLTextureName(textureID);
     SetTexture(2, 0, 0, textureID, dimension, std::numeric_limits<float>::infinity());
+    // When unit 0 already holds the texture the bind above is skipped and
+    // another unit may still be active: the parameters below would then land
+    // on whatever texture that unit holds.
+    SetActiveTextureUnit(0);
     const GLenum target = TextureTarget(dimension);
     if (target == 0)
         return;

@@ -321,4 +321,9 @@ TEST_F(GLES20DeviceOnMesa, ASubImageUploadReachesItsTextureWhileAnotherUnitIsAct
 {
     ExpectSubImageUploadReachesItsTextureWhileAnotherUnitIsActive(*m_Device);
 }
+
+TEST_F(GLES20DeviceOnMesa, TextureParamsReachTheirTextureWhileAnotherUnitIsActive)
+{
+    ExpectTextureParamsReachTheirTextureWhileAnotherUnitIsActive(*m_Device);
+}
 } // namespace

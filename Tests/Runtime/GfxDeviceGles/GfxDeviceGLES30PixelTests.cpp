@@ -716,4 +716,9 @@ TEST_F(Gles3Pixels, ASubImageUploadReachesItsTextureWhileAnotherUnitIsActive)
 {
     ExpectSubImageUploadReachesItsTextureWhileAnotherUnitIsActive(Device());
 }
+
+TEST_F(Gles3Pixels, TextureParamsReachTheirTextureWhileAnotherUnitIsActive)
+{
+    ExpectTextureParamsReachTheirTextureWhileAnotherUnitIsActive(Device());
+}
 } // namespace

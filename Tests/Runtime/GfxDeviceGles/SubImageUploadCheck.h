@@ -1,8 +1,10 @@
 #pragma once
-// A check both GLES devices run: a sub-image upload reaches its own texture
-// when the device's records say that texture is bound on unit 0 already
-// while another unit is the active one (text drawn, then a texture bound on
-// unit 1, then a new glyph uploaded into the font texture).
+// Checks both GLES devices run: a sub-image upload, and new sampling
+// parameters, reach their own texture when the device's records say that
+// texture is bound on unit 0 already while another unit is the active one
+// (text drawn, then a texture bound on unit 1, then a new glyph uploaded into
+// the font texture; an effect's second texture bound before its first one's
+// filter is set).
 #include "Runtime/GfxDevice/GLES/GLESCommon.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
@@ -48,6 +50,45 @@ inline void ExpectSubImageUploadReachesItsTextureWhileAnotherUnitIsActive(GfxDev
     EXPECT_EQ(std::vector<uint8_t>(red, red + 4), std::vector<uint8_t>(got.begin(), got.begin() + 4));
     EXPECT_EQ(std::vector<uint8_t>(green, green + 16), untouched)
         << "the texture on the active unit is unchanged";
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    device.DeleteTexture(target);
+    device.DeleteTexture(other);
+}
+
+// A texture's own sampling parameters, read through a spare unit.
+inline void ReadTextureParams(GLuint name, GLint& minFilter, GLint& wrapS)
+{
+    GLint active = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    glActiveTexture(GL_TEXTURE7);
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrapS);
+    glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+    glActiveTexture(GLenum(active));
+}
+
+inline void ExpectTextureParamsReachTheirTextureWhileAnotherUnitIsActive(GfxDevice& device)
+{
+    const uint8_t texels[16] = {};
+    const int target = device.CreateTextureID();
+    const int other = device.CreateTextureID();
+    device.UploadTexture2D(target, 2, texels, sizeof(texels), 2, 2, kTexFormatRGBA32, 1, 0, 0, 0, 0);
+    device.UploadTexture2D(other, 2, texels, sizeof(texels), 2, 2, kTexFormatRGBA32, 1, 0, 0, 0, 0);
+    device.SetTextureParams(other, 2, 1, 0, 1, false, 0, 0); // bilinear, repeat
+    device.SetTexture(2, 0, 0, target, 2, 0.0f);
+    device.SetTexture(2, 1, 0, other, 2, 0.0f);               // unit 1 is the active one now
+    device.SetTextureParams(target, 2, 0, 1, 1, false, 0, 0); // point, clamp
+
+    GLint minFilter = 0, wrap = 0;
+    ReadTextureParams(GLuint(device.GetNativeTexturePointer(target)), minFilter, wrap);
+    EXPECT_EQ(GLint(GL_NEAREST), minFilter) << "the filter is set on the texture it was meant for";
+    EXPECT_EQ(GLint(GL_CLAMP_TO_EDGE), wrap);
+    ReadTextureParams(GLuint(device.GetNativeTexturePointer(other)), minFilter, wrap);
+    EXPECT_EQ(GLint(GL_LINEAR), minFilter) << "the texture on the active unit keeps its own";
+    EXPECT_EQ(GLint(GL_REPEAT), wrap);
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
     device.DeleteTexture(target);
     device.DeleteTexture(other);
