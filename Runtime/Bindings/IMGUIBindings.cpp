@@ -28,6 +28,8 @@
 #include "Runtime/Textures/Texture2D.h"
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -95,22 +97,73 @@ ScriptingObjectPtr ObjectField(ScriptingObjectPtr self, FieldOffsetCache& cache,
                                                   ScriptingFieldGetOffset(field));
 }
 
-// The managed content as the native drawing sees it; a null content draws as
-// empty, with a warning.
-NativeGUIContent ConvertGUIContent(ScriptingObjectPtr content)
+// The managed content as the native drawing sees it, for the length of the
+// call that converts it; a null content draws as empty, with a warning.
+// Controls convert their content several times a frame, so the strings of a
+// conversion keep their storage for the next one instead of being allocated
+// again; a conversion made while another is alive (a window's function
+// drawing its controls) takes the next one.
+class ConvertedGUIContent
 {
-    NativeGUIContent out;
-    if (content == nullptr)
+public:
+    explicit ConvertedGUIContent(ScriptingObjectPtr content)
     {
-        WarningString("GUIContent is null. Use GUIContent.none.");
-        return out;
+        if (s_Depth == s_Pool.size())
+            s_Pool.push_back(std::make_unique<NativeGUIContent>());
+        m_Content = s_Pool[s_Depth++].get();
+        Fill(content);
     }
-    static FieldOffsetCache text, tooltip, imageField;
-    out.text = ToUtf16(reinterpret_cast<ScriptingStringPtr>(ObjectField(content, text, "m_Text")));
-    out.tooltip = ToUtf16(reinterpret_cast<ScriptingStringPtr>(ObjectField(content, tooltip, "m_Tooltip")));
-    ScriptingObjectPtr image = ObjectField(content, imageField, "m_Image");
-    out.image = image != nullptr ? ScriptingObjectToInstanceID(image) : 0;
-    return out;
+    ~ConvertedGUIContent() { --s_Depth; }
+    ConvertedGUIContent(const ConvertedGUIContent&) = delete;
+    ConvertedGUIContent& operator=(const ConvertedGUIContent&) = delete;
+    operator const NativeGUIContent&() const { return *m_Content; }
+
+private:
+    static void Assign(std::u16string& to, ScriptingObjectPtr string)
+    {
+        ScriptingStringAssignUtf16(reinterpret_cast<ScriptingStringPtr>(string), to);
+    }
+    void Fill(ScriptingObjectPtr content)
+    {
+        NativeGUIContent& out = *m_Content;
+        if (content == nullptr)
+        {
+            WarningString("GUIContent is null. Use GUIContent.none.");
+            out.text.clear();
+            out.tooltip.clear();
+            out.image = 0;
+            return;
+        }
+        static FieldOffsetCache text, tooltip, imageField;
+        Assign(out.text, ObjectField(content, text, "m_Text"));
+        Assign(out.tooltip, ObjectField(content, tooltip, "m_Tooltip"));
+        ScriptingObjectPtr image = ObjectField(content, imageField, "m_Image");
+        out.image = image != nullptr ? ScriptingObjectToInstanceID(image) : 0;
+    }
+
+    // The GUI runs on the main thread only; thread-local all the same, so a
+    // wrong call from a worker cannot take the main thread's strings.
+    static thread_local std::vector<std::unique_ptr<NativeGUIContent>> s_Pool;
+    static thread_local size_t s_Depth;
+    NativeGUIContent* m_Content;
+};
+thread_local std::vector<std::unique_ptr<NativeGUIContent>> ConvertedGUIContent::s_Pool;
+thread_local size_t ConvertedGUIContent::s_Depth = 0;
+
+// Buttons and toggles read their content only to draw it: on the other events
+// the conversion is skipped, a null content still warning.
+const NativeGUIContent& ContentForPressOnly(ScriptingObjectPtr content)
+{
+    static const NativeGUIContent empty;
+    if (content == nullptr)
+        WarningString("GUIContent is null. Use GUIContent.none.");
+    return empty;
+}
+
+bool IsRepaint()
+{
+    const GUIGlobalState& gui = GetGUIState();
+    return gui.currentEvent != nullptr && gui.currentEvent->type == kEventRepaint;
 }
 
 // ---- GUIStyleState ----
@@ -297,7 +350,7 @@ struct DrawArguments
 void GUIStyle_CUSTOM_Internal_Draw(ScriptingObjectPtr content, const DrawArguments* arguments)
 {
     const GUIStyleRecord& style = StyleAt(arguments->target);
-    style.Draw(arguments->position, ConvertGUIContent(content), arguments->isHover != 0,
+    style.Draw(arguments->position, ConvertedGUIContent(content), arguments->isHover != 0,
                arguments->isActive != 0, arguments->on != 0, arguments->hasKeyboardFocus != 0);
 }
 
@@ -305,24 +358,24 @@ void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_Draw2(void* target, const Rectf* pos
                                                   ScriptingObjectPtr content, int32_t controlID, bool on)
 {
     const GUIStyleRecord& style = StyleAt(target);
-    style.DrawWithControlID(*position, ConvertGUIContent(content), controlID, on);
+    style.DrawWithControlID(*position, ConvertedGUIContent(content), controlID, on);
 }
 
 void GUIStyle_CUSTOM_Internal_CalcSize(void* target, ScriptingObjectPtr content, Vector2f* size)
 {
     const GUIStyleRecord& style = StyleAt(target);
-    *size = style.CalcSize(ConvertGUIContent(content));
+    *size = style.CalcSize(ConvertedGUIContent(content));
 }
 
 float GUIStyle_CUSTOM_Internal_CalcHeight(void* target, ScriptingObjectPtr content, float width)
 {
-    return StyleAt(target).CalcHeight(ConvertGUIContent(content), width);
+    return StyleAt(target).CalcHeight(ConvertedGUIContent(content), width);
 }
 
 void GUIStyle_CUSTOM_Internal_CalcMinMaxWidth(void* target, ScriptingObjectPtr content, float* minWidth,
                                               float* maxWidth)
 {
-    StyleAt(target).CalcMinMaxWidth(ConvertGUIContent(content), *minWidth, *maxWidth);
+    StyleAt(target).CalcMinMaxWidth(ConvertedGUIContent(content), *minWidth, *maxWidth);
 }
 
 void GUIStyle_CUSTOM_SetDefaultFont(ScriptingObjectPtr font)
@@ -352,20 +405,24 @@ void Gizmos_CUSTOM_INTERNAL_set_matrix(const float*) {}
 void GUI_CUSTOM_INTERNAL_CALL_DoLabel(const Rectf* position, ScriptingObjectPtr content, void* style)
 {
     const GUIStyleRecord& record = StyleAt(style);
-    DoGUILabel(*position, ConvertGUIContent(content), record);
+    DoGUILabel(*position, ConvertedGUIContent(content), record);
 }
 
 bool GUI_CUSTOM_INTERNAL_CALL_DoButton(const Rectf* position, ScriptingObjectPtr content, void* style)
 {
     const GUIStyleRecord& record = StyleAt(style);
-    return DoGUIButton(*position, ConvertGUIContent(content), record);
+    if (!IsRepaint())
+        return DoGUIButton(*position, ContentForPressOnly(content), record);
+    return DoGUIButton(*position, ConvertedGUIContent(content), record);
 }
 
 bool GUI_CUSTOM_INTERNAL_CALL_DoToggle(const Rectf* position, int32_t id, bool value,
                                        ScriptingObjectPtr content, void* style)
 {
     const GUIStyleRecord& record = StyleAt(style);
-    return DoGUIToggle(*position, id, value, ConvertGUIContent(content), record);
+    if (!IsRepaint())
+        return DoGUIToggle(*position, id, value, ContentForPressOnly(content), record);
+    return DoGUIToggle(*position, id, value, ConvertedGUIContent(content), record);
 }
 
 void GUI_CUSTOM_INTERNAL_get_color(ColorRGBAf* value)
@@ -466,7 +523,7 @@ Rectf GUI_CUSTOM_INTERNAL_CALL_DoWindow(int32_t id, const Rectf* clientRect, Scr
                                         ScriptingObjectPtr title, ScriptingObjectPtr style,
                                         ScriptingObjectPtr skin, bool forceRectOnLayout)
 {
-    return WindowList().DoWindow(GetGUIState(), id, *clientRect, function, ConvertGUIContent(title), style,
+    return WindowList().DoWindow(GetGUIState(), id, *clientRect, function, ConvertedGUIContent(title), style,
                                  skin, forceRectOnLayout, false);
 }
 
@@ -474,8 +531,8 @@ Rectf GUI_CUSTOM_INTERNAL_CALL_DoModalWindow(int32_t id, const Rectf* clientRect
                                              ScriptingObjectPtr content, ScriptingObjectPtr style,
                                              ScriptingObjectPtr skin)
 {
-    return WindowList().DoWindow(GetGUIState(), id, *clientRect, function, ConvertGUIContent(content), style,
-                                 skin, true, true);
+    return WindowList().DoWindow(GetGUIState(), id, *clientRect, function, ConvertedGUIContent(content),
+                                 style, skin, true, true);
 }
 
 // Without a window list (outside a dispatch, before the first window)

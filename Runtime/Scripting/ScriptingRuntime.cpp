@@ -542,6 +542,14 @@ std::u16string ScriptingStringToUtf16(ScriptingStringPtr string)
     return std::u16string(string->Chars(), (size_t)string->get_Length());
 }
 
+void ScriptingStringAssignUtf16(ScriptingStringPtr string, std::u16string& out)
+{
+    if (!string)
+        out.clear();
+    else
+        out.assign(string->Chars(), (size_t)string->get_Length());
+}
+
 // ---------------------------------------------------------------- arrays
 
 ScriptingClassPtr ScriptingArrayClassGet(ScriptingClassPtr elementClass, int rank)

@@ -101,6 +101,8 @@ ScriptingStringPtr ScriptingStringNewWithLength(const char* utf8, int byteCount)
 std::string ScriptingStringToUtf8(ScriptingStringPtr string);
 // The string's UTF-16 units as they are (null gives "").
 std::u16string ScriptingStringToUtf16(ScriptingStringPtr string);
+// The same into a string kept by the caller, reusing its storage (null gives empty).
+void ScriptingStringAssignUtf16(ScriptingStringPtr string, std::u16string& out);
 
 // ---- arrays ----
 ScriptingClassPtr ScriptingArrayClassGet(ScriptingClassPtr elementClass, int rank);
