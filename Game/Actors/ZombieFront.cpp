@@ -1,5 +1,6 @@
 // What a zombie checks ahead of it, how its sight tiles lie for its facing,
 // which clip it plays, the marks over it, and its sounds.
+#include "Game/Actors/SoundManager.h"
 #include "Game/Actors/ZombieManager.h"
 #include "Game/Actors/ZombieShadow.h"
 #include "Game/Data/UserData.h"
@@ -344,6 +345,8 @@ nabrix::Enumerator ZombieManager::CoPlayOneShot(VelmoEngine::AudioClip* clip, fl
     }
     else if (clip != nullptr && clip == SFXZombieAlarm2.Get())
         volume = 0.5f;
+    else
+        volume = SoundManager::VolumeFor(get_gameObject());
     if (!Present(audioSource.Get()))
         co_return;
     audioSource->set_volume(volume);

@@ -3,6 +3,7 @@
 #include "Game/Actors/BGMManager.h"
 #include "Game/Actors/SoundManager.h"
 #include "Game/Data/UserData.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Tests/Game/Actors/StageObjectTestSupport.h"
 
 #include <cmath>
@@ -87,6 +88,39 @@ TEST_F(MusicSoundTest, SoundsGetQuieterByTheTile)
                           {4, 0, 0.4f}, {0, 5, 0.2f}, {4, 3, 0.2f}, {5, 1, 0.0f}};
     for (const Case& c : cases)
         EXPECT_EQ(sound->getVolumeByDistance(At(c.x, c.y)), c.volume) << c.x << "," << c.y;
+}
+
+TEST_F(MusicSoundTest, AZombiesOneShotsFollowThePlayersDistanceButItsAlarmDoesNot)
+{
+    Sound();
+    PlayerAt(0, 0);
+    GameData::UserData::enableSFX = true;
+    auto clip = [](const char* name)
+    {
+        auto* native = Object::Produce<::AudioClip>(kMemAudio);
+        native->SetName(name);
+        return static_cast<VelmoEngine::AudioClip*>(GetOrCreateScriptingWrapper(native));
+    };
+    VelmoEngine::AudioClip* idle = clip("idle");
+    VelmoEngine::AudioClip* alarm = clip("alarm");
+    struct Case
+    {
+        float x;
+        VelmoEngine::AudioClip* clip;
+        float volume;
+    };
+    const Case cases[] = {{1, idle, 1.0f}, {3, idle, 0.6f}, {6, idle, 0.0f}, {6, alarm, 0.5f}};
+    for (const Case& c : cases)
+    {
+        ZombieManager* z = Zombie("guard", c.x, 0, "left");
+        z->audioSource = z->get_gameObject()->AddComponent<VelmoEngine::AudioSource>();
+        z->SFXZombieAlarm2 = alarm;
+        z->StartCoroutine(z->CoPlayOneShot(c.clip, 0.0f));
+        RunFrame();
+        EXPECT_EQ(z->audioSource->get_volume(), c.volume)
+            << c.x << " " << (c.clip == alarm ? "alarm" : "idle");
+    }
+    GameData::UserData::enableSFX = false;
 }
 
 TEST_F(MusicSoundTest, TheHeartbeatRisesWithTheNearestTrackerAndNeverDropsWhileTracked)
