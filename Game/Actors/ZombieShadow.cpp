@@ -39,6 +39,7 @@ NABRIX_DEFINE_CLASS(ShadowMgr, System::Object, "Game", "ShadowMgr", "ShadowMgr")
     b.Field<&ShadowMgr::playerTr>("playerTr");
     b.Field<&ShadowMgr::tempBoxCollider>("tempBoxCollider");
     b.Method<&ShadowMgr::GetShadowList>("GetShadowList");
+    b.Method<&ShadowMgr::GetWeaponShadowList>("GetWeaponShadowList");
 }
 
 void Shadow::Ctor()
@@ -91,7 +92,72 @@ bool Enabled(VelmoEngine::BoxCollider2D* box)
 {
     return VelmoEngine::Object::op_Implicit(box) && box->get_enabled();
 }
+
+// A blocked tile at (x, y), truncated, shadows its line outward from itself:
+// the row from its column when it is off the middle column, else the column.
+void AddBlockedTile(ShadowList* list, const Vector3& local)
+{
+    const int32_t x = (int32_t)std::trunc(local.x);
+    const int32_t y = (int32_t)std::trunc(local.y);
+    if (x >= 1)
+        Row(list, x, 1);
+    else if (x <= -1)
+        Row(list, x, -1);
+    else if (y >= 1)
+        Column(list, y, 1);
+    else if (y <= -1)
+        Column(list, y, -1);
+}
+
+// A fence at f on the line from `from` in the direction `look` hides the
+// tiles past its own offset; false when it stands elsewhere.
+bool AddFenceShadow(ShadowList* list, Look look, const Vector3& f, const Vector3& from)
+{
+    switch (look)
+    {
+    case Look::Left:
+        if (!(f.x < from.x && f.y == from.y))
+            return false;
+        Row(list, (int32_t)std::trunc(f.x - from.x) - 1, -1);
+        return true;
+    case Look::Right:
+        if (!(f.x > from.x && f.y == from.y))
+            return false;
+        Row(list, (int32_t)std::trunc(f.x - from.x) + 1, 1);
+        return true;
+    case Look::Up:
+        if (!(f.y > from.y && f.x == from.x))
+            return false;
+        Column(list, (int32_t)std::trunc(f.y - from.y) + 1, 1);
+        return true;
+    case Look::Down:
+        if (!(f.y < from.y && f.x == from.x))
+            return false;
+        Column(list, (int32_t)std::trunc(f.y - from.y) - 1, -1);
+        return true;
+    }
+    return false;
+}
 } // namespace
+
+// Each fence of the stage with its collider on, and its position; fetches
+// the stage's list on first use.
+template <class F> void ForEachClosedFence(ShadowMgr& mgr, F&& f)
+{
+    if (mgr.fences.Get() == nullptr && GameStage::StageManager::instance.Get() != nullptr)
+        mgr.fences = GameStage::StageManager::instance->GetFences();
+    if (mgr.fences.Get() == nullptr)
+        return;
+    for (int32_t i = 0; i < mgr.fences->get_Count(); ++i)
+    {
+        VelmoEngine::GameObject* fence = mgr.fences->get_Item(i);
+        if (!VelmoEngine::Object::op_Implicit(fence))
+            continue;
+        mgr.tempBoxCollider = fence->GetComponent<VelmoEngine::BoxCollider2D>();
+        if (Enabled(mgr.tempBoxCollider))
+            f(fence->get_transform()->get_position());
+    }
+}
 
 System::Collections::Generic::List<Shadow*>*
 ShadowMgr::GetShadowList(nabrix::ArrayOf<GameStage::SightManager*>* sightManagers,
@@ -99,60 +165,45 @@ ShadowMgr::GetShadowList(nabrix::ArrayOf<GameStage::SightManager*>* sightManager
 {
     nabrix::Checked(zombieTr);
     nabrix::Checked(zombieState);
-    if (fences.Get() == nullptr && GameStage::StageManager::instance.Get() != nullptr)
-        fences = GameStage::StageManager::instance->GetFences();
     sList = nabrix::New<ShadowList>();
     if (sightManagers != nullptr)
         for (int32_t i = 0; i < sightManagers->Length(); ++i)
         {
             SightManager* tile = (*sightManagers)[i];
-            if (Enabled(tile->box))
-                continue;
-            const Vector3 local = tile->get_transform()->get_localPosition();
-            const int32_t x = (int32_t)std::trunc(local.x);
-            const int32_t y = (int32_t)std::trunc(local.y);
-            if (x >= 1)
-                Row(sList, x, 1);
-            else if (x <= -1)
-                Row(sList, x, -1);
-            else if (y >= 1)
-                Column(sList, y, 1);
-            else if (y <= -1)
-                Column(sList, y, -1);
+            if (!Enabled(tile->box))
+                AddBlockedTile(sList, tile->get_transform()->get_localPosition());
         }
-    if (fences.Get() != nullptr)
+    const Vector3 z = zombieTr->get_position();
+    const Look look = zombieState->_lookDir;
+    ForEachClosedFence(*this, [&](const Vector3& f) { AddFenceShadow(sList, look, f, z); });
+    return sList;
+}
+
+System::Collections::Generic::List<Shadow*>*
+ShadowMgr::GetWeaponShadowList(nabrix::ArrayOf<GameStage::WeaponSightState*>* sights)
+{
+    if (!VelmoEngine::Object::op_Implicit(playerTr.Get()) &&
+        GameStage::StageManager::instance.Get() != nullptr)
     {
-        const Vector3 z = zombieTr->get_position();
-        for (int32_t i = 0; i < fences->get_Count(); ++i)
-        {
-            VelmoEngine::GameObject* fence = fences->get_Item(i);
-            if (!VelmoEngine::Object::op_Implicit(fence))
-                continue;
-            tempBoxCollider = fence->GetComponent<VelmoEngine::BoxCollider2D>();
-            if (!Enabled(tempBoxCollider))
-                continue;
-            const Vector3 f = fence->get_transform()->get_position();
-            switch (zombieState->_lookDir)
-            {
-            case Look::Left:
-                if (f.x < z.x && f.y == z.y)
-                    Row(sList, (int32_t)std::trunc(f.x - z.x) - 1, -1);
-                break;
-            case Look::Right:
-                if (f.x > z.x && f.y == z.y)
-                    Row(sList, (int32_t)std::trunc(f.x - z.x) + 1, 1);
-                break;
-            case Look::Up:
-                if (f.y > z.y && f.x == z.x)
-                    Column(sList, (int32_t)std::trunc(f.y - z.y) + 1, 1);
-                break;
-            case Look::Down:
-                if (f.y < z.y && f.x == z.x)
-                    Column(sList, (int32_t)std::trunc(f.y - z.y) - 1, -1);
-                break;
-            }
-        }
+        VelmoEngine::GameObject* player = GameStage::StageManager::instance->GetPlayer();
+        playerTr = VelmoEngine::Object::op_Implicit(player) ? player->get_transform() : nullptr;
     }
+    sList = nabrix::New<ShadowList>();
+    if (sights != nullptr)
+        for (int32_t i = 0; i < sights->Length(); ++i)
+        {
+            GameStage::WeaponSightState* tile = nabrix::Checked((*sights)[i]);
+            if (tile->get_ShadowValue() >= 2)
+                AddBlockedTile(sList, tile->get_gameObject()->get_transform()->get_localPosition());
+        }
+    const Vector3 p = nabrix::Checked(playerTr.Get())->get_position();
+    ForEachClosedFence(*this,
+                       [&](const Vector3& f)
+                       {
+                           for (Look look : {Look::Left, Look::Right, Look::Up, Look::Down})
+                               if (AddFenceShadow(sList, look, f, p))
+                                   return;
+                       });
     return sList;
 }
 

@@ -14,7 +14,8 @@ struct BoxCollider2D;
 namespace GameStage
 {
 struct SightManager;
-}
+struct WeaponSightState;
+} // namespace GameStage
 
 namespace GameActors
 {
@@ -45,5 +46,10 @@ struct ShadowMgr : System::Object
     System::Collections::Generic::List<Shadow*>* GetShadowList(nabrix::ArrayOf<SightManager*>* sightManagers,
                                                                VelmoEngine::Transform* zombieTr,
                                                                ZombieState* zombieState);
+    // The same for the player's weapon tiles around the player: tiles whose
+    // shadow value is 2 or more block, and a fence counts in whichever of the
+    // four directions it lies first.
+    System::Collections::Generic::List<Shadow*>*
+    GetWeaponShadowList(nabrix::ArrayOf<GameStage::WeaponSightState*>* sights);
 };
 } // namespace GameActors

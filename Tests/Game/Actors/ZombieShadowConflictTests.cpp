@@ -69,6 +69,51 @@ TEST_F(ZombieTest, AClosedFenceInTheFacingShadowsTheTilesBeyondIt)
     }
 }
 
+TEST_F(ZombieTest, TheWeaponsShadowsComeFromItsDarkTilesAndFencesInAnyDirection)
+{
+    PlayerAt(5, 5);
+    auto tile = [&](float x, float y, int32_t shadow)
+    {
+        auto* t = Child(player->get_gameObject(), "WeaponSight", x, y)
+                      ->AddComponent<GameStage::WeaponSightState>()
+                      .Get();
+        t->shadow = shadow;
+        return t;
+    };
+    auto tiles = nabrix::ArrayOf<GameStage::WeaponSightState*>::New(3);
+    (*tiles)[0] = tile(7, 0, 2);
+    (*tiles)[1] = tile(0, -1, 1);
+    (*tiles)[2] = tile(0, 9, 3);
+    auto mgr = nabrix::New<GameActors::ShadowMgr>();
+    EXPECT_EQ(Shadows(mgr->GetWeaponShadowList(tiles)), "7,0 8,0 9,0 10,0 0,9 0,10")
+        << "tiles with a shadow value of 2 or more block; the player is found through the stage";
+    EXPECT_EQ(mgr->playerTr.Get(), player->get_transform());
+
+    struct Case
+    {
+        float fx, fy;
+        bool closed;
+        const char* shadows;
+    } cases[] = {
+        {3, 5, true, "-3,0 -4,0 -5,0 -6,0 -7,0 -8,0 -9,0 -10,0"},
+        {13.5f, 5, true, "9,0 10,0"},
+        {5, 6, true, "0,2 0,3 0,4 0,5 0,6 0,7 0,8 0,9 0,10"},
+        {5, 2.5f, true, "0,-3 0,-4 0,-5 0,-6 0,-7 0,-8 0,-9 0,-10"},
+        {6, 6, true, ""},
+        {7, 5, false, ""},
+        {5, 5, true, ""},
+    };
+    auto none = nabrix::ArrayOf<GameStage::WeaponSightState*>::New(0);
+    for (const Case& c : cases)
+    {
+        stage->fenceList->Clear();
+        stage->fenceBoxList->Clear();
+        Fence(c.fx, c.fy, c.closed);
+        EXPECT_EQ(Shadows(nabrix::New<GameActors::ShadowMgr>()->GetWeaponShadowList(none)), c.shadows)
+            << c.fx << "," << c.fy;
+    }
+}
+
 TEST_F(ZombieTest, AShadowAlreadyListedIsNotAddedTwice)
 {
     auto list = nabrix::New<System::Collections::Generic::List<GameActors::Shadow*>>();
