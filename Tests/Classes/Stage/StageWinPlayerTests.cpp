@@ -6,7 +6,7 @@
 // in clear mode. Stage 1 first closes its tutorial through the "Tutorial
 // Next" button. Further replays of stages 2 to 4 go through a hidden
 // trigger, a key and its key spot, a launcher's button and an open door
-// fence, and a teleport. The steps taken are checked too, so a swipe that a changed turn
+// fence, and both kinds of teleport. The steps taken are checked too, so a swipe that a changed turn
 // drops shows where; where the zombies are compared as well, every turn of
 // theirs repeats exactly. Chosen frames are compared against references.
 #include "Tests/Classes/Stage/StageReplaySupport.h"
@@ -129,6 +129,12 @@ const WinCase kWins[] = {
      "3,0 2,0 3,0 2,0 3,0 2,0 1,0:L 1,1 1,2 5,9 5,10 5,11 5,12 4,12 3,12", "1\t4\tfalse\ttrue", "1\t5\ttrue",
      "0,10 6,4 | 1,10 6,4 | 2,10 6,4 | 3,10 6,4 | 4,10 6,4 | 5,10 6,4 | 6,10 6,4 | 5,10 6,4 | 4,10 6,4 | "
      "3,10 6,4 | 2,10 6,4 | 1,10 6,4 | 0,10 6,4 | 1,10 6,4 | 2,10 6,4"},
+    // Along row 12 into the two-way tile at 6,12, out at 0,12, a step off and
+    // back on it, and out at 6,12 again: the pair teleports both ways.
+    {"Stage4BothWaysThroughTheRoundTrip", 4, "ULRUUUUUUUUUUURRRRLLLLU",
+     "3,0 3,1 2,1 3,1 3,2 3,3 3,4 3,5 3,6 3,7 3,8 3,9 3,10 3,11 3,12 4,12 5,12 0,12 1,12 6,12:R 5,12 4,12 "
+     "3,12",
+     "1\t4\tfalse\ttrue", "1\t5\ttrue"},
 };
 
 class StageWinPlayerTest : public StageReplay::StageReplayPlayerTest,
