@@ -29,9 +29,9 @@ struct WinCase
     const char* moves;
     const char* steps; // where each turn came back, with the blocked sides
     // The stage's clear row (episode, stage, enabled as before: the test
-    // opens it directly, first mission) and the next stage's, now enabled;
-    // null for a stage the clear table has no row for, which leaves the
-    // table as it was.
+    // opens it directly, first mission) and the next stage's, now enabled
+    // (null for the episode's last stage); null for a stage the clear table
+    // has no row for, which leaves the table as it was.
     const char* cleared;
     const char* enabled;
     // Where the zombies stood each time the turn came back ("!" tracking),
@@ -135,6 +135,11 @@ const WinCase kWins[] = {
      "3,0 3,1 2,1 3,1 3,2 3,3 3,4 3,5 3,6 3,7 3,8 3,9 3,10 3,11 3,12 4,12 5,12 0,12 1,12 6,12:R 5,12 4,12 "
      "3,12",
      "1\t4\tfalse\ttrue", "1\t5\ttrue"},
+    // Key 2 at 1,1 lays the ladder over the hole at 3,3, key 3 at 5,4 cuts
+    // the wire at 3,5: the only ways through the two rows of rocks.
+    {"Stage6LadderAndWire", 6, "ULLRRUUURRLLUUU",
+     "3,0 3,1 2,1 1,1 2,1 3,1 3,2 3,3:LR 3,4:U 4,4:UD 5,4:UD 4,4:UD 3,4 3,5:LR 3,6", "1\t6\tfalse\ttrue",
+     nullptr},
 };
 
 class StageWinPlayerTest : public StageReplay::StageReplayPlayerTest,
@@ -163,8 +168,11 @@ TEST_P(StageWinPlayerTest, ReplayedSwipesWinTheStageAndStoreItsClearRecord)
     {
         EXPECT_NE(g_Seen.clearRecord.find(std::string("\n") + c.cleared), std::string::npos)
             << g_Seen.clearRecord;
-        EXPECT_NE(g_Seen.clearRecord.find(std::string("\n") + c.enabled), std::string::npos)
-            << g_Seen.clearRecord;
+        if (c.enabled != nullptr)
+        {
+            EXPECT_NE(g_Seen.clearRecord.find(std::string("\n") + c.enabled), std::string::npos)
+                << g_Seen.clearRecord;
+        }
     }
     else
     {
