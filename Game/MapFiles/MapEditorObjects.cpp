@@ -293,6 +293,56 @@ template <class T> void ListOncePlaced(T* object, ListOf<T*>* list)
 }
 } // namespace
 
+void Player::OnMouseUp()
+{
+    if (IsFence() || MapEditorManager::canSelectTile)
+        return;
+    MapObject::OnMouseUp();
+    if (positions.Get() != nullptr)
+        MapEditorManager::isStartPosition = true;
+}
+
+void Target::OnMouseUp()
+{
+    if (IsFence() || MapEditorManager::canSelectTile)
+        return;
+    MapObject::OnMouseUp();
+    if (positions.Get() != nullptr)
+        MapEditorManager::isEndPosition = true;
+}
+
+void Obstacle::OnMouseUp()
+{
+    if (IsFence() || MapEditorManager::canSelectTile)
+        return;
+    MapObject::OnMouseUp();
+    ListOncePlaced<Obstacle>(this, MapEditorManager::obstacleList);
+}
+
+void Trap::OnMouseUp()
+{
+    if (IsFence() || MapEditorManager::canSelectTile)
+        return;
+    MapObject::OnMouseUp();
+    ListOncePlaced<Trap>(this, MapEditorManager::trapList);
+}
+
+void SpecialTile::OnMouseUp()
+{
+    if (IsFence() || MapEditorManager::canSelectTile)
+        return;
+    MapObject::OnMouseUp();
+    ListOncePlaced<SpecialTile>(this, MapEditorManager::specialTileList);
+}
+
+void Weapon::OnMouseUp()
+{
+    if (IsFence() || MapEditorManager::canSelectTile)
+        return;
+    MapObject::OnMouseUp();
+    ListOncePlaced<Weapon>(this, MapEditorManager::weaponList);
+}
+
 void CheckPoint::OnMouseUp()
 {
     if (IsFence() || MapEditorManager::canSelectTile)
@@ -458,27 +508,42 @@ void Fence::SetFenceDirection(String* direction)
 
 void Zombie::OnMouseDown()
 {
-    if (setCount <= 0)
+    // A boss stands where it was first dropped.
+    if (bossPlaced <= 0)
         MapObject::OnMouseDown();
 }
 
 void Zombie::OnMouseDrag()
 {
-    if (setCount <= 0)
+    if (bossPlaced <= 0)
         MapObject::OnMouseDrag();
 }
 
 void Zombie::OnMouseUp()
 {
-    if (IsFence() || MapEditorManager::canSelectTile)
+    if (bossPlaced > 0 || IsFence() || MapEditorManager::canSelectTile)
         return;
     MapObject::OnMouseUp();
-    if (positions.Get() == nullptr)
+    if (positions.Get() == nullptr || positions->Length() == 0)
         return;
     if (MapEditorManager::zombieList.Get() != nullptr && !MapEditorManager::zombieList->Contains(this))
         MapEditorManager::zombieList->Add(this);
-    if (U(type) == "boss")
-        MapEditorManager::canMakeBossZombie = true;
+    if (U(type) != "boss")
+        return;
+    MapEditorManager::canMakeBossZombie = true;
+    bossZombieTileList->Clear();
+    const ObjectPosition anchor = (*positions)[0];
+    ListOf<Tile*>* tiles =
+        Alive(MapEditorManager::tileFactory.Get()) ? MapEditorManager::tileFactory->tiles.Get() : nullptr;
+    for (int32_t i = 0; tiles != nullptr && i < tiles->get_Count(); ++i)
+    {
+        Tile* tile = tiles->get_Item(i);
+        if (tile->_x == anchor.X && tile->_y == anchor.Y)
+        {
+            bossZombieTileList->Add(tile);
+            ++bossPlaced;
+        }
+    }
 }
 
 void Zombie::SetLabel(String* text)
@@ -681,41 +746,36 @@ void Tile::DoHilightForMapObjectPlaced()
     isHighLighted = false;
 }
 
-void Tile::Update()
-{
-    MapObject* selected = MapEditorManager::SelectedMapObject.Get();
-    if (!Alive(selected) || MapEditorManager::canSelectTile)
-        return;
-    const Vector3 o = Position(selected), t = Position(this);
-    const float halfX = kEdge * (float)selected->sizeX, halfY = kEdge * (float)selected->sizeY;
-    const bool under = t.x > o.x - halfX && t.x < o.x + halfX && t.y > o.y - halfY && t.y < o.y + halfY;
-    if (under)
-    {
-        isMapObjectEntered = true;
-        DoHighLight();
-    }
-    else if (isMapObjectEntered || isHighLighted || isHiddenObjHiLighted)
-        UndoHighLight();
-}
-
 void Tile::Deselecte()
 {
-    if (!isSelected)
-        return;
+    const bool was = isSelected;
     isSelected = false;
-    SetColor(kWhite);
-    Log("Tile Deselected");
+    // A placed object's red stays: deselecting only takes the yellow away.
+    if (was)
+    {
+        SetColor(isMapObjectPlaced ? kRed : kWhite);
+        Log("Tile Deselected");
+    }
 }
 
 void Tile::OnMouseDown()
 {
-    if (!isSelected && canSelect && !isMapObjectPlaced)
+    if (isSelected)
+    {
+        Deselecte();
+        return;
+    }
+    // Only a selectable tile nothing stands on is selected; any other click
+    // leaves no tile selected.
+    Tile* chosen = nullptr;
+    if (canSelect && !isMapObjectPlaced)
     {
         isSelected = true;
-        SetColor(kYellow);
         Log("Tile Selected : X = " + std::to_string(_x) + ", Y = " + std::to_string(_y));
+        SetColor(kYellow);
+        chosen = this;
     }
-    MapEditorManager::selectedTile = this;
+    MapEditorManager::selectedTile = chosen;
 }
 
 Tile* TileFactory::SetTileSprite(Tile* tile, String* episode, String* artKey)

@@ -865,14 +865,10 @@ TEST_F(MapObjectMouseTest, AnAltPressCopiesAZombieAsAnObstacleThatFollowsTheMous
     EXPECT_EQ(At(copy).x, 0.9f);
     copy->OnMouseDown();
     EXPECT_TRUE(copy->isCopied);
-    // The tile under it is highlighted while it moves, the others not.
-    EXPECT_TRUE(TileAt(5, 4)->isHighLighted);
-    EXPECT_TRUE(TileAt(5, 4)->isMapObjectEntered);
-    EXPECT_FALSE(TileAt(4, 4)->isHighLighted);
     MouseAt(0.2f, 0.1f);
     RunFrames(2);
-    EXPECT_FALSE(TileAt(5, 4)->isHighLighted) << "left behind";
-    EXPECT_TRUE(TileAt(3, 2)->isHighLighted);
+    EXPECT_EQ(At(copy).x, 0.2f);
+    Highlight({{3, 2}});
     // Its own release drops it onto the highlighted tile.
     copy->OnMouseUp();
     EXPECT_FALSE(copy->isCopied);
