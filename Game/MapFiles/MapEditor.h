@@ -658,6 +658,8 @@ struct MapEditorManager : VelmoEngine::ScriptBehaviour
     void MakeTrap();
     void MakeSpecialTile();
     void MakeDoorAndKey();
+    // The selected tile's fences follow the four direction toggles.
+    void MirrorFenceToggles();
     // Makes a spot on the selected tile; null when the prerequisite value is no number.
     StageSpotData* MakeStageSpot();
     // The open and close counts of a field: -1 when empty, below 1 or no whole number.

@@ -602,27 +602,32 @@ void MapEditorManager::GUIMakeFence()
                   MapObjectContainer::GetSpriteKeyListFromType(Episode(), S("bg"), S("fence")), fenceShow,
                   fenceViewVector, fenceIndexNumber, fenceNameString, 125.0f, (float)(ScreenH() - 400),
                   S("bg"));
-    if (tile && Alive(selectedTile.Get()))
-    {
-        std::string name = U(FindFileName(fenceNameString));
-        size_t cut = name.find("_up");
-        if (cut == std::string::npos)
-            cut = name.find("_right");
-        if (cut != std::string::npos)
-            name.resize(cut);
-        const bool set[] = {isfenceDirectionLeft, isfenceDirectionRight, isfenceDirectionUp,
-                            isfenceDirectionDown};
-        for (int32_t d = 0; d < 4; ++d)
-        {
-            const auto direction = (FENCE_DIRECTION)(d + 1);
-            if (set[d])
-                selectedTile->AddFence(direction, ZN::Str(name));
-            else
-                selectedTile->RemoveFence(direction);
-        }
-    }
+    if (tile)
+        MirrorFenceToggles();
     GUI::EndGroup();
     GUI::set_enabled(true);
+}
+
+void MapEditorManager::MirrorFenceToggles()
+{
+    if (!Alive(selectedTile.Get()))
+        return;
+    std::string name = U(FindFileName(fenceNameString));
+    size_t cut = name.find("_up");
+    if (cut == std::string::npos)
+        cut = name.find("_right");
+    if (cut != std::string::npos)
+        name.resize(cut);
+    const bool set[] = {isfenceDirectionLeft, isfenceDirectionRight, isfenceDirectionUp,
+                        isfenceDirectionDown};
+    for (int32_t d = 0; d < 4; ++d)
+    {
+        const auto direction = (FENCE_DIRECTION)(d + 1);
+        if (set[d])
+            selectedTile->AddFence(direction, ZN::Str(name));
+        else
+            selectedTile->RemoveFence(direction);
+    }
 }
 
 void MapEditorManager::GUIMakeDoor()

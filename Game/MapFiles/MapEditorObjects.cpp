@@ -1,8 +1,10 @@
 // The editor's map objects under the mouse, the grid tiles' edges and
 // highlights, and the object factory.
+#include <optional>
 #include <string>
 
 #include "Game/Data/BaseTables.h"
+#include "Game/MapFiles/DecimalText.h"
 #include "Game/MapFiles/MapEditor.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/Sk2D/Sk2DCamera.h"
@@ -869,22 +871,32 @@ MapObject* MapObjectContainer::CreateGameObject(System::Type* kind, String* epis
                                                 String* spriteName)
 {
     const std::string ep = U(episode), collection = U(collectionName), name = U(spriteName);
-    Log("CreateGameObject.episode : " + ep);
     VelmoEngine::GameObject* body = nullptr;
     if (Alive(sprite.Get()))
         body = nabrix::Cast<VelmoEngine::GameObject>(VelmoEngine::Object::Instantiate(sprite.Get()).Get());
     if (!Alive(body))
         body = nabrix::New<VelmoEngine::GameObject>(ZN::Str(name));
+    Log("CreateGameObject.episode : " + ep);
+    std::string digits = ep;
+    for (size_t at; (at = digits.find("ep")) != std::string::npos;)
+        digits.erase(at, 2);
+    const std::optional<int32_t> number = ParseDecimalInt32(digits, NumberSpaces::kParse);
+    if (!number || *number < 1 || *number > 4)
+    {
+        // No object comes of it: the clone goes again.
+        VelmoEngine::Object::Destroy(body);
+        nabrix::Throw<System::ArgumentException>(
+            ZN::Str("CreateGameObject: the episode '" + ep + "' is none of ep1 to ep4"));
+    }
     body->set_name(ZN::Str(name));
     MapObject* object = nabrix::Cast<MapObject>(body->AddComponent(kind).Get());
     nabrix::Checked(object);
 
     nabrix::ArrayOf<Sk2D::sk2dSpriteCollectionData*>* collections =
-        ep == "ep1"   ? spriteCollections_ep1.Get()
-        : ep == "ep2" ? spriteCollections_ep2.Get()
-        : ep == "ep3" ? spriteCollections_ep3.Get()
-        : ep == "ep4" ? spriteCollections_ep4.Get()
-                      : nullptr;
+        *number == 1   ? spriteCollections_ep1.Get()
+        : *number == 2 ? spriteCollections_ep2.Get()
+        : *number == 3 ? spriteCollections_ep3.Get()
+                       : spriteCollections_ep4.Get();
     for (int32_t i = 0; collections != nullptr && i < collections->Length(); ++i)
     {
         Sk2D::sk2dSpriteCollectionData* c = (*collections)[i];
