@@ -493,6 +493,10 @@ struct MapEditorManager : VelmoEngine::ScriptBehaviour
     static bool bDown;
     static bool bUp;
     static nabrix::Ref<VelmoEngine::Component> sk2dCam; // the editor camera (sk2dCamera)
+    // A tile's sprite changed since the tile types were last derived.
+    static bool tileSpritesChanged;
+    // Counts every change of placedMapObjects' members (drops, deletions, Init).
+    static int32_t placedVersion;
     static float cameraSize;
     static constexpr int32_t kMaxLoaderElements = 4096; // of one kind in a stage document
 

@@ -158,7 +158,20 @@ void MapEditorManager::CheckCanSelectTile()
         return;
     for (int32_t i = 0; i < tiles->get_Count(); ++i)
         tiles->get_Item(i)->canSelect = canSelectTile;
+    // The colliders change only when the mode or the placed objects do.
+    static bool s_Applied = false;
+    static ListOf<MapObject*>* s_AppliedTo = nullptr;
+    static int32_t s_AppliedCount = -1;
+    static int32_t s_AppliedVersion = -1;
     ListOf<MapObject*>* placed = placedMapObjects.Get();
+    const int32_t count = placed != nullptr ? placed->get_Count() : 0;
+    if (s_Applied == canSelectTile && s_AppliedTo == placed && s_AppliedCount == count &&
+        s_AppliedVersion == placedVersion)
+        return;
+    s_Applied = canSelectTile;
+    s_AppliedTo = placed;
+    s_AppliedCount = count;
+    s_AppliedVersion = placedVersion;
     for (int32_t i = 0; placed != nullptr && i < placed->get_Count(); ++i)
     {
         MapObject* object = placed->get_Item(i);
@@ -193,12 +206,14 @@ void MapEditorManager::DeselectTilesButSelected()
 
 void MapEditorManager::CheckTileType()
 {
-    // One pass a frame: the result does not depend on how many obstacles
-    // stand on the grid.
+    // The types follow the tiles' sprites, which change only through
+    // TileFactory.SetTileSprite: one pass after each change, however many
+    // obstacles stand on the grid.
     ListOf<Tile*>* tiles = Tiles();
     LevelAndScaleMaker* entry = LevelAndScaleMaker::instance.Get();
-    if (tiles == nullptr || !Alive(entry))
+    if (tiles == nullptr || !Alive(entry) || !tileSpritesChanged)
         return;
+    tileSpritesChanged = false;
     for (int32_t i = 0; i < tiles->get_Count(); ++i)
     {
         Tile* tile = tiles->get_Item(i);
@@ -304,6 +319,7 @@ void MapEditorManager::DeleteMapObject(VelmoEngine::GameObject* mapObject, bool 
     RemoveIfListed<MapObject>(placedMapObjects, object);
     RemoveIfListed<Weapon>(weaponList, mapObject->GetComponent<Weapon>().Get());
     RemoveIfListed<CheckPoint>(checkPointList, mapObject->GetComponent<CheckPoint>().Get());
+    ++placedVersion;
     Door* door = mapObject->GetComponent<Door>().Get();
     for (int32_t i = 0; Alive(door) && tiles != nullptr && i < tiles->get_Count(); ++i)
         RemoveIfListed<Door>(tiles->get_Item(i)->doors, door);
@@ -512,9 +528,8 @@ void TileFactory::SetTileHilight(int32_t sizeX, int32_t sizeY, float positionX, 
         }
         return;
     }
-    if (sizeX == 1)
-        refresh();
-    if (sizeY == 1)
+    // A refresh done twice changes nothing more.
+    if (sizeX == 1 || sizeY == 1)
         refresh();
     if (sizeX == 2)
     {

@@ -111,6 +111,8 @@ bool MapEditorManager::canChangeCameraSize = false;
 bool MapEditorManager::bDown = false;
 bool MapEditorManager::bUp = false;
 nabrix::Ref<VelmoEngine::Component> MapEditorManager::sk2dCam;
+bool MapEditorManager::tileSpritesChanged = true;
+int32_t MapEditorManager::placedVersion = 0;
 float MapEditorManager::cameraSize = 100.0f;
 
 NABRIX_DEFINE_CLASS(MapEditorManager, VelmoEngine::ScriptBehaviour, "Game", "", "MapEditorManager")
@@ -147,6 +149,8 @@ NABRIX_DEFINE_CLASS(MapEditorManager, VelmoEngine::ScriptBehaviour, "Game", "", 
     b.StaticField("bDown", &M::bDown);
     b.StaticField("bUp", &M::bUp);
     b.StaticField("sk2dCam", &M::sk2dCam);
+    b.StaticField("tileSpritesChanged", &M::tileSpritesChanged);
+    b.StaticField("placedVersion", &M::placedVersion);
     b.Field<&M::time>("time");
     b.Field<&M::isFileExist>("isFileExist");
     b.Field<&M::enableSetting>("enableSetting");
@@ -335,6 +339,8 @@ void MapEditorManager::Init()
     bDown = false;
     bUp = false;
     cameraSize = 100.0f;
+    ++placedVersion;
+    tileSpritesChanged = true;
 }
 
 // ---- files

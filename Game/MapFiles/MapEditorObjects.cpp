@@ -219,6 +219,7 @@ bool MapObject::DropOnHighlightedTiles()
         MapObject* selected = MapEditorManager::SelectedMapObject.Get();
         if (selected != nullptr && !placedList->Contains(selected))
             placedList->Add(selected);
+        ++MapEditorManager::placedVersion;
         isReselected = false;
         objectID = placedList->IndexOf(selected);
         placed = true;
@@ -371,10 +372,13 @@ void DoorKey::OnMouseUp()
 
 void DoorKey::OnDestroy()
 {
-    // The editor's deletion of placed objects comes with its tool panels;
-    // until then a destroyed key only leaves the editor's lists.
+    // A key destroyed with its door leaves the editor's lists; the object
+    // is on its way out already.
     if (MapEditorManager::placedMapObjects.Get() != nullptr)
+    {
         MapEditorManager::placedMapObjects->Remove(this);
+        ++MapEditorManager::placedVersion;
+    }
     if (MapEditorManager::doorKeyList.Get() != nullptr)
         MapEditorManager::doorKeyList->Remove(this);
 }
@@ -783,6 +787,7 @@ void Tile::OnMouseDown()
 Tile* TileFactory::SetTileSprite(Tile* tile, String* episode, String* artKey)
 {
     Tile* target = nabrix::Checked(tile);
+    MapEditorManager::tileSpritesChanged = true;
     const std::string key = U(artKey), ep = U(episode);
     Sk2D::sk2dSpriteCollectionData* chosen = nullptr;
     if (tileCollectionList.Get() != nullptr)
