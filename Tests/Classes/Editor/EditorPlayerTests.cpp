@@ -521,4 +521,76 @@ TEST_F(EditorToolsPlayerTest, StageModePlacesTwoLinkedSpotsAndSavesThem)
     EXPECT_NE(xml.find("<stageSpotID>11</stageSpotID>"), std::string::npos) << xml;
     EXPECT_NE(xml.find("<stagePosition>3,2</stagePosition>"), std::string::npos) << xml;
 }
+
+// Holds what lies under (fromX, fromY) over the tile (x, y) without letting go.
+std::string Hold(int frame, int fromX, int fromY, int toX, int toY)
+{
+    const auto at = [](int px, int py) { return " " + std::to_string(px) + " " + std::to_string(py) + "\n"; };
+    std::string replay = std::to_string(frame) + " down 0" + at(fromX, fromY);
+    for (int step = 1; step <= 8; ++step)
+        replay += std::to_string(frame + step) + " move 0" +
+                  at(fromX + (toX - fromX) * step / 8, fromY + (toY - fromY) * step / 8);
+    return replay;
+}
+
+TEST_F(EditorToolsPlayerTest, TheTilesShowGreenUnderADraggedObjectAndRedWherePlaced)
+{
+    NewMap();
+    Press(125, 15);
+    Press(125, 55); // Make Start Position
+    DragFromSpawn(0, 0);
+    Press(125, 85); // Make End Position
+    m_Replay += Hold(m_Frame, 640, 688, CellX(2), CellY(2));
+    m_Frame += 14;
+    UseReplay(m_Replay);
+    Host().SetFrameLimit(m_Frame);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_TRUE(FrameMatches("Editor/tiles-green-red.png"));
+}
+
+TEST_F(EditorToolsPlayerTest, TheTilesShowMagentaUnderADraggedHiddenObject)
+{
+    NewMap();
+    Press(125, 45);  // ZOMBIE
+    Press(125, 75);  // HIDDEN ZOMBIE
+    Press(125, 115); // Make Trigger
+    DragFromSpawn(1, 1);
+    Press(125, 235); // Make Hidden Zombie
+    m_Replay += Hold(m_Frame, 640, 688, CellX(3), CellY(2));
+    m_Frame += 14;
+    UseReplay(m_Replay);
+    Host().SetFrameLimit(m_Frame);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_TRUE(FrameMatches("Editor/tiles-magenta.png"));
+}
+
+TEST_F(EditorToolsPlayerTest, ASelectedTileShowsYellowAndTheDecorationPanelItsListAndPreview)
+{
+    NewMap();
+    Press(125, 255); // TILE
+    ClickAt(CellX(4), CellY(1));
+    Press(125, 355); // the key list (its button at the list's top left)
+    m_Frame += 5;
+    const std::string listOpen = m_Replay;
+    const int listFrame = m_Frame;
+    Press(100, 385); // its first key: the list closes, the preview shows it
+    m_Frame += 5;
+    {
+        UseReplay(listOpen);
+        Host().SetFrameLimit(listFrame);
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+        EXPECT_TRUE(FrameMatches("Editor/tile-panel-list.png"));
+    }
+    TearDown();
+    SetUp();
+    UseReplay(m_Replay);
+    Host().SetFrameLimit(m_Frame);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    EXPECT_TRUE(FrameMatches("Editor/tile-panel.png"));
+}
 } // namespace
