@@ -199,6 +199,8 @@ MAP_KIND_(SpecialTile)
     b.Method<&SpecialTile::SetSpecialTile>("SetSpecialTile");
     b.Method<&SpecialTile::SetSetCount>("SetSetCount");
     b.Override<&SpecialTile::OnMouseUp>("OnMouseUp");
+    b.Override<&SpecialTile::Awake>("Awake");
+    b.Method<&SpecialTile::Update>("Update");
 }
 
 void SpecialTile::Ctor()
@@ -227,6 +229,8 @@ MAP_KIND_(Trap)
     b.Constructor<&Trap::Ctor>();
     b.Method<&Trap::SetTrap>("SetTrap");
     b.Override<&Trap::OnMouseUp>("OnMouseUp");
+    b.Override<&Trap::Awake>("Awake");
+    b.Method<&Trap::Update>("Update");
 }
 
 void Trap::Ctor()
@@ -341,6 +345,8 @@ MAP_KIND_(Zombie)
     b.Override<&Zombie::OnMouseDown>("OnMouseDown");
     b.Override<&Zombie::OnMouseDrag>("OnMouseDrag");
     b.Override<&Zombie::OnMouseUp>("OnMouseUp");
+    b.Override<&Zombie::Awake>("Awake");
+    b.Method<&Zombie::Update>("Update");
 }
 
 void Zombie::Ctor()

@@ -195,6 +195,8 @@ struct SpecialTile : MapObject
     nabrix::Ref<Sk2D::sk2dTextMesh> setTextMesh;
     void Ctor();
     void SetSpecialTile(String* _type, int32_t _setCount);
+    void Awake();
+    void Update();
     void OnMouseUp();
     // The set number's label: "N_IN" / "N_OUT" green for one-way, "N" red
     // for two-way; a bush has none.
@@ -213,6 +215,8 @@ struct Trap : MapObject
     nabrix::Ref<Trap> button;
     nabrix::Ref<String> direction;
     void Ctor();
+    void Awake();
+    void Update();
     void OnMouseUp();
     // Stores the trap's fields; a trap with a button makes it on its own spot.
     void SetTrap(String* _type, int32_t _setCount, int32_t _openCount, int32_t _closeCount,
@@ -270,6 +274,8 @@ struct Zombie : MapObject
     void Ctor();
     static void StaticCtor();
     void SetZombie(String* _type, String* _direction, ZOMBIE_ROTATE_TYPE _rotateType, int32_t _setCount);
+    void Awake();
+    void Update();
     void OnMouseDown();
     void OnMouseDrag();
     void OnMouseUp();

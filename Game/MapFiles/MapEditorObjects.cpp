@@ -391,6 +391,87 @@ void Obstacle::Flip()
 
 // ---- doors and fences
 
+namespace
+{
+// The thin line from an object to its partner (key, button, pair, trigger).
+void AddLinkLine(MapObject* object, Color color)
+{
+    auto line = object->get_gameObject()->AddComponent<VelmoEngine::LineRenderer>();
+    if (!Alive(line.Get()))
+        return;
+    auto shader = VelmoEngine::Shader::Find(S("Particles/Alpha Blended"));
+    if (Alive(shader.Get()))
+        line->set_material(nabrix::New<VelmoEngine::Material>(shader.Get()));
+    line->SetColors(color, color);
+    line->SetWidth(0.01f, 0.01f);
+}
+
+// Points the object's line from it to its partner; nothing while there is none.
+void LinkTo(MapObject* object, VelmoEngine::Component* partner)
+{
+    if (!Alive(partner))
+        return;
+    auto line = object->GetComponent<VelmoEngine::LineRenderer>();
+    if (!Alive(line.Get()))
+        return;
+    line->SetPosition(0, Position(object));
+    line->SetPosition(1, Position(partner));
+}
+} // namespace
+
+void SpecialTile::Awake()
+{
+    MapObject::Awake();
+    AddLinkLine(this, kYellow);
+}
+
+void SpecialTile::Update()
+{
+    MapObject::Update();
+    LinkTo(this, pairTile.Get());
+}
+
+void Trap::Awake()
+{
+    MapObject::Awake();
+    AddLinkLine(this, kGreen);
+}
+
+void Trap::Update()
+{
+    MapObject::Update();
+    LinkTo(this, button.Get());
+}
+
+void Zombie::Awake()
+{
+    MapObject::Awake();
+    AddLinkLine(this, kMagenta);
+}
+
+void Zombie::Update()
+{
+    MapObject::Update();
+    LinkTo(this, trigger.Get());
+    const int32_t n = bossZombieTileList->get_Count();
+    auto line = GetComponent<VelmoEngine::LineRenderer>();
+    if (n < 2 || !Alive(line.Get()))
+        return;
+    // The boss's patrol: its spots in order, drawn in front of the tiles.
+    line->SetVertexCount(n);
+    for (int32_t i = 0; i < n; ++i)
+    {
+        Tile* spot = bossZombieTileList->get_Item(i);
+        if (!Alive(spot))
+            continue;
+        Vector3 p = Position(spot);
+        p.z -= 1.0f;
+        line->SetPosition(i, p);
+    }
+    if (Alive(bossZombieTileList->get_Item(0)))
+        line->SetPosition(0, Position(bossZombieTileList->get_Item(0)));
+}
+
 void Door::Awake()
 {
     MapObject::Awake();
@@ -401,15 +482,7 @@ void Door::Awake()
     initPosY = (float)(VelmoEngine::Screen::get_height() / 2);
     initPosZ = -1.0f;
     sk2dCam = SceneCamera();
-    auto line = get_gameObject()->AddComponent<VelmoEngine::LineRenderer>();
-    if (Alive(line.Get()))
-    {
-        auto shader = VelmoEngine::Shader::Find(S("Particles/Alpha Blended"));
-        if (Alive(shader.Get()))
-            line->set_material(nabrix::New<VelmoEngine::Material>(shader.Get()));
-        line->SetColors(kRed, kRed);
-        line->SetWidth(0.01f, 0.01f);
-    }
+    AddLinkLine(this, kRed);
 }
 
 void Door::OnMouseDown()
@@ -447,13 +520,8 @@ void Door::OnMouseUp()
 
 void Door::Update()
 {
-    if (!Alive(key.Get()))
-        return;
-    auto line = GetComponent<VelmoEngine::LineRenderer>();
-    if (!Alive(line.Get()))
-        return;
-    line->SetPosition(0, Position(this));
-    line->SetPosition(1, Position(key.Get()));
+    MapObject::Update();
+    LinkTo(this, key.Get());
 }
 
 void Door::OnDestroy()
