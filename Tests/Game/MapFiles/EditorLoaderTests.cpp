@@ -2,6 +2,7 @@
 // objects on their tiles, what a malformed document does, the entry
 // screen's LOAD and new-map buttons, and the map objects under the mouse.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -9,6 +10,7 @@
 #include "Managed/Sk2D/Sk2D.h"
 #include "Managed/VelmoEngine/Input.h"
 #include "Managed/VelmoEngine/Physics2D.h"
+#include "Managed/VelmoEngine/Renderer.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Objects/ManagerContext.h"
@@ -1361,5 +1363,66 @@ TEST_F(EditorToolTest, AnArtSizeOfTwoByThreeSizesTheObject)
     EXPECT_THROW(container->Create<Obstacle>(S("ep7"), S("object"), S("rock_2x1")), nabrix::ManagedException);
     RunFrames(1);
     EXPECT_EQ((int32_t)All<VelmoEngine::Transform>().size(), before);
+}
+
+TEST_F(EditorToolTest, ABossStandsAfterItsFirstDropAndRotationsSwapTheFootprint)
+{
+    Zombie* boss = Make<Zombie>("zombie_boss");
+    boss->type = S("boss");
+    boss->OnMouseDown();
+    Highlight({{1, 2}});
+    boss->OnMouseUp();
+    ExpectOnTile(boss, 1, 2);
+    EXPECT_EQ(boss->bossPlaced, 1);
+    EXPECT_TRUE(MapEditorManager::canMakeBossZombie);
+    ASSERT_EQ(boss->bossZombieTileList->get_Count(), 1);
+    EXPECT_EQ(boss->bossZombieTileList->get_Item(0), TileAt(1, 2)) << "its own tile first";
+    // Frozen: no pick-up, no drag, no drop.
+    MouseAt(1.0f, 1.0f);
+    boss->OnMouseDown();
+    EXPECT_EQ(MapEditorManager::SelectedMapObject.Get(), nullptr);
+    boss->OnMouseDrag();
+    Highlight({{4, 4}});
+    boss->OnMouseUp();
+    ExpectOnTile(boss, 1, 2);
+    // Two more spots make a patrol line through them.
+    boss->bossZombieTileList->Add(TileAt(3, 2));
+    boss->bossZombieTileList->Add(TileAt(3, 4));
+    RunFrames(1);
+    auto line = boss->GetComponent<VelmoEngine::LineRenderer>();
+    EXPECT_NE(line.Get(), nullptr);
+
+    // Left then right: a 3 x 1 object is 1 x 3 and back, turned and back.
+    Obstacle* wall = Make<Obstacle>("rock_2x1");
+    wall->sizeX = 3;
+    wall->sizeY = 1;
+    wall->RotateLeft();
+    EXPECT_EQ(wall->sizeX, 1);
+    EXPECT_EQ(wall->sizeY, 3);
+    EXPECT_NEAR(wall->get_transform()->get_eulerAngles().z, 90.0f, 1e-3f);
+    wall->RotateRight();
+    EXPECT_EQ(wall->sizeX, 3);
+    EXPECT_EQ(wall->sizeY, 1);
+    EXPECT_NEAR(std::fmod(wall->get_transform()->get_eulerAngles().z + 360.0f, 360.0f), 0.0f, 1e-3f);
+    // Flipped twice an obstacle faces right again, its other scales 1.
+    wall->get_transform()->set_localScale(Vector3{1.0f, 2.0f, 3.0f});
+    wall->Flip();
+    EXPECT_EQ(Utf8(wall->direction), "left");
+    wall->Flip();
+    EXPECT_EQ(Utf8(wall->direction), "right");
+    EXPECT_EQ(wall->get_transform()->get_localScale().y, 1.0f);
+    EXPECT_EQ(wall->get_transform()->get_localScale().z, 1.0f);
+}
+
+TEST_F(EditorToolTest, ANoticeStaysTwoSecondsFromTheFirstOne)
+{
+    editor->Notice("first");
+    RunFrames(50, 0.02); // one second
+    editor->Notice("second");
+    EXPECT_TRUE(editor->isNotice);
+    EXPECT_EQ(Utf8(editor->noticeText), "second");
+    RunFrames(60, 0.02);
+    EXPECT_FALSE(editor->isNotice) << "not restarted by the second";
+    EXPECT_EQ(Utf8(editor->noticeText), "");
 }
 } // namespace
