@@ -9,6 +9,7 @@
 #include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/GUI.h"
 #include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Physics2D.h"
 #include "Managed/VelmoEngine/Screen.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Managed/VelmoEngine/Vectors.h"
@@ -141,8 +142,14 @@ String* MapObject::AnchorCell()
 }
 
 #define MAP_KIND_(T) NABRIX_DEFINE_CLASS(T, MapObject, "Game", "", #T)
-MAP_KIND_(Player) {}
-MAP_KIND_(Target) {}
+MAP_KIND_(Player)
+{
+    b.Override<&Player::OnMouseUp>("OnMouseUp");
+}
+MAP_KIND_(Target)
+{
+    b.Override<&Target::OnMouseUp>("OnMouseUp");
+}
 MAP_KIND_(CheckPoint)
 {
     b.Override<&CheckPoint::OnMouseUp>("OnMouseUp");
@@ -157,6 +164,7 @@ MAP_KIND_(Obstacle)
     b.Field<&Obstacle::direction>("direction");
     b.Constructor<&Obstacle::Ctor>();
     b.Override<&Obstacle::Flip>("Flip");
+    b.Override<&Obstacle::OnMouseUp>("OnMouseUp");
 }
 
 void Obstacle::Ctor()
@@ -169,6 +177,7 @@ MAP_KIND_(Weapon)
 {
     b.Field<&Weapon::type>("type");
     b.Field<&Weapon::realItemArtKey>("realItemArtKey");
+    b.Override<&Weapon::OnMouseUp>("OnMouseUp");
 }
 
 MAP_KIND_(DoorKey)
@@ -189,6 +198,9 @@ MAP_KIND_(SpecialTile)
     b.Constructor<&SpecialTile::Ctor>();
     b.Method<&SpecialTile::SetSpecialTile>("SetSpecialTile");
     b.Method<&SpecialTile::SetSetCount>("SetSetCount");
+    b.Override<&SpecialTile::OnMouseUp>("OnMouseUp");
+    b.Override<&SpecialTile::Awake>("Awake");
+    b.Method<&SpecialTile::Update>("Update");
 }
 
 void SpecialTile::Ctor()
@@ -215,6 +227,10 @@ MAP_KIND_(Trap)
     b.Field<&Trap::button>("button");
     b.Field<&Trap::direction>("direction");
     b.Constructor<&Trap::Ctor>();
+    b.Method<&Trap::SetTrap>("SetTrap");
+    b.Override<&Trap::OnMouseUp>("OnMouseUp");
+    b.Override<&Trap::Awake>("Awake");
+    b.Method<&Trap::Update>("Update");
 }
 
 void Trap::Ctor()
@@ -329,6 +345,8 @@ MAP_KIND_(Zombie)
     b.Override<&Zombie::OnMouseDown>("OnMouseDown");
     b.Override<&Zombie::OnMouseDrag>("OnMouseDrag");
     b.Override<&Zombie::OnMouseUp>("OnMouseUp");
+    b.Override<&Zombie::Awake>("Awake");
+    b.Method<&Zombie::Update>("Update");
 }
 
 void Zombie::Ctor()
@@ -402,6 +420,13 @@ NABRIX_DEFINE_CLASS(Tile, VelmoEngine::ScriptBehaviour, "Game", "", "Tile")
     b.Method<&Tile::Deselecte>("Deselecte");
     b.Method<&Tile::OnMouseDown>("OnMouseDown");
     b.Method<&Tile::Update>("Update");
+    b.Method<&Tile::OnTriggerEnter2D>("OnTriggerEnter2D");
+    b.Method<&Tile::OnTriggerStay2D>("OnTriggerStay2D");
+    b.Method<&Tile::OnTriggerExit2D>("OnTriggerExit2D");
+    b.Method<&Tile::UndoHilightForMapObjectPlaced>("UndoHilightForMapObjectPlaced");
+    b.Method<&Tile::RemoveFence>("RemoveFence");
+    b.Method<&Tile::RemoveDoor>("RemoveDoor");
+    b.Method<&Tile::Flip>("Flip");
 }
 
 void Tile::Ctor()
@@ -457,6 +482,8 @@ NABRIX_DEFINE_CLASS(TileFactory, VelmoEngine::ScriptBehaviour, "Game", "", "Tile
     b.Method<&TileFactory::SetTileSprite>("SetTileSprite");
     b.Method<&TileFactory::GetHilightedTiles>("GetHilightedTiles");
     b.Method<&TileFactory::GetHilightedTilesForHiddenObj>("GetHilightedTilesForHiddenObj");
+    b.Method<&TileFactory::GetTileFromPosition>("GetTileFromPosition");
+    b.Method<&TileFactory::SetTileHilight>("SetTileHilight");
 }
 
 NABRIX_DEFINE_CLASS(MapObjectContainer, VelmoEngine::ScriptBehaviour, "Game", "", "MapObjectContainer")
@@ -478,6 +505,14 @@ NABRIX_DEFINE_CLASS(MapObjectContainer, VelmoEngine::ScriptBehaviour, "Game", ""
     b.Method<&C::CreateHiddenZombieTrigger>("CreateHiddenZombieTrigger");
     b.Method<&C::CreateHiddenZombie>("CreateHiddenZombie");
     b.Method<&C::SetSpecialTile>("SetSpecialTile");
+    b.Method<&C::SetPlayer>("SetPlayer");
+    b.Method<&C::SetTarget>("SetTarget");
+    b.Method<&C::SetZombie>("SetZombie");
+    b.Method<&C::SetMapObject>("SetMapObject");
+    b.Method<&C::SetTrap>("SetTrap");
+    b.Method<static_cast<ListOf<String*>* (*)(String*, String*)>(&C::GetSpriteKeyList)>("GetSpriteKeyList");
+    b.Method<&C::GetSpriteKeyListFromType>("GetSpriteKeyListFromType");
+    b.Method<&C::MakdObjectImage>("MakdObjectImage");
 }
 
 void TileFactory::Ctor()

@@ -8,11 +8,16 @@
 #include "Game/MapFiles/StageRecords.h"
 #include "Game/ZN/ZNCallback.h"
 #include "Managed/Sk2D/Sk2D.h"
+#include "Managed/VelmoEngine/Geometry.h"
 #include "Platform/Nabrix/Coroutine.h"
 
 namespace System::Xml
 {
 struct XmlDocument;
+}
+namespace VelmoEngine
+{
+struct Collider2D;
 }
 
 enum class MAP_OBJECT_DIRECTION : int32_t
@@ -133,11 +138,13 @@ struct MapObject : VelmoEngine::ScriptBehaviour
 struct Player : MapObject
 {
     NABRIX_CLASS_BODY(Player);
+    void OnMouseUp();
 };
 
 struct Target : MapObject
 {
     NABRIX_CLASS_BODY(Target);
+    void OnMouseUp();
 };
 
 struct CheckPoint : MapObject
@@ -158,6 +165,7 @@ struct Obstacle : MapObject
     nabrix::Ref<String> direction;
     void Ctor();
     void Flip();
+    void OnMouseUp();
 };
 
 struct Weapon : MapObject
@@ -165,6 +173,7 @@ struct Weapon : MapObject
     NABRIX_CLASS_BODY(Weapon);
     nabrix::Ref<String> type;
     nabrix::Ref<String> realItemArtKey;
+    void OnMouseUp();
 };
 
 struct DoorKey : MapObject
@@ -186,6 +195,9 @@ struct SpecialTile : MapObject
     nabrix::Ref<Sk2D::sk2dTextMesh> setTextMesh;
     void Ctor();
     void SetSpecialTile(String* _type, int32_t _setCount);
+    void Awake();
+    void Update();
+    void OnMouseUp();
     // The set number's label: "N_IN" / "N_OUT" green for one-way, "N" red
     // for two-way; a bush has none.
     void SetSetCount();
@@ -203,6 +215,12 @@ struct Trap : MapObject
     nabrix::Ref<Trap> button;
     nabrix::Ref<String> direction;
     void Ctor();
+    void Awake();
+    void Update();
+    void OnMouseUp();
+    // Stores the trap's fields; a trap with a button makes it on its own spot.
+    void SetTrap(String* _type, int32_t _setCount, int32_t _openCount, int32_t _closeCount,
+                 String* _direction, bool _hasButton);
 };
 
 struct Door : MapObject
@@ -256,6 +274,8 @@ struct Zombie : MapObject
     void Ctor();
     static void StaticCtor();
     void SetZombie(String* _type, String* _direction, ZOMBIE_ROTATE_TYPE _rotateType, int32_t _setCount);
+    void Awake();
+    void Update();
     void OnMouseDown();
     void OnMouseDrag();
     void OnMouseUp();
@@ -313,9 +333,17 @@ struct Tile : VelmoEngine::ScriptBehaviour
     void DoHilightForMapObjectPlaced();
     void Deselecte();
     void OnMouseDown();
-    // While an object is dragged: the tile is entered (and highlighted)
-    // while its centre lies under the object's footprint.
+    // The dragged object's collider reaches the tile through trigger
+    // messages; each frame the tile is entered while the object's centre
+    // lies within half a tile of its own.
+    void OnTriggerEnter2D(VelmoEngine::Collider2D* collider);
+    void OnTriggerStay2D(VelmoEngine::Collider2D* collider);
+    void OnTriggerExit2D(VelmoEngine::Collider2D* collider);
     void Update();
+    void UndoHilightForMapObjectPlaced();
+    void RemoveFence(FENCE_DIRECTION direction);
+    void RemoveDoor(DOOR_DIRECTION direction);
+    void Flip();
 };
 
 struct TileFactory : VelmoEngine::ScriptBehaviour
@@ -335,6 +363,10 @@ struct TileFactory : VelmoEngine::ScriptBehaviour
     // The highlighted tiles in grid order; null when there are none.
     ListOf<Tile*>* GetHilightedTiles();
     ListOf<Tile*>* GetHilightedTilesForHiddenObj();
+    Tile* GetTileFromPosition(int32_t x, int32_t y);
+    // Highlights the tiles an object of sizeX x sizeY would cover, from the
+    // tiles its centre has entered.
+    void SetTileHilight(int32_t sizeX, int32_t sizeY, float positionX, float positionY);
 };
 
 // The editor's object factory: map objects made from the sprite prefab
@@ -380,6 +412,20 @@ struct MapObjectContainer : VelmoEngine::ScriptBehaviour
     Tile* SetSpecialTile(Tile* tile, String* type);
     // The screen point where new objects appear, in the world.
     VelmoEngine::Vector3 SpawnPoint();
+    MapObject* SetPlayer(MapObject* player) { return SetAtSpawnPoint(player); }
+    MapObject* SetTarget(MapObject* target) { return SetAtSpawnPoint(target); }
+    MapObject* SetZombie(MapObject* zombie) { return SetAtSpawnPoint(zombie); }
+    MapObject* SetMapObject(MapObject* obstacle) { return SetAtSpawnPoint(obstacle); }
+    MapObject* SetTrap(MapObject* trap) { return SetAtSpawnPoint(trap); }
+    MapObject* SetAtSpawnPoint(MapObject* object);
+
+    // Art keys of the art table for the panels' lists; null when none match.
+    static ListOf<String*>* GetSpriteKeyList(String* episode, String* collectionName);
+    static ListOf<String*>* GetSpriteKeyList(String* episode, String* collectionName, String* type);
+    static ListOf<String*>* GetSpriteKeyListFromType(String* episode, String* collectionName,
+                                                     String* dataType);
+    // The panel's preview of an art key at a screen point.
+    void MakdObjectImage(String* episode, String* collectionName, String* artKey, float posX, float posY);
 };
 
 // The editor's entry screen: the numbers typed there and the document
@@ -446,6 +492,17 @@ struct MapEditorManager : VelmoEngine::ScriptBehaviour
     static nabrix::Ref<MapObject> justCreatedMapObject;
     static nabrix::Ref<MapObjectContainer> mapObjectContainer;
     static bool show;
+    static bool weaponShow;
+    static bool realItemShow;
+    static bool canMakeHiddenZombie;
+    static bool canChangeCameraSize;
+    static bool bDown;
+    static bool bUp;
+    static nabrix::Ref<VelmoEngine::Component> sk2dCam; // the editor camera (sk2dCamera)
+    // A tile's sprite changed since the tile types were last derived.
+    static bool tileSpritesChanged;
+    // Counts every change of placedMapObjects' members (drops, deletions, Init).
+    static int32_t placedVersion;
     static float cameraSize;
     static constexpr int32_t kMaxLoaderElements = 4096; // of one kind in a stage document
 
@@ -455,6 +512,56 @@ struct MapEditorManager : VelmoEngine::ScriptBehaviour
     bool isLoad;
     nabrix::Ref<String> noticeText;
     bool isNotice;
+    float time;
+    bool isFileExist;
+    bool enableSetting, enableZombie, enableObstacle, enableTrap, enableItem, enableSpecial, enableFence,
+        enableDoor, enableTile, enableCollection;
+    bool isMenuButtonSelected;
+    // panel inputs
+    int32_t zombieTypeSelelction, directionSelection, zombieRotateTypeSelection;
+    int32_t hiddenZombieTypeSelelction, hiddenDirectionSelection, hiddenZombieRotateTypeSelection;
+    nabrix::Ref<String> assetNameText;
+    VelmoEngine::Vector2 scrollViewVector;
+    int32_t indexNumber;
+    int32_t trapTypeNum;
+    nabrix::Ref<nabrix::ArrayOf<String*>> trapTypes;
+    int32_t trapDirectionNum;
+    nabrix::Ref<String> trapDirectionText;
+    nabrix::Ref<String> openNumText;
+    nabrix::Ref<String> closeNumText;
+    bool hasTrapButton;
+    int32_t itemTypeNum, preItemTypeNum;
+    VelmoEngine::Vector2 weaponScrollViewVector, realScrollViewVector;
+    int32_t weaponIndexNumber, realIndexNumber;
+    nabrix::Ref<String> weaponAssetNameText;
+    nabrix::Ref<String> realAssetNameText;
+    bool isFakeItem;
+    int32_t specialTileTypeNum;
+    nabrix::Ref<nabrix::ArrayOf<String*>> specialTypes;
+    bool isfenceDirectionLeft, isfenceDirectionRight, isfenceDirectionUp, isfenceDirectionDown;
+    bool fenceShow;
+    nabrix::Ref<String> fenceNameString;
+    int32_t fenceIndexNumber;
+    VelmoEngine::Vector2 fenceViewVector;
+    bool isDoorDirectionLeft, isDoorDirectionRight, isDoorDirectionUp, isDoorDirectionDown;
+    int32_t doorTypeNum;
+    nabrix::Ref<String> doorOpenNumText;
+    nabrix::Ref<String> doorCloseNumText;
+    int32_t doorDirectionNum;
+    bool tileShow;
+    nabrix::Ref<String> tileArtKey;
+    int32_t tileIndex;
+    VelmoEngine::Vector2 tileScrollViewVector;
+    nabrix::Ref<String> collectionArtKey;
+    VelmoEngine::Vector2 collectionScrollVector;
+    int32_t collectionIndex;
+    bool collectionScrollShow;
+    // stage-spot inputs
+    nabrix::Ref<String> spotID;
+    nabrix::Ref<String> stageID;
+    int32_t stageType;
+    int32_t stagePrerequisiteType;
+    nabrix::Ref<String> stagePrerequisiteValue;
     // The stage document the loaders read, parsed once per load.
     nabrix::Ref<System::Xml::XmlDocument> stageDocument;
 
@@ -510,9 +617,67 @@ struct MapEditorManager : VelmoEngine::ScriptBehaviour
     void OnLevelWasLoaded(int32_t level);
     nabrix::Enumerator Co_Start();
 
+    // ---- the frame
+    void Awake();
+    void Update();
+    void CheckMenuActivated();
+    static void CheckCanSelectTile();
+    static bool IsThereSelectedTile();
+    void DeselectTilesButSelected();
+    void CheckTileType();
+    static void MoveCam();
+    static void DeleteMapObject(VelmoEngine::GameObject* mapObject, bool isReselect);
+    static void DeleteMapObject(VelmoEngine::GameObject* mapObject) { DeleteMapObject(mapObject, false); }
+    bool IsPressed(int32_t key);
+    bool CheckFileExist(String* type);
+    // A notice in the middle of the screen for about two seconds.
+    void Notice(const char* text);
+
+    // ---- the interface
+    void OnGUI();
+    void GUIMenu();
+    void GUIMakeStartPosition();
+    void GUIMakeEndPosition();
+    void GUIMakeCheckPoint();
+    void GUIMakeZombie();
+    void GUIMakeHiddenZombie();
+    void GUIMakeObstacle();
+    void GUIMakeTrap();
+    void GUIMakeWeapon();
+    void GUIMakeSpecialTile();
+    void GUIMakeFence();
+    void GUIMakeDoor();
+    void GUIMakeTile();
+    void GUIMakeCollection();
+    void GUIPlayButton();
+    void GUISaveButton();
+    void GUINotice();
+    void GUIDeleteButton();
+    void GUICameraZoomSlider();
+    void GUIResetButton();
+    void GUIMakeStageSpot();
+    void GUIStageSpotSave();
+    // The drop-down key list of the panels.
+    void GUIScrollView(VelmoEngine::Rect dropDownRect, ListOf<String*>* stringList, bool& scrollShow,
+                       VelmoEngine::Vector2& scrollVector, int32_t& indexNum, nabrix::Ref<String>& nameText,
+                       float objImgPosX, float objImgPosY, String* collectionName);
+    // The panels' actions, as their buttons take them.
+    void MakeZombie();
+    void MakeTrigger();
+    void MakeHiddenZombie();
+    void MakeTrap();
+    void MakeSpecialTile();
+    void MakeDoorAndKey();
+    // The selected tile's fences follow the four direction toggles.
+    void MirrorFenceToggles();
+    // Makes a spot on the selected tile; null when the prerequisite value is no number.
+    StageSpotData* MakeStageSpot();
+    // The open and close counts of a field: -1 when empty, below 1 or no whole number.
+    static int32_t CountOf(String* text);
+
 private:
     // Writes the document to filePath; isSaved on success.
     bool SaveDocument(const std::string& xml);
-    void Notice(const char* text);
+    void DrawSaveDialog(const char* type, bool stageMode);
 };
 } // namespace GameMapFiles

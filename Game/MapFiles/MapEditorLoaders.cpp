@@ -1067,18 +1067,14 @@ void MapEditorManager::CheckPlacedMapObjectReselected()
     MapObject* selected = SelectedMapObject.Get();
     if (!Alive(selected) || placedMapObjects.Get() == nullptr || !placedMapObjects->Contains(selected))
         return;
-    selected->isReselected = true;
-    if (selected->positions.Get() != nullptr)
-        for (int32_t p = 0; p < selected->positions->Length(); ++p)
-            if (Tile* tile = TileAt((*selected->positions)[p]))
-            {
-                if (selected->isHiddenObject)
-                    tile->isHiddenMapObjectPlaced = false;
-                else
-                {
-                    tile->isMapObjectPlaced = false;
-                    tile->SetColor(Color{1.0f, 1.0f, 1.0f, 1.0f});
-                }
-            }
+    Log("Object Reselected");
     placedMapObjects->Remove(selected);
+    selected->isReselected = true;
+    // Off its tiles and out of the lists, but kept: the drop places it anew.
+    DeleteMapObject(selected->get_gameObject(), true);
+    if (selected->positions.Get() != nullptr && Alive(tileFactory.Get()))
+        for (int32_t p = 0; p < selected->positions->Length(); ++p)
+            if (Tile* tile = tileFactory->GetTileFromPosition((*selected->positions)[p].X,
+                                                              (*selected->positions)[p].Y))
+                tile->UndoHilightForMapObjectPlaced();
 }

@@ -1,8 +1,10 @@
 // The editor's map objects under the mouse, the grid tiles' edges and
 // highlights, and the object factory.
+#include <optional>
 #include <string>
 
 #include "Game/Data/BaseTables.h"
+#include "Game/MapFiles/DecimalText.h"
 #include "Game/MapFiles/MapEditor.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/Sk2D/Sk2DCamera.h"
@@ -217,6 +219,7 @@ bool MapObject::DropOnHighlightedTiles()
         MapObject* selected = MapEditorManager::SelectedMapObject.Get();
         if (selected != nullptr && !placedList->Contains(selected))
             placedList->Add(selected);
+        ++MapEditorManager::placedVersion;
         isReselected = false;
         objectID = placedList->IndexOf(selected);
         placed = true;
@@ -293,6 +296,56 @@ template <class T> void ListOncePlaced(T* object, ListOf<T*>* list)
 }
 } // namespace
 
+void Player::OnMouseUp()
+{
+    if (IsFence() || MapEditorManager::canSelectTile)
+        return;
+    MapObject::OnMouseUp();
+    if (positions.Get() != nullptr)
+        MapEditorManager::isStartPosition = true;
+}
+
+void Target::OnMouseUp()
+{
+    if (IsFence() || MapEditorManager::canSelectTile)
+        return;
+    MapObject::OnMouseUp();
+    if (positions.Get() != nullptr)
+        MapEditorManager::isEndPosition = true;
+}
+
+void Obstacle::OnMouseUp()
+{
+    if (IsFence() || MapEditorManager::canSelectTile)
+        return;
+    MapObject::OnMouseUp();
+    ListOncePlaced<Obstacle>(this, MapEditorManager::obstacleList);
+}
+
+void Trap::OnMouseUp()
+{
+    if (IsFence() || MapEditorManager::canSelectTile)
+        return;
+    MapObject::OnMouseUp();
+    ListOncePlaced<Trap>(this, MapEditorManager::trapList);
+}
+
+void SpecialTile::OnMouseUp()
+{
+    if (IsFence() || MapEditorManager::canSelectTile)
+        return;
+    MapObject::OnMouseUp();
+    ListOncePlaced<SpecialTile>(this, MapEditorManager::specialTileList);
+}
+
+void Weapon::OnMouseUp()
+{
+    if (IsFence() || MapEditorManager::canSelectTile)
+        return;
+    MapObject::OnMouseUp();
+    ListOncePlaced<Weapon>(this, MapEditorManager::weaponList);
+}
+
 void CheckPoint::OnMouseUp()
 {
     if (IsFence() || MapEditorManager::canSelectTile)
@@ -319,10 +372,13 @@ void DoorKey::OnMouseUp()
 
 void DoorKey::OnDestroy()
 {
-    // The editor's deletion of placed objects comes with its tool panels;
-    // until then a destroyed key only leaves the editor's lists.
+    // A key destroyed with its door leaves the editor's lists; the object
+    // is on its way out already.
     if (MapEditorManager::placedMapObjects.Get() != nullptr)
+    {
         MapEditorManager::placedMapObjects->Remove(this);
+        ++MapEditorManager::placedVersion;
+    }
     if (MapEditorManager::doorKeyList.Get() != nullptr)
         MapEditorManager::doorKeyList->Remove(this);
 }
@@ -335,6 +391,87 @@ void Obstacle::Flip()
 
 // ---- doors and fences
 
+namespace
+{
+// The thin line from an object to its partner (key, button, pair, trigger).
+void AddLinkLine(MapObject* object, Color color)
+{
+    auto line = object->get_gameObject()->AddComponent<VelmoEngine::LineRenderer>();
+    if (!Alive(line.Get()))
+        return;
+    auto shader = VelmoEngine::Shader::Find(S("Particles/Alpha Blended"));
+    if (Alive(shader.Get()))
+        line->set_material(nabrix::New<VelmoEngine::Material>(shader.Get()));
+    line->SetColors(color, color);
+    line->SetWidth(0.01f, 0.01f);
+}
+
+// Points the object's line from it to its partner; nothing while there is none.
+void LinkTo(MapObject* object, VelmoEngine::Component* partner)
+{
+    if (!Alive(partner))
+        return;
+    auto line = object->GetComponent<VelmoEngine::LineRenderer>();
+    if (!Alive(line.Get()))
+        return;
+    line->SetPosition(0, Position(object));
+    line->SetPosition(1, Position(partner));
+}
+} // namespace
+
+void SpecialTile::Awake()
+{
+    MapObject::Awake();
+    AddLinkLine(this, kYellow);
+}
+
+void SpecialTile::Update()
+{
+    MapObject::Update();
+    LinkTo(this, pairTile.Get());
+}
+
+void Trap::Awake()
+{
+    MapObject::Awake();
+    AddLinkLine(this, kGreen);
+}
+
+void Trap::Update()
+{
+    MapObject::Update();
+    LinkTo(this, button.Get());
+}
+
+void Zombie::Awake()
+{
+    MapObject::Awake();
+    AddLinkLine(this, kMagenta);
+}
+
+void Zombie::Update()
+{
+    MapObject::Update();
+    LinkTo(this, trigger.Get());
+    const int32_t n = bossZombieTileList->get_Count();
+    auto line = GetComponent<VelmoEngine::LineRenderer>();
+    if (n < 2 || !Alive(line.Get()))
+        return;
+    // The boss's patrol: its spots in order, drawn in front of the tiles.
+    line->SetVertexCount(n);
+    for (int32_t i = 0; i < n; ++i)
+    {
+        Tile* spot = bossZombieTileList->get_Item(i);
+        if (!Alive(spot))
+            continue;
+        Vector3 p = Position(spot);
+        p.z -= 1.0f;
+        line->SetPosition(i, p);
+    }
+    if (Alive(bossZombieTileList->get_Item(0)))
+        line->SetPosition(0, Position(bossZombieTileList->get_Item(0)));
+}
+
 void Door::Awake()
 {
     MapObject::Awake();
@@ -345,15 +482,7 @@ void Door::Awake()
     initPosY = (float)(VelmoEngine::Screen::get_height() / 2);
     initPosZ = -1.0f;
     sk2dCam = SceneCamera();
-    auto line = get_gameObject()->AddComponent<VelmoEngine::LineRenderer>();
-    if (Alive(line.Get()))
-    {
-        auto shader = VelmoEngine::Shader::Find(S("Particles/Alpha Blended"));
-        if (Alive(shader.Get()))
-            line->set_material(nabrix::New<VelmoEngine::Material>(shader.Get()));
-        line->SetColors(kRed, kRed);
-        line->SetWidth(0.01f, 0.01f);
-    }
+    AddLinkLine(this, kRed);
 }
 
 void Door::OnMouseDown()
@@ -391,13 +520,8 @@ void Door::OnMouseUp()
 
 void Door::Update()
 {
-    if (!Alive(key.Get()))
-        return;
-    auto line = GetComponent<VelmoEngine::LineRenderer>();
-    if (!Alive(line.Get()))
-        return;
-    line->SetPosition(0, Position(this));
-    line->SetPosition(1, Position(key.Get()));
+    MapObject::Update();
+    LinkTo(this, key.Get());
 }
 
 void Door::OnDestroy()
@@ -458,27 +582,42 @@ void Fence::SetFenceDirection(String* direction)
 
 void Zombie::OnMouseDown()
 {
-    if (setCount <= 0)
+    // A boss stands where it was first dropped.
+    if (bossPlaced <= 0)
         MapObject::OnMouseDown();
 }
 
 void Zombie::OnMouseDrag()
 {
-    if (setCount <= 0)
+    if (bossPlaced <= 0)
         MapObject::OnMouseDrag();
 }
 
 void Zombie::OnMouseUp()
 {
-    if (IsFence() || MapEditorManager::canSelectTile)
+    if (bossPlaced > 0 || IsFence() || MapEditorManager::canSelectTile)
         return;
     MapObject::OnMouseUp();
-    if (positions.Get() == nullptr)
+    if (positions.Get() == nullptr || positions->Length() == 0)
         return;
     if (MapEditorManager::zombieList.Get() != nullptr && !MapEditorManager::zombieList->Contains(this))
         MapEditorManager::zombieList->Add(this);
-    if (U(type) == "boss")
-        MapEditorManager::canMakeBossZombie = true;
+    if (U(type) != "boss")
+        return;
+    MapEditorManager::canMakeBossZombie = true;
+    bossZombieTileList->Clear();
+    const ObjectPosition anchor = (*positions)[0];
+    ListOf<Tile*>* tiles =
+        Alive(MapEditorManager::tileFactory.Get()) ? MapEditorManager::tileFactory->tiles.Get() : nullptr;
+    for (int32_t i = 0; tiles != nullptr && i < tiles->get_Count(); ++i)
+    {
+        Tile* tile = tiles->get_Item(i);
+        if (tile->_x == anchor.X && tile->_y == anchor.Y)
+        {
+            bossZombieTileList->Add(tile);
+            ++bossPlaced;
+        }
+    }
 }
 
 void Zombie::SetLabel(String* text)
@@ -681,46 +820,42 @@ void Tile::DoHilightForMapObjectPlaced()
     isHighLighted = false;
 }
 
-void Tile::Update()
-{
-    MapObject* selected = MapEditorManager::SelectedMapObject.Get();
-    if (!Alive(selected) || MapEditorManager::canSelectTile)
-        return;
-    const Vector3 o = Position(selected), t = Position(this);
-    const float halfX = kEdge * (float)selected->sizeX, halfY = kEdge * (float)selected->sizeY;
-    const bool under = t.x > o.x - halfX && t.x < o.x + halfX && t.y > o.y - halfY && t.y < o.y + halfY;
-    if (under)
-    {
-        isMapObjectEntered = true;
-        DoHighLight();
-    }
-    else if (isMapObjectEntered || isHighLighted || isHiddenObjHiLighted)
-        UndoHighLight();
-}
-
 void Tile::Deselecte()
 {
-    if (!isSelected)
-        return;
+    const bool was = isSelected;
     isSelected = false;
-    SetColor(kWhite);
-    Log("Tile Deselected");
+    // A placed object's red stays: deselecting only takes the yellow away.
+    if (was)
+    {
+        SetColor(isMapObjectPlaced ? kRed : kWhite);
+        Log("Tile Deselected");
+    }
 }
 
 void Tile::OnMouseDown()
 {
-    if (!isSelected && canSelect && !isMapObjectPlaced)
+    if (isSelected)
+    {
+        Deselecte();
+        return;
+    }
+    // Only a selectable tile nothing stands on is selected; any other click
+    // leaves no tile selected.
+    Tile* chosen = nullptr;
+    if (canSelect && !isMapObjectPlaced)
     {
         isSelected = true;
-        SetColor(kYellow);
         Log("Tile Selected : X = " + std::to_string(_x) + ", Y = " + std::to_string(_y));
+        SetColor(kYellow);
+        chosen = this;
     }
-    MapEditorManager::selectedTile = this;
+    MapEditorManager::selectedTile = chosen;
 }
 
 Tile* TileFactory::SetTileSprite(Tile* tile, String* episode, String* artKey)
 {
     Tile* target = nabrix::Checked(tile);
+    MapEditorManager::tileSpritesChanged = true;
     const std::string key = U(artKey), ep = U(episode);
     Sk2D::sk2dSpriteCollectionData* chosen = nullptr;
     if (tileCollectionList.Get() != nullptr)
@@ -809,22 +944,32 @@ MapObject* MapObjectContainer::CreateGameObject(System::Type* kind, String* epis
                                                 String* spriteName)
 {
     const std::string ep = U(episode), collection = U(collectionName), name = U(spriteName);
-    Log("CreateGameObject.episode : " + ep);
     VelmoEngine::GameObject* body = nullptr;
     if (Alive(sprite.Get()))
         body = nabrix::Cast<VelmoEngine::GameObject>(VelmoEngine::Object::Instantiate(sprite.Get()).Get());
     if (!Alive(body))
         body = nabrix::New<VelmoEngine::GameObject>(ZN::Str(name));
+    Log("CreateGameObject.episode : " + ep);
+    std::string digits = ep;
+    for (size_t at; (at = digits.find("ep")) != std::string::npos;)
+        digits.erase(at, 2);
+    const std::optional<int32_t> number = ParseDecimalInt32(digits, NumberSpaces::kParse);
+    if (!number || *number < 1 || *number > 4)
+    {
+        // No object comes of it: the clone goes again.
+        VelmoEngine::Object::Destroy(body);
+        nabrix::Throw<System::ArgumentException>(
+            ZN::Str("CreateGameObject: the episode '" + ep + "' is none of ep1 to ep4"));
+    }
     body->set_name(ZN::Str(name));
     MapObject* object = nabrix::Cast<MapObject>(body->AddComponent(kind).Get());
     nabrix::Checked(object);
 
     nabrix::ArrayOf<Sk2D::sk2dSpriteCollectionData*>* collections =
-        ep == "ep1"   ? spriteCollections_ep1.Get()
-        : ep == "ep2" ? spriteCollections_ep2.Get()
-        : ep == "ep3" ? spriteCollections_ep3.Get()
-        : ep == "ep4" ? spriteCollections_ep4.Get()
-                      : nullptr;
+        *number == 1   ? spriteCollections_ep1.Get()
+        : *number == 2 ? spriteCollections_ep2.Get()
+        : *number == 3 ? spriteCollections_ep3.Get()
+                       : spriteCollections_ep4.Get();
     for (int32_t i = 0; collections != nullptr && i < collections->Length(); ++i)
     {
         Sk2D::sk2dSpriteCollectionData* c = (*collections)[i];

@@ -27,7 +27,13 @@ EPISODES = [1, 2, 3, 4]
 FLOOR = ["#5a6e46", "#6e5a46", "#46506e", "#3c3c46"]
 
 # Sprites the editor names itself, besides the art table's file names.
-OBJECT_EXTRA = ["player_jack_attack", "checkpoint_open", "hidden_zombie", "hidden_trigger"]
+OBJECT_EXTRA = ["player_jack_attack", "checkpoint_open", "hidden_zombie", "hidden_trigger",
+                "trap_idle", "trap_idle_attack_right", "trap_idle_attack_up", "trap_idle_attack_down",
+                "trap_button_idle", "swamp", "range", "range_attack_right", "range_attack_up",
+                "range_attack_down", "oneway_enter", "oneway_exit", "twoway_enter", "twoway_exit", "bush"]
+# The start and end objects and the zombies come from collections of their own.
+PEOPLE = ["player_jack", "player_jack_attack"]
+ZOMBIES = ["%s_idle_%s" % (z, d) for z in ("guard", "watcher", "runner", "boss") for d in ("right", "up", "down")]
 BG_EXTRA = ["fence_close_right", "fence_close_up"] + \
     ["bg_door%d_none_%s" % (n, e) for n in range(1, 5) for e in ("right", "up")] + \
     ["key%d" % n for n in range(1, 5)]
@@ -129,7 +135,14 @@ def main():
                 for suffix in TRAP_SUFFIXES:
                     add(object_names, stem.split("_idle_")[0] + suffix, kind)
     for name in OBJECT_EXTRA:
-        add(object_names, name, "zombie" if "hidden" in name else "target" if "player" in name else "checkpoint")
+        add(object_names, name, "zombie" if "hidden" in name else "target" if "player" in name else
+            "checkpoint" if "checkpoint" in name else "special" if name.endswith(("_enter", "_exit", "bush")) else
+            "trap")
+    people_names, zombie_names = [], []
+    for name in PEOPLE:
+        add(people_names, name, "player" if name == "player_jack" else "target")
+    for name in ZOMBIES:
+        add(zombie_names, name, "zombie")
     for name in BG_EXTRA:
         add(bg_names, name, "key" if name.startswith("key") else
             "fence_side" if name.endswith("right") else "fence_up")
@@ -140,7 +153,8 @@ def main():
     cells = []  # (sheet cell name, look)
     for e in EPISODES:
         cells.append(("ep%d_bg_base" % e, ("rect", FLOOR[e - 1])))
-    for name in object_names + bg_names + deco_names:
+    for name in object_names + bg_names + deco_names + [n for n in people_names + zombie_names
+                                                        if n not in object_names]:
         if name == "bg_base":
             continue
         look = looks.get(kinds[name]) or KIND_LOOK.get(kinds[name], ("ring", "#b4b4b4"))
@@ -198,7 +212,8 @@ def main():
 
     collections = {}
     for e in EPISODES:
-        for part, names in (("object", object_names), ("bg", bg_names), ("deco", deco_names)):
+        for part, names in (("object", object_names), ("bg", bg_names), ("deco", deco_names),
+                            ("people", people_names), ("zombie", zombie_names)):
             cname = "ep%d_%s" % (e, part)
             defs = [definition(n, "ep%d_bg_base" % e if n == "bg_base" else n) for n in names]
             objects.append(go(cname, [transform(), script(cname, "sk2dSpriteCollectionData", {
@@ -251,6 +266,10 @@ def main():
                                                 "_text": label, "font": FONT, "_color": [1, 1, 1, 1],
                                                 "fontSize": 16, "pixelsPerMeter": 100, "anchor": 4},
                                                 name=name + " Label/Text")]))
+    # The label each new stage spot shows its identifier with.
+    objects.append(go("Spot Label", [transform(), script("Spot Label", "sk2dTextMesh", {
+        "_text": "0", "font": FONT, "_color": [1, 1, 1, 1], "fontSize": 16, "pixelsPerMeter": 100,
+        "anchor": 4}, name="Spot Label/Text")]))
     with open(os.path.join(ROOT, "Content/Data", ASSETS + ".json"), "w") as f:
         json.dump({"file": ASSETS, "objects": objects}, f, indent=1)
         f.write("\n")
@@ -282,7 +301,7 @@ def main():
         f.write("\n")
 
     def episode_list(e):
-        return [collections["ep%d_%s" % (e, part)] for part in ("object", "bg", "deco")]
+        return [collections["ep%d_%s" % (e, part)] for part in ("object", "bg", "deco", "people", "zombie")]
 
     tile_collections = [collections["ep%d_%s" % (e, part)] for e in EPISODES for part in ("bg", "deco")]
     editor = [camera([0.1, 0.1, 0.12, 1]),
@@ -298,9 +317,10 @@ def main():
                       "hiddenZombie": ref("Hidden Zombie/Zombie"),
                       "hiddenZombieTrigger": ref("Hidden Zombie Trigger/Zombie"),
                       "sk2dCam": "Main Camera",
-                      "initPosX": 40, "initPosY": 40, "initPosZ": 10},
+                      "initPosX": 640, "initPosY": 80, "initPosZ": 10},
                       name="Map Editor/MapObjectContainer"),
-                  script("Map Editor", "MapEditorManager", {}, name="Map Editor/MapEditorManager")])]
+                  script("Map Editor", "MapEditorManager", {"textMesh": ref("Spot Label/Text")},
+                         name="Map Editor/MapEditorManager")])]
     with open(os.path.join(ROOT, "Content/Data/level8.level.json"), "w") as f:
         json.dump({"file": "level8.level", "objects": editor}, f, indent=1)
         f.write("\n")

@@ -199,7 +199,9 @@ int TileY(int y)
 
 TEST_F(EditorPlayerTest, AFingerDragsThePlayerToAnotherTileAndARightClickMarksAZombie)
 {
-    std::string replay = LoadStage(20, "1");
+    // The mouse leaves the place of LOAD, where the editor draws SAVE: a
+    // pointer over the editor's interface keeps the objects under it deaf.
+    std::string replay = LoadStage(20, "1") + Click(40, 600, 60);
     // The player stands on (3, 0); a finger takes it to (4, 1), holds, lifts.
     replay += "50 down 0 " + std::to_string(TileX(3)) + " " + std::to_string(TileY(0)) + "\n";
     for (int step = 1; step <= 4; ++step)
@@ -229,5 +231,366 @@ TEST_F(EditorPlayerTest, AFingerDragsThePlayerToAnotherTileAndARightClickMarksAZ
     EXPECT_TRUE(guard->isRightButtonSelected);
     EXPECT_EQ(MapEditorManager::rightButtonSelectedMapObject.Get(), guard);
     EXPECT_TRUE(log.Contains("Right button clicked")) << log.Text();
+}
+} // namespace
+
+namespace
+{
+// The tool panels in the whole player on a new 6 x 5 map (tiles of 32
+// points centred on the screen): the tile (x, y) has its centre at
+// (432 + 32x, 448 - 32y), new objects appear at the container's spawn
+// point (640, 688) and the door's key at the screen centre.
+int CellX(int x)
+{
+    return 432 + 32 * x;
+}
+int CellY(int y)
+{
+    return 448 - 32 * y;
+}
+
+class EditorToolsPlayerTest : public EditorPlayerTest
+{
+protected:
+    // A replay built as it goes, one frame counter for all its steps.
+    std::string m_Replay;
+    int m_Frame = 20;
+
+    void ClickAt(int x, int y)
+    {
+        m_Replay += Click(m_Frame, x, y);
+        m_Frame += 3;
+    }
+
+    // A GUI button; then the mouse leaves it, since a pointer over the
+    // interface keeps the objects under it deaf.
+    void Press(int x, int y)
+    {
+        ClickAt(x, y);
+        ClickAt(600, 60);
+    }
+
+    void TypeAt(int x, int y, const char* text)
+    {
+        m_Replay += Type(m_Frame, x, y, text);
+        m_Frame += 6;
+    }
+
+    // Types into a field whose old text has up to 30 characters.
+    void TypeOver(int x, int y, const char* text)
+    {
+        m_Replay += Click(m_Frame, x, y);
+        for (int i = 0; i < 30; ++i)
+            m_Replay += std::to_string(m_Frame + 2) + " key backspace\n";
+        m_Replay += std::to_string(m_Frame + 3) + " text \"" + text + "\"\n" + std::to_string(m_Frame + 4) +
+                    " key return\n";
+        m_Frame += 6;
+    }
+
+    // A finger takes what lies under (fromX, fromY) to the tile (x, y).
+    void Drag(int fromX, int fromY, int x, int y)
+    {
+        const int toX = CellX(x), toY = CellY(y);
+        const auto at = [](int px, int py)
+        { return " " + std::to_string(px) + " " + std::to_string(py) + "\n"; };
+        m_Replay += std::to_string(m_Frame) + " down 0" + at(fromX, fromY);
+        for (int step = 1; step <= 8; ++step)
+            m_Replay += std::to_string(m_Frame + step) + " move 0" +
+                        at(fromX + (toX - fromX) * step / 8, fromY + (toY - fromY) * step / 8);
+        m_Replay += std::to_string(m_Frame + 12) + " up 0" + at(toX, toY);
+        m_Frame += 15;
+    }
+
+    void DragFromSpawn(int x, int y) { Drag(640, 688, x, y); }
+
+    // Sizes 6 x 5, stage level 5, episode 1, then "Go to Map Editor".
+    void NewMap()
+    {
+        TypeAt(100, 75, "6");
+        TypeAt(100, 175, "5");
+        TypeAt(100, 275, "5");
+        TypeAt(100, 375, "1");
+        Press(412, 384);
+        m_Frame += 10;
+    }
+
+    // Start, end, a guard, a trigger with its hidden zombie, an obstacle, a
+    // trap with its button, a door with its key.
+    void BuildTheMap()
+    {
+        Press(125, 15); // SETTING
+        Press(125, 55); // Make Start Position
+        DragFromSpawn(0, 0);
+        Press(125, 85); // Make End Position
+        DragFromSpawn(5, 4);
+        Press(125, 15);
+        Press(125, 45);  // ZOMBIE
+        Press(125, 205); // Make Zombie (a guard facing left)
+        DragFromSpawn(1, 3);
+        Press(125, 75);  // HIDDEN ZOMBIE
+        Press(125, 115); // Make Trigger
+        DragFromSpawn(3, 3);
+        Press(125, 235); // Make Hidden Zombie
+        DragFromSpawn(4, 3);
+        Press(125, 45);
+        Press(125, 75);  // OBSTACLE, its list's first key chosen
+        Press(125, 105); // Make MapObject
+        DragFromSpawn(2, 1);
+        Press(125, 75);
+        Press(125, 105); // TRAP
+        Press(125, 305); // Has Button
+        Press(125, 135); // Make Trap: the trap and its button on one spot
+        DragFromSpawn(3, 1);
+        DragFromSpawn(4, 1);
+        Press(125, 105);
+        Press(125, 225); // DOOR
+        Press(187, 295); // the type "door"
+        Press(125, 325); // Make Door And Key
+        DragFromSpawn(1, 1);
+        Drag(512, 384, 0, 4); // the key
+        Press(125, 225);
+    }
+
+    std::string Saved() const { return Documents() + "/StageData/StageData_5.xml"; }
+
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // Every stage file of level 5 under the bundle folder.
+    std::vector<std::string> SavedFiles() const
+    {
+        std::vector<std::string> found;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(m_BundleFolder))
+            if (e.path().filename() == "StageData_5.xml")
+                found.push_back(e.path().string());
+        return found;
+    }
+};
+
+std::string Between(const std::string& text, const std::string& from, const std::string& to)
+{
+    const size_t a = text.find(from);
+    if (a == std::string::npos)
+        return std::string();
+    const size_t b = text.find(to, a + from.size());
+    return b == std::string::npos ? std::string() : text.substr(a + from.size(), b - a - from.size());
+}
+
+int Count(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+TEST_F(EditorToolsPlayerTest, TheToolsBuildASixByFiveMapThatSaveWritesIntoTheDocumentsFolder)
+{
+    NewMap();
+    BuildTheMap();
+    Press(899, 718); // SAVE
+    m_Frame += 5;
+    UseReplay(m_Replay);
+    Host().SetFrameLimit(m_Frame);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    ASSERT_NE(MapEditorManager::tileFactory.Get(), nullptr);
+    EXPECT_EQ(MapEditorManager::tileFactory->tiles->get_Count(), 30);
+
+    // Only the documents folder holds the file.
+    ASSERT_EQ(SavedFiles(), std::vector<std::string>{Saved()}) << log.Text();
+    const std::string xml = Read(Saved());
+    EXPECT_EQ(Between(xml, "<stageSize>", "<"), "6,5");
+    EXPECT_EQ(Between(xml, "<startPosition>", "<"), "0,0");
+    EXPECT_EQ(Between(xml, "<endPosition>", "<"), "5,4");
+    const std::string zombies = Between(xml, "<zombieData>", "</zombieData>");
+    EXPECT_EQ(Count(zombies, "<zombie>"), 3) << zombies;
+    EXPECT_NE(zombies.find("<position>1,3</position>"), std::string::npos) << zombies;
+    EXPECT_NE(zombies.find("<type>guard</type>"), std::string::npos) << zombies;
+    EXPECT_NE(zombies.find("<type>trigger</type>"), std::string::npos) << zombies;
+    EXPECT_NE(zombies.find("<type>hidden_guard</type>"), std::string::npos) << zombies;
+    EXPECT_NE(zombies.find("<position>4,3</position>"), std::string::npos) << zombies;
+    const std::string obstacles = Between(xml, "<obstacleData>", "</obstacleData>");
+    EXPECT_EQ(Count(obstacles, "<obstacle>"), 1);
+    EXPECT_NE(obstacles.find("<position>2,1</position>"), std::string::npos) << obstacles;
+    const std::string traps = Between(xml, "<trapData>", "</trapData>");
+    EXPECT_EQ(Count(traps, "<trap>"), 2) << traps;
+    EXPECT_NE(traps.find("<type>trap</type>"), std::string::npos) << traps;
+    EXPECT_NE(traps.find("<type>trap_button</type>"), std::string::npos) << traps;
+    EXPECT_EQ(Count(traps, "<set>1</set>"), 2) << traps;
+    const std::string doors = Between(xml, "<doorData>", "</doorData>");
+    EXPECT_NE(doors.find("<type>door</type>"), std::string::npos) << doors;
+    EXPECT_NE(doors.find("<position>1,1</position>"), std::string::npos) << doors;
+    EXPECT_NE(doors.find("<type>door_key</type>"), std::string::npos) << doors;
+    EXPECT_NE(doors.find("<position>0,4</position>"), std::string::npos) << doors;
+}
+
+TEST_F(EditorToolsPlayerTest, PlaySavesAndOpensTheStageWithTheTriggerAsATrigger)
+{
+    NewMap();
+    BuildTheMap();
+    Press(899, 618); // PLAY
+    m_Frame += 40;
+    UseReplay(m_Replay);
+    Host().SetFrameLimit(m_Frame);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    EXPECT_FALSE(log.Contains("there is no stage document")) << log.Text();
+    EXPECT_TRUE(LevelAndScaleMaker::isEditMode);
+    ASSERT_EQ(SavedFiles(), std::vector<std::string>{Saved()});
+    EXPECT_NE(Read(Saved()).find("<type>trigger</type>"), std::string::npos);
+    EXPECT_TRUE(FrameMatches("Editor/test-play.png"));
+}
+
+TEST_F(EditorToolsPlayerTest, ResetAndLoadBringBackTheSavedMapAndSaveAsksBeforeOverwriting)
+{
+    NewMap();
+    BuildTheMap();
+    Press(899, 718); // SAVE
+    Press(125, 743); // RESET
+    m_Frame += 10;
+    m_Replay += LoadStage(m_Frame, "5");
+    m_Frame += 30;
+    ClickAt(600, 60);
+    Press(899, 718); // SAVE again: the file is there
+    m_Frame += 5;
+    const std::string untilDialog = m_Replay;
+    const int dialogFrame = m_Frame;
+    UseReplay(untilDialog);
+    Host().SetFrameLimit(dialogFrame);
+    std::string first;
+    {
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+        EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+        EXPECT_TRUE(log.Contains("Object Loaded")) << log.Text();
+        EXPECT_TRUE(FrameMatches("Editor/overwrite-dialog.png"));
+        first = Read(Saved());
+        ASSERT_FALSE(first.empty());
+    }
+    // YES writes the loaded map again: the same document.
+    TearDown();
+    SetUp();
+    m_Replay = untilDialog;
+    m_Frame = dialogFrame;
+    Press(437, 359); // YES
+    m_Frame += 5;
+    UseReplay(m_Replay);
+    Host().SetFrameLimit(m_Frame);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    const std::string again = Read(Saved());
+    EXPECT_EQ(again, first);
+    // NO writes nothing: the file written in this run stays as it was.
+}
+
+TEST_F(EditorToolsPlayerTest, StageModePlacesTwoLinkedSpotsAndSavesThem)
+{
+    TypeAt(100, 75, "6");
+    TypeAt(100, 175, "5");
+    TypeAt(100, 375, "1");
+    Press(612, 384); // Go to Stage Editor
+    m_Frame += 10;
+    ClickAt(CellX(1), CellY(1)); // a tile
+    TypeOver(125, 85, "1");
+    TypeOver(125, 115, "1");
+    TypeOver(125, 175, "0");
+    Press(125, 25);              // Make Stage Spot
+    ClickAt(CellX(1), CellY(1)); // deselected
+    ClickAt(CellX(3), CellY(2)); // another tile
+    TypeOver(125, 85, "11");
+    TypeOver(125, 115, "2");
+    Press(125, 25);
+    Press(899, 718); // SAVE
+    m_Frame += 5;
+    UseReplay(m_Replay);
+    Host().SetFrameLimit(m_Frame);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    const std::string xml = Read(Documents() + "/StageData/StageSpotData_1.xml");
+    ASSERT_FALSE(xml.empty()) << log.Text();
+    EXPECT_EQ(Count(xml, "<stageSpot>"), 2) << xml;
+    EXPECT_NE(xml.find("<stageSpotID>1</stageSpotID>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<stagePosition>1,1</stagePosition>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<stageSpotID>11</stageSpotID>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<stagePosition>3,2</stagePosition>"), std::string::npos) << xml;
+}
+
+// Holds what lies under (fromX, fromY) over the tile (x, y) without letting go.
+std::string Hold(int frame, int fromX, int fromY, int toX, int toY)
+{
+    const auto at = [](int px, int py) { return " " + std::to_string(px) + " " + std::to_string(py) + "\n"; };
+    std::string replay = std::to_string(frame) + " down 0" + at(fromX, fromY);
+    for (int step = 1; step <= 8; ++step)
+        replay += std::to_string(frame + step) + " move 0" +
+                  at(fromX + (toX - fromX) * step / 8, fromY + (toY - fromY) * step / 8);
+    return replay;
+}
+
+TEST_F(EditorToolsPlayerTest, TheTilesShowGreenUnderADraggedObjectAndRedWherePlaced)
+{
+    NewMap();
+    Press(125, 15);
+    Press(125, 55); // Make Start Position
+    DragFromSpawn(0, 0);
+    Press(125, 85); // Make End Position
+    m_Replay += Hold(m_Frame, 640, 688, CellX(2), CellY(2));
+    m_Frame += 14;
+    UseReplay(m_Replay);
+    Host().SetFrameLimit(m_Frame);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_TRUE(FrameMatches("Editor/tiles-green-red.png"));
+}
+
+TEST_F(EditorToolsPlayerTest, TheTilesShowMagentaUnderADraggedHiddenObject)
+{
+    NewMap();
+    Press(125, 45);  // ZOMBIE
+    Press(125, 75);  // HIDDEN ZOMBIE
+    Press(125, 115); // Make Trigger
+    DragFromSpawn(1, 1);
+    Press(125, 235); // Make Hidden Zombie
+    m_Replay += Hold(m_Frame, 640, 688, CellX(3), CellY(2));
+    m_Frame += 14;
+    UseReplay(m_Replay);
+    Host().SetFrameLimit(m_Frame);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_TRUE(FrameMatches("Editor/tiles-magenta.png"));
+}
+
+TEST_F(EditorToolsPlayerTest, ASelectedTileShowsYellowAndTheDecorationPanelItsListAndPreview)
+{
+    NewMap();
+    Press(125, 255); // TILE
+    ClickAt(CellX(4), CellY(1));
+    Press(125, 355); // the key list (its button at the list's top left)
+    m_Frame += 5;
+    const std::string listOpen = m_Replay;
+    const int listFrame = m_Frame;
+    Press(100, 385); // its first key: the list closes, the preview shows it
+    m_Frame += 5;
+    {
+        UseReplay(listOpen);
+        Host().SetFrameLimit(listFrame);
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+        EXPECT_TRUE(FrameMatches("Editor/tile-panel-list.png"));
+    }
+    TearDown();
+    SetUp();
+    UseReplay(m_Replay);
+    Host().SetFrameLimit(m_Frame);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    EXPECT_TRUE(FrameMatches("Editor/tile-panel.png"));
 }
 } // namespace

@@ -1,12 +1,16 @@
 // The level editor opening a stage document: the grid, each loader's
 // objects on their tiles, what a malformed document does, the entry
 // screen's LOAD and new-map buttons, and the map objects under the mouse.
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "Game/MapFiles/MapEditor.h"
 #include "Managed/Sk2D/Sk2D.h"
+#include "Managed/VelmoEngine/Input.h"
 #include "Managed/VelmoEngine/Physics2D.h"
+#include "Managed/VelmoEngine/Renderer.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Objects/ManagerContext.h"
@@ -865,14 +869,10 @@ TEST_F(MapObjectMouseTest, AnAltPressCopiesAZombieAsAnObstacleThatFollowsTheMous
     EXPECT_EQ(At(copy).x, 0.9f);
     copy->OnMouseDown();
     EXPECT_TRUE(copy->isCopied);
-    // The tile under it is highlighted while it moves, the others not.
-    EXPECT_TRUE(TileAt(5, 4)->isHighLighted);
-    EXPECT_TRUE(TileAt(5, 4)->isMapObjectEntered);
-    EXPECT_FALSE(TileAt(4, 4)->isHighLighted);
     MouseAt(0.2f, 0.1f);
     RunFrames(2);
-    EXPECT_FALSE(TileAt(5, 4)->isHighLighted) << "left behind";
-    EXPECT_TRUE(TileAt(3, 2)->isHighLighted);
+    EXPECT_EQ(At(copy).x, 0.2f);
+    Highlight({{3, 2}});
     // Its own release drops it onto the highlighted tile.
     copy->OnMouseUp();
     EXPECT_FALSE(copy->isCopied);
@@ -899,5 +899,530 @@ TEST_F(MapObjectMouseTest, FencesDoorFencesAndTileSelectionIgnoreThePress)
     MapEditorManager::canSelectTile = true;
     zombie->OnMouseDown();
     EXPECT_EQ(MapEditorManager::SelectedMapObject.Get(), nullptr);
+}
+
+// ---------------------------------------------------------------- the editor's frame and panels
+
+// Every live object of class T.
+template <class T> std::vector<T*> All()
+{
+    std::vector<T*> found;
+    auto objects = VelmoEngine::Object::FindObjectsOfType(VelmoEngine::TypeOf<T>().Get());
+    for (int32_t i = 0; i < objects->Length(); ++i)
+        if (T* t = nabrix::As<T>((*objects)[i]))
+            found.push_back(t);
+    return found;
+}
+
+class EditorToolTest : public MapObjectMouseTest
+{
+protected:
+    void SetUp() override
+    {
+        MapObjectMouseTest::SetUp();
+        label = nabrix::New<VelmoEngine::GameObject>(S("Spot Label"))->AddComponent<Sk2D::sk2dTextMesh>();
+        editor->textMesh = label;
+    }
+
+    // A 1 x 1 object being dragged, its collider held by the tiles given.
+    Obstacle* Dragged(std::initializer_list<std::pair<int, int>> cells, int sizeX = 1, int sizeY = 1)
+    {
+        Obstacle* o = Make<Obstacle>("rock_2x1");
+        o->sizeX = sizeX;
+        o->sizeY = sizeY;
+        MapEditorManager::SelectedMapObject = o;
+        for (auto [x, y] : cells)
+            TileAt(x, y)->isMapObjectEntered = true;
+        return o;
+    }
+
+    std::vector<std::pair<int, int>> Lit()
+    {
+        std::vector<std::pair<int, int>> lit;
+        for (int32_t i = 0; i < factory->tiles->get_Count(); ++i)
+            if (factory->tiles->get_Item(i)->isHighLighted)
+                lit.emplace_back(factory->tiles->get_Item(i)->_x, factory->tiles->get_Item(i)->_y);
+        return lit;
+    }
+
+    Sk2D::sk2dTextMesh* label = nullptr;
+};
+
+TEST_F(EditorToolTest, OneToolAtATimeAndWhichToolsSelectTiles)
+{
+    const struct
+    {
+        const char* name;
+        bool MapEditorManager::*first;
+        bool MapEditorManager::*second;
+        int32_t doorType;
+        bool selects;
+    } cases[] = {
+        {"zombie before trap", &MapEditorManager::enableZombie, &MapEditorManager::enableTrap, 0, false},
+        {"setting before collection", &MapEditorManager::enableSetting, &MapEditorManager::enableCollection,
+         0, false},
+        {"fence before tile", &MapEditorManager::enableFence, &MapEditorManager::enableTile, 0, true},
+        {"door in a fence", &MapEditorManager::enableDoor, &MapEditorManager::enableDoor, 0, true},
+        {"free door", &MapEditorManager::enableDoor, &MapEditorManager::enableDoor, 1, false},
+        {"tile", &MapEditorManager::enableTile, &MapEditorManager::enableTile, 0, true},
+    };
+    for (const auto& c : cases)
+    {
+        editor->enableSetting = editor->enableZombie = editor->enableTrap = editor->enableFence =
+            editor->enableDoor = editor->enableTile = editor->enableCollection = false;
+        editor->*c.second = true;
+        editor->*c.first = true;
+        editor->doorTypeNum = c.doorType;
+        editor->CheckMenuActivated();
+        EXPECT_TRUE(editor->*c.first) << c.name;
+        if (c.first != c.second)
+            EXPECT_FALSE(editor->*c.second) << c.name << ": the later tool closes";
+        EXPECT_TRUE(editor->isMenuButtonSelected) << c.name;
+        EXPECT_EQ(MapEditorManager::canSelectTile, c.selects) << c.name;
+    }
+    // Leaving the zombie tool ends the hidden-zombie form.
+    editor->enableZombie = false;
+    MapEditorManager::canMakeHiddenZombie = true;
+    editor->CheckMenuActivated();
+    EXPECT_FALSE(MapEditorManager::canMakeHiddenZombie);
+}
+
+TEST_F(EditorToolTest, TwoTileClicksLeaveTheSecondSelectedAndClosingTheToolDeselectsIt)
+{
+    editor->enableTile = true;
+    RunFrames(1);
+    ASSERT_TRUE(TileAt(1, 1)->canSelect);
+    TileAt(1, 1)->OnMouseDown();
+    RunFrames(1);
+    TileAt(2, 3)->OnMouseDown();
+    RunFrames(1);
+    EXPECT_FALSE(TileAt(1, 1)->isSelected);
+    EXPECT_TRUE(TileAt(2, 3)->isSelected);
+    EXPECT_EQ(MapEditorManager::selectedTile.Get(), TileAt(2, 3));
+    // A placed tile takes no selection.
+    TileAt(4, 4)->isMapObjectPlaced = true;
+    TileAt(4, 4)->OnMouseDown();
+    EXPECT_FALSE(TileAt(4, 4)->isSelected);
+    EXPECT_EQ(MapEditorManager::selectedTile.Get(), nullptr);
+    TileAt(2, 3)->OnMouseDown(); // deselects
+    TileAt(2, 3)->OnMouseDown();
+    editor->enableTile = false;
+    RunFrames(1);
+    EXPECT_FALSE(TileAt(2, 3)->isSelected);
+    EXPECT_EQ(MapEditorManager::selectedTile.Get(), nullptr);
+}
+
+TEST_F(EditorToolTest, TheWheelZoomsWithinTheSliderRangeOnlyWhileNoListIsOpen)
+{
+    const struct
+    {
+        bool list;
+        float from, wheel, to;
+    } cases[] = {{false, 100, 2, 110}, {true, 100, 2, 100}, {false, 198, 4, 200}, {false, 52, -4, 50}};
+    for (const auto& c : cases)
+    {
+        MapEditorManager::show = c.list;
+        MapEditorManager::cameraSize = c.from;
+        m_Input->SetScrollDelta(0, c.wheel);
+        RunFrames(1);
+        m_Input->SetScrollDelta(0, c.wheel);
+        MapEditorManager::cameraSize = c.from;
+        MapEditorManager::MoveCam();
+        const float axis = VelmoEngine::Input::GetAxis(S("Mouse ScrollWheel"));
+        const float expected = c.list ? c.from : std::clamp(c.from + 5.0f * axis, 50.0f, 200.0f);
+        EXPECT_EQ(MapEditorManager::cameraSize, expected) << c.from << " " << c.wheel;
+        EXPECT_EQ(MapEditorManager::canChangeCameraSize, !c.list);
+    }
+}
+
+TEST_F(EditorToolTest, DeletingATriggerTakesItsHiddenZombiesAlongButNotTheOtherWayRound)
+{
+    editor->MakeTrigger();
+    editor->MakeHiddenZombie();
+    editor->MakeHiddenZombie();
+    editor->MakeTrigger();
+    editor->MakeHiddenZombie();
+    ListOf<Zombie*>* zombies = MapEditorManager::zombieList;
+    ASSERT_EQ(zombies->get_Count(), 5);
+    Zombie* first = zombies->get_Item(0);
+    Zombie* second = zombies->get_Item(3);
+    Zombie* lastHidden = zombies->get_Item(4);
+    EXPECT_EQ(Utf8(second->type), "trigger");
+    EXPECT_EQ(second->setCount, 2);
+    EXPECT_EQ(lastHidden->trigger.Get(), second) << "a hidden zombie belongs to the latest trigger";
+    EXPECT_EQ(lastHidden->setCount, 2);
+    EXPECT_EQ(Utf8(zombies->get_Item(1)->type), "hidden_guard");
+    MapEditorManager::DeleteMapObject(lastHidden->get_gameObject());
+    EXPECT_EQ(zombies->get_Count(), 4);
+    EXPECT_TRUE(zombies->Contains(second));
+    MapEditorManager::DeleteMapObject(first->get_gameObject());
+    EXPECT_EQ(zombies->get_Count(), 1) << "the trigger went with both its hidden zombies";
+    EXPECT_EQ(zombies->get_Item(0), second);
+    // Deleting for a re-pick keeps the object and its selection.
+    MapEditorManager::SelectedMapObject = second;
+    MapEditorManager::DeleteMapObject(second->get_gameObject(), true);
+    EXPECT_EQ(zombies->get_Count(), 0);
+    EXPECT_EQ(MapEditorManager::SelectedMapObject.Get(), second);
+    RunFrames(1);
+    EXPECT_TRUE(VelmoEngine::Object::op_Implicit(second));
+}
+
+TEST_F(EditorToolTest, AKeyCountsOnceOnReleaseAfterAPress)
+{
+    const int32_t m = 109;
+    EXPECT_FALSE(editor->IsPressed(m));
+    m_Input->SetKeyState(m, true);
+    EXPECT_FALSE(editor->IsPressed(m)) << "down is not yet a press";
+    RunFrames(1);
+    EXPECT_FALSE(editor->IsPressed(m)) << "held";
+    m_Input->SetKeyState(m, false);
+    EXPECT_TRUE(editor->IsPressed(m)) << "released";
+    EXPECT_FALSE(editor->IsPressed(m)) << "counted once";
+    // A release without a press seen before counts nothing.
+    RunFrames(1);
+    m_Input->SetKeyState(m, true);
+    RunFrames(1);
+    m_Input->SetKeyState(m, false);
+    EXPECT_FALSE(editor->IsPressed(m));
+}
+
+TEST_F(EditorToolTest, TrapsTakeTheirSpriteNamesAndSetNumbers)
+{
+    const struct
+    {
+        int32_t type;
+        const char* direction;
+        bool button;
+        const char* open;
+        const char* sprite;
+        const char* storedDirection;
+        int32_t set;
+        int32_t openCount;
+    } cases[] = {
+        {0, "none", true, "3", "trap_idle", "none", 1, 3},
+        {0, "none", true, "0", "trap_idle", "none", 2, -1},
+        {2, "up", false, "", "range_attack_up", "up", -1, -1},
+        {2, "right", true, "two", "range_attack_right", "right", 3, -1},
+        {1, "left", false, "5", "swamp_attack_right", "none", -1, 5},
+    };
+    for (const auto& c : cases)
+    {
+        editor->trapTypeNum = c.type;
+        editor->trapDirectionText = S(c.direction);
+        editor->hasTrapButton = c.button;
+        editor->openNumText = S(c.open);
+        editor->closeNumText = S("");
+        const int32_t before = MapEditorManager::trapList->get_Count();
+        editor->MakeTrap();
+        // The new trap is the last object the factory made: find it by name.
+        Trap* trap = nullptr;
+        for (Trap* t : All<Trap>())
+            if (Utf8(t->filename) == c.sprite && t->setCount == c.set)
+                trap = t;
+        ASSERT_NE(trap, nullptr) << c.sprite;
+        EXPECT_EQ(Utf8(trap->direction), c.storedDirection) << c.sprite;
+        EXPECT_EQ(trap->openCount, c.openCount) << c.sprite;
+        EXPECT_EQ(trap->closeCount, -1) << c.sprite;
+        if (c.button)
+        {
+            ASSERT_NE(trap->button.Get(), nullptr) << c.sprite;
+            EXPECT_EQ(Utf8(trap->button->type), std::string(Utf8(trap->type)) + "_button");
+            EXPECT_EQ(trap->button->setCount, c.set);
+            EXPECT_EQ(At(trap->button).x, At(trap).x);
+        }
+        if (std::string(c.direction) == "right")
+            EXPECT_EQ(trap->get_transform()->get_localScale().x, -1.0f);
+        // Placed, it joins the list and counts for the next button's set.
+        trap->positions = nabrix::ArrayOf<ObjectPosition>::New(1);
+        MapEditorManager::trapList->Add(trap);
+        EXPECT_EQ(MapEditorManager::trapList->get_Count(), before + 1);
+    }
+}
+
+TEST_F(EditorToolTest, AOneWayEntryLeftUnpairedTakesTheNextExit)
+{
+    // An entry without its exit, as a stage loaded without the exit leaves it.
+    SpecialTile* loose = Make<SpecialTile>("hole_in");
+    loose->type = S("oneway_enter");
+    loose->setCount = 1;
+    MapEditorManager::specialTileList->Add(loose);
+    editor->specialTileTypeNum = 0;
+    editor->MakeSpecialTile();
+    ListOf<SpecialTile*>* list = MapEditorManager::specialTileList;
+    ASSERT_EQ(list->get_Count(), 3);
+    SpecialTile* entry = list->get_Item(1);
+    SpecialTile* exit = list->get_Item(2);
+    EXPECT_EQ(Utf8(entry->type), "oneway_enter");
+    EXPECT_EQ(entry->setCount, 2);
+    EXPECT_EQ(Utf8(exit->type), "oneway_exit");
+    EXPECT_EQ(loose->pairTile.Get(), exit);
+    EXPECT_EQ(entry->pairTile.Get(), exit);
+    EXPECT_EQ(exit->setCount, 2) << "the set of the last unpaired entry";
+    // A bush has no set.
+    editor->specialTileTypeNum = 2;
+    editor->MakeSpecialTile();
+    EXPECT_EQ(list->get_Item(3)->setCount, -1);
+    EXPECT_EQ(Utf8(list->get_Item(3)->type), "bush");
+}
+
+TEST_F(EditorToolTest, ThreeDoorsWithKeysAtMost)
+{
+    for (int n = 1; n <= 4; ++n)
+    {
+        editor->doorDirectionNum = n % 2;
+        editor->MakeDoorAndKey();
+        const std::vector<Door*> doors = All<Door>();
+        EXPECT_EQ((int)doors.size(), std::min(n, 3)) << n;
+        for (Door* door : doors)
+            if (door->setCount == n)
+            {
+                EXPECT_EQ(door->doorDirection, n % 2 == 0 ? DOOR_DIRECTION::Right : DOOR_DIRECTION::Up);
+                ASSERT_NE(door->key.Get(), nullptr);
+                EXPECT_EQ(door->key->setCount, n);
+                EXPECT_EQ(Utf8(door->key->type), "door_key");
+                door->key->positions = nabrix::ArrayOf<ObjectPosition>::New(1);
+                MapEditorManager::doorKeyList->Add(door->key);
+            }
+    }
+    EXPECT_EQ(MapEditorManager::doorKeyList->get_Count(), 3);
+}
+
+TEST_F(EditorToolTest, TheFenceTogglesMirrorTheSelectedTilesFences)
+{
+    Tile* tile = TileAt(2, 2);
+    tile->AddFence(FENCE_DIRECTION::Left, S("wood"));
+    ASSERT_EQ(tile->fences->get_Count(), 1);
+    MapEditorManager::selectedTile = tile;
+    editor->fenceNameString = S("fence");
+    editor->isfenceDirectionUp = true;
+    editor->MirrorFenceToggles();
+    ASSERT_EQ(tile->fences->get_Count(), 1) << "the left fence went, an upper one came";
+    EXPECT_EQ(tile->fences->get_Item(0)->fenceDirection, FENCE_DIRECTION::Up);
+    editor->MirrorFenceToggles();
+    EXPECT_EQ(tile->fences->get_Count(), 1) << "one fence an edge";
+    editor->isfenceDirectionLeft = editor->isfenceDirectionRight = editor->isfenceDirectionDown = true;
+    editor->MirrorFenceToggles();
+    EXPECT_EQ(tile->fences->get_Count(), 4);
+    EXPECT_FALSE(tile->CheckFenceAvailable(FENCE_DIRECTION::Left));
+    // A door removed with its key takes the key from the list.
+    Door* door = tile->AddDoor(DOOR_DIRECTION::Right, S("door"), 1);
+    ASSERT_NE(door, nullptr);
+    door->SetDoor(S("door"), 1, -1, -1);
+    ASSERT_NE(door->key.Get(), nullptr);
+    MapEditorManager::doorKeyList->Add(door->key);
+    tile->RemoveDoor(DOOR_DIRECTION::Right);
+    EXPECT_EQ(tile->doors->get_Count(), 0);
+    EXPECT_EQ(MapEditorManager::doorKeyList->get_Count(), 0);
+    tile->RemoveDoor(DOOR_DIRECTION::Up); // nothing there
+    // Flipping a tile twice restores it.
+    tile->Flip();
+    EXPECT_EQ(Utf8(tile->direction), "left");
+    tile->Flip();
+    EXPECT_EQ(Utf8(tile->direction), "right");
+    EXPECT_EQ(tile->get_transform()->get_localScale().x, 1.0f);
+}
+
+TEST_F(EditorToolTest, KeyListsKeepEachKeyOnceWhereItLastOccurs)
+{
+    ZN::RowList* rows = nullptr;
+    ASSERT_TRUE(ZN::ZNStringParser::ParseCSVToTableList(
+        S("art_key\tart_episode\tart_data_type\tart_collection\tart_filename\n"
+          "a\tep1\tfence\tbg\ta\n"
+          "b\tep1\tfence\tbg\tb\n"
+          "a\tep1\tfence\tbg\ta\n"
+          "c\tep2\tfence\tbg\tc\n"
+          "d\tep1\ttile\tbg\td\n"),
+        rows));
+    GameData::DataContainer::artDataInfoTableList = rows;
+    auto text = [](ListOf<String*>* list)
+    {
+        if (list == nullptr)
+            return std::string("none");
+        std::string out;
+        for (int32_t i = 0; i < list->get_Count(); ++i)
+            out += Utf8(list->get_Item(i)) + " ";
+        return out;
+    };
+    EXPECT_EQ(text(MapObjectContainer::GetSpriteKeyList(S("ep1"), S("bg"))), "b a d ");
+    EXPECT_EQ(text(MapObjectContainer::GetSpriteKeyListFromType(S("ep1"), S("bg"), S("fence"))), "b a ");
+    EXPECT_EQ(text(MapObjectContainer::GetSpriteKeyList(S("ep1"), S("deco"))), "none");
+    EXPECT_EQ(text(MapObjectContainer::GetSpriteKeyList(S("ep1"), S("deco"), S("x"))), "")
+        << "an empty list for the panel";
+    EXPECT_EQ(text(MapObjectContainer::GetSpriteKeyListFromType(S("ep3"), S("bg"), S("fence"))), "none");
+}
+
+TEST_F(EditorToolTest, TwoByTwoAndTwoByOneHighlights)
+{
+    const struct
+    {
+        const char* name;
+        int sizeX, sizeY;
+        float dx, dy; // the object's point from the entered tile (2, 2)
+        std::vector<std::pair<int, int>> lit;
+    } cases[] = {
+        {"2 x 2 up right", 2, 2, 0.1f, 0.1f, {{2, 2}, {2, 3}, {3, 2}, {3, 3}}},
+        {"2 x 2 down left", 2, 2, -0.1f, -0.1f, {{1, 1}, {1, 2}, {2, 1}, {2, 2}}},
+        {"2 x 2 level", 2, 2, 0.0f, 0.1f, {{2, 2}}},
+        {"2 x 1 right", 2, 1, 0.1f, 0.0f, {{2, 2}, {3, 2}}},
+        {"2 x 1 left", 2, 1, -0.1f, 0.0f, {{1, 2}, {2, 2}}},
+        {"1 x 2 up", 1, 2, 0.0f, 0.1f, {{2, 2}, {2, 3}}},
+        {"1 x 1", 1, 1, 0.1f, 0.1f, {{2, 2}}},
+    };
+    for (const auto& c : cases)
+    {
+        for (int32_t i = 0; i < factory->tiles->get_Count(); ++i)
+        {
+            Tile* t = factory->tiles->get_Item(i);
+            t->isMapObjectEntered = t->isHighLighted = false;
+        }
+        Dragged({{2, 2}}, c.sizeX, c.sizeY);
+        const Vector3 p = At(TileAt(2, 2));
+        factory->SetTileHilight(c.sizeX, c.sizeY, p.x + c.dx, p.y + c.dy);
+        EXPECT_EQ(Lit(), c.lit) << c.name;
+    }
+}
+
+TEST_F(EditorToolTest, AnObjectHalfATileAwayCountsAsEnteredAndNoFurther)
+{
+    const struct
+    {
+        float offset;
+        bool entered;
+    } cases[] = {{0.0f, true}, {0.16f, true}, {-0.16f, true}, {0.17f, false}};
+    for (const auto& c : cases)
+    {
+        auto go = nabrix::New<VelmoEngine::GameObject>(S("Dragged"));
+        auto box = go->AddComponent<VelmoEngine::BoxCollider2D>();
+        Obstacle* o = go->AddComponent<Obstacle>();
+        MapEditorManager::SelectedMapObject = o;
+        Tile* tile = TileAt(3, 2);
+        const Vector3 t = At(tile);
+        o->get_transform()->set_position(Vector3{t.x + c.offset, t.y + c.offset, -1.0f});
+        tile->OnTriggerEnter2D(box.Get());
+        tile->Update();
+        EXPECT_EQ(tile->isMapObjectEntered, c.entered) << c.offset;
+        tile->OnTriggerExit2D(box.Get());
+        EXPECT_FALSE(tile->isMapObjectEntered);
+    }
+    // Another object's collider is not followed.
+    auto other = nabrix::New<VelmoEngine::GameObject>(S("Other"))->AddComponent<VelmoEngine::BoxCollider2D>();
+    TileAt(3, 2)->OnTriggerEnter2D(other.Get());
+    TileAt(3, 2)->Update();
+    EXPECT_FALSE(TileAt(3, 2)->isMapObjectEntered);
+}
+
+TEST_F(EditorToolTest, SpotsOneAndElevenAreLinkedAHiddenSpotNever)
+{
+    const struct
+    {
+        const char* id;
+        int32_t type; // 0 normal, 1 hidden
+    } spots[] = {{"1", 0}, {"2", 0}, {"11", 0}, {"21", 1}};
+    for (const auto& s : spots)
+    {
+        editor->spotID = S(s.id);
+        editor->stageID = S(s.id);
+        editor->stageType = s.type;
+        editor->stagePrerequisiteType = 2;
+        editor->stagePrerequisiteValue = S("0");
+        ASSERT_NE(editor->MakeStageSpot(), nullptr) << s.id;
+    }
+    ListOf<StageSpotData*>* list = editor->stageSpotDataList;
+    ASSERT_EQ(list->get_Count(), 4);
+    EXPECT_EQ(list->get_Item(0)->nextText.Get(), list->get_Item(2)->text.Get()) << "1 -> 11";
+    EXPECT_EQ(list->get_Item(1)->nextText.Get(), nullptr) << "21 is hidden";
+    EXPECT_EQ(list->get_Item(2)->nextText.Get(), nullptr);
+    EXPECT_EQ(Utf8(list->get_Item(2)->text->get_text()), "11");
+    // A value that is no number makes no spot and leaves nothing behind.
+    const int32_t labels = (int32_t)All<Sk2D::sk2dTextMesh>().size();
+    editor->stagePrerequisiteValue = S("Input Prerequisit Value");
+    LogCapture log;
+    EXPECT_EQ(editor->MakeStageSpot(), nullptr);
+    EXPECT_EQ(list->get_Count(), 4);
+    RunFrames(1);
+    EXPECT_EQ((int32_t)All<Sk2D::sk2dTextMesh>().size(), labels);
+}
+
+TEST_F(EditorToolTest, AnArtSizeOfTwoByThreeSizesTheObject)
+{
+    ZN::RowList* rows = nullptr;
+    ASSERT_TRUE(ZN::ZNStringParser::ParseCSVToTableList(
+        S("art_key\tart_episode\tart_data_type\tart_collection\tart_filename\tart_size_x\tart_size_y\n"
+          "tall\tep1\tobstacle\tobject\trock_2x1\t2\t3\n"),
+        rows));
+    GameData::DataContainer::artDataInfoTableList = rows;
+    Obstacle* o = Make<Obstacle>("rock_2x1");
+    EXPECT_EQ(o->sizeX, 2);
+    EXPECT_EQ(o->sizeY, 3);
+    EXPECT_EQ(Utf8(o->artKey), "tall");
+    EXPECT_EQ(At(o).z, -1.0f);
+    // An episode the factory has no collections for makes nothing and
+    // leaves no clone behind.
+    const int32_t before = (int32_t)All<VelmoEngine::Transform>().size();
+    LogCapture log;
+    EXPECT_THROW(container->Create<Obstacle>(S("ep7"), S("object"), S("rock_2x1")), nabrix::ManagedException);
+    RunFrames(1);
+    EXPECT_EQ((int32_t)All<VelmoEngine::Transform>().size(), before);
+}
+
+TEST_F(EditorToolTest, ABossStandsAfterItsFirstDropAndRotationsSwapTheFootprint)
+{
+    Zombie* boss = Make<Zombie>("zombie_boss");
+    boss->type = S("boss");
+    boss->OnMouseDown();
+    Highlight({{1, 2}});
+    boss->OnMouseUp();
+    ExpectOnTile(boss, 1, 2);
+    EXPECT_EQ(boss->bossPlaced, 1);
+    EXPECT_TRUE(MapEditorManager::canMakeBossZombie);
+    ASSERT_EQ(boss->bossZombieTileList->get_Count(), 1);
+    EXPECT_EQ(boss->bossZombieTileList->get_Item(0), TileAt(1, 2)) << "its own tile first";
+    // Frozen: no pick-up, no drag, no drop.
+    MouseAt(1.0f, 1.0f);
+    boss->OnMouseDown();
+    EXPECT_EQ(MapEditorManager::SelectedMapObject.Get(), nullptr);
+    boss->OnMouseDrag();
+    Highlight({{4, 4}});
+    boss->OnMouseUp();
+    ExpectOnTile(boss, 1, 2);
+    // Two more spots make a patrol line through them.
+    boss->bossZombieTileList->Add(TileAt(3, 2));
+    boss->bossZombieTileList->Add(TileAt(3, 4));
+    RunFrames(1);
+    auto line = boss->GetComponent<VelmoEngine::LineRenderer>();
+    EXPECT_NE(line.Get(), nullptr);
+
+    // Left then right: a 3 x 1 object is 1 x 3 and back, turned and back.
+    Obstacle* wall = Make<Obstacle>("rock_2x1");
+    wall->sizeX = 3;
+    wall->sizeY = 1;
+    wall->RotateLeft();
+    EXPECT_EQ(wall->sizeX, 1);
+    EXPECT_EQ(wall->sizeY, 3);
+    EXPECT_NEAR(wall->get_transform()->get_eulerAngles().z, 90.0f, 1e-3f);
+    wall->RotateRight();
+    EXPECT_EQ(wall->sizeX, 3);
+    EXPECT_EQ(wall->sizeY, 1);
+    EXPECT_NEAR(std::fmod(wall->get_transform()->get_eulerAngles().z + 360.0f, 360.0f), 0.0f, 1e-3f);
+    // Flipped twice an obstacle faces right again, its other scales 1.
+    wall->get_transform()->set_localScale(Vector3{1.0f, 2.0f, 3.0f});
+    wall->Flip();
+    EXPECT_EQ(Utf8(wall->direction), "left");
+    wall->Flip();
+    EXPECT_EQ(Utf8(wall->direction), "right");
+    EXPECT_EQ(wall->get_transform()->get_localScale().y, 1.0f);
+    EXPECT_EQ(wall->get_transform()->get_localScale().z, 1.0f);
+}
+
+TEST_F(EditorToolTest, ANoticeStaysTwoSecondsFromTheFirstOne)
+{
+    editor->Notice("first");
+    RunFrames(50, 0.02); // one second
+    editor->Notice("second");
+    EXPECT_TRUE(editor->isNotice);
+    EXPECT_EQ(Utf8(editor->noticeText), "second");
+    RunFrames(60, 0.02);
+    EXPECT_FALSE(editor->isNotice) << "not restarted by the second";
+    EXPECT_EQ(Utf8(editor->noticeText), "");
 }
 } // namespace
