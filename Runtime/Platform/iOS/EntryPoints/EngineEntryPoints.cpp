@@ -196,7 +196,8 @@ void EngineStartGraphics()
     // main display's back buffer.
     // On Metal the back buffer arrives with the first frame: until then the
     // main screen's size stands for it.
-    if (const RenderSurfaceBase* color = GetGfxDevice().GetBackBufferColorSurface(); color && color->width > 0)
+    if (const RenderSurfaceBase* color = GetGfxDevice().GetBackBufferColorSurface();
+        color && color->width > 0)
         GetCameraRegistry().SetWindowRect(Rectf(0, 0, float(color->width), float(color->height)));
     else if (api == 4 && AppShellGetScreenSize)
     {
