@@ -32,6 +32,7 @@ struct FrameRecord
     int frameNumber = 0;
     int completedAfter = -1;
     bool metalDevice = false;
+    MTLObjectCounts made;
 };
 
 std::vector<FrameRecord> g_Frames;
@@ -97,6 +98,7 @@ TEST_F(MetalPlayerTest, TheSampleLevelIsEncodedPresentedAndCompletedFrameByFrame
             record.metalDevice = GetMetalDevice() != nullptr;
             record.statDraws = g_DrawsAtPresent;
             record.frameNumber = MetalFrameCounter();
+            record.made = MetalStandIn::Device()->counts();
             g_Frames.push_back(record);
         });
     Host().SetFrameLimit(3);
@@ -118,6 +120,18 @@ TEST_F(MetalPlayerTest, TheSampleLevelIsEncodedPresentedAndCompletedFrameByFrame
         EXPECT_GT(f.draws, 0);
         EXPECT_EQ(f.draws, f.statDraws);
     }
+    // After the first frame the same scene makes no pipeline, depth-stencil,
+    // sampler or library objects.
+    const MTLObjectCounts& first = g_Frames.front().made;
+    for (const FrameRecord& f : g_Frames)
+    {
+        EXPECT_EQ(f.made.pipelines, first.pipelines);
+        EXPECT_EQ(f.made.depthStencils, first.depthStencils);
+        EXPECT_EQ(f.made.samplers, first.samplers);
+        EXPECT_EQ(f.made.libraries, first.libraries);
+    }
+    EXPECT_GT(first.pipelines, 0);
+    EXPECT_GT(first.libraries, 0);
     // Draws are only recorded: the frame read back is the camera's clear
     // colour, which the pass's load action wrote.
     ASSERT_TRUE(Host().LastFrameSupplied());
