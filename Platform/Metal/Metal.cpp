@@ -298,7 +298,7 @@ MTLRef<MTLFunction> MTLLibrary::newFunctionWithName(const std::string& name)
 // ---- encoders ----------------------------------------------------------
 void MTLCommandEncoder::record(const char* name, std::vector<double> args, MTLRef<MTLObject> object)
 {
-    m_Owner->recordCommand(MTLRecordedCommand{name, std::move(args), std::move(object)});
+    m_Owner->recordCommand(MTLRecordedCommand{name, std::move(args), std::move(object), {}});
 }
 
 void MTLCommandEncoder::endEncoding()
@@ -480,7 +480,7 @@ MTLCommandBuffer::renderCommandEncoderWithDescriptor(const MTLRef<MTLRenderPassD
         retain(pass->depthAttachment->texture);
     if (pass->stencilAttachment)
         retain(pass->stencilAttachment->texture);
-    recordCommand({"renderPass", {double(m_Passes.size() - 1)}, pass});
+    recordCommand({"renderPass", {double(m_Passes.size() - 1)}, pass, {}});
     auto encoder = std::make_shared<MTLRenderCommandEncoder>(this, *pass);
     m_Encoders.push_back(encoder);
     return encoder;
@@ -488,7 +488,7 @@ MTLCommandBuffer::renderCommandEncoderWithDescriptor(const MTLRef<MTLRenderPassD
 
 MTLRef<MTLBlitCommandEncoder> MTLCommandBuffer::blitCommandEncoder()
 {
-    recordCommand({"blitPass", {}, nullptr});
+    recordCommand({"blitPass", {}, nullptr, {}});
     auto encoder = std::make_shared<MTLBlitCommandEncoder>(this);
     m_Encoders.push_back(encoder);
     return encoder;
@@ -499,7 +499,8 @@ void MTLCommandBuffer::presentDrawable(const MTLRef<CAMetalDrawable>& drawable)
     if (!drawable)
         return;
     m_Presented.push_back(drawable);
-    recordCommand({"presentDrawable", {}, drawable->texture()});
+    ++m_PresentedCount;
+    recordCommand({"presentDrawable", {}, drawable->texture(), {}});
 }
 
 void MTLCommandBuffer::addCompletedHandler(std::function<void(MTLCommandBuffer*)> handler)
@@ -546,6 +547,13 @@ void MTLCommandBuffer::complete()
     m_Handlers.clear();
     m_Retained.clear();
     m_Encoders.clear();
+    for (MTLRecordedCommand& command : m_Commands)
+    {
+        command.released = command.object;
+        command.object.reset();
+    }
+    m_Passes.clear();
+    m_Presented.clear();
 }
 
 int MTLCommandBuffer::countOf(const std::string& name) const

@@ -359,12 +359,14 @@ struct NSErrorInfo
 
 // ---- commands ----------------------------------------------------------
 // One recorded encoder call: its selector, its numeric arguments in order
-// and the object argument, if any.
+// and the object argument, if any. The record holds the object until its
+// command buffer completes; after that only `released` still names it.
 struct MTLRecordedCommand
 {
     std::string name;
     std::vector<double> args;
     MTLRef<MTLObject> object;
+    std::weak_ptr<MTLObject> released;
 };
 
 class MTLCommandBuffer;
@@ -440,7 +442,9 @@ public:
     // opened by a "renderPass" or "blitPass" entry and closed by "endEncoding".
     const std::vector<MTLRecordedCommand>& commands() const { return m_Commands; }
     const std::vector<MTLRef<MTLRenderPassDescriptor>>& renderPasses() const { return m_Passes; }
+    // The drawables it presents (held until completion) and their count.
     const std::vector<MTLRef<CAMetalDrawable>>& presentedDrawables() const { return m_Presented; }
+    int presentedCount() const { return m_PresentedCount; }
     size_t retainedCount() const { return m_Retained.size(); }
     int countOf(const std::string& name) const;
 
@@ -459,6 +463,7 @@ private:
     std::vector<MTLRef<MTLCommandEncoder>> m_Encoders;
     std::vector<std::function<void(MTLCommandBuffer*)>> m_Handlers;
     MTLCommandBufferStatus m_Status = MTLCommandBufferStatusNotEnqueued;
+    int m_PresentedCount = 0;
 };
 
 class MTLCommandQueue : public MTLObject, public std::enable_shared_from_this<MTLCommandQueue>

@@ -71,13 +71,16 @@ MTLRef<MTLLibrary> CompileMetalLibrary(const std::string& source)
     return library;
 }
 
+// The varying goes in first: the fog structure inserted later ends with "};"
+// too, and a malformed text could otherwise take that for the end of the
+// output structure.
 bool PatchVertexProgramForFog(std::string& text, int mode)
 {
+    if (!InsertInStruct(text, "struct xlatMtlShaderOutput {", "  half fogVar;\n"))
+        return false;
     if (!InsertBefore(text, "vertex xlatMtlShaderOutput", "struct metalFogStruct { float4 fogParams; };\n"))
         return false;
     if (!InsertBefore(text, "constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]", FogBufferArgument(6)))
-        return false;
-    if (!InsertInStruct(text, "struct xlatMtlShaderOutput {", "  half fogVar;\n"))
         return false;
     if (text.find("float4 gl_Position [[position]]") == std::string::npos)
         return false;
@@ -97,11 +100,11 @@ bool PatchVertexProgramForFog(std::string& text, int mode)
 
 bool PatchFragmentProgramForFog(std::string& text)
 {
+    if (!InsertInStruct(text, "struct xlatMtlShaderInput {", "  half fogVar;\n"))
+        return false;
     if (!InsertBefore(text, "fragment xlatMtlShaderOutput", "struct metalFogStruct { half4 fogColor; };\n"))
         return false;
     if (!InsertBefore(text, "constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]", FogBufferArgument(1)))
-        return false;
-    if (!InsertInStruct(text, "struct xlatMtlShaderInput {", "  half fogVar;\n"))
         return false;
     if (text.find("half4 _glesFragData_0 [[color(0)]]") == std::string::npos)
         return false;

@@ -90,10 +90,10 @@ TEST_F(MetalPlayerTest, TheSampleLevelIsEncodedPresentedAndCompletedFrameByFrame
         [&drawsOfFrame](MTLCommandBuffer& buffer)
         {
             drawsOfFrame[MetalFrameCounter()] += CountDraws(buffer);
-            if (buffer.presentedDrawables().empty())
+            if (buffer.presentedCount() == 0)
                 return; // a read-back's early buffer, or a frame not presented
             FrameRecord record;
-            record.presented = int(buffer.presentedDrawables().size());
+            record.presented = buffer.presentedCount();
             record.draws = drawsOfFrame[MetalFrameCounter()];
             record.metalDevice = GetMetalDevice() != nullptr;
             record.statDraws = g_DrawsAtPresent;

@@ -11,7 +11,9 @@
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/Metal/MetalBuffers.h"
 #include "Runtime/GfxDevice/PixelImage.h"
+#include "Runtime/GfxDevice/TexEnv.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
+#include "Runtime/GfxDevice/TextureStage.h"
 #include "Runtime/Platform/AppShellInterface.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -713,5 +715,77 @@ TEST_F(MetalDeviceTest, TheSameSceneAgainMakesNoNewStateObjects)
     EXPECT_EQ(now.samplers, after.samplers);
     EXPECT_EQ(now.libraries, after.libraries);
     m_Device->DeleteTexture(12);
+}
+TEST_F(MetalDeviceTest, DrawsWhosePipelineOrProgramsCannotBeMadeAreSkipped)
+{
+    struct Case
+    {
+        const char* what;
+        bool failCompile;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"the pipeline fails: reported once, nothing drawn", false, "Metal: Error creating pipeline state"},
+        {"the generated text fails to compile: nothing drawn", true, "Compilation failed"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.failCompile)
+            MetalStandIn::Device()->failCompilesContaining("ffpMtlFShaderMain");
+        else
+            MetalStandIn::Device()->failPipelinesWithFragment("ffpMtlFShaderMain");
+        m_Device->InvalidateState();
+        SetDrawState();
+        // A key of its own (fog on), so no earlier draw made its programs.
+        GfxFogParams fog{};
+        fog.mode = c.failCompile ? 3 : 2;
+        m_Device->EnableFog(fog);
+        LogCapture log;
+        const int draws = Buffer().countOf("drawPrimitives");
+        DrawTriangle();
+        DrawTriangle();
+        EXPECT_EQ(Buffer().countOf("drawPrimitives"), draws);
+        EXPECT_TRUE(log.Contains(c.message)) << log.Text();
+        if (!c.failCompile)
+        {
+            size_t reports = 0;
+            for (const CapturedConsoleText& e : log.Entries())
+                reports += e.text.find("Error creating pipeline state") != std::string::npos;
+            EXPECT_EQ(reports, 1u);
+        }
+        m_Device->DisableFog();
+        MetalStandIn::Device()->failCompilesContaining("");
+        MetalStandIn::Device()->failPipelinesWithFragment("");
+    }
+}
+
+TEST_F(MetalDeviceTest, AnUnknownTexGenModeGivesTheIdentityAndSaysSo)
+{
+    Vexil::TextureStage stage;
+    stage.colorCombiner = stage.alphaCombiner = (1u << 16) | (1u << 24); // texture, replace
+    TextureCombiners combiners{1, &stage};
+    TexEnvStageSetup setup{};
+    setup.flags = uint16_t(2 | (7 << 4));
+    std::memcpy(setup.matrix, kIdentity, sizeof(setup.matrix));
+    setup.matrix[0] = 3;
+    const float colors[1][4] = {{1, 1, 1, 1}};
+    SetDrawState();
+    m_Device->SetTextureCombinersThreadable(&combiners, &setup, colors);
+    EXPECT_EQ(m_Device->Stage(0).texGen, 7);
+    LogCapture log;
+    DrawTriangle();
+    EXPECT_TRUE(log.Contains("Unknown TexGen mode 7")) << log.Text();
+    EXPECT_EQ(Buffer().countOf("drawPrimitives"), 1);
+    // The vertex block's first texture matrix (offset 256) is the identity.
+    const MTLRecordedCommand* block = nullptr;
+    for (const MTLRecordedCommand& c : Buffer().commands())
+        if (c.name == "setVertexBuffer" && c.args[1] == 0.0)
+            block = &c;
+    ASSERT_NE(block, nullptr);
+    const uint8_t* base = static_cast<uint8_t*>(static_cast<MTLBuffer*>(block->object.get())->contents());
+    float matrix[16];
+    std::memcpy(matrix, base + size_t(block->args[0]) + 256, sizeof(matrix));
+    EXPECT_EQ(std::vector<float>(matrix, matrix + 16), std::vector<float>(kIdentity, kIdentity + 16));
 }
 } // namespace

@@ -390,6 +390,25 @@ TEST(MetalFogPatches, EachPieceGoesInOnceAndAMissingAnchorFailsThePatch)
     }
 }
 
+TEST(MetalFogPatches, AnOutputStructureLeftOpenDoesNotTakeTheFogStructuresEnd)
+{
+    // A fuzzer's finding: the output structure is not closed before the
+    // entry point, so the first "};" after it used to be the fog structure's.
+    std::ifstream in(std::string(VELMO_SOURCE_DIR) +
+                         "/Tests/Fixtures/Fuzz/MetalProgram/unclosed-output-struct",
+                     std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    text.pop_back(); // the fuzzer's mode byte
+    std::string patched = text;
+    if (PatchVertexProgramForFog(patched, 1))
+    {
+        EXPECT_EQ(Count(patched, "struct metalFogStruct { float4 fogParams; };\n"),
+                  Count(text, "struct metalFogStruct { float4 fogParams; };\n") + 1);
+        EXPECT_EQ(Count(patched, "  half fogVar;\n"), Count(text, "  half fogVar;\n") + 1);
+    }
+}
+
 class MetalProgramTest : public testing::Test
 {
 protected:
