@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/Metal/MetalBuffers.h"
 #include "Runtime/GfxDevice/PixelImage.h"
 #include "Runtime/GfxDevice/TexEnv.h"
@@ -787,5 +788,126 @@ TEST_F(MetalDeviceTest, AnUnknownTexGenModeGivesTheIdentityAndSaysSo)
     float matrix[16];
     std::memcpy(matrix, base + size_t(block->args[0]) + 256, sizeof(matrix));
     EXPECT_EQ(std::vector<float>(matrix, matrix + 16), std::vector<float>(kIdentity, kIdentity + 16));
+}
+TEST_F(MetalDeviceTest, MaterialsAndMatricesAreKeptAsTheDeviceOperationsSay)
+{
+    const float ambient[4] = {0.1f, 0.2f, 0.3f, 0.3f}, diffuse[4] = {0.5f, 0.5f, 0.5f, 0.3f};
+    const float specular[4] = {1, 1, 1, 0.2f}, emission[4] = {0, 0, 0, 0};
+    struct Case
+    {
+        float shininess, stored;
+    };
+    for (const Case& c : {Case{2.0f, 128.0f}, Case{-1.0f, 0.0f}, Case{0.5f, 64.0f}})
+    {
+        // A pass sets its material, then its programs are chosen again.
+        m_Device->InvalidateState();
+        m_Device->SetMaterial(ambient, diffuse, specular, emission, c.shininess);
+        m_Device->SetFixedFunctionLighting(true, false, 0);
+        SetDrawState();
+        DrawTriangle(); // the material reaches the built-ins with lighting on
+        const float* shininess = m_Device->GetBuiltinParamValues().GetVector(
+            []
+            {
+                int index = -1;
+                FindBuiltinVectorParam("_glesFrontMaterial.shininess", &index);
+                return index;
+            }());
+        EXPECT_EQ(shininess[0], c.stored) << c.shininess;
+    }
+    int ambientIndex = -1, diffuseIndex = -1;
+    FindBuiltinVectorParam("_glesFrontMaterial.ambient", &ambientIndex);
+    FindBuiltinVectorParam("_glesFrontMaterial.diffuse", &diffuseIndex);
+    EXPECT_EQ(m_Device->GetBuiltinParamValues().GetVector(ambientIndex)[3], 1.0f);
+    EXPECT_EQ(m_Device->GetBuiltinParamValues().GetVector(diffuseIndex)[3], 0.3f);
+    m_Device->SetFixedFunctionLighting(false, false, 0);
+
+    float world[16];
+    std::memcpy(world, kIdentity, sizeof(world));
+    world[12] = 5;
+    m_Device->SetWorldMatrix(world);
+    m_Device->SetViewMatrix(kIdentity);
+    float out[16];
+    m_Device->GetWorldMatrix(out);
+    EXPECT_EQ(std::vector<float>(out, out + 16), std::vector<float>(kIdentity, kIdentity + 16));
+}
+
+TEST_F(MetalDeviceTest, ProjectedTextureCoordinatesAndTexGenQueries)
+{
+    struct Case
+    {
+        const char* what;
+        int dimension;
+        bool identity;
+        float row[4]; // the matrix's last row
+        bool projected;
+    };
+    const Case cases[] = {
+        {"2D, last row (0, 0, 0, 1): not projected", 2, false, {0, 0, 0, 1}, false},
+        {"2D, last row (0, 0, 1, 0): projected", 2, false, {0, 0, 1, 0}, true},
+        {"cube: never projected", 4, false, {0, 0, 1, 0}, false},
+        {"identity: never projected", 2, true, {0, 0, 1, 0}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        float m[16];
+        std::memcpy(m, kIdentity, sizeof(m));
+        m[3] = c.row[0], m[7] = c.row[1], m[11] = c.row[2], m[15] = c.row[3];
+        m_Device->SetTextureTransform(0, c.dimension, 0, c.identity, m);
+        EXPECT_EQ(m_Device->Stage(0).projected != 0, c.projected);
+    }
+    // Texgen needs, and none of them while a vertex program is set.
+    Vexil::TextureStage stages[2];
+    TextureCombiners combiners{2, stages};
+    TexEnvStageSetup setups[2] = {};
+    setups[0].flags = uint16_t(2 | (3 << 4)); // eye linear: positions
+    setups[1].flags = uint16_t(2 | (4 << 4)); // cube reflection: normals
+    const float colors[2][4] = {};
+    m_Device->SetTextureCombinersThreadable(&combiners, setups, colors);
+    EXPECT_TRUE(m_Device->IsPositionRequiredForTexGen(0));
+    EXPECT_TRUE(m_Device->IsNormalRequiredForTexGen(1));
+    EXPECT_TRUE(m_Device->IsPositionRequiredForAnyTexGen());
+    MetalStandIn::Device()->failCompilesContaining("");
+    GpuProgramMetal* program = GpuProgramMetal::CreateFromText(
+        "metal_vs\nvertex float4 xlatMtlMain(uint v [[vertex_id]]) { return float4(0); }\n");
+    GpuProgram* programs[kShaderStageCount] = {nullptr, program};
+    GpuProgramParamTable* tables[kShaderStageCount] = {};
+    const uint8_t* values[kShaderStageCount] = {};
+    m_Device->SetShadersThreadable(programs, tables, values);
+    EXPECT_TRUE(m_Device->IsShaderActive(1));
+    EXPECT_FALSE(m_Device->IsPositionRequiredForTexGen(0));
+    EXPECT_FALSE(m_Device->IsNormalRequiredForTexGen(1));
+    m_Device->InvalidateState();
+    delete program;
+}
+
+TEST_F(MetalDeviceTest, WithCullingOffTheWindingIsAlwaysClockwise)
+{
+    struct Case
+    {
+        int cull;
+        bool invertFrontFace, invertProjection;
+        double winding;
+    };
+    const Case cases[] = {
+        {0, false, false, 0}, {0, true, true, 0},  {2, false, false, 0},
+        {2, true, false, 1},  {2, false, true, 1}, {1, true, true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.cull << c.invertFrontFace << c.invertProjection);
+        m_Device->InvalidateState();
+        SetDrawState();
+        GfxRasterState raster{};
+        raster.cullMode = c.cull;
+        m_Device->SetRasterState(m_Device->CreateRasterState(raster));
+        m_Device->SetInvertFrontFace(c.invertFrontFace);
+        m_Device->SetInvertProjectionMatrix(c.invertProjection);
+        DrawTriangle();
+        ASSERT_NE(Last("setFrontFacingWinding"), nullptr);
+        EXPECT_EQ(Last("setFrontFacingWinding")->args[0], c.winding);
+    }
+    m_Device->SetInvertFrontFace(false);
+    m_Device->SetInvertProjectionMatrix(false);
 }
 } // namespace
