@@ -8,16 +8,16 @@
 #include "Classes/Velmo/DisplayManager.h"
 #include "Classes/Velmo/GlesHelper.h"
 #include "Classes/Velmo/HostInputBridge.h"
+#include "Classes/Velmo/MetalHelper.h"
 #include "Classes/VelmoAppController.h"
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSException.h"
 #include "Platform/Foundation/NSRunLoop.h"
+#include "Platform/Metal/Metal.h"
 #include "Platform/OpenGLES/EAGLContext.h"
 #include "Platform/QuartzCore/CADisplayLink.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
-
-#include <dlfcn.h>
 
 namespace
 {
@@ -27,19 +27,20 @@ EAGLContext* g_ShellEAGLContext = nullptr;
 NSBundle* g_MetalBundle = nullptr;
 void* g_MetalDevice = nullptr;
 
+// The framework exists only where a Metal stand-in was installed (tests);
+// elsewhere the bundle is missing and the shell goes on to OpenGL ES.
 bool TryOpenMetal()
 {
     g_MetalBundle = NSBundle::bundleWithPath("/System/Library/Frameworks/Metal.framework");
     if (g_MetalBundle)
     {
         g_MetalBundle->load();
-        using CreateDevice = void* (*)();
-        auto create = reinterpret_cast<CreateDevice>(dlsym(RTLD_DEFAULT, "MTLCreateSystemDefaultDevice"));
-        g_MetalDevice = create ? create() : nullptr;
+        g_MetalDevice = MTLCreateSystemDefaultDevice();
         if (g_MetalDevice)
             return true;
         g_MetalBundle->unload();
     }
+    g_MetalBundle = nullptr;
     return false;
 }
 
@@ -137,7 +138,10 @@ void VelmoAppController::repaint()
 
 void VelmoAppController::callbackGfxInited()
 {
-    InitRenderingGLES();
+    if (g_ShellFlags.selectedRenderingAPI == apiMetal)
+        InitRenderingMTL();
+    else
+        InitRenderingGLES();
     g_ShellFlags.shellRenderingReady = true;
     shouldAttachRenderDelegate();
     if (_renderDelegate)
@@ -193,6 +197,29 @@ void* AppShellGetMetalBundle()
 void* AppShellGetMetalDevice()
 {
     return g_MetalDevice;
+}
+
+void* AppShellGetMetalCommandQueue()
+{
+    DisplayConnection* main = DisplayManager::Instance()->mainDisplay();
+    if (!main || !main->surface() || main->surface()->api != apiMetal)
+        return nullptr;
+    return main->surfaceMTL()->commandQueue.get();
+}
+
+void AppShellGetScreenSize(int* width, int* height)
+{
+    const CGRect bounds = UIScreen::mainScreen()->bounds();
+    const double scale = UIScreen::mainScreen()->nativeScale();
+    if (width)
+        *width = int(bounds.size.width * scale);
+    if (height)
+        *height = int(bounds.size.height * scale);
+}
+
+bool AppShellIsOS81OrLater()
+{
+    return g_ShellFlags.systemAtLeast8_1;
 }
 
 void AppShellInitMainDisplayRendering(int* width, int* height)
@@ -266,6 +293,7 @@ void ResetShellRenderingStateForTesting()
     g_ShellEAGLContext = nullptr;
     g_MetalBundle = nullptr;
     g_MetalDevice = nullptr;
+    ResetMetalFrameCounterForTesting();
     g_ShellFlags = ShellFlags{};
     g_GLESCapabilities = GLESCapabilities{};
 }

@@ -8,6 +8,7 @@
 #include "Classes/VelmoAppController.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/QuartzCore/CAEAGLLayer.h"
+#include "Platform/QuartzCore/CAMetalLayer.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UITouch.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
@@ -18,20 +19,24 @@ const char* const kVelmoViewDidRotate = "kVelmoViewDidRotate";
 namespace
 {
 bool g_EAGLLayerClass = false;
-}
+bool g_MetalLayerClass = false;
+} // namespace
 
 void VelmoRenderingView::InitializeForAPI(int api)
 {
     g_EAGLLayerClass = api == apiOpenGLES2 || api == apiOpenGLES3;
+    g_MetalLayerClass = api == apiMetal;
 }
 
 bool VelmoRenderingView::HasLayerClass()
 {
-    return g_EAGLLayerClass;
+    return g_EAGLLayerClass || g_MetalLayerClass;
 }
 
 CALayer* VelmoRenderingView::makeLayer()
 {
+    if (g_MetalLayerClass)
+        return new CAMetalLayer;
     return g_EAGLLayerClass ? new CAEAGLLayer : UIView::makeLayer();
 }
 

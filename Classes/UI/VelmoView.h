@@ -11,8 +11,8 @@ class VelmoRenderingView : public UIView
 {
 public:
     explicit VelmoRenderingView(CGRect frame) : UIView(frame) {}
-    // Picks the layer class for the API: an EAGL layer for 2 and 3; no
-    // layer class otherwise (Metal layers do not exist here).
+    // Picks the layer class for the API: an EAGL layer for 2 and 3, a
+    // Metal layer for 4; no layer class otherwise.
     static void InitializeForAPI(int api);
     static bool HasLayerClass();
 

@@ -3,10 +3,12 @@
 #include "Classes/ShellFlags.h"
 #include "Classes/UI/VelmoView.h"
 #include "Classes/Velmo/GlesHelper.h"
+#include "Classes/Velmo/MetalHelper.h"
 #include "Classes/VelmoAppController.h"
 #include "Platform/Foundation/NSException.h"
 #include "Platform/OpenGLES/EAGLContext.h"
 #include "Platform/QuartzCore/CAEAGLLayer.h"
+#include "Platform/QuartzCore/CAMetalLayer.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIWindow.h"
@@ -31,6 +33,16 @@ DisplayConnection::DisplayConnection(UIScreen* screen) : _screen(screen)
 
 DisplayConnection::~DisplayConnection()
 {
+    if (_surface && _surface->api == apiMetal)
+    {
+        VelmoDisplaySurfaceMTL* surface = surfaceMTL();
+        ReleaseDrawableBufferMTL(surface);
+        ReleaseTargetBuffersMTL(surface);
+        ReleaseDepthBufferMTL(surface);
+        ReleaseSurfaceRecordsMTL(surface);
+        delete surface;
+        _surface = nullptr;
+    }
     if (_surface)
     {
         VelmoDisplaySurfaceGLES* surface = surfaceGLES();
@@ -77,6 +89,19 @@ void DisplayConnection::initRendering()
 {
     if (_surface)
         return;
+    if (VelmoSelectedRenderingAPI() == apiMetal)
+    {
+        auto* surface = new VelmoDisplaySurfaceMTL();
+        surface->layer = dynamic_cast<CAMetalLayer*>(_view->layer());
+        if (void* device = AppShellGetMetalDevice())
+        {
+            surface->device = static_cast<MTLDevice*>(device)->shared_from_this();
+            surface->commandQueue = surface->device->newCommandQueue();
+        }
+        surface->api = apiMetal;
+        _surface = surface;
+        return;
+    }
     // Zero-filled, as the record's fields expect.
     auto* surface = static_cast<VelmoDisplaySurfaceGLES*>(std::calloc(1, sizeof(VelmoDisplaySurfaceGLES)));
     surface->layer = static_cast<CAEAGLLayer*>(_view->layer());
@@ -92,6 +117,12 @@ void DisplayConnection::updateScreenSize()
     _screenSize = CGSizeMake(bounds.size.width * scale, bounds.size.height * scale);
 }
 
+VelmoDisplaySurfaceMTL* DisplayConnection::surfaceMTL() const
+{
+    NSAssert(_surface->api == apiMetal, "_surface->api == apiMetal");
+    return static_cast<VelmoDisplaySurfaceMTL*>(_surface);
+}
+
 VelmoDisplaySurfaceGLES* DisplayConnection::surfaceGLES() const
 {
     NSAssert(_surface->api != apiMetal, "_surface->api != apiMetal");
@@ -102,6 +133,11 @@ void DisplayConnection::recreateSurface(RenderingSurfaceParams params)
 {
     initRendering();
     updateScreenSize();
+    if (_surface->api == apiMetal)
+    {
+        recreateSurfaceMTL(params);
+        return;
+    }
     VelmoDisplaySurfaceGLES* s = surfaceGLES();
 
     const bool drawableChanged = s->systemWidth != _screenSize.width || s->systemHeight != _screenSize.height;
@@ -140,8 +176,37 @@ void DisplayConnection::recreateSurface(RenderingSurfaceParams params)
         WrapSurfaceBuffersGLES(s);
 }
 
+void DisplayConnection::recreateSurfaceMTL(RenderingSurfaceParams params)
+{
+    VelmoDisplaySurfaceMTL* s = surfaceMTL();
+    const uint32_t width =
+        params.renderWidth > 0 ? params.renderWidth : static_cast<uint32_t>(_screenSize.width);
+    const uint32_t height =
+        params.renderHeight > 0 ? params.renderHeight : static_cast<uint32_t>(_screenSize.height);
+    s->color32Bit = params.color32Bit;
+    s->depth24Bit = params.depth24Bit;
+    s->useTextureCache = params.useTextureCache;
+    s->systemWidth = static_cast<uint32_t>(_screenSize.width);
+    s->systemHeight = static_cast<uint32_t>(_screenSize.height);
+    s->targetWidth = width;
+    s->targetHeight = height;
+    s->msaaSampleCount = g_GLESCapabilities.msaaSupported ? params.msaaSampleCount : 0;
+    // Between frames nothing holds the drawable: every buffer is rebuilt.
+    BuildDrawableBufferMTL(s);
+    BuildTargetBuffersMTL(s);
+    BuildDepthBufferMTL(s);
+    WrapSurfaceBuffersMTL(s);
+}
+
 void DisplayConnection::present()
 {
+    if (_surface->api == apiMetal)
+    {
+        VelmoDisplaySurfaceMTL* s = surfaceMTL();
+        PreparePresentMTL(s);
+        PresentDrawableMTL(s);
+        return;
+    }
     VelmoDisplaySurfaceGLES* s = surfaceGLES();
     PreparePresentGLES(s);
     PresentDrawableGLES(s);
@@ -302,6 +367,14 @@ void DisplayManager::screenDidDisconnect(UIScreen* screen)
 
 void DisplayManager::prepareRendering()
 {
+    if (VelmoSelectedRenderingAPI() == apiMetal)
+    {
+        for (auto& [screen, connection] : _displayConnection)
+            if (connection->surface())
+                BeginFrameMTL(connection->surfaceMTL());
+        BeginEngineFrameMTL();
+        return;
+    }
     for (auto& [screen, connection] : _displayConnection)
         if (connection->surface())
             BeginFrameGLES(connection->surfaceGLES());
@@ -310,6 +383,14 @@ void DisplayManager::prepareRendering()
 
 void DisplayManager::teardownRendering()
 {
+    if (VelmoSelectedRenderingAPI() == apiMetal)
+    {
+        for (auto& [screen, connection] : _displayConnection)
+            if (connection->surface())
+                EndFrameMTL(connection->surfaceMTL());
+        CommitFrameMTL();
+        return;
+    }
     for (auto& [screen, connection] : _displayConnection)
         if (connection->surface())
             EndFrameGLES(connection->surfaceGLES());
@@ -350,10 +431,17 @@ void AppShellEnsureDisplayRendering(DisplayConnection* connection)
     if (connection->view() == nullptr)
         connection->createView(true);
     if (VelmoDisplaySurfaceBase* surface = connection->surface())
-        if (static_cast<VelmoDisplaySurfaceGLES*>(surface)->drawableFramebuffer != 0)
+    {
+        if (surface->api == apiMetal && surface->engineDepthBuffer != nullptr)
             return;
+        if (surface->api != apiMetal &&
+            static_cast<VelmoDisplaySurfaceGLES*>(surface)->drawableFramebuffer != 0)
+            return;
+    }
     connection->recreateSurface(
         RenderingSurfaceParams{0, -1, -1, EngineUse32BitDisplayBuffer(), EngineUse24BitDepthBuffer(), false});
+    if (connection->surface()->api == apiMetal)
+        return;
     MakeMainDisplayContextCurrent();
     DisplayConnection* main = g_Instance->mainDisplay();
     if (main != nullptr && main->surface() != nullptr)
@@ -430,7 +518,8 @@ bool AppShellDisplayAvailable(UIScreen* screen)
 EAGLContext* AppShellGetMainDisplayContext()
 {
     DisplayConnection* main = DisplayManager::Instance()->mainDisplay();
-    return main && main->surface() ? main->surfaceGLES()->context : nullptr;
+    return main && main->surface() && main->surface()->api != apiMetal ? main->surfaceGLES()->context
+                                                                       : nullptr;
 }
 
 EAGLContext* AppShellFindMainDisplayContext()

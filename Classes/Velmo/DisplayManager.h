@@ -42,8 +42,10 @@ public:
     CGSize screenSize() const { return _screenSize; }
     VelmoDisplaySurfaceBase* surface() const { return _surface; }
     VelmoDisplaySurfaceGLES* surfaceGLES() const;
+    VelmoDisplaySurfaceMTL* surfaceMTL() const;
 
 private:
+    void recreateSurfaceMTL(RenderingSurfaceParams params);
     bool _needRecreateSurface = false;
     CGSize _requestedRenderingSize{-1, -1};
     UIScreen* _screen;

@@ -2,10 +2,16 @@
 // One display's rendering surface: the common part every API shares, the
 // OpenGL ES extension, and the parameters a surface is recreated with.
 #include <cstdint>
+#include <memory>
 
 struct RenderSurfaceBase; // engine surface record
 class CAEAGLLayer;
 class EAGLContext;
+class CAMetalLayer;
+class CAMetalDrawable;
+class MTLDevice;
+class MTLCommandQueue;
+class MTLTexture;
 
 struct VelmoDisplaySurfaceBase
 {
@@ -43,6 +49,23 @@ struct VelmoDisplaySurfaceGLES : VelmoDisplaySurfaceBase
     uint32_t depthBuffer;
     uint32_t colorFormat;
     uint32_t depthFormat;
+};
+
+// The Metal extension: the layer, the display's queue, the frame's drawable
+// and the textures the display renders into (strong references). Made with
+// new (value-initialised) rather than calloc: it holds owning references.
+struct VelmoDisplaySurfaceMTL : VelmoDisplaySurfaceBase
+{
+    CAMetalLayer* layer; // not owned
+    std::shared_ptr<MTLDevice> device;
+    std::shared_ptr<MTLCommandQueue> commandQueue;
+    std::shared_ptr<CAMetalDrawable> drawable;
+    std::shared_ptr<MTLTexture> drawableTexture;
+    std::shared_ptr<MTLTexture> targetColorTexture;
+    std::shared_ptr<MTLTexture> targetMsaaColorTexture;
+    std::shared_ptr<MTLTexture> depthTexture;
+    std::shared_ptr<MTLTexture> stencilTexture;
+    uint32_t colorFormat;
 };
 
 struct RenderingSurfaceParams

@@ -123,6 +123,26 @@ void PlatformHost::PresentDrawable(unsigned readFramebuffer, int width, int heig
         RequestQuit();
 }
 
+void PlatformHost::PresentNonGLFrame(int width, int height)
+{
+    if (m_FrameLimit > 0 && m_Presented >= m_FrameLimit)
+        return;
+    if (!m_SuppliedFrame.empty() && (m_SuppliedWidth != width || m_SuppliedHeight != height))
+        m_SuppliedFrame.clear();
+    m_LastFrameSupplied = false;
+    if (m_Capture && !m_SuppliedFrame.empty())
+    {
+        m_LastFrame.swap(m_SuppliedFrame);
+        m_SuppliedFrame.clear();
+        m_LastWidth = m_SuppliedWidth;
+        m_LastHeight = m_SuppliedHeight;
+        m_LastFrameSupplied = true;
+    }
+    ++m_Presented;
+    if (m_FrameLimit > 0 && m_Presented >= m_FrameLimit)
+        RequestQuit();
+}
+
 void PlatformHost::SupplyFrame(const uint8_t* rgbaBottomUp, int width, int height)
 {
     if (!m_Capture || width <= 0 || height <= 0)

@@ -65,6 +65,10 @@ public:
     // Shows the drawable: readFramebuffer holds it as colour attachment 0 and
     // is bound for reading by the caller's context. Counts presented frames.
     void PresentDrawable(unsigned readFramebuffer, int width, int height);
+    // A frame presented by a back end that is not OpenGL ES (the Metal
+    // stand-in): counted like the others; only a supplied read-back can be
+    // captured, nothing is read from GL.
+    void PresentNonGLFrame(int width, int height);
 
     // The launch image, shown until the first frame is presented (RGBA, rows
     // top to bottom); null takes it away. The window host draws it at once;

@@ -88,3 +88,13 @@ VELMO_SHELL_FUNCTION void VelmoDestroyAdBanner(void* banner);
 VELMO_SHELL_FUNCTION void VelmoShowAdBanner(void* banner, bool show);
 VELMO_SHELL_FUNCTION void VelmoMoveAdBanner(void* banner, float x, float y);
 VELMO_SHELL_FUNCTION bool VelmoAdBannerLoaded(void* banner);
+
+// Metal, when the shell selected it: the framework bundle it loaded (an
+// NSBundle), the system device (an MTLDevice), the main display's command
+// queue (an MTLCommandQueue), the main screen's size in pixels, and whether
+// the system is 8.1 or later.
+VELMO_SHELL_FUNCTION void* AppShellGetMetalBundle();
+VELMO_SHELL_FUNCTION void* AppShellGetMetalDevice();
+VELMO_SHELL_FUNCTION void* AppShellGetMetalCommandQueue();
+VELMO_SHELL_FUNCTION void AppShellGetScreenSize(int* width, int* height);
+VELMO_SHELL_FUNCTION bool AppShellIsOS81OrLater();

@@ -12,10 +12,12 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Objects/Settings/PlayerSettings.h"
 #include "Runtime/Objects/Settings/QualitySettings.h"
 #include "Runtime/Platform/AppShellInterface.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineEntryPointsMetal.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineInterim.h"
 #include "Runtime/Platform/iOS/HardwareStatistics.h"
 #include "Runtime/Platform/iOS/Notifications.h"
@@ -157,14 +159,18 @@ void EngineStartGraphics()
     // Each OpenGL ES version renders through its own device. The 3.0
     // factory sets up the main display itself and takes the shell's surfaces
     // as its render surfaces; 2.0 binds the shell's records kept here.
+    // Metal needs no context: its device takes the shell's Metal device.
     const int api = EngineGetRenderingAPI();
-    if (api != 3 && !InterimInitializeGfxDevice())
+    const bool gles2 = api != 3 && api != 4;
+    if (gles2 && !InterimInitializeGfxDevice())
         FailStart("gfx device intialization failed");
     RegisterGfxDeviceFactory(kGfxRendererOpenGLES20, &CreateGfxDeviceGLES20);
     RegisterGfxDeviceFactory(kGfxRendererOpenGLES30, &CreateGfxDeviceGLES30);
+    RegisterGfxDeviceFactory(kGfxRendererMetal, &CreateGfxDeviceMetal);
+    RegisterMetalGpuPrograms();
     if (!InitializeGfxDevice(api))
         FailStart("gfx device intialization failed");
-    if (api != 3)
+    if (gles2)
         InterimPublishBackBuffer();
     // The shell completes its surfaces before the engine's graphics start,
     // which may already render into them.
@@ -188,8 +194,17 @@ void EngineStartGraphics()
     };
     // Cameras that draw to the screen measure their pixel rectangles in the
     // main display's back buffer.
-    if (const RenderSurfaceBase* color = GetGfxDevice().GetBackBufferColorSurface())
+    // On Metal the back buffer arrives with the first frame: until then the
+    // main screen's size stands for it.
+    if (const RenderSurfaceBase* color = GetGfxDevice().GetBackBufferColorSurface();
+        color && color->width > 0)
         GetCameraRegistry().SetWindowRect(Rectf(0, 0, float(color->width), float(color->height)));
+    else if (api == 4 && AppShellGetScreenSize)
+    {
+        int width = 0, height = 0;
+        AppShellGetScreenSize(&width, &height);
+        GetCameraRegistry().SetWindowRect(Rectf(0, 0, float(width), float(height)));
+    }
     if (!PlayerInitEngineGraphics())
         FailStart("gfx intialization failed");
     InitTouches();
@@ -519,7 +534,10 @@ void EngineUpdateSystemResolution(unsigned width, unsigned height, int orientati
 
 void EngineSetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    SetBackBufferActive(EngineGetRenderingAPI(), color, depth);
+    if (EngineGetRenderingAPI() == 4)
+        EngineSetMetalBackBufferSurfaces(color, depth);
+    else
+        SetBackBufferActive(EngineGetRenderingAPI(), color, depth);
     if (ScreenManagerIPhone* screen = GetScreenManagerIPhone())
         screen->SetScreenSize(EngineSurfaceWidth(color), EngineSurfaceHeight(color));
 }

@@ -358,11 +358,18 @@ void EngineCaptureRequestedScreenshot()
     // The presented frame is read back through the device (which resolves a
     // multisampled back buffer) and handed to the host as the frame shown.
     PlatformHost* host = PlatformHost::Current();
-    if (!host || !IsGfxDevice() || g_ActiveWidth <= 0 || g_ActiveHeight <= 0)
+    if (!host || !IsGfxDevice())
         return;
-    std::vector<uint8_t> pixels(size_t(g_ActiveWidth) * size_t(g_ActiveHeight) * 4);
-    if (GetGfxDevice().CaptureScreenshot(0, 0, g_ActiveWidth, g_ActiveHeight, pixels.data()))
-        host->SupplyFrame(pixels.data(), g_ActiveWidth, g_ActiveHeight);
+    // Metal keeps no GL back buffer: its back-buffer record gives the size.
+    int width = g_ActiveWidth, height = g_ActiveHeight;
+    if (const RenderSurfaceBase* back = GetGfxDevice().GetBackBufferColorSurface();
+        back && GetGfxDevice().GetRenderer() == kGfxRendererMetal)
+        width = back->width, height = back->height;
+    if (width <= 0 || height <= 0)
+        return;
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    if (GetGfxDevice().CaptureScreenshot(0, 0, width, height, pixels.data()))
+        host->SupplyFrame(pixels.data(), width, height);
 }
 
 namespace
