@@ -68,7 +68,7 @@ inline void BuildTestHuman(TestHuman& t, uint32_t type = 1, float limit = 1.0f,
     std::vector<uint32_t> ids{0};
     std::vector<Axes> axes;
     std::vector<xform> pose{xform()};
-    std::map<std::string, std::string> parentOf;
+    std::map<std::string, std::string> parentOf, pathOf;
     std::map<std::string, float4> offset;
     for (const TestBone& b : bones)
     {
@@ -97,7 +97,9 @@ inline void BuildTestHuman(TestHuman& t, uint32_t type = 1, float limit = 1.0f,
         }
         t.node[b.name] = (int32_t)nodes.size();
         nodes.push_back(n);
-        ids.push_back(ComputeNameID(b.name));
+        // Path IDs: the names from below the root joined by "/".
+        pathOf[b.name] = parent.empty() ? std::string(b.name) : pathOf[parent] + "/" + b.name;
+        ids.push_back(ComputeNameID(pathOf[b.name].c_str()));
         xform x;
         x.t = o;
         pose.push_back(x);
@@ -117,6 +119,26 @@ inline void BuildTestHuman(TestHuman& t, uint32_t type = 1, float limit = 1.0f,
     // Facing +x with the left side at +z: the rest body turned a quarter
     // about y from the human's forward +z.
     t.human->m_RootX.q = {0, 0.70710678f, 0, 0.70710678f};
+}
+
+// The avatar constant of a test human: the model skeleton is the human one.
+inline StoredAvatarConstant* MakeStoredAvatar(TestHuman& t)
+{
+    StoredAvatarConstant* c = t.blob.New<StoredAvatarConstant>();
+    c->m_AvatarSkeleton.Set(t.skeleton);
+    c->m_AvatarSkeletonPose.Set(t.rest);
+    c->m_DefaultPose.Set(t.rest);
+    c->m_Human.Set(t.human);
+    std::vector<int32_t> identity;
+    std::vector<uint32_t> names;
+    for (uint32_t i = 0; i < t.skeleton->NodeCount(); ++i)
+        identity.push_back((int32_t)i);
+    names.resize(t.skeleton->NodeCount(), 0);
+    for (const auto& [name, node] : t.node)
+        names[(uint32_t)node] = ComputeNameID(name.c_str());
+    t.blob.Fill(c->m_HumanSkeletonIndexArray, identity);
+    t.blob.Fill(c->m_SkeletonNameIDArray, names);
+    return c;
 }
 
 struct TestPoses

@@ -269,7 +269,7 @@ TEST(SkeletonPoseTest, CopiesMapsAndFinds)
     EXPECT_EQ(map[8], -1);
     BuildReverseSkeletonIndexMap(reverse, map, *ten.skeleton, 6);
     EXPECT_EQ(reverse[5], 5);
-    int32_t partial[2] = {4, -1};
+    int32_t partial[6] = {4, -1, -1, -1, -1, -1};
     BuildReverseSkeletonIndexMap(reverse, partial, *six.skeleton, 6);
     EXPECT_EQ(reverse[4], 0);
     EXPECT_EQ(reverse[0], -1);
