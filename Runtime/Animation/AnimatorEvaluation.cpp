@@ -1,7 +1,9 @@
 #include "Runtime/Animation/AnimatorEvaluation.h"
 
+#include "Runtime/Kinetra/Human.h"
 #include "Runtime/Kinetra/HumanPoseOps.h"
 #include "Runtime/Kinetra/HumanoidClip.h"
+#include "Runtime/Kinetra/HumanoidEvaluation.h"
 #include "Runtime/Kinetra/KinetraMath.h"
 
 #include <algorithm>
@@ -575,8 +577,8 @@ void BlendHumanPoseIntoOutput(const HumanPose& layer, uint32_t layerIndex, bool 
 {
     if (layerIndex == 0)
     {
-        CopyHumanPose(pose, layer, false);
-        CopyHumanPose(base, layer, false);
+        CopyHumanPoseMasked(pose, layer, mask);
+        CopyHumanPoseMasked(base, layer, mask);
         return;
     }
     const bool root = HumanPoseMaskBit(mask, 0);
@@ -652,12 +654,30 @@ void EvaluateAvatarLayers(AnimatorEvaluationContext& c)
                 BlendMotionIntoOutput(*workspace->m_LayerMotion, i, additive, *outMotion, rootBone, humanoid,
                                       layer.m_BodyMask, weight);
         }
-        if (humanoid && n > 0 && workspace->m_LayerPose != nullptr && c.output->m_HumanPose != nullptr &&
+        if (humanoid && workspace->m_LayerPose != nullptr && c.output->m_HumanPose != nullptr &&
             c.output->m_HumanPoseBase != nullptr)
-            BlendHumanPoseIntoOutput(*workspace->m_LayerPose, i, additive, layer.m_BodyMask, weight,
-                                     *c.output->m_HumanPose, *c.output->m_HumanPoseBase);
+        {
+            if (i == 0 && n == 0)
+            {
+                ClearHumanPose(*c.output->m_HumanPose);
+                ClearHumanPose(*c.output->m_HumanPoseBase);
+            }
+            else if (n > 0)
+            {
+                // Finger muscles only for the hands the human has.
+                HumanPoseMask mask = layer.m_BodyMask;
+                if (!c.avatar->m_Human->m_HasLeftHand)
+                    mask.word1 &= ~(1u << (57 - 32));
+                if (!c.avatar->m_Human->m_HasRightHand)
+                    mask.word1 &= ~(1u << (58 - 32));
+                BlendHumanPoseIntoOutput(*workspace->m_LayerPose, i, additive, mask, weight,
+                                         *c.output->m_HumanPose, *c.output->m_HumanPoseBase);
+            }
+        }
     }
     CopyValueArrayMasked(*c.defaultValues, output, *workspace->m_UnwrittenMask);
+    if (humanoid)
+        ApplyFeetPivot(*c.input, *c.memory, *c.workspace, *c.output);
 
     // Parameters that a float curve of the Animator drives follow it.
     const ValueArrayConstant* parameters = c.controller->m_Values.Get();

@@ -28,6 +28,37 @@ xform Inverse(const xform& x)
 }
 } // namespace
 
+float FeetPivotWeight(float l, float r)
+{
+    const float w = ((2 * l + 0.5f) * 0.5f) / (l + 0.5f + r);
+    return w < 0 ? 0.0f : (w > 1 ? 1.0f : w);
+}
+
+void ApplyFeetPivot(const AvatarInput& input, AvatarMemory& memory, const AvatarWorkspace& workspace,
+                    AvatarOutput& output)
+{
+    if (output.m_MotionOutput == nullptr || output.m_HumanPose == nullptr)
+        return;
+    RootMotionOutput& motion = *output.m_MotionOutput;
+    if (!memory.m_FirstEval)
+    {
+        const float w = memory.m_PivotWeight;
+        const float4 previous =
+            motion.m_PrevLeftFootX.t + (motion.m_PrevRightFootX.t - motion.m_PrevLeftFootX.t) * w;
+        float4 d = memory.m_Pivot - previous;
+        d.y = 0;
+        d.w = 0;
+        motion.m_DX.t =
+            motion.m_DX.t + RotateVector(motion.m_DX.q, Mul4(motion.m_DX.s, d) * input.m_FeetPivotWeight);
+        motion.m_DX.t.w = 0;
+    }
+    memory.m_PivotWeight = FeetPivotWeight(workspace.m_FeetSpeeds[0], workspace.m_FeetSpeeds[2]);
+    const float4 left = output.m_HumanPose->m_GoalArray[0].m_X.t,
+                 right = output.m_HumanPose->m_GoalArray[1].m_X.t;
+    memory.m_Pivot = left + (right - left) * memory.m_PivotWeight;
+    memory.m_Pivot.w = 0;
+}
+
 void PredictAvatarX(const AvatarConstant& avatar, const AvatarOutput& output, const AvatarMemory& memory,
                     AvatarWorkspace& workspace)
 {

@@ -8,6 +8,12 @@
 
 namespace kinetra
 {
+// The pivot between the feet: m_DX moves by how far it travelled since the
+// last evaluation (not on the first), then its weight follows the feet
+// speeds and it is placed between this frame's foot goals.
+float FeetPivotWeight(float leftSpeed, float rightSpeed);
+void ApplyFeetPivot(const AvatarInput& input, AvatarMemory& memory, const AvatarWorkspace& workspace,
+                    AvatarOutput& output);
 // m_PredictedAvatarX = m_AvatarX moved by this frame's m_DX.
 void PredictAvatarX(const AvatarConstant& avatar, const AvatarOutput& output, const AvatarMemory& memory,
                     AvatarWorkspace& workspace);

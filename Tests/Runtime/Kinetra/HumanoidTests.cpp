@@ -5,6 +5,7 @@
 #include "Runtime/Kinetra/HumanIK.h"
 #include "Runtime/Kinetra/HumanMath.h"
 #include "Runtime/Kinetra/HumanPoseOps.h"
+#include "Runtime/Kinetra/HumanoidEvaluation.h"
 #include "Runtime/Kinetra/MuscleSpace.h"
 #include "Tests/Runtime/Kinetra/HumanoidTestSupport.h"
 
@@ -779,5 +780,41 @@ TEST(TwistTest, AMissingArmOrLegBoneSkipsItsPair)
     DistributeLimbTwist(*t.human, *poses.local, *poses.work);
     EXPECT_TRUE(AllFinite(*poses.local));
     EXPECT_EQ(poses.local->m_X[(uint32_t)t.node["LeftHand"]].q.x, hand.x);
+}
+} // namespace
+
+namespace
+{
+TEST(FeetPivotTest, WeightsFollowTheFeetSpeeds)
+{
+    // ((2L + 0.5) / 2) / (L + 0.5 + R), clamped.
+    EXPECT_FLOAT_EQ(kinetra::FeetPivotWeight(0, 0), 0.5f);
+    EXPECT_NEAR(kinetra::FeetPivotWeight(10, 0), 10.25 / 10.5, 1e-7);
+    EXPECT_NEAR(kinetra::FeetPivotWeight(0, 10), 0.25 / 10.5, 1e-7);
+}
+
+TEST(FeetPivotTest, OnlyTheHorizontalPivotMovementMovesTheDelta)
+{
+    using namespace kinetra;
+    AvatarInput input;
+    AvatarMemory memory;
+    AvatarWorkspace workspace;
+    RootMotionOutput motion;
+    HumanPose pose;
+    AvatarOutput output;
+    output.m_MotionOutput = &motion;
+    output.m_HumanPose = &pose;
+    pose.m_GoalArray[0].m_X.t = {1, 0, 0, 0};
+    pose.m_GoalArray[1].m_X.t = {3, 0, 0, 0};
+    memory.m_FirstEval = true;
+    ApplyFeetPivot(input, memory, workspace, output);
+    EXPECT_EQ(motion.m_DX.t.x, 0.0f) << "no correction on the first evaluation";
+    EXPECT_FLOAT_EQ(memory.m_Pivot.x, 2.0f);
+    memory.m_FirstEval = false;
+    motion.m_PrevLeftFootX.t = {0.5f, 1, 0, 0};
+    motion.m_PrevRightFootX.t = {0.5f, 3, 0, 0};
+    ApplyFeetPivot(input, memory, workspace, output);
+    EXPECT_FLOAT_EQ(motion.m_DX.t.x, 1.5f);
+    EXPECT_EQ(motion.m_DX.t.y, 0.0f) << "the height difference is dropped";
 }
 } // namespace
