@@ -5,11 +5,14 @@
 // with IK on feet, and the same poses with no, one and all workers.
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Core/IAnimation.h"
 #include "Runtime/Core/JobScheduler.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Kinetra/ConstantIO.h"
 #include "Runtime/Kinetra/HumanPoseOps.h"
 #include "Runtime/Kinetra/HumanoidClip.h"
 #include "Runtime/Kinetra/NameID.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Objects/Transform.h"
 #include "Tests/Runtime/Animation/AnimationTestSupport.h"
 #include "Tests/Runtime/Animation/AnimatorTestSupport.h"
@@ -463,5 +466,54 @@ TEST_F(HumanoidAnimatorTest, HundredHumanoidsWithIKGiveTheSamePosesWithNoOneOrAl
     EXPECT_EQ(std::memcmp(none.data(), many.data(), none.size() * sizeof(float)), 0);
     for (float v : none)
         ASSERT_TRUE(std::isfinite(v));
+}
+} // namespace
+
+namespace
+{
+// ---------------------------------------------------------------- skinned meshes
+
+TEST_F(HumanoidAnimatorTest, SkinnedMeshesBindBoneHashesAndTakeTheSkeletonPose)
+{
+    TestHuman t;
+    BuildTestHuman(t);
+    Avatar* avatar = MakeAvatar("Skinned Body", *MakeStoredAvatar(t));
+    Model m = MakeModel(t);
+    m.root->GetTransform()->SetPosition(Vector3f(3, 0, 0));
+    Animator* animator = AddHumanoid(m, avatar, WalkController(false));
+    IAnimation* module = GetIAnimation();
+    ASSERT_NE(module, nullptr);
+    const uint32_t hashes[3] = {t.skeleton->m_ID[3], 12345u, t.skeleton->m_ID[5]};
+    uint16_t out[3] = {7, 7, 7};
+    {
+        LogCapture log;
+        EXPECT_FALSE(module->BindBonesToAvatar(*animator, hashes, 3, out)) << "it animates real Transforms";
+        EXPECT_EQ(log.Text(), "");
+    }
+    animator->m_HasTransformHierarchy = false;
+    animator->ClearObjects();
+    EXPECT_TRUE(module->BindBonesToAvatar(*animator, hashes, 0, out));
+    {
+        LogCapture log;
+        EXPECT_FALSE(module->BindBonesToAvatar(*animator, hashes, 3, out));
+        EXPECT_EQ(out[0], 3);
+        EXPECT_EQ(out[1], 0xFFFF);
+        EXPECT_EQ(out[2], 7) << "entries after the failing one are left";
+        EXPECT_TRUE(log.Contains("skeleton of the Avatar(Skinned Body)")) << log.Text();
+    }
+    // Before an evaluation: the default pose placed at the Animator.
+    const uint16_t head = (uint16_t)t.node["Head"];
+    Matrix4x4f matrix;
+    EXPECT_EQ(module->GetSkeletonPose(*animator), nullptr);
+    ASSERT_TRUE(module->GetBoneMatrices(*animator, &head, 1, &matrix));
+    EXPECT_NEAR(matrix.Get(0, 3), 3, 1e-5);
+    EXPECT_NEAR(matrix.Get(1, 3), 1.65f, 1e-5);
+    // After one: the evaluated world-space pose.
+    RunFrame(0.05);
+    RunFrame(0.05);
+    const SkeletonPose* pose = module->GetSkeletonPose(*animator);
+    ASSERT_NE(pose, nullptr);
+    ASSERT_TRUE(module->GetBoneMatrices(*animator, &head, 1, &matrix));
+    EXPECT_NEAR(matrix.Get(0, 3), pose->m_X[head].t.x, 1e-6);
 }
 } // namespace
