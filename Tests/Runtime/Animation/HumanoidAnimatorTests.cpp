@@ -23,9 +23,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -515,5 +518,42 @@ TEST_F(HumanoidAnimatorTest, SkinnedMeshesBindBoneHashesAndTakeTheSkeletonPose)
     ASSERT_NE(pose, nullptr);
     ASSERT_TRUE(module->GetBoneMatrices(*animator, &head, 1, &matrix));
     EXPECT_NEAR(matrix.Get(0, 3), pose->m_X[head].t.x, 1e-6);
+}
+} // namespace
+
+namespace
+{
+// The humanoid fuzz target's seeds: a length, an avatar constant's bytes,
+// then pose bytes. With VELMO_WRITE_HUMANOID_SEEDS set to a folder the seeds
+// are written there (Tests/Fuzz/corpus/Humanoid holds them).
+TEST(HumanoidFuzzSeedTest, SeedsHoldAcceptedAvatars)
+{
+    const char* folder = std::getenv("VELMO_WRITE_HUMANOID_SEEDS");
+    const std::set<std::string> variants[] = {{}, {"Chest", "Neck"}, {"Hips"}, {"LeftLowerArm", "RightFoot"}};
+    int index = 0;
+    for (const std::set<std::string>& without : variants)
+    {
+        TestHuman t;
+        BuildTestHuman(t, (uint32_t)index % 4, 1.2f, HumanBones(), without);
+        memory::ChainedAllocator allocator;
+        const std::vector<uint8_t> avatar = WriteAvatarConstant(*MakeStoredAvatar(t), allocator);
+        std::string reason;
+        EXPECT_NE(ReadAvatarConstant(avatar, allocator, reason), nullptr) << reason;
+        std::vector<uint8_t> seed(4);
+        const uint32_t length = (uint32_t)avatar.size();
+        std::memcpy(seed.data(), &length, 4);
+        seed.insert(seed.end(), avatar.begin(), avatar.end());
+        for (int i = 0; i < 160; ++i)
+            seed.push_back((uint8_t)(128 + 37 * i * (index + 1)));
+        if (folder != nullptr)
+        {
+            const std::string path = std::string(folder) + "/seed" + std::to_string(index);
+            FILE* file = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(file, nullptr) << path;
+            std::fwrite(seed.data(), 1, seed.size(), file);
+            std::fclose(file);
+        }
+        ++index;
+    }
 }
 } // namespace
