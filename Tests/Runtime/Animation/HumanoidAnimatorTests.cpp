@@ -13,6 +13,7 @@
 #include "Runtime/Kinetra/HumanoidClip.h"
 #include "Runtime/Kinetra/NameID.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
 #include "Tests/Runtime/Animation/AnimationTestSupport.h"
 #include "Tests/Runtime/Animation/AnimatorTestSupport.h"
@@ -555,5 +556,24 @@ TEST(HumanoidFuzzSeedTest, SeedsHoldAcceptedAvatars)
         }
         ++index;
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(HumanoidAnimatorTest, AnAvatarDestroyedInUseLeavesItsAnimatorsWithoutIt)
+{
+    TestHuman t;
+    BuildTestHuman(t);
+    Avatar* avatar = MakeAvatar("Body", *MakeStoredAvatar(t));
+    Model m = MakeModel(t);
+    AddHumanoid(m, avatar, WalkController(true));
+    RunFrame(0.05);
+    ASSERT_TRUE(IsHumanAvatar(*m.animator->GetAvatarConstant()));
+    DestroyObjectWithChecks(avatar);
+    EXPECT_FALSE(m.animator->HasObjects()) << "told before the constant went";
+    RunFrame(0.05);
+    RunFrame(0.05);
+    EXPECT_FALSE(IsHumanAvatar(*m.animator->GetAvatarConstant()));
 }
 } // namespace

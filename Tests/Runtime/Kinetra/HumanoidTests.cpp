@@ -818,3 +818,28 @@ TEST(FeetPivotTest, OnlyTheHorizontalPivotMovementMovesTheDelta)
     EXPECT_EQ(motion.m_DX.t.y, 0.0f) << "the height difference is dropped";
 }
 } // namespace
+
+namespace
+{
+TEST(HumanBodyTest, RetargetingSkipsMissingBonesWithoutNaN)
+{
+    using namespace kinetra;
+    using namespace kinetra_test;
+    const std::set<std::string> cases[] = {
+        {"Hips"}, {"LeftUpperArm", "RightUpperArm"}, {"LeftUpperLeg"}, {"Spine", "Chest", "Neck"}, {"LeftFoot"}};
+    for (const std::set<std::string>& without : cases)
+    {
+        TestHuman t;
+        BuildTestHuman(t, 1, 1, HumanBones(), without);
+        TestPoses poses(*t.skeleton);
+        HumanPose pose, work;
+        for (uint32_t i = 0; i < kHumanDoFCount; ++i)
+            pose.m_DoFArray[i] = 0.3f;
+        pose.m_RootX.t = {0, 1, 0, 0};
+        RetargetHumanPoseToSkeleton(*t.human, pose, &pose, xform(), work, *poses.local, *poses.global);
+        EXPECT_TRUE(AllFinite(*poses.local)) << *without.begin();
+        DistributeLimbTwist(*t.human, *poses.local, *poses.work);
+        EXPECT_TRUE(AllFinite(*poses.local)) << *without.begin();
+    }
+}
+} // namespace
