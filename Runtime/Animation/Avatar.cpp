@@ -48,6 +48,8 @@ void Avatar::Refuse(const std::string& reason)
                   "Avatar '%s': the avatar constant (m_Avatar) is refused: %s. Animators use no avatar.",
                   GetName(), reason.c_str());
     LogMessage(message, 0, "", 0, kLogModeError, GetInstanceID(), 0);
+    // Users drop their pointers before the memory goes.
+    m_Users.SendMessage(kOnDidModifyAvatar);
     m_Runtime = nullptr;
     m_Avatar = nullptr;
     m_AvatarSize = 0;
@@ -73,7 +75,12 @@ template <class TransferFunction> void Avatar::Transfer(TransferFunction& transf
     else if constexpr (!kRemap)
     {
         if constexpr (TransferFunction::IsReading())
-            m_Runtime = nullptr;
+            if (m_Runtime != nullptr)
+            {
+                // Read again: users let go of the constant being replaced.
+                m_Users.SendMessage(kOnDidModifyAvatar);
+                m_Runtime = nullptr;
+            }
         kinetra::StoredAvatarConstant* constant = EnsureConstant();
         kinetra::ScopedTransferAllocator scope(m_Allocator);
         kinetra::TakeTransferFailure();

@@ -19,6 +19,7 @@
 #include "Tests/Runtime/Animation/AnimatorTestSupport.h"
 #include "Tests/Runtime/Kinetra/HumanoidTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ObjectStreamHelpers.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -573,6 +574,36 @@ TEST_F(HumanoidAnimatorTest, AnAvatarDestroyedInUseLeavesItsAnimatorsWithoutIt)
     DestroyObjectWithChecks(avatar);
     EXPECT_FALSE(m.animator->HasObjects()) << "told before the constant went";
     RunFrame(0.05);
+    RunFrame(0.05);
+    EXPECT_FALSE(IsHumanAvatar(*m.animator->GetAvatarConstant()));
+}
+} // namespace
+
+namespace
+{
+TEST_F(HumanoidAnimatorTest, AnAvatarReadAgainAndRefusedLetsItsAnimatorsGoFirst)
+{
+    TestHuman t;
+    BuildTestHuman(t);
+    Avatar* avatar = MakeAvatar("Body", *MakeStoredAvatar(t));
+    Model m = MakeModel(t);
+    AddHumanoid(m, avatar, WalkController(true));
+    RunFrame(0.05);
+    ASSERT_TRUE(m.animator->HasObjects());
+    t.skeleton->m_Node[5].m_ParentId = 12;
+    memory::ChainedAllocator scratch;
+    const std::vector<uint8_t> blob = WriteAvatarConstant(*MakeStoredAvatar(t), scratch);
+    StreamBytes bytes;
+    AppendString(bytes, "Body");
+    AppendInt32(bytes, (int32_t)blob.size());
+    bytes.insert(bytes.end(), blob.begin(), blob.end());
+    AppendInt32(bytes, 0);
+    LogCapture log;
+    ReadObjectFromBytes(*avatar, bytes);
+    EXPECT_FALSE(m.animator->HasObjects()) << "told before the constant went";
+    EXPECT_EQ(avatar->GetAvatarConstant(), nullptr);
+    EXPECT_TRUE(log.Contains("Avatar 'Body'"));
+    avatar->AwakeAfterLoad(4);
     RunFrame(0.05);
     EXPECT_FALSE(IsHumanAvatar(*m.animator->GetAvatarConstant()));
 }
