@@ -8,6 +8,7 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Kinetra/AvatarRecords.h"
 #include "Runtime/Kinetra/ConstantIO.h"
+#include "Runtime/Kinetra/HumanPoseOps.h"
 #include "Runtime/Kinetra/HumanoidEvaluation.h"
 
 #include <cstdarg>
