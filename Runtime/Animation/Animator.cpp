@@ -164,6 +164,8 @@ Transform* Animator::GetAvatarRoot()
 {
     Velmo::GameObject* go = GetGameObjectPtr();
     Transform* own = go != nullptr ? go->GetTransform() : nullptr;
+    if (m_AvatarRoot != nullptr && HasObjects())
+        return m_AvatarRoot;
     const Avatar* avatar = m_Avatar.Dereference();
     const kinetra::AvatarConstant* constant = avatar != nullptr ? avatar->GetAvatarConstant() : nullptr;
     if (own == nullptr || constant == nullptr || constant->m_AvatarSkeleton == nullptr)
@@ -187,9 +189,12 @@ void Animator::OnSkeletonTransformDestroyed(void* userData, Object* sender, int 
 {
     if (kind != kWillDestroyEvent)
         return;
-    for (Transform*& t : static_cast<Animator*>(userData)->m_SkeletonTransforms)
+    Animator* animator = static_cast<Animator*>(userData);
+    for (Transform*& t : animator->m_SkeletonTransforms)
         if (t == sender)
             t = nullptr;
+    if (animator->m_AvatarRoot == sender)
+        animator->m_AvatarRoot = nullptr;
 }
 
 void Animator::BindSkeletonTransforms(Transform& root)
@@ -220,6 +225,9 @@ void Animator::ClearSkeletonTransforms()
         if (t != nullptr && Object::HasEvent(t, &OnSkeletonTransformDestroyed, this))
             Object::RemoveEvent(t, &OnSkeletonTransformDestroyed, this);
     m_SkeletonTransforms.clear();
+    if (m_AvatarRoot != nullptr && Object::HasEvent(m_AvatarRoot, &OnSkeletonTransformDestroyed, this))
+        Object::RemoveEvent(m_AvatarRoot, &OnSkeletonTransformDestroyed, this);
+    m_AvatarRoot = nullptr;
 }
 
 void Animator::CopyTransformToAvatarX(int mask)
@@ -320,6 +328,9 @@ void Animator::CreateObjects()
     for (const AnimationSetClip& clip : set->clips)
         m_ClipConstants.push_back(clip.constant);
     BindSkeletonTransforms(*root);
+    m_AvatarRoot = root;
+    if (!Object::HasEvent(root, &OnSkeletonTransformDestroyed, this))
+        Object::AddEvent(root, &OnSkeletonTransformDestroyed, this);
     m_Context = {m_AvatarConstant,
                  constant,
                  set,

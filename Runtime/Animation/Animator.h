@@ -172,6 +172,8 @@ private:
     UserListNode m_ControllerLink;
     UserListNode m_AvatarLink;
     std::vector<Transform*> m_SkeletonTransforms;
+    // The avatar root found when the objects were built (searched once).
+    Transform* m_AvatarRoot = nullptr;
 };
 
 // ---- passes and manager (AnimatorUpdate.cpp) ----
