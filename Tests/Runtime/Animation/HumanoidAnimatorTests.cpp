@@ -13,6 +13,9 @@
 #include "Runtime/Kinetra/HumanoidClip.h"
 #include "Runtime/Kinetra/NameID.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
 #include "Tests/Runtime/Animation/AnimationTestSupport.h"
@@ -606,5 +609,62 @@ TEST_F(HumanoidAnimatorTest, AnAvatarReadAgainAndRefusedLetsItsAnimatorsGoFirst)
     avatar->AwakeAfterLoad(4);
     RunFrame(0.05);
     EXPECT_FALSE(IsHumanAvatar(*m.animator->GetAvatarConstant()));
+}
+} // namespace
+
+namespace
+{
+void PreRegisterSkinnedHumanoidClasses()
+{
+    PreRegisterAnimatorClassesForTests();
+    PreRegisterEngineClass_Renderer();
+    PreRegisterEngineClass_Material();
+    PreRegisterEngineClass_Mesh();
+    PreRegisterEngineClass_SkinnedMeshRenderer();
+}
+
+class SkinnedHumanoidTest : public HumanoidAnimatorTest
+{
+protected:
+    void SetUp() override
+    {
+        m_PreRegisterMoreClasses = &PreRegisterSkinnedHumanoidClasses;
+        ScriptTestFixture::SetUp();
+        CreateAnimatorManager();
+        RunFrames(2, 0.02);
+    }
+};
+
+TEST_F(SkinnedHumanoidTest, ASkinnedMeshWithoutBonesTakesItsMatricesFromTheAnimatorsSkeleton)
+{
+    TestHuman t;
+    BuildTestHuman(t);
+    Avatar* avatar = MakeAvatar("Skin Body", *MakeStoredAvatar(t));
+    Model m = MakeModel(t);
+    Animator* animator = AddHumanoid(m, avatar, WalkController(true));
+    animator->m_HasTransformHierarchy = false;
+    animator->ClearObjects();
+    Velmo::GameObject* skin = MakeGameObject("Skin");
+    skin->GetTransform()->SetParent(m.root->GetTransform());
+    Mesh* mesh = Object::Produce<Mesh>(kMemBaseObjectId);
+    mesh->GetBindPoses().resize(2);
+    mesh->GetBoneNameHashes() = {t.skeleton->m_ID[(uint32_t)t.node["Head"]],
+                                 t.skeleton->m_ID[(uint32_t)t.node["LeftFoot"]]};
+    auto* renderer = static_cast<SkinnedMeshRenderer*>(
+        AddComponent(*skin, SkinnedMeshRenderer::kClassID, nullptr, nullptr));
+    ASSERT_NE(renderer, nullptr);
+    renderer->SetMesh(mesh);
+    Matrix4x4f matrices[2];
+    ASSERT_TRUE(renderer->CollectBoneMatrices(matrices, 2));
+    EXPECT_NEAR(matrices[0].Get(1, 3), 1.65f, 1e-5) << "the head of the default pose";
+    RunFrame(0.05);
+    RunFrame(0.05);
+    ASSERT_TRUE(renderer->CollectBoneMatrices(matrices, 2));
+    const SkeletonPose* pose = animator->GetSkeletonPoseOutput();
+    ASSERT_NE(pose, nullptr);
+    EXPECT_NEAR(matrices[1].Get(0, 3), pose->m_X[(uint32_t)t.node["LeftFoot"]].t.x, 1e-6);
+    // The Animator gone: no matrices, no crash.
+    DestroyObjectWithChecks(animator);
+    EXPECT_FALSE(renderer->CollectBoneMatrices(matrices, 2));
 }
 } // namespace
