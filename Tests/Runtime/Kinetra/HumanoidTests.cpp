@@ -825,8 +825,11 @@ TEST(HumanBodyTest, RetargetingSkipsMissingBonesWithoutNaN)
 {
     using namespace kinetra;
     using namespace kinetra_test;
-    const std::set<std::string> cases[] = {
-        {"Hips"}, {"LeftUpperArm", "RightUpperArm"}, {"LeftUpperLeg"}, {"Spine", "Chest", "Neck"}, {"LeftFoot"}};
+    const std::set<std::string> cases[] = {{"Hips"},
+                                           {"LeftUpperArm", "RightUpperArm"},
+                                           {"LeftUpperLeg"},
+                                           {"Spine", "Chest", "Neck"},
+                                           {"LeftFoot"}};
     for (const std::set<std::string>& without : cases)
     {
         TestHuman t;
