@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Animator.h"
 
+#include "Runtime/Animation/Avatar.h"
+
 #include "Runtime/Kinetra/NameID.h"
 #include "Runtime/Kinetra/RootMotion.h"
 #include "Runtime/Meshes/Renderer.h"
@@ -39,7 +41,7 @@ void HandleComponentAdded(Object* receiver, int, MessageData& data)
 } // namespace
 
 Animator::Animator(MemoryLabel label, ObjectCreationMode mode)
-    : Super(label, mode), m_Allocator(kMemAnimation), m_ControllerLink(this)
+    : Super(label, mode), m_Allocator(kMemAnimation), m_ControllerLink(this), m_AvatarLink(this)
 {
 }
 
@@ -48,6 +50,7 @@ Animator::~Animator()
     ClearObjects();
     ClearRendererList();
     m_ControllerLink.Clear();
+    m_AvatarLink.Clear();
 }
 
 void Animator::InitializeClass()
@@ -152,10 +155,79 @@ bool Animator::EnsureObjects()
     return HasObjects();
 }
 
+Avatar* Animator::GetAvatar() const
+{
+    return m_Avatar.Dereference();
+}
+
 Transform* Animator::GetAvatarRoot()
 {
     Velmo::GameObject* go = GetGameObjectPtr();
-    return go != nullptr ? go->GetTransform() : nullptr;
+    Transform* own = go != nullptr ? go->GetTransform() : nullptr;
+    if (m_AvatarRoot != nullptr && HasObjects())
+        return m_AvatarRoot;
+    const Avatar* avatar = m_Avatar.Dereference();
+    const kinetra::AvatarConstant* constant = avatar != nullptr ? avatar->GetAvatarConstant() : nullptr;
+    if (own == nullptr || constant == nullptr || constant->m_AvatarSkeleton == nullptr)
+        return own;
+    const kinetra::StoredAvatarConstant* stored = avatar->GetStoredConstant();
+    const kinetra::Skeleton& skeleton = *constant->m_AvatarSkeleton;
+    const uint32_t names = std::min(stored->m_SkeletonNameIDArray.size(), skeleton.NodeCount());
+    Transform* found =
+        FindAvatarRoot(skeleton, stored->m_SkeletonNameIDArray.data(), names, own, m_HasTransformHierarchy);
+    return found != nullptr ? found : own;
+}
+
+const kinetra::SkeletonPose* Animator::GetSkeletonPoseOutput() const
+{
+    if (m_AvatarOutput == nullptr || m_AvatarMemory == nullptr || !m_AvatarMemory->m_SkeletonPoseOutputReady)
+        return nullptr;
+    return m_AvatarOutput->m_SkeletonPose;
+}
+
+void Animator::OnSkeletonTransformDestroyed(void* userData, Object* sender, int kind)
+{
+    if (kind != kWillDestroyEvent)
+        return;
+    Animator* animator = static_cast<Animator*>(userData);
+    for (Transform*& t : animator->m_SkeletonTransforms)
+        if (t == sender)
+            t = nullptr;
+    if (animator->m_AvatarRoot == sender)
+        animator->m_AvatarRoot = nullptr;
+}
+
+void Animator::BindSkeletonTransforms(Transform& root)
+{
+    ClearSkeletonTransforms();
+    if (!m_HasTransformHierarchy || m_AvatarConstant == nullptr ||
+        !kinetra::IsHumanAvatar(*m_AvatarConstant) || m_AvatarConstant->m_AvatarSkeleton == nullptr)
+        return;
+    const kinetra::Skeleton& skeleton = *m_AvatarConstant->m_AvatarSkeleton;
+    std::vector<AnimatorTransformEntry> entries;
+    CollectAnimatorTransforms(root, entries);
+    m_SkeletonTransforms.assign(skeleton.NodeCount(), nullptr);
+    // Node 0 is the avatar root itself, which root motion moves.
+    for (uint32_t i = 1; i < skeleton.NodeCount(); ++i)
+        for (const AnimatorTransformEntry& entry : entries)
+            if (entry.path == skeleton.m_ID[i])
+            {
+                m_SkeletonTransforms[i] = entry.transform;
+                if (!Object::HasEvent(entry.transform, &OnSkeletonTransformDestroyed, this))
+                    Object::AddEvent(entry.transform, &OnSkeletonTransformDestroyed, this);
+                break;
+            }
+}
+
+void Animator::ClearSkeletonTransforms()
+{
+    for (Transform* t : m_SkeletonTransforms)
+        if (t != nullptr && Object::HasEvent(t, &OnSkeletonTransformDestroyed, this))
+            Object::RemoveEvent(t, &OnSkeletonTransformDestroyed, this);
+    m_SkeletonTransforms.clear();
+    if (m_AvatarRoot != nullptr && Object::HasEvent(m_AvatarRoot, &OnSkeletonTransformDestroyed, this))
+        Object::RemoveEvent(m_AvatarRoot, &OnSkeletonTransformDestroyed, this);
+    m_AvatarRoot = nullptr;
 }
 
 void Animator::CopyTransformToAvatarX(int mask)
@@ -191,10 +263,18 @@ void Animator::CreateObjects()
     if (root == nullptr)
         return;
 
-    // Generic default avatar: no skeleton, no root-motion bone.
-    m_AvatarConstant = kinetra::CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1,
-                                                     kinetra::xform(), m_Allocator);
-    m_OwnsAvatarConstant = m_AvatarConstant != nullptr;
+    Avatar* avatar = m_Avatar.Dereference();
+    if (avatar != nullptr)
+        avatar->GetUsers().AddUser(m_AvatarLink);
+    if (avatar != nullptr && avatar->GetAvatarConstant() != nullptr)
+        m_AvatarConstant = const_cast<kinetra::AvatarConstant*>(avatar->GetAvatarConstant());
+    else
+    {
+        // Generic default avatar: no skeleton, no root-motion bone.
+        m_AvatarConstant = kinetra::CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1,
+                                                         kinetra::xform(), m_Allocator);
+        m_OwnsAvatarConstant = m_AvatarConstant != nullptr;
+    }
     if (m_AvatarConstant == nullptr)
         return;
     m_AvatarMemory = kinetra::CreateAvatarMemory(*m_AvatarConstant, m_Allocator);
@@ -247,6 +327,10 @@ void Animator::CreateObjects()
     m_ClipConstants.clear();
     for (const AnimationSetClip& clip : set->clips)
         m_ClipConstants.push_back(clip.constant);
+    BindSkeletonTransforms(*root);
+    m_AvatarRoot = root;
+    if (!Object::HasEvent(root, &OnSkeletonTransformDestroyed, this))
+        Object::AddEvent(root, &OnSkeletonTransformDestroyed, this);
     m_Context = {m_AvatarConstant,
                  constant,
                  set,
@@ -288,6 +372,8 @@ void Animator::ClearObjects()
     m_ClipConstants.clear();
     m_Context = kinetra::AnimatorEvaluationContext();
     m_ControllerLink.Clear();
+    m_AvatarLink.Clear();
+    ClearSkeletonTransforms();
 }
 
 // ---------------------------------------------------------------- parameters

@@ -19,6 +19,7 @@
 
 class Renderer;
 class JobScheduler;
+class Avatar;
 
 // Results of a parameter write.
 enum AnimatorParameterStatus
@@ -109,11 +110,24 @@ public:
         return m_AvatarOutput != nullptr ? m_AvatarOutput->m_DynamicValues : nullptr;
     }
     const kinetra::ControllerConstant* GetControllerConstant() const { return m_ControllerConstant; }
+    const kinetra::AvatarConstant* GetAvatarConstant() const { return m_AvatarConstant; }
+    Avatar* GetAvatar() const;
+    // The avatar skeleton's pose of the last evaluation (local, node 0 at the
+    // avatar transform; world-space globals when the Animator has no
+    // Transform hierarchy), or null before one.
+    const kinetra::SkeletonPose* GetSkeletonPoseOutput() const;
+    const kinetra::HumanPose* GetHumanPose() const
+    {
+        return m_AvatarOutput != nullptr ? m_AvatarOutput->m_HumanPose : nullptr;
+    }
+    // Transforms bound to the avatar skeleton's nodes (null where none).
+    const std::vector<Transform*>& GetSkeletonTransforms() const { return m_SkeletonTransforms; }
+    static void OnSkeletonTransformDestroyed(void* userData, Object* sender, int kind);
 
     // ---- serialized fields ----
-    // The avatar asset (its class comes with humanoid animation; without it
-    // every Animator plays the generic default avatar).
-    PPtr<Object> m_Avatar;
+    // The avatar asset; without one (or with a refused one) the Animator
+    // plays the generic default avatar.
+    PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
     int32_t m_CullingMode = 0;
     int32_t m_UpdateMode = 0;
@@ -131,6 +145,10 @@ private:
     void GatherRenderers(Transform& transform);
     bool AnyRendererVisible() const;
     void CopyTransformToAvatarX(int mask);
+    void BindSkeletonTransforms(Transform& root);
+    void ClearSkeletonTransforms();
+    void EvaluateHumanoidPose();
+    void WriteSkeletonTransforms();
 
     bool m_Visible = false;
     kinetra::memory::KinetraAllocator m_Allocator;
@@ -152,6 +170,10 @@ private:
     Quaternionf m_DeltaRotation = Quaternionf(0, 0, 0, 1);
     std::vector<Renderer*> m_Renderers;
     UserListNode m_ControllerLink;
+    UserListNode m_AvatarLink;
+    std::vector<Transform*> m_SkeletonTransforms;
+    // The avatar root found when the objects were built (searched once).
+    Transform* m_AvatarRoot = nullptr;
 };
 
 // ---- passes and manager (AnimatorUpdate.cpp) ----

@@ -40,12 +40,6 @@ void RuntimeAnimatorController::UpdateClipDependencies()
             m_Dependencies.AddUser(clip->GetUserList());
 }
 
-template <class TransferFunction> void NameIDText::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(first, "first");
-    transfer.Transfer(second, "second");
-}
-
 // ---------------------------------------------------------------- asset
 
 AnimatorController::AnimatorController(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}

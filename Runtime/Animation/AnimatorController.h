@@ -52,7 +52,11 @@ struct NameIDText
     std::string second;
 
     static const char* GetTypeString() { return "pair"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(first, "first");
+        transfer.Transfer(second, "second");
+    }
 };
 
 class AnimatorController : public RuntimeAnimatorController

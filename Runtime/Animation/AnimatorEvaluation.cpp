@@ -1,5 +1,9 @@
 #include "Runtime/Animation/AnimatorEvaluation.h"
 
+#include "Runtime/Kinetra/Human.h"
+#include "Runtime/Kinetra/HumanPoseOps.h"
+#include "Runtime/Kinetra/HumanoidClip.h"
+#include "Runtime/Kinetra/HumanoidEvaluation.h"
 #include "Runtime/Kinetra/KinetraMath.h"
 
 #include <algorithm>
@@ -266,6 +270,7 @@ void EvaluateStateClips(AnimatorEvaluationContext& c, uint32_t layerIndex, bool 
         return;
     const MotionOutput& leaves = state.m_Motions[motionSet];
     const bool rootBone = HasRootMotionBone(*c.avatar);
+    const bool humanoid = IsHumanAvatar(*c.avatar);
     ClipOutputs& slots = *workspace.m_ClipOutputs;
     ClipOutput& samples = *c.setMemory->m_Samples;
 
@@ -301,6 +306,30 @@ void EvaluateStateClips(AnimatorEvaluationContext& c, uint32_t layerIndex, bool 
         const float clipTime = ComputeClipTime(clip.m_LoopTime, reverse, n, state.m_NormalizedTime,
                                                clip.m_StartTime, clip.m_StopTime, cycleOffset);
         EvaluateClip(*clip.m_Clip, clipTime, *clipMemory, samples);
+        HumanPose* pose = slots.m_Poses != nullptr ? slots.m_Poses[slot] : nullptr;
+        if (humanoid && motion != nullptr && pose != nullptr)
+        {
+            ClipTimeInput input;
+            input.m_Time = state.m_NormalizedTime;
+            input.m_PreviousTime = state.m_PreviousNormalizedTime;
+            input.m_Reverse = reverse;
+            input.m_Mirror = leaves.m_Mirror[leaf];
+            input.m_CycleOffset = leaves.m_CycleOffset[leaf];
+            // The previous root and feet are sampled after the current
+            // frame: both go through the clip memory's key search.
+            SamplePreviousRootAndFeetX(clip, input, *motion, *clipMemory);
+            EvaluateHumanoidClip(clip, input, samples.m_Values,
+                                 std::min(samples.m_Count, GetClipCurveCount(*clip.m_Clip)), *motion, *pose,
+                                 *clipMemory);
+            if (additive)
+            {
+                HumanPose start;
+                GetHumanPoseFromStartValues(clip, start);
+                HumanPose difference;
+                SubtractHumanPose(difference, *pose, start);
+                CopyHumanPose(*pose, difference, false);
+            }
+        }
         BindClipCurvesToValues(*c.defaultValues, samples.m_Values,
                                std::min(samples.m_Count, GetClipCurveCount(*clip.m_Clip)), record, target,
                                *workspace.m_ClipMask);
@@ -309,7 +338,7 @@ void EvaluateStateClips(AnimatorEvaluationContext& c, uint32_t layerIndex, bool 
         if (additive || loopBlend)
             GatherClipStartStopValues(clip, record, *workspace.m_ClipMask, *workspace.m_StartValues,
                                       *workspace.m_StopValues, target);
-        if (rootBone && motion != nullptr)
+        if ((rootBone || humanoid) && motion != nullptr)
         {
             if (additive)
                 ResetMotionOutput(*motion);
@@ -497,6 +526,8 @@ uint32_t EvaluateLayer(AnimatorEvaluationContext& c, uint32_t layerIndex, ValueA
         if ((humanoid || rootBone) && slots.m_Motions != nullptr && blending.m_MotionBlending != nullptr)
             CopyMotionOutputMasked(*slots.m_Motions[0], *blending.m_MotionBlending, rootBone, humanoid,
                                    layer.m_BodyMask);
+        if (humanoid && slots.m_Poses != nullptr && blending.m_HumanPoseBlending != nullptr)
+            CopyHumanPose(*slots.m_Poses[0], *blending.m_HumanPoseBlending, false);
         n = 1;
     }
     else
@@ -528,7 +559,41 @@ uint32_t EvaluateLayer(AnimatorEvaluationContext& c, uint32_t layerIndex, ValueA
             CopyMotionOutputMasked(*blending.m_MotionBlending, *workspace.m_LayerMotion, rootBone, humanoid,
                                    layer.m_BodyMask);
     }
+    // Human pose.
+    if (humanoid && workspace.m_LayerPose != nullptr && slots.m_Poses != nullptr && n > 0)
+    {
+        if (n == 1 && IsOne(slots.m_Weights[0]))
+            CopyHumanPose(*workspace.m_LayerPose, *slots.m_Poses[0], false);
+        else
+            BlendHumanPoses(*workspace.m_LayerPose, slots.m_Poses, slots.m_Weights, n);
+        if (inTransition && blending.m_HumanPoseBlending != nullptr)
+            CopyHumanPose(*blending.m_HumanPoseBlending, *workspace.m_LayerPose, false);
+    }
     return n;
+}
+
+void BlendHumanPoseIntoOutput(const HumanPose& layer, uint32_t layerIndex, bool additive,
+                              const HumanPoseMask& mask, float weight, HumanPose& pose, HumanPose& base)
+{
+    if (layerIndex == 0)
+    {
+        CopyHumanPoseMasked(pose, layer, mask);
+        CopyHumanPoseMasked(base, layer, mask);
+        return;
+    }
+    const bool root = HumanPoseMaskBit(mask, 0);
+    if (additive)
+    {
+        AddHumanPoseMasked(pose, layer, mask, weight);
+        if (root)
+            AddHumanPoseMasked(base, layer, mask, weight);
+    }
+    else
+    {
+        BlendHumanPosesMasked(pose, layer, mask, weight);
+        if (root)
+            BlendHumanPosesMasked(base, layer, mask, weight);
+    }
 }
 
 void EvaluateAvatarLayers(AnimatorEvaluationContext& c)
@@ -589,8 +654,30 @@ void EvaluateAvatarLayers(AnimatorEvaluationContext& c)
                 BlendMotionIntoOutput(*workspace->m_LayerMotion, i, additive, *outMotion, rootBone, humanoid,
                                       layer.m_BodyMask, weight);
         }
+        if (humanoid && workspace->m_LayerPose != nullptr && c.output->m_HumanPose != nullptr &&
+            c.output->m_HumanPoseBase != nullptr)
+        {
+            if (i == 0 && n == 0)
+            {
+                ClearHumanPose(*c.output->m_HumanPose);
+                ClearHumanPose(*c.output->m_HumanPoseBase);
+            }
+            else if (n > 0)
+            {
+                // Finger muscles only for the hands the human has.
+                HumanPoseMask mask = layer.m_BodyMask;
+                if (!c.avatar->m_Human->m_HasLeftHand)
+                    mask.word1 &= ~(1u << (57 - 32));
+                if (!c.avatar->m_Human->m_HasRightHand)
+                    mask.word1 &= ~(1u << (58 - 32));
+                BlendHumanPoseIntoOutput(*workspace->m_LayerPose, i, additive, mask, weight,
+                                         *c.output->m_HumanPose, *c.output->m_HumanPoseBase);
+            }
+        }
     }
     CopyValueArrayMasked(*c.defaultValues, output, *workspace->m_UnwrittenMask);
+    if (humanoid)
+        ApplyFeetPivot(*c.input, *c.memory, *c.workspace, *c.output);
 
     // Parameters that a float curve of the Animator drives follow it.
     const ValueArrayConstant* parameters = c.controller->m_Values.Get();

@@ -73,5 +73,9 @@ void BlendMotionIntoOutput(const RootMotionOutput& layer, uint32_t layerIndex, b
                            float weight);
 
 // All layers into the output; curve-driven parameters.
+// A layer's human pose into the output pose and, for layer 0 and layers
+// whose mask holds the root, the pose base.
+void BlendHumanPoseIntoOutput(const HumanPose& layer, uint32_t layerIndex, bool additive,
+                              const HumanPoseMask& mask, float weight, HumanPose& pose, HumanPose& base);
 void EvaluateAvatarLayers(AnimatorEvaluationContext& context);
 } // namespace kinetra

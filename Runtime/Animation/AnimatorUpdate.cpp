@@ -5,6 +5,8 @@
 #include "Runtime/Animation/Animator.h"
 
 #include "Runtime/Core/JobScheduler.h"
+#include "Runtime/Kinetra/Human.h"
+#include "Runtime/Kinetra/HumanoidEvaluation.h"
 #include "Runtime/Kinetra/KinetraMath.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
@@ -275,7 +277,49 @@ void Animator::Evaluate()
     const kinetra::float4 r = kinetra::QuatNormalize(motion->m_DX.q);
     m_DeltaPosition = Vector3f(p.x, p.y, p.z);
     m_DeltaRotation = Quaternionf(r.x, r.y, r.z, r.w);
-    kinetra::IntegrateAvatarX(*m_AvatarConstant, *m_AvatarOutput, *m_AvatarMemory);
+    kinetra::PredictAvatarX(*m_AvatarConstant, *m_AvatarOutput, *m_AvatarMemory, *m_AvatarWorkspace);
+    const float humanScale =
+        kinetra::IsHumanAvatar(*m_AvatarConstant) ? m_AvatarConstant->m_Human->m_Scale : 1.0f;
+    kinetra::IntegrateAvatarX(*m_AvatarConstant, *m_AvatarOutput, *m_AvatarMemory, humanScale);
+}
+
+void Animator::EvaluateHumanoidPose()
+{
+    m_AvatarMemory->m_SkeletonPoseOutputReady = false;
+    if (!kinetra::EvaluateHumanoidSkeleton(*m_AvatarConstant, *m_AvatarInput, *m_AvatarMemory,
+                                           *m_AvatarWorkspace, *m_AvatarOutput) ||
+        m_AvatarOutput->m_SkeletonPose == nullptr)
+        return;
+    if (!m_HasTransformHierarchy)
+    {
+        // Skinned meshes take world-space transforms of every node.
+        kinetra::SkeletonPose& pose = *m_AvatarOutput->m_SkeletonPose;
+        kinetra::ComputeGlobalSkeletonPose(*m_AvatarConstant->m_AvatarSkeleton, pose, pose);
+    }
+    m_AvatarMemory->m_SkeletonPoseOutputReady = true;
+}
+
+void Animator::WriteSkeletonTransforms()
+{
+    if (!m_HasTransformHierarchy || !m_AvatarMemory->m_SkeletonPoseOutputReady ||
+        m_AvatarOutput->m_SkeletonPose == nullptr)
+        return;
+    const kinetra::SkeletonPose& pose = *m_AvatarOutput->m_SkeletonPose;
+    const size_t n = std::min<size_t>(m_SkeletonTransforms.size(), pose.m_X.size());
+    for (size_t i = 1; i < n; ++i)
+    {
+        Transform* t = m_SkeletonTransforms[i];
+        // A transform another Animator also binds is left to the main thread's
+        // generic writes; a skeleton belongs to one Animator.
+        if (t == nullptr)
+            continue;
+        const kinetra::xform& x = pose.m_X[(uint32_t)i];
+        const kinetra::float4 q = kinetra::QuatNormalize(x.q);
+        t->SetLocalPositionSilently(Vector3f(x.t.x, x.t.y, x.t.z));
+        t->SetLocalRotationSilently(Quaternionf(q.x, q.y, q.z, q.w));
+        t->SetLocalScaleSilently(Vector3f(x.s.x, x.s.y, x.s.z));
+        t->AddPendingChanges(kPositionChanged | kRotationChanged | kScaleChanged);
+    }
 }
 
 void Animator::FireAnimationEvents()
@@ -364,6 +408,11 @@ void Animator::WritePose()
     workspace->m_WritePending = false;
     if (m_HasTransformHierarchy && m_GenericBindings != nullptr)
         WriteTransformValues(*m_GenericBindings, *m_AvatarOutput->m_DynamicValues, RootOf(*this), true);
+    if (kinetra::IsHumanAvatar(*m_AvatarConstant))
+    {
+        EvaluateHumanoidPose();
+        WriteSkeletonTransforms();
+    }
 }
 
 void Animator::WriteSharedTransforms()
@@ -379,7 +428,11 @@ void Animator::FinishWrite(float deltaTime)
         return;
     const InstanceID self = GetInstanceID();
     if (m_HasTransformHierarchy)
+    {
         SendAnimatorTransformChanges(*RootOf(*this), *m_GenericBindings);
+        if (!m_SkeletonTransforms.empty() && m_AvatarMemory->m_SkeletonPoseOutputReady)
+            RootOf(*this)->SendPendingTransformChanged();
+    }
     // Property writes may wake scripts (AwakeAfterLoad of the targets).
     if (PPtr<Animator>::FromInstanceID(self).Dereference() != this || !HasObjects())
         return;

@@ -1,5 +1,6 @@
 #include "Runtime/Kinetra/AvatarRecords.h"
 
+#include "Runtime/Kinetra/Human.h"
 #include "Runtime/Kinetra/KinetraMath.h"
 
 namespace kinetra
@@ -72,7 +73,11 @@ AvatarWorkspace* CreateAvatarWorkspace(const AvatarConstant& constant, memory::A
 {
     AvatarWorkspace* workspace = allocator.Construct<AvatarWorkspace>();
     if (workspace != nullptr && IsHumanAvatar(constant) && constant.m_AvatarSkeleton != nullptr)
+    {
         workspace->m_HumanPose = allocator.Construct<HumanPose>();
+        for (SkeletonPose*& pose : workspace->m_HumanPoses)
+            pose = CreateSkeletonPose(*constant.m_Human->m_Skeleton, allocator);
+    }
     return workspace;
 }
 
@@ -82,6 +87,8 @@ void DestroyAvatarWorkspace(AvatarWorkspace* workspace, memory::Allocator& alloc
         return;
     if (workspace->m_HumanPose != nullptr)
         allocator.Deallocate(workspace->m_HumanPose);
+    for (SkeletonPose* pose : workspace->m_HumanPoses)
+        DestroySkeletonPose(pose, allocator);
     allocator.Deallocate(workspace);
 }
 
@@ -92,6 +99,8 @@ AvatarOutput* CreateAvatarOutput(const AvatarConstant& constant, bool, memory::A
         return nullptr;
     if (HasRootMotionBone(constant) || constant.m_Human != nullptr)
         output->m_MotionOutput = allocator.Construct<RootMotionOutput>();
+    if (constant.m_AvatarSkeleton != nullptr && constant.m_AvatarSkeleton->NodeCount() > 0)
+        output->m_SkeletonPose = CreateSkeletonPose(*constant.m_AvatarSkeleton, allocator);
     if (constant.m_Human != nullptr)
     {
         output->m_HumanPoseBase = allocator.Construct<HumanPose>();
@@ -105,6 +114,7 @@ void DestroyAvatarOutput(AvatarOutput* output, memory::Allocator& allocator)
     if (output == nullptr)
         return;
     DestroyValueArray(output->m_DynamicValues, allocator);
+    DestroySkeletonPose(output->m_SkeletonPose, allocator);
     if (output->m_MotionOutput != nullptr)
         allocator.Deallocate(output->m_MotionOutput);
     if (output->m_HumanPose != nullptr)

@@ -86,4 +86,18 @@ ClipMuscleConstant* ReadClipConstant(const std::vector<uint8_t>& bytes, memory::
         return nullptr;
     return constant;
 }
+std::vector<uint8_t> WriteAvatarConstant(StoredAvatarConstant& constant, memory::Allocator& allocator)
+{
+    return Write(constant, allocator);
+}
+
+StoredAvatarConstant* ReadAvatarConstant(const std::vector<uint8_t>& bytes, memory::Allocator& allocator,
+                                         std::string& reason)
+{
+    StoredAvatarConstant* constant = Read<StoredAvatarConstant>(bytes, allocator, reason);
+    if (constant == nullptr)
+        return nullptr;
+    MakeHumanIndexArrayConsistent(*constant, allocator);
+    return ValidateStoredAvatarConstant(*constant, reason) ? constant : nullptr;
+}
 } // namespace kinetra

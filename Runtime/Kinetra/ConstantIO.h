@@ -7,6 +7,7 @@
 // could not follow.
 #include "Runtime/Kinetra/ClipConstant.h"
 #include "Runtime/Kinetra/ControllerConstant.h"
+#include "Runtime/Kinetra/Human.h"
 
 #include <string>
 #include <vector>
@@ -23,4 +24,9 @@ ControllerConstant* ReadControllerConstant(const std::vector<uint8_t>& bytes, me
                                            std::string& reason, uint32_t clipCount = kInvalidIndex);
 ClipMuscleConstant* ReadClipConstant(const std::vector<uint8_t>& bytes, memory::Allocator& allocator,
                                      std::string& reason);
+// An avatar constant is made consistent (its human index array rebuilt by
+// node ID when it does not fit) and checked as an Avatar asset checks it.
+std::vector<uint8_t> WriteAvatarConstant(StoredAvatarConstant& constant, memory::Allocator& allocator);
+StoredAvatarConstant* ReadAvatarConstant(const std::vector<uint8_t>& bytes, memory::Allocator& allocator,
+                                         std::string& reason);
 } // namespace kinetra

@@ -185,6 +185,8 @@ public:
     std::vector<BoneInfluence>& GetSkin() { return m_Skin; }
     const std::vector<BoneInfluence>& GetSkin() const { return m_Skin; }
     std::vector<Matrix4x4f>& GetBindPoses() { return m_BindPose; }
+    // Name hashes of the bones, for skeletons posed by an Animator.
+    std::vector<uint32_t>& GetBoneNameHashes() { return m_BoneNameHashes; }
     BlendShapeData& GetBlendShapes() { return m_Shapes; }
     const BlendShapeData& GetBlendShapes() const { return m_Shapes; }
     // Drops the per-bone bounds and the derived influence arrays.

@@ -1,5 +1,6 @@
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 
+#include "Runtime/Core/IAnimation.h"
 #include "Runtime/Core/IntrusiveListLinks.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/ModuleInterfaces.h"
@@ -103,7 +104,7 @@ int CountActiveSkinnedRenderers()
 SkinnedMeshRenderer::SkinnedMeshRenderer(MemoryLabel label, ObjectCreationMode mode)
     : Renderer(kRendererSkinnedMesh, label, mode), m_Quality(0), m_UpdateWhenOffscreen(false),
       m_AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)), m_DirtyAABB(true), m_ResolvedMesh(nullptr),
-      m_BoundAnimator(nullptr), m_MeshChannelCount(0), m_SeenByCamera(false), m_DeformedVBO(nullptr),
+      m_BoundAnimator(0), m_MeshChannelCount(0), m_SeenByCamera(false), m_DeformedVBO(nullptr),
       m_PreparedChannelMask(0), m_MeshModified(false), m_SkinOnNextDraw(false), m_AttachedCloth(nullptr),
       m_GpuSkinState(nullptr), m_MeshUserNode(this)
 {
@@ -273,11 +274,16 @@ bool SkinnedMeshRenderer::CollectBoneMatrices(Matrix4x4f* out, int count)
     Mesh* mesh = GetMesh();
     if (m_Bones.empty() && mesh != nullptr && !mesh->GetBindPoses().empty())
     {
-        // Bones from an Animator come through the animation module, which
-        // offers no skeleton poses yet: no animator, no bones.
+        // Bones from an Animator come through the animation module: the
+        // matrices of the skeleton nodes the mesh's bone hashes name.
         if (m_AvatarBoneIndices.empty() && !BindBonesToAnimator())
             return false;
-        return false;
+        Object* animator = PPtr<Object>::FromInstanceID(m_BoundAnimator).Dereference();
+        IAnimation* module = GetIAnimation();
+        if (animator == nullptr || module == nullptr || count < 1 ||
+            size_t(count) > m_AvatarBoneIndices.size())
+            return false;
+        return module->GetBoneMatrices(*animator, m_AvatarBoneIndices.data(), count, out);
     }
     if (count < 1 || size_t(count) > m_Bones.size())
         return false;
@@ -497,8 +503,13 @@ void SkinnedMeshRenderer::OnMeshDeleted()
 void SkinnedMeshRenderer::ReleaseBoneBinding()
 {
     m_AvatarBoneIndices.clear();
-    m_BoundAnimator = nullptr;
+    m_BoundAnimator = 0;
 }
+
+namespace
+{
+constexpr int32_t kAnimatorClassID = 95;
+} // namespace
 
 bool SkinnedMeshRenderer::BindBonesToAnimator()
 {
@@ -506,11 +517,27 @@ bool SkinnedMeshRenderer::BindBonesToAnimator()
     Mesh* mesh = GetMesh();
     if (mesh == nullptr)
         return false;
-    // The animation module answers the skeleton indices once it registers;
-    // until then no animator binds.
-    if (GetIAnimation() == nullptr)
+    IAnimation* module = GetIAnimation();
+    if (module == nullptr || mesh->GetBindPoses().empty())
         return false;
-    return false;
+    // The Animator on this object or the nearest father that has one.
+    Object* animator = nullptr;
+    for (Transform* t = GetGameObjectPtr() != nullptr ? GetGameObjectPtr()->GetTransform() : nullptr;
+         t != nullptr && animator == nullptr; t = t->GetParent())
+        if (Velmo::GameObject* go = t->GetGameObjectPtr())
+            animator = go->QueryComponentByClassID(kAnimatorClassID);
+    if (animator == nullptr)
+        return false;
+    const std::vector<uint32_t>& hashes = mesh->GetBoneNameHashes();
+    m_AvatarBoneIndices.assign(hashes.size(), 0);
+    if (!module->BindBonesToAvatar(*animator, hashes.data(), (int32_t)hashes.size(),
+                                   m_AvatarBoneIndices.data()))
+    {
+        m_AvatarBoneIndices.clear();
+        return false;
+    }
+    m_BoundAnimator = animator->GetInstanceID();
+    return !m_AvatarBoneIndices.empty();
 }
 
 // ---- drawing ----

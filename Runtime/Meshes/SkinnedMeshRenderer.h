@@ -131,7 +131,8 @@ private:
 
     Mesh* m_ResolvedMesh;
     std::vector<uint16_t> m_AvatarBoneIndices;
-    Object* m_BoundAnimator;
+    // By instance ID: the Animator may go while bound.
+    InstanceID m_BoundAnimator;
     uint32_t m_MeshChannelCount;
     bool m_SeenByCamera;
     VBO* m_DeformedVBO;

@@ -102,6 +102,7 @@
     X(AnimatorController)                                                                                    \
     X(AnimatorOverrideController)                                                                            \
     X(Animator)                                                                                              \
+    X(Avatar)                                                                                                \
     X(Rigidbody)                                                                                             \
     X(Collider)                                                                                              \
     X(BoxCollider)                                                                                           \

@@ -14,6 +14,22 @@ void PreRegisterAnimatorClassesForTests()
     PreRegisterEngineClass_AnimatorController();
     PreRegisterEngineClass_AnimatorOverrideController();
     PreRegisterEngineClass_Animator();
+    PreRegisterEngineClass_Avatar();
+}
+
+Avatar* MakeAvatar(const char* name, kinetra::StoredAvatarConstant& constant)
+{
+    kinetra::memory::ChainedAllocator scratch;
+    const std::vector<uint8_t> blob = kinetra::WriteAvatarConstant(constant, scratch);
+    StreamBytes bytes;
+    AppendString(bytes, name);
+    AppendInt32(bytes, (int32_t)blob.size());
+    bytes.insert(bytes.end(), blob.begin(), blob.end());
+    AppendInt32(bytes, 0); // m_TOS
+    Avatar* avatar = Object::Produce<Avatar>(kMemBaseObjectId);
+    ReadObjectFromBytes(*avatar, bytes);
+    avatar->AwakeAfterLoad(4);
+    return avatar;
 }
 
 AnimatorController* MakeController(const char* name, kinetra::ControllerConstant& constant,

@@ -4,6 +4,7 @@
 // the Kinetra test blobs, then given its clips and awoken, as loading does.
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Tests/Runtime/Kinetra/KinetraTestSupport.h"
 
@@ -15,6 +16,9 @@ AnimatorController* MakeController(const char* name, kinetra::ControllerConstant
                                    const std::vector<AnimationClip*>& clips);
 AnimatorOverrideController* MakeOverride(const char* name, RuntimeAnimatorController* base,
                                          const std::vector<std::pair<AnimationClip*, AnimationClip*>>& pairs);
+
+// An avatar asset read from the stream form of the constant, as loading does.
+Avatar* MakeAvatar(const char* name, kinetra::StoredAvatarConstant& constant);
 
 // A clip of dense curves: frames[f] holds one sample per curve (in binding
 // order, positions three curves each) at rate frames a second.

@@ -1,0 +1,362 @@
+#!/usr/bin/env python3
+"""Writes the content sources of the humanoid sample, "HumanoidSample":
+
+  Content/Data/sharedassets13.assets.json  two humanoid avatars of different
+                                           proportions, a walk clip, its controller
+                                           (IK on feet) and the models' materials
+  Content/Data/level12.level.json          the scene: both models, built of boxes on
+                                           their bone Transforms, walking in place
+
+The walk is authored in muscle space (joint angles in radians on joint frames of
+type 3) with the foot goals of the first model; the second model plays the same
+muscles retargeted onto its own bones, its feet held on the goals by IK.
+Run it again after changing it: python3 tools/HumanoidContent/make_humanoid_content.py
+"""
+import json
+import math
+import os
+import zlib
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+ASSETS = "sharedassets13.assets"
+LEVEL = "level12.level"
+
+# Human bone numbers.
+BONES = ["Hips", "LeftUpperLeg", "RightUpperLeg", "LeftLowerLeg", "RightLowerLeg", "LeftFoot", "RightFoot",
+         "Spine", "Chest", "Neck", "Head", "LeftShoulder", "RightShoulder", "LeftUpperArm", "RightUpperArm",
+         "LeftLowerArm", "RightLowerArm", "LeftHand", "RightHand", "LeftToes", "RightToes", "LeftEye",
+         "RightEye", "Jaw"]
+MASSES = [12, 10, 10, 4, 4, 0.8, 0.8, 2.5, 24, 1, 4, 0.5, 0.5, 2, 2, 1.5, 1.5, 0.5, 0.5, 0.2, 0.2, 0, 0, 0]
+# The muscle that turns each animated bone about its joint's z axis.
+Z_MUSCLE = {"LeftUpperLeg": 18, "LeftLowerLeg": 21, "LeftFoot": 23, "RightUpperLeg": 26, "RightLowerLeg": 29,
+            "RightFoot": 31, "LeftUpperArm": 36, "LeftLowerArm": 39, "RightUpperArm": 45, "RightLowerArm": 48}
+
+# Models face +x; their left side is at +z. Each bone: (name, parent, offset from the parent).
+def model(hip_height, hip_width, thigh, shin, spine, chest, neck, shoulder_up, shoulder_width, upper_arm,
+          forearm):
+    return [
+        ("Hips", None, (0, hip_height, 0)),
+        ("LeftUpperLeg", "Hips", (0, -0.05, hip_width)),
+        ("LeftLowerLeg", "LeftUpperLeg", (0, -thigh, 0)),
+        ("LeftFoot", "LeftLowerLeg", (0, -shin, 0)),
+        ("RightUpperLeg", "Hips", (0, -0.05, -hip_width)),
+        ("RightLowerLeg", "RightUpperLeg", (0, -thigh, 0)),
+        ("RightFoot", "RightLowerLeg", (0, -shin, 0)),
+        ("Spine", "Hips", (0, spine, 0)),
+        ("Chest", "Spine", (0, chest, 0)),
+        ("Neck", "Chest", (0, neck, 0)),
+        ("Head", "Neck", (0, 0.1, 0)),
+        ("LeftShoulder", "Chest", (0, shoulder_up, 0.05)),
+        ("LeftUpperArm", "LeftShoulder", (0, 0, shoulder_width)),
+        ("LeftLowerArm", "LeftUpperArm", (0, -upper_arm, 0)),
+        ("LeftHand", "LeftLowerArm", (0, -forearm, 0)),
+        ("RightShoulder", "Chest", (0, shoulder_up, -0.05)),
+        ("RightUpperArm", "RightShoulder", (0, 0, -shoulder_width)),
+        ("RightLowerArm", "RightUpperArm", (0, -upper_arm, 0)),
+        ("RightHand", "RightLowerArm", (0, -forearm, 0)),
+    ]
+
+# Ankles 0.08 above the ground in both.
+MODELS = {
+    "Short": model(1.0, 0.1, 0.45, 0.42, 0.15, 0.2, 0.2, 0.18, 0.13, 0.3, 0.27),
+    "Tall": model(1.28, 0.13, 0.6, 0.55, 0.12, 0.16, 0.16, 0.14, 0.12, 0.25, 0.22),
+}
+COLORS = {"Short": [0.85, 0.35, 0.25, 1], "Tall": [0.25, 0.55, 0.85, 1]}
+PLACES = {"Short": -1.1, "Tall": 1.1}
+FRAMES = 30
+
+
+def crc(text):
+    return zlib.crc32(text.encode()) & 0xFFFFFFFF
+
+
+def paths(bones):
+    parent = {name: p for name, p, _ in bones}
+    def path(name):
+        return name if parent[name] is None else path(parent[name]) + "/" + name
+    return {name: path(name) for name, _, _ in bones}
+
+
+def rot_z(angle, v):
+    c, s = math.cos(angle), math.sin(angle)
+    return (v[0] * c - v[1] * s, v[0] * s + v[1] * c, v[2])
+
+
+def forward_kinematics(bones, angles):
+    """Global positions and z angles, node 0 (the model's root) at the origin."""
+    position, angle = {}, {}
+    for name, parent, offset in bones:
+        base, turn = ((0, 0, 0), 0.0) if parent is None else (position[parent], angle[parent])
+        o = rot_z(turn, offset)
+        position[name] = (base[0] + o[0], base[1] + o[1], base[2] + o[2])
+        angle[name] = turn + angles.get(name, 0.0)
+    return position, angle
+
+
+def add(*vs):
+    return tuple(sum(c) for c in zip(*vs))
+
+
+def scale(v, k):
+    return tuple(c * k for c in v)
+
+
+def centre_of_mass(position):
+    P = position
+    mid = lambda a, b: scale(add(P[a], P[b]), 0.5)
+    centre = {
+        "Hips": scale(add(P["LeftUpperLeg"], P["RightUpperLeg"], P["Spine"]), 1 / 3),
+        "LeftUpperLeg": mid("LeftUpperLeg", "LeftLowerLeg"), "RightUpperLeg": mid("RightUpperLeg", "RightLowerLeg"),
+        "LeftLowerLeg": mid("LeftLowerLeg", "LeftFoot"), "RightLowerLeg": mid("RightLowerLeg", "RightFoot"),
+        "LeftShoulder": mid("LeftShoulder", "LeftUpperArm"), "RightShoulder": mid("RightShoulder", "RightUpperArm"),
+        "LeftUpperArm": mid("LeftUpperArm", "LeftLowerArm"), "RightUpperArm": mid("RightUpperArm", "RightLowerArm"),
+        "LeftLowerArm": mid("LeftLowerArm", "LeftHand"), "RightLowerArm": mid("RightLowerArm", "RightHand"),
+        "Neck": mid("Neck", "Head"), "Spine": mid("Spine", "Chest"),
+        "Chest": scale(add(P["Chest"], P["Neck"], P["LeftShoulder"], P["RightShoulder"]), 0.25),
+    }
+    total, weight = (0, 0, 0), 0.0
+    for b, name in enumerate(BONES):
+        if name not in position:
+            continue
+        c = centre.get(name, P[name])
+        total = add(total, scale(c, MASSES[b]))
+        weight += MASSES[b]
+    return scale(total, 1 / weight)
+
+
+def walk_angles(t):
+    phase = 2 * math.pi * t
+    angles = {}
+    for side, sign in (("Left", 1), ("Right", -1)):
+        s = math.sin(phase) * sign
+        thigh = 0.45 * s
+        knee = -0.15 - 0.35 * max(0.0, math.sin(phase + sign * math.pi / 2 - math.pi / 2) * sign + 0.2)
+        angles[side + "UpperLeg"] = thigh
+        angles[side + "LowerLeg"] = knee
+        angles[side + "Foot"] = -0.8 * (thigh + knee)
+        angles[side + "UpperArm"] = -0.35 * s
+        angles[side + "LowerArm"] = 0.25 + 0.15 * max(0.0, s)
+    return angles
+
+
+def quat_z(angle):
+    return [0, 0, math.sin(angle / 2), math.cos(angle / 2)]
+
+
+def r(v):
+    return round(v, 6)
+
+
+def xform(t=(0, 0, 0), q=(0, 0, 0, 1), s=(1, 1, 1)):
+    return {"t": {"x": r(t[0]), "y": r(t[1]), "z": r(t[2]), "w": 0},
+            "q": {"x": r(q[0]), "y": r(q[1]), "z": r(q[2]), "w": r(q[3])},
+            "s": {"x": s[0], "y": s[1], "z": s[2], "w": 1}}
+
+
+def f4(v):
+    return {"x": v[0], "y": v[1], "z": v[2], "w": v[3]}
+
+
+def avatar(name, bones):
+    path = paths(bones)
+    nodes = [("", None)] + [(n, p) for n, p, _ in bones]
+    index = {n: i for i, (n, _) in enumerate(nodes)}
+    rest_position, _ = forward_kinematics(bones, {})
+    com = centre_of_mass(rest_position)
+    offsets = {n: o for n, _, o in bones}
+    axes, node_records = [], []
+    for n, p in nodes:
+        axes_id = -1
+        if n in BONES and n != "Hips" and n != "":
+            # Joint frames of type 3: muscle values are angles in radians;
+            # limits of +-1 keep the read-back in radians too.
+            axes.append({"m_PreQ": f4((0, 0, 0, 1)), "m_PostQ": f4((0, 0, 0, 1)), "m_Sgn": f4((1, 1, 1, 1)),
+                         "m_Limit": {"m_Min": f4((-1, -1, -1, 0)), "m_Max": f4((1, 1, 1, 0))},
+                         "m_Length": 0, "m_Type": 3})
+            axes_id = len(axes) - 1
+        node_records.append({"m_ParentId": -1 if p is None and n == "" else index[p or ""], "m_AxesId": axes_id})
+    ids = [0] + [crc(path[n]) for n, _, _ in bones]
+    skeleton = {"m_Node": node_records, "m_ID": ids, "m_AxesArray": axes}
+    pose = {"m_X": [xform()] + [xform(offsets[n]) for n, _, _ in bones]}
+    bone_index = [index.get(b, -1) if b in offsets else -1 for b in BONES]
+    human = {"m_RootX": xform(com, (0, math.sqrt(0.5), 0, math.sqrt(0.5))),
+             "m_Skeleton": {"data": skeleton}, "m_SkeletonPose": {"data": pose},
+             "m_HumanBoneIndex": bone_index, "m_Scale": r(com[1])}
+    constant = {"m_AvatarSkeleton": {"data": skeleton}, "m_AvatarSkeletonPose": {"data": pose},
+                "m_DefaultPose": {"data": pose},
+                "m_SkeletonNameIDArray": [crc(n) for n, _ in nodes],
+                "m_Human": {"data": human},
+                "m_HumanSkeletonIndexArray": list(range(len(nodes))),
+                "m_RootMotionBoneIndex": -1}
+    tos = sorted({(crc(path[n]), path[n]) for n, _, _ in bones} | {(0, "")})
+    return {"name": name + " Avatar", "class": "Avatar",
+            "fields": {"m_AvatarSize": 16384, "m_Avatar": constant,
+                       "m_TOS": [{"first": i, "second": t} for i, t in tos]}}, com[1]
+
+
+def walk_clip(bones, human_scale):
+    curves = []  # (slot, samples)
+    frames = [i / FRAMES for i in range(FRAMES + 1)]
+    root, goals, muscles = [], {0: [], 1: []}, {m: [] for m in Z_MUSCLE.values()}
+    # The body keeps one height (the clip keeps its start height): the one
+    # that sets the lower ankle at its rest height on average.
+    ankle = forward_kinematics(bones, {})[0]["LeftFoot"][1]
+    lift = 0.0
+    for t in frames:
+        position, _ = forward_kinematics(bones, walk_angles(t))
+        com = centre_of_mass(position)
+        lift += ankle - min(position["LeftFoot"][1], position["RightFoot"][1]) + com[1]
+    height = lift / len(frames) / human_scale
+    for t in frames:
+        angles = walk_angles(t)
+        position, angle = forward_kinematics(bones, angles)
+        com = centre_of_mass(position)
+        root.append([0, height, 0, 0, 0, 0, 1])
+        for g, foot in ((0, "LeftFoot"), (1, "RightFoot")):
+            rel = scale(add(position[foot], scale(com, -1)), 1 / human_scale)
+            goals[g].append(list(rel) + quat_z(angle[foot]))
+        for bone, m in Z_MUSCLE.items():
+            muscles[m].append(angles[bone])
+    for k in range(7):
+        curves.append((7 + k, [v[k] for v in root]))
+    for g in (0, 1):
+        for k in range(7):
+            curves.append((14 + 7 * g + k, [v[k] for v in goals[g]]))
+    for m in sorted(muscles):
+        curves.append((42 + m, muscles[m]))
+    index_array = [-1] * 134
+    for c, (slot, _) in enumerate(curves):
+        index_array[slot] = c
+    samples = []
+    for f in range(FRAMES + 1):
+        samples += [r(v[f]) for _, v in curves]
+    start_left = goals[0][0]
+    start_right = goals[1][0]
+    muscle_clip = {
+        "m_StartX": xform((0, height, 0)),
+        "m_LeftFootStartX": xform(start_left[:3], start_left[3:]),
+        "m_RightFootStartX": xform(start_right[:3], start_right[3:]),
+        "m_Clip": {"data": {"m_DenseClip": {"m_FrameCount": FRAMES + 1, "m_CurveCount": len(curves),
+                                             "m_SampleRate": FRAMES, "m_SampleArray": samples}}},
+        "m_StartTime": 0, "m_StopTime": 1, "m_IndexArray": index_array,
+        "m_LoopTime": True, "m_KeepOriginalPositionY": True}
+    return {"name": "Walk", "class": "AnimationClip",
+            "fields": {"m_AnimationType": 3, "m_SampleRate": FRAMES, "m_MuscleClipSize": 65536,
+                       "m_MuscleClip": muscle_clip}}
+
+
+def controller():
+    state = {"m_TransitionConstantArray": [], "m_BlendTreeConstantIndexArray": [0],
+             "m_LeafInfoArray": [{"m_IDArray": [0], "m_IndexOffset": 0}],
+             "m_BlendTreeConstantArray": [{"data": {"m_NodeArray": [{"data": {
+                 "m_BlendType": 0, "m_BlendEventID": 4294967295, "m_BlendEventYID": 4294967295, "m_ClipID": 0,
+                 "m_ClipIndex": 0, "m_Duration": 1}}]}}],
+             "m_NameID": crc("Walk"), "m_PathID": crc("Base Layer.Walk"), "m_TagID": 0, "m_Speed": 1,
+             "m_CycleOffset": 0, "m_IKOnFeet": True, "m_Loop": True, "m_Mirror": False}
+    constant = {"m_LayerArray": [{"data": {"m_StateMachineIndex": 0, "m_StateMachineMotionSetIndex": 0,
+                                           "m_BodyMask": {"word0": 4294967295, "word1": 134217727},
+                                           "m_Binding": 0, "m_DefaultWeight": 1, "m_IKPass": True,
+                                           "m_SyncedLayerAffectsTiming": False}}],
+                "m_StateMachineArray": [{"data": {"m_StateConstantArray": [{"data": state}],
+                                                  "m_AnyStateTransitionConstantArray": [], "m_DefaultState": 0,
+                                                  "m_MotionSetCount": 1}}],
+                "m_Values": {"data": {"m_ValueArray": []}}, "m_DefaultValues": {"data": {}}}
+    return {"name": "Walk Controller", "class": "AnimatorController",
+            "fields": {"m_ControllerSize": 8192, "m_Controller": constant,
+                       "m_AnimationClips": [{"file": ASSETS, "object": "Walk"}]}}
+
+
+def box(owner, label, parent, centre, size, material):
+    return {"name": owner + " " + label + " Box", "class": "GameObject",
+            "fields": {"m_IsActive": True, "m_Name": label + " Box"},
+            "components": [
+                {"class": "Transform", "fields": {"m_LocalPosition": list(centre), "m_LocalScale": list(size),
+                                                  "m_Father": parent + "/Transform"}},
+                {"class": "MeshFilter", "fields": {"m_Mesh": {"file": "velmo default resources", "object": "Cube.fbx"}}},
+                {"class": "MeshRenderer", "fields": {"m_Materials": [{"file": ASSETS, "object": material}]}}]}
+
+
+def model_objects(owner, bones):
+    objects = [{"name": owner, "class": "GameObject", "fields": {"m_IsActive": True},
+                "components": [
+                    {"class": "Transform", "fields": {"m_LocalPosition": [PLACES[owner], 0, 0]}},
+                    {"class": "Animator", "fields": {
+                        "m_Avatar": {"file": ASSETS, "object": owner + " Avatar"},
+                        "m_Controller": {"file": ASSETS, "object": "Walk Controller"},
+                        "m_ApplyRootMotion": False}}]}]
+    children = {}
+    for name, parent, offset in bones:
+        children.setdefault(parent, []).append((name, offset))
+    material = owner + " Material"
+    for name, parent, offset in bones:
+        father = owner + " " + parent if parent else owner
+        objects.append({"name": owner + " " + name, "class": "GameObject",
+                        "fields": {"m_IsActive": True, "m_Name": name},
+                        "components": [{"class": "Transform", "fields": {"m_LocalPosition": list(offset),
+                                                                         "m_Father": father + "/Transform"}}]})
+        me = owner + " " + name
+        if name.endswith("Foot"):
+            objects.append(box(owner, name, me, (0.06, -0.04, 0), (0.24, 0.08, 0.1), material))
+        elif name == "Head":
+            objects.append(box(owner, name, me, (0, 0.12, 0), (0.22, 0.24, 0.2), material))
+        elif name.endswith("Hand"):
+            objects.append(box(owner, name, me, (0, -0.05, 0), (0.06, 0.1, 0.06), material))
+        elif name == "Hips":
+            width = abs(dict((n, o) for n, _, o in bones)["LeftUpperLeg"][2]) * 2 + 0.1
+            objects.append(box(owner, name, me, (0, 0, 0), (0.2, 0.12, width), material))
+        for child, off in children.get(name, []):
+            if name == "Hips" and child != "Spine":
+                continue
+            length = math.sqrt(sum(c * c for c in off))
+            if length < 1e-6:
+                continue
+            thick = 0.16 if name in ("Spine", "Chest") else 0.09
+            size = (thick, length, thick) if abs(off[1]) >= abs(off[2]) else (thick, thick, length)
+            objects.append(box(owner, name + " To " + child, me, scale(off, 0.5), size, material))
+    return objects
+
+
+def main():
+    assets, scales = [], {}
+    for owner, bones in MODELS.items():
+        record, human_scale = avatar(owner, bones)
+        assets.append(record)
+        scales[owner] = human_scale
+        assets.append({"name": owner + " Material", "class": "Material",
+                       "fields": {"m_Shader": {"file": "sharedassets0.assets", "object": "Diffuse"},
+                                  "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": COLORS[owner]}]}}})
+    # The walk is authored on the short model: its feet give the goals.
+    assets.append(walk_clip(MODELS["Short"], scales["Short"]))
+    assets.append(controller())
+    level = [
+        {"name": "Main Camera", "class": "GameObject", "fields": {"m_IsActive": True, "m_Tag": 5},
+         "components": [
+             {"class": "Transform", "fields": {"m_LocalPosition": [0, 1.05, -10]}},
+             {"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": [0.2, 0.22, 0.3, 1],
+                                            "orthographic": True, "orthographic size": 1.3,
+                                            "near clip plane": 0.3, "far clip plane": 100}}]},
+        {"name": "Sun", "class": "GameObject", "fields": {"m_IsActive": True},
+         "components": [
+             {"class": "Transform", "fields": {"m_LocalRotation": [0.3, -0.25, 0.08, 0.917]}},
+             {"class": "Light", "fields": {"m_Type": 1, "m_Color": [1, 0.97, 0.9, 1], "m_Intensity": 0.9}}]},
+        {"name": "Floor", "class": "GameObject", "fields": {"m_IsActive": True},
+         "components": [
+             {"class": "Transform", "fields": {"m_LocalPosition": [0, -0.05, 0], "m_LocalScale": [6, 0.1, 2]}},
+             {"class": "MeshFilter", "fields": {"m_Mesh": {"file": "velmo default resources", "object": "Cube.fbx"}}},
+             {"class": "MeshRenderer", "fields": {"m_Materials": [{"file": "sharedassets0.assets",
+                                                                   "object": "Ground Material"}]}}]},
+    ]
+    for owner, bones in MODELS.items():
+        level += model_objects(owner, bones)
+    write(os.path.join(ROOT, "Content", "Data", ASSETS + ".json"), {"file": ASSETS, "objects": assets})
+    write(os.path.join(ROOT, "Content", "Data", LEVEL + ".json"), {"file": LEVEL, "objects": level})
+
+
+def write(path, data):
+    with open(path, "w") as out:
+        json.dump(data, out, indent=1)
+        out.write("\n")
+
+
+if __name__ == "__main__":
+    main()
