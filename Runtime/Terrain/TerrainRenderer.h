@@ -101,6 +101,8 @@ public:
     void UnloadFromDevice();
     void SetLightmapIndex(int index) { m_LightmapIndex = index; }
 
+    // Makes the patch's buffer when it has none and uploads what is dirty.
+    bool PrepareBuffer(QuadTreeNode& node);
     // Draws one patch (the patch renderers call it).
     void DrawPatch(QuadTreeNode& node, const void* channelBindings);
 
@@ -126,8 +128,6 @@ private:
     void ReleaseDrawnDescendants(QuadTreeNode& node);
     void WalkNode(QuadTreeNode& node, const std::function<void(QuadTreeNode&)>& emit);
     void FillVertices(QuadTreeNode& node);
-    // Makes the patch's buffer when it has none and uploads what is dirty.
-    bool PrepareBuffer(QuadTreeNode& node);
     float SquaredDistance(const AABB& bounds) const;
 
     TerrainRenderer* m_Neighbors[4] = {};

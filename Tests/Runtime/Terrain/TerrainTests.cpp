@@ -492,3 +492,30 @@ TEST_F(TerrainTest, TreesWithInvalidPrototypesAreRemovedAndAddsChecked)
     EXPECT_EQ(trees.GetInstances().size(), 1u);
 }
 } // namespace
+
+#include "Runtime/Navigation/NavMesh.h"
+
+namespace
+{
+TEST_F(TerrainTest, TheNavigationHeightQueryKeepsTheTerrainAnswerNearestTheProbe)
+{
+    TerrainData* low = MakeTerrainData(0, Flat, Vector3f(1, 32766, 1));  // 1000 units high
+    TerrainData* high = MakeTerrainData(0, Flat, Vector3f(1, 65532, 1)); // 2000 units high
+    std::vector<HeightmapData> heightmaps(3);
+    heightmaps[0].terrainData = PPtr<Object>(low);
+    heightmaps[1].terrainData = PPtr<Object>(high);
+    heightmaps[2].position.x = 100; // covers no probe below
+    heightmaps[2].terrainData = PPtr<Object>(high);
+    HeightMeshQuery query(&heightmaps, 0);
+    const float nearLow[3] = {8, 1200, 8};
+    float height = 0;
+    ASSERT_TRUE(query.GetTerrainHeight(nearLow, &height));
+    EXPECT_EQ(height, 1000.0f);
+    const float nearHigh[3] = {8, 1900, 8};
+    ASSERT_TRUE(query.GetTerrainHeight(nearHigh, &height));
+    EXPECT_EQ(height, 2000.0f);
+    const float outside[3] = {-1, 5, 8};
+    EXPECT_FALSE(query.GetTerrainHeight(outside, &height));
+    EXPECT_EQ(height, 5.0f);
+}
+} // namespace
