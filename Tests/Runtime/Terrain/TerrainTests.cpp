@@ -519,3 +519,124 @@ TEST_F(TerrainTest, TheNavigationHeightQueryKeepsTheTerrainAnswerNearestTheProbe
     EXPECT_EQ(height, 5.0f);
 }
 } // namespace
+
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Rendering/IntermediateRenderer.h"
+#include "Runtime/Terrain/TerrainInstance.h"
+#include "Tests/Support/TestGameObjects.h"
+
+namespace
+{
+// The manager's terrain pass for one camera, without a device: sets are
+// made, selection and emission run (buffers wait for a device).
+struct TerrainPass : TerrainTest
+{
+    void SetUp() override
+    {
+        TerrainTest::SetUp();
+        GetCameraRegistry().SetWindowRect(Rectf(0, 0, 64, 64));
+        Velmo::GameObject* go = MakeTestGameObject("camera", true);
+        go->GetTransform()->SetLocalPosition(Vector3f(8, 20, -10));
+        camera = static_cast<Camera*>(AddComponent(*go, Camera::kClassID, nullptr, nullptr));
+    }
+    int Pass()
+    {
+        GetCameraRegistry().SetCurrentCamera(camera);
+        GetITerrainManager()->CullAllTerrains(camera->GetCullingMask());
+        IntermediateRendererList& list = GetCameraIntermediateRenderers(*camera);
+        const int emitted = list.GetCount();
+        list.Clear(0);
+        GetCameraRegistry().SetCurrentCamera(nullptr);
+        return emitted;
+    }
+    TerrainInstance* Add(TerrainData* data, int layer = 0)
+    {
+        Velmo::GameObject* go = MakeTestGameObject("terrain", true);
+        go->SetLayer(layer);
+        instances.push_back(std::make_unique<TerrainInstance>(go));
+        instances.back()->SetTerrainData(data);
+        instances.back()->OnEnable();
+        return instances.back().get();
+    }
+    void TearDown() override
+    {
+        instances.clear();
+        TerrainTest::TearDown();
+    }
+    Camera* camera = nullptr;
+    std::vector<std::unique_ptr<TerrainInstance>> instances;
+};
+
+TEST_F(TerrainPass, SetsPerCameraChangesAndTheActiveTerrain)
+{
+    TerrainData* data = MakeTerrainData(1, Flat, Vector3f(1, 10, 1));
+    AddSplat(*data, MakeSolidTexture(4, 1, 2, 3, 255), 4);
+    data->AwakeAfterLoad(0);
+    TerrainInstance* terrain = Add(data);
+    EXPECT_GT(Pass(), 0);
+    EXPECT_EQ(terrain->GetRendererSets().size(), 1u);
+    // A change flushing at once leaves nothing pending; a heightmap change waits.
+    terrain->OnTerrainChanged(kTerrainFlushEverythingImmediately | kTerrainHeightmapChanged);
+    EXPECT_TRUE(terrain->GetRendererSets().empty());
+    EXPECT_EQ(terrain->GetPendingChanges(), 0);
+    terrain->OnTerrainChanged(kTerrainRemoveDirtyDetailsImmediately | kTerrainHeightmapChanged);
+    EXPECT_EQ(terrain->GetPendingChanges(), kTerrainRemoveDirtyDetailsImmediately | kTerrainHeightmapChanged);
+    Pass();
+    EXPECT_EQ(terrain->GetPendingChanges(), 0);
+    // Moving the terrain rebuilds its sets.
+    const float before = terrain->GetRendererSets()[0].terrain->GetNodes().back().worldBounds.m_Center.x;
+    terrain->GetGameObject()->GetTransform()->SetLocalPosition(Vector3f(0.5f, 0, 0));
+    Pass();
+    ASSERT_EQ(terrain->GetRendererSets().size(), 1u);
+    EXPECT_EQ(terrain->GetRendererSets()[0].terrain->GetNodes().back().worldBounds.m_Center.x, before + 0.5f)
+        << "a new set for the new position";
+    // Render flags 0 draw nothing but still make sets.
+    terrain->SetEditorRenderFlags(0);
+    terrain->Flush();
+    EXPECT_EQ(Pass(), 0);
+    EXPECT_EQ(terrain->GetRendererSets().size(), 1u);
+    // Enabling a second terrain and disabling it leaves no active terrain.
+    TerrainInstance* second = Add(data);
+    EXPECT_EQ(GetTerrainManager()->GetActiveTerrain(), second);
+    second->OnDisable();
+    EXPECT_EQ(GetTerrainManager()->GetActiveTerrain(), nullptr);
+}
+
+TEST_F(TerrainPass, ACameraThatDoesNotSeeTheLayerMakesNoSet)
+{
+    TerrainData* data = MakeTerrainData(1, Flat, Vector3f(1, 10, 1));
+    data->AwakeAfterLoad(0);
+    TerrainInstance* terrain = Add(data, 3);
+    camera->SetCullingMask(~(1u << 3));
+    EXPECT_EQ(Pass(), 0);
+    EXPECT_TRUE(terrain->GetRendererSets().empty());
+    camera->SetCullingMask(~0u);
+    EXPECT_GT(Pass(), 0);
+    // No terrain data: nothing is drawn and no set is made.
+    TerrainInstance* empty = Add(nullptr);
+    Pass();
+    EXPECT_TRUE(empty->GetRendererSets().empty());
+}
+
+TEST_F(TerrainPass, SplatsPastTheTableAreNotDrawnWithOneError)
+{
+    TerrainData* data = MakeTerrainData(0, Flat, Vector3f(1, 10, 1));
+    Texture2D* texture = MakeSolidTexture(4, 9, 9, 9, 255);
+    for (int i = 0; i < 130; ++i)
+        AddSplat(*data, texture, 4);
+    data->GetSplatDatabase().SetAlphamapResolution(16);
+    data->GetSplatDatabase().SetBaseMapResolution(16);
+    data->AwakeAfterLoad(0);
+    EXPECT_EQ(data->GetSplatDatabase().GetAlphaTextures().size(), 32u) << "maps for the first 128 only";
+    SplatMaterials materials(data->GetInstanceID());
+    LogCapture log;
+    int passes = 0;
+    materials.GetMaterials(nullptr, passes);
+    materials.GetMaterials(nullptr, passes);
+    EXPECT_EQ(passes, 32);
+    EXPECT_EQ(log.Entries().size(), 1u) << log.Text();
+}
+} // namespace
