@@ -11,10 +11,14 @@
 #include "Runtime/Rendering/IntermediateRenderer.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainInstance.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/ObjectStreamHelpers.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 #include "Tests/Support/TestGameObjects.h"
+
+#include <cstring>
+#include <set>
 
 namespace
 {
@@ -41,6 +45,13 @@ int RunTerrainFuzzInput(const uint8_t* data, size_t size)
     TerrainData* terrain = Object::Produce<TerrainData>(kMemTerrain);
     terrain->Reset();
     ReadObjectFromBytes(*terrain, StreamBytes(data, data + size));
+    // Maps of up to 4096 pixels a side for up to 32 passes are valid, but
+    // more than the fuzzer's memory: the run keeps them at 256 a side.
+    SplatDatabase& splats = terrain->GetSplatDatabase();
+    if (splats.GetAlphamapResolution() > 256)
+        splats.SetAlphamapResolution(256);
+    if (splats.GetBaseMapResolution() > 256)
+        splats.SetBaseMapResolution(256);
     terrain->AwakeAfterLoad(0);
     int drawn = 0;
     {
@@ -60,6 +71,15 @@ int RunTerrainFuzzInput(const uint8_t* data, size_t size)
         registry.SetCurrentCamera(nullptr);
         instance.OnDisable();
     }
+    // The alpha maps the awake made are run-time objects of their own (the
+    // input's references may name any live object, the base map included).
+    std::set<Texture2D*> made;
+    for (const PPtr<Texture2D>& map : splats.GetAlphaTextures())
+        if (Texture2D* texture = map.Dereference())
+            if (texture != splats.GetBasemap() && std::strncmp(texture->GetName(), "SplatAlpha ", 11) == 0)
+                made.insert(texture);
+    for (Texture2D* texture : made)
+        Object::Delete(texture);
     Object::Delete(terrain);
     g_Device->calls.clear();
     return drawn;
