@@ -15,7 +15,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace
@@ -68,6 +70,16 @@ TEST(TerrainFuzzReplay, TheSeedDrawsAndDamagedCopiesNeverCrash)
                     copy[state % copy.size()] ^= uint8_t(state >> 24);
                 }
             RunTerrainFuzzInput(copy.data(), copy.size());
+        }
+        // Found by the fuzzer: many alpha maps of a large resolution, made
+        // anew by every run until the run freed them.
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(VELMO_SOURCE_DIR) +
+                                                                     "/Tests/Fixtures/Fuzz/Terrain"))
+        {
+            std::ifstream in(entry.path(), std::ios::binary);
+            const StreamBytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            for (int run = 0; run < 3; ++run)
+                RunTerrainFuzzInput(bytes.data(), bytes.size());
         }
     }
     CleanupEngine();
