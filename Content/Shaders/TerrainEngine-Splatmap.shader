@@ -1,6 +1,6 @@
 // Terrain splats, first pass: four layers weighted by the control map's channels, lit by a fixed sun.
-// The terrain finds its add pass by name; far away it draws its base map with "Diffuse", so a material
-// made from this shader may set _Color to dim the far base map as the sun dims the near splats.
+// A terrain whose material template uses it draws further passes with its add-pass shader and the far base
+// map with its base-map shader (without a template they are found by name, the base map with "Diffuse").
 Shader "Nature/Terrain/Diffuse" {
   Properties {
     _Control ("Control (RGBA)", 2D) = "red" {}
@@ -96,4 +96,6 @@ void main() {
     }
     }
   }
+  Dependency "AddPassShader" = "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass"
+  Dependency "BaseMapShader" = "Hidden/TerrainEngine/Splatmap/Lightmap-BaseMap"
 }
