@@ -640,3 +640,26 @@ TEST_F(TerrainPass, SplatsPastTheTableAreNotDrawnWithOneError)
     EXPECT_EQ(log.Entries().size(), 1u) << log.Text();
 }
 } // namespace
+
+namespace
+{
+TEST_F(TerrainPass, TheDelayedHeightmapModificationRecomputesMarkedPatches)
+{
+    TerrainData* data = MakeTerrainData(
+        2, [](int x, int z) { return int16_t((x * 37 + z * 11) % 900); }, Vector3f(1, 50, 1));
+    data->AwakeAfterLoad(0);
+    TerrainInstance* terrain = Add(data);
+    Pass();
+    std::vector<float>& errors = data->GetHeightmap().GetPrecomputedError();
+    const float root = errors.back();
+    errors.back() = std::numeric_limits<float>::infinity();
+    terrain->OnTerrainChanged(kTerrainDelayedHeightmapUpdate);
+    Pass();
+    EXPECT_EQ(terrain->GetRendererSets()[0].terrain->GetNodes().back().error,
+              std::numeric_limits<float>::infinity())
+        << "the marked patch is drawn at the finest level until recomputed";
+    terrain->ApplyDelayedHeightmapModification();
+    EXPECT_EQ(errors.back(), root);
+    EXPECT_EQ(terrain->GetRendererSets()[0].terrain->GetNodes().back().error, root);
+}
+} // namespace
