@@ -1,6 +1,8 @@
 #include "Runtime/Navigation/NavMesh.h"
 
+#include "Runtime/Core/ITerrainManager.h"
 #include "Runtime/Core/Logging.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Navigation/NavMeshManager.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Serialization/TransferFunctions.h"
@@ -75,9 +77,24 @@ bool HeightMeshQuery::GetDetailHeight(const nav::MeshTile* tile, const nav::Poly
 bool HeightMeshQuery::GetTerrainHeight(const float* probe, float* height) const
 {
     *height = probe[1];
-    // No terrain module answers heights in this build yet.
-    (void)m_Heightmaps;
-    return false;
+    ITerrainManager* terrains = GetITerrainManager();
+    if (terrains == nullptr || m_Heightmaps == nullptr)
+        return false;
+    // Each listed terrain answers for the probe; the answer nearest the
+    // probe's height wins.
+    const Vector3f world(probe[0], probe[1], probe[2]);
+    bool found = false;
+    for (const HeightmapData& heightmap : *m_Heightmaps)
+    {
+        const Vector3f corner(heightmap.position.x, heightmap.position.y, heightmap.position.z);
+        float answer = 0;
+        if (!terrains->GetInterpolatedHeight(heightmap.terrainData.Dereference(), corner, world, answer))
+            continue;
+        if (!found || std::fabs(answer - probe[1]) < std::fabs(*height - probe[1]))
+            *height = answer;
+        found = true;
+    }
+    return found;
 }
 
 NavMesh::NavMesh(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}

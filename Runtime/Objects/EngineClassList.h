@@ -117,7 +117,8 @@
     X(CharacterJoint)                                                                                        \
     X(ConfigurableJoint)                                                                                     \
     X(CharacterController)                                                                                   \
-    X(ConstantForce)
+    X(ConstantForce)                                                                                         \
+    X(TerrainData)
 
 #define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();
 VELMO_ENGINE_CLASSES(VELMO_DECLARE_CLASS_PREREGISTRATION)

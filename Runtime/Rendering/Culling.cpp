@@ -1,7 +1,9 @@
 #include "Runtime/Rendering/Culling.h"
 #include "Runtime/Rendering/Shadows.h"
 
+#include "Runtime/Core/ITerrainManager.h"
 #include "Runtime/Core/Logging.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderKeywords.h"
 #include "Runtime/Objects/GameObject.h"
@@ -10,6 +12,7 @@
 #include "Runtime/Objects/Settings/QualitySettings.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/IntermediateRenderer.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/SceneSettings.h"
@@ -279,11 +282,20 @@ void Camera::CullScene(int requestFlags, Shader* replacementShader, const std::s
             return;
     }
     m_IsCulling = true;
+    // Terrains add their patch renderers to this camera's list first.
+    if (ITerrainManager* terrains = GetITerrainManager(); terrains != nullptr && m_CullingMask != 0)
+    {
+        CameraRegistry& registry = GetCameraRegistry();
+        Camera* previous = registry.GetCurrentCamera();
+        registry.SetCurrentCamera(this);
+        terrains->CullAllTerrains(m_CullingMask);
+        registry.SetCurrentCamera(previous);
+    }
     RendererScene& scene = GetRendererScene();
     scene.RecalculateDirtyBounds();
 
     // Node groups: no occlusion data exists here, so every scene node is in
-    // the dynamic group and no terrain supplies nodes.
+    // the dynamic group; terrain patches are in the camera's own list.
     CullingParameters& parameters = output.parameters;
     const IntermediateRendererList& sceneIntermediate = GetSceneIntermediateRenderers();
     parameters.groups[kStaticSceneNodes] = CullingNodeGroupInput();

@@ -1099,6 +1099,98 @@
     X(GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow, "VelmoEngine.GUILayoutUtility",                    \
       "INTERNAL_CALL_Internal_MoveWindow", "(System.Int32,VelmoEngine.Rect&)")
 
+// VelmoEngine.Terrain and VelmoEngine.TerrainData (Runtime/Bindings/TerrainBindings.cpp)
+#define VELMO_TERRAIN_INTERNAL_CALLS(X)                                                                      \
+    X(TerrainData_HasUser, "VelmoEngine.TerrainData", "HasUser", "(VelmoEngine.GameObject)")                 \
+    X(Terrain_MakeSureObjectIsAlive, "VelmoEngine.Terrain", "MakeSureObjectIsAlive", "()")                   \
+    X(Terrain_Construct, "VelmoEngine.Terrain", "Construct", "()")                                           \
+    X(Terrain_Cleanup, "VelmoEngine.Terrain", "Cleanup", "(System.IntPtr)")                                  \
+    X(Terrain_GetEditorRenderFlags, "VelmoEngine.Terrain", "GetEditorRenderFlags", "(System.IntPtr)")        \
+    X(Terrain_SetEditorRenderFlags, "VelmoEngine.Terrain", "SetEditorRenderFlags",                           \
+      "(System.IntPtr,VelmoEngine.TerrainRenderFlags)")                                                      \
+    X(Terrain_Internal_GetTerrainData, "VelmoEngine.Terrain", "Internal_GetTerrainData", "(System.IntPtr)")  \
+    X(Terrain_Internal_SetTerrainData, "VelmoEngine.Terrain", "Internal_SetTerrainData",                     \
+      "(System.IntPtr,VelmoEngine.TerrainData)")                                                             \
+    X(Terrain_Internal_GetTreeDistance, "VelmoEngine.Terrain", "Internal_GetTreeDistance",                   \
+      "(System.IntPtr)")                                                                                     \
+    X(Terrain_Internal_SetTreeDistance, "VelmoEngine.Terrain", "Internal_SetTreeDistance",                   \
+      "(System.IntPtr,System.Single)")                                                                       \
+    X(Terrain_Internal_GetTreeBillboardDistance, "VelmoEngine.Terrain", "Internal_GetTreeBillboardDistance", \
+      "(System.IntPtr)")                                                                                     \
+    X(Terrain_Internal_SetTreeBillboardDistance, "VelmoEngine.Terrain", "Internal_SetTreeBillboardDistance", \
+      "(System.IntPtr,System.Single)")                                                                       \
+    X(Terrain_Internal_GetTreeCrossFadeLength, "VelmoEngine.Terrain", "Internal_GetTreeCrossFadeLength",     \
+      "(System.IntPtr)")                                                                                     \
+    X(Terrain_Internal_SetTreeCrossFadeLength, "VelmoEngine.Terrain", "Internal_SetTreeCrossFadeLength",     \
+      "(System.IntPtr,System.Single)")                                                                       \
+    X(Terrain_Internal_GetTreeMaximumFullLODCount, "VelmoEngine.Terrain",                                    \
+      "Internal_GetTreeMaximumFullLODCount", "(System.IntPtr)")                                              \
+    X(Terrain_Internal_SetTreeMaximumFullLODCount, "VelmoEngine.Terrain",                                    \
+      "Internal_SetTreeMaximumFullLODCount", "(System.IntPtr,System.Int32)")                                 \
+    X(Terrain_Internal_GetDetailObjectDistance, "VelmoEngine.Terrain", "Internal_GetDetailObjectDistance",   \
+      "(System.IntPtr)")                                                                                     \
+    X(Terrain_Internal_SetDetailObjectDistance, "VelmoEngine.Terrain", "Internal_SetDetailObjectDistance",   \
+      "(System.IntPtr,System.Single)")                                                                       \
+    X(Terrain_Internal_GetDetailObjectDensity, "VelmoEngine.Terrain", "Internal_GetDetailObjectDensity",     \
+      "(System.IntPtr)")                                                                                     \
+    X(Terrain_Internal_SetDetailObjectDensity, "VelmoEngine.Terrain", "Internal_SetDetailObjectDensity",     \
+      "(System.IntPtr,System.Single)")                                                                       \
+    X(Terrain_Internal_GetHeightmapPixelError, "VelmoEngine.Terrain", "Internal_GetHeightmapPixelError",     \
+      "(System.IntPtr)")                                                                                     \
+    X(Terrain_Internal_SetHeightmapPixelError, "VelmoEngine.Terrain", "Internal_SetHeightmapPixelError",     \
+      "(System.IntPtr,System.Single)")                                                                       \
+    X(Terrain_Internal_GetHeightmapMaximumLOD, "VelmoEngine.Terrain", "Internal_GetHeightmapMaximumLOD",     \
+      "(System.IntPtr)")                                                                                     \
+    X(Terrain_Internal_SetHeightmapMaximumLOD, "VelmoEngine.Terrain", "Internal_SetHeightmapMaximumLOD",     \
+      "(System.IntPtr,System.Int32)")                                                                        \
+    X(Terrain_Internal_GetBasemapDistance, "VelmoEngine.Terrain", "Internal_GetBasemapDistance",             \
+      "(System.IntPtr)")                                                                                     \
+    X(Terrain_Internal_SetBasemapDistance, "VelmoEngine.Terrain", "Internal_SetBasemapDistance",             \
+      "(System.IntPtr,System.Single)")                                                                       \
+    X(Terrain_Internal_GetLightmapIndex, "VelmoEngine.Terrain", "Internal_GetLightmapIndex",                 \
+      "(System.IntPtr)")                                                                                     \
+    X(Terrain_Internal_SetLightmapIndex, "VelmoEngine.Terrain", "Internal_SetLightmapIndex",                 \
+      "(System.IntPtr,System.Int32)")                                                                        \
+    X(Terrain_Internal_GetLightmapSize, "VelmoEngine.Terrain", "Internal_GetLightmapSize",                   \
+      "(System.IntPtr)")                                                                                     \
+    X(Terrain_Internal_SetLightmapSize, "VelmoEngine.Terrain", "Internal_SetLightmapSize",                   \
+      "(System.IntPtr,System.Int32)")                                                                        \
+    X(Terrain_Internal_GetCastShadows, "VelmoEngine.Terrain", "Internal_GetCastShadows", "(System.IntPtr)")  \
+    X(Terrain_Internal_SetCastShadows, "VelmoEngine.Terrain", "Internal_SetCastShadows",                     \
+      "(System.IntPtr,System.Boolean)")                                                                      \
+    X(Terrain_Internal_GetDrawTreesAndFoliage, "VelmoEngine.Terrain", "Internal_GetDrawTreesAndFoliage",     \
+      "(System.IntPtr)")                                                                                     \
+    X(Terrain_Internal_SetDrawTreesAndFoliage, "VelmoEngine.Terrain", "Internal_SetDrawTreesAndFoliage",     \
+      "(System.IntPtr,System.Boolean)")                                                                      \
+    X(Terrain_Internal_GetCollectDetailPatches, "VelmoEngine.Terrain", "Internal_GetCollectDetailPatches",   \
+      "(System.IntPtr)")                                                                                     \
+    X(Terrain_Internal_SetCollectDetailPatches, "VelmoEngine.Terrain", "Internal_SetCollectDetailPatches",   \
+      "(System.IntPtr,System.Boolean)")                                                                      \
+    X(Terrain_Internal_GetMaterialTemplate, "VelmoEngine.Terrain", "Internal_GetMaterialTemplate",           \
+      "(System.IntPtr)")                                                                                     \
+    X(Terrain_Internal_SetMaterialTemplate, "VelmoEngine.Terrain", "Internal_SetMaterialTemplate",           \
+      "(System.IntPtr,VelmoEngine.Material)")                                                                \
+    X(Terrain_INTERNAL_CALL_Internal_SampleHeight, "VelmoEngine.Terrain",                                    \
+      "INTERNAL_CALL_Internal_SampleHeight", "(VelmoEngine.Terrain,System.IntPtr,VelmoEngine.Vector3&)")     \
+    X(Terrain_Internal_ApplyDelayedHeightmapModification, "VelmoEngine.Terrain",                             \
+      "Internal_ApplyDelayedHeightmapModification", "(System.IntPtr)")                                       \
+    X(Terrain_INTERNAL_CALL_Internal_AddTreeInstance, "VelmoEngine.Terrain",                                 \
+      "INTERNAL_CALL_Internal_AddTreeInstance",                                                              \
+      "(VelmoEngine.Terrain,System.IntPtr,VelmoEngine.TreeInstance&)")                                       \
+    X(Terrain_Internal_SetNeighbors, "VelmoEngine.Terrain", "Internal_SetNeighbors",                         \
+      "(System.IntPtr,System.IntPtr,System.IntPtr,System.IntPtr,System.IntPtr)")                             \
+    X(Terrain_Internal_GetPosition, "VelmoEngine.Terrain", "Internal_GetPosition", "(System.IntPtr)")        \
+    X(Terrain_Internal_Flush, "VelmoEngine.Terrain", "Internal_Flush", "(System.IntPtr)")                    \
+    X(Terrain_INTERNAL_CALL_Internal_RemoveTrees, "VelmoEngine.Terrain",                                     \
+      "INTERNAL_CALL_Internal_RemoveTrees",                                                                  \
+      "(VelmoEngine.Terrain,System.IntPtr,VelmoEngine.Vector2&,System.Single,System.Int32)")                 \
+    X(Terrain_Internal_OnTerrainChanged, "VelmoEngine.Terrain", "Internal_OnTerrainChanged",                 \
+      "(System.IntPtr,VelmoEngine.TerrainChangedFlags)")                                                     \
+    X(Terrain_Internal_OnEnable, "VelmoEngine.Terrain", "Internal_OnEnable", "(System.IntPtr)")              \
+    X(Terrain_Internal_OnDisable, "VelmoEngine.Terrain", "Internal_OnDisable", "(System.IntPtr)")            \
+    X(Terrain_get_activeTerrain, "VelmoEngine.Terrain", "get_activeTerrain", "()")                           \
+    X(Terrain_get_activeTerrains, "VelmoEngine.Terrain", "get_activeTerrains", "()")
+
 #define VELMO_ENGINE_INTERNAL_CALLS(X) /* API areas add their lists here */                                  \
     VELMO_ANIMATION_INTERNAL_CALLS(X)                                                                        \
     VELMO_TEXT_INTERNAL_CALLS(X)                                                                             \
@@ -1150,7 +1242,8 @@
     VELMO_PARTICLESYSTEM_INTERNAL_CALLS(X)                                                                   \
     VELMO_ANIMATOR_INTERNAL_CALLS(X)                                                                         \
     VELMO_GUIWINDOW_INTERNAL_CALLS(X)                                                                        \
-    VELMO_GUIELEMENT_INTERNAL_CALLS(X)
+    VELMO_GUIELEMENT_INTERNAL_CALLS(X)                                                                       \
+    VELMO_TERRAIN_INTERNAL_CALLS(X)
 
 // ---- pieces generated from a list ----
 

@@ -22,6 +22,7 @@
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Serialization/TypeTreeBuilder.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Textures/ImageCodecs.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tools/ContentBuilder/JsonPosition.h"
@@ -29,6 +30,7 @@
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <nlohmann/json.hpp>
+#include <png.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -244,13 +246,71 @@ bool FloatOf(const json& value, float& out)
 // The keys each level of a source may hold: any other is a slip (a
 // misspelt key would otherwise be ignored).
 const char* const kFileKeys[] = {"file", "referencePath", "globalManagers", "objects"};
-const char* const kObjectKeys[] = {"name", "class",    "id",          "fields", "components", "png",  "vexil",
-                                   "ttf",  "fontSize", "fontTexture", "mesh",   "sprite",     "audio"};
+const char* const kObjectKeys[] = {"name", "class",  "id",    "fields",   "components",
+                                   "png",  "vexil",  "ttf",   "fontSize", "fontTexture",
+                                   "mesh", "sprite", "audio", "heightmap"};
+const char* const kHeightmapKeys[] = {"png", "size"};
 const char* const kMeshKeys[] = {"vertices",  "normals", "uv",        "colors",     "triangles",
                                  "submeshes", "skin",    "bindposes", "blendshapes"};
 const char* const kBlendShapeKeys[] = {"name", "frames"};
 const char* const kBlendFrameKeys[] = {"weight", "deltas"};
 const char* const kSpriteKeys[] = {"texture", "rect", "pixelsToUnits", "meshType"};
+
+// A 16-bit greyscale PNG: its samples row by row from the top, or a reason.
+bool ReadGrey16PNG(const std::string& bytes, int& width, int& height, std::vector<uint16_t>& samples,
+                   std::string& problem)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr)
+    {
+        problem = "the PNG reader could not be made";
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    struct Source
+    {
+        const std::string* bytes;
+        size_t at;
+    } source{&bytes, 0};
+    std::vector<png_bytep> rows;
+    std::vector<uint8_t> pixels;
+    if (info == nullptr || setjmp(png_jmpbuf(png)))
+    {
+        png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+        problem = "is not a readable PNG image";
+        return false;
+    }
+    png_set_read_fn(png, &source,
+                    [](png_structp reader, png_bytep out, png_size_t count)
+                    {
+                        Source* from = static_cast<Source*>(png_get_io_ptr(reader));
+                        if (from->at + count > from->bytes->size())
+                            png_error(reader, "truncated");
+                        std::memcpy(out, from->bytes->data() + from->at, count);
+                        from->at += count;
+                    });
+    png_read_info(png, info);
+    const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    if (png_get_bit_depth(png, info) != 16 || png_get_color_type(png, info) != PNG_COLOR_TYPE_GRAY ||
+        w == 0 || h == 0 || w > 4097 || h > 4097)
+    {
+        png_destroy_read_struct(&png, &info, nullptr);
+        problem = "is not a 16-bit greyscale PNG of at most 4097 x 4097 samples";
+        return false;
+    }
+    pixels.resize(size_t(w) * size_t(h) * 2);
+    rows.resize(h);
+    for (png_uint_32 y = 0; y < h; ++y)
+        rows[y] = pixels.data() + size_t(y) * size_t(w) * 2;
+    png_read_image(png, rows.data());
+    png_destroy_read_struct(&png, &info, nullptr);
+    width = int(w);
+    height = int(h);
+    samples.resize(size_t(w) * size_t(h));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = uint16_t((pixels[2 * i] << 8) | pixels[2 * i + 1]);
+    return true;
+}
 
 template <size_t N> const char* UnknownKey(const json& value, const char* const (&keys)[N])
 {
@@ -685,6 +745,71 @@ bool Build::MakeObject(SourceFile& file, SourceObject& source)
             Fail(file, source.name, "vexil", path + " is not a valid Vexil shader");
             return false;
         }
+    }
+    if (entry.contains("heightmap"))
+    {
+        // A terrain's heights from a 16-bit greyscale PNG of 16 * 2^levels + 1
+        // samples a side (the top row is the far edge, +z), spread over
+        // "size" (x, height, z world units); patch errors and ranges computed.
+        if (!requireClass("heightmap", TerrainData::kClassID, "TerrainData"))
+            return false;
+        const json& spec = entry["heightmap"];
+        if (!spec.is_object() || !spec.contains("png") || !spec["png"].is_string() ||
+            !spec.contains("size") || !spec["size"].is_array() || spec["size"].size() != 3)
+        {
+            Fail(file, source.name, "heightmap", "expected {\"png\": path, \"size\": [x, height, z]}");
+            return false;
+        }
+        if (const char* bad = UnknownKey(spec, kHeightmapKeys))
+        {
+            Fail(file, source.name, std::string("heightmap.") + bad, "unknown key");
+            return false;
+        }
+        float size[3];
+        for (int i = 0; i < 3; ++i)
+            if (!spec["size"][i].is_number() || !(spec["size"][i].get<double>() > 0) ||
+                !(spec["size"][i].get<double>() < 1e7))
+            {
+                Fail(file, source.name, "heightmap.size", "expected three positive numbers");
+                return false;
+            }
+            else
+                size[i] = spec["size"][i].get<float>();
+        const std::string path = ContentPath(spec["png"].get<std::string>());
+        std::string bytes, problem;
+        if (!ReadFileToString(bytes, path))
+        {
+            Fail(file, source.name, "heightmap.png", "cannot read " + path);
+            return false;
+        }
+        int width = 0, height = 0;
+        std::vector<uint16_t> grey;
+        if (!ReadGrey16PNG(bytes, width, height, grey, problem))
+        {
+            Fail(file, source.name, "heightmap.png", path + " " + problem);
+            return false;
+        }
+        int levels = -1;
+        for (int l = 0; l <= 8; ++l)
+            if (width == (16 << l) + 1)
+                levels = l;
+        if (levels < 0 || height != width)
+        {
+            Fail(file, source.name, "heightmap.png",
+                 path + " is " + std::to_string(width) + " x " + std::to_string(height) +
+                     "; a heightmap is square, 16 * 2^levels + 1 samples a side (levels 0..8)");
+            return false;
+        }
+        std::vector<int16_t> samples(grey.size());
+        for (int z = 0; z < height; ++z)
+            for (int x = 0; x < width; ++x)
+            {
+                const uint32_t v = grey[size_t(height - 1 - z) * size_t(width) + size_t(x)];
+                samples[size_t(x) * size_t(height) + size_t(z)] = int16_t((v * 32766u + 32767u) / 65535u);
+            }
+        auto* data = static_cast<TerrainData*>(source.object);
+        const float step = float(width - 1);
+        data->GetHeightmap().SetSamples(levels, samples, Vector3f(size[0] / step, size[1], size[2] / step));
     }
     if (entry.contains("mesh"))
     {

@@ -1,0 +1,39 @@
+#include "Game/Sample/SampleTerrainFlyer.h"
+
+#include "Managed/VelmoEngine/Terrain.h"
+#include "Managed/VelmoEngine/Time.h"
+#include "Managed/VelmoEngine/Transform.h"
+
+using Sample::SampleTerrainFlyer;
+
+NABRIX_DEFINE_CLASS(SampleTerrainFlyer, VelmoEngine::ScriptBehaviour, "Game", "Sample", "SampleTerrainFlyer")
+{
+    b.Field<&SampleTerrainFlyer::startX>("startX");
+    b.Field<&SampleTerrainFlyer::startZ>("startZ");
+    b.Field<&SampleTerrainFlyer::stepX>("stepX");
+    b.Field<&SampleTerrainFlyer::clearance>("clearance");
+    b.Field<&SampleTerrainFlyer::pitch>("pitch");
+    b.Field<&SampleTerrainFlyer::startFrame>("startFrame",
+                                             nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
+    b.Method<&SampleTerrainFlyer::Start>("Start");
+    b.Method<&SampleTerrainFlyer::Update>("Update");
+}
+
+void SampleTerrainFlyer::Start()
+{
+    startFrame = VelmoEngine::Time::get_frameCount();
+}
+
+void SampleTerrainFlyer::Update()
+{
+    const int32_t step = VelmoEngine::Time::get_frameCount() - startFrame;
+    VelmoEngine::Vector3 position{startX + stepX * float(step), 0, startZ};
+    float ground = 0;
+    nabrix::Ref<VelmoEngine::Terrain> terrain = VelmoEngine::Terrain::get_activeTerrain();
+    if (VelmoEngine::Object::op_Implicit(terrain))
+        ground = terrain->SampleHeight(position) + terrain->GetPosition().y;
+    position.y = ground + clearance;
+    VelmoEngine::Transform* transform = get_transform();
+    transform->set_position(position);
+    transform->set_eulerAngles(VelmoEngine::Vector3{pitch, 90, 0});
+}

@@ -1,0 +1,147 @@
+#pragma once
+// TerrainData (class 156): everything one terrain draws and collides with:
+// the heightmap, the splat layers and their alpha maps, the detail patches
+// and the trees. Several terrains may share one asset; the game objects
+// using it are its users and hear of its changes through "OnTerrainChanged".
+//
+// The stored counts are outside input: on awake each database checks them
+// against each other and a database whose counts disagree is emptied, with
+// one error naming the asset (docs/terrain.md lists the checks).
+#include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Terrain/Heightmap.h"
+#include "Runtime/Terrain/SplatDatabase.h"
+#include "Runtime/Terrain/TerrainStoredTypes.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Velmo
+{
+class GameObject;
+}
+
+// Bits of the managed TerrainChangedFlags.
+enum TerrainChangedFlags
+{
+    kTerrainNoChange = 0,
+    kTerrainHeightmapChanged = 1,
+    kTerrainTreeInstancesChanged = 2,
+    kTerrainDelayedHeightmapUpdate = 4,
+    kTerrainFlushEverythingImmediately = 8,
+    kTerrainRemoveDirtyDetailsImmediately = 16,
+    kTerrainWillBeDestroyed = 256,
+};
+
+class TerrainData;
+
+class TreeDatabase
+{
+public:
+    explicit TreeDatabase(TerrainData& owner) : m_Owner(owner) {}
+
+    std::vector<TreeInstance>& GetInstances() { return m_Instances; }
+    std::vector<TreePrototype>& GetPrototypes() { return m_Prototypes; }
+    const std::vector<TreeInstance>& GetInstances() const { return m_Instances; }
+    const std::vector<TreePrototype>& GetPrototypes() const { return m_Prototypes; }
+
+    // Clamps positions into [0, 1] and erases instances whose prototype index
+    // names no prototype, one error per erased instance.
+    void RemoveInvalidInstances();
+    // Appends one instance (position clamped); false, with an error, when its
+    // prototype index names no prototype. Tells the users TreeInstances.
+    bool AddInstance(const TreeInstance& instance);
+    // Removes the instances of the prototype (-1: any) whose horizontal
+    // distance to the normalised position is at most the normalised radius.
+    int RemoveInstances(const Vector2f& position, float radius, int prototypeIndex);
+    // Every instance's normalised height from the heightmap.
+    void UpdateInstanceHeights();
+
+private:
+    TerrainData& m_Owner;
+    std::vector<TreeInstance> m_Instances;
+    std::vector<TreePrototype> m_Prototypes;
+};
+
+class DetailDatabase
+{
+public:
+    explicit DetailDatabase(TerrainData& owner) : m_Owner(owner) {}
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer, TreeDatabase& trees);
+    // The stored counts agree (patches = count², objects = layers × samples²
+    // per patch, layer indices name prototypes); otherwise the reason.
+    bool CheckCounts(std::string& reason) const;
+    void MakeEmpty();
+    void SetDirty() { m_IsDirty = true; }
+    bool IsDirty() const { return m_IsDirty; }
+
+    std::vector<DetailPatch>& GetPatches() { return m_Patches; }
+    std::vector<DetailPrototype>& GetPrototypes() { return m_DetailPrototypes; }
+    int GetPatchCount() const { return m_PatchCount; }
+    int GetPatchSamples() const { return m_PatchSamples; }
+    const TerrainColor& GetWavingGrassTint() const { return m_WavingGrassTint; }
+    float GetWavingGrassStrength() const { return m_WavingGrassStrength; }
+    float GetWavingGrassAmount() const { return m_WavingGrassAmount; }
+    float GetWavingGrassSpeed() const { return m_WavingGrassSpeed; }
+    std::vector<TerrainVector3>& GetRandomRotations() { return m_RandomRotations; }
+    std::vector<PPtr<Texture2D>>& GetPreloadTextureAtlasData() { return m_PreloadTextureAtlasData; }
+    void SetPatchCount(int count) { m_PatchCount = count; }
+    void SetPatchSamples(int samples) { m_PatchSamples = samples; }
+
+private:
+    TerrainData& m_Owner;
+    std::vector<DetailPatch> m_Patches;
+    std::vector<DetailPrototype> m_DetailPrototypes;
+    int m_PatchCount = 0;
+    int m_PatchSamples = 8;
+    std::vector<TerrainVector3> m_RandomRotations;
+    TerrainColor m_WavingGrassTint{0.7f, 0.6f, 0.5f, 0.0f};
+    float m_WavingGrassStrength = 0.5f;
+    float m_WavingGrassAmount = 0.5f;
+    float m_WavingGrassSpeed = 0.5f;
+    std::vector<PPtr<Texture2D>> m_PreloadTextureAtlasData;
+    bool m_IsDirty = true;
+};
+
+class TerrainData : public NamedObject
+{
+    VELMO_DECLARE_OBJECT(TerrainData, 156, NamedObject)
+    VELMO_DECLARE_OBJECT_SERIALIZE()
+public:
+    TerrainData(MemoryLabel label, ObjectCreationMode mode);
+    ~TerrainData() override;
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void AwakeAfterLoad(int awakeMode) override;
+    void ThreadAwake() override;
+    void CheckConsistency() override;
+    bool QueryAssetTrait() const override { return true; }
+
+    SplatDatabase& GetSplatDatabase() { return m_SplatDatabase; }
+    TreeDatabase& GetTreeDatabase() { return m_TreeDatabase; }
+    DetailDatabase& GetDetailDatabase() { return m_DetailDatabase; }
+    Heightmap& GetHeightmap() { return m_Heightmap; }
+
+    void AddUser(Velmo::GameObject* user);
+    void RemoveUser(Velmo::GameObject* user);
+    bool HasUser(Velmo::GameObject* user) const;
+    bool HasUserID(InstanceID id) const { return m_Users.count(id) != 0; }
+    const std::set<InstanceID>& GetUsers() const { return m_Users; }
+    // Sends "OnTerrainChanged" with the flags to every user that resolves.
+    void NotifyUsers(int flags);
+
+    // The stored counts of every database checked against each other; a
+    // database that fails is emptied, with one error naming the asset.
+    void CheckStoredCounts();
+
+private:
+    SplatDatabase m_SplatDatabase;
+    TreeDatabase m_TreeDatabase;
+    DetailDatabase m_DetailDatabase;
+    Heightmap m_Heightmap;
+    std::set<InstanceID> m_Users;
+    bool m_CountsChecked = false;
+};

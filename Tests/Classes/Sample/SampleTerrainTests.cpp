@@ -1,0 +1,56 @@
+// The terrain sample level through the built player ("TerrainSample"): a
+// terrain over a TerrainData the content build made from a 16-bit PNG
+// heightmap, six splats, and a camera flying a fixed path over it at a
+// height the terrain's SampleHeight gives. After 30 frames the frame shows
+// the splat-painted ground near, the base map far and the sky above; both
+// OpenGL ES devices, against reviewed references (tolerance 8).
+#include "Tests/Classes/PlayerFrameRun.h"
+#include "Tests/Support/ImageCompare.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace
+{
+bool CopyBuiltData(const std::string& to)
+{
+    std::error_code error;
+    const std::filesystem::path built = std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data";
+    std::filesystem::copy(built, to, std::filesystem::copy_options::recursive, error);
+    return !error;
+}
+
+void ExpectTheFlightShowsTheTerrain(const char* folderName, const char* apiLine, const char* reference)
+{
+    PlayerFolder folder(folderName, VELMO_PLAYER_PATH);
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(CopyBuiltData(folder.DataFolder()));
+    const PlayerFrame frame =
+        folder.RunForFrameOnTheSteppedClock({"-scene", "TerrainSample", "-frames", "30"});
+    EXPECT_EQ(frame.exitCode, 0) << frame.output;
+    ASSERT_TRUE(frame.read) << frame.output;
+    EXPECT_NE(frame.output.find(apiLine), std::string::npos) << frame.output;
+    EXPECT_EQ(frame.output.find("could not be loaded"), std::string::npos) << frame.output;
+    EXPECT_EQ(frame.output.find("is damaged"), std::string::npos) << frame.output;
+    EXPECT_EQ(frame.output.find("Exception"), std::string::npos) << frame.output;
+    // Sky in the top right corner, ground (greener than blue) at the bottom.
+    const std::vector<int> sky = frame.At(0.95f, 0.03f);
+    const std::vector<int> ground = frame.At(0.5f, 0.9f);
+    EXPECT_GT(sky[2], sky[0]) << "sky";
+    EXPECT_GT(ground[1], ground[2]) << "ground";
+    EXPECT_TRUE(MatchesReferenceImage(reference, frame.pixels.data(), frame.width, frame.height, 8));
+}
+
+TEST(SampleTerrainTest, TheCameraFliesOverTheSplattedTerrainOnTheGles3Device)
+{
+    ExpectTheFlightShowsTheTerrain("velmo-terrain-sample", "OpenGL ES 3", "Sample/terrain-flight-es3.png");
+}
+
+TEST(SampleTerrainTest, TheCameraFliesOverTheSplattedTerrainOnTheGles2Device)
+{
+    ExpectTheFlightShowsTheTerrain("velmo-terrain-sample-es2", "OpenGL ES 2",
+                                   "Sample/terrain-flight-es2.png");
+}
+} // namespace
