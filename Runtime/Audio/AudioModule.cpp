@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioModule.h"
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Core/PathUtilities.h"
@@ -80,6 +81,7 @@ void RegisterAudioRuntimeModule()
     // The classes come with the engine's class list.
     RegisterRuntimeModule({nullptr, nullptr});
     SetIAudio(&g_AudioModule);
+    InstallAudioCustomFilterHooks();
     PlayerServices& services = GetPlayerServices();
     services.updateAudio = [] { GetIAudio()->Update(); };
     services.updateAudioFixed = [] { GetIAudio()->FixedUpdate(); };
