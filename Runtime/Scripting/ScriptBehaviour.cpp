@@ -291,6 +291,8 @@ ScriptBehaviour::ScriptBehaviour(MemoryLabel label, ObjectCreationMode mode)
 
 ScriptBehaviour::~ScriptBehaviour()
 {
+    // The audio filter first: releasing it stops a source that plays it.
+    DeleteAudioFilter();
     {
         ObjectMapLock lock;
         ReleaseMonoInstance();
