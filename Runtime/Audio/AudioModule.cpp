@@ -3,6 +3,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/VideoTexture.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/Core/RuntimeModules.h"
@@ -28,9 +29,9 @@ public:
         if (AudioManager* manager = GetAudioManager())
             manager->Update();
     }
-    void StopVideoTextures() override {}
-    void UpdateVideoTextures() override {}
-    void PauseVideoTextures() override {}
+    void StopVideoTextures() override { BaseVideoTexture::StopAll(); }
+    void UpdateVideoTextures() override { BaseVideoTexture::UpdateAll(); }
+    void PauseVideoTextures() override { BaseVideoTexture::PauseAll(); }
     AudioClip* CreateAudioClipFromDownload(WWW* download, bool is3D, bool streaming, bool compressed,
                                            int soundType) override
     {

@@ -104,6 +104,7 @@
     X(AudioLowPassFilter)                                                                                    \
     X(AudioReverbFilter)                                                                                     \
     X(AudioReverbZone)                                                                                       \
+    X(WebCamTexture)                                                                                         \
     X(PhysicsManager)                                                                                        \
     X(PhysicMaterial)                                                                                        \
     X(RuntimeAnimatorController)                                                                             \
