@@ -114,7 +114,8 @@ protected:
         SetManagerInSlot(kAudioManagerSlot, m_Audio);
         m_Audio->AwakeAfterLoad(0);
         m_Clip = Object::Produce<::AudioClip>(kMemAudio);
-        m_Clip->SetFields(20, 0, false, false, 0, fmodtest::MakeWav(std::vector<float>(44100, 0.25f), 1, 44100, 32, true));
+        m_Clip->SetFields(20, 0, false, false, 0,
+                          fmodtest::MakeWav(std::vector<float>(44100, 0.25f), 1, 44100, 32, true));
         m_Clip->AwakeAfterLoad(0);
     }
     void TearDown() override
@@ -125,7 +126,8 @@ protected:
     ::AudioSource* Source(Velmo::GameObject& go, ::AudioClip* clip)
     {
         std::string error;
-        auto* source = static_cast<::AudioSource*>(AddComponent(go, ::AudioSource::kClassID, nullptr, &error));
+        auto* source =
+            static_cast<::AudioSource*>(AddComponent(go, ::AudioSource::kClassID, nullptr, &error));
         source->SetPlayOnAwake(false);
         source->SetLoop(true);
         source->SetAudioClip(clip);
@@ -186,7 +188,8 @@ TEST_F(ScriptFilterTest, ADisabledBehaviourIsNotCalledAndPassesTheSound)
     Velmo::GameObject* go = MakeGameObject("Tone");
     ::AudioSource* source = Source(*go, m_Clip);
     GainFilter* filter = Gain(*go, 2.0f);
-    auto* native = static_cast<::ScriptBehaviour*>(ScriptingObjectToObject(reinterpret_cast<ScriptingObjectPtr>(filter)));
+    auto* native = static_cast<::ScriptBehaviour*>(
+        ScriptingObjectToObject(reinterpret_cast<ScriptingObjectPtr>(filter)));
     ASSERT_NE(native, nullptr);
     native->SetEnabled(false);
     source->Play();
@@ -209,7 +212,8 @@ TEST_F(ScriptFilterTest, AScriptFilterPlaysAsTheMainChannelAndItsDestructionStop
     std::vector<float> out = Render(1024);
     EXPECT_NEAR(out[0], 0.125f, 1e-6);
 
-    auto* native = static_cast<::ScriptBehaviour*>(ScriptingObjectToObject(reinterpret_cast<ScriptingObjectPtr>(synth)));
+    auto* native =
+        static_cast<::ScriptBehaviour*>(ScriptingObjectToObject(reinterpret_cast<ScriptingObjectPtr>(synth)));
     DestroyObjectWithChecks(native);
     EXPECT_FALSE(source->IsPlaying());
     EXPECT_EQ(source->GetPlayedDSP(), nullptr);
@@ -243,7 +247,8 @@ TEST_F(RealTimeScriptFilterTest, TheMixerThreadRunsTheScriptWhileTheMainThreadDe
         std::unique_lock<std::mutex> lock(ScriptFilterTests::g_Lock);
         ScriptFilterTests::g_Called.wait(lock, [&] { return g_Calls >= 3; });
     }
-    auto* native = static_cast<::ScriptBehaviour*>(ScriptingObjectToObject(reinterpret_cast<ScriptingObjectPtr>(filter)));
+    auto* native = static_cast<::ScriptBehaviour*>(
+        ScriptingObjectToObject(reinterpret_cast<ScriptingObjectPtr>(filter)));
     native->DeleteAudioFilter();
     EXPECT_EQ(native->GetAudioFilter(), nullptr);
     // The unit is gone from the chain: no call starts after the release.
