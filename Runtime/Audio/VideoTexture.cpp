@@ -162,6 +162,8 @@ void BaseVideoTexture::InitVideoMemory(int width, int height)
 
 void BaseVideoTexture::CreateDeviceTexture()
 {
+    SetUVScale(float(m_Width) / float(m_PaddedWidth), float(m_Height) / float(m_PaddedHeight));
+    NotifyUVScaleChanged();
     if (!IsGfxDevice())
         return;
     GfxDevice& device = GetGfxDevice();
@@ -185,8 +187,6 @@ void BaseVideoTexture::CreateDeviceTexture()
     }
     device.SetTextureParams(m_TexID, 2, 1, 1, 1, false, colorSpace, 0.0f);
     RegisterTextureID(m_TexID);
-    SetUVScale(float(m_Width) / float(m_PaddedWidth), float(m_Height) / float(m_PaddedHeight));
-    NotifyUVScaleChanged();
 }
 
 void BaseVideoTexture::UploadFrame()
