@@ -50,7 +50,8 @@ bool ReadFrameSequence(const uint8_t* data, size_t size, FrameSequence* out, std
         return fail("not a frame sequence");
     if (U32(data + 4) != 1)
         return fail("unknown frame sequence version");
-    const uint32_t width = U32(data + 8), height = U32(data + 12), count = U32(data + 16), timescale = U32(data + 20);
+    const uint32_t width = U32(data + 8), height = U32(data + 12), count = U32(data + 16),
+                   timescale = U32(data + 20);
     const int64_t duration = I64(data + 24);
     if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide)
         return fail("frame size out of range");
@@ -84,7 +85,8 @@ bool ReadFrameSequence(const uint8_t* data, size_t size, FrameSequence* out, std
 }
 
 std::vector<uint8_t> WriteFrameSequence(uint32_t width, uint32_t height, int32_t timescale, int64_t duration,
-                                        const std::vector<int64_t>& times, const std::vector<std::vector<uint8_t>>& frames)
+                                        const std::vector<int64_t>& times,
+                                        const std::vector<std::vector<uint8_t>>& frames)
 {
     std::vector<uint8_t> out = {'V', 'F', 'S', 'Q'};
     PutU32(out, 1);
@@ -112,7 +114,8 @@ std::shared_ptr<AVURLAsset> AVURLAsset::URLAssetWithURL(const NSURL& url)
     return asset;
 }
 
-void AVURLAsset::loadValuesAsynchronouslyForKeys(const std::vector<std::string>&, std::function<void()> completion)
+void AVURLAsset::loadValuesAsynchronouslyForKeys(const std::vector<std::string>&,
+                                                 std::function<void()> completion)
 {
     if (!m_Loaded)
     {
@@ -172,7 +175,8 @@ void AVPlayerItem::scheduleStatus()
             std::shared_ptr<AVPlayerItem> item = weak.lock();
             if (item == nullptr)
                 return;
-            item->m_Status = item->m_Asset->isPlayable() ? AVPlayerItemStatusReadyToPlay : AVPlayerItemStatusFailed;
+            item->m_Status =
+                item->m_Asset->isPlayable() ? AVPlayerItemStatusReadyToPlay : AVPlayerItemStatusFailed;
             if (item->statusObserver)
                 item->statusObserver(item->m_Status);
         },
@@ -240,7 +244,8 @@ void AVPlayer::refreshed(double timestamp)
 
 // ---------------------------------------------------------------- reader
 
-std::unique_ptr<AVAssetReader> AVAssetReader::assetReaderWithAsset(std::shared_ptr<AVURLAsset> asset, std::string* error)
+std::unique_ptr<AVAssetReader> AVAssetReader::assetReaderWithAsset(std::shared_ptr<AVURLAsset> asset,
+                                                                   std::string* error)
 {
     if (asset == nullptr || !asset->isPlayable())
     {
@@ -286,8 +291,7 @@ CMSampleBufferRef AVAssetReaderTrackOutput::copyNextSampleBuffer()
     const FrameSequence& sequence = m_Reader->m_Asset->sequence();
     const double start = CMTimeGetSeconds(m_Reader->timeRangeStart);
     const double end = start + CMTimeGetSeconds(m_Reader->timeRangeDuration);
-    while (m_Next < sequence.times.size() &&
-           double(sequence.times[m_Next]) / sequence.timescale < start)
+    while (m_Next < sequence.times.size() && double(sequence.times[m_Next]) / sequence.timescale < start)
         ++m_Next;
     if (m_Next >= sequence.times.size() || double(sequence.times[m_Next]) / sequence.timescale >= end)
     {
@@ -295,8 +299,8 @@ CMSampleBufferRef AVAssetReaderTrackOutput::copyNextSampleBuffer()
         return nullptr;
     }
     CVPixelBufferRef buffer = nullptr;
-    if (CVPixelBufferCreate(nullptr, sequence.width, sequence.height, kCVPixelFormatType_32BGRA, nullptr, &buffer) !=
-        kCVReturnSuccess)
+    if (CVPixelBufferCreate(nullptr, sequence.width, sequence.height, kCVPixelFormatType_32BGRA, nullptr,
+                            &buffer) != kCVReturnSuccess)
         return nullptr;
     const std::vector<uint8_t>& bytes = m_Reader->m_Asset->bytes();
     std::memcpy(buffer->bytes.data(), bytes.data() + sequence.offsets[m_Next], buffer->bytes.size());

@@ -36,7 +36,8 @@ struct FrameSequence
 bool ReadFrameSequence(const uint8_t* data, size_t size, FrameSequence* out, std::string* error);
 // The bytes of a frame-sequence file of the given frames (BGRA, top first).
 std::vector<uint8_t> WriteFrameSequence(uint32_t width, uint32_t height, int32_t timescale, int64_t duration,
-                                        const std::vector<int64_t>& times, const std::vector<std::vector<uint8_t>>& frames);
+                                        const std::vector<int64_t>& times,
+                                        const std::vector<std::vector<uint8_t>>& frames);
 
 enum AVKeyValueStatus
 {
@@ -54,7 +55,8 @@ public:
     const NSURL& URL() const { return m_URL; }
     // Reads the file; the completion runs on the main queue (the next turn
     // of the main run loop).
-    void loadValuesAsynchronouslyForKeys(const std::vector<std::string>& keys, std::function<void()> completion);
+    void loadValuesAsynchronouslyForKeys(const std::vector<std::string>& keys,
+                                         std::function<void()> completion);
     AVKeyValueStatus statusOfValueForKey(const std::string& key, std::string* error) const;
     bool isPlayable() const { return m_Playable; }
     bool hasVideoTrack() const { return m_Playable; }
@@ -155,7 +157,8 @@ class AVAssetReader
 {
 public:
     // Null with an error when the asset is not playable.
-    static std::unique_ptr<AVAssetReader> assetReaderWithAsset(std::shared_ptr<AVURLAsset> asset, std::string* error);
+    static std::unique_ptr<AVAssetReader> assetReaderWithAsset(std::shared_ptr<AVURLAsset> asset,
+                                                               std::string* error);
     CMTime timeRangeStart{0, 1, kCMTimeFlags_Valid, 0};
     CMTime timeRangeDuration{0, 1, kCMTimeFlags_Valid, 0};
     bool canAddOutput(AVAssetReaderTrackOutput* output) const;

@@ -49,7 +49,8 @@ protected:
     }
     void Write(const std::vector<uint8_t>& bytes)
     {
-        std::ofstream(m_Path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(m_Path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     void Turn(int turns = 2)
     {
@@ -147,8 +148,8 @@ TEST_F(VideoPlayerTest, ARouteChangeSetsAStoppedTexturePlayerGoingAgain)
 
 TEST(FrameSequenceTest, TheReaderChecksEverySizeBeforeUse)
 {
-    const std::vector<uint8_t> good = WriteFrameSequence(2, 2, 10, 20, {0, 5}, {std::vector<uint8_t>(16, 1),
-                                                                             std::vector<uint8_t>(16, 2)});
+    const std::vector<uint8_t> good =
+        WriteFrameSequence(2, 2, 10, 20, {0, 5}, {std::vector<uint8_t>(16, 1), std::vector<uint8_t>(16, 2)});
     FrameSequence sequence;
     ASSERT_TRUE(ReadFrameSequence(good.data(), good.size(), &sequence, nullptr));
     EXPECT_EQ(sequence.times, (std::vector<int64_t>{0, 5}));
@@ -158,13 +159,29 @@ TEST(FrameSequenceTest, TheReaderChecksEverySizeBeforeUse)
         std::vector<uint8_t> bytes;
     } cases[] = {
         {"truncated", std::vector<uint8_t>(good.begin(), good.end() - 1)},
-        {"trailing byte", [&] { auto b = good; b.push_back(0); return b; }()},
+        {"trailing byte",
+         [&]
+         {
+             auto b = good;
+             b.push_back(0);
+             return b;
+         }()},
         {"zero width", WriteFrameSequence(0, 2, 10, 20, {}, {})},
         {"too wide", WriteFrameSequence(5000, 2, 10, 20, {}, {})},
         {"zero timescale", WriteFrameSequence(2, 2, 0, 20, {0}, {std::vector<uint8_t>(16, 1)})},
-        {"times not rising", WriteFrameSequence(2, 2, 10, 20, {5, 5}, {std::vector<uint8_t>(16), std::vector<uint8_t>(16)})},
+        {"times not rising",
+         WriteFrameSequence(2, 2, 10, 20, {5, 5}, {std::vector<uint8_t>(16), std::vector<uint8_t>(16)})},
         {"time past the end", WriteFrameSequence(2, 2, 10, 4, {5}, {std::vector<uint8_t>(16)})},
-        {"huge frame count", [&] { auto b = good; b[16] = 0xFF; b[17] = 0xFF; b[18] = 0xFF; b[19] = 0x7F; return b; }()},
+        {"huge frame count",
+         [&]
+         {
+             auto b = good;
+             b[16] = 0xFF;
+             b[17] = 0xFF;
+             b[18] = 0xFF;
+             b[19] = 0x7F;
+             return b;
+         }()},
         {"not a sequence", {'V', 'F', 'S'}},
     };
     for (const Case& c : cases)
