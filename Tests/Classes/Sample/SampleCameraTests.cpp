@@ -2,9 +2,15 @@
 // camera (-camera) its script plays a WebCamTexture on the view's quad,
 // whose picture is the camera's moving test pattern in the -png frame (the
 // camera's texture is upside down for GL, as the platform's is); without a
-// camera the quad stays hidden.
+// camera the quad stays hidden. In-process, the same view on the ES 2.0
+// and the ES 3.0 device.
+#include "Platform/AVFoundation/AVCaptureSession.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Tests/Classes/BuiltGamePlayerTestFixture.h"
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -51,3 +57,59 @@ TEST(SampleCameraTest, AStandInCameraShowsItsPatternOnTheCameraView)
     EXPECT_FALSE(Near(without.At(0.53f, 0.42f), 0, 0, 210));
     EXPECT_FALSE(Near(without.At(0.53f, 0.58f), 210, 0, 0));
 }
+
+// The camera texture (the GL texture cache's upload of the stand-in's
+// pattern) on the quad through each OpenGL ES device.
+
+namespace
+{
+class SampleCameraOnEachDeviceTest : public BuiltGamePlayerTest, public testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override
+    {
+        BuiltGamePlayerTest::SetUp();
+        StartOnScene("Sample");
+        TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
+        AVCaptureDevice::Description camera;
+        camera.name = "Stand-in Camera";
+        camera.presets = {AVCaptureSessionPreset352x288, AVCaptureSessionPreset640x480};
+        AVCaptureDevice::addStandInDevice(camera);
+    }
+    void TearDown() override
+    {
+        AVCaptureDevice::removeAllStandInDevices();
+        TimeManager::SetClockOverrideForTesting(nullptr);
+        Host().SetMaxAPI(3);
+        BuiltGamePlayerTest::TearDown();
+    }
+};
+
+TEST_P(SampleCameraOnEachDeviceTest, TheCameraViewShowsThePattern)
+{
+    Host().SetMaxAPI(GetParam());
+    Host().SetFrameLimit(10);
+    Host().SetCaptureFrames(true);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_EQ(EngineGetRenderingAPI(), GetParam());
+    EXPECT_EQ(Host().GLErrorCount(), 0) << std::hex << Host().LastGLError();
+    const std::vector<uint8_t>& frame = Host().LastFrame();
+    const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
+    ASSERT_GE(frame.size(), size_t(width) * size_t(height) * 4);
+    auto at = [&](float fx, float fy)
+    {
+        const size_t i = (size_t(float(height) * fy) * size_t(width) + size_t(float(width) * fx)) * 4;
+        return std::vector<int>{frame[i], frame[i + 1], frame[i + 2]};
+    };
+    EXPECT_TRUE(Near(at(0.53f, 0.42f), 0, 0, 210)) << "blue";
+    EXPECT_TRUE(Near(at(0.53f, 0.58f), 210, 0, 0)) << "red";
+    EXPECT_TRUE(MatchesReferenceImage(GetParam() == 2 ? "Sample/sample-camera-view-gles2.png"
+                                                      : "Sample/sample-camera-view-gles3.png",
+                                      frame.data(), width, height, 8));
+}
+
+INSTANTIATE_TEST_SUITE_P(Api, SampleCameraOnEachDeviceTest, testing::Values(2, 3),
+                         [](const testing::TestParamInfo<int>& info)
+                         { return info.param == 2 ? std::string("Gles2") : std::string("Gles3"); });
+} // namespace
