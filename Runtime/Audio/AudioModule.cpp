@@ -89,4 +89,5 @@ void RegisterAudioRuntimeModule()
     services.setAudioPaused = [](bool paused) { GetIAudio()->SetPause(paused); };
     services.updateVideoTextures = [] { GetIAudio()->UpdateVideoTextures(); };
     services.stopVideoTextures = [] { GetIAudio()->StopVideoTextures(); };
+    services.pauseVideoTextures = [] { GetIAudio()->PauseVideoTextures(); };
 }

@@ -7,10 +7,13 @@
 #include "Classes/Velmo/CameraCapture.h"
 #include "Platform/AVFoundation/AVCaptureSession.h"
 #include "Runtime/Audio/VideoTexture.h"
+#include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Core/RuntimeModules.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
+#include "Runtime/Player/PlayerServices.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -253,6 +256,17 @@ TEST_F(VideoTextureTest, PlayPauseAndStopDriveTheCameraAndItsErrors)
     texture->Pause();
     EXPECT_FALSE(texture->IsPlaying());
     EXPECT_TRUE(texture->IsCreated());
+    // The player's steps reach every video texture through the audio module:
+    // a level replacing the loaded ones pauses them, quitting stops them.
+    if (GetIAudio() == nullptr)
+        RegisterAudioRuntimeModule();
+    texture->Play();
+    GetPlayerServices().pauseVideoTextures();
+    EXPECT_FALSE(texture->IsPlaying());
+    texture->Play();
+    GetPlayerServices().stopVideoTextures();
+    EXPECT_FALSE(texture->IsCreated());
+    texture->Play();
     texture->Stop();
     EXPECT_FALSE(texture->IsCreated());
     Object::Delete(texture);
