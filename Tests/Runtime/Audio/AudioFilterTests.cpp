@@ -461,3 +461,36 @@ TEST_F(AudioFilterScene, AZoneIsHeardByTheListenersPlaceAndNotByABypassingSource
     EXPECT_GT(tail(Vector3f(0, 0, 0)), 0.01f);
     EXPECT_EQ(tail(Vector3f(20, 0, 0)), 0.0f);
 }
+
+TEST_F(AudioFilterScene, TheReverbFiltersPresetsAndUserSettingsAreHeardInTheTail)
+{
+    // A quarter second of tone, then what the reverb leaves between 0.5 and
+    // 0.7 s after it ended (the dry sound is gone by then).
+    auto tail = [&](int preset, float decay)
+    {
+        GameObject* go = MakeObject("verb");
+        AudioSource* source = AddSource(*go, nullptr);
+        AudioClip* clip = Object::Produce<AudioClip>(kMemAudio);
+        clip->SetFields(20, 0, false, false, 0,
+                        MakeWav(Sine(440, kRate, kRate / 4, 0.25f), 1, kRate, 32, true));
+        clip->AwakeAfterLoad(0);
+        source->SetLoop(false);
+        source->SetAudioClip(clip);
+        AudioReverbFilter* reverb = Add<AudioReverbFilter>(*go);
+        reverb->m_ReverbPreset = preset;
+        reverb->m_DecayTime = decay;
+        reverb->m_DecayHFRatio = 1.0f;
+        reverb->Update();
+        source->Play();
+        Render(kRate / 4 + kRate / 2);
+        std::vector<float> out = Render(kRate / 5);
+        DestroyObjectWithChecks(go);
+        return double(Peak(out, 0));
+    };
+    const double generic = tail(1, 1.0f); // preset 1: 1.49 s
+    const double user = tail(27, 5.0f);   // user settings: 5 s
+    const double off = tail(0, 1.0f);     // preset 0: the reverb is off
+    EXPECT_GT(generic, 1e-4);
+    EXPECT_GT(user, generic * 2);
+    EXPECT_EQ(off, 0.0);
+}
