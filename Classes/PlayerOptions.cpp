@@ -33,6 +33,7 @@ const char kPlayerUsage[] =
     "               the game turns it to its orientation; replay positions are points of the screen it "
     "shows\n"
     "  -services-log PATH  write every call to an outside service to PATH (one JSON line per call)\n"
+    "  -camera NAME give the device a stand-in back camera of that name, showing a moving test pattern\n"
     "  -verbose     also log the engine's managed types that are not built yet\n"
     "  -h, -help, --help  print this help and exit\n"
     "Other arguments starting with a single '-' are kept for scripts.\n"
@@ -234,6 +235,15 @@ bool ReadPlayerOptions(PlayerOptions& options, std::string& error)
         if (!CanWriteFile(options.wavPath, reason))
         {
             error = "-wav: cannot write " + options.wavPath + ": " + reason;
+            return false;
+        }
+    }
+    if (HasCommandLineArgument("camera"))
+    {
+        options.cameraName = GetCommandLineValue("camera");
+        if (options.cameraName.empty())
+        {
+            error = "-camera needs the name of the camera";
             return false;
         }
     }

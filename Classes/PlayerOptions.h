@@ -35,6 +35,8 @@ struct PlayerOptions
     // The main screen in points (-screen WxH).
     double screenWidth = 375;
     double screenHeight = 667;
+    // -camera NAME: a stand-in camera of that name (there is none here).
+    std::string cameraName;
 };
 
 // The text --help prints.

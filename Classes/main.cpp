@@ -5,6 +5,7 @@
 #include "Classes/BundleInfo.h"
 #include "Classes/PlayerOptions.h"
 #include "Classes/VelmoAppController.h"
+#include "Platform/AVFoundation/AVCaptureDevice.h"
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/Host/PlatformHost.h"
@@ -96,6 +97,14 @@ int main(int argc, char** argv)
     if (options.seeded)
         SeedScriptingRandom(options.seed);
     EngineSetAudioOutput(options.window, options.wavPath, stepped);
+    if (!options.cameraName.empty())
+    {
+        AVCaptureDevice::Description camera;
+        camera.name = options.cameraName;
+        camera.presets = {AVCaptureSessionPreset352x288, AVCaptureSessionPreset640x480};
+        camera.frameRateRanges = {{2, 30}};
+        AVCaptureDevice::addStandInDevice(camera);
+    }
     host->QuitOnInterrupt();
     host->SetFrameLimit(options.frames);
     host->SetCaptureFrames(!options.pngPath.empty());

@@ -146,17 +146,18 @@ enum FMOD_SYSTEM_CALLBACKTYPE : int
     FMOD_SYSTEM_CALLBACKTYPE_DEVICELISTCHANGED = 0,
 };
 
+// The effect units the kit processes (docs/audio.md describes each one's
+// parameters and measured response); other types pass their input through.
 enum FMOD_DSP_TYPE : int
 {
     FMOD_DSP_TYPE_UNKNOWN = 0,
-    FMOD_DSP_TYPE_MIXER,
-    FMOD_DSP_TYPE_LOWPASS,
-    FMOD_DSP_TYPE_HIGHPASS,
-    FMOD_DSP_TYPE_ECHO,
-    FMOD_DSP_TYPE_DISTORTION,
-    FMOD_DSP_TYPE_CHORUS,
-    FMOD_DSP_TYPE_REVERB,
-    FMOD_DSP_TYPE_SFXREVERB,
+    FMOD_DSP_TYPE_MIXER = 1,
+    FMOD_DSP_TYPE_LOWPASS = 3,
+    FMOD_DSP_TYPE_HIGHPASS = 5,
+    FMOD_DSP_TYPE_ECHO = 6,
+    FMOD_DSP_TYPE_DISTORTION = 8,
+    FMOD_DSP_TYPE_CHORUS = 12,
+    FMOD_DSP_TYPE_SFXREVERB = 17,
 };
 
 enum FMOD_MEMORY_TYPE : unsigned int
@@ -231,6 +232,8 @@ struct FMOD_CREATESOUNDEXINFO
 
 // A custom DSP unit's processing: inbuffer to outbuffer, length frames of
 // interleaved floats; it runs on the mixer's thread.
+// A custom unit's output block holds its input when the callback starts, so
+// a callback that writes nothing passes the sound through.
 struct FMOD_DSP_STATE
 {
     FMOD::DSP* instance;
@@ -259,7 +262,6 @@ struct FMOD_REVERB_PROPERTIES
 {
     int Instance;
     int Environment;
-    float EnvSize;
     float EnvDiffusion;
     int Room;
     int RoomHF;
@@ -441,6 +443,10 @@ public:
     DSPState* m_State = nullptr;
 };
 
+struct ReverbEffect;
+
+// A 3D reverb: what the listener hears of it is weighted by the listener's
+// place: 1 within the minimum distance, 0 beyond the maximum, linear between.
 class Reverb
 {
 public:
@@ -455,5 +461,6 @@ public:
     FMOD_VECTOR m_Position{};
     float m_MinDistance = 0, m_MaxDistance = 0;
     bool m_Active = true;
+    ReverbEffect* m_Effect = nullptr;
 };
 } // namespace FMOD

@@ -3,6 +3,7 @@
 // the kit's own sources include this.
 #include "Platform/FMOD/FMOD.h"
 #include "Platform/FMOD/FMODDecoders.h"
+#include "Platform/FMOD/FMODEffects.h"
 
 #include <atomic>
 #include <cstdio>
@@ -28,6 +29,8 @@ struct DSPState
     GroupState* owner = nullptr;
     FMOD_DSP_STATE state{};
     std::vector<float> scratch;
+    // A built-in effect's running state.
+    EffectPointer effect;
 };
 
 struct GroupState
@@ -136,6 +139,10 @@ struct SystemState
     std::set<Reverb*> reverbs;
     GroupState* master = nullptr;
     std::vector<float> mix;
+    // The channels' reverb sends of the block being mixed, and one 3D
+    // reverb's output.
+    std::vector<float> reverbSend, reverbOut;
+    bool reverbSendUsed = false;
 
     // Output.
     std::thread thread;

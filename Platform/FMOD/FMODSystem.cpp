@@ -254,6 +254,16 @@ void MixSlot(SystemState& s, Slot& slot, uint32_t frames)
     pan = Clamp(pan, -1.0f, 1.0f);
     float left = gain * (pan <= 0.0f ? 1.0f : 1.0f - pan);
     float right = gain * (pan >= 0.0f ? 1.0f : 1.0f + pan);
+    // The channel's reverb send, taken from its panned output before the
+    // groups' units (Room in millibels; -10000 sends nothing).
+    float sendGain =
+        slot.reverb.Room <= -10000 ? 0.0f : std::pow(10.0f, std::min(slot.reverb.Room, 0) / 2000.0f);
+    float* send = nullptr;
+    if (sendGain > 0.0f && !s.reverbs.empty())
+    {
+        send = s.reverbSend.data();
+        s.reverbSendUsed = true;
+    }
 
     if (slot.dsp != nullptr)
     {
@@ -262,8 +272,10 @@ void MixSlot(SystemState& s, Slot& slot, uint32_t frames)
         uint32_t n = frames - first;
         slot.dspBuffer.assign(size_t(n) * ch * 2, 0.0f);
         if (dsp.description.read != nullptr && !dsp.bypass)
+        {
             dsp.description.read(&dsp.state, slot.dspBuffer.data(), slot.dspBuffer.data() + size_t(n) * ch, n,
                                  ch, ch);
+        }
         const float* src = slot.dspBuffer.data() + size_t(n) * ch;
         for (uint32_t i = 0; i < n; ++i)
         {
@@ -271,6 +283,11 @@ void MixSlot(SystemState& s, Slot& slot, uint32_t frames)
             float r = ch > 1 ? src[size_t(i) * ch + 1] : l;
             target[(first + i) * 2] += l * left;
             target[(first + i) * 2 + 1] += r * right;
+            if (send != nullptr)
+            {
+                send[(first + i) * 2] += l * left * sendGain;
+                send[(first + i) * 2 + 1] += r * right * sendGain;
+            }
         }
         return;
     }
@@ -361,6 +378,11 @@ void MixSlot(SystemState& s, Slot& slot, uint32_t frames)
         }
         target[i * 2] += l * left;
         target[i * 2 + 1] += r * right;
+        if (send != nullptr)
+        {
+            send[i * 2] += l * left * sendGain;
+            send[i * 2 + 1] += r * right * sendGain;
+        }
         position += step;
         if (position >= end)
         {
@@ -380,10 +402,63 @@ void ProcessDSPs(GroupState& group, uint32_t frames)
 {
     for (DSPState* dsp : group.dsps)
     {
-        if (!dsp->active || dsp->bypass || dsp->description.read == nullptr)
-            continue; // built-in effect units pass their input through
+        if (!dsp->active || dsp->bypass)
+            continue;
+        if (dsp->description.read == nullptr)
+        {
+            ProcessEffect(dsp->type, dsp->parameters, dsp->effect, group.buffer.data(), frames,
+                          group.system->rate);
+            continue;
+        }
+        // The output block starts as a copy of the input: what the callback
+        // leaves unwritten passes through.
         dsp->scratch.assign(group.buffer.begin(), group.buffer.begin() + size_t(frames) * 2);
         dsp->description.read(&dsp->state, dsp->scratch.data(), group.buffer.data(), frames, 2, 2);
+    }
+}
+
+// How much of a 3D reverb the listener hears: 1 within its minimum
+// distance, 0 beyond its maximum, linear between.
+float ReverbWeight(const SystemState& s, const Reverb& reverb)
+{
+    float distance = Length(Sub(s.listenerPosition, reverb.m_Position));
+    if (distance <= reverb.m_MinDistance)
+        return 1.0f;
+    if (distance >= reverb.m_MaxDistance)
+        return 0.0f;
+    return (reverb.m_MaxDistance - distance) / (reverb.m_MaxDistance - reverb.m_MinDistance);
+}
+
+// Runs the block's reverb sends through every active 3D reverb and adds
+// each one's sound, by its weight, into out.
+void MixReverbs(SystemState& s, float* out, uint32_t frames)
+{
+    for (Reverb* reverb : s.reverbs)
+    {
+        if (!reverb->m_Active || reverb->m_Properties.Room <= -10000)
+            continue;
+        float weight = ReverbWeight(s, *reverb);
+        if (weight <= 0.0f)
+            continue;
+        if (reverb->m_Effect == nullptr)
+        {
+            if (!s.reverbSendUsed)
+                continue;
+            reverb->m_Effect = new ReverbEffect();
+        }
+        // The tail runs on for its decay (and delays) after the last send.
+        const FMOD_REVERB_PROPERTIES& p = reverb->m_Properties;
+        double tail = (std::min(std::max(p.DecayTime, 0.1f), 20.0f) * 1.5 + 0.5) * s.rate;
+        reverb->m_Effect->quietFrames = s.reverbSendUsed ? 0 : reverb->m_Effect->quietFrames + frames;
+        if (double(reverb->m_Effect->quietFrames) > tail)
+            continue;
+        float parameters[16];
+        ReverbParametersFromProperties(reverb->m_Properties, parameters);
+        s.reverbOut.assign(s.reverbSend.begin(), s.reverbSend.begin() + size_t(frames) * 2);
+        ProcessEffect(FMOD_DSP_TYPE_SFXREVERB, parameters, reverb->m_Effect->state, s.reverbOut.data(),
+                      frames, s.rate);
+        for (size_t i = 0; i < size_t(frames) * 2; ++i)
+            out[i] += s.reverbOut[i] * weight;
     }
 }
 
@@ -455,7 +530,10 @@ void FreeEverything(SystemState& s)
     s.groups.clear();
     s.master = nullptr;
     for (Reverb* reverb : s.reverbs)
+    {
+        delete reverb->m_Effect;
         delete reverb;
+    }
     s.reverbs.clear();
 }
 
@@ -527,12 +605,17 @@ void MixFrames(SystemState& s, float* out, uint32_t frames)
         uint32_t block = std::min<uint32_t>(frames, s.bufferLength);
         for (ChannelGroup* group : s.groups)
             group->m_State->buffer.assign(size_t(block) * 2, 0.0f);
+        s.reverbSendUsed = false;
+        if (!s.reverbs.empty())
+            s.reverbSend.assign(size_t(block) * 2, 0.0f);
         for (Slot& slot : s.slots)
             if (slot.inUse)
                 MixSlot(s, slot, block);
         if (s.master != nullptr)
         {
             MixGroup(*s.master, block);
+            if (!s.reverbs.empty())
+                MixReverbs(s, s.master->buffer.data(), block);
             float gain = s.master->mute ? 0.0f : s.master->volume;
             for (size_t i = 0; i < size_t(block) * 2; ++i)
                 out[i] = s.master->buffer[i] * gain;
@@ -670,7 +753,8 @@ FMOD_RESULT System::getSoftwareFormat(int* samplerate, int* numoutputchannels, i
     LOCK_SYSTEM();
     Put(samplerate, s.rate);
     Put(numoutputchannels, 2);
-    Put(maxinputchannels, 8);
+    // Every unit is handed the stereo mix.
+    Put(maxinputchannels, 2);
     return FMOD_OK;
 }
 
@@ -1041,6 +1125,7 @@ FMOD_RESULT System::createDSPByType(FMOD_DSP_TYPE type, DSP** dsp)
     state->system = &s;
     state->handle.m_State = state;
     state->type = type;
+    SetEffectDefaults(type, state->parameters);
     state->state.instance = &state->handle;
     s.dsps.insert(&state->handle);
     *dsp = &state->handle;
@@ -1425,6 +1510,8 @@ ACCESSOR_GET(DSP, LOCK_OBJECT, getUserData, void*, m_State->userData)
 ACCESSOR_SET(DSP, LOCK_OBJECT, setUserData, void*, m_State->userData = in)
 ACCESSOR_GET(DSP, LOCK_OBJECT, getType, FMOD_DSP_TYPE, m_State->type)
 
+// The mixer runs a unit's callback under the system's lock, so a release
+// from another thread waits for a running callback to return.
 FMOD_RESULT DSP::release()
 {
     LOCK_OBJECT();
@@ -1475,12 +1562,20 @@ FMOD_RESULT Reverb::release()
     Guard guard(s.lock);
     if (s.reverbs.erase(this) == 0)
         return FMOD_ERR_INVALID_HANDLE;
+    delete m_Effect;
     delete this;
     return FMOD_OK;
 }
 
+// The mixer reads a reverb's settings, so they change under the lock.
+#define LOCK_REVERB()                                                                                        \
+    if (m_System == nullptr)                                                                                 \
+        return FMOD_ERR_INVALID_HANDLE;                                                                      \
+    Guard guard(m_System->lock)
+
 FMOD_RESULT Reverb::setProperties(const FMOD_REVERB_PROPERTIES* properties)
 {
+    LOCK_REVERB();
     if (properties == nullptr)
         return FMOD_ERR_INVALID_PARAM;
     m_Properties = *properties;
@@ -1489,6 +1584,7 @@ FMOD_RESULT Reverb::setProperties(const FMOD_REVERB_PROPERTIES* properties)
 
 FMOD_RESULT Reverb::getProperties(FMOD_REVERB_PROPERTIES* properties)
 {
+    LOCK_REVERB();
     if (properties == nullptr)
         return FMOD_ERR_INVALID_PARAM;
     *properties = m_Properties;
@@ -1497,15 +1593,17 @@ FMOD_RESULT Reverb::getProperties(FMOD_REVERB_PROPERTIES* properties)
 
 FMOD_RESULT Reverb::set3DAttributes(const FMOD_VECTOR* position, float mindistance, float maxdistance)
 {
+    LOCK_REVERB();
     if (position != nullptr)
         m_Position = *position;
     m_MinDistance = mindistance;
-    m_MaxDistance = maxdistance;
+    m_MaxDistance = std::max(maxdistance, mindistance);
     return FMOD_OK;
 }
 
 FMOD_RESULT Reverb::setActive(bool active)
 {
+    LOCK_REVERB();
     m_Active = active;
     return FMOD_OK;
 }

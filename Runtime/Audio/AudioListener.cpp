@@ -1,5 +1,9 @@
 #include "Runtime/Audio/AudioListener.h"
 
+#include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Core/Logging.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
@@ -99,8 +103,41 @@ void AudioListener::Update3DAttributes()
 
 void AudioListener::ApplyFilters()
 {
-    // Filter components and script filters are the units this would add to
-    // the listener's group; neither exists in this build.
+    GameObject* go = GetGameObjectPtr();
+    AudioManager* manager = GetAudioManager();
+    FMOD::ChannelGroup* group = manager != nullptr ? manager->GetChannelGroupFXIgnoreVolume() : nullptr;
+    if (go == nullptr || group == nullptr)
+        return;
+    for (int i = 0; i < go->GetComponentCount(); ++i)
+    {
+        Velmo::Component* component = go->GetComponentAtIndex(i);
+        if (component == nullptr)
+            continue;
+        FMOD::DSP* dsp = nullptr;
+        if (component->IsDerivedFrom<AudioFilter>())
+            dsp = static_cast<AudioFilter*>(component)->GetOrCreateDSP();
+        else if (component->IsDerivedFrom<ScriptBehaviour>())
+            dsp = static_cast<ScriptBehaviour*>(component)->GetAudioFilterDSP();
+        if (dsp == nullptr)
+            continue;
+        FMOD_RESULT result = dsp->remove();
+        if (result != FMOD_OK)
+            ErrorString(FMOD_ErrorString(result));
+        result = group->addDSP(dsp, nullptr);
+        if (result != FMOD_OK)
+            ErrorString(FMOD_ErrorString(result));
+    }
 }
 
-void AudioListener::ReleaseFilters() {}
+void AudioListener::ReleaseFilters()
+{
+    GameObject* go = GetGameObjectPtr();
+    if (go == nullptr)
+        return;
+    for (int i = 0; i < go->GetComponentCount(); ++i)
+    {
+        Velmo::Component* component = go->GetComponentAtIndex(i);
+        if (component != nullptr && component->IsDerivedFrom<AudioFilter>())
+            static_cast<AudioFilter*>(component)->ReleaseDSP();
+    }
+}

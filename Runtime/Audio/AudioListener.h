@@ -21,8 +21,8 @@ public:
     void AddToManager() override;
     void RemoveFromManager() override;
 
-    // The effect units of filters on the game object join the listener's
-    // group; no filter components exist in this build, so nothing is added.
+    // The effect units of the filters and script filters on the game object
+    // join "FX_IgnoreVol", in component order (again on every call).
     void ApplyFilters();
     void ReleaseFilters();
 

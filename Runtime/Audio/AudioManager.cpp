@@ -2,7 +2,9 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/Logging.h"
@@ -312,6 +314,10 @@ void AudioManager::CloseFMOD()
         Object::FindObjectsOfType(AudioListener::kClassID, &objects);
         for (Object* object : objects)
             static_cast<AudioListener*>(object)->ReleaseFilters();
+        objects.clear();
+        Object::FindObjectsOfType(AudioReverbZone::kClassID, &objects);
+        for (Object* object : objects)
+            static_cast<AudioReverbZone*>(object)->ReleaseReverb();
         for (FMOD::ChannelGroup* group : {m_ChannelGroupFXIgnoreVolume, m_ChannelGroupNoFXIgnoreVolume,
                                           m_ChannelGroupFXUseVolume, m_ChannelGroupNoFXUseVolume})
             if (group != nullptr)
@@ -325,6 +331,25 @@ void AudioManager::CloseFMOD()
             static_cast<AudioClip*>(object)->ReleaseSounds();
         m_FMODSystem->close();
     }
+    // The mixer has stopped: nothing reads the script filters' arrays now.
+    delete m_ScriptCallbackBuffers;
+    m_ScriptCallbackBuffers = nullptr;
+}
+
+ScriptCallbackBuffers* AudioManager::GetScriptCallbackBuffers()
+{
+    if (m_ScriptCallbackBuffers == nullptr)
+    {
+        unsigned int length = 1024;
+        int outputs = 2, inputs = 2;
+        if (m_FMODSystem != nullptr)
+        {
+            m_FMODSystem->getDSPBufferSize(&length, nullptr);
+            m_FMODSystem->getSoftwareFormat(nullptr, &outputs, &inputs);
+        }
+        m_ScriptCallbackBuffers = new ScriptCallbackBuffers(4096, int(length) * std::max(outputs, inputs));
+    }
+    return m_ScriptCallbackBuffers;
 }
 
 void AudioManager::ReloadFMOD()
@@ -336,10 +361,19 @@ void AudioManager::ReloadFMOD()
     for (Object* object : objects)
         static_cast<AudioClip*>(object)->Reload();
     objects.clear();
+    Object::FindObjectsOfType(ScriptBehaviour::kClassID, &objects);
+    for (Object* object : objects)
+    {
+        ScriptBehaviour& behaviour = *static_cast<ScriptBehaviour*>(object);
+        if (FMOD::DSP* dsp = behaviour.GetAudioFilterDSP())
+            dsp->setBypass(!behaviour.GetEnabled());
+    }
+    objects.clear();
     Object::FindObjectsOfType(AudioSource::kClassID, &objects);
     for (Object* object : objects)
         static_cast<AudioSource*>(object)->AwakeAfterLoad(0);
     m_Listeners.ForEach<AudioListener>([](AudioListener& listener) { listener.ApplyFilters(); });
+    m_ReverbZones.ForEach<AudioReverbZone>([](AudioReverbZone& zone) { zone.Activate(); });
 }
 
 void AudioManager::AwakeAfterLoad(int awakeMode)
@@ -423,6 +457,7 @@ void AudioManager::Update()
     ProcessScheduledSources();
     m_Listeners.ForEach<AudioListener>([](AudioListener& listener) { listener.Update(); });
     m_PlayingSources.ForEach<AudioSource>([](AudioSource& source) { source.Update(); });
+    m_ReverbZones.ForEach<AudioReverbZone>([](AudioReverbZone& zone) { zone.Update(); });
     m_FMODSystem->update();
     AdvanceManualOutput();
 }

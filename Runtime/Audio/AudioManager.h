@@ -20,6 +20,7 @@
 
 class AudioSource;
 class AudioListener;
+class ScriptCallbackBuffers;
 namespace Velmo
 {
 class GameObject;
@@ -164,6 +165,11 @@ public:
     ScriptingArrayPtr TakePCMArray(int length);
     void ReturnPCMArray(ScriptingArrayPtr array);
 
+    // The script filters' arrays: made on first use (main thread), deleted
+    // when audio closes. The mixer reads them through the second call.
+    ScriptCallbackBuffers* GetScriptCallbackBuffers();
+    ScriptCallbackBuffers* GetExistingScriptCallbackBuffers() const { return m_ScriptCallbackBuffers; }
+
     // The last failed kit call, consistent across threads.
     std::string GetLastErrorString() const;
     int GetLastErrorCode() const;
@@ -206,6 +212,7 @@ private:
     std::mutex m_PCMArrayLock;
     ScriptingGCHandle m_PCMArrayHandle = 0;
     bool m_PCMArrayTaken = false;
+    ScriptCallbackBuffers* m_ScriptCallbackBuffers = nullptr;
 };
 
 // The manager in slot 3, or null.

@@ -1,7 +1,9 @@
 #include "Runtime/Audio/AudioModule.h"
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/VideoTexture.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/Core/RuntimeModules.h"
@@ -27,9 +29,9 @@ public:
         if (AudioManager* manager = GetAudioManager())
             manager->Update();
     }
-    void StopVideoTextures() override {}
-    void UpdateVideoTextures() override {}
-    void PauseVideoTextures() override {}
+    void StopVideoTextures() override { BaseVideoTexture::StopAll(); }
+    void UpdateVideoTextures() override { BaseVideoTexture::UpdateAll(); }
+    void PauseVideoTextures() override { BaseVideoTexture::PauseAll(); }
     AudioClip* CreateAudioClipFromDownload(WWW* download, bool is3D, bool streaming, bool compressed,
                                            int soundType) override
     {
@@ -80,10 +82,12 @@ void RegisterAudioRuntimeModule()
     // The classes come with the engine's class list.
     RegisterRuntimeModule({nullptr, nullptr});
     SetIAudio(&g_AudioModule);
+    InstallAudioCustomFilterHooks();
     PlayerServices& services = GetPlayerServices();
     services.updateAudio = [] { GetIAudio()->Update(); };
     services.updateAudioFixed = [] { GetIAudio()->FixedUpdate(); };
     services.setAudioPaused = [](bool paused) { GetIAudio()->SetPause(paused); };
     services.updateVideoTextures = [] { GetIAudio()->UpdateVideoTextures(); };
     services.stopVideoTextures = [] { GetIAudio()->StopVideoTextures(); };
+    services.pauseVideoTextures = [] { GetIAudio()->PauseVideoTextures(); };
 }

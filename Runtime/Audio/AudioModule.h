@@ -15,7 +15,8 @@ public:
     virtual void SetPause(bool pause) = 0;
     virtual void FixedUpdate() = 0;
     virtual void Update() = 0;
-    // Video textures do not exist in this build: these three do nothing.
+    // Every video texture: stopped (at quit), updated (each frame), paused
+    // (when a level replaces the loaded ones).
     virtual void StopVideoTextures() = 0;
     virtual void UpdateVideoTextures() = 0;
     virtual void PauseVideoTextures() = 0;

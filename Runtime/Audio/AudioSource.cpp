@@ -1,6 +1,8 @@
 #include "Runtime/Audio/AudioSource.h"
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/ModuleInterfaces.h"
@@ -13,6 +15,7 @@
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 
 using Velmo::GameObject;
@@ -362,7 +365,14 @@ void AudioSource::SetupGroups()
             LogFMODError(parent->addGroup(m_WetGroup));
         }
     }
-    // No filter components exist in this build, so there is no DSP to switch.
+    if (GameObject* go = GetGameObjectPtr())
+        for (int i = 0; i < go->GetComponentCount(); ++i)
+        {
+            Velmo::Component* component = go->GetComponentAtIndex(i);
+            if (component != nullptr && component->IsDerivedFrom<AudioFilter>())
+                if (FMOD::DSP* dsp = static_cast<AudioFilter*>(component)->GetDSP())
+                    dsp->setActive(!m_BypassEffects);
+        }
     FMOD_REVERB_CHANNELPROPERTIES reverb{0, m_BypassReverbZones ? -10000 : 0, 0, nullptr};
     if (m_Channel != nullptr)
         m_Channel->setReverbProperties(&reverb);
@@ -463,10 +473,10 @@ void AudioSource::Play(double delay)
         }
         Stop(false);
     }
-    // Without a clip a script filter could play as the main channel; no
-    // script filters exist in this build, so nothing plays.
     if (clip != nullptr)
         m_Channel = clip->CreateChannel(this);
+    else
+        PlayFirstScriptFilter(*manager, globalPause);
     if (m_Channel == nullptr)
         return;
     if (m_DryGroup != nullptr)
@@ -480,6 +490,59 @@ void AudioSource::Play(double delay)
     m_Pause = false;
     m_Channel->setPaused(globalPause);
     manager->FileSource(*this, globalPause);
+}
+
+void AudioSource::PlayFirstScriptFilter(AudioManager& manager, bool paused)
+{
+    std::vector<FMOD::DSP*> dsps;
+    if (!GetFilterDSPs(dsps, true))
+        return;
+    void* userData = nullptr;
+    dsps[0]->getUserData(&userData);
+    if (userData == nullptr)
+    {
+        GameObject* go = GetGameObjectPtr();
+        WarningString(FormatString("Only custom filters can be played. Please add a custom filter or an "
+                                   "audioclip to the audiosource (%s).",
+                                   go != nullptr ? go->GetName() : "")
+                          .c_str());
+        return;
+    }
+    static_cast<AudioCustomFilter*>(userData)->SetAttachedSource(this);
+    m_PlayedDSP = dsps[0];
+    LogFMODError(m_PlayedDSP->remove());
+    FMOD::Channel* channel = nullptr;
+    FMOD_RESULT result = manager.GetFMODSystem()->playDSP(FMOD_CHANNEL_FREE, m_PlayedDSP, paused, &channel);
+    LogFMODError(result);
+    if (result != FMOD_OK || channel == nullptr)
+        return;
+    m_Channel = channel;
+    LogFMODError(m_Channel->setMode(FMOD_3D));
+}
+
+bool AudioSource::GetFilterDSPs(std::vector<FMOD::DSP*>& out, bool create)
+{
+    out.clear();
+    GameObject* go = GetGameObjectPtr();
+    if (go == nullptr)
+        return false;
+    for (int i = 0; i < go->GetComponentCount(); ++i)
+    {
+        Velmo::Component* component = go->GetComponentAtIndex(i);
+        if (component == nullptr)
+            continue;
+        FMOD::DSP* dsp = nullptr;
+        if (component->IsDerivedFrom<AudioFilter>())
+            dsp = static_cast<AudioFilter*>(component)->GetOrCreateDSP();
+        else if (component->IsDerivedFrom<ScriptBehaviour>())
+        {
+            ScriptBehaviour* behaviour = static_cast<ScriptBehaviour*>(component);
+            dsp = create ? behaviour->GetAudioFilterDSP() : behaviour->GetAudioFilterDSPIfExists();
+        }
+        if (dsp != nullptr)
+            out.push_back(dsp);
+    }
+    return !out.empty();
 }
 
 void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
@@ -508,6 +571,10 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
 
 void AudioSource::ReleaseFilterDSPsAndLeave()
 {
+    std::vector<FMOD::DSP*> dsps;
+    GetFilterDSPs(dsps, false);
+    for (FMOD::DSP* dsp : dsps)
+        LogFMODError(dsp->remove());
     AudioManager* manager = GetAudioManager();
     if (manager != nullptr)
         manager->RemoveSource(*this);
@@ -518,12 +585,25 @@ void AudioSource::ReleaseFilterDSPsAndLeave()
     }
 }
 
+void AudioSource::ForgetPlayedDSP()
+{
+    if (m_PlayedDSP == nullptr)
+        return;
+    m_PlayedDSP->remove();
+    void* userData = nullptr;
+    m_PlayedDSP->getUserData(&userData);
+    if (userData != nullptr)
+        static_cast<AudioCustomFilter*>(userData)->SetAttachedSource(nullptr);
+    m_PlayedDSP = nullptr;
+}
+
 void AudioSource::Stop(bool stopOneShots)
 {
     m_HasScheduledStartDelay = false;
     if (m_Channel != nullptr)
         m_Channel->stop();
     m_Channel = nullptr;
+    ForgetPlayedDSP();
     if (stopOneShots)
     {
         for (OneShot* oneShot : m_OneShots)
@@ -544,6 +624,7 @@ void AudioSource::OnChannelEnded(FMOD::Channel* channel)
         m_HasScheduledStartDelay = false;
         m_Channel->stop();
         m_Channel = nullptr;
+        ForgetPlayedDSP();
     }
     else
     {
@@ -577,13 +658,34 @@ bool AudioSource::IsPlaying()
 
 void AudioSource::ApplyFilters()
 {
-    // The filter chain holds the DSP units of filter components and script
-    // filters; neither exists in this build, so the wet group stays empty.
+    if (m_WetGroup == nullptr)
+        return;
+    std::vector<FMOD::DSP*> dsps;
+    GetFilterDSPs(dsps, true);
+    for (FMOD::DSP* dsp : dsps)
+    {
+        if (dsp == m_PlayedDSP)
+            continue;
+        LogFMODError(dsp->remove());
+        LogFMODError(m_WetGroup->addDSP(dsp, nullptr));
+    }
 }
 
 void AudioSource::Cleanup()
 {
     Stop(true);
+    if (GameObject* go = GetGameObjectPtr())
+        for (int i = 0; i < go->GetComponentCount(); ++i)
+        {
+            Velmo::Component* component = go->GetComponentAtIndex(i);
+            if (component == nullptr)
+                continue;
+            if (component->IsDerivedFrom<AudioFilter>())
+                static_cast<AudioFilter*>(component)->ReleaseDSP();
+            else if (component->IsDerivedFrom<ScriptBehaviour>())
+                if (ScriptAudioFilter* filter = static_cast<ScriptBehaviour*>(component)->GetAudioFilter())
+                    static_cast<AudioCustomFilter*>(filter)->Release();
+        }
     ReleaseGroups();
 }
 
@@ -706,6 +808,18 @@ bool AudioSource::UpdateChannel3D(FMOD::Channel* channel)
         channel->set3DPanLevel(EvaluateSingleOrCurve(m_PanLevelCustomCurve, t));
         if (!m_AudioClip.IsNull())
             channel->set3DSpread(EvaluateSingleOrCurve(m_SpreadCustomCurve, t) * 360.0f);
+        // A low-pass filter's level curve turns the distance into its cutoff.
+        if (AudioLowPassFilter* lowPass = go->QueryComponent<AudioLowPassFilter>())
+        {
+            AnimationCurve& curve = lowPass->GetCustomLowpassLevelCurve();
+            if (curve.GetKeyCount() >= 2)
+            {
+                std::pair<float, float> range = curve.GetRange();
+                float level = curve.Evaluate(std::min(std::max(t, range.first), range.second));
+                lowPass->m_CutoffFrequency = 22000.0f - 21990.0f * level;
+                lowPass->Update();
+            }
+        }
     }
     m_LastPosition = position;
     return true;

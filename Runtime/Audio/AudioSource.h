@@ -50,6 +50,10 @@ public:
     bool IsPlaying();
     void OnChannelEnded(FMOD::Channel* channel);
     void ApplyFilters();
+    // The units of the filter components and script filters on the game
+    // object, in component order (made when missing when asked).
+    bool GetFilterDSPs(std::vector<FMOD::DSP*>& out, bool create);
+    FMOD::DSP* GetPlayedDSP() const { return m_PlayedDSP; }
     void Cleanup();
     void PauseChannel();
     void PauseOneShots();
@@ -126,6 +130,8 @@ private:
     bool UpdateChannel3D(FMOD::Channel* channel);
     void ApplyToChannels(void (*apply)(AudioSource& source, FMOD::Channel* channel, const OneShot* oneShot));
     void ReleaseFilterDSPsAndLeave();
+    void PlayFirstScriptFilter(AudioManager& manager, bool paused);
+    void ForgetPlayedDSP();
 
     AnimationCurve m_PanLevelCustomCurve;
     AnimationCurve m_SpreadCustomCurve;
@@ -157,6 +163,8 @@ private:
     int m_VelocityUpdateMode;
     Vector3f m_LastPosition;
     bool m_Pause;
+    // A script filter's unit played as the main channel.
+    FMOD::DSP* m_PlayedDSP = nullptr;
 };
 
 // The source that owns a channel (through its user data), or null.

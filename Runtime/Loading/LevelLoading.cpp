@@ -12,6 +12,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Player/DelayedCallManager.h"
+#include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/AwakeQueue.h"
 #include "Runtime/Serialization/PersistentManager.h"
@@ -195,6 +196,8 @@ void ActivateLoadedLevel(int index, const std::string& levelPath, AwakeQueue& lo
         }
     }
 
+    if (GetPlayerServices().pauseVideoTextures != nullptr)
+        GetPlayerServices().pauseVideoTextures();
     UnloadLevel();
 
     for (InstanceID instanceID : marked)

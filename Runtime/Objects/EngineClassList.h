@@ -96,6 +96,15 @@
     X(AudioListener)                                                                                         \
     X(AudioSource)                                                                                           \
     X(AudioClip)                                                                                             \
+    X(AudioFilter)                                                                                           \
+    X(AudioChorusFilter)                                                                                     \
+    X(AudioDistortionFilter)                                                                                 \
+    X(AudioEchoFilter)                                                                                       \
+    X(AudioHighPassFilter)                                                                                   \
+    X(AudioLowPassFilter)                                                                                    \
+    X(AudioReverbFilter)                                                                                     \
+    X(AudioReverbZone)                                                                                       \
+    X(WebCamTexture)                                                                                         \
     X(PhysicsManager)                                                                                        \
     X(PhysicMaterial)                                                                                        \
     X(RuntimeAnimatorController)                                                                             \

@@ -94,6 +94,9 @@ struct PlayerServices
     void (*setQuitRequested)() = nullptr;
     bool (*isQuitRequested)() = nullptr;
     void (*stopVideoTextures)() = nullptr;
+    // The old level's clean-up when a level replaces it: every video
+    // texture pauses.
+    void (*pauseVideoTextures)() = nullptr;
     void (*stopLoadingThreadWork)() = nullptr;
     void (*destroyPreloadManager)() = nullptr;
     void (*syncPlayerPrefs)() = nullptr;

@@ -1057,6 +1057,17 @@
     X(AudioSource_set_loop, "VelmoEngine.AudioSource", "set_loop", "(System.Boolean)")                       \
     X(AudioSource_set_playOnAwake, "VelmoEngine.AudioSource", "set_playOnAwake", "(System.Boolean)")
 
+// VelmoEngine.WebCamTexture (Runtime/Bindings/WebCamTextureBindings.cpp)
+#define VELMO_WEBCAMTEXTURE_INTERNAL_CALLS(X)                                                                \
+    X(WebCamTexture_Internal_CreateWebCamTexture, "VelmoEngine.WebCamTexture",                               \
+      "Internal_CreateWebCamTexture",                                                                        \
+      "(VelmoEngine.WebCamTexture,System.String,System.Int32,System.Int32,System.Int32)")                    \
+    X(WebCamTexture_Play, "VelmoEngine.WebCamTexture", "Play", "()")                                         \
+    X(WebCamTexture_Pause, "VelmoEngine.WebCamTexture", "Pause", "()")                                       \
+    X(WebCamTexture_Stop, "VelmoEngine.WebCamTexture", "Stop", "()")                                         \
+    X(WebCamTexture_get_isPlaying, "VelmoEngine.WebCamTexture", "get_isPlaying", "()")                       \
+    X(WebCamTexture_get_devices, "VelmoEngine.WebCamTexture", "get_devices", "()")
+
 // VelmoEngine.ParticleSystem (Runtime/Bindings/ParticleSystemBindings.cpp)
 #define VELMO_PARTICLESYSTEM_INTERNAL_CALLS(X)                                                               \
     X(ParticleSystem_get_isPlaying, "VelmoEngine.ParticleSystem", "get_isPlaying", "()")                     \
@@ -1239,6 +1250,7 @@
     VELMO_PHYSICS_INTERNAL_CALLS(X)                                                                          \
     VELMO_PHYSICS2D_INTERNAL_CALLS(X)                                                                        \
     VELMO_AUDIO_INTERNAL_CALLS(X)                                                                            \
+    VELMO_WEBCAMTEXTURE_INTERNAL_CALLS(X)                                                                    \
     VELMO_PARTICLESYSTEM_INTERNAL_CALLS(X)                                                                   \
     VELMO_ANIMATOR_INTERNAL_CALLS(X)                                                                         \
     VELMO_GUIWINDOW_INTERNAL_CALLS(X)                                                                        \

@@ -291,6 +291,8 @@ ScriptBehaviour::ScriptBehaviour(MemoryLabel label, ObjectCreationMode mode)
 
 ScriptBehaviour::~ScriptBehaviour()
 {
+    // The audio filter first: releasing it stops a source that plays it.
+    DeleteAudioFilter();
     {
         ObjectMapLock lock;
         ReleaseMonoInstance();
@@ -357,6 +359,7 @@ void ScriptBehaviour::UnlinkAllNodes()
 int ScriptBehaviour::ReleaseBeforeDestroy()
 {
     UnlinkAllNodes();
+    DeleteAudioFilter();
     if (m_ScriptCache != nullptr)
     {
         m_Methods = nullptr;
@@ -784,6 +787,52 @@ void SetScriptImageFilterHooks(void (*add)(ScriptBehaviour& behaviour),
     g_RemoveScriptImageFilter = remove;
 }
 
+namespace
+{
+ScriptAudioFilterHooks g_AudioFilterHooks;
+}
+
+void SetScriptAudioFilterHooks(const ScriptAudioFilterHooks& hooks)
+{
+    g_AudioFilterHooks = hooks;
+}
+
+FMOD::DSP* ScriptBehaviour::GetAudioFilterDSP()
+{
+    if (g_AudioFilterHooks.create == nullptr)
+        return nullptr;
+    if (m_AudioFilter == nullptr)
+    {
+        GameObject* go = GetGameObjectPtr();
+        if (GetMethod(kScriptMethodAudioFilterRead) == nullptr || go == nullptr || !go->IsActiveInHierarchy())
+            return nullptr;
+        m_AudioFilter = g_AudioFilterHooks.create(*this);
+        if (m_AudioFilter == nullptr)
+            return nullptr;
+    }
+    return g_AudioFilterHooks.getOrCreateDSP(*m_AudioFilter);
+}
+
+FMOD::DSP* ScriptBehaviour::GetAudioFilterDSPIfExists()
+{
+    if (m_AudioFilter == nullptr || g_AudioFilterHooks.getDSP == nullptr)
+        return nullptr;
+    return g_AudioFilterHooks.getDSP(*m_AudioFilter);
+}
+
+void ScriptBehaviour::SetAudioFilterBypass(bool bypass)
+{
+    FMOD::DSP* dsp = GetAudioFilterDSP();
+    if (dsp != nullptr && g_AudioFilterHooks.setBypass != nullptr)
+        g_AudioFilterHooks.setBypass(dsp, bypass);
+}
+
+void ScriptBehaviour::DeleteAudioFilter()
+{
+    delete m_AudioFilter;
+    m_AudioFilter = nullptr;
+}
+
 void ScriptBehaviour::AddToManager()
 {
     ScriptingObjectPtr instance = GetInstance();
@@ -813,7 +862,7 @@ void ScriptBehaviour::AddToManager()
             return;
     }
     AddScriptImageFilter(*this);
-    // Audio filters join here once the audio module has them.
+    SetAudioFilterBypass(false);
 }
 
 void ScriptBehaviour::RemoveFromManager()
@@ -827,6 +876,7 @@ void ScriptBehaviour::RemoveFromManager()
         CallOnDisableMethods(instance);
     if (!IsInstanceAlive(instance))
         return;
+    SetAudioFilterBypass(true);
     // Disabled before its first start: it starts when enabled again.
     if (GetMethod(kScriptMethodCoroutineStart) != nullptr || GetMethod(kScriptMethodCoroutineMain) != nullptr)
     {

@@ -20,6 +20,10 @@
 
 struct ScriptAssetCache;
 struct MessageData;
+namespace FMOD
+{
+class DSP;
+}
 class ScriptAsset;
 struct CoroutineRecord;
 
@@ -38,6 +42,14 @@ struct CoroutineLink
         next->prev = prev;
         prev = next = nullptr;
     }
+};
+
+// The audio module's filter of a behaviour whose script has
+// OnAudioFilterRead; the behaviour owns it.
+class ScriptAudioFilter
+{
+public:
+    virtual ~ScriptAudioFilter() = default;
 };
 
 class ScriptBehaviour : public Behaviour
@@ -150,6 +162,18 @@ public:
     CoroutineLink& GetCoroutineList() { return m_Coroutines; }
     int GetCoroutineCount() const;
 
+    // ---- audio filter (OnAudioFilterRead) ----
+    // The unit of the behaviour's script filter, making the filter first
+    // when the script has OnAudioFilterRead and the game object is active;
+    // null otherwise.
+    FMOD::DSP* GetAudioFilterDSP();
+    // The unit of an existing filter; never makes one.
+    FMOD::DSP* GetAudioFilterDSPIfExists();
+    void SetAudioFilterBypass(bool bypass);
+    ScriptAudioFilter* GetAudioFilter() const { return m_AudioFilter; }
+    // Deletes the filter (its unit released first).
+    void DeleteAudioFilter();
+
 private:
     // Update, FixedUpdate, LateUpdate and OnRenderObject: Start first when
     // it has not run, then the method while the game object is active.
@@ -183,7 +207,19 @@ private:
     bool m_DidStart;
     bool m_UseGUILayout;
     bool m_IsDestroying;
+    ScriptAudioFilter* m_AudioFilter = nullptr;
 };
+
+// How script behaviours reach the audio module's script filters; the audio
+// module installs them when it registers.
+struct ScriptAudioFilterHooks
+{
+    ScriptAudioFilter* (*create)(ScriptBehaviour& behaviour) = nullptr;
+    FMOD::DSP* (*getOrCreateDSP)(ScriptAudioFilter& filter) = nullptr;
+    FMOD::DSP* (*getDSP)(ScriptAudioFilter& filter) = nullptr;
+    void (*setBypass)(FMOD::DSP* dsp, bool bypass) = nullptr;
+};
+void SetScriptAudioFilterHooks(const ScriptAudioFilterHooks& hooks);
 
 // The pairing of ScriptBehaviour with the object model's hooks for adding
 // script components (done when the class is initialised).

@@ -1,8 +1,10 @@
 // The player's mix written with -wav: the sample level's looping music from
 // the first frame and the button's click after the tap, the same file on
-// every replayed run, and a -wav path that cannot be written refused.
+// every replayed run, a -wav path that cannot be written refused, and the
+// music's low-pass by distance and reverb zone heard in the mix.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -124,4 +126,47 @@ TEST(PlayerAudioTest, AWavPathThatCannotBeWrittenIsRefused)
     EXPECT_EQ(RunPlayer({"-frames", "1", "-wav", "/nonexistent-velmo-folder/out.wav"}, &err), 1);
     EXPECT_NE(err.find("-wav: the folder /nonexistent-velmo-folder does not exist"), std::string::npos)
         << err;
+}
+
+namespace
+{
+// The amplitude of a tone in samples [from, to) of 16-bit PCM.
+double ToneAmplitude(const std::vector<int>& samples, double frequency, size_t from, size_t to)
+{
+    double re = 0, im = 0;
+    for (size_t i = from; i < to; ++i)
+    {
+        double phase = 2.0 * M_PI * frequency * double(i) / 44100.0;
+        re += samples[i] / 32768.0 * std::cos(phase);
+        im += samples[i] / 32768.0 * std::sin(phase);
+    }
+    return 2.0 * std::sqrt(re * re + im * im) / double(to - from);
+}
+} // namespace
+
+TEST(PlayerAudioTest, TheMusicIsMuffledByItsDistanceAndRingsInItsReverbZone)
+{
+    // The music (220 Hz throughout, 277 Hz in its first second, 330 Hz in its
+    // second, amplitudes 0.2, 0.12, 0.12 at half volume) plays ten units from
+    // the listener. Its low-pass curve puts the cutoff near 275 Hz at that
+    // distance, and the listener stands inside its reverb zone's range.
+    TempFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    const std::string replay = folder.path + "/none.replay", wav = folder.path + "/music.wav";
+    std::ofstream(replay).close();
+    std::string err;
+    ASSERT_EQ(RunPlayer({"-scene", "Sample", "-frames", "160", "-replay", replay, "-wav", wav}, &err), 0)
+        << err;
+    std::vector<int> left = LeftChannel(ReadBytes(wav));
+    const size_t second = 44100;
+    ASSERT_GE(left.size(), 2 * second);
+    // Without the filter the 330 Hz tone stands at 0.6 of the 220 Hz one;
+    // the low-pass takes it well below.
+    const double low = ToneAmplitude(left, 220, size_t(1.3 * second), size_t(1.9 * second));
+    const double high = ToneAmplitude(left, 329.63, size_t(1.3 * second), size_t(1.9 * second));
+    ASSERT_GT(low, 0.05);
+    EXPECT_LT(high / low, 0.5);
+    // The 277 Hz tone stops at one second: only the zone's reverb carries it
+    // on (without the zone it measures about 0.0005 here).
+    EXPECT_GT(ToneAmplitude(left, 277.18, size_t(1.12 * second), size_t(1.3 * second)), 0.003);
 }
