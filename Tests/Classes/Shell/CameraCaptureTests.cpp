@@ -258,7 +258,9 @@ TEST_F(VideoTextureTest, PlayPauseAndStopDriveTheCameraAndItsErrors)
     EXPECT_TRUE(texture->IsCreated());
     // The player's steps reach every video texture through the audio module:
     // a level replacing the loaded ones pauses them, quitting stops them.
-    if (GetIAudio() == nullptr)
+    // (A player run earlier in the same process may have left the services
+    // without the module's steps.)
+    if (GetIAudio() == nullptr || GetPlayerServices().pauseVideoTextures == nullptr)
         RegisterAudioRuntimeModule();
     texture->Play();
     GetPlayerServices().pauseVideoTextures();
