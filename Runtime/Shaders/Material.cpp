@@ -735,6 +735,11 @@ template <class TransferFunction> void Material::Transfer(TransferFunction& tran
 }
 
 VELMO_IMPLEMENT_OBJECT_SERIALIZE(Material)
+// Derived classes (procedural materials) transfer their base part.
+template void Material::Transfer(StreamWriteTransfer&);
+template void Material::Transfer(StreamReadTransfer&);
+template void Material::Transfer(PointerRemapTransfer&);
+template void Material::Transfer(TypeTreeBuilder&);
 
 namespace
 {
