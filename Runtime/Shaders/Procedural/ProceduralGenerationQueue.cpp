@@ -1,12 +1,14 @@
 #include "Runtime/Shaders/Procedural/ProceduralGenerationQueue.h"
 
 #include "Platform/Substance/Substance.h"
+#include "Runtime/Core/ChangeSignal.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Loading/ProceduralLoadHooks.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/LoadProgressCounter.h"
+#include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Shaders/Procedural/SubstanceArchive.h"
 
 #include <algorithm>
@@ -373,6 +375,10 @@ void ProceduralGenerationQueue::WaitForLoad(LoadProgressCounter* progress)
     {
         if (CurrentThreadIsMainThread())
             Update(false);
+        else
+            // The main thread may sleep until loading moves; it must come
+            // round to wake the worker and upload the finished images.
+            GetLoadingProgressSignal().Notify();
         report();
         Thread::Sleep(0.001);
     }

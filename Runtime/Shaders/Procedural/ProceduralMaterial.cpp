@@ -144,7 +144,18 @@ ProceduralMaterial::~ProceduralMaterial()
         Mutex::AutoLock lock(GetProceduralInputsMutex());
         ReleaseEngineHandle();
     }
+    // Textures outliving their owner must not reach it through the pointer.
+    for (ProceduralTexture* texture : m_ResolvedTextures)
+        if (texture != nullptr && texture->GetOwner() == this)
+            texture->ClearOwnerPointer();
     m_ImageInputs.clear();
+}
+
+void ProceduralMaterial::ForgetTexture(const ProceduralTexture* texture)
+{
+    for (ProceduralTexture*& entry : m_ResolvedTextures)
+        if (entry == texture)
+            entry = nullptr;
 }
 
 template <class TransferFunction> void ProceduralMaterial::Transfer(TransferFunction& transfer)

@@ -135,6 +135,8 @@ public:
     void ResolveReferences(bool threaded);
     void ResolveAlphaSources();
     void CreateOwnTextures();
+    // A texture being destroyed leaves the resolved list.
+    void ForgetTexture(const ProceduralTexture* texture);
     static ProceduralMaterial* Clone(ProceduralMaterial& source);
     static void ReloadAll(bool unload, bool load);
 

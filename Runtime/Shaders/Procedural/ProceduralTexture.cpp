@@ -50,10 +50,13 @@ ProceduralTexture::~ProceduralTexture()
     {
         if (ProceduralGenerationQueue* queue = GetProceduralGenerationQueue())
         {
+            // Forgetting the owner may wait for the worker, which must not
+            // need the object map meanwhile.
             Object::UnlockObjectMap();
-            queue->UnregisterTextureOwner(*this);
+            queue->Unregister(*owner);
             Object::LockObjectMap();
         }
+        owner->ForgetTexture(this);
     }
     UnloadFromGfxDevice();
 }

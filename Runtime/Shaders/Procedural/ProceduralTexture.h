@@ -86,6 +86,8 @@ public:
 
     ProceduralMaterial* GetOwner() const { return m_Owner; }
     void SetOwner(ProceduralMaterial* owner);
+    // The owner is being destroyed (its reference stays).
+    void ClearOwnerPointer() { m_Owner = nullptr; }
     uint64_t m_SubstanceTextureUID = 0;
     int32_t m_Type = 0;
     int32_t m_AlphaSource = 0;
