@@ -6,6 +6,7 @@
 void PreRegisterProceduralClasses()
 {
     SubstanceArchive::PreRegister();
-    ProceduralMaterial::PreRegister();
+    ProceduralMaterial::PreRegister(&ProceduralMaterial::InitializeClass, nullptr,
+                                    &ProceduralMaterial::CleanupClass);
     ProceduralTexture::PreRegister();
 }

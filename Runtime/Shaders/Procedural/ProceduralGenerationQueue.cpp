@@ -295,6 +295,9 @@ void ProceduralGenerationQueue::AppendWaiting(ProceduralMaterial& material)
 
 void ProceduralGenerationQueue::RebuildTextures(ProceduralMaterial& material)
 {
+    // The worker links materials (their handle and flags) under the inputs
+    // mutex; it comes before every queue mutex taken below.
+    Mutex::AutoLock inputs(GetProceduralInputsMutex());
     if (material.IsBroken())
         return;
     if (material.GetEngineHandle() == nullptr)
@@ -334,6 +337,7 @@ void ProceduralGenerationQueue::RebuildTextures(ProceduralMaterial& material)
 
 void ProceduralGenerationQueue::QueueLoad(ProceduralMaterial& material)
 {
+    Mutex::AutoLock inputs(GetProceduralInputsMutex());
     if (material.IsBroken() || material.GetEngineHandle() != nullptr)
         return;
     ApplyAndDropPendingChange(material);
@@ -390,9 +394,16 @@ void ProceduralGenerationQueue::WaitForLoad(LoadProgressCounter* progress)
 
 void ProceduralGenerationQueue::Unregister(ProceduralMaterial& material)
 {
-    if (material.GetFlags() & kProceduralUnregistered)
+    // Flags are read and written under the inputs mutex (the worker marks
+    // materials broken under it), never held while waiting below.
+    uint32_t flags;
+    {
+        Mutex::AutoLock inputs(GetProceduralInputsMutex());
+        flags = material.GetFlags();
+    }
+    if (flags & kProceduralUnregistered)
         return;
-    if (material.GetFlags() & kProceduralAnimated)
+    if (flags & kProceduralAnimated)
     {
         Mutex::AutoLock lock(m_AnimatedMutex);
         m_Animated.erase(std::remove(m_Animated.begin(), m_Animated.end(), &material), m_Animated.end());
@@ -418,9 +429,14 @@ void ProceduralGenerationQueue::Unregister(ProceduralMaterial& material)
         }
         m_RebuildCount.store(m_Rebuild.size());
     }
+    LinkedSubstance* linked;
+    {
+        Mutex::AutoLock inputs(GetProceduralInputsMutex());
+        linked = material.GetLinkedSubstance();
+    }
+    // The worker noted the request's linked substance when it took it.
     m_InProgressMutex.Lock();
-    while (m_InProgress != nullptr &&
-           m_InProgress->material->GetLinkedSubstance() == material.GetLinkedSubstance())
+    while (m_InProgress != nullptr && (m_InProgressLinked == linked || m_InProgress->material == &material))
     {
         m_InProgressMutex.Unlock();
         Thread::Sleep(0.001);
@@ -445,6 +461,7 @@ void ProceduralGenerationQueue::Unregister(ProceduralMaterial& material)
         if (m_InPreparation == &material)
             m_InPreparation = nullptr;
     }
+    Mutex::AutoLock inputs(GetProceduralInputsMutex());
     material.SetFlags(material.GetFlags() | kProceduralUnregistered);
 }
 
@@ -579,6 +596,7 @@ bool ProceduralGenerationQueue::ServeOnce()
                 m_RebuildCount.store(m_Rebuild.size());
                 Mutex::AutoLock progress(m_InProgressMutex);
                 m_InProgress = request;
+                m_InProgressLinked = request->material->GetLinkedSubstance();
                 m_HasInProgress.store(true);
             }
         }
@@ -596,6 +614,7 @@ bool ProceduralGenerationQueue::ServeOnce()
                 else
                     FreeGenerationRequest(request);
                 m_InProgress = nullptr;
+                m_InProgressLinked = nullptr;
                 m_HasInProgress.store(false);
             }
         }

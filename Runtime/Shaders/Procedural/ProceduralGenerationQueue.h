@@ -91,6 +91,7 @@ private:
     std::vector<GenerationRequest*> m_Rebuild;
     Mutex m_InProgressMutex;
     GenerationRequest* m_InProgress = nullptr;
+    LinkedSubstance* m_InProgressLinked = nullptr;
     Mutex m_PreparationMutex;
     ProceduralMaterial* m_InPreparation = nullptr;
     Mutex m_FinishedMutex;

@@ -15,10 +15,16 @@
 
 namespace
 {
-// The player has no editor: its world always runs.
+// The player has no edit mode: its world always runs.
 bool IsWorldPlaying()
 {
     return true;
+}
+
+Material* CloneDerivedMaterial(Material& source)
+{
+    ProceduralMaterial* procedural = ObjectCast<ProceduralMaterial>(&source);
+    return procedural != nullptr ? ProceduralMaterial::Clone(*procedural) : nullptr;
 }
 
 bool IsSizeOrSeed(const std::string& name)
@@ -451,6 +457,16 @@ ProceduralMaterial* ProceduralMaterial::Clone(ProceduralMaterial& source)
         kProceduralCreateOwnTextures | kProceduralPackageHoldsLinkedData;
     clone->ResolveReferences(false);
     return clone;
+}
+
+void ProceduralMaterial::InitializeClass()
+{
+    SetDerivedMaterialClone(&CloneDerivedMaterial);
+}
+
+void ProceduralMaterial::CleanupClass()
+{
+    SetDerivedMaterialClone(nullptr);
 }
 
 void ProceduralMaterial::ReloadAll(bool unload, bool load)

@@ -139,6 +139,9 @@ public:
     void ForgetTexture(const ProceduralTexture* texture);
     static ProceduralMaterial* Clone(ProceduralMaterial& source);
     static void ReloadAll(bool unload, bool load);
+    // Class set-up: renderers instantiate procedural materials as clones.
+    static void InitializeClass();
+    static void CleanupClass();
 
     uint32_t GetFlags() const { return m_Flags; }
     void SetFlags(uint32_t flags) { m_Flags = flags; }

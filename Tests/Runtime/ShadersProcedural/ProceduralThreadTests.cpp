@@ -100,7 +100,9 @@ TEST_F(ProceduralThreadTest, ALoadWaitsOnTheLoadingThreadUntilItsMaterialsAreGen
     for (ProceduralTexture* texture : textures)
         EXPECT_EQ(texture->GetUploadState(), kProceduralUploadGenerated);
     EXPECT_FLOAT_EQ(progress.done, progress.total);
-    EXPECT_FLOAT_EQ(progressValue.load(), 0.9f);
+    // The worker may have taken them all before the wait began: a total of
+    // 0 reports 1.
+    EXPECT_FLOAT_EQ(progressValue.load(), progress.total > 0 ? 0.9f : 1.0f);
 }
 
 TEST_F(ProceduralThreadTest, RelinkingFromTheMainThreadWhileTheWorkerGenerates)
@@ -122,7 +124,11 @@ TEST_F(ProceduralThreadTest, RelinkingFromTheMainThreadWhileTheWorkerGenerates)
         SubstanceValue size;
         size.scalar[0] = (float)(2 + i % 3);
         size.scalar[1] = size.scalar[0];
-        sized->SetFlags(sized->GetFlags() | kProceduralConstantSizeAndSeed);
+        {
+            // Flags change under the inputs mutex, as the worker's do.
+            Mutex::AutoLock lock(GetProceduralInputsMutex());
+            sized->SetFlags(sized->GetFlags() | kProceduralConstantSizeAndSeed);
+        }
         sized->SetInputValue("$outputsize", size);
         sized->RebuildTextures();
         Queue().Update(false);

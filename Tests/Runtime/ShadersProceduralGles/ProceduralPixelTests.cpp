@@ -179,3 +179,37 @@ TEST_F(ProceduralPixels, ACheckerCubeShowsThePlaceholderThenTheCheckerThenItsNew
         MatchesReferenceImage("Procedural/cube_checker_recoloured.png", after.data(), kSize, kSize, 2));
 }
 } // namespace
+
+namespace
+{
+// A renderer's own copy of a procedural material is a clone: its first
+// rebuild gives it textures of its own, and its first generated image puts
+// them, once, in the slots that showed the source's.
+TEST_F(ProceduralPixels, ARenderersCopyIsACloneWhoseFirstImageReplacesTheSourceTextureOnce)
+{
+    Shader* shader = Object::Produce<Shader>(kMemBaseObjectId);
+    ASSERT_TRUE(shader->SetScript(kTexturedShader));
+    ProceduralTexture* texture = nullptr;
+    ProceduralMaterial* material = MakeCheckerMaterial(MakePackage(), &texture);
+    material->SetShader(shader);
+    const FastPropertyName mainTex = FastPropertyName::FromString("_MainTex");
+    material->SetTexture(mainTex, texture);
+    Material* copy = Material::InstantiateForRenderer(material, 77, 1);
+    ProceduralMaterial* clone = ObjectCast<ProceduralMaterial>(copy);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetTexture(mainTex), texture);
+
+    clone->RebuildTextures();
+    ASSERT_EQ(clone->GetResolvedTextures().size(), 1u);
+    ProceduralTexture* own = clone->GetResolvedTextures()[0];
+    ASSERT_NE(own, texture);
+    ProceduralGenerationQueue& queue = *GetProceduralGenerationQueue();
+    queue.ServeOnce();
+    queue.Update(false);
+    EXPECT_EQ(own->GetUploadState(), kProceduralUploadGenerated);
+    EXPECT_EQ(clone->GetTexture(mainTex), own);
+    EXPECT_FALSE(own->GetStateFlags() & ProceduralTexture::kCloneToBind);
+    // The source keeps its own texture.
+    EXPECT_EQ(material->GetTexture(mainTex), texture);
+}
+} // namespace
