@@ -3,6 +3,7 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Core/Mutex.h"
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/PropertySheet.h"
@@ -56,8 +57,15 @@ ProceduralTexture::~ProceduralTexture()
             queue->Unregister(*owner);
             Object::LockObjectMap();
         }
-        owner->ForgetTexture(this);
     }
+    // Every material that resolved it (its owner, clones sharing it until
+    // their first rebuild) drops its pointer.
+    std::vector<Object*> materials;
+    Object::FindObjectsOfType(ProceduralMaterial::kClassID, &materials);
+    // The worker reads the lists under the inputs mutex.
+    Mutex::AutoLock inputs(GetProceduralInputsMutex());
+    for (Object* material : materials)
+        static_cast<ProceduralMaterial*>(material)->ForgetTexture(this);
     UnloadFromGfxDevice();
 }
 
