@@ -1,8 +1,7 @@
 #include "Runtime/Loading/PreloadManager.h"
 
-#include "Runtime/Loading/ProceduralLoadHooks.h"
-
 #include "Runtime/Core/ChangeSignal.h"
+#include "Runtime/Loading/ProceduralLoadHooks.h"
 #include "Runtime/Scripting/AsyncOperation.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/PersistentManager.h"

@@ -22,7 +22,10 @@ namespace
 // without a size rule.
 size_t ComputeTextureSize(int width, int height, int format, int mipCount)
 {
-    if (width <= 0 || height <= 0 || mipCount <= 0 || !IsValidTextureFormat(format))
+    // Sizes from a file are checked before any arithmetic on them.
+    constexpr int kMaxSize = 8192;
+    if (width <= 0 || height <= 0 || width > kMaxSize || height > kMaxSize || mipCount <= 0 ||
+        mipCount > ComputeMipCount(width, height, 1) || !IsValidTextureFormat(format))
         return 0;
     size_t total = 0;
     for (int level = 0; level < mipCount; level++)

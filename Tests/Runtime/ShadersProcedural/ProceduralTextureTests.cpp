@@ -115,6 +115,19 @@ TEST_F(ProceduralTextureTest, BakedBytesUploadAtTheirSizeAndShortBytesGiveThePla
     shortBytes->AwakeAfterLoad(0);
     EXPECT_EQ(shortBytes->GetUploadState(), kProceduralUploadPlaceholder);
     EXPECT_TRUE(log.Contains("needs 16384 bytes but has 16")) << log.Text();
+
+    // Sizes a file makes up are refused before any arithmetic on them
+    // (a fuzz finding, Tests/Fixtures/Fuzz/Procedural).
+    const TextureParameters wrong[] = {
+        {1952541766, 2, 1, kTexFormatRGBA32}, {4, 4, 9, kTexFormatRGBA32}, {4, 4, 1, 99}, {-4, 4, 1, 4}};
+    for (const TextureParameters& parameters : wrong)
+    {
+        ProceduralTexture* made = MakeTexture(kCheckerOutput);
+        made->m_BakedParameters = parameters;
+        made->m_BakedData.assign(64, 0x55);
+        made->AwakeAfterLoad(0);
+        EXPECT_EQ(made->GetUploadState(), kProceduralUploadPlaceholder) << parameters.width;
+    }
 }
 
 TEST_F(ProceduralTextureTest, GeneratedImagesReplacePixelsAtTheSameSizeAndRecreateOtherwise)
