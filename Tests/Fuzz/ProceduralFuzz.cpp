@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -105,8 +106,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         queue.ServeOnce();
         queue.Update(true);
     }
-    Object::Delete(material);
-    Object::Delete(texture);
-    Object::Delete(package);
+    // Everything of the run, the textures a material made for itself too.
+    for (int32_t classID :
+         {ProceduralMaterial::kClassID, ProceduralTexture::kClassID, SubstanceArchive::kClassID})
+    {
+        std::vector<Object*> objects;
+        Object::FindObjectsOfType(classID, &objects);
+        for (Object* object : objects)
+            Object::Delete(object);
+    }
+    queue.Update(true);
     return 0;
 }

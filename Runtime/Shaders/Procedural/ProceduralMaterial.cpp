@@ -150,10 +150,13 @@ ProceduralMaterial::~ProceduralMaterial()
         Mutex::AutoLock lock(GetProceduralInputsMutex());
         ReleaseEngineHandle();
     }
-    // Textures outliving their owner must not reach it through the pointer.
-    for (ProceduralTexture* texture : m_ResolvedTextures)
-        if (texture != nullptr && texture->GetOwner() == this)
-            texture->ClearOwnerPointer();
+    // Textures outliving their owner must not reach it through the pointer:
+    // also those it replaced by its own copies, no longer in its lists.
+    std::vector<Object*> textures;
+    Object::FindObjectsOfType(ProceduralTexture::kClassID, &textures);
+    for (Object* object : textures)
+        if (static_cast<ProceduralTexture*>(object)->GetOwner() == this)
+            static_cast<ProceduralTexture*>(object)->ClearOwnerPointer();
     m_ImageInputs.clear();
 }
 

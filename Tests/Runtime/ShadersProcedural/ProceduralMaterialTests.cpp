@@ -176,6 +176,23 @@ TEST_F(ProceduralMaterialTest, ACloneSharesTheTexturesUntilItsFirstRebuildThenOw
     EXPECT_TRUE(Queue().IsWaiting(*clone));
 }
 
+TEST_F(ProceduralMaterialTest, TexturesOutlivingTheirOwnerForgetItEvenOnesItReplacedByItsOwn)
+{
+    ProceduralTexture* original = nullptr;
+    ProceduralMaterial* material = MakeCheckerMaterial(m_Package, &original);
+    ASSERT_EQ(original->GetOwner(), material);
+    // Its own copies replace the original in its lists (a fuzz finding).
+    material->SetFlags(kProceduralCreateOwnTextures);
+    material->RebuildTextures();
+    ProceduralTexture* own = material->GetResolvedTextures()[0];
+    ASSERT_NE(own, original);
+    Object::Delete(material);
+    EXPECT_EQ(original->GetOwner(), nullptr);
+    EXPECT_EQ(own->GetOwner(), nullptr);
+    Object::Delete(original);
+    Object::Delete(own);
+}
+
 TEST_F(ProceduralMaterialTest, ChangingTheOutputSizeRelinksTheMaterialAloneAndOtherInputsDoNot)
 {
     ProceduralMaterial* material = MakeCheckerMaterial(m_Package);
