@@ -701,15 +701,18 @@ void Shade(const SubstanceHandle* handle, const Output& o, int x, int y, int w, 
         break;
     case 1:
     {
-        // "$time" slides the checker right by two cells a second.
-        const double shifted = (double)x - std::floor((double)time * 2.0 * w / o.cells);
+        // "$time" slides the checker right by two cells a second; the
+        // pattern repeats every second.
+        const double phase = (double)time - std::floor((double)time);
+        const double shifted = (double)x - std::floor(phase * 2.0 * w / o.cells);
         const long cell = (long)std::floor(shifted * o.cells / w) + (long)y * o.cells / h;
         std::memcpy(out, (cell & 1) == 0 ? a : b, 4);
         break;
     }
     default:
     {
-        float t = ((float)x + 0.5f) / (float)w + time * 0.5f;
+        const double half = (double)time * 0.5;
+        double t = ((double)x + 0.5) / (double)w + (half - std::floor(half));
         t -= std::floor(t);
         for (int i = 0; i < 4; i++)
             out[i] = (unsigned char)std::lround(a[i] + (b[i] - a[i]) * t);
@@ -731,8 +734,9 @@ int substanceHandleRenderOutput(SubstanceHandle* handle, unsigned outputUid, int
         return kSubstanceErrorUnknownIdentifier;
     if (const std::vector<float>* size = FindValueByName(handle, "$outputsize"))
     {
-        log2Width = (int)(*size)[0];
-        log2Height = (int)(*size)[1];
+        // Kept within 0..10 before converting.
+        log2Width = (int)std::min(10.0f, std::max(0.0f, (*size)[0]));
+        log2Height = (int)std::min(10.0f, std::max(0.0f, (*size)[1]));
     }
     log2Width = std::min(10, std::max(0, log2Width));
     log2Height = std::min(10, std::max(0, log2Height));

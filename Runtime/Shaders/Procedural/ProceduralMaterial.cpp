@@ -27,6 +27,19 @@ Material* CloneDerivedMaterial(Material& source)
     return procedural != nullptr ? ProceduralMaterial::Clone(*procedural) : nullptr;
 }
 
+// A float as an int32, saturating: values from files may lie outside (or
+// be NaN, which gives 0).
+int ToIntSaturated(float value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483520.0f)
+        return 2147483647;
+    if (value <= -2147483648.0f)
+        return -2147483647 - 1;
+    return (int)value;
+}
+
 bool IsSizeOrSeed(const std::string& name)
 {
     return name == "$outputsize" || name == "$randomseed";
@@ -236,7 +249,7 @@ void ProceduralMaterial::SetInputValue(const std::string& name, const SubstanceV
     {
         bool found = false;
         for (const SubstanceEnumItem& item : input->enumValues)
-            found = found || item.value == (int)newValue.scalar[0];
+            found = found || item.value == ToIntSaturated(newValue.scalar[0]);
         if (!found)
             newValue.scalar[0] = (float)input->enumValues.front().value;
     }
@@ -244,10 +257,10 @@ void ProceduralMaterial::SetInputValue(const std::string& name, const SubstanceV
     {
         for (int i = 0; i < count; i++)
         {
-            int v = (int)(newValue.scalar[i] + 0.5f);
+            int v = ToIntSaturated(newValue.scalar[i] + 0.5f);
             if (input->flags & kSubstanceInputClamp)
             {
-                const int low = (int)input->minimum, high = (int)input->maximum;
+                const int low = ToIntSaturated(input->minimum), high = ToIntSaturated(input->maximum);
                 v = v < low ? low : (v > high ? high : v);
             }
             newValue.scalar[i] = (float)v;

@@ -308,8 +308,16 @@ void PackSubstancesLocked(const std::vector<ProceduralMaterial*>& materials)
             {
                 if (input.name != "$outputsize" && input.name != "$randomseed")
                     continue;
-                const int values[4] = {(int)input.value.scalar[0], (int)input.value.scalar[1],
-                                       (int)input.value.scalar[2], (int)input.value.scalar[3]};
+                int values[4];
+                for (int i = 0; i < 4; i++)
+                {
+                    // Truncated, saturating for values outside int32.
+                    const float v = input.value.scalar[i];
+                    values[i] = !(v == v)
+                                    ? 0
+                                    : (v >= 2147483520.0f ? 2147483647
+                                                          : (v <= -2147483648.0f ? -2147483647 - 1 : (int)v));
+                }
                 if (substanceLinkerHandleSetConstantInput(handle, input.currentIdentifier, values) != 0)
                     break;
             }

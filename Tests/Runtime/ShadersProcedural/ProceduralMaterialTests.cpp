@@ -57,6 +57,7 @@ TEST_F(ProceduralMaterialTest, InputValuesAreCheckedClampedAndMarkedModifiedOnly
         {"an integer -1.7 without clamping is rounded to -1", freeInt, -1.7f, -1, true},
         {"an equal number is not a change", plain, 0.5f, 0.5f, false},
         {"an image input compares and copies no numbers", image, 9, 0.25f, false},
+        {"an integer beyond int32 saturates (the default bounds too)", freeInt, 3e38f, 2147483647.0f, true},
     };
     for (const Case& c : cases)
     {
