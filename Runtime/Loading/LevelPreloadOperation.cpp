@@ -7,6 +7,7 @@
 #include "Runtime/Loading/LevelLoading.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Loading/ProceduralLoadHooks.h"
 #include "Runtime/Loading/UnloadUnusedAssets.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/LoadedLevel.h"
@@ -73,6 +74,10 @@ void PreloadLevelOperation::Perform()
         return;
     }
     PersistentManager& manager = GetPersistentManager();
+    // Procedural materials made by this load carry its load counter.
+    const ProceduralLoadHooks& procedural = GetProceduralLoadHooks();
+    if (procedural.beginLevelLoad != nullptr)
+        procedural.beginLevelLoad();
     if (!m_PreloadDataPath.empty())
     {
         const InstanceID preloadID = manager.InstanceIDFromPathAndLocalID(m_PreloadDataPath, 1);
@@ -118,6 +123,9 @@ void PreloadLevelOperation::Perform()
         manager.MoveActivationQueueToAwakeQueue(m_AwakeQueue);
         manager.Unlock();
     }
+    // The level's procedural materials are generated before it activates.
+    if (procedural.waitForLoad != nullptr)
+        procedural.waitForLoad(&progress);
     // Done stays clear: the main thread finishes the operation.
     m_Progress.store(0.9f, std::memory_order_relaxed);
 }

@@ -2,6 +2,7 @@
 #include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Loading/LevelPreloadOperation.h"
 #include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Loading/ProceduralLoadHooks.h"
 #include "Runtime/Loading/WebStream/WebStreamLoader.h"
 #include "Runtime/Player/PlayerServices.h"
 
@@ -32,3 +33,9 @@ struct RegisterLoadingServices
     RegisterLoadingServices() { RegisterInitAndCleanup(&FillLoadingServices, &DestroyPreloadManager, 0); }
 } g_RegisterLoadingServices;
 } // namespace
+
+ProceduralLoadHooks& GetProceduralLoadHooks()
+{
+    static ProceduralLoadHooks hooks;
+    return hooks;
+}

@@ -1,6 +1,7 @@
 #include "Runtime/Loading/PreloadManager.h"
 
 #include "Runtime/Core/ChangeSignal.h"
+#include "Runtime/Loading/ProceduralLoadHooks.h"
 #include "Runtime/Scripting/AsyncOperation.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/PersistentManager.h"
@@ -137,6 +138,12 @@ void PreloadManager::IntegrateOneStep(bool force)
 
     if (PersistentManager* persistent = GetPersistentManagerPtr())
         persistent->ActivateQueuedObjectsTimed(IntegrationBudgetSeconds(m_Thread.GetPriority()));
+    // Images of the loading level's procedural materials reach the device
+    // here while the loading thread waits for them.
+    const ProceduralLoadHooks& procedural = GetProceduralLoadHooks();
+    if (procedural.update != nullptr && procedural.isIdleForCurrentLoad != nullptr &&
+        !procedural.isIdleForCurrentLoad())
+        procedural.update(force);
 
     PreloadManagerOperation* integration = m_IntegrationOperation.load(std::memory_order_acquire);
     if (integration != nullptr && (integration->GetAllowSceneActivation() || force))

@@ -145,3 +145,8 @@ VELMO_ENGINE_CLASSES(VELMO_DECLARE_CLASS_PREREGISTRATION)
 // Pre-registers every class of the list, in list order. The registry then
 // registers them in class-identifier order (Object::RegisterAllClasses).
 void PreRegisterBuildClasses();
+
+// Classes a program adds to the list's (PreRegisterBuildClasses calls it
+// after the list): null in the player; the content build and tests that
+// load procedural materials install PreRegisterProceduralClasses.
+void SetExtraClassPreRegistration(void (*preRegister)());

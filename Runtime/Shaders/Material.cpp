@@ -16,6 +16,9 @@
 namespace
 {
 bool gWorldRunning = true;
+// Copies a material of a derived class the renderer instantiates (the
+// procedural materials install theirs while their class is registered).
+Material* (*g_DerivedMaterialClone)(Material& source) = nullptr;
 
 bool IsColorConverted(const Vexil::PropertySheet& sheet, FastPropertyName id)
 {
@@ -246,6 +249,11 @@ Material* Material::GetDefaultMaterialHidden()
     return material;
 }
 
+void SetDerivedMaterialClone(Material* (*clone)(Material& source))
+{
+    g_DerivedMaterialClone = clone;
+}
+
 Material* Material::InstantiateForRenderer(Material* material, InstanceID rendererID, int allowFlags)
 {
     if (material == nullptr)
@@ -260,7 +268,11 @@ Material* Material::InstantiateForRenderer(Material* material, InstanceID render
             "leak materials into the scene. You most likely want to use renderer.sharedMaterial "
             "instead.",
             rendererID);
-    Material* copy = Create(4);
+    Material* copy = nullptr;
+    if (material->GetClassIDVirtual() != kClassID && g_DerivedMaterialClone != nullptr)
+        copy = g_DerivedMaterialClone(*material);
+    if (copy == nullptr)
+        copy = Create(4);
     copy->SetName((std::string(material->GetName()) + " (Instance)").c_str());
     copy->m_Shader = material->m_Shader;
     copy->m_OwnerRenderer = rendererID;
@@ -735,6 +747,11 @@ template <class TransferFunction> void Material::Transfer(TransferFunction& tran
 }
 
 VELMO_IMPLEMENT_OBJECT_SERIALIZE(Material)
+// Derived classes (procedural materials) transfer their base part.
+template void Material::Transfer(StreamWriteTransfer&);
+template void Material::Transfer(StreamReadTransfer&);
+template void Material::Transfer(PointerRemapTransfer&);
+template void Material::Transfer(TypeTreeBuilder&);
 
 namespace
 {

@@ -145,6 +145,10 @@ private:
     uint32_t m_ShadowCollectorHash = 0;
 };
 
+// The copy InstantiateForRenderer makes of a material of a derived class
+// (null, or a clone that returns null: a plain material copy).
+void SetDerivedMaterialClone(Material* (*clone)(Material& source));
+
 // Every live material drops its recorded display lists.
 void InvalidateAllMaterialDisplayLists();
 // Every live material recomputes its state key and pass hashes.

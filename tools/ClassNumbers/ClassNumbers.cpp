@@ -30,5 +30,10 @@ std::string FormatClassNumbersDocument()
                 (info->base != nullptr ? info->base->className : std::string()) + " | " +
                 (info->isAbstract ? "yes" : "") + " |\n";
     }
+    // Classes content may hold that the player does not register
+    // (docs/procedural-materials.md): their numbers are taken too.
+    text += "\n"
+            "Taken by classes outside the player's registry: 184 `SubstanceArchive`,\n"
+            "185 `ProceduralMaterial`, 186 `ProceduralTexture`.\n";
     return text;
 }

@@ -2,10 +2,12 @@
 // JSON sources under CONTENT_FOLDER/Data into the player's data folder (see
 // ContentBuilder.h); source files the build generated (placeholder art) are
 // found in GENERATED_FOLDER.
+#include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Shaders/Procedural/ProceduralGenerationQueue.h"
 #include "tools/ContentBuilder/ContentBuilder.h"
 
 #include <cstdio>
@@ -21,6 +23,9 @@ int main(int argc, char** argv)
     PlayerInitMainThread();
     // As the player starts: internal calls and the managed runtime first.
     InitializeScriptingRuntime();
+    // The player does not register the procedural classes; content may
+    // still hold them.
+    SetExtraClassPreRegistration(&PreRegisterProceduralClasses);
     InitializeEngine();
     // Script behaviours' fields come from their scripts' classes: the build
     // runs with the assemblies the player loads.

@@ -1,4 +1,5 @@
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
+#include "Runtime/Shaders/Procedural/ProceduralGenerationQueue.h"
 
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/JobScheduler.h"
@@ -239,6 +240,9 @@ void InstallEngineStartupServices()
     services.hasBuildSettings = &HasBuildSettingsManager;
     services.getContentVersionNumber = &GetContentVersionNumberOfBuild;
     services.usesOnMouseEvents = &BuildUsesOnMouseEvents;
+    // The procedural generation queue's frame service (nothing without a
+    // queue, which the player does not create).
+    services.updateProceduralTextures = &UpdateProceduralGenerationQueueForFrame;
     // Renderers that were loaded, enabled or activated enter the renderer
     // scene once per frame, before anything renders.
     services.applyRendererSceneChanges = &Renderer::UpdateQueuedRenderers;
