@@ -1,4 +1,4 @@
-// The sample level of the built data through the player's own start-up,
+// The "ProceduralSample" level of the built data through the player's own start-up,
 // with the procedural classes registered and a generation queue with its
 // worker created first (the player itself does neither): the level load
 // waits for the procedural cube's checker, so the first frame after it shows
@@ -88,7 +88,7 @@ protected:
     void SetUp() override
     {
         BuiltGamePlayerTest::SetUp();
-        StartOnScene("Sample");
+        StartOnScene("ProceduralSample");
         TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
         SetExtraClassPreRegistration(&PreRegisterProceduralClasses);
         CreateProceduralGenerationQueue(true);
