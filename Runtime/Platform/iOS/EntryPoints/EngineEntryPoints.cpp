@@ -158,6 +158,10 @@ void EngineStartGraphics()
     // factory sets up the main display itself and takes the shell's surfaces
     // as its render surfaces; 2.0 binds the shell's records kept here.
     const int api = EngineGetRenderingAPI();
+    // -render-thread: every device call goes to the render thread, which
+    // owns the GL context from here on.
+    SetGfxThreadingMode(HasCommandLineArgument("render-thread") ? kGfxThreadingRenderThread
+                                                                : kGfxThreadingDirect);
     if (api != 3 && !InterimInitializeGfxDevice())
         FailStart("gfx device intialization failed");
     RegisterGfxDeviceFactory(kGfxRendererOpenGLES20, &CreateGfxDeviceGLES20);
@@ -169,14 +173,23 @@ void EngineStartGraphics()
     // The shell completes its surfaces before the engine's graphics start,
     // which may already render into them.
     if (AppShellGfxInited)
+    {
+        GfxDeviceOwnershipScope ownership;
         AppShellGfxInited();
+    }
     PlayerServices& services = GetPlayerServices();
     services.isGfxDeviceValid = [] { return GetGfxDevice().IsValidState(); };
     services.handleInvalidGfxDevice = [] { return GetGfxDevice().HandleInvalidState(); };
     services.isGfxDeviceInsideFrame = [] { return GetGfxDevice().IsInsideFrame(); };
     services.beginGfxFrame = [] { GetGfxDevice().BeginFrame(); };
     services.endGfxFrame = [] { GetGfxDevice().EndFrame(); };
-    services.presentGfxFrame = [] { GetGfxDevice().PresentFrame(); };
+    services.presentGfxFrame = []
+    {
+        // The present reaches the shell on the device's thread: it gets the
+        // frame's timings as they are now.
+        SnapshotFrameTimingsForPresent();
+        GetGfxDevice().PresentFrame();
+    };
     services.resetGfxFrameStats = [] { GetGfxDevice().ResetFrameStats(); };
     // Every enabled camera renders (and clears its rectangle) in the frame's
     // rendering step, after the level's fog and ambient light reach the
