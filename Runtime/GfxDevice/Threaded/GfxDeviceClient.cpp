@@ -43,6 +43,8 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, int queueSize)
     if (threaded)
         m_Queue.Create(kQueueThreaded, uint32_t(queueSize));
     m_Worker = new GfxDeviceWorker(4, &m_Queue);
+    m_DynamicVBO = new ThreadedDynamicVBO(*this);
+    RememberSentBuiltins();
 }
 
 GfxDeviceClient::~GfxDeviceClient()
@@ -61,6 +63,7 @@ GfxDeviceClient::~GfxDeviceClient()
         {
             // A worker that stopped following the stream drains it; one more
             // item lets it see the quit request.
+            m_Worker->RequestStop();
             WriteValue<int32_t>(kGfxCmd_Quit);
             Commit();
         }
@@ -90,7 +93,6 @@ bool GfxDeviceClient::Start(int renderer)
     std::memcpy(m_BuiltinParamValues.GetLODFade(), real.GetLODFade(), 16);
     RememberSentBuiltins();
     CopyBackBufferFromDevice();
-    m_DynamicVBO = new ThreadedDynamicVBO(*this);
     return true;
 }
 
@@ -213,22 +215,26 @@ void GfxDeviceClient::SetInvertProjectionMatrix(bool enable)
 
 const BlendStateObject* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
 {
-    return Query([&] { return m_Real->CreateBlendState(state); });
+    return m_BlendStates.FindOrCreate(state, [&](const GfxBlendState&)
+                                      { return Query([&] { return m_Real->CreateBlendState(state); }); });
 }
 
 const DepthStateObject* GfxDeviceClient::CreateDepthState(const GfxDepthState& state)
 {
-    return Query([&] { return m_Real->CreateDepthState(state); });
+    return m_DepthStates.FindOrCreate(state, [&](const GfxDepthState&)
+                                      { return Query([&] { return m_Real->CreateDepthState(state); }); });
 }
 
 const StencilStateObject* GfxDeviceClient::CreateStencilState(const GfxStencilState& state)
 {
-    return Query([&] { return m_Real->CreateStencilState(state); });
+    return m_StencilStates.FindOrCreate(state, [&](const GfxStencilState&)
+                                        { return Query([&] { return m_Real->CreateStencilState(state); }); });
 }
 
 const RasterStateObject* GfxDeviceClient::CreateRasterState(const GfxRasterState& state)
 {
-    return Query([&] { return m_Real->CreateRasterState(state); });
+    return m_RasterStates.FindOrCreate(state, [&](const GfxRasterState&)
+                                       { return Query([&] { return m_Real->CreateRasterState(state); }); });
 }
 
 void GfxDeviceClient::SetBlendState(const BlendStateObject* state, float alphaRef)
@@ -1117,7 +1123,9 @@ void GfxDeviceClient::BeginFrame()
     m_InsideFrame = true;
     if (!m_Threaded)
         return m_Real->BeginFrame();
-    if (m_PresentPending)
+    // The render thread stays at most one frame behind: the presents sent
+    // since the last frame began are waited for here.
+    for (; m_PresentsInFlight > 0; --m_PresentsInFlight)
         m_Worker->WaitForPresent();
     m_PresentPending = false;
     WriteCommand(kGfxCmd_BeginFrame);
@@ -1153,10 +1161,7 @@ void GfxDeviceClient::PresentFrame()
     WriteCommand(kGfxCmd_PresentFrame);
     WriteBlock(&block, 8);
     Commit();
-    // A second present before the next BeginFrame still gets its own
-    // signal from the worker: take it here so the counts stay paired.
-    if (earlierPending)
-        m_Worker->WaitForPresent();
+    ++m_PresentsInFlight;
 }
 
 bool GfxDeviceClient::IsValidState()

@@ -11,10 +11,32 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceCommands.h"
 
 #include <cstring>
+#include <map>
+#include <string>
 #include <utility>
 
 class GfxDeviceWorker;
 class ThreadedDynamicVBO;
+
+// Objects the device made, found again by the bytes of their description.
+template <class Desc, class Object> class StateObjectCache
+{
+public:
+    template <class Make> Object* FindOrCreate(const Desc& desc, Make make)
+    {
+        std::string key(reinterpret_cast<const char*>(&desc), sizeof(desc));
+        auto it = m_Objects.find(key);
+        if (it != m_Objects.end())
+            return it->second;
+        Object* object = make(desc);
+        if (object != nullptr)
+            m_Objects.emplace(std::move(key), object);
+        return object;
+    }
+
+private:
+    std::map<std::string, Object*> m_Objects;
+};
 
 class GfxDeviceClient : public GfxThreadableDevice
 {
@@ -272,6 +294,7 @@ private:
     int m_OwnershipCount = 0;
     uint32_t m_FenceCounter = 0;
     bool m_PresentPending = false;
+    int m_PresentsInFlight = 0;
     int m_PresentCounter = 0;
 
     // Copies that answer queries without the worker.
@@ -286,6 +309,11 @@ private:
     bool m_InvertFrontFace = false;
     RenderSurfaceBase* m_ActiveColor[4] = {};
     RenderSurfaceBase* m_ActiveDepth = nullptr;
+    // The device's state objects by description: one request each.
+    StateObjectCache<GfxBlendState, const BlendStateObject> m_BlendStates;
+    StateObjectCache<GfxDepthState, const DepthStateObject> m_DepthStates;
+    StateObjectCache<GfxStencilState, const StencilStateObject> m_StencilStates;
+    StateObjectCache<GfxRasterState, const RasterStateObject> m_RasterStates;
     // The built-in values as the device last got them from this side.
     struct SentBuiltins;
     SentBuiltins* m_Sent;

@@ -41,6 +41,10 @@ public:
     void WaitOnCPUFence(uint32_t fence);
     void GetLastFrameStats(GfxDeviceStats& out);
 
+    // Ends the thread's loop after the command it is in (for a worker out
+    // of step, which performs no quit command).
+    void RequestStop() { m_Quit.store(true, std::memory_order_release); }
+
     GfxDevice* GetRealDevice() const { return m_RealDevice; }
     bool IsThreaded() const { return m_Threaded; }
     // After a command without a reader the stream cannot be followed: the
