@@ -265,10 +265,6 @@ bool GfxCommandQueue::WriterWrapOrWait(uint32_t& start, uint32_t& end)
             m_Mutex.Unlock();
             return true;
         }
-        // Every item before this one is whole: a writer about to sleep
-        // publishes them, or a reader waiting for them would never free room.
-        StoreShared(writer.committedPosition, writer.position);
-        StoreShared(writer.committedWrapCount, writer.wrapCount);
         m_WriterWaiting.fetch_add(1);
         m_Mutex.Unlock();
         if (LoadShared(reader.committedPosition) != readerPosition ||

@@ -7,11 +7,10 @@
 //   kQueueInMemory  the same ring placed in caller memory (records + data);
 //   kQueueGrowable  a growing buffer that records a display list;
 //   kQueueReadOnly  a view over recorded data (the constructed state).
-// Only the slow paths lock. A side commits what the other side waits for
-// before it may block (the writer after filling an item, the reader when it
-// no longer needs an item's memory), or both can end up waiting for each
-// other; a writer that finds the ring full publishes its whole items itself
-// before it sleeps. An item (or a large-data chunk) larger than a
+// Only the slow paths lock. Neither side commits on its own: a side commits
+// what the other side waits for before it may block (the writer after filling
+// an item, the reader when it no longer needs an item's memory), or both can
+// end up waiting for each other. An item (or a large-data chunk) larger than a
 // ring buffer can never fit and would wait forever: callers size the ring for
 // their largest item. A growable queue whose buffer cannot grow stops
 // recording: the failure is logged, HasWriteFailed() turns true, and every

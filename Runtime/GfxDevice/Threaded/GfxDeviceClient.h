@@ -61,7 +61,13 @@ public:
     bool IsSerializing() const { return m_Serialize; }
 
     // Stream writing, for the client and its buffers.
-    void WriteCommand(GfxCommandId id) { m_CurrentQueue->WriteValue<int32_t>(int32_t(id)); }
+    // Each command publishes the one before: a writer that then finds the
+    // ring full sleeps only on bytes the worker can already take.
+    void WriteCommand(GfxCommandId id)
+    {
+        m_CurrentQueue->CommitWrite();
+        m_CurrentQueue->WriteValue<int32_t>(int32_t(id));
+    }
     template <class T> void WriteValue(const T& value) { m_CurrentQueue->WriteValue(value); }
     void WritePointer(const void* pointer)
     {
