@@ -761,6 +761,12 @@ bool IsGfxDevice()
 {
     return tThreadDevice != nullptr || gGfxDevice != nullptr;
 }
+bool IsGfxDeviceThreadedHere()
+{
+    return gGfxThreadingMode == kGfxThreadingRenderThread && IsGfxDevice() &&
+           &GetGfxDevice() != &GetRealGfxDevice();
+}
+
 void SetGfxDeviceForCurrentThread(GfxDevice* device)
 {
     tThreadDevice = device;

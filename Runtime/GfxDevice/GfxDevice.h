@@ -428,15 +428,17 @@ enum
 void SetGfxThreadingMode(int mode);
 int GetGfxThreadingMode();
 
+// True on a thread whose device calls go to a render thread (not on the
+// render thread itself, which calls the device directly).
+bool IsGfxDeviceThreadedHere();
+
 // GL work outside the device (the shell's surfaces) on a thread that does
 // not own the device takes ownership for its scope; nothing when there is
 // no device or it is not threaded.
 class GfxDeviceOwnershipScope
 {
 public:
-    GfxDeviceOwnershipScope()
-        : m_Device(IsGfxDevice() && GetGfxThreadingMode() == kGfxThreadingRenderThread ? &GetGfxDevice()
-                                                                                       : nullptr)
+    GfxDeviceOwnershipScope() : m_Device(IsGfxDeviceThreadedHere() ? &GetGfxDevice() : nullptr)
     {
         if (m_Device)
             m_Device->AcquireThreadOwnership();

@@ -148,6 +148,9 @@ void RegisterExternalFramebuffer(int api, RenderSurfaceBase* color, RenderSurfac
 
 void SetBackBufferActive(int api, RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
+    // The shell makes its main surface current every frame: GL work, and
+    // records the render thread reads when it presents.
+    GfxDeviceOwnershipScope ownership;
     g_ActiveWidth = EngineSurfaceWidth(color);
     g_ActiveHeight = EngineSurfaceHeight(color);
     if (api >= 3)
@@ -291,13 +294,13 @@ PlayerFrameTimings g_PresentTimings;
 
 void EngineAcquireGfxContext()
 {
-    if (IsGfxDevice() && GetGfxThreadingMode() == kGfxThreadingRenderThread)
+    if (IsGfxDeviceThreadedHere())
         GetGfxDevice().AcquireThreadOwnership();
 }
 
 void EngineReleaseGfxContext()
 {
-    if (IsGfxDevice() && GetGfxThreadingMode() == kGfxThreadingRenderThread)
+    if (IsGfxDeviceThreadedHere())
         GetGfxDevice().ReleaseThreadOwnership();
 }
 
