@@ -962,28 +962,67 @@ unsigned GfxDeviceClient::GetNativeTextureID(int textureID) const
 
 // Uploads wait for the worker, so the caller's pixels are read in place.
 
+void GfxDeviceClient::WriteBulkData(const void* data, uint32_t size)
+{
+    // Up to half the ring the bytes go as one item (with the command
+    // published first, so a full ring never holds the worker up); beyond,
+    // in chunks.
+    if (size <= m_CurrentQueue->GetBufferSize() / 2)
+    {
+        Commit();
+        if (size > 0)
+            WriteBlock(data, GfxCommandQueue::Align(size, 4));
+        Commit();
+    }
+    else
+        WriteStreamed(data, size);
+}
+
 void GfxDeviceClient::UploadTexture2D(int textureID, int dimension, const uint8_t* data, size_t dataSize,
                                       int width, int height, TextureFormat format, int mipCount,
                                       uint32_t uploadFlags, int skipMipLevels, int usageMode, int colorSpace)
 {
-    RunOnDevice(
-        [&]
-        {
-            m_Real->UploadTexture2D(textureID, dimension, data, dataSize, width, height, format, mipCount,
-                                    uploadFlags, skipMipLevels, usageMode, colorSpace);
-        });
+    if (!m_Threaded || data == nullptr || dataSize > 0x7FFFFFFF)
+        return RunOnDevice(
+            [&]
+            {
+                m_Real->UploadTexture2D(textureID, dimension, data, dataSize, width, height, format, mipCount,
+                                        uploadFlags, skipMipLevels, usageMode, colorSpace);
+            });
+    struct
+    {
+        int64_t texture;
+        int32_t dimension, dataSize, width, height, format, mipCount;
+        uint32_t uploadFlags;
+        int32_t skipMipLevels, usageMode, colorSpace;
+    } block{textureID, dimension,   int32_t(dataSize), width,     height,    format,
+            mipCount,  uploadFlags, skipMipLevels,     usageMode, colorSpace};
+    static_assert(sizeof(block) == 48, "upload block layout");
+    WriteCommand(kGfxCmd_UploadTexture2D);
+    WriteBlock(&block, 48, 8);
+    WriteBulkData(data, uint32_t(dataSize));
 }
 
 void GfxDeviceClient::UploadTextureSubData2D(int textureID, const uint8_t* data, size_t dataSize,
                                              int mipLevel, int x, int y, int width, int height,
                                              TextureFormat format, int colorSpace)
 {
-    RunOnDevice(
-        [&]
-        {
-            m_Real->UploadTextureSubData2D(textureID, data, dataSize, mipLevel, x, y, width, height, format,
-                                           colorSpace);
-        });
+    if (!m_Threaded || data == nullptr || dataSize > 0x7FFFFFFF)
+        return RunOnDevice(
+            [&]
+            {
+                m_Real->UploadTextureSubData2D(textureID, data, dataSize, mipLevel, x, y, width, height,
+                                               format, colorSpace);
+            });
+    struct
+    {
+        int64_t texture;
+        int32_t dataSize, mipLevel, x, y, width, height, format, colorSpace;
+    } block{textureID, int32_t(dataSize), mipLevel, x, y, width, height, format, colorSpace};
+    static_assert(sizeof(block) == 40, "sub-upload block layout");
+    WriteCommand(kGfxCmd_UploadTextureSubData2D);
+    WriteBlock(&block, 40, 8);
+    WriteBulkData(data, uint32_t(dataSize));
 }
 
 void GfxDeviceClient::UploadTextureCube(int textureID, const uint8_t* data, size_t dataSize, int faceDataSize,

@@ -83,6 +83,8 @@ public:
         m_CurrentQueue->WriteLargeData(data, size, 4, kGfxLargeDataChunkSize);
     }
     void Commit() { m_CurrentQueue->CommitWrite(); }
+    // Bulk data after its command: inline up to half the ring, else streamed.
+    void WriteBulkData(const void* data, uint32_t size);
     // Commits and waits until the worker has performed the command.
     void SubmitAndWait();
 

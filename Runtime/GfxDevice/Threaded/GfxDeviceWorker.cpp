@@ -194,6 +194,17 @@ const uint8_t* GfxDeviceWorker::ReadStreamed(GfxCommandQueue& queue, uint32_t le
     return m_Scratch.data();
 }
 
+const uint8_t* GfxDeviceWorker::ReadBulk(GfxCommandQueue& queue, uint32_t length)
+{
+    // The writer's rule: inline up to half the ring (used in place until
+    // the command is done), streamed beyond.
+    if (length <= queue.GetBufferSize() / 2)
+        return length > 0 ? static_cast<const uint8_t*>(
+                                queue.GetReadDataPointer(GfxCommandQueue::Align(length, 4), 4))
+                          : nullptr;
+    return ReadStreamed(queue, length);
+}
+
 void GfxDeviceWorker::RunCommand(GfxCommandQueue& queue)
 {
     GfxDevice& device = *m_RealDevice;
@@ -485,6 +496,34 @@ void GfxDeviceWorker::RunCommand(GfxCommandQueue& queue)
             RenderSurfaceBase* depth;
         } a = ReadBlock<decltype(a)>(queue, 8);
         device.CopyDepthBufferInto(a.color, a.depth);
+        break;
+    }
+    case kGfxCmd_UploadTexture2D:
+    {
+        struct
+        {
+            int64_t texture;
+            int32_t dimension, dataSize, width, height, format, mipCount;
+            uint32_t uploadFlags;
+            int32_t skipMipLevels, usageMode, colorSpace;
+        } a = ReadBlock<decltype(a)>(queue, 8);
+        const uint32_t size = uint32_t(std::max(a.dataSize, 0));
+        const uint8_t* data = ReadBulk(queue, size);
+        device.UploadTexture2D(int(a.texture), a.dimension, data, size, a.width, a.height, a.format,
+                               a.mipCount, a.uploadFlags, a.skipMipLevels, a.usageMode, a.colorSpace);
+        break;
+    }
+    case kGfxCmd_UploadTextureSubData2D:
+    {
+        struct
+        {
+            int64_t texture;
+            int32_t dataSize, mipLevel, x, y, width, height, format, colorSpace;
+        } a = ReadBlock<decltype(a)>(queue, 8);
+        const uint32_t size = uint32_t(std::max(a.dataSize, 0));
+        const uint8_t* data = ReadBulk(queue, size);
+        device.UploadTextureSubData2D(int(a.texture), data, size, a.mipLevel, a.x, a.y, a.width, a.height,
+                                      a.format, a.colorSpace);
         break;
     }
     case kGfxCmd_DeleteTexture:

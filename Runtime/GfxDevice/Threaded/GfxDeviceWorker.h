@@ -60,6 +60,7 @@ private:
     void DrainOutOfStep(GfxCommandQueue& queue);
     void EnterOutOfStep(int id);
     const uint8_t* ReadStreamed(GfxCommandQueue& queue, uint32_t length);
+    const uint8_t* ReadBulk(GfxCommandQueue& queue, uint32_t length);
 
     GfxCommandQueue* m_MainQueue;
     int m_MaxDisplayListDepth;

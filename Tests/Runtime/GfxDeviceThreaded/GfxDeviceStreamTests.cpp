@@ -165,6 +165,31 @@ TEST(GfxDeviceStreamTest, EachCommandIsLaidOutAsTheReaderTakesIt)
     }
 }
 
+TEST(GfxDeviceStreamTest, AnUploadOfHalfTheRingGoesInlineAndOneByteMoreIsStreamed)
+{
+    const uint32_t half = 64 * 1024 / 2;
+    std::vector<uint8_t> pixels(half + 1, 0x5A);
+    {
+        CapturedStream stream;
+        stream.client.UploadTexture2D(9, 2, pixels.data(), half, 64, 128, 4, 1, 0, 0, 0, 0);
+        stream.client.DisableScissor();
+        EXPECT_EQ(stream.At<int32_t>(0), kGfxCmd_UploadTexture2D);
+        EXPECT_EQ(stream.At<int64_t>(8), 9);
+        EXPECT_EQ(stream.At<int32_t>(20), int32_t(half));
+        // The bytes follow the 48-byte block as one item.
+        EXPECT_EQ(stream.At<uint8_t>(56), 0x5A);
+        EXPECT_EQ(stream.At<int32_t>(56 + half), kGfxCmd_DisableScissor);
+    }
+    {
+        CapturedStream stream;
+        stream.client.UploadTexture2D(9, 2, pixels.data(), half + 1, 64, 128, 4, 1, 0, 0, 0, 0);
+        // A byte count, then chunks of 4096 bytes each followed by the marker.
+        EXPECT_EQ(stream.At<uint32_t>(56), half + 1);
+        EXPECT_EQ(stream.At<uint8_t>(60), 0x5A);
+        EXPECT_EQ(stream.At<uint32_t>(60 + 4096), uint32_t(GfxCommandQueue::kLargeDataMarker));
+    }
+}
+
 TEST(GfxDeviceStreamTest, DynamicGeometryStreamsItsChunkInPiecesWithMarkers)
 {
     CapturedStream stream;
@@ -306,6 +331,25 @@ TEST_F(ThreadedClientTest, DynamicGeometryIsDrawnFromTheBytesSentWithIt)
     std::memcpy(&first, draw.vertexBytes.data(), 4);
     EXPECT_EQ(first, 0.5f);
     EXPECT_EQ(draw.indexBytes, std::vector<uint16_t>({2, 1, 0}));
+}
+
+TEST_F(ThreadedClientTest, UploadsReachTheDeviceInlineAndStreamed)
+{
+    Start(64 * 1024);
+    for (const uint32_t size : {16u, 32u * 1024u, 32u * 1024u + 1u, 100u * 1000u})
+    {
+        SCOPED_TRACE(size);
+        std::vector<uint8_t> pixels(size);
+        for (uint32_t i = 0; i < size; ++i)
+            pixels[i] = uint8_t(i * 7 + size);
+        const int texture = m_Client->CreateTextureID();
+        m_Client->UploadTexture2D(texture, 2, pixels.data(), size, 4, 4, 4, 1, 0, 0, 0, 0);
+        // The caller may free its pixels at once.
+        std::fill(pixels.begin(), pixels.end(), 0);
+        Flush();
+        ASSERT_EQ(m_Device->textures[texture].data.size(), size);
+        EXPECT_EQ(m_Device->textures[texture].data[size - 1], uint8_t((size - 1) * 7 + size));
+    }
 }
 
 TEST_F(ThreadedClientTest, EqualStateDescriptionsMakeOneDeviceObject)
