@@ -971,7 +971,14 @@ void GfxDeviceClient::WriteBulkData(const void* data, uint32_t size)
     {
         Commit();
         if (size > 0)
-            WriteBlock(data, GfxCommandQueue::Align(size, 4));
+        {
+            // The item is rounded up to 4 bytes; only the caller's bytes are
+            // read.
+            const uint32_t item = GfxCommandQueue::Align(size, 4);
+            uint8_t* out = static_cast<uint8_t*>(m_CurrentQueue->GetWriteDataPointer(item, 4));
+            std::memcpy(out, data, size);
+            std::memset(out + size, 0, item - size);
+        }
         Commit();
     }
     else

@@ -336,7 +336,7 @@ TEST_F(ThreadedClientTest, DynamicGeometryIsDrawnFromTheBytesSentWithIt)
 TEST_F(ThreadedClientTest, UploadsReachTheDeviceInlineAndStreamed)
 {
     Start(64 * 1024);
-    for (const uint32_t size : {16u, 32u * 1024u, 32u * 1024u + 1u, 100u * 1000u})
+    for (const uint32_t size : {5u, 16u, 32u * 1024u, 32u * 1024u + 1u, 100u * 1000u})
     {
         SCOPED_TRACE(size);
         std::vector<uint8_t> pixels(size);
