@@ -118,6 +118,10 @@ void GfxDeviceClient::SubmitAndWait()
 {
     Commit();
     m_Worker->WaitForSignal();
+    // The worker has done everything written so far and waits for more:
+    // its draw counts are read here as they stand.
+    if (m_Real != nullptr && m_Threaded && !m_Worker->IsOutOfStep())
+        GfxDeviceStats::CopyDrawCounters(m_FrameStats, m_Real->GetFrameStats());
 }
 
 // Built-in values
