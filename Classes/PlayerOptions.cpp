@@ -34,6 +34,7 @@ const char kPlayerUsage[] =
     "shows\n"
     "  -services-log PATH  write every call to an outside service to PATH (one JSON line per call)\n"
     "  -camera NAME give the device a stand-in back camera of that name, showing a moving test pattern\n"
+    "  -render-thread  run the graphics device on its own render thread (the frames are the same)\n"
     "  -verbose     also log the engine's managed types that are not built yet\n"
     "  -h, -help, --help  print this help and exit\n"
     "Other arguments starting with a single '-' are kept for scripts.\n"

@@ -15,6 +15,8 @@
 //               replay positions are points of the screen as it shows
 //   -services-config PATH  the outside services' settings (docs/shell-services.md)
 //   -services-log PATH  write every call to an outside service to PATH
+//   -render-thread  run the graphics device on a render thread (read by the
+//               engine's graphics start-up)
 //   -verbose    also log what the engine lacks yet (read where it is logged)
 //   -h, -help, --help  print the switches and exit
 // Other single-dash arguments stay on the command line for scripts.

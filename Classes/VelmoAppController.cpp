@@ -115,7 +115,9 @@ void VelmoAppController::applicationDidBecomeActive(UIApplication* application)
         // Starting on a later turn lets this delegate call return first.
         NSRunLoop::currentRunLoop()->performAfterDelay([this, application] { startVelmo(application); }, 0);
     }
+    EngineAcquireGfxContext();
     g_ShellFlags.resignedActive = false;
+    EngineReleaseGfxContext();
 }
 
 void VelmoAppController::applicationWillResignActive(UIApplication*)
@@ -128,7 +130,11 @@ void VelmoAppController::applicationWillResignActive(UIApplication*)
         EngineSetPaused(true);
         AppShellRenderFinalFrame();
     }
+    // The render thread reads the flag when it presents: it is changed with
+    // the device's context here, after what was rendered has been presented.
+    EngineAcquireGfxContext();
     g_ShellFlags.resignedActive = true;
+    EngineReleaseGfxContext();
 }
 
 void VelmoAppController::applicationDidEnterBackground(UIApplication*)

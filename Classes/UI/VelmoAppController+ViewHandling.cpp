@@ -180,11 +180,14 @@ void VelmoAppController::showGameUI()
 
     g_ShellFlags.engineStarted = true;
 
-    // The first frame is rendered but never shown.
+    // The first frame is rendered but never shown (with the device's context
+    // here, so its present is the one suppressed).
+    EngineAcquireGfxContext();
     g_ShellFlags.suppressPresent = true;
     if (!EngineIsPaused())
         AppShellRepaint();
     g_ShellFlags.suppressPresent = false;
+    EngineReleaseGfxContext();
 
     repaint();
     UIView::setAnimationsEnabled(true);

@@ -128,6 +128,9 @@ void VelmoView::recreateGLESSurface()
         AppShellRenderPluginMethodWithArg(&RenderPluginDelegate::onBeforeMainDisplaySurfaceRecreate, &params);
 
         DisplayConnection* main = DisplayManager::Instance()->mainDisplay();
+        // The surfaces are GL work: the device's context comes here first,
+        // and stays for the repaint whose present is suppressed right here.
+        EngineAcquireGfxContext();
         main->recreateSurface(params);
         EngineSetBackBufferSurfaces(main->surface()->engineColorBuffer, main->surface()->engineDepthBuffer);
         AppShellRenderPluginMethod(&RenderPluginDelegate::onAfterMainDisplaySurfaceRecreate);
@@ -139,6 +142,7 @@ void VelmoView::recreateGLESSurface()
                 AppShellRepaint();
             g_ShellFlags.suppressPresent = false;
         }
+        EngineReleaseGfxContext();
     }
     _recreateView = false;
 }

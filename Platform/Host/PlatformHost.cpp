@@ -84,6 +84,7 @@ void PlatformHost::PresentDrawable(unsigned readFramebuffer, int width, int heig
 {
     if (m_FrameLimit > 0 && m_Presented >= m_FrameLimit)
         return;
+    std::unique_lock<std::mutex> frameLock(m_FrameMutex);
     // A read-back of another size is the engine's lower-resolution target,
     // not what the drawable shows: the drawable is read instead.
     if (!m_SuppliedFrame.empty() && (m_SuppliedWidth != width || m_SuppliedHeight != height))
@@ -110,6 +111,7 @@ void PlatformHost::PresentDrawable(unsigned readFramebuffer, int width, int heig
         m_LastWidth = width;
         m_LastHeight = height;
     }
+    frameLock.unlock();
     ShowDrawable(readFramebuffer, width, height);
     // GL errors stay raised until read: whatever the frame did wrong shows
     // up here, once per frame.
@@ -147,6 +149,7 @@ void PlatformHost::SupplyFrame(const uint8_t* rgbaBottomUp, int width, int heigh
 {
     if (!m_Capture || width <= 0 || height <= 0)
         return;
+    std::lock_guard<std::mutex> frameLock(m_FrameMutex);
     const size_t row = static_cast<size_t>(width) * 4;
     m_SuppliedFrame.resize(row * static_cast<size_t>(height));
     for (int y = 0; y < height; ++y)

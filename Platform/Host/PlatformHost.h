@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -89,10 +90,10 @@ public:
     // At most this many frames are shown: frames presented after the limit
     // (the one rendered while the application resigns) are dropped.
     void SetFrameLimit(long frames) { m_FrameLimit = frames; }
-    long PresentedFrames() const { return m_Presented; }
+    long PresentedFrames() const { return m_Presented.load(); }
     // GL errors found raised when frames were presented, and the last one.
-    long GLErrorCount() const { return m_GLErrors; }
-    unsigned LastGLError() const { return m_LastGLError; }
+    long GLErrorCount() const { return m_GLErrors.load(); }
+    unsigned LastGLError() const { return m_LastGLError.load(); }
 
     // Keep a copy of each presented frame (RGBA, rows top to bottom).
     void SetCaptureFrames(bool capture) { m_Capture = capture; }
@@ -144,10 +145,13 @@ private:
     int m_LaunchHeight = 0;
     std::atomic<bool> m_QuitRequested{false};
     std::atomic<int> m_InterruptSignal{0};
-    long m_FrameLimit = 0;
-    long m_Presented = 0;
-    long m_GLErrors = 0;
-    unsigned m_LastGLError = 0;
+    // Frames may be presented on a render thread while the main thread reads
+    // the counts and supplies frames.
+    std::atomic<long> m_FrameLimit{0};
+    std::atomic<long> m_Presented{0};
+    std::atomic<long> m_GLErrors{0};
+    std::atomic<unsigned> m_LastGLError{0};
+    mutable std::mutex m_FrameMutex;
     bool m_Capture = false;
     std::vector<uint8_t> m_LastFrame;
     std::vector<uint8_t> m_SuppliedFrame;

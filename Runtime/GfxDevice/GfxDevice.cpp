@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/GfxDevice/TexEnv.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/VectorKernels.h"
 
@@ -27,7 +28,7 @@ namespace
 {
 GfxDevice* gGfxDevice = nullptr;
 GfxDevice* gRealGfxDevice = nullptr;
-pthread_t gRealGfxDeviceOwner;
+std::atomic<pthread_t> gRealGfxDeviceOwner;
 int gGfxThreadingMode = 0;
 std::atomic<int> gTextureIDCounter{10};
 std::atomic<int> gComputeBufferIDCounter{0};
@@ -743,17 +744,32 @@ void GfxDevice::ImmediateShape(float x, float y, float z, float size, int shape)
 
 // Globals
 
+namespace
+{
+thread_local GfxDevice* tThreadDevice = nullptr;
+}
+
 GfxDevice& GetGfxDevice()
 {
-    return *gGfxDevice;
+    return tThreadDevice ? *tThreadDevice : *gGfxDevice;
 }
 GfxDevice& GetGfxDevice2()
 {
-    return *gGfxDevice;
+    return GetGfxDevice();
 }
 bool IsGfxDevice()
 {
-    return gGfxDevice != nullptr;
+    return tThreadDevice != nullptr || gGfxDevice != nullptr;
+}
+bool IsGfxDeviceThreadedHere()
+{
+    return gGfxThreadingMode == kGfxThreadingRenderThread && IsGfxDevice() &&
+           &GetGfxDevice() != &GetRealGfxDevice();
+}
+
+void SetGfxDeviceForCurrentThread(GfxDevice* device)
+{
+    tThreadDevice = device;
 }
 void SetGfxDevice(GfxDevice* device)
 {
@@ -767,6 +783,11 @@ GfxDevice& GetRealGfxDevice()
 void SetRealGfxDevice(GfxDevice* device)
 {
     gRealGfxDevice = device;
+    gRealGfxDeviceOwner = pthread_self();
+}
+
+void SetRealGfxDeviceThreadOwnership()
+{
     gRealGfxDeviceOwner = pthread_self();
 }
 
@@ -819,7 +840,9 @@ bool InitializeGfxDevice(int shellRenderingAPI)
     }
     // A shell started again in the same process (tests) replaces the device.
     ShutdownGfxDevice();
-    GfxDevice* device = CreateRenderDevice(renderer);
+    GfxDevice* device = GetGfxThreadingMode() == kGfxThreadingRenderThread
+                            ? CreateDeviceClient(renderer, true)
+                            : CreateRenderDevice(renderer);
     SetGfxDevice(device);
     FinalizeGfxCapabilities(gGraphicsCaps, 0);
     return device != nullptr;

@@ -307,8 +307,8 @@ public:
     // then waits on before freeing the memory that work reads. The devices
     // here copy what they read before a call returns, so waiting only has
     // to check the number was handed out.
-    uint32_t GetNextCPUFence() const { return m_NextCPUFence; }
-    uint32_t InsertCPUFence() { return m_NextCPUFence++; }
+    virtual uint32_t GetNextCPUFence() const { return m_NextCPUFence; }
+    virtual uint32_t InsertCPUFence() { return m_NextCPUFence++; }
     virtual void WaitOnCPUFence(uint32_t fence) { (void)fence; }
 
     virtual void ResetFrameStats() { m_FrameStats.ResetCounters(); }
@@ -412,9 +412,48 @@ bool IsGfxDevice();
 void SetGfxDevice(GfxDevice* device);
 GfxDevice& GetRealGfxDevice();
 void SetRealGfxDevice(GfxDevice* device);
+// The calling thread becomes the one that calls the real device.
+void SetRealGfxDeviceThreadOwnership();
+// A thread that performs a threaded device's commands sees the real device
+// as "the device" (null: the process's device again).
+void SetGfxDeviceForCurrentThread(GfxDevice* device);
 void DestroyRealGfxDevice();
+// 0: the player calls the device directly; 2: the device runs on a render
+// thread behind the threaded client (the player's -render-thread switch).
+enum
+{
+    kGfxThreadingDirect = 0,
+    kGfxThreadingRenderThread = 2,
+};
 void SetGfxThreadingMode(int mode);
 int GetGfxThreadingMode();
+
+// True on a thread whose device calls go to a render thread (not on the
+// render thread itself, which calls the device directly).
+bool IsGfxDeviceThreadedHere();
+
+// GL work outside the device (the shell's surfaces) on a thread that does
+// not own the device takes ownership for its scope; nothing when there is
+// no device or it is not threaded.
+class GfxDeviceOwnershipScope
+{
+public:
+    GfxDeviceOwnershipScope() : m_Device(IsGfxDeviceThreadedHere() ? &GetGfxDevice() : nullptr)
+    {
+        if (m_Device)
+            m_Device->AcquireThreadOwnership();
+    }
+    ~GfxDeviceOwnershipScope()
+    {
+        if (m_Device)
+            m_Device->ReleaseThreadOwnership();
+    }
+    GfxDeviceOwnershipScope(const GfxDeviceOwnershipScope&) = delete;
+    GfxDeviceOwnershipScope& operator=(const GfxDeviceOwnershipScope&) = delete;
+
+private:
+    GfxDevice* m_Device;
+};
 
 // A back end registers the factory of its renderer id.
 typedef GfxDevice* (*GfxDeviceFactory)();

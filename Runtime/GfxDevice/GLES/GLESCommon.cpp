@@ -9,6 +9,9 @@
 
 #include <unistd.h>
 
+#define EGL_NO_X11
+#include <EGL/egl.h>
+
 #include <cctype>
 #include <cstring>
 
@@ -203,4 +206,33 @@ bool RecoverLostGLESContext(GfxDevice& device)
         device.ReloadResources();
     device.InvalidateState();
     return true;
+}
+
+void GLESThreadContext::CaptureCurrent()
+{
+    m_Display = eglGetCurrentDisplay();
+    m_Context = eglGetCurrentContext();
+    m_Draw = eglGetCurrentSurface(EGL_DRAW);
+    m_Read = eglGetCurrentSurface(EGL_READ);
+}
+
+void GLESThreadContext::MakeCurrent()
+{
+    if (m_Context == nullptr || m_Display == nullptr)
+        return;
+    if (eglGetCurrentContext() == m_Context)
+        return;
+    if (!eglMakeCurrent(m_Display, m_Draw, m_Read, m_Context))
+        ErrorString("The graphics context could not be made current on this thread");
+}
+
+void GLESThreadContext::Release()
+{
+    if (m_Context == nullptr || eglGetCurrentContext() != m_Context)
+        return;
+    // The surfaces may have changed since the context was captured.
+    m_Draw = eglGetCurrentSurface(EGL_DRAW);
+    m_Read = eglGetCurrentSurface(EGL_READ);
+    glFlush();
+    eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }

@@ -79,6 +79,24 @@ private:
     bool m_Previous;
 };
 
+// The EGL context a device was made in, handed from thread to thread: a
+// device's thread ownership makes it current on the calling thread (with the
+// surfaces it was last current with) and takes it off again.
+class GLESThreadContext
+{
+public:
+    // Remembers what is current on the calling thread.
+    void CaptureCurrent();
+    void MakeCurrent();
+    void Release();
+
+private:
+    void* m_Display = nullptr;
+    void* m_Context = nullptr;
+    void* m_Draw = nullptr;
+    void* m_Read = nullptr;
+};
+
 void UseProgramCached(GLESDeviceState& state, uint32_t program);
 void SetCurrentPrimitiveType(GLESDeviceState& state, int type);
 // Impossible values, so the next real setting counts as a change.

@@ -257,6 +257,8 @@ public:
     bool IsValidState() override { return !AppShellIsGLESContextValid || AppShellIsGLESContextValid(); }
     bool HandleInvalidState() override;
     void FinishRendering() override { glFinish(); }
+    void AcquireThreadOwnership() override { m_ThreadContext.MakeCurrent(); }
+    void ReleaseThreadOwnership() override { m_ThreadContext.Release(); }
 
     void ImmediateVertex(float x, float y, float z) override { m_Immediate.Vertex(x, y, z); }
     void ImmediateNormal(float x, float y, float z) override { m_Immediate.Normal(x, y, z); }
@@ -371,6 +373,7 @@ private:
     int m_LightCount = 0;
 
     GLESDeviceState m_State;
+    GLESThreadContext m_ThreadContext;
     float m_World[16], m_View[16], m_Proj[16], m_WorldView[16];
     int m_MatrixDirty = 7;
     int m_Normalization = 0;
@@ -597,6 +600,7 @@ void GLES2VBO::DrawCustomIndexed(const VertexChannelBindings&, const uint16_t* i
 
 GfxDeviceGLES20::GfxDeviceGLES20()
 {
+    m_ThreadContext.CaptureCurrent();
     gGLESState = &m_State;
     m_State.uniformBuffers.Init();
     memcpy(m_World, kIdentity, sizeof(m_World));

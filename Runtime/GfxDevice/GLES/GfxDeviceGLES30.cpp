@@ -273,6 +273,7 @@ GfxDeviceGLES30::GfxDeviceGLES30()
       m_QuadIndexBuffer(nullptr)
 {
     DetectCapabilitiesGLES30(m_Entries);
+    m_ThreadContext.CaptureCurrent();
     gGLESState = &m_State;
     m_State.uniformBuffers.Init();
     PrintConsole("Creating OpenGL ES 3.0 graphics device\n");

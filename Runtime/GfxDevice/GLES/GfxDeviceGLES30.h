@@ -150,6 +150,8 @@ public:
     bool IsValidState() override;
     bool HandleInvalidState() override;
     void FinishRendering() override { glFinish(); }
+    void AcquireThreadOwnership() override { m_ThreadContext.MakeCurrent(); }
+    void ReleaseThreadOwnership() override { m_ThreadContext.Release(); }
     void ReloadResources() override;
 
     void ImmediateVertex(float x, float y, float z) override;
@@ -188,6 +190,7 @@ private:
     GLESEntryPoints m_Entries;
     GLESEntryPoints* m_PreviousEntries;
     GLESDeviceState m_State;
+    GLESThreadContext m_ThreadContext;
 
     // Matrices; the view lives in the built-in values.
     float m_World[16];

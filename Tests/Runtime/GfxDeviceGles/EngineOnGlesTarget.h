@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/Meshes/BaseRenderer.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Rendering/CameraRegistry.h"
@@ -21,12 +22,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 class EngineOnGlesTarget : public GlesContextFixture, public ::testing::WithParamInterface<int>
 {
 protected:
+    static GfxDevice* MakeGles2() { return CreateGfxDeviceGLES20(); }
+    static GfxDevice* MakeGles3() { return CreateGfxDeviceGLES30ForCurrentContext(); }
+
     explicit EngineOnGlesTarget(int size) : GlesContextFixture(GetParam()), m_Size(size) {}
 
     // Derived set-ups return at once when this leaves m_Device null.
@@ -37,7 +43,21 @@ protected:
             return;
         m_SavedCaps = gGraphicsCaps;
         m_PreviousDevice = IsGfxDevice() ? &GetGfxDevice() : nullptr;
-        m_Device.reset(GetParam() == 2 ? CreateGfxDeviceGLES20() : CreateGfxDeviceGLES30ForCurrentContext());
+        // VELMO_TEST_THREADED_DEVICE=1: the same scenes through the threaded
+        // client, its worker calling the device on its own thread.
+        const char* threaded = std::getenv("VELMO_TEST_THREADED_DEVICE");
+        if (threaded != nullptr && std::strcmp(threaded, "1") == 0)
+        {
+            const int renderer = GetParam() == 2 ? kGfxRendererOpenGLES20 : kGfxRendererOpenGLES30;
+            RegisterGfxDeviceFactory(renderer, GetParam() == 2 ? &MakeGles2 : &MakeGles3);
+            SetGfxThreadingMode(kGfxThreadingRenderThread);
+            GfxDeviceClient* client = new GfxDeviceClient(true);
+            m_Device.reset(client);
+            ASSERT_TRUE(client->Start(renderer));
+        }
+        else
+            m_Device.reset(GetParam() == 2 ? CreateGfxDeviceGLES20()
+                                           : CreateGfxDeviceGLES30ForCurrentContext());
         ASSERT_NE(m_Device, nullptr);
         SetGfxDevice(m_Device.get());
         m_Color =
@@ -64,6 +84,7 @@ protected:
             m_Device->DestroyRenderSurface(m_Depth);
             SetGfxDevice(m_PreviousDevice);
             m_Device.reset();
+            SetGfxThreadingMode(kGfxThreadingDirect);
         }
         gGraphicsCaps = m_SavedCaps;
         gGLESCaps = nullptr;

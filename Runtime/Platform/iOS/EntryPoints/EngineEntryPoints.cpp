@@ -161,6 +161,10 @@ void EngineStartGraphics()
     // as its render surfaces; 2.0 binds the shell's records kept here.
     // Metal needs no context: its device takes the shell's Metal device.
     const int api = EngineGetRenderingAPI();
+    // -render-thread: every device call goes to the render thread, which
+    // owns the GL context from here on.
+    SetGfxThreadingMode(HasCommandLineArgument("render-thread") ? kGfxThreadingRenderThread
+                                                                : kGfxThreadingDirect);
     const bool gles2 = api != 3 && api != 4;
     if (gles2 && !InterimInitializeGfxDevice())
         FailStart("gfx device intialization failed");
@@ -175,14 +179,23 @@ void EngineStartGraphics()
     // The shell completes its surfaces before the engine's graphics start,
     // which may already render into them.
     if (AppShellGfxInited)
+    {
+        GfxDeviceOwnershipScope ownership;
         AppShellGfxInited();
+    }
     PlayerServices& services = GetPlayerServices();
     services.isGfxDeviceValid = [] { return GetGfxDevice().IsValidState(); };
     services.handleInvalidGfxDevice = [] { return GetGfxDevice().HandleInvalidState(); };
     services.isGfxDeviceInsideFrame = [] { return GetGfxDevice().IsInsideFrame(); };
     services.beginGfxFrame = [] { GetGfxDevice().BeginFrame(); };
     services.endGfxFrame = [] { GetGfxDevice().EndFrame(); };
-    services.presentGfxFrame = [] { GetGfxDevice().PresentFrame(); };
+    services.presentGfxFrame = []
+    {
+        // The present reaches the shell on the device's thread: it gets the
+        // frame's timings as they are now.
+        SnapshotFrameTimingsForPresent();
+        GetGfxDevice().PresentFrame();
+    };
     services.resetGfxFrameStats = [] { GetGfxDevice().ResetFrameStats(); };
     // Every enabled camera renders (and clears its rectangle) in the frame's
     // rendering step, after the level's fog and ambient light reach the

@@ -109,6 +109,13 @@ void EngineBlitTargetToScreenGLES(unsigned textureName, int targetWidth, int tar
 void EngineCaptureRequestedScreenshot();
 void EngineFinishRendering();
 void PresentFrameThroughShell();
+// The shell's own GL work on the main thread (its surfaces) goes between
+// these: while the device runs on a render thread they hand its context
+// over and back. Calls nest.
+void EngineAcquireGfxContext();
+void EngineReleaseGfxContext();
+// Keeps the timings of the frame about to be presented for the present.
+void SnapshotFrameTimingsForPresent();
 // Engine shutdown: the next start's first presented frame is number 1 again.
 void ResetPresentedFrameCount();
 

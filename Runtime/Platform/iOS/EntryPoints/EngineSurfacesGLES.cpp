@@ -21,8 +21,10 @@
 #include "Platform/Host/PlatformHost.h"
 
 #include <GLES3/gl3.h>
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -49,7 +51,7 @@ InterimSurfaceGLES* Gles(RenderSurfaceBase* surface)
 {
     return static_cast<InterimSurfaceGLES*>(surface);
 }
-unsigned long g_FrameNumber = 0;
+std::atomic<unsigned long> g_FrameNumber{0};
 std::chrono::steady_clock::time_point g_LastPresent;
 
 RenderSurfaceBase* FillSurface(RenderSurfaceBase* existing, bool color, unsigned texture,
@@ -146,6 +148,9 @@ void RegisterExternalFramebuffer(int api, RenderSurfaceBase* color, RenderSurfac
 
 void SetBackBufferActive(int api, RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
+    // The shell makes its main surface current every frame: GL work, and
+    // records the render thread reads when it presents.
+    GfxDeviceOwnershipScope ownership;
     g_ActiveWidth = EngineSurfaceWidth(color);
     g_ActiveHeight = EngineSurfaceHeight(color);
     if (api >= 3)
@@ -164,6 +169,9 @@ void SetBackBufferActive(int api, RenderSurfaceBase* color, RenderSurfaceBase* d
     {
         GetGfxDevice().SetBackBufferColorSurface(color);
         GetGfxDevice().SetBackBufferDepthSurface(depth);
+        // Behind a threaded client the device itself keeps them too.
+        GetRealGfxDevice().SetBackBufferColorSurface(color);
+        GetRealGfxDevice().SetBackBufferDepthSurface(depth);
     }
     g_ActiveFramebuffer = color ? Gles(color)->framebuffer : 0;
     if (color)
@@ -247,13 +255,17 @@ void EngineBlitTargetToScreenGLES(unsigned textureName, int targetWidth, int tar
 
 void EngineFinishRendering()
 {
+    GfxDeviceOwnershipScope ownership;
     glFinish();
 }
 
 void EngineDisplayDisconnected(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     // Whatever the display still draws has to finish before its buffers go.
-    glFinish();
+    {
+        GfxDeviceOwnershipScope ownership;
+        glFinish();
+    }
     std::vector<Object*> cameras;
     Object::FindObjectsOfType(Camera::kClassID, &cameras);
     for (Object* object : cameras)
@@ -272,10 +284,40 @@ void ResetPresentedFrameCount()
     g_FrameNumber = 0;
 }
 
+namespace
+{
+// The timings of the frame being presented, taken on the main thread; the
+// present may run on the device's thread while the next frame is timed.
+std::mutex g_PresentTimingsMutex;
+PlayerFrameTimings g_PresentTimings;
+} // namespace
+
+void EngineAcquireGfxContext()
+{
+    if (IsGfxDeviceThreadedHere())
+        GetGfxDevice().AcquireThreadOwnership();
+}
+
+void EngineReleaseGfxContext()
+{
+    if (IsGfxDeviceThreadedHere())
+        GetGfxDevice().ReleaseThreadOwnership();
+}
+
+void SnapshotFrameTimingsForPresent()
+{
+    std::lock_guard<std::mutex> lock(g_PresentTimingsMutex);
+    g_PresentTimings = GetPlayerFrameTimings();
+}
+
 void PresentFrameThroughShell()
 {
     const auto now = std::chrono::steady_clock::now();
-    const PlayerFrameTimings& timings = GetPlayerFrameTimings();
+    PlayerFrameTimings timings;
+    {
+        std::lock_guard<std::mutex> lock(g_PresentTimingsMutex);
+        timings = g_PresentTimings;
+    }
     VelmoFrameStats stats;
     stats.fixedBehaviourUpdateTime = timings.fixedBehaviourUpdateTime;
     stats.physicsTime = timings.physicsTime;
@@ -333,6 +375,8 @@ void InterimPublishBackBuffer()
         return;
     GetGfxDevice().SetBackBufferColorSurface(g_ActiveColor);
     GetGfxDevice().SetBackBufferDepthSurface(g_ActiveDepth);
+    GetRealGfxDevice().SetBackBufferColorSurface(g_ActiveColor);
+    GetRealGfxDevice().SetBackBufferDepthSurface(g_ActiveDepth);
 }
 
 unsigned InterimBackBufferFramebuffer()

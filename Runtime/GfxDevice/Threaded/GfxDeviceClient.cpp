@@ -1,0 +1,1452 @@
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+
+#include "Runtime/Core/Logging.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxCapabilities.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/TexEnv.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedVBO.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+struct Matrix16
+{
+    float m[16];
+};
+
+int32_t Flag(bool value)
+{
+    return value ? 1 : 0;
+}
+} // namespace
+
+struct GfxDeviceClient::SentBuiltins
+{
+    float vectors[kBuiltinVectorCount][4];
+    float matrices[kBuiltinMatrixCount][16];
+    float lodFade[4];
+};
+
+GfxDeviceClient::GfxDeviceClient(bool threaded, int queueSize)
+    : m_CurrentQueue(&m_Queue), m_Worker(nullptr), m_Serialize(threaded), m_Threaded(threaded),
+      m_Sent(new SentBuiltins())
+{
+    std::memcpy(m_World, kIdentity, sizeof(m_World));
+    std::memcpy(m_View, kIdentity, sizeof(m_View));
+    std::memcpy(m_Projection, kIdentity, sizeof(m_Projection));
+    if (threaded)
+        m_Queue.Create(kQueueThreaded, uint32_t(queueSize));
+    m_Worker = new GfxDeviceWorker(4, &m_Queue);
+    m_DynamicVBO = new ThreadedDynamicVBO(*this);
+    RememberSentBuiltins();
+}
+
+GfxDeviceClient::~GfxDeviceClient()
+{
+    delete m_DynamicVBO;
+    m_DynamicVBO = nullptr;
+    if (m_Real != nullptr && m_Serialize)
+    {
+        while (m_OwnershipCount > 0)
+            ReleaseThreadOwnership();
+        m_Threaded = true;
+        m_CurrentQueue = &m_Queue;
+        WriteCommand(kGfxCmd_Quit);
+        SubmitAndWait();
+        if (m_Worker->IsOutOfStep())
+        {
+            // A worker that stopped following the stream drains it; one more
+            // item lets it see the quit request.
+            m_Worker->RequestStop();
+            WriteValue<int32_t>(kGfxCmd_Quit);
+            Commit();
+        }
+    }
+    delete m_Worker; // joins the thread and destroys the device
+    m_Worker = nullptr;
+    m_Real = nullptr;
+    delete m_Sent;
+    m_Queue.Destroy();
+}
+
+bool GfxDeviceClient::Start(int renderer)
+{
+    m_Real = m_Worker->Startup(renderer, m_Serialize);
+    if (m_Real == nullptr)
+        return false;
+    m_Renderer = m_Real->GetRenderer();
+    m_InvertProjection = m_Real->GetInvertProjectionMatrix();
+    m_FogState = m_Real->GetFogParams();
+    // The client's built-in values start as the device's, so only what the
+    // engine changes from here on is sent.
+    BuiltinShaderParamValues& real = m_Real->GetBuiltinParamValues();
+    for (int i = 0; i < kBuiltinVectorCount; ++i)
+        std::memcpy(m_BuiltinParamValues.GetVector(i), real.GetVector(i), 16);
+    for (int i = 0; i < kBuiltinMatrixCount; ++i)
+        m_BuiltinParamValues.SetMatrix(i, real.GetMatrix(i));
+    std::memcpy(m_BuiltinParamValues.GetLODFade(), real.GetLODFade(), 16);
+    RememberSentBuiltins();
+    CopyBackBufferFromDevice();
+    return true;
+}
+
+void GfxDeviceClient::CopyBackBufferFromDevice()
+{
+    SetBackBufferColorSurface(m_Real->GetBackBufferColorSurface());
+    SetBackBufferDepthSurface(m_Real->GetBackBufferDepthSurface());
+}
+
+GfxDevice* CreateDeviceClient(int renderer, bool threaded)
+{
+    GfxDeviceClient* client = new GfxDeviceClient(threaded);
+    if (!client->Start(renderer))
+    {
+        delete client;
+        SetGfxThreadingMode(0);
+        return nullptr;
+    }
+    return client;
+}
+
+void GfxDeviceClient::SubmitAndWait()
+{
+    Commit();
+    m_Worker->WaitForSignal();
+    // The worker has done everything written so far and waits for more:
+    // its draw counts are read here as they stand.
+    if (m_Real != nullptr && m_Threaded && !m_Worker->IsOutOfStep())
+        GfxDeviceStats::CopyDrawCounters(m_FrameStats, m_Real->GetFrameStats());
+}
+
+// Built-in values
+
+void GfxDeviceClient::RememberSentBuiltins()
+{
+    for (int i = 0; i < kBuiltinVectorCount; ++i)
+        std::memcpy(m_Sent->vectors[i], m_BuiltinParamValues.GetVector(i), 16);
+    for (int i = 0; i < kBuiltinMatrixCount; ++i)
+        std::memcpy(m_Sent->matrices[i], m_BuiltinParamValues.GetMatrix(i), 64);
+    std::memcpy(m_Sent->lodFade, m_BuiltinParamValues.GetLODFade(), 16);
+}
+
+void GfxDeviceClient::SendChangedBuiltins()
+{
+    if (!m_Threaded)
+        return;
+    // Only entries this side changed travel: the device keeps the ones it
+    // computes itself.
+    auto send = [this](int32_t kind, int32_t index, const float* values, uint32_t bytes)
+    {
+        WriteCommand(kGfxCmd_SetBuiltinValues);
+        WriteValue<int32_t>(kind);
+        WriteValue<int32_t>(index);
+        WriteBlock(values, bytes);
+    };
+    for (int i = 0; i < kBuiltinVectorCount; ++i)
+    {
+        const float* v = m_BuiltinParamValues.GetVector(i);
+        if (std::memcmp(v, m_Sent->vectors[i], 16) == 0)
+            continue;
+        std::memcpy(m_Sent->vectors[i], v, 16);
+        send(kGfxBuiltinVector, i, v, 16);
+    }
+    for (int i = 0; i < kBuiltinMatrixCount; ++i)
+    {
+        const float* m = m_BuiltinParamValues.GetMatrix(i);
+        if (std::memcmp(m, m_Sent->matrices[i], 64) == 0)
+            continue;
+        std::memcpy(m_Sent->matrices[i], m, 64);
+        send(kGfxBuiltinMatrix, i, m, 64);
+    }
+    const float* lod = m_BuiltinParamValues.GetLODFade();
+    if (std::memcmp(lod, m_Sent->lodFade, 16) != 0)
+    {
+        std::memcpy(m_Sent->lodFade, lod, 16);
+        send(kGfxBuiltinLODFade, 0, lod, 16);
+    }
+}
+
+// State
+
+void GfxDeviceClient::InvalidateState()
+{
+    if (!m_Threaded)
+        return m_Real->InvalidateState();
+    WriteCommand(kGfxCmd_InvalidateState);
+}
+
+void GfxDeviceClient::BeforePluginEvent()
+{
+    RunOnDevice([this] { m_Real->BeforePluginEvent(); });
+}
+
+void GfxDeviceClient::AfterPluginEvent()
+{
+    RunOnDevice([this] { m_Real->AfterPluginEvent(); });
+}
+
+void GfxDeviceClient::Clear(int clearFlags, const float color[4], float depth, int stencil)
+{
+    if (!m_Threaded)
+        return m_Real->Clear(clearFlags, color, depth, stencil);
+    SendChangedBuiltins();
+    GfxClearArgs args{clearFlags, {color[0], color[1], color[2], color[3]}, depth, stencil};
+    WriteCommand(kGfxCmd_Clear);
+    WriteBlock(&args, sizeof(args));
+    Commit();
+}
+
+void GfxDeviceClient::SetInvertProjectionMatrix(bool enable)
+{
+    if (enable == m_InvertProjection)
+        return;
+    // The base's change of the built-in values is what the devices that
+    // keep it make too; the GLES devices keep the projection as given.
+    if (m_Renderer != kGfxRendererOpenGLES30 && m_Renderer != kGfxRendererOpenGLES20)
+        MirrorBuiltins([&](BuiltinShaderParamValues&) { GfxDevice::SetInvertProjectionMatrix(enable); });
+    m_InvertProjection = enable;
+    if (!m_Threaded)
+        return m_Real->SetInvertProjectionMatrix(enable);
+    WriteCommand(kGfxCmd_SetInvertProjectionMatrix);
+    WriteValue<int32_t>(Flag(enable));
+}
+
+const BlendStateObject* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
+{
+    return m_BlendStates.FindOrCreate(state, [&](const GfxBlendState&)
+                                      { return Query([&] { return m_Real->CreateBlendState(state); }); });
+}
+
+const DepthStateObject* GfxDeviceClient::CreateDepthState(const GfxDepthState& state)
+{
+    return m_DepthStates.FindOrCreate(state, [&](const GfxDepthState&)
+                                      { return Query([&] { return m_Real->CreateDepthState(state); }); });
+}
+
+const StencilStateObject* GfxDeviceClient::CreateStencilState(const GfxStencilState& state)
+{
+    return m_StencilStates.FindOrCreate(state, [&](const GfxStencilState&)
+                                        { return Query([&] { return m_Real->CreateStencilState(state); }); });
+}
+
+const RasterStateObject* GfxDeviceClient::CreateRasterState(const GfxRasterState& state)
+{
+    return m_RasterStates.FindOrCreate(state, [&](const GfxRasterState&)
+                                       { return Query([&] { return m_Real->CreateRasterState(state); }); });
+}
+
+void GfxDeviceClient::SetBlendState(const BlendStateObject* state, float alphaRef)
+{
+    if (!m_Threaded)
+        return m_Real->SetBlendState(state, alphaRef);
+    WriteCommand(kGfxCmd_SetBlendState);
+    WritePointer(state);
+    WriteValue<float>(alphaRef);
+}
+
+void GfxDeviceClient::SetRasterState(const RasterStateObject* state)
+{
+    if (!m_Threaded)
+        return m_Real->SetRasterState(state);
+    WriteCommand(kGfxCmd_SetRasterState);
+    WritePointer(state);
+}
+
+void GfxDeviceClient::SetDepthState(const DepthStateObject* state)
+{
+    if (!m_Threaded)
+        return m_Real->SetDepthState(state);
+    WriteCommand(kGfxCmd_SetDepthState);
+    WritePointer(state);
+}
+
+void GfxDeviceClient::SetStencilState(const StencilStateObject* state, int stencilRef)
+{
+    if (!m_Threaded)
+        return m_Real->SetStencilState(state, stencilRef);
+    WriteCommand(kGfxCmd_SetStencilState);
+    WritePointer(state);
+    WriteValue<int32_t>(stencilRef);
+}
+
+void GfxDeviceClient::SetSRGBWrite(bool enable)
+{
+    m_SRGBWrite = enable;
+    if (!m_Threaded)
+        return m_Real->SetSRGBWrite(enable);
+    WriteCommand(kGfxCmd_SetSRGBWrite);
+    WriteValue<int32_t>(Flag(enable));
+}
+
+void GfxDeviceClient::SetInvertFrontFace(bool invert)
+{
+    m_InvertFrontFace = invert;
+    if (!m_Threaded)
+        return m_Real->SetInvertFrontFace(invert);
+    WriteCommand(kGfxCmd_SetInvertFrontFace);
+    WriteValue<int32_t>(Flag(invert));
+}
+
+void GfxDeviceClient::SetWireframe(bool enable)
+{
+    m_Wireframe = enable;
+    if (!m_Threaded)
+        return m_Real->SetWireframe(enable);
+    WriteCommand(kGfxCmd_SetWireframe);
+    WriteValue<int32_t>(Flag(enable));
+}
+
+// Transforms. The devices work out their own derived matrices; the client
+// asks the device for anything it does not keep as given.
+
+void GfxDeviceClient::SetWorldMatrix(const float matrix[16])
+{
+    std::memcpy(m_World, matrix, sizeof(m_World));
+    if (!m_Threaded)
+        return m_Real->SetWorldMatrix(matrix);
+    WriteCommand(kGfxCmd_SetWorldMatrix);
+    WriteBlock(matrix, 64);
+}
+
+void GfxDeviceClient::SetViewMatrix(const float matrix[16])
+{
+    std::memcpy(m_View, matrix, sizeof(m_View));
+    std::memcpy(m_World, kIdentity, sizeof(m_World));
+    if (m_Renderer == kGfxRendererOpenGLES20 || m_Renderer == kGfxRendererOpenGLES30)
+        MirrorBuiltins([&](BuiltinShaderParamValues& values)
+                       { StoreViewProjectionBuiltins(values, m_View, m_Projection); });
+    if (!m_Threaded)
+        return m_Real->SetViewMatrix(matrix);
+    WriteCommand(kGfxCmd_SetViewMatrix);
+    WriteBlock(matrix, 64);
+}
+
+void GfxDeviceClient::SetProjectionMatrix(const float matrix[16])
+{
+    std::memcpy(m_Projection, matrix, sizeof(m_Projection));
+    if (m_Renderer == kGfxRendererOpenGLES30)
+        MirrorBuiltins([&](BuiltinShaderParamValues& values) { values.SetMatrix(kShaderMatProj, matrix); });
+    else if (m_Renderer == kGfxRendererOpenGLES20)
+        MirrorBuiltins([&](BuiltinShaderParamValues& values)
+                       { StoreViewProjectionBuiltins(values, m_View, m_Projection); });
+    if (!m_Threaded)
+        return m_Real->SetProjectionMatrix(matrix);
+    WriteCommand(kGfxCmd_SetProjectionMatrix);
+    WriteBlock(matrix, 64);
+}
+
+void GfxDeviceClient::GetWorldViewMatrix(float out[16]) const
+{
+    if (!m_Threaded)
+        return m_Real->GetWorldViewMatrix(out);
+    Matrix16 m = Query(
+        [&]
+        {
+            Matrix16 r;
+            m_Real->GetWorldViewMatrix(r.m);
+            return r;
+        });
+    std::memcpy(out, m.m, 64);
+}
+
+void GfxDeviceClient::GetWorldMatrix(float out[16]) const
+{
+    if (!m_Threaded)
+        return m_Real->GetWorldMatrix(out);
+    std::memcpy(out, m_World, 64);
+}
+
+void GfxDeviceClient::GetViewMatrix(float out[16]) const
+{
+    if (!m_Threaded)
+        return m_Real->GetViewMatrix(out);
+    std::memcpy(out, m_View, 64);
+}
+
+void GfxDeviceClient::GetProjectionMatrix(float out[16]) const
+{
+    if (!m_Threaded)
+        return m_Real->GetProjectionMatrix(out);
+    std::memcpy(out, m_Projection, 64);
+}
+
+void GfxDeviceClient::GetDeviceProjectionMatrix(float out[16]) const
+{
+    if (!m_Threaded)
+        return m_Real->GetDeviceProjectionMatrix(out);
+    Matrix16 m = Query(
+        [&]
+        {
+            Matrix16 r;
+            m_Real->GetDeviceProjectionMatrix(r.m);
+            return r;
+        });
+    std::memcpy(out, m.m, 64);
+}
+
+void GfxDeviceClient::SetLODFadeW(float value)
+{
+    MirrorBuiltins([&](BuiltinShaderParamValues&) { GfxDevice::SetLODFadeW(value); });
+    if (!m_Threaded)
+        return m_Real->SetLODFadeW(value);
+    WriteCommand(kGfxCmd_SetLODFadeW);
+    WriteValue<float>(value);
+}
+
+void GfxDeviceClient::SetNormalizationAndWinding(int normalization, bool mirroredWinding)
+{
+    if (!m_Threaded)
+        return m_Real->SetNormalizationAndWinding(normalization, mirroredWinding);
+    const int32_t block[2] = {normalization, Flag(mirroredWinding)};
+    WriteCommand(kGfxCmd_SetNormalizationAndWinding);
+    WriteBlock(block, 8);
+}
+
+void GfxDeviceClient::SetFixedFunctionLighting(bool lighting, bool separateSpecular, int colorMaterial)
+{
+    if (!m_Threaded)
+        return m_Real->SetFixedFunctionLighting(lighting, separateSpecular, colorMaterial);
+    uint8_t block[8] = {};
+    block[0] = lighting ? 1 : 0;
+    block[1] = separateSpecular ? 1 : 0;
+    const int32_t value = colorMaterial;
+    std::memcpy(block + 4, &value, 4);
+    WriteCommand(kGfxCmd_SetFixedFunctionLighting);
+    WriteBlock(block, 8);
+}
+
+void GfxDeviceClient::SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
+                                  const float emissive[4], float shininess)
+{
+    if (!m_Threaded)
+        return m_Real->SetMaterial(ambient, diffuse, specular, emissive, shininess);
+    float block[17];
+    std::memcpy(block, ambient, 16);
+    std::memcpy(block + 4, diffuse, 16);
+    std::memcpy(block + 8, specular, 16);
+    std::memcpy(block + 12, emissive, 16);
+    block[16] = shininess;
+    WriteCommand(kGfxCmd_SetMaterial);
+    WriteBlock(block, 68);
+}
+
+void GfxDeviceClient::SetColor(const float color[4])
+{
+    if (!m_Threaded)
+        return m_Real->SetColor(color);
+    WriteCommand(kGfxCmd_SetColor);
+    WriteBlock(color, 16);
+}
+
+void GfxDeviceClient::SetViewport(int x, int y, int width, int height)
+{
+    m_Viewport[0] = x, m_Viewport[1] = y, m_Viewport[2] = width, m_Viewport[3] = height;
+    if (!m_Threaded)
+        return m_Real->SetViewport(x, y, width, height);
+    WriteCommand(kGfxCmd_SetViewport);
+    WriteBlock(m_Viewport, 16);
+}
+
+void GfxDeviceClient::GetViewport(int out[4]) const
+{
+    if (!m_Threaded)
+        return m_Real->GetViewport(out);
+    std::memcpy(out, m_Viewport, 16);
+}
+
+void GfxDeviceClient::SetScissorRect(int x, int y, int width, int height)
+{
+    m_Scissor[0] = x, m_Scissor[1] = y, m_Scissor[2] = width, m_Scissor[3] = height;
+    m_ScissorState = 1;
+    if (!m_Threaded)
+        return m_Real->SetScissorRect(x, y, width, height);
+    WriteCommand(kGfxCmd_SetScissorRect);
+    WriteBlock(m_Scissor, 16);
+}
+
+void GfxDeviceClient::DisableScissor()
+{
+    m_ScissorState = 0;
+    if (!m_Threaded)
+        return m_Real->DisableScissor();
+    WriteCommand(kGfxCmd_DisableScissor);
+}
+
+bool GfxDeviceClient::IsScissorEnabled() const
+{
+    if (!m_Threaded)
+        return m_Real->IsScissorEnabled();
+    return m_ScissorState == 1;
+}
+
+void GfxDeviceClient::GetScissorRect(int out[4]) const
+{
+    if (!m_Threaded)
+        return m_Real->GetScissorRect(out);
+    std::memcpy(out, m_Scissor, 16);
+}
+
+// Textures and stages
+
+void GfxDeviceClient::SetTexture(int shaderStage, int unit, int sampler, int textureID, int dimension,
+                                 float mipBias)
+{
+    if (!m_Threaded)
+        return m_Real->SetTexture(shaderStage, unit, sampler, textureID, dimension, mipBias);
+    struct
+    {
+        int32_t stage, unit, sampler, pad;
+        int64_t texture;
+        int32_t dimension;
+        float mipBias;
+    } block{shaderStage, unit, sampler, 0, textureID, dimension, mipBias};
+    static_assert(sizeof(block) == 32, "texture block layout");
+    WriteCommand(kGfxCmd_SetTexture);
+    WriteBlock(&block, 32, 8);
+}
+
+void GfxDeviceClient::SetTextureTransform(int unit, int dimension, int texGen, bool identity,
+                                          const float matrix[16])
+{
+    if (!m_Threaded)
+        return m_Real->SetTextureTransform(unit, dimension, texGen, identity, matrix);
+    struct
+    {
+        int32_t unit, dimension, texGen;
+        uint8_t identity, pad[3];
+        float matrix[16];
+    } block{};
+    block.unit = unit;
+    block.dimension = dimension;
+    block.texGen = texGen;
+    block.identity = identity ? 1 : 0;
+    std::memcpy(block.matrix, matrix, 64);
+    static_assert(sizeof(block) == 80, "texture transform block layout");
+    WriteCommand(kGfxCmd_SetTextureTransform);
+    WriteBlock(&block, 80);
+}
+
+bool GfxDeviceClient::IsPositionRequiredForTexGen(int unit) const
+{
+    return Query([&] { return m_Real->IsPositionRequiredForTexGen(unit); });
+}
+
+bool GfxDeviceClient::IsNormalRequiredForTexGen(int unit) const
+{
+    return Query([&] { return m_Real->IsNormalRequiredForTexGen(unit); });
+}
+
+bool GfxDeviceClient::IsPositionRequiredForAnyTexGen() const
+{
+    return Query([&] { return m_Real->IsPositionRequiredForAnyTexGen(); });
+}
+
+bool GfxDeviceClient::IsNormalRequiredForAnyTexGen() const
+{
+    return Query([&] { return m_Real->IsNormalRequiredForAnyTexGen(); });
+}
+
+GpuProgram* GfxDeviceClient::CreateGpuProgram(const char* source, GpuProgramCreateContext& context)
+{
+    return Query([&] { return m_Real->CreateGpuProgram(source, context); });
+}
+
+void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
+{
+    RunOnDevice([&] { m_Real->DestroyGpuProgram(program); });
+}
+
+void GfxDeviceClient::DisableLights(int first)
+{
+    if (m_Renderer == kGfxRendererOpenGLES30)
+        MirrorBuiltins(
+            [&](BuiltinShaderParamValues& values)
+            {
+                for (int i = std::clamp(first, 0, 8); i < 8; ++i)
+                {
+                    values.SetVector(kShaderVecLightColor0 + i, 0, 0, 0, 0);
+                    values.SetVector(kShaderVecLightPosition0 + i, 0, 0, 1, 0);
+                }
+            });
+    if (!m_Threaded)
+        return m_Real->DisableLights(first);
+    WriteCommand(kGfxCmd_DisableLights);
+    WriteValue<int32_t>(first);
+}
+
+void GfxDeviceClient::SetLight(int index, const GfxVertexLight& light)
+{
+    if (index < 0 || index > 7)
+        return;
+    if (m_Renderer == kGfxRendererOpenGLES20 || m_Renderer == kGfxRendererOpenGLES30)
+        MirrorBuiltins([&](BuiltinShaderParamValues& values)
+                       { SetupLightInViewSpace(values, index, light); });
+    if (!m_Threaded)
+        return m_Real->SetLight(index, light);
+    WriteCommand(kGfxCmd_SetLight);
+    WriteValue<int32_t>(index);
+    WriteBlock(&light, sizeof(light));
+}
+
+void GfxDeviceClient::SetAmbient(const float color[4])
+{
+    int index = -1;
+    if ((m_Renderer == kGfxRendererOpenGLES20 || m_Renderer == kGfxRendererOpenGLES30) &&
+        FindBuiltinVectorParam("glstate_lightmodel_ambient", &index))
+        MirrorBuiltins([&](BuiltinShaderParamValues& values)
+                       { values.SetVector(index, color[0], color[1], color[2], color[3]); });
+    if (!m_Threaded)
+        return m_Real->SetAmbient(color);
+    WriteCommand(kGfxCmd_SetAmbient);
+    WriteBlock(color, 16);
+}
+
+TextureCombiners* GfxDeviceClient::CreateTextureCombiners(int stageCount, const Vexil::TextureStage* stages,
+                                                          const Vexil::PropertySheet* sheet,
+                                                          bool needsVertexData, bool separateSpecular)
+{
+    return Query(
+        [&] {
+            return m_Real->CreateTextureCombiners(stageCount, stages, sheet, needsVertexData,
+                                                  separateSpecular);
+        });
+}
+
+void GfxDeviceClient::DeleteTextureCombiners(TextureCombiners*& combiners)
+{
+    RunOnDevice([&] { m_Real->DeleteTextureCombiners(combiners); });
+    combiners = nullptr;
+}
+
+void GfxDeviceClient::SetTextureCombinersThreadable(TextureCombiners* combiners,
+                                                    const TexEnvStageSetup* setups, const float (*colors)[4])
+{
+    if (!m_Threaded)
+        return m_Real->SetTextureCombinersThreadable(combiners, setups, colors);
+    const int count =
+        combiners ? std::clamp(std::min(combiners->stageCount, gGraphicsCaps.maxTexCoords), 0, 32) : 0;
+    WriteCommand(kGfxCmd_SetTextureCombiners);
+    WritePointer(combiners);
+    WriteValue<int32_t>(count);
+    if (count > 0)
+    {
+        WriteBlock(setups, uint32_t(sizeof(TexEnvStageSetup) * size_t(count)), 8);
+        WriteBlock(colors, uint32_t(16 * count));
+    }
+}
+
+bool GfxDeviceClient::IsShaderActive(int stage) const
+{
+    return Query([&] { return m_Real->IsShaderActive(stage); });
+}
+
+void GfxDeviceClient::DestroySubProgram(Vexil::SubProgram* subProgram)
+{
+    RunOnDevice([&] { m_Real->DestroySubProgram(subProgram); });
+}
+
+void GfxDeviceClient::CreateConstantBuffer(int id, int size)
+{
+    if (!m_Threaded)
+        return m_Real->CreateConstantBuffer(id, size);
+    WriteCommand(kGfxCmd_CreateConstantBuffer);
+    WriteValue<int32_t>(id);
+    WriteValue<int32_t>(size);
+}
+
+void GfxDeviceClient::SetMaterialProperties(const PropertyBlock& block)
+{
+    GfxDevice::SetMaterialProperties(block);
+    if (!m_Threaded)
+        return m_Real->SetMaterialProperties(block);
+    const int32_t counts[2] = {block.RecordCount(), block.ValueCount()};
+    WriteCommand(kGfxCmd_SetMaterialProperties);
+    WriteBlock(counts, 8);
+    if (counts[0] > 0)
+        WriteBlock(block.Records(), uint32_t(sizeof(PropertyBlockRecord) * size_t(counts[0])));
+    if (counts[1] > 0)
+        WriteBlock(block.Values(), uint32_t(sizeof(float) * size_t(counts[1])));
+}
+
+void GfxDeviceClient::SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
+                                           GpuProgramParamTable* const tables[kShaderStageCount],
+                                           const uint8_t* const values[kShaderStageCount])
+{
+    if (!m_Threaded)
+        return m_Real->SetShadersThreadable(programs, tables, values);
+    SendChangedBuiltins();
+    struct
+    {
+        GpuProgram* programs[kShaderStageCount];
+        GpuProgramParamTable* tables[kShaderStageCount];
+        int32_t sizes[kShaderStageCount];
+    } block{};
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        block.programs[stage] = programs[stage];
+        block.tables[stage] = tables[stage];
+        block.sizes[stage] = tables[stage] && values[stage] ? tables[stage]->GetValuesSize() : 0;
+    }
+    WriteCommand(kGfxCmd_SetShaders);
+    WriteBlock(&block, sizeof(block), 8);
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+        if (block.sizes[stage] > 0)
+            WriteBlock(values[stage], uint32_t(block.sizes[stage]), 1);
+}
+
+int GfxDeviceClient::CreateFogVariantProgram(Vexil::SubProgram* subProgram, int fogMode)
+{
+    return Query([&] { return m_Real->CreateFogVariantProgram(subProgram, fogMode); });
+}
+
+void GfxDeviceClient::EnableFog(const GfxFogParams& fog)
+{
+    m_FogState = fog;
+    if (!m_Threaded)
+        return m_Real->EnableFog(fog);
+    struct
+    {
+        int32_t mode;
+        float color[4];
+        float start, end, density;
+    } block{
+        fog.mode, {fog.color[0], fog.color[1], fog.color[2], fog.color[3]}, fog.start, fog.end, fog.density};
+    static_assert(sizeof(block) == 32, "fog block layout");
+    WriteCommand(kGfxCmd_EnableFog);
+    WriteBlock(&block, 32);
+}
+
+void GfxDeviceClient::DisableFog()
+{
+    if (m_FogState.mode != 0)
+    {
+        m_FogState.mode = 0;
+        m_FogState.density = 0.0f;
+    }
+    if (!m_Threaded)
+        return m_Real->DisableFog();
+    WriteCommand(kGfxCmd_DisableFog);
+}
+
+// Geometry
+
+VBO* GfxDeviceClient::CreateVBO()
+{
+    ThreadedVBO* vbo = new ThreadedVBO(*this);
+    RegisterVBO(vbo);
+    return vbo;
+}
+
+void GfxDeviceClient::DeleteVBO(VBO* vbo)
+{
+    if (vbo == nullptr)
+        return;
+    UnregisterVBO(vbo);
+    delete vbo;
+}
+
+DynamicVBO& GfxDeviceClient::GetDynamicVBO()
+{
+    return *m_DynamicVBO;
+}
+
+GPUSkinningInfo* GfxDeviceClient::CreateGPUSkinningInfo()
+{
+    // Made on the device's thread (or with the device owned), never while
+    // the worker is using the device.
+    return Query([&] { return m_Real->CreateGPUSkinningInfo(); });
+}
+
+void GfxDeviceClient::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
+{
+    RunOnDevice([&] { m_Real->DeleteGPUSkinningInfo(info); });
+}
+
+void GfxDeviceClient::SkinOnGPU(GPUSkinningInfo* info, VBO* destination, bool lastThisFrame)
+{
+    RunOnDevice(
+        [&]
+        {
+            VBO* real = destination ? static_cast<ThreadedVBO*>(destination)->GetRealVBO() : nullptr;
+            m_Real->SkinOnGPU(info, real, lastThisFrame);
+        });
+}
+
+void GfxDeviceClient::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices,
+                                           const void* influences, bool dirty)
+{
+    RunOnDevice([&] { m_Real->UpdateSkinSourceData(info, vertices, influences, dirty); });
+}
+
+void GfxDeviceClient::UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses)
+{
+    RunOnDevice([&] { m_Real->UpdateSkinBonePoses(info, boneCount, poses); });
+}
+
+// Render surfaces
+
+RenderSurfaceBase* GfxDeviceClient::CreateRenderColorSurface(int textureID, int width, int height,
+                                                             int samples, int depth, int dimension,
+                                                             int colorFormat, int createFlags)
+{
+    return Query(
+        [&]
+        {
+            return m_Real->CreateRenderColorSurface(textureID, width, height, samples, depth, dimension,
+                                                    colorFormat, createFlags);
+        });
+}
+
+RenderSurfaceBase* GfxDeviceClient::CreateRenderDepthSurface(int textureID, int width, int height,
+                                                             int samples, int dimension, int depthFormat,
+                                                             int createFlags)
+{
+    return Query(
+        [&]
+        {
+            return m_Real->CreateRenderDepthSurface(textureID, width, height, samples, dimension, depthFormat,
+                                                    createFlags);
+        });
+}
+
+void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceBase*& surface)
+{
+    if (surface == nullptr)
+        return;
+    for (RenderSurfaceBase*& active : m_ActiveColor)
+        if (active == surface)
+            active = nullptr;
+    if (m_ActiveDepth == surface)
+        m_ActiveDepth = nullptr;
+    RunOnDevice([&] { m_Real->DestroyRenderSurface(surface); });
+    surface = nullptr;
+}
+
+void GfxDeviceClient::WriteRenderTargets(GfxCommandId id, int count, RenderSurfaceBase** colors,
+                                         RenderSurfaceBase* depth, int mipLevel, int cubeFace)
+{
+    struct
+    {
+        RenderSurfaceBase* colors[4];
+        RenderSurfaceBase* depth;
+        int32_t count, mipLevel, cubeFace, pad;
+    } block{};
+    const int n = std::clamp(count, 0, 4);
+    for (int i = 0; i < n; ++i)
+        block.colors[i] = colors ? colors[i] : nullptr;
+    block.depth = depth;
+    block.count = n;
+    block.mipLevel = mipLevel;
+    block.cubeFace = cubeFace;
+    for (int i = 0; i < 4; ++i)
+        m_ActiveColor[i] = block.colors[i];
+    m_ActiveDepth = depth;
+    WriteCommand(id);
+    WriteBlock(&block, sizeof(block), 8);
+}
+
+void GfxDeviceClient::SetRenderTargets(int count, RenderSurfaceBase** colorSurfaces,
+                                       RenderSurfaceBase* depthSurface, int mipLevel, int cubeFace)
+{
+    if (!m_Threaded)
+        return m_Real->SetRenderTargets(count, colorSurfaces, depthSurface, mipLevel, cubeFace);
+    WriteRenderTargets(kGfxCmd_SetRenderTargets, count, colorSurfaces, depthSurface, mipLevel, cubeFace);
+    Commit();
+}
+
+void GfxDeviceClient::SetRenderTargetsWithFlags(int count, RenderSurfaceBase** colorSurfaces,
+                                                RenderSurfaceBase* depthSurface, int mipLevel, int cubeFace,
+                                                uint32_t flags)
+{
+    if (!m_Threaded)
+        return m_Real->SetRenderTargetsWithFlags(count, colorSurfaces, depthSurface, mipLevel, cubeFace,
+                                                 flags);
+    WriteRenderTargets(kGfxCmd_SetRenderTargetsWithFlags, count, colorSurfaces, depthSurface, mipLevel,
+                       cubeFace);
+    WriteValue<uint32_t>(flags);
+    Commit();
+}
+
+void GfxDeviceClient::ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination)
+{
+    if (!m_Threaded)
+        return m_Real->ResolveColorSurface(source, destination);
+    WriteCommand(kGfxCmd_ResolveColorSurface);
+    WritePointer(source);
+    WritePointer(destination);
+}
+
+void GfxDeviceClient::DiscardContents(RenderSurfaceBase* surface)
+{
+    if (!m_Threaded)
+        return m_Real->DiscardContents(surface);
+    if (surface == nullptr)
+        return;
+    WriteCommand(kGfxCmd_DiscardContents);
+    WritePointer(surface);
+}
+
+void GfxDeviceClient::ImageEffectTargetHint()
+{
+    RunOnDevice([&] { m_Real->ImageEffectTargetHint(); });
+}
+
+void GfxDeviceClient::MarkRestoreExpected(RenderSurfaceBase* surface)
+{
+    RunOnDevice([&] { m_Real->MarkRestoreExpected(surface); });
+}
+
+void GfxDeviceClient::CopyDepthBufferInto(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (!m_Threaded)
+        return m_Real->CopyDepthBufferInto(color, depth);
+    RenderSurfaceBase* block[2] = {color, depth};
+    WriteCommand(kGfxCmd_CopyDepthBufferInto);
+    WriteBlock(block, 16, 8);
+}
+
+RenderSurfaceBase* GfxDeviceClient::GetActiveRenderColorSurface(int index)
+{
+    return Query([&] { return m_Real->GetActiveRenderColorSurface(index); });
+}
+
+RenderSurfaceBase* GfxDeviceClient::GetActiveRenderDepthSurface()
+{
+    return Query([&] { return m_Real->GetActiveRenderDepthSurface(); });
+}
+
+bool GfxDeviceClient::IsRenderTargetSizeSupported(int width, int height) const
+{
+    return m_Real->IsRenderTargetSizeSupported(width, height);
+}
+
+void GfxDeviceClient::SetRenderSurfaceOption(RenderSurfaceBase* surface, int option, int value)
+{
+    RunOnDevice([&] { m_Real->SetRenderSurfaceOption(surface, option, value); });
+}
+
+// Texture identifiers come from the process-wide counters and need no
+// stream; the native-texture map is the device's.
+
+int GfxDeviceClient::CreateTextureID()
+{
+    return m_Real->CreateTextureID();
+}
+
+void GfxDeviceClient::FreeTextureID(int textureID)
+{
+    RunOnDevice([&] { m_Real->FreeTextureID(textureID); });
+}
+
+intptr_t GfxDeviceClient::WrapNativeTexture(intptr_t nativeTexture)
+{
+    return Query([&] { return m_Real->WrapNativeTexture(nativeTexture); });
+}
+
+void GfxDeviceClient::UpdateNativeTexture(int textureID, intptr_t nativeObject)
+{
+    RunOnDevice([&] { m_Real->UpdateNativeTexture(textureID, nativeObject); });
+}
+
+intptr_t GfxDeviceClient::GetNativeTexturePointer(int textureID) const
+{
+    return Query([&] { return m_Real->GetNativeTexturePointer(textureID); });
+}
+
+unsigned GfxDeviceClient::GetNativeTextureID(int textureID) const
+{
+    return Query([&] { return m_Real->GetNativeTextureID(textureID); });
+}
+
+// Uploads wait for the worker, so the caller's pixels are read in place.
+
+void GfxDeviceClient::WriteBulkData(const void* data, uint32_t size)
+{
+    // Up to half the ring the bytes go as one item (with the command
+    // published first, so a full ring never holds the worker up); beyond,
+    // in chunks.
+    if (size <= m_CurrentQueue->GetBufferSize() / 2)
+    {
+        Commit();
+        if (size > 0)
+        {
+            // The item is rounded up to 4 bytes; only the caller's bytes are
+            // read.
+            const uint32_t item = GfxCommandQueue::Align(size, 4);
+            uint8_t* out = static_cast<uint8_t*>(m_CurrentQueue->GetWriteDataPointer(item, 4));
+            std::memcpy(out, data, size);
+            std::memset(out + size, 0, item - size);
+        }
+        Commit();
+    }
+    else
+        WriteStreamed(data, size);
+}
+
+void GfxDeviceClient::UploadTexture2D(int textureID, int dimension, const uint8_t* data, size_t dataSize,
+                                      int width, int height, TextureFormat format, int mipCount,
+                                      uint32_t uploadFlags, int skipMipLevels, int usageMode, int colorSpace)
+{
+    if (!m_Threaded || data == nullptr || dataSize > 0x7FFFFFFF)
+        return RunOnDevice(
+            [&]
+            {
+                m_Real->UploadTexture2D(textureID, dimension, data, dataSize, width, height, format, mipCount,
+                                        uploadFlags, skipMipLevels, usageMode, colorSpace);
+            });
+    struct
+    {
+        int64_t texture;
+        int32_t dimension, dataSize, width, height, format, mipCount;
+        uint32_t uploadFlags;
+        int32_t skipMipLevels, usageMode, colorSpace;
+    } block{textureID, dimension,   int32_t(dataSize), width,     height,    format,
+            mipCount,  uploadFlags, skipMipLevels,     usageMode, colorSpace};
+    static_assert(sizeof(block) == 48, "upload block layout");
+    WriteCommand(kGfxCmd_UploadTexture2D);
+    WriteBlock(&block, 48, 8);
+    WriteBulkData(data, uint32_t(dataSize));
+}
+
+void GfxDeviceClient::UploadTextureSubData2D(int textureID, const uint8_t* data, size_t dataSize,
+                                             int mipLevel, int x, int y, int width, int height,
+                                             TextureFormat format, int colorSpace)
+{
+    if (!m_Threaded || data == nullptr || dataSize > 0x7FFFFFFF)
+        return RunOnDevice(
+            [&]
+            {
+                m_Real->UploadTextureSubData2D(textureID, data, dataSize, mipLevel, x, y, width, height,
+                                               format, colorSpace);
+            });
+    struct
+    {
+        int64_t texture;
+        int32_t dataSize, mipLevel, x, y, width, height, format, colorSpace;
+    } block{textureID, int32_t(dataSize), mipLevel, x, y, width, height, format, colorSpace};
+    static_assert(sizeof(block) == 40, "sub-upload block layout");
+    WriteCommand(kGfxCmd_UploadTextureSubData2D);
+    WriteBlock(&block, 40, 8);
+    WriteBulkData(data, uint32_t(dataSize));
+}
+
+void GfxDeviceClient::UploadTextureCube(int textureID, const uint8_t* data, size_t dataSize, int faceDataSize,
+                                        int size, TextureFormat format, int mipCount, uint32_t uploadFlags,
+                                        int colorSpace)
+{
+    RunOnDevice(
+        [&]
+        {
+            m_Real->UploadTextureCube(textureID, data, dataSize, faceDataSize, size, format, mipCount,
+                                      uploadFlags, colorSpace);
+        });
+}
+
+void GfxDeviceClient::UploadTexture3D(int textureID, const uint8_t* data, size_t dataSize, int width,
+                                      int height, int depth, TextureFormat format, int mipCount,
+                                      uint32_t uploadFlags)
+{
+    RunOnDevice(
+        [&] {
+            m_Real->UploadTexture3D(textureID, data, dataSize, width, height, depth, format, mipCount,
+                                    uploadFlags);
+        });
+}
+
+void GfxDeviceClient::DeleteTexture(int textureID)
+{
+    if (!m_Threaded)
+        return m_Real->DeleteTexture(textureID);
+    WriteCommand(kGfxCmd_DeleteTexture);
+    WriteValue<int64_t>(textureID);
+}
+
+void GfxDeviceClient::SetTextureParams(int textureID, int dimension, int filter, int wrap, int anisoLevel,
+                                       bool hasMipMaps, int colorSpace, float mipBias)
+{
+    if (!m_Threaded)
+        return m_Real->SetTextureParams(textureID, dimension, filter, wrap, anisoLevel, hasMipMaps,
+                                        colorSpace, mipBias);
+    struct
+    {
+        int64_t texture;
+        int32_t dimension, filter, wrap, aniso;
+        uint8_t hasMips, pad[3];
+        int32_t colorSpace;
+    } block{};
+    block.texture = textureID;
+    block.dimension = dimension;
+    block.filter = filter;
+    block.wrap = wrap;
+    block.aniso = anisoLevel;
+    block.hasMips = hasMipMaps ? 1 : 0;
+    block.colorSpace = colorSpace;
+    static_assert(sizeof(block) == 32, "texture parameter block layout");
+    WriteCommand(kGfxCmd_SetTextureParams);
+    WriteBlock(&block, 32, 8);
+    WriteValue<float>(mipBias);
+    Commit();
+}
+
+void GfxDeviceClient::SetTextureName(int textureID, const char* name)
+{
+    if (!m_Threaded)
+        return m_Real->SetTextureName(textureID, name);
+    const char* text = name ? name : "";
+    const int32_t length = int32_t(std::strlen(text) + 1);
+    struct
+    {
+        int64_t texture;
+        int32_t length, pad;
+    } block{textureID, length, 0};
+    WriteCommand(kGfxCmd_SetTextureName);
+    WriteBlock(&block, 16, 8);
+    WriteBlock(text, uint32_t(length), 1);
+}
+
+int GfxDeviceClient::GetDefaultRTFormat() const
+{
+    return m_Real->GetDefaultRTFormat();
+}
+
+int GfxDeviceClient::GetDefaultHDRRTFormat() const
+{
+    return m_Real->GetDefaultHDRRTFormat();
+}
+
+bool GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba32)
+{
+    if (!m_Threaded)
+        return m_Real->CaptureScreenshot(x, y, width, height, rgba32);
+    bool result = false;
+    struct
+    {
+        int32_t x, y, width, height;
+        uint8_t* destination;
+        bool* result;
+    } block{x, y, width, height, rgba32, &result};
+    WriteCommand(kGfxCmd_CaptureScreenshot);
+    WriteBlock(&block, 32, 8);
+    SubmitAndWait();
+    return result;
+}
+
+bool GfxDeviceClient::ReadbackImage(PixelImageRef& image, int x, int y, int width, int height, int destX,
+                                    int destY)
+{
+    return Query([&] { return m_Real->ReadbackImage(image, x, y, width, height, destX, destY); });
+}
+
+void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceBase* surface, RenderSurfaceBase* unused, int x,
+                                            int y, int width, int height)
+{
+    if (!m_Threaded)
+        return m_Real->GrabIntoRenderTexture(surface, unused, x, y, width, height);
+    struct
+    {
+        RenderSurfaceBase* color;
+        RenderSurfaceBase* depth;
+        int32_t x, y, width, height;
+    } block{surface, unused, x, y, width, height};
+    WriteCommand(kGfxCmd_GrabIntoRenderTexture);
+    WriteBlock(&block, 32, 8);
+    Commit();
+}
+
+// Frames
+
+bool GfxDeviceClient::QueryFrameStatsReset()
+{
+    if (m_Serialize)
+        return true;
+    return m_Real->QueryFrameStatsReset();
+}
+
+void GfxDeviceClient::BeginFrame()
+{
+    m_InsideFrame = true;
+    if (!m_Threaded)
+        return m_Real->BeginFrame();
+    // The render thread stays at most one frame behind: the presents sent
+    // since the last frame began are waited for here.
+    for (; m_PresentsInFlight > 0; --m_PresentsInFlight)
+        m_Worker->WaitForPresent();
+    m_PresentPending = false;
+    WriteCommand(kGfxCmd_BeginFrame);
+}
+
+void GfxDeviceClient::EndFrame()
+{
+    if (!m_InsideFrame)
+        return;
+    m_InsideFrame = false;
+    if (!m_Threaded)
+        return m_Real->EndFrame();
+    WriteCommand(kGfxCmd_EndFrame);
+}
+
+void GfxDeviceClient::PresentToScreen()
+{
+    PresentFrame();
+}
+
+void GfxDeviceClient::PresentFrame()
+{
+    if (!m_Threaded)
+        return m_Real->PresentToScreen();
+    const bool earlierPending = m_PresentPending;
+    m_PresentPending = true;
+    ++m_PresentCounter;
+    struct
+    {
+        uint8_t noEarlierPending, hasRecord, pad[2];
+        int32_t counter;
+    } block{uint8_t(earlierPending ? 0 : 1), 0, {0, 0}, m_PresentCounter};
+    WriteCommand(kGfxCmd_PresentFrame);
+    WriteBlock(&block, 8);
+    Commit();
+    ++m_PresentsInFlight;
+}
+
+bool GfxDeviceClient::IsValidState()
+{
+    return Query([&] { return m_Real->IsValidState(); });
+}
+
+bool GfxDeviceClient::HandleInvalidState()
+{
+    if (IsValidState())
+        return true;
+    const bool wasInside = m_InsideFrame;
+    if (wasInside)
+        EndFrame();
+    AcquireThreadOwnership();
+    const bool result = m_Real->HandleInvalidState();
+    ReleaseThreadOwnership();
+    if (result && wasInside)
+        BeginFrame();
+    return result;
+}
+
+void GfxDeviceClient::FinishRendering()
+{
+    if (!m_Threaded)
+        return m_Real->FinishRendering();
+    WriteCommand(kGfxCmd_FinishRendering);
+    SubmitAndWait();
+}
+
+void GfxDeviceClient::AcquireThreadOwnership()
+{
+    if (!m_Serialize)
+        return;
+    if (m_OwnershipCount++ > 0)
+        return;
+    WriteCommand(kGfxCmd_AcquireThreadOwnership);
+    SubmitAndWait();
+    m_Real->AcquireThreadOwnership();
+    SetRealGfxDeviceThreadOwnership();
+    m_Threaded = false;
+}
+
+void GfxDeviceClient::ReleaseThreadOwnership()
+{
+    if (!m_Serialize || m_OwnershipCount <= 0)
+        return;
+    if (--m_OwnershipCount > 0)
+        return;
+    m_Real->ReleaseThreadOwnership();
+    m_Threaded = true;
+    WriteCommand(kGfxCmd_ReleaseThreadOwnership);
+    SubmitAndWait();
+}
+
+// Immediate mode
+
+void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
+{
+    if (!m_Threaded)
+        return m_Real->ImmediateVertex(x, y, z);
+    const float block[3] = {x, y, z};
+    WriteCommand(kGfxCmd_ImmediateVertex);
+    WriteBlock(block, 12);
+}
+
+void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
+{
+    if (!m_Threaded)
+        return m_Real->ImmediateNormal(x, y, z);
+    const float block[3] = {x, y, z};
+    WriteCommand(kGfxCmd_ImmediateNormal);
+    WriteBlock(block, 12);
+}
+
+void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
+{
+    if (!m_Threaded)
+        return m_Real->ImmediateColor(r, g, b, a);
+    const float block[4] = {r, g, b, a};
+    WriteCommand(kGfxCmd_ImmediateColor);
+    WriteBlock(block, 16);
+}
+
+void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
+{
+    if (!m_Threaded)
+        return m_Real->ImmediateTexCoordAll(x, y, z);
+    const float block[3] = {x, y, z};
+    WriteCommand(kGfxCmd_ImmediateTexCoordAll);
+    WriteBlock(block, 12);
+}
+
+void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
+{
+    if (!m_Threaded)
+        return m_Real->ImmediateTexCoord(unit, x, y, z);
+    struct
+    {
+        int32_t unit;
+        float x, y, z;
+    } block{unit, x, y, z};
+    WriteCommand(kGfxCmd_ImmediateTexCoord);
+    WriteBlock(&block, 16);
+}
+
+void GfxDeviceClient::ImmediateBegin(int primitive)
+{
+    if (!m_Threaded)
+        return m_Real->ImmediateBegin(primitive);
+    WriteCommand(kGfxCmd_ImmediateBegin);
+    WriteValue<int32_t>(primitive);
+    Commit();
+}
+
+void GfxDeviceClient::ImmediateEnd()
+{
+    if (!m_Threaded)
+        return m_Real->ImmediateEnd();
+    SendChangedBuiltins();
+    WriteCommand(kGfxCmd_ImmediateEnd);
+    Commit();
+}
+
+void GfxDeviceClient::BeforeDrawCall(bool immediateMode)
+{
+    // Threaded, the device makes this call itself before each draw.
+    if (!m_Threaded)
+        m_Real->BeforeDrawCall(immediateMode);
+}
+
+// CPU fences
+
+uint32_t GfxDeviceClient::GetNextCPUFence() const
+{
+    return m_Serialize ? m_FenceCounter + 1 : 0;
+}
+
+uint32_t GfxDeviceClient::InsertCPUFence()
+{
+    if (!m_Serialize)
+        return 0;
+    WriteCommand(kGfxCmd_InsertCPUFence);
+    Commit();
+    return ++m_FenceCounter;
+}
+
+void GfxDeviceClient::WaitOnCPUFence(uint32_t fence)
+{
+    if (!m_Serialize)
+        return;
+    if (int32_t(fence - m_FenceCounter) > 0)
+    {
+        ErrorString("CPU fence is invalid or very old!");
+        return;
+    }
+    m_Worker->WaitOnCPUFence(fence);
+}
+
+// Statistics: the device counts its draws; the client hands them on.
+
+void GfxDeviceClient::ResetFrameStats()
+{
+    GfxDevice::ResetFrameStats();
+    if (!m_Threaded)
+        m_Real->ResetFrameStats();
+    else
+        WriteCommand(kGfxCmd_ResetFrameStats);
+}
+
+void GfxDeviceClient::BeginFrameStats()
+{
+    GfxDevice::BeginFrameStats();
+    if (!m_Threaded)
+        m_Real->BeginFrameStats();
+    else
+        WriteCommand(kGfxCmd_BeginFrameStats);
+}
+
+void GfxDeviceClient::EndFrameStats()
+{
+    GfxDevice::EndFrameStats();
+    if (!m_Threaded)
+        m_Real->EndFrameStats();
+    else
+        WriteCommand(kGfxCmd_EndFrameStats);
+    if (m_Serialize)
+        m_Worker->GetLastFrameStats(m_FrameStats);
+    else
+        GfxDeviceStats::CopyDrawCounters(m_FrameStats, m_Real->GetFrameStats());
+}
+
+int GfxDeviceClient::GetCurrentTargetWidth() const
+{
+    return Query([&] { return m_Real->GetCurrentTargetWidth(); });
+}
+
+int GfxDeviceClient::GetCurrentTargetHeight() const
+{
+    return Query([&] { return m_Real->GetCurrentTargetHeight(); });
+}
+
+void GfxDeviceClient::ReloadResources()
+{
+    RunOnDevice([&] { m_Real->ReloadResources(); });
+}
+
+// Compute (no back end here has compute; the calls still reach the device)
+
+int GfxDeviceClient::CreateComputeBufferID()
+{
+    return m_Real->CreateComputeBufferID();
+}
+
+void GfxDeviceClient::SetComputeBufferData(int buffer, const void* data, size_t size)
+{
+    RunOnDevice([&] { m_Real->SetComputeBufferData(buffer, data, size); });
+}
+
+void GfxDeviceClient::CopyComputeBufferCount(int source, int destination, int offset)
+{
+    RunOnDevice([&] { m_Real->CopyComputeBufferCount(source, destination, offset); });
+}
+
+void GfxDeviceClient::CreateComputeBuffer(int id, int count, int stride, int flags)
+{
+    RunOnDevice([&] { m_Real->CreateComputeBuffer(id, count, stride, flags); });
+}
+
+void GfxDeviceClient::DestroyComputeBuffer(int id)
+{
+    RunOnDevice([&] { m_Real->DestroyComputeBuffer(id); });
+}
+
+void GfxDeviceClient::DrawProceduralIndirect(int topology, int buffer, int offset)
+{
+    RunOnDevice([&] { m_Real->DrawProceduralIndirect(topology, buffer, offset); });
+}

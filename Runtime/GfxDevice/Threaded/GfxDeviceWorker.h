@@ -1,0 +1,80 @@
+#pragma once
+// The reading side of the threaded device: owns the back end's device, reads
+// the client's command stream and performs each command on the device, on
+// its own thread ("VelmoGfxDeviceWorker") or, unthreaded, not at all (the
+// client then calls the device itself).
+#include "Runtime/Core/Mutex.h"
+#include "Runtime/Core/Semaphore.h"
+#include "Runtime/Core/Thread.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+class GfxCommandQueue;
+class GfxDevice;
+
+class GfxDeviceWorker
+{
+public:
+    GfxDeviceWorker(int maxDisplayListDepth, GfxCommandQueue* mainQueue);
+    ~GfxDeviceWorker();
+    GfxDeviceWorker(const GfxDeviceWorker&) = delete;
+    GfxDeviceWorker& operator=(const GfxDeviceWorker&) = delete;
+
+    // Makes the back end's device on the calling thread and, when threaded,
+    // starts the worker thread, which takes the device over. Null when the
+    // device cannot be made.
+    GfxDevice* Startup(int renderer, bool threaded);
+
+    // Performs exactly one command read from the queue.
+    void RunCommand(GfxCommandQueue& queue);
+
+    void SignalDone();
+    void WaitForSignal();
+    void SignalPresent();
+    void WaitForPresent();
+    // Returns once the fence-th fence command has been performed.
+    void WaitOnCPUFence(uint32_t fence);
+    void GetLastFrameStats(GfxDeviceStats& out);
+
+    // Ends the thread's loop after the command it is in (for a worker out
+    // of step, which performs no quit command).
+    void RequestStop() { m_Quit.store(true, std::memory_order_release); }
+
+    GfxDevice* GetRealDevice() const { return m_RealDevice; }
+    bool IsThreaded() const { return m_Threaded; }
+    // After a command without a reader the stream cannot be followed: the
+    // worker performs nothing more and every wait returns at once.
+    bool IsOutOfStep() const { return m_OutOfStep.load(std::memory_order_acquire); }
+    uint32_t GetCompletedFences() const { return m_CompletedFences.load(std::memory_order_acquire); }
+
+    // The process-wide last command performed, for the "not handled" message.
+    static int GetLastCommand();
+
+private:
+    static void* ThreadMain(void* self);
+    void DrainOutOfStep(GfxCommandQueue& queue);
+    void EnterOutOfStep(int id);
+    const uint8_t* ReadStreamed(GfxCommandQueue& queue, uint32_t length);
+    const uint8_t* ReadBulk(GfxCommandQueue& queue, uint32_t length);
+
+    GfxCommandQueue* m_MainQueue;
+    int m_MaxDisplayListDepth;
+    Thread* m_Thread = nullptr;
+    GfxDevice* m_RealDevice = nullptr;
+    bool m_Threaded = false;
+    std::atomic<bool> m_Quit{false};
+    std::atomic<bool> m_OutOfStep{false};
+    std::atomic<uint32_t> m_CompletedFences{0};
+    Semaphore m_DoneSemaphore;
+    Semaphore m_PresentSemaphore;
+    std::mutex m_FenceMutex;
+    std::condition_variable m_FenceChanged;
+    Mutex m_StatsMutex;
+    GfxDeviceStats m_StatsCopy;
+    std::vector<uint8_t> m_Scratch;
+};

@@ -1,0 +1,76 @@
+// The whole player with its graphics device on a render thread (the
+// -render-thread switch): the frames it keeps for -png are byte for byte the
+// ones the player draws calling the device directly, on the stepped clock
+// and with a replayed tap, on the OpenGL ES 3.0 and 2.0 back ends.
+#include "Tests/Classes/PlayerFrameRun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+bool CopyBuiltDataFolder(const std::string& to)
+{
+    std::error_code error;
+    const std::filesystem::path built = std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data";
+    std::filesystem::copy(built, to, std::filesystem::copy_options::recursive, error);
+    return !error;
+}
+
+struct Run
+{
+    const char* what;
+    std::vector<std::string> arguments;
+    // Replay lines (frame, event); none: the stepped clock without input.
+    const char* replay;
+};
+
+// A tap on the sample's button at frame 5 (its centre in the landscape
+// screen's points), so the counter changes while the device is threaded.
+const char* kTapReplay = "5 down 0 333 310\n6 up 0 333 310\n";
+
+void ExpectSameFramesBothWays(const char* deviceLine)
+{
+    const Run runs[] = {
+        {"the sample with a tap", {"-scene", "Sample", "-frames", "30"}, kTapReplay},
+        {"the game's first screens", {"-frames", "60", "-seed", "7"}, ""},
+    };
+    for (const Run& run : runs)
+    {
+        SCOPED_TRACE(run.what);
+        PlayerFolder folder("velmo-render-thread", VELMO_PLAYER_PATH);
+        ASSERT_TRUE(folder.Ready());
+        ASSERT_TRUE(CopyBuiltDataFolder(folder.DataFolder()));
+        const std::string replay = folder.DataFolder() + "/../input.replay";
+        std::ofstream(replay) << run.replay;
+        std::vector<std::string> arguments = run.arguments;
+        arguments.push_back("-replay");
+        arguments.push_back(replay);
+        const PlayerFrame direct = folder.RunForFrame(arguments);
+        arguments.push_back("-render-thread");
+        const PlayerFrame threaded = folder.RunForFrame(arguments);
+        ASSERT_EQ(direct.exitCode, 0) << direct.output;
+        ASSERT_EQ(threaded.exitCode, 0) << threaded.output;
+        ASSERT_TRUE(direct.read && threaded.read) << threaded.output;
+        EXPECT_NE(threaded.output.find(deviceLine), std::string::npos) << threaded.output;
+        EXPECT_EQ(threaded.output.find("Gfx command not handled"), std::string::npos) << threaded.output;
+        EXPECT_EQ(threaded.width, direct.width);
+        EXPECT_EQ(threaded.height, direct.height);
+        EXPECT_TRUE(threaded.pixels == direct.pixels) << "the threaded device drew another frame";
+    }
+}
+} // namespace
+
+TEST(RenderThreadPlayerTest, FramesAreTheSameWithTheDeviceOnARenderThread)
+{
+    ExpectSameFramesBothWays("Creating OpenGL ES 3.0 graphics device");
+}
+
+TEST(RenderThreadPlayerTest, FramesAreTheSameWithTheGles2DeviceOnARenderThread)
+{
+    ExpectSameFramesBothWays("OpenGL ES 2");
+}
