@@ -5,9 +5,11 @@
 // drawn by the built player. Each row's background shows where its padding
 // lies around the child.
 #include "Runtime/Core/MainThread.h"
+#include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Shaders/Procedural/ProceduralGenerationQueue.h"
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "tools/ContentBuilder/ContentBuilder.h"
@@ -148,6 +150,9 @@ bool BuildData(const std::string& mainDataSource, const std::string& sampleSourc
 {
     SetCurrentThreadAsMainThread();
     InitializeScriptingRuntime();
+    // The content holds procedural materials, which only the build tool's
+    // class list reads.
+    SetExtraClassPreRegistration(&PreRegisterProceduralClasses);
     StartAllEngineClasses();
     ScriptRuntimeManager* scripting = Object::Produce<ScriptRuntimeManager>(kMemBaseObjectId);
     scripting->GetAssemblyNames() = {"VelmoEngine.dll", "VelmoEngine.UI.dll", "Game.dll", "Sk2D.dll",
@@ -168,6 +173,7 @@ bool BuildData(const std::string& mainDataSource, const std::string& sampleSourc
     const bool built = BuildContent(options, error);
     Object::Delete(scripting);
     CleanupEngine();
+    SetExtraClassPreRegistration(nullptr);
     return built;
 }
 
