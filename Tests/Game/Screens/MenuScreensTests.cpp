@@ -6,6 +6,7 @@
 #include "Game/Screens/CollectionUIManager.h"
 #include "Game/Screens/Costume.h"
 #include "Game/Screens/OptionUI.h"
+#include "Game/Screens/PopupUI.h"
 #include "Game/Screens/SmallUI.h"
 #include "Managed/VelmoEngine.UI/Button.h"
 #include "Managed/VelmoEngine/RectTransform.h"
@@ -466,6 +467,31 @@ TEST_F(MenuScreensTest, WearingTheMiddleCostumeFlashesWhiteThenFadesItsPictureIn
     EXPECT_FALSE(again->costumeList->get_Item(2)->lockButton->get_gameObject()->get_activeSelf());
 }
 
+TEST_F(MenuScreensTest, ACostumeIsEarnedByOwningEveryPieceOfItsEpisode)
+{
+    GameData::DataContainer::collectionDataInfoTableList = Table("setID\n1\n3\n2\n");
+    GameData::DataContainer::userCollectionDataInfoTableList =
+        Table("episodeID\tuserHaveCollection\n1\ttrue\n1\ttrue\n2\ttrue\n2\tfalse\n");
+    auto* m = UI<CostumeUIManager>("Costumes");
+    m->contents = Img("Contents")->get_gameObject();
+    m->costumePrefab = Slot(99);
+    m->Start();
+    ASSERT_EQ(m->max, 4) << "costumes 0 to the largest episode";
+    ASSERT_EQ(m->costumeList->get_Count(), 4);
+    const bool unlocked[4] = {true, true, false, true}; // 0 always; 2 misses a piece; 3 has no rows
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        Costume* c = m->costumeList->get_Item(i);
+        EXPECT_EQ(c->index, i);
+        EXPECT_EQ(c->unlock, unlocked[i]);
+        EXPECT_EQ(c->manager.Get(), m);
+    }
+    // (The template's parts are shared by the copies here, so the last
+    // costume's name is what they show: row 3 + 20.)
+    EXPECT_EQ(Utf8(m->costumeList->get_Item(0)->name->get_text()), "episodeName 23");
+}
+
 // ---------------------------------------------------------------- credits, indicator, review
 
 TEST_F(MenuScreensTest, TheCreditsRollUpAndWrapAtBothEnds)
@@ -554,6 +580,62 @@ TEST_F(MenuScreensTest, EitherReviewAnswerStopsTheOfferAtOnceAndYesOpensNothingW
         EXPECT_EQ(Utf8(ZN::TextOf(ZN::Cell(stored->get_Item(0), "enableReviewPopup"))), "False");
         EXPECT_TRUE(ServicesRecorder::CallsOf("Application").empty());
     }
+}
+
+TEST_F(MenuScreensTest, ATextButtonIsBlackWhilePressedWithTheFingerOnIt)
+{
+    auto* pressed = UI<GameScreens::TextPressed>("Text Button");
+    pressed->text = Txt("Text Button Label");
+    struct Step
+    {
+        void (GameScreens::TextPressed::*event)();
+        float red;
+    };
+    const Step steps[] = {{&GameScreens::TextPressed::OnMouseDown, 0},
+                          {&GameScreens::TextPressed::OnMouseExit, 1},
+                          {&GameScreens::TextPressed::OnMouseEnter, 0},
+                          {&GameScreens::TextPressed::OnMouseUp, 1},
+                          {&GameScreens::TextPressed::OnMouseEnter, 1}};
+    int n = 0;
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(n++);
+        (pressed->*step.event)();
+        EXPECT_EQ(pressed->text->get_color().r, step.red);
+        EXPECT_EQ(Alpha(pressed->text), 1.0f);
+    }
+}
+
+TEST_F(MenuScreensTest, TheStageButtonsNoteTheSceneTheyLeaveAndThePiecePanelNamesThePieceOfTheStage)
+{
+    auto* select = UI<GameScreens::ZombieUIButtonStageSelect>("Stage Button");
+    select->stageNumber = 7;
+    select->StartGame();
+    EXPECT_EQ(GameStage::GameManager::selectedStageNumber, 7);
+    auto* start = UI<GameScreens::ZombieUIButtonStartGame>("Start Button");
+    LogCapture log;
+    start->OnClick();
+    EXPECT_TRUE(log.Contains("Button Clicked"));
+    start->SceneChange();
+    EXPECT_EQ(GameStage::GameManager::loadedSceneList->get_Count(), 2) << "each button notes the scene left";
+    EXPECT_EQ(GameStage::GameManager::selectedStageNumber, 7) << "the start button keeps the selected stage";
+
+    auto* panel = UI<GameScreens::CollectionGetPopup>("Piece Panel");
+    auto* texts = nabrix::ArrayOf<VelmoEngine::UI::Text*>::New(3);
+    for (int i = 0; i < 3; ++i)
+        (*texts)[i] = Txt(("Piece Text " + std::to_string(i)).c_str());
+    panel->text = texts;
+    panel->collection = Img("Piece Picture");
+    panel->popup = UI<GameScreens::PopupUI>("Piece Popup", false);
+    panel->popup->text = nabrix::ArrayOf<VelmoEngine::UI::Text*>::New(0);
+    UserData::currentEpisode = 2;
+    UserData::currentStage = 20003;
+    panel->Start();
+    EXPECT_EQ(Utf8((*texts)[0]->get_text()), "popup 19");
+    EXPECT_EQ(Utf8((*texts)[2]->get_text()), "system 25");
+    panel->OnClickCollection();
+    EXPECT_EQ(panel->popup->nEpisodeID, 2);
+    EXPECT_EQ(panel->popup->nCollection, 3) << "the stage number's last four digits";
 }
 
 // ---------------------------------------------------------------- options
