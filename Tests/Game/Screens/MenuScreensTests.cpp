@@ -8,6 +8,7 @@
 #include "Game/Screens/OptionUI.h"
 #include "Game/Screens/PopupUI.h"
 #include "Game/Screens/SmallUI.h"
+#include "Game/Screens/ZombieUIButtonSceneChange.h"
 #include "Managed/VelmoEngine.UI/Button.h"
 #include "Managed/VelmoEngine/RectTransform.h"
 #include "Managed/VelmoEngine/Transform.h"
@@ -636,6 +637,20 @@ TEST_F(MenuScreensTest, TheStageButtonsNoteTheSceneTheyLeaveAndThePiecePanelName
     panel->OnClickCollection();
     EXPECT_EQ(panel->popup->nEpisodeID, 2);
     EXPECT_EQ(panel->popup->nCollection, 3) << "the stage number's last four digits";
+}
+
+TEST_F(MenuScreensTest, ATapOnTheStartButtonWhileItsTapEffectIsHiddenDoesNothing)
+{
+    auto* start = UI<GameScreens::ZombieUIButtonSceneChange>("Start");
+    start->tap = AniButton("Tap Effect", false, {{"Tap", 0.3f}}).second;
+    start->fadeImage = Img("Cover");
+    start->sceneName = S("StageSelect");
+    LogCapture log;
+    start->OnMouseDown();
+    EXPECT_FALSE(start->bTap);
+    EXPECT_FALSE(start->bFade);
+    EXPECT_EQ(GameStage::GameManager::loadedSceneList->get_Count(), 0);
+    EXPECT_FALSE(log.Contains("BGMManager null exception")) << "not even its sound";
 }
 
 // ---------------------------------------------------------------- options
