@@ -5,6 +5,7 @@
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/Host/PlatformHost.h"
+#include "Platform/Services/ServicesRecorder.h"
 #include "Platform/UIKit/UILocalNotification.h"
 #include "Platform/UIKit/UIWindow.h"
 
@@ -143,5 +144,6 @@ bool UIApplication::openURL(const std::string& url)
     if (url.empty())
         return false;
     m_OpenedURLs.push_back(url);
+    ServicesRecorder::Record("Application", "OpenURL", {url});
     return true;
 }

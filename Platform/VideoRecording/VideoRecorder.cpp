@@ -10,9 +10,10 @@ const char kService[] = "VideoRecording";
 bool g_Recording = false;
 } // namespace
 
+// A state query the recording indicator makes every frame: answered, not
+// recorded.
 bool IsRecording()
 {
-    ServicesRecorder::Record(kService, "IsRecording", {g_Recording ? "true" : "false"});
     return g_Recording;
 }
 

@@ -3,7 +3,8 @@
 // recorder here, so every call is recorded in the service recorder (service
 // "VideoRecording") and the recording state follows the calls: a start
 // begins a recording, a stop ends it, and a stop with none running changes
-// nothing. Main thread only.
+// nothing. The state query IsRecording is answered without a record (the
+// recording indicator asks every frame). Main thread only.
 #include <string>
 
 namespace VideoRecorder

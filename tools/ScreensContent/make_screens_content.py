@@ -66,6 +66,24 @@ SPRITES = [
                  {"shape": "rect", "rect": [10, 11, 3, 3], "color": "#1e1e1e"},
                  {"shape": "rect", "rect": [19, 11, 3, 3], "color": "#1e1e1e"}]),
     # --- end stage screens ---
+    # --- collection and costume screens ---
+    ("Lock", [{"shape": "ring", "centre": [16, 13], "radius": 9, "inner": 6, "color": "#b4b4be"},
+              {"shape": "rect", "rect": [6, 14, 20, 15], "color": "#8c8c96"},
+              {"shape": "rect", "rect": [15, 18, 3, 6], "color": "#32323c"}]),
+    # The marker in costumes 1 to 3.
+    ("Marker1", [{"shape": "disc", "centre": [16, 16], "radius": 15, "color": "#f0f0f0"},
+                 {"shape": "disc", "centre": [16, 16], "radius": 12, "color": "#dc7832"},
+                 {"shape": "rect", "rect": [10, 11, 4, 4], "color": "#f0f0f0"},
+                 {"shape": "rect", "rect": [18, 11, 4, 4], "color": "#f0f0f0"}]),
+    ("Marker2", [{"shape": "disc", "centre": [16, 16], "radius": 15, "color": "#f0f0f0"},
+                 {"shape": "disc", "centre": [16, 16], "radius": 12, "color": "#8c50be"},
+                 {"shape": "rect", "rect": [10, 11, 4, 4], "color": "#f0f0f0"},
+                 {"shape": "rect", "rect": [18, 11, 4, 4], "color": "#f0f0f0"}]),
+    ("Marker3", [{"shape": "disc", "centre": [16, 16], "radius": 15, "color": "#f0f0f0"},
+                 {"shape": "disc", "centre": [16, 16], "radius": 12, "color": "#3cb48c"},
+                 {"shape": "rect", "rect": [10, 11, 4, 4], "color": "#f0f0f0"},
+                 {"shape": "rect", "rect": [18, 11, 4, 4], "color": "#f0f0f0"}]),
+    # --- end collection and costume screens ---
 ]
 # The screens' script components (class, namespace).
 SCRIPTS = [("PlayMovie", ""), ("MainMenu", ""), ("ZombieUIButtonSceneChange", ""), ("LoadCMS", ""),
@@ -78,6 +96,12 @@ SCRIPTS = [("PlayMovie", ""), ("MainMenu", ""), ("ZombieUIButtonSceneChange", ""
            ("IsBubbleInSwitch", ""), ("InGameKey", ""), ("MissionClearAnimation", ""), ("ButtonPoint", ""),
            ("FontSelecter", ""),
            # --- end stage screens ---
+           # --- collection, costume, options and credits ---
+           ("CollectionUIManager", ""), ("ContentScroll", ""), ("CollectionGroup", ""),
+           ("CollectionPopupButton", ""), ("CollectionGetPopup", ""), ("CostumeUIManager", ""),
+           ("CostumeSwipeUI", ""), ("Costume", ""), ("Credit", ""), ("RecodeUI", ""), ("ReviewUI", ""),
+           ("OptionUI", ""), ("TextPressed", ""), ("UISetAlpha", ""), ("ZNTwitter", "ZN"), ("ZNVignetting", ""),
+           # --- end collection, costume, options and credits ---
            ]
 
 
@@ -280,6 +304,7 @@ def write_assets():
     objects.extend(spot_prefab())
     objects.append(legacy_clip("ef_logo_shake", [(0, [1, 1, 1]), (0.1, [1.03, 1.03, 1]), (0.2, [1, 1, 1])], 0.2))
     objects.extend(stage_screen_assets())  # stage screens
+    objects.extend(menu_screen_assets())  # collection, costume, options and credits
     with open(os.path.join(ROOT, "Content", "Data", ASSETS + ".json"), "w") as out:
         json.dump({"file": ASSETS, "objects": objects}, out, indent=1)
         out.write("\n")
@@ -369,6 +394,7 @@ def stage_intro_objects():
     s.ui("Stage Cover", "Stage Canvas", (0, 0), (1334, 750), [image("Stage Cover", None, (1, 1, 1, 1))])
     s.plain("Stage UI", [behaviour("Stage UI", "StageUI", {"fadeBG": "Stage Cover/Image", "ingameImage": pictures,
                                                            "ingameText": texts})])
+    stage_recording_indicator(s)
     for obj in s.objects:
         if obj["name"] in s.children:
             obj["components"][0]["fields"]["m_Children"] = s.children[obj["name"]]
@@ -746,6 +772,377 @@ def stage_screens_objects():
 # --- end stage screens ---
 
 
+# --- collection, costume, options and credits ---
+MENU_SCREENS = ["collection", "option", "credit", "costume"]
+RESOURCES = "resources.assets"
+# Episodes with collection pictures, and costumes, of the placeholder art.
+UI_EPISODES = 2
+UI_COSTUMES = 3
+PIECE_COLOURS = ["#dc5a46", "#e6b432", "#5ab45a", "#468cdc", "#a064c8"]
+COSTUME_COLOURS = ["#3c78dc", "#dc7832", "#8c50be"]
+
+
+def write_ui_resources():
+    """The pictures scripts load by path ("UI/ui_collection_ep1_1",
+    "UI/ui_costume_character_0"): their own atlas in resources.assets and
+    their entries in mainData's resource index."""
+    cells, sprites = [], []
+    size = 128
+
+    def add(name, shapes):
+        i = len(cells)
+        cells.append({"name": name, "rect": [i * size, 0, size, size], "shapes": shapes})
+        sprites.append({"name": name, "class": "Sprite",
+                        "sprite": {"texture": "UI Atlas", "rect": [i * size, 0, size, size], "pixelsToUnits": 100,
+                                   "meshType": "fullRect"}})
+
+    for e in range(1, UI_EPISODES + 1):
+        for k in range(1, 6):
+            add("ui_collection_ep%d_%d" % (e, k), [
+                {"shape": "rect", "rect": [4, 4, 120, 120], "color": "#f0e6d2"},
+                {"shape": "rect", "rect": [12, 12, 104, 104], "color": PIECE_COLOURS[(k - 1 + e - 1) % 5]},
+                {"shape": "star", "centre": [64, 66], "points": 3 + k, "radius": 40, "inner": 18,
+                 "color": "#f0f0f0"}])
+    for c in range(UI_COSTUMES):
+        add("ui_costume_character_%d" % c, [
+            {"shape": "disc", "centre": [64, 40], "radius": 26, "color": "#f0d2b4"},
+            {"shape": "rect", "rect": [30, 68, 68, 56], "color": COSTUME_COLOURS[c]},
+            {"shape": "rect", "rect": [52, 34, 8, 8], "color": "#1e1e1e"},
+            {"shape": "rect", "rect": [70, 34, 8, 8], "color": "#1e1e1e"}])
+    with open(os.path.join(ROOT, "Content", "Art", "ui.sheet.json"), "w") as out:
+        json.dump({"size": [len(cells) * size, size], "sprites": cells}, out, indent=1)
+        out.write("\n")
+
+    # The atlas and the pictures follow the file's own objects, kept as written.
+    path = os.path.join(ROOT, "Content", "Data", RESOURCES + ".json")
+    with open(path) as f:
+        text = f.read()
+    cut = text.find(',\n    {"name": "UI Atlas"')
+    end = text.rindex("\n  ]")
+    head = text[:cut] if cut >= 0 else text[:end]
+    atlas = {"name": "UI Atlas", "class": "Texture2D", "png": "Art/ui.png",
+             "fields": {"m_TextureSettings": {"m_FilterMode": 1}}}
+    added = "".join(",\n    " + json.dumps(o) for o in [atlas] + sprites)
+    with open(path, "w") as out:
+        out.write(head + added + text[end:])
+
+    # The resource index: existing keys stay, the pictures' keys follow in order.
+    path = os.path.join(ROOT, "Content", "Data", "mainData.json")
+    with open(path) as f:
+        text = f.read()
+    start = text.index('"m_Container": [') + len('"m_Container": [')
+    end = text.index("]}}", start)
+    entries = [line.strip().rstrip(",") for line in text[start:end].strip().split("\n") if line.strip()]
+    entries = [e for e in entries if not e.startswith('{"first": "ui/')]
+    entries += ['{"first": "ui/%s", "second": {"file": "%s", "object": "%s"}}' % (c["name"], RESOURCES, c["name"])
+                for c in cells]
+    text = text[:start] + "\n       " + ",\n       ".join(entries) + text[end:]
+    with open(path, "w") as out:
+        out.write(text)
+
+
+def localize(objects):
+    """Inside the assets file the scripts, sprites and clips are local."""
+    def local(value):
+        if isinstance(value, dict) and value.get("file") == ASSETS:
+            return value["object"]
+        if isinstance(value, list):
+            return [local(v) for v in value]
+        return value
+    for obj in objects:
+        for c in obj["components"]:
+            f = c.get("fields", {})
+            for key, value in list(f.items()):
+                f[key] = local(value)
+    return objects
+
+
+def clip_animation(owner, clips, suffix="Animation"):
+    return {"class": "Animation", "name": owner + "/" + suffix,
+            "fields": {"m_Animation": sprite_ref(clips[0]), "m_Animations": [sprite_ref(c) for c in clips],
+                       "m_WrapMode": 0, "m_PlayAutomatically": False}}
+
+
+def call(target, method, mode=1, argument=None):
+    c = {"m_Target": target, "m_MethodName": method, "m_Mode": mode, "m_CallState": 2}
+    if mode == 3:
+        c["m_Arguments"] = {"m_IntArgument": argument}
+    elif mode == 6:
+        c["m_Arguments"] = {"m_BoolArgument": argument}
+    return c
+
+
+def calls_button(name, calls):
+    return {"class": "ScriptBehaviour", "name": name + "/Button",
+            "fields": {"m_Script": ui_script("Button"), "m_TargetGraphic": name + "/Image",
+                       "m_OnClick": {"m_PersistentCalls": {"m_Calls": calls}}}}
+
+
+def trigger(name, entries):
+    """Pointer events of a panel to script methods: (event id, target, method)."""
+    return {"class": "ScriptBehaviour", "name": name + "/EventTrigger",
+            "fields": {"m_Script": ui_script_asset("EventTrigger"), "delegates": [
+                {"eventID": event, "callback": {"m_PersistentCalls": {"m_Calls": [call(target, method)]}}}
+                for event, target, method in entries]}}
+
+
+POINTER_DOWN, POINTER_UP, DRAG = 2, 3, 5
+
+
+def collection_group_prefab():
+    """One episode of the collection screen: its title, five piece slots
+    (lock, frame, picture, new mark), the lock button and the open button."""
+    p = Scene(ASSETS)
+    g = "Collection Group"
+    p.ui(g, None, (0, 0), (1400, 220), [image(g, None, (0.16, 0.16, 0.2, 0.9), False)])
+    p.ui(g + " Title", g, (-330, 78), (700, 56), [text(g + " Title", "", 40, alignment=3)])
+    parts = {"collections": [], "collectionImages": [], "rockImages": [], "newImages": []}
+    for k in range(1, 6):
+        slot = "%s Piece %d" % (g, k)
+        p.ui(slot, g, (-560 + (k - 1) * 170, -25), (150, 150),
+             [image(slot, None, (0.3, 0.3, 0.34, 1)), calls_button(slot, [call(g + "/CollectionGroup",
+                                                                               "CollectionPopup", 3, k - 1)])])
+        p.ui(slot + " Frame", slot, (0, 0), (146, 146), [image(slot + " Frame", None, (0.9, 0.75, 0.3, 1), False)],
+             active=False)
+        p.ui(slot + " Picture", slot, (0, 0), (128, 128), [image(slot + " Picture", None, (1, 1, 1, 1), False)],
+             active=False)
+        p.ui(slot + " Lock", slot, (0, 0), (96, 96), [image(slot + " Lock", "Lock", (1, 1, 1, 1), False)])
+        p.ui(slot + " New", slot, (58, 58), (34, 34), [image(slot + " New", None, (0.9, 0.2, 0.2, 1), False)],
+             active=False)
+        parts["collections"].append(slot + " Frame")
+        parts["collectionImages"].append(slot + " Picture/Image")
+        parts["rockImages"].append(slot + " Lock/Image")
+        parts["newImages"].append(slot + " New")
+    p.ui(g + " Lock", g, (560, -10), (170, 170),
+         [image(g + " Lock", "Lock"), calls_button(g + " Lock", []),
+          clip_animation(g + " Lock", ["ShakeLock", "ButtonScaleDown"])])
+    p.ui(g + " Open", g, (560, -10), (170, 170),
+         [image(g + " Open", "Star", (0.95, 0.85, 0.4, 1)), calls_button(g + " Open", []),
+          clip_animation(g + " Open", ["ButtonScaleUp"])], active=False)
+    fields = dict(parts)
+    fields.update({"title": g + " Title/Text", "rockButton": g + " Lock/Button", "unRockButton": g + " Open/Button",
+                   "rockAnimation": g + " Lock/Animation", "unRockAnimation": g + " Open/Animation"})
+    p.objects[0]["components"].append(behaviour(g, "CollectionGroup", fields))
+    for obj in p.objects:
+        if obj["name"] in p.children:
+            obj["components"][0]["fields"]["m_Children"] = p.children[obj["name"]]
+    return localize(p.objects)
+
+
+def costume_slot_prefab():
+    """One costume of the carousel: background, picture, name, worn mark,
+    lock and select buttons (brought in by their clip, slid out below the
+    slot when it leaves the middle) and the white flash."""
+    p = Scene(ASSETS)
+    c = "Costume Slot"
+    p.ui(c, None, (0, 0), (220, 400), [image(c, None, (1, 1, 1, 1), False)])
+    p.ui(c + " Picture", c, (0, 50), (200, 200), [image(c + " Picture", None, (1, 1, 1, 1), False)])
+    p.ui(c + " Name", c, (0, -70), (210, 50), [text(c + " Name", "", 32, (0.1, 0.1, 0.1, 1))])
+    p.ui(c + " Selected", c, (75, 165), (50, 50), [image(c + " Selected", "Star", (1, 1, 1, 1), False)],
+         active=False)
+    # The flash lies under the buttons, which take the taps.
+    p.ui(c + " White", c, (0, 0), (220, 400), [image(c + " White", None, (1, 1, 1, 0), False)])
+    for kind, colour in (("Lock", (0.55, 0.5, 0.45, 1)), ("Select", (0.35, 0.65, 0.3, 1))):
+        b = "%s %s Button" % (c, kind)
+        p.ui(b, c, (0, 60), (180, 80),
+             [image(b, "Lock" if kind == "Lock" else None, colour), calls_button(b, []),
+              clip_animation(b, ["CostumeButtonIn"])], active=False, anchor=(0.5, 0))
+    p.objects[0]["components"].append(behaviour(c, "Costume", {
+        "character_bg": c + "/Image", "name": c + " Name/Text", "character": c + " Picture/Image",
+        "selected": c + " Selected/Image", "lockButton": c + " Lock Button/Button",
+        "selectButton": c + " Select Button/Button", "lockButtonAni": c + " Lock Button/Animation",
+        "selectButtonAni": c + " Select Button/Animation", "whiteImage": c + " White/Image"}))
+    for obj in p.objects:
+        if obj["name"] in p.children:
+            obj["components"][0]["fields"]["m_Children"] = p.children[obj["name"]]
+    return localize(p.objects)
+
+
+def menu_screen_assets():
+    """The clips, prefabs and shaders of the collection and costume screens
+    and the stage camera's vignette."""
+    objects = [
+        clip("ShakeLock", 0.5, scale=[(0, [1, 1, 1]), (0.1, [1.15, 0.9, 1]), (0.2, [0.9, 1.15, 1]),
+                                      (0.3, [1.15, 0.9, 1]), (0.4, [0.95, 1.05, 1]), (0.5, [1, 1, 1])]),
+        clip("ButtonScaleDown", 0.3, scale=[(0, [1, 1, 1]), (0.3, [0, 0, 1])]),
+        clip("CostumeButtonIn", 0.3, scale=[(0, [0, 0, 1]), (0.25, [1.1, 1.1, 1]), (0.3, [1, 1, 1])]),
+    ]
+    # The button also rises back from where the slot slid it out (84 below
+    # the slot's bottom edge, which is 200 below its centre) to 60 above it.
+    objects[-1]["fields"]["m_PositionCurves"] = [{"path": "", "curve": {"m_Curve": [
+        {"time": t, "value": [0, y, 0], "inSlope": [0, 0, 0], "outSlope": [0, 0, 0]}
+        for t, y in ((0, -284), (0.3, -140))]}}]
+    objects.extend(collection_group_prefab())
+    objects.extend(costume_slot_prefab())
+    for name, source in (("ZN Vignetting Shader", "Vignetting"), ("ZN Separable Blur Shader", "SeparableBlur"),
+                         ("ZN Chromatic Aberration Shader", "ChromaticAberration")):
+        objects.append({"name": name, "class": "Shader", "vexil": "Shaders/Effects/%s.shader" % source})
+    return objects
+
+
+def stage_camera_vignette():
+    """The game's vignette on the stage camera (tools/StageContent adds it):
+    darkened corners and the colour fringe, without the edge blur, which
+    would cost five more full-screen passes a frame."""
+    return {"class": "ScriptBehaviour", "name": "Main Camera/ZNVignetting",
+            "fields": {"m_Script": script("ZNVignetting"), "intensity": 0.375, "blur": 0,
+                       "chromaticAberration": 0.2, "axialAberration": 0.5, "blurSpread": 0.75,
+                       "luminanceDependency": 0.25, "blurDistance": 2.5,
+                       "vignetteShader": sprite_ref("ZN Vignetting Shader"),
+                       "separableBlurShader": sprite_ref("ZN Separable Blur Shader"),
+                       "chromAberrationShader": sprite_ref("ZN Chromatic Aberration Shader")}}
+
+
+def find(s, name):
+    return s.objects[[o["name"] for o in s.objects].index(name)]
+
+
+def close_button(s, name, parent, pos, calls):
+    s.ui(name, parent, pos, (120, 120), [image(name, None, (0.7, 0.25, 0.2, 1)), calls_button(name, calls)])
+    s.ui(name + " Mark", name, (0, 0), (120, 120), [text(name + " Mark", "X", 64)])
+
+
+def menu_screens(s):
+    """The map's other tabs: the collection screen, the costume screen over
+    it, the options and the credits roll over them, and the tab buttons
+    (which switch the panels through their own wiring)."""
+    # The collection screen.
+    s.ui("Collection", "Canvas", (0, 0), (1920, 1080), [image("Collection", None, (0.1, 0.12, 0.14, 1))],
+         active=False)
+    s.ui("Collection Title", "Collection", (0, 470), (900, 90), [text("Collection Title", "", 56)])
+    s.ui("Collection Viewport", "Collection", (0, 380), (1600, 10), [])
+    s.ui("Collection List", "Collection Viewport", (50, 0), (1600, 2000),
+         [image("Collection List", None, (1, 1, 1, 0)),
+          behaviour("Collection List", "ContentScroll", {}),
+          trigger("Collection List", [(POINTER_DOWN, "Collection List/ContentScroll", "OnMouseDown"),
+                                      (DRAG, "Collection List/ContentScroll", "OnMouseDrag"),
+                                      (POINTER_UP, "Collection List/ContentScroll", "OnMouseUp")])],
+         pivot=(0.5, 1))
+    simple_popup(s, "Collection Lock Popup", "Collection", "")
+    close_button(s, "Collection Lock Close", "Collection Lock Popup", (340, 190),
+                 [call("Collection Lock Popup", "SetActive", 6, False)])
+    # The piece popup: the piece's title and its story.
+    s.ui("Piece Popup", "Collection", (0, 0), (900, 560),
+         [image("Piece Popup", "Black", (1, 1, 1, 1)), clip_animation("Piece Popup", ["PopupOpen"])], active=False)
+    s.ui("Piece Popup Title", "Piece Popup", (0, 200), (820, 80), [text("Piece Popup Title", "", 44)])
+    s.ui("Piece Popup Story", "Piece Popup", (0, -20), (820, 320), [text("Piece Popup Story", "", 32)])
+    close_button(s, "Piece Popup Close", "Piece Popup", (390, 220),
+                 [call("Piece Popup", "SetActive", 6, False)])
+    find(s, "Piece Popup")["components"].append(behaviour("Piece Popup", "PopupUI", {
+        "type": 4, "image": ["Piece Popup/Image"], "text": ["Piece Popup Title/Text", "Piece Popup Story/Text"],
+        "ani": "Piece Popup/Animation"}))
+    s.ui("Collection Cover", "Collection", (0, 0), (1920, 1080), [image("Collection Cover", None, (0, 0, 0, 1))],
+         active=False)
+    s.ui("Collection Blocker", "Collection", (0, 0), (1920, 1080),
+         [image("Collection Blocker", None, (0, 0, 0, 0))], active=False)
+
+    # The costume screen, over the collection screen.
+    s.ui("Costume", "Canvas", (0, 0), (1920, 1080), [image("Costume", None, (0.12, 0.1, 0.14, 1))], active=False)
+    s.ui("Costume Swipe", "Costume", (0, 0), (1920, 1080),
+         [image("Costume Swipe", None, (1, 1, 1, 0)),
+          trigger("Costume Swipe", [(POINTER_DOWN, "Costume Swipe/CostumeSwipeUI", "OnMouseDown"),
+                                    (POINTER_UP, "Costume Swipe/CostumeSwipeUI", "OnMouseUp")])])
+    s.ui("Costume Contents", "Costume Swipe", (0, 0), (10, 10), [])
+    find(s, "Costume Swipe")["components"].append(
+        behaviour("Costume Swipe", "CostumeSwipeUI", {"costumeUIManager": "Costume/CostumeUIManager"}))
+    simple_popup(s, "Costume Lock Popup", "Costume", "")
+    close_button(s, "Costume Lock Close", "Costume Lock Popup", (340, 190),
+                 [call("Costume Lock Popup", "SetActive", 6, False)])
+    close_button(s, "Costume Close", "Costume", (860, 440),
+                 [call("Costume", "SetActive", 6, False), call("Collection List", "SetActive", 6, True)])
+    find(s, "Costume")["components"].append(behaviour("Costume", "CostumeUIManager", {
+        "costumePrefab": sprite_ref("Costume Slot/Costume"), "contents": "Costume Contents",
+        "popupCostumeRock": "Costume Lock Popup", "index": -1}))
+    find(s, "Collection")["components"].append(behaviour("Collection", "CollectionUIManager", {
+        "collectionGroupPrefab": sprite_ref("Collection Group/CollectionGroup"),
+        "contents": "Collection List/ContentScroll", "popupRock": "Collection Lock Popup",
+        "scroll": "Scroll Bar/ScrollBar", "popupUI": "Piece Popup/PopupUI", "cutscene": "Cut Scene/CutScene",
+        "costumeUIManager": "Costume/CostumeUIManager", "collectionTitle": "Collection Title/Text",
+        "blackBG": "Collection Cover/Image", "clickBlocker": "Collection Blocker"}))
+
+    # The options.
+    o = "Option"
+    s.ui(o, "Canvas", (0, 0), (1920, 1080), [image(o, None, (0.12, 0.14, 0.12, 1))], active=False)
+    captions = {}
+    for field, pos, size in [("option", (0, 460), 56), ("bgm", (-520, 250), 40), ("sfx", (-520, 130), 40),
+                             ("recode", (-520, 10), 40), ("textMoveSpeedTitle", (-520, -110), 40),
+                             ("social", (380, 330), 44), ("facebookText", (380, 230), 36),
+                             ("twitterText", (380, 110), 36), ("moreGamesText", (380, -10), 36),
+                             ("contact", (380, -170), 36), ("credit", (380, -290), 36)]:
+        n = "Option Caption " + field
+        s.ui(n, o, pos, (420, 70), [text(n, "", size)])
+        captions[field] = n + "/Text"
+    toggles = {}
+    for field, handler, y in (("BGMImage", "OnBGM", 250), ("SFXImage", "OnSFX", 130),
+                              ("RecodeImage", "OnRecode", 10)):
+        n = "Option " + handler[2:]
+        s.ui(n, o, (-180, y), (200, 90), [image(n, None, (1, 1, 1, 1)), calls_button(n, [call(o + "/OptionUI",
+                                                                                               handler)])])
+        toggles[field] = n + "/Image"
+    for n, x, left in (("Option Speed Left", -320, True), ("Option Speed Right", -40, False)):
+        s.ui(n, o, (x, -110), (90, 90), [image(n, None, (0.8, 0.8, 0.8, 1)),
+                                         calls_button(n, [call(o + "/OptionUI", "OnMoveSpeed", 6, left)])])
+    s.ui("Option Speed", o, (-180, -110), (180, 80), [text("Option Speed", "", 44)])
+    buttons = {}
+    for n, handler, y, calls in (("Option Facebook", "OnFacebook", 230, []), ("Option Twitter", "OnTwitter", 110, []),
+                                 ("Option More Games", "OnMoreGames", -10, []),
+                                 ("Option Contact", "OnContactUs", -170, []),
+                                 ("Option Credit", "OnCredit", -290, [call("Credit", "SetActive", 6, True)])):
+        s.ui(n, o, (720, y), (200, 90), [image(n, None, (0.3, 0.45, 0.7, 1)),
+                                         calls_button(n, [call(o + "/OptionUI", handler)] + calls)])
+    s.ui("Option Version", o, (820, -480), (200, 50), [text("Option Version", "", 28)])
+    fields = dict(captions)
+    fields.update(toggles)
+    fields.update({"twitter": o + "/ZNTwitter", "textMoveSpeed": "Option Speed/Text", "ver": "Option Version/Text",
+                   "left": "Option Speed Left", "right": "Option Speed Right"})
+    find(s, o)["components"].extend([behaviour(o, "ZNTwitter", {}), behaviour(o, "OptionUI", fields)])
+
+    # The credits roll, over the options.
+    s.ui("Credit", "Canvas", (0, 0), (1920, 1080), [image("Credit", None, (0.05, 0.05, 0.08, 1))], active=False)
+    s.ui("Credit Roll", "Credit", (0, 600), (1200, 3900), [], pivot=(0.5, 1))
+    for i, line in enumerate(["Velmo", "", "Game design", "Velmo team", "", "Programming", "Velmo team", "",
+                              "Art", "Placeholder shapes", "", "Sound", "Generated tones", "", "Thanks for playing"]):
+        n = "Credit Line %d" % (i + 1)
+        s.ui(n, "Credit Roll", (0, -60 - 90 * i), (1100, 80), [text(n, line, 52 if i % 3 == 0 else 40)],
+             anchor=(0.5, 1))
+    find(s, "Credit")["components"].extend([
+        behaviour("Credit", "Credit", {"contents": "Credit Roll/RectTransform"}),
+        trigger("Credit", [(POINTER_DOWN, "Credit/Credit", "MouseDown"), (DRAG, "Credit/Credit", "MouseDrag")])])
+    close_button(s, "Credit Close", "Credit", (860, 440),
+                 [call("Credit/Credit", "CloseCredit"), call("Credit", "SetActive", 6, False)])
+
+    # The review request (the map offers it, Profile shows it).
+    review = find(s, "Reviewpopup")
+    review["components"].append(behaviour("Reviewpopup", "ReviewUI", {
+        "main": "Review Main/Text", "sub": "Review Sub/Text", "yes": "Review Yes Label/Text",
+        "remind": "Review Remind Label/Text", "no": "Review No Label/Text"}))
+    s.ui("Review Main", "Reviewpopup", (0, 170), (760, 70), [text("Review Main", "", 44)])
+    s.ui("Review Sub", "Reviewpopup", (0, 80), (760, 90), [text("Review Sub", "", 32)])
+    for n, x, calls in (("Review Yes", -250, [call("Reviewpopup/ReviewUI", "OnYes")]),
+                        ("Review Remind", 0, []),
+                        ("Review No", 250, [call("Reviewpopup/ReviewUI", "OnNo")])):
+        s.ui(n, "Reviewpopup", (x, -150), (220, 90),
+             [image(n, None, (0.35, 0.5, 0.35, 1)), calls_button(n, calls + [call("Reviewpopup", "SetActive", 6,
+                                                                                      False)])])
+        s.ui(n + " Label", n, (0, 0), (220, 90), [text(n + " Label", "", 32)])
+
+    # The tabs: map, collection and options.
+    for i, (n, show) in enumerate((("Tab Map", ()), ("Tab Collection", ("Collection",)), ("Tab Option", ("Option",)))):
+        calls = [call(p, "SetActive", 6, p in show) for p in ("Collection", "Option")]
+        s.ui(n, "Canvas", (-880, 330 - 150 * i), (130, 130),
+             [image(n, None, (0.85, 0.85, 0.8, 1)), calls_button(n, calls)])
+        s.ui(n + " Label", n, (0, 0), (130, 130), [text(n + " Label", "MCO"[i], 64, (0.1, 0.1, 0.1, 1))])
+
+
+def stage_recording_indicator(s):
+    """The stage's recording indicator, top right."""
+    s.ui("Recording Indicator", "Stage Canvas", (600, 330), (40, 40),
+         [image("Recording Indicator", None, (1, 1, 1, 0), False)])
+    find(s, "Recording Indicator")["components"].append(
+        behaviour("Recording Indicator", "RecodeUI", {"rec": "Recording Indicator/Image"}))
+# --- end collection, costume, options and credits ---
+
+
 def write_stage_select():
     s = Scene("level3.level")
     s.camera([0.05, 0.08, 0.06, 1])
@@ -801,7 +1198,9 @@ def write_stage_select():
     names = ["reviewPopup", "episodeRockPopup", "rockPopup", "hiddenRockPopup", "unRockPopup", "collectionPopup",
              "hiddenNonClearPopup", "thanksPopup", "credit", "costume", "popup", "collection", "option"]
     for name in names:
-        simple_popup(s, name.capitalize(), label=name)
+        if name not in MENU_SCREENS:
+            simple_popup(s, name.capitalize(), label=name)
+    menu_screens(s)
     s.ui("New Collection", "Canvas", (880, -480), (40, 40), [image("New Collection", None, (0.9, 0.2, 0.2, 1))],
          active=False)
     # The ready popup: a dimming background, its panel and texts, the start
@@ -886,7 +1285,7 @@ def write_stage_select():
     marker["components"].append(behaviour("Marker", "Profile", {
         "mapScroll": "Map/MapScroll", "clickBlocker": "Click Blocker", "reviewPopup": "Reviewpopup",
         "collectionPopup": "Collectionpopup", "cutScene": "Cut Scene", "profile": "Marker/Image",
-        "profileImage": [sprite_ref("Marker")] * 4}))
+        "profileImage": [sprite_ref(n) for n in ("Marker", "Marker1", "Marker2", "Marker3")]}))
     bar = s.objects[[o["name"] for o in s.objects].index("Scroll Bar")]
     bar["components"].append(behaviour("Scroll Bar", "ScrollBar", {"scroll": "Scroll Handle", "target": "Map"}))
     popups = {n: n.capitalize() for n in names}
@@ -917,6 +1316,7 @@ def write_stage_launcher():
 
 
 if __name__ == "__main__":
+    write_ui_resources()
     write_stage_launcher()
     write_assets()
     write_main_menu()

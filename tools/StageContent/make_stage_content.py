@@ -1025,6 +1025,11 @@ def main():
         if o["name"] == "StageManager":
             o["components"][-1]["fields"]["missionInGame"] = "HUD Missions/InGameMission"
     # --- end stage screens ---
+    # The game's vignette on the stage camera (tools/ScreensContent).
+    from make_screens_content import stage_camera_vignette
+    for o in scene:
+        if o["name"] == "Main Camera":
+            o["components"].append(stage_camera_vignette())
     with open(os.path.join(ROOT, "Content/Data/level1.level.json"), "w") as f:
         json.dump({"file": "level1.level", "objects": scene}, f, indent=1)
         f.write("\n")

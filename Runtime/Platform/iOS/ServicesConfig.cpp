@@ -214,6 +214,23 @@ bool ReadServicesConfig(const std::string& path, ServicesConfig& config, std::st
                    {{"gameKey", &config.gameAnalyticsGameKey}, {"secretKey", &config.gameAnalyticsSecretKey}},
                    error))
         return false;
+    if (!Section(root, "crossPromotion", path, section, error))
+        return false;
+    if (section != nullptr &&
+        !ReadTexts(*section, path + ": crossPromotion",
+                   {{"token", &config.crossPromotionToken}, {"secret", &config.crossPromotionSecret}}, error))
+        return false;
+    if (!Section(root, "links", path, section, error))
+        return false;
+    if (section != nullptr && !ReadTexts(*section, path + ": links",
+                                         {{"contact", &config.contactURL},
+                                          {"store", &config.storeURL},
+                                          {"share", &config.shareURL},
+                                          {"hashtag", &config.hashtag},
+                                          {"tweetHost", &config.tweetHost},
+                                          {"review", &config.reviewURL}},
+                                         error))
+        return false;
     return true;
 }
 
@@ -230,7 +247,7 @@ void SetServicesConfig(const ServicesConfig& config)
           &config.contentDlcURL, &config.contentLogURL, &config.signingCompanion, &config.facebookAppId,
           &config.facebookGraphAddress, &config.twitterConsumerKey, &config.twitterConsumerSecret,
           &config.twitterAddress, &config.analyticsAppId, &config.gameAnalyticsGameKey,
-          &config.gameAnalyticsSecretKey})
+          &config.gameAnalyticsSecretKey, &config.crossPromotionToken, &config.crossPromotionSecret})
         ServicesRecorder::AddSecret(*text);
     for (const std::string& entry : config.signingTable)
         ServicesRecorder::AddSecret(entry);

@@ -13,11 +13,16 @@
 //     "facebook": {"appId": "...", "graphAddress": "https://graph.facebook.com"},
 //     "twitter": {"consumerKey": "...", "consumerSecret": "...", "address": "https://api.twitter.com"},
 //     "analytics": {"appId": "..."},
-//     "gameAnalytics": {"gameKey": "...", "secretKey": "..."}
+//     "gameAnalytics": {"gameKey": "...", "secretKey": "..."},
+//     "crossPromotion": {"token": "...", "secret": "..."},
+//     "links": {"contact": "...", "store": "...", "share": "...", "hashtag": "...",
+//               "tweetHost": "twitter.com", "review": "..."}
 //   }
 //
 // Setting a configuration registers every text value in it with the
-// services recorder as a secret, so none can show in a record.
+// services recorder as a secret, so none can show in a record, except the
+// public links of "links": those are the pages the game opens for the
+// player, and the recorder shows the addresses opened.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -62,6 +67,21 @@ struct ServicesConfig
     std::string analyticsAppId;
     std::string gameAnalyticsGameKey;
     std::string gameAnalyticsSecretKey;
+
+    // The cross-promotion service's publisher token and secret; without
+    // them the service stays idle.
+    std::string crossPromotionToken;
+    std::string crossPromotionSecret;
+
+    // Public pages the options and review screens open: the contact page,
+    // the store page (the link of the Facebook post), the share link and
+    // hashtag of tweets, the web host of the tweet page and the review page.
+    std::string contactURL;
+    std::string storeURL;
+    std::string shareURL;
+    std::string hashtag;
+    std::string tweetHost;
+    std::string reviewURL;
 };
 
 // False with an error naming the file (and the key) when the file cannot be

@@ -79,6 +79,40 @@ TEST_F(OnlineServicesConfigTest, ReadsEveryServiceAndKeepsItsTextsOutOfRecords)
     EXPECT_TRUE(config.twitterConsumerKey.empty());
 }
 
+// The cross-promotion credentials are secrets; the public pages the screens
+// open are not, so the recorder shows the addresses opened.
+TEST_F(OnlineServicesConfigTest, CrossPromotionCredentialsAreSecretAndThePublicLinksAreNot)
+{
+    Write(R"({"crossPromotion": {"token": "cp-token-1111", "secret": "cp-secret-2222"},
+              "links": {"contact": "https://example.org/contact", "store": "https://example.org/store",
+                        "share": "https://example.org/share", "hashtag": "Velmo", "tweetHost": "twitter.com",
+                        "review": "https://example.org/review"}})");
+    ServicesConfig config;
+    std::string error;
+    ASSERT_TRUE(ReadServicesConfig(m_File, config, error)) << error;
+    EXPECT_EQ(config.crossPromotionToken, "cp-token-1111");
+    EXPECT_EQ(config.crossPromotionSecret, "cp-secret-2222");
+    EXPECT_EQ(config.contactURL, "https://example.org/contact");
+    EXPECT_EQ(config.storeURL, "https://example.org/store");
+    EXPECT_EQ(config.shareURL, "https://example.org/share");
+    EXPECT_EQ(config.hashtag, "Velmo");
+    EXPECT_EQ(config.tweetHost, "twitter.com");
+    EXPECT_EQ(config.reviewURL, "https://example.org/review");
+    SetServicesConfig(config);
+    ServicesRecorder::Record("Test", "Call", {"cp-token-1111 cp-secret-2222", "https://example.org/share"});
+    EXPECT_EQ(ServicesRecorder::Calls().at(0).arguments,
+              (std::vector<std::string>{"<secret> <secret>", "https://example.org/share"}));
+
+    for (const char* bad : {R"({"links": {"review": 3}})", R"({"crossPromotion": "hidden-value"})"})
+    {
+        ServicesConfig other;
+        EXPECT_FALSE(ReadServicesConfig(m_File + ".none", other, error));
+        Write(bad);
+        EXPECT_FALSE(ReadServicesConfig(m_File, other, error)) << bad;
+        EXPECT_EQ(error.find("hidden-value"), std::string::npos) << error;
+    }
+}
+
 TEST_F(OnlineServicesConfigTest, BadValuesAreErrorsThatNameTheKeyOnly)
 {
     const std::string table = std::string(R"("table": [")") + kTableEntry + R"("])";
