@@ -318,7 +318,9 @@ TEST_F(MapSpotsTest, TheMarkerWalksToTheNextStageOnlyAfterTheLastOneWasClearedFo
         EXPECT_EQ(UserData::currentEpisode, c.newEpisode);
         ZN::Row* hidden = StageSelectManager::ClearRow(10001);
         if (hidden != nullptr && c.currentStage != 10001)
+        {
             EXPECT_EQ(Utf8(ZN::TextOf(ZN::Cell(hidden, "stage_enable"))), c.hiddenOpened ? "true" : "false");
+        }
         // The hidden spot waiting on the cleared stage is animated with the walk.
         EXPECT_EQ(marker->hiddenSpot.Get() != nullptr, c.walks && c.lastStage == 5);
     }
