@@ -78,48 +78,8 @@ void ZNVignetting::OnRenderImage(RenderTexture* source, RenderTexture* destinati
         Fx::Copy(source, destination);
         return;
     }
-    const int32_t w = nabrix::Checked(source)->get_width();
-    const int32_t h = source->get_height();
-    const bool prepass = blur != 0.0f || intensity != 0.0f;
-    const float widthOverHeight = float(w) / float(h);
-    const float oneOverBaseSize = 1.0f / 512.0f;
-
-    nabrix::Ref<RenderTexture> prepassImage = nullptr;
-    nabrix::Ref<RenderTexture> halfImage = nullptr;
-    if (prepass)
-    {
-        prepassImage = Fx::Temporary(w, h, 0, source->get_format());
-        if (blur != 0.0f)
-        {
-            halfImage = Fx::Temporary(w / 2, h / 2, 0, source->get_format());
-            Fx::Blit(source, halfImage, chromAberrationMaterial, 0);
-            for (int32_t i = 0; i < 2; ++i)
-            {
-                Fx::SetVector(separableBlurMaterial, "offsets",
-                              Vector4{0, blurSpread * oneOverBaseSize, 0, 0});
-                nabrix::Ref<RenderTexture> across = Fx::Temporary(w / 2, h / 2, 0, source->get_format());
-                Fx::Blit(halfImage, across, separableBlurMaterial);
-                Fx::Release(halfImage);
-                Fx::SetVector(separableBlurMaterial, "offsets",
-                              Vector4{blurSpread * oneOverBaseSize / widthOverHeight, 0, 0, 0});
-                halfImage = Fx::Temporary(w / 2, h / 2, 0, source->get_format());
-                Fx::Blit(across, halfImage, separableBlurMaterial);
-                Fx::Release(across);
-            }
-        }
-        Fx::SetFloat(vignetteMaterial, "_Intensity", intensity);
-        Fx::SetFloat(vignetteMaterial, "_Blur", blur);
-        Fx::SetTexture(vignetteMaterial, "_VignetteTex", halfImage);
-        Fx::Blit(source, prepassImage, vignetteMaterial, 0);
-    }
-    Fx::SetFloat(chromAberrationMaterial, "_ChromaticAberration", chromaticAberration);
-    Fx::SetFloat(chromAberrationMaterial, "_AxialAberration", axialAberration);
-    Fx::SetVector(chromAberrationMaterial, "_BlurDistance", Vector4{-blurDistance, blurDistance, 0, 0});
-    Fx::SetFloat(chromAberrationMaterial, "_Luminance",
-                 1.0f / VelmoEngine::Mathf::Max(Effects::kSmallestNormal, luminanceDependency));
-    RenderTexture* input = prepass ? prepassImage.Get() : source;
-    input->set_wrapMode(VelmoEngine::TextureWrapMode::Clamp);
-    Fx::Blit(input, destination, chromAberrationMaterial, mode == AberrationMode::Advanced ? 2 : 1);
-    Fx::Release(prepassImage);
-    Fx::Release(halfImage);
+    Effects::DrawVignetting({intensity, chromaticAberration, axialAberration, blur, blurSpread,
+                             luminanceDependency, blurDistance, mode == AberrationMode::Advanced,
+                             vignetteMaterial, separableBlurMaterial, chromAberrationMaterial},
+                            source, destination);
 }

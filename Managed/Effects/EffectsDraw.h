@@ -19,6 +19,26 @@ std::vector<std::string>* GetEffectsTrace();
 // Writes a line when a trace is installed.
 void TraceLine(const std::string& line);
 
+// The vignette with its blurred corners and the chromatic aberration, drawn
+// from source into destination: the engine's effect and the game's own both
+// draw through it.
+struct VignettingPass
+{
+    float intensity;
+    float chromaticAberration;
+    float axialAberration;
+    float blur;
+    float blurSpread;
+    float luminanceDependency;
+    float blurDistance;
+    bool advanced;
+    VelmoEngine::Material* vignette;
+    VelmoEngine::Material* separableBlur;
+    VelmoEngine::Material* chromAberration;
+};
+void DrawVignetting(const VignettingPass& pass, VelmoEngine::RenderTexture* source,
+                    VelmoEngine::RenderTexture* destination);
+
 namespace Fx
 {
 using VelmoEngine::Material;

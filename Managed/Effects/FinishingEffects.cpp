@@ -313,17 +313,11 @@ bool Vignetting::CheckResources()
     return FinishCheck();
 }
 
-void Vignetting::OnRenderImage(RenderTexture* source, RenderTexture* destination)
+void DrawVignetting(const VignettingPass& pass, RenderTexture* source, RenderTexture* destination)
 {
-    if (!CallCheckResources() || !Exists(vignetteMaterial) || !Exists(separableBlurMaterial) ||
-        !Exists(chromAberrationMaterial))
-    {
-        Fx::Copy(source, destination);
-        return;
-    }
-    const int32_t rtW = source->get_width();
+    const int32_t rtW = nabrix::Checked(source)->get_width();
     const int32_t rtH = source->get_height();
-    const bool doPrepass = blur != 0.0f || intensity != 0.0f;
+    const bool doPrepass = pass.blur != 0.0f || pass.intensity != 0.0f;
     const float widthOverHeight = float(rtW) / float(rtH);
     const float oneOverBaseSize = 1.0f / 512.0f;
 
@@ -332,40 +326,55 @@ void Vignetting::OnRenderImage(RenderTexture* source, RenderTexture* destination
     if (doPrepass)
     {
         color = Fx::Temporary(rtW, rtH, 0, source->get_format());
-        if (blur != 0.0f)
+        if (pass.blur != 0.0f)
         {
             color2A = Fx::Temporary(rtW / 2, rtH / 2, 0, source->get_format());
-            Fx::Blit(source, color2A, chromAberrationMaterial, 0);
+            Fx::Blit(source, color2A, pass.chromAberration, 0);
             for (int32_t i = 0; i < 2; ++i)
             {
-                Fx::SetVector(separableBlurMaterial, "offsets",
-                              Vector4{0, blurSpread * oneOverBaseSize, 0, 0});
+                Fx::SetVector(pass.separableBlur, "offsets",
+                              Vector4{0, pass.blurSpread * oneOverBaseSize, 0, 0});
                 nabrix::Ref<RenderTexture> color2B = Fx::Temporary(rtW / 2, rtH / 2, 0, source->get_format());
-                Fx::Blit(color2A, color2B, separableBlurMaterial);
+                Fx::Blit(color2A, color2B, pass.separableBlur);
                 Fx::Release(color2A);
-                Fx::SetVector(separableBlurMaterial, "offsets",
-                              Vector4{blurSpread * oneOverBaseSize / widthOverHeight, 0, 0, 0});
+                Fx::SetVector(pass.separableBlur, "offsets",
+                              Vector4{pass.blurSpread * oneOverBaseSize / widthOverHeight, 0, 0, 0});
                 color2A = Fx::Temporary(rtW / 2, rtH / 2, 0, source->get_format());
-                Fx::Blit(color2B, color2A, separableBlurMaterial);
+                Fx::Blit(color2B, color2A, pass.separableBlur);
                 Fx::Release(color2B);
             }
         }
-        Fx::SetFloat(vignetteMaterial, "_Intensity", intensity);
-        Fx::SetFloat(vignetteMaterial, "_Blur", blur);
-        Fx::SetTexture(vignetteMaterial, "_VignetteTex", color2A);
-        Fx::Blit(source, color, vignetteMaterial, 0);
+        Fx::SetFloat(pass.vignette, "_Intensity", pass.intensity);
+        Fx::SetFloat(pass.vignette, "_Blur", pass.blur);
+        Fx::SetTexture(pass.vignette, "_VignetteTex", color2A);
+        Fx::Blit(source, color, pass.vignette, 0);
     }
 
-    Fx::SetFloat(chromAberrationMaterial, "_ChromaticAberration", chromaticAberration);
-    Fx::SetFloat(chromAberrationMaterial, "_AxialAberration", axialAberration);
-    Fx::SetVector(chromAberrationMaterial, "_BlurDistance", Vector4{-blurDistance, blurDistance, 0, 0});
-    Fx::SetFloat(chromAberrationMaterial, "_Luminance",
-                 1.0f / VelmoEngine::Mathf::Max(kSmallestNormal, luminanceDependency));
+    Fx::SetFloat(pass.chromAberration, "_ChromaticAberration", pass.chromaticAberration);
+    Fx::SetFloat(pass.chromAberration, "_AxialAberration", pass.axialAberration);
+    Fx::SetVector(pass.chromAberration, "_BlurDistance",
+                  Vector4{-pass.blurDistance, pass.blurDistance, 0, 0});
+    Fx::SetFloat(pass.chromAberration, "_Luminance",
+                 1.0f / VelmoEngine::Mathf::Max(kSmallestNormal, pass.luminanceDependency));
     RenderTexture* input = doPrepass ? color.Get() : source;
     input->set_wrapMode(VelmoEngine::TextureWrapMode::Clamp);
-    Fx::Blit(input, destination, chromAberrationMaterial, mode == AberrationMode::Advanced ? 2 : 1);
+    Fx::Blit(input, destination, pass.chromAberration, pass.advanced ? 2 : 1);
     Fx::Release(color);
     Fx::Release(color2A);
+}
+
+void Vignetting::OnRenderImage(RenderTexture* source, RenderTexture* destination)
+{
+    if (!CallCheckResources() || !Exists(vignetteMaterial) || !Exists(separableBlurMaterial) ||
+        !Exists(chromAberrationMaterial))
+    {
+        Fx::Copy(source, destination);
+        return;
+    }
+    DrawVignetting({intensity, chromaticAberration, axialAberration, blur, blurSpread, luminanceDependency,
+                    blurDistance, mode == AberrationMode::Advanced, vignetteMaterial, separableBlurMaterial,
+                    chromAberrationMaterial},
+                   source, destination);
 }
 
 void TiltShiftHdr::Ctor()
