@@ -1,6 +1,8 @@
 #include "Game/Actors/BGMManager.h"
 
 #include "Game/Data/UserData.h"
+#include "Managed/VelmoEngine/Audio.h"
+#include "Managed/VelmoEngine/GameObject.h"
 
 using GameActors::BGMManager;
 
@@ -82,6 +84,10 @@ NABRIX_DEFINE_CLASS(BGMManager, VelmoEngine::ScriptBehaviour, "Game", "", "BGMMa
 void BGMManager::Awake()
 {
     instance = this;
+    // The one music service of the game lives across every scene load.
+    VelmoEngine::Object::DontDestroyOnLoad(get_gameObject());
+    if (GameData::UserData::enableBGM && VelmoEngine::Object::op_Implicit(themeSource.Get()))
+        themeSource->Play();
 }
 
 void BGMManager::OnDestroy()

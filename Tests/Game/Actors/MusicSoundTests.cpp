@@ -4,9 +4,15 @@
 #include "Game/Actors/SoundManager.h"
 #include "Game/Data/UserData.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Objects/LoadedLevel.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "Tests/Game/Actors/StageObjectTestSupport.h"
+#include "Tests/Platform/FMOD/FMODTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace ZombieTests
 {
@@ -161,6 +167,46 @@ TEST_F(MusicSoundTest, TheHeartbeatFadesATenthEveryHalfSecondUntilATrackerReturn
     EXPECT_EQ(sound->curIndex, -1);
     sound->HeartBeat(At(3, 0));
     EXPECT_EQ(sound->audioSource->get_volume(), 1.0f) << "the next raise starts at full volume";
+}
+
+TEST_F(MusicSoundTest, TheMusicObjectSurvivesLoadsAndWakesPlayingItsTheme)
+{
+    // A mixer that plays nothing out loud, so sources really play.
+    AudioOutputRequest request;
+    request.output = FMOD_OUTPUTTYPE_NOSOUND_NRT;
+    SetAudioOutputRequest(request);
+    AudioManager* audio = Object::Produce<AudioManager>(kMemBaseObject);
+    audio->Reset();
+    SetManagerInSlot(kAudioManagerSlot, audio);
+    audio->AwakeAfterLoad(0);
+    for (bool enabled : {true, false})
+    {
+        SCOPED_TRACE(enabled ? "music on" : "music off");
+        GameData::UserData::enableBGM = enabled;
+        // The theme source is scene data, assigned before the object wakes.
+        Velmo::GameObject* native = MakeGameObject("Music", false);
+        VelmoEngine::GameObject* go = Managed(native);
+        auto* music = go->AddComponent<BGMManager>().Get();
+        music->themeSource = go->AddComponent<VelmoEngine::AudioSource>();
+        music->themeSource->set_playOnAwake(false);
+        auto* theme = Object::Produce<::AudioClip>(kMemAudio);
+        theme->SetName("theme");
+        theme->SetFields(20, 0, false, false, 0,
+                         fmodtest::MakeWav(std::vector<float>(4410, 0.25f), 1, 44100, 16));
+        theme->AwakeAfterLoad(0);
+        music->themeSource->set_clip(
+            static_cast<VelmoEngine::AudioClip*>(GetOrCreateScriptingWrapper(theme)));
+        go->SetActive(true);
+        EXPECT_EQ(BGMManager::instance.Get(), music);
+        EXPECT_EQ(music->themeSource->get_isPlaying(), enabled);
+        const std::vector<InstanceID>& kept = GetLoadedLevelState().keptObjects;
+        EXPECT_NE(std::find(kept.begin(), kept.end(), native->GetInstanceID()), kept.end())
+            << "kept through level loads";
+        Object::Delete(native);
+    }
+    SetManagerInSlot(kAudioManagerSlot, nullptr);
+    Object::Delete(audio);
+    SetAudioOutputRequest(AudioOutputRequest());
 }
 
 TEST_F(MusicSoundTest, RequestsMarkTheirChannel)
