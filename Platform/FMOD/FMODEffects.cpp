@@ -213,7 +213,7 @@ struct Allpass
     }
 };
 
-// The SFX reverb: room filters on the mono send, early reflections from a
+// The SFX reverb: room filters on the summed send, early reflections from a
 // tapped pre-delay, and a four-line feedback delay network whose line gains
 // make every path lose 60 dB in the decay time (the high end in the decay
 // time times the HF ratio).
@@ -302,9 +302,9 @@ struct SfxReverb
         for (uint32_t i = 0; i < frames; ++i)
         {
             float left = buffer[i * 2], right = buffer[i * 2 + 1];
-            double mono = 0.5 * (left + right) * room;
-            double low = hf.Run(mono);
-            double shaped = low + roomHF * (mono - low);
+            double summed = 0.5 * (left + right) * room;
+            double low = hf.Run(summed);
+            double shaped = low + roomHF * (summed - low);
             double bass = lf.Run(shaped);
             shaped = roomLF * bass + (shaped - bass);
             pre[preWrite] = float(shaped);

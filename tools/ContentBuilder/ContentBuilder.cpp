@@ -753,29 +753,29 @@ bool Build::MakeObject(SourceFile& file, SourceObject& source)
         // "size" (x, height, z world units); patch errors and ranges computed.
         if (!requireClass("heightmap", TerrainData::kClassID, "TerrainData"))
             return false;
-        const json& spec = entry["heightmap"];
-        if (!spec.is_object() || !spec.contains("png") || !spec["png"].is_string() ||
-            !spec.contains("size") || !spec["size"].is_array() || spec["size"].size() != 3)
+        const json& heightmap = entry["heightmap"];
+        if (!heightmap.is_object() || !heightmap.contains("png") || !heightmap["png"].is_string() ||
+            !heightmap.contains("size") || !heightmap["size"].is_array() || heightmap["size"].size() != 3)
         {
             Fail(file, source.name, "heightmap", "expected {\"png\": path, \"size\": [x, height, z]}");
             return false;
         }
-        if (const char* bad = UnknownKey(spec, kHeightmapKeys))
+        if (const char* bad = UnknownKey(heightmap, kHeightmapKeys))
         {
             Fail(file, source.name, std::string("heightmap.") + bad, "unknown key");
             return false;
         }
         float size[3];
         for (int i = 0; i < 3; ++i)
-            if (!spec["size"][i].is_number() || !(spec["size"][i].get<double>() > 0) ||
-                !(spec["size"][i].get<double>() < 1e7))
+            if (!heightmap["size"][i].is_number() || !(heightmap["size"][i].get<double>() > 0) ||
+                !(heightmap["size"][i].get<double>() < 1e7))
             {
                 Fail(file, source.name, "heightmap.size", "expected three positive numbers");
                 return false;
             }
             else
-                size[i] = spec["size"][i].get<float>();
-        const std::string path = ContentPath(spec["png"].get<std::string>());
+                size[i] = heightmap["size"][i].get<float>();
+        const std::string path = ContentPath(heightmap["png"].get<std::string>());
         std::string bytes, problem;
         if (!ReadFileToString(bytes, path))
         {

@@ -37,9 +37,9 @@ double Decibels(double ratio)
     return 20.0 * std::log10(std::max(ratio, 1e-12));
 }
 
-std::vector<uint8_t> FloatWav(const std::vector<float>& mono)
+std::vector<uint8_t> FloatWav(const std::vector<float>& samples)
 {
-    return MakeWav(mono, 1, kRate, 32, true);
+    return MakeWav(samples, 1, kRate, 32, true);
 }
 
 std::vector<float> Impulse(int frames)
@@ -65,9 +65,9 @@ struct EffectRig
         kit.system->createChannelGroup("fx", &group);
         group->addDSP(dsp, nullptr);
     }
-    std::vector<float> Play(const std::vector<float>& mono, unsigned frames)
+    std::vector<float> Play(const std::vector<float>& samples, unsigned frames)
     {
-        channel = kit.Play(kit.FromMemory(FloatWav(mono)), true);
+        channel = kit.Play(kit.FromMemory(FloatWav(samples)), true);
         channel->setChannelGroup(group);
         channel->setPaused(false);
         return kit.Render(frames);
