@@ -17,9 +17,21 @@ void PreRegisterAnimatorClassesForTests()
     PreRegisterEngineClass_Avatar();
 }
 
+namespace
+{
+// Writing a constant completes its null records with new ones from the
+// allocator it is given, and the constant keeps pointing at them: they must
+// live as long as the test's own constants may be written again.
+kinetra::memory::ChainedAllocator& CompletionAllocator()
+{
+    static kinetra::memory::ChainedAllocator allocator;
+    return allocator;
+}
+} // namespace
+
 Avatar* MakeAvatar(const char* name, kinetra::StoredAvatarConstant& constant)
 {
-    kinetra::memory::ChainedAllocator scratch;
+    kinetra::memory::ChainedAllocator& scratch = CompletionAllocator();
     const std::vector<uint8_t> blob = kinetra::WriteAvatarConstant(constant, scratch);
     StreamBytes bytes;
     AppendString(bytes, name);
@@ -35,7 +47,7 @@ Avatar* MakeAvatar(const char* name, kinetra::StoredAvatarConstant& constant)
 AnimatorController* MakeController(const char* name, kinetra::ControllerConstant& constant,
                                    const std::vector<AnimationClip*>& clips)
 {
-    kinetra::memory::ChainedAllocator scratch;
+    kinetra::memory::ChainedAllocator& scratch = CompletionAllocator();
     const std::vector<uint8_t> blob = kinetra::WriteControllerConstant(constant, scratch);
     StreamBytes bytes;
     AppendString(bytes, name);
