@@ -1,9 +1,12 @@
 #include "Runtime/Navigation/NavMeshManager.h"
 
 #include "Runtime/Core/JobScheduler.h"
+#include "Runtime/Navigation/NavMesh.h"
 #include "Runtime/Navigation/NavMeshAgent.h"
+#include "Runtime/Navigation/NavMeshCarving.h"
 #include "Runtime/Navigation/NavMeshCrowd.h"
 #include "Runtime/Navigation/NavMeshObstacle.h"
+#include "Runtime/Navigation/NavMeshSettings.h"
 #include "Runtime/Navigation/OffMeshLink.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -25,6 +28,7 @@ NavMeshManager::NavMeshManager() = default;
 NavMeshManager::~NavMeshManager()
 {
     UnloadData();
+    m_Carving.reset();
 }
 
 NavMeshManager& NavMeshManager::Get()
@@ -136,6 +140,8 @@ const nav::NavMeshStore* NavMeshManager::GetNavMesh() const
 
 void NavMeshManager::LoadData(nav::NavMeshStore* mesh, const nav::HeightQuery* heightQuery)
 {
+    if (!m_Carving)
+        m_Carving = std::make_unique<nav::NavMeshCarving>();
     const nav::MeshTile* first = mesh && mesh->GetMaxTiles() > 0 ? mesh->GetTile(0) : nullptr;
     if (mesh && mesh->GetTileCount() > 0 && first && first->used && first->header)
     {
@@ -197,10 +203,61 @@ void NavMeshManager::Update()
     Step(time ? time->GetDeltaTime() : 0.0f);
 }
 
+nav::NavMeshStore* NavMeshManager::CarvedStore(std::vector<uint8_t>** blob) const
+{
+    NavMeshSettings* settings = GetNavMeshSettings();
+    NavMesh* asset = settings ? settings->GetNavMesh() : nullptr;
+    nav::NavMeshStore* store = asset ? asset->GetNavMesh() : nullptr;
+    if (!m_Carving || !store || store != m_Crowd->GetNavMesh())
+        return nullptr;
+    *blob = &asset->GetMeshData();
+    return store;
+}
+
 void NavMeshManager::Step(float dt)
 {
     if (!m_Crowd || !m_Crowd->GetQuery())
         return;
+    // Agents in the middle of an off-mesh link are remembered across a
+    // rebuild of the tiles: a baked connection by its tile and index, a
+    // dynamic one by the OffMeshLink that made it.
+    struct Traversal
+    {
+        size_t agent;
+        int tile;
+        int connection; // -1: dynamic
+        uint32_t userId;
+    };
+    std::vector<Traversal> traversals;
+    std::vector<uint8_t>* blob = nullptr;
+    nav::NavMeshStore* store = CarvedStore(&blob);
+    bool rebuilt = false;
+    if (store)
+    {
+        for (size_t i = 0; i < m_Agents.size(); ++i)
+        {
+            const nav::PolyRef ref = m_Agents[i]->GetCurrentOffMeshLinkRef();
+            const nav::MeshTile* tile = nullptr;
+            const nav::Poly* poly = nullptr;
+            if (!ref || nav::Failed(store->GetTileAndPolyByRef(ref, &tile, &poly)) ||
+                poly->Type() != nav::kPolyTypeOffMesh)
+                continue;
+            const int index = int(poly - tile->polys) - tile->header->offMeshBase;
+            if (index < tile->bakedOffMeshCount)
+                traversals.push_back({i, tile->index, index, 0});
+            else if (const uint32_t user = tile->offMeshCons[index].userId)
+                traversals.push_back({i, tile->index, -1, user});
+        }
+        rebuilt = m_Carving->Update(store, blob);
+        if (rebuilt)
+        {
+            store->RemoveAllDynamicConnections();
+            for (OffMeshLink* link : m_Links)
+                link->ForgetConnection(true);
+            for (size_t i = 0; i < m_Agents.size(); ++i)
+                m_Agents[i]->OnNavMeshChanged();
+        }
+    }
     // Links are kept up to date even while paused. Copied: a rebuild may
     // register a link.
     const std::vector<OffMeshLink*> links = m_Links;
@@ -211,6 +268,24 @@ void NavMeshManager::Step(float dt)
         else
             link->Rebuild();
     }
+    if (rebuilt)
+        for (const Traversal& r : traversals)
+        {
+            nav::PolyRef ref = 0;
+            if (r.connection < 0)
+            {
+                // A link gone since has no connection to go back to: the
+                // agent finishes the traversal at the end it stored.
+                Object* object = InstanceIDToObject(InstanceID(r.userId));
+                if (object && object->IsDerivedFrom<OffMeshLink>())
+                    ref = static_cast<OffMeshLink*>(object)->GetDynamicRef();
+            }
+            else if (const nav::MeshTile* tile = store->GetTile(r.tile);
+                     tile && tile->used && r.connection < tile->header->offMeshConCount)
+                ref = store->GetPolyRefBase(tile) | nav::PolyRef(tile->offMeshCons[r.connection].poly);
+            if (ref && r.agent < m_Agents.size())
+                m_Agents[r.agent]->SetCurrentOffMeshLinkRef(ref);
+        }
     // Paused: nothing moves.
     if (dt == 0)
         return;

@@ -3,6 +3,7 @@
 // it. It keeps the enabled agents (each knows its index), owns the crowd and
 // runs the navigation step of the player loop once per frame, before the
 // scripts' Update.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@ class OffMeshLink;
 class JobScheduler;
 namespace nav
 {
+class NavMeshCarving;
 class NavMeshCrowd;
 class NavMeshStore;
 class NavMeshQuery;
@@ -50,6 +52,8 @@ public:
     void NotifyNavMeshCleanup(const nav::NavMeshStore* mesh);
 
     nav::NavMeshCrowd* GetCrowd() const { return m_Crowd.get(); }
+    // Created on the first navigation-data load; null before.
+    nav::NavMeshCarving* GetCarving() const { return m_Carving.get(); }
     nav::NavMeshQuery* GetQuery() const;
     const nav::NavMeshStore* GetNavMesh() const;
     // The scheduler the crowd splits its work on (the engine's by default).
@@ -59,6 +63,10 @@ private:
     std::vector<NavMeshAgent*> m_Agents;
     std::vector<NavMeshObstacle*> m_Obstacles;
     std::vector<OffMeshLink*> m_Links;
+    // The scene's mesh and its baked blob when carving runs on the crowd's mesh.
+    nav::NavMeshStore* CarvedStore(std::vector<uint8_t>** blob) const;
+
+    std::unique_ptr<nav::NavMeshCarving> m_Carving;
     std::unique_ptr<nav::NavMeshCrowd> m_Crowd;
     JobScheduler* m_Scheduler = nullptr;
     bool m_SchedulerSet = false;

@@ -1,6 +1,7 @@
 #include "Runtime/Navigation/NavMeshObstacle.h"
 
 #include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Meshes/GameObjectBounds.h"
 #include "Runtime/Navigation/NavMeshCrowd.h"
 #include "Runtime/Navigation/NavMeshManager.h"
 #include "Runtime/Objects/EngineClassList.h"
@@ -37,6 +38,7 @@ void HandleVelocityChanged(Object* receiver, int, MessageData& data)
 
 NavMeshObstacle::NavMeshObstacle(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode)
 {
+    m_CarveLink.owner = this;
     Reset();
 }
 
@@ -152,6 +154,8 @@ void NavMeshObstacle::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
     m_ChangeFlags |= 8;
+    if (m_ManagerIndex != -1)
+        UpdateCarvingMode();
     PushPosition();
     PushShape();
 }
@@ -160,23 +164,106 @@ void NavMeshObstacle::AddToManager()
 {
     if (m_ManagerIndex == -1)
         m_ManagerIndex = NavMeshManager::Get().AddObstacle(this);
-    JoinCrowd();
-    m_ChangeFlags |= 8;
+    if (!m_Carve)
+        JoinCrowd();
+    UpdateCarvingMode();
 }
 
 void NavMeshObstacle::RemoveFromManager()
 {
     LeaveCrowd();
-    if (m_ManagerIndex != -1)
-        if (NavMeshManager* m = NavMeshManager::GetIfExists())
-            m->RemoveObstacle(m_ManagerIndex);
+    NavMeshManager* m = NavMeshManager::GetIfExists();
+    if (m_ManagerIndex != -1 && m)
+        m->RemoveObstacle(m_ManagerIndex);
     m_ManagerIndex = -1;
+    if (m_CarvingIndex != -1 && m && m->GetCarving())
+        m->GetCarving()->RemoveObstacle(m_CarvingIndex);
+    m_CarvingIndex = -1;
 }
 
 void NavMeshObstacle::OnNavMeshLoaded()
 {
-    JoinCrowd();
+    // A carving obstacle is cut into the mesh rather than avoided.
+    UpdateCarvingMode();
+    if (m_CarvingIndex == -1)
+        JoinCrowd();
     m_ChangeFlags |= 8;
+}
+
+void NavMeshObstacle::UpdateCarvingMode()
+{
+    NavMeshManager* m = NavMeshManager::GetIfExists();
+    nav::NavMeshCarving* carving = m ? m->GetCarving() : nullptr;
+    if (!carving)
+        return;
+    if (m_Carve && m_CarvingIndex == -1)
+    {
+        carving->AddObstacle(&m_CarveLink, m_CarvingIndex);
+        LeaveCrowd();
+    }
+    else if (!m_Carve && m_CarvingIndex != -1)
+    {
+        carving->RemoveObstacle(m_CarvingIndex);
+        JoinCrowd();
+    }
+    m_ChangeFlags |= 8;
+}
+
+void NavMeshObstacle::SetCarve(bool carve)
+{
+    m_Carve = carve;
+    if (m_ManagerIndex != -1)
+        UpdateCarvingMode();
+}
+
+bool NavMeshObstacle::NeedsCarving()
+{
+    if (m_ChangeFlags == 0)
+        return false;
+    if (m_ChangeFlags & 8)
+        return true;
+    Transform* t = GetGameObjectPtr() ? GetGameObject().GetTransform() : nullptr;
+    if (!t)
+        return false;
+    const float t2 = m_MoveThreshold * m_MoveThreshold;
+    if ((m_ChangeFlags & 1) && SqrMagnitude(m_CarvedPosition - t->GetPosition()) > t2)
+        return true;
+    const Matrix3x3f sm = t->GetLossyScaleMatrix();
+    const Vector3f scale(sm.Get(0, 0), sm.Get(1, 1), sm.Get(2, 2));
+    if (m_ChangeFlags & 2)
+    {
+        const float a = 2.0f * std::acos(std::min(std::fabs(Dot(m_CarvedRotation, t->GetRotation())), 1.0f));
+        if (a * a * m_CarvedExtentSqr * SqrMagnitude(m_CarvedScale) > t2)
+            return true;
+    }
+    if ((m_ChangeFlags & 4) && m_CarvedExtentSqr * SqrMagnitude(m_CarvedScale - scale) > t2)
+        return true;
+    return false;
+}
+
+void NavMeshObstacle::GetCarveShape(Matrix4x4f& matrix, Vector3f& halfExtents)
+{
+    Transform* t = GetGameObject().GetTransform();
+    matrix = t->GetCachedLocalToWorldMatrix();
+    AABB local;
+    if (GetGameObjectLocalBounds(GetGameObject(), local))
+        halfExtents = local.m_Extent;
+    else
+        halfExtents = Vector3f(m_Radius, m_Height, m_Radius);
+}
+
+void NavMeshObstacle::RecordCarvedState()
+{
+    Transform* t = GetGameObject().GetTransform();
+    m_CarvedPosition = t->GetPosition();
+    m_CarvedRotation = t->GetRotation();
+    const Matrix3x3f sm = t->GetLossyScaleMatrix();
+    m_CarvedScale = Vector3f(sm.Get(0, 0), sm.Get(1, 1), sm.Get(2, 2));
+    Matrix4x4f matrix;
+    Vector3f half;
+    GetCarveShape(matrix, half);
+    m_CarvedExtentSqr = SqrMagnitude(half);
+    m_ChangeFlags = 0;
 }
 
 void NavMeshObstacle::OnTransformChanged(int mask)

@@ -2,8 +2,12 @@
 // NavMeshObstacle: a moving cylinder agents must not walk through. Without
 // carving it is a crowd obstacle that local avoidance steers round; it
 // pushes its position, velocity and scaled shape to the crowd when they
-// change.
+// change. With carving (m_Carve) it leaves the crowd and the carving
+// manager cuts its box out of the navigation mesh whenever it moved, turned
+// or grew past its move threshold since the last cut.
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Navigation/NavMeshCarving.h"
 #include "Runtime/Player/Behaviour.h"
 
 class NavMeshObstacle : public Behaviour
@@ -33,6 +37,15 @@ public:
     int GetManagerIndex() const { return m_ManagerIndex; }
     int GetChangeFlags() const { return m_ChangeFlags; }
 
+    // Carving: moves the obstacle between the crowd and the carving list as
+    // m_Carve asks, and marks it for a new cut.
+    void UpdateCarvingMode();
+    void SetCarve(bool carve);
+    bool NeedsCarving();
+    void GetCarveShape(Matrix4x4f& matrix, Vector3f& halfExtents);
+    void RecordCarvedState();
+    int GetCarvingIndex() const { return m_CarvingIndex; }
+
     float m_Radius;
     float m_Height;
     float m_MoveThreshold;
@@ -47,4 +60,22 @@ private:
     int m_CrowdHandle = -1;
     Vector3f m_Velocity{0, 0, 0};
     int m_ChangeFlags = 8;
+    Vector3f m_CarvedPosition{0, 0, 0};
+    Quaternionf m_CarvedRotation{0, 0, 0, 1};
+    Vector3f m_CarvedScale{1, 1, 1};
+    float m_CarvedExtentSqr = 0;
+    int m_CarvingIndex = -1;
+
+    struct CarveLink : nav::CarveSource
+    {
+        NavMeshObstacle* owner = nullptr;
+        bool NeedsCarving() override { return owner->NeedsCarving(); }
+        void GetCarveShape(Matrix4x4f& matrix, Vector3f& halfExtents) override
+        {
+            owner->GetCarveShape(matrix, halfExtents);
+        }
+        void RecordCarvedState() override { owner->RecordCarvedState(); }
+        void SetCarvingIndex(int index) override { owner->m_CarvingIndex = index; }
+    };
+    CarveLink m_CarveLink;
 };

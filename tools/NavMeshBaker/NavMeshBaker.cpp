@@ -357,7 +357,14 @@ Baked Bake(const Geometry& g, const Settings& s)
     baked.params.tileWidth = tileWorld;
     baked.params.tileHeight = tileWorld;
     baked.params.maxTiles = int(dtNextPow2(uint32_t(std::max<size_t>(stockTiles.size(), 1))));
-    baked.params.maxPolys = int(dtNextPow2(uint32_t(maxPolys)));
+    // Room for what carving makes of a tile at run time (up to 4,096 cut
+    // polygons and the tile's off-mesh connections), as far as the tile and
+    // polygon bits leave the 10 salt bits the references need.
+    uint32_t polyRoom = 8192;
+    const uint32_t tileBits = dtIlog2(uint32_t(baked.params.maxTiles));
+    while (polyRoom > dtNextPow2(uint32_t(maxPolys)) && tileBits + dtIlog2(polyRoom) > 22)
+        polyRoom >>= 1;
+    baked.params.maxPolys = int(std::max(dtNextPow2(uint32_t(maxPolys)), polyRoom));
 
     // References as the stock mesh hands them out, so both meshes agree.
     dtNavMeshParams np{};
