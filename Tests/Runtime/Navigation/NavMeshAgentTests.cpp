@@ -21,6 +21,7 @@
 #include "Tests/Support/ObjectStreamHelpers.h"
 
 #include <gtest/gtest.h>
+#include <recastnavigation/DetourCommon.h>
 
 #include <algorithm>
 #include <cmath>
@@ -355,5 +356,165 @@ TEST_F(NavigationScene, ADynamicLinkJoinsTwoTransformsAndFollowsThemWhenTheyMove
     link->SetEnabled(false);
     EXPECT_FALSE(store->IsDynamicConnection(again));
     EXPECT_EQ(NavMeshManager::Get().GetLinks().size(), 0u);
+}
+
+// Whether the point lies over a ground polygon of the mesh's one tile.
+bool OverGround(const nav::NavMeshStore& store, float x, float z)
+{
+    const nav::MeshTile* t = store.GetTile(0);
+    const float p[3] = {x, 0, z};
+    for (int i = 0; i < t->header->offMeshBase; ++i)
+    {
+        const nav::Poly& poly = t->polys[i];
+        float v[6 * 3];
+        for (int k = 0; k < poly.vertCount; ++k)
+            std::memcpy(&v[k * 3], &t->verts[poly.verts[k] * 3], 12);
+        if (std::fabs(v[1]) < 0.5f && dtPointInPolygon(p, v, poly.vertCount))
+            return true;
+    }
+    return false;
+}
+
+TEST_F(NavigationScene, ACarvingObstacleCutsTheMeshAgainOnlyPastItsMoveThreshold)
+{
+    NavMesh* mesh = MakeMesh(baked.blob);
+    MakeSettings(mesh);
+    const nav::NavMeshStore& store = *mesh->GetNavMesh();
+    Velmo::GameObject* go = CreateGameObject("Obstacle", "Transform", nullptr);
+    go->GetTransform()->SetLocalPosition(Vector3f(12, 0.5f, 16));
+    std::string error;
+    auto* obstacle =
+        static_cast<NavMeshObstacle*>(AddComponent(*go, NavMeshObstacle::kClassID, nullptr, &error));
+    ASSERT_NE(obstacle, nullptr) << error;
+    obstacle->m_MoveThreshold = 1;
+    obstacle->SetCarve(true);
+    EXPECT_FALSE(obstacle->InCrowd()) << "a carving obstacle is cut, not avoided";
+    EXPECT_EQ(obstacle->GetCarvingIndex(), 0);
+    ASSERT_TRUE(OverGround(store, 12, 16));
+    NavMeshManager::Get().Step(1.0f / 30);
+    EXPECT_FALSE(OverGround(store, 12, 16));
+    EXPECT_EQ(obstacle->GetChangeFlags(), 0);
+
+    // Threshold 1, 0.5 a frame: cut again every third frame (exactly 1 is
+    // not past the threshold).
+    std::string carvedFrames;
+    for (int frame = 1; frame <= 6; ++frame)
+    {
+        go->GetTransform()->SetLocalPosition(Vector3f(12 - 0.5f * float(frame), 0.5f, 16));
+        NavMeshManager::Get().Step(1.0f / 30);
+        carvedFrames += obstacle->GetChangeFlags() == 0 ? 'C' : '.';
+    }
+    EXPECT_EQ(carvedFrames, "..C..C");
+    EXPECT_TRUE(OverGround(store, 12, 16)) << "the old place is walkable again";
+    EXPECT_FALSE(OverGround(store, 9, 16));
+
+    // Threshold 0: any move cuts again, also while paused (delta time 0).
+    obstacle->m_MoveThreshold = 0;
+    go->GetTransform()->SetLocalPosition(Vector3f(8.99f, 0.5f, 16));
+    NavMeshManager::Get().Step(0);
+    EXPECT_EQ(obstacle->GetChangeFlags(), 0);
+
+    // Carving off: back in the crowd, and the tiles it cut are restored at
+    // the next update.
+    obstacle->SetCarve(false);
+    EXPECT_TRUE(obstacle->InCrowd());
+    EXPECT_EQ(obstacle->GetCarvingIndex(), -1);
+    NavMeshManager::Get().Step(1.0f / 30);
+    EXPECT_TRUE(OverGround(store, 9, 16));
+    obstacle->SetCarve(true);
+    NavMeshManager::Get().Step(1.0f / 30);
+    EXPECT_FALSE(OverGround(store, 9, 16));
+    obstacle->SetEnabled(false);
+    EXPECT_EQ(obstacle->GetCarvingIndex(), -1);
+    NavMeshManager::Get().Step(1.0f / 30);
+    EXPECT_TRUE(OverGround(store, 9, 16)) << "a removed obstacle's cut is restored";
+}
+
+struct LinkCrossing
+{
+    const char* name;
+    bool dynamic;      // a link made at run time between two transforms
+    bool linkGoesAway; // the link is disabled while the agent crosses
+};
+
+TEST_F(NavigationScene, AnAgentCrossingALinkWhileCarvingRebuildsTheTileFinishesTheCrossing)
+{
+    const LinkCrossing cases[] = {
+        {"baked link", false, false},
+        {"dynamic link", true, false},
+        {"dynamic link gone during the crossing", true, true},
+    };
+    for (const LinkCrossing& c : cases)
+    {
+        TearDown();
+        SetUp();
+        NavMesh* mesh = MakeMesh(baked.blob);
+        MakeSettings(mesh);
+        nav::NavMeshStore* store = mesh->GetNavMesh();
+        OffMeshLink* link = nullptr;
+        if (c.dynamic)
+        {
+            // Beside the baked one, which the agent's mask then leaves out.
+            Velmo::GameObject* a = CreateGameObject("A", "Transform", nullptr);
+            Velmo::GameObject* b = CreateGameObject("B", "Transform", nullptr);
+            a->GetTransform()->SetLocalPosition(Vector3f(4, 0, 2));
+            b->GetTransform()->SetLocalPosition(Vector3f(4, 0, 20));
+            Velmo::GameObject* go = CreateGameObject("Link", "Transform", nullptr);
+            std::string error;
+            link = static_cast<OffMeshLink*>(AddComponent(*go, OffMeshLink::kClassID, nullptr, &error));
+            ASSERT_NE(link, nullptr) << error;
+            link->m_Start = a->GetTransform();
+            link->m_End = b->GetTransform();
+            link->m_NavMeshLayer = 4;
+            link->Rebuild();
+            ASSERT_NE(link->GetDynamicRef(), 0u) << c.name;
+        }
+        // The strip of layer 3 across the yard is closed to the agent: the
+        // only way over is the link.
+        NavMeshAgent* agent = MakeAgent(Vector3f(c.dynamic ? 4.0f : 2.0f, 0, 3));
+        agent->m_WalkableMask = ~((1u << 3) | (c.dynamic ? 1u << 2 : 0u));
+        agent->UpdateCrowdParams();
+        const Vector3f goal(c.dynamic ? 4.0f : 2.0f, 0, 22);
+        ASSERT_TRUE(agent->SetDestination(goal)) << c.name;
+        int frames = 0;
+        while (!agent->IsOnOffMeshLink() && frames < 300)
+        {
+            NavMeshManager::Get().Step(1.0f / 30);
+            ++frames;
+        }
+        ASSERT_TRUE(agent->IsOnOffMeshLink()) << c.name;
+        if (c.linkGoesAway)
+            link->SetEnabled(false);
+
+        // A carving obstacle far off in the same tile rebuilds it.
+        Velmo::GameObject* go = CreateGameObject("Obstacle", "Transform", nullptr);
+        go->GetTransform()->SetLocalPosition(Vector3f(20, 0.5f, 20));
+        std::string error;
+        auto* obstacle =
+            static_cast<NavMeshObstacle*>(AddComponent(*go, NavMeshObstacle::kClassID, nullptr, &error));
+        obstacle->SetCarve(true);
+        const uint32_t stamp = store->GetStamp();
+        NavMeshManager::Get().Step(1.0f / 30);
+        ASSERT_NE(store->GetStamp(), stamp) << c.name << ": the tile was rebuilt";
+        ASSERT_FALSE(OverGround(*store, 20, 20)) << c.name;
+
+        const nav::PolyRef ref = agent->GetCurrentOffMeshLinkRef();
+        if (!c.linkGoesAway)
+        {
+            EXPECT_TRUE(agent->IsOnOffMeshLink()) << c.name;
+            const nav::OffMeshConnection* con = store->GetOffMeshConnectionByRef(ref);
+            ASSERT_NE(con, nullptr) << c.name << ": the traversal holds the rebuilt connection";
+            EXPECT_NEAR(con->pos[0], goal.x, 0.5f) << c.name;
+            if (c.dynamic)
+                EXPECT_EQ(ref, link->GetDynamicRef()) << c.name;
+        }
+        // Either way the agent finishes the crossing and walks on.
+        for (int i = 0; i < 30 * 10; ++i)
+            NavMeshManager::Get().Step(1.0f / 30);
+        EXPECT_FALSE(agent->IsOnOffMeshLink()) << c.name;
+        const Vector3f p = agent->GetGameObject().GetTransform()->GetPosition();
+        EXPECT_NEAR(p.x, goal.x, 0.2f) << c.name;
+        EXPECT_NEAR(p.z, goal.z, 0.2f) << c.name;
+    }
 }
 } // namespace
