@@ -1,11 +1,17 @@
 // The navigation sample of the built data ("NavigationSample"): a baked mesh
 // of two yards joined by a bridge, a baked jump link controlled by an
-// OffMeshLink, and three agents. The test sends the agents natively once
-// they have joined the crowd (no script interface reaches navigation) and
-// reads their positions after a fixed number of the player's frames: they
-// arrive, and two runs give the same bits.
+// OffMeshLink, three agents and a carving gate that a script moves to and
+// fro across the upper yard. The test sends the agents natively once they
+// have joined the crowd (no script interface reaches navigation) and reads
+// their positions after a fixed number of the player's frames: they arrive,
+// the gate is cut out of the mesh where it is, and two runs give the same
+// bits.
 #include "Runtime/Navigation/NavMeshAgent.h"
+#include "Runtime/Navigation/NavMeshCarving.h"
 #include "Runtime/Navigation/NavMeshManager.h"
+#include "Runtime/Navigation/NavMeshObstacle.h"
+#include "Runtime/Navigation/NavMeshQuery.h"
+#include "Runtime/Navigation/NavMeshStore.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/PlayerServices.h"
@@ -13,6 +19,7 @@
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -23,6 +30,24 @@ bool g_Sent = false;
 int g_Frames = 0;
 int g_AgentsSeen = 0;
 std::vector<Vector3f> g_Positions;
+std::vector<float> g_GateXs; // the gate's x, frame by frame
+int g_GateOverGround = 0;    // frames on which the gate's centre was still walkable
+int g_GateFramesChecked = 0;
+
+// Whether a ground polygon lies under the point.
+bool OverGround(const nav::NavMeshStore& store, const Vector3f& p)
+{
+    const float pos[3] = {p.x, 0, p.z}, ext[3] = {0.01f, 1, 0.01f};
+    nav::QueryFilter filter;
+    nav::PolyRef ref = 0;
+    float nearest[3];
+    bool over = false;
+    nav::NavMeshQuery query;
+    if (nav::Failed(query.Init(&store, 64)))
+        return false;
+    query.FindNearestPoly(pos, ext, filter, &ref, nearest, &over);
+    return ref != 0 && over;
+}
 
 const Vector3f kGoals[3] = {Vector3f(15, 0, 14), Vector3f(1, 0, 15), Vector3f(12, 0, 2)};
 
@@ -51,6 +76,24 @@ void AfterNavigation()
     g_Positions.clear();
     for (NavMeshAgent* agent : agents)
         g_Positions.push_back(agent->GetGameObject().GetTransform()->GetPosition());
+    for (NavMeshObstacle* obstacle : manager->GetObstacles())
+    {
+        const Vector3f p = obstacle->GetGameObject().GetTransform()->GetPosition();
+        g_GateXs.push_back(p.x);
+        // The mesh is cut where the gate was last carved, which is never
+        // more than its move threshold (0.2) behind it.
+        nav::NavMeshCarving* carving = manager->GetCarving();
+        const nav::NavMeshStore* store = manager->GetNavMesh();
+        if (carving && store && !obstacle->InCrowd() && obstacle->GetCarvingIndex() >= 0)
+        {
+            const Vector3f carved = carving->GetShape(obstacle->GetCarvingIndex()).matrix.GetPosition();
+            // The script moves it after this frame's navigation step: one
+            // step more.
+            if (std::fabs(carved.x - p.x) <= 0.2f + 0.05f + 1e-4f)
+                ++g_GateFramesChecked;
+            g_GateOverGround += OverGround(*store, carved) ? 1 : 0;
+        }
+    }
 }
 
 class SampleNavigationTest : public BuiltGamePlayerTest
@@ -67,6 +110,9 @@ protected:
         g_Frames = 0;
         g_AgentsSeen = 0;
         g_Positions.clear();
+        g_GateXs.clear();
+        g_GateOverGround = 0;
+        g_GateFramesChecked = 0;
     }
     void TearDown() override
     {
@@ -94,11 +140,26 @@ TEST_F(SampleNavigationTest, AgentsSentNativelyArriveTheSameOnTwoRuns)
     for (const CapturedConsoleText& entry : log.Entries())
         EXPECT_GT(entry.level, kConsoleLevelWarning) << entry.text;
 
+    // The gate is a carving obstacle, out of the crowd, moved by its script.
+    ASSERT_FALSE(g_GateXs.empty());
+    float lo = g_GateXs.front(), hi = g_GateXs.front();
+    for (float x : g_GateXs)
+    {
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+    }
+    EXPECT_LT(lo, 4.0f);
+    EXPECT_GT(hi, 12.0f) << "the gate crossed the yard";
+    EXPECT_EQ(g_GateFramesChecked, int(g_GateXs.size())) << "the cut keeps up with the gate";
+    EXPECT_EQ(g_GateOverGround, 0) << "the mesh is cut where the gate stands";
+    const std::vector<float> gateXs = g_GateXs;
+
     TearDown();
     SetUp();
     Host().SetFrameLimit(600);
     ASSERT_EQ(RunPlayer(), 0);
     ASSERT_EQ(g_Positions.size(), 3u);
+    EXPECT_EQ(g_GateXs, gateXs);
     for (size_t i = 0; i < 3; ++i)
     {
         EXPECT_EQ(first[i].x, g_Positions[i].x);
