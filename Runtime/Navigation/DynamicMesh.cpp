@@ -76,7 +76,7 @@ bool DynTryMerge(DynPolygon& a, const DynPolygon& b)
 DynamicMesh::DynamicMesh(float requestedCell)
 {
     const float inverse = std::floor(1.0f / requestedCell);
-    m_Cell = inverse > 0 ? 1.0f / inverse : 1.0f;
+    m_Cell = inverse > 0 && std::isfinite(inverse) ? 1.0f / inverse : 1.0f;
     m_Heads.assign(kDynBuckets, -1);
 }
 
@@ -94,12 +94,24 @@ void DynamicMesh::Snap(const float* in, float* out) const
         out[k] = m_Cell * std::floor(in[k] / m_Cell + 0.5f);
 }
 
+namespace
+{
+// Grid coordinates far past any tile fold into range instead of
+// overflowing; they only pick a bucket.
+int64_t DynGridCoordinate(float v, float cell)
+{
+    const double g = std::floor(double(v) / double(cell) + 0.5);
+    return std::fabs(g) < 4.0e18 ? int64_t(g) : 0;
+}
+} // namespace
+
 int DynamicMesh::Bucket(const float* snapped) const
 {
-    const int64_t ix = int64_t(std::floor(snapped[0] / m_Cell + 0.5f));
-    const int64_t iy = int64_t(std::floor(snapped[1] / m_Cell + 0.5f));
-    const int64_t iz = int64_t(std::floor(snapped[2] / m_Cell + 0.5f));
-    return int((ix * 835 + iz * 799 - iy * 1983) & (kDynBuckets - 1));
+    const int64_t ix = DynGridCoordinate(snapped[0], m_Cell);
+    const int64_t iy = DynGridCoordinate(snapped[1], m_Cell);
+    const int64_t iz = DynGridCoordinate(snapped[2], m_Cell);
+    const uint64_t h = uint64_t(ix) * 835u + uint64_t(iz) * 799u - uint64_t(iy) * 1983u;
+    return int(h & (kDynBuckets - 1));
 }
 
 int DynamicMesh::Append(const float* snapped)

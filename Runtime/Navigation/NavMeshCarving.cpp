@@ -279,8 +279,10 @@ std::vector<uint8_t> BuildCarvedTileData(const MeshTile& source, const DynamicMe
         polys[P + i] = p;
         cons[i] = sc;
         cons[i].poly = uint16_t(P + i);
-        const int srcVert = sh.vertCount - 2 * C + 2 * i;
-        std::memcpy(verts + size_t(V + 2 * i) * 3, source.verts + size_t(srcVert) * 3, 24);
+        // The connection's end vertices (the tile's last ones when baked).
+        const Poly& sp = source.polys[sc.poly];
+        std::memcpy(verts + size_t(V + 2 * i) * 3, source.verts + size_t(sp.verts[0]) * 3, 12);
+        std::memcpy(verts + size_t(V + 2 * i + 1) * 3, source.verts + size_t(sp.verts[1]) * 3, 12);
     }
     return data;
 }
@@ -291,6 +293,9 @@ bool CarveTile(NavMeshStore& mesh, int tileIndex, const std::vector<CarveShape>&
     if (shapes.empty() || !tile || !tile->used || !tile->header)
         return false;
     const TileHeader& th = *tile->header;
+    // A tile of no width has nothing to cut.
+    if (!(th.bmax[0] - th.bmin[0] > 0))
+        return false;
     const float center[3] = {(th.bmin[0] + th.bmax[0]) * 0.5f, (th.bmin[1] + th.bmax[1]) * 0.5f,
                              (th.bmin[2] + th.bmax[2]) * 0.5f};
     std::vector<Hull> hulls;

@@ -1,11 +1,48 @@
 #include "Tests/Support/NavMeshFuzzing.h"
 
+#include "Runtime/Navigation/NavMeshCarving.h"
 #include "Runtime/Navigation/NavMeshCrowd.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
+
+namespace
+{
+// A carving box the routine moves over the mesh.
+struct FuzzCarveBox : nav::CarveSource
+{
+    nav::CarveShape shape;
+    bool dirty = true;
+    int index = -1;
+    bool NeedsCarving() override { return dirty; }
+    void GetCarveShape(Matrix4x4f& matrix, Vector3f& halfExtents) override
+    {
+        matrix = shape.matrix;
+        halfExtents = shape.halfExtents;
+    }
+    void RecordCarvedState() override { dirty = false; }
+    void SetCarvingIndex(int i) override { index = i; }
+    void PlaceAt(const float* p, float turn)
+    {
+        std::memset(shape.matrix.m_Data, 0, sizeof shape.matrix.m_Data);
+        const float c = std::cos(turn), s = std::sin(turn);
+        shape.matrix.Get(0, 0) = c;
+        shape.matrix.Get(2, 0) = -s;
+        shape.matrix.Get(1, 1) = 1;
+        shape.matrix.Get(0, 2) = s;
+        shape.matrix.Get(2, 2) = c;
+        shape.matrix.Get(0, 3) = p[0];
+        shape.matrix.Get(1, 3) = p[1];
+        shape.matrix.Get(2, 3) = p[2];
+        shape.matrix.Get(3, 3) = 1;
+        shape.halfExtents = Vector3f(1, 1, 0.5f);
+        dirty = true;
+    }
+};
+} // namespace
 
 NavMeshFuzzResult RunNavMeshFuzzInput(const uint8_t* data, size_t size)
 {
@@ -90,6 +127,25 @@ NavMeshFuzzResult RunNavMeshFuzzInput(const uint8_t* data, size_t size)
     }
     for (int f = 0; f < 12; ++f)
         crowd.Update(1.0f / 30);
+
+    // Carving: cut a box in, move it, take it away; the agents are placed
+    // again after each rebuild, as the manager does.
+    const std::vector<uint8_t> blob(data, data + size);
+    nav::NavMeshCarving carving;
+    FuzzCarveBox box;
+    carving.AddObstacle(&box, box.index);
+    for (size_t i = 0; i < points.size() && i < 3; ++i)
+    {
+        if (i == 2)
+            carving.RemoveObstacle(box.index);
+        else
+            box.PlaceAt(points[i].data(), 0.5f * float(i));
+        if (carving.Update(&mesh, &blob))
+            for (int slot : slots)
+                crowd.RelocateAgent(slot);
+        for (int f = 0; f < 4; ++f)
+            crowd.Update(1.0f / 30);
+    }
     return result;
 }
 

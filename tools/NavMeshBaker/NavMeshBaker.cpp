@@ -263,6 +263,16 @@ std::vector<uint8_t> ConvertStockTile(const uint8_t* data, int size, bool height
     std::memcpy(h.bmax, sh->bmax, 12);
     h.bvQuantFactor = sh->bvQuantFactor;
     h.flags = heightMesh ? nav::kTileHasHeightMesh : 0;
+    // A height mesh stands on its own: each polygon's detail vertices start
+    // with copies of its corners and its triangles index detail vertices
+    // only, so they stay right when carving renumbers or reshapes the
+    // polygon.
+    if (heightMesh)
+    {
+        h.detailVertCount = 0;
+        for (int i = 0; i < sh->detailMeshCount; ++i)
+            h.detailVertCount += spolys[i].vertCount + sdm[i].vertCount;
+    }
     nav::TileLayout layout;
     nav::ComputeTileLayout(h, layout);
     out.assign(layout.total, 0);
@@ -279,22 +289,36 @@ std::vector<uint8_t> ConvertStockTile(const uint8_t* data, int size, bool height
         q.flags = area < 32 ? 1u << area : 0;
         std::memcpy(out.data() + layout.polys + size_t(i) * sizeof q, &q, sizeof q);
     }
+    uint32_t heightBase = 0;
     for (int i = 0; i < sh->detailMeshCount; ++i)
     {
         nav::PolyDetail d{};
         d.vertBase = sdm[i].vertBase, d.triBase = sdm[i].triBase;
         d.vertCount = sdm[i].vertCount, d.triCount = sdm[i].triCount;
+        const int n = spolys[i].vertCount;
+        if (heightMesh)
+        {
+            d.vertBase = heightBase;
+            d.vertCount = uint8_t(n + sdm[i].vertCount);
+            float* dv = reinterpret_cast<float*>(out.data() + layout.detailVerts) + size_t(heightBase) * 3;
+            for (int k = 0; k < n; ++k)
+                std::memcpy(dv + k * 3, sverts + spolys[i].verts[k] * 3, 12);
+            std::memcpy(dv + n * 3, sdv + size_t(sdm[i].vertBase) * 3, size_t(sdm[i].vertCount) * 12);
+            heightBase += d.vertCount;
+        }
         std::memcpy(out.data() + layout.detailMeshes + size_t(i) * sizeof d, &d, sizeof d);
+        for (int j = 0; j < sdm[i].triCount; ++j)
+        {
+            const size_t ti = size_t(sdm[i].triBase) + size_t(j);
+            nav::DetailTri t{};
+            for (int k = 0; k < 3; ++k)
+                t.v[k] = uint16_t(sdt[ti * 4 + k] + (heightMesh ? n : 0));
+            t.edgeFlags = sdt[ti * 4 + 3];
+            std::memcpy(out.data() + layout.detailTris + ti * sizeof t, &t, sizeof t);
+        }
     }
-    std::memcpy(out.data() + layout.detailVerts, sdv, size_t(sh->detailVertCount) * 12);
-    for (int i = 0; i < sh->detailTriCount; ++i)
-    {
-        nav::DetailTri t{};
-        for (int k = 0; k < 3; ++k)
-            t.v[k] = sdt[i * 4 + k];
-        t.edgeFlags = sdt[i * 4 + 3];
-        std::memcpy(out.data() + layout.detailTris + size_t(i) * sizeof t, &t, sizeof t);
-    }
+    if (!heightMesh)
+        std::memcpy(out.data() + layout.detailVerts, sdv, size_t(sh->detailVertCount) * 12);
     static_assert(sizeof(dtBVNode) == sizeof(nav::BVNode));
     std::memcpy(out.data() + layout.bvTree, sbv, size_t(sh->bvNodeCount) * sizeof(nav::BVNode));
     for (int i = 0; i < sh->offMeshConCount; ++i)

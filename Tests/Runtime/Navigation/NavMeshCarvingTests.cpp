@@ -523,4 +523,56 @@ TEST_F(CarvedCourtyard, TheCarvingManagerCutsInAFixedOrderAndRestoresOnRemoval)
     EXPECT_EQ(TileBytes(), baked);
     EXPECT_FALSE(carving.Update(&mesh, &blob));
 }
+
+TEST(CarvedTile, HeightMeshTilesAndTwoLinksSurviveTheCut)
+{
+    struct Case
+    {
+        const char* name;
+        bool heightMesh;
+    };
+    for (const Case& c : {Case{"detail fans", false}, Case{"height meshes", true}})
+    {
+        navbake::Geometry g = navtest::CourtyardGeometry();
+        g.links.push_back({{2, 0, 2}, {2, 0, 20}, 0.5f, true, 2, 0});
+        g.links.push_back({{10, 0, 2}, {10, 0, 20}, 0.5f, false, 4, 0});
+        navbake::Settings settings;
+        settings.heightMesh = c.heightMesh;
+        const navbake::Baked baked = navbake::Bake(g, settings);
+        ASSERT_TRUE(baked.ok) << c.name;
+        nav::NavMeshStore mesh;
+        ASSERT_TRUE(nav::Succeeded(mesh.InitFromBlob(baked.blob.data(), baked.blob.size()))) << c.name;
+        const nav::MeshTile* tile = mesh.GetTile(0);
+        ASSERT_EQ(tile->header->offMeshConCount, 2) << c.name;
+        nav::OffMeshConnection before[2];
+        std::memcpy(before, tile->offMeshCons, sizeof before);
+
+        ASSERT_TRUE(nav::CarveTile(mesh, 0, {Shape(6, 0.5f, 16, 3, 0.5f, 0.5f, 15)})) << c.name;
+        tile = mesh.GetTile(0);
+        ASSERT_EQ(tile->header->offMeshConCount, 2) << c.name;
+        EXPECT_EQ(tile->header->flags & nav::kTileHasHeightMesh, c.heightMesh ? 1u : 0u) << c.name;
+        for (int i = 0; i < 2; ++i)
+        {
+            const nav::OffMeshConnection& con = tile->offMeshCons[i];
+            EXPECT_EQ(std::memcmp(con.pos, before[i].pos, sizeof con.pos), 0) << c.name;
+            EXPECT_EQ(con.flags, before[i].flags) << c.name;
+            EXPECT_EQ(int(con.poly), tile->header->offMeshBase + i) << c.name;
+            const nav::Poly& p = tile->polys[con.poly];
+            EXPECT_EQ(p.Type(), nav::kPolyTypeOffMesh) << c.name;
+            EXPECT_EQ(p.verts[0], tile->header->vertCount - 4 + 2 * i) << c.name;
+        }
+        // Heights on the cut polygons come from their detail meshes.
+        nav::NavMeshQuery query;
+        ASSERT_TRUE(nav::Succeeded(query.Init(&mesh, 256)));
+        const float p[3] = {6, 0.5f, 17.5f}, ext[3] = {0.1f, 1, 0.1f};
+        nav::QueryFilter f;
+        nav::PolyRef ref = 0;
+        float nearest[3];
+        bool over = false;
+        query.FindNearestPoly(p, ext, f, &ref, nearest, &over);
+        ASSERT_NE(ref, 0u) << c.name;
+        EXPECT_TRUE(over) << c.name;
+        EXPECT_NEAR(nearest[1], 0, 0.2f) << c.name;
+    }
+}
 } // namespace
