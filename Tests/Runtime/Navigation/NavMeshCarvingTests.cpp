@@ -498,9 +498,21 @@ TEST_F(CarvedCourtyard, TheCarvingManagerCutsInAFixedOrderAndRestoresOnRemoval)
     carving.AddObstacle(&b, b.index);
     EXPECT_EQ(a.index, 0);
     EXPECT_EQ(b.index, 1);
+    // What an OffMeshLink set on the baked connection outlives the rebuild.
+    auto linkRef = [&] { return mesh.GetPolyRefBase(Tile()) | nav::PolyRef(Tile()->offMeshCons[0].poly); };
+    ASSERT_TRUE(nav::Succeeded(mesh.SetConnectionCostOverride(linkRef(), 7)));
+    ASSERT_TRUE(nav::Succeeded(mesh.SetConnectionUserId(linkRef(), 1234)));
+    ASSERT_TRUE(nav::Succeeded(mesh.SetConnectionActivated(linkRef(), false)));
     EXPECT_TRUE(carving.Update(&mesh, &blob));
     EXPECT_FALSE(OnMesh(11, 16));
     EXPECT_FALSE(OnMesh(4, 20));
+    const nav::OffMeshConnection* con = mesh.GetOffMeshConnectionByRef(linkRef());
+    ASSERT_NE(con, nullptr);
+    EXPECT_EQ(con->costOverride, 7.0f);
+    EXPECT_EQ(con->userId, 1234u);
+    uint32_t flags = 1;
+    mesh.GetPolyFlags(linkRef(), &flags);
+    EXPECT_EQ(flags, 0u);
     EXPECT_FALSE(carving.Update(&mesh, &blob)) << "nothing changed";
 
     // Moving one re-cuts from the baked tile: the old place is walkable again.
@@ -520,6 +532,10 @@ TEST_F(CarvedCourtyard, TheCarvingManagerCutsInAFixedOrderAndRestoresOnRemoval)
     EXPECT_FALSE(OnMesh(4, 20));
     carving.RemoveObstacle(b.index);
     EXPECT_TRUE(carving.Update(&mesh, &blob));
+    // The baked polygons, and the link as the test set it: put back as baked.
+    mesh.SetConnectionCostOverride(linkRef(), -1);
+    mesh.SetConnectionUserId(linkRef(), 7);
+    mesh.SetConnectionActivated(linkRef(), true);
     EXPECT_EQ(TileBytes(), baked);
     EXPECT_FALSE(carving.Update(&mesh, &blob));
 }
