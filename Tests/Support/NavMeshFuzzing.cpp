@@ -141,8 +141,11 @@ NavMeshFuzzResult RunNavMeshFuzzInput(const uint8_t* data, size_t size)
         else
             box.PlaceAt(points[i].data(), 0.5f * float(i));
         if (carving.Update(&mesh, &blob))
+        {
+            ++result.carvingRebuilds;
             for (int slot : slots)
                 crowd.RelocateAgent(slot);
+        }
         for (int f = 0; f < 4; ++f)
             crowd.Update(1.0f / 30);
     }

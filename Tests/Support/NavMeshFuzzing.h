@@ -1,8 +1,9 @@
 #pragma once
 // The navigation fuzz routine (Tests/Fuzz/NavMeshFuzz.cpp): the bytes are a
 // NavMesh blob. It is loaded into a tile store; when that succeeds, queries
-// run at points spread over the mesh's bounds and a small crowd is placed,
-// sent across the mesh and stepped.
+// run at points spread over the mesh's bounds, a small crowd is placed,
+// sent across the mesh and stepped, and a carving box is cut in, moved and
+// taken away again.
 #include <cstddef>
 #include <cstdint>
 
@@ -11,6 +12,7 @@ struct NavMeshFuzzResult
     bool loaded = false;
     int tiles = 0;
     int agents = 0;
+    int carvingRebuilds = 0; // carving updates that rebuilt tiles
 };
 
 NavMeshFuzzResult RunNavMeshFuzzInput(const uint8_t* data, size_t size);

@@ -32,6 +32,7 @@ TEST(NavMeshFuzzRoutine, TheSeedCorpusLoadsAndStepsACrowd)
         const NavMeshFuzzResult r = RunNavMeshFuzzInput(bytes.data() + 1, bytes.size() - 1);
         EXPECT_TRUE(r.loaded) << entry.path();
         EXPECT_GT(r.agents, 0) << entry.path();
+        EXPECT_GT(r.carvingRebuilds, 0) << entry.path();
         ++files;
     }
     EXPECT_GE(files, 2);
