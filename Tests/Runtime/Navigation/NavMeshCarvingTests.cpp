@@ -27,7 +27,7 @@ Hull BoxHull(float x0, float x1, float y0, float y1, float z0, float z1)
             {{0, 1, 0}, -y1}, {{0, 0, -1}, z0}, {{0, 0, 1}, -z1}};
 }
 
-float PolyArea(const DynamicMesh& m, const nav::DynamicPoly& p)
+float CarveTestPolyArea(const DynamicMesh& m, const nav::DynamicPoly& p)
 {
     float a = 0;
     for (int k = 0; k < p.vertCount; ++k)
@@ -39,16 +39,16 @@ float PolyArea(const DynamicMesh& m, const nav::DynamicPoly& p)
     return std::fabs(a) * 0.5f;
 }
 
-float MeshArea(const DynamicMesh& m)
+float CarveTestMeshArea(const DynamicMesh& m)
 {
     float a = 0;
     for (int i = 0; i < m.GetPolygonCount(); ++i)
-        a += PolyArea(m, m.GetPolygon(i));
+        a += CarveTestPolyArea(m, m.GetPolygon(i));
     return a;
 }
 
 // A square [0, s] x [0, s] at height 0, wound like the baked tiles.
-void AddSquare(DynamicMesh& m, float x0, float z0, float s, int source)
+void CarveTestSquare(DynamicMesh& m, float x0, float z0, float s, int source)
 {
     const float pts[4][3] = {{x0, 0, z0}, {x0, 0, z0 + s}, {x0 + s, 0, z0 + s}, {x0 + s, 0, z0}};
     uint16_t idx[4];
@@ -57,7 +57,7 @@ void AddSquare(DynamicMesh& m, float x0, float z0, float s, int source)
     m.AddPolygon(idx, 4, source);
 }
 
-bool AllConvex(const DynamicMesh& m)
+bool CarveTestAllConvex(const DynamicMesh& m)
 {
     for (int i = 0; i < m.GetPolygonCount(); ++i)
     {
@@ -101,12 +101,12 @@ TEST(DynamicMesh, PolygonsInsideVanishOutsideStayAndCrossedOnesKeepTheirOutsideP
     for (const Case& k : cases)
     {
         DynamicMesh m(1.0f / 1024);
-        AddSquare(m, 0, 0, 10, 7);
+        CarveTestSquare(m, 0, 0, 10, 7);
         EXPECT_EQ(m.CarveHulls({k.hull}), k.cut) << k.name;
         m.Finalize();
-        EXPECT_NEAR(MeshArea(m), k.area, 1e-3f) << k.name;
+        EXPECT_NEAR(CarveTestMeshArea(m), k.area, 1e-3f) << k.name;
         EXPECT_GE(m.GetPolygonCount(), k.minPolys) << k.name;
-        EXPECT_TRUE(AllConvex(m)) << k.name;
+        EXPECT_TRUE(CarveTestAllConvex(m)) << k.name;
         for (int i = 0; i < m.GetPolygonCount(); ++i)
         {
             EXPECT_EQ(m.GetPolygonSource(i), 7) << k.name;
@@ -128,11 +128,11 @@ TEST(DynamicMesh, PolygonsInsideVanishOutsideStayAndCrossedOnesKeepTheirOutsideP
 TEST(DynamicMesh, PiecesShareWeldedVerticesAndNeighbourLinks)
 {
     DynamicMesh m(1.0f / 1024);
-    AddSquare(m, 0, 0, 10, 0);
-    AddSquare(m, 10, 0, 10, 1);
+    CarveTestSquare(m, 0, 0, 10, 0);
+    CarveTestSquare(m, 10, 0, 10, 1);
     ASSERT_TRUE(m.CarveHulls({BoxHull(8, 12, -1, 1, 4, 6)}));
     m.Finalize();
-    EXPECT_NEAR(MeshArea(m), 200 - 8, 1e-3f);
+    EXPECT_NEAR(CarveTestMeshArea(m), 200 - 8, 1e-3f);
     // Every interior edge is linked from both sides, and each link points
     // back: the pieces of both squares form one connected mesh.
     int links = 0;
@@ -202,15 +202,15 @@ TEST(DynamicMesh, ACutPastTheVertexLimitStopsAndSaysSo)
         const float p[3] = {100.0f + float(i % 256), 0, float(i / 256)};
         m.AddVertex(p);
     }
-    AddSquare(m, 0, 0, 10, 0);
+    CarveTestSquare(m, 0, 0, 10, 0);
     ASSERT_EQ(m.GetVertexCount(), DynamicMesh::kMaxVertices);
     m.CarveHulls({BoxHull(4, 6, -1, 1, 4, 6)});
     EXPECT_TRUE(m.Overflowed());
     EXPECT_GT(m.GetRequestedVertexCount(), DynamicMesh::kMaxVertices);
 }
 
-nav::CarveShape Shape(float x, float y, float z, float ex, float ey, float ez, float yawDegrees = 0,
-                      float pitchDegrees = 0)
+nav::CarveShape CarveBoxShape(float x, float y, float z, float ex, float ey, float ez, float yawDegrees = 0,
+                              float pitchDegrees = 0)
 {
     nav::CarveShape s;
     const float yaw = yawDegrees * 3.14159265f / 180, pitch = pitchDegrees * 3.14159265f / 180;
@@ -239,11 +239,11 @@ TEST(CarveHull, BoxPlanesGrowByTheAgentAndBevelsCloseTurnedBoxes)
         size_t planes;
     };
     const Case cases[] = {
-        {"axis aligned: no bevels", Shape(5, 0, 5, 1, 1, 1), 6},
-        {"turned 5 degrees about y: every axis matched", Shape(5, 0, 5, 1, 1, 1, 5), 6},
-        {"turned 30 degrees about y: x and z bevels, no y", Shape(5, 0, 5, 1, 1, 1, 30), 10},
-        {"tipped 30 degrees about x: y and z bevels", Shape(5, 0, 5, 1, 1, 1, 0, 30), 10},
-        {"turned about y and tipped: all bevels", Shape(5, 0, 5, 1, 1, 1, 30, 30), 12},
+        {"axis aligned: no bevels", CarveBoxShape(5, 0, 5, 1, 1, 1), 6},
+        {"turned 5 degrees about y: every axis matched", CarveBoxShape(5, 0, 5, 1, 1, 1, 5), 6},
+        {"turned 30 degrees about y: x and z bevels, no y", CarveBoxShape(5, 0, 5, 1, 1, 1, 30), 10},
+        {"tipped 30 degrees about x: y and z bevels", CarveBoxShape(5, 0, 5, 1, 1, 1, 0, 30), 10},
+        {"turned about y and tipped: all bevels", CarveBoxShape(5, 0, 5, 1, 1, 1, 30, 30), 12},
     };
     const float center[3] = {5, 0, 5};
     for (const Case& k : cases)
@@ -254,7 +254,7 @@ TEST(CarveHull, BoxPlanesGrowByTheAgentAndBevelsCloseTurnedBoxes)
     }
     // The axis-aligned box grown by r sideways and h downward only.
     Hull hull;
-    ASSERT_TRUE(nav::BuildCarveHull(Shape(5, 3, 5, 1, 1, 1), center, 0.4f, 2.0f, hull));
+    ASSERT_TRUE(nav::BuildCarveHull(CarveBoxShape(5, 3, 5, 1, 1, 1), center, 0.4f, 2.0f, hull));
     auto inside = [&](float x, float y, float z)
     {
         for (const nav::HullPlane& p : hull)
@@ -269,7 +269,7 @@ TEST(CarveHull, BoxPlanesGrowByTheAgentAndBevelsCloseTurnedBoxes)
     EXPECT_TRUE(inside(5, 3.99f, 5));
     EXPECT_FALSE(inside(5, 4.01f, 5)) << "nothing upward";
     // A zero scale gives no hull.
-    nav::CarveShape flat = Shape(5, 0, 5, 1, 1, 1);
+    nav::CarveShape flat = CarveBoxShape(5, 0, 5, 1, 1, 1);
     for (int r = 0; r < 3; ++r)
         flat.matrix.Get(r, 1) = 0;
     EXPECT_FALSE(nav::BuildCarveHull(flat, center, 0.4f, 2.0f, hull));
@@ -370,7 +370,7 @@ TEST_F(CarvedCourtyard, AnObstacleIsCutOutAndPathsGoRoundIt)
     }
 
     // A wall across most of the yard.
-    ASSERT_TRUE(nav::CarveTile(mesh, 0, {Shape(9, 0.5f, 16, 6, 0.5f, 0.3f)}));
+    ASSERT_TRUE(nav::CarveTile(mesh, 0, {CarveBoxShape(9, 0.5f, 16, 6, 0.5f, 0.3f)}));
     EXPECT_FALSE(OnMesh(12, 16));
     EXPECT_FALSE(OnMesh(3.5f, 16)) << "grown by the agent radius";
     EXPECT_TRUE(OnMesh(12, 17));
@@ -399,7 +399,7 @@ TEST_F(CarvedCourtyard, AnObstacleIsCutOutAndPathsGoRoundIt)
     EXPECT_GT(PathLength(2, 2.5f, 2, 19.5f), 0) << "the link still joins the yard";
 
     // An obstacle in the air above the agents' height cuts nothing.
-    EXPECT_FALSE(nav::CarveTile(mesh, 0, {Shape(20, 5, 20, 1, 0.5f, 1)}));
+    EXPECT_FALSE(nav::CarveTile(mesh, 0, {CarveBoxShape(20, 5, 20, 1, 0.5f, 1)}));
 }
 
 TEST_F(CarvedCourtyard, TooManyPolygonsLogTheLimitAndLeaveTheTile)
@@ -446,7 +446,7 @@ TEST_F(CarvedCourtyard, TooManyPolygonsLogTheLimitAndLeaveTheTile)
     std::vector<nav::CarveShape> posts;
     for (int i = 0; i < 46; ++i)
         for (int j = 0; j < 46; ++j)
-            posts.push_back(Shape(0.5f + i * 0.5f, 0.5f, 0.5f + j * 0.5f, 0.01f, 0.5f, 0.01f, 45));
+            posts.push_back(CarveBoxShape(0.5f + i * 0.5f, 0.5f, 0.5f + j * 0.5f, 0.01f, 0.5f, 0.01f, 45));
     LogCapture log;
     EXPECT_FALSE(nav::CarveTile(mesh, 0, posts));
     EXPECT_TRUE(log.Contains("NavMesh carving failed. Too many")) << log.Text();
@@ -462,8 +462,8 @@ TEST_F(CarvedCourtyard, TheCarvingManagerCutsInAFixedOrderAndRestoresOnRemoval)
         nav::NavMeshStore m;
         EXPECT_TRUE(nav::Succeeded(m.InitFromBlob(blob.data(), blob.size())));
         FakeObstacle a, b;
-        a.shape = Shape(11, 0.5f, 16, 2, 0.5f, 1, 20);
-        b.shape = Shape(12, 0.5f, 17, 1, 0.5f, 2, -35);
+        a.shape = CarveBoxShape(11, 0.5f, 16, 2, 0.5f, 1, 20);
+        b.shape = CarveBoxShape(12, 0.5f, 17, 1, 0.5f, 2, -35);
         nav::NavMeshCarving carving;
         int ia = -1, ib = -1;
         if (reversed)
@@ -492,8 +492,8 @@ TEST_F(CarvedCourtyard, TheCarvingManagerCutsInAFixedOrderAndRestoresOnRemoval)
 
     nav::NavMeshCarving carving;
     FakeObstacle a, b;
-    a.shape = Shape(11, 0.5f, 16, 1, 0.5f, 1);
-    b.shape = Shape(4, 0.5f, 20, 1, 0.5f, 1);
+    a.shape = CarveBoxShape(11, 0.5f, 16, 1, 0.5f, 1);
+    b.shape = CarveBoxShape(4, 0.5f, 20, 1, 0.5f, 1);
     carving.AddObstacle(&a, a.index);
     carving.AddObstacle(&b, b.index);
     EXPECT_EQ(a.index, 0);
@@ -516,7 +516,7 @@ TEST_F(CarvedCourtyard, TheCarvingManagerCutsInAFixedOrderAndRestoresOnRemoval)
     EXPECT_FALSE(carving.Update(&mesh, &blob)) << "nothing changed";
 
     // Moving one re-cuts from the baked tile: the old place is walkable again.
-    a.shape = Shape(11, 0.5f, 5, 1, 0.5f, 1);
+    a.shape = CarveBoxShape(11, 0.5f, 5, 1, 0.5f, 1);
     a.dirty = true;
     EXPECT_TRUE(carving.Update(&mesh, &blob));
     EXPECT_TRUE(OnMesh(11, 16));
@@ -563,7 +563,7 @@ TEST(CarvedTile, HeightMeshTilesAndTwoLinksSurviveTheCut)
         nav::OffMeshConnection before[2];
         std::memcpy(before, tile->offMeshCons, sizeof before);
 
-        ASSERT_TRUE(nav::CarveTile(mesh, 0, {Shape(6, 0.5f, 16, 3, 0.5f, 0.5f, 15)})) << c.name;
+        ASSERT_TRUE(nav::CarveTile(mesh, 0, {CarveBoxShape(6, 0.5f, 16, 3, 0.5f, 0.5f, 15)})) << c.name;
         tile = mesh.GetTile(0);
         ASSERT_EQ(tile->header->offMeshConCount, 2) << c.name;
         EXPECT_EQ(tile->header->flags & nav::kTileHasHeightMesh, c.heightMesh ? 1u : 0u) << c.name;
