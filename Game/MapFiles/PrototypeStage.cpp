@@ -348,6 +348,8 @@ std::string StageMgr::CompanionLayer(float y)
 nabrix::ArrayOf<String*>* StageMgr::FindLine(String* table, String* key)
 {
     const std::string wanted = ProtoTrim(ZN::Utf8(key));
+    if (wanted.empty())
+        return nullptr; // not the empty line a table's last line feed leaves
     nabrix::ArrayOf<String*>* lines = ProtoSplit(ZN::Utf8(nabrix::Checked(table)), '\n');
     for (int32_t i = 0; i < lines->Length(); ++i)
     {

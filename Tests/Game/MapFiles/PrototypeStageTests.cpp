@@ -1,0 +1,232 @@
+// The prototype stages' rules in code: the table look-up by first field,
+// the sorting layers by row, the five conflict groups and the timing of one
+// move; and the map object's sprite taken from the sprites its prefab
+// offers.
+#include "Game/MapFiles/PrototypeStage.h"
+#include "Managed/VelmoEngine/Animator.h"
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Sprite.h"
+#include "Managed/VelmoEngine/Transform.h"
+#include "Runtime/Meshes/Sprite.h"
+#include "Runtime/Meshes/SpriteRenderer.h"
+#include "Runtime/Scripting/ScriptingObjectUnwrap.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Tests/Game/MapFiles/MapEditorTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace MapEditorTests;
+using VelmoEngine::Vector3;
+
+std::string Fields(nabrix::ArrayOf<System::String*>* fields)
+{
+    if (fields == nullptr)
+        return "(none)";
+    std::string out;
+    for (int32_t i = 0; i < fields->Length(); ++i)
+        out += (i ? "|" : "") + Utf8((*fields)[i]);
+    return out;
+}
+
+TEST(PrototypeTableTest, ALineIsFoundByItsWholeFirstField)
+{
+    const char* stages = "10;ten;D10\n1;one;D1\n100;hundred;D100\r\n 7 ;seven;D7\n";
+    const struct
+    {
+        const char* key;
+        const char* fields;
+    } cases[] = {
+        {"1", "1|one|D1"},             // not "10;...", which only begins with it
+        {"10", "10|ten|D10"},          // the first of the lines that could match by prefix
+        {"100", "100|hundred|D100\r"}, // a carriage return stays in the last field
+        {"7", " 7 |seven|D7"},         // white space around the first field is no part of it
+        {" D1 ", "(none)"},            // a design identifier is not a stage number
+        {"", "(none)"},
+        {"2", "(none)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Fields(StageMgr::FindLine(S(stages), S(c.key))), c.fields) << '"' << c.key << '"';
+    EXPECT_EQ(Fields(StageMgr::FindLine(S(""), S("1"))), "(none)");
+}
+
+TEST(PrototypeTableTest, RowsGiveSortingLayers)
+{
+    const struct
+    {
+        float y;
+        const char* player;
+        const char* companion;
+    } cases[] = {
+        {-4.0f, "", ""},
+        {-3.9f, "", "Level7"},
+        {-3.0f, "", "Level7"},
+        {-1.0f, "", "Level5"},
+        {-0.5f, "Level10", "Level4"},
+        {0.0f, "Level10", "Level4"},
+        {0.99f, "Level10", "Level4"},
+        {1.0f, "Level9", "Level3"},
+        {3.0f, "Level7", "Level1"},
+        {4.0f, "Level6", ""},
+        {9.9f, "Level1", ""},
+        {10.0f, "", ""},
+        {1.0e30f, "", ""},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(PlayerMgr::RowLayer(c.y), c.player) << c.y;
+        EXPECT_EQ(StageMgr::CompanionLayer(c.y), c.companion) << c.y;
+    }
+}
+
+void PreRegisterPrototypeClasses()
+{
+    PreRegisterSpriteClasses();
+    PreRegisterEngineClass_Animator();
+    PreRegisterEngineClass_Sprite();
+}
+
+class PrototypeSceneTest : public MapEditorTest
+{
+protected:
+    PrototypeSceneTest() { m_PreRegisterMoreClasses = &PreRegisterPrototypeClasses; }
+
+    VelmoEngine::GameObject* At(const char* name, float x, float y)
+    {
+        auto go = nabrix::New<VelmoEngine::GameObject>(S(name));
+        go->get_transform()->set_position(Vector3{x, y, 0.0f});
+        return go;
+    }
+};
+
+TEST_F(PrototypeSceneTest, ConflictGroupsFileZombiesByTileUpToFive)
+{
+    ConflictMgr* groups = At("ConflictMgr", 0, 0)->AddComponent<ConflictMgr>();
+    VelmoEngine::GameObject* first = At("Z1", 1, 1);
+    groups->SetConflict(first);
+    EXPECT_EQ(groups->group1._cnt, 1);
+    EXPECT_FALSE(groups->group1._isConflict);
+    VelmoEngine::GameObject* second = At("Z2", 1, 1);
+    groups->SetConflict(second);
+    EXPECT_EQ(groups->group1._cnt, 2);
+    EXPECT_TRUE(groups->group1._isConflict);
+    EXPECT_EQ(groups->group1._gameObjects->get_Item(1), second);
+    for (int i = 2; i <= 5; ++i)
+        groups->SetConflict(At("Z", (float)i, 1));
+    ConflictMgr::ConflictGroup* all[] = {&groups->group1, &groups->group2, &groups->group3, &groups->group4,
+                                         &groups->group5};
+    for (ConflictMgr::ConflictGroup* g : all)
+        EXPECT_NE(g->_cnt, 0);
+    EXPECT_EQ(groups->group5._transform->get_position().x, 5.0f);
+    // A sixth tile while five are in use is not filed; a zombie on a filed
+    // tile still joins its group.
+    groups->SetConflict(At("Z6", 6, 1));
+    for (ConflictMgr::ConflictGroup* g : all)
+        EXPECT_NE(g->_transform->get_position().x, 6.0f);
+    groups->SetConflict(At("Z7", 3, 1));
+    EXPECT_EQ(groups->group3._cnt, 2);
+}
+
+// A move of one tile at 7 tiles a second ends exactly on the next tile after
+// 1/7 s, in as many frames as the frame time takes.
+TEST_F(PrototypeSceneTest, AMoveEndsOnTheNextTileAfterASeventhOfASecond)
+{
+    LogCapture log; // the test scene has no music source and no stage controller
+    At("GirlFriend", 5, 5);
+    At("SoundMgr", 9, 9)->AddComponent<SoundMgr>();
+    At("StageMgr", 9, 9)->AddComponent<StageMgr>();
+    RunFrames(3); // the clock past its first frames
+    // The move's first step is taken when it starts, with the frame time of
+    // the frame before; each later frame takes one more.
+    const struct
+    {
+        double frame;
+        int framesBefore; // frames after the start with the move not yet ended (-1: none)
+        int framesAfter;  // frames after the start with the move ended
+    } cases[] = {{0.01, 13, 14}, {0.02, 6, 7}, {0.05, 1, 2}, {0.5, -1, 0}};
+    const struct
+    {
+        int dir;
+        float x, y;
+    } moves[] = {{0, -1, 0}, {1, 1, 0}, {2, 0, 1}, {3, 0, -1}};
+    for (const auto& c : cases)
+        for (const auto& m : moves)
+        {
+            VelmoEngine::GameObject* go = At("Player", 0, 0);
+            go->AddComponent<VelmoEngine::SpriteRenderer>();
+            go->AddComponent<VelmoEngine::Animator>();
+            PlayerMgr* player = go->AddComponent<PlayerMgr>();
+            EXPECT_EQ(player->moveSpeed, 7.0f);
+            EXPECT_EQ(player->moveDistance, 1.0f);
+            EXPECT_TRUE(player->isPlayerTurn);
+            RunFrames(2, c.frame);
+            player->PlayerMove(m.dir);
+            const int before = c.framesBefore < 0 ? 0 : c.framesBefore;
+            RunFrames(before, c.frame);
+            const Vector3 during = go->get_transform()->get_position();
+            if (c.framesBefore >= 0)
+            {
+                EXPECT_TRUE(during.x != m.x || during.y != m.y) << c.frame << " " << m.dir;
+            }
+            RunFrames(c.framesAfter - before, c.frame);
+            const Vector3 after = go->get_transform()->get_position();
+            EXPECT_EQ(after.x, m.x) << c.frame << " " << m.dir;
+            EXPECT_EQ(after.y, m.y) << c.frame << " " << m.dir;
+            VelmoEngine::Object::Destroy(go);
+            RunFrame(0.0);
+        }
+}
+
+// A prefab's sprites: the one named like the object's asset is shown; with
+// none of that name, or no name, the renderer keeps its sprite.
+TEST_F(PrototypeSceneTest, AMapObjectShowsTheOfferedSpriteOfItsAssetName)
+{
+    auto sprite = [](const char* name)
+    {
+        ::Sprite* native = ::Object::Produce<::Sprite>(kMemBaseObject);
+        native->Reset();
+        native->SetName(name);
+        return static_cast<VelmoEngine::Sprite*>(GetOrCreateScriptingWrapper(native));
+    };
+    auto offered = nabrix::ArrayOf<VelmoEngine::Sprite*>::New(3);
+    (*offered)[0] = sprite("rock");
+    (*offered)[1] = sprite("rock_big");
+    (*offered)[2] = sprite("rock_big");
+    const struct
+    {
+        const char* assetName;
+        int shown; // index into offered, -1 for none
+    } cases[] = {{"rock_big", 1}, {"rock", 0}, {"stone", -1}, {"", -1}, {nullptr, -1}};
+    for (const auto& c : cases)
+    {
+        auto go = nabrix::New<VelmoEngine::GameObject>(S("Rock"));
+        go->SetActive(false);
+        auto renderer = go->AddComponent<VelmoEngine::SpriteRenderer>();
+        Obstacle* obstacle = go->AddComponent<Obstacle>();
+        obstacle->sprites = offered;
+        obstacle->assetName = c.assetName == nullptr ? nullptr : S(c.assetName);
+        go->SetActive(true);
+        auto* native = static_cast<::SpriteRenderer*>(ScriptingObjectToObject(renderer.Get()));
+        ASSERT_NE(native, nullptr);
+        const ::Sprite* shown = native->GetSprite();
+        const ::Sprite* expected =
+            c.shown < 0 ? nullptr : static_cast<::Sprite*>(ScriptingObjectToObject((*offered)[c.shown]));
+        EXPECT_EQ(shown, expected) << (c.assetName ? c.assetName : "(null)");
+        EXPECT_EQ(obstacle->spriteRenderer.Get(), renderer.Get());
+    }
+
+    // Sprites offered with no renderer to show them: the slip is named.
+    LogCapture log;
+    auto go = nabrix::New<VelmoEngine::GameObject>(S("Bare Rock"));
+    go->SetActive(false);
+    Obstacle* obstacle = go->AddComponent<Obstacle>();
+    obstacle->sprites = offered;
+    obstacle->assetName = S("rock");
+    go->SetActive(true);
+    EXPECT_TRUE(log.Contains("MapObject Bare Rock: field sprites: no SpriteRenderer shows \"rock\""))
+        << log.Text();
+    EXPECT_EQ(obstacle->get_transform()->get_position().z, -1.0f) << "the rest of the wake-up goes on";
+}
+} // namespace
