@@ -370,15 +370,20 @@ void StageMgr::Awake()
         VelmoEngine::PlayerPrefs::SetInt(ProtoStr("curStage"), 100);
     }
     curStageId = VelmoEngine::PlayerPrefs::GetInt(ProtoStr("curStage"), 0);
+    Place(ProtoTable(this, "Data/STAGE_DATA"), nullptr);
+}
 
+void StageMgr::Place(String* stageTable, String* designTable)
+{
     // The stage's line: its first field is the stage number, not merely
     // begins with it (stage 1 is not stage 10).
-    stageInfo = FindLine(ProtoTable(this, "Data/STAGE_DATA"), ProtoStr(std::to_string(curStageId)));
+    stageInfo = FindLine(stageTable, ProtoStr(std::to_string(curStageId)));
     if (stageInfo.Get() == nullptr)
         nabrix::Throw<System::InvalidOperationException>(
             ProtoStr("StageMgr: Data/STAGE_DATA has no line for stage " + std::to_string(curStageId)));
     curStageDesignId = ProtoStr(ProtoText(stageInfo, 2, "the stage line"));
-    stageDesignInfo = FindLine(ProtoTable(this, "Data/STAGE_DESIGN_DATA"), curStageDesignId);
+    stageDesignInfo = FindLine(
+        designTable != nullptr ? designTable : ProtoTable(this, "Data/STAGE_DESIGN_DATA"), curStageDesignId);
     if (stageDesignInfo.Get() == nullptr)
         nabrix::Throw<System::InvalidOperationException>(ProtoStr(
             "StageMgr: Data/STAGE_DESIGN_DATA has no line for design " + ZN::Utf8(curStageDesignId)));

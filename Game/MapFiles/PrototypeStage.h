@@ -77,6 +77,11 @@ struct StageMgr : VelmoEngine::ScriptBehaviour
     void GameWin();
     nabrix::Enumerator Retry();
     nabrix::Enumerator CoGameWin();
+    // The set-up once the stage number is known: the stage's line of the stage table, its
+    // design's line of the design table (the resource when null), and the
+    // objects placed on it. A missing line or field, or a field that is no
+    // number, raises there; what was placed before stays.
+    void Place(String* stageTable, String* designTable);
 
     // The sorting layer of the companion's row (its y truncated), "" for a
     // row that keeps the scene's layer.

@@ -179,6 +179,88 @@ TEST_F(PrototypeSceneTest, AMoveEndsOnTheNextTileAfterASeventhOfASecond)
         }
 }
 
+// The set-up's placement by the tables, and where it stops.
+TEST_F(PrototypeSceneTest, TheStageIsPlacedByItsDesignUntilAFieldIsMissing)
+{
+    LogCapture log; // the controller's own wake-up finds no tables among the resources
+    const char* stages = "10;ten;DX\n1;one;D1\n";
+    const struct
+    {
+        const char* what;
+        int32_t stage;
+        const char* design; // the line of D1 (a line of DX comes first)
+        const char* raised;
+        // x of player, companion, zombies 1 to 3 after the set-up (99: not moved,
+        // -1: switched off)
+        float player, companion, zombie1, zombie2, zombie3;
+    } cases[] = {
+        {"two zombies left out", 1, "D1;1;0;3;0;1;5;5;1;6;6;1;4;2;-1;0;0;-1;0;0", "", 1, 3, 4, -1, -1},
+        {"three zombies", 1, "D1;1;0;3;0;1;5;5;1;6;6;1;4;2; 1 ;5;2;1 ;6;2", "", 1, 3, 4, 5, 6},
+        {"stage 10 is not stage 1", 10, "D1;1;0;3;0;1;5;5;1;6;6;1;4;2;-1;0;0;-1;0;0", "", 2, 2, 2, -1, -1},
+        {"no stage line", 2, "D1;1;0;3;0", "InvalidOperationException", 99, 99, 99, 99, 99},
+        {"no design line", 1, "D2;1;0;3;0", "InvalidOperationException", 99, 99, 99, 99, 99},
+        {"a field that is no number", 1, "D1;1;0;3;0;1;5;5;1;6;6;1;x;2;-1;0;0;-1;0;0", "FormatException", 1,
+         3, 99, 99, 99},
+        {"a short line", 1, "D1;1;0;3;0;1;5;5;1;6;6;1;4;2;1;5;2;1", "IndexOutOfRangeException", 1, 3, 4, 5,
+         99},
+        {"citizens' fields missing", 1, "D1;1;0;3;0;1;5", "IndexOutOfRangeException", 1, 3, 99, 99, 99},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        VelmoEngine::GameObject* music = At("SoundMgr", 9, 9);
+        music->AddComponent<SoundMgr>();
+        VelmoEngine::GameObject* companion = At("GirlFriend", 99, 99);
+        companion->AddComponent<VelmoEngine::SpriteRenderer>();
+        VelmoEngine::GameObject* controllerObject = At("StageMgr", 9, 9);
+        StageMgr* controller = controllerObject->AddComponent<StageMgr>();
+        VelmoEngine::GameObject* player = At("Player", 99, 99);
+        player->get_transform()->set_position(Vector3{99, 99, 0.5f});
+        player->AddComponent<VelmoEngine::SpriteRenderer>();
+        player->AddComponent<PlayerMgr>();
+        VelmoEngine::GameObject* zombies[] = {At("Z1", 99, 99), At("Z2", 99, 99), At("Z3", 99, 99)};
+        controller->player = player;
+        controller->girlFriend = companion;
+        controller->zombie1 = zombies[0];
+        controller->zombie2 = zombies[1];
+        controller->zombie3 = zombies[2];
+        controller->curStageId = c.stage;
+        const std::string designs =
+            std::string("DX;2;1;2;1;1;5;5;1;6;6;1;2;2;-1;0;0;-1;0;0\n") + c.design + "\n";
+        EXPECT_EQ(Raised([&] { controller->Place(S(stages), S(designs)); }), c.raised);
+        auto x = [](VelmoEngine::GameObject* go)
+        { return go->get_activeSelf() ? go->get_transform()->get_position().x : -1.0f; };
+        EXPECT_EQ(x(player), c.player);
+        EXPECT_EQ(x(companion), c.companion);
+        EXPECT_EQ(x(zombies[0]), c.zombie1);
+        EXPECT_EQ(x(zombies[1]), c.zombie2);
+        EXPECT_EQ(x(zombies[2]), c.zombie3);
+        if (c.companion != 99)
+        {
+            EXPECT_EQ(companion->get_transform()->get_position().z, 0.5f) << "the player's z";
+        }
+        for (VelmoEngine::GameObject* go :
+             {music, companion, controllerObject, player, zombies[0], zombies[1], zombies[2]})
+            VelmoEngine::Object::DestroyImmediate(go);
+    }
+    // A zombie the scene leaves unset stops the set-up whatever its marker.
+    VelmoEngine::GameObject* music = At("SoundMgr", 9, 9);
+    music->AddComponent<SoundMgr>();
+    At("GirlFriend", 0, 0)->AddComponent<VelmoEngine::SpriteRenderer>();
+    StageMgr* controller = At("StageMgr", 9, 9)->AddComponent<StageMgr>();
+    VelmoEngine::GameObject* player = At("Player", 0, 0);
+    player->AddComponent<VelmoEngine::SpriteRenderer>();
+    player->AddComponent<PlayerMgr>();
+    controller->player = player;
+    controller->girlFriend = VelmoEngine::GameObject::Find(S("GirlFriend"));
+    controller->zombie1 = At("Z1", 0, 0);
+    controller->zombie2 = At("Z2", 0, 0);
+    controller->curStageId = 1;
+    EXPECT_EQ(Raised([&] { controller->Place(S(stages), S("D1;1;0;3;0;1;5;5;1;6;6;1;4;2;-1;0;0;-1;0;0")); }),
+              "NullReferenceException");
+    EXPECT_FALSE(controller->zombie2->get_activeSelf());
+}
+
 // A prefab's sprites: the one named like the object's asset is shown; with
 // none of that name, or no name, the renderer keeps its sprite.
 TEST_F(PrototypeSceneTest, AMapObjectShowsTheOfferedSpriteOfItsAssetName)
