@@ -616,8 +616,10 @@ nabrix::Enumerator PlayerMgr::CoPlayerMove(int32_t dir)
     for (int32_t i = 0; i < zombies->Length(); ++i)
     {
         GameObject* zombie = (*zombies)[i];
+        // A zombie the stage runtime never set up has no state: it is not
+        // fainted, and catches the player like any other.
         if (ProtoPosition(zombie) == here &&
-            !nabrix::Checked(ProtoZombie(zombie)->zombieState.Get())->isFaint)
+            (ProtoZombie(zombie)->zombieState.Get() == nullptr || !ProtoZombie(zombie)->zombieState->isFaint))
         {
             ended = true;
             nabrix::Checked(stageMgr.Get())->GameOver();

@@ -158,6 +158,19 @@ protected:
         return replay;
     }
 
+    // Taps on an arrow: (x, y) its centre in points from the top left.
+    static std::string Walk(int firstFrame, int taps, int x, int y)
+    {
+        std::string replay;
+        const std::string at = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+        for (int i = 0; i < taps; ++i)
+        {
+            const int frame = firstFrame + 15 * i;
+            replay += std::to_string(frame) + " down 0" + at + std::to_string(frame + 1) + " up 0" + at;
+        }
+        return replay;
+    }
+
     static std::vector<std::string> SceneHistory()
     {
         std::vector<std::string> out;
@@ -223,5 +236,23 @@ TEST_F(PrototypePlayerTest, WalkingToTheCompanionInStageSevenOpensStageEight)
     EXPECT_EQ(g_Seen.playerAtStart[1].x, 0.0f);
     EXPECT_EQ(g_Seen.playerAtStart[1].y, 1.0f);
     EXPECT_TRUE(FrameMatches("Editor/prototype-stage8.png"));
+}
+
+// Walking onto the zombie of stage 7 loses: the same stage opens again.
+TEST_F(PrototypePlayerTest, WalkingOntoAZombieOpensTheStageAgain)
+{
+    PrototypePlayer::g_Resume = true;
+    // Zombie 1 of stage 7 stands at (6, 2): two steps up, six right, past
+    // the companion's row.
+    UseReplay(Walk(20, 2, 880, 578) + Walk(20 + 15 * 2, 6, 960, 658));
+    Host().SetFrameLimit(280);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("StageMgr:")) << log.Text();
+    EXPECT_EQ(SceneHistory(), std::vector<std::string>({"PrototypeStart", "Stage7"})) << log.Text();
+    ASSERT_EQ(g_Seen.scenes, std::vector<std::string>({"Stage7", "Stage7"})) << log.Text();
+    EXPECT_EQ(g_Seen.stageIds, std::vector<int32_t>({7, 7}));
+    EXPECT_EQ(g_Seen.curStage, 7);
+    EXPECT_EQ(g_Seen.playerAtStart[1].x, 0.0f);
 }
 } // namespace
