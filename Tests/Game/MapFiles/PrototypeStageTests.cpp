@@ -3,6 +3,8 @@
 // move; and the map object's sprite taken from the sprites its prefab
 // offers.
 #include "Game/MapFiles/PrototypeStage.h"
+
+#include "Game/Actors/ZombieManager.h"
 #include "Managed/VelmoEngine/Animator.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Sprite.h"
@@ -177,6 +179,42 @@ TEST_F(PrototypeSceneTest, AMoveEndsOnTheNextTileAfterASeventhOfASecond)
             VelmoEngine::Object::Destroy(go);
             RunFrame(0.0);
         }
+}
+
+// Zombies report the end of their turns: each free one is filed by its
+// tile, and the last report gives the player the turn again.
+TEST_F(PrototypeSceneTest, TheLastZombiesReportGivesTheTurnBack)
+{
+    LogCapture log; // no music source in the test scene
+    At("GirlFriend", 5, 5);
+    At("SoundMgr", 9, 9)->AddComponent<SoundMgr>();
+    At("StageMgr", 9, 9)->AddComponent<StageMgr>();
+    VelmoEngine::GameObject* groupsObject = At("ConflictMgr", 0, 0);
+    ConflictMgr* groups = groupsObject->AddComponent<ConflictMgr>();
+    VelmoEngine::GameObject* go = At("Player", 0, 0);
+    PlayerMgr* player = go->AddComponent<PlayerMgr>();
+    player->conflictMgr = groupsObject;
+    player->zombieCount = 3;
+    player->isPlayerTurn = false;
+    auto zombie = [&](float x, bool inConflict)
+    {
+        VelmoEngine::GameObject* z = At("Zombie", x, 1);
+        auto* manager = z->AddComponent<GameActors::ZombieManager>().Get();
+        manager->zombieState = nabrix::New<GameActors::ZombieState>();
+        manager->zombieState->isConflict = inConflict;
+        return z;
+    };
+    player->ExitZombieTurn(zombie(1, false));
+    EXPECT_EQ(player->flagCount, 1);
+    EXPECT_FALSE(player->isPlayerTurn);
+    EXPECT_EQ(groups->group1._cnt, 1);
+    player->ExitZombieTurn(zombie(1, true)); // held in a conflict: not filed again
+    EXPECT_EQ(groups->group1._cnt, 1);
+    EXPECT_FALSE(player->isPlayerTurn);
+    player->ExitZombieTurn(zombie(2, false));
+    EXPECT_EQ(groups->group2._cnt, 1);
+    EXPECT_EQ(player->flagCount, 0);
+    EXPECT_TRUE(player->isPlayerTurn);
 }
 
 // The set-up's placement by the tables, and where it stops.
