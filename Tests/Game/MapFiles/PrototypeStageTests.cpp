@@ -7,10 +7,13 @@
 #include "Game/Actors/ZombieManager.h"
 #include "Managed/VelmoEngine/Animator.h"
 #include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Physics2D.h"
 #include "Managed/VelmoEngine/Sprite.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Runtime/Meshes/Sprite.h"
 #include "Runtime/Meshes/SpriteRenderer.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/TagManager.h"
 #include "Runtime/Scripting/ScriptingObjectUnwrap.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Tests/Game/MapFiles/MapEditorTestSupport.h"
@@ -179,6 +182,60 @@ TEST_F(PrototypeSceneTest, AMoveEndsOnTheNextTileAfterASeventhOfASecond)
             VelmoEngine::Object::Destroy(go);
             RunFrame(0.0);
         }
+}
+
+// After a move: a fainted zombie on the player's tile neither ends the
+// stage nor loses its turn; a sight tile on the player starts tracking only
+// while its collider is enabled.
+TEST_F(PrototypeSceneTest, TheZombiePassSeesThePlayerThroughEnabledSightTiles)
+{
+    LogCapture log; // no music source in the test scene
+    TagManager::RegisterTag(20001, "Zombie");
+    At("GirlFriend", 5, 5);
+    At("SoundMgr", 9, 9)->AddComponent<SoundMgr>();
+    At("StageMgr", 9, 9)->AddComponent<StageMgr>();
+    RunFrames(3);
+    auto zombie = [&](const char* name, float x, float y, int sight)
+    {
+        VelmoEngine::GameObject* z = At(name, x, y);
+        // Tagged while inactive: activation files it among the tagged objects.
+        z->SetActive(false);
+        static_cast<Velmo::GameObject*>(ScriptingObjectToObject(z))->SetTag(20001);
+        z->SetActive(true);
+        auto* manager = z->AddComponent<GameActors::ZombieManager>().Get();
+        manager->zombieState = nabrix::New<GameActors::ZombieState>();
+        manager->zombieState->_type = GameActors::ZombieState::EnumType::Hold;
+        manager->zombieState->returnX = 3.0f;
+        if (sight >= 0)
+        {
+            // One sight tile on the tile the player walks to.
+            VelmoEngine::GameObject* tile = At("Sight(Clone)", 0, 0);
+            tile->get_transform()->set_parent(z->get_transform());
+            tile->get_transform()->set_position(Vector3{1.0f, 0.0f, 0.0f});
+            tile->AddComponent<VelmoEngine::BoxCollider2D>()->set_enabled(sight == 1);
+        }
+        return manager;
+    };
+    GameActors::ZombieManager* fainted = zombie("Fainted", 1, 0, -1);
+    fainted->zombieState->isFaint = true;
+    GameActors::ZombieManager* hidden = zombie("Hidden", 4, 4, 0);
+    GameActors::ZombieManager* seeing = zombie("Seeing", 4, 3, 1);
+    VelmoEngine::GameObject* go = At("Player", 0, 0);
+    go->AddComponent<VelmoEngine::SpriteRenderer>();
+    go->AddComponent<VelmoEngine::Animator>();
+    PlayerMgr* player = go->AddComponent<PlayerMgr>();
+    player->PlayerMove(1);
+    RunFrames(10);
+    ASSERT_EQ(go->get_transform()->get_position().x, 1.0f);
+    // Each zombie had its turn (a held zombie's turn starts by clearing its
+    // return point), so the fainted one did not end the stage.
+    for (GameActors::ZombieManager* z : {fainted, hidden, seeing})
+        EXPECT_EQ(z->zombieState->returnX, -5.0f) << Utf8(z->get_gameObject()->get_name());
+    EXPECT_FALSE(fainted->zombieState->isTracking);
+    EXPECT_FALSE(hidden->zombieState->isTracking);
+    EXPECT_TRUE(seeing->zombieState->isTracking);
+    EXPECT_EQ(seeing->zombieState->trackX, 1.0f);
+    EXPECT_EQ(seeing->zombieState->trackY, 0.0f);
 }
 
 // Zombies report the end of their turns: each free one is filed by its
