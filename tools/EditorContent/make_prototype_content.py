@@ -4,13 +4,15 @@
   Content/Art/prototype.sheet.json         placeholder art, one 32 x 32 cell a sprite
   Content/Data/STAGE_DATA.txt              the stage table ("Data/STAGE_DATA")
   Content/Data/STAGE_DESIGN_DATA.txt       the design table ("Data/STAGE_DESIGN_DATA")
-  Content/Data/sharedassets16.assets.json  the prototype's assets: scripts, atlas, sprites, sounds
-  Content/Data/sharedassets17..19          (empty: the stages use the start scene's assets)
-  Content/Data/level15.level.json          the start scene "PrototypeStart" with the music object
-  Content/Data/level16..18.level.json      the scenes "Stage7", "Stage8", "Stage9"
+  Content/Data/sharedassetsN.assets.json   the prototype's assets: scripts, atlas, sprites, sounds
+                                           (N the build index of "PrototypeStart"; the
+                                           stages' own shared assets files are empty)
+  Content/Data/levelN-1.level.json         the start scene "PrototypeStart" with the music object,
+                                           and the scenes "Stage7", "Stage8", "Stage9" after it
 
-and adds, once, the four scenes to the build settings and the two tables to the
-resources (Content/Data/mainData.json, Content/Data/resources.assets.json).
+It first adds, once, the four scenes to the end of the build settings and the
+two tables to the resources (Content/Data/mainData.json,
+Content/Data/resources.assets.json); the files follow the scenes' places there.
 Run it again after changing it: python3 tools/EditorContent/make_prototype_content.py
 """
 import json
@@ -19,9 +21,11 @@ import os
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 DATA = os.path.join(ROOT, "Content", "Data")
 MAIN = "mainData"
-ASSETS = "sharedassets16.assets"
-SCENES = [("PrototypeStart", "level15", "sharedassets16"), ("Stage7", "level16", "sharedassets17"),
-          ("Stage8", "level17", "sharedassets18"), ("Stage9", "level18", "sharedassets19")]
+SCENE_NAMES = ["PrototypeStart", "Stage7", "Stage8", "Stage9"]
+# (name, level file, shared assets file) by the scenes' places in the build
+# settings (build index N: levelN-1, sharedassetsN), found after register().
+SCENES = []
+ASSETS = None
 ZOMBIE_TAG = 20001  # "Zombie", the second tag of the tag manager
 
 # The tables: a stage line is number;name;design, a design line the
@@ -253,7 +257,7 @@ def register():
         text = f.read()
     start = text.index('"levels": [')
     end = text.index("]", start)
-    for name, _, _ in SCENES:
+    for name in SCENE_NAMES:
         entry = '"Assets/%s.level"' % name
         if entry not in text[start:end]:
             text = text[:end] + ",\n                           " + entry + text[end:]
@@ -280,13 +284,24 @@ def register():
         f.write(text)
 
 
+def find_scenes():
+    global ASSETS
+    with open(os.path.join(DATA, "mainData.json")) as f:
+        levels = next(o for o in json.load(f)["objects"] if o["class"] == "BuildSettings")["fields"]["levels"]
+    for name in SCENE_NAMES:
+        index = levels.index("Assets/%s.level" % name)
+        SCENES.append((name, "level%d" % (index - 1), "sharedassets%d" % index))
+    ASSETS = SCENES[0][2] + ".assets"
+
+
 def main():
+    register()
+    find_scenes()
     tables()
     assets()
     start_scene()
     for name, level, _ in SCENES[1:]:
         stage_scene(name, level)
-    register()
 
 
 if __name__ == "__main__":
