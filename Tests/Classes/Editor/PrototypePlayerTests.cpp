@@ -256,3 +256,20 @@ TEST_F(PrototypePlayerTest, WalkingOntoAZombieOpensTheStageAgain)
     EXPECT_EQ(g_Seen.playerAtStart[1].x, 0.0f);
 }
 } // namespace
+
+namespace
+{
+// After a start the number is 100, and a loss asks for the scene "Stage100",
+// which the build does not have: the stage stays, ended.
+TEST_F(PrototypePlayerTest, ALossAfterAStartAsksForTheSceneOfItsNumber)
+{
+    UseReplay(Walk(20, 2, 880, 578) + Walk(20 + 15 * 2, 6, 960, 658));
+    Host().SetFrameLimit(280);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_TRUE(log.Contains("'Stage100'")) << log.Text();
+    EXPECT_EQ(SceneHistory(), std::vector<std::string>({"PrototypeStart", "Stage7"})) << log.Text();
+    EXPECT_EQ(g_Seen.scenes, std::vector<std::string>({"Stage7"}));
+    EXPECT_EQ(g_Seen.curStage, 100);
+}
+} // namespace
