@@ -108,6 +108,49 @@ def renderer(sprite, layer=None, order=0):
     return {"class": "SpriteRenderer", "fields": fields}
 
 
+PARAMETERS = ["IsMove", "IsHit", "IsWin", "IsAttack"]
+
+
+def animation_assets():
+    """The animator controller of the player, the companion and the zombies:
+    the four bool parameters the prototype sets, one idle state whose clip
+    holds the object's own scale at 1."""
+    import zlib
+    crc = lambda text: zlib.crc32(text.encode()) & 0xffffffff
+    clip = {"name": "Prototype Idle", "class": "AnimationClip", "fields": {
+        "m_AnimationType": 2, "m_SampleRate": 5, "m_MuscleClipSize": 2048,
+        "m_MuscleClip": {"m_Clip": {"data": {"m_DenseClip": {
+            "m_FrameCount": 2, "m_CurveCount": 3, "m_SampleRate": 5, "m_SampleArray": [1, 1, 1, 1, 1, 1]}}},
+            "m_StopTime": 0.2, "m_LoopTime": True},
+        "m_ClipBindingConstant": {"genericBindings": [{"path": 0, "attribute": 3, "classID": 4}]}}}
+    state = {"data": {
+        "m_TransitionConstantArray": [],
+        "m_BlendTreeConstantIndexArray": [0],
+        "m_LeafInfoArray": [{"m_IDArray": [0], "m_IndexOffset": 0}],
+        "m_BlendTreeConstantArray": [{"data": {"m_NodeArray": [{"data": {
+            "m_BlendType": 0, "m_BlendEventID": 4294967295, "m_BlendEventYID": 4294967295,
+            "m_ClipID": 0, "m_ClipIndex": 0, "m_Duration": 1}}]}}],
+        "m_NameID": crc("Idle"), "m_PathID": crc("Base Layer.Idle"), "m_TagID": 0, "m_Speed": 1,
+        "m_CycleOffset": 0, "m_IKOnFeet": False, "m_Loop": True, "m_Mirror": False}}
+    controller = {"name": "Prototype Controller", "class": "AnimatorController", "fields": {
+        "m_ControllerSize": 4096, "m_Controller": {
+            "m_LayerArray": [{"data": {"m_StateMachineIndex": 0, "m_StateMachineMotionSetIndex": 0,
+                                       "m_BodyMask": {"word0": 0, "word1": 0}, "m_Binding": 0, "m_DefaultWeight": 1,
+                                       "m_IKPass": False, "m_SyncedLayerAffectsTiming": False}}],
+            "m_StateMachineArray": [{"data": {
+                "m_StateConstantArray": [state],
+                "m_AnyStateTransitionConstantArray": [], "m_DefaultState": 0, "m_MotionSetCount": 1}}],
+            "m_Values": {"data": {"m_ValueArray": [{"m_ID": crc(n), "m_TypeID": 0, "m_Type": 4, "m_Index": i}
+                                                   for i, n in enumerate(PARAMETERS)]}},
+            "m_DefaultValues": {"data": {"m_BoolValues": [False] * len(PARAMETERS)}}},
+        "m_AnimationClips": [ref("Prototype Idle")]}}
+    return [clip, controller]
+
+
+def animator():
+    return {"class": "Animator", "fields": {"m_Controller": ref("Prototype Controller")}}
+
+
 def write(name, objects):
     with open(os.path.join(DATA, name + ".json"), "w") as f:
         json.dump({"file": name, "objects": objects}, f, indent=1)
@@ -146,6 +189,7 @@ def assets():
         if s == "Music":
             clip["fields"] = {"m_Stream": 2}
         objects.append(clip)
+    objects += animation_assets()
     write(ASSETS, objects)
     for _, _, shared in SCENES[1:]:
         write(shared + ".assets", [])
@@ -185,17 +229,17 @@ def stage_scene(name, level):
             objects.append(go("Floor %d %d" % (x, y), [renderer("floor", order=-10)], position=(x, y, 1)))
     # The scene's own spots; the stage controller moves the player, the
     # companion and the zombies onto its design.
-    objects.append(go("Player", [renderer("player", order=2), {"class": "Animator"},
+    objects.append(go("Player", [renderer("player", order=2), animator(),
                                  {"class": "AudioSource", "fields": {"m_PlayOnAwake": False}},
                                  script("Player", "PlayerMgr", {"conflictMgr": "ConflictMgr",
                                                                 "playerWalk": ref("PlayerStep")})],
                       position=(0, 0, 0)))
-    objects.append(go("GirlFriend", [renderer("girlfriend", order=1), {"class": "Animator"}],
+    objects.append(go("GirlFriend", [renderer("girlfriend", order=1), animator()],
                       position=(6, 4, 0)))
     for i, at in enumerate([(0, 4), (6, 4)]):
         objects.append(go("Citizen%d" % (i + 1), [renderer("citizen")], position=(at[0], at[1], 0)))
     for i in range(3):
-        objects.append(go("Zombie%d" % (i + 1), [renderer("zombie", order=1), {"class": "Animator"},
+        objects.append(go("Zombie%d" % (i + 1), [renderer("zombie", order=1), animator(),
                                                   script("Zombie%d" % (i + 1), "ZombieManager")],
                           position=(6, -1, 0), tag=ZOMBIE_TAG))
     for i, at in enumerate([(1, 4), (3, -1), (5, -1)]):

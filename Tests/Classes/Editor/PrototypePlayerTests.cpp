@@ -8,6 +8,7 @@
 #include "Game/MapFiles/PrototypeStage.h"
 #include "Game/Stage/GameManager.h"
 #include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine/Animator.h"
 #include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/PlayerPrefs.h"
@@ -15,7 +16,9 @@
 #include "Managed/VelmoEngine/Sprite.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Platform/Host/PlatformHost.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/ScriptingObjectUnwrap.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"
 #include "Tests/Support/ImageCompare.h"
 #include "Tests/Support/LogCapture.h"
@@ -37,6 +40,9 @@ struct Seen
     int32_t playerLayer = -1, companionLayer = -1;   // sorting layers on the first visit
     int32_t curStage = -1;                           // the preference at the last frame
     int zombiesActive = -1;                          // on the first visit
+    // Whether the animators of player, companion and first zombie hold the
+    // parameters the prototype sets (on the first visit).
+    bool animatorsTakeParameters = false;
 };
 Seen g_Seen;
 // Starts as a returning player: the music object has already started
@@ -90,6 +96,17 @@ struct PrototypeWatch : VelmoEngine::ScriptBehaviour
                                         ->get_sortingLayerID();
             g_Seen.zombiesActive =
                 VelmoEngine::GameObject::FindGameObjectsWithTag(ZN::Str("Zombie"))->Length();
+            g_Seen.animatorsTakeParameters = true;
+            for (const char* name : {"Player", "GirlFriend", "Zombie1"})
+                for (const char* parameter : {"IsMove", "IsHit", "IsWin", "IsAttack"})
+                {
+                    auto managed =
+                        VelmoEngine::GameObject::Find(ZN::Str(name))->GetComponent<VelmoEngine::Animator>();
+                    auto* native = static_cast<::Animator*>(ScriptingObjectToObject(managed.Get()));
+                    const int32_t id = VelmoEngine::Animator::StringToHash(ZN::Str(parameter));
+                    if (native == nullptr || native->SetBool(id, false) != kParameterSet)
+                        g_Seen.animatorsTakeParameters = false;
+                }
         }
     }
 };
@@ -199,6 +216,7 @@ TEST_F(PrototypePlayerTest, TheStartOpensStageSevenAsTheFirstStageOnItsDesign)
     EXPECT_EQ(g_Seen.playerLayer, 20);
     EXPECT_EQ(g_Seen.companionLayer, 14);
     EXPECT_EQ(g_Seen.zombiesActive, 1);
+    EXPECT_TRUE(g_Seen.animatorsTakeParameters);
     EXPECT_EQ(SceneHistory(), std::vector<std::string>({"PrototypeStart"}));
     EXPECT_TRUE(FrameMatches("Editor/prototype-stage7.png"));
 }
