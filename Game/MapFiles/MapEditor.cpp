@@ -11,6 +11,7 @@
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Physics2D.h"
 #include "Managed/VelmoEngine/Screen.h"
+#include "Managed/VelmoEngine/Sprite.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Managed/VelmoEngine/Vectors.h"
 #include "Platform/Nabrix/Corlib/Xml.h"

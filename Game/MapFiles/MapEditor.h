@@ -18,7 +18,9 @@ struct XmlDocument;
 namespace VelmoEngine
 {
 struct Collider2D;
-}
+struct Sprite;
+struct SpriteRenderer;
+} // namespace VelmoEngine
 
 enum class MAP_OBJECT_DIRECTION : int32_t
 {
@@ -95,8 +97,9 @@ struct MapObject : VelmoEngine::ScriptBehaviour
     nabrix::Ref<String> filename;
     nabrix::Ref<String> artKey;
     nabrix::Ref<String> collectionName;
-    nabrix::Ref<System::Object> sprites;
-    nabrix::Ref<VelmoEngine::Component> spriteRenderer;
+    // Engine sprites a prefab offers; the one named `assetName` is shown.
+    nabrix::Ref<nabrix::ArrayOf<VelmoEngine::Sprite*>> sprites;
+    nabrix::Ref<VelmoEngine::SpriteRenderer> spriteRenderer;
     nabrix::Ref<Sk2D::sk2dSprite> sprite;
     nabrix::Ref<VelmoEngine::Component> boxCollider;
     int32_t sizeX;

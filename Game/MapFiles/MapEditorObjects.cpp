@@ -15,6 +15,7 @@
 #include "Managed/VelmoEngine/Physics2D.h"
 #include "Managed/VelmoEngine/Renderer.h"
 #include "Managed/VelmoEngine/Screen.h"
+#include "Managed/VelmoEngine/Sprite.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Managed/VelmoEngine/Vectors.h"
 
@@ -112,11 +113,27 @@ void MoveTo(VelmoEngine::Component* component, Vector3 p)
 
 void MapObject::Awake()
 {
-    spriteRenderer = GetComponent<VelmoEngine::Renderer>().Get();
+    spriteRenderer = GetComponent<VelmoEngine::SpriteRenderer>();
     sprite = GetComponent<Sk2D::sk2dSprite>();
     auto collider = GetComponent<VelmoEngine::BoxCollider2D>();
     boxCollider = collider.Get();
     sk2dCamera = SceneCamera();
+    if (sprites.Get() != nullptr && !U(assetName).empty())
+        for (int32_t i = 0; i < sprites->Length(); ++i)
+        {
+            VelmoEngine::Sprite* offered = (*sprites)[i];
+            if (!Alive(offered) || U(offered->get_name()) != U(assetName))
+                continue;
+            // A prefab that offers sprites but has no sprite renderer to
+            // show them is the prefab's slip: named, and the rest goes on.
+            if (!Alive(spriteRenderer.Get()))
+                VelmoEngine::Debug::LogError(ZN::Str("MapObject " + U(get_gameObject()->get_name()) +
+                                                     ": field sprites: no SpriteRenderer shows \"" +
+                                                     U(assetName) + "\""));
+            else
+                spriteRenderer->set_sprite(offered);
+            break;
+        }
     if (VelmoEngine::Object::op_Implicit(collider.Get()))
     {
         collider->set_center(VelmoEngine::Vector2{0.0f, 0.0f});

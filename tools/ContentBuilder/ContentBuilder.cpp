@@ -246,9 +246,9 @@ bool FloatOf(const json& value, float& out)
 // The keys each level of a source may hold: any other is a slip (a
 // misspelt key would otherwise be ignored).
 const char* const kFileKeys[] = {"file", "referencePath", "globalManagers", "objects"};
-const char* const kObjectKeys[] = {"name", "class",  "id",    "fields",   "components",
-                                   "png",  "vexil",  "ttf",   "fontSize", "fontTexture",
-                                   "mesh", "sprite", "audio", "heightmap"};
+const char* const kObjectKeys[] = {"name", "class",  "id",    "fields",    "components",
+                                   "png",  "vexil",  "ttf",   "fontSize",  "fontTexture",
+                                   "mesh", "sprite", "audio", "heightmap", "text"};
 const char* const kHeightmapKeys[] = {"png", "size"};
 const char* const kMeshKeys[] = {"vertices",  "normals", "uv",        "colors",     "triangles",
                                  "submeshes", "skin",    "bindposes", "blendshapes"};
@@ -727,6 +727,27 @@ bool Build::MakeObject(SourceFile& file, SourceObject& source)
         }
         auto* clip = static_cast<AudioClip*>(source.object);
         clip->SetFields(type, 0, false, false, 0, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    }
+    if (entry.contains("text"))
+    {
+        // A text asset's content: the file's bytes as they are (tables,
+        // documents and byte blobs scripts load by resource path).
+        std::string path;
+        if (!sourcePathOf("text", path) || !requireClass("text", TextAsset::kClassID, "TextAsset"))
+            return false;
+        if (Object::IsDerivedFromClassID(classID, Shader::kClassID) ||
+            Object::IsDerivedFromClassID(classID, ScriptAsset::kClassID))
+        {
+            Fail(file, source.name, "text", "a " + source.className + " takes no text file");
+            return false;
+        }
+        std::string bytes;
+        if (!ReadFileToString(bytes, path))
+        {
+            Fail(file, source.name, "text", "cannot read " + path);
+            return false;
+        }
+        static_cast<TextAsset*>(source.object)->StoreScriptText(bytes, false);
     }
     if (entry.contains("vexil"))
     {

@@ -28,7 +28,8 @@
 // have a name, and are linked both ways. An object may start from a source
 // file instead of its defaults: "png" (a texture), "vexil" (a shader's text),
 // "ttf" (a dynamic font), "fontTexture" (a dynamic font's empty glyph
-// texture) or "mesh" (vertices, normals, uv, colors and triangles).
+// texture), "mesh" (vertices, normals, uv, colors and triangles) or "text"
+// (a text asset holding a file's bytes as they are).
 //
 // Source paths are relative to the content folder, or to the folder of
 // generated sources. Every error names the source file, the object and the
@@ -38,7 +39,7 @@
 
 struct ContentBuildOptions
 {
-    std::string contentFolder; // root for "png", "vexil" and "ttf" paths
+    std::string contentFolder; // root for "png", "vexil", "ttf" and "text" paths
     // Where the build put the source files it generates (sprite sheets drawn
     // by tools/SpriteSheetGenerator): a relative path not found under the
     // content folder is looked up here.

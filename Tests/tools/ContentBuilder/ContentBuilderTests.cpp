@@ -24,6 +24,7 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Shaders/Material.h"
@@ -589,6 +590,49 @@ TEST_F(ContentBuilderTest, GeneratedSourcesAreFoundInTheirOwnFolder)
     ASSERT_NE(drawn, nullptr);
     EXPECT_EQ(drawn->GetImageWidth(), 2);
     EXPECT_EQ(drawn->GetImageHeight(), 1);
+}
+
+// A text asset holds its file's bytes as they are, zero bytes and line
+// ends included; the wrong class, a shader, or a missing file is refused.
+TEST_F(ContentBuilderTest, TextAssetsHoldTheirFilesBytes)
+{
+    const std::string table("7;a;D7\n8;b;D8\r\n\0tail", 18);
+    ASSERT_TRUE(WriteBytesToFile(table.data(), table.size(), m_Folder + "/table.txt"));
+    struct Case
+    {
+        const char* what;
+        const char* object;
+        const char* message; // empty: the build succeeds
+    };
+    const Case cases[] = {
+        {"a missing file", R"({"name": "Table", "class": "TextAsset", "id": 1, "text": "none.txt"})",
+         "object \"Table\": field \"text\": cannot read "},
+        {"not a text asset", R"({"name": "Table", "class": "Material", "id": 1, "text": "table.txt"})",
+         "object \"Table\": field \"text\": only a TextAsset is made from this source"},
+        {"a shader", R"({"name": "Table", "class": "Shader", "id": 1, "text": "table.txt"})",
+         "object \"Table\": field \"text\": a Shader takes no text file"},
+        {"not a path", R"({"name": "Table", "class": "TextAsset", "id": 1, "text": 7})",
+         "object \"Table\": field \"text\": expected a path"},
+        {"a table", R"({"name": "Table", "class": "TextAsset", "id": 1, "text": "table.txt"})", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Source("assets.json", std::string(R"({"file": "assets", "objects": [)") + c.object + "]}");
+        std::string error;
+        LogCapture log;
+        if (*c.message != '\0')
+        {
+            EXPECT_FALSE(Build(error));
+            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(Build(error)) << error;
+        TextAsset* asset = Load<TextAsset>("assets", 1);
+        ASSERT_NE(asset, nullptr);
+        EXPECT_EQ(asset->GetName(), std::string("Table"));
+        EXPECT_EQ(asset->GetScriptText(), table);
+    }
 }
 
 TEST_F(ContentBuilderTest, GlobalManagersTakeTheirSlotsIdentifiers)
