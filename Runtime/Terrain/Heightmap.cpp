@@ -381,6 +381,10 @@ void Heightmap::CreateHeightfield()
     IPhysics* physics = GetIPhysics();
     if (physics == nullptr || IsEmpty() || m_HeightField != nullptr)
         return;
+    // Asked for before the asset's counts were checked, the samples must
+    // still fill the grid they describe.
+    if (m_Width < 2 || m_Height < 2 || m_Heights.size() != size_t(m_Width) * size_t(m_Height))
+        return;
     const uint32_t material = GetDefaultPhysicMaterialIndex() & 0x7f;
     std::vector<NxHeightFieldSample> samples(m_Heights.size());
     for (size_t i = 0; i < samples.size(); ++i)
