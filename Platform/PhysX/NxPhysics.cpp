@@ -871,6 +871,7 @@ void NxScene::releaseActor(NxActor& actor)
         {
             m_Impl->world.removeCollisionObject(shape->m_Impl->triggerObject.get());
         }
+        NxForgetWheelGround(m_Impl->actors, shape);
         delete shape;
     }
     m_Impl->actors.erase(std::find(m_Impl->actors.begin(), m_Impl->actors.end(), &actor));

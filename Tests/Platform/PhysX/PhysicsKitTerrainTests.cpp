@@ -382,3 +382,22 @@ TEST_F(KitWheels, SettingsReachTheWheelAndBadOnesAreRefused)
     Step(100);
     EXPECT_NEAR(car->getGlobalPosition().y, 0.2f, 0.03f);
 }
+
+TEST_F(KitWheels, AWheelForgetsGroundThatIsReleased)
+{
+    NxSpringDesc spring;
+    spring.spring = 35000;
+    spring.damper = 6000;
+    NxActor* car = Car(1000, spring, 0.5f, 0.4f, 1.2f);
+    Step(5);
+    NxShape* wheel = WheelsOf(car)[0];
+    NxWheelContactData contact;
+    NxShape* ground = wheel->getContact(contact);
+    ASSERT_NE(ground, nullptr);
+    scene->releaseActor(ground->getActor());
+    EXPECT_EQ(wheel->getContact(contact), nullptr);
+    // Nothing under it any more: it falls with no contact.
+    Step(5);
+    EXPECT_EQ(wheel->getContact(contact), nullptr);
+    EXPECT_FLOAT_EQ(contact.contactPosition, 0.5f);
+}
