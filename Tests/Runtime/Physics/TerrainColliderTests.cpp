@@ -309,3 +309,19 @@ TEST_F(TerrainColliderTest, BodiesRestOnTheFieldWhereItsSamplesSay)
     EXPECT_NEAR(boxes[0]->GetTransform()->GetPosition().y, 2 + RawHeight(3000) + 0.5f, 0.02f);
     EXPECT_NEAR(boxes[1]->GetTransform()->GetPosition().y, 2 + RawHeight(12000) + 0.5f, 0.02f);
 }
+
+TEST_F(TerrainColliderTest, ATreeTheKitRefusesLeavesTheFieldWithoutTrees)
+{
+    TerrainData* data = Slope();
+    Velmo::GameObject* pine = TreePrefab(0.5f, 4, 0, Vector3f(0, 0, 0));
+    data->GetTreeDatabase().GetPrototypes().push_back(TreePrototype{PPtr<Velmo::GameObject>(pine), 1});
+    AddTree(data, Vector3f(0.25f, 0, 0.5f), 1, 1, 0);
+    AddTree(data, Vector3f(0.5f, 0, 0.5f), NAN, 1, 0);
+    LogCapture log;
+    TerrainCollider* terrain = AddTerrain(MakeObject("Terrain", Vector3f(0, 0, 0)), data);
+    EXPECT_TRUE(
+        log.Contains("Could not create tree colliders. Maybe there are more Trees then PhysX can handle?"));
+    EXPECT_NE(terrain->GetShape(), nullptr);
+    EXPECT_TRUE(terrain->GetTreeShapes().empty());
+    EXPECT_EQ(GetMainPhysicsScene()->getNbStaticShapes(), 1u) << "the first tree released again";
+}

@@ -13,8 +13,10 @@
 #include "Runtime/Physics/WheelCollider.h"
 #include "Tests/Runtime/Physics/Physics3DTestScene.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ObjectStreamHelpers.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace
@@ -257,4 +259,46 @@ TEST_F(WheelColliderTest, FourWheelsSagByTheWeightOverFourSprings)
         EXPECT_NEAR(0.5f - contact.contactPosition, sag, 0.02f * sag);
     }
     EXPECT_NEAR(car->GetTransform()->GetPosition().y, 1.2f - sag, 0.02f * sag);
+}
+
+TEST_F(WheelColliderTest, StoredInItsOwnOrderAndALoadedMassOfZeroGivesTheLargestInverseMass)
+{
+    WheelCollider* wheel = WheelOnBody();
+    wheel->SetCenter(Vector3f(1, 2, 3));
+    wheel->SetRadius(4);
+    wheel->SetSuspensionDistance(5);
+    wheel->SetSuspensionSpring(JointSpring{6, 7, 8});
+    wheel->SetMass(9);
+    WheelFrictionCurve forward{10, 11, 12, 13, 14}, sideways{15, 16, 17, 18, 19};
+    wheel->SetForwardFriction(forward);
+    wheel->SetSidewaysFriction(sideways);
+    StreamBytes bytes = WriteObjectToBytes(*wheel);
+    // After the component's fields: nineteen floats in their order, then the
+    // enabled flag and its padding; no material, no trigger flag.
+    ASSERT_GE(bytes.size(), 19 * 4 + 4u);
+    const size_t first = bytes.size() - 4 - 19 * 4;
+    for (int i = 0; i < 19; ++i)
+    {
+        float value = 0;
+        std::memcpy(&value, &bytes[first + size_t(i) * 4], 4);
+        EXPECT_EQ(value, float(i + 1)) << i;
+    }
+    EXPECT_EQ(bytes[bytes.size() - 4], 1) << "enabled";
+    // The mass (the ninth float) loaded as 0.
+    const float zero = 0;
+    std::memcpy(&bytes[first + 8 * 4], &zero, 4);
+    WheelCollider* loaded = WheelOnBody();
+    bool failed = true;
+    EXPECT_EQ(ReadObjectFromBytes(*loaded, bytes, &failed), bytes.size());
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(loaded->GetMass(), 0);
+    EXPECT_EQ(loaded->GetRadius(), 4);
+    EXPECT_EQ(loaded->GetSidewaysFriction().stiffnessFactor, 19);
+    loaded->Create(nullptr);
+    ASSERT_NE(loaded->GetShape(), nullptr);
+    EXPECT_FLOAT_EQ(loaded->GetShape()->getInverseWheelMass(), 100000);
+    // Set to the same 0 it stays 0 (and the kit keeps a finite inverse).
+    loaded->SetMass(0);
+    EXPECT_EQ(loaded->GetMass(), 0);
+    EXPECT_FLOAT_EQ(loaded->GetShape()->getInverseWheelMass(), 100000);
 }
