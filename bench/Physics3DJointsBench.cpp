@@ -2,8 +2,9 @@
 // same bodies and constraints: 20 ragdolls of 11 balls held by character
 // joints (locked position, twist -20..70, swing 40 and 0 degrees) falling
 // onto a floor box, and the same over a height field (a terrain collider
-// against Bullet's triangle tree of the same triangles). The target is at
-// most 1.5 times the bare step.
+// against Bullet's triangle tree of the same triangles; there nothing
+// sleeps, so every step is alike). The target is at most 1.5 times the bare
+// step.
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/EngineClassList.h"
@@ -151,7 +152,10 @@ void BareBulletRagdollStep(benchmark::State& state, bool field)
     ball.addChildShape(btTransform::getIdentity(), &sphere);
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> joints;
-    btRigidBody::btRigidBodyConstructionInfo floorInfo(0, nullptr, ground.shape.get());
+    // The floor too, as the kit makes it: a compound of its one shape.
+    btCompoundShape floorCompound(true, 1);
+    floorCompound.addChildShape(btTransform::getIdentity(), ground.shape.get());
+    btRigidBody::btRigidBodyConstructionInfo floorInfo(0, nullptr, &floorCompound);
     floorInfo.m_startWorldTransform = ground.pose;
     bodies.emplace_back(new btRigidBody(floorInfo));
     world.addRigidBody(bodies.back().get());
@@ -167,8 +171,13 @@ void BareBulletRagdollStep(benchmark::State& state, bool field)
             info.m_startWorldTransform.setOrigin(Bt(RootOf(r) + kParts[p].offset));
             bodies.emplace_back(new btRigidBody(info));
             parts[p] = bodies.back().get();
-            parts[p]->setSleepingThresholds(std::sqrt(GetKitDefault(NX_DEFAULT_SLEEP_LIN_VEL_SQUARED)),
-                                            std::sqrt(GetKitDefault(NX_DEFAULT_SLEEP_ANG_VEL_SQUARED)));
+            // Over the height field nothing sleeps: every step then does the
+            // same work however long the run.
+            if (field)
+                parts[p]->setSleepingThresholds(0, 0);
+            else
+                parts[p]->setSleepingThresholds(std::sqrt(GetKitDefault(NX_DEFAULT_SLEEP_LIN_VEL_SQUARED)),
+                                                std::sqrt(GetKitDefault(NX_DEFAULT_SLEEP_ANG_VEL_SQUARED)));
             world.addRigidBody(parts[p]);
             if (kParts[p].parent < 0)
                 continue;
@@ -253,6 +262,11 @@ void EngineRagdollFixedStep(benchmark::State& state, bool field)
             parts[p] = static_cast<Rigidbody*>(AddComponent(*go, Rigidbody::kClassID, nullptr, &error));
             static_cast<SphereCollider*>(AddComponent(*go, SphereCollider::kClassID, nullptr, &error))
                 ->SetRadius(0.15f);
+            if (field)
+            {
+                parts[p]->GetActor()->setSleepLinearVelocity(0);
+                parts[p]->GetActor()->setSleepAngularVelocity(0);
+            }
             if (kParts[p].parent < 0)
                 continue;
             auto* joint =
