@@ -1,7 +1,10 @@
 // The engine's 3D fixed step with joints against a bare Bullet world of the
 // same bodies and constraints: 20 ragdolls of 11 balls held by character
 // joints (locked position, twist -20..70, swing 40 and 0 degrees) falling
-// onto a floor box. The target is at most 1.5 times the bare step.
+// onto a floor box, and the same over a height field (a terrain collider
+// against Bullet's triangle tree of the same triangles; there nothing
+// sleeps, so every step is alike). The target is at most 1.5 times the bare
+// step.
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/EngineClassList.h"
@@ -17,11 +20,14 @@
 #include "Runtime/Physics/SphereCollider.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Serialization/TypeTree.h"
+#include "Runtime/Terrain/TerrainCollider.h"
+#include "Runtime/Terrain/TerrainData.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
+#include <cstdint>
 
 #include <cmath>
 #include <memory>
@@ -75,7 +81,61 @@ btVector3 Bt(const Vector3f& v)
     return btVector3(v.x, v.y, v.z);
 }
 
-void BM_BareBulletRagdollStep(benchmark::State& state)
+// The height field under the ragdolls: 33 x 33 samples a metre apart, 2 m
+// of height, gentle waves; placed at kFieldOrigin.
+constexpr int kFieldSide = 33;
+const Vector3f kFieldOrigin(-10, -1, -10);
+
+std::vector<int16_t> FieldSamples()
+{
+    std::vector<int16_t> samples(size_t(kFieldSide) * kFieldSide);
+    for (int x = 0; x < kFieldSide; x++)
+        for (int z = 0; z < kFieldSide; z++)
+            samples[size_t(x) * kFieldSide + z] =
+                int16_t(16383 + 8000 * std::sin(0.4f * (float)x) * std::cos(0.3f * (float)z));
+    return samples;
+}
+
+// The ground of a bare world: a box floor, or the field's triangles cut as
+// the kit cuts them (diagonal from (x, z) to (x + 1, z + 1), facing up).
+struct BareGround
+{
+    std::vector<float> points;
+    std::vector<int32_t> triangles;
+    std::unique_ptr<btTriangleIndexVertexArray> array;
+    std::unique_ptr<btCollisionShape> shape;
+    btTransform pose;
+
+    explicit BareGround(bool field)
+    {
+        pose.setIdentity();
+        if (!field)
+        {
+            shape.reset(new btBoxShape(btVector3(30, 0.5f, 30)));
+            pose.setOrigin(btVector3(6, -0.5f, 3));
+            return;
+        }
+        const std::vector<int16_t> samples = FieldSamples();
+        for (int x = 0; x < kFieldSide; x++)
+            for (int z = 0; z < kFieldSide; z++)
+                points.insert(points.end(),
+                              {(float)x, samples[size_t(x) * kFieldSide + z] * 2 / 32766.0f, (float)z});
+        for (int x = 0; x + 1 < kFieldSide; x++)
+            for (int z = 0; z + 1 < kFieldSide; z++)
+            {
+                const int32_t a = x * kFieldSide + z, b = (x + 1) * kFieldSide + z;
+                const int32_t c = a + 1, d = b + 1;
+                triangles.insert(triangles.end(), {a, d, b, a, c, d});
+            }
+        array.reset(new btTriangleIndexVertexArray((int)triangles.size() / 3, triangles.data(),
+                                                   3 * sizeof(int32_t), (int)points.size() / 3, points.data(),
+                                                   3 * sizeof(float)));
+        shape.reset(new btBvhTriangleMeshShape(array.get(), true, true));
+        pose.setOrigin(Bt(kFieldOrigin));
+    }
+};
+
+void BareBulletRagdollStep(benchmark::State& state, bool field)
 {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher(&configuration);
@@ -86,15 +146,17 @@ void BM_BareBulletRagdollStep(benchmark::State& state)
     // As the kit makes them: each body a compound of its shapes, the engine's
     // solver iterations and sleeping speeds.
     world.getSolverInfo().m_numIterations = 6;
-    btBoxShape floorShape(btVector3(30, 0.5f, 30));
+    BareGround ground(field);
     btSphereShape sphere(0.15f);
     btCompoundShape ball(true, 1);
     ball.addChildShape(btTransform::getIdentity(), &sphere);
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> joints;
-    btRigidBody::btRigidBodyConstructionInfo floorInfo(0, nullptr, &floorShape);
-    floorInfo.m_startWorldTransform.setIdentity();
-    floorInfo.m_startWorldTransform.setOrigin(btVector3(6, -0.5f, 3));
+    // The floor too, as the kit makes it: a compound of its one shape.
+    btCompoundShape floorCompound(true, 1);
+    floorCompound.addChildShape(btTransform::getIdentity(), ground.shape.get());
+    btRigidBody::btRigidBodyConstructionInfo floorInfo(0, nullptr, &floorCompound);
+    floorInfo.m_startWorldTransform = ground.pose;
     bodies.emplace_back(new btRigidBody(floorInfo));
     world.addRigidBody(bodies.back().get());
     btVector3 inertia;
@@ -109,8 +171,13 @@ void BM_BareBulletRagdollStep(benchmark::State& state)
             info.m_startWorldTransform.setOrigin(Bt(RootOf(r) + kParts[p].offset));
             bodies.emplace_back(new btRigidBody(info));
             parts[p] = bodies.back().get();
-            parts[p]->setSleepingThresholds(std::sqrt(GetKitDefault(NX_DEFAULT_SLEEP_LIN_VEL_SQUARED)),
-                                            std::sqrt(GetKitDefault(NX_DEFAULT_SLEEP_ANG_VEL_SQUARED)));
+            // Over the height field nothing sleeps: every step then does the
+            // same work however long the run.
+            if (field)
+                parts[p]->setSleepingThresholds(0, 0);
+            else
+                parts[p]->setSleepingThresholds(std::sqrt(GetKitDefault(NX_DEFAULT_SLEEP_LIN_VEL_SQUARED)),
+                                                std::sqrt(GetKitDefault(NX_DEFAULT_SLEEP_ANG_VEL_SQUARED)));
             world.addRigidBody(parts[p]);
             if (kParts[p].parent < 0)
                 continue;
@@ -136,7 +203,17 @@ void BM_BareBulletRagdollStep(benchmark::State& state)
     for (auto& body : bodies)
         world.removeRigidBody(body.get());
 }
+void BM_BareBulletRagdollStep(benchmark::State& state)
+{
+    BareBulletRagdollStep(state, false);
+}
 BENCHMARK(BM_BareBulletRagdollStep)->Unit(benchmark::kMicrosecond);
+
+void BM_BareBulletRagdollStepOverHeightField(benchmark::State& state)
+{
+    BareBulletRagdollStep(state, true);
+}
+BENCHMARK(BM_BareBulletRagdollStepOverHeightField)->Unit(benchmark::kMicrosecond);
 
 void PreRegisterPhysics()
 {
@@ -148,9 +225,11 @@ void PreRegisterPhysics()
     PreRegisterEngineClass_SphereCollider();
     PreRegisterEngineClass_Joint();
     PreRegisterEngineClass_CharacterJoint();
+    PreRegisterEngineClass_TerrainData();
+    PreRegisterEngineClass_TerrainCollider();
 }
 
-void BM_EngineRagdollFixedStep(benchmark::State& state)
+void EngineRagdollFixedStep(benchmark::State& state, bool field)
 {
     StartEngineClasses(&PreRegisterPhysics, true);
     auto* manager = Object::Produce<PhysicsManager>(kMemBaseObject);
@@ -159,9 +238,20 @@ void BM_EngineRagdollFixedStep(benchmark::State& state)
     manager->AwakeAfterLoad(kDidLoadThreaded);
     std::string error;
     Velmo::GameObject* floor = CreateGameObject("floor", "Transform", nullptr);
-    floor->GetTransform()->SetLocalPosition(Vector3f(6, -0.5f, 3));
-    static_cast<BoxCollider*>(AddComponent(*floor, BoxCollider::kClassID, nullptr, &error))
-        ->SetSize(Vector3f(60, 1, 60));
+    if (field)
+    {
+        auto* data = Object::Produce<TerrainData>(kMemBaseObject);
+        data->GetHeightmap().SetSamples(1, FieldSamples(), Vector3f(1, 2, 1));
+        floor->GetTransform()->SetLocalPosition(kFieldOrigin);
+        static_cast<TerrainCollider*>(AddComponent(*floor, TerrainCollider::kClassID, nullptr, &error))
+            ->SetTerrainData(data);
+    }
+    else
+    {
+        floor->GetTransform()->SetLocalPosition(Vector3f(6, -0.5f, 3));
+        static_cast<BoxCollider*>(AddComponent(*floor, BoxCollider::kClassID, nullptr, &error))
+            ->SetSize(Vector3f(60, 1, 60));
+    }
     for (int r = 0; r < kRagdolls; r++)
     {
         Rigidbody* parts[11];
@@ -172,6 +262,11 @@ void BM_EngineRagdollFixedStep(benchmark::State& state)
             parts[p] = static_cast<Rigidbody*>(AddComponent(*go, Rigidbody::kClassID, nullptr, &error));
             static_cast<SphereCollider*>(AddComponent(*go, SphereCollider::kClassID, nullptr, &error))
                 ->SetRadius(0.15f);
+            if (field)
+            {
+                parts[p]->GetActor()->setSleepLinearVelocity(0);
+                parts[p]->GetActor()->setSleepAngularVelocity(0);
+            }
             if (kParts[p].parent < 0)
                 continue;
             auto* joint =
@@ -189,5 +284,16 @@ void BM_EngineRagdollFixedStep(benchmark::State& state)
     Object::CleanupAllClasses();
     CleanupRenamedFields();
 }
+
+void BM_EngineRagdollFixedStep(benchmark::State& state)
+{
+    EngineRagdollFixedStep(state, false);
+}
 BENCHMARK(BM_EngineRagdollFixedStep)->Unit(benchmark::kMicrosecond);
+
+void BM_EngineRagdollFixedStepOverHeightField(benchmark::State& state)
+{
+    EngineRagdollFixedStep(state, true);
+}
+BENCHMARK(BM_EngineRagdollFixedStepOverHeightField)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -559,6 +559,18 @@ NABRIX_DEFINE_CLASS(CharacterController, VelmoEngine::Collider, "VelmoEngine", "
     b.Flags(nabrix::kTypeAttrSealed);
 }
 
+NABRIX_DEFINE_CLASS(VelmoEngine::WheelCollider, VelmoEngine::Collider, "VelmoEngine", "VelmoEngine",
+                    "WheelCollider")
+{
+    b.Flags(nabrix::kTypeAttrSealed);
+}
+
+NABRIX_DEFINE_CLASS(VelmoEngine::TerrainCollider, VelmoEngine::Collider, "VelmoEngine", "VelmoEngine",
+                    "TerrainCollider")
+{
+    b.Flags(nabrix::kTypeAttrSealed);
+}
+
 NABRIX_DEFINE_CLASS(ControllerColliderHit, System::Object, "VelmoEngine", "VelmoEngine",
                     "ControllerColliderHit")
 {

@@ -210,6 +210,18 @@ struct CharacterController : Collider
     NABRIX_CLASS_BODY(CharacterController);
 };
 
+// Wheel and terrain colliders (wrapper classes; their settings are not
+// reachable from scripts).
+struct WheelCollider : Collider
+{
+    NABRIX_CLASS_BODY(WheelCollider);
+};
+
+struct TerrainCollider : Collider
+{
+    NABRIX_CLASS_BODY(TerrainCollider);
+};
+
 // What a character controller's move touched ("OnControllerColliderHit").
 struct ControllerColliderHit : System::Object
 {

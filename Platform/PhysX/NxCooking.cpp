@@ -442,16 +442,22 @@ bool NxRayTriangleMesh(const NxTriangleMesh& mesh, const NxLocalRay& ray, double
                        NxLocalHit& hit)
 {
     const NxTriangleMesh::Impl& im = *mesh.impl();
+    return NxRayBvhShape(*im.shape, ray, maxT, doubleSided, (im.flags & NX_MF_FLIPNORMALS) != 0, hit);
+}
+
+bool NxRayBvhShape(const btBvhTriangleMeshShape& shape, const NxLocalRay& ray, double maxT, bool doubleSided,
+                   bool flip, NxLocalHit& hit)
+{
     TriangleCaster caster;
     caster.ray = &ray;
     caster.maxT = maxT;
     caster.doubleSided = doubleSided;
-    caster.flip = (im.flags & NX_MF_FLIPNORMALS) != 0;
+    caster.flip = flip;
     // The BVH's walk wants finite ends: clip the ray to the mesh's box.
     btVector3 lo, hi;
     btTransform identity;
     identity.setIdentity();
-    im.shape->getAabb(identity, lo, hi);
+    shape.getAabb(identity, lo, hi);
     double t0 = 0, t1 = maxT;
     for (int i = 0; i < 3; i++)
     {
@@ -473,7 +479,7 @@ bool NxRayTriangleMesh(const NxTriangleMesh& mesh, const NxLocalRay& ray, double
                          (btScalar)(ray.o[2] + t0 * ray.d[2]));
     const btVector3 to((btScalar)(ray.o[0] + t1 * ray.d[0]), (btScalar)(ray.o[1] + t1 * ray.d[1]),
                        (btScalar)(ray.o[2] + t1 * ray.d[2]));
-    im.shape->performRaycast(&caster, from, to);
+    const_cast<btBvhTriangleMeshShape&>(shape).performRaycast(&caster, from, to);
     if (!caster.found)
         return false;
     hit = caster.best;

@@ -44,6 +44,10 @@ struct NxLocalHit
 // Front faces only (both with doubleSided); the nearest hit within maxT.
 bool NxRayTriangleMesh(const NxTriangleMesh& mesh, const NxLocalRay& ray, double maxT, bool doubleSided,
                        NxLocalHit& hit);
+// The same against any triangle tree in its own frame (flip: the triangles'
+// backs are their fronts).
+bool NxRayBvhShape(const btBvhTriangleMeshShape& shape, const NxLocalRay& ray, double maxT, bool doubleSided,
+                   bool flip, NxLocalHit& hit);
 // The entry into the hull from outside.
 bool NxRayConvexMesh(const NxConvexMesh& mesh, const NxLocalRay& ray, double maxT, NxLocalHit& hit);
 // The hull's volume (for mass).

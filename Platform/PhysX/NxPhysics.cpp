@@ -1,8 +1,10 @@
 #include "Platform/PhysX/NxPhysics.h"
 #include "Platform/PhysX/NxJointImpl.h"
 #include "Platform/PhysX/NxMeshImpl.h"
+#include "Platform/PhysX/NxTerrainImpl.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
@@ -209,6 +211,9 @@ struct NxShape::Impl
     std::unique_ptr<btCollisionObject> triggerObject;
     // Bodily shapes: the child's index in the actor's compound.
     int childIndex = -1;
+    // Height-field shapes: their triangles; wheels: their state.
+    std::unique_ptr<NxHeightFieldGeometry> heightField;
+    std::unique_ptr<NxWheelState> wheel;
 };
 
 struct NxActor::Impl
@@ -400,7 +405,10 @@ btScalar ShapeVolume(const NxShape& s)
     case NX_SHAPE_CONVEX:
         return NxConvexVolume(*s.getConvexMesh());
     case NX_SHAPE_MESH:
+    case NX_SHAPE_HEIGHTFIELD:
         return 0; // a surface holds no volume
+    case NX_SHAPE_WHEEL:
+        return 0; // a ray, as far as mass goes
     }
     return 0;
 }
@@ -434,6 +442,19 @@ std::unique_ptr<btCollisionShape> MakeBulletShape(const NxShape& s)
         shape = std::make_unique<btScaledBvhTriangleMeshShape>(s.getTriangleMesh()->impl()->shape.get(),
                                                                btVector3(1, 1, 1));
         break;
+    case NX_SHAPE_HEIGHTFIELD:
+    {
+        const NxHeightFieldGeometry& g = *s.impl()->heightField;
+        if (g.shape)
+            shape = std::make_unique<btScaledBvhTriangleMeshShape>(g.shape.get(), btVector3(1, 1, 1));
+        else
+            shape = std::make_unique<btEmptyShape>();
+        break;
+    }
+    case NX_SHAPE_WHEEL:
+        // Never in the world: it gives the wheel's bounds.
+        shape = std::make_unique<btSphereShape>(s.getRadius());
+        break;
     case NX_SHAPE_CONVEX:
     {
         const std::vector<btVector3>& points = s.getConvexMesh()->impl()->points;
@@ -456,6 +477,7 @@ struct NxScene::Impl
         : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration), filter(scene),
           joints(scene, world)
     {
+        owner = &scene;
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setInternalTickCallback(&PreTick, this, true);
         world.setInternalTickCallback(&PostTick, this, false);
@@ -491,13 +513,16 @@ struct NxScene::Impl
     std::vector<ContactEvent> contactEvents;
     bool pending = false;
     btScalar lastStep = 0;
+    NxScene* owner = nullptr;
 
     void collectPairs(NxScene& scene);
     void forget(NxShape* shape, NxActor* actor);
 
     static void PreTick(btDynamicsWorld* world, btScalar dt)
     {
-        static_cast<Impl*>(world->getWorldUserInfo())->joints.preTick(dt);
+        Impl& im = *static_cast<Impl*>(world->getWorldUserInfo());
+        NxStepWheels(*im.owner, im.actors, dt);
+        im.joints.preTick(dt);
     }
     static void PostTick(btDynamicsWorld* world, btScalar dt)
     {
@@ -634,6 +659,10 @@ void NxPhysicsSDK::release()
     for (NxConvexMesh* mesh : m_ConvexMeshes)
     {
         delete mesh;
+    }
+    for (NxHeightField* field : m_HeightFields)
+    {
+        delete field;
     }
     gCompoundCompoundChildShapePairCallback = nullptr;
     gCompoundChildShapePairCallback = nullptr;
@@ -842,6 +871,7 @@ void NxScene::releaseActor(NxActor& actor)
         {
             m_Impl->world.removeCollisionObject(shape->m_Impl->triggerObject.get());
         }
+        NxForgetWheelGround(m_Impl->actors, shape);
         delete shape;
     }
     m_Impl->actors.erase(std::find(m_Impl->actors.begin(), m_Impl->actors.end(), &actor));
@@ -1645,6 +1675,21 @@ bool NxShapeDesc::isValid() const
         return static_cast<const NxTriangleMeshShapeDesc&>(*this).meshData != nullptr;
     case NX_SHAPE_CONVEX:
         return static_cast<const NxConvexShapeDesc&>(*this).meshData != nullptr;
+    case NX_SHAPE_HEIGHTFIELD:
+    {
+        const auto& h = static_cast<const NxHeightFieldShapeDesc&>(*this);
+        return h.heightField != nullptr && Finite(h.heightScale) && Finite(h.rowScale) &&
+               Finite(h.columnScale);
+    }
+    case NX_SHAPE_WHEEL:
+    {
+        const auto& w = static_cast<const NxWheelShapeDesc&>(*this);
+        return Finite(w.radius) && w.radius >= 0 && Finite(w.suspensionTravel) && w.suspensionTravel >= 0 &&
+               Finite(w.suspension.spring) && Finite(w.suspension.damper) &&
+               Finite(w.suspension.targetValue) && w.longitudalTireForceFunction.isValid() &&
+               w.lateralTireForceFunction.isValid() && Finite(w.inverseWheelMass) && w.inverseWheelMass > 0 &&
+               Finite(w.motorTorque) && Finite(w.brakeTorque) && Finite(w.steerAngle);
+    }
     }
     return false;
 }
@@ -1696,6 +1741,46 @@ NxShape* NxActor::createShape(const NxShapeDesc& desc)
         shape->m_MeshFlags = c.meshFlags;
         break;
     }
+    case NX_SHAPE_HEIGHTFIELD:
+    {
+        const auto& h = static_cast<const NxHeightFieldShapeDesc&>(desc);
+        valid = valid && h.isValid();
+        if (!valid)
+            break;
+        shape->m_HeightField = h.heightField;
+        shape->m_MeshFlags = h.meshFlags;
+        auto geometry = std::make_unique<NxHeightFieldGeometry>();
+        geometry->heightScale = h.heightScale;
+        geometry->rowScale = h.rowScale;
+        geometry->columnScale = h.columnScale;
+        geometry->highBits = h.materialIndexHighBits;
+        geometry->hole = h.holeMaterial;
+        NxBuildHeightFieldGeometry(*h.heightField, *geometry);
+        shape->m_Impl->heightField = std::move(geometry);
+        break;
+    }
+    case NX_SHAPE_WHEEL:
+    {
+        const auto& w = static_cast<const NxWheelShapeDesc&>(desc);
+        valid = valid && w.isValid() && m_Dynamic;
+        if (!valid)
+            break;
+        shape->m_Radius = w.radius;
+        auto wheel = std::make_unique<NxWheelState>();
+        wheel->suspensionTravel = w.suspensionTravel;
+        wheel->suspension = w.suspension;
+        wheel->longitudal = w.longitudalTireForceFunction;
+        wheel->lateral = w.lateralTireForceFunction;
+        wheel->inverseWheelMass = w.inverseWheelMass;
+        wheel->wheelFlags = w.wheelFlags;
+        wheel->motorTorque = w.motorTorque;
+        wheel->brakeTorque = w.brakeTorque;
+        wheel->steerAngle = w.steerAngle;
+        shape->m_Impl->wheel = std::move(wheel);
+        // A wheel is never a trigger.
+        shape->m_Flags &= ~NX_TRIGGER_ENABLE;
+        break;
+    }
     default:
         valid = false;
     }
@@ -1708,7 +1793,7 @@ NxShape* NxActor::createShape(const NxShapeDesc& desc)
     shape->m_Actor = this;
     shape->m_Group = desc.group;
     shape->m_LocalPose = desc.localPose;
-    shape->m_Flags = desc.shapeFlags;
+    shape->m_Flags = desc.shapeFlags & (desc.type == NX_SHAPE_WHEEL ? ~NxU32(NX_TRIGGER_ENABLE) : ~NxU32(0));
     shape->m_Material = desc.materialIndex;
     shape->m_SkinWidth = desc.skinWidth >= 0 ? desc.skinWidth : sdk.getParameter(NX_SKIN_WIDTH);
     shape->m_Sequence = sdk.nextSequence();
@@ -1722,6 +1807,10 @@ NxShape* NxActor::createShape(const NxShapeDesc& desc)
     if (shape->m_ConvexMesh)
     {
         shape->m_ConvexMesh->m_References++;
+    }
+    if (shape->m_HeightField)
+    {
+        shape->m_HeightField->m_References++;
     }
     m_Shapes.push_back(shape);
     rebuildChildren();
@@ -1738,6 +1827,7 @@ void NxActor::releaseShape(NxShape& shape)
         return;
     }
     m_Scene->m_Impl->forget(&shape, nullptr);
+    NxForgetWheelGround(m_Scene->m_Impl->actors, &shape);
     m_Shapes.erase(it);
     if (shape.m_Impl->triggerObject)
     {
@@ -1766,6 +1856,13 @@ void NxActor::rebuildChildren()
     for (NxShape* s : m_Shapes)
     {
         NxShape::Impl& si = *s->m_Impl;
+        if (s->m_Type == NX_SHAPE_WHEEL)
+        {
+            // No volume in the world: the wheel's ray is cast each step.
+            si.childIndex = -1;
+            si.tag.trigger = nullptr;
+            continue;
+        }
         bool trigger = (s->m_Flags & NX_TRIGGER_ENABLE) != 0;
         if (!trigger)
         {
@@ -2321,6 +2418,20 @@ NxShape::~NxShape()
     {
         m_ConvexMesh->m_References--;
     }
+    if (m_HeightField)
+    {
+        m_HeightField->m_References--;
+    }
+}
+
+NxHeightFieldGeometry* NxHeightGeometryOf(const NxShape& shape)
+{
+    return shape.impl()->heightField.get();
+}
+
+NxWheelState* NxWheelOf(const NxShape& shape)
+{
+    return shape.impl()->wheel.get();
 }
 
 NxMat34 NxShape::getGlobalPose() const
@@ -2408,7 +2519,8 @@ void NxShape::setDimensions(const NxVec3& halfExtents)
 
 void NxShape::setRadius(NxReal radius)
 {
-    if ((m_Type != NX_SHAPE_SPHERE && m_Type != NX_SHAPE_CAPSULE) || !Finite(radius) || radius < 0)
+    if ((m_Type != NX_SHAPE_SPHERE && m_Type != NX_SHAPE_CAPSULE && m_Type != NX_SHAPE_WHEEL) ||
+        !Finite(radius) || radius < 0)
     {
         NX_REPORT(m_Actor->getScene().getPhysicsSDK(), NXE_INVALID_PARAMETER,
                   "NxShape::setRadius: invalid radius");
@@ -2682,6 +2794,22 @@ bool NxShape::raycast(const NxRay& worldRay, NxReal maxDistance, NxU32, NxRaycas
         local.v = mh.v;
         break;
     }
+    case NX_SHAPE_HEIGHTFIELD:
+    {
+        NxLocalRay mr;
+        std::copy(std::begin(r.o), std::end(r.o), mr.o);
+        std::copy(std::begin(r.d), std::end(r.d), mr.d);
+        NxLocalHit mh;
+        found = NxRayHeightField(*m_Impl->heightField, mr, maxDistance, mh);
+        local.t = mh.t;
+        std::copy(std::begin(mh.n), std::end(mh.n), local.n);
+        local.face = mh.face;
+        local.u = mh.u;
+        local.v = mh.v;
+        break;
+    }
+    default:
+        break;
     }
     if (!found)
     {
@@ -2697,6 +2825,8 @@ bool NxShape::raycast(const NxRay& worldRay, NxReal maxDistance, NxU32, NxRaycas
     hit.u = (NxReal)local.u;
     hit.v = (NxReal)local.v;
     hit.materialIndex = m_Material;
+    if (m_Type == NX_SHAPE_HEIGHTFIELD && local.face < m_Impl->heightField->materials.size())
+        hit.materialIndex = m_Impl->heightField->materials[local.face];
     hit.flags = NX_RAYCAST_SHAPE | NX_RAYCAST_IMPACT | NX_RAYCAST_NORMAL | NX_RAYCAST_FACE_INDEX |
                 NX_RAYCAST_DISTANCE | NX_RAYCAST_UV | NX_RAYCAST_MATERIAL;
     return true;

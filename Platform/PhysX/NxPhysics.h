@@ -250,7 +250,9 @@ enum NxShapeType
     NX_SHAPE_BOX,
     NX_SHAPE_CAPSULE,
     NX_SHAPE_CONVEX,
-    NX_SHAPE_MESH
+    NX_SHAPE_MESH,
+    NX_SHAPE_HEIGHTFIELD,
+    NX_SHAPE_WHEEL
 };
 
 // A byte stream that cooked meshes are written to and read from. Values are
@@ -436,6 +438,155 @@ struct NxConvexShapeDesc : NxShapeDesc
     NxU32 meshFlags = 0;
 };
 
+struct NxSpringDesc
+{
+    NxReal spring = 0;
+    NxReal damper = 0;
+    NxReal targetValue = 0;
+};
+
+// Height fields: a grid of nbRows x nbColumns samples, row-major (sample
+// (row, column) at index row * nbColumns + column). A shape of one places
+// sample (r, c) at (r * rowScale, height * heightScale, c * columnScale) in
+// its own frame. Each cell (r, c)..(r + 1, c + 1) is split in two triangles
+// facing +y along the diagonal its first sample's tessFlag names (set: from
+// (r, c) to (r + 1, c + 1); clear: from (r + 1, c) to (r, c + 1)); the first
+// triangle (the one holding sample (r + 1, c)) takes materialIndex0, the
+// other materialIndex1, each with the shape's materialIndexHighBits above
+// its 7 bits. A triangle whose material is the shape's holeMaterial is left
+// out: it is a hole.
+struct NxHeightFieldSample
+{
+    int16_t height = 0;
+    NxU8 materialIndex0 : 7;
+    NxU8 tessFlag : 1;
+    NxU8 materialIndex1 : 7;
+    NxU8 unused : 1;
+    NxHeightFieldSample() : materialIndex0(0), tessFlag(0), materialIndex1(0), unused(0) {}
+};
+
+enum NxHeightFieldFormat
+{
+    NX_HF_S16_TM = 1 << 0
+};
+
+struct NxHeightFieldDesc
+{
+    NxU32 nbRows = 0;
+    NxU32 nbColumns = 0;
+    NxHeightFieldFormat format = NX_HF_S16_TM;
+    NxU32 sampleStride = 0; // bytes from one sample to the next; 0: packed
+    const void* samples = nullptr;
+    NxReal verticalExtent = 0;
+    NxReal thickness = 0;
+    NxReal convexEdgeThreshold = 0;
+    NxU32 flags = 0;
+    // At least 2 x 2 samples, samples given, a stride of at least a sample.
+    bool isValid() const;
+};
+
+class NxHeightField
+{
+public:
+    NxU32 getNbRows() const { return m_Rows; }
+    NxU32 getNbColumns() const { return m_Columns; }
+    // The sample at the clamped position.
+    NxHeightFieldSample getSample(NxU32 row, NxU32 column) const;
+    // Shapes using it; it cannot be released while any do.
+    NxU32 getReferenceCount() const { return m_References; }
+    const std::vector<NxHeightFieldSample>& samples() const { return m_Samples; }
+
+private:
+    friend class NxPhysicsSDK;
+    friend class NxActor;
+    friend class NxShape;
+    NxHeightField() = default;
+    ~NxHeightField() = default;
+    NxU32 m_Rows = 0, m_Columns = 0;
+    NxU32 m_References = 0;
+    std::vector<NxHeightFieldSample> m_Samples;
+};
+
+struct NxHeightFieldShapeDesc : NxShapeDesc
+{
+    NxHeightFieldShapeDesc() : NxShapeDesc(NX_SHAPE_HEIGHTFIELD) {}
+    NxHeightField* heightField = nullptr;
+    NxReal heightScale = 1;
+    NxReal rowScale = 1;
+    NxReal columnScale = 1;
+    NxMaterialIndex materialIndexHighBits = 0;
+    NxMaterialIndex holeMaterial = 0;
+    NxU32 meshFlags = 0;
+};
+
+// A tyre force as a function of slip: rising linearly from (0, 0) to
+// (extremumSlip, extremumValue), then linearly to (asymptoteSlip,
+// asymptoteValue) and flat beyond, all times stiffnessFactor; in newtons.
+struct NxTireFunctionDesc
+{
+    NxReal extremumSlip = 1.0f;
+    NxReal extremumValue = 0.02f;
+    NxReal asymptoteSlip = 2.0f;
+    NxReal asymptoteValue = 0.01f;
+    NxReal stiffnessFactor = 1000000.0f;
+    // Finite, slips above 0 with the asymptote's beyond the extremum's,
+    // values and stiffness not negative.
+    bool isValid() const;
+    // The force for a slip, with the slip's sign.
+    NxReal evaluate(NxReal slip) const;
+};
+
+enum NxWheelShapeFlags
+{
+    NX_WF_WHEEL_AXIS_CONTACT_NORMAL = 1 << 0,
+    NX_WF_INPUT_LAT_SLIPVELOCITY = 1 << 1,
+    NX_WF_INPUT_LNG_SLIPVELOCITY = 1 << 2,
+    NX_WF_UNSCALED_SPRING_BEHAVIOR = 1 << 3,
+    NX_WF_AXLE_SPEED_OVERRIDE = 1 << 4
+};
+
+// A wheel on a dynamic actor: no collision volume of its own, but a ray from
+// the shape's origin along its local -y, as long as suspensionTravel +
+// radius. Where the ray meets another actor's shape (of a group the wheel's
+// collides with; triggers are passed through) the wheel touches the ground:
+// the suspension, compressed by how far the wheel's centre sits above its
+// full travel, pushes the actor up along the shape's +y with spring x
+// (compression - targetValue x travel) plus damper x the closing speed, never
+// pulling; the tyre forces follow from the slip velocities along the rolling
+// direction (the shape's z, less the wheel's own turn, axle speed x radius)
+// and sideways (the shape's x), through the longitudinal and lateral
+// functions, never more than stops the slip in one step. The wheel turns
+// from the longitudinal force by its inverse mass.
+struct NxWheelShapeDesc : NxShapeDesc
+{
+    NxWheelShapeDesc() : NxShapeDesc(NX_SHAPE_WHEEL) {}
+    NxReal radius = 1;
+    NxReal suspensionTravel = 1;
+    NxSpringDesc suspension;
+    NxTireFunctionDesc longitudalTireForceFunction;
+    NxTireFunctionDesc lateralTireForceFunction;
+    NxReal inverseWheelMass = 1;
+    NxU32 wheelFlags = 0;
+    NxReal motorTorque = 0;
+    NxReal brakeTorque = 0;
+    NxReal steerAngle = 0;
+    void* wheelContactModify = nullptr;
+};
+
+// Where a wheel touched the ground in the last step.
+struct NxWheelContactData
+{
+    NxVec3 contactPoint;
+    NxVec3 contactNormal;
+    NxVec3 longitudalDirection;
+    NxVec3 lateralDirection;
+    NxReal contactForce = 0; // the suspension's push, newtons
+    NxReal longitudalSlip = 0, lateralSlip = 0;
+    NxReal longitudalImpulse = 0, lateralImpulse = 0;
+    NxU32 otherShapeMaterialIndex = 0;
+    NxReal contactPosition = 0; // distance of the wheel's centre below the shape's origin
+};
+
 struct NxBodyDesc
 {
     NxMat34 massLocalPose;   // centre of mass and inertia axes, in actor space
@@ -559,6 +710,32 @@ public:
     NxReal getHeight() const { return m_Height; }
     void setHeight(NxReal height);
     NxU32 getCapsuleFlags() const { return m_CapsuleFlags; }
+    // Height-field shapes
+    NxHeightField* getHeightField() const { return m_HeightField; }
+    NxReal getHeightScale() const;
+    NxReal getRowScale() const;
+    NxReal getColumnScale() const;
+    NxMaterialIndex getMaterialIndexHighBits() const;
+    NxMaterialIndex getHoleMaterial() const;
+    // Wheel shapes (their radius is getRadius / setRadius); a value that is
+    // not valid is reported and changes nothing.
+    NxReal getSuspensionTravel() const;
+    void setSuspensionTravel(NxReal travel);
+    NxSpringDesc getSuspension() const;
+    void setSuspension(const NxSpringDesc& spring);
+    NxTireFunctionDesc getLongitudalTireForceFunction() const;
+    void setLongitudalTireForceFunction(const NxTireFunctionDesc& function);
+    NxTireFunctionDesc getLateralTireForceFunction() const;
+    void setLateralTireForceFunction(const NxTireFunctionDesc& function);
+    NxReal getInverseWheelMass() const;
+    void setInverseWheelMass(NxReal inverseMass);
+    NxU32 getWheelFlags() const;
+    NxReal getMotorTorque() const;
+    NxReal getBrakeTorque() const;
+    NxReal getSteerAngle() const;
+    NxReal getAxleSpeed() const;
+    // The ground the wheel touched in the last step (null: none).
+    NxShape* getContact(NxWheelContactData& contact) const;
     // Mesh and convex shapes
     NxTriangleMesh* getTriangleMesh() const { return m_TriangleMesh; }
     NxConvexMesh* getConvexMesh() const { return m_ConvexMesh; }
@@ -588,6 +765,7 @@ private:
     NxU32 m_CapsuleFlags = 0;
     NxTriangleMesh* m_TriangleMesh = nullptr;
     NxConvexMesh* m_ConvexMesh = nullptr;
+    NxHeightField* m_HeightField = nullptr;
     NxU32 m_MeshFlags = 0;
     std::unique_ptr<Impl> m_Impl;
 };
@@ -752,13 +930,6 @@ struct NxMotorDesc
     NxReal velTarget = 3.402823466e+38f;
     NxReal maxForce = 0;
     NxU32 freeSpin = 0;
-};
-
-struct NxSpringDesc
-{
-    NxReal spring = 0;
-    NxReal damper = 0;
-    NxReal targetValue = 0;
 };
 
 enum NxRevoluteJointFlag
@@ -1105,6 +1276,12 @@ public:
     void releaseConvexMesh(NxConvexMesh& mesh);
     NxU32 getNbTriangleMeshes() const { return (NxU32)m_TriangleMeshes.size(); }
     NxU32 getNbConvexMeshes() const { return (NxU32)m_ConvexMeshes.size(); }
+    // A copy of the described samples; null, with a report, for a
+    // description that is not valid.
+    NxHeightField* createHeightField(const NxHeightFieldDesc& desc);
+    // A height field that shapes still use is kept (reported).
+    void releaseHeightField(NxHeightField& heightField);
+    NxU32 getNbHeightFields() const { return (NxU32)m_HeightFields.size(); }
 
     // Reports through the output stream; used by every part of the kit.
     void reportError(NxErrorCode code, const char* message, const char* file, int line) const;
@@ -1121,6 +1298,7 @@ private:
     std::vector<NxScene*> m_Scenes;
     std::vector<NxTriangleMesh*> m_TriangleMeshes;
     std::vector<NxConvexMesh*> m_ConvexMeshes;
+    std::vector<NxHeightField*> m_HeightFields;
     uint64_t m_Sequence = 0;
 };
 

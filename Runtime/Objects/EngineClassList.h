@@ -126,8 +126,10 @@
     X(CharacterJoint)                                                                                        \
     X(ConfigurableJoint)                                                                                     \
     X(CharacterController)                                                                                   \
+    X(WheelCollider)                                                                                         \
     X(ConstantForce)                                                                                         \
-    X(TerrainData)
+    X(TerrainData)                                                                                           \
+    X(TerrainCollider)
 
 #define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();
 VELMO_ENGINE_CLASSES(VELMO_DECLARE_CLASS_PREREGISTRATION)

@@ -83,6 +83,11 @@ template <class TransferFunction> void JointSpring::Transfer(TransferFunction& t
     transfer.Transfer(damper, "damper", kMetaFlagEditorValue);
     transfer.Transfer(targetPosition, "targetPosition", kMetaFlagEditorValue);
 }
+// The wheel collider stores its suspension as a spring record too.
+template void JointSpring::Transfer<StreamWriteTransfer>(StreamWriteTransfer&);
+template void JointSpring::Transfer<StreamReadTransfer>(StreamReadTransfer&);
+template void JointSpring::Transfer<TypeTreeBuilder>(TypeTreeBuilder&);
+template void JointSpring::Transfer<PointerRemapTransfer>(PointerRemapTransfer&);
 
 template <class TransferFunction> void JointMotor::Transfer(TransferFunction& transfer)
 {

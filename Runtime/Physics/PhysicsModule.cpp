@@ -89,6 +89,18 @@ void PhysicsModule::ReleaseNxConvexMesh(NxConvexMesh& mesh)
         sdk->releaseConvexMesh(mesh);
 }
 
+NxHeightField* PhysicsModule::CreateNxHeightField(const NxHeightFieldDesc& desc)
+{
+    NxPhysicsSDK* sdk = GetPhysicsSDK();
+    return sdk != nullptr ? sdk->createHeightField(desc) : nullptr;
+}
+
+void PhysicsModule::ReleaseNxHeightField(NxHeightField& heightField)
+{
+    if (NxPhysicsSDK* sdk = GetPhysicsSDK())
+        sdk->releaseHeightField(heightField);
+}
+
 int PhysicsModule::GetMeshColliderMesh(Collider& collider)
 {
     return collider.IsDerivedFrom(MeshCollider::kClassID)

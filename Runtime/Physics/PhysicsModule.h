@@ -31,8 +31,8 @@ public:
                                int transformFlags) override;
     MemoryStream* CookMeshToStream(Mesh& mesh, bool convex) override;
     void DeleteMemoryStream(MemoryStream* stream) override;
-    void ReleaseNxHeightField(NxHeightField&) override {}
-    NxHeightField* CreateNxHeightField(const NxHeightFieldDesc&) override { return nullptr; }
+    void ReleaseNxHeightField(NxHeightField& heightField) override;
+    NxHeightField* CreateNxHeightField(const NxHeightFieldDesc& desc) override;
     void SetSkinnedClothVertices(SkinnedCloth&, const Vector3f*, const Vector3f*, const Vector4f*,
                                  int) override
     {

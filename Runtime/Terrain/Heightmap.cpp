@@ -1,7 +1,9 @@
 #include "Runtime/Terrain/Heightmap.h"
 
+#include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Core/IPhysics.h"
 #include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
@@ -31,6 +33,13 @@ int PatchesPerSide(int levels, int level)
 
 Heightmap::~Heightmap()
 {
+    // Colliders still built from the height field let go of it first.
+    const std::vector<HeightmapColliderLink*> links = m_Colliders;
+    for (HeightmapColliderLink* link : links)
+        link->owner->Cleanup();
+    for (HeightmapColliderLink* link : m_Colliders)
+        link->heightmap = nullptr;
+    m_Colliders.clear();
     if (m_HeightField != nullptr)
         if (IPhysics* physics = GetIPhysics())
             physics->ReleaseNxHeightField(*m_HeightField);
@@ -370,11 +379,59 @@ void Heightmap::CreateHeightfield()
     // which answers null until the terrain collider is built; nothing is
     // described for it then.
     IPhysics* physics = GetIPhysics();
-    if (physics == nullptr || IsEmpty())
+    if (physics == nullptr || IsEmpty() || m_HeightField != nullptr)
         return;
+    // Asked for before the asset's counts were checked, the samples must
+    // still fill the grid they describe.
+    if (m_Width < 2 || m_Height < 2 || m_Heights.size() != size_t(m_Width) * size_t(m_Height))
+        return;
+    const uint32_t material = GetDefaultPhysicMaterialIndex() & 0x7f;
+    std::vector<NxHeightFieldSample> samples(m_Heights.size());
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        samples[i].height = m_Heights[i];
+        samples[i].materialIndex0 = NxU8(material);
+        samples[i].materialIndex1 = NxU8(material);
+        samples[i].tessFlag = 1;
+    }
+    // Samples are stored x-major: x is the row, z the column.
+    NxHeightFieldDesc desc;
+    desc.nbRows = NxU32(m_Width);
+    desc.nbColumns = NxU32(m_Height);
+    desc.samples = samples.data();
+    desc.sampleStride = sizeof(NxHeightFieldSample);
+    m_HeightField = physics->CreateNxHeightField(desc);
 }
 
 void Heightmap::UpdatePhysics()
 {
+    if (m_HeightField == nullptr && m_Colliders.empty())
+        return;
+    NxHeightField* old = m_HeightField;
+    m_HeightField = nullptr;
     CreateHeightfield();
+    const std::vector<HeightmapColliderLink*> links = m_Colliders;
+    for (HeightmapColliderLink* link : links)
+        link->owner->Create(nullptr);
+    if (old != nullptr)
+        if (IPhysics* physics = GetIPhysics())
+            physics->ReleaseNxHeightField(*old);
+}
+
+void Heightmap::AddCollider(HeightmapColliderLink& link)
+{
+    if (link.heightmap == this)
+        return;
+    RemoveCollider(link);
+    link.heightmap = this;
+    m_Colliders.push_back(&link);
+}
+
+void Heightmap::RemoveCollider(HeightmapColliderLink& link)
+{
+    if (link.heightmap == nullptr)
+        return;
+    std::vector<HeightmapColliderLink*>& list = link.heightmap->m_Colliders;
+    list.erase(std::remove(list.begin(), list.end(), &link), list.end());
+    link.heightmap = nullptr;
 }

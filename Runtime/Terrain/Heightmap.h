@@ -18,6 +18,16 @@ class TerrainData;
 class TerrainRenderer;
 class NxHeightField;
 class PhysicMaterial;
+class Collider;
+class Heightmap;
+
+// A collider built from a heightmap's height field, linked into the
+// heightmap's list so that it is rebuilt whenever the height field is.
+struct HeightmapColliderLink
+{
+    Heightmap* heightmap = nullptr;
+    Collider* owner = nullptr;
+};
 
 class Heightmap
 {
@@ -76,10 +86,18 @@ public:
     // 16 * 2^levels + 1; errors and ranges computed.
     void SetSamples(int levels, const std::vector<int16_t>& samples, const Vector3f& scale);
 
-    // Physics height field: made through IPhysics on first use.
+    // Physics height field: made through IPhysics on first use, from the
+    // samples, the default physic material's index in every sample and one
+    // diagonal for every cell.
     NxHeightField* GetHeightfield();
     void CreateHeightfield();
+    // After the samples changed: a height field in use is made anew and
+    // every linked collider rebuilt on it.
     void UpdatePhysics();
+    // A link joins one heightmap's list at a time (leaving any other).
+    void AddCollider(HeightmapColliderLink& link);
+    static void RemoveCollider(HeightmapColliderLink& link);
+    size_t GetColliderCount() const { return m_Colliders.size(); }
     uint32_t GetDefaultPhysicMaterialIndex() const;
 
     std::vector<int16_t>& GetHeights() { return m_Heights; }
@@ -103,4 +121,5 @@ private:
     int m_Levels = 0;
     TerrainVector3 m_Scale{1, 1, 1};
     NxHeightField* m_HeightField = nullptr;
+    std::vector<HeightmapColliderLink*> m_Colliders;
 };

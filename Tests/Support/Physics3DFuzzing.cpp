@@ -53,6 +53,9 @@ void PreRegisterPhysics3D()
     PreRegisterEngineClass_CharacterJoint();
     PreRegisterEngineClass_ConfigurableJoint();
     PreRegisterEngineClass_CharacterController();
+    PreRegisterEngineClass_WheelCollider();
+    PreRegisterEngineClass_TerrainData();
+    PreRegisterEngineClass_TerrainCollider();
 }
 
 // Rays from a shell around the origin towards it.

@@ -1,8 +1,10 @@
 // The joints sample level through the built player: a ball pushed by a
 // constant force rolls into a door hung on a hinge at its top edge and
 // swings it up, beside a chain of three balls on spring joints hanging from
-// the world. On the stepped clock the -png frame after a fixed number of
-// frames matches its reference and is the same on every run.
+// the world; up left a boulder rolls down a terrain collider's slope and
+// stops against a tree capsule, and a cart rests on four wheel colliders on
+// the terrain's plateau. On the stepped clock the -png frame after a fixed
+// number of frames matches its reference and is the same on every run.
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
 
@@ -29,7 +31,7 @@ PlayerFrame RunSample()
     return folder.RunForFrameOnTheSteppedClock({"-scene", "JointsSample", "-frames", "60"});
 }
 
-TEST(SampleJointsTest, TheRollingBallSwingsTheHingedDoorBesideTheSpringChain)
+TEST(SampleJointsTest, TheRollingBallSwingsTheHingedDoorBesideTheSpringChainAndTheTerrain)
 {
     const PlayerFrame first = RunSample();
     EXPECT_EQ(first.exitCode, 0) << first.output;
@@ -37,6 +39,10 @@ TEST(SampleJointsTest, TheRollingBallSwingsTheHingedDoorBesideTheSpringChain)
     EXPECT_EQ(first.output.find("could not be loaded"), std::string::npos) << first.output;
     EXPECT_EQ(first.output.find("Can't add component"), std::string::npos) << first.output;
     EXPECT_EQ(first.output.find("NxScene::createJoint"), std::string::npos) << "every joint was made";
+    EXPECT_EQ(first.output.find("requires an attached Rigidbody"), std::string::npos)
+        << "every wheel was made";
+    EXPECT_EQ(first.output.find("Could not create tree colliders"), std::string::npos);
+    EXPECT_EQ(first.output.find("illegal parameters"), std::string::npos);
     EXPECT_TRUE(
         MatchesReferenceImage("Sample/sample-joints.png", first.pixels.data(), first.width, first.height, 8));
     const PlayerFrame second = RunSample();

@@ -73,6 +73,9 @@ void PreRegisterPhysicsClasses()
     PreRegisterEngineClass_CharacterJoint();
     PreRegisterEngineClass_ConfigurableJoint();
     PreRegisterEngineClass_CharacterController();
+    PreRegisterEngineClass_WheelCollider();
+    PreRegisterEngineClass_TerrainData();
+    PreRegisterEngineClass_TerrainCollider();
     ContactRecorder3D::PreRegister(&ContactRecorder3D::InitializeClass);
 }
 } // namespace
