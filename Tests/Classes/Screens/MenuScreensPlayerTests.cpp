@@ -80,6 +80,7 @@ struct Seen
     std::vector<std::string> scenes;
     int unlockStartedAt = 0, unlockEndedAt = 0;
     bool newMarkShown = false;
+    int piecesShown = 0; // owned pieces showing their picture, not the lock
     int costumeIndexAtOpen = -2;
     std::vector<int> indexes; // the carousel's middle after each turn
     bool lockedInMiddleIsSilhouette = false;
@@ -197,6 +198,10 @@ struct Observer : VelmoEngine::ScriptBehaviour
             {
                 g_Seen.unlockStartedAt = frame;
                 g_Seen.newMarkShown = (*first->newImages)[2]->get_activeSelf();
+                for (int32_t k = 0; k < 5; ++k)
+                    if ((*first->collectionImages)[k]->get_gameObject()->get_activeSelf() &&
+                        !(*first->rockImages)[k]->get_gameObject()->get_activeSelf())
+                        ++g_Seen.piecesShown;
             }
             if (!first->bAnimation && g_Seen.unlockStartedAt != 0 && g_Seen.unlockEndedAt == 0)
                 g_Seen.unlockEndedAt = frame;
@@ -492,6 +497,7 @@ TEST_F(MenuScreensPlayerTest, CollectionUnlockCostumeOptionsCreditsAndTheStageVi
     // The collection: the complete episode with a new piece unlocked.
     EXPECT_NE(g_Seen.unlockStartedAt, 0) << log.Text();
     EXPECT_TRUE(g_Seen.newMarkShown);
+    EXPECT_EQ(g_Seen.piecesShown, 5) << "every owned piece has its art row";
     EXPECT_NE(g_Seen.unlockEndedAt, 0);
     EXPECT_LT(g_Seen.unlockEndedAt, kOpenTap);
     // The costume screen opened at episode 1's costume, turned on and back.
