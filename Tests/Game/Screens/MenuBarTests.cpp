@@ -1,9 +1,12 @@
 // The stage-select map's menu bar: the highlight's accelerating move, the
 // white cover under which the collection and options screens switch, the
-// tabs that switch nothing, the fold of the side menu and the side buttons.
+// tabs that switch nothing, the fold of the side menu and the side buttons,
+// and the map's back-key chain, which ends at the bar's map tab.
 #include "Game/Screens/StageSelectButtonUI.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Platform/GameKit/GameCenter.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "Tests/Game/Screens/StageScreensTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -172,5 +175,67 @@ TEST_F(MenuBarTest, TheSideMenuFoldsOnlyWhenItIsOutAndTheSideButtonsReachTheirSe
     EXPECT_FALSE(Shown(bar->requireLoginPopup));
     bar->ZNGameCenterCallback(false);
     EXPECT_TRUE(Shown(bar->requireLoginPopup));
+}
+
+// The map's back key closes the first shown of its popups and screens in
+// order, then returns from the collection or options screen through the
+// bar, and with nothing open only asks the platform's exit popup.
+TEST_F(MenuBarTest, TheMapsBackKeyClosesThePopupsInOrderThenGoesBackToTheMapTabThroughTheBar)
+{
+    auto* input = new InputManager();
+    SetManagerInSlot(kInputManagerSlot, input);
+    auto* map = UI<GameScreens::StageSelectManager>("StageSelectManager", false);
+    map->buttonUI = bar;
+    map->collection = bar->collection;
+    map->option = bar->option;
+    map->reviewPopup = Img("Review", false)->get_gameObject();
+    map->unRockPopup = Img("Unrock", false)->get_gameObject();
+    map->credit = Img("Credit", false)->get_gameObject();
+    auto* icons = nabrix::ArrayOf<VelmoEngine::GameObject*>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+        (*icons)[i] = Img("Icon", i == 2)->get_gameObject();
+    map->iconImageList = icons;
+    auto back = [&]
+    {
+        input->SetKeyState(27, true);
+        map->Update();
+        input->SetKeyState(27, false);
+        input->EndFrame();
+    };
+    map->reviewPopup->SetActive(true);
+    map->unRockPopup->SetActive(true);
+    map->credit->SetActive(true);
+    bar->OnButtonClick(1);
+    for (int i = 0; i < 60; ++i)
+        bar->Update();
+    EXPECT_TRUE(Shown(bar->collection));
+
+    back();
+    EXPECT_FALSE(Shown(map->reviewPopup)) << "the review request first";
+    EXPECT_TRUE(Shown(map->unRockPopup));
+    back();
+    EXPECT_FALSE(Shown(map->unRockPopup));
+    EXPECT_TRUE(Shown(map->credit));
+    back();
+    EXPECT_FALSE(Shown(map->credit));
+    EXPECT_TRUE(Shown(bar->collection)) << "one thing a press";
+
+    // The collection goes under the bar's cover, back on the map tab.
+    back();
+    EXPECT_EQ(bar->myIndex, 0);
+    EXPECT_TRUE(Shown(bar->fadeImage->get_gameObject()));
+    EXPECT_TRUE(Shown((*icons)[0]));
+    EXPECT_FALSE(Shown((*icons)[2]));
+    EXPECT_TRUE(Shown(bar->collection)) << "until the cover is full";
+    for (int i = 0; i < 60; ++i)
+        bar->Update();
+    EXPECT_FALSE(Shown(bar->collection));
+
+    // Nothing left open: only the platform's exit popup is asked for.
+    back();
+    EXPECT_EQ(bar->myIndex, 0);
+    EXPECT_FALSE(Shown(bar->fadeImage->get_gameObject()));
+    SetManagerInSlot(kInputManagerSlot, nullptr);
+    delete input;
 }
 } // namespace
