@@ -10,6 +10,7 @@
 #include "Game/Screens/Profile.h"
 #include "Game/Screens/Ready.h"
 #include "Game/Screens/ScreenHelpers.h"
+#include "Game/Screens/StageSelectButtonUI.h"
 #include "Game/Stage/GameManager.h"
 #include "Game/ZN/ZNPlatform.h"
 #include "Game/ZN/ZNText.h"
@@ -55,6 +56,7 @@ NABRIX_DEFINE_CLASS(StageSelectManager, VelmoEngine::ScriptBehaviour, "Game", ""
     b.Field<&StageSelectManager::stageSpotDataList>("stageSpotDataList");
     b.Field<&StageSelectManager::fadeImage>("fadeImage");
     b.Field<&StageSelectManager::profile>("profile");
+    b.Field<&StageSelectManager::buttonUI>("buttonUI");
     b.Field<&StageSelectManager::cutScene>("cutScene");
     b.Field<&StageSelectManager::bDontPopup>("bDontPopup");
     b.Field<&StageSelectManager::bAllCollectPopUp>("bAllCollectPopUp");
@@ -244,9 +246,8 @@ void StageSelectManager::BackKey()
         }
     if (ShownOrFalse(collection) || ShownOrFalse(option))
     {
-        // Back to the map tab: the menu bar's own switch comes with the bar.
-        SetActive(collection, false);
-        SetActive(option, false);
+        // Back to the map tab: the menu bar switches the screens under its cover.
+        Required(buttonUI.Get())->OnButtonClick(0);
         if (nabrix::ArrayOf<VelmoEngine::GameObject*>* icons = iconImageList.Get())
             for (int32_t i = 0; i < icons->Length(); ++i)
                 SetActive((*icons)[i], i == 0);

@@ -31,6 +31,7 @@ struct MapScroll;
 struct EpisodeInfoUI;
 struct EpisodeRockUI;
 struct CutScene;
+struct StageSelectButtonUI;
 
 struct StageSelectManager : VelmoEngine::ScriptBehaviour
 {
@@ -61,6 +62,7 @@ struct StageSelectManager : VelmoEngine::ScriptBehaviour
     nabrix::Ref<VelmoEngine::UI::Image> fadeImage;
     nabrix::Ref<Profile> profile;
     nabrix::Ref<CutScene> cutScene;
+    nabrix::Ref<StageSelectButtonUI> buttonUI;
     bool bDontPopup;
     bool bAllCollectPopUp;
     float maskHeight;

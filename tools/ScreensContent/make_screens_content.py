@@ -100,7 +100,7 @@ SCRIPTS = [("PlayMovie", ""), ("MainMenu", ""), ("ZombieUIButtonSceneChange", ""
            ("CollectionUIManager", ""), ("ContentScroll", ""), ("CollectionGroup", ""),
            ("CollectionPopupButton", ""), ("CollectionGetPopup", ""), ("CostumeUIManager", ""),
            ("CostumeSwipeUI", ""), ("Costume", ""), ("Credit", ""), ("RecodeUI", ""), ("ReviewUI", ""),
-           ("OptionUI", ""), ("TextPressed", ""), ("UISetAlpha", ""), ("ZNTwitter", "ZN"), ("ZNVignetting", ""),
+           ("OptionUI", ""), ("StageSelectButtonUI", ""), ("TextPressed", ""), ("UISetAlpha", ""), ("ZNTwitter", "ZN"), ("ZNVignetting", ""),
            # --- end collection, costume, options and credits ---
            ]
 
@@ -867,6 +867,8 @@ def call(target, method, mode=1, argument=None):
     c = {"m_Target": target, "m_MethodName": method, "m_Mode": mode, "m_CallState": 2}
     if mode == 3:
         c["m_Arguments"] = {"m_IntArgument": argument}
+    elif mode == 5:
+        c["m_Arguments"] = {"m_StringArgument": argument}
     elif mode == 6:
         c["m_Arguments"] = {"m_BoolArgument": argument}
     return c
@@ -966,10 +968,15 @@ def menu_screen_assets():
                                       (0.3, [1.15, 0.9, 1]), (0.4, [0.95, 1.05, 1]), (0.5, [1, 1, 1])]),
         clip("ButtonScaleDown", 0.3, scale=[(0, [1, 1, 1]), (0.3, [0, 0, 1])]),
         clip("CostumeButtonIn", 0.3, scale=[(0, [0, 0, 1]), (0.25, [1.1, 1.1, 1]), (0.3, [1, 1, 1])]),
+        clip("GoogleExtendMenuOff", 0.25),
     ]
+    # The side menu slides in behind the bar's left edge.
+    objects[3]["fields"]["m_PositionCurves"] = [{"path": "", "curve": {"m_Curve": [
+        {"time": t, "value": [x, -300, 0], "inSlope": [0, 0, 0], "outSlope": [0, 0, 0]}
+        for t, x in ((0, -160), (0.25, -760))]}}]
     # The button also rises back from where the slot slid it out (84 below
     # the slot's bottom edge, which is 200 below its centre) to 60 above it.
-    objects[-1]["fields"]["m_PositionCurves"] = [{"path": "", "curve": {"m_Curve": [
+    objects[2]["fields"]["m_PositionCurves"] = [{"path": "", "curve": {"m_Curve": [
         {"time": t, "value": [0, y, 0], "inSlope": [0, 0, 0], "outSlope": [0, 0, 0]}
         for t, y in ((0, -284), (0.3, -140))]}}]
     objects.extend(collection_group_prefab())
@@ -1021,6 +1028,16 @@ def menu_screens(s):
     simple_popup(s, "Collection Lock Popup", "Collection", "")
     close_button(s, "Collection Lock Close", "Collection Lock Popup", (340, 190),
                  [call("Collection Lock Popup", "SetActive", 6, False)])
+    manager = "Collection/CollectionUIManager"
+    for n, label, x, calls in (
+            ("Collection Lock Story", "STORY", -180, [call(manager, "OnCutScene")]),
+            # To the map under the bar's cover, which glides to the hidden stage's spot.
+            ("Collection Lock Hidden", "HIDDEN", 180, [call("Menu Bar/StageSelectButtonUI", "OnButtonClick", 3, 0),
+                                                       call(manager, "OnGoHiddenMap", 3, 1)])):
+        s.ui(n, "Collection Lock Popup", (x, -150), (300, 110),
+             [image(n, None, (0.35, 0.5, 0.35, 1)),
+              calls_button(n, [call("Collection Lock Popup", "SetActive", 6, False)] + calls)])
+        s.ui(n + " Label", n, (0, 0), (300, 110), [text(n + " Label", label, 40)])
     # The piece popup: the piece's title and its story.
     s.ui("Piece Popup", "Collection", (0, 0), (900, 560),
          [image("Piece Popup", "Black", (1, 1, 1, 1)), clip_animation("Piece Popup", ["PopupOpen"])], active=False)
@@ -1126,12 +1143,34 @@ def menu_screens(s):
                                                                                       False)])])
         s.ui(n + " Label", n, (0, 0), (220, 90), [text(n + " Label", "", 32)])
 
-    # The tabs: map, collection and options.
-    for i, (n, show) in enumerate((("Tab Map", ()), ("Tab Collection", ("Collection",)), ("Tab Option", ("Option",)))):
-        calls = [call(p, "SetActive", 6, p in show) for p in ("Collection", "Option")]
-        s.ui(n, "Canvas", (-880, 330 - 150 * i), (130, 130),
-             [image(n, None, (0.85, 0.85, 0.8, 1)), calls_button(n, calls)])
-        s.ui(n + " Label", n, (0, 0), (130, 130), [text(n + " Label", "MCO"[i], 64, (0.1, 0.1, 0.1, 1))])
+    # The menu bar down the left edge: the map, collection, third and
+    # options tabs at the highlight's places (210 down in steps of 104), the
+    # highlight behind them, the side buttons of the video sharing and the
+    # achievements, the folded side menu, the login popup and the white
+    # cover the tabs cross-fade through (under the bar; it takes the taps
+    # while it fades).
+    bar = "Menu Bar"
+    s.ui("Menu Cover", "Canvas", (0, 0), (1920, 1080), [image("Menu Cover", None, (1, 1, 1, 0), False)],
+         active=False)
+    s.ui(bar, "Canvas", (-880, 0), (150, 760), [image(bar, None, (0.08, 0.08, 0.1, 0.6), False)])
+    s.ui("Menu Side", bar, (-760, -300), (300, 120), [image("Menu Side", None, (0.2, 0.2, 0.24, 1), False),
+                                                    clip_animation("Menu Side", ["GoogleExtendMenuOff"])])
+    s.ui("Menu Highlight", bar, (0, 210), (146, 102), [image("Menu Highlight", None, (1, 1, 1, 1), False)])
+    handler = bar + "/StageSelectButtonUI"
+    for i, (n, label) in enumerate((("Tab Map", "M"), ("Tab Collection", "C"), ("Tab Third", "*"),
+                                    ("Tab Option", "O"))):
+        s.ui(n, bar, (0, 210 - 104 * i), (110, 90),
+             [image(n, None, (0.85, 0.85, 0.8, 1)), calls_button(n, [call(handler, "OnButtonClick", 3, i)])])
+        s.ui(n + " Label", n, (0, 0), (110, 90), [text(n + " Label", label, 56, (0.1, 0.1, 0.1, 1))])
+    for n, label, y, method in (("Menu Video", "V", -230, "OnClipcast"),
+                                ("Menu Achievements", "A", -320, "OnAchievement")):
+        s.ui(n, bar, (0, y), (80, 80), [image(n, None, (0.5, 0.6, 0.75, 1)), calls_button(n, [call(handler, method)])])
+        s.ui(n + " Label", n, (0, 0), (80, 80), [text(n + " Label", label, 44, (0.1, 0.1, 0.1, 1))])
+    simple_popup(s, "Login Popup", label="")
+    close_button(s, "Login Popup Close", "Login Popup", (340, 190), [call("Login Popup", "SetActive", 6, False)])
+    find(s, bar)["components"].append(behaviour(bar, "StageSelectButtonUI", {
+        "button": "Menu Highlight/Image", "fadeImage": "Menu Cover/Image", "collection": "Collection",
+        "option": "Option", "extendMenu": "Menu Side/Animation", "requireLoginPopup": "Login Popup"}))
 
 
 def stage_recording_indicator(s):
@@ -1174,6 +1213,9 @@ def write_stage_select():
              active=False)
         s.ui(lock + " Needed", lock, (90, 0), (160, 80), [text(lock + " Needed", "0", 56)])
         s.ui(lock + " Earned", lock, (-90, 0), (160, 80), [text(lock + " Earned", "0", 56)])
+        find(s, lock + " Open")["components"].append(calls_button(lock + " Open", [
+            call("Stage Select/EpisodeRockUI", "OnClickCutScene", 5, str(j + 1)),
+            call("Stage Select/EpisodeRockUI", "PopupClick"), call("Unrockpopup", "SetActive", 6, True)]))
         locks["episodeRock"].append(lock + " Closed")
         locks["episodeUnRock"].append(lock + " Open")
         locks["episodeUnRockAni"].append(lock + "/Animation")
@@ -1201,6 +1243,15 @@ def write_stage_select():
         if name not in MENU_SCREENS:
             simple_popup(s, name.capitalize(), label=name)
     menu_screens(s)
+    # The opened lock's popup: its replay button gets the story from the
+    # locks' controller; both buttons close it.
+    s.ui("Unrockpopup Replay", "Unrockpopup", (-180, -150), (300, 110),
+         [image("Unrockpopup Replay", None, (0.35, 0.5, 0.35, 1)),
+          calls_button("Unrockpopup Replay", [call("Unrockpopup", "SetActive", 6, False)])])
+    s.ui("Unrockpopup Replay Label", "Unrockpopup Replay", (0, 0), (300, 110),
+         [text("Unrockpopup Replay Label", "STORY", 40)])
+    close_button(s, "Unrockpopup Close", "Unrockpopup", (340, 190),
+                 [call("Stage Select/EpisodeRockUI", "PopupClose"), call("Unrockpopup", "SetActive", 6, False)])
     s.ui("New Collection", "Canvas", (880, -480), (40, 40), [image("New Collection", None, (0.9, 0.2, 0.2, 1))],
          active=False)
     # The ready popup: a dimming background, its panel and texts, the start
@@ -1275,9 +1326,9 @@ def write_stage_select():
                 if value == "Cut Scene Player/CutScene":
                     f[key] = "Cut Scene/CutScene"
                 if key == "m_OnClick":
-                    for call in value["m_PersistentCalls"]["m_Calls"]:
-                        if call["m_Target"] == "Cut Scene Player/CutScene":
-                            call["m_Target"] = "Cut Scene/CutScene"
+                    for entry in value["m_PersistentCalls"]["m_Calls"]:
+                        if entry["m_Target"] == "Cut Scene Player/CutScene":
+                            entry["m_Target"] = "Cut Scene/CutScene"
     map_obj = s.objects[[o["name"] for o in s.objects].index("Map")]
     map_obj["components"].append(behaviour("Map", "MapScroll", {"scroll": "Scroll Handle",
                                                                 "episodeInfoUI": "Stage Select/EpisodeInfoUI"}))
@@ -1293,12 +1344,13 @@ def write_stage_select():
               "mapScroll": "Map/MapScroll", "mask": "Mask", "line": "Line",
               "episodeInfoUI": "Stage Select/EpisodeInfoUI", "episodeRockUI": "Stage Select/EpisodeRockUI",
               "stageSpotData": sprite_ref("Stage Spot/StageSpotData"), "fadeImage": "Fade/Image",
-              "profile": "Marker/Profile", "cutScene": "Cut Scene/CutScene"}
+              "profile": "Marker/Profile", "cutScene": "Cut Scene/CutScene",
+              "buttonUI": "Menu Bar/StageSelectButtonUI"}
     fields.update(popups)
     rock = dict(locks)
     rock.update({"BG": "Episoderockpopup", "episodeInfoUI": "Stage Select/EpisodeInfoUI",
                  "profile": "Marker/Profile", "scroll": "Scroll Bar/ScrollBar", "mapScroll": "Map/MapScroll",
-                 "cutScene": "Cut Scene/CutScene", "popupUnRockButton": None})
+                 "cutScene": "Cut Scene/CutScene", "popupUnRockButton": "Unrockpopup Replay/Button"})
     s.plain("StageSelectManager", [behaviour("StageSelectManager", "StageSelectManager", fields)])
     s.plain("Stage Select", [
         behaviour("Stage Select", "EpisodeInfoUI", {"max": banner["Stars Needed"], "value": banner["Stars Earned"],

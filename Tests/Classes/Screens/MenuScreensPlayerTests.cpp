@@ -67,9 +67,9 @@ namespace MenuScreensPlayer
 {
 // Frames of the second run's replay (stepped clock, 60 a second).
 constexpr int kTitleTap = 230, kCollectionTab = 360, kOpenTap = 500, kSwipeOn = 560, kSwipeBack = 620,
-              kWear = 690, kCostumeClose = 780, kOptionTab = 800, kMusicTap = 840, kSpeedTap = 870,
-              kTwitterTap = 900, kCreditTap = 960, kCreditClose = 1060, kMapTab = 1080, kSpotTap = 1110,
-              kStartTap = 1150, kLastFrame = 1330;
+              kWear = 690, kCostumeClose = 780, kOptionTab = 800, kMusicTap = 850, kSpeedTap = 870,
+              kTwitterTap = 900, kCreditTap = 960, kCreditClose = 1060, kMapTab = 1080, kSpotTap = 1125,
+              kStartTap = 1160, kLastFrame = 1340;
 // The frame the first run stores the collection at.
 constexpr int kSeedFrame = 290;
 
@@ -80,6 +80,7 @@ struct Seen
     std::vector<std::string> scenes;
     int unlockStartedAt = 0, unlockEndedAt = 0;
     bool newMarkShown = false;
+    int piecesShown = 0; // owned pieces showing their picture, not the lock
     int costumeIndexAtOpen = -2;
     std::vector<int> indexes; // the carousel's middle after each turn
     bool lockedInMiddleIsSilhouette = false;
@@ -94,6 +95,10 @@ struct Seen
     int tutorialClosedAt = 0;
     std::string escapedTweet; // the share text, escaped for an address
     std::string storedCostume, storedMusic, storedSpeed;
+    // The menu bar: when the collection and options screens came and went,
+    // the cover's fullest, and the highlight's place once the options are on.
+    int collectionShownAt = 0, optionShownAt = 0, optionHiddenAt = 0, coverFullAt = 0;
+    float highlightAtOptions = 0;
     std::map<std::string, std::vector<uint8_t>> frames;
 };
 Seen g_Seen;
@@ -170,6 +175,20 @@ struct Observer : VelmoEngine::ScriptBehaviour
 
     void OnMap(int frame)
     {
+        if (g_Seen.collectionShownAt == 0 && Find<GameScreens::CollectionUIManager>("Collection") != nullptr)
+            g_Seen.collectionShownAt = frame;
+        const bool optionsOn = Find<GameScreens::OptionUI>("Option") != nullptr;
+        if (g_Seen.optionShownAt == 0 && optionsOn)
+            g_Seen.optionShownAt = frame;
+        if (g_Seen.optionShownAt != 0 && g_Seen.optionHiddenAt == 0 && !optionsOn)
+            g_Seen.optionHiddenAt = frame;
+        if (auto* cover = Find<VelmoEngine::UI::Image>("Menu Cover");
+            cover != nullptr && frame > kOptionTab && g_Seen.coverFullAt == 0 && cover->get_color().a > 0.95f)
+            g_Seen.coverFullAt = frame;
+        if (frame == kOptionTab + 60)
+            if (VelmoEngine::GameObject* highlight =
+                    VelmoEngine::GameObject::Find(ZN::Str("Menu Highlight")).Get())
+                g_Seen.highlightAtOptions = highlight->get_transform()->get_localPosition().y;
         auto* collection = Find<GameScreens::CollectionUIManager>("Collection");
         if (collection != nullptr && collection->collectionGroupList.Get() != nullptr &&
             collection->collectionGroupList->get_Count() > 0)
@@ -179,10 +198,15 @@ struct Observer : VelmoEngine::ScriptBehaviour
             {
                 g_Seen.unlockStartedAt = frame;
                 g_Seen.newMarkShown = (*first->newImages)[2]->get_activeSelf();
+                for (int32_t k = 0; k < 5; ++k)
+                    if ((*first->collectionImages)[k]->get_gameObject()->get_activeSelf() &&
+                        !(*first->rockImages)[k]->get_gameObject()->get_activeSelf())
+                        ++g_Seen.piecesShown;
             }
             if (!first->bAnimation && g_Seen.unlockStartedAt != 0 && g_Seen.unlockEndedAt == 0)
                 g_Seen.unlockEndedAt = frame;
-            if (g_Seen.unlockStartedAt != 0 && frame == g_Seen.unlockStartedAt + 15)
+            // After the menu bar's cover has cleared, while the lock still shakes.
+            if (g_Seen.unlockStartedAt != 0 && frame == g_Seen.unlockStartedAt + 22)
                 Keep("collection-unlock");
         }
         auto* costume = Find<GameScreens::CostumeUIManager>("Costume");
@@ -432,22 +456,22 @@ TEST_F(MenuScreensPlayerTest, CollectionUnlockCostumeOptionsCreditsAndTheStageVi
     std::filesystem::copy(kept, m_BundleFolder + "/user", std::filesystem::copy_options::recursive);
     std::filesystem::remove_all(kept);
 
-    // Second run. Points of the 667 x 375 screen: the map's tabs down the
-    // left edge, the episode's open button, the carousel, the costume's
+    // Second run. Points of the 667 x 375 screen: the menu bar's tabs down
+    // the left edge, the episode's open button, the carousel, the costume's
     // select button and close, the options' music, speed, Twitter and
     // credits buttons, the credits' close, stage 1's spot and start.
-    std::string replay = Taps({{kTitleTap, {333, 302}}, {kCollectionTab, {28, 125}}, {kOpenTap, {545, 94}}});
+    std::string replay = Taps({{kTitleTap, {333, 302}}, {kCollectionTab, {28, 151}}, {kOpenTap, {545, 94}}});
     replay += Swipe(kSwipeOn, 460, 210, 190);   // leftwards: the next costume
     replay += Swipe(kSwipeBack, 210, 460, 190); // rightwards: back to costume 1
     replay += Taps({{kWear, {333, 236}},
                     {kCostumeClose, {632, 35}},
-                    {kOptionTab, {28, 177}},
+                    {kOptionTab, {28, 223}},
                     {kMusicTap, {271, 101}},
                     {kSpeedTap, {320, 226}},
                     {kTwitterTap, {584, 149}},
                     {kCreditTap, {584, 288}},
                     {kCreditClose, {632, 35}},
-                    {kMapTab, {28, 73}},
+                    {kMapTab, {28, 115}},
                     {kSpotTap, {243, 256}},
                     {kStartTap, {392, 305}}});
     UseSession(replay);
@@ -458,9 +482,22 @@ TEST_F(MenuScreensPlayerTest, CollectionUnlockCostumeOptionsCreditsAndTheStageVi
     EXPECT_FALSE(log.Contains("Exception\n")) << log.Text();
     EXPECT_EQ(g_Seen.scenes, (std::vector<std::string>{"Logo", "MainMenu", "StageSelect", "Stage"}));
 
+    // The menu bar switched each screen under its full cover, about 20
+    // frames after the tap, and its highlight stood at the options tab.
+    EXPECT_GE(g_Seen.collectionShownAt, kCollectionTab + 18);
+    EXPECT_LE(g_Seen.collectionShownAt, kCollectionTab + 24);
+    EXPECT_GE(g_Seen.optionShownAt, kOptionTab + 18);
+    EXPECT_LE(g_Seen.optionShownAt, kOptionTab + 24);
+    EXPECT_NE(g_Seen.coverFullAt, 0);
+    EXPECT_LE(std::abs(g_Seen.coverFullAt - g_Seen.optionShownAt), 1);
+    EXPECT_GE(g_Seen.optionHiddenAt, kMapTab + 18);
+    EXPECT_LE(g_Seen.optionHiddenAt, kMapTab + 24);
+    EXPECT_EQ(g_Seen.highlightAtOptions, -102.0f);
+
     // The collection: the complete episode with a new piece unlocked.
     EXPECT_NE(g_Seen.unlockStartedAt, 0) << log.Text();
     EXPECT_TRUE(g_Seen.newMarkShown);
+    EXPECT_EQ(g_Seen.piecesShown, 5) << "every owned piece has its art row";
     EXPECT_NE(g_Seen.unlockEndedAt, 0);
     EXPECT_LT(g_Seen.unlockEndedAt, kOpenTap);
     // The costume screen opened at episode 1's costume, turned on and back.

@@ -1,0 +1,220 @@
+// The collection screen's lock popup in the whole player on the shipped
+// data, from a second launch: the collection tab, episode 2's lock button
+// (not reached yet), the popup's STORY button tells episode 2's story over
+// the screen, paged through to its end; the popup again, and its HIDDEN
+// button goes back to the map tab under the menu bar's cover and glides
+// the map to the spot of episode 1's hidden stage (a spot named "10000"
+// the observer places on the map, as the shipped spot files have none yet).
+#include "Game/Data/BaseTables.h"
+#include "Game/Data/LocalText.h"
+#include "Game/Data/UserData.h"
+#include "Game/Screens/CollectionUIManager.h"
+#include "Game/Screens/CutScene.h"
+#include "Game/Screens/MapScroll.h"
+#include "Game/Screens/StageSelectManager.h"
+#include "Game/Stage/CheckPointManager.h"
+#include "Game/Stage/GameManager.h"
+#include "Game/Stage/StageManager.h"
+#include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine/Application.h"
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Object.h"
+#include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Managed/VelmoEngine/Time.h"
+#include "Managed/VelmoEngine/Transform.h"
+#include "Platform/Host/PlatformHost.h"
+#include "Platform/Services/ServicesRecorder.h"
+#include "Platform/VideoRecording/VideoRecorder.h"
+#include "Runtime/Core/ScriptingRandom.h"
+#include "Runtime/Loading/LevelPreloadOperation.h"
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Tests/Classes/BuiltGamePlayerTestFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace CollectionLockPopupPlayer
+{
+constexpr int kTitleTap = 230, kFirstRunEnd = 300, kCollectionTab = 360, kLockTap = 420, kStoryTap = 460,
+              kSecondLockTap = 860, kHiddenTap = 900, kLastFrame = 980;
+constexpr float kHiddenSpotY = 2000;
+
+struct Seen
+{
+    bool seed = false;
+    int storyAt = 0, storyEndedAt = 0;
+    std::string storyEpisode;
+    bool collectionShownAtHidden = false, collectionHiddenAfter = false;
+    bool glides = false;
+    float glideTarget = -1;
+};
+Seen g_Seen;
+
+struct Observer : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(Observer);
+
+    void Start() { VelmoEngine::Object::DontDestroyOnLoad(get_gameObject()); }
+
+    void Update()
+    {
+        const int frame = VelmoEngine::Time::get_frameCount();
+        if (g_Seen.seed || ZN::Utf8(VelmoEngine::Application::get_loadedLevelName()) != "StageSelect")
+            return;
+        VelmoEngine::GameObject* map = VelmoEngine::GameObject::Find(ZN::Str("Map")).Get();
+        if (map != nullptr && VelmoEngine::GameObject::Find(ZN::Str("10000")).Get() == nullptr)
+        {
+            auto spot = nabrix::New<VelmoEngine::GameObject>(ZN::Str("10000"));
+            spot->get_transform()->SetParent(map->get_transform(), false);
+            spot->get_transform()->set_localPosition(VelmoEngine::Vector3{300, kHiddenSpotY, 0});
+        }
+        VelmoEngine::GameObject* storyObject = VelmoEngine::GameObject::Find(ZN::Str("Cut Scene")).Get();
+        auto* story =
+            storyObject != nullptr ? storyObject->GetComponent<GameScreens::CutScene>().Get() : nullptr;
+        if (story != nullptr && story->bCutScenePlaying && g_Seen.storyAt == 0)
+        {
+            g_Seen.storyAt = frame;
+            g_Seen.storyEpisode = ZN::Utf8(story->episodeID);
+        }
+        if (g_Seen.storyAt != 0 && g_Seen.storyEndedAt == 0 && story == nullptr)
+            g_Seen.storyEndedAt = frame;
+        const bool collection = VelmoEngine::GameObject::Find(ZN::Str("Collection")).Get() != nullptr;
+        if (frame == kHiddenTap)
+            g_Seen.collectionShownAtHidden = collection;
+        if (frame == kLastFrame - 5)
+            g_Seen.collectionHiddenAfter = !collection;
+        VelmoEngine::GameObject* bar = VelmoEngine::GameObject::Find(ZN::Str("Scroll Bar")).Get();
+        auto* scroll = bar != nullptr ? bar->GetComponent<GameScreens::ScrollBar>().Get() : nullptr;
+        if (scroll != nullptr && frame > kHiddenTap && frame < kHiddenTap + 5 && scroll->bScroll &&
+            !g_Seen.glides)
+        {
+            g_Seen.glides = true;
+            g_Seen.glideTarget = scroll->targetY;
+        }
+    }
+};
+} // namespace CollectionLockPopupPlayer
+
+NABRIX_DEFINE_CLASS(CollectionLockPopupPlayer::Observer, VelmoEngine::ScriptBehaviour, "Game",
+                    "CollectionLockPopupPlayerTests", "Observer")
+{
+    b.Method<&CollectionLockPopupPlayer::Observer::Start>("Start");
+    b.Method<&CollectionLockPopupPlayer::Observer::Update>("Update");
+}
+
+namespace
+{
+using namespace CollectionLockPopupPlayer;
+
+void LoadGameAndObserver()
+{
+    SeedScriptingRandom(20261218u);
+    LoadFirstLevel();
+    Velmo::GameObject* go = CreateGameObject("Observer", "Transform", nullptr);
+    std::string error;
+    AddComponent(*go, kClassIDScriptBehaviour,
+                 ScriptingClassFromName("Game.dll", "CollectionLockPopupPlayerTests", "Observer"), &error);
+    if (!error.empty())
+        ADD_FAILURE() << error;
+}
+
+double PopupHostClock()
+{
+    return PlatformHost::Current()->Now();
+}
+
+std::string Tap(int frame, int x, int y)
+{
+    return std::to_string(frame) + " down 0 " + std::to_string(x) + " " + std::to_string(y) + "\n" +
+           std::to_string(frame + 1) + " up 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
+}
+
+class CollectionLockPopupPlayerTest : public BuiltGamePlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        BuiltGamePlayerTest::SetUp();
+        GetPlayerServices().loadFirstLevel = &LoadGameAndObserver;
+        Host().UseSteppedClock();
+        TimeManager::SetClockOverrideForTesting(&PopupHostClock);
+        ResetGame();
+    }
+
+    void TearDown() override
+    {
+        TimeManager::SetClockOverrideForTesting(nullptr);
+        ResetGame();
+        BuiltGamePlayerTest::TearDown();
+    }
+
+    static void ResetGame()
+    {
+        GameData::DataContainer::ResetAll();
+        GameData::UserData::ResetAll();
+        GameData::LocalTextData::instance = nullptr;
+        GameStage::GameManager::isInit = false;
+        GameStage::GameManager::selectedStageNumber = 0;
+        GameStage::GameManager::bNextStage = false;
+        GameStage::StageManager::instance = nullptr;
+        GameStage::CheckPointManager::resetCheckPoint = false;
+        GameStage::CheckPointManager::existCheckPoint = false;
+        GameScreens::StageSelectManager::s_PrologueTold = false;
+        ServicesRecorder::Clear();
+        VideoRecorder::Reset();
+        g_Seen = Seen{};
+    }
+};
+
+TEST_F(CollectionLockPopupPlayerTest, StoryTellsTheLockedEpisodesStoryAndHiddenGlidesTheMapToItsHiddenStage)
+{
+    // A first launch stores the new player's tables.
+    g_Seen.seed = true;
+    UseReplay(Tap(kTitleTap, 333, 302));
+    Host().SetFrameLimit(kFirstRunEnd);
+    {
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    }
+    const std::filesystem::path kept =
+        std::filesystem::temp_directory_path() / ("velmo-collection-lock-" + std::to_string(getpid()));
+    std::filesystem::remove_all(kept);
+    std::filesystem::copy(m_BundleFolder + "/user", kept, std::filesystem::copy_options::recursive);
+    TearDown();
+    SetUp();
+    std::filesystem::copy(kept, m_BundleFolder + "/user", std::filesystem::copy_options::recursive);
+    std::filesystem::remove_all(kept);
+
+    // Points of the 667 x 375 screen: the collection tab, episode 2's lock
+    // button, the popup's STORY and HIDDEN buttons, the story's next button.
+    std::string replay = Tap(kTitleTap, 333, 302) + Tap(kCollectionTab, 28, 151) + Tap(kLockTap, 545, 181) +
+                         Tap(kStoryTap, 271, 240);
+    for (int frame = 480; frame <= 800; frame += 20)
+        replay += Tap(frame, 597, 340);
+    replay += Tap(kSecondLockTap, 545, 181) + Tap(kHiddenTap, 396, 240);
+    UseReplay(replay);
+    Host().SetFrameLimit(kLastFrame);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception\n")) << log.Text();
+
+    EXPECT_GT(g_Seen.storyAt, kStoryTap);
+    EXPECT_LT(g_Seen.storyAt, kStoryTap + 5);
+    EXPECT_EQ(g_Seen.storyEpisode, "2");
+    EXPECT_NE(g_Seen.storyEndedAt, 0) << "paged to its end";
+    EXPECT_LT(g_Seen.storyEndedAt, kSecondLockTap);
+    EXPECT_TRUE(g_Seen.collectionShownAtHidden);
+    EXPECT_TRUE(g_Seen.collectionHiddenAfter) << "back to the map tab";
+    EXPECT_TRUE(g_Seen.glides);
+    EXPECT_GT(g_Seen.glideTarget, 0) << "towards the hidden stage's spot";
+}
+} // namespace

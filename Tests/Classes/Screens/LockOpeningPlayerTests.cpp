@@ -1,0 +1,272 @@
+// A lock opening in the whole player on the shipped data. A first run to
+// the map stores a clear table in which every stage of episode 1 is cleared
+// and stage 101 is not yet enabled, and a record back from stage 6, the
+// episode's last; the second run, replayed, tells
+// episode 1's story through its next button, then the lock between the
+// episodes opens: stage 101 is enabled in the stored table, the lock's
+// picture fades (a frame mid-fade matches its reviewed reference) and the
+// marker walks into episode 2, whose first stage becomes the current one.
+#include "Game/Data/BaseTables.h"
+#include "Game/Data/DataIOManager.h"
+#include "Game/Data/LocalText.h"
+#include "Game/Data/UserData.h"
+#include "Game/MapFiles/StageSpots.h"
+#include "Game/Screens/CutScene.h"
+#include "Game/Screens/EpisodeRockUI.h"
+#include "Game/Screens/Profile.h"
+#include "Game/Screens/StageSelectManager.h"
+#include "Game/Stage/CheckPointManager.h"
+#include "Game/Stage/GameManager.h"
+#include "Game/Stage/StageManager.h"
+#include "Game/ZN/ZNStringParser.h"
+#include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine/Application.h"
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Object.h"
+#include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Managed/VelmoEngine/Time.h"
+#include "Managed/VelmoEngine/Transform.h"
+#include "Platform/Host/PlatformHost.h"
+#include "Platform/Services/ServicesRecorder.h"
+#include "Platform/VideoRecording/VideoRecorder.h"
+#include "Runtime/Core/ScriptingRandom.h"
+#include "Runtime/Loading/LevelPreloadOperation.h"
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Tests/Classes/BuiltGamePlayerTestFixture.h"
+#include "Tests/Support/ImageCompare.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace LockOpeningPlayer
+{
+constexpr int kTitleTap = 230, kSeedFrame = 290, kLastFrame = 1000;
+
+struct Seen
+{
+    bool seed = false; // the first run
+    bool seeded = false;
+    int storyStartedAt = 0, storyEndedAt = 0, fadeStartedAt = 0, fadeEndedAt = 0, walkStartedAt = 0;
+    std::string storyEpisode;
+    float markerTargetY = 0, spotY = 0;
+    std::vector<uint8_t> frame;
+};
+Seen g_Seen;
+
+// Every stage of episode 1 cleared, and episode 2's first stage waiting
+// behind the lock.
+void SeedClearTable()
+{
+    ZN::RowList* rows = GameData::DataContainer::stageClearDataInfoTableList;
+    for (int32_t i = 0; rows != nullptr && i < rows->get_Count(); ++i)
+    {
+        rows->get_Item(i)->set_Item(ZN::Str("stage_enable"), ZN::Str("true"));
+        rows->get_Item(i)->set_Item(ZN::Str("mission1_clear"), ZN::Str("true"));
+    }
+    auto* next = nabrix::New<ZN::Row>();
+    for (const char* column : {"mission1_clear", "mission2_clear", "mission3_clear"})
+        next->set_Item(ZN::Str(column), ZN::Str("false"));
+    next->set_Item(ZN::Str("episode_id"), ZN::Str("2"));
+    next->set_Item(ZN::Str("stage_id"), ZN::Str("101"));
+    next->set_Item(ZN::Str("stage_enable"), ZN::Str("false"));
+    rows->Add(next);
+    System::String* text = nabrix::StringEmpty();
+    ZN::ZNStringParser::ParseTableListToCSV(rows, text, GameData::StageClearDataIOManager::get_keyList());
+    GameData::DataIOManager::SaveCSVToStorage(ZN::Str("StageClearData"), text);
+    // Back on the map from the episode's last stage, just below the lock.
+    GameData::UserData::currentStage = GameData::UserData::lastStage =
+        GameData::UserData::lastStageWithoutHidden = 6;
+    GameData::UserData::SaveUserTable(nullptr);
+    g_Seen.seeded = true;
+}
+
+struct Observer : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(Observer);
+
+    void Start() { VelmoEngine::Object::DontDestroyOnLoad(get_gameObject()); }
+
+    void Update()
+    {
+        const int frame = VelmoEngine::Time::get_frameCount();
+        if (ZN::Utf8(VelmoEngine::Application::get_loadedLevelName()) != "StageSelect")
+            return;
+        if (g_Seen.seed)
+        {
+            if (frame == kSeedFrame)
+                SeedClearTable();
+            return;
+        }
+        VelmoEngine::GameObject* host = VelmoEngine::GameObject::Find(ZN::Str("Stage Select")).Get();
+        auto* locks = host != nullptr ? host->GetComponent<GameScreens::EpisodeRockUI>().Get() : nullptr;
+        if (locks == nullptr)
+            return;
+        GameScreens::CutScene* story = locks->cutScene.Get();
+        if (story->bCutScenePlaying && g_Seen.storyStartedAt == 0)
+        {
+            g_Seen.storyStartedAt = frame;
+            g_Seen.storyEpisode = ZN::Utf8(story->episodeID);
+        }
+        if (!story->bCutScenePlaying && g_Seen.storyStartedAt != 0 && g_Seen.storyEndedAt == 0)
+            g_Seen.storyEndedAt = frame;
+        if (locks->fAlpha < 1 && g_Seen.fadeStartedAt == 0)
+            g_Seen.fadeStartedAt = frame;
+        if (g_Seen.fadeStartedAt != 0 && g_Seen.fadeEndedAt == 0 && !locks->bAlpha)
+            g_Seen.fadeEndedAt = frame;
+        // Half way through the picture's fade.
+        if (g_Seen.fadeStartedAt != 0 && frame == g_Seen.fadeStartedAt + 10)
+            g_Seen.frame = PlatformHost::Current()->LastFrame();
+        GameScreens::Profile* marker = locks->profile.Get();
+        if (g_Seen.walkStartedAt == 0 && g_Seen.fadeEndedAt != 0 && marker->bMove)
+        {
+            g_Seen.walkStartedAt = frame;
+            g_Seen.markerTargetY = marker->targetPos.y;
+            g_Seen.spotY =
+                GameScreens::StageSelectManager::SpotOf(101)->get_transform()->get_localPosition().y;
+        }
+    }
+};
+} // namespace LockOpeningPlayer
+
+NABRIX_DEFINE_CLASS(LockOpeningPlayer::Observer, VelmoEngine::ScriptBehaviour, "Game",
+                    "LockOpeningPlayerTests", "Observer")
+{
+    b.Method<&LockOpeningPlayer::Observer::Start>("Start");
+    b.Method<&LockOpeningPlayer::Observer::Update>("Update");
+}
+
+namespace
+{
+using namespace LockOpeningPlayer;
+
+void LoadGameAndObserver()
+{
+    SeedScriptingRandom(20261218u);
+    LoadFirstLevel();
+    Velmo::GameObject* go = CreateGameObject("Observer", "Transform", nullptr);
+    std::string error;
+    AddComponent(*go, kClassIDScriptBehaviour,
+                 ScriptingClassFromName("Game.dll", "LockOpeningPlayerTests", "Observer"), &error);
+    if (!error.empty())
+        ADD_FAILURE() << error;
+}
+
+double LockHostClock()
+{
+    return PlatformHost::Current()->Now();
+}
+
+std::string Tap(int frame, int x, int y)
+{
+    return std::to_string(frame) + " down 0 " + std::to_string(x) + " " + std::to_string(y) + "\n" +
+           std::to_string(frame + 1) + " up 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
+}
+
+std::string StoredEnable(int stage)
+{
+    ZN::RowList* rows = nullptr;
+    if (!GameData::DataIOManager::LoadForUser(ZN::Str("StageClearData"), rows) || rows == nullptr)
+        return "<not stored>";
+    for (int32_t i = 0; i < rows->get_Count(); ++i)
+        if (ZN::Utf8(ZN::TextOf(ZN::Cell(rows->get_Item(i), "stage_id"))) == std::to_string(stage))
+            return ZN::Utf8(ZN::TextOf(ZN::Cell(rows->get_Item(i), "stage_enable")));
+    return "<no row>";
+}
+
+class LockOpeningPlayerTest : public BuiltGamePlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        BuiltGamePlayerTest::SetUp();
+        GetPlayerServices().loadFirstLevel = &LoadGameAndObserver;
+        Host().UseSteppedClock();
+        TimeManager::SetClockOverrideForTesting(&LockHostClock);
+        ResetGame();
+    }
+
+    void TearDown() override
+    {
+        TimeManager::SetClockOverrideForTesting(nullptr);
+        ResetGame();
+        BuiltGamePlayerTest::TearDown();
+    }
+
+    static void ResetGame()
+    {
+        GameData::DataContainer::ResetAll();
+        GameData::UserData::ResetAll();
+        GameData::LocalTextData::instance = nullptr;
+        GameStage::GameManager::isInit = false;
+        GameStage::GameManager::selectedStageNumber = 0;
+        GameStage::GameManager::bNextStage = false;
+        GameStage::StageManager::instance = nullptr;
+        GameStage::CheckPointManager::resetCheckPoint = false;
+        GameStage::CheckPointManager::existCheckPoint = false;
+        GameScreens::StageSelectManager::s_PrologueTold = false;
+        ServicesRecorder::Clear();
+        VideoRecorder::Reset();
+        g_Seen = Seen{};
+    }
+};
+
+TEST_F(LockOpeningPlayerTest, TheStoryThenTheLockOpensStoresStage101AndTheMarkerWalksIntoEpisodeTwo)
+{
+    g_Seen.seed = true;
+    UseReplay(Tap(kTitleTap, 333, 302));
+    Host().SetFrameLimit(kSeedFrame + 10);
+    {
+        LogCapture log;
+        ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    }
+    ASSERT_TRUE(g_Seen.seeded);
+    const std::filesystem::path kept =
+        std::filesystem::temp_directory_path() / ("velmo-lock-opening-" + std::to_string(getpid()));
+    std::filesystem::remove_all(kept);
+    std::filesystem::copy(m_BundleFolder + "/user", kept, std::filesystem::copy_options::recursive);
+    TearDown();
+    SetUp();
+    std::filesystem::copy(kept, m_BundleFolder + "/user", std::filesystem::copy_options::recursive);
+    std::filesystem::remove_all(kept);
+
+    // The title, then the story's next button (bottom right) every 20
+    // frames: refused while a page fades in or the button is hidden.
+    std::string replay = Tap(kTitleTap, 333, 302);
+    for (int frame = 300; frame <= 700; frame += 20)
+        replay += Tap(frame, 597, 340);
+    UseReplay(replay);
+    Host().SetFrameLimit(kLastFrame);
+    Host().SetCaptureFrames(true);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception\n")) << log.Text();
+
+    EXPECT_NE(g_Seen.storyStartedAt, 0);
+    EXPECT_EQ(g_Seen.storyEpisode, "1");
+    ASSERT_NE(g_Seen.storyEndedAt, 0) << "the story was paged to its end";
+    EXPECT_GT(g_Seen.fadeStartedAt, g_Seen.storyEndedAt) << "the lock waits for the story";
+    ASSERT_NE(g_Seen.fadeEndedAt, 0);
+    EXPECT_GE(g_Seen.fadeEndedAt - g_Seen.fadeStartedAt, 19);
+    EXPECT_LE(g_Seen.fadeEndedAt - g_Seen.fadeStartedAt, 21);
+    ASSERT_NE(g_Seen.walkStartedAt, 0) << "the marker walks into episode 2";
+    EXPECT_EQ(g_Seen.markerTargetY, g_Seen.spotY + 70);
+    EXPECT_EQ(StoredEnable(101), "true");
+    EXPECT_EQ(GameData::UserData::lastEpisode, 2);
+    EXPECT_EQ(GameData::UserData::currentStage, 101);
+    EXPECT_EQ(GameData::UserData::playedCutSceneNum, 1);
+
+    const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
+    ASSERT_GE(g_Seen.frame.size(), size_t(width) * size_t(height) * 4);
+    EXPECT_TRUE(MatchesReferenceImage("Screens/lock-opening.png", g_Seen.frame.data(), width, height, 8));
+}
+} // namespace
