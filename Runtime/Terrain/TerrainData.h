@@ -100,10 +100,32 @@ private:
     std::vector<Prototype> m_Records;
 };
 
+class Mesh;
+
 class DetailDatabase
 {
 public:
+    enum
+    {
+        kMaxVerticesPerPatchMesh = 50000,
+        kMaxAtlasSize = 2048,
+    };
     explicit DetailDatabase(TerrainData& owner) : m_Owner(owner) {}
+    ~DetailDatabase();
+    DetailDatabase(const DetailDatabase&) = delete;
+    DetailDatabase& operator=(const DetailDatabase&) = delete;
+
+    // Builds the prototypes' templates and packs their textures into the
+    // atlas when they are dirty.
+    void EnsurePrototypesReady();
+    Texture2D* GetAtlas() const { return m_Atlas; }
+    bool PatchHasNoObjects(int x, int z) const;
+    bool PatchNeedsRebuild(int x, int z) const;
+    // The vertex and index counts of a patch's mesh of one render mode.
+    void CountPatchGeometry(int x, int z, int mode, float density, int& vertices, int& indices) const;
+    // A new mesh of the patch's objects of one render mode (the caller owns
+    // it), or null when it has none. Placement is the same on every call.
+    Mesh* CreatePatchMesh(int x, int z, int mode, float sizeX, float sizeZ, float density);
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer, TreeDatabase& trees);
     // The stored counts agree (patches = count², objects = layers × samples²
@@ -139,6 +161,7 @@ private:
     float m_WavingGrassSpeed = 0.5f;
     std::vector<PPtr<Texture2D>> m_PreloadTextureAtlasData;
     bool m_IsDirty = true;
+    Texture2D* m_Atlas = nullptr;
 };
 
 class TerrainData : public NamedObject

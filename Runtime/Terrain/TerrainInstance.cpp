@@ -6,6 +6,7 @@
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
@@ -94,6 +95,11 @@ void TerrainInstance::SetDetailObjectDensity(float value)
 {
     // NaN becomes 0.
     value = value > 0.0f ? std::min(value, 1.0f) : 0.0f;
+    // The density is baked into the patch meshes.
+    if (value != m_DetailObjectDensity)
+        for (TerrainRendererSet& set : m_RendererSets)
+            if (set.details != nullptr)
+                set.details->DropAllPatches();
     m_DetailObjectDensity = value;
 }
 
@@ -106,6 +112,8 @@ void TerrainInstance::SetLightmapIndex(int value)
             set.terrain->SetLightmapIndex(value);
         if (set.trees != nullptr)
             set.trees->SetLightmapIndex(value);
+        if (set.details != nullptr)
+            set.details->SetLightmapIndex(value);
     }
 }
 
@@ -115,6 +123,8 @@ void TerrainInstance::DestroySet(TerrainRendererSet& set)
     set.trees = nullptr;
     delete set.terrain;
     set.terrain = nullptr;
+    delete set.details;
+    set.details = nullptr;
 }
 
 void TerrainInstance::Flush()
@@ -127,6 +137,10 @@ void TerrainInstance::Flush()
 
 void TerrainInstance::OnTerrainChanged(int flags)
 {
+    if (flags & kTerrainRemoveDirtyDetailsImmediately)
+        for (TerrainRendererSet& set : m_RendererSets)
+            if (set.details != nullptr)
+                set.details->DropRebuiltPatches();
     if (flags & kTerrainFlushEverythingImmediately)
     {
         Flush();
@@ -159,6 +173,10 @@ void TerrainInstance::ApplyPendingChanges()
         for (TerrainRendererSet& set : m_RendererSets)
             if (set.trees != nullptr)
                 set.trees->Rebuild(500);
+    if (m_PendingChanges & kTerrainHeightmapChanged)
+        for (TerrainRendererSet& set : m_RendererSets)
+            if (set.details != nullptr)
+                set.details->DropAllPatches();
     if (m_PendingChanges & kTerrainHeightmapChanged)
         for (TerrainRendererSet& set : m_RendererSets)
             if (set.terrain != nullptr)
@@ -198,6 +216,8 @@ void TerrainInstance::ApplyDelayedHeightmapModification()
         {
             set.terrain->RefreshErrors();
             set.terrain->RefreshBounds();
+            if (set.details != nullptr)
+                set.details->DropAllPatches();
         }
 }
 
@@ -302,6 +322,7 @@ TerrainRendererSet* TerrainInstance::GetOrCreateRendererSetForCurrentCamera()
     set.camera = camera;
     set.terrain = new TerrainRenderer(m_TerrainData, GetPosition(), m_LightmapIndex);
     set.trees = new TreeRenderer(GetTerrainData()->GetTreeDatabase(), GetPosition(), m_LightmapIndex);
+    set.details = new DetailRenderer(m_TerrainData, m_LightmapIndex, GetPosition());
     set.lastUsedFrame = CurrentFrame();
     m_RendererSets.push_back(set);
     return &m_RendererSets.back();

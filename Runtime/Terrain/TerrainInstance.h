@@ -12,6 +12,7 @@ class Camera;
 class TerrainData;
 class TerrainRenderer;
 class TreeRenderer;
+class DetailRenderer;
 class Material;
 struct TreeInstance;
 struct Vector2f;
@@ -33,6 +34,7 @@ struct TerrainRendererSet
     Camera* camera = nullptr;
     TerrainRenderer* terrain = nullptr;
     TreeRenderer* trees = nullptr;
+    DetailRenderer* details = nullptr;
     int32_t lastUsedFrame = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/Light.h"
+#include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainInstance.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
@@ -132,6 +133,11 @@ void TerrainManager::CullAllTerrains(uint32_t cullingMask)
         if ((flags & kTerrainRenderHeightmap) && set->terrain != nullptr)
             set->terrain->Render(*set->camera, terrain->GetLayer(), terrain->GetCastShadows(),
                                  terrain->GetMaterialTemplate());
+        if ((flags & kTerrainRenderDetails) && terrain->GetDrawTreesAndFoliage() &&
+            terrain->GetDetailObjectDistance() > 0.001f && set->details != nullptr)
+            set->details->DrawForCamera(*set->camera, terrain->GetLayer(), terrain->GetCollectDetailPatches(),
+                                        terrain->GetDetailObjectDistance(),
+                                        terrain->GetDetailObjectDensity());
         if ((flags & kTerrainRenderTrees) && terrain->GetDrawTreesAndFoliage() &&
             terrain->GetTreeDistance() > 0.001f && set->trees != nullptr)
             set->trees->RenderForCamera(*set->camera, lights, terrain->GetTreeMaximumFullLODCount(),
