@@ -528,3 +528,127 @@ TEST_F(RendererTest, WithoutRenderTexturesNothingIsDrawnBeyondTheBillboardDistan
     EXPECT_EQ(renderer.GetMeshTrees().size(), 1u);
 }
 } // namespace
+
+// ---- renderer sets ----
+
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Rendering/IntermediateRenderer.h"
+#include "Runtime/Terrain/DetailRenderer.h"
+#include "Runtime/Terrain/TerrainInstance.h"
+#include "Runtime/Terrain/TerrainManager.h"
+
+namespace
+{
+double g_TreeTestClock = 0;
+double TreeTestClock()
+{
+    return g_TreeTestClock;
+}
+
+struct RendererSetTest : PartitionTest
+{
+    void SetUp() override
+    {
+        PartitionTest::SetUp();
+        UseRecordingDevice();
+        time = new TimeManager(&TreeTestClock);
+        time->Reset();
+        GetCameraRegistry().SetWindowRect(Rectf(0, 0, 64, 64));
+        AddTree(data->GetTreeDatabase(), 0.5f, 0.5f);
+        terrainObject = MakeTestGameObject("terrain", true);
+        terrain = std::make_unique<TerrainInstance>(terrainObject);
+        terrain->SetTerrainData(data);
+        terrain->OnEnable();
+    }
+    void TearDown() override
+    {
+        terrain->OnDisable();
+        terrain.reset();
+        delete time;
+        PartitionTest::TearDown();
+    }
+    Camera* MakeCamera(uint32_t cullingMask = 0xFFFFFFFFu)
+    {
+        Velmo::GameObject* go = MakeTestGameObject("camera", true);
+        go->GetTransform()->SetLocalPosition(Vector3f(32, 20, -10));
+        Camera* camera = static_cast<Camera*>(AddComponent(*go, Camera::kClassID, nullptr, nullptr));
+        camera->SetCullingMask(cullingMask);
+        return camera;
+    }
+    void Pass(Camera& camera)
+    {
+        GetCameraRegistry().SetCurrentCamera(&camera);
+        GetTerrainManager()->CullAllTerrains(camera.GetCullingMask());
+        GetCameraIntermediateRenderers(camera).Clear(0);
+    }
+    void NextFrame()
+    {
+        g_TreeTestClock += 0.02;
+        time->Update();
+    }
+    bool HasSetFor(const Camera& camera) const
+    {
+        for (const TerrainRendererSet& set : terrain->GetRendererSets())
+            if (set.camera == &camera)
+                return true;
+        return false;
+    }
+    TimeManager* time = nullptr;
+    Velmo::GameObject* terrainObject = nullptr;
+    std::unique_ptr<TerrainInstance> terrain;
+};
+
+TEST_F(RendererSetTest, ASetExpiresAfterMoreThan100UnusedFrames)
+{
+    Camera* a = MakeCamera();
+    Camera* b = MakeCamera();
+    Pass(*a);
+    Pass(*b);
+    ASSERT_TRUE(HasSetFor(*b));
+    ASSERT_NE(terrain->GetRendererSets()[0].trees, nullptr);
+    ASSERT_NE(terrain->GetRendererSets()[0].details, nullptr);
+    for (int frame = 1; frame <= 100; ++frame)
+    {
+        NextFrame();
+        Pass(*a);
+    }
+    EXPECT_TRUE(HasSetFor(*b)) << "100 frames behind";
+    NextFrame();
+    Pass(*a);
+    EXPECT_FALSE(HasSetFor(*b)) << "101 frames behind";
+    EXPECT_TRUE(HasSetFor(*a));
+    // A camera that does not see the terrain's layer makes no set.
+    Camera* blind = MakeCamera(0xFFFFFFFEu);
+    Pass(*blind);
+    EXPECT_FALSE(HasSetFor(*blind));
+}
+
+TEST_F(RendererSetTest, MovingTheTerrainOrAddingItsFirstTreeReplacesTheTreeRenderers)
+{
+    Camera* camera = MakeCamera();
+    Pass(*camera);
+    ASSERT_EQ(terrain->GetRendererSets().size(), 1u);
+    TreeRenderer* first = terrain->GetRendererSets()[0].trees;
+    // A second tree is taken in by the same renderer.
+    TreeInstance tree;
+    tree.position = TerrainVector3(0.25f, 0, 0.25f);
+    tree.widthScale = tree.heightScale = 1;
+    terrain->AddTreeInstance(tree);
+    EXPECT_EQ(terrain->GetRendererSets()[0].trees, first);
+    EXPECT_EQ(first->GetRoot()->trees.size(), 2u);
+    // Removing every tree, then adding one, makes a new renderer.
+    EXPECT_EQ(terrain->RemoveTrees(Vector2f(0.5f, 0.5f), 1, -1), 2);
+    EXPECT_EQ(first->GetRoot(), nullptr);
+    terrain->AddTreeInstance(tree);
+    ASSERT_EQ(terrain->GetRendererSets().size(), 1u);
+    EXPECT_NE(terrain->GetRendererSets()[0].trees->GetRoot(), nullptr);
+    // Moving the game object rebuilds every set at the next pass.
+    terrainObject->GetTransform()->SetLocalPosition(Vector3f(0.5f, 0, 0));
+    Pass(*camera);
+    ASSERT_EQ(terrain->GetRendererSets().size(), 1u);
+    EXPECT_EQ(terrain->GetRendererSets()[0].trees->GetRoot()->bounds.m_Center.x, 0.5f + 0.25f * 64)
+        << "built at the new position";
+}
+} // namespace
