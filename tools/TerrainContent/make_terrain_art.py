@@ -143,6 +143,33 @@ def place_trees():
     return trees
 
 
+def place_grass():
+    """Grass on the gentle middle heights: 16 x 16 patches of 8 x 8 samples."""
+    count, samples = 16, 8
+    patches = []
+    for pz in range(count):
+        for px in range(count):
+            objects = []
+            for sz in range(samples):
+                for sx in range(samples):
+                    u = (px + (sx + 0.5) / samples) / count
+                    v = (pz + (sz + 0.5) / samples) / count
+                    h = height_at(u, v)
+                    objects.append(6 if 0.2 < h < 0.5 else (2 if 0.15 < h < 0.6 else 0))
+            patches.append({"layerIndices": [0], "numberOfObjects": objects} if any(objects)
+                           else {"layerIndices": [], "numberOfObjects": []})
+    return {
+        # Fields a new list element does not name are zero: every one is given.
+        "m_DetailPrototypes": [{"prototype": None, "prototypeTexture": "Terrain Tree Grass", "renderMode": 2,
+                                "usePrototypeMesh": 0, "minWidth": 1.2, "maxWidth": 2.0, "minHeight": 1.0,
+                                "maxHeight": 2.2, "noiseSpread": 0.1, "bendFactor": 1, "lightmapFactor": 1,
+                                "healthyColor": [0.45, 0.8, 0.3, 1], "dryColor": [0.75, 0.7, 0.35, 1]}],
+        "m_PatchCount": count,
+        "m_PatchSamples": samples,
+        "m_Patches": patches,
+    }
+
+
 def write_sample_trees(art, data_file):
     rows = []
     for y in range(8):
@@ -162,6 +189,16 @@ def write_sample_trees(art, data_file):
             line += bytes([int(45 * k), int(125 * k), int(50 * k), 255 if inside else 0])
         rows.append(bytes(line))
     write_png(os.path.join(art, "terrain-tree-leaves.png"), 32, 32, rows, 6, 8)
+    rows = []
+    for y in range(32):
+        line = bytearray()
+        for x in range(32):
+            top = 31 - (x * 7 % 11)
+            blade = x % 4 in (1, 2) and (31 - y) < top
+            k = 0.7 + 0.3 * (31 - y) / 31
+            line += bytes([int(90 * k), int(170 * k), int(60 * k), 255 if blade else 0])
+        rows.append(bytes(line))
+    write_png(os.path.join(art, "terrain-grass.png"), 32, 32, rows, 6, 8)
 
     mesh = {"vertices": [], "normals": [], "uv": []}
     trunk, crown = [], []
@@ -170,6 +207,9 @@ def write_sample_trees(art, data_file):
     mesh["submeshes"] = [trunk, crown]
     objects = [
         {"name": "Terrain Tree Bark", "class": "Texture2D", "png": "Art/terrain-tree-bark.png"},
+        # Read back when the detail atlas is packed.
+        {"name": "Terrain Tree Grass", "class": "Texture2D", "png": "Art/terrain-grass.png",
+         "fields": {"m_TextureSettings": {"m_WrapMode": 1}, "m_IsReadable": True}},
         {"name": "Terrain Tree Leaves", "class": "Texture2D", "png": "Art/terrain-tree-leaves.png",
          "fields": {"m_TextureSettings": {"m_WrapMode": 1}}},
         {"name": "Hidden/TerrainEngine/Soft Occlusion Billboard", "class": "Shader",
@@ -206,6 +246,7 @@ def write_sample_trees(art, data_file):
     details = hills["fields"].setdefault("m_DetailDatabase", {})
     details["m_TreePrototypes"] = [{"prefab": "Terrain Tree", "bendFactor": 0.3}]
     details["m_TreeInstances"] = place_trees()
+    details.update(place_grass())
     at = kept.index(hills)
     data["objects"] = kept[:at] + objects + kept[at:]
     with open(data_file, "w") as out:
@@ -215,11 +256,16 @@ def write_sample_trees(art, data_file):
             if o is hills:
                 trees = o["fields"]["m_DetailDatabase"].pop("m_TreeInstances")
                 text = json.dumps(o)
+                patches = o["fields"]["m_DetailDatabase"].pop("m_Patches")
+                text = json.dumps(o)
                 tree_lines = ",\n       ".join(json.dumps(t) for t in trees)
+                patch_lines = ",\n       ".join(json.dumps(p) for p in patches)
                 closing = '"m_TreePrototypes"'
                 head, tail = text.split(closing, 1)
-                text = head + '"m_TreeInstances": [\n       ' + tree_lines + '],\n     ' + closing + tail
+                text = (head + '"m_TreeInstances": [\n       ' + tree_lines + '],\n     "m_Patches": [\n       ' +
+                        patch_lines + '],\n     ' + closing + tail)
                 o["fields"]["m_DetailDatabase"]["m_TreeInstances"] = trees
+                o["fields"]["m_DetailDatabase"]["m_Patches"] = patches
             else:
                 text = json.dumps(o)
             lines.append("    " + text)
