@@ -3,7 +3,8 @@
 // neighbour constraint and the render walk that fills the patches' buffers
 // on the tests' recording device; the same with 20,000 trees, whose
 // renderer classifies them, keeps the batches of far leaves and fills the
-// individual billboards each frame. Figures: CPU time per frame, patches and
+// individual billboards each frame, and grass, whose patches near the camera
+// are built as it comes and dropped as it leaves. Figures: CPU time per frame, patches and
 // trees per frame as counters. Then the billboards alone: the same far
 // trees drawn from their leaves' batches against the individual path that
 // sorts and fills one quad per tree every frame, as time per tree.
@@ -18,10 +19,12 @@
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
 #include "Runtime/Terrain/TreeBatchNode.h"
 #include "Runtime/Terrain/TreeRenderer.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 
@@ -119,6 +122,30 @@ void AddBenchTrees(TerrainData& data, int count)
     data.GetTreeDatabase().UpdateInstanceHeights();
 }
 
+// Grass of one texture on every sample of 64 x 64 patches, 2 an 8 x 8 sample.
+void AddBenchGrass(TerrainData& data)
+{
+    Texture2D* texture = Object::Produce<Texture2D>(kMemTexture);
+    texture->Reset();
+    texture->InitTexture(8, 8, kTexFormatRGBA32, 0, 1);
+    std::fill(texture->GetImageDataForWriting(), texture->GetImageDataForWriting() + 8 * 8 * 4, uint8_t(200));
+    texture->AwakeAfterLoad(0);
+    DetailPrototype grass;
+    grass.prototypeTexture = PPtr<Texture2D>(texture);
+    DetailDatabase& details = data.GetDetailDatabase();
+    details.GetPrototypes().push_back(grass);
+    details.SetPatchCount(64);
+    details.SetPatchSamples(8);
+    for (int i = 0; i < 64 * 64; ++i)
+    {
+        DetailPatch patch;
+        patch.layerIndices = {0};
+        patch.numberOfObjects.assign(64, 2);
+        details.GetPatches().push_back(patch);
+    }
+    details.SetDirty();
+}
+
 struct TreeBenchWorld
 {
     TreeBenchWorld()
@@ -129,6 +156,7 @@ struct TreeBenchWorld
         gGraphicsCaps.hasRenderToTexture = true;
         data = MakeBigTerrain();
         AddBenchTrees(*data, 20000);
+        AddBenchGrass(*data);
         for (Plane& p : all)
             p = Plane(0, 0, 0, 1);
     }
@@ -150,8 +178,9 @@ void BM_TerrainPassWithTreesAlongAPath(benchmark::State& state)
     {
         TerrainRenderer renderer(world.data->GetInstanceID(), Vector3f(0, 0, 0), -1);
         TreeRenderer trees(world.data->GetTreeDatabase(), Vector3f(0, 0, 0), -1);
+        DetailRenderer grass(world.data->GetInstanceID(), -1, Vector3f(0, 0, 0));
         int frame = 0;
-        int64_t meshTrees = 0, individual = 0, batches = 0;
+        int64_t meshTrees = 0, individual = 0, batches = 0, grassPatches = 0;
         for (auto _ : state)
         {
             const float t = float(frame++ % 600) / 600.0f;
@@ -160,6 +189,9 @@ void BM_TerrainPassWithTreesAlongAPath(benchmark::State& state)
             renderer.EnforceNeighborConstraint();
             renderer.WalkForRender([&](QuadTreeNode& node) { renderer.PrepareBuffer(node); });
             trees.CullForCamera(camera, world.all, 50, 2000, 5);
+            grass.UpdatePatches(camera, world.all, true, 80, 1);
+            for (const auto& entry : grass.GetPatches(2))
+                grassPatches += entry.second.visible;
             meshTrees += int64_t(trees.GetMeshTrees().size());
             individual += int64_t(trees.GetIndividualBillboards().size());
             batches += int64_t(trees.GetVisibleBatches().size());
@@ -169,6 +201,7 @@ void BM_TerrainPassWithTreesAlongAPath(benchmark::State& state)
         state.counters["mesh trees/frame"] = benchmark::Counter(double(meshTrees) / frames);
         state.counters["single billboards/frame"] = benchmark::Counter(double(individual) / frames);
         state.counters["batches/frame"] = benchmark::Counter(double(batches) / frames);
+        state.counters["grass patches/frame"] = benchmark::Counter(double(grassPatches) / frames);
     }
 }
 BENCHMARK(BM_TerrainPassWithTreesAlongAPath)->Unit(benchmark::kMicrosecond);
