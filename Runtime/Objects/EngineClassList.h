@@ -127,7 +127,8 @@
     X(ConfigurableJoint)                                                                                     \
     X(CharacterController)                                                                                   \
     X(ConstantForce)                                                                                         \
-    X(TerrainData)
+    X(TerrainData)                                                                                           \
+    X(Tree)
 
 #define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();
 VELMO_ENGINE_CLASSES(VELMO_DECLARE_CLASS_PREREGISTRATION)

@@ -652,3 +652,55 @@ TEST_F(RendererSetTest, MovingTheTerrainOrAddingItsFirstTreeReplacesTheTreeRende
         << "built at the new position";
 }
 } // namespace
+
+// ---- the Tree component ----
+
+#include "Runtime/Core/WindSources.h"
+#include "Runtime/GfxDevice/PropertyBlock.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Terrain/Tree.h"
+
+namespace
+{
+TEST_F(TreeTest, ATreeComponentHandsItsMeshRendererTheWindInItsOwnSpace)
+{
+    WindSource wind;
+    wind.forward = Vector3f(1, 0, 0);
+    wind.mainStrength = 2;
+    wind.turbulence = 0.5f;
+    WindSource& head = GetWindSourceList();
+    wind.prev = &head;
+    wind.next = head.next;
+    head.next->prev = &wind;
+    head.next = &wind;
+
+    Velmo::GameObject* go = MakeTestGameObject("Lone Oak", true);
+    go->GetTransform()->SetLocalEulerAngles(Vector3f(0, 90, 0));
+    auto* renderer = static_cast<MeshRenderer*>(AddComponent(*go, MeshRenderer::kClassID, nullptr, nullptr));
+    auto* tree = static_cast<Tree*>(AddComponent(*go, Tree::kClassID, nullptr, nullptr));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_NE(go->GetSupportedMessages() & 16, 0) << "it wants the will-render message";
+    const float red[4] = {1, 0, 0, 1};
+    renderer->GetOrCreatePropertyBlock().AddVector(FastPropertyName::FromString("_Color").index, red);
+    tree->OnWillRenderObject();
+    const PropertyBlock* block = renderer->GetPropertyBlock();
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->RecordCount(), 1) << "_Wind alone";
+    const float* value = block->FindVector(FastPropertyName::FromString("_Wind").index);
+    ASSERT_NE(value, nullptr);
+    EXPECT_NEAR(value[0], 0, 1e-4f);
+    EXPECT_NEAR(value[2], 2, 1e-4f) << "world x is the turned object's z";
+    EXPECT_NEAR(value[3], 0.5f, 1e-4f);
+
+    // On a skinned mesh renderer's object it does nothing.
+    Velmo::GameObject* skinned = MakeTestGameObject("Willow", true);
+    auto* skin = static_cast<SkinnedMeshRenderer*>(
+        AddComponent(*skinned, SkinnedMeshRenderer::kClassID, nullptr, nullptr));
+    auto* other = static_cast<Tree*>(AddComponent(*skinned, Tree::kClassID, nullptr, nullptr));
+    other->OnWillRenderObject();
+    EXPECT_EQ(skin->GetPropertyBlock(), nullptr);
+
+    head.next = wind.next;
+    wind.next->prev = &head;
+}
+} // namespace
