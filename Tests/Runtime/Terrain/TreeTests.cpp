@@ -704,3 +704,74 @@ TEST_F(TreeTest, ATreeComponentHandsItsMeshRendererTheWindInItsOwnSpace)
     wind.next->prev = &head;
 }
 } // namespace
+
+// ---- tree lights and mesh-tree renderers ----
+
+#include "Runtime/GfxDevice/PropertySheet.h"
+#include "Runtime/Rendering/Light.h"
+
+namespace
+{
+TEST_F(RendererSetTest, OnlyTheFirstFourDirectionalLightsLightTheTrees)
+{
+    Camera* camera = MakeCamera();
+    std::vector<Light*> lights;
+    for (int i = 0; i < 5; ++i)
+    {
+        Velmo::GameObject* go = MakeTestGameObject("sun", true);
+        Light* light = static_cast<Light*>(AddComponent(*go, Light::kClassID, nullptr, nullptr));
+        light->SetType(kLightDirectional);
+        light->SetColor(ColorRGBAf(0.5f, 0.25f, 1, 1));
+        light->SetIntensity(float(i + 1) * 0.5f);
+        lights.push_back(light);
+    }
+    TreeRenderer trees(data->GetTreeDatabase(), Vector3f(0, 0, 0), -1);
+    auto colour = [](int slot)
+    {
+        static const char* const names[4] = {"_TerrainTreeLightColors0", "_TerrainTreeLightColors1",
+                                             "_TerrainTreeLightColors2", "_TerrainTreeLightColors3"};
+        const float* v = GetGlobalPropertySheet()->GetVector(FastPropertyName::FromString(names[slot]));
+        return v != nullptr ? v[0] : -1.0f;
+    };
+    GetCameraRegistry().SetCurrentCamera(camera);
+    trees.RenderForCamera(*camera, lights, 50, 0, 50, 500, 5);
+    EXPECT_FLOAT_EQ(colour(0), 0.25f);
+    EXPECT_FLOAT_EQ(colour(3), 1.0f) << "light 4 of 5, intensity 2";
+    lights.resize(2);
+    trees.RenderForCamera(*camera, lights, 50, 0, 50, 500, 5);
+    EXPECT_FLOAT_EQ(colour(1), 0.5f);
+    EXPECT_FLOAT_EQ(colour(2), 0.0f) << "slots past the lights are zero";
+    EXPECT_FLOAT_EQ(colour(3), 0.0f);
+    GetCameraIntermediateRenderers(*camera).Clear(0);
+}
+
+TEST_F(RendererSetTest, MeshTreesAreDrawnOnePerSubmeshAndMaterialWithTheTerrainsLightmapFlag)
+{
+    // A prefab of two sub-meshes and three materials: two renderers a tree.
+    TerrainData* forest = MakeForest();
+    Velmo::GameObject* prefab =
+        MakePrefab("Birch", AABB(Vector3f(0, 2, 0), Vector3f(1, 2, 1)), TreeMaterial(true), 2);
+    auto* renderer = static_cast<MeshRenderer*>(prefab->QueryComponentByClassID(MeshRenderer::kClassID));
+    renderer->SetMaterialCount(3);
+    for (int i = 0; i < 3; ++i)
+        renderer->SetMaterial(i, TreeMaterial(true)->GetInstanceID());
+    AddPrototype(*forest, prefab);
+    forest->GetTreeDatabase().RebuildPrototypes();
+    AddTree(forest->GetTreeDatabase(), 0.5f, 0.5f);
+    Camera* camera = MakeCamera();
+    camera->GetGameObjectPtr()->GetTransform()->SetLocalPosition(Vector3f(32, 2, 20));
+    GetCameraRegistry().SetCurrentCamera(camera);
+    for (int lightmap : {-1, 3})
+    {
+        TreeRenderer trees(forest->GetTreeDatabase(), Vector3f(0, 0, 0), lightmap);
+        IntermediateRendererList& list = GetCameraIntermediateRenderers(*camera);
+        list.Clear(0);
+        trees.RenderForCamera(*camera, {}, 50, 0, 50, 500, 5);
+        ASSERT_EQ(trees.GetMeshTrees().size(), 1u);
+        ASSERT_EQ(list.GetCount(), 2) << "min(3 materials, 2 sub-meshes)";
+        const BaseRenderer* drawn = list.GetNodes()[0].renderer;
+        EXPECT_EQ(drawn->GetLightmapIndex(), lightmap == -1 ? 255 : 254);
+        list.Clear(0);
+    }
+}
+} // namespace
