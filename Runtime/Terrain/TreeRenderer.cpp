@@ -320,6 +320,7 @@ TreeRenderer::TreeRenderer(TreeDatabase& database, const Vector3f& terrainPositi
     SetTreeTexture(*m_BillboardMaterial, "_MainTex", m_Imposter->GetTexture());
     if (!database.GetInstances().empty() && !database.GetPrototypes().empty())
         m_Root = TreeBatchNode::Build(database, m_TerrainPosition, m_TerrainSize, 500);
+    m_PartitionCount = database.GetInstances().size();
 }
 
 TreeRenderer::~TreeRenderer()
@@ -369,7 +370,13 @@ void TreeRenderer::ReleasePendingBatches()
 
 void TreeRenderer::CullForCamera(const Vector3f& eye, const Plane planes[6], float b, float d, float c)
 {
-    if (m_Root == nullptr || m_Database == nullptr)
+    if (m_Database == nullptr)
+        return;
+    // Instances removed or added behind the renderer's back (a consistency
+    // check) would leave the partition naming trees that are gone.
+    if (m_Database->GetInstances().size() != m_PartitionCount)
+        Rebuild(500);
+    if (m_Root == nullptr)
         return;
     ClampDistances(b, d, c);
     m_SquaredTreeDistance = d * d;
@@ -640,7 +647,7 @@ void TreeRenderer::DrawMeshTrees(Camera& camera, int layer, const Vector3f& forw
 void TreeRenderer::RenderForCamera(Camera& camera, const std::vector<Light*>& lights, int, int layer, float b,
                                    float d, float c)
 {
-    if (m_Root == nullptr || m_Database == nullptr)
+    if (m_Database == nullptr || (m_Root == nullptr && m_Database->GetInstances().empty()))
         return;
     if (AreRenderTexturesSupported() != m_Imposter->IsSupported())
     {
@@ -680,8 +687,12 @@ void TreeRenderer::AddTree()
 {
     if (m_Database == nullptr || m_Database->GetInstances().empty())
         return;
-    if (m_Root != nullptr && TreeBatchNode::Insert(*m_Root, m_TerrainPosition, m_TerrainSize, 500))
+    if (m_Root != nullptr && m_PartitionCount + 1 == m_Database->GetInstances().size() &&
+        TreeBatchNode::Insert(*m_Root, m_TerrainPosition, m_TerrainSize, 500))
+    {
+        m_PartitionCount += 1;
         return;
+    }
     Rebuild(500);
 }
 
@@ -695,6 +706,7 @@ void TreeRenderer::Rebuild(int limit)
     m_TerrainSize = m_Database->GetOwner().GetHeightmap().GetSize();
     if (!m_Database->GetInstances().empty() && !m_Database->GetPrototypes().empty())
         m_Root = TreeBatchNode::Build(*m_Database, m_TerrainPosition, m_TerrainSize, limit);
+    m_PartitionCount = m_Database->GetInstances().size();
     m_MeshTrees.clear();
     m_Individual.clear();
 }

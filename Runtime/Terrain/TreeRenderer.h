@@ -14,6 +14,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -124,6 +125,8 @@ private:
     Vector3f m_TerrainSize = Vector3f(0, 0, 0);
     Vector3f m_TerrainPosition = Vector3f(0, 0, 0);
     TreeBatchNode* m_Root = nullptr;
+    // The instance count the partition was built or grown for.
+    size_t m_PartitionCount = 0;
     float m_SquaredTreeDistance = 0;
     float m_CrossFadeLength = 0;
     float m_MeshDistance = 0;

@@ -775,3 +775,24 @@ TEST_F(RendererSetTest, MeshTreesAreDrawnOnePerSubmeshAndMaterialWithTheTerrains
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(RendererTest, APartitionOfTreesRemovedBehindTheRenderersBackIsRebuilt)
+{
+    TreeDatabase& trees = data->GetTreeDatabase();
+    for (int i = 0; i < 600; ++i)
+        AddTree(trees, float(i % 30) / 30, float(i / 30) / 20);
+    TreeRenderer renderer(trees, Vector3f(0, 0, 0), -1);
+    // A consistency check drops 300 trees of a prototype that is gone.
+    for (int i = 300; i < 600; ++i)
+        trees.GetInstances()[size_t(i)].index = 7;
+    data->CheckConsistency();
+    ASSERT_EQ(trees.GetInstances().size(), 300u);
+    renderer.CullForCamera(Vector3f(32, 0, 32), all, 50, 500, 5);
+    ASSERT_NE(renderer.GetRoot(), nullptr);
+    EXPECT_TRUE(renderer.GetRoot()->IsLeaf()) << "300 trees: one leaf";
+    EXPECT_EQ(renderer.GetRoot()->trees.size(), 300u);
+    EXPECT_EQ(renderer.GetMeshTrees().size() + renderer.GetIndividualBillboards().size(), 300u);
+}
+} // namespace
