@@ -138,6 +138,18 @@ bool DetailLayerUsable(const DetailPrototype& p, int mode)
     return p.renderMode == mode && !p.templateVertices.empty() && !p.templateTriangles.empty();
 }
 
+// The stored counts are checked on awake; a patch or prototype list
+// changed since then is read only as far as it agrees.
+const DetailPrototype* DetailLayerPrototype(const std::vector<DetailPrototype>& prototypes,
+                                            const DetailPatch& patch, size_t layer, int samples, int mode)
+{
+    const size_t index = patch.layerIndices[layer];
+    if (index >= prototypes.size() ||
+        patch.numberOfObjects.size() < (layer + 1) * size_t(samples) * size_t(samples))
+        return nullptr;
+    return DetailLayerUsable(prototypes[index], mode) ? &prototypes[index] : nullptr;
+}
+
 Vector3f DetailRotate(const Quaternionf& q, const Vector3f& v)
 {
     Matrix4x4f m;
@@ -212,9 +224,10 @@ void DetailDatabase::CountPatchGeometry(int px, int pz, int mode, float density,
     const int S = m_PatchSamples;
     for (size_t l = 0; l < patch.layerIndices.size(); ++l)
     {
-        const DetailPrototype& p = m_DetailPrototypes[patch.layerIndices[l]];
-        if (!DetailLayerUsable(p, mode))
+        const DetailPrototype* layer = DetailLayerPrototype(m_DetailPrototypes, patch, l, S, mode);
+        if (layer == nullptr)
             continue;
+        const DetailPrototype& p = *layer;
         const int n = int(p.templateVertices.size()), m = int(p.templateTriangles.size());
         int64_t sum = 0;
         for (int sz = 0; sz < S; ++sz)
@@ -252,9 +265,10 @@ Mesh* DetailDatabase::CreatePatchMesh(int px, int pz, int mode, float sizeX, flo
     float largestHalfWidth = 0, largestHeight = 0;
     for (size_t l = 0; l < patch.layerIndices.size(); ++l)
     {
-        const DetailPrototype& p = m_DetailPrototypes[patch.layerIndices[l]];
-        if (!DetailLayerUsable(p, mode))
+        const DetailPrototype* layer = DetailLayerPrototype(m_DetailPrototypes, patch, l, S, mode);
+        if (layer == nullptr)
             continue;
+        const DetailPrototype& p = *layer;
         const int n = int(p.templateVertices.size());
         for (int sz = 0; sz < S; ++sz)
             for (int sx = 0; sx < S; ++sx)
