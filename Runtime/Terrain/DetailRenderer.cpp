@@ -227,7 +227,7 @@ void DetailRenderer::DrawForCamera(Camera& camera, int layer, bool collect, floa
     if (data == nullptr || data->GetDetailDatabase().GetPatchCount() == 0)
         return;
     DetailDatabase& details = data->GetDetailDatabase();
-    static const FastPropertyName kMainTex = FastPropertyName::FromString("_MainTex");
+    const FastPropertyName kMainTex = FastPropertyName::FromString("_MainTex");
     for (Material* material : m_Materials)
         if (material != nullptr && material->HasProperty(kMainTex))
         {

@@ -38,8 +38,8 @@ bool TreeDatabase::Prototype::SetupMaterial(int index, Material& source)
     if (index < 0 || index >= int(meshMaterials.size()))
         return true;
     const size_t i = size_t(index);
-    static const FastPropertyName kColor = FastPropertyName::FromString("_Color");
-    static const FastPropertyName kCutoff = FastPropertyName::FromString("_Cutoff");
+    const FastPropertyName kColor = FastPropertyName::FromString("_Color");
+    const FastPropertyName kCutoff = FastPropertyName::FromString("_Cutoff");
     materialColors[i] = source.HasProperty(kColor) ? source.GetColor(kColor) : ColorRGBAf(1, 1, 1, 1);
     halfOverCutoff[i] = 1.0f;
     if (source.HasProperty(kCutoff))

@@ -243,9 +243,9 @@ void TreeImposter::RenderImages(float pitch, float yaw)
     const float background[4] = {0.2f, 0.2f, 0.2f, 0.0f};
     device.Clear(kGfxClearAll, background, 1.0f, 0);
 
-    static const FastPropertyName kColor = FastPropertyName::FromString("_Color");
-    static const FastPropertyName kHalfOverCutoff = FastPropertyName::FromString("_HalfOverCutoff");
-    static const FastPropertyName kBend = FastPropertyName::FromString("_TerrainEngineBendTree");
+    const FastPropertyName kColor = FastPropertyName::FromString("_Color");
+    const FastPropertyName kHalfOverCutoff = FastPropertyName::FromString("_HalfOverCutoff");
+    const FastPropertyName kBend = FastPropertyName::FromString("_TerrainEngineBendTree");
     Matrix4x4f identity;
     identity.SetIdentity();
     const std::vector<TreeDatabase::Prototype>& records = m_Database.GetPrototypeRecords();

@@ -9,8 +9,10 @@
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TreeBatchNode.h"
@@ -32,13 +34,27 @@ namespace
 {
 struct TreeTest : testing::Test
 {
-    void SetUp() override { StartAllEngineClasses(); }
+    void SetUp() override
+    {
+        savedCaps = gGraphicsCaps;
+        StartAllEngineClasses();
+        // The tree shader's billboard dependency is found through the mapper.
+        mapper = Object::Produce<ScriptMapper>(kMemBaseObjectId);
+        SetManagerInSlot(kScriptMapperSlot, mapper);
+        Material* billboard =
+            Material::CreateWithString("Shader \"Test/Tree Billboard\" { SubShader { Pass { } } }", 0);
+        mapper->AddShader(billboard->GetShader(), "Test/Tree Billboard");
+    }
     void TearDown() override
     {
+        SetManagerInSlot(kScriptMapperSlot, nullptr);
+        Object::Delete(mapper);
         CleanupEngine();
         SetGfxDevice(nullptr);
-        gGraphicsCaps.hasRenderToTexture = false;
+        gGraphicsCaps = savedCaps;
     }
+    GfxCapabilities savedCaps;
+    ScriptMapper* mapper = nullptr;
     // A recording device that reports render textures: billboards in play.
     void UseRecordingDevice()
     {
@@ -67,12 +83,16 @@ struct TreeTest : testing::Test
         return go;
     }
 
-    // The built-in tree shader (with a billboard shader, _Color and
-    // _Cutoff) or a plain one without either.
+    // A tree shader with a billboard shader, _Color and _Cutoff, or a plain
+    // one without any of them.
     static Material* TreeMaterial(bool withBillboard)
     {
         if (withBillboard)
-            return Material::CreateWithShader(FindShaderByName("Nature/Tree Soft Occlusion"), 0);
+            return Material::CreateWithString(
+                "Shader \"Test/Tree\" { Properties { _Color (\"Tint\", Color) = (1, 1, 1, 1) "
+                "_Cutoff (\"Cut\", Float) = 0.5 } SubShader { Pass { } } "
+                "Dependency \"BillboardShader\" = \"Test/Tree Billboard\" }",
+                0);
         return Material::CreateWithString("Shader \"Test/Plain Tree\" { SubShader { Pass { } } }", 0);
     }
 
@@ -184,8 +204,7 @@ TEST_F(TreeTest, PrototypeRecordsTakeTheirSizesAndMaterialFiguresFromThePrefab)
     EXPECT_FLOAT_EQ(oak.halfOverCutoff[0], 2);
     EXPECT_FLOAT_EQ(oak.materialColors[0].g, 0.25f);
     ASSERT_NE(oak.billboardMaterials[0], nullptr);
-    EXPECT_EQ(oak.billboardMaterials[0]->GetShader(),
-              FindShaderByName("Hidden/TerrainEngine/Soft Occlusion Billboard"));
+    EXPECT_EQ(oak.billboardMaterials[0]->GetShader(), FindShaderByName("Test/Tree Billboard"));
     EXPECT_EQ(oak.meshMaterials[0]->GetShader(), cut->GetShader());
 
     const TreeDatabase::Prototype& bush = records[1];
