@@ -2,6 +2,7 @@
 // (tolerance 3 per channel): mesh trees near the camera, a tree halfway
 // through the cross-fade band, batched billboards far away, and the
 // imposter atlas their pictures come from.
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
@@ -250,6 +251,19 @@ TEST_P(TreesOnEachDevice, FarTreesAreBatchedBillboardsFromTheImposterAtlas)
     Look(Vector3f(70, 25, -12), Vector3f(15, 0.11f, 0));
     RenderAllCameras();
     EXPECT_EQ(trees->GetImposter()->GetRenderCount(), renders + 1);
+    // Switching to linear colour space makes the next update recreate the
+    // atlas at the same size and redraw it.
+    const InstanceID before = trees->GetImposter()->GetTexture()->GetInstanceID();
+    SetActiveColorSpaceQuery([]() { return 1; });
+    RenderAllCameras();
+    SetActiveColorSpaceQuery(nullptr);
+    RenderTexture* after = trees->GetImposter()->GetTexture();
+    EXPECT_NE(after->GetInstanceID(), before);
+    EXPECT_EQ(PPtr<RenderTexture>::FromInstanceID(before).Dereference(), nullptr)
+        << "the old atlas is deleted";
+    EXPECT_EQ(after->GetImageWidth(), 128);
+    EXPECT_EQ(after->GetImageHeight(), 256);
+    EXPECT_EQ(trees->GetImposter()->GetRenderCount(), renders + 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, TreesOnEachDevice, ::testing::Values(2, 3),
