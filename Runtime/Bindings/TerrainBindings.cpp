@@ -209,7 +209,7 @@ void Terrain_CUSTOM_INTERNAL_CALL_Internal_AddTreeInstance(ScriptingObjectPtr, v
     native.lightmapColor.b = tree->lightmapColor[2];
     native.lightmapColor.a = tree->lightmapColor[3];
     native.index = tree->index;
-    data->GetTreeDatabase().AddInstance(native);
+    instance.AddTreeInstance(native);
 }
 
 void Terrain_CUSTOM_Internal_SetNeighbors(ScriptingObjectPtr, void* terrainInstance, void* left, void* top,
@@ -237,7 +237,7 @@ void Terrain_CUSTOM_INTERNAL_CALL_Internal_RemoveTrees(ScriptingObjectPtr, void*
     TerrainData* data = instance.GetTerrainData();
     if (data == nullptr || position == nullptr)
         return;
-    data->GetTreeDatabase().RemoveInstances(*position, radius, prototype);
+    instance.RemoveTrees(*position, radius, prototype);
 }
 
 void Terrain_CUSTOM_Internal_OnTerrainChanged(ScriptingObjectPtr, void* terrainInstance, int32_t flags)

@@ -129,7 +129,8 @@
     X(WheelCollider)                                                                                         \
     X(ConstantForce)                                                                                         \
     X(TerrainData)                                                                                           \
-    X(TerrainCollider)
+    X(TerrainCollider)                                                                                       \
+    X(Tree)
 
 #define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();
 VELMO_ENGINE_CLASSES(VELMO_DECLARE_CLASS_PREREGISTRATION)

@@ -18,12 +18,12 @@ namespace
 {
 FastPropertyName MainTexName()
 {
-    static const FastPropertyName name = FastPropertyName::FromString("_MainTex");
+    const FastPropertyName name = FastPropertyName::FromString("_MainTex");
     return name;
 }
 FastPropertyName ControlName()
 {
-    static const FastPropertyName name = FastPropertyName::FromString("_Control");
+    const FastPropertyName name = FastPropertyName::FromString("_Control");
     return name;
 }
 
@@ -436,10 +436,9 @@ Material** SplatMaterials::GetMaterials(Material* templateMaterial, int& passCou
     if (total > SplatDatabase::kMaxSplats)
     {
         // One message per material set: the splats past the table are not drawn.
-        static InstanceID reported = 0;
-        if (reported != m_TerrainData)
+        if (!m_ReportedTooManySplats)
         {
-            reported = m_TerrainData;
+            m_ReportedTooManySplats = true;
             ErrorStringObject(
                 "The terrain has more than 128 splats; the splats after the 128th are not drawn",
                 m_TerrainData);

@@ -89,6 +89,7 @@ private:
     InstanceID m_TerrainData;
     InstanceID m_Template = 0;
     bool m_TemplateSeen = false;
+    bool m_ReportedTooManySplats = false;
     Shader* m_BaseMapShader = nullptr;
     Shader* m_FirstPassShader = nullptr;
     Shader* m_AddPassShader = nullptr;

@@ -223,6 +223,7 @@ void TerrainData::AwakeAfterLoad(int awakeMode)
         CheckStoredCounts();
     m_SplatDatabase.AwakeAfterLoad(awakeMode);
     m_DetailDatabase.SetDirty();
+    m_TreeDatabase.RebuildPrototypes();
     NotifyUsers(kTerrainFlushEverythingImmediately);
     m_Heightmap.UpdatePhysics();
     if (fromLoadingThread && m_SplatDatabase.GetBasemap() != nullptr && !m_SplatDatabase.IsBasemapDirty())
@@ -331,6 +332,7 @@ float Clamp01(float v)
 void TreeDatabase::RemoveInvalidInstances()
 {
     const int prototypes = int(m_Prototypes.size());
+    std::set<int> bad;
     size_t kept = 0;
     for (size_t i = 0; i < m_Instances.size(); ++i)
     {
@@ -340,29 +342,48 @@ void TreeDatabase::RemoveInvalidInstances()
         tree.position.z = Clamp01(tree.position.z);
         if (tree.index < 0 || tree.index >= prototypes)
         {
-            char text[160];
-            std::snprintf(text, sizeof text, "Tree %d uses the invalid prototype index %d and was removed",
-                          int(i), tree.index);
-            ErrorStringObject(text, m_Owner.GetInstanceID());
+            bad.insert(tree.index);
             continue;
         }
         m_Instances[kept++] = tree;
     }
     m_Instances.resize(kept);
+    // One message per distinct index, however many trees it removed.
+    for (int index : bad)
+    {
+        char text[96];
+        std::snprintf(text, sizeof text, "Tree removed: invalid prototype index %d", index);
+        ErrorString(text);
+    }
 }
+
+namespace
+{
+float TreeNormalisedHeight(Heightmap& heightmap, const TreeInstance& tree)
+{
+    const float scaleY = heightmap.GetSize().y;
+    const float h = heightmap.GetInterpolatedHeight(tree.position.x, tree.position.z);
+    return std::isfinite(scaleY) && scaleY != 0.0f ? h / scaleY : 0.0f;
+}
+} // namespace
 
 bool TreeDatabase::AddInstance(const TreeInstance& instance)
 {
     if (instance.index < 0 || instance.index >= int(m_Prototypes.size()))
     {
-        ErrorStringObject("Tree prototype index is out of range", m_Owner.GetInstanceID());
+        char text[96];
+        std::snprintf(text, sizeof text, "Cannot add tree instance: invalid prototype index %d",
+                      instance.index);
+        ErrorString(text);
         return false;
     }
-    TreeInstance added = instance;
+    m_Instances.push_back(instance);
+    TreeInstance& added = m_Instances.back();
+    // Height is read at the clamped position the validation keeps.
     added.position.x = Clamp01(added.position.x);
-    added.position.y = Clamp01(added.position.y);
     added.position.z = Clamp01(added.position.z);
-    m_Instances.push_back(added);
+    added.position.y = TreeNormalisedHeight(m_Owner.GetHeightmap(), added);
+    RemoveInvalidInstances();
     m_Owner.NotifyUsers(kTerrainTreeInstancesChanged);
     return true;
 }
@@ -377,7 +398,7 @@ int TreeDatabase::RemoveInstances(const Vector2f& position, float radius, int pr
         const float dx = tree.position.x - position.x;
         const float dz = tree.position.z - position.y;
         const bool kind = prototypeIndex == -1 || tree.index == prototypeIndex;
-        if (kind && dx * dx + dz * dz <= radiusSq)
+        if (kind && !(radiusSq < dx * dx + dz * dz))
         {
             ++removed;
             continue;
@@ -386,19 +407,18 @@ int TreeDatabase::RemoveInstances(const Vector2f& position, float radius, int pr
     }
     m_Instances.resize(kept);
     if (removed > 0)
+    {
+        RemoveInvalidInstances();
         m_Owner.NotifyUsers(kTerrainTreeInstancesChanged);
+    }
     return removed;
 }
 
 void TreeDatabase::UpdateInstanceHeights()
 {
     Heightmap& heightmap = m_Owner.GetHeightmap();
-    const float scaleY = heightmap.GetScale().y;
     for (TreeInstance& tree : m_Instances)
-    {
-        const float h = heightmap.GetInterpolatedHeight(tree.position.x, tree.position.z);
-        tree.position.y = std::isfinite(scaleY) && scaleY != 0.0f ? Clamp01(h / scaleY) : 0.0f;
-    }
+        tree.position.y = TreeNormalisedHeight(heightmap, tree);
     RemoveInvalidInstances();
     m_Owner.NotifyUsers(kTerrainTreeInstancesChanged);
 }

@@ -38,7 +38,40 @@ class TerrainData;
 class TreeDatabase
 {
 public:
+    // What the tree renderer and the imposter read of one tree kind, made
+    // from its prefab on every awake: the mesh, hidden copies of the
+    // prefab's materials (owned) and the tree's size figures.
+    struct Prototype
+    {
+        InstanceID prefab = 0;
+        InstanceID mesh = 0;
+        std::vector<float> halfOverCutoff;
+        std::vector<Material*> meshMaterials;
+        std::vector<ColorRGBAf> materialColors;
+        std::vector<Material*> billboardMaterials;
+        float height = 1;
+        float top = 1;
+        float width = 1;
+        float widthOverHeight = 1;
+        AABB localBounds = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+        float bendFactor = 0;
+
+        void Setup(const TreePrototype& source, TerrainData& owner);
+        // False when the copy's shader names no "BillboardShader".
+        bool SetupMaterial(int index, Material& source);
+        void DeleteMaterials();
+    };
+
     explicit TreeDatabase(TerrainData& owner) : m_Owner(owner) {}
+    ~TreeDatabase();
+    TreeDatabase(const TreeDatabase&) = delete;
+    TreeDatabase& operator=(const TreeDatabase&) = delete;
+
+    // One record per stored prototype, the old ones' material copies
+    // deleted; tells the users FlushEverythingImmediately.
+    void RebuildPrototypes();
+    const std::vector<Prototype>& GetPrototypeRecords() const { return m_Records; }
+    TerrainData& GetOwner() const { return m_Owner; }
 
     std::vector<TreeInstance>& GetInstances() { return m_Instances; }
     std::vector<TreePrototype>& GetPrototypes() { return m_Prototypes; }
@@ -46,10 +79,11 @@ public:
     const std::vector<TreePrototype>& GetPrototypes() const { return m_Prototypes; }
 
     // Clamps positions into [0, 1] and erases instances whose prototype index
-    // names no prototype, one error per erased instance.
+    // names no prototype, one error per distinct bad index.
     void RemoveInvalidInstances();
-    // Appends one instance (position clamped); false, with an error, when its
-    // prototype index names no prototype. Tells the users TreeInstances.
+    // Appends one instance standing on the heightmap (position clamped);
+    // false, with an error, when its prototype index names no prototype.
+    // Tells the users TreeInstances.
     bool AddInstance(const TreeInstance& instance);
     // Removes the instances of the prototype (-1: any) whose horizontal
     // distance to the normalised position is at most the normalised radius.
@@ -58,15 +92,40 @@ public:
     void UpdateInstanceHeights();
 
 private:
+    void DestroyPrototypes();
+
     TerrainData& m_Owner;
     std::vector<TreeInstance> m_Instances;
     std::vector<TreePrototype> m_Prototypes;
+    std::vector<Prototype> m_Records;
 };
+
+class Mesh;
 
 class DetailDatabase
 {
 public:
+    enum
+    {
+        kMaxVerticesPerPatchMesh = 50000,
+        kMaxAtlasSize = 2048,
+    };
     explicit DetailDatabase(TerrainData& owner) : m_Owner(owner) {}
+    ~DetailDatabase();
+    DetailDatabase(const DetailDatabase&) = delete;
+    DetailDatabase& operator=(const DetailDatabase&) = delete;
+
+    // Builds the prototypes' templates and packs their textures into the
+    // atlas when they are dirty.
+    void EnsurePrototypesReady();
+    Texture2D* GetAtlas() const { return m_Atlas; }
+    bool PatchHasNoObjects(int x, int z) const;
+    bool PatchNeedsRebuild(int x, int z) const;
+    // The vertex and index counts of a patch's mesh of one render mode.
+    void CountPatchGeometry(int x, int z, int mode, float density, int& vertices, int& indices) const;
+    // A new mesh of the patch's objects of one render mode (the caller owns
+    // it), or null when it has none. Placement is the same on every call.
+    Mesh* CreatePatchMesh(int x, int z, int mode, float sizeX, float sizeZ, float density);
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer, TreeDatabase& trees);
     // The stored counts agree (patches = count², objects = layers × samples²
@@ -102,6 +161,7 @@ private:
     float m_WavingGrassSpeed = 0.5f;
     std::vector<PPtr<Texture2D>> m_PreloadTextureAtlasData;
     bool m_IsDirty = true;
+    Texture2D* m_Atlas = nullptr;
 };
 
 class TerrainData : public NamedObject

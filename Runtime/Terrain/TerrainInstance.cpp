@@ -6,9 +6,11 @@
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
+#include "Runtime/Terrain/TreeRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,6 +95,11 @@ void TerrainInstance::SetDetailObjectDensity(float value)
 {
     // NaN becomes 0.
     value = value > 0.0f ? std::min(value, 1.0f) : 0.0f;
+    // The density is baked into the patch meshes.
+    if (value != m_DetailObjectDensity)
+        for (TerrainRendererSet& set : m_RendererSets)
+            if (set.details != nullptr)
+                set.details->DropAllPatches();
     m_DetailObjectDensity = value;
 }
 
@@ -100,14 +107,24 @@ void TerrainInstance::SetLightmapIndex(int value)
 {
     m_LightmapIndex = value;
     for (TerrainRendererSet& set : m_RendererSets)
+    {
         if (set.terrain != nullptr)
             set.terrain->SetLightmapIndex(value);
+        if (set.trees != nullptr)
+            set.trees->SetLightmapIndex(value);
+        if (set.details != nullptr)
+            set.details->SetLightmapIndex(value);
+    }
 }
 
 void TerrainInstance::DestroySet(TerrainRendererSet& set)
 {
+    delete set.trees;
+    set.trees = nullptr;
     delete set.terrain;
     set.terrain = nullptr;
+    delete set.details;
+    set.details = nullptr;
 }
 
 void TerrainInstance::Flush()
@@ -120,6 +137,10 @@ void TerrainInstance::Flush()
 
 void TerrainInstance::OnTerrainChanged(int flags)
 {
+    if (flags & kTerrainRemoveDirtyDetailsImmediately)
+        for (TerrainRendererSet& set : m_RendererSets)
+            if (set.details != nullptr)
+                set.details->DropRebuiltPatches();
     if (flags & kTerrainFlushEverythingImmediately)
     {
         Flush();
@@ -128,12 +149,34 @@ void TerrainInstance::OnTerrainChanged(int flags)
     m_PendingChanges |= flags;
 }
 
+void TerrainInstance::DropStaleSets()
+{
+    // A tree renderer reads its database directly: sets made for data that
+    // died or was replaced must go before anything asks them to change.
+    for (const TerrainRendererSet& set : m_RendererSets)
+        if (set.terrain == nullptr || set.terrain->GetTerrainDataID() != m_TerrainData ||
+            set.terrain->GetTerrainData() == nullptr)
+        {
+            Flush();
+            return;
+        }
+}
+
 void TerrainInstance::ApplyPendingChanges()
 {
+    DropStaleSets();
     if (m_PendingChanges & kTerrainDelayedHeightmapUpdate)
         for (TerrainRendererSet& set : m_RendererSets)
             if (set.terrain != nullptr)
                 set.terrain->RefreshErrors();
+    if (m_PendingChanges & (kTerrainHeightmapChanged | kTerrainTreeInstancesChanged))
+        for (TerrainRendererSet& set : m_RendererSets)
+            if (set.trees != nullptr)
+                set.trees->Rebuild(500);
+    if (m_PendingChanges & kTerrainHeightmapChanged)
+        for (TerrainRendererSet& set : m_RendererSets)
+            if (set.details != nullptr)
+                set.details->DropAllPatches();
     if (m_PendingChanges & kTerrainHeightmapChanged)
         for (TerrainRendererSet& set : m_RendererSets)
             if (set.terrain != nullptr)
@@ -173,6 +216,8 @@ void TerrainInstance::ApplyDelayedHeightmapModification()
         {
             set.terrain->RefreshErrors();
             set.terrain->RefreshBounds();
+            if (set.details != nullptr)
+                set.details->DropAllPatches();
         }
 }
 
@@ -189,6 +234,42 @@ float TerrainInstance::SampleHeight(const Vector3f& worldPosition) const
     const Vector3f position = GetPosition();
     return heightmap.GetInterpolatedHeight((worldPosition.x - position.x) / size.x,
                                            (worldPosition.z - position.z) / size.z);
+}
+
+void TerrainInstance::AddTreeInstance(const TreeInstance& tree)
+{
+    TerrainData* data = GetTerrainData();
+    if (data == nullptr)
+        return;
+    DropStaleSets();
+    TreeDatabase& trees = data->GetTreeDatabase();
+    const bool hadTrees = !trees.GetInstances().empty();
+    if (!trees.AddInstance(tree))
+        return;
+    for (TerrainRendererSet& set : m_RendererSets)
+    {
+        if (hadTrees && set.trees != nullptr)
+            set.trees->AddTree();
+        else
+        {
+            delete set.trees;
+            set.trees = new TreeRenderer(trees, GetPosition(), m_LightmapIndex);
+        }
+    }
+}
+
+int TerrainInstance::RemoveTrees(const Vector2f& position, float radius, int prototypeIndex)
+{
+    TerrainData* data = GetTerrainData();
+    if (data == nullptr)
+        return 0;
+    DropStaleSets();
+    const int removed = data->GetTreeDatabase().RemoveInstances(position, radius, prototypeIndex);
+    if (removed > 0)
+        for (TerrainRendererSet& set : m_RendererSets)
+            if (set.trees != nullptr)
+                set.trees->Rebuild(500);
+    return removed;
 }
 
 void TerrainInstance::CheckPosition()
@@ -240,6 +321,8 @@ TerrainRendererSet* TerrainInstance::GetOrCreateRendererSetForCurrentCamera()
     TerrainRendererSet set;
     set.camera = camera;
     set.terrain = new TerrainRenderer(m_TerrainData, GetPosition(), m_LightmapIndex);
+    set.trees = new TreeRenderer(GetTerrainData()->GetTreeDatabase(), GetPosition(), m_LightmapIndex);
+    set.details = new DetailRenderer(m_TerrainData, m_LightmapIndex, GetPosition());
     set.lastUsedFrame = CurrentFrame();
     m_RendererSets.push_back(set);
     return &m_RendererSets.back();

@@ -11,7 +11,11 @@
 class Camera;
 class TerrainData;
 class TerrainRenderer;
+class TreeRenderer;
+class DetailRenderer;
 class Material;
+struct TreeInstance;
+struct Vector2f;
 namespace Velmo
 {
 class GameObject;
@@ -29,6 +33,8 @@ struct TerrainRendererSet
 {
     Camera* camera = nullptr;
     TerrainRenderer* terrain = nullptr;
+    TreeRenderer* trees = nullptr;
+    DetailRenderer* details = nullptr;
     int32_t lastUsedFrame = 0;
 };
 
@@ -55,6 +61,11 @@ public:
     void OnDisable();
     void ApplyDelayedHeightmapModification();
     float SampleHeight(const Vector3f& worldPosition) const;
+    // Adds one tree to the data; the first tree of a terrain replaces every
+    // set's tree renderer, later ones are taken in by them.
+    void AddTreeInstance(const TreeInstance& tree);
+    // Removes trees from the data; every set's tree renderer rebuilds.
+    int RemoveTrees(const Vector2f& position, float radius, int prototypeIndex);
 
     // The set for the camera being rendered, created when missing.
     TerrainRendererSet* GetOrCreateRendererSetForCurrentCamera();
@@ -105,6 +116,7 @@ public:
 
 private:
     void DestroySet(TerrainRendererSet& set);
+    void DropStaleSets();
 
     InstanceID m_TerrainData = 0;
     Vector3f m_LastPosition = Vector3f(0, 0, 0);

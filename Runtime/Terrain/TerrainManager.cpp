@@ -4,9 +4,12 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Rendering/Light.h"
+#include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainInstance.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
+#include "Runtime/Terrain/TreeRenderer.h"
 
 #include <algorithm>
 #include <limits>
@@ -124,9 +127,22 @@ void TerrainManager::CullAllTerrains(uint32_t cullingMask)
         TerrainRendererSet* set = terrain->GetOrCreateRendererSetForCurrentCamera();
         if (set == nullptr || set->camera == nullptr)
             continue;
-        if ((terrain->GetEditorRenderFlags() & kTerrainRenderHeightmap) && set->terrain != nullptr)
+        const std::vector<Light*> lights =
+            GetLightRegistry().GetLights(kLightDirectional, terrain->GetLayer());
+        const int flags = terrain->GetEditorRenderFlags();
+        if ((flags & kTerrainRenderHeightmap) && set->terrain != nullptr)
             set->terrain->Render(*set->camera, terrain->GetLayer(), terrain->GetCastShadows(),
                                  terrain->GetMaterialTemplate());
+        if ((flags & kTerrainRenderDetails) && terrain->GetDrawTreesAndFoliage() &&
+            terrain->GetDetailObjectDistance() > 0.001f && set->details != nullptr)
+            set->details->DrawForCamera(*set->camera, terrain->GetLayer(), terrain->GetCollectDetailPatches(),
+                                        terrain->GetDetailObjectDistance(),
+                                        terrain->GetDetailObjectDensity());
+        if ((flags & kTerrainRenderTrees) && terrain->GetDrawTreesAndFoliage() &&
+            terrain->GetTreeDistance() > 0.001f && set->trees != nullptr)
+            set->trees->RenderForCamera(*set->camera, lights, terrain->GetTreeMaximumFullLODCount(),
+                                        terrain->GetLayer(), terrain->GetTreeBillboardDistance(),
+                                        terrain->GetTreeDistance(), terrain->GetTreeCrossFadeLength());
     }
 }
 

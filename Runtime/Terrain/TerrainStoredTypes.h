@@ -81,6 +81,8 @@ struct DetailPatch
     TerrainBounds bounds;
     std::vector<uint8_t> layerIndices;
     std::vector<uint8_t> numberOfObjects;
+    // Run time only: the detail renderers drop this patch's meshes.
+    uint8_t needsRebuild = 0;
     static const char* GetTypeString() { return "DetailPatch"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
@@ -97,6 +99,13 @@ struct DetailPrototype
     float lightmapFactor = 1;
     int renderMode = 2;
     int usePrototypeMesh = 0;
+    // Run time only: the geometry of one object, uvs in atlas coordinates
+    // once the atlas is built; empty for a prototype that cannot be used.
+    std::vector<Vector3f> templateVertices;
+    std::vector<Vector3f> templateNormals;
+    std::vector<Vector2f> templateUvs;
+    std::vector<ColorRGBA32> templateColors;
+    std::vector<uint16_t> templateTriangles;
     static const char* GetTypeString() { return "DetailPrototype"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };

@@ -2,13 +2,19 @@
 
 #include "Runtime/Core/ITerrainManager.h"
 #include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VertexBuffers.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/IntermediateRenderer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainInstance.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -25,6 +31,37 @@ namespace
 RecordingGfxDevice* g_Device = nullptr;
 Camera* g_Camera = nullptr;
 Velmo::GameObject* g_TerrainObject = nullptr;
+Velmo::GameObject* g_TreePrefab = nullptr;
+Texture2D* g_GrassTexture = nullptr;
+
+// One tree prefab and one grass texture for every input: the stream's own
+// references name nothing of a run, so its trees and details draw these.
+void MakeTerrainFuzzFoliage()
+{
+    Mesh* mesh = Object::Produce<Mesh>(kMemBaseObject);
+    mesh->Reset();
+    mesh->AwakeAfterLoad(4);
+    const Vector3f v[4] = {Vector3f(-1, 0, 0), Vector3f(-1, 4, 0), Vector3f(1, 4, 0), Vector3f(1, 0, 0)};
+    const Vector2f uv[4] = {Vector2f(0, 0), Vector2f(0, 1), Vector2f(1, 1), Vector2f(1, 0)};
+    const uint32_t triangles[6] = {0, 1, 2, 2, 3, 0};
+    mesh->SetVertices(v, 4);
+    mesh->SetUv(0, uv, 4);
+    mesh->SetTriangles(triangles, 6, 0, kPrimitiveTriangles);
+    mesh->RecalculateBounds();
+    g_TreePrefab = MakeTestGameObject("Fuzz Tree", false);
+    static_cast<MeshFilter*>(AddComponentUnchecked(*g_TreePrefab, MeshFilter::kClassID, nullptr, nullptr))
+        ->SetSharedMesh(mesh);
+    auto* renderer = static_cast<MeshRenderer*>(
+        AddComponentUnchecked(*g_TreePrefab, MeshRenderer::kClassID, nullptr, nullptr));
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(
+        0, Material::CreateWithShader(FindShaderByName("Nature/Tree Soft Occlusion"), 0)->GetInstanceID());
+    g_GrassTexture = Object::Produce<Texture2D>(kMemTexture);
+    g_GrassTexture->Reset();
+    g_GrassTexture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1);
+    std::memset(g_GrassTexture->GetImageDataForWriting(), 200, 4 * 4 * 4);
+    g_GrassTexture->AwakeAfterLoad(0);
+}
 } // namespace
 
 void StartTerrainFuzzClasses()
@@ -38,6 +75,9 @@ void StartTerrainFuzzClasses()
     go->GetTransform()->SetLocalEulerAngles(Vector3f(30, 20, 0));
     g_Camera = static_cast<Camera*>(AddComponent(*go, Camera::kClassID, nullptr, nullptr));
     g_TerrainObject = MakeTestGameObject("terrain", true);
+    // Billboards and the imposter are in play.
+    gGraphicsCaps.hasRenderToTexture = true;
+    MakeTerrainFuzzFoliage();
 }
 
 int RunTerrainFuzzInput(const uint8_t* data, size_t size)
@@ -52,6 +92,13 @@ int RunTerrainFuzzInput(const uint8_t* data, size_t size)
         splats.SetAlphamapResolution(256);
     if (splats.GetBaseMapResolution() > 256)
         splats.SetBaseMapResolution(256);
+    for (TreePrototype& prototype : terrain->GetTreeDatabase().GetPrototypes())
+        prototype.prefab = PPtr<Velmo::GameObject>(g_TreePrefab);
+    for (DetailPrototype& prototype : terrain->GetDetailDatabase().GetPrototypes())
+    {
+        prototype.prototype = PPtr<Velmo::GameObject>(g_TreePrefab);
+        prototype.prototypeTexture = PPtr<Texture2D>(g_GrassTexture);
+    }
     terrain->AwakeAfterLoad(0);
     int drawn = 0;
     {

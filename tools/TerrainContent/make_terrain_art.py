@@ -3,12 +3,18 @@
 checked in): a 257 x 257 16-bit greyscale heightmap of rolling hills and a
 ridge, six 32 x 32 splat textures and the two alpha maps (64 x 64 RGBA) that
 weight them by height and slope, as the content build reads them (the top
-row of every image is the terrain's far edge, +z).
+row of every image is the terrain's far edge, +z); and the sample's trees:
+their bark and leaf textures, and in Content/Data/sharedassets14.assets.json
+the tree mesh, its materials and prefab and the trees placed on the hills
+(the objects named "Terrain Tree ..." and the terrain data's tree lists are
+rewritten; everything else in that file is kept).
 
     tools/TerrainContent/make_terrain_art.py [Content/Art]
 """
+import json
 import math
 import os
+import random
 import struct
 import sys
 import zlib
@@ -101,5 +107,174 @@ def main():
     write_png(os.path.join(art, "terrain-alpha1.png"), size, size, maps[1], 6, 8)
 
 
+def add_cross(mesh, triangles, w, y0, y1, normal_y):
+    """Two crossing quads of half width w from height y0 to y1."""
+    for axis in range(2):
+        base = len(mesh["vertices"])
+        for corner in range(4):
+            side = -w if corner in (0, 3) else w
+            y = y0 if corner < 2 else y1
+            mesh["vertices"].append([side, y, 0] if axis == 0 else [0, y, side])
+            mesh["normals"].append([0, normal_y, -1] if axis == 0 else [-1, normal_y, 0])
+            mesh["uv"].append([0 if corner in (0, 3) else 1, 0 if corner < 2 else 1])
+        triangles += [base + i for i in (0, 1, 2, 0, 2, 3)]
+
+
+def place_trees():
+    """Trees on the gentle middle heights, never on the ridge or in the sand."""
+    rng = random.Random(7)
+    trees = []
+    while len(trees) < 1200:
+        u, v = rng.random(), rng.random()
+        h = height_at(u, v)
+        slope = abs(height_at(min(u + 0.01, 1), v) - height_at(max(u - 0.01, 0), v)) + abs(
+            height_at(u, min(v + 0.01, 1)) - height_at(u, max(v - 0.01, 0)))
+        if not (0.22 < h < 0.55) or slope > 0.05:
+            continue
+        shade = rng.randint(200, 255)
+        trees.append({
+            "position": [round(u, 5), round(h, 5), round(v, 5)],
+            "widthScale": round(rng.uniform(0.8, 1.3), 3),
+            "heightScale": round(rng.uniform(0.8, 1.4), 3),
+            "color": {"rgba": shade | (shade << 8) | (shade << 16) | (255 << 24)},
+            "lightmapColor": {"rgba": 0xFFFFFFFF},
+            "index": 0,
+        })
+    return trees
+
+
+def place_grass():
+    """Grass on the gentle middle heights: 16 x 16 patches of 8 x 8 samples."""
+    count, samples = 16, 8
+    patches = []
+    for pz in range(count):
+        for px in range(count):
+            objects = []
+            for sz in range(samples):
+                for sx in range(samples):
+                    u = (px + (sx + 0.5) / samples) / count
+                    v = (pz + (sz + 0.5) / samples) / count
+                    h = height_at(u, v)
+                    objects.append(6 if 0.2 < h < 0.5 else (2 if 0.15 < h < 0.6 else 0))
+            patches.append({"layerIndices": [0], "numberOfObjects": objects} if any(objects)
+                           else {"layerIndices": [], "numberOfObjects": []})
+    return {
+        # Fields a new list element does not name are zero: every one is given.
+        "m_DetailPrototypes": [{"prototype": None, "prototypeTexture": "Terrain Tree Grass", "renderMode": 2,
+                                "usePrototypeMesh": 0, "minWidth": 1.2, "maxWidth": 2.0, "minHeight": 1.0,
+                                "maxHeight": 2.2, "noiseSpread": 0.1, "bendFactor": 1, "lightmapFactor": 1,
+                                "healthyColor": [0.45, 0.8, 0.3, 1], "dryColor": [0.75, 0.7, 0.35, 1]}],
+        "m_PatchCount": count,
+        "m_PatchSamples": samples,
+        "m_Patches": patches,
+    }
+
+
+def write_sample_trees(art, data_file):
+    rows = []
+    for y in range(8):
+        line = bytearray()
+        for x in range(8):
+            k = 0.8 + 0.2 * ((x * 3 + y * 5) % 4) / 3
+            line += bytes([int(100 * k), int(66 * k), int(40 * k), 255])
+        rows.append(bytes(line))
+    write_png(os.path.join(art, "terrain-tree-bark.png"), 8, 8, rows, 6, 8)
+    rows = []
+    for y in range(32):
+        line = bytearray()
+        for x in range(32):
+            dx, dy = x - 15.5, y - 15.5
+            inside = dx * dx + dy * dy < 15.0 ** 2 * (0.85 + 0.15 * math.sin(math.atan2(dy, dx) * 7))
+            k = 0.75 + 0.25 * math.sin(x * 0.9) * math.cos(y * 1.3)
+            line += bytes([int(45 * k), int(125 * k), int(50 * k), 255 if inside else 0])
+        rows.append(bytes(line))
+    write_png(os.path.join(art, "terrain-tree-leaves.png"), 32, 32, rows, 6, 8)
+    rows = []
+    for y in range(32):
+        line = bytearray()
+        for x in range(32):
+            top = 31 - (x * 7 % 11)
+            blade = x % 4 in (1, 2) and (31 - y) < top
+            k = 0.7 + 0.3 * (31 - y) / 31
+            line += bytes([int(90 * k), int(170 * k), int(60 * k), 255 if blade else 0])
+        rows.append(bytes(line))
+    write_png(os.path.join(art, "terrain-grass.png"), 32, 32, rows, 6, 8)
+
+    mesh = {"vertices": [], "normals": [], "uv": []}
+    trunk, crown = [], []
+    add_cross(mesh, trunk, 0.5, 0, 4.5, 0.3)
+    add_cross(mesh, crown, 2.8, 2.5, 10.5, 0.5)
+    mesh["submeshes"] = [trunk, crown]
+    objects = [
+        {"name": "Terrain Tree Bark", "class": "Texture2D", "png": "Art/terrain-tree-bark.png"},
+        # Read back when the detail atlas is packed.
+        {"name": "Terrain Tree Grass", "class": "Texture2D", "png": "Art/terrain-grass.png",
+         "fields": {"m_TextureSettings": {"m_WrapMode": 1}, "m_IsReadable": True}},
+        {"name": "Terrain Tree Leaves", "class": "Texture2D", "png": "Art/terrain-tree-leaves.png",
+         "fields": {"m_TextureSettings": {"m_WrapMode": 1}}},
+        {"name": "Hidden/TerrainEngine/Soft Occlusion Billboard", "class": "Shader",
+         "vexil": "Shaders/TerrainEngine-TreeBillboardRender.shader"},
+        {"name": "Nature/Tree Soft Occlusion", "class": "Shader",
+         "vexil": "Shaders/TerrainEngine-TreeSoftOcclusion.shader",
+         "fields": {"m_Dependencies": ["Hidden/TerrainEngine/Soft Occlusion Billboard"]}},
+        {"name": "Hidden/TerrainEngine/BillboardTree", "class": "Shader",
+         "vexil": "Shaders/TerrainEngine-BillboardTree.shader"},
+        {"name": "Terrain Tree Bark Material", "class": "Material",
+         "fields": {"m_Shader": "Nature/Tree Soft Occlusion",
+                    "m_SavedProperties": {"m_TexEnvs": [
+                        {"first": "_MainTex", "second": {"m_Texture": "Terrain Tree Bark", "m_Scale": [1, 1]}}],
+                        "m_Floats": [{"first": "_Cutoff", "second": 0.4}]}}},
+        {"name": "Terrain Tree Leaves Material", "class": "Material",
+         "fields": {"m_Shader": "Nature/Tree Soft Occlusion",
+                    "m_SavedProperties": {"m_TexEnvs": [
+                        {"first": "_MainTex", "second": {"m_Texture": "Terrain Tree Leaves", "m_Scale": [1, 1]}}],
+                        "m_Floats": [{"first": "_Cutoff", "second": 0.4}]}}},
+        {"name": "Terrain Tree Mesh", "class": "Mesh", "mesh": mesh},
+        {"name": "Terrain Tree", "class": "GameObject", "fields": {"m_IsActive": False},
+         "components": [
+             {"class": "Transform"},
+             {"class": "MeshFilter", "fields": {"m_Mesh": "Terrain Tree Mesh"}},
+             {"class": "MeshRenderer",
+              "fields": {"m_Materials": ["Terrain Tree Bark Material", "Terrain Tree Leaves Material"]}}]},
+    ]
+    with open(data_file) as source:
+        data = json.load(source)
+    kept = [o for o in data["objects"] if not o["name"].startswith("Terrain Tree")
+            and o["name"] not in ("Nature/Tree Soft Occlusion", "Hidden/TerrainEngine/Soft Occlusion Billboard",
+                                  "Hidden/TerrainEngine/BillboardTree")]
+    hills = next(o for o in kept if o["name"] == "Hills")
+    details = hills["fields"].setdefault("m_DetailDatabase", {})
+    details["m_TreePrototypes"] = [{"prefab": "Terrain Tree", "bendFactor": 0.3}]
+    details["m_TreeInstances"] = place_trees()
+    details.update(place_grass())
+    at = kept.index(hills)
+    data["objects"] = kept[:at] + objects + kept[at:]
+    with open(data_file, "w") as out:
+        out.write('{\n  "file": %s,\n  "objects": [\n' % json.dumps(data["file"]))
+        lines = []
+        for o in data["objects"]:
+            if o is hills:
+                trees = o["fields"]["m_DetailDatabase"].pop("m_TreeInstances")
+                text = json.dumps(o)
+                patches = o["fields"]["m_DetailDatabase"].pop("m_Patches")
+                text = json.dumps(o)
+                tree_lines = ",\n       ".join(json.dumps(t) for t in trees)
+                patch_lines = ",\n       ".join(json.dumps(p) for p in patches)
+                closing = '"m_TreePrototypes"'
+                head, tail = text.split(closing, 1)
+                text = (head + '"m_TreeInstances": [\n       ' + tree_lines + '],\n     "m_Patches": [\n       ' +
+                        patch_lines + '],\n     ' + closing + tail)
+                o["fields"]["m_DetailDatabase"]["m_TreeInstances"] = trees
+                o["fields"]["m_DetailDatabase"]["m_Patches"] = patches
+            else:
+                text = json.dumps(o)
+            lines.append("    " + text)
+        out.write(",\n".join(lines))
+        out.write("\n  ]\n}\n")
+
+
 if __name__ == "__main__":
     main()
+    here = os.path.dirname(__file__)
+    write_sample_trees(sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "Content", "Art"),
+                       os.path.join(here, "..", "..", "Content", "Data", "sharedassets14.assets.json"))

@@ -1,9 +1,10 @@
 // The terrain sample level through the built player ("TerrainSample"): a
 // terrain over a TerrainData the content build made from a 16-bit PNG
-// heightmap, six splats, and a camera flying a fixed path over it at a
-// height the terrain's SampleHeight gives. After 30 frames the frame shows
-// the splat-painted ground near, the base map far and the sky above; both
-// OpenGL ES devices, against reviewed references (tolerance 8).
+// heightmap, six splats, 1,200 trees, waving grass, and a camera flying a fixed path over
+// it at a height the terrain's SampleHeight gives. After 30 frames the frame
+// shows the splat-painted ground near, the base map far, mesh trees near and
+// billboard trees far, grass near the bottom right, and the sky above; both OpenGL ES devices, against
+// reviewed references (tolerance 8).
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
 
@@ -40,6 +41,22 @@ void ExpectTheFlightShowsTheTerrain(const char* folderName, const char* apiLine,
     const std::vector<int> ground = frame.At(0.5f, 0.9f);
     EXPECT_GT(sky[2], sky[0]) << "sky";
     EXPECT_GT(ground[1], ground[2]) << "ground";
+    // Dark green tree crowns across the band below the horizon.
+    int crowns = 0;
+    for (int i = 0; i < 100; ++i)
+    {
+        const std::vector<int> p = frame.At(float(i) / 100.0f, 0.25f);
+        crowns += p[1] > p[0] + 20 && p[1] > p[2] + 10 && p[1] < 110;
+    }
+    EXPECT_GT(crowns, 10) << "trees";
+    // Bright green grass blades near the bottom right.
+    int blades = 0;
+    for (int i = 0; i < 100; ++i)
+    {
+        const std::vector<int> p = frame.At(0.75f + 0.25f * float(i) / 100.0f, 0.85f);
+        blades += p[1] > 150 && p[1] > p[0] + 40 && p[1] > p[2] + 60;
+    }
+    EXPECT_GT(blades, 3) << "grass";
     EXPECT_TRUE(MatchesReferenceImage(reference, frame.pixels.data(), frame.width, frame.height, 8));
 }
 

@@ -1,7 +1,8 @@
 // The terrain fuzz routine on a seed made here and on damaged copies of it:
-// the seed draws patches, every damaged copy is refused or drawn without a
-// crash. With VELMO_WRITE_FUZZ_SEEDS=1 the seeds are written to
+// the seed draws patches, trees and grass, every damaged copy is refused or
+// drawn without a crash. With VELMO_WRITE_FUZZ_SEEDS=1 the seeds are written to
 // Tests/Fuzz/corpus/Terrain.
+#include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Tests/Runtime/Terrain/TerrainTestData.h"
@@ -30,9 +31,35 @@ StreamBytes MakeSeed(int levels, int splats)
     for (int i = 0; i < splats; ++i)
         AddSplat(*data, nullptr, 5);
     data->GetTreeDatabase().GetPrototypes().resize(1);
-    TreeInstance tree;
-    tree.position = TerrainVector3(0.5f, 0, 0.5f);
-    data->GetTreeDatabase().GetInstances().push_back(tree);
+    // Trees near the camera and far away, scattered and on one spot.
+    for (int i = 0; i < 40; ++i)
+    {
+        TreeInstance tree;
+        tree.position =
+            i < 30 ? TerrainVector3(0.1f + 0.8f * float(i % 6) / 5, 0, 0.1f + 0.8f * float(i / 6) / 4)
+                   : TerrainVector3(0.5f, 0, 0.5f);
+        tree.widthScale = tree.heightScale = 1;
+        data->GetTreeDatabase().GetInstances().push_back(tree);
+    }
+    // Grass of each render mode (the fuzz routine gives them their texture).
+    DetailDatabase& details = data->GetDetailDatabase();
+    for (int mode = 0; mode < 3; ++mode)
+    {
+        DetailPrototype grass;
+        grass.renderMode = mode;
+        grass.usePrototypeMesh = mode == 1;
+        details.GetPrototypes().push_back(grass);
+    }
+    details.SetPatchCount(2);
+    details.SetPatchSamples(4);
+    for (int i = 0; i < 4; ++i)
+    {
+        DetailPatch patch;
+        patch.layerIndices = {0, 1, 2};
+        for (int j = 0; j < 3 * 16; ++j)
+            patch.numberOfObjects.push_back(uint8_t((i + j) % 4));
+        details.GetPatches().push_back(patch);
+    }
     const StreamBytes bytes = WriteObjectToBytes(*data);
     Object::Delete(data);
     return bytes;
@@ -40,6 +67,8 @@ StreamBytes MakeSeed(int levels, int splats)
 
 TEST(TerrainFuzzReplay, TheSeedDrawsAndDamagedCopiesNeverCrash)
 {
+    // The recording device and the routine change the capabilities.
+    const GfxCapabilities savedCaps = gGraphicsCaps;
     StartTerrainFuzzClasses();
     GfxDevice* device = &GetGfxDevice();
     const StreamBytes seeds[] = {MakeSeed(1, 0), MakeSeed(2, 5)};
@@ -85,5 +114,6 @@ TEST(TerrainFuzzReplay, TheSeedDrawsAndDamagedCopiesNeverCrash)
     CleanupEngine();
     SetGfxDevice(nullptr);
     delete device;
+    gGraphicsCaps = savedCaps;
 }
 } // namespace
