@@ -127,6 +127,9 @@
     X(ConfigurableJoint)                                                                                     \
     X(CharacterController)                                                                                   \
     X(ConstantForce)                                                                                         \
+    X(Cloth)                                                                                                 \
+    X(InteractiveCloth)                                                                                      \
+    X(ClothRenderer)                                                                                         \
     X(TerrainData)
 
 #define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();

@@ -73,6 +73,10 @@ void PreRegisterPhysicsClasses()
     PreRegisterEngineClass_CharacterJoint();
     PreRegisterEngineClass_ConfigurableJoint();
     PreRegisterEngineClass_CharacterController();
+    PreRegisterEngineClass_Cloth();
+    PreRegisterEngineClass_InteractiveCloth();
+    PreRegisterEngineClass_Renderer();
+    PreRegisterEngineClass_ClothRenderer();
     ContactRecorder3D::PreRegister(&ContactRecorder3D::InitializeClass);
 }
 } // namespace
