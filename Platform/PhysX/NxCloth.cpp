@@ -263,6 +263,7 @@ struct NxCloth::Impl
     bool tearAt(int node, int other);
     void processTears();
     void processPins(float dt);
+    void applyConstraints();
 };
 
 namespace
@@ -551,6 +552,36 @@ void NxCloth::Impl::processPins(float dt)
     }
 }
 
+// Skinned targets: each particle stays within its maximum distance of its
+// constrain position (at it for 0) and outside its collision sphere, which
+// sits the sphere distance behind the position along the constrain normal.
+void NxCloth::Impl::applyConstraints()
+{
+    const size_t n = std::min(coefficients.size(), constrainPositions.size());
+    for (size_t i = 0; i < n && int(i) < body->m_nodes.size(); ++i)
+    {
+        btSoftBody::Node& node = body->m_nodes[int(i)];
+        const NxClothConstrainCoefficients& c = coefficients[i];
+        const btVector3 target = constrainPositions[i];
+        btVector3 d = node.m_x - target;
+        const float maxDistance = std::max(0.0f, c.maxDistance);
+        const float length = d.length();
+        if (maxDistance <= 0)
+            node.m_x = target;
+        else if (length > maxDistance)
+            node.m_x = target + d * (maxDistance / length);
+        if (c.collisionSphereRadius > 0 && i < constrainNormals.size())
+        {
+            const btVector3 centre = target - constrainNormals[i] * c.collisionSphereDistance;
+            btVector3 out = node.m_x - centre;
+            const float r = out.length();
+            if (r < c.collisionSphereRadius)
+                node.m_x = r > 1e-9f ? centre + out * (c.collisionSphereRadius / r)
+                                     : centre + constrainNormals[i] * c.collisionSphereRadius;
+        }
+    }
+}
+
 NxCloth::NxCloth() : m_Impl(std::make_unique<Impl>()) {}
 NxCloth::~NxCloth()
 {
@@ -670,6 +701,7 @@ void NxClothScenePreTick(NxScene& scene, NxReal dt)
         if (!im.inWorld)
             continue;
         im.processPins(dt);
+        im.applyConstraints();
         btVector3 a = ClothToBt(im.external);
         if ((im.desc.flags & NX_CLF_GRAVITY) != 0)
             a += ClothToBt(g);
@@ -718,6 +750,7 @@ void NxClothSceneFetch(NxScene& scene)
     for (NxCloth* cloth : it->second)
     {
         NxCloth::Impl& im = *cloth->impl();
+        im.applyConstraints();
         const NxMeshData& data = im.desc.meshData;
         const NxU32 count = std::min<NxU32>(NxU32(im.rest.size()), data.maxVertices);
         std::vector<btVector3> normals(count, btVector3(0, 0, 0));

@@ -130,6 +130,7 @@
     X(Cloth)                                                                                                 \
     X(InteractiveCloth)                                                                                      \
     X(ClothRenderer)                                                                                         \
+    X(SkinnedCloth)                                                                                          \
     X(TerrainData)
 
 #define VELMO_DECLARE_CLASS_PREREGISTRATION(Id) void PreRegisterEngineClass_##Id();

@@ -10,6 +10,8 @@
 #include "Runtime/Physics/CollisionMeshCooking.h"
 #include "Runtime/Physics/MemoryStream.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/SkinnedCloth.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 
 #include <algorithm>
@@ -108,11 +110,14 @@ void Cloth::InitializeClass()
 {
     GetGlobalCallbacks().afterLevelLoaded.Unregister(&ResetClothRandom);
     GetGlobalCallbacks().afterLevelLoaded.Register(&ResetClothRandom);
+    GetPlayerLoopCallbacks().ClothUpdate = &StepClothScenesForFrame;
 }
 
 void Cloth::CleanupClass()
 {
     GetGlobalCallbacks().afterLevelLoaded.Unregister(&ResetClothRandom);
+    if (GetPlayerLoopCallbacks().ClothUpdate == &StepClothScenesForFrame)
+        GetPlayerLoopCallbacks().ClothUpdate = nullptr;
 }
 
 template <class TransferFunction> void Cloth::Transfer(TransferFunction& transfer)

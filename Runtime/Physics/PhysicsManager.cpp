@@ -1,6 +1,7 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Joint.h"
+#include "Runtime/Physics/SkinnedCloth.h"
 
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
@@ -286,6 +287,7 @@ void PhysicsManager::CleanupClass()
         if (PhysicsManager* manager = GetPhysicsManager())
             manager->RemoveReportCallbacks();
         DestroyControllerManager();
+        ReleaseClothScenes();
         g_Physics.sdk->release();
     }
     g_Physics.sdk = nullptr;

@@ -77,6 +77,8 @@ void PreRegisterPhysicsClasses()
     PreRegisterEngineClass_InteractiveCloth();
     PreRegisterEngineClass_Renderer();
     PreRegisterEngineClass_ClothRenderer();
+    PreRegisterEngineClass_SkinnedMeshRenderer();
+    PreRegisterEngineClass_SkinnedCloth();
     ContactRecorder3D::PreRegister(&ContactRecorder3D::InitializeClass);
 }
 } // namespace
