@@ -125,6 +125,8 @@ void InteractiveCloth::Create()
             if (NxPhysicsSDK* sdk = GetPhysicsSDK())
                 sdk->releaseClothMesh(*desc.clothMesh);
         m_ClothScene = nullptr;
+        // No cloth: nothing for the renderer to draw either.
+        Cleanup();
         return;
     }
     for (const ClothAttachment& a : m_AttachedColliders)
