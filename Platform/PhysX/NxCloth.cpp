@@ -252,6 +252,7 @@ struct NxCloth::Impl
     NxVec3 external;
     float wakeCounter = 0.4f;
     bool sleeping = false;
+    bool sleepDue = false; // the wake counter ran out in a step: asleep once the step is over
     bool inWorld = false;
     float restVolume = 0;
     NxU32 capacity = 0;
@@ -735,8 +736,9 @@ void NxClothScenePostTick(NxScene& scene, NxReal dt)
         else
         {
             im.wakeCounter -= dt;
+            // Not while the world steps over its soft bodies: at the fetch.
             if (im.wakeCounter <= 0)
-                cloth->putToSleep();
+                im.sleepDue = true;
         }
     }
 }
@@ -750,6 +752,12 @@ void NxClothSceneFetch(NxScene& scene)
     for (NxCloth* cloth : it->second)
     {
         NxCloth::Impl& im = *cloth->impl();
+        if (im.sleepDue)
+        {
+            im.sleepDue = false;
+            if (im.wakeCounter <= 0)
+                cloth->putToSleep();
+        }
         im.applyConstraints();
         const NxMeshData& data = im.desc.meshData;
         const NxU32 count = std::min<NxU32>(NxU32(im.rest.size()), data.maxVertices);
@@ -905,6 +913,7 @@ NxVec3 NxCloth::getExternalAcceleration() const
 
 void NxCloth::wakeUp(NxReal wakeCounter)
 {
+    m_Impl->sleepDue = false;
     m_Impl->wakeCounter = ClothFinite(wakeCounter) ? wakeCounter : 0.4f;
     m_Impl->sleeping = false;
     m_Impl->syncWorld();

@@ -406,15 +406,20 @@ NxScene* GetLeastLoadedClothScene()
     return best;
 }
 
-void UpdateClothScenes()
+void SmoothClothDeltaTime(float dt)
 {
-    const float dt = ClothFrameDeltaTime();
     g_SmoothedClothDeltaTime =
         g_SmoothedClothDeltaTime == 0 ? dt : g_SmoothedClothDeltaTime * 0.99f + dt * 0.01f;
+}
+
+void UpdateClothScenes()
+{
+    SmoothClothDeltaTime(ClothFrameDeltaTime());
     g_ClothRenderers.clear();
     if (g_ClothSceneSlots.empty())
         return;
-    RunSkinningForFrame(true, &g_ClothRenderers);
+    if (IsGfxDevice())
+        RunSkinningForFrame(true, &g_ClothRenderers);
     for (SkinnedMeshRenderer* renderer : g_ClothRenderers)
     {
         auto* cloth = static_cast<SkinnedCloth*>(renderer->GetAttachedCloth());
@@ -433,6 +438,11 @@ void UpdateClothScenes()
             tangent.dimension != 0 ? reinterpret_cast<Vector4f*>(memory + tangent.offset) : nullptr,
             stream.stride);
     }
+    SubmitClothSceneJobs();
+}
+
+void SubmitClothSceneJobs()
+{
     JobScheduler* scheduler = GetJobScheduler();
     g_ClothJobGroup =
         scheduler != nullptr ? scheduler->BeginGroup(int(g_ClothSceneSlots.size())) : kNoJobGroup;
@@ -453,11 +463,16 @@ void UpdateClothScenes()
     }
 }
 
-void FinishClothScenes()
+void WaitForClothSceneJobs()
 {
     if (JobScheduler* scheduler = GetJobScheduler(); scheduler != nullptr && g_ClothJobGroup != kNoJobGroup)
         scheduler->WaitForGroup(g_ClothJobGroup);
     g_ClothJobGroup = kNoJobGroup;
+}
+
+void FinishClothScenes()
+{
+    WaitForClothSceneJobs();
     for (SkinnedMeshRenderer* renderer : g_ClothRenderers)
         renderer->UploadDeformedVertexMemory();
     g_ClothRenderers.clear();

@@ -77,6 +77,12 @@ private:
 // per scene, then the skinned buffers uploaded.
 NxScene* GetLeastLoadedClothScene();
 void UpdateClothScenes();
+// The frame time into the smoothed one (0.99 old, 0.01 new; the first as it is).
+void SmoothClothDeltaTime(float deltaTime);
+// One job per cloth scene in a group (inline without workers); scenes left
+// without cloths are released. WaitForClothSceneJobs waits for the group.
+void SubmitClothSceneJobs();
+void WaitForClothSceneJobs();
 void FinishClothScenes();
 // The per-frame step the player loop calls (UpdateClothScenes then
 // FinishClothScenes).

@@ -4,10 +4,12 @@
 // least-loaded cloth scene, a mesh change, a missing renderer, and the
 // particles held within their limits of the skinned positions.
 #include "Platform/PhysX/NxCloth.h"
+#include "Runtime/Core/JobScheduler.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/SkinnedCloth.h"
@@ -15,6 +17,7 @@
 #include "Tests/Support/LogCapture.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,10 @@ protected:
         return mesh;
     }
 
+public:
+    SkinnedCloth* MakeClothForRun(Mesh* mesh) { return MakeCloth("cape", mesh); }
+
+protected:
     SkinnedCloth* MakeCloth(const char* name, Mesh* mesh)
     {
         Velmo::GameObject* go = MakeObject(name, Vector3f(0, 0, 0), false);
@@ -207,5 +214,66 @@ TEST_F(SkinnedClothTest, WithoutARendererThereIsNoClothAndOneError)
     EXPECT_EQ(cloth->GetNxCloth(), nullptr);
     EXPECT_TRUE(log.Contains("SkinnedCloth requires a SkinnedMeshRenderer")) << log.Text();
     EXPECT_EQ(log.Entries().size(), 1u) << log.Text();
+}
+// Sixteen capes in four scenes, stepped frame after frame: the same to the
+// bit whether the scenes' jobs run inline or on every worker.
+std::vector<Vector3f> RunCapes(SkinnedClothTest& test, bool workers, Mesh* mesh)
+{
+    if (workers)
+        CreateJobScheduler();
+    std::vector<SkinnedCloth*> capes;
+    // Each cape's own buffers, as each renderer has: the results are written
+    // back into them.
+    std::vector<std::vector<Vector3f>> out(16);
+    std::vector<std::vector<Vector3f>> normals(
+        16, std::vector<Vector3f>(mesh->GetVertexCount(), Vector3f(0, 0, -1)));
+    for (int i = 0; i < 16; i++)
+    {
+        SkinnedCloth* cape = test.MakeClothForRun(mesh);
+        for (ClothConstrainCoefficients& c : cape->GetCoefficients())
+            c.maxDistance = 0.3f;
+        cape->SetRandomAcceleration(Vector3f(2, 1, 3));
+        cape->SetEnabled(false);
+        cape->SetEnabled(true);
+        capes.push_back(cape);
+        out[size_t(i)].resize(mesh->GetVertexCount());
+        for (size_t v = 0; v < out[size_t(i)].size(); v++)
+            out[size_t(i)][v] = Vector3f(float(v % 8) * 0.1f, -float(v / 8) * 0.1f, float(i));
+    }
+    ResetClothRandom();
+    SmoothClothDeltaTime(0.02f);
+    for (int frame = 0; frame < 12; frame++)
+    {
+        for (int i = 0; i < 16; i++)
+        {
+            capes[size_t(i)]->LateUpdateFor(0.02f, 50);
+            capes[size_t(i)]->SetSkinnedVertices(out[size_t(i)].data(), normals[size_t(i)].data(), nullptr,
+                                                 sizeof(Vector3f));
+        }
+        SubmitClothSceneJobs();
+        WaitForClothSceneJobs();
+    }
+    std::vector<Vector3f> all;
+    for (const auto& cape : out)
+        all.insert(all.end(), cape.begin(), cape.end());
+    for (SkinnedCloth* cape : capes)
+        DestroyObjectWithChecks(&cape->GetGameObject());
+    SubmitClothSceneJobs(); // the emptied scenes go
+    if (workers)
+        DestroyJobScheduler();
+    return all;
+}
+
+TEST_F(SkinnedClothTest, CapesAreTheSameWithAndWithoutWorkers)
+{
+    Mesh* mesh = MakeGrid(8, 8);
+    const std::vector<Vector3f> inline_ = RunCapes(*this, false, mesh);
+    const std::vector<Vector3f> parallel = RunCapes(*this, true, mesh);
+    ASSERT_EQ(inline_.size(), parallel.size());
+    EXPECT_EQ(std::memcmp(inline_.data(), parallel.data(), inline_.size() * sizeof(Vector3f)), 0);
+    bool moved = false;
+    for (size_t i = 0; i < inline_.size(); i++)
+        moved = moved || inline_[i].y != -float(i % 64 / 8) * 0.1f;
+    EXPECT_TRUE(moved);
 }
 } // namespace
