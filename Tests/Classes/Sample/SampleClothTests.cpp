@@ -1,6 +1,7 @@
 // The cloth sample level through the built player: a flag hangs on its pole
 // and waves under its random acceleration, and a sheet slung between two
-// rails is torn by a ball falling onto it. On the stepped clock the -png
+// rails is torn by a ball falling onto it, and a skinned cape swings within
+// its limits of the skinned mesh. On the stepped clock the -png
 // frame after a fixed number of frames matches its reference and two runs
 // give the same picture to the bit; the ES 2.0 device (the shell picks it
 // on a system before 7.0) draws the same scene through the same dynamic
