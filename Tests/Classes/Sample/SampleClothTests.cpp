@@ -3,9 +3,9 @@
 // rails is torn by a ball falling onto it, and a skinned cape swings within
 // its limits of the skinned mesh. On the stepped clock the -png
 // frame after a fixed number of frames matches its reference and two runs
-// give the same picture to the bit; the ES 2.0 device (the shell picks it
-// on a system before 7.0) draws the same scene through the same dynamic
-// buffer and matches its own reference.
+// give the same picture to the bit; in the player's own process each of
+// the ES 2.0 and ES 3.0 devices draws the scene through its dynamic buffer
+// and matches its own reference.
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Classes/BuiltGamePlayerTestFixture.h"

@@ -3,6 +3,7 @@
 // 16-bit cap), tearing taken in by the buffers, interactive cloth's rebuilds,
 // attachments and pressure, and the renderer's channels.
 #include "Platform/PhysX/NxCloth.h"
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
@@ -14,10 +15,13 @@
 #include "Runtime/Physics/MemoryStream.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/SkinnedCloth.h"
 #include "Tests/Runtime/Physics/Physics3DTestScene.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ObjectStreamHelpers.h"
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <set>
 #include <string>
@@ -523,5 +527,92 @@ TEST_F(ClothTest, ACookedClothMeshIsCheckedWhenRead)
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(mesh->getNbTriangles(), 1u);
     GetPhysicsSDK()->releaseClothMesh(*mesh);
+}
+size_t FindFloat(const StreamBytes& bytes, float value)
+{
+    for (size_t i = 0; i + 4 <= bytes.size(); i++)
+        if (std::memcmp(&bytes[i], &value, 4) == 0)
+            return i;
+    return std::string::npos;
+}
+
+TEST_F(ClothTest, StoredFormsKeepTheirFieldsInStreamOrder)
+{
+    std::string error;
+    Velmo::GameObject* go = MakeObject("c", Vector3f(0, 0, 0), false);
+    auto* cloth =
+        static_cast<InteractiveCloth*>(AddComponent(*go, InteractiveCloth::kClassID, nullptr, &error));
+    cloth->SetFriction(0.125f);
+    cloth->SetAttachmentResponse(0.375f);
+    cloth->SetTearFactor(0.625f);
+    cloth->SetRandomAcceleration(Vector3f(1.5f, 2.5f, 3.5f));
+    const StreamBytes none = WriteObjectToBytes(*cloth);
+    // The tear factor follows the two attachment fields in the stream.
+    EXPECT_LT(FindFloat(none, 0.375f), FindFloat(none, 0.625f));
+    EXPECT_LT(FindFloat(none, 3.5f), FindFloat(none, 0.125f));
+    cloth->GetAttachedColliders().resize(2);
+    const StreamBytes two = WriteObjectToBytes(*cloth);
+    EXPECT_EQ(two.size() - none.size(), 20u); // ten bytes an attachment, nothing between
+    Velmo::GameObject* other = MakeObject("d", Vector3f(0, 0, 0), false);
+    auto* copy =
+        static_cast<InteractiveCloth*>(AddComponent(*other, InteractiveCloth::kClassID, nullptr, &error));
+    EXPECT_EQ(ReadObjectFromBytes(*copy, two), two.size());
+    EXPECT_EQ(copy->GetFriction(), 0.125f);
+    EXPECT_EQ(copy->GetTearFactor(), 0.625f);
+    EXPECT_EQ(copy->GetAttachedColliders().size(), 2u);
+    EXPECT_EQ(copy->GetRandomAcceleration().z, 3.5f);
+
+    Velmo::GameObject* caped = MakeObject("s", Vector3f(0, 0, 0), false);
+    auto* skinned = static_cast<SkinnedCloth*>(AddComponent(*caped, SkinnedCloth::kClassID, nullptr, &error));
+    ASSERT_NE(skinned, nullptr) << error;
+    const StreamBytes empty = WriteObjectToBytes(*skinned);
+    skinned->GetCoefficients().resize(3);
+    skinned->GetCoefficients()[2].collisionSphereDistance = 0.75f;
+    const StreamBytes three = WriteObjectToBytes(*skinned);
+    EXPECT_EQ(three.size() - empty.size(), 48u);
+    EXPECT_EQ(FindFloat(three, 0.75f), three.size() - 4);
+}
+
+TEST_F(ClothTest, ALevelLoadRestartsTheClothRandomSequence)
+{
+    ResetClothRandom();
+    const float first = ClothRandomValue();
+    ClothRandomValue();
+    GetGlobalCallbacks().afterLevelLoaded.Invoke();
+    EXPECT_EQ(ClothRandomValue(), first);
+}
+
+TEST_F(ClothTest, WithoutNormalsTheClothWarnsOnceAndSimulates)
+{
+    Velmo::GameObject* go = MakeObject("c", Vector3f(0, 0, 0), false);
+    std::string error;
+    auto* cloth =
+        static_cast<InteractiveCloth*>(AddComponent(*go, InteractiveCloth::kClassID, nullptr, &error));
+    cloth->SetMesh(PPtr<Mesh>(MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, -1, 0}, {1, -1, 0}}, {0, 1, 2, 1, 3, 2},
+                                       kMeshTopologyTriangles, false)));
+    LogCapture log;
+    cloth->Create();
+    ASSERT_NE(cloth->GetNxCloth(), nullptr);
+    int warnings = 0;
+    for (const CapturedConsoleText& entry : log.Entries())
+        warnings += entry.text.find("Cloth simulation requires normals!") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+    FixedSteps(*cloth, 3);
+    EXPECT_LT(cloth->m_Vertices[3].y, -1.0f);
+}
+
+TEST_F(ClothTest, WithoutAnInteractiveClothTheRendererDrawsNothing)
+{
+    Velmo::GameObject* go = MakeObject("r", Vector3f(0, 0, 0), false);
+    std::string error;
+    auto* renderer =
+        static_cast<ClothRenderer*>(AddComponentUnchecked(*go, ClothRenderer::kClassID, nullptr, &error));
+    ASSERT_NE(renderer, nullptr) << error;
+    EXPECT_EQ(renderer->GetCloth(), nullptr);
+    renderer->UpdateTransformInfo();
+    EXPECT_EQ(renderer->GetClothBounds().m_Extent.x, 0.0f);
+    EXPECT_EQ(renderer->UpdateVBO(kClothChannelPosition), uint32_t(kClothChannelPosition));
+    renderer->RendererBecameInvisible(); // no cloth to pause: nothing held
+    EXPECT_FALSE(renderer->IsPausedByInvisibility());
 }
 } // namespace
