@@ -1004,6 +1004,11 @@ NxU32 NxCloth::getNbAttachedParticles() const
     return NxU32(m_Impl->pins.size());
 }
 
+NxU32 NxCloth::getAttachmentFlags(NxU32 index) const
+{
+    return index < m_Impl->pins.size() ? m_Impl->pins[index].flags : 0;
+}
+
 NxU32 NxCloth::getNumberOfParticles() const
 {
     return NxU32(m_Impl->rest.size());

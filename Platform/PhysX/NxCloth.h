@@ -197,6 +197,8 @@ public:
     // Attaches every particle inside the shape (grown by the thickness).
     void attachToShape(const NxShape* shape, NxU32 attachmentFlags);
     NxU32 getNbAttachedParticles() const;
+    // The attachment flags of the index-th attached particle (0 past the end).
+    NxU32 getAttachmentFlags(NxU32 index) const;
 
     NxU32 getNumberOfParticles() const;
     void setPositions(const void* buffer, NxU32 byteStride);

@@ -15,7 +15,7 @@ const char* const kInteractiveGreaterThan0 = "value must be greater than 0";
 const char* const kInteractiveAtLeast0 = "value must be greater than or equal to 0";
 const char* const kInteractiveAtMost1 = "value must be smaller than or equal to 1";
 
-float CheckedUnit(float value)
+float ClothCheckedUnit(float value)
 {
     if (value < 0)
     {
@@ -30,7 +30,7 @@ float CheckedUnit(float value)
     return value;
 }
 
-float CheckedNonNegative(float value)
+float ClothCheckedNonNegative(float value)
 {
     if (value < 0)
     {
@@ -149,7 +149,7 @@ void InteractiveCloth::AttachToCollider(Collider* collider, bool tearable, bool 
 
 void InteractiveCloth::SetFriction(float value)
 {
-    value = CheckedUnit(value);
+    value = ClothCheckedUnit(value);
     SetChecked(m_Friction, value);
     if (m_Cloth != nullptr)
         m_Cloth->setFriction(value);
@@ -169,7 +169,7 @@ void InteractiveCloth::SetDensity(float value)
 
 void InteractiveCloth::SetPressure(float value)
 {
-    value = CheckedNonNegative(value);
+    value = ClothCheckedNonNegative(value);
     SetChecked(m_Pressure, value);
     if (m_Cloth != nullptr)
     {
@@ -185,7 +185,7 @@ void InteractiveCloth::SetPressure(float value)
 
 void InteractiveCloth::SetCollisionResponse(float value)
 {
-    value = CheckedNonNegative(value);
+    value = ClothCheckedNonNegative(value);
     SetChecked(m_CollisionResponse, value);
     if (m_Cloth != nullptr)
     {
@@ -197,7 +197,7 @@ void InteractiveCloth::SetCollisionResponse(float value)
 
 void InteractiveCloth::SetTearFactor(float value)
 {
-    value = CheckedNonNegative(value);
+    value = ClothCheckedNonNegative(value);
     SetChecked(m_TearFactor, value);
     if (m_Cloth != nullptr)
     {
@@ -210,7 +210,7 @@ void InteractiveCloth::SetTearFactor(float value)
 
 void InteractiveCloth::SetAttachmentTearFactor(float value)
 {
-    value = CheckedNonNegative(value);
+    value = ClothCheckedNonNegative(value);
     SetChecked(m_AttachmentTearFactor, value);
     if (m_Cloth != nullptr && value > 0)
         m_Cloth->setAttachmentTearFactor(value + 1);
@@ -218,7 +218,7 @@ void InteractiveCloth::SetAttachmentTearFactor(float value)
 
 void InteractiveCloth::SetAttachmentResponse(float value)
 {
-    value = CheckedUnit(value);
+    value = ClothCheckedUnit(value);
     SetChecked(m_AttachmentResponse, value);
     if (m_Cloth != nullptr)
         m_Cloth->setAttachmentResponseCoefficient(value);

@@ -410,6 +410,8 @@ TEST_F(ClothTest, AFlagHangsOnItsPoleAndTheRestFalls)
     cloth->Create();
     ASSERT_NE(cloth->GetNxCloth(), nullptr);
     EXPECT_EQ(cloth->GetNxCloth()->getNbAttachedParticles(), 5u); // the column x = 0
+    // One way and tearable: the kit's flags 2.
+    EXPECT_EQ(cloth->GetNxCloth()->getAttachmentFlags(0), uint32_t(NX_CLOTH_ATTACHMENT_TEARABLE));
     FixedSteps(*cloth, 30);
     cloth->ProcessMeshData();
     EXPECT_FLOAT_EQ(cloth->m_Vertices[0].x, 0.0f);
@@ -484,8 +486,12 @@ TEST_F(ClothTest, RendererChannelsWithoutUv1AndColours)
               uint32_t(kClothChannelPosition | kClothChannelColor | kClothChannelUV0));
     ASSERT_GE(cloth->m_Colors.size(), cloth->m_NumRenderVertices);
     EXPECT_EQ(cloth->m_Colors[0].GetUInt32(), 0xFFFFFFFFu);
-    // World space: the transform does not move the bounds.
+    // World space: the transform does not move the bounds, and the world
+    // matrix is the identity.
     renderer->UpdateTransformInfo();
+    const Matrix4x4f& world = renderer->GetTransformInfo().worldMatrix;
+    for (int i = 0; i < 16; i++)
+        EXPECT_EQ(world.GetPtr()[i], (i % 5 == 0) ? 1.0f : 0.0f) << i;
     const AABB before = renderer->GetClothBounds();
     go->GetTransform()->SetLocalPosition(Vector3f(100, 0, 0));
     renderer->UpdateTransformInfo();
