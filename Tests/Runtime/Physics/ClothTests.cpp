@@ -621,4 +621,14 @@ TEST_F(ClothTest, WithoutAnInteractiveClothTheRendererDrawsNothing)
     renderer->RendererBecameInvisible(); // no cloth to pause: nothing held
     EXPECT_FALSE(renderer->IsPausedByInvisibility());
 }
+TEST_F(ClothTest, AClothAloneKeepsTheMainSceneThroughAnUnload)
+{
+    InteractiveCloth* cloth = AddCloth(MakeObject("c", Vector3f(0, 0, 0), false), MakeSheet(3, 3, 0.5f));
+    NxScene* scene = GetMainPhysicsScene();
+    ASSERT_EQ(&cloth->GetNxCloth()->getScene(), scene);
+    m_Manager->RecreateSceneIfEmpty();
+    EXPECT_EQ(GetMainPhysicsScene(), scene);
+    FixedSteps(*cloth, 2);
+    EXPECT_EQ(scene->getNbCloths(), 1u);
+}
 } // namespace
