@@ -1,6 +1,7 @@
 // The fuzz routines for meshes, run on hostile meshes and cooked bytes:
 // nothing aborts, hostile meshes give no shape or a sound one, arbitrary
 // bytes are not taken as cooked meshes, and a real cooked mesh is.
+#include "Platform/PhysX/NxCloth.h"
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Physics/MemoryStream.h"
 #include "Tests/Support/LogCapture.h"
@@ -140,5 +141,16 @@ TEST(Physics3DMeshFuzzTest, HostileMeshesUnderClothNeverAbort)
     for (size_t i = 0; i < noise.size(); i++)
         noise[i] = (uint8_t)(i * 57 + 3);
     EXPECT_FALSE(fuzzer.RunCookedClothStream(noise.data(), noise.size()));
+    const float points[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const uint16_t triangle[3] = {0, 1, 2};
+    NxClothMeshDesc desc;
+    desc.numVertices = 3;
+    desc.numTriangles = 1;
+    desc.points = points;
+    desc.triangles = triangle;
+    desc.flags = NxU32(NX_MF_16_BIT_INDICES) | NxU32(NX_CLOTH_MESH_TEARABLE);
+    MemoryStream cooked(nullptr, 0);
+    ASSERT_TRUE(NxCookClothMesh(desc, cooked));
+    EXPECT_TRUE(fuzzer.RunCookedClothStream(cooked.GetData(), cooked.GetLength()));
 }
 } // namespace
