@@ -3,6 +3,7 @@
 #include "Platform/PhysX/NxMeshImpl.h"
 #include "Platform/PhysX/NxTerrainImpl.h"
 
+#include "Platform/PhysX/NxCloth.h"
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
@@ -271,6 +272,11 @@ public:
     {
         auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
         auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
+        if (o0->getInternalType() == btCollisionObject::CO_SOFT_BODY ||
+            o1->getInternalType() == btCollisionObject::CO_SOFT_BODY)
+        {
+            return NxClothNeedsBroadphase(m_Scene, o0, o1);
+        }
         ObjectTag* t0 = TagOf(o0);
         ObjectTag* t1 = TagOf(o1);
         if (!t0 || !t1 || t0->actor == t1->actor || (t0->trigger && t1->trigger))
@@ -293,6 +299,8 @@ public:
         return (m_Scene.getActorGroupPairFlags(t0->actor->getGroup(), t1->actor->getGroup()) &
                 NX_IGNORE_PAIR) == 0;
     }
+
+    NxScene& scene() const { return m_Scene; }
 
 private:
     NxScene& m_Scene;
@@ -523,10 +531,12 @@ struct NxScene::Impl
         Impl& im = *static_cast<Impl*>(world->getWorldUserInfo());
         NxStepWheels(*im.owner, im.actors, dt);
         im.joints.preTick(dt);
+        NxClothScenePreTick(im.filter.scene(), dt);
     }
     static void PostTick(btDynamicsWorld* world, btScalar dt)
     {
         static_cast<Impl*>(world->getWorldUserInfo())->joints.postTick(dt);
+        NxClothScenePostTick(static_cast<Impl*>(world->getWorldUserInfo())->filter.scene(), dt);
     }
 };
 
@@ -536,6 +546,11 @@ btRigidBody& NxActorBody(const NxActor& actor)
 }
 
 btCollisionWorld& NxSceneWorld(NxScene& scene)
+{
+    return scene.impl()->world;
+}
+
+btSoftRigidDynamicsWorld& NxSceneSoftWorld(NxScene& scene)
 {
     return scene.impl()->world;
 }
@@ -755,6 +770,7 @@ NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
 
 NxScene::~NxScene()
 {
+    NxClothSceneRelease(*this);
     while (!m_Impl->actors.empty())
     {
         releaseActor(*m_Impl->actors.back());
@@ -1396,6 +1412,7 @@ bool NxScene::fetchResults(NxSimulationStatus, bool)
         return false;
     }
     im.pending = false;
+    NxClothSceneFetch(*this);
     // A callback may release shapes and actors: their reports still to come
     // are blanked meanwhile (Impl::forget), so these loops go by index.
     if (m_TriggerReport)

@@ -1164,6 +1164,9 @@ struct NxSceneDesc
 };
 
 class NxPhysicsSDK;
+class NxCloth;
+class NxClothMesh;
+struct NxClothDesc;
 
 // A scene. simulate(dt) advances it: with variable time stepping one sub-step
 // of dt while dt <= maxTimestep (longer steps are cut into equal sub-steps),
@@ -1240,6 +1243,13 @@ public:
     bool fetchResults(NxSimulationStatus status, bool block = false);
     void flushCaches() {}
 
+    // Cloth (NxCloth.h): null, with a report, for a description that is not
+    // valid.
+    NxCloth* createCloth(const NxClothDesc& desc);
+    void releaseCloth(NxCloth& cloth);
+    NxU32 getNbCloths() const;
+    NxCloth** getCloths();
+
     struct Impl;
     Impl* impl() const { return m_Impl.get(); }
 
@@ -1282,6 +1292,11 @@ public:
     // A height field that shapes still use is kept (reported).
     void releaseHeightField(NxHeightField& heightField);
     NxU32 getNbHeightFields() const { return (NxU32)m_HeightFields.size(); }
+    // Cloth meshes (NxCloth.h): null, with a report, for data that is not a
+    // cooked cloth mesh; one that cloths still use is kept (reported).
+    NxClothMesh* createClothMesh(const NxStream& stream);
+    void releaseClothMesh(NxClothMesh& mesh);
+    NxU32 getNbClothMeshes() const;
 
     // Reports through the output stream; used by every part of the kit.
     void reportError(NxErrorCode code, const char* message, const char* file, int line) const;

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -757,6 +758,26 @@ bool SkinnedMeshRenderer::PrepareSkinRecordWithGpu(uint32_t channelMask, int mod
     record.gpuSkinningInfo = info;
     m_MeshModified = false;
     return true;
+}
+
+void SkinnedMeshRenderer::UploadDeformedVertexMemory()
+{
+    Mesh* mesh = GetMesh();
+    if (m_DeformedVBO == nullptr || m_DeformedVertexMemory.empty() || mesh == nullptr)
+        return;
+    VertexStreamData mapped = {};
+    if (!m_DeformedVBO->MapVertexStream(mapped, 0) || mapped.buffer == nullptr)
+        return;
+    const size_t stride = size_t(mesh->GetVertexData().GetStream(0).stride);
+    const size_t count = std::min<size_t>(size_t(std::max(mapped.vertexCount, 0)),
+                                          stride != 0 ? m_DeformedVertexMemory.size() / stride : 0);
+    if (size_t(mapped.stride) == stride)
+        std::memcpy(mapped.buffer, m_DeformedVertexMemory.data(), count * stride);
+    else
+        for (size_t i = 0; i < count; ++i)
+            std::memcpy(mapped.buffer + i * size_t(mapped.stride), m_DeformedVertexMemory.data() + i * stride,
+                        std::min(stride, size_t(mapped.stride)));
+    m_DeformedVBO->UnmapVertexStream(0);
 }
 
 bool SkinnedMeshRenderer::SkinImmediately(uint32_t channelMask)

@@ -108,6 +108,9 @@ public:
     uint32_t GetPreparedChannelMask() const { return m_PreparedChannelMask; }
     VBO* GetDeformedVBO() const { return m_DeformedVBO; }
     const std::vector<uint8_t>& GetDeformedVertexMemory() const { return m_DeformedVertexMemory; }
+    // The CPU-skinned vertices (a cloth has changed them) into the deformed
+    // buffer; nothing without both.
+    void UploadDeformedVertexMemory();
     GPUSkinningInfo* GetGpuSkinState() const { return m_GpuSkinState; }
     bool IsSkinOnNextDraw() const { return m_SkinOnNextDraw; }
     bool IsMeshModified() const { return m_MeshModified; }

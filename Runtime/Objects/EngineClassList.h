@@ -128,6 +128,10 @@
     X(CharacterController)                                                                                   \
     X(WheelCollider)                                                                                         \
     X(ConstantForce)                                                                                         \
+    X(Cloth)                                                                                                 \
+    X(InteractiveCloth)                                                                                      \
+    X(ClothRenderer)                                                                                         \
+    X(SkinnedCloth)                                                                                          \
     X(TerrainData)                                                                                           \
     X(TerrainCollider)                                                                                       \
     X(Tree)

@@ -1,6 +1,8 @@
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Platform/PhysX/NxCloth.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Joint.h"
+#include "Runtime/Physics/SkinnedCloth.h"
 
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
@@ -286,6 +288,7 @@ void PhysicsManager::CleanupClass()
         if (PhysicsManager* manager = GetPhysicsManager())
             manager->RemoveReportCallbacks();
         DestroyControllerManager();
+        ReleaseClothScenes();
         g_Physics.sdk->release();
     }
     g_Physics.sdk = nullptr;
@@ -668,7 +671,9 @@ void PhysicsManager::RecreateSceneIfEmpty()
     NxScene* scene = GetMainPhysicsScene();
     if (GetPhysicsSDK() == nullptr || scene == nullptr)
         return;
-    if (scene->getNbActors() != 0 || scene->getNbStaticShapes() != 0 || scene->getNbJoints() != 0)
+    // A cloth still in the scene keeps it (its component holds the kit's cloth).
+    if (scene->getNbActors() != 0 || scene->getNbStaticShapes() != 0 || scene->getNbJoints() != 0 ||
+        scene->getNbCloths() != 0)
         return;
     std::vector<SavedPhysicMaterial> saved;
     ReleasePhysicMaterials(saved);

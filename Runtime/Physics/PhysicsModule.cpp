@@ -1,4 +1,7 @@
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics/SkinnedCloth.h"
+
+#include <algorithm>
 
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Core/MemoryManager.h"
@@ -142,4 +145,12 @@ void DestroyPhysicsModule()
     g_Module->~PhysicsModule();
     DeleteWithLabel(g_Module, kMemPhysics);
     g_Module = nullptr;
+}
+
+void PhysicsModule::SetSkinnedClothVertices(SkinnedCloth& cloth, const Vector3f* positions,
+                                            const Vector3f* normals, const Vector4f* tangents, int stride)
+{
+    // The tangents are the renderer's skinned buffer, written back in place.
+    cloth.SetSkinnedVertices(positions, normals, const_cast<Vector4f*>(tangents),
+                             size_t(std::max(stride, 0)));
 }

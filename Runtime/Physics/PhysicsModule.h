@@ -33,10 +33,8 @@ public:
     void DeleteMemoryStream(MemoryStream* stream) override;
     void ReleaseNxHeightField(NxHeightField& heightField) override;
     NxHeightField* CreateNxHeightField(const NxHeightFieldDesc& desc) override;
-    void SetSkinnedClothVertices(SkinnedCloth&, const Vector3f*, const Vector3f*, const Vector4f*,
-                                 int) override
-    {
-    }
+    void SetSkinnedClothVertices(SkinnedCloth& cloth, const Vector3f* positions, const Vector3f* normals,
+                                 const Vector4f* tangents, int stride) override;
 };
 
 // Made in the physics manager's class initialisation (label Physics) and

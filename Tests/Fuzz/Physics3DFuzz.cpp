@@ -1,7 +1,8 @@
 // libFuzzer target: the first byte chooses what the rest is (Physics3DFuzzer):
 // 3D physics objects loaded from a serialized file, the main scene stepped,
 // then unloaded; a hostile mesh under a mesh collider, cast at; or cooked
-// mesh data read by the kit.
+// mesh data read by the kit; a hostile mesh under interactive or skinned
+// cloth, pulled, torn and stepped; or cooked cloth mesh data.
 // Built only with -DVELMO_FUZZ=ON; run it with scripts/fuzz Physics3D.
 #include "Tests/Support/Physics3DFuzzing.h"
 
@@ -29,8 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     if (size == 0)
         return 0;
-    switch (data[0] % 3)
+    switch (data[0] % 5)
     {
+    case 3:
+        fuzzer->RunCloth(data + 1, size - 1);
+        break;
+    case 4:
+        fuzzer->RunCookedClothStream(data + 1, size - 1);
+        break;
     case 0:
         fuzzer->Run(data + 1, size - 1);
         break;

@@ -6,7 +6,8 @@
 // manager), the
 // main scene is stepped, zero-stepped and stepped again, and everything is
 // unloaded. The mesh routines build mesh colliders from hostile meshes and
-// read bytes as cooked meshes, casting rays through whatever comes of them.
+// read bytes as cooked meshes, casting rays through whatever comes of them;
+// the cloth routines put hostile meshes under interactive and skinned cloth.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -38,6 +39,13 @@ public:
     // The bytes as cooked data of a triangle and of a convex mesh; true when
     // either was taken (and then cast at).
     bool RunCookedStream(const uint8_t* data, size_t size);
+    // The bytes as a mesh (as RunMesh; flag bits 0 tearable, 1 pressure, 2
+    // attached to a box, 3 self collision, 4 strips, 5 points, 6 skinned)
+    // under a cloth and its renderer, pulled and stepped, its buffers taken
+    // in and filled for drawing. Returns the particles the cloth ended with.
+    int RunCloth(const uint8_t* data, size_t size);
+    // The bytes as a cooked cloth mesh; true when the kit took it.
+    bool RunCookedClothStream(const uint8_t* data, size_t size);
 
 private:
     void Unload();

@@ -1,6 +1,7 @@
 // The fuzz routines for meshes, run on hostile meshes and cooked bytes:
 // nothing aborts, hostile meshes give no shape or a sound one, arbitrary
 // bytes are not taken as cooked meshes, and a real cooked mesh is.
+#include "Platform/PhysX/NxCloth.h"
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Physics/MemoryStream.h"
 #include "Tests/Support/LogCapture.h"
@@ -93,5 +94,63 @@ TEST(Physics3DMeshFuzzTest, ArbitraryBytesAreNotTakenAsCookedMeshes)
     MemoryStream cooked(nullptr, 0);
     ASSERT_TRUE(NxCookTriangleMesh(desc, cooked));
     EXPECT_TRUE(fuzzer.RunCookedStream(cooked.GetData(), cooked.GetLength()));
+}
+TEST(Physics3DMeshFuzzTest, HostileMeshesUnderClothNeverAbort)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    // A 3 x 3 sheet under the rail box.
+    std::vector<float> sheet;
+    for (int y = 0; y < 3; y++)
+        for (int x = 0; x < 3; x++)
+            sheet.insert(sheet.end(), {x * 0.5f - 0.5f, -y * 0.5f, 0});
+    const std::vector<uint16_t> grid = {0, 3, 1, 1, 3, 4, 1, 4, 2, 2, 4, 5,
+                                        3, 6, 4, 4, 6, 7, 4, 7, 5, 5, 7, 8};
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int particles; // -1: any
+    } cases[] = {
+        {"a sheet", MeshBytes(0, sheet, grid), 9},
+        {"a torn, attached, pressed sheet", MeshBytes(0x1 | 0x2 | 0x4 | 0x8, sheet, grid), -1},
+        {"a sheet without normals", MeshBytes(0x80, sheet, grid), 9},
+        {"a skinned sheet", MeshBytes(0x40, sheet, grid), 9},
+        {"not-a-number positions", MeshBytes(0x1, {nan, 0, 0, 1, nan, 0, 0, 1, 0}, {0, 1, 2}), 0},
+        {"infinite positions", MeshBytes(0x5, {inf, 0, 0, 1, -inf, 0, 0, 1, 0}, {0, 1, 2}), 0},
+        {"huge positions", MeshBytes(0x1, {3e38f, 0, 1, -3e38f, 0, 1, 0, 3e38f, 1}, {0, 1, 2}), -1},
+        {"degenerate triangles", MeshBytes(0x1, {0, 0, 0, 0, 0, 0, 1, 1, 1}, {0, 1, 2, 2, 2, 2}), -1},
+        {"indices out of range", MeshBytes(0x1, {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 900}), 0},
+        {"indices out of range, skinned", MeshBytes(0x40, {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 900}), 0},
+        {"points", MeshBytes(0x20, sheet, grid), 0},
+        {"a strip", MeshBytes(0x11, sheet, {0, 3, 1, 4, 2, 5}), -1},
+        {"nothing", {}, 0},
+    };
+    Physics3DFuzzer fuzzer;
+    LogCapture log;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int particles = fuzzer.RunCloth(c.bytes.data(), c.bytes.size());
+        if (c.particles >= 0)
+        {
+            EXPECT_EQ(particles, c.particles);
+        }
+    }
+    std::vector<uint8_t> noise(300);
+    for (size_t i = 0; i < noise.size(); i++)
+        noise[i] = (uint8_t)(i * 57 + 3);
+    EXPECT_FALSE(fuzzer.RunCookedClothStream(noise.data(), noise.size()));
+    const float points[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const uint16_t triangle[3] = {0, 1, 2};
+    NxClothMeshDesc desc;
+    desc.numVertices = 3;
+    desc.numTriangles = 1;
+    desc.points = points;
+    desc.triangles = triangle;
+    desc.flags = NxU32(NX_MF_16_BIT_INDICES) | NxU32(NX_CLOTH_MESH_TEARABLE);
+    MemoryStream cooked(nullptr, 0);
+    ASSERT_TRUE(NxCookClothMesh(desc, cooked));
+    EXPECT_TRUE(fuzzer.RunCookedClothStream(cooked.GetData(), cooked.GetLength()));
 }
 } // namespace

@@ -76,6 +76,12 @@ void PreRegisterPhysicsClasses()
     PreRegisterEngineClass_WheelCollider();
     PreRegisterEngineClass_TerrainData();
     PreRegisterEngineClass_TerrainCollider();
+    PreRegisterEngineClass_Cloth();
+    PreRegisterEngineClass_InteractiveCloth();
+    PreRegisterEngineClass_Renderer();
+    PreRegisterEngineClass_ClothRenderer();
+    PreRegisterEngineClass_SkinnedMeshRenderer();
+    PreRegisterEngineClass_SkinnedCloth();
     ContactRecorder3D::PreRegister(&ContactRecorder3D::InitializeClass);
 }
 } // namespace
