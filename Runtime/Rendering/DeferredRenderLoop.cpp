@@ -1111,6 +1111,24 @@ void RenderFinalPass(DeferredState& state, const DeferredTarget& target, RenderT
     device.SetSRGBWrite(false);
 }
 
+// A quad over the whole active target with the material's first pass, its
+// texture coordinates running 0..1.
+void DrawDeferredScreenQuad(GfxDevice& device, Material& material)
+{
+    DeferredMatrixBackup backup(device);
+    LoadDeferredScreenOrtho(device, 100.0f);
+    material.SetPass(0);
+    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    device.ImmediateBegin(kPrimitiveQuads);
+    for (const auto& c : corners)
+    {
+        device.ImmediateTexCoord(0, c[0], c[1], 0.0f);
+        device.ImmediateVertex(c[0], c[1], 0.1f);
+    }
+    device.ImmediateEnd();
+    backup.Restore(device);
+}
+
 bool DeferredItemLess(const RenderQueueItem& a, const RenderQueueItem& b)
 {
     const int16_t la = int16_t(a.sorting & 0xFFFFu), lb = int16_t(b.sorting & 0xFFFFu);
@@ -1278,7 +1296,17 @@ void RunDeferredRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& i
                 SetActiveRenderTexture(depthNormals, 0, -1, 0);
                 const float clear[4] = {0.5f, 0.5f, 1.0f, 1.0f};
                 GraphicsHelper::Clear(1, clear, 1.0f, 0);
-                BlitMaterial(nullptr, depthNormals, combine, 0, 0);
+                if (Vexil::PropertySheet* global = GetGlobalPropertySheet())
+                {
+                    static CachedPropertyName rows[3] = {CachedPropertyName("_DepthNormalsView0"),
+                                                         CachedPropertyName("_DepthNormalsView1"),
+                                                         CachedPropertyName("_DepthNormalsView2")};
+                    const Matrix4x4f& view = loop.GetViewMatrix();
+                    for (int r = 0; r < 3; ++r)
+                        global->SetVectorXYZW(rows[r].Get(), view.Get(r, 0), view.Get(r, 1), view.Get(r, 2),
+                                              0);
+                }
+                DrawDeferredScreenQuad(device, *combine);
                 loop.AddTemporary(depthNormals);
                 SetGlobalShaderTexture(depthNormals, "_CameraDepthNormalsTexture");
                 out.depthNormals = depthNormals;

@@ -313,14 +313,19 @@ void main() {
 COMBINE_FRAGMENT = """uniform highp sampler2D _CameraDepthTexture;
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp vec4 _ZBufferParams;
-uniform highp mat4 _WorldToCamera;
+// The rows of the camera's view rotation: the quad is drawn without the
+// camera's matrices.
+uniform highp vec4 _DepthNormalsView0;
+uniform highp vec4 _DepthNormalsView1;
+uniform highp vec4 _DepthNormalsView2;
 VARY_IN highp vec2 v_uv;
 void main() {
   highp float raw = TEX2D(_CameraDepthTexture, v_uv).r;
   highp float depth = 1.0 / (_ZBufferParams.x * raw + _ZBufferParams.y);
   highp vec3 world = TEX2D(_CameraNormalsTexture, v_uv).rgb * 2.0 - 1.0;
   // To view space (looking down -z), as the depth-normals texture keeps it.
-  highp vec3 n = normalize(mat3(_WorldToCamera) * world) * vec3(1.0, 1.0, -1.0);
+  highp vec3 n = normalize(vec3(dot(_DepthNormalsView0.xyz, world), dot(_DepthNormalsView1.xyz, world),
+                                dot(_DepthNormalsView2.xyz, world)));
   highp vec2 enc = n.xy / (n.z + 1.0) / 1.7777 * 0.5 + 0.5;
   highp vec2 d = fract(vec2(1.0, 255.0) * clamp(depth, 0.0, 0.999));
   d.x -= d.y / 255.0;
