@@ -42,6 +42,9 @@ void main() {
 #endif
 #ifdef FRAGMENT
 precision highp float;
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+#endif
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ProjectionParams;
@@ -68,7 +71,6 @@ uniform highp sampler2D _ShadowMapTexture;
 #endif
 #if defined(SHADOWS_CUBE)
 uniform highp vec4 _LightPositionRange;
-uniform highp samplerCube _ShadowMapTexture;
 #endif
 VARY_IN highp vec4 v_screen;
 VARY_IN highp vec3 v_ray;
@@ -167,6 +169,9 @@ void main() {
 #ifdef FRAGMENT
 precision highp float;
 out highp vec4 _glesFragColor;
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+#endif
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ProjectionParams;
@@ -193,7 +198,6 @@ uniform highp sampler2D _ShadowMapTexture;
 #endif
 #if defined(SHADOWS_CUBE)
 uniform highp vec4 _LightPositionRange;
-uniform highp samplerCube _ShadowMapTexture;
 #endif
 VARY_IN highp vec4 v_screen;
 VARY_IN highp vec3 v_ray;
@@ -291,6 +295,9 @@ void main() {
 #endif
 #ifdef FRAGMENT
 precision highp float;
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+#endif
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ProjectionParams;
@@ -317,7 +324,6 @@ uniform highp sampler2D _ShadowMapTexture;
 #endif
 #if defined(SHADOWS_CUBE)
 uniform highp vec4 _LightPositionRange;
-uniform highp samplerCube _ShadowMapTexture;
 #endif
 VARY_IN highp vec4 v_screen;
 VARY_IN highp vec3 v_ray;
@@ -417,6 +423,9 @@ void main() {
 #ifdef FRAGMENT
 precision highp float;
 out highp vec4 _glesFragColor;
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+#endif
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ProjectionParams;
@@ -443,7 +452,6 @@ uniform highp sampler2D _ShadowMapTexture;
 #endif
 #if defined(SHADOWS_CUBE)
 uniform highp vec4 _LightPositionRange;
-uniform highp samplerCube _ShadowMapTexture;
 #endif
 VARY_IN highp vec4 v_screen;
 VARY_IN highp vec3 v_ray;
@@ -540,6 +548,9 @@ void main() {
 #endif
 #ifdef FRAGMENT
 precision highp float;
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+#endif
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ProjectionParams;
@@ -566,7 +577,6 @@ uniform highp sampler2D _ShadowMapTexture;
 #endif
 #if defined(SHADOWS_CUBE)
 uniform highp vec4 _LightPositionRange;
-uniform highp samplerCube _ShadowMapTexture;
 #endif
 VARY_IN highp vec4 v_screen;
 VARY_IN highp vec3 v_ray;
@@ -665,6 +675,9 @@ void main() {
 #ifdef FRAGMENT
 precision highp float;
 out highp vec4 _glesFragColor;
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+#endif
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ProjectionParams;
@@ -691,7 +704,6 @@ uniform highp sampler2D _ShadowMapTexture;
 #endif
 #if defined(SHADOWS_CUBE)
 uniform highp vec4 _LightPositionRange;
-uniform highp samplerCube _ShadowMapTexture;
 #endif
 VARY_IN highp vec4 v_screen;
 VARY_IN highp vec3 v_ray;
@@ -789,6 +801,9 @@ void main() {
 #endif
 #ifdef FRAGMENT
 precision highp float;
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+#endif
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ProjectionParams;
@@ -815,7 +830,6 @@ uniform highp sampler2D _ShadowMapTexture;
 #endif
 #if defined(SHADOWS_CUBE)
 uniform highp vec4 _LightPositionRange;
-uniform highp samplerCube _ShadowMapTexture;
 #endif
 VARY_IN highp vec4 v_screen;
 VARY_IN highp vec3 v_ray;
@@ -915,6 +929,9 @@ void main() {
 #ifdef FRAGMENT
 precision highp float;
 out highp vec4 _glesFragColor;
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+#endif
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ProjectionParams;
@@ -941,7 +958,6 @@ uniform highp sampler2D _ShadowMapTexture;
 #endif
 #if defined(SHADOWS_CUBE)
 uniform highp vec4 _LightPositionRange;
-uniform highp samplerCube _ShadowMapTexture;
 #endif
 VARY_IN highp vec4 v_screen;
 VARY_IN highp vec3 v_ray;
@@ -1042,6 +1058,9 @@ void main() {
 #ifdef FRAGMENT
 precision highp float;
 out highp vec4 _glesFragColor;
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+#endif
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ProjectionParams;
@@ -1068,7 +1087,6 @@ uniform highp sampler2D _ShadowMapTexture;
 #endif
 #if defined(SHADOWS_CUBE)
 uniform highp vec4 _LightPositionRange;
-uniform highp samplerCube _ShadowMapTexture;
 #endif
 VARY_IN highp vec4 v_screen;
 VARY_IN highp vec3 v_ray;
@@ -1165,6 +1183,9 @@ void main() {
 #endif
 #ifdef FRAGMENT
 precision highp float;
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+#endif
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ProjectionParams;
@@ -1191,7 +1212,6 @@ uniform highp sampler2D _ShadowMapTexture;
 #endif
 #if defined(SHADOWS_CUBE)
 uniform highp vec4 _LightPositionRange;
-uniform highp samplerCube _ShadowMapTexture;
 #endif
 VARY_IN highp vec4 v_screen;
 VARY_IN highp vec3 v_ray;
@@ -1290,6 +1310,9 @@ void main() {
 #ifdef FRAGMENT
 precision highp float;
 out highp vec4 _glesFragColor;
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+#endif
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ProjectionParams;
@@ -1316,7 +1339,6 @@ uniform highp sampler2D _ShadowMapTexture;
 #endif
 #if defined(SHADOWS_CUBE)
 uniform highp vec4 _LightPositionRange;
-uniform highp samplerCube _ShadowMapTexture;
 #endif
 VARY_IN highp vec4 v_screen;
 VARY_IN highp vec3 v_ray;
@@ -1414,6 +1436,9 @@ void main() {
 #endif
 #ifdef FRAGMENT
 precision highp float;
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+#endif
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ProjectionParams;
@@ -1440,7 +1465,6 @@ uniform highp sampler2D _ShadowMapTexture;
 #endif
 #if defined(SHADOWS_CUBE)
 uniform highp vec4 _LightPositionRange;
-uniform highp samplerCube _ShadowMapTexture;
 #endif
 VARY_IN highp vec4 v_screen;
 VARY_IN highp vec3 v_ray;
@@ -1540,6 +1564,9 @@ void main() {
 #ifdef FRAGMENT
 precision highp float;
 out highp vec4 _glesFragColor;
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+#endif
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ProjectionParams;
@@ -1566,7 +1593,6 @@ uniform highp sampler2D _ShadowMapTexture;
 #endif
 #if defined(SHADOWS_CUBE)
 uniform highp vec4 _LightPositionRange;
-uniform highp samplerCube _ShadowMapTexture;
 #endif
 VARY_IN highp vec4 v_screen;
 VARY_IN highp vec3 v_ray;
@@ -1684,6 +1710,9 @@ void main() {
 #endif
 #ifdef FRAGMENT
 precision highp float;
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+#endif
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ProjectionParams;
@@ -1710,7 +1739,6 @@ uniform highp sampler2D _ShadowMapTexture;
 #endif
 #if defined(SHADOWS_CUBE)
 uniform highp vec4 _LightPositionRange;
-uniform highp samplerCube _ShadowMapTexture;
 #endif
 VARY_IN highp vec4 v_screen;
 VARY_IN highp vec3 v_ray;
@@ -1810,6 +1838,9 @@ void main() {
 #ifdef FRAGMENT
 precision highp float;
 out highp vec4 _glesFragColor;
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+#endif
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ProjectionParams;
@@ -1836,7 +1867,6 @@ uniform highp sampler2D _ShadowMapTexture;
 #endif
 #if defined(SHADOWS_CUBE)
 uniform highp vec4 _LightPositionRange;
-uniform highp samplerCube _ShadowMapTexture;
 #endif
 VARY_IN highp vec4 v_screen;
 VARY_IN highp vec3 v_ray;
@@ -1935,6 +1965,9 @@ void main() {
 #endif
 #ifdef FRAGMENT
 precision highp float;
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+#endif
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ProjectionParams;
@@ -1961,7 +1994,6 @@ uniform highp sampler2D _ShadowMapTexture;
 #endif
 #if defined(SHADOWS_CUBE)
 uniform highp vec4 _LightPositionRange;
-uniform highp samplerCube _ShadowMapTexture;
 #endif
 VARY_IN highp vec4 v_screen;
 VARY_IN highp vec3 v_ray;
@@ -2062,6 +2094,9 @@ void main() {
 #ifdef FRAGMENT
 precision highp float;
 out highp vec4 _glesFragColor;
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+#endif
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ProjectionParams;
@@ -2088,7 +2123,6 @@ uniform highp sampler2D _ShadowMapTexture;
 #endif
 #if defined(SHADOWS_CUBE)
 uniform highp vec4 _LightPositionRange;
-uniform highp samplerCube _ShadowMapTexture;
 #endif
 VARY_IN highp vec4 v_screen;
 VARY_IN highp vec3 v_ray;
@@ -2186,6 +2220,9 @@ void main() {
 #endif
 #ifdef FRAGMENT
 precision highp float;
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+#endif
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ProjectionParams;
@@ -2212,7 +2249,6 @@ uniform highp sampler2D _ShadowMapTexture;
 #endif
 #if defined(SHADOWS_CUBE)
 uniform highp vec4 _LightPositionRange;
-uniform highp samplerCube _ShadowMapTexture;
 #endif
 VARY_IN highp vec4 v_screen;
 VARY_IN highp vec3 v_ray;
@@ -2312,6 +2348,9 @@ void main() {
 #ifdef FRAGMENT
 precision highp float;
 out highp vec4 _glesFragColor;
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+#endif
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ProjectionParams;
@@ -2338,7 +2377,6 @@ uniform highp sampler2D _ShadowMapTexture;
 #endif
 #if defined(SHADOWS_CUBE)
 uniform highp vec4 _LightPositionRange;
-uniform highp samplerCube _ShadowMapTexture;
 #endif
 VARY_IN highp vec4 v_screen;
 VARY_IN highp vec3 v_ray;
@@ -2437,6 +2475,9 @@ void main() {
 #endif
 #ifdef FRAGMENT
 precision highp float;
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+#endif
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ProjectionParams;
@@ -2463,7 +2504,6 @@ uniform highp sampler2D _ShadowMapTexture;
 #endif
 #if defined(SHADOWS_CUBE)
 uniform highp vec4 _LightPositionRange;
-uniform highp samplerCube _ShadowMapTexture;
 #endif
 VARY_IN highp vec4 v_screen;
 VARY_IN highp vec3 v_ray;
@@ -2564,6 +2604,9 @@ void main() {
 #ifdef FRAGMENT
 precision highp float;
 out highp vec4 _glesFragColor;
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+#endif
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ProjectionParams;
@@ -2590,7 +2633,6 @@ uniform highp sampler2D _ShadowMapTexture;
 #endif
 #if defined(SHADOWS_CUBE)
 uniform highp vec4 _LightPositionRange;
-uniform highp samplerCube _ShadowMapTexture;
 #endif
 VARY_IN highp vec4 v_screen;
 VARY_IN highp vec3 v_ray;
@@ -2692,6 +2734,9 @@ void main() {
 #ifdef FRAGMENT
 precision highp float;
 out highp vec4 _glesFragColor;
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+#endif
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ProjectionParams;
@@ -2718,7 +2763,6 @@ uniform highp sampler2D _ShadowMapTexture;
 #endif
 #if defined(SHADOWS_CUBE)
 uniform highp vec4 _LightPositionRange;
-uniform highp samplerCube _ShadowMapTexture;
 #endif
 VARY_IN highp vec4 v_screen;
 VARY_IN highp vec3 v_ray;
@@ -2816,6 +2860,9 @@ void main() {
 #endif
 #ifdef FRAGMENT
 precision highp float;
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+#endif
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ProjectionParams;
@@ -2842,7 +2889,6 @@ uniform highp sampler2D _ShadowMapTexture;
 #endif
 #if defined(SHADOWS_CUBE)
 uniform highp vec4 _LightPositionRange;
-uniform highp samplerCube _ShadowMapTexture;
 #endif
 VARY_IN highp vec4 v_screen;
 VARY_IN highp vec3 v_ray;
@@ -2942,6 +2988,9 @@ void main() {
 #ifdef FRAGMENT
 precision highp float;
 out highp vec4 _glesFragColor;
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+#endif
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ProjectionParams;
@@ -2968,7 +3017,6 @@ uniform highp sampler2D _ShadowMapTexture;
 #endif
 #if defined(SHADOWS_CUBE)
 uniform highp vec4 _LightPositionRange;
-uniform highp samplerCube _ShadowMapTexture;
 #endif
 VARY_IN highp vec4 v_screen;
 VARY_IN highp vec3 v_ray;
@@ -3067,6 +3115,9 @@ void main() {
 #endif
 #ifdef FRAGMENT
 precision highp float;
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+#endif
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ProjectionParams;
@@ -3093,7 +3144,6 @@ uniform highp sampler2D _ShadowMapTexture;
 #endif
 #if defined(SHADOWS_CUBE)
 uniform highp vec4 _LightPositionRange;
-uniform highp samplerCube _ShadowMapTexture;
 #endif
 VARY_IN highp vec4 v_screen;
 VARY_IN highp vec3 v_ray;
@@ -3194,6 +3244,9 @@ void main() {
 #ifdef FRAGMENT
 precision highp float;
 out highp vec4 _glesFragColor;
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+#endif
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ProjectionParams;
@@ -3220,7 +3273,6 @@ uniform highp sampler2D _ShadowMapTexture;
 #endif
 #if defined(SHADOWS_CUBE)
 uniform highp vec4 _LightPositionRange;
-uniform highp samplerCube _ShadowMapTexture;
 #endif
 VARY_IN highp vec4 v_screen;
 VARY_IN highp vec3 v_ray;

@@ -85,7 +85,10 @@ void main() {
 }
 """
 
-LIGHT_FRAGMENT = """uniform highp sampler2D _CameraNormalsTexture;
+LIGHT_FRAGMENT = """#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+#endif
+uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ProjectionParams;
 uniform highp vec4 _ZBufferParams;
@@ -111,7 +114,6 @@ uniform highp sampler2D _ShadowMapTexture;
 #endif
 #if defined(SHADOWS_CUBE)
 uniform highp vec4 _LightPositionRange;
-uniform highp samplerCube _ShadowMapTexture;
 #endif
 VARY_IN highp vec4 v_screen;
 VARY_IN highp vec3 v_ray;

@@ -446,6 +446,17 @@ TEST_P(DeferredOnEachDevice, ASpotLightShadowsTheGroundUnderTheCaster)
     EXPECT_GT(At(pixels, 44, 34)[0], 80);
 }
 
+TEST_P(DeferredOnEachDevice, APointLightShadowsTheGroundUnderTheCaster)
+{
+    Light* point = MakeLight(kLightPoint, Vector3f(0, 3.5f, 0), Vector3f(0, 0, 0), 1);
+    point->SetRange(9);
+    point->SetIntensity(4);
+    const std::vector<uint8_t> pixels = RenderFrame();
+    EXPECT_TRUE(MatchesReferenceImage(Reference("deferred_shadow_point"), pixels.data(), kSize, kSize, 3));
+    EXPECT_LT(At(pixels, 28, 34)[0], 10);
+    EXPECT_GT(At(pixels, 44, 34)[0], 80);
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, DeferredOnEachDevice, ::testing::Values(2, 3),
                          [](const ::testing::TestParamInfo<int>& info)
                          { return info.param == 2 ? std::string("Gles2") : std::string("Gles3"); });
