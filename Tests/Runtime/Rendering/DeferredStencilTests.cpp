@@ -1,8 +1,13 @@
-// The deferred path's stencil rules: which layers get a bit, what an
-// object's base pass writes and what each pass of a light requires.
+// The deferred path's stencil rules (which layers get a bit, what an
+// object's base pass writes and what each pass of a light requires) and the
+// order of its base and final passes.
 #include "Runtime/Rendering/DeferredRenderLoop.h"
+#include "Runtime/Rendering/RenderPathLoop.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -103,5 +108,36 @@ TEST(DeferredLightPasses, ALightTestsTheBitsOfTheLayersItLeavesOut)
     // The fifth layer has no bit: leaving it out tests nothing.
     EXPECT_EQ(DeferredLightLayerBits(table, ~(1u << 12)), 0);
     EXPECT_EQ(DeferredLightLayerBits(table, ~excluded), 15);
+}
+
+TEST(DeferredOrder, LayersOrdersQueuesLightmapsBatchesThenNearToFar)
+{
+    auto item =
+        [](int16_t queue, int16_t layer, int16_t order, int16_t lightmap, int32_t batch, float sortKey)
+    {
+        RenderQueueItem i{};
+        i.queue = queue;
+        i.sorting = (uint32_t(uint16_t(order)) << 16) | uint16_t(layer);
+        i.lightmapIndex = lightmap;
+        i.staticBatchIndex = batch;
+        i.sortKey = sortKey;
+        return i;
+    };
+    std::vector<RenderQueueItem> items = {
+        item(2000, 0, 0, 255, 0, -100.0f), // 0: far
+        item(2000, 0, 0, 255, 0, -1.0f),   // 1: near
+        item(2000, 1, 0, 255, 0, -1.0f),   // 2: a later sorting layer
+        item(2000, -1, 0, 255, 0, -50.0f), // 3: an earlier sorting layer
+        item(2000, 0, 3, 255, 0, -1.0f),   // 4: a higher order
+        item(1000, 0, 0, 255, 0, -1.0f),   // 5: an earlier queue
+        item(2000, 0, 0, 2, 0, -300.0f),   // 6: lightmapped first
+        item(2000, 0, 0, 255, 7, -400.0f), // 7: statically batched before the rest
+    };
+    std::vector<size_t> order(items.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return DeferredOrderLess(items[a], items[b]); });
+    EXPECT_EQ(order, (std::vector<size_t>{3, 5, 6, 7, 1, 0, 4, 2}));
 }
 } // namespace

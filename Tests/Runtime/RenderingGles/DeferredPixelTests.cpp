@@ -371,6 +371,22 @@ TEST_P(DeferredOnEachDevice, ALightLeavesTheLayersItExcludesUnlitButAFifthExclud
     EXPECT_GT(At(pixels, 32, 48)[0], 60) << "the ground";
 }
 
+TEST_P(DeferredOnEachDevice, ALightAlsoBakedIntoTheLightmapsLeavesTheLightmappedObjectsToThem)
+{
+    Light* sun = MakeLight(kLightDirectional, Vector3f(0, 10, 0), Vector3f(1.0471976f, 0.5f, 0), 0);
+    m_Caster->SetLightmapIndex(0);
+    // Real time only: it lights the lightmapped caster too.
+    const std::vector<uint8_t> realTime = RenderFrame();
+    EXPECT_GT(At(realTime, 32, 24)[0], 60);
+    // Baked as well (auto) with single lightmaps: only the objects lit in
+    // real time, the ground.
+    sun->SetLightmapping(kLightmappingAuto);
+    sun->SetActuallyLightmapped(true);
+    const std::vector<uint8_t> baked = RenderFrame();
+    EXPECT_LT(At(baked, 32, 24)[0], 10) << "the lightmap lights the caster";
+    EXPECT_GT(At(baked, 32, 48)[0], 60) << "the ground";
+}
+
 TEST_P(DeferredOnEachDevice, HdrAndLdrLightBuffersGiveTheSameImage)
 {
     MakeLight(kLightDirectional, Vector3f(0, 10, 0), Vector3f(1.0471976f, 0.5f, 0), 0);
