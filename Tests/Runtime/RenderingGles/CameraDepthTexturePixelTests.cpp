@@ -94,6 +94,19 @@ protected:
         return renderer;
     }
 
+    // Just in front of the near plane, over the whole view; the frame
+    // rendered with it.
+    MeshRenderer* RenderViewer(const char* viewer)
+    {
+        MeshRenderer* quad = MakeQuad(Vector3f(0, 0, -4.5f), Vector3f(0, 0, 0), 8, Load(viewer));
+        Renderer::UpdateQueuedRenderers();
+        LogCapture log;
+        RenderAllCameras();
+        EXPECT_EQ(log.Text(), "");
+        EXPECT_EQ(GetTemporaryRenderTexturePool()->GetHandedOutCount(), 0u) << "the textures went back";
+        return quad;
+    }
+
     std::vector<uint8_t> RenderWithViewer(const char* viewer)
     {
         // Just in front of the near plane, over the whole view.
@@ -135,14 +148,28 @@ TEST_P(CameraDepthTexturesOnEachDevice, TheDepthNormalsTextureHoldsViewNormalsAn
     EXPECT_TRUE(MatchesReferenceImage(Reference("camera_depth_normals"), pixels.data(), kSize, kSize, 3));
 }
 
-TEST_P(CameraDepthTexturesOnEachDevice, ADeferredCameraCombinesItsDepthAndNormalsIntoTheSameTexture)
+// The same quads drawn with pre-pass passes by a deferred camera, whose image
+// comes from an intermediate into a texture; the viewer reads the texture
+// the deferred path made from its own buffers.
+struct DeferredDepthCase
+{
+    int mode;
+    const char* viewer;
+    const char* reference;
+    // The normals buffer keeps 8 bits a component.
+    int tolerance;
+};
+
+TEST_P(CameraDepthTexturesOnEachDevice, ADeferredCameraMakesTheSameDepthAndDepthNormalsTexturesFromItsBuffers)
 {
     // As the player's device start-up does.
     FinalizeGfxCapabilities(gGraphicsCaps, 0);
     if (!gGraphicsCaps.hasDeferredLighting)
         GTEST_SKIP() << "the device offers no deferred lighting";
-    // The same quads drawn with pre-pass passes by a deferred camera, whose
-    // image comes from an intermediate into a texture.
+    const DeferredDepthCase cases[] = {
+        {1, "ShowDepth.shader", "camera_depth_texture", 3},
+        {2, "ShowDepthNormals.shader", "camera_depth_normals", 6},
+    };
     Material* prePass = Load("PrePassLit.shader");
     ASSERT_NE(prePass, nullptr);
     for (MeshRenderer* renderer : m_Opaque)
@@ -156,17 +183,21 @@ TEST_P(CameraDepthTexturesOnEachDevice, ADeferredCameraCombinesItsDepthAndNormal
     ASSERT_TRUE(output->Create());
     m_Camera->SetTargetTexture(output);
     m_Camera->SetRenderingPathSetting(kRenderPathDeferredLighting);
-    m_Camera->SetDepthTextureMode(2);
-    RenderWithViewer("ShowDepthNormals.shader");
-    EXPECT_EQ(m_Camera->GetRenderingPath(), kRenderPathDeferredLighting);
-    SetActiveRenderTexture(output, 0, -1, 0);
-    std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4, 0);
-    ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
-    FlipRowsRGBA(pixels, kSize, kSize);
-    SetActiveRenderTexture(nullptr, 0, -1, 0);
-    // What the forward camera's replacement pass wrote: the normals buffer
-    // keeps 8 bits a component, so a few steps apart.
-    EXPECT_TRUE(MatchesReferenceImage(Reference("camera_depth_normals"), pixels.data(), kSize, kSize, 6));
+    for (const DeferredDepthCase& c : cases)
+    {
+        m_Camera->SetDepthTextureMode(c.mode);
+        MeshRenderer* viewer = RenderViewer(c.viewer);
+        EXPECT_EQ(m_Camera->GetRenderingPath(), kRenderPathDeferredLighting);
+        SetActiveRenderTexture(output, 0, -1, 0);
+        std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4, 0);
+        ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
+        FlipRowsRGBA(pixels, kSize, kSize);
+        SetActiveRenderTexture(nullptr, 0, -1, 0);
+        // What the forward camera's replacement pass wrote.
+        EXPECT_TRUE(MatchesReferenceImage(Reference(c.reference), pixels.data(), kSize, kSize, c.tolerance))
+            << c.viewer;
+        DestroyGameObject(&viewer->GetGameObject());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, CameraDepthTexturesOnEachDevice, ::testing::Values(2, 3),
