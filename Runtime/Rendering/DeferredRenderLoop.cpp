@@ -226,7 +226,7 @@ void ReleaseDeferredTemporary(RenderTexture* rt)
         pool->ReleaseTemporary(rt);
 }
 
-int PrePassSubShader(const RenderQueueItem& item)
+int DeferredPrePassSubShader(const RenderQueueItem& item)
 {
     if (item.subshaderIndex != -1)
         return item.subshaderIndex;
@@ -234,7 +234,7 @@ int PrePassSubShader(const RenderQueueItem& item)
     return parsed != nullptr ? parsed->renderPathSubShader[3] : -1;
 }
 
-bool UsesProbes(const BaseRenderer* renderer)
+bool DeferredUsesProbes(const BaseRenderer* renderer)
 {
     return renderer->GetRendererType() != kRendererIntermediate &&
            static_cast<const Renderer*>(renderer)->GetUseLightProbes();
@@ -254,8 +254,8 @@ struct DeferredRun
     bool valid = false;
 };
 
-bool ContinuesRun(const DeferredRun& run, const RenderQueueItem& item, int subshader, float lodTolerance,
-                  bool final, const float scaleOffset[4])
+bool DeferredContinuesRun(const DeferredRun& run, const RenderQueueItem& item, int subshader,
+                          float lodTolerance, bool final, const float scaleOffset[4])
 {
     if (!run.valid || item.staticBatchIndex == 0)
         return false;
@@ -270,7 +270,8 @@ bool ContinuesRun(const DeferredRun& run, const RenderQueueItem& item, int subsh
     return true;
 }
 
-void RememberRun(DeferredRun& run, const RenderQueueItem& item, int subshader, const float scaleOffset[4])
+void DeferredRememberRun(DeferredRun& run, const RenderQueueItem& item, int subshader,
+                         const float scaleOffset[4])
 {
     run.transformType = item.node->transformType;
     run.material = item.material;
@@ -283,8 +284,8 @@ void RememberRun(DeferredRun& run, const RenderQueueItem& item, int subshader, c
     run.valid = true;
 }
 
-void AddToBatch(DynamicBatchCollector& batch, const RenderQueueItem& item,
-                const VertexChannelBindings* channels)
+void AddDeferredToBatch(DynamicBatchCollector& batch, const RenderQueueItem& item,
+                        const VertexChannelBindings* channels)
 {
     BaseRenderer* renderer = item.node->renderer;
     if (renderer->GetRendererType() == kRendererIntermediate)
@@ -298,7 +299,8 @@ void AddToBatch(DynamicBatchCollector& batch, const RenderQueueItem& item,
               item.node->transformType);
 }
 
-GfxStencilState MakeStencil(bool enable, int readMask, int writeMask, int func, int pass, int fail, int zfail)
+GfxStencilState DeferredStencil(bool enable, int readMask, int writeMask, int func, int pass, int fail,
+                                int zfail)
 {
     GfxStencilState s;
     std::memset(&s, 0, sizeof(s));
@@ -312,7 +314,7 @@ GfxStencilState MakeStencil(bool enable, int readMask, int writeMask, int func, 
     return s;
 }
 
-void SetRasterAndDepth(GfxDevice& device, int cull, int depthFunc)
+void SetDeferredRasterAndDepth(GfxDevice& device, int cull, int depthFunc)
 {
     GfxRasterState raster;
     std::memset(&raster, 0, sizeof(raster));
@@ -325,7 +327,7 @@ void SetRasterAndDepth(GfxDevice& device, int cull, int depthFunc)
     device.SetDepthState(device.CreateDepthState(depth));
 }
 
-void SetColorWrites(GfxDevice& device, int writeMask)
+void SetDeferredColorWrites(GfxDevice& device, int writeMask)
 {
     GfxBlendState blend;
     std::memset(&blend, 0, sizeof(blend));
@@ -395,14 +397,14 @@ struct DeferredState
 };
 
 // Normals and stencil marks of every pre-pass object.
-RenderTexture* RenderBasePass(DeferredState& state, const DeferredTarget& target,
-                              const int32_t table[kDeferredLayerStencilTableSize],
-                              std::vector<RenderQueueItem>& fallback, MinMaxBox& receivers)
+RenderTexture* RenderDeferredBasePass(DeferredState& state, const DeferredTarget& target,
+                                      const int32_t table[kDeferredLayerStencilTableSize],
+                                      std::vector<RenderQueueItem>& fallback, MinMaxBox& receivers)
 {
     GfxDevice& device = GetGfxDevice();
     device.SetNormalizationAndWinding(false, false);
     const StencilStateObject* baseStencil =
-        device.CreateStencilState(MakeStencil(true, 255, 239, 8, 2, 0, 0));
+        device.CreateStencilState(DeferredStencil(true, 255, 239, 8, 2, 0, 0));
     RenderTexture* normals = DeferredTemporary(state.width, state.height, 0, kRTFormatARGB32);
     if (normals == nullptr)
         return nullptr;
@@ -433,7 +435,7 @@ RenderTexture* RenderBasePass(DeferredState& state, const DeferredTarget& target
     {
         const RenderQueueItem& item = (*state.items)[size_t(index)];
         BaseRenderer* renderer = item.node->renderer;
-        const int subshader = PrePassSubShader(item);
+        const int subshader = DeferredPrePassSubShader(item);
         const AABB& box = item.node->worldAABB;
         const Vector3f& e = box.m_Extent;
         const float reach = std::fabs(v.x) * e.x + std::fabs(v.y) * e.y + std::fabs(v.z) * e.z;
@@ -453,17 +455,17 @@ RenderTexture* RenderBasePass(DeferredState& state, const DeferredTarget& target
         Vexil::ParsedShader* parsed = item.shader->GetParsedShader();
         if (parsed == nullptr || subshader >= parsed->GetSubShaderCount())
             continue;
-        if (ContinuesRun(run, item, subshader, 0.0625f, false, noScaleOffset))
+        if (DeferredContinuesRun(run, item, subshader, 0.0625f, false, noScaleOffset))
             ++runCount;
         else
         {
             batch.Flush();
             runCount = 0;
-            RememberRun(run, item, subshader, noScaleOffset);
+            DeferredRememberRun(run, item, subshader, noScaleOffset);
         }
         SetupLODFade(device, item.node->lodFade, item.node->invScale);
         const bool lightmapped = uint16_t(item.lightmapIndex) < 254;
-        const bool probeLit = probeLighting && UsesProbes(renderer);
+        const bool probeLit = probeLighting && DeferredUsesProbes(renderer);
         const int layer = renderer->GetLayerForScene() & 31;
         const int stencil = DeferredBaseStencilValue(lightmapped, probeLit, !inRange, table[1 + layer]);
         Vexil::SubShader& sub = parsed->GetSubShader(subshader);
@@ -492,7 +494,7 @@ RenderTexture* RenderBasePass(DeferredState& state, const DeferredTarget& target
                 receivers.Encapsulate(box.GetMax());
             }
             if (channels != nullptr && (set || runCount > 1))
-                AddToBatch(batch, item, channels);
+                AddDeferredToBatch(batch, item, channels);
         }
     }
     batch.Flush();
@@ -501,7 +503,7 @@ RenderTexture* RenderBasePass(DeferredState& state, const DeferredTarget& target
 
 // The pre-pass objects' depth once more into a texture of its own, on the
 // device that cannot read the depth buffer it draws into.
-RenderTexture* RenderSeparateDepth(DeferredState& state)
+RenderTexture* RenderDeferredSeparateDepth(DeferredState& state)
 {
     GfxDevice& device = GetGfxDevice();
     RenderTexture* depth = DeferredTemporary(state.width, state.height, RenderTexture::kDepth24, 1);
@@ -512,12 +514,12 @@ RenderTexture* RenderSeparateDepth(DeferredState& state)
     const float clear[4] = {0, 0, 0, 0};
     GraphicsHelper::Clear(7, clear, 1.0f, 0);
     device.SetViewMatrix(state.loop->GetViewMatrix().GetPtr());
-    const StencilStateObject* off = device.CreateStencilState(MakeStencil(false, 255, 255, 8, 0, 0, 0));
+    const StencilStateObject* off = device.CreateStencilState(DeferredStencil(false, 255, 255, 8, 0, 0, 0));
     device.SetStencilState(off, 0);
     for (int32_t index : state.order)
     {
         const RenderQueueItem& item = (*state.items)[size_t(index)];
-        const int subshader = PrePassSubShader(item);
+        const int subshader = DeferredPrePassSubShader(item);
         if (subshader == -1)
             continue;
         Vexil::ParsedShader* parsed = item.shader->GetParsedShader();
@@ -539,7 +541,7 @@ RenderTexture* RenderSeparateDepth(DeferredState& state)
     return depth;
 }
 
-struct LightPassContext
+struct DeferredLightPassContext
 {
     DeferredState* state;
     ShadowMapWork work;
@@ -559,7 +561,7 @@ struct LightPassContext
 // of the camera, in the camera's own space (looking down +z): the ray through
 // the far plane's point, scaled to the distance. The shaders rebuild world
 // positions from it and the linear depth.
-Vector3f CameraSpacePointAtDepth(Camera& camera, float u, float v, float depth)
+Vector3f DeferredCameraSpacePoint(Camera& camera, float u, float v, float depth)
 {
     Matrix4x4f inverse;
     camera.GetProjectionMatrix().InvertGeneral(inverse);
@@ -579,9 +581,9 @@ Vector3f CameraSpacePointAtDepth(Camera& camera, float u, float v, float depth)
 
 // The world-space offset from the camera to the far plane's point at the
 // viewport position (u, v).
-Vector3f FarPlaneRay(Camera& camera, float u, float v)
+Vector3f DeferredFarPlaneRay(Camera& camera, float u, float v)
 {
-    const Vector3f local = CameraSpacePointAtDepth(camera, u, v, camera.GetFar());
+    const Vector3f local = DeferredCameraSpacePoint(camera, u, v, camera.GetFar());
     Transform* transform =
         camera.GetGameObjectPtr() != nullptr ? camera.GetGameObjectPtr()->GetTransform() : nullptr;
     if (transform == nullptr)
@@ -594,8 +596,9 @@ float DeferredScreenRectHeight(const VisibleLight& light)
     return light.screenRect[3];
 }
 
-void DrawLightShape(LightPassContext& context, const VisibleLight& visible, const Vector3f& position,
-                    const Matrix4x4f& lightToWorld, bool asQuad, const VertexChannelBindings* channels)
+void DrawDeferredLightShape(DeferredLightPassContext& context, const VisibleLight& visible,
+                            const Vector3f& position, const Matrix4x4f& lightToWorld, bool asQuad,
+                            const VertexChannelBindings* channels)
 {
     GfxDevice& device = GetGfxDevice();
     const Light& light = *visible.light;
@@ -648,7 +651,7 @@ void DrawLightShape(LightPassContext& context, const VisibleLight& visible, cons
     const float corners[4][2] = {{x, y}, {x, y + h}, {x + w, y + h}, {x + w, y}};
     Vector3f rays[4];
     for (int i = 0; i < 4; ++i)
-        rays[i] = FarPlaneRay(camera, corners[i][0], corners[i][1]);
+        rays[i] = DeferredFarPlaneRay(camera, corners[i][0], corners[i][1]);
     LoadDeferredScreenOrtho(device, camera.GetFar());
     device.ImmediateBegin(kPrimitiveQuads);
     for (int i = 0; i < 4; ++i)
@@ -666,8 +669,8 @@ void DrawLightShape(LightPassContext& context, const VisibleLight& visible, cons
 // normals are the world-space offsets from the camera to the far-plane
 // corners, which the collect shader scales by the pixel's linear depth and
 // adds to the camera's position.
-RenderTexture* CollectDirectionalShadows(LightPassContext& context, const Light& light, RenderTexture* map,
-                                         int shadowType)
+RenderTexture* CollectDeferredDirectionalShadows(DeferredLightPassContext& context, const Light& light,
+                                                 RenderTexture* map, int shadowType)
 {
     GfxDevice& device = GetGfxDevice();
     DeferredState& state = *context.state;
@@ -692,11 +695,11 @@ RenderTexture* CollectDirectionalShadows(LightPassContext& context, const Light&
     Vector3f farCorners[4];
     const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (int i = 0; i < 4; ++i)
-        farCorners[i] = FarPlaneRay(camera, corners[i][0], corners[i][1]);
+        farCorners[i] = DeferredFarPlaneRay(camera, corners[i][0], corners[i][1]);
     LoadDeferredScreenOrtho(device, 100.0f);
     static CachedPropertyName shadowMapName("_ShadowMapTexture");
     collect->SetTexture(shadowMapName.Get(), map);
-    const StencilStateObject* off = device.CreateStencilState(MakeStencil(false, 255, 255, 8, 0, 0, 0));
+    const StencilStateObject* off = device.CreateStencilState(DeferredStencil(false, 255, 255, 8, 0, 0, 0));
     device.SetStencilState(off, 0);
     collect->SetPass(0);
     device.ImmediateBegin(kPrimitiveQuads);
@@ -711,7 +714,8 @@ RenderTexture* CollectDirectionalShadows(LightPassContext& context, const Light&
     return collected;
 }
 
-RenderTexture* RenderLight(LightPassContext& context, const VisibleLight& visible, bool isMain)
+RenderTexture* RenderDeferredLight(DeferredLightPassContext& context, const VisibleLight& visible,
+                                   bool isMain)
 {
     GfxDevice& device = GetGfxDevice();
     DeferredState& state = *context.state;
@@ -825,7 +829,7 @@ RenderTexture* RenderLight(LightPassContext& context, const VisibleLight& visibl
             {
                 SetDeferredMatrix("_World2Shadow", matrices[0]);
                 SetCascadeShaderParams(matrices, context.work.splitDistances, context.work.splitSpheres);
-                RenderTexture* collected = CollectDirectionalShadows(context, light, map, shadowType);
+                RenderTexture* collected = CollectDeferredDirectionalShadows(context, light, map, shadowType);
                 ReleaseDeferredTemporary(map);
                 SetShadowsKeywords(kLightDirectional, shadowType, true, true);
                 if (collected != nullptr && shadowType == 2 && AreSoftShadowsEnabled())
@@ -873,13 +877,13 @@ RenderTexture* RenderLight(LightPassContext& context, const VisibleLight& visibl
         // colour writes off; the lighting pass's bindings carry the shape's
         // position and normal.
         const StencilStateObject* mark =
-            device.CreateStencilState(MakeStencil(true, 255, 16, layerBits != 0 ? 6 : 8, 0, 0, 5));
+            device.CreateStencilState(DeferredStencil(true, 255, 16, layerBits != 0 ? 6 : 8, 0, 0, 5));
         const VertexChannelBindings* shapeChannels = lighting.SetPass(lightPass);
-        SetColorWrites(device, 0);
-        SetRasterAndDepth(device, 0, 4);
+        SetDeferredColorWrites(device, 0);
+        SetDeferredRasterAndDepth(device, 0, 4);
         device.SetStencilState(mark, layerBits | 192);
-        DrawLightShape(context, visible, position, lightToWorld, asQuad, shapeChannels);
-        SetColorWrites(device, 15);
+        DrawDeferredLightShape(context, visible, position, lightToWorld, asQuad, shapeChannels);
+        SetDeferredColorWrites(device, 15);
     }
 
     for (int i = 0; i < passCount; ++i)
@@ -909,13 +913,13 @@ RenderTexture* RenderLight(LightPassContext& context, const VisibleLight& visibl
             reference |= 16;
         }
         device.SetStencilState(
-            device.CreateStencilState(MakeStencil(true, readMask, writeMask, 3, op, op, op)), reference);
+            device.CreateStencilState(DeferredStencil(true, readMask, writeMask, 3, op, op, op)), reference);
         if ((type == kLightSpot || type == kLightPoint) && visible.crossesNearPlane &&
             !visible.crossesFarPlane && !asQuad)
-            SetRasterAndDepth(device, 1, 5);
+            SetDeferredRasterAndDepth(device, 1, 5);
         else
-            SetRasterAndDepth(device, 2, 4);
-        DrawLightShape(context, visible, position, lightToWorld, asQuad, channels);
+            SetDeferredRasterAndDepth(device, 2, 4);
+        DrawDeferredLightShape(context, visible, position, lightToWorld, asQuad, channels);
     }
     if (shadowTexture != nullptr && !isMain)
     {
@@ -925,15 +929,15 @@ RenderTexture* RenderLight(LightPassContext& context, const VisibleLight& visibl
     return isMain ? shadowTexture : nullptr;
 }
 
-void RenderLighting(DeferredState& state, const VisibleLightSet& lights, const DeferredTarget& target,
-                    RenderTexture* depthTexture, RenderTexture* normals, RenderTexture*& lightBuffer,
-                    const float fade[4], const int32_t* table, MinMaxBox& receivers,
-                    RenderTexture*& mainShadow)
+void RenderDeferredLighting(DeferredState& state, const VisibleLightSet& lights, const DeferredTarget& target,
+                            RenderTexture* depthTexture, RenderTexture* normals, RenderTexture*& lightBuffer,
+                            const float fade[4], const int32_t* table, MinMaxBox& receivers,
+                            RenderTexture*& mainShadow)
 {
     GfxDevice& device = GetGfxDevice();
     const QualitySettings* quality = GetQualitySettingsPointer();
     const LightmapSettings* lightmaps = GetLightmapSettings();
-    LightPassContext context;
+    DeferredLightPassContext context;
     context.state = &state;
     context.qualityShadows = quality != nullptr ? quality->GetCurrentLevel().shadows : 0;
     context.lightmapMode = lightmaps != nullptr ? lightmaps->GetLightmapsMode() : kSingleLightmapsMode;
@@ -956,7 +960,8 @@ void RenderLighting(DeferredState& state, const VisibleLightSet& lights, const D
 
     DeferredWireframeOff wireframe(device);
     device.SetNormalizationAndWinding(false, false);
-    const StencilStateObject* neutral = device.CreateStencilState(MakeStencil(false, 255, 255, 8, 0, 0, 0));
+    const StencilStateObject* neutral =
+        device.CreateStencilState(DeferredStencil(false, 255, 255, 8, 0, 0, 0));
     const DeferredMatrixBackup backup(device);
     Matrix4x4f identity;
     identity.SetIdentity();
@@ -976,11 +981,11 @@ void RenderLighting(DeferredState& state, const VisibleLightSet& lights, const D
             const VisibleLight& visible = lights.lights[i];
             if (!visible.visible || visible.light == nullptr)
                 continue;
-            RenderLight(context, visible, false);
+            RenderDeferredLight(context, visible, false);
         }
         if (lights.hasMainLight && !lights.lights.empty() && lights.lights[0].light != nullptr)
         {
-            RenderTexture* shadow = RenderLight(context, lights.lights[0], true);
+            RenderTexture* shadow = RenderDeferredLight(context, lights.lights[0], true);
             if (shadow != nullptr)
             {
                 state.loop->AddTemporary(shadow);
@@ -1010,7 +1015,7 @@ void RenderLighting(DeferredState& state, const VisibleLightSet& lights, const D
     backup.Restore(device);
 }
 
-void RenderFinalPass(DeferredState& state, const DeferredTarget& target, RenderTexture* lightBuffer)
+void RenderDeferredFinalPass(DeferredState& state, const DeferredTarget& target, RenderTexture* lightBuffer)
 {
     GfxDevice& device = GetGfxDevice();
     device.SetNormalizationAndWinding(false, false);
@@ -1048,7 +1053,7 @@ void RenderFinalPass(DeferredState& state, const DeferredTarget& target, RenderT
     {
         const RenderQueueItem& item = (*state.items)[size_t(index)];
         BaseRenderer* renderer = item.node->renderer;
-        const int subshader = PrePassSubShader(item);
+        const int subshader = DeferredPrePassSubShader(item);
         if (subshader == -1)
             continue;
         Vexil::ParsedShader* parsed = item.shader->GetParsedShader();
@@ -1057,13 +1062,13 @@ void RenderFinalPass(DeferredState& state, const DeferredTarget& target, RenderT
         float scaleOffset[4] = {1, 1, 0, 0};
         if (item.staticBatchIndex == 0)
             std::memcpy(scaleOffset, renderer->GetLightmapTilingOffset(), sizeof(scaleOffset));
-        if (ContinuesRun(run, item, subshader, 1e-6f, true, scaleOffset))
+        if (DeferredContinuesRun(run, item, subshader, 1e-6f, true, scaleOffset))
             ++runCount;
         else
         {
             batch.Flush();
             runCount = 0;
-            RememberRun(run, item, subshader, scaleOffset);
+            DeferredRememberRun(run, item, subshader, scaleOffset);
         }
         if (renderSettings != nullptr)
             renderSettings->SetupAmbient();
@@ -1084,7 +1089,7 @@ void RenderFinalPass(DeferredState& state, const DeferredTarget& target, RenderT
                 SetupLightmaps(lightmaps, uint16_t(item.lightmapIndex), scaleOffset, false);
                 SH9 sh;
                 std::fill(std::begin(sh.c), std::end(sh.c), 0.0f);
-                if (probeLighting && UsesProbes(renderer))
+                if (probeLighting && DeferredUsesProbes(renderer))
                 {
                     Renderer* probeRenderer = static_cast<Renderer*>(renderer);
                     int start = -1;
@@ -1104,7 +1109,7 @@ void RenderFinalPass(DeferredState& state, const DeferredTarget& target, RenderT
             }
             previousPass = j;
             if (channels != nullptr && (set || runCount >= 2))
-                AddToBatch(batch, item, channels);
+                AddDeferredToBatch(batch, item, channels);
         }
     }
     batch.Flush();
@@ -1213,13 +1218,13 @@ void RunDeferredRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& i
 
     Vexil::g_ApplyPassStencil = false;
     MinMaxBox receivers;
-    RenderTexture* normals = RenderBasePass(state, target, table, out.fallback, receivers);
+    RenderTexture* normals = RenderDeferredBasePass(state, target, table, out.fallback, receivers);
     out.depthTarget = normals;
     RenderTexture* depthTexture = nullptr;
     const int renderer = device.GetRenderer();
     if (renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES20Alt)
     {
-        depthTexture = RenderSeparateDepth(state);
+        depthTexture = RenderDeferredSeparateDepth(state);
         if (depthTexture != nullptr)
         {
             out.depthTarget = depthTexture;
@@ -1273,10 +1278,10 @@ void RunDeferredRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& i
         }
     }
     RenderTexture* lightBuffer = nullptr;
-    RenderLighting(state, lights, target, depthTexture, normals, lightBuffer, fade, table, receivers,
-                   out.mainShadow);
+    RenderDeferredLighting(state, lights, target, depthTexture, normals, lightBuffer, fade, table, receivers,
+                           out.mainShadow);
     Vexil::g_ApplyPassStencil = true;
-    RenderFinalPass(state, target, lightBuffer);
+    RenderDeferredFinalPass(state, target, lightBuffer);
     if (lightBuffer != nullptr)
         loop.AddTemporary(lightBuffer);
 

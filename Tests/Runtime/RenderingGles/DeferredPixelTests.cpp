@@ -44,7 +44,7 @@ namespace
 // The three light shapes: a once-subdivided icosahedron, an icosahedron and
 // a pyramid from the apex at the origin to a base at z = 1, each enclosing
 // the unit volume it stands for.
-void MakeIcosahedron(std::vector<Vector3f>& vertices, std::vector<uint32_t>& triangles)
+void MakeDeferredIcosahedron(std::vector<Vector3f>& vertices, std::vector<uint32_t>& triangles)
 {
     const float a = 0.525731f, b = 0.850651f;
     vertices = {{-a, b, 0},  {a, b, 0},  {-a, -b, 0}, {a, -b, 0}, {0, -a, b},  {0, a, b},
@@ -54,7 +54,7 @@ void MakeIcosahedron(std::vector<Vector3f>& vertices, std::vector<uint32_t>& tri
                  6, 8,  3,  8, 9,  4, 9, 5, 2, 4, 11, 6,  2, 10, 8,  6, 7, 9, 8, 1};
 }
 
-void Subdivide(std::vector<Vector3f>& vertices, std::vector<uint32_t>& triangles)
+void SubdivideDeferredMesh(std::vector<Vector3f>& vertices, std::vector<uint32_t>& triangles)
 {
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> middles;
     auto middle = [&](uint32_t i, uint32_t j)
@@ -77,8 +77,8 @@ void Subdivide(std::vector<Vector3f>& vertices, std::vector<uint32_t>& triangles
     triangles = out;
 }
 
-Mesh* MakeMesh(const char* name, std::vector<Vector3f> vertices, const std::vector<uint32_t>& triangles,
-               float scale)
+Mesh* MakeDeferredLightMesh(const char* name, std::vector<Vector3f> vertices,
+                            const std::vector<uint32_t>& triangles, float scale)
 {
     Mesh* mesh = Object::Produce<Mesh>(kMemBaseObject);
     mesh->Reset();
@@ -181,11 +181,11 @@ protected:
         const std::string file = m_ResourceFolder + "/velmo default resources";
         std::vector<Vector3f> vertices;
         std::vector<uint32_t> triangles;
-        MakeIcosahedron(vertices, triangles);
+        MakeDeferredIcosahedron(vertices, triangles);
         // Circumscribed: the faces' centres reach the unit sphere.
-        Mesh* icosahedron = MakeMesh("icosahedron", vertices, triangles, 1.2584f);
-        Subdivide(vertices, triangles);
-        Mesh* icosphere = MakeMesh("icosphere", vertices, triangles, 1.0515f);
+        Mesh* icosahedron = MakeDeferredLightMesh("icosahedron", vertices, triangles, 1.2584f);
+        SubdivideDeferredMesh(vertices, triangles);
+        Mesh* icosphere = MakeDeferredLightMesh("icosphere", vertices, triangles, 1.0515f);
         Mesh* pyramid = Object::Produce<Mesh>(kMemBaseObject);
         pyramid->Reset();
         pyramid->SetName("pyramid");
