@@ -49,6 +49,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 // ---- rules ----
 
@@ -1208,13 +1209,11 @@ void RunDeferredRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& i
         target.depth = device.GetActiveRenderDepthSurface();
     }
 
-    uint32_t masks[64];
-    int maskCount = 0;
+    std::vector<uint32_t> masks;
     for (Light* light : GetLightRegistry().GetAllLights())
-        if (maskCount < 64)
-            masks[maskCount++] = light->GetCullingMask();
+        masks.push_back(light->GetCullingMask());
     int32_t table[kDeferredLayerStencilTableSize];
-    BuildDeferredLayerStencilTable(table, DeferredExcludedLayerMask(masks, maskCount));
+    BuildDeferredLayerStencilTable(table, DeferredExcludedLayerMask(masks.data(), int(masks.size())));
 
     Vexil::g_ApplyPassStencil = false;
     MinMaxBox receivers;
