@@ -4,7 +4,11 @@
 // programs, nothing reaches a driver), with
 // - forward and one directional light casting shadows (its shadow map and
 //   the casters drawn into it), counter "x_plain_forward";
-// - vertex lit with the same light ("x_plain_forward").
+// - vertex lit with the same light ("x_plain_forward");
+// - deferred lighting with the directional light and eight point lights
+//   among the renderers (normals, light and final passes; the light meshes
+//   are not registered here, so the point lights' shapes draw nothing),
+//   "x_plain_forward".
 // The plain forward frames (the light without shadows) are timed first by
 // each benchmark, so the ratio compares frames of the same process state.
 #include "Runtime/Core/MainThread.h"
@@ -45,6 +49,11 @@ class BenchDevice : public RecordingGfxDevice
 {
 public:
     GpuProgram* CreateGpuProgram(const char*, GpuProgramCreateContext&) override { return new NullProgram(); }
+    // The deferred path's screen-sized buffers.
+    bool IsRenderTargetSizeSupported(int width, int height) const override
+    {
+        return width > 0 && height > 0 && width <= 4096 && height <= 4096;
+    }
 };
 
 #define BENCH_PROGRAM(KEYWORDS)                                                                              \
@@ -57,12 +66,19 @@ public:
 const char* const kShader =
     "Shader \"Bench/Lit\" {\n"
     "  SubShader { Tags { \"RenderType\" = \"Opaque\" }\n"
-    "  Pass { Tags { \"LightMode\" = \"ForwardBase\" }\n" BENCH_PROGRAM(
+    "  Pass { Tags { \"LightMode\" = \"PrePassBase\" }\n" BENCH_PROGRAM(
         "") "  }\n"
-            "  Pass { Tags { \"LightMode\" = \"Vertex\" }\n" BENCH_PROGRAM(
+            "  Pass { Tags { \"LightMode\" = \"PrePassFinal\" }\n" BENCH_PROGRAM(
                 "") "  }\n"
-                    "  Pass { Tags { \"LightMode\" = \"ShadowCaster\" }\n" BENCH_PROGRAM("") "  }\n"
-                                                                                             "  }\n}\n";
+                    "  }\n"
+                    "  SubShader { Tags { \"RenderType\" = \"Opaque\" }\n"
+                    "  Pass { Tags { \"LightMode\" = \"ForwardBase\" }\n" BENCH_PROGRAM(
+                        "") "  }\n"
+                            "  Pass { Tags { \"LightMode\" = \"Vertex\" }\n" BENCH_PROGRAM(
+                                "") "  }\n"
+                                    "  Pass { Tags { \"LightMode\" = \"ShadowCaster\" }\n" BENCH_PROGRAM(
+                                        "") "  }\n"
+                                            "  }\n}\n";
 
 Velmo::GameObject* MakeObject(const Vector3f& position)
 {
@@ -93,6 +109,7 @@ enum Variant
 {
     kShadowedForward,
     kVertexLit,
+    kDeferred,
 };
 
 double MeanFrameMicroseconds(BenchDevice& device, int frames)
@@ -126,6 +143,11 @@ void RunPath(benchmark::State& state, Variant variant, int renderers)
     gGraphicsCaps.hasNativeDepthTexture = true;
     gGraphicsCaps.hasShadowCollectorPass = false;
     gGraphicsCaps.maxLights = 8;
+    gGraphicsCaps.hasDeferredLighting = true;
+    gGraphicsCaps.renderTextureFormatSupported[kRTFormatARGB32] = true;
+    gGraphicsCaps.renderTextureFormatSupported[kRTFormatDefault] = true;
+    gGraphicsCaps.hasRenderTargetStencil = true;
+    gGraphicsCaps.hasTwoSidedStencil = true;
     InitializeShaderSystem();
     const bool ownPool = GetTemporaryRenderTexturePool() == nullptr;
     if (ownPool)
@@ -162,6 +184,17 @@ void RunPath(benchmark::State& state, Variant variant, int renderers)
         filter->SetSharedMesh(quad);
         renderer->SetMaterial(0, material->GetInstanceID());
     }
+    std::vector<Light*> points;
+    if (variant == kDeferred)
+        for (int i = 0; i < 8; ++i)
+        {
+            Velmo::GameObject* go = MakeObject(Vector3f(float(i * 12), 5, 2));
+            auto* point = static_cast<Light*>(AddComponent(*go, Light::kClassID, nullptr, nullptr));
+            point->SetType(kLightPoint);
+            point->SetRange(15);
+            point->SetEnabled(false);
+            points.push_back(point);
+        }
     Renderer::UpdateQueuedRenderers();
 
     // Plain forward first, then the variant.
@@ -171,8 +204,14 @@ void RunPath(benchmark::State& state, Variant variant, int renderers)
     const double plain = MeanFrameMicroseconds(*device, 20);
     if (variant == kShadowedForward)
         light->SetShadowType(1);
-    else
+    else if (variant == kVertexLit)
         camera->SetRenderingPathSetting(kRenderPathVertexLit);
+    else
+    {
+        camera->SetRenderingPathSetting(kRenderPathDeferredLighting);
+        for (Light* point : points)
+            point->SetEnabled(true);
+    }
     int draws = 0;
     int64_t casters = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -194,6 +233,7 @@ void RunPath(benchmark::State& state, Variant variant, int renderers)
     state.counters["draw_calls"] = draws;
     state.counters["shadow_casters"] = double(casters);
     state.counters["plain_forward_us"] = plain;
+    state.counters["deferred"] = camera->GetRenderingPath() == kRenderPathDeferredLighting ? 1 : 0;
     state.counters["x_plain_forward"] =
         frames > 0 && plain > 0 ? elapsed.count() / double(frames) / plain : 0;
 
@@ -217,6 +257,11 @@ void BM_VertexLit2000Renderers(benchmark::State& state)
 {
     RunPath(state, kVertexLit, 2000);
 }
+void BM_DeferredWithEightPointLights2000Renderers(benchmark::State& state)
+{
+    RunPath(state, kDeferred, 2000);
+}
 BENCHMARK(BM_ForwardWithAShadowedDirectionalLight2000Renderers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeferredWithEightPointLights2000Renderers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VertexLit2000Renderers)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/VertexBuffers.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -144,6 +146,8 @@ bool SetMainTexture(Material& material, Texture* source)
     return source->GetTexelSizeY() < 0.0f;
 }
 } // namespace
+// Defined with the blits below.
+static void BlitIntoCameraViewport(Texture* source);
 
 // ---------------------------------------------------------------- filters
 
@@ -306,7 +310,10 @@ void ImageFilters::Render(RenderTexture* finalTarget, bool forceIntermediate, bo
 
     if (!afterOpaquePass && forceIntermediate && list.empty())
     {
-        Blit(source, finalTarget);
+        if (finalTarget == nullptr)
+            BlitIntoCameraViewport(source);
+        else
+            Blit(source, finalTarget);
         wroteFinal = true;
     }
     if (wroteFinal)
@@ -374,7 +381,7 @@ void DrawFullScreenQuad(GfxDevice& device, bool flipped, float u, float v)
     device.ImmediateEnd();
 }
 
-void Blit(Texture* source, RenderTexture* destination)
+static Material* BlitCopyMaterial()
 {
     Material* material = ObjectCast<Material>(InstanceIDToObject(g_BlitMaterial));
     if (material == nullptr)
@@ -383,12 +390,38 @@ void Blit(Texture* source, RenderTexture* destination)
         if (shader == nullptr)
         {
             ErrorString("Graphics.Blit: the shader \"Hidden/BlitCopy\" is missing");
-            return;
+            return nullptr;
         }
         material = Material::CreateWithShader(shader, 13);
         g_BlitMaterial = material != nullptr ? material->GetInstanceID() : 0;
     }
-    BlitMaterial(source, destination, material, -1, kBlitSetRenderTarget);
+    return material;
+}
+
+void Blit(Texture* source, RenderTexture* destination)
+{
+    if (Material* material = BlitCopyMaterial())
+        BlitMaterial(source, destination, material, -1, kBlitSetRenderTarget);
+}
+
+// The camera's image from its intermediate onto the back buffer, into the
+// camera's own rectangle there (a blit to the back buffer alone would cover
+// the whole screen, and a camera drawing into a part of it would stretch
+// its image over the other cameras').
+static void BlitIntoCameraViewport(Texture* source)
+{
+    Material* material = BlitCopyMaterial();
+    if (material == nullptr || !IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    SetRenderTargetForBlit(nullptr, 0);
+    const int* viewport = GetCameraRegistry().GetCurrentViewport();
+    int y = viewport[1];
+    // A top-down back buffer turns the bottom-up camera rectangle over.
+    if (device.GetRenderer() == kGfxRendererMetal)
+        y = std::max(0, device.GetCurrentTargetHeight() - viewport[1] - viewport[3]);
+    device.SetViewport(viewport[0], y, viewport[2], viewport[3]);
+    BlitMaterial(source, nullptr, material, -1, 0);
 }
 
 void BlitMaterial(Texture* source, RenderTexture* destination, Material* material, int pass, int flags)

@@ -1,14 +1,17 @@
 #include "Runtime/Rendering/RenderPathLoop.h"
 
 #include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CullingOutput.h"
+#include "Runtime/Rendering/ReplacementRenderLoop.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPass.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TemporaryRenderTexturePool.h"
 
 #include <cmath>
@@ -165,9 +168,18 @@ void RenderPathLoop::Dispatch(int path, CameraCullingOutput& output, bool skipRe
     const bool linear = GetActiveColorSpace() == 1;
     m_RenderableFirst = 0;
     m_RenderableEnd = 2501;
-    // The deferred loop is not part of this engine: such cameras draw
-    // through the forward loop.
-    if (path == 0)
+    DeferredOutputs deferred;
+    if (path == 2)
+    {
+        RunDeferredRenderLoop(*this, m_Opaque, output.visibleLights, linear, deferred);
+        if (!deferred.fallback.empty())
+        {
+            RunForwardRenderLoop(*this, deferred.fallback, true, output.visibleLights, linear, false);
+            RenderIntoCameraDepthTextures(deferred.depthTarget, deferred.depthNormals, deferred.fallback,
+                                          deferred.ownDepth, true, Camera::kRenderToTarget);
+        }
+    }
+    else if (path == 0)
         RunVertexLitRenderLoop(*this, m_Opaque, true, output.visibleLights, linear, true);
     else
         RunForwardRenderLoop(*this, m_Opaque, true, output.visibleLights, linear, true);
@@ -183,6 +195,9 @@ void RenderPathLoop::Dispatch(int path, CameraCullingOutput& output, bool skipRe
         RunVertexLitRenderLoop(*this, m_Transparent, false, output.visibleLights, linear, false);
     else
         RunForwardRenderLoop(*this, m_Transparent, false, output.visibleLights, linear, false);
+    RenderIntoCameraDepthTextures(deferred.depthTarget, deferred.depthNormals, m_Transparent,
+                                  deferred.ownDepth, false,
+                                  Camera::kRenderToTarget | Camera::kRenderTakeFilterTarget);
     m_Output = nullptr;
 }
 
@@ -190,6 +205,35 @@ void RenderPathLoop::AddTemporary(RenderTexture* texture)
 {
     if (texture != nullptr && m_TemporaryCount < 8)
         m_Temporaries[m_TemporaryCount++] = texture;
+}
+
+void RenderPathLoop::RenderIntoCameraDepthTextures(RenderTexture* depthTarget, RenderTexture* depthNormals,
+                                                   std::vector<RenderQueueItem>& items, bool ownDepth,
+                                                   bool opaque, int restoreFlags)
+{
+    if (depthTarget == nullptr || items.empty() || !IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const int mode = m_Camera.GetDepthTextureMode();
+    if (gGraphicsCaps.hasNativeDepthTexture && !opaque && (mode & 1) != 0)
+        if (Shader* shader = Camera::GetDepthTextureShader())
+        {
+            RenderSurfaceBase* color = depthTarget->GetColorSurface();
+            RenderSurfaceBase* depth =
+                ownDepth ? depthTarget->GetDepthSurface() : device.GetActiveRenderDepthSurface();
+            SetRenderTargets(1, &color, depth, depthTarget, 0, -1, 0);
+            RenderReplacementItems(items, shader, "RenderType");
+            m_Camera.SetupRender(restoreFlags);
+        }
+    if (depthNormals != nullptr && (mode & 2) != 0)
+        if (Shader* shader = Camera::GetDepthNormalsTextureShader())
+        {
+            RenderSurfaceBase* color = depthNormals->GetColorSurface();
+            RenderSurfaceBase* depth = device.GetActiveRenderDepthSurface();
+            SetRenderTargets(1, &color, depth, depthNormals, 0, -1, 0);
+            RenderReplacementItems(items, shader, "RenderType");
+            m_Camera.SetupRender(restoreFlags);
+        }
 }
 
 void RenderPathLoop::ReleaseTemporaries()

@@ -61,6 +61,12 @@ public:
     ImageFilters& GetImageFilters() { return m_ImageFilters; }
 
     void AddTemporary(RenderTexture* texture);
+    // Draws the items into the deferred path's depth and depth-normals
+    // textures where the camera asks for them; nothing without a depth
+    // target or items.
+    void RenderIntoCameraDepthTextures(RenderTexture* depthTarget, RenderTexture* depthNormals,
+                                       std::vector<RenderQueueItem>& items, bool ownDepth, bool opaque,
+                                       int restoreFlags);
     void ReleaseTemporaries();
 
     Camera& GetCamera() const { return m_Camera; }
@@ -95,6 +101,26 @@ private:
 // clearTarget clears the camera's rectangle first.
 void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& items, bool opaque,
                           const VisibleLightSet& lights, bool linear, bool clearTarget);
+
+// What the deferred path hands back: the items without a pre-pass
+// subshader (for the forward path), the texture carrying the scene depth
+// (ownDepth: with its own depth buffer, else with the camera target's), the
+// depth-normals texture and the main light's collected shadows.
+struct DeferredOutputs
+{
+    std::vector<RenderQueueItem> fallback;
+    RenderTexture* depthTarget = nullptr;
+    RenderTexture* depthNormals = nullptr;
+    RenderTexture* mainShadow = nullptr;
+    bool ownDepth = false;
+};
+// Draws the opaque list through the deferred lighting path (sorting it).
+void RunDeferredRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& items,
+                           const VisibleLightSet& lights, bool linear, DeferredOutputs& out);
+// The order of the deferred base and final passes.
+bool DeferredOrderLess(const RenderQueueItem& a, const RenderQueueItem& b);
+// Forgets the deferred path's materials and meshes (engine clean-up).
+void CleanupDeferredRenderLoop();
 
 // Draws a list with per-vertex fixed-function lights only (the vertex-lit
 // path); clearTarget clears the camera's rectangle first.

@@ -1,8 +1,239 @@
-// The render-paths level's material: per-pixel light from the main
-// directional light for forward cameras, fixed-function per-vertex light
-// (with a cool glow) for vertex-lit cameras.
+// The render-paths level's material: the light buffer for deferred cameras,
+// per-pixel light from the main directional light for forward cameras,
+// fixed-function per-vertex light (with a cool glow) for vertex-lit cameras.
 Shader "Sample/Lit Both Paths" {
   Properties { _Color ("Color", Color) = (1, 1, 1, 1) }
+  // The deferred lighting path: normals into the normals buffer, then the
+  // colour lit by the light buffer.
+  SubShader {
+    Tags { "RenderType" = "Opaque" }
+    Pass { Tags { "LightMode" = "PrePassBase" } Fog { Mode Off }
+    Program "vp" {
+SubProgram "gles " { "!!GLES
+#define ATTR attribute
+#define VARY_OUT varying
+#define VARY_IN varying
+#define TEX2D texture2D
+#define TEXCUBE textureCube
+#define FRAG_OUT gl_FragColor
+#ifdef VERTEX
+ATTR vec4 _glesVertex;
+ATTR vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+VARY_OUT highp vec3 v_normal;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  v_normal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+VARY_IN highp vec3 v_normal;
+void main() {
+  FRAG_OUT = vec4(normalize(v_normal) * 0.5 + 0.5, 0.0);
+}
+#endif
+" }
+SubProgram "gles3" { "!!GLES3
+#version 300 es
+#define ATTR in
+#define VARY_OUT out
+#define VARY_IN in
+#define TEX2D texture
+#define TEXCUBE texture
+#define FRAG_OUT _glesFragColor
+#ifdef VERTEX
+ATTR vec4 _glesVertex;
+ATTR vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+VARY_OUT highp vec3 v_normal;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  v_normal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out highp vec4 _glesFragColor;
+VARY_IN highp vec3 v_normal;
+void main() {
+  FRAG_OUT = vec4(normalize(v_normal) * 0.5 + 0.5, 0.0);
+}
+#endif
+" }
+    }
+    Program "fp" {
+SubProgram "gles " { "!!GLES" }
+SubProgram "gles3" { "!!GLES3" }
+    }
+    }
+    Pass { Tags { "LightMode" = "PrePassFinal" } ZWrite Off
+    Program "vp" {
+SubProgram "gles " { "!!GLES
+#define ATTR attribute
+#define VARY_OUT varying
+#define VARY_IN varying
+#define TEX2D texture2D
+#define TEXCUBE textureCube
+#define FRAG_OUT gl_FragColor
+#ifdef VERTEX
+ATTR vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+VARY_OUT highp vec4 v_screen;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  v_screen = gl_Position;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform highp sampler2D _LightBuffer;
+uniform highp vec4 _Color;
+uniform highp vec4 velmo_SHAr;
+uniform highp vec4 velmo_SHAg;
+uniform highp vec4 velmo_SHAb;
+VARY_IN highp vec4 v_screen;
+void main() {
+  highp vec4 stored = TEX2D(_LightBuffer, v_screen.xy / v_screen.w * 0.5 + 0.5);
+#if defined(HDR_PASS)
+  highp vec3 light = stored.rgb;
+#else
+  highp vec3 light = -log2(max(stored.rgb, vec3(1.0 / 1024.0)));
+#endif
+  // The light buffer holds twice the light's colour; the forward pass of
+  // this shader takes it once.
+  FRAG_OUT = vec4(_Color.rgb * (vec3(velmo_SHAr.w, velmo_SHAg.w, velmo_SHAb.w) + light * 0.5), 1.0);
+}
+#endif
+" }
+SubProgram "gles " { Keywords { "HDR_LIGHT_PREPASS_ON" } "!!GLES
+#define ATTR attribute
+#define VARY_OUT varying
+#define VARY_IN varying
+#define TEX2D texture2D
+#define TEXCUBE textureCube
+#define FRAG_OUT gl_FragColor
+#define HDR_PASS 1
+#ifdef VERTEX
+ATTR vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+VARY_OUT highp vec4 v_screen;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  v_screen = gl_Position;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform highp sampler2D _LightBuffer;
+uniform highp vec4 _Color;
+uniform highp vec4 velmo_SHAr;
+uniform highp vec4 velmo_SHAg;
+uniform highp vec4 velmo_SHAb;
+VARY_IN highp vec4 v_screen;
+void main() {
+  highp vec4 stored = TEX2D(_LightBuffer, v_screen.xy / v_screen.w * 0.5 + 0.5);
+#if defined(HDR_PASS)
+  highp vec3 light = stored.rgb;
+#else
+  highp vec3 light = -log2(max(stored.rgb, vec3(1.0 / 1024.0)));
+#endif
+  // The light buffer holds twice the light's colour; the forward pass of
+  // this shader takes it once.
+  FRAG_OUT = vec4(_Color.rgb * (vec3(velmo_SHAr.w, velmo_SHAg.w, velmo_SHAb.w) + light * 0.5), 1.0);
+}
+#endif
+" }
+SubProgram "gles3" { "!!GLES3
+#version 300 es
+#define ATTR in
+#define VARY_OUT out
+#define VARY_IN in
+#define TEX2D texture
+#define TEXCUBE texture
+#define FRAG_OUT _glesFragColor
+#ifdef VERTEX
+ATTR vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+VARY_OUT highp vec4 v_screen;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  v_screen = gl_Position;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out highp vec4 _glesFragColor;
+uniform highp sampler2D _LightBuffer;
+uniform highp vec4 _Color;
+uniform highp vec4 velmo_SHAr;
+uniform highp vec4 velmo_SHAg;
+uniform highp vec4 velmo_SHAb;
+VARY_IN highp vec4 v_screen;
+void main() {
+  highp vec4 stored = TEX2D(_LightBuffer, v_screen.xy / v_screen.w * 0.5 + 0.5);
+#if defined(HDR_PASS)
+  highp vec3 light = stored.rgb;
+#else
+  highp vec3 light = -log2(max(stored.rgb, vec3(1.0 / 1024.0)));
+#endif
+  // The light buffer holds twice the light's colour; the forward pass of
+  // this shader takes it once.
+  FRAG_OUT = vec4(_Color.rgb * (vec3(velmo_SHAr.w, velmo_SHAg.w, velmo_SHAb.w) + light * 0.5), 1.0);
+}
+#endif
+" }
+SubProgram "gles3" { Keywords { "HDR_LIGHT_PREPASS_ON" } "!!GLES3
+#version 300 es
+#define ATTR in
+#define VARY_OUT out
+#define VARY_IN in
+#define TEX2D texture
+#define TEXCUBE texture
+#define FRAG_OUT _glesFragColor
+#define HDR_PASS 1
+#ifdef VERTEX
+ATTR vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+VARY_OUT highp vec4 v_screen;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  v_screen = gl_Position;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out highp vec4 _glesFragColor;
+uniform highp sampler2D _LightBuffer;
+uniform highp vec4 _Color;
+uniform highp vec4 velmo_SHAr;
+uniform highp vec4 velmo_SHAg;
+uniform highp vec4 velmo_SHAb;
+VARY_IN highp vec4 v_screen;
+void main() {
+  highp vec4 stored = TEX2D(_LightBuffer, v_screen.xy / v_screen.w * 0.5 + 0.5);
+#if defined(HDR_PASS)
+  highp vec3 light = stored.rgb;
+#else
+  highp vec3 light = -log2(max(stored.rgb, vec3(1.0 / 1024.0)));
+#endif
+  // The light buffer holds twice the light's colour; the forward pass of
+  // this shader takes it once.
+  FRAG_OUT = vec4(_Color.rgb * (vec3(velmo_SHAr.w, velmo_SHAg.w, velmo_SHAb.w) + light * 0.5), 1.0);
+}
+#endif
+" }
+    }
+    Program "fp" {
+SubProgram "gles " { "!!GLES" }
+SubProgram "gles " { Keywords { "HDR_LIGHT_PREPASS_ON" } "!!GLES" }
+SubProgram "gles3" { "!!GLES3" }
+SubProgram "gles3" { Keywords { "HDR_LIGHT_PREPASS_ON" } "!!GLES3" }
+    }
+    }
+  }
   SubShader {
     Tags { "RenderType" = "Opaque" }
     Pass { Tags { "LightMode" = "ForwardBase" } 

@@ -1,10 +1,12 @@
 // The render-paths level through the built player: a vertex-lit camera
-// (left third), a deferred one (whole screen, under the others: its path
-// draws through the forward loop, as the deferred loop is not built) and a
-// forward one (right third) each take their stored rendering path and draw
-// the same lit cube; the vertex-lit camera's cube is drawn by the material's
-// "Vertex" pass (fixed-function light with a cool glow), the others' by its
-// "ForwardBase" pass. Both OpenGL ES devices.
+// (left third), a deferred one (middle third) and a forward one (right
+// third) each take their stored rendering path and draw the same lit cube;
+// the vertex-lit camera's cube is drawn by the material's "Vertex" pass
+// (fixed-function light with a cool glow), the forward one's by its
+// "ForwardBase" pass and the deferred one's by its pre-pass passes through
+// the light buffer, which light it as the forward pass does. The deferred
+// camera's image comes from its intermediate into its own third of the
+// screen. Both OpenGL ES devices.
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
 
@@ -38,8 +40,17 @@ void ExpectEachCameraDrawsItsPath(const char* folderName, const char* apiLine)
     const std::vector<int> deferred = frame.At(0.57f, 0.45f);
     const std::vector<int> forward = frame.At(0.9f, 0.45f);
     EXPECT_GT(vertexLit[2], vertexLit[0]) << "the Vertex pass's glow";
-    EXPECT_GT(deferred[0], deferred[2]) << "the ForwardBase pass";
+    EXPECT_GT(deferred[0], deferred[2]) << "the light buffer";
     EXPECT_GT(forward[0], forward[2]) << "the ForwardBase pass";
+    // Inside the cube's faces the deferred third is the forward third.
+    for (float u : {0.2f, 0.4f, 0.6f, 0.8f})
+        for (float v : {0.3f, 0.45f, 0.6f})
+        {
+            const std::vector<int> d = frame.At((1.0f + u) / 3.0f, v);
+            const std::vector<int> f = frame.At((2.0f + u) / 3.0f, v);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(d[size_t(c)], f[size_t(c)], 6) << u << " " << v;
+        }
     EXPECT_TRUE(
         MatchesReferenceImage("Sample/render-paths.png", frame.pixels.data(), frame.width, frame.height, 8));
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TemporaryRenderTexturePool.h"
 #include "Tests/Runtime/GfxDeviceGles/EngineOnGlesTarget.h"
 #include "Tests/Support/LogCapture.h"
@@ -62,8 +63,8 @@ protected:
         Material* opaque = Load("OpaqueColor.shader");
         ASSERT_NE(opaque, nullptr);
         // Turned 60 degrees about y in front, a wall behind.
-        MakeQuad(Vector3f(-1, 0, 0), Vector3f(0, 1.0471976f, 0), 5, opaque);
-        MakeQuad(Vector3f(0, 0, 6), Vector3f(0, 0, 0), 30, opaque);
+        m_Opaque[0] = MakeQuad(Vector3f(-1, 0, 0), Vector3f(0, 1.0471976f, 0), 5, opaque);
+        m_Opaque[1] = MakeQuad(Vector3f(0, 0, 6), Vector3f(0, 0, 0), 30, opaque);
     }
 
     Material* Load(const char* file)
@@ -78,7 +79,7 @@ protected:
         return Material::CreateWithShader(shader, 0);
     }
 
-    void MakeQuad(const Vector3f& position, const Vector3f& euler, float size, Material* material)
+    MeshRenderer* MakeQuad(const Vector3f& position, const Vector3f& euler, float size, Material* material)
     {
         Velmo::GameObject* go = MakeTestGameObject("quad", true);
         go->GetTransform()->SetLocalPosition(position);
@@ -90,6 +91,20 @@ protected:
         filter->SetSharedMesh(m_Quad);
         renderer->SetMaterialCount(1);
         renderer->SetMaterial(0, material->GetInstanceID());
+        return renderer;
+    }
+
+    // Just in front of the near plane, over the whole view; the frame
+    // rendered with it.
+    MeshRenderer* RenderViewer(const char* viewer)
+    {
+        MeshRenderer* quad = MakeQuad(Vector3f(0, 0, -4.5f), Vector3f(0, 0, 0), 8, Load(viewer));
+        Renderer::UpdateQueuedRenderers();
+        LogCapture log;
+        RenderAllCameras();
+        EXPECT_EQ(log.Text(), "");
+        EXPECT_EQ(GetTemporaryRenderTexturePool()->GetHandedOutCount(), 0u) << "the textures went back";
+        return quad;
     }
 
     std::vector<uint8_t> RenderWithViewer(const char* viewer)
@@ -112,6 +127,7 @@ protected:
 
     Mesh* m_Quad = nullptr;
     Camera* m_Camera = nullptr;
+    MeshRenderer* m_Opaque[2] = {};
 };
 
 TEST_P(CameraDepthTexturesOnEachDevice, TheDepthTextureHoldsTheOpaqueObjectsDepth)
@@ -130,6 +146,58 @@ TEST_P(CameraDepthTexturesOnEachDevice, TheDepthNormalsTextureHoldsViewNormalsAn
     m_Camera->SetDepthTextureMode(2);
     const std::vector<uint8_t> pixels = RenderWithViewer("ShowDepthNormals.shader");
     EXPECT_TRUE(MatchesReferenceImage(Reference("camera_depth_normals"), pixels.data(), kSize, kSize, 3));
+}
+
+// The same quads drawn with pre-pass passes by a deferred camera, whose image
+// comes from an intermediate into a texture; the viewer reads the texture
+// the deferred path made from its own buffers.
+struct DeferredDepthCase
+{
+    int mode;
+    const char* viewer;
+    const char* reference;
+    // The normals buffer keeps 8 bits a component.
+    int tolerance;
+};
+
+TEST_P(CameraDepthTexturesOnEachDevice, ADeferredCameraMakesTheSameDepthAndDepthNormalsTexturesFromItsBuffers)
+{
+    // As the player's device start-up does.
+    FinalizeGfxCapabilities(gGraphicsCaps, 0);
+    if (!gGraphicsCaps.hasDeferredLighting)
+        GTEST_SKIP() << "the device offers no deferred lighting";
+    const DeferredDepthCase cases[] = {
+        {1, "ShowDepth.shader", "camera_depth_texture", 3},
+        {2, "ShowDepthNormals.shader", "camera_depth_normals", 6},
+    };
+    Material* prePass = Load("PrePassLit.shader");
+    ASSERT_NE(prePass, nullptr);
+    for (MeshRenderer* renderer : m_Opaque)
+        renderer->SetMaterial(0, prePass->GetInstanceID());
+    RenderTexture* output = Object::Produce<RenderTexture>(kMemTexture);
+    output->Reset();
+    output->SetWidth(kSize);
+    output->SetHeight(kSize);
+    output->SetDepthFormat(RenderTexture::kDepth24);
+    output->SetFilterMode(0);
+    ASSERT_TRUE(output->Create());
+    m_Camera->SetTargetTexture(output);
+    m_Camera->SetRenderingPathSetting(kRenderPathDeferredLighting);
+    for (const DeferredDepthCase& c : cases)
+    {
+        m_Camera->SetDepthTextureMode(c.mode);
+        MeshRenderer* viewer = RenderViewer(c.viewer);
+        EXPECT_EQ(m_Camera->GetRenderingPath(), kRenderPathDeferredLighting);
+        SetActiveRenderTexture(output, 0, -1, 0);
+        std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4, 0);
+        ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
+        FlipRowsRGBA(pixels, kSize, kSize);
+        SetActiveRenderTexture(nullptr, 0, -1, 0);
+        // What the forward camera's replacement pass wrote.
+        EXPECT_TRUE(MatchesReferenceImage(Reference(c.reference), pixels.data(), kSize, kSize, c.tolerance))
+            << c.viewer;
+        DestroyGameObject(&viewer->GetGameObject());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, CameraDepthTexturesOnEachDevice, ::testing::Values(2, 3),

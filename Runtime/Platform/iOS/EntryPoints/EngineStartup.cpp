@@ -27,6 +27,7 @@
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Rendering/ImageFilters.h"
+#include "Runtime/Rendering/RenderPathLoop.h"
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Serialization/AwakeQueue.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
@@ -206,6 +207,7 @@ void CleanupEngine()
     // Caches of objects by instance identifier: the next engine hands out
     // the same identifiers to other objects.
     CleanupBlitMaterial();
+    CleanupDeferredRenderLoop();
     CleanupGUITextureMaterial();
     // Their identifiers name objects of this engine's persistent manager; the
     // next one would hand the same identifiers to other objects.
