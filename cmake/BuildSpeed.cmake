@@ -25,6 +25,12 @@ endif()
 if(NOT VELMO_LINKER STREQUAL "")
   add_link_options(-fuse-ld=${VELMO_LINKER})
 endif()
+# Split debug information comes with name tables in every object; lld turns
+# them into one index per program (gdb starts faster) instead of copying
+# them, which halves each program on disk.
+if(VELMO_SPLIT_DWARF AND VELMO_LINKER STREQUAL "lld")
+  add_link_options(-Wl,--gdb-index)
+endif()
 
 # Thin archives: the libraries only name their objects instead of copying
 # them; programs link them whole anyway.
@@ -33,3 +39,27 @@ foreach(lang C CXX)
   set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
 endforeach()
 
+
+# Precompiled headers: the standard library (and, for the tests, GoogleTest)
+# is parsed once a target instead of once a file. The headers are only ever
+# included in addition to a file's own includes, so every file still compiles
+# on its own: -DVELMO_PRECOMPILED_HEADERS=OFF builds without them (do so now
+# and then to catch a file that forgot an include).
+option(VELMO_PRECOMPILED_HEADERS "Precompile the standard library and GoogleTest headers" ON)
+set(VELMO_STD_PRECOMPILED_HEADERS
+  <algorithm> <array> <atomic> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map>
+  <memory> <mutex> <set> <sstream> <string> <string_view> <unordered_map> <utility> <vector>)
+set(VELMO_TEST_PRECOMPILED_HEADERS <gtest/gtest.h> <gmock/gmock.h> ${VELMO_STD_PRECOMPILED_HEADERS}
+  <filesystem> <fstream>)
+
+# Test programs' own code compiles at -Og: their files are most of the build
+# and spend most of it optimising assertion code. The libraries they test
+# keep the build type's optimisation and come first on the link line, so the
+# code under test is the code the player runs. VELMO_TEST_OPTIMIZATION empty
+# keeps the build type's flags for the tests too.
+set(VELMO_TEST_OPTIMIZATION "-Og" CACHE STRING "Optimisation flag for the test programs' own sources (empty: the build type's)")
+function(velmo_test_build_settings target)
+  if(NOT VELMO_TEST_OPTIMIZATION STREQUAL "")
+    target_compile_options(${target} PRIVATE ${VELMO_TEST_OPTIMIZATION})
+  endif()
+endfunction()
