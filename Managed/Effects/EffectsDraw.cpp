@@ -166,5 +166,27 @@ void SetActive(RenderTexture* texture)
         TraceLine("active " + (texture ? SizeText(texture) : std::string("screen")));
     RenderTexture::set_active(texture);
 }
+
+void ClearToBlack(RenderTexture* texture)
+{
+    if (g_Trace != nullptr)
+        TraceLine("clear " + SizeText(texture));
+    VelmoEngine::Graphics::SetRenderTarget(texture);
+    VelmoEngine::GL::Clear(false, true, VelmoEngine::Color{0, 0, 0, 1});
+}
+
+void Discard(RenderTexture* texture)
+{
+    if (g_Trace != nullptr)
+        TraceLine("discard " + SizeText(texture));
+    nabrix::Checked(texture)->DiscardContents();
+}
+
+void MarkRestore(RenderTexture* texture)
+{
+    if (g_Trace != nullptr)
+        TraceLine("restore " + SizeText(texture));
+    nabrix::Checked(texture)->MarkRestoreExpected();
+}
 } // namespace Fx
 } // namespace Effects

@@ -276,3 +276,68 @@ ssao = [("occlusion, 8 samples", "float o = Occlusion(uv, 8);\n  gl_FragColor = 
 shader("SSAOShader.shader", "Hidden/SSAO", "Screen-space ambient occlusion from the depth-and-normals texture: three\nsample counts, a separable blur and the composite.",
  ['_MainTex ("", 2D) = "" {}', '_RandomTexture ("", 2D) = "" {}', '_SSAO ("", 2D) = "" {}'],
  [{"note": n, "frag": frag(ssao_decl, b)} for n, b in ssao])
+
+# ---------------------------------------------------------------- bloom
+COPY = frag(MAIN, "gl_FragColor = texture2D(_MainTex, uv);")
+TEX = "uniform vec4 _MainTex_TexelSize;\n"
+down4 = "vec2 h = _MainTex_TexelSize.xy * 0.5;\n  vec4 c = texture2D(_MainTex, uv + vec2(-h.x, -h.y)) + texture2D(_MainTex, uv + vec2(h.x, -h.y)) + texture2D(_MainTex, uv + vec2(-h.x, h.y)) + texture2D(_MainTex, uv + vec2(h.x, h.y));\n  gl_FragColor = c * 0.25;"
+bb_decl = MAIN + TEX + "uniform sampler2D _ColorBuffer;\nuniform float _Intensity;\n"
+shader("BlendForBloom.shader", "Hidden/BlendForBloom", "Bloom's composites and helpers: screen and additive composites over\n_ColorBuffer, the down-samples, the vignette mask from another texture or\nin place, adding and accumulating blurred steps.",
+ ['_MainTex ("Screen Blended", 2D) = "" {}', '_ColorBuffer ("Color", 2D) = "" {}'],
+ [{"note": "screen composite", "frag": frag(bb_decl, "vec4 b = clamp(texture2D(_MainTex, uv) * _Intensity, 0.0, 1.0);\n  vec4 c = texture2D(_ColorBuffer, uv);\n  gl_FragColor = vec4(1.0) - (vec4(1.0) - b) * (vec4(1.0) - c);")},
+  {"note": "additive composite", "frag": frag(bb_decl, "gl_FragColor = texture2D(_MainTex, uv) * _Intensity + texture2D(_ColorBuffer, uv);")},
+  {"note": "2x down-sample", "frag": frag(bb_decl, down4)},
+  {"note": "vignette mask from another texture", "frag": frag(bb_decl, "gl_FragColor = texture2D(_MainTex, uv) * texture2D(_ColorBuffer, uv);")},
+  {"note": "unused: copy", "frag": COPY},
+  {"note": "unused: copy", "frag": COPY},
+  {"note": "quarter-size working copy", "frag": frag(bb_decl, down4)},
+  {"note": "vignette mask in place: multiplies the target", "state": "ZTest Always Cull Off ZWrite Off Blend Zero SrcColor", "frag": frag(bb_decl, "gl_FragColor = texture2D(_ColorBuffer, uv);")},
+  {"note": "unused: copy", "frag": COPY},
+  {"note": "add to the target", "state": "ZTest Always Cull Off ZWrite Off Blend One One", "frag": frag(bb_decl, "gl_FragColor = texture2D(_MainTex, uv) * _Intensity;")},
+  {"note": "accumulate a blur step: screen over the target", "state": "ZTest Always Cull Off ZWrite Off Blend One OneMinusSrcColor", "frag": frag(bb_decl, "gl_FragColor = clamp(texture2D(_MainTex, uv), 0.0, 1.0);")}])
+LUMB = "float Lum(vec3 c) { return dot(c, vec3(0.22, 0.707, 0.071)); }\n"
+bf_decl = MAIN + TEX + "uniform vec4 _Offsets;\nuniform vec4 _Threshhold;\nuniform vec4 _TintColor;\nuniform float _Saturation;\nuniform float _StretchWidth;\n" + LUMB
+blur7 = "vec4 c = 0.30 * texture2D(_MainTex, uv);\n  c += 0.20 * (texture2D(_MainTex, uv + %(o)s) + texture2D(_MainTex, uv - %(o)s));\n  c += 0.10 * (texture2D(_MainTex, uv + %(o)s * 2.0) + texture2D(_MainTex, uv - %(o)s * 2.0));\n  c += 0.05 * (texture2D(_MainTex, uv + %(o)s * 3.0) + texture2D(_MainTex, uv - %(o)s * 3.0));\n  gl_FragColor = c;"
+shader("BlurAndFlares.shader", "Hidden/BlurAndFlares", "Bloom's blur and anamorphic flares: the stretch along _Offsets, the flare\npre-pass (threshold, saturation and tint) and its cut, and the separable\nblur along _Offsets.",
+ ['_MainTex ("Base (RGB)", 2D) = "" {}'],
+ [{"note": "unused: copy", "frag": COPY},
+  {"note": "anamorphic stretch: the brightest of nine taps, _Offsets scaled from the 512-texel base to this texture", "frag": frag(bf_decl, "vec2 o = _Offsets.xy * 512.0 * _StretchWidth * 0.25 * _MainTex_TexelSize.xy;\n  vec4 c = texture2D(_MainTex, uv);\n  for (int i = 1; i <= 4; i++) {\n    float f = float(i);\n    c = max(c, texture2D(_MainTex, uv + o * f) * (1.0 - f * 0.15));\n    c = max(c, texture2D(_MainTex, uv - o * f) * (1.0 - f * 0.15));\n  }\n  gl_FragColor = c;")},
+  {"note": "flare pre-pass: threshold, saturation and tint", "frag": frag(bf_decl, "vec4 c = texture2D(_MainTex, uv);\n  c.rgb = max(c.rgb - _Threshhold.x, vec3(0.0)) * _Threshhold.y;\n  float l = Lum(c.rgb);\n  c.rgb = mix(vec3(l), c.rgb, _Saturation) * _TintColor.rgb;\n  gl_FragColor = vec4(c.rgb, 1.0);")},
+  {"note": "flare cut: faded out towards the borders", "frag": frag(bf_decl, "vec2 d = abs(uv - 0.5) * 2.0;\n  float f = clamp((1.0 - d.y) * 4.0, 0.0, 1.0) * clamp((1.0 - d.x) * 4.0, 0.0, 1.0);\n  gl_FragColor = texture2D(_MainTex, uv) * f;")},
+  {"note": "separable blur along _Offsets", "frag": frag(bf_decl, blur7 % {"o": "_Offsets.xy"})}])
+shader("BrightPassFilter2.shader", "Hidden/BrightPassFilter2", "What is brighter than _Threshhold: one value for all channels, or one per\nchannel.",
+ ['_MainTex ("Base (RGB)", 2D) = "" {}'],
+ [{"note": "scalar threshold", "frag": frag(MAIN + "uniform vec4 _Threshhold;\n", "vec4 c = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(max(c.rgb - vec3(_Threshhold.x), vec3(0.0)), c.a);")},
+  {"note": "colour threshold", "frag": frag(MAIN + "uniform vec4 _Threshhold;\n", "vec4 c = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(max(c.rgb - _Threshhold.rgb, vec3(0.0)), c.a);")}])
+lf_decl = MAIN + "uniform vec4 colorA;\nuniform vec4 colorB;\nuniform vec4 colorC;\nuniform vec4 colorD;\n"
+shader("LensFlareCreate.shader", "Hidden/LensFlareCreate", "Ghost flares: four mirrored, scaled copies of the bright image, tinted and\nadded to the target.",
+ ['_MainTex ("Base (RGB)", 2D) = "" {}'],
+ [{"state": "ZTest Always Cull Off ZWrite Off Blend One One", "frag": frag(lf_decl, "vec2 d = uv - 0.5;\n  vec4 c = texture2D(_MainTex, 0.5 - d * 0.85) * colorA;\n  c += texture2D(_MainTex, 0.5 - d * 1.45) * colorB;\n  c += texture2D(_MainTex, 0.5 - d * 2.55) * colorC;\n  c += texture2D(_MainTex, 0.5 - d * 4.15) * colorD;\n  gl_FragColor = vec4(c.rgb, 0.0);")}])
+shader("VignetteShader.shader", "Hidden/VignetteShader", "Darkens the flare image towards the corners by vignetteIntensity.",
+ ['_MainTex ("Base (RGB)", 2D) = "" {}'],
+ [{"frag": frag(MAIN + "uniform float vignetteIntensity;\n", "vec2 d = (uv - 0.5) * 2.0;\n  gl_FragColor = texture2D(_MainTex, uv) * clamp(1.0 - dot(d, d) * 0.5 * vignetteIntensity, 0.0, 1.0);")}])
+shader("BlendOneOne.shader", "Hidden/BlendOneOne", "Adds the image times _Intensity to the target.",
+ ['_MainTex ("-", 2D) = "" {}'],
+ [{"state": "ZTest Always Cull Off ZWrite Off Blend One One", "frag": frag(MAIN + "uniform float _Intensity;\n", "gl_FragColor = texture2D(_MainTex, uv) * _Intensity;")}])
+hf_decl = MAIN + TEX + "uniform vec4 offsets;\nuniform vec4 _Threshhold;\nuniform vec4 tintColor;\nuniform float stretchWidth;\n" + LUMB
+shader("MultipassHollywoodFlares.shader", "Hidden/MultipassHollywoodFlares", "The older bloom's anamorphic flares: the stretch along offsets, the\npre-pass (threshold and tint) and the post-pass.",
+ ['_MainTex ("Base (RGB)", 2D) = "" {}'],
+ [{"note": "unused: copy", "frag": COPY},
+  {"note": "stretch: the brightest of nine taps", "frag": frag(hf_decl, "vec2 o = offsets.xy * 512.0 * stretchWidth * 0.25 * _MainTex_TexelSize.xy;\n  vec4 c = texture2D(_MainTex, uv);\n  for (int i = 1; i <= 4; i++) {\n    float f = float(i);\n    c = max(c, texture2D(_MainTex, uv + o * f) * (1.0 - f * 0.15));\n    c = max(c, texture2D(_MainTex, uv - o * f) * (1.0 - f * 0.15));\n  }\n  gl_FragColor = c;")},
+  {"note": "pre-pass: threshold and tint", "frag": frag(hf_decl, "vec4 c = texture2D(_MainTex, uv);\n  c.rgb = max(c.rgb - _Threshhold.x, vec3(0.0)) * _Threshhold.y;\n  gl_FragColor = vec4(vec3(Lum(c.rgb)) * tintColor.rgb, 1.0);")},
+  {"note": "post-pass: faded out towards the top and bottom", "frag": frag(hf_decl, "float f = clamp((1.0 - abs(uv.y - 0.5) * 2.0) * 4.0, 0.0, 1.0);\n  gl_FragColor = texture2D(_MainTex, uv) * f;")}])
+bp_decl = MAIN + "uniform vec4 threshhold;\nuniform float useSrcAlphaAsMask;\n"
+shader("BrightPassFilterForBloom.shader", "Hidden/BrightPassFilterForBloom", "The older bloom's bright pass: above threshhold.x, scaled by threshhold.y,\noptionally masked by the source alpha.",
+ ['_MainTex ("Base (RGB)", 2D) = "" {}'],
+ [{"frag": frag(bp_decl, "vec4 c = texture2D(_MainTex, uv);\n  vec3 b = max(c.rgb - vec3(threshhold.x), vec3(0.0)) * threshhold.y;\n  gl_FragColor = vec4(b * mix(1.0, c.a, useSrcAlphaAsMask), 1.0);")}])
+fb_decl = MAIN + TEX + "uniform sampler2D _Bloom;\nuniform vec4 _Parameter;\n"
+fb_blur = "vec2 o = %s * _MainTex_TexelSize.xy * _Parameter.x;\n  " + blur7 % {"o": "o"}
+fb_sgx = "vec2 o = %s * _MainTex_TexelSize.xy * _Parameter.x;\n  gl_FragColor = 0.4 * texture2D(_MainTex, uv) + 0.2 * (texture2D(_MainTex, uv + o) + texture2D(_MainTex, uv - o)) + 0.1 * (texture2D(_MainTex, uv + o * 2.0) + texture2D(_MainTex, uv - o * 2.0));"
+shader("FastBloom.shader", "Hidden/FastBloom", "The cheap bloom: the composite with _Bloom, the thresholded down-sample\nand the vertical and horizontal blurs (standard and the lighter Sgx taps).",
+ ['_MainTex ("Base (RGB)", 2D) = "white" {}', '_Bloom ("Bloom (RGB)", 2D) = "black" {}'],
+ [{"note": "composite with _Bloom", "frag": frag(fb_decl, "gl_FragColor = texture2D(_MainTex, uv) + texture2D(_Bloom, uv) * _Parameter.w;")},
+  {"note": "down-sample and threshold", "frag": frag(fb_decl, "vec2 h = _MainTex_TexelSize.xy * 0.5;\n  vec4 c = 0.25 * (texture2D(_MainTex, uv + vec2(-h.x, -h.y)) + texture2D(_MainTex, uv + vec2(h.x, -h.y)) + texture2D(_MainTex, uv + vec2(-h.x, h.y)) + texture2D(_MainTex, uv + vec2(h.x, h.y)));\n  gl_FragColor = max(c - _Parameter.z, vec4(0.0));")},
+  {"note": "vertical blur", "frag": frag(fb_decl, fb_blur % "vec2(0.0, 1.0)")},
+  {"note": "horizontal blur", "frag": frag(fb_decl, fb_blur % "vec2(1.0, 0.0)")},
+  {"note": "vertical blur, Sgx", "frag": frag(fb_decl, fb_sgx % "vec2(0.0, 1.0)")},
+  {"note": "horizontal blur, Sgx", "frag": frag(fb_decl, fb_sgx % "vec2(1.0, 0.0)")}])
