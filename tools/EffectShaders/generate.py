@@ -30,6 +30,7 @@ def program(vs, frag, gles3):
         vsrc = re.sub(r"\bvarying\b", "out", vsrc)
         fsrc = re.sub(r"\bvarying\b", "in", fsrc)
         fsrc = re.sub(r"\btexture2D\b", "texture", fsrc)
+        fsrc = re.sub(r"\btexture3D\b", "texture", fsrc)
         fsrc = re.sub(r"\bgl_FragColor\b", "_glesFragColor", fsrc)
         fsrc = fsrc.replace("precision mediump float;", "precision mediump float;\nout vec4 _glesFragColor;", 1)
         return "!!GLES3\n#version 300 es\n#ifdef VERTEX\n%s\n#endif\n#ifdef FRAGMENT\n%s\n#endif\n" % (vsrc, fsrc)
@@ -53,7 +54,7 @@ def shader(filename, name, comment, properties, passes):
         out.append("    Pass {")
         out.append("      " + state)
         out.append('      Program "vp" {')
-        out.append('        SubProgram "gles " { "%s" }' % program(vs, p["frag"], False))
+        out.append('        SubProgram "gles " { "%s" }' % program(vs, p.get("frag_gles", p["frag"]), False))
         out.append('        SubProgram "gles3" { "%s" }' % program(vs, p["frag"], True))
         out.append("      }")
         out.append('      Program "fp" { SubProgram "gles " { "!!GLES" } SubProgram "gles3" { "!!GLES3" } }')
@@ -341,3 +342,60 @@ shader("FastBloom.shader", "Hidden/FastBloom", "The cheap bloom: the composite w
   {"note": "horizontal blur", "frag": frag(fb_decl, fb_blur % "vec2(1.0, 0.0)")},
   {"note": "vertical blur, Sgx", "frag": frag(fb_decl, fb_sgx % "vec2(0.0, 1.0)")},
   {"note": "horizontal blur, Sgx", "frag": frag(fb_decl, fb_sgx % "vec2(1.0, 0.0)")}])
+
+# ---------------------------------------------------------------- colour correction, contrast and edges
+SAT = "float l = dot(c.rgb, vec3(0.2125, 0.7154, 0.0721));\n  c.rgb = mix(vec3(l), c.rgb, _Saturation);\n"
+curves = "vec3 Curves(sampler2D t, vec3 c) {\n  return vec3(texture2D(t, vec2(c.r, 0.125)).r, texture2D(t, vec2(c.g, 0.375)).g, texture2D(t, vec2(c.b, 0.625)).b);\n}\n"
+shader("ColorCorrectionCurvesSimple.shader", "Hidden/ColorCorrectionCurvesSimple", "Each channel through its row of the curve texture (rows 0 to 2 of 4),\nthen the saturation.",
+ ['_MainTex ("Base (RGB)", 2D) = "" {}', '_RgbTex ("_RgbTex (RGB)", 2D) = "" {}'],
+ [{"frag": frag(MAIN + "uniform sampler2D _RgbTex;\nuniform float _Saturation;\n" + curves, "vec4 c = texture2D(_MainTex, uv);\n  c.rgb = Curves(_RgbTex, clamp(c.rgb, 0.0, 1.0));\n  " + SAT + "  gl_FragColor = c;")}])
+shader("ColorCorrectionCurves.shader", "Hidden/ColorCorrectionCurves", "The colour curves near the camera and the depth curves far away, mixed by\nthe depth curve _ZCurve of the linear depth, then the saturation.",
+ ['_MainTex ("Base (RGB)", 2D) = "" {}', '_RgbTex ("_RgbTex (RGB)", 2D) = "" {}', '_ZCurve ("_ZCurve (RGB)", 2D) = "" {}', '_RgbDepthTex ("_RgbDepthTex (RGB)", 2D) = "" {}'],
+ [{"frag": frag(MAIN + DEPTH + "uniform sampler2D _RgbTex;\nuniform sampler2D _ZCurve;\nuniform sampler2D _RgbDepthTex;\nuniform float _Saturation;\n" + curves,
+   "vec4 c = texture2D(_MainTex, uv);\n  vec3 s = clamp(c.rgb, 0.0, 1.0);\n  float d = Linear01Depth(texture2D(_CameraDepthTexture, uv).x);\n  float z = texture2D(_ZCurve, vec2(d, 0.5)).r;\n  c.rgb = mix(Curves(_RgbTex, s), Curves(_RgbDepthTex, s), z);\n  " + SAT + "  gl_FragColor = c;")}])
+shader("ColorCorrectionSelective.shader", "Hidden/ColorCorrectionSelective", "Colours near selColor move towards targetColor.",
+ ['_MainTex ("Base (RGB)", 2D) = "" {}'],
+ [{"frag": frag(MAIN + "uniform vec4 selColor;\nuniform vec4 targetColor;\n", "vec4 c = texture2D(_MainTex, uv);\n  float w = clamp(1.0 - length(c.rgb - selColor.rgb) * 2.0, 0.0, 1.0);\n  gl_FragColor = vec4(mix(c.rgb, targetColor.rgb, w), c.a);")}])
+lut_decl = MAIN + "precision mediump sampler3D;\nuniform sampler3D _ClutTex;\nuniform float _Scale;\nuniform float _Offset;\n"
+lut_copy = frag(MAIN, "gl_FragColor = texture2D(_MainTex, uv);")
+shader("ColorCorrection3DLut.shader", "Hidden/ColorCorrection3DLut", "Each colour looked up in the 3D table, scaled and offset to texel centres;\nthe second pass for linear colour works on gamma values. Devices without\n3D textures (GLSL ES 1.00) only copy; the effect switches itself off there.",
+ ['_MainTex ("Base", 2D) = "" {}', '_ClutTex ("-", 3D) = "" {}'],
+ [{"note": "gamma colour space", "frag": frag(lut_decl, "vec4 c = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(texture3D(_ClutTex, clamp(c.rgb, 0.0, 1.0) * _Scale + _Offset).rgb, c.a);"), "frag_gles": lut_copy},
+  {"note": "linear colour space", "frag": frag(lut_decl, "vec4 c = texture2D(_MainTex, uv);\n  vec3 g = pow(clamp(c.rgb, 0.0, 1.0), vec3(1.0 / 2.2));\n  vec3 r = texture3D(_ClutTex, g * _Scale + _Offset).rgb;\n  gl_FragColor = vec4(pow(r, vec3(2.2)), c.a);"), "frag_gles": lut_copy}])
+shader("ContrastComposite.shader", "Hidden/ContrastComposite", "Unsharp mask: the difference to the blurred image, above threshhold, added\nback times intensity.",
+ ['_MainTex ("Base (RGB)", 2D) = "" {}', '_MainTexBlurred ("Base Blurred (RGB)", 2D) = "" {}'],
+ [{"frag": frag(MAIN + "uniform sampler2D _MainTexBlurred;\nuniform float intensity;\nuniform float threshhold;\n", "vec4 c = texture2D(_MainTex, uv);\n  vec4 b = texture2D(_MainTexBlurred, uv);\n  vec4 d = c - b;\n  float m = dot(abs(d.rgb), vec3(0.3, 0.59, 0.11)) > threshhold ? 1.0 : 0.0;\n  gl_FragColor = c + d * intensity * m;")}])
+shader("ConvertDepth.shader", "Hidden/ConvertDepth", "The camera's linear depth into a colour texture.",
+ ['_MainTex ("Base (RGB)", 2D) = "" {}'],
+ [{"frag": frag(MAIN + DEPTH, "float d = Linear01Depth(texture2D(_CameraDepthTexture, uv).x);\n  gl_FragColor = vec4(d, d, d, 1.0);")}])
+shader("CreaseApply.shader", "Hidden/CreaseApply", "Darkens where the depth lies behind its blurred neighbourhood.",
+ ['_MainTex ("Base (RGB)", 2D) = "" {}', '_HrDepthTex ("Base (RGB)", 2D) = "" {}', '_LrDepthTex ("Base (RGB)", 2D) = "" {}'],
+ [{"frag": frag(MAIN + "uniform sampler2D _HrDepthTex;\nuniform sampler2D _LrDepthTex;\nuniform float intensity;\n", "vec4 c = texture2D(_MainTex, uv);\n  float d = texture2D(_HrDepthTex, uv).r - texture2D(_LrDepthTex, uv).r;\n  gl_FragColor = vec4(c.rgb * clamp(1.0 - max(d, 0.0) * intensity * 16.0, 0.0, 1.0), c.a);")}])
+ed_decl = MAIN + DEPTH + "uniform sampler2D _CameraDepthNormalsTexture;\nuniform vec4 _MainTex_TexelSize;\nuniform vec4 _Sensitivity;\nuniform float _BgFade;\nuniform float _SampleDistance;\nuniform vec4 _BgColor;\nuniform float _Exponent;\nuniform float _Threshold;\n" + """float EdgeLum(vec3 c) { return dot(c, vec3(0.22, 0.707, 0.071)); }
+vec4 DN(vec2 p) { return texture2D(_CameraDepthNormalsTexture, p); }
+float DNDepth(vec4 e) { return dot(e.zw, vec2(1.0, 1.0 / 255.0)); }
+float LD(vec2 p) { return Linear01Depth(texture2D(_CameraDepthTexture, p).x); }
+float Same(vec4 a, vec4 b) {
+  vec2 n = abs(a.xy - b.xy) * _Sensitivity.y;
+  float sameNormal = (n.x + n.y) < 0.1 ? 1.0 : 0.0;
+  float d = abs(DNDepth(a) - DNDepth(b)) * _Sensitivity.x;
+  float sameDepth = d < 0.09 * DNDepth(a) ? 1.0 : 0.0;
+  return sameNormal * sameDepth;
+}
+vec4 Finish(float edge) {
+  vec4 c = texture2D(_MainTex, uv);
+  vec4 base = mix(c, _BgColor, _BgFade);
+  return base * edge;
+}
+"""
+step = "vec2 t = _MainTex_TexelSize.xy * _SampleDistance;\n  "
+edges = [
+ ("triangle of depth and normals", step + "vec4 c = DN(uv);\n  float e = Same(c, DN(uv + vec2(t.x, 0.0))) * Same(c, DN(uv + vec2(0.0, t.y)));\n  gl_FragColor = Finish(e);"),
+ ("Roberts cross of depth and normals", step + "float e = Same(DN(uv + t), DN(uv - t)) * Same(DN(uv + vec2(t.x, -t.y)), DN(uv + vec2(-t.x, t.y)));\n  gl_FragColor = Finish(e);"),
+ ("Sobel of the depth", step + "float c = LD(uv);\n  float gx = -LD(uv + vec2(-t.x, -t.y)) - 2.0 * LD(uv + vec2(-t.x, 0.0)) - LD(uv + vec2(-t.x, t.y)) + LD(uv + vec2(t.x, -t.y)) + 2.0 * LD(uv + vec2(t.x, 0.0)) + LD(uv + vec2(t.x, t.y));\n  float gy = -LD(uv + vec2(-t.x, -t.y)) - 2.0 * LD(uv + vec2(0.0, -t.y)) - LD(uv + vec2(t.x, -t.y)) + LD(uv + vec2(-t.x, t.y)) + 2.0 * LD(uv + vec2(0.0, t.y)) + LD(uv + vec2(t.x, t.y));\n  float g = sqrt(gx * gx + gy * gy) * _Sensitivity.x / max(c, 0.001);\n  gl_FragColor = Finish(1.0 - pow(clamp(g, 0.0, 1.0), _Exponent));"),
+ ("thin Sobel of the depth", step + "float c = LD(uv);\n  float gx = LD(uv + vec2(t.x, 0.0)) - LD(uv - vec2(t.x, 0.0));\n  float gy = LD(uv + vec2(0.0, t.y)) - LD(uv - vec2(0.0, t.y));\n  float g = (abs(gx) + abs(gy)) * 2.0 * _Sensitivity.x / max(c, 0.001);\n  gl_FragColor = Finish(1.0 - pow(clamp(g, 0.0, 1.0), _Exponent));"),
+ ("triangle of the luminance", step + "float c = EdgeLum(texture2D(_MainTex, uv).rgb);\n  float a = EdgeLum(texture2D(_MainTex, uv + vec2(t.x, 0.0)).rgb);\n  float b = EdgeLum(texture2D(_MainTex, uv + vec2(0.0, t.y)).rgb);\n  float e = (abs(c - a) + abs(c - b)) > _Threshold ? 0.0 : 1.0;\n  gl_FragColor = Finish(e);"),
+]
+shader("EdgeDetectNormals.shader", "Hidden/EdgeDetect", "Edge outlines, one pass per mode: from the depth-and-normals texture, the\ndepth texture or the luminance; _BgFade fades the image towards _BgColor.",
+ ['_MainTex ("Base (RGB)", 2D) = "" {}'],
+ [{"note": n, "frag": frag(ed_decl, b)} for n, b in edges])
