@@ -283,10 +283,10 @@ COPY = frag(MAIN, "gl_FragColor = texture2D(_MainTex, uv);")
 TEX = "uniform vec4 _MainTex_TexelSize;\n"
 down4 = "vec2 h = _MainTex_TexelSize.xy * 0.5;\n  vec4 c = texture2D(_MainTex, uv + vec2(-h.x, -h.y)) + texture2D(_MainTex, uv + vec2(h.x, -h.y)) + texture2D(_MainTex, uv + vec2(-h.x, h.y)) + texture2D(_MainTex, uv + vec2(h.x, h.y));\n  gl_FragColor = c * 0.25;"
 bb_decl = MAIN + TEX + "uniform sampler2D _ColorBuffer;\nuniform float _Intensity;\n"
-shader("BlendForBloom.shader", "Hidden/BlendForBloom", "Bloom's composites and helpers: screen and additive composites over\n_ColorBuffer, the down-samples, the vignette mask from another texture or\nin place, adding and accumulating blurred steps.",
+shader("BlendForBloom.shader", "Hidden/BlendForBloom", "Bloom's composites and helpers: screen and additive composites over\n_ColorBuffer (keeping its alpha), the down-samples, the vignette mask from another texture or\nin place, adding and accumulating blurred steps.",
  ['_MainTex ("Screen Blended", 2D) = "" {}', '_ColorBuffer ("Color", 2D) = "" {}'],
- [{"note": "screen composite", "frag": frag(bb_decl, "vec4 b = clamp(texture2D(_MainTex, uv) * _Intensity, 0.0, 1.0);\n  vec4 c = texture2D(_ColorBuffer, uv);\n  gl_FragColor = vec4(1.0) - (vec4(1.0) - b) * (vec4(1.0) - c);")},
-  {"note": "additive composite", "frag": frag(bb_decl, "gl_FragColor = texture2D(_MainTex, uv) * _Intensity + texture2D(_ColorBuffer, uv);")},
+ [{"note": "screen composite", "frag": frag(bb_decl, "vec4 b = clamp(texture2D(_MainTex, uv) * _Intensity, 0.0, 1.0);\n  vec4 c = texture2D(_ColorBuffer, uv);\n  gl_FragColor = vec4(vec3(1.0) - (vec3(1.0) - b.rgb) * (vec3(1.0) - c.rgb), c.a);")},
+  {"note": "additive composite", "frag": frag(bb_decl, "vec4 c = texture2D(_ColorBuffer, uv);\n  gl_FragColor = vec4(texture2D(_MainTex, uv).rgb * _Intensity + c.rgb, c.a);")},
   {"note": "2x down-sample", "frag": frag(bb_decl, down4)},
   {"note": "vignette mask from another texture", "frag": frag(bb_decl, "gl_FragColor = texture2D(_MainTex, uv) * texture2D(_ColorBuffer, uv);")},
   {"note": "unused: copy", "frag": COPY},
@@ -336,7 +336,7 @@ fb_blur = "vec2 o = %s * _MainTex_TexelSize.xy * _Parameter.x;\n  " + blur7 % {"
 fb_sgx = "vec2 o = %s * _MainTex_TexelSize.xy * _Parameter.x;\n  gl_FragColor = 0.4 * texture2D(_MainTex, uv) + 0.2 * (texture2D(_MainTex, uv + o) + texture2D(_MainTex, uv - o)) + 0.1 * (texture2D(_MainTex, uv + o * 2.0) + texture2D(_MainTex, uv - o * 2.0));"
 shader("FastBloom.shader", "Hidden/FastBloom", "The cheap bloom: the composite with _Bloom, the thresholded down-sample\nand the vertical and horizontal blurs (standard and the lighter Sgx taps).",
  ['_MainTex ("Base (RGB)", 2D) = "white" {}', '_Bloom ("Bloom (RGB)", 2D) = "black" {}'],
- [{"note": "composite with _Bloom", "frag": frag(fb_decl, "gl_FragColor = texture2D(_MainTex, uv) + texture2D(_Bloom, uv) * _Parameter.w;")},
+ [{"note": "composite with _Bloom", "frag": frag(fb_decl, "vec4 c = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(c.rgb + texture2D(_Bloom, uv).rgb * _Parameter.w, c.a);")},
   {"note": "down-sample and threshold", "frag": frag(fb_decl, "vec2 h = _MainTex_TexelSize.xy * 0.5;\n  vec4 c = 0.25 * (texture2D(_MainTex, uv + vec2(-h.x, -h.y)) + texture2D(_MainTex, uv + vec2(h.x, -h.y)) + texture2D(_MainTex, uv + vec2(-h.x, h.y)) + texture2D(_MainTex, uv + vec2(h.x, h.y)));\n  gl_FragColor = max(c - _Parameter.z, vec4(0.0));")},
   {"note": "vertical blur", "frag": frag(fb_decl, fb_blur % "vec2(0.0, 1.0)")},
   {"note": "horizontal blur", "frag": frag(fb_decl, fb_blur % "vec2(1.0, 0.0)")},

@@ -1,5 +1,5 @@
 // Bloom's composites and helpers: screen and additive composites over
-// _ColorBuffer, the down-samples, the vignette mask from another texture or
+// _ColorBuffer (keeping its alpha), the down-samples, the vignette mask from another texture or
 // in place, adding and accumulating blurred steps.
 Shader "Hidden/BlendForBloom" {
   Properties {
@@ -34,7 +34,7 @@ uniform float _Intensity;
 void main() {
   vec4 b = clamp(texture2D(_MainTex, uv) * _Intensity, 0.0, 1.0);
   vec4 c = texture2D(_ColorBuffer, uv);
-  gl_FragColor = vec4(1.0) - (vec4(1.0) - b) * (vec4(1.0) - c);
+  gl_FragColor = vec4(vec3(1.0) - (vec3(1.0) - b.rgb) * (vec3(1.0) - c.rgb), c.a);
 }
 #endif
 " }
@@ -63,7 +63,7 @@ uniform float _Intensity;
 void main() {
   vec4 b = clamp(texture(_MainTex, uv) * _Intensity, 0.0, 1.0);
   vec4 c = texture(_ColorBuffer, uv);
-  _glesFragColor = vec4(1.0) - (vec4(1.0) - b) * (vec4(1.0) - c);
+  _glesFragColor = vec4(vec3(1.0) - (vec3(1.0) - b.rgb) * (vec3(1.0) - c.rgb), c.a);
 }
 #endif
 " }
@@ -95,7 +95,8 @@ uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _ColorBuffer;
 uniform float _Intensity;
 void main() {
-  gl_FragColor = texture2D(_MainTex, uv) * _Intensity + texture2D(_ColorBuffer, uv);
+  vec4 c = texture2D(_ColorBuffer, uv);
+  gl_FragColor = vec4(texture2D(_MainTex, uv).rgb * _Intensity + c.rgb, c.a);
 }
 #endif
 " }
@@ -122,7 +123,8 @@ uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _ColorBuffer;
 uniform float _Intensity;
 void main() {
-  _glesFragColor = texture(_MainTex, uv) * _Intensity + texture(_ColorBuffer, uv);
+  vec4 c = texture(_ColorBuffer, uv);
+  _glesFragColor = vec4(texture(_MainTex, uv).rgb * _Intensity + c.rgb, c.a);
 }
 #endif
 " }

@@ -31,7 +31,8 @@ uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _Bloom;
 uniform vec4 _Parameter;
 void main() {
-  gl_FragColor = texture2D(_MainTex, uv) + texture2D(_Bloom, uv) * _Parameter.w;
+  vec4 c = texture2D(_MainTex, uv);
+  gl_FragColor = vec4(c.rgb + texture2D(_Bloom, uv).rgb * _Parameter.w, c.a);
 }
 #endif
 " }
@@ -58,7 +59,8 @@ uniform vec4 _MainTex_TexelSize;
 uniform sampler2D _Bloom;
 uniform vec4 _Parameter;
 void main() {
-  _glesFragColor = texture(_MainTex, uv) + texture(_Bloom, uv) * _Parameter.w;
+  vec4 c = texture(_MainTex, uv);
+  _glesFragColor = vec4(c.rgb + texture(_Bloom, uv).rgb * _Parameter.w, c.a);
 }
 #endif
 " }
