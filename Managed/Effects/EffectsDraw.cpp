@@ -188,5 +188,12 @@ void MarkRestore(RenderTexture* texture)
         TraceLine("restore " + SizeText(texture));
     nabrix::Checked(texture)->MarkRestoreExpected();
 }
+
+void SetAniso(Texture* texture, int32_t level)
+{
+    if (g_Trace != nullptr)
+        TraceLine("aniso " + SizeText(texture) + " " + std::to_string(level));
+    nabrix::Checked(texture)->set_anisoLevel(level);
+}
 } // namespace Fx
 } // namespace Effects

@@ -74,5 +74,6 @@ void SetActive(RenderTexture* texture);
 void ClearToBlack(RenderTexture* texture);
 void Discard(RenderTexture* texture);
 void MarkRestore(RenderTexture* texture);
+void SetAniso(Texture* texture, int32_t level);
 } // namespace Fx
 } // namespace Effects

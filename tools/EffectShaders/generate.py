@@ -399,3 +399,64 @@ edges = [
 shader("EdgeDetectNormals.shader", "Hidden/EdgeDetect", "Edge outlines, one pass per mode: from the depth-and-normals texture, the\ndepth texture or the luminance; _BgFade fades the image towards _BgColor.",
  ['_MainTex ("Base (RGB)", 2D) = "" {}'],
  [{"note": n, "frag": frag(ed_decl, b)} for n, b in edges])
+
+# ---------------------------------------------------------------- obscurance, antialiasing, blur, fisheye
+ao_decl = MAIN + TEX + DEPTH + "uniform sampler2D _Rand;\nuniform sampler2D _AOTex;\nuniform vec4 _ProjInfo;\nuniform mat4 _ProjectionInv;\nuniform float _Radius;\nuniform float _Radius2;\nuniform float _Intensity;\nuniform float _BlurFilterDistance;\nuniform vec4 _Axis;\n"
+shader("AmbientObscurance.shader", "Hidden/ScreenSpaceAmbientObscurance", "Ambient obscurance from the depth texture: the obscurance, a separable\nblur along _Axis that keeps to similar depths, the composite with _AOTex,\nan unused pass and the up-sample of a reduced obscurance texture.",
+ ['_MainTex ("Base (RGB)", 2D) = "white" {}', '_AOTex ("", 2D) = "white" {}', '_Rand ("", 2D) = "white" {}'],
+ [{"note": "obscurance", "frag": frag(ao_decl, "float d = Linear01Depth(texture2D(_CameraDepthTexture, uv).x);\n  vec2 jitter = texture2D(_Rand, uv * 8.0).xy * 2.0 - 1.0;\n  float occ = 0.0;\n  for (int i = 0; i < 8; i++) {\n    float a = float(i) * 0.785398 + jitter.x;\n    vec2 o = vec2(cos(a), sin(a)) * _Radius * 0.1 * (float(i) + 1.0) / 8.0;\n    float s = Linear01Depth(texture2D(_CameraDepthTexture, uv + o).x);\n    float dz = d - s;\n    occ += dz > 0.0005 ? clamp(dz * 50.0 / (1.0 + dz * dz / _Radius2), 0.0, 1.0) : 0.0;\n  }\n  float ao = clamp(occ / 8.0 * _Intensity, 0.0, 1.0);\n  gl_FragColor = vec4(ao, d, 0.0, 1.0);")},
+  {"note": "blur along _Axis at similar depths", "frag": frag(ao_decl, "vec2 o = _Axis.xy * _MainTex_TexelSize.xy * _BlurFilterDistance;\n  vec4 c = texture2D(_MainTex, uv);\n  float sum = c.r;\n  float w = 1.0;\n  for (int i = 1; i <= 3; i++) {\n    vec4 a = texture2D(_MainTex, uv + o * float(i));\n    vec4 b = texture2D(_MainTex, uv - o * float(i));\n    float wa = abs(a.g - c.g) < 0.05 ? 1.0 : 0.0;\n    float wb = abs(b.g - c.g) < 0.05 ? 1.0 : 0.0;\n    sum += a.r * wa + b.r * wb;\n    w += wa + wb;\n  }\n  gl_FragColor = vec4(sum / w, c.g, 0.0, 1.0);")},
+  {"note": "composite", "frag": frag(ao_decl, "vec4 c = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(c.rgb * (1.0 - texture2D(_AOTex, uv).r), c.a);")},
+  {"note": "unused: copy", "frag": COPY},
+  {"note": "up-sample", "frag": frag(MAIN, "gl_FragColor = texture2D(_MainTex, uv);")}])
+
+aa_decl = MAIN + TEX + "uniform float _EdgeThresholdMin;\nuniform float _EdgeThreshold;\nuniform float _EdgeSharpness;\nuniform float _OffsetScale;\nuniform float _BlurRadius;\n" + """float AaLum(vec4 c) { return dot(c.rgb, vec3(0.299, 0.587, 0.114)); }
+vec4 EdgeBlend(float minThreshold, float threshold, float strength) {
+  vec2 t = _MainTex_TexelSize.xy;
+  vec4 m = texture2D(_MainTex, uv);
+  vec4 n = texture2D(_MainTex, uv + vec2(0.0, t.y));
+  vec4 s = texture2D(_MainTex, uv - vec2(0.0, t.y));
+  vec4 e = texture2D(_MainTex, uv + vec2(t.x, 0.0));
+  vec4 w = texture2D(_MainTex, uv - vec2(t.x, 0.0));
+  float lm = AaLum(m);
+  float lmin = min(lm, min(min(AaLum(n), AaLum(s)), min(AaLum(e), AaLum(w))));
+  float lmax = max(lm, max(max(AaLum(n), AaLum(s)), max(AaLum(e), AaLum(w))));
+  float range = lmax - lmin;
+  if (range < max(minThreshold, lmax * threshold)) return m;
+  float horizontal = abs(AaLum(n) + AaLum(s) - 2.0 * lm);
+  float vertical = abs(AaLum(e) + AaLum(w) - 2.0 * lm);
+  vec4 along = horizontal >= vertical ? 0.5 * (n + s) : 0.5 * (e + w);
+  return mix(m, along, clamp(strength * range, 0.0, 0.5));
+}
+"""
+aa_pass = lambda body: frag(aa_decl, body)
+shader("FXAAPreset2.shader", "Hidden/FXAA Preset 2", "Post-process antialiasing: luma edges blended along their direction.", ['_MainTex ("Base (RGB)", 2D) = "white" {}'],
+ [{"frag": aa_pass("gl_FragColor = EdgeBlend(0.0625, 0.125, 2.0);")}])
+shader("FXAAPreset3.shader", "Hidden/FXAA Preset 3", "Post-process antialiasing: luma edges blended along their direction, a\nlower threshold.", ['_MainTex ("Base (RGB)", 2D) = "white" {}'],
+ [{"frag": aa_pass("gl_FragColor = EdgeBlend(0.0312, 0.0625, 2.0);")}])
+shader("FXAAII.shader", "Hidden/FXAA II", "Post-process antialiasing: luma edges blended along their direction.", ['_MainTex ("Base (RGB)", 2D) = "white" {}'],
+ [{"frag": aa_pass("gl_FragColor = EdgeBlend(0.05, 0.125, 1.5);")}])
+shader("FXAAIII.shader", "Hidden/FXAA III (Console)", "Post-process antialiasing with the edge thresholds and sharpness set by\nthe effect.", ['_MainTex ("Base (RGB)", 2D) = "white" {}'],
+ [{"frag": aa_pass("gl_FragColor = EdgeBlend(_EdgeThresholdMin, _EdgeThreshold, _EdgeSharpness * 0.5);")}])
+nfaa_normal = "vec2 t = _MainTex_TexelSize.xy * _OffsetScale * 5.0;\n  float up = AaLum(texture2D(_MainTex, uv + vec2(0.0, t.y)));\n  float dn = AaLum(texture2D(_MainTex, uv - vec2(0.0, t.y)));\n  float rt = AaLum(texture2D(_MainTex, uv + vec2(t.x, 0.0)));\n  float lf = AaLum(texture2D(_MainTex, uv - vec2(t.x, 0.0)));\n  vec2 nrm = vec2(up - dn, lf - rt);\n"
+shader("NFAA.shader", "Hidden/NFAA", "Normal-filter antialiasing: a normal from the luminance slopes, the image\nblurred along it; the second pass shows the generated normals.", ['_MainTex ("Base (RGB)", 2D) = "white" {}'],
+ [{"note": "blur along the generated normal", "frag": aa_pass(nfaa_normal + "  vec2 o = nrm * _MainTex_TexelSize.xy * _BlurRadius * 0.1;\n  gl_FragColor = (texture2D(_MainTex, uv) * 2.0 + texture2D(_MainTex, uv + o) + texture2D(_MainTex, uv - o)) * 0.25;")},
+  {"note": "the generated normals", "frag": aa_pass(nfaa_normal + "  gl_FragColor = vec4(nrm * 0.5 + 0.5, 1.0, 1.0);")}])
+shader("SSAA.shader", "Hidden/SSAA", "Antialiasing by a tent filter over the neighbouring texels.", ['_MainTex ("Base (RGB)", 2D) = "white" {}'],
+ [{"frag": aa_pass("vec2 t = _MainTex_TexelSize.xy * 0.5;\n  gl_FragColor = 0.25 * texture2D(_MainTex, uv) + 0.1875 * (texture2D(_MainTex, uv + vec2(t.x, t.y)) + texture2D(_MainTex, uv - vec2(t.x, t.y)) + texture2D(_MainTex, uv + vec2(t.x, -t.y)) + texture2D(_MainTex, uv + vec2(-t.x, t.y)));")}])
+shader("DLAA.shader", "Hidden/DLAA", "Directionally localised antialiasing: the edge pre-pass writes the edge\nstrength into alpha, then a blur and a sharper blur along the edges.", ['_MainTex ("Base (RGB)", 2D) = "white" {}'],
+ [{"note": "edge pre-pass", "frag": aa_pass("vec2 t = _MainTex_TexelSize.xy;\n  vec4 c = texture2D(_MainTex, uv);\n  vec4 around = 0.25 * (texture2D(_MainTex, uv + vec2(t.x, 0.0)) + texture2D(_MainTex, uv - vec2(t.x, 0.0)) + texture2D(_MainTex, uv + vec2(0.0, t.y)) + texture2D(_MainTex, uv - vec2(0.0, t.y)));\n  gl_FragColor = vec4(c.rgb, clamp(abs(AaLum(c) - AaLum(around)) * 8.0, 0.0, 1.0));")},
+  {"note": "blur along the edges", "frag": aa_pass("vec4 c = EdgeBlend(0.05, 0.1, 2.0);\n  gl_FragColor = vec4(c.rgb, 1.0);")},
+  {"note": "sharper blur along the edges", "frag": aa_pass("vec4 c = EdgeBlend(0.05, 0.1, 1.0);\n  gl_FragColor = vec4(c.rgb, 1.0);")}])
+
+blur_decl = MAIN + TEX + "uniform vec4 _Parameter;\n"
+gauss = "vec2 o = %s * _MainTex_TexelSize.xy * _Parameter.x;\n  " + blur7 % {"o": "o"}
+sgx = "vec2 o = %s * _MainTex_TexelSize.xy * _Parameter.x;\n  gl_FragColor = 0.4 * texture2D(_MainTex, uv) + 0.2 * (texture2D(_MainTex, uv + o) + texture2D(_MainTex, uv - o)) + 0.1 * (texture2D(_MainTex, uv + o * 2.0) + texture2D(_MainTex, uv - o * 2.0));"
+shader("MobileBlur.shader", "Hidden/FastBlur", "The down-sample and the vertical and horizontal Gauss blurs along\n_Parameter.x texels (standard and the lighter Sgx taps).", ['_MainTex ("Base (RGB)", 2D) = "white" {}'],
+ [{"note": "down-sample", "frag": frag(blur_decl, down4)},
+  {"note": "vertical blur", "frag": frag(blur_decl, gauss % "vec2(0.0, 1.0)")},
+  {"note": "horizontal blur", "frag": frag(blur_decl, gauss % "vec2(1.0, 0.0)")},
+  {"note": "vertical blur, Sgx", "frag": frag(blur_decl, sgx % "vec2(0.0, 1.0)")},
+  {"note": "horizontal blur, Sgx", "frag": frag(blur_decl, sgx % "vec2(1.0, 0.0)")}])
+shader("Fisheye.shader", "Hidden/FisheyeShader", "Radial distortion: the image pulled towards the centre by intensity.", ['_MainTex ("Base (RGB)", 2D) = "" {}'],
+ [{"frag": frag(MAIN + "uniform vec4 intensity;\n", "vec2 coords = (uv - 0.5) * 2.0;\n  vec2 real = uv - coords * (1.0 - coords.yx * coords.yx) * intensity.xy;\n  gl_FragColor = texture2D(_MainTex, real);")}])
