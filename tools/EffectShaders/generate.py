@@ -10,6 +10,11 @@ VS = {
  "taps": ("varying vec2 uv;\nvarying vec2 uv1;\nvarying vec2 uv2;\nvarying vec2 uv3;",
           "uv = _glesMultiTexCoord0.xy;\n  uv1 = _glesMultiTexCoord1.xy;\n  uv2 = _glesMultiTexCoord2.xy;\n  uv3 = _glesMultiTexCoord3.xy;",
           ["_glesMultiTexCoord0", "_glesMultiTexCoord1", "_glesMultiTexCoord2", "_glesMultiTexCoord3"], ""),
+ # A bokeh sprite per grid cell: the cell's colour and strength read from
+ # _Source in the vertex program; the quad grows with the strength.
+ "bokeh": ("varying vec2 uv;\nvarying vec4 tint;",
+           "uv = _glesMultiTexCoord0.xy;\n  tint = texture2DLod(_Source, _glesMultiTexCoord1.xy, 0.0);\n  float size = tint.a > 0.01 ? tint.a : 0.0;\n  pos = vec4(_glesVertex.xy + (uv * 2.0 - 1.0) * _ArScale.xy * size, 0.0, 1.0);",
+           ["_glesMultiTexCoord0", "_glesMultiTexCoord1"], "uniform sampler2D _Source;\nuniform vec4 _ArScale;"),
  # The fog quad's vertex z names the frustum-corner row of its screen corner.
  "fog": ("varying vec2 uv;\nvarying vec4 ray;",
          "uv = _glesMultiTexCoord0.xy;\n  int index = int(_glesVertex.z + 0.5);\n  ray = vec4(_FrustumCornersWS[0][index], _FrustumCornersWS[1][index], _FrustumCornersWS[2][index], 0.0);\n  pos.z = 0.1;",
@@ -24,10 +29,14 @@ def program(vs, frag, gles3):
           "float index = floor(_glesVertex.z + 0.5);\n  mat4 c = _FrustumCornersWS;\n  vec4 row = index < 0.5 ? vec4(c[0][0], c[1][0], c[2][0], 0.0) : index < 1.5 ? vec4(c[0][1], c[1][1], c[2][1], 0.0) : index < 2.5 ? vec4(c[0][2], c[1][2], c[2][2], 0.0) : vec4(c[0][3], c[1][3], c[2][3], 0.0);\n  ray = row;")
     attr_lines = "\n".join("attribute vec4 %s;" % a for a in ["_glesVertex"] + attrs)
     vsrc = "%s\nuniform mat4 glstate_matrix_mvp;\n%s\n%s\nvoid main() {\n  vec4 pos = _glesVertex;\n  %s\n  gl_Position = glstate_matrix_mvp * pos;\n}" % (attr_lines, vuniforms, varyings, body)
+    if vs == "bokeh":
+        # Placed in clip space directly.
+        vsrc = vsrc.replace("gl_Position = glstate_matrix_mvp * pos;", "gl_Position = pos;")
     fsrc = "precision mediump float;\n%s\n%s" % (varyings, frag.strip())
     if gles3:
         vsrc = re.sub(r"\battribute\b", "in", vsrc)
         vsrc = re.sub(r"\bvarying\b", "out", vsrc)
+        vsrc = re.sub(r"\btexture2DLod\b", "textureLod", vsrc)
         fsrc = re.sub(r"\bvarying\b", "in", fsrc)
         fsrc = re.sub(r"\btexture2D\b", "texture", fsrc)
         fsrc = re.sub(r"\btexture3D\b", "texture", fsrc)
@@ -460,3 +469,43 @@ shader("MobileBlur.shader", "Hidden/FastBlur", "The down-sample and the vertical
   {"note": "horizontal blur, Sgx", "frag": frag(blur_decl, sgx % "vec2(1.0, 0.0)")}])
 shader("Fisheye.shader", "Hidden/FisheyeShader", "Radial distortion: the image pulled towards the centre by intensity.", ['_MainTex ("Base (RGB)", 2D) = "" {}'],
  [{"frag": frag(MAIN + "uniform vec4 intensity;\n", "vec2 coords = (uv - 0.5) * 2.0;\n  vec2 real = uv - coords * (1.0 - coords.yx * coords.yx) * intensity.xy;\n  gl_FragColor = texture2D(_MainTex, real);")}])
+
+# ---------------------------------------------------------------- depth of field
+dof_decl = MAIN + TEX + DEPTH + "uniform sampler2D _TapLowBackground;\nuniform sampler2D _TapLowForeground;\nuniform sampler2D _TapMedium;\nuniform vec4 _CurveParams;\nuniform vec4 _InvRenderTargetSize;\nuniform float _ForegroundBlurExtrude;\nuniform vec4 _Threshhold;\n" + """float DofDepth(vec2 p) { return Linear01Depth(texture2D(_CameraDepthTexture, p).x); }
+float BackCoc(float d) { return clamp((d - _CurveParams.w - _CurveParams.z) * _CurveParams.y, 0.0, 1.0); }
+float FrontCoc(float d) { return clamp((_CurveParams.w - _CurveParams.z - d) * _CurveParams.x, 0.0, 1.0); }
+"""
+dof_passes = [
+ ("background composite: the image towards the blurred background by its circle of confusion", "vec4 c = texture2D(_MainTex, uv);\n  vec4 b = texture2D(_TapLowBackground, uv);\n  gl_FragColor = vec4(mix(c.rgb, b.rgb, clamp(c.a * 1.5, 0.0, 1.0)), c.a);"),
+ ("the foreground's circle of confusion shown", "vec4 c = texture2D(_MainTex, uv);\n  vec4 f = texture2D(_TapLowForeground, uv);\n  gl_FragColor = vec4(mix(c.rgb * 0.5, vec3(1.0, 0.6, 0.0), f.a), 1.0);"),
+ ("the background's circle of confusion shown", "vec4 c = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(mix(c.rgb * 0.5, vec3(0.0, 0.9, 0.3), c.a), 1.0);"),
+ ("the background's circle of confusion into alpha", "vec4 c = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(c.rgb, BackCoc(DofDepth(uv)));"),
+ ("foreground composite", "vec4 c = texture2D(_MainTex, uv);\n  vec4 f = texture2D(_TapLowForeground, uv);\n  gl_FragColor = vec4(mix(c.rgb, f.rgb, clamp(f.a * 1.5, 0.0, 1.0)), c.a);"),
+ ("the foreground's circle of confusion into alpha", "vec4 c = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(c.rgb, clamp(FrontCoc(DofDepth(uv)) * _ForegroundBlurExtrude, 0.0, 1.0));"),
+ ("smooth down-sample", "vec2 h = _InvRenderTargetSize.xy * 0.5;\n  gl_FragColor = 0.25 * (texture2D(_MainTex, uv + vec2(-h.x, -h.y)) + texture2D(_MainTex, uv + vec2(h.x, -h.y)) + texture2D(_MainTex, uv + vec2(-h.x, h.y)) + texture2D(_MainTex, uv + vec2(h.x, h.y)));"),
+ ("unused: copy", "gl_FragColor = texture2D(_MainTex, uv);"),
+ ("bokeh added to the target", None),
+ ("unused: copy", "gl_FragColor = texture2D(_MainTex, uv);"),
+ ("unused: copy", "gl_FragColor = texture2D(_MainTex, uv);"),
+ ("bokeh sources: bright, contrasting texels with their blur strength", "vec4 c = texture2D(_MainTex, uv);\n  vec4 around = 0.25 * (texture2D(_MainTex, uv + vec2(_MainTex_TexelSize.x, 0.0)) + texture2D(_MainTex, uv - vec2(_MainTex_TexelSize.x, 0.0)) + texture2D(_MainTex, uv + vec2(0.0, _MainTex_TexelSize.y)) + texture2D(_MainTex, uv - vec2(0.0, _MainTex_TexelSize.y)));\n  float l = dot(c.rgb, vec3(0.3, 0.59, 0.11));\n  float contrast = abs(l - dot(around.rgb, vec3(0.3, 0.59, 0.11)));\n  float on = (l > _Threshhold.y && contrast > _Threshhold.x && c.a > 0.1) ? 1.0 : 0.0;\n  gl_FragColor = vec4(c.rgb * on, c.a * on);"),
+]
+dof_list = []
+for n, b in dof_passes:
+    if b is None:
+        dof_list.append({"note": n, "state": "ZTest Always Cull Off ZWrite Off Blend One One", "frag": frag(MAIN, "gl_FragColor = vec4(texture2D(_MainTex, uv).rgb, 0.0);")})
+    else:
+        dof_list.append({"note": n, "frag": frag(dof_decl, b)})
+shader("DepthOfField34.shader", "Hidden/Dof/DepthOfField34", "Depth of field: circles of confusion from the depth texture around the\nfocal plane (_CurveParams), the composites of the blurred background and\nforeground, their visualisations, the smooth down-sample and the bokeh\nsources and their addition.",
+ ['_MainTex ("Base", 2D) = "" {}', '_TapLowBackground ("TapLowBackground", 2D) = "" {}', '_TapLowForeground ("TapLowForeground", 2D) = "" {}', '_TapMedium ("TapMedium", 2D) = "" {}'], dof_list)
+db_decl = MAIN + "uniform sampler2D _TapHigh;\nuniform sampler2D _TapLow;\nuniform sampler2D _TapMedium;\nuniform vec4 offsets;\n"
+weighted = "vec4 c = texture2D(_MainTex, uv);\n  vec4 sum = c * max(c.a, 0.05);\n  float w = max(c.a, 0.05);\n  for (int i = 1; i <= 3; i++) {\n    vec4 a = texture2D(_MainTex, uv + offsets.xy * float(i));\n    vec4 b = texture2D(_MainTex, uv - offsets.xy * float(i));\n    sum += a * a.a + b * b.a;\n    w += a.a + b.a;\n  }\n  gl_FragColor = vec4((sum / w).rgb, c.a);"
+shader("SeparableWeightedBlurDof34.shader", "Hidden/Dof/SeparableWeightedBlurDof34", "Depth of field blurs along \"offsets\": weighted by the circle of confusion\nfor the background and the foreground, the combine of the low and medium\nblurs, and a plain blur.",
+ ['_MainTex ("Base", 2D) = "" {}', '_TapMedium ("TapMedium", 2D) = "" {}', '_TapLow ("TapLow", 2D) = "" {}', '_TapHigh ("TapHigh", 2D) = "" {}'],
+ [{"note": "background blur weighted by the circle of confusion", "frag": frag(db_decl, weighted)},
+  {"note": "foreground blur, spreading the circle of confusion", "frag": frag(db_decl, "vec4 c = texture2D(_MainTex, uv);\n  vec4 sum = c;\n  float a = c.a;\n  for (int i = 1; i <= 3; i++) {\n    vec4 p = texture2D(_MainTex, uv + offsets.xy * float(i));\n    vec4 q = texture2D(_MainTex, uv - offsets.xy * float(i));\n    sum += p + q;\n    a = max(a, max(p.a, q.a));\n  }\n  gl_FragColor = vec4((sum / 7.0).rgb, a);")},
+  {"note": "foreground blur at medium size", "frag": frag(db_decl, "vec4 c = texture2D(_MainTex, uv);\n  vec4 sum = c + texture2D(_MainTex, uv + offsets.xy) + texture2D(_MainTex, uv - offsets.xy);\n  gl_FragColor = vec4((sum / 3.0).rgb, max(c.a, texture2D(_TapHigh, uv).a));")},
+  {"note": "combine of the low and medium blurs", "frag": frag(db_decl, "vec4 m = texture2D(_TapMedium, uv);\n  vec4 l = texture2D(_TapLow, uv);\n  gl_FragColor = vec4(mix(m.rgb, l.rgb, clamp(m.a * 2.0 - 0.5, 0.0, 1.0)), m.a);")},
+  {"note": "plain blur", "frag": frag(db_decl, "gl_FragColor = 0.4 * texture2D(_MainTex, uv) + 0.3 * (texture2D(_MainTex, uv + offsets.xy) + texture2D(_MainTex, uv - offsets.xy));")}])
+shader("Bokeh34.shader", "Hidden/Dof/Bokeh34", "Bokeh sprites: one quad per texel of _Source, as large as its strength,\ntinted by its colour and added to the target.",
+ ['_MainTex ("_MainTex", 2D) = "white" {}', '_Source ("_Source", 2D) = "black" {}'],
+ [{"vs": "bokeh", "state": "ZTest Always Cull Off ZWrite Off Blend One One", "frag": frag(MAIN + "uniform float _Intensity;\n", "gl_FragColor = vec4(texture2D(_MainTex, uv).rgb * tint.rgb * _Intensity, 0.0);")}])
