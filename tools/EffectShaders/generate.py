@@ -509,3 +509,34 @@ shader("SeparableWeightedBlurDof34.shader", "Hidden/Dof/SeparableWeightedBlurDof
 shader("Bokeh34.shader", "Hidden/Dof/Bokeh34", "Bokeh sprites: one quad per texel of _Source, as large as its strength,\ntinted by its colour and added to the target.",
  ['_MainTex ("_MainTex", 2D) = "white" {}', '_Source ("_Source", 2D) = "black" {}'],
  [{"vs": "bokeh", "state": "ZTest Always Cull Off ZWrite Off Blend One One", "frag": frag(MAIN + "uniform float _Intensity;\n", "gl_FragColor = vec4(texture2D(_MainTex, uv).rgb * tint.rgb * _Intensity, 0.0);")}])
+
+# ---------------------------------------------------------------- camera motion blur
+mb_decl = MAIN + TEX + DEPTH + "uniform sampler2D _VelTex;\nuniform sampler2D _NeighbourMaxTex;\nuniform sampler2D _NoiseTex;\nuniform mat4 _ToPrevViewProjCombined;\nuniform float _MaxVelocity;\nuniform float _MaxRadiusOrKInPaper;\nuniform float _MinVelocity;\nuniform float _VelocityScale;\nuniform float _Jitter;\nuniform float _SoftZDistance;\nuniform float _DisplayVelocityScale;\nuniform vec4 _BlurDirectionPacked;\n" + """vec4 Gather(vec2 v, float n) {
+  vec4 sum = texture2D(_MainTex, uv);
+  float jitter = (texture2D(_NoiseTex, uv * 11.0).r - 0.5) * _Jitter;
+  for (int i = 1; i <= 6; i++) {
+    float t = (float(i) / 6.0 - 0.5 + jitter) * n;
+    sum += texture2D(_MainTex, uv + v * t);
+  }
+  return sum / 7.0;
+}
+"""
+# Velocities are kept in texels of the velocity buffer, at most the radius long.
+mb_passes = [
+ ("the velocity buffer from the depth and the previous view", "float d = texture2D(_CameraDepthTexture, uv).x;\n  vec4 clip = vec4(uv * 2.0 - 1.0, d * 2.0 - 1.0, 1.0);\n  vec4 prev = _ToPrevViewProjCombined * clip;\n  prev /= prev.w;\n  vec2 vel = (clip.xy - prev.xy) * 0.5 * _VelocityScale / _MainTex_TexelSize.xy;\n  float l = length(vel);\n  vel = l > _MaxVelocity ? vel * (_MaxVelocity / l) : vel;\n  gl_FragColor = vec4(l < _MinVelocity ? vec2(0.0) : vel, 0.0, 1.0);"),
+ ("the velocity buffer shown", "vec2 v = texture2D(_MainTex, uv).xy;\n  gl_FragColor = vec4(abs(v) * _DisplayVelocityScale * 0.25, 0.0, 1.0);"),
+ ("the largest velocity of each tile", "vec2 best = vec2(0.0);\n  for (int y = 0; y < 4; y++)\n    for (int x = 0; x < 4; x++) {\n      vec2 o = (vec2(float(x), float(y)) / 4.0 - 0.375) * _MaxVelocity * _MainTex_TexelSize.xy;\n      vec2 v = texture2D(_MainTex, uv + o).xy;\n      best = dot(v, v) > dot(best, best) ? v : best;\n    }\n  gl_FragColor = vec4(best, 0.0, 1.0);"),
+ ("the largest velocity of the neighbouring tiles", "vec2 best = vec2(0.0);\n  for (int y = -1; y <= 1; y++)\n    for (int x = -1; x <= 1; x++) {\n      vec2 v = texture2D(_MainTex, uv + vec2(float(x), float(y)) * _MainTex_TexelSize.xy).xy;\n      best = dot(v, v) > dot(best, best) ? v : best;\n    }\n  gl_FragColor = vec4(best, 0.0, 1.0);"),
+ ("reconstruction along the neighbourhood's velocity", "vec2 v = texture2D(_NeighbourMaxTex, uv).xy * _MainTex_TexelSize.xy;\n  gl_FragColor = length(v) < 0.0001 ? texture2D(_MainTex, uv) : Gather(v, 1.0);"),
+ ("local blur along the pixel's own velocity", "vec2 v = texture2D(_VelTex, uv).xy * _MainTex_TexelSize.xy;\n  gl_FragColor = Gather(v, 1.0);"),
+ ("camera motion: along one direction for the whole image", "vec2 v = (_BlurDirectionPacked.yx * vec2(1.0, -1.0) + (uv - 0.5) * _BlurDirectionPacked.w * 0.01) * _MainTex_TexelSize.xy * 0.1;\n  gl_FragColor = Gather(v, 1.0);"),
+ ("reconstruction on a disc", "vec2 v = texture2D(_NeighbourMaxTex, uv).xy * _MainTex_TexelSize.xy;\n  vec4 sum = texture2D(_MainTex, uv);\n  for (int i = 0; i < 6; i++) {\n    float a = float(i) * 1.0472;\n    sum += texture2D(_MainTex, uv + vec2(cos(a), sin(a)) * length(v) * 0.5);\n  }\n  gl_FragColor = sum / 7.0;"),
+]
+shader("CameraMotionBlur.shader", "Hidden/CameraMotionBlur", "Camera motion blur: the velocity buffer and its display, the tile and\nneighbourhood maxima, and the final passes of the reconstruction, the local\nblur, the camera motion and the disc reconstruction.",
+ ['_MainTex ("-", 2D) = "" {}', '_NoiseTex ("-", 2D) = "grey" {}', '_VelTex ("-", 2D) = "black" {}', '_NeighbourMaxTex ("-", 2D) = "black" {}'],
+ [{"note": n, "frag": frag(mb_decl, b)} for n, b in mb_passes])
+shader("CameraMotionBlurDX11.shader", "Hidden/CameraMotionBlurDX11", "Camera motion blur of the shader-level-50 path: tile and neighbourhood\nmaxima and the final gather (devices here take the reconstruction path).",
+ ['_MainTex ("-", 2D) = "" {}', '_NoiseTex ("-", 2D) = "grey" {}', '_VelTex ("-", 2D) = "black" {}', '_NeighbourMaxTex ("-", 2D) = "black" {}'],
+ [{"note": mb_passes[2][0], "frag": frag(mb_decl, mb_passes[2][1])},
+  {"note": mb_passes[3][0], "frag": frag(mb_decl, mb_passes[3][1])},
+  {"note": mb_passes[4][0], "frag": frag(mb_decl, mb_passes[4][1])}])
