@@ -540,3 +540,63 @@ shader("CameraMotionBlurDX11.shader", "Hidden/CameraMotionBlurDX11", "Camera mot
  [{"note": mb_passes[2][0], "frag": frag(mb_decl, mb_passes[2][1])},
   {"note": mb_passes[3][0], "frag": frag(mb_decl, mb_passes[3][1])},
   {"note": mb_passes[4][0], "frag": frag(mb_decl, mb_passes[4][1])}])
+
+# ---------------------------------------------------------------- scatter depth of field
+sc_decl = MAIN + TEX + DEPTH + "uniform sampler2D _FgOverlap;\nuniform sampler2D _LowRez;\nuniform vec4 _CurveParams;\nuniform vec4 _Offsets;\n" + """float ScatterCoc(vec2 p) {
+  float d = Linear01Depth(texture2D(_CameraDepthTexture, p).x);
+  return clamp(max(abs(d - _CurveParams.w) - _CurveParams.y, 0.0) * _CurveParams.z * 10.0, 0.0, 1.0);
+}
+vec4 Disc(int taps) {
+  vec4 c = texture2D(_MainTex, uv);
+  vec4 sum = c;
+  float w = 1.0;
+  vec2 r = _Offsets.w * _MainTex_TexelSize.xy * 2.0;
+  for (int i = 0; i < 12; i++) {
+    if (i >= taps) break;
+    float a = float(i) * 6.2831853 / float(taps);
+    vec4 s = texture2D(_MainTex, uv + vec2(cos(a), sin(a)) * r * c.a);
+    float sw = s.a >= c.a * 0.5 ? 1.0 : 0.0;
+    sum += s * sw;
+    w += sw;
+  }
+  return vec4((sum / w).rgb, c.a);
+}
+vec4 Merge() {
+  vec4 c = texture2D(_MainTex, uv);
+  vec4 l = texture2D(_LowRez, uv);
+  return vec4(mix(c.rgb, l.rgb, clamp(c.a * 2.0, 0.0, 1.0)), c.a);
+}
+"""
+scopy = "gl_FragColor = texture2D(_MainTex, uv);"
+sblur = "vec2 o = _Offsets.xy * _MainTex_TexelSize.xy;\n  vec4 c = texture2D(_MainTex, uv);\n  gl_FragColor = (c * 2.0 + texture2D(_MainTex, uv + o) + texture2D(_MainTex, uv - o) + texture2D(_MainTex, uv + o * 2.0) + texture2D(_MainTex, uv - o * 2.0)) / 6.0;"
+sc_passes = [
+ ("the circle of confusion into alpha", "vec4 c = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(c.rgb, ScatterCoc(uv));"),
+ ("unused: copy", scopy),
+ ("foreground spread along _Offsets, keeping the largest circle", "vec2 o = _Offsets.xy * _MainTex_TexelSize.xy;\n  vec4 c = texture2D(_MainTex, uv);\n  float a = max(c.a, max(max(texture2D(_MainTex, uv + o).a, texture2D(_MainTex, uv - o).a), max(texture2D(_MainTex, uv + o * 2.0).a, texture2D(_MainTex, uv - o * 2.0).a)));\n  gl_FragColor = vec4(c.rgb, a);"),
+ ("the foreground mask into alpha", "vec4 c = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(c.rgb, max(c.a, texture2D(_FgOverlap, uv).a));"),
+ ("the near circle of confusion", "float d = Linear01Depth(texture2D(_CameraDepthTexture, uv).x);\n  float near = clamp((_CurveParams.w - d - _CurveParams.y) * _CurveParams.z * 10.0, 0.0, 1.0);\n  gl_FragColor = vec4(texture2D(_MainTex, uv).rgb, near);"),
+ ("blur along _Offsets", sblur),
+ ("down-sample keeping the circle of confusion", down4),
+ ("unused: copy", scopy), ("unused: copy", scopy),
+ ("composite of the scattered low-resolution image", "gl_FragColor = Merge();"),
+ ("unused: copy", scopy),
+ ("disc blur, few samples", "gl_FragColor = Disc(6);"),
+ ("composite of the low-resolution blur", "gl_FragColor = Merge();"),
+ ("the dilated foreground into alpha", "vec4 c = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(c.rgb, max(c.a, texture2D(_FgOverlap, uv).a));"),
+ ("unused: copy", scopy),
+ ("down-sample for the bokeh's blurred colour", down4),
+ ("the focus shown", "vec4 c = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(mix(c.rgb * 0.3, vec3(1.0, 0.8, 0.0), c.a), 1.0);"),
+ ("disc blur, many samples", "gl_FragColor = Disc(12);"),
+ ("composite of the low-resolution blur, smoothed", "vec4 c = texture2D(_MainTex, uv);\n  vec4 l = 0.5 * (texture2D(_LowRez, uv + _MainTex_TexelSize.xy * 0.5) + texture2D(_LowRez, uv - _MainTex_TexelSize.xy * 0.5));\n  gl_FragColor = vec4(mix(c.rgb, l.rgb, clamp(c.a * 2.0, 0.0, 1.0)), c.a);"),
+ ("box blur along _Offsets", sblur),
+ ("copy", scopy),
+ ("blur along _Offsets at full size", sblur),
+]
+shader("DepthOfFieldScatter.shader", "Hidden/Dof/DepthOfFieldHdr", "Scatter depth of field: the circle of confusion into alpha, foreground\nspreads and masks, blurs along _Offsets, the disc blurs with few and many\nsamples, the composites with _LowRez and the focus visualisation.",
+ ['_MainTex ("-", 2D) = "black" {}', '_FgOverlap ("-", 2D) = "black" {}', '_LowRez ("-", 2D) = "black" {}'],
+ [{"note": n, "frag": frag(sc_decl, b)} for n, b in sc_passes])
+shader("DX11Dof.shader", "Hidden/Dof/DX11Dof", "The bokeh scatter of the compute path: the spawn pass and the point draws\ninto a half- and a full-size target (devices here take the disc blur).",
+ ['_MainTex ("", 2D) = "white" {}', '_BlurredColor ("", 2D) = "white" {}', '_FgCocMask ("", 2D) = "white" {}'],
+ [{"note": "spawn", "frag": frag(MAIN, scopy)},
+  {"note": "points into the half-size target", "state": "ZTest Always Cull Off ZWrite Off Blend One One", "frag": frag(MAIN, "gl_FragColor = vec4(0.0);")},
+  {"note": "points into the full-size target", "state": "ZTest Always Cull Off ZWrite Off Blend One One", "frag": frag(MAIN, "gl_FragColor = vec4(0.0);")}])
