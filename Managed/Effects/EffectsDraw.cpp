@@ -1,5 +1,7 @@
 #include "Managed/Effects/EffectsDraw.h"
 
+#include "Runtime/GfxDevice/FastPropertyName.h"
+
 #include <cstdio>
 
 namespace Effects
@@ -20,9 +22,11 @@ std::string VectorText(VelmoEngine::Vector4 v)
     return "(" + Number(v.x) + ", " + Number(v.y) + ", " + Number(v.z) + ", " + Number(v.w) + ")";
 }
 
-System::String* Name(const char* name)
+// The engine's ID of a property name, interned without a managed string:
+// the effects set the same few names every frame.
+int32_t PropertyId(const char* name)
 {
-    return nabrix::StringNewUtf8(name);
+    return FastPropertyName::FromString(name).index;
 }
 } // namespace
 
@@ -103,28 +107,29 @@ void SetFloat(Material* material, const char* name, float value)
 {
     if (g_Trace != nullptr)
         TraceLine(std::string("float ") + name + " " + Number(value));
-    nabrix::Checked(material)->SetFloat(Name(name), value);
+    nabrix::Checked(material)->SetFloat(PropertyId(name), value);
 }
 
 void SetVector(Material* material, const char* name, Vector4 value)
 {
     if (g_Trace != nullptr)
         TraceLine(std::string("vector ") + name + " " + VectorText(value));
-    nabrix::Checked(material)->SetVector(Name(name), value);
+    nabrix::Checked(material)->SetColor(PropertyId(name),
+                                        VelmoEngine::Color{value.x, value.y, value.z, value.w});
 }
 
 void SetColor(Material* material, const char* name, VelmoEngine::Color value)
 {
     if (g_Trace != nullptr)
         TraceLine(std::string("color ") + name + " " + VectorText({value.r, value.g, value.b, value.a}));
-    nabrix::Checked(material)->SetColor(Name(name), value);
+    nabrix::Checked(material)->SetColor(PropertyId(name), value);
 }
 
 void SetTexture(Material* material, const char* name, Texture* texture)
 {
     if (g_Trace != nullptr)
         TraceLine(std::string("texture ") + name + " " + SizeText(texture));
-    nabrix::Checked(material)->SetTexture(Name(name), texture);
+    nabrix::Checked(material)->SetTexture(PropertyId(name), texture);
 }
 
 void SetMatrix(Material* material, const char* name, VelmoEngine::Matrix4x4 value)
@@ -136,7 +141,7 @@ void SetMatrix(Material* material, const char* name, VelmoEngine::Matrix4x4 valu
             rows += " " + VectorText(value.GetRow(r));
         TraceLine(std::string("matrix ") + name + rows);
     }
-    nabrix::Checked(material)->SetMatrix(Name(name), value);
+    nabrix::Checked(material)->SetMatrix(PropertyId(name), value);
 }
 
 void SetMainColor(Material* material, VelmoEngine::Color value)
