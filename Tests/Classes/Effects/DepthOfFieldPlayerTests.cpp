@@ -207,8 +207,9 @@ TEST_P(DepthOfFieldPlayerTest, BokehSplatsSpritesFromQuarterSizeSourcesAndADowns
             g_Dof = AddDof(camera);
             g_Dof->bokeh = true;
             g_Dof->bokehDownsample = 0;
-            g_Dof->bokehIntensity = 0.6f;
+            g_Dof->bokehIntensity = 1.5f;
             g_Dof->bokehThreshholdLuminance = 0.3f;
+            g_Dof->bokehThreshholdContrast = 0.02f;
         })));
     if (NoDepth())
         return;
@@ -219,6 +220,9 @@ TEST_P(DepthOfFieldPlayerTest, BokehSplatsSpritesFromQuarterSizeSourcesAndADowns
     EXPECT_EQ(CountOf(frame, "blit 16x16 -> 32x32 pass 8"), 1);
     // 2 / 16 + 2.4 x 1.75 x 2 / 512.
     EXPECT_EQ(CountOf(frame, "vector _ArScale (0.141406, 0.141406, 0.5, 0.5)"), 1);
+    // Bright sprites of the bokeh texture where the blurred image has
+    // bright, contrasting texels.
+    EXPECT_TRUE(MatchesReferenceImage(Reference("dof-bokeh"), Pixels().data(), 64, 64, kTolerance));
 }
 
 INSTANTIATE_TEST_SUITE_P(Api, DepthOfFieldPlayerTest, testing::Values(2, 3), ApiName);
