@@ -24,7 +24,7 @@ std::string VectorText(VelmoEngine::Vector4 v)
 
 // The engine's ID of a property name, interned without a managed string:
 // the effects set the same few names every frame.
-int32_t PropertyId(const char* name)
+int32_t EffectPropertyId(const char* name)
 {
     return FastPropertyName::FromString(name).index;
 }
@@ -107,14 +107,14 @@ void SetFloat(Material* material, const char* name, float value)
 {
     if (g_Trace != nullptr)
         TraceLine(std::string("float ") + name + " " + Number(value));
-    nabrix::Checked(material)->SetFloat(PropertyId(name), value);
+    nabrix::Checked(material)->SetFloat(EffectPropertyId(name), value);
 }
 
 void SetVector(Material* material, const char* name, Vector4 value)
 {
     if (g_Trace != nullptr)
         TraceLine(std::string("vector ") + name + " " + VectorText(value));
-    nabrix::Checked(material)->SetColor(PropertyId(name),
+    nabrix::Checked(material)->SetColor(EffectPropertyId(name),
                                         VelmoEngine::Color{value.x, value.y, value.z, value.w});
 }
 
@@ -122,14 +122,14 @@ void SetColor(Material* material, const char* name, VelmoEngine::Color value)
 {
     if (g_Trace != nullptr)
         TraceLine(std::string("color ") + name + " " + VectorText({value.r, value.g, value.b, value.a}));
-    nabrix::Checked(material)->SetColor(PropertyId(name), value);
+    nabrix::Checked(material)->SetColor(EffectPropertyId(name), value);
 }
 
 void SetTexture(Material* material, const char* name, Texture* texture)
 {
     if (g_Trace != nullptr)
         TraceLine(std::string("texture ") + name + " " + SizeText(texture));
-    nabrix::Checked(material)->SetTexture(PropertyId(name), texture);
+    nabrix::Checked(material)->SetTexture(EffectPropertyId(name), texture);
 }
 
 void SetMatrix(Material* material, const char* name, VelmoEngine::Matrix4x4 value)
@@ -141,7 +141,7 @@ void SetMatrix(Material* material, const char* name, VelmoEngine::Matrix4x4 valu
             rows += " " + VectorText(value.GetRow(r));
         TraceLine(std::string("matrix ") + name + rows);
     }
-    nabrix::Checked(material)->SetMatrix(PropertyId(name), value);
+    nabrix::Checked(material)->SetMatrix(EffectPropertyId(name), value);
 }
 
 void SetMainColor(Material* material, VelmoEngine::Color value)
