@@ -1,8 +1,8 @@
 // CPU time of one frame of bloom, depth of field and camera motion blur on a
 // 1024 x 768 camera through their managed code, each against the same
 // blits with the same temporaries made directly from native code in the
-// same run ("ratio", target at most 1.3); the motion blur's native frame
-// also sets the effect's properties, its blits being few. The device is the tests'
+// same run ("ratio", target at most 1.3). The native frames set the same
+// material properties before their blits as the effects do. The device is the tests'
 // recording device with stand-in GPU programs, so no driver time is in
 // either figure.
 #include "Managed/Effects/BloomEffects.h"
@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Rendering/Camera.h"
@@ -121,7 +122,7 @@ public:
         auto* shader = static_cast<VelmoEngine::Shader*>(GetOrCreateScriptingWrapper(m_Shader));
 
         Velmo::GameObject& camera = *MakeGameObject("Eye");
-        AddComponent(camera, ::Camera::kClassID, nullptr, nullptr);
+        m_Camera = static_cast<::Camera*>(AddComponent(camera, ::Camera::kClassID, nullptr, nullptr));
         switch (which)
         {
         case Which::Bloom:
@@ -208,6 +209,18 @@ private:
     {
         BlitMaterial(from, to, m_Material, pass, kBlitSetRenderTarget);
     }
+    // The material state the effect sets before its blits.
+    void SetVector(const char* name, float x)
+    {
+        m_Material->SetColor(FastPropertyName::FromString(name), ColorRGBAf(x, x, x, x));
+    }
+    void SetFloat(const char* name, float x) { m_Material->SetFloat(FastPropertyName::FromString(name), x); }
+    void SetTexture(const char* name, ::RenderTexture* texture)
+    {
+        m_Material->SetTexture(FastPropertyName::FromString(name), texture);
+    }
+    // A plain copy, as the effects' copies are.
+    void Copy(::RenderTexture* from, ::RenderTexture* to) { ::Blit(from, to); }
 
     // High quality, two blur rounds, no flares.
     void NativeBloom()
@@ -222,20 +235,28 @@ private:
         Release(down);
         Release(half);
         ::RenderTexture* b = Temp(w4, h4);
+        SetVector("_Threshhold", 0.5f);
         Blit(a, b, 1);
         for (int i = 0; i < 2; ++i)
         {
             ::RenderTexture* u = Temp(w4, h4);
+            SetVector("_Offsets", 0.005f);
             Blit(b, u, 4);
             Release(b);
             b = Temp(w4, h4);
+            SetVector("_Offsets", 0.005f);
             Blit(u, b, 4);
             Release(u);
-            Blit(b, a, i == 0 ? -1 : 10);
+            if (i == 0)
+                Copy(b, a);
+            else
+                Blit(b, a, 10);
         }
         Blit(a, b, 6);
+        SetFloat("_Intensity", 0.5f);
+        SetTexture("_ColorBuffer", m_Source);
         ::RenderTexture* up = Temp(w2, h2);
-        Blit(b, up, -1);
+        Copy(b, up);
         Blit(up, m_Destination, 1);
         Release(up);
         Release(a);
@@ -249,33 +270,52 @@ private:
         ::RenderTexture* medium = Temp(w2, h2);
         ::RenderTexture* finalDefocus = Temp(w2, h2);
         ::RenderTexture* low = Temp(w4, h4);
+        SetFloat("_ForegroundBlurExtrude", 1.15f);
+        SetVector("_CurveParams", 0.5f);
+        SetVector("_InvRenderTargetSize", 0.001f);
         ::RenderTexture* coc = Temp(kWidth, kHeight);
         Blit(m_Source, coc, 3);
-        Blit(coc, m_Source, -1);
+        Copy(coc, m_Source);
         Release(coc);
+        SetVector("_InvRenderTargetSize", 0.002f);
         Blit(m_Source, medium, 6);
         ::RenderTexture* tmp = Temp(w2, h2);
+        SetVector("offsets", 0.003f);
         Blit(medium, tmp, 4);
+        SetVector("offsets", 0.003f);
         Blit(tmp, medium, 4);
         Release(tmp);
+        SetVector("_InvRenderTargetSize", 0.004f);
         Blit(medium, low, 6);
         tmp = Temp(w4, h4);
-        Blit(low, tmp, 0);
-        Blit(tmp, low, 0);
-        Blit(low, tmp, 0);
-        Blit(tmp, low, 0);
+        for (int i = 0; i < 4; ++i)
+        {
+            SetVector("offsets", 0.003f);
+            Blit(i % 2 == 0 ? low : tmp, i % 2 == 0 ? tmp : low, 0);
+        }
         Release(tmp);
+        SetTexture("_TapLow", low);
+        SetTexture("_TapMedium", medium);
         Blit(nullptr, finalDefocus, 3);
+        SetTexture("_TapLowBackground", finalDefocus);
+        SetTexture("_TapMedium", medium);
         Blit(m_Source, m_Destination, 0);
         Release(finalDefocus);
         Release(medium);
         Release(low);
     }
 
-    // Reconstruction with the default radius of 8, with the properties the
-    // effect sets: a native effect would set them too.
+    // Reconstruction with the default radius of 8, with the view-projection
+    // the effect computes, inverts and combines with the remembered one.
     void NativeMotionBlur()
     {
+        Matrix4x4f projection = m_Camera->GetProjectionMatrix();
+        ToDeviceProjectionMatrix(projection.GetPtr(), 1, false);
+        const Matrix4x4f viewProj = projection * m_Camera->GetWorldToCameraMatrix();
+        Matrix4x4f inverse;
+        viewProj.InvertGeneral(inverse);
+        const Matrix4x4f toPrev = m_PrevViewProj * inverse;
+        m_PrevViewProj = viewProj;
         static const FastPropertyName ids[] = {FastPropertyName::FromString("_InvViewProj"),
                                                FastPropertyName::FromString("_PrevViewProj"),
                                                FastPropertyName::FromString("_ToPrevViewProjCombined"),
@@ -289,13 +329,13 @@ private:
                                                FastPropertyName::FromString("_NeighbourMaxTex"),
                                                FastPropertyName::FromString("_TileTexDebug"),
                                                FastPropertyName::FromString("_SoftZDistance")};
-        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         const int tileW = (kWidth + 7) / 8, tileH = (kHeight + 7) / 8;
         ::RenderTexture* velocity = Temp(kWidth, kHeight, kRTFormatRGHalf);
         ::RenderTexture* tileMax = Temp(tileW, tileH, kRTFormatRGHalf);
         ::RenderTexture* neighbourMax = Temp(tileW, tileH, kRTFormatRGHalf);
-        for (int i = 0; i < 3; ++i)
-            m_Material->SetMatrix(ids[i], identity);
+        m_Material->SetMatrix(ids[0], inverse.GetPtr());
+        m_Material->SetMatrix(ids[1], m_PrevViewProj.GetPtr());
+        m_Material->SetMatrix(ids[2], toPrev.GetPtr());
         for (int i = 3; i < 8; ++i)
             m_Material->SetFloat(ids[i], 0.5f);
         m_Material->SetTexture(ids[8], nullptr);
@@ -336,6 +376,8 @@ private:
     Effects::Bloom* m_Bloom = nullptr;
     Effects::DepthOfField34* m_Dof = nullptr;
     Effects::CameraMotionBlur* m_Motion = nullptr;
+    ::Camera* m_Camera = nullptr;
+    Matrix4x4f m_PrevViewProj;
 };
 
 void RunGlowBlur(benchmark::State& state, Which which)
