@@ -1,5 +1,7 @@
 #include "Managed/Effects/EffectsDraw.h"
 
+#include "Runtime/GfxDevice/FastPropertyName.h"
+
 #include <cstdio>
 
 namespace Effects
@@ -20,9 +22,11 @@ std::string VectorText(VelmoEngine::Vector4 v)
     return "(" + Number(v.x) + ", " + Number(v.y) + ", " + Number(v.z) + ", " + Number(v.w) + ")";
 }
 
-System::String* Name(const char* name)
+// The engine's ID of a property name, interned without a managed string:
+// the effects set the same few names every frame.
+int32_t EffectPropertyId(const char* name)
 {
-    return nabrix::StringNewUtf8(name);
+    return FastPropertyName::FromString(name).index;
 }
 } // namespace
 
@@ -103,28 +107,29 @@ void SetFloat(Material* material, const char* name, float value)
 {
     if (g_Trace != nullptr)
         TraceLine(std::string("float ") + name + " " + Number(value));
-    nabrix::Checked(material)->SetFloat(Name(name), value);
+    nabrix::Checked(material)->SetFloat(EffectPropertyId(name), value);
 }
 
 void SetVector(Material* material, const char* name, Vector4 value)
 {
     if (g_Trace != nullptr)
         TraceLine(std::string("vector ") + name + " " + VectorText(value));
-    nabrix::Checked(material)->SetVector(Name(name), value);
+    nabrix::Checked(material)->SetColor(EffectPropertyId(name),
+                                        VelmoEngine::Color{value.x, value.y, value.z, value.w});
 }
 
 void SetColor(Material* material, const char* name, VelmoEngine::Color value)
 {
     if (g_Trace != nullptr)
         TraceLine(std::string("color ") + name + " " + VectorText({value.r, value.g, value.b, value.a}));
-    nabrix::Checked(material)->SetColor(Name(name), value);
+    nabrix::Checked(material)->SetColor(EffectPropertyId(name), value);
 }
 
 void SetTexture(Material* material, const char* name, Texture* texture)
 {
     if (g_Trace != nullptr)
         TraceLine(std::string("texture ") + name + " " + SizeText(texture));
-    nabrix::Checked(material)->SetTexture(Name(name), texture);
+    nabrix::Checked(material)->SetTexture(EffectPropertyId(name), texture);
 }
 
 void SetMatrix(Material* material, const char* name, VelmoEngine::Matrix4x4 value)
@@ -136,7 +141,7 @@ void SetMatrix(Material* material, const char* name, VelmoEngine::Matrix4x4 valu
             rows += " " + VectorText(value.GetRow(r));
         TraceLine(std::string("matrix ") + name + rows);
     }
-    nabrix::Checked(material)->SetMatrix(Name(name), value);
+    nabrix::Checked(material)->SetMatrix(EffectPropertyId(name), value);
 }
 
 void SetMainColor(Material* material, VelmoEngine::Color value)
@@ -165,6 +170,35 @@ void SetActive(RenderTexture* texture)
     if (g_Trace != nullptr)
         TraceLine("active " + (texture ? SizeText(texture) : std::string("screen")));
     RenderTexture::set_active(texture);
+}
+
+void ClearToBlack(RenderTexture* texture)
+{
+    if (g_Trace != nullptr)
+        TraceLine("clear " + SizeText(texture));
+    VelmoEngine::Graphics::SetRenderTarget(texture);
+    VelmoEngine::GL::Clear(false, true, VelmoEngine::Color{0, 0, 0, 1});
+}
+
+void Discard(RenderTexture* texture)
+{
+    if (g_Trace != nullptr)
+        TraceLine("discard " + SizeText(texture));
+    nabrix::Checked(texture)->DiscardContents();
+}
+
+void MarkRestore(RenderTexture* texture)
+{
+    if (g_Trace != nullptr)
+        TraceLine("restore " + SizeText(texture));
+    nabrix::Checked(texture)->MarkRestoreExpected();
+}
+
+void SetAniso(Texture* texture, int32_t level)
+{
+    if (g_Trace != nullptr)
+        TraceLine("aniso " + SizeText(texture) + " " + std::to_string(level));
+    nabrix::Checked(texture)->set_anisoLevel(level);
 }
 } // namespace Fx
 } // namespace Effects

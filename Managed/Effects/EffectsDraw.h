@@ -70,5 +70,10 @@ void SetPass(Material* material, int32_t pass);
 // GL.End of immediate quads: writes "quads N".
 void EndQuads(int32_t quads);
 void SetActive(RenderTexture* texture);
+// Makes the texture the target and clears its colour to black (depth kept).
+void ClearToBlack(RenderTexture* texture);
+void Discard(RenderTexture* texture);
+void MarkRestore(RenderTexture* texture);
+void SetAniso(Texture* texture, int32_t level);
 } // namespace Fx
 } // namespace Effects
