@@ -461,8 +461,12 @@ TEST_F(MemoryRouterTest, AFailedGlobalNewThrowsAndTheNoThrowFormsReturnNull)
         GTEST_SKIP() << "the sanitizer's own new ends the process on such a request";
     const size_t huge = size_t(1) << 50;
     LogCapture capture;
-    EXPECT_THROW((void)::operator new(huge), std::bad_alloc);
-    EXPECT_THROW((void)::operator new[](huge), std::bad_alloc);
+    // Kept in a volatile: the compiler may drop a call of the global new
+    // whose block is never used, and with it the throw.
+    void* volatile kept = nullptr;
+    EXPECT_THROW(kept = ::operator new(huge), std::bad_alloc);
+    EXPECT_THROW(kept = ::operator new[](huge), std::bad_alloc);
+    EXPECT_EQ(kept, nullptr);
     std::vector<uint8_t> bytes;
     EXPECT_THROW(bytes.reserve(huge), std::bad_alloc);
     EXPECT_TRUE(bytes.empty());
