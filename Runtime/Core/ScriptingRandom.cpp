@@ -15,10 +15,7 @@ struct SeedAtStartup
 
 void SeedScriptingRandom(uint32_t seed)
 {
-    g_State.x = seed;
-    g_State.y = g_State.x * 1812433253u + 1u;
-    g_State.z = g_State.y * 1812433253u + 1u;
-    g_State.w = g_State.z * 1812433253u + 1u;
+    g_State = XorShift128::Seeded(seed);
 }
 
 ScriptingRandomState& GetScriptingRandomState()
@@ -28,18 +25,12 @@ ScriptingRandomState& GetScriptingRandomState()
 
 uint32_t ScriptingRandomDraw()
 {
-    ScriptingRandomState& s = g_State;
-    const uint32_t t = s.x ^ (s.x << 11);
-    s.x = s.y;
-    s.y = s.z;
-    s.z = s.w;
-    s.w = s.w ^ (s.w >> 19) ^ t ^ (t >> 8);
-    return s.w;
+    return g_State.Next();
 }
 
 float ScriptingRandomUnitValue(uint32_t draw)
 {
-    return (float)(draw & 0x007FFFFFu) * 1.1920930376e-07f;
+    return XorShift128::ToUnit(draw);
 }
 
 float ScriptingRandomValue()

@@ -4,15 +4,12 @@
 // starts, so two runs started in the same second draw the same sequence.
 // Scripts cannot seed it. The state is read and written without a lock:
 // scripts draw on the main thread.
+#include "Runtime/Core/XorShift128.h"
+
 #include <cstdint>
 
-struct ScriptingRandomState
-{
-    uint32_t x, y, z, w;
-};
+using ScriptingRandomState = XorShift128;
 
-// The words after x follow from it: each is the previous one times
-// 1812433253 plus 1 (modulo 2^32).
 void SeedScriptingRandom(uint32_t seed);
 ScriptingRandomState& GetScriptingRandomState();
 

@@ -5,36 +5,20 @@
 // seeded with the particle's seed plus a per-property offset, so a particle
 // gets the same value for the same property in every frame without storing
 // more than its seed.
+#include "Runtime/Core/XorShift128.h"
+
 #include <cstdint>
 
-struct ParticleRandom
+struct ParticleRandom : XorShift128
 {
-    uint32_t x, y, z, w;
+    explicit ParticleRandom(uint32_t seed = 0) : XorShift128(Seeded(seed)) {}
 
-    explicit ParticleRandom(uint32_t seed = 0) { SetSeed(seed); }
+    void SetSeed(uint32_t seed) { static_cast<XorShift128&>(*this) = Seeded(seed); }
 
-    void SetSeed(uint32_t seed)
-    {
-        x = seed;
-        y = x * 1812433253u + 1u;
-        z = y * 1812433253u + 1u;
-        w = z * 1812433253u + 1u;
-    }
-
-    uint32_t Get()
-    {
-        const uint32_t t = x ^ (x << 11);
-        x = y;
-        y = z;
-        z = w;
-        w = w ^ (w >> 19) ^ t ^ (t >> 8);
-        return w;
-    }
+    uint32_t Get() { return Next(); }
 
     // A draw as a float in [0, 1]; the largest masked value gives exactly 1.
     float GetFloat() { return ToUnit(Get()); }
-
-    static float ToUnit(uint32_t r) { return float(r & 0x7FFFFFu) * 1.1920930376e-07f; }
 };
 
 // The first draw of a generator seeded with seed + offset.

@@ -3,6 +3,7 @@
 #include "Platform/PhysX/NxCloth.h"
 #include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/Logging.h"
+#include "Runtime/Core/XorShift128.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObject.h"
@@ -20,21 +21,7 @@
 
 namespace
 {
-struct ClothRandomState
-{
-    uint32_t x, y, z, w;
-};
-
-constexpr ClothRandomState MakeSeededClothRandom()
-{
-    ClothRandomState s{1, 0, 0, 0};
-    s.y = s.x * 1812433253u + 1u;
-    s.z = s.y * 1812433253u + 1u;
-    s.w = s.z * 1812433253u + 1u;
-    return s;
-}
-
-ClothRandomState g_ClothRandom = MakeSeededClothRandom();
+XorShift128 g_ClothRandom = XorShift128::Seeded(1);
 
 const char* const kClothGreaterThan0 = "value must be greater than 0";
 const char* const kClothAtLeast0 = "value must be greater than or equal to 0";
@@ -79,18 +66,12 @@ void FillClothChannel(LabeledArray<T>& array, const std::vector<T>& values, bool
 
 void ResetClothRandom()
 {
-    g_ClothRandom = MakeSeededClothRandom();
+    g_ClothRandom = XorShift128::Seeded(1);
 }
 
 float ClothRandomValue()
 {
-    ClothRandomState& s = g_ClothRandom;
-    const uint32_t t = s.x ^ (s.x << 11);
-    s.x = s.y;
-    s.y = s.z;
-    s.z = s.w;
-    s.w = s.w ^ (s.w >> 19) ^ t ^ (t >> 8);
-    return float(s.w & 0x7FFFFF) * (1.0f / 8388607.0f);
+    return XorShift128::ToUnit(g_ClothRandom.Next());
 }
 
 Cloth::Cloth(MemoryLabel label, ObjectCreationMode mode)

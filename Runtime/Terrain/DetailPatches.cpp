@@ -4,6 +4,7 @@
 // are placed pseudo-randomly, the same on every build: each sample cell
 // reseeds the generator, and an ordered dither spreads fractional counts.
 #include "Runtime/Core/PerlinNoise.h"
+#include "Runtime/Core/XorShift128.h"
 #include "Runtime/GfxDevice/VertexBuffers.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
@@ -37,26 +38,10 @@ float DetailDitherOffset(int sx, int sz)
 }
 
 // Marsaglia's xorshift128, seeded as the detail placement wants.
-struct DetailRandom
+struct DetailRandom : XorShift128
 {
-    uint32_t x, y, z, w;
-    explicit DetailRandom(uint32_t s)
-    {
-        x = s;
-        y = x * 1812433253u + 1u;
-        z = y * 1812433253u + 1u;
-        w = z * 1812433253u + 1u;
-    }
-    uint32_t Next()
-    {
-        const uint32_t t = x ^ (x << 11);
-        x = y;
-        y = z;
-        z = w;
-        w = w ^ (w >> 19) ^ t ^ (t >> 8);
-        return w;
-    }
-    float NextFloat() { return float(Next() & 0x7FFFFF) * (1.0f / 8388607.0f); }
+    explicit DetailRandom(uint32_t seed) : XorShift128(Seeded(seed)) {}
+    float NextFloat() { return ToUnit(Next()); }
 };
 
 void ClearDetailTemplate(DetailPrototype& p)

@@ -54,8 +54,11 @@ void ExpectBuiltinsCompile()
         const Vexil::SubShader& sub = shader->GetParsedShader()->GetSubShader(0);
         Vexil::Program* vertex = sub.GetPass(0)->state.programs[1];
         ASSERT_NE(vertex, nullptr) << name << ": the programs' subshader is the first one here";
-        ASSERT_EQ(vertex->GetSubProgramCount(), 1) << name;
-        EXPECT_TRUE(vertex->GetSubProgram(0)->gpuProgram->IsSupported()) << name;
+        // Shaders with keywords have a program for each variant: every one
+        // must compile.
+        ASSERT_GE(vertex->GetSubProgramCount(), 1) << name;
+        for (int i = 0; i < vertex->GetSubProgramCount(); ++i)
+            EXPECT_TRUE(vertex->GetSubProgram(i)->gpuProgram->IsSupported()) << name << " variant " << i;
         EXPECT_FALSE(log.Contains("GLSL error")) << name << log.Text();
     }
 }
