@@ -52,14 +52,20 @@ set(VELMO_STD_PRECOMPILED_HEADERS
 set(VELMO_TEST_PRECOMPILED_HEADERS <gtest/gtest.h> <gmock/gmock.h> ${VELMO_STD_PRECOMPILED_HEADERS}
   <filesystem> <fstream>)
 
-# Test programs' own code compiles at -Og: their files are most of the build
-# and spend most of it optimising assertion code. The libraries they test
-# keep the build type's optimisation and come first on the link line, so the
-# code under test is the code the player runs. VELMO_TEST_OPTIMIZATION empty
-# keeps the build type's flags for the tests too.
+# Test programs' own code compiles at -Og, with line tables and function
+# names but no variable locations (-g1): their files are most of the build
+# and spend most of it optimising and describing assertion code. The
+# libraries they test keep the build type's optimisation and full debug
+# information and come first on the link line, so the code under test is the
+# code the player runs. Empty values keep the build type's flags for the tests
+# too (-DVELMO_TEST_DEBUG_INFO= to inspect a test's locals in gdb).
 set(VELMO_TEST_OPTIMIZATION "-Og" CACHE STRING "Optimisation flag for the test programs' own sources (empty: the build type's)")
+set(VELMO_TEST_DEBUG_INFO "-g1" CACHE STRING "Debug information flag for the test programs' own sources (empty: the build type's)")
 function(velmo_test_build_settings target)
   if(NOT VELMO_TEST_OPTIMIZATION STREQUAL "")
     target_compile_options(${target} PRIVATE ${VELMO_TEST_OPTIMIZATION})
+  endif()
+  if(NOT VELMO_TEST_DEBUG_INFO STREQUAL "")
+    target_compile_options(${target} PRIVATE ${VELMO_TEST_DEBUG_INFO})
   endif()
 endfunction()
