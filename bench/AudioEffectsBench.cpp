@@ -18,7 +18,7 @@ void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes)
         out.push_back(uint8_t(value >> (8 * i)));
 }
 
-// One second of a 16-bit mono tone as a WAV file.
+// One second of a 16-bit single-channel tone as a WAV file.
 std::vector<uint8_t> ToneWav(double frequency)
 {
     std::vector<uint8_t> data;
