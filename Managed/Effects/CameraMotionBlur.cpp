@@ -136,15 +136,9 @@ void CameraMotionBlur::OnEnable()
 
 void CameraMotionBlur::OnDisable()
 {
-    if (Exists(motionBlurMaterial))
-        VelmoEngine::Object::DestroyImmediate(motionBlurMaterial);
-    motionBlurMaterial = nullptr;
-    if (Exists(dx11MotionBlurMaterial))
-        VelmoEngine::Object::DestroyImmediate(dx11MotionBlurMaterial);
-    dx11MotionBlurMaterial = nullptr;
-    if (Exists(tmpCam))
-        VelmoEngine::Object::DestroyImmediate(tmpCam);
-    tmpCam = nullptr;
+    DestroyAndForget(motionBlurMaterial);
+    DestroyAndForget(dx11MotionBlurMaterial);
+    DestroyAndForget(tmpCam);
 }
 
 bool CameraMotionBlur::CheckResources()

@@ -348,9 +348,7 @@ void ColorCorrectionLut::OnDisable()
 
 void ColorCorrectionLut::OnDestroy()
 {
-    if (Exists(converted3DLut))
-        VelmoEngine::Object::DestroyImmediate(converted3DLut);
-    converted3DLut = nullptr;
+    DestroyAndForget(converted3DLut);
 }
 
 void ColorCorrectionLut::SetIdentityLut()

@@ -117,12 +117,8 @@ void DepthOfFieldScatter::OnEnable()
 void DepthOfFieldScatter::OnDisable()
 {
     ReleaseComputeResources();
-    if (Exists(dofHdrMaterial))
-        VelmoEngine::Object::DestroyImmediate(dofHdrMaterial);
-    dofHdrMaterial = nullptr;
-    if (Exists(dx11bokehMaterial))
-        VelmoEngine::Object::DestroyImmediate(dx11bokehMaterial);
-    dx11bokehMaterial = nullptr;
+    DestroyAndForget(dofHdrMaterial);
+    DestroyAndForget(dx11bokehMaterial);
 }
 
 void DepthOfFieldScatter::ReleaseComputeResources()

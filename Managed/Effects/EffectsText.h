@@ -12,6 +12,15 @@ inline bool Exists(VelmoEngine::Object* object)
     return VelmoEngine::Object::op_Implicit(object);
 }
 
+// Destroys the object a field holds when it still exists, and clears the
+// field.
+template <class Field> void DestroyAndForget(Field& object)
+{
+    if (Exists(object))
+        VelmoEngine::Object::DestroyImmediate(object);
+    object = nullptr;
+}
+
 // The object's ToString() text in UTF-8.
 std::string ObjectText(System::Object* object);
 System::String* Text(const std::string& text);

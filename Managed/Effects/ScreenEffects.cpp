@@ -161,9 +161,7 @@ bool AmbientObscurance::CheckResources()
 
 void AmbientObscurance::OnDisable()
 {
-    if (Exists(aoMaterial))
-        VelmoEngine::Object::DestroyImmediate(aoMaterial);
-    aoMaterial = nullptr;
+    DestroyAndForget(aoMaterial);
 }
 
 void AmbientObscurance::OnRenderImage(RenderTexture* source, RenderTexture* destination)
