@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Game/MapFiles/DecimalText.h"
+#include "Game/MapFiles/MapFileText.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/Debug.h"
@@ -23,10 +24,7 @@ using VelmoEngine::Vector3;
 
 namespace
 {
-String* S(const char* text)
-{
-    return ZN::Str(text);
-}
+using namespace MapFileText;
 
 } // namespace
 

@@ -8,6 +8,7 @@
 
 #include "Game/Data/BaseTables.h"
 #include "Game/MapFiles/MapEditor.h"
+#include "Game/MapFiles/MapFileText.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/Sk2D/Sk2DCamera.h"
 #include "Managed/VelmoEngine/Debug.h"
@@ -26,41 +27,13 @@ using VelmoEngine::Vector3;
 
 namespace
 {
+using namespace MapFileText;
+
 constexpr float kEdge = 0.16f;
 // Float positions of tiles and objects a whole number of tiles apart differ
 // by rounding only; half a tile "inclusive" has to survive that.
 constexpr float kSlack = 1e-4f;
 const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-
-String* S(const char* text)
-{
-    return ZN::Str(text);
-}
-
-std::string U(String* s)
-{
-    return s == nullptr ? std::string() : ZN::Utf8(s);
-}
-
-void Log(const std::string& text)
-{
-    VelmoEngine::Debug::Log(ZN::Str(text));
-}
-
-bool Alive(VelmoEngine::Object* object)
-{
-    return VelmoEngine::Object::op_Implicit(object);
-}
-
-bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-std::string Cell(System::Collections::Hashtable* row, const char* column)
-{
-    return U(ZN::TextOf(row->get_Item(ZN::Str(column))));
-}
 
 Vector3 Position(VelmoEngine::Component* component)
 {

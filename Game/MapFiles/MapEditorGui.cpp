@@ -7,6 +7,7 @@
 
 #include "Game/MapFiles/DecimalText.h"
 #include "Game/MapFiles/MapEditor.h"
+#include "Game/MapFiles/MapFileText.h"
 #include "Game/MapFiles/StageSpots.h"
 #include "Game/Stage/CheckPointManager.h"
 #include "Game/ZN/ZNText.h"
@@ -29,25 +30,7 @@ using VelmoEngine::Vector3;
 
 namespace
 {
-String* S(const char* text)
-{
-    return ZN::Str(text);
-}
-
-std::string U(String* s)
-{
-    return s == nullptr ? std::string() : ZN::Utf8(s);
-}
-
-void Log(const std::string& text)
-{
-    VelmoEngine::Debug::Log(ZN::Str(text));
-}
-
-bool Alive(VelmoEngine::Object* object)
-{
-    return VelmoEngine::Object::op_Implicit(object);
-}
+using namespace MapFileText;
 
 Rect R(float x, float y, float w, float h)
 {

@@ -17,6 +17,7 @@
 #include "Game/Data/DataIOManager.h"
 #include "Game/MapFiles/DecimalText.h"
 #include "Game/MapFiles/MapEditor.h"
+#include "Game/MapFiles/MapFileText.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/GameObject.h"
@@ -35,32 +36,9 @@ using VelmoEngine::Vector3;
 
 namespace
 {
+using namespace MapFileText;
+
 constexpr int32_t kMaxStageSide = 128;
-
-String* S(const char* text)
-{
-    return ZN::Str(text);
-}
-
-std::string U(String* s)
-{
-    return s == nullptr ? std::string() : ZN::Utf8(s);
-}
-
-void Log(const std::string& text)
-{
-    VelmoEngine::Debug::Log(ZN::Str(text));
-}
-
-bool Alive(VelmoEngine::Object* object)
-{
-    return VelmoEngine::Object::op_Implicit(object);
-}
-
-bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 // A fault in the document: ends the loader that met it.
 struct LoaderFault

@@ -8,6 +8,7 @@
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/ShippedData.h"
 #include "Game/MapFiles/MapEditor.h"
+#include "Game/MapFiles/MapFileText.h"
 #include "Game/MapFiles/StageFile.h"
 #include "Game/MapFiles/StageSpotFile.h"
 #include "Game/MapFiles/StageSpots.h"
@@ -30,20 +31,7 @@ using VelmoEngine::Vector3;
 
 namespace
 {
-String* S(const char* text)
-{
-    return ZN::Str(text);
-}
-
-std::string U(String* s)
-{
-    return s == nullptr ? std::string() : ZN::Utf8(s);
-}
-
-void Log(const std::string& text)
-{
-    VelmoEngine::Debug::Log(ZN::Str(text));
-}
+using namespace MapFileText;
 
 // The entry screen; one destroyed with its scene counts as missing.
 LevelAndScaleMaker* Entry()
@@ -747,15 +735,6 @@ void MapEditorManager::LoadStageSpot()
 
 namespace
 {
-bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-std::string Cell(System::Collections::Hashtable* row, const char* column)
-{
-    return U(ZN::TextOf(row->get_Item(ZN::Str(column))));
-}
 } // namespace
 
 String* MapEditorManager::FindArtKey(String* fileName)

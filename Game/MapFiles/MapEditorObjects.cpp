@@ -6,6 +6,7 @@
 #include "Game/Data/BaseTables.h"
 #include "Game/MapFiles/DecimalText.h"
 #include "Game/MapFiles/MapEditor.h"
+#include "Game/MapFiles/MapFileText.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/Sk2D/Sk2DCamera.h"
 #include "Managed/VelmoEngine/Debug.h"
@@ -26,6 +27,8 @@ using VelmoEngine::Vector3;
 
 namespace
 {
+using namespace MapFileText;
+
 constexpr float kPitch = 0.32f;
 constexpr float kEdge = 0.16f;
 constexpr int32_t kLeftAlt = 308;
@@ -35,36 +38,6 @@ const Color kYellow{1.0f, 0.92156863f, 0.015686275f, 1.0f};
 const Color kGreen{0.0f, 1.0f, 0.0f, 1.0f};
 const Color kMagenta{1.0f, 0.0f, 1.0f, 1.0f};
 const Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
-
-String* S(const char* text)
-{
-    return ZN::Str(text);
-}
-
-std::string U(String* s)
-{
-    return s == nullptr ? std::string() : ZN::Utf8(s);
-}
-
-void Log(const std::string& text)
-{
-    VelmoEngine::Debug::Log(ZN::Str(text));
-}
-
-bool Alive(VelmoEngine::Object* object)
-{
-    return VelmoEngine::Object::op_Implicit(object);
-}
-
-bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-std::string Cell(System::Collections::Hashtable* row, const char* column)
-{
-    return U(ZN::TextOf(row->get_Item(ZN::Str(column))));
-}
 
 // The first art row whose column holds the value, or null.
 System::Collections::Hashtable* ArtRow(const char* column, const std::string& value)

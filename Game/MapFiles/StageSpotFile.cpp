@@ -1,6 +1,7 @@
 #include "Game/MapFiles/StageSpotFile.h"
 
 #include "Game/MapFiles/DecimalText.h"
+#include "Game/MapFiles/MapFileText.h"
 
 #include <pugixml.hpp>
 
@@ -13,12 +14,9 @@
 
 namespace
 {
-using System::String;
+using namespace MapFileText;
 
-std::string U(String* s)
-{
-    return s == nullptr ? std::string() : ZN::Utf8(s);
-}
+using System::String;
 
 // All the element's descendant text in document order (no recursion: a
 // deeply nested document must not exhaust the stack).

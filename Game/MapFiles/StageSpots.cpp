@@ -7,6 +7,7 @@
 
 #include "Game/Actors/BGMManager.h"
 #include "Game/Actors/MemberCalls.h"
+#include "Game/MapFiles/MapFileText.h"
 #include "Game/Screens/StageSelectManager.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine.UI/Button.h"
@@ -25,10 +26,7 @@ using VelmoEngine::Color;
 
 namespace
 {
-String* S(const char* text)
-{
-    return ZN::Str(text);
-}
+using namespace MapFileText;
 
 // Int32.Parse: white space around an optional sign and decimal digits.
 std::optional<int32_t> ParseInt(const std::string& text)
