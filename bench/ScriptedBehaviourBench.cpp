@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 namespace BenchScripts
@@ -76,23 +78,43 @@ public:
         RunFrames(10, 0.013);
     }
     ~ScriptedScene() override { TearDown(); }
-    void Frame() { RunFrame(0.02); }
+    // Kept out of line so a profiler can count one frame.
+    [[gnu::noinline]] void Frame() { RunFrame(0.02); }
 
 private:
     void TestBody() override {}
 };
 
+// Seconds per frame of `scene`, timed by hand over `frames`.
+double SecondsPerFrame(ScriptedScene& scene, int frames)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i)
+        scene.Frame();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
+}
+
 void BM_PlayerLoopFrame(benchmark::State& state)
 {
     const int behaviours = static_cast<int>(state.range(0));
+    double empty = 0;
+    if (behaviours > 0)
+    {
+        ScriptedScene emptyScene(0);
+        empty = SecondsPerFrame(emptyScene, 2000);
+    }
     ScriptedScene scene(behaviours);
     for (auto _ : state)
         scene.Frame();
     state.counters["behaviours"] = behaviours;
     if (behaviours > 0)
-        state.counters["s_per_behaviour"] =
-            benchmark::Counter(static_cast<double>(state.iterations()) * behaviours,
-                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    {
+        // (frame - empty frame) / N, both timed the same way, after the
+        // measured loop has warmed the scene.
+        const double frame = SecondsPerFrame(scene, std::max(20, 200000 / behaviours));
+        state.counters["empty_frame_us"] = empty * 1e6;
+        state.counters["ns_per_behaviour"] = (frame - empty) * 1e9 / behaviours;
+    }
 }
 } // namespace
 

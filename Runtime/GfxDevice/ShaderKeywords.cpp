@@ -2,12 +2,15 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 KeywordMask g_GlobalShaderKeywords = 0;
 
 namespace
 {
-std::map<std::string, int>* gKeywords = nullptr;
+// Looked up by plain text: no string is made per lookup.
+std::map<std::string, int, std::less<>>* gKeywords = nullptr;
+int gKeywordTableGeneration = 0;
 
 const char* const kBuiltinKeywords[kBuiltinShaderKeywordCount] = {
     "SPOT",           "DIRECTIONAL",      "DIRECTIONAL_COOKIE",    "POINT",
@@ -19,7 +22,7 @@ const char* const kBuiltinKeywords[kBuiltinShaderKeywordCount] = {
 
 int Register(const char* name)
 {
-    auto it = gKeywords->find(name);
+    auto it = gKeywords->find(std::string_view(name));
     if (it != gKeywords->end())
         return it->second;
     const int count = (int)gKeywords->size();
@@ -34,7 +37,7 @@ int GetShaderKeywordIndex(const char* name)
 {
     if (gKeywords == nullptr)
     {
-        gKeywords = new std::map<std::string, int>();
+        gKeywords = new std::map<std::string, int, std::less<>>();
         for (const char* builtin : kBuiltinKeywords)
             Register(builtin);
     }
@@ -50,6 +53,12 @@ void ReleaseShaderKeywordTable()
 {
     delete gKeywords;
     gKeywords = nullptr;
+    ++gKeywordTableGeneration;
     // The mask's bits named the table's keywords.
     g_GlobalShaderKeywords = 0;
+}
+
+int GetShaderKeywordTableGeneration()
+{
+    return gKeywordTableGeneration;
 }

@@ -24,6 +24,9 @@ inline KeywordMask ShaderKeywordBit(int index)
 int GetShaderKeywordCount();
 // Frees the table; the next lookup makes it again with the built-ins.
 void ReleaseShaderKeywordTable();
+// Changes each time the table is freed: an index kept from a lookup holds
+// while this answers what it answered then.
+int GetShaderKeywordTableGeneration();
 
 // The keywords on for all drawing; the render loop sets and clears bits.
 extern KeywordMask g_GlobalShaderKeywords;

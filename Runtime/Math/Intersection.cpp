@@ -95,11 +95,32 @@ void TransformAABBByMatrix(const AABB& box, const Matrix4x4f& m, AABB& out)
 
 void TransformAABBCorners(const AABB& box, const Matrix4x4f& m, AABB& out)
 {
-    Vector3f corners[8];
-    GetAABBCorners(box, corners);
+    // The bounds of the eight transformed corners, found without
+    // transforming all eight. A rounded product and a rounded sum never
+    // decrease when an operand grows, so each output coordinate is smallest
+    // (largest) at the corner that makes each of its three products smallest
+    // (largest): the same arithmetic on that corner gives exactly the value
+    // the eight-corner search finds.
+    const float* d = m.GetPtr();
+    const Vector3f& c = box.m_Center;
+    const Vector3f& e = box.m_Extent;
+    const float lo[3] = {Math::Min(c.x - e.x, c.x + e.x), Math::Min(c.y - e.y, c.y + e.y),
+                         Math::Min(c.z - e.z, c.z + e.z)};
+    const float hi[3] = {Math::Max(c.x - e.x, c.x + e.x), Math::Max(c.y - e.y, c.y + e.y),
+                         Math::Max(c.z - e.z, c.z + e.z)};
     MinMaxBox bounds;
-    for (const Vector3f& corner : corners)
-        bounds.Encapsulate(m.MultiplyPoint3(corner));
+    for (int row = 0; row < 3; ++row)
+    {
+        float least[3], most[3];
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const bool growing = d[axis * 4 + row] >= 0.0f;
+            least[axis] = growing ? lo[axis] : hi[axis];
+            most[axis] = growing ? hi[axis] : lo[axis];
+        }
+        bounds.m_Min[row] = d[row] * least[0] + d[4 + row] * least[1] + d[8 + row] * least[2] + d[12 + row];
+        bounds.m_Max[row] = d[row] * most[0] + d[4 + row] * most[1] + d[8 + row] * most[2] + d[12 + row];
+    }
     out.m_Center = bounds.GetCenter();
     out.m_Extent = bounds.GetExtent();
 }

@@ -113,7 +113,12 @@ public:
     int GetHideFlags() const { return (int)((m_Flags & kHideFlagsMask) >> kHideFlagsShift); }
     bool IsPersistent() const { return (m_Flags & kPersistentBit) != 0; }
     uint32_t GetFlagsWord() const { return m_Flags; }
-    bool IsDerivedFrom(int32_t baseClassID) const { return IsDerivedFromClassID(GetClassID(), baseClassID); }
+    // Most casts name the object's own class: answered without the table.
+    bool IsDerivedFrom(int32_t baseClassID) const
+    {
+        const int32_t classID = GetClassID();
+        return classID == baseClassID || IsDerivedFromClassID(classID, baseClassID);
+    }
     template <class T> bool IsDerivedFrom() const { return IsDerivedFrom(T::kClassID); }
 
     static MemoryLabel GetMemoryLabel(const Object* object)

@@ -244,9 +244,17 @@ void CullLights(const CullingParameters& parameters, CameraCullingOutput& output
 
 void SetupLODFade(GfxDevice& device, float fade, float w)
 {
-    // Not a built-in keyword: its index is not kept, as the next engine's
-    // table may give it another.
-    const int keyword = GetShaderKeywordIndex("ENABLE_LOD_FADE");
+    // Not a built-in keyword: its index is kept only while the table that
+    // gave it lives, as the next engine's table may give it another. Every
+    // drawn object comes here, so the lookup is not made for each.
+    static int s_Generation = -1;
+    static int s_Keyword = 0;
+    if (s_Generation != GetShaderKeywordTableGeneration() || GetShaderKeywordCount() == 0)
+    {
+        s_Keyword = GetShaderKeywordIndex("ENABLE_LOD_FADE");
+        s_Generation = GetShaderKeywordTableGeneration();
+    }
+    const int keyword = s_Keyword;
     device.SetLODFadeW(w);
     float* v = device.GetBuiltinParamValues().GetLODFade();
     v[0] = 0.0f;

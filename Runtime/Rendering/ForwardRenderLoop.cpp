@@ -301,14 +301,7 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
             first = false;
         }
     }
-    if (opaque)
-        std::sort(passes.begin(), passes.end(),
-                  [&](const ForwardPassRecord& a, const ForwardPassRecord& b)
-                  { return ForwardOpaqueLess(items, a, b); });
-    else
-        std::sort(passes.begin(), passes.end(),
-                  [&](const ForwardPassRecord& a, const ForwardPassRecord& b)
-                  { return ForwardTransparentLess(items, a, b); });
+    SortForwardPasses(items, passes, opaque);
 
     // ---- drawing ----
     GfxDevice& device = GetGfxDevice();

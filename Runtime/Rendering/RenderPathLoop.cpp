@@ -14,6 +14,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TemporaryRenderTexturePool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -308,4 +309,99 @@ bool ForwardTransparentLess(const std::vector<RenderQueueItem>& items, const For
     if (ra.passIndex == rb.passIndex)
         return ra.itemIndex < rb.itemIndex;
     return ra.passIndex < rb.passIndex;
+}
+
+namespace
+{
+// Order-keeping maps into unsigned words: smaller value, smaller word.
+uint64_t Word16(int16_t value)
+{
+    return uint64_t(uint16_t(value) ^ 0x8000u);
+}
+
+uint64_t Word32(int32_t value)
+{
+    return uint64_t(uint32_t(value) ^ 0x80000000u);
+}
+
+// Floats ordered as `<` orders them; -0 and +0 are one key, as they compare
+// equal.
+uint64_t FloatWord(float value)
+{
+    const float normalized = value == 0.0f ? 0.0f : value;
+    uint32_t bits;
+    std::memcpy(&bits, &normalized, 4);
+    return uint64_t((bits & 0x80000000u) != 0 ? ~bits : (bits | 0x80000000u));
+}
+
+struct PassSortEntry
+{
+    uint64_t words[5];
+    ForwardPassRecord record;
+
+    bool operator<(const PassSortEntry& other) const
+    {
+        for (int i = 0; i < 5; ++i)
+            if (words[i] != other.words[i])
+                return words[i] < other.words[i];
+        return false;
+    }
+};
+
+// Layer, order and queue lead both orders.
+uint64_t SortingWord(const RenderQueueItem& item)
+{
+    return Word16(SortingLayer(item.sorting)) << 48 | Word16(SortingOrder(item.sorting)) << 32 |
+           Word16(item.queue) << 16;
+}
+
+// Lightmap, static batch (larger first) and, outside static batches, the
+// material slot.
+uint64_t BatchWord(const RenderQueueItem& item)
+{
+    const uint64_t material = item.staticBatchIndex == 0 ? uint64_t(uint16_t(item.materialIndex)) : 0;
+    return uint64_t(uint16_t(item.lightmapIndex)) << 48 |
+           (~Word32(item.staticBatchIndex) & 0xFFFFFFFFu) << 16 | material;
+}
+
+uint64_t ShaderMaterialWord(const RenderQueueItem& item)
+{
+    return Word32(InstanceIDOf(item.shader)) << 32 | Word32(InstanceIDOf(item.material));
+}
+} // namespace
+
+void SortForwardPasses(const std::vector<RenderQueueItem>& items, std::vector<ForwardPassRecord>& passes,
+                       bool opaque)
+{
+    std::vector<PassSortEntry> entries(passes.size());
+    for (size_t i = 0; i < passes.size(); ++i)
+    {
+        const ForwardPassRecord& record = passes[i];
+        const RenderQueueItem& item = items[record.itemIndex];
+        PassSortEntry& entry = entries[i];
+        entry.record = record;
+        const uint64_t notFirst = record.first ? 0 : 1;
+        const uint64_t distance = uint16_t(item.distanceSortingOrder);
+        if (opaque)
+        {
+            entry.words[0] = SortingWord(item) | notFirst;
+            entry.words[1] = BatchWord(item);
+            entry.words[2] = ShaderMaterialWord(item);
+            // Nearer (larger key) first, then the larger distance order.
+            entry.words[3] = uint64_t(record.passIndex) << 48 |
+                             (~FloatWord(item.sortKey) & 0xFFFFFFFFu) << 16 | (~distance & 0xFFFFu);
+            entry.words[4] = record.itemIndex;
+        }
+        else
+        {
+            entry.words[0] = SortingWord(item);
+            entry.words[1] = FloatWord(item.sortKey) << 32 | distance << 16 | notFirst;
+            entry.words[2] = BatchWord(item);
+            entry.words[3] = ShaderMaterialWord(item);
+            entry.words[4] = uint64_t(record.passIndex) << 32 | record.itemIndex;
+        }
+    }
+    std::sort(entries.begin(), entries.end());
+    for (size_t i = 0; i < entries.size(); ++i)
+        passes[i] = entries[i].record;
 }

@@ -140,6 +140,11 @@ bool ForwardOpaqueLess(const std::vector<RenderQueueItem>& items, const ForwardP
                        const ForwardPassRecord& b);
 bool ForwardTransparentLess(const std::vector<RenderQueueItem>& items, const ForwardPassRecord& a,
                             const ForwardPassRecord& b);
+// Puts the records in ForwardOpaqueLess's order (or ForwardTransparentLess's)
+// by keys made once per record, so the sort compares packed words instead of
+// reading two items per comparison.
+void SortForwardPasses(const std::vector<RenderQueueItem>& items, std::vector<ForwardPassRecord>& passes,
+                       bool opaque);
 // The vertex-lit path's pass choice and orders.
 bool SelectVertexLitPass(int enabledOptions, int requiredOptions, int lightMode, bool lightmapped, bool rgbm);
 bool VertexLitOpaqueLess(const std::vector<RenderQueueItem>& items, const ForwardPassRecord& a,

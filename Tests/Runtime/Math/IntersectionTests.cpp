@@ -100,6 +100,43 @@ TEST(Bounds, TransformByMatrix)
     EXPECT_TRUE(VectorNear(byCorners.m_Extent, Vector3f(2, 1, 1), 1e-6f));
 }
 
+// The corner form finds, bit for bit, what transforming all eight corners
+// and bounding them finds: seeded boxes (some with negative extents) under
+// matrices with negative, zero and mixed-sign entries.
+TEST(Bounds, TransformCornersMatchesEveryCornerExactly)
+{
+    uint32_t seed = 99u;
+    auto next = [&seed](float range)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return (float((seed >> 8) & 0xFFFF) / 65535.0f * 2.0f - 1.0f) * range;
+    };
+    for (int trial = 0; trial < 2000; ++trial)
+    {
+        Matrix4x4f m = Identity4();
+        for (int i = 0; i < 16; ++i)
+            if (i % 4 != 3)
+                m.GetPtr()[i] = trial % 7 == 0 && i % 3 == 0 ? 0.0f : next(trial % 2 == 0 ? 3.0f : 1000.0f);
+        // Every fifth box has extents of either sign.
+        const float extentX = trial % 5 == 0 ? next(4.0f) : 2.0f;
+        const AABB box(Vector3f(next(50), next(50), next(50)), Vector3f(extentX, next(3), next(0.01f)));
+        Vector3f corners[8];
+        GetAABBCorners(box, corners);
+        MinMaxBox expected;
+        for (const Vector3f& corner : corners)
+            expected.Encapsulate(m.MultiplyPoint3(corner));
+        AABB out;
+        TransformAABBCorners(box, m, out);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            ASSERT_EQ(out.m_Center[axis], expected.GetCenter()[axis])
+                << "trial " << trial << " axis " << axis;
+            ASSERT_EQ(out.m_Extent[axis], expected.GetExtent()[axis])
+                << "trial " << trial << " axis " << axis;
+        }
+    }
+}
+
 TEST(Bounds, PointTests)
 {
     const struct
