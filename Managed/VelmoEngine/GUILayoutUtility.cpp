@@ -198,72 +198,143 @@ void GUILayoutEntry::set_style(GUIStyle* value)
     ApplyStyleSettings(value);
 }
 
+namespace
+{
+// What an entry is, for the operations a group, a scroll group or a sizer
+// does its own way. The layout pass asks this for every entry several times,
+// so the common classes are told apart by their class pointer alone; a class
+// derived from one of them is placed by walking its parents.
+enum class EntryKind
+{
+    kEntry,
+    kGroup,
+    kScrollGroup,
+    kWordWrapSizer,
+};
+
+struct EntryClasses
+{
+    nabrix::Class* entry = GUILayoutEntry::StaticClass();
+    nabrix::Class* group = GUILayoutGroup::StaticClass();
+    nabrix::Class* scrollGroup = GUIScrollGroup::StaticClass();
+    nabrix::Class* wordWrapSizer = GUIWordWrapSizer::StaticClass();
+};
+
+[[gnu::always_inline]] inline EntryKind KindOf(const GUILayoutEntry* e)
+{
+    static const EntryClasses classes;
+    const nabrix::Class* klass = e->klass;
+    if (klass == classes.entry)
+        return EntryKind::kEntry;
+    if (klass == classes.group)
+        return EntryKind::kGroup;
+    if (klass == classes.scrollGroup)
+        return EntryKind::kScrollGroup;
+    if (klass == classes.wordWrapSizer)
+        return EntryKind::kWordWrapSizer;
+    if (nabrix::IsSubclassOf(klass, classes.wordWrapSizer))
+        return EntryKind::kWordWrapSizer;
+    if (nabrix::IsSubclassOf(klass, classes.scrollGroup))
+        return EntryKind::kScrollGroup;
+    if (nabrix::IsSubclassOf(klass, classes.group))
+        return EntryKind::kGroup;
+    return EntryKind::kEntry;
+}
+
+[[gnu::always_inline]] inline bool IsGroup(EntryKind kind)
+{
+    return kind == EntryKind::kGroup || kind == EntryKind::kScrollGroup;
+}
+} // namespace
+
 nabrix::Ref<RectOffset> GUILayoutEntry::get_margin()
 {
-    if (GUILayoutGroup* g = nabrix::As<GUILayoutGroup>(this))
-        return g->m_Margin;
+    if (IsGroup(KindOf(this)))
+        return static_cast<GUILayoutGroup*>(this)->m_Margin;
     return NotNull(m_Style.Get())->get_margin();
 }
 
 void GUILayoutEntry::CalcWidth()
 {
-    if (GUIWordWrapSizer* w = nabrix::As<GUIWordWrapSizer>(this))
-        return w->SizerCalcWidth();
-    if (GUIScrollGroup* sg = nabrix::As<GUIScrollGroup>(this))
-        return sg->ScrollCalcWidth();
-    if (GUILayoutGroup* g = nabrix::As<GUILayoutGroup>(this))
-        g->GroupCalcWidth();
+    switch (KindOf(this))
+    {
+    case EntryKind::kWordWrapSizer:
+        return static_cast<GUIWordWrapSizer*>(this)->SizerCalcWidth();
+    case EntryKind::kScrollGroup:
+        return static_cast<GUIScrollGroup*>(this)->ScrollCalcWidth();
+    case EntryKind::kGroup:
+        return static_cast<GUILayoutGroup*>(this)->GroupCalcWidth();
+    case EntryKind::kEntry:
+        return;
+    }
 }
 
 void GUILayoutEntry::CalcHeight()
 {
-    if (GUIWordWrapSizer* w = nabrix::As<GUIWordWrapSizer>(this))
-        return w->SizerCalcHeight();
-    if (GUIScrollGroup* sg = nabrix::As<GUIScrollGroup>(this))
-        return sg->ScrollCalcHeight();
-    if (GUILayoutGroup* g = nabrix::As<GUILayoutGroup>(this))
-        g->GroupCalcHeight();
+    switch (KindOf(this))
+    {
+    case EntryKind::kWordWrapSizer:
+        return static_cast<GUIWordWrapSizer*>(this)->SizerCalcHeight();
+    case EntryKind::kScrollGroup:
+        return static_cast<GUIScrollGroup*>(this)->ScrollCalcHeight();
+    case EntryKind::kGroup:
+        return static_cast<GUILayoutGroup*>(this)->GroupCalcHeight();
+    case EntryKind::kEntry:
+        return;
+    }
 }
 
 void GUILayoutEntry::SetHorizontal(float x, float width)
 {
-    if (GUIScrollGroup* sg = nabrix::As<GUIScrollGroup>(this))
-        return sg->ScrollSetHorizontal(x, width);
-    if (GUILayoutGroup* g = nabrix::As<GUILayoutGroup>(this))
-        return g->GroupSetHorizontal(x, width);
-    rect.m_XMin = x;
-    rect.m_Width = width;
+    switch (KindOf(this))
+    {
+    case EntryKind::kScrollGroup:
+        return static_cast<GUIScrollGroup*>(this)->ScrollSetHorizontal(x, width);
+    case EntryKind::kGroup:
+        return static_cast<GUILayoutGroup*>(this)->GroupSetHorizontal(x, width);
+    case EntryKind::kEntry:
+    case EntryKind::kWordWrapSizer:
+        rect.m_XMin = x;
+        rect.m_Width = width;
+        return;
+    }
 }
 
 void GUILayoutEntry::SetVertical(float y, float height)
 {
-    if (GUIScrollGroup* sg = nabrix::As<GUIScrollGroup>(this))
-        return sg->ScrollSetVertical(y, height);
-    if (GUILayoutGroup* g = nabrix::As<GUILayoutGroup>(this))
-        return g->GroupSetVertical(y, height);
-    rect.m_YMin = y;
-    rect.m_Height = height;
+    switch (KindOf(this))
+    {
+    case EntryKind::kScrollGroup:
+        return static_cast<GUIScrollGroup*>(this)->ScrollSetVertical(y, height);
+    case EntryKind::kGroup:
+        return static_cast<GUILayoutGroup*>(this)->GroupSetVertical(y, height);
+    case EntryKind::kEntry:
+    case EntryKind::kWordWrapSizer:
+        rect.m_YMin = y;
+        rect.m_Height = height;
+        return;
+    }
 }
 
 void GUILayoutEntry::ApplyStyleSettings(GUIStyle* style)
 {
-    if (GUILayoutGroup* g = nabrix::As<GUILayoutGroup>(this))
-        return g->GroupApplyStyleSettings(style);
+    if (IsGroup(KindOf(this)))
+        return static_cast<GUILayoutGroup*>(this)->GroupApplyStyleSettings(style);
     EntryApplyStyleSettings(style);
 }
 
 void GUILayoutEntry::EntryApplyStyleSettings(GUIStyle* style)
 {
-    NotNull(style);
-    stretchWidth = style->get_fixedWidth() == 0 && style->get_stretchWidth() ? 1 : 0;
-    stretchHeight = style->get_fixedHeight() == 0 && style->get_stretchHeight() ? 1 : 0;
+    const int32_t flags = NotNull(style)->GetLayoutFlags();
+    stretchWidth = (flags & 1) != 0 ? 1 : 0;
+    stretchHeight = (flags & 2) != 0 ? 1 : 0;
     m_Style = style;
 }
 
 void GUILayoutEntry::ApplyOptions(GUILayoutOptions* options)
 {
-    if (GUILayoutGroup* g = nabrix::As<GUILayoutGroup>(this))
-        return g->GroupApplyOptions(options);
+    if (IsGroup(KindOf(this)))
+        return static_cast<GUILayoutGroup*>(this)->GroupApplyOptions(options);
     EntryApplyOptions(options);
 }
 
@@ -341,8 +412,8 @@ std::string GUILayoutEntry::EntryText()
 
 System::String* GUILayoutEntry::ToString()
 {
-    if (GUILayoutGroup* g = nabrix::As<GUILayoutGroup>(this))
-        return nabrix::StringNewUtf8(g->GroupText().c_str());
+    if (IsGroup(KindOf(this)))
+        return nabrix::StringNewUtf8(static_cast<GUILayoutGroup*>(this)->GroupText().c_str());
     return nabrix::StringNewUtf8(EntryText().c_str());
 }
 
@@ -520,18 +591,19 @@ void CalcAxis(GUILayoutGroup* g, const Axis& a)
             nabrix::Ref<RectOffset> m = child->get_margin();
             if (!IsSpace(child))
             {
+                const int32_t lead = a.Lead(m), trail = a.Trail(m);
                 if (first)
                 {
-                    leadMarginMin = a.Lead(m);
-                    trailMarginMin = a.Trail(m);
+                    leadMarginMin = lead;
+                    trailMarginMin = trail;
                 }
                 else
                 {
-                    leadMarginMin = std::min(leadMarginMin, a.Lead(m));
-                    trailMarginMin = std::min(trailMarginMin, a.Trail(m));
+                    leadMarginMin = std::min(leadMarginMin, lead);
+                    trailMarginMin = std::min(trailMarginMin, trail);
                 }
                 // Heights in a row are taken without their vertical margins.
-                const float across = a.horizontal ? float(a.Lead(m) + a.Trail(m)) : 0.0f;
+                const float across = a.horizontal ? float(lead + trail) : 0.0f;
                 a.ChildMin(g) = std::max(a.ChildMin(g), a.Min(child) + across);
                 a.ChildMax(g) = std::max(a.ChildMax(g), a.Max(child) + across);
                 first = false;
@@ -614,23 +686,29 @@ void SetAxis(GUILayoutGroup* g, const Axis& a, float at, float size)
     const bool stacking = a.horizontal ? !g->isVertical : g->isVertical;
     if (!stacking)
     {
+        // Nothing in this pass writes paddings, or the margins a group keeps
+        // (those are set while sizing): both are read once.
+        const bool padded = style != none;
+        const int32_t leadOuter = padded ? a.Lead(padding) : a.Lead(g->m_Margin);
+        const int32_t trailOuter = padded ? a.Trail(padding) : a.Trail(g->m_Margin);
         for (int32_t i = 0; i < count; ++i)
         {
             GUILayoutEntry* child = g->entries->get_Item(i);
             nabrix::Ref<RectOffset> m = child->get_margin();
+            const int32_t leadMargin = a.Lead(m), trailMargin = a.Trail(m);
             float childAt, childSize;
-            if (style != none)
+            if (padded)
             {
-                const float lead = float(std::max(a.Lead(m), a.Lead(padding)));
+                const float lead = float(std::max(leadMargin, leadOuter));
                 childAt = pos + lead;
-                childSize = size - float(std::max(a.Trail(m), a.Trail(padding))) - lead;
+                childSize = size - float(std::max(trailMargin, trailOuter)) - lead;
             }
             else
             {
-                const float pos2 = pos - float(a.Lead(g->m_Margin));
-                const float size2 = size + float(a.Lead(g->m_Margin) + a.Trail(g->m_Margin));
-                childAt = pos2 + float(a.Lead(m));
-                childSize = size2 - float(a.Lead(m) + a.Trail(m));
+                const float pos2 = pos - float(leadOuter);
+                const float size2 = size + float(leadOuter + trailOuter);
+                childAt = pos2 + float(leadMargin);
+                childSize = size2 - float(leadMargin + trailMargin);
             }
             if (a.Stretch(child) == 0)
                 childSize = Clamp(childSize, a.Min(child), a.Max(child));
@@ -948,8 +1026,8 @@ void LayoutCache::Recycle(GUILayoutGroup* root, GUILayoutGroup* freeGroups)
             GUILayoutEntry* e = children->get_Item(c);
             if (e == nullptr)
                 continue;
-            if (GUILayoutGroup* child = nabrix::As<GUILayoutGroup>(e))
-                pending->Add(child);
+            if (IsGroup(KindOf(e)))
+                pending->Add(static_cast<GUILayoutGroup*>(e));
             else if (e->klass == entryClass)
                 spareEntries->Add(e);
         }

@@ -215,6 +215,8 @@ NABRIX_DEFINE_CLASS(GUIStyle, System::Object, "VelmoEngine", "VelmoEngine", "GUI
         .Attribute<WrapperlessIcall>();
     b.Method<&G::Internal_GetLineHeight>("Internal_GetLineHeight", nabrix::kMethodAttrPrivate)
         .Attribute<WrapperlessIcall>();
+    b.Method<&G::Internal_GetLayoutFlags>("Internal_GetLayoutFlags", nabrix::kMethodAttrPrivate)
+        .Attribute<WrapperlessIcall>();
     b.Method<&G::Internal_Draw>("Internal_Draw", nabrix::kMethodAttrPrivate).Attribute<WrapperlessIcall>();
     b.Method<&G::INTERNAL_CALL_Internal_Draw2>("INTERNAL_CALL_Internal_Draw2", nabrix::kMethodAttrPrivate)
         .Attribute<WrapperlessIcall>();
@@ -330,7 +332,7 @@ float GUIStyle::get_lineHeight()
 
 bool GUIStyle::get_isHeightDependantOnWidth()
 {
-    return get_fixedHeight() == 0 && get_wordWrap() && get_imagePosition() != ImagePosition::ImageOnly;
+    return (GetLayoutFlags() & 4) != 0;
 }
 
 void GUIStyle::Draw(Rect position, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
@@ -420,6 +422,12 @@ void GUIStyle::AssignRectOffset(int32_t index, void* source)
 float GUIStyle::Internal_GetLineHeight(void* target)
 {
     VELMO_STYLE_ICALL(GUIStyle_Internal_GetLineHeight, float(void*));
+    return icall(target);
+}
+
+int32_t GUIStyle::Internal_GetLayoutFlags(void* target)
+{
+    VELMO_STYLE_ICALL(GUIStyle_Internal_GetLayoutFlags, int32_t(void*));
     return icall(target);
 }
 

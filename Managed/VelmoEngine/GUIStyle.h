@@ -93,8 +93,16 @@ struct GUIStyle : System::Object
     nabrix::Ref<GUIStyleState> get_onActive() { return State(m_OnActive, 6); }
     nabrix::Ref<GUIStyleState> get_onFocused() { return State(m_OnFocused, 7); }
     nabrix::Ref<RectOffset> get_border() { return Offset(m_Border, 0); }
-    nabrix::Ref<RectOffset> get_margin() { return Offset(m_Margin, 1); }
-    nabrix::Ref<RectOffset> get_padding() { return Offset(m_Padding, 2); }
+    // Layout asks for margins and paddings for every entry: a wrapper made
+    // once is handed out without a call.
+    nabrix::Ref<RectOffset> get_margin()
+    {
+        return m_Margin.Get() != nullptr ? m_Margin : Offset(m_Margin, 1);
+    }
+    nabrix::Ref<RectOffset> get_padding()
+    {
+        return m_Padding.Get() != nullptr ? m_Padding : Offset(m_Padding, 2);
+    }
     void set_margin(RectOffset* value);
     void set_padding(RectOffset* value);
     ImagePosition get_imagePosition();
@@ -136,6 +144,10 @@ struct GUIStyle : System::Object
     void* GetRectOffsetPtr(int32_t index);
     void AssignRectOffset(int32_t index, void* source);
     static float Internal_GetLineHeight(void* target);
+    // Bits of what automatic layout reads for each entry: 1 the width
+    // stretches, 2 the height stretches, 4 the height depends on the width.
+    static int32_t Internal_GetLayoutFlags(void* target);
+    int32_t GetLayoutFlags() { return Internal_GetLayoutFlags(m_Ptr); }
     static void Internal_Draw(GUIContent* content, Internal_DrawArguments& arguments);
     static void INTERNAL_CALL_Internal_Draw2(void* style, Rect& position, GUIContent* content,
                                              int32_t controlID, bool on);

@@ -14,10 +14,20 @@ InputEvent** RecordField(ScriptingObjectPtr self)
 {
     if (self == nullptr)
         return nullptr;
-    ScriptingFieldPtr field = ScriptingClassGetFieldByName(ScriptingObjectGetClass(self), "m_Ptr");
-    if (field == nullptr)
+    // Controls ask for the event's type several times each, so the field is
+    // looked up by name once per class (in practice once).
+    static ScriptingClassPtr cachedClass = nullptr;
+    static ScriptingFieldPtr cachedField = nullptr;
+    ScriptingClassPtr klass = ScriptingObjectGetClass(self);
+    if (klass != cachedClass)
+    {
+        cachedField = ScriptingClassGetFieldByName(klass, "m_Ptr");
+        cachedClass = klass;
+    }
+    if (cachedField == nullptr)
         return nullptr;
-    return reinterpret_cast<InputEvent**>(reinterpret_cast<char*>(self) + ScriptingFieldGetOffset(field));
+    return reinterpret_cast<InputEvent**>(reinterpret_cast<char*>(self) +
+                                          ScriptingFieldGetOffset(cachedField));
 }
 
 InputEvent& Record(ScriptingObjectPtr self)

@@ -40,18 +40,19 @@ struct FieldOffsetCache
 {
     static constexpr int kSlots = 4;
     ScriptingClassPtr klass[kSlots] = {};
-    ScriptingFieldPtr field[kSlots] = {};
+    int offset[kSlots] = {}; // -1: the class has no such field
     int next = 0;
-    ScriptingFieldPtr Find(ScriptingClassPtr of, const char* name)
+    int Find(ScriptingClassPtr of, const char* name)
     {
         for (int i = 0; i < kSlots; ++i)
             if (klass[i] == of && of != nullptr)
-                return field[i];
+                return offset[i];
         const int slot = next;
         next = (next + 1) % kSlots;
         klass[slot] = of;
-        field[slot] = ScriptingClassGetFieldByName(of, name);
-        return field[slot];
+        ScriptingFieldPtr field = ScriptingClassGetFieldByName(of, name);
+        offset[slot] = field != nullptr ? ScriptingFieldGetOffset(field) : -1;
+        return offset[slot];
     }
 };
 
@@ -61,10 +62,10 @@ void** PtrField(ScriptingObjectPtr self)
     if (self == nullptr)
         RaiseNullReferenceException("GetRef");
     static FieldOffsetCache cache;
-    ScriptingFieldPtr field = cache.Find(ScriptingObjectGetClass(self), "m_Ptr");
-    if (field == nullptr)
+    const int offset = cache.Find(ScriptingObjectGetClass(self), "m_Ptr");
+    if (offset < 0)
         RaiseNullReferenceException("GetRef");
-    return reinterpret_cast<void**>(reinterpret_cast<char*>(self) + ScriptingFieldGetOffset(field));
+    return reinterpret_cast<void**>(reinterpret_cast<char*>(self) + offset);
 }
 
 template <class T> T& Record(ScriptingObjectPtr self)
@@ -82,19 +83,13 @@ GUIStyleRecord& StyleAt(void* pointer)
     return *static_cast<GUIStyleRecord*>(pointer);
 }
 
-std::u16string ToUtf16(ScriptingStringPtr string)
-{
-    return ScriptingStringToUtf16(string);
-}
-
 // A reference field of the content, its offset found once per class.
 ScriptingObjectPtr ObjectField(ScriptingObjectPtr self, FieldOffsetCache& cache, const char* name)
 {
-    ScriptingFieldPtr field = cache.Find(ScriptingObjectGetClass(self), name);
-    if (field == nullptr)
+    const int offset = cache.Find(ScriptingObjectGetClass(self), name);
+    if (offset < 0)
         return nullptr;
-    return *reinterpret_cast<ScriptingObjectPtr*>(reinterpret_cast<char*>(self) +
-                                                  ScriptingFieldGetOffset(field));
+    return *reinterpret_cast<ScriptingObjectPtr*>(reinterpret_cast<char*>(self) + offset);
 }
 
 // The managed content as the native drawing sees it, for the length of the
@@ -335,6 +330,23 @@ void GUIStyle_CUSTOM_set_fontSize(ScriptingObjectPtr self, int32_t value)
 float GUIStyle_CUSTOM_Internal_GetLineHeight(void* target)
 {
     return StyleAt(target).GetLineHeight();
+}
+
+// What automatic layout reads of a style for every entry, in one call: bit 0
+// the width stretches (stretchWidth without a fixed width), bit 1 the same
+// for the height, bit 2 the height depends on the width (wrapping text
+// without a fixed height, unless the style shows only its image).
+int32_t GUIStyle_CUSTOM_Internal_GetLayoutFlags(void* target)
+{
+    const GUIStyleRecord& style = StyleAt(target);
+    int32_t flags = 0;
+    if (style.fixedWidth == 0 && style.stretchWidth)
+        flags |= 1;
+    if (style.fixedHeight == 0 && style.stretchHeight)
+        flags |= 2;
+    if (style.fixedHeight == 0 && style.wordWrap && style.imagePosition != kImageOnly)
+        flags |= 4;
+    return flags;
 }
 
 struct DrawArguments
@@ -606,6 +618,7 @@ VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_get_stretchHeight, GUIStyle_CUSTOM_get
 VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_set_stretchHeight, GUIStyle_CUSTOM_set_stretchHeight)
 VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_set_fontSize, GUIStyle_CUSTOM_set_fontSize)
 VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_Internal_GetLineHeight, GUIStyle_CUSTOM_Internal_GetLineHeight)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_Internal_GetLayoutFlags, GUIStyle_CUSTOM_Internal_GetLayoutFlags)
 VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_Internal_Draw, GUIStyle_CUSTOM_Internal_Draw)
 VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_INTERNAL_CALL_Internal_Draw2,
                                  GUIStyle_CUSTOM_INTERNAL_CALL_Internal_Draw2)

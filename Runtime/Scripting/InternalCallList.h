@@ -760,6 +760,8 @@
     X(GUIStyle_set_stretchHeight, "VelmoEngine.GUIStyle", "set_stretchHeight", "(System.Boolean)")           \
     X(GUIStyle_set_fontSize, "VelmoEngine.GUIStyle", "set_fontSize", "(System.Int32)")                       \
     X(GUIStyle_Internal_GetLineHeight, "VelmoEngine.GUIStyle", "Internal_GetLineHeight", "(System.IntPtr)")  \
+    X(GUIStyle_Internal_GetLayoutFlags, "VelmoEngine.GUIStyle", "Internal_GetLayoutFlags",                   \
+      "(System.IntPtr)")                                                                                     \
     X(GUIStyle_Internal_Draw, "VelmoEngine.GUIStyle", "Internal_Draw",                                       \
       "(VelmoEngine.GUIContent,VelmoEngine.Internal_DrawArguments&)")                                        \
     X(GUIStyle_INTERNAL_CALL_Internal_Draw2, "VelmoEngine.GUIStyle", "INTERNAL_CALL_Internal_Draw2",         \
