@@ -202,6 +202,12 @@ NABRIX_DEFINE_CLASS(GUIStyle, System::Object, "VelmoEngine", "VelmoEngine", "GUI
     b.Method<static_cast<void (G::*)(Rect, GUIContent*, int32_t)>(&G::Draw)>("Draw");
     b.Method<static_cast<void (G::*)(Rect, GUIContent*, int32_t, bool)>(&G::Draw)>("Draw");
     b.Method<&G::CalcSize>("CalcSize");
+    b.Method<&G::GetCursorPixelPosition>("GetCursorPixelPosition");
+    b.Method<&G::Internal_GetCursorPixelPosition>("Internal_GetCursorPixelPosition",
+                                                  nabrix::kMethodAttrPrivate);
+    b.Method<&G::INTERNAL_CALL_Internal_GetCursorPixelPosition>(
+         "INTERNAL_CALL_Internal_GetCursorPixelPosition", nabrix::kMethodAttrPrivate)
+        .Attribute<WrapperlessIcall>();
     b.Method<&G::get_none>("get_none");
     b.Method<&G::CreateObjectReferences>("CreateObjectReferences", kAssembly);
     b.Method<&G::SetDefaultFont>("SetDefaultFont", kAssembly).Attribute<WrapperlessIcall>();
@@ -373,6 +379,28 @@ Vector2 GUIStyle::CalcSize(GUIContent* content)
     Vector2 size{};
     Internal_CalcSize(m_Ptr, content, size);
     return size;
+}
+
+Vector2 GUIStyle::GetCursorPixelPosition(Rect position, GUIContent* content, int32_t cursorStringIndex)
+{
+    Vector2 result{};
+    Internal_GetCursorPixelPosition(m_Ptr, position, content, cursorStringIndex, result);
+    return result;
+}
+
+void GUIStyle::Internal_GetCursorPixelPosition(void* target, Rect position, GUIContent* content,
+                                               int32_t cursorStringIndex, Vector2& result)
+{
+    INTERNAL_CALL_Internal_GetCursorPixelPosition(target, position, content, cursorStringIndex, result);
+}
+
+void GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition(void* target, Rect& position,
+                                                             GUIContent* content, int32_t cursorStringIndex,
+                                                             Vector2& result)
+{
+    VELMO_STYLE_ICALL(GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition,
+                      void(void*, Rect&, GUIContent*, int32_t, Vector2&));
+    icall(target, position, content, cursorStringIndex, result);
 }
 
 float GUIStyle::CalcHeight(GUIContent* content, float width)

@@ -129,6 +129,9 @@ struct GUIStyle : System::Object
     void Draw(Rect position, GUIContent* content, int32_t controlID);
     void Draw(Rect position, GUIContent* content, int32_t controlID, bool on);
     Vector2 CalcSize(GUIContent* content);
+    // Where the text cursor before character cursorStringIndex of the
+    // content is drawn when the content is laid out in position.
+    Vector2 GetCursorPixelPosition(Rect position, GUIContent* content, int32_t cursorStringIndex);
     float CalcHeight(GUIContent* content, float width);
     void CalcMinMaxWidth(GUIContent* content, float& minWidth, float& maxWidth);
     static nabrix::Ref<GUIStyle> get_none();
@@ -152,6 +155,11 @@ struct GUIStyle : System::Object
     static void INTERNAL_CALL_Internal_Draw2(void* style, Rect& position, GUIContent* content,
                                              int32_t controlID, bool on);
     static void Internal_CalcSize(void* target, GUIContent* content, Vector2& size);
+    static void Internal_GetCursorPixelPosition(void* target, Rect position, GUIContent* content,
+                                                int32_t cursorStringIndex, Vector2& result);
+    static void INTERNAL_CALL_Internal_GetCursorPixelPosition(void* target, Rect& position,
+                                                              GUIContent* content, int32_t cursorStringIndex,
+                                                              Vector2& result);
     static float Internal_CalcHeight(void* target, GUIContent* content, float width);
     static void Internal_CalcMinMaxWidth(void* target, GUIContent* content, float& minWidth, float& maxWidth);
 

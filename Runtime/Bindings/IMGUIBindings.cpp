@@ -379,6 +379,14 @@ void GUIStyle_CUSTOM_Internal_CalcSize(void* target, ScriptingObjectPtr content,
     *size = style.CalcSize(ConvertedGUIContent(content));
 }
 
+void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_GetCursorPixelPosition(void* target, const Rectf* position,
+                                                                   ScriptingObjectPtr content, int32_t index,
+                                                                   Vector2f* result)
+{
+    const GUIStyleRecord& style = StyleAt(target);
+    *result = style.GetCursorPixelPosition(*position, ConvertedGUIContent(content), index);
+}
+
 float GUIStyle_CUSTOM_Internal_CalcHeight(void* target, ScriptingObjectPtr content, float width)
 {
     return StyleAt(target).CalcHeight(ConvertedGUIContent(content), width);
@@ -624,6 +632,8 @@ VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_INTERNAL_CALL_Internal_Draw2,
                                  GUIStyle_CUSTOM_INTERNAL_CALL_Internal_Draw2)
 VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_Internal_CalcSize, GUIStyle_CUSTOM_Internal_CalcSize)
 VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_Internal_CalcHeight, GUIStyle_CUSTOM_Internal_CalcHeight)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition,
+                                 GUIStyle_CUSTOM_INTERNAL_CALL_Internal_GetCursorPixelPosition)
 VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_Internal_CalcMinMaxWidth, GUIStyle_CUSTOM_Internal_CalcMinMaxWidth)
 VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_SetDefaultFont, GUIStyle_CUSTOM_SetDefaultFont)
 VELMO_INTERNAL_CALL_REGISTRATION(GUIUtility_Internal_GetDefaultSkin,

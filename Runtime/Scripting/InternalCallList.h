@@ -770,6 +770,9 @@
       "(System.IntPtr,VelmoEngine.GUIContent,VelmoEngine.Vector2&)")                                         \
     X(GUIStyle_Internal_CalcHeight, "VelmoEngine.GUIStyle", "Internal_CalcHeight",                           \
       "(System.IntPtr,VelmoEngine.GUIContent,System.Single)")                                                \
+    X(GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition, "VelmoEngine.GUIStyle",                        \
+      "INTERNAL_CALL_Internal_GetCursorPixelPosition",                                                       \
+      "(System.IntPtr,VelmoEngine.Rect&,VelmoEngine.GUIContent,System.Int32,VelmoEngine.Vector2&)")          \
     X(GUIStyle_Internal_CalcMinMaxWidth, "VelmoEngine.GUIStyle", "Internal_CalcMinMaxWidth",                 \
       "(System.IntPtr,VelmoEngine.GUIContent,System.Single&,System.Single&)")                                \
     X(GUIStyle_SetDefaultFont, "VelmoEngine.GUIStyle", "SetDefaultFont", "(VelmoEngine.Font)")               \
