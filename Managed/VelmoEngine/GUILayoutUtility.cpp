@@ -245,13 +245,19 @@ struct EntryClasses
 {
     return kind == EntryKind::kGroup || kind == EntryKind::kScrollGroup;
 }
+
+// The entry's margin, as get_margin gives it, inline for the layout pass.
+[[gnu::always_inline]] inline RectOffset* MarginOf(GUILayoutEntry* e)
+{
+    if (IsGroup(KindOf(e)))
+        return static_cast<GUILayoutGroup*>(e)->m_Margin;
+    return NotNull(e->m_Style.Get())->get_margin();
+}
 } // namespace
 
 nabrix::Ref<RectOffset> GUILayoutEntry::get_margin()
 {
-    if (IsGroup(KindOf(this)))
-        return static_cast<GUILayoutGroup*>(this)->m_Margin;
-    return NotNull(m_Style.Get())->get_margin();
+    return MarginOf(this);
 }
 
 void GUILayoutEntry::CalcWidth()
@@ -556,9 +562,22 @@ struct Axis
         return horizontal ? s->get_stretchWidth() : s->get_stretchHeight();
     }
     float StyleFixed(GUIStyle* s) const { return horizontal ? s->get_fixedWidth() : s->get_fixedHeight(); }
-    void Calc(GUILayoutEntry* e) const { horizontal ? e->CalcWidth() : e->CalcHeight(); }
+    // A plain entry sizes itself to nothing and only takes its rectangle:
+    // done here, without the call, for the many controls of a panel.
+    void Calc(GUILayoutEntry* e) const
+    {
+        if (KindOf(e) != EntryKind::kEntry)
+            horizontal ? e->CalcWidth() : e->CalcHeight();
+    }
     void Set(GUILayoutEntry* e, float at, float size) const
     {
+        const EntryKind kind = KindOf(e);
+        if (kind == EntryKind::kEntry || kind == EntryKind::kWordWrapSizer)
+        {
+            At(e->rect) = at;
+            Size(e->rect) = size;
+            return;
+        }
         horizontal ? e->SetHorizontal(at, size) : e->SetVertical(at, size);
     }
     float& At(Rect& r) const { return horizontal ? r.m_XMin : r.m_YMin; }
@@ -567,8 +586,10 @@ struct Axis
     void SetTrail(RectOffset* o, int32_t v) const { horizontal ? o->set_right(v) : o->set_bottom(v); }
 };
 
-void CalcAxis(GUILayoutGroup* g, const Axis& a)
+// Made once per axis, so the axis choices fold away.
+template <bool kHorizontal> void CalcAxis(GUILayoutGroup* g)
 {
+    constexpr Axis a{kHorizontal};
     GUIStyle* style = g->m_Style;
     nabrix::Ref<RectOffset> padding = style->get_padding();
     const int32_t count = g->entries->get_Count();
@@ -588,7 +609,7 @@ void CalcAxis(GUILayoutGroup* g, const Axis& a)
         {
             GUILayoutEntry* child = g->entries->get_Item(i);
             a.Calc(child);
-            nabrix::Ref<RectOffset> m = child->get_margin();
+            nabrix::Ref<RectOffset> m = MarginOf(child);
             if (!IsSpace(child))
             {
                 const int32_t lead = a.Lead(m), trail = a.Trail(m);
@@ -624,7 +645,7 @@ void CalcAxis(GUILayoutGroup* g, const Axis& a)
         {
             GUILayoutEntry* child = g->entries->get_Item(i);
             a.Calc(child);
-            nabrix::Ref<RectOffset> m = child->get_margin();
+            nabrix::Ref<RectOffset> m = MarginOf(child);
             if (!IsSpace(child))
             {
                 const int32_t gap = first ? 0 : std::max(lastMargin, a.Lead(m));
@@ -642,7 +663,7 @@ void CalcAxis(GUILayoutGroup* g, const Axis& a)
         }
         a.ChildMin(g) -= g->spacing;
         a.ChildMax(g) -= g->spacing;
-        leadMarginMin = a.Lead(g->entries->get_Item(0)->get_margin());
+        leadMarginMin = a.Lead(MarginOf(g->entries->get_Item(0)));
         trailMarginMin = lastMargin;
     }
     float leadPadding = 0, trailPadding = 0;
@@ -672,8 +693,9 @@ void CalcAxis(GUILayoutGroup* g, const Axis& a)
     }
 }
 
-void SetAxis(GUILayoutGroup* g, const Axis& a, float at, float size)
+template <bool kHorizontal> void SetAxis(GUILayoutGroup* g, float at, float size)
 {
+    constexpr Axis a{kHorizontal};
     a.At(g->rect) = at;
     a.Size(g->rect) = size;
     const int32_t count = g->entries->get_Count();
@@ -694,7 +716,7 @@ void SetAxis(GUILayoutGroup* g, const Axis& a, float at, float size)
         for (int32_t i = 0; i < count; ++i)
         {
             GUILayoutEntry* child = g->entries->get_Item(i);
-            nabrix::Ref<RectOffset> m = child->get_margin();
+            nabrix::Ref<RectOffset> m = MarginOf(child);
             const int32_t leadMargin = a.Lead(m), trailMargin = a.Trail(m);
             float childAt, childSize;
             if (padded)
@@ -721,8 +743,8 @@ void SetAxis(GUILayoutGroup* g, const Axis& a, float at, float size)
         float leadPad = float(a.Lead(padding)), trailPad = float(a.Trail(padding));
         if (count > 0)
         {
-            leadPad = std::max(leadPad, float(a.Lead(g->entries->get_Item(0)->get_margin())));
-            trailPad = std::max(trailPad, float(a.Trail(g->entries->get_Item(count - 1)->get_margin())));
+            leadPad = std::max(leadPad, float(a.Lead(MarginOf(g->entries->get_Item(0)))));
+            trailPad = std::max(trailPad, float(a.Trail(MarginOf(g->entries->get_Item(count - 1)))));
         }
         pos += leadPad;
         size -= leadPad + trailPad;
@@ -742,7 +764,7 @@ void SetAxis(GUILayoutGroup* g, const Axis& a, float at, float size)
         const float w = a.Min(child) + (a.Max(child) - a.Min(child)) * t + extra * float(a.Stretch(child));
         if (!IsSpace(child))
         {
-            nabrix::Ref<RectOffset> m = child->get_margin();
+            nabrix::Ref<RectOffset> m = MarginOf(child);
             pos += float(std::max(lastMargin, first ? 0 : a.Lead(m)));
             lastMargin = a.Trail(m);
             first = false;
@@ -755,22 +777,22 @@ void SetAxis(GUILayoutGroup* g, const Axis& a, float at, float size)
 
 void GUILayoutGroup::GroupCalcWidth()
 {
-    CalcAxis(this, Axis{true});
+    CalcAxis<true>(this);
 }
 
 void GUILayoutGroup::GroupCalcHeight()
 {
-    CalcAxis(this, Axis{false});
+    CalcAxis<false>(this);
 }
 
 void GUILayoutGroup::GroupSetHorizontal(float x, float width)
 {
-    SetAxis(this, Axis{true}, x, width);
+    SetAxis<true>(this, x, width);
 }
 
 void GUILayoutGroup::GroupSetVertical(float y, float height)
 {
-    SetAxis(this, Axis{false}, y, height);
+    SetAxis<false>(this, y, height);
 }
 
 std::string GUILayoutGroup::GroupText()

@@ -17,17 +17,17 @@ InputEvent** RecordField(ScriptingObjectPtr self)
     // Controls ask for the event's type several times each, so the field is
     // looked up by name once per class (in practice once).
     static ScriptingClassPtr cachedClass = nullptr;
-    static ScriptingFieldPtr cachedField = nullptr;
+    static int cachedOffset = -1; // -1: the class has no such field
     ScriptingClassPtr klass = ScriptingObjectGetClass(self);
     if (klass != cachedClass)
     {
-        cachedField = ScriptingClassGetFieldByName(klass, "m_Ptr");
+        ScriptingFieldPtr field = ScriptingClassGetFieldByName(klass, "m_Ptr");
+        cachedOffset = field != nullptr ? ScriptingFieldGetOffset(field) : -1;
         cachedClass = klass;
     }
-    if (cachedField == nullptr)
+    if (cachedOffset < 0)
         return nullptr;
-    return reinterpret_cast<InputEvent**>(reinterpret_cast<char*>(self) +
-                                          ScriptingFieldGetOffset(cachedField));
+    return reinterpret_cast<InputEvent**>(reinterpret_cast<char*>(self) + cachedOffset);
 }
 
 InputEvent& Record(ScriptingObjectPtr self)

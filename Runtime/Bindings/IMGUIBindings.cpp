@@ -101,12 +101,13 @@ ScriptingObjectPtr ObjectField(ScriptingObjectPtr self, FieldOffsetCache& cache,
 class ConvertedGUIContent
 {
 public:
-    explicit ConvertedGUIContent(ScriptingObjectPtr content)
+    // Measuring reads no tooltip: withTooltip false leaves it empty.
+    explicit ConvertedGUIContent(ScriptingObjectPtr content, bool withTooltip = true)
     {
         if (s_Depth == s_Pool.size())
             s_Pool.push_back(std::make_unique<NativeGUIContent>());
         m_Content = s_Pool[s_Depth++].get();
-        Fill(content);
+        Fill(content, withTooltip);
     }
     ~ConvertedGUIContent() { --s_Depth; }
     ConvertedGUIContent(const ConvertedGUIContent&) = delete;
@@ -118,7 +119,7 @@ private:
     {
         ScriptingStringAssignUtf16(reinterpret_cast<ScriptingStringPtr>(string), to);
     }
-    void Fill(ScriptingObjectPtr content)
+    void Fill(ScriptingObjectPtr content, bool withTooltip)
     {
         NativeGUIContent& out = *m_Content;
         if (content == nullptr)
@@ -131,7 +132,10 @@ private:
         }
         static FieldOffsetCache text, tooltip, imageField;
         Assign(out.text, ObjectField(content, text, "m_Text"));
-        Assign(out.tooltip, ObjectField(content, tooltip, "m_Tooltip"));
+        if (withTooltip)
+            Assign(out.tooltip, ObjectField(content, tooltip, "m_Tooltip"));
+        else
+            out.tooltip.clear();
         ScriptingObjectPtr image = ObjectField(content, imageField, "m_Image");
         out.image = image != nullptr ? ScriptingObjectToInstanceID(image) : 0;
     }
@@ -376,7 +380,7 @@ void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_Draw2(void* target, const Rectf* pos
 void GUIStyle_CUSTOM_Internal_CalcSize(void* target, ScriptingObjectPtr content, Vector2f* size)
 {
     const GUIStyleRecord& style = StyleAt(target);
-    *size = style.CalcSize(ConvertedGUIContent(content));
+    *size = style.CalcSize(ConvertedGUIContent(content, false));
 }
 
 void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_GetCursorPixelPosition(void* target, const Rectf* position,
@@ -384,18 +388,18 @@ void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_GetCursorPixelPosition(void* target,
                                                                    Vector2f* result)
 {
     const GUIStyleRecord& style = StyleAt(target);
-    *result = style.GetCursorPixelPosition(*position, ConvertedGUIContent(content), index);
+    *result = style.GetCursorPixelPosition(*position, ConvertedGUIContent(content, false), index);
 }
 
 float GUIStyle_CUSTOM_Internal_CalcHeight(void* target, ScriptingObjectPtr content, float width)
 {
-    return StyleAt(target).CalcHeight(ConvertedGUIContent(content), width);
+    return StyleAt(target).CalcHeight(ConvertedGUIContent(content, false), width);
 }
 
 void GUIStyle_CUSTOM_Internal_CalcMinMaxWidth(void* target, ScriptingObjectPtr content, float* minWidth,
                                               float* maxWidth)
 {
-    StyleAt(target).CalcMinMaxWidth(ConvertedGUIContent(content), *minWidth, *maxWidth);
+    StyleAt(target).CalcMinMaxWidth(ConvertedGUIContent(content, false), *minWidth, *maxWidth);
 }
 
 void GUIStyle_CUSTOM_SetDefaultFont(ScriptingObjectPtr font)
