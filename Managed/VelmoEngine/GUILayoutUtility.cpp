@@ -192,6 +192,21 @@ void GUILayoutEntry::Ctor(float minWidth_, float maxWidth_, float minHeight_, fl
     ApplyOptions(options);
 }
 
+void GUILayoutEntry::Ctor(float minWidth_, float maxWidth_, float minHeight_, float maxHeight_,
+                          GUIStyle* style, GUILayoutOptions* options, int32_t styleFlags)
+{
+    m_Style = GUIStyle::get_none();
+    minWidth = minWidth_;
+    maxWidth = maxWidth_;
+    minHeight = minHeight_;
+    maxHeight = maxHeight_;
+    // As set_style would for a plain entry, without reading the flags again.
+    stretchWidth = (styleFlags & GUIStyle::kLayoutStretchesWidth) != 0 ? 1 : 0;
+    stretchHeight = (styleFlags & GUIStyle::kLayoutStretchesHeight) != 0 ? 1 : 0;
+    m_Style = style;
+    ApplyOptions(options);
+}
+
 void GUILayoutEntry::set_style(GUIStyle* value)
 {
     m_Style = value;
@@ -332,8 +347,8 @@ void GUILayoutEntry::ApplyStyleSettings(GUIStyle* style)
 void GUILayoutEntry::EntryApplyStyleSettings(GUIStyle* style)
 {
     const int32_t flags = NotNull(style)->GetLayoutFlags();
-    stretchWidth = (flags & 1) != 0 ? 1 : 0;
-    stretchHeight = (flags & 2) != 0 ? 1 : 0;
+    stretchWidth = (flags & GUIStyle::kLayoutStretchesWidth) != 0 ? 1 : 0;
+    stretchHeight = (flags & GUIStyle::kLayoutStretchesHeight) != 0 ? 1 : 0;
     m_Style = style;
 }
 
@@ -1075,6 +1090,19 @@ GUILayoutEntry* LayoutCache::NewEntry(float minWidth, float maxWidth, float minH
     return e;
 }
 
+GUILayoutEntry* LayoutCache::NewEntry(float minWidth, float maxWidth, float minHeight, float maxHeight,
+                                      GUIStyle* style, GUILayoutOptions* options, int32_t styleFlags)
+{
+    const int32_t count = spareEntries->get_Count();
+    if (count == 0)
+        return nabrix::New<GUILayoutEntry>(minWidth, maxWidth, minHeight, maxHeight, style, options);
+    GUILayoutEntry* e = spareEntries->get_Item(count - 1);
+    spareEntries->RemoveAt(count - 1);
+    ZeroFields(e);
+    e->Ctor(minWidth, maxWidth, minHeight, maxHeight, style, options, styleFlags);
+    return e;
+}
+
 GUILayoutGroup* LayoutCache::NewGroup()
 {
     const int32_t count = spareGroups->get_Count();
@@ -1353,14 +1381,16 @@ Rect GUILayoutUtility::DoGetRect(GUIContent* content, GUIStyle* style, GUILayout
     {
     case EventType::Layout:
     {
-        // Wrapping text is measured at the width the pass gives it.
-        if (NotNull(style)->get_isHeightDependantOnWidth())
+        // Wrapping text is measured at the width the pass gives it. The
+        // style's flags are read once, for this and for the entry.
+        const int32_t flags = NotNull(style)->GetLayoutFlags();
+        if ((flags & GUIStyle::kLayoutHeightFollowsWidth) != 0)
         {
             current->topLevel->Add(nabrix::New<GUIWordWrapSizer>(style, content, options));
             return GUILayoutEntry::kDummyRect;
         }
         const Vector2 size = style->CalcSize(content);
-        GUILayoutEntry* e = current->NewEntry(size.x, size.x, size.y, size.y, style, options);
+        GUILayoutEntry* e = current->NewEntry(size.x, size.x, size.y, size.y, style, options, flags);
         current->topLevel->Add(e);
         return GUILayoutEntry::kDummyRect;
     }

@@ -338,7 +338,7 @@ float GUIStyle::get_lineHeight()
 
 bool GUIStyle::get_isHeightDependantOnWidth()
 {
-    return (GetLayoutFlags() & 4) != 0;
+    return (GetLayoutFlags() & kLayoutHeightFollowsWidth) != 0;
 }
 
 void GUIStyle::Draw(Rect position, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)

@@ -147,8 +147,10 @@ struct GUIStyle : System::Object
     void* GetRectOffsetPtr(int32_t index);
     void AssignRectOffset(int32_t index, void* source);
     static float Internal_GetLineHeight(void* target);
-    // Bits of what automatic layout reads for each entry: 1 the width
-    // stretches, 2 the height stretches, 4 the height depends on the width.
+    // What automatic layout reads of a style for each entry, as bits.
+    static constexpr int32_t kLayoutStretchesWidth = 1;
+    static constexpr int32_t kLayoutStretchesHeight = 2;
+    static constexpr int32_t kLayoutHeightFollowsWidth = 4;
     static int32_t Internal_GetLayoutFlags(void* target);
     int32_t GetLayoutFlags() { return Internal_GetLayoutFlags(m_Ptr); }
     static void Internal_Draw(GUIContent* content, Internal_DrawArguments& arguments);
