@@ -192,78 +192,170 @@ void GUILayoutEntry::Ctor(float minWidth_, float maxWidth_, float minHeight_, fl
     ApplyOptions(options);
 }
 
+void GUILayoutEntry::Ctor(float minWidth_, float maxWidth_, float minHeight_, float maxHeight_,
+                          GUIStyle* style, GUILayoutOptions* options, int32_t styleFlags)
+{
+    m_Style = GUIStyle::get_none();
+    minWidth = minWidth_;
+    maxWidth = maxWidth_;
+    minHeight = minHeight_;
+    maxHeight = maxHeight_;
+    // As set_style would for a plain entry, without reading the flags again.
+    stretchWidth = (styleFlags & GUIStyle::kLayoutStretchesWidth) != 0 ? 1 : 0;
+    stretchHeight = (styleFlags & GUIStyle::kLayoutStretchesHeight) != 0 ? 1 : 0;
+    m_Style = style;
+    ApplyOptions(options);
+}
+
 void GUILayoutEntry::set_style(GUIStyle* value)
 {
     m_Style = value;
     ApplyStyleSettings(value);
 }
 
+namespace
+{
+// What an entry is, for the operations a group, a scroll group or a sizer
+// does its own way. The layout pass asks this for every entry several times,
+// so the common classes are told apart by their class pointer alone; a class
+// derived from one of them is placed by walking its parents.
+enum class EntryKind
+{
+    kEntry,
+    kGroup,
+    kScrollGroup,
+    kWordWrapSizer,
+};
+
+struct EntryClasses
+{
+    nabrix::Class* entry = GUILayoutEntry::StaticClass();
+    nabrix::Class* group = GUILayoutGroup::StaticClass();
+    nabrix::Class* scrollGroup = GUIScrollGroup::StaticClass();
+    nabrix::Class* wordWrapSizer = GUIWordWrapSizer::StaticClass();
+};
+
+[[gnu::always_inline]] inline EntryKind KindOf(const GUILayoutEntry* e)
+{
+    static const EntryClasses classes;
+    const nabrix::Class* klass = e->klass;
+    if (klass == classes.entry)
+        return EntryKind::kEntry;
+    if (klass == classes.group)
+        return EntryKind::kGroup;
+    if (klass == classes.scrollGroup)
+        return EntryKind::kScrollGroup;
+    if (klass == classes.wordWrapSizer)
+        return EntryKind::kWordWrapSizer;
+    if (nabrix::IsSubclassOf(klass, classes.wordWrapSizer))
+        return EntryKind::kWordWrapSizer;
+    if (nabrix::IsSubclassOf(klass, classes.scrollGroup))
+        return EntryKind::kScrollGroup;
+    if (nabrix::IsSubclassOf(klass, classes.group))
+        return EntryKind::kGroup;
+    return EntryKind::kEntry;
+}
+
+[[gnu::always_inline]] inline bool IsGroup(EntryKind kind)
+{
+    return kind == EntryKind::kGroup || kind == EntryKind::kScrollGroup;
+}
+
+// The entry's margin, as get_margin gives it, inline for the layout pass.
+[[gnu::always_inline]] inline RectOffset* MarginOf(GUILayoutEntry* e)
+{
+    if (IsGroup(KindOf(e)))
+        return static_cast<GUILayoutGroup*>(e)->m_Margin;
+    return NotNull(e->m_Style.Get())->get_margin();
+}
+} // namespace
+
 nabrix::Ref<RectOffset> GUILayoutEntry::get_margin()
 {
-    if (GUILayoutGroup* g = nabrix::As<GUILayoutGroup>(this))
-        return g->m_Margin;
-    return NotNull(m_Style.Get())->get_margin();
+    return MarginOf(this);
 }
 
 void GUILayoutEntry::CalcWidth()
 {
-    if (GUIWordWrapSizer* w = nabrix::As<GUIWordWrapSizer>(this))
-        return w->SizerCalcWidth();
-    if (GUIScrollGroup* sg = nabrix::As<GUIScrollGroup>(this))
-        return sg->ScrollCalcWidth();
-    if (GUILayoutGroup* g = nabrix::As<GUILayoutGroup>(this))
-        g->GroupCalcWidth();
+    switch (KindOf(this))
+    {
+    case EntryKind::kWordWrapSizer:
+        return static_cast<GUIWordWrapSizer*>(this)->SizerCalcWidth();
+    case EntryKind::kScrollGroup:
+        return static_cast<GUIScrollGroup*>(this)->ScrollCalcWidth();
+    case EntryKind::kGroup:
+        return static_cast<GUILayoutGroup*>(this)->GroupCalcWidth();
+    case EntryKind::kEntry:
+        return;
+    }
 }
 
 void GUILayoutEntry::CalcHeight()
 {
-    if (GUIWordWrapSizer* w = nabrix::As<GUIWordWrapSizer>(this))
-        return w->SizerCalcHeight();
-    if (GUIScrollGroup* sg = nabrix::As<GUIScrollGroup>(this))
-        return sg->ScrollCalcHeight();
-    if (GUILayoutGroup* g = nabrix::As<GUILayoutGroup>(this))
-        g->GroupCalcHeight();
+    switch (KindOf(this))
+    {
+    case EntryKind::kWordWrapSizer:
+        return static_cast<GUIWordWrapSizer*>(this)->SizerCalcHeight();
+    case EntryKind::kScrollGroup:
+        return static_cast<GUIScrollGroup*>(this)->ScrollCalcHeight();
+    case EntryKind::kGroup:
+        return static_cast<GUILayoutGroup*>(this)->GroupCalcHeight();
+    case EntryKind::kEntry:
+        return;
+    }
 }
 
 void GUILayoutEntry::SetHorizontal(float x, float width)
 {
-    if (GUIScrollGroup* sg = nabrix::As<GUIScrollGroup>(this))
-        return sg->ScrollSetHorizontal(x, width);
-    if (GUILayoutGroup* g = nabrix::As<GUILayoutGroup>(this))
-        return g->GroupSetHorizontal(x, width);
-    rect.m_XMin = x;
-    rect.m_Width = width;
+    switch (KindOf(this))
+    {
+    case EntryKind::kScrollGroup:
+        return static_cast<GUIScrollGroup*>(this)->ScrollSetHorizontal(x, width);
+    case EntryKind::kGroup:
+        return static_cast<GUILayoutGroup*>(this)->GroupSetHorizontal(x, width);
+    case EntryKind::kEntry:
+    case EntryKind::kWordWrapSizer:
+        rect.m_XMin = x;
+        rect.m_Width = width;
+        return;
+    }
 }
 
 void GUILayoutEntry::SetVertical(float y, float height)
 {
-    if (GUIScrollGroup* sg = nabrix::As<GUIScrollGroup>(this))
-        return sg->ScrollSetVertical(y, height);
-    if (GUILayoutGroup* g = nabrix::As<GUILayoutGroup>(this))
-        return g->GroupSetVertical(y, height);
-    rect.m_YMin = y;
-    rect.m_Height = height;
+    switch (KindOf(this))
+    {
+    case EntryKind::kScrollGroup:
+        return static_cast<GUIScrollGroup*>(this)->ScrollSetVertical(y, height);
+    case EntryKind::kGroup:
+        return static_cast<GUILayoutGroup*>(this)->GroupSetVertical(y, height);
+    case EntryKind::kEntry:
+    case EntryKind::kWordWrapSizer:
+        rect.m_YMin = y;
+        rect.m_Height = height;
+        return;
+    }
 }
 
 void GUILayoutEntry::ApplyStyleSettings(GUIStyle* style)
 {
-    if (GUILayoutGroup* g = nabrix::As<GUILayoutGroup>(this))
-        return g->GroupApplyStyleSettings(style);
+    if (IsGroup(KindOf(this)))
+        return static_cast<GUILayoutGroup*>(this)->GroupApplyStyleSettings(style);
     EntryApplyStyleSettings(style);
 }
 
 void GUILayoutEntry::EntryApplyStyleSettings(GUIStyle* style)
 {
-    NotNull(style);
-    stretchWidth = style->get_fixedWidth() == 0 && style->get_stretchWidth() ? 1 : 0;
-    stretchHeight = style->get_fixedHeight() == 0 && style->get_stretchHeight() ? 1 : 0;
+    const int32_t flags = NotNull(style)->GetLayoutFlags();
+    stretchWidth = (flags & GUIStyle::kLayoutStretchesWidth) != 0 ? 1 : 0;
+    stretchHeight = (flags & GUIStyle::kLayoutStretchesHeight) != 0 ? 1 : 0;
     m_Style = style;
 }
 
 void GUILayoutEntry::ApplyOptions(GUILayoutOptions* options)
 {
-    if (GUILayoutGroup* g = nabrix::As<GUILayoutGroup>(this))
-        return g->GroupApplyOptions(options);
+    if (IsGroup(KindOf(this)))
+        return static_cast<GUILayoutGroup*>(this)->GroupApplyOptions(options);
     EntryApplyOptions(options);
 }
 
@@ -341,8 +433,8 @@ std::string GUILayoutEntry::EntryText()
 
 System::String* GUILayoutEntry::ToString()
 {
-    if (GUILayoutGroup* g = nabrix::As<GUILayoutGroup>(this))
-        return nabrix::StringNewUtf8(g->GroupText().c_str());
+    if (IsGroup(KindOf(this)))
+        return nabrix::StringNewUtf8(static_cast<GUILayoutGroup*>(this)->GroupText().c_str());
     return nabrix::StringNewUtf8(EntryText().c_str());
 }
 
@@ -485,9 +577,22 @@ struct Axis
         return horizontal ? s->get_stretchWidth() : s->get_stretchHeight();
     }
     float StyleFixed(GUIStyle* s) const { return horizontal ? s->get_fixedWidth() : s->get_fixedHeight(); }
-    void Calc(GUILayoutEntry* e) const { horizontal ? e->CalcWidth() : e->CalcHeight(); }
+    // A plain entry sizes itself to nothing and only takes its rectangle:
+    // done here, without the call, for the many controls of a panel.
+    void Calc(GUILayoutEntry* e) const
+    {
+        if (KindOf(e) != EntryKind::kEntry)
+            horizontal ? e->CalcWidth() : e->CalcHeight();
+    }
     void Set(GUILayoutEntry* e, float at, float size) const
     {
+        const EntryKind kind = KindOf(e);
+        if (kind == EntryKind::kEntry || kind == EntryKind::kWordWrapSizer)
+        {
+            At(e->rect) = at;
+            Size(e->rect) = size;
+            return;
+        }
         horizontal ? e->SetHorizontal(at, size) : e->SetVertical(at, size);
     }
     float& At(Rect& r) const { return horizontal ? r.m_XMin : r.m_YMin; }
@@ -496,8 +601,10 @@ struct Axis
     void SetTrail(RectOffset* o, int32_t v) const { horizontal ? o->set_right(v) : o->set_bottom(v); }
 };
 
-void CalcAxis(GUILayoutGroup* g, const Axis& a)
+// Made once per axis, so the axis choices fold away.
+template <bool kHorizontal> void CalcAxis(GUILayoutGroup* g)
 {
+    constexpr Axis a{kHorizontal};
     GUIStyle* style = g->m_Style;
     nabrix::Ref<RectOffset> padding = style->get_padding();
     const int32_t count = g->entries->get_Count();
@@ -517,21 +624,22 @@ void CalcAxis(GUILayoutGroup* g, const Axis& a)
         {
             GUILayoutEntry* child = g->entries->get_Item(i);
             a.Calc(child);
-            nabrix::Ref<RectOffset> m = child->get_margin();
+            nabrix::Ref<RectOffset> m = MarginOf(child);
             if (!IsSpace(child))
             {
+                const int32_t lead = a.Lead(m), trail = a.Trail(m);
                 if (first)
                 {
-                    leadMarginMin = a.Lead(m);
-                    trailMarginMin = a.Trail(m);
+                    leadMarginMin = lead;
+                    trailMarginMin = trail;
                 }
                 else
                 {
-                    leadMarginMin = std::min(leadMarginMin, a.Lead(m));
-                    trailMarginMin = std::min(trailMarginMin, a.Trail(m));
+                    leadMarginMin = std::min(leadMarginMin, lead);
+                    trailMarginMin = std::min(trailMarginMin, trail);
                 }
                 // Heights in a row are taken without their vertical margins.
-                const float across = a.horizontal ? float(a.Lead(m) + a.Trail(m)) : 0.0f;
+                const float across = a.horizontal ? float(lead + trail) : 0.0f;
                 a.ChildMin(g) = std::max(a.ChildMin(g), a.Min(child) + across);
                 a.ChildMax(g) = std::max(a.ChildMax(g), a.Max(child) + across);
                 first = false;
@@ -552,7 +660,7 @@ void CalcAxis(GUILayoutGroup* g, const Axis& a)
         {
             GUILayoutEntry* child = g->entries->get_Item(i);
             a.Calc(child);
-            nabrix::Ref<RectOffset> m = child->get_margin();
+            nabrix::Ref<RectOffset> m = MarginOf(child);
             if (!IsSpace(child))
             {
                 const int32_t gap = first ? 0 : std::max(lastMargin, a.Lead(m));
@@ -570,7 +678,7 @@ void CalcAxis(GUILayoutGroup* g, const Axis& a)
         }
         a.ChildMin(g) -= g->spacing;
         a.ChildMax(g) -= g->spacing;
-        leadMarginMin = a.Lead(g->entries->get_Item(0)->get_margin());
+        leadMarginMin = a.Lead(MarginOf(g->entries->get_Item(0)));
         trailMarginMin = lastMargin;
     }
     float leadPadding = 0, trailPadding = 0;
@@ -600,8 +708,9 @@ void CalcAxis(GUILayoutGroup* g, const Axis& a)
     }
 }
 
-void SetAxis(GUILayoutGroup* g, const Axis& a, float at, float size)
+template <bool kHorizontal> void SetAxis(GUILayoutGroup* g, float at, float size)
 {
+    constexpr Axis a{kHorizontal};
     a.At(g->rect) = at;
     a.Size(g->rect) = size;
     const int32_t count = g->entries->get_Count();
@@ -614,23 +723,29 @@ void SetAxis(GUILayoutGroup* g, const Axis& a, float at, float size)
     const bool stacking = a.horizontal ? !g->isVertical : g->isVertical;
     if (!stacking)
     {
+        // Nothing in this pass writes paddings, or the margins a group keeps
+        // (those are set while sizing): both are read once.
+        const bool padded = style != none;
+        const int32_t leadOuter = padded ? a.Lead(padding) : a.Lead(g->m_Margin);
+        const int32_t trailOuter = padded ? a.Trail(padding) : a.Trail(g->m_Margin);
         for (int32_t i = 0; i < count; ++i)
         {
             GUILayoutEntry* child = g->entries->get_Item(i);
-            nabrix::Ref<RectOffset> m = child->get_margin();
+            nabrix::Ref<RectOffset> m = MarginOf(child);
+            const int32_t leadMargin = a.Lead(m), trailMargin = a.Trail(m);
             float childAt, childSize;
-            if (style != none)
+            if (padded)
             {
-                const float lead = float(std::max(a.Lead(m), a.Lead(padding)));
+                const float lead = float(std::max(leadMargin, leadOuter));
                 childAt = pos + lead;
-                childSize = size - float(std::max(a.Trail(m), a.Trail(padding))) - lead;
+                childSize = size - float(std::max(trailMargin, trailOuter)) - lead;
             }
             else
             {
-                const float pos2 = pos - float(a.Lead(g->m_Margin));
-                const float size2 = size + float(a.Lead(g->m_Margin) + a.Trail(g->m_Margin));
-                childAt = pos2 + float(a.Lead(m));
-                childSize = size2 - float(a.Lead(m) + a.Trail(m));
+                const float pos2 = pos - float(leadOuter);
+                const float size2 = size + float(leadOuter + trailOuter);
+                childAt = pos2 + float(leadMargin);
+                childSize = size2 - float(leadMargin + trailMargin);
             }
             if (a.Stretch(child) == 0)
                 childSize = Clamp(childSize, a.Min(child), a.Max(child));
@@ -643,8 +758,8 @@ void SetAxis(GUILayoutGroup* g, const Axis& a, float at, float size)
         float leadPad = float(a.Lead(padding)), trailPad = float(a.Trail(padding));
         if (count > 0)
         {
-            leadPad = std::max(leadPad, float(a.Lead(g->entries->get_Item(0)->get_margin())));
-            trailPad = std::max(trailPad, float(a.Trail(g->entries->get_Item(count - 1)->get_margin())));
+            leadPad = std::max(leadPad, float(a.Lead(MarginOf(g->entries->get_Item(0)))));
+            trailPad = std::max(trailPad, float(a.Trail(MarginOf(g->entries->get_Item(count - 1)))));
         }
         pos += leadPad;
         size -= leadPad + trailPad;
@@ -664,7 +779,7 @@ void SetAxis(GUILayoutGroup* g, const Axis& a, float at, float size)
         const float w = a.Min(child) + (a.Max(child) - a.Min(child)) * t + extra * float(a.Stretch(child));
         if (!IsSpace(child))
         {
-            nabrix::Ref<RectOffset> m = child->get_margin();
+            nabrix::Ref<RectOffset> m = MarginOf(child);
             pos += float(std::max(lastMargin, first ? 0 : a.Lead(m)));
             lastMargin = a.Trail(m);
             first = false;
@@ -677,22 +792,22 @@ void SetAxis(GUILayoutGroup* g, const Axis& a, float at, float size)
 
 void GUILayoutGroup::GroupCalcWidth()
 {
-    CalcAxis(this, Axis{true});
+    CalcAxis<true>(this);
 }
 
 void GUILayoutGroup::GroupCalcHeight()
 {
-    CalcAxis(this, Axis{false});
+    CalcAxis<false>(this);
 }
 
 void GUILayoutGroup::GroupSetHorizontal(float x, float width)
 {
-    SetAxis(this, Axis{true}, x, width);
+    SetAxis<true>(this, x, width);
 }
 
 void GUILayoutGroup::GroupSetVertical(float y, float height)
 {
-    SetAxis(this, Axis{false}, y, height);
+    SetAxis<false>(this, y, height);
 }
 
 std::string GUILayoutGroup::GroupText()
@@ -948,8 +1063,8 @@ void LayoutCache::Recycle(GUILayoutGroup* root, GUILayoutGroup* freeGroups)
             GUILayoutEntry* e = children->get_Item(c);
             if (e == nullptr)
                 continue;
-            if (GUILayoutGroup* child = nabrix::As<GUILayoutGroup>(e))
-                pending->Add(child);
+            if (IsGroup(KindOf(e)))
+                pending->Add(static_cast<GUILayoutGroup*>(e));
             else if (e->klass == entryClass)
                 spareEntries->Add(e);
         }
@@ -972,6 +1087,19 @@ GUILayoutEntry* LayoutCache::NewEntry(float minWidth, float maxWidth, float minH
     spareEntries->RemoveAt(count - 1);
     ZeroFields(e);
     e->Ctor(minWidth, maxWidth, minHeight, maxHeight, style, options);
+    return e;
+}
+
+GUILayoutEntry* LayoutCache::NewEntry(float minWidth, float maxWidth, float minHeight, float maxHeight,
+                                      GUIStyle* style, GUILayoutOptions* options, int32_t styleFlags)
+{
+    const int32_t count = spareEntries->get_Count();
+    if (count == 0)
+        return nabrix::New<GUILayoutEntry>(minWidth, maxWidth, minHeight, maxHeight, style, options);
+    GUILayoutEntry* e = spareEntries->get_Item(count - 1);
+    spareEntries->RemoveAt(count - 1);
+    ZeroFields(e);
+    e->Ctor(minWidth, maxWidth, minHeight, maxHeight, style, options, styleFlags);
     return e;
 }
 
@@ -1253,14 +1381,16 @@ Rect GUILayoutUtility::DoGetRect(GUIContent* content, GUIStyle* style, GUILayout
     {
     case EventType::Layout:
     {
-        // Wrapping text is measured at the width the pass gives it.
-        if (NotNull(style)->get_isHeightDependantOnWidth())
+        // Wrapping text is measured at the width the pass gives it. The
+        // style's flags are read once, for this and for the entry.
+        const int32_t flags = NotNull(style)->GetLayoutFlags();
+        if ((flags & GUIStyle::kLayoutHeightFollowsWidth) != 0)
         {
             current->topLevel->Add(nabrix::New<GUIWordWrapSizer>(style, content, options));
             return GUILayoutEntry::kDummyRect;
         }
         const Vector2 size = style->CalcSize(content);
-        GUILayoutEntry* e = current->NewEntry(size.x, size.x, size.y, size.y, style, options);
+        GUILayoutEntry* e = current->NewEntry(size.x, size.x, size.y, size.y, style, options, flags);
         current->topLevel->Add(e);
         return GUILayoutEntry::kDummyRect;
     }

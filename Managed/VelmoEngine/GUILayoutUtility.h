@@ -61,6 +61,10 @@ struct GUILayoutEntry : System::Object
     void Ctor(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle* style);
     void Ctor(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle* style,
               GUILayoutOptions* options);
+    // The same with the style's layout flags already read (GUIStyle's
+    // GetLayoutFlags) from a style that is not null.
+    void Ctor(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle* style,
+              GUILayoutOptions* options, int32_t styleFlags);
     nabrix::Ref<GUIStyle> get_style() { return m_Style; }
     void set_style(GUIStyle* value);
 
@@ -163,6 +167,9 @@ struct LayoutCache : System::Object
     void Recycle(GUILayoutGroup* root, GUILayoutGroup* freeGroups);
     GUILayoutEntry* NewEntry(float minWidth, float maxWidth, float minHeight, float maxHeight,
                              GUIStyle* style, GUILayoutOptions* options);
+    // The same for a style whose layout flags the caller has read.
+    GUILayoutEntry* NewEntry(float minWidth, float maxWidth, float minHeight, float maxHeight,
+                             GUIStyle* style, GUILayoutOptions* options, int32_t styleFlags);
     GUILayoutGroup* NewGroup();
 };
 

@@ -202,6 +202,12 @@ NABRIX_DEFINE_CLASS(GUIStyle, System::Object, "VelmoEngine", "VelmoEngine", "GUI
     b.Method<static_cast<void (G::*)(Rect, GUIContent*, int32_t)>(&G::Draw)>("Draw");
     b.Method<static_cast<void (G::*)(Rect, GUIContent*, int32_t, bool)>(&G::Draw)>("Draw");
     b.Method<&G::CalcSize>("CalcSize");
+    b.Method<&G::GetCursorPixelPosition>("GetCursorPixelPosition");
+    b.Method<&G::Internal_GetCursorPixelPosition>("Internal_GetCursorPixelPosition",
+                                                  nabrix::kMethodAttrPrivate);
+    b.Method<&G::INTERNAL_CALL_Internal_GetCursorPixelPosition>(
+         "INTERNAL_CALL_Internal_GetCursorPixelPosition", nabrix::kMethodAttrPrivate)
+        .Attribute<WrapperlessIcall>();
     b.Method<&G::get_none>("get_none");
     b.Method<&G::CreateObjectReferences>("CreateObjectReferences", kAssembly);
     b.Method<&G::SetDefaultFont>("SetDefaultFont", kAssembly).Attribute<WrapperlessIcall>();
@@ -214,6 +220,8 @@ NABRIX_DEFINE_CLASS(GUIStyle, System::Object, "VelmoEngine", "VelmoEngine", "GUI
     b.Method<&G::AssignRectOffset>("AssignRectOffset", nabrix::kMethodAttrPrivate)
         .Attribute<WrapperlessIcall>();
     b.Method<&G::Internal_GetLineHeight>("Internal_GetLineHeight", nabrix::kMethodAttrPrivate)
+        .Attribute<WrapperlessIcall>();
+    b.Method<&G::Internal_GetLayoutFlags>("Internal_GetLayoutFlags", nabrix::kMethodAttrPrivate)
         .Attribute<WrapperlessIcall>();
     b.Method<&G::Internal_Draw>("Internal_Draw", nabrix::kMethodAttrPrivate).Attribute<WrapperlessIcall>();
     b.Method<&G::INTERNAL_CALL_Internal_Draw2>("INTERNAL_CALL_Internal_Draw2", nabrix::kMethodAttrPrivate)
@@ -330,7 +338,7 @@ float GUIStyle::get_lineHeight()
 
 bool GUIStyle::get_isHeightDependantOnWidth()
 {
-    return get_fixedHeight() == 0 && get_wordWrap() && get_imagePosition() != ImagePosition::ImageOnly;
+    return (GetLayoutFlags() & kLayoutHeightFollowsWidth) != 0;
 }
 
 void GUIStyle::Draw(Rect position, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
@@ -371,6 +379,28 @@ Vector2 GUIStyle::CalcSize(GUIContent* content)
     Vector2 size{};
     Internal_CalcSize(m_Ptr, content, size);
     return size;
+}
+
+Vector2 GUIStyle::GetCursorPixelPosition(Rect position, GUIContent* content, int32_t cursorStringIndex)
+{
+    Vector2 result{};
+    Internal_GetCursorPixelPosition(m_Ptr, position, content, cursorStringIndex, result);
+    return result;
+}
+
+void GUIStyle::Internal_GetCursorPixelPosition(void* target, Rect position, GUIContent* content,
+                                               int32_t cursorStringIndex, Vector2& result)
+{
+    INTERNAL_CALL_Internal_GetCursorPixelPosition(target, position, content, cursorStringIndex, result);
+}
+
+void GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition(void* target, Rect& position,
+                                                             GUIContent* content, int32_t cursorStringIndex,
+                                                             Vector2& result)
+{
+    VELMO_STYLE_ICALL(GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition,
+                      void(void*, Rect&, GUIContent*, int32_t, Vector2&));
+    icall(target, position, content, cursorStringIndex, result);
 }
 
 float GUIStyle::CalcHeight(GUIContent* content, float width)
@@ -420,6 +450,12 @@ void GUIStyle::AssignRectOffset(int32_t index, void* source)
 float GUIStyle::Internal_GetLineHeight(void* target)
 {
     VELMO_STYLE_ICALL(GUIStyle_Internal_GetLineHeight, float(void*));
+    return icall(target);
+}
+
+int32_t GUIStyle::Internal_GetLayoutFlags(void* target)
+{
+    VELMO_STYLE_ICALL(GUIStyle_Internal_GetLayoutFlags, int32_t(void*));
     return icall(target);
 }
 

@@ -93,8 +93,16 @@ struct GUIStyle : System::Object
     nabrix::Ref<GUIStyleState> get_onActive() { return State(m_OnActive, 6); }
     nabrix::Ref<GUIStyleState> get_onFocused() { return State(m_OnFocused, 7); }
     nabrix::Ref<RectOffset> get_border() { return Offset(m_Border, 0); }
-    nabrix::Ref<RectOffset> get_margin() { return Offset(m_Margin, 1); }
-    nabrix::Ref<RectOffset> get_padding() { return Offset(m_Padding, 2); }
+    // Layout asks for margins and paddings for every entry: a wrapper made
+    // once is handed out without a call.
+    nabrix::Ref<RectOffset> get_margin()
+    {
+        return m_Margin.Get() != nullptr ? m_Margin : Offset(m_Margin, 1);
+    }
+    nabrix::Ref<RectOffset> get_padding()
+    {
+        return m_Padding.Get() != nullptr ? m_Padding : Offset(m_Padding, 2);
+    }
     void set_margin(RectOffset* value);
     void set_padding(RectOffset* value);
     ImagePosition get_imagePosition();
@@ -121,6 +129,9 @@ struct GUIStyle : System::Object
     void Draw(Rect position, GUIContent* content, int32_t controlID);
     void Draw(Rect position, GUIContent* content, int32_t controlID, bool on);
     Vector2 CalcSize(GUIContent* content);
+    // Where the text cursor before character cursorStringIndex of the
+    // content is drawn when the content is laid out in position.
+    Vector2 GetCursorPixelPosition(Rect position, GUIContent* content, int32_t cursorStringIndex);
     float CalcHeight(GUIContent* content, float width);
     void CalcMinMaxWidth(GUIContent* content, float& minWidth, float& maxWidth);
     static nabrix::Ref<GUIStyle> get_none();
@@ -136,10 +147,21 @@ struct GUIStyle : System::Object
     void* GetRectOffsetPtr(int32_t index);
     void AssignRectOffset(int32_t index, void* source);
     static float Internal_GetLineHeight(void* target);
+    // What automatic layout reads of a style for each entry, as bits.
+    static constexpr int32_t kLayoutStretchesWidth = 1;
+    static constexpr int32_t kLayoutStretchesHeight = 2;
+    static constexpr int32_t kLayoutHeightFollowsWidth = 4;
+    static int32_t Internal_GetLayoutFlags(void* target);
+    int32_t GetLayoutFlags() { return Internal_GetLayoutFlags(m_Ptr); }
     static void Internal_Draw(GUIContent* content, Internal_DrawArguments& arguments);
     static void INTERNAL_CALL_Internal_Draw2(void* style, Rect& position, GUIContent* content,
                                              int32_t controlID, bool on);
     static void Internal_CalcSize(void* target, GUIContent* content, Vector2& size);
+    static void Internal_GetCursorPixelPosition(void* target, Rect position, GUIContent* content,
+                                                int32_t cursorStringIndex, Vector2& result);
+    static void INTERNAL_CALL_Internal_GetCursorPixelPosition(void* target, Rect& position,
+                                                              GUIContent* content, int32_t cursorStringIndex,
+                                                              Vector2& result);
     static float Internal_CalcHeight(void* target, GUIContent* content, float width);
     static void Internal_CalcMinMaxWidth(void* target, GUIContent* content, float& minWidth, float& maxWidth);
 

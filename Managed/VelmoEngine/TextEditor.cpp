@@ -3,6 +3,7 @@
 #include "Managed/VelmoEngine/GUIContent.h"
 #include "Managed/VelmoEngine/GUIStyle.h"
 #include "Managed/VelmoEngine/GUIUtility.h"
+#include "Managed/VelmoEngine/RectOffset.h"
 #include "Managed/VelmoEngine/TouchScreenKeyboard.h"
 
 #include <algorithm>
@@ -125,6 +126,7 @@ NABRIX_DEFINE_CLASS(TextEditor, System::Object, "VelmoEngine", "VelmoEngine", "T
     b.Method<&T::Copy>("Copy");
     b.Method<&T::Paste>("Paste");
     b.Method<&T::ClampPos>("ClampPos");
+    b.Method<&T::UpdateScrollOffset>("UpdateScrollOffset");
     b.Method<&T::UpdateScrollOffsetIfNeeded>("UpdateScrollOffsetIfNeeded");
 }
 
@@ -227,6 +229,7 @@ void TextEditor::ReplaceSelection(System::String* replace)
     SetText(NewString(text));
     pos = selectPos = at + replace->get_Length();
     ClearCursorPos();
+    UpdateScrollOffset();
     m_TextHeightPotentiallyChanged = true;
 }
 
@@ -271,9 +274,51 @@ void TextEditor::ClampPos()
         m_iAltCursorPos = length;
 }
 
+void TextEditor::UpdateScrollOffset()
+{
+    GUIStyle* s = style;
+    if (s == nullptr)
+        nabrix::Throw<System::NullReferenceException>(nullptr);
+    Rect local{};
+    local.Set(0, 0, position.m_Width, position.m_Height);
+    graphicalCursorPos = s->GetCursorPixelPosition(local, content, pos);
+    nabrix::Ref<RectOffset> padding = s->get_padding();
+    const Rect inner = padding->Remove(position);
+    const float contentWidth = s->CalcSize(content).x;
+    const float contentHeight = s->CalcHeight(content, position.m_Width);
+    const Vector2 cursor = graphicalCursorPos;
+    // Whether to scroll compares with the whole width, how far with the
+    // inner one; the extra pixel keeps the cursor itself in view.
+    if (contentWidth < position.m_Width)
+        scrollOffset.x = 0;
+    else
+    {
+        if (cursor.x + 1 > scrollOffset.x + inner.m_Width)
+            scrollOffset.x = cursor.x - inner.m_Width;
+        if (cursor.x < scrollOffset.x + float(padding->get_left()))
+            scrollOffset.x = cursor.x - float(padding->get_left());
+    }
+    if (contentHeight < inner.m_Height)
+    {
+        scrollOffset.y = 0;
+        return;
+    }
+    const float lineHeight = s->get_lineHeight();
+    const float top = float(padding->get_top());
+    if (cursor.y + lineHeight > scrollOffset.y + inner.m_Height + top)
+        scrollOffset.y = cursor.y - inner.m_Height - top + lineHeight;
+    if (cursor.y < scrollOffset.y + top)
+        scrollOffset.y = cursor.y - top;
+    if (scrollOffset.y > 0 && contentHeight - scrollOffset.y < inner.m_Height)
+        scrollOffset.y = contentHeight - inner.m_Height - top - float(padding->get_bottom());
+    if (scrollOffset.y < 0)
+        scrollOffset.y = 0;
+}
+
 void TextEditor::UpdateScrollOffsetIfNeeded()
 {
-    // Fields here are edited only through the on-screen keyboard, which
-    // shows the text itself; the field's own scroll stays where it is.
+    if (!m_TextHeightPotentiallyChanged)
+        return;
+    UpdateScrollOffset();
     m_TextHeightPotentiallyChanged = false;
 }

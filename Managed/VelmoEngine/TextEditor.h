@@ -113,8 +113,10 @@ struct TextEditor : System::Object
     void Copy();
     bool Paste();
     void ClampPos();
-    // Keeps the cursor in view after an edit that may have changed the
-    // text's size.
+    // Scrolls the text so the cursor stays inside the field's rectangle
+    // less its padding, and remembers where the cursor is drawn.
+    void UpdateScrollOffset();
+    // The same after an edit that may have changed the text's size.
     void UpdateScrollOffsetIfNeeded();
 
 private:

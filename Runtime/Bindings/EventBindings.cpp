@@ -14,10 +14,20 @@ InputEvent** RecordField(ScriptingObjectPtr self)
 {
     if (self == nullptr)
         return nullptr;
-    ScriptingFieldPtr field = ScriptingClassGetFieldByName(ScriptingObjectGetClass(self), "m_Ptr");
-    if (field == nullptr)
+    // Controls ask for the event's type several times each, so the field is
+    // looked up by name once per class (in practice once).
+    static ScriptingClassPtr cachedClass = nullptr;
+    static int cachedOffset = -1; // -1: the class has no such field
+    ScriptingClassPtr klass = ScriptingObjectGetClass(self);
+    if (klass != cachedClass)
+    {
+        ScriptingFieldPtr field = ScriptingClassGetFieldByName(klass, "m_Ptr");
+        cachedOffset = field != nullptr ? ScriptingFieldGetOffset(field) : -1;
+        cachedClass = klass;
+    }
+    if (cachedOffset < 0)
         return nullptr;
-    return reinterpret_cast<InputEvent**>(reinterpret_cast<char*>(self) + ScriptingFieldGetOffset(field));
+    return reinterpret_cast<InputEvent**>(reinterpret_cast<char*>(self) + cachedOffset);
 }
 
 InputEvent& Record(ScriptingObjectPtr self)

@@ -40,18 +40,19 @@ struct FieldOffsetCache
 {
     static constexpr int kSlots = 4;
     ScriptingClassPtr klass[kSlots] = {};
-    ScriptingFieldPtr field[kSlots] = {};
+    int offset[kSlots] = {}; // -1: the class has no such field
     int next = 0;
-    ScriptingFieldPtr Find(ScriptingClassPtr of, const char* name)
+    int Find(ScriptingClassPtr of, const char* name)
     {
         for (int i = 0; i < kSlots; ++i)
             if (klass[i] == of && of != nullptr)
-                return field[i];
+                return offset[i];
         const int slot = next;
         next = (next + 1) % kSlots;
         klass[slot] = of;
-        field[slot] = ScriptingClassGetFieldByName(of, name);
-        return field[slot];
+        ScriptingFieldPtr field = ScriptingClassGetFieldByName(of, name);
+        offset[slot] = field != nullptr ? ScriptingFieldGetOffset(field) : -1;
+        return offset[slot];
     }
 };
 
@@ -61,10 +62,10 @@ void** PtrField(ScriptingObjectPtr self)
     if (self == nullptr)
         RaiseNullReferenceException("GetRef");
     static FieldOffsetCache cache;
-    ScriptingFieldPtr field = cache.Find(ScriptingObjectGetClass(self), "m_Ptr");
-    if (field == nullptr)
+    const int offset = cache.Find(ScriptingObjectGetClass(self), "m_Ptr");
+    if (offset < 0)
         RaiseNullReferenceException("GetRef");
-    return reinterpret_cast<void**>(reinterpret_cast<char*>(self) + ScriptingFieldGetOffset(field));
+    return reinterpret_cast<void**>(reinterpret_cast<char*>(self) + offset);
 }
 
 template <class T> T& Record(ScriptingObjectPtr self)
@@ -82,19 +83,13 @@ GUIStyleRecord& StyleAt(void* pointer)
     return *static_cast<GUIStyleRecord*>(pointer);
 }
 
-std::u16string ToUtf16(ScriptingStringPtr string)
-{
-    return ScriptingStringToUtf16(string);
-}
-
 // A reference field of the content, its offset found once per class.
 ScriptingObjectPtr ObjectField(ScriptingObjectPtr self, FieldOffsetCache& cache, const char* name)
 {
-    ScriptingFieldPtr field = cache.Find(ScriptingObjectGetClass(self), name);
-    if (field == nullptr)
+    const int offset = cache.Find(ScriptingObjectGetClass(self), name);
+    if (offset < 0)
         return nullptr;
-    return *reinterpret_cast<ScriptingObjectPtr*>(reinterpret_cast<char*>(self) +
-                                                  ScriptingFieldGetOffset(field));
+    return *reinterpret_cast<ScriptingObjectPtr*>(reinterpret_cast<char*>(self) + offset);
 }
 
 // The managed content as the native drawing sees it, for the length of the
@@ -106,12 +101,13 @@ ScriptingObjectPtr ObjectField(ScriptingObjectPtr self, FieldOffsetCache& cache,
 class ConvertedGUIContent
 {
 public:
-    explicit ConvertedGUIContent(ScriptingObjectPtr content)
+    // Measuring reads no tooltip: withTooltip false leaves it empty.
+    explicit ConvertedGUIContent(ScriptingObjectPtr content, bool withTooltip = true)
     {
         if (s_Depth == s_Pool.size())
             s_Pool.push_back(std::make_unique<NativeGUIContent>());
         m_Content = s_Pool[s_Depth++].get();
-        Fill(content);
+        Fill(content, withTooltip);
     }
     ~ConvertedGUIContent() { --s_Depth; }
     ConvertedGUIContent(const ConvertedGUIContent&) = delete;
@@ -123,7 +119,7 @@ private:
     {
         ScriptingStringAssignUtf16(reinterpret_cast<ScriptingStringPtr>(string), to);
     }
-    void Fill(ScriptingObjectPtr content)
+    void Fill(ScriptingObjectPtr content, bool withTooltip)
     {
         NativeGUIContent& out = *m_Content;
         if (content == nullptr)
@@ -136,7 +132,10 @@ private:
         }
         static FieldOffsetCache text, tooltip, imageField;
         Assign(out.text, ObjectField(content, text, "m_Text"));
-        Assign(out.tooltip, ObjectField(content, tooltip, "m_Tooltip"));
+        if (withTooltip)
+            Assign(out.tooltip, ObjectField(content, tooltip, "m_Tooltip"));
+        else
+            out.tooltip.clear();
         ScriptingObjectPtr image = ObjectField(content, imageField, "m_Image");
         out.image = image != nullptr ? ScriptingObjectToInstanceID(image) : 0;
     }
@@ -337,6 +336,23 @@ float GUIStyle_CUSTOM_Internal_GetLineHeight(void* target)
     return StyleAt(target).GetLineHeight();
 }
 
+// What automatic layout reads of a style for every entry, in one call: bit 0
+// the width stretches (stretchWidth without a fixed width), bit 1 the same
+// for the height, bit 2 the height depends on the width (wrapping text
+// without a fixed height, unless the style shows only its image).
+int32_t GUIStyle_CUSTOM_Internal_GetLayoutFlags(void* target)
+{
+    const GUIStyleRecord& style = StyleAt(target);
+    int32_t flags = 0;
+    if (style.fixedWidth == 0 && style.stretchWidth)
+        flags |= 1;
+    if (style.fixedHeight == 0 && style.stretchHeight)
+        flags |= 2;
+    if (style.fixedHeight == 0 && style.wordWrap && style.imagePosition != kImageOnly)
+        flags |= 4;
+    return flags;
+}
+
 struct DrawArguments
 {
     void* target;
@@ -364,18 +380,26 @@ void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_Draw2(void* target, const Rectf* pos
 void GUIStyle_CUSTOM_Internal_CalcSize(void* target, ScriptingObjectPtr content, Vector2f* size)
 {
     const GUIStyleRecord& style = StyleAt(target);
-    *size = style.CalcSize(ConvertedGUIContent(content));
+    *size = style.CalcSize(ConvertedGUIContent(content, false));
+}
+
+void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_GetCursorPixelPosition(void* target, const Rectf* position,
+                                                                   ScriptingObjectPtr content, int32_t index,
+                                                                   Vector2f* result)
+{
+    const GUIStyleRecord& style = StyleAt(target);
+    *result = style.GetCursorPixelPosition(*position, ConvertedGUIContent(content, false), index);
 }
 
 float GUIStyle_CUSTOM_Internal_CalcHeight(void* target, ScriptingObjectPtr content, float width)
 {
-    return StyleAt(target).CalcHeight(ConvertedGUIContent(content), width);
+    return StyleAt(target).CalcHeight(ConvertedGUIContent(content, false), width);
 }
 
 void GUIStyle_CUSTOM_Internal_CalcMinMaxWidth(void* target, ScriptingObjectPtr content, float* minWidth,
                                               float* maxWidth)
 {
-    StyleAt(target).CalcMinMaxWidth(ConvertedGUIContent(content), *minWidth, *maxWidth);
+    StyleAt(target).CalcMinMaxWidth(ConvertedGUIContent(content, false), *minWidth, *maxWidth);
 }
 
 void GUIStyle_CUSTOM_SetDefaultFont(ScriptingObjectPtr font)
@@ -606,11 +630,14 @@ VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_get_stretchHeight, GUIStyle_CUSTOM_get
 VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_set_stretchHeight, GUIStyle_CUSTOM_set_stretchHeight)
 VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_set_fontSize, GUIStyle_CUSTOM_set_fontSize)
 VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_Internal_GetLineHeight, GUIStyle_CUSTOM_Internal_GetLineHeight)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_Internal_GetLayoutFlags, GUIStyle_CUSTOM_Internal_GetLayoutFlags)
 VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_Internal_Draw, GUIStyle_CUSTOM_Internal_Draw)
 VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_INTERNAL_CALL_Internal_Draw2,
                                  GUIStyle_CUSTOM_INTERNAL_CALL_Internal_Draw2)
 VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_Internal_CalcSize, GUIStyle_CUSTOM_Internal_CalcSize)
 VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_Internal_CalcHeight, GUIStyle_CUSTOM_Internal_CalcHeight)
+VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition,
+                                 GUIStyle_CUSTOM_INTERNAL_CALL_Internal_GetCursorPixelPosition)
 VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_Internal_CalcMinMaxWidth, GUIStyle_CUSTOM_Internal_CalcMinMaxWidth)
 VELMO_INTERNAL_CALL_REGISTRATION(GUIStyle_SetDefaultFont, GUIStyle_CUSTOM_SetDefaultFont)
 VELMO_INTERNAL_CALL_REGISTRATION(GUIUtility_Internal_GetDefaultSkin,

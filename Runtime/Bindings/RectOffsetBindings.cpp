@@ -12,12 +12,17 @@ RectOffset** RecordField(ScriptingObjectPtr self)
 {
     if (self == nullptr)
         RaiseNullReferenceException("GetRef");
-    static ScriptingFieldPtr field = nullptr;
-    if (field == nullptr)
-        field = ScriptingClassGetFieldByName(ScriptingObjectGetClass(self), "m_Ptr");
-    if (field == nullptr)
-        RaiseNullReferenceException("GetRef");
-    return reinterpret_cast<RectOffset**>(reinterpret_cast<char*>(self) + ScriptingFieldGetOffset(field));
+    // Layout reads margins and paddings thousands of times a frame: the
+    // field's offset is found once.
+    static int offset = -1;
+    if (offset < 0)
+    {
+        ScriptingFieldPtr field = ScriptingClassGetFieldByName(ScriptingObjectGetClass(self), "m_Ptr");
+        if (field == nullptr)
+            RaiseNullReferenceException("GetRef");
+        offset = ScriptingFieldGetOffset(field);
+    }
+    return reinterpret_cast<RectOffset**>(reinterpret_cast<char*>(self) + offset);
 }
 
 // Every accessor of an offset without a record raises "GetRef".

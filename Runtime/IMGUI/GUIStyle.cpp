@@ -85,6 +85,15 @@ float GUIStyleRecord::GetLineHeight() const
     return GetGUIStyleRenderer().GetLineHeight(*this);
 }
 
+Vector2f GUIStyleRecord::GetCursorPixelPosition(const Rectf& rect, const NativeGUIContent& content,
+                                                int index) const
+{
+    const Rectf contentRect = padding.Remove(rect);
+    const Vector2f caret = GetGUIStyleRenderer().GetCursorPosition(
+        *this, contentRect, content.text, TextWrapWidth(contentRect, Vector2f(0, 0)), index);
+    return Vector2f(caret.x + contentOffset.x + clipOffset.x, caret.y + contentOffset.y + clipOffset.y);
+}
+
 GUIStyleRecord::ContentLayout GUIStyleRecord::LayoutContent(const Rectf& r, Vector2f image,
                                                             Vector2f text) const
 {

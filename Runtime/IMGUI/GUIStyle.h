@@ -77,6 +77,15 @@ public:
                              const ColorRGBAf& color) = 0;
     virtual void DrawText(const struct GUIStyleRecord& style, const Rectf& rect, const std::u16string& text,
                           float wrapWidth, const ColorRGBAf& color) = 0;
+    // Where the text cursor before character index goes when the text is
+    // laid out in the rectangle by the style's alignment. A renderer that
+    // places no glyphs puts it at the rectangle's corner.
+    virtual Vector2f GetCursorPosition(const struct GUIStyleRecord& style, const Rectf& rect,
+                                       const std::u16string& text, float wrapWidth, int index)
+    {
+        (void)style, (void)text, (void)wrapWidth, (void)index;
+        return Vector2f(rect.x, rect.y);
+    }
 };
 GUIStyleRenderer& GetGUIStyleRenderer();
 // Null puts the default renderer back.
@@ -156,6 +165,10 @@ struct GUIStyleRecord
     // down to its widest word, any other content is its own width.
     void CalcMinMaxWidth(const NativeGUIContent& content, float& minWidth, float& maxWidth) const;
     float GetLineHeight() const;
+    // The text cursor before character index of the content's text laid out
+    // in the rectangle less the padding, moved by the content and clip
+    // offsets; in the rectangle's coordinates.
+    Vector2f GetCursorPixelPosition(const Rectf& rect, const NativeGUIContent& content, int index) const;
 
     struct ContentLayout
     {

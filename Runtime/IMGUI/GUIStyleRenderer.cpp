@@ -139,6 +139,14 @@ public:
         return font != nullptr ? font->GetLineSpacing(style.fontSize) : 0.0f;
     }
     void SetClipRect(const Rectf& rect) override { SetGUIClipTextureMatrix(rect); }
+    Vector2f GetCursorPosition(const GUIStyleRecord& style, const Rectf& rect, const std::u16string& text,
+                               float wrapWidth, int index) override
+    {
+        const CachedTextMesh* mesh = Layout(style, text, wrapWidth);
+        if (mesh == nullptr || mesh->caretPositions.empty())
+            return Vector2f(rect.x, rect.y);
+        return mesh->GetCursorPosition(rect, index);
+    }
     void DrawTexture(const Rectf& rect, int32_t texture, const RectOffset& border,
                      const ColorRGBAf& color) override
     {

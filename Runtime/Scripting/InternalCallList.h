@@ -760,6 +760,8 @@
     X(GUIStyle_set_stretchHeight, "VelmoEngine.GUIStyle", "set_stretchHeight", "(System.Boolean)")           \
     X(GUIStyle_set_fontSize, "VelmoEngine.GUIStyle", "set_fontSize", "(System.Int32)")                       \
     X(GUIStyle_Internal_GetLineHeight, "VelmoEngine.GUIStyle", "Internal_GetLineHeight", "(System.IntPtr)")  \
+    X(GUIStyle_Internal_GetLayoutFlags, "VelmoEngine.GUIStyle", "Internal_GetLayoutFlags",                   \
+      "(System.IntPtr)")                                                                                     \
     X(GUIStyle_Internal_Draw, "VelmoEngine.GUIStyle", "Internal_Draw",                                       \
       "(VelmoEngine.GUIContent,VelmoEngine.Internal_DrawArguments&)")                                        \
     X(GUIStyle_INTERNAL_CALL_Internal_Draw2, "VelmoEngine.GUIStyle", "INTERNAL_CALL_Internal_Draw2",         \
@@ -768,6 +770,9 @@
       "(System.IntPtr,VelmoEngine.GUIContent,VelmoEngine.Vector2&)")                                         \
     X(GUIStyle_Internal_CalcHeight, "VelmoEngine.GUIStyle", "Internal_CalcHeight",                           \
       "(System.IntPtr,VelmoEngine.GUIContent,System.Single)")                                                \
+    X(GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition, "VelmoEngine.GUIStyle",                        \
+      "INTERNAL_CALL_Internal_GetCursorPixelPosition",                                                       \
+      "(System.IntPtr,VelmoEngine.Rect&,VelmoEngine.GUIContent,System.Int32,VelmoEngine.Vector2&)")          \
     X(GUIStyle_Internal_CalcMinMaxWidth, "VelmoEngine.GUIStyle", "Internal_CalcMinMaxWidth",                 \
       "(System.IntPtr,VelmoEngine.GUIContent,System.Single&,System.Single&)")                                \
     X(GUIStyle_SetDefaultFont, "VelmoEngine.GUIStyle", "SetDefaultFont", "(VelmoEngine.Font)")               \

@@ -2,17 +2,21 @@
 // indices out of order or past the text, focus by the keyboard control
 // (single line selects all, multi line goes to the start), clamping, the
 // copy buffer (a password field copies nothing, an empty buffer pastes
-// nothing) and the failures on a missing text.
+// nothing), the failures on a missing text, and how far the text scrolls to
+// keep the cursor in view.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "Managed/VelmoEngine/GUIContent.h"
+#include "Managed/VelmoEngine/GUIStyle.h"
 #include "Managed/VelmoEngine/GUIUtility.h"
+#include "Managed/VelmoEngine/RectOffset.h"
 #include "Managed/VelmoEngine/TextEditor.h"
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
@@ -249,5 +253,113 @@ TEST_F(TextEditorTest, AMissingTextFailsWithAManagedException)
     EXPECT_EQ(Utf8(replaced->content->get_text()), "ad");
     EXPECT_EQ(replaced->pos, 1);
     EXPECT_EQ(replaced->selectPos, 1);
+}
+
+// Text 7 pixels a character and 10 a line, lines 14 apart; the caret sits
+// after its characters on its line.
+class LineRenderer : public GUIStyleRenderer
+{
+public:
+    bool TextureExists(int32_t) override { return false; }
+    Vector2f GetTextureSize(int32_t) override { return Vector2f(0, 0); }
+    Vector2f MeasureText(const GUIStyleRecord&, const std::u16string& text, float) override
+    {
+        size_t widest = 0, line = 0, lines = 1;
+        for (char16_t c : text)
+        {
+            if (c == u'\n')
+            {
+                ++lines;
+                line = 0;
+                continue;
+            }
+            widest = std::max(widest, ++line);
+        }
+        return Vector2f(7.0f * float(widest), 10.0f * float(lines));
+    }
+    float GetLineHeight(const GUIStyleRecord&) override { return 14.0f; }
+    void SetClipRect(const Rectf&) override {}
+    void DrawTexture(const Rectf&, int32_t, const RectOffset&, const ColorRGBAf&) override {}
+    void DrawText(const GUIStyleRecord&, const Rectf&, const std::u16string&, float,
+                  const ColorRGBAf&) override
+    {
+    }
+    Vector2f GetCursorPosition(const GUIStyleRecord&, const Rectf& rect, const std::u16string& text, float,
+                               int index) override
+    {
+        float column = 0, row = 0;
+        for (int i = 0; i < index && i < int(text.size()); ++i)
+        {
+            if (text[size_t(i)] == u'\n')
+            {
+                column = 0;
+                ++row;
+            }
+            else
+                ++column;
+        }
+        return Vector2f(rect.x + 7.0f * column, rect.y + 10.0f * row);
+    }
+};
+
+// A 50 x 20 field with padding 2, 2, 1, 1: the inner box is 46 x 18, and the
+// cursor of index i on line 0 is at (2 + 7i, 1).
+TEST_F(TextEditorTest, UpdateScrollOffsetKeepsTheCursorInsideTheField)
+{
+    LineRenderer renderer;
+    SetGUIStyleRenderer(&renderer);
+    VelmoEngine::GUIStyle* style = nabrix::New<VelmoEngine::GUIStyle>();
+    style->set_stretchWidth(false);
+    nabrix::Ref<VelmoEngine::RectOffset> padding = style->get_padding();
+    padding->set_left(2);
+    padding->set_right(2);
+    padding->set_top(1);
+    padding->set_bottom(1);
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        int32_t pos;
+        VelmoEngine::Vector2 before, after, cursor;
+    };
+    const Case cases[] = {
+        {"narrower than the field: no scroll", "abc", 3, {9, 5}, {0, 0}, {23, 1}},
+        {"the cursor past the right edge", "abcdefghij", 10, {0, 0}, {26, 0}, {72, 1}},
+        {"the cursor left of the view", "abcdefghij", 0, {30, 0}, {0, 0}, {2, 1}},
+        {"the cursor in view stays", "abcdefghij", 5, {10, 0}, {10, 0}, {37, 1}},
+        // 42 high: the last line scrolls in, then the view is cut to end
+        // with the text.
+        {"the last line, pulled back to the text's end", "a\nb\nc\nd", 7, {0, 0}, {0, 22}, {9, 31}},
+        {"the first line scrolls back to the top", "a\nb\nc\nd", 0, {0, 30}, {0, 0}, {2, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TextEditor* editor = Editor(c.text, c.pos, c.pos);
+        editor->style = style;
+        editor->position.Set(0, 0, 50, 20);
+        editor->scrollOffset = c.before;
+        editor->UpdateScrollOffset();
+        EXPECT_EQ(editor->graphicalCursorPos.x, c.cursor.x);
+        EXPECT_EQ(editor->graphicalCursorPos.y, c.cursor.y);
+        EXPECT_EQ(editor->scrollOffset.x, c.after.x);
+        EXPECT_EQ(editor->scrollOffset.y, c.after.y);
+    }
+
+    // Only an edit makes the field's next pass scroll.
+    TextEditor* edited = Editor("abcdefghi", 9, 9);
+    edited->style = style;
+    edited->position.Set(0, 0, 50, 20);
+    edited->UpdateScrollOffsetIfNeeded();
+    EXPECT_EQ(edited->scrollOffset.x, 0);
+    edited->ReplaceSelection(nabrix::StringNewUtf8("j"));
+    EXPECT_EQ(edited->scrollOffset.x, 26);
+    edited->scrollOffset.x = 0;
+    edited->UpdateScrollOffsetIfNeeded();
+    EXPECT_EQ(edited->scrollOffset.x, 26);
+    edited->scrollOffset.x = 0;
+    edited->UpdateScrollOffsetIfNeeded();
+    EXPECT_EQ(edited->scrollOffset.x, 0);
+    SetGUIStyleRenderer(nullptr);
 }
 } // namespace

@@ -45,6 +45,17 @@ public:
     {
         draws.push_back(Draw{std::string(text.begin(), text.end()), rect, color});
     }
+    // The caret of a text laid out from the rectangle's corner; the asked
+    // rectangle and wrap width are kept.
+    Rectf caretRect;
+    float caretWrap = -1;
+    Vector2f GetCursorPosition(const GUIStyleRecord&, const Rectf& rect, const std::u16string&,
+                               float wrapWidth, int index) override
+    {
+        caretRect = rect;
+        caretWrap = wrapWidth;
+        return Vector2f(rect.x + 7.0f * float(index), rect.y);
+    }
 };
 
 NativeGUIContent Text(const char16_t* text)
@@ -207,6 +218,41 @@ TEST_F(GUIStyleTest, MeasuringAddsPaddingAndHonoursFixedSizes)
         const Vector2f size = m_Style.CalcSize(c.content);
         EXPECT_EQ(size.x, c.size.x);
         EXPECT_EQ(size.y, c.size.y);
+    }
+}
+
+// The cursor is placed in the rectangle less the padding (wrapped to its
+// width when the style wraps) and moved by the content and clip offsets.
+TEST_F(GUIStyleTest, TheCursorPixelPositionIsLaidOutInsideThePaddingAndMovedByTheOffsets)
+{
+    m_Style.padding = RectOffset{2, 3, 4, 5};
+    m_Style.contentOffset = Vector2f(1, 2);
+    m_Style.clipOffset = Vector2f(-10, -20);
+    struct Case
+    {
+        const char* name;
+        bool wordWrap;
+        int index;
+        float wrap;
+        Vector2f at;
+    };
+    const Case cases[] = {
+        {"first character", false, 0, 0, {100 + 2 + 1 - 10, 50 + 4 + 2 - 20}},
+        {"after the third", false, 3, 0, {100 + 2 + 21 + 1 - 10, 50 + 4 + 2 - 20}},
+        {"wrapping to the inner width", true, 1, 80 - 5, {100 + 2 + 7 + 1 - 10, 50 + 4 + 2 - 20}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Style.wordWrap = c.wordWrap;
+        const Vector2f at = m_Style.GetCursorPixelPosition(Rectf(100, 50, 80, 30), Text(u"abcdef"), c.index);
+        EXPECT_EQ(at.x, c.at.x);
+        EXPECT_EQ(at.y, c.at.y);
+        EXPECT_EQ(m_Renderer.caretRect.x, 102);
+        EXPECT_EQ(m_Renderer.caretRect.y, 54);
+        EXPECT_EQ(m_Renderer.caretRect.width, 75);
+        EXPECT_EQ(m_Renderer.caretRect.height, 21);
+        EXPECT_EQ(m_Renderer.caretWrap, c.wrap);
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "Runtime/IMGUI/GUIStyle.h"
+
 #include "Tests/Runtime/IMGUI/FontTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -110,5 +112,38 @@ TEST_F(TextMeshCacheTest, EmptyTextCaretsAndAnchorOffsets)
         EXPECT_EQ(offset.x, c.x) << "anchor " << c.anchor;
         EXPECT_EQ(offset.y, c.y) << "anchor " << c.anchor;
     }
+}
+
+// A style's cursor position on the engine's own renderer: the caret of the
+// style's laid-out text in the padded rectangle, by its alignment, plus the
+// content offset; past the end it stays after the last character.
+TEST_F(TextMeshCacheTest, AStylesCursorPixelPositionIsTheCaretOfItsLaidOutText)
+{
+    GUIStyleRecord style;
+    style.font = font->GetInstanceID();
+    style.alignment = 4;
+    style.padding = RectOffset{4, 6, 2, 8};
+    style.contentOffset = Vector2f(3, 1);
+    NativeGUIContent content;
+    content.text = u"Wave";
+    const Rectf rect(10, 20, 200, 50);
+    const Rectf inner(14, 22, 190, 40);
+    CachedTextMesh* mesh =
+        GetTextMesh(content.text, font, 4, 3, false, true, ColorRGBA32(255, 255, 255, 255), 0, 0, 16, 1, 0);
+    ASSERT_NE(mesh, nullptr);
+    for (int index : {0, 2, 4, 9})
+    {
+        const Vector2f caret = mesh->GetCursorPosition(inner, index);
+        const Vector2f at = style.GetCursorPixelPosition(rect, content, index);
+        EXPECT_EQ(at.x, caret.x + 3) << index;
+        EXPECT_EQ(at.y, caret.y + 1) << index;
+    }
+    EXPECT_GT(style.GetCursorPixelPosition(rect, content, 2).x,
+              style.GetCursorPixelPosition(rect, content, 0).x);
+    EXPECT_EQ(style.GetCursorPixelPosition(rect, content, 9).x,
+              style.GetCursorPixelPosition(rect, content, 4).x);
+    // Centred: the empty text's caret sits in the middle of the inner width.
+    content.text.clear();
+    EXPECT_NEAR(style.GetCursorPixelPosition(rect, content, 0).x, 14 + 95 + 3, 1);
 }
 } // namespace
