@@ -282,6 +282,28 @@ TEST(ThreadTest, MainThreadIdentifierIsTheInitialisingThread)
     EXPECT_FALSE(otherIsMain);
 }
 
+// Start-up may hand the main thread to another thread; the one before stops
+// being it, and taking it back works the same way.
+TEST(ThreadTest, TheMainThreadMovesToTheThreadThatTakesIt)
+{
+    bool workerWasMainBefore = true, workerIsMainAfter = false, thisIsMainMeanwhile = true;
+    std::thread(
+        [&]
+        {
+            workerWasMainBefore = CurrentThreadIsMainThread();
+            SetCurrentThreadAsMainThread();
+            workerIsMainAfter = CurrentThreadIsMainThread();
+        })
+        .join();
+    thisIsMainMeanwhile = CurrentThreadIsMainThread();
+    SetCurrentThreadAsMainThread();
+    EXPECT_FALSE(workerWasMainBefore);
+    EXPECT_TRUE(workerIsMainAfter);
+    EXPECT_FALSE(thisIsMainMeanwhile);
+    EXPECT_TRUE(CurrentThreadIsMainThread());
+    EXPECT_TRUE(Thread::EqualsCurrentThreadID(GetMainThreadID()));
+}
+
 // ---- Mutex -----------------------------------------------------------------
 
 TEST(MutexTest, IsRecursiveAndExcludesOtherThreads)
