@@ -1100,11 +1100,13 @@ void NxScene::simulate(NxReal elapsedTime)
         for (int i = 0; i < subSteps; ++i)
         {
             im.world.stepSimulation(step, 0, step);
+            NxClothSceneAfterSolve(*this);
         }
     }
     else
     {
         im.world.stepSimulation(elapsedTime, (int)im.maxIter, im.maxTimestep);
+        NxClothSceneAfterSolve(*this);
     }
     if (elapsedTime > 0)
     {
