@@ -322,19 +322,52 @@ bool ChildPairFilter(const btCollisionShape* a, const btCollisionShape* b)
     return s0->getActor().getScene().getGroupCollisionFlag(s0->getGroup(), s1->getGroup());
 }
 
+// A contact with a mesh or a height field comes with the wrapper of the
+// triangle touched, whose index is the triangle's; the kit's shape is the
+// one a parent wrapper carries.
+NxShape* ContactShape(const btCollisionObjectWrapper* w, int& triangle)
+{
+    triangle = -1;
+    for (; w != nullptr; w = w->m_parent)
+    {
+        if (NxShape* s = ShapeOf(w->getCollisionShape()))
+        {
+            return s;
+        }
+        if (triangle < 0)
+        {
+            triangle = w->m_index;
+        }
+    }
+    return nullptr;
+}
+
+// A height field's triangles carry their own materials; every other shape
+// has one.
+NxMaterialIndex ContactMaterial(const NxShape& s, int triangle)
+{
+    const NxHeightFieldGeometry* g = triangle >= 0 ? NxHeightGeometryOf(s) : nullptr;
+    if (g != nullptr && size_t(triangle) < g->materials.size())
+    {
+        return g->materials[size_t(triangle)];
+    }
+    return s.getMaterial();
+}
+
 // Friction and restitution of each new contact from the two shapes' materials.
 bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                       const btCollisionObjectWrapper* w1, int, int)
 {
-    NxShape* s0 = ShapeOf(w0->getCollisionShape());
-    NxShape* s1 = ShapeOf(w1->getCollisionShape());
+    int triangle0 = -1, triangle1 = -1;
+    NxShape* s0 = ContactShape(w0, triangle0);
+    NxShape* s1 = ContactShape(w1, triangle1);
     if (!s0 || !s1)
     {
         return false;
     }
     NxScene& scene = s0->getActor().getScene();
-    NxMaterial* m0 = scene.getMaterialFromIndex(s0->getMaterial());
-    NxMaterial* m1 = scene.getMaterialFromIndex(s1->getMaterial());
+    NxMaterial* m0 = scene.getMaterialFromIndex(ContactMaterial(*s0, triangle0));
+    NxMaterial* m1 = scene.getMaterialFromIndex(ContactMaterial(*s1, triangle1));
     NxMaterialDesc d0, d1;
     if (m0)
     {
