@@ -1,6 +1,7 @@
 #include "Managed/Sk2D/Sk2DUI.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "Managed/Sk2D/Sk2DCamera.h"
@@ -9,6 +10,7 @@
 #include "Managed/VelmoEngine/Events.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Input.h"
+#include "Managed/VelmoEngine/Physics.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Platform/Nabrix/Corlib/List.h"
 
@@ -103,30 +105,29 @@ sk2dUIItem* sk2dUIManager::HitTest(VelmoEngine::Vector3 screenPosition)
 {
     if (uiCameras.Get() == nullptr || items.Get() == nullptr)
         return nullptr;
-    sk2dUIItem* best = nullptr;
     for (int32_t c = 0; c < uiCameras->get_Count(); ++c)
     {
         VelmoEngine::Camera* camera = uiCameras->get_Item(c)->get_HostCamera();
         if (camera == nullptr)
             continue;
-        // Keep the kit's camera size current before converting.
+        // Keep the kit's camera size current before casting.
         auto kitCamera = camera->get_gameObject()->GetComponent<sk2dCamera>();
         if (kitCamera.Get() != nullptr)
             kitCamera->UpdateCameraMatrices();
-        const VelmoEngine::Vector3 world =
-            camera->ScreenToWorldPoint(VelmoEngine::Vector3{screenPosition.x, screenPosition.y, 0.0f});
-        for (int32_t i = 0; i < items->get_Count(); ++i)
-        {
-            sk2dUIItem* item = items->get_Item(i);
-            if (item == nullptr || !item->get_isActiveAndEnabled() || !item->Contains(world.x, world.y))
-                continue;
-            if (best == nullptr || item->get_SortingOrder() > best->get_SortingOrder() ||
-                (item->get_SortingOrder() == best->get_SortingOrder() &&
-                 item->get_transform()->get_position().z < best->get_transform()->get_position().z))
-                best = item;
-        }
-        if (best != nullptr)
-            return best;
+        const VelmoEngine::Ray ray =
+            camera->ScreenPointToRay(VelmoEngine::Vector3{screenPosition.x, screenPosition.y, 0.0f});
+        float distance = camera->get_farClipPlane() - camera->get_nearClipPlane();
+        if (!(distance > 0))
+            distance = std::numeric_limits<float>::infinity();
+        VelmoEngine::RaycastHit hit{};
+        if (!VelmoEngine::Physics::Raycast(ray, hit, distance, camera->get_cullingMask()))
+            continue;
+        // The first camera whose ray strikes a collider decides: the item on
+        // that collider's object, or nothing when the collider is no item.
+        auto item = hit.get_collider()->get_gameObject()->GetComponent<sk2dUIItem>();
+        if (item.Get() == nullptr || !item->get_isActiveAndEnabled() || !items->Contains(item))
+            return nullptr;
+        return item;
     }
     return nullptr;
 }

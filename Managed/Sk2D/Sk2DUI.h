@@ -1,7 +1,7 @@
 #pragma once
 // The kit's interface items. The UI manager reads the first finger (the
-// mouse) each frame, finds the topmost item under it through the UI
-// cameras, and tells items they are pressed, released and clicked (released
+// mouse) each frame, finds the item under it by a ray cast through the UI
+// cameras against the items' box colliders, and tells items they are pressed, released and clicked (released
 // over the item that was pressed). An item raises its events and, when it
 // has a message target, sends it the named messages.
 #include "Managed/Sk2D/Sk2D.h"
@@ -41,8 +41,9 @@ struct sk2dUIManager : VelmoEngine::ScriptBehaviour
     void Awake();
     void OnDestroy();
     void Update();
-    // The topmost enabled item under the screen point (highest sorting
-    // order, then nearest), or null.
+    // The enabled item whose box collider a UI camera's ray through the
+    // screen point strikes first (cameras in registration order, each
+    // casting within its clip range against its culling mask), or null.
     sk2dUIItem* HitTest(VelmoEngine::Vector3 screenPosition);
     static void Register(sk2dUIItem* item);
     static void Unregister(sk2dUIItem* item);

@@ -3,6 +3,7 @@
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Mesh.h"
 #include "Managed/VelmoEngine/ScriptAttributes.h"
+#include "Managed/VelmoEngine/Terrain.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Managed/VelmoEngine/WrapperlessIcall.h"
 #include "Runtime/Scripting/InternalCallList.h"
@@ -569,6 +570,14 @@ NABRIX_DEFINE_CLASS(VelmoEngine::TerrainCollider, VelmoEngine::Collider, "VelmoE
                     "TerrainCollider")
 {
     b.Flags(nabrix::kTypeAttrSealed);
+    b.Method<&VelmoEngine::TerrainCollider::set_terrainData>("set_terrainData").Attribute<WrapperlessIcall>();
+}
+
+void VelmoEngine::TerrainCollider::set_terrainData(TerrainData* value)
+{
+    static nabrix::InternalCall<void(TerrainCollider*, TerrainData*)> icall(
+        kInternalCallLookup_TerrainCollider_set_terrainData);
+    icall(this, value);
 }
 
 NABRIX_DEFINE_CLASS(ControllerColliderHit, System::Object, "VelmoEngine", "VelmoEngine",

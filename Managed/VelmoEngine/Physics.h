@@ -13,6 +13,7 @@ namespace VelmoEngine
 {
 struct Collider;
 struct Mesh;
+struct TerrainData;
 struct Rigidbody;
 
 enum class ForceMode : int32_t
@@ -210,8 +211,8 @@ struct CharacterController : Collider
     NABRIX_CLASS_BODY(CharacterController);
 };
 
-// Wheel and terrain colliders (wrapper classes; their settings are not
-// reachable from scripts).
+// The wheel collider (a wrapper class; its settings are not reachable from
+// scripts) and the terrain collider.
 struct WheelCollider : Collider
 {
     NABRIX_CLASS_BODY(WheelCollider);
@@ -220,6 +221,8 @@ struct WheelCollider : Collider
 struct TerrainCollider : Collider
 {
     NABRIX_CLASS_BODY(TerrainCollider);
+    // Stores the terrain asset (null allowed) and rebuilds the height field.
+    void set_terrainData(TerrainData* value);
 };
 
 // What a character controller's move touched ("OnControllerColliderHit").

@@ -249,19 +249,29 @@ struct NxCloth::Impl
     std::vector<ClothPin> pins;
     std::vector<NxClothConstrainCoefficients> coefficients;
     std::vector<btVector3> constrainPositions, constrainNormals;
+    // Dynamic bodies this cloth touches in the current step, with their
+    // velocities from before the cloth's solve (see NxClothSceneAfterSolve).
+    struct Touched
+    {
+        btRigidBody* body;
+        btVector3 linear, angular;
+    };
+    std::vector<Touched> touched;
     NxVec3 external;
     float wakeCounter = 0.4f;
     bool sleeping = false;
     bool sleepDue = false; // the wake counter ran out in a step: asleep once the step is over
     bool inWorld = false;
     float restVolume = 0;
-    NxU32 capacity = 0;
+    NxU32 capacity = 0;      // particles
+    NxU32 indexCapacity = 0; // triangle corners
 
     void syncWorld();
     void applyMaterial();
     void rebuildLinks();
     void computeMasses();
     bool tearAt(int node, int other);
+    bool tearAcross(int a, int b);
     void processTears();
     void processPins(float dt);
     void applyConstraints();
@@ -345,7 +355,9 @@ void NxCloth::Impl::applyMaterial()
     btSoftBody::Config& cfg = body->m_cfg;
     cfg.kDP = (desc.flags & NX_CLF_DAMPING) != 0 ? desc.dampingCoefficient : 0;
     cfg.kDF = desc.friction;
-    cfg.kCHR = std::min(1.0f, std::max(0.0f, desc.collisionResponseCoefficient));
+    // The collision response is how much of the contact impulses reaches the
+    // bodies (NxClothSceneAfterSolve), not how hard the cloth is pushed out.
+    cfg.kCHR = 1;
     cfg.kAHR = std::min(1.0f, std::max(0.0f, desc.attachmentResponseCoefficient));
     cfg.piterations = int(desc.solverIterations);
     cfg.collisions = btSoftBody::fCollision::SDF_RS;
@@ -467,6 +479,68 @@ bool NxCloth::Impl::tearAt(int node, int other)
     return true;
 }
 
+// Tears the stretched edge (a, b) across: each triangle on it is cut from
+// the edge's middle to its far corner, so the sheet opens between two new
+// particles, one on a's side (torn from a) and one on b's side (torn from
+// b). The two halves of the edge snap back to their rest lengths. An inner
+// edge adds two triangles, a border edge one.
+bool NxCloth::Impl::tearAcross(int a, int b)
+{
+    std::vector<int> on; // triangles holding the edge
+    for (size_t f = 0; f + 2 < faces.size(); f += 3)
+    {
+        int hits = 0;
+        for (int c = 0; c < 3; ++c)
+            hits += faces[f + c] == a || faces[f + c] == b;
+        if (hits == 2)
+            on.push_back(int(f / 3));
+    }
+    if (on.empty() || on.size() > 2 || rest.size() + 2 > capacity ||
+        faces.size() + 3 * on.size() > indexCapacity)
+        return false;
+    const btSoftBody::Node& na = body->m_nodes[a];
+    const btSoftBody::Node& nb = body->m_nodes[b];
+    btVector3 along = nb.m_x - na.m_x;
+    const float length = along.length();
+    if (length <= 1e-9f)
+        return false;
+    along /= length;
+    const float half = 0.5f * (rest[size_t(a)] - rest[size_t(b)]).length();
+    const btVector3 restMiddle = 0.5f * (rest[size_t(a)] + rest[size_t(b)]);
+    const int sideA = int(rest.size()), sideB = sideA + 1;
+    const btVector3 xa = na.m_x + along * half, xb = nb.m_x - along * half;
+    const btVector3 va = na.m_v, vb = nb.m_v;
+    body->appendNode(xa, 1.0f);
+    body->m_nodes[sideA].m_v = va;
+    body->m_nodes[sideA].m_q = xa;
+    body->appendNode(xb, 1.0f);
+    body->m_nodes[sideB].m_v = vb;
+    body->m_nodes[sideB].m_q = xb;
+    rest.push_back(restMiddle);
+    rest.push_back(restMiddle);
+    parent.push_back(uint16_t(a));
+    parent.push_back(uint16_t(b));
+    for (int t : on)
+    {
+        const size_t f = size_t(t) * 3;
+        int half2[3] = {faces[f], faces[f + 1], faces[f + 2]};
+        for (int c = 0; c < 3; ++c)
+        {
+            if (faces[f + c] == b)
+            {
+                faces[f + c] = sideA; // the a half keeps the slot and its winding
+                body->m_faces[t].m_n[c] = &body->m_nodes[sideA];
+            }
+            if (half2[c] == a)
+                half2[c] = sideB; // the b half, same winding
+        }
+        faces.insert(faces.end(), {half2[0], half2[1], half2[2]});
+        body->appendFace(half2[0], half2[1], half2[2], stretch);
+    }
+    computeMasses();
+    return true;
+}
+
 void NxCloth::Impl::processTears()
 {
     if ((desc.flags & NX_CLF_TEARABLE) == 0 || (mesh->getFlags() & NX_CLOTH_MESH_TEARABLE) == 0)
@@ -493,7 +567,7 @@ void NxCloth::Impl::processTears()
             return;
         const int a = int(body->m_links[worst].m_n[0] - &body->m_nodes[0]);
         const int b = int(body->m_links[worst].m_n[1] - &body->m_nodes[0]);
-        if (!tearAt(a, b) && !tearAt(b, a))
+        if (!tearAcross(a, b) && !tearAt(a, b) && !tearAt(b, a))
         {
             // Nothing left to split there: the edge lets go of its stretch.
             body->m_links[worst].m_rl *= desc.tearFactor;
@@ -553,9 +627,43 @@ void NxCloth::Impl::processPins(float dt)
     }
 }
 
-// Skinned targets: each particle stays within its maximum distance of its
-// constrain position (at it for 0) and outside its collision sphere, which
-// sits the sphere distance behind the position along the constrain normal.
+// Where a particle may go around its constrain position: a sphere of the
+// maximum distance for a bias of 0; a positive bias stretches it along the
+// constrain normal and narrows it across (a segment along the normal at 1),
+// a negative bias flattens it onto the tangent plane (a disc at -1). The
+// normal half-axis is distance * (1 + bias), the tangent ones distance *
+// (1 - bias). An offset outside is pulled back towards the position until
+// it lies on the surface.
+namespace
+{
+btVector3 ClothConstrainedOffset(const btVector3& d, const btVector3& normal, float maxDistance, float bias)
+{
+    if (maxDistance <= 0)
+        return btVector3(0, 0, 0);
+    bias = ClothFinite(bias) ? std::min(1.0f, std::max(-1.0f, bias)) : 0.0f;
+    const float along = maxDistance * (1 + bias), across = maxDistance * (1 - bias);
+    const float dn = d.dot(normal);
+    btVector3 tangent = d - normal * dn;
+    float t = tangent.length();
+    float n = dn;
+    if (along <= 0)
+        n = 0;
+    if (across <= 0)
+        t = 0;
+    const float q =
+        (along > 0 ? (n / along) * (n / along) : 0) + (across > 0 ? (t / across) * (t / across) : 0);
+    const float scale = q > 1 ? 1 / std::sqrt(q) : 1;
+    const float tangentLength = tangent.length();
+    const btVector3 tangentPart =
+        tangentLength > 1e-12f ? tangent * (t * scale / tangentLength) : btVector3(0, 0, 0);
+    return normal * (n * scale) + tangentPart;
+}
+} // namespace
+
+// Skinned targets: each particle stays within the region its maximum
+// distance and bias give around its constrain position (at it for 0) and
+// outside its collision sphere, which sits the sphere distance behind the
+// position along the constrain normal.
 void NxCloth::Impl::applyConstraints()
 {
     const size_t n = std::min(coefficients.size(), constrainPositions.size());
@@ -564,13 +672,20 @@ void NxCloth::Impl::applyConstraints()
         btSoftBody::Node& node = body->m_nodes[int(i)];
         const NxClothConstrainCoefficients& c = coefficients[i];
         const btVector3 target = constrainPositions[i];
-        btVector3 d = node.m_x - target;
+        const btVector3 d = node.m_x - target;
         const float maxDistance = std::max(0.0f, c.maxDistance);
-        const float length = d.length();
+        const bool hasNormal = i < constrainNormals.size() && constrainNormals[i].length2() > 1e-12f;
         if (maxDistance <= 0)
             node.m_x = target;
-        else if (length > maxDistance)
-            node.m_x = target + d * (maxDistance / length);
+        else if (c.maxDistanceBias == 0 || !hasNormal)
+        {
+            const float length = d.length();
+            if (length > maxDistance)
+                node.m_x = target + d * (maxDistance / length);
+        }
+        else
+            node.m_x = target + ClothConstrainedOffset(d, constrainNormals[i].normalized(), maxDistance,
+                                                       c.maxDistanceBias);
         if (c.collisionSphereRadius > 0 && i < constrainNormals.size())
         {
             const btVector3 centre = target - constrainNormals[i] * c.collisionSphereDistance;
@@ -613,6 +728,12 @@ NxCloth* NxScene::createCloth(const NxClothDesc& desc)
     else
         im.capacity = n; // torn particles could not be told apart from their parents
     im.capacity = std::max(im.capacity, n);
+    const NxU32 corners = desc.clothMesh->getNbTriangles() * 3;
+    // Split triangles are reported through the index buffer; without one
+    // the cloth tears only by splitting particles.
+    im.indexCapacity = desc.meshData.indicesBegin != nullptr
+                           ? std::max(std::min(desc.meshData.maxIndices, kClothMaxTriangles * 3), corners)
+                           : corners;
 
     btSoftRigidDynamicsWorld& world = NxSceneSoftWorld(*this);
     btSoftBodyWorldInfo& info = world.getWorldInfo();
@@ -620,6 +741,7 @@ NxCloth* NxScene::createCloth(const NxClothDesc& desc)
     info.air_density = 0;
     im.body = new btSoftBody(&info);
     im.body->m_nodes.reserve(int(im.capacity));
+    im.body->m_faces.reserve(int(im.indexCapacity / 3)); // faces never move while torn
     im.body->setUserPointer(cloth);
     im.stretch = im.body->appendMaterial();
     im.bend = im.body->appendMaterial();
@@ -688,12 +810,62 @@ void NxClothSceneRelease(NxScene& scene)
     reg.erase(it);
 }
 
+// Bullet's soft bodies hand every contact impulse to the rigid bodies they
+// touch, always in full. The kit's cloth does so only with two-way collision,
+// and scaled by the collision response coefficient: a body keeps that share
+// of the velocity change the cloths' solve made (the mean of the touching
+// cloths' shares when several touch it; none without two-way collision). A
+// body a cloth is attached to both ways keeps the whole change, as the
+// attachment's pull comes through the same solve.
+void NxClothSceneAfterSolve(NxScene& scene)
+{
+    auto& reg = ClothSceneRegistry();
+    auto it = reg.find(&scene);
+    if (it == reg.end())
+        return;
+    struct Share
+    {
+        NxCloth::Impl::Touched before;
+        float sum;
+        int count;
+    };
+    std::vector<Share> shares;
+    for (NxCloth* cloth : it->second)
+    {
+        NxCloth::Impl& im = *cloth->impl();
+        const float factor = (im.desc.flags & NX_CLF_COLLISION_TWOWAY) != 0
+                                 ? std::max(0.0f, im.desc.collisionResponseCoefficient)
+                                 : 0.0f;
+        for (const NxCloth::Impl::Touched& t : im.touched)
+        {
+            auto share = std::find_if(shares.begin(), shares.end(),
+                                      [&](const Share& s) { return s.before.body == t.body; });
+            if (share == shares.end())
+                shares.push_back(Share{t, factor, 1});
+            else
+            {
+                share->sum += factor;
+                share->count++;
+            }
+        }
+        im.touched.clear();
+    }
+    for (const Share& s : shares)
+    {
+        const float f = s.sum / float(s.count);
+        btRigidBody& body = *s.before.body;
+        body.setLinearVelocity(s.before.linear + (body.getLinearVelocity() - s.before.linear) * f);
+        body.setAngularVelocity(s.before.angular + (body.getAngularVelocity() - s.before.angular) * f);
+    }
+}
+
 void NxClothScenePreTick(NxScene& scene, NxReal dt)
 {
     auto& reg = ClothSceneRegistry();
     auto it = reg.find(&scene);
     if (it == reg.end())
         return;
+    NxClothSceneAfterSolve(scene); // the previous sub-step's
     NxVec3 g;
     scene.getGravity(g);
     for (NxCloth* cloth : it->second)
@@ -725,6 +897,23 @@ void NxClothScenePostTick(NxScene& scene, NxReal dt)
         // Between the step's prediction and its constraint solve the links
         // show the load on them: that is where the cloth tears.
         im.processTears();
+        im.touched.clear();
+        for (int c = 0; c < im.body->m_rcontacts.size(); ++c)
+        {
+            btRigidBody* rigid =
+                btRigidBody::upcast(const_cast<btCollisionObject*>(im.body->m_rcontacts[c].m_cti.m_colObj));
+            if (rigid == nullptr || rigid->getInvMass() <= 0)
+                continue;
+            const bool attached = std::any_of(im.pins.begin(), im.pins.end(),
+                                              [&](const ClothPin& p) {
+                                                  return (p.flags & NX_CLOTH_ATTACHMENT_TWOWAY) != 0 &&
+                                                         &NxActorBody(p.shape->getActor()) == rigid;
+                                              });
+            const bool seen = std::any_of(im.touched.begin(), im.touched.end(),
+                                          [&](const NxCloth::Impl::Touched& t) { return t.body == rigid; });
+            if (!attached && !seen)
+                im.touched.push_back({rigid, rigid->getLinearVelocity(), rigid->getAngularVelocity()});
+        }
         const float threshold = im.desc.sleepLinearVelocity >= 0
                                     ? im.desc.sleepLinearVelocity * im.desc.sleepLinearVelocity
                                     : sleepSquared;

@@ -223,6 +223,9 @@ private:
 class btCollisionObject;
 void NxClothScenePreTick(NxScene& scene, NxReal dt);
 void NxClothScenePostTick(NxScene& scene, NxReal dt);
+// After a step: the bodies the cloths touched keep the share of the contact
+// impulses the cloths' collision response gives.
+void NxClothSceneAfterSolve(NxScene& scene);
 void NxClothSceneFetch(NxScene& scene);
 void NxClothSceneRelease(NxScene& scene);
 bool NxClothNeedsBroadphase(NxScene& scene, const btCollisionObject* a, const btCollisionObject* b);

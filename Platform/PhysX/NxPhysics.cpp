@@ -322,19 +322,52 @@ bool ChildPairFilter(const btCollisionShape* a, const btCollisionShape* b)
     return s0->getActor().getScene().getGroupCollisionFlag(s0->getGroup(), s1->getGroup());
 }
 
+// A contact with a mesh or a height field comes with the wrapper of the
+// triangle touched, whose index is the triangle's; the kit's shape is the
+// one a parent wrapper carries.
+NxShape* ContactShape(const btCollisionObjectWrapper* w, int& triangle)
+{
+    triangle = -1;
+    for (; w != nullptr; w = w->m_parent)
+    {
+        if (NxShape* s = ShapeOf(w->getCollisionShape()))
+        {
+            return s;
+        }
+        if (triangle < 0)
+        {
+            triangle = w->m_index;
+        }
+    }
+    return nullptr;
+}
+
+// A height field's triangles carry their own materials; every other shape
+// has one.
+NxMaterialIndex ContactMaterial(const NxShape& s, int triangle)
+{
+    const NxHeightFieldGeometry* g = triangle >= 0 ? NxHeightGeometryOf(s) : nullptr;
+    if (g != nullptr && size_t(triangle) < g->materials.size())
+    {
+        return g->materials[size_t(triangle)];
+    }
+    return s.getMaterial();
+}
+
 // Friction and restitution of each new contact from the two shapes' materials.
 bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                       const btCollisionObjectWrapper* w1, int, int)
 {
-    NxShape* s0 = ShapeOf(w0->getCollisionShape());
-    NxShape* s1 = ShapeOf(w1->getCollisionShape());
+    int triangle0 = -1, triangle1 = -1;
+    NxShape* s0 = ContactShape(w0, triangle0);
+    NxShape* s1 = ContactShape(w1, triangle1);
     if (!s0 || !s1)
     {
         return false;
     }
     NxScene& scene = s0->getActor().getScene();
-    NxMaterial* m0 = scene.getMaterialFromIndex(s0->getMaterial());
-    NxMaterial* m1 = scene.getMaterialFromIndex(s1->getMaterial());
+    NxMaterial* m0 = scene.getMaterialFromIndex(ContactMaterial(*s0, triangle0));
+    NxMaterial* m1 = scene.getMaterialFromIndex(ContactMaterial(*s1, triangle1));
     NxMaterialDesc d0, d1;
     if (m0)
     {
@@ -477,6 +510,197 @@ std::unique_ptr<btCollisionShape> MakeBulletShape(const NxShape& s)
     shape->setUserPointer(const_cast<NxShape*>(&s));
     return shape;
 }
+// Every actor is a compound, so nearly every pair is compound against
+// compound, and Bullet's algorithm for that keeps a hashed cache of child
+// pairs and walks both child trees each step. Most actors have one shape:
+// for a pair of those this runs the one child pair directly, with the same
+// child wrappers, pair filter, leaf-bounds test, manifold refresh and
+// cache rules, so its contacts are those Bullet's algorithm makes. Other
+// pairs (more children, closest-point queries) go to Bullet's algorithm.
+class SingleChildCompoundAlgorithm : public btActivatingCollisionAlgorithm
+{
+public:
+    SingleChildCompoundAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
+                                 const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1)
+        : btActivatingCollisionAlgorithm(ci, w0, w1), m_shared(ci.m_manifold)
+    {
+    }
+    ~SingleChildCompoundAlgorithm() override
+    {
+        dropChild();
+        dropGeneral();
+    }
+
+    void processCollision(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
+                          const btDispatcherInfo& info, btManifoldResult* result) override
+    {
+        const auto* c0 = static_cast<const btCompoundShape*>(w0->getCollisionShape());
+        const auto* c1 = static_cast<const btCompoundShape*>(w1->getCollisionShape());
+        // What the pair needs of the two compounds is read again only when
+        // one of them changes (its revision), which keeps this pass off their
+        // scattered child arrays and trees.
+        if (c0 != m_compound0 || c1 != m_compound1 || c0->getUpdateRevision() != m_revision0 ||
+            c1->getUpdateRevision() != m_revision1)
+        {
+            dropChild();
+            m_compound0 = c0;
+            m_compound1 = c1;
+            m_revision0 = c0->getUpdateRevision();
+            m_revision1 = c1->getUpdateRevision();
+            const btDbvt* tree0 = c0->getDynamicAabbTree();
+            const btDbvt* tree1 = c1->getDynamicAabbTree();
+            m_single = c0->getNumChildShapes() == 1 && c1->getNumChildShapes() == 1 && tree0 != nullptr &&
+                       tree1 != nullptr && tree0->m_root != nullptr && tree1->m_root != nullptr &&
+                       tree0->m_root->isleaf() && tree1->m_root->isleaf();
+            if (m_single)
+            {
+                m_child0 = c0->getChildShape(0);
+                m_child1 = c1->getChildShape(0);
+                m_local0 = c0->getChildTransform(0);
+                m_local1 = c1->getChildTransform(0);
+                m_leaf0 = tree0->m_root->volume;
+                m_leaf1 = tree1->m_root->volume;
+            }
+        }
+        if (!m_single || result->m_closestPointDistanceThreshold > 0)
+        {
+            dropChild();
+            if (m_general == nullptr)
+            {
+                btCollisionAlgorithmConstructionInfo ci(m_dispatcher, 0);
+                ci.m_manifold = m_shared;
+                void* memory =
+                    m_dispatcher->allocateCollisionAlgorithm(sizeof(btCompoundCompoundCollisionAlgorithm));
+                m_general = new (memory) btCompoundCompoundCollisionAlgorithm(ci, w0, w1, false);
+            }
+            m_general->processCollision(w0, w1, info, result);
+            return;
+        }
+        dropGeneral(); // its child pairs would keep stale contacts
+        if (m_child != nullptr)
+        {
+            m_manifolds.resize(0); // kept between steps: no allocation per pair and step
+            m_child->getAllContactManifolds(m_manifolds);
+            for (int m = 0; m < m_manifolds.size(); ++m)
+            {
+                if (m_manifolds[m]->getNumContacts())
+                {
+                    result->setPersistentManifold(m_manifolds[m]);
+                    result->refreshContactPoints();
+                    result->setPersistentManifold(nullptr);
+                }
+            }
+        }
+        // The leaves' bounds, the second in the first's frame.
+        const btTransform toFirst = w0->getWorldTransform().inverse() * w1->getWorldTransform();
+        btVector3 min1, max1;
+        btTransformAabb(m_leaf1.Mins(), m_leaf1.Maxs(), 0, toFirst, min1, max1);
+        const btVector3 grow(result->m_closestPointDistanceThreshold, result->m_closestPointDistanceThreshold,
+                             result->m_closestPointDistanceThreshold);
+        const bool overlap = Intersect(m_leaf0, btDbvtVolume::FromMM(min1 - grow, max1 + grow));
+        const btCollisionShape* child0 = m_child0;
+        const btCollisionShape* child1 = m_child1;
+        const btTransform t0 = w0->getWorldTransform() * m_local0;
+        const btTransform t1 = w1->getWorldTransform() * m_local1;
+        if (overlap && (gCompoundCompoundChildShapePairCallback == nullptr ||
+                        gCompoundCompoundChildShapePairCallback(child0, child1)))
+        {
+            btCollisionObjectWrapper childWrap0(w0, child0, w0->getCollisionObject(), t0, -1, 0);
+            btCollisionObjectWrapper childWrap1(w1, child1, w1->getCollisionObject(), t1, -1, 0);
+            if (m_child == nullptr)
+            {
+                m_child = m_dispatcher->findAlgorithm(&childWrap0, &childWrap1, m_shared,
+                                                      BT_CONTACT_POINT_ALGORITHMS);
+            }
+            const btCollisionObjectWrapper* before0 = result->getBody0Wrap();
+            const btCollisionObjectWrapper* before1 = result->getBody1Wrap();
+            result->setBody0Wrap(&childWrap0);
+            result->setBody1Wrap(&childWrap1);
+            result->setShapeIdentifiersA(-1, 0);
+            result->setShapeIdentifiersB(-1, 0);
+            m_child->processCollision(&childWrap0, &childWrap1, info, result);
+            result->setBody0Wrap(before0);
+            result->setBody1Wrap(before1);
+        }
+        // The pair's algorithm goes once the children's world bounds part.
+        if (m_child != nullptr)
+        {
+            btVector3 min0, max0, min1b, max1b;
+            child0->getAabb(t0, min0, max0);
+            child1->getAabb(t1, min1b, max1b);
+            if (!TestAabbAgainstAabb2(min0 - grow, max0 + grow, min1b, max1b))
+            {
+                dropChild();
+            }
+        }
+    }
+
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override
+    {
+        return 0;
+    }
+
+    void getAllContactManifolds(btManifoldArray& manifolds) override
+    {
+        if (m_child != nullptr)
+        {
+            m_child->getAllContactManifolds(manifolds);
+        }
+        if (m_general != nullptr)
+        {
+            m_general->getAllContactManifolds(manifolds);
+        }
+    }
+
+    struct CreateFunc : public btCollisionAlgorithmCreateFunc
+    {
+        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                       const btCollisionObjectWrapper* w0,
+                                                       const btCollisionObjectWrapper* w1) override
+        {
+            // Larger than the dispatcher's pool blocks, which it would hand
+            // out regardless; its free takes back memory from outside the pool.
+            void* memory = btAlignedAlloc(sizeof(SingleChildCompoundAlgorithm), 16);
+            return new (memory) SingleChildCompoundAlgorithm(ci, w0, w1);
+        }
+    };
+
+private:
+    void dropGeneral()
+    {
+        if (m_general != nullptr)
+        {
+            m_general->~btCollisionAlgorithm();
+            m_dispatcher->freeCollisionAlgorithm(m_general);
+            m_general = nullptr;
+        }
+    }
+    void dropChild()
+    {
+        if (m_child != nullptr)
+        {
+            m_child->~btCollisionAlgorithm();
+            m_dispatcher->freeCollisionAlgorithm(m_child);
+            m_child = nullptr;
+        }
+    }
+
+    btPersistentManifold* m_shared;
+    btCollisionAlgorithm* m_child = nullptr;
+    btCollisionAlgorithm* m_general = nullptr;
+    btManifoldArray m_manifolds;
+    const btCompoundShape* m_compound0 = nullptr;
+    const btCompoundShape* m_compound1 = nullptr;
+    int m_revision0 = -1, m_revision1 = -1;
+    bool m_single = false;
+    const btCollisionShape* m_child0 = nullptr;
+    const btCollisionShape* m_child1 = nullptr;
+    btTransform m_local0, m_local1;
+    btDbvtVolume m_leaf0, m_leaf1;
+};
+
+SingleChildCompoundAlgorithm::CreateFunc gSingleChildCompoundCreateFunc;
 } // namespace
 
 struct NxScene::Impl
@@ -486,6 +710,8 @@ struct NxScene::Impl
           joints(scene, world)
     {
         owner = &scene;
+        dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE,
+                                               &gSingleChildCompoundCreateFunc);
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setInternalTickCallback(&PreTick, this, true);
         world.setInternalTickCallback(&PostTick, this, false);
@@ -1100,11 +1326,13 @@ void NxScene::simulate(NxReal elapsedTime)
         for (int i = 0; i < subSteps; ++i)
         {
             im.world.stepSimulation(step, 0, step);
+            NxClothSceneAfterSolve(*this);
         }
     }
     else
     {
         im.world.stepSimulation(elapsedTime, (int)im.maxIter, im.maxTimestep);
+        NxClothSceneAfterSolve(*this);
     }
     if (elapsedTime > 0)
     {
@@ -1176,6 +1404,13 @@ void NxScene::Impl::collectPairs(NxScene& scene)
                 continue;
             }
             if (pt.getDistance() > std::max(skin, std::max(s0->getSkinWidth(), s1->getSkinWidth())))
+            {
+                continue;
+            }
+            // Pairs whose groups ask for no report are never reported: not
+            // recording them keeps the step's cost off every quiet pair.
+            if ((scene.getActorGroupPairFlags(t0->actor->getGroup(), t1->actor->getGroup()) &
+                 (NX_NOTIFY_ON_START_TOUCH | NX_NOTIFY_ON_END_TOUCH | NX_NOTIFY_ON_TOUCH)) == 0)
             {
                 continue;
             }

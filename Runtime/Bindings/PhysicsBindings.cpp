@@ -1,5 +1,5 @@
 // The internal calls of VelmoEngine.Physics, Rigidbody, Collider,
-// BoxCollider and MeshCollider.
+// BoxCollider, MeshCollider and TerrainCollider.
 #include "Runtime/Math/Intersection.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -14,6 +14,8 @@
 #include "Runtime/Scripting/ScriptingObjectUnwrap.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Terrain/TerrainCollider.h"
+#include "Runtime/Terrain/TerrainData.h"
 
 #include <cstddef>
 #include <cstring>
@@ -201,6 +203,14 @@ void MeshCollider_CUSTOM_set_smoothSphereCollisions(ScriptingObjectPtr self, int
 {
     GetNativeObjectFromWrapper<MeshCollider>(self)->SetSmoothSphereCollisions(ScriptingBoolToBool(value));
 }
+
+void TerrainCollider_CUSTOM_set_terrainData(ScriptingObjectPtr self, ScriptingObjectPtr terrainData)
+{
+    TerrainCollider* collider = GetNativeObjectFromWrapper<TerrainCollider>(self);
+    PPtr<TerrainData> reference;
+    reference.SetInstanceID(ScriptingObjectToInstanceID(terrainData));
+    collider->SetTerrainData(reference);
+}
 } // namespace
 
 VELMO_INTERNAL_CALL_REGISTRATION(Physics_INTERNAL_CALL_Internal_Raycast,
@@ -228,3 +238,4 @@ VELMO_INTERNAL_CALL_REGISTRATION(MeshCollider_set_sharedMesh, MeshCollider_CUSTO
 VELMO_INTERNAL_CALL_REGISTRATION(MeshCollider_set_convex, MeshCollider_CUSTOM_set_convex)
 VELMO_INTERNAL_CALL_REGISTRATION(MeshCollider_set_smoothSphereCollisions,
                                  MeshCollider_CUSTOM_set_smoothSphereCollisions)
+VELMO_INTERNAL_CALL_REGISTRATION(TerrainCollider_set_terrainData, TerrainCollider_CUSTOM_set_terrainData)

@@ -947,7 +947,9 @@
     X(MeshCollider_set_sharedMesh, "VelmoEngine.MeshCollider", "set_sharedMesh", "(VelmoEngine.Mesh)")       \
     X(MeshCollider_set_convex, "VelmoEngine.MeshCollider", "set_convex", "(System.Boolean)")                 \
     X(MeshCollider_set_smoothSphereCollisions, "VelmoEngine.MeshCollider", "set_smoothSphereCollisions",     \
-      "(System.Boolean)")
+      "(System.Boolean)")                                                                                    \
+    X(TerrainCollider_set_terrainData, "VelmoEngine.TerrainCollider", "set_terrainData",                     \
+      "(VelmoEngine.TerrainData)")
 
 // VelmoEngine.RectOffset (Runtime/Bindings/RectOffsetBindings.cpp)
 #define VELMO_RECTOFFSET_INTERNAL_CALLS(X)                                                                   \

@@ -1,11 +1,13 @@
 // The scripts' 3D physics API through the whole player: a script casts rays
 // with Physics.Raycast, RaycastAll and Collider.Raycast, drives a body with
-// velocity and AddForce and resizes a box collider, in the player's own
+// velocity and AddForce, resizes a box collider and hands a terrain collider
+// its terrain data, in the player's own
 // frames; a read of a destroyed collider raises NullReferenceException,
 // which is logged while the player runs on.
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Physics.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Managed/VelmoEngine/Terrain.h"
 #include "Managed/VelmoEngine/Time.h"
 #include "Platform/Host/PlatformHost.h"
 #include "Runtime/Objects/ComponentRequirement.h"
@@ -20,6 +22,8 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Terrain/TerrainCollider.h"
+#include "Runtime/Terrain/TerrainData.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -37,6 +41,8 @@ Velmo::GameObject* g_Blocker = nullptr;
 Velmo::GameObject* g_Kinematic = nullptr;
 Velmo::GameObject* g_Doomed = nullptr;
 Velmo::GameObject* g_Mover = nullptr;
+Velmo::GameObject* g_Ground = nullptr;
+TerrainData* g_GroundData = nullptr;
 
 std::string NameOf(VelmoEngine::Component* component)
 {
@@ -114,6 +120,21 @@ void Prober::Update()
     Vector3 push{1, 0, 0};
     VelmoEngine::Rigidbody::INTERNAL_CALL_AddForce(mover, push, (VelmoEngine::ForceMode)7);
 
+    auto* ground = Wrapper<VelmoEngine::TerrainCollider>(g_Ground, TerrainCollider::kClassID);
+    auto groundHit = [&]
+    {
+        RaycastHit down{};
+        return Physics::Raycast(Vector3{50, 50, 10}, Vector3{0, -1, 0}, down, inf, -1)
+                   ? NameOf(down.get_collider()) + " at " + Num(50 - down.get_point().y)
+                   : std::string("miss");
+    };
+    g_Events.push_back("terrain without data: " + groundHit());
+    ground->set_terrainData(
+        reinterpret_cast<VelmoEngine::TerrainData*>(GetOrCreateScriptingWrapper(g_GroundData)));
+    g_Events.push_back("terrain with data: " + groundHit());
+    ground->set_terrainData(nullptr);
+    g_Events.push_back("terrain data set to null: " + groundHit());
+
     auto* doomed = Wrapper<VelmoEngine::BoxCollider>(g_Doomed, BoxCollider::kClassID);
     RaycastHit doomedHit{};
     Physics::Raycast(Vector3{0, -5, 0}, Vector3{0, 0, 1}, doomedHit, inf, -1);
@@ -161,6 +182,13 @@ void LoadLevel()
         ->SetIsKinematic(true);
     g_Mover = MakeBox("mover", Vector3f(20, 0, 0), 0);
     AddComponent(*g_Mover, Rigidbody::kClassID, nullptr, &error);
+    // A flat terrain 32 x 32 wide at x 40, its samples a tenth of the way up
+    // its height of 10; the script hands it its data.
+    g_Ground = CreateGameObject("ground", "Transform", nullptr);
+    g_Ground->GetTransform()->SetLocalPosition(Vector3f(40, 0, 0));
+    AddComponent(*g_Ground, TerrainCollider::kClassID, nullptr, &error);
+    g_GroundData = Object::Produce<TerrainData>(kMemBaseObject);
+    g_GroundData->GetHeightmap().SetSamples(0, std::vector<int16_t>(17 * 17, 3277), Vector3f(2, 10, 2));
     Velmo::GameObject* prober = CreateGameObject("prober", "Transform", nullptr);
     AddComponent(*prober, kClassIDScriptBehaviour, Prober::StaticClass(), &error);
 }
@@ -205,6 +233,9 @@ TEST_F(PhysicsScriptFrameLoopTest, AScriptCastsRaysAndDrivesBodiesAndCollidersIn
         "a body's hit: collider kinematic, body kinematic",
         "kinematic after AddForce: 0.00 0.00",
         "velocity 1.00 2.00 3.00",
+        "terrain without data: miss",
+        "terrain with data: ground at 49.00",
+        "terrain data set to null: miss",
         "the doomed collider's body: doomed",
         "the rigidbody of a destroyed collider's hit: null",
         "reading a destroyed collider",

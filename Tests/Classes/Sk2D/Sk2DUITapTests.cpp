@@ -1,12 +1,15 @@
 // Sk2D interface items end to end: the player started with a replay of
-// taps; the kit's UI manager finds the button under each tap through the
-// UI camera and reports press, release and click to the button's events.
+// taps; the kit's UI manager finds the button under each tap by a ray cast
+// from the UI camera against the button's box collider, and reports press,
+// release and click to the button's events. A collider in front of the
+// button's edge takes the taps there.
 #include "Managed/Sk2D/Sk2D.h"
 #include "Managed/Sk2D/Sk2DCamera.h"
 #include "Managed/Sk2D/Sk2DUI.h"
 #include "Managed/VelmoEngine/Events.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Material.h"
+#include "Managed/VelmoEngine/Physics.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Texture.h"
 #include "Managed/VelmoEngine/Time.h"
@@ -48,7 +51,12 @@ struct ButtonScene : VelmoEngine::ScriptBehaviour
         data->AddDefinition(nabrix::StringNewUtf8("button"), material, 8, 8, 0, 0, 8, 8, 8.0f);
         sk2dSprite* sprite = go->AddComponent<sk2dSprite>();
         sprite->SetSprite(data, nabrix::StringNewUtf8("button"));
+        go->AddComponent<VelmoEngine::BoxCollider>()->set_size(VelmoEngine::Vector3{1, 1, 0.2f});
         button = go->AddComponent<sk2dUIUpDownButton>();
+        // A plain collider nearer the camera over the button's right edge.
+        auto* cover = nabrix::New<VelmoEngine::GameObject>(nabrix::StringNewUtf8("Cover"));
+        cover->get_transform()->set_position(VelmoEngine::Vector3{0.45f, 0, -1});
+        cover->AddComponent<VelmoEngine::BoxCollider>()->set_size(VelmoEngine::Vector3{0.1f, 1, 0.2f});
         downLook = nabrix::New<VelmoEngine::GameObject>(nabrix::StringNewUtf8("Down"));
         downLook->SetActive(false);
         button->downStateGO = downLook;
@@ -130,8 +138,11 @@ TEST_F(Sk2DUITapTest, AReplayedTapOnTheButtonClicksItAndTapsBesideItDoNot)
               "# pressed on it, released beside it\n"
               "7 down 0 180 340\n"
               "8 move 0 20 340\n"
-              "9 up 0 20 340\n");
-    Host().SetFrameLimit(12);
+              "9 up 0 20 340\n"
+              "# a tap on the button's right edge, under the cover\n"
+              "11 down 0 208 330\n"
+              "12 up 0 208 330\n");
+    Host().SetFrameLimit(14);
     LogCapture log;
     ASSERT_EQ(RunPlayer(), 0) << log.Text();
     EXPECT_EQ(g_Error, "");

@@ -215,6 +215,53 @@ TEST_F(KitTerrain, BodiesRestOnTheFieldWhereItsSamplesSay)
     EXPECT_NEAR(boxes[0]->getGlobalPosition().x, 1.5f, 0.02f);
 }
 
+TEST_F(KitTerrain, ContactsTakeTheMaterialOfTheTriangleTheyTouch)
+{
+    // Rows 0-3 of a flat field are of a material that bounces fully, rows 5-8
+    // of one that does not; a ball thrown down onto each comes back up at
+    // the speed its triangle's material gives.
+    NxMaterialDesc bouncy, dead;
+    bouncy.restitution = 1;
+    bouncy.restitutionCombineMode = NX_CM_MAX;
+    dead.restitution = 0;
+    const NxMaterialIndex live = scene->createMaterial(bouncy)->getMaterialIndex();
+    const NxMaterialIndex flat = scene->createMaterial(dead)->getMaterialIndex();
+    NxHeightField* field = Field(9, 9, [&](NxU32 r, NxU32) { return Sample(0, NxU8(r <= 4 ? live : flat)); });
+    // The shape's own material would bounce everything: the triangles' win.
+    NxShape* ground = Place(field, NxVec3(0, 0, 0), 1, 1, 1, 0, 100);
+    ground->setMaterial(live);
+    // Bullet's push out of the surface leaves the dead ball a little speed.
+    const struct
+    {
+        float x;
+        float leastUp, mostUp;
+    } cases[] = {{1.5f, 4.5f, 5.5f}, {6.5f, 0, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.x);
+        NxSphereShapeDesc sphere;
+        sphere.radius = 0.25f;
+        NxBodyDesc body;
+        NxActorDesc desc;
+        desc.shapes.push_back(&sphere);
+        desc.body = &body;
+        desc.density = 10;
+        desc.globalPose.t = NxVec3(c.x, 0.5f, 4.5f);
+        NxActor* ball = scene->createActor(desc);
+        ball->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
+        ball->setLinearVelocity(NxVec3(0, -5, 0));
+        float up = 0;
+        for (int i = 0; i < 20; ++i)
+        {
+            Step(1);
+            up = std::max(up, ball->getLinearVelocity().y);
+        }
+        EXPECT_GE(up, c.leastUp);
+        EXPECT_LE(up, c.mostUp);
+        scene->releaseActor(*ball);
+    }
+}
+
 namespace
 {
 class KitWheels : public KitTerrain

@@ -832,6 +832,45 @@ TEST_F(PhysicsKit, AMovedActorAndItsTriggerAreFoundBeforeTheNextStep)
     EXPECT_EQ(scene->overlapAABBShapes(around, NX_DYNAMIC_SHAPES, 4, shapes), 1u);
 }
 
+// Contacts with a mesh arrive with the touched triangle, not the mesh shape:
+// they still combine the mesh shape's material.
+TEST_F(PhysicsKit, ContactsWithAMeshUseTheMeshShapesMaterial)
+{
+    const float points[9] = {-20, 0, -20, 20, 0, -20, 0, 0, 20};
+    const uint16_t up[3] = {0, 2, 1};
+    NxTriangleMeshDesc desc;
+    desc.numVertices = 3;
+    desc.numTriangles = 1;
+    desc.pointStrideBytes = 12;
+    desc.triangleStrideBytes = 6;
+    desc.points = points;
+    desc.triangles = up;
+    desc.flags = NX_MF_16_BIT_INDICES;
+    CookedStream cooked;
+    ASSERT_TRUE(NxCookTriangleMesh(desc, cooked));
+    NxTriangleMesh* mesh = sdk->createTriangleMesh(cooked);
+    ASSERT_NE(mesh, nullptr);
+    NxMaterialDesc bouncy;
+    bouncy.restitution = 0.8f;
+    bouncy.restitutionCombineMode = NX_CM_MAX;
+    NxTriangleMeshShapeDesc shape;
+    shape.meshData = mesh;
+    shape.materialIndex = scene->createMaterial(bouncy)->getMaterialIndex();
+    NxActorDesc actor;
+    actor.shapes.push_back(&shape);
+    ASSERT_NE(scene->createActor(actor), nullptr);
+    NxActor* body = ball(scene, 0.6f);
+    body->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
+    body->setLinearVelocity(NxVec3(0, -5, 0));
+    float upward = 0;
+    for (int i = 0; i < 20; ++i)
+    {
+        step(scene, 0.01f);
+        upward = std::max(upward, body->getLinearVelocity().y);
+    }
+    EXPECT_NEAR(upward / 5, 0.8f, 0.05f);
+}
+
 // One flat triangle: a plane's mesh has no depth at all.
 TEST_F(PhysicsKit, CookedMeshesAreCheckedAndKeptWhileShapesUseThem)
 {

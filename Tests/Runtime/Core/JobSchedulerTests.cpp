@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -86,11 +88,38 @@ TEST(JobSchedulerTest, GlobalSchedulerExistsFromCreateToDestroy)
     CreateJobScheduler();
     ASSERT_NE(GetJobScheduler(), nullptr);
     EXPECT_EQ(GetJobScheduler()->GetGroupCount(), 16);
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
     EXPECT_EQ(GetJobScheduler()->GetWorkerCount(),
-              JobScheduler::WorkerCountForProcessors(static_cast<int>(std::thread::hardware_concurrency())));
+              JobScheduler::WorkerCountForProcessors(CPU_COUNT(&allowed)));
     RunBatch(*GetJobScheduler(), 100);
     DestroyJobScheduler();
     EXPECT_EQ(GetJobScheduler(), nullptr);
+}
+
+TEST(JobSchedulerTest, TheGlobalSchedulerCountsOnlyTheProcessorsItMayRunOn)
+{
+    // Held to two processors (as by taskset), the process gets one worker,
+    // not one for every processor online.
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(before), &before), 0);
+    if (CPU_COUNT(&before) < 2)
+        GTEST_SKIP() << "needs two processors";
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < 2; ++cpu)
+        if (CPU_ISSET(cpu, &before))
+        {
+            CPU_SET(cpu, &two);
+            ++kept;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof(two), &two), 0);
+    CreateJobScheduler();
+    const int workers = GetJobScheduler()->GetWorkerCount();
+    RunBatch(*GetJobScheduler(), 100);
+    DestroyJobScheduler();
+    ASSERT_EQ(sched_setaffinity(0, sizeof(before), &before), 0);
+    EXPECT_EQ(workers, 1);
 }
 
 TEST(JobSchedulerTest, WithoutWorkersJobsRunInlineAtSubmission)

@@ -419,6 +419,38 @@ TEST_F(ClothTest, AFlagHangsOnItsPoleAndTheRestFalls)
     EXPECT_LT(cloth->m_Vertices[24].y, -1.0f); // the far corner swung down
 }
 
+TEST_F(ClothTest, TwoWayCollisionPassesTheCollisionResponsesShareOfTheImpulses)
+{
+    // A sheet driven along +z into a floating ball: without two-way collision
+    // (response 0) the ball stays put; with it the ball is pushed, more for a
+    // larger response.
+    const float responses[] = {0, 0.2f, 1};
+    float speeds[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        SCOPED_TRACE(responses[k]);
+        Velmo::GameObject* ball = MakeObject("ball", Vector3f(0.5f, -0.5f, 0.3f), false);
+        AddSphere(ball, 0.2f);
+        Rigidbody* body = AddBody(ball);
+        body->SetUseGravity(false);
+        Velmo::GameObject* go = MakeObject("sheet", Vector3f(0, 0, 0), false);
+        InteractiveCloth* cloth = AddCloth(go, MakeSheet(5, 5, 0.25f));
+        ASSERT_NE(cloth->GetNxCloth(), nullptr);
+        cloth->SetUseGravity(false);
+        cloth->SetDensity(5);
+        cloth->SetCollisionResponse(responses[k]);
+        EXPECT_EQ((cloth->GetNxCloth()->getFlags() & NX_CLF_COLLISION_TWOWAY) != 0, responses[k] > 0);
+        cloth->SetExternalAcceleration(Vector3f(0, 0, 20));
+        FixedSteps(*cloth, 25);
+        speeds[k] = body->GetVelocity().z;
+        DestroyObjectWithChecks(go);
+        DestroyObjectWithChecks(ball);
+    }
+    EXPECT_NEAR(speeds[0], 0, 1e-6f);
+    EXPECT_GT(speeds[1], 0.01f);
+    EXPECT_GT(speeds[2], speeds[1]);
+}
+
 TEST_F(ClothTest, APulledSheetTearsWithinItsBuffers)
 {
     for (uint32_t seed : {1u, 2u, 3u, 4u})
@@ -440,6 +472,7 @@ TEST_F(ClothTest, APulledSheetTearsWithinItsBuffers)
         cloth->Create();
         ASSERT_NE(cloth->GetNxCloth(), nullptr);
         const uint32_t n = cloth->m_NumVertices;
+        const uint32_t corners = cloth->m_NumIndices;
         const float pull = -200.0f - float(random() % 400);
         cloth->SetExternalAcceleration(Vector3f(float(int(random() % 21) - 10), pull, 0));
         for (int step = 0; step < 40; ++step)
@@ -459,6 +492,8 @@ TEST_F(ClothTest, APulledSheetTearsWithinItsBuffers)
             << "the sheet tore; bottom y " << cloth->m_Vertices[35].y << " top y " << cloth->m_Vertices[0].y
             << " row2 " << cloth->m_Vertices[12].y;
         EXPECT_TRUE(cloth->IsTorn());
+        EXPECT_GT(cloth->m_NumIndices, corners) << "torn triangles were split";
+        EXPECT_EQ(cloth->m_NumIndices % 3, 0u);
         EXPECT_EQ(cloth->GetNxCloth()->getFlags() & NX_CLF_PRESSURE, 0u);
         // Every particle is still used by some triangle.
         std::set<uint16_t> used(cloth->m_Indices.begin(), cloth->m_Indices.begin() + cloth->m_NumIndices);

@@ -177,29 +177,59 @@ TEST_F(SkinnedClothTest, AMeshChangeRebuildsAtTheNextHandOver)
 
 TEST_F(SkinnedClothTest, ParticlesStayWithinTheirLimitsOfTheSkinnedPositions)
 {
-    SkinnedCloth* cloth = MakeCloth("cape", MakeGrid(3, 3));
-    for (ClothConstrainCoefficients& c : cloth->GetCoefficients())
+    // The skinned normal is -z and gravity pulls along -y, across the normal.
+    // The bias shapes the region: 0 a sphere of the maximum distance, -1 a
+    // disc across the normal of twice the radius, 1 a segment along it.
+    struct Case
     {
-        c.maxDistance = 0.1f;
-        c.collisionSphereRadius = 0;
-    }
-    cloth->SetEnabled(false);
-    cloth->SetEnabled(true);
-    cloth->LateUpdateFor(1, 1); // blend straight to 1
-    std::vector<Vector3f> skinned(9), normals(9, Vector3f(0, 0, -1));
-    for (int i = 0; i < 9; ++i)
-        skinned[i] = Vector3f((i % 3) * 0.1f, -(i / 3) * 0.1f, 0);
-    std::vector<Vector3f> out = skinned;
-    cloth->SetSkinnedVertices(out.data(), normals.data(), nullptr, sizeof(Vector3f));
-    NxScene& scene = cloth->GetNxCloth()->getScene();
-    for (int frame = 0; frame < 20; ++frame)
-        SimulateClothScene(scene, 0.02f, 0.02f, Vector3f(0, -30, 0));
-    for (int i = 0; i < 9; ++i)
+        float bias;
+        float minimumDrop; // how far the lowest corner must hang below its skinned position
+        float maximumDrop;
+    };
+    const Case cases[] = {{0, 0.05f, 0.1f}, {-1, 0.15f, 0.2f}, {1, 0, 1e-4f}, {0.5f, 0.01f, 0.05f}};
+    for (const Case& k : cases)
     {
-        const Vector3f d = out[i] - skinned[i];
-        EXPECT_LE(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z), 0.1f + 1e-4f) << i;
+        SCOPED_TRACE(k.bias);
+        SkinnedCloth* cloth = MakeCloth("cape", MakeGrid(3, 3));
+        for (ClothConstrainCoefficients& c : cloth->GetCoefficients())
+        {
+            c.maxDistance = 0.1f;
+            c.maxDistanceBias = k.bias;
+            c.collisionSphereRadius = 0;
+        }
+        cloth->SetEnabled(false);
+        cloth->SetEnabled(true);
+        cloth->LateUpdateFor(1, 1); // blend straight to 1
+        std::vector<Vector3f> skinned(9), normals(9, Vector3f(0, 0, -1));
+        for (int i = 0; i < 9; ++i)
+            skinned[i] = Vector3f((i % 3) * 0.1f, -(i / 3) * 0.1f, 0);
+        std::vector<Vector3f> out = skinned;
+        cloth->SetSkinnedVertices(out.data(), normals.data(), nullptr, sizeof(Vector3f));
+        NxScene& scene = cloth->GetNxCloth()->getScene();
+        for (int frame = 0; frame < 20; ++frame)
+            SimulateClothScene(scene, 0.02f, 0.02f, Vector3f(0, -30, 0));
+        const float along = 0.1f * (1 + k.bias), across = 0.1f * (1 - k.bias);
+        for (int i = 0; i < 9; ++i)
+        {
+            const Vector3f d = out[i] - skinned[i];
+            const float n = d.z, t = std::sqrt(d.x * d.x + d.y * d.y);
+            const float q =
+                (along > 0 ? (n / along) * (n / along) : 0) + (across > 0 ? (t / across) * (t / across) : 0);
+            EXPECT_LE(q, 1.0f + 1e-3f) << i;
+            if (along == 0)
+            {
+                EXPECT_NEAR(n, 0, 1e-5f) << i;
+            }
+            if (across == 0)
+            {
+                EXPECT_NEAR(t, 0, 1e-5f) << i;
+            }
+        }
+        const float drop = skinned[8].y - out[8].y;
+        EXPECT_GE(drop, k.minimumDrop);
+        EXPECT_LE(drop, k.maximumDrop + 1e-4f);
+        DestroyObjectWithChecks(&cloth->GetGameObject());
     }
-    EXPECT_LT(out[8].y, skinned[8].y - 0.05f); // it did hang down
 }
 
 TEST_F(SkinnedClothTest, WithoutARendererThereIsNoClothAndOneError)
