@@ -14,20 +14,29 @@
 namespace
 {
 const int kApiMetal = 4;
-}
+// BGRA, 8-bit unsigned normalised.
+const uint64_t kMetalPixelFormatBGRA8Unorm = 80;
+} // namespace
 
 VelmoTextureCache CreateCVTextureCache()
 {
     if (!AppShellCanUseTextureCache())
         return nullptr;
     CVReturn status = kCVReturnError;
-    CVOpenGLESTextureCacheRef cache = nullptr;
+    VelmoTextureCache cache = nullptr;
     if (VelmoSelectedRenderingAPI() == kApiMetal)
-        // The Metal texture cache comes with the Metal stand-in; none here yet.
-        status = kCVReturnError;
+    {
+        CVMetalTextureCacheRef metal = nullptr;
+        status = CVMetalTextureCacheCreate(nullptr, nullptr, AppShellGetMetalDevice(), nullptr, &metal);
+        cache = metal;
+    }
     else
+    {
+        CVOpenGLESTextureCacheRef gles = nullptr;
         status =
-            CVOpenGLESTextureCacheCreate(nullptr, nullptr, AppShellGetMainDisplayContext(), nullptr, &cache);
+            CVOpenGLESTextureCacheCreate(nullptr, nullptr, AppShellGetMainDisplayContext(), nullptr, &gles);
+        cache = gles;
+    }
     if (status != kCVReturnSuccess)
     {
         std::printf("Error at CVOpenGLESTextureCacheCreate: %d", int(status));
@@ -38,7 +47,11 @@ VelmoTextureCache CreateCVTextureCache()
 
 void FlushCVTextureCache(VelmoTextureCache cache)
 {
-    if (AppShellCanUseTextureCache() && cache != nullptr && VelmoSelectedRenderingAPI() != kApiMetal)
+    if (!AppShellCanUseTextureCache() || cache == nullptr)
+        return;
+    if (VelmoSelectedRenderingAPI() == kApiMetal)
+        CVMetalTextureCacheFlush(static_cast<CVMetalTextureCacheRef>(cache), 0);
+    else
         CVOpenGLESTextureCacheFlush(static_cast<CVOpenGLESTextureCacheRef>(cache), 0);
 }
 
@@ -48,11 +61,23 @@ VelmoCacheTexture CreateTextureFromCVTextureCache(VelmoTextureCache cache, CVPix
     if (!AppShellCanUseTextureCache() || cache == nullptr || image == nullptr)
         return nullptr;
     CVReturn status = kCVReturnError;
-    CVOpenGLESTextureRef texture = nullptr;
-    if (VelmoSelectedRenderingAPI() != kApiMetal)
+    VelmoCacheTexture texture = nullptr;
+    if (VelmoSelectedRenderingAPI() == kApiMetal)
+    {
+        CVMetalTextureRef metal = nullptr;
+        status = CVMetalTextureCacheCreateTextureFromImage(
+            nullptr, static_cast<CVMetalTextureCacheRef>(cache), image, nullptr, kMetalPixelFormatBGRA8Unorm,
+            width, height, 0, &metal);
+        texture = metal;
+    }
+    else
+    {
+        CVOpenGLESTextureRef gles = nullptr;
         status = CVOpenGLESTextureCacheCreateTextureFromImage(
             nullptr, static_cast<CVOpenGLESTextureCacheRef>(cache), image, nullptr, GL_TEXTURE_2D, GL_RGBA,
-            int32_t(width), int32_t(height), GL_BGRA_EXT, GL_UNSIGNED_BYTE, 0, &texture);
+            int32_t(width), int32_t(height), GL_BGRA_EXT, GL_UNSIGNED_BYTE, 0, &gles);
+        texture = gles;
+    }
     if (status != kCVReturnSuccess)
     {
         std::printf("Error at CVOpenGLESTextureCacheCreateTextureFromImage: %d", int(status));
@@ -69,10 +94,10 @@ uint32_t GetGLTextureFromCVTextureCache(VelmoCacheTexture texture)
     return CVOpenGLESTextureGetName(static_cast<CVOpenGLESTextureRef>(texture));
 }
 
-void* GetMetalTextureFromCVTextureCache(VelmoCacheTexture)
+void* GetMetalTextureFromCVTextureCache(VelmoCacheTexture texture)
 {
     assert(VelmoSelectedRenderingAPI() == kApiMetal);
-    return nullptr;
+    return CVMetalTextureGetTexture(static_cast<CVMetalTextureRef>(texture));
 }
 
 uintptr_t GetTextureFromCVTextureCache(VelmoCacheTexture texture)

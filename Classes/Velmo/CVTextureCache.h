@@ -1,7 +1,7 @@
 #pragma once
 // Video frames as textures the graphics device can use: the platform's
-// video texture caches (the OpenGL ES one here; the Metal one is not built
-// yet), a cache texture from a pixel buffer, and pixel buffers such a cache
+// video texture caches (the OpenGL ES or the Metal one, by the selected
+// rendering API), a cache texture from a pixel buffer, and pixel buffers such a cache
 // can use. The cache's objects are owned by whoever made them (CFRelease).
 #include <cstdint>
 
@@ -21,7 +21,7 @@ void FlushCVTextureCache(VelmoTextureCache cache);
 VelmoCacheTexture CreateTextureFromCVTextureCache(VelmoTextureCache cache, CVPixelBuffer* image,
                                                   uint32_t width, uint32_t height);
 uint32_t GetGLTextureFromCVTextureCache(VelmoCacheTexture texture);
-// The Metal texture, or null while the Metal cache is not built.
+// The Metal texture (owned by the cache texture).
 void* GetMetalTextureFromCVTextureCache(VelmoCacheTexture texture);
 // The Metal texture under Metal, else the GL name.
 uintptr_t GetTextureFromCVTextureCache(VelmoCacheTexture texture);

@@ -529,7 +529,17 @@ EAGLContext* AppShellFindMainDisplayContext()
                                                                        : nullptr;
 }
 
+namespace
+{
+bool g_TextureCacheUsable = true;
+}
+
 bool AppShellCanUseTextureCache()
 {
-    return true;
+    return g_TextureCacheUsable;
+}
+
+void AppShellSetTextureCacheUsableForTesting(bool usable)
+{
+    g_TextureCacheUsable = usable;
 }

@@ -107,6 +107,8 @@ EAGLContext* AppShellGetMainDisplayContext();
 EAGLContext* AppShellFindMainDisplayContext();
 // Whether video texture caches may be used: true on every supported system.
 bool AppShellCanUseTextureCache();
+// Tests of the upload path taken without caches turn them off (and on).
+void AppShellSetTextureCacheUsableForTesting(bool usable);
 // Makes sure a display has a view, a window and built buffers (external
 // displays get theirs on the first engine request for them).
 void AppShellEnsureDisplayRendering(DisplayConnection* connection);

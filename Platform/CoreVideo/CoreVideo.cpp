@@ -1,5 +1,7 @@
 #include "Platform/CoreVideo/CoreVideo.h"
 
+#include "Platform/Metal/Metal.h"
+
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
@@ -253,4 +255,56 @@ uint32_t CVOpenGLESTextureGetTarget(CVOpenGLESTextureRef texture)
 bool CVOpenGLESTextureIsFlipped(CVOpenGLESTextureRef texture)
 {
     return texture != nullptr && texture->flipped;
+}
+
+// ---------------------------------------------------------------- Metal cache
+
+CVReturn CVMetalTextureCacheCreate(const void*, const void*, void* metalDevice, const void*,
+                                   CVMetalTextureCacheRef* out)
+{
+    if (out == nullptr)
+        return kCVReturnInvalidArgument;
+    *out = nullptr;
+    if (metalDevice == nullptr)
+        return kCVReturnInvalidArgument;
+    CVMetalTextureCache* cache = new CVMetalTextureCache();
+    cache->device = static_cast<MTLDevice*>(metalDevice);
+    *out = cache;
+    return kCVReturnSuccess;
+}
+
+CVReturn CVMetalTextureCacheCreateTextureFromImage(const void*, CVMetalTextureCacheRef cache,
+                                                   CVImageBufferRef image, const void*, uint64_t pixelFormat,
+                                                   size_t width, size_t height, size_t planeIndex,
+                                                   CVMetalTextureRef* out)
+{
+    if (out == nullptr)
+        return kCVReturnInvalidArgument;
+    *out = nullptr;
+    if (cache == nullptr || cache->device == nullptr || image == nullptr || planeIndex != 0 ||
+        pixelFormat != MTLPixelFormatBGRA8Unorm || width == 0 || height == 0 || width != image->width ||
+        height != image->height || image->bytes.size() < image->bytesPerRow * height)
+        return kCVReturnInvalidArgument;
+    MTLRef<MTLTexture> texture =
+        cache->device->newTextureWithDescriptor(MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(
+            MTLPixelFormatBGRA8Unorm, width, height, false));
+    if (!texture)
+        return kCVReturnAllocationFailed;
+    texture->replaceRegion(MTLRegion{{0, 0, 0}, {width, height, 1}}, 0, image->bytes.data(),
+                           image->bytesPerRow);
+    CVMetalTexture* result = new CVMetalTexture();
+    result->texture = texture;
+    *out = result;
+    return kCVReturnSuccess;
+}
+
+void CVMetalTextureCacheFlush(CVMetalTextureCacheRef cache, uint64_t)
+{
+    if (cache != nullptr)
+        ++cache->flushes;
+}
+
+MTLTexture* CVMetalTextureGetTexture(CVMetalTextureRef texture)
+{
+    return texture != nullptr ? texture->texture.get() : nullptr;
 }

@@ -1,13 +1,14 @@
 #pragma once
 // Video frames in memory: reference-counted pixel buffers (32-bit BGRA, rows
 // of bytesPerRow bytes), sample buffers carrying one image and its
-// presentation time, and the OpenGL ES texture cache, which makes a GL
-// texture of a pixel buffer. There is no shared memory between the CPU and
+// presentation time, and the OpenGL ES and Metal texture caches, which make
+// a GL texture or a Metal stand-in texture of a pixel buffer. There is no shared memory between the CPU and
 // the GPU here: the cache uploads the buffer into a texture of its own,
 // swizzling to RGBA on the CPU when the context cannot take BGRA uploads.
 // Main thread (the thread that owns the GL context).
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 typedef int32_t CVReturn;
@@ -134,6 +135,38 @@ uint32_t CVOpenGLESTextureGetTarget(CVOpenGLESTextureRef texture);
 // Whether the texture is upside down for GL: always here, since the
 // buffer's top row is uploaded as the texture's row 0 (v = 0).
 bool CVOpenGLESTextureIsFlipped(CVOpenGLESTextureRef texture);
+
+// ---- the Metal texture cache ----
+
+class MTLDevice;
+class MTLTexture;
+
+struct CVMetalTexture : CFTypeBase
+{
+    std::shared_ptr<MTLTexture> texture;
+};
+typedef CVMetalTexture* CVMetalTextureRef;
+
+struct CVMetalTextureCache : CFTypeBase
+{
+    MTLDevice* device = nullptr;
+    int flushes = 0;
+};
+typedef CVMetalTextureCache* CVMetalTextureCacheRef;
+
+// The device is the Metal stand-in's (MTLCreateSystemDefaultDevice).
+CVReturn CVMetalTextureCacheCreate(const void* allocator, const void* cacheAttributes, void* metalDevice,
+                                   const void* textureAttributes, CVMetalTextureCacheRef* out);
+// Copies the image into a new texture of the cache's device: pixel format
+// BGRA8Unorm (80), the image's size, plane 0. Rows stay top first, as
+// Metal's origin is the top left.
+CVReturn CVMetalTextureCacheCreateTextureFromImage(const void* allocator, CVMetalTextureCacheRef cache,
+                                                   CVImageBufferRef image, const void* textureAttributes,
+                                                   uint64_t pixelFormat, size_t width, size_t height,
+                                                   size_t planeIndex, CVMetalTextureRef* out);
+void CVMetalTextureCacheFlush(CVMetalTextureCacheRef cache, uint64_t options);
+// The texture, owned by the cache texture: valid while that lives.
+MTLTexture* CVMetalTextureGetTexture(CVMetalTextureRef texture);
 
 // Copies w x h BGRA pixels (rows of stride bytes) into out as RGBA, packed.
 void SwizzleBGRAToRGBA(const uint8_t* bgra, size_t stride, size_t width, size_t height, uint8_t* out);

@@ -26,6 +26,10 @@ struct DSPState
     bool active = false;
     bool bypass = false;
     float parameters[16] = {};
+    // When each parameter was last written: the unit's write count at the
+    // time (0: never), so tests can read the order of the writes.
+    uint64_t parameterWriteCount = 0;
+    uint64_t parameterWrittenAt[16] = {};
     GroupState* owner = nullptr;
     FMOD_DSP_STATE state{};
     std::vector<float> scratch;

@@ -1541,6 +1541,7 @@ FMOD_RESULT DSP::setParameter(int index, float value)
     if (index < 0 || index >= 16)
         return FMOD_ERR_INVALID_PARAM;
     m_State->parameters[index] = value;
+    m_State->parameterWrittenAt[index] = ++m_State->parameterWriteCount;
     return FMOD_OK;
 }
 

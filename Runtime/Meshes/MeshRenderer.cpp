@@ -26,11 +26,23 @@ bool IsDynamicBatchingEnabled()
 
 namespace
 {
+EmitterMeshHandOver g_EmitterMeshHandOver = nullptr;
+
 void FilterDidAddComponent(Object* receiver, int, MessageData&)
 {
     static_cast<MeshFilter*>(receiver)->AssignMeshToRenderer();
 }
 } // namespace
+
+void SetEmitterMeshHandOver(EmitterMeshHandOver handOver)
+{
+    g_EmitterMeshHandOver = handOver;
+}
+
+EmitterMeshHandOver GetEmitterMeshHandOver()
+{
+    return g_EmitterMeshHandOver;
+}
 
 MeshFilter::MeshFilter(MemoryLabel label, ObjectCreationMode mode) : Velmo::Component(label, mode) {}
 
@@ -60,6 +72,9 @@ void MeshFilter::SetSharedMesh(InstanceID meshID)
     if (MeshRenderer* renderer =
             static_cast<MeshRenderer*>(go->QueryComponentByExactClassID(MeshRenderer::kClassID)))
         renderer->SetMeshReference(meshID);
+    if (g_EmitterMeshHandOver != nullptr)
+        if (Velmo::Component* emitter = go->QueryComponentByClassID(kMeshParticleEmitterClassID))
+            g_EmitterMeshHandOver(*emitter, meshID);
 }
 
 void MeshFilter::SetSharedMesh(Mesh* mesh)

@@ -32,6 +32,15 @@ private:
     LazyObjectPtr m_Mesh;
 };
 
+// A mesh filter whose mesh is set hands the mesh on to a mesh-based legacy
+// particle emitter (a component of this class) on its game object through
+// the hand-over the particle module installs. No such class is registered,
+// so in practice the filter finds none.
+constexpr int32_t kMeshParticleEmitterClassID = 87;
+using EmitterMeshHandOver = void (*)(Velmo::Component& emitter, InstanceID meshID);
+void SetEmitterMeshHandOver(EmitterMeshHandOver handOver);
+EmitterMeshHandOver GetEmitterMeshHandOver();
+
 // At most 300 vertices and 900 vertex-channel elements, no compressed
 // streams, and indices present.
 bool CanDynamicBatchMesh(const Mesh& mesh, uint32_t channelMask, int vertexCount);

@@ -3,14 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-float RateAt(const MinMaxCurve& rate, float normalizedTime)
-{
-    return std::max(rate.Evaluate(normalizedTime, 1.0f), 0.0f);
-}
-} // namespace
-
 void EmissionModule::CheckConsistency()
 {
     rate.scalar = std::max(rate.scalar, 0.0f);
@@ -29,19 +21,7 @@ EmissionCounts EmissionModule::ComputeCount(EmissionAccumulator& accumulator, co
     const float tb = std::max(timeBefore, 0.0f);
     const float ta = std::max(timeAfter, 0.0f);
     const bool wrapped = ta < tb;
-    float m;
-    if (type == kEmissionDistance)
-        m = Magnitude(emitterVelocity) * RateAt(rate, timeAfter / cycleLength) * stepLength;
-    else if (wrapped)
-        m = ta * RateAt(rate, ta / cycleLength) + (cycleLength - tb) * RateAt(rate, 1.0f);
-    else
-        m = (ta - tb) * RateAt(rate, ta / cycleLength);
-
-    // The amount is taken in double so a huge rate can't overflow the
-    // integer count; NaN (say an infinite rate times a zero span) emits
-    // nothing and leaves the carried fraction as it was.
-    if (std::isnan(m) || m < 0.0f)
-        m = 0.0f;
+    const float m = RateAmount(emitterVelocity, timeBefore, timeAfter, stepLength, cycleLength);
     accumulator.interval = m >= 1e-4f ? 1.0f / m : 1.0f;
     const double amount = double(m) + double(accumulator.fraction);
     const double whole = std::floor(amount);

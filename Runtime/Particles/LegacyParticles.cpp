@@ -29,3 +29,5 @@ int CountLegacyParticleEmitters()
         ++count;
     return count;
 }
+
+void SetEmitterMesh(Velmo::Component&, InstanceID) {}

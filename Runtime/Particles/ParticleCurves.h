@@ -10,6 +10,7 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Gradient.h"
 
+#include <algorithm>
 #include <cstdint>
 
 // Two cubic segments split at one time: value d + x(c + x(b + x a)), with
@@ -145,11 +146,49 @@ struct BakedMinMaxGradient
     ColorRGBA32 Evaluate(uint32_t time16, uint32_t random8) const;
 };
 
-ColorRGBA32 EvaluateFastGradient(const FastGradient& gradient, uint32_t time16);
+// These run per particle and per colour module: inline.
 // Each byte of a blended from a toward b by f/256.
-ColorRGBA32 BlendColorBytes(ColorRGBA32 a, ColorRGBA32 b, uint32_t f);
+inline ColorRGBA32 BlendColorBytes(ColorRGBA32 a, ColorRGBA32 b, uint32_t f)
+{
+    auto blend = [f](uint8_t x, uint8_t y)
+    { return uint8_t(int32_t(x) + ((int32_t(y) - int32_t(x)) * int32_t(f) >> 8)); };
+    return ColorRGBA32(blend(a.r, b.r), blend(a.g, b.g), blend(a.b, b.b), blend(a.a, b.a));
+}
+
 // Each byte of c becomes (c * (g + 1)) >> 8.
-ColorRGBA32 MultiplyColorBytes(ColorRGBA32 c, ColorRGBA32 g);
+inline ColorRGBA32 MultiplyColorBytes(ColorRGBA32 c, ColorRGBA32 g)
+{
+    auto mul = [](uint8_t x, uint8_t y) { return uint8_t((uint32_t(x) * (uint32_t(y) + 1u)) >> 8); };
+    return ColorRGBA32(mul(c.r, g.r), mul(c.g, g.g), mul(c.b, g.b), mul(c.a, g.a));
+}
+
+inline ColorRGBA32 EvaluateFastGradient(const FastGradient& gradient, uint32_t time16)
+{
+    const uint32_t n = std::min<uint32_t>(gradient.count, FastGradient::kMaxKeys);
+    if (n < 2)
+        return ColorRGBA32(255, 255, 255, 255);
+    const uint32_t t = std::clamp(time16, gradient.times[0], gradient.times[n - 1]);
+    uint32_t i = 1;
+    while (i + 1 < n && gradient.times[i] < t)
+        ++i;
+    const uint32_t f = (gradient.reciprocals[i] * (t - gradient.times[i - 1])) >> 16;
+    return BlendColorBytes(gradient.colors[i - 1], gradient.colors[i], f);
+}
+
+inline ColorRGBA32 BakedMinMaxGradient::Evaluate(uint32_t time16, uint32_t random8) const
+{
+    switch (mode)
+    {
+    case 1:
+        return EvaluateFastGradient(max, time16);
+    case 2:
+        return BlendColorBytes(minColor, maxColor, random8);
+    case 3:
+        return BlendColorBytes(EvaluateFastGradient(min, time16), EvaluateFastGradient(max, time16), random8);
+    default:
+        return maxColor;
+    }
+}
 
 template <class TransferFunction> void MinMaxCurve::Transfer(TransferFunction& transfer)
 {

@@ -45,7 +45,17 @@ float EvaluateKeys(const AnimationCurve& curve, float t)
     return curve.GetKeyCount() > 0 ? curve.EvaluateWithoutCache(t) : 0.0f;
 }
 
-float EvaluatePath(const MinMaxCurve& c, CurvePath path, float t, float r)
+// The full curves: kept out of line so the per-particle loops inline the
+// cheap paths.
+[[gnu::noinline]] float EvaluateFullPath(const MinMaxCurve& c, float t, float r)
+{
+    const float max = c.scalar * EvaluateKeys(c.maxCurve, t);
+    if (c.GetMode() != kMinMaxTwoCurves)
+        return max;
+    return max * r + c.scalar * EvaluateKeys(c.minCurve, t) * (1.0f - r);
+}
+
+inline float EvaluatePath(const MinMaxCurve& c, CurvePath path, float t, float r)
 {
     switch (path)
     {
@@ -58,10 +68,7 @@ float EvaluatePath(const MinMaxCurve& c, CurvePath path, float t, float r)
     case CurvePath::kFull:
         break;
     }
-    const float max = c.scalar * EvaluateKeys(c.maxCurve, t);
-    if (c.GetMode() != kMinMaxTwoCurves)
-        return max;
-    return max * r + c.scalar * EvaluateKeys(c.minCurve, t) * (1.0f - r);
+    return EvaluateFullPath(c, t, r);
 }
 
 bool NeedsRandom(CurvePath path)
@@ -227,15 +234,19 @@ uint32_t GradientTime(float t)
     return uint32_t(std::max(t, 0.0f) * 65535.0f + 0.5f);
 }
 
+template <class Parameter>
 void MultiplyByGradient(const MinMaxGradient& gradient, const ParticleArrays& particles,
                         std::vector<ColorRGBA32>& colors, size_t first, size_t end, uint32_t offset,
-                        float (*parameter)(const ParticleArrays&, size_t, const void*), const void* context)
+                        const Parameter& parameter)
 {
     const BakedMinMaxGradient baked(gradient);
+    // Only the two random modes read the particle's random byte.
+    const bool random = baked.mode == 2 || baked.mode == 3;
     for (size_t i = first; i < end; ++i)
     {
-        const uint32_t rho = (ParticlePropertyRandomBits(particles.randomSeed[i], offset) >> 15) & 0xFFu;
-        const ColorRGBA32 g = baked.Evaluate(GradientTime(parameter(particles, i, context)), rho);
+        const uint32_t rho =
+            random ? (ParticlePropertyRandomBits(particles.randomSeed[i], offset) >> 15) & 0xFFu : 0u;
+        const ColorRGBA32 g = baked.Evaluate(GradientTime(parameter(particles, i)), rho);
         colors[i] = MultiplyColorBytes(colors[i], g);
     }
 }
@@ -580,20 +591,15 @@ void SizeBySpeedModule::Update(const ParticleArrays& particles, std::vector<floa
 void ColorModule::Update(const ParticleArrays& particles, std::vector<ColorRGBA32>& colors, size_t first,
                          size_t end) const
 {
-    MultiplyByGradient(
-        gradient, particles, colors, first, end, kColorOffset,
-        [](const ParticleArrays& p, size_t i, const void*) { return NormalizedAge(p, i); }, nullptr);
+    MultiplyByGradient(gradient, particles, colors, first, end, kColorOffset,
+                       [](const ParticleArrays& p, size_t i) { return NormalizedAge(p, i); });
 }
 
 void ColorBySpeedModule::Update(const ParticleArrays& particles, std::vector<ColorRGBA32>& colors,
                                 size_t first, size_t end) const
 {
     const SpeedMapping map(range);
-    MultiplyByGradient(
-        gradient, particles, colors, first, end, kColorBySpeedOffset,
-        [](const ParticleArrays& p, size_t i, const void* context)
-        { return (*static_cast<const SpeedMapping*>(context))(p, i); },
-        &map);
+    MultiplyByGradient(gradient, particles, colors, first, end, kColorBySpeedOffset, map);
 }
 
 void UVModule::ComputeFrames(const ParticleArrays& particles, std::vector<float>& sheetPositions,

@@ -26,6 +26,38 @@ constexpr float kNoCollision = 3.4028235e38f;
 // The most sub-emissions one system records in a frame.
 constexpr int32_t kMaxPendingSubEmissions = 1024;
 
+// std::fmod(x, cycle), run per particle and frame for birth children, made
+// cheap for the usual case: x at or above 0, a positive cycle and fewer
+// than 2^28 cycles. fmod's result is exact, and so is x - q cycle in double
+// there (q cycle needs at most 52 bits, the difference fewer than 26), so
+// the results are the same once q is set right, which takes at most one
+// step either way.
+inline float CycleTime(float x, float cycle)
+{
+    if (x >= 0.0f && x < cycle)
+        return x;
+    if (!(x >= 0.0f) || !(cycle > 0.0f) || !(x < cycle * 268435456.0f))
+        return std::fmod(x, cycle);
+    const double dx = x, dc = cycle;
+    const double q = double(int64_t(dx / dc));
+    double r = dx - q * dc;
+    if (r < 0.0)
+        r += dc;
+    else if (r >= dc)
+        r -= dc;
+    return float(r);
+}
+
+// A birth child's window of its cycle for a parent particle's step from
+// timeBefore to timeAfter of the child's life.
+inline void BirthWindow(float timeBefore, float timeAfter, float cycle, float& before, float& after)
+{
+    before = CycleTime(timeBefore, cycle);
+    after = CycleTime(timeAfter, cycle);
+    if (after == 0.0f && timeAfter > timeBefore)
+        after = cycle; // the window ends exactly at the end of a cycle
+}
+
 ParticleSystem* ResolveSystem(InstanceID id)
 {
     if (id == 0)
@@ -168,10 +200,9 @@ void ParticleSystem::EmitFromParticle(int kind, int index, const SubEmitterSnaps
     if (snapshot.system == nullptr || !snapshot.emission.enabled)
         return;
     const float cycle = kind == SubModule::kBirth ? snapshot.cycleLength : 1.0f;
-    const float before = kind == SubModule::kBirth ? std::fmod(timeBefore, cycle) : timeBefore;
-    float after = kind == SubModule::kBirth ? std::fmod(timeAfter, cycle) : timeAfter;
-    if (kind == SubModule::kBirth && after == 0.0f && timeAfter > timeBefore)
-        after = cycle; // the window ends exactly at the end of a cycle
+    float before = timeBefore, after = timeAfter;
+    if (kind == SubModule::kBirth)
+        BirthWindow(timeBefore, timeAfter, cycle, before, after);
     const EmissionCounts counts =
         snapshot.emission.ComputeCount(accumulator, velocity, before, after, stepLength, cycle);
     if (counts.total <= 0)
@@ -261,6 +292,15 @@ void ParticleSystem::UpdateBirthEmissions(ParticleArrays& particles, size_t firs
             if (!(c >= 0.0f && c < child.duration))
                 continue;
             const float after = std::min(c + dt, child.duration);
+            // Most steps of most particles carry a fraction only; they skip
+            // the world position and the full count.
+            if (child.system == nullptr || !child.emission.enabled)
+                continue;
+            float windowBefore, windowAfter;
+            BirthWindow(c, after, child.cycleLength, windowBefore, windowAfter);
+            if (child.emission.CarryBelowOneParticle(particles.emitAccumulator[k][j], windowBefore,
+                                                     windowAfter, child.cycleLength))
+                continue;
             EmissionAccumulator accumulator;
             accumulator.fraction = particles.emitAccumulator[k][j];
             Vector3f position, velocity;

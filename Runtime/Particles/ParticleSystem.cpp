@@ -3,12 +3,14 @@
 #include "Runtime/Core/JobScheduler.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Particles/LegacyParticles.h"
 #include "Runtime/Particles/ParticleModuleTransfers.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Player/TimeManager.h"
@@ -112,6 +114,7 @@ void ParticleSystem::InitializeClass()
 {
     Velmo::GameObject::InstallMessageRegistry(kClassID, kOnDidModifyMesh, &DidModifyMeshMessage, 0);
     Velmo::GameObject::InstallMessageRegistry(kClassID, kOnDidModifyMeshDelete, &DidDeleteMeshMessage, 0);
+    SetEmitterMeshHandOver(&SetEmitterMesh);
 }
 
 // ---- registry ----

@@ -4,8 +4,11 @@
 // the camera texture's padded sizes and UV scale with and without
 // non-power-of-two textures, and its capture started and stopped by Play,
 // Pause and Stop.
+#include "Classes/UI/VelmoView.h"
 #include "Classes/Velmo/CameraCapture.h"
+#include "Classes/VelmoAppController.h"
 #include "Platform/AVFoundation/AVCaptureSession.h"
+#include "Platform/UIKit/UIApplication.h"
 #include "Runtime/Audio/VideoTexture.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Core/RuntimeModules.h"
@@ -160,6 +163,47 @@ TEST_F(CameraCaptureTest, AFrameReadIntoMemoryComesBottomRowFirst)
     EXPECT_EQ(small, std::vector<uint8_t>(16, 7));
     VelmoStopCameraCapture(capture);
     EXPECT_EQ(VelmoInitCameraCapture(5, 640, 480, 30, nullptr), nullptr);
+}
+
+namespace
+{
+class RotatingAppController : public VelmoAppController
+{
+public:
+    RotatingAppController() { _velmoView = &view; }
+    ~RotatingAppController() override { _velmoView = nullptr; }
+    VelmoView view{CGRectMake(0, 0, 320, 480), 1};
+};
+} // namespace
+
+// The picture's clockwise rotation follows the content orientation, the
+// front camera's landscape ones turned the other way.
+TEST_F(CameraCaptureTest, TheVideoRotationFollowsTheOrientationAndTheCamerasSide)
+{
+    AVCaptureDevice::Description back = Camera("Back"), front = Camera("Front");
+    front.position = AVCaptureDevicePositionFront;
+    AVCaptureDevice::addStandInDevice(back);
+    AVCaptureDevice::addStandInDevice(front);
+    void* captures[2] = {VelmoInitCameraCapture(0, 640, 480, 30, nullptr),
+                         VelmoInitCameraCapture(1, 640, 480, 30, nullptr)};
+    ASSERT_NE(captures[0], nullptr);
+    ASSERT_NE(captures[1], nullptr);
+    RotatingAppController app;
+    UIApplication::sharedApplication()->setDelegate(&app);
+    const struct
+    {
+        int orientation;
+        int back, front;
+    } cases[] = {{1, 90, 90}, {2, 270, 270}, {3, 0, 180}, {4, 180, 0}};
+    for (const auto& c : cases)
+    {
+        app.view.willRotateTo(c.orientation);
+        EXPECT_EQ(VelmoCameraCaptureVideoRotationDeg(captures[0]), c.back) << c.orientation;
+        EXPECT_EQ(VelmoCameraCaptureVideoRotationDeg(captures[1]), c.front) << c.orientation;
+    }
+    UIApplication::sharedApplication()->setDelegate(nullptr);
+    VelmoStopCameraCapture(captures[0]);
+    VelmoStopCameraCapture(captures[1]);
 }
 
 namespace

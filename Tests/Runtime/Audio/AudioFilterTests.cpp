@@ -3,6 +3,7 @@
 // of sources and listeners heard in the mix through the manual clock
 // (bypass, BypassEffects, listener against source chains), the cutoff a
 // source drives by distance, and a zone heard by the listener's place.
+#include "Platform/FMOD/FMODState.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioListener.h"
@@ -219,7 +220,13 @@ TEST_F(AudioFilterScene, EnabledFiltersWriteTheirFieldsToTheirUnits)
     echo->m_DecayRatio = 0.25f;
     echo->m_DryMix = 0.75f;
     echo->m_WetMix = 0.5f;
+    const uint64_t before = dsp->m_State->parameterWriteCount;
     echo->Update();
+    const uint64_t* at = dsp->m_State->parameterWrittenAt;
+    EXPECT_EQ(dsp->m_State->parameterWriteCount, before + 4);
+    EXPECT_EQ((std::vector<uint64_t>{at[0], at[1], at[3], at[4]}),
+              (std::vector<uint64_t>{before + 1, before + 2, before + 3, before + 4}))
+        << "written in the order 0, 1, 3, 4";
     EXPECT_EQ(Parameter(dsp, 0), 120.0f);
     EXPECT_EQ(Parameter(dsp, 1), 0.25f);
     EXPECT_EQ(Parameter(dsp, 3), 0.75f);

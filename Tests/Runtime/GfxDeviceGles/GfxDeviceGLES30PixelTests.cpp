@@ -36,7 +36,7 @@ protected:
     // projection that halves x and a world matrix that moves up a quarter.
     void DrawMovedQuads()
     {
-        GfxDeviceGLES30& d = Device();
+        GfxDevice& d = Api();
         d.SetBlendState(Blend(1, 0), 0);
         d.SetDepthState(Depth(false, 8));
         const float projection[16] = {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -50,7 +50,7 @@ protected:
 
 TEST_F(Gles3Pixels, ClearsColorDepthAndStencil)
 {
-    GfxDeviceGLES30& d = Device();
+    GfxDevice& d = Api();
     d.Clear(kGfxClearAll, kGrey, 0.5f, 3);
     d.SetBlendState(Blend(1, 0), 0);
     // Depth cleared to 0.5 (clip z 0): nearer passes LESS, farther fails.
@@ -73,7 +73,7 @@ TEST_F(Gles3Pixels, ClearsColorDepthAndStencil)
 
 TEST_F(Gles3Pixels, ViewportAndScissor)
 {
-    GfxDeviceGLES30& d = Device();
+    GfxDevice& d = Api();
     d.Clear(kGfxClearColor, kGrey, 1, 0);
     d.SetBlendState(Blend(1, 0), 0);
     d.SetDepthState(Depth(false, 8));
@@ -98,7 +98,7 @@ TEST_F(Gles3Pixels, ViewportAndScissor)
 
 TEST_F(Gles3Pixels, EachBlendMode)
 {
-    GfxDeviceGLES30& d = Device();
+    GfxDevice& d = Api();
     d.Clear(kGfxClearColor, kGrey, 1, 0);
     d.SetDepthState(Depth(false, 8));
     struct Mode
@@ -127,7 +127,7 @@ TEST_F(Gles3Pixels, EachBlendMode)
 
 TEST_F(Gles3Pixels, DepthTestAndWrite)
 {
-    GfxDeviceGLES30& d = Device();
+    GfxDevice& d = Api();
     d.Clear(kGfxClearColor | kGfxClearDepth, kGrey, 1, 0);
     d.SetBlendState(Blend(1, 0), 0);
     // Written at depth 0.5 over the left three quarters.
@@ -149,7 +149,7 @@ TEST_F(Gles3Pixels, DepthTestAndWrite)
 
 TEST_F(Gles3Pixels, StencilOperations)
 {
-    GfxDeviceGLES30& d = Device();
+    GfxDevice& d = Api();
     d.Clear(kGfxClearColor | kGfxClearStencil, kGrey, 1, 1);
     d.SetDepthState(Depth(false, 8));
     // Each column applies one operation to the cleared value 1 with reference 2.
@@ -192,7 +192,7 @@ TEST_F(Gles3Pixels, StencilOperations)
 
 TEST_F(Gles3Pixels, Culling)
 {
-    GfxDeviceGLES30& d = Device();
+    GfxDevice& d = Api();
     d.Clear(kGfxClearColor, kGrey, 1, 0);
     d.SetBlendState(Blend(1, 0), 0);
     d.SetDepthState(Depth(false, 8));
@@ -325,7 +325,7 @@ std::vector<TextureCase> TextureCases()
 
 TEST_F(Gles3Pixels, TexturedQuadPerUploadedFormat)
 {
-    GfxDeviceGLES30& d = Device();
+    GfxDevice& d = Api();
     UseTexturedProgram();
     d.SetBlendState(Blend(1, 0), 0);
     d.SetDepthState(Depth(false, 8));
@@ -358,7 +358,7 @@ TEST_F(Gles3Pixels, TexturedQuadPerUploadedFormat)
 
 TEST_F(Gles3Pixels, AFormatsFallbackIsReportedOnceNotPerTexture)
 {
-    GfxDeviceGLES30& d = Device();
+    GfxDevice& d = Api();
     struct Case
     {
         int format;
@@ -392,7 +392,7 @@ TEST_F(Gles3Pixels, AFormatsFallbackIsReportedOnceNotPerTexture)
 
 TEST_F(Gles3Pixels, RenderToTextureThenSampleIt)
 {
-    GfxDeviceGLES30& d = Device();
+    GfxDevice& d = Api();
     const int id = d.CreateTextureID();
     RenderSurfaceBase* color = d.CreateRenderColorSurface(id, 16, 16, 1, 0, 2, 0, 0);
     RenderSurfaceBase* depth = d.CreateRenderDepthSurface(0, 16, 16, 1, 2, 0, 0);
@@ -422,7 +422,7 @@ TEST_F(Gles3Pixels, RenderToTextureThenSampleIt)
 
 TEST_F(Gles3Pixels, MultisampledSurfaceResolved)
 {
-    GfxDeviceGLES30& d = Device();
+    GfxDevice& d = Api();
     RenderSurfaceBase* msaa = d.CreateRenderColorSurface(d.CreateTextureID(), kSize, kSize, 4, 0, 2, 0, 0);
     RenderSurfaceBase* depth = d.CreateRenderDepthSurface(0, kSize, kSize, 4, 2, 0, 0);
     ASSERT_NE(nullptr, msaa);
@@ -494,7 +494,7 @@ TEST_F(Gles3Pixels, ImmediateModePrimitives)
 
 TEST_F(Gles3Pixels, DynamicBuffersOverSeveralFrames)
 {
-    GfxDeviceGLES30& d = Device();
+    GfxDevice& d = Api();
     d.Clear(kGfxClearColor, kGrey, 1, 0);
     VertexChannelBindings bindings;
     bindings.Bind(kVertexChannelVertex, 1);
@@ -555,7 +555,7 @@ TEST_F(Gles3Pixels, DynamicBuffersOverSeveralFrames)
 
 TEST_F(Gles3Pixels, ReadbackKeepsRowOrderAndConvertsIntoImages)
 {
-    GfxDeviceGLES30& d = Device();
+    GfxDevice& d = Api();
     d.SetBlendState(Blend(1, 0), 0);
     d.SetDepthState(Depth(false, 8));
     d.Clear(kGfxClearColor, kRed, 1, 0);
@@ -647,7 +647,7 @@ TEST_F(Gles3Pixels, StateCachingSkipsRedundantCallsButNeverANeededOne)
 
 TEST_F(Gles3Pixels, ProgramMatricesFollowWorldAndProjection)
 {
-    GfxDeviceGLES30& d = Device();
+    GfxDevice& d = Api();
     d.Clear(kGfxClearColor, kGrey, 1, 0);
     DrawMovedQuads();
     const std::vector<uint8_t> pixels = ReadTarget();
@@ -656,7 +656,7 @@ TEST_F(Gles3Pixels, ProgramMatricesFollowWorldAndProjection)
 
 TEST_F(Gles3Pixels, FixedFunctionDrawsThroughGeneratedPrograms)
 {
-    GfxDeviceGLES30& d = Device();
+    GfxDevice& d = Api();
     // No texture stages: making the target's texture bound unit 0, which a
     // fixed-function pass would count as a stage until its combiners are set.
     d.InvalidateState();

@@ -1,10 +1,15 @@
 #include "Tests/Runtime/GfxDeviceGles/Gles3DeviceFixture.h"
 
+#include "Runtime/GfxDevice/GLES/GLESCommon.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Tests/Support/ImageCompare.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -53,6 +58,35 @@ void main()
 )";
 
 const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+GfxDevice* MakeGles3()
+{
+    return CreateGfxDeviceGLES30ForCurrentContext();
+}
+
+bool ThreadedDeviceRequested()
+{
+    const char* threaded = std::getenv("VELMO_TEST_THREADED_DEVICE");
+    return threaded != nullptr && std::strcmp(threaded, "1") == 0;
+}
+
+// GL work of the test's own (its programs) on the test's thread while a
+// client's worker owns the context; the direct device's context is current
+// here already.
+struct Ownership
+{
+    GfxDevice* client;
+    explicit Ownership(GfxDevice* c) : client(c)
+    {
+        if (client)
+            client->AcquireThreadOwnership();
+    }
+    ~Ownership()
+    {
+        if (client)
+            client->ReleaseThreadOwnership();
+    }
+};
 } // namespace
 
 void Gles3DeviceFixture::SetUp()
@@ -61,20 +95,36 @@ void Gles3DeviceFixture::SetUp()
     if (HasFatalFailure())
         return;
     m_PreviousDevice = IsGfxDevice() ? &GetGfxDevice() : nullptr;
-    m_Device = static_cast<GfxDeviceGLES30*>(CreateGfxDeviceGLES30ForCurrentContext());
-    SetGfxDevice(m_Device);
-    m_ColorTexture = m_Device->CreateTextureID();
-    m_Color = m_Device->CreateRenderColorSurface(m_ColorTexture, kSize, kSize, 1, 0, 2, 0, 0);
-    m_Depth = m_Device->CreateRenderDepthSurface(0, kSize, kSize, 1, 2, 2, 0);
+    if (ThreadedDeviceRequested())
+    {
+        RegisterGfxDeviceFactory(kGfxRendererOpenGLES30, &MakeGles3);
+        SetGfxThreadingMode(kGfxThreadingRenderThread);
+        GfxDeviceClient* client = new GfxDeviceClient(true);
+        m_Client.reset(client);
+        ASSERT_TRUE(client->Start(kGfxRendererOpenGLES30));
+        m_Api = client;
+    }
+    else
+    {
+        m_Device = static_cast<GfxDeviceGLES30*>(CreateGfxDeviceGLES30ForCurrentContext());
+        m_Api = m_Device;
+    }
+    SetGfxDevice(m_Api);
+    m_ColorTexture = m_Api->CreateTextureID();
+    m_Color = m_Api->CreateRenderColorSurface(m_ColorTexture, kSize, kSize, 1, 0, 2, 0, 0);
+    m_Depth = m_Api->CreateRenderDepthSurface(0, kSize, kSize, 1, 2, 2, 0);
     ASSERT_NE(nullptr, m_Color);
     ASSERT_NE(nullptr, m_Depth);
-    m_Device->SetRenderTargets(1, &m_Color, m_Depth, 0, -1);
+    m_Api->SetRenderTargets(1, &m_Color, m_Depth, 0, -1);
     ResetTransforms();
 
-    m_ColorContext.reset(new GpuProgramCreateContext());
-    m_ColorProgram.reset(new GlslGpuProgramGLES(kColorProgram, *m_ColorContext));
-    m_TexturedContext.reset(new GpuProgramCreateContext());
-    m_TexturedProgram.reset(new GlslGpuProgramGLES(kTexturedProgram, *m_TexturedContext));
+    {
+        Ownership owned(m_Client.get());
+        m_ColorContext.reset(new GpuProgramCreateContext());
+        m_ColorProgram.reset(new GlslGpuProgramGLES(kColorProgram, *m_ColorContext));
+        m_TexturedContext.reset(new GpuProgramCreateContext());
+        m_TexturedProgram.reset(new GlslGpuProgramGLES(kTexturedProgram, *m_TexturedContext));
+    }
     ASSERT_TRUE(m_ColorProgram->IsSupported());
     ASSERT_TRUE(m_TexturedProgram->IsSupported());
     UseColorProgram();
@@ -82,27 +132,43 @@ void Gles3DeviceFixture::SetUp()
 
 void Gles3DeviceFixture::TearDown()
 {
+    if (m_Api)
+    {
+        // The device may still hold the programs as its current ones.
+        UseNoProgram();
+        {
+            Ownership owned(m_Client.get());
+            m_ColorProgram.reset();
+            m_TexturedProgram.reset();
+        }
+        m_Api->DestroyRenderSurface(m_Color);
+        m_Api->DestroyRenderSurface(m_Depth);
+        SetGfxDevice(m_PreviousDevice);
+        if (m_Client)
+        {
+            m_Client.reset();
+            SetGfxThreadingMode(kGfxThreadingDirect);
+            gGLESCaps = nullptr;
+            gGLES = &m_Entries;
+        }
+        else
+            delete m_Device;
+        m_Device = nullptr;
+        m_Api = nullptr;
+    }
     m_ColorProgram.reset();
     m_TexturedProgram.reset();
     m_ColorContext.reset();
     m_TexturedContext.reset();
-    if (m_Device)
-    {
-        m_Device->DestroyRenderSurface(m_Color);
-        m_Device->DestroyRenderSurface(m_Depth);
-        delete m_Device;
-        m_Device = nullptr;
-        SetGfxDevice(m_PreviousDevice);
-    }
     GlesContextFixture::TearDown();
 }
 
 void Gles3DeviceFixture::ResetTransforms()
 {
-    m_Device->SetProjectionMatrix(kIdentity);
-    m_Device->SetViewMatrix(kIdentity);
-    m_Device->SetWorldMatrix(kIdentity);
-    m_Device->SetViewport(0, 0, kSize, kSize);
+    m_Api->SetProjectionMatrix(kIdentity);
+    m_Api->SetViewMatrix(kIdentity);
+    m_Api->SetWorldMatrix(kIdentity);
+    m_Api->SetViewport(0, 0, kSize, kSize);
 }
 
 void Gles3DeviceFixture::UseProgram(GlslGpuProgramGLES* program, GpuProgramCreateContext* context)
@@ -112,7 +178,7 @@ void Gles3DeviceFixture::UseProgram(GlslGpuProgramGLES* program, GpuProgramCreat
     const uint8_t* values[kShaderStageCount] = {};
     programs[1] = program;
     tables[1] = context ? context->paramTable : nullptr;
-    m_Device->SetShadersThreadable(programs, tables, values);
+    m_Api->SetShadersThreadable(programs, tables, values);
 }
 
 void Gles3DeviceFixture::UseColorProgram()
@@ -133,14 +199,14 @@ void Gles3DeviceFixture::UseNoProgram()
 std::vector<uint8_t> Gles3DeviceFixture::ReadTarget(int width, int height)
 {
     std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0);
-    EXPECT_TRUE(m_Device->CaptureScreenshot(0, 0, width, height, pixels.data()));
+    EXPECT_TRUE(m_Api->CaptureScreenshot(0, 0, width, height, pixels.data()));
     FlipRowsRGBA(pixels, width, height);
     return pixels;
 }
 
 void Gles3DeviceFixture::DrawQuad(float x0, float y0, float x1, float y1, float z, const float color[4])
 {
-    GfxDevice& d = *m_Device;
+    GfxDevice& d = *m_Api;
     d.ImmediateBegin(2);
     d.ImmediateColor(color[0], color[1], color[2], color[3]);
     d.ImmediateTexCoordAll(0, 0, 0);
@@ -163,7 +229,7 @@ const BlendStateObject* Gles3DeviceFixture::Blend(int src, int dst, int op, int 
     s.dstBlendAlpha = dstA < 0 ? dst : dstA;
     s.blendOp = s.blendOpAlpha = op;
     s.renderTargetWriteMask = mask;
-    return m_Device->CreateBlendState(s);
+    return m_Api->CreateBlendState(s);
 }
 
 const DepthStateObject* Gles3DeviceFixture::Depth(bool write, int func)
@@ -171,12 +237,12 @@ const DepthStateObject* Gles3DeviceFixture::Depth(bool write, int func)
     GfxDepthState s{};
     s.depthWrite = write;
     s.depthFunc = func;
-    return m_Device->CreateDepthState(s);
+    return m_Api->CreateDepthState(s);
 }
 
 const RasterStateObject* Gles3DeviceFixture::Raster(int cull)
 {
     GfxRasterState s{};
     s.cullMode = cull;
-    return m_Device->CreateRasterState(s);
+    return m_Api->CreateRasterState(s);
 }

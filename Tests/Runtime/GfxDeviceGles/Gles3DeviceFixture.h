@@ -1,7 +1,8 @@
 #pragma once
 // The OpenGL ES 3.0 device on Mesa, published as the process's device, with
 // a small colour render texture and a depth-stencil surface as the target,
-// and the two GLSL programs the pixel tests draw with.
+// and the two GLSL programs the pixel tests draw with. Scenes drawn through
+// Api() run through the threaded client as well when the environment asks.
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -22,7 +23,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The real device (null when the scenes go through the threaded client).
     GfxDeviceGLES30& Device() { return *m_Device; }
+    // The published device: the real one, or with VELMO_TEST_THREADED_DEVICE=1
+    // the threaded client whose worker calls it on its own thread.
+    GfxDevice& Api() { return *m_Api; }
     // Binds a program: vertex colour only, or vertex colour times _MainTex on
     // unit 0 (null: fixed function).
     void UseColorProgram();
@@ -40,6 +45,8 @@ protected:
     const RasterStateObject* Raster(int cull);
 
     GfxDeviceGLES30* m_Device = nullptr;
+    GfxDevice* m_Api = nullptr;
+    std::unique_ptr<GfxDevice> m_Client;
     GfxDevice* m_PreviousDevice = nullptr;
     RenderSurfaceBase* m_Color = nullptr;
     RenderSurfaceBase* m_Depth = nullptr;

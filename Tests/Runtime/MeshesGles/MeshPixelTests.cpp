@@ -34,7 +34,7 @@ protected:
         // The colour program reads position (target 1) and colour (target 2).
         m_Bindings.Bind(kVertexChannelVertex, 1);
         m_Bindings.Bind(kVertexChannelColor, 2);
-        GfxDeviceGLES30& d = Device();
+        GfxDevice& d = Api();
         ResetTransforms();
         d.Clear(kGfxClearAll, kGrey, 1, 0);
         d.SetBlendState(Blend(1, 0), 0);
@@ -109,7 +109,7 @@ TEST_F(MeshPixels, AColouredMeshDrawnThroughItsRenderer)
 {
     MeshRenderer* renderer = MakeDrawn(MakeGrid(4, 1.5f), Vector3f(-0.75f, -0.75f, 0));
     const BatchItem item = Item(renderer);
-    Device().SetWorldMatrixAndType(item.worldMatrix.GetPtr(), item.transformType);
+    Api().SetWorldMatrixAndType(item.worldMatrix.GetPtr(), item.transformType);
     renderer->Render(0, m_Bindings);
     const std::vector<uint8_t> pixels = ReadTarget();
     EXPECT_TRUE(MatchesReferenceImage("Meshes/colored_grid.png", pixels.data(), kSize, kSize, 2));
@@ -125,16 +125,16 @@ TEST_F(MeshPixels, DynamicBatchGivesTheSamePixelsAsSeparateDraws)
 
     for (const BatchItem& item : items)
     {
-        Device().SetWorldMatrixAndType(item.worldMatrix.GetPtr(), item.transformType);
+        Api().SetWorldMatrixAndType(item.worldMatrix.GetPtr(), item.transformType);
         static_cast<BaseRenderer*>(item.renderer)->Render(0, m_Bindings);
     }
     const std::vector<uint8_t> separate = ReadTarget();
     EXPECT_TRUE(MatchesReferenceImage("Meshes/batched_grids.png", separate.data(), kSize, kSize, 2));
 
-    Device().Clear(kGfxClearAll, kGrey, 1, 0);
-    Device().GetFrameStats().ResetCounters();
+    Api().Clear(kGfxClearAll, kGrey, 1, 0);
+    Api().GetFrameStats().ResetCounters();
     MeshRenderer::BatchDraw(items.data(), int(items.size()), m_Bindings);
-    EXPECT_EQ(Device().GetFrameStats().batches, 1) << "the four grids are one dynamic batch";
+    EXPECT_EQ(Api().GetFrameStats().batches, 1) << "the four grids are one dynamic batch";
     const std::vector<uint8_t> batched = ReadTarget();
     EXPECT_TRUE(MatchesReferenceImage("Meshes/batched_grids.png", batched.data(), kSize, kSize, 2));
 }

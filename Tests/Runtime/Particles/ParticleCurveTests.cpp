@@ -252,6 +252,59 @@ TEST(ParticleEmission, BurstsRatesAndEdges)
     }
 }
 
+// The per-particle shortcut of birth sub-emitters must carry exactly the
+// fraction the full count carries, and step aside whenever the full count
+// could emit or reads more than a constant rate.
+TEST(ParticleEmission, CarryingBelowOneParticleAgreesWithTheFullCount)
+{
+    struct Case
+    {
+        const char* name;
+        float rate;
+        float fraction, before, after, cycle;
+        int bursts;
+        bool distance, curve;
+        bool carried;
+    };
+    const Case cases[] = {
+        {"a small step carries", 10, 0.3f, 1.0f, 1.02f, 5, 0, false, false, true},
+        {"reaching one particle emits", 10, 0.85f, 1.0f, 1.02f, 5, 0, false, false, false},
+        {"a wrapped step carries both ends", 10, 0.1f, 4.99f, 0.01f, 5, 0, false, false, true},
+        {"a negative rate carries the fraction unchanged", -5, 0.4f, 0.0f, 1.0f, 5, 0, false, false, true},
+        {"a burst needs the full count", 0, 0.0f, 1.0f, 1.02f, 5, 1, false, false, false},
+        {"a distance rate needs the full count", 1, 0.0f, 1.0f, 1.02f, 5, 0, true, false, false},
+        {"a rate curve needs the full count", 1, 0.0f, 1.0f, 1.02f, 5, 0, false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        EmissionModule module;
+        module.rate.SetScalar(c.rate);
+        if (c.curve)
+        {
+            module.rate.mode = kMinMaxCurve;
+            MinMaxCurve::SetCurveConstant(module.rate.maxCurve, 1.0f);
+            module.rate.RebuildOptimized();
+        }
+        module.burstCount = uint8_t(c.bursts);
+        module.burstTimes[0] = 1.01f;
+        if (c.distance)
+            module.type = EmissionModule::kEmissionDistance;
+        float fraction = c.fraction;
+        EXPECT_EQ(module.CarryBelowOneParticle(fraction, c.before, c.after, c.cycle), c.carried) << c.name;
+        EmissionAccumulator accumulator;
+        accumulator.fraction = c.fraction;
+        const EmissionCounts counts =
+            module.ComputeCount(accumulator, Vector3f(0, 0, 0), c.before, c.after, 0.02f, c.cycle);
+        if (c.carried)
+        {
+            EXPECT_EQ(counts.total, 0) << c.name;
+            EXPECT_EQ(fraction, accumulator.fraction) << c.name;
+        }
+        else
+            EXPECT_EQ(fraction, c.fraction) << c.name << ": left as it was";
+    }
+}
+
 TEST(ParticleEmission, TwoCurveRateEmitsByItsMaxCurve)
 {
     EmissionModule module;

@@ -1,15 +1,23 @@
 // Procedural textures without a device: formats, the placeholder, baked and
 // generated images (their byte counts checked before upload), how uploads
-// replace pixels or recreate the texture, and the usage mode.
+// replace pixels or recreate the texture, the usage mode, and baked bytes
+// read again from disk.
+#include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
+#include "Runtime/Serialization/PathNamePersistentManager.h"
+#include "Runtime/Serialization/PersistentManager.h"
 #include "Tests/Runtime/ShadersProcedural/ProceduralTestObjects.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ObjectStreamHelpers.h"
+#include "Tests/Support/SceneFolderTeardown.h"
+#include "tools/SerializedFileWriter/LevelFileWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 using namespace procedural_test;
 
@@ -192,5 +200,64 @@ TEST_F(ProceduralTextureTest, AnOwnerAskingForACpuCopyKeepsTheGeneratedPixels)
     EXPECT_EQ(texture->m_BakedData.size(), 16u);
     EXPECT_EQ(texture->m_BakedParameters.width, 2);
     EXPECT_EQ(texture->m_BakedParameters.textureFormat, kTexFormatRGBA32);
+}
+} // namespace
+
+// A device upload of a texture whose baked bytes went to the device reads
+// them again from its serialized file; one that is not on disk says so.
+namespace
+{
+class ProceduralTextureFileTest : public ProceduralTextureTest
+{
+protected:
+    void SetUp() override
+    {
+        ProceduralTextureTest::SetUp();
+        char pattern[] = "/tmp/velmo-procedural-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Folder = pattern;
+        SetBaseFolder(m_Folder);
+        CreatePathNamePersistentManager();
+    }
+    void TearDown() override
+    {
+        GetPersistentManager().ActivateAllQueuedObjects();
+        DeleteAllObjectsAndSceneFolder(m_Folder);
+        ProceduralTextureTest::TearDown();
+    }
+    std::string m_Folder;
+};
+
+TEST_F(ProceduralTextureFileTest, ADeviceUploadRereadsTheBakedBytesFromDisk)
+{
+    ProceduralTexture* written = MakeTexture(kCheckerOutput);
+    written->m_BakedParameters = {4, 2, 1, kTexFormatRGBA32};
+    written->m_BakedData.assign(4 * 2 * 4, 0x55);
+    ASSERT_TRUE(WriteObjectsToFile(m_Folder + "/textures.assets", {written}));
+    Object::Delete(written);
+
+    const InstanceID id = GetPersistentManager().InstanceIDFromPathAndLocalID("textures.assets", 1);
+    auto* texture = dynamic_cast<ProceduralTexture*>(InstanceIDToObject(id));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetUploadState(), kProceduralUploadBaked);
+    EXPECT_TRUE(texture->m_BakedData.empty()) << "the bytes went to the device";
+    const int uploads = texture->GetUploadCount();
+
+    texture->UnloadFromGfxDevice();
+    EXPECT_EQ(texture->GetUploadState(), kProceduralUploadNone);
+    LogCapture log;
+    texture->UploadToGfxDevice();
+    EXPECT_EQ(texture->GetUploadState(), kProceduralUploadBaked) << log.Text();
+    EXPECT_EQ(texture->GetUploadCount(), uploads + 1);
+    EXPECT_EQ(texture->GetImageWidth(), 4);
+    EXPECT_EQ(texture->GetImageHeight(), 2);
+    EXPECT_TRUE(texture->m_BakedData.empty());
+    EXPECT_TRUE(log.Entries().empty()) << log.Text();
+
+    ProceduralTexture* madeHere = MakeTexture(kCheckerOutput);
+    madeHere->m_BakedParameters = {4, 2, 1, kTexFormatRGBA32};
+    madeHere->UploadToGfxDevice();
+    EXPECT_TRUE(log.Contains("Trying to reload asset from disk that is not stored on disk")) << log.Text();
+    EXPECT_EQ(madeHere->GetUploadState(), kProceduralUploadNone);
 }
 } // namespace

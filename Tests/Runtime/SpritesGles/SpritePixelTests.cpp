@@ -46,7 +46,7 @@ protected:
         StartAllEngineClasses();
         InitializeShaderSystem();
         ResetTransforms();
-        Device().Clear(kGfxClearAll, kGrey, 1, 0);
+        Api().Clear(kGfxClearAll, kGrey, 1, 0);
     }
     void TearDown() override
     {
@@ -174,18 +174,18 @@ TEST_F(SpritePixels, TintedSpritesCutFromAnAtlas)
     ASSERT_NE(channels, nullptr);
     for (const BatchItem& item : items)
     {
-        Device().SetWorldMatrixAndType(item.worldMatrix.GetPtr(), item.transformType);
+        Api().SetWorldMatrixAndType(item.worldMatrix.GetPtr(), item.transformType);
         static_cast<BaseRenderer*>(item.renderer)->Render(0, *channels);
     }
     const std::vector<uint8_t> separate = ReadTarget();
     EXPECT_TRUE(MatchesReferenceImage("Sprites/tinted_sprites.png", separate.data(), kSize, kSize, 2));
 
     // The same three merged into one batch: the same pixels, one draw.
-    Device().Clear(kGfxClearAll, kGrey, 1, 0);
-    Device().GetFrameStats().ResetCounters();
+    Api().Clear(kGfxClearAll, kGrey, 1, 0);
+    Api().GetFrameStats().ResetCounters();
     channels = material->SetPass(0);
     SpriteRenderer::BatchDraw(items.data(), int(items.size()), *channels);
-    EXPECT_EQ(Device().GetFrameStats().batches, 1);
+    EXPECT_EQ(Api().GetFrameStats().batches, 1);
     const std::vector<uint8_t> batched = ReadTarget();
     EXPECT_TRUE(MatchesReferenceImage("Sprites/tinted_sprites.png", batched.data(), kSize, kSize, 2));
 }
@@ -209,15 +209,15 @@ TEST_F(SpritePixels, SpritesSharingAMaterialDrawTheirOwnTextures)
     for (SpriteRenderer* renderer : {left, right})
     {
         const BatchItem item = Item(renderer);
-        Device().SetWorldMatrixAndType(item.worldMatrix.GetPtr(), item.transformType);
+        Api().SetWorldMatrixAndType(item.worldMatrix.GetPtr(), item.transformType);
         static_cast<BaseRenderer*>(renderer)->Render(0, *channels);
-        EXPECT_TRUE(Device().GetMaterialProperties().IsEmpty()) << "the sprite's values outlive its draw";
+        EXPECT_TRUE(Api().GetMaterialProperties().IsEmpty()) << "the sprite's values outlive its draw";
     }
     const std::vector<uint8_t> pixels = ReadTarget();
     EXPECT_TRUE(MatchesReferenceImage("Sprites/own_textures.png", pixels.data(), kSize, kSize, 2));
 
     // A later draw without a renderer's values samples the material again.
-    Device().Clear(kGfxClearAll, kGrey, 1, 0);
+    Api().Clear(kGfxClearAll, kGrey, 1, 0);
     channels = material->SetPass(0);
     DrawQuad(-1, -1, 1, 1, 0, kWhite);
     const std::vector<uint8_t> plainDraw = ReadTarget();
@@ -236,11 +236,11 @@ TEST_F(SpritePixels, LinesWithWidthsAndColoursInWorldAndLocalSpace)
     camera->SetOrthographicSize(1);
     camera->SetAspect(1);
     GetCameraRegistry().SetCurrentCamera(camera);
-    Device().SetViewMatrix(camera->GetWorldToCameraMatrix().GetPtr());
-    Device().SetProjectionMatrix(camera->GetProjectionMatrix().GetPtr());
-    Device().SetBlendState(Blend(1, 0), 0);
-    Device().SetDepthState(Depth(false, 8));
-    Device().SetRasterState(Raster(0));
+    Api().SetViewMatrix(camera->GetWorldToCameraMatrix().GetPtr());
+    Api().SetProjectionMatrix(camera->GetProjectionMatrix().GetPtr());
+    Api().SetBlendState(Blend(1, 0), 0);
+    Api().SetDepthState(Depth(false, 8));
+    Api().SetRasterState(Raster(0));
     UseColorProgram();
     VertexChannelBindings channels;
     channels.Bind(kVertexChannelVertex, 1);
@@ -275,7 +275,7 @@ TEST_F(SpritePixels, LinesWithWidthsAndColoursInWorldAndLocalSpace)
     { return image.data() + (y * kSize + x) * 4; };
     EXPECT_EQ(at(pixels, 24, 10)[1], 255) << "green at x = 0.5, y = 0.35";
     second->GetTransform()->SetLocalPosition(Vector3f(-0.5f, 0.1f, 0));
-    Device().Clear(kGfxClearAll, kGrey, 1, 0);
+    Api().Clear(kGfxClearAll, kGrey, 1, 0);
     local->Render(0, channels);
     pixels = ReadTarget();
     EXPECT_EQ(at(pixels, 24, 10)[1], 128) << "background where the line was";
