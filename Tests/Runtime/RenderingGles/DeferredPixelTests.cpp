@@ -24,6 +24,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TemporaryRenderTexturePool.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/GfxDeviceGles/EngineOnGlesTarget.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TestGameObjects.h"
@@ -382,6 +383,47 @@ TEST_P(DeferredOnEachDevice, ASpotLightLightsTheGroundUnderItsCone)
     spot->SetIntensity(4);
     const std::vector<uint8_t> pixels = RenderFrame();
     EXPECT_TRUE(MatchesReferenceImage(Reference("deferred_spot"), pixels.data(), kSize, kSize, 3));
+}
+
+// The spot light's cookie shapes its light: one opaque half of the cookie
+// lights its half of the cone, the clear half leaves the ground dark.
+TEST_P(DeferredOnEachDevice, ASpotLightsCookieShapesItsLight)
+{
+    Light* spot = MakeLight(kLightSpot, Vector3f(1, 6, 0), Vector3f(1.5707964f, 0, 0), 0);
+    spot->SetRange(12);
+    spot->SetSpotAngle(40);
+    spot->SetIntensity(4);
+    const std::vector<uint8_t> plain = RenderFrame();
+
+    Texture2D* cookie = Object::Produce<Texture2D>(kMemTexture);
+    cookie->Reset();
+    ASSERT_TRUE(cookie->InitTexture(16, 16, kTexFormatRGBA32, 0, 1));
+    cookie->GetSettingsForWriting().m_FilterMode = 0;
+    cookie->GetSettingsForWriting().m_WrapMode = 1;
+    uint8_t* p = cookie->GetImageDataForWriting();
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x, p += 4)
+        {
+            p[0] = p[1] = p[2] = 255;
+            p[3] = x < 8 ? 255 : 0;
+        }
+    cookie->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
+    spot->SetCookie(cookie);
+    const std::vector<uint8_t> shaped = RenderFrame();
+    EXPECT_TRUE(MatchesReferenceImage(Reference("deferred_spot_cookie"), shaped.data(), kSize, kSize, 3));
+    // Across the cone's middle row: one side as without the cookie, the
+    // other dark.
+    int same = 0, dark = 0;
+    for (int x = 0; x < kSize; ++x)
+    {
+        const int before = At(plain, x, 34)[0], after = At(shaped, x, 34)[0];
+        if (before > 60 && std::abs(before - after) <= 3)
+            ++same;
+        if (before > 60 && after < 10)
+            ++dark;
+    }
+    EXPECT_GT(same, 3);
+    EXPECT_GT(dark, 3);
 }
 
 TEST_P(DeferredOnEachDevice, ALightLeavesTheLayersItExcludesUnlitButAFifthExcludedLayerHasNoBit)
