@@ -585,7 +585,9 @@ sc_passes = [
  ("unused: copy", scopy),
  ("disc blur, few samples", "gl_FragColor = Disc(6);"),
  ("composite of the low-resolution blur", "gl_FragColor = Merge();"),
- ("the dilated foreground into alpha", "vec4 c = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(c.rgb, max(c.a, texture2D(_FgOverlap, uv).a));"),
+ # In place of pass 0: the pixel's own circle, widened by the dilated
+ # foreground's (the image's alpha holds no circle yet).
+ ("the circle of confusion and the dilated foreground into alpha", "vec4 c = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(c.rgb, max(ScatterCoc(uv), texture2D(_FgOverlap, uv).a));"),
  ("unused: copy", scopy),
  ("down-sample for the bokeh's blurred colour", down4),
  ("the focus shown", "vec4 c = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(mix(c.rgb * 0.3, vec3(1.0, 0.8, 0.0), c.a), 1.0);"),

@@ -1551,7 +1551,7 @@ void main() {
       }
       Program "fp" { SubProgram "gles " { "!!GLES" } SubProgram "gles3" { "!!GLES3" } }
     }
-    // Pass 13: the dilated foreground into alpha
+    // Pass 13: the circle of confusion and the dilated foreground into alpha
     Pass {
       ZTest Always Cull Off ZWrite Off
       Program "vp" {
@@ -1606,7 +1606,7 @@ vec4 Merge() {
 }
 void main() {
   vec4 c = texture2D(_MainTex, uv);
-  gl_FragColor = vec4(c.rgb, max(c.a, texture2D(_FgOverlap, uv).a));
+  gl_FragColor = vec4(c.rgb, max(ScatterCoc(uv), texture2D(_FgOverlap, uv).a));
 }
 #endif
 " }
@@ -1663,7 +1663,7 @@ vec4 Merge() {
 }
 void main() {
   vec4 c = texture(_MainTex, uv);
-  _glesFragColor = vec4(c.rgb, max(c.a, texture(_FgOverlap, uv).a));
+  _glesFragColor = vec4(c.rgb, max(ScatterCoc(uv), texture(_FgOverlap, uv).a));
 }
 #endif
 " }

@@ -179,6 +179,23 @@ const DepthCase kCases[] = {
          scatter->aperture = 200;
      },
      &InFocusAtTheGreenQuad},
+    {"dof-scatter-near-depth",
+     [](Velmo::GameObject& camera)
+     {
+         auto* scatter = AddEffect<Effects::DepthOfFieldScatter>(camera);
+         scatter->dofHdrShader = EffectShader("DepthOfFieldScatter.shader");
+         scatter->dx11BokehShader = EffectShader("DX11Dof.shader");
+         scatter->focalLength = 8;
+         scatter->focalSize = 0.002f;
+         scatter->aperture = 200;
+         scatter->nearBlur = true;
+     },
+     [](const Image& image, const Image& plain)
+     {
+         // The near red quad's blur spreads over its edge, but the green
+         // quad away from it stays in focus.
+         InFocusAtTheGreenQuad(image, plain);
+     }},
     {"obscurance-depth",
      [](Velmo::GameObject& camera)
      {
