@@ -1,13 +1,13 @@
 // One light of the deferred lighting path into the light buffer: the
 // pixel's world position from the depth texture and the ray to its
 // camera-space far plane, its normal from the normals buffer, the light's
-// diffuse term with attenuation, spot cone and shadow. Pass 0 multiplies
+// diffuse term with attenuation, spot cone, cookie and shadow. Pass 0 multiplies
 // exp2(-light) into a buffer cleared to white (LDR), pass 1 adds the
 // light into one cleared to black (HDR). Written by
 // tools/DeferredShaders/make_deferred_shaders.py.
 Shader "Hidden/Internal-PrePassLighting" {
   Properties {
-    _LightTexture0 ("", 2D) = "" {}
+    _LightTexture0 ("", 2D) = "white" {}
   }
   SubShader {
   Pass {
@@ -56,6 +56,9 @@ uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp mat4 _LightMatrix0;
+#if defined(SPOT)
+uniform highp sampler2D _LightTexture0;
+#endif
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 velmo_ShadowFadeCenterAndType;
 #if defined(SHADOWS_SCREEN)
@@ -101,8 +104,11 @@ void main() {
   // The cone: the light matrix maps it to the unit square (w < 0 in front
   // of the light); a round falloff inside the square's circle.
   highp vec4 cone = _LightMatrix0 * vec4(world, 1.0);
-  highp float r = length(cone.xy / cone.w - 0.5) * 2.0;
-  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) : 0.0;
+  highp vec2 onCookie = cone.xy / cone.w;
+  highp float r = length(onCookie - 0.5) * 2.0;
+  // The cookie (the light's own, else the default spot cookie) shapes the
+  // light inside the cone through its alpha.
+  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) * TEX2D(_LightTexture0, onCookie).a : 0.0;
 #endif
   highp float shadow = 1.0;
 #if defined(SHADOWS_SCREEN)
@@ -183,6 +189,9 @@ uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp mat4 _LightMatrix0;
+#if defined(SPOT)
+uniform highp sampler2D _LightTexture0;
+#endif
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 velmo_ShadowFadeCenterAndType;
 #if defined(SHADOWS_SCREEN)
@@ -228,8 +237,11 @@ void main() {
   // The cone: the light matrix maps it to the unit square (w < 0 in front
   // of the light); a round falloff inside the square's circle.
   highp vec4 cone = _LightMatrix0 * vec4(world, 1.0);
-  highp float r = length(cone.xy / cone.w - 0.5) * 2.0;
-  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) : 0.0;
+  highp vec2 onCookie = cone.xy / cone.w;
+  highp float r = length(onCookie - 0.5) * 2.0;
+  // The cookie (the light's own, else the default spot cookie) shapes the
+  // light inside the cone through its alpha.
+  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) * TEX2D(_LightTexture0, onCookie).a : 0.0;
 #endif
   highp float shadow = 1.0;
 #if defined(SHADOWS_SCREEN)
@@ -309,6 +321,9 @@ uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp mat4 _LightMatrix0;
+#if defined(SPOT)
+uniform highp sampler2D _LightTexture0;
+#endif
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 velmo_ShadowFadeCenterAndType;
 #if defined(SHADOWS_SCREEN)
@@ -354,8 +369,11 @@ void main() {
   // The cone: the light matrix maps it to the unit square (w < 0 in front
   // of the light); a round falloff inside the square's circle.
   highp vec4 cone = _LightMatrix0 * vec4(world, 1.0);
-  highp float r = length(cone.xy / cone.w - 0.5) * 2.0;
-  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) : 0.0;
+  highp vec2 onCookie = cone.xy / cone.w;
+  highp float r = length(onCookie - 0.5) * 2.0;
+  // The cookie (the light's own, else the default spot cookie) shapes the
+  // light inside the cone through its alpha.
+  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) * TEX2D(_LightTexture0, onCookie).a : 0.0;
 #endif
   highp float shadow = 1.0;
 #if defined(SHADOWS_SCREEN)
@@ -437,6 +455,9 @@ uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp mat4 _LightMatrix0;
+#if defined(SPOT)
+uniform highp sampler2D _LightTexture0;
+#endif
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 velmo_ShadowFadeCenterAndType;
 #if defined(SHADOWS_SCREEN)
@@ -482,8 +503,11 @@ void main() {
   // The cone: the light matrix maps it to the unit square (w < 0 in front
   // of the light); a round falloff inside the square's circle.
   highp vec4 cone = _LightMatrix0 * vec4(world, 1.0);
-  highp float r = length(cone.xy / cone.w - 0.5) * 2.0;
-  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) : 0.0;
+  highp vec2 onCookie = cone.xy / cone.w;
+  highp float r = length(onCookie - 0.5) * 2.0;
+  // The cookie (the light's own, else the default spot cookie) shapes the
+  // light inside the cone through its alpha.
+  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) * TEX2D(_LightTexture0, onCookie).a : 0.0;
 #endif
   highp float shadow = 1.0;
 #if defined(SHADOWS_SCREEN)
@@ -562,6 +586,9 @@ uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp mat4 _LightMatrix0;
+#if defined(SPOT)
+uniform highp sampler2D _LightTexture0;
+#endif
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 velmo_ShadowFadeCenterAndType;
 #if defined(SHADOWS_SCREEN)
@@ -607,8 +634,11 @@ void main() {
   // The cone: the light matrix maps it to the unit square (w < 0 in front
   // of the light); a round falloff inside the square's circle.
   highp vec4 cone = _LightMatrix0 * vec4(world, 1.0);
-  highp float r = length(cone.xy / cone.w - 0.5) * 2.0;
-  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) : 0.0;
+  highp vec2 onCookie = cone.xy / cone.w;
+  highp float r = length(onCookie - 0.5) * 2.0;
+  // The cookie (the light's own, else the default spot cookie) shapes the
+  // light inside the cone through its alpha.
+  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) * TEX2D(_LightTexture0, onCookie).a : 0.0;
 #endif
   highp float shadow = 1.0;
 #if defined(SHADOWS_SCREEN)
@@ -689,6 +719,9 @@ uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp mat4 _LightMatrix0;
+#if defined(SPOT)
+uniform highp sampler2D _LightTexture0;
+#endif
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 velmo_ShadowFadeCenterAndType;
 #if defined(SHADOWS_SCREEN)
@@ -734,8 +767,11 @@ void main() {
   // The cone: the light matrix maps it to the unit square (w < 0 in front
   // of the light); a round falloff inside the square's circle.
   highp vec4 cone = _LightMatrix0 * vec4(world, 1.0);
-  highp float r = length(cone.xy / cone.w - 0.5) * 2.0;
-  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) : 0.0;
+  highp vec2 onCookie = cone.xy / cone.w;
+  highp float r = length(onCookie - 0.5) * 2.0;
+  // The cookie (the light's own, else the default spot cookie) shapes the
+  // light inside the cone through its alpha.
+  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) * TEX2D(_LightTexture0, onCookie).a : 0.0;
 #endif
   highp float shadow = 1.0;
 #if defined(SHADOWS_SCREEN)
@@ -815,6 +851,9 @@ uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp mat4 _LightMatrix0;
+#if defined(SPOT)
+uniform highp sampler2D _LightTexture0;
+#endif
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 velmo_ShadowFadeCenterAndType;
 #if defined(SHADOWS_SCREEN)
@@ -860,8 +899,11 @@ void main() {
   // The cone: the light matrix maps it to the unit square (w < 0 in front
   // of the light); a round falloff inside the square's circle.
   highp vec4 cone = _LightMatrix0 * vec4(world, 1.0);
-  highp float r = length(cone.xy / cone.w - 0.5) * 2.0;
-  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) : 0.0;
+  highp vec2 onCookie = cone.xy / cone.w;
+  highp float r = length(onCookie - 0.5) * 2.0;
+  // The cookie (the light's own, else the default spot cookie) shapes the
+  // light inside the cone through its alpha.
+  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) * TEX2D(_LightTexture0, onCookie).a : 0.0;
 #endif
   highp float shadow = 1.0;
 #if defined(SHADOWS_SCREEN)
@@ -943,6 +985,9 @@ uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp mat4 _LightMatrix0;
+#if defined(SPOT)
+uniform highp sampler2D _LightTexture0;
+#endif
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 velmo_ShadowFadeCenterAndType;
 #if defined(SHADOWS_SCREEN)
@@ -988,8 +1033,11 @@ void main() {
   // The cone: the light matrix maps it to the unit square (w < 0 in front
   // of the light); a round falloff inside the square's circle.
   highp vec4 cone = _LightMatrix0 * vec4(world, 1.0);
-  highp float r = length(cone.xy / cone.w - 0.5) * 2.0;
-  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) : 0.0;
+  highp vec2 onCookie = cone.xy / cone.w;
+  highp float r = length(onCookie - 0.5) * 2.0;
+  // The cookie (the light's own, else the default spot cookie) shapes the
+  // light inside the cone through its alpha.
+  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) * TEX2D(_LightTexture0, onCookie).a : 0.0;
 #endif
   highp float shadow = 1.0;
 #if defined(SHADOWS_SCREEN)
@@ -1072,6 +1120,9 @@ uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp mat4 _LightMatrix0;
+#if defined(SPOT)
+uniform highp sampler2D _LightTexture0;
+#endif
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 velmo_ShadowFadeCenterAndType;
 #if defined(SHADOWS_SCREEN)
@@ -1117,8 +1168,11 @@ void main() {
   // The cone: the light matrix maps it to the unit square (w < 0 in front
   // of the light); a round falloff inside the square's circle.
   highp vec4 cone = _LightMatrix0 * vec4(world, 1.0);
-  highp float r = length(cone.xy / cone.w - 0.5) * 2.0;
-  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) : 0.0;
+  highp vec2 onCookie = cone.xy / cone.w;
+  highp float r = length(onCookie - 0.5) * 2.0;
+  // The cookie (the light's own, else the default spot cookie) shapes the
+  // light inside the cone through its alpha.
+  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) * TEX2D(_LightTexture0, onCookie).a : 0.0;
 #endif
   highp float shadow = 1.0;
 #if defined(SHADOWS_SCREEN)
@@ -1197,6 +1251,9 @@ uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp mat4 _LightMatrix0;
+#if defined(SPOT)
+uniform highp sampler2D _LightTexture0;
+#endif
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 velmo_ShadowFadeCenterAndType;
 #if defined(SHADOWS_SCREEN)
@@ -1242,8 +1299,11 @@ void main() {
   // The cone: the light matrix maps it to the unit square (w < 0 in front
   // of the light); a round falloff inside the square's circle.
   highp vec4 cone = _LightMatrix0 * vec4(world, 1.0);
-  highp float r = length(cone.xy / cone.w - 0.5) * 2.0;
-  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) : 0.0;
+  highp vec2 onCookie = cone.xy / cone.w;
+  highp float r = length(onCookie - 0.5) * 2.0;
+  // The cookie (the light's own, else the default spot cookie) shapes the
+  // light inside the cone through its alpha.
+  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) * TEX2D(_LightTexture0, onCookie).a : 0.0;
 #endif
   highp float shadow = 1.0;
 #if defined(SHADOWS_SCREEN)
@@ -1324,6 +1384,9 @@ uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp mat4 _LightMatrix0;
+#if defined(SPOT)
+uniform highp sampler2D _LightTexture0;
+#endif
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 velmo_ShadowFadeCenterAndType;
 #if defined(SHADOWS_SCREEN)
@@ -1369,8 +1432,11 @@ void main() {
   // The cone: the light matrix maps it to the unit square (w < 0 in front
   // of the light); a round falloff inside the square's circle.
   highp vec4 cone = _LightMatrix0 * vec4(world, 1.0);
-  highp float r = length(cone.xy / cone.w - 0.5) * 2.0;
-  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) : 0.0;
+  highp vec2 onCookie = cone.xy / cone.w;
+  highp float r = length(onCookie - 0.5) * 2.0;
+  // The cookie (the light's own, else the default spot cookie) shapes the
+  // light inside the cone through its alpha.
+  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) * TEX2D(_LightTexture0, onCookie).a : 0.0;
 #endif
   highp float shadow = 1.0;
 #if defined(SHADOWS_SCREEN)
@@ -1450,6 +1516,9 @@ uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp mat4 _LightMatrix0;
+#if defined(SPOT)
+uniform highp sampler2D _LightTexture0;
+#endif
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 velmo_ShadowFadeCenterAndType;
 #if defined(SHADOWS_SCREEN)
@@ -1495,8 +1564,11 @@ void main() {
   // The cone: the light matrix maps it to the unit square (w < 0 in front
   // of the light); a round falloff inside the square's circle.
   highp vec4 cone = _LightMatrix0 * vec4(world, 1.0);
-  highp float r = length(cone.xy / cone.w - 0.5) * 2.0;
-  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) : 0.0;
+  highp vec2 onCookie = cone.xy / cone.w;
+  highp float r = length(onCookie - 0.5) * 2.0;
+  // The cookie (the light's own, else the default spot cookie) shapes the
+  // light inside the cone through its alpha.
+  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) * TEX2D(_LightTexture0, onCookie).a : 0.0;
 #endif
   highp float shadow = 1.0;
 #if defined(SHADOWS_SCREEN)
@@ -1578,6 +1650,9 @@ uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp mat4 _LightMatrix0;
+#if defined(SPOT)
+uniform highp sampler2D _LightTexture0;
+#endif
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 velmo_ShadowFadeCenterAndType;
 #if defined(SHADOWS_SCREEN)
@@ -1623,8 +1698,11 @@ void main() {
   // The cone: the light matrix maps it to the unit square (w < 0 in front
   // of the light); a round falloff inside the square's circle.
   highp vec4 cone = _LightMatrix0 * vec4(world, 1.0);
-  highp float r = length(cone.xy / cone.w - 0.5) * 2.0;
-  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) : 0.0;
+  highp vec2 onCookie = cone.xy / cone.w;
+  highp float r = length(onCookie - 0.5) * 2.0;
+  // The cookie (the light's own, else the default spot cookie) shapes the
+  // light inside the cone through its alpha.
+  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) * TEX2D(_LightTexture0, onCookie).a : 0.0;
 #endif
   highp float shadow = 1.0;
 #if defined(SHADOWS_SCREEN)
@@ -1724,6 +1802,9 @@ uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp mat4 _LightMatrix0;
+#if defined(SPOT)
+uniform highp sampler2D _LightTexture0;
+#endif
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 velmo_ShadowFadeCenterAndType;
 #if defined(SHADOWS_SCREEN)
@@ -1769,8 +1850,11 @@ void main() {
   // The cone: the light matrix maps it to the unit square (w < 0 in front
   // of the light); a round falloff inside the square's circle.
   highp vec4 cone = _LightMatrix0 * vec4(world, 1.0);
-  highp float r = length(cone.xy / cone.w - 0.5) * 2.0;
-  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) : 0.0;
+  highp vec2 onCookie = cone.xy / cone.w;
+  highp float r = length(onCookie - 0.5) * 2.0;
+  // The cookie (the light's own, else the default spot cookie) shapes the
+  // light inside the cone through its alpha.
+  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) * TEX2D(_LightTexture0, onCookie).a : 0.0;
 #endif
   highp float shadow = 1.0;
 #if defined(SHADOWS_SCREEN)
@@ -1852,6 +1936,9 @@ uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp mat4 _LightMatrix0;
+#if defined(SPOT)
+uniform highp sampler2D _LightTexture0;
+#endif
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 velmo_ShadowFadeCenterAndType;
 #if defined(SHADOWS_SCREEN)
@@ -1897,8 +1984,11 @@ void main() {
   // The cone: the light matrix maps it to the unit square (w < 0 in front
   // of the light); a round falloff inside the square's circle.
   highp vec4 cone = _LightMatrix0 * vec4(world, 1.0);
-  highp float r = length(cone.xy / cone.w - 0.5) * 2.0;
-  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) : 0.0;
+  highp vec2 onCookie = cone.xy / cone.w;
+  highp float r = length(onCookie - 0.5) * 2.0;
+  // The cookie (the light's own, else the default spot cookie) shapes the
+  // light inside the cone through its alpha.
+  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) * TEX2D(_LightTexture0, onCookie).a : 0.0;
 #endif
   highp float shadow = 1.0;
 #if defined(SHADOWS_SCREEN)
@@ -1979,6 +2069,9 @@ uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp mat4 _LightMatrix0;
+#if defined(SPOT)
+uniform highp sampler2D _LightTexture0;
+#endif
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 velmo_ShadowFadeCenterAndType;
 #if defined(SHADOWS_SCREEN)
@@ -2024,8 +2117,11 @@ void main() {
   // The cone: the light matrix maps it to the unit square (w < 0 in front
   // of the light); a round falloff inside the square's circle.
   highp vec4 cone = _LightMatrix0 * vec4(world, 1.0);
-  highp float r = length(cone.xy / cone.w - 0.5) * 2.0;
-  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) : 0.0;
+  highp vec2 onCookie = cone.xy / cone.w;
+  highp float r = length(onCookie - 0.5) * 2.0;
+  // The cookie (the light's own, else the default spot cookie) shapes the
+  // light inside the cone through its alpha.
+  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) * TEX2D(_LightTexture0, onCookie).a : 0.0;
 #endif
   highp float shadow = 1.0;
 #if defined(SHADOWS_SCREEN)
@@ -2108,6 +2204,9 @@ uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp mat4 _LightMatrix0;
+#if defined(SPOT)
+uniform highp sampler2D _LightTexture0;
+#endif
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 velmo_ShadowFadeCenterAndType;
 #if defined(SHADOWS_SCREEN)
@@ -2153,8 +2252,11 @@ void main() {
   // The cone: the light matrix maps it to the unit square (w < 0 in front
   // of the light); a round falloff inside the square's circle.
   highp vec4 cone = _LightMatrix0 * vec4(world, 1.0);
-  highp float r = length(cone.xy / cone.w - 0.5) * 2.0;
-  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) : 0.0;
+  highp vec2 onCookie = cone.xy / cone.w;
+  highp float r = length(onCookie - 0.5) * 2.0;
+  // The cookie (the light's own, else the default spot cookie) shapes the
+  // light inside the cone through its alpha.
+  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) * TEX2D(_LightTexture0, onCookie).a : 0.0;
 #endif
   highp float shadow = 1.0;
 #if defined(SHADOWS_SCREEN)
@@ -2234,6 +2336,9 @@ uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp mat4 _LightMatrix0;
+#if defined(SPOT)
+uniform highp sampler2D _LightTexture0;
+#endif
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 velmo_ShadowFadeCenterAndType;
 #if defined(SHADOWS_SCREEN)
@@ -2279,8 +2384,11 @@ void main() {
   // The cone: the light matrix maps it to the unit square (w < 0 in front
   // of the light); a round falloff inside the square's circle.
   highp vec4 cone = _LightMatrix0 * vec4(world, 1.0);
-  highp float r = length(cone.xy / cone.w - 0.5) * 2.0;
-  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) : 0.0;
+  highp vec2 onCookie = cone.xy / cone.w;
+  highp float r = length(onCookie - 0.5) * 2.0;
+  // The cookie (the light's own, else the default spot cookie) shapes the
+  // light inside the cone through its alpha.
+  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) * TEX2D(_LightTexture0, onCookie).a : 0.0;
 #endif
   highp float shadow = 1.0;
 #if defined(SHADOWS_SCREEN)
@@ -2362,6 +2470,9 @@ uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp mat4 _LightMatrix0;
+#if defined(SPOT)
+uniform highp sampler2D _LightTexture0;
+#endif
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 velmo_ShadowFadeCenterAndType;
 #if defined(SHADOWS_SCREEN)
@@ -2407,8 +2518,11 @@ void main() {
   // The cone: the light matrix maps it to the unit square (w < 0 in front
   // of the light); a round falloff inside the square's circle.
   highp vec4 cone = _LightMatrix0 * vec4(world, 1.0);
-  highp float r = length(cone.xy / cone.w - 0.5) * 2.0;
-  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) : 0.0;
+  highp vec2 onCookie = cone.xy / cone.w;
+  highp float r = length(onCookie - 0.5) * 2.0;
+  // The cookie (the light's own, else the default spot cookie) shapes the
+  // light inside the cone through its alpha.
+  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) * TEX2D(_LightTexture0, onCookie).a : 0.0;
 #endif
   highp float shadow = 1.0;
 #if defined(SHADOWS_SCREEN)
@@ -2489,6 +2603,9 @@ uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp mat4 _LightMatrix0;
+#if defined(SPOT)
+uniform highp sampler2D _LightTexture0;
+#endif
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 velmo_ShadowFadeCenterAndType;
 #if defined(SHADOWS_SCREEN)
@@ -2534,8 +2651,11 @@ void main() {
   // The cone: the light matrix maps it to the unit square (w < 0 in front
   // of the light); a round falloff inside the square's circle.
   highp vec4 cone = _LightMatrix0 * vec4(world, 1.0);
-  highp float r = length(cone.xy / cone.w - 0.5) * 2.0;
-  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) : 0.0;
+  highp vec2 onCookie = cone.xy / cone.w;
+  highp float r = length(onCookie - 0.5) * 2.0;
+  // The cookie (the light's own, else the default spot cookie) shapes the
+  // light inside the cone through its alpha.
+  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) * TEX2D(_LightTexture0, onCookie).a : 0.0;
 #endif
   highp float shadow = 1.0;
 #if defined(SHADOWS_SCREEN)
@@ -2618,6 +2738,9 @@ uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp mat4 _LightMatrix0;
+#if defined(SPOT)
+uniform highp sampler2D _LightTexture0;
+#endif
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 velmo_ShadowFadeCenterAndType;
 #if defined(SHADOWS_SCREEN)
@@ -2663,8 +2786,11 @@ void main() {
   // The cone: the light matrix maps it to the unit square (w < 0 in front
   // of the light); a round falloff inside the square's circle.
   highp vec4 cone = _LightMatrix0 * vec4(world, 1.0);
-  highp float r = length(cone.xy / cone.w - 0.5) * 2.0;
-  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) : 0.0;
+  highp vec2 onCookie = cone.xy / cone.w;
+  highp float r = length(onCookie - 0.5) * 2.0;
+  // The cookie (the light's own, else the default spot cookie) shapes the
+  // light inside the cone through its alpha.
+  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) * TEX2D(_LightTexture0, onCookie).a : 0.0;
 #endif
   highp float shadow = 1.0;
 #if defined(SHADOWS_SCREEN)
@@ -2748,6 +2874,9 @@ uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp mat4 _LightMatrix0;
+#if defined(SPOT)
+uniform highp sampler2D _LightTexture0;
+#endif
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 velmo_ShadowFadeCenterAndType;
 #if defined(SHADOWS_SCREEN)
@@ -2793,8 +2922,11 @@ void main() {
   // The cone: the light matrix maps it to the unit square (w < 0 in front
   // of the light); a round falloff inside the square's circle.
   highp vec4 cone = _LightMatrix0 * vec4(world, 1.0);
-  highp float r = length(cone.xy / cone.w - 0.5) * 2.0;
-  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) : 0.0;
+  highp vec2 onCookie = cone.xy / cone.w;
+  highp float r = length(onCookie - 0.5) * 2.0;
+  // The cookie (the light's own, else the default spot cookie) shapes the
+  // light inside the cone through its alpha.
+  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) * TEX2D(_LightTexture0, onCookie).a : 0.0;
 #endif
   highp float shadow = 1.0;
 #if defined(SHADOWS_SCREEN)
@@ -2874,6 +3006,9 @@ uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp mat4 _LightMatrix0;
+#if defined(SPOT)
+uniform highp sampler2D _LightTexture0;
+#endif
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 velmo_ShadowFadeCenterAndType;
 #if defined(SHADOWS_SCREEN)
@@ -2919,8 +3054,11 @@ void main() {
   // The cone: the light matrix maps it to the unit square (w < 0 in front
   // of the light); a round falloff inside the square's circle.
   highp vec4 cone = _LightMatrix0 * vec4(world, 1.0);
-  highp float r = length(cone.xy / cone.w - 0.5) * 2.0;
-  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) : 0.0;
+  highp vec2 onCookie = cone.xy / cone.w;
+  highp float r = length(onCookie - 0.5) * 2.0;
+  // The cookie (the light's own, else the default spot cookie) shapes the
+  // light inside the cone through its alpha.
+  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) * TEX2D(_LightTexture0, onCookie).a : 0.0;
 #endif
   highp float shadow = 1.0;
 #if defined(SHADOWS_SCREEN)
@@ -3002,6 +3140,9 @@ uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp mat4 _LightMatrix0;
+#if defined(SPOT)
+uniform highp sampler2D _LightTexture0;
+#endif
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 velmo_ShadowFadeCenterAndType;
 #if defined(SHADOWS_SCREEN)
@@ -3047,8 +3188,11 @@ void main() {
   // The cone: the light matrix maps it to the unit square (w < 0 in front
   // of the light); a round falloff inside the square's circle.
   highp vec4 cone = _LightMatrix0 * vec4(world, 1.0);
-  highp float r = length(cone.xy / cone.w - 0.5) * 2.0;
-  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) : 0.0;
+  highp vec2 onCookie = cone.xy / cone.w;
+  highp float r = length(onCookie - 0.5) * 2.0;
+  // The cookie (the light's own, else the default spot cookie) shapes the
+  // light inside the cone through its alpha.
+  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) * TEX2D(_LightTexture0, onCookie).a : 0.0;
 #endif
   highp float shadow = 1.0;
 #if defined(SHADOWS_SCREEN)
@@ -3129,6 +3273,9 @@ uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp mat4 _LightMatrix0;
+#if defined(SPOT)
+uniform highp sampler2D _LightTexture0;
+#endif
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 velmo_ShadowFadeCenterAndType;
 #if defined(SHADOWS_SCREEN)
@@ -3174,8 +3321,11 @@ void main() {
   // The cone: the light matrix maps it to the unit square (w < 0 in front
   // of the light); a round falloff inside the square's circle.
   highp vec4 cone = _LightMatrix0 * vec4(world, 1.0);
-  highp float r = length(cone.xy / cone.w - 0.5) * 2.0;
-  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) : 0.0;
+  highp vec2 onCookie = cone.xy / cone.w;
+  highp float r = length(onCookie - 0.5) * 2.0;
+  // The cookie (the light's own, else the default spot cookie) shapes the
+  // light inside the cone through its alpha.
+  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) * TEX2D(_LightTexture0, onCookie).a : 0.0;
 #endif
   highp float shadow = 1.0;
 #if defined(SHADOWS_SCREEN)
@@ -3258,6 +3408,9 @@ uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp mat4 _LightMatrix0;
+#if defined(SPOT)
+uniform highp sampler2D _LightTexture0;
+#endif
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 velmo_ShadowFadeCenterAndType;
 #if defined(SHADOWS_SCREEN)
@@ -3303,8 +3456,11 @@ void main() {
   // The cone: the light matrix maps it to the unit square (w < 0 in front
   // of the light); a round falloff inside the square's circle.
   highp vec4 cone = _LightMatrix0 * vec4(world, 1.0);
-  highp float r = length(cone.xy / cone.w - 0.5) * 2.0;
-  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) : 0.0;
+  highp vec2 onCookie = cone.xy / cone.w;
+  highp float r = length(onCookie - 0.5) * 2.0;
+  // The cookie (the light's own, else the default spot cookie) shapes the
+  // light inside the cone through its alpha.
+  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) * TEX2D(_LightTexture0, onCookie).a : 0.0;
 #endif
   highp float shadow = 1.0;
 #if defined(SHADOWS_SCREEN)

@@ -243,17 +243,18 @@ void ColorCorrectionCurves::UpdateParameters()
     CallCheckResources();
     if (redChannel == nullptr || greenChannel == nullptr || blueChannel == nullptr)
         return;
-    // A missing depth curve leaves only the texture it would fill as
-    // created, so the colour curves still show.
-    const bool depthCurves =
-        depthRedChannel != nullptr && depthGreenChannel != nullptr && depthBlueChannel != nullptr;
+    // A missing depth curve (or one without keys, as a stored empty curve
+    // loads) leaves only the texture it would fill as created, so the colour
+    // curves still show.
+    auto given = [](AnimationCurve* curve) { return curve != nullptr && curve->get_length() > 0; };
+    const bool depthCurves = given(depthRedChannel) && given(depthGreenChannel) && given(depthBlueChannel);
     for (float i = 0.0f; i <= 1.0f; i += 1.0f / 255.0f)
     {
         const int32_t x = int32_t(std::floor(i * 255.0f));
         CurvePixel(rgbChannelTex, x, 0, CurveValue(redChannel, i));
         CurvePixel(rgbChannelTex, x, 1, CurveValue(greenChannel, i));
         CurvePixel(rgbChannelTex, x, 2, CurveValue(blueChannel, i));
-        if (zCurve != nullptr)
+        if (given(zCurve))
             CurvePixel(zCurveTex, x, 0, CurveValue(zCurve, i));
         if (depthCurves)
         {

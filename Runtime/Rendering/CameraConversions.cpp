@@ -130,11 +130,19 @@ Vector3f Camera::ViewportToWorldPoint(const Vector3f& v)
 
 Vector3f Camera::ViewportToCameraPoint(const Vector3f& v)
 {
+    // The returned x and y lie at camera depth v.z. A linear remap of v.z
+    // into clip depth would unproject them at another depth (the projection
+    // is not linear in depth), so the clip depth is taken from projecting a
+    // camera-space point at that depth; camera space looks down -z.
+    const Matrix4x4f& projection = GetProjectionMatrix();
+    const float clipW = RowDot(projection, 3, 0.0f, 0.0f, -v.z, 1.0f);
+    if (std::fabs(clipW) <= kProjectEpsilon)
+        return Vector3f(0, 0, v.z);
+    const float c = RowDot(projection, 2, 0.0f, 0.0f, -v.z, 1.0f) / clipW;
     Matrix4x4f inverse;
-    GetProjectionMatrix().InvertGeneral(inverse);
+    projection.InvertGeneral(inverse);
     const float a = 2.0f * v.x - 1.0f;
     const float b = 2.0f * v.y - 1.0f;
-    const float c = 2.0f * (v.z - m_NearClip) / m_FarClip - 1.0f;
     const float w = RowDot(inverse, 3, a, b, c, 1.0f);
     if (std::fabs(w) <= kProjectEpsilon)
         return Vector3f(0, 0, v.z);

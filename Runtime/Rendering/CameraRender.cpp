@@ -219,7 +219,19 @@ void Camera::SetupRender(int flags)
             // texture already holds.
             if (m_CurrentTarget != nullptr && targetTexture != nullptr &&
                 (m_ClearFlags == kCameraClearDepth || m_ClearFlags == kCameraClearNothing))
+            {
                 Blit(targetTexture, m_CurrentTarget);
+                // The copy carries colour only. A pooled intermediate's depth
+                // holds whatever it last held (or nothing defined when new),
+                // which would hide every object of a camera that clears
+                // nothing: start it at the far plane.
+                if (m_ClearFlags == kCameraClearNothing && m_CurrentTarget->GetDepthSurface() != nullptr)
+                {
+                    SetActiveRenderTexture(m_CurrentTarget, 0, -1, 0);
+                    const float none[4] = {0, 0, 0, 0};
+                    GraphicsHelper::Clear(kGfxClearDepth | kGfxClearStencil, none, 1.0f, 0);
+                }
+            }
         }
     }
     if (m_CurrentTarget == nullptr)

@@ -147,7 +147,7 @@ bool SetMainTexture(Material& material, Texture* source)
 }
 } // namespace
 // Defined with the blits below.
-static void BlitIntoCameraViewport(Texture* source);
+static void BlitIntoCameraViewport(Texture* source, RenderTexture* target);
 
 // ---------------------------------------------------------------- filters
 
@@ -310,10 +310,7 @@ void ImageFilters::Render(RenderTexture* finalTarget, bool forceIntermediate, bo
 
     if (!afterOpaquePass && forceIntermediate && list.empty())
     {
-        if (finalTarget == nullptr)
-            BlitIntoCameraViewport(source);
-        else
-            Blit(source, finalTarget);
+        BlitIntoCameraViewport(source, finalTarget);
         wroteFinal = true;
     }
     if (wroteFinal)
@@ -404,21 +401,24 @@ void Blit(Texture* source, RenderTexture* destination)
         BlitMaterial(source, destination, material, -1, kBlitSetRenderTarget);
 }
 
-// The camera's image from its intermediate onto the back buffer, into the
-// camera's own rectangle there (a blit to the back buffer alone would cover
-// the whole screen, and a camera drawing into a part of it would stretch
-// its image over the other cameras').
-static void BlitIntoCameraViewport(Texture* source)
+// The camera's image from its intermediate onto the back buffer or its
+// target texture, into the camera's own rectangle there (a plain blit would
+// cover the whole target, and a camera drawing into a part of it would
+// stretch its image over what the other cameras drew).
+static void BlitIntoCameraViewport(Texture* source, RenderTexture* target)
 {
     Material* material = BlitCopyMaterial();
     if (material == nullptr || !IsGfxDevice())
         return;
     GfxDevice& device = GetGfxDevice();
-    SetRenderTargetForBlit(nullptr, 0);
+    // Opened before binding: a frame begun afterwards would bind the back
+    // buffer again.
+    FrameScope frame(device);
+    SetRenderTargetForBlit(target, 0);
     const int* viewport = GetCameraRegistry().GetCurrentViewport();
     int y = viewport[1];
     // A top-down back buffer turns the bottom-up camera rectangle over.
-    if (device.GetRenderer() == kGfxRendererMetal)
+    if (target == nullptr && device.GetRenderer() == kGfxRendererMetal)
         y = std::max(0, device.GetCurrentTargetHeight() - viewport[1] - viewport[3]);
     device.SetViewport(viewport[0], y, viewport[2], viewport[3]);
     BlitMaterial(source, nullptr, material, -1, 0);

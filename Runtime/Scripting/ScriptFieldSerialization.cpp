@@ -4,6 +4,7 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/StringHelpers.h"
+#include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Math/RectOffset.h"
 #include "Runtime/Scripting/CoreManagedTypes.h"
@@ -83,6 +84,7 @@ enum ValueKind : uint8_t
     kValueRectOffset,
     kValueGradient,
     kValueGUIStyle,
+    kValueAnimationCurve,
     kValueNested,
     kValueNone,
 };
@@ -125,6 +127,8 @@ const ValueInfo kValueInfo[] = {
     // The least a stored style takes: an empty name, eight states, four
     // offsets, the font and the numbers and switches.
     {"GUIStyle", 312, false},
+    // The least a curve takes: no keys and the two wrap modes.
+    {"AnimationCurve", 12, false},
     {"Generic Script", 0, false},
     {"", 0, false},
 };
@@ -436,6 +440,52 @@ ScriptingObjectPtr CopyToScriptingGradient(ScriptingObjectPtr object, ScriptingC
     return object;
 }
 
+// Where a managed curve keeps its native curve (m_Ptr); null when the object
+// has no such field.
+AnimationCurve** CurveSlot(ScriptingObjectPtr object)
+{
+    if (object == nullptr)
+        return nullptr;
+    ScriptingFieldPtr field = ScriptingClassGetFieldByName(ScriptingObjectGetClass(object), "m_Ptr");
+    if (field == nullptr)
+        return nullptr;
+    return reinterpret_cast<AnimationCurve**>(reinterpret_cast<uint8_t*>(object) +
+                                              ScriptingFieldGetOffset(field));
+}
+
+// The native curve behind a managed curve; null without one.
+AnimationCurve* CurveRecord(ScriptingObjectPtr object)
+{
+    AnimationCurve** slot = CurveSlot(object);
+    return slot != nullptr ? *slot : nullptr;
+}
+
+// A null field's value is a new curve's (no keys).
+AnimationCurve CopyFromScriptingCurve(ScriptingObjectPtr object)
+{
+    const AnimationCurve* record = CurveRecord(object);
+    return record != nullptr ? *record : AnimationCurve();
+}
+
+// Into the curve the slot holds, or into a new one. The new object gets its
+// native curve here rather than from its constructor, whose internal call
+// runs on the main thread only (a level is read on the loading thread); its
+// finalizer deletes it as it deletes a constructed one's.
+ScriptingObjectPtr CopyToScriptingCurve(ScriptingObjectPtr object, ScriptingClassPtr klass,
+                                        const AnimationCurve& value)
+{
+    if (AnimationCurve* record = CurveRecord(object))
+    {
+        *record = value;
+        return object;
+    }
+    if (object == nullptr)
+        object = ScriptingObjectNew(klass);
+    if (AnimationCurve** slot = CurveSlot(object))
+        *slot = new AnimationCurve(value);
+    return object;
+}
+
 const ScriptGUIStyleTransfers* g_GUIStyleTransfers = nullptr;
 
 // ------------------------------------------------------------ reading
@@ -493,6 +543,14 @@ void ReadElement(StreamReadTransfer& transfer, ValueKind kind, uint8_t* address,
     case kValueGUIStyle:
         g_GUIStyleTransfers->read(transfer, reinterpret_cast<ScriptingObjectPtr*>(address), klass);
         break;
+    case kValueAnimationCurve:
+    {
+        AnimationCurve value;
+        value.Transfer(transfer);
+        ScriptingObjectPtr* slot = reinterpret_cast<ScriptingObjectPtr*>(address);
+        *slot = CopyToScriptingCurve(*slot, klass, value);
+        break;
+    }
     default:
         break;
     }
@@ -656,6 +714,13 @@ void WriteElement(StreamWriteTransfer& transfer, ValueKind kind, const uint8_t* 
     case kValueGUIStyle:
         g_GUIStyleTransfers->write(transfer, *reinterpret_cast<const ScriptingObjectPtr*>(address));
         break;
+    case kValueAnimationCurve:
+    {
+        // A null curve is written as a new one's: no keys.
+        AnimationCurve value = CopyFromScriptingCurve(*reinterpret_cast<const ScriptingObjectPtr*>(address));
+        value.Transfer(transfer);
+        break;
+    }
     default:
         break;
     }
@@ -880,6 +945,15 @@ void DescribeValue(TypeTreeBuilder& builder, ValueKind kind, const char* name, c
     case kValueGUIStyle:
         g_GUIStyleTransfers->typeTree(builder, name, meta);
         return;
+    case kValueAnimationCurve:
+    {
+        // The curve's own nodes, from its transfer.
+        AnimationCurve scratch;
+        builder.BeginField(name, kValueInfo[kind].typeName, nullptr, meta);
+        scratch.Transfer(builder);
+        builder.EndField();
+        return;
+    }
     case kValueGradient:
     {
         // The gradient's own nodes, in its transfer's order, each with meta flag 1.
@@ -1083,6 +1157,9 @@ ValueKind SelectValueKind(int code, ScriptingClassPtr klass, ScriptingFieldPtr f
         // A gradient likewise, stored as the gradient's own form.
         if (core->gradient != nullptr && klass == core->gradient)
             return kValueGradient;
+        // A curve likewise, stored as the curve's keys and wrap modes.
+        if (core->animationCurve != nullptr && klass == core->animationCurve)
+            return kValueAnimationCurve;
         // A style holds references (its backgrounds and font); its stored
         // form is the GUI's, stored only while the GUI is there to give it.
         if (core->guiStyle != nullptr && klass == core->guiStyle && g_GUIStyleTransfers != nullptr)

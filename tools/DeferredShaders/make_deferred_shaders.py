@@ -99,6 +99,9 @@ uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp mat4 _LightMatrix0;
+#if defined(SPOT)
+uniform highp sampler2D _LightTexture0;
+#endif
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 velmo_ShadowFadeCenterAndType;
 #if defined(SHADOWS_SCREEN)
@@ -144,8 +147,11 @@ void main() {
   // The cone: the light matrix maps it to the unit square (w < 0 in front
   // of the light); a round falloff inside the square's circle.
   highp vec4 cone = _LightMatrix0 * vec4(world, 1.0);
-  highp float r = length(cone.xy / cone.w - 0.5) * 2.0;
-  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) : 0.0;
+  highp vec2 onCookie = cone.xy / cone.w;
+  highp float r = length(onCookie - 0.5) * 2.0;
+  // The cookie (the light's own, else the default spot cookie) shapes the
+  // light inside the cone through its alpha.
+  atten *= cone.w < 0.0 ? clamp((1.0 - r) * 3.0, 0.0, 1.0) * TEX2D(_LightTexture0, onCookie).a : 0.0;
 #endif
   highp float shadow = 1.0;
 #if defined(SHADOWS_SCREEN)
@@ -216,13 +222,13 @@ def write_lighting():
     text = ("// One light of the deferred lighting path into the light buffer: the\n"
             "// pixel's world position from the depth texture and the ray to its\n"
             "// camera-space far plane, its normal from the normals buffer, the light's\n"
-            "// diffuse term with attenuation, spot cone and shadow. Pass 0 multiplies\n"
+            "// diffuse term with attenuation, spot cone, cookie and shadow. Pass 0 multiplies\n"
             "// exp2(-light) into a buffer cleared to white (LDR), pass 1 adds the\n"
             "// light into one cleared to black (HDR). Written by\n"
             "// tools/DeferredShaders/make_deferred_shaders.py.\n"
             'Shader "Hidden/Internal-PrePassLighting" {\n'
             "  Properties {\n"
-            '    _LightTexture0 ("", 2D) = "" {}\n'
+            '    _LightTexture0 ("", 2D) = "white" {}\n'
             "  }\n"
             "  SubShader {\n" + light_pass(False) + light_pass(True) + "  }\n}\n")
     with open(os.path.join(OUT, "Internal-PrePassLighting.shader"), "w") as f:

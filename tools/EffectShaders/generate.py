@@ -75,7 +75,10 @@ def shader(filename, name, comment, properties, passes):
 
 MAIN = "uniform sampler2D _MainTex;\n"
 LUM = "float Luminance(vec3 c) { return dot(c, vec3(0.22, 0.707, 0.071)); }\n"
-DEPTH = "uniform sampler2D _CameraDepthTexture;\nuniform vec4 _ZBufferParams;\nfloat Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }\n"
+# High precision: near the far plane the depth buffer's steps are far finer
+# than a medium-precision float's, which reads the sky halfway to the far
+# plane (1 / (x z + y) with x and y in the thousands).
+DEPTH = "uniform highp sampler2D _CameraDepthTexture;\nuniform highp vec4 _ZBufferParams;\nhighp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }\n"
 
 def frag(decls, body):
     return decls + "void main() {\n  " + body.strip() + "\n}\n"
@@ -511,7 +514,7 @@ shader("Bokeh34.shader", "Hidden/Dof/Bokeh34", "Bokeh sprites: one quad per texe
  [{"vs": "bokeh", "state": "ZTest Always Cull Off ZWrite Off Blend One One", "frag": frag(MAIN + "uniform float _Intensity;\n", "gl_FragColor = vec4(texture2D(_MainTex, uv).rgb * tint.rgb * _Intensity, 0.0);")}])
 
 # ---------------------------------------------------------------- camera motion blur
-mb_decl = MAIN + TEX + DEPTH + "uniform sampler2D _VelTex;\nuniform sampler2D _NeighbourMaxTex;\nuniform sampler2D _NoiseTex;\nuniform mat4 _ToPrevViewProjCombined;\nuniform float _MaxVelocity;\nuniform float _MaxRadiusOrKInPaper;\nuniform float _MinVelocity;\nuniform float _VelocityScale;\nuniform float _Jitter;\nuniform float _SoftZDistance;\nuniform float _DisplayVelocityScale;\nuniform vec4 _BlurDirectionPacked;\n" + """vec4 Gather(vec2 v, float n) {
+mb_decl = MAIN + TEX + DEPTH + "uniform sampler2D _VelTex;\nuniform sampler2D _NeighbourMaxTex;\nuniform sampler2D _NoiseTex;\nuniform highp mat4 _ToPrevViewProjCombined;\nuniform float _MaxVelocity;\nuniform float _MaxRadiusOrKInPaper;\nuniform float _MinVelocity;\nuniform float _VelocityScale;\nuniform float _Jitter;\nuniform float _SoftZDistance;\nuniform float _DisplayVelocityScale;\nuniform vec4 _BlurDirectionPacked;\n" + """vec4 Gather(vec2 v, float n) {
   vec4 sum = texture2D(_MainTex, uv);
   float jitter = (texture2D(_NoiseTex, uv * 11.0).r - 0.5) * _Jitter;
   for (int i = 1; i <= 6; i++) {
@@ -523,7 +526,7 @@ mb_decl = MAIN + TEX + DEPTH + "uniform sampler2D _VelTex;\nuniform sampler2D _N
 """
 # Velocities are kept in texels of the velocity buffer, at most the radius long.
 mb_passes = [
- ("the velocity buffer from the depth and the previous view", "float d = texture2D(_CameraDepthTexture, uv).x;\n  vec4 clip = vec4(uv * 2.0 - 1.0, d * 2.0 - 1.0, 1.0);\n  vec4 prev = _ToPrevViewProjCombined * clip;\n  prev /= prev.w;\n  vec2 vel = (clip.xy - prev.xy) * 0.5 * _VelocityScale / _MainTex_TexelSize.xy;\n  float l = length(vel);\n  vel = l > _MaxVelocity ? vel * (_MaxVelocity / l) : vel;\n  gl_FragColor = vec4(l < _MinVelocity ? vec2(0.0) : vel, 0.0, 1.0);"),
+ ("the velocity buffer from the depth and the previous view", "highp float d = texture2D(_CameraDepthTexture, uv).x;\n  highp vec4 clip = vec4(uv * 2.0 - 1.0, d * 2.0 - 1.0, 1.0);\n  highp vec4 prev = _ToPrevViewProjCombined * clip;\n  prev /= prev.w;\n  vec2 vel = (clip.xy - prev.xy) * 0.5 * _VelocityScale / _MainTex_TexelSize.xy;\n  float l = length(vel);\n  vel = l > _MaxVelocity ? vel * (_MaxVelocity / l) : vel;\n  gl_FragColor = vec4(l < _MinVelocity ? vec2(0.0) : vel, 0.0, 1.0);"),
  ("the velocity buffer shown", "vec2 v = texture2D(_MainTex, uv).xy;\n  gl_FragColor = vec4(abs(v) * _DisplayVelocityScale * 0.25, 0.0, 1.0);"),
  ("the largest velocity of each tile", "vec2 best = vec2(0.0);\n  for (int y = 0; y < 4; y++)\n    for (int x = 0; x < 4; x++) {\n      vec2 o = (vec2(float(x), float(y)) / 4.0 - 0.375) * _MaxVelocity * _MainTex_TexelSize.xy;\n      vec2 v = texture2D(_MainTex, uv + o).xy;\n      best = dot(v, v) > dot(best, best) ? v : best;\n    }\n  gl_FragColor = vec4(best, 0.0, 1.0);"),
  ("the largest velocity of the neighbouring tiles", "vec2 best = vec2(0.0);\n  for (int y = -1; y <= 1; y++)\n    for (int x = -1; x <= 1; x++) {\n      vec2 v = texture2D(_MainTex, uv + vec2(float(x), float(y)) * _MainTex_TexelSize.xy).xy;\n      best = dot(v, v) > dot(best, best) ? v : best;\n    }\n  gl_FragColor = vec4(best, 0.0, 1.0);"),
@@ -582,7 +585,9 @@ sc_passes = [
  ("unused: copy", scopy),
  ("disc blur, few samples", "gl_FragColor = Disc(6);"),
  ("composite of the low-resolution blur", "gl_FragColor = Merge();"),
- ("the dilated foreground into alpha", "vec4 c = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(c.rgb, max(c.a, texture2D(_FgOverlap, uv).a));"),
+ # In place of pass 0: the pixel's own circle, widened by the dilated
+ # foreground's (the image's alpha holds no circle yet).
+ ("the circle of confusion and the dilated foreground into alpha", "vec4 c = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(c.rgb, max(ScatterCoc(uv), texture2D(_FgOverlap, uv).a));"),
  ("unused: copy", scopy),
  ("down-sample for the bokeh's blurred colour", down4),
  ("the focus shown", "vec4 c = texture2D(_MainTex, uv);\n  gl_FragColor = vec4(mix(c.rgb * 0.3, vec3(1.0, 0.8, 0.0), c.a), 1.0);"),

@@ -31,13 +31,13 @@ precision mediump float;
 varying vec2 uv;
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _VelTex;
 uniform sampler2D _NeighbourMaxTex;
 uniform sampler2D _NoiseTex;
-uniform mat4 _ToPrevViewProjCombined;
+uniform highp mat4 _ToPrevViewProjCombined;
 uniform float _MaxVelocity;
 uniform float _MaxRadiusOrKInPaper;
 uniform float _MinVelocity;
@@ -56,9 +56,9 @@ vec4 Gather(vec2 v, float n) {
   return sum / 7.0;
 }
 void main() {
-  float d = texture2D(_CameraDepthTexture, uv).x;
-  vec4 clip = vec4(uv * 2.0 - 1.0, d * 2.0 - 1.0, 1.0);
-  vec4 prev = _ToPrevViewProjCombined * clip;
+  highp float d = texture2D(_CameraDepthTexture, uv).x;
+  highp vec4 clip = vec4(uv * 2.0 - 1.0, d * 2.0 - 1.0, 1.0);
+  highp vec4 prev = _ToPrevViewProjCombined * clip;
   prev /= prev.w;
   vec2 vel = (clip.xy - prev.xy) * 0.5 * _VelocityScale / _MainTex_TexelSize.xy;
   float l = length(vel);
@@ -87,13 +87,13 @@ out vec4 _glesFragColor;
 in vec2 uv;
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _VelTex;
 uniform sampler2D _NeighbourMaxTex;
 uniform sampler2D _NoiseTex;
-uniform mat4 _ToPrevViewProjCombined;
+uniform highp mat4 _ToPrevViewProjCombined;
 uniform float _MaxVelocity;
 uniform float _MaxRadiusOrKInPaper;
 uniform float _MinVelocity;
@@ -112,9 +112,9 @@ vec4 Gather(vec2 v, float n) {
   return sum / 7.0;
 }
 void main() {
-  float d = texture(_CameraDepthTexture, uv).x;
-  vec4 clip = vec4(uv * 2.0 - 1.0, d * 2.0 - 1.0, 1.0);
-  vec4 prev = _ToPrevViewProjCombined * clip;
+  highp float d = texture(_CameraDepthTexture, uv).x;
+  highp vec4 clip = vec4(uv * 2.0 - 1.0, d * 2.0 - 1.0, 1.0);
+  highp vec4 prev = _ToPrevViewProjCombined * clip;
   prev /= prev.w;
   vec2 vel = (clip.xy - prev.xy) * 0.5 * _VelocityScale / _MainTex_TexelSize.xy;
   float l = length(vel);
@@ -148,13 +148,13 @@ precision mediump float;
 varying vec2 uv;
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _VelTex;
 uniform sampler2D _NeighbourMaxTex;
 uniform sampler2D _NoiseTex;
-uniform mat4 _ToPrevViewProjCombined;
+uniform highp mat4 _ToPrevViewProjCombined;
 uniform float _MaxVelocity;
 uniform float _MaxRadiusOrKInPaper;
 uniform float _MinVelocity;
@@ -198,13 +198,13 @@ out vec4 _glesFragColor;
 in vec2 uv;
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _VelTex;
 uniform sampler2D _NeighbourMaxTex;
 uniform sampler2D _NoiseTex;
-uniform mat4 _ToPrevViewProjCombined;
+uniform highp mat4 _ToPrevViewProjCombined;
 uniform float _MaxVelocity;
 uniform float _MaxRadiusOrKInPaper;
 uniform float _MinVelocity;
@@ -253,13 +253,13 @@ precision mediump float;
 varying vec2 uv;
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _VelTex;
 uniform sampler2D _NeighbourMaxTex;
 uniform sampler2D _NoiseTex;
-uniform mat4 _ToPrevViewProjCombined;
+uniform highp mat4 _ToPrevViewProjCombined;
 uniform float _MaxVelocity;
 uniform float _MaxRadiusOrKInPaper;
 uniform float _MinVelocity;
@@ -309,13 +309,13 @@ out vec4 _glesFragColor;
 in vec2 uv;
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _VelTex;
 uniform sampler2D _NeighbourMaxTex;
 uniform sampler2D _NoiseTex;
-uniform mat4 _ToPrevViewProjCombined;
+uniform highp mat4 _ToPrevViewProjCombined;
 uniform float _MaxVelocity;
 uniform float _MaxRadiusOrKInPaper;
 uniform float _MinVelocity;
@@ -370,13 +370,13 @@ precision mediump float;
 varying vec2 uv;
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _VelTex;
 uniform sampler2D _NeighbourMaxTex;
 uniform sampler2D _NoiseTex;
-uniform mat4 _ToPrevViewProjCombined;
+uniform highp mat4 _ToPrevViewProjCombined;
 uniform float _MaxVelocity;
 uniform float _MaxRadiusOrKInPaper;
 uniform float _MinVelocity;
@@ -425,13 +425,13 @@ out vec4 _glesFragColor;
 in vec2 uv;
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _VelTex;
 uniform sampler2D _NeighbourMaxTex;
 uniform sampler2D _NoiseTex;
-uniform mat4 _ToPrevViewProjCombined;
+uniform highp mat4 _ToPrevViewProjCombined;
 uniform float _MaxVelocity;
 uniform float _MaxRadiusOrKInPaper;
 uniform float _MinVelocity;
@@ -485,13 +485,13 @@ precision mediump float;
 varying vec2 uv;
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _VelTex;
 uniform sampler2D _NeighbourMaxTex;
 uniform sampler2D _NoiseTex;
-uniform mat4 _ToPrevViewProjCombined;
+uniform highp mat4 _ToPrevViewProjCombined;
 uniform float _MaxVelocity;
 uniform float _MaxRadiusOrKInPaper;
 uniform float _MinVelocity;
@@ -535,13 +535,13 @@ out vec4 _glesFragColor;
 in vec2 uv;
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _VelTex;
 uniform sampler2D _NeighbourMaxTex;
 uniform sampler2D _NoiseTex;
-uniform mat4 _ToPrevViewProjCombined;
+uniform highp mat4 _ToPrevViewProjCombined;
 uniform float _MaxVelocity;
 uniform float _MaxRadiusOrKInPaper;
 uniform float _MinVelocity;
@@ -590,13 +590,13 @@ precision mediump float;
 varying vec2 uv;
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _VelTex;
 uniform sampler2D _NeighbourMaxTex;
 uniform sampler2D _NoiseTex;
-uniform mat4 _ToPrevViewProjCombined;
+uniform highp mat4 _ToPrevViewProjCombined;
 uniform float _MaxVelocity;
 uniform float _MaxRadiusOrKInPaper;
 uniform float _MinVelocity;
@@ -640,13 +640,13 @@ out vec4 _glesFragColor;
 in vec2 uv;
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _VelTex;
 uniform sampler2D _NeighbourMaxTex;
 uniform sampler2D _NoiseTex;
-uniform mat4 _ToPrevViewProjCombined;
+uniform highp mat4 _ToPrevViewProjCombined;
 uniform float _MaxVelocity;
 uniform float _MaxRadiusOrKInPaper;
 uniform float _MinVelocity;
@@ -695,13 +695,13 @@ precision mediump float;
 varying vec2 uv;
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _VelTex;
 uniform sampler2D _NeighbourMaxTex;
 uniform sampler2D _NoiseTex;
-uniform mat4 _ToPrevViewProjCombined;
+uniform highp mat4 _ToPrevViewProjCombined;
 uniform float _MaxVelocity;
 uniform float _MaxRadiusOrKInPaper;
 uniform float _MinVelocity;
@@ -745,13 +745,13 @@ out vec4 _glesFragColor;
 in vec2 uv;
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _VelTex;
 uniform sampler2D _NeighbourMaxTex;
 uniform sampler2D _NoiseTex;
-uniform mat4 _ToPrevViewProjCombined;
+uniform highp mat4 _ToPrevViewProjCombined;
 uniform float _MaxVelocity;
 uniform float _MaxRadiusOrKInPaper;
 uniform float _MinVelocity;
@@ -800,13 +800,13 @@ precision mediump float;
 varying vec2 uv;
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _VelTex;
 uniform sampler2D _NeighbourMaxTex;
 uniform sampler2D _NoiseTex;
-uniform mat4 _ToPrevViewProjCombined;
+uniform highp mat4 _ToPrevViewProjCombined;
 uniform float _MaxVelocity;
 uniform float _MaxRadiusOrKInPaper;
 uniform float _MinVelocity;
@@ -855,13 +855,13 @@ out vec4 _glesFragColor;
 in vec2 uv;
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _VelTex;
 uniform sampler2D _NeighbourMaxTex;
 uniform sampler2D _NoiseTex;
-uniform mat4 _ToPrevViewProjCombined;
+uniform highp mat4 _ToPrevViewProjCombined;
 uniform float _MaxVelocity;
 uniform float _MaxRadiusOrKInPaper;
 uniform float _MinVelocity;

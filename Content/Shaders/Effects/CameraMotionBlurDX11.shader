@@ -30,13 +30,13 @@ precision mediump float;
 varying vec2 uv;
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _VelTex;
 uniform sampler2D _NeighbourMaxTex;
 uniform sampler2D _NoiseTex;
-uniform mat4 _ToPrevViewProjCombined;
+uniform highp mat4 _ToPrevViewProjCombined;
 uniform float _MaxVelocity;
 uniform float _MaxRadiusOrKInPaper;
 uniform float _MinVelocity;
@@ -86,13 +86,13 @@ out vec4 _glesFragColor;
 in vec2 uv;
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _VelTex;
 uniform sampler2D _NeighbourMaxTex;
 uniform sampler2D _NoiseTex;
-uniform mat4 _ToPrevViewProjCombined;
+uniform highp mat4 _ToPrevViewProjCombined;
 uniform float _MaxVelocity;
 uniform float _MaxRadiusOrKInPaper;
 uniform float _MinVelocity;
@@ -147,13 +147,13 @@ precision mediump float;
 varying vec2 uv;
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _VelTex;
 uniform sampler2D _NeighbourMaxTex;
 uniform sampler2D _NoiseTex;
-uniform mat4 _ToPrevViewProjCombined;
+uniform highp mat4 _ToPrevViewProjCombined;
 uniform float _MaxVelocity;
 uniform float _MaxRadiusOrKInPaper;
 uniform float _MinVelocity;
@@ -202,13 +202,13 @@ out vec4 _glesFragColor;
 in vec2 uv;
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _VelTex;
 uniform sampler2D _NeighbourMaxTex;
 uniform sampler2D _NoiseTex;
-uniform mat4 _ToPrevViewProjCombined;
+uniform highp mat4 _ToPrevViewProjCombined;
 uniform float _MaxVelocity;
 uniform float _MaxRadiusOrKInPaper;
 uniform float _MinVelocity;
@@ -262,13 +262,13 @@ precision mediump float;
 varying vec2 uv;
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _VelTex;
 uniform sampler2D _NeighbourMaxTex;
 uniform sampler2D _NoiseTex;
-uniform mat4 _ToPrevViewProjCombined;
+uniform highp mat4 _ToPrevViewProjCombined;
 uniform float _MaxVelocity;
 uniform float _MaxRadiusOrKInPaper;
 uniform float _MinVelocity;
@@ -312,13 +312,13 @@ out vec4 _glesFragColor;
 in vec2 uv;
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _VelTex;
 uniform sampler2D _NeighbourMaxTex;
 uniform sampler2D _NoiseTex;
-uniform mat4 _ToPrevViewProjCombined;
+uniform highp mat4 _ToPrevViewProjCombined;
 uniform float _MaxVelocity;
 uniform float _MaxRadiusOrKInPaper;
 uniform float _MinVelocity;

@@ -28,9 +28,9 @@ void main() {
 precision mediump float;
 varying vec2 uv;
 uniform sampler2D _MainTex;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _RgbTex;
 uniform sampler2D _ZCurve;
 uniform sampler2D _RgbDepthTex;
@@ -69,9 +69,9 @@ precision mediump float;
 out vec4 _glesFragColor;
 in vec2 uv;
 uniform sampler2D _MainTex;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _RgbTex;
 uniform sampler2D _ZCurve;
 uniform sampler2D _RgbDepthTex;

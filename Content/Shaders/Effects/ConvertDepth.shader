@@ -24,9 +24,9 @@ void main() {
 precision mediump float;
 varying vec2 uv;
 uniform sampler2D _MainTex;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 void main() {
   float d = Linear01Depth(texture2D(_CameraDepthTexture, uv).x);
   gl_FragColor = vec4(d, d, d, 1.0);
@@ -52,9 +52,9 @@ precision mediump float;
 out vec4 _glesFragColor;
 in vec2 uv;
 uniform sampler2D _MainTex;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 void main() {
   float d = Linear01Depth(texture(_CameraDepthTexture, uv).x);
   _glesFragColor = vec4(d, d, d, 1.0);

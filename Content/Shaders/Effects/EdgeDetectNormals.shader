@@ -26,9 +26,9 @@ void main() {
 precision mediump float;
 varying vec2 uv;
 uniform sampler2D _MainTex;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _CameraDepthNormalsTexture;
 uniform vec4 _MainTex_TexelSize;
 uniform vec4 _Sensitivity;
@@ -80,9 +80,9 @@ precision mediump float;
 out vec4 _glesFragColor;
 in vec2 uv;
 uniform sampler2D _MainTex;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _CameraDepthNormalsTexture;
 uniform vec4 _MainTex_TexelSize;
 uniform vec4 _Sensitivity;
@@ -139,9 +139,9 @@ void main() {
 precision mediump float;
 varying vec2 uv;
 uniform sampler2D _MainTex;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _CameraDepthNormalsTexture;
 uniform vec4 _MainTex_TexelSize;
 uniform vec4 _Sensitivity;
@@ -192,9 +192,9 @@ precision mediump float;
 out vec4 _glesFragColor;
 in vec2 uv;
 uniform sampler2D _MainTex;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _CameraDepthNormalsTexture;
 uniform vec4 _MainTex_TexelSize;
 uniform vec4 _Sensitivity;
@@ -250,9 +250,9 @@ void main() {
 precision mediump float;
 varying vec2 uv;
 uniform sampler2D _MainTex;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _CameraDepthNormalsTexture;
 uniform vec4 _MainTex_TexelSize;
 uniform vec4 _Sensitivity;
@@ -306,9 +306,9 @@ precision mediump float;
 out vec4 _glesFragColor;
 in vec2 uv;
 uniform sampler2D _MainTex;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _CameraDepthNormalsTexture;
 uniform vec4 _MainTex_TexelSize;
 uniform vec4 _Sensitivity;
@@ -367,9 +367,9 @@ void main() {
 precision mediump float;
 varying vec2 uv;
 uniform sampler2D _MainTex;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _CameraDepthNormalsTexture;
 uniform vec4 _MainTex_TexelSize;
 uniform vec4 _Sensitivity;
@@ -423,9 +423,9 @@ precision mediump float;
 out vec4 _glesFragColor;
 in vec2 uv;
 uniform sampler2D _MainTex;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _CameraDepthNormalsTexture;
 uniform vec4 _MainTex_TexelSize;
 uniform vec4 _Sensitivity;
@@ -484,9 +484,9 @@ void main() {
 precision mediump float;
 varying vec2 uv;
 uniform sampler2D _MainTex;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _CameraDepthNormalsTexture;
 uniform vec4 _MainTex_TexelSize;
 uniform vec4 _Sensitivity;
@@ -540,9 +540,9 @@ precision mediump float;
 out vec4 _glesFragColor;
 in vec2 uv;
 uniform sampler2D _MainTex;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform sampler2D _CameraDepthNormalsTexture;
 uniform vec4 _MainTex_TexelSize;
 uniform vec4 _Sensitivity;

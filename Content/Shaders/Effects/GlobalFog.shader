@@ -33,9 +33,9 @@ precision mediump float;
 varying vec2 uv;
 varying vec4 ray;
 uniform sampler2D _MainTex;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform vec4 _CameraWS;
 uniform vec4 _StartDistance;
 uniform vec4 _Y;
@@ -88,9 +88,9 @@ out vec4 _glesFragColor;
 in vec2 uv;
 in vec4 ray;
 uniform sampler2D _MainTex;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform vec4 _CameraWS;
 uniform vec4 _StartDistance;
 uniform vec4 _Y;
@@ -148,9 +148,9 @@ precision mediump float;
 varying vec2 uv;
 varying vec4 ray;
 uniform sampler2D _MainTex;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform vec4 _CameraWS;
 uniform vec4 _StartDistance;
 uniform vec4 _Y;
@@ -203,9 +203,9 @@ out vec4 _glesFragColor;
 in vec2 uv;
 in vec4 ray;
 uniform sampler2D _MainTex;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform vec4 _CameraWS;
 uniform vec4 _StartDistance;
 uniform vec4 _Y;
@@ -263,9 +263,9 @@ precision mediump float;
 varying vec2 uv;
 varying vec4 ray;
 uniform sampler2D _MainTex;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform vec4 _CameraWS;
 uniform vec4 _StartDistance;
 uniform vec4 _Y;
@@ -318,9 +318,9 @@ out vec4 _glesFragColor;
 in vec2 uv;
 in vec4 ray;
 uniform sampler2D _MainTex;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform vec4 _CameraWS;
 uniform vec4 _StartDistance;
 uniform vec4 _Y;
@@ -378,9 +378,9 @@ precision mediump float;
 varying vec2 uv;
 varying vec4 ray;
 uniform sampler2D _MainTex;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform vec4 _CameraWS;
 uniform vec4 _StartDistance;
 uniform vec4 _Y;
@@ -433,9 +433,9 @@ out vec4 _glesFragColor;
 in vec2 uv;
 in vec4 ray;
 uniform sampler2D _MainTex;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform vec4 _CameraWS;
 uniform vec4 _StartDistance;
 uniform vec4 _Y;

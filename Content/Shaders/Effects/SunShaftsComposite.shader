@@ -29,9 +29,9 @@ varying vec2 uv;
 uniform sampler2D _MainTex;
 uniform sampler2D _ColorBuffer;
 uniform sampler2D _Skybox;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform vec4 _BlurRadius4;
 uniform vec4 _SunPosition;
 uniform vec4 _SunColor;
@@ -65,9 +65,9 @@ in vec2 uv;
 uniform sampler2D _MainTex;
 uniform sampler2D _ColorBuffer;
 uniform sampler2D _Skybox;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform vec4 _BlurRadius4;
 uniform vec4 _SunPosition;
 uniform vec4 _SunColor;
@@ -106,9 +106,9 @@ varying vec2 uv;
 uniform sampler2D _MainTex;
 uniform sampler2D _ColorBuffer;
 uniform sampler2D _Skybox;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform vec4 _BlurRadius4;
 uniform vec4 _SunPosition;
 uniform vec4 _SunColor;
@@ -144,9 +144,9 @@ in vec2 uv;
 uniform sampler2D _MainTex;
 uniform sampler2D _ColorBuffer;
 uniform sampler2D _Skybox;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform vec4 _BlurRadius4;
 uniform vec4 _SunPosition;
 uniform vec4 _SunColor;
@@ -187,9 +187,9 @@ varying vec2 uv;
 uniform sampler2D _MainTex;
 uniform sampler2D _ColorBuffer;
 uniform sampler2D _Skybox;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform vec4 _BlurRadius4;
 uniform vec4 _SunPosition;
 uniform vec4 _SunColor;
@@ -226,9 +226,9 @@ in vec2 uv;
 uniform sampler2D _MainTex;
 uniform sampler2D _ColorBuffer;
 uniform sampler2D _Skybox;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform vec4 _BlurRadius4;
 uniform vec4 _SunPosition;
 uniform vec4 _SunColor;
@@ -270,9 +270,9 @@ varying vec2 uv;
 uniform sampler2D _MainTex;
 uniform sampler2D _ColorBuffer;
 uniform sampler2D _Skybox;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform vec4 _BlurRadius4;
 uniform vec4 _SunPosition;
 uniform vec4 _SunColor;
@@ -309,9 +309,9 @@ in vec2 uv;
 uniform sampler2D _MainTex;
 uniform sampler2D _ColorBuffer;
 uniform sampler2D _Skybox;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform vec4 _BlurRadius4;
 uniform vec4 _SunPosition;
 uniform vec4 _SunColor;
@@ -353,9 +353,9 @@ varying vec2 uv;
 uniform sampler2D _MainTex;
 uniform sampler2D _ColorBuffer;
 uniform sampler2D _Skybox;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform vec4 _BlurRadius4;
 uniform vec4 _SunPosition;
 uniform vec4 _SunColor;
@@ -388,9 +388,9 @@ in vec2 uv;
 uniform sampler2D _MainTex;
 uniform sampler2D _ColorBuffer;
 uniform sampler2D _Skybox;
-uniform sampler2D _CameraDepthTexture;
-uniform vec4 _ZBufferParams;
-float Linear01Depth(float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+highp float Linear01Depth(highp float z) { return 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y); }
 uniform vec4 _BlurRadius4;
 uniform vec4 _SunPosition;
 uniform vec4 _SunColor;

@@ -178,8 +178,12 @@ public:
     }
     void SetViewMatrix(const float m[16]) override
     {
+        // A new view starts from an identity world matrix, as on the other
+        // devices: immediate drawing after a view change (GL.LoadOrtho)
+        // would otherwise keep the last object's transform.
         memcpy(m_View, m, sizeof(m_View));
-        m_MatrixDirty |= 2;
+        memcpy(m_World, kIdentity, sizeof(m_World));
+        m_MatrixDirty |= 3;
         StoreViewProjectionBuiltins(m_BuiltinParamValues, m_View, m_Proj);
     }
     void SetProjectionMatrix(const float m[16]) override

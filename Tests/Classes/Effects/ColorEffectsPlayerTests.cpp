@@ -130,11 +130,15 @@ TEST_P(ColorEffectsPlayerTest, DepthCurvesAndSelectiveColourGoThroughATemporary)
     ASSERT_TRUE(RunFrames(With(
         [](Velmo::GameObject& camera)
         {
+            // Quads the depth texture sees, near the camera, before the sky
+            // at the far plane.
+            UseMeshScene();
             g_Curves = AddCurves(camera);
             g_Curves->useDepthCorrection = true;
             g_Curves->zCurve = Curve(0, 1);
             // Far away everything turns red, and the selective pass turns red
-            // into yellow.
+            // into yellow: the sky turns yellow, the near quads take the
+            // colour curves alone.
             g_Curves->depthRedChannel = Curve(1, 1);
             g_Curves->depthGreenChannel = Curve(0, 0);
             g_Curves->depthBlueChannel = Curve(0, 0);

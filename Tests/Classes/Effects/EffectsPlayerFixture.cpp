@@ -3,15 +3,19 @@
 #include "Managed/VelmoEngine/Graphics.h"
 #include "Managed/VelmoEngine/Texture.h"
 #include "Runtime/Core/ScriptingRandom.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/LogCapture.h"
@@ -75,7 +79,42 @@ void main() { _glesFragColor = color; }
 } } }
 )";
 
+// One colour per material; seen by the depth passes as "Opaque".
+const char* const kMeshSceneShader = R"(Shader "Test/EffectMeshScene" {
+Properties { _Color ("Color", Color) = (1, 1, 1, 1) }
+SubShader { Tags { "RenderType" = "Opaque" } Pass { Tags { "LightMode" = "Always" } Cull Off
+  Program "vp" {
+    SubProgram "gles " { "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+uniform lowp vec4 _Color;
+void main() { gl_FragColor = _Color; }
+#endif
+" }
+    SubProgram "gles3" { "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+uniform lowp vec4 _Color;
+out lowp vec4 _glesFragColor;
+void main() { _glesFragColor = _Color; }
+#endif
+" }
+  }
+  Program "fp" { SubProgram "gles " { "!!GLES" } SubProgram "gles3" { "!!GLES3" } }
+} } }
+)";
+
 EffectsTest::Run g_Run;
+bool g_MeshScene = false;
 ScriptMapper* g_Mapper = nullptr;
 std::map<std::string, Shader*> g_Shaders;
 std::vector<std::string>* g_Trace = nullptr;
@@ -129,6 +168,7 @@ void UnloadScene()
 {
     if (g_Run.tearDown)
         g_Run.tearDown();
+    g_MeshScene = false;
     g_Probe = nullptr;
     Effects::SetEffectsTrace(nullptr);
     SetManagerInSlot(kScriptMapperSlot, nullptr);
@@ -157,6 +197,8 @@ void EffectTestScene::OnRenderObject()
 {
     if (g_Trace != nullptr)
         g_Trace->push_back("frame");
+    if (g_MeshScene)
+        return;
     using VelmoEngine::GL;
     GL::PushMatrix();
     GL::LoadOrtho();
@@ -181,6 +223,46 @@ void AddProbe(Velmo::GameObject& camera, ProbeHook hook)
 {
     g_Probe = std::move(hook);
     AddEffect(camera, EffectProbe::StaticClass());
+}
+
+void UseMeshScene()
+{
+    g_MeshScene = true;
+    Shader* shader = MakeShader(kMeshSceneShader, "Test/EffectMeshScene");
+    g_Shaders.emplace("Test/EffectMeshScene", shader);
+    Mesh* quad = ::Object::Produce<Mesh>(kMemBaseObject);
+    quad->Reset();
+    const Vector3f positions[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+    const Vector3f normals[4] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+    const uint32_t triangles[6] = {0, 2, 1, 0, 3, 2};
+    quad->SetVertices(positions, 4);
+    quad->SetNormals(normals, 4);
+    quad->SetTriangles(triangles, 6, 0, kMeshTopologyTriangles);
+    quad->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
+    struct Placed
+    {
+        Vector3f centre;
+        float size;
+        ColorRGBAf color;
+    };
+    const Placed placed[] = {
+        {{-0.6f, -0.5f, 3}, 1.4f, {0.8f, 0.15f, 0.1f, 1}},
+        {{0.5f, 0.6f, 8}, 4, {0.2f, 0.7f, 0.25f, 1}},
+        {{5, -4, 20}, 9, {0.2f, 0.3f, 0.9f, 1}},
+        {{-0.9f, 0.9f, 2.5f}, 0.3f, {1, 1, 1, 1}},
+    };
+    for (const Placed& p : placed)
+    {
+        Velmo::GameObject* go = CreateGameObject("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        go->GetTransform()->SetLocalPosition(p.centre);
+        go->GetTransform()->SetLocalScale(Vector3f(p.size, p.size, p.size));
+        static_cast<MeshFilter*>(go->QueryComponentByClassID(MeshFilter::kClassID))->SetSharedMesh(quad);
+        Material* material = Material::CreateWithShader(shader, 0);
+        material->SetColor(FastPropertyName::FromString("_Color"), p.color);
+        auto* renderer = static_cast<MeshRenderer*>(go->QueryComponentByClassID(MeshRenderer::kClassID));
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(0, material->GetInstanceID());
+    }
 }
 
 VelmoEngine::Shader* UnsupportedShader()

@@ -43,6 +43,12 @@ using ProbeHook =
     std::function<void(VelmoEngine::RenderTexture* source, VelmoEngine::RenderTexture* destination)>;
 // Adds the probe; the hook runs on every frame.
 void AddProbe(Velmo::GameObject& camera, ProbeHook hook);
+// Replaces the immediate-mode scene (which no depth pass sees) with quads
+// drawn by mesh renderers, so the camera's depth and depth-normals textures
+// hold them: facing the camera from its own position, a red quad 3 units
+// away (lower left), a green one at 8 (middle), a blue one at 20 (lower
+// right) and a small white spot at 2.5 (upper left). Call from `setUp`.
+void UseMeshScene();
 // A shader no device here can draw.
 VelmoEngine::Shader* UnsupportedShader();
 
@@ -83,7 +89,9 @@ protected:
     // The reference image of this device: "Effects/<Gles2|Gles3>/<name>.png".
     std::string Reference(const std::string& name) const;
     std::string Log() const;
-    int Api() const { return GetParam(); }
+    // The GLES version the run asks for: the parameter, unless a suite
+    // packs more into it.
+    virtual int Api() const { return GetParam(); }
     int Count(const std::string& text) const;
 
     std::vector<std::string> m_Trace;

@@ -1,6 +1,7 @@
 // The effects sample scene: its camera draws a bright star, a ring and two
-// sprites through the bloom (with anamorphic flares) of the first-pass
-// script assembly, its shaders from the scene's own content. The built
+// sprites through the bloom (with anamorphic flares) and the colour
+// correction curves (stored in the scene) of the first-pass script assembly,
+// its shaders from the scene's own content. The built
 // player's -png frame and the frame on each OpenGL ES device match their
 // reviewed references, and no effect reports a missing shader or switches
 // itself off.
@@ -91,6 +92,10 @@ TEST_P(SampleEffectsSceneOnEachDeviceTest, TheStarGlowsIntoTheBackground)
     // lifts the background well above the far corner.
     const int corner = Sum(frame, width, 2, height - 3);
     EXPECT_GT(Sum(frame, width, width / 2, height / 2 - height / 4), corner + 60);
+    // The curves warm the image: the dark blue background comes out with
+    // more red than blue.
+    const size_t cornerAt = (size_t(height - 3) * size_t(width) + 2) * 4;
+    EXPECT_GT(frame[cornerAt], frame[cornerAt + 2]);
     EXPECT_TRUE(MatchesReferenceImage(GetParam() == 2 ? "Sample/effects-sample-gles2.png"
                                                       : "Sample/effects-sample-gles3.png",
                                       frame.data(), width, height, 8));

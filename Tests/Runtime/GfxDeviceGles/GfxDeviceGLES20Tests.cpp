@@ -152,6 +152,26 @@ TEST_F(GLES20DeviceOnMesa, InvalidatingForgetsWhatGLWasToldAndFrontFaceFollowsBo
     EXPECT_EQ(GL_CW, face);
 }
 
+// A new view matrix starts from an identity world matrix, as on the ES 3.0
+// device: drawing in screen space after an object (GL.LoadOrtho sets only
+// the view and projection) must not keep the object's transform.
+TEST_F(GLES20DeviceOnMesa, SettingTheViewMatrixResetsTheWorldMatrix)
+{
+    const float moved[16] = {0.3f, 0, 0, 0, 0, 0.3f, 0, 0, 0, 0, 0.3f, 0, -0.9f, 0.9f, 2.5f, 1};
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    m_Device->SetWorldMatrix(moved);
+    float world[16];
+    m_Device->GetWorldMatrix(world);
+    EXPECT_EQ(world[12], -0.9f);
+    m_Device->SetViewMatrix(identity);
+    m_Device->GetWorldMatrix(world);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(world[i], identity[i]) << i;
+    float worldView[16];
+    m_Device->GetWorldViewMatrix(worldView);
+    EXPECT_EQ(worldView[12], 0.0f);
+}
+
 void Quad(GfxDevice& device, float x0, float y0, float x1, float y1, float z, const float color[4])
 {
     device.ImmediateBegin(2);

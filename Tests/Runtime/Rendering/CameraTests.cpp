@@ -451,6 +451,43 @@ TEST_F(CameraTest, ScreenPointsAtADistanceLieAlongTheForwardAxis)
     }
 }
 
+// A viewport point at a camera depth maps to the camera-space point on the
+// view ray at that depth: the frustum's half extents grow with depth for a
+// perspective camera and stay fixed for an orthographic one.
+TEST_F(CameraTest, ViewportPointsMapToCameraSpaceAtTheirOwnDepth)
+{
+    struct Case
+    {
+        bool orthographic;
+        float nearClip, farClip;
+        float vx, vy, depth;
+    };
+    const Case cases[] = {
+        {false, 0.3f, 1000.0f, 1.0f, 1.0f, 0.3f},     {false, 0.3f, 1000.0f, 0.0f, 0.0f, 5.0f},
+        {false, 0.3f, 1000.0f, 0.25f, 0.75f, 100.0f}, {false, 0.3f, 1000.0f, 1.0f, 0.5f, 1000.0f},
+        {false, 2.0f, 50.0f, 0.9f, 0.1f, 10.0f},      {false, 2.0f, 50.0f, 0.0f, 1.0f, 2.0f * 1.001f},
+        {true, 0.3f, 1000.0f, 1.0f, 1.0f, 5.0f},      {true, 0.3f, 1000.0f, 0.25f, 0.75f, 700.0f},
+    };
+    Camera* camera = MakeCamera("main");
+    camera->SetFov(60.0f);
+    camera->SetOrthographicSize(4.0f);
+    camera->SetAspect(2.0f);
+    const float tanHalf = std::tan(30.0f * 3.14159265f / 180.0f);
+    for (const Case& c : cases)
+    {
+        camera->SetOrthographic(c.orthographic);
+        camera->SetNear(c.nearClip);
+        camera->SetFar(c.farClip);
+        const float halfHeight = c.orthographic ? 4.0f : c.depth * tanHalf;
+        const float halfWidth = halfHeight * 2.0f;
+        const Vector3f p = camera->ViewportToCameraPoint(Vector3f(c.vx, c.vy, c.depth));
+        const float tolerance = 1e-4f * std::max(1.0f, halfWidth);
+        EXPECT_NEAR(p.x, (2 * c.vx - 1) * halfWidth, tolerance) << c.orthographic << " depth " << c.depth;
+        EXPECT_NEAR(p.y, (2 * c.vy - 1) * halfHeight, tolerance) << c.orthographic << " depth " << c.depth;
+        EXPECT_EQ(p.z, c.depth);
+    }
+}
+
 TEST_F(CameraTest, RaysOfOrthographicAndDegenerateCameras)
 {
     Camera* camera = MakeCamera("main");

@@ -6,6 +6,7 @@
 // The light meshes are the built-in resources, written here into the
 // resource file the player would read.
 #include "Runtime/GfxDevice/GfxCapabilities.h"
+#include "Runtime/GfxDevice/GraphicsHelper.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -23,6 +24,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TemporaryRenderTexturePool.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/GfxDeviceGles/EngineOnGlesTarget.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TestGameObjects.h"
@@ -30,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -217,6 +220,18 @@ protected:
         ASSERT_NE(GetBuiltinResourceOfType(Mesh::kClassID, "pyramid.fbx"), nullptr);
     }
 
+    static Shader* MakeShader(const char* fixture)
+    {
+        std::ifstream file(std::string(VELMO_SOURCE_DIR) + "/Tests/Fixtures/Rendering/" + fixture);
+        std::stringstream text;
+        text << file.rdbuf();
+        Shader* shader = Object::Produce<Shader>(kMemBaseObjectId);
+        LogCapture log;
+        EXPECT_TRUE(shader->SetScript(text.str())) << log.Text();
+        EXPECT_TRUE(shader->IsSupported()) << log.Text();
+        return shader;
+    }
+
     Material* MakeMaterial(const char* fixture)
     {
         std::ifstream file(std::string(VELMO_SOURCE_DIR) + "/Tests/Fixtures/Rendering/" + fixture);
@@ -257,11 +272,27 @@ protected:
         return light;
     }
 
-    std::vector<uint8_t> RenderFrame()
+    // Fills the camera's target with one colour and the far depth, as a
+    // frame drawn before would have left it.
+    void FillOutput(float r, float g, float b)
+    {
+        SetActiveRenderTexture(m_Output, 0, -1, 0);
+        GetGfxDevice().SetViewport(0, 0, kSize, kSize);
+        const float color[4] = {r, g, b, 1};
+        GraphicsHelper::Clear(7, color, 1.0f, 0);
+        SetActiveRenderTexture(nullptr, 0, -1, 0);
+    }
+
+    // Renders the camera alone, through the replacement shader when one is
+    // given.
+    std::vector<uint8_t> RenderFrame(Shader* replacement = nullptr)
     {
         Renderer::UpdateQueuedRenderers();
         LogCapture log;
-        RenderAllCameras();
+        if (replacement != nullptr)
+            m_Camera->RenderOnDemand(Camera::kRenderToTarget, replacement, "");
+        else
+            RenderAllCameras();
         EXPECT_EQ(log.Text(), "");
         EXPECT_EQ(GetTemporaryRenderTexturePool()->GetHandedOutCount(), 0u) << "every temporary went back";
         SetActiveRenderTexture(m_Output, 0, -1, 0);
@@ -352,6 +383,47 @@ TEST_P(DeferredOnEachDevice, ASpotLightLightsTheGroundUnderItsCone)
     spot->SetIntensity(4);
     const std::vector<uint8_t> pixels = RenderFrame();
     EXPECT_TRUE(MatchesReferenceImage(Reference("deferred_spot"), pixels.data(), kSize, kSize, 3));
+}
+
+// The spot light's cookie shapes its light: one opaque half of the cookie
+// lights its half of the cone, the clear half leaves the ground dark.
+TEST_P(DeferredOnEachDevice, ASpotLightsCookieShapesItsLight)
+{
+    Light* spot = MakeLight(kLightSpot, Vector3f(1, 6, 0), Vector3f(1.5707964f, 0, 0), 0);
+    spot->SetRange(12);
+    spot->SetSpotAngle(40);
+    spot->SetIntensity(4);
+    const std::vector<uint8_t> plain = RenderFrame();
+
+    Texture2D* cookie = Object::Produce<Texture2D>(kMemTexture);
+    cookie->Reset();
+    ASSERT_TRUE(cookie->InitTexture(16, 16, kTexFormatRGBA32, 0, 1));
+    cookie->GetSettingsForWriting().m_FilterMode = 0;
+    cookie->GetSettingsForWriting().m_WrapMode = 1;
+    uint8_t* p = cookie->GetImageDataForWriting();
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x, p += 4)
+        {
+            p[0] = p[1] = p[2] = 255;
+            p[3] = x < 8 ? 255 : 0;
+        }
+    cookie->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
+    spot->SetCookie(cookie);
+    const std::vector<uint8_t> shaped = RenderFrame();
+    EXPECT_TRUE(MatchesReferenceImage(Reference("deferred_spot_cookie"), shaped.data(), kSize, kSize, 3));
+    // Across the cone's middle row: one side as without the cookie, the
+    // other dark.
+    int same = 0, dark = 0;
+    for (int x = 0; x < kSize; ++x)
+    {
+        const int before = At(plain, x, 34)[0], after = At(shaped, x, 34)[0];
+        if (before > 60 && std::abs(before - after) <= 3)
+            ++same;
+        if (before > 60 && after < 10)
+            ++dark;
+    }
+    EXPECT_GT(same, 3);
+    EXPECT_GT(dark, 3);
 }
 
 TEST_P(DeferredOnEachDevice, ALightLeavesTheLayersItExcludesUnlitButAFifthExcludedLayerHasNoBit)
@@ -471,6 +543,68 @@ TEST_P(DeferredOnEachDevice, APointLightShadowsTheGroundUnderTheCaster)
     EXPECT_TRUE(MatchesReferenceImage(Reference("deferred_shadow_point"), pixels.data(), kSize, kSize, 3));
     EXPECT_LT(At(pixels, 28, 34)[0], 10);
     EXPECT_GT(At(pixels, 44, 34)[0], 80);
+}
+
+// A camera over part of its target draws only there: the rest keeps what
+// was drawn before, and inside, the image is the forward path's.
+TEST_P(DeferredOnEachDevice, APartialViewportDrawsOnlyItsOwnPartOfTheTarget)
+{
+    MakeLight(kLightDirectional, Vector3f(0, 10, 0), Vector3f(1.0471976f, 0.5f, 0), 0);
+    m_Camera->SetNormalizedViewportRect(Rectf(0.25f, 0.125f, 0.5f, 0.625f));
+    FillOutput(0, 1, 0);
+    const std::vector<uint8_t> deferred = RenderFrame();
+    EXPECT_TRUE(
+        MatchesReferenceImage(Reference("deferred_partial_viewport"), deferred.data(), kSize, kSize, 3));
+    // Rows from the top: the viewport spans rows 16 to 55 and columns 16 to
+    // 47.
+    const std::array<int, 2> outsidePoints[] = {{2, 2}, {61, 61}, {8, 32}, {56, 32}, {32, 8}, {32, 60}};
+    for (const std::array<int, 2>& xy : outsidePoints)
+    {
+        const uint8_t* outside = At(deferred, xy[0], xy[1]);
+        EXPECT_TRUE(outside[0] < 3 && outside[1] > 252 && outside[2] < 3) << xy[0] << ", " << xy[1];
+    }
+    EXPECT_GT(At(deferred, 20, 20)[2], 70) << "the background inside";
+    m_Camera->SetRenderingPathSetting(kRenderPathForward);
+    FillOutput(0, 1, 0);
+    const std::vector<uint8_t> forward = RenderFrame();
+    EXPECT_LE(MaxDifference(deferred, forward), 6);
+}
+
+// Clearing nothing keeps the image and depth drawn before wherever no object
+// covers them, as the forward path does.
+TEST_P(DeferredOnEachDevice, ACameraThatClearsNothingDrawsOverThePreviousImage)
+{
+    MakeLight(kLightDirectional, Vector3f(0, 10, 0), Vector3f(1.0471976f, 0.5f, 0), 0);
+    m_Camera->SetClearFlags(kCameraClearNothing);
+    FillOutput(0, 1, 0);
+    const std::vector<uint8_t> deferred = RenderFrame();
+    EXPECT_TRUE(At(deferred, 32, 2)[1] > 252 && At(deferred, 32, 2)[2] < 3) << "above the ground";
+    EXPECT_GT(At(deferred, 32, 48)[0], 60) << "the lit ground";
+    m_Camera->SetRenderingPathSetting(kRenderPathForward);
+    FillOutput(0, 1, 0);
+    const std::vector<uint8_t> forward = RenderFrame();
+    EXPECT_LE(MaxDifference(deferred, forward), 6);
+}
+
+// A deferred camera rendered with a replacement shader draws every object
+// with the replacement's subshader in the deferred passes: a replacement
+// with pre-pass passes lights even an object whose own shader is forward
+// only, and one without them draws nothing there, with no forward fallback.
+TEST_P(DeferredOnEachDevice, AReplacementShaderDrawsOnlyThroughItsOwnPrePassPasses)
+{
+    MakeLight(kLightDirectional, Vector3f(0, 10, 0), Vector3f(1.0471976f, 0.5f, 0), 0);
+    const std::vector<uint8_t> own = RenderFrame();
+    m_Caster->SetMaterial(0, MakeMaterial("Shadowed.shader")->GetInstanceID());
+    const std::vector<uint8_t> replaced = RenderFrame(MakeShader("PrePassLit.shader"));
+    EXPECT_LE(MaxDifference(own, replaced), 1);
+
+    const std::vector<uint8_t> forwardOnly = RenderFrame(MakeShader("OpaqueColor.shader"));
+    for (int y = 0; y < kSize; y += 7)
+        for (int x = 0; x < kSize; x += 7)
+        {
+            const uint8_t* p = At(forwardOnly, x, y);
+            EXPECT_TRUE(p[0] < 3 && p[1] < 3 && p[2] > 70) << "only the background at " << x << ", " << y;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DeferredOnEachDevice, ::testing::Values(2, 3),

@@ -1,6 +1,7 @@
 // Script fields written into a serialized file by the writer tool and loaded
 // by the persistent manager into a fresh scene; their type tree; files
 // damaged in each field shape.
+#include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -1048,6 +1049,115 @@ TEST_F(ScriptFieldDamageTest, GradientFieldsAreWrittenAndReadAsTheGradientsOwnFo
     const TypeTree* element = FindTypeTreeNodeByPath(tree, "tints.Array.data");
     ASSERT_NE(element, nullptr);
     EXPECT_EQ(element->m_Type, "GradientNEW");
+}
+
+namespace
+{
+::AnimationCurve* NativeOf(VelmoEngine::AnimationCurve* curve)
+{
+    return curve != nullptr ? static_cast<::AnimationCurve*>(curve->m_Ptr) : nullptr;
+}
+
+VelmoEngine::AnimationCurve* NewCurve()
+{
+    return nabrix::New<VelmoEngine::AnimationCurve>(
+        static_cast<nabrix::ArrayOf<VelmoEngine::Keyframe>*>(nullptr));
+}
+
+// Two keys, (0, 0) rising to (1, 2), repeating after its end.
+::AnimationCurve TwoKeys()
+{
+    ::AnimationCurve value;
+    Keyframe keys[2];
+    keys[0].time = 0;
+    keys[0].value = 0;
+    keys[0].inSlope = keys[0].outSlope = 1;
+    keys[1].time = 1;
+    keys[1].value = 2;
+    keys[1].inSlope = 3;
+    keys[1].outSlope = 4;
+    value.Assign(keys, keys + 2);
+    value.SetPostInfinity(kCurveWrapRepeat);
+    return value;
+}
+
+// The curve's stream form: the key count, each key's time, value and
+// slopes, then the two wrap modes.
+void CurveBytes(ScriptFieldBytes& b, const ::AnimationCurve& value)
+{
+    b.Count(value.GetKeyCount());
+    for (const Keyframe& key : value.GetKeys())
+        b.Floats({key.time, key.value, key.inSlope, key.outSlope});
+    b.Int(value.GetPreInfinity());
+    b.Int(value.GetPostInfinity());
+}
+
+std::string KeysOf(const ::AnimationCurve* curve)
+{
+    if (curve == nullptr)
+        return "none";
+    std::string text;
+    for (const Keyframe& key : curve->GetKeys())
+        text += std::to_string(int(key.time)) + ":" + std::to_string(int(key.value)) + " ";
+    return text + std::to_string(curve->GetPreInfinity()) + "/" + std::to_string(curve->GetPostInfinity());
+}
+} // namespace
+
+TEST_F(ScriptFieldDamageTest, CurveFieldsAreWrittenAndReadAsTheCurvesKeysAndWrapModes)
+{
+    ::ScriptBehaviour* behaviour = AddScript(*MakeGameObject("Curved"), GameClass("Curved"));
+    ASSERT_NE(behaviour, nullptr);
+    Curved* curved = reinterpret_cast<Curved*>(behaviour->GetInstance());
+    curved->before = 11;
+    curved->curve = NewCurve();
+    *NativeOf(curved->curve) = TwoKeys();
+    curved->curves = MakeArray<VelmoEngine::AnimationCurve*>({nullptr, NewCurve()});
+    curved->after = 22;
+
+    ScriptFieldBytes expected;
+    expected.Reference(behaviour->GetGameObject().GetInstanceID(), 0);
+    expected.Byte(1);
+    expected.Reference(behaviour->GetScript().GetInstanceID(), 0);
+    expected.String("");
+    expected.Int(11);
+    CurveBytes(expected, TwoKeys());
+    expected.Count(2);
+    CurveBytes(expected, ::AnimationCurve()); // a null element is written as a new curve: no keys
+    CurveBytes(expected, ::AnimationCurve());
+    expected.Int(22);
+    EXPECT_EQ(WriteObjectToBytes(*behaviour), expected.Bytes());
+    EXPECT_EQ(curved->curves->Items()[0], nullptr) << "writing leaves a null curve null";
+
+    // Reading fills the curve the field holds; null fields and elements get new ones.
+    VelmoEngine::AnimationCurve* held = curved->curve;
+    *NativeOf(held) = ::AnimationCurve();
+    curved->curves = nullptr;
+    curved->before = curved->after = 0;
+    bool failed = true;
+    EXPECT_EQ(ReadObjectFromBytes(*behaviour, expected.Bytes(), &failed), expected.Bytes().size());
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(curved->curve, held);
+    EXPECT_EQ(KeysOf(NativeOf(held)), "0:0 1:2 2/" + std::to_string(kCurveWrapRepeat));
+    EXPECT_FLOAT_EQ(NativeOf(held)->Evaluate(1.5f), NativeOf(held)->Evaluate(0.5f)) << "it repeats";
+    ASSERT_NE(curved->curves, nullptr);
+    ASSERT_EQ(curved->curves->Length(), 2);
+    EXPECT_EQ(KeysOf(NativeOf(curved->curves->Items()[0])), "2/2");
+    EXPECT_EQ(curved->after, 22) << "the fields after a curve stay in step";
+
+    // The type tree describes the curve with its own nodes.
+    TypeTree tree;
+    BuildObjectTypeTree(*behaviour, tree);
+    const TypeTree* node = FindTypeTreeNodeByPath(tree, "curve");
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->m_Type, "AnimationCurve");
+    const TypeTree* key = FindTypeTreeNodeByPath(tree, "curve.m_Curve.Array.data");
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->m_Type, "Keyframe");
+    EXPECT_NE(FindTypeTreeNodeByPath(tree, "curve.m_Curve.Array.data.outSlope"), nullptr);
+    EXPECT_NE(FindTypeTreeNodeByPath(tree, "curve.m_PostInfinity"), nullptr);
+    const TypeTree* element = FindTypeTreeNodeByPath(tree, "curves.Array.data");
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->m_Type, "AnimationCurve");
 }
 
 TEST_F(ScriptFieldDamageTest, SerializationCallbacksRunOncePerTransferAroundTheFields)

@@ -172,6 +172,14 @@ NABRIX_DEFINE_CLASS(FieldTests::Pong, System::Object, FIELD_GAME_, "FieldTests",
     b.Flags(nabrix::kTypeAttrSerializable);
     b.Field<&FieldTests::Pong::ping>("ping");
 }
+NABRIX_DEFINE_CLASS(FieldTests::Curved, VelmoEngine::ScriptBehaviour, FIELD_GAME_, "", "Curved")
+{
+    using FieldTests::Curved;
+    b.Field<&Curved::before>("before");
+    b.Field<&Curved::curve>("curve");
+    b.Field<&Curved::curves>("curves");
+    b.Field<&Curved::after>("after");
+}
 NABRIX_DEFINE_CLASS(FieldTests::Shaded, VelmoEngine::ScriptBehaviour, FIELD_GAME_, "", "Shaded")
 {
     using FieldTests::Shaded;

@@ -4,6 +4,7 @@
 // byte, the engine's value types, engine-object references, a nested
 // serializable struct and class, and arrays and List<T> of each; plus fields
 // that must not be serialized.
+#include "Managed/VelmoEngine/Animation.h"
 #include "Managed/VelmoEngine/Events.h"
 #include "Managed/VelmoEngine/Geometry.h"
 #include "Managed/VelmoEngine/Gradient.h"
@@ -217,6 +218,16 @@ struct Shaded : VelmoEngine::ScriptBehaviour
     int32_t before;
     Ref<VelmoEngine::Gradient> tint;
     Ref<Array<VelmoEngine::Gradient*>> tints;
+    int32_t after;
+};
+
+// Curves between two ints, and an array of curves.
+struct Curved : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(Curved);
+    int32_t before;
+    Ref<VelmoEngine::AnimationCurve> curve;
+    Ref<Array<VelmoEngine::AnimationCurve*>> curves;
     int32_t after;
 };
 

@@ -7,6 +7,7 @@
 
 #include "Managed/VelmoEngine.UI/HorizontalOrVerticalLayoutGroup.h"
 
+#include "Managed/Effects/ColorEffects.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Core/FileUtilities.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/PixelImage.h"
+#include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/Sprite.h"
 #include "Runtime/Objects/GameObject.h"
@@ -37,6 +39,8 @@
 #include "Tests/Support/SceneFolderTeardown.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 #include <cmath>
 #include <cstdlib>
@@ -801,6 +805,74 @@ TEST_F(ContentBuilderTest, AScriptsOffsetFieldIsWrittenFromTheSource)
     UnloadScriptedScene(manager, previousImages);
 }
 } // namespace
+
+// A curve field of a script (the colour curves of the first-pass effects)
+// is written from its keys, given in field order or by name, with its wrap
+// modes; a bad key fails the build naming the field.
+TEST_F(ContentBuilderTest, AScriptsCurveFieldIsWrittenFromTheSource)
+{
+    InitializeScriptingRuntime();
+    const std::vector<nabrix::Image*> previousImages = GetScriptingAssemblyImages();
+    ScriptRuntimeManager* manager =
+        LoadScriptingManager("VelmoEngine.dll", "Assembly-VelmoScript-firstpass.dll");
+    const char* source = R"({"file": "FILE", "objects": [
+      {"name": "Script", "class": "ScriptAsset", "id": 1,
+       "fields": {"m_ClassName": "ColorCorrectionCurves", "m_Namespace": "",
+                  "m_AssemblyName": "Assembly-VelmoScript-firstpass.dll"}},
+      {"name": "Eye", "class": "GameObject", "id": 2, "fields": {"m_IsActive": true},
+       "components": [{"class": "Transform", "id": 3}, {"class": "Camera", "id": 5},
+                      {"class": "ScriptBehaviour", "name": "Curves", "id": 4,
+                       "fields": {"m_Script": "Script", "saturation": 1.5, FIELDS}}]}]})";
+    struct Case
+    {
+        const char* what;
+        const char* fields;
+        const char* keys;    // time:value per key, then pre/post wrap; empty when the build fails
+        const char* message; // empty: builds
+    };
+    const Case cases[] = {
+        {"keys in field order", R"("redChannel": {"m_Curve": [[0, 0.2, 1, 1], [1, 0.8, 1, 1]]})",
+         "0:0.2 1:0.8 2/2", ""},
+        {"keys by name and wrap modes",
+         R"("redChannel": {"m_Curve": [{"time": 0.5, "value": 1}], "m_PreInfinity": 1, "m_PostInfinity": 0})",
+         "0.5:1 1/0", ""},
+        {"no curve given", R"("mode": 0)", "2/2", ""},
+        {"a key of the wrong type", R"("redChannel": {"m_Curve": [[0, "high", 1, 1]]})", "",
+         "object \"Curves\": field \"redChannel.m_Curve"},
+        {"an unknown part", R"("redChannel": {"m_Keys": []})", "",
+         "field \"redChannel.m_Keys\": unknown field of AnimationCurve"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string file = "level" + std::to_string(&c - cases);
+        std::string text = source;
+        text.replace(text.find("FILE"), 4, file);
+        text.replace(text.find("FIELDS"), 6, c.fields);
+        Source("level.json", text);
+        std::string error;
+        const bool built = Build(error);
+        ASSERT_EQ(built, *c.message == 0) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        if (!built)
+            continue;
+        LogCapture log;
+        auto* behaviour = Load<::ScriptBehaviour>(file.c_str(), 4);
+        ASSERT_NE(behaviour, nullptr) << log.Text();
+        auto* curves = reinterpret_cast<Effects::ColorCorrectionCurves*>(behaviour->GetInstance());
+        ASSERT_NE(curves, nullptr) << log.Text();
+        EXPECT_EQ(curves->saturation, 1.5f);
+        ASSERT_NE(curves->redChannel.Get(), nullptr);
+        const auto* native = static_cast<const ::AnimationCurve*>(curves->redChannel->m_Ptr);
+        ASSERT_NE(native, nullptr);
+        std::ostringstream keys;
+        for (const Keyframe& key : native->GetKeys())
+            keys << key.time << ":" << key.value << " ";
+        keys << native->GetPreInfinity() << "/" << native->GetPostInfinity();
+        EXPECT_EQ(keys.str(), c.keys);
+    }
+    UnloadScriptedScene(manager, previousImages);
+}
 
 namespace
 {
