@@ -482,6 +482,28 @@ TEST_F(AnimatorTest, SameTransformsAndEventsWithNoOneOrAllWorkers)
     }
 }
 
+TEST_F(AnimatorTest, WorldPositionsBelowAnimatedTransformsFollowThePose)
+{
+    // A bound leaf settles in its job; a bound transform with a child is
+    // left for the main thread's walk. Both must drop their cached world
+    // matrices, or the world positions read after the frame are stale.
+    AnimatorController* controller = Switch();
+    Rig leafRig = MakeRig(controller);
+    Rig parentRig = MakeRig(controller);
+    Velmo::GameObject* below = MakeGameObject("Below");
+    below->GetTransform()->SetParent(parentRig.child->GetTransform());
+    below->GetTransform()->SetLocalPosition(Vector3f(0, 2, 0));
+    RunFrame(0.2);
+    EXPECT_EQ(leafRig.child->GetTransform()->GetPosition().x, 1.0f);
+    EXPECT_EQ(below->GetTransform()->GetPosition().x, 1.0f);
+    for (Rig* rig : {&leafRig, &parentRig})
+        rig->animator->SetBool(Animator::StringToHash("IsOn"), true);
+    RunFrame(0.2);
+    EXPECT_EQ(leafRig.child->GetTransform()->GetPosition().x, 5.0f);
+    EXPECT_EQ(below->GetTransform()->GetPosition().x, 5.0f);
+    EXPECT_EQ(below->GetTransform()->GetPosition().y, 2.0f);
+}
+
 TEST_F(AnimatorTest, ScriptsWriteParametersByNameQuietly)
 {
     Rig rig = MakeRig(Switch());
