@@ -472,8 +472,9 @@ void Animator::InitializeVisibilityCulling()
         return;
     }
     GatherRenderers(*go->GetTransform());
-    if (m_Renderers.empty())
-        m_Visible = false;
+    // From the renderers alone: a visibility left from another culling mode
+    // would animate an unseen Animator until a renderer next reports.
+    m_Visible = AnyRendererVisible();
 }
 
 void Animator::GatherRenderers(Transform& transform)

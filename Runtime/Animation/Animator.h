@@ -151,6 +151,9 @@ private:
     void WriteSkeletonTransforms();
 
     bool m_Visible = false;
+    // Whether the last pose write left transform changes for the main
+    // thread's walk (its job settles the rest).
+    bool m_TransformChangesLeft = true;
     kinetra::memory::KinetraAllocator m_Allocator;
     // Evaluation objects.
     kinetra::AvatarConstant* m_AvatarConstant = nullptr;

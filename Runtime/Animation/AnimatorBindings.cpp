@@ -20,8 +20,19 @@ std::unordered_map<const Transform*, int>& TransformBindingCounts()
     return counts;
 }
 
+// Changes whenever a count does (main thread only, like the counts); never
+// 0, so a new record's stamp of 0 is always out of date.
+uint32_t g_BindingCountStamp = 1;
+
+void CountChanged()
+{
+    if (++g_BindingCountStamp == 0)
+        g_BindingCountStamp = 1;
+}
+
 void Uncount(Transform* transform)
 {
+    CountChanged();
     auto& counts = TransformBindingCounts();
     auto found = counts.find(transform);
     if (found != counts.end() && --found->second <= 0)
@@ -166,16 +177,44 @@ void WriteTransform(const BoundProperty& bound, const kinetra::ValueArray& value
     }
 }
 
-template <class ShouldWrite>
-void WriteTransforms(const AnimatorGenericBindings& bindings, const kinetra::ValueArray& values,
-                     ShouldWrite should)
+// Called from the Animator's own job too: the record belongs to one
+// Animator, and the counts only change on the main thread between jobs.
+void RefreshSharedTransforms(const AnimatorGenericBindings& bindings)
 {
-    uint32_t counters[4] = {};
-    for (const BoundProperty& bound : bindings.transforms)
+    if (bindings.sharedStamp == g_BindingCountStamp &&
+        bindings.sharedTransforms.size() == bindings.transforms.size())
+        return;
+    bindings.sharedStamp = g_BindingCountStamp;
+    bindings.sharedTransforms.assign(bindings.transforms.size(), 0);
+    bindings.anyShared = false;
+    for (size_t i = 0; i < bindings.transforms.size(); ++i)
     {
+        const BoundProperty& bound = bindings.transforms[i];
+        if (bound.target != nullptr &&
+            GetAnimatorTransformBindingCount(static_cast<Transform*>(bound.target)) > 1)
+        {
+            bindings.sharedTransforms[i] = 1;
+            bindings.anyShared = true;
+        }
+    }
+}
+
+// Writes the entries whose shared flag is `shared`, or every entry when
+// `all`, other than skip.
+void WriteTransforms(const AnimatorGenericBindings& bindings, const kinetra::ValueArray& values,
+                     const Transform* skip, bool all, bool shared)
+{
+    RefreshSharedTransforms(bindings);
+    if (!all && shared && !bindings.anyShared)
+        return;
+    uint32_t counters[4] = {};
+    for (size_t i = 0; i < bindings.transforms.size(); ++i)
+    {
+        const BoundProperty& bound = bindings.transforms[i];
         const uint32_t kind = bound.kind >= 1 && bound.kind <= 3 ? (uint32_t)bound.kind : 0;
         const uint32_t index = counters[kind]++;
-        if (kind != 0 && bound.target != nullptr && should(static_cast<Transform*>(bound.target)))
+        if (kind != 0 && bound.target != nullptr && bound.target != skip &&
+            (all || (bindings.sharedTransforms[i] != 0) == shared))
             WriteTransform(bound, values, index, bindings.hasRectTransform);
     }
 }
@@ -312,6 +351,7 @@ AnimatorGenericBindings* CreateAnimatorGenericBindings(const AnimationSetBinding
         {
             bindings->countedTransforms.push_back(t);
             ++TransformBindingCounts()[t];
+            CountChanged();
         }
     }
     return bindings;
@@ -336,16 +376,30 @@ void DestroyAnimatorGenericBindings(AnimatorGenericBindings* bindings, kinetra::
 void WriteTransformValues(const AnimatorGenericBindings& bindings, const kinetra::ValueArray& values,
                           const Transform* skip, bool skipShared)
 {
-    WriteTransforms(bindings, values,
-                    [&](Transform* t)
-                    { return t != skip && !(skipShared && GetAnimatorTransformBindingCount(t) > 1); });
+    WriteTransforms(bindings, values, skip, !skipShared, false);
 }
 
 void WriteSharedTransformValues(const AnimatorGenericBindings& bindings, const kinetra::ValueArray& values,
                                 const Transform* skip)
 {
-    WriteTransforms(bindings, values,
-                    [&](Transform* t) { return t != skip && GetAnimatorTransformBindingCount(t) > 1; });
+    WriteTransforms(bindings, values, skip, false, true);
+}
+
+bool SettleAnimatorTransformChanges(const AnimatorGenericBindings& bindings, const Transform* skip)
+{
+    // Rect transforms lay out on change: always the main thread's.
+    if (bindings.hasRectTransform)
+        return true;
+    RefreshSharedTransforms(bindings);
+    bool left = false;
+    for (size_t i = 0; i < bindings.transforms.size(); ++i)
+    {
+        Transform* t = static_cast<Transform*>(bindings.transforms[i].target);
+        if (t != nullptr && t != skip && bindings.sharedTransforms[i] == 0 &&
+            !t->SettlePendingChangesOfLeaf())
+            left = true;
+    }
+    return left;
 }
 
 bool HasRootTransformBinding(const AnimatorGenericBindings& bindings)

@@ -44,6 +44,12 @@ struct AnimatorGenericBindings
     // The distinct transforms this record counts as bound (see
     // GetAnimatorTransformBindingCount).
     std::vector<Transform*> countedTransforms;
+    // Which entries of transforms another binding also binds, as of the
+    // binding counts' change stamp sharedStamp: looked up again only after
+    // some binding was created or destroyed, so writes need no map lookup.
+    mutable std::vector<uint8_t> sharedTransforms;
+    mutable uint32_t sharedStamp = 0;
+    mutable bool anyShared = false;
 };
 
 // Depth first from root (path 0); children's paths are names joined by "/".
@@ -61,6 +67,10 @@ void WriteTransformValues(const AnimatorGenericBindings& bindings, const kinetra
 // The shared transforms that a job left (main thread).
 void WriteSharedTransformValues(const AnimatorGenericBindings& bindings, const kinetra::ValueArray& values,
                                 const Transform* skip);
+// From the Animator's job after WriteTransformValues: settles the written
+// transforms (other than skip and shared ones) whose changes concern only
+// themselves; whether SendAnimatorTransformChanges has any left to send.
+bool SettleAnimatorTransformChanges(const AnimatorGenericBindings& bindings, const Transform* skip);
 bool HasRootTransformBinding(const AnimatorGenericBindings& bindings);
 void WriteRootTransformValues(const AnimatorGenericBindings& bindings, const kinetra::ValueArray& values,
                               Transform& root);

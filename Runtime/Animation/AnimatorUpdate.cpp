@@ -11,6 +11,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageIdentifier.h"
+#include "Runtime/Objects/ObjectRemovalStamp.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/TimeManager.h"
@@ -64,7 +65,15 @@ struct PassList
 {
     std::vector<Animator*> animators;
     std::vector<InstanceID> ids;
+    // While no object has left the object map since the list was made,
+    // every listed Animator is alive without a look-up.
+    uint32_t removalStamp = GetLoadedObjectRemovalStamp();
 
+    explicit PassList(size_t capacity)
+    {
+        animators.reserve(capacity);
+        ids.reserve(capacity);
+    }
     void Add(Animator* animator, InstanceID id)
     {
         animators.push_back(animator);
@@ -72,7 +81,21 @@ struct PassList
     }
     bool Alive(size_t i) const
     {
-        return PPtr<Animator>::FromInstanceID(ids[i]).Dereference() == animators[i];
+        return removalStamp == GetLoadedObjectRemovalStamp() ||
+               PPtr<Animator>::FromInstanceID(ids[i]).Dereference() == animators[i];
+    }
+};
+
+// Whether a script run since the check was made destroyed this Animator.
+struct AliveCheck
+{
+    const Animator* animator;
+    InstanceID id;
+    uint32_t removalStamp;
+    bool Alive() const
+    {
+        return removalStamp == GetLoadedObjectRemovalStamp() ||
+               PPtr<Animator>::FromInstanceID(id).Dereference() == animator;
     }
 };
 
@@ -214,12 +237,12 @@ void UpdateAnimatorPasses(Animator* const* animators, size_t count, bool pass1, 
 {
     // Copied before any script runs: Animators that join or leave the
     // manager during the pass do not disturb it.
-    PassList input;
+    PassList input(count);
     for (size_t i = 0; i < count; ++i)
         input.Add(animators[i], animators[i]->GetInstanceID());
     if (pass1)
     {
-        PassList list;
+        PassList list(input.animators.size());
         for (size_t i = 0; i < input.animators.size(); ++i)
             if (input.Alive(i) && input.animators[i]->EnsureObjects())
                 list.Add(input.animators[i], input.ids[i]);
@@ -236,7 +259,7 @@ void UpdateAnimatorPasses(Animator* const* animators, size_t count, bool pass1, 
     }
     if (pass2)
     {
-        PassList visible;
+        PassList visible(input.animators.size());
         for (size_t i = 0; i < input.animators.size(); ++i)
             if (input.Alive(i) && input.animators[i]->EnsureObjects() && input.animators[i]->IsVisible())
                 visible.Add(input.animators[i], input.ids[i]);
@@ -327,12 +350,12 @@ void Animator::FireAnimationEvents()
     // The set's clips are the controller's clip list in effect; a clip that
     // changes or dies makes this Animator drop its objects first, so they
     // are alive while it has them.
-    const InstanceID self = GetInstanceID();
+    const AliveCheck self{this, GetInstanceID(), GetLoadedObjectRemovalStamp()};
     for (uint32_t i = 0;; ++i)
     {
         // Events run scripts: this Animator may lose its objects, or be
         // destroyed, by any of them.
-        if (PPtr<Animator>::FromInstanceID(self).Dereference() != this || !HasObjects())
+        if (!self.Alive() || !HasObjects())
             return;
         const kinetra::ControllerWorkspace* workspace = GetControllerWorkspace();
         if (i >= workspace->m_ClipInfoCount)
@@ -358,13 +381,13 @@ void Animator::ApplyRootMotion()
         return;
     const bool hasRootMotion =
         kinetra::IsHumanAvatar(*m_AvatarConstant) || kinetra::HasRootMotionBone(*m_AvatarConstant);
-    const InstanceID self = GetInstanceID();
+    const AliveCheck self{this, GetInstanceID(), GetLoadedObjectRemovalStamp()};
     if ((go->GetSupportedMessages() & kSupportsOnAnimatorMove) != 0)
     {
         MessageData data;
         go->SendMessage(kOnAnimatorMove, data);
         // The script may have destroyed this Animator or its objects.
-        if (PPtr<Animator>::FromInstanceID(self).Dereference() != this)
+        if (!self.Alive())
             return;
     }
     else if (m_ApplyRootMotion && hasRootMotion)
@@ -402,12 +425,17 @@ void Animator::ApplyBuiltinRootMotion()
 
 void Animator::WritePose()
 {
+    m_TransformChangesLeft = true;
     kinetra::ControllerWorkspace* workspace = GetControllerWorkspace();
     if (workspace == nullptr || !workspace->m_WritePending)
         return;
     workspace->m_WritePending = false;
     if (m_HasTransformHierarchy && m_GenericBindings != nullptr)
-        WriteTransformValues(*m_GenericBindings, *m_AvatarOutput->m_DynamicValues, RootOf(*this), true);
+    {
+        Transform* root = RootOf(*this);
+        WriteTransformValues(*m_GenericBindings, *m_AvatarOutput->m_DynamicValues, root, true);
+        m_TransformChangesLeft = SettleAnimatorTransformChanges(*m_GenericBindings, root);
+    }
     if (kinetra::IsHumanAvatar(*m_AvatarConstant))
     {
         EvaluateHumanoidPose();
@@ -426,21 +454,23 @@ void Animator::FinishWrite(float deltaTime)
     Velmo::GameObject* go = GetGameObjectPtr();
     if (go == nullptr || !go->IsActiveInHierarchy() || !HasObjects())
         return;
-    const InstanceID self = GetInstanceID();
+    const AliveCheck self{this, GetInstanceID(), GetLoadedObjectRemovalStamp()};
     if (m_HasTransformHierarchy)
     {
-        SendAnimatorTransformChanges(*RootOf(*this), *m_GenericBindings);
+        // Shared transforms were written here, after the jobs.
+        if (m_TransformChangesLeft || m_GenericBindings->anyShared)
+            SendAnimatorTransformChanges(*RootOf(*this), *m_GenericBindings);
         if (!m_SkeletonTransforms.empty() && m_AvatarMemory->m_SkeletonPoseOutputReady)
             RootOf(*this)->SendPendingTransformChanged();
     }
     // Property writes may wake scripts (AwakeAfterLoad of the targets).
-    if (PPtr<Animator>::FromInstanceID(self).Dereference() != this || !HasObjects())
+    if (!self.Alive() || !HasObjects())
         return;
     WriteGenericFloatValues(*m_GenericBindings, *m_AvatarOutput->m_DynamicValues);
-    if (PPtr<Animator>::FromInstanceID(self).Dereference() != this || !HasObjects())
+    if (!self.Alive() || !HasObjects())
         return;
     WriteGenericPPtrValues(*m_GenericBindings, *m_AvatarOutput->m_DynamicValues);
-    if (PPtr<Animator>::FromInstanceID(self).Dereference() == this && m_AvatarMemory != nullptr)
+    if (self.Alive() && m_AvatarMemory != nullptr)
         m_AvatarMemory->m_FirstEval = m_AvatarMemory->m_FirstEval && deltaTime == 0;
 }
 

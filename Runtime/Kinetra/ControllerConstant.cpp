@@ -2,6 +2,7 @@
 
 #include "Runtime/Serialization/TypeTree.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -179,9 +180,18 @@ bool ValidateControllerConstant(const ControllerConstant& constant, std::string&
     const uint32_t machines = constant.m_StateMachineArray.size();
     if (!AllSet(constant.m_LayerArray) || !AllSet(constant.m_StateMachineArray))
         return Fail(reason, "a layer or state machine is missing");
+    // Each motion set of a machine is played by one layer: a larger count
+    // (which sizes the machine's records) is damage.
+    const uint32_t layers = constant.m_LayerArray.size();
     for (uint32_t sm = 0; sm < machines; ++sm)
-        if (!ValidateStateMachine(*constant.m_StateMachineArray[sm], sm, clipCount, reason))
+    {
+        const StateMachineConstant& machine = *constant.m_StateMachineArray[sm];
+        if (machine.m_MotionSetCount > std::max<uint32_t>(1, layers))
+            return Fail(reason, "state machine %llu has %llu motion sets for %llu layers", sm,
+                        machine.m_MotionSetCount, layers);
+        if (!ValidateStateMachine(machine, sm, clipCount, reason))
             return false;
+    }
     for (uint32_t l = 0; l < constant.m_LayerArray.size(); ++l)
     {
         const LayerConstant& layer = *constant.m_LayerArray[l];

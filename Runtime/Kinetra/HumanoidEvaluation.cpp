@@ -4,6 +4,10 @@
 #include "Runtime/Kinetra/HumanIK.h"
 #include "Runtime/Kinetra/HumanMath.h"
 #include "Runtime/Kinetra/HumanPoseOps.h"
+#include "Runtime/Kinetra/RootMotion.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace kinetra
 {
@@ -59,6 +63,75 @@ void ApplyFeetPivot(const AvatarInput& input, AvatarMemory& memory, const Avatar
     memory.m_Pivot.w = 0;
 }
 
+namespace
+{
+// The angle vector of a rotation, 2 atan(axis part / w) each (a w of 0 read
+// as 0.000001).
+float4 AngleVector(const float4& q)
+{
+    const float w = q.w == 0 ? 0.000001f : q.w;
+    return {2 * std::atan(q.x / w), 2 * std::atan(q.y / w), 2 * std::atan(q.z / w), 0};
+}
+
+float TangentApproximation(float v)
+{
+    const float v2 = v * v;
+    return (v - 0.0957823f * v * v2) / (1 - 0.4291162f * v2 + 0.009709937f * v2 * v2);
+}
+
+float4 RotationFromAngleVector(const float4& v)
+{
+    auto half = [](float a) { return TangentApproximation(std::clamp(a * 0.5f, -1.5707954f, 1.5707973f)); };
+    return QuatNormalize({half(v.x), half(v.y), half(v.z), 1});
+}
+
+float Length3Exact(const float4& v)
+{
+    return std::sqrt(Dot3(v, v));
+}
+
+// A speed limit: 0 unless above floor, doubled above doubleAbove.
+float SpeedLimit(float limit, float floor, float doubleAbove)
+{
+    if (!(limit > floor))
+        return 0;
+    return limit > doubleAbove ? limit * 2 : limit;
+}
+} // namespace
+
+xform StabilizeFootGoal(const xform& goal, const xform& previous, float avatarMove, float avatarTurn,
+                        float footSpeedT, float footSpeedQ, float deltaTime)
+{
+    if (!(deltaTime > 0))
+        return goal;
+    const float4 inverse = QuatConj(previous.q);
+    float4 dt = RotateVector(inverse, goal.t - previous.t);
+    dt.w = 0;
+    float4 dq = QuatMul(inverse, goal.q);
+    const float distance = Length3Exact(dt);
+    if (distance > 0)
+    {
+        const float speed = distance / deltaTime;
+        const float limit = SpeedLimit(avatarMove / deltaTime + footSpeedT, 0.1f, 1.0f);
+        dt = dt * (std::min(speed, limit) / speed);
+    }
+    float4 angles = AngleVector(dq);
+    const float angle = Length3Exact(angles);
+    if (angle > 0)
+    {
+        const float speed = angle / deltaTime;
+        const float limit = SpeedLimit(avatarTurn / deltaTime + footSpeedQ, 0.17453292f, 1.7453293f);
+        angles = angles * (std::min(speed, limit) / speed);
+        dq = RotationFromAngleVector(angles);
+    }
+    xform result;
+    result.t = previous.t + RotateVector(previous.q, Mul4(previous.s, dt));
+    result.t.w = 0;
+    result.q = QuatNormalize(QuatMul(previous.q, dq));
+    result.s = previous.s;
+    return result;
+}
+
 void PredictAvatarX(const AvatarConstant& avatar, const AvatarOutput& output, const AvatarMemory& memory,
                     AvatarWorkspace& workspace)
 {
@@ -91,11 +164,20 @@ void EvaluateHumanGoals(const AvatarConstant& avatar, const AvatarInput& input, 
     }
     if (!ikOnFeet)
         return;
+    // The avatar's own motion this frame bounds how fast a held foot may go.
+    const bool stabilize = input.m_StabilizeFeet && !memory.m_FirstEval;
+    const xform motion = XformMul(XformInverse(memory.m_AvatarX), workspace.m_PredictedAvatarX);
+    const float avatarMove = Length3Exact(motion.t);
+    const float avatarTurn = Length3Exact(AngleVector(motion.q));
     for (uint32_t g = 0; g < 2; ++g)
     {
         HumanGoal& goal = work.m_GoalArray[g];
         goal.m_WeightT = 1;
         goal.m_WeightR = 1;
+        if (stabilize)
+            goal.m_X = StabilizeFootGoal(goal.m_X, g == 0 ? memory.m_LeftFootX : memory.m_RightFootX,
+                                         avatarMove, avatarTurn, workspace.m_FeetSpeeds[2 * g],
+                                         workspace.m_FeetSpeeds[2 * g + 1], input.m_DeltaTime);
         const float side = (g == 0 ? -1.0f : 1.0f) * human.m_Scale * human.m_FeetSpacing;
         if (side != 0)
         {

@@ -17,7 +17,14 @@ void ApplyFeetPivot(const AvatarInput& input, AvatarMemory& memory, const Avatar
 // m_PredictedAvatarX = m_AvatarX moved by this frame's m_DX.
 void PredictAvatarX(const AvatarConstant& avatar, const AvatarOutput& output, const AvatarMemory& memory,
                     AvatarWorkspace& workspace);
-// Goals in avatar space (into the workspace pose), feet goals when ikOnFeet.
+// A foot goal held near the foot's previous transform: it moves toward the
+// goal no faster than the avatar moved and turned this frame plus the
+// foot's own speeds (translation, rotation) allow.
+xform StabilizeFootGoal(const xform& goal, const xform& previous, float avatarMove, float avatarTurn,
+                        float footSpeedT, float footSpeedQ, float deltaTime);
+// Goals in avatar space (into the workspace pose), feet goals when ikOnFeet
+// (held by StabilizeFootGoal when the input asks and this is not the first
+// evaluation) with the feet spacing added.
 void EvaluateHumanGoals(const AvatarConstant& avatar, const AvatarInput& input, AvatarMemory& memory,
                         AvatarWorkspace& workspace, AvatarOutput& output, bool ikOnFeet);
 void SolveHumanIKPass(const AvatarConstant& avatar, AvatarMemory& memory, AvatarWorkspace& workspace);

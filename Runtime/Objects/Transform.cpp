@@ -368,6 +368,32 @@ struct HierarchyWalkFrame
     int nextChild;
     int mask;
 };
+
+// The transforms a walk has visited. Most walks are small (a few dozen
+// transforms, walked every frame by animation): those are kept in place
+// and searched in order, with no allocation; larger walks spill into a set.
+class VisitedTransforms
+{
+public:
+    bool Insert(Transform* transform)
+    {
+        for (int i = 0; i < m_Count; ++i)
+            if (m_First[i] == transform)
+                return false;
+        if (m_Count < kInPlace)
+        {
+            m_First[m_Count++] = transform;
+            return true;
+        }
+        return m_Rest.insert(transform).second;
+    }
+
+private:
+    static constexpr int kInPlace = 48;
+    Transform* m_First[kInPlace];
+    int m_Count = 0;
+    std::unordered_set<Transform*> m_Rest;
+};
 } // namespace
 
 template <class Enter> void Transform::WalkOwnChildren(int rootMask, Enter enter)
@@ -377,8 +403,9 @@ template <class Enter> void Transform::WalkOwnChildren(int rootMask, Enter enter
         return;
     // Links not yet repaired (a loop, a child listed twice) must not lead the
     // walk to a transform it has visited.
-    std::unordered_set<Transform*> visited;
+    VisitedTransforms visited;
     std::vector<HierarchyWalkFrame> stack;
+    stack.reserve(8);
     stack.push_back({this, 0, rootMask});
     while (!stack.empty())
     {
@@ -390,7 +417,7 @@ template <class Enter> void Transform::WalkOwnChildren(int rootMask, Enter enter
             continue;
         }
         Transform* child = transform->GetChild(frame.nextChild++);
-        if (!transform->IsOwnChild(child) || child == this || !visited.insert(child).second)
+        if (!transform->IsOwnChild(child) || child == this || !visited.Insert(child))
             continue;
         int childMask = 0;
         if (enter(child, frame.mask, childMask))
@@ -453,6 +480,19 @@ void Transform::SendPendingTransformChanged()
                         child->SendTransformChanged(child->m_PendingChangeMask);
                         return false;
                     });
+}
+
+bool Transform::SettlePendingChangesOfLeaf()
+{
+    if (m_PendingChangeMask == 0)
+        return true;
+    // A deep-filled cache counts in a shared total: left to the main thread.
+    if (GetChildrenCount() != 0 || m_SendChangeMessage != 0 || m_CacheValid == 2 ||
+        (m_PendingChangeMask & ~kPositionRotationScaleChanged) != 0)
+        return false;
+    m_PendingChangeMask = 0;
+    m_CacheValid = 0;
+    return true;
 }
 
 void Transform::InvalidateCacheRecursive()

@@ -114,6 +114,12 @@ public:
     void SetLocalRotationIfChanged(const Quaternionf& rotation);
     void SetLocalScaleIfChanged(const Vector3f& scale);
     void SendPendingTransformChanged();
+    // For a job that alone writes this transform: when its pending changes
+    // concern nothing but itself (a leaf no one listens to, with only
+    // position, rotation or scale pending), settles them as
+    // SendPendingTransformChanged would and returns true; otherwise leaves
+    // them for it.
+    bool SettlePendingChangesOfLeaf();
     int GetPendingChangeMask() const { return m_PendingChangeMask; }
     // Exact stores that send and record nothing: an animation writes many
     // transforms and then sends one SendTransformChanged per animated subtree.

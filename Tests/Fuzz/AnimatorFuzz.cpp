@@ -1,28 +1,15 @@
-// libFuzzer target: an AnimatorController and an AnimatorOverrideController
-// read from stored records (the controller constant inside checked as it
-// loads), the override's base chained to the controller or, by a flag of
-// the input, to itself; an Animator plays one of them on a small hierarchy
-// for a few frames of both passes with parameters written from the input.
-// A damaged record must be refused or played harmlessly, never crash.
-// Built only with -DVELMO_FUZZ=ON; run it with scripts/fuzz Animator.
-#include "Runtime/Animation/Animator.h"
-#include "Runtime/Animation/AnimatorController.h"
+// libFuzzer target for the Animator routine (Tests/Support/AnimatorFuzzing.h):
+// controllers and override controllers read from stored records, played by
+// an Animator for a few frames. Built only with -DVELMO_FUZZ=ON; run it with
+// scripts/fuzz Animator.
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MainThread.h"
-#include "Runtime/Objects/BaseObject.h"
-#include "Runtime/Objects/ComponentRequirement.h"
-#include "Runtime/Objects/GameObjectUtility.h"
-#include "Runtime/Objects/Transform.h"
-#include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
-#include "Runtime/Serialization/CacheReader.h"
-#include "Runtime/Serialization/TransferFunctions.h"
-#include "Tests/Support/TestGameObjects.h"
+#include "Tests/Support/AnimatorFuzzing.h"
+#include "Tests/Support/EngineClassesForTesting.h"
 
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
 namespace
 {
@@ -30,83 +17,19 @@ int ConsumeConsoleText(int, const char*, va_list)
 {
     return 0;
 }
-
-void ReadRecord(Object& object, const uint8_t* data, size_t size)
-{
-    std::vector<uint8_t> bytes(data, data + size);
-    uint8_t* block = bytes.data();
-    MemoryCacherReadBlocks reader(&block, (int32_t)bytes.size(), bytes.empty() ? 1 : bytes.size());
-    StreamReadTransfer transfer;
-    transfer.SetupRead(reader, 0, bytes.size());
-    object.VirtualRead(transfer);
-    transfer.EndRead();
-}
-
-// Root with "Child" and "Child/Leaf".
-Velmo::GameObject* MakeHierarchy()
-{
-    Velmo::GameObject* root = MakeTestGameObject("Root", true);
-    Velmo::GameObject* child = MakeTestGameObject("Child", true);
-    Velmo::GameObject* leaf = MakeTestGameObject("Leaf", true);
-    child->GetTransform()->SetParent(root->GetTransform());
-    leaf->GetTransform()->SetParent(child->GetTransform());
-    return root;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Velmo::GameObject* root = []
+    static bool started = []
     {
         SetLogRedirectCallback(&ConsumeConsoleText);
         SetCurrentThreadAsMainThread();
-        Object::StaticInitialize();
-        InitializeEngine();
-        return MakeHierarchy();
+        // With the message table: controllers tell their Animators of changes.
+        StartAllEngineClasses();
+        return true;
     }();
-    // [flags][controller length: 4 bytes][controller][override]
-    if (size < 5)
-        return 0;
-    const uint8_t flags = data[0];
-    uint32_t length = 0;
-    std::memcpy(&length, data + 1, 4);
-    data += 5;
-    size -= 5;
-    if (length > size)
-        length = (uint32_t)size;
-
-    AnimatorController* controller = Object::Produce<AnimatorController>(kMemBaseObjectId);
-    ReadRecord(*controller, data, length);
-    controller->AwakeAfterLoad(0);
-    AnimatorOverrideController* overrider = Object::Produce<AnimatorOverrideController>(kMemBaseObjectId);
-    ReadRecord(*overrider, data + length, size - length);
-    overrider->m_Controller = PPtr<RuntimeAnimatorController>(
-        (flags & 2) != 0 ? static_cast<RuntimeAnimatorController*>(overrider)
-                         : static_cast<RuntimeAnimatorController*>(controller));
-    overrider->AwakeAfterLoad(0);
-
-    auto* animator = static_cast<Animator*>(AddComponent(*root, Animator::kClassID, nullptr, nullptr));
-    animator->m_Controller = PPtr<RuntimeAnimatorController>(
-        (flags & 1) != 0 ? static_cast<RuntimeAnimatorController*>(overrider)
-                         : static_cast<RuntimeAnimatorController*>(controller));
-    animator->m_UpdateMode = (flags >> 2) & 3;
-    animator->m_CullingMode = (flags >> 4) & 1;
-    animator->AwakeAfterLoad(kActivateAwake);
-    Animator* list[] = {animator};
-    for (int frame = 0; frame < 6; ++frame)
-    {
-        const uint8_t byte = size > (size_t)frame ? data[frame] : 0;
-        const int32_t id = (int32_t)(byte * 2654435761u);
-        animator->SetBool(id, (byte & 1) != 0);
-        animator->SetInteger(id, byte);
-        animator->SetTrigger(id);
-        const float dt = frame == 3 ? 0.0f : (float)byte / 64.0f;
-        UpdateAnimatorPasses(list, 1, true, true, dt, dt, nullptr);
-        if (frame == 4 && (flags & 8) != 0)
-            overrider->OnBaseOrClipChanged();
-    }
-    DestroyObjectWithChecks(animator);
-    DestroyObjectWithChecks(overrider);
-    DestroyObjectWithChecks(controller);
+    (void)started;
+    FuzzAnimator(data, size);
     return 0;
 }

@@ -2,6 +2,8 @@
 // renderers under it is seen: the renderer scene's visibility notices (what
 // the cameras' culling sends) start and stop it in the real player loop,
 // and a destroyed renderer leaves the list. Always-animate ignores them.
+// An Animator culled by its renderers keeps its time while unseen and,
+// seen again, catches up at once to the pose it would be showing.
 #include "Runtime/Meshes/BaseRenderer.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Meshes/Renderer.h"
@@ -10,6 +12,7 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Tests/Runtime/Animation/AnimationTestSupport.h"
+#include "Tests/Runtime/Animation/AnimatorTestSupport.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +21,7 @@ namespace
 {
 void PreRegisterCulledAnimationClasses()
 {
-    PreRegisterAnimationClassesForTests();
+    PreRegisterAnimatorClassesForTests();
     PreRegisterEngineClass_MeshFilter();
     PreRegisterEngineClass_MeshRenderer();
     PreRegisterEngineClass_Mesh();
@@ -34,6 +37,7 @@ protected:
         m_PreRegisterMoreClasses = &PreRegisterCulledAnimationClasses;
         ScriptTestFixture::SetUp();
         GetPlayerLoopCallbacks().LegacyAnimationUpdate = &UpdateLegacyAnimations;
+        CreateAnimatorManager();
         RunFrames(3, 0.02);
     }
     // A root whose animation moves it 10 units a second, with a rendered
@@ -114,4 +118,53 @@ TEST_F(AnimationCullingTest, AlwaysAnimateIgnoresTheRenderers)
     Seen(true);
     Seen(false);
     EXPECT_TRUE(MovesInAFrame());
+}
+
+TEST_F(AnimationCullingTest, ACulledAnimatorCatchesUpTheMomentItIsSeen)
+{
+    // Both slide "Body" 10 units a second; one is culled by Body's renderer.
+    AnimationClip* slide = DenseClip("Slide", {PositionBinding("Body")}, {{0, 0, 0}, {10, 0, 0}}, 1, false);
+    kinetra_test::Blob blob;
+    kinetra::StateConstant* state = blob.State("Slide", blob.Tree({blob.Leaf(0)}), {0}, 0);
+    AnimatorController* controller =
+        MakeController("Slide", *blob.Controller({blob.Machine({state})}, {}), {slide});
+    auto actor = [&](const char* name, int cullingMode)
+    {
+        Velmo::GameObject* root = MakeGameObject(name);
+        Velmo::GameObject* body = MakeGameObject("Body");
+        body->GetTransform()->SetParent(root->GetTransform());
+        if (cullingMode == 1)
+            m_Renderer =
+                static_cast<MeshRenderer*>(AddComponent(*body, MeshRenderer::kClassID, nullptr, nullptr));
+        Animator* animator = AddAnimator(*root, controller, 0, cullingMode);
+        return std::make_pair(animator, body->GetTransform());
+    };
+    auto [culled, culledBody] = actor("Culled", 1);
+    auto [always, alwaysBody] = actor("Always", 0);
+    for (int frame = 0; frame < 3; ++frame)
+        RunFrame(0.1);
+    EXPECT_FALSE(culled->IsVisible());
+    EXPECT_EQ(culledBody->GetLocalPosition().x, 0.0f) << "unseen, it writes nothing";
+    EXPECT_GT(alwaysBody->GetLocalPosition().x, 1.0f);
+
+    // Seen between frames: the pose is written now, not a frame later. It
+    // was never written, so this is its first evaluation: pass 1 runs once
+    // more with the frame's delta time, one frame ahead of the other.
+    auto ahead = [&] { return culledBody->GetLocalPosition().x - alwaysBody->GetLocalPosition().x; };
+    Seen(true);
+    EXPECT_TRUE(culled->IsVisible());
+    EXPECT_NEAR(ahead(), 1.0f, 1e-5f);
+    RunFrame(0.1);
+    EXPECT_NEAR(ahead(), 1.0f, 1e-5f);
+
+    // Culled again, its time goes on; seen again, only the pose is written.
+    Seen(false);
+    EXPECT_FALSE(culled->IsVisible());
+    const float held = culledBody->GetLocalPosition().x;
+    RunFrame(0.1);
+    RunFrame(0.1);
+    EXPECT_EQ(culledBody->GetLocalPosition().x, held);
+    Seen(true);
+    EXPECT_NEAR(ahead(), 1.0f, 1e-5f);
+    (void)always;
 }

@@ -427,6 +427,12 @@ TEST_F(AnimatorBindingTest, AnimatorBindingsWriteTheHierarchyAndForgetDestroyedT
     EXPECT_EQ(arm->GetTransform()->GetLocalScale().x, 3.0f);
     DestroyAnimatorGenericBindings(other, allocator);
     EXPECT_EQ(GetAnimatorTransformBindingCount(arm->GetTransform()), 1);
+    // No longer shared: the job writes it again, the main thread does not.
+    values->m_ScaleValues[0] = {4, 4, 4, 0};
+    WriteSharedTransformValues(*bindings, *values, root->GetTransform());
+    EXPECT_EQ(arm->GetTransform()->GetLocalScale().x, 3.0f);
+    WriteTransformValues(*bindings, *values, root->GetTransform(), true);
+    EXPECT_EQ(arm->GetTransform()->GetLocalScale().x, 4.0f);
 
     // Destroyed targets are cleared and skipped.
     DestroyObjectWithChecks(probeComponent);

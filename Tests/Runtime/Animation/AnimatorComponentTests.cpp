@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -403,42 +404,104 @@ TEST_F(AnimatorTest, TransformBoundByTwoAnimatorsIsWrittenInListOrder)
     EXPECT_EQ(X(*shared), 5.0f);
 }
 
-TEST_F(AnimatorTest, SameTransformsWithNoOneOrAllWorkers)
+TEST_F(AnimatorTest, SameTransformsAndEventsWithNoOneOrAllWorkers)
 {
-    AnimatorController* controller = Switch();
+    // Two moving clips with events, crossed by a transition of 0.25 s that
+    // each rig starts at its own frame: blended, changing values.
+    std::vector<GenericBinding> bindings = {PositionBinding("Child")};
+    auto wave = [&](const char* name, float phase)
+    {
+        std::vector<std::vector<float>> frames;
+        for (int f = 0; f < 12; ++f)
+            frames.push_back({std::sin(0.7f * (float)f + phase), std::cos(0.3f * (float)f * phase), phase});
+        AnimationClip* clip = ::DenseClip(name, bindings, frames, 10, true);
+        AddEvent(*clip, 0.15f, "OnTick");
+        AddEvent(*clip, 0.6f, "OnTick");
+        return clip;
+    };
+    AnimationClip* off = wave("Off", 0.5f);
+    AnimationClip* on = wave("On", 2.0f);
+    StateConstant* a = blob.State("Off", blob.Tree({blob.Leaf(0, 1.1f)}), {0}, 0,
+                                  {blob.Transition(1, {blob.Condition(1, "IsOn")}, 0.25f)});
+    StateConstant* b = blob.State("On", blob.Tree({blob.Leaf(1, 1.1f)}), {1}, 1, {}, 1.3f);
+    AnimatorController* controller = MakeController(
+        "Waves", *blob.Controller({blob.Machine({a, b})}, {{"IsOn", kValueBool, 0}}), {off, on});
     std::vector<Rig> rigs;
     std::vector<Animator*> animators;
     for (int i = 0; i < 200; ++i)
     {
         rigs.push_back(MakeRig(controller));
+        AddScript<EventProbe>(*rigs.back().root)->tag = i;
         rigs.back().animator->RemoveFromManager();
         animators.push_back(rigs.back().animator);
     }
+    struct Result
+    {
+        std::vector<Vector3f> positions;
+        std::vector<std::string> events;
+    };
     auto run = [&](JobScheduler* scheduler)
     {
-        for (size_t i = 0; i < rigs.size(); ++i)
+        for (Rig& rig : rigs)
         {
-            rigs[i].animator->ClearObjects();
-            rigs[i].animator->EnsureObjects();
-            rigs[i].animator->SetBool(Animator::StringToHash("IsOn"), i % 3 == 0);
+            rig.animator->ClearObjects();
+            rig.child->GetTransform()->SetLocalPosition(Vector3f(0, 0, 0));
+            rig.animator->EnsureObjects();
         }
-        std::vector<float> xs;
-        for (int frame = 0; frame < 5; ++frame)
+        g_Calls.clear();
+        Result result;
+        for (int frame = 0; frame < 12; ++frame)
         {
-            UpdateAnimatorPasses(animators.data(), animators.size(), true, true, 0.07f * (float)(frame + 1),
-                                 0, scheduler);
+            for (size_t i = 0; i < rigs.size(); ++i)
+                if (frame == (int)(i % 7))
+                    rigs[i].animator->SetBool(Animator::StringToHash("IsOn"), true);
+            UpdateAnimatorPasses(animators.data(), animators.size(), true, true,
+                                 0.035f * (float)(frame % 4 + 1), 0, scheduler);
             for (const Rig& rig : rigs)
-                xs.push_back(X(*rig.child));
+                result.positions.push_back(rig.child->GetTransform()->GetLocalPosition());
         }
-        return xs;
+        result.events.swap(g_Calls);
+        return result;
     };
-    const std::vector<float> none = run(nullptr);
+    const Result none = run(nullptr);
+    ASSERT_EQ(none.positions.size(), 12u * 200u);
+    // The values move, blend, and the events fire.
+    EXPECT_NE(none.positions[0].x, none.positions[200].x);
+    EXPECT_GT(none.events.size(), 200u);
     JobScheduler one(1, 4, 0);
     JobScheduler all(JobScheduler::WorkerCountForProcessors(4), 4, 0);
-    EXPECT_EQ(std::memcmp(none.data(), run(&one).data(), none.size() * sizeof(float)), 0);
-    EXPECT_EQ(std::memcmp(none.data(), run(&all).data(), none.size() * sizeof(float)), 0);
-    EXPECT_EQ(none[0], 5.0f);
-    EXPECT_EQ(none[1], 1.0f);
+    for (JobScheduler* scheduler : {&one, &all})
+    {
+        SCOPED_TRACE(scheduler->GetWorkerCount());
+        const Result other = run(scheduler);
+        ASSERT_EQ(other.positions.size(), none.positions.size());
+        EXPECT_EQ(std::memcmp(none.positions.data(), other.positions.data(),
+                              none.positions.size() * sizeof(Vector3f)),
+                  0);
+        EXPECT_EQ(other.events, none.events);
+    }
+}
+
+TEST_F(AnimatorTest, WorldPositionsBelowAnimatedTransformsFollowThePose)
+{
+    // A bound leaf settles in its job; a bound transform with a child is
+    // left for the main thread's walk. Both must drop their cached world
+    // matrices, or the world positions read after the frame are stale.
+    AnimatorController* controller = Switch();
+    Rig leafRig = MakeRig(controller);
+    Rig parentRig = MakeRig(controller);
+    Velmo::GameObject* below = MakeGameObject("Below");
+    below->GetTransform()->SetParent(parentRig.child->GetTransform());
+    below->GetTransform()->SetLocalPosition(Vector3f(0, 2, 0));
+    RunFrame(0.2);
+    EXPECT_EQ(leafRig.child->GetTransform()->GetPosition().x, 1.0f);
+    EXPECT_EQ(below->GetTransform()->GetPosition().x, 1.0f);
+    for (Rig* rig : {&leafRig, &parentRig})
+        rig->animator->SetBool(Animator::StringToHash("IsOn"), true);
+    RunFrame(0.2);
+    EXPECT_EQ(leafRig.child->GetTransform()->GetPosition().x, 5.0f);
+    EXPECT_EQ(below->GetTransform()->GetPosition().x, 5.0f);
+    EXPECT_EQ(below->GetTransform()->GetPosition().y, 2.0f);
 }
 
 TEST_F(AnimatorTest, ScriptsWriteParametersByNameQuietly)

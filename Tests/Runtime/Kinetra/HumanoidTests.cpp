@@ -846,3 +846,59 @@ TEST(HumanBodyTest, RetargetingSkipsMissingBonesWithoutNaN)
     }
 }
 } // namespace
+
+TEST(FeetStabilisationTest, AHeldFootMovesNoFasterThanItsLimit)
+{
+    // dt 0.1; the goal 0.5 along x (speed 5) or turned 0.4 about y (4 per
+    // second); limits below 0.1 (0.17453292 turning) hold the foot, above 1
+    // (1.7453293) they double. Expected by hand from the formulas.
+    const float sinHalf = (float)std::sin(0.2), cosHalf = (float)std::cos(0.2);
+    const float s45 = (float)std::sqrt(0.5);
+    struct Case
+    {
+        const char* what;
+        xform previous;
+        float4 goalT;
+        float4 goalQ;
+        float move, turn, speedT, speedQ;
+        float4 t;
+        double qy;
+    };
+    xform turned;
+    turned.t = {1, 2, 3, 0};
+    turned.q = {0, 0, s45, s45};
+    turned.s = {2, 2, 2, 1};
+    const float4 none = {0, 0, 0, 1};
+    const float4 yaw = {0, sinHalf, 0, cosHalf};
+    const Case cases[] = {
+        {"no speed holds the foot", xform(), {0.5f, 0, 0, 0}, none, 0, 0, 0, 0, {0, 0, 0, 0}, 0},
+        {"exactly 0.1 still holds it", xform(), {0.5f, 0, 0, 0}, none, 0, 0, 0.1f, 0, {0, 0, 0, 0}, 0},
+        {"foot speed 0.8", xform(), {0.5f, 0, 0, 0}, none, 0, 0, 0.8f, 0, {0.08f, 0, 0, 0}, 0},
+        {"the avatar's own move 0.05", xform(), {0.5f, 0, 0, 0}, none, 0.05f, 0, 0, 0, {0.05f, 0, 0, 0}, 0},
+        {"speed 3 doubles past the goal's", xform(), {0.5f, 0, 0, 0}, none, 0, 0, 3, 0, {0.5f, 0, 0, 0}, 0},
+        {"no turn speed holds the rotation", xform(), {0, 0, 0, 0}, yaw, 0, 0, 0, 0, {0, 0, 0, 0}, 0},
+        {"turn speed 1: a quarter", xform(), {0, 0, 0, 0}, yaw, 0, 0, 0, 1, {0, 0, 0, 0}, std::sin(0.05)},
+        {"turn speed 2 doubles to 4", xform(), {0, 0, 0, 0}, yaw, 0, 0, 0, 2, {0, 0, 0, 0}, std::sin(0.2)},
+        // From a turned, scaled foot: d = (1, 0, 0) in its frame at speed
+        // 10, limited to 6, then scaled by 2 again on the way back.
+        {"a turned, scaled foot", turned, {1, 3, 3, 0}, turned.q, 0, 0, 3, 0, {1, 3.2f, 3, 0}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        xform goal;
+        goal.t = c.goalT;
+        goal.q = c.goalQ;
+        const xform held = StabilizeFootGoal(goal, c.previous, c.move, c.turn, c.speedT, c.speedQ, 0.1f);
+        EXPECT_NEAR(held.t.x, c.t.x, 1e-5);
+        EXPECT_NEAR(held.t.y, c.t.y, 1e-5);
+        EXPECT_NEAR(held.t.z, c.t.z, 1e-5);
+        if (c.previous.q.w == 1)
+            ExpectQuat(held.q, 0, c.qy, 0, std::sqrt(1 - c.qy * c.qy), 1e-5);
+        EXPECT_EQ(held.s.x, c.previous.s.x);
+    }
+    // A frame of no time leaves the goal as it is (no division by zero).
+    xform goal;
+    goal.t = {0.5f, 0, 0, 0};
+    EXPECT_EQ(StabilizeFootGoal(goal, xform(), 0, 0, 0, 0, 0).t.x, 0.5f);
+}

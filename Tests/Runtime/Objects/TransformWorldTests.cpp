@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 using Velmo::GameObject;
 
@@ -228,6 +230,63 @@ TEST_F(TransformWorldTest, ConditionalSettersRecordAndNotifyOnce)
     father->SendPendingTransformChanged();
     EXPECT_EQ(TakeEvents(), std::vector<std::string>{"TC:child:11"});
     EXPECT_EQ(child->GetPendingChangeMask(), 0);
+}
+
+TEST_F(TransformWorldTest, OnlyAnUnwatchedLeafSettlesItsChangesAlone)
+{
+    Transform* father = MakeTransform("father");
+    Transform* leaf = MakeTransform("leaf", father);
+    Transform* watched = MakeTransform("watched", father);
+    Transform* parent = MakeTransform("parent", father);
+    MakeTransform("below", parent);
+    AddProbe(watched->GetGameObject());
+    father->SendPendingTransformChanged();
+    TakeEvents();
+
+    EXPECT_EQ(leaf->GetPosition().x, 0.0f); // fills the cache
+    leaf->SetLocalPositionSilently(Vector3f(4.0f, 0.0f, 0.0f));
+    leaf->AddPendingChanges(kPositionChanged);
+    EXPECT_TRUE(leaf->SettlePendingChangesOfLeaf());
+    EXPECT_EQ(leaf->GetPendingChangeMask(), 0);
+    EXPECT_EQ(leaf->GetPosition().x, 4.0f) << "the cached matrix was dropped";
+
+    // A listener, children or a hierarchy change need the full send.
+    struct Case
+    {
+        Transform* transform;
+        int pending;
+    };
+    for (const Case& c :
+         {Case{watched, kPositionChanged}, Case{parent, kRotationChanged}, Case{leaf, kParentChanged}})
+    {
+        SCOPED_TRACE(c.transform->GetName());
+        c.transform->AddPendingChanges(c.pending);
+        EXPECT_FALSE(c.transform->SettlePendingChangesOfLeaf());
+        EXPECT_EQ(c.transform->GetPendingChangeMask(), c.pending);
+    }
+    father->SendPendingTransformChanged();
+    EXPECT_EQ(TakeEvents(), std::vector<std::string>{"TC:watched:1"});
+}
+
+TEST_F(TransformWorldTest, AWalkOverManyChildrenVisitsEachOnce)
+{
+    // More children than a walk keeps in place before it spills into a set.
+    Transform* father = MakeTransform("father");
+    std::vector<Transform*> children;
+    for (int i = 0; i < 70; ++i)
+    {
+        children.push_back(MakeTransform(("c" + std::to_string(i)).c_str(), father));
+        AddProbe(children.back()->GetGameObject());
+    }
+    father->SendPendingTransformChanged();
+    TakeEvents();
+    for (Transform* child : children)
+        child->AddPendingChanges(kScaleChanged);
+    father->SendPendingTransformChanged();
+    const std::vector<std::string> events = TakeEvents();
+    ASSERT_EQ(events.size(), children.size());
+    for (size_t i = 0; i < children.size(); ++i)
+        EXPECT_EQ(events[i], "TC:c" + std::to_string(i) + ":8");
 }
 
 TEST_F(TransformWorldTest, ChangesReachTheSubtreeOnceWithThePositionBitAdded)

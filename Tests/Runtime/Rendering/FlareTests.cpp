@@ -2,12 +2,16 @@
 // speed, the viewport's edges, the far plane, ignored layers), the cameras'
 // entries as flare layers and cameras come and go, slot reuse, lights
 // registering their flares, and the element images of each texture layout.
+// Occlusion rays go to a recording caster and to 3D physics' own.
 #include "Runtime/Core/IRaycast.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Math/Intersection.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
@@ -193,6 +197,49 @@ TEST_F(FlareTests, AHitBetweenCameraAndSourceHidesTheFlare)
     EXPECT_TRUE(wall.casts.empty());
     EXPECT_EQ((*flares.GetFades(*camera))[size_t(outside)], 0.0f);
     SetIRaycast(nullptr);
+}
+
+TEST_F(FlareTests, ARealColliderBetweenCameraAndSourceHidesTheFlare)
+{
+    // 3D physics registers its ray caster: a box collider of the default
+    // layer halfway to the source hides the flare, one on an ignored layer
+    // or beside the line of sight does not.
+    auto* manager = Object::Produce<PhysicsManager>(kMemBaseObject);
+    manager->Reset();
+    SetManagerInSlot(kPhysicsManagerSlot, manager);
+    manager->AwakeAfterLoad(kDidLoadThreaded);
+    ASSERT_NE(GetIRaycast(), nullptr);
+    Camera* camera = MakeCamera(true);
+    Velmo::GameObject* wall = MakeTestGameObject("wall", true);
+    auto* box = static_cast<BoxCollider*>(AddComponent(*wall, BoxCollider::kClassID, nullptr, nullptr));
+    ASSERT_NE(box, nullptr);
+    box->SetSize(Vector3f(4, 4, 1));
+    struct Case
+    {
+        const char* what;
+        Vector3f wallAt;
+        int wallLayer;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"halfway to the source", {1, 1, 10}, 0, false},
+        {"beyond the source", {1, 1, 30}, 0, true},
+        {"beside the line of sight", {-4, -4, 10}, 0, true},
+        {"on a layer the flare ignores", {1, 1, 10}, 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        wall->GetTransform()->SetPosition(c.wallAt);
+        wall->SetLayer(c.wallLayer);
+        // The flare ignores layers 1 and 2 (mask 6).
+        const int handle = AddSource(Vector3f(1, 1, 20));
+        FlareManager::Get().UpdateFades(*camera);
+        EXPECT_EQ((*FlareManager::Get().GetFades(*camera))[size_t(handle)] > 0.0f, c.shows);
+        FlareManager::Get().DeleteFlare(handle);
+    }
+    DestroyObjectWithChecks(wall);
+    SetManagerInSlot(kPhysicsManagerSlot, nullptr);
 }
 
 TEST_F(FlareTests, CamerasKeepFadesByIdentityWhileTheyLive)
