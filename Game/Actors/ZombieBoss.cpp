@@ -157,12 +157,12 @@ nabrix::Enumerator ZombieManager::CoZombieBossTrack()
         }
         if (isBlock)
         {
-            playerMgr->ExitZombieTurn(get_gameObject());
+            ReportTurnEnd();
             co_return;
         }
         if (++bossTurn >= 2)
         {
-            playerMgr->ExitZombieTurn(get_gameObject());
+            ReportTurnEnd();
             co_return;
         }
         moveTargetMarkControl(false, false);
@@ -244,7 +244,7 @@ nabrix::Enumerator ZombieManager::CoZombieBossPatrol()
             state->curSpot = 0;
             break;
         }
-    playerMgr->ExitZombieTurn(get_gameObject());
+    ReportTurnEnd();
 }
 
 nabrix::Enumerator ZombieManager::CoBossSearch()
@@ -286,14 +286,14 @@ nabrix::Enumerator ZombieManager::CoBossSearch()
                 state->bossWait = false;
                 if (Marks() != nullptr)
                     Marks()->SetTrackingSight(this, true, state->trackX, state->trackY);
-                playerMgr->ExitZombieTurn(get_gameObject());
+                ReportTurnEnd();
                 co_return;
             }
         if (flag)
         {
             if (Marks() != nullptr)
                 Marks()->SetTrackingSight(this, true, state->trackX, state->trackY);
-            playerMgr->ExitZombieTurn(get_gameObject());
+            ReportTurnEnd();
             co_return;
         }
         co_yield nabrix::New<VelmoEngine::WaitForSeconds>(0.1f);
@@ -303,7 +303,7 @@ nabrix::Enumerator ZombieManager::CoBossSearch()
     SetDirectionMark();
     for (int32_t t = 0; t < sightManagers->Length(); ++t)
         (*sightManagers)[t]->SetNormalSight();
-    playerMgr->ExitZombieTurn(get_gameObject());
+    ReportTurnEnd();
 }
 
 void ZombieManager::moveTargetMarkControl(bool isShow, bool isConflict)

@@ -165,7 +165,7 @@ nabrix::Enumerator ZombieManager::CoZombieMove()
         {
             state->returnX = -5.0f;
             state->returnY = -5.0f;
-            playerMgr->ExitZombieTurn(get_gameObject());
+            ReportTurnEnd();
             co_return;
         }
         Face(Opposite(state->_lookDir));
@@ -209,7 +209,7 @@ nabrix::Enumerator ZombieManager::CoZombieMove()
         }
     ShowTrackingShadows();
     LookForPlayer(true);
-    playerMgr->ExitZombieTurn(get_gameObject());
+    ReportTurnEnd();
 }
 
 void ZombieManager::KillCitizen(bool isKilling)

@@ -73,6 +73,8 @@ NABRIX_DEFINE_ENUM(ZombieManager::IdleType, "Game", "", "ZombieManager/IdleType"
 
 NABRIX_DEFINE_CLASS(ZombieState, System::Object, "Game", "", "ZombieState")
 {
+    // A zombie placed in a scene by hand keeps its state as scene data.
+    b.Flags(nabrix::kTypeAttrSerializable);
     b.Field<&ZombieState::_type>("_type");
     b.Field<&ZombieState::_lookDir>("_lookDir");
     b.Field<&ZombieState::_rotDir>("_rotDir");

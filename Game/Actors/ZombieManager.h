@@ -262,6 +262,11 @@ struct ZombieManager : VelmoEngine::ScriptBehaviour
     // starts or renews tracking. Returns whether the player was seen.
     bool LookForPlayer(bool withSound);
     bool OnPlayer();
+    // The end of this zombie's turn, told to the player that counts the
+    // reports: the stage's player, or for a zombie placed by hand in its
+    // scene (no stage set it up) the object its `playerTr` names, which
+    // hears it as the message "ExitZombieTurn".
+    void ReportTurnEnd();
     // After a step: the zombie takes the depth of its new tile; on the
     // player's tile the stage is lost and this returns true (the turn ends
     // there, with no report).

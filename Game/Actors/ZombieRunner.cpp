@@ -86,7 +86,7 @@ nabrix::Enumerator ZombieManager::CoZombieRun()
     if (state->isRun)
     {
         state->isRun = false;
-        playerMgr->ExitZombieTurn(get_gameObject());
+        ReportTurnEnd();
         co_return;
     }
     state->isRun = true;

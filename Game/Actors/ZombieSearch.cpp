@@ -127,7 +127,7 @@ nabrix::Enumerator ZombieManager::CoZombieSearch(bool returnClear)
                           std::fabs(here.y - state->trackY) <= 1.0f;
         if (Marks() != nullptr)
             Marks()->SetTrackingSight(this, true, near, state->trackX, state->trackY);
-        playerMgr->ExitZombieTurn(get_gameObject());
+        ReportTurnEnd();
         co_return;
     }
     StartCoroutine(CoPlayOneShot(SFXZombieIdle2, 0.0f));
@@ -139,7 +139,7 @@ nabrix::Enumerator ZombieManager::CoZombieSearch(bool returnClear)
     SetDirectionMark();
     for (int32_t t = 0; t < sightManagers->Length(); ++t)
         (*sightManagers)[t]->SetRelease();
-    playerMgr->ExitZombieTurn(get_gameObject());
+    ReportTurnEnd();
 }
 
 nabrix::Enumerator ZombieManager::CoZombieSearch()

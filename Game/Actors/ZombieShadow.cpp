@@ -250,14 +250,16 @@ nabrix::Enumerator ZombieManager::CoRenewSight()
     zombieState->returnX = -5.0f;
     zombieState->returnY = -5.0f;
     co_yield nullptr;
-    if (sightManagers.Get() != nullptr)
+    // A zombie placed by hand without sight tiles has nothing to renew.
+    const bool sees = sightManagers.Get() != nullptr && sightManagers->Length() > 0;
+    if (sees)
         SightsOnUnlessCovered(this);
     moveTargetMarkControl(false, false);
-    if (sightManagers.Get() != nullptr)
+    if (sees)
     {
         sList = shadowMgr->GetShadowList(sightManagers, get_transform(), zombieState);
         SwitchOffShadowed(this);
     }
     LookForPlayer(true);
-    playerMgr->ExitZombieTurn(get_gameObject());
+    ReportTurnEnd();
 }

@@ -53,6 +53,17 @@ void GameActors::TrapManager::ShowTrapHit()
 }
 // --- end zombie turn ---
 
+void ZombieManager::ReportTurnEnd()
+{
+    if (playerMgr.Get() == nullptr && VelmoEngine::Object::op_Implicit(playerTr.Get()))
+    {
+        playerTr->get_gameObject()->SendMessage(ZN::Str("ExitZombieTurn"), get_gameObject(),
+                                                VelmoEngine::SendMessageOptions::RequireReceiver);
+        return;
+    }
+    nabrix::Checked(playerMgr.Get())->ExitZombieTurn(get_gameObject());
+}
+
 void ZombieManager::Interchange()
 {
     ZombieState* state = nabrix::Checked(zombieState.Get());
@@ -74,7 +85,7 @@ void ZombieManager::Interchange()
                 continue;
             manager->ShowTrapHit();
             SetSturnByTrap();
-            playerMgr->ExitZombieTurn(get_gameObject());
+            ReportTurnEnd();
             return;
         }
 
@@ -143,7 +154,7 @@ void ZombieManager::Interchange()
             if (sturnCount == 1 && state->_type != EnumType::Boss)
                 wakeUpMark();
             bossQueueStep();
-            playerMgr->ExitZombieTurn(get_gameObject());
+            ReportTurnEnd();
         }
         else
             release(true);
@@ -189,7 +200,7 @@ void ZombieManager::Interchange()
                 }
             }
             bossQueueStep();
-            playerMgr->ExitZombieTurn(get_gameObject());
+            ReportTurnEnd();
         }
         else
             release(false);

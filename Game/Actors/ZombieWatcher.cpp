@@ -41,5 +41,5 @@ nabrix::Enumerator ZombieManager::CoZombieRotation()
     SetDirectionMark();
     ShowTrackingShadows();
     LookForPlayer(true);
-    playerMgr->ExitZombieTurn(get_gameObject());
+    ReportTurnEnd();
 }

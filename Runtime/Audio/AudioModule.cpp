@@ -4,6 +4,7 @@
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/VideoTexture.h"
+#include "Runtime/Core/InitCleanup.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/Core/RuntimeModules.h"
@@ -75,6 +76,25 @@ public:
 };
 
 AudioModule g_AudioModule;
+
+// The frame's audio steps. Modules register once a process, but every
+// player start fills its services afresh, so a later start in the same
+// process mixes (and writes its sound) as the first did.
+void FillAudioServices()
+{
+    PlayerServices& services = GetPlayerServices();
+    services.updateAudio = [] { g_AudioModule.Update(); };
+    services.updateAudioFixed = [] { g_AudioModule.FixedUpdate(); };
+    services.setAudioPaused = [](bool paused) { g_AudioModule.SetPause(paused); };
+    services.updateVideoTextures = [] { g_AudioModule.UpdateVideoTextures(); };
+    services.stopVideoTextures = [] { g_AudioModule.StopVideoTextures(); };
+    services.pauseVideoTextures = [] { g_AudioModule.PauseVideoTextures(); };
+}
+
+struct RegisterAudioServices
+{
+    RegisterAudioServices() { RegisterInitAndCleanup(&FillAudioServices, nullptr, 1); }
+} g_RegisterAudioServices;
 } // namespace
 
 void RegisterAudioRuntimeModule()
@@ -83,11 +103,5 @@ void RegisterAudioRuntimeModule()
     RegisterRuntimeModule({nullptr, nullptr});
     SetIAudio(&g_AudioModule);
     InstallAudioCustomFilterHooks();
-    PlayerServices& services = GetPlayerServices();
-    services.updateAudio = [] { GetIAudio()->Update(); };
-    services.updateAudioFixed = [] { GetIAudio()->FixedUpdate(); };
-    services.setAudioPaused = [](bool paused) { GetIAudio()->SetPause(paused); };
-    services.updateVideoTextures = [] { GetIAudio()->UpdateVideoTextures(); };
-    services.stopVideoTextures = [] { GetIAudio()->StopVideoTextures(); };
-    services.pauseVideoTextures = [] { GetIAudio()->PauseVideoTextures(); };
+    FillAudioServices();
 }

@@ -71,6 +71,12 @@ SPRITES = [
     ("attack", [{"shape": "rect", "rect": [0, 0, 32, 32], "color": "#503232"},
                 {"shape": "star", "centre": [16, 16], "points": 4, "radius": 12, "inner": 4, "color": "#f0c832"}]),
 ]
+# The prototype's zombies stand their posts facing down (watchers without
+# a turn: their state is scene data, as no stage file sets them up) and
+# report the end of each turn to the player.
+ZOMBIE = {"zombieState": {"_type": 1, "_lookDir": 3, "_rotDir": 0, "moveDistance": 1.0,
+                          "returnX": -5.0, "returnY": -5.0},
+          "playerTr": "Player/Transform"}
 SCRIPTS = ["SoundMgr", "StageMgr", "PlayerMgr", "ConflictMgr", "ObjectType", "ZombieManager"]
 SOUNDS = ["Music", "ZombieAlarm", "StageWin", "StagePerfectWin", "StagePlayerDie", "StageZombieAttack",
           "PlayerStep"]
@@ -240,7 +246,7 @@ def stage_scene(name, level):
         objects.append(go("Citizen%d" % (i + 1), [renderer("citizen")], position=(at[0], at[1], 0)))
     for i in range(3):
         objects.append(go("Zombie%d" % (i + 1), [renderer("zombie", order=1), animator(),
-                                                  script("Zombie%d" % (i + 1), "ZombieManager")],
+                                                  script("Zombie%d" % (i + 1), "ZombieManager", ZOMBIE)],
                           position=(6, -1, 0), tag=ZOMBIE_TAG))
     for i, at in enumerate([(1, 4), (3, -1), (5, -1)]):
         objects.append(go("Trap%d" % (i + 1), [renderer("trap")], position=(at[0], at[1], 0.5)))

@@ -43,11 +43,16 @@ struct Seen
     // Whether the animators of player, companion and first zombie hold the
     // parameters the prototype sets (on the first visit).
     bool animatorsTakeParameters = false;
+    // The player's turn and the zombies' reports, at the last frame.
+    bool playerTurn = false, turnWasPassed = false;
+    int32_t zombieCount = -1, flagCount = -1;
+    std::vector<int32_t> groupCounts; // the five conflict groups' counts
 };
 Seen g_Seen;
 // Starts as a returning player: the music object has already started
 // the game once, and the preference names stage 7.
 bool g_Resume = false;
+int32_t g_ResumeStage = 7;
 
 std::string Utf8(System::String* s)
 {
@@ -72,8 +77,20 @@ struct PrototypeWatch : VelmoEngine::ScriptBehaviour
                 if (auto sound = music->GetComponent<GameMapFiles::SoundMgr>(); sound && sound->isStart)
                 {
                     sound->isStart = false;
-                    VelmoEngine::PlayerPrefs::SetInt(ZN::Str("curStage"), 7);
+                    VelmoEngine::PlayerPrefs::SetInt(ZN::Str("curStage"), g_ResumeStage);
                 }
+        if (auto player = VelmoEngine::GameObject::Find(ZN::Str("Player")))
+            if (auto mgr = player->GetComponent<GameMapFiles::PlayerMgr>())
+            {
+                g_Seen.playerTurn = mgr->isPlayerTurn;
+                g_Seen.turnWasPassed = g_Seen.turnWasPassed || !mgr->isPlayerTurn;
+                g_Seen.zombieCount = mgr->zombieCount;
+                g_Seen.flagCount = mgr->flagCount;
+            }
+        if (auto conflicts = VelmoEngine::GameObject::Find(ZN::Str("ConflictMgr")))
+            if (auto mgr = conflicts->GetComponent<GameMapFiles::ConflictMgr>())
+                g_Seen.groupCounts = {mgr->group1._cnt, mgr->group2._cnt, mgr->group3._cnt, mgr->group4._cnt,
+                                      mgr->group5._cnt};
         g_Seen.curStage = VelmoEngine::PlayerPrefs::GetInt(ZN::Str("curStage"), -1);
         auto controller = VelmoEngine::GameObject::Find(ZN::Str("StageMgr"));
         if (!VelmoEngine::Object::op_Implicit(controller.Get()))
@@ -142,6 +159,7 @@ protected:
         GetPlayerServices().loadFirstLevel = &LoadWatchLevel;
         g_Seen = PrototypePlayer::Seen{};
         PrototypePlayer::g_Resume = false;
+        PrototypePlayer::g_ResumeStage = 7;
         GameStage::GameManager::loadedSceneList = nullptr;
     }
 
@@ -254,6 +272,39 @@ TEST_F(PrototypePlayerTest, WalkingToTheCompanionInStageSevenOpensStageEight)
     EXPECT_EQ(g_Seen.playerAtStart[1].x, 0.0f);
     EXPECT_EQ(g_Seen.playerAtStart[1].y, 1.0f);
     EXPECT_TRUE(FrameMatches("Editor/prototype-stage8.png"));
+}
+
+// The zombies of stage 9's design (three, placed by hand in the scene; the
+// start always opens "Stage7", here on the stored number 9) take a turn
+// after every move and attack and each report its end to the player: the
+// attack's turn comes back once all three have reported, each files itself
+// with the conflict groups every turn, and nothing is logged.
+TEST_F(PrototypePlayerTest, EveryZombieOfStageNineReportsEachTurnAndTheTurnComesBack)
+{
+    PrototypePlayer::g_Resume = true;
+    PrototypePlayer::g_ResumeStage = 9;
+    // From (0, 2): down, the attack (its centre 90, 90 from the bottom
+    // left), up twice; none of the tiles holds a zombie or the companion.
+    UseReplay(Walk(20, 1, 880, 718) + Walk(35, 1, 90, 678) + Walk(50, 2, 880, 578));
+    Host().SetFrameLimit(120);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    // The one logged error is the player's own: the prototype has no main
+    // stage controller to take the traps from.
+    const std::string text = log.Text();
+    size_t exceptions = 0;
+    for (size_t at = text.find("Exception"); at != std::string::npos; at = text.find("Exception", at + 1))
+        ++exceptions;
+    EXPECT_EQ(exceptions, 1u) << text;
+    EXPECT_TRUE(log.Contains("at PlayerMgr.Start")) << log.Text();
+    EXPECT_FALSE(log.Contains("ZombieManager")) << log.Text();
+    ASSERT_EQ(g_Seen.scenes, std::vector<std::string>({"Stage7"})) << log.Text();
+    EXPECT_EQ(g_Seen.designs, std::vector<std::string>({"D9"}));
+    EXPECT_EQ(g_Seen.zombieCount, 3);
+    EXPECT_TRUE(g_Seen.turnWasPassed) << "the attack hands the turn to the zombies";
+    EXPECT_TRUE(g_Seen.playerTurn) << "and their reports hand it back";
+    EXPECT_EQ(g_Seen.flagCount, 0);
+    EXPECT_EQ(g_Seen.groupCounts, std::vector<int32_t>({4, 4, 4, 0, 0}));
 }
 
 // Walking onto the zombie of stage 7 loses: the same stage opens again.

@@ -1,5 +1,6 @@
 #include "Tests/Classes/Stage/StageReplaySupport.h"
 
+#include "Game/Actors/BGMManager.h"
 #include "Game/Actors/ZombieManager.h"
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/DataIOManager.h"
@@ -36,6 +37,7 @@ Seen g_Seen;
 int g_Stage = 0;
 int g_KeepAtStep = -1;
 void (*g_Watch)() = nullptr;
+bool g_ThroughLogo = false;
 std::string g_TurnBackAt; // where the player stood as the turn came back
 
 using GameStage::CheckPointManager;
@@ -53,6 +55,7 @@ struct StageReplayBoot : VelmoEngine::ScriptBehaviour
     NABRIX_CLASS_BODY(StageReplayBoot);
     bool wasPlayerTurn;
     int32_t pending; // frames until the returned turn's step is written down
+    bool stageAsked; // through the first scene: the stage was asked for
 
     void Start()
     {
@@ -63,11 +66,17 @@ struct StageReplayBoot : VelmoEngine::ScriptBehaviour
         // A start from the ready popup.
         CheckPointManager::resetCheckPoint = true;
         CheckPointManager::existCheckPoint = false;
-        VelmoEngine::Application::LoadLevel(ZN::Str("Stage"));
+        VelmoEngine::Application::LoadLevel(ZN::Str(g_ThroughLogo ? "Logo" : "Stage"));
     }
 
     void Update()
     {
+        // The first scene has woken its music service: on to the stage.
+        if (g_ThroughLogo && !stageAsked && GameActors::BGMManager::instance.Get() != nullptr)
+        {
+            stageAsked = true;
+            VelmoEngine::Application::LoadLevel(ZN::Str("Stage"));
+        }
         StageManager* m = StageManager::instance.Get();
         if (m == nullptr || m->playerManager.Get() == nullptr)
             return;
@@ -160,6 +169,7 @@ NABRIX_DEFINE_CLASS(StageReplay::StageReplayBoot, VelmoEngine::ScriptBehaviour, 
 {
     b.Field<&StageReplay::StageReplayBoot::wasPlayerTurn>("wasPlayerTurn");
     b.Field<&StageReplay::StageReplayBoot::pending>("pending");
+    b.Field<&StageReplay::StageReplayBoot::stageAsked>("stageAsked");
     b.Method<&StageReplay::StageReplayBoot::Start>("Start");
     b.Method<&StageReplay::StageReplayBoot::Update>("Update");
 }
@@ -216,6 +226,7 @@ void StageReplayPlayerTest::SetUp()
     g_Seen = Seen{};
     g_KeepAtStep = -1;
     g_Watch = nullptr;
+    g_ThroughLogo = false;
 }
 
 void StageReplayPlayerTest::TearDown()
@@ -226,6 +237,7 @@ void StageReplayPlayerTest::TearDown()
     GameData::LocalTextData::instance = nullptr;
     GameStage::GameManager::selectedStageNumber = 0;
     GameStage::StageManager::instance = nullptr;
+    GameActors::BGMManager::instance = nullptr;
     GameStage::CheckPointManager::resetCheckPoint = false;
     GameStage::CheckPointManager::existCheckPoint = false;
     g_Stage = 0;

@@ -49,6 +49,11 @@ extern Seen g_Seen;
 // exists, for a test's own observations; reset by SetUp.
 extern void (*g_Watch)();
 
+// Whether the boot opens the game's first scene ("Logo") before the stage,
+// as a launch does, so the objects it keeps across loads (the music) are
+// there; reset by SetUp.
+extern bool g_ThroughLogo;
+
 // Swipes in the directions of `moves` ('U', 'D', 'L', 'R'; a space skips a
 // slot), one every `every` frames from `first`: a finger down, a move and a
 // lift 70 points on, within the half second a swipe has.

@@ -2,10 +2,14 @@
 // writes it: on the shipped stage 1 the guard of row 5 sees the player and
 // tracks, and from that turn the mix carries the heartbeat, up to its
 // highest level as the guard stands next to the player, through the catch
-// and the fail screen. The test has a program of its own: within one
-// process only the first player run's sound reaches the file.
+// and the fail screen. A launch through the first scene brings the music
+// service, and the detect music follows a zombie's tracking turn into the
+// mix. Each run writes its own file, whatever ran before it in the process.
+#include "Game/Actors/BGMManager.h"
 #include "Game/Actors/SoundManager.h"
 #include "Managed/VelmoEngine/Audio.h"
+#include "Managed/VelmoEngine/Time.h"
+#include "Platform/Host/PlatformHost.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
 // The stage programs' replay support, built into this program too.
 #include "Tests/Classes/Stage/StageReplaySupport.cpp"
@@ -92,5 +96,82 @@ TEST_F(StageHeartbeatPlayerTest, TheWrittenSoundCarriesTheHeartbeatWhileTheGuard
     const double before = Strength(left, 300, 700, 60.0), during = Strength(left, 780, 900, 60.0);
     EXPECT_GT(during, 5.0 * before + 1e-3) << "before " << before << ", during " << during;
     EXPECT_GT(Strength(left, 780, 900, 50.0), 5.0 * Strength(left, 300, 700, 50.0) + 1e-3);
+}
+// The detect music of episode 1 (its loop's root, 415.3 Hz): the frame
+// shown (the mix advances one frame's sound a frame) and the game time at
+// which the music service asked for it, started its loop and had it at
+// full volume.
+constexpr double kDetectHz = 415.30;
+struct Mark
+{
+    long frame = -1;
+    float time = 0.0f;
+};
+Mark g_DetectAsked, g_DetectStarted, g_DetectFull;
+bool g_ThemePlayedInStage = false;
+
+void Note(Mark& mark)
+{
+    if (mark.frame >= 0)
+        return;
+    mark.frame = PlatformHost::Current()->PresentedFrames();
+    mark.time = VelmoEngine::Time::get_time();
+}
+
+void WatchMusic()
+{
+    GameActors::BGMManager* music = GameActors::BGMManager::instance.Get();
+    if (music == nullptr || music->detectSource.Get() == nullptr || music->themeSource.Get() == nullptr)
+        return;
+    if (music->isPlayDetect)
+        Note(g_DetectAsked);
+    if (music->detectSource->get_isPlaying())
+        Note(g_DetectStarted);
+    if (music->detectSource->get_volume() >= 1.0f)
+        Note(g_DetectFull);
+    g_ThemePlayedInStage |= music->themeSource->get_isPlaying();
+}
+
+// Through the first scene: the guard of stage 1 sees the player at the
+// sixth swipe (frame 720) and tracks; the player then stands still, so
+// no further turn comes and the stage goes on. The detect request waits
+// 2 s of game time (the stage runs at its stored time scale), then the
+// detect loop fades in over 2 s: absent from the mix before and during
+// the wait, loud after it.
+TEST_F(StageHeartbeatPlayerTest, TheWrittenSoundCarriesTheDetectMusicAfterTheTrackingTurn)
+{
+    const std::string wav = JoinPath(m_BundleFolder, "detect.wav");
+    EngineSetAudioOutput(false, wav, true);
+    StageReplay::g_ThroughLogo = true;
+    StageReplay::g_Watch = &WatchMusic;
+    g_DetectAsked = g_DetectStarted = g_DetectFull = Mark{};
+    g_ThemePlayedInStage = false;
+    constexpr long frames = 1200;
+    LogCapture log;
+    Run(1, StageReplay::Swipes("UUUUUR", 420, 60), frames, log);
+    EngineSetAudioOutput(false, "", false);
+    EXPECT_FALSE(g_Seen.lost) << g_Seen.lostAt;
+    EXPECT_TRUE(g_ThemePlayedInStage) << "the theme plays on from the first scene";
+    // Asked at the end of the guard's tracking turn; the loop starts 2 s
+    // later and is full within 2 s more.
+    ASSERT_GT(g_DetectAsked.frame, 720) << log.Text();
+    ASSERT_LT(g_DetectAsked.frame, 800) << log.Text();
+    ASSERT_GT(g_DetectStarted.frame, g_DetectAsked.frame);
+    ASSERT_GT(g_DetectFull.frame, g_DetectStarted.frame);
+    EXPECT_NEAR(g_DetectStarted.time - g_DetectAsked.time, 2.0f, 0.05f);
+    EXPECT_LE(g_DetectFull.time - g_DetectStarted.time, 2.05f);
+    const std::vector<double> left = LeftChannel(wav);
+    ASSERT_GE(left.size(), size_t(frames - 60) * 735) << "no sound written to " << wav;
+    // The loop's tone against the mix 15 Hz below it: the heartbeat's
+    // bursts, which start with the tracking turn, spread over both alike.
+    const auto tone = [&](long from, long to)
+    { return Strength(left, from, to, kDetectHz) / (Strength(left, from, to, kDetectHz - 15.0) + 1e-6); };
+    const long asked = g_DetectAsked.frame, started = g_DetectStarted.frame, full = g_DetectFull.frame;
+    const double before = Strength(left, 300, 700, kDetectHz), waiting = tone(asked + 5, started - 5),
+                 playing = tone(full, full + 100), loud = Strength(left, full, full + 100, kDetectHz);
+    EXPECT_GT(loud, 1e-2);
+    EXPECT_LT(before, loud / 20.0) << "before " << before << ", playing " << loud;
+    EXPECT_LT(waiting, 3.0) << waiting;
+    EXPECT_GT(playing, 10.0) << playing;
 }
 } // namespace

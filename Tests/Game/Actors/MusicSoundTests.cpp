@@ -277,5 +277,33 @@ TEST_F(MusicSoundTest, TheDetectMusicComesInAfterTwoSecondsOverAQuietEpisode)
     EXPECT_NEAR(music->detectSource->get_volume(), 1.0f, 1e-4f);
     EXPECT_NEAR(music->episodeSource->get_volume(), 0.1f, 1e-3f) << "the episode goes on quietly under it";
 }
+
+// A theme request while the theme plays at full volume changes its clip
+// through the restart dip: down in tenths every 0.2 s, the clip again from
+// its start, half a second of silence, up in tenths every 0.2 s.
+TEST_F(MusicSoundTest, AThemeRequestAtFullVolumeDipsTheThemeAndBringsItBack)
+{
+    BGMManager* music = Music();
+    music->cutSceneClips = nabrix::ArrayOf<VelmoEngine::AudioClip*>::New(5);
+    music->PlayBGM(BGM::THEME, 2);
+    EXPECT_EQ(music->themeIndex, 2);
+    EXPECT_EQ(Marks(music), "T");
+    Seconds(1.0);
+    EXPECT_NEAR(music->themeSource->get_volume(), 0.5f, 0.11f) << "half way down";
+    Seconds(1.2);
+    EXPECT_EQ(music->themeSource->get_volume(), 0.0f) << "restarted, silent";
+    Seconds(1.4);
+    EXPECT_GT(music->themeSource->get_volume(), 0.2f) << "on the way up";
+    EXPECT_LT(music->themeSource->get_volume(), 0.8f);
+    Seconds(2.0);
+    EXPECT_NEAR(music->themeSource->get_volume(), 1.0f, 1e-4f);
+    // A menu request while the menu plays at full volume changes nothing,
+    // not even the theme.
+    music->menuSource->set_volume(1.0f);
+    music->PlayBGM(BGM::MENU);
+    Seconds(0.5);
+    EXPECT_EQ(Marks(music), "T");
+    EXPECT_NEAR(music->themeSource->get_volume(), 1.0f, 1e-4f);
+}
 } // namespace
 } // namespace ZombieTests
