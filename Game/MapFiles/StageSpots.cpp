@@ -6,13 +6,13 @@
 #include <string>
 
 #include "Game/Actors/BGMManager.h"
-#include "Game/Actors/MemberCalls.h"
 #include "Game/MapFiles/MapFileText.h"
 #include "Game/Screens/StageSelectManager.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine.UI/Button.h"
 #include "Managed/VelmoEngine.UI/Image.h"
 #include "Managed/VelmoEngine.UI/Text.h"
+#include "Managed/VelmoEngine/Animation.h"
 #include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Renderer.h"
@@ -37,19 +37,14 @@ std::optional<int32_t> ParseInt(const std::string& text)
 
 namespace GameMapFiles
 {
-bool PlayAnimationClip(VelmoEngine::Component* animation, String* clip)
+bool PlayAnimationClip(VelmoEngine::Animation* animation, String* clip)
 {
-    bool found = false;
-    System::Object* result = GameActors::CallMemberByName(nabrix::Checked(animation), "Play", 1, clip, found);
-    return found && result != nullptr && *static_cast<bool*>(nabrix::Unbox(result));
+    return nabrix::Checked(animation)->Play(clip);
 }
 
-bool IsAnimationPlaying(VelmoEngine::Component* animation)
+bool IsAnimationPlaying(VelmoEngine::Animation* animation)
 {
-    bool found = false;
-    System::Object* result =
-        GameActors::CallMemberByName(nabrix::Checked(animation), "get_isPlaying", 0, nullptr, found);
-    return found && result != nullptr && *static_cast<bool*>(nabrix::Unbox(result));
+    return nabrix::Checked(animation)->get_isPlaying();
 }
 } // namespace GameMapFiles
 

@@ -7,6 +7,7 @@
 
 namespace VelmoEngine
 {
+struct Animation;
 struct Sprite;
 namespace UI
 {
@@ -30,13 +31,13 @@ struct StageSpotData : VelmoEngine::ScriptBehaviour
     nabrix::Ref<VelmoEngine::UI::Image> clearImage;
     nabrix::Ref<VelmoEngine::UI::Text> textStageID;
     nabrix::Ref<VelmoEngine::UI::Button> button;
-    // The legacy animation components: anything with Play(string) and
-    // isPlaying (called by name).
-    nabrix::Ref<VelmoEngine::Component> ani;
+    // The spot's legacy animations: its hint and arrival clips, and the
+    // press clips of its two pictures.
+    nabrix::Ref<VelmoEngine::Animation> ani;
     nabrix::Ref<Sk2D::sk2dTextMesh> text;
     nabrix::Ref<Sk2D::sk2dTextMesh> nextText;
-    nabrix::Ref<VelmoEngine::Component> pointNormalAni;
-    nabrix::Ref<VelmoEngine::Component> pointClearAni;
+    nabrix::Ref<VelmoEngine::Animation> pointNormalAni;
+    nabrix::Ref<VelmoEngine::Animation> pointClearAni;
     int32_t X;
     int32_t Y;
     nabrix::Ref<String> spotID;
@@ -79,8 +80,8 @@ struct StageEditorManager : VelmoEngine::ScriptBehaviour
     void GUIMakeStageSpot();
 };
 
-// Plays a named clip on a legacy animation component; false when it has no
-// such clip or no Play. Checked: a missing component raises.
-bool PlayAnimationClip(VelmoEngine::Component* animation, String* clip);
-bool IsAnimationPlaying(VelmoEngine::Component* animation);
+// Plays a named clip on a legacy animation; false when it has no such clip.
+// Checked: a missing animation raises.
+bool PlayAnimationClip(VelmoEngine::Animation* animation, String* clip);
+bool IsAnimationPlaying(VelmoEngine::Animation* animation);
 } // namespace GameMapFiles

@@ -10,6 +10,7 @@
 #include "Game/Actors/TrapManager.h"
 #include "Game/Actors/ZombieManager.h"
 #include "Game/Data/BaseTables.h"
+#include "Game/Data/CollectionManager.h"
 #include "Game/Data/MissionManager.h"
 #include "Game/Data/UserData.h"
 #include "Game/Stage/CheckPointArea.h"
@@ -293,10 +294,15 @@ void StageManager::SetLimitTargetPos(float x, float y)
 
 void StageManager::Start()
 {
-    // The stage's three missions (a scene without the mission service has
-    // none to count).
-    if (GameData::MissionManager* missions = GameData::MissionManager::instance.Get();
-        VelmoEngine::Object::op_Implicit(missions))
+    // The worn costume and the stage's three missions (a scene without the
+    // costume or mission service has nothing to dress or count).
+    if (GameData::CostumeManager* costumes = GameData::CostumeManager::instance.Get();
+        VelmoEngine::Object::op_Implicit(costumes))
+        costumes->SetCostume();
+    GameData::MissionManager* missions = GameData::MissionManager::instance.Get();
+    if (!VelmoEngine::Object::op_Implicit(missions))
+        missions = nullptr;
+    if (missions != nullptr)
         missions->SetMission(stageData->_stageID);
     GameActors::KeyManager* keys = GameActors::KeyManager::instance.Get();
     if (keys != nullptr)
@@ -306,8 +312,9 @@ void StageManager::Start()
         bool found = false;
         GameActors::CallMemberByName(missionInGame, "Init", 0, nullptr, found);
     }
+    StartCheckPoints(); // the checkpoint restore
     // The first stage of the first two episodes opens the tutorial until its
-    // first mission is cleared.
+    // first mission is cleared; the time limit waits while it is open.
     const int32_t stage = GameManager::selectedStageNumber;
     if ((stage == 1 || stage == 101) && GameData::DataContainer::stageClearDataInfoTableList.Get() != nullptr)
     {
@@ -318,13 +325,14 @@ void StageManager::Start()
             auto* row = rows->get_Item(i);
             if (CellText(row, "stage_id") == key && CellText(row, "mission1_clear") == "false")
             {
+                if (missions != nullptr)
+                    missions->gameEnd = true;
                 nabrix::Checked(tutorial.Get())->SetActive(true);
                 isShowPopup = true;
                 break;
             }
         }
     }
-    StartCheckPoints(); // checkpoints
 }
 
 void StageManager::SetSort(GameObject* obj)

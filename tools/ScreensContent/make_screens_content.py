@@ -315,7 +315,13 @@ def write_main_menu():
     s.camera([0.08, 0.1, 0.12, 1])
     s.canvas()
     # The download: offline on the shipped data when no server is configured.
-    s.plain("LoadCMS", [behaviour("LoadCMS", "LoadCMS", {})])
+    # Its bar grows from the left end over 199 units, the percentage rides
+    # on its right end and the caption above fades in (shown only while
+    # content arrives from a server).
+    s.plain("LoadCMS", [behaviour("LoadCMS", "LoadCMS",
+                                  {"loadingBar": "LoadingBar", "textPercent": "LoadingPercent/Text",
+                                   "loading": "LoadingCaption/Text", "popupNoNetwork": "PopupNoNetwork",
+                                   "popupUnstableNetwork": "PopupUnstableNetwork"})])
     s.ui("Logo", "Canvas", (0, 150), (560, 300), [image("Logo", "TitleLogo", (1, 1, 1, 0), False)])
     s.ui("Logo2", "Canvas", (0, 150), (600, 320), [image("Logo2", "TitleLogo", (1, 1, 1, 0), False)])
     s.ui("LogoOn", "Canvas", (0, 150), (560, 300), [image("LogoOn", "TitleLogo", (1, 1, 1, 0), False)])
@@ -345,6 +351,10 @@ def write_main_menu():
             name = part + popup
             s.ui(name, "Popup" + popup, (0, y), (560, 100), [text(name, "", 36)])
             popups[name] = name + "/Text"
+    s.ui("LoadingBar", "Canvas", (-99.5, -300), (199, 14), [image("LoadingBar", None, (0.95, 0.75, 0.2, 1), False)],
+         active=False, pivot=(0, 0.5))
+    s.ui("LoadingPercent", "Canvas", (99.5, -270), (200, 40), [text("LoadingPercent", "0.00%", 28)], active=False)
+    s.ui("LoadingCaption", "Canvas", (0, -220), (900, 50), [text("LoadingCaption", "", 32, (1, 1, 1, 0))])
     s.ui("Fade", "Canvas", (0, 0), (1334, 750), [image("Fade", None, (1, 1, 1, 0), False)])
     s.ui("StartButton", "Canvas", (0, -230), (1334, 290),
          [image("StartButton", None, (1, 1, 1, 0)), button("StartButton", "StartButton/ZombieUIButtonSceneChange",

@@ -376,29 +376,36 @@ def main():
                 "materials": [ref("Stage Sprites")]}, name="Stage Sprite Collection/Data")]))
     collection = ref("Stage Sprite Collection/Data")
 
-    # The episode's libraries: every clip an art row can name, one frame of
-    # the row's sprite. Objects, backgrounds and decorations share the clips.
-    clips = {"null": "null", "ExclaMark": "mark", "CanAttack": "bat"}
-    for row in art:
-        sprite, state = row["art_sprite_id"], row["art_state"]
-        if not sprite or sprite.isdigit() or not state:
-            continue
-        clips.setdefault(sprite + "_" + state, sprite)
-        for d in ["left", "right", "up", "down", "none"]:
-            clips.setdefault("%s_%s_%s" % (sprite, state, d), sprite)
-            clips.setdefault("%s_after_%s_%s" % (sprite, state, d), sprite)
-            if row["art_data_type"] in ("item",):
-                for c in range(1, 4):
-                    clips.setdefault("%s_%s_%s_0%d" % (sprite, state, d, c), sprite)
-    # A door fence plays its cycle's clips by these names, whatever its art.
-    for moment in ["to_open", "open", "to_close", "close"]:
-        for edge in ["right", "up"]:
-            clips.setdefault("door_fence_%s_%s" % (moment, edge), "gate")
-    clip_list = [{"name": n, "fps": 10, "loopStart": 0, "wrapMode": 0,
-                  "frames": [{"spriteCollection": collection, "spriteId": sprite_id[s]}]}
-                 for n, s in sorted(clips.items())]
+    # Each episode's libraries: every clip an art row of the episode can
+    # name, one frame of the row's sprite, with the clips the stage plays
+    # by name whatever the episode (the black tile's "null", the marks and
+    # the door fences). A record's library follows its art row's episode,
+    # so a stage of any episode finds its own. Objects, backgrounds and
+    # decorations of an episode share the clips.
+    def episode_clips(episode):
+        clips = {"null": "null", "ExclaMark": "mark", "CanAttack": "bat"}
+        for row in art:
+            sprite, state = row["art_sprite_id"], row["art_state"]
+            if row["art_episode"] != episode or not sprite or sprite.isdigit() or not state:
+                continue
+            clips.setdefault(sprite + "_" + state, sprite)
+            for d in ["left", "right", "up", "down", "none"]:
+                clips.setdefault("%s_%s_%s" % (sprite, state, d), sprite)
+                clips.setdefault("%s_after_%s_%s" % (sprite, state, d), sprite)
+                if row["art_data_type"] in ("item",):
+                    for c in range(1, 4):
+                        clips.setdefault("%s_%s_%s_0%d" % (sprite, state, d, c), sprite)
+        # A door fence plays its cycle's clips by these names, whatever its art.
+        for moment in ["to_open", "open", "to_close", "close"]:
+            for edge in ["right", "up"]:
+                clips.setdefault("door_fence_%s_%s" % (moment, edge), "gate")
+        return [{"name": n, "fps": 10, "loopStart": 0, "wrapMode": 0,
+                 "frames": [{"spriteCollection": collection, "spriteId": sprite_id[s]}]}
+                for n, s in sorted(clips.items())]
+
     libraries = []
-    for e in [1]:
+    for e in range(1, 5):
+        clip_list = episode_clips("ep%d" % e)
         for part in ["object", "bg", "deco"]:
             lib = "animation_ep%d_%s" % (e, part)
             objects.append(go(lib, [transform(), script(lib, "sk2dSpriteAnimation", {"clips": clip_list},
@@ -436,17 +443,26 @@ def main():
         prefabs[name] = ref(name)
         return ref(name)
 
-    # Footprints w x h: one collider per cell, the art stretched over them.
+    # Footprints w x h: the anchor tile is the root's place and the others
+    # lie right of and above it. The colliders, one a cell, sit on a child
+    # of their own at the anchor; the art is a child at the footprint's
+    # centre with its sprite stretched over every cell, so mirroring the
+    # art ("left") turns the picture in place and leaves the cells alone.
     footprints = ["1,1", "1,2", "1,3", "2,1", "2,2", "2,3", "3,1", "3,2", "3,3"]
     obstacles = []
     for fp in footprints:
         w, h = map(int, fp.split(","))
         cells = [((x, y), (0.9, 0.9)) for y in range(h) for x in range(w)]
         name = "Obstacle %dx%d" % (w, h)
-        objects.append(go(name, [transform(children=[name + " Art/Transform"])]))
-        art = art_child(name, name + " Art", "rock", cells, tag=20002)  # "Object": blocks the player's side areas
-        art["components"][0]["fields"]["m_LocalScale"] = [1, 1, 1]
+        objects.append(go(name, [transform(children=[name + " Art/Transform", name + " Cells/Transform"])]))
+        art = art_child(name, name + " Art", "rock", position=((w - 1) / 2, (h - 1) / 2, 0))
+        next(c for c in art["components"] if c.get("name") == name + " Art/Sprite")["fields"]["_scale"] = [w, h, 1]
         objects.append(art)
+        boxes = [transform(father=name + "/Transform")]
+        for k, (offset, size) in enumerate(cells):
+            boxes.append({"class": "BoxCollider2D", "name": "%s Cells/Box%d" % (name, k),
+                          "fields": {"m_IsTrigger": True, "m_Size": list(size), "m_Center": list(offset)}})
+        objects.append(go(name + " Cells", boxes, tag=20002))  # "Object": blocks the player's side areas
         obstacles.append(ref(name))
     edges = [["L"], ["R"], ["U"], ["D"], ["L", "R"], ["L", "U"], ["L", "D"], ["R", "U"], ["R", "D"], ["U", "D"],
              ["L", "R", "U"], ["L", "R", "D"], ["L", "U", "D"], ["R", "U", "D"], ["L", "R", "U", "D"]]

@@ -4,7 +4,9 @@
 // with the click counter and a button); replayed taps on the button count
 // on the screen, and the second tap loads the second level, where a
 // kinematic walker steps over a row of trigger tiles, counting what it
-// enters and leaves, beside a star that counts the taps that reach it.
+// enters and leaves, beside a star that counts the taps that reach it, under
+// a row of the sprite kit's items (a sprite, an animated sprite, a sliced
+// panel and a text mesh).
 #include "Tests/Classes/PlayerFrameRun.h"
 #include "Tests/Support/ImageCompare.h"
 

@@ -8,14 +8,17 @@
 #include "Game/Data/UserData.h"
 #include "Game/Stage/CheckPointManager.h"
 #include "Game/Stage/GameManager.h"
+#include "Game/Stage/SkAnimationManager.h"
 #include "Game/Stage/StageManager.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/Application.h"
 #include "Managed/VelmoEngine/Font.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Object.h"
+#include "Managed/VelmoEngine/Physics2D.h"
 #include "Managed/VelmoEngine/Resources.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Managed/VelmoEngine/Transform.h"
 #include "Platform/Host/PlatformHost.h"
 #include "Runtime/Core/ScriptingRandom.h"
 #include "Runtime/Objects/ComponentRequirement.h"
@@ -30,9 +33,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace StagePlayer
 {
@@ -45,6 +51,10 @@ struct Seen
         specials = 0, bushes = 0, items = 0, citizens = 0, checkpoints = 0;
 };
 Seen g_Seen;
+// The tiles the obstacle colliders cover, "x,y" each, and the names of the
+// episode libraries the scene lacks.
+std::set<std::string> g_ObstacleCells;
+std::vector<std::string> g_MissingLibraries;
 int g_Stage = 0;
 // The names of the fonts the game's resources gave, empty for none.
 std::string g_FontEng, g_FontEtc;
@@ -95,6 +105,21 @@ struct StageBoot : VelmoEngine::ScriptBehaviour
         g_Seen.items = m->itemList->get_Count();
         g_Seen.citizens = m->GetCitizenItemManagers()->get_Count();
         g_Seen.checkpoints = m->GetCheckPointAreas()->get_Count();
+        for (int32_t i = 0; i < m->GetObstacleBoxs()->get_Count(); ++i)
+        {
+            VelmoEngine::BoxCollider2D* box = m->GetObstacleBoxs()->get_Item(i);
+            const VelmoEngine::Vector2 c = box->get_center();
+            const VelmoEngine::Vector3 p = box->get_transform()->TransformPoint({c.x, c.y, 0.0f});
+            g_ObstacleCells.insert(std::to_string((int)std::lround(p.x)) + "," +
+                                   std::to_string((int)std::lround(p.y)));
+        }
+        for (int episode = 1; episode <= 4; ++episode)
+            for (const char* part : {"object", "bg", "deco"})
+            {
+                const std::string name = "animation_ep" + std::to_string(episode) + "_" + part;
+                if (GameStage::SkAnimationManager::instance->GetSk2dSpriteAnimation(ZN::Str(name)) == nullptr)
+                    g_MissingLibraries.push_back(name);
+            }
     }
 };
 } // namespace StagePlayer
@@ -125,6 +150,8 @@ protected:
         GetPlayerServices().loadFirstLevel = &LoadBootLevel;
         TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
         g_Seen = StagePlayer::Seen{};
+        StagePlayer::g_ObstacleCells.clear();
+        StagePlayer::g_MissingLibraries.clear();
     }
 
     void TearDown() override
@@ -144,6 +171,9 @@ struct StageCase
     int stage;
     StagePlayer::Seen expected;
     const char* reference;
+    // Tiles some obstacle's collider covers, and tiles none does.
+    std::vector<const char*> obstacleCells;
+    std::vector<const char*> freeCells;
 };
 
 // The registries of each shipped stage. Obstacle boxes: one per cell of
@@ -151,10 +181,15 @@ struct StageCase
 // The stages are fifteen tiles wide: the columns right of each design are
 // a wall of 1 x 1 rocks (8, 8, 7 and 8 columns of 12, 12, 12 and 14).
 const StageCase kStages[] = {
-    {1, {true, 1, 2, 8 + 96, 7, 0, 0, 0, 0, 0, 0, 2, 1, 1}, "Stage/stage-1.png"},
-    {2, {true, 2, 1, 1 + 96, 2, 4, 0, 2, 0, 0, 0, 2, 1, 2}, "Stage/stage-2.png"},
-    {3, {true, 3, 1, 3 + 84, 7, 0, 3, 2, 1, 0, 0, 1, 0, 0}, "Stage/stage-3.png"},
-    {4, {true, 4, 2, 5 + 112, 0, 0, 0, 0, 0, 4, 2, 2, 1, 1}, "Stage/stage-4.png"},
+    // Stage 1: a 2 x 2 house at 5,2 and a mirrored 2 x 1 rock at 0,9.
+    {1,
+     {true, 1, 2, 8 + 96, 7, 0, 0, 0, 0, 0, 0, 2, 1, 1},
+     "Stage/stage-1.png",
+     {"5,2", "6,2", "5,3", "6,3", "0,9", "1,9"},
+     {"-1,9", "4,2", "5,4"}},
+    {2, {true, 2, 1, 1 + 96, 2, 4, 0, 2, 0, 0, 0, 2, 1, 2}, "Stage/stage-2.png", {}, {}},
+    {3, {true, 3, 1, 3 + 84, 7, 0, 3, 2, 1, 0, 0, 1, 0, 0}, "Stage/stage-3.png", {}, {}},
+    {4, {true, 4, 2, 5 + 112, 0, 0, 0, 0, 0, 4, 2, 2, 1, 1}, "Stage/stage-4.png", {}, {}},
 };
 
 // One player run a case: the player starts once a process fixture.
@@ -192,6 +227,13 @@ TEST_P(ShippedStagePlayerTest, TheStageStandsAsItsReferenceWithItsObjectsRegiste
     EXPECT_EQ(g_Seen.items, e.items);
     EXPECT_EQ(g_Seen.citizens, e.citizens);
     EXPECT_EQ(g_Seen.checkpoints, e.checkpoints);
+    // Every episode's libraries are in the scene, whichever stage stands.
+    EXPECT_EQ(StagePlayer::g_MissingLibraries, std::vector<std::string>{});
+    // A footprint's colliders cover its own tiles, mirrored art or not.
+    for (const char* cell : c.obstacleCells)
+        EXPECT_EQ(StagePlayer::g_ObstacleCells.count(cell), 1u) << cell;
+    for (const char* cell : c.freeCells)
+        EXPECT_EQ(StagePlayer::g_ObstacleCells.count(cell), 0u) << cell;
     const std::vector<uint8_t>& frame = Host().LastFrame();
     const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
     ASSERT_GE(frame.size(), size_t(width) * size_t(height) * 4);

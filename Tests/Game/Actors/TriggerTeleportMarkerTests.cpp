@@ -276,6 +276,41 @@ TEST_F(TriggerTeleportMarkerTest, ACrowFliesUpAwayFromThePlayersLastSidewaysMove
         EXPECT_LE(drift, c.maxX + 0.01f);
     }
 }
+// The crow's fade: white after a frame, half a second's wait, then twenty
+// steps of 0.05 alpha 0.05 seconds apart, and the crow is gone about 1.5
+// seconds after the start.
+TEST_F(TriggerTeleportMarkerTest, AScaredCrowFadesInTwentyStepsAndGoesAfterOneAndAHalfSeconds)
+{
+    auto* crow = AddScript<GameActors::CrowManager>(*MakeGameObject("Crow"));
+    crow->skSprite = Child(crow->get_gameObject(), "Art")->AddComponent<Sk2D::sk2dSprite>();
+    crow->skSprite->set_color(VelmoEngine::Color{0.2f, 0.3f, 0.4f, 0.5f});
+    VelmoEngine::GameObject* go = crow->get_gameObject();
+    crow->StartCoroutine(crow->CoDestroy());
+    std::vector<float> alphas; // each new alpha the sprite showed
+    double t = 0, firstStepAt = -1;
+    while (t < 3.0 && VelmoEngine::Object::op_Implicit(go))
+    {
+        const float a = crow->skSprite->get_color().a;
+        if (alphas.empty() ? a != 0.5f : a != alphas.back())
+        {
+            if (alphas.empty())
+                firstStepAt = t;
+            alphas.push_back(a);
+        }
+        RunFrame(0.01);
+        t += 0.01;
+    }
+    EXPECT_FALSE(VelmoEngine::Object::op_Implicit(go));
+    EXPECT_NEAR(t, 1.5, 0.06) << "gone about 1.5 seconds after the start";
+    EXPECT_NEAR(firstStepAt, 0.5, 0.03) << "the fade waits half a second";
+    ASSERT_EQ(alphas.size(), 20u);
+    for (size_t i = 0; i < alphas.size(); ++i)
+        EXPECT_NEAR(alphas[i], 0.95f - 0.05f * float(i), 1e-5f) << "step " << i + 1;
+    // The sprite is white while it fades.
+    EXPECT_EQ(crow->color.r, 1.0f);
+    EXPECT_EQ(crow->color.b, 1.0f);
+}
+
 TEST_F(TriggerTeleportMarkerTest, MistBanksDriftAcrossTheStageAtTheirHeights)
 {
     VelmoEngine::GameObject* templates[3];

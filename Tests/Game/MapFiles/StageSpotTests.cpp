@@ -1,18 +1,24 @@
-// Stage spots and the interface sounds they play: a recording animation
-// stands in for the scene's; the sounds play on a real audio source, each
-// clip a constant level of its own, so the mix names the clips played.
+// Stage spots and the interface sounds they play: the spot's animations are
+// legacy animations holding its named clips; the sounds play on a real
+// audio source, each clip a constant level of its own, so the mix names the
+// clips played.
 #include "Game/Actors/BGMManager.h"
 #include "Game/Data/UserData.h"
 #include "Game/Screens/StageSelectManager.h"
 #include "Managed/VelmoEngine.UI/Image.h"
 #include "Managed/VelmoEngine.UI/Text.h"
+#include "Managed/VelmoEngine/Animation.h"
+#include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Time.h"
 #include "Managed/VelmoEngine/Transform.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/EngineClassList.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Tests/Game/MapFiles/MapEditorTestSupport.h"
@@ -21,44 +27,11 @@
 
 #include <cmath>
 
-namespace StageSpotTestScripts
-{
-struct RecordingAnimation : VelmoEngine::ScriptBehaviour
-{
-    NABRIX_CLASS_BODY(RecordingAnimation);
-    nabrix::Ref<System::String> played;
-    bool playing;
-    bool Play(System::String* clip)
-    {
-        played = GameTests::S((played.Get() == nullptr ? std::string() : GameTests::Utf8(played) + " ") +
-                              GameTests::Utf8(clip));
-        return true;
-    }
-    bool get_isPlaying() { return playing; }
-};
-} // namespace StageSpotTestScripts
-
-using StageSpotTestScripts::RecordingAnimation;
-
-NABRIX_DEFINE_CLASS(RecordingAnimation, VelmoEngine::ScriptBehaviour, "Game", "StageSpotTests",
-                    "RecordingAnimation")
-{
-    b.Field<&RecordingAnimation::played>("played");
-    b.Field<&RecordingAnimation::playing>("playing");
-    b.Method<&RecordingAnimation::Play>("Play");
-    b.Method<&RecordingAnimation::get_isPlaying>("get_isPlaying");
-}
-
 namespace
 {
 using namespace MapEditorTests;
 using GameActors::BGMManager;
 using UIType = GameActors::BGMManager::UIType;
-
-std::string Played(System::String* s)
-{
-    return s == nullptr ? "" : Utf8(s);
-}
 
 void PreRegisterSpotClasses()
 {
@@ -68,7 +41,14 @@ void PreRegisterSpotClasses()
     PreRegisterEngineClass_AudioListener();
     PreRegisterEngineClass_AudioSource();
     PreRegisterEngineClass_AudioClip();
+    PreRegisterEngineClass_Animation();
+    PreRegisterEngineClass_AnimationClip();
 }
+
+// The spot's clips, each a flat scale curve of its length; "Busy" stands
+// for any clip already under way.
+const std::pair<const char*, float> kSpotClips[] = {
+    {"ClickMe", 0.4f}, {"ButtonPointDown", 0.1f}, {"ButtonPointUp", 0.1f}, {"Busy", 5.0f}};
 
 // The interface clips in the order of their fields below; clip i sounds at
 // level (i + 1) / 64, exact in 16 bits.
@@ -142,9 +122,9 @@ protected:
         StageSpotData* spot = AddScript<StageSpotData>(*MakeGameObject("Spot"));
         spot->spotID = S(id);
         spot->stageID = S("105");
-        spot->ani = AddScript<RecordingAnimation>(*MakeGameObject("Ani"));
-        spot->pointNormalAni = AddScript<RecordingAnimation>(*MakeGameObject("NormalAni"));
-        spot->pointClearAni = AddScript<RecordingAnimation>(*MakeGameObject("ClearAni"));
+        spot->ani = SpotAnimation("Ani");
+        spot->pointNormalAni = SpotAnimation("NormalAni");
+        spot->pointClearAni = SpotAnimation("ClearAni");
         Velmo::GameObject* clear = MakeGameObject("Clear", unlocked);
         spot->clearImage = AddScript<VelmoEngine::UI::Image>(*clear);
         spot->normalImage = AddScript<VelmoEngine::UI::Image>(*MakeGameObject("Normal"));
@@ -152,7 +132,39 @@ protected:
         return spot;
     }
 
-    static RecordingAnimation* Anim(VelmoEngine::Component* c) { return static_cast<RecordingAnimation*>(c); }
+    // A legacy animation with the spot's clips, none playing.
+    VelmoEngine::Animation* SpotAnimation(const char* name)
+    {
+        Velmo::GameObject* go = MakeGameObject(name);
+        auto* animation =
+            static_cast<::Animation*>(AddComponent(*go, ::Animation::kClassID, nullptr, nullptr));
+        animation->m_PlayAutomatically = false;
+        for (const auto& [clipName, length] : kSpotClips)
+        {
+            ::AnimationClip* clip = Object::Produce<::AnimationClip>(kMemBaseObjectId);
+            clip->SetName(clipName);
+            std::vector<KeyframeVec3> keys{KeyframeVec3(0, Vector3f(1, 1, 1)),
+                                           KeyframeVec3(length, Vector3f(1, 1, 1))};
+            Vector3Curve curve;
+            curve.path = "";
+            curve.curve.Assign(keys.data(), keys.data() + keys.size());
+            clip->m_ScaleCurves.push_back(std::move(curve));
+            clip->AwakeAfterLoad(4);
+            animation->m_Animations.push_back(PPtr<::AnimationClip>(clip));
+        }
+        animation->AddToManager();
+        return static_cast<VelmoEngine::GameObject*>(GetOrCreateScriptingWrapper(go))
+            ->GetComponent<VelmoEngine::Animation>();
+    }
+
+    // The clip the animation plays now, "" for none.
+    static std::string Playing(VelmoEngine::Animation* animation)
+    {
+        for (const auto& [clipName, length] : kSpotClips)
+            if (animation->IsPlaying(S(clipName)))
+                return clipName;
+        return "";
+    }
 
     BGMManager* bgm = nullptr;
     ::AudioSource* source = nullptr;
@@ -257,17 +269,18 @@ TEST_F(StageSpotTest, PressingALockedSpotPlaysTheLockSoundAndBothPressAnimations
     locked->OnPointDownAni();
     RunFrame();
     EXPECT_EQ(Playing(), "lock");
-    EXPECT_EQ(Played(Anim(locked->pointNormalAni)->played), "ButtonPointDown");
-    EXPECT_EQ(Played(Anim(locked->pointClearAni)->played), "ButtonPointDown");
+    EXPECT_EQ(Playing(locked->pointNormalAni), "ButtonPointDown");
+    EXPECT_EQ(Playing(locked->pointClearAni), "ButtonPointDown");
     locked->OnPointUpAni();
-    EXPECT_EQ(Played(Anim(locked->pointClearAni)->played), "ButtonPointDown ButtonPointUp");
+    EXPECT_EQ(Playing(locked->pointNormalAni), "ButtonPointUp");
+    EXPECT_EQ(Playing(locked->pointClearAni), "ButtonPointUp");
 
     StopSounds();
     StageSpotData* open = DressedSpot("4", true);
     open->OnPointDownAni();
     RunFrame();
     EXPECT_EQ(Playing(), "");
-    EXPECT_EQ(Played(Anim(open->pointNormalAni)->played), "ButtonPointDown");
+    EXPECT_EQ(Playing(open->pointNormalAni), "ButtonPointDown");
 }
 
 TEST_F(StageSpotTest, WithoutASoundServiceTheSpotLogsAndStillAnimates)
@@ -277,7 +290,7 @@ TEST_F(StageSpotTest, WithoutASoundServiceTheSpotLogsAndStillAnimates)
     LogCapture log;
     locked->OnPointDownAni();
     EXPECT_TRUE(log.Contains("BGMManager null exception")) << log.Text();
-    EXPECT_EQ(Played(Anim(locked->pointClearAni)->played), "ButtonPointDown");
+    EXPECT_EQ(Playing(locked->pointClearAni), "ButtonPointDown");
 }
 
 TEST_F(StageSpotTest, OnlyTheFirstUnlockedIdleSpotShowsTheHint)
@@ -296,12 +309,13 @@ TEST_F(StageSpotTest, OnlyTheFirstUnlockedIdleSpotShowsTheHint)
     {
         SCOPED_TRACE(c.id);
         StageSpotData* spot = DressedSpot(c.id, c.unlocked);
-        Anim(spot->ani)->playing = c.alreadyPlaying;
+        if (c.alreadyPlaying)
+            spot->ani->Play(S("Busy"));
         spot->ClickMe();
         RunFrames(20, 0.02); // 0.4 s: not yet
-        EXPECT_EQ(Played(Anim(spot->ani)->played), "");
+        EXPECT_EQ(Playing(spot->ani), c.alreadyPlaying ? "Busy" : "");
         RunFrames(10, 0.02);
-        EXPECT_EQ(Played(Anim(spot->ani)->played), c.hint ? "ClickMe" : "");
+        EXPECT_EQ(Playing(spot->ani), c.hint ? "ClickMe" : c.alreadyPlaying ? "Busy" : "");
     }
 }
 
@@ -312,7 +326,7 @@ TEST_F(StageSpotTest, ASpotIdentifierThatIsNoNumberEndsTheHintWithALoggedError)
     spot->ClickMe();
     RunFrames(30, 0.02);
     EXPECT_TRUE(log.Contains("FormatException")) << log.Text();
-    EXPECT_EQ(Played(Anim(spot->ani)->played), "");
+    EXPECT_EQ(Playing(spot->ani), "");
 }
 
 TEST_F(StageSpotTest, AnUnlockedSpotShowsItsNumberInBlackAndTheScaleAsBrightness)

@@ -8,35 +8,13 @@
 #include "Managed/VelmoEngine.UI/Button.h"
 #include "Managed/VelmoEngine.UI/Image.h"
 #include "Managed/VelmoEngine.UI/Text.h"
+#include "Managed/VelmoEngine/Animation.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Sprite.h"
 #include "Managed/VelmoEngine/Transform.h"
+#include "Runtime/Objects/EngineClassList.h"
 #include "Tests/Game/Screens/ScreensTestSupport.h"
 #include "Tests/Support/LogCapture.h"
-
-namespace MapSpotsTestScripts
-{
-// Stands in for the spot's legacy animation: records the clips asked for.
-struct SpotAnimation : VelmoEngine::ScriptBehaviour
-{
-    NABRIX_CLASS_BODY(SpotAnimation);
-    nabrix::Ref<System::String> played;
-    bool Play(System::String* clip)
-    {
-        played = clip;
-        return true;
-    }
-    bool get_isPlaying() { return false; }
-};
-} // namespace MapSpotsTestScripts
-
-NABRIX_DEFINE_CLASS(MapSpotsTestScripts::SpotAnimation, VelmoEngine::ScriptBehaviour, "Game", "MapSpotsTests",
-                    "SpotAnimation")
-{
-    b.Field<&MapSpotsTestScripts::SpotAnimation::played>("played");
-    b.Method<&MapSpotsTestScripts::SpotAnimation::Play>("Play");
-    b.Method<&MapSpotsTestScripts::SpotAnimation::get_isPlaying>("get_isPlaying");
-}
 
 namespace
 {
@@ -63,9 +41,18 @@ std::string Document(const std::string& spots)
 const char kClearColumns[] =
     "episode_id\tstage_id\tstage_enable\tmission1_clear\tmission2_clear\tmission3_clear\n";
 
+// The spot's legacy animation.
+void PreRegisterSpotClasses()
+{
+    PreRegisterEngineClass_AnimationClip();
+    PreRegisterEngineClass_Animation();
+}
+
 class MapSpotsTest : public ScreensTest
 {
 protected:
+    MapSpotsTest() { m_PreRegisterMoreClasses = &PreRegisterSpotClasses; }
+
     template <class T> T* On(VelmoEngine::GameObject* parent, const char* name, bool active = true)
     {
         T* c = UI<T>(name, active);
@@ -84,7 +71,7 @@ protected:
         prefab->clearImage = On<VelmoEngine::UI::Image>(p, "Clear", false);
         prefab->normalImage = On<VelmoEngine::UI::Image>(p, "Normal");
         prefab->textStageID = On<VelmoEngine::UI::Text>(p, "Label");
-        prefab->ani = On<MapSpotsTestScripts::SpotAnimation>(p, "Animation");
+        prefab->ani = p->AddComponent<VelmoEngine::Animation>();
         auto* stars = nabrix::ArrayOf<VelmoEngine::GameObject*>::New(4);
         for (int32_t i = 0; i < 4; ++i)
             (*stars)[i] = On<VelmoEngine::UI::Image>(p, "Star", false)->get_gameObject();

@@ -13,6 +13,8 @@
 #include "Game/Actors/SpecialManager.h"
 #include "Game/Actors/TrapManager.h"
 #include "Game/Actors/ZombieManager.h"
+#include "Game/Data/CollectionManager.h"
+#include "Game/Data/MissionManager.h"
 #include "Game/Stage/CheckPointArea.h"
 #include "Game/Stage/OrderManager.h"
 #include "Game/Stage/TipInput.h"
@@ -20,6 +22,7 @@
 #include "Managed/VelmoEngine/Physics2D.h"
 #include "Managed/VelmoEngine/Renderer.h"
 #include "Managed/VelmoEngine/Sprite.h"
+#include "Managed/VelmoEngine/Texture.h"
 #include "Managed/VelmoEngine/Transform.h"
 #include "Runtime/Core/ScriptingRandom.h"
 #include "Runtime/Objects/ManagerContext.h"
@@ -100,9 +103,18 @@ const char* kClips[] = {
     "spikes_on_down", "gate_closed_up",   "gate_closed_right", "hole_idle_down",  "knife_idle_right",
     "coin_idle_none", "flag_idle_down",   "key_idle_none"};
 
+// The stage's classes and the textures the costume service swaps.
+inline void PreRegisterStageSceneClasses()
+{
+    PreRegisterSpriteClasses();
+    PreRegisterEngineClass_Texture2D();
+}
+
 class StageSceneTest : public StageTest
 {
 protected:
+    StageSceneTest() { m_PreRegisterMoreClasses = &PreRegisterStageSceneClasses; }
+
     void SetUp() override
     {
         StageTest::SetUp();
@@ -643,6 +655,97 @@ TEST_F(StageSceneTest, DoorsLocksAndKeysAreRegisteredAndKeysCounted)
     EXPECT_TRUE(keys->isKeyStage1);
     EXPECT_TRUE(keys->isKeyStage2);
     EXPECT_FALSE(keys->isKeyStage3);
+}
+
+// Start dresses the worn costume, loads the missions and opens the
+// tutorial of stages 1 and 101 while their first mission is not cleared;
+// the open tutorial holds the time limit back.
+TEST_F(StageSceneTest, StartDressesTheCostumeAndOpensTheTutorialOfTheFirstStages)
+{
+    struct Case
+    {
+        int stage;
+        const char* mission1; // the stage's "mission1_clear" cell
+        bool tutorial;
+    } cases[] = {{1, "false", true},
+                 {1, "true", false},
+                 {1, "FALSE", false},
+                 {101, "false", true},
+                 {7, "false", false}};
+    for (const Case& c : cases)
+    {
+        ForgetStored();
+        ShipUser(1, false);
+        const std::string id = std::to_string(c.stage);
+        Ship("StageClearData", "episode_id\tstage_id\tstage_enable\tmission1_clear\tmission2_clear\t"
+                               "mission3_clear\n1\t" +
+                                   id + "\ttrue\t" + c.mission1 + "\tfalse\tfalse\n");
+        Ship("MissionData", "stageID\tstageTitle\n3\t0\n" + id + "\t0\n");
+        GameStage::GameManager::selectedStageNumber = c.stage;
+        Doc doc;
+        doc.stageID = id;
+        ShipStage(c.stage, doc.Text());
+        Scene s = MakeScene();
+        auto* missions = AddScript<GameData::MissionManager>(*MakeGameObject("MissionManager"));
+        // The costume service with one material and two textures a slot.
+        auto* costumes = AddScript<GameData::CostumeManager>(*MakeGameObject("CostumeManager"));
+        std::vector<VelmoEngine::Material*> materials;
+        auto material = [&]
+        {
+            auto* m =
+                nabrix::New<VelmoEngine::Material>(S("Shader \"Test\" { Properties { _MainTex (\"Base\", 2D) "
+                                                     "= \"white\" {} } SubShader { Pass { } } }"));
+            materials.push_back(m);
+            return m;
+        };
+        std::vector<VelmoEngine::Texture*> worn; // the textures of costume 1
+        auto textures = [&]
+        {
+            auto* array = GameData::TextureArray::New(2);
+            for (int i = 0; i < 2; ++i)
+                (*array)[i] = nabrix::New<VelmoEngine::Texture2D>(4, 4);
+            worn.push_back((*array)[1]);
+            return array;
+        };
+        costumes->playerMaterial = material();
+        costumes->playerDieByWatcherMaterial = material();
+        costumes->playerDieByRunnerMaterial = material();
+        costumes->playerDieByTankerMaterial = material();
+        costumes->playerTexture = textures();
+        for (int i = 0; i < 3; ++i)
+            worn.push_back(worn.back()); // the player's texture dresses four materials
+        costumes->citizenDogMomMaterial = material();
+        costumes->citizenDogMomTexture = textures();
+        costumes->citizenDogMaterial = material();
+        costumes->citizenDogTexture = textures();
+        costumes->citizenFatMaterial = material();
+        costumes->citizenFatTexture = textures();
+        costumes->citizenKidMomMaterial = material();
+        costumes->citizenKidMomTexture = textures();
+        costumes->citizenKidMaterial = material();
+        costumes->citizenKidTexture = textures();
+        costumes->weaponSprite = AddScript<Sk2D::sk2dSprite>(*MakeGameObject("Weapon"));
+        ManagedGameObject* tutorial = Object("Tutorial");
+        tutorial->SetActive(false);
+        s.stage->tutorial = tutorial;
+        Wake(s);
+        RunFrame();
+        SCOPED_TRACE("stage " + id + ", mission 1 " + c.mission1);
+        EXPECT_EQ(tutorial->get_activeSelf(), c.tutorial);
+        EXPECT_EQ(s.stage->isShowPopup, c.tutorial);
+        EXPECT_EQ(missions->gameEnd, c.tutorial);
+        // The missions are the stage's row.
+        ASSERT_NE(missions->curMissionHashTable.Get(), nullptr);
+        EXPECT_EQ(Utf8(nabrix::As<System::String>(ZN::Cell(missions->curMissionHashTable, "stageID"))), id);
+        ASSERT_EQ(materials.size(), 9u);
+        // The player's four materials are listed first, then the citizens'.
+        std::vector<VelmoEngine::Texture*> shown;
+        for (VelmoEngine::Material* m : materials)
+            shown.push_back(m->get_mainTexture());
+        std::vector<VelmoEngine::Texture*> expected = {worn[0], worn[0], worn[0], worn[0], worn[4],
+                                                       worn[5], worn[6], worn[7], worn[8]};
+        EXPECT_EQ(shown, expected);
+    }
 }
 
 TEST_F(StageSceneTest, SpecialsItemsCitizensAndTheCollectionPiece)

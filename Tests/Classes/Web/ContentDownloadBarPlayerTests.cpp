@@ -1,0 +1,213 @@
+// The content download's bar on the title, in the whole player on the game's
+// built data: a first launch with "-content-server" naming a server
+// on 127.0.0.1 that holds back the last file goes from the logo to the
+// title, where the bar climbs to the share
+// that arrived and waits there under its caption. The observer then puts the
+// shown share at one half; two frames on it is drawn two steps further, at
+// "52.00%", and matches its reviewed reference.
+#include "Game/Data/BaseTables.h"
+#include "Game/Data/LoadCMS.h"
+#include "Game/Data/LocalText.h"
+#include "Game/Data/UserData.h"
+#include "Game/Stage/GameManager.h"
+#include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine.UI/Text.h"
+#include "Managed/VelmoEngine/Application.h"
+#include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Object.h"
+#include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Managed/VelmoEngine/Time.h"
+#include "Platform/Host/PlatformHost.h"
+#include "Platform/SystemConfiguration/SCNetworkReachability.h"
+#include "Runtime/Loading/LevelPreloadOperation.h"
+#include "Runtime/Objects/ComponentRequirement.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Tests/Classes/BuiltGamePlayerTestFixture.h"
+#include "Tests/Classes/Web/LoopbackHttpServer.h"
+#include "Tests/Support/ImageCompare.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace DownloadBar
+{
+// The frame whose Update puts the share at one half: by then the arrived
+// files are in, the bar has climbed to their share and the title's logo
+// has faded in.
+constexpr int kHalfFrame = 600;
+std::vector<uint8_t> g_Frame;
+float g_RestingShare = -1, g_ShareAfter = -1;
+int g_Loaded = -1, g_Files = -1, g_TitleFrame = -1;
+std::string g_Percent, g_Caption;
+
+struct Observer : VelmoEngine::ScriptBehaviour
+{
+    NABRIX_CLASS_BODY(Observer);
+
+    void Start() { VelmoEngine::Object::DontDestroyOnLoad(get_gameObject()); }
+
+    void Update()
+    {
+        const int frame = VelmoEngine::Time::get_frameCount();
+        VelmoEngine::GameObject* holder = VelmoEngine::GameObject::Find(ZN::Str("LoadCMS")).Get();
+        GameData::LoadCMS* cms =
+            holder != nullptr ? holder->GetComponent<GameData::LoadCMS>().Get() : nullptr;
+        if (cms == nullptr)
+            return;
+        if (g_TitleFrame < 0)
+            g_TitleFrame = frame;
+        if (frame == kHalfFrame)
+        {
+            g_RestingShare = cms->fakePercent;
+            g_Loaded = cms->nLoadCount;
+            g_Files = cms->nFileCount;
+            cms->fakePercent = 0.5f;
+        }
+        if (frame == kHalfFrame + 2)
+        {
+            // The frame presented last: drawn after the two Updates that
+            // stepped the half share.
+            g_Frame = PlatformHost::Current()->LastFrame();
+            g_ShareAfter = cms->fakePercent;
+            g_Percent = ZN::Utf8(cms->textPercent->get_text());
+            g_Caption = ZN::Utf8(cms->loading->get_text());
+            PlatformHost::Current()->RequestQuit();
+        }
+    }
+};
+} // namespace DownloadBar
+
+NABRIX_DEFINE_CLASS(DownloadBar::Observer, VelmoEngine::ScriptBehaviour, "Game", "DownloadBarTests",
+                    "Observer")
+{
+    b.Method<&DownloadBar::Observer::Start>("Start");
+    b.Method<&DownloadBar::Observer::Update>("Update");
+}
+
+namespace
+{
+void LoadSceneAndObserver()
+{
+    LoadFirstLevel();
+    Velmo::GameObject* go = CreateGameObject("Observer", "Transform", nullptr);
+    std::string error;
+    AddComponent(*go, kClassIDScriptBehaviour,
+                 ScriptingClassFromName("Game.dll", "DownloadBarTests", "Observer"), &error);
+    if (!error.empty())
+        ADD_FAILURE() << error;
+}
+
+const char* const kTables[] = {"RVArtData.rvd",       "RVEpisodeData.rvd",   "RVMissionData.rvd",
+                               "RVBubbleData.rvd",    "RVCutSceneData.rvd",  "RVIngameTipData.rvd",
+                               "RVLocalText_Eng.rvd", "RVLocalText_Kor.rvd", "RVLocalText_Jap.rvd",
+                               "RVLocalText_Chi.rvd", "RVLocalText_Fre.rvd", "RVLocalText_Ger.rvd"};
+
+std::string ShippedTable(const std::string& name)
+{
+    std::ifstream in(std::string(VELMO_SOURCE_DIR) + "/Content/DataStorage/" + name + ".txt",
+                     std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+class ContentDownloadBarPlayerTest : public BuiltGamePlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        BuiltGamePlayerTest::SetUp();
+        GetPlayerServices().loadFirstLevel = &LoadSceneAndObserver;
+        Host().UseSteppedClock();
+        TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
+        SCNetworkReachabilitySetFlagsForTesting(true, kSCNetworkReachabilityFlagsReachable);
+        ResetGame();
+    }
+
+    void TearDown() override
+    {
+        SCNetworkReachabilityUseMachineForTesting();
+        static const char* plain[] = {"VelmoPlayer", nullptr};
+        nabrix::SetCommandLine(1, plain);
+        TimeManager::SetClockOverrideForTesting(nullptr);
+        ResetGame();
+        BuiltGamePlayerTest::TearDown();
+    }
+
+    static void ResetGame()
+    {
+        GameData::DataContainer::ResetAll();
+        GameData::UserData::ResetAll();
+        GameData::LocalTextData::instance = nullptr;
+        GameStage::GameManager::isInit = false;
+        DownloadBar::g_Frame.clear();
+        DownloadBar::g_RestingShare = DownloadBar::g_ShareAfter = -1;
+        DownloadBar::g_Loaded = DownloadBar::g_Files = DownloadBar::g_TitleFrame = -1;
+        DownloadBar::g_Percent.clear();
+        DownloadBar::g_Caption.clear();
+    }
+};
+
+TEST_F(ContentDownloadBarPlayerTest, TheBarAndItsPercentageClimbToTheArrivedShareUnderTheCaption)
+{
+    LoopbackHttpServer server;
+    auto serve = [&](const std::string& path, const std::string& body)
+    { server.Route(path, [body](const HttpRequest&, HttpConnection& c) { c.Respond(200, "OK", body); }); };
+    serve("/RVVersion.rvd", "2026-12");
+    serve("/rvx/RVStageData.rvx", "1");
+    serve("/rvx/RVStageSpotData.rvx", "1");
+    serve("/rvx/RVStageData_1.rvx", ShippedTable("StageData_1"));
+    serve("/rvx/RVStageSpotData_1.rvx", ShippedTable("StageSpotData_1"));
+    for (const char* table : kTables)
+    {
+        if (std::string(table) == "RVLocalText_Ger.rvd")
+            continue;
+        std::string name = std::string(table).substr(2); // "ArtData.rvd"
+        serve("/rvd/" + std::string(table), ShippedTable(name.substr(0, name.size() - 4)));
+    }
+    // The last file never comes while the player runs.
+    server.Route("/rvd/RVLocalText_Ger.rvd",
+                 [&server](const HttpRequest&, HttpConnection&)
+                 {
+                     server.Reached("held");
+                     server.gate.Pass(server.stopping);
+                 });
+    static std::string address;
+    address = server.Url("/");
+    static char name[] = "VelmoPlayer";
+    static char option[] = "-content-server";
+    static char* with[] = {name, option, nullptr, nullptr};
+    with[2] = address.data();
+    nabrix::SetCommandLine(3, with);
+    Host().SetFrameLimit(DownloadBar::kHalfFrame + 20);
+    Host().SetCaptureFrames(true);
+    LogCapture log;
+    ASSERT_EQ(RunPlayer(), 0) << log.Text();
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    EXPECT_FALSE(log.Contains("is not set")) << log.Text(); // every display reference is set
+
+    // The stage, its spot file and eleven tables came; the last table is
+    // held back.
+    EXPECT_GT(DownloadBar::g_TitleFrame, 0);
+    EXPECT_LT(DownloadBar::g_TitleFrame, DownloadBar::kHalfFrame - 300) << "the title came late";
+    EXPECT_EQ(DownloadBar::g_Loaded, 13);
+    EXPECT_EQ(DownloadBar::g_Files, 14);
+    EXPECT_NEAR(DownloadBar::g_RestingShare, 13.0f / 14.0f, 0.0011f);
+    EXPECT_NEAR(DownloadBar::g_ShareAfter, 0.52f, 1e-5f);
+    EXPECT_EQ(DownloadBar::g_Percent, "52.00%");
+    // A first launch's caption: row 35 of the "system" texts.
+    EXPECT_FALSE(DownloadBar::g_Caption.empty());
+    const int width = Host().LastFrameWidth(), height = Host().LastFrameHeight();
+    ASSERT_GE(DownloadBar::g_Frame.size(), size_t(width) * size_t(height) * 4);
+    EXPECT_TRUE(
+        MatchesReferenceImage("Screens/download-bar.png", DownloadBar::g_Frame.data(), width, height, 8));
+}
+} // namespace
