@@ -182,6 +182,8 @@ int32_t Seconds(double sinceEpoch)
 ScriptingObjectPtr NewTexture(int32_t width, int32_t height, const std::vector<uint8_t>* png)
 {
     Texture2D* texture = Object::Produce<Texture2D>(kMemTexture);
+    if (texture == nullptr)
+        return nullptr;
     texture->Reset();
     if (!texture->InitTexture(width, height, kTexFormatARGB32, 0, 1))
     {
