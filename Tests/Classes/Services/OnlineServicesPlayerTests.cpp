@@ -117,7 +117,6 @@ struct OnlineFlow : VelmoEngine::ScriptBehaviour
         ZN::ZNFacebook::Post(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
 
         ZN::ZNRestAPI::isUserZNSecurityKey = true;
-        GameData::Server::logerURL = ZN::Str(config.contentLogURL);
         GameData::ServerRequestData::SendDevLog(
             ZN::MakeDelegate<ZN::ZNRestAPIResultCallback, OnlineFlow, &OnlineFlow::OnLog>(nullptr),
             ZN::Str("crash"), ZN::Str("user 7"), ZN::Str("a&b=c"));
