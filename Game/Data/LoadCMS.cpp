@@ -12,6 +12,7 @@
 #include "Managed/VelmoEngine/WWW.h"
 #include "Managed/VelmoEngine/YieldInstructions.h"
 #include "Platform/Nabrix/Corlib/Formatting.h"
+#include "Runtime/Platform/iOS/ServicesConfig.h"
 
 #include <cstring>
 
@@ -81,6 +82,15 @@ NABRIX_DEFINE_CLASS(LoadCMS, VelmoEngine::ScriptBehaviour, "Game", "", "LoadCMS"
 
 String* LoadCMS::ConfiguredBaseAddress()
 {
+    // The services configuration's download server first; the player
+    // argument stands in when the configuration names none.
+    std::string configured = GetServicesConfig().contentDlcURL;
+    if (!configured.empty())
+    {
+        if (configured.back() != '/')
+            configured += '/';
+        return ZN::Str(configured);
+    }
     const int count = nabrix::GetCommandLineCount();
     const char* const* argv = nabrix::GetCommandLine();
     for (int i = 0; argv != nullptr && i + 1 < count; ++i)

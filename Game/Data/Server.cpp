@@ -4,6 +4,7 @@
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/Debug.h"
 #include "Platform/Nabrix/Corlib/List.h"
+#include "Runtime/Platform/iOS/ServicesConfig.h"
 
 using System::String;
 using System::Collections::Hashtable;
@@ -26,10 +27,13 @@ nabrix::Ref<ZN::ZNRestAPIConnectedCallback> Server::serverErrorCallbackInCurrent
 
 namespace
 {
-String* Address(nabrix::Ref<String>& field)
+// The address a script set, else the services configuration's.
+String* Address(nabrix::Ref<String>& field, const std::string& configured)
 {
     if (field.Get() == nullptr)
         field = nabrix::StringEmpty();
+    if (field->get_Length() == 0 && !configured.empty())
+        return ZN::Str(configured);
     return field;
 }
 } // namespace
@@ -102,8 +106,9 @@ void ServerRequestData::SyncSheetData(ZN::ZNRestAPIResultCallback* callback, Str
         name.erase(at, 2);
     auto* parameters = nabrix::New<Hashtable>();
     parameters->Add(ZN::Str("stname"), ZN::Str(name));
-    ZNRestAPI::SendByHTTPGet(ZN::Concat({Address(Server::serverURL), ZN::Str("/sheet/csv/")}), callback,
-                             parameters, false, nullptr);
+    ZNRestAPI::SendByHTTPGet(ZN::Concat({Address(Server::serverURL, GetServicesConfig().contentServerURL),
+                                         ZN::Str("/sheet/csv/")}),
+                             callback, parameters, false, nullptr);
 }
 
 void ServerRequestData::CheckAllSheetWithHash(ZN::ZNRestAPIResultCallback* callback)
@@ -113,13 +118,15 @@ void ServerRequestData::CheckAllSheetWithHash(ZN::ZNRestAPIResultCallback* callb
     ZN::ZNRestAPIResultCallback* handler =
         ZN::MakeDelegate<ZN::ZNRestAPIResultCallback, ServerResponseData,
                          &ServerResponseData::CheckAllSheetWithHash>(nullptr);
-    ZNRestAPI::SendByHTTPGet(ZN::Concat({Address(Server::serverURL), ZN::Str("/sheet/csv/sha1/")}),
+    ZNRestAPI::SendByHTTPGet(ZN::Concat({Address(Server::serverURL, GetServicesConfig().contentServerURL),
+                                         ZN::Str("/sheet/csv/sha1/")}),
                              ZNRestAPI::JoinCallback(handler, callbacks), nullptr, false, nullptr);
 }
 
 void ServerRequestData::SyncDLCData(ZN::ZNRestAPIResultCallback* callback, String* filename)
 {
-    ZNRestAPI::SendByHTTPGet(ZN::Concat({Address(Server::dlcURL), ZN::Str("/"), filename, ZN::Str(".txt")}),
+    ZNRestAPI::SendByHTTPGet(ZN::Concat({Address(Server::dlcURL, GetServicesConfig().contentDlcURL),
+                                         ZN::Str("/"), filename, ZN::Str(".txt")}),
                              callback, nullptr, false, nullptr);
 }
 
@@ -132,7 +139,8 @@ void ServerRequestData::SendDevLog(ZN::ZNRestAPIResultCallback* callback, String
     form->Add(ZN::Str("title"), title);
     form->Add(ZN::Str("id"), id);
     form->Add(ZN::Str("text"), log);
-    ZNRestAPI::SendByHTTPPost(Address(Server::logerURL), callback, query, form, false, nullptr);
+    ZNRestAPI::SendByHTTPPost(Address(Server::logerURL, GetServicesConfig().contentLogURL), callback, query,
+                              form, false, nullptr);
 }
 
 NABRIX_DEFINE_CLASS(ServerResponseData, System::Object, "Game", "", "Server/Response/Data")

@@ -6,6 +6,7 @@
 #include "Game/ZN/ZNStringParser.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/WWWForm.h"
 #include "Platform/Nabrix/Corlib/List.h"
 #include "Runtime/Platform/iOS/ServicesConfig.h"
 
@@ -115,6 +116,13 @@ NABRIX_DEFINE_CLASS(ZNFacebook, System::Object, "Game", "ZN", "ZNFacebook")
     b.Method<&F::get_userID>("get_userID");
     b.Method<&F::get_userName>("get_userName");
     b.Method<&F::get_userPictureURL>("get_userPictureURL");
+    b.Method<&F::get_userFirstName>("get_userFirstName");
+    b.Method<&F::get_userLastName>("get_userLastName");
+    b.Method<&F::get_userLinkURL>("get_userLinkURL");
+    b.Method<static_cast<void (*)(String*, Facebook::HttpMethod, Facebook::FacebookDelegate*,
+                                  FB::StringMap*)>(&F::API)>("API");
+    b.Method<static_cast<void (*)(String*, Facebook::HttpMethod, Facebook::FacebookDelegate*,
+                                  VelmoEngine::WWWForm*)>(&F::API)>("API");
     b.Method<&F::GetMyInfo>("GetMyInfo");
     b.Method<&F::GetAllFriendList>("GetAllFriendList");
     b.Method<&F::RequestApp>("RequestApp");
@@ -301,6 +309,35 @@ String* ZNFacebook::get_userPictureURL()
     return MyInfo()->pictureURL;
 }
 
+String* ZNFacebook::get_userFirstName()
+{
+    return MyInfo()->firstName;
+}
+
+String* ZNFacebook::get_userLastName()
+{
+    return MyInfo()->lastName;
+}
+
+String* ZNFacebook::get_userLinkURL()
+{
+    return MyInfo()->linkURL;
+}
+
+void ZNFacebook::API(String* query, Facebook::HttpMethod method, Facebook::FacebookDelegate* resultCallback,
+                     FB::StringMap* formData)
+{
+    ZNDebug::CoreLog(Str("ZNFacebook.API Called - Dictionary"));
+    FB::API(query, method, resultCallback, formData);
+}
+
+void ZNFacebook::API(String* query, Facebook::HttpMethod method, Facebook::FacebookDelegate* resultCallback,
+                     VelmoEngine::WWWForm* formData)
+{
+    ZNDebug::CoreLog(Str("ZNFacebook.API Called - wwwForm"));
+    FB::APIWithForm(query, method, resultCallback, formData);
+}
+
 void ZNFacebook::OnInit()
 {
     ZNDebug::CoreLog(Str("ZNFacebook.OnInit"));
@@ -347,9 +384,9 @@ void ZNFacebook::GetMyInfo(ZNFacebookReturnCallback* callback)
     ZNDebug::CoreLog(Str("ZNFacebook.OnInit GetMyInfo Called"));
     auto* request = nabrix::New<Request>();
     request->callback = callback;
-    ZNDebug::CoreLog(Str("ZNFacebook.API Called - Dictionary"));
-    FB::API(Str("/me/?fields=id,name,last_name,first_name,installed,picture,link"), Facebook::HttpMethod::GET,
-            MakeDelegate<Facebook::FacebookDelegate, Request, &Request::OnMyInfo>(request), nullptr);
+    API(Str("/me/?fields=id,name,last_name,first_name,installed,picture,link"), Facebook::HttpMethod::GET,
+        MakeDelegate<Facebook::FacebookDelegate, Request, &Request::OnMyInfo>(request),
+        static_cast<FB::StringMap*>(nullptr));
 }
 
 void ZNFacebook::Request::OnMyInfo(Facebook::FBResult* fbResult)
@@ -379,10 +416,10 @@ void ZNFacebook::GetAllFriendList(ZNFacebookReturnCallbackWithUserList* callback
 {
     auto* request = nabrix::New<Request>();
     request->listCallback = callback;
-    ZNDebug::CoreLog(Str("ZNFacebook.API Called - Dictionary"));
-    FB::API(Str("/me/friends/?fields=id,name,last_name,first_name,installed,picture,link"),
-            Facebook::HttpMethod::GET,
-            MakeDelegate<Facebook::FacebookDelegate, Request, &Request::OnFriendList>(request), nullptr);
+    API(Str("/me/friends/?fields=id,name,last_name,first_name,installed,picture,link"),
+        Facebook::HttpMethod::GET,
+        MakeDelegate<Facebook::FacebookDelegate, Request, &Request::OnFriendList>(request),
+        static_cast<FB::StringMap*>(nullptr));
 }
 
 void ZNFacebook::Request::OnFriendList(Facebook::FBResult* fbResult)

@@ -10,6 +10,11 @@
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Platform/Nabrix/Coroutine.h"
 
+namespace VelmoEngine
+{
+struct WWWForm;
+}
+
 namespace ZN
 {
 enum class ZNFacebookPictureType : int32_t
@@ -72,6 +77,16 @@ struct ZNFacebook : System::Object
     static System::String* get_userID();
     static System::String* get_userName();
     static System::String* get_userPictureURL();
+    static System::String* get_userFirstName();
+    static System::String* get_userLastName();
+    static System::String* get_userLinkURL();
+    // Graph queries through the plug-in, with their form data as a
+    // dictionary or a form.
+    static void API(System::String* query, Facebook::HttpMethod method,
+                    Facebook::FacebookDelegate* resultCallback,
+                    System::Collections::Generic::Dictionary<System::String*, System::String*>* formData);
+    static void API(System::String* query, Facebook::HttpMethod method,
+                    Facebook::FacebookDelegate* resultCallback, VelmoEngine::WWWForm* formData);
     static void GetMyInfo(ZNFacebookReturnCallback* callback);
     static void GetAllFriendList(ZNFacebookReturnCallbackWithUserList* callback);
     static void RequestApp(ZNFacebookReturnCallbackWithUserList* callback, System::String* requestMessage);

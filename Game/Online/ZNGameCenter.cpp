@@ -3,14 +3,18 @@
 #include "Game/ZN/ZNDebug.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/Debug.h"
-#include "Platform/GameKit/GameCenter.h"
+#include "Managed/VelmoEngine/SocialGameCenter.h"
+#include "Managed/VelmoEngine/SocialPlatforms.h"
 #include "Platform/Nabrix/Corlib/Formatting.h"
+#include "Platform/Services/ServicesRecorder.h"
 
-#include <memory>
+#include <charconv>
 
 using System::String;
+using VelmoEngine::Social;
 using ZN::ZNGameCenter;
 using ZN::ZNGameCenterCallback;
+namespace Social_ = VelmoEngine::SocialPlatforms;
 
 nabrix::Ref<System::Collections::Generic::List<String*>> ZNGameCenter::reports;
 nabrix::Ref<String> ZNGameCenter::gamecenterLeaderboardID;
@@ -39,6 +43,8 @@ NABRIX_DEFINE_CLASS(ZNGameCenter, System::Object, "Game", "ZN", "ZNGameCenter")
         "ReportProgressAchievement");
     b.Method<static_cast<void (*)(String*, float, ZNGameCenterCallback*)>(&C::ReportProgressAchievement)>(
         "ReportProgressAchievement");
+    b.Method<&C::LoadScores>("LoadScores");
+    b.Method<&C::LoadAchievements>("LoadAchievements");
 }
 
 namespace
@@ -76,31 +82,114 @@ void EnsureFields()
     ZNGameCenter::gamecenterAchievementScores = scores;
 }
 
-// A caller's callback kept alive (a GC handle) until its completion runs
-// or the platform drops the completion.
-struct KeptCallback
+const char kService[] = "GameCenter";
+
+std::string Number(double value)
 {
-    uint32_t handle = 0;
-    explicit KeptCallback(ZNGameCenterCallback* callback)
-        : handle(callback != nullptr ? nabrix::GCHandleNew(callback) : 0)
-    {
-    }
-    ~KeptCallback()
-    {
-        if (handle != 0)
-            nabrix::GCHandleFree(handle);
-    }
-    void Invoke(bool success) const
-    {
-        if (handle != 0)
-            static_cast<ZNGameCenterCallback*>(nabrix::GCHandleGetTarget(handle))->Invoke(success);
-    }
-};
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, written.ptr);
+}
 } // namespace
+
+namespace ZN
+{
+// What a completion needs, kept per request; the engine calls Done.
+struct ZNGameCenterSignInCompletion : System::Object
+{
+    NABRIX_CLASS_BODY(ZNGameCenterSignInCompletion);
+    nabrix::Ref<ZNGameCenterCallback> callback;
+    void Done(bool success);
+};
+
+struct ZNGameCenterScoreCompletion : System::Object
+{
+    NABRIX_CLASS_BODY(ZNGameCenterScoreCompletion);
+    nabrix::Ref<String> leaderboardID;
+    nabrix::Ref<ZNGameCenterCallback> callback;
+    void Done(bool success);
+};
+
+struct ZNGameCenterAchievementCompletion : System::Object
+{
+    NABRIX_CLASS_BODY(ZNGameCenterAchievementCompletion);
+    nabrix::Ref<ZNGameCenterCallback> callback;
+    void Done(bool success);
+};
+} // namespace ZN
+
+using ZN::ZNGameCenterAchievementCompletion;
+using ZN::ZNGameCenterScoreCompletion;
+using ZN::ZNGameCenterSignInCompletion;
+
+NABRIX_DEFINE_CLASS(ZNGameCenterSignInCompletion, System::Object, "Game", "ZN",
+                    "ZNGameCenter/SignInCompletion")
+{
+    b.Field<&ZNGameCenterSignInCompletion::callback>("callback");
+    b.Method<&ZNGameCenterSignInCompletion::Done>("Done");
+}
+
+NABRIX_DEFINE_CLASS(ZNGameCenterScoreCompletion, System::Object, "Game", "ZN", "ZNGameCenter/ScoreCompletion")
+{
+    b.Field<&ZNGameCenterScoreCompletion::leaderboardID>("leaderboardID");
+    b.Field<&ZNGameCenterScoreCompletion::callback>("callback");
+    b.Method<&ZNGameCenterScoreCompletion::Done>("Done");
+}
+
+NABRIX_DEFINE_CLASS(ZNGameCenterAchievementCompletion, System::Object, "Game", "ZN",
+                    "ZNGameCenter/AchievementCompletion")
+{
+    b.Field<&ZNGameCenterAchievementCompletion::callback>("callback");
+    b.Method<&ZNGameCenterAchievementCompletion::Done>("Done");
+}
+
+void ZNGameCenterSignInCompletion::Done(bool success)
+{
+    if (success)
+    {
+        Log("GameCenter Authenticate Succeed");
+        ServicesRecorder::Record(kService, "ShowDefaultAchievementCompletionBanner", {"true"});
+        Social_::GameCenter::GameCenterPlatform::ShowDefaultAchievementCompletionBanner(true);
+    }
+    else
+        Log("GooglePlay/GameCenter Login Failed");
+    if (callback != nullptr)
+        callback->Invoke(success);
+}
+
+void ZNGameCenterScoreCompletion::Done(bool success)
+{
+    if (success)
+    {
+        Log("ZNGameCenter.ReportScore Success");
+        ServicesRecorder::Record(kService, "LoadScores", {ZN::Utf8(leaderboardID)});
+        Social::LoadScores(leaderboardID,
+                           nabrix::MakeDelegate<Social_::ScoresCallback, &ZNGameCenter::LoadScores>());
+    }
+    else
+        Log("ZNGameCenter.ReportScore Failed");
+    if (callback != nullptr)
+        callback->Invoke(success);
+}
+
+void ZNGameCenterAchievementCompletion::Done(bool success)
+{
+    if (success)
+    {
+        Log("ZNGameCenter.ReportProgressAchievement Success");
+        ServicesRecorder::Record(kService, "LoadAchievements");
+        Social::LoadAchievements(
+            nabrix::MakeDelegate<Social_::AchievementsCallback, &ZNGameCenter::LoadAchievements>());
+    }
+    else
+        Log("ZNGameCenter.ReportProgressAchievement Failed");
+    if (callback != nullptr)
+        callback->Invoke(success);
+}
 
 bool ZNGameCenter::isLoggedIn()
 {
-    return GameCenter::IsAuthenticated();
+    return Social::get_localUser()->get_authenticated();
 }
 
 void ZNGameCenter::SignIn()
@@ -110,19 +199,11 @@ void ZNGameCenter::SignIn()
 
 void ZNGameCenter::SignIn(ZNGameCenterCallback* callback)
 {
-    auto kept = std::make_shared<KeptCallback>(callback);
-    GameCenter::Authenticate(
-        [kept](bool success)
-        {
-            if (success)
-            {
-                Log("GameCenter Authenticate Succeed");
-                GameCenter::ShowDefaultAchievementCompletionBanner(true);
-            }
-            else
-                Log("GooglePlay/GameCenter Login Failed");
-            kept->Invoke(success);
-        });
+    auto* completion = nabrix::New<ZNGameCenterSignInCompletion>();
+    completion->callback = callback;
+    ServicesRecorder::Record(kService, "Authenticate");
+    Social::get_localUser()->Authenticate(
+        nabrix::MakeDelegate<Social_::BoolCallback, &ZNGameCenterSignInCompletion::Done>(completion));
 }
 
 nabrix::ArrayOf<String*>* ZNGameCenter::GetAchievementIDArray()
@@ -146,13 +227,15 @@ String* ZNGameCenter::GetLeaderboardID()
 void ZNGameCenter::ShowAchievementUI()
 {
     Log("ZNGameCenter.ShowAchievementUI()");
-    GameCenter::ShowAchievementsUI();
+    ServicesRecorder::Record(kService, "ShowAchievementsUI");
+    Social::ShowAchievementsUI();
 }
 
 void ZNGameCenter::ShowLeaderboardUI()
 {
     Log("ZNGameCenter.ShowLeaderboardUI()");
-    GameCenter::ShowLeaderboardUI();
+    ServicesRecorder::Record(kService, "ShowLeaderboardUI");
+    Social::ShowLeaderboardUI();
 }
 
 void ZNGameCenter::ReportScore(int64_t score)
@@ -167,21 +250,13 @@ void ZNGameCenter::ReportScore(int64_t score, String* leaderboardID)
 
 void ZNGameCenter::ReportScore(int64_t score, String* leaderboardID, ZNGameCenterCallback* callback)
 {
-    auto kept = std::make_shared<KeptCallback>(callback);
-    const std::string board = ZN::Utf8(leaderboardID);
-    GameCenter::ReportScore(score, board,
-                            [kept, board](bool success)
-                            {
-                                if (success)
-                                {
-                                    Log("ZNGameCenter.ReportScore Success");
-                                    GameCenter::LoadScores(board, [](std::vector<int64_t> scores)
-                                                           { LoadScores(scores); });
-                                }
-                                else
-                                    Log("ZNGameCenter.ReportScore Failed");
-                                kept->Invoke(success);
-                            });
+    auto* completion = nabrix::New<ZNGameCenterScoreCompletion>();
+    completion->leaderboardID = leaderboardID;
+    completion->callback = callback;
+    ServicesRecorder::Record(kService, "ReportScore", {ZN::Utf8(leaderboardID), std::to_string(score)});
+    Social::ReportScore(
+        score, leaderboardID,
+        nabrix::MakeDelegate<Social_::BoolCallback, &ZNGameCenterScoreCompletion::Done>(completion));
 }
 
 void ZNGameCenter::ReportProgressAchievement(String* identifier, float percent)
@@ -200,37 +275,32 @@ void ZNGameCenter::ReportProgressAchievement(String* identifier, float percent,
         reports->RemoveAt(0);
     reports->Add(line);
 
-    auto kept = std::make_shared<KeptCallback>(callback);
-    GameCenter::ReportProgress(ZN::Utf8(identifier), static_cast<double>(percent),
-                               [kept](bool success)
-                               {
-                                   if (success)
-                                   {
-                                       Log("ZNGameCenter.ReportProgressAchievement Success");
-                                       GameCenter::LoadAchievements([](size_t count)
-                                                                    { LoadAchievements(count); });
-                                   }
-                                   else
-                                       Log("ZNGameCenter.ReportProgressAchievement Failed");
-                                   kept->Invoke(success);
-                               });
+    auto* completion = nabrix::New<ZNGameCenterAchievementCompletion>();
+    completion->callback = callback;
+    ServicesRecorder::Record(kService, "ReportProgress", {ZN::Utf8(identifier), Number(percent)});
+    // The percentage goes as it is, widened: 100 means completed.
+    Social::ReportProgress(
+        identifier, static_cast<double>(percent),
+        nabrix::MakeDelegate<Social_::BoolCallback, &ZNGameCenterAchievementCompletion::Done>(completion));
 }
 
-void ZNGameCenter::LoadScores(const std::vector<int64_t>& scores)
+void ZNGameCenter::LoadScores(nabrix::ArrayOf<Social_::IScore*>* scores)
 {
-    if (scores.empty())
+    if (nabrix::Checked(scores)->Length() == 0)
     {
         Log("ZNGameCenter.Error : no scores found");
         return;
     }
-    for (size_t i = 0; i < scores.size(); ++i)
-        Log("ZNGameCenter : Got Rank " + std::to_string(i + 1) + " " + std::to_string(scores[i]));
+    // The position in the list, not the score's own rank.
+    for (int32_t i = 0; i < scores->Length(); ++i)
+        Log("ZNGameCenter : Got Rank " + std::to_string(i + 1) + " " +
+            std::to_string(nabrix::Checked(scores->Items()[i])->get_value()));
 }
 
-void ZNGameCenter::LoadAchievements(size_t achievementCount)
+void ZNGameCenter::LoadAchievements(nabrix::ArrayOf<Social_::IAchievement*>* achievements)
 {
-    if (achievementCount == 0)
+    if (nabrix::Checked(achievements)->Length() == 0)
         Log("ZNGameCenter.Error : no achievement found");
     else
-        Log("ZNGameCenter : Got " + std::to_string(achievementCount) + " achievements");
+        Log("ZNGameCenter : Got " + std::to_string(achievements->Length()) + " achievements");
 }

@@ -1,16 +1,22 @@
 #pragma once
-// ZN.ZNGameCenter: the game's door to Game Center (the platform's Game
-// Center through Platform/GameKit): signing the local player in, reporting
-// the leaderboard score and the 26 achievements' progress, and the system
-// screens. Results arrive on a later frame; each is logged and handed to an
-// optional ZNGameCenterCallback. Reports made before sign-in fail (the
-// callback hears false). Every progress report is also kept in `reports`
-// (identifier and percent, oldest first, at most 256).
+// ZN.ZNGameCenter: the game's door to Game Center, through the engine's
+// social platform (VelmoEngine.Social): signing the local player in,
+// reporting the leaderboard score and the 26 achievements' progress, and the
+// system screens. Results arrive on the main thread in a later frame; each
+// is logged and handed to an optional ZNGameCenterCallback. Reports made
+// before sign-in fail (the callback hears false at once). Every request is
+// recorded (service "GameCenter"), and every progress report is also kept in
+// `reports` (identifier and percent, oldest first, at most 256).
 #include "Game/Online/ZNServiceCallbacks.h"
 #include "Platform/Nabrix/Corlib/List.h"
 
 #include <cstdint>
-#include <vector>
+
+namespace VelmoEngine::SocialPlatforms
+{
+struct IScore;
+struct IAchievement;
+} // namespace VelmoEngine::SocialPlatforms
 
 namespace ZN
 {
@@ -40,7 +46,7 @@ struct ZNGameCenter : System::Object
     static void ReportProgressAchievement(System::String* identifier, float percent,
                                           ZNGameCenterCallback* callback);
     // Result handlers of the score and achievement lists: logged only.
-    static void LoadScores(const std::vector<int64_t>& scores);
-    static void LoadAchievements(size_t achievementCount);
+    static void LoadScores(nabrix::ArrayOf<VelmoEngine::SocialPlatforms::IScore*>* scores);
+    static void LoadAchievements(nabrix::ArrayOf<VelmoEngine::SocialPlatforms::IAchievement*>* achievements);
 };
 } // namespace ZN

@@ -4,8 +4,13 @@
 #include "Game/ZN/ZNDebug.h"
 #include "Game/ZN/ZNText.h"
 #include "Managed/VelmoEngine/Application.h"
+#include "Managed/VelmoEngine/Debug.h"
 #include "Managed/VelmoEngine/GameObject.h"
+#include "Managed/VelmoEngine/Material.h"
+#include "Managed/VelmoEngine/Profiler.h"
+#include "Managed/VelmoEngine/Renderer.h"
 #include "Managed/VelmoEngine/Resources.h"
+#include "Managed/VelmoEngine/Texture.h"
 #include "Managed/VelmoEngine/Time.h"
 #include "Managed/VelmoEngine/WWW.h"
 #include "Managed/VelmoEngine/WWWForm.h"
@@ -19,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using System::String;
 using System::Collections::Hashtable;
@@ -273,6 +279,7 @@ NABRIX_DEFINE_CLASS(ZNRestAPIObject, VelmoEngine::ScriptBehaviour, "Game", "ZN",
     b.Constructor<&ZNRestAPIObject::Ctor>();
     b.Method<&ZNRestAPIObject::OnLevelWasLoaded>("OnLevelWasLoaded");
     b.Method<&ZNRestAPIObject::Co_CheckConnectionStatus>("Co_CheckConnectionStatus");
+    b.Method<&ZNRestAPIObject::TextureMemoryProfile>("TextureMemoryProfile");
     b.Method<&ZNRestAPIObject::get_instance>("get_instance");
     b.Method<&ZNRestAPIObject::CheckInstance>("CheckInstance");
     b.Method<&ZNRestAPIObject::Awake>("Awake");
@@ -359,6 +366,59 @@ void ZNRestAPIObject::OnLevelWasLoaded(int32_t)
     VelmoEngine::Resources::UnloadUnusedAssets();
     nabrix::Collect();
     ZNRestAPI::connectionChangeCallbackInThisScene = nullptr;
+}
+
+void ZNRestAPIObject::TextureMemoryProfile()
+{
+    using VelmoEngine::Debug;
+    auto log = [](const std::string& text) { Debug::Log(ZN::Str(text)); };
+    log("========================Memory Profiling in Scene : " +
+        ZN::Utf8(VelmoEngine::Application::get_loadedLevelName()) + "============================");
+    nabrix::ArrayOf<VelmoEngine::Object*>* textures =
+        VelmoEngine::Resources::FindObjectsOfTypeAll(VelmoEngine::TypeOf<VelmoEngine::Texture2D>());
+    log("Script Heap Size : " + std::to_string(VelmoEngine::Profiler::GetScriptHeapSize() >> 10) + "KB");
+    log("Total Allocated Size : " + std::to_string(VelmoEngine::Profiler::GetTotalAllocatedMemory() >> 10) +
+        "KB");
+    nabrix::ArrayOf<VelmoEngine::Object*>* renderers =
+        VelmoEngine::Object::FindObjectsOfType(VelmoEngine::TypeOf<VelmoEngine::Renderer>());
+    // The name of the texture each renderer shows, "" for none.
+    std::vector<std::pair<bool, std::string>> shown;
+    for (int32_t i = 0; i < nabrix::Checked(renderers)->Length(); ++i)
+    {
+        auto* renderer = static_cast<VelmoEngine::Renderer*>(renderers->Items()[i]);
+        auto material = renderer->get_material();
+        VelmoEngine::Texture* texture =
+            VelmoEngine::Object::op_Implicit(material.Get()) ? material->get_mainTexture().Get() : nullptr;
+        const bool has = VelmoEngine::Object::op_Implicit(texture);
+        shown.emplace_back(has, has ? ZN::Utf8(texture->get_name()) : std::string());
+        if (has)
+            log("Texture Name in this Scene: " + shown.back().second);
+    }
+    log("-------------RunTime Object Size--------------");
+    for (int32_t i = 0; i < nabrix::Checked(textures)->Length(); ++i)
+    {
+        VelmoEngine::Object* texture = textures->Items()[i];
+        if (!VelmoEngine::Object::op_Implicit(texture))
+            continue;
+        const std::string name = ZN::Utf8(texture->get_name());
+        log(name + " : " + std::to_string(VelmoEngine::Profiler::GetRuntimeMemorySize(texture) / 1024) +
+            " KB");
+        bool matched = false;
+        for (const auto& entry : shown)
+            if (entry.first && entry.second == name)
+            {
+                matched = true;
+                break;
+            }
+        if (!matched && !shown.empty())
+        {
+            log(name + " Destroyed");
+            VelmoEngine::Object::Destroy(texture);
+        }
+    }
+    VelmoEngine::Resources::UnloadUnusedAssets();
+    nabrix::Collect();
+    log("========================End Profiling============================");
 }
 
 void ZNRestAPIObject::OnDestroy()

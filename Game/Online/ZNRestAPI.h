@@ -138,6 +138,12 @@ struct ZNRestAPIObject : VelmoEngine::ScriptBehaviour
     // connection-change listener dropped.
     void OnLevelWasLoaded(int32_t level);
     nabrix::Enumerator Co_CheckConnectionStatus();
+    // A diagnostic nothing in the game calls: logs the script heap, the
+    // engine's allocations, the textures the scene's renderers show and the
+    // size of every loaded texture; a texture no renderer shows by name is
+    // destroyed (none when the scene has no renderers); then unused assets
+    // are unloaded and garbage is collected.
+    static void TextureMemoryProfile();
     void SendByHTTP(System::String* uri, ZNRestAPIResultCallback* callback, ZNRestAPIHTTPType methodType,
                     System::Collections::Hashtable* getParameters,
                     System::Collections::Hashtable* postParameters, bool isSkipZNSecutiryKey,

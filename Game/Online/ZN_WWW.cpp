@@ -249,6 +249,7 @@ void ZN_WWW::WriteAll(int socketFd, const std::string& bytes)
 
 bool ZN_WWW::ParseHead(const std::string& head, int& status, Pairs& headers, std::string& reason)
 {
+    bool statusLine = false;
     size_t at = 0;
     while (at < head.size())
     {
@@ -270,6 +271,7 @@ bool ZN_WWW::ParseHead(const std::string& head, int& status, Pairs& headers, std
                 return false;
             }
             status = std::stoi(code);
+            statusLine = true;
             bool present = false;
             for (auto& [name, value] : headers)
                 if (name == "status")
@@ -293,6 +295,12 @@ bool ZN_WWW::ParseHead(const std::string& head, int& status, Pairs& headers, std
             present = present || header.first == name;
         if (!present)
             headers.emplace_back(name, Trim(line.substr(colon + 1)));
+    }
+    // Without one, a peer's own "status" header would pass for the status.
+    if (!statusLine)
+    {
+        reason = "the reply has no status line";
+        return false;
     }
     return true;
 }

@@ -74,7 +74,8 @@ public:
     // a blank as "+", everything else as %XX of its UTF-8 bytes.
     static std::string FormEncode(const std::string& text);
     // Splits a reply head into status and headers; false with a reason for a
-    // line that is neither a status line ("HTTP/1.x") nor "name: value".
+    // line that is neither a status line ("HTTP/1.x") nor "name: value", and
+    // for a head without a status line.
     static bool ParseHead(const std::string& head, int& status, Pairs& headers, std::string& reason);
 
     // Tests shorten the time-outs.

@@ -289,6 +289,12 @@ void FB::API(String* query, Facebook::HttpMethod method, Facebook::FacebookDeleg
     Answering(callback, answer);
 }
 
+void FB::APIWithForm(String* query, Facebook::HttpMethod method, Facebook::FacebookDelegate* callback,
+                     System::Object*)
+{
+    API(query, method, callback, static_cast<StringMap*>(nullptr));
+}
+
 void FB::AppRequest(String* message, String*, String*, nabrix::ArrayOf<String*>*, String*, String*,
                     Facebook::FacebookDelegate* callback)
 {

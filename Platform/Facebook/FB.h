@@ -73,6 +73,10 @@ struct FB : System::Object
     static void Logout();
     static void API(System::String* query, Facebook::HttpMethod method, Facebook::FacebookDelegate* callback,
                     StringMap* formData);
+    // The same with the form data as the engine's form (a WWWForm; its
+    // fields are not looked at).
+    static void APIWithForm(System::String* query, Facebook::HttpMethod method,
+                            Facebook::FacebookDelegate* callback, System::Object* form);
     static void AppRequest(System::String* message, System::String* actionType, System::String* objectId,
                            nabrix::ArrayOf<System::String*>* to, System::String* data, System::String* title,
                            Facebook::FacebookDelegate* callback);

@@ -306,6 +306,55 @@
     X(ADBannerView_Native_DestroyBanner, "VelmoEngine.ADBannerView", "Native_DestroyBanner",                 \
       "(System.IntPtr)")
 
+// VelmoEngine.SocialPlatforms.GameCenter (Runtime/Bindings/GameCenterBindings.cpp)
+#define VELMO_GAMECENTER_INTERNAL_CALLS(X)                                                                   \
+    X(GameCenterPlatform_Internal_Authenticate, "VelmoEngine.SocialPlatforms.GameCenter.GameCenterPlatform", \
+      "Internal_Authenticate", "()")                                                                         \
+    X(GameCenterPlatform_Internal_Authenticated,                                                             \
+      "VelmoEngine.SocialPlatforms.GameCenter.GameCenterPlatform", "Internal_Authenticated", "()")           \
+    X(GameCenterPlatform_Internal_UserName, "VelmoEngine.SocialPlatforms.GameCenter.GameCenterPlatform",     \
+      "Internal_UserName", "()")                                                                             \
+    X(GameCenterPlatform_Internal_UserID, "VelmoEngine.SocialPlatforms.GameCenter.GameCenterPlatform",       \
+      "Internal_UserID", "()")                                                                               \
+    X(GameCenterPlatform_Internal_Underage, "VelmoEngine.SocialPlatforms.GameCenter.GameCenterPlatform",     \
+      "Internal_Underage", "()")                                                                             \
+    X(GameCenterPlatform_Internal_UserImage, "VelmoEngine.SocialPlatforms.GameCenter.GameCenterPlatform",    \
+      "Internal_UserImage", "()")                                                                            \
+    X(GameCenterPlatform_Internal_LoadFriends, "VelmoEngine.SocialPlatforms.GameCenter.GameCenterPlatform",  \
+      "Internal_LoadFriends", "()")                                                                          \
+    X(GameCenterPlatform_Internal_LoadAchievementDescriptions,                                               \
+      "VelmoEngine.SocialPlatforms.GameCenter.GameCenterPlatform", "Internal_LoadAchievementDescriptions",   \
+      "()")                                                                                                  \
+    X(GameCenterPlatform_Internal_LoadAchievements,                                                          \
+      "VelmoEngine.SocialPlatforms.GameCenter.GameCenterPlatform", "Internal_LoadAchievements", "()")        \
+    X(GameCenterPlatform_Internal_ReportProgress,                                                            \
+      "VelmoEngine.SocialPlatforms.GameCenter.GameCenterPlatform", "Internal_ReportProgress",                \
+      "(System.String,System.Double)")                                                                       \
+    X(GameCenterPlatform_Internal_ReportScore, "VelmoEngine.SocialPlatforms.GameCenter.GameCenterPlatform",  \
+      "Internal_ReportScore", "(System.Int64,System.String)")                                                \
+    X(GameCenterPlatform_Internal_LoadScores, "VelmoEngine.SocialPlatforms.GameCenter.GameCenterPlatform",   \
+      "Internal_LoadScores", "(System.String)")                                                              \
+    X(GameCenterPlatform_Internal_ShowAchievementsUI,                                                        \
+      "VelmoEngine.SocialPlatforms.GameCenter.GameCenterPlatform", "Internal_ShowAchievementsUI", "()")      \
+    X(GameCenterPlatform_Internal_ShowLeaderboardUI,                                                         \
+      "VelmoEngine.SocialPlatforms.GameCenter.GameCenterPlatform", "Internal_ShowLeaderboardUI", "()")       \
+    X(GameCenterPlatform_Internal_LoadUsers, "VelmoEngine.SocialPlatforms.GameCenter.GameCenterPlatform",    \
+      "Internal_LoadUsers", "(System.String[])")                                                             \
+    X(GameCenterPlatform_Internal_ResetAllAchievements,                                                      \
+      "VelmoEngine.SocialPlatforms.GameCenter.GameCenterPlatform", "Internal_ResetAllAchievements", "()")    \
+    X(GameCenterPlatform_Internal_ShowDefaultAchievementBanner,                                              \
+      "VelmoEngine.SocialPlatforms.GameCenter.GameCenterPlatform", "Internal_ShowDefaultAchievementBanner",  \
+      "(System.Boolean)")                                                                                    \
+    X(GameCenterPlatform_Internal_ShowSpecificLeaderboardUI,                                                 \
+      "VelmoEngine.SocialPlatforms.GameCenter.GameCenterPlatform", "Internal_ShowSpecificLeaderboardUI",     \
+      "(System.String,System.Int32)")                                                                        \
+    X(GcLeaderboard_Internal_LoadScores, "VelmoEngine.SocialPlatforms.GameCenter.GcLeaderboard",             \
+      "Internal_LoadScores", "(System.String,System.Int32,System.Int32,System.Int32,System.Int32)")          \
+    X(GcLeaderboard_Internal_LoadScoresWithUsers, "VelmoEngine.SocialPlatforms.GameCenter.GcLeaderboard",    \
+      "Internal_LoadScoresWithUsers", "(System.String,System.Int32,System.String[])")                        \
+    X(GcLeaderboard_Loading, "VelmoEngine.SocialPlatforms.GameCenter.GcLeaderboard", "Loading", "()")        \
+    X(GcLeaderboard_Dispose, "VelmoEngine.SocialPlatforms.GameCenter.GcLeaderboard", "Dispose", "()")
+
 // VelmoEngine.SystemInfo (Runtime/Bindings/SystemInfoBindings.cpp)
 #define VELMO_SYSTEMINFO_INTERNAL_CALLS(X)                                                                   \
     X(SystemInfo_get_operatingSystem, "VelmoEngine.SystemInfo", "get_operatingSystem", "()")                 \
@@ -1245,6 +1294,7 @@
     VELMO_SYSTEMINFO_INTERNAL_CALLS(X)                                                                       \
     VELMO_HANDHELD_INTERNAL_CALLS(X)                                                                         \
     VELMO_ADBANNERVIEW_INTERNAL_CALLS(X)                                                                     \
+    VELMO_GAMECENTER_INTERNAL_CALLS(X)                                                                       \
     VELMO_DEBUG_INTERNAL_CALLS(X)                                                                            \
     VELMO_RANDOM_INTERNAL_CALLS(X)                                                                           \
     VELMO_APPLICATION_INTERNAL_CALLS(X)                                                                      \

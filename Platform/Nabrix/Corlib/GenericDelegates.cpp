@@ -11,6 +11,10 @@ struct ComparisonDefinition : System::MulticastDelegate
 {
     NABRIX_CLASS_BODY(ComparisonDefinition);
 };
+struct ActionDefinition : System::MulticastDelegate
+{
+    NABRIX_CLASS_BODY(ActionDefinition);
+};
 } // namespace
 
 NABRIX_DEFINE_CLASS(PredicateDefinition, System::MulticastDelegate, "mscorlib", "System", "Predicate`1")
@@ -20,6 +24,12 @@ NABRIX_DEFINE_CLASS(PredicateDefinition, System::MulticastDelegate, "mscorlib", 
 }
 
 NABRIX_DEFINE_CLASS(ComparisonDefinition, System::MulticastDelegate, "mscorlib", "System", "Comparison`1")
+{
+    b.Flags(nabrix::kTypeAttrSealed);
+    b.Get()->genericDefinition = true;
+}
+
+NABRIX_DEFINE_CLASS(ActionDefinition, System::MulticastDelegate, "mscorlib", "System", "Action`1")
 {
     b.Flags(nabrix::kTypeAttrSealed);
     b.Get()->genericDefinition = true;
@@ -35,5 +45,10 @@ Class* PredicateDefinitionClass()
 Class* ComparisonDefinitionClass()
 {
     return ComparisonDefinition::StaticClass();
+}
+
+Class* ActionDefinitionClass()
+{
+    return ActionDefinition::StaticClass();
 }
 } // namespace nabrix

@@ -1,11 +1,12 @@
 #pragma once
-// The generic delegates System.Predicate`1 and System.Comparison`1.
+// The generic delegates System.Predicate`1, System.Comparison`1 and System.Action`1.
 #include "Platform/Nabrix/Corlib/Corlib.h"
 
 namespace nabrix
 {
 Class* PredicateDefinitionClass();  // "Predicate`1"
 Class* ComparisonDefinitionClass(); // "Comparison`1"
+Class* ActionDefinitionClass();     // "Action`1"
 
 template <class Self>
 Class* GenericDelegateClass(ClassSlot& slot, const char* name, Class* (*definition)(),
@@ -55,6 +56,19 @@ template <class T> struct Comparison : MulticastDelegate
                                                         &nabrix::ComparisonDefinitionClass, &Arguments);
     }
     int32_t Invoke(T x, T y) { return nabrix::DelegateInvoke<int32_t>(this, x, y); }
+
+private:
+    static void Arguments(std::vector<nabrix::Type*>& out) { out.push_back(nabrix::TypeOf<T>()); }
+    static inline nabrix::ClassSlot s_Slot{};
+};
+template <class T> struct Action1 : MulticastDelegate
+{
+    static nabrix::Class* StaticClass()
+    {
+        return nabrix::GenericDelegateClass<Action1>(s_Slot, "Action`1", &nabrix::ActionDefinitionClass,
+                                                     &Arguments);
+    }
+    void Invoke(T obj) { nabrix::DelegateInvoke<void>(this, obj); }
 
 private:
     static void Arguments(std::vector<nabrix::Type*>& out) { out.push_back(nabrix::TypeOf<T>()); }

@@ -1,8 +1,12 @@
 // The device report through the whole player: a loopback service gets the
-// report, form-encoded, and "StatsDone" is written; batch mode sends nothing
+// report, form-encoded, and "StatsDone" is written, so the next start sends
+// nothing; batch mode sends nothing
 // and leaves it unwritten; no log line holds the salt or the endpoint.
+#include "Platform/Foundation/NSUserDefaults.h"
 #include "Runtime/Core/CommandLine.h"
+#include "Runtime/Platform/iOS/HardwareStatistics.h"
 #include "Runtime/Platform/iOS/ServicesConfig.h"
+#include "Runtime/Player/PlayerServices.h"
 #include "Tests/Classes/Web/LoopbackHttpServer.h"
 #include "Tests/Classes/WholePlayerTestFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -15,14 +19,23 @@ namespace
 {
 const char kSalt[] = "velmo-test-salt-28-characte";
 
+// Whether start-up had a report under way when the first level loaded.
+bool g_ReportAtFirstLevel = false;
+void NoteReportAtFirstLevel()
+{
+    g_ReportAtFirstLevel = GetHardwareStatisticsRequest() != nullptr;
+}
+
 class HardwareStatisticsReportTest : public WholePlayerTest
 {
 protected:
     void SetUp() override
     {
         WholePlayerTest::SetUp();
-        m_UserData = m_BundleFolder + "/user";
-        ASSERT_TRUE(CreateDirectory(m_UserData));
+        // Kept apart from the bundle, so a second start finds what the first wrote.
+        char folder[] = "/tmp/velmo-user-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        m_UserData = folder;
         m_Environment = std::make_unique<ScopedEnvironment>("VELMO_USER_DATA", m_UserData.c_str());
         m_Server.Route("/HWStats.cgi",
                        [](const HttpRequest&, HttpConnection& c)
@@ -36,6 +49,16 @@ protected:
         SetServicesConfig(ServicesConfig{});
         m_Environment.reset();
         WholePlayerTest::TearDown();
+        DeleteFileOrDirectory(m_UserData);
+    }
+
+    // The process ends and the player starts again on the same device.
+    void StartAgain()
+    {
+        // What the process kept in memory goes with it.
+        NSUserDefaults::resetStandardUserDefaults();
+        WholePlayerTest::TearDown();
+        WholePlayerTest::SetUp();
     }
 
     void Configure(bool enabled, const std::string& endpoint)
@@ -51,6 +74,8 @@ protected:
     // it to quit once the report came); what it logged and printed.
     std::string Run()
     {
+        GetPlayerServices().loadFirstLevel = &NoteReportAtFirstLevel;
+        g_ReportAtFirstLevel = false;
         Host().SetFrameLimit(300);
         LogCapture log;
         std::string printed;
@@ -68,6 +93,7 @@ TEST_F(HardwareStatisticsReportTest, OneReportPerInstallation)
     const std::string endpoint = m_Server.Url("/HWStats.cgi");
     Configure(true, endpoint);
     std::string output = Run();
+    EXPECT_TRUE(g_ReportAtFirstLevel);
     std::vector<HttpRequest> requests = m_Server.Requests();
     ASSERT_EQ(requests.size(), 1u) << output;
     const HttpRequest& report = requests[0];
@@ -81,6 +107,14 @@ TEST_F(HardwareStatisticsReportTest, OneReportPerInstallation)
     EXPECT_EQ(output.find(endpoint), std::string::npos) << output;
     EXPECT_EQ(output.find("HWStats"), std::string::npos) << output;
 
+    EXPECT_EQ(GetPreferenceString("StatsDone"), "yes");
+
+    // The next start of the same installation sends nothing.
+    StartAgain();
+    Configure(true, endpoint);
+    output = Run();
+    EXPECT_FALSE(g_ReportAtFirstLevel) << "start-up sent it again";
+    EXPECT_EQ(m_Server.Requests().size(), 1u) << output;
     EXPECT_EQ(GetPreferenceString("StatsDone"), "yes");
 }
 

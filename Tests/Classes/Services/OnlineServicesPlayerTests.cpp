@@ -16,8 +16,9 @@
 #include "Game/ZN/ZNTimeHelper.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
+#include "Managed/VelmoEngine/SocialGameCenter.h"
 #include "Platform/Facebook/FB.h"
-#include "Platform/GameKit/GameCenter.h"
+#include "Platform/GameKit/GameKit.h"
 #include "Platform/Nabrix/Coroutine.h"
 #include "Platform/Services/ServiceCompletions.h"
 #include "Platform/Services/ServicesRecorder.h"
@@ -26,6 +27,7 @@
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Platform/iOS/GameCenter.h"
 #include "Runtime/Platform/iOS/ServicesConfig.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Tests/Classes/Web/LoopbackHttpServer.h"
@@ -90,6 +92,9 @@ struct OnlineFlow : VelmoEngine::ScriptBehaviour
         g_LogResult = (int)type;
     }
 
+    // GameKit's thread answers before the frame ends.
+    void LateUpdate() { GameKit::WaitUntilIdleForTesting(); }
+
     void Start()
     {
         twitter = nabrix::Cast<ZN::ZNTwitter>(
@@ -112,7 +117,6 @@ struct OnlineFlow : VelmoEngine::ScriptBehaviour
         ZN::ZNFacebook::Post(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
 
         ZN::ZNRestAPI::isUserZNSecurityKey = true;
-        GameData::Server::logerURL = ZN::Str(config.contentLogURL);
         GameData::ServerRequestData::SendDevLog(
             ZN::MakeDelegate<ZN::ZNRestAPIResultCallback, OnlineFlow, &OnlineFlow::OnLog>(nullptr),
             ZN::Str("crash"), ZN::Str("user 7"), ZN::Str("a&b=c"));
@@ -145,6 +149,7 @@ NABRIX_DEFINE_CLASS(OnlineFlowGame::OnlineFlow, VelmoEngine::ScriptBehaviour, "O
     b.Field<&F::twitter>("twitter", nabrix::kFieldAttrPrivate | nabrix::kFieldAttrNotSerialized);
     b.Method<&F::Start>("Start", nabrix::kMethodAttrPrivate);
     b.Method<&F::Flow>("Flow");
+    b.Method<&F::LateUpdate>("LateUpdate");
     b.Method<&F::OnLog>("OnLog");
 }
 
@@ -168,13 +173,22 @@ protected:
         g_Error.clear();
         g_LogAnswered = false;
         ServicesRecorder::Clear();
-        GameCenter::ResetForTesting();
+        GameKit::ResetForTesting();
+        ResetGameCenterForTesting();
+        VelmoEngine::SocialPlatforms::GameCenter::GameCenterPlatform::ResetForTesting();
         FB::ResetForTesting();
         DiscardServiceCompletions();
         SCNetworkReachabilitySetFlagsForTesting(true, kSCNetworkReachabilityFlagsReachable);
         // The middle of a 100-second bucket: the server picks the same entry.
         ZN::ZNTimeHelper::SetCustomTimestamp(1700000050.0);
-        GameCenter::AcceptSignInForTesting(true);
+        GameKit::SetPresentForTesting(true);
+        GameKit::ServeRequestsForTesting(
+            [](const GameKit::Request& request)
+            {
+                GameKit::Reply reply;
+                reply.authenticated = request.call == "authenticate";
+                return reply;
+            });
         FB::AcceptLoginForTesting("1001", kFacebookToken);
         FB::AnswerFeedForTesting(R"({"id":"1001_9"})");
 
@@ -217,7 +231,9 @@ protected:
         ServicesRecorder::ForgetSecrets();
         ServicesRecorder::Clear();
         SetServicesConfig(ServicesConfig{});
-        GameCenter::ResetForTesting();
+        GameKit::ResetForTesting();
+        ResetGameCenterForTesting();
+        VelmoEngine::SocialPlatforms::GameCenter::GameCenterPlatform::ResetForTesting();
         FB::ResetForTesting();
         DiscardServiceCompletions();
         ZN::ZNTimeHelper::SetCustomTimestamp(0.0);

@@ -12,6 +12,7 @@
 #include "Platform/SystemConfiguration/SCNetworkReachability.h"
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Platform/iOS/ServicesConfig.h"
 #include "Tests/Classes/Web/LoopbackHttpServer.h"
 #include "Tests/Classes/Web/WebTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -297,6 +298,20 @@ TEST_F(ContentDownloadTest, StageListsAndCountsAsTheServerSendsThem)
             EXPECT_TRUE(log.Contains(c.warning)) << log.Text();
         }
     }
+}
+
+TEST_F(ContentDownloadTest, TheServicesConfigurationNamesTheDownloadServer)
+{
+    Serve(Content("3", "1"));
+    DataIOManager::SaveCSVToStorageForFullName(S("RVVersion.rvd"), S("v2"));
+    ServicesConfig config;
+    config.contentDlcURL = server->Url(""); // no "/" at its end: one is added
+    SetServicesConfig(config);
+    StartDownload(false);
+    RunUntilSettled();
+    SetServicesConfig(ServicesConfig{});
+    EXPECT_TRUE(cms->bTolvane);
+    EXPECT_EQ(RequestedPaths(), std::vector<std::string>{"/RVVersion.rvd"});
 }
 
 TEST_F(ContentDownloadTest, TheStoredVersionEqualToTheServersDownloadsNothing)

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -235,5 +237,62 @@ TEST_F(RawHttpClientTest, TenRequestsAtOnceWhileFramesRun)
         EXPECT_EQ(www->text(), "bodyend");
     }
     EXPECT_EQ(server->Requests().size(), 10u);
+}
+// The status comes from the status line only: a peer's "status" header
+// neither stands in for a missing one nor replaces it.
+TEST(RawHttpReplyHead, TheStatusComesFromTheStatusLineOnly)
+{
+    const struct
+    {
+        const char* head;
+        bool parses;
+        int status;
+        const char* statusHeader;
+    } rows[] = {
+        {"HTTP/1.1 200 OK\r\nstatus: 999\r\n", true, 200, "200"},
+        {"status: 500\r\nHTTP/1.0 404 Not Found\r\n", true, 404, "404"},
+        {"status: 200\r\nX: 1\r\n", false, -1, nullptr},
+        {"\r\n\r\n", false, -1, nullptr},
+    };
+    for (const auto& row : rows)
+    {
+        int status = -1;
+        ZN::ZN_WWW::Pairs headers;
+        std::string reason;
+        EXPECT_EQ(ZN::ZN_WWW::ParseHead(row.head, status, headers, reason), row.parses) << row.head;
+        if (!row.parses)
+        {
+            EXPECT_FALSE(reason.empty()) << row.head;
+            continue;
+        }
+        EXPECT_EQ(status, row.status) << row.head;
+        int found = 0;
+        for (const auto& [name, value] : headers)
+            if (name == "status")
+            {
+                ++found;
+                EXPECT_EQ(value, row.statusHeader) << row.head;
+            }
+        EXPECT_EQ(found, 1) << row.head;
+    }
+}
+
+// Inputs the fuzz target found are kept and refused as they should be.
+TEST(RawHttpReplyHead, FuzzFindingsAreRefused)
+{
+    int replayed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(VELMO_SOURCE_DIR) +
+                                                                 "/Tests/Fixtures/Fuzz/RawHttpReply"))
+    {
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        int status = -1;
+        ZN::ZN_WWW::Pairs headers;
+        std::string reason;
+        EXPECT_FALSE(ZN::ZN_WWW::ParseHead(bytes, status, headers, reason)) << entry.path();
+        EXPECT_FALSE(reason.empty());
+        ++replayed;
+    }
+    EXPECT_GE(replayed, 1);
 }
 } // namespace

@@ -5,12 +5,15 @@
 #include "Game/Data/XmlHelper.h"
 #include "Game/ZN/ZNText.h"
 #include "Platform/SystemConfiguration/SCNetworkReachability.h"
+#include "Runtime/Platform/iOS/ServicesConfig.h"
 #include "Tests/Classes/Web/LoopbackHttpServer.h"
 #include "Tests/Classes/Web/WebTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace SheetSyncScripts
 {
@@ -160,6 +163,31 @@ TEST_F(SheetSyncTest, TheDeveloperLogIsAFormPost)
     EXPECT_NE(r.body.find("title=crash"), std::string::npos) << r.body;
     EXPECT_NE(r.body.find("id=u1"), std::string::npos) << r.body;
     EXPECT_NE(r.body.find("text=a"), std::string::npos) << r.body;
+}
+
+TEST_F(SheetSyncTest, WithoutAnAddressOfItsOwnEachRequestTakesTheConfiguredOne)
+{
+    server->Route("/cfg/sheet/csv/",
+                  [](const HttpRequest&, HttpConnection& c) { c.Respond(200, "OK", "a\tb"); });
+    server->Route("/cfg-dlc/item.txt",
+                  [](const HttpRequest&, HttpConnection& c) { c.Respond(200, "OK", "x"); });
+    server->Route("/cfg-log", [](const HttpRequest&, HttpConnection& c) { c.Respond(200, "OK", "ok"); });
+    Server::set_type(GameData::ServerType::None);
+    ServicesConfig config;
+    config.contentServerURL = server->Url("/cfg");
+    config.contentDlcURL = server->Url("/cfg-dlc");
+    config.contentLogURL = server->Url("/cfg-log");
+    SetServicesConfig(config);
+    ServerRequestData::SyncSheetData(Probe(), S("RVArtData"));
+    ServerRequestData::SyncDLCData(Probe(), S("item"));
+    ServerRequestData::SendDevLog(Probe(), S("crash"), S("u1"), S("text"));
+    RunUntilAnswered(3);
+    SetServicesConfig(ServicesConfig{});
+    std::vector<std::string> targets;
+    for (const HttpRequest& r : server->Requests())
+        targets.push_back(r.target.substr(0, r.target.find('?')));
+    std::sort(targets.begin(), targets.end());
+    EXPECT_EQ(targets, (std::vector<std::string>{"/cfg-dlc/item.txt", "/cfg-log", "/cfg/sheet/csv/"}));
 }
 
 TEST_F(SheetSyncTest, EveryServerTypeLeavesTheAddressesEmpty)

@@ -2,6 +2,7 @@
 // The script-test fixture (a fresh engine, the player loop on a fake clock)
 // with the game's storage and data folders of the test's own, and the
 // game's static state back at its start before and after each test.
+#include "Runtime/Objects/EngineClassList.h"
 #include "Tests/Game/GameTestSupport.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
@@ -10,6 +11,12 @@ namespace GameTests
 class GameScriptTest : public ScriptTestFixture
 {
 protected:
+    // The game's Game Center door makes the local user, whose default
+    // picture is a texture.
+    GameScriptTest()
+    {
+        m_PreRegisterMoreClasses = [] { PreRegisterEngineClass_Texture2D(); };
+    }
     void SetUp() override
     {
         ScriptTestFixture::SetUp();

@@ -4,6 +4,7 @@
 #include "Game/Online/ZNFacebook.h"
 #include "Game/ZN/ZNCallback.h"
 #include "Game/ZN/ZNText.h"
+#include "Managed/VelmoEngine/WWWForm.h"
 #include "Platform/Services/ServiceCompletions.h"
 #include "Platform/Services/ServicesRecorder.h"
 #include "Runtime/Platform/iOS/ServicesConfig.h"
@@ -23,6 +24,10 @@ struct Listener : System::Object
     {
         g_Heard.push_back(isSuccess ? "true" : "false");
     }
+    static void OnResult(Facebook::FBResult* result)
+    {
+        g_Heard.push_back(result != nullptr ? "result" : "null");
+    }
     static void OnList(bool isSuccess, Facebook::FBResult*, ZN::ZNFacebookUserList* list)
     {
         g_Heard.push_back(std::string(isSuccess ? "true:" : "false:") +
@@ -36,6 +41,7 @@ NABRIX_DEFINE_CLASS(FacebookTests::Listener, System::Object, "GameTests", "", "F
     b.Method<&FacebookTests::Listener::OnSuccess>("OnSuccess");
     b.Method<&FacebookTests::Listener::OnReturn>("OnReturn");
     b.Method<&FacebookTests::Listener::OnList>("OnList");
+    b.Method<&FacebookTests::Listener::OnResult>("OnResult");
 }
 
 namespace
@@ -183,6 +189,44 @@ TEST_F(FacebookTest, ProfileAndFriendAnswersFillRecordsOnlyFromWhatTheyHold)
     ZNFacebook::GetMyInfo(Return());
     DeliverServiceCompletions();
     EXPECT_EQ(g_Heard.back(), "false");
+}
+
+TEST_F(FacebookTest, TheProfileGettersAndBothFormsOfAGraphQuery)
+{
+    LogIn();
+    FB::AnswerAPIForTesting("/me/", R"({"id":"1","name":"Ann B","first_name":"Ann","last_name":"B",)"
+                                    R"("link":"https://example.invalid/ann"})");
+    ZNFacebook::GetMyInfo(Return());
+    DeliverServiceCompletions();
+    EXPECT_EQ(ZN::Utf8(ZNFacebook::get_userFirstName()), "Ann");
+    EXPECT_EQ(ZN::Utf8(ZNFacebook::get_userLastName()), "B");
+    EXPECT_EQ(ZN::Utf8(ZNFacebook::get_userLinkURL()), "https://example.invalid/ann");
+
+    FB::AnswerAPIForTesting("/me/scores", R"({"data":[]})");
+    const struct
+    {
+        bool form;
+        const char* line;
+    } forms[] = {{false, "ZNFacebook.API Called - Dictionary"}, {true, "ZNFacebook.API Called - wwwForm"}};
+    for (const auto& row : forms)
+    {
+        SCOPED_TRACE(row.line);
+        g_Heard.clear();
+        ServicesRecorder::Clear();
+        LogCapture log;
+        auto* callback = ZN::MakeDelegate<Facebook::FacebookDelegate, Listener, &Listener::OnResult>(nullptr);
+        if (row.form)
+            ZNFacebook::API(ZN::Str("/me/scores"), Facebook::HttpMethod::POST, callback,
+                            nabrix::New<VelmoEngine::WWWForm>());
+        else
+            ZNFacebook::API(ZN::Str("/me/scores"), Facebook::HttpMethod::POST, callback,
+                            static_cast<FB::StringMap*>(nullptr));
+        DeliverServiceCompletions();
+        EXPECT_TRUE(log.Contains(row.line));
+        EXPECT_EQ(ServicesRecorder::CallsOf("Facebook"),
+                  (std::vector<ServiceCall>{{"Facebook", "API", {"POST", "/me/scores"}}}));
+        EXPECT_EQ(g_Heard, std::vector<std::string>{"result"});
+    }
 }
 
 TEST_F(FacebookTest, PostsUseDefaultsAndSucceedOnlyWithAnIdAndNoError)

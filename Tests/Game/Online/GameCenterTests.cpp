@@ -1,14 +1,21 @@
-// The Game Center wrapper over the platform's stand-in: sign-in with and
+// The Game Center wrapper over the engine's social platform, with the
+// GameKit stand-in answering on a thread of its own: sign-in with and
 // without a callback, reports before and after sign-in, the score list
 // logged by position, identifiers with their trailing blank, and the fixed
 // identifier and points arrays.
 #include "Game/Online/ZNGameCenter.h"
 #include "Game/ZN/ZNCallback.h"
 #include "Game/ZN/ZNText.h"
-#include "Platform/GameKit/GameCenter.h"
-#include "Platform/Services/ServiceCompletions.h"
+#include "Managed/VelmoEngine/SocialGameCenter.h"
+#include "Platform/GameKit/GameKit.h"
 #include "Platform/Services/ServicesRecorder.h"
+#include "Runtime/GfxDevice/GfxCapabilities.h"
+#include "Runtime/Objects/EngineClassList.h"
+#include "Runtime/Platform/iOS/GameCenter.h"
+#include "Runtime/Player/PlayerServices.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/RecordingGfxDevice.h"
+#include "Tests/Support/ScriptTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,33 +39,69 @@ namespace
 using GameCenterTests::g_Results;
 using ZN::ZNGameCenter;
 
-class GameCenterTest : public ::testing::Test
+class GameCenterTest : public ScriptTestFixture
 {
 protected:
+    GameCenterTest()
+    {
+        m_PreRegisterMoreClasses = [] { PreRegisterEngineClass_Texture2D(); };
+    }
     void SetUp() override
     {
-        GameCenter::ResetForTesting();
-        DiscardServiceCompletions();
+        m_PreviousDevice = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+        SetGfxDevice(&m_Device);
+        ScriptTestFixture::SetUp();
+        gGraphicsCaps.maxTextureSize = 4096;
+        GameKit::ResetForTesting();
+        ResetGameCenterForTesting();
+        VelmoEngine::SocialPlatforms::GameCenter::GameCenterPlatform::ResetForTesting();
+        GetPlayerServices().processGameCenterQueue = &ProcessGameCenterQueue;
         ServicesRecorder::Clear();
         g_Results.clear();
     }
     void TearDown() override
     {
-        GameCenter::ResetForTesting();
-        DiscardServiceCompletions();
+        GameKit::ResetForTesting();
+        ResetGameCenterForTesting();
+        VelmoEngine::SocialPlatforms::GameCenter::GameCenterPlatform::ResetForTesting();
+        GetPlayerServices().processGameCenterQueue = nullptr;
         ServicesRecorder::Clear();
         ZNGameCenter::reports = nullptr;
+        ScriptTestFixture::TearDown();
+        SetGfxDevice(m_PreviousDevice);
+    }
+    // GameKit present; it signs in when accept says so, and reports two
+    // scores and one achievement when asked for them.
+    static void GameKitAnswers(bool accept)
+    {
+        GameKit::SetPresentForTesting(true);
+        GameKit::ServeRequestsForTesting(
+            [accept](const GameKit::Request& request)
+            {
+                GameKit::Reply reply;
+                reply.authenticated = accept && request.call == "authenticate";
+                if (request.call == "loadScores")
+                    reply.scores =
+                        std::vector<GameKit::GKScore>{{"Vesk_80stage_fast", 300, 0, "300", "G:1", 1},
+                                                      {"Vesk_80stage_fast", 120, 0, "120", "G:2", 2}};
+                if (request.call == "loadAchievements")
+                    reply.achievements = std::vector<GameKit::GKAchievement>{{"Vesk_1stage", 100, true}};
+                return reply;
+            });
     }
     static ZN::ZNGameCenterCallback* Callback()
     {
         return ZN::MakeDelegate<ZN::ZNGameCenterCallback, GameCenterTests::Listener,
                                 &GameCenterTests::Listener::OnResult>(nullptr);
     }
-    // Two deliveries: the answer, then what the answer asked for.
-    static void Deliver()
+    // Frames until every answer GameKit gave has reached the wrapper.
+    void Deliver()
     {
-        DeliverServiceCompletions();
-        DeliverServiceCompletions();
+        for (int i = 0; i < 4; ++i)
+        {
+            GameKit::WaitUntilIdleForTesting();
+            RunFrame();
+        }
     }
     static std::vector<std::string> Lines(const LogCapture& log)
     {
@@ -70,29 +113,38 @@ protected:
                 lines.push_back(entry.text.substr(0, entry.text.find('\n')));
         return lines;
     }
+    RecordingGfxDevice m_Device;
+    GfxDevice* m_PreviousDevice = nullptr;
 };
 
 TEST_F(GameCenterTest, SignInLogsItsOutcomeAndTellsTheCallbackWhenThereIsOne)
 {
     LogCapture log;
-    ZNGameCenter::SignIn(); // refused: nobody accepts it here
+    GameKitAnswers(false);
+    ZNGameCenter::SignIn();
     Deliver();
     EXPECT_FALSE(ZNGameCenter::isLoggedIn());
-    GameCenter::AcceptSignInForTesting(true);
+    ZNGameCenter::SignIn(Callback());
+    Deliver();
+    EXPECT_EQ(g_Results, (std::vector<bool>{false}));
+    GameKitAnswers(true);
     ZNGameCenter::SignIn(Callback());
     Deliver();
     EXPECT_TRUE(ZNGameCenter::isLoggedIn());
-    EXPECT_EQ(g_Results, (std::vector<bool>{true}));
+    EXPECT_EQ(g_Results, (std::vector<bool>{false, true}));
     EXPECT_EQ(Lines(log), (std::vector<std::string>{"GooglePlay/GameCenter Login Failed",
+                                                    "GooglePlay/GameCenter Login Failed",
                                                     "GameCenter Authenticate Succeed"}));
-    EXPECT_EQ(ServicesRecorder::Calls(),
+    EXPECT_EQ(ServicesRecorder::CallsOf("GameCenter"),
               (std::vector<ServiceCall>{{"GameCenter", "Authenticate", {}},
+                                        {"GameCenter", "Authenticate", {}},
                                         {"GameCenter", "Authenticate", {}},
                                         {"GameCenter", "ShowDefaultAchievementCompletionBanner", {"true"}}}));
 }
 
 TEST_F(GameCenterTest, ReportsBeforeSignInFailAndAreNotKeptForLater)
 {
+    GameKitAnswers(true);
     const struct
     {
         const char* name;
@@ -113,11 +165,11 @@ TEST_F(GameCenterTest, ReportsBeforeSignInFailAndAreNotKeptForLater)
         g_Results.clear();
         LogCapture log;
         c.report(Callback());
-        Deliver();
+        // Answered at once: the platform was not asked.
         EXPECT_EQ(g_Results, (std::vector<bool>{false}));
         EXPECT_EQ(Lines(log), (std::vector<std::string>{c.line}));
+        EXPECT_TRUE(log.Contains("Must authenticate first"));
     }
-    GameCenter::AcceptSignInForTesting(true);
     ZNGameCenter::SignIn();
     Deliver();
     ServicesRecorder::Clear();
@@ -127,10 +179,8 @@ TEST_F(GameCenterTest, ReportsBeforeSignInFailAndAreNotKeptForLater)
 
 TEST_F(GameCenterTest, ASignedInScoreReportListsTheLeaderboardByPosition)
 {
-    GameCenter::AcceptSignInForTesting(true);
+    GameKitAnswers(true);
     ZNGameCenter::SignIn();
-    Deliver();
-    ZNGameCenter::ReportScore(120);
     Deliver();
     LogCapture log;
     ZNGameCenter::ReportScore(300, ZNGameCenter::GetLeaderboardID(), Callback());
@@ -140,16 +190,18 @@ TEST_F(GameCenterTest, ASignedInScoreReportListsTheLeaderboardByPosition)
               (std::vector<std::string>{"ZNGameCenter.ReportScore Success", "ZNGameCenter : Got Rank 1 300",
                                         "ZNGameCenter : Got Rank 2 120"}));
     EXPECT_EQ(ServicesRecorder::CallsOf("GameCenter").at(2),
-              (ServiceCall{"GameCenter", "ReportScore", {"Vesk_80stage_fast", "120"}}));
+              (ServiceCall{"GameCenter", "ReportScore", {"Vesk_80stage_fast", "300"}}));
+    EXPECT_EQ(ServicesRecorder::CallsOf("GameCenter").at(3),
+              (ServiceCall{"GameCenter", "LoadScores", {"Vesk_80stage_fast"}}));
 
     LogCapture empty;
-    ZNGameCenter::LoadScores({});
+    ZNGameCenter::LoadScores(nabrix::ArrayOf<VelmoEngine::SocialPlatforms::IScore*>::New(0));
     EXPECT_EQ(Lines(empty), (std::vector<std::string>{"ZNGameCenter.Error : no scores found"}));
 }
 
 TEST_F(GameCenterTest, AchievementIdentifiersKeepTheirBlankAndTheArraysAreFixed)
 {
-    GameCenter::AcceptSignInForTesting(true);
+    GameKitAnswers(true);
     ZNGameCenter::SignIn();
     Deliver();
     LogCapture log;
@@ -159,6 +211,10 @@ TEST_F(GameCenterTest, AchievementIdentifiersKeepTheirBlankAndTheArraysAreFixed)
     const std::vector<ServiceCall> calls = ServicesRecorder::CallsOf("GameCenter");
     ASSERT_GE(calls.size(), 3u);
     EXPECT_EQ(calls[2], (ServiceCall{"GameCenter", "ReportProgress", {"Vesk_Episode2 ", "100"}}));
+    bool reachedGameKit = false;
+    for (const ServiceCall& call : ServicesRecorder::CallsOf("GameKit"))
+        reachedGameKit |= call.call == "reportAchievement" && call.arguments.at(0) == "Vesk_Episode2 ";
+    EXPECT_TRUE(reachedGameKit) << "the blank is sent with the identifier";
 
     nabrix::ArrayOf<System::String*>* ids = ZNGameCenter::GetAchievementIDArray();
     EXPECT_EQ(ids, ZNGameCenter::GetAchievementIDArray());

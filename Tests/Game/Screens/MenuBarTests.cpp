@@ -4,7 +4,7 @@
 // and the map's back-key chain, which ends at the bar's map tab.
 #include "Game/Screens/StageSelectButtonUI.h"
 #include "Managed/VelmoEngine/Transform.h"
-#include "Platform/GameKit/GameCenter.h"
+#include "Platform/GameKit/GameKit.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Tests/Game/Screens/StageScreensTestSupport.h"
@@ -36,7 +36,7 @@ protected:
 
     void TearDown() override
     {
-        GameCenter::ResetForTesting();
+        GameKit::ResetForTesting();
         StageScreensTest::TearDown();
     }
 
@@ -171,6 +171,9 @@ TEST_F(MenuBarTest, TheSideMenuFoldsOnlyWhenItIsOutAndTheSideButtonsReachTheirSe
     bar->OnAchievement();
     EXPECT_FALSE(ServicesRecorder::CallsOf("GameCenter").empty());
     EXPECT_EQ(ServicesRecorder::CallsOf("GameCenter")[0].call, "Authenticate");
+    // Without GameKit the refusal comes at once.
+    EXPECT_TRUE(Shown(bar->requireLoginPopup));
+    bar->requireLoginPopup->SetActive(false);
     bar->ZNGameCenterCallback(true);
     EXPECT_FALSE(Shown(bar->requireLoginPopup));
     bar->ZNGameCenterCallback(false);

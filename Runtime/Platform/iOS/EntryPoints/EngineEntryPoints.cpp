@@ -19,6 +19,7 @@
 #include "Runtime/Platform/AppShellInterface.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineEntryPointsMetal.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineInterim.h"
+#include "Runtime/Platform/iOS/GameCenter.h"
 #include "Runtime/Platform/iOS/HardwareStatistics.h"
 #include "Runtime/Platform/iOS/Notifications.h"
 #include "Runtime/Platform/iOS/PlayerPrefs.h"
@@ -140,6 +141,8 @@ void EngineStartWithoutGraphics(const char* bundlePath)
     PlayerServices& services = GetPlayerServices();
     services.syncPlayerPrefs = &PlayerPrefs::SyncAndRelease;
     services.deliverPluginMessages = &DeliverPluginMessages;
+    // Game Center's answers reach scripts at the very end of each frame.
+    services.processGameCenterQueue = &ProcessGameCenterQueue;
     services.startHardwareStatisticsReport = &StartHardwareStatisticsReport;
     services.cancelHardwareStatisticsReport = &CancelHardwareStatisticsReport;
     services.applyScreenRequests = &ApplyScreenRequests;
