@@ -76,4 +76,8 @@ private:
     bool m_Locking;
     uint64_t m_PoolSize;
     LargeAllocation* m_LargeAllocations = nullptr;
+    // The pool the last lookup by address found: frees tend to come from the
+    // pool of the blocks made just before, and the pool lists grow with the
+    // heap, so this keeps a free from walking every pool.
+    PoolElement* m_LastFoundPool = nullptr;
 };

@@ -59,6 +59,7 @@ template <class LLAlloc> DynamicHeapAllocator<LLAlloc>::~DynamicHeapAllocator()
             LLAlloc::Free(pool);
         }
     }
+    m_LastFoundPool = nullptr;
 }
 
 template <class LLAlloc> size_t DynamicHeapAllocator<LLAlloc>::RoundedSize(size_t size, int alignment)
@@ -106,13 +107,19 @@ typename DynamicHeapAllocator<LLAlloc>::PoolElement*
 DynamicHeapAllocator<LLAlloc>::FindPool(const void* address)
 {
     uintptr_t p = reinterpret_cast<uintptr_t>(address);
+    // One unsigned compare: addresses below the pool wrap to large offsets.
+    if (m_LastFoundPool != nullptr &&
+        p - reinterpret_cast<uintptr_t>(m_LastFoundPool->memory) < m_LastFoundPool->size)
+        return m_LastFoundPool;
     for (PoolElement& head : m_Pools)
     {
         for (PoolElement* pool = head.next; pool != &head; pool = pool->next)
         {
-            // One unsigned compare: addresses below the pool wrap to large offsets.
             if (p - reinterpret_cast<uintptr_t>(pool->memory) < pool->size)
+            {
+                m_LastFoundPool = pool;
                 return pool;
+            }
         }
     }
     return nullptr;
@@ -121,6 +128,8 @@ DynamicHeapAllocator<LLAlloc>::FindPool(const void* address)
 template <class LLAlloc>
 __attribute__((noinline)) void DynamicHeapAllocator<LLAlloc>::ReleasePool(PoolElement* pool)
 {
+    if (m_LastFoundPool == pool)
+        m_LastFoundPool = nullptr;
     Unlink(pool);
     TLSFDestroyPool(pool->tlsf);
     AsanUnpoison(pool->memory, pool->size);

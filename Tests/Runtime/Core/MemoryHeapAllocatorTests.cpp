@@ -347,6 +347,35 @@ TEST(MemoryDynamicHeapTest, PoolsAndLargeAllocations)
     EXPECT_EQ(heap.GetPeakAllocatedBytes(), 300000u);
 }
 
+// Frees alternate between pools, and each pool the last free found is
+// released along the way: every block is still found in its own pool, and a
+// pool made afterwards (perhaps where a released one was) serves its blocks.
+TEST(MemoryDynamicHeapTest, FreesAcrossPoolsFindTheirPoolAfterOneIsReleased)
+{
+    DynamicHeap heap(65536, 0, true, "ALLOC_FALLBACK");
+    std::vector<void*> blocks;
+    while (heap.GetPoolCount() < 3)
+        blocks.push_back(heap.Allocate(4000, 16));
+    ASSERT_GE(blocks.size(), 3u);
+    // Free the first pool's blocks and the last pool's alternately.
+    size_t front = 0, back = blocks.size();
+    while (front < back)
+    {
+        heap.Deallocate(blocks[front++]);
+        if (front < back)
+            heap.Deallocate(blocks[--back]);
+        EXPECT_TRUE(heap.VerifyHeap());
+    }
+    EXPECT_EQ(heap.GetPoolCount(), 0);
+    EXPECT_EQ(heap.GetAllocatedBytes(), 0u);
+    // A new pool may sit where a released one was.
+    void* again = heap.Allocate(4000, 16);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(heap.Contains(again));
+    heap.Deallocate(again);
+    EXPECT_EQ(heap.GetPoolCount(), 0);
+}
+
 TEST(MemoryDynamicHeapTest, AlignmentsAndReallocBetweenPoolAndLarge)
 {
     DynamicHeap heap(1048576, 0, true, "test");
