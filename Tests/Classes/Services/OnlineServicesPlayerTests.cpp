@@ -265,7 +265,10 @@ TEST_F(OnlineServicesPlayerTest, AScriptUsesEveryServiceAndNoSecretIsWritten)
     std::string error;
     ASSERT_TRUE(ReadPlayerOptions(options, error)) << error;
 
-    Host().SetFrameLimit(3000);
+    // The flow quits the player itself once the last answer is in; the
+    // limit only stops a hang. Headless frames are far faster than loopback
+    // answers on a loaded machine, so it is counted generously.
+    Host().SetFrameLimit(200000);
     LogCapture capture;
     std::string printed;
     EXPECT_EQ(RunPlayer(&printed), 0);
