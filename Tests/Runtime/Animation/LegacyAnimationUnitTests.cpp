@@ -3,6 +3,10 @@
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/CompressedAnimationCurve.h"
 #include "Runtime/Animation/LegacyCurveBinding.h"
+#include "Runtime/Core/MainThread.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
+#include "Runtime/Shaders/Material.h"
+#include "Tests/Support/EngineClassesForTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -223,17 +227,20 @@ TEST(CurveBindingKeys, MaterialAttributesChooseKindComponentAndSlot)
         {"_Color.q", false, 0, 0, 0},
         {"[2_Color", false, 0, 0, 0},
     };
+    // Material attributes never read their target: any live object will do.
+    SetCurrentThreadAsMainThread();
+    StartAllEngineClasses();
+    Material* target = Object::Produce<Material>(kMemBaseObject);
     for (const Case& c : cases)
     {
         uintptr_t value = 99;
         uint32_t kind = 99;
-        Object* none = nullptr;
-        EXPECT_EQ(BindLegacyCurve(21, *reinterpret_cast<Object*>(&none), c.attribute, value, kind), c.bound)
-            << c.attribute;
+        EXPECT_EQ(BindLegacyCurve(21, *target, c.attribute, value, kind), c.bound) << c.attribute;
         if (!c.bound)
             continue;
         EXPECT_EQ(kind & 0xF, c.kind) << c.attribute;
         EXPECT_EQ(kind >> 28, c.component) << c.attribute;
         EXPECT_EQ(value, c.material) << c.attribute;
     }
+    CleanupEngine();
 }
