@@ -249,7 +249,7 @@ void SetupLODFade(GfxDevice& device, float fade, float w)
     // drawn object comes here, so the lookup is not made for each.
     static int s_Generation = -1;
     static int s_Keyword = 0;
-    if (s_Generation != GetShaderKeywordTableGeneration() || GetShaderKeywordCount() == 0)
+    if (s_Generation != GetShaderKeywordTableGeneration())
     {
         s_Keyword = GetShaderKeywordIndex("ENABLE_LOD_FADE");
         s_Generation = GetShaderKeywordTableGeneration();
