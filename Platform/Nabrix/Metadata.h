@@ -750,9 +750,13 @@ template <class T> void DescribeWith(Class* klass, void (*describe)(ClassBuilder
 #define NABRIX_DEFINE_ROOT_CLASS(T, Assembly, Namespace, Name)                                               \
     NABRIX_DEFINE_KIND_(T, nullptr, Assembly, Namespace, Name, ::nabrix::ClassKind::kReference)
 
+// The helpers' names carry a number unique in the translation unit, so two
+// definitions in files compiled together (unity builds) never clash.
 #define NABRIX_DEFINE_KIND_(T, ParentGetter, Assembly, Namespace, Name, Kind)                                \
-    static void NABRIX_CONCAT(nabrixDescribe_, __LINE__)(::nabrix::ClassBuilder<T> & b);                     \
-    static ::nabrix::ClassSlot NABRIX_CONCAT(nabrixSlot_, __LINE__);                                         \
+    NABRIX_DEFINE_KIND_ID_(__COUNTER__, T, ParentGetter, Assembly, Namespace, Name, Kind)
+#define NABRIX_DEFINE_KIND_ID_(Id, T, ParentGetter, Assembly, Namespace, Name, Kind)                         \
+    static void NABRIX_CONCAT(nabrixDescribe_, Id)(::nabrix::ClassBuilder<T> & b);                           \
+    static ::nabrix::ClassSlot NABRIX_CONCAT(nabrixSlot_, Id);                                               \
     ::nabrix::Class* T::StaticClass()                                                                        \
     {                                                                                                        \
         static constexpr ::nabrix::ClassDescriptor descriptor = {                                            \
@@ -763,14 +767,13 @@ template <class T> void DescribeWith(Class* klass, void (*describe)(ClassBuilder
             (int32_t)sizeof(T),                                                                              \
             (int32_t)alignof(T),                                                                             \
             ParentGetter,                                                                                    \
-            [](::nabrix::Class* k)                                                                           \
-            { ::nabrix::DescribeWith<T>(k, &NABRIX_CONCAT(nabrixDescribe_, __LINE__)); },                    \
+            [](::nabrix::Class* k) { ::nabrix::DescribeWith<T>(k, &NABRIX_CONCAT(nabrixDescribe_, Id)); },   \
             nullptr,                                                                                         \
             nullptr};                                                                                        \
-        return ::nabrix::EnsureClass(NABRIX_CONCAT(nabrixSlot_, __LINE__), descriptor);                      \
+        return ::nabrix::EnsureClass(NABRIX_CONCAT(nabrixSlot_, Id), descriptor);                            \
     }                                                                                                        \
-    static ::nabrix::ClassRegistrar NABRIX_CONCAT(nabrixRegistrar_, __LINE__)(&T::StaticClass);              \
-    static void NABRIX_CONCAT(nabrixDescribe_, __LINE__)([[maybe_unused]] ::nabrix::ClassBuilder<T> & b)
+    static ::nabrix::ClassRegistrar NABRIX_CONCAT(nabrixRegistrar_, Id)(&T::StaticClass);                    \
+    static void NABRIX_CONCAT(nabrixDescribe_, Id)([[maybe_unused]] ::nabrix::ClassBuilder<T> & b)
 
 // A reference class deriving (in C++ and in managed code) from Parent.
 #define NABRIX_DEFINE_CLASS(T, Parent, Assembly, Namespace, Name)                                            \
@@ -796,8 +799,10 @@ template <class T> void DescribeWith(Class* klass, void (*describe)(ClassBuilder
     }
 
 #define NABRIX_DEFINE_ENUM(T, Assembly, Namespace, Name)                                                     \
-    static void NABRIX_CONCAT(nabrixDescribe_, __LINE__)(::nabrix::ClassBuilder<T> & b);                     \
-    static ::nabrix::ClassSlot NABRIX_CONCAT(nabrixSlot_, __LINE__);                                         \
+    NABRIX_DEFINE_ENUM_ID_(__COUNTER__, T, Assembly, Namespace, Name)
+#define NABRIX_DEFINE_ENUM_ID_(Id, T, Assembly, Namespace, Name)                                             \
+    static void NABRIX_CONCAT(nabrixDescribe_, Id)(::nabrix::ClassBuilder<T> & b);                           \
+    static ::nabrix::ClassSlot NABRIX_CONCAT(nabrixSlot_, Id);                                               \
     ::nabrix::Class* nabrix::ClassOf<T>::Get()                                                               \
     {                                                                                                        \
         static constexpr ::nabrix::ClassDescriptor descriptor = {                                            \
@@ -808,14 +813,13 @@ template <class T> void DescribeWith(Class* klass, void (*describe)(ClassBuilder
             (int32_t)sizeof(T),                                                                              \
             (int32_t)alignof(T),                                                                             \
             &::nabrix::EnumUnderlyingGetter<std::underlying_type_t<T>>,                                      \
-            [](::nabrix::Class* k)                                                                           \
-            { ::nabrix::DescribeWith<T>(k, &NABRIX_CONCAT(nabrixDescribe_, __LINE__)); },                    \
+            [](::nabrix::Class* k) { ::nabrix::DescribeWith<T>(k, &NABRIX_CONCAT(nabrixDescribe_, Id)); },   \
             nullptr,                                                                                         \
             nullptr};                                                                                        \
-        return ::nabrix::EnsureClass(NABRIX_CONCAT(nabrixSlot_, __LINE__), descriptor);                      \
+        return ::nabrix::EnsureClass(NABRIX_CONCAT(nabrixSlot_, Id), descriptor);                            \
     }                                                                                                        \
-    static ::nabrix::ClassRegistrar NABRIX_CONCAT(nabrixRegistrar_, __LINE__)(&::nabrix::ClassOf<T>::Get);   \
-    static void NABRIX_CONCAT(nabrixDescribe_, __LINE__)([[maybe_unused]] ::nabrix::ClassBuilder<T> & b)
+    static ::nabrix::ClassRegistrar NABRIX_CONCAT(nabrixRegistrar_, Id)(&::nabrix::ClassOf<T>::Get);         \
+    static void NABRIX_CONCAT(nabrixDescribe_, Id)([[maybe_unused]] ::nabrix::ClassBuilder<T> & b)
 
 namespace nabrix
 {

@@ -65,6 +65,18 @@ struct PlayerFrame
     }
 };
 
+#ifdef VELMO_PLAYER_PATH
+// Copies the data folder the build wrote beside the player into a test's own
+// folder, which the test may then change.
+inline bool CopyBuiltPlayerData(const std::string& to)
+{
+    std::error_code error;
+    const std::filesystem::path built = std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data";
+    std::filesystem::copy(built, to, std::filesystem::copy_options::recursive, error);
+    return !error;
+}
+#endif
+
 // A temporary folder with the player in it (it finds its data beside its
 // executable); removed with everything in it when the test ends.
 class PlayerFolder

@@ -23,7 +23,7 @@
 
 namespace
 {
-std::string g_Error;
+std::string g_SamplePanelError;
 int32_t g_PanelID = 0;
 
 std::string Utf8(System::String* s)
@@ -82,11 +82,11 @@ void LoadPanelLevel()
     std::string error;
     Velmo::Component* panel =
         AddComponent(*go, kClassIDScriptBehaviour, Sample::SamplePanel::StaticClass(), &error);
-    g_Error += error;
+    g_SamplePanelError += error;
     g_PanelID = panel != nullptr ? panel->GetInstanceID() : 0;
     // Drawn after the panel: without automatic layout, in list order.
     AddComponent(*go, kClassIDScriptBehaviour, SamplePanelTest::Watcher::StaticClass(), &error);
-    g_Error += error;
+    g_SamplePanelError += error;
 }
 
 class SamplePanelPlayerTest : public WholePlayerTest
@@ -96,7 +96,7 @@ protected:
     {
         WholePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadPanelLevel;
-        g_Error.clear();
+        g_SamplePanelError.clear();
         g_PanelID = 0;
         g_Seen = Seen{};
     }
@@ -124,7 +124,7 @@ TEST_F(SamplePanelPlayerTest, TypingTappingDraggingAndPagingShowInTheValuesAndTh
     Host().SetCaptureFrames(true);
     LogCapture log;
     ASSERT_EQ(RunPlayer(), 0) << log.Text();
-    EXPECT_EQ(g_Error, "");
+    EXPECT_EQ(g_SamplePanelError, "");
     EXPECT_EQ(g_Seen.mapSize, "12") << log.Text();
     EXPECT_TRUE(g_Seen.sound);
     EXPECT_EQ(g_Seen.tool, 3);

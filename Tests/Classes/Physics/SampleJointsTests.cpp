@@ -15,19 +15,11 @@
 
 namespace
 {
-bool CopyBuiltData(const std::string& to)
-{
-    std::error_code error;
-    const std::filesystem::path built = std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data";
-    std::filesystem::copy(built, to, std::filesystem::copy_options::recursive, error);
-    return !error;
-}
-
 PlayerFrame RunSample()
 {
     PlayerFolder folder("velmo-sample-joints", VELMO_PLAYER_PATH);
     EXPECT_TRUE(folder.Ready());
-    EXPECT_TRUE(CopyBuiltData(folder.DataFolder()));
+    EXPECT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
     return folder.RunForFrameOnTheSteppedClock({"-scene", "JointsSample", "-frames", "60"});
 }
 

@@ -15,14 +15,6 @@
 
 namespace
 {
-bool CopyBuiltData(const std::string& to)
-{
-    std::error_code error;
-    const std::filesystem::path built = std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data";
-    std::filesystem::copy(built, to, std::filesystem::copy_options::recursive, error);
-    return !error;
-}
-
 // The probe's lines, each once (the player prints a log line twice: to the
 // system log with its process prefix, and plainly).
 std::vector<std::string> ProbeLines(const std::string& output)
@@ -45,7 +37,7 @@ TEST(SamplePhysicsTapTest, ATapOnTheCubeSendsOnMouseDownAndTheCamerasRayNamesIt)
 {
     PlayerFolder folder("velmo-sample-physics-tap", VELMO_PLAYER_PATH);
     ASSERT_TRUE(folder.Ready());
-    ASSERT_TRUE(CopyBuiltData(folder.DataFolder()));
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
     const std::string replay = folder.DataFolder() + "/../tap.replay";
     std::ofstream out(replay);
     out << "10 down 0 251 322\n11 up 0 251 322\n"

@@ -18,7 +18,7 @@
 namespace
 {
 // Exit status of the player run with the arguments; its output is dropped.
-int RunPlayer(const std::vector<std::string>& arguments, std::string* err = nullptr)
+int RunPlayerForExit(const std::vector<std::string>& arguments, std::string* err = nullptr)
 {
     char errPath[] = "/tmp/velmo-audio-err-XXXXXX";
     const int errFd = mkstemp(errPath);
@@ -97,9 +97,11 @@ TEST(PlayerAudioTest, AReplayedRunWritesTheMusicAndTheClickOfTheTapTheSameEveryT
     }
     const std::string first = folder.path + "/first.wav", second = folder.path + "/second.wav";
     std::string err;
-    ASSERT_EQ(RunPlayer({"-scene", "Sample", "-frames", "40", "-replay", replay, "-wav", first}, &err), 0)
+    ASSERT_EQ(RunPlayerForExit({"-scene", "Sample", "-frames", "40", "-replay", replay, "-wav", first}, &err),
+              0)
         << err;
-    ASSERT_EQ(RunPlayer({"-scene", "Sample", "-frames", "40", "-replay", replay, "-wav", second}, &err), 0)
+    ASSERT_EQ(
+        RunPlayerForExit({"-scene", "Sample", "-frames", "40", "-replay", replay, "-wav", second}, &err), 0)
         << err;
     const std::vector<uint8_t> bytes = ReadBytes(first);
     EXPECT_EQ(bytes, ReadBytes(second));
@@ -123,7 +125,7 @@ TEST(PlayerAudioTest, AReplayedRunWritesTheMusicAndTheClickOfTheTapTheSameEveryT
 TEST(PlayerAudioTest, AWavPathThatCannotBeWrittenIsRefused)
 {
     std::string err;
-    EXPECT_EQ(RunPlayer({"-frames", "1", "-wav", "/nonexistent-velmo-folder/out.wav"}, &err), 1);
+    EXPECT_EQ(RunPlayerForExit({"-frames", "1", "-wav", "/nonexistent-velmo-folder/out.wav"}, &err), 1);
     EXPECT_NE(err.find("-wav: the folder /nonexistent-velmo-folder does not exist"), std::string::npos)
         << err;
 }
@@ -155,7 +157,8 @@ TEST(PlayerAudioTest, TheMusicIsMuffledByItsDistanceAndRingsInItsReverbZone)
     const std::string replay = folder.path + "/none.replay", wav = folder.path + "/music.wav";
     std::ofstream(replay).close();
     std::string err;
-    ASSERT_EQ(RunPlayer({"-scene", "Sample", "-frames", "160", "-replay", replay, "-wav", wav}, &err), 0)
+    ASSERT_EQ(RunPlayerForExit({"-scene", "Sample", "-frames", "160", "-replay", replay, "-wav", wav}, &err),
+              0)
         << err;
     std::vector<int> left = LeftChannel(ReadBytes(wav));
     const size_t second = 44100;

@@ -18,15 +18,6 @@
 
 namespace
 {
-// The data folder the build wrote beside the player.
-bool CopyBuiltDataFolder(const std::string& to)
-{
-    std::error_code error;
-    const std::filesystem::path built = std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data";
-    std::filesystem::copy(built, to, std::filesystem::copy_options::recursive, error);
-    return !error;
-}
-
 // Runs the player with its standard output and error in one regular file:
 // a file gets the console text alone (on a terminal or a pipe the shell also
 // copies it to the platform log on standard error), so every message shows
@@ -70,7 +61,7 @@ TEST(PlayerDataFolderTest, ADefaultRunPrintsAShortConsoleBeforeItsFirstFrame)
 {
     PlayerFolder folder("velmo-console", VELMO_PLAYER_PATH);
     ASSERT_TRUE(folder.Ready());
-    ASSERT_TRUE(CopyBuiltDataFolder(folder.DataFolder()));
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
     // Standard output and error on one pipe, as a terminal shows both.
     std::string output;
     ASSERT_EQ(RunPlayerProcess(folder.DataFolder() + "/../VelmoPlayer", {"-scene", "Sample", "-frames", "1"},
@@ -123,7 +114,7 @@ TEST(PlayerDataFolderTest, AMissingOrDamagedDataFileIsNamedWithItsReasonOnce)
         SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.damage));
         PlayerFolder folder("velmo-damaged", VELMO_PLAYER_PATH);
         ASSERT_TRUE(folder.Ready());
-        ASSERT_TRUE(CopyBuiltDataFolder(folder.DataFolder()));
+        ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
         const std::string path = folder.DataFolder() + "/" + c.file;
         if (c.damage == kRemove)
         {
@@ -161,7 +152,7 @@ TEST(PlayerDataFolderTest, ALevelInTheBuildSettingsWhoseFileIsMissingIsNotBlamed
 {
     PlayerFolder folder("velmo-nolevel", VELMO_PLAYER_PATH);
     ASSERT_TRUE(folder.Ready());
-    ASSERT_TRUE(CopyBuiltDataFolder(folder.DataFolder()));
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
     const std::string level = folder.DataFolder() + "/level0.level";
     ASSERT_TRUE(std::filesystem::remove(level));
     const std::string replay = folder.DataFolder() + "/../taps.replay";

@@ -13,14 +13,6 @@
 
 namespace
 {
-bool CopyBuiltDataFolder(const std::string& to)
-{
-    std::error_code error;
-    const std::filesystem::path built = std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data";
-    std::filesystem::copy(built, to, std::filesystem::copy_options::recursive, error);
-    return !error;
-}
-
 struct Run
 {
     const char* what;
@@ -44,7 +36,7 @@ void ExpectSameFramesBothWays(const char* deviceLine)
         SCOPED_TRACE(run.what);
         PlayerFolder folder("velmo-render-thread", VELMO_PLAYER_PATH);
         ASSERT_TRUE(folder.Ready());
-        ASSERT_TRUE(CopyBuiltDataFolder(folder.DataFolder()));
+        ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
         const std::string replay = folder.DataFolder() + "/../input.replay";
         std::ofstream(replay) << run.replay;
         std::vector<std::string> arguments = run.arguments;

@@ -128,8 +128,8 @@ void main() { _glesFragColor = vec4(vec3(1.0) - texture(_MainTex, uv).rgb, 1.0);
 
 InvertEffect* g_Invert = nullptr;
 OpaqueCopyEffect* g_Copy = nullptr;
-std::string g_Error;
-ScriptMapper* g_Mapper = nullptr;
+std::string g_EffectError;
+ScriptMapper* g_EffectMapper = nullptr;
 struct Seen
 {
     int renderObjectCalls = 0, renderImageCalls = 0, copyCalls = 0;
@@ -139,27 +139,27 @@ struct Seen
 
 void LoadSceneWithEffects()
 {
-    g_Mapper = ::Object::Produce<ScriptMapper>(kMemBaseObjectId);
-    SetManagerInSlot(kScriptMapperSlot, g_Mapper);
+    g_EffectMapper = ::Object::Produce<ScriptMapper>(kMemBaseObjectId);
+    SetManagerInSlot(kScriptMapperSlot, g_EffectMapper);
     Shader* invert = ::Object::Produce<Shader>(kMemBaseObjectId);
     if (!invert->SetScript(kInvertShader))
-        g_Error += "the invert shader does not parse; ";
-    g_Mapper->AddShader(invert, "Test/Invert");
+        g_EffectError += "the invert shader does not parse; ";
+    g_EffectMapper->AddShader(invert, "Test/Invert");
 
     Velmo::GameObject* go = CreateGameObject("Eye", "Transform", nullptr);
     std::string error;
     auto* camera = static_cast<::Camera*>(AddComponent(*go, ::Camera::kClassID, nullptr, &error));
-    g_Error += error;
+    g_EffectError += error;
     if (camera == nullptr)
         return;
     camera->SetClearFlags(kCameraClearSolidColor);
     camera->SetBackgroundColor(ColorRGBAf(1, 0, 0, 1));
     Velmo::Component* script =
         AddComponent(*go, kClassIDScriptBehaviour, InvertEffect::StaticClass(), &error);
-    g_Error += error;
+    g_EffectError += error;
     Velmo::Component* copy =
         AddComponent(*go, kClassIDScriptBehaviour, OpaqueCopyEffect::StaticClass(), &error);
-    g_Error += error;
+    g_EffectError += error;
     if (script == nullptr || copy == nullptr)
         return;
     g_Invert = static_cast<InvertEffect*>(static_cast<::ScriptBehaviour*>(script)->GetInstance());
@@ -179,7 +179,7 @@ void LoadSceneWithEffects()
     }
 }
 
-void UnloadScene()
+void UnloadEffectScene()
 {
     if (g_Invert != nullptr)
     {
@@ -191,8 +191,8 @@ void UnloadScene()
     g_Invert = nullptr;
     g_Copy = nullptr;
     SetManagerInSlot(kScriptMapperSlot, nullptr);
-    ::Object::Delete(g_Mapper);
-    g_Mapper = nullptr;
+    ::Object::Delete(g_EffectMapper);
+    g_EffectMapper = nullptr;
     CleanupEngine();
 }
 
@@ -203,8 +203,8 @@ protected:
     {
         WholePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadSceneWithEffects;
-        GetPlayerServices().unloadScene = &UnloadScene;
-        g_Error.clear();
+        GetPlayerServices().unloadScene = &UnloadEffectScene;
+        g_EffectError.clear();
         g_Seen = Seen();
     }
     void TearDown() override
@@ -221,7 +221,7 @@ TEST_P(ImageEffectFrameLoopTest, ACamerasScriptsInvertItsFrameAndDrawAfterItsRen
     Host().SetCaptureFrames(true);
     LogCapture log;
     ASSERT_EQ(RunPlayer(), 0) << log.Text();
-    EXPECT_EQ(g_Error, "");
+    EXPECT_EQ(g_EffectError, "");
     EXPECT_EQ(Host().GLErrorCount(), 0) << std::hex << Host().LastGLError();
 
     // The filters as the scripts declared them.

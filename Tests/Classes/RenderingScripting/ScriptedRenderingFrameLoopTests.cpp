@@ -165,10 +165,10 @@ NABRIX_DEFINE_CLASS(RenderingApiDriver, VelmoEngine::ScriptBehaviour, "Game", "S
 namespace
 {
 RenderingApiDriver* g_Driver = nullptr;
-std::string g_Error;
+std::string g_RenderingError;
 // What the script's read-back texture held when the player shut down.
 std::vector<uint8_t> g_Pixels;
-ScriptMapper* g_Mapper = nullptr;
+ScriptMapper* g_RenderingMapper = nullptr;
 int g_DrawnFrames = 0;
 
 // The first scene: a camera five units back with the driving script.
@@ -176,22 +176,22 @@ void LoadSceneWithScript()
 {
     // The data folder has no script mapper: name the built-in sprite shader
     // in one, as the content build does, for Shader.Find.
-    g_Mapper = ::Object::Produce<ScriptMapper>(kMemBaseObjectId);
-    SetManagerInSlot(kScriptMapperSlot, g_Mapper);
-    g_Mapper->AddShader(GetBuiltinShaderResource("Sprites-Default.shader"), "Sprites/Default");
+    g_RenderingMapper = ::Object::Produce<ScriptMapper>(kMemBaseObjectId);
+    SetManagerInSlot(kScriptMapperSlot, g_RenderingMapper);
+    g_RenderingMapper->AddShader(GetBuiltinShaderResource("Sprites-Default.shader"), "Sprites/Default");
     Velmo::GameObject* go = CreateGameObject("Eye", "Transform", nullptr);
     go->GetTransform()->SetLocalPosition(Vector3f(0, 0, -5));
     std::string error;
     if (AddComponent(*go, ::Camera::kClassID, nullptr, &error) == nullptr)
-        g_Error += error;
+        g_RenderingError += error;
     Velmo::Component* script =
         AddComponent(*go, kClassIDScriptBehaviour, RenderingApiDriver::StaticClass(), &error);
-    g_Error += error;
+    g_RenderingError += error;
     if (script != nullptr)
         g_Driver = static_cast<RenderingApiDriver*>(static_cast<::ScriptBehaviour*>(script)->GetInstance());
 }
 
-void UnloadScene()
+void UnloadRenderingScene()
 {
     if (g_Driver != nullptr && g_Driver->readback != nullptr)
     {
@@ -215,8 +215,8 @@ void UnloadScene()
     }
     g_Driver = nullptr;
     SetManagerInSlot(kScriptMapperSlot, nullptr);
-    ::Object::Delete(g_Mapper);
-    g_Mapper = nullptr;
+    ::Object::Delete(g_RenderingMapper);
+    g_RenderingMapper = nullptr;
     CleanupEngine();
 }
 
@@ -227,8 +227,8 @@ protected:
     {
         WholePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadSceneWithScript;
-        GetPlayerServices().unloadScene = &UnloadScene;
-        g_Error.clear();
+        GetPlayerServices().unloadScene = &UnloadRenderingScene;
+        g_RenderingError.clear();
         g_Pixels.clear();
         g_DrawnFrames = 0;
     }
@@ -239,7 +239,7 @@ TEST_F(ScriptedRenderingFrameLoopTest, ScriptDrawsAMeshAndImmediateGeometryIntoI
     Host().SetFrameLimit(3);
     LogCapture log;
     ASSERT_EQ(RunPlayer(), 0) << log.Text();
-    EXPECT_EQ(g_Error, "");
+    EXPECT_EQ(g_RenderingError, "");
     EXPECT_GE(g_DrawnFrames, 2) << log.Text();
     ASSERT_EQ(g_Pixels.size(), size_t(ScriptedRendering::kSize * ScriptedRendering::kSize * 4)) << log.Text();
     EXPECT_TRUE(MatchesReferenceImage("RenderingScripting/scripted-frame.png", g_Pixels.data(),

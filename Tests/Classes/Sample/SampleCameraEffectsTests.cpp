@@ -12,14 +12,6 @@
 
 namespace
 {
-bool CopyBuiltDataFolder(const std::string& to)
-{
-    std::error_code error;
-    const std::filesystem::path built = std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data";
-    std::filesystem::copy(built, to, std::filesystem::copy_options::recursive, error);
-    return !error;
-}
-
 int Brightness(const PlayerFrame& frame, int x, int y)
 {
     const size_t at = (size_t(y) * size_t(frame.width) + size_t(x)) * 4;
@@ -30,7 +22,7 @@ TEST(SampleCameraEffectsTest, TheSampleCameraDrawsThroughVignettingAndTonemappin
 {
     PlayerFolder folder("velmo-sample-effects", VELMO_PLAYER_PATH);
     ASSERT_TRUE(folder.Ready());
-    ASSERT_TRUE(CopyBuiltDataFolder(folder.DataFolder()));
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
     const PlayerFrame frame = folder.RunForFrameOnTheSteppedClock({"-scene", "Sample", "-frames", "30"});
     EXPECT_EQ(frame.exitCode, 0) << frame.output;
     ASSERT_TRUE(frame.read) << frame.output;

@@ -19,14 +19,6 @@
 
 namespace
 {
-bool CopyBuiltData(const std::string& to)
-{
-    std::error_code error;
-    const std::filesystem::path built = std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data";
-    std::filesystem::copy(built, to, std::filesystem::copy_options::recursive, error);
-    return !error;
-}
-
 bool Near(const std::vector<int>& rgb, int r, int g, int b)
 {
     return std::abs(rgb[0] - r) < 40 && std::abs(rgb[1] - g) < 40 && std::abs(rgb[2] - b) < 40;
@@ -37,7 +29,7 @@ TEST(SampleCameraTest, AStandInCameraShowsItsPatternOnTheCameraView)
 {
     PlayerFolder folder("velmo-sample-camera", VELMO_PLAYER_PATH);
     ASSERT_TRUE(folder.Ready());
-    ASSERT_TRUE(CopyBuiltData(folder.DataFolder()));
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
     const PlayerFrame frame = folder.RunForFrameOnTheSteppedClock(
         {"-scene", "Sample", "-frames", "10", "-camera", "Stand-in Camera"});
     EXPECT_EQ(frame.exitCode, 0) << frame.output;

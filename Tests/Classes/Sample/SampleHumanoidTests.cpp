@@ -14,19 +14,11 @@
 
 namespace
 {
-bool CopyBuiltData(const std::string& to)
-{
-    std::error_code error;
-    const std::filesystem::path built = std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data";
-    std::filesystem::copy(built, to, std::filesystem::copy_options::recursive, error);
-    return !error;
-}
-
 PlayerFrame RunSample()
 {
     PlayerFolder folder("velmo-sample-humanoid", VELMO_PLAYER_PATH);
     EXPECT_TRUE(folder.Ready());
-    EXPECT_TRUE(CopyBuiltData(folder.DataFolder()));
+    EXPECT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
     return folder.RunForFrameOnTheSteppedClock({"-scene", "HumanoidSample", "-frames", "40"});
 }
 

@@ -32,7 +32,7 @@ struct Sampled
 Sampled g_Sampled;
 int g_Frame = 0;
 
-template <class T> T* FindNamed(int32_t classID, const char* name)
+template <class T> T* FindKinetraObject(int32_t classID, const char* name)
 {
     std::vector<Object*> objects;
     Object::FindObjectsOfType(classID, &objects);
@@ -71,7 +71,7 @@ void BindAndWriteTheSway()
     if (++g_Frame < 3 || g_Sampled.ring.size() >= 4)
         return;
     AnimationClip* clip = LoadSway();
-    Velmo::GameObject* sample = FindNamed<Velmo::GameObject>(Velmo::GameObject::kClassID, "Sample");
+    Velmo::GameObject* sample = FindKinetraObject<Velmo::GameObject>(Velmo::GameObject::kClassID, "Sample");
     g_Sampled.found = clip != nullptr && sample != nullptr && clip->GetRuntimeAsset() != nullptr;
     if (!g_Sampled.found)
         return;

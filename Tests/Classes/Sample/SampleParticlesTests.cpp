@@ -14,19 +14,11 @@
 
 namespace
 {
-bool CopyBuiltData(const std::string& to)
-{
-    std::error_code error;
-    const std::filesystem::path built = std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data";
-    std::filesystem::copy(built, to, std::filesystem::copy_options::recursive, error);
-    return !error;
-}
-
 TEST(SampleParticlesTest, TheSparksShowAboveTheCubeAfterSixtyFrames)
 {
     PlayerFolder folder("velmo-sample-particles", VELMO_PLAYER_PATH);
     ASSERT_TRUE(folder.Ready());
-    ASSERT_TRUE(CopyBuiltData(folder.DataFolder()));
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
     const PlayerFrame frame = folder.RunForFrameOnTheSteppedClock({"-scene", "Sample", "-frames", "60"});
     EXPECT_EQ(frame.exitCode, 0) << frame.output;
     ASSERT_TRUE(frame.read) << frame.output;
@@ -61,7 +53,7 @@ TEST(SampleParticlesTest, ATapPlaysABurstThatBouncesOffAPlaneAndBurstsWhereItDie
         SCOPED_TRACE(c.what);
         PlayerFolder folder("velmo-sample-burst", VELMO_PLAYER_PATH);
         ASSERT_TRUE(folder.Ready());
-        ASSERT_TRUE(CopyBuiltData(folder.DataFolder()));
+        ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
         const std::string replay = folder.DataFolder() + "/../tap.replay";
         std::ofstream(replay) << "5 down 0 333 310\n5 up 0 333 310\n";
         const PlayerFrame frame =

@@ -16,14 +16,6 @@
 
 namespace
 {
-bool CopyBuiltData(const std::string& to)
-{
-    std::error_code error;
-    const std::filesystem::path built = std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data";
-    std::filesystem::copy(built, to, std::filesystem::copy_options::recursive, error);
-    return !error;
-}
-
 // The scripts' lines, each once (the player prints a log line twice: to the
 // system log with its process prefix, and plainly).
 std::vector<std::string> EventLines(const std::string& output)
@@ -40,7 +32,7 @@ TEST(SamplePhysicsTest, PrimitivesFallOntoTheFloorAndTheZoneCountsWhatEntersIt)
 {
     PlayerFolder folder("velmo-sample-physics", VELMO_PLAYER_PATH);
     ASSERT_TRUE(folder.Ready());
-    ASSERT_TRUE(CopyBuiltData(folder.DataFolder()));
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
     const PlayerFrame frame =
         folder.RunForFrameOnTheSteppedClock({"-scene", "PhysicsSample", "-frames", "120"});
     EXPECT_EQ(frame.exitCode, 0) << frame.output;

@@ -20,15 +20,6 @@
 
 namespace
 {
-// The data folder the build wrote beside the player.
-bool CopyBuiltDataFolder(const std::string& to)
-{
-    std::error_code error;
-    const std::filesystem::path built = std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data";
-    std::filesystem::copy(built, to, std::filesystem::copy_options::recursive, error);
-    return !error;
-}
-
 // The button's centre in the replay's points (origin top left of the
 // landscape 667 x 375 screen): the button is 420 x 130 pixels, its centre
 // 130 pixels above the bottom edge.
@@ -54,7 +45,7 @@ TEST(SamplePlayerTest, TheSampleIsDrawnAndItsButtonCountsTapsThenLoadsTheSecondL
         SCOPED_TRACE(c.what);
         PlayerFolder folder("velmo-sample", VELMO_PLAYER_PATH);
         ASSERT_TRUE(folder.Ready());
-        ASSERT_TRUE(CopyBuiltDataFolder(folder.DataFolder()));
+        ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
         std::vector<std::string> arguments = {"-scene", "Sample", "-frames", c.frames};
         if (!c.tapFrames.empty())
         {
@@ -100,7 +91,7 @@ TEST(SamplePlayerTest, TheWalkerCountsTheTilesItCrossesAndTheStarItsTapsInTheSec
 {
     PlayerFolder folder("velmo-sample-walker", VELMO_PLAYER_PATH);
     ASSERT_TRUE(folder.Ready());
-    ASSERT_TRUE(CopyBuiltDataFolder(folder.DataFolder()));
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
     const std::string replay = folder.DataFolder() + "/../walk.replay";
     std::ofstream out(replay);
     out << "5 " << kTap << "5 " << kLift << "10 " << kTap << "10 " << kLift //
@@ -133,7 +124,7 @@ TEST(SamplePlayerTest, TheSampleLevelDrawsTheSameOnTheGles2Device)
 {
     PlayerFolder folder("velmo-sample-es2", VELMO_PLAYER_PATH);
     ASSERT_TRUE(folder.Ready());
-    ASSERT_TRUE(CopyBuiltDataFolder(folder.DataFolder()));
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
     const PlayerFrame frame = folder.RunForFrameOnTheSteppedClock({"-scene", "Sample", "-frames", "120"});
     EXPECT_EQ(frame.exitCode, 0) << frame.output;
     ASSERT_TRUE(frame.read) << frame.output;
@@ -150,7 +141,7 @@ TEST(SamplePlayerTest, TheRingBobsOnItsClipAndTheClipsEventReachesTheScript)
 {
     PlayerFolder folder("velmo-sample-bob", VELMO_PLAYER_PATH);
     ASSERT_TRUE(folder.Ready());
-    ASSERT_TRUE(CopyBuiltDataFolder(folder.DataFolder()));
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
     const PlayerFrame frame = folder.RunForFrameOnTheSteppedClock({"-scene", "Sample", "-frames", "20"});
     EXPECT_EQ(frame.exitCode, 0) << frame.output;
     ASSERT_TRUE(frame.read) << frame.output;

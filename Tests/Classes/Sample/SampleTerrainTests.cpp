@@ -15,19 +15,11 @@
 
 namespace
 {
-bool CopyBuiltData(const std::string& to)
-{
-    std::error_code error;
-    const std::filesystem::path built = std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data";
-    std::filesystem::copy(built, to, std::filesystem::copy_options::recursive, error);
-    return !error;
-}
-
 void ExpectTheFlightShowsTheTerrain(const char* folderName, const char* apiLine, const char* reference)
 {
     PlayerFolder folder(folderName, VELMO_PLAYER_PATH);
     ASSERT_TRUE(folder.Ready());
-    ASSERT_TRUE(CopyBuiltData(folder.DataFolder()));
+    ASSERT_TRUE(CopyBuiltPlayerData(folder.DataFolder()));
     const PlayerFrame frame =
         folder.RunForFrameOnTheSteppedClock({"-scene", "TerrainSample", "-frames", "30"});
     EXPECT_EQ(frame.exitCode, 0) << frame.output;

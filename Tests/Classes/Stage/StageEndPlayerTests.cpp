@@ -65,7 +65,7 @@ struct Seen
     bool markerCheckedIn = false;
     long frame = 0;
 };
-Seen g_Seen;
+Seen g_EndSeen;
 
 // Frames kept on the way: the stage standing after its opening, and the
 // first frame of the first step past half way.
@@ -129,11 +129,11 @@ struct StageEndBoot : VelmoEngine::ScriptBehaviour
                 Keep(g_Start);
             if (g_MidStep.pixels.empty() && at.y >= 0.5f && at.y < 1.0f)
                 Keep(g_MidStep);
-            if (!g_Seen.won && m->isGameClear)
+            if (!g_EndSeen.won && m->isGameClear)
             {
-                g_Seen.won = true;
-                g_Seen.clearMode = ResultOpened(Result(m)) && Result(m)->bClear;
-                g_Seen.clearRecord =
+                g_EndSeen.won = true;
+                g_EndSeen.clearMode = ResultOpened(Result(m)) && Result(m)->bClear;
+                g_EndSeen.clearRecord =
                     ZN::Utf8(GameData::DataIOManager::LoadCSVFromStorage(ZN::Str("StageClearData")));
             }
             return;
@@ -143,9 +143,9 @@ struct StageEndBoot : VelmoEngine::ScriptBehaviour
         case 0:
             if (CheckPointManager::existCheckPoint)
             {
-                g_Seen.snapshot = true;
-                g_Seen.snapshotX = at.x;
-                g_Seen.snapshotY = at.y;
+                g_EndSeen.snapshot = true;
+                g_EndSeen.snapshotX = at.x;
+                g_EndSeen.snapshotY = at.y;
                 m->GameOver(StageManager::DieType::Elec);
                 phase = 1;
             }
@@ -153,7 +153,7 @@ struct StageEndBoot : VelmoEngine::ScriptBehaviour
         case 1:
             if (m->isGameOver)
             {
-                g_Seen.failMode = ResultOpened(Result(m)) && !Result(m)->bClear;
+                g_EndSeen.failMode = ResultOpened(Result(m)) && !Result(m)->bClear;
                 firstStage = m;
                 m->CheckPoint(); // the fail screen's restart button
                 phase = 2;
@@ -163,16 +163,16 @@ struct StageEndBoot : VelmoEngine::ScriptBehaviour
         {
             if (m == firstStage.Get())
                 break;
-            g_Seen.restarted = true;
+            g_EndSeen.restarted = true;
             auto* cover = nabrix::As<GameStage::LoadingManager>(m->loadingManager.Get());
             if (at.y > 0.0f && cover != nullptr && !cover->isLoading)
             {
-                g_Seen.restored = true;
-                g_Seen.restoredX = at.x;
-                g_Seen.restoredY = at.y;
-                g_Seen.markerCheckedIn = m->GetCheckPointAreas()->get_Count() == 1 &&
-                                         m->GetCheckPointAreas()->get_Item(0)->isCheckIn;
-                g_Seen.frame = (long)(PlatformHost::Current()->Now() * 60.0 + 0.5);
+                g_EndSeen.restored = true;
+                g_EndSeen.restoredX = at.x;
+                g_EndSeen.restoredY = at.y;
+                g_EndSeen.markerCheckedIn = m->GetCheckPointAreas()->get_Count() == 1 &&
+                                            m->GetCheckPointAreas()->get_Item(0)->isCheckIn;
+                g_EndSeen.frame = (long)(PlatformHost::Current()->Now() * 60.0 + 0.5);
                 phase = 3;
             }
             break;
@@ -196,7 +196,7 @@ NABRIX_DEFINE_CLASS(StageEndPlayer::StageEndBoot, VelmoEngine::ScriptBehaviour, 
 
 namespace
 {
-using StageEndPlayer::g_Seen;
+using StageEndPlayer::g_EndSeen;
 
 void LoadBootLevel()
 {
@@ -225,7 +225,7 @@ protected:
         BuiltGamePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadBootLevel;
         TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
-        g_Seen = StageEndPlayer::Seen{};
+        g_EndSeen = StageEndPlayer::Seen{};
         StageEndPlayer::g_Start = {};
         StageEndPlayer::g_MidStep = {};
     }
@@ -258,11 +258,11 @@ TEST_F(StageEndPlayerTest, NineSwipesUpWinTheStageAndStoreItsClearRecord)
 {
     LogCapture log;
     Run(StageEndPlayer::Mode::Win, SwipesUp(420, 9, 50), 1100, log);
-    ASSERT_TRUE(g_Seen.won) << log.Text();
-    EXPECT_TRUE(g_Seen.clearMode);
+    ASSERT_TRUE(g_EndSeen.won) << log.Text();
+    EXPECT_TRUE(g_EndSeen.clearMode);
     // Stage 5 holds its first mission, stage 6 is enabled.
-    EXPECT_NE(g_Seen.clearRecord.find("1\t5\ttrue\ttrue"), std::string::npos) << g_Seen.clearRecord;
-    EXPECT_NE(g_Seen.clearRecord.find("1\t6\ttrue"), std::string::npos) << g_Seen.clearRecord;
+    EXPECT_NE(g_EndSeen.clearRecord.find("1\t5\ttrue\ttrue"), std::string::npos) << g_EndSeen.clearRecord;
+    EXPECT_NE(g_EndSeen.clearRecord.find("1\t6\ttrue"), std::string::npos) << g_EndSeen.clearRecord;
     const std::vector<uint8_t>& frame = Host().LastFrame();
     ASSERT_GE(frame.size(), size_t(Host().LastFrameWidth()) * size_t(Host().LastFrameHeight()) * 4);
     EXPECT_TRUE(MatchesReferenceImage("Stage/stage-5-win.png", frame.data(), Host().LastFrameWidth(),
@@ -280,14 +280,14 @@ TEST_F(StageEndPlayerTest, ARestartFromTheCheckPointFindsTheSnapshotRestored)
 {
     LogCapture log;
     Run(StageEndPlayer::Mode::CheckPoint, SwipesUp(420, 4, 50), 1000, log);
-    ASSERT_TRUE(g_Seen.snapshot) << log.Text();
-    EXPECT_EQ(g_Seen.snapshotX, 3.0f);
-    EXPECT_EQ(g_Seen.snapshotY, 4.0f);
-    EXPECT_TRUE(g_Seen.failMode);
-    EXPECT_TRUE(g_Seen.restarted);
-    ASSERT_TRUE(g_Seen.restored) << log.Text();
-    EXPECT_EQ(g_Seen.restoredX, 3.0f);
-    EXPECT_EQ(g_Seen.restoredY, 4.0f);
-    EXPECT_TRUE(g_Seen.markerCheckedIn);
+    ASSERT_TRUE(g_EndSeen.snapshot) << log.Text();
+    EXPECT_EQ(g_EndSeen.snapshotX, 3.0f);
+    EXPECT_EQ(g_EndSeen.snapshotY, 4.0f);
+    EXPECT_TRUE(g_EndSeen.failMode);
+    EXPECT_TRUE(g_EndSeen.restarted);
+    ASSERT_TRUE(g_EndSeen.restored) << log.Text();
+    EXPECT_EQ(g_EndSeen.restoredX, 3.0f);
+    EXPECT_EQ(g_EndSeen.restoredY, 4.0f);
+    EXPECT_TRUE(g_EndSeen.markerCheckedIn);
 }
 } // namespace

@@ -50,7 +50,7 @@ struct Seen
     int zombies = 0, obstacleBoxes = 0, fences = 0, traps = 0, rangeTraps = 0, doors = 0, keyChecks = 0,
         specials = 0, bushes = 0, items = 0, citizens = 0, checkpoints = 0;
 };
-Seen g_Seen;
+Seen g_StageSeen;
 // The tiles the obstacle colliders cover, "x,y" each, and the names of the
 // episode libraries the scene lacks.
 std::set<std::string> g_ObstacleCells;
@@ -85,26 +85,26 @@ struct StageBoot : VelmoEngine::ScriptBehaviour
     void Update()
     {
         GameStage::StageManager* m = GameStage::StageManager::instance.Get();
-        if (m == nullptr || m->pManager.Get() == nullptr || g_Seen.built)
+        if (m == nullptr || m->pManager.Get() == nullptr || g_StageSeen.built)
             return;
-        g_Seen.built = true;
+        g_StageSeen.built = true;
         // The frame shows the stage alone: its intro's cover and interface
         // (tested with the screens) go before the first frame is drawn.
         if (auto canvas = VelmoEngine::GameObject::Find(ZN::Str("Stage Canvas")))
             canvas->SetActive(false);
-        g_Seen.stageID = m->stageData->_stageID;
-        g_Seen.zombies = m->GetZombies()->get_Count();
-        g_Seen.obstacleBoxes = m->GetObstacleBoxs()->get_Count();
-        g_Seen.fences = m->GetFenceBoxs()->get_Count();
-        g_Seen.traps = m->GetTraps()->get_Count();
-        g_Seen.rangeTraps = m->GetRangeTrapManagers()->get_Count();
-        g_Seen.doors = m->GetDoors()->get_Count();
-        g_Seen.keyChecks = m->GetKeyChecks()->get_Count();
-        g_Seen.specials = m->GetSpecialManagers()->get_Count();
-        g_Seen.bushes = m->GetBushes()->get_Count();
-        g_Seen.items = m->itemList->get_Count();
-        g_Seen.citizens = m->GetCitizenItemManagers()->get_Count();
-        g_Seen.checkpoints = m->GetCheckPointAreas()->get_Count();
+        g_StageSeen.stageID = m->stageData->_stageID;
+        g_StageSeen.zombies = m->GetZombies()->get_Count();
+        g_StageSeen.obstacleBoxes = m->GetObstacleBoxs()->get_Count();
+        g_StageSeen.fences = m->GetFenceBoxs()->get_Count();
+        g_StageSeen.traps = m->GetTraps()->get_Count();
+        g_StageSeen.rangeTraps = m->GetRangeTrapManagers()->get_Count();
+        g_StageSeen.doors = m->GetDoors()->get_Count();
+        g_StageSeen.keyChecks = m->GetKeyChecks()->get_Count();
+        g_StageSeen.specials = m->GetSpecialManagers()->get_Count();
+        g_StageSeen.bushes = m->GetBushes()->get_Count();
+        g_StageSeen.items = m->itemList->get_Count();
+        g_StageSeen.citizens = m->GetCitizenItemManagers()->get_Count();
+        g_StageSeen.checkpoints = m->GetCheckPointAreas()->get_Count();
         for (int32_t i = 0; i < m->GetObstacleBoxs()->get_Count(); ++i)
         {
             VelmoEngine::BoxCollider2D* box = m->GetObstacleBoxs()->get_Item(i);
@@ -133,7 +133,7 @@ NABRIX_DEFINE_CLASS(StagePlayer::StageBoot, VelmoEngine::ScriptBehaviour, "Game"
 
 namespace
 {
-using StagePlayer::g_Seen;
+using StagePlayer::g_StageSeen;
 
 // The first level: one object with the boot script.
 void LoadBootLevel()
@@ -149,7 +149,7 @@ protected:
         BuiltGamePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadBootLevel;
         TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
-        g_Seen = StagePlayer::Seen{};
+        g_StageSeen = StagePlayer::Seen{};
         StagePlayer::g_ObstacleCells.clear();
         StagePlayer::g_MissingLibraries.clear();
     }
@@ -209,24 +209,24 @@ TEST_P(ShippedStagePlayerTest, TheStageStandsAsItsReferenceWithItsObjectsRegiste
     EXPECT_FALSE(log.Contains("could not be loaded")) << log.Text();
     EXPECT_FALSE(log.Contains("left out")) << log.Text();
     EXPECT_FALSE(log.Contains("no row in the art table")) << log.Text();
-    ASSERT_TRUE(g_Seen.built) << log.Text();
+    ASSERT_TRUE(g_StageSeen.built) << log.Text();
     // The game's two fonts are resources of the build.
     EXPECT_EQ(StagePlayer::g_FontEng, "font_eng");
     EXPECT_EQ(StagePlayer::g_FontEtc, "font_etc");
     const StagePlayer::Seen& e = c.expected;
-    EXPECT_EQ(g_Seen.stageID, e.stageID);
-    EXPECT_EQ(g_Seen.zombies, e.zombies);
-    EXPECT_EQ(g_Seen.obstacleBoxes, e.obstacleBoxes);
-    EXPECT_EQ(g_Seen.fences, e.fences);
-    EXPECT_EQ(g_Seen.traps, e.traps);
-    EXPECT_EQ(g_Seen.rangeTraps, e.rangeTraps);
-    EXPECT_EQ(g_Seen.doors, e.doors);
-    EXPECT_EQ(g_Seen.keyChecks, e.keyChecks);
-    EXPECT_EQ(g_Seen.specials, e.specials);
-    EXPECT_EQ(g_Seen.bushes, e.bushes);
-    EXPECT_EQ(g_Seen.items, e.items);
-    EXPECT_EQ(g_Seen.citizens, e.citizens);
-    EXPECT_EQ(g_Seen.checkpoints, e.checkpoints);
+    EXPECT_EQ(g_StageSeen.stageID, e.stageID);
+    EXPECT_EQ(g_StageSeen.zombies, e.zombies);
+    EXPECT_EQ(g_StageSeen.obstacleBoxes, e.obstacleBoxes);
+    EXPECT_EQ(g_StageSeen.fences, e.fences);
+    EXPECT_EQ(g_StageSeen.traps, e.traps);
+    EXPECT_EQ(g_StageSeen.rangeTraps, e.rangeTraps);
+    EXPECT_EQ(g_StageSeen.doors, e.doors);
+    EXPECT_EQ(g_StageSeen.keyChecks, e.keyChecks);
+    EXPECT_EQ(g_StageSeen.specials, e.specials);
+    EXPECT_EQ(g_StageSeen.bushes, e.bushes);
+    EXPECT_EQ(g_StageSeen.items, e.items);
+    EXPECT_EQ(g_StageSeen.citizens, e.citizens);
+    EXPECT_EQ(g_StageSeen.checkpoints, e.checkpoints);
     // Every episode's libraries are in the scene, whichever stage stands.
     EXPECT_EQ(StagePlayer::g_MissingLibraries, std::vector<std::string>{});
     // A footprint's colliders cover its own tiles, mirrored art or not.

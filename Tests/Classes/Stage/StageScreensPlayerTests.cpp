@@ -68,7 +68,7 @@ struct Seen
     std::string checkPointEvent;
     Frame failScreen, pauseScreen;
 };
-Seen g_Seen;
+Seen g_ScreensSeen;
 
 void Keep(Frame& frame)
 {
@@ -126,14 +126,15 @@ struct StageScreensBoot : VelmoEngine::ScriptBehaviour
             if (m->isGameOver && result->bSetClearImage && !result->bBlackEffecting &&
                 !result->bButtonAnimationPlaying)
             {
-                g_Seen.failShown = result->failImage->get_activeSelf();
-                g_Seen.tip = ZN::Utf8(result->tip->get_text());
-                g_Seen.buttonsShown = 0;
+                g_ScreensSeen.failShown = result->failImage->get_activeSelf();
+                g_ScreensSeen.tip = ZN::Utf8(result->tip->get_text());
+                g_ScreensSeen.buttonsShown = 0;
                 for (int32_t i = 0; i < 4; ++i)
-                    g_Seen.buttonsShown += (*result->buttonAnimation)[i]->get_gameObject()->get_activeSelf();
+                    g_ScreensSeen.buttonsShown +=
+                        (*result->buttonAnimation)[i]->get_gameObject()->get_activeSelf();
                 if (++wait == 200) // the caption has faded in
                 {
-                    Keep(g_Seen.failScreen);
+                    Keep(g_ScreensSeen.failScreen);
                     firstStage = m;
                     Click((*result->buttonAnimation)[3]->get_gameObject());
                     phase = 2;
@@ -148,7 +149,7 @@ struct StageScreensBoot : VelmoEngine::ScriptBehaviour
             auto* cover = nabrix::As<GameStage::LoadingManager>(m->loadingManager.Get());
             if (cover != nullptr && !cover->isLoading && !m->isShowPopup && ++wait > 30)
             {
-                g_Seen.restarted = true;
+                g_ScreensSeen.restarted = true;
                 Click(m->pauseButton);
                 phase = 3;
                 wait = 0;
@@ -161,10 +162,10 @@ struct StageScreensBoot : VelmoEngine::ScriptBehaviour
                 auto* pause =
                     nabrix::Checked(m->pauseButton->GetComponent<GameScreens::ZombieUIButtonPause>().Get())
                         ->modalPrefab.Get();
-                g_Seen.paused = pause->isPaused && pause->get_gameObject()->get_activeSelf();
-                g_Seen.pausedTimeScale = VelmoEngine::Time::get_timeScale();
-                g_Seen.pausedBlocksTouches = m->isShowPopup;
-                Keep(g_Seen.pauseScreen);
+                g_ScreensSeen.paused = pause->isPaused && pause->get_gameObject()->get_activeSelf();
+                g_ScreensSeen.pausedTimeScale = VelmoEngine::Time::get_timeScale();
+                g_ScreensSeen.pausedBlocksTouches = m->isShowPopup;
+                Keep(g_ScreensSeen.pauseScreen);
                 Click(pause->resumeButton);
                 phase = 4;
                 wait = 0;
@@ -175,14 +176,14 @@ struct StageScreensBoot : VelmoEngine::ScriptBehaviour
             {
                 auto* pause =
                     m->pauseButton->GetComponent<GameScreens::ZombieUIButtonPause>()->modalPrefab.Get();
-                g_Seen.resumed = !pause->isPaused && !pause->get_gameObject()->get_activeSelf();
-                g_Seen.resumedTimeScale = VelmoEngine::Time::get_timeScale();
-                g_Seen.touchesBack = !m->isShowPopup;
+                g_ScreensSeen.resumed = !pause->isPaused && !pause->get_gameObject()->get_activeSelf();
+                g_ScreensSeen.resumedTimeScale = VelmoEngine::Time::get_timeScale();
+                g_ScreensSeen.touchesBack = !m->isShowPopup;
                 for (const ServiceCall& call : ServicesRecorder::CallsOf("GameAnalytics"))
                     if (!call.arguments.empty() && call.arguments[0].rfind("Stage:Fail:CheckPoint:", 0) == 0)
                     {
-                        g_Seen.checkPointEvents += 1;
-                        g_Seen.checkPointEvent = call.arguments[0];
+                        g_ScreensSeen.checkPointEvents += 1;
+                        g_ScreensSeen.checkPointEvent = call.arguments[0];
                     }
                 phase = 5;
             }
@@ -206,9 +207,9 @@ NABRIX_DEFINE_CLASS(StageScreensPlayer::StageScreensBoot, VelmoEngine::ScriptBeh
 
 namespace
 {
-using StageScreensPlayer::g_Seen;
+using StageScreensPlayer::g_ScreensSeen;
 
-void LoadBootLevel()
+void LoadScreensBootLevel()
 {
     LoadBootObjectWithScript("StageScreensPlayerTests", "StageScreensBoot");
 }
@@ -232,9 +233,9 @@ protected:
     void SetUp() override
     {
         BuiltGamePlayerTest::SetUp();
-        GetPlayerServices().loadFirstLevel = &LoadBootLevel;
+        GetPlayerServices().loadFirstLevel = &LoadScreensBootLevel;
         TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
-        g_Seen = StageScreensPlayer::Seen{};
+        g_ScreensSeen = StageScreensPlayer::Seen{};
     }
 
     void TearDown() override
@@ -260,19 +261,19 @@ TEST_F(StageScreensPlayerTest, ALossRestartsFromTheCheckPointButtonThenThePauseS
     ASSERT_EQ(RunPlayer(), 0) << log.Text();
     EXPECT_FALSE(log.Contains("Exception")) << log.Text();
 
-    EXPECT_TRUE(g_Seen.failShown);
-    EXPECT_FALSE(g_Seen.tip.empty()) << "an after-checkpoint tip";
-    EXPECT_EQ(g_Seen.buttonsShown, 3) << "retry, menu and checkpoint";
-    ASSERT_TRUE(g_Seen.restarted) << log.Text();
-    EXPECT_TRUE(g_Seen.paused);
-    EXPECT_EQ(g_Seen.pausedTimeScale, 0.0f);
-    EXPECT_TRUE(g_Seen.pausedBlocksTouches);
-    EXPECT_TRUE(g_Seen.resumed);
-    EXPECT_EQ(g_Seen.resumedTimeScale, 1.0f);
-    EXPECT_TRUE(g_Seen.touchesBack);
-    EXPECT_EQ(g_Seen.checkPointEvents, 1) << g_Seen.checkPointEvent;
-    for (const auto& [kept, reference] : {std::pair{&g_Seen.failScreen, "Stage/fail-screen-tip.png"},
-                                          {&g_Seen.pauseScreen, "Stage/pause-screen.png"}})
+    EXPECT_TRUE(g_ScreensSeen.failShown);
+    EXPECT_FALSE(g_ScreensSeen.tip.empty()) << "an after-checkpoint tip";
+    EXPECT_EQ(g_ScreensSeen.buttonsShown, 3) << "retry, menu and checkpoint";
+    ASSERT_TRUE(g_ScreensSeen.restarted) << log.Text();
+    EXPECT_TRUE(g_ScreensSeen.paused);
+    EXPECT_EQ(g_ScreensSeen.pausedTimeScale, 0.0f);
+    EXPECT_TRUE(g_ScreensSeen.pausedBlocksTouches);
+    EXPECT_TRUE(g_ScreensSeen.resumed);
+    EXPECT_EQ(g_ScreensSeen.resumedTimeScale, 1.0f);
+    EXPECT_TRUE(g_ScreensSeen.touchesBack);
+    EXPECT_EQ(g_ScreensSeen.checkPointEvents, 1) << g_ScreensSeen.checkPointEvent;
+    for (const auto& [kept, reference] : {std::pair{&g_ScreensSeen.failScreen, "Stage/fail-screen-tip.png"},
+                                          {&g_ScreensSeen.pauseScreen, "Stage/pause-screen.png"}})
     {
         ASSERT_GE(kept->pixels.size(), size_t(kept->width) * size_t(kept->height) * 4) << reference;
         EXPECT_TRUE(MatchesReferenceImage(reference, kept->pixels.data(), kept->width, kept->height, 8));

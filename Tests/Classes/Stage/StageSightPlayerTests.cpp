@@ -60,7 +60,7 @@ struct Seen
     float lastTime = 0;
     std::vector<bool> lineShown;
 };
-Seen g_Seen;
+Seen g_SightSeen;
 int g_Stage = 0;
 bool g_ShowSight = false;
 
@@ -86,30 +86,30 @@ struct SightBoot : VelmoEngine::ScriptBehaviour
         GameStage::StageManager* m = GameStage::StageManager::instance.Get();
         if (m == nullptr || m->pManager.Get() == nullptr)
             return;
-        if (g_Seen.built)
+        if (g_SightSeen.built)
         {
-            g_Seen.lastFrame = VelmoEngine::Time::get_frameCount();
-            g_Seen.lastTime = VelmoEngine::Time::get_time();
+            g_SightSeen.lastFrame = VelmoEngine::Time::get_frameCount();
+            g_SightSeen.lastTime = VelmoEngine::Time::get_time();
             if (GameStage::GlobalSightManager::instance.Get() != nullptr)
             {
-                g_Seen.lineShown.clear();
+                g_SightSeen.lineShown.clear();
                 auto pool = GameStage::GlobalSightManager::instance->globalSights;
                 for (int i = 0; i < pool->get_Length(); ++i)
-                    g_Seen.lineShown.push_back((*pool)[i]->mesh->get_enabled());
+                    g_SightSeen.lineShown.push_back((*pool)[i]->mesh->get_enabled());
             }
             return;
         }
-        g_Seen.built = true;
+        g_SightSeen.built = true;
         // The frame shows the stage alone: its intro's cover and interface
         // (tested with the screens) go before the first frame is drawn.
         if (auto canvas = VelmoEngine::GameObject::Find(ZN::Str("Stage Canvas")))
             canvas->SetActive(false);
-        g_Seen.debugPanel =
+        g_SightSeen.debugPanel =
             GameScreens::UIDebug::instance.Get() != nullptr && GameScreens::UIDebug::instance->zombieSight;
         if (GameStage::GlobalSightManager::instance.Get() != nullptr)
-            g_Seen.globalPool = GameStage::GlobalSightManager::instance->globalSights->get_Length();
+            g_SightSeen.globalPool = GameStage::GlobalSightManager::instance->globalSights->get_Length();
         if (GameStage::TrackingManager::instance.Get() != nullptr)
-            g_Seen.marks = GameStage::TrackingManager::instance->trackingSights->get_Length();
+            g_SightSeen.marks = GameStage::TrackingManager::instance->trackingSights->get_Length();
         auto zombies = m->GetZombieManagers();
         for (int z = 0; z < zombies->get_Count(); ++z)
         {
@@ -121,13 +121,13 @@ struct SightBoot : VelmoEngine::ScriptBehaviour
                 const VelmoEngine::Vector3 at = s->get_transform()->get_position();
                 tiles.push_back({at.x, at.y, s->box->get_enabled(), s->mesh->get_enabled()});
             }
-            g_Seen.zombies.push_back(tiles);
+            g_SightSeen.zombies.push_back(tiles);
         }
         if (g_ShowSight)
         {
             GameActors::ZombieManager* first = zombies->get_Item(0);
-            g_Seen.shownAtFrame = VelmoEngine::Time::get_frameCount();
-            g_Seen.shownAtTime = VelmoEngine::Time::get_time();
+            g_SightSeen.shownAtFrame = VelmoEngine::Time::get_frameCount();
+            g_SightSeen.shownAtTime = VelmoEngine::Time::get_time();
             GameStage::GlobalSightManager::instance->SetGlobalSight(first);
             GameStage::TrackingManager::instance->SetTrackingSight(first, true, false, 3, 5);
         }
@@ -144,9 +144,9 @@ NABRIX_DEFINE_CLASS(StageSight::SightBoot, VelmoEngine::ScriptBehaviour, "Game",
 
 namespace
 {
-using StageSight::g_Seen;
+using StageSight::g_SightSeen;
 
-void LoadBootLevel()
+void LoadSightBootLevel()
 {
     Velmo::GameObject* go = CreateGameObject("Boot", "Transform", nullptr);
     std::string error;
@@ -197,11 +197,11 @@ protected:
     {
         BuiltGamePlayerTest::SetUp();
         std::ofstream(JoinPath(m_BundleFolder, "Data") + "/DataStorage/StageData_901.txt") << kFacingsStage;
-        GetPlayerServices().loadFirstLevel = &LoadBootLevel;
+        GetPlayerServices().loadFirstLevel = &LoadSightBootLevel;
         // Game time steps with the host's refreshes: frame n shows the same
         // moment of every fade on every run.
         TimeManager::SetClockOverrideForTesting(&HostClock);
-        g_Seen = StageSight::Seen{};
+        g_SightSeen = StageSight::Seen{};
         StageSight::g_ShowSight = false;
     }
 
@@ -229,7 +229,7 @@ protected:
         if (RunPlayer() != 0)
             return false;
         EXPECT_FALSE(log.Contains("Exception")) << log.Text();
-        return g_Seen.built;
+        return g_SightSeen.built;
     }
 
     static double HostClock() { return PlatformHost::Current()->Now(); }
@@ -246,7 +246,7 @@ TEST_F(StageSightPlayerTest, TheBuildTurnsEachSightShapeToItsZombiesFacing)
 {
     LogCapture log;
     ASSERT_TRUE(Run(901, 4, log)) << log.Text();
-    EXPECT_TRUE(g_Seen.debugPanel) << "the scene holds the debug panel, its switches on";
+    EXPECT_TRUE(g_SightSeen.debugPanel) << "the scene holds the debug panel, its switches on";
     // The watcher's shape, authored facing down: (-1,-1), (0,-1), (1,-1), (0,-2).
     // A tile on a rock stops seeing and, shadowed by the rock, is not drawn.
     using T = StageSight::Tile;
@@ -256,14 +256,14 @@ TEST_F(StageSightPlayerTest, TheBuildTurnsEachSightShapeToItsZombiesFacing)
         {{0, 8, true, true}, {1, 8, true, true}, {2, 8, true, true}, {1, 7, false, false}},  // down
         {{6, 9, true, true}, {5, 9, true, true}, {4, 9, true, true}, {5, 10, false, false}}, // up
     };
-    ASSERT_EQ(g_Seen.zombies.size(), expected.size());
+    ASSERT_EQ(g_SightSeen.zombies.size(), expected.size());
     for (size_t z = 0; z < expected.size(); ++z)
     {
-        ASSERT_EQ(g_Seen.zombies[z].size(), expected[z].size()) << z;
+        ASSERT_EQ(g_SightSeen.zombies[z].size(), expected[z].size()) << z;
         for (size_t i = 0; i < expected[z].size(); ++i)
         {
             const T& e = expected[z][i];
-            const T& s = g_Seen.zombies[z][i];
+            const T& s = g_SightSeen.zombies[z][i];
             EXPECT_EQ(s.x, e.x) << "zombie " << z << " tile " << i;
             EXPECT_EQ(s.y, e.y) << "zombie " << z << " tile " << i;
             EXPECT_EQ(s.box, e.box) << "zombie " << z << " tile " << i;
@@ -279,10 +279,10 @@ TEST_F(StageSightPlayerTest, TheShippedSwampStageStandsWithItsSightServices)
     ASSERT_TRUE(Run(8, 4, log)) << log.Text();
     // The pools are sized for the busiest shipped stage: six zombies whose
     // lines reach at most 14 tiles each (across a stage 15 wide).
-    EXPECT_EQ(g_Seen.globalPool, 84);
-    EXPECT_EQ(g_Seen.marks, 6);
-    ASSERT_EQ(g_Seen.zombies.size(), 3u);
-    EXPECT_EQ(g_Seen.zombies[2][2].box, false) << "the runner's third tile stands on the rock";
+    EXPECT_EQ(g_SightSeen.globalPool, 84);
+    EXPECT_EQ(g_SightSeen.marks, 6);
+    ASSERT_EQ(g_SightSeen.zombies.size(), 3u);
+    EXPECT_EQ(g_SightSeen.zombies[2][2].box, false) << "the runner's third tile stands on the rock";
     EXPECT_TRUE(Looks("Stage/stage-8.png"));
 }
 
@@ -305,11 +305,11 @@ TEST_P(GlobalSightPlayerTest, TheLineAndTheMarkAtAChosenFrame)
     StageSight::g_ShowSight = true;
     LogCapture log;
     ASSERT_TRUE(Run(8, c.frames, log)) << log.Text();
-    ASSERT_GE(g_Seen.lineShown.size(), 4u);
-    EXPECT_EQ(std::vector<bool>(g_Seen.lineShown.begin(), g_Seen.lineShown.begin() + 3), c.shown)
-        << "shown at frame " << g_Seen.shownAtFrame << " (" << g_Seen.shownAtTime << " s), read at frame "
-        << g_Seen.lastFrame << " (" << g_Seen.lastTime << " s)";
-    EXPECT_FALSE(g_Seen.lineShown[3]) << "the rest of the pool stays hidden";
+    ASSERT_GE(g_SightSeen.lineShown.size(), 4u);
+    EXPECT_EQ(std::vector<bool>(g_SightSeen.lineShown.begin(), g_SightSeen.lineShown.begin() + 3), c.shown)
+        << "shown at frame " << g_SightSeen.shownAtFrame << " (" << g_SightSeen.shownAtTime
+        << " s), read at frame " << g_SightSeen.lastFrame << " (" << g_SightSeen.lastTime << " s)";
+    EXPECT_FALSE(g_SightSeen.lineShown[3]) << "the rest of the pool stays hidden";
     EXPECT_TRUE(Looks(c.reference));
 }
 

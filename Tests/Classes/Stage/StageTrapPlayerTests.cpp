@@ -57,7 +57,7 @@ struct Seen
     int arrowFrames = 0;
     float arrowFirstX = 0, arrowLastX = 0, arrowY = 0;
 };
-Seen g_Seen;
+Seen g_TrapSeen;
 
 using GameStage::CheckPointManager;
 using GameStage::StageManager;
@@ -79,34 +79,35 @@ struct StageTrapBoot : VelmoEngine::ScriptBehaviour
     void Update()
     {
         StageManager* m = StageManager::instance.Get();
-        if (m == nullptr || m->playerManager.Get() == nullptr || g_Seen.lost)
+        if (m == nullptr || m->playerManager.Get() == nullptr || g_TrapSeen.lost)
             return;
-        if (g_Seen.diedAt < 0.0 && m->isDiePlayer)
-            g_Seen.diedAt = PlatformHost::Current()->Now();
-        if (g_Seen.diedAt < 0.0 && m->GetTrapManagers() != nullptr)
+        if (g_TrapSeen.diedAt < 0.0 && m->isDiePlayer)
+            g_TrapSeen.diedAt = PlatformHost::Current()->Now();
+        if (g_TrapSeen.diedAt < 0.0 && m->GetTrapManagers() != nullptr)
             for (int32_t i = 0; i < m->GetTrapManagers()->get_Count(); ++i)
             {
                 VelmoEngine::GameObject* arrow = m->GetTrapManagers()->get_Item(i)->bulletChild.Get();
                 if (!VelmoEngine::Object::op_Implicit(arrow))
                     continue;
                 const VelmoEngine::Vector3 at = arrow->get_transform()->get_position();
-                if (g_Seen.arrowFrames++ == 0)
-                    g_Seen.arrowFirstX = at.x;
-                g_Seen.arrowLastX = at.x;
-                g_Seen.arrowY = at.y;
+                if (g_TrapSeen.arrowFrames++ == 0)
+                    g_TrapSeen.arrowFirstX = at.x;
+                g_TrapSeen.arrowLastX = at.x;
+                g_TrapSeen.arrowY = at.y;
             }
         if (!m->isGameOver)
             return;
-        g_Seen.lost = true;
-        g_Seen.failOpenedAt = PlatformHost::Current()->Now();
+        g_TrapSeen.lost = true;
+        g_TrapSeen.failOpenedAt = PlatformHost::Current()->Now();
         auto* result = nabrix::As<GameScreens::ClearModal>(m->clearModal.Get());
-        g_Seen.failMode = result != nullptr &&
-                          (result->bWhiteEffecting || result->bBlackEffecting || result->bSetClearImage) &&
-                          !result->bClear;
+        g_TrapSeen.failMode =
+            result != nullptr &&
+            (result->bWhiteEffecting || result->bBlackEffecting || result->bSetClearImage) && !result->bClear;
         const VelmoEngine::Vector3 at = m->playerManager->get_transform()->get_position();
-        g_Seen.x = at.x;
-        g_Seen.y = at.y;
-        g_Seen.achievements = ZN::Utf8(GameData::DataIOManager::LoadCSVFromStorage(ZN::Str("AchieveData")));
+        g_TrapSeen.x = at.x;
+        g_TrapSeen.y = at.y;
+        g_TrapSeen.achievements =
+            ZN::Utf8(GameData::DataIOManager::LoadCSVFromStorage(ZN::Str("AchieveData")));
     }
 };
 } // namespace StageTrapPlayer
@@ -120,15 +121,15 @@ NABRIX_DEFINE_CLASS(StageTrapPlayer::StageTrapBoot, VelmoEngine::ScriptBehaviour
 
 namespace
 {
-using StageTrapPlayer::g_Seen;
+using StageTrapPlayer::g_TrapSeen;
 
-void LoadBootLevel()
+void LoadTrapBootLevel()
 {
     LoadBootObjectWithScript("StageTrapPlayerTests", "StageTrapBoot");
 }
 
 // Swipes up, one every `every` frames from `first`.
-std::string SwipesUp(long first, int count, long every)
+std::string TrapSwipesUp(long first, int count, long every)
 {
     std::string text;
     for (int i = 0; i < count; ++i)
@@ -146,9 +147,9 @@ protected:
     void SetUp() override
     {
         BuiltGamePlayerTest::SetUp();
-        GetPlayerServices().loadFirstLevel = &LoadBootLevel;
+        GetPlayerServices().loadFirstLevel = &LoadTrapBootLevel;
         TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
-        g_Seen = StageTrapPlayer::Seen{};
+        g_TrapSeen = StageTrapPlayer::Seen{};
     }
 
     void TearDown() override
@@ -178,17 +179,17 @@ protected:
     void ExpectLoss(int32_t stage, const char* reference, const char* achievement)
     {
         LogCapture log;
-        Run(stage, SwipesUp(420, 2, 50), 700, log);
-        ASSERT_TRUE(g_Seen.lost) << log.Text();
-        EXPECT_TRUE(g_Seen.failMode);
-        EXPECT_EQ(g_Seen.x, 3.0f);
-        EXPECT_EQ(g_Seen.y, 2.0f);
-        ASSERT_GE(g_Seen.diedAt, 0.0);
+        Run(stage, TrapSwipesUp(420, 2, 50), 700, log);
+        ASSERT_TRUE(g_TrapSeen.lost) << log.Text();
+        EXPECT_TRUE(g_TrapSeen.failMode);
+        EXPECT_EQ(g_TrapSeen.x, 3.0f);
+        EXPECT_EQ(g_TrapSeen.y, 2.0f);
+        ASSERT_GE(g_TrapSeen.diedAt, 0.0);
         // Within a step of the host clock (the wait ends on the first frame
         // at or past it).
-        EXPECT_NEAR(g_Seen.failOpenedAt - g_Seen.diedAt, 0.5, 1.0 / 30.0 + 1e-9);
+        EXPECT_NEAR(g_TrapSeen.failOpenedAt - g_TrapSeen.diedAt, 0.5, 1.0 / 30.0 + 1e-9);
         // The death's achievement is reached.
-        EXPECT_NE(g_Seen.achievements.find(achievement), std::string::npos) << g_Seen.achievements;
+        EXPECT_NE(g_TrapSeen.achievements.find(achievement), std::string::npos) << g_TrapSeen.achievements;
         const std::vector<uint8_t>& frame = Host().LastFrame();
         ASSERT_GE(frame.size(), size_t(Host().LastFrameWidth()) * size_t(Host().LastFrameHeight()) * 4);
         EXPECT_TRUE(MatchesReferenceImage(reference, frame.data(), Host().LastFrameWidth(),
@@ -200,21 +201,23 @@ protected:
 TEST_F(StageTrapPlayerTest, TheSecondStepLandsOnAnElectricTrapAsItSwitchesOn)
 {
     ExpectLoss(61, "Stage/stage-61-elec.png", "Vesk_Die1\t0\t1\tTRUE");
-    EXPECT_EQ(g_Seen.arrowFrames, 0);
-    EXPECT_NE(g_Seen.achievements.find("Vesk_Die2\t0\t1\tFALSE"), std::string::npos) << g_Seen.achievements;
+    EXPECT_EQ(g_TrapSeen.arrowFrames, 0);
+    EXPECT_NE(g_TrapSeen.achievements.find("Vesk_Die2\t0\t1\tFALSE"), std::string::npos)
+        << g_TrapSeen.achievements;
 }
 
 // A launcher on the row, closed 1 and open 1, fires in the second move.
 TEST_F(StageTrapPlayerTest, TheSecondStepMeetsALaunchersArrow)
 {
     ExpectLoss(62, "Stage/stage-62-arrow.png", "Vesk_Die2\t0\t1\tTRUE");
-    EXPECT_NE(g_Seen.achievements.find("Vesk_Die1\t0\t1\tFALSE"), std::string::npos) << g_Seen.achievements;
+    EXPECT_NE(g_TrapSeen.achievements.find("Vesk_Die1\t0\t1\tFALSE"), std::string::npos)
+        << g_TrapSeen.achievements;
     // The arrow left the launcher at 0,2 and flew along row 2 up to the
     // player at 3,2, frame by frame.
-    EXPECT_GT(g_Seen.arrowFrames, 3);
-    EXPECT_LT(g_Seen.arrowFirstX, 1.0f);
-    EXPECT_GT(g_Seen.arrowLastX, 2.0f);
-    EXPECT_LE(g_Seen.arrowLastX, 3.5f);
-    EXPECT_EQ(g_Seen.arrowY, 2.0f);
+    EXPECT_GT(g_TrapSeen.arrowFrames, 3);
+    EXPECT_LT(g_TrapSeen.arrowFirstX, 1.0f);
+    EXPECT_GT(g_TrapSeen.arrowLastX, 2.0f);
+    EXPECT_LE(g_TrapSeen.arrowLastX, 3.5f);
+    EXPECT_EQ(g_TrapSeen.arrowY, 2.0f);
 }
 } // namespace

@@ -27,7 +27,7 @@ namespace
 {
 UI::CanvasRenderer* g_Plain = nullptr;
 UI::CanvasRenderer* g_Faded = nullptr;
-std::string g_Error;
+std::string g_ImageError;
 // What the canvas renderers held when the player shut down.
 struct Seen
 {
@@ -37,14 +37,14 @@ struct Seen
     float fadedAlpha = -1;
 } g_Seen;
 
-Velmo::GameObject* MakeUIObject(const char* name, Velmo::GameObject* parent)
+Velmo::GameObject* MakeImageUIObject(const char* name, Velmo::GameObject* parent)
 {
-    return UIPlayerScene::MakeUIObject(name, parent, g_Error);
+    return UIPlayerScene::MakeUIObject(name, parent, g_ImageError);
 }
 
 VelmoEngine::UI::Image* MakeImage(const char* name, Velmo::GameObject* canvas, float x, float w)
 {
-    Velmo::GameObject* go = MakeUIObject(name, canvas);
+    Velmo::GameObject* go = MakeImageUIObject(name, canvas);
     UI::RectTransform* rect = UI::ToRectTransform(go->GetTransform());
     rect->SetAnchorMin(Vector2f(0, 0));
     rect->SetAnchorMax(Vector2f(0, 0));
@@ -54,7 +54,7 @@ VelmoEngine::UI::Image* MakeImage(const char* name, Velmo::GameObject* canvas, f
     std::string error;
     Velmo::Component* script =
         AddComponent(*go, kClassIDScriptBehaviour, VelmoEngine::UI::Image::StaticClass(), &error);
-    g_Error += error;
+    g_ImageError += error;
     if (script == nullptr)
         return nullptr;
     return static_cast<VelmoEngine::UI::Image*>(static_cast<::ScriptBehaviour*>(script)->GetInstance());
@@ -63,10 +63,10 @@ VelmoEngine::UI::Image* MakeImage(const char* name, Velmo::GameObject* canvas, f
 // The first scene: an overlay canvas with a plain image and one fading out.
 void LoadSceneWithImages()
 {
-    Velmo::GameObject* canvasObject = MakeUIObject("Canvas", nullptr);
+    Velmo::GameObject* canvasObject = MakeImageUIObject("Canvas", nullptr);
     std::string error;
     AddComponent(*canvasObject, UI::Canvas::kClassID, nullptr, &error);
-    g_Error += error;
+    g_ImageError += error;
 
     VelmoEngine::UI::Image* plain = MakeImage("Plain", canvasObject, 10, 60);
     VelmoEngine::UI::Image* faded = MakeImage("Faded", canvasObject, 80, 60);
@@ -103,7 +103,7 @@ protected:
         GetPlayerServices().loadFirstLevel = &LoadSceneWithImages;
         GetPlayerServices().unloadScene = &UnloadScene;
         g_Seen = Seen();
-        g_Error.clear();
+        g_ImageError.clear();
     }
 };
 
@@ -112,7 +112,7 @@ TEST_F(ImageFrameLoopTest, ImagesRebuildInTheFramesWillRenderPassAndFadeOverFram
     Host().SetFrameLimit(3);
     LogCapture log;
     ASSERT_EQ(RunPlayer(), 0) << log.Text();
-    EXPECT_EQ(g_Error, "");
+    EXPECT_EQ(g_ImageError, "");
     // The will-render pass of the frames gave the renderer the image's quad
     // in its colour and its material.
     EXPECT_EQ(g_Seen.plainVertices, 4) << log.Text();

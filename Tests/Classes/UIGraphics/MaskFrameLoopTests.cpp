@@ -29,26 +29,26 @@ namespace
 {
 UI::CanvasRenderer* g_MaskRenderer = nullptr;
 UI::CanvasRenderer* g_Inside = nullptr;
-std::string g_Error;
+std::string g_MaskError;
 // What the renderers held when the player shut down.
-struct Seen
+struct MaskSeen
 {
     bool maskFlag = false;
     bool maskHasPushMaterial = false;
     float insideStencil = -1;
     float insideCompare = -1;
-} g_Seen;
+} g_MaskSeen;
 
-Velmo::GameObject* MakeUIObject(const char* name, Velmo::GameObject* parent)
+Velmo::GameObject* MakeMaskUIObject(const char* name, Velmo::GameObject* parent)
 {
-    return UIPlayerScene::MakeUIObject(name, parent, g_Error);
+    return UIPlayerScene::MakeUIObject(name, parent, g_MaskError);
 }
 
 template <class T> T* AddScriptTo(Velmo::GameObject& go)
 {
     std::string error;
     Velmo::Component* script = AddComponent(go, kClassIDScriptBehaviour, T::StaticClass(), &error);
-    g_Error += error;
+    g_MaskError += error;
     return script == nullptr ? nullptr
                              : static_cast<T*>(static_cast<::ScriptBehaviour*>(script)->GetInstance());
 }
@@ -61,15 +61,15 @@ UI::CanvasRenderer* RendererOf(VelmoEngine::UI::Graphic* g)
 // The first scene: an overlay canvas with a masked image and one inside it.
 void LoadSceneWithMask()
 {
-    Velmo::GameObject* canvasObject = MakeUIObject("Canvas", nullptr);
+    Velmo::GameObject* canvasObject = MakeMaskUIObject("Canvas", nullptr);
     std::string error;
     AddComponent(*canvasObject, UI::Canvas::kClassID, nullptr, &error);
-    g_Error += error;
+    g_MaskError += error;
 
-    Velmo::GameObject* maskObject = MakeUIObject("Mask", canvasObject);
+    Velmo::GameObject* maskObject = MakeMaskUIObject("Mask", canvasObject);
     auto* maskImage = AddScriptTo<VelmoEngine::UI::Image>(*maskObject);
     auto* mask = AddScriptTo<VelmoEngine::UI::Mask>(*maskObject);
-    auto* inside = AddScriptTo<VelmoEngine::UI::Image>(*MakeUIObject("Inside", maskObject));
+    auto* inside = AddScriptTo<VelmoEngine::UI::Image>(*MakeMaskUIObject("Inside", maskObject));
     if (maskImage == nullptr || mask == nullptr || inside == nullptr)
         return;
     g_MaskRenderer = RendererOf(maskImage);
@@ -82,14 +82,14 @@ float MaterialFloat(UI::CanvasRenderer* renderer, const char* name)
     return m != nullptr ? m->GetFloat(FastPropertyName::FromString(name)) : -1.0f;
 }
 
-void UnloadScene()
+void UnloadMaskScene()
 {
     if (g_MaskRenderer != nullptr && g_Inside != nullptr)
     {
-        g_Seen.maskFlag = g_MaskRenderer->IsMask();
-        g_Seen.maskHasPushMaterial = g_MaskRenderer->GetMaskPushMaterialID() != 0;
-        g_Seen.insideStencil = MaterialFloat(g_Inside, "_Stencil");
-        g_Seen.insideCompare = MaterialFloat(g_Inside, "_StencilComp");
+        g_MaskSeen.maskFlag = g_MaskRenderer->IsMask();
+        g_MaskSeen.maskHasPushMaterial = g_MaskRenderer->GetMaskPushMaterialID() != 0;
+        g_MaskSeen.insideStencil = MaterialFloat(g_Inside, "_Stencil");
+        g_MaskSeen.insideCompare = MaterialFloat(g_Inside, "_StencilComp");
     }
     g_MaskRenderer = g_Inside = nullptr;
     CleanupEngine();
@@ -102,9 +102,9 @@ protected:
     {
         WholePlayerTest::SetUp();
         GetPlayerServices().loadFirstLevel = &LoadSceneWithMask;
-        GetPlayerServices().unloadScene = &UnloadScene;
-        g_Seen = Seen();
-        g_Error.clear();
+        GetPlayerServices().unloadScene = &UnloadMaskScene;
+        g_MaskSeen = MaskSeen();
+        g_MaskError.clear();
     }
 };
 
@@ -113,11 +113,11 @@ TEST_F(MaskFrameLoopTest, MaskedImageDrawsWithTheStencilCopyInThePlayersFrames)
     Host().SetFrameLimit(3);
     LogCapture log;
     ASSERT_EQ(RunPlayer(), 0) << log.Text();
-    EXPECT_EQ(g_Error, "");
-    EXPECT_TRUE(g_Seen.maskFlag);
-    EXPECT_TRUE(g_Seen.maskHasPushMaterial);
-    EXPECT_EQ(g_Seen.insideStencil, 1.0f) << log.Text();
-    EXPECT_EQ(g_Seen.insideCompare, 3.0f);
+    EXPECT_EQ(g_MaskError, "");
+    EXPECT_TRUE(g_MaskSeen.maskFlag);
+    EXPECT_TRUE(g_MaskSeen.maskHasPushMaterial);
+    EXPECT_EQ(g_MaskSeen.insideStencil, 1.0f) << log.Text();
+    EXPECT_EQ(g_MaskSeen.insideCompare, 3.0f);
     EXPECT_GE(Host().PresentedFrames(), 3);
 }
 } // namespace

@@ -58,10 +58,10 @@ struct Answer
     std::string body;
 };
 
-const char* const kTables[] = {"RVArtData.rvd",       "RVEpisodeData.rvd",   "RVMissionData.rvd",
-                               "RVBubbleData.rvd",    "RVCutSceneData.rvd",  "RVIngameTipData.rvd",
-                               "RVLocalText_Eng.rvd", "RVLocalText_Kor.rvd", "RVLocalText_Jap.rvd",
-                               "RVLocalText_Chi.rvd", "RVLocalText_Fre.rvd", "RVLocalText_Ger.rvd"};
+const char* const kDownloadTables[] = {"RVArtData.rvd",       "RVEpisodeData.rvd",   "RVMissionData.rvd",
+                                       "RVBubbleData.rvd",    "RVCutSceneData.rvd",  "RVIngameTipData.rvd",
+                                       "RVLocalText_Eng.rvd", "RVLocalText_Kor.rvd", "RVLocalText_Jap.rvd",
+                                       "RVLocalText_Chi.rvd", "RVLocalText_Fre.rvd", "RVLocalText_Ger.rvd"};
 
 class ContentDownloadTest : public ScriptTestFixture
 {
@@ -162,7 +162,7 @@ protected:
         for (int k = 1; k <= 3; ++k)
             answers["/rvx/RVStageSpotData_" + std::to_string(k) + ".rvx"] = {
                 {200, "<stageSpotData n=\"" + std::to_string(k) + "\"/>"}};
-        for (const char* table : kTables)
+        for (const char* table : kDownloadTables)
             answers["/rvd/" + std::string(table)] = {{200, std::string("ID\tname\n1\t") + table}};
         return answers;
     }
@@ -236,7 +236,7 @@ TEST_F(ContentDownloadTest, AFirstInstallDownloadsEveryFileInOrderAndStoresTheVe
                                          "/rvx/RVStageData_12.rvx",
                                          "/rvx/RVStageSpotData_1.rvx",
                                          "/rvx/RVStageSpotData_2.rvx"};
-    for (const char* table : kTables)
+    for (const char* table : kDownloadTables)
         expected.push_back("/rvd/" + std::string(table));
     EXPECT_EQ(RequestedPaths(), expected);
 

@@ -63,12 +63,12 @@ namespace
 {
 using WebScripts::WebFetcher;
 
-String* Str(const std::string& text)
+String* WwwText(const std::string& text)
 {
     return nabrix::StringNewUtf8(text.c_str(), text.size());
 }
 
-std::string Utf8(String* s)
+std::string WwwUtf8(String* s)
 {
     return s != nullptr ? ScriptingStringToUtf8(reinterpret_cast<ScriptingStringPtr>(s))
                         : std::string("<null>");
@@ -91,7 +91,7 @@ template <class F> std::string Raised(F call)
     {
         auto* exception = static_cast<System::Exception*>(e.Get());
         return std::string(exception->klass->nameSpace) + "." + exception->klass->name + ": " +
-               Utf8(exception->get_Message());
+               WwwUtf8(exception->get_Message());
     }
     return std::string();
 }
@@ -143,7 +143,7 @@ TEST_F(ManagedWWWTest, ACoroutineYieldingADownloadResumesWithItsTextOnceItIsDone
                           c.Write("t!");
                   });
     WebFetcher* fetcher = AddScript<WebFetcher>(*MakeGameObject("Fetcher"));
-    fetcher->url = Str(server->Url("/later"));
+    fetcher->url = WwwText(server->Url("/later"));
     fetcher->StartCoroutine(fetcher->Fetch());
     // Frames run while the body is held back: the coroutine waits.
     ASSERT_TRUE(
@@ -153,8 +153,8 @@ TEST_F(ManagedWWWTest, ACoroutineYieldingADownloadResumesWithItsTextOnceItIsDone
     server->gate.Open();
     ASSERT_TRUE(PumpFramesUntil([&] { return fetcher->resumedFrame != 0; }, [&] { RunFrame(); }));
     EXPECT_TRUE(fetcher->wasDone);
-    EXPECT_EQ(Utf8(fetcher->error), "<null>");
-    EXPECT_EQ(Utf8(fetcher->text), "wait!");
+    EXPECT_EQ(WwwUtf8(fetcher->error), "<null>");
+    EXPECT_EQ(WwwUtf8(fetcher->text), "wait!");
 }
 
 TEST_F(ManagedWWWTest, AStoppedCoroutineNeverResumesAndLetsItsDownloadGo)
@@ -167,7 +167,7 @@ TEST_F(ManagedWWWTest, AStoppedCoroutineNeverResumesAndLetsItsDownloadGo)
                           c.Write("ok");
                   });
     WebFetcher* fetcher = AddScript<WebFetcher>(*MakeGameObject("Fetcher"));
-    fetcher->url = Str(server->Url("/held"));
+    fetcher->url = WwwText(server->Url("/held"));
     fetcher->StartCoroutine(fetcher->Fetch());
     RunFrame();
     LogCapture log;
@@ -207,8 +207,8 @@ TEST_F(ManagedWWWTest, TextIsDecodedWithTheResponsesCharset)
                           connection.Respond(200, "OK", c.body, {{"Content-Type", c.contentType}});
                       });
         LogCapture log;
-        ManagedWWW* www = Fetched(nabrix::New<ManagedWWW>(Str(server->Url("/typed"))));
-        EXPECT_EQ(Utf8(www->get_text()), c.text);
+        ManagedWWW* www = Fetched(nabrix::New<ManagedWWW>(WwwText(server->Url("/typed"))));
+        EXPECT_EQ(WwwUtf8(www->get_text()), c.text);
         if (c.logged != nullptr)
         {
             EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
@@ -229,7 +229,7 @@ TEST_F(ManagedWWWTest, StateBeforeDoneAfterAnErrorAndAfterDisposal)
                       c.Write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n");
                       server->gate.Pass(server->stopping);
                   });
-    ManagedWWW* waiting = nabrix::New<ManagedWWW>(Str(server->Url("/held")));
+    ManagedWWW* waiting = nabrix::New<ManagedWWW>(WwwText(server->Url("/held")));
     EXPECT_FALSE(waiting->get_isDone());
     EXPECT_EQ(waiting->get_progress(), 0.0f);
     EXPECT_EQ(Text(waiting->get_bytes()), "");
@@ -237,7 +237,7 @@ TEST_F(ManagedWWWTest, StateBeforeDoneAfterAnErrorAndAfterDisposal)
               "VelmoEngine.VelmoException: WWW is not ready downloading yet");
     EXPECT_EQ(Raised([&] { waiting->get_responseHeaders(); }),
               "VelmoEngine.VelmoException: WWW is not finished downloading yet");
-    EXPECT_EQ(Utf8(waiting->get_url()), server->Url("/held"));
+    EXPECT_EQ(WwwUtf8(waiting->get_url()), server->Url("/held"));
     waiting->Dispose(); // cancels the transfer
     EXPECT_TRUE(PumpUntil([] { return NSURLConnection::activeConnectionCount() == 0; }));
     waiting->Dispose(); // harmless
@@ -250,24 +250,24 @@ TEST_F(ManagedWWWTest, StateBeforeDoneAfterAnErrorAndAfterDisposal)
     EXPECT_EQ(Raised([&] { waiting->get_responseHeadersString(); }), disposed);
     EXPECT_EQ(Raised([&] { waiting->set_threadPriority(VelmoEngine::ThreadPriority::High); }), disposed);
 
-    ManagedWWW* missing = Fetched(nabrix::New<ManagedWWW>(Str(server->Url("/missing"))));
-    EXPECT_EQ(Utf8(missing->get_error()), "404: not found");
+    ManagedWWW* missing = Fetched(nabrix::New<ManagedWWW>(WwwText(server->Url("/missing"))));
+    EXPECT_EQ(WwwUtf8(missing->get_error()), "404: not found");
     EXPECT_EQ(missing->get_progress(), 1.0f);
     EXPECT_EQ(Text(missing->get_bytes()), "");
-    EXPECT_EQ(Utf8(missing->get_responseHeaders()->get_Item(Str("CONTENT-LENGTH"))), "8");
+    EXPECT_EQ(WwwUtf8(missing->get_responseHeaders()->get_Item(WwwText("CONTENT-LENGTH"))), "8");
     missing->Dispose();
 }
 
 TEST_F(ManagedWWWTest, RequestHeadersAndBodiesReachTheServer)
 {
     auto* headers = nabrix::New<ManagedWWW::StringDictionary>();
-    headers->set_Item(Str("X-Player"), Str("ann"));
-    headers->set_Item(Str("X-Velmo-Version"), Str("mine"));
+    headers->set_Item(WwwText("X-Player"), WwwText("ann"));
+    headers->set_Item(WwwText("X-Velmo-Version"), WwwText("mine"));
     Bytes* body = Bytes::New(3);
     (*body)[0] = 0;
     (*body)[1] = 0xFF;
     (*body)[2] = 'x';
-    ManagedWWW* post = Fetched(nabrix::New<ManagedWWW>(Str(server->Url("/echo")), body, headers));
+    ManagedWWW* post = Fetched(nabrix::New<ManagedWWW>(WwwText(server->Url("/echo")), body, headers));
     EXPECT_EQ(Text(post->get_bytes()), std::string("\0\xFFx", 3));
     HttpRequest request = server->Requests().back();
     EXPECT_EQ(request.method, "POST");
@@ -276,12 +276,12 @@ TEST_F(ManagedWWWTest, RequestHeadersAndBodiesReachTheServer)
 
     // A trailing unpaired element is ignored; an empty body makes a GET.
     auto* flat = nabrix::ArrayOf<String*>::New(3);
-    (*flat)[0] = Str("X-One");
-    (*flat)[1] = Str("1");
-    (*flat)[2] = Str("X-Lonely");
-    ManagedWWW* get = nabrix::New<ManagedWWW>(Str(server->Url("/echo?cancelled")));
+    (*flat)[0] = WwwText("X-One");
+    (*flat)[1] = WwwText("1");
+    (*flat)[2] = WwwText("X-Lonely");
+    ManagedWWW* get = nabrix::New<ManagedWWW>(WwwText(server->Url("/echo?cancelled")));
     get->Dispose();
-    get->InitWWW(Str(server->Url("/echo?flat")), Bytes::New(0), flat);
+    get->InitWWW(WwwText(server->Url("/echo?flat")), Bytes::New(0), flat);
     Fetched(get);
     // The cancelled request may still reach the server after this one.
     for (const HttpRequest& r : server->Requests())
@@ -311,10 +311,10 @@ TEST_F(ManagedWWWTest, ResponseHeaderTextIsParsedIntoUpperCaseKeys)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.input);
-        ManagedWWW::StringDictionary* parsed = ManagedWWW::ParseHTTPHeaderString(Str(c.input));
+        ManagedWWW::StringDictionary* parsed = ManagedWWW::ParseHTTPHeaderString(WwwText(c.input));
         std::vector<std::pair<std::string, std::string>> entries;
         for (int32_t i = 0; i < parsed->get_Count(); ++i)
-            entries.emplace_back(Utf8(parsed->Keys()[i]), Utf8(parsed->Values()[i]));
+            entries.emplace_back(WwwUtf8(parsed->Keys()[i]), WwwUtf8(parsed->Values()[i]));
         EXPECT_EQ(entries, c.entries);
     }
     EXPECT_EQ(Raised([] { ManagedWWW::ParseHTTPHeaderString(nullptr); }),
@@ -341,12 +341,12 @@ TEST_F(ManagedWWWTest, EscapingLeavesOnlyTheUnreservedBytesAsTheyAre)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.input);
-        EXPECT_EQ(Utf8(ManagedWWW::EscapeURL(Str(c.input))), c.url);
-        EXPECT_EQ(Utf8(WWWTranscoder::QPEncode(Str(c.input), utf8)), c.quotedPrintable);
+        EXPECT_EQ(WwwUtf8(ManagedWWW::EscapeURL(WwwText(c.input))), c.url);
+        EXPECT_EQ(WwwUtf8(WWWTranscoder::QPEncode(WwwText(c.input), utf8)), c.quotedPrintable);
     }
     EXPECT_EQ(ManagedWWW::EscapeURL(nullptr), nullptr);
-    EXPECT_EQ(Utf8(ManagedWWW::EscapeURL(Str(""))), "");
-    EXPECT_EQ(ManagedWWW::EscapeURL(Str("x"), nullptr), nullptr);
+    EXPECT_EQ(WwwUtf8(ManagedWWW::EscapeURL(WwwText(""))), "");
+    EXPECT_EQ(ManagedWWW::EscapeURL(WwwText("x"), nullptr), nullptr);
 }
 
 std::string Boundary(WWWForm* form)
@@ -357,13 +357,13 @@ std::string Boundary(WWWForm* form)
 TEST_F(ManagedWWWTest, AFormOfTextFieldsIsSentUrlEncoded)
 {
     WWWForm* form = nabrix::New<WWWForm>();
-    form->AddField(Str("name"), Str("Ann Lee"));
-    form->AddField(Str("n\xC3\xA4me"), Str("caf\xC3\xA9"),
-                   System::Text::Encoding::GetEncoding(Str("iso-8859-1")));
-    form->AddField(Str("name"), Str("a&b"));
-    ManagedWWW* www = Fetched(nabrix::New<ManagedWWW>(Str(server->Url("/echo")), form));
+    form->AddField(WwwText("name"), WwwText("Ann Lee"));
+    form->AddField(WwwText("n\xC3\xA4me"), WwwText("caf\xC3\xA9"),
+                   System::Text::Encoding::GetEncoding(WwwText("iso-8859-1")));
+    form->AddField(WwwText("name"), WwwText("a&b"));
+    ManagedWWW* www = Fetched(nabrix::New<ManagedWWW>(WwwText(server->Url("/echo")), form));
     EXPECT_EQ(Text(www->get_bytes()), "name=Ann+Lee&n%c3%a4me=caf%e9&name=a%26b");
-    EXPECT_EQ(Utf8(www->get_responseHeaders()->get_Item(Str("X-CONTENT-TYPE"))),
+    EXPECT_EQ(WwwUtf8(www->get_responseHeaders()->get_Item(WwwText("X-CONTENT-TYPE"))),
               "application/x-www-form-urlencoded");
     www->Dispose();
     EXPECT_EQ(Text(nabrix::New<WWWForm>()->get_data()), "");
@@ -372,14 +372,14 @@ TEST_F(ManagedWWWTest, AFormOfTextFieldsIsSentUrlEncoded)
 TEST_F(ManagedWWWTest, AFormWithDataIsSentAsMultipartWithEveryByteCounted)
 {
     WWWForm* form = nabrix::New<WWWForm>();
-    form->AddField(Str("title"), Str("R\xC3\xA9sum\xC3\xA9"));
+    form->AddField(WwwText("title"), WwwText("R\xC3\xA9sum\xC3\xA9"));
     Bytes* png = Bytes::New(9);
     const uint8_t signature[9] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0};
     memcpy(png->Items(), signature, 9);
-    form->AddBinaryData(Str("shot"), png, nullptr);
+    form->AddBinaryData(WwwText("shot"), png, nullptr);
     Bytes* data = Bytes::New(8);
     memcpy(data->Items(), signature, 8); // only the signature: not enough for a PNG
-    form->AddBinaryData(Str("d\xC3\xA4t"), data, Str("a=?b"), nullptr);
+    form->AddBinaryData(WwwText("d\xC3\xA4t"), data, WwwText("a=?b"), nullptr);
     const std::string b = Boundary(form);
     const std::string expected =
         "\r\n--" + b +
@@ -393,10 +393,10 @@ TEST_F(ManagedWWWTest, AFormWithDataIsSentAsMultipartWithEveryByteCounted)
         "\r\nContent-Type: application/octet-stream\r\nContent-disposition: form-data; "
         "name=\"=?utf-8?Q?d=C3=A4t?=\"; filename=\"=?utf-8?Q?a=3D=3Fb?=\"\r\n\r\n" +
         std::string(reinterpret_cast<const char*>(signature), 8) + "\r\n--" + b + "--\r\n";
-    ManagedWWW* www = Fetched(nabrix::New<ManagedWWW>(Str(server->Url("/echo")), form));
+    ManagedWWW* www = Fetched(nabrix::New<ManagedWWW>(WwwText(server->Url("/echo")), form));
     EXPECT_EQ(Text(www->get_bytes()), expected);
     EXPECT_EQ(server->Requests().back().Header("Content-Length"), std::to_string(expected.size()));
-    EXPECT_EQ(Utf8(www->get_responseHeaders()->get_Item(Str("X-CONTENT-TYPE"))),
+    EXPECT_EQ(WwwUtf8(www->get_responseHeaders()->get_Item(WwwText("X-CONTENT-TYPE"))),
               "multipart/form-data; boundary=\"" + b + "\"");
     www->Dispose();
 
@@ -407,7 +407,7 @@ TEST_F(ManagedWWWTest, AFormWithDataIsSentAsMultipartWithEveryByteCounted)
     EXPECT_NE(Boundary(nabrix::New<WWWForm>()), Boundary(nabrix::New<WWWForm>()));
     // A null body throws with the form already switched to multipart.
     WWWForm* broken = nabrix::New<WWWForm>();
-    EXPECT_EQ(Raised([&] { broken->AddBinaryData(Str("x"), nullptr, nullptr); }),
+    EXPECT_EQ(Raised([&] { broken->AddBinaryData(WwwText("x"), nullptr, nullptr); }),
               "System.NullReferenceException: Object reference not set to an instance of an object.");
     EXPECT_TRUE(broken->containsFiles);
 }
@@ -421,7 +421,7 @@ TEST_F(ManagedWWWTest, TenDownloadsAtOnceWhileFramesRunAllEnd)
     for (int i = 0; i < 10; ++i)
     {
         const char* path = i % 3 == 0 ? "/missing" : i % 3 == 1 ? "/gone" : "/text";
-        (*keep)[i] = nabrix::New<ManagedWWW>(Str(server->Url(path)));
+        (*keep)[i] = nabrix::New<ManagedWWW>(WwwText(server->Url(path)));
         downloads.push_back((*keep)[i]);
     }
     ASSERT_TRUE(PumpFramesUntil(
@@ -440,10 +440,10 @@ TEST_F(ManagedWWWTest, TenDownloadsAtOnceWhileFramesRunAllEnd)
         const std::string expected = i % 3 == 0   ? "404: not found"
                                      : i % 3 == 1 ? "The network connection was lost."
                                                   : "<null>";
-        EXPECT_EQ(Utf8(www->get_error()), expected);
+        EXPECT_EQ(WwwUtf8(www->get_error()), expected);
         if (i % 3 == 2)
         {
-            EXPECT_EQ(Utf8(www->get_text()), "caf\xC3\xA9");
+            EXPECT_EQ(WwwUtf8(www->get_text()), "caf\xC3\xA9");
         }
         www->Dispose();
     }

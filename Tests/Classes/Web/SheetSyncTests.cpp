@@ -44,7 +44,7 @@ using GameData::Server;
 using GameData::ServerRequestData;
 using SheetSyncScripts::g_Results;
 
-System::String* S(const std::string& text)
+System::String* SheetText(const std::string& text)
 {
     return nabrix::StringNewUtf8(text.data(), text.size());
 }
@@ -61,8 +61,8 @@ protected:
         GameData::AssetBundleLoader::assetBundleVersion = nullptr;
         server.reset(new LoopbackHttpServer());
         Server::set_type(GameData::ServerType::None);
-        Server::serverURL = S(server->Url("/api"));
-        Server::logerURL = S(server->Url("/log"));
+        Server::serverURL = SheetText(server->Url("/api"));
+        Server::logerURL = SheetText(server->Url("/log"));
     }
     void TearDown() override
     {
@@ -91,7 +91,7 @@ TEST_F(SheetSyncTest, ASheetIsAskedForByItsNameWithoutRV)
 {
     server->Route("/api/sheet/csv/",
                   [](const HttpRequest&, HttpConnection& c) { c.Respond(200, "OK", "ID\tname\n1\tx"); });
-    ServerRequestData::SyncSheetData(Probe(), S("RVMissionData"));
+    ServerRequestData::SyncSheetData(Probe(), SheetText("RVMissionData"));
     RunUntilAnswered(1);
     ASSERT_EQ(server->Requests().size(), 1u);
     EXPECT_EQ(server->Requests()[0].target, "/api/sheet/csv/?stname=MissionData");
@@ -141,7 +141,7 @@ TEST_F(SheetSyncTest, TheVersionAnswerKeepsTheIOSEntries)
 
 TEST_F(SheetSyncTest, AFailedVersionRequestChangesNothingAndStillReachesTheCaller)
 {
-    GameData::RVGamePlatform::CLIENT_VERSION_FROM_SERVER = S("1.0");
+    GameData::RVGamePlatform::CLIENT_VERSION_FROM_SERVER = SheetText("1.0");
     server->Route("/api/sheet/csv/sha1/", [](const HttpRequest&, HttpConnection& c)
                   { c.Respond(500, "Failed", R"({"version":[{"os_type":"ios","version":"2"}]})"); });
     ServerRequestData::CheckAllSheetWithHash(Probe());
@@ -154,7 +154,7 @@ TEST_F(SheetSyncTest, AFailedVersionRequestChangesNothingAndStillReachesTheCalle
 TEST_F(SheetSyncTest, TheDeveloperLogIsAFormPost)
 {
     server->Route("/log", [](const HttpRequest&, HttpConnection& c) { c.Respond(200, "OK", "ok"); });
-    ServerRequestData::SendDevLog(Probe(), S("crash"), S("u1"), S("a b&c"));
+    ServerRequestData::SendDevLog(Probe(), SheetText("crash"), SheetText("u1"), SheetText("a b&c"));
     RunUntilAnswered(1);
     ASSERT_EQ(server->Requests().size(), 1u);
     const HttpRequest r = server->Requests()[0];
@@ -178,9 +178,9 @@ TEST_F(SheetSyncTest, WithoutAnAddressOfItsOwnEachRequestTakesTheConfiguredOne)
     config.contentDlcURL = server->Url("/cfg-dlc");
     config.contentLogURL = server->Url("/cfg-log");
     SetServicesConfig(config);
-    ServerRequestData::SyncSheetData(Probe(), S("RVArtData"));
-    ServerRequestData::SyncDLCData(Probe(), S("item"));
-    ServerRequestData::SendDevLog(Probe(), S("crash"), S("u1"), S("text"));
+    ServerRequestData::SyncSheetData(Probe(), SheetText("RVArtData"));
+    ServerRequestData::SyncDLCData(Probe(), SheetText("item"));
+    ServerRequestData::SendDevLog(Probe(), SheetText("crash"), SheetText("u1"), SheetText("text"));
     RunUntilAnswered(3);
     SetServicesConfig(ServicesConfig{});
     std::vector<std::string> targets;

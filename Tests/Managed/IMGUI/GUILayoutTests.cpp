@@ -58,7 +58,7 @@ using VelmoEngine::GUILayoutUtility;
 using VelmoEngine::GUIStyle;
 using VelmoEngine::Rect;
 
-Rect R(float x, float y, float w, float h)
+Rect LayoutRect(float x, float y, float w, float h)
 {
     Rect r{};
     r.Set(x, y, w, h);
@@ -102,7 +102,7 @@ GUILayoutOptions* Options(std::initializer_list<GUILayoutOption*> list)
     return options;
 }
 
-std::string Utf8(System::String* s)
+std::string LayoutUtf8(System::String* s)
 {
     std::vector<char> out;
     nabrix::StringToUtf8(s, out);
@@ -237,7 +237,7 @@ TEST_F(GUILayoutSizingTest, GetNextPastTheEndNamesBothNumbers)
     }
     catch (const nabrix::ManagedException& ex)
     {
-        const std::string message = Utf8(static_cast<System::Exception*>(ex.Get())->get_Message());
+        const std::string message = LayoutUtf8(static_cast<System::Exception*>(ex.Get())->get_Message());
         EXPECT_NE(message.find("Getting control 1's position in a group with only 1 controls when doing "),
                   std::string::npos)
             << message;
@@ -299,9 +299,10 @@ TEST_F(GUILayoutPassTest, ControlsGetTheirRecordedRectsAndTheRootIsCutToTheScree
         });
     Send(kEventRepaint);
     ASSERT_EQ(seen.size(), 3u);
-    EXPECT_EQ(seen[0], R(0, 0, 300, 20));
-    EXPECT_EQ(seen[1], R(0, 30, 300, 30)) << "after a space of 10, stretched across as its style says";
-    EXPECT_EQ(seen[2], R(0, 0, 300, 60));
+    EXPECT_EQ(seen[0], LayoutRect(0, 0, 300, 20));
+    EXPECT_EQ(seen[1], LayoutRect(0, 30, 300, 30))
+        << "after a space of 10, stretched across as its style says";
+    EXPECT_EQ(seen[2], LayoutRect(0, 0, 300, 60));
 
     width = 2000;
     Send(kEventRepaint);
@@ -314,10 +315,10 @@ TEST_F(GUILayoutPassTest, LayoutAndUsedEventsHandOutTheDummyRect)
     Run([&] { seen.push_back(GUILayoutUtility::GetRect(300, 20)); });
     Send(kEventRepaint); // a Layout pass, then the repaint
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0], R(0, 0, 1, 1));
+    EXPECT_EQ(seen[0], LayoutRect(0, 0, 1, 1));
     seen.clear();
     Send(kEventUsed);
-    EXPECT_EQ(seen.back(), R(0, 0, 1, 1));
+    EXPECT_EQ(seen.back(), LayoutRect(0, 0, 1, 1));
 }
 
 TEST_F(GUILayoutPassTest, AnAreaKeepsItsRectWhateverItsContentNeeds)
@@ -326,13 +327,13 @@ TEST_F(GUILayoutPassTest, AnAreaKeepsItsRectWhateverItsContentNeeds)
     Run(
         [&]
         {
-            GUILayout::BeginArea(R(10, 20, 200, 100));
+            GUILayout::BeginArea(LayoutRect(10, 20, 200, 100));
             inner = GUILayoutUtility::GetRect(500, 500);
             area = GUILayoutUtility::current->topLevel->rect;
             GUILayout::EndArea();
         });
     Send(kEventRepaint);
-    EXPECT_EQ(area, R(10, 20, 200, 100));
+    EXPECT_EQ(area, LayoutRect(10, 20, 200, 100));
     EXPECT_EQ(inner.m_XMin, 0) << "children start at the area's corner";
     EXPECT_EQ(inner.m_YMin, 0);
 }
@@ -394,17 +395,17 @@ TEST_F(GUILayoutPassTest, ATreeRebuiltFromTheLastFramesEntriesLaysOutAsAFreshOne
             GUILayoutUtility::GetRect(90, 90, margins, Options({GUILayout::Height(45)}));
             GUILayout::EndHorizontal();
             GUILayout::EndVertical();
-            GUILayout::BeginArea(R(10, 10, 100, 100));
+            GUILayout::BeginArea(LayoutRect(10, 10, 100, 100));
             GUILayoutUtility::GetRect(5, 5);
             GUILayout::EndArea();
         });
     Send(kEventRepaint);
     const std::vector<Rect> fresh = seen;
     ASSERT_EQ(fresh.size(), 4u);
-    EXPECT_EQ(fresh[0], R(0, 0, 40, 20));
-    EXPECT_EQ(fresh[1], R(40, 0, 60, 10));
-    EXPECT_EQ(fresh[2], R(0, 0, 100, 20)) << "the row is as wide as its two entries";
-    EXPECT_EQ(fresh[3], R(0, 20, 100, 30));
+    EXPECT_EQ(fresh[0], LayoutRect(0, 0, 40, 20));
+    EXPECT_EQ(fresh[1], LayoutRect(40, 0, 60, 10));
+    EXPECT_EQ(fresh[2], LayoutRect(0, 0, 100, 20)) << "the row is as wide as its two entries";
+    EXPECT_EQ(fresh[3], LayoutRect(0, 20, 100, 30));
 
     shape = 1;
     Send(kEventRepaint);
@@ -522,7 +523,7 @@ TEST_F(GUILayoutPassTest, ALayoutScrollViewShowsItsContentAndScrollsItWithTheWhe
     Run(
         [&]
         {
-            GUILayout::BeginArea(R(0, 0, 200, 100));
+            GUILayout::BeginArea(LayoutRect(0, 0, 200, 100));
             scroll = GUILayout::BeginScrollView(scroll, false, false, GUIStyle::get_none(),
                                                 GUIStyle::get_none(), GUIStyle::get_none(), nullptr);
             for (int i = 0; i < 10; ++i)

@@ -27,7 +27,7 @@ using VelmoEngine::Rect;
 using VelmoEngine::UserAuthorizationDialog;
 
 // Records where texts are drawn (window-local rectangles).
-class TextRecorder : public GUIStyleRenderer
+class DialogTextRecorder : public GUIStyleRenderer
 {
 public:
     struct Text
@@ -104,7 +104,7 @@ protected:
     bool Click(UserAuthorizationDialog& dialog, const std::string& text)
     {
         Send(kEventRepaint);
-        for (const TextRecorder::Text& t : m_Recorder.texts)
+        for (const DialogTextRecorder::Text& t : m_Recorder.texts)
             if (t.text == text)
             {
                 const float x = dialog.windowRect.m_XMin + t.rect.x + t.rect.width / 2;
@@ -116,7 +116,7 @@ protected:
         return false;
     }
 
-    TextRecorder m_Recorder;
+    DialogTextRecorder m_Recorder;
     UserAuthorizationRecord m_Saved;
     Velmo::GameObject* m_Object = nullptr;
 };
@@ -166,7 +166,7 @@ TEST_F(UserAuthorizationDialogTest, EachButtonRepliesAndTheTextNamesTheDevices)
         UserAuthorizationDialog* dialog = Raise(2);
         Send(kEventRepaint);
         bool named = false;
-        for (const TextRecorder::Text& t : m_Recorder.texts)
+        for (const DialogTextRecorder::Text& t : m_Recorder.texts)
             named = named || t.text == "The content on this site would like to use\nyour computer's "
                                        "microphone. The sounds\nfrom your microphone may be recorded.";
         EXPECT_TRUE(named);
@@ -206,7 +206,7 @@ TEST_F(UserAuthorizationDialogTest, AModeWithoutTextLeavesTheLayoutOfLaterEvents
     EXPECT_FALSE(log.Contains("GUILayout")) << log.Text();
     bool anyButton = false;
     Send(kEventRepaint);
-    for (const TextRecorder::Text& t : m_Recorder.texts)
+    for (const DialogTextRecorder::Text& t : m_Recorder.texts)
         anyButton = anyButton || t.text == "Allow" || t.text == "Deny";
     EXPECT_FALSE(anyButton) << "nothing to ask, nothing to answer";
     EXPECT_EQ(GetUserAuthorization().requested, 8u);

@@ -253,7 +253,7 @@ struct EffectCase
     int expectedCount;
 };
 
-std::vector<UIVertex> Quad(uint8_t alpha)
+std::vector<UIVertex> GlyphQuad(uint8_t alpha)
 {
     std::vector<UIVertex> quad(4, UIVertex::simpleVert);
     const float xy[4][2] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
@@ -288,11 +288,11 @@ TEST_F(TextGraphicTest, EffectsRewriteTheVertexList)
         if (auto* shadow = nabrix::As<Shadow>(effect))
             shadow->set_useGraphicAlpha(c.useGraphicAlpha);
         auto* list = nabrix::New<System::Collections::Generic::List<UIVertex>>();
-        for (const UIVertex& v : Quad(c.sourceAlpha))
+        for (const UIVertex& v : GlyphQuad(c.sourceAlpha))
             list->Add(v);
         effect->ModifyVertices(list);
         ASSERT_EQ(list->get_Count(), c.expectedCount) << c.what;
-        const std::vector<UIVertex> source = Quad(c.sourceAlpha);
+        const std::vector<UIVertex> source = GlyphQuad(c.sourceAlpha);
         if (c.effect == 2)
         {
             EXPECT_EQ(list->get_Item(0).uv1.x, 12.5f);
@@ -331,7 +331,7 @@ TEST_F(TextGraphicTest, EffectSettersAndInactiveEffects)
     auto* list = nabrix::New<System::Collections::Generic::List<UIVertex>>();
     shadow->ModifyVertices(list);
     EXPECT_EQ(list->get_Count(), 0) << "an empty list stays empty";
-    for (const UIVertex& v : Quad(255))
+    for (const UIVertex& v : GlyphQuad(255))
         list->Add(v);
     shadow->set_enabled(false);
     shadow->ModifyVertices(list);

@@ -52,7 +52,7 @@ using VelmoEngine::GUIStyle;
 using VelmoEngine::GUIStyleState;
 using VelmoEngine::Rect;
 
-std::string Utf8(System::String* s)
+std::string StyleUtf8(System::String* s)
 {
     return ScriptingStringToUtf8(reinterpret_cast<ScriptingStringPtr>(s));
 }
@@ -69,7 +69,7 @@ template <class F> std::string NullReferenceMessage(F call)
         auto* exception = static_cast<System::Exception*>(e.Get());
         if (nabrix::As<System::NullReferenceException>(exception) == nullptr)
             return "not a NullReferenceException";
-        return Utf8(exception->get_Message());
+        return StyleUtf8(exception->get_Message());
     }
     return "";
 }
@@ -107,7 +107,7 @@ TEST_F(GUIStyleManagedTest, ANewStyleHasTheDefaultsAndKeepsItsWrappers)
     EXPECT_EQ(style->get_normal()->m_SourceStyle.Get(), style);
 
     style->set_name(nabrix::StringNewUtf8("button"));
-    EXPECT_EQ(Utf8(style->ToString()), "GUIStyle 'button'");
+    EXPECT_EQ(StyleUtf8(style->ToString()), "GUIStyle 'button'");
 
     VelmoEngine::RectOffset* earlier = style->get_padding();
     style->set_padding(nabrix::New<VelmoEngine::RectOffset>(1, 2, 3, 4));

@@ -12,7 +12,7 @@
 
 namespace
 {
-System::String* S(const char* text)
+System::String* PrefsText(const char* text)
 {
     return nabrix::StringNewUtf8(text);
 }
@@ -41,32 +41,32 @@ protected:
 TEST_F(ManagedPlayerPrefs, AReadOfTheOtherKindGivesTheDefault)
 {
     using VelmoEngine::PlayerPrefs;
-    PlayerPrefs::SetFloat(S("volume"), 0.5f);
-    PlayerPrefs::SetInt(S("level"), 3);
-    EXPECT_EQ(PlayerPrefs::GetInt(S("volume"), 7), 7);
-    EXPECT_EQ(PlayerPrefs::GetFloat(S("volume"), 7.0f), 0.5f);
-    EXPECT_EQ(PlayerPrefs::GetFloat(S("level"), 1.5f), 1.5f);
-    EXPECT_EQ(PlayerPrefs::GetInt(S("level")), 3);
-    EXPECT_TRUE(PlayerPrefs::HasKey(S("level")));
-    EXPECT_TRUE(PlayerPrefs::TrySetInt(S("t"), 1));
-    EXPECT_TRUE(PlayerPrefs::TrySetFloat(S("t"), 1.0f));
+    PlayerPrefs::SetFloat(PrefsText("volume"), 0.5f);
+    PlayerPrefs::SetInt(PrefsText("level"), 3);
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefsText("volume"), 7), 7);
+    EXPECT_EQ(PlayerPrefs::GetFloat(PrefsText("volume"), 7.0f), 0.5f);
+    EXPECT_EQ(PlayerPrefs::GetFloat(PrefsText("level"), 1.5f), 1.5f);
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefsText("level")), 3);
+    EXPECT_TRUE(PlayerPrefs::HasKey(PrefsText("level")));
+    EXPECT_TRUE(PlayerPrefs::TrySetInt(PrefsText("t"), 1));
+    EXPECT_TRUE(PlayerPrefs::TrySetFloat(PrefsText("t"), 1.0f));
 
-    EXPECT_EQ(PlayerPrefs::GetInt(S("missing")), 0);
-    EXPECT_EQ(PlayerPrefs::GetFloat(S("missing")), 0.0f);
-    EXPECT_FALSE(PlayerPrefs::HasKey(S("missing")));
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefsText("missing")), 0);
+    EXPECT_EQ(PlayerPrefs::GetFloat(PrefsText("missing")), 0.0f);
+    EXPECT_FALSE(PlayerPrefs::HasKey(PrefsText("missing")));
 
     // A string set by engine code counts for HasKey and reads as a default.
     ::PlayerPrefs::SetString("done", "yes");
-    EXPECT_TRUE(PlayerPrefs::HasKey(S("done")));
-    EXPECT_EQ(PlayerPrefs::GetInt(S("done"), -1), -1);
+    EXPECT_TRUE(PlayerPrefs::HasKey(PrefsText("done")));
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefsText("done"), -1), -1);
 }
 
 TEST_F(ManagedPlayerPrefs, AnAtSignKeyIsFoundUnderTheUnderscoreKeyAndSaveWritesTheFile)
 {
     using VelmoEngine::PlayerPrefs;
-    PlayerPrefs::SetInt(S("best@easy"), 12);
-    EXPECT_TRUE(PlayerPrefs::HasKey(S("best_easy")));
-    EXPECT_EQ(PlayerPrefs::GetInt(S("best_easy")), 12);
+    PlayerPrefs::SetInt(PrefsText("best@easy"), 12);
+    EXPECT_TRUE(PlayerPrefs::HasKey(PrefsText("best_easy")));
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefsText("best_easy")), 12);
     const std::string file = ::PlayerPrefs::GetFilePath();
     EXPECT_FALSE(IsRegularFile(file));
     PlayerPrefs::Save();

@@ -6,7 +6,6 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
 using VelmoEngine::Rect;
-using VelmoEngine::RectOffset;
 
 namespace
 {
@@ -23,12 +22,12 @@ Rect MakeRect(float x, float y, float w, float h)
 
 TEST(ManagedRectOffset, ValuesSumsAndText)
 {
-    auto* zero = nabrix::New<RectOffset>();
+    auto* zero = nabrix::New<VelmoEngine::RectOffset>();
     EXPECT_EQ(zero->get_left(), 0);
     EXPECT_EQ(zero->get_horizontal(), 0);
     EXPECT_EQ(zero->get_vertical(), 0);
 
-    auto* offset = nabrix::New<RectOffset>(1, 2, 3, 4);
+    auto* offset = nabrix::New<VelmoEngine::RectOffset>(1, 2, 3, 4);
     EXPECT_EQ(offset->get_left(), 1);
     EXPECT_EQ(offset->get_right(), 2);
     EXPECT_EQ(offset->get_top(), 3);
@@ -42,7 +41,7 @@ TEST(ManagedRectOffset, ValuesSumsAndText)
 
 TEST(ManagedRectOffset, AddGrowsAndRemoveShrinksARectangle)
 {
-    auto* offset = nabrix::New<RectOffset>(1, 2, 3, 4);
+    auto* offset = nabrix::New<VelmoEngine::RectOffset>(1, 2, 3, 4);
     const Rect grown = offset->Add(MakeRect(10, 10, 100, 50));
     EXPECT_EQ(grown.m_XMin, 9.0f);
     EXPECT_EQ(grown.m_YMin, 7.0f);
@@ -57,7 +56,7 @@ TEST(ManagedRectOffset, AddGrowsAndRemoveShrinksARectangle)
 
 TEST(ManagedRectOffset, AnOffsetWithoutARecordRaisesNullReference)
 {
-    auto* offset = nabrix::New<RectOffset>(1, 2, 3, 4);
+    auto* offset = nabrix::New<VelmoEngine::RectOffset>(1, 2, 3, 4);
     offset->Cleanup();
     EXPECT_EQ(offset->m_Ptr, nullptr);
     try

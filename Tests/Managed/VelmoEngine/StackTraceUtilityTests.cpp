@@ -37,7 +37,7 @@ NABRIX_DEFINE_CLASS(TraceTests::Probe, System::Object, "TraceTests", "TraceTests
 
 namespace
 {
-System::String* S(const char* text)
+System::String* TraceText(const char* text)
 {
     return nabrix::StringNewUtf8(text);
 }
@@ -53,7 +53,7 @@ protected:
     void SetUp() override
     {
         m_Previous = StackTraceUtility::projectFolder;
-        StackTraceUtility::SetProjectFolder(S("/Users/dev/Project/"));
+        StackTraceUtility::SetProjectFolder(TraceText("/Users/dev/Project/"));
     }
     void TearDown() override { StackTraceUtility::SetProjectFolder(m_Previous); }
     System::String* m_Previous = nullptr;
@@ -62,7 +62,7 @@ protected:
 template <class T> T* NewException(const char* message, System::Exception* inner = nullptr)
 {
     T* e = static_cast<T*>(nabrix::ObjectNew(T::StaticClass()));
-    e->Ctor(message ? S(message) : nullptr, inner);
+    e->Ctor(message ? TraceText(message) : nullptr, inner);
     return e;
 }
 } // namespace
@@ -121,7 +121,7 @@ TEST_F(StackTraceText, PostprocessingTable)
         {"", true, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(U(StackTraceUtility::PostprocessStacktrace(S(c.input), c.strip)), c.output)
+        EXPECT_EQ(U(StackTraceUtility::PostprocessStacktrace(TraceText(c.input), c.strip)), c.output)
             << "input: " << c.input << " strip " << c.strip;
     EXPECT_EQ(U(StackTraceUtility::PostprocessStacktrace(nullptr, true)), "");
 }
@@ -145,17 +145,17 @@ TEST_F(StackTraceText, SystemTraceTypes)
         {"", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(StackTraceUtility::IsSystemStacktraceType(S(c.name)), c.system) << c.name;
+        EXPECT_EQ(StackTraceUtility::IsSystemStacktraceType(TraceText(c.name)), c.system) << c.name;
 }
 
 TEST_F(StackTraceText, ExceptionWithInnerExceptionsReadsInnermostFirst)
 {
     auto* inner = NewException<System::ArgumentException>("bad value");
-    inner->stackTrace = S("  at Game.Parser.Read () [0x00000] in <filename unknown>:0");
+    inner->stackTrace = TraceText("  at Game.Parser.Read () [0x00000] in <filename unknown>:0");
     auto* middle = NewException<System::InvalidOperationException>("  ", inner);
-    middle->stackTrace = S("  at Game.Loader.Load () [0x00000] in <filename unknown>:0");
+    middle->stackTrace = TraceText("  at Game.Loader.Load () [0x00000] in <filename unknown>:0");
     auto* outer = NewException<System::Exception>("load failed", middle);
-    outer->stackTrace = S("  at Game.Level.Start () [0x00000] in <filename unknown>:0");
+    outer->stackTrace = TraceText("  at Game.Level.Start () [0x00000] in <filename unknown>:0");
 
     System::String* message = nullptr;
     System::String* trace = nullptr;
@@ -187,7 +187,7 @@ TEST_F(StackTraceText, ExtractingFromWhatIsNoExceptionThrows)
     };
     const Case cases[] = {
         {nullptr, "ExtractStringFromExceptionInternal called with null exception"},
-        {S("text"),
+        {TraceText("text"),
          "ExtractStringFromExceptionInternal called with an exceptoin that was not of type System.Exception"},
     };
     for (const Case& c : cases)
@@ -234,7 +234,7 @@ TEST_F(StackTraceText, CurrentStackInnermostFirstWithoutItsOwnFrame)
     }
     ASSERT_EQ(trace->get_FrameCount(), 1);
     System::Diagnostics::StackFrame* frame = trace->GetFrame(0);
-    frame->fileName = S("/Users/dev/Project/Assets/Probe.cs");
+    frame->fileName = TraceText("/Users/dev/Project/Assets/Probe.cs");
     frame->lineNumber = 21;
     EXPECT_EQ(U(StackTraceUtility::ExtractFormattedStackTrace(trace)),
               "TraceTests.Probe:Deep(Int32, String) (at Assets/Probe.cs:21)\n");

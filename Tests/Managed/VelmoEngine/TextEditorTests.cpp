@@ -26,7 +26,7 @@ using VelmoEngine::TextEditor;
 
 namespace
 {
-std::string Utf8(System::String* s)
+std::string EditorUtf8(System::String* s)
 {
     if (s == nullptr)
         return "<null>";
@@ -67,7 +67,7 @@ protected:
 TEST_F(TextEditorTest, AFreshEditorHasItsInitialState)
 {
     auto* editor = nabrix::New<TextEditor>();
-    EXPECT_EQ(Utf8(editor->content->get_text()), "");
+    EXPECT_EQ(EditorUtf8(editor->content->get_text()), "");
     EXPECT_EQ(editor->pos, 0);
     EXPECT_EQ(editor->selectPos, 0);
     EXPECT_EQ(editor->m_iAltCursorPos, -1);
@@ -111,7 +111,7 @@ TEST_F(TextEditorTest, DeleteAndReplaceTheSelection)
             editor->ReplaceSelection(nabrix::StringNewUtf8(c.replace));
             EXPECT_TRUE(editor->m_TextHeightPotentiallyChanged);
         }
-        EXPECT_EQ(Utf8(editor->content->get_text()), c.expected)
+        EXPECT_EQ(EditorUtf8(editor->content->get_text()), c.expected)
             << c.text << " " << c.pos << " " << c.selectPos;
         EXPECT_EQ(editor->pos, c.posAfter) << c.text << " " << c.pos << " " << c.selectPos;
         EXPECT_EQ(editor->selectPos, c.selectAfter) << c.text << " " << c.pos << " " << c.selectPos;
@@ -166,10 +166,10 @@ TEST_F(TextEditorTest, ClampPosFocusesByTheKeyboardControlAndClampsTheIndices)
 TEST_F(TextEditorTest, CopyAndPasteGoThroughTheCopyBuffer)
 {
     // Nothing copied yet: the buffer reads empty, and a paste changes nothing.
-    EXPECT_EQ(Utf8(GUIUtility::get_systemCopyBuffer()), "");
+    EXPECT_EQ(EditorUtf8(GUIUtility::get_systemCopyBuffer()), "");
     TextEditor* target = Editor("xy", 1, 1);
     EXPECT_FALSE(target->Paste());
-    EXPECT_EQ(Utf8(target->content->get_text()), "xy");
+    EXPECT_EQ(EditorUtf8(target->content->get_text()), "xy");
     EXPECT_EQ(target->pos, 1);
 
     struct
@@ -196,13 +196,13 @@ TEST_F(TextEditorTest, CopyAndPasteGoThroughTheCopyBuffer)
     SetClipboardText("abc");
     auto* fresh = nabrix::New<TextEditor>();
     EXPECT_TRUE(fresh->Paste());
-    EXPECT_EQ(Utf8(fresh->content->get_text()), "abc");
+    EXPECT_EQ(EditorUtf8(fresh->content->get_text()), "abc");
     EXPECT_EQ(fresh->pos, 3);
     EXPECT_EQ(fresh->selectPos, 3);
     // Pasting replaces the selection.
     TextEditor* over = Editor("12345", 1, 4);
     EXPECT_TRUE(over->Paste());
-    EXPECT_EQ(Utf8(over->content->get_text()), "1abc5");
+    EXPECT_EQ(EditorUtf8(over->content->get_text()), "1abc5");
 }
 
 TEST_F(TextEditorTest, SaveBackupFocusAndLostFocus)
@@ -210,7 +210,7 @@ TEST_F(TextEditorTest, SaveBackupFocusAndLostFocus)
     TextEditor* editor = Editor("hello", 4, 2);
     editor->SaveBackup();
     editor->ReplaceSelection(nabrix::StringNewUtf8("!"));
-    EXPECT_EQ(Utf8(editor->oldText), "hello");
+    EXPECT_EQ(EditorUtf8(editor->oldText), "hello");
     EXPECT_EQ(editor->oldPos, 4);
     EXPECT_EQ(editor->oldSelectPos, 2);
 
@@ -250,7 +250,7 @@ TEST_F(TextEditorTest, AMissingTextFailsWithAManagedException)
     {
         EXPECT_EQ(ManagedExceptionName(e), "ArgumentNullException");
     }
-    EXPECT_EQ(Utf8(replaced->content->get_text()), "ad");
+    EXPECT_EQ(EditorUtf8(replaced->content->get_text()), "ad");
     EXPECT_EQ(replaced->pos, 1);
     EXPECT_EQ(replaced->selectPos, 1);
 }

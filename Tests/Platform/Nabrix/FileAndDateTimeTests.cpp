@@ -34,7 +34,7 @@ std::string Utf8(System::String* s)
 }
 
 // The class name of the managed exception the call raises, "" when none.
-std::string Raised(const std::function<void()>& call)
+std::string FileRaised(const std::function<void()>& call)
 {
     try
     {
@@ -117,14 +117,14 @@ TEST_F(FileTest, FailuresRaiseDotNetsExceptions)
         {"move a missing file", [&] { File::Move(S(In("missing")), S(In("to"))); }, "FileNotFoundException"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Raised(c.call), c.exception) << c.what;
+        EXPECT_EQ(FileRaised(c.call), c.exception) << c.what;
 }
 
 TEST_F(FileTest, MoveReplacesTheDestinationOnlyWhenAsked)
 {
     File::WriteAllBytes(S(In("from")), Bytes("new"));
     File::WriteAllBytes(S(In("to")), Bytes("old"));
-    EXPECT_EQ(Raised([&] { File::Move(S(In("from")), S(In("to"))); }), "IOException");
+    EXPECT_EQ(FileRaised([&] { File::Move(S(In("from")), S(In("to"))); }), "IOException");
     EXPECT_EQ(Text(File::ReadAllBytes(S(In("to")))), "old");
 
     File::Move(S(In("from")), S(In("to")), true);
@@ -148,8 +148,8 @@ TEST(PathTest, CombineJoinsWithOneSeparatorAndKeepsARootedSecondPath)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Utf8(Path::Combine(S(c.a), S(c.b))), c.joined) << c.a << " + " << c.b;
-    EXPECT_EQ(Raised([] { Path::Combine(nullptr, S("b")); }), "ArgumentNullException");
-    EXPECT_EQ(Raised([] { Path::Combine(S("a"), nullptr); }), "ArgumentNullException");
+    EXPECT_EQ(FileRaised([] { Path::Combine(nullptr, S("b")); }), "ArgumentNullException");
+    EXPECT_EQ(FileRaised([] { Path::Combine(S("a"), nullptr); }), "ArgumentNullException");
 }
 
 TEST(DateTimeTest, PartsTicksAndKindsRoundTrip)
@@ -178,13 +178,13 @@ TEST(DateTimeTest, PartsTicksAndKindsRoundTrip)
         EXPECT_EQ(date.get_Kind(), DateTimeKind::Local);
     }
     // Parts that name no moment.
-    EXPECT_EQ(Raised([] { DateTime::New(2015, 2, 29, 0, 0, 0, DateTimeKind::Utc); }),
+    EXPECT_EQ(FileRaised([] { DateTime::New(2015, 2, 29, 0, 0, 0, DateTimeKind::Utc); }),
               "ArgumentOutOfRangeException");
-    EXPECT_EQ(Raised([] { DateTime::New(2015, 13, 1, 0, 0, 0, DateTimeKind::Utc); }),
+    EXPECT_EQ(FileRaised([] { DateTime::New(2015, 13, 1, 0, 0, 0, DateTimeKind::Utc); }),
               "ArgumentOutOfRangeException");
-    EXPECT_EQ(Raised([] { DateTime::New(2015, 1, 1, 24, 0, 0, DateTimeKind::Utc); }),
+    EXPECT_EQ(FileRaised([] { DateTime::New(2015, 1, 1, 24, 0, 0, DateTimeKind::Utc); }),
               "ArgumentOutOfRangeException");
-    EXPECT_EQ(Raised([] { DateTime::New(0, 1, 1, 0, 0, 0, DateTimeKind::Utc); }),
+    EXPECT_EQ(FileRaised([] { DateTime::New(0, 1, 1, 0, 0, 0, DateTimeKind::Utc); }),
               "ArgumentOutOfRangeException");
 }
 
@@ -202,7 +202,7 @@ TEST(DateTimeTest, AddSecondsRoundsToTheNearestMillisecond)
         EXPECT_EQ(later.get_Ticks() - start.get_Ticks(), c.ticks) << c.seconds;
         EXPECT_EQ(later.get_Kind(), DateTimeKind::Utc);
     }
-    EXPECT_EQ(Raised([&] { start.AddSeconds(1e300); }), "ArgumentOutOfRangeException");
+    EXPECT_EQ(FileRaised([&] { start.AddSeconds(1e300); }), "ArgumentOutOfRangeException");
 }
 
 TEST(DateTimeTest, ToLocalTimeMovesUtcByTheZonesOffsetAndKeepsLocalAsItIs)

@@ -10,7 +10,7 @@ namespace
 {
 using System::Text::Encoding;
 
-nabrix::ArrayOf<uint8_t>* Bytes(const std::string& bytes)
+nabrix::ArrayOf<uint8_t>* EncodedBytes(const std::string& bytes)
 {
     auto* array = nabrix::ArrayOf<uint8_t>::New((int32_t)bytes.size());
     for (size_t i = 0; i < bytes.size(); ++i)
@@ -18,7 +18,7 @@ nabrix::ArrayOf<uint8_t>* Bytes(const std::string& bytes)
     return array;
 }
 
-std::string Text(nabrix::ArrayOf<uint8_t>* bytes)
+std::string EncodedText(nabrix::ArrayOf<uint8_t>* bytes)
 {
     return std::string(reinterpret_cast<const char*>(bytes->Items()), (size_t)bytes->Length());
 }
@@ -56,7 +56,7 @@ TEST(TextEncodingTest, TextBecomesBytesWithReplacementsForWhatAnEncodingCannotHo
     {
         SCOPED_TRACE(c.name);
         Encoding* encoding = Encoding::GetEncoding(nabrix::StringNewUtf8(c.name));
-        EXPECT_EQ(Text(encoding->GetBytes(FromUnits(c.text))), c.bytes);
+        EXPECT_EQ(EncodedText(encoding->GetBytes(FromUnits(c.text))), c.bytes);
     }
 }
 
@@ -82,7 +82,7 @@ TEST(TextEncodingTest, BytesBecomeTextAndMalformedUtf8IsReplacedByteByByte)
     {
         SCOPED_TRACE(c.name + (": " + c.bytes));
         Encoding* encoding = Encoding::GetEncoding(nabrix::StringNewUtf8(c.name));
-        EXPECT_EQ(Units(encoding->GetString(Bytes(c.bytes))), c.text);
+        EXPECT_EQ(Units(encoding->GetString(EncodedBytes(c.bytes))), c.text);
     }
 }
 
@@ -92,7 +92,7 @@ TEST(TextEncodingTest, NamesWebNamesAndBadArguments)
     EXPECT_EQ(Units(Encoding::get_UTF8()->get_WebName()), u"utf-8");
     EXPECT_EQ(Units(Encoding::get_ASCII()->get_WebName()), u"us-ascii");
     EXPECT_THROW(Encoding::GetEncoding(nabrix::StringNewUtf8("klingon")), nabrix::ManagedException);
-    EXPECT_THROW(Encoding::get_UTF8()->GetString(Bytes("abc"), 2, 2), nabrix::ManagedException);
-    EXPECT_EQ(Units(Encoding::get_UTF8()->GetString(Bytes("abc"), 1, 2)), u"bc");
+    EXPECT_THROW(Encoding::get_UTF8()->GetString(EncodedBytes("abc"), 2, 2), nabrix::ManagedException);
+    EXPECT_EQ(Units(Encoding::get_UTF8()->GetString(EncodedBytes("abc"), 1, 2)), u"bc");
 }
 } // namespace

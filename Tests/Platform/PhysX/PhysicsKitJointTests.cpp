@@ -12,7 +12,7 @@
 
 namespace
 {
-struct Stream : NxUserOutputStream
+struct JointErrorStream : NxUserOutputStream
 {
     std::vector<std::string> errors;
     void reportError(NxErrorCode, const char* message, const char*, int) override
@@ -86,7 +86,7 @@ protected:
         }
     }
 
-    Stream stream;
+    JointErrorStream stream;
     BreakRecorder notify;
     NxPhysicsSDK* sdk = nullptr;
     NxScene* scene = nullptr;

@@ -87,7 +87,7 @@ NABRIX_DEFINE_CLASS(LevelFilter, VelmoEngine::ScriptBehaviour, "Game", "ScriptFi
 
 namespace
 {
-void PreRegisterAudio()
+void PreRegisterFilterAudio()
 {
     PreRegisterEngineClass_AudioManager();
     PreRegisterEngineClass_AudioBehaviour();
@@ -99,7 +99,7 @@ void PreRegisterAudio()
 class ScriptFilterTest : public ScriptTestFixture
 {
 protected:
-    ScriptFilterTest() { m_PreRegisterMoreClasses = &PreRegisterAudio; }
+    ScriptFilterTest() { m_PreRegisterMoreClasses = &PreRegisterFilterAudio; }
     void SetUp() override { Start(FMOD_OUTPUTTYPE_NOSOUND_NRT); }
     void Start(FMOD_OUTPUTTYPE output)
     {

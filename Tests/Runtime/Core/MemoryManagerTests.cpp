@@ -20,7 +20,7 @@
 
 namespace
 {
-bool IsAligned(const void* p, size_t alignment)
+bool IsAlignedTo(const void* p, size_t alignment)
 {
     return reinterpret_cast<uintptr_t>(p) % alignment == 0;
 }
@@ -198,10 +198,10 @@ TEST_F(MemoryRouterTest, AlignmentsAreRoundedToSixteenAtLeast)
         {
             void* p = MallocWithLabel(24, c.requested, label);
             ASSERT_NE(p, nullptr);
-            EXPECT_TRUE(IsAligned(p, c.expected)) << GetMemoryLabelName(label) << " " << c.requested;
+            EXPECT_TRUE(IsAlignedTo(p, c.expected)) << GetMemoryLabelName(label) << " " << c.requested;
             void* q = ReallocWithLabel(p, 200, c.requested, label);
             ASSERT_NE(q, nullptr);
-            EXPECT_TRUE(IsAligned(q, c.expected)) << GetMemoryLabelName(label) << " " << c.requested;
+            EXPECT_TRUE(IsAlignedTo(q, c.expected)) << GetMemoryLabelName(label) << " " << c.requested;
             FreeWithLabel(q, label);
         }
     }
@@ -445,7 +445,7 @@ TEST_F(MemoryRouterTest, GlobalNewOfZeroBytesGivesDistinctBlocks)
     {
         std::memset(a, 0xAB, 4); // at least 4 bytes
         EXPECT_STREQ(OwnerName(a), "IOS new_delete");
-        EXPECT_TRUE(IsAligned(a, 16));
+        EXPECT_TRUE(IsAlignedTo(a, 16));
     }
     ::operator delete(a);
     ::operator delete(b);

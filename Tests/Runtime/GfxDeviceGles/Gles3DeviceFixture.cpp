@@ -13,7 +13,7 @@
 
 namespace
 {
-const char* const kColorProgram = R"(
+const char* const kFixtureColorProgram = R"(
 varying lowp vec4 v_color;
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -33,7 +33,7 @@ void main()
 #endif
 )";
 
-const char* const kTexturedProgram = R"(
+const char* const kFixtureTexturedProgram = R"(
 varying lowp vec4 v_color;
 varying highp vec2 v_uv;
 uniform sampler2D _MainTex;
@@ -57,7 +57,7 @@ void main()
 #endif
 )";
 
-const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+const float kFixtureIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 GfxDevice* MakeGles3()
 {
@@ -121,9 +121,9 @@ void Gles3DeviceFixture::SetUp()
     {
         Ownership owned(m_Client.get());
         m_ColorContext.reset(new GpuProgramCreateContext());
-        m_ColorProgram.reset(new GlslGpuProgramGLES(kColorProgram, *m_ColorContext));
+        m_ColorProgram.reset(new GlslGpuProgramGLES(kFixtureColorProgram, *m_ColorContext));
         m_TexturedContext.reset(new GpuProgramCreateContext());
-        m_TexturedProgram.reset(new GlslGpuProgramGLES(kTexturedProgram, *m_TexturedContext));
+        m_TexturedProgram.reset(new GlslGpuProgramGLES(kFixtureTexturedProgram, *m_TexturedContext));
     }
     ASSERT_TRUE(m_ColorProgram->IsSupported());
     ASSERT_TRUE(m_TexturedProgram->IsSupported());
@@ -165,9 +165,9 @@ void Gles3DeviceFixture::TearDown()
 
 void Gles3DeviceFixture::ResetTransforms()
 {
-    m_Api->SetProjectionMatrix(kIdentity);
-    m_Api->SetViewMatrix(kIdentity);
-    m_Api->SetWorldMatrix(kIdentity);
+    m_Api->SetProjectionMatrix(kFixtureIdentity);
+    m_Api->SetViewMatrix(kFixtureIdentity);
+    m_Api->SetWorldMatrix(kFixtureIdentity);
     m_Api->SetViewport(0, 0, kSize, kSize);
 }
 

@@ -19,7 +19,7 @@
 
 namespace
 {
-bool Has(const std::string& text, const std::string& needle)
+bool HasText(const std::string& text, const std::string& needle)
 {
     return text.find(needle) != std::string::npos;
 }
@@ -325,25 +325,26 @@ TEST(SkinningProgramText, DeclaresOnlyWhatTheRecordHas)
 {
     const std::string plain = GenerateSkinningVertexProgram(1u, 1, 24, TFMethod::kUniformArray);
     EXPECT_EQ(0u, plain.find("#version 300 es\n\nconst int max_bone_count = 24;\n"));
-    EXPECT_TRUE(Has(plain, "in vec3 in_vertex;\nin int in_boneIndices;\nout vec3 out_pos;\n\n"));
-    EXPECT_FALSE(Has(plain, "in_normal"));
-    EXPECT_FALSE(Has(plain, "in_boneWeights"));
-    EXPECT_TRUE(Has(plain, "uniform vec4 bones[max_bone_count*3];\n"));
-    EXPECT_TRUE(Has(plain, " mat4 localToWorldMatrix = GET_MATRIX(in_boneIndices);\n"));
+    EXPECT_TRUE(HasText(plain, "in vec3 in_vertex;\nin int in_boneIndices;\nout vec3 out_pos;\n\n"));
+    EXPECT_FALSE(HasText(plain, "in_normal"));
+    EXPECT_FALSE(HasText(plain, "in_boneWeights"));
+    EXPECT_TRUE(HasText(plain, "uniform vec4 bones[max_bone_count*3];\n"));
+    EXPECT_TRUE(HasText(plain, " mat4 localToWorldMatrix = GET_MATRIX(in_boneIndices);\n"));
 
     const std::string full = GenerateSkinningVertexProgram(35u, 4, 32, TFMethod::kUniformBlock);
+    EXPECT_TRUE(HasText(
+        full,
+        "in vec3 in_normal;\nin vec4 in_tangent;\nin ivec4 in_boneIndices;\nin vec4  in_boneWeights;\n"));
+    EXPECT_TRUE(HasText(full, "uniform MtxBlock { vec4 bones[max_bone_count*3]; } Matrices;\n"));
     EXPECT_TRUE(
-        Has(full,
-            "in vec3 in_normal;\nin vec4 in_tangent;\nin ivec4 in_boneIndices;\nin vec4  in_boneWeights;\n"));
-    EXPECT_TRUE(Has(full, "uniform MtxBlock { vec4 bones[max_bone_count*3]; } Matrices;\n"));
-    EXPECT_TRUE(Has(full, "\t\tlocalToWorldMatrix += GET_MATRIX(in_boneIndices.w) * in_boneWeights[3] ;\n "));
-    EXPECT_TRUE(Has(full, "\tout_tangent = vec4( normalize("));
+        HasText(full, "\t\tlocalToWorldMatrix += GET_MATRIX(in_boneIndices.w) * in_boneWeights[3] ;\n "));
+    EXPECT_TRUE(HasText(full, "\tout_tangent = vec4( normalize("));
 
     const std::string texture = GenerateSkinningVertexProgram(3u, 2, 8, TFMethod::kTexture);
-    EXPECT_TRUE(Has(texture, "uniform highp sampler2D bones;\n"));
-    EXPECT_TRUE(
-        Has(texture, "textureLod(bones, vec2(0.833, (float(idx) * max_bone_count_inv) + half_texel), 0.0) "));
-    EXPECT_FALSE(Has(texture, "in_boneIndices.z"));
+    EXPECT_TRUE(HasText(texture, "uniform highp sampler2D bones;\n"));
+    EXPECT_TRUE(HasText(
+        texture, "textureLod(bones, vec2(0.833, (float(idx) * max_bone_count_inv) + half_texel), 0.0) "));
+    EXPECT_FALSE(HasText(texture, "in_boneIndices.z"));
 }
 
 TEST_F(SkinningOnMesa, BoneCountsShareProgramsByMultiplesOfEight)

@@ -91,13 +91,13 @@ using ResourceScripts::TypeOf;
 
 namespace
 {
-System::String* Text(const char* text)
+System::String* ResourceText(const char* text)
 {
     return nabrix::StringNewUtf8(text);
 }
 
 // "<exception class>|<message>", or "nothing".
-std::string Raised(const std::function<void()>& call)
+std::string ResourceRaised(const std::function<void()>& call)
 {
     try
     {
@@ -237,45 +237,47 @@ TEST_F(ResourcesScriptTest, LoadFindsByPathIgnoringCaseAndByTypeOrComponent)
     for (const Case& c : cases)
     {
         LogCapture log;
-        EXPECT_EQ(NameOf(Resources::Load(Text(c.path), TypeOf(c.type))), c.found) << c.path;
+        EXPECT_EQ(NameOf(Resources::Load(ResourceText(c.path), TypeOf(c.type))), c.found) << c.path;
         EXPECT_EQ(log.Text(), "") << c.path;
     }
-    EXPECT_EQ(NameOf(Resources::Load(Text("TEXTS/hello"))), "TextAsset:hello") << "as Object";
+    EXPECT_EQ(NameOf(Resources::Load(ResourceText("TEXTS/hello"))), "TextAsset:hello") << "as Object";
 
     // The one-argument form and the request both go through the same path.
     auto* request = static_cast<VelmoEngine::ResourceRequest*>(
         nabrix::ObjectNew(VelmoEngine::ResourceRequest::StaticClass()));
-    request->m_Path = Text("mixed");
+    request->m_Path = ResourceText("mixed");
     request->m_Type = TypeOf(transform);
     EXPECT_EQ(NameOf(request->get_asset()), "Transform:Prefab");
 
-    EXPECT_EQ(Raised([] { Resources::Load(Text("texts/hello"), nullptr); }), "NullReferenceException|(null)");
+    EXPECT_EQ(ResourceRaised([] { Resources::Load(ResourceText("texts/hello"), nullptr); }),
+              "NullReferenceException|(null)");
 }
 
 TEST_F(ResourcesScriptTest, LoadBringsTheAssetsDependenciesWithIt)
 {
     ASSERT_EQ(Object::FindLoadedObject(FileObject(5)), nullptr);
-    Resources::Load(Text("texts/hello"), TypeOf(VelmoEngine::TextAsset::StaticClass()));
+    Resources::Load(ResourceText("texts/hello"), TypeOf(VelmoEngine::TextAsset::StaticClass()));
     EXPECT_NE(Object::FindLoadedObject(FileObject(5)), nullptr) << "\"free\" is listed as hello's dependency";
 }
 
 TEST_F(ResourcesScriptTest, BuiltinResourceArgumentsAreChecked)
 {
     System::Type* text = TypeOf(VelmoEngine::TextAsset::StaticClass());
-    EXPECT_EQ(Raised([&] { Resources::GetBuiltinResource(nullptr, Text("Arial.ttf")); }),
+    EXPECT_EQ(ResourceRaised([&] { Resources::GetBuiltinResource(nullptr, ResourceText("Arial.ttf")); }),
               "NullReferenceException|(null)");
-    EXPECT_EQ(Raised([&] { Resources::GetBuiltinResource(text, Text("")); }),
+    EXPECT_EQ(ResourceRaised([&] { Resources::GetBuiltinResource(text, ResourceText("")); }),
               "ArgumentException|Invalid path");
     LogCapture log;
     VelmoEngine::Object* found = nullptr;
-    EXPECT_EQ(Raised([&] { found = Resources::GetBuiltinResource(text, Text("Arial.ttf")); }), "nothing");
+    EXPECT_EQ(ResourceRaised([&] { found = Resources::GetBuiltinResource(text, ResourceText("Arial.ttf")); }),
+              "nothing");
     EXPECT_EQ(found, nullptr);
 }
 
 TEST_F(ResourcesScriptTest, UnloadAssetFreesItAndItsWrapperFindsItAgainFromTheFile)
 {
     VelmoEngine::Object* hello =
-        Resources::Load(Text("texts/hello"), TypeOf(VelmoEngine::Object::StaticClass()));
+        Resources::Load(ResourceText("texts/hello"), TypeOf(VelmoEngine::Object::StaticClass()));
     ASSERT_NE(Object::FindLoadedObject(FileObject(2)), nullptr);
     Resources::UnloadAsset(hello);
     EXPECT_EQ(Object::FindLoadedObject(FileObject(2)), nullptr);
@@ -295,8 +297,8 @@ TEST_F(ResourcesScriptTest, CollectionKeepsAssetsHeldByAFieldOrACoroutineLocal)
     ResourceScripts::Holder* holder = AddScript<ResourceScripts::Holder>(*MakeGameObject("Holder"));
     RunFrame();
     ASSERT_EQ(g_Trace, std::vector<std::string>{"local loaded"});
-    Resources::Load(Text("free"), TypeOf(VelmoEngine::Object::StaticClass()));
-    Resources::Load(Text("texts/hello"), TypeOf(VelmoEngine::Object::StaticClass()));
+    Resources::Load(ResourceText("free"), TypeOf(VelmoEngine::Object::StaticClass()));
+    Resources::Load(ResourceText("texts/hello"), TypeOf(VelmoEngine::Object::StaticClass()));
     for (int32_t local : {2, 3, 4, 5})
         ASSERT_NE(Object::FindLoadedObject(FileObject(local)), nullptr) << local;
 
@@ -316,7 +318,7 @@ TEST_F(ResourcesScriptTest, CollectionKeepsAssetsHeldByAFieldOrACoroutineLocal)
 
 TEST_F(ResourcesScriptTest, FindObjectsOfTypeAllAndTheProfilerFigures)
 {
-    Resources::Load(Text("texts/hello"), TypeOf(VelmoEngine::Object::StaticClass()));
+    Resources::Load(ResourceText("texts/hello"), TypeOf(VelmoEngine::Object::StaticClass()));
     TextAsset* unsaved = Object::Produce<TextAsset>(kMemBaseObjectId);
     unsaved->SetName("unsaved");
     unsaved->SetHideFlags(kHideAndDontSave);

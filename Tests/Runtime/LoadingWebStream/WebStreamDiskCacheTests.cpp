@@ -25,7 +25,7 @@
 
 namespace
 {
-std::vector<uint8_t> Pattern(size_t size, uint32_t seed)
+std::vector<uint8_t> CachePattern(size_t size, uint32_t seed)
 {
     std::vector<uint8_t> data(size);
     uint32_t state = seed * 2654435761u + 7;
@@ -114,10 +114,10 @@ TEST_F(DownloadCacheTest, ArchivesOfCachedDownloadsBecomeEntriesByteForByte)
     // The second file is listed first but its bytes come last; a nested
     // name and an empty file ride along.
     const std::vector<WebStreamArchiveFile> files = {
-        {"CAB-first", Pattern(300000, 1)},
-        {"sub/second.resS", Pattern(70000, 2)},
+        {"CAB-first", CachePattern(300000, 1)},
+        {"sub/second.resS", CachePattern(70000, 2)},
         {"empty", {}},
-        {"CAB-last", Pattern(1000, 3)},
+        {"CAB-last", CachePattern(1000, 3)},
     };
     for (bool compressed : {true, false})
     {
@@ -155,9 +155,9 @@ TEST_F(DownloadCacheTest, ArchivesOfCachedDownloadsBecomeEntriesByteForByte)
 TEST_F(DownloadCacheTest, ANewCommitReplacesTheEntryAndAFailedDecodeLeavesNothing)
 {
     const std::string url = "http://host/a.velmo3d";
-    const std::vector<WebStreamArchiveFile> first = {{"CAB-a", Pattern(5000, 4)},
-                                                     {"old-only", Pattern(10, 5)}};
-    const std::vector<WebStreamArchiveFile> second = {{"CAB-a", Pattern(6000, 6)}};
+    const std::vector<WebStreamArchiveFile> first = {{"CAB-a", CachePattern(5000, 4)},
+                                                     {"old-only", CachePattern(10, 5)}};
+    const std::vector<WebStreamArchiveFile> second = {{"CAB-a", CachePattern(6000, 6)}};
     Decode(url, 0, WriteWebStreamArchive(first))->Release();
     ASSERT_TRUE(IsRegularFile(JoinPath(EntryFolder(url, 0), "old-only")));
     Decode(url, 0, WriteWebStreamArchive(second))->Release();
@@ -184,9 +184,9 @@ TEST_F(DownloadCacheTest, AnArchiveTheCacheCannotTakeIsDecodedIntoMemoryInstead)
         bool breakLibrary;
     };
     const Case cases[] = {
-        {"a contained file named like the entry's info file", {{"__info", Pattern(100, 7)}}, false},
-        {"a contained file named like the lock file", {{"__lock", Pattern(100, 8)}}, false},
-        {"no Library folder can be made", {{"CAB-x", Pattern(100, 9)}}, true},
+        {"a contained file named like the entry's info file", {{"__info", CachePattern(100, 7)}}, false},
+        {"a contained file named like the lock file", {{"__lock", CachePattern(100, 8)}}, false},
+        {"no Library folder can be made", {{"CAB-x", CachePattern(100, 9)}}, true},
     };
     for (const Case& c : cases)
     {
@@ -392,7 +392,7 @@ namespace
 TEST_F(DownloadCacheTest, EntriesSurviveARestartAndAHalfWrittenOneIsNeverUsed)
 {
     const std::string url = "http://host/kept.velmo3d";
-    const std::vector<WebStreamArchiveFile> files = {{"CAB-kept", Pattern(20000, 11)}};
+    const std::vector<WebStreamArchiveFile> files = {{"CAB-kept", CachePattern(20000, 11)}};
     Decode(url, 1, WriteWebStreamArchive(files))->Release();
     const std::string entry = EntryFolder(url, 1);
     ASSERT_TRUE(IsDirectory(entry));

@@ -6,7 +6,7 @@
 namespace
 {
 const AABB kUnitBox(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
-const float kInf = Math::Infinity();
+const float kIntersectionInf = Math::Infinity();
 } // namespace
 
 TEST(Bounds, CornerOrders)
@@ -58,7 +58,8 @@ TEST(Bounds, UnionMinMaxBoxes)
     EXPECT_EQ(u.m_Max, Vector3f(1, 3, 1));
 
     // Only one side infinite still counts as empty.
-    const MinMaxBox halfEmpty(Vector3f(kInf, kInf, kInf), Vector3f(5, 5, 5));
+    const MinMaxBox halfEmpty(Vector3f(kIntersectionInf, kIntersectionInf, kIntersectionInf),
+                              Vector3f(5, 5, 5));
     EXPECT_TRUE(halfEmpty.IsEmpty());
     u = UnionMinMaxBoxes(halfEmpty, a);
     EXPECT_EQ(u.m_Max, a.m_Max);

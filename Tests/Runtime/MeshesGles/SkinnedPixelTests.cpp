@@ -35,8 +35,8 @@
 
 namespace
 {
-const float kGrey[4] = {0.5f, 0.5f, 0.5f, 1};
-const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+const float kSkinGrey[4] = {0.5f, 0.5f, 0.5f, 1};
+const float kSkinIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 const char* const kColorProgram = R"(
 varying lowp vec4 v_color;
@@ -204,9 +204,9 @@ protected:
         GfxDevice& d = *m_Device;
         d.SetRenderTargets(1, &m_Color, m_Depth, 0, -1);
         d.SetViewport(0, 0, kSize, kSize);
-        d.SetProjectionMatrix(kIdentity);
-        d.SetViewMatrix(kIdentity);
-        d.SetWorldMatrix(kIdentity);
+        d.SetProjectionMatrix(kSkinIdentity);
+        d.SetViewMatrix(kSkinIdentity);
+        d.SetWorldMatrix(kSkinIdentity);
         GfxDepthState depth{};
         depth.depthWrite = false;
         depth.depthFunc = 8;
@@ -214,7 +214,7 @@ protected:
         GfxRasterState raster{};
         raster.cullMode = 0;
         d.SetRasterState(d.CreateRasterState(raster));
-        d.Clear(kGfxClearAll, kGrey, 1, 0);
+        d.Clear(kGfxClearAll, kSkinGrey, 1, 0);
         GpuProgram* programs[kShaderStageCount] = {};
         GpuProgramParamTable* tables[kShaderStageCount] = {};
         const uint8_t* values[kShaderStageCount] = {};

@@ -82,7 +82,7 @@ Matrix4x4f RotationAbout(const Vector3f& axis, float degrees)
     return m;
 }
 
-void ExpectNear(const Vector3f& a, const Vector3f& b, float tolerance = 1e-5f)
+void ExpectNearModule(const Vector3f& a, const Vector3f& b, float tolerance = 1e-5f)
 {
     EXPECT_NEAR(a.x, b.x, tolerance);
     EXPECT_NEAR(a.y, b.y, tolerance);
@@ -126,7 +126,7 @@ TEST(ParticleClampVelocity, SpeedLimitWithDampen)
         p.animatedVelocity[0] = Vector3f(1, 0, 0); // total (3, 4, 0), speed 5
         module.Update(settings, state, p, 0, 1);
         const Vector3f total = p.velocity[0] + p.animatedVelocity[0];
-        ExpectNear(total, Vector3f(3, 4, 0) * (c.expectedSpeed / 5.0f));
+        ExpectNearModule(total, Vector3f(3, 4, 0) * (c.expectedSpeed / 5.0f));
     }
 }
 
@@ -138,7 +138,7 @@ TEST(ParticleClampVelocity, ParticleAtRestEndsWithMinusTheAnimatedVelocity)
     p.velocity[0] = Vector3f(0, 0, 0);
     p.animatedVelocity[0] = Vector3f(4e-6f, 0, 0);
     module.Update(ParticleSystemMainSettings(), ParticleSystemRuntimeState(), p, 0, 1);
-    ExpectNear(p.velocity[0], Vector3f(-4e-6f, 0, 0), 1e-9f);
+    ExpectNearModule(p.velocity[0], Vector3f(-4e-6f, 0, 0), 1e-9f);
 }
 
 TEST(ParticleClampVelocity, PerAxisLimitsUseTheRandomValuesAndWorldAxes)
@@ -152,7 +152,7 @@ TEST(ParticleClampVelocity, PerAxisLimitsUseTheRandomValuesAndWorldAxes)
     ParticleArrays p = Particles();
     p.velocity[0] = Vector3f(-3, 2, 1);
     module.Update(ParticleSystemMainSettings(), ParticleSystemRuntimeState(), p, 0, 1);
-    ExpectNear(p.velocity[0], Vector3f(-kClampRandom[0], 2, 0.5f));
+    ExpectNearModule(p.velocity[0], Vector3f(-kClampRandom[0], 2, 0.5f));
 
     // A local system turned 45 degrees about z with its limits in world
     // space: the local velocity (1, 0, 0) is (0.707, 0.707, 0) in the world,
@@ -172,7 +172,7 @@ TEST(ParticleClampVelocity, PerAxisLimitsUseTheRandomValuesAndWorldAxes)
     q.velocity[0] = Vector3f(1, 0, 0);
     world.Update(settings, state, q, 0, 1);
     const float h = std::sqrt(0.5f);
-    ExpectNear(q.velocity[0], Vector3f(0.1f * h + h * h, -0.1f * h + h * h, 0));
+    ExpectNearModule(q.velocity[0], Vector3f(0.1f * h + h * h, -0.1f * h + h * h, 0));
 }
 
 // ---- force ----
@@ -189,7 +189,7 @@ TEST(ParticleForce, ConstantRandomAndPerFrameForces)
         ParticleArrays p = Particles(3);
         module.Update(settings, state, p, 0, 3, 0.5f);
         for (size_t i = 0; i < 3; ++i)
-            ExpectNear(p.velocity[i], Vector3f(0.5f, 1.0f, -1.5f));
+            ExpectNearModule(p.velocity[i], Vector3f(0.5f, 1.0f, -1.5f));
     }
     {
         // Without per-frame randomness the particle's own values pick.
@@ -200,8 +200,8 @@ TEST(ParticleForce, ConstantRandomAndPerFrameForces)
         ParticleArrays p = Particles();
         module.Update(settings, state, p, 0, 1, 1.0f);
         module.Update(settings, state, p, 0, 1, 1.0f);
-        ExpectNear(p.velocity[0],
-                   Vector3f(2 * kForceRandom[0], 4 * kForceRandom[1], 2 * (2 * kForceRandom[2] - 1)));
+        ExpectNearModule(p.velocity[0],
+                         Vector3f(2 * kForceRandom[0], 4 * kForceRandom[1], 2 * (2 * kForceRandom[2] - 1)));
     }
     {
         // Per frame: three fresh draws a particle from the module's own
@@ -217,14 +217,14 @@ TEST(ParticleForce, ConstantRandomAndPerFrameForces)
         }
         ParticleArrays p = Particles(1);
         a.Update(settings, state, p, 0, 1, 1.0f);
-        ExpectNear(p.velocity[0], Vector3f(kSeedZeroRandom[0], kSeedZeroRandom[1], kSeedZeroRandom[2]));
+        ExpectNearModule(p.velocity[0], Vector3f(kSeedZeroRandom[0], kSeedZeroRandom[1], kSeedZeroRandom[2]));
         p.velocity[0] = Vector3f(0, 0, 0);
         a.Update(settings, state, p, 0, 1, 1.0f);
-        ExpectNear(p.velocity[0], Vector3f(kSeedZeroRandom[3], kSeedZeroRandom[4], kSeedZeroRandom[5]));
+        ExpectNearModule(p.velocity[0], Vector3f(kSeedZeroRandom[3], kSeedZeroRandom[4], kSeedZeroRandom[5]));
         ParticleArrays q = Particles(2);
         b.Update(settings, state, q, 0, 2, 1.0f);
-        ExpectNear(q.velocity[0], Vector3f(kSeedZeroRandom[0], kSeedZeroRandom[1], kSeedZeroRandom[2]));
-        ExpectNear(q.velocity[1], Vector3f(kSeedZeroRandom[3], kSeedZeroRandom[4], kSeedZeroRandom[5]));
+        ExpectNearModule(q.velocity[0], Vector3f(kSeedZeroRandom[0], kSeedZeroRandom[1], kSeedZeroRandom[2]));
+        ExpectNearModule(q.velocity[1], Vector3f(kSeedZeroRandom[3], kSeedZeroRandom[4], kSeedZeroRandom[5]));
     }
 }
 
@@ -241,7 +241,7 @@ TEST(ParticleForce, LocalForceOnAWorldSystemTurnsWithTheEmitter)
     state.localToWorld.InvertAffine(state.worldToLocal);
     ParticleArrays p = Particles();
     module.Update(settings, state, p, 0, 1, 1.0f);
-    ExpectNear(p.velocity[0], Vector3f(1, 0, 0));
+    ExpectNearModule(p.velocity[0], Vector3f(1, 0, 0));
 }
 
 // ---- external forces ----
@@ -281,7 +281,7 @@ TEST_F(ParticleWindTest, SnapshotPulsesTheStrength)
     EXPECT_FLOAT_EQ(winds[0].strength, 2.0f * (3.0f * 0.333f + 1.0f));
     EXPECT_EQ(winds[0].mode, 1);
     EXPECT_FLOAT_EQ(winds[0].radius, 3.0f);
-    ExpectNear(winds[0].direction, Vector3f(0, 1, 0));
+    ExpectNearModule(winds[0].direction, Vector3f(0, 1, 0));
     // At time 2 with frequency 0.5, alpha = pi.
     ExternalForcesModule::SnapshotWinds(2.0f, winds);
     const float alpha = 3.1415927f;
@@ -304,7 +304,7 @@ TEST_F(ParticleWindTest, DirectionalAndSphericalPushes)
         std::vector<ParticleWindRecord> winds = {{Vector3f(9, 9, 9), Vector3f(0, 0, 1), 0, 0.0f, 3.0f}};
         ParticleArrays p = Particles(2);
         module.Update(settings, state, winds, p, 0, 2, 0.5f);
-        ExpectNear(p.velocity[1], Vector3f(0, 0, 3));
+        ExpectNearModule(p.velocity[1], Vector3f(0, 0, 3));
     }
     {
         // Centre at the origin, radius 2: a particle at 1 gets
@@ -316,9 +316,9 @@ TEST_F(ParticleWindTest, DirectionalAndSphericalPushes)
         p.position[1] = Vector3f(0, 0, 0);
         p.position[2] = Vector3f(0, 2, 0);
         module.Update(settings, state, winds, p, 0, 3, 0.5f);
-        ExpectNear(p.velocity[0], Vector3f(-2.0f * 0.75f * 0.5f, 0, 0));
-        ExpectNear(p.velocity[1], Vector3f(0, 0, 0));
-        ExpectNear(p.velocity[2], Vector3f(0, 0, 0));
+        ExpectNearModule(p.velocity[0], Vector3f(-2.0f * 0.75f * 0.5f, 0, 0));
+        ExpectNearModule(p.velocity[1], Vector3f(0, 0, 0));
+        ExpectNearModule(p.velocity[2], Vector3f(0, 0, 0));
     }
     {
         // The sphere misses the particle box: nothing moves, not even a
@@ -327,7 +327,7 @@ TEST_F(ParticleWindTest, DirectionalAndSphericalPushes)
         ParticleArrays p = Particles();
         p.position[0] = Vector3f(4, 0, 0);
         module.Update(settings, state, winds, p, 0, 1, 0.5f);
-        ExpectNear(p.velocity[0], Vector3f(0, 0, 0));
+        ExpectNearModule(p.velocity[0], Vector3f(0, 0, 0));
     }
     {
         // A sphere of radius 0 and an unknown mode push nothing.
@@ -336,7 +336,7 @@ TEST_F(ParticleWindTest, DirectionalAndSphericalPushes)
         ParticleArrays p = Particles();
         p.position[0] = Vector3f(0.5f, 0, 0);
         module.Update(settings, state, winds, p, 0, 1, 0.5f);
-        ExpectNear(p.velocity[0], Vector3f(0, 0, 0));
+        ExpectNearModule(p.velocity[0], Vector3f(0, 0, 0));
     }
 }
 
@@ -581,7 +581,7 @@ TEST(ParticleOverLifetime, SizeRotationAndVelocity)
         state.localToWorld.InvertAffine(state.worldToLocal);
         ParticleArrays p = Particles();
         module.Update(settings, state, p, 0, 1);
-        ExpectNear(p.animatedVelocity[0], Vector3f(1, 0, 0));
+        ExpectNearModule(p.animatedVelocity[0], Vector3f(1, 0, 0));
         EXPECT_EQ(p.velocity[0], Vector3f(0, 0, 0));
     }
 }

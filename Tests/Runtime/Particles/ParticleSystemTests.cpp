@@ -35,17 +35,17 @@ void MakeBurstSystem(ParticleSystem& system, uint16_t count, float time = 0.0f)
     system.GetInitialModule().startLifetime.SetScalar(10.0f);
 }
 
-template <class T> bool SameBytes(const std::vector<T>& a, const std::vector<T>& b)
+template <class T> bool SameSystemBytes(const std::vector<T>& a, const std::vector<T>& b)
 {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 
-bool SameParticles(const ParticleArrays& a, const ParticleArrays& b)
+bool SameSystemParticles(const ParticleArrays& a, const ParticleArrays& b)
 {
-    return SameBytes(a.position, b.position) && SameBytes(a.velocity, b.velocity) &&
-           SameBytes(a.size, b.size) && SameBytes(a.rotation, b.rotation) &&
-           SameBytes(a.lifetime, b.lifetime) && SameBytes(a.randomSeed, b.randomSeed) &&
-           SameBytes(a.startLifetime, b.startLifetime) && SameBytes(a.color, b.color);
+    return SameSystemBytes(a.position, b.position) && SameSystemBytes(a.velocity, b.velocity) &&
+           SameSystemBytes(a.size, b.size) && SameSystemBytes(a.rotation, b.rotation) &&
+           SameSystemBytes(a.lifetime, b.lifetime) && SameSystemBytes(a.randomSeed, b.randomSeed) &&
+           SameSystemBytes(a.startLifetime, b.startLifetime) && SameSystemBytes(a.color, b.color);
 }
 
 TEST_F(ParticleSystemTest, FramesAreCutIntoEqualStepsOfAtMostThirtyMilliseconds)
@@ -332,12 +332,12 @@ TEST_F(ParticleSystemTest, FixedSeedGivesIdenticalParticlesWithAnyNumberOfWorker
     ASSERT_GT(inline0[0].Count(), 100u);
     for (size_t i = 0; i < inline0.size(); ++i)
     {
-        EXPECT_TRUE(SameParticles(inline0[i], byNone[i])) << i;
-        EXPECT_TRUE(SameParticles(inline0[i], byOne[i])) << i;
-        EXPECT_TRUE(SameParticles(inline0[i], byAll[i])) << i;
+        EXPECT_TRUE(SameSystemParticles(inline0[i], byNone[i])) << i;
+        EXPECT_TRUE(SameSystemParticles(inline0[i], byOne[i])) << i;
+        EXPECT_TRUE(SameSystemParticles(inline0[i], byAll[i])) << i;
     }
-    EXPECT_TRUE(SameParticles(inline0[0], inline0[2])) << "same seed, same particles";
-    EXPECT_FALSE(SameParticles(inline0[0], inline0[1])) << "another seed, other particles";
+    EXPECT_TRUE(SameSystemParticles(inline0[0], inline0[2])) << "same seed, same particles";
+    EXPECT_FALSE(SameSystemParticles(inline0[0], inline0[1])) << "another seed, other particles";
 }
 
 TEST_F(ParticleSystemTest, StartValuesShareOneRandomFactor)

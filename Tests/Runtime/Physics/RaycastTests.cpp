@@ -32,7 +32,7 @@
 
 namespace
 {
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr float kRayInfinity = std::numeric_limits<float>::infinity();
 constexpr uint32_t kEverything = 0xFFFFFFFFu;
 
 class RaycastTest : public Physics3DScene
@@ -57,12 +57,12 @@ TEST_F(RaycastTest, TheClosestHitNamesTheNearestColliderWithItsPointNormalAndDis
     Box("near", Vector3f(5, 0, 0));
     Box("far", Vector3f(9, 0, 0));
     RaycastHit hit{};
-    ASSERT_TRUE(RaycastClosestShape(kAlongX, hit, kEverything, kInfinity));
+    ASSERT_TRUE(RaycastClosestShape(kAlongX, hit, kEverything, kRayInfinity));
     EXPECT_EQ(NameOf(hit.collider), "near");
     EXPECT_NEAR(hit.point.x, 4.5f, 1e-5f);
     EXPECT_NEAR(hit.normal.x, -1, 1e-6f);
     EXPECT_NEAR(hit.distance, 4.5f, 1e-5f);
-    EXPECT_TRUE(RaycastAnyShape(kAlongX, kEverything, kInfinity));
+    EXPECT_TRUE(RaycastAnyShape(kAlongX, kEverything, kRayInfinity));
 }
 
 TEST_F(RaycastTest, DistancesAndMasksLimitWhatIsHit)
@@ -76,15 +76,15 @@ TEST_F(RaycastTest, DistancesAndMasksLimitWhatIsHit)
         uint32_t mask;
         bool hit;
     } cases[] = {
-        {"+infinity casts as far as the largest float, not zero", kInfinity, kEverything, true},
+        {"+infinity casts as far as the largest float, not zero", kRayInfinity, kEverything, true},
         {"the largest float itself", std::numeric_limits<float>::max(), kEverything, true},
         {"a distance short of the box", 4.4f, kEverything, false},
         {"a distance just past its face", 4.501f, kEverything, true},
         {"zero", 0, kEverything, false},
         {"negative", -1, kEverything, false},
         {"not a number", std::numeric_limits<float>::quiet_NaN(), kEverything, false},
-        {"the default mask skips layer 2 (ignore ray casts)", kInfinity, 0xFFFFFFFBu, false},
-        {"a mask of layer 2 alone", kInfinity, 1u << 2, true},
+        {"the default mask skips layer 2 (ignore ray casts)", kRayInfinity, 0xFFFFFFFBu, false},
+        {"a mask of layer 2 alone", kRayInfinity, 1u << 2, true},
     };
     LogCapture log; // the kit reports the distance that is not a number
     for (const Case& c : cases)
@@ -102,7 +102,7 @@ TEST_F(RaycastTest, ARayMeetsOnlyTheOutsideOfAShapeItStartsIn)
     Box("around", Vector3f(0, 0, 0), Vector3f(4, 4, 4));
     Box("beyond", Vector3f(6, 0, 0));
     RaycastHit hit{};
-    ASSERT_TRUE(RaycastClosestShape(kAlongX, hit, kEverything, kInfinity));
+    ASSERT_TRUE(RaycastClosestShape(kAlongX, hit, kEverything, kRayInfinity));
     EXPECT_EQ(NameOf(hit.collider), "beyond");
 }
 
@@ -111,13 +111,13 @@ TEST_F(RaycastTest, AllHitsComeInOneSharedListThatTheNextCallOverwrites)
     Box("a", Vector3f(3, 0, 0));
     Box("b", Vector3f(6, 0, 0));
     Box("c", Vector3f(0, 3, 0));
-    const std::vector<RaycastHit>& first = RaycastAllShapes(kAlongX, kEverything, kInfinity);
+    const std::vector<RaycastHit>& first = RaycastAllShapes(kAlongX, kEverything, kRayInfinity);
     ASSERT_EQ(first.size(), 2u);
     std::vector<std::string> names{NameOf(first[0].collider), NameOf(first[1].collider)};
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
     const std::vector<RaycastHit>& second =
-        RaycastAllShapes(Ray(Vector3f(0, 0, 0), Vector3f(0, 1, 0)), kEverything, kInfinity);
+        RaycastAllShapes(Ray(Vector3f(0, 0, 0), Vector3f(0, 1, 0)), kEverything, kRayInfinity);
     EXPECT_EQ(&first, &second);
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(NameOf(second[0].collider), "c");
@@ -129,7 +129,7 @@ TEST_F(RaycastTest, AHitOnABodysColliderNamesTheCollider)
     AddBody(go);
     BoxCollider* box = AddBox(go, Vector3f(1, 1, 1));
     RaycastHit hit{};
-    ASSERT_TRUE(RaycastClosestShape(kAlongX, hit, kEverything, kInfinity));
+    ASSERT_TRUE(RaycastClosestShape(kAlongX, hit, kEverything, kRayInfinity));
     EXPECT_EQ(hit.collider, box);
 }
 
@@ -138,11 +138,11 @@ TEST_F(RaycastTest, ColliderRaycastTestsOnlyItsOwnShape)
     Box("in front", Vector3f(3, 0, 0));
     BoxCollider* behind = Box("behind", Vector3f(6, 0, 0));
     RaycastHit hit{};
-    ASSERT_TRUE(behind->Raycast(kAlongX, hit, kInfinity));
+    ASSERT_TRUE(behind->Raycast(kAlongX, hit, kRayInfinity));
     EXPECT_EQ(hit.collider, behind);
     EXPECT_NEAR(hit.distance, 5.5f, 1e-5f);
     EXPECT_FALSE(behind->Raycast(kAlongX, hit, 5.0f)) << "the distance still limits it";
-    EXPECT_FALSE(behind->Raycast(Ray(Vector3f(0, 0, 0), Vector3f(0, 1, 0)), hit, kInfinity));
+    EXPECT_FALSE(behind->Raycast(Ray(Vector3f(0, 0, 0), Vector3f(0, 1, 0)), hit, kRayInfinity));
 }
 
 TEST_F(RaycastTest, ThePhysicsManagerRegistersTheRaycastInterface)
@@ -168,12 +168,13 @@ TEST_F(RaycastTest, ThePhysicsManagerRegistersTheRaycastInterface)
     {
         SCOPED_TRACE(c.what);
         RaycastHitRecord record{};
-        ASSERT_TRUE(raycast->Raycast(c.ray, kEverything, record, kInfinity));
+        ASSERT_TRUE(raycast->Raycast(c.ray, kEverything, record, kRayInfinity));
         EXPECT_EQ(record.colliderID, c.collider);
         EXPECT_EQ(record.bodyID, c.body);
     }
     RaycastHitRecord record{};
-    EXPECT_FALSE(raycast->Raycast(Ray(Vector3f(0, 0, 0), Vector3f(0, 0, 1)), kEverything, record, kInfinity));
+    EXPECT_FALSE(
+        raycast->Raycast(Ray(Vector3f(0, 0, 0), Vector3f(0, 0, 1)), kEverything, record, kRayInfinity));
 }
 
 BatchedRaycast Segment(const Vector3f& from, const Vector3f& to)

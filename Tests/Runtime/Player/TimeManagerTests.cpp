@@ -14,7 +14,7 @@
 namespace
 {
 double g_Clock = 0.0;
-double FakeClock()
+double FakeTimeClock()
 {
     return g_Clock;
 }
@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         g_Clock = 100.0; // the host clock does not start at 0
-        m_Time = new TimeManager(&FakeClock);
+        m_Time = new TimeManager(&FakeTimeClock);
     }
     void TearDown() override { delete m_Time; }
 
@@ -111,7 +111,7 @@ TEST_F(TimeManagerTest, FrameAdvanceByScaleAndClamping)
     {
         delete m_Time;
         g_Clock = 100.0;
-        m_Time = new TimeManager(&FakeClock);
+        m_Time = new TimeManager(&FakeTimeClock);
         m_Time->SetTimeScale(c.scale);
         RunStartupFrames();
         const double before = m_Time->GetCurTime();

@@ -43,7 +43,6 @@
 
 namespace
 {
-const float kWhite[4] = {1, 1, 1, 1};
 
 // One GLSL pass whose fragment is the given expression; `extra` declares
 // what it needs.

@@ -24,7 +24,7 @@ Bytes WrittenBytes(BlockMemoryCacheWriter& writer)
     return bytes;
 }
 
-Bytes WriteObject(Object& object, uint32_t flags = 0)
+Bytes WriteTransferObject(Object& object, uint32_t flags = 0)
 {
     BlockMemoryCacheWriter writer(kTestObjectLabel);
     StreamWriteTransfer transfer(flags);
@@ -119,7 +119,7 @@ TEST_F(StreamTransferTest, GoldenBytesOfAlignmentAndEncodings)
         0xF4, 0xFF, 0xFF, 0xFF, 0,   0,   0,   0,                 // reference without file: identifier, 0
         0,    0,    0,    0,                                      // empty blob: count, no padding
     };
-    Bytes written = WriteObject(*object);
+    Bytes written = WriteTransferObject(*object);
     EXPECT_EQ(written, expected);
 
     GoldenObject* copy = Object::Produce<GoldenObject>(kTestObjectLabel);
@@ -238,7 +238,7 @@ TEST_F(StreamTransferTest, EveryFieldKindRoundTripsThroughMemoryBlocks)
 {
     TransferTestObject* source = Object::Produce<TransferTestObject>(kTestObjectLabel);
     Fill(*source, 700);
-    Bytes bytes = WriteObject(*source);
+    Bytes bytes = WriteTransferObject(*source);
     ASSERT_GT(bytes.size(), 256u * 2) << "spans several 256-byte blocks";
 
     LogCapture capture;
@@ -249,14 +249,14 @@ TEST_F(StreamTransferTest, EveryFieldKindRoundTripsThroughMemoryBlocks)
     EXPECT_TRUE(capture.Entries().empty()) << capture.Text();
 
     // Writing the copy gives the same bytes.
-    EXPECT_EQ(WriteObject(*copy), bytes);
+    EXPECT_EQ(WriteTransferObject(*copy), bytes);
 }
 
 TEST_F(StreamTransferTest, ObjectInsideAFileRoundTripsAcrossCacheBlocksAndEviction)
 {
     TransferTestObject* source = Object::Produce<TransferTestObject>(kTestObjectLabel);
     Fill(*source, 20000);
-    Bytes bytes = WriteObject(*source);
+    Bytes bytes = WriteTransferObject(*source);
 
     // The object sits at an unaligned-to-block offset 7100 of a file, after
     // other data, as in a serialized file.
@@ -288,7 +288,7 @@ TEST_F(StreamTransferTest, ReferencesWithAndWithoutFileRelativeFlag)
     object->m_Ref = -40;
 
     // Without a persistent manager no file owns anything: (0, 0), read as 0.
-    Bytes unowned = WriteObject(*object, kFileRelativePPtrs);
+    Bytes unowned = WriteTransferObject(*object, kFileRelativePPtrs);
     EXPECT_EQ(Bytes(unowned.begin() + 16, unowned.begin() + 24), Bytes(8, 0));
 
     SetFileReferenceConversions(
@@ -298,7 +298,7 @@ TEST_F(StreamTransferTest, ReferencesWithAndWithoutFileRelativeFlag)
             pathID = -id;
         },
         [](int32_t fileID, int32_t pathID) -> InstanceID { return fileID == 2 ? -pathID : 0; });
-    Bytes relative = WriteObject(*object, kFileRelativePPtrs);
+    Bytes relative = WriteTransferObject(*object, kFileRelativePPtrs);
     Bytes pair;
     AppendInt(pair, 2);
     AppendInt(pair, 40);
@@ -332,7 +332,7 @@ TEST_F(StreamTransferTest, EveryTruncationOfAnObjectIsReportedWithoutOverreading
 {
     TransferTestObject* source = Object::Produce<TransferTestObject>(kTestObjectLabel);
     Fill(*source, 30);
-    Bytes bytes = WriteObject(*source);
+    Bytes bytes = WriteTransferObject(*source);
     for (size_t length = 0; length < bytes.size(); length++)
     {
         // Only the first length bytes exist.
