@@ -23,6 +23,8 @@ protected:
         ASSERT_NE(mkdtemp(folder), nullptr);
         m_Folder = folder;
         m_File = m_Folder + "/services.json";
+        // Another test of this program may have left its records.
+        ServicesRecorder::Clear();
     }
     void TearDown() override
     {

@@ -38,10 +38,6 @@ void GlesGraphicTestFixture::SetUp()
         return;
     GraphicTestFixture::SetUp();
     InitializeShaderSystem();
-    // Graphics keep the default material and white texture in statics: drop
-    // those of an engine an earlier test in this process shut down.
-    VelmoEngine::UI::Graphic::s_DefaultUI = nullptr;
-    VelmoEngine::UI::Graphic::s_WhiteTexture = nullptr;
     // The engine classes may have started before this device existed; the
     // built-in textures (the graphics' white texture) need it.
     CreateBuiltinTextures();

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "Managed/VelmoEngine.UI/CanvasUpdateRegistry.h"
+#include "Managed/VelmoEngine.UI/Graphic.h"
 #include "Managed/VelmoEngine/Canvas.h"
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Material.h"
@@ -98,6 +99,10 @@ GraphicTestFixture::GraphicTestFixture()
 void GraphicTestFixture::SetUp()
 {
     ScriptTestFixture::SetUp();
+    // Graphics keep the default material and white texture in statics: drop
+    // those of an engine an earlier test in this process shut down.
+    VelmoEngine::UI::Graphic::s_DefaultUI = nullptr;
+    VelmoEngine::UI::Graphic::s_WhiteTexture = nullptr;
     CanvasManager::Create();
     SetScreenManager(new ScreenManager());
     GetScreenManager()->SetCurrentResolution(320.0f, 240.0f);
