@@ -246,7 +246,8 @@ def animation(clip, play=False):
 
 def spot_prefab():
     """The stage spot: its picture and button, the clear picture, the label,
-    four star pictures (entry 2 unused) and the spot's animation."""
+    four star pictures (entry 2 unused) and the spot's animation. A hidden
+    stage's spot shows the padlock while locked and the star once playable."""
     p = Scene(ASSETS)
     p.ui("Stage Spot", None, (0, 0), (96, 96),
          [image("Stage Spot", "Spot"), button("Stage Spot", "Stage Spot/StageSpotData", "OnReady"),
@@ -258,7 +259,7 @@ def spot_prefab():
                       "clearImage": "Spot Clear/Image", "textStageID": "Spot Label/Text",
                       "button": "Stage Spot/Button", "ani": "Stage Spot/Animation",
                       "starsImage": ["Spot Star 1", "Spot Star 2", "Spot Star 3", "Spot Star 4"],
-                      "hiddenImage": ["Spot", "SpotClear"]}}])
+                      "hiddenImage": ["Lock", "SpotStar"]}}])
     p.ui("Spot Clear", "Stage Spot", (0, 0), (96, 96), [image("Spot Clear", "SpotClear")], active=False)
     p.ui("Spot Label", "Stage Spot", (0, 0), (96, 60), [text("Spot Label", "", 40, (1, 1, 1, 1))])
     for i in range(4):
