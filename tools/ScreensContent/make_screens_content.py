@@ -999,9 +999,10 @@ def menu_screen_assets():
 
 
 def stage_camera_vignette():
-    """The game's vignette on the stage camera (tools/StageContent adds it):
-    darkened corners and the colour fringe, without the edge blur, which
-    would cost five more full-screen passes a frame."""
+    """The game's vignette on the stage camera (tools/StageContent adds it)
+    at the component's defaults: darkened corners and the colour fringe,
+    and no edge blur (blur 0), which would cost five more full-screen passes
+    a frame."""
     return {"class": "ScriptBehaviour", "name": "Main Camera/ZNVignetting",
             "fields": {"m_Script": script("ZNVignetting"), "intensity": 0.375, "blur": 0,
                        "chromaticAberration": 0.2, "axialAberration": 0.5, "blurSpread": 0.75,
