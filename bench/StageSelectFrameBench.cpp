@@ -324,5 +324,18 @@ void BM_StageSelectFrame400SpotsMarkerWalking(benchmark::State& state)
 }
 } // namespace
 
+// The same map once the marker has arrived: nothing moves, so the canvas
+// keeps its batches (what the walk adds is the whole map's re-batching, as
+// every spot moves with the map each frame).
+void BM_StageSelectFrame400SpotsStill(benchmark::State& state)
+{
+    LogCapture quiet;
+    FrameScene scene(true);
+    for (int frame = 0; frame < 2000; ++frame)
+        scene.Frame();
+    for (auto _ : state)
+        scene.Frame();
+}
+BENCHMARK(BM_StageSelectFrame400SpotsStill)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SampleLevelFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StageSelectFrame400SpotsMarkerWalking)->Unit(benchmark::kMicrosecond);

@@ -209,8 +209,8 @@ TEST_F(CollectionLockPopupPlayerTest, StoryTellsTheLockedEpisodesStoryAndHiddenG
     EXPECT_TRUE(g_Seen.collectionShownAtHidden);
     EXPECT_TRUE(g_Seen.collectionHiddenAfter) << "back to the map tab";
     EXPECT_TRUE(g_Seen.glides);
-    // Grid row 22 of the first episode's file.
-    EXPECT_EQ(g_Seen.hiddenSpotY, 22 * 64 + 33);
+    // Grid row 16 of the first episode's file.
+    EXPECT_EQ(g_Seen.hiddenSpotY, 16 * 64 + 33);
     EXPECT_EQ(g_Seen.glideTarget, (g_Seen.hiddenSpotY - 360) * GameScreens::ScrollBar::MAX_HIGHT /
                                       GameScreens::MapScroll::MAX_HIGHT)
         << "towards the hidden stage's spot";
