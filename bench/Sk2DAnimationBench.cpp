@@ -3,9 +3,11 @@
 // either as an Sk2D sprite with an animator (advanced by the kit's update
 // manager, the mesh rebuilt when the frame changes) or as a SpriteRenderer
 // whose script sets the same frame's sprite. Both run through the real
-// player loop of the script test fixture at 60 frames a second; the frames
-// are not drawn (the fixture has no device). The ratio of the two per-frame
-// times is the figure to watch (Sk2D / SpriteRenderer, kept at 2 or less).
+// player loop of the script test fixture at 60 frames a second and are
+// drawn by one camera on the tests' recording device with stand-in GPU
+// programs (culling, sorting, batching and submission; nothing reaches a
+// driver). The ratio of the two per-frame times is the figure to watch
+// (Sk2D / SpriteRenderer, kept at 2 or less).
 #include "Managed/Sk2D/Sk2D.h"
 #include "Managed/Sk2D/Sk2DAnimation.h"
 #include "Managed/VelmoEngine/GameObject.h"
@@ -13,10 +15,23 @@
 #include "Managed/VelmoEngine/ScriptBehaviour.h"
 #include "Managed/VelmoEngine/Sprite.h"
 #include "Managed/VelmoEngine/Time.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Meshes/Sprite.h"
+#include "Runtime/Meshes/SpriteRenderer.h"
+#include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/EngineClassList.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Rendering/CameraRegistry.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tests/Support/RecordingGfxDevice.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -67,8 +82,32 @@ System::String* S(const char* text)
     return nabrix::StringNewUtf8(text);
 }
 
+class NullProgram : public GpuProgram
+{
+public:
+    void ApplyGpuProgram() override {}
+};
+
+// Every program "compiles"; draws are recorded and dropped each frame.
+class BenchDevice : public RecordingGfxDevice
+{
+public:
+    GpuProgram* CreateGpuProgram(const char*, GpuProgramCreateContext&) override { return new NullProgram(); }
+};
+
+BenchDevice* g_BenchDevice = nullptr;
+
+void RenderCamerasOnBenchDevice()
+{
+    g_BenchDevice->BeginFrame();
+    RenderAllCameras();
+    g_BenchDevice->EndFrame();
+}
+
 void PreRegisterClasses()
 {
+    PreRegisterEngineClass_Camera();
+    PreRegisterEngineClass_Renderer();
     PreRegisterEngineClass_Mesh();
     PreRegisterEngineClass_MeshFilter();
     PreRegisterEngineClass_MeshRenderer();
@@ -86,6 +125,20 @@ public:
     {
         m_PreRegisterMoreClasses = &PreRegisterClasses;
         SetUp();
+        m_Device = new BenchDevice();
+        g_BenchDevice = m_Device;
+        SetGfxDevice(m_Device);
+        InitializeShaderSystem();
+        GetCameraRegistry().SetWindowRect(Rectf(0, 0, 1334, 750));
+        // The player's own rendering services, on the bench's device.
+        GetPlayerServices().applyRendererSceneChanges = &Renderer::UpdateQueuedRenderers;
+        GetPlayerServices().renderCameras = &RenderCamerasOnBenchDevice;
+        GetPlayerServices().resetRendererSceneFrameData = &ClearSceneIntermediateRenderers;
+        // One camera over a 40 x 25 field of the objects, one a unit apart.
+        Velmo::GameObject* cameraObject = MakeGameObject("Camera");
+        cameraObject->GetTransform()->SetLocalPosition(Vector3f(20, 12, -60));
+        auto* camera = static_cast<Camera*>(AddComponent(*cameraObject, Camera::kClassID, nullptr, nullptr));
+        camera->SetFar(1000);
         if (sk2d)
             BuildSk2D(count);
         else
@@ -94,6 +147,14 @@ public:
     }
     ~AnimatedScene() override { TearDown(); }
     void Frame() { RunFrame(1.0 / 60.0); }
+    // The vertices one frame hands the device, drawn alone or in batches.
+    int DrawnVertices()
+    {
+        GfxDeviceStats& stats = m_Device->GetFrameStats();
+        stats.ResetCounters();
+        Frame();
+        return stats.vertices + stats.batchedVertices;
+    }
 
 private:
     void BuildSk2D(int count)
@@ -114,6 +175,7 @@ private:
         for (int i = 0; i < count; ++i)
         {
             Velmo::GameObject* go = MakeGameObject("Zombie");
+            go->GetTransform()->SetLocalPosition(Vector3f(float(i % 40), float(i / 40), 0));
             AddScript<sk2dSprite>(*go);
             auto* animator = AddScript<sk2dSpriteAnimator>(*go);
             animator->set_Library(library);
@@ -126,6 +188,9 @@ private:
         Texture2D* texture = ::Object::Produce<Texture2D>(kMemTexture);
         texture->Reset();
         texture->InitTexture(64, 16, kTexFormatRGBA32, 0, 1);
+        texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
+        Material* material =
+            Material::CreateWithShader(GetBuiltinShaderResource("Sprites-Default.shader"), 0);
         auto* frames = nabrix::ArrayOf<VelmoEngine::Sprite*>::New(4);
         for (int i = 0; i < 4; ++i)
         {
@@ -138,21 +203,34 @@ private:
             rd.textureRect = Rectf(float(i * 16), 0, 16, 16);
             rd.textureRectOffset = Vector2f(0, 0);
             rd.settingsRaw = 0;
+            const float u0 = float(i) * 0.25f, u1 = u0 + 0.25f;
+            rd.vertices = {{Vector3f(-0.5f, -0.5f, 0), Vector2f(u0, 0)},
+                           {Vector3f(0.5f, -0.5f, 0), Vector2f(u1, 0)},
+                           {Vector3f(0.5f, 0.5f, 0), Vector2f(u1, 1)},
+                           {Vector3f(-0.5f, 0.5f, 0), Vector2f(u0, 1)}};
+            rd.indices = {0, 2, 1, 0, 3, 2};
+            sprite->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
             (*frames)[i] = static_cast<VelmoEngine::Sprite*>(
                 static_cast<System::Object*>(GetOrCreateScriptingWrapper(sprite)));
         }
         for (int i = 0; i < count; ++i)
         {
             Velmo::GameObject* go = MakeGameObject("Zombie");
+            go->GetTransform()->SetLocalPosition(Vector3f(float(i % 40), float(i / 40), 0));
+            auto* renderer =
+                static_cast<SpriteRenderer*>(AddComponent(*go, SpriteRenderer::kClassID, nullptr, nullptr));
+            renderer->SetMaterial(0, material->GetInstanceID());
             auto* flipbook = AddScript<Flipbook>(*go);
             auto* managedGo = flipbook->get_gameObject().Get();
-            flipbook->target = managedGo->AddComponent<VelmoEngine::SpriteRenderer>();
+            flipbook->target = managedGo->GetComponent<VelmoEngine::SpriteRenderer>();
             flipbook->frames = frames;
             flipbook->shown = -1;
         }
     }
 
     void TestBody() override {}
+
+    BenchDevice* m_Device = nullptr;
 };
 
 void Run(benchmark::State& state, bool sk2d)
@@ -162,6 +240,7 @@ void Run(benchmark::State& state, bool sk2d)
     for (auto _ : state)
         scene.Frame();
     state.counters["sprites"] = count;
+    state.counters["vertices_drawn"] = scene.DrawnVertices();
 }
 
 void BM_Sk2DAnimatedSprites(benchmark::State& state)

@@ -246,7 +246,8 @@ def animation(clip, play=False):
 
 def spot_prefab():
     """The stage spot: its picture and button, the clear picture, the label,
-    four star pictures (entry 2 unused) and the spot's animation."""
+    four star pictures (entry 2 unused) and the spot's animation. A hidden
+    stage's spot shows the padlock while locked and the star once playable."""
     p = Scene(ASSETS)
     p.ui("Stage Spot", None, (0, 0), (96, 96),
          [image("Stage Spot", "Spot"), button("Stage Spot", "Stage Spot/StageSpotData", "OnReady"),
@@ -258,7 +259,7 @@ def spot_prefab():
                       "clearImage": "Spot Clear/Image", "textStageID": "Spot Label/Text",
                       "button": "Stage Spot/Button", "ani": "Stage Spot/Animation",
                       "starsImage": ["Spot Star 1", "Spot Star 2", "Spot Star 3", "Spot Star 4"],
-                      "hiddenImage": ["Spot", "SpotClear"]}}])
+                      "hiddenImage": ["Lock", "SpotStar"]}}])
     p.ui("Spot Clear", "Stage Spot", (0, 0), (96, 96), [image("Spot Clear", "SpotClear")], active=False)
     p.ui("Spot Label", "Stage Spot", (0, 0), (96, 60), [text("Spot Label", "", 40, (1, 1, 1, 1))])
     for i in range(4):
@@ -998,9 +999,10 @@ def menu_screen_assets():
 
 
 def stage_camera_vignette():
-    """The game's vignette on the stage camera (tools/StageContent adds it):
-    darkened corners and the colour fringe, without the edge blur, which
-    would cost five more full-screen passes a frame."""
+    """The game's vignette on the stage camera (tools/StageContent adds it)
+    at the component's defaults: darkened corners and the colour fringe,
+    and no edge blur (blur 0), which would cost five more full-screen passes
+    a frame."""
     return {"class": "ScriptBehaviour", "name": "Main Camera/ZNVignetting",
             "fields": {"m_Script": script("ZNVignetting"), "intensity": 0.375, "blur": 0,
                        "chromaticAberration": 0.2, "axialAberration": 0.5, "blurSpread": 0.75,

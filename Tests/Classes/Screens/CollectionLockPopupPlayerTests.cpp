@@ -3,8 +3,7 @@
 // (not reached yet), the popup's STORY button tells episode 2's story over
 // the screen, paged through to its end; the popup again, and its HIDDEN
 // button goes back to the map tab under the menu bar's cover and glides
-// the map to the spot of episode 1's hidden stage (a spot named "10000"
-// the observer places on the map, as the shipped spot files have none yet).
+// the map to the shipped spot of episode 1's hidden stage (named "10000").
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/LocalText.h"
 #include "Game/Data/UserData.h"
@@ -46,7 +45,6 @@ namespace CollectionLockPopupPlayer
 {
 constexpr int kTitleTap = 230, kFirstRunEnd = 300, kCollectionTab = 360, kLockTap = 420, kStoryTap = 460,
               kSecondLockTap = 860, kHiddenTap = 900, kLastFrame = 980;
-constexpr float kHiddenSpotY = 2000;
 
 struct Seen
 {
@@ -56,6 +54,7 @@ struct Seen
     bool collectionShownAtHidden = false, collectionHiddenAfter = false;
     bool glides = false;
     float glideTarget = -1;
+    float hiddenSpotY = -1;
 };
 Seen g_Seen;
 
@@ -70,13 +69,8 @@ struct Observer : VelmoEngine::ScriptBehaviour
         const int frame = VelmoEngine::Time::get_frameCount();
         if (g_Seen.seed || ZN::Utf8(VelmoEngine::Application::get_loadedLevelName()) != "StageSelect")
             return;
-        VelmoEngine::GameObject* map = VelmoEngine::GameObject::Find(ZN::Str("Map")).Get();
-        if (map != nullptr && VelmoEngine::GameObject::Find(ZN::Str("10000")).Get() == nullptr)
-        {
-            auto spot = nabrix::New<VelmoEngine::GameObject>(ZN::Str("10000"));
-            spot->get_transform()->SetParent(map->get_transform(), false);
-            spot->get_transform()->set_localPosition(VelmoEngine::Vector3{300, kHiddenSpotY, 0});
-        }
+        if (VelmoEngine::GameObject* hidden = VelmoEngine::GameObject::Find(ZN::Str("10000")).Get())
+            g_Seen.hiddenSpotY = hidden->get_transform()->get_localPosition().y;
         VelmoEngine::GameObject* storyObject = VelmoEngine::GameObject::Find(ZN::Str("Cut Scene")).Get();
         auto* story =
             storyObject != nullptr ? storyObject->GetComponent<GameScreens::CutScene>().Get() : nullptr;
@@ -215,6 +209,10 @@ TEST_F(CollectionLockPopupPlayerTest, StoryTellsTheLockedEpisodesStoryAndHiddenG
     EXPECT_TRUE(g_Seen.collectionShownAtHidden);
     EXPECT_TRUE(g_Seen.collectionHiddenAfter) << "back to the map tab";
     EXPECT_TRUE(g_Seen.glides);
-    EXPECT_GT(g_Seen.glideTarget, 0) << "towards the hidden stage's spot";
+    // Grid row 16 of the first episode's file.
+    EXPECT_EQ(g_Seen.hiddenSpotY, 16 * 64 + 33);
+    EXPECT_EQ(g_Seen.glideTarget, (g_Seen.hiddenSpotY - 360) * GameScreens::ScrollBar::MAX_HIGHT /
+                                      GameScreens::MapScroll::MAX_HIGHT)
+        << "towards the hidden stage's spot";
 }
 } // namespace

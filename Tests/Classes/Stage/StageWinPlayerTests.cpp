@@ -140,6 +140,11 @@ const WinCase kWins[] = {
     {"Stage6LadderAndWire", 6, "ULLRRUUURRLLUUU",
      "3,0 3,1 2,1 1,1 2,1 3,1 3,2 3,3:LR 3,4:U 4,4:UD 5,4:UD 4,4:UD 3,4 3,5:LR 3,6", "1\t6\tfalse\ttrue",
      nullptr},
+    // Episode 1's hidden stage: round the two rock rows, through the gap at
+    // the right of row 3 and the gap at the left of row 6.
+    {"Stage10000Hidden", 10000, "UURRUUULLLLUUURRU",
+     "3,0 3,1 3,2:U 4,2:U 5,2 5,3:L 5,4 5,5:U 4,5:U 3,5:U 2,5:U 1,5 1,6:R 1,7 1,8 2,8 3,8",
+     "1\t10000\tfalse\ttrue", nullptr},
 };
 
 class StageWinPlayerTest : public StageReplay::StageReplayPlayerTest,
