@@ -113,7 +113,12 @@ void CameraMotionBlur::Ctor()
 void CameraMotionBlur::CalculateViewProjection()
 {
     auto camera = OwnCamera();
-    const Matrix4x4 viewMat = nabrix::Checked(camera.Get())->get_worldToCameraMatrix();
+    CalculateViewProjectionOf(camera.Get());
+}
+
+void CameraMotionBlur::CalculateViewProjectionOf(VelmoEngine::Camera* camera)
+{
+    const Matrix4x4 viewMat = nabrix::Checked(camera)->get_worldToCameraMatrix();
     const Matrix4x4 projMat = VelmoEngine::GL::GetGPUProjectionMatrix(camera->get_projectionMatrix(), true);
     currentViewProjMat = projMat * viewMat;
 }
@@ -246,7 +251,7 @@ void CameraMotionBlur::OnRenderImage(RenderTexture* source, RenderTexture* desti
     neighbourMax->set_wrapMode(VelmoEngine::TextureWrapMode::Clamp);
     tileMax->set_wrapMode(VelmoEngine::TextureWrapMode::Clamp);
 
-    CalculateViewProjection();
+    CalculateViewProjectionOf(camera.Get());
     const bool active = get_gameObject()->get_activeInHierarchy();
     if (active && !wasActive)
         Remember();

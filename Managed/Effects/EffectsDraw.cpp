@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/FastPropertyName.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace Effects
@@ -22,11 +23,31 @@ std::string VectorText(VelmoEngine::Vector4 v)
     return "(" + Number(v.x) + ", " + Number(v.y) + ", " + Number(v.z) + ", " + Number(v.w) + ")";
 }
 
-// The engine's ID of a property name, interned without a managed string:
-// the effects set the same few names every frame.
+// The engine's ID of a property name, interned without a managed string.
+// The effects set the same few names every frame, nearly always from the
+// same literals, so the last ID found is kept per name pointer; the kept
+// copy of the text is compared too, so a pointer that later holds another
+// name still gets that name's own ID.
+struct KeptPropertyId
+{
+    const char* pointer = nullptr;
+    std::string text;
+    int32_t id = 0;
+};
+constexpr size_t kKeptPropertyIds = 256;
+
 int32_t EffectPropertyId(const char* name)
 {
-    return FastPropertyName::FromString(name).index;
+    static KeptPropertyId kept[kKeptPropertyIds];
+    if (name == nullptr)
+        return FastPropertyName::FromString(name).index;
+    KeptPropertyId& slot = kept[(reinterpret_cast<uintptr_t>(name) >> 3) % kKeptPropertyIds];
+    if (slot.pointer == name && slot.text == name)
+        return slot.id;
+    slot.id = FastPropertyName::FromString(name).index;
+    slot.pointer = name;
+    slot.text = name;
+    return slot.id;
 }
 } // namespace
 
