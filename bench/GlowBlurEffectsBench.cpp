@@ -2,7 +2,8 @@
 // 1024 x 768 camera through their managed code, each against the same
 // blits with the same temporaries made directly from native code in the
 // same run ("ratio", target at most 1.3). The native frames set the same
-// material properties before their blits as the effects do. The device is the tests'
+// material properties before their blits as the effects do, and motion blur's
+// the same filtering and wrapping of its textures. The device is the tests'
 // recording device with stand-in GPU programs, so no driver time is in
 // either figure.
 #include "Managed/Effects/BloomEffects.h"
@@ -29,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <initializer_list>
 #include <string>
 
 namespace
@@ -333,6 +335,11 @@ private:
         ::RenderTexture* velocity = Temp(kWidth, kHeight, kRTFormatRGHalf);
         ::RenderTexture* tileMax = Temp(tileW, tileH, kRTFormatRGHalf);
         ::RenderTexture* neighbourMax = Temp(tileW, tileH, kRTFormatRGHalf);
+        // The sampling the effect sets on its textures every frame.
+        for (::RenderTexture* texture : {velocity, tileMax, neighbourMax})
+            texture->SetFilterMode(GLTextureSettings::kFilterPoint);
+        for (::RenderTexture* texture : {m_Source, velocity, neighbourMax, tileMax})
+            texture->SetWrapMode(GLTextureSettings::kWrapClamp);
         m_Material->SetMatrix(ids[0], inverse.GetPtr());
         m_Material->SetMatrix(ids[1], m_PrevViewProj.GetPtr());
         m_Material->SetMatrix(ids[2], toPrev.GetPtr());
@@ -344,6 +351,7 @@ private:
         m_Material->SetTexture(ids[11], tileMax);
         m_Material->SetFloat(ids[12], 0.005f);
         Blit(m_Source, velocity, 0);
+        m_Source->SetFilterMode(GLTextureSettings::kFilterBilinear);
         Blit(velocity, tileMax, 2);
         Blit(tileMax, neighbourMax, 3);
         Blit(m_Source, m_Destination, 4);

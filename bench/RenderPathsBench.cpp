@@ -9,8 +9,9 @@
 //   among the renderers (normals, light and final passes; the light meshes
 //   are not registered here, so the point lights' shapes draw nothing),
 //   "x_plain_forward".
-// The plain forward frames (the light without shadows) are timed first by
-// each benchmark, so the ratio compares frames of the same process state.
+// The plain forward frames (the light without shadows) are timed by each
+// benchmark before and after its own frames, so the ratio compares frames of
+// the same process state; times are the thread's CPU time.
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -34,7 +35,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <vector>
 
 namespace
@@ -112,9 +113,18 @@ enum Variant
     kDeferred,
 };
 
+// CPU time of this thread, so time the shared machine gives to others is
+// not counted against either path.
+double ThreadMicroseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) * 1e-3;
+}
+
 double MeanFrameMicroseconds(BenchDevice& device, int frames)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadMicroseconds();
     for (int i = 0; i < frames; ++i)
     {
         device.BeginFrame();
@@ -124,8 +134,7 @@ double MeanFrameMicroseconds(BenchDevice& device, int frames)
         device.dynamicVBO.draws.clear();
         device.calls.clear();
     }
-    const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count() / frames;
+    return (ThreadMicroseconds() - start) / frames;
 }
 
 void RunPath(benchmark::State& state, Variant variant, int renderers)
@@ -197,11 +206,17 @@ void RunPath(benchmark::State& state, Variant variant, int renderers)
         }
     Renderer::UpdateQueuedRenderers();
 
-    // Plain forward first, then the variant.
-    light->SetShadowType(0);
-    camera->SetRenderingPathSetting(kRenderPathForward);
-    MeanFrameMicroseconds(*device, 3);
-    const double plain = MeanFrameMicroseconds(*device, 20);
+    // Plain forward before and after the variant.
+    const auto plainForward = [&]
+    {
+        light->SetShadowType(0);
+        camera->SetRenderingPathSetting(kRenderPathForward);
+        for (Light* point : points)
+            point->SetEnabled(false);
+        MeanFrameMicroseconds(*device, 3);
+        return MeanFrameMicroseconds(*device, 30);
+    };
+    const double plainBefore = plainForward();
     if (variant == kShadowedForward)
         light->SetShadowType(1);
     else if (variant == kVertexLit)
@@ -214,7 +229,7 @@ void RunPath(benchmark::State& state, Variant variant, int renderers)
     }
     int draws = 0;
     int64_t casters = 0;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadMicroseconds();
     int64_t frames = 0;
     for (auto _ : state)
     {
@@ -228,14 +243,15 @@ void RunPath(benchmark::State& state, Variant variant, int renderers)
         device->calls.clear();
         ++frames;
     }
-    const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
+    const double elapsed = ThreadMicroseconds() - start;
+    const bool deferred = camera->GetRenderingPath() == kRenderPathDeferredLighting;
+    const double plain = (plainBefore + plainForward()) / 2;
     state.counters["renderers"] = renderers;
     state.counters["draw_calls"] = draws;
     state.counters["shadow_casters"] = double(casters);
     state.counters["plain_forward_us"] = plain;
-    state.counters["deferred"] = camera->GetRenderingPath() == kRenderPathDeferredLighting ? 1 : 0;
-    state.counters["x_plain_forward"] =
-        frames > 0 && plain > 0 ? elapsed.count() / double(frames) / plain : 0;
+    state.counters["deferred"] = deferred ? 1 : 0;
+    state.counters["x_plain_forward"] = frames > 0 && plain > 0 ? elapsed / double(frames) / plain : 0;
 
     SetManagerInSlot(kQualitySettingsSlot, nullptr);
     CleanupEngine();

@@ -4,6 +4,260 @@ Shader "Diffuse" {
     _MainTex ("Base (RGB)", 2D) = "white" {}
     _Color ("Main Color", Color) = (1, 1, 1, 1)
   }
+  // The material's own subshader: the plain pass first (what a canvas and
+  // a script's SetPass(0) draw), then the deferred lighting path's passes:
+  // normals into the normals buffer, then the colour, which like the plain
+  // pass takes no light. Drawn one after the other (all passes, as GUI
+  // drawing does), the last leaves the plain pass's colour.
+  SubShader {
+    Tags { "RenderType" = "Opaque" }
+    Pass {
+    Program "vp" {
+      SubProgram "gles " { "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 _MainTex_ST;
+varying vec4 xlv_COLOR;
+varying vec2 xlv_TEXCOORD0;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  xlv_COLOR = vec4(1.0);
+  xlv_TEXCOORD0 = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+varying vec4 xlv_COLOR;
+varying vec2 xlv_TEXCOORD0;
+void main() {
+  gl_FragColor = texture2D(_MainTex, xlv_TEXCOORD0) * xlv_COLOR * _Color;
+}
+#endif
+" }
+      SubProgram "gles3" { "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesColor;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 _MainTex_ST;
+out vec4 xlv_COLOR;
+out vec2 xlv_TEXCOORD0;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  xlv_COLOR = vec4(1.0);
+  xlv_TEXCOORD0 = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+in vec4 xlv_COLOR;
+in vec2 xlv_TEXCOORD0;
+out vec4 _glesFragColor;
+void main() {
+  _glesFragColor = texture(_MainTex, xlv_TEXCOORD0) * xlv_COLOR * _Color;
+}
+#endif
+" }
+    }
+    Program "fp" {
+      SubProgram "gles " { "!!GLES" }
+      SubProgram "gles3" { "!!GLES3" }
+    }
+    }
+    Pass { Tags { "LightMode" = "PrePassBase" } Fog { Mode Off }
+    Program "vp" {
+      SubProgram "gles " { "!!GLES
+#define ATTR attribute
+#define VARY_OUT varying
+#define VARY_IN varying
+#define TEX2D texture2D
+#define FRAG_OUT gl_FragColor
+#ifdef VERTEX
+ATTR vec4 _glesVertex;
+ATTR vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+VARY_OUT highp vec3 v_normal;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  v_normal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+VARY_IN highp vec3 v_normal;
+void main() {
+  // World-space normal; no specular (alpha 0).
+  FRAG_OUT = vec4(normalize(v_normal) * 0.5 + 0.5, 0.0);
+}
+#endif
+" }
+      SubProgram "gles3" { "!!GLES3
+#version 300 es
+#define ATTR in
+#define VARY_OUT out
+#define VARY_IN in
+#define TEX2D texture
+#define FRAG_OUT _glesFragColor
+#ifdef VERTEX
+ATTR vec4 _glesVertex;
+ATTR vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+VARY_OUT highp vec3 v_normal;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  v_normal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out highp vec4 _glesFragColor;
+VARY_IN highp vec3 v_normal;
+void main() {
+  // World-space normal; no specular (alpha 0).
+  FRAG_OUT = vec4(normalize(v_normal) * 0.5 + 0.5, 0.0);
+}
+#endif
+" }
+    }
+    Program "fp" {
+      SubProgram "gles " { "!!GLES" }
+      SubProgram "gles3" { "!!GLES3" }
+    }
+    }
+    Pass { Tags { "LightMode" = "PrePassFinal" } ZWrite Off
+    Program "vp" {
+      SubProgram "gles " { "!!GLES
+#define ATTR attribute
+#define VARY_OUT varying
+#define VARY_IN varying
+#define TEX2D texture2D
+#define FRAG_OUT gl_FragColor
+#ifdef VERTEX
+ATTR vec4 _glesVertex;
+ATTR vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp vec4 _MainTex_ST;
+VARY_OUT highp vec2 v_uv;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  v_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform sampler2D _MainTex;
+uniform highp vec4 _Color;
+VARY_IN highp vec2 v_uv;
+void main() {
+  FRAG_OUT = TEX2D(_MainTex, v_uv) * _Color;
+}
+#endif
+" }
+      SubProgram "gles " { Keywords { "HDR_LIGHT_PREPASS_ON" } "!!GLES
+#define ATTR attribute
+#define VARY_OUT varying
+#define VARY_IN varying
+#define TEX2D texture2D
+#define FRAG_OUT gl_FragColor
+#ifdef VERTEX
+ATTR vec4 _glesVertex;
+ATTR vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp vec4 _MainTex_ST;
+VARY_OUT highp vec2 v_uv;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  v_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform sampler2D _MainTex;
+uniform highp vec4 _Color;
+VARY_IN highp vec2 v_uv;
+void main() {
+  FRAG_OUT = TEX2D(_MainTex, v_uv) * _Color;
+}
+#endif
+" }
+      SubProgram "gles3" { "!!GLES3
+#version 300 es
+#define ATTR in
+#define VARY_OUT out
+#define VARY_IN in
+#define TEX2D texture
+#define FRAG_OUT _glesFragColor
+#ifdef VERTEX
+ATTR vec4 _glesVertex;
+ATTR vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp vec4 _MainTex_ST;
+VARY_OUT highp vec2 v_uv;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  v_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out highp vec4 _glesFragColor;
+uniform sampler2D _MainTex;
+uniform highp vec4 _Color;
+VARY_IN highp vec2 v_uv;
+void main() {
+  FRAG_OUT = TEX2D(_MainTex, v_uv) * _Color;
+}
+#endif
+" }
+      SubProgram "gles3" { Keywords { "HDR_LIGHT_PREPASS_ON" } "!!GLES3
+#version 300 es
+#define ATTR in
+#define VARY_OUT out
+#define VARY_IN in
+#define TEX2D texture
+#define FRAG_OUT _glesFragColor
+#ifdef VERTEX
+ATTR vec4 _glesVertex;
+ATTR vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp vec4 _MainTex_ST;
+VARY_OUT highp vec2 v_uv;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  v_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+out highp vec4 _glesFragColor;
+uniform sampler2D _MainTex;
+uniform highp vec4 _Color;
+VARY_IN highp vec2 v_uv;
+void main() {
+  FRAG_OUT = TEX2D(_MainTex, v_uv) * _Color;
+}
+#endif
+" }
+    }
+    Program "fp" {
+      SubProgram "gles " { "!!GLES" }
+      SubProgram "gles " { Keywords { "HDR_LIGHT_PREPASS_ON" } "!!GLES" }
+      SubProgram "gles3" { "!!GLES3" }
+      SubProgram "gles3" { Keywords { "HDR_LIGHT_PREPASS_ON" } "!!GLES3" }
+    }
+    }
+  }
+  // The forward and vertex-lit paths: the plain pass again, in a subshader
+  // of its own, as those paths take the first subshader that serves them.
   SubShader {
     Tags { "RenderType" = "Opaque" }
     Pass {

@@ -15,6 +15,26 @@
 using Effects::CameraMotionBlur;
 using namespace Effects::Attributes;
 
+namespace
+{
+// The names set every frame.
+Effects::EffectProperty s_InvViewProj("_InvViewProj");
+Effects::EffectProperty s_PrevViewProj("_PrevViewProj");
+Effects::EffectProperty s_ToPrevViewProjCombined("_ToPrevViewProjCombined");
+Effects::EffectProperty s_MaxVelocity("_MaxVelocity");
+Effects::EffectProperty s_MaxRadiusOrKInPaper("_MaxRadiusOrKInPaper");
+Effects::EffectProperty s_MinVelocity("_MinVelocity");
+Effects::EffectProperty s_VelocityScale("_VelocityScale");
+Effects::EffectProperty s_Jitter("_Jitter");
+Effects::EffectProperty s_NoiseTex("_NoiseTex");
+Effects::EffectProperty s_VelTex("_VelTex");
+Effects::EffectProperty s_NeighbourMaxTex("_NeighbourMaxTex");
+Effects::EffectProperty s_TileTexDebug("_TileTexDebug");
+Effects::EffectProperty s_BlurDirectionPacked("_BlurDirectionPacked");
+Effects::EffectProperty s_DisplayVelocityScale("_DisplayVelocityScale");
+Effects::EffectProperty s_SoftZDistance("_SoftZDistance");
+} // namespace
+
 int32_t CameraMotionBlur::MAX_RADIUS = 10;
 
 NABRIX_DEFINE_ENUM(Effects::MotionBlurFilter, Effects::kEffectsAssembly, "",
@@ -113,7 +133,12 @@ void CameraMotionBlur::Ctor()
 void CameraMotionBlur::CalculateViewProjection()
 {
     auto camera = OwnCamera();
-    const Matrix4x4 viewMat = nabrix::Checked(camera.Get())->get_worldToCameraMatrix();
+    CalculateViewProjectionOf(camera.Get());
+}
+
+void CameraMotionBlur::CalculateViewProjectionOf(VelmoEngine::Camera* camera)
+{
+    const Matrix4x4 viewMat = nabrix::Checked(camera)->get_worldToCameraMatrix();
     const Matrix4x4 projMat = VelmoEngine::GL::GetGPUProjectionMatrix(camera->get_projectionMatrix(), true);
     currentViewProjMat = projMat * viewMat;
 }
@@ -246,25 +271,25 @@ void CameraMotionBlur::OnRenderImage(RenderTexture* source, RenderTexture* desti
     neighbourMax->set_wrapMode(VelmoEngine::TextureWrapMode::Clamp);
     tileMax->set_wrapMode(VelmoEngine::TextureWrapMode::Clamp);
 
-    CalculateViewProjection();
+    CalculateViewProjectionOf(camera.Get());
     const bool active = get_gameObject()->get_activeInHierarchy();
     if (active && !wasActive)
         Remember();
     wasActive = active;
 
     const Matrix4x4 invViewPrj = Matrix4x4::Inverse(currentViewProjMat);
-    Fx::SetMatrix(motionBlurMaterial, "_InvViewProj", invViewPrj);
-    Fx::SetMatrix(motionBlurMaterial, "_PrevViewProj", prevViewProjMat);
-    Fx::SetMatrix(motionBlurMaterial, "_ToPrevViewProjCombined", prevViewProjMat * invViewPrj);
-    Fx::SetFloat(motionBlurMaterial, "_MaxVelocity", r);
-    Fx::SetFloat(motionBlurMaterial, "_MaxRadiusOrKInPaper", r);
-    Fx::SetFloat(motionBlurMaterial, "_MinVelocity", minVelocity);
-    Fx::SetFloat(motionBlurMaterial, "_VelocityScale", velocityScale);
-    Fx::SetFloat(motionBlurMaterial, "_Jitter", jitter);
-    Fx::SetTexture(motionBlurMaterial, "_NoiseTex", noiseTexture);
-    Fx::SetTexture(motionBlurMaterial, "_VelTex", velBuffer);
-    Fx::SetTexture(motionBlurMaterial, "_NeighbourMaxTex", neighbourMax);
-    Fx::SetTexture(motionBlurMaterial, "_TileTexDebug", tileMax);
+    Fx::SetMatrix(motionBlurMaterial, s_InvViewProj, invViewPrj);
+    Fx::SetMatrix(motionBlurMaterial, s_PrevViewProj, prevViewProjMat);
+    Fx::SetMatrix(motionBlurMaterial, s_ToPrevViewProjCombined, prevViewProjMat * invViewPrj);
+    Fx::SetFloat(motionBlurMaterial, s_MaxVelocity, r);
+    Fx::SetFloat(motionBlurMaterial, s_MaxRadiusOrKInPaper, r);
+    Fx::SetFloat(motionBlurMaterial, s_MinVelocity, minVelocity);
+    Fx::SetFloat(motionBlurMaterial, s_VelocityScale, velocityScale);
+    Fx::SetFloat(motionBlurMaterial, s_Jitter, jitter);
+    Fx::SetTexture(motionBlurMaterial, s_NoiseTex, noiseTexture);
+    Fx::SetTexture(motionBlurMaterial, s_VelTex, velBuffer);
+    Fx::SetTexture(motionBlurMaterial, s_NeighbourMaxTex, neighbourMax);
+    Fx::SetTexture(motionBlurMaterial, s_TileTexDebug, tileMax);
 
     if (preview)
     {
@@ -274,8 +299,8 @@ void CameraMotionBlur::OnRenderImage(RenderTexture* source, RenderTexture* desti
         const Matrix4x4 projMat =
             VelmoEngine::GL::GetGPUProjectionMatrix(camera->get_projectionMatrix(), true);
         prevViewProjMat = projMat * offset * viewMat;
-        Fx::SetMatrix(motionBlurMaterial, "_PrevViewProj", prevViewProjMat);
-        Fx::SetMatrix(motionBlurMaterial, "_ToPrevViewProjCombined", prevViewProjMat * invViewPrj);
+        Fx::SetMatrix(motionBlurMaterial, s_PrevViewProj, prevViewProjMat);
+        Fx::SetMatrix(motionBlurMaterial, s_ToPrevViewProjCombined, prevViewProjMat * invViewPrj);
     }
 
     if (filterType == MotionBlurFilter::CameraMotion)
@@ -299,7 +324,7 @@ void CameraMotionBlur::OnRenderImage(RenderTexture* source, RenderTexture* desti
         }
         if (preview)
             blurVector = Vector4{previewScale.y, previewScale.x, 0, previewScale.z} * 0.5f * fov;
-        Fx::SetVector(motionBlurMaterial, "_BlurDirectionPacked", blurVector);
+        Fx::SetVector(motionBlurMaterial, s_BlurDirectionPacked, blurVector);
     }
     else
     {
@@ -327,26 +352,26 @@ void CameraMotionBlur::OnRenderImage(RenderTexture* source, RenderTexture* desti
 
     if (showVelocity)
     {
-        Fx::SetFloat(motionBlurMaterial, "_DisplayVelocityScale", showVelocityScale);
+        Fx::SetFloat(motionBlurMaterial, s_DisplayVelocityScale, showVelocityScale);
         Fx::Blit(velBuffer, destination, motionBlurMaterial, 1);
     }
     else if (filterType == MotionBlurFilter::ReconstructionDX11 && !fallbackFromDX11)
     {
-        Fx::SetFloat(dx11MotionBlurMaterial, "_MinVelocity", minVelocity);
-        Fx::SetFloat(dx11MotionBlurMaterial, "_VelocityScale", velocityScale);
-        Fx::SetFloat(dx11MotionBlurMaterial, "_Jitter", jitter);
-        Fx::SetTexture(dx11MotionBlurMaterial, "_NoiseTex", noiseTexture);
-        Fx::SetTexture(dx11MotionBlurMaterial, "_VelTex", velBuffer);
-        Fx::SetTexture(dx11MotionBlurMaterial, "_NeighbourMaxTex", neighbourMax);
-        Fx::SetFloat(dx11MotionBlurMaterial, "_SoftZDistance", Mathf::Max(0.00025f, softZDistance));
-        Fx::SetFloat(dx11MotionBlurMaterial, "_MaxRadiusOrKInPaper", r);
+        Fx::SetFloat(dx11MotionBlurMaterial, s_MinVelocity, minVelocity);
+        Fx::SetFloat(dx11MotionBlurMaterial, s_VelocityScale, velocityScale);
+        Fx::SetFloat(dx11MotionBlurMaterial, s_Jitter, jitter);
+        Fx::SetTexture(dx11MotionBlurMaterial, s_NoiseTex, noiseTexture);
+        Fx::SetTexture(dx11MotionBlurMaterial, s_VelTex, velBuffer);
+        Fx::SetTexture(dx11MotionBlurMaterial, s_NeighbourMaxTex, neighbourMax);
+        Fx::SetFloat(dx11MotionBlurMaterial, s_SoftZDistance, Mathf::Max(0.00025f, softZDistance));
+        Fx::SetFloat(dx11MotionBlurMaterial, s_MaxRadiusOrKInPaper, r);
         Fx::Blit(velBuffer, tileMax, dx11MotionBlurMaterial, 0);
         Fx::Blit(tileMax, neighbourMax, dx11MotionBlurMaterial, 1);
         Fx::Blit(source, destination, dx11MotionBlurMaterial, 2);
     }
     else if (filterType == MotionBlurFilter::Reconstruction || fallbackFromDX11)
     {
-        Fx::SetFloat(motionBlurMaterial, "_SoftZDistance", Mathf::Max(0.00025f, softZDistance));
+        Fx::SetFloat(motionBlurMaterial, s_SoftZDistance, Mathf::Max(0.00025f, softZDistance));
         Fx::Blit(velBuffer, tileMax, motionBlurMaterial, 2);
         Fx::Blit(tileMax, neighbourMax, motionBlurMaterial, 3);
         Fx::Blit(source, destination, motionBlurMaterial, 4);
@@ -355,7 +380,7 @@ void CameraMotionBlur::OnRenderImage(RenderTexture* source, RenderTexture* desti
         Fx::Blit(source, destination, motionBlurMaterial, 6);
     else if (filterType == MotionBlurFilter::ReconstructionDisc)
     {
-        Fx::SetFloat(motionBlurMaterial, "_SoftZDistance", Mathf::Max(0.00025f, softZDistance));
+        Fx::SetFloat(motionBlurMaterial, s_SoftZDistance, Mathf::Max(0.00025f, softZDistance));
         Fx::Blit(velBuffer, tileMax, motionBlurMaterial, 2);
         Fx::Blit(tileMax, neighbourMax, motionBlurMaterial, 3);
         Fx::Blit(source, destination, motionBlurMaterial, 7);

@@ -69,6 +69,8 @@ struct CameraMotionBlur : PostEffectsBase
 
     void Ctor();
     void CalculateViewProjection();
+    // CalculateViewProjection with the camera already looked up this frame.
+    void CalculateViewProjectionOf(VelmoEngine::Camera* camera);
     void Start();
     void OnEnable();
     void OnDisable();

@@ -1,7 +1,9 @@
 #include "Managed/Effects/EffectsDraw.h"
 
+#include "Runtime/GfxDevice/CachedPropertyName.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace Effects
@@ -22,13 +24,48 @@ std::string VectorText(VelmoEngine::Vector4 v)
     return "(" + Number(v.x) + ", " + Number(v.y) + ", " + Number(v.z) + ", " + Number(v.w) + ")";
 }
 
-// The engine's ID of a property name, interned without a managed string:
-// the effects set the same few names every frame.
+// The engine's ID of a property name, interned without a managed string.
+// The effects set the same few names every frame, nearly always from the
+// same literals, so the last ID found is kept per name pointer; the kept
+// copy of the text is compared too, so a pointer that later holds another
+// name still gets that name's own ID, and IDs from before a release of the
+// engine's names are looked up again.
+struct KeptPropertyId
+{
+    const char* pointer = nullptr;
+    std::string text;
+    int32_t id = 0;
+    int generation = -1;
+};
+constexpr size_t kKeptPropertyIds = 256;
+
 int32_t EffectPropertyId(const char* name)
 {
-    return FastPropertyName::FromString(name).index;
+    static KeptPropertyId kept[kKeptPropertyIds];
+    if (name == nullptr)
+        return FastPropertyName::FromString(name).index;
+    KeptPropertyId& slot = kept[(reinterpret_cast<uintptr_t>(name) >> 3) % kKeptPropertyIds];
+    const int generation = GetPropertyNameMapGeneration();
+    if (slot.pointer == name && slot.generation == generation && slot.text == name)
+        return slot.id;
+    slot.id = FastPropertyName::FromString(name).index;
+    slot.pointer = name;
+    slot.text = name;
+    slot.generation = generation;
+    return slot.id;
 }
 } // namespace
+
+int32_t EffectProperty::Id()
+{
+    const int generation = GetPropertyNameMapGeneration();
+    if (m_Generation != generation)
+    {
+        m_Id = FastPropertyName::FromString(m_Name).index;
+        m_Generation = generation;
+    }
+    return m_Id;
+}
 
 void SetEffectsTrace(std::vector<std::string>* trace)
 {
@@ -103,19 +140,60 @@ void Release(RenderTexture* texture)
     RenderTexture::ReleaseTemporary(texture);
 }
 
-void SetFloat(Material* material, const char* name, float value)
+namespace
+{
+void SetFloatWithId(Material* material, const char* name, int32_t id, float value)
 {
     if (g_Trace != nullptr)
         TraceLine(std::string("float ") + name + " " + Number(value));
-    nabrix::Checked(material)->SetFloat(EffectPropertyId(name), value);
+    nabrix::Checked(material)->SetFloat(id, value);
+}
+
+void SetVectorWithId(Material* material, const char* name, int32_t id, Vector4 value)
+{
+    if (g_Trace != nullptr)
+        TraceLine(std::string("vector ") + name + " " + VectorText(value));
+    nabrix::Checked(material)->SetColor(id, VelmoEngine::Color{value.x, value.y, value.z, value.w});
+}
+
+void SetTextureWithId(Material* material, const char* name, int32_t id, Texture* texture)
+{
+    if (g_Trace != nullptr)
+        TraceLine(std::string("texture ") + name + " " + SizeText(texture));
+    nabrix::Checked(material)->SetTexture(id, texture);
+}
+
+void SetMatrixWithId(Material* material, const char* name, int32_t id, VelmoEngine::Matrix4x4 value)
+{
+    if (g_Trace != nullptr)
+    {
+        std::string rows;
+        for (int32_t r = 0; r < 4; ++r)
+            rows += " " + VectorText(value.GetRow(r));
+        TraceLine(std::string("matrix ") + name + rows);
+    }
+    nabrix::Checked(material)->SetMatrix(id, value);
+}
+} // namespace
+
+void SetFloat(Material* material, const char* name, float value)
+{
+    SetFloatWithId(material, name, EffectPropertyId(name), value);
+}
+
+void SetFloat(Material* material, EffectProperty& name, float value)
+{
+    SetFloatWithId(material, name.Name(), name.Id(), value);
 }
 
 void SetVector(Material* material, const char* name, Vector4 value)
 {
-    if (g_Trace != nullptr)
-        TraceLine(std::string("vector ") + name + " " + VectorText(value));
-    nabrix::Checked(material)->SetColor(EffectPropertyId(name),
-                                        VelmoEngine::Color{value.x, value.y, value.z, value.w});
+    SetVectorWithId(material, name, EffectPropertyId(name), value);
+}
+
+void SetVector(Material* material, EffectProperty& name, Vector4 value)
+{
+    SetVectorWithId(material, name.Name(), name.Id(), value);
 }
 
 void SetColor(Material* material, const char* name, VelmoEngine::Color value)
@@ -127,21 +205,22 @@ void SetColor(Material* material, const char* name, VelmoEngine::Color value)
 
 void SetTexture(Material* material, const char* name, Texture* texture)
 {
-    if (g_Trace != nullptr)
-        TraceLine(std::string("texture ") + name + " " + SizeText(texture));
-    nabrix::Checked(material)->SetTexture(EffectPropertyId(name), texture);
+    SetTextureWithId(material, name, EffectPropertyId(name), texture);
+}
+
+void SetTexture(Material* material, EffectProperty& name, Texture* texture)
+{
+    SetTextureWithId(material, name.Name(), name.Id(), texture);
 }
 
 void SetMatrix(Material* material, const char* name, VelmoEngine::Matrix4x4 value)
 {
-    if (g_Trace != nullptr)
-    {
-        std::string rows;
-        for (int32_t r = 0; r < 4; ++r)
-            rows += " " + VectorText(value.GetRow(r));
-        TraceLine(std::string("matrix ") + name + rows);
-    }
-    nabrix::Checked(material)->SetMatrix(EffectPropertyId(name), value);
+    SetMatrixWithId(material, name, EffectPropertyId(name), value);
+}
+
+void SetMatrix(Material* material, EffectProperty& name, VelmoEngine::Matrix4x4 value)
+{
+    SetMatrixWithId(material, name.Name(), name.Id(), value);
 }
 
 void SetMainColor(Material* material, VelmoEngine::Color value)

@@ -39,6 +39,21 @@ struct VignettingPass
 void DrawVignetting(const VignettingPass& pass, VelmoEngine::RenderTexture* source,
                     VelmoEngine::RenderTexture* destination);
 
+// A property name an effect sets every frame, with the engine's ID for it
+// kept (looked up again after the engine releases its names). Main thread.
+class EffectProperty
+{
+public:
+    constexpr explicit EffectProperty(const char* name) : m_Name(name) {}
+    const char* Name() const { return m_Name; }
+    int32_t Id();
+
+private:
+    const char* m_Name;
+    int32_t m_Id = 0;
+    int m_Generation = -1;
+};
+
 namespace Fx
 {
 using VelmoEngine::Material;
@@ -65,6 +80,11 @@ void SetVector(Material* material, const char* name, Vector4 value);
 void SetColor(Material* material, const char* name, VelmoEngine::Color value);
 void SetTexture(Material* material, const char* name, Texture* texture);
 void SetMatrix(Material* material, const char* name, VelmoEngine::Matrix4x4 value);
+// The same with a kept name.
+void SetFloat(Material* material, EffectProperty& name, float value);
+void SetVector(Material* material, EffectProperty& name, Vector4 value);
+void SetTexture(Material* material, EffectProperty& name, Texture* texture);
+void SetMatrix(Material* material, EffectProperty& name, VelmoEngine::Matrix4x4 value);
 void SetMainColor(Material* material, VelmoEngine::Color value);
 void SetPass(Material* material, int32_t pass);
 // GL.End of immediate quads: writes "quads N".

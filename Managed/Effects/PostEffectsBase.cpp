@@ -170,7 +170,9 @@ void PostEffectsBase::CallReportAutoDisable()
 
 nabrix::Ref<VelmoEngine::Camera> PostEffectsBase::OwnCamera()
 {
-    return GetComponent<VelmoEngine::Camera>();
+    // The component's own camera property: the engine finds the Camera
+    // directly, without a managed type lookup.
+    return nabrix::As<VelmoEngine::Camera>(get_camera());
 }
 
 bool PostEffectsBase::FinishCheck()

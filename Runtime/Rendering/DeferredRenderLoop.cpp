@@ -126,6 +126,15 @@ int DeferredLightLayerBits(const int32_t table[kDeferredLayerStencilTableSize], 
 
 namespace
 {
+// The light mode the pass stored when its shader was analysed; a pass that
+// requires options keeps only those in its word, so it is read again.
+int PassLightMode(Vexil::Pass* pass)
+{
+    if ((pass->lightModeInfo & 0xFFFFu) != 0)
+        return pass->GetLightMode();
+    return int(pass->lightModeInfo >> 16);
+}
+
 int DeferredBuiltinVector(const char* name)
 {
     int index = -1;
@@ -473,7 +482,7 @@ RenderTexture* RenderDeferredBasePass(DeferredState& state, const DeferredTarget
         const int passCount = sub.GetTotalPassCount();
         for (int j = 0; j < passCount; ++j)
         {
-            if (sub.GetPass(j)->GetLightMode() != Vexil::kLightModePrepassBase)
+            if (PassLightMode(sub.GetPass(j)) != Vexil::kLightModePrepassBase)
                 continue;
             if (j != previousPass || stencil != previousStencil)
             {
@@ -530,7 +539,7 @@ RenderTexture* RenderDeferredSeparateDepth(DeferredState& state)
         Vexil::SubShader& sub = parsed->GetSubShader(subshader);
         for (int j = 0; j < sub.GetTotalPassCount(); ++j)
         {
-            if (sub.GetPass(j)->GetLightMode() != Vexil::kLightModePrepassBase)
+            if (PassLightMode(sub.GetPass(j)) != Vexil::kLightModePrepassBase)
                 continue;
             const VertexChannelBindings* channels = item.material->SetPassOfShader(item.shader, j, subshader);
             if (channels == nullptr)
@@ -1077,7 +1086,7 @@ void RenderDeferredFinalPass(DeferredState& state, const DeferredTarget& target,
         Vexil::SubShader& sub = parsed->GetSubShader(subshader);
         for (int j = 0; j < sub.GetTotalPassCount(); ++j)
         {
-            if (sub.GetPass(j)->GetLightMode() != Vexil::kLightModePrepassFinal)
+            if (PassLightMode(sub.GetPass(j)) != Vexil::kLightModePrepassFinal)
                 continue;
             if (j != previousPass)
             {

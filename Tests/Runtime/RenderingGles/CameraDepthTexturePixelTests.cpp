@@ -150,7 +150,8 @@ TEST_P(CameraDepthTexturesOnEachDevice, TheDepthNormalsTextureHoldsViewNormalsAn
 
 // The same quads drawn with pre-pass passes by a deferred camera, whose image
 // comes from an intermediate into a texture; the viewer reads the texture
-// the deferred path made from its own buffers.
+// the deferred path made from its own buffers. Objects left to the forward
+// fallback would be missing from its normals.
 struct DeferredDepthCase
 {
     int mode;
@@ -170,10 +171,10 @@ TEST_P(CameraDepthTexturesOnEachDevice, ADeferredCameraMakesTheSameDepthAndDepth
         {1, "ShowDepth.shader", "camera_depth_texture", 3},
         {2, "ShowDepthNormals.shader", "camera_depth_normals", 6},
     };
-    Material* prePass = Load("PrePassLit.shader");
-    ASSERT_NE(prePass, nullptr);
-    for (MeshRenderer* renderer : m_Opaque)
-        renderer->SetMaterial(0, prePass->GetInstanceID());
+    Shader* diffuse = FindShaderByName("Diffuse");
+    ASSERT_NE(diffuse, nullptr);
+    // A fixture's pre-pass passes, and the built-in default material's.
+    Material* const materials[] = {Load("PrePassLit.shader"), Material::CreateWithShader(diffuse, 0)};
     RenderTexture* output = Object::Produce<RenderTexture>(kMemTexture);
     output->Reset();
     output->SetWidth(kSize);
@@ -183,20 +184,27 @@ TEST_P(CameraDepthTexturesOnEachDevice, ADeferredCameraMakesTheSameDepthAndDepth
     ASSERT_TRUE(output->Create());
     m_Camera->SetTargetTexture(output);
     m_Camera->SetRenderingPathSetting(kRenderPathDeferredLighting);
-    for (const DeferredDepthCase& c : cases)
+    for (Material* material : materials)
     {
-        m_Camera->SetDepthTextureMode(c.mode);
-        MeshRenderer* viewer = RenderViewer(c.viewer);
-        EXPECT_EQ(m_Camera->GetRenderingPath(), kRenderPathDeferredLighting);
-        SetActiveRenderTexture(output, 0, -1, 0);
-        std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4, 0);
-        ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
-        FlipRowsRGBA(pixels, kSize, kSize);
-        SetActiveRenderTexture(nullptr, 0, -1, 0);
-        // What the forward camera's replacement pass wrote.
-        EXPECT_TRUE(MatchesReferenceImage(Reference(c.reference), pixels.data(), kSize, kSize, c.tolerance))
-            << c.viewer;
-        DestroyGameObject(&viewer->GetGameObject());
+        ASSERT_NE(material, nullptr);
+        for (MeshRenderer* renderer : m_Opaque)
+            renderer->SetMaterial(0, material->GetInstanceID());
+        for (const DeferredDepthCase& c : cases)
+        {
+            m_Camera->SetDepthTextureMode(c.mode);
+            MeshRenderer* viewer = RenderViewer(c.viewer);
+            EXPECT_EQ(m_Camera->GetRenderingPath(), kRenderPathDeferredLighting);
+            SetActiveRenderTexture(output, 0, -1, 0);
+            std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4, 0);
+            ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
+            FlipRowsRGBA(pixels, kSize, kSize);
+            SetActiveRenderTexture(nullptr, 0, -1, 0);
+            // What the forward camera's replacement pass wrote.
+            EXPECT_TRUE(
+                MatchesReferenceImage(Reference(c.reference), pixels.data(), kSize, kSize, c.tolerance))
+                << c.viewer << " over " << material->GetShader()->GetName();
+            DestroyGameObject(&viewer->GetGameObject());
+        }
     }
 }
 

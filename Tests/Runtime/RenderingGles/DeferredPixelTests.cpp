@@ -5,6 +5,7 @@
 // for the main directional light, against the forward path on the same scene.
 // The light meshes are the built-in resources, written here into the
 // resource file the player would read.
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
@@ -21,6 +22,7 @@
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TemporaryRenderTexturePool.h"
@@ -490,6 +492,40 @@ TEST_P(DeferredOnEachDevice, ObjectsWithoutPrePassPassesDrawThroughTheForwardPat
     m_Caster->SetMaterial(0, forwardOnly->GetInstanceID());
     MakeLight(kLightDirectional, Vector3f(0, 10, 0), Vector3f(1.0471976f, 0.5f, 0), 0);
     const std::vector<uint8_t> deferred = RenderFrame();
+    m_Camera->SetRenderingPathSetting(kRenderPathForward);
+    const std::vector<uint8_t> forward = RenderFrame();
+    EXPECT_LE(MaxDifference(deferred, forward), 6);
+}
+
+TEST_P(DeferredOnEachDevice, TheDefaultMaterialDrawsThroughThePrePassAsItDrawsForward)
+{
+    // The built-in default material, tinted, on the caster over the lit
+    // ground: its own pre-pass passes, no light in its colour, as forward.
+    Shader* diffuse = FindShaderByName("Diffuse");
+    ASSERT_NE(diffuse, nullptr);
+    ASSERT_EQ(diffuse->GetParsedShader()->renderPathSubShader[3], 0);
+    // Turned to face the camera: the material culls back faces.
+    m_Caster->GetGameObject().GetTransform()->SetLocalRotation(
+        EulerToQuaternion(Vector3f(-1.5707964f, 0, 0)));
+    MakeLight(kLightDirectional, Vector3f(0, 10, 0), Vector3f(1.0471976f, 0.5f, 0), 0);
+    // The draws of a frame whose caster has the fixture's pre-pass passes (a
+    // material of its own, so it is not batched with the ground): a base and
+    // a final pass, where the forward fallback would draw once, after.
+    m_Caster->SetMaterial(0, MakeMaterial("PrePassLit.shader")->GetInstanceID());
+    GfxDevice& real = GetRealGfxDevice();
+    real.ResetFrameStats();
+    RenderFrame();
+    const int prePassDraws = real.GetFrameStats().drawCalls;
+    Material* plain = Material::CreateWithShader(diffuse, 0);
+    plain->SetColor(FastPropertyName::FromString("_Color"), ColorRGBAf(0.8f, 0.4f, 0.2f, 1));
+    m_Caster->SetMaterial(0, plain->GetInstanceID());
+    real.ResetFrameStats();
+    const std::vector<uint8_t> deferred = RenderFrame();
+    EXPECT_EQ(real.GetFrameStats().drawCalls, prePassDraws);
+    const uint8_t* caster = At(deferred, 32, 26);
+    EXPECT_NEAR(caster[0], 204, 2);
+    EXPECT_NEAR(caster[1], 102, 2);
+    EXPECT_NEAR(caster[2], 51, 2);
     m_Camera->SetRenderingPathSetting(kRenderPathForward);
     const std::vector<uint8_t> forward = RenderFrame();
     EXPECT_LE(MaxDifference(deferred, forward), 6);

@@ -685,6 +685,38 @@ TEST_F(ShaderAssetTest, EveryBuiltinShaderParsesAndConverts)
     EXPECT_STREQ(Shader::GetErrorShader()->GetName(), "Hidden/Internal-ErrorShader");
 }
 
+// The default material's shader: what draws the material itself (a canvas,
+// a script's SetPass(0)) finds its plain pass first; the deferred path takes
+// the pre-pass passes of that same subshader, which no earlier subshader
+// serving another path displaces; forward and vertex-lit cameras take the
+// plain pass again from the next one; the caster is shared.
+TEST_F(ShaderAssetTest, TheDefaultMaterialsShaderServesEachPathFromItsOwnSubshader)
+{
+    LogCapture log;
+    Shader* shader = GetBuiltinShaderResource("Normal-Diffuse.shader");
+    ASSERT_NE(shader, nullptr);
+    ASSERT_TRUE(shader->IsSupported()) << log.Text();
+    const ParsedShader& p = *shader->GetParsedShader();
+    EXPECT_EQ(p.activeSubShader, 0);
+    EXPECT_EQ(p.renderPathSubShader[0], 1);
+    EXPECT_EQ(p.renderPathSubShader[1], -1);
+    EXPECT_EQ(p.renderPathSubShader[2], 1);
+    EXPECT_EQ(p.renderPathSubShader[3], 0);
+    const SubShader& own = p.GetActiveSubShader();
+    ASSERT_EQ(own.GetTotalPassCount(), 3);
+    EXPECT_EQ(own.GetPass(0)->GetLightMode(), kLightModeAlways);
+    EXPECT_EQ(own.GetPass(1)->GetLightMode(), kLightModePrepassBase);
+    EXPECT_EQ(own.GetPass(2)->GetLightMode(), kLightModePrepassFinal);
+    EXPECT_EQ(own.renderPaths, 8u);
+    const SubShader& forward = p.GetSubShader(1);
+    ASSERT_EQ(forward.GetTotalPassCount(), 1);
+    EXPECT_EQ(forward.GetPass(0)->GetLightMode(), kLightModeAlways);
+    EXPECT_EQ(forward.renderPaths, 5u);
+    EXPECT_EQ(shader->GetPassCount(), 3);
+    EXPECT_NE(p.FindPassWithLightMode(kLightModeShadowCaster), nullptr);
+    EXPECT_EQ(log.Text(), "");
+}
+
 TEST_F(ShaderAssetTest, ReloadParsesEveryShaderButTheErrorShaderAgain)
 {
     Shader* error = Shader::GetErrorShader();
