@@ -89,6 +89,13 @@ void RenderPathLoop::BuildItems()
     Vexil::ParsedShader* replacementParsed =
         replacement != nullptr ? replacement->GetParsedShader() : nullptr;
     const RendererScene& scene = GetRendererScene();
+    // Renderers in a row mostly share a material: its object and shader are
+    // looked up (two instance-ID lookups) once per run of the same material.
+    // Nothing is created or destroyed while the items are built.
+    int lastMaterialID = 0;
+    Material* lastMaterial = nullptr;
+    Shader* lastShader = nullptr;
+    bool haveLast = false;
     for (const VisibleNode& node : output.visibleNodes)
     {
         if (!IsFinite(node.invScale))
@@ -107,13 +114,20 @@ void RenderPathLoop::BuildItems()
         const int materialCount = renderer->GetMaterialCountForScene();
         for (int slot = 0; slot < materialCount; ++slot)
         {
-            Material* material =
-                PPtr<Material>::FromInstanceID(renderer->GetMaterialForScene(slot)).Dereference();
-            if (material == nullptr)
-                material = Material::GetDefaultMaterialHidden();
+            const int materialID = renderer->GetMaterialForScene(slot);
+            if (!haveLast || materialID != lastMaterialID)
+            {
+                lastMaterial = PPtr<Material>::FromInstanceID(materialID).Dereference();
+                if (lastMaterial == nullptr)
+                    lastMaterial = Material::GetDefaultMaterialHidden();
+                lastShader = lastMaterial != nullptr ? lastMaterial->GetShader() : nullptr;
+                lastMaterialID = materialID;
+                haveLast = true;
+            }
+            Material* material = lastMaterial;
             if (material == nullptr)
                 continue;
-            Shader* shader = material->GetShader();
+            Shader* shader = lastShader;
             if (shader == nullptr)
                 continue;
             int subshader = -1;
