@@ -9,6 +9,10 @@
 #include <cstdio>
 #include <sched.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#endif
 
 // The counters that different threads hammer live on cache lines of their
 // own: claimers spin on taken, the submitter bumps added, finishers pending.
@@ -17,9 +21,10 @@
 // another thread is writing.
 struct alignas(64) JobGroup
 {
-    // A job record on a cache line of its own: the submitter writes the next
-    // record while a worker reads the one before.
-    struct alignas(64) Record
+    // Job records lie side by side: claims take runs of consecutive records
+    // (ClaimJobs), so a line of records is mostly read by one thread, and a
+    // submitter writing a thousand records writes a third as many lines.
+    struct Record
     {
         JobInfo info;
     };
@@ -74,6 +79,42 @@ JobScheduler* g_JobScheduler = nullptr;
 const int kPauseRounds = 12;
 const int kYieldRounds = 24;
 
+// A claim takes at most this many jobs at once (ClaimJobs).
+const int kMaxClaim = 32;
+
+// A submitter publishes each job with a plain store and then reads whether
+// any worker sleeps; a worker about to sleep announces itself and then looks
+// for jobs once more. One of the two must see the other's write, which takes
+// a full barrier between each one's write and read. A locked instruction per
+// job in the submitter costs far more than the job itself: it waits until the
+// job's record and the submitted count, lines the workers keep reading, are
+// back in the submitter's cache. So the barrier is asymmetric where the
+// system has one: the rare sleeper forces a barrier on every running thread
+// of the process (membarrier), and the submitter needs none. Without it the
+// submitter publishes with a sequentially consistent operation.
+bool RegisterProcessBarrier()
+{
+#if defined(__linux__) && defined(SYS_membarrier)
+    const long supported = syscall(SYS_membarrier, MEMBARRIER_CMD_QUERY, 0);
+    if (supported < 0 || (supported & MEMBARRIER_CMD_PRIVATE_EXPEDITED) == 0)
+        return false;
+    return syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0) == 0;
+#else
+    return false;
+#endif
+}
+
+// A full barrier on every running thread of the process (only after
+// RegisterProcessBarrier succeeded).
+void ProcessBarrier()
+{
+#if defined(__linux__) && defined(SYS_membarrier)
+    if (syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0) == 0)
+        return;
+#endif
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+}
+
 // Backs off for round `round` of a bounded wait; false once the rounds are
 // used up.
 bool BackOff(int round)
@@ -106,6 +147,12 @@ void RunJob(const JobInfo& job)
 {
     RunInline(job.function, job.userData, job.result);
 }
+
+void RunJobs(const JobGroup& group, int first, int count)
+{
+    for (int i = first; i < first + count; ++i)
+        RunJob(group.jobs[i].info);
+}
 } // namespace
 
 int JobScheduler::WorkerCountForProcessors(int processorCount)
@@ -121,6 +168,7 @@ JobScheduler::JobScheduler(int workerCount, int groupCount, int firstProcessor)
     m_Groups = new JobGroup[m_GroupCount];
     if (m_WorkerCount < 1)
         return;
+    m_ProcessBarrier = RegisterProcessBarrier();
     m_Threads = new Thread[m_WorkerCount];
     for (int i = 0; i < m_WorkerCount; ++i)
     {
@@ -219,11 +267,25 @@ bool JobScheduler::SubmitJob(JobGroupID groupID, JobFunction function, void* use
     if (index >= group.announced)
         group.pending.fetch_add(1, std::memory_order_seq_cst);
     group.jobs[index].info = JobInfo{function, userData, result};
-    int added = group.added.fetch_add(1, std::memory_order_seq_cst) + 1;
+    // One thread submits into a group: it alone writes the count.
+    const int added = index + 1;
+    int idle;
+    if (m_ProcessBarrier)
+    {
+        group.added.store(added, std::memory_order_release);
+        // The sleeper's process barrier orders this store before the read.
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        idle = m_IdleWorkers.load(std::memory_order_relaxed);
+    }
+    else
+    {
+        group.added.store(added, std::memory_order_seq_cst);
+        idle = m_IdleWorkers.load(std::memory_order_seq_cst);
+    }
     // Spinning workers find the job by themselves; only sleeping ones need a
     // wake, and reading the claim counter that workers keep changing is only
     // worth it then.
-    if (m_IdleWorkers.load(std::memory_order_seq_cst) > 0)
+    if (idle > 0)
         WakeWorkers(added - group.taken.load(std::memory_order_seq_cst));
     return true;
 }
@@ -245,8 +307,16 @@ void JobScheduler::WakeWorkers(int count)
 
 // knownAdded is a count of the group's submitted jobs read before (0 when
 // none was); the counter is read again only when the claims catch up with it.
-// The record below a count read with acquire order is complete.
-bool JobScheduler::ClaimJob(JobGroupID groupID, int& knownAdded, JobInfo& job)
+// The records below a count read with acquire order are complete.
+//
+// Claims a run of consecutive jobs: its share of the unclaimed ones among the
+// workers and the waiter, at least one and at most kMaxClaim. Every claim
+// moves the claim counter's line to the claiming thread, and with jobs that
+// are short against that move, threads taking one job at a time spend their
+// time passing the line around (the more threads, the more so); taking a
+// share keeps the jobs spread over every thread while the line moves once
+// per run.
+int JobScheduler::ClaimJobs(JobGroupID groupID, int& knownAdded, int& first)
 {
     JobGroup& group = m_Groups[groupID];
     int taken = group.taken.load(std::memory_order_seq_cst);
@@ -256,51 +326,54 @@ bool JobScheduler::ClaimJob(JobGroupID groupID, int& knownAdded, JobInfo& job)
         {
             knownAdded = group.added.load(std::memory_order_seq_cst);
             if (taken >= knownAdded)
-                return false;
+                return 0;
         }
-        if (group.taken.compare_exchange_weak(taken, taken + 1, std::memory_order_seq_cst))
+        const int count = std::clamp((knownAdded - taken) / (m_WorkerCount + 1), 1, kMaxClaim);
+        if (group.taken.compare_exchange_weak(taken, taken + count, std::memory_order_seq_cst))
         {
-            job = group.jobs[taken].info;
-            return true;
+            first = taken;
+            return count;
         }
     }
 }
 
-bool JobScheduler::FindJob(Worker& worker, JobInfo& job)
+int JobScheduler::FindJobs(Worker& worker, int& first)
 {
-    if (worker.group != kNoJobGroup && worker.group == m_ActiveGroup.load(std::memory_order_relaxed) &&
-        ClaimJob(worker.group, worker.knownAdded, job))
-        return true;
+    if (worker.group != kNoJobGroup && worker.group == m_ActiveGroup.load(std::memory_order_relaxed))
+        if (const int count = ClaimJobs(worker.group, worker.knownAdded, first))
+            return count;
 
     m_Lock.Lock();
-    return FindJobLocked(worker, job);
+    return FindJobsLocked(worker, first);
 }
 
-bool JobScheduler::TryFindJob(Worker& worker, JobInfo& job)
+int JobScheduler::TryFindJobs(Worker& worker, int& first)
 {
     // The lock is held only for a scan of the groups; a spinning thread that
     // finds it taken spins on instead of sleeping in the lock, where a holder
     // descheduled by another process would keep it and every thread queued
     // behind it asleep.
     if (!m_Lock.TryLock())
-        return false;
-    return FindJobLocked(worker, job);
+        return 0;
+    return FindJobsLocked(worker, first);
 }
 
 // Called with the scheduler lock held; releases it. The worker has reported
-// the jobs it ran in its old group.
-bool JobScheduler::FindJobLocked(Worker& worker, JobInfo& job)
+// the jobs it ran in its old group. The claimed jobs are of worker.group.
+int JobScheduler::FindJobsLocked(Worker& worker, int& first)
 {
     if (worker.group != kNoJobGroup)
         m_Groups[worker.group].attachedWorkers--;
     int start = std::clamp(m_ActiveGroup.load(std::memory_order_relaxed), 0, m_GroupCount - 1);
     int found = kNoJobGroup;
     int knownAdded = 0;
+    int count = 0;
     for (int n = 0; n < m_GroupCount; ++n)
     {
         int candidate = (start + n) % m_GroupCount;
         knownAdded = 0; // the count read for another group says nothing here
-        if (ClaimJob(candidate, knownAdded, job))
+        count = ClaimJobs(candidate, knownAdded, first);
+        if (count > 0)
         {
             found = candidate;
             break;
@@ -317,7 +390,7 @@ bool JobScheduler::FindJobLocked(Worker& worker, JobInfo& job)
     worker.group = found;
     worker.knownAdded = found != kNoJobGroup ? knownAdded : 0;
     m_Lock.Unlock();
-    return found != kNoJobGroup;
+    return count;
 }
 
 void JobScheduler::ReportFinished(JobGroupID groupID, int count)
@@ -348,23 +421,25 @@ bool JobScheduler::HasUnclaimedJobsOutside(JobGroupID exceptGroup) const
 }
 
 // Called with no unreported jobs.
-bool JobScheduler::SpinForJob(Worker& worker, JobInfo& job)
+int JobScheduler::SpinForJobs(Worker& worker, int& first)
 {
     for (int round = 0;; ++round)
     {
         if (m_Quit.load(std::memory_order_relaxed))
-            return false;
+            return 0;
         // A worker stays attached to its group while it spins, so claiming
         // there needs no lock; work in another group needs the locked search,
         // which moves the worker.
-        if (worker.group != kNoJobGroup && ClaimJob(worker.group, worker.knownAdded, job))
-            return true;
-        if (HasUnclaimedJobsOutside(worker.group) && TryFindJob(worker, job))
-            return true;
+        if (worker.group != kNoJobGroup)
+            if (const int count = ClaimJobs(worker.group, worker.knownAdded, first))
+                return count;
+        if (HasUnclaimedJobsOutside(worker.group))
+            if (const int count = TryFindJobs(worker, first))
+                return count;
         // Out of rounds: the locked search also lets go of the group, which a
         // sleeping worker must not hold (BeginGroup may wait for it).
         if (!BackOff(round))
-            return FindJob(worker, job);
+            return FindJobs(worker, first);
     }
 }
 
@@ -374,26 +449,29 @@ void* JobScheduler::WorkerLoop(void* data)
     Worker worker;
     while (!scheduler->m_Quit.load(std::memory_order_seq_cst))
     {
-        JobInfo job;
-        // The next job of the same group runs before the finished ones are
-        // reported; the group's waiter waits for that job anyway.
-        if (worker.group != kNoJobGroup && scheduler->ClaimJob(worker.group, worker.knownAdded, job))
-        {
-            RunJob(job);
-            worker.unreported++;
-            continue;
-        }
+        int first = 0;
+        // The next jobs of the same group run before the finished ones are
+        // reported; the group's waiter waits for them anyway.
+        if (worker.group != kNoJobGroup)
+            if (const int count = scheduler->ClaimJobs(worker.group, worker.knownAdded, first))
+            {
+                RunJobs(scheduler->m_Groups[worker.group], first, count);
+                worker.unreported += count;
+                continue;
+            }
         scheduler->ReportFinished(worker);
-        if (scheduler->SpinForJob(worker, job))
+        if (const int count = scheduler->SpinForJobs(worker, first))
         {
-            RunJob(job);
-            worker.unreported++;
+            RunJobs(scheduler->m_Groups[worker.group], first, count);
+            worker.unreported += count;
             continue;
         }
         scheduler->m_IdleWorkers.fetch_add(1, std::memory_order_seq_cst);
+        if (scheduler->m_ProcessBarrier)
+            ProcessBarrier();
         // Look once more after announcing: a job submitted between the
         // search and the announcement saw no idle worker to wake.
-        if (scheduler->FindJob(worker, job))
+        if (const int count = scheduler->FindJobs(worker, first))
         {
             // Withdraw the announcement. If a waker took it already, its
             // signal makes one later wait return early, which is harmless.
@@ -401,8 +479,8 @@ void* JobScheduler::WorkerLoop(void* data)
             while (idle > 0 && !scheduler->m_IdleWorkers.compare_exchange_weak(idle, idle - 1))
             {
             }
-            RunJob(job);
-            worker.unreported++;
+            RunJobs(scheduler->m_Groups[worker.group], first, count);
+            worker.unreported += count;
             continue;
         }
         scheduler->m_WorkerSemaphore.WaitForSignal();
@@ -430,13 +508,13 @@ void JobScheduler::WaitForGroup(JobGroupID groupID)
             m_ActiveGroup.store(groupID, std::memory_order_relaxed);
         // The jobs run here are reported in one step; the submitted count
         // does not change while its submitter waits.
-        JobInfo job;
         int knownAdded = 0;
         int ran = 0;
-        while (ClaimJob(groupID, knownAdded, job))
+        int first = 0;
+        while (const int count = ClaimJobs(groupID, knownAdded, first))
         {
-            RunJob(job);
-            ++ran;
+            RunJobs(group, first, count);
+            ran += count;
         }
         // Whoever takes the count to zero posts the group's semaphore; the
         // waiter itself does not need to.

@@ -2,8 +2,10 @@
 // One process-wide pool of "VelmoWorker" threads running short jobs. A caller
 // begins a group, submits at most the number of jobs it announced, and waits
 // for the group; while it waits it runs unclaimed jobs of its group itself, so
-// with no workers every job runs inline. Jobs are claimed without a lock; a
-// SemaphoreLock guards only the group bookkeeping. A worker that runs out of
+// with no workers every job runs inline. One thread submits into a group.
+// Jobs are claimed without a lock, each thread taking its share of the
+// unclaimed jobs in one step; a SemaphoreLock guards only the group
+// bookkeeping. A worker that runs out of
 // work spins briefly, then yields, and only then sleeps, so bursts of jobs
 // don't pay a wake-up per job; a waiter spins briefly, then sleeps.
 //
@@ -62,12 +64,14 @@ private:
 
     static void* WorkerLoop(void* data);
     JobGroupID TryBeginGroup(int jobCount, bool anyFree);
-    bool ClaimJob(JobGroupID group, int& knownAdded, JobInfo& job);
-    bool FindJob(Worker& worker, JobInfo& job);
-    bool TryFindJob(Worker& worker, JobInfo& job);
-    bool FindJobLocked(Worker& worker, JobInfo& job);
+    // These claim a run of consecutive jobs: they return how many (0 for
+    // none) and set first to the first one's record.
+    int ClaimJobs(JobGroupID group, int& knownAdded, int& first);
+    int FindJobs(Worker& worker, int& first);
+    int TryFindJobs(Worker& worker, int& first);
+    int FindJobsLocked(Worker& worker, int& first);
     bool HasUnclaimedJobsOutside(JobGroupID exceptGroup) const;
-    bool SpinForJob(Worker& worker, JobInfo& job);
+    int SpinForJobs(Worker& worker, int& first);
     void ReportFinished(JobGroupID group, int count);
     void ReportFinished(Worker& worker);
     void WakeWorkers(int count);
@@ -79,6 +83,9 @@ private:
     int m_WorkerCount;
     Thread* m_Threads;
     std::atomic<bool> m_Quit;
+    // Whether sleeping workers order the submitters' plain publication with
+    // a process-wide barrier (see SubmitJob).
+    bool m_ProcessBarrier = false;
     Semaphore m_WorkerSemaphore;
     // Each written by some threads while others read it on every job or
     // every spin: on cache lines of their own, so that taking the lock does

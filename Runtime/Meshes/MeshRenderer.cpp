@@ -338,11 +338,11 @@ struct ItemState
     VertexBufferData data;
 };
 
-ItemState ResolveItem(const BatchItem& item, uint32_t mask)
+ItemState ResolveItem(const BatchItem& item, uint32_t mask, Mesh* mesh)
 {
     ItemState s;
     MeshRenderer* renderer = static_cast<MeshRenderer*>(item.renderer);
-    s.mesh = renderer->ResolveDrawMesh();
+    s.mesh = mesh;
     if (s.mesh == nullptr || s.mesh->GetSubMeshCount() == 0)
         return ItemState();
     s.vbo = s.mesh->GetSharedVBO(mask);
@@ -356,6 +356,11 @@ ItemState ResolveItem(const BatchItem& item, uint32_t mask)
         present |= stream.channelMask;
     s.channels = present & mask;
     return s;
+}
+
+ItemState ResolveItem(const BatchItem& item, uint32_t mask)
+{
+    return ResolveItem(item, mask, static_cast<MeshRenderer*>(item.renderer)->ResolveDrawMesh());
 }
 
 void DrawOneByOne(const BatchItem* items, int count, const VertexChannelBindings& channels, uint32_t mask)
@@ -391,7 +396,23 @@ void MeshRenderer::BatchDraw(const BatchItem* items, int count, const VertexChan
     static std::vector<ItemState> states;
     states.resize(size_t(count));
     for (int k = 0; k < count; ++k)
-        states[size_t(k)] = ResolveItem(items[k], mask);
+    {
+        MeshRenderer* renderer = static_cast<MeshRenderer*>(items[k].renderer);
+        Mesh* mesh = renderer->ResolveDrawMesh();
+        ItemState& s = states[size_t(k)];
+        const ItemState* before = k > 0 ? &states[size_t(k) - 1] : nullptr;
+        if (before != nullptr && mesh != nullptr && before->mesh == mesh && before->vbo != nullptr)
+        {
+            // Items in a row mostly draw one mesh: its buffer and vertex
+            // layout were just asked for with the same channels, and asking
+            // again changes nothing.
+            s = *before;
+            s.subMesh = &mesh->GetSubMesh(std::clamp(items[k].subsetIndex, 0, mesh->GetSubMeshCount() - 1));
+            s.staticID = renderer->GetStaticBatchMeshID();
+        }
+        else
+            s = ResolveItem(items[k], mask, mesh);
+    }
     int i = 0;
     while (i < count)
     {

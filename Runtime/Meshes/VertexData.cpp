@@ -518,12 +518,53 @@ inline void MulDir(const NormalMatrix& N, const float* in, float* out)
     out[1] = N.m[1] * in[0] + N.m[4] * in[1] + N.m[7] * in[2];
     out[2] = N.m[2] * in[0] + N.m[5] * in[1] + N.m[8] * in[2];
 }
+
+// The batch transform works on whole matrix columns, four lanes at a time:
+// each lane does the multiplies and adds of one row of MulPoint or MulDir in
+// their order, so the results are the same to the bit.
+typedef float Lanes __attribute__((vector_size(16)));
+
+inline Lanes LoadLanes3(const float* p)
+{
+    Lanes v = {p[0], p[1], p[2], 0.0f};
+    return v;
+}
+
+struct BatchColumns
+{
+    Lanes m0, m1, m2, m3; // the matrix's columns
+    Lanes n0, n1, n2;     // the normal matrix's columns
+};
+
+inline void MulPointLanes(const BatchColumns& c, const uint8_t* in, uint8_t* out)
+{
+    float p[3];
+    std::memcpy(p, in, 12);
+    const Lanes r = c.m0 * p[0] + c.m1 * p[1] + c.m2 * p[2] + c.m3;
+    std::memcpy(out, &r, 12);
+}
+
+inline void MulDirLanes(const BatchColumns& c, const uint8_t* in, uint8_t* out)
+{
+    float d[3];
+    std::memcpy(d, in, 12);
+    const Lanes r = c.n0 * d[0] + c.n1 * d[1] + c.n2 * d[2];
+    std::memcpy(out, &r, 12);
+}
 } // namespace
 
 uint8_t* TransformBatchVertices(const StrideIterator<float> channels[kVertexChannelCount], uint8_t* out,
                                 const float matrix[16], int vertexCount, bool outsideStream0)
 {
     const NormalMatrix N = MakeNormalMatrix(matrix);
+    BatchColumns columns;
+    columns.m0 = LoadLanes3(matrix);
+    columns.m1 = LoadLanes3(matrix + 4);
+    columns.m2 = LoadLanes3(matrix + 8);
+    columns.m3 = LoadLanes3(matrix + 12);
+    columns.n0 = LoadLanes3(N.m);
+    columns.n1 = LoadLanes3(N.m + 3);
+    columns.n2 = LoadLanes3(N.m + 6);
     const uint8_t* pos = channels[kVertexChannelVertex].GetPointer();
     const int posStride = channels[kVertexChannelVertex].GetStride();
     const uint8_t* normal = channels[kVertexChannelNormal].GetPointer();
@@ -541,20 +582,21 @@ uint8_t* TransformBatchVertices(const StrideIterator<float> channels[kVertexChan
 
     for (int v = 0; v < vertexCount; ++v)
     {
-        // A mesh without positions still gets a position slot (at the origin).
-        float p[3] = {0, 0, 0};
         if (pos != nullptr)
-            std::memcpy(p, pos + size_t(v) * posStride, 12);
-        float r[3];
-        MulPoint(matrix, p, r);
-        std::memcpy(out, r, 12);
+            MulPointLanes(columns, pos + size_t(v) * posStride, out);
+        else
+        {
+            // A mesh without positions still gets a position slot (at the
+            // origin).
+            const float p[3] = {0, 0, 0};
+            float r[3];
+            MulPoint(matrix, p, r);
+            std::memcpy(out, r, 12);
+        }
         out += 12;
         if (normal)
         {
-            float n[3], t[3];
-            std::memcpy(n, normal + size_t(v) * channels[kVertexChannelNormal].GetStride(), 12);
-            MulDir(N, n, t);
-            std::memcpy(out, t, 12);
+            MulDirLanes(columns, normal + size_t(v) * channels[kVertexChannelNormal].GetStride(), out);
             out += 12;
         }
         if (contiguous && block != nullptr)

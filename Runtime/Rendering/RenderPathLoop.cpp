@@ -89,6 +89,13 @@ void RenderPathLoop::BuildItems()
     Vexil::ParsedShader* replacementParsed =
         replacement != nullptr ? replacement->GetParsedShader() : nullptr;
     const RendererScene& scene = GetRendererScene();
+    // Renderers in a row mostly share a material: its object and shader are
+    // looked up (two instance-ID lookups) once per run of the same material.
+    // Nothing is created or destroyed while the items are built.
+    int lastMaterialID = 0;
+    Material* lastMaterial = nullptr;
+    Shader* lastShader = nullptr;
+    bool haveLast = false;
     for (const VisibleNode& node : output.visibleNodes)
     {
         if (!IsFinite(node.invScale))
@@ -107,13 +114,20 @@ void RenderPathLoop::BuildItems()
         const int materialCount = renderer->GetMaterialCountForScene();
         for (int slot = 0; slot < materialCount; ++slot)
         {
-            Material* material =
-                PPtr<Material>::FromInstanceID(renderer->GetMaterialForScene(slot)).Dereference();
-            if (material == nullptr)
-                material = Material::GetDefaultMaterialHidden();
+            const int materialID = renderer->GetMaterialForScene(slot);
+            if (!haveLast || materialID != lastMaterialID)
+            {
+                lastMaterial = PPtr<Material>::FromInstanceID(materialID).Dereference();
+                if (lastMaterial == nullptr)
+                    lastMaterial = Material::GetDefaultMaterialHidden();
+                lastShader = lastMaterial != nullptr ? lastMaterial->GetShader() : nullptr;
+                lastMaterialID = materialID;
+                haveLast = true;
+            }
+            Material* material = lastMaterial;
             if (material == nullptr)
                 continue;
-            Shader* shader = material->GetShader();
+            Shader* shader = lastShader;
             if (shader == nullptr)
                 continue;
             int subshader = -1;
@@ -368,12 +382,63 @@ uint64_t ShaderMaterialWord(const RenderQueueItem& item)
 {
     return Word32(InstanceIDOf(item.shader)) << 32 | Word32(InstanceIDOf(item.material));
 }
+
+// Below this many passes a comparison sort is cheaper than the histograms.
+const size_t kRadixSortMinimum = 256;
+
+// Sorts the entries by their five words, least significant byte first, with
+// one counting pass per byte that differs between entries: most bytes of a
+// frame's keys (layers, queues, lightmaps, shaders) are the same for every
+// pass and cost nothing, where a comparison sort compares them again at every
+// step. Every key is distinct (item and pass index are part of it), so the
+// order is the one std::sort gives. The result ends in the entries or in
+// scratch; the returned pointer says which.
+const PassSortEntry* RadixSortEntries(PassSortEntry* entries, size_t count,
+                                      std::vector<PassSortEntry>& scratch)
+{
+    uint64_t varying[5] = {0, 0, 0, 0, 0};
+    for (size_t i = 0; i < count; ++i)
+        for (int w = 0; w < 5; ++w)
+            varying[w] |= entries[i].words[w] ^ entries[0].words[w];
+    if (scratch.size() < count)
+        scratch.resize(count);
+    PassSortEntry* from = entries;
+    PassSortEntry* to = scratch.data();
+    for (int w = 4; w >= 0; --w)
+        for (int shift = 0; shift < 64; shift += 8)
+        {
+            if (((varying[w] >> shift) & 0xFFu) == 0)
+                continue;
+            size_t offsets[256] = {};
+            for (size_t i = 0; i < count; ++i)
+                ++offsets[(from[i].words[w] >> shift) & 0xFFu];
+            size_t total = 0;
+            for (size_t& offset : offsets)
+            {
+                const size_t n = offset;
+                offset = total;
+                total += n;
+            }
+            for (size_t i = 0; i < count; ++i)
+                to[offsets[(from[i].words[w] >> shift) & 0xFFu]++] = from[i];
+            std::swap(from, to);
+        }
+    return from;
+}
 } // namespace
 
 void SortForwardPasses(const std::vector<RenderQueueItem>& items, std::vector<ForwardPassRecord>& passes,
                        bool opaque)
 {
-    std::vector<PassSortEntry> entries(passes.size());
+    // Kept between frames: only the entries are written, and the thousands
+    // of a large frame are neither allocated nor cleared again. A renderable
+    // that renders another camera does so after this sort has finished.
+    thread_local std::vector<PassSortEntry> entries;
+    thread_local std::vector<PassSortEntry> scratch;
+    if (passes.empty())
+        return;
+    if (entries.size() < passes.size())
+        entries.resize(passes.size());
     for (size_t i = 0; i < passes.size(); ++i)
     {
         const ForwardPassRecord& record = passes[i];
@@ -401,7 +466,12 @@ void SortForwardPasses(const std::vector<RenderQueueItem>& items, std::vector<Fo
             entry.words[4] = uint64_t(record.passIndex) << 32 | record.itemIndex;
         }
     }
-    std::sort(entries.begin(), entries.end());
-    for (size_t i = 0; i < entries.size(); ++i)
-        passes[i] = entries[i].record;
+    const size_t count = passes.size();
+    const PassSortEntry* sorted = entries.data();
+    if (count < kRadixSortMinimum)
+        std::sort(entries.begin(), entries.begin() + std::ptrdiff_t(count));
+    else
+        sorted = RadixSortEntries(entries.data(), count, scratch);
+    for (size_t i = 0; i < count; ++i)
+        passes[i] = sorted[i].record;
 }

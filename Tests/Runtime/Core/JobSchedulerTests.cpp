@@ -8,6 +8,7 @@
 #include <sched.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -410,4 +411,91 @@ TEST(JobSchedulerTest, WorkersRunJobsConcurrently)
         },
         &pair, nullptr);
     scheduler.WaitForGroup(group);
+}
+
+namespace
+{
+// Spins until the flag is set or ten seconds pass; false on the timeout.
+bool SpinUntil(const std::atomic<bool>& flag)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!flag.load())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+} // namespace
+
+// A job submitted while the workers are settling down to sleep must still
+// start without its waiter: a worker either sees the job or is woken for it.
+// Each round gives the workers time to spin out, so some submissions meet a
+// worker on its way to sleep.
+TEST(JobSchedulerTest, JobsStartWithoutAWaitWhileWorkersFallAsleep)
+{
+    for (const int workers : {1, 3})
+    {
+        JobScheduler scheduler(workers, 16, -1);
+        for (int round = 0; round < 300; ++round)
+        {
+            std::atomic<bool> ran{false};
+            JobGroupID group = scheduler.BeginGroup(1);
+            ASSERT_GE(group, 0);
+            scheduler.SubmitJob(
+                group,
+                [](void* data) -> void*
+                {
+                    static_cast<std::atomic<bool>*>(data)->store(true);
+                    return nullptr;
+                },
+                &ran, nullptr);
+            ASSERT_TRUE(SpinUntil(ran)) << workers << " workers, round " << round;
+            scheduler.WaitForGroup(group);
+            for (int i = 0; i < round % 50; ++i)
+                std::this_thread::yield();
+        }
+    }
+}
+
+// Claims take a share of the unclaimed jobs, not all of them: jobs that each
+// wait until four threads are inside one can only finish when the three
+// workers and the waiter all got some.
+TEST(JobSchedulerTest, ClaimsLeaveJobsForTheOtherThreads)
+{
+    JobScheduler scheduler(3, 16, -1);
+    // Each thread counts itself once per run of the test.
+    static std::atomic<int> runs{0};
+    static thread_local int countedRun = -1;
+    struct Shared
+    {
+        int run = 0;
+        std::atomic<int> started{0};
+        std::atomic<int> timeouts{0};
+        std::atomic<bool> allInside{false};
+    } shared;
+    shared.run = runs.fetch_add(1);
+    const int jobs = 64;
+    JobGroupID group = scheduler.BeginGroup(jobs);
+    for (int i = 0; i < jobs; ++i)
+        scheduler.SubmitJob(
+            group,
+            [](void* data) -> void*
+            {
+                Shared* s = static_cast<Shared*>(data);
+                if (countedRun != s->run)
+                {
+                    countedRun = s->run;
+                    if (s->started.fetch_add(1) + 1 >= 4)
+                        s->allInside.store(true);
+                }
+                if (!SpinUntil(s->allInside))
+                    s->timeouts.fetch_add(1);
+                return nullptr;
+            },
+            &shared, nullptr);
+    scheduler.WaitForGroup(group);
+    EXPECT_EQ(shared.timeouts.load(), 0);
+    EXPECT_EQ(shared.started.load(), 4);
 }

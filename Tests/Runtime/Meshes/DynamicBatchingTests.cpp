@@ -106,6 +106,13 @@ TEST_F(DynamicBatchingTest, BatchDrawMergesExactlyTheRunsTheRulesAllow)
         {"three small meshes",
          {Item(a), Item(b), Item(c)},
          "BeginDynamic DynamicMesh DynamicMesh DynamicMesh EndDynamic"},
+        {"one mesh twice in a row, then another",
+         {Item(a), Item(c), Item(b)},
+         "BeginDynamic DynamicMesh DynamicMesh DynamicMesh EndDynamic"},
+        {"one mesh twice in a row, a large one between",
+         {Item(c), Item(a), Item(big), Item(c), Item(a)},
+         "BeginDynamic DynamicMesh DynamicMesh EndDynamic DrawVBO BeginDynamic DynamicMesh DynamicMesh "
+         "EndDynamic"},
         {"a transform type change splits",
          {Item(a), Item(b), Item(c, 2)},
          "BeginDynamic DynamicMesh DynamicMesh EndDynamic DrawVBO"},

@@ -202,6 +202,56 @@ TEST(VertexDataTest, BatchTransformScalesPositionsButKeepsNormalsUnit)
     }
 }
 
+// Batched positions and normals are the matrix products written out, to the
+// bit: position rows M[r] x + M[4 + r] y + M[8 + r] z + M[12 + r], normal rows
+// the same over the upper 3x3 divided by its first column's length, summed
+// left to right; for scaled, rotated and sheared matrices and values of very
+// different sizes.
+TEST(VertexDataTest, BatchTransformGivesTheMatrixProductsExactly)
+{
+    uint32_t seed = 99u;
+    auto next = [&seed]
+    {
+        seed = seed * 1664525u + 1013904223u;
+        const float unit = float(seed >> 8) / float(1u << 24); // [0, 1)
+        return (unit - 0.5f) * std::ldexp(1.0f, int(seed % 13) - 4);
+    };
+    const int count = 37;
+    std::vector<float> vertices(size_t(count) * 6);
+    for (float& f : vertices)
+        f = next();
+    for (int trial = 0; trial < 20; ++trial)
+    {
+        SCOPED_TRACE(trial);
+        float m[16];
+        for (float& f : m)
+            f = next();
+        m[3] = m[7] = m[11] = 0.0f;
+        m[15] = 1.0f;
+        StrideIterator<float> its[kVertexChannelCount];
+        its[kVertexChannelVertex] = StrideIterator<float>(vertices.data(), 24);
+        its[kVertexChannelNormal] = StrideIterator<float>(vertices.data() + 3, 24);
+        std::vector<uint8_t> out(size_t(count) * 24);
+        ASSERT_EQ(TransformBatchVertices(its, out.data(), m, count, false), out.data() + out.size());
+        const float length = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+        const float inv = length > 1e-6f ? 1.0f / length : 1.0f;
+        for (int v = 0; v < count; ++v)
+        {
+            const float* p = vertices.data() + v * 6;
+            const float* n = p + 3;
+            float got[6];
+            std::memcpy(got, out.data() + v * 24, 24);
+            for (int r = 0; r < 3; ++r)
+            {
+                const float position = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
+                const float normal = (m[r] * inv) * n[0] + (m[4 + r] * inv) * n[1] + (m[8 + r] * inv) * n[2];
+                EXPECT_EQ(std::memcmp(&got[r], &position, 4), 0) << "vertex " << v << " row " << r;
+                EXPECT_EQ(std::memcmp(&got[3 + r], &normal, 4), 0) << "vertex " << v << " row " << r;
+            }
+        }
+    }
+}
+
 TEST(VertexDataTest, SpriteBatchVerticesAddNormalAndTangentOnlyTogether)
 {
     const float source[5] = {1, 2, 0, 0.5f, 0.25f};

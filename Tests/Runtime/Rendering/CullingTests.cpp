@@ -526,7 +526,8 @@ TEST_F(CullingTest, RenderQueueSplitAndSortOrders)
 // The packed-key sort the forward loop uses must give exactly the orders of
 // the two comparisons, over items that tie in every field somewhere:
 // negative layers, orders and queues, -0 against +0, static batches with
-// their material slots ignored, several shaders and materials, two passes.
+// their material slots ignored, several shaders and materials, two passes;
+// for a few passes and for many.
 TEST_F(CullingTest, PackedPassSortKeepsTheComparisonsOrders)
 {
     std::vector<Material*> materials;
@@ -544,48 +545,55 @@ TEST_F(CullingTest, PackedPassSortKeepsTheComparisonsOrders)
     const float sortKeys[] = {-3.5f, -0.0f, 0.0f, 1.25f, -1000.0f, 7.0f};
     const int16_t smallValues[] = {-2, 0, 1, 300};
     const int32_t batches[] = {0, 0, 1, 5, -4};
-    std::vector<RenderQueueItem> items(400);
-    for (RenderQueueItem& item : items)
+    // A frame's few passes, and many (where the sort counts key bytes).
+    for (const size_t itemCount : {size_t(60), size_t(400), size_t(3000)})
     {
-        item = RenderQueueItem{};
-        item.queue = int16_t(next(2) == 0 ? 2000 + int(next(3)) : 3000 - int(next(3)));
-        item.sorting = uint32_t(uint16_t(smallValues[next(4)])) << 16 | uint16_t(smallValues[next(4)]);
-        item.sortKey = sortKeys[next(6)];
-        item.distanceSortingOrder = smallValues[next(4)];
-        item.lightmapIndex = int16_t(next(3) == 0 ? 3 : 255);
-        item.staticBatchIndex = batches[next(5)];
-        item.materialIndex = int16_t(next(3));
-        item.material = next(4) == 0 ? nullptr : materials[next(3)];
-        item.shader = next(3) == 0 ? nullptr : shaders[next(2)];
-    }
-    std::vector<ForwardPassRecord> records;
-    for (uint32_t i = 0; i < items.size(); ++i)
-    {
-        records.push_back({i, uint8_t(next(2)), 4, true, false});
-        if (next(3) == 0)
-            records.push_back({i, uint8_t(2 + next(2)), 5, false, true});
-    }
-    auto same = [](const std::vector<ForwardPassRecord>& a, const std::vector<ForwardPassRecord>& b)
-    {
-        if (a.size() != b.size())
-            return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (a[i].itemIndex != b[i].itemIndex || a[i].passIndex != b[i].passIndex ||
-                a[i].first != b[i].first)
+        SCOPED_TRACE(itemCount);
+        std::vector<RenderQueueItem> items(itemCount);
+        for (RenderQueueItem& item : items)
+        {
+            item = RenderQueueItem{};
+            item.queue = int16_t(next(2) == 0 ? 2000 + int(next(3)) : 3000 - int(next(3)));
+            item.sorting = uint32_t(uint16_t(smallValues[next(4)])) << 16 | uint16_t(smallValues[next(4)]);
+            item.sortKey = sortKeys[next(6)];
+            item.distanceSortingOrder = smallValues[next(4)];
+            item.lightmapIndex = int16_t(next(3) == 0 ? 3 : 255);
+            item.staticBatchIndex = batches[next(5)];
+            item.materialIndex = int16_t(next(3));
+            item.material = next(4) == 0 ? nullptr : materials[next(3)];
+            item.shader = next(3) == 0 ? nullptr : shaders[next(2)];
+        }
+        std::vector<ForwardPassRecord> records;
+        for (uint32_t i = 0; i < items.size(); ++i)
+        {
+            records.push_back({i, uint8_t(next(2)), 4, true, false});
+            if (next(3) == 0)
+                records.push_back({i, uint8_t(2 + next(2)), 5, false, true});
+        }
+        auto same = [](const std::vector<ForwardPassRecord>& a, const std::vector<ForwardPassRecord>& b)
+        {
+            if (a.size() != b.size())
                 return false;
-        return true;
-    };
-    for (const bool opaque : {true, false})
-    {
-        SCOPED_TRACE(opaque ? "opaque" : "transparent");
-        std::vector<ForwardPassRecord> expected = records;
-        std::sort(expected.begin(), expected.end(),
-                  [&](const ForwardPassRecord& a, const ForwardPassRecord& b)
-                  { return opaque ? ForwardOpaqueLess(items, a, b) : ForwardTransparentLess(items, a, b); });
-        std::vector<ForwardPassRecord> packed = records;
-        std::reverse(packed.begin(), packed.end());
-        SortForwardPasses(items, packed, opaque);
-        EXPECT_TRUE(same(packed, expected));
+            for (size_t i = 0; i < a.size(); ++i)
+                if (a[i].itemIndex != b[i].itemIndex || a[i].passIndex != b[i].passIndex ||
+                    a[i].first != b[i].first)
+                    return false;
+            return true;
+        };
+        for (const bool opaque : {true, false})
+        {
+            SCOPED_TRACE(opaque ? "opaque" : "transparent");
+            std::vector<ForwardPassRecord> expected = records;
+            std::sort(expected.begin(), expected.end(),
+                      [&](const ForwardPassRecord& a, const ForwardPassRecord& b) {
+                          return opaque ? ForwardOpaqueLess(items, a, b)
+                                        : ForwardTransparentLess(items, a, b);
+                      });
+            std::vector<ForwardPassRecord> packed = records;
+            std::reverse(packed.begin(), packed.end());
+            SortForwardPasses(items, packed, opaque);
+            EXPECT_TRUE(same(packed, expected));
+        }
     }
 }
 } // namespace
