@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/TexEnv.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceCommands.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedVBO.h"
 
 #include <algorithm>
@@ -51,8 +52,12 @@ RenderSurfaceBase* OrBackBufferColor(GfxDevice& device, RenderSurfaceBase* surfa
 } // namespace
 
 GfxDeviceWorker::GfxDeviceWorker(int maxDisplayListDepth, GfxCommandQueue* mainQueue)
-    : m_MainQueue(mainQueue), m_MaxDisplayListDepth(maxDisplayListDepth)
+    : m_MainQueue(mainQueue), m_CurrentQueue(mainQueue),
+      m_MaxDisplayListDepth(std::max(maxDisplayListDepth, 0))
 {
+    for (int i = 0; i < m_MaxDisplayListDepth; ++i)
+        m_ReplayQueues.push_back(new GfxCommandQueue());
+    m_ReplaySlots.assign(size_t(m_MaxDisplayListDepth), nullptr);
     m_DoneSemaphore.Create();
     m_PresentSemaphore.Create();
     m_StatsCopy.ResetCounters();
@@ -75,6 +80,16 @@ GfxDeviceWorker::~GfxDeviceWorker()
         delete m_RealDevice;
         m_RealDevice = nullptr;
     }
+    // Lists a stopped stream never finished playing.
+    for (ThreadedDisplayList*& list : m_ReplaySlots)
+        if (list != nullptr)
+        {
+            list->Release();
+            list = nullptr;
+        }
+    for (auto it = m_ReplayQueues.rbegin(); it != m_ReplayQueues.rend(); ++it)
+        delete *it;
+    m_ReplayQueues.clear();
     m_DoneSemaphore.Destroy();
     m_PresentSemaphore.Destroy();
 }
@@ -113,7 +128,7 @@ void* GfxDeviceWorker::ThreadMain(void* self)
         if (worker.IsOutOfStep())
             worker.DrainOutOfStep(*worker.m_MainQueue);
         else
-            worker.RunCommand(*worker.m_MainQueue);
+            worker.RunCommand(*worker.m_CurrentQueue);
     }
     device.ReleaseThreadOwnership();
     SetGfxDeviceForCurrentThread(nullptr);
@@ -197,12 +212,54 @@ const uint8_t* GfxDeviceWorker::ReadStreamed(GfxCommandQueue& queue, uint32_t le
 const uint8_t* GfxDeviceWorker::ReadBulk(GfxCommandQueue& queue, uint32_t length)
 {
     // The writer's rule: inline up to half the ring (used in place until
-    // the command is done), streamed beyond.
-    if (length <= queue.GetBufferSize() / 2)
+    // the command is done), streamed beyond; recorded lists hold it inline.
+    if (length <= queue.GetBufferSize() / 2 || m_DisplayListDepth > 0)
         return length > 0 ? static_cast<const uint8_t*>(
                                 queue.GetReadDataPointer(GfxCommandQueue::Align(length, 4), 4))
                           : nullptr;
     return ReadStreamed(queue, length);
+}
+
+void GfxDeviceWorker::PushDisplayList(ThreadedDisplayList* list)
+{
+    m_ReplaySlots[size_t(m_DisplayListDepth)] = list;
+    GfxCommandQueue& replay = *m_ReplayQueues[size_t(m_DisplayListDepth)];
+    replay.CreateReadOnly(list->GetBytes(), list->GetSize());
+    m_CurrentQueue = &replay;
+    ++m_DisplayListDepth;
+}
+
+void GfxDeviceWorker::PopDisplayList()
+{
+    if (m_DisplayListDepth <= 0)
+    {
+        ErrorString("Display list end outside a display list");
+        return;
+    }
+    --m_DisplayListDepth;
+    ThreadedDisplayList* list = m_ReplaySlots[size_t(m_DisplayListDepth)];
+    m_ReplaySlots[size_t(m_DisplayListDepth)] = nullptr;
+    m_CurrentQueue = m_DisplayListDepth > 0 ? m_ReplayQueues[size_t(m_DisplayListDepth - 1)] : m_MainQueue;
+    if (list != nullptr)
+        list->Release();
+}
+
+void GfxDeviceWorker::CallImmediate(ThreadedDisplayList* list)
+{
+    if (list == nullptr)
+        return;
+    if (m_DisplayListDepth != 0 || m_MaxDisplayListDepth == 0)
+    {
+        ErrorString("A display list cannot be played while another is playing here");
+        return;
+    }
+    list->AddRef();
+    PushDisplayList(list);
+    while (m_DisplayListDepth > 0 && !IsOutOfStep())
+        RunCommand(*m_CurrentQueue);
+    // A list whose bytes were out of step ends here anyway.
+    while (m_DisplayListDepth > 0)
+        PopDisplayList();
 }
 
 void GfxDeviceWorker::RunCommand(GfxCommandQueue& queue)
@@ -743,7 +800,50 @@ void GfxDeviceWorker::RunCommand(GfxCommandQueue& queue)
         }
         break;
     }
+    case kGfxCmd_CallDisplayList:
+    {
+        ThreadedDisplayList* list = ReadPointer<ThreadedDisplayList>(queue);
+        // From the live stream the call brings the client's reference; a
+        // call recorded in a list is played as often as that list, and
+        // takes its own.
+        const bool fromRecording = m_DisplayListDepth > 0;
+        if (list == nullptr)
+            break;
+        if (m_DisplayListDepth >= m_MaxDisplayListDepth)
+        {
+            // No replay level left: the call is refused, its values taken
+            // so the stream stays in step.
+            ErrorString("Display lists nested too deeply: the call is skipped");
+            list->SkipPatchValues(queue);
+            if (!fromRecording)
+                list->Release();
+            break;
+        }
+        list->ReadPatchValues(queue);
+        if (fromRecording)
+            list->AddRef();
+        queue.CommitRead();
+        PushDisplayList(list);
+        gLastCommand.store(id);
+        return;
+    }
+    case kGfxCmd_EndOfDisplayList:
+        PopDisplayList();
+        gLastCommand.store(id);
+        return;
     default:
+        if (m_DisplayListDepth > 0)
+        {
+            // A recorded list the worker cannot follow: its remaining
+            // bytes are dropped, the live stream is untouched.
+            char message[128];
+            std::snprintf(message, sizeof(message), "Gfx command not handled: %d (Last command: %d)", id,
+                          gLastCommand.load());
+            ErrorString(message);
+            while (m_DisplayListDepth > 0)
+                PopDisplayList();
+            return;
+        }
         EnterOutOfStep(id);
         return;
     }

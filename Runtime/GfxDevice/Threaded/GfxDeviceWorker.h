@@ -16,6 +16,7 @@
 
 class GfxCommandQueue;
 class GfxDevice;
+class ThreadedDisplayList;
 
 class GfxDeviceWorker
 {
@@ -32,6 +33,11 @@ public:
 
     // Performs exactly one command read from the queue.
     void RunCommand(GfxCommandQueue& queue);
+    // Plays a display list on the calling thread (a client that calls the
+    // device itself): returns once all of it was performed.
+    void CallImmediate(ThreadedDisplayList* list);
+    // Display lists being played (0: the queue read next is the main one).
+    int GetDisplayListDepth() const { return m_DisplayListDepth; }
 
     void SignalDone();
     void WaitForSignal();
@@ -61,9 +67,17 @@ private:
     void EnterOutOfStep(int id);
     const uint8_t* ReadStreamed(GfxCommandQueue& queue, uint32_t length);
     const uint8_t* ReadBulk(GfxCommandQueue& queue, uint32_t length);
+    // Starts playing the list's bytes at the next level; the worker holds
+    // one reference to it until the list's end.
+    void PushDisplayList(ThreadedDisplayList* list);
+    void PopDisplayList();
 
     GfxCommandQueue* m_MainQueue;
+    GfxCommandQueue* m_CurrentQueue;
     int m_MaxDisplayListDepth;
+    int m_DisplayListDepth = 0;
+    std::vector<GfxCommandQueue*> m_ReplayQueues;
+    std::vector<ThreadedDisplayList*> m_ReplaySlots;
     Thread* m_Thread = nullptr;
     GfxDevice* m_RealDevice = nullptr;
     bool m_Threaded = false;
