@@ -1671,9 +1671,12 @@ void GfxDeviceClient::SetShadersMainThread(Vexil::SubProgram* const subPrograms[
         if (sub == nullptr)
             continue;
         GpuProgramParamTable* table = sub->paramTables[index];
-        // The variant is made (and waited for) before the command is written.
+        // The variant is made (and waited for) before the command is written,
+        // and the table made ready before its size is taken.
         if (table != nullptr && table->GetState() != GpuProgramParamTable::kReady)
             CreateFogVariantProgram(sub, fogMode);
+        if (table != nullptr)
+            table->MakeReadyIfDirty();
         block.programs[stage] = sub->gpuProgram;
         block.tables[stage] = table;
         block.sizes[stage] = table ? table->GetValuesSize() : 0;
