@@ -35,7 +35,8 @@ const char kPlayerUsage[] =
     "  -services-log PATH  write every call to an outside service to PATH (one JSON line per call)\n"
     "  -camera NAME give the device a stand-in back camera of that name, showing a moving test pattern\n"
     "  -render-thread  run the graphics device on its own render thread (the frames are the same)\n"
-    "  -verbose     also log the engine's managed types that are not built yet\n"
+    "  -verbose     also log the engine's managed types that are not built yet, and with -render-thread\n"
+    "               that materials keep their pass set-ups as display lists\n"
     "  -h, -help, --help  print this help and exit\n"
     "Other arguments starting with a single '-' are kept for scripts.\n"
     "Ctrl-C or SIGTERM shut the player down cleanly; it then exits with 128 + the signal number.\n";

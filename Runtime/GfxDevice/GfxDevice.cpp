@@ -151,6 +151,8 @@ GfxDevice::GfxDevice()
       m_ActiveRenderTexture(nullptr), m_BackBufferColor(nullptr), m_BackBufferDepth(nullptr), m_FogState(),
       m_Batch(new BatchState()), m_Skin(new SkinState()), m_VBOList(nullptr)
 {
+    static std::atomic<uint32_t> sSerial{0};
+    m_Serial = ++sSerial;
     InitStateCaches();
 }
 

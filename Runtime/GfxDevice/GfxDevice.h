@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/PropertyBlock.h"
+#include "Runtime/GfxDevice/ThreadSharedObject.h"
 #include "Runtime/GfxDevice/VertexBuffers.h"
 
 #include <cstdint>
@@ -38,6 +39,14 @@ struct TextureCombiners
 {
     int stageCount;
     const Vexil::TextureStage* stages;
+};
+
+// A recorded sequence of device calls that can be performed again (a
+// threaded client records them; see BeginRecording).
+class GfxDisplayList : public ThreadSharedObject
+{
+public:
+    virtual void Call() = 0;
 };
 
 // Monotonic ticks (nanoseconds) for the statistics' time counters.
@@ -159,6 +168,13 @@ public:
     virtual void SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
                                       GpuProgramParamTable* const tables[kShaderStageCount],
                                       const uint8_t* const values[kShaderStageCount]);
+    // Binds the chosen sub-programs of a pass's six slots (null where a slot
+    // is empty) with their values from the sheet: the fog variant of each
+    // program for the current fog mode, made first when missing, and the
+    // prepared parameter values, through SetShadersThreadable. A device that
+    // keeps the sub-programs itself (the threaded client) overrides it.
+    virtual void SetShadersMainThread(Vexil::SubProgram* const subPrograms[kShaderStageCount],
+                                      const Vexil::PropertySheet* sheet);
     // Makes the program's variant for the fog mode; the mode when it exists.
     virtual int CreateFogVariantProgram(Vexil::SubProgram* subProgram, int fogMode)
     {
@@ -328,6 +344,17 @@ public:
     virtual void DestroyComputeBuffer(int) {}
     virtual void DrawProceduralIndirect(int, int, int) {}
 
+    // Recording: between the two calls the device's calls are kept, not
+    // performed; EndRecording performs them once and hands out the list
+    // (null and false when the recording cannot be played again). Devices
+    // that cannot record refuse BeginRecording.
+    virtual bool BeginRecording() { return false; }
+    virtual bool EndRecording(GfxDisplayList** outList)
+    {
+        *outList = nullptr;
+        return false;
+    }
+
     // The VBO registry: every live VBO, for context loss.
     void RegisterVBO(VBO* vbo);
     static void UnregisterVBO(VBO* vbo);
@@ -354,6 +381,9 @@ public:
     bool IsThreadable() const { return m_IsThreadable; }
     bool IsRecording() const { return m_IsRecording; }
     const GfxFogParams& GetFogParams() const { return m_FogState; }
+    // Differs between any two devices made in the process (what a device
+    // recorded is only ever played on that device).
+    uint32_t GetSerial() const { return m_Serial; }
 
 protected:
     void InitStateCaches();
@@ -377,6 +407,7 @@ protected:
     uint32_t m_NextCPUFence = 1;
 
 private:
+    uint32_t m_Serial;
     struct BatchState;
     struct SkinState;
     BatchState* m_Batch;
@@ -405,6 +436,14 @@ public:
     // GLES: nothing to record (returns 0); Metal keeps the native object.
     virtual int RegisterNativeTexture(int, intptr_t) { return 0; }
 };
+
+// Binds a pass's sub-programs on the device: a threadable device gets the
+// programs and prepared values (GfxDevice::SetShadersMainThread's base
+// body), any other its own SetShadersMainThread.
+void SetShadersOnDevice(GfxDevice& device, Vexil::SubProgram* const subPrograms[kShaderStageCount],
+                        const Vexil::PropertySheet* sheet);
+// Whether the renderer picks program variants by the fog mode.
+bool RendererUsesFogVariants(int renderer);
 
 GfxDevice& GetGfxDevice();
 GfxDevice& GetGfxDevice2();

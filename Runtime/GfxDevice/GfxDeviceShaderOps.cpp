@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/TextureStage.h"
 
 #include <algorithm>
+#include <memory>
 
 TextureCombiners* GfxDevice::CreateTextureCombiners(int stageCount, const Vexil::TextureStage* stages,
                                                     const Vexil::PropertySheet* sheet, bool needsVertexData,
@@ -82,4 +83,48 @@ void GfxDevice::SetShadersThreadable(GpuProgram* const programs[kShaderStageCoun
 {
     (void)tables, (void)values;
     m_ShaderActive = programs[1] != nullptr || programs[2] != nullptr;
+}
+
+bool RendererUsesFogVariants(int renderer)
+{
+    return renderer == 0 || renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES20Alt ||
+           renderer == kGfxRendererOpenGLES30;
+}
+
+void GfxDevice::SetShadersMainThread(Vexil::SubProgram* const subPrograms[kShaderStageCount],
+                                     const Vexil::PropertySheet* sheet)
+{
+    const int fogMode = RendererUsesFogVariants(GetRenderer()) ? GetFogParams().mode : 0;
+    const int index = std::max(fogMode, 0) & 3;
+    GpuProgram* programs[kShaderStageCount] = {};
+    GpuProgramParamTable* tables[kShaderStageCount] = {};
+    std::unique_ptr<uint8_t[]> buffers[kShaderStageCount];
+    const uint8_t* values[kShaderStageCount] = {};
+    for (int slot = 0; slot < kShaderStageCount; ++slot)
+    {
+        Vexil::SubProgram* sub = subPrograms[slot];
+        if (sub == nullptr)
+            continue;
+        GpuProgramParamTable* table = sub->paramTables[index];
+        if (table != nullptr && table->GetState() != GpuProgramParamTable::kReady)
+            CreateFogVariantProgram(sub, fogMode);
+        programs[slot] = sub->gpuProgram;
+        tables[slot] = table;
+        if (table != nullptr && table->GetValuesSize() > 0)
+        {
+            buffers[slot].reset(new uint8_t[table->GetValuesSize()]);
+            table->PrepareValues(sheet, buffers[slot].get());
+            values[slot] = buffers[slot].get();
+        }
+    }
+    SetShadersThreadable(programs, tables, values);
+}
+
+void SetShadersOnDevice(GfxDevice& device, Vexil::SubProgram* const subPrograms[kShaderStageCount],
+                        const Vexil::PropertySheet* sheet)
+{
+    if (device.IsThreadable())
+        device.GfxDevice::SetShadersMainThread(subPrograms, sheet);
+    else
+        device.SetShadersMainThread(subPrograms, sheet);
 }

@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 
+#include "Runtime/GfxDevice/GfxPatchInfo.h"
+
 #include "Runtime/Core/Logging.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/PropertySheet.h"
@@ -270,22 +272,30 @@ const TextureParameter* GpuProgramParamTable::FindTextureParam(int nameID, int d
 }
 
 uint8_t* GpuProgramParamTable::WriteParams(const std::vector<ValueParameter>& params,
-                                           const Vexil::PropertySheet* sheet, uint8_t* out)
+                                           const Vexil::PropertySheet* sheet, uint8_t* out,
+                                           GfxPatchRecorder* recorder)
 {
     for (const ValueParameter& p : params)
     {
         const FastPropertyName id(p.nameID);
+        int location = Vexil::kPropNotFound;
         if (p.rows == 1 && p.arraySize < 2)
         {
             float v[4];
             if (p.columns == 1)
             {
-                v[0] = *Vexil::PropertySheet::FindFloat(sheet, id);
+                const float* value = Vexil::PropertySheet::FindFloat(sheet, id, &location);
+                v[0] = *value;
                 v[1] = v[2] = v[3] = 0.0f;
+                if (recorder)
+                    recorder->AddFloat(id, location, value, out);
             }
             else
             {
-                std::memcpy(v, Vexil::PropertySheet::FindVector(sheet, id), sizeof(v));
+                const float* value = Vexil::PropertySheet::FindVector(sheet, id, &location);
+                std::memcpy(v, value, sizeof(v));
+                if (recorder)
+                    recorder->AddVector(id, location, value, out);
             }
             std::memcpy(out, v, sizeof(v));
             out += sizeof(v);
@@ -293,24 +303,27 @@ uint8_t* GpuProgramParamTable::WriteParams(const std::vector<ValueParameter>& pa
         }
         const int wanted = std::max(p.arraySize * p.rows * p.columns, 16);
         int count = 0;
-        const float* m = Vexil::PropertySheet::FindMatrix(sheet, id, wanted, count);
+        const float* m = Vexil::PropertySheet::FindMatrix(sheet, id, wanted, count, &location);
         // The stream reserves room for one 4x4 matrix per parameter.
         count = std::min(count, 16);
         std::memcpy(out, &count, sizeof(int));
         std::memcpy(out + sizeof(int), m, sizeof(float) * size_t(count));
+        if (recorder)
+            recorder->AddMatrix(id, location, m, count, out + sizeof(int));
         out += sizeof(int) + sizeof(float) * size_t(count);
     }
     return out;
 }
 
-uint8_t* GpuProgramParamTable::PrepareValues(const Vexil::PropertySheet* sheet, uint8_t* out, bool* outFailed)
+uint8_t* GpuProgramParamTable::PrepareValues(const Vexil::PropertySheet* sheet, uint8_t* out, bool* outFailed,
+                                             GfxPatchRecorder* recorder)
 {
     MakeReadyIfDirty();
     if (outFailed)
         *outFailed = false;
-    out = WriteParams(m_ValueParams, sheet, out);
+    out = WriteParams(m_ValueParams, sheet, out, recorder);
     for (const ConstantBuffer& cb : m_ConstantBuffers)
-        out = WriteParams(cb.params, sheet, out);
+        out = WriteParams(cb.params, sheet, out, recorder);
     for (const TextureParameter& t : m_TextureParams)
     {
         Vexil::TexEnv* env =
@@ -319,13 +332,22 @@ uint8_t* GpuProgramParamTable::PrepareValues(const Vexil::PropertySheet* sheet, 
         env->FillStageSetup(t.unit, FastPropertyName(), sheet, setup);
         std::memset(out, 0, kTextureBytes);
         std::memcpy(out, &setup, sizeof(setup));
+        if (recorder)
+            recorder->AddTexture(env, t.unit, -1, GfxTexEnvPatch::kBinding | GfxTexEnvPatch::kMatrix, out);
         out += kTextureBytes;
     }
     for (const BufferParameter& b : m_BufferParams)
     {
-        const int64_t handle = int64_t(*Vexil::PropertySheet::FindBuffer(sheet, FastPropertyName(b.nameID)));
+        int location = Vexil::kPropNotFound;
+        const Vexil::ComputeBufferHandle* value =
+            Vexil::PropertySheet::FindBuffer(sheet, FastPropertyName(b.nameID), &location);
+        const int64_t handle = int64_t(*value);
         std::memcpy(out, &handle, sizeof(handle));
+        if (recorder)
+            recorder->AddBuffer(FastPropertyName(b.nameID), location, value, out);
         out += sizeof(handle);
     }
+    if (recorder && outFailed)
+        *outFailed = recorder->failed;
     return out;
 }

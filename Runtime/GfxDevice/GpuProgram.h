@@ -11,6 +11,7 @@
 
 class ShaderErrors;
 class VertexChannelBindings;
+struct GfxPatchRecorder;
 namespace Vexil
 {
 class PropertySheet;
@@ -120,8 +121,10 @@ public:
     const TextureParameter* FindTextureParam(int nameID, int dimension) const;
 
     // Writes the values of every parameter into out (which holds
-    // GetValuesSize() bytes); returns the end of what was written.
-    uint8_t* PrepareValues(const Vexil::PropertySheet* sheet, uint8_t* out, bool* outFailed = nullptr);
+    // GetValuesSize() bytes); returns the end of what was written. While a
+    // stream is recorded, recorder notes where each property value went.
+    uint8_t* PrepareValues(const Vexil::PropertySheet* sheet, uint8_t* out, bool* outFailed = nullptr,
+                           GfxPatchRecorder* recorder = nullptr);
 
     int GetValuesSize() const { return m_ValuesSize; }
     int GetState() const { return m_State; }
@@ -143,7 +146,7 @@ private:
     std::vector<ValueParameter>& ParamsFor(int constantBuffer);
     static void NoteUsed(UsedPropertySet* used, int id, int bytes);
     static uint8_t* WriteParams(const std::vector<ValueParameter>& params, const Vexil::PropertySheet* sheet,
-                                uint8_t* out);
+                                uint8_t* out, GfxPatchRecorder* recorder);
 
     std::vector<ValueParameter> m_ValueParams;
     std::vector<uint64_t> m_Lookup;

@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/Material.h"
 
 #include "Runtime/Core/Logging.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/PropertyBlock.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/ObjectDefines.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/ScriptPassSetup.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 #include <algorithm>
@@ -174,6 +176,7 @@ Material::Material(MemoryLabel label, ObjectCreationMode mode) : NamedObject(lab
 
 Material::~Material()
 {
+    InvalidateDisplayLists();
     if (m_Sheet != nullptr)
         m_Sheet->Release();
 }
@@ -447,8 +450,70 @@ void Material::OnPropertyChanged(FastPropertyName id)
 
 void Material::InvalidateDisplayLists()
 {
-    // Nothing records display lists here; only the flag is kept.
+    for (PassDisplayList& entry : m_DisplayLists)
+        if (entry.list != nullptr)
+            entry.list->Release();
+    m_DisplayLists.clear();
     m_StateDirty = false;
+}
+
+const VertexChannelBindings* Material::ApplyPassRecorded(Shader* shader, int pass, int subShader)
+{
+    // A device that records (the threaded client) keeps each pass set-up
+    // once and plays it again with the current property values. What the
+    // recording cannot see from the sheet is in the key: the keywords that
+    // pick the programs, the global fog mode, the state key and the
+    // stencil flag. Grab passes and passes taken from other shaders are
+    // applied each time.
+    GfxDevice& device = GetGfxDevice();
+    Vexil::ParsedShader* parsed = shader->GetParsedShader();
+    if (device.IsRecording() || parsed == nullptr || subShader < 0 ||
+        subShader >= parsed->GetSubShaderCount())
+        return shader->ApplyPass(subShader, pass, m_StateKey, m_Sheet);
+    Vexil::SubShader& sub = parsed->GetSubShader(subShader);
+    if (pass < 0 || pass >= sub.GetTotalPassCount() || sub.GetPass(pass)->kind != Vexil::Pass::kNormal)
+        return shader->ApplyPass(subShader, pass, m_StateKey, m_Sheet);
+    Vexil::Pass& p = *sub.GetPass(pass);
+    const int stateKey =
+        p.state.dependsOnProperties ? int(Vexil::ComputeStateKey(p.state.propertyIds, m_Sheet)) : m_StateKey;
+    PassDisplayList key{device.GetSerial(),
+                        subShader,
+                        pass,
+                        g_GlobalShaderKeywords,
+                        Vexil::g_GlobalFogMode,
+                        stateKey,
+                        Vexil::g_ApplyPassStencil,
+                        nullptr,
+                        nullptr};
+    for (PassDisplayList& entry : m_DisplayLists)
+    {
+        if (entry.device != key.device || entry.subShader != subShader || entry.pass != pass ||
+            entry.keywords != key.keywords || entry.globalFogMode != key.globalFogMode ||
+            entry.stateKey != stateKey || entry.stencil != key.stencil)
+            continue;
+        if (entry.list == nullptr)
+            return shader->ApplyPass(subShader, pass, m_StateKey, m_Sheet);
+        entry.list->Call();
+        return entry.bindings;
+    }
+    enum
+    {
+        kMaxDisplayLists = 16
+    };
+    if (m_DisplayLists.size() >= kMaxDisplayLists)
+    {
+        const bool dirty = m_StateDirty;
+        InvalidateDisplayLists();
+        m_StateDirty = dirty;
+    }
+    if (!device.BeginRecording())
+        return shader->ApplyPass(subShader, pass, m_StateKey, m_Sheet);
+    key.bindings = shader->ApplyPass(subShader, pass, m_StateKey, m_Sheet);
+    // Ending performs what was recorded; a set-up that cannot be played
+    // again is remembered as such.
+    device.EndRecording(&key.list);
+    m_DisplayLists.push_back(key);
+    return key.bindings;
 }
 
 void Material::DropPropertySheet()
@@ -642,7 +707,7 @@ const VertexChannelBindings* Material::SetPass(int pass, int subShader)
     EnsurePropertySheet();
     if (m_StateDirty)
         InvalidateDisplayLists();
-    return shader->ApplyPass(subShader, pass, m_StateKey, m_Sheet);
+    return ApplyPassRecorded(shader, pass, subShader);
 }
 
 const VertexChannelBindings* Material::SetPassOfShader(Shader* shader, int pass, int subShader)

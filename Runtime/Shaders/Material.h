@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class GfxDisplayList;
 class Shader;
 class TexEnvTexture;
 class VertexChannelBindings;
@@ -129,7 +130,22 @@ public:
     bool IsStateDirty() const { return m_StateDirty; }
 
 private:
+    // One recorded set-up of a pass, for the state it was recorded under.
+    struct PassDisplayList
+    {
+        uint32_t device;
+        int subShader;
+        int pass;
+        KeywordMask keywords;
+        int globalFogMode;
+        int stateKey;
+        bool stencil;
+        const VertexChannelBindings* bindings;
+        // Null: the set-up cannot be recorded; it is applied each time.
+        GfxDisplayList* list;
+    };
     bool ShaderResolves(Shader*& shader) const;
+    const VertexChannelBindings* ApplyPassRecorded(Shader* shader, int pass, int subShader);
     const VertexChannelBindings* ApplyPassOf(Vexil::Pass* pass, Shader* shader);
 
     PPtr<Shader> m_Shader;
@@ -143,6 +159,7 @@ private:
     int m_StateKey = 0;
     uint32_t m_ShadowCasterHash = 0;
     uint32_t m_ShadowCollectorHash = 0;
+    std::vector<PassDisplayList> m_DisplayLists;
 };
 
 // The copy InstantiateForRenderer makes of a material of a derived class

@@ -589,34 +589,9 @@ uint32_t Pass::ComputeStateHash(KeywordMask mask, const PropertySheet* sheet, Sh
 
 void SetPassShaders(SubProgram* const subPrograms[kProgramSlotCount], const PropertySheet* sheet)
 {
-    GfxDevice& device = GetGfxDevice();
-    const int renderer = device.GetRenderer();
-    const bool fogVariants = renderer == 0 || renderer == kGfxRendererOpenGLES20 ||
-                             renderer == kGfxRendererOpenGLES20Alt || renderer == kGfxRendererOpenGLES30;
-    const int fogMode = fogVariants ? device.GetFogParams().mode : 0;
-    const int index = std::max(fogMode, 0) & 3;
-    GpuProgram* programs[kProgramSlotCount] = {};
-    GpuProgramParamTable* tables[kProgramSlotCount] = {};
-    std::unique_ptr<uint8_t[]> buffers[kProgramSlotCount];
-    const uint8_t* values[kProgramSlotCount] = {};
-    for (int slot = 0; slot < kProgramSlotCount; ++slot)
-    {
-        SubProgram* sub = subPrograms[slot];
-        if (sub == nullptr)
-            continue;
-        GpuProgramParamTable* table = sub->paramTables[index];
-        if (table != nullptr && table->GetState() != GpuProgramParamTable::kReady)
-            device.CreateFogVariantProgram(sub, fogMode);
-        programs[slot] = sub->gpuProgram;
-        tables[slot] = table;
-        if (table != nullptr && table->GetValuesSize() > 0)
-        {
-            buffers[slot].reset(new uint8_t[table->GetValuesSize()]);
-            table->PrepareValues(sheet, buffers[slot].get());
-            values[slot] = buffers[slot].get();
-        }
-    }
-    device.SetShadersThreadable(programs, tables, values);
+    // The device sees the sub-programs: a threaded client prepares their
+    // values itself (and records where property values went).
+    SetShadersOnDevice(GetGfxDevice(), subPrograms, sheet);
 }
 
 uint32_t ComputeStateKey(const std::vector<int>& propertyIds, const PropertySheet* sheet)

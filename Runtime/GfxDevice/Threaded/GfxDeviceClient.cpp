@@ -1,10 +1,16 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 
+#include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/Logging.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsHelper.h"
+#include "Runtime/GfxDevice/PropertySheet.h"
+#include "Runtime/GfxDevice/ShaderProgram.h"
 #include "Runtime/GfxDevice/TexEnv.h"
+#include "Runtime/GfxDevice/TextureStage.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedVBO.h"
 
@@ -24,6 +30,30 @@ int32_t Flag(bool value)
 {
     return value ? 1 : 0;
 }
+
+// Which program stages the device answers as bound after binding these, so
+// the client answers IsShaderActive as the device would.
+void ComputeStageActive(int renderer, GpuProgram* const programs[kShaderStageCount],
+                        GpuProgramParamTable* const tables[kShaderStageCount], uint8_t out[kShaderStageCount])
+{
+    if (renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES30)
+    {
+        // Only the vertex slot's GLSL program counts, for every stage.
+        const bool bound = programs[1] != nullptr &&
+                           programs[1]->GetProgramKind() == GlslGpuProgramGLES::kProgramKind &&
+                           tables[1] != nullptr;
+        std::memset(out, bound ? 1 : 0, kShaderStageCount);
+        return;
+    }
+    if (renderer == kGfxRendererMetal)
+    {
+        for (int stage = 0; stage < kShaderStageCount; ++stage)
+            out[stage] = stage > 0 && programs[stage] != nullptr ? 1 : 0;
+        return;
+    }
+    const bool bound = programs[1] != nullptr || programs[2] != nullptr;
+    std::memset(out, bound ? 1 : 0, kShaderStageCount);
+}
 } // namespace
 
 struct GfxDeviceClient::SentBuiltins
@@ -37,6 +67,11 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, int queueSize)
     : m_CurrentQueue(&m_Queue), m_Worker(nullptr), m_Serialize(threaded), m_Threaded(threaded),
       m_Sent(new SentBuiltins())
 {
+    // Passes hand the client their sub-programs (SetShadersMainThread), so
+    // it prepares the values itself and can record where they came from.
+    m_IsThreadable = false;
+    m_Contexts[1].queue.Create(kQueueGrowable, 0);
+    m_Recorder.patches = &m_Contexts[1].patches;
     std::memcpy(m_World, kIdentity, sizeof(m_World));
     std::memcpy(m_View, kIdentity, sizeof(m_View));
     std::memcpy(m_Projection, kIdentity, sizeof(m_Projection));
@@ -49,6 +84,17 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, int queueSize)
 
 GfxDeviceClient::~GfxDeviceClient()
 {
+    if (m_RecordingDepth > 0)
+    {
+        // A recording left open is dropped unplayed.
+        for (GfxDisplayList* list : m_Contexts[1].calledLists)
+            list->Release();
+        m_Contexts[1].ResetForRecording();
+        m_RecordingDepth = 0;
+        m_IsRecording = false;
+        m_CurrentQueue = &m_Queue;
+        m_Threaded = m_ThreadedBeforeRecording;
+    }
     delete m_DynamicVBO;
     m_DynamicVBO = nullptr;
     if (m_Real != nullptr && m_Serialize)
@@ -72,6 +118,7 @@ GfxDeviceClient::~GfxDeviceClient()
     m_Worker = nullptr;
     m_Real = nullptr;
     delete m_Sent;
+    m_Contexts[1].queue.Destroy();
     m_Queue.Destroy();
 }
 
@@ -104,6 +151,7 @@ void GfxDeviceClient::CopyBackBufferFromDevice()
 
 GfxDevice* CreateDeviceClient(int renderer, bool threaded)
 {
+    PrintConsole("GfxDevice: creating device client; threaded=%i\n", threaded ? 1 : 0);
     GfxDeviceClient* client = new GfxDeviceClient(threaded);
     if (!client->Start(renderer))
     {
@@ -116,6 +164,14 @@ GfxDevice* CreateDeviceClient(int renderer, bool threaded)
 
 void GfxDeviceClient::SubmitAndWait()
 {
+    if (m_CurrentQueue != &m_Queue)
+    {
+        // Nothing performs a recording before it ends: waiting here would
+        // never return. The call cannot be recorded.
+        ErrorString("A device call that waits for its result cannot be recorded");
+        MarkRecordingFailed();
+        return;
+    }
     Commit();
     m_Worker->WaitForSignal();
     // The worker has done everything written so far and waits for more:
@@ -137,7 +193,9 @@ void GfxDeviceClient::RememberSentBuiltins()
 
 void GfxDeviceClient::SendChangedBuiltins()
 {
-    if (!m_Threaded)
+    // A recording must not carry built-in values: played later it would
+    // set old ones. The next live draw sends what changed.
+    if (!m_Threaded || m_RecordingDepth > 0)
         return;
     // Only entries this side changed travel: the device keeps the ones it
     // computes itself.
@@ -611,6 +669,7 @@ TextureCombiners* GfxDeviceClient::CreateTextureCombiners(int stageCount, const 
                                                           const Vexil::PropertySheet* sheet,
                                                           bool needsVertexData, bool separateSpecular)
 {
+    MarkRecordingFailed();
     return Query(
         [&] {
             return m_Real->CreateTextureCombiners(stageCount, stages, sheet, needsVertexData,
@@ -643,7 +702,11 @@ void GfxDeviceClient::SetTextureCombinersThreadable(TextureCombiners* combiners,
 
 bool GfxDeviceClient::IsShaderActive(int stage) const
 {
-    return Query([&] { return m_Real->IsShaderActive(stage); });
+    if (!m_Threaded && m_RecordingDepth == 0)
+        return m_Real->IsShaderActive(stage);
+    if (stage < 0 || stage >= kShaderStageCount)
+        stage = 1;
+    return m_CurrentContext->stageActive[stage] != 0;
 }
 
 void GfxDeviceClient::DestroySubProgram(Vexil::SubProgram* subProgram)
@@ -662,7 +725,8 @@ void GfxDeviceClient::CreateConstantBuffer(int id, int size)
 
 void GfxDeviceClient::SetMaterialProperties(const PropertyBlock& block)
 {
-    GfxDevice::SetMaterialProperties(block);
+    // The device keeps the block for its next draw and empties it there;
+    // the client keeps no copy that would outlive that draw.
     if (!m_Threaded)
         return m_Real->SetMaterialProperties(block);
     const int32_t counts[2] = {block.RecordCount(), block.ValueCount()};
@@ -678,6 +742,7 @@ void GfxDeviceClient::SetShadersThreadable(GpuProgram* const programs[kShaderSta
                                            GpuProgramParamTable* const tables[kShaderStageCount],
                                            const uint8_t* const values[kShaderStageCount])
 {
+    ComputeStageActive(m_Renderer, programs, tables, m_CurrentContext->stageActive);
     if (!m_Threaded)
         return m_Real->SetShadersThreadable(programs, tables, values);
     SendChangedBuiltins();
@@ -719,7 +784,10 @@ void GfxDeviceClient::EnableFog(const GfxFogParams& fog)
         fog.mode, {fog.color[0], fog.color[1], fog.color[2], fog.color[3]}, fog.start, fog.end, fog.density};
     static_assert(sizeof(block) == 32, "fog block layout");
     WriteCommand(kGfxCmd_EnableFog);
-    WriteBlock(&block, 32);
+    uint8_t* out = ReserveValues(32, 4);
+    std::memcpy(out, &block, 32);
+    if (m_RecordingDepth > 0)
+        m_Contexts[1].fogOffset = int(out - m_Recorder.base);
 }
 
 void GfxDeviceClient::DisableFog()
@@ -732,6 +800,8 @@ void GfxDeviceClient::DisableFog()
     if (!m_Threaded)
         return m_Real->DisableFog();
     WriteCommand(kGfxCmd_DisableFog);
+    if (m_RecordingDepth > 0)
+        m_Contexts[1].fogOffset = -2;
 }
 
 // Geometry
@@ -971,7 +1041,7 @@ void GfxDeviceClient::WriteBulkData(const void* data, uint32_t size)
     // Up to half the ring the bytes go as one item (with the command
     // published first, so a full ring never holds the worker up); beyond,
     // in chunks.
-    if (size <= m_CurrentQueue->GetBufferSize() / 2)
+    if (size <= m_CurrentQueue->GetBufferSize() / 2 || m_RecordingDepth > 0)
     {
         Commit();
         if (size > 0)
@@ -1008,6 +1078,7 @@ void GfxDeviceClient::UploadTexture2D(int textureID, int dimension, const uint8_
         int32_t skipMipLevels, usageMode, colorSpace;
     } block{textureID, dimension,   int32_t(dataSize), width,     height,    format,
             mipCount,  uploadFlags, skipMipLevels,     usageMode, colorSpace};
+    MarkRecordingFailed();
     static_assert(sizeof(block) == 48, "upload block layout");
     WriteCommand(kGfxCmd_UploadTexture2D);
     WriteBlock(&block, 48, 8);
@@ -1030,6 +1101,7 @@ void GfxDeviceClient::UploadTextureSubData2D(int textureID, const uint8_t* data,
         int64_t texture;
         int32_t dataSize, mipLevel, x, y, width, height, format, colorSpace;
     } block{textureID, int32_t(dataSize), mipLevel, x, y, width, height, format, colorSpace};
+    MarkRecordingFailed();
     static_assert(sizeof(block) == 40, "sub-upload block layout");
     WriteCommand(kGfxCmd_UploadTextureSubData2D);
     WriteBlock(&block, 40, 8);
@@ -1040,6 +1112,7 @@ void GfxDeviceClient::UploadTextureCube(int textureID, const uint8_t* data, size
                                         int size, TextureFormat format, int mipCount, uint32_t uploadFlags,
                                         int colorSpace)
 {
+    MarkRecordingFailed();
     RunOnDevice(
         [&]
         {
@@ -1052,6 +1125,7 @@ void GfxDeviceClient::UploadTexture3D(int textureID, const uint8_t* data, size_t
                                       int height, int depth, TextureFormat format, int mipCount,
                                       uint32_t uploadFlags)
 {
+    MarkRecordingFailed();
     RunOnDevice(
         [&] {
             m_Real->UploadTexture3D(textureID, data, dataSize, width, height, depth, format, mipCount,
@@ -1428,6 +1502,7 @@ int GfxDeviceClient::CreateComputeBufferID()
 
 void GfxDeviceClient::SetComputeBufferData(int buffer, const void* data, size_t size)
 {
+    MarkRecordingFailed();
     RunOnDevice([&] { m_Real->SetComputeBufferData(buffer, data, size); });
 }
 
@@ -1449,4 +1524,293 @@ void GfxDeviceClient::DestroyComputeBuffer(int id)
 void GfxDeviceClient::DrawProceduralIndirect(int topology, int buffer, int offset)
 {
     RunOnDevice([&] { m_Real->DrawProceduralIndirect(topology, buffer, offset); });
+}
+
+// Recording and the values that come from property sheets
+
+uint8_t* GfxDeviceClient::ReserveValues(uint32_t size, uint32_t alignment)
+{
+    uint8_t* out = static_cast<uint8_t*>(m_CurrentQueue->GetWriteDataPointer(size, alignment));
+    if (m_RecordingDepth > 0)
+        m_Recorder.base = static_cast<const uint8_t*>(m_CurrentQueue->GetBuffer());
+    return out;
+}
+
+void GfxDeviceClient::CollectRecorderFailure()
+{
+    if (m_Recorder.failed)
+        MarkRecordingFailed();
+    m_Recorder.failed = false;
+}
+
+void GfxDeviceClient::EvaluateFloatInto(const ShaderFloatValue& value, const Vexil::PropertySheet* sheet,
+                                        float* out)
+{
+    if (value.propertyID == -1)
+    {
+        *out = value.literal;
+        return;
+    }
+    int location = Vexil::kPropNotFound;
+    const FastPropertyName name(value.propertyID);
+    const float* found = Vexil::PropertySheet::FindFloat(sheet, name, &location);
+    *out = *found;
+    if (m_RecordingDepth > 0)
+        m_Recorder.AddFloat(name, location, found, out);
+}
+
+void GfxDeviceClient::EvaluateColorInto(const ShaderColorValue& value, const Vexil::PropertySheet* sheet,
+                                        float* out)
+{
+    if (value.vectorPropertyID == -1)
+    {
+        for (int i = 0; i < 4; ++i)
+            EvaluateFloatInto(value.components[i], sheet, out + i);
+        return;
+    }
+    int location = Vexil::kPropNotFound;
+    const FastPropertyName name(value.vectorPropertyID);
+    const float* found = Vexil::PropertySheet::FindVector(sheet, name, &location);
+    std::memcpy(out, found, 16);
+    if (m_RecordingDepth > 0)
+        m_Recorder.AddVector(name, location, found, out);
+}
+
+void GfxDeviceClient::RecordSetBlendState(const BlendStateObject* state, const ShaderFloatValue& alphaRef,
+                                          const Vexil::PropertySheet* sheet)
+{
+    if (!m_Threaded)
+        return m_Real->SetBlendState(state, GraphicsHelper::EvaluateFloat(alphaRef, sheet));
+    WriteCommand(kGfxCmd_SetBlendState);
+    WritePointer(state);
+    EvaluateFloatInto(alphaRef, sheet, reinterpret_cast<float*>(ReserveValues(4, 4)));
+}
+
+void GfxDeviceClient::RecordSetMaterial(const ShaderColorValue& ambient, const ShaderColorValue& diffuse,
+                                        const ShaderColorValue& specular, const ShaderColorValue& emission,
+                                        const ShaderFloatValue& shininess, const Vexil::PropertySheet* sheet)
+{
+    float direct[17];
+    float* block = direct;
+    if (m_Threaded)
+    {
+        WriteCommand(kGfxCmd_SetMaterial);
+        block = reinterpret_cast<float*>(ReserveValues(68, 4));
+    }
+    EvaluateColorInto(ambient, sheet, block);
+    EvaluateColorInto(diffuse, sheet, block + 4);
+    EvaluateColorInto(specular, sheet, block + 8);
+    EvaluateColorInto(emission, sheet, block + 12);
+    EvaluateFloatInto(shininess, sheet, block + 16);
+    if (!m_Threaded)
+        m_Real->SetMaterial(block, block + 4, block + 8, block + 12, block[16]);
+}
+
+void GfxDeviceClient::RecordSetColor(const ShaderColorValue& color, const Vexil::PropertySheet* sheet)
+{
+    if (!m_Threaded)
+    {
+        float c[4];
+        GraphicsHelper::EvaluateColor(color, sheet, c);
+        return m_Real->SetColor(c);
+    }
+    WriteCommand(kGfxCmd_SetColor);
+    EvaluateColorInto(color, sheet, reinterpret_cast<float*>(ReserveValues(16, 4)));
+}
+
+void GfxDeviceClient::RecordEnableFog(int fogMode, const ShaderFloatValue& start, const ShaderFloatValue& end,
+                                      const ShaderFloatValue& density, const ShaderColorValue& color,
+                                      const Vexil::PropertySheet* sheet)
+{
+    if (!m_Threaded)
+    {
+        GfxFogParams fog;
+        fog.mode = fogMode;
+        GraphicsHelper::EvaluateColor(color, sheet, fog.color);
+        fog.start = GraphicsHelper::EvaluateFloat(start, sheet);
+        fog.end = GraphicsHelper::EvaluateFloat(end, sheet);
+        fog.density = GraphicsHelper::EvaluateFloat(density, sheet);
+        return EnableFog(fog);
+    }
+    WriteCommand(kGfxCmd_EnableFog);
+    uint8_t* out = ReserveValues(sizeof(GfxFogBlock), 4);
+    GfxFogBlock* block = reinterpret_cast<GfxFogBlock*>(out);
+    block->mode = fogMode;
+    EvaluateColorInto(color, sheet, block->color);
+    EvaluateFloatInto(start, sheet, &block->start);
+    EvaluateFloatInto(end, sheet, &block->end);
+    EvaluateFloatInto(density, sheet, &block->density);
+    SetFogState(*block);
+    if (m_RecordingDepth > 0)
+        m_Contexts[1].fogOffset = int(out - m_Recorder.base);
+}
+
+void GfxDeviceClient::SetShadersMainThread(Vexil::SubProgram* const subPrograms[kShaderStageCount],
+                                           const Vexil::PropertySheet* sheet)
+{
+    if (!m_Threaded)
+    {
+        // The device binds them itself; the client's copy follows.
+        SetShadersOnDevice(*m_Real, subPrograms, sheet);
+        for (int stage = 0; stage < kShaderStageCount; ++stage)
+            m_CurrentContext->stageActive[stage] = m_Real->IsShaderActive(stage) ? 1 : 0;
+        m_CurrentContext->shadersSet = true;
+        return;
+    }
+    const int fogMode = RendererUsesFogVariants(m_Renderer) ? m_FogState.mode : 0;
+    const int index = std::max(fogMode, 0) & 3;
+    struct
+    {
+        GpuProgram* programs[kShaderStageCount];
+        GpuProgramParamTable* tables[kShaderStageCount];
+        int32_t sizes[kShaderStageCount];
+    } block{};
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        Vexil::SubProgram* sub = subPrograms[stage];
+        if (sub == nullptr)
+            continue;
+        GpuProgramParamTable* table = sub->paramTables[index];
+        // The variant is made (and waited for) before the command is written,
+        // and the table made ready before its size is taken.
+        if (table != nullptr && table->GetState() != GpuProgramParamTable::kReady)
+            CreateFogVariantProgram(sub, fogMode);
+        if (table != nullptr)
+            table->MakeReadyIfDirty();
+        block.programs[stage] = sub->gpuProgram;
+        block.tables[stage] = table;
+        block.sizes[stage] = table ? table->GetValuesSize() : 0;
+    }
+    ComputeStageActive(m_Renderer, block.programs, block.tables, m_CurrentContext->stageActive);
+    m_CurrentContext->shadersSet = true;
+    SendChangedBuiltins();
+    WriteCommand(kGfxCmd_SetShaders);
+    WriteBlock(&block, sizeof(block), 8);
+    GfxPatchRecorder* recorder = GetPatchRecorder();
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        if (block.sizes[stage] <= 0)
+            continue;
+        // The values are prepared straight into the stream.
+        uint8_t* out = ReserveValues(uint32_t(block.sizes[stage]), 1);
+        block.tables[stage]->PrepareValues(sheet, out, nullptr, recorder);
+    }
+    CollectRecorderFailure();
+}
+
+void GfxDeviceClient::SetTextureCombiners(TextureCombiners* combiners, const Vexil::PropertySheet* sheet)
+{
+    if (combiners == nullptr)
+        return;
+    if (!m_Threaded)
+        return m_Real->SetTextureCombiners(combiners, sheet);
+    enum
+    {
+        kMaxStages = 32
+    };
+    const int count =
+        std::clamp(std::min(combiners->stageCount, gGraphicsCaps.maxTexCoords), 0, int(kMaxStages));
+    WriteCommand(kGfxCmd_SetTextureCombiners);
+    WritePointer(combiners);
+    WriteValue<int32_t>(count);
+    if (count <= 0)
+        return;
+    // The stage records and colours evaluated in place, each value noted
+    // while recording.
+    TexEnvStageSetup* setups = reinterpret_cast<TexEnvStageSetup*>(
+        ReserveValues(uint32_t(sizeof(TexEnvStageSetup) * size_t(count)), 8));
+    for (int unit = 0; unit < count; ++unit)
+    {
+        const Vexil::TextureStage& stage = combiners->stages[unit];
+        Vexil::TexEnv* env =
+            Vexil::PropertySheet::FindTexture(sheet, FastPropertyName(stage.textureName), kTexDimAny);
+        TexEnvStageSetup setup;
+        env->FillStageSetup(unit, FastPropertyName(stage.matrixName), sheet, setup);
+        std::memcpy(&setups[unit], &setup, sizeof(setup));
+        if (m_RecordingDepth > 0)
+            m_Recorder.AddTexture(env, unit, stage.matrixName,
+                                  GfxTexEnvPatch::kBinding | GfxTexEnvPatch::kMatrix, &setups[unit]);
+    }
+    float* colors = reinterpret_cast<float*>(ReserveValues(uint32_t(16 * count), 4));
+    for (int unit = 0; unit < count; ++unit)
+        EvaluateColorInto(combiners->stages[unit].constantColor, sheet, colors + 4 * unit);
+}
+
+bool GfxDeviceClient::BeginRecording()
+{
+    if (m_RecordingDepth > 0)
+    {
+        // One recording context: a second one would write over the first.
+        ErrorString("BeginRecording: a recording is already open");
+        return false;
+    }
+    m_RecordingDepth = 1;
+    m_IsRecording = true;
+    GfxRecordingContext& context = m_Contexts[1];
+    context.ResetForRecording();
+    std::memcpy(context.stageActive, m_Contexts[0].stageActive, sizeof(context.stageActive));
+    context.shadersSet = false;
+    m_CurrentContext = &context;
+    m_CurrentQueue = &context.queue;
+    m_Recorder.base = static_cast<const uint8_t*>(context.queue.GetBuffer());
+    m_Recorder.failed = false;
+    m_ThreadedBeforeRecording = m_Threaded;
+    m_Threaded = true;
+    return true;
+}
+
+bool GfxDeviceClient::EndRecording(GfxDisplayList** outList)
+{
+    *outList = nullptr;
+    if (m_RecordingDepth == 0)
+    {
+        ErrorString("EndRecording without BeginRecording");
+        return false;
+    }
+    GfxRecordingContext& context = m_Contexts[1];
+    WriteCommand(kGfxCmd_EndOfDisplayList);
+    Commit();
+    const bool failed = context.recordingFailed || context.queue.HasWriteFailed();
+    ThreadedDisplayList* list =
+        new ThreadedDisplayList(context.queue.GetBuffer(), context.queue.GetCurrentSize(), context);
+    context.ResetForRecording();
+    m_RecordingDepth = 0;
+    m_IsRecording = false;
+    m_Threaded = m_ThreadedBeforeRecording;
+    m_CurrentContext = &m_Contexts[0];
+    m_CurrentQueue = &m_Queue;
+    // What was recorded takes effect now.
+    list->Call();
+    if (failed)
+    {
+        list->Release();
+        return false;
+    }
+    *outList = list;
+    if (m_RecordedLists++ == 0 && HasCommandLineArgument("verbose"))
+        PrintConsole("GfxDevice: pass set-ups are kept as display lists\n");
+    return true;
+}
+
+void GfxDeviceClient::ClearFogState()
+{
+    if (m_FogState.mode != 0)
+    {
+        m_FogState.mode = 0;
+        m_FogState.density = 0.0f;
+    }
+}
+
+void GfxDeviceClient::SetFogState(const GfxFogBlock& fog)
+{
+    m_FogState.mode = fog.mode;
+    std::memcpy(m_FogState.color, fog.color, sizeof(m_FogState.color));
+    m_FogState.start = fog.start;
+    m_FogState.end = fog.end;
+    m_FogState.density = fog.density;
+}
+
+void GfxDeviceClient::SetStageActiveFlags(const uint8_t flags[kShaderStageCount])
+{
+    std::memcpy(m_CurrentContext->stageActive, flags, kShaderStageCount);
 }

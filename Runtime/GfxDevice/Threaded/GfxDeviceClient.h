@@ -9,6 +9,7 @@
 #include "Runtime/Core/CommandRingBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceCommands.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 
 #include <cstring>
 #include <map>
@@ -91,9 +92,11 @@ public:
     // Runs f where the device may be called: at once when unthreaded or
     // while owning the device, otherwise on the worker while this thread
     // waits (so f may refer to the caller's stack).
+    // While a recording is open the operation is not recorded: it runs on
+    // the live stream (or at once) before the recorded calls are performed.
     template <class F> void RunOnDevice(F&& f)
     {
-        if (!m_Threaded)
+        if (!m_Threaded || (m_RecordingDepth > 0 && (!m_Serialize || m_OwnershipCount > 0)))
         {
             f();
             return;
@@ -101,9 +104,12 @@ public:
         using Fn = std::remove_reference_t<F>;
         GfxSyncOperation operation{[](void* context) { (*static_cast<Fn*>(context))(); },
                                    const_cast<void*>(static_cast<const void*>(&f))};
+        GfxCommandQueue* current = m_CurrentQueue;
+        m_CurrentQueue = &m_Queue;
         WriteCommand(kGfxCmd_ExecuteSyncOperation);
         WritePointer(&operation);
         SubmitAndWait();
+        m_CurrentQueue = current;
     }
     template <class F> auto Query(F&& f) const
     {
@@ -178,6 +184,18 @@ public:
     void SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
                               GpuProgramParamTable* const tables[kShaderStageCount],
                               const uint8_t* const values[kShaderStageCount]) override;
+    void SetShadersMainThread(Vexil::SubProgram* const subPrograms[kShaderStageCount],
+                              const Vexil::PropertySheet* sheet) override;
+    void SetTextureCombiners(TextureCombiners* combiners, const Vexil::PropertySheet* sheet) override;
+    void RecordSetBlendState(const BlendStateObject* state, const ShaderFloatValue& alphaRef,
+                             const Vexil::PropertySheet* sheet) override;
+    void RecordSetMaterial(const ShaderColorValue& ambient, const ShaderColorValue& diffuse,
+                           const ShaderColorValue& specular, const ShaderColorValue& emission,
+                           const ShaderFloatValue& shininess, const Vexil::PropertySheet* sheet) override;
+    void RecordSetColor(const ShaderColorValue& color, const Vexil::PropertySheet* sheet) override;
+    void RecordEnableFog(int fogMode, const ShaderFloatValue& start, const ShaderFloatValue& end,
+                         const ShaderFloatValue& density, const ShaderColorValue& color,
+                         const Vexil::PropertySheet* sheet) override;
     int CreateFogVariantProgram(Vexil::SubProgram* subProgram, int fogMode) override;
     void EnableFog(const GfxFogParams& fog) override;
     void DisableFog() override;
@@ -269,6 +287,24 @@ public:
     void DestroyComputeBuffer(int id) override;
     void DrawProceduralIndirect(int topology, int buffer, int offset) override;
 
+    // Recording: one level; a second BeginRecording before EndRecording is
+    // refused. Calls made meanwhile go into the recording, also unthreaded.
+    bool BeginRecording() override;
+    bool EndRecording(GfxDisplayList** outList) override;
+    bool IsRecordingList() const { return m_RecordingDepth > 0; }
+    // Where property values go while a recording is open (null otherwise).
+    GfxPatchRecorder* GetPatchRecorder() { return m_RecordingDepth > 0 ? &m_Recorder : nullptr; }
+    // A list called while recording: the recorded list keeps this reference.
+    void KeepCalledList(GfxDisplayList* list) { m_Contexts[1].calledLists.push_back(list); }
+    // Lists recorded (kept) and calls of lists.
+    int GetRecordedListCount() const { return m_RecordedLists; }
+    int GetListCallCount() const { return m_ListCalls; }
+    void CountListCall() { ++m_ListCalls; }
+    // The client's copies after a display list ran.
+    void ClearFogState();
+    void SetFogState(const GfxFogBlock& fog);
+    void SetStageActiveFlags(const uint8_t flags[kShaderStageCount]);
+
     // Before a draw is written: the built-in values the engine changed.
     void BeforeStreamedDraw() { SendChangedBuiltins(); }
 
@@ -277,6 +313,18 @@ public:
     int GetOwnershipCount() const { return m_OwnershipCount; }
 
 private:
+    // A call that cannot be played again was recorded.
+    void MarkRecordingFailed()
+    {
+        if (m_RecordingDepth > 0)
+            m_Contexts[1].recordingFailed = true;
+    }
+    // Room in the current stream for a value block; while recording the
+    // recorder's base follows the (growable) stream.
+    uint8_t* ReserveValues(uint32_t size, uint32_t alignment);
+    void CollectRecorderFailure();
+    void EvaluateFloatInto(const ShaderFloatValue& value, const Vexil::PropertySheet* sheet, float* out);
+    void EvaluateColorInto(const ShaderColorValue& value, const Vexil::PropertySheet* sheet, float* out);
     // Sends the built-in shader values changed on this side since the last
     // draw, so values the engine writes reach the device's own copy.
     void SendChangedBuiltins();
@@ -294,6 +342,14 @@ private:
 
     GfxCommandQueue m_Queue;
     GfxCommandQueue* m_CurrentQueue;
+    // 0: the live stream's state; 1: the open recording.
+    GfxRecordingContext m_Contexts[2];
+    GfxRecordingContext* m_CurrentContext = &m_Contexts[0];
+    GfxPatchRecorder m_Recorder;
+    int m_RecordingDepth = 0;
+    int m_RecordedLists = 0;
+    int m_ListCalls = 0;
+    bool m_ThreadedBeforeRecording = false;
     GfxDeviceWorker* m_Worker;
     GfxDevice* m_Real = nullptr;
     ThreadedDynamicVBO* m_DynamicVBO = nullptr;

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/TexEnv.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceCommands.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedVBO.h"
 
 #include <algorithm>
@@ -51,8 +52,15 @@ RenderSurfaceBase* OrBackBufferColor(GfxDevice& device, RenderSurfaceBase* surfa
 } // namespace
 
 GfxDeviceWorker::GfxDeviceWorker(int maxDisplayListDepth, GfxCommandQueue* mainQueue)
-    : m_MainQueue(mainQueue), m_MaxDisplayListDepth(maxDisplayListDepth)
+    : m_MainQueue(mainQueue), m_MaxDisplayListDepth(std::max(maxDisplayListDepth, 0))
 {
+    for (ReplayState* state : {&m_Stream, &m_Immediate})
+    {
+        state->main = state->current = mainQueue;
+        for (int i = 0; i < m_MaxDisplayListDepth; ++i)
+            state->queues.push_back(new GfxCommandQueue());
+        state->slots.assign(size_t(m_MaxDisplayListDepth), nullptr);
+    }
     m_DoneSemaphore.Create();
     m_PresentSemaphore.Create();
     m_StatsCopy.ResetCounters();
@@ -75,6 +83,8 @@ GfxDeviceWorker::~GfxDeviceWorker()
         delete m_RealDevice;
         m_RealDevice = nullptr;
     }
+    ReleaseReplays(m_Stream);
+    ReleaseReplays(m_Immediate);
     m_DoneSemaphore.Destroy();
     m_PresentSemaphore.Destroy();
 }
@@ -113,7 +123,7 @@ void* GfxDeviceWorker::ThreadMain(void* self)
         if (worker.IsOutOfStep())
             worker.DrainOutOfStep(*worker.m_MainQueue);
         else
-            worker.RunCommand(*worker.m_MainQueue);
+            worker.RunCommand(*worker.m_Stream.current, worker.m_Stream);
     }
     device.ReleaseThreadOwnership();
     SetGfxDeviceForCurrentThread(nullptr);
@@ -186,26 +196,90 @@ void GfxDeviceWorker::DrainOutOfStep(GfxCommandQueue& queue)
     queue.CommitRead();
 }
 
-const uint8_t* GfxDeviceWorker::ReadStreamed(GfxCommandQueue& queue, uint32_t length)
+const uint8_t* GfxDeviceWorker::ReadStreamed(GfxCommandQueue& queue, uint32_t length, ReplayState& state)
 {
-    if (m_Scratch.size() < length)
-        m_Scratch.resize(length);
-    queue.ReadLargeData(m_Scratch.data(), length, 4, kGfxLargeDataChunkSize);
-    return m_Scratch.data();
+    if (state.scratch.size() < length)
+        state.scratch.resize(length);
+    queue.ReadLargeData(state.scratch.data(), length, 4, kGfxLargeDataChunkSize);
+    return state.scratch.data();
 }
 
-const uint8_t* GfxDeviceWorker::ReadBulk(GfxCommandQueue& queue, uint32_t length)
+const uint8_t* GfxDeviceWorker::ReadBulk(GfxCommandQueue& queue, uint32_t length, ReplayState& state)
 {
     // The writer's rule: inline up to half the ring (used in place until
-    // the command is done), streamed beyond.
-    if (length <= queue.GetBufferSize() / 2)
+    // the command is done), streamed beyond; recorded lists hold it inline.
+    if (length <= queue.GetBufferSize() / 2 || state.depth > 0)
         return length > 0 ? static_cast<const uint8_t*>(
                                 queue.GetReadDataPointer(GfxCommandQueue::Align(length, 4), 4))
                           : nullptr;
-    return ReadStreamed(queue, length);
+    return ReadStreamed(queue, length, state);
+}
+
+void GfxDeviceWorker::PushDisplayList(ThreadedDisplayList* list, ReplayState& state)
+{
+    state.slots[size_t(state.depth)] = list;
+    GfxCommandQueue& replay = *state.queues[size_t(state.depth)];
+    replay.CreateReadOnly(list->GetBytes(), list->GetSize());
+    state.current = &replay;
+    ++state.depth;
+}
+
+void GfxDeviceWorker::PopDisplayList(ReplayState& state)
+{
+    if (state.depth <= 0)
+    {
+        ErrorString("Display list end outside a display list");
+        return;
+    }
+    --state.depth;
+    ThreadedDisplayList* list = state.slots[size_t(state.depth)];
+    state.slots[size_t(state.depth)] = nullptr;
+    state.current = state.depth > 0 ? state.queues[size_t(state.depth - 1)] : state.main;
+    if (list != nullptr)
+        list->Release();
+}
+
+void GfxDeviceWorker::ReleaseReplays(ReplayState& state)
+{
+    // Lists a stopped stream never finished playing.
+    for (ThreadedDisplayList*& list : state.slots)
+        if (list != nullptr)
+        {
+            list->Release();
+            list = nullptr;
+        }
+    for (auto it = state.queues.rbegin(); it != state.queues.rend(); ++it)
+        delete *it;
+    state.queues.clear();
+}
+
+void GfxDeviceWorker::CallImmediate(ThreadedDisplayList* list)
+{
+    if (list == nullptr)
+        return;
+    // The caller's own replay state: the worker's thread, waiting for the
+    // stream meanwhile, keeps its own untouched.
+    ReplayState& state = m_Immediate;
+    if (state.depth != 0 || m_MaxDisplayListDepth == 0)
+    {
+        ErrorString("A display list cannot be played while another is playing here");
+        return;
+    }
+    list->AddRef();
+    PushDisplayList(list, state);
+    while (state.depth > 0 && !IsOutOfStep())
+        RunCommand(*state.current, state);
+    // A list whose bytes were out of step ends here anyway.
+    while (state.depth > 0)
+        PopDisplayList(state);
 }
 
 void GfxDeviceWorker::RunCommand(GfxCommandQueue& queue)
+{
+    RunCommand(queue, m_Stream);
+}
+
+void GfxDeviceWorker::RunCommand(GfxCommandQueue& queue, ReplayState& state)
 {
     GfxDevice& device = *m_RealDevice;
     const int id = Read<int32_t>(queue);
@@ -508,7 +582,7 @@ void GfxDeviceWorker::RunCommand(GfxCommandQueue& queue)
             int32_t skipMipLevels, usageMode, colorSpace;
         } a = ReadBlock<decltype(a)>(queue, 8);
         const uint32_t size = uint32_t(std::max(a.dataSize, 0));
-        const uint8_t* data = ReadBulk(queue, size);
+        const uint8_t* data = ReadBulk(queue, size, state);
         device.UploadTexture2D(int(a.texture), a.dimension, data, size, a.width, a.height, a.format,
                                a.mipCount, a.uploadFlags, a.skipMipLevels, a.usageMode, a.colorSpace);
         break;
@@ -521,7 +595,7 @@ void GfxDeviceWorker::RunCommand(GfxCommandQueue& queue)
             int32_t dataSize, mipLevel, x, y, width, height, format, colorSpace;
         } a = ReadBlock<decltype(a)>(queue, 8);
         const uint32_t size = uint32_t(std::max(a.dataSize, 0));
-        const uint8_t* data = ReadBulk(queue, size);
+        const uint8_t* data = ReadBulk(queue, size, state);
         device.UploadTextureSubData2D(int(a.texture), data, size, a.mipLevel, a.x, a.y, a.width, a.height,
                                       a.format, a.colorSpace);
         break;
@@ -679,7 +753,7 @@ void GfxDeviceWorker::RunCommand(GfxCommandQueue& queue)
             int32_t indexCount, topology, firstVertex, endVertex, vertexCount, pad;
         } a = ReadBlock<decltype(a)>(queue, 8);
         const uint32_t bytes = uint32_t(std::max(a.indexCount, 0)) * 2;
-        const uint16_t* indices = reinterpret_cast<const uint16_t*>(ReadStreamed(queue, bytes));
+        const uint16_t* indices = reinterpret_cast<const uint16_t*>(ReadStreamed(queue, bytes, state));
         if (a.cell != nullptr && a.cell->realVBO != nullptr)
             a.cell->realVBO->DrawCustomIndexed(a.bindings, indices, a.indexCount, a.topology, a.firstVertex,
                                                a.endVertex, a.vertexCount);
@@ -743,7 +817,50 @@ void GfxDeviceWorker::RunCommand(GfxCommandQueue& queue)
         }
         break;
     }
+    case kGfxCmd_CallDisplayList:
+    {
+        ThreadedDisplayList* list = ReadPointer<ThreadedDisplayList>(queue);
+        // From the live stream the call brings the client's reference; a
+        // call recorded in a list is played as often as that list, and
+        // takes its own.
+        const bool fromRecording = state.depth > 0;
+        if (list == nullptr)
+            break;
+        if (state.depth >= m_MaxDisplayListDepth)
+        {
+            // No replay level left: the call is refused, its values taken
+            // so the stream stays in step.
+            ErrorString("Display lists nested too deeply: the call is skipped");
+            list->SkipPatchValues(queue);
+            if (!fromRecording)
+                list->Release();
+            break;
+        }
+        list->ReadPatchValues(queue);
+        if (fromRecording)
+            list->AddRef();
+        queue.CommitRead();
+        PushDisplayList(list, state);
+        gLastCommand.store(id);
+        return;
+    }
+    case kGfxCmd_EndOfDisplayList:
+        PopDisplayList(state);
+        gLastCommand.store(id);
+        return;
     default:
+        if (state.depth > 0)
+        {
+            // A recorded list the worker cannot follow: its remaining
+            // bytes are dropped, the live stream is untouched.
+            char message[128];
+            std::snprintf(message, sizeof(message), "Gfx command not handled: %d (Last command: %d)", id,
+                          gLastCommand.load());
+            ErrorString(message);
+            while (state.depth > 0)
+                PopDisplayList(state);
+            return;
+        }
         EnterOutOfStep(id);
         return;
     }

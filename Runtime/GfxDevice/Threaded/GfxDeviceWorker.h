@@ -16,6 +16,7 @@
 
 class GfxCommandQueue;
 class GfxDevice;
+class ThreadedDisplayList;
 
 class GfxDeviceWorker
 {
@@ -32,6 +33,12 @@ public:
 
     // Performs exactly one command read from the queue.
     void RunCommand(GfxCommandQueue& queue);
+    // Plays a display list on the calling thread (a client that calls the
+    // device itself): returns once all of it was performed.
+    void CallImmediate(ThreadedDisplayList* list);
+    // Display lists being played from the stream (0: the queue read next
+    // is the main one).
+    int GetDisplayListDepth() const { return m_Stream.depth; }
 
     void SignalDone();
     void WaitForSignal();
@@ -56,14 +63,35 @@ public:
     static int GetLastCommand();
 
 private:
+    // What playing display lists needs: the queue read next, the lists being
+    // played and their queues, and the buffer streamed payloads go to. The
+    // worker's thread has one; a caller playing a list itself (while it owns
+    // the device) another, so the two never share state.
+    struct ReplayState
+    {
+        GfxCommandQueue* main = nullptr;
+        GfxCommandQueue* current = nullptr;
+        int depth = 0;
+        std::vector<GfxCommandQueue*> queues;
+        std::vector<ThreadedDisplayList*> slots;
+        std::vector<uint8_t> scratch;
+    };
+    void RunCommand(GfxCommandQueue& queue, ReplayState& state);
     static void* ThreadMain(void* self);
     void DrainOutOfStep(GfxCommandQueue& queue);
     void EnterOutOfStep(int id);
-    const uint8_t* ReadStreamed(GfxCommandQueue& queue, uint32_t length);
-    const uint8_t* ReadBulk(GfxCommandQueue& queue, uint32_t length);
+    static const uint8_t* ReadStreamed(GfxCommandQueue& queue, uint32_t length, ReplayState& state);
+    static const uint8_t* ReadBulk(GfxCommandQueue& queue, uint32_t length, ReplayState& state);
+    // Starts playing the list's bytes at the next level; the state holds
+    // one reference to it until the list's end.
+    static void PushDisplayList(ThreadedDisplayList* list, ReplayState& state);
+    static void PopDisplayList(ReplayState& state);
+    static void ReleaseReplays(ReplayState& state);
 
     GfxCommandQueue* m_MainQueue;
     int m_MaxDisplayListDepth;
+    ReplayState m_Stream;
+    ReplayState m_Immediate;
     Thread* m_Thread = nullptr;
     GfxDevice* m_RealDevice = nullptr;
     bool m_Threaded = false;
@@ -76,5 +104,4 @@ private:
     std::condition_variable m_FenceChanged;
     Mutex m_StatsMutex;
     GfxDeviceStats m_StatsCopy;
-    std::vector<uint8_t> m_Scratch;
 };

@@ -1,7 +1,8 @@
 // The whole player with its graphics device on a render thread (the
 // -render-thread switch): the frames it keeps for -png are byte for byte the
 // ones the player draws calling the device directly, on the stepped clock
-// and with a replayed tap, on the OpenGL ES 3.0 and 2.0 back ends.
+// and with a replayed tap, on the OpenGL ES 3.0 and 2.0 back ends. Threaded,
+// the materials play their pass set-ups as recorded display lists.
 #include "Tests/Classes/PlayerFrameRun.h"
 
 #include <gtest/gtest.h>
@@ -44,12 +45,16 @@ void ExpectSameFramesBothWays(const char* deviceLine)
         arguments.push_back(replay);
         const PlayerFrame direct = folder.RunForFrame(arguments);
         arguments.push_back("-render-thread");
+        arguments.push_back("-verbose");
         const PlayerFrame threaded = folder.RunForFrame(arguments);
         ASSERT_EQ(direct.exitCode, 0) << direct.output;
         ASSERT_EQ(threaded.exitCode, 0) << threaded.output;
         ASSERT_TRUE(direct.read && threaded.read) << threaded.output;
         EXPECT_NE(threaded.output.find(deviceLine), std::string::npos) << threaded.output;
         EXPECT_EQ(threaded.output.find("Gfx command not handled"), std::string::npos) << threaded.output;
+        // The materials' pass set-ups were recorded and played again.
+        EXPECT_NE(threaded.output.find("pass set-ups are kept as display lists"), std::string::npos)
+            << threaded.output;
         EXPECT_EQ(threaded.width, direct.width);
         EXPECT_EQ(threaded.height, direct.height);
         EXPECT_TRUE(threaded.pixels == direct.pixels) << "the threaded device drew another frame";

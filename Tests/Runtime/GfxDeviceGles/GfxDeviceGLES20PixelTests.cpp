@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/PixelImage.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Tests/Runtime/GfxDeviceGles/GlesContextFixture.h"
 #include "Tests/Runtime/GfxDeviceGles/PropertyOverrideChecks.h"
 #include "Tests/Support/ImageCompare.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -95,7 +97,20 @@ protected:
             return;
         m_SavedCaps = gGraphicsCaps;
         m_PreviousDevice = IsGfxDevice() ? &GetGfxDevice() : nullptr;
-        m_Device.reset(CreateGfxDeviceGLES20());
+        // VELMO_TEST_THREADED_DEVICE=1: the same cases through the threaded
+        // client, its worker calling the device on its own thread.
+        const char* threaded = std::getenv("VELMO_TEST_THREADED_DEVICE");
+        if (threaded != nullptr && std::strcmp(threaded, "1") == 0)
+        {
+            RegisterGfxDeviceFactory(kGfxRendererOpenGLES20, &MakeGles2);
+            SetGfxThreadingMode(kGfxThreadingRenderThread);
+            GfxDeviceClient* client = new GfxDeviceClient(true);
+            m_Device.reset(client);
+            ASSERT_TRUE(client->Start(kGfxRendererOpenGLES20));
+            m_Client = client;
+        }
+        else
+            m_Device.reset(CreateGfxDeviceGLES20());
         SetGfxDevice(m_Device.get());
         m_ColorTexture = m_Device->CreateTextureID();
         m_Color = m_Device->CreateRenderColorSurface(m_ColorTexture, kSize, kSize, 1, 0, 2, 0, 0);
@@ -104,18 +119,29 @@ protected:
         ASSERT_NE(nullptr, m_Depth);
         m_Device->SetRenderTargets(1, &m_Color, m_Depth, 0, -1);
         ResetTransforms();
+        // The test's own GL work (its programs) with the context current here.
+        if (m_Client)
+            m_Client->AcquireThreadOwnership();
         m_ColorContext.reset(new GpuProgramCreateContext());
         m_ColorProgram.reset(new GlslGpuProgramGLES(kColorProgram, *m_ColorContext));
         m_TexturedContext.reset(new GpuProgramCreateContext());
         m_TexturedProgram.reset(new GlslGpuProgramGLES(kTexturedProgram, *m_TexturedContext));
+        if (m_Client)
+            m_Client->ReleaseThreadOwnership();
         ASSERT_TRUE(m_ColorProgram->IsSupported());
         ASSERT_TRUE(m_TexturedProgram->IsSupported());
         UseProgram(m_ColorProgram.get(), m_ColorContext.get());
     }
     void TearDown() override
     {
+        if (m_Device)
+            UseProgram(nullptr, nullptr);
+        if (m_Client)
+            m_Client->AcquireThreadOwnership();
         m_ColorProgram.reset();
         m_TexturedProgram.reset();
+        if (m_Client)
+            m_Client->ReleaseThreadOwnership();
         m_ColorContext.reset();
         m_TexturedContext.reset();
         if (m_Device)
@@ -124,6 +150,8 @@ protected:
             m_Device->DestroyRenderSurface(m_Depth);
             SetGfxDevice(m_PreviousDevice);
             m_Device.reset();
+            m_Client = nullptr;
+            SetGfxThreadingMode(kGfxThreadingDirect);
         }
         gGraphicsCaps = m_SavedCaps;
         gGLESCaps = nullptr;
@@ -196,7 +224,10 @@ protected:
         return m_Device->CreateRasterState(s);
     }
 
+    static GfxDevice* MakeGles2() { return CreateGfxDeviceGLES20(); }
+
     std::unique_ptr<GfxDevice> m_Device;
+    GfxDeviceClient* m_Client = nullptr; // m_Device when threaded
     GfxDevice* m_PreviousDevice = nullptr;
     GfxCapabilities m_SavedCaps;
     RenderSurfaceBase* m_Color = nullptr;
@@ -549,6 +580,9 @@ TEST_F(Gles2Pixels, TexturedQuadPerUploadedFormat)
         const int id = d.CreateTextureID();
         d.UploadTexture2D(id, 2, c.data.data(), c.data.size(), c.width, c.width, c.format, 1, 0, 0, 0, 0);
         d.SetTextureParams(id, 2, 0, 1, 1, false, 0, 0);
+        // Through a threaded client the upload (and its log line) happens
+        // on the worker: it is done before the format is given back.
+        d.FinishRendering();
         gGraphicsCaps.textureFormatSupported[c.format] = native;
         // ES 2.0 differs here: ETC2 is no ES 2.0 format, so the device does
         // not claim it and such uploads are decoded on the CPU too.

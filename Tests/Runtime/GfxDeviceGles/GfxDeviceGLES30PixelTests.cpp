@@ -339,6 +339,9 @@ TEST_F(Gles3Pixels, TexturedQuadPerUploadedFormat)
         const int id = d.CreateTextureID();
         d.UploadTexture2D(id, 2, c.data.data(), c.data.size(), c.width, c.width, c.format, 1, 0, 0, 0, 0);
         d.SetTextureParams(id, 2, 0, 1, 1, false, 0, 0);
+        // Through a threaded client the upload (and its log line) happens
+        // on the worker: it is done before the format is given back.
+        d.FinishRendering();
         gGraphicsCaps.textureFormatSupported[c.format] = native;
         const bool decoded = c.forceFallback || c.format == kTexFormatPVRTC_RGBA4;
         EXPECT_EQ(decoded, log.Contains("compressed texture format not supported, decompressing!"));
@@ -381,6 +384,7 @@ TEST_F(Gles3Pixels, AFormatsFallbackIsReportedOnceNotPerTexture)
             d.DeleteTexture(id);
         }
     }
+    d.FinishRendering();
     const std::string text = log.Text();
     for (const Case& c : cases)
     {
@@ -458,7 +462,7 @@ TEST_F(Gles3Pixels, MultisampledSurfaceResolved)
 
 TEST_F(Gles3Pixels, ImmediateModePrimitives)
 {
-    GfxDeviceGLES30& d = Device();
+    GfxDevice& d = Api();
     d.Clear(kGfxClearColor, kGrey, 1, 0);
     d.SetBlendState(Blend(1, 0), 0);
     d.SetDepthState(Depth(false, 8));
@@ -487,8 +491,12 @@ TEST_F(Gles3Pixels, ImmediateModePrimitives)
         d.ImmediateVertex(0.9f, y, 0);
     }
     d.ImmediateEnd();
-    EXPECT_EQ(0u, d.GetImmediateVertexCount());
     const std::vector<uint8_t> pixels = ReadTarget();
+    // The device's own buffer (only when it is called directly).
+    if (m_Device)
+    {
+        EXPECT_EQ(0u, m_Device->GetImmediateVertexCount());
+    }
     EXPECT_TRUE(MatchesReferenceImage("GLES3/immediate.png", pixels.data(), kSize, kSize, 1));
 }
 
@@ -665,10 +673,13 @@ TEST_F(Gles3Pixels, FixedFunctionDrawsThroughGeneratedPrograms)
     UseNoProgram();
     EXPECT_FALSE(d.IsShaderActive(1));
     d.Clear(kGfxClearColor, kGrey, 1, 0);
+    d.FinishRendering();
     const size_t before = GetFixedFunctionProgramCountGLES30();
     DrawMovedQuads();
-    EXPECT_EQ(before + 1, GetFixedFunctionProgramCountGLES30());
+    // Read back first: through a threaded client the program is made on
+    // the worker when it draws.
     const std::vector<uint8_t> pixels = ReadTarget();
+    EXPECT_EQ(before + 1, GetFixedFunctionProgramCountGLES30());
     EXPECT_TRUE(MatchesReferenceImage("GLES3/moved_quads.png", pixels.data(), kSize, kSize, 1));
 }
 
@@ -706,7 +717,7 @@ TEST_F(Gles3Pixels, SkinOutputBuffersRotatePastOnesTheGPUMayRead)
 }
 TEST_F(Gles3Pixels, PerDrawPropertyBlockOverridesTheProgramsValuesForOneDraw)
 {
-    GfxDevice& d = Device();
+    GfxDevice& d = Api();
     d.SetBlendState(Blend(1, 0), 0);
     d.SetDepthState(Depth(false, 8));
     CheckPropertyOverrides(d, kSize, [this] { return ReadTarget(); });
@@ -714,11 +725,11 @@ TEST_F(Gles3Pixels, PerDrawPropertyBlockOverridesTheProgramsValuesForOneDraw)
 
 TEST_F(Gles3Pixels, ASubImageUploadReachesItsTextureWhileAnotherUnitIsActive)
 {
-    ExpectSubImageUploadReachesItsTextureWhileAnotherUnitIsActive(Device());
+    ExpectSubImageUploadReachesItsTextureWhileAnotherUnitIsActive(Api());
 }
 
 TEST_F(Gles3Pixels, TextureParamsReachTheirTextureWhileAnotherUnitIsActive)
 {
-    ExpectTextureParamsReachTheirTextureWhileAnotherUnitIsActive(Device());
+    ExpectTextureParamsReachTheirTextureWhileAnotherUnitIsActive(Api());
 }
 } // namespace

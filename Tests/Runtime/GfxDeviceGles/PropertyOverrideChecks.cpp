@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace
@@ -86,7 +87,14 @@ struct OverrideCase
 void CheckPropertyOverrides(GfxDevice& d, int size, const std::function<std::vector<uint8_t>()>& readTarget)
 {
     GpuProgramCreateContext context;
-    GlslGpuProgramGLES program(kOverrideProgram, context);
+    // The program is compiled here: with the context current on this thread
+    // also when a threaded client's worker owns it.
+    std::unique_ptr<GlslGpuProgramGLES> owned;
+    {
+        GfxDeviceOwnershipScope ownership;
+        owned.reset(new GlslGpuProgramGLES(kOverrideProgram, context));
+    }
+    GlslGpuProgramGLES& program = *owned;
     ASSERT_TRUE(program.IsSupported());
     GpuProgram* programs[kShaderStageCount] = {};
     GpuProgramParamTable* tables[kShaderStageCount] = {};
@@ -167,4 +175,6 @@ void CheckPropertyOverrides(GfxDevice& d, int size, const std::function<std::vec
     EXPECT_TRUE(d.GetMaterialProperties().IsEmpty());
     d.DeleteTexture(blue);
     d.DeleteTexture(orange);
+    GfxDeviceOwnershipScope ownership;
+    owned.reset();
 }

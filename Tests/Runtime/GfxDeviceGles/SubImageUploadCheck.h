@@ -43,14 +43,24 @@ inline void ExpectSubImageUploadReachesItsTextureWhileAnotherUnitIsActive(GfxDev
     device.SetTexture(2, 1, 0, other, 2, 0.0f); // unit 1 is the active one now
     device.UploadTextureSubData2D(target, blue, sizeof(blue), 0, 1, 1, 1, 1, kTexFormatRGBA32, 0);
 
-    const std::vector<uint8_t> got = ReadTexture2x2(GLuint(device.GetNativeTexturePointer(target)));
-    const std::vector<uint8_t> untouched = ReadTexture2x2(GLuint(device.GetNativeTexturePointer(other)));
+    // GL read straight here: with the context current on this thread, also
+    // when a threaded client's worker owns it.
+    const GLuint targetName = GLuint(device.GetNativeTexturePointer(target));
+    const GLuint otherName = GLuint(device.GetNativeTexturePointer(other));
+    std::vector<uint8_t> got, untouched;
+    GLenum error = GL_NO_ERROR;
+    {
+        GfxDeviceOwnershipScope ownership;
+        got = ReadTexture2x2(targetName);
+        untouched = ReadTexture2x2(otherName);
+        error = glGetError();
+    }
     EXPECT_EQ(std::vector<uint8_t>(blue, blue + 4), std::vector<uint8_t>(got.begin() + 12, got.end()))
         << "the uploaded texel is in the texture it was meant for";
     EXPECT_EQ(std::vector<uint8_t>(red, red + 4), std::vector<uint8_t>(got.begin(), got.begin() + 4));
     EXPECT_EQ(std::vector<uint8_t>(green, green + 16), untouched)
         << "the texture on the active unit is unchanged";
-    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    EXPECT_EQ(GLenum(GL_NO_ERROR), error);
     device.DeleteTexture(target);
     device.DeleteTexture(other);
 }
@@ -82,14 +92,21 @@ inline void ExpectTextureParamsReachTheirTextureWhileAnotherUnitIsActive(GfxDevi
     device.SetTexture(2, 1, 0, other, 2, 0.0f);               // unit 1 is the active one now
     device.SetTextureParams(target, 2, 0, 1, 1, false, 0, 0); // point, clamp
 
-    GLint minFilter = 0, wrap = 0;
-    ReadTextureParams(GLuint(device.GetNativeTexturePointer(target)), minFilter, wrap);
+    const GLuint targetName = GLuint(device.GetNativeTexturePointer(target));
+    const GLuint otherName = GLuint(device.GetNativeTexturePointer(other));
+    GLint minFilter = 0, wrap = 0, otherMinFilter = 0, otherWrap = 0;
+    GLenum error = GL_NO_ERROR;
+    {
+        GfxDeviceOwnershipScope ownership;
+        ReadTextureParams(targetName, minFilter, wrap);
+        ReadTextureParams(otherName, otherMinFilter, otherWrap);
+        error = glGetError();
+    }
     EXPECT_EQ(GLint(GL_NEAREST), minFilter) << "the filter is set on the texture it was meant for";
     EXPECT_EQ(GLint(GL_CLAMP_TO_EDGE), wrap);
-    ReadTextureParams(GLuint(device.GetNativeTexturePointer(other)), minFilter, wrap);
-    EXPECT_EQ(GLint(GL_LINEAR), minFilter) << "the texture on the active unit keeps its own";
-    EXPECT_EQ(GLint(GL_REPEAT), wrap);
-    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    EXPECT_EQ(GLint(GL_LINEAR), otherMinFilter) << "the texture on the active unit keeps its own";
+    EXPECT_EQ(GLint(GL_REPEAT), otherWrap);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), error);
     device.DeleteTexture(target);
     device.DeleteTexture(other);
 }

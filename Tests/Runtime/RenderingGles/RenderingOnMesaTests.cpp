@@ -237,7 +237,7 @@ protected:
     void TearDown() override
     {
         Vexil::g_GlobalFogMode = 0;
-        Device().DisableFog();
+        Api().DisableFog();
         CleanupEngine();
         ShutdownShaderSystem();
         Gles3DeviceFixture::TearDown();
@@ -297,7 +297,7 @@ SubShader {
         ASSERT_TRUE(SetActiveRenderTexture(rt, 0, -1, 0));
         ResetTransforms();
         UseColorProgram();
-        Device().SetBlendState(Blend(1, 0), 0);
+        Api().SetBlendState(Blend(1, 0), 0);
         const float colors[4][4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
         for (int i = 0; i < 4; ++i)
             DrawQuad(-1 + 0.5f * float(i), -1, -0.5f + 0.5f * float(i), 1, 0, colors[i]);
@@ -314,7 +314,7 @@ SubShader {
 
 TEST_F(RenderingOnMesa, FogFromTheRenderSettingsReachesAGlslProgramThroughItsVariant)
 {
-    CheckFogBands(Device(), kSize);
+    CheckFogBands(Api(), kSize);
 }
 
 // The ES 2.0 device on an ES 2.0 context, drawing into a target of its own.
@@ -456,14 +456,14 @@ TEST_F(RenderingOnMesa, SkyboxSurroundsAPerspectiveCameraAndLeavesTheMatrices)
         SCOPED_TRACE(c.reference);
         Material* material = Material::CreateWithShader(MakeShader(c.shader, "Test/Sky"), 0);
         ResetTransforms();
-        Device().SetViewMatrix(camera->GetWorldToCameraMatrix().m_Data);
+        Api().SetViewMatrix(camera->GetWorldToCameraMatrix().m_Data);
         const float black[4] = {0, 0, 0, 1};
-        Device().Clear(kGfxClearAll, black, 1, 0);
+        Api().Clear(kGfxClearAll, black, 1, 0);
         float before[16];
-        Device().GetProjectionMatrix(before);
+        Api().GetProjectionMatrix(before);
         DrawSkybox(material, *camera);
         float after[16];
-        Device().GetProjectionMatrix(after);
+        Api().GetProjectionMatrix(after);
         EXPECT_EQ(std::vector<float>(before, before + 16), std::vector<float>(after, after + 16));
         const std::vector<uint8_t> pixels = ReadTarget();
         EXPECT_TRUE(MatchesReferenceImage(c.reference, pixels.data(), kSize, kSize, 2));
@@ -592,8 +592,8 @@ TEST_F(RenderingOnMesa, AnHdrChainTurnsLdrAtTheFilterThatSaysSoAndGivesEveryTemp
     RenderTexture* output = MakeTarget();
     camera->SetTargetTexture(output);
     GetCameraRegistry().SetCurrentCamera(camera);
-    const int hdr = Device().GetDefaultHDRRTFormat();
-    const int ldr = Device().GetDefaultRTFormat();
+    const int hdr = Api().GetDefaultHDRRTFormat();
+    const int ldr = Api().GetDefaultRTFormat();
     ASSERT_NE(hdr, ldr);
 
     ImageFilters filters;

@@ -5,6 +5,7 @@
 #include "Runtime/Core/FileUtilities.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/PropertyBlock.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/Objects/ObjectDefines.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -171,6 +173,44 @@ TEST_F(MaterialTest, PassesUseTheMaterialsValues)
     EXPECT_EQ(device.ffColor[1], 0.5f);
     m->SetPass(1);
     EXPECT_EQ(device.ffColor[0], 0.5f) << "the tint's default";
+}
+
+TEST_F(MaterialTest, ThroughAClientPassSetUpsAreRecordedOnceAndPlayedAgain)
+{
+    static ShaderTestDevice* real = nullptr;
+    RegisterGfxDeviceFactory(kGfxRendererOpenGLES30,
+                             []() -> GfxDevice* { return real = new ShaderTestDevice(); });
+    auto client = std::make_unique<GfxDeviceClient>(false);
+    ASSERT_TRUE(client->Start(kGfxRendererOpenGLES30));
+    SetGfxDevice(client.get());
+    Material* m = LitMaterial();
+    m->SetColor(Id("_Color"), ColorRGBAf(0.25f, 0.5f, 0.75f, 1));
+    ASSERT_NE(m->SetPass(0), nullptr);
+    EXPECT_EQ(client->GetRecordedListCount(), 1);
+    EXPECT_EQ(real->ffColor[1], 0.5f);
+    real->ffColor[1] = 0;
+    // The same pass again plays the list.
+    ASSERT_NE(m->SetPass(0), nullptr);
+    EXPECT_EQ(client->GetRecordedListCount(), 1);
+    EXPECT_EQ(client->GetListCallCount(), 2);
+    EXPECT_EQ(real->ffColor[1], 0.5f);
+    // A property change drops the lists: the set-up is recorded anew.
+    m->SetColor(Id("_Color"), ColorRGBAf(0.25f, 0.125f, 0.75f, 1));
+    m->SetPass(0);
+    EXPECT_EQ(client->GetRecordedListCount(), 2);
+    EXPECT_EQ(real->ffColor[1], 0.125f);
+    // Another pass, and the first under other keywords, have lists of their own.
+    m->SetPass(1);
+    EXPECT_EQ(client->GetRecordedListCount(), 3);
+    g_GlobalShaderKeywords = 1;
+    m->SetPass(0);
+    EXPECT_EQ(client->GetRecordedListCount(), 4);
+    g_GlobalShaderKeywords = 0;
+    m->SetPass(0);
+    EXPECT_EQ(client->GetRecordedListCount(), 4);
+    SetGfxDevice(&device);
+    client.reset();
+    RegisterGfxDeviceFactory(kGfxRendererOpenGLES30, nullptr);
 }
 
 TEST_F(MaterialTest, AMissingShaderDrawsWithTheErrorShader)

@@ -57,7 +57,7 @@ protected:
         GetCameraRegistry().SetWindowRect(Rectf(0, 0, kSize, kSize));
         ResetTransforms();
         const float grey[4] = {0.25f, 0.25f, 0.25f, 1};
-        Device().Clear(kGfxClearAll, grey, 1, 0);
+        Api().Clear(kGfxClearAll, grey, 1, 0);
         material = UI::GetDefaultCanvasMaterial();
     }
     void TearDown() override
@@ -280,7 +280,7 @@ TEST_F(CanvasPixels, ThousandQuadsWithTwoTexturesDrawInTwoCalls)
     for (int i = 0; i < 1000; ++i)
         AddQuad(root, Rectf(float(i % 32 - 16), float(i / 32 - 16), 0.75f, 0.75f), kWhite, material,
                 textures[(i / 32) % 2]);
-    GfxDeviceStats& stats = Device().GetFrameStats();
+    GfxDeviceStats& stats = Api().GetFrameStats();
     stats.ResetCounters();
     std::vector<uint8_t> pixels = DrawFrame();
     EXPECT_EQ(stats.drawCalls, 2);
@@ -350,7 +350,7 @@ TEST_F(CanvasPixels, ScriptDrivenCameraRenderSubmitsItsCanvases)
 
     camera->RenderOnDemand(Camera::kRenderToTarget);
     // The render gave back the target it found: read the camera's.
-    Device().SetRenderTargets(1, &m_Color, m_Depth, 0, -1);
+    Api().SetRenderTargets(1, &m_Color, m_Depth, 0, -1);
     std::vector<uint8_t> pixels = ReadTarget();
     EXPECT_TRUE(MatchesReferenceImage("UI/script_camera_render.png", pixels.data(), kSize, kSize, 2));
     EXPECT_EQ(GetSceneIntermediateRenderers().GetCount(), 0);

@@ -36,7 +36,7 @@ class GlesTarget : public Gles3DeviceFixture
 public:
     void Start() { Gles3DeviceFixture::SetUp(); }
     void Stop() { Gles3DeviceFixture::TearDown(); }
-    using Gles3DeviceFixture::Device;
+    using Gles3DeviceFixture::Api;
     using Gles3DeviceFixture::ReadTarget;
     using Gles3DeviceFixture::ResetTransforms;
     void TestBody() override {}
@@ -112,7 +112,7 @@ protected:
     {
         VelmoEngine::Canvas::SendWillRenderCanvases();
         const float grey[4] = {0.25f, 0.25f, 0.25f, 1};
-        m_Target.Device().Clear(kGfxClearAll, grey, 1, 0);
+        m_Target.Api().Clear(kGfxClearAll, grey, 1, 0);
         GetCanvasManager()->UpdateRootCanvasRects();
         GetCanvasManager()->RenderOverlays();
         return m_Target.ReadTarget();
