@@ -4,8 +4,6 @@
 // texture of another size are, a relink gives them to the new handle, a
 // destroyed texture leaves the kit with no image, and a material leaving a
 // shared handle takes its image back.
-#include "Runtime/GfxDevice/TextureFormat.h"
-#include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/ShadersProcedural/ProceduralTestObjects.h"
 
 #include <gtest/gtest.h>
@@ -14,51 +12,6 @@ using namespace procedural_test;
 
 namespace
 {
-enum : uint32_t
-{
-    kPicture = 20,
-    kPictureTint = 21,
-    kPictureOutput = 30,
-};
-
-// "Picture": an image input and a tint; its output shows the image.
-std::vector<uint8_t> PicturePackageBytes()
-{
-    const SubstancePackageInput inputs[] = {
-        {kPicture, "picture", kSubstanceInputKindImage, {0, 0, 0, 0}},
-        {kPictureTint, "tint", kSubstanceInputKindFloats, {1, 1, 1, 1}},
-    };
-    const SubstancePackageOutput outputs[] = {{kPictureOutput, 3, kPicture, kPicture, 1}};
-    const SubstancePackagePrototype prototype = {"Picture", inputs, 2, outputs, 1};
-    std::vector<uint8_t> bytes(SubstanceWritePackage(&prototype, 1, nullptr, 0));
-    SubstanceWritePackage(&prototype, 1, bytes.data(), bytes.size());
-    return bytes;
-}
-
-struct Rgba
-{
-    uint8_t r, g, b, a;
-};
-
-// A square RGBA32 texture whose pixel (x, y) is colours[(y * side + x) % count].
-Texture2D* MakeImage(int side, std::initializer_list<Rgba> colours)
-{
-    Texture2D* texture = Object::Produce<Texture2D>(kMemTexture);
-    texture->Reset();
-    EXPECT_TRUE(texture->InitTexture(side, side, kTexFormatRGBA32, 0, 1));
-    uint8_t* pixels = texture->GetImageDataForWriting();
-    const std::vector<Rgba> list(colours);
-    for (int i = 0; i < side * side; i++)
-    {
-        const Rgba& c = list[(size_t)i % list.size()];
-        pixels[i * 4 + 0] = c.r;
-        pixels[i * 4 + 1] = c.g;
-        pixels[i * 4 + 2] = c.b;
-        pixels[i * 4 + 3] = c.a;
-    }
-    return texture;
-}
-
 class ProceduralImageInputTest : public ::testing::Test
 {
 protected:
@@ -71,20 +24,9 @@ protected:
 
     ProceduralGenerationQueue& Queue() { return *GetProceduralGenerationQueue(); }
 
-    // A 4 x 4 "Picture" material keeping CPU copies of its images.
     ProceduralMaterial* MakePictureMaterial(Texture2D* image, ProceduralTexture** output)
     {
-        SubstanceInput picture = MakeInput("picture", 5, 0, kPicture);
-        picture.type = 8;
-        picture.value.texture = image != nullptr ? image->GetInstanceID() : 0;
-        *output = MakeTexture(kPictureOutput);
-        // Alpha from the image's own fourth channel.
-        (*output)->m_AlphaSourceIsGrayscale = false;
-        ProceduralMaterial* material = MakeMaterial(
-            m_Package, {*output}, {picture, MakeInput("tint", 3, 1, kPictureTint, {1, 1, 1, 1})}, "Picture");
-        material->SetSizeSetting(2, 2);
-        material->SetFlags(material->GetFlags() | kProceduralKeepCpuCopy);
-        return material;
+        return procedural_test::MakePictureMaterial(m_Package, image, output);
     }
 
     // The worker's round and the frame's upload.
@@ -120,16 +62,6 @@ protected:
 
     SubstanceArchive* m_Package = nullptr;
 };
-
-bool operator==(const Rgba& a, const Rgba& b)
-{
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
-
-std::ostream& operator<<(std::ostream& out, const Rgba& c)
-{
-    return out << (int)c.r << "," << (int)c.g << "," << (int)c.b << "," << (int)c.a;
-}
 
 const Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255},
     kBlack{0, 0, 0, 255};
