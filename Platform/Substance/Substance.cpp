@@ -139,7 +139,7 @@ public:
 
 bool ReadInput(Reader& r, Input& in)
 {
-    if (!r.U32(in.uid) || !r.Name(in.name) || !r.U32(in.kind) || in.kind > 1)
+    if (!r.U32(in.uid) || !r.Name(in.name) || !r.U32(in.kind) || in.kind > 2)
         return false;
     for (float& f : in.defaults)
         if (!r.F32(f))
@@ -178,7 +178,7 @@ bool ParsePackage(const unsigned char* data, size_t size, std::vector<Prototype>
         for (uint32_t i = 0; i < outputs; i++)
         {
             Output o;
-            if (!r.U32(o.uid) || !r.U32(o.generator) || o.generator > 2 || !r.U32(o.inputA) ||
+            if (!r.U32(o.uid) || !r.U32(o.generator) || o.generator > 3 || !r.U32(o.inputA) ||
                 !r.U32(o.inputB) || !r.U32(o.cells) || o.cells == 0 || o.cells > 64)
                 return false;
             proto.outputs.push_back(o);
@@ -220,6 +220,9 @@ struct SubstanceHandle
     std::vector<std::vector<float>> values;
     std::vector<Constant> constants;
     std::vector<Output> outputs;
+    // The image of each image input (kind 2), held by pointer: the caller
+    // keeps it valid and unchanged until it is replaced or the handle goes.
+    std::vector<const SubstanceTextureInput*> images;
 };
 
 int substanceLinkerContextInit(SubstanceLinkerContext** context, unsigned apiVersion, unsigned platform)
@@ -446,7 +449,7 @@ void WriteOutput(Writer& w, const Output& o)
 bool ReadOutput(Reader& r, Output& o)
 {
     uint32_t created, mipmaps, useLevels;
-    if (!r.U32(o.uid) || !r.U32(created) || created > 1 || !r.U32(o.generator) || o.generator > 2 ||
+    if (!r.U32(o.uid) || !r.U32(created) || created > 1 || !r.U32(o.generator) || o.generator > 3 ||
         !r.U32(o.inputA) || !r.U32(o.inputB) || !r.U32(o.cells) || o.cells == 0 || o.cells > 64 ||
         !r.U32(o.format) || !r.U32(mipmaps) || !r.U32(useLevels))
         return false;
@@ -617,6 +620,7 @@ int substanceHandleInit(SubstanceHandle** handle, SubstanceContext* context, con
     }
     if (!r.AtEnd())
         return kSubstanceErrorBadData;
+    parsed.images.assign(parsed.inputs.size(), nullptr);
     *handle = new SubstanceHandle(std::move(parsed));
     g_Live++;
     return 0;
@@ -651,8 +655,32 @@ int substanceHandleSetInputValues(SubstanceHandle* handle, unsigned index, const
         return kSubstanceErrorBadArgument;
     if (index >= SettableInputs(handle))
         return kSubstanceErrorIndexOutOfRange;
+    if (handle->inputs[index].kind == kSubstanceInputKindImage)
+        return kSubstanceErrorBadArgument;
     for (int i = 0; i < 4; i++)
         handle->values[index][i] = std::isfinite(values[i]) ? values[i] : 0.0f;
+    return 0;
+}
+
+int substanceHandleSetInputImage(SubstanceHandle* handle, unsigned index, const SubstanceTextureInput* image)
+{
+    if (int code = Step(kSubstanceStepSetInputImage))
+        return code;
+    if (handle == nullptr)
+        return kSubstanceErrorBadArgument;
+    if (index >= SettableInputs(handle))
+        return kSubstanceErrorIndexOutOfRange;
+    if (handle->inputs[index].kind != kSubstanceInputKindImage)
+        return kSubstanceErrorBadArgument;
+    if (image != nullptr)
+    {
+        if (image->pixels == nullptr || image->width < 1 || image->height < 1 ||
+            image->width > kSubstanceMaxImageSide || image->height > kSubstanceMaxImageSide)
+            return kSubstanceErrorBadArgument;
+        if (((uintptr_t)image->pixels & 15) != 0)
+            return kSubstanceErrorBadAlignment;
+    }
+    handle->images[index] = image;
     return 0;
 }
 
@@ -699,6 +727,23 @@ void Shade(const SubstanceHandle* handle, const Output& o, int x, int y, int w, 
     case 0:
         std::memcpy(out, a, 4);
         break;
+    case 3:
+    {
+        // The image of input A, nearest pixel; opaque black without one.
+        const SubstanceTextureInput* image = nullptr;
+        for (size_t i = 0; i < handle->inputs.size(); i++)
+            if (handle->inputs[i].uid == o.inputA)
+                image = handle->images[i];
+        if (image == nullptr)
+        {
+            const unsigned char black[4] = {0, 0, 0, 255};
+            std::memcpy(out, black, 4);
+            break;
+        }
+        const int sx = (int)((long)x * image->width / w), sy = (int)((long)y * image->height / h);
+        std::memcpy(out, image->pixels + ((size_t)sy * image->width + sx) * 4, 4);
+        break;
+    }
     case 1:
     {
         // "$time" slides the checker right by two cells a second; the

@@ -10,10 +10,11 @@
 // prototype count, then per prototype: uint32 name length, name bytes,
 // uint32 input count, inputs, uint32 output count, outputs.
 //   input:  uint32 identifier, uint32 name length, name, uint32 kind (0 four
-//           floats, 1 four integers), four float32 defaults
+//           floats, 1 four integers, 2 an image), four float32 defaults
 //   output: uint32 identifier, uint32 generator (0 solid colour of input A,
 //           1 checker of inputs A and B with `cells` cells a side, 2 gradient
-//           from A to B), uint32 input A, uint32 input B, uint32 cells
+//           from A to B, 3 the image of input A), uint32 input A, uint32
+//           input B, uint32 cells
 // The input "$time" slides checkers (two cells a second) and gradients; "$outputsize" (two
 // integers, log2 of width and height) sets the rendered size.
 #include <cstddef>
@@ -67,11 +68,30 @@ struct SubstanceLinkerChannelMapping
 #pragma pack(pop)
 static_assert(sizeof(SubstanceLinkerChannelMapping) == 68, "the kit's channel mapping is 68 bytes");
 
+enum : uint32_t
+{
+    kSubstanceInputKindFloats = 0,
+    kSubstanceInputKindIntegers = 1,
+    kSubstanceInputKindImage = 2,
+};
+
 struct SubstanceInputDesc
 {
     uint32_t inputId;
-    uint32_t kind; // 0 floats, 1 integers
+    uint32_t kind; // kSubstanceInputKind*
     const char* name;
+};
+
+// An image given to an image input: RGBA32 rows, top first, 16-byte aligned.
+struct SubstanceTextureInput
+{
+    int width;
+    int height;
+    const unsigned char* pixels;
+};
+enum : int
+{
+    kSubstanceMaxImageSide = 4096,
 };
 
 // ---- linker ----
@@ -99,6 +119,10 @@ int substanceHandleInit(SubstanceHandle** handle, SubstanceContext* context, con
                         void* reserved);
 int substanceHandleGetInputDesc(SubstanceHandle* handle, unsigned index, SubstanceInputDesc* desc);
 int substanceHandleSetInputValues(SubstanceHandle* handle, unsigned index, const float values[4]);
+// Gives an image input its image (null: none). The handle keeps the pointer:
+// the description and its pixels stay valid and unchanged until the input
+// gets another image or the handle is released.
+int substanceHandleSetInputImage(SubstanceHandle* handle, unsigned index, const SubstanceTextureInput* image);
 // Renders the linked output `outputUid` as RGBA32 (4 bytes a pixel, one mip
 // level) at 2^log2Width x 2^log2Height unless the graph's "$outputsize" says
 // otherwise (log2 sizes are kept within 0..10). *pixels is freed with
@@ -123,6 +147,7 @@ enum SubstanceStep
     kSubstanceStepHandleInit,
     kSubstanceStepInputDesc,
     kSubstanceStepRender,
+    kSubstanceStepSetInputImage,
     kSubstanceStepCount
 };
 // The nth call (1 = the next one) of the step from now on answers code.

@@ -1,15 +1,18 @@
 // libFuzzer target: a procedural-texture package, a procedural texture and
 // a procedural material read from outside bytes, wired to each other, then
-// linked and generated through the kit stand-in and the generation queue,
-// and the generated image uploaded to a recording device. The input is
+// linked and generated through the kit stand-in and the generation queue
+// (image inputs given a small picture), and the generated image uploaded to
+// a recording device. The input is
 // three streams, each but the last after its uint32 byte count: package,
 // texture, material (seed: Tests/Fuzz/corpus/Procedural, written by
 // RuntimeShadersProceduralTests with VELMO_UPDATE_REFERENCES=1).
 // Built only with -DVELMO_FUZZ=ON; run it with scripts/fuzz Procedural.
 #include "Runtime/Core/Logging.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Shaders/Procedural/ProceduralGenerationQueue.h"
 #include "Runtime/Shaders/Procedural/SubstanceArchive.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 #include "Tests/Support/ObjectStreamHelpers.h"
 #include "Tests/Support/RecordingGfxDevice.h"
@@ -89,8 +92,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     material->GetPackageReference() = PPtr<SubstanceArchive>(package);
     for (PPtr<ProceduralTexture>& reference : material->GetTextureReferences())
         reference = PPtr<ProceduralTexture>(texture);
+    // Image inputs get a small picture, every other reference none.
+    Texture2D* image = Object::Produce<Texture2D>(kMemTexture);
+    image->Reset();
+    if (image->InitTexture(2, 2, kTexFormatRGBA32, 0, 1))
+        std::memset(image->GetImageDataForWriting(), 0x7F, 2 * 2 * 4);
     for (SubstanceInput& input : material->GetInputs())
-        input.value.texture = 0;
+        input.value.texture = input.internalType == 5 ? image->GetInstanceID() : 0;
     material->ResolveReferences(false);
     material->ResolveAlphaSources();
 
@@ -107,8 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         queue.Update(true);
     }
     // Everything of the run, the textures a material made for itself too.
-    for (int32_t classID :
-         {ProceduralMaterial::kClassID, ProceduralTexture::kClassID, SubstanceArchive::kClassID})
+    for (int32_t classID : {ProceduralMaterial::kClassID, ProceduralTexture::kClassID,
+                            SubstanceArchive::kClassID, Texture2D::kClassID})
     {
         std::vector<Object*> objects;
         Object::FindObjectsOfType(classID, &objects);

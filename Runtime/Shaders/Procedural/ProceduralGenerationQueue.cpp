@@ -10,6 +10,7 @@
 #include "Runtime/Serialization/LoadProgressCounter.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Shaders/Procedural/SubstanceArchive.h"
+#include "Runtime/Shaders/Procedural/SubstanceMemory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -61,7 +62,7 @@ void FreeGenerationRequest(GenerationRequest* request)
     if (request == nullptr)
         return;
     for (auto& [texture, output] : request->outputs)
-        FreeWithLabel(output.pixels, kMemSubstance);
+        FreeSubstanceBlock(output.pixels);
     delete request;
 }
 
@@ -509,11 +510,13 @@ bool ProceduralGenerationQueue::GenerateMaterial(ProceduralMaterial& material, G
     SubstanceHandle* handle = material.GetEngineHandle();
     if (handle == nullptr)
         return false;
+    material.SendImageInputs(handle);
     for (SubstanceInput& input : material.GetInputs())
     {
         if (input.internalIndex == 0xFFFFFFFFu)
             continue;
-        substanceHandleSetInputValues(handle, input.internalIndex, input.value.scalar);
+        if (input.internalType != 5)
+            substanceHandleSetInputValues(handle, input.internalIndex, input.value.scalar);
         input.flags &= ~(uint32_t)(kSubstanceInputModified | kSubstanceInputResend);
     }
     for (ProceduralTexture* texture : material.GetResolvedTextures())
@@ -528,8 +531,7 @@ bool ProceduralGenerationQueue::GenerateMaterial(ProceduralMaterial& material, G
         // Generated images are RGBA32 (4 bytes a pixel), one level.
         GeneratedOutput output;
         output.byteCount = (size_t)width * height * 4;
-        output.pixels =
-            (uint8_t*)MallocWithLabel(output.byteCount, 16, kMemSubstance, kAllocateOptionMayFail);
+        output.pixels = (uint8_t*)AllocateSubstanceBlock(output.byteCount, 16);
         if (output.pixels == nullptr)
         {
             substanceFreePixels(pixels);
@@ -541,7 +543,7 @@ bool ProceduralGenerationQueue::GenerateMaterial(ProceduralMaterial& material, G
         output.height = (uint16_t)height;
         output.mipCount = 1;
         GeneratedOutput& slot = request.outputs[texture];
-        FreeWithLabel(slot.pixels, kMemSubstance);
+        FreeSubstanceBlock(slot.pixels);
         slot = output;
     }
     return true;

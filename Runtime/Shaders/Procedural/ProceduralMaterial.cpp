@@ -1,12 +1,14 @@
 #include "Runtime/Shaders/Procedural/ProceduralMaterial.h"
 
 #include "Platform/Substance/Substance.h"
+#include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/Mutex.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Shaders/Procedural/ProceduralGenerationQueue.h"
 #include "Runtime/Shaders/Procedural/ProceduralTexture.h"
 #include "Runtime/Shaders/Procedural/SubstanceArchive.h"
+#include "Runtime/Shaders/Procedural/SubstanceMemory.h"
 #include "Runtime/Textures/Texture2D.h"
 
 #include <algorithm>
@@ -65,6 +67,21 @@ Mutex& GetProceduralInputsMutex()
 {
     static Mutex mutex;
     return mutex;
+}
+
+ImageInputCache::ImageInputCache() = default;
+ImageInputCache::~ImageInputCache() = default;
+ImageInputCache::ImageInputCache(ImageInputCache&&) noexcept = default;
+ImageInputCache& ImageInputCache::operator=(ImageInputCache&&) noexcept = default;
+
+void ImageInputCache::NewDeleteBlockFree::operator()(uint8_t* block) const
+{
+    FreeWithLabel(block, kMemNewDelete);
+}
+
+void ImageInputCache::SubstanceBlockFree::operator()(uint8_t* block) const
+{
+    FreeSubstanceBlock(block);
 }
 
 int SubstanceComponentCount(int internalType)
@@ -170,7 +187,136 @@ ProceduralMaterial::~ProceduralMaterial()
     for (Object* object : textures)
         if (static_cast<ProceduralTexture*>(object)->GetOwner() == this)
             static_cast<ProceduralTexture*>(object)->ClearOwnerPointer();
+    for (size_t i = 0; i < m_ImageInputs.size(); i++)
+        SetImageTexture(i, nullptr);
     m_ImageInputs.clear();
+}
+
+void ProceduralMaterial::SetImageTexture(size_t cacheIndex, Texture2D* texture)
+{
+    ImageInputCache& cache = m_ImageInputs[cacheIndex];
+    Texture2D* previous = cache.texture;
+    if (previous == texture &&
+        (texture == nullptr || Object::HasEvent(texture, &OnImageTextureDestroyed, this)))
+        return;
+    cache.texture = texture;
+    if (previous != nullptr && previous != texture)
+    {
+        bool stillUsed = false;
+        for (const ImageInputCache& other : m_ImageInputs)
+            stillUsed = stillUsed || other.texture == previous;
+        if (!stillUsed)
+            Object::RemoveEvent(previous, &OnImageTextureDestroyed, this);
+    }
+    if (texture != nullptr && !Object::HasEvent(texture, &OnImageTextureDestroyed, this))
+        Object::AddEvent(texture, &OnImageTextureDestroyed, this);
+}
+
+// A texture of an image input is going away: the worker must not read it.
+// The kit keeps the material's own copy of its pixels until the next image.
+void ProceduralMaterial::OnImageTextureDestroyed(void* userData, Object* sender, int eventKind)
+{
+    if (eventKind != kWillDestroyEvent)
+        return;
+    ProceduralMaterial* material = static_cast<ProceduralMaterial*>(userData);
+    Mutex::AutoLock lock(GetProceduralInputsMutex());
+    for (ImageInputCache& cache : material->m_ImageInputs)
+        if (cache.texture == sender)
+            cache.texture = nullptr;
+}
+
+void ProceduralMaterial::WithdrawImageInputs()
+{
+    SubstanceHandle* handle = GetEngineHandle();
+    size_t cacheIndex = 0;
+    for (const SubstanceInput& input : m_Inputs)
+    {
+        if (input.internalType != 5)
+            continue;
+        const size_t i = cacheIndex++;
+        if (i >= m_ImageInputs.size())
+            break;
+        if (handle != nullptr && m_ImageInputs[i].given && input.internalIndex != 0xFFFFFFFFu)
+            substanceHandleSetInputImage(handle, input.internalIndex, nullptr);
+        m_ImageInputs[i].given = false;
+    }
+}
+
+void ProceduralMaterial::SendImageInputs(SubstanceHandle* handle)
+{
+    size_t cacheIndex = 0;
+    for (const SubstanceInput& input : m_Inputs)
+    {
+        if (input.internalType != 5)
+            continue;
+        const size_t i = cacheIndex++;
+        if (i >= m_ImageInputs.size() || input.internalIndex == 0xFFFFFFFFu)
+            continue;
+        ImageInputCache& cache = m_ImageInputs[i];
+        const bool resend = (input.flags & kSubstanceInputResend) != 0 || !cache.given;
+        // An image input nobody touched keeps the image the handle holds,
+        // without reading its texture again.
+        if (!resend && (input.flags & kSubstanceInputModified) == 0)
+            continue;
+        Texture2D* texture = cache.texture;
+        int width = 0, height = 0;
+        bool read = false;
+        if (texture != nullptr && texture->GetImageWidth() > 0 && texture->GetImageHeight() > 0 &&
+            texture->GetImageWidth() <= kSubstanceMaxImageSide &&
+            texture->GetImageHeight() <= kSubstanceMaxImageSide)
+        {
+            width = texture->GetImageWidth();
+            height = texture->GetImageHeight();
+            const size_t bytes = (size_t)width * height * 4;
+            if (cache.readBackCapacity < bytes)
+            {
+                cache.readBack.reset(
+                    (uint8_t*)MallocWithLabel(bytes, 16, kMemNewDelete, kAllocateOptionMayFail));
+                cache.readBackCapacity = cache.readBack != nullptr ? bytes : 0;
+            }
+            read = cache.readBack != nullptr && texture->ReadPixelsAsRGBA32(0, cache.readBack.get());
+        }
+        if (!read)
+        {
+            // No picture to give (no texture, not readable, no memory).
+            if (resend || cache.kitPixelsSize != 0)
+                substanceHandleSetInputImage(handle, input.internalIndex, nullptr);
+            cache.kitPixelsSize = 0;
+            cache.given = true;
+            continue;
+        }
+        const size_t bytes = (size_t)width * height * 4;
+        if (!resend && cache.description != nullptr && cache.kitPixelsSize == bytes &&
+            cache.description->width == width && cache.description->height == height &&
+            std::memcmp(cache.kitPixels.get(), cache.readBack.get(), bytes) == 0)
+            continue;
+        // The kit's copy changes only here, between renders (the worker
+        // renders under the inputs mutex), and is given again at once. A copy
+        // of another size replaces the old one after the handle has it.
+        std::unique_ptr<uint8_t, ImageInputCache::SubstanceBlockFree> replacement;
+        uint8_t* target = cache.kitPixels.get();
+        if (cache.kitPixels == nullptr || cache.kitPixelsSize != bytes)
+        {
+            replacement.reset((uint8_t*)AllocateSubstanceBlock(bytes, 16));
+            if (replacement == nullptr)
+            {
+                cache.given = false;
+                continue;
+            }
+            target = replacement.get();
+        }
+        std::memcpy(target, cache.readBack.get(), bytes);
+        if (cache.description == nullptr)
+            cache.description.reset(new SubstanceTextureInput{});
+        *cache.description = SubstanceTextureInput{width, height, target};
+        const int error = substanceHandleSetInputImage(handle, input.internalIndex, cache.description.get());
+        if (replacement != nullptr)
+        {
+            cache.kitPixels = std::move(replacement);
+            cache.kitPixelsSize = bytes;
+        }
+        cache.given = error == 0;
+    }
 }
 
 void ProceduralMaterial::ForgetTexture(const ProceduralTexture* texture)
@@ -209,6 +355,12 @@ void ProceduralMaterial::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
     ProceduralGenerationQueue* queue = GetProceduralGenerationQueue();
+    {
+        // Image textures resolved on the loading thread get their events.
+        Mutex::AutoLock lock(GetProceduralInputsMutex());
+        for (size_t i = 0; i < m_ImageInputs.size(); i++)
+            SetImageTexture(i, m_ImageInputs[i].texture);
+    }
     if ((awakeMode & 2) == 0)
     {
         ResolveReferences(false);
@@ -275,8 +427,25 @@ void ProceduralMaterial::SetInputValue(const std::string& name, const SubstanceV
     bool modified = false;
     if (input->type == 8)
     {
+        const bool changed = input->value.texture != newValue.texture;
         input->value.texture = newValue.texture;
         modified = true;
+        // The image's cache follows on the main thread (live objects only: no
+        // loading under the inputs mutex); elsewhere it follows when the
+        // references are resolved again.
+        if (changed && input->internalType == 5 && CurrentThreadIsMainThread())
+        {
+            size_t cacheIndex = 0;
+            for (const SubstanceInput& other : m_Inputs)
+            {
+                if (&other == input)
+                    break;
+                cacheIndex += other.internalType == 5 ? 1 : 0;
+            }
+            if (cacheIndex < m_ImageInputs.size())
+                SetImageTexture(cacheIndex,
+                                ObjectCast<Texture2D>(Object::FindLoadedObject(newValue.texture)));
+        }
     }
     else if (std::memcmp(input->value.scalar, newValue.scalar, sizeof(float) * count) != 0)
     {
@@ -347,6 +516,9 @@ void ProceduralMaterial::ReleaseEngineHandle()
 {
     if (m_LinkedSubstance != nullptr)
     {
+        // A handle other materials keep must not hold this one's pixels.
+        if (m_LinkedSubstance->userCount > 1)
+            WithdrawImageInputs();
         if (m_LinkedSubstance->userCount <= 1)
         {
             if (m_LinkedSubstance->engineHandle != nullptr)
@@ -354,9 +526,9 @@ void ProceduralMaterial::ReleaseEngineHandle()
             // Data the package holds stays with it (clones); a private copy
             // goes, also for a clone that was linked with other materials.
             if (!m_LinkedSubstance->packageHeld)
-                FreeWithLabel(m_LinkedSubstance->data, kMemSubstance);
+                FreeSubstanceBlock(m_LinkedSubstance->data);
             m_LinkedSubstance->~LinkedSubstance();
-            FreeWithLabel(m_LinkedSubstance, kMemSubstance);
+            FreeSubstanceBlock(m_LinkedSubstance);
         }
         else
         {
@@ -364,6 +536,8 @@ void ProceduralMaterial::ReleaseEngineHandle()
         }
     }
     m_LinkedSubstance = nullptr;
+    for (ImageInputCache& cache : m_ImageInputs)
+        cache.given = false;
     for (SubstanceInput& input : m_Inputs)
         input.flags |= kSubstanceInputResend;
 }
@@ -389,8 +563,14 @@ void ProceduralMaterial::ResolveReferences(bool threaded)
         if (m_ImageInputs.size() <= imageInputs)
             m_ImageInputs.resize(imageInputs + 1);
         PPtr<Texture2D> image = PPtr<Texture2D>::FromInstanceID(input.value.texture);
-        m_ImageInputs[imageInputs].texture = ResolveReference(image, threaded);
+        Texture2D* texture = ResolveReference(image, threaded);
         input.value.texture = image.GetInstanceID();
+        // The destruction event is attached on the main thread
+        // (AwakeAfterLoad).
+        if (threaded)
+            m_ImageInputs[imageInputs].texture = texture;
+        else
+            SetImageTexture(imageInputs, texture);
         imageInputs++;
     }
     m_ResolvedTextures.resize(m_Textures.size(), nullptr);

@@ -6,6 +6,7 @@
 #include "Runtime/Shaders/Material.h"
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ class ProceduralTexture;
 class SubstanceArchive;
 class Texture2D;
 struct SubstanceHandle;
+struct SubstanceTextureInput;
 
 struct SubstanceValue
 {
@@ -89,11 +91,37 @@ struct LinkedSubstance
     bool packageHeld = false;
 };
 
-// The texture of an image input and the buffers generation fills.
+// The texture of an image input and the three buffers generation fills:
+// the texture read back as RGBA32, the description the kit holds and the
+// kit's own copy of the pixels, which must stay unchanged while a handle
+// holds it. All three are kept and reused from one generation to the next.
 struct ImageInputCache
 {
+    ImageInputCache();
+    ~ImageInputCache();
+    ImageInputCache(ImageInputCache&&) noexcept;
+    ImageInputCache& operator=(ImageInputCache&&) noexcept;
+
+    // The resolved value.texture; cleared when that texture is destroyed.
     Texture2D* texture = nullptr;
-    std::vector<uint8_t> pixels;
+    // The texture's pixels as last read (NewDelete label, an owned block).
+    struct NewDeleteBlockFree
+    {
+        void operator()(uint8_t* block) const;
+    };
+    std::unique_ptr<uint8_t, NewDeleteBlockFree> readBack;
+    size_t readBackCapacity = 0;
+    // The description given to the kit (plain operator).
+    std::unique_ptr<SubstanceTextureInput> description;
+    // The pixels the kit reads (Substance label, 16-byte aligned).
+    struct SubstanceBlockFree
+    {
+        void operator()(uint8_t* block) const;
+    };
+    std::unique_ptr<uint8_t, SubstanceBlockFree> kitPixels;
+    size_t kitPixelsSize = 0;
+    // Whether the engine handle currently holds the description.
+    bool given = false;
 };
 
 enum ProceduralMaterialFlags : uint32_t
@@ -171,10 +199,19 @@ public:
     LinkedSubstance* GetLinkedSubstance() const { return m_LinkedSubstance; }
     void SetLinkedSubstance(LinkedSubstance* linked) { m_LinkedSubstance = linked; }
     const std::vector<ImageInputCache>& GetImageInputCaches() const { return m_ImageInputs; }
+    // The generation worker's step for the image inputs: reads back each
+    // modified one and gives the kit its pixels when they changed or the
+    // handle has not got them (inputs mutex held).
+    void SendImageInputs(SubstanceHandle* handle);
     uint8_t* GetHashBytes() { return m_Hash.bytes; }
 
 private:
     void SetBrokenFlag() { m_Flags |= kProceduralBroken; }
+    // The cache of the nth image input follows its texture (main thread).
+    void SetImageTexture(size_t cacheIndex, Texture2D* texture);
+    static void OnImageTextureDestroyed(void* userData, Object* sender, int eventKind);
+    // The handle stops holding this material's images.
+    void WithdrawImageInputs();
 
     int32_t m_Width = 9;
     int32_t m_Height = 9;

@@ -1,4 +1,5 @@
 #include "Runtime/Shaders/Procedural/SubstanceArchive.h"
+#include "Runtime/Shaders/Procedural/SubstanceMemory.h"
 
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/MemoryManager.h"
@@ -11,7 +12,7 @@ SubstanceArchive::SubstanceArchive(MemoryLabel label, ObjectCreationMode mode) :
 SubstanceArchive::~SubstanceArchive()
 {
     for (auto& [name, block] : m_LinkedData)
-        FreeWithLabel(block.bytes, kMemSubstance);
+        FreeSubstanceBlock(block.bytes);
 }
 
 template <class TransferFunction> void SubstanceArchive::Transfer(TransferFunction& transfer)
@@ -29,7 +30,7 @@ bool SubstanceArchive::SaveLinkedData(const std::string& prototypeName, const ui
         WarningString("Trying to save linked substance data to a package that already has it");
         return false;
     }
-    uint8_t* block = (uint8_t*)MallocWithLabel(count, 32, kMemSubstance, kAllocateOptionMayFail);
+    uint8_t* block = (uint8_t*)AllocateSubstanceBlock(count, 32);
     if (block == nullptr)
     {
         WarningString("Could not allocate memory for a Substance package linked data");

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/Shaders/Procedural/ProceduralGenerationQueue.h"
 #include "Runtime/Shaders/Procedural/SubstanceArchive.h"
+#include "Runtime/Shaders/Procedural/SubstanceMemory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -139,7 +140,7 @@ bool DiscoverInputIdentifiers(ProceduralMaterial& material, SubstanceArchive& pa
         return false;
     }
     // The engine needs aligned bytes.
-    uint8_t* copy = (uint8_t*)MallocWithLabel(size, 32, kMemSubstance, kAllocateOptionMayFail);
+    uint8_t* copy = (uint8_t*)AllocateSubstanceBlock(size, 32);
     SubstanceHandle* engine = nullptr;
     if (copy != nullptr)
     {
@@ -154,7 +155,7 @@ bool DiscoverInputIdentifiers(ProceduralMaterial& material, SubstanceArchive& pa
             }
             substanceHandleRelease(engine);
         }
-        FreeWithLabel(copy, kMemSubstance);
+        FreeSubstanceBlock(copy);
     }
     CloseLinker(context, handle);
     return true;
@@ -367,7 +368,7 @@ void PackSubstancesLocked(const std::vector<ProceduralMaterial*>& materials)
         CloseLinker(context, handle);
         return;
     }
-    void* recordMemory = MallocWithLabel(sizeof(LinkedSubstance), 32, kMemSubstance, kAllocateOptionMayFail);
+    void* recordMemory = AllocateSubstanceBlock(sizeof(LinkedSubstance), 32);
     if (recordMemory == nullptr)
     {
         ErrorString("Could not allocate memory for Substance data (PackSubstances)");
@@ -378,7 +379,7 @@ void PackSubstancesLocked(const std::vector<ProceduralMaterial*>& materials)
     auto freeRecord = [&]()
     {
         record->~LinkedSubstance();
-        FreeWithLabel(record, kMemSubstance);
+        FreeSubstanceBlock(record);
     };
     ProceduralMaterial& first = *selected.front();
     SubstanceArchive* firstPackage = first.GetResolvedPackage();
@@ -415,7 +416,7 @@ void PackSubstancesLocked(const std::vector<ProceduralMaterial*>& materials)
     }
     if (privateCopy)
     {
-        record->data = (uint8_t*)MallocWithLabel(linkedSize, 32, kMemSubstance, kAllocateOptionMayFail);
+        record->data = (uint8_t*)AllocateSubstanceBlock(linkedSize, 32);
         if (record->data == nullptr)
         {
             ErrorString("Could not allocate memory for Substance linked data");
@@ -433,7 +434,7 @@ void PackSubstancesLocked(const std::vector<ProceduralMaterial*>& materials)
         ErrorStringObject("Failed to pack substances (substanceHandleInit)", first.GetInstanceID());
         record->engineHandle = nullptr;
         if (privateCopy)
-            FreeWithLabel(record->data, kMemSubstance);
+            FreeSubstanceBlock(record->data);
         freeRecord();
         MarkAllBroken(selected);
         return;
@@ -474,7 +475,7 @@ void PackSubstancesLocked(const std::vector<ProceduralMaterial*>& materials)
     {
         substanceHandleRelease(record->engineHandle);
         if (privateCopy)
-            FreeWithLabel(record->data, kMemSubstance);
+            FreeSubstanceBlock(record->data);
         freeRecord();
     }
 }

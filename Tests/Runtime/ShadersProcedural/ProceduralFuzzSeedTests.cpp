@@ -1,7 +1,7 @@
-// The seed of the Procedural fuzz target (Tests/Fuzz/ProceduralFuzz.cpp):
-// a package, a texture and a material that link and generate, as the
-// target's three streams. VELMO_UPDATE_REFERENCES=1 writes it; otherwise the
-// committed seed must be the one these objects give.
+// The seeds of the Procedural fuzz target (Tests/Fuzz/ProceduralFuzz.cpp):
+// packages, textures and materials that link and generate, as the
+// target's three streams. VELMO_UPDATE_REFERENCES=1 writes them; otherwise the
+// committed seeds must be the ones these objects give.
 #include "Runtime/Core/FileUtilities.h"
 #include "Tests/Runtime/ShadersProcedural/ProceduralTestObjects.h"
 #include "Tests/Support/ObjectStreamHelpers.h"
@@ -22,13 +22,10 @@ void AppendStream(StreamBytes& out, const StreamBytes& stream, bool last)
     out.insert(out.end(), stream.begin(), stream.end());
 }
 
-TEST(ProceduralFuzzSeed, TheCommittedSeedIsAPackageTextureAndMaterialThatGenerate)
+// Writes or checks one seed made of the package, texture and material.
+void CheckSeed(const char* name, SubstanceArchive* package, ProceduralTexture* texture,
+               ProceduralMaterial* material)
 {
-    StartProceduralEngine();
-    SubstanceArchive* package = MakePackage();
-    ProceduralTexture* texture = nullptr;
-    ProceduralMaterial* material = MakeCheckerMaterial(package, &texture);
-    material->SetFlags(kProceduralAnimated);
     StreamBytes seed;
     AppendStream(seed, WriteObjectToBytes(*package), false);
     AppendStream(seed, WriteObjectToBytes(*texture), false);
@@ -39,9 +36,8 @@ TEST(ProceduralFuzzSeed, TheCommittedSeedIsAPackageTextureAndMaterialThatGenerat
     queue.ServeOnce();
     queue.Update(true);
     EXPECT_EQ(texture->GetUploadState(), kProceduralUploadGenerated);
-    StopProceduralEngine();
 
-    const std::string path = VELMO_SOURCE_DIR "/Tests/Fuzz/corpus/Procedural/checker";
+    const std::string path = std::string(VELMO_SOURCE_DIR "/Tests/Fuzz/corpus/Procedural/") + name;
     const char* update = std::getenv("VELMO_UPDATE_REFERENCES");
     if (update != nullptr && std::string(update) == "1")
     {
@@ -51,5 +47,27 @@ TEST(ProceduralFuzzSeed, TheCommittedSeedIsAPackageTextureAndMaterialThatGenerat
     std::string committed;
     ASSERT_TRUE(ReadFileToString(committed, path)) << path;
     EXPECT_EQ(committed, std::string(seed.begin(), seed.end()));
+}
+
+TEST(ProceduralFuzzSeed, TheCommittedSeedsAreAPackageTextureAndMaterialThatGenerate)
+{
+    StartProceduralEngine();
+    {
+        SCOPED_TRACE("checker");
+        SubstanceArchive* package = MakePackage();
+        ProceduralTexture* texture = nullptr;
+        ProceduralMaterial* material = MakeCheckerMaterial(package, &texture);
+        material->SetFlags(kProceduralAnimated);
+        CheckSeed("checker", package, texture, material);
+    }
+    {
+        // An image input (the target gives it a picture).
+        SCOPED_TRACE("picture");
+        SubstanceArchive* package = MakePackage(PicturePackageBytes());
+        ProceduralTexture* texture = nullptr;
+        ProceduralMaterial* material = MakePictureMaterial(package, nullptr, &texture);
+        CheckSeed("picture", package, texture, material);
+    }
+    StopProceduralEngine();
 }
 } // namespace

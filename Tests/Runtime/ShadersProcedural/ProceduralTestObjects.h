@@ -4,12 +4,15 @@
 // engine whose class registry holds the procedural classes.
 #include "Platform/Substance/Substance.h"
 #include "Runtime/Core/MainThread.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
 #include "Runtime/Shaders/Procedural/ProceduralGenerationQueue.h"
 #include "Runtime/Shaders/Procedural/SubstanceArchive.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tests/Support/EngineClassesForTesting.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -125,6 +128,80 @@ inline ProceduralMaterial* MakeCheckerMaterial(SubstanceArchive* package,
     if (texture != nullptr)
         *texture = output;
     return MakeMaterial(package, {output}, CheckerInputs());
+}
+
+// Package identifiers of the picture package.
+enum : uint32_t
+{
+    kPicture = 20,
+    kPictureTint = 21,
+    kPictureOutput = 30,
+};
+
+// "Picture": an image input and a tint; its output shows the image.
+inline std::vector<uint8_t> PicturePackageBytes()
+{
+    const SubstancePackageInput inputs[] = {
+        {kPicture, "picture", kSubstanceInputKindImage, {0, 0, 0, 0}},
+        {kPictureTint, "tint", kSubstanceInputKindFloats, {1, 1, 1, 1}},
+    };
+    const SubstancePackageOutput outputs[] = {{kPictureOutput, 3, kPicture, kPicture, 1}};
+    const SubstancePackagePrototype prototype = {"Picture", inputs, 2, outputs, 1};
+    std::vector<uint8_t> bytes(SubstanceWritePackage(&prototype, 1, nullptr, 0));
+    SubstanceWritePackage(&prototype, 1, bytes.data(), bytes.size());
+    return bytes;
+}
+
+struct Rgba
+{
+    uint8_t r, g, b, a;
+};
+
+inline bool operator==(const Rgba& a, const Rgba& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+inline std::ostream& operator<<(std::ostream& out, const Rgba& c)
+{
+    return out << (int)c.r << "," << (int)c.g << "," << (int)c.b << "," << (int)c.a;
+}
+
+// A square RGBA32 texture whose pixel (x, y) is colours[(y * side + x) % count].
+inline Texture2D* MakeImage(int side, std::initializer_list<Rgba> colours)
+{
+    Texture2D* texture = Object::Produce<Texture2D>(kMemTexture);
+    texture->Reset();
+    if (!texture->InitTexture(side, side, kTexFormatRGBA32, 0, 1))
+        return texture;
+    uint8_t* pixels = texture->GetImageDataForWriting();
+    const std::vector<Rgba> list(colours);
+    for (int i = 0; i < side * side; i++)
+    {
+        const Rgba& c = list[(size_t)i % list.size()];
+        pixels[i * 4 + 0] = c.r;
+        pixels[i * 4 + 1] = c.g;
+        pixels[i * 4 + 2] = c.b;
+        pixels[i * 4 + 3] = c.a;
+    }
+    return texture;
+}
+
+// A 4 x 4 "Picture" material keeping CPU copies of its images.
+inline ProceduralMaterial* MakePictureMaterial(SubstanceArchive* package, Texture2D* image,
+                                               ProceduralTexture** output)
+{
+    SubstanceInput picture = MakeInput("picture", 5, 0, kPicture);
+    picture.type = 8;
+    picture.value.texture = image != nullptr ? image->GetInstanceID() : 0;
+    *output = MakeTexture(kPictureOutput);
+    // Alpha from the image's own fourth channel.
+    (*output)->m_AlphaSourceIsGrayscale = false;
+    ProceduralMaterial* material = MakeMaterial(
+        package, {*output}, {picture, MakeInput("tint", 3, 1, kPictureTint, {1, 1, 1, 1})}, "Picture");
+    material->SetSizeSetting(2, 2);
+    material->SetFlags(material->GetFlags() | kProceduralKeepCpuCopy);
+    return material;
 }
 
 // The engine with every class and the procedural ones, a queue without its

@@ -138,4 +138,38 @@ TEST_F(ProceduralThreadTest, RelinkingFromTheMainThreadWhileTheWorkerGenerates)
     EXPECT_FALSE(sized->IsBroken());
     EXPECT_NE(sized->GetEngineHandle(), nullptr);
 }
+TEST_F(ProceduralThreadTest, ImageTexturesDestroyedAndReplacedWhileTheWorkerReadsThem)
+{
+    SubstanceArchive* pictures = MakePackage(PicturePackageBytes());
+    Texture2D* image = MakeImage(8, {{255, 0, 0, 255}, {0, 0, 255, 255}});
+    ProceduralTexture* output = nullptr;
+    ProceduralMaterial* material = MakePictureMaterial(pictures, image, &output);
+    Queue().QueueLoad(*material);
+    RunFramesUntilIdle();
+    ASSERT_NE(material->GetEngineHandle(), nullptr);
+    for (int i = 0; i < 40; i++)
+    {
+        // A new texture is given, then the one before is destroyed while
+        // the worker may be reading it back.
+        Texture2D* next = MakeImage(4 + 4 * (i % 2), {{(uint8_t)(i * 5), 255, 0, 255}});
+        SubstanceValue value;
+        value.texture = next->GetInstanceID();
+        Queue().SetInputValue(*material, "picture", value);
+        material->RebuildTextures();
+        Queue().Update(false);
+        Object::Delete(image);
+        image = next;
+        if (i % 3 == 0)
+        {
+            // The input's texture itself goes.
+            Object::Delete(image);
+            image = MakeImage(2, {{0, 0, 0, 255}});
+        }
+        Queue().Update(false);
+    }
+    RunFramesUntilIdle();
+    EXPECT_FALSE(material->IsBroken());
+    Object::Delete(material);
+    Object::Delete(image);
+}
 } // namespace

@@ -3,6 +3,7 @@
 // found by a separate link, clones reusing the package's linked data, the
 // output formats and channel mappings, and each failure's message with
 // nothing of the linker left behind.
+#include "Runtime/Shaders/Procedural/SubstanceMemory.h"
 #include "Tests/Runtime/ShadersProcedural/ProceduralTestObjects.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -253,6 +254,75 @@ TEST_F(SubstanceLinkingTest, EachFailingStepLogsItsMessageBreaksItsMaterialsAndL
         second->ReleaseEngineHandle();
         EXPECT_EQ(SubstanceStandInLiveObjects(), 0);
         EXPECT_FALSE(m_Package->m_Pushed);
+    }
+}
+
+// Running out of memory at each of the run's allocations: the record and
+// the private copy end the run for every selected material; the package's
+// store falling short leaves a single clone on a private copy.
+TEST_F(SubstanceLinkingTest, EachFailingAllocationLogsItsMessageAndLeavesNothingAllocated)
+{
+    struct Case
+    {
+        const char* what;
+        bool singleClone;
+        int nth; // allocation of the run that fails
+        std::vector<const char*> messages;
+        bool broken;
+        bool packageHoldsData;
+    };
+    const Case cases[] = {
+        {"the record",
+         false,
+         1,
+         {"Could not allocate memory for Substance data (PackSubstances)"},
+         true,
+         false},
+        {"the private copy", false, 2, {"Could not allocate memory for Substance linked data"}, true, false},
+        {"the record of a clone",
+         true,
+         1,
+         {"Could not allocate memory for Substance data (PackSubstances)"},
+         true,
+         false},
+        {"the package's store",
+         true,
+         2,
+         {"Could not allocate memory for a Substance package linked data",
+          "Failed to save SBSBIN data for material"},
+         false,
+         false},
+        {"none", true, 0, {}, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SubstanceArchive* package = MakePackage();
+        ProceduralMaterial* first = MakeCheckerMaterial(package);
+        std::vector<ProceduralMaterial*> list;
+        if (c.singleClone)
+            list = {ProceduralMaterial::Clone(*first)};
+        else
+            list = {first, MakeCheckerMaterial(package)};
+        LogCapture log;
+        FailSubstanceAllocationAt(c.nth);
+        PackSubstances(list);
+        FailSubstanceAllocationAt(0);
+        for (const char* message : c.messages)
+            EXPECT_TRUE(log.Contains(message)) << log.Text();
+        if (c.messages.empty())
+            EXPECT_TRUE(log.Entries().empty()) << log.Text();
+        for (ProceduralMaterial* m : list)
+        {
+            EXPECT_EQ(m->IsBroken(), c.broken);
+            EXPECT_EQ(m->GetLinkedSubstance() != nullptr, !c.broken);
+            if (m->GetLinkedSubstance() != nullptr)
+                EXPECT_EQ(m->GetLinkedSubstance()->packageHeld, c.packageHoldsData);
+            m->ReleaseEngineHandle();
+        }
+        EXPECT_EQ(package->HasLinkedData("Checker"), c.packageHoldsData);
+        EXPECT_FALSE(package->m_Pushed);
+        EXPECT_EQ(SubstanceStandInLiveObjects(), 0);
     }
 }
 
