@@ -794,6 +794,40 @@ private:
 };
 
 SingleChildCompoundAlgorithm::CreateFunc gSingleChildCompoundCreateFunc;
+
+// Bullet brings every object's bounds up to date each step, static ones too,
+// and each update keeps a static object's broadphase entry among the moving
+// ones, so every moving object's pair search walks all the static ones as
+// well. A static object's bounds change only with its transform or its shape,
+// which raise its revision: it is brought up to date then, else left to
+// settle among the fixed entries. The revision of its last update is kept
+// in its third user index.
+class SceneWorld : public btSoftRigidDynamicsWorld
+{
+public:
+    using btSoftRigidDynamicsWorld::btSoftRigidDynamicsWorld;
+
+    void updateAabbs() override
+    {
+        for (int i = 0; i < m_collisionObjects.size(); ++i)
+        {
+            btCollisionObject* object = m_collisionObjects[i];
+            if (object->isStaticObject())
+            {
+                if (object->getUserIndex3() == object->getUpdateRevisionInternal())
+                {
+                    continue;
+                }
+                object->setUserIndex3(object->getUpdateRevisionInternal());
+            }
+            else if (!getForceUpdateAllAabbs() && !object->isActive())
+            {
+                continue;
+            }
+            updateSingleAabb(object);
+        }
+    }
+};
 } // namespace
 
 struct NxScene::Impl
@@ -822,7 +856,7 @@ struct NxScene::Impl
     SingleChildCompoundAlgorithm::SceneDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btSoftRigidDynamicsWorld world;
+    SceneWorld world;
     PairFilter filter;
     NxJointSet joints;
     btVector3 gravity{0, 0, 0};

@@ -346,6 +346,22 @@ TEST_F(PhysicsKit, ShapePairsMeetAgainOnceTheirGroupsOrFlagsAllowIt)
     }
 }
 
+// Static bounds are brought up to date only when a static actor moves; a
+// floor moved after it has stood still for a while carries balls at its new
+// place and no longer at its old one.
+TEST_F(PhysicsKit, AStaticActorMovedAfterStandingStillCollidesWhereItIsNow)
+{
+    NxActor* ground = floor(scene);
+    step(scene, 0.02f, 10);
+    ground->setGlobalPose(At(30, -0.5f, 0));
+    step(scene, 0.02f, 10);
+    NxActor* over = ball(scene, 1, 0, 0, 30);
+    NxActor* away = ball(scene, 1, 0, 0, 0);
+    step(scene, 0.02f, 100);
+    EXPECT_NEAR(over->getGlobalPosition().y, 0.5f, 0.03f);
+    EXPECT_LT(away->getGlobalPosition().y, -1);
+}
+
 TEST_F(PhysicsKit, ContactReportsStartTouchAndEndFromConsecutiveSteps)
 {
     NxActor* ground = floor(scene);
