@@ -2,7 +2,10 @@
 // 500 dynamic balls rolling over 2,000 static box tiles inside four walls.
 // The engine's step adds the kit's pair sets and reports, the pose
 // write-back into transforms and the message pass; the target is at most
-// 1.5 times the bare step.
+// 1.5 times the bare step. The bare world is set up as the engine sets up its
+// scene by default (six solver iterations, the same sleep velocities, angular
+// drag, angular speed limit and friction 0.5 on every contact), and both run
+// the same number of steps from the same start, so they time the same motion.
 #include "Platform/PhysX/NxPhysics.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/EngineClassList.h"
@@ -22,6 +25,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +36,14 @@ constexpr int kTilesX = 50;
 constexpr int kTilesZ = 40;
 constexpr int kBalls = 500;
 constexpr float kStep = 0.02f;
+constexpr int kSteps = 150;
+// The engine's defaults the bare world copies.
+constexpr int kSolverIterations = 6;
+constexpr float kSleepLinear = 0.15f, kSleepAngular = 0.14f;
+constexpr float kMaxAngularVelocity = 7.0f;
+const float kAngularDamping = 1.0f - std::exp(-0.05f);
+// Bullet multiplies the two frictions; the engine's default material averages 0.5 and 0.5.
+const float kFriction = std::sqrt(0.5f);
 
 Vector3f BallPosition(int i)
 {
@@ -65,6 +77,7 @@ void BM_BareBulletStep(benchmark::State& state)
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
     world.setGravity(btVector3(0, -9.81f, 0));
+    world.getSolverInfo().m_numIterations = kSolverIterations;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     auto add = [&](btCollisionShape* shape, const Vector3f& position, float mass)
@@ -76,6 +89,13 @@ void BM_BareBulletStep(benchmark::State& state)
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
         info.m_startWorldTransform.setIdentity();
         info.m_startWorldTransform.setOrigin(Bt(position));
+        info.m_friction = kFriction;
+        if (mass > 0)
+        {
+            info.m_angularDamping = kAngularDamping;
+            info.m_linearSleepingThreshold = kSleepLinear;
+            info.m_angularSleepingThreshold = kSleepAngular;
+        }
         bodies.emplace_back(new btRigidBody(info));
         world.addRigidBody(bodies.back().get());
         return bodies.back().get();
@@ -89,11 +109,23 @@ void BM_BareBulletStep(benchmark::State& state)
     for (int i = 0; i < kBalls; i++)
         add(new btSphereShape(0.5f), BallPosition(i), 1)->setLinearVelocity(Bt(BallVelocity(i)));
     for (auto _ : state)
+    {
         world.stepSimulation(kStep, 0, kStep);
+        for (auto& body : bodies)
+        {
+            btVector3 w = body->getAngularVelocity();
+            if (!body->isStaticObject() && w.length2() > kMaxAngularVelocity * kMaxAngularVelocity)
+                body->setAngularVelocity(w * (kMaxAngularVelocity / w.length()));
+        }
+    }
+    int awake = 0;
+    for (auto& body : bodies)
+        awake += !body->isStaticObject() && body->isActive();
+    state.counters["awake"] = awake;
     for (auto& body : bodies)
         world.removeRigidBody(body.get());
 }
-BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareBulletStep)->Iterations(kSteps)->Unit(benchmark::kMicrosecond);
 
 void PreRegisterPhysics()
 {
@@ -131,6 +163,7 @@ void BM_EngineFixedStep(benchmark::State& state)
     for (const Wall& wall : kWalls)
         AddBox(MakeObject(wall.center), wall.half * 2.0f);
     std::string error;
+    std::vector<Rigidbody*> balls;
     for (int i = 0; i < kBalls; i++)
     {
         Velmo::GameObject* go = MakeObject(BallPosition(i));
@@ -138,6 +171,7 @@ void BM_EngineFixedStep(benchmark::State& state)
         static_cast<SphereCollider*>(AddComponent(*go, SphereCollider::kClassID, nullptr, &error))
             ->SetRadius(0.5f);
         body->SetVelocity(BallVelocity(i));
+        balls.push_back(body);
     }
     if (state.range(0) == 0)
         for (auto _ : state)
@@ -145,6 +179,11 @@ void BM_EngineFixedStep(benchmark::State& state)
     else
         for (auto _ : state)
             GetMainPhysicsScene()->simulate(kStep);
+    // Awake balls at the end: the bare world's count shows both moved alike.
+    int awake = 0;
+    for (Rigidbody* body : balls)
+        awake += !body->IsSleeping();
+    state.counters["awake"] = awake;
     SetManagerInSlot(kPhysicsManagerSlot, nullptr);
     UnloadAllObjects();
     DestroyMessageRegistry();
@@ -153,5 +192,5 @@ void BM_EngineFixedStep(benchmark::State& state)
 }
 // Argument 1: only the kit's simulate of the engine's scene, to see what the
 // rest of the step adds.
-BENCHMARK(BM_EngineFixedStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineFixedStep)->Arg(0)->Arg(1)->Iterations(kSteps)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -203,6 +203,77 @@ bool NxMaterialDesc::isValid() const
 // ---------------------------------------------------------------------------
 // Internal records
 
+namespace
+{
+bool IsIdentity(const btTransform& t)
+{
+    const btMatrix3x3& b = t.getBasis();
+    return b[0] == btVector3(1, 0, 0) && b[1] == btVector3(0, 1, 0) && b[2] == btVector3(0, 0, 1) &&
+           t.getOrigin() == btVector3(0, 0, 0);
+}
+
+// The compound an actor's shapes (or a trigger's one shape) live in. Bullet
+// bounds a compound by its local box turned with the body, which for a
+// rolling ball is up to 1.7 times as wide as the ball and keeps many
+// broadphase pairs that never touch; with one child the world bounds here
+// are the child's own, as tight as the shape. The bounding sphere (and so
+// every manifold's contact-breaking threshold) stays Bullet's.
+class ActorCompoundShape : public btCompoundShape
+{
+public:
+    explicit ActorCompoundShape(int capacity) : btCompoundShape(true, capacity) {}
+
+    void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override
+    {
+        // What the bounds need of the child is read again only when the
+        // compound changes, which keeps this off the child array.
+        if (m_revision != getUpdateRevision() || m_count != getNumChildShapes())
+        {
+            m_revision = getUpdateRevision();
+            m_count = getNumChildShapes();
+            m_child = m_count == 1 ? getChildShape(0) : nullptr;
+            m_identity = m_count == 1 && IsIdentity(getChildTransform(0));
+        }
+        if (m_child == nullptr)
+        {
+            btCompoundShape::getAabb(t, aabbMin, aabbMax);
+            return;
+        }
+        if (m_identity)
+        {
+            m_child->getAabb(t, aabbMin, aabbMax);
+        }
+        else
+        {
+            m_child->getAabb(t * getChildTransform(0), aabbMin, aabbMax);
+        }
+        const btVector3 margin(getMargin(), getMargin(), getMargin());
+        aabbMin -= margin;
+        aabbMax += margin;
+    }
+
+    void getBoundingSphere(btVector3& center, btScalar& radius) const override
+    {
+        btTransform identity;
+        identity.setIdentity();
+        btVector3 aabbMin, aabbMax;
+        btCompoundShape::getAabb(identity, aabbMin, aabbMax);
+        radius = (aabbMax - aabbMin).length() * btScalar(0.5);
+        center = (aabbMin + aabbMax) * btScalar(0.5);
+    }
+
+private:
+    mutable int m_revision = -1;
+    mutable int m_count = -1;
+    mutable const btCollisionShape* m_child = nullptr;
+    mutable bool m_identity = false;
+};
+
+// Any change to what the shape-pair filter reads (a shape's group or flags,
+// the scene's group table) moves this on, so pairs may keep its answer until then.
+unsigned gShapeFilterRevision = 0;
+} // namespace
+
 struct NxShape::Impl
 {
     ObjectTag tag;
@@ -520,6 +591,15 @@ std::unique_ptr<btCollisionShape> MakeBulletShape(const NxShape& s)
 class SingleChildCompoundAlgorithm : public btActivatingCollisionAlgorithm
 {
 public:
+    // The dispatcher of a scene, the only one this algorithm is registered with.
+    class SceneDispatcher : public btCollisionDispatcher
+    {
+    public:
+        using btCollisionDispatcher::btCollisionDispatcher;
+        btManifoldArray manifolds;
+    };
+
+public:
     SingleChildCompoundAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
                                  const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1)
         : btActivatingCollisionAlgorithm(ci, w0, w1), m_shared(ci.m_manifold)
@@ -536,17 +616,17 @@ public:
     {
         const auto* c0 = static_cast<const btCompoundShape*>(w0->getCollisionShape());
         const auto* c1 = static_cast<const btCompoundShape*>(w1->getCollisionShape());
-        // What the pair needs of the two compounds is read again only when
-        // one of them changes (its revision), which keeps this pass off their
-        // scattered child arrays and trees.
-        if (c0 != m_compound0 || c1 != m_compound1 || c0->getUpdateRevision() != m_revision0 ||
-            c1->getUpdateRevision() != m_revision1)
+        // What the pair needs of the two compounds is read once, which keeps
+        // this pass off their scattered objects, child arrays and trees. An
+        // actor's compound never changes while its body is in the world: a
+        // change builds a new one and adds the body again, which ends the
+        // pair and this algorithm with it; a new compound is read again.
+        if (c0 != m_compound0 || c1 != m_compound1)
         {
             dropChild();
             m_compound0 = c0;
             m_compound1 = c1;
-            m_revision0 = c0->getUpdateRevision();
-            m_revision1 = c1->getUpdateRevision();
+            m_filterRevision = gShapeFilterRevision - 1;
             const btDbvt* tree0 = c0->getDynamicAabbTree();
             const btDbvt* tree1 = c1->getDynamicAabbTree();
             m_single = c0->getNumChildShapes() == 1 && c1->getNumChildShapes() == 1 && tree0 != nullptr &&
@@ -558,6 +638,8 @@ public:
                 m_child1 = c1->getChildShape(0);
                 m_local0 = c0->getChildTransform(0);
                 m_local1 = c1->getChildTransform(0);
+                m_identity0 = IsIdentity(m_local0);
+                m_identity1 = IsIdentity(m_local1);
                 m_leaf0 = tree0->m_root->volume;
                 m_leaf1 = tree1->m_root->volume;
             }
@@ -579,13 +661,16 @@ public:
         dropGeneral(); // its child pairs would keep stale contacts
         if (m_child != nullptr)
         {
-            m_manifolds.resize(0); // kept between steps: no allocation per pair and step
-            m_child->getAllContactManifolds(m_manifolds);
-            for (int m = 0; m < m_manifolds.size(); ++m)
+            // One list for all the scene's pairs (they run one at a time): no
+            // allocation per pair and step, and it stays in the cache.
+            btManifoldArray& manifolds = static_cast<SceneDispatcher*>(m_dispatcher)->manifolds;
+            manifolds.resize(0);
+            m_child->getAllContactManifolds(manifolds);
+            for (int m = 0; m < manifolds.size(); ++m)
             {
-                if (m_manifolds[m]->getNumContacts())
+                if (manifolds[m]->getNumContacts())
                 {
-                    result->setPersistentManifold(m_manifolds[m]);
+                    result->setPersistentManifold(manifolds[m]);
                     result->refreshContactPoints();
                     result->setPersistentManifold(nullptr);
                 }
@@ -600,10 +685,16 @@ public:
         const bool overlap = Intersect(m_leaf0, btDbvtVolume::FromMM(min1 - grow, max1 + grow));
         const btCollisionShape* child0 = m_child0;
         const btCollisionShape* child1 = m_child1;
-        const btTransform t0 = w0->getWorldTransform() * m_local0;
-        const btTransform t1 = w1->getWorldTransform() * m_local1;
-        if (overlap && (gCompoundCompoundChildShapePairCallback == nullptr ||
-                        gCompoundCompoundChildShapePairCallback(child0, child1)))
+        // Most children sit at their body's centre of mass: their frame is the body's.
+        const btTransform t0 = m_identity0 ? w0->getWorldTransform() : w0->getWorldTransform() * m_local0;
+        const btTransform t1 = m_identity1 ? w1->getWorldTransform() : w1->getWorldTransform() * m_local1;
+        if (overlap && m_filterRevision != gShapeFilterRevision)
+        {
+            m_filterRevision = gShapeFilterRevision;
+            m_filterPass = gCompoundCompoundChildShapePairCallback == nullptr ||
+                           gCompoundCompoundChildShapePairCallback(child0, child1);
+        }
+        if (overlap && m_filterPass)
         {
             btCollisionObjectWrapper childWrap0(w0, child0, w0->getCollisionObject(), t0, -1, 0);
             btCollisionObjectWrapper childWrap1(w1, child1, w1->getCollisionObject(), t1, -1, 0);
@@ -661,7 +752,7 @@ public:
         {
             // Larger than the dispatcher's pool blocks, which it would hand
             // out regardless; its free takes back memory from outside the pool.
-            void* memory = btAlignedAlloc(sizeof(SingleChildCompoundAlgorithm), 16);
+            void* memory = btAlignedAlloc(sizeof(SingleChildCompoundAlgorithm), 64);
             return new (memory) SingleChildCompoundAlgorithm(ci, w0, w1);
         }
     };
@@ -686,21 +777,57 @@ private:
         }
     }
 
+    // What every step reads comes first, to keep it to few cache lines.
     btPersistentManifold* m_shared;
     btCollisionAlgorithm* m_child = nullptr;
     btCollisionAlgorithm* m_general = nullptr;
-    btManifoldArray m_manifolds;
     const btCompoundShape* m_compound0 = nullptr;
     const btCompoundShape* m_compound1 = nullptr;
-    int m_revision0 = -1, m_revision1 = -1;
-    bool m_single = false;
     const btCollisionShape* m_child0 = nullptr;
     const btCollisionShape* m_child1 = nullptr;
-    btTransform m_local0, m_local1;
+    unsigned m_filterRevision = 0;
+    bool m_single = false;
+    bool m_identity0 = false, m_identity1 = false;
+    bool m_filterPass = false;
     btDbvtVolume m_leaf0, m_leaf1;
+    btTransform m_local0, m_local1;
 };
 
 SingleChildCompoundAlgorithm::CreateFunc gSingleChildCompoundCreateFunc;
+
+// Bullet brings every object's bounds up to date each step, static ones too,
+// and each update keeps a static object's broadphase entry among the moving
+// ones, so every moving object's pair search walks all the static ones as
+// well. A static object's bounds change only with its transform or its shape,
+// which raise its revision: it is brought up to date then, else left to
+// settle among the fixed entries. The revision of its last update is kept
+// in its third user index.
+class SceneWorld : public btSoftRigidDynamicsWorld
+{
+public:
+    using btSoftRigidDynamicsWorld::btSoftRigidDynamicsWorld;
+
+    void updateAabbs() override
+    {
+        for (int i = 0; i < m_collisionObjects.size(); ++i)
+        {
+            btCollisionObject* object = m_collisionObjects[i];
+            if (object->isStaticObject())
+            {
+                if (object->getUserIndex3() == object->getUpdateRevisionInternal())
+                {
+                    continue;
+                }
+                object->setUserIndex3(object->getUpdateRevisionInternal());
+            }
+            else if (!getForceUpdateAllAabbs() && !object->isActive())
+            {
+                continue;
+            }
+            updateSingleAabb(object);
+        }
+    }
+};
 } // namespace
 
 struct NxScene::Impl
@@ -726,10 +853,10 @@ struct NxScene::Impl
     }
 
     btSoftBodyRigidBodyCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher;
+    SingleChildCompoundAlgorithm::SceneDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btSoftRigidDynamicsWorld world;
+    SceneWorld world;
     PairFilter filter;
     NxJointSet joints;
     btVector3 gravity{0, 0, 0};
@@ -740,6 +867,8 @@ struct NxScene::Impl
     NxU32 actorPairFlags[32][32];
     std::vector<std::unique_ptr<NxMaterial>> materials; // by index; released ones are null
     std::vector<NxActor*> actors;
+    std::vector<NxActor*> dynamicActors; // in creation order, as in actors
+    int wheelShapes = 0;
 
     std::map<PairKey, std::pair<NxShape*, NxShape*>> triggerPairs;
     std::map<PairKey, ActorPairRecord> contactPairs;
@@ -755,7 +884,10 @@ struct NxScene::Impl
     static void PreTick(btDynamicsWorld* world, btScalar dt)
     {
         Impl& im = *static_cast<Impl*>(world->getWorldUserInfo());
-        NxStepWheels(*im.owner, im.actors, dt);
+        if (im.wheelShapes > 0)
+        {
+            NxStepWheels(*im.owner, im.dynamicActors, dt);
+        }
         im.joints.preTick(dt);
         NxClothScenePreTick(im.filter.scene(), dt);
     }
@@ -1029,7 +1161,7 @@ NxActor* NxScene::createActor(const NxActorDesc& desc)
     actor->userData = desc.userData;
     NxActor::Impl& ai = *actor->m_Impl;
     ai.tag.actor = actor;
-    ai.compound = std::make_unique<btCompoundShape>(true, 0);
+    ai.compound = std::make_unique<ActorCompoundShape>(0);
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, ai.compound.get());
     ai.body = std::make_unique<btRigidBody>(info);
     ai.body->setUserPointer(&ai.tag);
@@ -1044,6 +1176,10 @@ NxActor* NxScene::createActor(const NxActorDesc& desc)
         actor->m_Inertia = NxVec3(1, 1, 1);
     }
     m_Impl->actors.push_back(actor);
+    if (body)
+    {
+        m_Impl->dynamicActors.push_back(actor);
+    }
 
     for (NxShapeDesc* shapeDesc : desc.shapes)
     {
@@ -1114,9 +1250,15 @@ void NxScene::releaseActor(NxActor& actor)
             m_Impl->world.removeCollisionObject(shape->m_Impl->triggerObject.get());
         }
         NxForgetWheelGround(m_Impl->actors, shape);
+        m_Impl->wheelShapes -= shape->getType() == NX_SHAPE_WHEEL;
         delete shape;
     }
     m_Impl->actors.erase(std::find(m_Impl->actors.begin(), m_Impl->actors.end(), &actor));
+    if (actor.isDynamic())
+    {
+        auto& bodies = m_Impl->dynamicActors;
+        bodies.erase(std::find(bodies.begin(), bodies.end(), &actor));
+    }
     delete &actor;
 }
 
@@ -1255,6 +1397,7 @@ void NxScene::setGroupCollisionFlag(NxCollisionGroup group1, NxCollisionGroup gr
     }
     m_Impl->groupTable[group1][group2] = enable;
     m_Impl->groupTable[group2][group1] = enable;
+    ++gShapeFilterRevision;
 }
 
 bool NxScene::getGroupCollisionFlag(NxCollisionGroup group1, NxCollisionGroup group2) const
@@ -1289,13 +1432,12 @@ void NxScene::simulate(NxReal elapsedTime)
     btContactSolverInfo& solverInfo = im.world.getSolverInfo();
     solverInfo.m_restitutionVelocityThreshold = -m_Sdk->getParameter(NX_BOUNCE_THRESHOLD);
     NxU32 iterations = 4;
-    for (NxActor* a : im.actors)
+    // Static actors move only through their pose calls, which carry their
+    // triggers along; the walk covers the bodies alone.
+    for (NxActor* a : im.dynamicActors)
     {
         // Bullet solves all islands together: the most any body asks for.
-        if (a->isDynamic())
-        {
-            iterations = std::max(iterations, a->getSolverIterationCount());
-        }
+        iterations = std::max(iterations, a->getSolverIterationCount());
         // Triggers follow their actor.
         for (NxShape* s : a->m_Shapes)
         {
@@ -1336,17 +1478,14 @@ void NxScene::simulate(NxReal elapsedTime)
     }
     if (elapsedTime > 0)
     {
-        for (NxActor* a : im.actors)
+        for (NxActor* a : im.dynamicActors)
         {
-            if (a->isDynamic())
+            btRigidBody& b = *a->m_Impl->body;
+            btVector3 w = b.getAngularVelocity();
+            btScalar limit = a->getMaxAngularVelocity();
+            if (limit >= 0 && w.length2() > limit * limit)
             {
-                btRigidBody& b = *a->m_Impl->body;
-                btVector3 w = b.getAngularVelocity();
-                btScalar limit = a->getMaxAngularVelocity();
-                if (limit >= 0 && w.length2() > limit * limit)
-                {
-                    b.setAngularVelocity(w * (limit / w.length()));
-                }
+                b.setAngularVelocity(w * (limit / w.length()));
             }
         }
     }
@@ -1364,9 +1503,21 @@ void NxScene::Impl::collectPairs(NxScene& scene)
     for (int i = 0; i < count; ++i)
     {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0)
+        {
+            continue;
+        }
         ObjectTag* t0 = TagOf(m->getBody0());
         ObjectTag* t1 = TagOf(m->getBody1());
         if (!t0 || !t1)
+        {
+            continue;
+        }
+        // Pairs whose groups ask for no report are never reported: not
+        // recording them keeps the step's cost off every quiet pair.
+        if (!t0->trigger && !t1->trigger &&
+            (scene.getActorGroupPairFlags(t0->actor->getGroup(), t1->actor->getGroup()) &
+             (NX_NOTIFY_ON_START_TOUCH | NX_NOTIFY_ON_END_TOUCH | NX_NOTIFY_ON_TOUCH)) == 0)
         {
             continue;
         }
@@ -1404,13 +1555,6 @@ void NxScene::Impl::collectPairs(NxScene& scene)
                 continue;
             }
             if (pt.getDistance() > std::max(skin, std::max(s0->getSkinWidth(), s1->getSkinWidth())))
-            {
-                continue;
-            }
-            // Pairs whose groups ask for no report are never reported: not
-            // recording them keeps the step's cost off every quiet pair.
-            if ((scene.getActorGroupPairFlags(t0->actor->getGroup(), t1->actor->getGroup()) &
-                 (NX_NOTIFY_ON_START_TOUCH | NX_NOTIFY_ON_END_TOUCH | NX_NOTIFY_ON_TOUCH)) == 0)
             {
                 continue;
             }
@@ -2065,6 +2209,7 @@ NxShape* NxActor::createShape(const NxShapeDesc& desc)
         shape->m_HeightField->m_References++;
     }
     m_Shapes.push_back(shape);
+    m_Scene->m_Impl->wheelShapes += shape->getType() == NX_SHAPE_WHEEL;
     rebuildChildren();
     return shape;
 }
@@ -2080,6 +2225,7 @@ void NxActor::releaseShape(NxShape& shape)
     }
     m_Scene->m_Impl->forget(&shape, nullptr);
     NxForgetWheelGround(m_Scene->m_Impl->actors, &shape);
+    m_Scene->m_Impl->wheelShapes -= shape.getType() == NX_SHAPE_WHEEL;
     m_Shapes.erase(it);
     if (shape.m_Impl->triggerObject)
     {
@@ -2103,7 +2249,7 @@ void NxActor::rebuildChildren()
         world.removeRigidBody(ai.body.get());
         ai.inWorld = false;
     }
-    auto compound = std::make_unique<btCompoundShape>(true, (int)m_Shapes.size());
+    std::unique_ptr<btCompoundShape> compound = std::make_unique<ActorCompoundShape>((int)m_Shapes.size());
     btTransform toCom = ToBt(m_MassLocalPose).inverse();
     for (NxShape* s : m_Shapes)
     {
@@ -2135,7 +2281,7 @@ void NxActor::rebuildChildren()
         }
         si.tag.trigger = s;
         si.childIndex = -1;
-        si.triggerCompound = std::make_unique<btCompoundShape>(true, 1);
+        si.triggerCompound = std::make_unique<ActorCompoundShape>(1);
         btTransform identity;
         identity.setIdentity();
         si.triggerCompound->addChildShape(identity, si.shape.get());
@@ -2724,6 +2870,7 @@ void NxShape::setGroup(NxCollisionGroup group)
         return;
     }
     m_Group = group;
+    ++gShapeFilterRevision;
 }
 
 void NxShape::setLocalPose(const NxMat34& pose)
@@ -2742,6 +2889,7 @@ void NxShape::setFlag(NxShapeFlag flag, bool value)
 {
     bool wasTrigger = (m_Flags & NX_TRIGGER_ENABLE) != 0;
     m_Flags = value ? (m_Flags | flag) : (m_Flags & ~(NxU32)flag);
+    ++gShapeFilterRevision;
     if (wasTrigger != ((m_Flags & NX_TRIGGER_ENABLE) != 0))
     {
         m_Actor->getScene().m_Impl->forget(this, nullptr);

@@ -307,6 +307,61 @@ TEST_F(PhysicsKit, CollisionGroupTableDecidesWhichShapesMeet)
     }
 }
 
+// A ball sinks into a floor it may not meet; once they may meet again (by
+// the table, the ball's group or its flag) the same pair is tested again and
+// pushes the ball back out instead of letting it fall through.
+TEST_F(PhysicsKit, ShapePairsMeetAgainOnceTheirGroupsOrFlagsAllowIt)
+{
+    struct Case
+    {
+        const char* name;
+        void (*forbid)(NxScene*, NxShape*);
+        void (*allow)(NxScene*, NxShape*);
+    };
+    const Case cases[] = {
+        {"group table", [](NxScene* s, NxShape*) { s->setGroupCollisionFlag(3, 5, false); },
+         [](NxScene* s, NxShape*) { s->setGroupCollisionFlag(3, 5, true); }},
+        {"shape group",
+         [](NxScene* s, NxShape* ball)
+         {
+             s->setGroupCollisionFlag(3, 6, false);
+             ball->setGroup(6);
+         },
+         [](NxScene*, NxShape* ball) { ball->setGroup(5); }},
+        {"shape flag", [](NxScene*, NxShape* ball) { ball->setFlag(NX_SF_DISABLE_COLLISION, true); },
+         [](NxScene*, NxShape* ball) { ball->setFlag(NX_SF_DISABLE_COLLISION, false); }},
+    };
+    for (const Case& c : cases)
+    {
+        NxScene* s = makeScene();
+        floor(s, 3);
+        NxActor* body = ball(s, 0.45f, 5);
+        c.forbid(s, body->getShapes()[0]);
+        step(s, 0.02f, 3);
+        EXPECT_LT(body->getGlobalPosition().y, 0.44f) << c.name << ": the ball sinks in";
+        c.allow(s, body->getShapes()[0]);
+        step(s, 0.02f, 100);
+        EXPECT_NEAR(body->getGlobalPosition().y, 0.5f, 0.03f) << c.name << ": the floor carries it again";
+        sdk->releaseScene(*s);
+    }
+}
+
+// Static bounds are brought up to date only when a static actor moves; a
+// floor moved after it has stood still for a while carries balls at its new
+// place and no longer at its old one.
+TEST_F(PhysicsKit, AStaticActorMovedAfterStandingStillCollidesWhereItIsNow)
+{
+    NxActor* ground = floor(scene);
+    step(scene, 0.02f, 10);
+    ground->setGlobalPose(At(30, -0.5f, 0));
+    step(scene, 0.02f, 10);
+    NxActor* over = ball(scene, 1, 0, 0, 30);
+    NxActor* away = ball(scene, 1, 0, 0, 0);
+    step(scene, 0.02f, 100);
+    EXPECT_NEAR(over->getGlobalPosition().y, 0.5f, 0.03f);
+    EXPECT_LT(away->getGlobalPosition().y, -1);
+}
+
 TEST_F(PhysicsKit, ContactReportsStartTouchAndEndFromConsecutiveSteps)
 {
     NxActor* ground = floor(scene);
