@@ -299,8 +299,9 @@ void Animator::CreateObjects()
         return;
     m_ControllerConstant = constant;
     m_SetBindings = set;
-    m_GenericBindings = CreateAnimatorGenericBindings(*set, *root, constant,
-                                                      m_AllowConstantClipSamplingOptimization, m_Allocator);
+    m_GenericBindings =
+        CreateAnimatorGenericBindings(*set, *root, constant, m_AllowConstantClipSamplingOptimization,
+                                      m_Allocator, m_AvatarConstant, m_HasTransformHierarchy);
     if (m_GenericBindings == nullptr || m_GenericBindings->valueConstant == nullptr)
     {
         ClearObjects();
@@ -341,7 +342,9 @@ void Animator::CreateObjects()
                  m_AvatarMemory,
                  m_AvatarWorkspace,
                  m_SetMemory,
-                 m_ClipConstants.data()};
+                 m_ClipConstants.data(),
+                 m_GenericBindings->skeletonValueIndices.data(),
+                 (uint32_t)m_GenericBindings->skeletonValueIndices.size()};
 }
 
 void Animator::ClearObjects()

@@ -148,6 +148,8 @@ private:
     void BindSkeletonTransforms(Transform& root);
     void ClearSkeletonTransforms();
     void EvaluateHumanoidPose();
+    // Without Transform hierarchy, a generic avatar's skeleton pose from the values.
+    void EvaluateGenericSkeletonPose();
     void WriteSkeletonTransforms();
 
     bool m_Visible = false;

@@ -315,10 +315,34 @@ void Animator::EvaluateHumanoidPose()
         return;
     if (!m_HasTransformHierarchy)
     {
-        // Skinned meshes take world-space transforms of every node.
+        // The other nodes follow their values; skinned meshes take
+        // world-space transforms of every node.
         kinetra::SkeletonPose& pose = *m_AvatarOutput->m_SkeletonPose;
+        if (m_AvatarConstant->m_AvatarSkeletonPose != nullptr && m_GenericBindings != nullptr)
+            kinetra::ValuesToSkeletonPose(
+                *m_AvatarConstant->m_AvatarSkeleton, *m_AvatarConstant->m_AvatarSkeletonPose,
+                *m_AvatarOutput->m_DynamicValues, m_GenericBindings->skeletonValueIndices.data(), pose,
+                m_AvatarConstant->m_HumanSkeletonReverseIndexArray, 1);
         kinetra::ComputeGlobalSkeletonPose(*m_AvatarConstant->m_AvatarSkeleton, pose, pose);
     }
+    m_AvatarMemory->m_SkeletonPoseOutputReady = true;
+}
+
+void Animator::EvaluateGenericSkeletonPose()
+{
+    m_AvatarMemory->m_SkeletonPoseOutputReady = false;
+    kinetra::SkeletonPose* pose = m_AvatarOutput->m_SkeletonPose;
+    const kinetra::Skeleton* skeleton = m_AvatarConstant->m_AvatarSkeleton;
+    const kinetra::SkeletonPose* rest = m_AvatarConstant->m_AvatarSkeletonPose;
+    if (pose == nullptr || skeleton == nullptr || skeleton->NodeCount() == 0 || rest == nullptr ||
+        m_GenericBindings == nullptr || pose->m_X.size() == 0)
+        return;
+    // The values of every node, the root placed where the Animator is, in
+    // world space for the skinned meshes that read it.
+    kinetra::ValuesToSkeletonPose(*skeleton, *rest, *m_AvatarOutput->m_DynamicValues,
+                                  m_GenericBindings->skeletonValueIndices.data(), *pose, nullptr, 0);
+    pose->m_X[0] = m_AvatarMemory->m_AvatarX;
+    kinetra::ComputeGlobalSkeletonPose(*skeleton, *pose, *pose);
     m_AvatarMemory->m_SkeletonPoseOutputReady = true;
 }
 
@@ -441,6 +465,8 @@ void Animator::WritePose()
         EvaluateHumanoidPose();
         WriteSkeletonTransforms();
     }
+    else if (!m_HasTransformHierarchy)
+        EvaluateGenericSkeletonPose();
 }
 
 void Animator::WriteSharedTransforms()
