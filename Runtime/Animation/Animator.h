@@ -148,6 +148,7 @@ private:
     void BindSkeletonTransforms(Transform& root);
     void ClearSkeletonTransforms();
     void EvaluateHumanoidPose();
+    bool AnyClipEventsToFire() const;
     // Without Transform hierarchy, a generic avatar's skeleton pose from the values.
     void EvaluateGenericSkeletonPose();
     void WriteSkeletonTransforms();

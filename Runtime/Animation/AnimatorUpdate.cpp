@@ -369,8 +369,29 @@ void Animator::WriteSkeletonTransforms()
     }
 }
 
+bool Animator::AnyClipEventsToFire() const
+{
+    // No script runs here, so the records stay as they are.
+    if (!HasObjects())
+        return false;
+    const kinetra::ControllerWorkspace* workspace = GetControllerWorkspace();
+    const std::vector<AnimationSetClip>& clips = m_SetBindings->clips;
+    for (uint32_t i = 0; i < workspace->m_ClipInfoCount; ++i)
+    {
+        const int32_t index = workspace->m_ClipInfos[i].m_ClipIndex;
+        if (index >= 0 && (size_t)index < clips.size() && clips[(size_t)index].clip != nullptr &&
+            clips[(size_t)index].clip->HasEvents())
+            return true;
+    }
+    return false;
+}
+
 void Animator::FireAnimationEvents()
 {
+    // Most frames of most Animators have no event to fire: find that out
+    // without the checks that running scripts needs.
+    if (!AnyClipEventsToFire())
+        return;
     // The set's clips are the controller's clip list in effect; a clip that
     // changes or dies makes this Animator drop its objects first, so they
     // are alive while it has them.
