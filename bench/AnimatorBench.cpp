@@ -120,6 +120,9 @@ struct Block
 
 Block RunBlock(Scene& scene, JobScheduler* scheduler, int frames)
 {
+    // One frame untimed first: the workers slept through the other block.
+    UpdateAnimatorPasses(scene.animators.data(), scene.animators.size(), true, true, 1.0f / 60.0f, 0,
+                         scheduler);
     const double mainStart = ThreadCpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     const double processStart = ThreadCpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     const auto start = std::chrono::steady_clock::now();
