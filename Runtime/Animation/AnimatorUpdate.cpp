@@ -386,6 +386,30 @@ bool Animator::AnyClipEventsToFire() const
     return false;
 }
 
+void Animator::WriteExposedTransforms()
+{
+    if (m_ExposedTransforms.empty() || !m_AvatarMemory->m_SkeletonPoseOutputReady ||
+        m_AvatarOutput->m_SkeletonPose == nullptr)
+        return;
+    // A change notification may run scripts that destroy a transform (its
+    // entry turns null) or this Animator's objects: looked up again each time.
+    const AliveCheck self{this, GetInstanceID(), GetLoadedObjectRemovalStamp()};
+    for (size_t i = 0; i < m_ExposedTransforms.size(); ++i)
+    {
+        const ExposedTransform e = m_ExposedTransforms[i];
+        const kinetra::SkeletonPose* pose =
+            m_AvatarOutput != nullptr ? m_AvatarOutput->m_SkeletonPose : nullptr;
+        if (e.transform == nullptr || pose == nullptr || e.node >= pose->m_X.size())
+            continue;
+        const kinetra::xform& x = pose->m_X[e.node];
+        const kinetra::float4 q = kinetra::QuatNormalize(x.q);
+        e.transform->SetWorldPositionAndRotation(Vector3f(x.t.x, x.t.y, x.t.z),
+                                                 Quaternionf(q.x, q.y, q.z, q.w));
+        if (!self.Alive() || !HasObjects())
+            return;
+    }
+}
+
 void Animator::FireAnimationEvents()
 {
     // Most frames of most Animators have no event to fire: find that out
@@ -509,6 +533,12 @@ void Animator::FinishWrite(float deltaTime)
             SendAnimatorTransformChanges(*RootOf(*this), *m_GenericBindings);
         if (!m_SkeletonTransforms.empty() && m_AvatarMemory->m_SkeletonPoseOutputReady)
             RootOf(*this)->SendPendingTransformChanged();
+    }
+    else
+    {
+        WriteExposedTransforms();
+        if (!self.Alive() || !HasObjects())
+            return;
     }
     // Property writes may wake scripts (AwakeAfterLoad of the targets).
     if (!self.Alive() || !HasObjects())

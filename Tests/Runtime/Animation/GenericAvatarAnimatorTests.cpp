@@ -237,6 +237,28 @@ TEST_F(GenericAvatarAnimatorTest, ThePassHandsAnimatorBonesToTheModulesJobOnceTh
     record.FreeBonePoses();
 }
 
+TEST_F(GenericAvatarAnimatorTest, ChildrenNamedAfterASkeletonNodeFollowItInTheWorld)
+{
+    Velmo::GameObject* model = MakeGameObject("Model");
+    Velmo::GameObject* shown = MakeGameObject("Arm");
+    shown->GetTransform()->SetParent(model->GetTransform());
+    Velmo::GameObject* other = MakeGameObject("Lamp");
+    other->GetTransform()->SetParent(model->GetTransform());
+    other->GetTransform()->SetLocalPosition(Vector3f(0, 5, 0));
+    Animator* animator = AddMover(*model);
+    for (int i = 0; i < 30; ++i)
+        RunFrame(0.05);
+    const SkeletonPose* pose = animator->GetSkeletonPoseOutput();
+    ASSERT_NE(pose, nullptr);
+    const Vector3f arm(pose->m_X[2].t.x, pose->m_X[2].t.y, pose->m_X[2].t.z);
+    ExpectNear(shown->GetTransform()->GetPosition(), arm, "the child named like the arm's node");
+    ExpectNear(other->GetTransform()->GetLocalPosition(), Vector3f(0, 5, 0), "a child of no node");
+    // Destroyed: no longer placed, no crash.
+    DestroyObjectWithChecks(shown);
+    RunFrame(0.05);
+    ExpectNear(other->GetTransform()->GetLocalPosition(), Vector3f(0, 5, 0), "still");
+}
+
 TEST_F(GenericAvatarAnimatorTest, BonesMissingFromTheSkeletonLeaveTheRendererOutWithOneError)
 {
     Velmo::GameObject* model = MakeGameObject("Model");
