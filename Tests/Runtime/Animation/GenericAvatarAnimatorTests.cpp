@@ -259,6 +259,56 @@ TEST_F(GenericAvatarAnimatorTest, ChildrenNamedAfterASkeletonNodeFollowItInTheWo
     ExpectNear(other->GetTransform()->GetLocalPosition(), Vector3f(0, 5, 0), "still");
 }
 
+TEST_F(GenericAvatarAnimatorTest, FortyMoversGiveTheSamePosesAndPlacesWithNoOneOrAllWorkers)
+{
+    std::vector<Velmo::GameObject*> models;
+    std::vector<Animator*> animators;
+    for (int i = 0; i < 40; ++i)
+    {
+        models.push_back(MakeGameObject("Model"));
+        animators.push_back(AddMover(*models.back()));
+        animators.back()->RemoveFromManager();
+    }
+    auto run = [&](JobScheduler* scheduler)
+    {
+        for (size_t i = 0; i < animators.size(); ++i)
+        {
+            models[i]->GetTransform()->SetWorldPositionAndRotation(Vector3f(float(i), 0, 0),
+                                                                   Quaternionf(0, 0, 0, 1));
+            animators[i]->ClearObjects();
+            animators[i]->EnsureObjects();
+        }
+        std::vector<float> values;
+        for (int frame = 0; frame < 6; ++frame)
+        {
+            UpdateAnimatorPasses(animators.data(), animators.size(), true, true, 0.07f * (float)(frame + 1),
+                                 0, scheduler);
+            for (size_t i = 0; i < animators.size(); ++i)
+            {
+                const SkeletonPose* pose = animators[i]->GetSkeletonPoseOutput();
+                EXPECT_NE(pose, nullptr);
+                if (pose == nullptr)
+                    return values;
+                for (const xform& x : pose->m_X)
+                    values.insert(values.end(), {x.t.x, x.t.y, x.t.z, x.q.x, x.q.y, x.q.z, x.q.w});
+                const Vector3f p = models[i]->GetTransform()->GetPosition();
+                values.insert(values.end(), {p.x, p.y, p.z});
+            }
+        }
+        return values;
+    };
+    const std::vector<float> none = run(nullptr);
+    JobScheduler one(1, 4, 0);
+    JobScheduler all(JobScheduler::WorkerCountForProcessors(4), 4, 0);
+    const std::vector<float> single = run(&one), many = run(&all);
+    ASSERT_EQ(none.size(), single.size());
+    ASSERT_EQ(none.size(), many.size());
+    EXPECT_EQ(std::memcmp(none.data(), single.data(), none.size() * sizeof(float)), 0);
+    EXPECT_EQ(std::memcmp(none.data(), many.data(), none.size() * sizeof(float)), 0);
+    for (float v : none)
+        ASSERT_TRUE(std::isfinite(v));
+}
+
 TEST_F(GenericAvatarAnimatorTest, BonesMissingFromTheSkeletonLeaveTheRendererOutWithOneError)
 {
     Velmo::GameObject* model = MakeGameObject("Model");
