@@ -4,6 +4,14 @@
 // Animator and frame, with no worker ("none") and with the engine's workers
 // ("all"); the target on four cores: all at least 2.4 times faster than
 // none ("speedup" of the all-workers run).
+//
+// On a shared machine the load moves between runs, so BM_AnimatorsInterleaved
+// alternates blocks of frames with no worker and with all workers on one
+// scene and reports the medians of both, their ratio ("speedup"), and per
+// frame the CPU time of the main thread ("mainCpuUs", from its own thread
+// clock) and of the workers ("workerCpuUs", process clock minus the main
+// thread's): what stays serial, and the speedup four cores could give with
+// that serial part ("amdahl4").
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Core/JobScheduler.h"
 #include "Runtime/Core/MainThread.h"
@@ -15,6 +23,9 @@
 #include "Tests/Support/TestGameObjects.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
 
 #include <chrono>
 #include <cmath>
@@ -94,6 +105,71 @@ void RunFrames(benchmark::State& state, JobScheduler* scheduler, bool reportSpee
     else if (g_NoWorkerSeconds > 0)
         state.counters["speedup"] = g_NoWorkerSeconds / seconds;
 }
+
+double ThreadCpuSeconds(clockid_t clock)
+{
+    timespec t = {};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+struct Block
+{
+    double wall = 0, mainCpu = 0, processCpu = 0;
+};
+
+Block RunBlock(Scene& scene, JobScheduler* scheduler, int frames)
+{
+    // One frame untimed first: the workers slept through the other block.
+    UpdateAnimatorPasses(scene.animators.data(), scene.animators.size(), true, true, 1.0f / 60.0f, 0,
+                         scheduler);
+    const double mainStart = ThreadCpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const double processStart = ThreadCpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const auto start = std::chrono::steady_clock::now();
+    for (int f = 0; f < frames; ++f)
+        UpdateAnimatorPasses(scene.animators.data(), scene.animators.size(), true, true, 1.0f / 60.0f, 0,
+                             scheduler);
+    Block b;
+    b.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
+    b.mainCpu = (ThreadCpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainStart) / frames;
+    b.processCpu = (ThreadCpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) / frames;
+    return b;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_AnimatorsInterleaved(benchmark::State& state)
+{
+    JobScheduler scheduler(JobScheduler::WorkerCountForProcessors(4), 4, 0);
+    Scene scene;
+    constexpr int kBlockFrames = 4;
+    std::vector<double> none, all, noneCpu, mainCpu, workerCpu;
+    RunBlock(scene, nullptr, 2);
+    RunBlock(scene, &scheduler, 2);
+    for (auto _ : state)
+    {
+        const Block a = RunBlock(scene, nullptr, kBlockFrames);
+        const Block b = RunBlock(scene, &scheduler, kBlockFrames);
+        none.push_back(a.wall);
+        noneCpu.push_back(a.mainCpu);
+        all.push_back(b.wall);
+        mainCpu.push_back(b.mainCpu);
+        workerCpu.push_back(b.processCpu - b.mainCpu);
+    }
+    const double n = Median(none), w = Median(all), m = Median(mainCpu), k = Median(workerCpu);
+    state.counters["noneUsPerAnimator"] = n * 1e6 / kAnimators;
+    state.counters["allUsPerAnimator"] = w * 1e6 / kAnimators;
+    state.counters["speedup"] = w > 0 ? n / w : 0;
+    state.counters["noneCpuUs"] = Median(noneCpu) * 1e6;
+    state.counters["mainCpuUs"] = m * 1e6;
+    state.counters["workerCpuUs"] = k * 1e6;
+    state.counters["amdahl4"] = m + k / 4 > 0 ? Median(noneCpu) / (m + k / 4) : 0;
+}
+BENCHMARK(BM_AnimatorsInterleaved)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(25);
 
 void BM_AnimatorsNoWorker(benchmark::State& state)
 {

@@ -5,6 +5,12 @@
 // write), with no worker ("none") and with the engine's workers ("all");
 // the target on four cores: all at least 2.4 times faster than none
 // ("speedup" of each all-workers run against its no-worker run).
+//
+// The Interleaved benchmarks alternate blocks of frames with no worker and
+// with all workers on one scene, so a moving load on a shared machine hits
+// both alike; they report the medians and their ratio, and the main
+// thread's own CPU time per frame against the workers' ("mainCpuUs",
+// "workerCpuUs").
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Core/JobScheduler.h"
@@ -19,6 +25,9 @@
 #include "Tests/Support/TestGameObjects.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
 
 #include <chrono>
 #include <cmath>
@@ -133,6 +142,79 @@ void Run(benchmark::State& state, bool ik, int pass, bool workers)
     else if (g_NoWorker[pass - 1][ik ? 1 : 0] > 0)
         state.counters["speedup"] = g_NoWorker[pass - 1][ik ? 1 : 0] / seconds;
 }
+
+double CpuSeconds(clockid_t clock)
+{
+    timespec t = {};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void RunInterleaved(benchmark::State& state, bool ik, int pass)
+{
+    Scene scene(ik);
+    JobScheduler all(JobScheduler::WorkerCountForProcessors(4), 4, 0);
+    UpdateAnimatorPasses(scene.animators.data(), scene.animators.size(), true, true, 1.0f / 60.0f, 0, &all);
+    constexpr int kBlockFrames = 8;
+    std::vector<double> wall[2], mainCpu, workerCpu;
+    for (auto _ : state)
+        for (int mode = 0; mode < 2; ++mode)
+        {
+            JobScheduler* scheduler = mode == 1 ? &all : nullptr;
+            // One frame untimed first: the workers slept through the other
+            // block, and waking them costs more than a pass of these frames.
+            UpdateAnimatorPasses(scene.animators.data(), scene.animators.size(), pass == 1, pass == 2,
+                                 1.0f / 60.0f, 0, scheduler);
+            const double mainStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            const double processStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+            const auto start = std::chrono::steady_clock::now();
+            for (int f = 0; f < kBlockFrames; ++f)
+                UpdateAnimatorPasses(scene.animators.data(), scene.animators.size(), pass == 1, pass == 2,
+                                     1.0f / 60.0f, 0, scheduler);
+            wall[mode].push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                kBlockFrames);
+            if (mode == 1)
+            {
+                const double m = (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainStart) / kBlockFrames;
+                mainCpu.push_back(m);
+                workerCpu.push_back((CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) / kBlockFrames - m);
+            }
+        }
+    const double none = Median(wall[0]), withWorkers = Median(wall[1]);
+    state.counters["noneUsPerAnimator"] = none * 1e6 / kAnimators;
+    state.counters["allUsPerAnimator"] = withWorkers * 1e6 / kAnimators;
+    state.counters["speedup"] = withWorkers > 0 ? none / withWorkers : 0;
+    state.counters["mainCpuUs"] = Median(mainCpu) * 1e6;
+    state.counters["workerCpuUs"] = Median(workerCpu) * 1e6;
+}
+
+void BM_Pass1Interleaved(benchmark::State& s)
+{
+    RunInterleaved(s, false, 1);
+}
+void BM_Pass2Interleaved(benchmark::State& s)
+{
+    RunInterleaved(s, false, 2);
+}
+void BM_Pass1IKInterleaved(benchmark::State& s)
+{
+    RunInterleaved(s, true, 1);
+}
+void BM_Pass2IKInterleaved(benchmark::State& s)
+{
+    RunInterleaved(s, true, 2);
+}
+BENCHMARK(BM_Pass1Interleaved)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(25);
+BENCHMARK(BM_Pass2Interleaved)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(25);
+BENCHMARK(BM_Pass1IKInterleaved)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(25);
+BENCHMARK(BM_Pass2IKInterleaved)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(25);
 
 void BM_Pass1NoWorker(benchmark::State& s)
 {

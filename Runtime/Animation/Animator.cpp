@@ -4,7 +4,9 @@
 
 #include "Runtime/Kinetra/NameID.h"
 #include "Runtime/Kinetra/RootMotion.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/Renderer.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
@@ -193,6 +195,9 @@ void Animator::OnSkeletonTransformDestroyed(void* userData, Object* sender, int 
     for (Transform*& t : animator->m_SkeletonTransforms)
         if (t == sender)
             t = nullptr;
+    for (ExposedTransform& e : animator->m_ExposedTransforms)
+        if (e.transform == sender)
+            e.transform = nullptr;
     if (animator->m_AvatarRoot == sender)
         animator->m_AvatarRoot = nullptr;
 }
@@ -219,12 +224,55 @@ void Animator::BindSkeletonTransforms(Transform& root)
             }
 }
 
+void Animator::BindExposedTransforms(Transform& root)
+{
+    const kinetra::Skeleton* skeleton =
+        m_AvatarConstant != nullptr ? m_AvatarConstant->m_AvatarSkeleton : nullptr;
+    const Avatar* avatar = m_Avatar.Dereference();
+    const kinetra::StoredAvatarConstant* stored = avatar != nullptr ? avatar->GetStoredConstant() : nullptr;
+    if (m_HasTransformHierarchy || skeleton == nullptr || stored == nullptr)
+        return;
+    const uint32_t names = std::min(stored->m_SkeletonNameIDArray.size(), skeleton->NodeCount());
+    for (int i = 0; i < root.GetChildrenCount(); ++i)
+    {
+        Transform* child = root.GetChild(i);
+        if (child == nullptr)
+            continue;
+        int32_t node = -1;
+        const uint32_t name = kinetra::ComputeNameID(child->GetName());
+        for (uint32_t k = 0; k < names && node == -1; ++k)
+            if (stored->m_SkeletonNameIDArray[k] == name)
+                node = (int32_t)k;
+        // A skinned mesh sits where its root bone is.
+        if (Velmo::GameObject* go = child->GetGameObjectPtr())
+            if (auto* skin = static_cast<SkinnedMeshRenderer*>(
+                    go->QueryComponentByClassID(SkinnedMeshRenderer::kClassID)))
+                if (Mesh* mesh = skin->GetMesh())
+                    if (mesh->GetRootBoneNameHash() != 0)
+                    {
+                        const int32_t bone =
+                            kinetra::FindSkeletonNodeIndex(*skeleton, mesh->GetRootBoneNameHash());
+                        if (bone != -1)
+                            node = bone;
+                    }
+        if (node == -1)
+            continue;
+        m_ExposedTransforms.push_back({child, (uint32_t)node});
+        if (!Object::HasEvent(child, &OnSkeletonTransformDestroyed, this))
+            Object::AddEvent(child, &OnSkeletonTransformDestroyed, this);
+    }
+}
+
 void Animator::ClearSkeletonTransforms()
 {
     for (Transform* t : m_SkeletonTransforms)
         if (t != nullptr && Object::HasEvent(t, &OnSkeletonTransformDestroyed, this))
             Object::RemoveEvent(t, &OnSkeletonTransformDestroyed, this);
     m_SkeletonTransforms.clear();
+    for (const ExposedTransform& e : m_ExposedTransforms)
+        if (e.transform != nullptr && Object::HasEvent(e.transform, &OnSkeletonTransformDestroyed, this))
+            Object::RemoveEvent(e.transform, &OnSkeletonTransformDestroyed, this);
+    m_ExposedTransforms.clear();
     if (m_AvatarRoot != nullptr && Object::HasEvent(m_AvatarRoot, &OnSkeletonTransformDestroyed, this))
         Object::RemoveEvent(m_AvatarRoot, &OnSkeletonTransformDestroyed, this);
     m_AvatarRoot = nullptr;
@@ -299,8 +347,9 @@ void Animator::CreateObjects()
         return;
     m_ControllerConstant = constant;
     m_SetBindings = set;
-    m_GenericBindings = CreateAnimatorGenericBindings(*set, *root, constant,
-                                                      m_AllowConstantClipSamplingOptimization, m_Allocator);
+    m_GenericBindings =
+        CreateAnimatorGenericBindings(*set, *root, constant, m_AllowConstantClipSamplingOptimization,
+                                      m_Allocator, m_AvatarConstant, m_HasTransformHierarchy);
     if (m_GenericBindings == nullptr || m_GenericBindings->valueConstant == nullptr)
     {
         ClearObjects();
@@ -328,6 +377,7 @@ void Animator::CreateObjects()
     for (const AnimationSetClip& clip : set->clips)
         m_ClipConstants.push_back(clip.constant);
     BindSkeletonTransforms(*root);
+    BindExposedTransforms(*root);
     m_AvatarRoot = root;
     if (!Object::HasEvent(root, &OnSkeletonTransformDestroyed, this))
         Object::AddEvent(root, &OnSkeletonTransformDestroyed, this);
@@ -341,7 +391,9 @@ void Animator::CreateObjects()
                  m_AvatarMemory,
                  m_AvatarWorkspace,
                  m_SetMemory,
-                 m_ClipConstants.data()};
+                 m_ClipConstants.data(),
+                 m_GenericBindings->skeletonValueIndices.data(),
+                 (uint32_t)m_GenericBindings->skeletonValueIndices.size()};
 }
 
 void Animator::ClearObjects()

@@ -148,7 +148,12 @@ private:
     void BindSkeletonTransforms(Transform& root);
     void ClearSkeletonTransforms();
     void EvaluateHumanoidPose();
+    bool AnyClipEventsToFire() const;
+    // Without Transform hierarchy, a generic avatar's skeleton pose from the values.
+    void EvaluateGenericSkeletonPose();
     void WriteSkeletonTransforms();
+    void BindExposedTransforms(Transform& root);
+    void WriteExposedTransforms();
 
     bool m_Visible = false;
     // Whether the last pose write left transform changes for the main
@@ -175,6 +180,14 @@ private:
     UserListNode m_ControllerLink;
     UserListNode m_AvatarLink;
     std::vector<Transform*> m_SkeletonTransforms;
+    // Without Transform hierarchy: the root's children that show a skeleton
+    // node (by name, or a skinned mesh's root bone), placed from the pose.
+    struct ExposedTransform
+    {
+        Transform* transform;
+        uint32_t node;
+    };
+    std::vector<ExposedTransform> m_ExposedTransforms;
     // The avatar root found when the objects were built (searched once).
     Transform* m_AvatarRoot = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "Runtime/Animation/AnimatorBindings.h"
 
+#include "Runtime/Kinetra/AvatarRecords.h"
 #include "Runtime/Kinetra/KinetraMath.h"
 #include "Runtime/Kinetra/NameID.h"
 #include "Runtime/Objects/GameObject.h"
@@ -235,7 +236,9 @@ int GetAnimatorTransformBindingCount(const Transform* transform)
 AnimatorGenericBindings* CreateAnimatorGenericBindings(const AnimationSetBindings& set, Transform& root,
                                                        const kinetra::ControllerConstant* controller,
                                                        bool allowConstantClipSamplingOptimization,
-                                                       kinetra::memory::Allocator& allocator)
+                                                       kinetra::memory::Allocator& allocator,
+                                                       const kinetra::AvatarConstant* avatar,
+                                                       bool hasTransformHierarchy)
 {
     std::vector<AnimatorTransformEntry> walk;
     CollectAnimatorTransforms(root, walk);
@@ -243,10 +246,11 @@ AnimatorGenericBindings* CreateAnimatorGenericBindings(const AnimationSetBinding
     bindings->set = &set;
 
     std::vector<Transform*> targets(set.transformBindings.size(), nullptr);
-    for (size_t i = 0; i < targets.size(); ++i)
-        targets[i] = FindByPath(walk, set.transformBindings[i].path);
+    if (hasTransformHierarchy)
+        for (size_t i = 0; i < targets.size(); ++i)
+            targets[i] = FindByPath(walk, set.transformBindings[i].path);
     size_t kept = targets.size();
-    if (allowConstantClipSamplingOptimization)
+    if (allowConstantClipSamplingOptimization && hasTransformHierarchy)
     {
         // Trailing constant bindings that equal the current pose are never
         // written: drop them.
@@ -274,6 +278,24 @@ AnimatorGenericBindings* CreateAnimatorGenericBindings(const AnimationSetBinding
             }
         }
         bindings->transforms.push_back(bound);
+    }
+    const kinetra::Skeleton* skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton : nullptr;
+    if (skeleton != nullptr)
+    {
+        bindings->skeletonValueIndices.assign(skeleton->NodeCount(), kinetra::SkeletonValueIndices());
+        int32_t perKind[4] = {};
+        for (size_t i = 0; i < kept; ++i)
+        {
+            const int32_t kind = bindings->transforms[i].kind;
+            const int32_t index = perKind[kind]++;
+            if (kind == 0 || (hasTransformHierarchy && bindings->transforms[i].target == nullptr))
+                continue;
+            const int32_t node = kinetra::FindSkeletonNodeIndex(*skeleton, set.transformBindings[i].path);
+            if (node < 0)
+                continue;
+            kinetra::SkeletonValueIndices& slot = bindings->skeletonValueIndices[(size_t)node];
+            (kind == 1 ? slot.m_Position : kind == 2 ? slot.m_Rotation : slot.m_Scale) = index;
+        }
     }
 
     AnimationBindingRegistry& registry = GetAnimationBindingRegistry();
@@ -317,6 +339,10 @@ AnimatorGenericBindings* CreateAnimatorGenericBindings(const AnimationSetBinding
             if (bindings->pptrs[i].kind != 0)
                 defaults->m_IntValues[(uint32_t)i] =
                     AnimationBindingRegistry::GetBoundPPtrValue(bindings->pptrs[i]);
+        // Without Transforms the skeleton's values start from the avatar's pose.
+        if (!hasTransformHierarchy && skeleton != nullptr && avatar->m_AvatarSkeletonPose != nullptr)
+            kinetra::SkeletonPoseToValues(*skeleton, *avatar->m_AvatarSkeletonPose,
+                                          bindings->skeletonValueIndices.data(), *defaults);
         // Parameters driven by curves start from the controller's defaults.
         const kinetra::ValueArrayConstant* parameters =
             controller != nullptr ? controller->m_Values.Get() : nullptr;

@@ -10,6 +10,7 @@
 // thread instead (WriteSharedTransformValues), so no two jobs write it.
 #include "Runtime/Animation/AnimationBindingRegistry.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Kinetra/SkeletonValues.h"
 #include "Runtime/Kinetra/ValueArray.h"
 
 #include <cstdint>
@@ -50,15 +51,24 @@ struct AnimatorGenericBindings
     mutable std::vector<uint8_t> sharedTransforms;
     mutable uint32_t sharedStamp = 0;
     mutable bool anyShared = false;
+    // Per node of the avatar's skeleton, its position, rotation and scale
+    // among the values (empty without a skeleton).
+    std::vector<kinetra::SkeletonValueIndices> skeletonValueIndices;
 };
 
+// With an avatar skeleton, each node's values are found by its ID, the
+// path of the Transform a value animates. Without a Transform hierarchy the
+// transform values drive only the skeleton: no Transform is bound to them,
+// none is dropped as constant, and their defaults are the avatar's pose.
 // Depth first from root (path 0); children's paths are names joined by "/".
 void CollectAnimatorTransforms(Transform& root, std::vector<AnimatorTransformEntry>& entries);
 
 AnimatorGenericBindings* CreateAnimatorGenericBindings(const AnimationSetBindings& set, Transform& root,
                                                        const kinetra::ControllerConstant* controller,
                                                        bool allowConstantClipSamplingOptimization,
-                                                       kinetra::memory::Allocator& allocator);
+                                                       kinetra::memory::Allocator& allocator,
+                                                       const kinetra::AvatarConstant* avatar = nullptr,
+                                                       bool hasTransformHierarchy = true);
 void DestroyAnimatorGenericBindings(AnimatorGenericBindings* bindings, kinetra::memory::Allocator& allocator);
 
 // Transforms other than skip (and, from a job, other than shared ones).

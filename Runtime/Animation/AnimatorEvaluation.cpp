@@ -342,6 +342,23 @@ void EvaluateStateClips(AnimatorEvaluationContext& c, uint32_t layerIndex, bool 
         {
             if (additive)
                 ResetMotionOutput(*motion);
+            else if (!humanoid && c.workspace->m_RootMotionPoses[0] != nullptr)
+            {
+                // The bone's animated placement without the motion, which
+                // moves the whole Animator instead.
+                SkeletonPose& a = *c.workspace->m_RootMotionPoses[0];
+                SkeletonPose& b = *c.workspace->m_RootMotionPoses[1];
+                const SkeletonValueIndices* indices = c.skeletonValueIndices;
+                const uint32_t count = c.skeletonValueIndexCount;
+                if (loopBlend)
+                {
+                    RemoveMotionFromRootBone(*c.avatar, indices, count, motion->m_MotionStartX,
+                                             *workspace.m_StartValues, a, b);
+                    RemoveMotionFromRootBone(*c.avatar, indices, count, motion->m_MotionStopX,
+                                             *workspace.m_StopValues, a, b);
+                }
+                RemoveMotionFromRootBone(*c.avatar, indices, count, motion->m_MotionX, target, a, b);
+            }
             const int32_t gravity = c.set->gravityWeightIndex;
             if (gravity >= 0 && (uint32_t)gravity < workspace.m_ClipMask->m_FloatValues.size() &&
                 workspace.m_ClipMask->m_FloatValues[(uint32_t)gravity])

@@ -9,6 +9,7 @@
 // Touches only the records of one Animator; the constants (controller,
 // clips, animation set) are shared read-only. Nothing allocates.
 #include "Runtime/Animation/AnimatorRecords.h"
+#include "Runtime/Kinetra/SkeletonValues.h"
 
 namespace kinetra
 {
@@ -28,6 +29,9 @@ struct AnimatorEvaluationContext
     AnimationSetMemory* setMemory = nullptr;
     // Per set clip, its constant (the state machine's clip table).
     const ClipMuscleConstant* const* clipConstants = nullptr;
+    // Per avatar skeleton node, its values (the bindings').
+    const SkeletonValueIndices* skeletonValueIndices = nullptr;
+    uint32_t skeletonValueIndexCount = 0;
 };
 
 void EvaluateStateMachines(AnimatorEvaluationContext& context);

@@ -315,10 +315,34 @@ void Animator::EvaluateHumanoidPose()
         return;
     if (!m_HasTransformHierarchy)
     {
-        // Skinned meshes take world-space transforms of every node.
+        // The other nodes follow their values; skinned meshes take
+        // world-space transforms of every node.
         kinetra::SkeletonPose& pose = *m_AvatarOutput->m_SkeletonPose;
+        if (m_AvatarConstant->m_AvatarSkeletonPose != nullptr && m_GenericBindings != nullptr)
+            kinetra::ValuesToSkeletonPose(
+                *m_AvatarConstant->m_AvatarSkeleton, *m_AvatarConstant->m_AvatarSkeletonPose,
+                *m_AvatarOutput->m_DynamicValues, m_GenericBindings->skeletonValueIndices.data(), pose,
+                m_AvatarConstant->m_HumanSkeletonReverseIndexArray, 1);
         kinetra::ComputeGlobalSkeletonPose(*m_AvatarConstant->m_AvatarSkeleton, pose, pose);
     }
+    m_AvatarMemory->m_SkeletonPoseOutputReady = true;
+}
+
+void Animator::EvaluateGenericSkeletonPose()
+{
+    m_AvatarMemory->m_SkeletonPoseOutputReady = false;
+    kinetra::SkeletonPose* pose = m_AvatarOutput->m_SkeletonPose;
+    const kinetra::Skeleton* skeleton = m_AvatarConstant->m_AvatarSkeleton;
+    const kinetra::SkeletonPose* rest = m_AvatarConstant->m_AvatarSkeletonPose;
+    if (pose == nullptr || skeleton == nullptr || skeleton->NodeCount() == 0 || rest == nullptr ||
+        m_GenericBindings == nullptr || pose->m_X.size() == 0)
+        return;
+    // The values of every node, the root placed where the Animator is, in
+    // world space for the skinned meshes that read it.
+    kinetra::ValuesToSkeletonPose(*skeleton, *rest, *m_AvatarOutput->m_DynamicValues,
+                                  m_GenericBindings->skeletonValueIndices.data(), *pose, nullptr, 0);
+    pose->m_X[0] = m_AvatarMemory->m_AvatarX;
+    kinetra::ComputeGlobalSkeletonPose(*skeleton, *pose, *pose);
     m_AvatarMemory->m_SkeletonPoseOutputReady = true;
 }
 
@@ -345,8 +369,53 @@ void Animator::WriteSkeletonTransforms()
     }
 }
 
+bool Animator::AnyClipEventsToFire() const
+{
+    // No script runs here, so the records stay as they are.
+    if (!HasObjects())
+        return false;
+    const kinetra::ControllerWorkspace* workspace = GetControllerWorkspace();
+    const std::vector<AnimationSetClip>& clips = m_SetBindings->clips;
+    for (uint32_t i = 0; i < workspace->m_ClipInfoCount; ++i)
+    {
+        const int32_t index = workspace->m_ClipInfos[i].m_ClipIndex;
+        if (index >= 0 && (size_t)index < clips.size() && clips[(size_t)index].clip != nullptr &&
+            clips[(size_t)index].clip->HasEvents())
+            return true;
+    }
+    return false;
+}
+
+void Animator::WriteExposedTransforms()
+{
+    if (m_ExposedTransforms.empty() || !m_AvatarMemory->m_SkeletonPoseOutputReady ||
+        m_AvatarOutput->m_SkeletonPose == nullptr)
+        return;
+    // A change notification may run scripts that destroy a transform (its
+    // entry turns null) or this Animator's objects: looked up again each time.
+    const AliveCheck self{this, GetInstanceID(), GetLoadedObjectRemovalStamp()};
+    for (size_t i = 0; i < m_ExposedTransforms.size(); ++i)
+    {
+        const ExposedTransform e = m_ExposedTransforms[i];
+        const kinetra::SkeletonPose* pose =
+            m_AvatarOutput != nullptr ? m_AvatarOutput->m_SkeletonPose : nullptr;
+        if (e.transform == nullptr || pose == nullptr || e.node >= pose->m_X.size())
+            continue;
+        const kinetra::xform& x = pose->m_X[e.node];
+        const kinetra::float4 q = kinetra::QuatNormalize(x.q);
+        e.transform->SetWorldPositionAndRotation(Vector3f(x.t.x, x.t.y, x.t.z),
+                                                 Quaternionf(q.x, q.y, q.z, q.w));
+        if (!self.Alive() || !HasObjects())
+            return;
+    }
+}
+
 void Animator::FireAnimationEvents()
 {
+    // Most frames of most Animators have no event to fire: find that out
+    // without the checks that running scripts needs.
+    if (!AnyClipEventsToFire())
+        return;
     // The set's clips are the controller's clip list in effect; a clip that
     // changes or dies makes this Animator drop its objects first, so they
     // are alive while it has them.
@@ -441,6 +510,8 @@ void Animator::WritePose()
         EvaluateHumanoidPose();
         WriteSkeletonTransforms();
     }
+    else if (!m_HasTransformHierarchy)
+        EvaluateGenericSkeletonPose();
 }
 
 void Animator::WriteSharedTransforms()
@@ -462,6 +533,12 @@ void Animator::FinishWrite(float deltaTime)
             SendAnimatorTransformChanges(*RootOf(*this), *m_GenericBindings);
         if (!m_SkeletonTransforms.empty() && m_AvatarMemory->m_SkeletonPoseOutputReady)
             RootOf(*this)->SendPendingTransformChanged();
+    }
+    else
+    {
+        WriteExposedTransforms();
+        if (!self.Alive() || !HasObjects())
+            return;
     }
     // Property writes may wake scripts (AwakeAfterLoad of the targets).
     if (!self.Alive() || !HasObjects())

@@ -78,6 +78,12 @@ AvatarWorkspace* CreateAvatarWorkspace(const AvatarConstant& constant, memory::A
         for (SkeletonPose*& pose : workspace->m_HumanPoses)
             pose = CreateSkeletonPose(*constant.m_Human->m_Skeleton, allocator);
     }
+    else if (workspace != nullptr && HasRootMotionBone(constant) && constant.m_RootMotionSkeleton != nullptr)
+    {
+        // Scratch for taking the motion out of the root-motion bone.
+        for (SkeletonPose*& pose : workspace->m_RootMotionPoses)
+            pose = CreateSkeletonPose(*constant.m_RootMotionSkeleton, allocator);
+    }
     return workspace;
 }
 
@@ -87,19 +93,25 @@ void DestroyAvatarWorkspace(AvatarWorkspace* workspace, memory::Allocator& alloc
         return;
     if (workspace->m_HumanPose != nullptr)
         allocator.Deallocate(workspace->m_HumanPose);
-    for (SkeletonPose* pose : workspace->m_HumanPoses)
-        DestroySkeletonPose(pose, allocator);
+    for (int i = 2; i >= 0; --i)
+        DestroySkeletonPose(workspace->m_HumanPoses[i], allocator);
+    for (int i = 1; i >= 0; --i)
+        DestroySkeletonPose(workspace->m_RootMotionPoses[i], allocator);
     allocator.Deallocate(workspace);
 }
 
-AvatarOutput* CreateAvatarOutput(const AvatarConstant& constant, bool, memory::Allocator& allocator)
+AvatarOutput* CreateAvatarOutput(const AvatarConstant& constant, bool hasTransformHierarchy,
+                                 memory::Allocator& allocator)
 {
     AvatarOutput* output = allocator.Construct<AvatarOutput>();
     if (output == nullptr)
         return nullptr;
     if (HasRootMotionBone(constant) || constant.m_Human != nullptr)
         output->m_MotionOutput = allocator.Construct<RootMotionOutput>();
-    if (constant.m_AvatarSkeleton != nullptr && constant.m_AvatarSkeleton->NodeCount() > 0)
+    // A generic Animator with real Transforms poses them directly; the others
+    // go through the avatar's skeleton pose.
+    if ((!hasTransformHierarchy || constant.m_Human != nullptr) && constant.m_AvatarSkeleton != nullptr &&
+        constant.m_AvatarSkeleton->NodeCount() > 0)
         output->m_SkeletonPose = CreateSkeletonPose(*constant.m_AvatarSkeleton, allocator);
     if (constant.m_Human != nullptr)
     {

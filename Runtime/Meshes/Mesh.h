@@ -187,6 +187,7 @@ public:
     std::vector<Matrix4x4f>& GetBindPoses() { return m_BindPose; }
     // Name hashes of the bones, for skeletons posed by an Animator.
     std::vector<uint32_t>& GetBoneNameHashes() { return m_BoneNameHashes; }
+    uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
     BlendShapeData& GetBlendShapes() { return m_Shapes; }
     const BlendShapeData& GetBlendShapes() const { return m_Shapes; }
     // Drops the per-bone bounds and the derived influence arrays.

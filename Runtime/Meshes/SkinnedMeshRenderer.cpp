@@ -504,7 +504,24 @@ void SkinnedMeshRenderer::OnMeshDeleted()
 void SkinnedMeshRenderer::ReleaseBoneBinding()
 {
     m_AvatarBoneIndices.clear();
+    if (Object* animator = PPtr<Object>::FromInstanceID(m_BoundAnimator).Dereference())
+        if (Object::HasEvent(animator, &OnBoundAnimatorEvent, this))
+            Object::RemoveEvent(animator, &OnBoundAnimatorEvent, this);
     m_BoundAnimator = 0;
+}
+
+void SkinnedMeshRenderer::OnBoundAnimatorEvent(void* userData, Object*, int kind)
+{
+    // The Animator dropped its objects (3) or goes away (2): the skeleton
+    // the indices name may change, so the next skinning binds again.
+    SkinnedMeshRenderer* renderer = static_cast<SkinnedMeshRenderer*>(userData);
+    if (kind == 3)
+        renderer->m_AvatarBoneIndices.clear();
+    else if (kind == kWillDestroyEvent)
+    {
+        renderer->m_AvatarBoneIndices.clear();
+        renderer->m_BoundAnimator = 0;
+    }
 }
 
 namespace
@@ -538,7 +555,35 @@ bool SkinnedMeshRenderer::BindBonesToAnimator()
         return false;
     }
     m_BoundAnimator = animator->GetInstanceID();
+    if (!Object::HasEvent(animator, &OnBoundAnimatorEvent, this))
+        Object::AddEvent(animator, &OnBoundAnimatorEvent, this);
     return !m_AvatarBoneIndices.empty();
+}
+
+int SkinnedMeshRenderer::FillAnimatorSkinningRecord(const Matrix4x4f& rootMatrix, Matrix4x4f* output,
+                                                    int boneCount, AnimatorSkinningRecord& out)
+{
+    Mesh* mesh = GetMesh();
+    if (!m_Bones.empty() || mesh == nullptr || mesh->GetBindPoses().size() < size_t(boneCount) ||
+        mesh->GetBindPoses().empty())
+        return 0;
+    if (m_AvatarBoneIndices.empty() && !BindBonesToAnimator())
+        return -1;
+    Object* animator = PPtr<Object>::FromInstanceID(m_BoundAnimator).Dereference();
+    IAnimation* module = GetIAnimation();
+    if (animator == nullptr || module == nullptr || m_AvatarBoneIndices.size() < size_t(boneCount))
+        return 0;
+    const kinetra::SkeletonPose* pose = module->GetSkeletonPose(*animator);
+    if (pose == nullptr)
+        return 0;
+    out.rootMatrix = rootMatrix;
+    out.job.pose = pose;
+    out.job.boneIndices = m_AvatarBoneIndices.data();
+    out.job.baseMatrix = &out.rootMatrix;
+    out.job.boneCount = boneCount;
+    out.job.bindPoses = mesh->GetBindPoses().data();
+    out.job.output = output;
+    return 1;
 }
 
 // ---- drawing ----
@@ -642,7 +687,6 @@ bool SkinnedMeshRenderer::EnsureSkinBuffer(bool skin, bool blend, bool gpu, int 
 bool SkinnedMeshRenderer::PrepareSkinRecord(uint32_t channelMask, int mode, SkinningJobRecord& record,
                                             AnimatorSkinningRecord* animatorRecord)
 {
-    (void)animatorRecord;
     m_SkinOnNextDraw = false;
     Mesh* mesh = GetMesh();
     if (mesh == nullptr || mesh->GetSubMeshCount() == 0)
@@ -691,8 +735,21 @@ bool SkinnedMeshRenderer::PrepareSkinRecord(uint32_t channelMask, int mode, Skin
             rootMatrix.SetTranslate(-root->GetPosition());
         else
             rootMatrix = root->GetWorldToLocalMatrixNoScale();
-        if (record.skinMatrices == nullptr ||
-            !ComputeSkinMatrices(rootMatrix, record.skinMatrices, boneCount))
+        const int fromAnimator =
+            record.skinMatrices != nullptr && animatorRecord != nullptr
+                ? FillAnimatorSkinningRecord(rootMatrix, record.skinMatrices, boneCount, *animatorRecord)
+                : 0;
+        if (fromAnimator < 0)
+        {
+            record.FreeBonePoses();
+            return false;
+        }
+        if (fromAnimator > 0)
+        {
+            // The animation module's job computes the skin matrices.
+        }
+        else if (record.skinMatrices == nullptr ||
+                 !ComputeSkinMatrices(rootMatrix, record.skinMatrices, boneCount))
         {
             record.FreeBonePoses();
             return false;

@@ -5,6 +5,7 @@
 // (CPU jobs, or the device's GPU skinning) while the renderer is visible,
 // enabled and active. Bounds follow the root bone: a stored box, or with
 // m_UpdateWhenOffscreen the per-bone boxes every frame.
+#include "Runtime/Core/IAnimation.h"
 #include "Runtime/Meshes/Renderer.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/UserList.h"
@@ -121,6 +122,12 @@ public:
 private:
     void ReleaseBoneBinding();
     bool BindBonesToAnimator();
+    // Hands the skin matrices to the animation module's job when the bound
+    // Animator has a pose this frame: 1 handed, 0 computed here instead, -1
+    // the bones do not bind (not skinned).
+    int FillAnimatorSkinningRecord(const Matrix4x4f& rootMatrix, Matrix4x4f* output, int boneCount,
+                                   AnimatorSkinningRecord& out);
+    static void OnBoundAnimatorEvent(void* userData, Object* sender, int kind);
     void ReleaseDeformedVBO();
 
     int32_t m_Quality;
@@ -154,15 +161,13 @@ SkinnedListNode& GetActiveSkinnedRenderers();
 int CountActiveSkinnedRenderers();
 
 // One renderer whose bones an Animator computes (the animation module's bone
-// job fills `output`).
+// job fills `output`). A record whose pose is null is not in use.
 struct AnimatorSkinningRecord
 {
-    void* avatarPose;
-    const uint16_t* skeletonIndices;
     Matrix4x4f rootMatrix;
-    int32_t boneCount;
-    const Matrix4x4f* bindPoses;
-    Matrix4x4f* output;
+    // What the job reads: the pose, the skeleton indices, the root matrix
+    // above, the bind poses, and the skin matrices of the job record.
+    SkinningJobData job;
 };
 
 // Skins one prepared record: GPU records through the device's GPU skinning,

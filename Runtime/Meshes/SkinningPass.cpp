@@ -1,6 +1,9 @@
 // The frame's skinning pass: every renderer of the active list fills a job
 // record, then all records are skinned in one bracket of the device's
 // skinning operations, so the CPU jobs of all renderers run in parallel.
+#include "Runtime/Core/IAnimation.h"
+#include "Runtime/Core/JobScheduler.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -74,14 +77,28 @@ void RunSkinningForFrame(bool clothPass, std::vector<SkinnedMeshRenderer*>* outR
         SkinningJobRecord& record = records[renderers.size()];
         record.Clear();
         AnimatorSkinningRecord& animator = animatorRecords[size_t(animatorCount)];
-        animator.avatarPose = nullptr;
+        animator.job.pose = nullptr;
         if (!renderer->PrepareSkinRecordWithGpu(renderer->GetPreparedChannelMask(), mode, record, &animator))
             continue;
         if (record.useGPU)
             lastGPU = int(renderers.size());
         renderers.push_back(renderer);
-        if (animator.avatarPose != nullptr)
+        if (animator.job.pose != nullptr)
             ++animatorCount;
+    }
+    // Bones from Animators first, all renderers' at once.
+    IAnimation* module = GetIAnimation();
+    IAnimation::SkinningJobFunction boneJob = module != nullptr ? module->GetSkinningJobFunction() : nullptr;
+    if (animatorCount > 0 && boneJob != nullptr)
+    {
+        JobScheduler* scheduler = GetJobScheduler();
+        const JobGroupID group = scheduler != nullptr ? scheduler->BeginGroup(animatorCount) : JobGroupID();
+        for (int i = 0; i < animatorCount; ++i)
+            if (scheduler == nullptr ||
+                !scheduler->SubmitJob(group, boneJob, &animatorRecords[size_t(i)].job, nullptr))
+                boneJob(&animatorRecords[size_t(i)].job);
+        if (scheduler != nullptr)
+            scheduler->WaitForGroup(group);
     }
     if (!renderers.empty())
     {

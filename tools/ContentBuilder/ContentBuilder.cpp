@@ -5,6 +5,7 @@
 #include "Runtime/Core/Logging.h"
 #include "Runtime/Core/PathUtilities.h"
 #include "Runtime/IMGUI/Font.h"
+#include "Runtime/Kinetra/NameID.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
@@ -250,8 +251,8 @@ const char* const kObjectKeys[] = {"name", "class",  "id",    "fields",    "comp
                                    "png",  "vexil",  "ttf",   "fontSize",  "fontTexture",
                                    "mesh", "sprite", "audio", "heightmap", "text"};
 const char* const kHeightmapKeys[] = {"png", "size"};
-const char* const kMeshKeys[] = {"vertices",  "normals", "uv",        "colors",     "triangles",
-                                 "submeshes", "skin",    "bindposes", "blendshapes"};
+const char* const kMeshKeys[] = {"vertices",  "normals", "uv",        "colors",      "triangles",
+                                 "submeshes", "skin",    "bindposes", "blendshapes", "bonenames"};
 const char* const kBlendShapeKeys[] = {"name", "frames"};
 const char* const kBlendFrameKeys[] = {"weight", "deltas"};
 const char* const kSpriteKeys[] = {"texture", "rect", "pixelsToUnits", "meshType"};
@@ -926,6 +927,23 @@ bool Build::MakeObject(SourceFile& file, SourceObject& source)
                 influence.boneIndex[k] = int32_t(index);
             }
             target->GetSkin().push_back(influence);
+        }
+        // Bones an Animator without Transforms poses: their paths below it,
+        // one per bind pose, kept as the paths' name IDs.
+        if (mesh.contains("bonenames"))
+        {
+            const json& names = mesh["bonenames"];
+            bool valid = names.is_array() && names.size() == bindposes.size() / 16;
+            for (size_t i = 0; valid && i < names.size(); ++i)
+                valid = names[i].is_string();
+            if (!valid)
+            {
+                Fail(file, source.name, "mesh.bonenames", "expected one path text per bind pose");
+                return false;
+            }
+            for (const json& name : names)
+                target->GetBoneNameHashes().push_back(
+                    kinetra::ComputeNameID(name.get<std::string>().c_str()));
         }
         for (size_t b = 0; b < bindposes.size() / 16; b++)
         {

@@ -3,9 +3,14 @@
 
   Content/Data/sharedassets13.assets.json  two humanoid avatars of different
                                            proportions, a walk clip, its controller
-                                           (IK on feet) and the models' materials
+                                           (IK on feet) and the models' materials;
+                                           a generic avatar with a root-motion bone,
+                                           its sway clip, controller and skinned rod
   Content/Data/level12.level.json          the scene: both models, built of boxes on
-                                           their bone Transforms, walking in place
+                                           their bone Transforms, walking in place;
+                                           between them the rod, skinned from the
+                                           skeleton pose of an Animator without
+                                           Transforms, swaying on its root motion
 
 The walk is authored in muscle space (joint angles in radians on joint frames of
 type 3) with the foot goals of the first model; the second model plays the same
@@ -245,14 +250,106 @@ def walk_clip(bones, human_scale):
                        "m_MuscleClip": muscle_clip}}
 
 
-def controller():
+ROD_BONES = [("Rod", None, (0, 0.3, 0)), ("Tip", "Rod", (0, 0.3, 0))]
+ROD_PLACE = (0, 0, 0.3)
+
+
+def rod_avatar():
+    """Generic: root, Rod, Rod/Tip; the Rod is the root-motion bone."""
+    path = paths(ROD_BONES)
+    nodes = [("", None)] + [(n, p) for n, p, _ in ROD_BONES]
+    index = {n: i for i, (n, _) in enumerate(nodes)}
+    node_records = [{"m_ParentId": -1 if n == "" else index[p or ""], "m_AxesId": -1} for n, p in nodes]
+    skeleton = {"m_Node": node_records, "m_ID": [0] + [crc(path[n]) for n, _, _ in ROD_BONES], "m_AxesArray": []}
+    pose = {"m_X": [xform()] + [xform(o) for _, _, o in ROD_BONES]}
+    chain = {"m_Node": node_records[:2], "m_ID": skeleton["m_ID"][:2], "m_AxesArray": []}
+    constant = {"m_AvatarSkeleton": {"data": skeleton}, "m_AvatarSkeletonPose": {"data": pose},
+                "m_DefaultPose": {"data": pose},
+                "m_SkeletonNameIDArray": [crc(n) for n, _ in nodes],
+                "m_RootMotionBoneIndex": 1, "m_RootMotionBoneX": xform(ROD_BONES[0][2]),
+                "m_RootMotionSkeleton": {"data": chain}, "m_RootMotionSkeletonPose": {"data": {"m_X": pose["m_X"][:2]}},
+                "m_RootMotionSkeletonIndexArray": [0, 1]}
+    tos = sorted({(crc(path[n]), path[n]) for n, _, _ in ROD_BONES} | {(0, "")})
+    return {"name": "Rod Avatar", "class": "Avatar",
+            "fields": {"m_AvatarSize": 4096, "m_Avatar": constant,
+                       "m_TOS": [{"first": i, "second": t} for i, t in tos]}}
+
+
+def sway_clip():
+    """The Rod swings 0.25 to each side with the motion, so the motion moves
+    the Animator and the Rod stays on it; the Tip bends."""
+    samples = []
+    for f in range(FRAMES + 1):
+        s = math.sin(2 * math.pi * f / FRAMES)
+        rod = [0.25 * s, 0.3, 0]
+        tip = quat_z(-0.5 * s)
+        motion = [0.25 * s, 0, 0, 0, 0, 0, 1]
+        samples += [r(v) for v in rod + tip + motion]
+    index_array = [-1] * 134
+    for k in range(7):
+        index_array[k] = 7 + k
+    muscle_clip = {
+        "m_Clip": {"data": {"m_DenseClip": {"m_FrameCount": FRAMES + 1, "m_CurveCount": 14,
+                                             "m_SampleRate": FRAMES, "m_SampleArray": samples}}},
+        "m_StartTime": 0, "m_StopTime": 1, "m_IndexArray": index_array, "m_LoopTime": True}
+    bindings = [{"path": crc("Rod"), "attribute": 1, "classID": 4},
+                {"path": crc("Rod/Tip"), "attribute": 2, "classID": 4}]
+    return {"name": "Sway", "class": "AnimationClip",
+            "fields": {"m_AnimationType": 2, "m_SampleRate": FRAMES, "m_MuscleClipSize": 8192,
+                       "m_MuscleClip": muscle_clip, "m_ClipBindingConstant": {"genericBindings": bindings}}}
+
+
+def translate(t):
+    return [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, t[0], t[1], t[2], 1]
+
+
+def rod_mesh():
+    """A bar 0.16 wide and 1.2 high, both faces, the lower half on the Rod,
+    the upper on the Tip, blended at the joint."""
+    vertices, skin = [], []
+    for row in range(5):
+        y = 0.3 * row
+        tip = 0.0 if row <= 1 else 0.5 if row == 2 else 1.0
+        for x in (-0.08, 0.08):
+            vertices.append([x, y, 0])
+            skin.append([1 - tip, tip, 0, 0, 0, 1, 0, 0] if 0 < tip < 1 else [1, 0, 0, 0, 1 if tip else 0, 0, 0, 0])
+    triangles = []
+    for row in range(4):
+        a, b, c, d = 2 * row, 2 * row + 1, 2 * row + 2, 2 * row + 3
+        triangles += [a, c, b, b, c, d, a, b, c, b, d, c]
+    return {"name": "Rod Mesh", "class": "Mesh",
+            "mesh": {"vertices": vertices, "normals": [[0, 0, -1]] * len(vertices), "triangles": triangles,
+                     "skin": skin, "bindposes": [translate((0, -0.3, 0)), translate((0, -0.6, 0))],
+                     "bonenames": ["Rod", "Rod/Tip"]}}
+
+
+def rod_objects():
+    return [
+        {"name": "Rod", "class": "GameObject", "fields": {"m_IsActive": True},
+         "components": [
+             {"class": "Transform", "fields": {"m_LocalPosition": list(ROD_PLACE)}},
+             {"class": "Animator", "fields": {
+                 "m_Avatar": {"file": ASSETS, "object": "Rod Avatar"},
+                 "m_Controller": {"file": ASSETS, "object": "Sway Controller"},
+                 "m_ApplyRootMotion": True, "m_HasTransformHierarchy": False}}]},
+        {"name": "Rod Skin", "class": "GameObject", "fields": {"m_IsActive": True},
+         "components": [
+             {"class": "Transform", "fields": {"m_Father": "Rod/Transform"}},
+             {"class": "SkinnedMeshRenderer", "fields": {
+                 "m_Mesh": {"file": ASSETS, "object": "Rod Mesh"},
+                 "m_Materials": [{"file": ASSETS, "object": "Rod Material"}],
+                 "m_Quality": 2, "m_UpdateWhenOffscreen": True}}]},
+    ]
+
+
+def controller(name="Walk", ik=True):
     state = {"m_TransitionConstantArray": [], "m_BlendTreeConstantIndexArray": [0],
              "m_LeafInfoArray": [{"m_IDArray": [0], "m_IndexOffset": 0}],
              "m_BlendTreeConstantArray": [{"data": {"m_NodeArray": [{"data": {
                  "m_BlendType": 0, "m_BlendEventID": 4294967295, "m_BlendEventYID": 4294967295, "m_ClipID": 0,
                  "m_ClipIndex": 0, "m_Duration": 1}}]}}],
-             "m_NameID": crc("Walk"), "m_PathID": crc("Base Layer.Walk"), "m_TagID": 0, "m_Speed": 1,
-             "m_CycleOffset": 0, "m_IKOnFeet": True, "m_Loop": True, "m_Mirror": False}
+             "m_NameID": crc(name), "m_PathID": crc("Base Layer." + name), "m_TagID": 0, "m_Speed": 1,
+             "m_CycleOffset": 0, "m_IKOnFeet": ik, "m_Loop": True, "m_Mirror": False}
     constant = {"m_LayerArray": [{"data": {"m_StateMachineIndex": 0, "m_StateMachineMotionSetIndex": 0,
                                            "m_BodyMask": {"word0": 4294967295, "word1": 134217727},
                                            "m_Binding": 0, "m_DefaultWeight": 1, "m_IKPass": True,
@@ -261,9 +358,9 @@ def controller():
                                                   "m_AnyStateTransitionConstantArray": [], "m_DefaultState": 0,
                                                   "m_MotionSetCount": 1}}],
                 "m_Values": {"data": {"m_ValueArray": []}}, "m_DefaultValues": {"data": {}}}
-    return {"name": "Walk Controller", "class": "AnimatorController",
+    return {"name": name + " Controller", "class": "AnimatorController",
             "fields": {"m_ControllerSize": 8192, "m_Controller": constant,
-                       "m_AnimationClips": [{"file": ASSETS, "object": "Walk"}]}}
+                       "m_AnimationClips": [{"file": ASSETS, "object": name}]}}
 
 
 def box(owner, label, parent, centre, size, material):
@@ -328,6 +425,10 @@ def main():
     # The walk is authored on the short model: its feet give the goals.
     assets.append(walk_clip(MODELS["Short"], scales["Short"]))
     assets.append(controller())
+    assets += [rod_avatar(), sway_clip(), controller("Sway", False), rod_mesh(),
+               {"name": "Rod Material", "class": "Material",
+                "fields": {"m_Shader": {"file": "sharedassets0.assets", "object": "Diffuse"},
+                           "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": [0.35, 0.8, 0.3, 1]}]}}}]
     level = [
         {"name": "Main Camera", "class": "GameObject", "fields": {"m_IsActive": True, "m_Tag": 5},
          "components": [
@@ -348,6 +449,7 @@ def main():
     ]
     for owner, bones in MODELS.items():
         level += model_objects(owner, bones)
+    level += rod_objects()
     write(os.path.join(ROOT, "Content", "Data", ASSETS + ".json"), {"file": ASSETS, "objects": assets})
     write(os.path.join(ROOT, "Content", "Data", LEVEL + ".json"), {"file": LEVEL, "objects": level})
 

@@ -482,6 +482,32 @@ TEST_F(ContentBuilderTest, MeshesCarrySkinBindPosesAndBlendShapes)
     EXPECT_EQ(arm->GetVertexData().GetStream(0).channelMask, 1u << kVertexChannelVertex);
 }
 
+// Bones an Animator without Transforms poses are named by their paths, one
+// per bind pose; any other count or a non-text entry names the field.
+TEST_F(ContentBuilderTest, SkinnedMeshBoneNamesBecomeNameIDsOnePerBindPose)
+{
+    const char* kBindPoses = R"("bindposes": [[1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1],
+                                             [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1]])";
+    const std::string head = R"({"file": "assets", "objects": [{"name": "Rod", "class": "Mesh",
+      "mesh": {"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "triangles": [0, 1, 2],
+               "skin": [[1, 0, 0, 0, 0, 0, 0, 0], [1, 0, 0, 0, 1, 0, 0, 0], [1, 0, 0, 0, 1, 0, 0, 0]], )";
+    Source("assets.json", head + kBindPoses + R"(, "bonenames": ["Rod", "Rod/Tip"]}}]})");
+    std::string error;
+    ASSERT_TRUE(Build(error)) << error;
+    Mesh* rod = Load<Mesh>("assets", 1);
+    ASSERT_NE(rod, nullptr);
+    ASSERT_EQ(rod->GetBoneNameHashes().size(), 2u);
+    EXPECT_EQ(rod->GetBoneNameHashes()[0], ComputeNameCRC32("Rod"));
+    EXPECT_EQ(rod->GetBoneNameHashes()[1], ComputeNameCRC32("Rod/Tip"));
+    for (const char* names : {R"(["Rod"])", R"(["Rod", 3])", R"("Rod")"})
+    {
+        Source("assets.json", head + kBindPoses + R"(, "bonenames": )" + names + "}}]}");
+        error.clear();
+        EXPECT_FALSE(Build(error)) << names;
+        EXPECT_NE(error.find("mesh.bonenames"), std::string::npos) << names << ": " << error;
+    }
+}
+
 // Whether the point lies in one of the mesh's triangles (edges included).
 bool MeshCovers(const SpriteRenderData& mesh, float x, float y)
 {
