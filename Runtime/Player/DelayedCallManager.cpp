@@ -5,6 +5,10 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Player/TimeManager.h"
 
+#include <algorithm>
+#include <limits>
+#include <utility>
+
 namespace
 {
 DelayedCallManager* g_DelayedCallManager = nullptr;
@@ -28,7 +32,7 @@ DelayedCallManager* GetDelayedCallManager()
 }
 
 DelayedCallManager::DelayedCallManager(MemoryLabel label, ObjectCreationMode mode)
-    : GlobalGameManager(label, mode), m_NextCall(m_Calls.end()), m_PassCounter(0)
+    : GlobalGameManager(label, mode), m_PassCounter(0)
 {
     g_DelayedCallManager = this;
 }
@@ -73,18 +77,246 @@ void DelayedCallManager::Schedule(const Callback& call)
     Insert(call);
 }
 
-DelayedCallManager::Container::iterator DelayedCallManager::Insert(const Callback& call)
+int32_t DelayedCallManager::AllocateSlot()
+{
+    if (!m_FreeSlots.empty())
+    {
+        const int32_t slot = m_FreeSlots.back();
+        m_FreeSlots.pop_back();
+        return slot;
+    }
+    m_Slots.emplace_back();
+    return (int32_t)m_Slots.size() - 1;
+}
+
+void DelayedCallManager::FreeSlot(int32_t slot)
+{
+    m_Slots[slot].state = kSlotFree;
+    m_FreeSlots.push_back(slot);
+}
+
+namespace
+{
+size_t HashInstanceID(int32_t instanceID, size_t mask)
+{
+    uint32_t h = (uint32_t)instanceID * 2654435761u;
+    h ^= h >> 15;
+    return h & mask;
+}
+} // namespace
+
+size_t DelayedCallManager::FindObjectEntry(int32_t instanceID) const
+{
+    const size_t mask = m_Objects.size() - 1;
+    size_t index = HashInstanceID(instanceID, mask);
+    while (m_Objects[index].firstSlot != kSlotFree && m_Objects[index].instanceID != instanceID)
+        index = (index + 1) & mask;
+    return index;
+}
+
+void DelayedCallManager::GrowObjectTable()
+{
+    std::vector<ObjectEntry> old;
+    old.swap(m_Objects);
+    m_Objects.assign(old.empty() ? 64 : old.size() * 2, ObjectEntry{0, kSlotFree});
+    for (const ObjectEntry& entry : old)
+    {
+        if (entry.firstSlot != kSlotFree)
+            m_Objects[FindObjectEntry(entry.instanceID)] = entry;
+    }
+}
+
+void DelayedCallManager::EraseObjectEntry(size_t index)
+{
+    // Linear probing: move later entries of the probe run back into the gap.
+    const size_t mask = m_Objects.size() - 1;
+    size_t gap = index;
+    size_t next = index;
+    for (;;)
+    {
+        next = (next + 1) & mask;
+        if (m_Objects[next].firstSlot == kSlotFree)
+            break;
+        const size_t home = HashInstanceID(m_Objects[next].instanceID, mask);
+        // The entry may fill the gap when its home is not within (gap, next].
+        const bool homeInRange = gap <= next ? (gap < home && home <= next) : (gap < home || home <= next);
+        if (!homeInRange)
+        {
+            m_Objects[gap] = m_Objects[next];
+            gap = next;
+        }
+    }
+    m_Objects[gap].firstSlot = kSlotFree;
+    m_ObjectCount--;
+}
+
+void DelayedCallManager::LinkToObject(int32_t slot)
+{
+    if ((m_ObjectCount + 1) * 2 > m_Objects.size())
+        GrowObjectTable();
+    Slot& s = m_Slots[slot];
+    const size_t index = FindObjectEntry(s.call.objectInstanceID);
+    ObjectEntry& entry = m_Objects[index];
+    s.previousOfObject = kSlotFree;
+    if (entry.firstSlot == kSlotFree)
+    {
+        entry.instanceID = s.call.objectInstanceID;
+        s.nextOfObject = kSlotFree;
+        m_ObjectCount++;
+    }
+    else
+    {
+        s.nextOfObject = entry.firstSlot;
+        m_Slots[entry.firstSlot].previousOfObject = slot;
+    }
+    entry.firstSlot = slot;
+}
+
+void DelayedCallManager::UnlinkFromObject(int32_t slot)
+{
+    const Slot& s = m_Slots[slot];
+    if (s.nextOfObject != kSlotFree)
+        m_Slots[s.nextOfObject].previousOfObject = s.previousOfObject;
+    if (s.previousOfObject != kSlotFree)
+    {
+        m_Slots[s.previousOfObject].nextOfObject = s.nextOfObject;
+        return;
+    }
+    const size_t index = FindObjectEntry(s.call.objectInstanceID);
+    if (s.nextOfObject != kSlotFree)
+        m_Objects[index].firstSlot = s.nextOfObject;
+    else
+        EraseObjectEntry(index);
+}
+
+bool DelayedCallManager::IsStale(const HeapEntry& entry) const
+{
+    const Slot& s = m_Slots[entry.slot];
+    return s.state != kSlotInHeap || s.sequence != entry.sequence;
+}
+
+void DelayedCallManager::HeapPush(int32_t slot)
+{
+    Slot& s = m_Slots[slot];
+    s.state = kSlotInHeap;
+    const HeapEntry entry{s.call.time, slot, s.sequence};
+    size_t position = m_Heap.size();
+    m_Heap.push_back(entry);
+    while (position > 0)
+    {
+        const size_t parent = (position - 1) / 2;
+        if (!(entry < m_Heap[parent]))
+            break;
+        m_Heap[position] = m_Heap[parent];
+        position = parent;
+    }
+    m_Heap[position] = entry;
+}
+
+void DelayedCallManager::HeapPopTop()
+{
+    // The hole at the top goes down along the smaller children to a leaf,
+    // then the last entry rises from there: one comparison per level on the
+    // way down, and the last entry seldom rises far.
+    const HeapEntry last = m_Heap.back();
+    m_Heap.pop_back();
+    const size_t count = m_Heap.size();
+    if (count == 0)
+        return;
+    size_t hole = 0;
+    for (;;)
+    {
+        size_t child = hole * 2 + 1;
+        if (child >= count)
+            break;
+        if (child + 1 < count && m_Heap[child + 1] < m_Heap[child])
+            child++;
+        m_Heap[hole] = m_Heap[child];
+        hole = child;
+    }
+    while (hole > 0)
+    {
+        const size_t parent = (hole - 1) / 2;
+        if (!(last < m_Heap[parent]))
+            break;
+        m_Heap[hole] = m_Heap[parent];
+        hole = parent;
+    }
+    m_Heap[hole] = last;
+}
+
+void DelayedCallManager::SkimStale()
+{
+    while (!m_Heap.empty() && IsStale(m_Heap[0]))
+    {
+        HeapPopTop();
+        m_StaleEntries--;
+    }
+}
+
+void DelayedCallManager::CompactIfMostlyStale()
+{
+    if (m_StaleEntries < 64 || m_StaleEntries * 2 < m_Heap.size())
+        return;
+    size_t kept = 0;
+    for (const HeapEntry& entry : m_Heap)
+    {
+        if (!IsStale(entry))
+            m_Heap[kept++] = entry;
+    }
+    m_Heap.resize(kept);
+    m_StaleEntries = 0;
+    const auto greater = [](const HeapEntry& a, const HeapEntry& b) { return b < a; };
+    std::make_heap(m_Heap.begin(), m_Heap.end(), greater);
+}
+
+void DelayedCallManager::Insert(const Callback& call)
 {
     for (int bit = 0; bit < kModeBits; ++bit)
         m_CallsPerMode[bit] += (call.modeMask >> bit) & 1;
-    return m_Calls.insert(call);
+    const int32_t slot = AllocateSlot();
+    Slot& s = m_Slots[slot];
+    s.call = call;
+    s.sequence = m_NextSequence++;
+    LinkToObject(slot);
+    HeapPush(slot);
+    m_LiveCount++;
 }
 
-DelayedCallManager::Container::iterator DelayedCallManager::Erase(Container::iterator it)
+void DelayedCallManager::Remove(int32_t slot)
 {
+    Slot& s = m_Slots[slot];
     for (int bit = 0; bit < kModeBits; ++bit)
-        m_CallsPerMode[bit] -= (it->modeMask >> bit) & 1;
-    return m_Calls.erase(it);
+        m_CallsPerMode[bit] -= (s.call.modeMask >> bit) & 1;
+    UnlinkFromObject(slot);
+    m_LiveCount--;
+    if (s.state == kSlotInHeap)
+    {
+        FreeSlot(slot);
+        m_StaleEntries++;
+        CompactIfMostlyStale();
+    }
+    else if (s.state == kSlotTaken)
+    {
+        FreeSlot(slot);
+    }
+    else
+    {
+        // The walking pass still holds it in its set-aside list.
+        s.state = kSlotSetAsideCancelled;
+    }
+}
+
+void DelayedCallManager::RestoreSetAside()
+{
+    for (int32_t slot : m_SetAside)
+    {
+        if (m_Slots[slot].state == kSlotSetAsideCancelled)
+            FreeSlot(slot);
+        else
+            HeapPush(slot);
+    }
+    m_SetAside.clear();
 }
 
 bool DelayedCallManager::HasCallsFor(int modeMask) const
@@ -95,7 +327,7 @@ bool DelayedCallManager::HasCallsFor(int modeMask) const
             return true;
     }
     // Calls with bits outside the known points are rare: walk for them.
-    return (modeMask & ~((1 << kModeBits) - 1)) != 0 && !m_Calls.empty();
+    return (modeMask & ~((1 << kModeBits) - 1)) != 0 && m_LiveCount != 0;
 }
 
 void DelayedCallManager::Update(int modeMask)
@@ -108,65 +340,108 @@ void DelayedCallManager::Update(int modeMask)
     if (!HasCallsFor(modeMask))
         return;
 
-    Container::iterator it = m_Calls.begin();
-    while (it != m_Calls.end())
+    // A pass run from a callback of another pass walks every call; the
+    // outer pass then ends its walk.
+    const bool nested = m_Walking;
+    if (nested)
+        RestoreSetAside();
+    m_Walking = true;
+    m_WalkEnded = false;
+
+    // The calls are walked in key order, taking each due one out of the heap.
+    // The walk runs a call rescheduled during the walk (a repeat) only when it
+    // lands after the call that was next when it was rescheduled; calls that
+    // are not run are set aside and go back when the walk ends.
+    const float infinity = std::numeric_limits<float>::infinity();
+    Key barrier{-infinity, 0};
+    for (;;)
     {
-        if (it->time > now)
+        SkimStale();
+        if (m_Heap.empty() || m_WalkEnded)
             break;
-        m_NextCall = std::next(it);
-        const Callback& call = *it;
+        const HeapEntry top = m_Heap[0];
+        if (top.time > now)
+            break;
+        HeapPopTop();
+        Slot* s = &m_Slots[top.slot];
+        if (top.GetKey() < barrier)
+        {
+            s->state = kSlotSetAside;
+            m_SetAside.push_back(top.slot);
+            continue;
+        }
+        SkimStale();
+        barrier = m_Heap.empty() ? Key{infinity, UINT64_MAX} : m_Heap[0].GetKey();
+        const Callback& call = s->call;
         const bool eligible =
             (call.modeMask & modeMask) != 0 && call.stamp != m_PassCounter && call.frameGate <= frame;
-        if (eligible)
+        if (!eligible)
         {
-            Object* object =
-                call.objectInstanceID != 0 ? Object::FindLoadedObject(call.objectInstanceID) : nullptr;
-            if (object == nullptr)
-            {
-                const Callback dropped = call;
-                Erase(it);
-                if (dropped.cleanup != nullptr && dropped.userData != nullptr)
-                    dropped.cleanup(dropped.userData);
-            }
-            else if (call.repeat)
-            {
-                Callback again = call;
-                again.time += again.repeatRate;
-                if ((again.modeMask & kWaitForNextFrame) != 0)
-                    again.frameGate = CurrentFrame() + 1;
-                Insert(again);
-                Erase(it);
-                again.callback(object, again.userData);
-            }
-            else
-            {
-                const Callback single = call;
-                Erase(it);
-                single.callback(object, single.userData);
-                if (single.cleanup != nullptr && single.userData != nullptr)
-                    single.cleanup(single.userData);
-            }
+            s->state = kSlotSetAside;
+            m_SetAside.push_back(top.slot);
+            continue;
         }
-        // Callbacks may cancel the call that was next: Cancel moves it on.
-        it = m_NextCall;
+        s->state = kSlotTaken;
+        Object* object =
+            call.objectInstanceID != 0 ? Object::FindLoadedObject(call.objectInstanceID) : nullptr;
+        if (object == nullptr)
+        {
+            const Callback dropped = call;
+            Remove(top.slot);
+            if (dropped.cleanup != nullptr && dropped.userData != nullptr)
+                dropped.cleanup(dropped.userData);
+        }
+        else if (call.repeat)
+        {
+            Callback again = call;
+            again.time += again.repeatRate;
+            if ((again.modeMask & kWaitForNextFrame) != 0)
+                again.frameGate = CurrentFrame() + 1;
+            Remove(top.slot);
+            Insert(again);
+            again.callback(object, again.userData);
+        }
+        else
+        {
+            const Callback single = call;
+            Remove(top.slot);
+            single.callback(object, single.userData);
+            if (single.cleanup != nullptr && single.userData != nullptr)
+                single.cleanup(single.userData);
+        }
     }
-    m_NextCall = m_Calls.end();
+    RestoreSetAside();
+    m_Walking = nested;
+    m_WalkEnded = nested;
 }
 
 template <class Match> void DelayedCallManager::RemoveMatching(int32_t instanceID, Match match)
 {
-    Container::iterator it = m_Calls.begin();
-    while (it != m_Calls.end())
+    if (m_ObjectCount == 0)
+        return;
+    const size_t index = FindObjectEntry(instanceID);
+    if (m_Objects[index].firstSlot == kSlotFree)
+        return;
+    // The object's calls leave in time order; cleanups may schedule or cancel
+    // calls, so each one is looked at again when its turn comes.
+    struct Candidate
     {
-        if (it->objectInstanceID != instanceID || !match(*it))
-        {
-            ++it;
+        Key key;
+        int32_t slot;
+    };
+    std::vector<Candidate> candidates;
+    for (int32_t slot = m_Objects[index].firstSlot; slot != kSlotFree; slot = m_Slots[slot].nextOfObject)
+        candidates.push_back(Candidate{Key{m_Slots[slot].call.time, m_Slots[slot].sequence}, slot});
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
+    for (const Candidate& candidate : candidates)
+    {
+        const Slot& s = m_Slots[candidate.slot];
+        if (s.state == kSlotFree || s.state == kSlotSetAsideCancelled ||
+            s.sequence != candidate.key.sequence || !match(s.call))
             continue;
-        }
-        const Callback removed = *it;
-        if (it == m_NextCall)
-            ++m_NextCall;
-        it = Erase(it);
+        const Callback removed = s.call;
+        Remove(candidate.slot);
         if (removed.cleanup != nullptr && removed.userData != nullptr)
             removed.cleanup(removed.userData);
     }
@@ -195,13 +470,29 @@ void DelayedCallManager::CancelCallbacks(Object* object, DelayedCallFunction cal
 void DelayedCallManager::ClearAll()
 {
     // Cleanups may schedule or cancel: take the calls out first.
-    Container calls;
-    calls.swap(m_Calls);
+    std::vector<std::pair<Key, Callback>> calls;
+    calls.reserve(m_LiveCount);
+    for (const Slot& s : m_Slots)
+    {
+        if (s.state == kSlotInHeap || s.state == kSlotSetAside)
+            calls.emplace_back(Key{s.call.time, s.sequence}, s.call);
+    }
+    std::sort(calls.begin(), calls.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    m_Slots.clear();
+    m_FreeSlots.clear();
+    m_Heap.clear();
+    m_StaleEntries = 0;
+    m_Objects.clear();
+    m_ObjectCount = 0;
+    m_SetAside.clear();
+    m_LiveCount = 0;
     for (int32_t& count : m_CallsPerMode)
         count = 0;
-    m_NextCall = m_Calls.end();
-    for (const Callback& call : calls)
+    if (m_Walking)
+        m_WalkEnded = true;
+    for (const auto& entry : calls)
     {
+        const Callback& call = entry.second;
         if (call.cleanup != nullptr && call.userData != nullptr)
             call.cleanup(call.userData);
     }
