@@ -119,13 +119,13 @@ bool InstanceIDRemapper::InstanceIDToFileObjectKey(InstanceID instanceID, FileOb
         key.localIdentifierInFile = (instanceID - m_PreallocatedStart) / 2;
         return true;
     }
-    auto it = m_InstanceToKey.find(instanceID);
-    if (it == m_InstanceToKey.end())
+    const FileObjectKey* found = m_InstanceToKey.Find(instanceID);
+    if (found == nullptr)
     {
         key = FileObjectKey();
         return false;
     }
-    key = it->second;
+    key = *found;
     return true;
 }
 
@@ -149,9 +149,8 @@ InstanceID InstanceIDRemapper::FileObjectKeyToInstanceID(const FileObjectKey& ke
         }
         return (InstanceID)instanceID;
     }
-    auto it = m_KeyToInstance.find(key);
-    if (it != m_KeyToInstance.end())
-        return it->second;
+    if (const InstanceID* found = m_KeyToInstance.Find(Pack(key)))
+        return *found;
     // A level file with huge local identifiers may have reserved the rest of
     // the identifier range: never step past its end.
     if (m_HighestInstanceID > INT32_MAX - 2)
@@ -160,42 +159,59 @@ InstanceID InstanceIDRemapper::FileObjectKeyToInstanceID(const FileObjectKey& ke
         return 0;
     }
     m_HighestInstanceID += 2;
-    m_KeyToInstance[key] = m_HighestInstanceID;
-    m_InstanceToKey[m_HighestInstanceID] = key;
+    m_KeyToInstance.Set(Pack(key), m_HighestInstanceID);
+    m_InstanceToKey.Set(m_HighestInstanceID, key);
+    if (key.serializedFileIndex >= 0)
+    {
+        if ((size_t)key.serializedFileIndex >= m_CountPerFile.size())
+            m_CountPerFile.resize((size_t)key.serializedFileIndex + 1, 0);
+        m_CountPerFile[(size_t)key.serializedFileIndex]++;
+    }
     return m_HighestInstanceID;
 }
 
 void InstanceIDRemapper::RemoveInstanceID(InstanceID instanceID)
 {
-    auto it = m_InstanceToKey.find(instanceID);
-    if (it == m_InstanceToKey.end())
+    const FileObjectKey* found = m_InstanceToKey.Find(instanceID);
+    if (found == nullptr)
         return;
-    m_KeyToInstance.erase(it->second);
-    m_InstanceToKey.erase(it);
+    const FileObjectKey key = *found;
+    m_KeyToInstance.Erase(Pack(key));
+    m_InstanceToKey.Erase(instanceID);
+    if (key.serializedFileIndex >= 0 && (size_t)key.serializedFileIndex < m_CountPerFile.size())
+        m_CountPerFile[(size_t)key.serializedFileIndex]--;
+}
+
+std::vector<std::pair<int32_t, InstanceID>> InstanceIDRemapper::PairsOfFile(int32_t fileIndex) const
+{
+    std::vector<std::pair<int32_t, InstanceID>> pairs;
+    // Negative file indices are never counted: search for them every time.
+    if (fileIndex >= 0 &&
+        ((size_t)fileIndex >= m_CountPerFile.size() || m_CountPerFile[(size_t)fileIndex] == 0))
+        return pairs;
+    m_InstanceToKey.ForEach(
+        [&](InstanceID instanceID, const FileObjectKey& key)
+        {
+            if (key.serializedFileIndex == fileIndex)
+                pairs.emplace_back(key.localIdentifierInFile, instanceID);
+        });
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
 }
 
 void InstanceIDRemapper::RemoveFile(int32_t fileIndex, std::vector<InstanceID>& removed)
 {
-    FileObjectKey first;
-    first.serializedFileIndex = fileIndex;
-    first.localIdentifierInFile = INT_MIN;
-    auto it = m_KeyToInstance.lower_bound(first);
-    while (it != m_KeyToInstance.end() && it->first.serializedFileIndex == fileIndex)
+    for (const auto& pair : PairsOfFile(fileIndex))
     {
-        removed.push_back(it->second);
-        m_InstanceToKey.erase(it->second);
-        it = m_KeyToInstance.erase(it);
+        removed.push_back(pair.second);
+        RemoveInstanceID(pair.second);
     }
 }
 
 void InstanceIDRemapper::GetInstanceIDsOfFile(int32_t fileIndex, std::vector<InstanceID>& out) const
 {
-    FileObjectKey first;
-    first.serializedFileIndex = fileIndex;
-    first.localIdentifierInFile = INT_MIN;
-    for (auto it = m_KeyToInstance.lower_bound(first);
-         it != m_KeyToInstance.end() && it->first.serializedFileIndex == fileIndex; ++it)
-        out.push_back(it->second);
+    for (const auto& pair : PairsOfFile(fileIndex))
+        out.push_back(pair.second);
 }
 
 void InstanceIDRemapper::SetPreallocatedRange(InstanceID start, InstanceID end, int32_t fileIndex)
