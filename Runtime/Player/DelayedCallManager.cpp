@@ -114,55 +114,50 @@ size_t DelayedCallManager::FindObjectEntry(int32_t instanceID) const
     return index;
 }
 
-void DelayedCallManager::GrowObjectTable()
+void DelayedCallManager::RebuildObjectTable()
 {
     std::vector<ObjectEntry> old;
     old.swap(m_Objects);
-    m_Objects.assign(old.empty() ? 64 : old.size() * 2, ObjectEntry{0, kSlotFree});
+    const size_t kept = m_ObjectCount - m_ObjectsWithoutCalls;
+    size_t size = 64;
+    while (size < (kept + 1) * 4)
+        size *= 2;
+    m_Objects.assign(size, ObjectEntry{0, kSlotFree});
+    m_ObjectCount = 0;
+    m_ObjectsWithoutCalls = 0;
     for (const ObjectEntry& entry : old)
     {
-        if (entry.firstSlot != kSlotFree)
-            m_Objects[FindObjectEntry(entry.instanceID)] = entry;
+        if (entry.firstSlot < 0)
+            continue;
+        const size_t index = FindObjectEntry(entry.instanceID);
+        m_Objects[index] = entry;
+        m_ObjectCount++;
+        for (int32_t slot = entry.firstSlot; slot != kSlotFree; slot = m_Slots[slot].nextOfObject)
+            m_Slots[slot].objectEntry = (int32_t)index;
     }
-}
-
-void DelayedCallManager::EraseObjectEntry(size_t index)
-{
-    // Linear probing: move later entries of the probe run back into the gap.
-    const size_t mask = m_Objects.size() - 1;
-    size_t gap = index;
-    size_t next = index;
-    for (;;)
-    {
-        next = (next + 1) & mask;
-        if (m_Objects[next].firstSlot == kSlotFree)
-            break;
-        const size_t home = HashInstanceID(m_Objects[next].instanceID, mask);
-        // The entry may fill the gap when its home is not within (gap, next].
-        const bool homeInRange = gap <= next ? (gap < home && home <= next) : (gap < home || home <= next);
-        if (!homeInRange)
-        {
-            m_Objects[gap] = m_Objects[next];
-            gap = next;
-        }
-    }
-    m_Objects[gap].firstSlot = kSlotFree;
-    m_ObjectCount--;
 }
 
 void DelayedCallManager::LinkToObject(int32_t slot)
 {
     if ((m_ObjectCount + 1) * 2 > m_Objects.size())
-        GrowObjectTable();
+        RebuildObjectTable();
     Slot& s = m_Slots[slot];
     const size_t index = FindObjectEntry(s.call.objectInstanceID);
     ObjectEntry& entry = m_Objects[index];
     s.previousOfObject = kSlotFree;
-    if (entry.firstSlot == kSlotFree)
+    s.objectEntry = (int32_t)index;
+    if (entry.firstSlot < 0)
     {
-        entry.instanceID = s.call.objectInstanceID;
+        if (entry.firstSlot == kSlotFree)
+        {
+            entry.instanceID = s.call.objectInstanceID;
+            m_ObjectCount++;
+        }
+        else
+        {
+            m_ObjectsWithoutCalls--;
+        }
         s.nextOfObject = kSlotFree;
-        m_ObjectCount++;
     }
     else
     {
@@ -182,11 +177,17 @@ void DelayedCallManager::UnlinkFromObject(int32_t slot)
         m_Slots[s.previousOfObject].nextOfObject = s.nextOfObject;
         return;
     }
-    const size_t index = FindObjectEntry(s.call.objectInstanceID);
+    ObjectEntry& entry = m_Objects[(size_t)s.objectEntry];
     if (s.nextOfObject != kSlotFree)
-        m_Objects[index].firstSlot = s.nextOfObject;
-    else
-        EraseObjectEntry(index);
+    {
+        entry.firstSlot = s.nextOfObject;
+        return;
+    }
+    entry.firstSlot = kNoCalls;
+    m_ObjectsWithoutCalls++;
+    // Objects that are gone for good (destroyed) would fill the table.
+    if (m_ObjectsWithoutCalls >= 64 && m_ObjectsWithoutCalls * 2 > m_ObjectCount)
+        RebuildObjectTable();
 }
 
 bool DelayedCallManager::IsStale(const HeapEntry& entry) const
@@ -420,7 +421,7 @@ template <class Match> void DelayedCallManager::RemoveMatching(int32_t instanceI
     if (m_ObjectCount == 0)
         return;
     const size_t index = FindObjectEntry(instanceID);
-    if (m_Objects[index].firstSlot == kSlotFree)
+    if (m_Objects[index].firstSlot < 0)
         return;
     // The object's calls leave in time order; cleanups may schedule or cancel
     // calls, so each one is looked at again when its turn comes.
@@ -484,6 +485,7 @@ void DelayedCallManager::ClearAll()
     m_StaleEntries = 0;
     m_Objects.clear();
     m_ObjectCount = 0;
+    m_ObjectsWithoutCalls = 0;
     m_SetAside.clear();
     m_LiveCount = 0;
     for (int32_t& count : m_CallsPerMode)

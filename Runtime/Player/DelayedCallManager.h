@@ -94,6 +94,8 @@ private:
         // The other calls of the same object, in a list per object.
         int32_t previousOfObject;
         int32_t nextOfObject;
+        // The object's entry in m_Objects.
+        int32_t objectEntry;
     };
     enum : int32_t
     {
@@ -124,15 +126,23 @@ private:
     struct ObjectEntry
     {
         int32_t instanceID;
-        int32_t firstSlot; // kSlotFree when the entry is empty
+        // kSlotFree for an unused entry, kNoCalls for an object that has no
+        // calls now: it keeps its entry, as its next call usually follows at
+        // once (a coroutine resumed and waiting again).
+        int32_t firstSlot;
+    };
+    enum : int32_t
+    {
+        kNoCalls = -2
     };
 
     int32_t AllocateSlot();
     void LinkToObject(int32_t slot);
     void UnlinkFromObject(int32_t slot);
     size_t FindObjectEntry(int32_t instanceID) const;
-    void GrowObjectTable();
-    void EraseObjectEntry(size_t index);
+    // Rebuilds the table without the entries of objects that have no calls,
+    // with room for at least one more.
+    void RebuildObjectTable();
     bool IsStale(const HeapEntry& entry) const;
     void HeapPush(int32_t slot);
     void HeapPopTop();
@@ -165,6 +175,7 @@ private:
     // Open addressing with linear probing; its size is a power of two.
     std::vector<ObjectEntry> m_Objects;
     size_t m_ObjectCount = 0;
+    size_t m_ObjectsWithoutCalls = 0;
     std::vector<int32_t> m_SetAside;
     uint64_t m_NextSequence = 0;
     size_t m_LiveCount = 0;

@@ -312,6 +312,16 @@ TEST_F(DelayedCallTest, OrderAcrossManyObjectsSurvivesCancels)
         {"one of many", 40, 3, {17}},
         {"first and last", 12, 5, {0, 11}},
         {"every other", 10, 4, {0, 2, 4, 6, 8}},
+        // Enough objects left without calls that the index is rebuilt while
+        // others still have calls.
+        {"most of many", 150, 2,
+         []
+         {
+             std::vector<int> most;
+             for (int i = 0; i < 150; i += 3)
+                 most.push_back(i), most.push_back(i + 1);
+             return most;
+         }()},
     };
     for (const Case& c : cases)
     {
