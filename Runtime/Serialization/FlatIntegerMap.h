@@ -77,6 +77,18 @@ public:
         }
     }
 
+    void Clear()
+    {
+        if (m_Count == 0)
+            return;
+        // A table that grew far beyond what it holds starts small again.
+        if (m_Entries.size() > 1024 && m_Count * 8 < m_Entries.size())
+            m_Entries.clear();
+        for (Entry& entry : m_Entries)
+            entry.used = false;
+        m_Count = 0;
+    }
+
     void Reserve(size_t count)
     {
         while (count * 2 > m_Entries.size())

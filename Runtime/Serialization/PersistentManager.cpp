@@ -636,17 +636,16 @@ Object* PersistentManager::LoadObject(InstanceID instanceID)
         return loaded;
 
     m_ActivationMutex.Lock();
-    if (m_ParkedObjects.count(instanceID) != 0)
+    if (m_ParkedObjects.Find(instanceID) != nullptr)
     {
         // Read for a level that is not activated yet: it enters the map with
         // its level, and reading it again would make a second object.
         m_ActivationMutex.Unlock();
         return nullptr;
     }
-    auto indexed = m_ActivationIndex.find(instanceID);
-    if (indexed != m_ActivationIndex.end())
+    if (const ActivationQueue::iterator* indexed = m_ActivationIndex.Find(instanceID))
     {
-        ActivationQueue::iterator entry = indexed->second;
+        ActivationQueue::iterator entry = *indexed;
         if (!entry->threadAwakeCompleted)
         {
             m_ActivationMutex.Unlock();
@@ -658,7 +657,7 @@ Object* PersistentManager::LoadObject(InstanceID instanceID)
             return nullptr;
         }
         Object* object = entry->object;
-        m_ActivationIndex.erase(indexed);
+        m_ActivationIndex.Erase(instanceID);
         m_ActivationQueue.erase(entry);
         m_ActivationQueueEmpty.store(m_ActivationQueue.empty());
         if (object != nullptr)
@@ -749,9 +748,9 @@ void PersistentManager::ActivateQueuedObjectsTimed(double timeLimitSeconds)
             break;
         }
         Object* object = front.object;
-        auto indexed = m_ActivationIndex.find(front.instanceID);
-        if (indexed != m_ActivationIndex.end() && indexed->second == m_ActivationQueue.begin())
-            m_ActivationIndex.erase(indexed);
+        const ActivationQueue::iterator* indexed = m_ActivationIndex.Find(front.instanceID);
+        if (indexed != nullptr && *indexed == m_ActivationQueue.begin())
+            m_ActivationIndex.Erase(front.instanceID);
         m_ActivationQueue.pop_front();
         m_ActivationQueueEmpty.store(m_ActivationQueue.empty());
         integrated = true;
@@ -790,12 +789,12 @@ void PersistentManager::MoveActivationQueueToAwakeQueue(AwakeQueue& awakeQueue)
             awakeQueue.Add(entry.object);
             // Until the awake queue's owner enters them into the map, a
             // loading-thread lookup finds them here.
-            m_ParkedObjects[entry.instanceID] = entry.object;
+            m_ParkedObjects.Set(entry.instanceID, entry.object);
         }
     }
     m_ActivationQueue.clear();
     m_ActivationQueueEmpty.store(true);
-    m_ActivationIndex.clear();
+    m_ActivationIndex.Clear();
 }
 
 void PersistentManager::RegisterAwakeQueueObjects(AwakeQueue& awakeQueue)
@@ -820,13 +819,13 @@ void PersistentManager::ForgetParkedObjectsLocked(AwakeQueue& awakeQueue)
     for (int bucket = 0; bucket < AwakeQueue::kBucketCount; bucket++)
     {
         for (const AwakeQueue::Entry& entry : awakeQueue.GetBucket(bucket))
-            m_ParkedObjects.erase(entry.instanceID);
+            m_ParkedObjects.Erase(entry.instanceID);
     }
 }
 
 bool PersistentManager::IsQueuedOrParkedLocked(InstanceID instanceID) const
 {
-    return m_ActivationIndex.count(instanceID) != 0 || m_ParkedObjects.count(instanceID) != 0;
+    return m_ActivationIndex.Find(instanceID) != nullptr || m_ParkedObjects.Find(instanceID) != nullptr;
 }
 
 void PersistentManager::AwakeThreadedObjects(AwakeQueue& awakeQueue)
@@ -868,7 +867,7 @@ bool PersistentManager::CanProvideObject(InstanceID instanceID)
     Mutex::AutoLock lock(m_Mutex);
     {
         Mutex::AutoLock activationLock(m_ActivationMutex);
-        if (IsQueuedOrParkedLocked(instanceID) || m_BeingLoaded.count(instanceID) != 0)
+        if (IsQueuedOrParkedLocked(instanceID) || m_BeingLoaded.Find(instanceID) != nullptr)
             return true;
     }
     FileObjectKey key;
@@ -888,7 +887,7 @@ PersistentManager::ActivationQueue::iterator PersistentManager::AppendActivation
     m_ActivationQueue.push_back(entry);
     m_ActivationQueueEmpty.store(false);
     ActivationQueue::iterator it = std::prev(m_ActivationQueue.end());
-    m_ActivationIndex[instanceID] = it;
+    m_ActivationIndex.Set(instanceID, it);
     return it;
 }
 
@@ -911,15 +910,14 @@ Object* PersistentManager::ReadObjectForLoadingThread(InstanceID instanceID)
     Mutex::AutoLock lock(m_Mutex);
     {
         Mutex::AutoLock activationLock(m_ActivationMutex);
-        auto parked = m_ParkedObjects.find(instanceID);
-        if (parked != m_ParkedObjects.end())
-            return parked->second;
-        auto indexed = m_ActivationIndex.find(instanceID);
-        if (indexed != m_ActivationIndex.end() && indexed->second->object != nullptr)
-            return indexed->second->object;
+        if (Object* const* parked = m_ParkedObjects.Find(instanceID))
+            return *parked;
+        const ActivationQueue::iterator* indexed = m_ActivationIndex.Find(instanceID);
+        if (indexed != nullptr && (*indexed)->object != nullptr)
+            return (*indexed)->object;
         // The main thread may have integrated it since the caller looked
         // into the map.
-        if (indexed == m_ActivationIndex.end())
+        if (indexed == nullptr)
         {
             if (Object* loaded = Object::FindLoadedObjectLocked(instanceID))
                 return loaded;
@@ -935,7 +933,7 @@ Object* PersistentManager::ReadObjectForLoadingThread(InstanceID instanceID)
     {
         Mutex::AutoLock activationLock(m_ActivationMutex);
         entry = AppendActivationEntry(instanceID);
-        m_BeingLoaded.insert(instanceID);
+        m_BeingLoaded.Set(instanceID, true);
     }
     bool persistent = !m_Remapper->IsInPreallocatedRange(instanceID);
     file->ReadObject(key.localIdentifierInFile, instanceID, kCreateObjectFromNonMainThread, persistent,
@@ -983,7 +981,7 @@ void PersistentManager::ReadObjectListForLoadingThread(const InstanceID* instanc
             // Read earlier in this batch (a nested read, or the same
             // identifier listed twice): one identifier gives one object.
             Mutex::AutoLock activationLock(m_ActivationMutex);
-            skip = m_BeingLoaded.count(id) != 0 || IsQueuedOrParkedLocked(id);
+            skip = m_BeingLoaded.Find(id) != nullptr || IsQueuedOrParkedLocked(id);
         }
         FileObjectKey key;
         SerializedFile* file = skip ? nullptr : OpenFileOfInstanceID(id, key);
@@ -1004,7 +1002,7 @@ void PersistentManager::ReadObjectListForLoadingThread(const InstanceID* instanc
     }
     {
         Mutex::AutoLock activationLock(m_ActivationMutex);
-        m_BeingLoaded.clear();
+        m_BeingLoaded.Clear();
     }
     GetLoadingProgressSignal().Notify();
 }
@@ -1078,7 +1076,7 @@ int PersistentManager::ReadFileObjectsForLoadingThread(const std::string& path,
         {
             Mutex::AutoLock activationLock(m_ActivationMutex);
             // A nested read or the same identifier listed twice: one object.
-            skip = m_BeingLoaded.count(id) != 0 || IsQueuedOrParkedLocked(id);
+            skip = m_BeingLoaded.Find(id) != nullptr || IsQueuedOrParkedLocked(id);
             if (!skip)
                 entry = AppendActivationEntry(id);
         }
@@ -1093,7 +1091,7 @@ int PersistentManager::ReadFileObjectsForLoadingThread(const std::string& path,
     PopActiveFile();
     {
         Mutex::AutoLock activationLock(m_ActivationMutex);
-        m_BeingLoaded.clear();
+        m_BeingLoaded.Clear();
     }
     if (preallocateIDs)
         m_Remapper->ClearPreallocatedRange();

@@ -259,11 +259,11 @@ protected:
     // the mutex, so it never holds the mutex when the main thread's timed
     // integration tries to take it.
     std::atomic<bool> m_ActivationQueueEmpty{true};
-    std::map<InstanceID, ActivationQueue::iterator> m_ActivationIndex;
-    std::set<InstanceID> m_BeingLoaded;
+    FlatIntegerMap<InstanceID, ActivationQueue::iterator> m_ActivationIndex;
+    FlatIntegerMap<InstanceID, bool> m_BeingLoaded;
     // Objects moved from the activation queue into a level's awake queue and
     // not yet entered into the map (activation mutex).
-    std::map<InstanceID, Object*> m_ParkedObjects;
+    FlatIntegerMap<InstanceID, Object*> m_ParkedObjects;
     // Loaded objects waiting for their repair and awake (main thread only).
     std::vector<std::pair<InstanceID, int>> m_PendingAwakes;
     bool m_AwakingPending = false;
