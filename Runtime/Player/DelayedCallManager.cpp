@@ -196,11 +196,54 @@ bool DelayedCallManager::IsStale(const HeapEntry& entry) const
     return s.state != kSlotInHeap || s.sequence != entry.sequence;
 }
 
-void DelayedCallManager::HeapPush(int32_t slot)
+void DelayedCallManager::QueuePush(int32_t slot)
 {
     Slot& s = m_Slots[slot];
     s.state = kSlotInHeap;
     const HeapEntry entry{s.call.time, slot, s.sequence};
+    if (m_RunHead == m_Run.size() || !(entry < m_Run.back()))
+    {
+        if (m_RunHead == m_Run.size())
+        {
+            m_Run.clear();
+            m_RunHead = 0;
+        }
+        m_Run.push_back(entry);
+        return;
+    }
+    HeapPush(entry);
+}
+
+const DelayedCallManager::HeapEntry* DelayedCallManager::QueueTop() const
+{
+    const HeapEntry* run = m_RunHead < m_Run.size() ? &m_Run[m_RunHead] : nullptr;
+    const HeapEntry* heap = m_Heap.empty() ? nullptr : &m_Heap[0];
+    if (run == nullptr)
+        return heap;
+    if (heap == nullptr)
+        return run;
+    return *heap < *run ? heap : run;
+}
+
+void DelayedCallManager::QueuePopTop()
+{
+    const HeapEntry* top = QueueTop();
+    if (!m_Heap.empty() && top == m_Heap.data())
+    {
+        HeapPopTop();
+        return;
+    }
+    m_RunHead++;
+    // The consumed front is dropped now and then.
+    if (m_RunHead >= 1024 && m_RunHead * 2 >= m_Run.size())
+    {
+        m_Run.erase(m_Run.begin(), m_Run.begin() + (ptrdiff_t)m_RunHead);
+        m_RunHead = 0;
+    }
+}
+
+void DelayedCallManager::HeapPush(const HeapEntry& entry)
+{
     size_t position = m_Heap.size();
     m_Heap.push_back(entry);
     while (position > 0)
@@ -248,6 +291,11 @@ void DelayedCallManager::HeapPopTop()
 
 void DelayedCallManager::SkimStale()
 {
+    while (m_RunHead < m_Run.size() && IsStale(m_Run[m_RunHead]))
+    {
+        m_RunHead++;
+        m_StaleEntries--;
+    }
     while (!m_Heap.empty() && IsStale(m_Heap[0]))
     {
         HeapPopTop();
@@ -257,7 +305,8 @@ void DelayedCallManager::SkimStale()
 
 void DelayedCallManager::CompactIfMostlyStale()
 {
-    if (m_StaleEntries < 64 || m_StaleEntries * 2 < m_Heap.size())
+    const size_t queued = m_Heap.size() + (m_Run.size() - m_RunHead);
+    if (m_StaleEntries < 64 || m_StaleEntries * 2 < queued)
         return;
     size_t kept = 0;
     for (const HeapEntry& entry : m_Heap)
@@ -266,9 +315,18 @@ void DelayedCallManager::CompactIfMostlyStale()
             m_Heap[kept++] = entry;
     }
     m_Heap.resize(kept);
-    m_StaleEntries = 0;
     const auto greater = [](const HeapEntry& a, const HeapEntry& b) { return b < a; };
     std::make_heap(m_Heap.begin(), m_Heap.end(), greater);
+    // The run stays in order when entries are dropped from it.
+    kept = 0;
+    for (size_t i = m_RunHead; i < m_Run.size(); ++i)
+    {
+        if (!IsStale(m_Run[i]))
+            m_Run[kept++] = m_Run[i];
+    }
+    m_Run.resize(kept);
+    m_RunHead = 0;
+    m_StaleEntries = 0;
 }
 
 void DelayedCallManager::Insert(const Callback& call)
@@ -280,7 +338,7 @@ void DelayedCallManager::Insert(const Callback& call)
     s.call = call;
     s.sequence = m_NextSequence++;
     LinkToObject(slot);
-    HeapPush(slot);
+    QueuePush(slot);
     m_LiveCount++;
 }
 
@@ -315,7 +373,7 @@ void DelayedCallManager::RestoreSetAside()
         if (m_Slots[slot].state == kSlotSetAsideCancelled)
             FreeSlot(slot);
         else
-            HeapPush(slot);
+            QueuePush(slot);
     }
     m_SetAside.clear();
 }
@@ -358,12 +416,13 @@ void DelayedCallManager::Update(int modeMask)
     for (;;)
     {
         SkimStale();
-        if (m_Heap.empty() || m_WalkEnded)
+        const HeapEntry* first = QueueTop();
+        if (first == nullptr || m_WalkEnded)
             break;
-        const HeapEntry top = m_Heap[0];
+        const HeapEntry top = *first;
         if (top.time > now)
             break;
-        HeapPopTop();
+        QueuePopTop();
         Slot* s = &m_Slots[top.slot];
         if (top.GetKey() < barrier)
         {
@@ -372,7 +431,8 @@ void DelayedCallManager::Update(int modeMask)
             continue;
         }
         SkimStale();
-        barrier = m_Heap.empty() ? Key{infinity, UINT64_MAX} : m_Heap[0].GetKey();
+        const HeapEntry* next = QueueTop();
+        barrier = next == nullptr ? Key{infinity, UINT64_MAX} : next->GetKey();
         const Callback& call = s->call;
         const bool eligible =
             (call.modeMask & modeMask) != 0 && call.stamp != m_PassCounter && call.frameGate <= frame;
@@ -482,6 +542,8 @@ void DelayedCallManager::ClearAll()
     m_Slots.clear();
     m_FreeSlots.clear();
     m_Heap.clear();
+    m_Run.clear();
+    m_RunHead = 0;
     m_StaleEntries = 0;
     m_Objects.clear();
     m_ObjectCount = 0;

@@ -144,9 +144,15 @@ private:
     // with room for at least one more.
     void RebuildObjectTable();
     bool IsStale(const HeapEntry& entry) const;
-    void HeapPush(int32_t slot);
+    // Queues the slot's call: at the end of the run when it is due no
+    // earlier than the run's last call, in the heap otherwise.
+    void QueuePush(int32_t slot);
+    // The first call of run and heap together (after SkimStale), or null.
+    const HeapEntry* QueueTop() const;
+    void QueuePopTop();
+    void HeapPush(const HeapEntry& entry);
     void HeapPopTop();
-    // Drops stale entries from the top of the heap.
+    // Drops stale entries from the fronts of the run and the heap.
     void SkimStale();
     // Rebuilds the heap without its stale entries once they are the most.
     void CompactIfMostlyStale();
@@ -171,6 +177,11 @@ private:
     std::vector<int32_t> m_FreeSlots;
     // A binary min-heap of the calls by key.
     std::vector<HeapEntry> m_Heap;
+    // Calls in key order from m_RunHead on: most calls are scheduled after
+    // the ones before them (the same wait from a later time) and go here at
+    // no cost beyond the append.
+    std::vector<HeapEntry> m_Run;
+    size_t m_RunHead = 0;
     size_t m_StaleEntries = 0;
     // Open addressing with linear probing; its size is a power of two.
     std::vector<ObjectEntry> m_Objects;
