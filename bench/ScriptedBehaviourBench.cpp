@@ -9,6 +9,8 @@
 #include "Managed/VelmoEngine/YieldInstructions.h"
 #include "Platform/Nabrix/Coroutine.h"
 #include "Platform/Nabrix/Runtime.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectUtility.h"
 #include "Tests/Support/ScriptTestFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace BenchScripts
 {
@@ -72,7 +75,11 @@ public:
     {
         SetUp();
         for (int i = 0; i < behaviours; ++i)
-            AddScript<Walker>(*MakeGameObject(("Walker" + std::to_string(i)).c_str()));
+        {
+            Velmo::GameObject* go = MakeGameObject(("Walker" + std::to_string(i)).c_str());
+            AddScript<Walker>(*go);
+            m_Objects.push_back(go);
+        }
         // Awake and Start run, coroutines reach their first wait, and the
         // waits get out of step with each other.
         RunFrames(10, 0.013);
@@ -80,8 +87,17 @@ public:
     ~ScriptedScene() override { TearDown(); }
     // Kept out of line so a profiler can count one frame.
     [[gnu::noinline]] void Frame() { RunFrame(0.02); }
+    // Destroys every walker's game object (its coroutine's wait is
+    // cancelled with it).
+    [[gnu::noinline]] void DestroyAll()
+    {
+        for (Velmo::GameObject* go : m_Objects)
+            DestroyObjectWithChecks(go);
+        m_Objects.clear();
+    }
 
 private:
+    std::vector<Velmo::GameObject*> m_Objects;
     void TestBody() override {}
 };
 
@@ -116,6 +132,33 @@ void BM_PlayerLoopFrame(benchmark::State& state)
         state.counters["ns_per_behaviour"] = (frame - empty) * 1e9 / behaviours;
     }
 }
+
+// Destroying N game objects whose coroutines wait: each destroy cancels one
+// wait among the N, so the cost per object must not grow with N.
+void BM_DestroyWaitingBehaviours(benchmark::State& state)
+{
+    const int behaviours = static_cast<int>(state.range(0));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        {
+            ScriptedScene scene(behaviours);
+            state.ResumeTiming();
+            scene.DestroyAll();
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(behaviours);
+    state.counters["seconds_per_object"] = benchmark::Counter(
+        (double)behaviours, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
 } // namespace
 
+BENCHMARK(BM_DestroyWaitingBehaviours)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayerLoopFrame)->Arg(0)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);

@@ -5,6 +5,10 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Player/TimeManager.h"
 
+#include <algorithm>
+#include <limits>
+#include <utility>
+
 namespace
 {
 DelayedCallManager* g_DelayedCallManager = nullptr;
@@ -28,7 +32,7 @@ DelayedCallManager* GetDelayedCallManager()
 }
 
 DelayedCallManager::DelayedCallManager(MemoryLabel label, ObjectCreationMode mode)
-    : GlobalGameManager(label, mode), m_NextCall(m_Calls.end()), m_PassCounter(0)
+    : GlobalGameManager(label, mode), m_PassCounter(0)
 {
     g_DelayedCallManager = this;
 }
@@ -73,18 +77,305 @@ void DelayedCallManager::Schedule(const Callback& call)
     Insert(call);
 }
 
-DelayedCallManager::Container::iterator DelayedCallManager::Insert(const Callback& call)
+int32_t DelayedCallManager::AllocateSlot()
+{
+    if (!m_FreeSlots.empty())
+    {
+        const int32_t slot = m_FreeSlots.back();
+        m_FreeSlots.pop_back();
+        return slot;
+    }
+    m_Slots.emplace_back();
+    return (int32_t)m_Slots.size() - 1;
+}
+
+void DelayedCallManager::FreeSlot(int32_t slot)
+{
+    m_Slots[slot].state = kSlotFree;
+    m_FreeSlots.push_back(slot);
+}
+
+namespace
+{
+size_t HashInstanceID(int32_t instanceID, size_t mask)
+{
+    uint32_t h = (uint32_t)instanceID * 2654435761u;
+    h ^= h >> 15;
+    return h & mask;
+}
+} // namespace
+
+size_t DelayedCallManager::FindObjectEntry(int32_t instanceID) const
+{
+    const size_t mask = m_Objects.size() - 1;
+    size_t index = HashInstanceID(instanceID, mask);
+    while (m_Objects[index].firstSlot != kSlotFree && m_Objects[index].instanceID != instanceID)
+        index = (index + 1) & mask;
+    return index;
+}
+
+void DelayedCallManager::RebuildObjectTable()
+{
+    std::vector<ObjectEntry> old;
+    old.swap(m_Objects);
+    const size_t kept = m_ObjectCount - m_ObjectsWithoutCalls;
+    size_t size = 64;
+    while (size < (kept + 1) * 4)
+        size *= 2;
+    m_Objects.assign(size, ObjectEntry{0, kSlotFree});
+    m_ObjectCount = 0;
+    m_ObjectsWithoutCalls = 0;
+    for (const ObjectEntry& entry : old)
+    {
+        if (entry.firstSlot < 0)
+            continue;
+        const size_t index = FindObjectEntry(entry.instanceID);
+        m_Objects[index] = entry;
+        m_ObjectCount++;
+        for (int32_t slot = entry.firstSlot; slot != kSlotFree; slot = m_Slots[slot].nextOfObject)
+            m_Slots[slot].objectEntry = (int32_t)index;
+    }
+}
+
+void DelayedCallManager::LinkToObject(int32_t slot)
+{
+    if ((m_ObjectCount + 1) * 2 > m_Objects.size())
+        RebuildObjectTable();
+    Slot& s = m_Slots[slot];
+    const size_t index = FindObjectEntry(s.call.objectInstanceID);
+    ObjectEntry& entry = m_Objects[index];
+    s.previousOfObject = kSlotFree;
+    s.objectEntry = (int32_t)index;
+    if (entry.firstSlot < 0)
+    {
+        if (entry.firstSlot == kSlotFree)
+        {
+            entry.instanceID = s.call.objectInstanceID;
+            m_ObjectCount++;
+        }
+        else
+        {
+            m_ObjectsWithoutCalls--;
+        }
+        s.nextOfObject = kSlotFree;
+    }
+    else
+    {
+        s.nextOfObject = entry.firstSlot;
+        m_Slots[entry.firstSlot].previousOfObject = slot;
+    }
+    entry.firstSlot = slot;
+}
+
+void DelayedCallManager::UnlinkFromObject(int32_t slot)
+{
+    const Slot& s = m_Slots[slot];
+    if (s.nextOfObject != kSlotFree)
+        m_Slots[s.nextOfObject].previousOfObject = s.previousOfObject;
+    if (s.previousOfObject != kSlotFree)
+    {
+        m_Slots[s.previousOfObject].nextOfObject = s.nextOfObject;
+        return;
+    }
+    ObjectEntry& entry = m_Objects[(size_t)s.objectEntry];
+    if (s.nextOfObject != kSlotFree)
+    {
+        entry.firstSlot = s.nextOfObject;
+        return;
+    }
+    entry.firstSlot = kNoCalls;
+    m_ObjectsWithoutCalls++;
+    // Objects that are gone for good (destroyed) would fill the table.
+    if (m_ObjectsWithoutCalls >= 64 && m_ObjectsWithoutCalls * 2 > m_ObjectCount)
+        RebuildObjectTable();
+}
+
+bool DelayedCallManager::IsStale(const HeapEntry& entry) const
+{
+    const Slot& s = m_Slots[entry.slot];
+    return s.state != kSlotInHeap || s.sequence != entry.sequence;
+}
+
+void DelayedCallManager::QueuePush(int32_t slot)
+{
+    Slot& s = m_Slots[slot];
+    s.state = kSlotInHeap;
+    const HeapEntry entry{s.call.time, slot, s.sequence};
+    if (m_RunHead == m_Run.size() || !(entry < m_Run.back()))
+    {
+        if (m_RunHead == m_Run.size())
+        {
+            m_Run.clear();
+            m_RunHead = 0;
+        }
+        m_Run.push_back(entry);
+        return;
+    }
+    HeapPush(entry);
+}
+
+const DelayedCallManager::HeapEntry* DelayedCallManager::QueueTop() const
+{
+    const HeapEntry* run = m_RunHead < m_Run.size() ? &m_Run[m_RunHead] : nullptr;
+    const HeapEntry* heap = m_Heap.empty() ? nullptr : &m_Heap[0];
+    if (run == nullptr)
+        return heap;
+    if (heap == nullptr)
+        return run;
+    return *heap < *run ? heap : run;
+}
+
+void DelayedCallManager::QueuePopTop()
+{
+    const HeapEntry* top = QueueTop();
+    if (!m_Heap.empty() && top == m_Heap.data())
+    {
+        HeapPopTop();
+        return;
+    }
+    m_RunHead++;
+    // The consumed front is dropped now and then.
+    if (m_RunHead >= 1024 && m_RunHead * 2 >= m_Run.size())
+    {
+        m_Run.erase(m_Run.begin(), m_Run.begin() + (ptrdiff_t)m_RunHead);
+        m_RunHead = 0;
+    }
+}
+
+void DelayedCallManager::HeapPush(const HeapEntry& entry)
+{
+    size_t position = m_Heap.size();
+    m_Heap.push_back(entry);
+    while (position > 0)
+    {
+        const size_t parent = (position - 1) / 2;
+        if (!(entry < m_Heap[parent]))
+            break;
+        m_Heap[position] = m_Heap[parent];
+        position = parent;
+    }
+    m_Heap[position] = entry;
+}
+
+void DelayedCallManager::HeapPopTop()
+{
+    // The hole at the top goes down along the smaller children to a leaf,
+    // then the last entry rises from there: one comparison per level on the
+    // way down, and the last entry seldom rises far.
+    const HeapEntry last = m_Heap.back();
+    m_Heap.pop_back();
+    const size_t count = m_Heap.size();
+    if (count == 0)
+        return;
+    size_t hole = 0;
+    for (;;)
+    {
+        size_t child = hole * 2 + 1;
+        if (child >= count)
+            break;
+        if (child + 1 < count && m_Heap[child + 1] < m_Heap[child])
+            child++;
+        m_Heap[hole] = m_Heap[child];
+        hole = child;
+    }
+    while (hole > 0)
+    {
+        const size_t parent = (hole - 1) / 2;
+        if (!(last < m_Heap[parent]))
+            break;
+        m_Heap[hole] = m_Heap[parent];
+        hole = parent;
+    }
+    m_Heap[hole] = last;
+}
+
+void DelayedCallManager::SkimStale()
+{
+    while (m_RunHead < m_Run.size() && IsStale(m_Run[m_RunHead]))
+    {
+        m_RunHead++;
+        m_StaleEntries--;
+    }
+    while (!m_Heap.empty() && IsStale(m_Heap[0]))
+    {
+        HeapPopTop();
+        m_StaleEntries--;
+    }
+}
+
+void DelayedCallManager::CompactIfMostlyStale()
+{
+    const size_t queued = m_Heap.size() + (m_Run.size() - m_RunHead);
+    if (m_StaleEntries < 64 || m_StaleEntries * 2 < queued)
+        return;
+    size_t kept = 0;
+    for (const HeapEntry& entry : m_Heap)
+    {
+        if (!IsStale(entry))
+            m_Heap[kept++] = entry;
+    }
+    m_Heap.resize(kept);
+    const auto greater = [](const HeapEntry& a, const HeapEntry& b) { return b < a; };
+    std::make_heap(m_Heap.begin(), m_Heap.end(), greater);
+    // The run stays in order when entries are dropped from it.
+    kept = 0;
+    for (size_t i = m_RunHead; i < m_Run.size(); ++i)
+    {
+        if (!IsStale(m_Run[i]))
+            m_Run[kept++] = m_Run[i];
+    }
+    m_Run.resize(kept);
+    m_RunHead = 0;
+    m_StaleEntries = 0;
+}
+
+void DelayedCallManager::Insert(const Callback& call)
 {
     for (int bit = 0; bit < kModeBits; ++bit)
         m_CallsPerMode[bit] += (call.modeMask >> bit) & 1;
-    return m_Calls.insert(call);
+    const int32_t slot = AllocateSlot();
+    Slot& s = m_Slots[slot];
+    s.call = call;
+    s.sequence = m_NextSequence++;
+    LinkToObject(slot);
+    QueuePush(slot);
+    m_LiveCount++;
 }
 
-DelayedCallManager::Container::iterator DelayedCallManager::Erase(Container::iterator it)
+void DelayedCallManager::Remove(int32_t slot)
 {
+    Slot& s = m_Slots[slot];
     for (int bit = 0; bit < kModeBits; ++bit)
-        m_CallsPerMode[bit] -= (it->modeMask >> bit) & 1;
-    return m_Calls.erase(it);
+        m_CallsPerMode[bit] -= (s.call.modeMask >> bit) & 1;
+    UnlinkFromObject(slot);
+    m_LiveCount--;
+    if (s.state == kSlotInHeap)
+    {
+        FreeSlot(slot);
+        m_StaleEntries++;
+        CompactIfMostlyStale();
+    }
+    else if (s.state == kSlotTaken)
+    {
+        FreeSlot(slot);
+    }
+    else
+    {
+        // The walking pass still holds it in its set-aside list.
+        s.state = kSlotSetAsideCancelled;
+    }
+}
+
+void DelayedCallManager::RestoreSetAside()
+{
+    for (int32_t slot : m_SetAside)
+    {
+        if (m_Slots[slot].state == kSlotSetAsideCancelled)
+            FreeSlot(slot);
+        else
+            QueuePush(slot);
+    }
+    m_SetAside.clear();
 }
 
 bool DelayedCallManager::HasCallsFor(int modeMask) const
@@ -95,7 +386,7 @@ bool DelayedCallManager::HasCallsFor(int modeMask) const
             return true;
     }
     // Calls with bits outside the known points are rare: walk for them.
-    return (modeMask & ~((1 << kModeBits) - 1)) != 0 && !m_Calls.empty();
+    return (modeMask & ~((1 << kModeBits) - 1)) != 0 && m_LiveCount != 0;
 }
 
 void DelayedCallManager::Update(int modeMask)
@@ -108,65 +399,110 @@ void DelayedCallManager::Update(int modeMask)
     if (!HasCallsFor(modeMask))
         return;
 
-    Container::iterator it = m_Calls.begin();
-    while (it != m_Calls.end())
+    // A pass run from a callback of another pass walks every call; the
+    // outer pass then ends its walk.
+    const bool nested = m_Walking;
+    if (nested)
+        RestoreSetAside();
+    m_Walking = true;
+    m_WalkEnded = false;
+
+    // The calls are walked in key order, taking each due one out of the heap.
+    // The walk runs a call rescheduled during the walk (a repeat) only when it
+    // lands after the call that was next when it was rescheduled; calls that
+    // are not run are set aside and go back when the walk ends.
+    const float infinity = std::numeric_limits<float>::infinity();
+    Key barrier{-infinity, 0};
+    for (;;)
     {
-        if (it->time > now)
+        SkimStale();
+        const HeapEntry* first = QueueTop();
+        if (first == nullptr || m_WalkEnded)
             break;
-        m_NextCall = std::next(it);
-        const Callback& call = *it;
+        const HeapEntry top = *first;
+        if (top.time > now)
+            break;
+        QueuePopTop();
+        Slot* s = &m_Slots[top.slot];
+        if (top.GetKey() < barrier)
+        {
+            s->state = kSlotSetAside;
+            m_SetAside.push_back(top.slot);
+            continue;
+        }
+        SkimStale();
+        const HeapEntry* next = QueueTop();
+        barrier = next == nullptr ? Key{infinity, UINT64_MAX} : next->GetKey();
+        const Callback& call = s->call;
         const bool eligible =
             (call.modeMask & modeMask) != 0 && call.stamp != m_PassCounter && call.frameGate <= frame;
-        if (eligible)
+        if (!eligible)
         {
-            Object* object =
-                call.objectInstanceID != 0 ? Object::FindLoadedObject(call.objectInstanceID) : nullptr;
-            if (object == nullptr)
-            {
-                const Callback dropped = call;
-                Erase(it);
-                if (dropped.cleanup != nullptr && dropped.userData != nullptr)
-                    dropped.cleanup(dropped.userData);
-            }
-            else if (call.repeat)
-            {
-                Callback again = call;
-                again.time += again.repeatRate;
-                if ((again.modeMask & kWaitForNextFrame) != 0)
-                    again.frameGate = CurrentFrame() + 1;
-                Insert(again);
-                Erase(it);
-                again.callback(object, again.userData);
-            }
-            else
-            {
-                const Callback single = call;
-                Erase(it);
-                single.callback(object, single.userData);
-                if (single.cleanup != nullptr && single.userData != nullptr)
-                    single.cleanup(single.userData);
-            }
+            s->state = kSlotSetAside;
+            m_SetAside.push_back(top.slot);
+            continue;
         }
-        // Callbacks may cancel the call that was next: Cancel moves it on.
-        it = m_NextCall;
+        s->state = kSlotTaken;
+        Object* object =
+            call.objectInstanceID != 0 ? Object::FindLoadedObject(call.objectInstanceID) : nullptr;
+        if (object == nullptr)
+        {
+            const Callback dropped = call;
+            Remove(top.slot);
+            if (dropped.cleanup != nullptr && dropped.userData != nullptr)
+                dropped.cleanup(dropped.userData);
+        }
+        else if (call.repeat)
+        {
+            Callback again = call;
+            again.time += again.repeatRate;
+            if ((again.modeMask & kWaitForNextFrame) != 0)
+                again.frameGate = CurrentFrame() + 1;
+            Remove(top.slot);
+            Insert(again);
+            again.callback(object, again.userData);
+        }
+        else
+        {
+            const Callback single = call;
+            Remove(top.slot);
+            single.callback(object, single.userData);
+            if (single.cleanup != nullptr && single.userData != nullptr)
+                single.cleanup(single.userData);
+        }
     }
-    m_NextCall = m_Calls.end();
+    RestoreSetAside();
+    m_Walking = nested;
+    m_WalkEnded = nested;
 }
 
 template <class Match> void DelayedCallManager::RemoveMatching(int32_t instanceID, Match match)
 {
-    Container::iterator it = m_Calls.begin();
-    while (it != m_Calls.end())
+    if (m_ObjectCount == 0)
+        return;
+    const size_t index = FindObjectEntry(instanceID);
+    if (m_Objects[index].firstSlot < 0)
+        return;
+    // The object's calls leave in time order; cleanups may schedule or cancel
+    // calls, so each one is looked at again when its turn comes.
+    struct Candidate
     {
-        if (it->objectInstanceID != instanceID || !match(*it))
-        {
-            ++it;
+        Key key;
+        int32_t slot;
+    };
+    std::vector<Candidate> candidates;
+    for (int32_t slot = m_Objects[index].firstSlot; slot != kSlotFree; slot = m_Slots[slot].nextOfObject)
+        candidates.push_back(Candidate{Key{m_Slots[slot].call.time, m_Slots[slot].sequence}, slot});
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
+    for (const Candidate& candidate : candidates)
+    {
+        const Slot& s = m_Slots[candidate.slot];
+        if (s.state == kSlotFree || s.state == kSlotSetAsideCancelled ||
+            s.sequence != candidate.key.sequence || !match(s.call))
             continue;
-        }
-        const Callback removed = *it;
-        if (it == m_NextCall)
-            ++m_NextCall;
-        it = Erase(it);
+        const Callback removed = s.call;
+        Remove(candidate.slot);
         if (removed.cleanup != nullptr && removed.userData != nullptr)
             removed.cleanup(removed.userData);
     }
@@ -195,13 +531,32 @@ void DelayedCallManager::CancelCallbacks(Object* object, DelayedCallFunction cal
 void DelayedCallManager::ClearAll()
 {
     // Cleanups may schedule or cancel: take the calls out first.
-    Container calls;
-    calls.swap(m_Calls);
+    std::vector<std::pair<Key, Callback>> calls;
+    calls.reserve(m_LiveCount);
+    for (const Slot& s : m_Slots)
+    {
+        if (s.state == kSlotInHeap || s.state == kSlotSetAside)
+            calls.emplace_back(Key{s.call.time, s.sequence}, s.call);
+    }
+    std::sort(calls.begin(), calls.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    m_Slots.clear();
+    m_FreeSlots.clear();
+    m_Heap.clear();
+    m_Run.clear();
+    m_RunHead = 0;
+    m_StaleEntries = 0;
+    m_Objects.clear();
+    m_ObjectCount = 0;
+    m_ObjectsWithoutCalls = 0;
+    m_SetAside.clear();
+    m_LiveCount = 0;
     for (int32_t& count : m_CallsPerMode)
         count = 0;
-    m_NextCall = m_Calls.end();
-    for (const Callback& call : calls)
+    if (m_Walking)
+        m_WalkEnded = true;
+    for (const auto& entry : calls)
     {
+        const Callback& call = entry.second;
         if (call.cleanup != nullptr && call.userData != nullptr)
             call.cleanup(call.userData);
     }

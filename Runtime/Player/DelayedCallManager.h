@@ -8,7 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <set>
+#include <vector>
 
 // Frame points (bits of a call's mode and of a pass's mask).
 enum DelayedCallMode
@@ -53,7 +53,7 @@ public:
     void CancelCallbacks(Object* object, DelayedCallFunction callbackA, DelayedCallFunction callbackB);
     // Runs every cleanup in time order and forgets all calls.
     void ClearAll();
-    size_t GetCallCount() const { return m_Calls.size(); }
+    size_t GetCallCount() const { return m_LiveCount; }
 
     struct Callback
     {
@@ -73,16 +73,99 @@ public:
     int32_t GetPassCounter() const { return m_PassCounter; }
 
 private:
-    struct ByTime
+    // Calls are ordered by due time, equal times in scheduling order: the
+    // sequence number breaks ties.
+    struct Key
     {
-        bool operator()(const Callback& a, const Callback& b) const { return a.time < b.time; }
+        float time;
+        uint64_t sequence;
+        bool operator<(const Key& other) const
+        {
+            return time < other.time || (!(other.time < time) && sequence < other.sequence);
+        }
     };
-    typedef std::multiset<Callback, ByTime> Container;
-    template <class Match> void RemoveMatching(int32_t instanceID, Match match);
+    // A call lives in a slot that is reused after the call leaves, so
+    // scheduling allocates nothing once the slots have grown.
+    struct Slot
+    {
+        Callback call;
+        uint64_t sequence;
+        int32_t state;
+        // The other calls of the same object, in a list per object.
+        int32_t previousOfObject;
+        int32_t nextOfObject;
+        // The object's entry in m_Objects.
+        int32_t objectEntry;
+    };
+    enum : int32_t
+    {
+        kSlotFree = -1,
+        kSlotInHeap = 0,
+        // Taken out of the heap by the pass that is walking (due but not run
+        // by it); put back when the pass ends.
+        kSlotSetAside = 1,
+        // Set aside and then cancelled: freed when the pass ends.
+        kSlotSetAsideCancelled = 2,
+        // Taken out of the heap by the pass that is running it.
+        kSlotTaken = 3,
+    };
+    // A heap entry whose slot was freed (or reused: the sequence differs)
+    // is stale and skipped; cancelling leaves it behind instead of searching.
+    struct HeapEntry
+    {
+        float time;
+        int32_t slot;
+        uint64_t sequence;
+        Key GetKey() const { return Key{time, sequence}; }
+        bool operator<(const HeapEntry& other) const
+        {
+            return time < other.time || (!(other.time < time) && sequence < other.sequence);
+        }
+    };
+    // The first call of each object that has calls.
+    struct ObjectEntry
+    {
+        int32_t instanceID;
+        // kSlotFree for an unused entry, kNoCalls for an object that has no
+        // calls now: it keeps its entry, as its next call usually follows at
+        // once (a coroutine resumed and waiting again).
+        int32_t firstSlot;
+    };
+    enum : int32_t
+    {
+        kNoCalls = -2
+    };
+
+    int32_t AllocateSlot();
+    void LinkToObject(int32_t slot);
+    void UnlinkFromObject(int32_t slot);
+    size_t FindObjectEntry(int32_t instanceID) const;
+    // Rebuilds the table without the entries of objects that have no calls,
+    // with room for at least one more.
+    void RebuildObjectTable();
+    bool IsStale(const HeapEntry& entry) const;
+    // Queues the slot's call: at the end of the run when it is due no
+    // earlier than the run's last call, in the heap otherwise.
+    void QueuePush(int32_t slot);
+    // The first call of run and heap together (after SkimStale), or null.
+    const HeapEntry* QueueTop() const;
+    void QueuePopTop();
+    void HeapPush(const HeapEntry& entry);
+    void HeapPopTop();
+    // Drops stale entries from the fronts of the run and the heap.
+    void SkimStale();
+    // Rebuilds the heap without its stale entries once they are the most.
+    void CompactIfMostlyStale();
     // Every insertion and removal goes through these, which keep the counts
-    // of calls per frame point.
-    Container::iterator Insert(const Callback& call);
-    Container::iterator Erase(Container::iterator it);
+    // of calls per frame point and the object lists.
+    void Insert(const Callback& call);
+    // Takes the call out of every structure; its slot is freed unless the
+    // walking pass still holds it.
+    void Remove(int32_t slot);
+    void FreeSlot(int32_t slot);
+    // Puts the calls set aside by the walking pass back into the heap.
+    void RestoreSetAside();
+    template <class Match> void RemoveMatching(int32_t instanceID, Match match);
     bool HasCallsFor(int modeMask) const;
 
     enum
@@ -90,10 +173,26 @@ private:
         kModeBits = 6
     };
 
-    // Equal times keep their insertion order (a multiset inserts at the end
-    // of the equal range).
-    Container m_Calls;
-    Container::iterator m_NextCall;
+    std::vector<Slot> m_Slots;
+    std::vector<int32_t> m_FreeSlots;
+    // A binary min-heap of the calls by key.
+    std::vector<HeapEntry> m_Heap;
+    // Calls in key order from m_RunHead on: most calls are scheduled after
+    // the ones before them (the same wait from a later time) and go here at
+    // no cost beyond the append.
+    std::vector<HeapEntry> m_Run;
+    size_t m_RunHead = 0;
+    size_t m_StaleEntries = 0;
+    // Open addressing with linear probing; its size is a power of two.
+    std::vector<ObjectEntry> m_Objects;
+    size_t m_ObjectCount = 0;
+    size_t m_ObjectsWithoutCalls = 0;
+    std::vector<int32_t> m_SetAside;
+    uint64_t m_NextSequence = 0;
+    size_t m_LiveCount = 0;
+    // A pass is walking; a nested pass or ClearAll ends its walk.
+    bool m_Walking = false;
+    bool m_WalkEnded = false;
     int32_t m_PassCounter;
     int32_t m_CallsPerMode[kModeBits] = {};
 };

@@ -119,13 +119,13 @@ bool InstanceIDRemapper::InstanceIDToFileObjectKey(InstanceID instanceID, FileOb
         key.localIdentifierInFile = (instanceID - m_PreallocatedStart) / 2;
         return true;
     }
-    auto it = m_InstanceToKey.find(instanceID);
-    if (it == m_InstanceToKey.end())
+    const FileObjectKey* found = m_InstanceToKey.Find(instanceID);
+    if (found == nullptr)
     {
         key = FileObjectKey();
         return false;
     }
-    key = it->second;
+    key = *found;
     return true;
 }
 
@@ -149,9 +149,8 @@ InstanceID InstanceIDRemapper::FileObjectKeyToInstanceID(const FileObjectKey& ke
         }
         return (InstanceID)instanceID;
     }
-    auto it = m_KeyToInstance.find(key);
-    if (it != m_KeyToInstance.end())
-        return it->second;
+    if (const InstanceID* found = m_KeyToInstance.Find(Pack(key)))
+        return *found;
     // A level file with huge local identifiers may have reserved the rest of
     // the identifier range: never step past its end.
     if (m_HighestInstanceID > INT32_MAX - 2)
@@ -160,42 +159,59 @@ InstanceID InstanceIDRemapper::FileObjectKeyToInstanceID(const FileObjectKey& ke
         return 0;
     }
     m_HighestInstanceID += 2;
-    m_KeyToInstance[key] = m_HighestInstanceID;
-    m_InstanceToKey[m_HighestInstanceID] = key;
+    m_KeyToInstance.Set(Pack(key), m_HighestInstanceID);
+    m_InstanceToKey.Set(m_HighestInstanceID, key);
+    if (key.serializedFileIndex >= 0)
+    {
+        if ((size_t)key.serializedFileIndex >= m_CountPerFile.size())
+            m_CountPerFile.resize((size_t)key.serializedFileIndex + 1, 0);
+        m_CountPerFile[(size_t)key.serializedFileIndex]++;
+    }
     return m_HighestInstanceID;
 }
 
 void InstanceIDRemapper::RemoveInstanceID(InstanceID instanceID)
 {
-    auto it = m_InstanceToKey.find(instanceID);
-    if (it == m_InstanceToKey.end())
+    const FileObjectKey* found = m_InstanceToKey.Find(instanceID);
+    if (found == nullptr)
         return;
-    m_KeyToInstance.erase(it->second);
-    m_InstanceToKey.erase(it);
+    const FileObjectKey key = *found;
+    m_KeyToInstance.Erase(Pack(key));
+    m_InstanceToKey.Erase(instanceID);
+    if (key.serializedFileIndex >= 0 && (size_t)key.serializedFileIndex < m_CountPerFile.size())
+        m_CountPerFile[(size_t)key.serializedFileIndex]--;
+}
+
+std::vector<std::pair<int32_t, InstanceID>> InstanceIDRemapper::PairsOfFile(int32_t fileIndex) const
+{
+    std::vector<std::pair<int32_t, InstanceID>> pairs;
+    // Negative file indices are never counted: search for them every time.
+    if (fileIndex >= 0 &&
+        ((size_t)fileIndex >= m_CountPerFile.size() || m_CountPerFile[(size_t)fileIndex] == 0))
+        return pairs;
+    m_InstanceToKey.ForEach(
+        [&](InstanceID instanceID, const FileObjectKey& key)
+        {
+            if (key.serializedFileIndex == fileIndex)
+                pairs.emplace_back(key.localIdentifierInFile, instanceID);
+        });
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
 }
 
 void InstanceIDRemapper::RemoveFile(int32_t fileIndex, std::vector<InstanceID>& removed)
 {
-    FileObjectKey first;
-    first.serializedFileIndex = fileIndex;
-    first.localIdentifierInFile = INT_MIN;
-    auto it = m_KeyToInstance.lower_bound(first);
-    while (it != m_KeyToInstance.end() && it->first.serializedFileIndex == fileIndex)
+    for (const auto& pair : PairsOfFile(fileIndex))
     {
-        removed.push_back(it->second);
-        m_InstanceToKey.erase(it->second);
-        it = m_KeyToInstance.erase(it);
+        removed.push_back(pair.second);
+        RemoveInstanceID(pair.second);
     }
 }
 
 void InstanceIDRemapper::GetInstanceIDsOfFile(int32_t fileIndex, std::vector<InstanceID>& out) const
 {
-    FileObjectKey first;
-    first.serializedFileIndex = fileIndex;
-    first.localIdentifierInFile = INT_MIN;
-    for (auto it = m_KeyToInstance.lower_bound(first);
-         it != m_KeyToInstance.end() && it->first.serializedFileIndex == fileIndex; ++it)
-        out.push_back(it->second);
+    for (const auto& pair : PairsOfFile(fileIndex))
+        out.push_back(pair.second);
 }
 
 void InstanceIDRemapper::SetPreallocatedRange(InstanceID start, InstanceID end, int32_t fileIndex)
@@ -620,17 +636,16 @@ Object* PersistentManager::LoadObject(InstanceID instanceID)
         return loaded;
 
     m_ActivationMutex.Lock();
-    if (m_ParkedObjects.count(instanceID) != 0)
+    if (m_ParkedObjects.Find(instanceID) != nullptr)
     {
         // Read for a level that is not activated yet: it enters the map with
         // its level, and reading it again would make a second object.
         m_ActivationMutex.Unlock();
         return nullptr;
     }
-    auto indexed = m_ActivationIndex.find(instanceID);
-    if (indexed != m_ActivationIndex.end())
+    if (const ActivationQueue::iterator* indexed = m_ActivationIndex.Find(instanceID))
     {
-        ActivationQueue::iterator entry = indexed->second;
+        ActivationQueue::iterator entry = *indexed;
         if (!entry->threadAwakeCompleted)
         {
             m_ActivationMutex.Unlock();
@@ -642,7 +657,7 @@ Object* PersistentManager::LoadObject(InstanceID instanceID)
             return nullptr;
         }
         Object* object = entry->object;
-        m_ActivationIndex.erase(indexed);
+        m_ActivationIndex.Erase(instanceID);
         m_ActivationQueue.erase(entry);
         m_ActivationQueueEmpty.store(m_ActivationQueue.empty());
         if (object != nullptr)
@@ -733,9 +748,9 @@ void PersistentManager::ActivateQueuedObjectsTimed(double timeLimitSeconds)
             break;
         }
         Object* object = front.object;
-        auto indexed = m_ActivationIndex.find(front.instanceID);
-        if (indexed != m_ActivationIndex.end() && indexed->second == m_ActivationQueue.begin())
-            m_ActivationIndex.erase(indexed);
+        const ActivationQueue::iterator* indexed = m_ActivationIndex.Find(front.instanceID);
+        if (indexed != nullptr && *indexed == m_ActivationQueue.begin())
+            m_ActivationIndex.Erase(front.instanceID);
         m_ActivationQueue.pop_front();
         m_ActivationQueueEmpty.store(m_ActivationQueue.empty());
         integrated = true;
@@ -774,12 +789,12 @@ void PersistentManager::MoveActivationQueueToAwakeQueue(AwakeQueue& awakeQueue)
             awakeQueue.Add(entry.object);
             // Until the awake queue's owner enters them into the map, a
             // loading-thread lookup finds them here.
-            m_ParkedObjects[entry.instanceID] = entry.object;
+            m_ParkedObjects.Set(entry.instanceID, entry.object);
         }
     }
     m_ActivationQueue.clear();
     m_ActivationQueueEmpty.store(true);
-    m_ActivationIndex.clear();
+    m_ActivationIndex.Clear();
 }
 
 void PersistentManager::RegisterAwakeQueueObjects(AwakeQueue& awakeQueue)
@@ -804,13 +819,13 @@ void PersistentManager::ForgetParkedObjectsLocked(AwakeQueue& awakeQueue)
     for (int bucket = 0; bucket < AwakeQueue::kBucketCount; bucket++)
     {
         for (const AwakeQueue::Entry& entry : awakeQueue.GetBucket(bucket))
-            m_ParkedObjects.erase(entry.instanceID);
+            m_ParkedObjects.Erase(entry.instanceID);
     }
 }
 
 bool PersistentManager::IsQueuedOrParkedLocked(InstanceID instanceID) const
 {
-    return m_ActivationIndex.count(instanceID) != 0 || m_ParkedObjects.count(instanceID) != 0;
+    return m_ActivationIndex.Find(instanceID) != nullptr || m_ParkedObjects.Find(instanceID) != nullptr;
 }
 
 void PersistentManager::AwakeThreadedObjects(AwakeQueue& awakeQueue)
@@ -852,7 +867,7 @@ bool PersistentManager::CanProvideObject(InstanceID instanceID)
     Mutex::AutoLock lock(m_Mutex);
     {
         Mutex::AutoLock activationLock(m_ActivationMutex);
-        if (IsQueuedOrParkedLocked(instanceID) || m_BeingLoaded.count(instanceID) != 0)
+        if (IsQueuedOrParkedLocked(instanceID) || m_BeingLoaded.Find(instanceID) != nullptr)
             return true;
     }
     FileObjectKey key;
@@ -872,7 +887,7 @@ PersistentManager::ActivationQueue::iterator PersistentManager::AppendActivation
     m_ActivationQueue.push_back(entry);
     m_ActivationQueueEmpty.store(false);
     ActivationQueue::iterator it = std::prev(m_ActivationQueue.end());
-    m_ActivationIndex[instanceID] = it;
+    m_ActivationIndex.Set(instanceID, it);
     return it;
 }
 
@@ -895,15 +910,14 @@ Object* PersistentManager::ReadObjectForLoadingThread(InstanceID instanceID)
     Mutex::AutoLock lock(m_Mutex);
     {
         Mutex::AutoLock activationLock(m_ActivationMutex);
-        auto parked = m_ParkedObjects.find(instanceID);
-        if (parked != m_ParkedObjects.end())
-            return parked->second;
-        auto indexed = m_ActivationIndex.find(instanceID);
-        if (indexed != m_ActivationIndex.end() && indexed->second->object != nullptr)
-            return indexed->second->object;
+        if (Object* const* parked = m_ParkedObjects.Find(instanceID))
+            return *parked;
+        const ActivationQueue::iterator* indexed = m_ActivationIndex.Find(instanceID);
+        if (indexed != nullptr && (*indexed)->object != nullptr)
+            return (*indexed)->object;
         // The main thread may have integrated it since the caller looked
         // into the map.
-        if (indexed == m_ActivationIndex.end())
+        if (indexed == nullptr)
         {
             if (Object* loaded = Object::FindLoadedObjectLocked(instanceID))
                 return loaded;
@@ -919,7 +933,7 @@ Object* PersistentManager::ReadObjectForLoadingThread(InstanceID instanceID)
     {
         Mutex::AutoLock activationLock(m_ActivationMutex);
         entry = AppendActivationEntry(instanceID);
-        m_BeingLoaded.insert(instanceID);
+        m_BeingLoaded.Set(instanceID, true);
     }
     bool persistent = !m_Remapper->IsInPreallocatedRange(instanceID);
     file->ReadObject(key.localIdentifierInFile, instanceID, kCreateObjectFromNonMainThread, persistent,
@@ -967,7 +981,7 @@ void PersistentManager::ReadObjectListForLoadingThread(const InstanceID* instanc
             // Read earlier in this batch (a nested read, or the same
             // identifier listed twice): one identifier gives one object.
             Mutex::AutoLock activationLock(m_ActivationMutex);
-            skip = m_BeingLoaded.count(id) != 0 || IsQueuedOrParkedLocked(id);
+            skip = m_BeingLoaded.Find(id) != nullptr || IsQueuedOrParkedLocked(id);
         }
         FileObjectKey key;
         SerializedFile* file = skip ? nullptr : OpenFileOfInstanceID(id, key);
@@ -988,7 +1002,7 @@ void PersistentManager::ReadObjectListForLoadingThread(const InstanceID* instanc
     }
     {
         Mutex::AutoLock activationLock(m_ActivationMutex);
-        m_BeingLoaded.clear();
+        m_BeingLoaded.Clear();
     }
     GetLoadingProgressSignal().Notify();
 }
@@ -1062,7 +1076,7 @@ int PersistentManager::ReadFileObjectsForLoadingThread(const std::string& path,
         {
             Mutex::AutoLock activationLock(m_ActivationMutex);
             // A nested read or the same identifier listed twice: one object.
-            skip = m_BeingLoaded.count(id) != 0 || IsQueuedOrParkedLocked(id);
+            skip = m_BeingLoaded.Find(id) != nullptr || IsQueuedOrParkedLocked(id);
             if (!skip)
                 entry = AppendActivationEntry(id);
         }
@@ -1077,7 +1091,7 @@ int PersistentManager::ReadFileObjectsForLoadingThread(const std::string& path,
     PopActiveFile();
     {
         Mutex::AutoLock activationLock(m_ActivationMutex);
-        m_BeingLoaded.clear();
+        m_BeingLoaded.Clear();
     }
     if (preallocateIDs)
         m_Remapper->ClearPreallocatedRange();

@@ -25,6 +25,7 @@
 // object-map mutex innermost.
 #include "Runtime/Core/Mutex.h"
 #include "Runtime/Objects/ObjectDefines.h"
+#include "Runtime/Serialization/FlatIntegerMap.h"
 
 #include <atomic>
 #include <cstddef>
@@ -86,8 +87,17 @@ public:
     size_t GetMappedCount() const { return m_InstanceToKey.size(); }
 
 private:
-    std::map<FileObjectKey, InstanceID> m_KeyToInstance;
-    std::map<InstanceID, FileObjectKey> m_InstanceToKey;
+    static uint64_t Pack(const FileObjectKey& key)
+    {
+        return ((uint64_t)(uint32_t)key.serializedFileIndex << 32) | (uint32_t)key.localIdentifierInFile;
+    }
+    // The pairs of one file, ascending by local identifier.
+    std::vector<std::pair<int32_t, InstanceID>> PairsOfFile(int32_t fileIndex) const;
+
+    FlatIntegerMap<uint64_t, InstanceID> m_KeyToInstance;
+    FlatIntegerMap<InstanceID, FileObjectKey> m_InstanceToKey;
+    // Mapped pairs per file index: files without any are not searched.
+    std::vector<int32_t> m_CountPerFile;
     InstanceID m_HighestInstanceID = 0;
     InstanceID m_PreallocatedStart = 0;
     InstanceID m_PreallocatedEnd = 0;
@@ -249,11 +259,11 @@ protected:
     // the mutex, so it never holds the mutex when the main thread's timed
     // integration tries to take it.
     std::atomic<bool> m_ActivationQueueEmpty{true};
-    std::map<InstanceID, ActivationQueue::iterator> m_ActivationIndex;
-    std::set<InstanceID> m_BeingLoaded;
+    FlatIntegerMap<InstanceID, ActivationQueue::iterator> m_ActivationIndex;
+    FlatIntegerMap<InstanceID, bool> m_BeingLoaded;
     // Objects moved from the activation queue into a level's awake queue and
     // not yet entered into the map (activation mutex).
-    std::map<InstanceID, Object*> m_ParkedObjects;
+    FlatIntegerMap<InstanceID, Object*> m_ParkedObjects;
     // Loaded objects waiting for their repair and awake (main thread only).
     std::vector<std::pair<InstanceID, int>> m_PendingAwakes;
     bool m_AwakingPending = false;

@@ -5,6 +5,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Runtime/Player/PlayerTestFixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -291,6 +292,151 @@ TEST_F(DelayedCallTest, CallsStillRunAfterEveryWayAnEarlierOneLeft)
 
     // A frame point the manager has no name for is still honoured.
     EXPECT_EQ(scheduleAndRun("unnamed point", 64), Trace{"unnamed point"});
+    EXPECT_EQ(m_DelayedCalls->GetCallCount(), 0u);
+}
+
+// Calls of many objects at a few shared due times, some objects' calls then
+// cancelled: what is left runs in due-time order, equal times in scheduling
+// order, and each cancel runs just that object's cleanups in time order.
+TEST_F(DelayedCallTest, OrderAcrossManyObjectsSurvivesCancels)
+{
+    struct Case
+    {
+        const char* name;
+        int objects;
+        int callsPerObject;
+        std::vector<int> cancelled;
+    };
+    const Case cases[] = {
+        {"no cancel", 5, 6, {}},
+        {"one of many", 40, 3, {17}},
+        {"first and last", 12, 5, {0, 11}},
+        {"every other", 10, 4, {0, 2, 4, 6, 8}},
+        // Enough objects left without calls that the index is rebuilt while
+        // others still have calls.
+        {"most of many", 150, 2,
+         []
+         {
+             std::vector<int> most;
+             for (int i = 0; i < 150; i += 3)
+                 most.push_back(i), most.push_back(i + 1);
+             return most;
+         }()},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<Velmo::GameObject*> owners;
+        for (int i = 0; i < c.objects; ++i)
+            owners.push_back(MakeGameObject(("o" + std::to_string(i)).c_str()));
+        struct Expected
+        {
+            float delay;
+            int order;
+            std::string name;
+        };
+        std::vector<Expected> expected;
+        std::vector<std::string> names;
+        names.reserve(c.objects * c.callsPerObject);
+        int order = 0;
+        // Interleaved: call k of every object before call k + 1 of any.
+        for (int k = 0; k < c.callsPerObject; ++k)
+        {
+            for (int i = 0; i < c.objects; ++i)
+            {
+                const float delay = 0.1f * (float)((i * 7 + k * 3) % 4 + 1);
+                names.push_back("o" + std::to_string(i) + "." + std::to_string(k));
+                ScheduleDelayedCall(&Record, owners[i], (void*)names.back().c_str(), &CountCleanup,
+                                    kRunDynamicFrameRate, delay, 0.0f);
+                if (std::find(c.cancelled.begin(), c.cancelled.end(), i) == c.cancelled.end())
+                    expected.push_back(Expected{delay, order, names.back()});
+                order++;
+            }
+        }
+        for (int i : c.cancelled)
+        {
+            Trace cleanups;
+            std::vector<std::pair<float, std::string>> ofObject;
+            for (int k = 0; k < c.callsPerObject; ++k)
+                ofObject.emplace_back(0.1f * (float)((i * 7 + k * 3) % 4 + 1),
+                                      "cleanup:o" + std::to_string(i) + "." + std::to_string(k));
+            std::stable_sort(ofObject.begin(), ofObject.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const auto& entry : ofObject)
+                cleanups.push_back(entry.second);
+            m_DelayedCalls->Cancel(owners[i], &Record);
+            EXPECT_EQ(TakeTrace(), cleanups) << c.name << " object " << i;
+        }
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const Expected& a, const Expected& b) { return a.delay < b.delay; });
+        Trace runs;
+        for (const Expected& e : expected)
+        {
+            runs.push_back(e.name);
+            runs.push_back("cleanup:" + e.name);
+        }
+        AdvanceTimeTo(m_Time->GetCurTime() + 1.0);
+        EXPECT_EQ(Pass(2), runs) << c.name;
+        EXPECT_EQ(m_DelayedCalls->GetCallCount(), 0u) << c.name;
+        for (Velmo::GameObject* owner : owners)
+            DestroyObjectWithChecks(owner);
+    }
+}
+
+// A callback that destroys objects: calls of the destroyed objects later in
+// the same pass are dropped with their cleanups, the others still run.
+TEST_F(DelayedCallTest, DestroyDuringACallDropsTheLaterCallsOfThatObject)
+{
+    static Velmo::GameObject* s_Victim;
+    s_Victim = MakeGameObject("victim");
+    Velmo::GameObject* bystander = MakeGameObject("bystander");
+    ScheduleDelayedCall(&Record, s_Victim, (void*)"victim-early", &CountCleanup, kRunDynamicFrameRate, 0.1f,
+                        0.0f);
+    ScheduleDelayedCall(
+        [](Object* self, void*)
+        {
+            g_Trace.push_back("destroyer");
+            DestroyObjectWithChecks(s_Victim);
+            // And itself: its own later call goes too.
+            DestroyObjectWithChecks(self);
+        },
+        m_Owner, nullptr, nullptr, kRunDynamicFrameRate, 0.2f, 0.0f);
+    ScheduleDelayedCall(&Record, s_Victim, (void*)"victim-late", &CountCleanup, kRunDynamicFrameRate, 0.3f,
+                        0.0f);
+    ScheduleDelayedCall(&Record, bystander, (void*)"bystander", &CountCleanup, kRunDynamicFrameRate, 0.3f,
+                        0.0f);
+    ScheduleDelayedCall(&Record, m_Owner, (void*)"owner-late", &CountCleanup, kRunDynamicFrameRate, 0.4f,
+                        0.0f);
+    AdvanceTimeTo(1.0);
+    EXPECT_EQ(Pass(2), (Trace{"victim-early", "cleanup:victim-early", "destroyer", "cleanup:victim-late",
+                              "bystander", "cleanup:bystander", "cleanup:owner-late"}));
+    EXPECT_EQ(m_DelayedCalls->GetCallCount(), 0u);
+    m_Owner = nullptr;
+}
+
+// A call that is due but waits for the next frame, cancelled by a callback
+// of the same pass: it never runs and its cleanup runs once.
+TEST_F(DelayedCallTest, CancelOfAWaitingCallDuringAPass)
+{
+    static Velmo::GameObject* s_Waiter;
+    s_Waiter = MakeGameObject("waiter");
+    ScheduleDelayedCall(&Record, s_Waiter, (void*)"waiting", &CountCleanup,
+                        kRunDynamicFrameRate | kWaitForNextFrame, 0.0f, 0.0f);
+    ScheduleDelayedCall(&Record, s_Waiter, (void*)"kept", &CountCleanup,
+                        kRunDynamicFrameRate | kWaitForNextFrame, 0.0f, 0.0f);
+    ScheduleDelayedCall(
+        [](Object*, void*)
+        {
+            g_Trace.push_back("canceller");
+            GetDelayedCallManager()->Cancel(
+                s_Waiter, &Record,
+                [](void* data, void*) { return std::string((const char*)data) == "waiting"; }, nullptr);
+        },
+        m_Owner, nullptr, nullptr, kRunDynamicFrameRate, 0.0f, 0.0f);
+    EXPECT_EQ(Pass(2), (Trace{"canceller", "cleanup:waiting"}));
+    s_Now += 0.01;
+    m_Time->Update();
+    EXPECT_EQ(Pass(2), (Trace{"kept", "cleanup:kept"}));
+    EXPECT_EQ(g_Cleanups, 2);
     EXPECT_EQ(m_DelayedCalls->GetCallCount(), 0u);
 }
 

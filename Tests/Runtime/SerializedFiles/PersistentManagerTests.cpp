@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <vector>
 
 namespace
 {
@@ -248,6 +250,83 @@ TEST_F(PersistentManagerTest, RemapperHandsOutIdentifiersOnce)
     EXPECT_EQ(remapper.GetMappedCount(), 0u);
     key.serializedFileIndex = -1;
     EXPECT_EQ(remapper.FileObjectKeyToInstanceID(key), 0);
+}
+
+// Many pairs over several files, some removed one by one: both directions
+// stay exact, and a file's pairs come out ascending by local identifier
+// whatever order they were mapped in.
+TEST_F(PersistentManagerTest, RemapperKeepsManyPairsOfManyFiles)
+{
+    InstanceIDRemapper remapper;
+    std::map<std::pair<int32_t, int32_t>, InstanceID> expected;
+    const int32_t files = 5;
+    const int32_t perFile = 700;
+    for (int32_t n = 0; n < files * perFile; ++n)
+    {
+        // Local identifiers out of order, some negative, some huge.
+        const int32_t file = n % files;
+        const int32_t local = ((n / files) * 7919) % 100003 - (n % 3 == 0 ? 50000 : 0);
+        FileObjectKey key;
+        key.serializedFileIndex = file;
+        key.localIdentifierInFile = local;
+        const InstanceID id = remapper.FileObjectKeyToInstanceID(key);
+        const auto inserted = expected.emplace(std::make_pair(file, local), id);
+        EXPECT_EQ(inserted.first->second, id);
+    }
+    // Every third pair of file 1 and all of file 3 go one by one.
+    int count = 0;
+    for (auto it = expected.begin(); it != expected.end();)
+    {
+        if ((it->first.first == 1 && count++ % 3 == 0) || it->first.first == 3)
+        {
+            remapper.RemoveInstanceID(it->second);
+            it = expected.erase(it);
+        }
+        else
+            ++it;
+    }
+    EXPECT_EQ(remapper.GetMappedCount(), expected.size());
+    for (const auto& [key, id] : expected)
+    {
+        FileObjectKey back;
+        ASSERT_TRUE(remapper.InstanceIDToFileObjectKey(id, back));
+        EXPECT_EQ(back.serializedFileIndex, key.first);
+        EXPECT_EQ(back.localIdentifierInFile, key.second);
+        FileObjectKey again;
+        again.serializedFileIndex = key.first;
+        again.localIdentifierInFile = key.second;
+        EXPECT_EQ(remapper.FileObjectKeyToInstanceID(again), id);
+    }
+    for (int32_t file = 0; file < files + 1; ++file)
+    {
+        std::vector<InstanceID> ofFile;
+        for (const auto& [key, id] : expected)
+        {
+            if (key.first == file)
+                ofFile.push_back(id);
+        }
+        std::vector<InstanceID> listed;
+        remapper.GetInstanceIDsOfFile(file, listed);
+        EXPECT_EQ(listed, ofFile) << file;
+    }
+    std::vector<InstanceID> removed;
+    remapper.RemoveFile(2, removed);
+    std::vector<InstanceID> ofTwo;
+    for (const auto& [key, id] : expected)
+    {
+        if (key.first == 2)
+            ofTwo.push_back(id);
+    }
+    EXPECT_EQ(removed, ofTwo);
+    FileObjectKey gone;
+    EXPECT_FALSE(remapper.InstanceIDToFileObjectKey(ofTwo.front(), gone));
+    EXPECT_EQ(gone.serializedFileIndex, -1);
+    // A pair mapped again after its removal gets a new identifier.
+    FileObjectKey key;
+    key.serializedFileIndex = 2;
+    key.localIdentifierInFile = 0;
+    const InstanceID highest = remapper.GetHighestInstanceID();
+    EXPECT_EQ(remapper.FileObjectKeyToInstanceID(key), highest + 2);
 }
 
 TEST_F(PersistentManagerTest, PathTableFoldsOnlyASCIILettersAndHandsOutDenseIndices)
