@@ -13,10 +13,6 @@
 
 class PropertyBlock;
 class VertexChannelBindings;
-namespace Vexil
-{
-class PropertySheet;
-}
 
 enum RendererType
 {
@@ -78,7 +74,11 @@ public:
     void SetCastShadows(bool cast) { m_CastShadows = cast; }
     void SetReceiveShadows(bool receive) { m_ReceiveShadows = receive; }
     uint32_t GetSortKey() const { return m_SortKey; }
-    Vexil::PropertySheet* GetCustomProperties() const { return m_CustomProperties; }
+    // The per-draw values over the materials' (null for none), handed to the
+    // device with each draw; the render loops compare the hash so draws of
+    // different values neither share a set-up nor a batch.
+    const PropertyBlock* GetCustomProperties() const { return m_CustomProperties; }
+    uint32_t GetCustomPropertiesHash() const { return m_CustomPropertiesHash; }
 
 protected:
     // The hash of the per-draw values (0 for none or an empty block).
@@ -93,7 +93,7 @@ protected:
     bool m_TransformDirty;
     bool m_BoundsDirty;
     TransformInfo m_TransformInfo;
-    Vexil::PropertySheet* m_CustomProperties;
+    const PropertyBlock* m_CustomProperties;
     uint32_t m_CustomPropertiesHash;
     uint32_t m_SortKey;
 };

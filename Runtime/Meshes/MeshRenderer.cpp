@@ -1,6 +1,7 @@
 #include "Runtime/Meshes/MeshRenderer.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/PropertyBlock.h"
 #include "Runtime/Meshes/DynamicBatching.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/BuildSettings.h"
@@ -313,6 +314,8 @@ void MeshRenderer::Render(int subsetIndex, const VertexChannelBindings& channels
     if (vbo == nullptr)
         return;
     const SubMesh& sm = mesh->GetSubMesh(std::clamp(subsetIndex, 0, mesh->GetSubMeshCount() - 1));
+    if (m_CustomProperties != nullptr)
+        GetGfxDevice().SetMaterialProperties(*m_CustomProperties);
     vbo->DrawVBO(channels, sm.firstByte, sm.indexCount, sm.topology, int(sm.firstVertex),
                  int(sm.vertexCount));
 }
@@ -363,7 +366,16 @@ ItemState ResolveItem(const BatchItem& item, uint32_t mask)
     return ResolveItem(item, mask, static_cast<MeshRenderer*>(item.renderer)->ResolveDrawMesh());
 }
 
-void DrawOneByOne(const BatchItem* items, int count, const VertexChannelBindings& channels, uint32_t mask)
+// The device forgets the per-draw values after every draw: each draw of a
+// run gets the block again.
+void ApplyBlock(GfxDevice& device, const PropertyBlock* block)
+{
+    if (block != nullptr)
+        device.SetMaterialProperties(*block);
+}
+
+void DrawOneByOne(const BatchItem* items, int count, const VertexChannelBindings& channels, uint32_t mask,
+                  const PropertyBlock* block)
 {
     GfxDevice& device = GetGfxDevice();
     for (int i = 0; i < count; ++i)
@@ -371,6 +383,7 @@ void DrawOneByOne(const BatchItem* items, int count, const VertexChannelBindings
         ItemState s = ResolveItem(items[i], mask);
         if (s.vbo == nullptr)
             continue;
+        ApplyBlock(device, block);
         device.SetWorldMatrixAndType(items[i].worldMatrix.GetPtr(), items[i].transformType);
         s.vbo->DrawVBO(channels, s.subMesh->firstByte, s.subMesh->indexCount, s.subMesh->topology,
                        int(s.subMesh->firstVertex), int(s.subMesh->vertexCount));
@@ -392,6 +405,9 @@ void MeshRenderer::BatchDraw(const BatchItem* items, int count, const VertexChan
         return;
     GfxDevice& device = GetGfxDevice();
     const uint32_t mask = channels.sourceMask;
+    // The render loops only collect draws of equal values into one run, so
+    // the first item's values stand for all of them.
+    const PropertyBlock* block = count > 0 ? items[0].renderer->GetCustomProperties() : nullptr;
     // Each item is resolved once (mesh, buffer, sub-mesh, channels).
     static std::vector<ItemState> states;
     states.resize(size_t(count));
@@ -443,7 +459,7 @@ void MeshRenderer::BatchDraw(const BatchItem* items, int count, const VertexChan
             const uint16_t* indexData =
                 reinterpret_cast<const uint16_t*>(first.mesh->GetIndexBuffer().data());
             if (end - i == 1 || first.mesh->GetIndexBuffer().empty())
-                DrawOneByOne(items + i, end - i, channels, mask);
+                DrawOneByOne(items + i, end - i, channels, mask, block);
             else
             {
                 device.BeginStaticBatching(channels, topology);
@@ -454,6 +470,7 @@ void MeshRenderer::BatchDraw(const BatchItem* items, int count, const VertexChan
                     device.StaticBatchMesh(int(sm.firstVertex), int(sm.vertexCount), indexData, sm.firstByte,
                                            int(sm.indexCount));
                 }
+                ApplyBlock(device, block);
                 device.EndStaticBatching(*first.vbo, items[i].worldMatrix.GetPtr(), items[i].transformType,
                                          first.channels);
             }
@@ -469,7 +486,7 @@ void MeshRenderer::BatchDraw(const BatchItem* items, int count, const VertexChan
                                firstIndices < 32000 && topology != kMeshTopologyLineStrip;
         if (!batchable)
         {
-            DrawOneByOne(items + i, 1, channels, mask);
+            DrawOneByOne(items + i, 1, channels, mask, block);
             ++i;
             continue;
         }
@@ -496,7 +513,7 @@ void MeshRenderer::BatchDraw(const BatchItem* items, int count, const VertexChan
         }
         if (end - i == 1)
         {
-            DrawOneByOne(items + i, 1, channels, mask);
+            DrawOneByOne(items + i, 1, channels, mask, block);
             i = end;
             continue;
         }
@@ -525,6 +542,7 @@ void MeshRenderer::BatchDraw(const BatchItem* items, int count, const VertexChan
         if (type & 1)
             type = (type & ~3) | 2;
         device.SetLODFadeW(1.0f);
+        ApplyBlock(device, block);
         device.EndDynamicBatching(type);
         i = end;
     }

@@ -299,13 +299,17 @@ Renderer::Renderer(RendererType type, MemoryLabel label, ObjectCreationMode mode
 Renderer::~Renderer()
 {
     UnlinkNode(m_UpdateNode);
+    m_CustomProperties = nullptr;
     delete m_PropertyBlock;
 }
 
 PropertyBlock& Renderer::GetOrCreatePropertyBlock()
 {
     if (m_PropertyBlock == nullptr)
+    {
         m_PropertyBlock = new PropertyBlock();
+        m_CustomProperties = m_PropertyBlock;
+    }
     return *m_PropertyBlock;
 }
 

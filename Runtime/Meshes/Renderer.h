@@ -104,7 +104,6 @@ public:
     // Hash of the block's records and values (0 without a block), for
     // sorting and batching draws with equal values together.
     void ComputeCustomPropertiesHash();
-    uint32_t GetCustomPropertiesHash() const { return m_CustomPropertiesHash; }
 
     bool GetUseLightProbes() const { return m_UseLightProbes; }
     void SetUseLightProbes(bool use) { m_UseLightProbes = use; }

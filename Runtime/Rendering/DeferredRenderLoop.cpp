@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/VertexBuffers.h"
 #include "Runtime/Loading/BuiltinResourceManager.h"
 #include "Runtime/Math/Rotation.h"
+#include "Runtime/Meshes/CustomPropertiesOnMaterial.h"
 #include "Runtime/Meshes/DynamicBatching.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/Renderer.h"
@@ -261,6 +262,7 @@ struct DeferredRun
     float lodFade = 0.0f;
     int lightmapIndex = -1;
     float scaleOffset[4] = {1, 1, 0, 0};
+    uint32_t propertiesHash = 0;
     bool valid = false;
 };
 
@@ -272,7 +274,8 @@ bool DeferredContinuesRun(const DeferredRun& run, const RenderQueueItem& item, i
     if (run.transformType != item.node->transformType || run.material != item.material ||
         run.shader != item.shader || run.subshader != subshader ||
         std::fabs(run.invScale - item.node->invScale) >= 1e-6f ||
-        std::fabs(run.lodFade - item.node->lodFade) >= lodTolerance)
+        std::fabs(run.lodFade - item.node->lodFade) >= lodTolerance ||
+        run.propertiesHash != item.node->renderer->GetCustomPropertiesHash())
         return false;
     if (final && (run.lightmapIndex != uint16_t(item.lightmapIndex) ||
                   std::memcmp(run.scaleOffset, scaleOffset, sizeof(run.scaleOffset)) != 0))
@@ -291,6 +294,7 @@ void DeferredRememberRun(DeferredRun& run, const RenderQueueItem& item, int subs
     run.lodFade = item.node->lodFade;
     run.lightmapIndex = uint16_t(item.lightmapIndex);
     std::memcpy(run.scaleOffset, scaleOffset, sizeof(run.scaleOffset));
+    run.propertiesHash = item.node->renderer->GetCustomPropertiesHash();
     run.valid = true;
 }
 
@@ -474,6 +478,7 @@ RenderTexture* RenderDeferredBasePass(DeferredState& state, const DeferredTarget
             DeferredRememberRun(run, item, subshader, noScaleOffset);
         }
         SetupLODFade(device, item.node->lodFade, item.node->invScale);
+        const CustomPropertiesOnMaterial customProperties(*renderer, item.material, item.shader, subshader);
         const bool lightmapped = uint16_t(item.lightmapIndex) < 254;
         const bool probeLit = probeLighting && DeferredUsesProbes(renderer);
         const int layer = renderer->GetLayerForScene() & 31;
@@ -536,6 +541,8 @@ RenderTexture* RenderDeferredSeparateDepth(DeferredState& state)
         if (parsed == nullptr || subshader >= parsed->GetSubShaderCount())
             continue;
         SetupLODFade(device, item.node->lodFade, item.node->invScale);
+        const CustomPropertiesOnMaterial customProperties(*item.node->renderer, item.material, item.shader,
+                                                          subshader);
         Vexil::SubShader& sub = parsed->GetSubShader(subshader);
         for (int j = 0; j < sub.GetTotalPassCount(); ++j)
         {
@@ -1083,6 +1090,7 @@ void RenderDeferredFinalPass(DeferredState& state, const DeferredTarget& target,
         if (renderSettings != nullptr)
             renderSettings->SetupAmbient();
         SetupLODFade(device, item.node->lodFade, item.node->invScale);
+        const CustomPropertiesOnMaterial customProperties(*renderer, item.material, item.shader, subshader);
         Vexil::SubShader& sub = parsed->GetSubShader(subshader);
         for (int j = 0; j < sub.GetTotalPassCount(); ++j)
         {

@@ -3,6 +3,7 @@
 // passes, and the drawing with dynamic batching and the registry's
 // renderables interleaved by queue.
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Meshes/CustomPropertiesOnMaterial.h"
 #include "Runtime/Meshes/DynamicBatching.h"
 #include "Runtime/Meshes/Renderer.h"
 #include "Runtime/Objects/Settings/QualitySettings.h"
@@ -384,6 +385,7 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
         state.lightmapIndex = uint16_t(item.lightmapIndex);
         if (item.staticBatchIndex == 0)
             std::memcpy(state.lightmapScaleOffset, renderer->GetLightmapTilingOffset(), sizeof(float) * 4);
+        state.propertiesHash = renderer->GetCustomPropertiesHash();
         bool setUp;
         if (record.lightMode != Vexil::kLightModeForwardAdd && havePrevious && state.Equals(previous))
         {
@@ -404,6 +406,8 @@ void RunForwardRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& it
         if (renderSettings != nullptr)
             renderSettings->SetupAmbient();
         SetupLODFade(device, object.lodFade, object.invScale);
+        const CustomPropertiesOnMaterial customProperties(*renderer, item.material, item.shader,
+                                                          object.subshader);
 
         if (record.lightMode == Vexil::kLightModeForwardAdd)
         {

@@ -75,7 +75,10 @@ void ReleaseToPool(RenderTexture* rt)
 }
 
 // World and view identity, projection over (0, 0)..(1, 1) from -1 to 100;
-// the previous matrices come back when the scope ends.
+// the previous matrices come back when the scope ends. The quads drawn in
+// it are wound as front faces, so the winding goes back to the plain one:
+// a mirrored object drawn last would otherwise leave it turned over and a
+// material that culls back faces would draw nothing.
 class ScreenOrthoScope
 {
 public:
@@ -89,7 +92,7 @@ public:
         ortho.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
         device.SetProjectionMatrix(ortho.m_Data);
         device.SetViewMatrix(identity.m_Data);
-        device.SetWorldMatrix(identity.m_Data);
+        device.SetWorldMatrixAndType(identity.m_Data, 0);
     }
     ~ScreenOrthoScope()
     {

@@ -23,13 +23,17 @@ IntermediateRenderer::IntermediateRenderer() : BaseRenderer(kRendererIntermediat
 
 IntermediateRenderer::~IntermediateRenderer()
 {
+    m_CustomProperties = nullptr;
     delete m_PropertyBlock;
 }
 
 void IntermediateRenderer::SetPropertyBlock(const PropertyBlock& block)
 {
     if (m_PropertyBlock == nullptr)
+    {
         m_PropertyBlock = new PropertyBlock();
+        m_CustomProperties = m_PropertyBlock;
+    }
     m_PropertyBlock->CopyFrom(block);
     ComputeCustomPropertiesHash(m_PropertyBlock);
 }

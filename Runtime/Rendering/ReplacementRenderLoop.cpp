@@ -3,6 +3,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Meshes/BaseRenderer.h"
+#include "Runtime/Meshes/CustomPropertiesOnMaterial.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
@@ -68,6 +69,8 @@ void DrawSorted(std::vector<ReplacementRenderObject>& objects, const Matrix4x4f&
             continue;
         const int passes = parsed->GetSubShader(object.subshaderIndex).GetTotalPassCount();
         BaseRenderer* renderer = object.node->renderer;
+        const CustomPropertiesOnMaterial customProperties(*renderer, object.material, object.shader,
+                                                          object.subshaderIndex);
         for (int j = 0; j < passes; ++j)
         {
             const VertexChannelBindings* channels =

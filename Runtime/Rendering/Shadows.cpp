@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/ShaderKeywords.h"
 #include "Runtime/Math/FrustumGeometry.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Meshes/CustomPropertiesOnMaterial.h"
 #include "Runtime/Meshes/DynamicBatching.h"
 #include "Runtime/Meshes/Renderer.h"
 #include "Runtime/Objects/GameObject.h"
@@ -786,13 +787,17 @@ void RenderShadowCasters(int cascade, const std::vector<ShadowCasterItem>& items
     DynamicBatchCollector batch;
     const VertexChannelBindings* channels = nullptr;
     uint64_t previousKey = ~uint64_t(0);
+    uint32_t previousHash = 0;
     for (const CasterKey& k : keys)
     {
         const ShadowCasterItem& item = items[k.item];
         const ShadowCasterMaterial& entry = materials[k.material];
         BaseRenderer* renderer = item.node->renderer;
         const TransformInfo& info = RefreshedTransform(renderer);
-        if ((k.key >> 14) != previousKey || channels == nullptr)
+        const uint32_t hash = renderer->GetCustomPropertiesHash();
+        const CustomPropertiesOnMaterial customProperties(*renderer, entry.material, entry.shader,
+                                                          entry.subshaderIndex);
+        if ((k.key >> 14) != previousKey || hash != previousHash || channels == nullptr)
         {
             batch.Flush();
             if (entry.shader == entry.material->GetShader())
@@ -808,6 +813,7 @@ void RenderShadowCasters(int cascade, const std::vector<ShadowCasterItem>& items
                                : nullptr;
             }
             previousKey = k.key >> 14;
+            previousHash = hash;
         }
         if (channels == nullptr)
             continue;

@@ -5,6 +5,7 @@
 // lightmaps and the pass are set only when the draw state changes.
 #include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Meshes/CustomPropertiesOnMaterial.h"
 #include "Runtime/Meshes/DynamicBatching.h"
 #include "Runtime/Meshes/Renderer.h"
 #include "Runtime/Objects/Settings/QualitySettings.h"
@@ -53,6 +54,7 @@ struct DrawState
     int lightCount = -1;
     int lightmapIndex = 0;
     float lightmapScaleOffset[4] = {1, 1, 0, 0};
+    uint32_t propertiesHash = 0;
 };
 
 bool Equals(const DrawState& a, const DrawState& b)
@@ -68,7 +70,8 @@ bool Equals(const DrawState& a, const DrawState& b)
     return a.subshader == b.subshader && a.passIndex == b.passIndex &&
            std::fabs(a.invScale - b.invScale) < 1e-6f && std::fabs(a.lodFade - b.lodFade) < 0.0625f &&
            a.lightmapIndex == b.lightmapIndex &&
-           std::memcmp(a.lightmapScaleOffset, b.lightmapScaleOffset, sizeof(a.lightmapScaleOffset)) == 0;
+           std::memcmp(a.lightmapScaleOffset, b.lightmapScaleOffset, sizeof(a.lightmapScaleOffset)) == 0 &&
+           a.propertiesHash == b.propertiesHash;
 }
 
 int PassLightMode(Vexil::Pass* pass)
@@ -309,6 +312,7 @@ void RunVertexLitRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& 
         state.lightmapIndex = uint16_t(item.lightmapIndex);
         if (item.staticBatchIndex == 0)
             std::memcpy(state.lightmapScaleOffset, renderer->GetLightmapTilingOffset(), sizeof(float) * 4);
+        state.propertiesHash = renderer->GetCustomPropertiesHash();
         if ((item.staticBatchIndex == 0 && record.multi) || !Equals(state, previous))
         {
             batch.Flush();
@@ -321,6 +325,8 @@ void RunVertexLitRenderLoop(RenderPathLoop& loop, std::vector<RenderQueueItem>& 
         if (renderSettings != nullptr)
             renderSettings->SetupAmbient();
         SetupLODFade(device, object.lodFade, object.invScale);
+        const CustomPropertiesOnMaterial customProperties(*renderer, item.material, item.shader,
+                                                          object.subshader);
         if (batchCount == 0)
         {
             SetupLightmaps(lightmapSettings, state.lightmapIndex, state.lightmapScaleOffset, true);
