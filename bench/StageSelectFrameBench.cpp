@@ -3,14 +3,13 @@
 // each spot a button with its picture, clear picture, label, four star
 // pictures and its animation, as the spot prefab has them) under an overlay
 // canvas, and the marker walks from spot to spot with the map scrolled
-// along; against a frame of the sample level's kind on the same engine (a
-// camera, four sprites, and a canvas with the counter text and a button).
-// Both run through the real player loop of the script test fixture (scripts,
-// canvases, culling, sorting, batching and submission of the camera's
-// frame) on the tests' recording device with stand-in GPU programs, so the
-// figures are engine CPU only. The ratio map / sample of the two per-frame
-// times, measured in the same run, is the figure to watch (kept at 3 or
-// less).
+// along, through the player loop of the script test fixture; against a
+// frame of the sample level itself, loaded from the built data folder by
+// the player's own start-up. Both draw on the tests' recording device with
+// stand-in GPU programs (scripts, canvases, culling, sorting, batching and
+// submission of the cameras' frames), so the figures are engine CPU only.
+// The ratio map / sample of the two per-frame times, measured in the same
+// run, is the figure to watch (kept at 3 or less).
 #include "Game/Data/BaseTables.h"
 #include "Game/Data/UserData.h"
 #include "Game/MapFiles/StageSpots.h"
@@ -26,20 +25,31 @@
 #include "Managed/VelmoEngine/GameObject.h"
 #include "Managed/VelmoEngine/Sprite.h"
 #include "Managed/VelmoEngine/Transform.h"
+#include "Runtime/Core/InitCleanup.h"
+#include "Runtime/GfxDevice/GfxCapabilities.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Meshes/BaseRenderer.h"
 #include "Runtime/Meshes/Sprite.h"
 #include "Runtime/Meshes/SpriteRenderer.h"
 #include "Runtime/Objects/ComponentRequirement.h"
 #include "Runtime/Objects/EngineClassList.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineEntryPoints.h"
+#include "Runtime/Platform/iOS/EntryPoints/EngineStartup.h"
+#include "Runtime/Player/Player.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CameraRegistry.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Managed/VelmoEngine.UI/GraphicTestFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -47,7 +57,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -72,6 +85,115 @@ void RenderCamerasOnBenchDevice()
     RenderAllCameras();
     g_Device->EndFrame();
 }
+
+// The player's start-up on a copy of the data folder the build wrote beside
+// VelmoPlayer, starting on "Sample": the engine, its global managers, the
+// scripting runtime and the level as the player loads them, on the bench's
+// device and the player's window size, with a clock stepped a 60th of a
+// second each frame.
+double g_SampleClock = 0.0;
+
+double SampleClock()
+{
+    return g_SampleClock;
+}
+
+class SampleLevel
+{
+public:
+    SampleLevel()
+    {
+        char pattern[] = "/tmp/velmo-samplebench-XXXXXX";
+        m_Folder = mkdtemp(pattern);
+        const std::string data = m_Folder + "/Data";
+        std::error_code error;
+        std::filesystem::copy(std::filesystem::path(VELMO_PLAYER_PATH).parent_path() / "Data", data,
+                              std::filesystem::copy_options::recursive, error);
+        if (error)
+            return;
+        setenv("VELMO_USER_DATA", (m_Folder + "/user").c_str(), 1);
+        static char name[] = "VelmoPlayer", scene[] = "-scene", sample[] = "Sample";
+        static char* argv[] = {name, scene, sample, nullptr};
+        EngineSetCommandLine(3, argv);
+        m_Device = new FrameBenchDevice();
+        g_Device = m_Device;
+        SetGfxDevice(m_Device);
+        // What the player's OpenGL ES device offers here: the sample's
+        // image effects run.
+        m_SavedCaps = gGraphicsCaps;
+        gGraphicsCaps.npotTextures = 2;
+        gGraphicsCaps.hasRenderToTexture = true;
+        gGraphicsCaps.npotRenderTextures = 2;
+        gGraphicsCaps.maxRenderBufferSize = 4096;
+        gGraphicsCaps.renderTextureFormatSupported[kRTFormatARGB32] = true;
+        gGraphicsCaps.renderTextureFormatSupported[kRTFormatARGBHalf] = true;
+        gGraphicsCaps.renderTextureFormatSupported[kRTFormatDepth] = true;
+        SetScreenManager(new ScreenManager());
+        GetScreenManager()->SetCurrentResolution(1334.0f, 750.0f);
+        GetCameraRegistry().SetWindowRect(Rectf(0, 0, 1334, 750));
+        g_SampleClock = 0.0;
+        TimeManager::SetClockOverrideForTesting(&SampleClock);
+        RunRegisteredInits();
+        InstallEngineStartupServices();
+        InitializeScriptingRuntime();
+        // The player's frame, on the bench's device.
+        static void (*s_Render)() = nullptr;
+        s_Render = GetPlayerServices().renderCameras;
+        GetPlayerServices().renderCameras = []
+        {
+            g_Device->BeginFrame();
+            s_Render();
+            g_Device->EndFrame();
+        };
+        if (!PlayerInitEngineNoGraphics(data, m_Folder) || !PlayerInitEngineGraphics())
+            return;
+        m_Started = true;
+        PlayerLoadFirstScene();
+        std::vector<Object*> cameras;
+        Object::FindObjectsOfType(Camera::kClassID, &cameras);
+        m_Loaded = !cameras.empty();
+        for (int i = 0; i < 10; ++i)
+            Frame();
+    }
+    ~SampleLevel()
+    {
+        if (m_Started)
+            PlayerShutdown(true);
+        GetPlayerServices() = PlayerServices{};
+        GetRendererScene().Clear();
+        TimeManager::SetClockOverrideForTesting(nullptr);
+        SetScreenManager(nullptr);
+        SetGfxDevice(nullptr);
+        delete m_Device;
+        g_Device = nullptr;
+        gGraphicsCaps = m_SavedCaps;
+        static char name[] = "VelmoPlayer";
+        static char* argv[] = {name, nullptr};
+        EngineSetCommandLine(1, argv);
+        unsetenv("VELMO_USER_DATA");
+        std::error_code error;
+        std::filesystem::remove_all(m_Folder, error);
+    }
+    bool Loaded() const { return m_Loaded; }
+    void Frame()
+    {
+        g_SampleClock += 1.0 / 60.0;
+        PlayerLoop();
+    }
+    int DrawnVertices()
+    {
+        GfxDeviceStats& stats = m_Device->GetFrameStats();
+        stats.ResetCounters();
+        Frame();
+        return stats.vertices + stats.batchedVertices;
+    }
+
+private:
+    std::string m_Folder;
+    FrameBenchDevice* m_Device = nullptr;
+    GfxCapabilities m_SavedCaps;
+    bool m_Started = false, m_Loaded = false;
+};
 
 void PreRegisterClasses()
 {
@@ -115,7 +237,7 @@ std::string Document(int first)
 class FrameScene : public GraphicTestFixture
 {
 public:
-    explicit FrameScene(bool map)
+    FrameScene()
     {
         m_PreRegisterMoreClasses = &PreRegisterClasses;
         SetUp();
@@ -134,10 +256,7 @@ public:
         camera->SetOrthographic(true);
         camera->SetFar(100);
         m_Sprite = MakeSprite(64, 16, 0, 0, 16, 16);
-        if (map)
-            BuildMap();
-        else
-            BuildSample();
+        BuildMap();
         RunFrames(10, 1.0 / 60.0);
     }
     ~FrameScene() override { TearDown(); }
@@ -253,44 +372,6 @@ private:
         Walk();
     }
 
-    void BuildSample()
-    {
-        Texture2D* texture = ::Object::Produce<Texture2D>(kMemTexture);
-        texture->Reset();
-        texture->InitTexture(64, 16, kTexFormatRGBA32, 0, 1);
-        texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
-        ::Sprite* sprite = ::Object::Produce<::Sprite>(kMemBaseObject);
-        sprite->Reset();
-        sprite->SetRect(Rectf(0, 0, 16, 16));
-        sprite->SetPixelsToUnits(16.0f);
-        SpriteRenderData& rd = sprite->GetRenderDataForWriting();
-        rd.texture = PPtr<Texture2D>(texture);
-        rd.textureRect = Rectf(0, 0, 16, 16);
-        rd.vertices = {{Vector3f(-0.5f, -0.5f, 0), Vector2f(0, 0)},
-                       {Vector3f(0.5f, -0.5f, 0), Vector2f(0.25f, 0)},
-                       {Vector3f(0.5f, 0.5f, 0), Vector2f(0.25f, 1)},
-                       {Vector3f(-0.5f, 0.5f, 0), Vector2f(0, 1)}};
-        rd.indices = {0, 2, 1, 0, 3, 2};
-        sprite->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwake);
-        Material* material =
-            Material::CreateWithShader(GetBuiltinShaderResource("Sprites-Default.shader"), 0);
-        for (int i = 0; i < 4; ++i)
-        {
-            Velmo::GameObject* go = MakeGameObject("Sprite");
-            go->GetTransform()->SetLocalPosition(Vector3f(float(i) * 1.5f - 2.25f, 1, 0));
-            auto* renderer =
-                static_cast<SpriteRenderer*>(AddComponent(*go, SpriteRenderer::kClassID, nullptr, nullptr));
-            renderer->SetSprite(PPtr<::Sprite>(sprite));
-            renderer->SetMaterial(0, material->GetInstanceID());
-        }
-        // The counter text and the button.
-        On<VelmoEngine::UI::Text>(m_CanvasObject, "Counter")->set_text(S("Taps: 0"));
-        VelmoEngine::UI::Image* button = MakeImage("Button", 600, 100, 160, 60);
-        button->set_sprite(m_Sprite);
-        button->get_gameObject()->AddComponent<VelmoEngine::UI::Button>();
-        On<VelmoEngine::UI::Text>(Native(button), "Label")->set_text(S("Tap"));
-    }
-
     void TestBody() override {}
 
     FrameBenchDevice* m_Device = nullptr;
@@ -299,20 +380,28 @@ private:
     int m_Walks = 0;
 };
 
+// The sample level as the player shows it: the built data folder's
+// "Sample" scene, loaded by the player's own start-up ("-scene Sample"), its
+// scripts running, drawn on the same device.
 void BM_SampleLevelFrame(benchmark::State& state)
 {
     LogCapture quiet;
-    FrameScene scene(false);
+    SampleLevel level;
+    if (!level.Loaded())
+    {
+        state.SkipWithError(("the sample did not load: " + quiet.Text()).c_str());
+        return;
+    }
     for (auto _ : state)
-        scene.Frame();
-    state.counters["vertices_drawn"] = scene.DrawnVertices();
+        level.Frame();
+    state.counters["vertices_drawn"] = level.DrawnVertices();
 }
 
 void BM_StageSelectFrame400SpotsMarkerWalking(benchmark::State& state)
 {
     // Without a music service the marker's unlock sound is logged and skipped.
     LogCapture quiet;
-    FrameScene scene(true);
+    FrameScene scene;
     for (auto _ : state)
     {
         scene.Walk();
@@ -330,7 +419,7 @@ void BM_StageSelectFrame400SpotsMarkerWalking(benchmark::State& state)
 void BM_StageSelectFrame400SpotsStill(benchmark::State& state)
 {
     LogCapture quiet;
-    FrameScene scene(true);
+    FrameScene scene;
     for (int frame = 0; frame < 2000; ++frame)
         scene.Frame();
     for (auto _ : state)

@@ -11,8 +11,8 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 
+#include <cstdint>
 #include <cstring>
-#include <unordered_set>
 #include <vector>
 
 using Velmo::GameObject;
@@ -371,28 +371,65 @@ struct HierarchyWalkFrame
 
 // The transforms a walk has visited. Most walks are small (a few dozen
 // transforms, walked every frame by animation): those are kept in place
-// and searched in order, with no allocation; larger walks spill into a set.
+// and searched in order, with no allocation; larger walks spill into an
+// open-addressed table that grows by doubling (a few allocations for a
+// walk of thousands, none per transform).
 class VisitedTransforms
 {
 public:
     bool Insert(Transform* transform)
     {
-        for (int i = 0; i < m_Count; ++i)
-            if (m_First[i] == transform)
-                return false;
-        if (m_Count < kInPlace)
+        if (m_Table.empty())
         {
-            m_First[m_Count++] = transform;
-            return true;
+            for (int i = 0; i < m_Count; ++i)
+                if (m_First[i] == transform)
+                    return false;
+            if (m_Count < kInPlace)
+            {
+                m_First[m_Count++] = transform;
+                return true;
+            }
+            Grow(kInPlace * 4);
+            for (int i = 0; i < m_Count; ++i)
+                Place(m_First[i]);
         }
-        return m_Rest.insert(transform).second;
+        if ((m_Used + 1) * 2 > m_Table.size())
+            Grow(m_Table.size() * 2);
+        return Place(transform);
     }
 
 private:
-    static constexpr int kInPlace = 48;
+    static constexpr int kInPlace = 32;
+
+    bool Place(Transform* transform)
+    {
+        const size_t mask = m_Table.size() - 1;
+        size_t i = size_t((uintptr_t(transform) >> 4) * 0x9E3779B97F4A7C15ull) & mask;
+        while (m_Table[i] != nullptr)
+        {
+            if (m_Table[i] == transform)
+                return false;
+            i = (i + 1) & mask;
+        }
+        m_Table[i] = transform;
+        ++m_Used;
+        return true;
+    }
+
+    void Grow(size_t capacity)
+    {
+        std::vector<Transform*> old(capacity, nullptr);
+        old.swap(m_Table);
+        m_Used = 0;
+        for (Transform* t : old)
+            if (t != nullptr)
+                Place(t);
+    }
+
     Transform* m_First[kInPlace];
     int m_Count = 0;
-    std::unordered_set<Transform*> m_Rest;
+    std::vector<Transform*> m_Table;
+    size_t m_Used = 0;
 };
 } // namespace
 

@@ -33,6 +33,8 @@ namespace
 {
 constexpr int kMaxBatchedMeshVertices = 65535;
 constexpr int kHideFlagsHiddenDontSave = 13;
+// Above this many elements, overlaps are found through a grid.
+constexpr int kGridFromElements = 64;
 
 template <class T> T* ResolveID(int32_t id)
 {
@@ -112,6 +114,154 @@ struct DepthKey
     const RenderElement* element;
 };
 
+bool IsPlainRect(const Rectf& r)
+{
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height) &&
+           r.width >= 0 && r.height >= 0 && std::isfinite(r.x + r.width) && std::isfinite(r.y + r.height);
+}
+
+// The drawable elements before each element that its rect overlaps, found
+// through a grid over the canvas instead of against every earlier element:
+// an element's depth is the highest among those (one more where material
+// or texture differ), so only which ones overlap matters, not in what
+// order they are looked at. Rects the grid cannot place (not finite,
+// negative sizes) are kept aside and looked at by everyone.
+class OverlapGrid
+{
+public:
+    // The grid's cells over the plain rects of the elements that count, each
+    // cell listing its elements in order.
+    template <class Counts>
+    OverlapGrid(const RenderElement* elements, int count, Counts counts)
+        : m_Seen(size_t(count), -1), m_Placed(size_t(count), 0)
+    {
+        float xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+        int plain = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            const Rectf& r = elements[i].canvasRect;
+            if (!counts(elements[i]) || !IsPlainRect(r))
+                continue;
+            if (plain++ == 0)
+            {
+                xMin = r.x, yMin = r.y, xMax = r.x + r.width, yMax = r.y + r.height;
+                continue;
+            }
+            xMin = std::min(xMin, r.x), yMin = std::min(yMin, r.y);
+            xMax = std::max(xMax, r.x + r.width), yMax = std::max(yMax, r.y + r.height);
+        }
+        m_X = xMin, m_Y = yMin;
+        // About one element a cell, at most 128 cells a side.
+        const float width = std::max(xMax - xMin, 1.0f), height = std::max(yMax - yMin, 1.0f);
+        const float side = std::max(std::sqrt(width * height / float(std::max(plain, 1))), 1e-3f);
+        m_Columns = int(std::clamp(width / side + 1, 1.0f, 128.0f));
+        m_Rows = int(std::clamp(height / side + 1, 1.0f, 128.0f));
+        m_CellWidth = width / float(m_Columns);
+        m_CellHeight = height / float(m_Rows);
+
+        // Count, then fill, the cells' lists (one array for all of them).
+        const size_t cellCount = size_t(m_Columns) * size_t(m_Rows);
+        m_CellStart.assign(cellCount + 1, 0);
+        for (int i = 0; i < count; ++i)
+        {
+            if (!counts(elements[i]))
+                continue;
+            m_All.push_back(i);
+            CellRange c;
+            if (!IsPlainRect(elements[i].canvasRect) || !CellsOf(elements[i].canvasRect, c))
+            {
+                m_Aside.push_back(i);
+                continue;
+            }
+            m_Placed[size_t(i)] = 1;
+            for (int row = c.r0; row <= c.r1; ++row)
+                for (int column = c.c0; column <= c.c1; ++column)
+                    ++m_CellStart[size_t(row) * size_t(m_Columns) + size_t(column) + 1];
+        }
+        for (size_t cell = 0; cell < cellCount; ++cell)
+            m_CellStart[cell + 1] += m_CellStart[cell];
+        m_CellElements.resize(m_CellStart[cellCount]);
+        std::vector<uint32_t> fill(m_CellStart.begin(), m_CellStart.end() - 1);
+        for (int i : m_All)
+        {
+            CellRange c;
+            if (!m_Placed[size_t(i)] || !CellsOf(elements[i].canvasRect, c))
+                continue;
+            for (int row = c.r0; row <= c.r1; ++row)
+                for (int column = c.c0; column <= c.c1; ++column)
+                    m_CellElements[fill[size_t(row) * size_t(m_Columns) + size_t(column)]++] = i;
+        }
+    }
+
+    // Calls visit(k) once for every counted element k before i whose rect
+    // may overlap element i's (the caller checks).
+    template <class Visit> void VisitBefore(int i, const Rectf& r, Visit visit)
+    {
+        CellRange c;
+        if (!m_Placed[size_t(i)] || !CellsOf(r, c))
+        {
+            // Looked at against every earlier element, as every later one
+            // looks at it.
+            for (size_t n = 0; n < m_All.size() && m_All[n] < i; ++n)
+                Once(i, m_All[n], visit);
+            return;
+        }
+        for (size_t n = 0; n < m_Aside.size() && m_Aside[n] < i; ++n)
+            Once(i, m_Aside[n], visit);
+        for (int row = c.r0; row <= c.r1; ++row)
+        {
+            for (int column = c.c0; column <= c.c1; ++column)
+            {
+                const size_t cell = size_t(row) * size_t(m_Columns) + size_t(column);
+                for (uint32_t n = m_CellStart[cell]; n < m_CellStart[cell + 1] && m_CellElements[n] < i; ++n)
+                    Once(i, m_CellElements[n], visit);
+            }
+        }
+    }
+
+private:
+    // Rects over more cells than this are kept aside.
+    static constexpr int kMaxCellsOfOne = 64;
+
+    struct CellRange
+    {
+        int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+    };
+
+    template <class Visit> void Once(int i, int k, Visit& visit)
+    {
+        if (m_Seen[size_t(k)] == i)
+            return;
+        m_Seen[size_t(k)] = i;
+        visit(k);
+    }
+
+    // Rects that touch count as overlapping: a rect ending on a cell border
+    // is in the next cell too, and the outer cells reach to infinity.
+    static int Cell(float at, float origin, float size, int count)
+    {
+        const float f = std::floor((at - origin) / size);
+        return f < 0 ? 0 : (f >= float(count) ? count - 1 : int(f));
+    }
+
+    bool CellsOf(const Rectf& r, CellRange& c) const
+    {
+        c.c0 = Cell(r.x, m_X, m_CellWidth, m_Columns);
+        c.c1 = Cell(r.x + r.width, m_X, m_CellWidth, m_Columns);
+        c.r0 = Cell(r.y, m_Y, m_CellHeight, m_Rows);
+        c.r1 = Cell(r.y + r.height, m_Y, m_CellHeight, m_Rows);
+        return (c.c1 - c.c0 + 1) * (c.r1 - c.r0 + 1) <= kMaxCellsOfOne;
+    }
+
+    std::vector<int> m_Seen;
+    std::vector<uint8_t> m_Placed;
+    std::vector<uint32_t> m_CellStart;
+    std::vector<int> m_CellElements;
+    std::vector<int> m_Aside, m_All;
+    float m_X = 0, m_Y = 0, m_CellWidth = 1, m_CellHeight = 1;
+    int m_Columns = 1, m_Rows = 1;
+};
+
 // Depth-sorts the first count elements; the draw list holds the elements
 // with a depth, in drawing order.
 void SortRenderElements(const RenderElement* elements, int count, std::vector<const RenderElement*>& drawList)
@@ -119,41 +269,66 @@ void SortRenderElements(const RenderElement* elements, int count, std::vector<co
     drawList.clear();
     if (count <= 0)
         return;
-    const int groupCount = (count + 15) / 16;
-    std::vector<Rectf> groupRects(size_t(groupCount), Rectf(0, 0, 0, 0));
-    for (int i = 0; i < count; ++i)
-    {
-        const int g = i / 16;
-        groupRects[size_t(g)] =
-            (i % 16 == 0) ? elements[i].canvasRect : UnionRect(groupRects[size_t(g)], elements[i].canvasRect);
-    }
     std::vector<int32_t> depths(size_t(count), -1);
     std::vector<DepthKey> keys;
     keys.reserve(size_t(count));
-    for (int i = 0; i < count; ++i)
+    auto keep = [&](int i, int32_t depth)
     {
         const RenderElement& e = elements[i];
-        const bool drawable = (e.vertexCount > 0 && e.materialID != 0) || e.placeholder != 0;
-        if (!drawable)
-            continue;
-        int32_t depth = 0;
-        const int g = i / 16;
-        for (int group = 0; group <= g; ++group)
-        {
-            if (!RectsOverlap(groupRects[size_t(group)], e.canvasRect))
-                continue;
-            const int end = std::min(i, (group + 1) * 16);
-            for (int k = group * 16; k < end; ++k)
-            {
-                if (depths[size_t(k)] == -1 || !RectsOverlap(elements[k].canvasRect, e.canvasRect))
-                    continue;
-                const bool same =
-                    elements[k].materialID == e.materialID && elements[k].textureID == e.textureID;
-                depth = std::max(depth, same ? depths[size_t(k)] : depths[size_t(k)] + 1);
-            }
-        }
         depths[size_t(i)] = depth;
         keys.push_back(DepthKey{depth, e.materialID, e.textureID, e.orderIndex, &e});
+    };
+    auto raise = [&](const RenderElement& e, int k, int32_t& depth)
+    {
+        if (depths[size_t(k)] == -1 || !RectsOverlap(elements[k].canvasRect, e.canvasRect))
+            return;
+        const bool same = elements[k].materialID == e.materialID && elements[k].textureID == e.textureID;
+        depth = std::max(depth, same ? depths[size_t(k)] : depths[size_t(k)] + 1);
+    };
+    auto drawable = [](const RenderElement& e)
+    { return (e.vertexCount > 0 && e.materialID != 0) || e.placeholder != 0; };
+    if (count > kGridFromElements)
+    {
+        OverlapGrid grid(elements, count, drawable);
+        for (int i = 0; i < count; ++i)
+        {
+            const RenderElement& e = elements[i];
+            if (!drawable(e))
+                continue;
+            int32_t depth = 0;
+            grid.VisitBefore(i, e.canvasRect, [&](int k) { raise(e, k, depth); });
+            keep(i, depth);
+        }
+    }
+    else
+    {
+        // Groups of 16 with the union of their rects, skipped whole when
+        // it misses the element's.
+        const int groupCount = (count + 15) / 16;
+        std::vector<Rectf> groupRects(size_t(groupCount), Rectf(0, 0, 0, 0));
+        for (int i = 0; i < count; ++i)
+        {
+            const int g = i / 16;
+            groupRects[size_t(g)] = (i % 16 == 0) ? elements[i].canvasRect
+                                                  : UnionRect(groupRects[size_t(g)], elements[i].canvasRect);
+        }
+        for (int i = 0; i < count; ++i)
+        {
+            const RenderElement& e = elements[i];
+            if (!drawable(e))
+                continue;
+            int32_t depth = 0;
+            const int g = i / 16;
+            for (int group = 0; group <= g; ++group)
+            {
+                if (!RectsOverlap(groupRects[size_t(group)], e.canvasRect))
+                    continue;
+                const int end = std::min(i, (group + 1) * 16);
+                for (int k = group * 16; k < end; ++k)
+                    raise(e, k, depth);
+            }
+            keep(i, depth);
+        }
     }
     std::sort(keys.begin(), keys.end(),
               [](const DepthKey& a, const DepthKey& b)

@@ -131,6 +131,11 @@ void CanvasManager::RemoveRootCanvas(UI::Canvas* canvas)
     if (it != m_RootCanvases.end())
         m_RootCanvases.erase(it);
     m_DirtyRenderers.erase(canvas);
+    if (m_LastDirtyCanvas == canvas)
+    {
+        m_LastDirtyCanvas = nullptr;
+        m_LastDirty = nullptr;
+    }
 }
 
 int CanvasManager::GetRenderOrder(UI::Canvas* canvas) const
@@ -144,10 +149,28 @@ void CanvasManager::SortRootCanvases()
     std::stable_sort(m_RootCanvases.begin(), m_RootCanvases.end(), &CompareRootCanvases);
 }
 
+void CanvasManager::DirtyRenderers::Normalize()
+{
+    if (sorted == renderers.size())
+        return;
+    std::sort(renderers.begin(), renderers.end());
+    renderers.erase(std::unique(renderers.begin(), renderers.end()), renderers.end());
+    sorted = renderers.size();
+}
+
 void CanvasManager::AddDirtyRenderer(UI::Canvas* canvas, UI::CanvasRenderer* renderer)
 {
-    if (canvas != nullptr)
-        m_DirtyRenderers[canvas].insert(renderer);
+    if (canvas == nullptr)
+        return;
+    if (canvas != m_LastDirtyCanvas)
+    {
+        m_LastDirty = &m_DirtyRenderers[canvas];
+        m_LastDirtyCanvas = canvas;
+    }
+    std::vector<UI::CanvasRenderer*>& renderers = m_LastDirty->renderers;
+    // Marked twice in a row (several changes of one renderer): kept once.
+    if (renderers.empty() || renderers.back() != renderer)
+        renderers.push_back(renderer);
 }
 
 void CanvasManager::RemoveDirtyRenderer(UI::Canvas* canvas, UI::CanvasRenderer* renderer)
@@ -155,8 +178,16 @@ void CanvasManager::RemoveDirtyRenderer(UI::Canvas* canvas, UI::CanvasRenderer* 
     if (canvas == nullptr)
         return;
     auto it = m_DirtyRenderers.find(canvas);
-    if (it != m_DirtyRenderers.end())
-        it->second.erase(renderer);
+    if (it == m_DirtyRenderers.end())
+        return;
+    DirtyRenderers& dirty = it->second;
+    dirty.Normalize();
+    auto at = std::lower_bound(dirty.renderers.begin(), dirty.renderers.end(), renderer);
+    if (at != dirty.renderers.end() && *at == renderer)
+    {
+        dirty.renderers.erase(at);
+        dirty.sorted = dirty.renderers.size();
+    }
 }
 
 void CanvasManager::UpdateDirtyRenderers(UI::Canvas* canvas)
@@ -164,11 +195,21 @@ void CanvasManager::UpdateDirtyRenderers(UI::Canvas* canvas)
     auto it = m_DirtyRenderers.find(canvas);
     if (it == m_DirtyRenderers.end())
         return;
-    // A renderer may register again while applying; take the set first.
-    std::set<UI::CanvasRenderer*> renderers;
-    renderers.swap(it->second);
+    // A renderer may register again while applying; take the list first
+    // (in the order of the renderers' addresses, each once).
+    it->second.Normalize();
+    std::vector<UI::CanvasRenderer*> renderers;
+    renderers.swap(it->second.renderers);
+    it->second.sorted = 0;
     for (UI::CanvasRenderer* renderer : renderers)
         renderer->UpdateElements();
+    // The storage serves the next frame's list.
+    it = m_DirtyRenderers.find(canvas);
+    if (it != m_DirtyRenderers.end() && it->second.renderers.empty())
+    {
+        renderers.clear();
+        it->second.renderers.swap(renderers);
+    }
 }
 
 void CanvasManager::UpdateRootCanvasRects()

@@ -5,8 +5,8 @@
 // place camera canvases, let the managed UI rebuild (will-render), and submit
 // world and camera canvases to the render loop; after all cameras have
 // rendered, they draw the overlay canvases.
+#include <cstddef>
 #include <map>
-#include <set>
 #include <vector>
 
 class Camera;
@@ -41,8 +41,21 @@ public:
     void RenderCanvasesForCamera(Camera* camera);
 
 private:
+    // The renderers of one canvas waiting for their elements: appended as
+    // they are marked (a renderer may come many times), made a sorted set
+    // without repeats only when it is read or one is taken out.
+    struct DirtyRenderers
+    {
+        std::vector<UI::CanvasRenderer*> renderers;
+        size_t sorted = 0; // the leading part that is sorted and unique
+        void Normalize();
+    };
     std::vector<UI::Canvas*> m_RootCanvases;
-    std::map<UI::Canvas*, std::set<UI::CanvasRenderer*>> m_DirtyRenderers;
+    std::map<UI::Canvas*, DirtyRenderers> m_DirtyRenderers;
+    // The entry the last renderer was added to (renderers come canvas by
+    // canvas, thousands a frame when a canvas moves).
+    UI::Canvas* m_LastDirtyCanvas = nullptr;
+    DirtyRenderers* m_LastDirty = nullptr;
 };
 
 // Null before the canvas class starts and after it is cleaned up.

@@ -25,7 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 namespace
 {
@@ -377,6 +380,88 @@ TEST_F(BatchingTest, AThousandQuadsWithTwoTexturesMakeTheBatchesTheRulesPredict)
         AddQuad(*stacked->GetGameObjectPtr(), Rectf(0, 0, 10, 10), kWhite, a, (i / 100) % 2 ? t2 : t1);
     stacked->UpdateBatches();
     EXPECT_EQ(stacked->GetBatchCount(), 10);
+}
+
+// Large canvases find overlaps through a grid: the batches must be the ones
+// the rules give when every element is checked against every earlier one,
+// for quads that touch only at an edge or a corner, sit on cell borders,
+// cover the whole canvas, or have no size.
+TEST_F(BatchingTest, LargeCanvasesDepthSortAsIfEveryPairWereChecked)
+{
+    Velmo::GameObject& root = *canvas->GetGameObjectPtr();
+    uint32_t seed = 12345;
+    auto next = [&seed](int range)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % uint32_t(range));
+    };
+    for (int i = 0; i < 400; ++i)
+    {
+        Rectf r;
+        if (i % 10 == 0) // on the lattice: edges and corners touch
+            r = Rectf(float(next(20)) * 10, float(next(20)) * 10, 10, 10);
+        else if (i % 20 == 1) // over everything
+            r = Rectf(-500, -500, 1000, 1000);
+        else if (i % 10 == 1) // over most
+            r = Rectf(0, 0, 200, 200);
+        else if (i % 10 == 2) // no size
+            r = Rectf(float(next(200)), float(next(200)), 0, 0);
+        else if (i == 7) // a long thin strip
+            r = Rectf(-500, -500, 1000, 3);
+        else
+            r = Rectf(float(next(190)), float(next(190)), float(1 + next(15)), float(1 + next(15)));
+        AddQuad(root, r, kWhite, next(3) == 0 ? b : a);
+    }
+    canvas->UpdateBatches();
+    const std::vector<UI::RenderElement>& elements = canvas->GetElementList().elements;
+    ASSERT_EQ(elements.size(), 400u);
+
+    // The rules, pair by pair.
+    auto overlap = [](const Rectf& p, const Rectf& q)
+    { return !(p.x + p.width < q.x || q.x + q.width < p.x || p.y + p.height < q.y || q.y + q.height < p.y); };
+    struct Key
+    {
+        int depth, material, texture, order;
+    };
+    std::vector<int> depths(elements.size());
+    std::vector<Key> keys;
+    for (size_t i = 0; i < elements.size(); ++i)
+    {
+        int depth = 0;
+        for (size_t k = 0; k < i; ++k)
+        {
+            if (!overlap(elements[k].canvasRect, elements[i].canvasRect))
+                continue;
+            const bool same = elements[k].materialID == elements[i].materialID &&
+                              elements[k].textureID == elements[i].textureID;
+            depth = std::max(depth, same ? depths[k] : depths[k] + 1);
+        }
+        depths[i] = depth;
+        keys.push_back({depth, elements[i].materialID, elements[i].textureID, elements[i].orderIndex});
+    }
+    std::sort(keys.begin(), keys.end(),
+              [](const Key& p, const Key& q)
+              {
+                  return std::tie(p.depth, p.material, p.texture, p.order) <
+                         std::tie(q.depth, q.material, q.texture, q.order);
+              });
+    std::vector<std::pair<int, int>> expected; // material, quads
+    for (const Key& key : keys)
+    {
+        if (!expected.empty() && expected.back().first == key.material)
+            ++expected.back().second;
+        else
+            expected.push_back({key.material, 1});
+    }
+
+    const UI::BatchedMeshState& state = canvas->GetBatchedMeshes().at(0);
+    ASSERT_EQ(state.materialIDs.size(), expected.size());
+    for (size_t batch = 0; batch < expected.size(); ++batch)
+    {
+        SCOPED_TRACE(batch);
+        EXPECT_EQ(state.materialIDs[batch], expected[batch].first);
+        EXPECT_EQ(state.mesh->GetSubMesh(int(batch)).indexCount, uint32_t(expected[batch].second) * 6);
+    }
 }
 
 TEST_F(BatchingTest, OversizedBatchIsRefusedAndSplitMaterialsFillTwoMeshes)
