@@ -332,10 +332,10 @@ INSTANTIATE_TEST_SUITE_P(Devices, PropertyBlockBatching, ::testing::Values(2, 3)
 
 Material* g_CullingTint = nullptr;
 bool g_MultiTap = false;
-int g_FilterRuns = 0;
+int g_BlitFilterRuns = 0;
 void CullingTintFilter(Object*, RenderTexture* source, RenderTexture* destination)
 {
-    ++g_FilterRuns;
+    ++g_BlitFilterRuns;
     if (g_MultiTap)
     {
         const Vector2f offsets[1] = {Vector2f(0, 0)};
@@ -360,7 +360,7 @@ protected:
     void CheckBlitAfterMirroredObject(bool multiTap)
     {
         g_MultiTap = multiTap;
-        g_FilterRuns = 0;
+        g_BlitFilterRuns = 0;
         g_CullingTint = Material::CreateWithShader(MakeShader(CullingTintShader()), 0);
         g_CullingTint->SetColor(FastPropertyName::FromString("_Color"), ColorRGBAf(0, 1, 1, 1));
         m_Camera->SetBackgroundColor(ColorRGBAf(1, 1, 1, 1));
@@ -369,7 +369,7 @@ protected:
         MeshRenderer* mirrored = MakeQuad(white, 0);
         mirrored->GetGameObject().GetTransform()->SetLocalScale(Vector3f(-2, 2, 2));
         const std::vector<uint8_t> pixels = RenderFrame();
-        EXPECT_EQ(g_FilterRuns, 1);
+        EXPECT_EQ(g_BlitFilterRuns, 1);
         // The white image tinted cyan everywhere.
         EXPECT_EQ(At(pixels, 0), "0 1 1");
         EXPECT_EQ(At(pixels, -3.5f), "0 1 1");
