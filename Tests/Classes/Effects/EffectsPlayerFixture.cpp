@@ -2,6 +2,7 @@
 
 #include "Managed/VelmoEngine/Graphics.h"
 #include "Managed/VelmoEngine/Texture.h"
+#include "Platform/Host/PlatformHost.h"
 #include "Runtime/Core/ScriptingRandom.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -337,6 +339,14 @@ void EffectsPlayerTest::TearDown()
     WholePlayerTest::TearDown();
 }
 
+namespace
+{
+double SteppedHostClock()
+{
+    return PlatformHost::Current()->Now();
+}
+} // namespace
+
 testing::AssertionResult EffectsPlayerTest::RunFrames(EffectsTest::Run run, int frames)
 {
     g_Run = std::move(run);
@@ -347,10 +357,14 @@ testing::AssertionResult EffectsPlayerTest::RunFrames(EffectsTest::Run run, int 
     Host().SetMaxAPI(Api());
     Host().SetFrameLimit(frames);
     Host().SetCaptureFrames(true);
-    // Frames a sixtieth of a second apart, whatever the machine's speed.
+    // Frames a sixtieth of a second apart, whatever the machine's speed:
+    // the host's refreshes and the engine's frame times both read the
+    // stepped clock (effects that adapt over time depend on the latter).
     Host().UseSteppedClock();
+    TimeManager::SetClockOverrideForTesting(&SteppedHostClock);
     LogCapture log;
     const int result = RunPlayer();
+    TimeManager::SetClockOverrideForTesting(nullptr);
     m_Log = log.Text();
     g_Trace = nullptr;
     Effects::SetEffectsTrace(nullptr);
