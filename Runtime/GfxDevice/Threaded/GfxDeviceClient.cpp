@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cstring>
 
+static_assert(kGfxShaderStageCount == kShaderStageCount, "the stream's shader stages are the device's");
+
 namespace
 {
 const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -746,12 +748,7 @@ void GfxDeviceClient::SetShadersThreadable(GpuProgram* const programs[kShaderSta
     if (!m_Threaded)
         return m_Real->SetShadersThreadable(programs, tables, values);
     SendChangedBuiltins();
-    struct
-    {
-        GpuProgram* programs[kShaderStageCount];
-        GpuProgramParamTable* tables[kShaderStageCount];
-        int32_t sizes[kShaderStageCount];
-    } block{};
+    GfxSetShadersArgs block{};
     for (int stage = 0; stage < kShaderStageCount; ++stage)
     {
         block.programs[stage] = programs[stage];
@@ -1659,12 +1656,7 @@ void GfxDeviceClient::SetShadersMainThread(Vexil::SubProgram* const subPrograms[
     }
     const int fogMode = RendererUsesFogVariants(m_Renderer) ? m_FogState.mode : 0;
     const int index = std::max(fogMode, 0) & 3;
-    struct
-    {
-        GpuProgram* programs[kShaderStageCount];
-        GpuProgramParamTable* tables[kShaderStageCount];
-        int32_t sizes[kShaderStageCount];
-    } block{};
+    GfxSetShadersArgs block{};
     for (int stage = 0; stage < kShaderStageCount; ++stage)
     {
         Vexil::SubProgram* sub = subPrograms[stage];

@@ -6,6 +6,12 @@
 // readers). Numbers left out are free and rejected by the worker.
 #include <cstdint>
 
+class GpuProgram;
+class GpuProgramParamTable;
+
+// The device's shader stages (kShaderStageCount of the device interface).
+constexpr int kGfxShaderStageCount = 6;
+
 enum GfxCommandId : int32_t
 {
     kGfxCmd_First = 10001,
@@ -176,6 +182,16 @@ struct GfxClearArgs
     int32_t stencil;
 };
 static_assert(sizeof(GfxClearArgs) == 28, "clear block layout");
+
+// The argument block of kGfxCmd_SetShaders: each stage's program, its
+// parameter table and the size of the values that follow the block.
+struct GfxSetShadersArgs
+{
+    GpuProgram* programs[kGfxShaderStageCount];
+    GpuProgramParamTable* tables[kGfxShaderStageCount];
+    int32_t sizes[kGfxShaderStageCount];
+};
+static_assert(sizeof(GfxSetShadersArgs) == 120, "shader block layout");
 
 // kGfxCmd_ExecuteSyncOperation carries the address of one of these: an
 // operation the client needs done on the device's own thread (creating or

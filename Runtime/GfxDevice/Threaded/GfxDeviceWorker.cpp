@@ -470,13 +470,7 @@ void GfxDeviceWorker::RunCommand(GfxCommandQueue& queue, ReplayState& state)
     }
     case kGfxCmd_SetShaders:
     {
-        struct
-        {
-            GpuProgram* programs[kShaderStageCount];
-            GpuProgramParamTable* tables[kShaderStageCount];
-            int32_t sizes[kShaderStageCount];
-        } a = ReadBlock<decltype(a)>(queue, 8);
-        static_assert(sizeof(a) == 120, "shader block layout");
+        const GfxSetShadersArgs a = ReadBlock<GfxSetShadersArgs>(queue, 8);
         std::vector<uint8_t> blocks[kShaderStageCount];
         const uint8_t* values[kShaderStageCount] = {};
         for (int stage = 0; stage < kShaderStageCount; ++stage)
