@@ -242,51 +242,27 @@ void DelayedCallManager::QueuePopTop()
     }
 }
 
+// The heap keeps the earliest call on top (std's heaps keep the greatest).
+// Entries are totally ordered (time, then sequence), so any heap pops them in
+// the same order.
+namespace
+{
+template <class Entry> bool Later(const Entry& a, const Entry& b)
+{
+    return b < a;
+}
+} // namespace
+
 void DelayedCallManager::HeapPush(const HeapEntry& entry)
 {
-    size_t position = m_Heap.size();
     m_Heap.push_back(entry);
-    while (position > 0)
-    {
-        const size_t parent = (position - 1) / 2;
-        if (!(entry < m_Heap[parent]))
-            break;
-        m_Heap[position] = m_Heap[parent];
-        position = parent;
-    }
-    m_Heap[position] = entry;
+    std::push_heap(m_Heap.begin(), m_Heap.end(), Later<HeapEntry>);
 }
 
 void DelayedCallManager::HeapPopTop()
 {
-    // The hole at the top goes down along the smaller children to a leaf,
-    // then the last entry rises from there: one comparison per level on the
-    // way down, and the last entry seldom rises far.
-    const HeapEntry last = m_Heap.back();
+    std::pop_heap(m_Heap.begin(), m_Heap.end(), Later<HeapEntry>);
     m_Heap.pop_back();
-    const size_t count = m_Heap.size();
-    if (count == 0)
-        return;
-    size_t hole = 0;
-    for (;;)
-    {
-        size_t child = hole * 2 + 1;
-        if (child >= count)
-            break;
-        if (child + 1 < count && m_Heap[child + 1] < m_Heap[child])
-            child++;
-        m_Heap[hole] = m_Heap[child];
-        hole = child;
-    }
-    while (hole > 0)
-    {
-        const size_t parent = (hole - 1) / 2;
-        if (!(last < m_Heap[parent]))
-            break;
-        m_Heap[hole] = m_Heap[parent];
-        hole = parent;
-    }
-    m_Heap[hole] = last;
 }
 
 void DelayedCallManager::SkimStale()
